@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Tavik {
+
+// Reads values most significant bit first at any bit position; multi-byte values are
+// big-endian whatever their alignment.
+//
+// Every read is bounded by the stream's length: bits past the end read as 0 and mark the
+// stream as overrun. A message parsed from a received frame checks IsOverrun() afterwards:
+// a frame whose fields run past its end is malformed, never dispatched as valid.
+class CBitStreamI {
+public:
+    CBitStreamI(const uint8_t* data, uint32_t lengthInBits);
+    virtual ~CBitStreamI() = default;
+
+    uint32_t GetBitPos() const { return m_position; }
+    uint32_t SetBitPos(uint32_t position);
+    uint32_t GetLength() const { return m_length; }
+    const uint8_t* GetData() const { return m_data; }
+    bool IsOverrun() const { return m_overrun; }
+
+    uint8_t ReadU8();
+    uint16_t ReadU16();
+    uint32_t ReadU32();
+    int32_t ReadInt32();
+    uint32_t ReadBits(uint32_t n);
+    int32_t ReadSignedBits(uint32_t n);
+    // Does not move the position; a peek past the end also marks the overrun.
+    uint32_t PeekBits(uint32_t position, uint32_t n);
+
+private:
+    uint32_t m_length;
+    uint32_t m_position = 0;
+    const uint8_t* m_data;
+    bool m_overrun = false;
+};
+
+} // namespace Tavik

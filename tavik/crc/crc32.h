@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Tavik::CRC {
+
+class CCRC32 {
+public:
+    virtual ~CCRC32() = default;
+};
+
+// The reflected CRC-32 of zlib and Ethernet. A CRC of 0xFFFFFFFF is never reported:
+// GetValue gives 0 in its place, as the stored files expect.
+class CCRC32X : public CCRC32 {
+public:
+    void Update(const uint8_t* data, size_t n);
+    uint32_t GetValue() const;
+
+private:
+    uint32_t m_state = 0xFFFFFFFF;
+};
+
+} // namespace Tavik::CRC

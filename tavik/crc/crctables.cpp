@@ -1,0 +1,30 @@
+#include "tavik/crc/crctables.h"
+
+namespace Tavik::CRC {
+
+namespace {
+
+constexpr STables MakeTables()
+{
+    STables tables{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint16_t c16 = static_cast<uint16_t>(i << 8);
+        for (int bit = 0; bit < 8; ++bit)
+            c16 = static_cast<uint16_t>((c16 & 0x8000) ? (c16 << 1) ^ 0x1021 : c16 << 1);
+        tables.crc16[i] = c16;
+
+        uint32_t c32 = i;
+        for (int bit = 0; bit < 8; ++bit)
+            c32 = (c32 & 1) ? (c32 >> 1) ^ 0xEDB88320u : c32 >> 1;
+        tables.crc32[i] = c32;
+    }
+    return tables;
+}
+
+constexpr STables kTables = MakeTables();
+
+} // namespace
+
+const STables& Tables() { return kTables; }
+
+} // namespace Tavik::CRC

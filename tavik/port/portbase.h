@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "tavik/port/msgheader.h"
+
+namespace Tavik {
+class CBitStreamI;
+class CBitStreamO;
+}
+
+namespace Tavik::Port {
+
+class CProtocolBase;
+struct SPortError;
+
+// A port of 16 protocol slots. It frames outgoing messages, checks incoming frames and
+// hands each to the endpoint in the slot the frame names. Every empty slot holds the
+// dummy endpoint. The port never owns an endpoint.
+class CPortBase {
+public:
+    CPortBase();
+    virtual ~CPortBase() = default;
+
+    // Puts the endpoint into the slot its GetProtocolId names; returns the slot.
+    virtual int32_t RegisterProtocol(CProtocolBase* endpoint);
+    // Empties the endpoint's slot, but only while the slot still holds that endpoint.
+    virtual void UnregisterProtocol(CProtocolBase* endpoint);
+    // Checks and dispatches one received frame; 0 or a port error code (EPortError).
+    virtual int32_t Receive(CBitStreamI& stream) = 0;
+    // Writes the frame (the writer's buffer up to its position); 0 when written, 1 on failure.
+    // A writer that overflowed its buffer holds no whole frame and is refused.
+    virtual int32_t SendSync(CProtocolBase* endpoint, CBitStreamO& stream) = 0;
+    // Queues the frame; its sequence number, or -1 when the write did not start (or the
+    // writer overflowed).
+    virtual int32_t Send(CProtocolBase* endpoint, CBitStreamO& stream) = 0;
+    virtual uint32_t HeaderSize() const = 0;
+    virtual uint32_t TrailerSize() const = 0;
+    virtual uint32_t MaxMessageSize() const = 0;
+    // The port's own text for error codes outside 1 to 7.
+    virtual std::string GetPortErrorText(const SPortError& error) const = 0;
+    virtual void GetHeader(CProtocolBase* endpoint, CBitStreamI& stream, int32_t code, SMsgHeader* out) = 0;
+    virtual void WriteHeader(CProtocolBase* endpoint, CBitStreamO& stream, int32_t code, bool* coding) = 0;
+    virtual void ReadTrailer(CProtocolBase* endpoint, CBitStreamI& stream) = 0;
+    virtual void WriteTrailer(CProtocolBase* endpoint, CBitStreamO& stream) = 0;
+
+    std::string ErrorText(const SPortError& error) const;
+    bool IsRegistered(const CProtocolBase* endpoint) const;
+    void NotifyConnected();
+    void NotifyDisconnected();
+    void NotifyError(const SPortError& error);
+
+    static constexpr int32_t kSlotCount = 16;
+
+protected:
+    CProtocolBase* Slot(int32_t id) const { return m_slots[id]; }
+
+    std::array<CProtocolBase*, kSlotCount> m_slots;
+    SMsgHeader m_header;
+};
+
+} // namespace Tavik::Port

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <random>
+#include <string>
+
+#include "tavik/crc/bytesum.h"
+#include "tavik/crc/crc16.h"
+#include "tavik/crc/crc32.h"
+#include "tests/support/scriptedport.h"
+
+using namespace Tavik::CRC;
+using Sorvel::Test::Bytes;
+
+namespace {
+
+const std::string kCheck = "123456789";
+const uint8_t* Data(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+// Bit by bit, straight from the definition: poly 0x1021, init 0xFFFF, not reflected.
+uint16_t ReferenceCrc16(const Bytes& data)
+{
+    uint16_t crc = 0xFFFF;
+    for (uint8_t byte : data) {
+        crc ^= static_cast<uint16_t>(byte << 8);
+        for (int i = 0; i < 8; ++i)
+            crc = static_cast<uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
+    }
+    return crc;
+}
+
+Bytes RandomBytes(std::mt19937& random, size_t n)
+{
+    Bytes bytes(n);
+    for (auto& b : bytes)
+        b = static_cast<uint8_t>(random());
+    return bytes;
+}
+
+} // namespace
+
+TEST(Crc16, MatchesTheCheckValuesAndTheFrameExample)
+{
+    uint16_t state = 0;
+    EXPECT_EQ(Crc16(state, Data(kCheck), kCheck.size()), 0x29B1);
+    const Bytes header = Sorvel::Test::FromHex("00 00 00 12 00 00 00 07 00 00 00 00 00 00 00 02");
+    EXPECT_EQ(Crc16(state, header.data(), header.size()), 0x6791);
+    EXPECT_EQ(Crc16(state, nullptr, 0), 0xFFFF);
+}
+
+TEST(Crc16, AgreesWithABitwiseReferenceAndInPieces)
+{
+    std::mt19937 random(1);
+    for (size_t n : {1u, 2u, 17u, 255u, 4096u}) {
+        const Bytes data = RandomBytes(random, n);
+        uint16_t state = 0;
+        EXPECT_EQ(Crc16(state, data.data(), n), ReferenceCrc16(data)) << n;
+
+        Crc16Reset(state);
+        Crc16Update(state, data.data(), n / 2);
+        Crc16Update(state, data.data() + n / 2, n - n / 2);
+        EXPECT_EQ(Crc16Value(state), ReferenceCrc16(data)) << n;
+    }
+}
+
+TEST(Crc32, MatchesZlibAndNeverReportsAllOnes)
+{
+    CCRC32X empty;
+    EXPECT_EQ(empty.GetValue(), 0u);
+
+    CCRC32X check;
+    check.Update(Data(kCheck), kCheck.size());
+    EXPECT_EQ(check.GetValue(), 0xCBF43926u);
+
+    std::mt19937 random(2);
+    for (size_t n : {1u, 3u, 64u, 1000u, 65536u}) {
+        const Bytes data = RandomBytes(random, n);
+        CCRC32X crc;
+        crc.Update(data.data(), n / 3);
+        crc.Update(data.data(), 0);
+        crc.Update(data.data() + n / 3, n - n / 3);
+        const uint32_t zlib = static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(n)));
+        EXPECT_EQ(crc.GetValue(), zlib == 0xFFFFFFFFu ? 0u : zlib) << n;
+    }
+
+    // Four bytes that drive the state to 0: the true CRC is 0xFFFFFFFF, reported as 0.
+    const Bytes allOnesCrc{0xFF, 0xFF, 0xFF, 0xFF};
+    ASSERT_EQ(crc32(0, allOnesCrc.data(), 4), 0xFFFFFFFFu);
+    CCRC32X crc;
+    crc.Update(allOnesCrc.data(), 4);
+    EXPECT_EQ(crc.GetValue(), 0u);
+}
+
+TEST(ByteSum, AddsUnsignedBytesModulo2To32)
+{
+    const Bytes bytes{0xFF, 0x01};
+    EXPECT_EQ(ByteSum(bytes.data(), 2, 10), 266u);
+    EXPECT_EQ(ByteSum(bytes.data(), 1, 0xFFFFFF01u), 0u);
+    EXPECT_EQ(ByteSum(nullptr, 0, 5), 5u);
+}
