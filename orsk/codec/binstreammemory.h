@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "orsk/codec/binstream.h"
 
@@ -20,16 +20,17 @@ public:
     bool WriteBlock(const uint8_t* src, uint32_t len, uint32_t pos) override;
     uint32_t ReadBlock(uint32_t pos, uint32_t len, uint8_t* dst) override;
 
-    // Adopts data as the whole content; the window starts over at position 0 and whatever
-    // was written before is dropped.
-    void Attach(std::vector<uint8_t> data);
+    // Adopts the n bytes of data as the whole content; the window starts over at position 0
+    // and whatever was written before is dropped.
+    void Attach(std::unique_ptr<uint8_t[]> data, uint32_t n);
     // The content after a flush; the stream keeps ownership. Valid until the next write.
     const uint8_t* GetData();
 
-    uint32_t GetCapacity() const { return uint32_t(m_data.size()); }
+    uint32_t GetCapacity() const { return m_capacity; }
 
 private:
-    std::vector<uint8_t> m_data; // its size is the capacity
+    std::unique_ptr<uint8_t[]> m_data;
+    uint32_t m_capacity = 0;
     uint32_t m_size = 0;
 };
 

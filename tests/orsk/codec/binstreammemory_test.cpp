@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "orsk/codec/binstreammemory.h"
@@ -84,7 +85,10 @@ TEST(BinStreamMemory, AttachAdoptsTheBlockAndStartsOver)
 {
     CBinStreamMemory stream;
     stream.WriteU32BE(0xFFFFFFFF); // still in the window: must not land in the new content
-    stream.Attach({0x00, 0x01, 0x02, 0x03, 0x04});
+    auto block = std::make_unique<uint8_t[]>(5);
+    for (uint8_t i = 0; i < 5; ++i)
+        block[i] = i;
+    stream.Attach(std::move(block), 5);
     EXPECT_EQ(stream.GetLength(), 5u);
     EXPECT_EQ(stream.Tell(), 0u);
     EXPECT_EQ(stream.ReadU32BE(), 0x00010203u);
