@@ -80,7 +80,7 @@ public:
     uint32_t Write(CBitStreamO& stream) override;
     uint32_t Read(CBitStreamI& stream) override;
 
-    std::array<uint8_t, 3> m_prefix{};  // the second byte selects the display's progress style
+    std::array<uint8_t, 3> m_prefix{};  // the second byte is 1 for a display whose mode is above 1
     uint8_t m_percent = 0;
 };
 
