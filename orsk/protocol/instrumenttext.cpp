@@ -17,8 +17,9 @@ wxString FromInstrumentText(std::string_view bytes)
 {
     wxString text;
     text.reserve(bytes.size());
+    // wxUniChar from a char type would go through the locale; from a code point it does not.
     for (char byte : bytes)
-        text.append(1, wxUniChar(static_cast<unsigned char>(byte)));
+        text.append(1, wxUniChar(static_cast<unsigned int>(static_cast<unsigned char>(byte))));
     return text;
 }
 

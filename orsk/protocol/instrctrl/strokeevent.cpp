@@ -5,7 +5,7 @@ namespace Orsk::Protocol::InstrCtrl {
 wxDEFINE_EVENT(EVT_INSTRCTRL_STROKE, CStrokeEvent);
 
 CStrokeEvent::CStrokeEvent(int kind, int second, int value, int key, int extra)
-    : wxCommandEvent(EVT_INSTRCTRL_STROKE), m_kind(kind), m_second(second), m_value(value), m_key(key),
+    : wxEvent(0, EVT_INSTRCTRL_STROKE), m_kind(kind), m_second(second), m_value(value), m_key(key),
       m_extra(extra)
 {
 }

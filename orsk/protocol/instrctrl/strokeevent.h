@@ -5,7 +5,9 @@
 namespace Orsk::Protocol::InstrCtrl {
 
 // One stroke played on the instrument, as the instrument control client hands it on.
-class CStrokeEvent : public wxCommandEvent {
+// The toolkit's command event lives in its GUI library; this layer builds on wxBase alone,
+// so the event derives from the plain event. Handlers bind to its event type as usual.
+class CStrokeEvent : public wxEvent {
 public:
     // kind: 0 or 1 as the instrument sent it, 2 for any other kind; second: 0 for strokes;
     // key: the stroke's key byte; extra: 0 in protocol version 2.

@@ -6,7 +6,9 @@ namespace Orsk::Protocol::MIDIX {
 
 // A note played on the instrument, or the end of the link, as the MIDI extension client
 // hands it on.
-class CMIDIXEvent : public wxCommandEvent {
+// The toolkit's command event lives in its GUI library; this layer builds on wxBase alone,
+// so the event derives from the plain event. Handlers bind to its event type as usual.
+class CMIDIXEvent : public wxEvent {
 public:
     enum EKind { KIND_NOTE_ON = 0, KIND_NOTE_OFF = 1, KIND_DISCONNECTED = 2 };
 
