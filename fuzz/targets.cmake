@@ -2,3 +2,5 @@
 # corpus (seeds and every input that once crashed) lives in corpus/<name>/.
 # The fuzz build makes libFuzzer executables of them; the test build replays each corpus.
 sorvel_fuzz_target(port_receive orsk_protocol)
+sorvel_fuzz_target(mbin_read orsk_filestream)
+sorvel_fuzz_target(usp_read orsk_filestream)
