@@ -1,9 +1,7 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 
 #include <wx/thread.h>
 
@@ -12,10 +10,9 @@ namespace Orsk::Thread {
 class CThreadHandler;
 
 // A worker thread that runs one job (DoWork) and reports to its CThreadHandler on the GUI
-// thread: a started event, then a finished event carrying the job's result. After
-// reporting it waits until the handler releases it, so the handler's listener can still
-// read the job's results from the thread object; then it ends and deletes itself
-// (a detached thread).
+// thread: a started event, then a finished event carrying the job's result. The handler
+// owns it: it joins the thread and deletes it after its listener has read the job's
+// results, or when the handler itself goes away.
 class CThreadBase : public wxThread {
 public:
     CThreadBase();
@@ -27,10 +24,6 @@ public:
 
     // Called by the handler on the GUI thread before the thread runs.
     void Attach(CThreadHandler* handler, std::uint32_t slot);
-    // Called by the handler on the GUI thread when it is done with the thread: the thread
-    // posts nothing more and ends as soon as its job has returned. Touch nothing of the
-    // thread afterwards.
-    void Release();
     std::uint32_t GetSlot() const { return m_slot; }
 
     enum EEventId { EVENT_STARTED = 201, EVENT_FINISHED = 204 };
@@ -45,10 +38,7 @@ private:
     void Post(EEventId id, int result);
 
     std::atomic<bool> m_stop{false};
-    std::mutex m_handlerLock;
-    std::condition_variable m_released;
     CThreadHandler* m_handler = nullptr;
-    bool m_isReleased = false;
     std::uint32_t m_slot = 0;
 };
 

@@ -18,10 +18,11 @@ CThreadHandler::CThreadHandler(int maxThreads, IThreadHandler* listener)
 
 CThreadHandler::~CThreadHandler()
 {
+    StopAll();
     for (CThreadBase*& thread : m_threads) {
         if (!thread)
             continue;
-        thread->Release();
+        Dispose(thread);
         thread = nullptr;
         --m_running;
     }
@@ -54,7 +55,13 @@ void CThreadHandler::StopAll()
             thread->RequestStop();
 }
 
-void CThreadHandler::Release(CThreadBase* thread)
+void CThreadHandler::Dispose(CThreadBase* thread)
+{
+    thread->Wait();
+    delete thread;
+}
+
+void CThreadHandler::FreeSlot(CThreadBase* thread)
 {
     m_threads[thread->GetSlot()] = nullptr;
     --m_running;
@@ -63,11 +70,11 @@ void CThreadHandler::Release(CThreadBase* thread)
 void CThreadHandler::OnThreadFinished(wxThreadEvent& event)
 {
     auto* thread = event.GetPayload<CThreadBase*>();
-    Release(thread);
+    FreeSlot(thread);
     std::weak_ptr<bool> alive = m_alive;
     m_listener->OnThreadFinished(event.GetInt(), thread);
-    // The worker waits for this; it then ends and deletes itself.
-    thread->Release();
+    // The worker has posted its last event; it ends at once.
+    Dispose(thread);
     if (alive.expired())
         return;
     if (m_stopped && m_running == 0)

@@ -21,8 +21,8 @@ public:
 
     // maxThreads 0 means one per processor; the value is capped at kMaxThreads.
     CThreadHandler(int maxThreads, IThreadHandler* listener);
-    // Threads still working finish on their own and delete themselves; they report to
-    // nobody.
+    // Asks the threads still working to stop and waits for them to end, so that no job
+    // outlives the pool; they report to nobody.
     ~CThreadHandler() override;
 
     bool CanStart() const { return m_running < m_maxThreads && !m_stopped; }
@@ -38,7 +38,8 @@ public:
 
 private:
     void OnThreadFinished(wxThreadEvent& event);
-    void Release(CThreadBase* thread);
+    void FreeSlot(CThreadBase* thread);
+    static void Dispose(CThreadBase* thread);
 
     IThreadHandler* m_listener;
     int m_running = 0;

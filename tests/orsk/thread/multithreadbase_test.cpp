@@ -30,11 +30,8 @@ public:
         Init(static_cast<int>(m_results.size()), maxThreads);
     }
 
-    ~CRunner() override
-    {
-        ReleaseAll();
-        m_probe->AllGone();
-    }
+    // Lets every held job end, so that the pool can join its workers.
+    ~CRunner() override { ReleaseAll(); }
 
     void Release(int index) { m_gates[static_cast<std::size_t>(index)]->Open(); }
     void ReleaseAll()

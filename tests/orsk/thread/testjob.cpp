@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "tests/support/eventpump.h"
-
 namespace Sorvel::Test {
 
 void CGate::Open()
@@ -21,16 +19,10 @@ void CGate::Wait()
     m_opened.wait(lock, [this] { return m_open; });
 }
 
-bool SJobProbe::AllGone() const
-{
-    return Sorvel::Test::PumpUntil([this] { return m_destroyed == m_created; });
-}
-
 CTestJob::CTestJob(std::shared_ptr<SJobProbe> probe, int index, int result, std::shared_ptr<CGate> gate,
                    bool stopAware)
     : m_probe(std::move(probe)), m_index(index), m_result(result), m_gate(std::move(gate)), m_stopAware(stopAware)
 {
-    ++m_probe->m_created;
 }
 
 CTestJob::~CTestJob() { ++m_probe->m_destroyed; }

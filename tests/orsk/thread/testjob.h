@@ -21,17 +21,11 @@ private:
     bool m_open = false;
 };
 
-// What the jobs of one test did, readable from the test thread. Jobs share it, since a
-// worker deletes itself on its own thread after its handler lets it go.
+// What the jobs of one test did, readable from the test thread.
 struct SJobProbe {
     std::atomic<int> m_running{0};
     std::atomic<int> m_peak{0};
-    std::atomic<int> m_created{0};
     std::atomic<int> m_destroyed{0};
-
-    // Pumps the event loop until every job has deleted itself, so that no worker is left
-    // when the test ends; whether that happened.
-    bool AllGone() const;
 };
 
 // A job that waits at its gate (if any), then returns its result; with stopAware it

@@ -78,8 +78,8 @@ TEST(ThreadHandler, RunsAtMostItsMaximumAndReportsEachResultOnTheGuiThread)
     for (const SReport& report : listener.m_reports)
         EXPECT_TRUE(report.m_onMainThread);
     EXPECT_EQ(listener.m_allStopped, 0);
-    // Each finished worker deletes itself once the handler let it go.
-    EXPECT_TRUE(probe->AllGone());
+    // The handler deletes each worker once its listener has seen the result.
+    EXPECT_EQ(probe->m_destroyed, 3);
 }
 
 TEST(ThreadHandler, StopAllAsksWorkersToStopAndReportsWhenTheLastHasFinished)
@@ -101,21 +101,20 @@ TEST(ThreadHandler, StopAllAsksWorkersToStopAndReportsWhenTheLastHasFinished)
     EXPECT_FALSE(handler.CanStart());
     EXPECT_EQ(handler.Start(new CTestJob(probe, 2, 0)), CThreadHandler::START_REFUSED);
     EXPECT_EQ(listener.m_allStopped, 1);
-    EXPECT_TRUE(probe->AllGone());
 }
 
-TEST(ThreadHandler, WorkerOutlivingItsHandlerReportsToNobody)
+TEST(ThreadHandler, DestroyingTheHandlerStopsItsWorkersAndWaitsForThem)
 {
     CListener listener;
     auto probe = std::make_shared<SJobProbe>();
-    auto gate = std::make_shared<CGate>();
-    auto* handler = new CThreadHandler(1, &listener);
-    handler->Start(new CTestJob(probe, 0, 0, gate));
-    ASSERT_TRUE(PumpUntil([&] { return probe->m_running == 1; }));
-    delete handler;
+    auto* handler = new CThreadHandler(2, &listener);
+    handler->Start(new CTestJob(probe, 0, 0, nullptr, true));
+    handler->Start(new CTestJob(probe, 1, 0, nullptr, true));
+    ASSERT_TRUE(PumpUntil([&] { return probe->m_running == 2; }));
 
-    gate->Open();
-    ASSERT_TRUE(probe->AllGone());
+    delete handler;
+    // No job outlives its pool, and nobody hears of them.
+    EXPECT_EQ(probe->m_destroyed, 2);
     Sorvel::Test::PumpPending();
     EXPECT_TRUE(listener.m_reports.empty());
 }
@@ -129,7 +128,7 @@ TEST(ThreadHandler, ListenerMayDeleteTheHandlerDuringAReport)
     handler->Start(new CTestJob(probe, 0, 3));
     // Stopped, so a live handler would go on to report OnAllStopped after the call.
     handler->StopAll();
-    ASSERT_TRUE(probe->AllGone());
+    ASSERT_TRUE(PumpUntil([&] { return probe->m_destroyed == 1; }));
     EXPECT_EQ(listener.m_reports.size(), 1u);
     EXPECT_EQ(listener.m_allStopped, 0);
 }
