@@ -7,7 +7,14 @@ namespace Orsk::Thread {
 
 CMultiThreadBase::CMultiThreadBase() = default;
 
-CMultiThreadBase::~CMultiThreadBase() { Stop(); }
+CMultiThreadBase::~CMultiThreadBase() { Shutdown(); }
+
+void CMultiThreadBase::Shutdown()
+{
+    Stop();
+    m_state = STATE_ENDED;
+    m_handler.reset();
+}
 
 void CMultiThreadBase::Init(int jobCount, int maxThreads)
 {

@@ -37,6 +37,11 @@ public:
     // has ended, so the first reason is the one reported.
     void Cancel(int status);
 
+    // Stops the timer, asks running jobs to stop and waits for them, without reporting.
+    // A runner whose jobs use its own members calls it first in its destructor, since
+    // the base destructor (which does the same) runs after those members are gone.
+    void Shutdown();
+
     // The timer's expiry: ends a stopping run. Tests call it to fire the timer at once.
     void Notify() final;
 

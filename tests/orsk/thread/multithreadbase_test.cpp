@@ -188,6 +188,18 @@ TEST(MultiThreadBase, CancelBeforeStartOrAfterTheEndReportsOnce)
     EXPECT_EQ(done.m_log, (std::vector<std::string>{"done 0", "all done"}));
 }
 
+TEST(MultiThreadBase, ShutdownWaitsForRunningJobsWithoutReporting)
+{
+    CRunner runner({0, 0});
+    runner.StartJobs();
+    runner.ReleaseAll();
+    runner.Shutdown();
+    EXPECT_EQ(runner.m_probe->m_destroyed, 2);
+    EXPECT_FALSE(runner.IsRunning());
+    PumpPending();
+    EXPECT_EQ(runner.Reports(), 0);
+}
+
 TEST(MultiThreadBase, RunOfNoJobsReportsAllDoneFromTheEventLoop)
 {
     CRunner runner({});
