@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "orsk/codec/binstream.h"
+#include "tests/orsk/codec/bytepattern.h"
 
 using Orsk::Codec::CBinStream;
+using Sorvel::Test::BytePattern;
+using Sorvel::Test::WriteAll;
 
 namespace {
 
@@ -49,14 +52,6 @@ public:
     bool m_refuseWrites = false;
 };
 
-std::vector<uint8_t> Pattern(size_t n)
-{
-    std::vector<uint8_t> bytes(n);
-    for (size_t i = 0; i < n; ++i)
-        bytes[i] = uint8_t(i * 7 + 3);
-    return bytes;
-}
-
 } // namespace
 
 TEST(BinStreamWindow, FullWindowIsOneBlockAndTheNextByteStartsANewWindow)
@@ -77,7 +72,7 @@ TEST(BinStreamWindow, FullWindowIsOneBlockAndTheNextByteStartsANewWindow)
 TEST(BinStreamWindow, ReadsTouchTheStoreOncePerWindow)
 {
     CRecordingStore store;
-    store.m_bytes = Pattern(10000);
+    store.m_bytes = BytePattern(10000);
     for (size_t i = 0; i < 10000; ++i)
         ASSERT_EQ(store.ReadU8(), store.m_bytes[i]) << i;
     EXPECT_EQ(store.m_reads, (std::vector<CRecordingStore::SCall>{{0, 4096}, {4096, 4096}, {8192, 4096}}));
@@ -87,7 +82,7 @@ TEST(BinStreamWindow, ReadsTouchTheStoreOncePerWindow)
 TEST(BinStreamWindow, SeekInsideTheFilledWindowDoesNotTouchTheStore)
 {
     CRecordingStore store;
-    store.m_bytes = Pattern(100);
+    store.m_bytes = BytePattern(100);
     store.ReadU8();
     store.Seek(50);
     EXPECT_EQ(store.ReadU8(), store.m_bytes[50]);
@@ -118,7 +113,7 @@ TEST(BinStreamWindow, SeekOutsideTheWindowFlushesWrittenBytesFirst)
 TEST(BinStreamWindow, BytesWrittenBeforeASeekBackInsideTheWindowAreKept)
 {
     CRecordingStore store;
-    store.m_bytes = Pattern(200);
+    store.m_bytes = BytePattern(200);
     store.ReadU8(); // fills the window
     store.Seek(10);
     for (uint8_t i = 0; i < 20; ++i)
@@ -128,7 +123,7 @@ TEST(BinStreamWindow, BytesWrittenBeforeASeekBackInsideTheWindowAreKept)
     store.Flush();
     for (size_t i = 0; i < 20; ++i)
         EXPECT_EQ(store.m_bytes[10 + i], 0xF0 | (i & 0x0F)) << i;
-    EXPECT_EQ(store.m_bytes[30], Pattern(200)[30]);
+    EXPECT_EQ(store.m_bytes[30], BytePattern(200)[30]);
 }
 
 TEST(BinStreamWindow, FlushWhileReadingKeepsThePosition)
@@ -136,7 +131,7 @@ TEST(BinStreamWindow, FlushWhileReadingKeepsThePosition)
     // GetLength flushes; a reader asking for the length in the middle of a window must go
     // on reading the bytes that follow.
     CRecordingStore store;
-    store.m_bytes = Pattern(300);
+    store.m_bytes = BytePattern(300);
     store.Seek(7);
     store.ReadU8();
     EXPECT_EQ(store.GetLength(), 300u);
@@ -147,22 +142,21 @@ TEST(BinStreamWindow, FlushWhileReadingKeepsThePosition)
 TEST(BinStreamWindow, WritingAfterReadingAWholeWindowStartsTheNextOne)
 {
     CRecordingStore store;
-    store.m_bytes = Pattern(5000);
+    store.m_bytes = BytePattern(5000);
     for (uint32_t i = 0; i < CBinStream::kWindowSize; ++i)
         store.ReadU8();
     store.WriteU8(0x5A);
     store.Flush();
     EXPECT_EQ(store.m_bytes[4096], 0x5A);
-    EXPECT_EQ(store.m_bytes[4095], Pattern(5000)[4095]);
+    EXPECT_EQ(store.m_bytes[4095], BytePattern(5000)[4095]);
     EXPECT_EQ(store.Tell(), 4097u);
 }
 
 TEST(BinStreamWindow, ReadingAfterWritingSeesTheWrittenBytes)
 {
     CRecordingStore store;
-    const auto bytes = Pattern(9000);
-    for (uint8_t b : bytes)
-        store.WriteU8(b);
+    const auto bytes = BytePattern(9000);
+    WriteAll(store, bytes);
     store.Seek(0);
     for (size_t i = 0; i < bytes.size(); ++i)
         ASSERT_EQ(store.ReadU8(), bytes[i]) << i;
@@ -223,7 +217,7 @@ TEST(BinStreamBounds, ReadsAtOrPastTheEndYieldZeroAndFailTheStream)
     };
     for (const SCase& c : cases) {
         CRecordingStore store;
-        store.m_bytes = Pattern(c.size);
+        store.m_bytes = BytePattern(c.size);
         store.Seek(c.seek);
         EXPECT_EQ(store.ReadU32BE(), 0u) << c.name;
         EXPECT_TRUE(store.IsFailed()) << c.name;
@@ -255,7 +249,7 @@ TEST(BinStreamBounds, ARefusedWriteFailsTheStream)
 TEST(BinStreamCopy, CopyAppendsTheWholeSourceAndKeepsItsPosition)
 {
     CRecordingStore source;
-    source.m_bytes = Pattern(5000);
+    source.m_bytes = BytePattern(5000);
     source.Seek(123);
     source.ReadU8();
 
@@ -275,12 +269,12 @@ TEST(BinStreamCopy, CopyAppendsTheWholeSourceAndKeepsItsPosition)
 TEST(BinStreamCopy, ASourceShorterThanItsLengthFailsTheCopy)
 {
     CRecordingStore source;
-    source.m_bytes = Pattern(10);
+    source.m_bytes = BytePattern(10);
     source.m_claimedLength = 1u << 30; // a length that would loop a billion times
 
     CRecordingStore target;
     target.CopyFrom(source);
     target.Flush();
     EXPECT_TRUE(target.IsFailed());
-    EXPECT_EQ(target.m_bytes, Pattern(10));
+    EXPECT_EQ(target.m_bytes, BytePattern(10));
 }

@@ -5,27 +5,12 @@
 
 #include "orsk/codec/binstreammemory.h"
 #include "orsk/codec/util/binstreamref.h"
+#include "tests/orsk/codec/bytepattern.h"
 
 using Orsk::Codec::CBinStreamMemory;
 using Orsk::Codec::Util::CBinStreamRef;
-
-namespace {
-
-std::vector<uint8_t> Pattern(size_t n)
-{
-    std::vector<uint8_t> bytes(n);
-    for (size_t i = 0; i < n; ++i)
-        bytes[i] = uint8_t(i * 13 + 1);
-    return bytes;
-}
-
-void WriteAll(CBinStreamMemory& stream, const std::vector<uint8_t>& bytes)
-{
-    for (uint8_t b : bytes)
-        stream.WriteU8(b);
-}
-
-} // namespace
+using Sorvel::Test::BytePattern;
+using Sorvel::Test::WriteAll;
 
 TEST(BinStreamMemory, AllocatesOnFirstWriteAndDoublesWhenFull)
 {
@@ -37,7 +22,7 @@ TEST(BinStreamMemory, AllocatesOnFirstWriteAndDoublesWhenFull)
     stream.Flush();
     EXPECT_EQ(stream.GetCapacity(), CBinStreamMemory::kInitialCapacity);
 
-    const auto bytes = Pattern(200000);
+    const auto bytes = BytePattern(200000);
     stream.Seek(0);
     WriteAll(stream, bytes);
     EXPECT_EQ(stream.GetLength(), 200000u);
@@ -48,7 +33,7 @@ TEST(BinStreamMemory, AllocatesOnFirstWriteAndDoublesWhenFull)
 TEST(BinStreamMemory, ReadBlockIsBoundedByTheContent)
 {
     CBinStreamMemory stream;
-    WriteAll(stream, Pattern(100));
+    WriteAll(stream, BytePattern(100));
     stream.Flush();
     uint8_t buffer[16] = {};
     EXPECT_EQ(stream.ReadBlock(90, 16, buffer), 10u);
@@ -101,19 +86,19 @@ TEST(BinStreamMemory, AttachAdoptsTheBlockAndStartsOver)
 TEST(BinStreamMemory, CopyFromAnotherMemoryStream)
 {
     CBinStreamMemory header;
-    WriteAll(header, Pattern(10000));
+    WriteAll(header, BytePattern(10000));
     CBinStreamMemory output;
     output.CopyFrom(header);
     output.CopyFrom(header);
     ASSERT_EQ(output.GetLength(), 20000u);
-    const auto bytes = Pattern(10000);
+    const auto bytes = BytePattern(10000);
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), output.GetData()));
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), output.GetData() + 10000));
 }
 
 TEST(BinStreamRef, ReadsTheBorrowedBlockAndRefusesWrites)
 {
-    const auto bytes = Pattern(5000);
+    const auto bytes = BytePattern(5000);
     CBinStreamRef stream(bytes.data(), uint32_t(bytes.size()));
     EXPECT_EQ(stream.GetLength(), 5000u);
     stream.Seek(4094);
@@ -128,5 +113,5 @@ TEST(BinStreamRef, ReadsTheBorrowedBlockAndRefusesWrites)
     readOnly.WriteU8(1);
     readOnly.Flush();
     EXPECT_TRUE(readOnly.IsFailed());
-    EXPECT_EQ(bytes[0], Pattern(1)[0]);
+    EXPECT_EQ(bytes[0], BytePattern(1)[0]);
 }

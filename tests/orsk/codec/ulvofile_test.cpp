@@ -14,10 +14,13 @@
 #include "orsk/codec/util/binoutputulvofile.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/product/stypecode.h"
+#include "tests/orsk/codec/bytepattern.h"
 
 using Orsk::Codec::Util::CBinInputUlvoFile;
 using Orsk::Codec::Util::CBinOutputUlvoFile;
 using Orsk::Product::STypeCode;
+using Sorvel::Test::BytePattern;
+using Sorvel::Test::WriteAll;
 
 namespace fs = std::filesystem;
 
@@ -43,27 +46,13 @@ protected:
     fs::path m_folder;
 };
 
-std::vector<uint8_t> Pattern(size_t n)
-{
-    std::vector<uint8_t> bytes(n);
-    for (size_t i = 0; i < n; ++i)
-        bytes[i] = uint8_t(i * 31 + 5);
-    return bytes;
-}
-
-void WriteAll(CBinOutputUlvoFile& out, const std::vector<uint8_t>& bytes)
-{
-    for (uint8_t b : bytes)
-        out.WriteU8(b);
-}
-
 } // namespace
 
 TEST_F(UlvoFile, WrittenPayloadReadsBackWithItsHeader)
 {
     for (size_t size : {size_t(0), size_t(1), size_t(4095), size_t(4096), size_t(4097), size_t(20000)}) {
         const wxString path = Path("sample.usmp");
-        const auto bytes = Pattern(size);
+        const auto bytes = BytePattern(size);
         {
             CBinOutputUlvoFile out(path, STypeCode("usmp"), 412, (3 << 16) | 2);
             ASSERT_TRUE(out.IsOk());
@@ -92,7 +81,7 @@ TEST_F(UlvoFile, SectionsPatchedBehindTheWriterLandInPlace)
     {
         CBinOutputUlvoFile out(path, STypeCode("usmp"), 0, 0);
         out.WriteU32BE(0xFFFFFFFF); // a length field, patched once the body is known
-        WriteAll(out, Pattern(6000));
+        WriteAll(out, BytePattern(6000));
         const uint32_t end = out.Tell();
         out.Seek(0);
         out.WriteU32BE(6000);
@@ -105,7 +94,7 @@ TEST_F(UlvoFile, SectionsPatchedBehindTheWriterLandInPlace)
     ASSERT_EQ(in.GetLength(), 6004u);
     EXPECT_EQ(payload[2], 0x17);
     EXPECT_EQ(payload[3], 0x70);
-    EXPECT_EQ(payload[4], Pattern(1)[0]);
+    EXPECT_EQ(payload[4], BytePattern(1)[0]);
 }
 
 TEST_F(UlvoFile, AFileThatCannotBeCreatedReportsNotOk)
@@ -123,7 +112,7 @@ TEST_F(UlvoFile, AStreamDeletedWithoutCloseLeavesNoFile)
 {
     {
         CBinOutputUlvoFile out(Path("abandoned.usmp"), STypeCode("usmp"), 0, 0);
-        WriteAll(out, Pattern(10000));
+        WriteAll(out, BytePattern(10000));
     }
     EXPECT_EQ(FilesLeft(), 0u);
 }
@@ -145,7 +134,7 @@ TEST_F(UlvoFile, AWriteTheDiskRefusesFailsTheCloseAndLeavesNoFile)
     bool closed = true;
     {
         CBinOutputUlvoFile out(Path("full.usmp"), STypeCode("usmp"), 0, 0);
-        WriteAll(out, Pattern(64 * 1024));
+        WriteAll(out, BytePattern(64 * 1024));
         okAfterWrites = out.IsOk();
         closed = out.Close();
     }
@@ -164,7 +153,7 @@ TEST_F(UlvoFile, InputRefusesMissingAndCorruptContainers)
     const wxString path = Path("corrupt.usmp");
     {
         CBinOutputUlvoFile out(path, STypeCode("usmp"), 0, 0);
-        WriteAll(out, Pattern(100));
+        WriteAll(out, BytePattern(100));
         ASSERT_TRUE(out.Close());
     }
     {
