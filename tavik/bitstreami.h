@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace Tavik {
 
@@ -29,6 +30,10 @@ public:
     int32_t ReadSignedBits(uint32_t n);
     // Does not move the position; a peek past the end also marks the overrun.
     uint32_t PeekBits(uint32_t position, uint32_t n);
+    // A text as WriteString writes it: a 32-bit count, then count bytes. Keeps at most the
+    // first `keep` bytes, ending at the first zero byte among them, and skips the rest. A
+    // count that runs past the end marks the overrun.
+    std::string ReadString(uint32_t keep);
 
 private:
     uint32_t m_length;

@@ -1,0 +1,4 @@
+# Every fuzz target: sorvel_fuzz_target(<name> <libraries...>) for <name>_fuzz.cpp, whose
+# corpus (seeds and every input that once crashed) lives in corpus/<name>/.
+# The fuzz build makes libFuzzer executables of them; the test build replays each corpus.
+sorvel_fuzz_target(port_receive tavik)

@@ -1,0 +1,33 @@
+#include "sim/instrumentport.h"
+
+#include "tavik/bitstreami.h"
+#include "tavik/bitstreamo.h"
+#include "tavik/port/porterror.h"
+
+namespace Sim {
+
+int32_t CInstrumentPort::Receive(const Bytes& frame)
+{
+    Tavik::CBitStreamI stream(frame.data(), static_cast<uint32_t>(frame.size() * 8));
+    return Receive(stream);
+}
+
+int32_t CInstrumentPort::SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream)
+{
+    return Send(endpoint, stream) < 0 ? 1 : 0;
+}
+
+int32_t CInstrumentPort::Send(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO& stream)
+{
+    if (stream.IsOverflow() || !m_output)
+        return -1;
+    m_output(Bytes(stream.GetData(), stream.GetData() + stream.GetBitPos() / 8));
+    return m_sequence++;
+}
+
+std::string CInstrumentPort::GetPortErrorText(const Tavik::Port::SPortError& error) const
+{
+    return "Instrument port error " + std::to_string(error.code);
+}
+
+} // namespace Sim
