@@ -144,6 +144,8 @@ bool CZipReader::ReadAt(std::uint64_t offset, void* buffer, std::size_t size)
 {
     if (!Fits(offset, size, m_length))
         return false;
+    if (size == 0)
+        return true;
     m_archive.Reset();
     if (m_archive.SeekI(static_cast<wxFileOffset>(offset)) == wxInvalidOffset)
         return false;

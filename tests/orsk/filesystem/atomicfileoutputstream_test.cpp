@@ -1,41 +1,15 @@
-#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/resource.h>
 
 #include "orsk/filesystem/atomicfileoutputstream.h"
 #include "orsk/filesystem/filesystem.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/scratchfolder.h"
 
 using Orsk::FileSystem::CAtomicFileOutputStream;
+using Sorvel::Test::CFileSizeLimit;
 using Sorvel::Test::CScratchFolder;
 using Sorvel::Test::ReadFile;
-
-namespace {
-
-// Makes every file larger than limit bytes fail to grow, as on a full disk, for one test.
-class CFileSizeLimit {
-public:
-    explicit CFileSizeLimit(rlim_t limit)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~CFileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old {};
-    void (*m_oldHandler)(int);
-};
-
-} // namespace
 
 TEST(CAtomicFileOutputStream, CommitPutsTheWholeFileInPlace)
 {

@@ -1,18 +1,17 @@
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <wx/datetime.h>
+#include <wx/wfstream.h>
 
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/zip/ziparchive.h"
 #include "orsk/zip/zipreader.h"
 #include "tests/orsk/zip/zipprogress.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/scratchfolder.h"
-
-#include <wx/wfstream.h>
 
 using namespace Orsk::Zip;
 using namespace Orsk::FileSystem;
+using Sorvel::Test::CFileSizeLimit;
 using Sorvel::Test::CScratchFolder;
 using Sorvel::Test::CZipProgress;
 using Sorvel::Test::ReadFile;
@@ -50,27 +49,6 @@ wxArrayString One(const wxString& path)
     files.Add(path);
     return files;
 }
-
-class CFileSizeLimit {
-public:
-    explicit CFileSizeLimit(rlim_t limit)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~CFileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old {};
-    void (*m_oldHandler)(int);
-};
 
 } // namespace
 

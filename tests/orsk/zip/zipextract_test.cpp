@@ -169,6 +169,14 @@ TEST(ZipExtract, DamagedArchivesFailWithAReason)
     EXPECT_TRUE(missing.GetErrorDetail().Contains("cannot be opened"));
 }
 
+TEST(ZipExtract, EmptyArchiveMakesOnlyTheDestination)
+{
+    CScratchFolder scratch;
+    const SOutcome outcome = ExtractBuilt(scratch, CZipBuilder());
+    EXPECT_EQ(outcome.result, CZipArchive::Result_Done) << outcome.detail;
+    EXPECT_EQ(scratch.List(), (std::vector<std::string>{"dest/", "dest/inner/", "in.zip"}));
+}
+
 TEST(ZipExtract, Zip64RecordsAreRead)
 {
     CScratchFolder scratch;
