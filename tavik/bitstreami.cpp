@@ -32,6 +32,17 @@ int32_t CBitStreamI::ReadSignedBits(uint32_t n)
     return static_cast<int32_t>(value);
 }
 
+const uint8_t* CBitStreamI::ReadBlock(uint32_t n)
+{
+    if (m_position % 8 != 0 || uint64_t(m_position) + uint64_t(n) * 8 > m_length) {
+        m_overrun = true;
+        return nullptr;
+    }
+    const uint8_t* block = m_data + m_position / 8;
+    m_position += n * 8;
+    return block;
+}
+
 uint32_t CBitStreamI::PeekBits(uint32_t position, uint32_t n)
 {
     if (n > 32 || uint64_t(position) + n > m_length) {
