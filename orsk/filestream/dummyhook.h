@@ -1,0 +1,16 @@
+#pragma once
+
+#include "orsk/filestream/metadata.h"
+
+namespace Orsk::FileStream {
+
+// The hook of a record nobody can compute a CRC for: it answers -1. One instance serves
+// the whole process.
+class CDummyHook : public CMetaData::ILazyCRC {
+public:
+    int ComputeCRC(int32_t* crc) override;
+
+    static CDummyHook& Get();
+};
+
+} // namespace Orsk::FileStream
