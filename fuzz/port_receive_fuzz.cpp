@@ -4,9 +4,9 @@
 // message parsers behind the checks get fuzzed as hard as the checks themselves.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
+#include "fuzz/fuzzport.h"
 #include "tavik/bitstreami.h"
 #include "tavik/bitstreamo.h"
 #include "tavik/port/portusbbase.h"
@@ -14,13 +14,7 @@
 
 namespace {
 
-class CFuzzPort : public Tavik::Port::CPortUSBBase {
-public:
-    int32_t SendSync(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO&) override { return 0; }
-    int32_t Send(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO&) override { return 0; }
-    uint32_t MaxMessageSize() const override { return 0xC000; }
-    std::string GetPortErrorText(const Tavik::Port::SPortError&) const override { return {}; }
-};
+using Sorvel::Fuzz::CFuzzPort;
 
 using namespace Tavik::Protocol::Ctrl;
 

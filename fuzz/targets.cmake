@@ -2,3 +2,4 @@
 # corpus (seeds and every input that once crashed) lives in corpus/<name>/.
 # The fuzz build makes libFuzzer executables of them; the test build replays each corpus.
 sorvel_fuzz_target(port_receive tavik)
+sorvel_fuzz_target(ft_messages tavik)
