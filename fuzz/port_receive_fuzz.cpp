@@ -1,52 +1,69 @@
-// A received frame, as hostile as it gets, through the port's checks and every
-// registered endpoint's message parsing. The first byte picks the mode: odd means "take
-// the rest as it is", even means "mend the rest's length and CRC first", so that the
-// message parsers behind the checks get fuzzed as hard as the checks themselves.
+// A received frame, as hostile as it gets, through the port's checks, every protocol's
+// message parsing and the clients waiting for their replies. The first byte picks the
+// mode: odd means "take the rest as it is", even means "mend the rest's length and CRC
+// first", so that the parsers behind the checks get fuzzed as hard as the checks.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include <wx/init.h>
+
 #include "fuzz/fuzzport.h"
+#include "orsk/protocol/ctrl/ctrlprotocol.h"
+#include "orsk/protocol/ctrl/ictrlprotocol.h"
+#include "orsk/protocol/instrctrl/iinstrctrl.h"
+#include "orsk/protocol/instrctrl/instrctrl.h"
+#include "orsk/protocol/midix/imidix.h"
+#include "orsk/protocol/midix/midix.h"
+#include "orsk/protocol/ui/iuifinish.h"
+#include "orsk/protocol/ui/uiprotocol.h"
 #include "tavik/bitstreami.h"
 #include "tavik/bitstreamo.h"
 #include "tavik/port/portusbbase.h"
-#include "tavik/protocol/ctrl/ctrlbase.h"
 
 namespace {
 
 using Sorvel::Fuzz::CFuzzPort;
 
-using namespace Tavik::Protocol::Ctrl;
-
-class CCtrlSink : public CCtrlBase {
+class CListeners : public Orsk::Protocol::Ctrl::ICtrlProtocol,
+                   public Orsk::Protocol::UI::IUIFinish,
+                   public Orsk::Protocol::InstrCtrl::IInstrCtrl,
+                   public Orsk::Protocol::MIDIX::IMIDIX {
 public:
-    using CCtrlBase::CCtrlBase;
-    void OnMessage(CReqSetSerial&) override {}
-    void OnMessage(CQryVersionSpec&) override {}
-    void OnMessage(CReqBoot&) override {}
-    void OnMessage(CReqReboot&) override {}
-    void OnMessage(CQryProtocol&) override {}
-    void OnMessage(CQryVersion&) override {}
-    void OnMessage(CAckSetSerial&) override {}
-    void OnMessage(CRpyVersionSpec&) override {}
-    void OnMessage(CRpyProtocol&) override {}
-    void OnMessage(CRpyVersion&) override {}
+    void OnProtocolQueryCompleted(int) override {}
+    void OnBeginFinished(int) override {}
+    void OnEndFinished(int) override {}
+    void OnInfoFinished(int, unsigned, const Tavik::Protocol::UI::SDisplayEntry*) override {}
+    void OnInstrCtrlResult(int, const wxString&) override {}
+    void OnStroke(Orsk::Protocol::InstrCtrl::CStrokeEvent&) override {}
+    void OnUpstreamEnabled(int) override {}
+    void OnMIDIXEvent(Orsk::Protocol::MIDIX::CMIDIXEvent&) override {}
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static CFuzzPort port;
-    static CCtrlSink ctrl(&port);
-    static const bool registered = (port.RegisterProtocol(&ctrl), true);
-    (void)registered;
-
-    if (size == 0)
+    static wxInitializer initializer;
+    if (size < 2)
         return 0;
+
+    CFuzzPort port;
+    CListeners listeners;
+    Orsk::Protocol::Ctrl::CCtrlProtocol ctrl(&port, &listeners);
+    Orsk::Protocol::UI::CUIProtocol ui(&port, &listeners);
+    Orsk::Protocol::InstrCtrl::CInstrCtrl instrCtrl(&port, 2 + (data[1] & 1), &listeners);
+    Orsk::Protocol::MIDIX::CMIDIX midix(&port, &listeners);
+    port.NotifyConnected();
+    // Every client waits for a reply, so replies reach their handlers' real work.
+    ctrl.QueryProtocols();
+    ui.QueryInfo();
+    instrCtrl.SendStrokeEnable(true);
+    midix.SendUpstreamEnable(true);
+
     const bool mend = (data[0] & 1) == 0;
     // An exactly sized copy, so that any read past the frame is caught.
-    std::vector<uint8_t> frame(data + 1, data + size);
+    std::vector<uint8_t> frame(data + 2, data + size);
     if (mend && frame.size() >= Tavik::Port::CPortUSBBase::kMinFrameSize) {
         Tavik::CBitStreamO out(frame.data(), static_cast<uint32_t>(frame.size() * 8));
         out.SetBitPos(static_cast<uint32_t>(frame.size() - 2) * 8);

@@ -1,5 +1,7 @@
 # Every fuzz target: sorvel_fuzz_target(<name> <libraries...>) for <name>_fuzz.cpp, whose
 # corpus (seeds and every input that once crashed) lives in corpus/<name>/.
 # The fuzz build makes libFuzzer executables of them; the test build replays each corpus.
-sorvel_fuzz_target(port_receive tavik)
+sorvel_fuzz_target(port_receive orsk_protocol)
+sorvel_fuzz_target(mbin_read orsk_filestream)
+sorvel_fuzz_target(usp_read orsk_filestream)
 sorvel_fuzz_target(ft_messages tavik)

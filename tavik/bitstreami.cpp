@@ -43,6 +43,27 @@ const uint8_t* CBitStreamI::ReadBlock(uint32_t n)
     return block;
 }
 
+std::string CBitStreamI::ReadString(uint32_t keep)
+{
+    const uint32_t count = ReadU32();
+    const uint32_t available = m_position < m_length ? (m_length - m_position) / 8 : 0;
+    if (count > available) {
+        // A hostile count is not walked byte by byte: the frame is malformed as a whole.
+        m_overrun = true;
+        m_position = m_length;
+        return {};
+    }
+    std::string text;
+    bool ended = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t byte = ReadU8();
+        ended = ended || byte == 0;
+        if (!ended && text.size() < keep)
+            text.push_back(static_cast<char>(byte));
+    }
+    return text;
+}
+
 uint32_t CBitStreamI::PeekBits(uint32_t position, uint32_t n)
 {
     if (n > 32 || uint64_t(position) + n > m_length) {

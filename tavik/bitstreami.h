@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace Tavik {
 
@@ -32,6 +33,10 @@ public:
     // The next n bytes in place, without copying, and moves past them. Null (and the
     // stream overrun) when they run past the end or the position is not on a byte boundary.
     const uint8_t* ReadBlock(uint32_t n);
+    // A text as WriteString writes it: a 32-bit count, then count bytes. Keeps at most the
+    // first `keep` bytes, ending at the first zero byte among them, and skips the rest. A
+    // count that runs past the end marks the overrun.
+    std::string ReadString(uint32_t keep);
 
 private:
     uint32_t m_length;

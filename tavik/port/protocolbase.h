@@ -45,6 +45,16 @@ protected:
     // which case the message is malformed and must not be handled.
     static bool ReadMessage(CMsgBase& message, CBitStreamI& stream);
 
+    // Reads a message of class M for the endpoint and hands it to the endpoint's handler
+    // for that class, unless it is malformed.
+    template <class M, class TEndpoint>
+    static void HandleMessage(TEndpoint& endpoint, CBitStreamI& stream)
+    {
+        M message(&endpoint);
+        if (ReadMessage(message, stream))
+            endpoint.OnMessage(message);
+    }
+
 private:
     int32_t m_version;
     CPortBase* m_port;

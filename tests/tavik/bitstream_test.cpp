@@ -194,3 +194,31 @@ TEST(BitStream, RoundTripsEveryWidthAtEveryOffset)
         }
     }
 }
+
+TEST(BitStreamI, ReadStringKeepsItsShareAndSkipsTheRest)
+{
+    struct Case {
+        Bytes bytes;
+        uint32_t keep;
+        std::string expected;
+        bool overrun;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0, 0xEE}, 8, "", false},
+        {{0, 0, 0, 3, 'a', 'b', 'c', 0xEE}, 8, "abc", false},
+        {{0, 0, 0, 5, 'a', 'b', 'c', 'd', 'e', 0xEE}, 2, "ab", false},
+        {{0, 0, 0, 4, 'a', 0, 'c', 'd', 0xEE}, 8, "a", false},     // a C text ends at its zero
+        {{0, 0, 0, 2, 0xE9, 0xFF, 0xEE}, 8, "\xE9\xFF", false},    // 8-bit bytes pass unchanged
+        {{0, 0, 0, 6, 'a', 'b', 'c'}, 8, "", true},                // count beyond the frame
+        {{0xFF, 0xFF, 0xFF, 0xFF, 'a'}, 8, "", true},              // hostile count, not walked
+        {{0, 0}, 8, "", true},                                     // no whole count
+    };
+    for (const Case& c : cases) {
+        CBitStreamI in = Reader(c.bytes);
+        EXPECT_EQ(in.ReadString(c.keep), c.expected) << Sorvel::Test::ToHex(c.bytes);
+        EXPECT_EQ(in.IsOverrun(), c.overrun) << Sorvel::Test::ToHex(c.bytes);
+        if (!c.overrun) {
+            EXPECT_EQ(in.ReadU8(), 0xEE) << "the whole text is skipped";
+        }
+    }
+}

@@ -4,29 +4,21 @@
 
 namespace Tavik::Protocol::Ctrl {
 
-template <class M>
-void CCtrlBase::Handle(CBitStreamI& stream)
-{
-    M message(this);
-    if (ReadMessage(message, stream))
-        OnMessage(message);
-}
-
 void CCtrlBase::Dispatch(CBitStreamI& stream, const Port::SMsgHeader& header)
 {
     if (header.protocolVersion != kProtocolVersion)
         return;
     switch (header.messageCode) {
-    case CODE_QRY_VERSION: Handle<CQryVersion>(stream); break;
-    case CODE_RPY_VERSION: Handle<CRpyVersion>(stream); break;
-    case CODE_QRY_PROTOCOL: Handle<CQryProtocol>(stream); break;
-    case CODE_RPY_PROTOCOL: Handle<CRpyProtocol>(stream); break;
-    case CODE_REQ_REBOOT: Handle<CReqReboot>(stream); break;
-    case CODE_REQ_BOOT: Handle<CReqBoot>(stream); break;
-    case CODE_QRY_VERSION_SPEC: Handle<CQryVersionSpec>(stream); break;
-    case CODE_RPY_VERSION_SPEC: Handle<CRpyVersionSpec>(stream); break;
-    case CODE_REQ_SET_SERIAL: Handle<CReqSetSerial>(stream); break;
-    case CODE_ACK_SET_SERIAL: Handle<CAckSetSerial>(stream); break;
+    case CODE_QRY_VERSION: HandleMessage<CQryVersion>(*this, stream); break;
+    case CODE_RPY_VERSION: HandleMessage<CRpyVersion>(*this, stream); break;
+    case CODE_QRY_PROTOCOL: HandleMessage<CQryProtocol>(*this, stream); break;
+    case CODE_RPY_PROTOCOL: HandleMessage<CRpyProtocol>(*this, stream); break;
+    case CODE_REQ_REBOOT: HandleMessage<CReqReboot>(*this, stream); break;
+    case CODE_REQ_BOOT: HandleMessage<CReqBoot>(*this, stream); break;
+    case CODE_QRY_VERSION_SPEC: HandleMessage<CQryVersionSpec>(*this, stream); break;
+    case CODE_RPY_VERSION_SPEC: HandleMessage<CRpyVersionSpec>(*this, stream); break;
+    case CODE_REQ_SET_SERIAL: HandleMessage<CReqSetSerial>(*this, stream); break;
+    case CODE_ACK_SET_SERIAL: HandleMessage<CAckSetSerial>(*this, stream); break;
     default: break;
     }
 }

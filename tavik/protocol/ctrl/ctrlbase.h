@@ -25,10 +25,6 @@ public:
     virtual void OnMessage(CRpyVersionSpec& message) = 0;
     virtual void OnMessage(CRpyProtocol& message) = 0;
     virtual void OnMessage(CRpyVersion& message) = 0;
-
-private:
-    template <class M>
-    void Handle(CBitStreamI& stream);
 };
 
 } // namespace Tavik::Protocol::Ctrl

@@ -17,23 +17,6 @@ uint32_t Read32(CBitStreamI& s, bool coded) { return coded ? ReadMidiStream32(s)
 
 } // namespace
 
-template <int32_t Code>
-uint32_t CEmptyMsg<Code>::Write(CBitStreamO& stream)
-{
-    WriteHeader(stream, Code);
-    return WriteTrailer(stream);
-}
-
-template <int32_t Code>
-uint32_t CEmptyMsg<Code>::Read(CBitStreamI& stream)
-{
-    ReadHeader(stream, Code);
-    return ReadTrailer(stream);
-}
-
-template class CEmptyMsg<CODE_QRY_VERSION>;
-template class CEmptyMsg<CODE_QRY_PROTOCOL>;
-
 uint32_t CRpyVersion::Write(CBitStreamO& stream)
 {
     const bool coded = WriteHeader(stream, CODE_RPY_VERSION);
@@ -169,20 +152,6 @@ uint32_t CReqSetSerial::Read(CBitStreamI& stream)
 {
     const bool coded = ReadHeader(stream, CODE_REQ_SET_SERIAL);
     m_serial = Read32(stream, coded);
-    return ReadTrailer(stream);
-}
-
-uint32_t CAckSetSerial::Write(CBitStreamO& stream)
-{
-    WriteHeader(stream, CODE_ACK_SET_SERIAL);
-    stream.WriteU8(m_status);
-    return WriteTrailer(stream);
-}
-
-uint32_t CAckSetSerial::Read(CBitStreamI& stream)
-{
-    ReadHeader(stream, CODE_ACK_SET_SERIAL);
-    m_status = stream.ReadU8();
     return ReadTrailer(stream);
 }
 

@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 
+#include "tavik/port/emptymsg.h"
 #include "tavik/port/msgbase.h"
+#include "tavik/port/statusmsg.h"
 
 // The messages of the control protocol (slot 7, version 0). Names follow the protocol's
 // convention: CQry... is answered by CRpy..., CReq... by CAck..., the answer's code being
@@ -26,17 +28,10 @@ enum ECtrlCode : int32_t {
 constexpr int32_t kProtocolId = 7;
 constexpr int32_t kProtocolVersion = 0;
 
-// A message without fields.
-template <int32_t Code>
-class CEmptyMsg : public Port::CMsgBase {
-public:
-    using CMsgBase::CMsgBase;
-    uint32_t Write(CBitStreamO& stream) override;
-    uint32_t Read(CBitStreamI& stream) override;
-};
+class CCtrlBase;
 
-using CQryVersion = CEmptyMsg<CODE_QRY_VERSION>;
-using CQryProtocol = CEmptyMsg<CODE_QRY_PROTOCOL>;
+using CQryVersion = Port::CEmptyMsg<CCtrlBase, CODE_QRY_VERSION>;
+using CQryProtocol = Port::CEmptyMsg<CCtrlBase, CODE_QRY_PROTOCOL>;
 
 class CRpyVersion : public Port::CMsgBase {
 public:
@@ -113,13 +108,6 @@ public:
     uint32_t m_serial = 0;
 };
 
-class CAckSetSerial : public Port::CMsgBase {
-public:
-    using CMsgBase::CMsgBase;
-    uint32_t Write(CBitStreamO& stream) override;
-    uint32_t Read(CBitStreamI& stream) override;
-
-    uint8_t m_status = 0;
-};
+using CAckSetSerial = Port::CStatusMsg<CCtrlBase, CODE_ACK_SET_SERIAL, uint8_t>;
 
 } // namespace Tavik::Protocol::Ctrl

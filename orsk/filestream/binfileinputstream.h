@@ -1,0 +1,47 @@
+#pragma once
+
+#include "orsk/filestream/mbinheader.h"
+#include "orsk/filestream/metadata.h"
+#include "orsk/filestream/ulvofileinputstreambase.h"
+
+namespace Orsk::FileStream {
+
+// An MBIN container read as its payload: positions, length and reads cover only the
+// bytes between header and trailer. The header fills the metadata; the CRC is checked on
+// opening unless the caller skips it, and is then computed when somebody asks for it.
+struct SCRCs;
+
+class CBINFileInputStream : public CUlvoFileInputStreamBase, public CMetaData::ILazyCRC {
+public:
+    // Results: 5 unreadable, 17 too short, 7 not MBIN, 8 unsupported header version,
+    // 3 CRC mismatch. meta must outlive the stream, which is its CRC hook meanwhile.
+    CBINFileInputStream(const wxString& path, CMetaData* meta, bool skipVerify);
+    ~CBINFileInputStream() override;
+
+    int GetStreamType() const override { return STREAM_MBIN; }
+
+    IInput& Read(void* buffer, size_t n) override;
+    // Positions inside the payload only: -1 for a position at or past its end.
+    int64_t Seek(int64_t position) override;
+    int64_t Tell() const override;
+    int64_t GetLength() const override;
+
+    // The payload's CRC-32; 3 and -1 when the container fails its check.
+    int ComputeCRC(int32_t* crc) override;
+
+private:
+    enum EVerdict { NOT_CHECKED, PASSED, FAILED };
+
+    bool Verify();
+    bool VerifyV0();
+    // A pass over [0, length - skipTail); the position is kept.
+    bool RunPass(uint64_t skipHead, uint64_t skipTail, SCRCs& crcs);
+
+    SMBINHeader m_header;
+    EVerdict m_verdict = NOT_CHECKED;
+    int64_t m_length = 0;
+    int64_t m_position = 0;
+    uint32_t m_payloadCRC = 0;
+};
+
+} // namespace Orsk::FileStream

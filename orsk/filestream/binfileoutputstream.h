@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+
+#include "orsk/filestream/mbinheader.h"
+#include "orsk/filestream/ulvofilestreambase.h"
+#include "orsk/stream/ioutput.h"
+
+namespace Orsk::FileStream {
+
+class CIOFileStream;
+class CMetaData;
+
+// Writes an MBIN container: the payload goes after room left for the header; Close
+// writes the header from the metadata (and, for version 0, the CRC-16 trailer) and only
+// then puts the file in place. A write the disk refuses fails the stream for good, and
+// the file is never put in place; neither is one whose stream is deleted unclosed.
+class CBINFileOutputStream : public Stream::IOutput, public CUlvoFileStreamBase {
+public:
+    // headerVersion 1 gives the 44-byte header with the payload's CRC-32, anything else
+    // the 24-byte header with the trailer. meta must live until Close has returned.
+    // Result 5 when the file cannot be created.
+    CBINFileOutputStream(const wxString& path, CMetaData* meta, int headerVersion);
+    ~CBINFileOutputStream() override;
+
+    int GetStreamType() const override { return STREAM_MBIN; }
+
+    // Open, not yet closed, and nothing has failed.
+    bool IsOk() const override;
+    IOutput& Write(const void* buffer, size_t n) override;
+    size_t LastWrite() const override { return m_lastWrite; }
+    // Payload positions; the length is that of the whole file so far, header room included.
+    int64_t Seek(int64_t position) override;
+    int64_t Tell() const override;
+    int64_t GetLength() const override;
+    // Results: 12 a write fell short, 13 the header cannot be reached, 15 the CRC pass
+    // failed, 11 the trailer's pass read short, 5 the file cannot take its name.
+    bool Close() override;
+
+private:
+    EResult WriteHeader();
+    EResult AppendTrailer();
+    bool RunPass(uint64_t skipHead, uint16_t* crc16, uint32_t* crc32);
+    void Fail(EResult result);
+
+    std::unique_ptr<CIOFileStream> m_file;
+    SMBINHeader m_header;
+    CMetaData* m_meta;
+    size_t m_lastWrite = 0;
+    bool m_closed = false;
+};
+
+} // namespace Orsk::FileStream

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <wx/string.h>
+
+#include "orsk/filestream/result.h"
+
+class wxDateTime;
+
+namespace Orsk::FileStream {
+
+// A file being written, readable as it grows. It lives under a temporary name beside its
+// target and takes the target's name only in Commit, when everything has reached the
+// disk; until then an existing target stays as it was. Deleting the object without a
+// successful Commit removes the temporary, so a failed or cancelled write leaves nothing.
+class CIOFileStream {
+public:
+    explicit CIOFileStream(const wxString& target);
+    ~CIOFileStream();
+    CIOFileStream(const CIOFileStream&) = delete;
+    CIOFileStream& operator=(const CIOFileStream&) = delete;
+
+    // The temporary is open.
+    bool IsOk() const { return m_fd >= 0; }
+
+    // Both return how many bytes went through; fewer than n means the disk refused
+    // (full, quota, I/O error) or the end was reached.
+    size_t Write(const void* buffer, size_t n);
+    size_t Read(void* buffer, size_t n);
+    // The new position from the start, or -1.
+    int64_t Seek(int64_t position);
+    int64_t SeekEnd();
+    int64_t Tell() const;
+    int64_t GetLength() const;
+    // Access and modification time; the creation time cannot be set here.
+    bool SetTimes(const wxDateTime& time);
+
+    // Flushes, closes and renames the temporary over the target: 0, 12 when the data
+    // did not reach the disk, 5 when it cannot take the target's name. Any failure
+    // removes the temporary.
+    EResult Commit();
+    // Closes and removes the temporary.
+    void Discard();
+
+    const std::string& GetTemporaryPath() const { return m_temporary; }
+
+private:
+    std::string m_target;
+    std::string m_temporary;
+    int m_fd = -1;
+};
+
+} // namespace Orsk::FileStream

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "orsk/widget/sfilefilter.h"
+
+using Orsk::Widget::SFileFilter;
+
+TEST(FileFilter, ExtensionsAreKeptOnceInOrderAndExactly)
+{
+    SFileFilter filter("Samp Lib files", "usmp4");
+    for (const char* extension : {"usmp", "usmp4", "", "*", "USMP", "usmp3"}) {
+        filter.AddExtension(extension);
+    }
+    ASSERT_EQ(filter.m_extensions.size(), 4u);
+    EXPECT_EQ(filter.m_extensions[0], "usmp4");
+    EXPECT_EQ(filter.m_extensions[1], "usmp");
+    EXPECT_EQ(filter.m_extensions[2], "USMP");
+    EXPECT_EQ(filter.m_extensions[3], "usmp3");
+    EXPECT_TRUE(filter.Contains("usmp"));
+    EXPECT_FALSE(filter.Contains("Usmp"));
+    EXPECT_EQ(filter.GetFirstExtension(), "usmp4");
+}
+
+TEST(FileFilter, Wildcards)
+{
+    const struct {
+        const char* description;
+        std::vector<const char*> extensions;
+        const char* wildcard;
+    } rows[] = {
+        {"D", {"aa", "bb"}, "D (*.aa;*.bb)|*.aa;*.bb"},
+        {"D", {"aa", "aa"}, "D (*.aa)|*.aa"},
+        {"", {"aa"}, "(*.aa)|*.aa"},
+        {"Piano (Native) files", {"*"}, ""},
+        {"D", {}, ""},
+    };
+    for (const auto& row : rows) {
+        SFileFilter filter;
+        filter.m_description = row.description;
+        for (const char* extension : row.extensions) {
+            filter.AddExtension(extension);
+        }
+        EXPECT_EQ(filter.GetWildcard(), row.wildcard) << row.wildcard;
+    }
+    EXPECT_EQ(SFileFilter().GetFirstExtension(), "");
+}
