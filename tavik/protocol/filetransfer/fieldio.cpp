@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "tavik/bitstreami.h"
 #include "tavik/bitstreamo.h"
@@ -43,17 +45,12 @@ void CFieldIO::DependencyFlag(bool& value)
 void CFieldIO::Text(char (&text)[kTextSize])
 {
     if (m_out) {
-        const uint32_t n = static_cast<uint32_t>(strnlen(text, kTextSize));
-        m_out->WriteU32(n);
-        m_out->WriteBlock(reinterpret_cast<const uint8_t*>(text), n);
+        m_out->WriteString(std::string_view(text, strnlen(text, kTextSize)), kTextSize);
         return;
     }
-    const uint32_t n = m_in->ReadU32();
-    const uint8_t* bytes = m_in->ReadBlock(n);
-    const size_t kept = bytes ? std::min<size_t>(n, kTextSize - 1) : 0;
+    const std::string read = m_in->ReadString(kTextSize - 1);
     std::memset(text, 0, kTextSize);
-    if (bytes)
-        std::memcpy(text, bytes, kept);
+    std::memcpy(text, read.data(), read.size());
 }
 
 void CFieldIO::Count(uint32_t& count, uint32_t capacity)

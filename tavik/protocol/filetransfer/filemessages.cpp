@@ -28,17 +28,14 @@ void CQryFileIterate::Fields(CFieldIO& io)
 
 void CReqFilePair::Fields(CFieldIO& io)
 {
-    io.U32(m_bank);
-    io.U32(m_location);
+    CReqFile::Fields(io);
     io.U32(m_targetBank);
     io.U32(m_targetLocation);
 }
 
 void CAckFilePair::Fields(CFieldIO& io)
 {
-    io.U32(m_status);
-    io.U32(m_bank);
-    io.U32(m_location);
+    CRpyFile::Fields(io);
     io.U32(m_targetBank);
     io.U32(m_targetLocation);
 }

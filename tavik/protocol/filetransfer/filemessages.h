@@ -58,12 +58,10 @@ public:
 };
 
 // A file and a second location: the target of a copy or move, the partner of a swap.
-class CReqFilePair : public CFileTransferMsg {
+class CReqFilePair : public CReqFile {
 public:
-    using CFileTransferMsg::CFileTransferMsg;
+    using CReqFile::CReqFile;
 
-    int32_t m_bank = -1;
-    int32_t m_location = -1;
     int32_t m_targetBank = -1;
     int32_t m_targetLocation = -1;
 
@@ -72,13 +70,10 @@ protected:
 };
 
 // Where the copy or the moved file now is.
-class CAckFilePair : public CFileTransferMsg {
+class CAckFilePair : public CRpyFile {
 public:
-    using CFileTransferMsg::CFileTransferMsg;
+    using CRpyFile::CRpyFile;
 
-    int32_t m_status = STATUS_INTERNAL_ERROR;
-    int32_t m_bank = -1;
-    int32_t m_location = -1;
     int32_t m_targetBank = -1;
     int32_t m_targetLocation = -1;
 

@@ -8,8 +8,8 @@
 #include "orsk/protocol/filetransfer/filemap.h"
 #include "orsk/protocol/filetransfer/filetransfer.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
-#include "tavik/bitstreamo.h"
 #include "tavik/port/porterror.h"
+#include "tests/support/messagelog.h"
 #include "tests/support/scriptedport.h"
 
 using namespace Orsk::Protocol::FileTransfer;
@@ -100,10 +100,7 @@ protected:
         M reply(&m_client);
         if (fill)
             fill(reply);
-        Bytes frame(0x1000);
-        Tavik::CBitStreamO out(frame.data(), uint32_t(frame.size() * 8));
-        frame.resize(reply.Write(out));
-        ASSERT_EQ(m_port.Receive(frame), 0);
+        ASSERT_EQ(m_port.Receive(Sorvel::Test::WriteFrame(reply)), 0);
     }
 
     template <class M>
@@ -390,13 +387,10 @@ TEST_F(FileTransferCore, MalformedAwaitedReplyFailsAtOnce)
     // A CAckReset without its status, and a notice without its fields.
     const Bytes noStatus = Sorvel::Test::FromHex("00 00 00 12 00 00 00 0C 00 00 00 0A 00 00 00 3A 00 00");
     const Bytes noPartition = Sorvel::Test::FromHex("00 00 00 12 00 00 00 0C 00 00 00 0A 00 00 00 2A 00 00");
-    for (Bytes frame : {noStatus, noPartition}) {
-        Tavik::CBitStreamO out(frame.data(), uint32_t(frame.size() * 8));
-        out.SetBitPos(16 * 8);
-        m_port.WriteTrailer(nullptr, out);
+    for (const Bytes& frame : {noStatus, noPartition}) {
         if (frame[15] == 0x3A)
             ExpectProtocolError("Malformed message: CAckReset (m_state == 5)");
-        ASSERT_EQ(m_port.Receive(frame), 0);
+        ASSERT_EQ(m_port.Receive(Sorvel::Test::Reseal(frame)), 0);
     }
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
     EXPECT_FALSE(m_client.IsRunning());
@@ -433,10 +427,7 @@ TEST(FileTransferClient, ListenerMayDeleteTheClientInACallback)
     CAckBegin ack(client);
     ack.m_status = 0;
     ack.m_partition = 0;
-    Bytes frame(64);
-    Tavik::CBitStreamO out(frame.data(), 64 * 8);
-    frame.resize(ack.Write(out));
-    EXPECT_EQ(port.Receive(frame), 0);
+    EXPECT_EQ(port.Receive(Sorvel::Test::WriteFrame(ack)), 0);
     EXPECT_FALSE(port.IsRegistered(client));
 }
 

@@ -12,6 +12,7 @@
 #include "tavik/bitstreamo.h"
 #include "tavik/protocol/filetransfer/filetransferbase.h"
 #include "tests/support/ftrecorder.h"
+#include "tests/support/messagelog.h"
 #include "tests/support/scriptedport.h"
 
 using namespace Tavik;
@@ -20,6 +21,7 @@ using Sorvel::Test::Bytes;
 using Sorvel::Test::CFtRecorder;
 using Sorvel::Test::CScriptedPort;
 using Sorvel::Test::ToHex;
+using Sorvel::Test::WriteFrame;
 
 namespace {
 
@@ -36,28 +38,19 @@ Bytes Hex(const std::string& text)
     return bytes;
 }
 
-Bytes Written(Port::CMsgBase& message)
-{
-    Bytes frame(0x1000);
-    CBitStreamO out(frame.data(), static_cast<uint32_t>(frame.size() * 8));
-    frame.resize(message.Write(out));
-    return frame;
-}
-
 Bytes PayloadOf(const Bytes& frame) { return {frame.begin() + 16, frame.end() - 2}; }
 
 // A frame of the file-transfer slot with any version, code and payload, length and CRC right.
-Bytes Frame(CScriptedPort& port, int32_t version, int32_t code, const Bytes& payload)
+Bytes Frame(int32_t version, int32_t code, const Bytes& payload)
 {
     Bytes frame(16 + payload.size() + 2);
     CBitStreamO out(frame.data(), static_cast<uint32_t>(frame.size() * 8));
-    out.WriteU32(0);
+    out.SetBitPos(32);
     out.WriteU32(kProtocolId);
     out.WriteU32(static_cast<uint32_t>(version));
     out.WriteU32(static_cast<uint32_t>(code));
     out.WriteBlock(payload.data(), static_cast<uint32_t>(payload.size()));
-    port.WriteTrailer(nullptr, out);
-    return frame;
+    return Sorvel::Test::Reseal(frame);
 }
 
 void SetText(char (&text)[kTextSize], const char* value) { std::strncpy(text, value, kTextSize); }
@@ -277,7 +270,7 @@ TEST_P(MessageTable, WritesTheFieldsOfItsVersion)
 {
     const SCase& c = GetParam();
     m_endpoint.SetVersion(c.version);
-    const Bytes frame = Written(*c.make(&m_endpoint));
+    const Bytes frame = WriteFrame(*c.make(&m_endpoint));
     ASSERT_GE(frame.size(), 18u);
     CBitStreamI in(frame.data(), static_cast<uint32_t>(frame.size() * 8));
     EXPECT_EQ(in.ReadU32(), frame.size());
@@ -294,7 +287,7 @@ TEST_P(MessageTable, RoundTripsThroughThePort)
     const SCase& c = GetParam();
     m_endpoint.SetVersion(c.version);
     m_port.RegisterProtocol(&m_endpoint);
-    const Bytes frame = Written(*c.make(&m_endpoint));
+    const Bytes frame = WriteFrame(*c.make(&m_endpoint));
     ASSERT_EQ(m_port.Receive(frame), 0);
     ASSERT_EQ(m_endpoint.m_rewritten.size(), 1u);
     EXPECT_EQ(ToHex(m_endpoint.m_rewritten[0]), ToHex(frame));
@@ -324,7 +317,7 @@ TEST(FileTransferMessages, TruncatedFramesAreRefused)
         port.RegisterProtocol(&endpoint);
         Bytes payload = Hex(c.payload);
         payload.pop_back();
-        ASSERT_EQ(port.Receive(Frame(port, c.version, c.code, payload)), 0);
+        ASSERT_EQ(port.Receive(Frame(c.version, c.code, payload)), 0);
         EXPECT_TRUE(endpoint.m_rewritten.empty());
         EXPECT_EQ(endpoint.m_malformed, std::vector<int32_t>{c.code});
     }
@@ -336,8 +329,8 @@ TEST(FileTransferMessages, BareMessagesAreWholeFrames)
     CFtRecorder endpoint(&port);
     CQryPartList partitions(&endpoint);
     CReqReset reset(&endpoint);
-    EXPECT_EQ(ToHex(Written(partitions)), "00 00 00 12 00 00 00 0C 00 00 00 0A 00 00 00 00 05 C6");
-    EXPECT_EQ(ToHex(Written(reset)), "00 00 00 12 00 00 00 0C 00 00 00 0A 00 00 00 39 A2 BC");
+    EXPECT_EQ(ToHex(WriteFrame(partitions)), "00 00 00 12 00 00 00 0C 00 00 00 0A 00 00 00 00 05 C6");
+    EXPECT_EQ(ToHex(WriteFrame(reset)), "00 00 00 12 00 00 00 0C 00 00 00 0A 00 00 00 39 A2 BC");
 }
 
 namespace {
@@ -373,7 +366,7 @@ protected:
     // Receives a frame that a sender of the given version wrote, at the endpoint's version.
     void Receive(int32_t version, int32_t code, const std::string& payload)
     {
-        ASSERT_EQ(m_port.Receive(Frame(m_port, version, code, Hex(payload))), 0);
+        ASSERT_EQ(m_port.Receive(Frame(version, code, Hex(payload))), 0);
     }
 
     CScriptedPort m_port;
@@ -465,7 +458,7 @@ TEST(FileTransferMessages, TextsTravelUpTo128BytesAndKeep127)
         endpoint.m_infos.clear();
         CRpyFileInfo info(&endpoint);
         std::memset(info.m_name, 'a', length);  // 128: the buffer holds no terminator
-        const Bytes frame = Written(info);
+        const Bytes frame = WriteFrame(info);
         CBitStreamI in(frame.data(), static_cast<uint32_t>(frame.size() * 8));
         in.SetBitPos(8 * (16 + 4 * 8));
         EXPECT_EQ(in.ReadU32(), length);
