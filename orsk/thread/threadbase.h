@@ -1,0 +1,45 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include <wx/thread.h>
+
+namespace Orsk::Thread {
+
+class CThreadHandler;
+
+// A worker thread that runs one job (DoWork) and reports to its CThreadHandler on the GUI
+// thread: a started event, then a finished event carrying the job's result. The handler
+// owns it: it joins the thread and deletes it after its listener has read the job's
+// results, or when the handler itself goes away.
+class CThreadBase : public wxThread {
+public:
+    CThreadBase();
+
+    // Asks a running job to end early; a job that never polls IsStopRequested simply
+    // finishes. Any thread may call it.
+    void RequestStop() { m_stop.store(true); }
+    bool IsStopRequested() const { return m_stop.load(); }
+
+    // Called by the handler on the GUI thread before the thread runs.
+    void Attach(CThreadHandler* handler, std::uint32_t slot);
+    std::uint32_t GetSlot() const { return m_slot; }
+
+    enum EEventId { EVENT_STARTED = 201, EVENT_FINISHED = 204 };
+
+protected:
+    // The job, on the worker thread: 0 for success, any other value is the job's own
+    // failure code.
+    virtual int DoWork() = 0;
+
+private:
+    ExitCode Entry() final;
+    void Post(EEventId id, int result);
+
+    std::atomic<bool> m_stop{false};
+    CThreadHandler* m_handler = nullptr;
+    std::uint32_t m_slot = 0;
+};
+
+} // namespace Orsk::Thread

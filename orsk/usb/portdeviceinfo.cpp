@@ -1,0 +1,23 @@
+#include "orsk/usb/portdeviceinfo.h"
+
+namespace Orsk::USB {
+
+SPortDeviceInfo::SPortDeviceInfo(const SUSBDeviceInfo& device) : SUSBDeviceInfo(device) {}
+
+bool SPortDeviceInfo::HasProtocol(int slot) const { return IsSlot(slot) && m_hasProtocol[slot]; }
+
+std::int32_t SPortDeviceInfo::GetProtocolVersion(int slot) const { return IsSlot(slot) ? m_protocolVersion[slot] : 0; }
+
+void SPortDeviceInfo::SetHasProtocol(int slot, bool has)
+{
+    if (IsSlot(slot))
+        m_hasProtocol[slot] = has;
+}
+
+void SPortDeviceInfo::SetProtocolVersion(int slot, std::int32_t version)
+{
+    if (IsSlot(slot))
+        m_protocolVersion[slot] = version;
+}
+
+} // namespace Orsk::USB
