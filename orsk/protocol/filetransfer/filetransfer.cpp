@@ -210,8 +210,10 @@ void CFileTransfer::OnConnected()
         m_listener->OnProtocolError(text, text);
         return;
     }
-    m_transmit.assign(size, 0);
+    // No frame the client writes is larger than a full write block, whatever the device
+    // claims to accept.
     m_maxBlockSize = std::min(size - overhead, kMaxBlockSize);
+    m_transmit.assign(m_maxBlockSize + overhead, 0);
     m_block.assign(m_maxBlockSize, 0);
     m_state = STATE_IDLE;
     m_listener->OnConnected();
