@@ -128,19 +128,16 @@ void CProductBase::SetContentVersion(int version)
 
 int CProductBase::CheckArchiveVersion(bool bundle, const wxString&, int archiveVersion)
 {
-    if (bundle) {
-        return archiveVersion == -1 || IsContentVersionSupported(archiveVersion) ? ARCHIVE_ACCEPTED
-                                                                                 : ARCHIVE_REFUSED;
-    }
-    if (IsContentVersionSupported(archiveVersion)) {
+    if ((bundle && archiveVersion == -1) || IsContentVersionSupported(archiveVersion)) {
         return ARCHIVE_ACCEPTED;
     }
+    // The caller shows this text whenever the check refuses, bundles included.
     m_lastError = wxString::Format(
-        "The backup archive you have selected does not match the content version of the "
-        "connected instrument (archive is v%d, instrument is v%d).\n\nMake sure you are using "
-        "the latest version of both Sorvel and the instrument OS.\n\nDownload the latest "
-        "software from %s.",
-        archiveVersion, m_contentVersion, GetMakerWebAddress());
+        "The %s you have selected does not match the content version of the connected "
+        "instrument (archive is v%d, instrument is v%d).\n\nMake sure you are using the latest "
+        "version of both Sorvel and the instrument OS.\n\nDownload the latest software from %s.",
+        bundle ? "bundle" : "backup archive", archiveVersion, m_contentVersion,
+        GetMakerWebAddress());
     return ARCHIVE_REFUSED;
 }
 

@@ -92,9 +92,8 @@ TEST(ProductBase, ArchiveVersionCheck)
         int version;
         int result;
     } const cases[] = {
-        {true, -1, CProductBase::ARCHIVE_ACCEPTED},
+        {true, -1, CProductBase::ARCHIVE_ACCEPTED}, // the bundle names no version
         {true, 0, CProductBase::ARCHIVE_ACCEPTED},
-        {true, 1, CProductBase::ARCHIVE_REFUSED},
         {false, 0, CProductBase::ARCHIVE_ACCEPTED},
     };
     for (const SCase& c : cases) {
@@ -104,16 +103,23 @@ TEST(ProductBase, ArchiveVersionCheck)
         EXPECT_EQ(model.GetLastError(), "Success");
     }
 
+    const wxString advice = ").\n\nMake sure you are using the latest version of both Sorvel and "
+                            "the instrument OS.\n\nDownload the latest software from " +
+                            GetMakerWebAddress() + ".";
     CTestModel model;
     model.SetContentVersion(3);
     EXPECT_EQ(model.GetContentVersion(), 3);
     EXPECT_EQ(model.CheckArchiveVersion(false, "/nowhere", 1), CProductBase::ARCHIVE_REFUSED);
     EXPECT_EQ(model.GetLastError(),
               "The backup archive you have selected does not match the content version of the "
-              "connected instrument (archive is v1, instrument is v3).\n\nMake sure you are using "
-              "the latest version of both Sorvel and the instrument OS.\n\nDownload the latest "
-              "software from " +
-                  GetMakerWebAddress() + ".");
+              "connected instrument (archive is v1, instrument is v3" +
+                  advice);
+    // A refused bundle is explained as well, not left to read "Success".
+    EXPECT_EQ(model.CheckArchiveVersion(true, "/nowhere", 2), CProductBase::ARCHIVE_REFUSED);
+    EXPECT_EQ(model.GetLastError(),
+              "The bundle you have selected does not match the content version of the connected "
+              "instrument (archive is v2, instrument is v3" +
+                  advice);
 }
 
 TEST(ProductBase, SetFileSpecReplacesTheKindOfAnExtension)
