@@ -43,9 +43,6 @@ public:
     int Convert(const STypeCode& type, int streamType, int category, int bank, int location,
                 int* newBank, int* newLocation) override;
 
-protected:
-    SPartitionSampLib& GetSampleLibrary() const { return *m_sampleLibrary; }
-
 private:
     SPartitionSampLib* m_sampleLibrary;
 };

@@ -11,6 +11,7 @@
 
 #include "orsk/product/categorynames.h"
 #include "orsk/product/factory.h"
+#include "orsk/product/modelentry.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "sim/modelprofiles.h"
@@ -304,6 +305,17 @@ TEST_P(ModelConformance, ComesOutAsDescribed)
     }
     EXPECT_EQ(model.GetPartitionByIndex(static_cast<unsigned>(row.partitions.size())).GetName(),
               row.allowGeneric ? "Generic" : "");
+}
+
+// A product the factory serves without a row here would go unchecked.
+TEST(ModelConformanceTable, CoversEveryProductTheFactoryServes)
+{
+    for (const SModelEntry& entry : GetModelCatalogue()) {
+        const bool covered = std::any_of(Models().begin(), Models().end(), [&](const SModelRow& row) {
+            return Sim::GetModelProfile(row.profile).productId == entry.productId;
+        });
+        EXPECT_TRUE(covered) << "product id " << entry.productId;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, ModelConformance, testing::ValuesIn(Models()),
