@@ -33,6 +33,26 @@ const std::vector<SModelProfile>& GetModelProfiles()
         {"ostra2-73", Model(56, 100, 12, 10, 1, "Ulvo Ostra 2")},
         {"dremo", Model(5, 214, 626, 6, 0, "Ulvo Dremo")},
         {"dremo-old-samples", Model(5, 202, 610, 6, 0, "Ulvo Dremo")},
+        // The first Brallo generation in its OS ranges; early units of a range take each
+        // piano in four locations.
+        {"brallo", Model(3, 508, 120, 5, 0, "Ulvo Brallo")},
+        {"brallo-preupnov5", Model(3, 411, 90, 5, 0, "Ulvo Brallo")},
+        {"brallo-prev400", Model(3, 350, 60, 4, 0, "Ulvo Brallo")},
+        {"fennik3", Model(7, 314, 400, 6, 1, "Ulvo Fennik 3")},
+        // Before format-5 pianos and format-2 samples.
+        {"fennik3-preupnov5", Model(7, 206, 300, 5, 2, "Ulvo Fennik 3")},
+        {"brallo-ex", Model(8, 608, 150, 5, 0, "Ulvo Brallo EX")},
+        {"brallo-ex-preupnov5", Model(8, 505, 100, 5, 0, "Ulvo Brallo EX")},
+        {"merk2", Model(9, 132, 40, 5, 0, "Ulvo Merk2")},
+        {"fennik3hp", Model(11, 314, 140, 6, 3, "Ulvo Fennik 3 HP")},
+        {"merk2d", Model(12, 112, 30, 5, 0, "Ulvo Merk2D")},
+        {"fennik4d", Model(35, 120, 210, 7, 1, "Ulvo Fennik 4")},
+        {"fennik4-sw", Model(35, 118, 200, 7, 2, "Ulvo Fennik 4")},
+        {"fennik5", Model(39, 150, 400, 9, 0, "Ulvo Fennik 5")},
+        // A unit whose file-transfer protocol predates set lists.
+        {"fennik5-ftv8", Model(39, 120, 300, 8, 1, "Ulvo Fennik 5")},
+        {"fennik6", Model(41, 250, 607, 10, 0, "Ulvo Fennik 6")},
+        {"tolva3", Model(58, 112, 20, 10, 0, "Ulvo Tolva 3")},
     };
     return profiles;
 }

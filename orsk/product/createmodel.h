@@ -22,6 +22,19 @@ int CreateModel(const SCaps& caps, std::unique_ptr<CProductBase>& out)
     return FACTORY_CREATED;
 }
 
+// A product id served by one class that refuses a unit below its minimum OS, development
+// units included.
+template <class T>
+int CreateModelFromMinOS(const SCaps& caps, std::unique_ptr<CProductBase>& out)
+{
+    out = MakeModel<T>(caps);
+    if (caps.osVersion < out->GetMinOSVersion()) {
+        out.reset();
+        return FACTORY_OS_NOT_SUPPORTED;
+    }
+    return FACTORY_CREATED;
+}
+
 using CMakeModel = std::unique_ptr<CProductBase> (*)(const SCaps& caps);
 
 // A product id served by one class per OS range. The classes are tried newest first: the

@@ -1,17 +1,16 @@
 #include "orsk/product/dremo.h"
 
-#include <wx/filename.h>
-
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/product/backupfolders.h"
 #include "orsk/product/epartitionid.h"
 #include "orsk/product/filespec.h"
 #include "orsk/product/filetypes.h"
+#include "orsk/product/samplelibrarykind.h"
 #include "orsk/product/scategorydef.h"
 #include "orsk/product/spartitionflash.h"
 #include "orsk/product/spartitionhiddene2p.h"
 #include "orsk/product/spartitionromflash.h"
-#include "orsk/product/spartitionsamplibv1.h"
-#include "orsk/product/spartitionsamplibv2.h"
+#include "orsk/product/spartitionsamplib.h"
 #include "orsk/product/spartitionsettings.h"
 
 namespace Orsk::Product {
@@ -22,29 +21,14 @@ const SCategoryDef kProgramCategories[] = {
     {0}, {1}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11}, {12}, {13}, {2}, {14}, {15}, {16}, {17},
 };
 
-// From OS 2.03 build 626 on the sample library takes format-2 samples.
-bool TakesSampleFormat2(const SCaps& caps)
-{
-    return caps.osVersion >= 203 && caps.osBuild >= 626;
-}
-
 std::unique_ptr<SPartition> MakeSampleLibrary(const SCaps& caps)
 {
-    std::unique_ptr<SPartition> samples;
-    if (TakesSampleFormat2(caps)) {
-        samples = std::make_unique<SPartitionSampLibV2>();
-    } else {
-        samples = std::make_unique<SPartitionSampLibV1>();
-    }
+    // From OS 2.03 build 626 on the sample library takes format-2 samples.
+    std::unique_ptr<SPartition> samples = MakeSampleLibraryV1OrV2(caps, 203, 626);
     samples->GetPrimarySpecs().Add(CFileSpec(STypeCode("udi")));
     samples->GetFlags().dualView = false;
     samples->GetFlags().viewOptionA = true;
     return samples;
-}
-
-wxString InFolder(const wxString& folder, const wxString& name)
-{
-    return folder + wxFileName::GetPathSeparator() + name;
 }
 
 } // namespace
@@ -114,7 +98,7 @@ bool CDremo::ConvertBackupFolders(const wxString& path)
     // Older backups stored samples as "udi"; the sample library lists them as "usmp".
     wxArrayString files;
     wxArrayString folders;
-    FileSystem::ListDir(InFolder(path, kPartitionSampLib), files, folders);
+    FileSystem::ListDir(InBackupFolder(path, kPartitionSampLib), files, folders);
     for (const wxString& file : files) {
         wxString folder;
         wxString name;
@@ -123,20 +107,10 @@ bool CDremo::ConvertBackupFolders(const wxString& path)
         if (extension == "udi") {
             // A sample left as "udi" is still taken by the sample library, so a failed
             // rename does not stop the restore.
-            FileSystem::MoveFile(file, InFolder(folder, name + kExtSampleDot));
+            FileSystem::MoveFile(file, InBackupFolder(folder, name + kExtSampleDot));
         }
     }
     return samplesMoved && programsMoved;
-}
-
-bool CDremo::RenameBackupFolder(const wxString& path, const wxString& oldName,
-                                const wxString& newName)
-{
-    const wxString from = InFolder(path, oldName);
-    if (!FileSystem::DirExists(from)) {
-        return true;
-    }
-    return FileSystem::MoveFile(from, InFolder(path, newName));
 }
 
 } // namespace Orsk::Product

@@ -22,10 +22,6 @@ public:
     // "Programs" becomes "Program", and every "udi" file below "Samp Lib" is renamed to
     // "usmp". False when a folder could not be renamed. A second run finds nothing to do.
     static bool ConvertBackupFolders(const wxString& path);
-    // Renames the folder oldName in path to newName; true when there was no such folder or
-    // the rename succeeded.
-    static bool RenameBackupFolder(const wxString& path, const wxString& oldName,
-                                   const wxString& newName);
 };
 
 } // namespace Orsk::Product

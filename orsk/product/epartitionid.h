@@ -18,6 +18,7 @@ enum EPartitionId : int32_t {
     PARTITION_SETTINGS = 9,
     PARTITION_PIANO_PEDAL = 10,
     PARTITION_DRAWBAR = 11,
+    PARTITION_PIPE = 12,
     PARTITION_NONE = 13, // native partitions and the null partition
 };
 

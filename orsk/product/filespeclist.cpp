@@ -61,4 +61,16 @@ const CFileSpec* CFileSpecList::FindFirst(const STypeCode& type, bool checkVersi
     return nullptr;
 }
 
+bool CFileSpecList::RemoveFirst(const wxString& extension, const STypeCode& type)
+{
+    for (size_t i = 0; i < Size(); ++i) {
+        const CFileSpec& spec = At(i);
+        if (spec.GetExtension().IsSameAs(extension, false) && spec.GetType() == type) {
+            Remove(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace Orsk::Product

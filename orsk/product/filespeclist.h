@@ -33,6 +33,10 @@ public:
     // the type, else the list's main extension (empty for an empty list).
     wxString GetExtension(const STypeCode& type, uint32_t version) const;
 
+    // Deletes the first kind of this extension (letter case ignored) and type code; false
+    // when there is none.
+    bool RemoveFirst(const wxString& extension, const STypeCode& type);
+
 private:
     const CFileSpec* FindFirst(const STypeCode& type, bool checkVersion, uint32_t version) const;
 };

@@ -2,12 +2,28 @@
 #include <algorithm>
 #include <array>
 
+#include "orsk/product/brallo.h"
+#include "orsk/product/bralloex.h"
+#include "orsk/product/bralloexpreupnov5.h"
+#include "orsk/product/brallofamily.h"
+#include "orsk/product/brallopreupnov5.h"
+#include "orsk/product/bralloprev400.h"
 #include "orsk/product/createmodel.h"
 #include "orsk/product/dremo.h"
 #include "orsk/product/eproductid.h"
+#include "orsk/product/fennik3.h"
+#include "orsk/product/fennik3family.h"
+#include "orsk/product/fennik3hp.h"
+#include "orsk/product/fennik3preupnov5.h"
+#include "orsk/product/fennik4.h"
+#include "orsk/product/fennik5.h"
+#include "orsk/product/fennik6.h"
+#include "orsk/product/merk2.h"
+#include "orsk/product/merk2d.h"
 #include "orsk/product/modelentry.h"
 #include "orsk/product/ostra.h"
 #include "orsk/product/ostra2.h"
+#include "orsk/product/tolva3.h"
 #include "orsk/product/varro4family.h"
 
 namespace Orsk::Product {
@@ -15,10 +31,21 @@ namespace Orsk::Product {
 namespace {
 
 const SModelEntry kCatalogue[] = {
+    {PRODUCT_BRALLO, &SelectFamily<CBrallo, CBrallo_PreUPNOv5, CBralloPreV400>,
+     &GetBralloOsRequirements},
     {PRODUCT_DREMO, &CreateModel<CDremo>},
+    {PRODUCT_FENNIK3, &SelectFamily<CFennik3, CFennik3_PreUPNOv5>, &GetFennik3OsRequirements},
+    {PRODUCT_BRALLO_EX, &SelectFamily<CBralloEX, CBralloEX_PreUPNOv5>, &GetBralloEXOsRequirements},
+    {PRODUCT_MERK2, &CreateModel<CMerk2>},
+    {PRODUCT_FENNIK3_HP, &CreateModel<CFennik3HP>},
+    {PRODUCT_MERK2D, &CreateModel<CMerk2D>},
+    {PRODUCT_FENNIK4, &CreateFennik4, nullptr, 1},
     {PRODUCT_VARRO4, &SelectVarro4Class, &GetVarro4OsRequirements},
+    {PRODUCT_FENNIK5, &CreateModelFromMinOS<CFennik5>},
+    {PRODUCT_FENNIK6, &CreateModel<CFennik6>},
     {PRODUCT_OSTRA, &CreateModel<COstra>},
     {PRODUCT_OSTRA2, &CreateModel<COstra2>},
+    {PRODUCT_TOLVA3, &CreateModel<CTolva3>},
 };
 
 } // namespace

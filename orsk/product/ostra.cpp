@@ -1,31 +1,23 @@
 #include "orsk/product/ostra.h"
 
 #include "orsk/product/filespec.h"
+#include "orsk/product/spartitionpianov6.h"
 #include "orsk/product/spartitionprogramostra.h"
-#include "orsk/product/spartitionsamplibv3.h"
+#include "orsk/product/spartitionsamplib.h"
 
 namespace Orsk::Product {
 
 namespace {
 
-const SCategoryDef kProgramCategories[] = {
-    {0}, {1}, {27}, {30}, {4}, {5}, {21}, {28}, {6}, {7}, {8}, {10}, {11}, {12}, {22}, {13}, {2},
-    {14}, {17}, {23, "EPiano1"}, {24, "EPiano2"},
-};
-
-constexpr COstraBase::SLayout kLayout = {"uopbundle", 1, "uol", "uos", kProgramCategories};
-
-std::unique_ptr<SPartitionSampLib> MakeSampleLibrary()
-{
-    auto samples = std::make_unique<SPartitionSampLibV3>();
-    samples->AddConvertibleSampleKind();
-    return samples;
-}
+constexpr COstraBase::SLayout kLayout = {"uopbundle", 1, "uol", "uos",
+                                         COstraBase::kOstraProgramCategories,
+                                         COstraBase::kOstraPianoBanks};
 
 } // namespace
 
 COstra::COstra(const SCaps& caps)
-    : COstraBase("Ulvo Ostra", caps, MakeSampleLibrary(),
+    : COstraBase("Ulvo Ostra", caps, std::make_unique<SPartitionPianoV6>(),
+                 MakeFormat3SampleLibrary(),
                  std::make_unique<SPartitionProgramOstra>(CFileSpec(STypeCode("uop"))), kLayout)
 {
     SetOSVersions(150, 150, kNoMaxOSVersion);

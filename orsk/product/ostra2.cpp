@@ -6,7 +6,9 @@
 #include "orsk/codec/scategory.h"
 #include "orsk/filestream/ulvofilestreambase.h"
 #include "orsk/product/filespec.h"
+#include "orsk/product/spartitionpianov6.h"
 #include "orsk/product/filetypes.h"
+#include "orsk/product/librarybanks.h"
 #include "orsk/product/samplelibrarybanks.h"
 #include "orsk/product/spartitionprogramuo2.h"
 #include "orsk/product/spartitionsamplibv4.h"
@@ -21,7 +23,8 @@ const SCategoryDef kProgramCategories[] = {
     {3, "Percussion Tuned"},
 };
 
-constexpr COstraBase::SLayout kLayout = {"uo2pbundle", 2, "uo2l", "uo2t", kProgramCategories};
+constexpr COstraBase::SLayout kLayout = {"uo2pbundle", 2, "uo2l", "uo2t", kProgramCategories,
+                                         COstraBase::kOstraPianoBanks};
 
 // The piano library banks of each piano bank of the instrument.
 const std::array<std::vector<int>, 6> kPianoLibraryBanks = {{
@@ -43,7 +46,8 @@ std::unique_ptr<SPartitionSampLib> MakeSampleLibrary()
 } // namespace
 
 COstra2::COstra2(const SCaps& caps)
-    : COstraBase("Ulvo Ostra 2", caps, MakeSampleLibrary(),
+    : COstraBase("Ulvo Ostra 2", caps, std::make_unique<SPartitionPianoV6>(),
+                 MakeSampleLibrary(),
                  std::make_unique<SPartitionProgramUO2>(CFileSpec(STypeCode("uo2p"))), kLayout)
 {
     SetOSVersions(100, 100, kNoMaxOSVersion);
@@ -52,24 +56,7 @@ COstra2::COstra2(const SCaps& caps)
 
 int COstra2::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const
 {
-    switch (kind) {
-    case LIBRARY_KIND_SAMPLE_LIBRARY:
-        if (bank < 0 || static_cast<unsigned>(bank) >= kSampleLibraryBankCount) {
-            return LIBRARY_BANKS_NONE;
-        }
-        keys.push_back(ToLibraryBankKey(GetSampleLibraryBankTable()[static_cast<size_t>(bank)]));
-        return LIBRARY_BANKS_ANSWERED;
-    case LIBRARY_KIND_OTHER:
-        if (bank >= 0 && static_cast<size_t>(bank) < kPianoLibraryBanks.size()) {
-            const std::vector<int>& banks = kPianoLibraryBanks[static_cast<size_t>(bank)];
-            keys.insert(keys.end(), banks.begin(), banks.end());
-        } else {
-            keys.push_back(-1);
-        }
-        return LIBRARY_BANKS_ANSWERED;
-    default:
-        return LIBRARY_BANKS_NONE;
-    }
+    return AnswerLibraryBanks(kind, bank, keys, kPianoLibraryBanks);
 }
 
 bool COstra2::HasRequiredOSBuild() const
@@ -112,7 +99,8 @@ int COstra2::Convert(const STypeCode& type, int streamType, int category, int ba
                      int* newBank, int* newLocation)
 {
     if (type == kTypePiano) {
-        return COstraBase::Convert(type, streamType, category, bank, location, newBank, newLocation);
+        return CPianoBankConvert::Convert(type, streamType, category, bank, location, newBank,
+                                          newLocation);
     }
     if (type != kTypeSample || streamType != FileStream::CUlvoFileStreamBase::STREAM_MBIN) {
         return 1;

@@ -1,5 +1,9 @@
 // The partition kinds: what each takes, checks and changes of the base description's
 // flags (SPartitionFlags holds the defaults).
+#include <algorithm>
+
+#include <wx/filename.h>
+
 #include "orsk/product/checkfilecntnonzero.h"
 #include "orsk/product/checkfilestatus.h"
 #include "orsk/product/epartitionid.h"
@@ -138,6 +142,13 @@ void SPartitionSampLib::AddConvertibleSampleKind()
 void SPartitionSampLib::AddConvertibleSample3Kind()
 {
     GetConvertibleSpecs().Add(CFileSpec(kExtSample3, kTypeSample));
+}
+
+bool SPartitionSampLib::IsConvertibleFile(const wxString& path) const
+{
+    const wxString extension = wxFileName(path).GetExt();
+    return std::any_of(GetConvertibleSpecs().begin(), GetConvertibleSpecs().end(),
+                       [&](const auto& spec) { return spec->GetExtension() == extension; });
 }
 
 SPartitionSampLibV1::SPartitionSampLibV1() : SPartitionSampLib(kSampleV1) {}

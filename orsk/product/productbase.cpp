@@ -186,15 +186,17 @@ bool CProductBase::SetFileSpec(const wxString& partition, const wxString& extens
     }
     CFileSpecList& specs = listed->GetPrimarySpecs();
     const STypeCode type = STypeCode::FromString(extension);
-    for (size_t i = 0; i < specs.Size(); ++i) {
-        const CFileSpec& spec = specs.At(i);
-        if (spec.GetExtension().IsSameAs(extension, false) && spec.GetType() == type) {
-            specs.Remove(i);
-            break;
-        }
-    }
+    specs.RemoveFirst(extension, type);
     specs.Add(CFileSpec(extension, type, minVersion, maxVersion, description));
     return true;
+}
+
+void CProductBase::RemoveFileSpec(const wxString& extension)
+{
+    const STypeCode type = STypeCode::FromString(extension);
+    for (const auto& partition : m_owned) {
+        partition->GetPrimarySpecs().RemoveFirst(extension, type);
+    }
 }
 
 SPartition* CProductBase::FindListed(const wxString& name)
@@ -236,6 +238,17 @@ void CProductBase::SetKeyRange(int lowest, int highest)
 {
     m_lowestKey = lowest;
     m_highestKey = highest;
+}
+
+int CProductBase::ApplyVariantKeys(std::span<const SVariantKeys> ranges, uint16_t variant)
+{
+    for (const SVariantKeys& range : ranges) {
+        if (range.variant == variant) {
+            SetKeyRange(range.lowest, range.highest);
+            return VARIANT_APPLIED;
+        }
+    }
+    return VARIANT_UNKNOWN;
 }
 
 } // namespace Orsk::Product

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,13 @@ public:
     };
 
     using CPartitionMap = std::map<wxString, const SPartition*>;
+
+    // The keyboard range of one hardware variant, as MIDI note numbers.
+    struct SVariantKeys {
+        uint16_t variant;
+        int lowest;
+        int highest;
+    };
 
     CProductBase(const wxString& name, const SCaps& caps);
     CProductBase(const CProductBase&) = delete;
@@ -140,6 +148,10 @@ public:
                      int32_t maxVersion, const wxString& description);
 
 protected:
+    // Deletes the first kind of that extension (and the type code of the same text) from
+    // the accepted kinds of every partition. Only for model constructors.
+    void RemoveFileSpec(const wxString& extension);
+
     // Takes ownership and lists the partition under its name; a name already listed keeps
     // its first partition. The partition stays owned and valid either way.
     SPartition& AddPartition(std::unique_ptr<SPartition> partition);
@@ -155,6 +167,10 @@ protected:
     void SetOSVersions(uint32_t minimum, uint32_t recommended, uint32_t maximum);
     void SetBackupKind(const wxString& extension, const wxString& name);
     void SetKeyRange(int lowest, int highest);
+
+    // Sets the range of the variant listed (VARIANT_APPLIED); a variant not listed keeps the
+    // keys as they were (VARIANT_UNKNOWN).
+    int ApplyVariantKeys(std::span<const SVariantKeys> ranges, uint16_t variant);
     void SetLastError(const wxString& text) { m_lastError = text; }
 
 private:

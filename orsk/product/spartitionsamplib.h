@@ -20,6 +20,9 @@ public:
     // files (type "usmp", any version).
     void AddConvertibleSampleKind();
     void AddConvertibleSample3Kind();
+    // Whether a local file's extension (letter case counts) is that of a kind taken after
+    // conversion.
+    bool IsConvertibleFile(const wxString& path) const;
 
 protected:
     SPartitionSampLib(const CFileSpec& spec, ESampleNameMode mode);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "orsk/product/backupfolders.h"
 #include "orsk/product/dremo.h"
 #include "orsk/product/spartition.h"
 #include "tests/support/scratchfolder.h"
@@ -80,16 +81,16 @@ TEST(Dremo, RefusesABackupWhoseFoldersCannotBeRenamed)
                                        "Samples/", "Samples/a.udi"}));
 }
 
-TEST(Dremo, RenameBackupFolder)
+TEST(BackupFolders, RenameBackupFolder)
 {
     CScratchFolder backup;
-    EXPECT_TRUE(CDremo::RenameBackupFolder(backup.GetPath(), "Missing", "Other"));
+    EXPECT_TRUE(RenameBackupFolder(backup.GetPath(), "Missing", "Other"));
     backup.Write("Old/x", "x");
-    EXPECT_TRUE(CDremo::RenameBackupFolder(backup.GetPath(), "Old", "New"));
+    EXPECT_TRUE(RenameBackupFolder(backup.GetPath(), "Old", "New"));
     EXPECT_EQ(backup.List(), (CListing{"New/", "New/x"}));
     // A file of the old name is no folder to rename.
     backup.Write("Old", "file");
-    EXPECT_TRUE(CDremo::RenameBackupFolder(backup.GetPath(), "Old", "New"));
+    EXPECT_TRUE(RenameBackupFolder(backup.GetPath(), "Old", "New"));
     EXPECT_EQ(backup.List(), (CListing{"New/", "New/x", "Old"}));
 }
 

@@ -127,6 +127,135 @@ std::vector<SPartitionRow> DremoPartitions(const char* sampleKind)
     };
 }
 
+// The first Brallo generation: pianos, whose locations the instrument numbers in its own
+// order, then programs and synth programs.
+std::vector<SPartitionRow> BralloPartitions(bool multiLocationPianos, const char* pianoKinds)
+{
+    return {
+        Native("Native (FFS)"),
+        {"Piano", 0, "piano",
+         multiLocationPianos ? "0 1 0 1 1 0 1 0 0 0 1 0 1 0 0 0" : "0 1 0 0 1 0 1 0 0 0 1 0 1 0 0 0",
+         pianoKinds, "", {0}, "", "", "|||", kNativeLocations, ""},
+        {"Program", 2, "program", "0 1 0 0 0 1 0 0 0 0 1 0 0 0 0 0", "ubpg", "", {0}, "", "", "|||",
+         kNativeLocations, ""},
+        {"Synth", 4, "synth program", "0 1 0 0 0 1 0 0 0 0 1 0 0 0 0 0", "ubs", "", {0}, "", "",
+         "|||", kNativeLocations, ""},
+    };
+}
+
+const char* const kFennikCategories = "18 19 20 21 22 23=EPiano1 24=EPiano2 25 14 17";
+constexpr const char* kSampleLibV1V2Flags = "0 1 0 0 0 0 0 1 0 0 1 0 1 0 0 1";
+
+std::vector<SPartitionRow> Fennik3Partitions(const char* programLocations)
+{
+    return {
+        Native("Native (Piano)"),
+        Native("Native (Samp Lib)"),
+        {"Piano", 0, "piano", "0 1 0 1 0 0 1 0 0 0 1 0 1 0 0 0", "upno", "", {0}, "", "", "|||",
+         kNativeLocations, ""},
+        {"Samp Lib", 1, "sample", kSampleLibV1V2Flags, "usmp", "", {0}, "", "", "|||",
+         kNativeLocations, ""},
+        {"Program", 2, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "ufpg", "", {0}, "", "", "|||",
+         programLocations, kFennikCategories},
+        {"Live", 8, "file", "0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "ufli", "", {}, "", "", "|||",
+         kNativeLocations, ""},
+        {"System", 9, "file", "0 0 1 0 0 0 0 0 0 0 1 0 0 0 1 0", "ufsy", "", {}, "", "", "|||",
+         kNativeLocations, ""},
+        {"Organ Presets", 11, "preset", "0 1 0 0 0 0 1 0 0 0 1 0 0 0 0 0", "ufop", "", {0}, "", "",
+         "|||", kNativeLocations, ""},
+    };
+}
+
+std::vector<SPartitionRow> Fennik4Partitions()
+{
+    return {
+        Native("Piano (Native)"),
+        Native("Samp Lib (Native)"),
+        {"Piano", 0, "piano", "0 1 0 0 0 0 1 0 0 0 1 0 1 1 0 0", "upno", "", {0}, "", "",
+         "program|programs||", kNativeLocations, ""},
+        {"Samp Lib", 1, "sample", "0 1 0 0 0 0 0 1 0 0 1 0 1 1 0 1", "usmp", "", {0}, "", "",
+         "program|programs||", kNativeLocations, ""},
+        {"Program", 2, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "uf4p", "", {0}, "uf4pbundle",
+         "Piano/Samp Lib / ", "||piano/sample|pianos/samples", "01:1 02:1 02:2 02:3",
+         kFennikCategories},
+        {"Live", 8, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "uf4l", "", {}, "", "", "|||",
+         kNativeLocations, ""},
+        {"Settings", 9, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 1 0", "uf4s", "", {}, "", "", "|||",
+         kNativeLocations, ""},
+    };
+}
+
+// Units with set lists: the set list uses programs, four to a song.
+std::vector<SPartitionRow> Fennik5Partitions(bool setLists)
+{
+    return {
+        Native("Piano (Native)"),
+        {"Piano", 0, "piano", "0 1 0 0 0 0 1 0 0 0 1 0 1 1 0 0", setLists ? "upno upno" : "upno",
+         "", {0}, "", "", "program|programs||", kNativeLocations, ""},
+        Native("Samp Lib (Native)"),
+        {"Samp Lib", 1, "sample",
+         setLists ? "0 1 0 0 0 0 0 1 0 1 1 0 1 1 0 1" : "0 1 0 0 0 0 0 1 0 0 1 0 1 1 0 1", "usmp",
+         "", {0}, "", "", "program|programs||", kNativeLocations, ""},
+        {"Program", 2, "program",
+         setLists ? "0 1 0 0 0 1 0 0 0 0 1 0 0 1 0 0" : "0 1 0 0 0 1 0 0 0 0 1 0 0 0 0 0", "uf5p",
+         "", {0}, "uf5pbundle", "Piano, Samp Lib / ",
+         setLists ? "song|songs|piano/sample|pianos/samples" : "||piano/sample|pianos/samples",
+         kNativeLocations, kFennikCategories},
+        {"Set List", 7, "song",
+         setLists ? "0 1 0 0 0 1 0 0 0 0 1 0 0 0 0 0" : "0 1 1 0 0 1 0 0 0 0 1 0 0 0 0 0", "uf5t",
+         "", {0}, setLists ? "uf5tbundle" : "",
+         setLists ? "A Program, B Program, C Program, D Program / Program" : "",
+         setLists ? "||program|programs" : "|||", kNativeLocations, ""},
+        {"Live", 8, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "uf5l", "", {}, "", "", "|||",
+         kNativeLocations, ""},
+        {"Settings", 9, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 1 0", "uf5s", "", {}, "", "", "|||",
+         kNativeLocations, ""},
+    };
+}
+
+// The Ostra's layout with the Fennik 6's kinds and program rows of four.
+std::vector<SPartitionRow> Fennik6Partitions()
+{
+    std::vector<SPartitionRow> rows = OstraPartitions(false);
+    rows[6].kinds = "uf6p";
+    rows[6].bundle = "uf6pbundle";
+    rows[6].locations = "11 21 22 23";
+    rows[7].kinds = "uf6l";
+    rows[8].kinds = "uf6t";
+    return rows;
+}
+
+const char* const kOrganCategories = "18 20 19 26 17";
+
+// The Merk2 takes any file into "Pipe (Native)" and backs its pipe sounds up.
+std::vector<SPartitionRow> OrganPartitions(bool merk2, const char* program, const char* bundle,
+                                           const char* live, const char* settingsName,
+                                           const char* settings)
+{
+    return {
+        {"Pipe (Native)", 13, "file",
+         merk2 ? "1 0 1 0 0 0 0 0 1 0 1 0 0 0 0 0" : "0 0 1 0 0 0 0 0 1 0 1 0 0 0 0 0", "", "", {},
+         "", "", "|||", kNativeLocations, ""},
+        {"Pipe", 12, "file",
+         merk2 ? "0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0" : "0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "upip", "",
+         {0, 2}, "", "", "|||", kNativeLocations, ""},
+        {"Program", 2, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", program, "", {0}, bundle, "",
+         "|||", kNativeLocations, kOrganCategories},
+        {"Live", 8, "file", "0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0", live, "", {}, "", "", "|||",
+         kNativeLocations, ""},
+        {settingsName, 9, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 1 0", settings, "", {}, "", "", "|||",
+         kNativeLocations, ""},
+    };
+}
+
+std::vector<SPartitionRow> Tolva3Partitions()
+{
+    std::vector<SPartitionRow> rows =
+        OrganPartitions(false, "ut3p", "ut3pbundle", "ut3l", "Settings", "ut3t");
+    rows.push_back(Native("E2P FFS"));
+    return rows;
+}
+
 std::string GenericCategories()
 {
     std::string ids;
@@ -167,6 +296,49 @@ const std::vector<SModelRow>& Models()
          DremoPartitions("usmp udi")},
         {"dremo-old-samples", false, "Ulvo Dremo", 200, 214, kNone, "udb", "Ulvo Dremo Backup", 36,
          84, {0}, {}, DremoPartitions("usmp udi")},
+        // The first Brallo generation, the Fennik line and the organs, by product id.
+        {"brallo", false, "Ulvo Brallo", 500, 508, kNone, "ubb", "Ulvo Brallo Backup", 0, 0, {0},
+         {{"usp", "Ulvo Brallo Piano"},
+          {"ubs", "Ulvo Brallo Synth Program"},
+          {"ubb", "Ulvo Brallo Backup"}},
+         BralloPartitions(false, "usp upno")},
+        {"brallo-preupnov5", false, "Ulvo Brallo", 400, 420, 499, "ubb", "Ulvo Brallo Backup", 0, 0,
+         {0}, {}, BralloPartitions(true, "usp upno")},
+        {"brallo-prev400", false, "Ulvo Brallo", 312, 399, 399, "ubb", "Ulvo Brallo Backup", 0, 0,
+         {0}, {{"upno", "Unsupported File Extension: upno"}, {"usp", "Ulvo Brallo Piano"}},
+         BralloPartitions(true, "usp")},
+        {"fennik3", false, "Ulvo Fennik 3", 250, 314, kNone, "ufb", "Ulvo Fennik 3 Backup", 36, 96,
+         {0}, {{"ufop", "Ulvo Fennik 3 Preset"}, {"ufpg", "Ulvo Fennik 3 Program"}},
+         Fennik3Partitions("1A 3A 3B 4A")},
+        {"fennik3-preupnov5", false, "Ulvo Fennik 3", 100, 206, 206, "ufb", "Ulvo Fennik 3 Backup",
+         29, 101, {0}, {}, Fennik3Partitions("1A 3A 3B 4A")},
+        {"brallo-ex", false, "Ulvo Brallo EX", 550, 608, kNone, "ubb", "Ulvo Brallo Backup", 0, 0,
+         {0}, {{"upno", "Ulvo Brallo EX Piano"}}, BralloPartitions(false, "usp upno")},
+        {"brallo-ex-preupnov5", false, "Ulvo Brallo EX", 400, 516, 549, "ubb",
+         "Ulvo Brallo Backup", 0, 0, {0}, {}, BralloPartitions(true, "usp upno")},
+        {"merk2", false, "Ulvo Merk2", 100, 132, kNone, "umb", "Ulvo Merk2 Backup", 0, 0, {0},
+         {{"upip", "Ulvo Merk2 File"}, {"umpg", "Ulvo Merk2 Program"}},
+         OrganPartitions(true, "umpg", "", "umli", "System", "umsy")},
+        {"fennik3hp", false, "Ulvo Fennik 3 HP", 100, 314, kNone, "ufb", "Ulvo Fennik 3 Backup", 29,
+         101, {0}, {{"ufb", "Ulvo Fennik 3 HP Backup"}}, Fennik3Partitions("01:1 02:1 02:2 02:3")},
+        {"merk2d", false, "Ulvo Merk2D", 100, 112, kNone, "um2b", "Ulvo Merk2D Backup", 0, 0, {0},
+         {{"um2p", "Ulvo Merk2D Program"}},
+         OrganPartitions(false, "um2p", "", "um2l", "System", "um2s")},
+        {"fennik4d", false, "Ulvo Fennik 4", 100, 120, kNone, "uf4db", "Ulvo Fennik 4D Backup", 36,
+         96, {0}, {{"uf4pbundle", "Ulvo Fennik 4 Program Bundle"}}, Fennik4Partitions()},
+        {"fennik4-sw", false, "Ulvo Fennik 4", 100, 120, kNone, "uf4b", "Ulvo Fennik 4SW/HP Backup",
+         29, 101, {0}, {}, Fennik4Partitions()},
+        {"fennik5", false, "Ulvo Fennik 5", 100, 140, kNone, "uf5b", "Ulvo Fennik 5 Backup", 36, 96,
+         {0, 1}, {{"uf5tbundle", "Ulvo Fennik 5 Song Bundle"}, {"uf5t", "Ulvo Fennik 5 Song"}},
+         Fennik5Partitions(true)},
+        {"fennik5-ftv8", false, "Ulvo Fennik 5", 100, 140, kNone, "uf5b", "Ulvo Fennik 5 Backup", 29,
+         101, {0, 1}, {{"uf5tbundle", "Unsupported File Extension: uf5tbundle"}},
+         Fennik5Partitions(false)},
+        {"fennik6", false, "Ulvo Fennik 6", 250, 250, kNone, "uf6b", "Ulvo Fennik 6 Backup", 28, 100,
+         {1}, {{"usmp3", "Ulvo Fennik 6 Sample"}, {"uf6pbundle", "Ulvo Fennik 6 Program Bundle"}},
+         Fennik6Partitions()},
+        {"tolva3", false, "Ulvo Tolva 3", 100, 112, kNone, "ut3b", "Ulvo Tolva 3 Backup", 0, 0, {0},
+         {{"ut3pbundle", "Ulvo Tolva 3 Program Bundle"}}, Tolva3Partitions()},
     };
     return rows;
 }

@@ -1,0 +1,40 @@
+#include "orsk/product/fennik3base.h"
+
+#include "orsk/product/epartitionid.h"
+#include "orsk/product/filespec.h"
+#include "orsk/product/samplelibrarykind.h"
+#include "orsk/product/spartitionlive.h"
+#include "orsk/product/spartitionnative.h"
+#include "orsk/product/spartitionprogram.h"
+#include "orsk/product/spartitionsamplib.h"
+#include "orsk/product/spartitionsettings.h"
+
+namespace Orsk::Product {
+
+CFennik3Base::CFennik3Base(const wxString& name, const SCaps& caps, const STables& tables,
+                           std::unique_ptr<SPartition> piano, const SSampleFormat2& sampleFormat2,
+                           std::unique_ptr<SPartitionProgram> program)
+    : CFennikBase(name, caps, tables)
+{
+    SetBackupKind("ufb", "Ulvo Fennik 3 Backup");
+
+    AddNewPartition<SPartitionNative>("Native (Piano)");
+    AddNewPartition<SPartitionNative>("Native (Samp Lib)");
+    piano->GetFlags().multiLocationFiles = true;
+    AddPartition(std::move(piano));
+    AddPartition(MakeSampleLibraryV1OrV2(caps, sampleFormat2.os, sampleFormat2.build));
+    AddCategories(*program, GetProgramCategories());
+    AddPartition(std::move(program));
+
+    AddNewPartition<SPartitionLive>(CFileSpec(STypeCode("ufli"))).GetFlags().backedUp = false;
+    AddNewPartition<SPartitionSettings>("System", CFileSpec(STypeCode("ufsy"))).GetFlags().backedUp =
+        false;
+
+    SPartition& presets = AddNewPartition<SPartitionUserE2P>(PARTITION_DRAWBAR, "Organ Presets",
+                                                             "preset", CFileSpec(STypeCode("ufop")));
+    presets.GetFlags().dualView = false;
+    presets.GetFlags().categoryBanks = true;
+    presets.GetFlags().categoriesSettable = false;
+}
+
+} // namespace Orsk::Product

@@ -1,0 +1,138 @@
+#include "orsk/product/fennik5.h"
+
+#include "orsk/product/backupfolders.h"
+#include "orsk/product/epartitionid.h"
+#include "orsk/product/filespec.h"
+#include "orsk/product/librarybanks.h"
+#include "orsk/product/sbundlesettings.h"
+#include "orsk/product/spartitionlive.h"
+#include "orsk/product/spartitionnative.h"
+#include "orsk/product/spartitionpianov5.h"
+#include "orsk/product/spartitionpianov6.h"
+#include "orsk/product/spartitionprogram.h"
+#include "orsk/product/spartitionsamplibv2.h"
+#include "orsk/product/spartitionsettings.h"
+#include "orsk/product/srelatedlibrarybanks.h"
+
+namespace Orsk::Product {
+
+namespace {
+
+// Samples 1 to 99, then A0 to A9, B0, ...
+class SPartitionSampLibFennik5_V2 : public SPartitionSampLibV2 {
+public:
+    wxString FormatLocation(uint32_t location) const override
+    {
+        if (location < 99) {
+            return wxString::Format("%u", location + 1);
+        }
+        const uint32_t beyond = location - 99;
+        return wxString::Format("%c%u", static_cast<char>('A' + beyond / 10), beyond % 10);
+    }
+};
+
+constexpr std::array<int, 8> kPianoBankTable = {3, 0, 2, 2, 4, 0, 1, 5};
+const std::vector<int> kLibraryBanks[] = {{5, 1, 16, 8, 0}, {6}, {3, 2}, {14, 15}, {4}, {7}};
+const CProductBase::SVariantKeys kVariants[] = {{0, 36, 96}, {1, 29, 101}, {2, 29, 101}};
+
+const SRelatedLibraryBanks kRelatedBanks[] = {
+    {{LibraryBankEntry(10, 0), LibraryBankEntry(10, 4), LibraryBankEntry(10, 7)},
+     {LibraryBankEntry(10, 4), LibraryBankEntry(10, 0), LibraryBankEntry(10, 7)}},
+    {{LibraryBankEntry(10, 3), LibraryBankEntry(1, 0)},
+     {LibraryBankEntry(1, 0), LibraryBankEntry(10, 3)}},
+};
+
+constexpr int kSetListBanks = 4;
+// Set lists reach the instrument from this file-transfer protocol on.
+constexpr uint32_t kSetListProtocol = 9;
+
+std::unique_ptr<SPartition> MakePiano(uint32_t osVersion)
+{
+    if (osVersion <= 144) {
+        return std::make_unique<SPartitionPianoV5>();
+    }
+    return std::make_unique<SPartitionPianoV6>();
+}
+
+} // namespace
+
+CFennik5::CFennik5(const SCaps& caps)
+    : CFennikBase("Ulvo Fennik 5", caps, {{kPianoBankTable, 3}, kLibraryBanks, kVariants})
+{
+    SetOSVersions(100, 140, kNoMaxOSVersion);
+    SetBackupKind("uf5b", "Ulvo Fennik 5 Backup");
+
+    AddNewPartition<SPartitionNative>("Piano (Native)");
+    SPartition& piano = AddPartition(MakePiano(caps.osVersion));
+    AddNewPartition<SPartitionNative>("Samp Lib (Native)");
+    SPartition& samples = AddNewPartition<SPartitionSampLibFennik5_V2>();
+    samples.GetFlags().categoriesSettable = caps.osVersion >= 101 && caps.osBuild >= 379;
+
+    SPartition& program = AddNewPartition<SPartitionProgram>(CFileSpec(STypeCode("uf5p")));
+    program.GetFlags().categoriesSettable = false;
+    program.SetBankLayout({true, "Program Bundle", "uf5pbundle"},
+                          {.dependency1 = &piano, .dependency2 = &samples, .slotCount = 1,
+                           .mode = 2, .slotNoun = "Slot", .labelStyle = 1});
+    AddCategories(program, GetProgramCategories());
+
+    SPartition& setList = AddNewPartition<SPartitionUserE2P>(PARTITION_LIST, "Set List", "song",
+                                                             CFileSpec(STypeCode("uf5t")));
+    setList.GetFlags().categoriesSettable = false;
+    if (caps.fileTransferVersion < kSetListProtocol) {
+        setList.GetFlags().hidden = true;
+    } else {
+        setList.SetBankLayout({true, "Song Bundle", "uf5tbundle"},
+                              {.dependency1 = &program, .slotCount = kSetListBanks, .mode = 1,
+                               .slotNoun = "Program", .labelStyle = 1});
+    }
+
+    AddNewPartition<SPartitionLive>(CFileSpec(STypeCode("uf5l")));
+    AddNewPartition<SPartitionSettings>("Settings", CFileSpec(STypeCode("uf5s")));
+}
+
+void CFennik5::GetRelatedLibraryBanks(int key, std::vector<int>& keys) const
+{
+    AppendRelatedLibraryBanks(kRelatedBanks, key, keys);
+}
+
+bool CFennik5::HasUniqueFileNames() const
+{
+    return true;
+}
+
+bool CFennik5::IsContentVersionSupported(int version) const
+{
+    return version == 0 || version == 1;
+}
+
+int CFennik5::CheckArchiveVersion(bool bundle, const wxString& archive, int)
+{
+    if (bundle || RenameSetListFolders(archive)) {
+        return ARCHIVE_ACCEPTED;
+    }
+    SetLastError("The backup archive you have selected could not be prepared for the Ulvo "
+                 "Fennik 5: its set-list folders \"Bank 1\" to \"Bank 4\" could not be renamed "
+                 "to \"Set List 1\" to \"Set List 4\".\n\nMake sure there is enough free disk "
+                 "space and that the temporary folder may be written to, then try again.");
+    return ARCHIVE_NOT_CONVERTED;
+}
+
+const SBundleSettings& CFennik5::GetBundleSettings() const
+{
+    static const SBundleSettings kSettings{true, 1};
+    return kSettings;
+}
+
+bool CFennik5::RenameSetListFolders(const wxString& path)
+{
+    const wxString setLists = InBackupFolder(path, "Set List");
+    bool renamed = true;
+    for (int bank = 1; bank <= kSetListBanks; ++bank) {
+        renamed = RenameBackupFolder(setLists, wxString::Format("Bank %d", bank),
+                                     wxString::Format("Set List %d", bank)) &&
+                  renamed;
+    }
+    return renamed;
+}
+
+} // namespace Orsk::Product
