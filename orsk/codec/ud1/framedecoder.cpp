@@ -1,5 +1,7 @@
 #include "orsk/codec/ud1/framedecoder.h"
 
+#include <utility>
+
 #include <wx/string.h>
 
 #include "orsk/codec/binstream.h"
@@ -97,18 +99,41 @@ bool CFrameDecoder::ReadResiduals(CBinStream& in, int32_t width, int32_t count, 
     return true;
 }
 
+namespace {
+
+// Prediction of one order over one channel's values (every channels-th residual), which
+// become the values in place. Arithmetic wraps at 32 bits, as the instrument's does.
+template <int32_t Order>
+void PredictChannel(std::array<int32_t, 32>& history, uint32_t& index, int32_t* residuals, int32_t count,
+                    int32_t channels)
+{
+    const TPredictorRow& row = kPredictor[size_t(Order)];
+    for (int32_t j = 0; j < count; j += channels) {
+        uint32_t prediction = 0;
+        for (int32_t k = 1; k <= Order; ++k)
+            prediction += uint32_t(row[size_t(k - 1)]) * uint32_t(history[(index - uint32_t(k)) & 31]);
+        const int32_t value = int32_t(prediction + uint32_t(residuals[j]));
+        history[index] = value;
+        index = (index + 1) & 31;
+        residuals[j] = value;
+    }
+}
+
+template <int32_t... Orders>
+void PredictOrder(int32_t order, std::array<int32_t, 32>& history, uint32_t& index, int32_t* residuals,
+                  int32_t count, int32_t channels, std::integer_sequence<int32_t, Orders...>)
+{
+    ((order == Orders ? PredictChannel<Orders>(history, index, residuals, count, channels) : void()), ...);
+}
+
+} // namespace
+
 void CFrameDecoder::Predict(int32_t order, int32_t count, int32_t channels)
 {
-    const TPredictorRow& row = kPredictor[size_t(order)];
-    for (int32_t j = 0; j < count; ++j) {
-        SChannel& channel = m_channels[size_t(j % channels)];
-        uint32_t prediction = 0;
-        for (int32_t k = 1; k <= order; ++k)
-            prediction += uint32_t(row[size_t(k - 1)]) * uint32_t(channel.history[(channel.index - uint32_t(k)) & 31]);
-        const int32_t value = int32_t(prediction + uint32_t(m_residuals[size_t(j)]));
-        channel.history[channel.index] = value;
-        channel.index = (channel.index + 1) & 31;
-        m_residuals[size_t(j)] = value;
+    for (int32_t c = 0; c < channels && c < count; ++c) {
+        SChannel& channel = m_channels[size_t(c)];
+        PredictOrder(order, channel.history, channel.index, m_residuals.data() + c, count - c, channels,
+                     std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>());
     }
 }
 
