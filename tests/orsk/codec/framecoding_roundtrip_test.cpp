@@ -46,15 +46,13 @@ TEST(FrameCodingRoundTrip, GeneratedCorpus)
                 for (int32_t channels : {1, 2}) {
                     for (int32_t frames : Lengths(*set.params, channels)) {
                         for (bool looped : {false, true}) {
-                            SStrokeSpec spec;
-                            spec.signal = signal;
-                            spec.bits = bits;
-                            spec.channels = channels;
-                            spec.frames = frames;
-                            spec.looped = looped;
-                            spec.loopStart = frames / 2;
-                            spec.seed = uint32_t(++strokes);
-                            const auto source = MakeStroke(spec);
+                            const auto source = MakeStroke({.signal = signal,
+                                                            .bits = bits,
+                                                            .channels = channels,
+                                                            .frames = frames,
+                                                            .looped = looped,
+                                                            .loopStart = frames / 2,
+                                                            .seed = uint32_t(++strokes)});
                             const std::string name = std::string(set.name) + (signal == SIGNAL_SINE ? " sine " : " noise ") +
                                                      std::to_string(bits) + " bits, " + std::to_string(channels) +
                                                      " ch, " + std::to_string(frames) + " frames" +

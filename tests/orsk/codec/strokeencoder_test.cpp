@@ -67,23 +67,13 @@ SEncoded Encode(const SCodecParams& params, const CSmpStream& source, bool loope
 
 std::unique_ptr<CSmpStreamMemory> Stroke(ESignal signal, int32_t frames, int32_t channels = 1, int32_t bits = 14)
 {
-    SStrokeSpec spec;
-    spec.signal = signal;
-    spec.frames = frames;
-    spec.channels = channels;
-    spec.bits = bits;
-    return MakeStroke(spec);
+    return MakeStroke({.signal = signal, .bits = bits, .channels = channels, .frames = frames});
 }
 
 std::unique_ptr<CSmpStreamMemory> Looped(ESignal signal, int32_t frames, int32_t loopStart, int32_t channels = 1)
 {
-    SStrokeSpec spec;
-    spec.signal = signal;
-    spec.frames = frames;
-    spec.channels = channels;
-    spec.looped = true;
-    spec.loopStart = loopStart;
-    return MakeStroke(spec);
+    return MakeStroke(
+        {.signal = signal, .channels = channels, .frames = frames, .looped = true, .loopStart = loopStart});
 }
 
 } // namespace
