@@ -11,8 +11,8 @@ struct SEncodeOptions {
     int32_t targetBits = 16;
     // Every block coded with order 0 (no prediction).
     bool order0Only = false;
-    // Every frame coded 16 bits wide: wider than the writer accepts, so such an encode
-    // always fails with "bandwidth too low"; it exists to test that path.
+    // Every frame coded 16 bits wide. The writer accepts at most 14, so such an encode
+    // fails with "bandwidth too low".
     bool fixedWidth16 = false;
     // How a source finer than the target is brought down: 0 by the difference of the
     // resolutions, 2 by as much as its peak needs, 1 not at all.

@@ -16,6 +16,8 @@ constexpr int64_t kLoopOffsetFrames = 5;
 bool IsValidSpan(const SSmpHeader& source, bool looped)
 {
     const int64_t ch = source.channels;
+    if (ch < 1)
+        return false;
     const int64_t first = source.firstEnd;
     const int64_t loop = source.loopStart;
     const int64_t end = source.end;
