@@ -126,7 +126,6 @@ private:
     };
     struct SErase {
         int32_t partition = -1;
-        bool whole = false;
         uint32_t total = 0;
         uint32_t done = 0;
         uint32_t deletedAtStart = 0;

@@ -17,7 +17,7 @@ void CFileServer::OnMessage(CReqEraseBlock& request)
     if (reply.m_status == STATUS_SUCCESS && request.m_blocks > m_content.DeletedBlocks(m_partition))
         reply.m_status = STATUS_FFS_NOT_ENOUGH_DELETED_BLOCKS;
     if (reply.m_status == STATUS_SUCCESS)
-        m_erase = SErase{m_partition, false, request.m_blocks, 0, m_content.DeletedBlocks(m_partition)};
+        m_erase = SErase{m_partition, request.m_blocks, 0, m_content.DeletedBlocks(m_partition)};
     Reply(reply);
 }
 
@@ -33,7 +33,7 @@ void CFileServer::OnMessage(CReqEraseAll& request)
         m_content.RemoveAll(m_partition);
         m_focus.erase(m_partition);
         const uint32_t total = layout.blockCount - std::min(layout.reservedBlocks, layout.blockCount);
-        m_erase = SErase{m_partition, true, total, 0, m_content.DeletedBlocks(m_partition)};
+        m_erase = SErase{m_partition, total, 0, m_content.DeletedBlocks(m_partition)};
     }
     Reply(reply);
 }
@@ -60,12 +60,9 @@ void CFileServer::AdvanceErase()
     const uint32_t step = m_eraseStep ? m_eraseStep : std::max<uint32_t>((erase.total + 3) / 4, 1);
     const uint32_t blocks = std::min(step, erase.total - erase.done);
     erase.done += blocks;
-    // A clean erases deleted space block by block; a format erases the whole partition,
-    // over which the deleted space is spread.
-    const uint64_t erased = !erase.whole ? erase.done
-                           : erase.total ? uint64_t{erase.deletedAtStart} * erase.done / erase.total
-                                         : erase.deletedAtStart;
-    const uint32_t remaining = erase.deletedAtStart - static_cast<uint32_t>(std::min<uint64_t>(erased, erase.deletedAtStart));
+    // Deleted space goes first, whether a clean erases only it or a format the whole
+    // partition.
+    const uint32_t remaining = erase.deletedAtStart - std::min(erase.done, erase.deletedAtStart);
     const uint32_t deleted = m_content.DeletedBlocks(erase.partition);
     if (deleted > remaining)
         m_content.EraseDeleted(erase.partition, deleted - remaining);

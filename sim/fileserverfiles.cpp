@@ -97,7 +97,8 @@ int32_t CFileServer::Create(const CReqFileCreate& request, SFileKey& placed)
             return STATUS_FILE_EXISTS;
     }
     file.data.reserve(file.size);
-    m_content.Add(m_partition, placed, std::move(file));
+    // Reported once, when it is closed: a file half written is no news yet.
+    m_content.Add(m_partition, placed, std::move(file), false);
     m_file = SOpenFile{placed, true, false};
     return STATUS_SUCCESS;
 }
@@ -155,7 +156,7 @@ int32_t CFileServer::Close(SFileKey key)
 {
     if (!m_file || m_file->key != key)
         return STATUS_FFS_FILE_IS_NOT_OPEN;
-    const bool incomplete = !m_content.Find(m_partition, key)->IsComplete();
+    const bool incomplete = m_file->writing && !m_content.Find(m_partition, key)->IsComplete();
     CloseOpenFile();
     // What was written stays, reported broken, until the computer deletes it.
     return incomplete ? STATUS_FILE_INCOMPLETE : STATUS_SUCCESS;

@@ -82,10 +82,11 @@ CInstrumentContent::CUsage CInstrumentContent::Usage(int32_t partition) const
             part.deleted, part.layout.reservedBlocks};
 }
 
-void CInstrumentContent::Add(int32_t partition, SFileKey key, SStoredFile file)
+void CInstrumentContent::Add(int32_t partition, SFileKey key, SStoredFile file, bool report)
 {
     m_partitions[partition].files[key] = std::move(file);
-    Report({partition, key.bank, key.location});
+    if (report)
+        Report({partition, key.bank, key.location});
 }
 
 void CInstrumentContent::Remove(int32_t partition, SFileKey key)

@@ -54,7 +54,7 @@ public:
     uint32_t FreeBlocks(int32_t partition) const { return Usage(partition)[1]; }
     uint32_t DeletedBlocks(int32_t partition) const { return m_partitions[partition].deleted; }
 
-    void Add(int32_t partition, SFileKey key, SStoredFile file);
+    void Add(int32_t partition, SFileKey key, SStoredFile file, bool report = true);
     // The file's blocks become deleted space where the partition keeps it, else free.
     void Remove(int32_t partition, SFileKey key);
     void Move(int32_t partition, SFileKey from, SFileKey to);
