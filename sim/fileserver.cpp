@@ -90,9 +90,9 @@ int32_t CFileServer::Gate(const CFileTransferMsg& request, EGate gate)
         Violation("file-transfer request " + std::to_string(request.GetCode()) + " has bytes after its fields");
         return STATUS_USB_SIZE_ERROR;
     }
-    if (m_erase && gate != GATE_ERASE)
+    if (m_erase && gate != GATE_ANY_TIME)
         return STATUS_FFS_ERASE_IN_PROGRESS;
-    if (gate != GATE_SESSION && m_partition < 0)
+    if (gate == GATE_PARTITION && m_partition < 0)
         return STATUS_PARTITION_ERROR;
     return STATUS_SUCCESS;
 }
@@ -166,7 +166,7 @@ void CFileServer::FlushNotices()
 void CFileServer::OnMessage(CReqReset& request)
 {
     CAckReset reply(this);
-    reply.m_status = Gate(request, GATE_ERASE);
+    reply.m_status = Gate(request, GATE_ANY_TIME);
     if (reply.m_status == STATUS_SUCCESS) {
         // A reset ends whatever the last session left: the open file, the open partition,
         // a running erase and the change notices.
@@ -181,7 +181,7 @@ void CFileServer::OnMessage(CReqReset& request)
 void CFileServer::OnMessage(CQryContentVersion& request)
 {
     CRpyContentVersion reply(this);
-    Gate(request, GATE_ERASE);  // the reply has no status: a refusal cannot be told
+    Gate(request, GATE_ANY_TIME);  // the reply has no status: a refusal cannot be told
     reply.m_contentVersion = m_content.ContentVersion();
     Reply(reply);
 }

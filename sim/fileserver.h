@@ -132,9 +132,10 @@ private:
     };
 
     // What every request must pass before it is carried out: an injected status, no bytes
-    // after its fields, no erase running (unless exempt), a partition opened by Begin (when
-    // needed). 0 when it may go ahead, else the status to answer.
-    enum EGate { GATE_SESSION, GATE_PARTITION, GATE_ERASE };
+    // after its fields, then by its kind: no erase running (session requests), and a
+    // partition opened by Begin (partition requests); the requests that run or stop an
+    // erase pass at any time. 0 when it may go ahead, else the status to answer.
+    enum EGate { GATE_SESSION, GATE_PARTITION, GATE_ANY_TIME };
     int32_t Gate(const Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EGate gate);
     void Reply(Tavik::Port::CMsgBase& reply);
     void Unexpected(const Tavik::Protocol::FileTransfer::CFileTransferMsg& message);

@@ -41,7 +41,7 @@ void CFileServer::OnMessage(CReqEraseAll& request)
 void CFileServer::OnMessage(CQryEraseStatus& request)
 {
     CRpyEraseStatus reply(this);
-    reply.m_status = Gate(request, GATE_ERASE);
+    reply.m_status = Gate(request, GATE_ANY_TIME);
     if (reply.m_status == STATUS_SUCCESS) {
         AdvanceErase();
         const SErase& erase = m_erase ? *m_erase : m_lastErase;
@@ -75,7 +75,7 @@ void CFileServer::AdvanceErase()
 void CFileServer::OnMessage(CReqEraseCancel& request)
 {
     CAckEraseCancel reply(this);
-    reply.m_status = Gate(request, GATE_ERASE);
+    reply.m_status = Gate(request, GATE_ANY_TIME);
     if (reply.m_status == STATUS_SUCCESS && !m_erase)
         reply.m_status = STATUS_ERASE_ERROR;
     if (reply.m_status == STATUS_SUCCESS) {
