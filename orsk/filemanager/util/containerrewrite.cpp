@@ -35,16 +35,33 @@ bool CopyPayload(Stream::IInput& input, Stream::IOutput& output, int64_t size)
     return true;
 }
 
+// Opens the file as it is stored; input is null when it cannot be opened.
+FileStream::EResult OpenStored(const wxString& path, FileStream::CMetaData& meta, bool verify,
+                               std::unique_ptr<Stream::IInput>& input)
+{
+    Stream::IInput* opened = nullptr;
+    const FileStream::EResult status = FileStream::OpenInputStream(
+        path, &opened, &meta, FileStream::IConvert::GetDefault(), !verify);
+    input.reset(opened);
+    if (status != FileStream::FS_SUCCESS)
+        input.reset();
+    return status;
+}
+
 } // namespace
+
+int ReadStoredMetaData(const wxString& path, FileStream::CMetaData* meta)
+{
+    std::unique_ptr<Stream::IInput> input;
+    return OpenStored(path, *meta, false, input);
+}
 
 int RewriteMetaData(const wxString& path, int bank, int location, bool verify)
 {
     const wxString temporary = path + ".temp";
     FileStream::CMetaData meta;
-    Stream::IInput* opened = nullptr;
-    const FileStream::EResult status = FileStream::OpenInputStream(
-        path, &opened, &meta, FileStream::IConvert::GetDefault(), !verify);
-    std::unique_ptr<Stream::IInput> input(opened);
+    std::unique_ptr<Stream::IInput> input;
+    const FileStream::EResult status = OpenStored(path, meta, verify, input);
     if (status != FileStream::FS_SUCCESS)
         return status;
     if (meta.GetBank() == bank && meta.GetLocation() == location)
@@ -73,11 +90,8 @@ int RewriteMetaData(const wxString& path, int bank, int location, bool verify)
 bool ReadStreamVersion(const wxString& path, int* value)
 {
     FileStream::CMetaData meta;
-    Stream::IInput* opened = nullptr;
-    const FileStream::EResult status = FileStream::OpenInputStream(
-        path, &opened, &meta, FileStream::IConvert::GetDefault(), true);
-    std::unique_ptr<Stream::IInput> input(opened);
-    if (status != FileStream::FS_SUCCESS)
+    std::unique_ptr<Stream::IInput> input;
+    if (OpenStored(path, meta, false, input) != FileStream::FS_SUCCESS)
         return false;
     const auto* file = dynamic_cast<const FileStream::CUlvoFileStreamBase*>(input.get());
     if (file == nullptr || file->GetStreamType() == FileStream::CUlvoFileStreamBase::STREAM_RAW)

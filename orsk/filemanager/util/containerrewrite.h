@@ -2,6 +2,10 @@
 
 #include <wx/string.h>
 
+namespace Orsk::FileStream {
+class CMetaData;
+}
+
 // The place a container file records (its bank and location) and the number in its inner
 // header, for files that go to another place than the one they came from: files from the
 // cache or a backup, and the backup conversions of the models.
@@ -20,6 +24,10 @@ enum ERewriteResult : int {
 // copy cannot be written whole or cannot take the file's place. On any failure the file is
 // as it was and no ".temp" file is left.
 int RewriteMetaData(const wxString& path, int bank, int location, bool verify);
+
+// The metadata of the file at path as stored (no model maps its place); 0 or the file's open
+// status.
+int ReadStoredMetaData(const wxString& path, FileStream::CMetaData* meta);
 
 // The number stored in the bank position of the inner header of a file in an MBIN or USP
 // container (for pianos the piano's type, 3 for a Wurlitzer). False when the file cannot be

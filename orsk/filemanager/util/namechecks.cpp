@@ -42,7 +42,9 @@ unsigned long LeadingNumber(const wxString& text)
     return value;
 }
 
-// The base names of a folder's files, for the unique-name test.
+// The base names of a folder's files, for the unique-name test; a name is also taken when
+// a file the collection does not show (a system or hidden file) already has the name the
+// renamed file would get.
 class CBaseNames : public IGetUniqueName {
 public:
     explicit CBaseNames(const std::vector<wxString>& paths)
@@ -50,13 +52,28 @@ public:
         for (const wxString& path : paths)
             m_names.push_back(GetBaseName(path));
     }
+    void SetTarget(const wxString& folder, const wxString& extension)
+    {
+        m_folder = folder;
+        m_extension = extension;
+    }
+    wxString TargetPath(const wxString& name) const
+    {
+        return JoinPath(m_folder, Protocol::FileTransfer::SBankInfo::ToPathComponent(name),
+                        m_extension);
+    }
     bool Exists(const wxString& name) const override
     {
-        return std::find(m_names.begin(), m_names.end(), name) != m_names.end();
+        if (std::find(m_names.begin(), m_names.end(), name) != m_names.end())
+            return true;
+        const wxString target = TargetPath(name);
+        return FileSystem::FileExists(target) || FileSystem::DirExists(target);
     }
 
 private:
     std::vector<wxString> m_names;
+    wxString m_folder;
+    wxString m_extension;
 };
 
 // Every file below the folder, ordered by file name (then path, so the order is stable).
@@ -80,7 +97,7 @@ enum EStep { STEP_DONE, STEP_RENAMED, STEP_FAILED };
 // Renames the first file that needs it.
 EStep RenameFirstOffender(const std::vector<wxString>& paths)
 {
-    const CBaseNames names(paths);
+    CBaseNames names(paths);
     wxString previous;
     for (const wxString& path : paths) {
         wxString folder;
@@ -92,17 +109,11 @@ EStep RenameFirstOffender(const std::vector<wxString>& paths)
             previous = base;
             continue;
         }
+        names.SetTarget(folder, extension);
         wxString unique;
         if (!names.GetUniqueName(base, unique))
             return STEP_FAILED;
-        const wxString target = JoinPath(
-            folder, Protocol::FileTransfer::SBankInfo::ToPathComponent(unique), extension);
-        // Never replace a file: one the collection does not show (a system or hidden file)
-        // may sit under the new name.
-        if (FileSystem::FileExists(target) || FileSystem::DirExists(target) ||
-            !FileSystem::MoveFile(path, target))
-            return STEP_FAILED;
-        return STEP_RENAMED;
+        return FileSystem::MoveFile(path, names.TargetPath(unique)) ? STEP_RENAMED : STEP_FAILED;
     }
     return STEP_DONE;
 }

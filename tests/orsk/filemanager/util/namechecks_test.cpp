@@ -100,12 +100,12 @@ TEST_F(MakeNamesUniqueTest, MissingFolderIsNothingToDo)
 
 TEST_F(MakeNamesUniqueTest, NeverReplacesAFileItCannotSee)
 {
-    // A hidden file is not collected, but sits where the rename would go.
-    m_backup.Write("Song/.Tune.ub3s", "hidden");
-    m_backup.Write("Song/Tune#1.ub3s", "song");
+    // A folder is not collected, but sits where the rename would go.
+    m_backup.Write("Song/Tune 2.ub3s/inside", "folder");
+    m_backup.Write("Song/Tune#1.ub3s", "copy");
     ASSERT_TRUE(MakeNamesUnique(m_backup.GetPath(), "Song"));
-    EXPECT_EQ(Sorvel::Test::ReadFile(m_backup.Path("Song/.Tune.ub3s")), "hidden");
-    EXPECT_EQ(Sorvel::Test::ReadFile(m_backup.Path("Song/Tune.ub3s")), "song");
+    EXPECT_EQ(Sorvel::Test::ReadFile(m_backup.Path("Song/Tune 2.ub3s/inside")), "folder");
+    EXPECT_EQ(Sorvel::Test::ReadFile(m_backup.Path("Song/Tune 3.ub3s")), "copy");
 }
 
 TEST_F(MakeNamesUniqueTest, GivesUpWhenNoNumberIsFree)
