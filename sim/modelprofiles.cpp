@@ -32,6 +32,11 @@ const std::vector<SModelProfile>& GetModelProfiles()
         {"ostra2", Model(56, 100, 12, 10, 0, "Ulvo Ostra 2")},
         {"ostra2-73", Model(56, 100, 12, 10, 1, "Ulvo Ostra 2")},
         {"dremo", Model(5, 214, 626, 6, 0, "Ulvo Dremo")},
+        {"brallo2", Model(33, 300, 900, 8, 1, "Ulvo Brallo 2")},
+        // An early unit: older piano and sample formats, no pedal sounds or bundles.
+        {"brallo2-ftv6", Model(33, 228, 770, 6, 5, "Ulvo Brallo 2")},
+        {"brallo3", Model(38, 254, 1020, 10, 4, "Ulvo Brallo 3")},
+        {"brallo4", Model(46, 100, 30, 10, 0, "Ulvo Brallo 4")},
         {"dremo-old-samples", Model(5, 202, 610, 6, 0, "Ulvo Dremo")},
     };
     return profiles;
