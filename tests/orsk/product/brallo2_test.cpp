@@ -3,7 +3,7 @@
 #include "orsk/product/brallo2.h"
 #include "orsk/product/spartition.h"
 #include "tests/orsk/product/conversioncases.h"
-#include "tests/support/containerfiles.h"
+#include "tests/support/containerwriter.h"
 #include "tests/support/scratchfolder.h"
 
 using namespace Orsk::Product;

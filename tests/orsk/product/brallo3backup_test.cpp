@@ -5,7 +5,7 @@
 #include <map>
 
 #include "orsk/product/brallo3.h"
-#include "tests/support/containerfiles.h"
+#include "tests/support/containerwriter.h"
 #include "tests/support/scratchfolder.h"
 
 using namespace Orsk::Product;

@@ -2,7 +2,7 @@
 
 #include "orsk/filemanager/util/containerrewrite.h"
 #include "orsk/filestream/result.h"
-#include "tests/support/containerfiles.h"
+#include "tests/support/containerwriter.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/scratchfolder.h"
 

@@ -5,7 +5,7 @@
 #include "orsk/filemanager/util/localfilehelpers.h"
 #include "orsk/filemanager/util/namecheck.h"
 #include "orsk/filestream/metadata.h"
-#include "tests/support/containerfiles.h"
+#include "tests/support/containerwriter.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/scriptedprompt.h"
 

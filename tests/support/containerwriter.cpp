@@ -1,4 +1,4 @@
-#include "tests/support/containerfiles.h"
+#include "tests/support/containerwriter.h"
 
 #include <memory>
 #include <stdexcept>
