@@ -3,14 +3,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "sim/modelpartitions.h"
+
 namespace Sim {
 
 namespace {
 
-SInstrumentProfile Model(uint16_t productId, uint16_t osVersion, uint16_t osBuild,
+SInstrumentProfile Model(std::string_view family, uint16_t productId, uint16_t osVersion, uint16_t osBuild,
                          uint8_t fileTransferVersion, uint16_t variant, const char* productString)
 {
     SInstrumentProfile profile = SInstrumentProfile::Generic(fileTransferVersion);
+    profile.partitions = ModelPartitions(family);
     profile.productId = productId;
     profile.osVersion = osVersion;
     profile.osBuild = osBuild;
@@ -25,34 +28,39 @@ const std::vector<SModelProfile>& GetModelProfiles()
 {
     static const std::vector<SModelProfile> profiles = {
         // A product the program does not know; served only by the generic model.
-        {"generic", Model(99, 100, 1, 10, 0, "Virtual Instrument")},
-        {"varro4-ftv7", Model(36, 112, 40, 7, 0, "Ulvo Varro 4")},
-        {"varro4-ftv8", Model(36, 130, 52, 8, 0, "Ulvo Varro 4")},
-        {"ostra", Model(43, 150, 231, 8, 0, "Ulvo Ostra")},
-        {"ostra2", Model(56, 100, 12, 10, 0, "Ulvo Ostra 2")},
-        {"ostra2-73", Model(56, 100, 12, 10, 1, "Ulvo Ostra 2")},
-        {"dremo", Model(5, 214, 626, 6, 0, "Ulvo Dremo")},
-        {"dremo-old-samples", Model(5, 202, 610, 6, 0, "Ulvo Dremo")},
+        {"generic", Model("generic", 99, 100, 1, 10, 0, "Virtual Instrument")},
+        {"varro4-ftv7", Model("varro4", 36, 112, 40, 7, 0, "Ulvo Varro 4")},
+        {"varro4-ftv8", Model("varro4", 36, 130, 52, 8, 0, "Ulvo Varro 4")},
+        {"ostra", Model("ostra", 43, 150, 231, 8, 0, "Ulvo Ostra")},
+        {"ostra2", Model("ostra2", 56, 100, 12, 10, 0, "Ulvo Ostra 2")},
+        {"ostra2-73", Model("ostra2", 56, 100, 12, 10, 1, "Ulvo Ostra 2")},
+        {"dremo", Model("dremo", 5, 214, 626, 6, 0, "Ulvo Dremo")},
+        {"dremo-old-samples", Model("dremo", 5, 202, 610, 6, 0, "Ulvo Dremo")},
+        {"brallo2", Model("brallo2", 33, 300, 900, 8, 1, "Ulvo Brallo 2")},
+        // An early unit: older piano and sample formats, no pedal sounds or bundles.
+        {"brallo2-ftv6", Model("brallo2", 33, 228, 770, 6, 5, "Ulvo Brallo 2")},
+        {"brallo3", Model("brallo3", 38, 254, 1020, 10, 4, "Ulvo Brallo 3")},
+        {"brallo4", Model("brallo4", 46, 100, 30, 10, 0, "Ulvo Brallo 4")},
         // The first Brallo generation in its OS ranges; early units of a range take each
         // piano in four locations.
-        {"brallo", Model(3, 508, 120, 5, 0, "Ulvo Brallo")},
-        {"brallo-preupnov5", Model(3, 411, 90, 5, 0, "Ulvo Brallo")},
-        {"brallo-prev400", Model(3, 350, 60, 4, 0, "Ulvo Brallo")},
-        {"fennik3", Model(7, 314, 400, 6, 1, "Ulvo Fennik 3")},
+        {"brallo", Model("brallo", 3, 508, 120, 5, 0, "Ulvo Brallo")},
+        {"brallo-preupnov5", Model("brallo", 3, 411, 90, 5, 0, "Ulvo Brallo")},
+        {"brallo-prev400", Model("brallo", 3, 350, 60, 4, 0, "Ulvo Brallo")},
+        {"fennik3", Model("fennik3", 7, 314, 400, 6, 1, "Ulvo Fennik 3")},
         // Before format-5 pianos and format-2 samples.
-        {"fennik3-preupnov5", Model(7, 206, 300, 5, 2, "Ulvo Fennik 3")},
-        {"brallo-ex", Model(8, 608, 150, 5, 0, "Ulvo Brallo EX")},
-        {"brallo-ex-preupnov5", Model(8, 505, 100, 5, 0, "Ulvo Brallo EX")},
-        {"merk2", Model(9, 132, 40, 5, 0, "Ulvo Merk2")},
-        {"fennik3hp", Model(11, 314, 140, 6, 3, "Ulvo Fennik 3 HP")},
-        {"merk2d", Model(12, 112, 30, 5, 0, "Ulvo Merk2D")},
-        {"fennik4d", Model(35, 120, 210, 7, 1, "Ulvo Fennik 4")},
-        {"fennik4-sw", Model(35, 118, 200, 7, 2, "Ulvo Fennik 4")},
-        {"fennik5", Model(39, 150, 400, 9, 0, "Ulvo Fennik 5")},
+        {"fennik3-preupnov5", Model("fennik3", 7, 206, 300, 5, 2, "Ulvo Fennik 3")},
+        {"brallo-ex", Model("brallo", 8, 608, 150, 5, 0, "Ulvo Brallo EX")},
+        {"brallo-ex-preupnov5", Model("brallo", 8, 505, 100, 5, 0, "Ulvo Brallo EX")},
+        {"merk2", Model("merk2", 9, 132, 40, 5, 0, "Ulvo Merk2")},
+        {"fennik3hp", Model("fennik3", 11, 314, 140, 6, 3, "Ulvo Fennik 3 HP")},
+        {"merk2d", Model("merk2", 12, 112, 30, 5, 0, "Ulvo Merk2D")},
+        {"fennik4d", Model("fennik4", 35, 120, 210, 7, 1, "Ulvo Fennik 4")},
+        {"fennik4-sw", Model("fennik4", 35, 118, 200, 7, 2, "Ulvo Fennik 4")},
+        {"fennik5", Model("fennik5", 39, 150, 400, 9, 0, "Ulvo Fennik 5")},
         // A unit whose file-transfer protocol predates set lists.
-        {"fennik5-ftv8", Model(39, 120, 300, 8, 1, "Ulvo Fennik 5")},
-        {"fennik6", Model(41, 250, 607, 10, 0, "Ulvo Fennik 6")},
-        {"tolva3", Model(58, 112, 20, 10, 0, "Ulvo Tolva 3")},
+        {"fennik5-ftv8", Model("fennik5", 39, 120, 300, 8, 1, "Ulvo Fennik 5")},
+        {"fennik6", Model("fennik6", 41, 250, 607, 10, 0, "Ulvo Fennik 6")},
+        {"tolva3", Model("tolva3", 58, 112, 20, 10, 0, "Ulvo Tolva 3")},
     };
     return profiles;
 }

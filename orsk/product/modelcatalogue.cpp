@@ -3,6 +3,9 @@
 #include <array>
 
 #include "orsk/product/brallo.h"
+#include "orsk/product/brallo2.h"
+#include "orsk/product/brallo3.h"
+#include "orsk/product/brallo4.h"
 #include "orsk/product/bralloex.h"
 #include "orsk/product/bralloexpreupnov5.h"
 #include "orsk/product/brallofamily.h"
@@ -39,11 +42,14 @@ const SModelEntry kCatalogue[] = {
     {PRODUCT_MERK2, &CreateModel<CMerk2>},
     {PRODUCT_FENNIK3_HP, &CreateModel<CFennik3HP>},
     {PRODUCT_MERK2D, &CreateModel<CMerk2D>},
+    {PRODUCT_BRALLO2, &CreateModel<CBrallo2>},
     {PRODUCT_FENNIK4, &CreateFennik4, nullptr, 1},
     {PRODUCT_VARRO4, &SelectVarro4Class, &GetVarro4OsRequirements},
+    {PRODUCT_BRALLO3, &CreateModel<CBrallo3>},
     {PRODUCT_FENNIK5, &CreateModelFromMinOS<CFennik5>},
     {PRODUCT_FENNIK6, &CreateModel<CFennik6>},
     {PRODUCT_OSTRA, &CreateModel<COstra>},
+    {PRODUCT_BRALLO4, &CreateModel<CBrallo4>},
     {PRODUCT_OSTRA2, &CreateModel<COstra2>},
     {PRODUCT_TOLVA3, &CreateModel<CTolva3>},
 };

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+#include "orsk/product/pianobankconvert.h"
+#include "orsk/product/productbase.h"
+
+namespace Orsk::Product {
+
+class SPartitionSampLib;
+
+// What the stage keyboards "Ulvo Brallo 2", "Ulvo Brallo 3" and "Ulvo Brallo 4" share: the
+// sound partitions they list first (pianos, pedal sounds, samples, each beside the
+// instrument's native area) and the piano converter that sorts stored piano files into the
+// piano banks by a table.
+class CBralloStageBase : public CProductBase, public CPianoBankConvert {
+public:
+    FileStream::IConvert& GetConvert() override;
+
+protected:
+    struct SSoundPartitions {
+        SPartition* piano;
+        SPartitionSampLib* sampleLibrary;
+    };
+
+    // The converter sorts piano files by pianoBanks.
+    CBralloStageBase(const wxString& name, const SCaps& caps,
+                     const CPianoBankConvert::STable& pianoBanks);
+
+    // Adds "Piano (Native)", the piano library, "Pedal (Native)", the "Piano Pedal" sounds
+    // (with the old-pedal-sound check first) when withPedal, "Samp Lib (Native)" and the
+    // sample library, in this order.
+    SSoundPartitions AddSoundPartitions(std::unique_ptr<SPartition> piano, bool withPedal,
+                                        std::unique_ptr<SPartitionSampLib> sampleLibrary);
+};
+
+} // namespace Orsk::Product
