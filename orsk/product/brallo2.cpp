@@ -12,12 +12,12 @@
 #include "orsk/product/checkfileversion.h"
 #include "orsk/product/filespec.h"
 #include "orsk/product/librarybanks.h"
+#include "orsk/product/samplelibrarykind.h"
 #include "orsk/product/scategorydef.h"
 #include "orsk/product/spartitionlive.h"
 #include "orsk/product/spartitionpianov5.h"
 #include "orsk/product/spartitionpianov6.h"
-#include "orsk/product/spartitionsamplibv1.h"
-#include "orsk/product/spartitionsamplibv2.h"
+#include "orsk/product/spartitionsamplib.h"
 #include "orsk/product/spartitionsettings.h"
 #include "orsk/product/spartitionusere2p.h"
 #include "orsk/product/webaddress.h"
@@ -75,12 +75,7 @@ std::unique_ptr<SPartition> MakePiano(uint32_t osVersion)
 
 std::unique_ptr<SPartitionSampLib> MakeSampleLibrary(const SCaps& caps)
 {
-    std::unique_ptr<SPartitionSampLib> samples;
-    if (caps.osVersion >= 173 && caps.osBuild >= 771) {
-        samples = std::make_unique<SPartitionSampLibV2>();
-    } else {
-        samples = std::make_unique<SPartitionSampLibV1>();
-    }
+    std::unique_ptr<SPartitionSampLib> samples = MakeSampleLibraryV1OrV2(caps, 173, 771);
     samples->GetFlags().categoriesSettable = caps.osVersion >= 172 && caps.osBuild >= 768;
     return samples;
 }

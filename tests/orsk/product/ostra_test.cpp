@@ -9,6 +9,7 @@
 #include "orsk/product/samplelibrarybanks.h"
 #include "orsk/product/stypecode.h"
 #include "tests/orsk/product/conversioncases.h"
+#include "tests/orsk/product/librarybankcases.h"
 
 using namespace Orsk::Product;
 using Orsk::Codec::MakeCategoryCode;
@@ -105,34 +106,22 @@ TEST(SampleLibraryBanks, TableAndReverseLookup)
 TEST(Ostra2, LibraryBanksOfInstrumentBanks)
 {
     const COstra2 model(kOstra2Caps);
-    struct SCase {
-        int kind, bank;
-        int result;
-        std::vector<int> appended;
-    } const cases[] = {
-        {1, 2, 0, {2 << 16 | 12}},
-        {1, 12, 0, {1 << 16 | 7}},
-        {1, 25, 0, {0}},
-        {1, 26, 1, {}},
-        {1, -1, 1, {}},
-        {0, 0, 0, {5, 1}},
-        {0, 1, 0, {6}},
-        {0, 2, 0, {3, 2}},
-        {0, 3, 0, {4, 7}},
-        {0, 4, 0, {14, 15}},
-        {0, 5, 0, {16, 8, 0}},
-        {0, 6, 0, {-1}},
-        {0, -1, 0, {-1}},
-        {2, 0, 1, {}},
-    };
-    for (const SCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " bank " << c.bank);
-        std::vector<int> keys = {99};
-        EXPECT_EQ(model.GetLibraryBanks(c.kind, c.bank, keys), c.result);
-        std::vector<int> expected = {99};
-        expected.insert(expected.end(), c.appended.begin(), c.appended.end());
-        EXPECT_EQ(keys, expected);
-    }
+    ExpectLibraryBanks(model, {
+                                  {1, 2, 0, {LibraryKey(12, 2)}},
+                                  {1, 12, 0, {LibraryKey(7, 1)}},
+                                  {1, 25, 0, {0}},
+                                  {1, 26, 1, {}},
+                                  {1, -1, 1, {}},
+                                  {0, 0, 0, {5, 1}},
+                                  {0, 1, 0, {6}},
+                                  {0, 2, 0, {3, 2}},
+                                  {0, 3, 0, {4, 7}},
+                                  {0, 4, 0, {14, 15}},
+                                  {0, 5, 0, {16, 8, 0}},
+                                  {0, 6, 0, {-1}},
+                                  {0, -1, 0, {-1}},
+                                  {2, 0, 1, {}},
+                              });
 
     std::vector<int> keys = {99};
     EXPECT_EQ(COstra(kOstraCaps).GetLibraryBanks(1, 2, keys), 0);
