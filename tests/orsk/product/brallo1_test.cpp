@@ -13,6 +13,7 @@
 #include "orsk/product/factoryresult.h"
 #include "orsk/product/spartition.h"
 #include "tests/orsk/product/conversioncases.h"
+#include "tests/orsk/product/factorycases.h"
 #include "tests/orsk/product/librarybankcases.h"
 
 using namespace Orsk::Product;
@@ -48,15 +49,11 @@ TEST(Brallo, FamilySelectorPicksTheClassOfTheOs)
     };
     const CFactory factory;
     for (const SCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "id " << c.id << " OS " << c.os << " build " << c.build);
-        std::unique_ptr<CProductBase> model;
-        EXPECT_EQ(factory.Create({c.id, c.os, c.build, 5, 0}, model), c.result);
-        if (c.model == nullptr) {
-            EXPECT_EQ(model, nullptr);
+        const auto model = ExpectCreated(factory, {c.id, c.os, c.build, 5, 0}, c.result, c.model);
+        if (model == nullptr) {
             continue;
         }
-        ASSERT_NE(model, nullptr);
-        EXPECT_EQ(typeid(*model), *c.model);
+        SCOPED_TRACE(testing::Message() << "id " << c.id << " OS " << c.os << " build " << c.build);
         EXPECT_EQ(model->GetPartition("Piano").GetFlags().multiLocationFiles, c.multiLocationPianos);
         EXPECT_EQ(model->GetName(), c.id == 8 ? "Ulvo Brallo EX" : "Ulvo Brallo");
     }

@@ -15,6 +15,7 @@
 #include "orsk/product/varro4ftv7.h"
 #include "orsk/product/varro4ftv8.h"
 #include "orsk/product/webaddress.h"
+#include "tests/orsk/product/factorycases.h"
 
 using namespace Orsk::Product;
 
@@ -47,15 +48,7 @@ TEST(ProductFactory, CreatesTheModelOfEachProductId)
         SCOPED_TRACE(c.what);
         CFactory factory;
         factory.AllowGenericProduct(c.allowGeneric);
-        std::unique_ptr<CProductBase> model;
-        EXPECT_EQ(factory.Create(c.caps, model), c.result);
-        if (c.model == nullptr) {
-            EXPECT_EQ(model, nullptr);
-        } else {
-            ASSERT_NE(model, nullptr);
-            EXPECT_EQ(typeid(*model), *c.model);
-            EXPECT_EQ(model->GetCaps().productId, c.caps.productId);
-        }
+        Sorvel::Test::ExpectCreated(factory, c.caps, c.result, c.model);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "orsk/product/sbundlesettings.h"
 #include "orsk/product/spartition.h"
 #include "tests/orsk/product/conversioncases.h"
+#include "tests/orsk/product/factorycases.h"
 #include "tests/orsk/product/librarybankcases.h"
 
 using namespace Orsk::Product;
@@ -85,16 +86,7 @@ TEST(Fennik, FactoryPicksTheClass)
     };
     const CFactory factory;
     for (const SCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "id " << c.caps.productId << " OS " << c.caps.osVersion
-                                        << " build " << c.caps.osBuild << " variant " << c.caps.variant);
-        std::unique_ptr<CProductBase> model;
-        EXPECT_EQ(factory.Create(c.caps, model), c.result);
-        if (c.model == nullptr) {
-            EXPECT_EQ(model, nullptr);
-        } else {
-            ASSERT_NE(model, nullptr);
-            EXPECT_EQ(typeid(*model), *c.model);
-        }
+        ExpectCreated(factory, c.caps, c.result, c.model);
     }
 }
 
