@@ -12,7 +12,7 @@
 #include "orsk/product/checkfileversion.h"
 #include "orsk/product/filespec.h"
 #include "orsk/product/librarybanks.h"
-#include "orsk/product/samplelibrarykind.h"
+#include "orsk/product/soundpartitionkinds.h"
 #include "orsk/product/scategorydef.h"
 #include "orsk/product/spartitionlive.h"
 #include "orsk/product/spartitionpianov5.h"

@@ -5,7 +5,7 @@
 #include "orsk/product/epartitionid.h"
 #include "orsk/product/filespec.h"
 #include "orsk/product/filetypes.h"
-#include "orsk/product/samplelibrarykind.h"
+#include "orsk/product/soundpartitionkinds.h"
 #include "orsk/product/scategorydef.h"
 #include "orsk/product/spartitionflash.h"
 #include "orsk/product/spartitionhiddene2p.h"

@@ -2,7 +2,7 @@
 
 #include "orsk/product/epartitionid.h"
 #include "orsk/product/filespec.h"
-#include "orsk/product/samplelibrarykind.h"
+#include "orsk/product/soundpartitionkinds.h"
 #include "orsk/product/spartitionlive.h"
 #include "orsk/product/spartitionnative.h"
 #include "orsk/product/spartitionprogram.h"
@@ -26,9 +26,10 @@ CFennik3Base::CFennik3Base(const wxString& name, const SCaps& caps, const STable
     AddCategories(*program, GetProgramCategories());
     AddPartition(std::move(program));
 
+    // Live memories and settings stay out of backups.
     AddNewPartition<SPartitionLive>(CFileSpec(STypeCode("ufli"))).GetFlags().backedUp = false;
-    AddNewPartition<SPartitionSettings>("System", CFileSpec(STypeCode("ufsy"))).GetFlags().backedUp =
-        false;
+    SPartition& system = AddNewPartition<SPartitionSettings>("System", CFileSpec(STypeCode("ufsy")));
+    system.GetFlags().backedUp = false;
 
     SPartition& presets = AddNewPartition<SPartitionUserE2P>(PARTITION_DRAWBAR, "Organ Presets",
                                                              "preset", CFileSpec(STypeCode("ufop")));

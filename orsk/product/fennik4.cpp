@@ -6,7 +6,7 @@
 #include "orsk/product/factoryresult.h"
 #include "orsk/product/filespec.h"
 #include "orsk/product/partitionprogramf4.h"
-#include "orsk/product/samplelibrarykind.h"
+#include "orsk/product/soundpartitionkinds.h"
 #include "orsk/product/spartitionlive.h"
 #include "orsk/product/spartitionnative.h"
 #include "orsk/product/spartitionpianov5.h"

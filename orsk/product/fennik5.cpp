@@ -5,10 +5,9 @@
 #include "orsk/product/filespec.h"
 #include "orsk/product/librarybanks.h"
 #include "orsk/product/sbundlesettings.h"
+#include "orsk/product/soundpartitionkinds.h"
 #include "orsk/product/spartitionlive.h"
 #include "orsk/product/spartitionnative.h"
-#include "orsk/product/spartitionpianov5.h"
-#include "orsk/product/spartitionpianov6.h"
 #include "orsk/product/spartitionprogram.h"
 #include "orsk/product/spartitionsamplibv2.h"
 #include "orsk/product/spartitionsettings.h"
@@ -46,14 +45,6 @@ constexpr int kSetListBanks = 4;
 // Set lists reach the instrument from this file-transfer protocol on.
 constexpr uint32_t kSetListProtocol = 9;
 
-std::unique_ptr<SPartition> MakePiano(uint32_t osVersion)
-{
-    if (osVersion <= 144) {
-        return std::make_unique<SPartitionPianoV5>();
-    }
-    return std::make_unique<SPartitionPianoV6>();
-}
-
 } // namespace
 
 CFennik5::CFennik5(const SCaps& caps)
@@ -63,7 +54,7 @@ CFennik5::CFennik5(const SCaps& caps)
     SetBackupKind("uf5b", "Ulvo Fennik 5 Backup");
 
     AddNewPartition<SPartitionNative>("Piano (Native)");
-    SPartition& piano = AddPartition(MakePiano(caps.osVersion));
+    SPartition& piano = AddPartition(MakePianoV5OrV6(caps.osVersion, 144));
     AddNewPartition<SPartitionNative>("Samp Lib (Native)");
     SPartition& samples = AddNewPartition<SPartitionSampLibFennik5_V2>();
     samples.GetFlags().categoriesSettable = caps.osVersion >= 101 && caps.osBuild >= 379;

@@ -3,8 +3,7 @@
 #include "orsk/product/filespec.h"
 #include "orsk/product/librarybanks.h"
 #include "orsk/product/sbundlesettings.h"
-#include "orsk/product/spartitionpianov5.h"
-#include "orsk/product/spartitionpianov6.h"
+#include "orsk/product/soundpartitionkinds.h"
 #include "orsk/product/spartitionprogramrows.h"
 #include "orsk/product/spartitionsamplib.h"
 #include "orsk/product/srelatedlibrarybanks.h"
@@ -38,18 +37,11 @@ const SRelatedLibraryBanks kRelatedBanks[] = {
 
 constexpr int kContentVersion = 1;
 
-std::unique_ptr<SPartition> MakePiano(uint32_t osVersion)
-{
-    if (osVersion <= 120) {
-        return std::make_unique<SPartitionPianoV5>();
-    }
-    return std::make_unique<SPartitionPianoV6>();
-}
-
 } // namespace
 
 CFennik6::CFennik6(const SCaps& caps)
-    : COstraBase("Ulvo Fennik 6", caps, MakePiano(caps.osVersion), MakeFormat3SampleLibrary(),
+    : COstraBase("Ulvo Fennik 6", caps, MakePianoV5OrV6(caps.osVersion, 120),
+                 MakeFormat3SampleLibrary(),
                  std::make_unique<SPartitionProgramUF6>(CFileSpec(STypeCode("uf6p"))), kLayout)
 {
     SetOSVersions(250, 250, kNoMaxOSVersion);

@@ -15,8 +15,9 @@ CPianoBankConvert::CPianoBankConvert(const STable& table, const STypeCode& type,
 int CPianoBankConvert::Convert(const STypeCode& type, int streamType, int, int bank, int location,
                                int* newBank, int* newLocation)
 {
-    if ((type != m_type && type != m_otherType) ||
-        (streamType != CUlvoFileStreamBase::STREAM_MBIN && streamType != CUlvoFileStreamBase::STREAM_USP)) {
+    const bool container = streamType == CUlvoFileStreamBase::STREAM_MBIN ||
+                           streamType == CUlvoFileStreamBase::STREAM_USP;
+    if ((type != m_type && type != m_otherType) || !container) {
         return 1;
     }
     const bool inTable = bank >= 0 && static_cast<size_t>(bank) < m_table.banks.size();

@@ -388,8 +388,8 @@ TEST(Fennik5, SampleCategoriesFollowTheOs)
         bool settable;
     } const cases[] = {{101, 379, true}, {100, 900, false}, {140, 378, false}, {150, 400, true}};
     for (const SCase& c : cases) {
-        EXPECT_EQ(CFennik5(WithOs(kFennik5, c.os, c.build)).GetPartition("Samp Lib").GetFlags().categoriesSettable,
-                  c.settable)
+        const CFennik5 model(WithOs(kFennik5, c.os, c.build));
+        EXPECT_EQ(model.GetPartition("Samp Lib").GetFlags().categoriesSettable, c.settable)
             << c.os << " build " << c.build;
     }
 }
