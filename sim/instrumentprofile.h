@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "sim/usbidentity.h"
+
 namespace Sim {
 
 // What a virtual instrument says about itself. Profiles are data: one per model family.
@@ -21,6 +23,7 @@ struct SInstrumentProfile {
     uint32_t serial = 1;
     uint32_t maxMessageSize = 0xC000;
     std::array<SSlot, 16> slots{};
+    SUSBIdentity usb;
 
     // The slots a current instrument serves: display 1, control 0, file transfer at the
     // given version, instrument control 3, MIDI extension 0.
