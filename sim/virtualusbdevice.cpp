@@ -96,6 +96,12 @@ void CVirtualUSBDevice::FailNextRead(uint32_t error)
     PostPump();
 }
 
+void CVirtualUSBDevice::RefuseNextReadStart(uint32_t error)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_refuseNextReadStart = error;
+}
+
 void CVirtualUSBDevice::FailNextWrite(uint32_t error)
 {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -312,6 +318,8 @@ uint32_t CVirtualUSBDevice::StartRead(uint64_t handle, bool interrupt, std::span
         std::optional<SPendingRead>& pending = interrupt ? m_interruptRead : m_read;
         if (pending)
             return EBUSY;
+        if (!interrupt && m_refuseNextReadStart)
+            return std::exchange(m_refuseNextReadStart, 0);
         pending = SPendingRead{buffer, std::move(done)};
     }
     PostPump();

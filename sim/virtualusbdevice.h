@@ -58,6 +58,8 @@ public:
     // Opens in this mode answer the status (OPEN_OK clears it).
     void SetOpenRefusal(EOpenMode mode, EOpenStatus status, uint32_t error);
     void FailNextRead(uint32_t error);
+    // The next bulk read the computer starts is refused with the error.
+    void RefuseNextReadStart(uint32_t error);
     void FailNextWrite(uint32_t error);
     // Writes reach the instrument but their completions wait until the handle closes.
     void WithholdWriteCompletions(bool withhold);
@@ -122,6 +124,7 @@ private:
 
     std::optional<std::pair<EOpenStatus, uint32_t>> m_refusal[2];
     uint32_t m_failNextRead = 0;
+    uint32_t m_refuseNextReadStart = 0;
     uint32_t m_failNextWrite = 0;
     bool m_withholdWrites = false;
     int m_zeroLengthPackets = 0;

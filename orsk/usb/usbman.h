@@ -64,6 +64,8 @@ public:
     void ReportDeviceError(std::uint8_t port, const SResult& result);
 
     static std::string ResultText(const SResult& result);
+    // Shortens the waits for a write (tests).
+    void SetWriteWait(int milliseconds) { m_writeWaitMs = milliseconds; }
 
     // I/O. Failures throw XUSBException.
     // Opens an assigned port and starts reading; the callback gets the port's data.
@@ -111,6 +113,7 @@ private:
     wxTimer m_rescanTimer;
     wxTimer m_holdTimer;
     EMode m_mode = MODE_NORMAL;
+    int m_writeWaitMs = kWriteWaitMs;
     std::vector<std::unique_ptr<SUSBPort>> m_ports;
 };
 

@@ -194,7 +194,10 @@ void CUSBMan::RearmRead(std::uint8_t port, std::uint32_t generation)
     try {
         ReadAsync(port);
     } catch (const XUSBException& e) {
-        if (IStreamCallback* stream = p->callback)
+        // Reading has stopped: the link is deaf until the port opens again. A gone device
+        // is reported by its removal.
+        IStreamCallback* stream = p->callback;
+        if (stream && !IsGoneOrCancelled(e.GetResult().systemError))
             stream->OnError(e.GetResult());
     }
 }
@@ -208,7 +211,7 @@ std::int32_t CUSBMan::WriteAsync(std::uint8_t port, const std::uint8_t* data, st
     {
         // One write at a time; a write that never completes must not hang the caller.
         std::unique_lock<std::mutex> hold(p.writeLock);
-        if (!p.writeDone.wait_for(hold, milliseconds(kWriteWaitMs), [&p] { return !p.writePending; }))
+        if (!p.writeDone.wait_for(hold, milliseconds(m_writeWaitMs), [&p] { return !p.writePending; }))
             throw XUSBException(RESULT_WRITE_FAILED, ETIMEDOUT);
         p.writePending = true;
     }
@@ -252,7 +255,7 @@ std::uint32_t CUSBMan::WriteSync(std::uint8_t port, const std::uint8_t* data, st
         if (!p.writeDone.wait_for(hold, milliseconds(kSyncWriteWaitMs), [&p] { return !p.writePending; }))
             throw XUSBException(RESULT_WRITE_FAILED, EBUSY);
     }
-    const STransfer t = p.device->BulkWriteSync(std::span<const std::uint8_t>(data, length), kWriteWaitMs);
+    const STransfer t = p.device->BulkWriteSync(std::span<const std::uint8_t>(data, length), static_cast<unsigned>(m_writeWaitMs));
     if (!t.Ok() || t.bytes == 0)
         throw XUSBException(RESULT_WRITE_FAILED, t.Ok() ? EIO : t.error);
     return t.bytes;
