@@ -326,20 +326,21 @@ uint32_t CVirtualUSBDevice::StartRead(uint64_t handle, bool interrupt, std::span
     return 0;
 }
 
-uint32_t CVirtualUSBDevice::StartWrite(uint64_t handle, std::span<const uint8_t> data, CTransferDone done)
+uint32_t CVirtualUSBDevice::StartWrite(uint64_t handle, std::span<const uint8_t> data, CTransferDone done,
+                                       bool async)
 {
     std::lock_guard<std::mutex> hold(m_lock);
     if (!IsLive(handle))
         return ENODEV;
-    m_io->Post([this, handle, frame = Bytes(data.begin(), data.end()), done = std::move(done)]() mutable {
-        Deliver(handle, std::move(frame), std::move(done));
+    m_io->Post([this, handle, async, frame = Bytes(data.begin(), data.end()), done = std::move(done)]() mutable {
+        Deliver(handle, std::move(frame), std::move(done), async);
     });
     return 0;
 }
 
 // On the I/O thread: the frame crosses the bulk-out pipe in packets and reaches the
 // instrument, whose answers wait for the computer's reads.
-void CVirtualUSBDevice::Deliver(uint64_t handle, Bytes frame, CTransferDone done)
+void CVirtualUSBDevice::Deliver(uint64_t handle, Bytes frame, CTransferDone done, bool async)
 {
     CCompletions completions;
     bool signal = false;
@@ -359,7 +360,7 @@ void CVirtualUSBDevice::Deliver(uint64_t handle, Bytes frame, CTransferDone done
                 ++m_zeroLengthPackets;
             m_instrument->Receive(frame);
         }
-        if (result.Ok() && m_withholdWrites)
+        if (result.Ok() && async && m_withholdWrites)
             m_withheld.push_back(std::move(done));
         else
             completions.emplace_back(std::move(done), result);

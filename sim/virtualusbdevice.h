@@ -61,7 +61,8 @@ public:
     // The next bulk read the computer starts is refused with the error.
     void RefuseNextReadStart(uint32_t error);
     void FailNextWrite(uint32_t error);
-    // Writes reach the instrument but their completions wait until the handle closes.
+    // Asynchronous writes reach the instrument but their completions wait until the
+    // handle closes or the pipe is aborted.
     void WithholdWriteCompletions(bool withhold);
     void SendInterrupt(const Bytes& data);
     // A notification of the kernel driver, 16 bytes.
@@ -77,7 +78,8 @@ public:
     STransfer DriverRequest(uint64_t handle, uint32_t code, std::span<const uint8_t> in, std::span<uint8_t> out);
     uint32_t SetUpPipes(uint64_t handle);
     uint32_t StartRead(uint64_t handle, bool interrupt, std::span<uint8_t> buffer, CTransferDone done);
-    uint32_t StartWrite(uint64_t handle, std::span<const uint8_t> data, CTransferDone done);
+    // Only asynchronous writes can have their completions withheld.
+    uint32_t StartWrite(uint64_t handle, std::span<const uint8_t> data, CTransferDone done, bool async);
     void SetSignal(uint64_t handle, std::function<void()> signal);
     void Abort(uint64_t handle, bool reads, bool writes);
     void Close(uint64_t handle);
@@ -93,7 +95,7 @@ private:
     std::optional<Bytes> Answer(const Orsk::USB::SSetupPacket& setup) const;
     std::optional<Bytes> StringDescriptor(uint8_t index) const;
     Bytes DeviceDescriptor() const;
-    void Deliver(uint64_t handle, Bytes frame, CTransferDone done);
+    void Deliver(uint64_t handle, Bytes frame, CTransferDone done, bool async);
     // Matches pending reads with what waits; returns the completions to make.
     void Pump(CCompletions& completions, bool& signal);
     void PostPump();

@@ -37,14 +37,15 @@ uint32_t CVirtualUSBHandle::StartBulkRead(std::span<uint8_t> buffer, CTransferDo
 
 uint32_t CVirtualUSBHandle::StartBulkWrite(std::span<const uint8_t> data, CTransferDone done)
 {
-    return m_device->StartWrite(m_handle, data, std::move(done));
+    return m_device->StartWrite(m_handle, data, std::move(done), true);
 }
 
 STransfer CVirtualUSBHandle::BulkWriteSync(std::span<const uint8_t> data, unsigned timeoutMs)
 {
     auto written = std::make_shared<std::promise<STransfer>>();
     std::future<STransfer> result = written->get_future();
-    if (const uint32_t error = m_device->StartWrite(m_handle, data, [written](const STransfer& t) { written->set_value(t); }))
+    if (const uint32_t error = m_device->StartWrite(
+            m_handle, data, [written](const STransfer& t) { written->set_value(t); }, false))
         return {error, 0};
     if (result.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready)
         return {ETIMEDOUT, 0};

@@ -6,9 +6,10 @@ namespace Orsk::USB {
 
 namespace {
 
+// No system error, no system text: a failure is never followed by "Success".
 std::string SystemText(std::uint32_t error)
 {
-    return std::error_code(static_cast<int>(error), std::generic_category()).message();
+    return error ? std::error_code(static_cast<int>(error), std::generic_category()).message() : std::string();
 }
 
 } // namespace

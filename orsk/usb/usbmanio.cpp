@@ -206,7 +206,7 @@ std::int32_t CUSBMan::WriteAsync(std::uint8_t port, const std::uint8_t* data, st
                                  std::uint64_t cookie)
 {
     if (length > SUSBPort::kTransferSize)
-        throw XUSBException(RESULT_WRITE_FAILED, 0);
+        throw XUSBException(RESULT_WRITE_FAILED, EMSGSIZE);
     SUSBPort& p = OpenedPort(port, RESULT_WRITE_FAILED);
     {
         // One write at a time; a write that never completes must not hang the caller.
@@ -248,7 +248,7 @@ void CUSBMan::OnWriteDone(SUSBPort& p, std::uint64_t cookie, std::int32_t sequen
 std::uint32_t CUSBMan::WriteSync(std::uint8_t port, const std::uint8_t* data, std::uint32_t length)
 {
     if (length > SUSBPort::kTransferSize)
-        throw XUSBException(RESULT_WRITE_FAILED, 0);
+        throw XUSBException(RESULT_WRITE_FAILED, EMSGSIZE);
     SUSBPort& p = OpenedPort(port, RESULT_WRITE_FAILED);
     {
         std::unique_lock<std::mutex> hold(p.writeLock);

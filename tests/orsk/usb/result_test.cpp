@@ -17,6 +17,7 @@ TEST(USBResultTest, TextsNameTheResultAndTheSystemError)
         {{5, 0}, "Unable to start an async bulk read: A read already sent out"},
         {{7, EIO}, "Bulk pipe read failed: Input/output error"},
         {{8, ETIMEDOUT}, "Bulk pipe write failed: Connection timed out"},
+        {{8, 0}, "Bulk pipe write failed: "},
         {{12, 0}, "Undefined product type"},
         {{16, EIO}, "BuildDeviceList failed: Input/output error"},
         {{21, 0}, "Unknown result"},

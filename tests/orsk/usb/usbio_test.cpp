@@ -101,7 +101,7 @@ TEST_F(USBIOTest, WritesUpToOneTransferAreAcceptedAndCompleteInOrder)
 {
     auto device = Open();
     const Sim::Bytes big(0xC001, 0);
-    EXPECT_EQ(Thrown([&] { Manager().WriteAsync(0, big.data(), big.size(), 7); }), (SResult{RESULT_WRITE_FAILED, 0}));
+    EXPECT_EQ(Thrown([&] { Manager().WriteAsync(0, big.data(), big.size(), 7); }), (SResult{RESULT_WRITE_FAILED, EMSGSIZE}));
 
     const Sim::Bytes frame = CRawEndpoint::Frame(CRawEndpoint::Pattern(0xC000 - 18));
     const std::int32_t first = Manager().WriteAsync(0, frame.data(), frame.size(), 7);
