@@ -4,11 +4,11 @@
 // first", so that the parsers behind the checks get fuzzed as hard as the checks.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include <wx/init.h>
 
+#include "fuzz/fuzzport.h"
 #include "orsk/protocol/ctrl/ctrlprotocol.h"
 #include "orsk/protocol/ctrl/ictrlprotocol.h"
 #include "orsk/protocol/instrctrl/iinstrctrl.h"
@@ -23,13 +23,7 @@
 
 namespace {
 
-class CFuzzPort : public Tavik::Port::CPortUSBBase {
-public:
-    int32_t SendSync(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO&) override { return 0; }
-    int32_t Send(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO&) override { return 0; }
-    uint32_t MaxMessageSize() const override { return 0xC000; }
-    std::string GetPortErrorText(const Tavik::Port::SPortError&) const override { return {}; }
-};
+using Sorvel::Fuzz::CFuzzPort;
 
 class CListeners : public Orsk::Protocol::Ctrl::ICtrlProtocol,
                    public Orsk::Protocol::UI::IUIFinish,

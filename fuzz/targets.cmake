@@ -4,3 +4,5 @@
 sorvel_fuzz_target(port_receive orsk_protocol)
 sorvel_fuzz_target(mbin_read orsk_filestream)
 sorvel_fuzz_target(usp_read orsk_filestream)
+sorvel_fuzz_target(ft_messages tavik)
+sorvel_fuzz_target(zip_read orsk_zip)
