@@ -8,6 +8,8 @@
 #include "orsk/filestream/openinputstream.h"
 #include "orsk/filestream/result.h"
 #include "orsk/filestream/ulvofileinputstreambase.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
 #include "orsk/product/webaddress.h"
 
 namespace Orsk::FileManager {
@@ -23,11 +25,12 @@ const wxString& NoError()
     return text;
 }
 
-// Maps a file's stored bank and location to the connected model. While no model is
-// connected the stored place is kept.
+// Maps a file's stored bank and location to the connected model. After a refused
+// connection there is no model, and the stored place is kept.
 FileStream::IConvert& ModelConverter()
 {
-    return FileStream::IConvert::GetDefault();
+    Product::CProductBase* product = Product::GetProduct();
+    return product ? product->GetConvert() : FileStream::IConvert::GetDefault();
 }
 
 wxString ApplicationName()
