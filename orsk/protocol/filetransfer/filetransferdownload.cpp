@@ -149,8 +149,9 @@ void CFileTransfer::OnSendComplete(uint32_t sequence)
 
 void CFileTransfer::OnMessage(CAckFileWrite& reply)
 {
-    // A cancel went out while blocks were still on their way; their acknowledgement is old.
-    if (m_state == STATE_DOWNLOAD_CANCEL_CLOSE)
+    // A cancel or a failure closed the file while blocks were still on their way; the
+    // instrument may still answer them.
+    if (m_state == STATE_DOWNLOAD_CANCEL_CLOSE || m_state == STATE_DOWNLOAD_FAILED_CLOSE)
         return;
     if (!Expect(reply))
         return;
