@@ -442,6 +442,32 @@ TEST_P(FileTransferSync, ListsPartitionsBanksAndFiles)
 
 INSTANTIATE_TEST_SUITE_P(Versions, FileTransferSync, testing::Values(3, 4, 5, 6, 9, 10));
 
+// Below version 5 one instrument's program partition says nothing of its deleted space; the
+// client knows it by the device's product string.
+class FileTransferProductRule : public FileTransferFlows, public testing::WithParamInterface<const char*> {
+protected:
+    FileTransferProductRule() : FileTransferFlows(Profile()) {}
+
+    static Sim::SInstrumentProfile Profile()
+    {
+        Sim::SInstrumentProfile profile = Sim::SInstrumentProfile::Generic(4);
+        profile.productString = GetParam();
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            partition.flags[Sim::SPartitionProfile::FLAG_BASIC_10] = true;
+        return profile;
+    }
+};
+
+TEST_P(FileTransferProductRule, DeletedSpaceOfTheNamedProgramPartition)
+{
+    const bool named = std::string(GetParam()) == "Ulvo Dremo";
+    Must(m_client.QueryPartitionList());
+    EXPECT_EQ(m_client.GetPartitionInfo(kProgram).HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN), named);
+    EXPECT_FALSE(m_client.GetPartitionInfo(kSampLib).HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN));
+}
+
+INSTANTIATE_TEST_SUITE_P(Products, FileTransferProductRule, testing::Values("Ulvo Dremo", "Ulvo Dremo 2"));
+
 // One fault at one request of a transfer: the instrument's reply is lost (the reply timer
 // runs out), the cable is pulled as the request arrives, or the reply is cut short.
 enum EFault { FAULT_TIME_OUT, FAULT_UNPLUG, FAULT_BAD_REPLY };
