@@ -33,6 +33,24 @@ const std::vector<SModelProfile>& GetModelProfiles()
         {"ostra2-73", Model(56, 100, 12, 10, 1, "Ulvo Ostra 2")},
         {"dremo", Model(5, 214, 626, 6, 0, "Ulvo Dremo")},
         {"dremo-old-samples", Model(5, 202, 610, 6, 0, "Ulvo Dremo")},
+        {"lunder", Model(32, 148, 310, 6, 0, "Ulvo Lunder")},
+        {"lunder2", Model(34, 120, 240, 7, 3, "Ulvo Lunder 2")},
+        // Before OS 1.17 build 222: format-1 samples only; a 73-key unit.
+        {"lunder2-early", Model(34, 117, 221, 7, 0, "Ulvo Lunder 2")},
+        {"varro-a1", Model(37, 134, 180, 8, 0, "Ulvo Varro A1")},
+        {"lunder3", Model(40, 123, 410, 8, 0, "Ulvo Lunder 3")},
+        // Up to OS 1.22: format-5 pianos only.
+        {"lunder3-early", Model(40, 122, 395, 8, 0, "Ulvo Lunder 3")},
+        {"lunder4", Model(42, 250, 300, 8, 0, "Ulvo Lunder 4")},
+        // Up to OS 1.02: format-5 pianos only.
+        {"lunder4-early", Model(42, 102, 120, 8, 0, "Ulvo Lunder 4")},
+        {"dremo2", Model(44, 100, 520, 8, 0, "Ulvo Dremo 2")},
+        // The older OS builds: samples in 24 category banks, then unsorted beside a
+        // "Transient" partition.
+        {"dremo2-24-banks", Model(44, 84, 400, 8, 0, "Ulvo Dremo 2")},
+        {"dremo2-unsorted", Model(44, 84, 374, 8, 0, "Ulvo Dremo 2")},
+        {"lunder5", Model(45, 100, 60, 10, 0, "Ulvo Lunder 5")},
+        {"lunder6", Model(57, 100, 20, 10, 1, "Ulvo Lunder 6")},
     };
     return profiles;
 }

@@ -1,33 +1,42 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <span>
 
 #include "orsk/filestream/iconvert.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/scategorydef.h"
+#include "orsk/product/sstagekinds.h"
+#include "orsk/product/storedsoundbanks.h"
 
 namespace Orsk::Product {
 
+class SPartitionPiano;
 class SPartitionProgram;
 class SPartitionSampLib;
 
-// What the stage pianos "Ulvo Ostra" and "Ulvo Ostra 2" share: ten partitions in one
-// order (pianos, pedal sounds, samples, programs that use both, live memories, settings and
-// the instrument's native areas), unique file names, sample conversion of older sample
-// formats and the converter that sorts stored piano files into the piano banks.
+// How the Ostra models, and the later models that follow them, sort stored piano banks:
+// stored banks 0, 8 to 13 and from 16 on go to the last piano bank.
+inline constexpr std::array<int, 16> kOstraPianoBanks = {5, 0, 2, 2, 3, 0, 1, 3, 5, 5, 5, 5, 5, 5, 4, 4};
+inline constexpr SPianoBankMap kOstraPianoBankMap = {kOstraPianoBanks, 5};
+
+// What the stage pianos "Ulvo Ostra" and "Ulvo Ostra 2" share, and with them the later
+// "Ulvo Lunder" generations: ten partitions in one order (pianos, pedal sounds, samples,
+// programs that use both, live memories, settings and the instrument's native areas),
+// unique file names, sample conversion of older sample formats and the converter that
+// sorts stored piano files into the piano banks.
 class COstraBase : public CProductBase, public FileStream::IConvert {
 public:
-    // What the two models differ in.
+    // What the models differ in.
     struct SLayout {
-        const char* programBundleKind; // bundle extension of the programs
-        int32_t programSlots;          // sound slots per program
-        const char* liveKind;
-        const char* settingsKind;
+        SStageKinds kinds;
+        int32_t programSlots; // sound slots per program
         std::span<const SCategoryDef> programCategories;
+        SPianoBankMap pianoBanks; // the piano bank of each stored bank
     };
 
-    COstraBase(const wxString& name, const SCaps& caps,
+    COstraBase(const wxString& name, const SCaps& caps, std::unique_ptr<SPartitionPiano> piano,
                std::unique_ptr<SPartitionSampLib> sampleLibrary,
                std::unique_ptr<SPartitionProgram> program, const SLayout& layout);
 
@@ -45,6 +54,7 @@ public:
 
 private:
     SPartitionSampLib* m_sampleLibrary;
+    SPianoBankMap m_pianoBanks;
 };
 
 } // namespace Orsk::Product
