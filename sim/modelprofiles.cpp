@@ -3,14 +3,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "sim/modelpartitions.h"
+
 namespace Sim {
 
 namespace {
 
-SInstrumentProfile Model(uint16_t productId, uint16_t osVersion, uint16_t osBuild,
+SInstrumentProfile Model(std::string_view family, uint16_t productId, uint16_t osVersion, uint16_t osBuild,
                          uint8_t fileTransferVersion, uint16_t variant, const char* productString)
 {
     SInstrumentProfile profile = SInstrumentProfile::Generic(fileTransferVersion);
+    profile.partitions = ModelPartitions(family);
     profile.productId = productId;
     profile.osVersion = osVersion;
     profile.osBuild = osBuild;
@@ -25,32 +28,37 @@ const std::vector<SModelProfile>& GetModelProfiles()
 {
     static const std::vector<SModelProfile> profiles = {
         // A product the program does not know; served only by the generic model.
-        {"generic", Model(99, 100, 1, 10, 0, "Virtual Instrument")},
-        {"varro4-ftv7", Model(36, 112, 40, 7, 0, "Ulvo Varro 4")},
-        {"varro4-ftv8", Model(36, 130, 52, 8, 0, "Ulvo Varro 4")},
-        {"ostra", Model(43, 150, 231, 8, 0, "Ulvo Ostra")},
-        {"ostra2", Model(56, 100, 12, 10, 0, "Ulvo Ostra 2")},
-        {"ostra2-73", Model(56, 100, 12, 10, 1, "Ulvo Ostra 2")},
-        {"dremo", Model(5, 214, 626, 6, 0, "Ulvo Dremo")},
-        {"dremo-old-samples", Model(5, 202, 610, 6, 0, "Ulvo Dremo")},
-        {"lunder", Model(32, 148, 310, 6, 0, "Ulvo Lunder")},
-        {"lunder2", Model(34, 120, 240, 7, 3, "Ulvo Lunder 2")},
+        {"generic", Model("generic", 99, 100, 1, 10, 0, "Virtual Instrument")},
+        {"varro4-ftv7", Model("varro4", 36, 112, 40, 7, 0, "Ulvo Varro 4")},
+        {"varro4-ftv8", Model("varro4", 36, 130, 52, 8, 0, "Ulvo Varro 4")},
+        {"ostra", Model("ostra", 43, 150, 231, 8, 0, "Ulvo Ostra")},
+        {"ostra2", Model("ostra2", 56, 100, 12, 10, 0, "Ulvo Ostra 2")},
+        {"ostra2-73", Model("ostra2", 56, 100, 12, 10, 1, "Ulvo Ostra 2")},
+        {"dremo", Model("dremo", 5, 214, 626, 6, 0, "Ulvo Dremo")},
+        {"dremo-old-samples", Model("dremo", 5, 202, 610, 6, 0, "Ulvo Dremo")},
+        {"brallo2", Model("brallo2", 33, 300, 900, 8, 1, "Ulvo Brallo 2")},
+        // An early unit: older piano and sample formats, no pedal sounds or bundles.
+        {"brallo2-ftv6", Model("brallo2", 33, 228, 770, 6, 5, "Ulvo Brallo 2")},
+        {"brallo3", Model("brallo3", 38, 254, 1020, 10, 4, "Ulvo Brallo 3")},
+        {"brallo4", Model("brallo4", 46, 100, 30, 10, 0, "Ulvo Brallo 4")},
+        {"lunder", Model("lunder", 32, 148, 310, 6, 0, "Ulvo Lunder")},
+        {"lunder2", Model("lunder2", 34, 120, 240, 7, 3, "Ulvo Lunder 2")},
         // Before OS 1.17 build 222: format-1 samples only; a 73-key unit.
-        {"lunder2-early", Model(34, 117, 221, 7, 0, "Ulvo Lunder 2")},
-        {"varro-a1", Model(37, 134, 180, 8, 0, "Ulvo Varro A1")},
-        {"lunder3", Model(40, 123, 410, 8, 0, "Ulvo Lunder 3")},
+        {"lunder2-early", Model("lunder2", 34, 117, 221, 7, 0, "Ulvo Lunder 2")},
+        {"varro-a1", Model("varroa1", 37, 134, 180, 8, 0, "Ulvo Varro A1")},
+        {"lunder3", Model("lunder2", 40, 123, 410, 8, 0, "Ulvo Lunder 3")},
         // Up to OS 1.22: format-5 pianos only.
-        {"lunder3-early", Model(40, 122, 395, 8, 0, "Ulvo Lunder 3")},
-        {"lunder4", Model(42, 250, 300, 8, 0, "Ulvo Lunder 4")},
+        {"lunder3-early", Model("lunder2", 40, 122, 395, 8, 0, "Ulvo Lunder 3")},
+        {"lunder4", Model("lunder4", 42, 250, 300, 8, 0, "Ulvo Lunder 4")},
         // Up to OS 1.02: format-5 pianos only.
-        {"lunder4-early", Model(42, 102, 120, 8, 0, "Ulvo Lunder 4")},
-        {"dremo2", Model(44, 100, 520, 8, 0, "Ulvo Dremo 2")},
+        {"lunder4-early", Model("lunder4", 42, 102, 120, 8, 0, "Ulvo Lunder 4")},
+        {"dremo2", Model("dremo2", 44, 100, 520, 8, 0, "Ulvo Dremo 2")},
         // The older OS builds: samples in 24 category banks, then unsorted beside a
         // "Transient" partition.
-        {"dremo2-24-banks", Model(44, 84, 400, 8, 0, "Ulvo Dremo 2")},
-        {"dremo2-unsorted", Model(44, 84, 374, 8, 0, "Ulvo Dremo 2")},
-        {"lunder5", Model(45, 100, 60, 10, 0, "Ulvo Lunder 5")},
-        {"lunder6", Model(57, 100, 20, 10, 1, "Ulvo Lunder 6")},
+        {"dremo2-24-banks", Model("dremo2", 44, 84, 400, 8, 0, "Ulvo Dremo 2")},
+        {"dremo2-unsorted", Model("dremo2", 44, 84, 374, 8, 0, "Ulvo Dremo 2")},
+        {"lunder5", Model("lunder4", 45, 100, 60, 10, 0, "Ulvo Lunder 5")},
+        {"lunder6", Model("lunder4", 57, 100, 20, 10, 1, "Ulvo Lunder 6")},
     };
     return profiles;
 }

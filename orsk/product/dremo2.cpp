@@ -1,5 +1,6 @@
 #include "orsk/product/dremo2.h"
 
+#include "orsk/filemanager/feature/backupmetadata.h"
 #include "orsk/product/filespec.h"
 #include "orsk/product/librarybanklists.h"
 #include "orsk/product/partitionprogramud2.h"
@@ -70,6 +71,37 @@ CDremo2::ESampleConfiguration CDremo2::GetSampleConfiguration(uint32_t osVersion
         return SAMPLES_26_BANKS;
     }
     return osBuild < kFirst24BanksBuild ? SAMPLES_UNSORTED : SAMPLES_24_BANKS;
+}
+
+int CDremo2::ReadBackupSampleConfiguration(const wxString& folder, wxString& error)
+{
+    using FileManager::Feature::CBackupMetaData;
+    CBackupMetaData document(CBackupMetaData::PathIn(folder));
+    if (!document.Load()) {
+        error = "The backup archive you have selected is corrupt.";
+        return kCorruptBackup;
+    }
+    return GetSampleConfiguration(static_cast<uint32_t>(document.Get(CBackupMetaData::PRODUCT_VERSION)),
+                                  static_cast<uint32_t>(document.Get(CBackupMetaData::PRODUCT_BUILD)));
+}
+
+int CDremo2::CheckArchiveVersion(bool bundle, const wxString& archive, int)
+{
+    if (bundle) {
+        return ARCHIVE_ACCEPTED;
+    }
+    wxString error;
+    const int configuration = ReadBackupSampleConfiguration(archive, error);
+    if (configuration == kCorruptBackup) {
+        SetLastError(error);
+        return ARCHIVE_REFUSED;
+    }
+    if (configuration != static_cast<int>(m_configuration)) {
+        SetLastError("The backup archive you have selected does not match the Samp Lib bank "
+                     "configuration of the connected instrument.\n\nA converter is coming...");
+        return ARCHIVE_REFUSED;
+    }
+    return ARCHIVE_ACCEPTED;
 }
 
 int CDremo2::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const

@@ -21,11 +21,18 @@ public:
         SAMPLES_26_BANKS = 2,
     };
 
+    // ReadBackupSampleConfiguration's answer for a backup without a readable meta document.
+    static constexpr int kCorruptBackup = 3;
+
     explicit CDremo2(const SCaps& caps);
 
     // The configuration of an instrument with that OS version and build.
     static ESampleConfiguration GetSampleConfiguration(uint32_t osVersion, uint32_t osBuild);
     ESampleConfiguration GetSampleConfiguration() const { return m_configuration; }
+    // The configuration of the instrument an unpacked backup was made on, from the OS its
+    // meta document records; kCorruptBackup, with the reason in error, when the document is
+    // missing or no valid backup document.
+    static int ReadBackupSampleConfiguration(const wxString& folder, wxString& error);
 
     // The sample library answers the banks of the 26-bank table; nothing else is answered.
     int GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const override;
@@ -36,6 +43,9 @@ public:
     // after conversion.
     bool NeedsSampleConversion(const wxString& path) const override;
     FileStream::IConvert& GetConvert() override;
+    // Every bundle passes. A backup passes when it was made under the connected
+    // configuration, whatever its content version; it is left as it is either way.
+    int CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion) override;
 
     // With sorted samples, a sample file in an MBIN container goes to the bank of its sound
     // category in the configuration's banks, keeping its location only when that bank is

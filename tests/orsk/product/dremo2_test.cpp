@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "orsk/codec/scategory.h"
@@ -9,9 +10,11 @@
 #include "orsk/product/samplelibrarybanks.h"
 #include "orsk/product/spartition.h"
 #include "orsk/product/stypecode.h"
+#include "tests/support/scratchfolder.h"
 
 using namespace Orsk::Product;
 using Orsk::Codec::MakeCategoryCode;
+using Sorvel::Test::CScratchFolder;
 
 namespace {
 
@@ -130,6 +133,98 @@ TEST(Dremo2, ModelAnswers)
     EXPECT_TRUE(transient.GetChecks().IsEmpty());
     EXPECT_EQ(transient.CheckTypeAndVersion(STypeCode("usmp"), 0xFFFFFFFF), SPartition::CHECK_ACCEPTED);
     EXPECT_EQ(transient.CheckExtension("usmp3"), SPartition::CHECK_ACCEPTED);
+}
+
+std::string MetaDocument(const char* os, const char* build)
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<backup file_version=\"1\" "
+                       "backup_format_version=\"1\" product_id=\"44\" product_version=\"") +
+           os + "\" product_build=\"" + build +
+           "\" product_content_version=\"0\" manager_version=\"100\" manager_build=\"7\"/>\n";
+}
+
+const char* const kCorrupt = "The backup archive you have selected is corrupt.";
+const char* const kOtherConfiguration =
+    "The backup archive you have selected does not match the Samp Lib bank configuration of the "
+    "connected instrument.\n\nA converter is coming...";
+
+TEST(Dremo2, ReadsTheSampleConfigurationOfABackup)
+{
+    struct SCase {
+        const char* what;
+        std::string meta; // empty: no meta document
+        int configuration;
+    } const cases[] = {
+        {"OS 0.84 build 374", MetaDocument("84", "374"), CDremo2::SAMPLES_UNSORTED},
+        {"OS 0.84 build 375", MetaDocument("84", "375"), CDremo2::SAMPLES_24_BANKS},
+        {"OS 0.84 build 443", MetaDocument("84", "443"), CDremo2::SAMPLES_24_BANKS},
+        {"OS 0.84 build 444", MetaDocument("84", "444"), CDremo2::SAMPLES_26_BANKS},
+        {"OS 0.85 build 100", MetaDocument("85", "100"), CDremo2::SAMPLES_26_BANKS},
+        {"no meta document", "", CDremo2::kCorruptBackup},
+        {"not XML", "backup file_version=1", CDremo2::kCorruptBackup},
+        {"cut short", MetaDocument("84", "400").substr(0, 60), CDremo2::kCorruptBackup},
+        {"another root", "<archive file_version=\"1\"/>", CDremo2::kCorruptBackup},
+        {"a value missing",
+         "<backup file_version=\"1\" backup_format_version=\"1\" product_id=\"44\" "
+         "product_version=\"84\" product_build=\"400\" product_content_version=\"0\" "
+         "manager_version=\"100\"/>",
+         CDremo2::kCorruptBackup},
+        {"a value that is no number", MetaDocument("84", "4x0"), CDremo2::kCorruptBackup},
+        {"a later file version",
+         [] {
+             std::string meta = MetaDocument("84", "400");
+             meta.replace(meta.find("file_version=\"1\""), 16, "file_version=\"2\"");
+             return meta;
+         }(),
+         CDremo2::kCorruptBackup},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CScratchFolder backup;
+        backup.Write("Samp Lib/Bank A/a.usmp3", "a");
+        if (!c.meta.empty()) {
+            backup.Write("meta.xml", c.meta);
+        }
+        wxString error = "untouched";
+        EXPECT_EQ(CDremo2::ReadBackupSampleConfiguration(backup.GetPath(), error), c.configuration);
+        EXPECT_EQ(error, c.configuration == CDremo2::kCorruptBackup ? kCorrupt : "untouched");
+    }
+
+    // A folder of that name is no document.
+    CScratchFolder folder;
+    folder.Write("meta.xml/inner", "x");
+    wxString error;
+    EXPECT_EQ(CDremo2::ReadBackupSampleConfiguration(folder.GetPath(), error), CDremo2::kCorruptBackup);
+}
+
+TEST(Dremo2, RestoresOnlyBackupsOfItsConfiguration)
+{
+    CScratchFolder made24;
+    made24.Write("meta.xml", MetaDocument("84", "400"));
+    CScratchFolder corrupt;
+    corrupt.Write("Samp Lib/a.usmp3", "a");
+
+    CDremo2 banks24(k24BanksCaps);
+    EXPECT_EQ(banks24.CheckArchiveVersion(false, made24.GetPath(), 0), CProductBase::ARCHIVE_ACCEPTED);
+    EXPECT_EQ(banks24.CheckArchiveVersion(false, made24.GetPath(), 9), CProductBase::ARCHIVE_ACCEPTED);
+    EXPECT_EQ(banks24.GetLastError(), "Success");
+
+    for (const SCaps& caps : {k26BanksCaps, kUnsortedCaps}) {
+        CDremo2 other(caps);
+        EXPECT_EQ(other.CheckArchiveVersion(false, made24.GetPath(), 0), CProductBase::ARCHIVE_REFUSED);
+        EXPECT_EQ(other.GetLastError(), kOtherConfiguration);
+    }
+
+    EXPECT_EQ(banks24.CheckArchiveVersion(false, corrupt.GetPath(), 0), CProductBase::ARCHIVE_REFUSED);
+    EXPECT_EQ(banks24.GetLastError(), kCorrupt);
+    EXPECT_EQ(corrupt.List(), (std::vector<std::string>{"Samp Lib/", "Samp Lib/a.usmp3"}));
+
+    // Bundles are never looked at.
+    CDremo2 banks26(k26BanksCaps);
+    for (int version : {-1, 0, 3}) {
+        EXPECT_EQ(banks26.CheckArchiveVersion(true, corrupt.GetPath(), version), CProductBase::ARCHIVE_ACCEPTED);
+    }
+    EXPECT_EQ(banks26.GetLastError(), "Success");
 }
 
 TEST(VarroA1, ModelAnswers)
