@@ -18,21 +18,21 @@ const CPianoLists kFennik5 = {{{5, 1, 16, 8, 0}, {6}, {3, 2}, {14, 15}, {4}, {7}
 const CPianoLists kFennik6 = {{{5, 1}, {6}, {3, 2}, {4, 7}, {14}, {15, 16, 8, 0}}};
 const CPianoLists kOstra2 = {{{5, 1}, {6}, {3, 2}, {4, 7}, {14, 15}, {16, 8, 0}}};
 
-const CPianoLists* FindPianoLists(EPianoLibraryLists lists)
+std::span<const std::vector<int>> FindPianoLists(EPianoLibraryLists lists)
 {
     switch (lists) {
     case PIANO_LISTS_LUNDER:
-        return &kLunder;
+        return kLunder;
     case PIANO_LISTS_FENNIK5:
-        return &kFennik5;
+        return kFennik5;
     case PIANO_LISTS_FENNIK6:
-        return &kFennik6;
+        return kFennik6;
     case PIANO_LISTS_OSTRA2:
-        return &kOstra2;
+        return kOstra2;
     case PIANO_LISTS_NONE:
         break;
     }
-    return nullptr;
+    return {};
 }
 
 struct SPair {
@@ -77,6 +77,12 @@ void AppendGroups(std::span<const SGroup> groups, int code, std::vector<int>& ke
 
 int AppendLibraryBanks(EPianoLibraryLists lists, int kind, int bank, std::vector<int>& keys)
 {
+    return AppendLibraryBanks(FindPianoLists(lists), kind, bank, keys);
+}
+
+int AppendLibraryBanks(std::span<const std::vector<int>> pianoLists, int kind, int bank,
+                       std::vector<int>& keys)
+{
     switch (kind) {
     case CProductBase::LIBRARY_KIND_SAMPLE_LIBRARY:
         if (bank < 0 || static_cast<unsigned>(bank) >= kSampleLibraryBankCount) {
@@ -85,16 +91,16 @@ int AppendLibraryBanks(EPianoLibraryLists lists, int kind, int bank, std::vector
         keys.push_back(ToLibraryBankKey(GetSampleLibraryBankTable()[static_cast<size_t>(bank)]));
         return CProductBase::LIBRARY_BANKS_ANSWERED;
     case CProductBase::LIBRARY_KIND_OTHER:
-        if (const CPianoLists* pianoLists = FindPianoLists(lists)) {
-            if (bank >= 0 && static_cast<size_t>(bank) < pianoLists->size()) {
-                const std::vector<int>& banks = (*pianoLists)[static_cast<size_t>(bank)];
-                keys.insert(keys.end(), banks.begin(), banks.end());
-            } else {
-                keys.push_back(-1);
-            }
-            return CProductBase::LIBRARY_BANKS_ANSWERED;
+        if (pianoLists.empty()) {
+            return CProductBase::LIBRARY_BANKS_NONE;
         }
-        return CProductBase::LIBRARY_BANKS_NONE;
+        if (bank >= 0 && static_cast<size_t>(bank) < pianoLists.size()) {
+            const std::vector<int>& banks = pianoLists[static_cast<size_t>(bank)];
+            keys.insert(keys.end(), banks.begin(), banks.end());
+        } else {
+            keys.push_back(-1);
+        }
+        return CProductBase::LIBRARY_BANKS_ANSWERED;
     default:
         return CProductBase::LIBRARY_BANKS_NONE;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 // The sound-library banks that belong to an instrument's banks, as the models with piano
@@ -23,6 +24,10 @@ enum EPianoLibraryLists : int {
 // bank table, nothing for a bank outside it. Other partitions answer the bank's piano list,
 // -1 for a bank past the lists, and nothing with PIANO_LISTS_NONE. Other kinds: nothing.
 int AppendLibraryBanks(EPianoLibraryLists lists, int kind, int bank, std::vector<int>& keys);
+// The same over a model's own piano lists (indexed by instrument bank); empty lists answer
+// nothing for other partitions.
+int AppendLibraryBanks(std::span<const std::vector<int>> pianoLists, int kind, int bank,
+                       std::vector<int>& keys);
 
 // The related banks of a bank code (category in the high 16 bits, sub-category in the low
 // 16): Brass and Wind banks of one sub-category go together.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <memory>
 #include <span>
 
@@ -15,11 +14,6 @@ namespace Orsk::Product {
 class SPartitionPiano;
 class SPartitionProgram;
 class SPartitionSampLib;
-
-// How the Ostra models, and the later models that follow them, sort stored piano banks:
-// stored banks 0, 8 to 13 and from 16 on go to the last piano bank.
-inline constexpr std::array<int, 16> kOstraPianoBanks = {5, 0, 2, 2, 3, 0, 1, 3, 5, 5, 5, 5, 5, 5, 4, 4};
-inline constexpr SPianoBankMap kOstraPianoBankMap = {kOstraPianoBanks, 5};
 
 // What the stage pianos "Ulvo Ostra" and "Ulvo Ostra 2" share, and with them the later
 // "Ulvo Lunder" generations: ten partitions in one order (pianos, pedal sounds, samples,

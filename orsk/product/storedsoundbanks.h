@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <span>
 
 #include "orsk/product/samplelibrarybanks.h"
@@ -19,6 +20,11 @@ struct SPianoBankMap {
 
     int Map(int storedBank) const;
 };
+
+// How the Ostra models, and the later models that follow them, sort stored piano banks:
+// stored banks 0, 8 to 13 and from 16 on go to the last piano bank.
+inline constexpr std::array<int, 16> kOstraPianoBanks = {5, 0, 2, 2, 3, 0, 1, 3, 5, 5, 5, 5, 5, 5, 4, 4};
+inline constexpr SPianoBankMap kOstraPianoBankMap = {kOstraPianoBanks, 5};
 
 // A piano file in an MBIN or USP container goes to the piano bank of its stored bank and
 // keeps its location.

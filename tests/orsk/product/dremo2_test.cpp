@@ -4,23 +4,19 @@
 #include <vector>
 
 #include "orsk/codec/scategory.h"
-#include "orsk/filestream/iconvert.h"
 #include "orsk/product/dremo2.h"
 #include "orsk/product/quin.h"
 #include "orsk/product/samplelibrarybanks.h"
 #include "orsk/product/spartition.h"
 #include "orsk/product/stypecode.h"
+#include "tests/orsk/product/conversioncases.h"
 #include "tests/support/scratchfolder.h"
 
 using namespace Orsk::Product;
 using Orsk::Codec::MakeCategoryCode;
-using Sorvel::Test::CScratchFolder;
+using namespace Sorvel::Test;
 
 namespace {
-
-constexpr int kRaw = 0;
-constexpr int kMBIN = 1;
-constexpr int kUSP = 2;
 
 const SCaps kUnsortedCaps{44, 84, 374, 8, 0};
 const SCaps k24BanksCaps{44, 84, 400, 8, 0};
@@ -50,23 +46,12 @@ TEST(Dremo2, SampleConfigurationFollowsTheOs)
     }
 }
 
-struct SPlace {
-    int result, bank, location;
-
-    bool operator==(const SPlace&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const SPlace& place)
-{
-    return out << place.result << " -> " << place.bank << "/" << place.location;
-}
-
 TEST(Dremo2, OpenedSamplesLandInTheBanksOfTheConfiguration)
 {
     struct SCase {
         const char* type;
         int streamType, category, bank, location;
-        SPlace unsorted, banks24, banks26;
+        SConverted unsorted, banks24, banks26;
     } const cases[] = {
         // No Wind banks among 24: Wind lands with the undefined sounds.
         {"usmp", kMBIN, MakeCategoryCode(18, 1), 23, 5, {1, -7, -7}, {0, 23, 5}, {0, 23, 5}},
@@ -85,13 +70,11 @@ TEST(Dremo2, OpenedSamplesLandInTheBanksOfTheConfiguration)
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " in " << c.streamType << " category " << c.category
                                         << " at " << c.bank);
-        const std::pair<CDremo2*, SPlace> expectations[] = {
+        const std::pair<CDremo2*, SConverted> expectations[] = {
             {&unsorted, c.unsorted}, {&banks24, c.banks24}, {&banks26, c.banks26}};
         for (const auto& [model, expected] : expectations) {
-            SPlace place{0, -7, -7};
-            place.result = model->GetConvert().Convert(STypeCode(c.type), c.streamType, c.category,
-                                                       c.bank, c.location, &place.bank, &place.location);
-            EXPECT_EQ(place, expected) << "configuration " << model->GetSampleConfiguration();
+            EXPECT_EQ(Convert(*model, c.type, c.streamType, c.category, c.bank, c.location), expected)
+                << "configuration " << model->GetSampleConfiguration();
         }
     }
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "orsk/codec/scategory.h"
-#include "orsk/filestream/iconvert.h"
 #include "orsk/product/lunder.h"
 #include "orsk/product/lunder2.h"
 #include "orsk/product/lunder3.h"
@@ -17,18 +16,14 @@
 #include "orsk/product/spartitionpianov6.h"
 #include "orsk/product/spartitionsamplibv1.h"
 #include "orsk/product/spartitionsamplibv2.h"
-#include "orsk/product/stypecode.h"
+#include "tests/orsk/product/conversioncases.h"
 #include "tests/support/scratchfolder.h"
 
 using namespace Orsk::Product;
 using Orsk::Codec::MakeCategoryCode;
-using Sorvel::Test::CScratchFolder;
+using namespace Sorvel::Test;
 
 namespace {
-
-constexpr int kRaw = 0;
-constexpr int kMBIN = 1;
-constexpr int kUSP = 2;
 
 const SCaps kLunderCaps{32, 148, 310, 6, 0};
 const SCaps kLunder2Caps{34, 120, 240, 7, 0};
@@ -58,26 +53,6 @@ protected:
 private:
     unsigned m_format;
 };
-
-struct SPlace {
-    int result, bank, location;
-
-    bool operator==(const SPlace&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const SPlace& place)
-{
-    return out << place.result << " -> " << place.bank << "/" << place.location;
-}
-
-SPlace Convert(CProductBase& model, const char* type, int streamType, int category, int bank,
-               int location)
-{
-    SPlace place{0, -7, -7};
-    place.result = model.GetConvert().Convert(STypeCode(type), streamType, category, bank, location,
-                                              &place.bank, &place.location);
-    return place;
-}
 
 TEST(Lunder, PartitionKindsFollowTheOs)
 {
@@ -131,14 +106,14 @@ TEST(Lunder, PianoFilesLandInThePianoBanks)
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.model->GetName());
         for (int bank = 0; bank < static_cast<int>(c.banks.size()); ++bank) {
-            const SPlace expected{0, c.banks[static_cast<size_t>(bank)], 9};
+            const SConverted expected{0, c.banks[static_cast<size_t>(bank)], 9};
             EXPECT_EQ(Convert(*c.model, "upno", kMBIN, 0, bank, 9), expected) << "stored bank " << bank;
         }
-        EXPECT_EQ(Convert(*c.model, "upno", kUSP, 0, -1, -1), (SPlace{0, c.negative, -1}));
+        EXPECT_EQ(Convert(*c.model, "upno", kUSP, 0, -1, -1), (SConverted{0, c.negative, -1}));
         // A piano file stored as a raw instrument file keeps its place; so does any other kind.
-        EXPECT_EQ(Convert(*c.model, "upno", kRaw, 0, 1, 9), (SPlace{1, -7, -7}));
-        EXPECT_EQ(Convert(*c.model, "updl", kMBIN, 0, 1, 9), (SPlace{1, -7, -7}));
-        EXPECT_EQ(Convert(*c.model, "upno", 3, 0, 1, 9), (SPlace{1, -7, -7}));
+        EXPECT_EQ(Convert(*c.model, "upno", kRaw, 0, 1, 9), (SConverted{1, -7, -7}));
+        EXPECT_EQ(Convert(*c.model, "updl", kMBIN, 0, 1, 9), (SConverted{1, -7, -7}));
+        EXPECT_EQ(Convert(*c.model, "upno", 3, 0, 1, 9), (SConverted{1, -7, -7}));
     }
 }
 
@@ -147,7 +122,7 @@ TEST(Lunder, SamplesLandInTheirCategoryBanksFromTheFifthGeneration)
     const int choir = MakeCategoryCode(11, 0);
     struct SCase {
         int streamType, category, bank, location;
-        SPlace place;
+        SConverted place;
     } const cases[] = {
         {kMBIN, choir, 4, 7, {0, 4, 7}},
         {kMBIN, choir, 3, 7, {0, 4, -1}},
@@ -165,7 +140,7 @@ TEST(Lunder, SamplesLandInTheirCategoryBanksFromTheFifthGeneration)
             SCOPED_TRACE(testing::Message() << model->GetName() << ": category " << c.category
                                             << " in " << c.streamType << " at " << c.bank);
             EXPECT_EQ(Convert(*model, "usmp", c.streamType, c.category, c.bank, c.location),
-                      (sorted ? c.place : SPlace{1, -7, -7}));
+                      (sorted ? c.place : SConverted{1, -7, -7}));
         }
     }
 }
