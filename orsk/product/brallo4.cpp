@@ -1,6 +1,5 @@
 #include "orsk/product/brallo4.h"
 
-
 #include <wx/filename.h>
 
 #include "orsk/codec/scategory.h"
