@@ -6,6 +6,7 @@
 
 #include "orsk/codec/binstreammemory.h"
 #include "orsk/codec/codecformat.h"
+#include "orsk/codec/codecparams.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/ud1/sectionbase.h"
 #include "orsk/codec/ud1/sectionusmp.h"

@@ -374,8 +374,9 @@ TEST(SectionMap, VersionsEachVariantAccepts)
     for (const auto& c : cases) {
         const SMapRead read = ReadMap(c.format, OlderMapSection(c.format, uint16_t(c.version)));
         EXPECT_EQ(read.result, c.expected) << c.format.variant << " " << c.version;
-        if (c.expected == SECTION_READ)
+        if (c.expected == SECTION_READ) {
             EXPECT_EQ(read.file.m_map.m_entries.size(), 4u);
+        }
     }
     for (uint32_t version : {11u, 22u}) {
         for (const SCodecFormat& format : {kVariant3, kVariant4})

@@ -115,10 +115,11 @@ TEST(SectionStroke, EveryVariantRoundTripsTheSampleAndFindsItsFrames)
         info.m_decayTime = read.stroke.info.m_decayTime;
         info.m_gainDb = read.stroke.info.m_gainDb;
         EXPECT_EQ(read.stroke.info, info);
-        if (format.IsNewerContainer())
+        if (format.IsNewerContainer()) {
             EXPECT_EQ(read.stroke.info.m_decayTime, 1.5f);
-        else
+        } else {
             EXPECT_NEAR(read.stroke.info.m_decayTime, 1.5, 1e-3);
+        }
         // 0 dB unscaled: mantissa 2^19, exponent 1 + 24 - 16.
         EXPECT_EQ(read.stroke.layout.m_gainMantissa, 524288);
         EXPECT_EQ(read.stroke.layout.m_gainExponent, 9);
@@ -181,8 +182,9 @@ TEST(SectionStroke, DecaySlotsAndLevelBytes)
         const SStrokeRead read = ReadStroke(format, bytes, 1);
         ASSERT_EQ(read.result, SECTION_READ);
         EXPECT_FALSE(read.stroke.info.m_decayOn);
-        if (format.IsOlderContainer())
+        if (format.IsOlderContainer()) {
             EXPECT_EQ(read.stroke.info.m_decayTime, 0.0f);
+        }
     }
     // Variant 1 keeps its decay in slot 1 as well.
     SStroke stroke = SampleStroke(1, kVariant1);
