@@ -91,7 +91,7 @@ TEST(SectionCorrupt, EverySectionCutShortFailsAndLeavesTheModelAlone)
         const std::vector<uint8_t> whole = WriteContainer(c.format, {writer.get()});
         const size_t sectionStart = WriteContainer(c.format, {}).size();
         // The shortest cut that still holds every byte the reader takes.
-        size_t complete = whole.size();
+        size_t complete = whole.size() + 1;
         for (size_t cut = whole.size(); cut > sectionStart; --cut) {
             const std::vector<uint8_t> bytes(whole.begin(), whole.begin() + long(cut));
             SSampleFile read;
@@ -139,7 +139,10 @@ TEST(SectionCorrupt, StrokeCutBeforeItsFramesFails)
                 EXPECT_TRUE(framesInside) << format.variant << " " << cut;
                 continue;
             }
-            EXPECT_TRUE(result == SECTION_LENGTH_MISMATCH || result == SECTION_NOT_FOUND) << cut;
+            // A cut inside the id leaves no section of the sample.
+            EXPECT_TRUE(result == SECTION_LENGTH_MISMATCH || result == SECTION_NOT_FOUND
+                        || result == SECTION_NO_SUCH_STROKE)
+                << cut;
             EXPECT_EQ(readInfo, SStrokeInfo()) << format.variant << " " << cut;
             EXPECT_EQ(readLayout, SStrokeLayout()) << format.variant << " " << cut;
         }

@@ -24,8 +24,8 @@ TEST(SectionUSMP, NewerContainerOpensWithTagVersionLengthGenerationAndRevision)
 
 TEST(SectionUSMP, ReadChecksTagVersionGenerationAndLength)
 {
-    const SCodecFormat generation1(4, 0, 1, 5);
-    std::vector<uint8_t> emptyNewerBody = {'U', 'S', 'M', 'P', 0, 0, 0, 0x1E, 0, 0, 0, 0};
+    const std::vector<uint8_t> generation1 = {'U', 'S', 'M', 'P', 0, 0, 0, 40, 0, 0, 0, 4, 0, 1, 0, 5};
+    const std::vector<uint8_t> emptyNewerBody = {'U', 'S', 'M', 'P', 0, 0, 0, 0x1E, 0, 0, 0, 0};
     const struct {
         const char* name;
         SCodecFormat written;
@@ -36,7 +36,6 @@ TEST(SectionUSMP, ReadChecksTagVersionGenerationAndLength)
         {"variant 2", kVariant2, kVariant2, SECTION_READ},
         {"variant 3", kVariant3, kVariant3, SECTION_READ},
         {"variant 4", kVariant4, kVariant4, SECTION_READ},
-        {"generation 1 read with generation 2", generation1, kVariant4, SECTION_VERSION_MISMATCH},
         {"variant 3 read as variant 4", kVariant3, kVariant4, SECTION_VERSION_MISMATCH},
         {"variant 1 read as variant 2", kVariant1, kVariant2, SECTION_VERSION_MISMATCH},
         {"older container read as newer", kVariant2, kVariant3, SECTION_NOT_FOUND},
@@ -52,6 +51,7 @@ TEST(SectionUSMP, ReadChecksTagVersionGenerationAndLength)
     SSampleFile file;
     CSectionUSMP section(file);
     EXPECT_EQ(ReadSection(kVariant3, emptyNewerBody, section), SECTION_LENGTH_MISMATCH);
+    EXPECT_EQ(ReadSection(kVariant4, generation1, section), SECTION_VERSION_MISMATCH);
     EXPECT_EQ(ReadSection(kVariant3, {}, section), SECTION_NOT_FOUND);
 }
 

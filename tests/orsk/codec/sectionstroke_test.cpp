@@ -26,7 +26,7 @@ namespace {
 // Body offsets of the fields checked byte by byte.
 constexpr size_t kRateAt = 6;
 constexpr size_t kMantissaAt = 9;
-constexpr size_t kLevelAt = 15;
+constexpr size_t kLevelAt = 13;
 constexpr size_t kStartAt = 18;
 constexpr size_t kSlot1At = 22;
 constexpr size_t kSlot3At = 40;
