@@ -19,7 +19,8 @@ namespace {
 constexpr size_t kMaxTextLength = 64;
 // Category, sub-category, three extra bytes and the first text's length.
 constexpr uint32_t kVariant2Fixed = 6;
-constexpr uint32_t kNewerRead = 2;
+// Category, sub-category and six reserved bytes.
+constexpr uint32_t kNewerBody = 8;
 
 // A text stored as a length byte and its bytes; false when the section cannot hold them.
 bool ReadText(CSectionFraming& framing, std::string& text)
@@ -68,10 +69,12 @@ ESectionResult CSectionCategory::Read(const SCodecFormat& format, const SCodecPa
         if (!ReadText(framing, category.m_text1) || BodyBytesLeft(framing) < 1 || !ReadText(framing, category.m_text2))
             return SECTION_LENGTH_MISMATCH;
     } else {
-        if (BodyBytesLeft(framing) < kNewerRead)
+        if (BodyBytesLeft(framing) < kNewerBody)
             return SECTION_LENGTH_MISMATCH;
         category.m_category = in.ReadU8();
         category.m_subCategory = in.ReadU8();
+        in.ReadU16BE();
+        in.ReadU32BE();
     }
     const ESectionResult result = FinishBody(framing);
     if (result == SECTION_READ)
