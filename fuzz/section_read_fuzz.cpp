@@ -11,6 +11,7 @@
 #include "orsk/codec/codecformat.h"
 #include "orsk/codec/codecparams.h"
 #include "orsk/codec/legacyzonetable.h"
+#include "orsk/codec/metainfo.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/smpencode.h"
 #include "orsk/codec/smpheader.h"
