@@ -7,6 +7,12 @@
 
 namespace Orsk::Codec::UD1 {
 
+ESectionResult FindSection(ESectionKind kind, const SCodecFormat& format, CSectionFraming& framing)
+{
+    const auto descriptor = SelectDescriptor(kind, format);
+    return descriptor ? framing.Find(*descriptor) : SECTION_VARIANT_NOT_HANDLED;
+}
+
 uint32_t BodyBytesLeft(CSectionFraming& framing)
 {
     CBinStream& stream = framing.GetStream();

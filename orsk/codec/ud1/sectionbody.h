@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
+#include "orsk/codec/ud1/sectiondescriptor.h"
 #include "orsk/codec/ud1/sectionresult.h"
 
 namespace Orsk::Codec {
 class CBinStream;
+struct SCodecFormat;
 }
 
 namespace Orsk::Codec::UD1 {

@@ -47,15 +47,12 @@ void WriteText(CBinStream& out, const std::string& text)
 
 ESectionResult CSectionCategory::Read(const SCodecFormat& format, const SCodecParams& params, CBinStream& in)
 {
-    const auto descriptor = SelectDescriptor(SECTION_CATEGORY, format);
-    if (!descriptor)
-        return SECTION_VARIANT_NOT_HANDLED;
     if (format.variant == 1) {
         GetFile().CreateCategory();
         return SECTION_READ;
     }
     CSectionFraming framing(format, params, in);
-    if (const ESectionResult found = framing.Find(*descriptor); found != SECTION_READ)
+    if (const ESectionResult found = FindSection(SECTION_CATEGORY, format, framing); found != SECTION_READ)
         return found;
     SCategoryInfo category;
     if (format.variant == 2) {

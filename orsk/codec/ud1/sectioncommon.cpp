@@ -42,11 +42,8 @@ CSectionCommon::CSectionCommon(SSampleFile& file, const wxString& fileName, CLeg
 
 ESectionResult CSectionCommon::Read(const SCodecFormat& format, const SCodecParams& params, CBinStream& in)
 {
-    const auto descriptor = SelectDescriptor(SECTION_COMMON, format);
-    if (!descriptor)
-        return SECTION_VARIANT_NOT_HANDLED;
     CSectionFraming framing(format, params, in);
-    if (const ESectionResult found = framing.Find(*descriptor); found != SECTION_READ)
+    if (const ESectionResult found = FindSection(SECTION_COMMON, format, framing); found != SECTION_READ)
         return found;
     if (format.IsOlderContainer() && m_legacy != nullptr)
         m_legacy->Clear();

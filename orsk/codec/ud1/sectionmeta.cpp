@@ -19,11 +19,8 @@ constexpr uint32_t kReserveDivisor = 64;
 
 ESectionResult CSectionMeta::Read(const SCodecFormat& format, const SCodecParams& params, CBinStream& in)
 {
-    const auto descriptor = SelectDescriptor(SECTION_META, format);
-    if (!descriptor)
-        return SECTION_VARIANT_NOT_HANDLED;
     CSectionFraming framing(format, params, in);
-    if (const ESectionResult found = framing.Find(*descriptor); found != SECTION_READ)
+    if (const ESectionResult found = FindSection(SECTION_META, format, framing); found != SECTION_READ)
         return found;
     if (BodyBytesLeft(framing) < kBodySize)
         return SECTION_LENGTH_MISMATCH;

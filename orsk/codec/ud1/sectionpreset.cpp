@@ -50,11 +50,8 @@ CSectionPreset::ELayout CSectionPreset::SelectLayout(const SCodecFormat& format)
 
 ESectionResult CSectionPreset::Read(const SCodecFormat& format, const SCodecParams& params, CBinStream& in)
 {
-    const auto descriptor = SelectDescriptor(SECTION_PRESET, format);
-    if (!descriptor)
-        return SECTION_VARIANT_NOT_HANDLED;
     CSectionFraming framing(format, params, in);
-    if (const ESectionResult found = framing.Find(*descriptor); found != SECTION_READ)
+    if (const ESectionResult found = FindSection(SECTION_PRESET, format, framing); found != SECTION_READ)
         return found;
     SPresetInfo preset;
     switch (SelectLayout(format)) {

@@ -24,11 +24,8 @@ ESectionResult CSectionProgram::Read(const SCodecFormat& format, const SCodecPar
 {
     if (format.IsNewerContainer())
         return SECTION_READ;
-    const auto descriptor = SelectDescriptor(SECTION_PROGRAM, format);
-    if (!descriptor)
-        return SECTION_VARIANT_NOT_HANDLED;
     CSectionFraming framing(format, params, in);
-    if (const ESectionResult found = framing.Find(*descriptor); found != SECTION_READ)
+    if (const ESectionResult found = FindSection(SECTION_PROGRAM, format, framing); found != SECTION_READ)
         return found;
     if (BodyBytesLeft(framing) < kFixedSize)
         return SECTION_LENGTH_MISMATCH;
