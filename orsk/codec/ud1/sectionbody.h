@@ -18,6 +18,11 @@ class CSectionFraming;
 // against BodyBytesLeft before anything is read or allocated for them, so that a corrupt
 // count fails at once instead of reading on into the next sections.
 
+// Finds the section of the kind that the format reads, with the descriptor's version and
+// length checks; SECTION_VARIANT_NOT_HANDLED for a format without such a section. After
+// a find the stream is at the body.
+ESectionResult FindSection(ESectionKind kind, const SCodecFormat& format, CSectionFraming& framing);
+
 // Bytes the body may still read from the stream's position: inside the section found
 // last and inside the stream (the last section of a cut file claims more than is left).
 uint32_t BodyBytesLeft(CSectionFraming& framing);
