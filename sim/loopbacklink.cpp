@@ -13,20 +13,25 @@ CLoopbackPort::CLoopbackPort(CVirtualInstrument& instrument) : m_instrument(inst
     m_instrument.SetOutput([this](const Bytes& frame) {
         m_loop.CallAfter([this, frame] { FromInstrument(frame); });
     });
+    m_instrument.SetUnplugHandler([this] { Unplug(); });
 }
 
 CLoopbackPort::~CLoopbackPort()
 {
     m_instrument.SetOutput(nullptr);
+    m_instrument.SetUnplugHandler(nullptr);
     NotifyDisconnected();
 }
 
-void CLoopbackPort::Plug()
+bool CLoopbackPort::Plug()
 {
+    if (m_instrument.IsBusy())
+        return false;
     m_loop.CallAfter([this] {
         m_open = true;
         NotifyConnected();
     });
+    return true;
 }
 
 void CLoopbackPort::Unplug()

@@ -34,6 +34,16 @@ bool RemoveFile(const wxString& path);
 // only then removed at its source.
 bool MoveFile(const wxString& from, const wxString& to);
 
+// The files to take from a path that the user picked or dropped. With folderOnly, every file
+// directly inside the folder path (nothing when it is not a folder); otherwise every file below
+// the folder path at any depth, or, when path is no folder, path itself (existing or not).
+// Hidden files and folders are left out and links are not followed into folders, so a link
+// loop cannot make the walk endless. Folder contents come in name order.
+wxArrayString GatherFiles(const wxString& path, bool folderOnly);
+// A file that other systems leave in folders ("._*", "desktop.ini", "Thumbs.db", ".DS_Store"),
+// judged by its name with extension.
+bool IsSystemFile(const wxString& fullName);
+
 // Appends every file and every folder below path (any depth, hidden entries included, links
 // not followed) to files and folders; nothing when path is not a folder.
 void ListDir(const wxString& path, wxArrayString& files, wxArrayString& folders);
