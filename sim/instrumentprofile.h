@@ -7,6 +7,8 @@
 
 #include "sim/partitionprofile.h"
 
+#include "sim/usbidentity.h"
+
 namespace Sim {
 
 // What a virtual instrument says about itself and what it holds when new. Profiles are
@@ -34,6 +36,7 @@ struct SInstrumentProfile {
     uint32_t contentVersion = 0;
     std::vector<SPartitionProfile> partitions;  // at most 32
     std::vector<SDisplay> displays = {{32, 2, 0}};
+    SUSBIdentity usb;
 
     // The slots a current instrument serves: display 1, control 0, file transfer at the
     // given version, instrument control 3, MIDI extension 0; and the generic partitions.

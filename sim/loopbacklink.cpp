@@ -74,6 +74,8 @@ int32_t CLoopbackPort::Send(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStr
 
 uint32_t CLoopbackPort::MaxMessageSize() const { return m_instrument.Profile().maxMessageSize; }
 
+std::string CLoopbackPort::GetDeviceProduct() const { return m_open ? m_instrument.Profile().productString : std::string(); }
+
 std::string CLoopbackPort::GetPortErrorText(const Tavik::Port::SPortError& error) const
 {
     return "Loopback link error " + std::to_string(error.code);

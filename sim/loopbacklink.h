@@ -33,6 +33,7 @@ public:
     int32_t Send(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
     uint32_t MaxMessageSize() const override;
     std::string GetPortErrorText(const Tavik::Port::SPortError& error) const override;
+    std::string GetDeviceProduct() const override;
 
 private:
     void ToInstrument(const Bytes& frame);

@@ -36,6 +36,11 @@ const std::vector<SModelProfile>& GetModelProfiles()
         {"ostra2-73", Model("ostra2", 56, 100, 12, 10, 1, "Ulvo Ostra 2")},
         {"dremo", Model("dremo", 5, 214, 626, 6, 0, "Ulvo Dremo")},
         {"dremo-old-samples", Model("dremo", 5, 202, 610, 6, 0, "Ulvo Dremo")},
+        {"brallo2", Model("brallo2", 33, 300, 900, 8, 1, "Ulvo Brallo 2")},
+        // An early unit: older piano and sample formats, no pedal sounds or bundles.
+        {"brallo2-ftv6", Model("brallo2", 33, 228, 770, 6, 5, "Ulvo Brallo 2")},
+        {"brallo3", Model("brallo3", 38, 254, 1020, 10, 4, "Ulvo Brallo 3")},
+        {"brallo4", Model("brallo4", 46, 100, 30, 10, 0, "Ulvo Brallo 4")},
     };
     return profiles;
 }

@@ -160,7 +160,7 @@ wxString CLocalFile::GetErrorMessage() const
     return message;
 }
 
-bool CLocalFile::Remove()
+void CLocalFile::Reset()
 {
     m_stream.reset();
     m_meta.reset();
@@ -168,6 +168,11 @@ bool CLocalFile::Remove()
     m_status = FileStream::FS_ERROR;
     m_error = NoError();
     m_verified = false;
+}
+
+bool CLocalFile::Remove()
+{
+    Reset();
     return FileSystem::CFile::Remove();
 }
 

@@ -58,6 +58,9 @@ public:
     int GetStatus() const { return m_status; }
     bool IsVerified() const { return m_verified; }
 
+    // Forgets stream and metadata, back to unopened; the next use reads the file afresh.
+    // For a file whose content was replaced on disk, such as a rewritten container.
+    void Reset();
     // Forgets stream and metadata, back to unopened, and deletes the file on disk.
     bool Remove() override;
     // Computes the CRC the metadata asks for while its CRC is unknown, reopening and closing

@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <array>
 
+#include "orsk/product/brallo2.h"
+#include "orsk/product/brallo3.h"
+#include "orsk/product/brallo4.h"
 #include "orsk/product/createmodel.h"
 #include "orsk/product/dremo.h"
 #include "orsk/product/eproductid.h"
@@ -16,8 +19,11 @@ namespace {
 
 const SModelEntry kCatalogue[] = {
     {PRODUCT_DREMO, &CreateModel<CDremo>},
+    {PRODUCT_BRALLO2, &CreateModel<CBrallo2>},
     {PRODUCT_VARRO4, &SelectVarro4Class, &GetVarro4OsRequirements},
+    {PRODUCT_BRALLO3, &CreateModel<CBrallo3>},
     {PRODUCT_OSTRA, &CreateModel<COstra>},
+    {PRODUCT_BRALLO4, &CreateModel<CBrallo4>},
     {PRODUCT_OSTRA2, &CreateModel<COstra2>},
 };
 

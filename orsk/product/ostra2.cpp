@@ -7,6 +7,7 @@
 #include "orsk/filestream/ulvofilestreambase.h"
 #include "orsk/product/filespec.h"
 #include "orsk/product/filetypes.h"
+#include "orsk/product/samplefileformat.h"
 #include "orsk/product/samplelibrarybanks.h"
 #include "orsk/product/spartitionprogramuo2.h"
 #include "orsk/product/spartitionsamplibv4.h"
@@ -86,11 +87,9 @@ bool COstra2::NeedsSampleConversion(const wxString& path) const
     return format >= 1 && format <= 4;
 }
 
-unsigned COstra2::PeekSampleFormat(const wxString&) const
+unsigned COstra2::PeekSampleFormat(const wxString& path) const
 {
-    // Until the codec can read a sample container's headers, no file reads as one, so
-    // nothing is offered for conversion rather than something that is no sample.
-    return 0;
+    return Product::PeekSampleFormat(path);
 }
 
 int COstra2::ApplyVariant(uint16_t variant)

@@ -149,6 +149,11 @@ void CProductBase::UpdatePartitionIndex(const wxArrayString& listedNames)
     }
 }
 
+FileManager::IPostInfoHook* CProductBase::GetPostInfoHook(const wxString&)
+{
+    return nullptr;
+}
+
 const SBundleSettings& CProductBase::GetBundleSettings() const
 {
     static const SBundleSettings kNone;

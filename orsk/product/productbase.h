@@ -11,6 +11,9 @@
 
 #include "orsk/product/scaps.h"
 
+namespace Orsk::FileManager {
+class IPostInfoHook;
+}
 namespace Orsk::FileStream {
 class IConvert;
 }
@@ -121,6 +124,10 @@ public:
     // Rebuilds the index order from the names of the partitions the instrument listed, in
     // its order; a name the model lacks takes the null partition's place.
     virtual void UpdatePartitionIndex(const wxArrayString& listedNames);
+    // The hook to set on the live partition of that name once the instrument has listed its
+    // partitions; the partition calls it after every reading of its description. Null (the
+    // base) for none. The model outlives the live partitions.
+    virtual FileManager::IPostInfoHook* GetPostInfoHook(const wxString& partition);
     virtual const SBundleSettings& GetBundleSettings() const;
 
     // The partitions in name order, for iteration.

@@ -9,6 +9,9 @@ namespace Orsk::USB {
 // The maker's USB vendor id, set when the program is configured (SORVEL_USB_VENDOR_ID);
 // real instruments and the virtual instrument both carry it.
 extern const std::uint16_t kMakerVendorId;
+// The maker's company name: the manufacturer text of a device that does not give one
+// (SORVEL_MAKER_NAME).
+extern const char* const kMakerCompanyName;
 
 // The device-interface classes under which the maker's instruments are found.
 inline constexpr SGuid kGuidWinUSB{0x1bf5d1ce, 0x8ffc, 0x4519, {0xb4, 0x88, 0x62, 0x12, 0x7b, 0xaa, 0x62, 0x10}};

@@ -1,9 +1,16 @@
 #include "orsk/protocol/filetransfer/filetransfer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
 #include <initializer_list>
 
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/protocol/filetransfer/filetransferrecords.h"
+#include "orsk/protocol/filetransfer/filetransfertexts.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
+#include "orsk/protocol/instrumenttext.h"
 #include "tavik/bitstreamo.h"
 #include "tavik/port/porterror.h"
 #include "tavik/port/portbase.h"
@@ -14,7 +21,11 @@ using namespace Tavik::Protocol::FileTransfer;
 
 namespace {
 
-const char* const kSuccess = "Success";
+int64_t SteadyMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // Which states await a reply, and the name the unexpected-message text gives it.
 struct SReplyRule {
@@ -77,8 +88,20 @@ bool Awaits(const SReplyRule& rule, int state)
 
 } // namespace
 
+wxString StatusFailure(const char* format, int32_t status)
+{
+    return wxString::Format(format, StatusText(status), status);
+}
+
+void ToNameField(char (&field)[kTextSize], const wxString& name)
+{
+    const std::string bytes = ToInstrumentText(name);
+    std::memset(field, 0, kTextSize);
+    std::memcpy(field, bytes.data(), std::min(bytes.size(), kTextSize));
+}
+
 CFileTransfer::CFileTransfer(Tavik::Port::CPortBase* port, IFileTransfer* listener)
-    : CFileTransferBase(port), m_listener(listener)
+    : CFileTransferBase(port), m_listener(listener), m_clock(SteadyMilliseconds)
 {
     port->RegisterProtocol(this);
 }
@@ -90,6 +113,23 @@ CFileTransfer::~CFileTransfer()
     GetPort()->UnregisterProtocol(this);
 }
 
+void CFileTransfer::CRateBase::UpdateRate(int64_t now)
+{
+    const int64_t elapsed = now - m_start;
+    if (elapsed > 3000)
+        m_rate = (static_cast<double>(GetBytesDone()) / 1024.0) / (static_cast<double>(elapsed) / 1000.0);
+}
+
+double CFileTransfer::CTransfer::Percent() const
+{
+    return total == 0 ? 100.0 : static_cast<double>(done) / total * 100.0;
+}
+
+double CFileTransfer::CErase::Percent() const
+{
+    return total == 0 ? 0.0 : static_cast<double>(done) / total * 100.0;
+}
+
 const char* CFileTransfer::ResultText(int result)
 {
     switch (result) {
@@ -97,6 +137,7 @@ const char* CFileTransfer::ResultText(int result)
     case RESULT_ERROR: return "Error";
     case RESULT_BUSY: return "Busy";
     case RESULT_PARTITION_ERROR: return "Partition error";
+    case RESULT_BLOCK_SIZE_ERROR: return "Transfer unit larger than the largest block";
     default: return "Unknown error";
     }
 }
@@ -150,8 +191,22 @@ void CFileTransfer::ResetState()
 {
     StopTimeout();
     StopSecondTimer();
+    DropRecords();
+    m_fileRecord.reset();
+    m_files.Clear();
     if (m_state != STATE_DISCONNECTED)
         m_state = STATE_IDLE;
+}
+
+bool CFileTransfer::HasRunningRecord() const { return m_download || m_upload || m_erase; }
+
+// A record left by a request that timed out, failed on the port or lost its device must
+// never steer a later cancel or completion.
+void CFileTransfer::DropRecords()
+{
+    m_download.reset();
+    m_upload.reset();
+    m_erase.reset();
 }
 
 int CFileTransfer::Admit() const { return m_state == STATE_IDLE ? RESULT_SENT : RESULT_BUSY; }
@@ -161,6 +216,13 @@ int CFileTransfer::Admit(int partition) const
     if (m_state != STATE_IDLE)
         return RESULT_BUSY;
     return partition == m_currentPartition ? RESULT_SENT : RESULT_PARTITION_ERROR;
+}
+
+int CFileTransfer::AdmitOpen(int partition) const
+{
+    if (const int refused = Admit(partition))
+        return refused;
+    return m_currentPartition >= 0 ? RESULT_SENT : RESULT_PARTITION_ERROR;
 }
 
 // A request that does not fit what the device accepts, or that the port could not start
@@ -174,6 +236,50 @@ int CFileTransfer::SendRequest(CFileTransferMsg& request, EState state)
     StartTimeout(kReplyTimeoutMs);
     m_state = state;
     return RESULT_SENT;
+}
+
+bool CFileTransfer::SendNext(CFileTransferMsg& request, EState state)
+{
+    m_state = STATE_IDLE;
+    return SendRequest(request, state) == RESULT_SENT;
+}
+
+int CFileTransfer::Conclude(int32_t status, const char* failureFormat, wxString& text)
+{
+    if (status == STATUS_SUCCESS) {
+        m_state = STATE_IDLE;
+        text = kSuccess;
+        return 0;
+    }
+    m_state = STATE_FAILED;
+    text = StatusFailure(failureFormat, status);
+    return 1;
+}
+
+// The largest multiple of the open partition's transfer unit that fits a block; a unit
+// of 0 asks for no rounding.
+uint32_t CFileTransfer::BlockSizeForOpenPartition() const
+{
+    const uint32_t unit = m_partitions[static_cast<size_t>(m_currentPartition)].transferUnit;
+    return unit == 0 ? m_maxBlockSize : m_maxBlockSize - m_maxBlockSize % unit;
+}
+
+// The listener answered 1 to a progress callback. The erase is looked at first; stale
+// records cannot be found here, since every new record drops them.
+void CFileTransfer::Cancel()
+{
+    if (m_erase) {
+        StopSecondTimer();
+        CReqEraseCancel request(this);
+        if (!SendNext(request, STATE_ERASE_CANCEL)) {
+            m_state = STATE_FAILED;
+            FinishErase(1, m_erase->total, m_erase->done, kSendFailed);
+        }
+    } else if (m_download) {
+        SendDownloadClose(STATE_DOWNLOAD_CANCEL_CLOSE);
+    } else if (m_upload) {
+        SendUploadClose(STATE_UPLOAD_CANCEL_CLOSE);
+    }
 }
 
 bool CFileTransfer::Expect(const CFileTransferMsg& reply, bool stopTimer)
@@ -197,6 +303,9 @@ void CFileTransfer::OnConnected()
 {
     StopTimeout();
     StopSecondTimer();
+    DropRecords();
+    m_fileRecord.reset();
+    m_files.Clear();
     m_currentPartition = -1;
     const uint32_t size = GetPort()->MaxMessageSize();
     const uint32_t overhead = kBlockOverhead + GetPort()->TrailerSize() + GetPort()->HeaderSize();
@@ -225,7 +334,11 @@ void CFileTransfer::OnDisconnected()
     m_state = STATE_DISCONNECTED;
     StopTimeout();
     StopSecondTimer();
+    DropRecords();
+    m_fileRecord.reset();
+    m_files.Clear();
     m_currentPartition = -1;
+    m_lastWriteSequence = -1;
     m_transmit.clear();
     m_transmit.shrink_to_fit();
     m_block.clear();
@@ -256,8 +369,6 @@ void CFileTransfer::OnMalformedMessage(int32_t code)
 
 void CFileTransfer::OnTimeout() { Fail("Timeout: No reply from synth"); }
 
-// The second timer paces the erase status polls; no request here starts it yet.
-void CFileTransfer::OnSecondTimer() {}
 
 void CFileTransfer::OnMessage(CInvalidateFile& notice)
 {
@@ -289,7 +400,8 @@ void CFileTransfer::OnMessage(CAckBegin& reply)
 {
     if (!Expect(reply))
         return;
-    const bool done = reply.m_status == STATUS_SUCCESS;
+    // A partition outside the 32 the client keeps records for cannot be opened.
+    const bool done = reply.m_status == STATUS_SUCCESS && static_cast<uint32_t>(reply.m_partition) < kPartitionCount;
     m_state = done ? STATE_IDLE : STATE_FAILED;
     m_currentPartition = done ? reply.m_partition : -1;
     m_listener->OnBeginSent(done ? 0 : 1, reply.m_partition, kSuccess);
@@ -314,40 +426,5 @@ void CFileTransfer::OnMessage(CAckInvalidateEnable& reply)
     m_state = STATE_IDLE;
     m_listener->OnInvalidateEnable(reply.m_status != STATUS_SUCCESS ? 1 : 0, reply.m_partition);
 }
-
-// No reply timer runs while write blocks are sent, and a cancelled download ignores the
-// acknowledgement of blocks still on their way.
-void CFileTransfer::OnMessage(CAckFileWrite& reply)
-{
-    if (m_state != STATE_DOWNLOAD_CANCEL_CLOSE)
-        Expect(reply, false);
-}
-
-// The replies of the listing, transfer, erase and file-operation requests. Until those
-// requests exist no state awaits them, so each is an unexpected message.
-void CFileTransfer::OnMessage(CAckFileConvert& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CAckFileSetDependency& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CAckFileSetCategory& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CRpyFileGetFocus& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CAckFileSetFocus& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CRpyFileGetDependency& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CAckEraseCancel& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CRpyEraseStatus& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CAckEraseAll& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CAckEraseBlock& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CRpyFileInfo& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CRpyFileIterate& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CAckFileRename& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CAckFileSwap& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CAckFileMove& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CAckFileCopy& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CAckFileDelete& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CAckFileRead& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CAckFileClose& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CAckFileOpen& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CAckFileCreate& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CRpyPartState& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CRpyBankList& reply) { Expect(reply); }
-void CFileTransfer::OnMessage(CRpyPartList& reply) { Expect(reply); }
 
 } // namespace Orsk::Protocol::FileTransfer

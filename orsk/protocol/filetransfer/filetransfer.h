@@ -1,15 +1,27 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include <wx/string.h>
 
 #include "orsk/port/timeouthandlerex.h"
+#include "orsk/protocol/filetransfer/filelocation.h"
+#include "orsk/protocol/filetransfer/filemap.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "tavik/protocol/filetransfer/filetransferbase.h"
+
+namespace Orsk::Stream {
+class IInput;
+class IOutput;
+}
 
 namespace Orsk::Protocol::FileTransfer {
 
+class CFile;
 class IFileTransfer;
 
 // The client side of the file-transfer protocol. It keeps at most one request outstanding:
@@ -18,8 +30,13 @@ class IFileTransfer;
 // listener as one callback. After a failure (a failure status, an unexpected or malformed
 // reply, a time-out) the client refuses requests until ResetState.
 //
-// Runs on the GUI thread. The listener may delete the client inside any callback: nothing
-// here touches the client after calling the listener.
+// Multi-step requests (the partition list, a file list, transfers, erases) run as one
+// request for the caller: they stay busy until their completion callback.
+//
+// Runs on the GUI thread. The listener may delete the client inside any completion, error
+// or connection callback: nothing here touches the client after calling the listener. The
+// started, progress and OnFileCreated callbacks are followed by more work; the listener
+// answers a progress callback with 1 to cancel, never by deleting the client.
 class CFileTransfer : public Tavik::Protocol::FileTransfer::CFileTransferBase, public Port::CTimeoutHandlerEx {
 public:
     // The states; the number appears in the unexpected-message text.
@@ -77,9 +94,22 @@ public:
         RESULT_ERROR = 1,            // the request could not be handed to the port
         RESULT_BUSY = 3,             // another request runs, the client failed, or no device
         RESULT_PARTITION_ERROR = 4,  // not the partition opened by Begin
+        RESULT_BLOCK_SIZE_ERROR = 5, // the partition's transfer unit exceeds the largest block
     };
 
+    // The records of a running transfer or erase (filetransferrecords.h).
+    class CRateBase;
+    class CTransfer;
+    class CDownload;
+    class CUpload;
+    class CErase;
+
+    // Milliseconds from a steady clock; the rates are computed from it.
+    using CClock = std::function<int64_t()>;
+
     static constexpr int kPartitionCount = 32;
+    // The rate while it is not yet known.
+    static constexpr double kUnknownRate = 1.7976931348623157e308;
     // A write block leaves room for the header, the trailer and the request's own fields.
     static constexpr uint32_t kBlockOverhead = 24;
     static constexpr uint32_t kMaxBlockSize = 0x100000;
@@ -97,14 +127,58 @@ public:
     int End(int partition);
     int InvalidateEnable(int partition, bool enable);
 
-    // Accepts requests again after a failure; a disconnected client stays disconnected.
+    // The partitions with their banks: OnPartitionListCompleted.
+    int QueryPartitionList();
+    // The usage of the open partition: OnPartitionState without files.
+    int QueryPartitionState(int partition);
+    // The usage and every file of the open partition: OnPartitionState with the file map.
+    int QueryPartitionStateAndFileList(int partition);
+    // One file of the open partition: OnFileInfoCompleted.
+    int GetFileInfo(const SFileLocation& location);
+    int GetDependency(const SFileLocation& location);
+
+    // Writes file (partition, bank, location, name, size, type, time, category) into the
+    // instrument from input, which delivers exactly the file's size from where it stands.
+    // The stream must outlive the download; the client only reads it.
+    int Download(const CFile& file, Stream::IInput& input);
+    // Reads the file at location into output and its metadata into target; both must
+    // outlive the upload. The client only writes the stream; closing it is the caller's.
+    int Upload(const SFileLocation& location, CFile& target, Stream::IOutput& output);
+
+    // A clean: erases a number of blocks of deleted space of the open partition.
+    int EraseBlock(int partition, uint32_t blocks);
+    // A format: erases the whole open partition.
+    int EraseAll(int partition);
+
+    // The single-step file operations; the second location of Copy, Move and Swap names a
+    // bank and location of the open partition as well.
+    int Delete(const SFileLocation& location);
+    int Copy(const SFileLocation& source, const SFileLocation& destination);
+    int Move(const SFileLocation& source, const SFileLocation& destination);
+    int Swap(const SFileLocation& first, const SFileLocation& second);
+    int Rename(const SFileLocation& location, const wxString& name);
+    int Convert(const SFileLocation& location);
+    // At most eight entries (what the message holds); more are refused with RESULT_ERROR.
+    int SetDependency(const SFileLocation& location, const std::vector<Tavik::Protocol::FileTransfer::SDepSpec>& dependencies);
+    int SetFocus(const SFileLocation& location);
+    int GetFocus(int partition);
+    int SetCategory(const SFileLocation& location, int category);
+
+    // Accepts requests again after a failure, dropping what an interrupted request left;
+    // a disconnected client stays disconnected.
     void ResetState();
 
     int GetState() const { return m_state; }
     // The partition opened by the last successful Begin; -1 when none.
     int GetCurrentPartition() const { return m_currentPartition; }
     uint32_t GetMaxBlockSize() const { return m_maxBlockSize; }
+    // What the last partition list said of a partition (0 to 31).
+    const SPartitionInfo& GetPartitionInfo(int partition) const { return m_partitions.at(static_cast<size_t>(partition)); }
+    // Whether a transfer or erase record is held (none once its completion was reported).
+    bool HasRunningRecord() const;
+    void SetClock(CClock clock) { m_clock = std::move(clock); }
 
+    void OnSendComplete(uint32_t sequence) override;
     void OnConnected() override;
     void OnDisconnected() override;
     void OnPortError(const Tavik::Port::SPortError& error) override;
@@ -182,18 +256,90 @@ protected:
 private:
     int Admit() const;
     int Admit(int partition) const;
+    // As Admit(partition), and the partition must be open: the requests that read its record.
+    int AdmitOpen(int partition) const;
     int SendRequest(Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EState state);
+    // A follow-up message of a running request; false when the port did not take it, in
+    // which case the caller ends its request.
+    bool SendNext(Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EState state);
     // Stops the reply timer and tells whether the current state awaits this reply; an
     // unexpected one is reported and fails the client.
     bool Expect(const Tavik::Protocol::FileTransfer::CFileTransferMsg& reply, bool stopTimer = true);
     void Fail(const wxString& text);
+    // The state a single-step acknowledgement leaves, with its status and text.
+    int Conclude(int32_t status, const char* failureFormat, wxString& text);
+    int64_t Now() const { return m_clock(); }
+    // The record of the partition opened by Begin; only while one is open.
+    SPartitionInfo& OpenPartition() { return m_partitions[static_cast<size_t>(m_currentPartition)]; }
+    const SPartitionInfo& OpenPartition() const { return m_partitions[static_cast<size_t>(m_currentPartition)]; }
+    SFileLocation InOpenPartition(int32_t bank, int32_t location) const { return {m_currentPartition, bank, location}; }
+    // Every new transfer or erase record comes from here, after the stale ones are dropped.
+    template <class TRecord>
+    TRecord& NewRecord(std::unique_ptr<TRecord>& slot);
+    void DropRecords();
+    // The transfer block size for the open partition; 0 when its unit exceeds the largest block.
+    uint32_t BlockSizeForOpenPartition() const;
+    void Cancel();
+
+    // Listing (filetransferlisting.cpp).
+    void ApplyPartitionRecord(size_t index, const Tavik::Protocol::FileTransfer::SPartitionRecord& record);
+    void QueryBankList(int32_t partition);
+    void FinishPartitionList(int status, const wxString& text);
+    void SendIterate(int32_t bank, int32_t location);
+    void SendListFileInfo(int32_t bank, int32_t location);
+    void SendDependencyQuery(int32_t bank, int32_t location, EState state);
+    void NextAfterListedFile();
+    void FinishFileList(int status, const wxString& text);
+    void FinishFileInfo(int result, const wxString& text);
+    // The record a file-info reply describes, or a placeholder named "(Unknown name)".
+    std::unique_ptr<CFile> MakeFileRecord(const Tavik::Protocol::FileTransfer::CRpyFileInfo& reply, bool found) const;
+    void FillFromFileInfo(CFile& file, const Tavik::Protocol::FileTransfer::CRpyFileInfo& reply) const;
+
+    // Download (filetransferdownload.cpp).
+    void SendNextWrite();
+    void CloseAfterWriteFailure(const wxString& text);
+    void SendDownloadClose(EState state);
+    void SendDownloadDelete(EState state);
+    void FinishDownload(int status, const wxString& text);
+    void OnDownloadClosed(const Tavik::Protocol::FileTransfer::CAckFileClose& reply);
+    void OnDownloadDeleted(const Tavik::Protocol::FileTransfer::CAckFileDelete& reply);
+
+    // Upload (filetransferupload.cpp).
+    void OnUploadInfo(const Tavik::Protocol::FileTransfer::CRpyFileInfo& reply);
+    void SendNextRead();
+    void SendUploadClose(EState state);
+    void FinishUpload(int status, const wxString& text);
+    void OnUploadClosed(const Tavik::Protocol::FileTransfer::CAckFileClose& reply);
+
+    // Erase (filetransfererase.cpp).
+    int StartErase(bool wholePartition, Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EState state);
+    void SchedulePoll();
+    void SendPoll();
+    void FinishErase(int status, uint32_t total, uint32_t done, const wxString& text);
 
     int m_state = STATE_DISCONNECTED;
     IFileTransfer* m_listener;
     std::vector<uint8_t> m_transmit;
     std::vector<uint8_t> m_block;
+    uint32_t m_blockSize = 0;
     uint32_t m_maxBlockSize = 0;
+    // Failure text of a download's writing, reported once the partial file is closed and deleted.
+    wxString m_writeError;
+    std::array<SPartitionInfo, kPartitionCount> m_partitions{};
+    uint32_t m_partitionCount = 0;
+    int32_t m_bankListPartition = -1;
+    std::unique_ptr<CFile> m_fileRecord;
+    int m_fileInfoResult = 1;
+    CFileMap m_files;
+    // Where the file list stands: the bank searched and the last file found in it.
+    int32_t m_iterateBank = -1;
+    int32_t m_iterateLocation = -1;
+    std::unique_ptr<CUpload> m_upload;
+    std::unique_ptr<CDownload> m_download;
+    std::unique_ptr<CErase> m_erase;
     int m_currentPartition = -1;
+    int32_t m_lastWriteSequence = -1;
+    CClock m_clock;
 };
 
 } // namespace Orsk::Protocol::FileTransfer

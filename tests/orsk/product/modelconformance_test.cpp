@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "orsk/codec/categoryorder.h"
+#include "orsk/codec/scategory.h"
+#include "orsk/codec/soundcategories.h"
 #include "orsk/product/categorynames.h"
 #include "orsk/product/factory.h"
 #include "orsk/product/modelentry.h"
@@ -127,6 +130,134 @@ std::vector<SPartitionRow> DremoPartitions(const char* sampleKind)
     };
 }
 
+const char* const kBralloProgramCategories =
+    "0 1 27 30 4 5 21 28 6 7 8 10 11 12 22 13 2 14 17 23=EPiano1 24=EPiano2";
+
+// The sound partitions every Brallo from the second on lists first.
+std::vector<SPartitionRow> BralloSoundPartitions(SPartitionRow piano, bool pedal,
+                                                 SPartitionRow samples)
+{
+    std::vector<SPartitionRow> rows = {Native("Piano (Native)"), piano, Native("Pedal (Native)")};
+    if (pedal) {
+        rows.push_back({"Piano Pedal", 10, "file", "0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "updl", "",
+                        {4, 0, 2}, "", "", "|||", kNativeLocations, ""});
+    }
+    rows.push_back(Native("Samp Lib (Native)"));
+    rows.push_back(samples);
+    return rows;
+}
+
+std::vector<SPartitionRow> Brallo2Partitions(bool current)
+{
+    const char* pianoFlags = "0 1 0 0 0 0 1 0 0 0 1 0 1 1 0 0";
+    std::vector<SPartitionRow> rows = BralloSoundPartitions(
+        {"Piano", 0, "piano", current ? pianoFlags : "0 1 0 0 0 0 1 0 0 0 1 0 1 0 0 0",
+         current ? "upno upno" : "upno", "", {0}, "", "",
+         current ? "program|programs||" : "|||", "1 5 6 7", ""},
+        current,
+        {"Samp Lib", 1, "sample",
+         current ? "0 1 0 0 0 0 0 1 0 1 1 0 1 1 0 1" : "0 1 0 0 0 0 0 1 0 1 1 0 1 0 0 1",
+         "usmp", "", {0}, "", "",
+         current ? "program/synth program|programs/synth programs||" : "|||", kNativeLocations,
+         ""});
+    const std::vector<int32_t> programChecks =
+        current ? std::vector<int32_t>{0, 3} : std::vector<int32_t>{0};
+    rows.push_back({"Program", 2, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "ub2p", "",
+                    programChecks, current ? "ub2pb" : "",
+                    current ? "A Piano, A Samp Lib, B Piano, B Samp Lib / Slot" : "",
+                    current ? "||piano/sample|pianos/samples" : "|||", "01:1 01:5 02:1 02:2",
+                    kBralloProgramCategories});
+    rows.push_back({"Synth", 4, "synth program", "0 1 0 0 0 1 0 0 0 0 1 0 0 0 0 0", "ub2s", "",
+                    programChecks, current ? "ub2synthpb" : "",
+                    current ? "Samp Lib / " : "", current ? "||sample|samples" : "|||",
+                    kNativeLocations, kBralloProgramCategories});
+    rows.push_back({"Live", 8, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "ub2l", "", {}, "",
+                    "", "|||", kNativeLocations, ""});
+    rows.push_back({"Settings", 9, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 1 0", "ub2y", "", {},
+                    "", "", "|||", kNativeLocations, ""});
+    return rows;
+}
+
+std::string Brallo3SynthCategories()
+{
+    std::string text;
+    for (auto it = Orsk::Codec::CCategoryOrder::Begin(); it != Orsk::Codec::CCategoryOrder::End();
+         it.Next()) {
+        const Orsk::Codec::SCategory pair = it.Get();
+        wxString name = Orsk::Codec::FormatCategoryName(static_cast<unsigned>(pair.category),
+                                                        static_cast<unsigned>(pair.subCategory),
+                                                        false);
+        name.Replace(" ", "_");
+        text += (text.empty() ? "" : " ") +
+                std::to_string(Orsk::Codec::MakeCategoryCode(pair.category, pair.subCategory)) +
+                "=" + name.ToStdString();
+    }
+    return text;
+}
+
+std::vector<SPartitionRow> Brallo3Partitions(const char* synthCategories)
+{
+    std::vector<SPartitionRow> rows = BralloSoundPartitions(
+        {"Piano", 0, "piano", "0 1 0 0 0 0 1 0 0 0 1 0 1 1 0 0", "upno upno", "", {0}, "", "",
+         "program|programs||", kNativeLocations, ""},
+        true,
+        {"Samp Lib", 1, "sample", "0 1 0 0 0 0 0 1 0 1 1 0 1 1 0 1", "usmp3", "usmp", {0}, "",
+         "", "program/synth preset|programs/synth presets||", kNativeLocations, ""});
+    rows.push_back({"SDremo", 13, "file", "0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "usmp3", "",
+                    {0, 2, 1, 0}, "", "", "|||", kNativeLocations, ""});
+    rows.push_back({"Program", 3, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 1 0 0", "ub3f", "", {0},
+                    "ub3fb", "A Piano, A Samp Lib, B Piano, B Samp Lib / Slot",
+                    "song|songs|piano/sample|pianos/samples", "11 15 21 22",
+                    kBralloProgramCategories});
+    rows.push_back({"Song", 7, "song", "0 1 0 0 0 1 0 0 0 0 1 0 0 0 0 0", "ub3s", "", {0},
+                    "ub3sbundle", "1 Program, 2 Program, 3 Program, 4 Program, 5 Program / Program",
+                    "||program|programs", kNativeLocations, ""});
+    rows.push_back({"Synth", 4, "synth preset", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "ub3y", "",
+                    {0}, "ub3synthpb", "Samp Lib / ", "||sample|samples", kNativeLocations,
+                    synthCategories});
+    rows.push_back({"Live", 8, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "ub3l", "", {}, "",
+                    "", "|||", kNativeLocations, ""});
+    rows.push_back({"Settings", 9, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 1 0", "ub3t", "", {}, "",
+                    "", "|||", kNativeLocations, ""});
+    rows.push_back(Native("E2P FFS"));
+    return rows;
+}
+
+const char* const kBrallo4Categories =
+    "9=Piano_Acoustic 23=Piano_Electric 7=Organ/Acc 2=Wind/Brass 47=Wind/Brass_Solo "
+    "11=Strings 48=Strings_Solo 42=Guitar/Plucked 3=Tuned_Perc 13=Choir/Vocal 1=Bass "
+    "44=Synth_Bass 52=Synth_Brass 6=Synth_Lead 45=Synth_Classic 46=Synth_Pad 51=Synth_Piano "
+    "49=Synth_Strings 30=Seq/Arp 50=Mellotron 41=Combi 40=Misc 14=User 17=<None>";
+
+std::vector<SPartitionRow> Brallo4Partitions()
+{
+    std::vector<SPartitionRow> rows = BralloSoundPartitions(
+        {"Piano", 0, "piano", "0 1 0 0 0 0 1 0 0 0 1 0 1 1 0 0", "upno upno", "", {0}, "", "",
+         "program/piano preset|programs/piano presets||", kNativeLocations, ""},
+        true,
+        {"Samp Lib", 1, "sample", "0 1 0 0 0 0 1 1 0 0 1 0 1 1 0 1", "usmp4", "usmp usmp3", {0},
+         "", "", "program/synth preset|programs/synth presets||", kNativeLocations, ""});
+    rows.push_back({"Program", 3, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "ub4p", "", {0},
+                    "ub4pbundle",
+                    "Piano A Piano, Synth A Samp Lib, Piano B Piano, Synth B Samp Lib, Synth C "
+                    "Samp Lib / ",
+                    "||piano/sample|pianos/samples", "11 15 16 17", kBrallo4Categories});
+    rows.push_back({"Synth Preset", 4, "synth preset", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "ub4y",
+                    "", {0}, "ub4ybundle", "A Samp Lib, B Samp Lib, C Samp Lib / Layer",
+                    "||sample|samples", kNativeLocations, kBrallo4Categories});
+    rows.push_back({"Organ Preset", 5, "organ preset", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "ub4o",
+                    "", {0}, "", "", "|||", kNativeLocations, "18 20 19 26 17"});
+    rows.push_back({"Piano Preset", 6, "piano preset", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "ub4n",
+                    "", {0}, "ub4nbundle", "A Piano, B Piano / Layer", "||piano|pianos",
+                    kNativeLocations, "21 22 23 27 40 24=Digital"});
+    rows.push_back({"Live", 8, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "ub4l", "", {}, "",
+                    "", "|||", kNativeLocations, ""});
+    rows.push_back({"Settings", 9, "file", "0 1 1 0 0 0 0 0 0 0 1 1 0 0 1 0", "ub4t ub4g", "",
+                    {}, "", "", "|||", kNativeLocations, ""});
+    rows.push_back(Native("E2P FFS"));
+    return rows;
+}
+
 std::string GenericCategories()
 {
     std::string ids;
@@ -139,6 +270,7 @@ std::string GenericCategories()
 const std::vector<SModelRow>& Models()
 {
     static const std::string genericCategories = GenericCategories();
+    static const std::string brallo3SynthCategories = Brallo3SynthCategories();
     static const std::vector<SModelRow> rows = {
         {"generic", true, "Generic", 0, 0, kNone, "ubackup", "Ulvo Generic Backup", 0, 0,
          {-1, 0, 1, 2, 3},
@@ -162,6 +294,24 @@ const std::vector<SModelRow>& Models()
          OstraPartitions(true)},
         {"ostra2-73", false, "Ulvo Ostra 2", 100, 100, kNone, "uo2b", "Ulvo Ostra 2 Backup", 28,
          100, {0}, {}, OstraPartitions(true)},
+        {"brallo2", false, "Ulvo Brallo 2", 100, 300, kNone, "ub2b", "Ulvo Brallo 2 Backup", 29,
+         101, {0},
+         {{"ub2p", "Ulvo Brallo 2 Program"},
+          {"ub2synthpb", "Ulvo Brallo 2 Synth Program Bundle"},
+          {"ub2b", "Ulvo Brallo 2 Backup"}},
+         Brallo2Partitions(true)},
+        {"brallo2-ftv6", false, "Ulvo Brallo 2", 100, 300, kNone, "ub2exb",
+         "Ulvo Brallo 2 EX Backup", 29, 101, {0},
+         {{"ub2pb", "Unsupported File Extension: ub2pb"}, {"updl", "Unsupported File Extension: updl"}},
+         Brallo2Partitions(false)},
+        {"brallo3", false, "Ulvo Brallo 3", 250, 254, kNone, "ub3b", "Ulvo Brallo 3 Backup", 29,
+         101, {3},
+         {{"ub3f", "Ulvo Brallo 3 Program"}, {"ub3sbundle", "Ulvo Brallo 3 Song Bundle"}},
+         Brallo3Partitions(brallo3SynthCategories.c_str())},
+        {"brallo4", false, "Ulvo Brallo 4", 90, 100, kNone, "ub4b", "Ulvo Brallo 4 Backup", 29, 101,
+         {0},
+         {{"ub4g", "Ulvo Brallo 4 File"}, {"ub4nbundle", "Ulvo Brallo 4 Piano Preset Bundle"}},
+         Brallo4Partitions()},
         {"dremo", false, "Ulvo Dremo", 200, 214, kNone, "udb", "Ulvo Dremo Backup", 36, 84, {0},
          {{"udi", "Ulvo Dremo Sample"}, {"uds", "Ulvo Dremo Wave"}},
          DremoPartitions("usmp udi")},

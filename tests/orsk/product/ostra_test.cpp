@@ -8,15 +8,14 @@
 #include "orsk/product/ostra2.h"
 #include "orsk/product/samplelibrarybanks.h"
 #include "orsk/product/stypecode.h"
+#include "tests/orsk/product/conversioncases.h"
 
 using namespace Orsk::Product;
 using Orsk::Codec::MakeCategoryCode;
+using namespace Sorvel::Test;
 
 namespace {
 
-constexpr int kRaw = 0;
-constexpr int kMBIN = 1;
-constexpr int kUSP = 2;
 const SCaps kOstraCaps{43, 150, 231, 8, 0};
 const SCaps kOstra2Caps{56, 100, 12, 10, 0};
 
@@ -36,30 +35,6 @@ protected:
 private:
     unsigned m_format;
 };
-
-struct SConvertCase {
-    const char* type;
-    int streamType;
-    int category;
-    int bank, location;
-    int result, newBank, newLocation;
-};
-
-void ExpectConversions(CProductBase& model, std::initializer_list<SConvertCase> cases)
-{
-    for (const SConvertCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << model.GetName() << ": " << c.type << " in " << c.streamType
-                                        << " at " << c.bank << "/" << c.location << " category "
-                                        << c.category);
-        int bank = -7;
-        int location = -7;
-        EXPECT_EQ(model.GetConvert().Convert(STypeCode(c.type), c.streamType, c.category, c.bank,
-                                             c.location, &bank, &location),
-                  c.result);
-        EXPECT_EQ(bank, c.newBank);
-        EXPECT_EQ(location, c.newLocation);
-    }
-}
 
 TEST(Ostra, SortsStoredPianoFilesIntoThePianoBanks)
 {

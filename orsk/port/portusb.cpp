@@ -1,0 +1,293 @@
+#include "orsk/port/portusb.h"
+
+#include "orsk/port/portusbevent.h"
+#include "orsk/usb/factory.h"
+#include "orsk/usb/ioevent.h"
+#include "orsk/usb/result.h"
+#include "orsk/usb/streamduplex.h"
+#include "orsk/usb/usbdevicefilter.h"
+#include "orsk/usb/usbdeviceinfo.h"
+#include "orsk/usb/usbevents.h"
+#include "orsk/usb/usbman.h"
+#include "orsk/usb/xusbexception.h"
+#include "tavik/bitstreami.h"
+#include "tavik/bitstreamo.h"
+#include "tavik/port/porterror.h"
+#include "tavik/port/protocolbase.h"
+
+namespace Orsk::Port {
+
+using namespace Orsk::USB;
+using Tavik::Port::SPortError;
+
+wxDEFINE_EVENT(EVT_PORT_USB_ERROR, CPortUSBEvent);
+wxDEFINE_EVENT(EVT_PORT_USB_CLOSED, CPortUSBEvent);
+wxDEFINE_EVENT(EVT_PORT_USB_OPENED, CPortUSBEvent);
+wxDEFINE_EVENT(EVT_PORT_USB_ACCESS_DENIED, CPortUSBEventEx);
+
+namespace {
+
+const SUSBDeviceInfo& EmptyRecord()
+{
+    static const SUSBDeviceInfo record(SUSBDeviceInfo::kNoPort);
+    return record;
+}
+
+// The USB layer's codes start here among the port's error codes.
+constexpr int32_t kUSBCodeOffset = 12;
+constexpr int32_t kPipeErrorCode = 36;   // results 24 and 25 share it
+constexpr int32_t kUnknownCode = 45;
+
+} // namespace
+
+CPortUSB::CPortUSB(CFactory* factory, const SUSBDeviceFilter& filter, wxEvtHandler* parent, int noWait)
+    : CPortUSB(factory, parent, noWait)
+{
+    m_filter = std::make_unique<SUSBDeviceFilter>(filter);
+    Open(*m_filter);
+    if (IsOpen())
+        TakeMaxMessageSize();
+}
+
+CPortUSB::CPortUSB(CFactory* factory, wxEvtHandler* parent, int noWait)
+    : CEventHandlerEx(-1), m_factory(factory), m_noWait(noWait), m_reopenTimer(this, kReopenTimerId)
+{
+    SetDelegate(parent);
+    Bind(EVT_USB_DEVICE_ARRIVED, &CPortUSB::OnPassOn, this);
+    Bind(EVT_USB_DEVICE_REMOVED, &CPortUSB::OnPassOn, this);
+    Bind(EVT_USB_DEVICE_ERROR, &CPortUSB::OnPassOn, this);
+    Bind(EVT_USB_DEVICE_BUSY, &CPortUSB::OnDeviceBusy, this);
+    Bind(EVT_USB_STREAM_READ, &CPortUSB::OnReadData, this);
+    Bind(EVT_USB_STREAM_WRITTEN, &CPortUSB::OnWriteDone, this);
+    Bind(EVT_USB_STREAM_INTERRUPT, &CPortUSB::OnInterruptData, this);
+    Bind(EVT_USB_STREAM_ERROR, &CPortUSB::OnStreamError, this);
+    Bind(EVT_USB_STREAM_OPENED, &CPortUSB::OnStreamOpened, this);
+    Bind(EVT_USB_STREAM_REMOVED, &CPortUSB::OnStreamRemoved, this);
+    Bind(wxEVT_TIMER, &CPortUSB::Reopen, this, kReopenTimerId);
+    if (m_factory)
+        m_factory->PushDelegate(this);
+}
+
+CPortUSB::~CPortUSB()
+{
+    NotifyDisconnected();
+    if (m_factory)
+        m_factory->RemoveDelegate(this);
+    m_stream.reset();
+    m_reopenTimer.Stop();
+}
+
+void CPortUSB::Open(const SUSBDeviceFilter& filter)
+{
+    m_stream.reset();
+    if (!m_factory)
+        return;
+    m_stream.reset(m_factory->OpenStream(filter, this, -1, m_noWait != 0));
+}
+
+bool CPortUSB::IsOpen() const { return m_stream && m_stream->IsOpen(); }
+
+const SUSBDeviceInfo& CPortUSB::GetDeviceInfo() const
+{
+    const SUSBDeviceInfo* record = m_stream ? m_stream->GetDeviceInfo() : nullptr;
+    return record ? *record : EmptyRecord();
+}
+
+void CPortUSB::Close()
+{
+    NotifyDisconnected();
+    if (m_stream)
+        m_stream->Close();
+}
+
+bool CPortUSB::OpenNextDevice()
+{
+    if (!m_factory || !m_filter)
+        return false;
+    if (m_stream && m_stream->GetPortIndex() != SUSBDeviceInfo::kNoPort)
+        m_factory->SetDeviceBusy(m_stream->GetPortIndex());
+    Open(*m_filter);
+    if (IsOpen())
+        TakeMaxMessageSize();
+    return true;
+}
+
+void CPortUSB::TakeMaxMessageSize() { m_maxMessageSize = GetDeviceInfo().GetMaxMessageSize(); }
+
+uint32_t CPortUSB::MaxMessageSize() const { return std::min(m_maxMessageSize, kMaxTransferSize); }
+
+int32_t CPortUSB::RegisterProtocol(Tavik::Port::CProtocolBase* endpoint)
+{
+    const int32_t id = CPortUSBBase::RegisterProtocol(endpoint);
+    if (IsOpen())
+        endpoint->OnConnected();
+    return id;
+}
+
+int32_t CPortUSB::SendSync(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO& stream)
+{
+    if (stream.IsOverflow() || !m_stream) {
+        ReportError({Tavik::Port::PORT_SEND_FAILED, 0}, ErrorText({Tavik::Port::PORT_SEND_FAILED, 0}));
+        return 1;
+    }
+    try {
+        m_stream->WriteSync(stream.GetData(), stream.GetBitPos() / 8);
+    } catch (const XUSBException& e) {
+        OnUSBError(e.GetResult());
+        return 1;
+    }
+    return 0;
+}
+
+int32_t CPortUSB::Send(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream)
+{
+    if (stream.IsOverflow() || !m_stream) {
+        ReportError({Tavik::Port::PORT_SEND_FAILED, 0}, ErrorText({Tavik::Port::PORT_SEND_FAILED, 0}));
+        return -1;
+    }
+    try {
+        return m_stream->WriteAsync(stream.GetData(), stream.GetBitPos() / 8, reinterpret_cast<std::uintptr_t>(endpoint));
+    } catch (const XUSBException& e) {
+        OnUSBError(e.GetResult());
+        return -1;
+    }
+}
+
+SPortError CPortUSB::ToPortError(const SResult& result)
+{
+    const int32_t code = result.code;
+    SPortError error{kUnknownCode, result.systemError};
+    if (code == RESULT_SUCCESS)
+        error.code = 0;
+    else if ((code >= 1 && code <= 23) || (code >= 26 && code <= 32))
+        error.code = code + kUSBCodeOffset;
+    else if (code == 24 || code == 25)
+        error.code = kPipeErrorCode;
+    return error;
+}
+
+std::string CPortUSB::GetPortErrorText(const SPortError& error) const
+{
+    const int32_t code = error.code;
+    int32_t result = RESULT_UNSET;
+    if (code == 0)
+        result = RESULT_SUCCESS;
+    else if ((code >= 13 && code <= 35) || (code >= 38 && code <= 44))
+        result = code - kUSBCodeOffset;
+    else if (code == kPipeErrorCode || code == kPipeErrorCode + 1)
+        result = 24;
+    return CUSBMan::ResultText({result, error.systemError});
+}
+
+// Events queued by a session of the stream that has since ended are stale.
+bool CPortUSB::IsCurrent(const CEvent& event) const
+{
+    return m_stream && event.GetSender() == m_stream.get() && event.GetSession() == m_stream->GetSession();
+}
+
+void CPortUSB::OnUSBError(const SResult& result)
+{
+    ReportError(ToPortError(result), CStreamDuplex::ErrorText(result));
+}
+
+void CPortUSB::ReportError(const SPortError& error, const std::string& text)
+{
+    NotifyError(error);
+    Post(EVT_PORT_USB_ERROR, wxString::FromUTF8(text));
+}
+
+void CPortUSB::Post(wxEventType type, const wxString& text)
+{
+    CPortUSBEvent event(type, text);
+    event.SetEventObject(this);
+    SendEvent(event);
+}
+
+void CPortUSB::OnPassOn(CEvent& event) { event.Skip(); }
+
+void CPortUSB::OnDeviceBusy(CEvent& event)
+{
+    const int port = event.GetPortIndex();
+    if (IsOpen() && port != m_stream->GetPortIndex() && port != SUSBDeviceInfo::kNoPort) {
+        event.Skip();
+        return;
+    }
+    m_busyPort = port;
+    if (m_stream)
+        m_stream->SetReportErrors(0);
+    m_reopenTimer.StartOnce(kReopenDelayMs);
+}
+
+void CPortUSB::Reopen(wxTimerEvent&)
+{
+    m_reopenTimer.Stop();
+    if (IsOpen() || !m_filter)
+        return;
+    Open(*m_filter);
+    if (IsOpen()) {
+        TakeMaxMessageSize();
+        return;
+    }
+    CPortUSBEventEx denied(EVT_PORT_USB_ACCESS_DENIED, "Access denied", m_busyPort);
+    denied.SetEventObject(this);
+    SendEvent(denied);
+}
+
+void CPortUSB::OnReadData(CIOEvent& event)
+{
+    if (!IsCurrent(event))
+        return;
+    if (!event.GetResult().Ok()) {
+        OnUSBError(event.GetResult());
+        return;
+    }
+    Tavik::CBitStreamI stream(event.GetData(), static_cast<uint32_t>(event.GetLength() * 8));
+    if (const int32_t code = Receive(stream))
+        ReportError({code, 0}, ErrorText({code, 0}));
+}
+
+void CPortUSB::OnWriteDone(CIOEvent& event)
+{
+    if (!IsCurrent(event))
+        return;
+    if (!event.GetResult().Ok()) {
+        OnUSBError(event.GetResult());
+        return;
+    }
+    auto* endpoint = reinterpret_cast<Tavik::Port::CProtocolBase*>(event.GetCookie());
+    if (endpoint && IsRegistered(endpoint))
+        endpoint->OnSendComplete(static_cast<uint32_t>(event.GetSequence()));
+}
+
+void CPortUSB::OnInterruptData(CIOEvent& event)
+{
+    if (IsCurrent(event) && !event.GetResult().Ok())
+        OnUSBError(event.GetResult());
+}
+
+void CPortUSB::OnStreamError(CResultEvent& event)
+{
+    if (IsCurrent(event))
+        OnUSBError(event.GetResult());
+}
+
+void CPortUSB::OnStreamOpened(CEvent& event)
+{
+    if (!IsCurrent(event))
+        return;
+    m_reopenTimer.Stop();
+    TakeMaxMessageSize();
+    NotifyConnected();
+    Post(EVT_PORT_USB_OPENED, GetDeviceInfo().GetProductName());
+}
+
+void CPortUSB::OnStreamRemoved(CEvent& event)
+{
+    if (!m_stream || event.GetSender() != m_stream.get())
+        return;
+    m_reopenTimer.Stop();
+    NotifyDisconnected();
+    Post(EVT_PORT_USB_CLOSED, wxString());
+}
+
+} // namespace Orsk::Port

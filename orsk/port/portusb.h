@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <wx/timer.h>
+
+#include "orsk/eventhandlerex.h"
+#include "tavik/port/portusbbase.h"
+
+namespace Orsk::USB {
+class CEvent;
+class CFactory;
+class CIOEvent;
+class CResultEvent;
+class CStreamDuplex;
+struct SResult;
+struct SUSBDeviceFilter;
+struct SUSBDeviceInfo;
+}
+
+namespace Tavik::Port {
+struct SPortError;
+}
+
+namespace Orsk::Port {
+
+// The port of the protocol endpoints over a USB stream: it opens the stream on a device
+// that matches its filter (or waits for one), frames and writes the endpoints' messages,
+// checks and dispatches each frame the instrument sends (one frame per read), tells the
+// endpoints when the link opens, closes or fails, retries once after 500 ms when another
+// application holds the device, and reports all this to its owner as events
+// (EVT_PORT_USB_*). GUI thread only; the USB layer reaches it through posted events.
+class CPortUSB : public CEventHandlerEx, public Tavik::Port::CPortUSBBase {
+public:
+    static constexpr int kReopenTimerId = 22222;
+    static constexpr int kReopenDelayMs = 500;
+    // The largest frame one bulk transfer carries, whatever the device says it accepts.
+    static constexpr std::uint32_t kMaxTransferSize = 0xC000;
+
+    // Opens a stream with the filter at once (or leaves one waiting for a device).
+    CPortUSB(USB::CFactory* factory, const USB::SUSBDeviceFilter& filter, wxEvtHandler* parent, int noWait);
+    // A port without filter that opens nothing; without a factory it is a placeholder.
+    CPortUSB(USB::CFactory* factory, wxEvtHandler* parent, int noWait);
+    ~CPortUSB() override;
+
+    bool IsOpen() const;
+    // The device's record; a shared empty record (port 255) while the port has none.
+    const USB::SUSBDeviceInfo& GetDeviceInfo() const;
+    // Tells the endpoints the link closed and closes the stream (which stays).
+    void Close();
+    // Gives up the device just opened (marked busy so it is not chosen again) and opens
+    // a stream on the next matching one.
+    virtual bool OpenNextDevice();
+    wxTimer& GetReopenTimer() { return m_reopenTimer; }
+
+    int32_t RegisterProtocol(Tavik::Port::CProtocolBase* endpoint) override;
+    int32_t Receive(Tavik::CBitStreamI& stream) override { return CPortUSBBase::Receive(stream); }
+    int32_t SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
+    int32_t Send(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
+    // The smaller of the device's maximum message size and what one transfer carries.
+    uint32_t MaxMessageSize() const override;
+    std::string GetPortErrorText(const Tavik::Port::SPortError& error) const override;
+
+    // The port error of a USB result: 13 and up for the USB layer's codes.
+    static Tavik::Port::SPortError ToPortError(const USB::SResult& result);
+
+private:
+    void Open(const USB::SUSBDeviceFilter& filter);
+    void TakeMaxMessageSize();
+    bool IsCurrent(const USB::CEvent& event) const;
+    void OnUSBError(const USB::SResult& result);
+    void ReportError(const Tavik::Port::SPortError& error, const std::string& text);
+    void Post(wxEventType type, const wxString& text);
+
+    void OnPassOn(USB::CEvent& event);
+    void OnDeviceBusy(USB::CEvent& event);
+    void OnReadData(USB::CIOEvent& event);
+    void OnWriteDone(USB::CIOEvent& event);
+    void OnInterruptData(USB::CIOEvent& event);
+    void OnStreamError(USB::CResultEvent& event);
+    void OnStreamOpened(USB::CEvent& event);
+    void OnStreamRemoved(USB::CEvent& event);
+    void Reopen(wxTimerEvent& event);
+
+    USB::CFactory* m_factory;
+    std::unique_ptr<USB::CStreamDuplex> m_stream;
+    std::unique_ptr<USB::SUSBDeviceFilter> m_filter;
+    uint32_t m_maxMessageSize = 0;
+    int m_noWait;
+    wxTimer m_reopenTimer;
+    int m_busyPort = -1;
+};
+
+} // namespace Orsk::Port

@@ -1,0 +1,173 @@
+#include "orsk/usb/streamduplex.h"
+
+#include "orsk/usb/factory.h"
+#include "orsk/usb/ioevent.h"
+#include "orsk/usb/usbdeviceinfo.h"
+#include "orsk/usb/usbevents.h"
+#include "orsk/usb/usbman.h"
+#include "orsk/usb/xusbexception.h"
+
+namespace Orsk::USB {
+
+namespace {
+
+std::atomic<std::uint32_t> g_nextSession{1};
+
+} // namespace
+
+CStreamDuplex::CStreamDuplex(CFactory* factory, std::uint8_t port, wxEvtHandler* handler, int id)
+    : CEventHandlerEx(id), m_factory(factory), m_port(port), m_manager(&factory->GetManager()),
+      m_filter(-1, SUSBDeviceInfo::INTERFACE_MAIN)
+{
+    SetDelegate(handler);
+    Bind(EVT_USB_DEVICE_ARRIVED, &CStreamDuplex::OnDeviceArrived, this);
+    NewSession();
+    OpenPort();
+    m_factory->PushDelegate(this);
+}
+
+CStreamDuplex::CStreamDuplex(CFactory* factory, const SUSBDeviceFilter& filter, wxEvtHandler* handler, int id)
+    : CEventHandlerEx(id), m_factory(factory), m_port(SUSBDeviceInfo::kNoPort), m_manager(&factory->GetManager()),
+      m_filter(filter)
+{
+    NewSession();
+    SetDelegate(handler);
+    Bind(EVT_USB_DEVICE_ARRIVED, &CStreamDuplex::OnDeviceArrived, this);
+    m_factory->PushDelegate(this);
+}
+
+CStreamDuplex::~CStreamDuplex()
+{
+    m_factory->RemoveDelegate(this);
+    Close();
+}
+
+// Opens the stream's port; the outcome is posted either way.
+bool CStreamDuplex::OpenPort()
+{
+    try {
+        m_manager->OpenPort(m_port, this, true);
+    } catch (const XUSBException& e) {
+        PostResult(EVT_USB_STREAM_ERROR, e.GetResult());
+        return false;
+    }
+    if (const SUSBDeviceInfo* record = GetDeviceInfo())
+        m_filter = SUSBDeviceFilter(record->GetProductId(), record->GetInterfaceKind());
+    PostEvent(EVT_USB_STREAM_OPENED);
+    return true;
+}
+
+void CStreamDuplex::OnDeviceArrived(CEvent& event)
+{
+    if (!m_reportErrors)
+        return;
+    const SUSBDeviceInfo* record = m_manager->GetDeviceInfo(event.GetPortIndex());
+    if (!record)
+        return;
+    if (m_port != SUSBDeviceInfo::kNoPort || !record->Matches(m_filter)) {
+        event.Skip();
+        return;
+    }
+    m_port = event.GetPortIndex();
+    NewSession();
+    if (!OpenPort())
+        m_port = SUSBDeviceInfo::kNoPort;
+}
+
+// A failure to close is posted: the port is closed all the same.
+void CStreamDuplex::Close()
+{
+    if (m_port == SUSBDeviceInfo::kNoPort || !m_manager->HasDevice(m_port))
+        return;
+    SResult failure{RESULT_SUCCESS, 0};
+    try {
+        m_manager->ClosePort(m_port);
+    } catch (const XUSBException& e) {
+        failure = e.GetResult();
+    }
+    NewSession();
+    if (!failure.Ok())
+        OnError(failure);
+}
+
+bool CStreamDuplex::IsOpen() const { return m_port != SUSBDeviceInfo::kNoPort && m_manager->IsOpen(m_port); }
+
+SUSBDeviceInfo* CStreamDuplex::GetDeviceInfo() const
+{
+    return m_port == SUSBDeviceInfo::kNoPort ? nullptr : m_manager->GetDeviceInfo(m_port);
+}
+
+std::int32_t CStreamDuplex::WriteAsync(const std::uint8_t* data, std::size_t length, std::uint64_t cookie)
+{
+    return m_manager->WriteAsync(m_port, data, length, cookie);
+}
+
+std::uint32_t CStreamDuplex::WriteSync(const std::uint8_t* data, std::uint32_t length)
+{
+    return m_manager->WriteSync(m_port, data, length);
+}
+
+std::string CStreamDuplex::ErrorText(const SResult& result) { return CUSBMan::ResultText(result); }
+
+void CStreamDuplex::OnInterruptData(const SResult& result, const std::uint8_t* data, std::uint32_t length)
+{
+    PostIO(EVT_USB_STREAM_INTERRUPT, result, data, length);
+}
+
+void CStreamDuplex::OnReadData(const SResult& result, const std::uint8_t* data, std::uint32_t length)
+{
+    PostIO(EVT_USB_STREAM_READ, result, data, length);
+}
+
+void CStreamDuplex::OnWriteComplete(const SResult& result, std::uint32_t written, std::uint64_t cookie,
+                                    std::int32_t sequence)
+{
+    PostIO(EVT_USB_STREAM_WRITTEN, result, nullptr, written, cookie, sequence);
+}
+
+void CStreamDuplex::OnError(const SResult& result)
+{
+    if (m_reportErrors)
+        PostResult(EVT_USB_STREAM_ERROR, result);
+}
+
+void CStreamDuplex::OnRemoved()
+{
+    PostEvent(EVT_USB_STREAM_REMOVED);
+    m_port = SUSBDeviceInfo::kNoPort;
+    NewSession();
+}
+
+void CStreamDuplex::NewSession() { m_session = g_nextSession++; }
+
+void CStreamDuplex::PostEvent(wxEventType type)
+{
+    CEvent event(type, m_port, this);
+    event.SetSession(m_session);
+    SendEvent(event);
+}
+
+void CStreamDuplex::PostResult(wxEventType type, const SResult& result)
+{
+    CResultEvent event(type, m_port, this);
+    event.SetSession(m_session);
+    event.SetResult(result);
+    SendEvent(event);
+}
+
+void CStreamDuplex::PostIO(wxEventType type, const SResult& result, const std::uint8_t* data, std::uint64_t length,
+                           std::uint64_t cookie, std::int32_t sequence)
+{
+    CIOEvent event(type, m_port, this);
+    event.SetSession(m_session);
+    event.SetResult(result);
+    if (data)
+        event.SetData(data, length);
+    else
+        event.SetLength(length);
+    event.SetCookie(cookie);
+    event.SetSequence(sequence);
+    SendEvent(event);
+}
+
+} // namespace Orsk::USB

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "orsk/eventhandlerex.h"
+#include "orsk/usb/istreamcallback.h"
+#include "orsk/usb/usbdevicefilter.h"
+
+namespace Orsk::USB {
+
+class CEvent;
+class CFactory;
+class CUSBMan;
+struct SResult;
+struct SUSBDeviceInfo;
+
+// One port of the USB manager seen as a duplex byte stream. What the manager reports on
+// its I/O threads becomes events queued to the stream's port handler (its first
+// delegate). A stream without a device waits for one that matches its filter and opens
+// it when it arrives; after its device was unplugged it keeps the filter of that device,
+// so the instrument is opened again when it comes back.
+//
+// Each open of the stream is a session with a process-wide unique number, stamped on the
+// events it posts: a handler drops events of a session that has ended.
+class CStreamDuplex : public CEventHandlerEx, public IStreamCallback {
+public:
+    // Opens the port at once (EVT_USB_STREAM_OPENED, or EVT_USB_STREAM_ERROR).
+    CStreamDuplex(CFactory* factory, std::uint8_t port, wxEvtHandler* handler, int id);
+    // A waiting stream, without a port.
+    CStreamDuplex(CFactory* factory, const SUSBDeviceFilter& filter, wxEvtHandler* handler, int id);
+    ~CStreamDuplex() override;
+
+    // Closes the port if it holds a device; the port index stays. After it returns no
+    // event of the ended session is posted.
+    void Close();
+    bool IsOpen() const;
+    std::uint8_t GetPortIndex() const { return m_port; }
+    // The record of the port's device; null without a port.
+    SUSBDeviceInfo* GetDeviceInfo() const;
+    const SUSBDeviceFilter& GetFilter() const { return m_filter; }
+    // The current session; events of another session are stale.
+    std::uint32_t GetSession() const { return m_session; }
+
+    // Both throw XUSBException from the manager.
+    std::int32_t WriteAsync(const std::uint8_t* data, std::size_t length, std::uint64_t cookie);
+    std::uint32_t WriteSync(const std::uint8_t* data, std::uint32_t length);
+
+    static std::string ErrorText(const SResult& result);
+    // While 0, stream errors are not posted and device arrivals stop here.
+    void SetReportErrors(int report) { m_reportErrors = report; }
+
+    // IStreamCallback, on the manager's threads: each queues one event to the port handler.
+    void OnInterruptData(const SResult& result, const std::uint8_t* data, std::uint32_t length) override;
+    void OnReadData(const SResult& result, const std::uint8_t* data, std::uint32_t length) override;
+    void OnWriteComplete(const SResult& result, std::uint32_t written, std::uint64_t cookie,
+                         std::int32_t sequence) override;
+    void OnError(const SResult& result) override;
+    void OnRemoved() override;
+
+private:
+    bool OpenPort();
+    void OnDeviceArrived(CEvent& event);
+    void NewSession();
+    void PostEvent(wxEventType type);
+    void PostResult(wxEventType type, const SResult& result);
+    void PostIO(wxEventType type, const SResult& result, const std::uint8_t* data, std::uint64_t length,
+                std::uint64_t cookie = 0, std::int32_t sequence = -1);
+
+    CFactory* m_factory;
+    std::atomic<std::uint8_t> m_port;
+    CUSBMan* m_manager;
+    SUSBDeviceFilter m_filter;
+    std::atomic<int> m_reportErrors{1};
+    std::atomic<std::uint32_t> m_session{0};
+};
+
+} // namespace Orsk::USB

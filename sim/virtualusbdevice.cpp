@@ -1,0 +1,484 @@
+#include "sim/virtualusbdevice.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "orsk/usb/driverrequest.h"
+#include "orsk/usb/iusbdevice.h"
+#include "orsk/usb/setuppacket.h"
+#include "orsk/usb/usbconfig.h"
+#include "orsk/usb/usbinterfaceclass.h"
+#include "sim/taskthread.h"
+#include "sim/virtualusbhandle.h"
+
+namespace Sim {
+
+using namespace Orsk::USB;
+
+namespace {
+
+enum EStringIndex : uint8_t { STRING_MANUFACTURER = 1, STRING_PRODUCT = 2, STRING_SERIAL = 3, STRING_INTERFACE = 4 };
+
+void PutU16(Bytes& out, uint16_t value)
+{
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+Bytes Latin1(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+} // namespace
+
+SUSBIdentity::SUSBIdentity() : vendorId(kMakerVendorId), manufacturer(kMakerCompanyName) {}
+
+CVirtualUSBDevice::CVirtualUSBDevice(SInstrumentProfile profile, const SGuid& interfaceClass, wxString path,
+                                     std::shared_ptr<CTaskThread> io)
+    : m_profile(std::move(profile)), m_identity(m_profile.usb), m_class(interfaceClass), m_path(std::move(path)),
+      m_io(std::move(io)), m_instrument(std::make_unique<CVirtualInstrument>(m_profile))
+{
+    // Called under the lock: the instrument is only ever called with it held.
+    m_instrument->SetOutput([this](const Bytes& frame) {
+        if (m_handle != 0 && m_handleMode == EOpenMode::OPEN_IO)
+            m_toComputer.push_back(frame);
+    });
+}
+
+// Tasks still queued for the device run before it goes.
+CVirtualUSBDevice::~CVirtualUSBDevice()
+{
+    if (!m_io->IsCurrent())
+        m_io->Drain();
+}
+
+bool CVirtualUSBDevice::IsPlugged() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_plugged;
+}
+
+void CVirtualUSBDevice::Access(const std::function<void(CVirtualInstrument&)>& call)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        call(*m_instrument);
+    }
+    PostPump();
+}
+
+std::vector<CVirtualInstrument::SLogEntry> CVirtualUSBDevice::Log() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_instrument->Log();
+}
+
+void CVirtualUSBDevice::ChangeIdentity(const std::function<void(SUSBIdentity&)>& change)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    change(m_identity);
+}
+
+void CVirtualUSBDevice::SetOpenRefusal(EOpenMode mode, EOpenStatus status, uint32_t error)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (status == EOpenStatus::OPEN_OK)
+        m_refusal[mode].reset();
+    else
+        m_refusal[mode] = std::make_pair(status, error);
+}
+
+void CVirtualUSBDevice::FailNextRead(uint32_t error)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_failNextRead = error;
+    }
+    PostPump();
+}
+
+void CVirtualUSBDevice::RefuseNextReadStart(uint32_t error)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_refuseNextReadStart = error;
+}
+
+void CVirtualUSBDevice::FailNextWrite(uint32_t error)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_failNextWrite = error;
+}
+
+void CVirtualUSBDevice::WithholdWriteCompletions(bool withhold)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_withholdWrites = withhold;
+}
+
+void CVirtualUSBDevice::SendInterrupt(const Bytes& data)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_interrupts.push_back(data);
+    }
+    PostPump();
+}
+
+void CVirtualUSBDevice::RaiseNotification(const Bytes& data)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_notifications.push_back(data);
+    }
+    PostPump();
+}
+
+int CVirtualUSBDevice::ZeroLengthPackets() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_zeroLengthPackets;
+}
+
+// Unplugging ends whatever the open handle had pending, with the error of a gone device.
+void CVirtualUSBDevice::SetPlugged(bool plugged)
+{
+    CCompletions completions;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!plugged && m_handle != 0)
+            EndTransfers(ENODEV, true, true, completions);
+        m_plugged = plugged;
+        m_toComputer.clear();
+    }
+    m_io->Post([completions]() mutable { Complete(completions); });
+}
+
+IUSBBackend::SOpenResult CVirtualUSBDevice::Open(EOpenMode mode, const std::shared_ptr<CVirtualUSBDevice>& self)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!m_plugged)
+        return {EOpenStatus::OPEN_FAILED, ENODEV, nullptr};
+    if (m_refusal[mode])
+        return {m_refusal[mode]->first, m_refusal[mode]->second, nullptr};
+    if (m_handle != 0)
+        return {EOpenStatus::OPEN_ACCESS_DENIED, EBUSY, nullptr};
+    m_handle = m_nextHandle++;
+    m_handleMode = mode;
+    m_toComputer.clear();
+    m_registered = false;
+    return {EOpenStatus::OPEN_OK, 0, std::make_unique<CVirtualUSBHandle>(self, m_handle)};
+}
+
+Bytes CVirtualUSBDevice::DeviceDescriptor() const
+{
+    Bytes d{18, 1};
+    PutU16(d, 0x0200);
+    d.insert(d.end(), {0xFF, 0, 0, 64});
+    PutU16(d, m_identity.vendorId);
+    PutU16(d, m_profile.productId);
+    PutU16(d, m_identity.bcdDevice);
+    d.insert(d.end(), {STRING_MANUFACTURER, STRING_PRODUCT, STRING_SERIAL, 1});
+    d.resize(std::min<size_t>(d.size(), m_identity.deviceDescriptorLength));
+    return d;
+}
+
+std::optional<Bytes> CVirtualUSBDevice::StringDescriptor(uint8_t index) const
+{
+    if (auto replaced = m_identity.stringDescriptors.find(index); replaced != m_identity.stringDescriptors.end())
+        return replaced->second;
+    if (m_identity.failStrings.count(index))
+        return std::nullopt;
+    std::string text;
+    switch (index) {
+    case 0: return Bytes{4, 3, 0x09, 0x04}; // the language table: US English
+    case STRING_MANUFACTURER: text = m_identity.manufacturer; break;
+    case STRING_PRODUCT: text = m_profile.productString; break;
+    case STRING_SERIAL: text = std::to_string(m_profile.serial); break;
+    case STRING_INTERFACE: text = m_identity.interfaceString; break;
+    default: return std::nullopt;
+    }
+    text.resize(std::min<size_t>(text.size(), 126));
+    Bytes d{static_cast<uint8_t>(2 + 2 * text.size()), 3};
+    for (char c : text)
+        PutU16(d, static_cast<uint8_t>(c));
+    return d;
+}
+
+// The answer of the default pipe to a device-to-host request; none when it stalls.
+std::optional<Bytes> CVirtualUSBDevice::Answer(const SSetupPacket& setup) const
+{
+    const uint8_t type = setup.value >> 8;
+    if (setup.requestType == 0x80 && setup.request == 6) {
+        if (type == 1)
+            return m_identity.failDeviceDescriptor ? std::nullopt : std::optional<Bytes>(DeviceDescriptor());
+        if (type == 3)
+            return StringDescriptor(static_cast<uint8_t>(setup.value));
+        return std::nullopt;
+    }
+    const bool toDevice = setup.requestType == 0xC0;
+    const bool toInterface = setup.requestType == 0xC1;
+    if (!toDevice && !toInterface)
+        return std::nullopt;
+    if (m_identity.failVendorRequests.count(setup.request))
+        return std::nullopt;
+    if (auto replaced = m_identity.vendorAnswers.find(setup.request); replaced != m_identity.vendorAnswers.end())
+        return replaced->second;
+    Bytes answer;
+    if (toInterface) {
+        if (setup.index != m_identity.interfaceNumber)
+            return std::nullopt;
+        if (setup.request == 9)
+            PutU16(answer, m_identity.interfaceKind);
+        else if (setup.request == 6)
+            answer = Latin1(m_identity.vendorText.substr(0, 255));
+        else
+            return std::nullopt;
+        return answer;
+    }
+    const uint16_t values[6] = {m_profile.variant,     m_identity.vendorValue1, m_identity.imageKind,
+                                m_identity.buildKind,  m_profile.osVersion,     m_profile.osBuild};
+    if (setup.request < 6) {
+        PutU16(answer, values[setup.request]);
+    } else if (setup.request == 8) {
+        PutU16(answer, static_cast<uint16_t>(m_profile.maxMessageSize));
+        PutU16(answer, static_cast<uint16_t>(m_profile.maxMessageSize >> 16));
+    } else {
+        return std::nullopt;
+    }
+    return answer;
+}
+
+STransfer CVirtualUSBDevice::Control(uint64_t handle, const SSetupPacket& setup, std::span<uint8_t> data)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!IsLive(handle))
+        return {ENODEV, 0};
+    const std::optional<Bytes> answer = Answer(setup);
+    if (!answer)
+        return {EPIPE, 0};
+    const size_t count = std::min({answer->size(), size_t{setup.length}, data.size()});
+    std::copy_n(answer->begin(), count, data.begin());
+    return {0, static_cast<uint32_t>(count)};
+}
+
+STransfer CVirtualUSBDevice::DriverRequest(uint64_t handle, uint32_t code, std::span<const uint8_t> in,
+                                           std::span<uint8_t> out)
+{
+    const SUSBInterfaceClass* row = FindUSBInterfaceClass(m_class);
+    if (!row || row->m_ioPath != SUSBInterfaceClass::IO_KERNEL_DRIVER)
+        return {ENOTSUP, 0};
+    if (code == DRIVER_CONTROL_TRANSFER) {
+        if (in.size() != 8)
+            return {EINVAL, 0};
+        std::array<uint8_t, 8> packet{};
+        std::copy(in.begin(), in.end(), packet.begin());
+        return Control(handle, SSetupPacket::FromBytes(packet), out);
+    }
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!IsLive(handle))
+        return {ENODEV, 0};
+    if (m_identity.failDriverRequests.count(code))
+        return {EIO, 0};
+    Bytes answer;
+    switch (code) {
+    case DRIVER_NAME: answer = Latin1(m_identity.driverName.substr(0, 255)); break;
+    case DRIVER_MANUFACTURER_INDEX: answer = {STRING_MANUFACTURER}; break;
+    case DRIVER_PRODUCT_INDEX: answer = {STRING_PRODUCT}; break;
+    case DRIVER_SERIAL_INDEX: answer = {STRING_SERIAL}; break;
+    case DRIVER_INTERFACE_INDEX: answer = {STRING_INTERFACE}; break;
+    case DRIVER_INTERFACE_NUMBER: PutU16(answer, m_identity.interfaceNumber); break;
+    case DRIVER_READ_NOTIFICATION:
+        if (!m_notifications.empty()) {
+            answer = m_notifications.front();
+            m_notifications.pop_front();
+        }
+        break;
+    case DRIVER_REGISTER_EVENT: m_registered = true; break;
+    case DRIVER_UNREGISTER_EVENT: m_registered = false; break;
+    default: return {EINVAL, 0};
+    }
+    const size_t count = std::min(answer.size(), out.size());
+    std::copy_n(answer.begin(), count, out.begin());
+    return {0, static_cast<uint32_t>(count)};
+}
+
+uint32_t CVirtualUSBDevice::SetUpPipes(uint64_t handle)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!IsLive(handle))
+        return ENODEV;
+    return m_identity.missingPipe ? ENXIO : 0;
+}
+
+uint32_t CVirtualUSBDevice::StartRead(uint64_t handle, bool interrupt, std::span<uint8_t> buffer, CTransferDone done)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!IsLive(handle))
+            return ENODEV;
+        std::optional<SPendingRead>& pending = interrupt ? m_interruptRead : m_read;
+        if (pending)
+            return EBUSY;
+        if (!interrupt && m_refuseNextReadStart)
+            return std::exchange(m_refuseNextReadStart, 0);
+        pending = SPendingRead{buffer, std::move(done)};
+    }
+    PostPump();
+    return 0;
+}
+
+uint32_t CVirtualUSBDevice::StartWrite(uint64_t handle, std::span<const uint8_t> data, CTransferDone done,
+                                       bool async)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!IsLive(handle))
+        return ENODEV;
+    m_io->Post([this, handle, async, frame = Bytes(data.begin(), data.end()), done = std::move(done)]() mutable {
+        Deliver(handle, std::move(frame), std::move(done), async);
+    });
+    return 0;
+}
+
+// On the I/O thread: the frame crosses the bulk-out pipe in packets and reaches the
+// instrument, whose answers wait for the computer's reads.
+void CVirtualUSBDevice::Deliver(uint64_t handle, Bytes frame, CTransferDone done, bool async)
+{
+    CCompletions completions;
+    bool signal = false;
+    std::function<void()> signalCall;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        STransfer result{0, static_cast<uint32_t>(frame.size())};
+        if (!m_plugged)
+            result = {ENODEV, 0};
+        else if (handle != m_handle)
+            result = {ECANCELED, 0};
+        else if (m_failNextWrite)
+            result = {std::exchange(m_failNextWrite, 0), 0};
+        if (result.Ok()) {
+            // A transfer that fills its last packet is ended by a zero-length packet.
+            if (frame.size() % m_identity.packetSize == 0)
+                ++m_zeroLengthPackets;
+            m_instrument->Receive(frame);
+        }
+        if (result.Ok() && async && m_withholdWrites)
+            m_withheld.push_back(std::move(done));
+        else
+            completions.emplace_back(std::move(done), result);
+        Pump(completions, signal);
+        if (signal)
+            signalCall = m_signal;
+    }
+    Complete(completions);
+    if (signalCall)
+        signalCall();
+}
+
+void CVirtualUSBDevice::Pump(CCompletions& completions, bool& signal)
+{
+    if (m_read && m_failNextRead) {
+        completions.emplace_back(std::move(m_read->done), STransfer{std::exchange(m_failNextRead, 0), 0});
+        m_read.reset();
+    }
+    if (m_read && !m_toComputer.empty()) {
+        Bytes frame = std::move(m_toComputer.front());
+        m_toComputer.pop_front();
+        STransfer result{EOVERFLOW, 0};
+        if (frame.size() <= m_read->buffer.size()) {
+            std::copy(frame.begin(), frame.end(), m_read->buffer.begin());
+            result = {0, static_cast<uint32_t>(frame.size())};
+        }
+        completions.emplace_back(std::move(m_read->done), result);
+        m_read.reset();
+    }
+    if (m_interruptRead && !m_interrupts.empty()) {
+        Bytes data = std::move(m_interrupts.front());
+        m_interrupts.pop_front();
+        const size_t count = std::min(data.size(), m_interruptRead->buffer.size());
+        std::copy_n(data.begin(), count, m_interruptRead->buffer.begin());
+        completions.emplace_back(std::move(m_interruptRead->done), STransfer{0, static_cast<uint32_t>(count)});
+        m_interruptRead.reset();
+    }
+    signal = m_registered && m_signal && !m_notifications.empty();
+}
+
+void CVirtualUSBDevice::PostPump()
+{
+    m_io->Post([this] {
+        CCompletions completions;
+        bool signal = false;
+        std::function<void()> signalCall;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            Pump(completions, signal);
+            if (signal)
+                signalCall = m_signal;
+        }
+        Complete(completions);
+        if (signalCall)
+            signalCall();
+    });
+}
+
+void CVirtualUSBDevice::SetSignal(uint64_t handle, std::function<void()> signal)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (handle == m_handle)
+        m_signal = std::move(signal);
+}
+
+void CVirtualUSBDevice::EndTransfers(uint32_t error, bool reads, bool writes, CCompletions& completions)
+{
+    if (reads) {
+        for (auto* pending : {&m_read, &m_interruptRead}) {
+            if (*pending)
+                completions.emplace_back(std::move((*pending)->done), STransfer{error, 0});
+            pending->reset();
+        }
+    }
+    if (writes) {
+        for (CTransferDone& done : m_withheld)
+            completions.emplace_back(std::move(done), STransfer{error, 0});
+        m_withheld.clear();
+    }
+}
+
+void CVirtualUSBDevice::Abort(uint64_t handle, bool reads, bool writes)
+{
+    CCompletions completions;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (handle != m_handle)
+            return;
+        EndTransfers(ECANCELED, reads, writes, completions);
+    }
+    m_io->Post([completions]() mutable { Complete(completions); });
+}
+
+// Every completion of the handle has run when Close returns: the cancelled ones are
+// queued behind whatever the I/O thread still has, and Close waits for them.
+void CVirtualUSBDevice::Close(uint64_t handle)
+{
+    CCompletions completions;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (handle != m_handle)
+            return;
+        EndTransfers(ECANCELED, true, true, completions);
+        m_handle = 0;
+        m_signal = nullptr;
+        m_registered = false;
+        m_toComputer.clear();
+    }
+    m_io->Post([completions]() mutable { Complete(completions); });
+    if (!m_io->IsCurrent())
+        m_io->Drain();
+}
+
+void CVirtualUSBDevice::Complete(CCompletions& completions)
+{
+    for (auto& [done, result] : completions)
+        done(result);
+    completions.clear();
+}
+
+} // namespace Sim

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/usb/guid.h"
+#include "orsk/usb/iusbbackend.h"
+#include "orsk/usb/transfer.h"
+#include "sim/bytes.h"
+#include "sim/instrumentprofile.h"
+#include "sim/virtualinstrument.h"
+
+namespace Orsk::USB {
+struct SSetupPacket;
+}
+
+namespace Sim {
+
+class CTaskThread;
+
+// A virtual instrument on the virtual USB bus: its USB identity (descriptors, strings,
+// vendor requests, the kernel driver's answers), its pipes and the faults a test asks
+// for. One handle may hold it open at a time. Bulk transfers are carried out on the
+// backend's I/O thread: each write is one frame for the instrument, each read takes one
+// frame the instrument sent.
+//
+// The instrument is only touched under the device's lock: tests reach it through Access.
+class CVirtualUSBDevice {
+public:
+    using EOpenMode = Orsk::USB::IUSBBackend::EOpenMode;
+    using EOpenStatus = Orsk::USB::IUSBBackend::EOpenStatus;
+    using STransfer = Orsk::USB::STransfer;
+    using CTransferDone = Orsk::USB::CTransferDone;
+
+    CVirtualUSBDevice(SInstrumentProfile profile, const Orsk::USB::SGuid& interfaceClass, wxString path,
+                      std::shared_ptr<CTaskThread> io);
+    ~CVirtualUSBDevice();
+
+    const wxString& GetPath() const { return m_path; }
+    const Orsk::USB::SGuid& GetInterfaceClass() const { return m_class; }
+    bool IsPlugged() const;
+
+    // Runs the call with the instrument, under the device's lock; what it makes the
+    // instrument send goes out afterwards.
+    void Access(const std::function<void(CVirtualInstrument&)>& call);
+    std::vector<CVirtualInstrument::SLogEntry> Log() const;
+    void ChangeIdentity(const std::function<void(SUSBIdentity&)>& change);
+
+    // Faults.
+    // Opens in this mode answer the status (OPEN_OK clears it).
+    void SetOpenRefusal(EOpenMode mode, EOpenStatus status, uint32_t error);
+    void FailNextRead(uint32_t error);
+    // The next bulk read the computer starts is refused with the error.
+    void RefuseNextReadStart(uint32_t error);
+    void FailNextWrite(uint32_t error);
+    // Asynchronous writes reach the instrument but their completions wait until the
+    // handle closes or the pipe is aborted.
+    void WithholdWriteCompletions(bool withhold);
+    void SendInterrupt(const Bytes& data);
+    // A notification of the kernel driver, 16 bytes.
+    void RaiseNotification(const Bytes& data);
+
+    // What crossed the bulk-out pipe: zero-length packets that ended a transfer.
+    int ZeroLengthPackets() const;
+
+    // The virtual bus's and the handle's side (backend-internal).
+    void SetPlugged(bool plugged);
+    Orsk::USB::IUSBBackend::SOpenResult Open(EOpenMode mode, const std::shared_ptr<CVirtualUSBDevice>& self);
+    STransfer Control(uint64_t handle, const Orsk::USB::SSetupPacket& setup, std::span<uint8_t> data);
+    STransfer DriverRequest(uint64_t handle, uint32_t code, std::span<const uint8_t> in, std::span<uint8_t> out);
+    uint32_t SetUpPipes(uint64_t handle);
+    uint32_t StartRead(uint64_t handle, bool interrupt, std::span<uint8_t> buffer, CTransferDone done);
+    // Only asynchronous writes can have their completions withheld.
+    uint32_t StartWrite(uint64_t handle, std::span<const uint8_t> data, CTransferDone done, bool async);
+    void SetSignal(uint64_t handle, std::function<void()> signal);
+    void Abort(uint64_t handle, bool reads, bool writes);
+    void Close(uint64_t handle);
+
+private:
+    struct SPendingRead {
+        std::span<uint8_t> buffer;
+        CTransferDone done;
+    };
+    using CCompletions = std::vector<std::pair<CTransferDone, STransfer>>;
+
+    bool IsLive(uint64_t handle) const { return m_plugged && handle == m_handle; }
+    std::optional<Bytes> Answer(const Orsk::USB::SSetupPacket& setup) const;
+    std::optional<Bytes> StringDescriptor(uint8_t index) const;
+    Bytes DeviceDescriptor() const;
+    void Deliver(uint64_t handle, Bytes frame, CTransferDone done, bool async);
+    // Matches pending reads with what waits; returns the completions to make.
+    void Pump(CCompletions& completions, bool& signal);
+    void PostPump();
+    void EndTransfers(uint32_t error, bool reads, bool writes, CCompletions& completions);
+    static void Complete(CCompletions& completions);
+
+    mutable std::mutex m_lock;
+    const SInstrumentProfile m_profile;
+    SUSBIdentity m_identity;
+    const Orsk::USB::SGuid m_class;
+    const wxString m_path;
+    std::shared_ptr<CTaskThread> m_io;
+    std::unique_ptr<CVirtualInstrument> m_instrument;
+    bool m_plugged = true;
+
+    uint64_t m_handle = 0; // the handle that holds the device open; 0 when none
+    uint64_t m_nextHandle = 1;
+    EOpenMode m_handleMode = EOpenMode::OPEN_QUERY;
+    std::deque<Bytes> m_toComputer;
+    std::deque<Bytes> m_interrupts;
+    std::deque<Bytes> m_notifications;
+    std::optional<SPendingRead> m_read;
+    std::optional<SPendingRead> m_interruptRead;
+    std::vector<CTransferDone> m_withheld;
+    std::function<void()> m_signal;
+    bool m_registered = false;
+    bool m_signalling = false;
+
+    std::optional<std::pair<EOpenStatus, uint32_t>> m_refusal[2];
+    uint32_t m_failNextRead = 0;
+    uint32_t m_refuseNextReadStart = 0;
+    uint32_t m_failNextWrite = 0;
+    bool m_withholdWrites = false;
+    int m_zeroLengthPackets = 0;
+};
+
+} // namespace Sim

@@ -1,0 +1,347 @@
+#include <cerrno>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "orsk/port/portusb.h"
+#include "orsk/port/portusbevent.h"
+#include "orsk/usb/result.h"
+#include "orsk/usb/usbdevicefilter.h"
+#include "orsk/usb/usbdeviceinfo.h"
+#include "tavik/port/porterror.h"
+#include "tests/orsk/usb/rawendpoint.h"
+#include "tests/orsk/usb/virtualbus.h"
+#include "tests/support/eventpump.h"
+
+using namespace Orsk::Port;
+using namespace Orsk::USB;
+using Sorvel::Test::Bytes;
+using Sorvel::Test::CRawEndpoint;
+using Sorvel::Test::PumpPending;
+using Sorvel::Test::PumpUntil;
+using testing::ElementsAre;
+
+namespace {
+
+// What the port tells its owner.
+class CPortLog : public wxEvtHandler {
+public:
+    CPortLog()
+    {
+        const std::pair<wxEventTypeTag<CPortUSBEvent>, const char*> types[] = {
+            {EVT_PORT_USB_ERROR, "error"}, {EVT_PORT_USB_CLOSED, "closed"}, {EVT_PORT_USB_OPENED, "opened"}};
+        for (const auto& [type, name] : types)
+            Bind(type, [this, name = std::string(name)](CPortUSBEvent& e) { Add(name, e.GetText(), -1); });
+        Bind(EVT_PORT_USB_ACCESS_DENIED,
+             [this](CPortUSBEventEx& e) { Add("access denied", e.GetText(), e.GetValue()); });
+    }
+    void Add(const std::string& name, const wxString& text, int value)
+    {
+        m_names.push_back(name);
+        m_texts.push_back(text.ToStdString());
+        m_values.push_back(value);
+    }
+    std::vector<std::string> m_names, m_texts;
+    std::vector<int> m_values;
+};
+
+class PortUSBTest : public Sorvel::Test::CVirtualBusTest {
+protected:
+    void MakePort()
+    {
+        m_port = std::make_unique<CPortUSB>(m_factory.get(), SUSBDeviceFilter(SUSBDeviceFilter::ANY, 0), &m_owner, 0);
+        m_endpoint = std::make_unique<CRawEndpoint>(m_port.get());
+    }
+    // A device, then the port on it.
+    std::shared_ptr<Sim::CVirtualUSBDevice> Connect(Sim::SInstrumentProfile profile = Sim::SInstrumentProfile::Generic())
+    {
+        auto device = Plug(profile);
+        Rescan();
+        MakePort();
+        PumpPending();
+        return device;
+    }
+    void FromInstrument(Sim::CVirtualUSBDevice& device, const Bytes& frame)
+    {
+        device.Access([&](Sim::CVirtualInstrument& i) { i.SendRaw(frame); });
+    }
+    std::vector<std::pair<int32_t, uint32_t>> ErrorsAfter(size_t count)
+    {
+        PumpUntil([&] { return m_endpoint->m_errors.size() >= count; }, 2000);
+        return m_endpoint->m_errors;
+    }
+
+    CPortLog m_owner;
+    std::unique_ptr<CPortUSB> m_port;
+    std::unique_ptr<CRawEndpoint> m_endpoint;
+};
+
+Bytes LastFromComputer(Sim::CVirtualUSBDevice& device)
+{
+    const auto log = device.Log();
+    for (auto entry = log.rbegin(); entry != log.rend(); ++entry) {
+        if (entry->direction == Sim::CVirtualInstrument::FROM_COMPUTER)
+            return entry->frame;
+    }
+    return {};
+}
+
+} // namespace
+
+TEST_F(PortUSBTest, OpensAtOnceAndTellsEndpointsThatRegisterLater)
+{
+    Sim::SInstrumentProfile profile = Sim::SInstrumentProfile::Generic();
+    profile.productString = "Varro 4";
+    profile.maxMessageSize = 0x8000;
+    Plug(profile);
+    Rescan();
+    MakePort();
+    EXPECT_TRUE(m_port->IsOpen());
+    EXPECT_EQ(m_endpoint->m_connects, 1) << "told while registering";
+    PumpPending();
+    EXPECT_EQ(m_port->MaxMessageSize(), 0x8000u);
+    EXPECT_EQ(m_port->GetDeviceInfo().GetProductName(), "Varro 4");
+    EXPECT_THAT(m_owner.m_names, ElementsAre("opened"));
+    EXPECT_EQ(m_owner.m_texts[0], "Varro 4");
+    EXPECT_EQ(m_endpoint->m_connects, 2) << "and told again when the open is reported";
+}
+
+TEST_F(PortUSBTest, TheMessageSizeIsCappedAtOneTransfer)
+{
+    Sim::SInstrumentProfile profile = Sim::SInstrumentProfile::Generic();
+    profile.maxMessageSize = 0x100000;
+    Connect(profile);
+    EXPECT_EQ(m_port->GetDeviceInfo().GetMaxMessageSize(), 0x100000u);
+    EXPECT_EQ(m_port->MaxMessageSize(), CPortUSB::kMaxTransferSize);
+}
+
+TEST_F(PortUSBTest, AWaitingPortConnectsWhenTheDeviceArrivesAndAgainAfterAReplug)
+{
+    MakePort();
+    EXPECT_FALSE(m_port->IsOpen());
+    EXPECT_EQ(m_port->GetDeviceInfo().GetPortIndex(), SUSBDeviceInfo::kNoPort);
+    EXPECT_EQ(m_endpoint->m_connects, 0);
+
+    auto device = Plug();
+    Rescan();
+    EXPECT_EQ(m_endpoint->m_connects, 1);
+    EXPECT_THAT(m_owner.m_names, ElementsAre("opened"));
+    EXPECT_THAT(m_log.Names(), ElementsAre()) << "the stream took the arrival";
+
+    m_bus->Unplug(*device);
+    Rescan();
+    EXPECT_EQ(m_endpoint->m_disconnects, 1);
+    EXPECT_THAT(m_owner.m_names, ElementsAre("opened", "closed"));
+    EXPECT_EQ(m_owner.m_texts[1], "");
+    EXPECT_THAT(m_log.Names(), ElementsAre("removed")) << "passed on to the factory's owner";
+
+    m_bus->Replug(*device);
+    Rescan();
+    EXPECT_EQ(m_endpoint->m_connects, 2);
+    EXPECT_TRUE(m_port->IsOpen());
+}
+
+// Frames at the sizes where transfers break: the smallest, packet sizes and one either
+// side, and the largest a transfer carries. Writes that fill their last packet end with a
+// zero-length packet.
+TEST_F(PortUSBTest, FramesOfEverySizeCrossTheLinkByteExact)
+{
+    auto device = Connect();
+    for (size_t size : {18u, 19u, 511u, 512u, 513u, 1024u, 0xBFFFu, 0xC000u}) {
+        const Bytes payload = CRawEndpoint::Pattern(size - 18, static_cast<uint8_t>(size));
+        const int zlpBefore = device->ZeroLengthPackets();
+        const int32_t sequence = m_endpoint->SendPayload(payload);
+        ASSERT_GE(sequence, 0) << size;
+        ASSERT_TRUE(PumpUntil([&] { return !m_endpoint->m_completed.empty(); }, 2000)) << size;
+        EXPECT_EQ(m_endpoint->m_completed.back(), sequence) << size;
+        m_endpoint->m_completed.clear();
+        EXPECT_EQ(LastFromComputer(*device), CRawEndpoint::Frame(payload)) << size;
+        EXPECT_EQ(device->ZeroLengthPackets() - zlpBefore, size % 512 == 0 ? 1 : 0) << size;
+
+        FromInstrument(*device, CRawEndpoint::Frame(payload));
+        ASSERT_TRUE(PumpUntil([&] { return !m_endpoint->m_received.empty(); }, 2000)) << size;
+        EXPECT_EQ(m_endpoint->m_received.back(), payload) << size;
+        m_endpoint->m_received.clear();
+    }
+    EXPECT_TRUE(m_endpoint->m_errors.empty());
+}
+
+TEST_F(PortUSBTest, AFrameLargerThanATransferIsRefusedAndReported)
+{
+    Connect();
+    EXPECT_EQ(m_endpoint->SendPayload(Bytes(0xC000 - 17, 0)), -1);
+    EXPECT_EQ(m_endpoint->m_errors, (std::vector<std::pair<int32_t, uint32_t>>{{20, EMSGSIZE}}));
+    PumpPending();
+    EXPECT_THAT(m_owner.m_names, ElementsAre("opened", "error"));
+    EXPECT_EQ(m_owner.m_texts[1], "Bulk pipe write failed: Message too long");
+}
+
+TEST_F(PortUSBTest, SendsCompleteInOrderWithTheirSequenceNumbers)
+{
+    Connect();
+    const int32_t first = m_endpoint->SendPayload({1});
+    ASSERT_TRUE(PumpUntil([&] { return m_endpoint->m_completed.size() == 1; }));
+    const int32_t second = m_endpoint->SendPayload({2});
+    ASSERT_TRUE(PumpUntil([&] { return m_endpoint->m_completed.size() == 2; }));
+    EXPECT_EQ(m_endpoint->m_completed, (std::vector<int32_t>{first, second}));
+    EXPECT_EQ(second, first + 1);
+}
+
+TEST_F(PortUSBTest, ACompletionForAnEndpointThatLeftCallsNothing)
+{
+    auto device = Connect();
+    device->WithholdWriteCompletions(true);
+    m_endpoint->SendPayload({1});
+    PumpUntil([&] { return !device->Log().empty(); });
+    m_endpoint.reset();
+    device->WithholdWriteCompletions(false);
+    m_port->Close(); // the withheld completion ends as cancelled; nothing is told
+    PumpPending();
+    m_endpoint = std::make_unique<CRawEndpoint>(m_port.get());
+    PumpPending();
+    EXPECT_TRUE(m_endpoint->m_completed.empty());
+}
+
+TEST_F(PortUSBTest, DamagedFramesFromTheInstrumentAreDroppedAndReported)
+{
+    auto device = Connect();
+    struct SCase {
+        Bytes frame;
+        int32_t code;
+        const char* text;
+    };
+    Bytes badCrc = CRawEndpoint::Frame({1, 2, 3});
+    badCrc.back() ^= 0xFF;
+    Bytes badSlot = CRawEndpoint::Frame({});
+    badSlot[7] = 16;
+    const SCase cases[] = {
+        {badCrc, Tavik::Port::PORT_CRC_ERROR, "Message CRC error"},
+        {Bytes{0, 0, 0, 12, 1, 2, 3, 4, 5, 6, 7, 8}, Tavik::Port::PORT_BUFFER_SIZE_ERROR, "Buffer size error"},
+        {badSlot, Tavik::Port::PORT_CRC_ERROR, "Message CRC error"},
+    };
+    size_t count = 0;
+    for (const SCase& c : cases) {
+        FromInstrument(*device, c.frame);
+        ASSERT_EQ(ErrorsAfter(++count).size(), count);
+        EXPECT_EQ(m_endpoint->m_errors.back(), (std::pair<int32_t, uint32_t>{c.code, 0}));
+        PumpPending();
+        EXPECT_EQ(m_owner.m_texts.back(), c.text);
+    }
+    EXPECT_TRUE(m_endpoint->m_received.empty());
+}
+
+TEST_F(PortUSBTest, AFailedReadBecomesAPortErrorWithTheSystemError)
+{
+    auto device = Connect();
+    device->FailNextRead(EIO);
+    EXPECT_EQ(ErrorsAfter(1), (std::vector<std::pair<int32_t, uint32_t>>{{19, EIO}}));
+    PumpPending();
+    EXPECT_EQ(m_owner.m_texts.back(), "Bulk pipe read failed: Input/output error");
+}
+
+TEST_F(PortUSBTest, USBResultsBecomePortErrorsAndBack)
+{
+    const std::tuple<int32_t, int32_t, const char*> cases[] = {
+        {0, 0, "Success"},
+        {1, 13, "Unable to open device: "},
+        {7, 19, "Bulk pipe read failed: "},
+        {19, 31, "Unable to create IOCompletionPort: "},
+        {20, 32, "No free USB port left for another device"},
+        {23, 35, "Unknown result"},
+        {24, 36, "Unknown result"},
+        {25, 36, "Unknown result"},
+        {26, 38, "Unknown result"},
+        {32, 44, "Unknown result"},
+        {33, 45, "Unknown result"},
+        {34, 45, "Unknown result"},
+    };
+    CPortUSB placeholder(nullptr, nullptr, 0);
+    for (const auto& [result, code, text] : cases) {
+        const Tavik::Port::SPortError error = CPortUSB::ToPortError({result, 0});
+        EXPECT_EQ(error.code, code) << result;
+        EXPECT_EQ(placeholder.GetPortErrorText(error), text) << result;
+    }
+    EXPECT_EQ(CPortUSB::ToPortError({RESULT_READ_FAILED, 31}).systemError, 31u);
+    EXPECT_FALSE(placeholder.IsOpen());
+    EXPECT_EQ(placeholder.GetDeviceInfo().GetPortIndex(), SUSBDeviceInfo::kNoPort);
+}
+
+// Another application holds the device: one retry after 500 ms, then access denied.
+TEST_F(PortUSBTest, ABusyDeviceIsRetriedOnceThenReportedAsAccessDenied)
+{
+    auto device = Plug();
+    device->SetOpenRefusal(IUSBBackend::OPEN_IO, IUSBBackend::OPEN_ACCESS_DENIED, EBUSY);
+    Rescan();
+    m_log.Take();
+    MakePort();
+    EXPECT_FALSE(m_port->IsOpen());
+    PumpPending();
+    EXPECT_EQ(m_endpoint->m_errors, (std::vector<std::pair<int32_t, uint32_t>>{{14, 0}}));
+    EXPECT_TRUE(m_port->GetReopenTimer().IsRunning());
+    EXPECT_EQ(m_port->GetReopenTimer().GetInterval(), CPortUSB::kReopenDelayMs);
+    EXPECT_THAT(m_log.Names(), ElementsAre()) << "the port took the busy report";
+
+    m_port->GetReopenTimer().Notify();
+    PumpPending();
+    EXPECT_THAT(m_owner.m_names, ElementsAre("error", "access denied"));
+    EXPECT_EQ(m_owner.m_texts[0], "Device already opened by another application");
+    EXPECT_EQ(m_owner.m_texts[1], "Access denied");
+    EXPECT_EQ(m_owner.m_values[1], 0);
+}
+
+TEST_F(PortUSBTest, TheBusyReportOfAnotherDevicePassesOn)
+{
+    Connect();
+    m_log.Take();
+    auto other = Plug();
+    other->SetOpenRefusal(IUSBBackend::OPEN_QUERY, IUSBBackend::OPEN_ACCESS_DENIED, EBUSY);
+    Rescan();
+    EXPECT_THAT(m_log.Names(), ElementsAre("busy"));
+    EXPECT_EQ(m_log.m_entries[0].port, 1);
+    EXPECT_FALSE(m_port->GetReopenTimer().IsRunning());
+}
+
+TEST_F(PortUSBTest, OpenNextDeviceLeavesTheFirstAndTakesTheNext)
+{
+    Plug();
+    Plug();
+    Rescan();
+    MakePort();
+    ASSERT_EQ(m_port->GetDeviceInfo().GetPortIndex(), 0);
+    EXPECT_TRUE(m_port->OpenNextDevice());
+    EXPECT_EQ(m_port->GetDeviceInfo().GetPortIndex(), 1);
+    EXPECT_TRUE(m_port->IsOpen());
+    EXPECT_TRUE(Manager().GetDeviceInfo(0)->IsBusy());
+    EXPECT_FALSE(Manager().IsOpen(0));
+}
+
+TEST_F(PortUSBTest, AfterCloseNothingMoreReachesTheEndpoints)
+{
+    auto device = Connect();
+    device->WithholdWriteCompletions(true);
+    m_endpoint->SendPayload({1});
+    PumpUntil([&] { return !device->Log().empty(); });
+    m_port->Close();
+    EXPECT_EQ(m_endpoint->m_disconnects, 1);
+    EXPECT_EQ(LastFromComputer(*device).size(), 18u) << "the version query ended the pending read";
+    FromInstrument(*device, CRawEndpoint::Frame({7}));
+    PumpPending();
+    PumpPending();
+    EXPECT_TRUE(m_endpoint->m_completed.empty());
+    EXPECT_TRUE(m_endpoint->m_received.empty());
+    EXPECT_TRUE(m_endpoint->m_errors.empty());
+    EXPECT_FALSE(m_port->IsOpen());
+}
+
+TEST_F(PortUSBTest, UnplugMidTransferEndsTheWriteWithItsErrorThenDisconnects)
+{
+    auto device = Connect();
+    device->WithholdWriteCompletions(true);
+    m_endpoint->SendPayload(Bytes(4000, 1));
+    PumpUntil([&] { return !device->Log().empty(); });
+    m_bus->Unplug(*device);
+    EXPECT_EQ(ErrorsAfter(1), (std::vector<std::pair<int32_t, uint32_t>>{{20, ENODEV}}));
+    Rescan();
+    EXPECT_EQ(m_endpoint->m_disconnects, 1);
+    EXPECT_EQ(m_owner.m_names.back(), "closed");
+}
