@@ -54,12 +54,30 @@ const std::vector<SModelProfile>& GetModelProfiles()
         {"merk2", Model("merk2", 9, 132, 40, 5, 0, "Ulvo Merk2")},
         {"fennik3hp", Model("fennik3", 11, 314, 140, 6, 3, "Ulvo Fennik 3 HP")},
         {"merk2d", Model("merk2", 12, 112, 30, 5, 0, "Ulvo Merk2D")},
+        {"lunder", Model("lunder", 32, 148, 310, 6, 0, "Ulvo Lunder")},
+        {"lunder2", Model("lunder2", 34, 120, 240, 7, 3, "Ulvo Lunder 2")},
+        // Before OS 1.17 build 222: format-1 samples only; a 73-key unit.
+        {"lunder2-early", Model("lunder2", 34, 117, 221, 7, 0, "Ulvo Lunder 2")},
         {"fennik4d", Model("fennik4", 35, 120, 210, 7, 1, "Ulvo Fennik 4")},
         {"fennik4-sw", Model("fennik4", 35, 118, 200, 7, 2, "Ulvo Fennik 4")},
+        {"varro-a1", Model("varroa1", 37, 134, 180, 8, 0, "Ulvo Varro A1")},
         {"fennik5", Model("fennik5", 39, 150, 400, 9, 0, "Ulvo Fennik 5")},
         // A unit whose file-transfer protocol predates set lists.
         {"fennik5-ftv8", Model("fennik5", 39, 120, 300, 8, 1, "Ulvo Fennik 5")},
+        {"lunder3", Model("lunder2", 40, 123, 410, 8, 0, "Ulvo Lunder 3")},
+        // Up to OS 1.22: format-5 pianos only.
+        {"lunder3-early", Model("lunder2", 40, 122, 395, 8, 0, "Ulvo Lunder 3")},
         {"fennik6", Model("fennik6", 41, 250, 607, 10, 0, "Ulvo Fennik 6")},
+        {"lunder4", Model("lunder4", 42, 250, 300, 8, 0, "Ulvo Lunder 4")},
+        // Up to OS 1.02: format-5 pianos only.
+        {"lunder4-early", Model("lunder4", 42, 102, 120, 8, 0, "Ulvo Lunder 4")},
+        {"dremo2", Model("dremo2", 44, 100, 520, 8, 0, "Ulvo Dremo 2")},
+        // The older OS builds: samples in 24 category banks, then unsorted beside a
+        // "Transient" partition.
+        {"dremo2-24-banks", Model("dremo2", 44, 84, 400, 8, 0, "Ulvo Dremo 2")},
+        {"dremo2-unsorted", Model("dremo2", 44, 84, 374, 8, 0, "Ulvo Dremo 2")},
+        {"lunder5", Model("lunder4", 45, 100, 60, 10, 0, "Ulvo Lunder 5")},
+        {"lunder6", Model("lunder4", 57, 100, 20, 10, 1, "Ulvo Lunder 6")},
         {"tolva3", Model("tolva3", 58, 112, 20, 10, 0, "Ulvo Tolva 3")},
     };
     return profiles;

@@ -4,10 +4,12 @@
 
 #include "orsk/product/epartitionid.h"
 #include "orsk/product/filespec.h"
-#include "orsk/product/librarybanks.h"
+#include "orsk/product/filetypes.h"
+#include "orsk/product/librarybanklists.h"
 #include "orsk/product/spartitionnative.h"
 #include "orsk/product/spartitionpiano.h"
 #include "orsk/product/spartitionprogram.h"
+#include "orsk/product/storedsoundbanks.h"
 
 namespace Orsk::Product {
 
@@ -15,11 +17,7 @@ namespace {
 
 // The piano bank of each stored bank; others go to the first.
 constexpr std::array<int, 9> kPianoBankTable = {0, 5, 0, 1, 2, 3, 4, 2, 5};
-constexpr CPianoBankConvert::STable kPianoBanks = {kPianoBankTable, 0};
-
-const std::vector<int> kLibraryBanks[] = {
-    {3, 2, 14, 15, 16, 8, 0}, {3, 2, 14, 15, 16, 8, 0}, {4, 7}, {5}, {6}, {1},
-};
+constexpr SPianoBankMap kPianoBanks = {kPianoBankTable, 0};
 
 // The instrument's location of each of the six piano locations.
 constexpr std::array<int32_t, SPartition::kLocationTableSize> kPianoLocations = {3, 4, 5, 0, 1, 2};
@@ -28,7 +26,7 @@ constexpr std::array<int32_t, SPartition::kLocationTableSize> kPianoLocations = 
 
 CBralloBase::CBralloBase(const wxString& name, const SCaps& caps, const STypeCode& pianoType,
                          const STypeCode& otherPianoType)
-    : CProductBase(name, caps), CPianoBankConvert(kPianoBanks, pianoType, otherPianoType)
+    : CProductBase(name, caps), m_pianoTypes{pianoType, otherPianoType}
 {
     SetBackupKind("ubb", "Ulvo Brallo Backup");
 
@@ -48,12 +46,19 @@ CBralloBase::CBralloBase(const wxString& name, const SCaps& caps, const STypeCod
 
 int CBralloBase::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const
 {
-    return AnswerLibraryBanks(kind, bank, keys, kLibraryBanks);
+    return AppendLibraryBanks(PIANO_LISTS_BRALLO, kind, bank, keys);
 }
 
 FileStream::IConvert& CBralloBase::GetConvert()
 {
     return *this;
+}
+
+int CBralloBase::Convert(const STypeCode& type, int streamType, int, int bank, int location,
+                         int* newBank, int* newLocation)
+{
+    return ConvertStoredPiano(kPianoBanks, m_pianoTypes, type, streamType, bank, location,
+                              newBank, newLocation);
 }
 
 void CBralloBase::SetMultiLocationPianos(bool multiLocation)

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "orsk/product/pianobankconvert.h"
+#include <array>
+
+#include "orsk/filestream/iconvert.h"
 #include "orsk/product/productbase.h"
+#include "orsk/product/stypecode.h"
 
 namespace Orsk::Product {
 
@@ -10,10 +13,15 @@ namespace Orsk::Product {
 // whose six locations the instrument numbers in its own order, programs and synth
 // programs, a converter that sorts stored piano files into the piano banks, and the piano
 // library banks. The classes of the OS ranges differ in the piano files they take.
-class CBralloBase : public CProductBase, public CPianoBankConvert {
+class CBralloBase : public CProductBase, public FileStream::IConvert {
 public:
     int GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const override;
     FileStream::IConvert& GetConvert() override;
+
+    // A piano file of either type in a container goes to the piano bank of its stored bank,
+    // at its stored location; nothing else is converted.
+    int Convert(const STypeCode& type, int streamType, int category, int bank, int location,
+                int* newBank, int* newLocation) override;
 
 protected:
     // The converter sorts files of the two types.
@@ -25,6 +33,7 @@ protected:
 
 private:
     SPartition* m_piano;
+    std::array<STypeCode, 2> m_pianoTypes;
 };
 
 } // namespace Orsk::Product

@@ -7,9 +7,8 @@
 
 namespace Orsk::Product {
 
-CBralloStageBase::CBralloStageBase(const wxString& name, const SCaps& caps,
-                                   const CPianoBankConvert::STable& pianoBanks)
-    : CProductBase(name, caps), CPianoBankConvert(pianoBanks)
+CBralloStageBase::CBralloStageBase(const wxString& name, const SCaps& caps)
+    : CProductBase(name, caps)
 {
 }
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "orsk/product/pianobankconvert.h"
+#include "orsk/filestream/iconvert.h"
 #include "orsk/product/productbase.h"
 
 namespace Orsk::Product {
@@ -11,9 +11,8 @@ class SPartitionSampLib;
 
 // What the stage keyboards "Ulvo Brallo 2", "Ulvo Brallo 3" and "Ulvo Brallo 4" share: the
 // sound partitions they list first (pianos, pedal sounds, samples, each beside the
-// instrument's native area) and the piano converter that sorts stored piano files into the
-// piano banks by a table.
-class CBralloStageBase : public CProductBase, public CPianoBankConvert {
+// instrument's native area) and their converter.
+class CBralloStageBase : public CProductBase, public FileStream::IConvert {
 public:
     FileStream::IConvert& GetConvert() override;
 
@@ -23,9 +22,7 @@ protected:
         SPartitionSampLib* sampleLibrary;
     };
 
-    // The converter sorts piano files by pianoBanks.
-    CBralloStageBase(const wxString& name, const SCaps& caps,
-                     const CPianoBankConvert::STable& pianoBanks);
+    CBralloStageBase(const wxString& name, const SCaps& caps);
 
     // Adds "Piano (Native)", the piano library, "Pedal (Native)", the "Piano Pedal" sounds
     // (with the old-pedal-sound check first) when withPedal, "Samp Lib (Native)" and the

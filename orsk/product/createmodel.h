@@ -22,16 +22,17 @@ int CreateModel(const SCaps& caps, std::unique_ptr<CProductBase>& out)
     return FACTORY_CREATED;
 }
 
-// A product id served by one class that refuses a unit below its minimum OS, development
-// units included.
+// A product id served by one class that refuses a unit below the class's minimum OS,
+// development units included: FACTORY_OS_NOT_SUPPORTED, and out stays null.
 template <class T>
 int CreateModelFromMinOS(const SCaps& caps, std::unique_ptr<CProductBase>& out)
 {
-    out = MakeModel<T>(caps);
-    if (caps.osVersion < out->GetMinOSVersion()) {
+    std::unique_ptr<CProductBase> model = MakeModel<T>(caps);
+    if (caps.osVersion < model->GetMinOSVersion()) {
         out.reset();
         return FACTORY_OS_NOT_SUPPORTED;
     }
+    out = std::move(model);
     return FACTORY_CREATED;
 }
 

@@ -5,7 +5,6 @@
 #include "orsk/product/epartitionid.h"
 #include "orsk/product/filespec.h"
 #include "orsk/product/filetypes.h"
-#include "orsk/product/soundpartitionkinds.h"
 #include "orsk/product/scategorydef.h"
 #include "orsk/product/spartitionflash.h"
 #include "orsk/product/spartitionhiddene2p.h"
@@ -24,7 +23,8 @@ const SCategoryDef kProgramCategories[] = {
 std::unique_ptr<SPartition> MakeSampleLibrary(const SCaps& caps)
 {
     // From OS 2.03 build 626 on the sample library takes format-2 samples.
-    std::unique_ptr<SPartition> samples = MakeSampleLibraryV1OrV2(caps, 203, 626);
+    std::unique_ptr<SPartition> samples =
+        MakeSampleLibraryPartition(caps.osVersion >= 203 && caps.osBuild >= 626);
     samples->GetPrimarySpecs().Add(CFileSpec(STypeCode("udi")));
     samples->GetFlags().dualView = false;
     samples->GetFlags().viewOptionA = true;

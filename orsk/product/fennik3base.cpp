@@ -2,7 +2,6 @@
 
 #include "orsk/product/epartitionid.h"
 #include "orsk/product/filespec.h"
-#include "orsk/product/soundpartitionkinds.h"
 #include "orsk/product/spartitionlive.h"
 #include "orsk/product/spartitionnative.h"
 #include "orsk/product/spartitionprogram.h"
@@ -22,7 +21,8 @@ CFennik3Base::CFennik3Base(const wxString& name, const SCaps& caps, const STable
     AddNewPartition<SPartitionNative>("Native (Samp Lib)");
     piano->GetFlags().multiLocationFiles = true;
     AddPartition(std::move(piano));
-    AddPartition(MakeSampleLibraryV1OrV2(caps, sampleFormat2.os, sampleFormat2.build));
+    AddPartition(MakeSampleLibraryPartition(caps.osVersion >= sampleFormat2.os &&
+                                            caps.osBuild >= sampleFormat2.build));
     AddCategories(*program, GetProgramCategories());
     AddPartition(std::move(program));
 

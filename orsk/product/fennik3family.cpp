@@ -12,14 +12,10 @@ namespace Orsk::Product {
 
 namespace {
 
-// The piano library banks of each piano bank.
-const std::vector<int> kLibraryBanks[] = {
-    {5, 1, 16, 8, 0}, {6}, {3, 2, 14, 15}, {3, 2, 14, 15}, {4, 7},
-};
-
 const CProductBase::SVariantKeys kVariants[] = {{1, 36, 96}, {2, 29, 101}};
 
-const CFennikBase::STables kTables = {CFennikBase::kFennik3PianoBanks, kLibraryBanks, kVariants};
+const CFennikBase::STables kTables = {CFennikBase::kFennik3PianoBanks, PIANO_LISTS_FENNIK3,
+                                      kVariants};
 
 // The piano kind is narrowed to the versions of each OS range by the class.
 std::unique_ptr<SPartition> MakePiano()

@@ -14,7 +14,7 @@ const CProductBase::SVariantKeys kVariants[] = {{3, 29, 101}};
 
 CFennik3HP::CFennik3HP(const SCaps& caps)
     : CFennik3Base("Ulvo Fennik 3 HP", caps,
-                   {kFennik3PianoBanks, GetFennik4LibraryBanks(), kVariants},
+                   {kFennik3PianoBanks, PIANO_LISTS_FENNIK4, kVariants},
                    std::make_unique<SPartitionPianoV5>(), {313, 132},
                    std::make_unique<CPartitionProgramF3HP>(CFileSpec(STypeCode("ufpg"))))
 {

@@ -6,7 +6,6 @@
 #include "orsk/product/factoryresult.h"
 #include "orsk/product/filespec.h"
 #include "orsk/product/partitionprogramf4.h"
-#include "orsk/product/soundpartitionkinds.h"
 #include "orsk/product/spartitionlive.h"
 #include "orsk/product/spartitionnative.h"
 #include "orsk/product/spartitionpianov5.h"
@@ -33,7 +32,7 @@ bool IsKnownVariant(uint32_t variant)
 } // namespace
 
 CFennik4::CFennik4(const SCaps& caps)
-    : CFennikBase("Ulvo Fennik 4", caps, {kFennik3PianoBanks, GetFennik4LibraryBanks(), kVariants})
+    : CFennikBase("Ulvo Fennik 4", caps, {kFennik3PianoBanks, PIANO_LISTS_FENNIK4, kVariants})
 {
     SetOSVersions(100, 120, kNoMaxOSVersion);
     if ((caps.variant & 0xFFFF) == kVariant4D) {
@@ -45,7 +44,8 @@ CFennik4::CFennik4(const SCaps& caps)
     AddNewPartition<SPartitionNative>("Piano (Native)");
     AddNewPartition<SPartitionNative>("Samp Lib (Native)");
     SPartition& piano = AddNewPartition<SPartitionPianoV5>();
-    SPartition& samples = AddPartition(MakeSampleLibraryV1OrV2(caps, 119, 204));
+    SPartition& samples =
+        AddPartition(MakeSampleLibraryPartition(caps.osVersion >= 119 && caps.osBuild >= 204));
 
     // One slot that names the piano and the sample together.
     SPartition& program = AddNewPartition<CPartitionProgramF4>(CFileSpec(STypeCode("uf4p")));

@@ -3,15 +3,13 @@
 #include "orsk/product/backupfolders.h"
 #include "orsk/product/epartitionid.h"
 #include "orsk/product/filespec.h"
-#include "orsk/product/librarybanks.h"
 #include "orsk/product/sbundlesettings.h"
-#include "orsk/product/soundpartitionkinds.h"
 #include "orsk/product/spartitionlive.h"
 #include "orsk/product/spartitionnative.h"
+#include "orsk/product/spartitionpiano.h"
 #include "orsk/product/spartitionprogram.h"
 #include "orsk/product/spartitionsamplibv2.h"
 #include "orsk/product/spartitionsettings.h"
-#include "orsk/product/srelatedlibrarybanks.h"
 
 namespace Orsk::Product {
 
@@ -31,15 +29,7 @@ public:
 };
 
 constexpr std::array<int, 8> kPianoBankTable = {3, 0, 2, 2, 4, 0, 1, 5};
-const std::vector<int> kLibraryBanks[] = {{5, 1, 16, 8, 0}, {6}, {3, 2}, {14, 15}, {4}, {7}};
 const CProductBase::SVariantKeys kVariants[] = {{0, 36, 96}, {1, 29, 101}, {2, 29, 101}};
-
-const SRelatedLibraryBanks kRelatedBanks[] = {
-    {{LibraryBankEntry(10, 0), LibraryBankEntry(10, 4), LibraryBankEntry(10, 7)},
-     {LibraryBankEntry(10, 4), LibraryBankEntry(10, 0), LibraryBankEntry(10, 7)}},
-    {{LibraryBankEntry(10, 3), LibraryBankEntry(1, 0)},
-     {LibraryBankEntry(1, 0), LibraryBankEntry(10, 3)}},
-};
 
 constexpr int kSetListBanks = 4;
 // Set lists reach the instrument from this file-transfer protocol on.
@@ -48,13 +38,13 @@ constexpr uint32_t kSetListProtocol = 9;
 } // namespace
 
 CFennik5::CFennik5(const SCaps& caps)
-    : CFennikBase("Ulvo Fennik 5", caps, {{kPianoBankTable, 3}, kLibraryBanks, kVariants})
+    : CFennikBase("Ulvo Fennik 5", caps, {{kPianoBankTable, 3}, PIANO_LISTS_FENNIK5, kVariants})
 {
     SetOSVersions(100, 140, kNoMaxOSVersion);
     SetBackupKind("uf5b", "Ulvo Fennik 5 Backup");
 
     AddNewPartition<SPartitionNative>("Piano (Native)");
-    SPartition& piano = AddPartition(MakePianoV5OrV6(caps.osVersion, 144));
+    SPartition& piano = AddPartition(MakePianoPartition(caps.osVersion > 144));
     AddNewPartition<SPartitionNative>("Samp Lib (Native)");
     SPartition& samples = AddNewPartition<SPartitionSampLibFennik5_V2>();
     samples.GetFlags().categoriesSettable = caps.osVersion >= 101 && caps.osBuild >= 379;
@@ -83,7 +73,7 @@ CFennik5::CFennik5(const SCaps& caps)
 
 void CFennik5::GetRelatedLibraryBanks(int key, std::vector<int>& keys) const
 {
-    AppendRelatedLibraryBanks(kRelatedBanks, key, keys);
+    AppendSynthBassGroups(key, keys);
 }
 
 bool CFennik5::HasUniqueFileNames() const

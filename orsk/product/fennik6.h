@@ -1,13 +1,13 @@
 #pragma once
 
-#include "orsk/product/ostrabase.h"
+#include "orsk/product/ostra.h"
 
 namespace Orsk::Product {
 
-// The "Ulvo Fennik 6": the Ostra's partitions (pianos, pedal sounds, format-3 samples,
-// programs in rows of four), its own piano banks, brass and wind library banks shown
-// together, and content version 1 only.
-class CFennik6 : public COstraBase {
+// The "Ulvo Fennik 6": the Ostra's design (pianos, pedal sounds, format-3 samples, its
+// program categories) with programs in rows of four, its own kinds and piano banks, brass
+// and wind library banks shown together, and content version 1 only.
+class CFennik6 : public COstra {
 public:
     explicit CFennik6(const SCaps& caps);
 

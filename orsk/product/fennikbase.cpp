@@ -1,7 +1,5 @@
 #include "orsk/product/fennikbase.h"
 
-#include "orsk/product/librarybanks.h"
-
 namespace Orsk::Product {
 
 namespace {
@@ -10,18 +8,16 @@ const SCategoryDef kProgramCategories[] = {
     {18}, {19}, {20}, {21}, {22}, {23, "EPiano1"}, {24, "EPiano2"}, {25}, {14}, {17},
 };
 
-const std::vector<int> kFennik4LibraryBanks[] = {{5, 1, 16, 8, 0}, {6}, {3, 2}, {14, 15}, {4, 7}};
-
 } // namespace
 
 CFennikBase::CFennikBase(const wxString& name, const SCaps& caps, const STables& tables)
-    : CProductBase(name, caps), CPianoBankConvert(tables.pianoBanks), m_tables(tables)
+    : CProductBase(name, caps), m_tables(tables)
 {
 }
 
 int CFennikBase::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const
 {
-    return AnswerLibraryBanks(kind, bank, keys, m_tables.libraryBanks);
+    return AppendLibraryBanks(m_tables.libraryBanks, kind, bank, keys);
 }
 
 bool CFennikBase::HasRequiredOSBuild() const
@@ -39,14 +35,16 @@ std::span<const SCategoryDef> CFennikBase::GetProgramCategories()
     return kProgramCategories;
 }
 
-std::span<const std::vector<int>> CFennikBase::GetFennik4LibraryBanks()
-{
-    return kFennik4LibraryBanks;
-}
-
 FileStream::IConvert& CFennikBase::GetConvert()
 {
     return *this;
+}
+
+int CFennikBase::Convert(const STypeCode& type, int streamType, int, int bank, int location,
+                         int* newBank, int* newLocation)
+{
+    return ConvertStoredPiano(m_tables.pianoBanks, type, streamType, bank, location, newBank,
+                              newLocation);
 }
 
 } // namespace Orsk::Product

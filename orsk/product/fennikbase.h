@@ -4,26 +4,28 @@
 #include <span>
 #include <vector>
 
-#include "orsk/product/pianobankconvert.h"
+#include "orsk/filestream/iconvert.h"
+#include "orsk/product/librarybanklists.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/scategorydef.h"
+#include "orsk/product/storedsoundbanks.h"
 
 namespace Orsk::Product {
 
 // What the portable stage keyboards of the Fennik line share: a converter that sorts
 // stored piano files into the piano banks by a table, the online library banks of each
 // instrument bank, and a keyboard range per hardware variant. Each model gives its tables.
-class CFennikBase : public CProductBase, public CPianoBankConvert {
+class CFennikBase : public CProductBase, public FileStream::IConvert {
 public:
     struct STables {
-        CPianoBankConvert::STable pianoBanks;
-        std::span<const std::vector<int>> libraryBanks; // of each piano bank
+        SPianoBankMap pianoBanks;
+        EPianoLibraryLists libraryBanks; // of each piano bank
         std::span<const SVariantKeys> variants;
     };
 
     // Where the Fennik 3, 3 HP and 4 sort stored piano files.
     static constexpr std::array<int, 8> kFennik3PianoBankTable = {3, 0, 2, 3, 4, 0, 1, 4};
-    static constexpr CPianoBankConvert::STable kFennik3PianoBanks = {kFennik3PianoBankTable, 3};
+    static constexpr SPianoBankMap kFennik3PianoBanks = {kFennik3PianoBankTable, 3};
 
     // Sample library: the library bank of the instrument bank. Pianos: the piano library
     // banks of the instrument's piano bank.
@@ -33,13 +35,16 @@ public:
     int ApplyVariant(uint16_t variant) override;
     FileStream::IConvert& GetConvert() override;
 
+    // A piano file in a container goes to the piano bank of its stored bank, at its stored
+    // location; nothing else is converted.
+    int Convert(const STypeCode& type, int streamType, int category, int bank, int location,
+                int* newBank, int* newLocation) override;
+
 protected:
     CFennikBase(const wxString& name, const SCaps& caps, const STables& tables);
 
     // The program categories of the Fennik 3, 3 HP, 4 and 5.
     static std::span<const SCategoryDef> GetProgramCategories();
-    // The piano library banks of the Fennik 3 HP's and the Fennik 4's piano banks.
-    static std::span<const std::vector<int>> GetFennik4LibraryBanks();
 
 private:
     STables m_tables;

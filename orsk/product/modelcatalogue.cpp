@@ -13,6 +13,7 @@
 #include "orsk/product/bralloprev400.h"
 #include "orsk/product/createmodel.h"
 #include "orsk/product/dremo.h"
+#include "orsk/product/dremo2.h"
 #include "orsk/product/eproductid.h"
 #include "orsk/product/fennik3.h"
 #include "orsk/product/fennik3family.h"
@@ -21,11 +22,18 @@
 #include "orsk/product/fennik4.h"
 #include "orsk/product/fennik5.h"
 #include "orsk/product/fennik6.h"
+#include "orsk/product/lunder.h"
+#include "orsk/product/lunder2.h"
+#include "orsk/product/lunder3.h"
+#include "orsk/product/lunder4.h"
+#include "orsk/product/lunder5.h"
+#include "orsk/product/lunder6.h"
 #include "orsk/product/merk2.h"
 #include "orsk/product/merk2d.h"
 #include "orsk/product/modelentry.h"
 #include "orsk/product/ostra.h"
 #include "orsk/product/ostra2.h"
+#include "orsk/product/quin.h"
 #include "orsk/product/tolva3.h"
 #include "orsk/product/varro4family.h"
 
@@ -42,15 +50,23 @@ const SModelEntry kCatalogue[] = {
     {PRODUCT_MERK2, &CreateModel<CMerk2>},
     {PRODUCT_FENNIK3_HP, &CreateModel<CFennik3HP>},
     {PRODUCT_MERK2D, &CreateModel<CMerk2D>},
+    {PRODUCT_LUNDER, &CreateModel<CLunder>},
     {PRODUCT_BRALLO2, &CreateModel<CBrallo2>},
+    {PRODUCT_LUNDER2, &SelectFamily<CLunder2>},
     {PRODUCT_FENNIK4, &CreateFennik4, nullptr, 1},
     {PRODUCT_VARRO4, &SelectVarro4Class, &GetVarro4OsRequirements},
+    {PRODUCT_VARRO_A1, &CreateModel<CQuin>},
     {PRODUCT_BRALLO3, &CreateModel<CBrallo3>},
     {PRODUCT_FENNIK5, &CreateModelFromMinOS<CFennik5>},
+    {PRODUCT_LUNDER3, &CreateModel<CLunder3>},
     {PRODUCT_FENNIK6, &CreateModel<CFennik6>},
+    {PRODUCT_LUNDER4, &CreateModel<CLunder4>},
     {PRODUCT_OSTRA, &CreateModel<COstra>},
+    {PRODUCT_DREMO2, &CreateModel<CDremo2>},
+    {PRODUCT_LUNDER5, &CreateModelFromMinOS<CLunder5>},
     {PRODUCT_BRALLO4, &CreateModel<CBrallo4>},
     {PRODUCT_OSTRA2, &CreateModel<COstra2>},
+    {PRODUCT_LUNDER6, &CreateModel<CLunder6>},
     {PRODUCT_TOLVA3, &CreateModel<CTolva3>},
 };
 

@@ -4,17 +4,18 @@
 #include "orsk/product/spartitionlive.h"
 #include "orsk/product/spartitionnative.h"
 #include "orsk/product/spartitionpedal.h"
+#include "orsk/product/spartitionpiano.h"
 #include "orsk/product/spartitionprogram.h"
-#include "orsk/product/spartitionsamplibv3.h"
+#include "orsk/product/spartitionsamplib.h"
 #include "orsk/product/spartitionsettings.h"
 
 namespace Orsk::Product {
 
-COstraBase::COstraBase(const wxString& name, const SCaps& caps, std::unique_ptr<SPartition> piano,
+COstraBase::COstraBase(const wxString& name, const SCaps& caps,
+                       std::unique_ptr<SPartitionPiano> piano,
                        std::unique_ptr<SPartitionSampLib> sampleLibrary,
                        std::unique_ptr<SPartitionProgram> program, const SLayout& layout)
-    : CProductBase(name, caps), CPianoBankConvert(layout.pianoBanks),
-      m_sampleLibrary(sampleLibrary.get())
+    : CProductBase(name, caps), m_sampleLibrary(sampleLibrary.get()), m_pianoBanks(layout.pianoBanks)
 {
     AddNewPartition<SPartitionNative>("Piano (Native)");
     SPartition& pianos = AddPartition(std::move(piano));
@@ -31,12 +32,12 @@ COstraBase::COstraBase(const wxString& name, const SCaps& caps, std::unique_ptr<
     slots.mode = 2;
     slots.slotNoun = "Slot";
     slots.labelStyle = 1;
-    program->SetBankLayout({true, "Program Bundle", layout.programBundleKind}, slots);
+    program->SetBankLayout({true, "Program Bundle", layout.kinds.programBundleKind}, slots);
     AddCategories(*program, layout.programCategories);
     AddPartition(std::move(program));
 
-    AddNewPartition<SPartitionLive>(CFileSpec(STypeCode(layout.liveKind)));
-    AddNewPartition<SPartitionSettings>("Settings", CFileSpec(STypeCode(layout.settingsKind)));
+    AddNewPartition<SPartitionLive>(CFileSpec(STypeCode(layout.kinds.liveKind)));
+    AddNewPartition<SPartitionSettings>("Settings", CFileSpec(STypeCode(layout.kinds.settingsKind)));
     AddNewPartition<SPartitionNative>("E2P FFS");
 }
 
@@ -55,16 +56,15 @@ bool COstraBase::NeedsSampleConversion(const wxString& path) const
     return m_sampleLibrary->IsConvertibleFile(path);
 }
 
-std::unique_ptr<SPartitionSampLib> COstraBase::MakeFormat3SampleLibrary()
-{
-    auto samples = std::make_unique<SPartitionSampLibV3>();
-    samples->AddConvertibleSampleKind();
-    return samples;
-}
-
 FileStream::IConvert& COstraBase::GetConvert()
 {
     return *this;
+}
+
+int COstraBase::Convert(const STypeCode& type, int streamType, int, int bank, int location,
+                        int* newBank, int* newLocation)
+{
+    return ConvertStoredPiano(m_pianoBanks, type, streamType, bank, location, newBank, newLocation);
 }
 
 } // namespace Orsk::Product

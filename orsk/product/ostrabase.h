@@ -1,47 +1,36 @@
 #pragma once
 
-#include <array>
 #include <memory>
 #include <span>
 
-#include "orsk/product/pianobankconvert.h"
+#include "orsk/filestream/iconvert.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/scategorydef.h"
+#include "orsk/product/sstagekinds.h"
+#include "orsk/product/storedsoundbanks.h"
 
 namespace Orsk::Product {
 
+class SPartitionPiano;
 class SPartitionProgram;
 class SPartitionSampLib;
 
-// What the stage pianos "Ulvo Ostra" and "Ulvo Ostra 2" share, and the "Ulvo Fennik 6"
-// with them: ten partitions in one order (pianos, pedal sounds, samples, programs that use
-// both, live memories, settings and the instrument's native areas), unique file names,
-// sample conversion of older sample formats and a converter that sorts stored piano files
-// into the piano banks.
-class COstraBase : public CProductBase, public CPianoBankConvert {
+// What the stage pianos "Ulvo Ostra" and "Ulvo Ostra 2" share, and with them the later
+// "Ulvo Lunder" generations: ten partitions in one order (pianos, pedal sounds, samples,
+// programs that use both, live memories, settings and the instrument's native areas),
+// unique file names, sample conversion of older sample formats and the converter that
+// sorts stored piano files into the piano banks.
+class COstraBase : public CProductBase, public FileStream::IConvert {
 public:
-    // Where both Ostra models sort stored piano files; stored banks from 16 on go to the last.
-    static constexpr std::array<int, 16> kOstraPianoBankTable = {5, 0, 2, 2, 3, 0, 1, 3,
-                                                                5, 5, 5, 5, 5, 5, 4, 4};
-    static constexpr CPianoBankConvert::STable kOstraPianoBanks = {kOstraPianoBankTable, 5};
-
-    // The program categories of the Ostra, also those of the Fennik 6.
-    static constexpr SCategoryDef kOstraProgramCategories[] = {
-        {0},  {1},  {27}, {30}, {4},  {5},  {21}, {28}, {6},  {7},           {8},
-        {10}, {11}, {12}, {22}, {13}, {2},  {14}, {17}, {23, "EPiano1"}, {24, "EPiano2"},
-    };
-
     // What the models differ in.
     struct SLayout {
-        const char* programBundleKind; // bundle extension of the programs
-        int32_t programSlots;          // sound slots per program
-        const char* liveKind;
-        const char* settingsKind;
+        SStageKinds kinds;
+        int32_t programSlots; // sound slots per program
         std::span<const SCategoryDef> programCategories;
-        CPianoBankConvert::STable pianoBanks;
+        SPianoBankMap pianoBanks; // the piano bank of each stored bank
     };
 
-    COstraBase(const wxString& name, const SCaps& caps, std::unique_ptr<SPartition> piano,
+    COstraBase(const wxString& name, const SCaps& caps, std::unique_ptr<SPartitionPiano> piano,
                std::unique_ptr<SPartitionSampLib> sampleLibrary,
                std::unique_ptr<SPartitionProgram> program, const SLayout& layout);
 
@@ -52,12 +41,14 @@ public:
     bool NeedsSampleConversion(const wxString& path) const override;
     FileStream::IConvert& GetConvert() override;
 
-protected:
-    // A sample library of format 3 that takes "usmp" samples after conversion.
-    static std::unique_ptr<SPartitionSampLib> MakeFormat3SampleLibrary();
+    // A piano file in a container lands in the piano bank of its stored bank, at its stored
+    // location; nothing else is converted.
+    int Convert(const STypeCode& type, int streamType, int category, int bank, int location,
+                int* newBank, int* newLocation) override;
 
 private:
     SPartitionSampLib* m_sampleLibrary;
+    SPianoBankMap m_pianoBanks;
 };
 
 } // namespace Orsk::Product

@@ -1,9 +1,5 @@
 // The partition kinds: what each takes, checks and changes of the base description's
 // flags (SPartitionFlags holds the defaults).
-#include <algorithm>
-
-#include <wx/filename.h>
-
 #include "orsk/product/checkfilecntnonzero.h"
 #include "orsk/product/checkfilestatus.h"
 #include "orsk/product/epartitionid.h"
@@ -22,6 +18,7 @@
 #include "orsk/product/spartitionsamplibv2.h"
 #include "orsk/product/spartitionsamplibv3.h"
 #include "orsk/product/spartitionsamplibv4.h"
+#include "orsk/product/spartitionsdremo.h"
 #include "orsk/product/spartitionsettings.h"
 #include "orsk/product/spartitionusere2p.h"
 
@@ -65,6 +62,13 @@ SPartitionROMFlash::SPartitionROMFlash(int32_t id, const wxString& name, const w
     GetFlags().viewOptionA = false;
 }
 
+SPartitionSDremo::SPartitionSDremo()
+    : SPartitionROMFlash(PARTITION_NONE, "Transient", kFileNoun, CFileSpec(kExtSample3, kTypeSample))
+{
+    GetChecks().Clear();
+    GetFlags().categoriesSettable = false;
+}
+
 SPartitionPedal::SPartitionPedal() : SPartition(PARTITION_PIANO_PEDAL, "Piano Pedal", kFileNoun)
 {
     GetPrimarySpecs().Add(CFileSpec(kExtPedal, kTypePedal));
@@ -95,6 +99,14 @@ wxString SPartitionPiano::FormatName(const wxString& name) const
 }
 
 SPartitionPianoV5::SPartitionPianoV5() : SPartitionPiano(kPianoV5) {}
+
+std::unique_ptr<SPartitionPiano> MakePianoPartition(bool takesFormat6)
+{
+    if (takesFormat6) {
+        return std::make_unique<SPartitionPianoV6>();
+    }
+    return std::make_unique<SPartitionPianoV5>();
+}
 
 SPartitionPianoV6::SPartitionPianoV6() : SPartitionPiano(kPianoV5)
 {
@@ -144,16 +156,17 @@ void SPartitionSampLib::AddConvertibleSample3Kind()
     GetConvertibleSpecs().Add(CFileSpec(kExtSample3, kTypeSample));
 }
 
-bool SPartitionSampLib::IsConvertibleFile(const wxString& path) const
-{
-    const wxString extension = wxFileName(path).GetExt();
-    return std::any_of(GetConvertibleSpecs().begin(), GetConvertibleSpecs().end(),
-                       [&](const auto& spec) { return spec->GetExtension() == extension; });
-}
-
 SPartitionSampLibV1::SPartitionSampLibV1() : SPartitionSampLib(kSampleV1) {}
 
 SPartitionSampLibV2::SPartitionSampLibV2() : SPartitionSampLib(kSampleV2) {}
+
+std::unique_ptr<SPartitionSampLib> MakeSampleLibraryPartition(bool takesFormat2)
+{
+    if (takesFormat2) {
+        return std::make_unique<SPartitionSampLibV2>();
+    }
+    return std::make_unique<SPartitionSampLibV1>();
+}
 
 SPartitionSampLibV3::SPartitionSampLibV3() : SPartitionSampLib(kSampleV3, SAMPLE_NAMES_V3)
 {

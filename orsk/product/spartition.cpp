@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <wx/filename.h>
+
 #include "orsk/art/eicon.h"
 #include "orsk/filemanager/view/spartitionfeatures.h"
 #include "orsk/product/epartitionid.h"
@@ -255,6 +257,13 @@ bool SPartition::IsConvertibleExtension(const wxString& extension) const
     return std::any_of(m_convertibleSpecs.begin(), m_convertibleSpecs.end(), [&](const auto& spec) {
         return spec->GetExtension().CmpNoCase(extension) == 0;
     });
+}
+
+bool SPartition::IsConvertibleFile(const wxString& path) const
+{
+    const wxString extension = wxFileName(path).GetExt();
+    return std::any_of(m_convertibleSpecs.begin(), m_convertibleSpecs.end(),
+                       [&](const auto& spec) { return spec->GetExtension() == extension; });
 }
 
 Widget::SFileFilter SPartition::GetFileFilter() const

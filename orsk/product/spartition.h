@@ -156,6 +156,9 @@ public:
     ECheckResult CheckTypeAndVersion(const STypeCode& type, uint32_t version) const;
     // Whether files of this extension are taken after conversion (letter case ignored).
     bool IsConvertibleExtension(const wxString& extension) const;
+    // Whether the local file at path is taken after conversion: its extension is exactly
+    // (letter case counts) that of a kind taken after conversion.
+    bool IsConvertibleFile(const wxString& path) const;
 
     // "<display name> files" with every kind taken, then every kind taken after conversion.
     Widget::SFileFilter GetFileFilter() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "orsk/product/filespec.h"
 #include "orsk/product/partitiontexts.h"
 #include "orsk/product/spartition.h"
@@ -20,9 +22,6 @@ public:
     // files (type "usmp", any version).
     void AddConvertibleSampleKind();
     void AddConvertibleSample3Kind();
-    // Whether a local file's extension (letter case counts) is that of a kind taken after
-    // conversion.
-    bool IsConvertibleFile(const wxString& path) const;
 
 protected:
     SPartitionSampLib(const CFileSpec& spec, ESampleNameMode mode);
@@ -30,5 +29,9 @@ protected:
 private:
     ESampleNameMode m_nameMode;
 };
+
+// The sample library of a model whose instruments take format-2 samples from some OS and
+// build on: formats 1 and 2 (SPartitionSampLibV2) or format 1 only (SPartitionSampLibV1).
+std::unique_ptr<SPartitionSampLib> MakeSampleLibraryPartition(bool takesFormat2);
 
 } // namespace Orsk::Product
