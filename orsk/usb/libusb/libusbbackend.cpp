@@ -103,10 +103,11 @@ wxString CLibUSBBackend::PathOf(libusb_device* device)
     uint8_t ports[8];
     const int count = libusb_get_port_numbers(device, ports, sizeof ports);
     wxString path = wxString::Format("usb:%u-", libusb_get_bus_number(device));
+    // The numbers are bytes: streamed as they are they would be characters.
     for (int i = 0; i < count; ++i)
-        path << (i ? "." : "") << ports[i];
+        path << (i ? "." : "") << static_cast<unsigned>(ports[i]);
     if (count <= 0)
-        path << "a" << libusb_get_device_address(device);
+        path << "a" << static_cast<unsigned>(libusb_get_device_address(device));
     return path;
 }
 
