@@ -164,8 +164,10 @@ IUSBBackend::SOpenResult CLibUSBBackend::Open(const wxString& path, EOpenMode mo
         }
     }
     if (error == LIBUSB_ERROR_ACCESS && m_deniedLogged.insert(path).second) {
-        wxLogWarning("This user may not open the instrument at %s. A udev rule that gives read-write access to "
-                     "USB devices of vendor %04x lets it; see the notes on USB under Linux.",
+        wxLogWarning("This user may not open the instrument at %s: it needs read-write access to the USB device "
+                     "node. The udev rule SUBSYSTEM==\"usb\", ATTR{idVendor}==\"%04x\", MODE=\"0660\", "
+                     "TAG+=\"uaccess\" in /etc/udev/rules.d/70-sorvel-instruments.rules gives it; see the notes "
+                     "on USB under Linux.",
                      path, kMakerVendorId);
     }
     if (error == LIBUSB_ERROR_ACCESS || error == LIBUSB_ERROR_BUSY)

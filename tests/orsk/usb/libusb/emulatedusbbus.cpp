@@ -148,6 +148,7 @@ void CEmulatedUSBBus::Unplug(SDevice& device)
         device.usbfs->Unplug();
         m_virtualBus->Unplug(device.usbfs->GetInstrument());
     }
+    umockdev_testbed_uevent(m_testbed, device.sysPath.c_str(), "remove");
     umockdev_testbed_remove_device(m_testbed, device.sysPath.c_str());
 }
 

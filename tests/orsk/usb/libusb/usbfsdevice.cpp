@@ -22,10 +22,12 @@ using Orsk::USB::STransfer;
 
 namespace {
 
-// What a current kernel's usbfs offers: whole transfers in one URB, zero-length packets
-// on request, reaping after a disconnect and claiming over a bound driver.
+// What a current kernel's usbfs offers on a host controller with scatter-gather (any
+// xHCI): a whole transfer in one URB, zero-length packets on request, reaping after a
+// disconnect.
 constexpr std::uint32_t kCapabilities = USBDEVFS_CAP_ZERO_PACKET | USBDEVFS_CAP_BULK_CONTINUATION |
-                                        USBDEVFS_CAP_NO_PACKET_SIZE_LIM | USBDEVFS_CAP_REAP_AFTER_DISCONNECT;
+                                        USBDEVFS_CAP_NO_PACKET_SIZE_LIM | USBDEVFS_CAP_BULK_SCATTER_GATHER |
+                                        USBDEVFS_CAP_REAP_AFTER_DISCONNECT;
 
 // The client's memory at the argument, copied here; written back when the ioctl completes.
 UMockdevIoctlData* Resolve(UMockdevIoctlData* data, std::size_t offset, std::size_t length)
@@ -160,6 +162,7 @@ void CUsbfsDevice::Serve(UMockdevIoctlClient* client)
         break;
     }
     case USBDEVFS_GETDRIVER: error = ENODATA; break; // no kernel driver is bound
+    case USBDEVFS_IOCTL: error = DriverIoctl(arg); break;
     case USBDEVFS_SUBMITURB: error = Submit(client); break;
     case USBDEVFS_DISCARDURB: error = Discard(client); break;
     case USBDEVFS_REAPURBNDELAY: Reap(client); return;
@@ -170,6 +173,18 @@ void CUsbfsDevice::Serve(UMockdevIoctlClient* client)
     }
     }
     umockdev_ioctl_client_complete(client, error ? -1 : 0, error);
+}
+
+// Binding or unbinding a kernel driver: none serves a vendor-class interface, so there is
+// nothing to unbind, and binding finds nothing.
+int CUsbfsDevice::DriverIoctl(UMockdevIoctlData* arg)
+{
+    UMockdevIoctlData* resolved = Resolve(arg, 0, sizeof(usbdevfs_ioctl));
+    const int code = reinterpret_cast<usbdevfs_ioctl*>(resolved->data)->ioctl_code;
+    g_object_unref(resolved);
+    if (code == static_cast<int>(USBDEVFS_CONNECT))
+        return 0;
+    return code == static_cast<int>(USBDEVFS_DISCONNECT) ? ENODATA : ENOTTY;
 }
 
 int CUsbfsDevice::Claim(UMockdevIoctlClient* client, unsigned interfaceNumber)

@@ -11,6 +11,7 @@
 
 typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
 typedef struct _UMockdevIoctlClient UMockdevIoctlClient;
+typedef struct _UMockdevIoctlData UMockdevIoctlData;
 
 namespace Sim {
 class CVirtualUSBDevice;
@@ -56,6 +57,7 @@ private:
 
     void Serve(UMockdevIoctlClient* client);
     // Each answers the request: 0 or the errno it fails with.
+    int DriverIoctl(UMockdevIoctlData* arg);
     int Claim(UMockdevIoctlClient* client, unsigned interfaceNumber);
     int Release(UMockdevIoctlClient* client, unsigned interfaceNumber);
     int Submit(UMockdevIoctlClient* client);
