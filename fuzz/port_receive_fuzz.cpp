@@ -4,12 +4,15 @@
 // first", so that the parsers behind the checks get fuzzed as hard as the checks.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include <wx/init.h>
 
+#include "fuzz/fuzzport.h"
 #include "orsk/protocol/ctrl/ctrlprotocol.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/protocol/filetransfer/filetransfer.h"
+#include "orsk/protocol/filetransfer/ifiletransfer.h"
 #include "orsk/protocol/ctrl/ictrlprotocol.h"
 #include "orsk/protocol/instrctrl/iinstrctrl.h"
 #include "orsk/protocol/instrctrl/instrctrl.h"
@@ -20,16 +23,12 @@
 #include "tavik/bitstreami.h"
 #include "tavik/bitstreamo.h"
 #include "tavik/port/portusbbase.h"
+#include "tests/support/memorystreams.h"
 
 namespace {
 
-class CFuzzPort : public Tavik::Port::CPortUSBBase {
-public:
-    int32_t SendSync(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO&) override { return 0; }
-    int32_t Send(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO&) override { return 0; }
-    uint32_t MaxMessageSize() const override { return 0xC000; }
-    std::string GetPortErrorText(const Tavik::Port::SPortError&) const override { return {}; }
-};
+using Sorvel::Fuzz::CFuzzPort;
+using namespace Orsk::Protocol::FileTransfer;
 
 class CListeners : public Orsk::Protocol::Ctrl::ICtrlProtocol,
                    public Orsk::Protocol::UI::IUIFinish,
@@ -46,6 +45,88 @@ public:
     void OnMIDIXEvent(Orsk::Protocol::MIDIX::CMIDIXEvent&) override {}
 };
 
+class CFileTransferListener : public IFileTransfer {
+public:
+    void OnDownloadStarted() override {}
+    int OnDownloadProgress(double, double) override { return 0; }
+    void OnFileCreated(const SFileLocation&, const SFileLocation&) override {}
+    void OnDownloadCompleted(int, const SFileLocation&, double, const wxString&) override {}
+    void OnUploadStarted() override {}
+    int OnUploadProgress(double, double) override { return 0; }
+    void OnUploadCompleted(int, const SFileLocation&, double, const wxString&) override {}
+    void OnDeleteStarted() override {}
+    void OnDeleteCompleted(int, const wxString&) override {}
+    void OnConvertStarted() override {}
+    void OnConvertCompleted(int, const SFileLocation&, const wxString&) override {}
+    void OnEraseStarted() override {}
+    int OnEraseProgress(double, double) override { return 0; }
+    void OnEraseCompleted(int, uint32_t, uint32_t, double, const wxString&) override {}
+    void OnResetSent(int, const wxString&) override {}
+    void OnContentVersion(uint32_t) override {}
+    void OnBeginSent(int, int, const wxString&) override {}
+    void OnEndSent(int, int, const wxString&) override {}
+    void OnMoveCompleted(int, const SFileLocation&, const wxString&) override {}
+    void OnRenameCompleted(int, const SFileLocation&, const wxString&) override {}
+    void OnSwapCompleted(int, const wxString&) override {}
+    void OnCopyCompleted(int, const SFileLocation&, const wxString&) override {}
+    void OnPartitionListCompleted(int, const SPartitionInfo*, uint32_t, const wxString&) override {}
+    void OnPartitionState(int, const CFileMap&, const SPartitionInfo&, const wxString&) override {}
+    void OnPartitionState(int, const SPartitionInfo&, const wxString&) override {}
+    void OnFileInfoCompleted(int, const CFile&, const wxString&) override {}
+    void OnGetDependency(int, const SFileLocation&, const std::vector<SDepSpec>&, const wxString&) override {}
+    void OnSetDependency(int, const SFileLocation&, const wxString&) override {}
+    void OnProtocolError(const wxString&, const wxString&) override {}
+    void OnConnected() override {}
+    void OnDisconnected() override {}
+    void OnInvalidateEnable(int, int) override {}
+    void OnInvalidatePartition(int) override {}
+    void OnInvalidateBank(int, int) override {}
+    void OnInvalidateFile(int, int, int) override {}
+    void OnSetFocusCompleted(int, const wxString&) override {}
+    void OnSetCategoryCompleted(int, const wxString&) override {}
+    void OnGetFocusCompleted(int, const SFileLocation&, const wxString&) override {}
+};
+
+// Partition 0 opened, as the instrument would acknowledge it, so that every request that
+// works on the open partition can be waiting.
+void OpenPartition(CFuzzPort& port, CFileTransfer& client)
+{
+    client.Begin(0);
+    Tavik::Protocol::FileTransfer::CAckBegin ack(&client);
+    ack.m_status = 0;
+    ack.m_partition = 0;
+    std::vector<uint8_t> frame(64);
+    Tavik::CBitStreamO out(frame.data(), static_cast<uint32_t>(frame.size() * 8));
+    frame.resize(ack.Write(out));
+    Tavik::CBitStreamI in(frame.data(), static_cast<uint32_t>(frame.size() * 8));
+    port.Receive(in);
+}
+
+// The file-transfer request that waits for the fuzzed reply.
+void StartRequest(CFileTransfer& client, unsigned choice, Sorvel::Test::CMemoryInput& input,
+                  Sorvel::Test::CMemoryOutput& output, CFile& file)
+{
+    const SFileLocation at(0, 0, 0);
+    switch (choice % 16) {
+    case 0: client.QueryPartitionList(); break;
+    case 1: client.QueryPartitionStateAndFileList(0); break;
+    case 2: client.GetFileInfo(at); break;
+    case 3: client.GetDependency(at); break;
+    case 4: client.Download(file, input); break;
+    case 5: client.Upload(at, file, output); break;
+    case 6: client.EraseBlock(0, 4); break;
+    case 7: client.EraseAll(0); break;
+    case 8: client.Delete(at); break;
+    case 9: client.Copy(at, {0, 1, 1}); break;
+    case 10: client.Move(at, {0, 1, 1}); break;
+    case 11: client.Swap(at, {0, 1, 1}); break;
+    case 12: client.Rename(at, "Fuzz"); break;
+    case 13: client.Convert(at); break;
+    case 14: client.GetFocus(0); break;
+    default: client.Reset(); break;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -60,7 +141,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Orsk::Protocol::UI::CUIProtocol ui(&port, &listeners);
     Orsk::Protocol::InstrCtrl::CInstrCtrl instrCtrl(&port, 2 + (data[1] & 1), &listeners);
     Orsk::Protocol::MIDIX::CMIDIX midix(&port, &listeners);
+    CFileTransferListener fileListener;
+    CFileTransfer files(&port, &fileListener);
+    // The second byte also picks the file-transfer version (3 to 10) and request.
+    files.SetVersion(3 + (data[1] >> 5));
+    Sorvel::Test::CMemoryInput input(std::vector<uint8_t>(100, 0x5A));
+    Sorvel::Test::CMemoryOutput output;
+    CFile file(SFileLocation(0, 0, 0));
+    file.SetName("Fuzz");
+    file.SetSize(100);
     port.NotifyConnected();
+    OpenPartition(port, files);
+    StartRequest(files, (data[1] >> 1) & 0x0F, input, output, file);
     // Every client waits for a reply, so replies reach their handlers' real work.
     ctrl.QueryProtocols();
     ui.QueryInfo();

@@ -4,3 +4,7 @@
 sorvel_fuzz_target(port_receive orsk_protocol)
 sorvel_fuzz_target(mbin_read orsk_filestream)
 sorvel_fuzz_target(usp_read orsk_filestream)
+sorvel_fuzz_target(ft_messages tavik)
+sorvel_fuzz_target(zip_read orsk_zip)
+sorvel_fuzz_target(frame_decode orsk_codec)
+sorvel_fuzz_target(section_walk orsk_codec)

@@ -1,7 +1,7 @@
 #include "sim/ctrlserver.h"
 
 #include "sim/instrumentprofile.h"
-#include "tavik/bitstreamo.h"
+#include "sim/sendmessage.h"
 #include "tavik/port/portbase.h"
 
 namespace Sim {
@@ -16,12 +16,7 @@ CCtrlServer::CCtrlServer(Tavik::Port::CPortBase* port, const SInstrumentProfile&
 
 CCtrlServer::~CCtrlServer() { GetPort()->UnregisterProtocol(this); }
 
-void CCtrlServer::Reply(Tavik::Port::CMsgBase& message)
-{
-    Tavik::CBitStreamO stream(Tavik::SBuffer{m_transmit.data(), m_transmit.size()});
-    message.Write(stream);
-    Send(stream);
-}
+void CCtrlServer::Reply(Tavik::Port::CMsgBase& message) { SendMessage(*this, message, m_transmit); }
 
 void CCtrlServer::OnMessage(CQryVersion&)
 {

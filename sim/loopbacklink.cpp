@@ -13,20 +13,25 @@ CLoopbackPort::CLoopbackPort(CVirtualInstrument& instrument) : m_instrument(inst
     m_instrument.SetOutput([this](const Bytes& frame) {
         m_loop.CallAfter([this, frame] { FromInstrument(frame); });
     });
+    m_instrument.SetUnplugHandler([this] { Unplug(); });
 }
 
 CLoopbackPort::~CLoopbackPort()
 {
     m_instrument.SetOutput(nullptr);
+    m_instrument.SetUnplugHandler(nullptr);
     NotifyDisconnected();
 }
 
-void CLoopbackPort::Plug()
+bool CLoopbackPort::Plug()
 {
+    if (m_instrument.IsBusy())
+        return false;
     m_loop.CallAfter([this] {
         m_open = true;
         NotifyConnected();
     });
+    return true;
 }
 
 void CLoopbackPort::Unplug()
@@ -68,6 +73,8 @@ int32_t CLoopbackPort::Send(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStr
 }
 
 uint32_t CLoopbackPort::MaxMessageSize() const { return m_instrument.Profile().maxMessageSize; }
+
+std::string CLoopbackPort::GetDeviceProduct() const { return m_open ? m_instrument.Profile().productString : std::string(); }
 
 std::string CLoopbackPort::GetPortErrorText(const Tavik::Port::SPortError& error) const
 {

@@ -18,8 +18,9 @@ public:
     explicit CLoopbackPort(CVirtualInstrument& instrument);
     ~CLoopbackPort() override;
 
-    // Plugging in opens the link (endpoints get OnConnected once the loop runs).
-    void Plug();
+    // Plugging in opens the link (endpoints get OnConnected once the loop runs), unless the
+    // instrument is busy: then the open is refused and the link stays closed (false).
+    bool Plug();
     // Pulling the cable: endpoints get OnDisconnected, frames in flight are lost.
     void Unplug();
     // Unplugs once the instrument has taken this many more frames from the computer.
@@ -32,6 +33,7 @@ public:
     int32_t Send(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
     uint32_t MaxMessageSize() const override;
     std::string GetPortErrorText(const Tavik::Port::SPortError& error) const override;
+    std::string GetDeviceProduct() const override;
 
 private:
     void ToInstrument(const Bytes& frame);

@@ -1,36 +1,149 @@
 #include "sim/virtualinstrument.h"
 
+#include "sim/contentstore.h"
 #include "sim/ctrlserver.h"
+#include "sim/displayserver.h"
+#include "sim/fileserver.h"
+#include "sim/instrctrlserver.h"
+#include "sim/instrumentcontent.h"
 #include "sim/instrumentport.h"
+#include "sim/midixserver.h"
+#include "tavik/port/porterror.h"
 
 namespace Sim {
 
-SInstrumentProfile SInstrumentProfile::Generic(uint8_t fileTransferVersion)
+namespace {
+
+// The protocol slot and message code of a frame that has a whole header.
+bool ReadHeader(const Bytes& frame, int32_t& protocol, int32_t& code)
 {
-    SInstrumentProfile profile;
-    profile.slots[6] = {true, 1};
-    profile.slots[7] = {true, 0};
-    profile.slots[10] = {true, 3};
-    profile.slots[12] = {true, fileTransferVersion};
-    profile.slots[13] = {true, 0};
-    return profile;
+    if (frame.size() < Tavik::Port::CPortUSBBase::kHeaderSize)
+        return false;
+    auto u32 = [&](size_t at) {
+        return static_cast<int32_t>(uint32_t{frame[at]} << 24 | uint32_t{frame[at + 1]} << 16 |
+                                    uint32_t{frame[at + 2]} << 8 | frame[at + 3]);
+    };
+    protocol = u32(4);
+    code = u32(12);
+    return true;
 }
 
+} // namespace
+
 CVirtualInstrument::CVirtualInstrument(SInstrumentProfile profile)
-    : m_profile(std::move(profile)), m_port(std::make_unique<CInstrumentPort>(m_profile.maxMessageSize))
+    : m_profile(std::move(profile)),
+      m_content(std::make_unique<CInstrumentContent>(m_profile.partitions, m_profile.contentVersion)),
+      m_port(std::make_unique<CInstrumentPort>(m_profile.maxMessageSize))
 {
     m_port->SetOutput([this](const Bytes& frame) { Emit(frame); });
+    const auto& slots = m_profile.slots;
     m_ctrl = std::make_unique<CCtrlServer>(m_port.get(), m_profile);
+    if (slots[Tavik::Protocol::FileTransfer::kProtocolId].present)
+        m_files = std::make_unique<CFileServer>(m_port.get(), m_profile.FileTransferVersion(), *m_content,
+                                                m_profile.maxMessageSize, m_violations);
+    if (slots[Tavik::Protocol::UI::kProtocolId].present)
+        m_display = std::make_unique<CDisplayServer>(m_port.get(), m_profile.displays, m_profile.maxMessageSize);
+    if (slots[Tavik::Protocol::InstrCtrl::kProtocolId].present)
+        m_instrCtrl = std::make_unique<CInstrCtrlServer>(m_port.get(), slots[Tavik::Protocol::InstrCtrl::kProtocolId].version,
+                                                         m_profile.maxMessageSize);
+    if (slots[Tavik::Protocol::MIDIX::kProtocolId].present)
+        m_midix = std::make_unique<CMIDIXServer>(m_port.get(), m_profile.maxMessageSize);
+    m_content->AddListener([this](const CInstrumentContent::SChange& change) {
+        if (m_store && !m_store->Save(*m_content, change))
+            m_violations.push_back("the instrument could not keep a change in its folder");
+    });
 }
 
 CVirtualInstrument::~CVirtualInstrument() = default;
 
+std::string CVirtualInstrument::PersistTo(const wxString& folder)
+{
+    auto store = std::make_unique<CContentStore>(folder);
+    std::string error;
+    if (!store->Load(*m_content, error))
+        return error;
+    if (!store->SaveAll(*m_content))
+        return "the folder cannot be written";
+    m_store = std::move(store);
+    return {};
+}
+
 void CVirtualInstrument::Receive(const Bytes& frame)
 {
     m_log.push_back({FROM_COMPUTER, frame, 0});
+    if (UnplugsAt(frame)) {
+        if (m_unplug)
+            m_unplug();
+        return;
+    }
     const size_t entry = m_log.size() - 1;
+    if (frame.size() > m_profile.maxMessageSize) {
+        m_violations.push_back("a frame of " + std::to_string(frame.size()) + " bytes, more than the instrument takes");
+        m_log[entry].receiveResult = Tavik::Port::PORT_BUFFER_SIZE_ERROR;
+        return;
+    }
     const int32_t result = m_port->Receive(frame);
     m_log[entry].receiveResult = result;
+    if (result != Tavik::Port::PORT_OK)
+        m_violations.push_back("a frame that fails the frame checks (port error " + std::to_string(result) + ")");
+    else
+        CheckSlot(frame);
+}
+
+void CVirtualInstrument::CheckSlot(const Bytes& frame)
+{
+    int32_t protocol = 0;
+    int32_t code = 0;
+    if (ReadHeader(frame, protocol, code) && !m_profile.slots[protocol].present)
+        m_violations.push_back("a frame for slot " + std::to_string(protocol) + ", which the instrument does not serve");
+}
+
+void CVirtualInstrument::UnplugAtFrame(int32_t protocol, int32_t code, int nth)
+{
+    m_unplugAt.push_back({protocol, code, nth});
+}
+
+bool CVirtualInstrument::UnplugsAt(const Bytes& frame)
+{
+    int32_t protocol = 0;
+    int32_t code = 0;
+    if (!ReadHeader(frame, protocol, code))
+        return false;
+    for (auto it = m_unplugAt.begin(); it != m_unplugAt.end(); ++it) {
+        if (it->protocol == protocol && (it->code == -1 || it->code == code) && --it->remaining == 0) {
+            m_unplugAt.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CVirtualInstrument::FrontPanelAdd(int32_t partition, const SFileKey& key, const SStoredFile& file)
+{
+    m_content->Add(partition, key, file);
+    if (m_files)
+        m_files->FlushNotices();
+}
+
+void CVirtualInstrument::FrontPanelDelete(int32_t partition, const SFileKey& key)
+{
+    m_content->Remove(partition, key);
+    if (m_files)
+        m_files->FlushNotices();
+}
+
+void CVirtualInstrument::FrontPanelRename(int32_t partition, const SFileKey& key, const std::string& name)
+{
+    m_content->Change(partition, key, [&](SStoredFile& file) { file.name = name; });
+    if (m_files)
+        m_files->FlushNotices();
+}
+
+void CVirtualInstrument::FrontPanelRenameBank(int32_t partition, int32_t bank, const std::string& name)
+{
+    m_content->RenameBank(partition, bank, name);
+    if (m_files)
+        m_files->FlushNotices();
 }
 
 void CVirtualInstrument::DropNextReply()

@@ -3,20 +3,35 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <wx/string.h>
 
 #include "sim/bytes.h"
 #include "sim/instrumentprofile.h"
 
 namespace Sim {
 
+class CContentStore;
 class CCtrlServer;
+class CDisplayServer;
+class CFileServer;
+class CInstrCtrlServer;
+class CInstrumentContent;
 class CInstrumentPort;
+class CMIDIXServer;
 
 // An instrument that exists only in memory. It takes the computer's frames, checks them as
-// strictly as the wire demands (a frame that fails is dropped, as a real instrument does)
-// and answers through the same message classes the application uses. Tests can make it
-// misbehave on purpose, and can read the log of every frame in both directions.
+// strictly as the wire demands (a frame that fails the frame checks is dropped, as a real
+// instrument does; a request that breaks the protocol is answered with the instrument's
+// status for it) and answers through the same message classes the application uses. It
+// serves the protocols its profile lists. Tests can make it misbehave on purpose, change
+// its content as if from its front panel, and read the log of every frame in both
+// directions and of every protocol violation it saw.
+//
+// Not thread-safe: one thread at a time calls it (the event loop, or the virtual USB
+// device under its lock).
 class CVirtualInstrument {
 public:
     using COutput = std::function<void(const Bytes&)>;
@@ -40,6 +55,27 @@ public:
     void Receive(const Bytes& frame);
     const std::vector<SLogEntry>& Log() const { return m_log; }
     void ClearLog() { m_log.clear(); }
+    // What the computer did that the protocols do not allow, in words, in order.
+    const std::vector<std::string>& Violations() const { return m_violations; }
+
+    // Keeps the content in the folder from now on: what the folder holds replaces the
+    // profile's content (a new folder takes the profile's), and every change is written to
+    // it. An empty text on success; otherwise the reason, with the folder left as it was
+    // and nothing persisted.
+    std::string PersistTo(const wxString& folder);
+
+    CInstrumentContent& Content() { return *m_content; }
+    // The protocol servers; null for a protocol the profile does not list.
+    CFileServer* FileServer() { return m_files.get(); }
+    CDisplayServer* Display() { return m_display.get(); }
+    CInstrCtrlServer* InstrCtrl() { return m_instrCtrl.get(); }
+    CMIDIXServer* MIDIX() { return m_midix.get(); }
+
+    // Changes made on the instrument itself; they raise change notices where enabled.
+    void FrontPanelAdd(int32_t partition, const SFileKey& key, const SStoredFile& file);
+    void FrontPanelDelete(int32_t partition, const SFileKey& key);
+    void FrontPanelRename(int32_t partition, const SFileKey& key, const std::string& name);
+    void FrontPanelRenameBank(int32_t partition, int32_t bank, const std::string& name);
 
     // Faults apply, one each, to the instrument's next outgoing frames in order.
     void InjectFault(CFault fault) { m_faults.push_back(std::move(fault)); }
@@ -54,17 +90,45 @@ public:
     // A frame the computer did not ask for, sent as it is.
     void SendRaw(const Bytes& frame);
 
+    // Another program holds the instrument: opening it is refused while set. The link (the
+    // loopback port, the virtual USB device) reads it when the computer opens.
+    void SetBusy(bool busy) { m_busy = busy; }
+    bool IsBusy() const { return m_busy; }
+    // How the instrument pulls its own cable: the link installs it.
+    void SetUnplugHandler(std::function<void()> unplug) { m_unplug = std::move(unplug); }
+    // The nth frame from now of the protocol slot and message code (any code when -1) is
+    // not taken: the cable is pulled instead. A write or read block is such a frame.
+    void UnplugAtFrame(int32_t protocol, int32_t code, int nth = 1);
+
 private:
     void Emit(Bytes frame);
+    // Whether the frame is the one an unplug fault waits for.
+    bool UnplugsAt(const Bytes& frame);
+    void CheckSlot(const Bytes& frame);
 
     SInstrumentProfile m_profile;
+    std::vector<std::string> m_violations;
+    std::unique_ptr<CInstrumentContent> m_content;
+    std::unique_ptr<CContentStore> m_store;
     std::unique_ptr<CInstrumentPort> m_port;
     std::unique_ptr<CCtrlServer> m_ctrl;
+    std::unique_ptr<CFileServer> m_files;
+    std::unique_ptr<CDisplayServer> m_display;
+    std::unique_ptr<CInstrCtrlServer> m_instrCtrl;
+    std::unique_ptr<CMIDIXServer> m_midix;
     COutput m_output;
     std::vector<SLogEntry> m_log;
     std::deque<CFault> m_faults;
     bool m_holding = false;
     std::vector<Bytes> m_held;
+    bool m_busy = false;
+    std::function<void()> m_unplug;
+    struct SUnplugAt {
+        int32_t protocol;
+        int32_t code;
+        int remaining;
+    };
+    std::vector<SUnplugAt> m_unplugAt;
 };
 
 } // namespace Sim

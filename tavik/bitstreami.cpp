@@ -32,6 +32,17 @@ int32_t CBitStreamI::ReadSignedBits(uint32_t n)
     return static_cast<int32_t>(value);
 }
 
+const uint8_t* CBitStreamI::ReadBlock(uint32_t n)
+{
+    if (m_position % 8 != 0 || uint64_t(m_position) + uint64_t(n) * 8 > m_length) {
+        m_overrun = true;
+        return nullptr;
+    }
+    const uint8_t* block = m_data + m_position / 8;
+    m_position += n * 8;
+    return block;
+}
+
 std::string CBitStreamI::ReadString(uint32_t keep)
 {
     const uint32_t count = ReadU32();

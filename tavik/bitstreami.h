@@ -30,6 +30,9 @@ public:
     int32_t ReadSignedBits(uint32_t n);
     // Does not move the position; a peek past the end also marks the overrun.
     uint32_t PeekBits(uint32_t position, uint32_t n);
+    // The next n bytes in place, without copying, and moves past them. Null (and the
+    // stream overrun) when they run past the end or the position is not on a byte boundary.
+    const uint8_t* ReadBlock(uint32_t n);
     // A text as WriteString writes it: a 32-bit count, then count bytes. Keeps at most the
     // first `keep` bytes, ending at the first zero byte among them, and skips the rest. A
     // count that runs past the end marks the overrun.

@@ -47,6 +47,17 @@ void CBitStreamO::WriteBitsAt(uint32_t position, uint32_t value, uint32_t n)
         WriteByteAt(position, static_cast<uint8_t>(value & ((1u << n) - 1)), n);
 }
 
+void CBitStreamO::WriteBlock(const uint8_t* data, uint32_t n)
+{
+    if (m_position % 8 == 0 && uint64_t(m_position) + uint64_t(n) * 8 <= m_length) {
+        std::copy(data, data + n, m_data + m_position / 8);
+        m_position += n * 8;
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i) // unaligned, or overflowing: byte by byte
+        WriteU8(data[i]);
+}
+
 void CBitStreamO::WriteString(std::string_view text, uint32_t capacity)
 {
     const uint32_t count = static_cast<uint32_t>(std::min<size_t>(text.size(), capacity));

@@ -32,6 +32,8 @@ public:
     void WriteU32(uint32_t value);
     // The low n bits of value at an absolute position; the current position does not move.
     void WriteBitsAt(uint32_t position, uint32_t value, uint32_t n);
+    // n bytes at the current position, which advances by as many bytes.
+    void WriteBlock(const uint8_t* data, uint32_t n);
     // A 32-bit count, then min(length, capacity) bytes of the text, no terminator.
     void WriteString(std::string_view text, uint32_t capacity);
 

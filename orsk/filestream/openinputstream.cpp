@@ -66,10 +66,18 @@ EResult ReadCarriedUSP(Stream::IInput& stream, CMetaData& meta)
 EResult OpenInputStream(const wxString& path, Stream::IInput** stream, CMetaData* meta,
                         IConvert& convert, bool skipVerify)
 {
-    const int kind = ProbeKind(path);
-    auto opened = Create(kind, path, meta, skipVerify);
-    CUlvoFileInputStreamBase& file = *opened;
+    std::unique_ptr<CUlvoFileInputStreamBase> opened;
+    const EResult result = OpenInputStream(path, opened, meta, convert, skipVerify);
     *stream = opened.release();
+    return result;
+}
+
+EResult OpenInputStream(const wxString& path, std::unique_ptr<CUlvoFileInputStreamBase>& stream,
+                        CMetaData* meta, IConvert& convert, bool skipVerify)
+{
+    const int kind = ProbeKind(path);
+    stream = Create(kind, path, meta, skipVerify);
+    CUlvoFileInputStreamBase& file = *stream;
     if (file.GetResult() != FS_SUCCESS)
         return file.GetResult();
 

@@ -166,6 +166,12 @@ SPortError CPortUSB::ToPortError(const SResult& result)
     return error;
 }
 
+// The instrument's texts are 8-bit; the name is compared with the instrument's own words.
+std::string CPortUSB::GetDeviceProduct() const
+{
+    return IsOpen() ? GetDeviceInfo().GetProductName().ToStdString(wxConvISO8859_1) : std::string();
+}
+
 std::string CPortUSB::GetPortErrorText(const SPortError& error) const
 {
     const int32_t code = error.code;

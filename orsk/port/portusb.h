@@ -62,6 +62,7 @@ public:
     // The smaller of the device's maximum message size and what one transfer carries.
     uint32_t MaxMessageSize() const override;
     std::string GetPortErrorText(const Tavik::Port::SPortError& error) const override;
+    std::string GetDeviceProduct() const override;
 
     // The port error of a USB result: 13 and up for the USB layer's codes.
     static Tavik::Port::SPortError ToPortError(const USB::SResult& result);

@@ -22,6 +22,12 @@ void CTimeoutHandlerEx::StopSecondTimer()
         m_second.Stop();
 }
 
+void CTimeoutHandlerEx::FireSecondTimer()
+{
+    StopSecondTimer();
+    OnSecondTimer();
+}
+
 void CTimeoutHandlerEx::OnSecondTimerEvent(wxTimerEvent&) { OnSecondTimer(); }
 
 } // namespace Orsk::Port

@@ -15,6 +15,9 @@ public:
     // whether the toolkit started it.
     bool StartSecondTimer(int milliseconds);
     void StopSecondTimer();
+    bool IsSecondTimerRunning() const { return m_second.IsRunning(); }
+    // The second timer's expiry; tests call it to fire the timer at once.
+    void FireSecondTimer();
 
     static constexpr int kPollIntervalMs = 750;
 

@@ -41,6 +41,9 @@ public:
     virtual uint32_t MaxMessageSize() const = 0;
     // The port's own text for error codes outside 1 to 7.
     virtual std::string GetPortErrorText(const SPortError& error) const = 0;
+    // The product string of the device open on the port, as the device reports it; empty
+    // when no device is open or the link knows no such string.
+    virtual std::string GetDeviceProduct() const { return {}; }
     virtual void GetHeader(CProtocolBase* endpoint, CBitStreamI& stream, int32_t code, SMsgHeader* out) = 0;
     virtual void WriteHeader(CProtocolBase* endpoint, CBitStreamO& stream, int32_t code, bool* coding) = 0;
     virtual void ReadTrailer(CProtocolBase* endpoint, CBitStreamI& stream) = 0;

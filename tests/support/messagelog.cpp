@@ -7,9 +7,9 @@
 
 namespace Sorvel::Test {
 
-Bytes WriteFrame(Tavik::Port::CMsgBase& message)
+Bytes WriteFrame(Tavik::Port::CMsgBase& message, size_t capacity)
 {
-    Bytes buffer(4096, 0);
+    Bytes buffer(capacity, 0);
     Tavik::CBitStreamO out(buffer.data(), static_cast<uint32_t>(buffer.size() * 8));
     buffer.resize(message.Write(out));
     return buffer;

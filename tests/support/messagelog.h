@@ -12,8 +12,8 @@
 
 namespace Sorvel::Test {
 
-// The frame a message writes through its endpoint's port.
-Bytes WriteFrame(Tavik::Port::CMsgBase& message);
+// The frame a message writes through its endpoint's port, in a buffer of capacity bytes.
+Bytes WriteFrame(Tavik::Port::CMsgBase& message, size_t capacity = 4096);
 
 // Sets the length field and the CRC of a frame a test has edited (cut, or changed in its
 // header), so that it passes the port's checks and reaches the endpoint.

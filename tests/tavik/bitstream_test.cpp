@@ -131,6 +131,50 @@ TEST(BitStreamI, ReadsPastTheEndYieldZeroAndMarkOverrun)
     EXPECT_TRUE(peek.IsOverrun());
 }
 
+TEST(BitStreamI, ReadBlockPointsIntoTheBufferWithinItsBounds)
+{
+    const Bytes bytes{1, 2, 3, 4, 5};
+    CBitStreamI in = Reader(bytes);
+    in.ReadU8();
+    EXPECT_EQ(in.ReadBlock(3), bytes.data() + 1);
+    EXPECT_EQ(in.GetBitPos(), 32u);
+    EXPECT_EQ(in.ReadBlock(0), bytes.data() + 4);
+    EXPECT_FALSE(in.IsOverrun());
+
+    for (uint32_t n : {2u, 0x20000000u, 0xFFFFFFFFu}) {  // one byte too many, and sizes that wrap
+        CBitStreamI past = Reader(bytes);
+        past.ReadU32();
+        EXPECT_EQ(past.ReadBlock(n), nullptr) << n;
+        EXPECT_TRUE(past.IsOverrun()) << n;
+        EXPECT_EQ(past.GetBitPos(), 32u) << n;
+    }
+    CBitStreamI unaligned = Reader(bytes);
+    unaligned.ReadBits(4);
+    EXPECT_EQ(unaligned.ReadBlock(1), nullptr);
+    EXPECT_TRUE(unaligned.IsOverrun());
+}
+
+TEST(BitStreamO, WriteBlockCopiesAtAnyPositionAndFlagsOverflow)
+{
+    const uint8_t block[] = {0xAB, 0xCD};
+    Bytes aligned(4, 0);
+    CBitStreamO out(aligned.data(), 32);
+    out.WriteU8(0x11);
+    out.WriteBlock(block, 2);
+    EXPECT_EQ(aligned, (Bytes{0x11, 0xAB, 0xCD, 0x00}));
+    EXPECT_EQ(out.GetBitPos(), 24u);
+    out.WriteBlock(block, 2);
+    EXPECT_TRUE(out.IsOverflow());
+    EXPECT_EQ(aligned, (Bytes{0x11, 0xAB, 0xCD, 0xAB}));
+
+    Bytes shifted(3, 0);
+    CBitStreamO half(shifted.data(), 24);
+    half.SetBitPos(4);
+    half.WriteBlock(block, 2);
+    EXPECT_EQ(shifted, (Bytes{0x0A, 0xBC, 0xD0}));
+    EXPECT_FALSE(half.IsOverflow());
+}
+
 TEST(BitStream, RoundTripsEveryWidthAtEveryOffset)
 {
     for (uint32_t offset = 0; offset < 8; ++offset) {

@@ -81,6 +81,7 @@ TEST_F(PortUSBTest, OpensAtOnceAndTellsEndpointsThatRegisterLater)
     PumpPending();
     EXPECT_EQ(m_port->MaxMessageSize(), 0x8000u);
     EXPECT_EQ(m_port->GetDeviceInfo().GetProductName(), "Varro 4");
+    EXPECT_EQ(m_port->GetDeviceProduct(), "Varro 4") << "what the file-transfer client compares";
     EXPECT_THAT(m_owner.m_names, ElementsAre("opened"));
     EXPECT_EQ(m_owner.m_texts[0], "Varro 4");
     EXPECT_EQ(m_endpoint->m_connects, 2) << "and told again when the open is reported";

@@ -25,50 +25,18 @@
 #include "orsk/product/spartitionusere2p.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/widget/sfilefilter.h"
+#include "tests/orsk/product/partitiondescription.h"
 
 using namespace Orsk::Product;
 using Orsk::FileManager::View::IFormatter;
 using Orsk::FileManager::View::SPartitionFeatures;
+using Sorvel::Test::CheckCodes;
+using Sorvel::Test::Extensions;
+using Sorvel::Test::FlagRow;
 
 namespace {
 
 const CFileSpec kProgramSpec("ul5p", STypeCode("ul5p"));
-
-// The flags in the order acceptsAnyKind, backedUp, hidden, multiLocationFiles,
-// hasLocationTable, dualView, categoryBanks, viewOptionB, viewOptionA, categoriesSettable,
-// viewOptionD, mixedKindsDownload, soundPartition, dependencyTarget, settingsFlag,
-// compareTimes, written as "0 0 1 ...".
-std::string FlagRow(const SPartitionFlags& f)
-{
-    std::string row;
-    for (bool flag : {f.acceptsAnyKind, f.backedUp, f.hidden, f.multiLocationFiles,
-                      f.hasLocationTable, f.dualView, f.categoryBanks, f.viewOptionB, f.viewOptionA,
-                      f.categoriesSettable, f.viewOptionD, f.mixedKindsDownload, f.soundPartition,
-                      f.dependencyTarget, f.settingsFlag, f.compareTimes}) {
-        row += row.empty() ? "" : " ";
-        row += flag ? "1" : "0";
-    }
-    return row;
-}
-
-std::string Extensions(const CFileSpecList& specs)
-{
-    std::string text;
-    for (const auto& spec : specs) {
-        text += text.empty() ? "" : " ";
-        text += spec->GetExtension().ToStdString();
-    }
-    return text;
-}
-
-std::vector<int32_t> CheckCodes(const CCheckList& checks)
-{
-    std::vector<int32_t> codes;
-    for (const auto& check : checks) {
-        codes.push_back(check->GetCode());
-    }
-    return codes;
-}
 
 struct SKind {
     const char* kind;

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace Orsk::Codec {
+
+// A byte stream with big-endian accessors over an abstract block store. Bytes pass through
+// a 4096-byte window, so that the many one-byte reads and writes of the section and frame
+// code reach the store once per window.
+//
+// Reading at or past the end of the store yields 0 and marks the stream as failed; a store
+// that refuses a write marks it too. The mark stays: callers that loop on reads stop when
+// IsFailed() turns true, and a writer checks it before calling its output finished.
+//
+// A stream is either reading or writing at a given moment; Seek and Flush hand written
+// bytes to the store before the window moves.
+class CBinStream {
+public:
+    static constexpr uint32_t kWindowSize = 4096;
+
+    CBinStream();
+    virtual ~CBinStream();
+    CBinStream(const CBinStream&) = delete;
+    CBinStream& operator=(const CBinStream&) = delete;
+
+    // The store's length in bytes, counting written bytes still in the window.
+    virtual uint32_t GetLength() = 0;
+    // Stores len bytes at absolute position pos; false when the store could not take them.
+    virtual bool WriteBlock(const uint8_t* src, uint32_t len, uint32_t pos) = 0;
+    // Copies up to len bytes from absolute position pos; how many it copied (0 at or past
+    // the end).
+    virtual uint32_t ReadBlock(uint32_t pos, uint32_t len, uint8_t* dst) = 0;
+
+    uint8_t ReadU8()
+    {
+        if (m_pos < m_valid)
+            return m_window[m_pos++];
+        return ReadU8Refill();
+    }
+    uint16_t ReadU16BE();
+    uint32_t ReadU24BE();
+    uint32_t ReadU32BE();
+
+    void WriteU8(uint8_t value)
+    {
+        if (m_pos == kWindowSize)
+            MoveWindow();
+        m_window[m_pos++] = value;
+        m_dirty = true;
+        if (m_pos == kWindowSize)
+            MoveWindow();
+    }
+    void WriteU16BE(uint32_t value);
+    void WriteU24BE(uint32_t value);
+    void WriteU32BE(uint32_t value);
+
+    void Seek(uint32_t pos);
+    uint32_t Tell() const { return m_start + m_pos; }
+    void Flush();
+
+    // Appends the whole content of src at this stream's position; src keeps its position.
+    // A source that has failed, or ends early, stops the copy and marks this stream as
+    // failed.
+    void CopyFrom(CBinStream& src);
+
+    bool IsFailed() const { return m_failed; }
+
+protected:
+    void MarkFailed() { m_failed = true; }
+    // Forgets the window without writing it, for a store whose content was replaced.
+    void DiscardWindow();
+
+private:
+    uint8_t ReadU8Refill();
+    // Hands written bytes to the store, moves the window to the current position and
+    // leaves it empty.
+    void MoveWindow();
+    void WriteWindow();
+
+    uint32_t m_pos = 0;
+    uint32_t m_start = 0;
+    uint32_t m_valid = 0;
+    // Written bytes can lie past m_pos when a seek moved back inside a dirty window; they
+    // are written out with the rest.
+    uint32_t m_dirtyEnd = 0;
+    bool m_dirty = false;
+    bool m_failed = false;
+    std::unique_ptr<uint8_t[]> m_window;
+};
+
+} // namespace Orsk::Codec

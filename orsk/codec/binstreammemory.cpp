@@ -1,0 +1,62 @@
+#include "orsk/codec/binstreammemory.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Orsk::Codec {
+
+uint32_t CBinStreamMemory::GetLength()
+{
+    Flush();
+    return m_size;
+}
+
+bool CBinStreamMemory::WriteBlock(const uint8_t* src, uint32_t len, uint32_t pos)
+{
+    const uint64_t end = uint64_t(pos) + len;
+    if (end > kMaxSize)
+        return false;
+    if (end > m_capacity) {
+        uint64_t capacity = std::max(m_capacity, kInitialCapacity);
+        while (capacity < end)
+            capacity *= 2;
+        capacity = std::min<uint64_t>(capacity, kMaxSize);
+        // Left uninitialised: only bytes that are written get touched.
+        auto grown = std::make_unique_for_overwrite<uint8_t[]>(size_t(capacity));
+        if (m_size != 0)
+            std::memcpy(grown.get(), m_data.get(), m_size);
+        m_data = std::move(grown);
+        m_capacity = uint32_t(capacity);
+    }
+    // Bytes between the old end and pos (after a seek past the end) read as zero.
+    if (pos > m_size)
+        std::memset(m_data.get() + m_size, 0, pos - m_size);
+    if (len != 0)
+        std::memcpy(m_data.get() + pos, src, len);
+    m_size = std::max(m_size, uint32_t(end));
+    return true;
+}
+
+uint32_t CBinStreamMemory::ReadBlock(uint32_t pos, uint32_t len, uint8_t* dst)
+{
+    if (pos >= m_size)
+        return 0;
+    const uint32_t count = std::min(len, m_size - pos);
+    std::memcpy(dst, m_data.get() + pos, count);
+    return count;
+}
+
+void CBinStreamMemory::Attach(std::unique_ptr<uint8_t[]> data, uint32_t n)
+{
+    DiscardWindow();
+    m_data = std::move(data);
+    m_size = m_capacity = std::min(n, kMaxSize);
+}
+
+const uint8_t* CBinStreamMemory::GetData()
+{
+    Flush();
+    return m_data.get();
+}
+
+} // namespace Orsk::Codec

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include <wx/string.h>
+
+#include "orsk/codec/encoderinfo.h"
+
+namespace Orsk::Codec {
+
+// The file-level facts of a sample file: flags, version and its three names.
+struct SCommonInfo {
+    int32_t m_flags = 0;
+    int32_t m_value1 = 0;
+    SEncoderInfo m_encoderInfo;
+    int32_t m_version = 0;
+    wxString m_name1;
+    wxString m_name2;
+    wxString m_name3;
+    uint8_t m_fileFlags = 0;
+
+    // Bit 0 of m_fileFlags is the flag a header peek reports.
+    void SetFileFlag(bool on);
+
+    // Replaces bits 1-2 of m_flags with the marker of the container variant the file was
+    // read from (6 for variant 1, 4 for variant 2, 2 for variant 3, 0 for anything else).
+    void SetFormatMarker(int variant);
+};
+
+} // namespace Orsk::Codec

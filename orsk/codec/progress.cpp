@@ -1,0 +1,69 @@
+#include "orsk/codec/progress.h"
+
+#include <wx/string.h>
+
+namespace Orsk::Codec {
+
+CProgress::CProgress() = default;
+CProgress::~CProgress() = default;
+
+void CProgress::SetPercent(double) {}
+
+void CProgress::Log(const wxString&) {}
+
+void CProgress::Reset()
+{
+    m_inputBytes = 0;
+    m_outputBytes = 0;
+    m_minRatio = kNoMinRatio;
+    m_maxRatio = 0.0;
+    for (auto& count : m_widthCount)
+        count = 0;
+    for (auto& count : m_orderCount)
+        count = 0;
+}
+
+void CProgress::AddFrameStats(double ratio, int order, int width)
+{
+    // Minimum and maximum are kept apart: a frame can be both, the first one always is.
+    double min = m_minRatio.load();
+    while (ratio < min && !m_minRatio.compare_exchange_weak(min, ratio)) {
+    }
+    double max = m_maxRatio.load();
+    while (ratio > max && !m_maxRatio.compare_exchange_weak(max, ratio)) {
+    }
+    if (width >= 1 && width <= kWidths)
+        ++m_widthCount[size_t(width)];
+    if (order >= 0 && order < kOrders)
+        ++m_orderCount[size_t(order)];
+}
+
+double CProgress::GetRatioPercent() const
+{
+    const int input = m_inputBytes;
+    return input == 0 ? 0.0 : double(m_outputBytes) / double(input) * 100.0;
+}
+
+void CProgress::GetMinMaxRatio(double& min, double& max) const
+{
+    min = m_minRatio;
+    max = m_maxRatio;
+}
+
+std::array<int, CProgress::kWidths> CProgress::GetWidthHistogram() const
+{
+    std::array<int, kWidths> counts{};
+    for (int width = 1; width <= kWidths; ++width)
+        counts[size_t(width - 1)] = m_widthCount[size_t(width)];
+    return counts;
+}
+
+std::array<int, CProgress::kOrders> CProgress::GetOrderHistogram() const
+{
+    std::array<int, kOrders> counts{};
+    for (int order = 0; order < kOrders; ++order)
+        counts[size_t(order)] = m_orderCount[size_t(order)];
+    return counts;
+}
+
+} // namespace Orsk::Codec

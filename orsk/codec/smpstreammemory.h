@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "orsk/codec/smpstream.h"
+
+namespace Orsk::Codec {
+
+// A sample stream held in memory. Storage is allocated as values arrive and grows
+// geometrically, so that the decoded streams of a whole sample set cost what their values
+// need and no more.
+class CSmpStreamMemory : public CSmpStream {
+public:
+    // Indexes from a file never make the stream grow past this (1 GiB of values); a larger
+    // one throws std::length_error.
+    static constexpr uint32_t kMaxValues = 1u << 28;
+
+    uint32_t GetCursor() const override { return m_cursor; }
+    void SetCursor(uint32_t cursor) override { m_cursor = cursor; }
+    int32_t* At(uint32_t i) override;
+    void Push(int32_t value) override;
+    uint32_t GetSize() const override { return uint32_t(m_values.size()); }
+    void Append(const int32_t* src, uint32_t n) override;
+    void WriteAt(uint32_t pos, const int32_t* src, uint32_t n) override;
+    uint32_t ReadAt(int32_t* dst, uint32_t n, uint32_t pos) const override;
+    uint32_t Read(int32_t* dst, uint32_t n) override;
+
+    // Value i without growing; null when the stream does not hold it.
+    int32_t* Ptr(uint32_t i) { return i < m_values.size() ? &m_values[i] : nullptr; }
+
+    // Room for n values up front, for a caller that knows how many will come.
+    void Reserve(uint32_t n);
+    size_t GetCapacity() const { return m_values.capacity(); }
+
+private:
+    void GrowTo(uint64_t size);
+
+    std::vector<int32_t> m_values;
+    uint32_t m_cursor = 0;
+};
+
+} // namespace Orsk::Codec

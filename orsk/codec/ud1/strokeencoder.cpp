@@ -1,0 +1,111 @@
+#include "orsk/codec/ud1/strokeencoder.h"
+
+#include <algorithm>
+
+#include "orsk/codec/binstream.h"
+#include "orsk/codec/codecparams.h"
+#include "orsk/codec/progress.h"
+#include "orsk/codec/smpencode.h"
+#include "orsk/codec/strokelayout.h"
+#include "orsk/codec/ud1/frameplanner.h"
+#include "orsk/codec/ud1/framewriter.h"
+#include "orsk/codec/ud1/segmentcheck.h"
+#include "orsk/codec/ud1/segmentends.h"
+#include "orsk/codec/ud1/strokeplan.h"
+#include "orsk/codec/ud1/strokereader.h"
+
+namespace Orsk::Codec::UD1 {
+
+namespace {
+
+// Retries count in twos: 25 more copies of the loop per resolution.
+constexpr int32_t kAttemptLimit = 51;
+constexpr int32_t kLowestResolution = 13;
+constexpr int32_t kMaxInputBits = 16;
+
+} // namespace
+
+CStrokeEncoder::CStrokeEncoder(const SCodecParams& params, const SEncodeOptions& options, CProgress& progress,
+                               int32_t strokeId)
+    : m_params(params), m_options(options), m_progress(progress), m_strokeId(strokeId)
+{
+}
+
+CStrokeEncoder::~CStrokeEncoder() = default;
+
+int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& out, SStrokeLayout& layout)
+{
+    const SSmpHeader& source = reader.GetHeader();
+    if (source.channels < 1 || source.channels > 2)
+        throw CSmpEncode::EXCEPTION_UNSUPPORTED_SOURCE;
+    m_plan = std::make_unique<SStrokePlan>(m_params, source.channels);
+    const uint32_t outStart = out.Tell();
+
+    reader.SetBits(m_options.targetBits);
+    const uint32_t start = reader.Tell();
+    int32_t attempts = 0;
+    for (;;) {
+        if (m_progress.IsCancelled())
+            throw CSmpEncode::EXCEPTION_CANCELLED;
+        if (!m_plan->segEndsKnown) {
+            m_progress.SetPercent(0.0);
+            ComputeSegmentEnds(*m_plan, source, looped);
+            attempts = 0;
+        }
+        reader.Seek(start);
+        PlanFrames(*m_plan, reader, m_options, m_progress);
+        const EOutcome outcome = CheckSegments(attempts);
+        if (outcome == OUTCOME_PASSED)
+            break;
+        if (outcome == OUTCOME_REDUCE) {
+            Reduce(reader, attempts);
+            m_plan->segEndsKnown = false;
+        }
+    }
+
+    reader.Seek(start);
+    WriteFrames(*m_plan, reader, out, m_progress);
+    m_progress.AddInput(int32_t(int64_t(source.end) * std::min(source.bits, kMaxInputBits) / 8));
+    m_progress.SetPercent(100.0);
+
+    const auto& words = m_plan->segWords;
+    layout.m_start = 0;
+    layout.m_firstEnd = int32_t(words[0]);
+    layout.m_loopStart = int32_t(words[0] + words[1] + (looped ? 0 : words[2]));
+    layout.m_end = int32_t(words[0] + words[1] + words[2]);
+    layout.m_shift = reader.GetShift();
+    const int32_t bytes = int32_t(out.Tell() - outStart);
+    m_progress.SetOutput(bytes);
+    return bytes;
+}
+
+CStrokeEncoder::EOutcome CStrokeEncoder::CheckSegments(int32_t& attempts)
+{
+    for (int32_t s = 0; s < SStrokePlan::kSegments; ++s) {
+        const ESegmentCheck check = CheckSegment(*m_plan, s, m_strokeId, m_progress);
+        if (check == SEGMENT_RATIO_TOO_LOW)
+            return OUTCOME_REDUCE;
+        if (check == SEGMENT_MISALIGNED && m_params.alignSegment[size_t(s)] != 0 && !ExpandSegment(*m_plan, s)) {
+            ++m_plan->loopRepeat;
+            if (attempts + 1 >= kAttemptLimit)
+                return OUTCOME_REDUCE;
+            attempts += 2;
+            return OUTCOME_RETRY;
+        }
+    }
+    return OUTCOME_PASSED;
+}
+
+void CStrokeEncoder::Reduce(CStrokeReader& reader, int32_t attempts)
+{
+    const bool expansionExhausted = attempts + 1 >= kAttemptLimit;
+    const auto failure = expansionExhausted ? CSmpEncode::EXCEPTION_EXPAND_FAILED
+                                            : CSmpEncode::EXCEPTION_BANDWIDTH_TOO_LOW;
+    if (reader.GetResolution() < kLowestResolution)
+        throw failure;
+    // A source already coarser than the resolution cannot be brought lower.
+    if (!reader.SetBits(reader.GetResolution() - 1))
+        throw CSmpEncode::EXCEPTION_BANDWIDTH_TOO_LOW;
+}
+
+} // namespace Orsk::Codec::UD1

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "orsk/codec/encodeoptions.h"
+
+namespace Orsk::Codec {
+class CBinStream;
+class CProgress;
+struct SCodecParams;
+struct SStrokeLayout;
+}
+
+namespace Orsk::Codec::UD1 {
+
+class CStrokeReader;
+struct SStrokePlan;
+
+// Codes one stroke into frames: plans them, checks each segment against the instrument's
+// bandwidth and alignment, aligns the loop by splitting or widening frames or by repeating
+// the loop, lowers the resolution when nothing else helps, and writes the frames once.
+// One encoder per stroke; strokes of one sample set may be coded on different threads,
+// each with its own encoder and reader, sharing the progress object.
+class CStrokeEncoder {
+public:
+    CStrokeEncoder(const SCodecParams& params, const SEncodeOptions& options, CProgress& progress, int32_t strokeId);
+    ~CStrokeEncoder();
+
+    // Writes the stroke's frames at out's position and fills the layout's word positions
+    // (relative to the frames' start) and shift; returns the bytes written. Throws
+    // CSmpEncode::EException: 0 (the loop could not be aligned), 1 (bandwidth too low),
+    // 2 (cancelled), 4 (invalid segment ends), 6 (a source the coding cannot hold). After a
+    // throw, whatever was written to out is not a stroke.
+    int32_t Encode(CStrokeReader& reader, bool looped, CBinStream& out, SStrokeLayout& layout);
+
+    // The plan of the last Encode, for tests; null before.
+    const SStrokePlan* GetPlan() const { return m_plan.get(); }
+
+private:
+    enum EOutcome { OUTCOME_PASSED, OUTCOME_RETRY, OUTCOME_REDUCE };
+
+    EOutcome CheckSegments(int32_t& attempts);
+    void Reduce(CStrokeReader& reader, int32_t attempts);
+
+    const SCodecParams& m_params;
+    SEncodeOptions m_options;
+    CProgress& m_progress;
+    int32_t m_strokeId;
+    std::unique_ptr<SStrokePlan> m_plan;
+};
+
+} // namespace Orsk::Codec::UD1

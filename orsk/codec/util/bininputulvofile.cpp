@@ -1,0 +1,54 @@
+#include "orsk/codec/util/bininputulvofile.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "orsk/filestream/binfileinputstream.h"
+#include "orsk/filestream/metadata.h"
+
+namespace Orsk::Codec::Util {
+
+CBinInputUlvoFile::CBinInputUlvoFile(const wxString& path)
+    : m_meta(std::make_unique<FileStream::CMetaData>()),
+      m_stream(std::make_unique<FileStream::CBINFileInputStream>(path, m_meta.get(), false))
+{
+}
+
+CBinInputUlvoFile::~CBinInputUlvoFile() = default;
+
+bool CBinInputUlvoFile::IsOk() const { return m_stream->IsOk(); }
+
+int CBinInputUlvoFile::GetResult() const { return m_stream->GetResult(); }
+
+uint32_t CBinInputUlvoFile::GetLength() const
+{
+    const int64_t length = m_stream->GetLength();
+    if (length < 0)
+        return 0;
+    return uint32_t(std::min<int64_t>(length, std::numeric_limits<uint32_t>::max()));
+}
+
+uint32_t CBinInputUlvoFile::Read(uint8_t* dst, uint32_t n)
+{
+    if (!m_stream->IsOk())
+        return 0;
+    return uint32_t(m_stream->Read(dst, n).LastRead());
+}
+
+std::unique_ptr<uint8_t[]> CBinInputUlvoFile::ReadPayload()
+{
+    const uint32_t length = GetLength();
+    if (!IsOk() || (length != 0 && m_stream->Seek(0) < 0))
+        return nullptr;
+    auto payload = std::make_unique_for_overwrite<uint8_t[]>(length);
+    uint32_t filled = 0;
+    while (filled < length) {
+        const uint32_t got = Read(payload.get() + filled, length - filled);
+        if (got == 0)
+            return nullptr;
+        filled += got;
+    }
+    return payload;
+}
+
+} // namespace Orsk::Codec::Util

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class wxString;
+
+namespace Orsk::FileStream {
+class CBINFileInputStream;
+class CMetaData;
+} // namespace Orsk::FileStream
+
+namespace Orsk::Codec::Util {
+
+// Opens a sample file's MBIN container and verifies its CRC, so that a decode reads the
+// payload into memory once.
+class CBinInputUlvoFile {
+public:
+    explicit CBinInputUlvoFile(const wxString& path);
+    virtual ~CBinInputUlvoFile();
+    CBinInputUlvoFile(const CBinInputUlvoFile&) = delete;
+    CBinInputUlvoFile& operator=(const CBinInputUlvoFile&) = delete;
+
+    // The container opened and passed its check.
+    bool IsOk() const;
+    // The container's result code (the file streams' results).
+    int GetResult() const;
+    const FileStream::CMetaData& GetMetaData() const { return *m_meta; }
+
+    // The payload's length in bytes.
+    uint32_t GetLength() const;
+    // Reads up to n bytes at the current position; how many arrived (0 at the end).
+    uint32_t Read(uint8_t* dst, uint32_t n);
+    // The whole payload from its start in one block of GetLength() bytes; null when it
+    // cannot be read whole.
+    std::unique_ptr<uint8_t[]> ReadPayload();
+
+private:
+    // Declared before the stream, which refers to it until it is gone.
+    std::unique_ptr<FileStream::CMetaData> m_meta;
+    std::unique_ptr<FileStream::CBINFileInputStream> m_stream;
+};
+
+} // namespace Orsk::Codec::Util

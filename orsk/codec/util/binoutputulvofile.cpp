@@ -1,0 +1,68 @@
+#include "orsk/codec/util/binoutputulvofile.h"
+
+#include <algorithm>
+
+#include "orsk/filestream/binfileoutputstream.h"
+#include "orsk/filestream/metadata.h"
+
+namespace Orsk::Codec::Util {
+
+namespace {
+
+// The version 1 header carries the payload's CRC-32, computed when the file is closed.
+constexpr int kHeaderVersion = 1;
+
+} // namespace
+
+CBinOutputUlvoFile::CBinOutputUlvoFile(const wxString& path, const Product::STypeCode& type, int32_t version,
+                                       int32_t category)
+    : m_meta(std::make_unique<FileStream::CMetaData>())
+{
+    m_meta->SetType(type);
+    m_meta->SetBank(-1);
+    m_meta->SetLocation(-1);
+    m_meta->SetCategory(category);
+    m_meta->SetVersion(version);
+    m_stream = std::make_unique<FileStream::CBINFileOutputStream>(path, m_meta.get(), kHeaderVersion);
+}
+
+CBinOutputUlvoFile::~CBinOutputUlvoFile() = default;
+
+bool CBinOutputUlvoFile::IsOk() const
+{
+    return m_stream->GetResult() == FileStream::FS_SUCCESS && !IsFailed() && (m_closed ? m_closedOk : m_stream->IsOk());
+}
+
+int CBinOutputUlvoFile::GetResult() const { return m_stream->GetResult(); }
+
+bool CBinOutputUlvoFile::Close()
+{
+    if (m_closed)
+        return m_closedOk;
+    Flush();
+    m_closed = true;
+    // A container whose payload is incomplete must not be finished: the stream then
+    // discards the file instead of putting it in place.
+    m_closedOk = !IsFailed() && m_stream->IsOk() && m_stream->Close();
+    return m_closedOk;
+}
+
+uint32_t CBinOutputUlvoFile::GetLength()
+{
+    Flush();
+    return m_extent;
+}
+
+bool CBinOutputUlvoFile::WriteBlock(const uint8_t* src, uint32_t len, uint32_t pos)
+{
+    if (m_closed || !m_stream->IsOk() || m_stream->Seek(pos) != int64_t(pos))
+        return false;
+    if (m_stream->Write(src, len).LastWrite() != len)
+        return false;
+    m_extent = std::max(m_extent, pos + len);
+    return true;
+}
+
+uint32_t CBinOutputUlvoFile::ReadBlock(uint32_t, uint32_t, uint8_t*) { return 0; }
+
+} // namespace Orsk::Codec::Util

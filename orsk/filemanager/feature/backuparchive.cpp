@@ -1,0 +1,67 @@
+#include "orsk/filemanager/feature/backuparchive.h"
+
+#include <wx/filename.h>
+
+#include "orsk/filemanager/feature/backupmetadata.h"
+#include "orsk/filemanager/util/namechecks.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/protocol/filetransfer/bankinfo.h"
+
+namespace Orsk::FileManager::Feature {
+
+const char* const kBackupMetaFileName = "meta.xml";
+
+namespace {
+
+wxString MetaPath(const wxString& folder)
+{
+    return folder + wxFileName::GetPathSeparator() + kBackupMetaFileName;
+}
+
+wxString Component(const wxString& name)
+{
+    return Protocol::FileTransfer::SBankInfo::ToPathComponent(name);
+}
+
+} // namespace
+
+bool WriteBackupMetaData(const wxString& folder, const SBackupOrigin& origin)
+{
+    CBackupMetaData document = CBackupMetaData::CreateNew(MetaPath(folder));
+    document.Set(CBackupMetaData::BACKUP_FORMAT_VERSION, CBackupMetaData::kBackupFormatVersion);
+    document.Set(CBackupMetaData::PRODUCT_ID, origin.productId);
+    document.Set(CBackupMetaData::PRODUCT_VERSION, origin.productVersion);
+    document.Set(CBackupMetaData::PRODUCT_BUILD, origin.productBuild);
+    document.Set(CBackupMetaData::PRODUCT_CONTENT_VERSION, origin.contentVersion);
+    document.Set(CBackupMetaData::MANAGER_VERSION, origin.managerVersion);
+    document.Set(CBackupMetaData::MANAGER_BUILD, origin.managerBuild);
+    return document.Save();
+}
+
+EBackupMetaResult ReadBackupMetaData(const wxString& folder, int* contentVersion)
+{
+    *contentVersion = 0;
+    const wxString path = MetaPath(folder);
+    if (!FileSystem::FileExists(path) && !FileSystem::DirExists(path))
+        return BACKUP_META_OK;
+    CBackupMetaData document(path);
+    if (!document.Load())
+        return BACKUP_META_UNREADABLE;
+    if (document.Get(CBackupMetaData::BACKUP_FORMAT_VERSION) != CBackupMetaData::kBackupFormatVersion)
+        return BACKUP_META_FORMAT_NOT_SUPPORTED;
+    *contentVersion = document.Get(CBackupMetaData::PRODUCT_CONTENT_VERSION);
+    return BACKUP_META_OK;
+}
+
+wxString GetBackupFilePath(const wxString& folder, const wxString& partition, const wxString& bank,
+                           const wxString& name, const wxString& extension, bool duplicateNames)
+{
+    const wxChar separator = wxFileName::GetPathSeparator();
+    const wxString fileName =
+        Component(name.empty() ? wxString("Unnamed") : name) + "." + Component(extension);
+    const wxString path =
+        folder + separator + Component(partition) + separator + Component(bank) + separator + fileName;
+    return duplicateNames ? Util::UniqueLocalPath(path) : path;
+}
+
+} // namespace Orsk::FileManager::Feature

@@ -1,0 +1,92 @@
+#include "orsk/filemanager/feature/backupmetadata.h"
+
+#include <climits>
+
+#include <wx/filename.h>
+#include <wx/log.h>
+
+namespace Orsk::FileManager::Feature {
+
+namespace {
+
+const char* const kRootName = "backup";
+
+const char* const kAttributeNames[CBackupMetaData::VALUE_COUNT] = {
+    "file_version",           "backup_format_version",   "product_id",
+    "product_version",        "product_build",           "product_content_version",
+    "manager_version",        "manager_build",
+};
+
+bool IsIndex(int index)
+{
+    return index >= 0 && index < CBackupMetaData::VALUE_COUNT;
+}
+
+// A whole decimal integer that fits an int; anything else is refused rather than read as 0.
+bool ParseInt(const wxString& text, int* value)
+{
+    long parsed = 0;
+    if (!text.ToLong(&parsed, 10) || parsed < INT_MIN || parsed > INT_MAX)
+        return false;
+    *value = static_cast<int>(parsed);
+    return true;
+}
+
+} // namespace
+
+CBackupMetaData::CBackupMetaData(const wxString& path) : m_path(path)
+{
+    m_values.fill(kUnset);
+}
+
+CBackupMetaData CBackupMetaData::CreateNew(const wxString& path)
+{
+    CBackupMetaData document(path);
+    document.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, kRootName));
+    document.Set(FILE_VERSION, kFileVersion);
+    return document;
+}
+
+wxString CBackupMetaData::GetAttributeName(int index)
+{
+    return IsIndex(index) ? wxString(kAttributeNames[index]) : wxString();
+}
+
+void CBackupMetaData::Set(int index, int value)
+{
+    if (!IsIndex(index) || GetRoot() == nullptr)
+        return;
+    m_values[index] = value;
+    GetRoot()->AddAttribute(kAttributeNames[index], wxString::Format("%d", value));
+}
+
+int CBackupMetaData::Get(int index) const
+{
+    return IsIndex(index) ? m_values[index] : kUnset;
+}
+
+bool CBackupMetaData::Load()
+{
+    m_values.fill(kUnset);
+    // A damaged document is reported through the result, not through the toolkit's log.
+    wxLogNull quiet;
+    if (!wxFileName::FileExists(m_path) || !wxXmlDocument::Load(m_path, "UTF-8"))
+        return false;
+    const wxXmlNode* root = GetRoot();
+    if (root == nullptr || root->GetName() != kRootName)
+        return false;
+    for (int index = 0; index < VALUE_COUNT; ++index) {
+        wxString text;
+        if (!root->GetAttribute(kAttributeNames[index], &text) ||
+            !ParseInt(text, &m_values[index]))
+            return false;
+    }
+    return m_values[FILE_VERSION] == kFileVersion;
+}
+
+bool CBackupMetaData::Save() const
+{
+    return wxXmlDocument::Save(m_path, 2);
+}
+
+} // namespace Orsk::FileManager::Feature

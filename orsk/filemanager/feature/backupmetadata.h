@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+
+#include <wx/string.h>
+#include <wx/xml/xml.h>
+
+namespace Orsk::FileManager::Feature {
+
+// The "meta.xml" document at the root of a backup archive: a root "backup" with eight
+// integer attributes that say which instrument, OS and content version the backup came
+// from and which program wrote it.
+class CBackupMetaData : public wxXmlDocument {
+public:
+    enum EValue : int {
+        FILE_VERSION = 0,
+        BACKUP_FORMAT_VERSION = 1,
+        PRODUCT_ID = 2,
+        PRODUCT_VERSION = 3,          // the OS version times 100 when the backup was made
+        PRODUCT_BUILD = 4,
+        PRODUCT_CONTENT_VERSION = 5,
+        MANAGER_VERSION = 6,
+        MANAGER_BUILD = 7,
+        VALUE_COUNT = 8,
+    };
+
+    static constexpr int kFileVersion = 1;
+    static constexpr int kBackupFormatVersion = 1;
+    static constexpr int kUnset = -1;
+
+    // A document for reading the file at path: no root, every value unset.
+    explicit CBackupMetaData(const wxString& path);
+    // A new document to be written to path: the root "backup" with "file_version" 1.
+    static CBackupMetaData CreateNew(const wxString& path);
+
+    CBackupMetaData(CBackupMetaData&&) = default;
+
+    // Stores the value and appends its attribute to the root; each value is set once.
+    // Indexes outside 0 to 7 are ignored.
+    void Set(int index, int value);
+    // The value, kUnset when it was never set or loaded (or the index is out of range).
+    int Get(int index) const;
+
+    // True when the file is UTF-8 XML whose root is "backup" with all eight attributes, each
+    // a decimal integer, and a "file_version" of 1. Attribute order does not matter.
+    bool Load();
+    // Writes the document to its path, indented by two spaces.
+    bool Save() const;
+
+    const wxString& GetPath() const { return m_path; }
+    // The attribute name of a value.
+    static wxString GetAttributeName(int index);
+
+private:
+    wxString m_path;
+    std::array<int, VALUE_COUNT> m_values;
+};
+
+} // namespace Orsk::FileManager::Feature

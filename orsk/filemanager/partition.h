@@ -1,0 +1,160 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/protocol/filetransfer/filelocation.h"
+#include "orsk/protocol/filetransfer/filemap.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
+#include "tavik/protocol/filetransfer/depspec.h"
+
+namespace Orsk::Protocol::FileTransfer {
+class CFile;
+}
+
+namespace Orsk::FileManager {
+
+class IPostInfoHook;
+
+// The program's picture of one instrument partition: the description the instrument
+// reported, its files by location and, where names are unique, by name, and the flags
+// through which the file manager tracks what it knows and what it has changed. The file
+// manager applies the expected effect of each operation here at once, so the views show it
+// before the instrument is asked again. GUI thread only.
+//
+// Invariants: each location holds at most one file; every file in the name index is in the
+// location map; a file leaves the name index when it leaves the partition. The usage
+// counters never wrap below zero: a step that would take one below zero leaves it at zero.
+class CPartition {
+public:
+    using SFileLocation = Protocol::FileTransfer::SFileLocation;
+    using SPartitionInfo = Protocol::FileTransfer::SPartitionInfo;
+    using CFile = Protocol::FileTransfer::CFile;
+    using CFileMap = Protocol::FileTransfer::CFileMap;
+    using SDepSpec = Tavik::Protocol::FileTransfer::SDepSpec;
+    using Usage = decltype(SPartitionInfo::usage);
+
+    enum EResult : int {
+        PARTITION_DONE = 0,
+        PARTITION_NO_FILE = 1,       // no file at a location the caller named
+        PARTITION_NOT_REMOVED = 2,   // a removal found no file at the location
+        PARTITION_OCCUPIED = 3,      // the target location already holds another file
+    };
+
+    CPartition();
+    // Copies the description, the flags, the begin count, the replace-by-name flag and the
+    // hook, and holds its own copies of the files. Copies never replace files by name.
+    CPartition(const CPartition& other);
+    CPartition& operator=(const CPartition& other);
+    CPartition(CPartition&&) noexcept;
+    CPartition& operator=(CPartition&&) noexcept;
+    ~CPartition();
+
+    // Description
+    // Takes the whole description (a bank count above the bank records is cut to them),
+    // then lets the hook adjust it.
+    void SetInfo(const SPartitionInfo& info);
+    const SPartitionInfo& GetInfo() const { return m_info; }
+    const wxString& GetName() const { return m_info.name; }
+    const Usage& GetUsage() const { return m_info.usage; }
+    bool HasUniqueNames() const { return !m_info.HasFlag(SPartitionInfo::FLAG_DUPLICATE_NAMES); }
+    int64_t GetLocationCount() const { return m_info.GetLocationCount(); }
+    void SetListener(IPostInfoHook* hook) { m_hook = hook; }
+    IPostInfoHook* GetListener() const { return m_hook; }
+    void SetReplaceByName() { m_replaceByName = true; }
+
+    // Lookups
+    EResult FindFileByLocation(const SFileLocation& where, CFile*& file) const;
+    // With duplicate names allowed or case ignored the file at the smallest location of
+    // that name wins; otherwise the name index answers. file is untouched when none is found.
+    EResult FindFileByName(const wxString& name, CFile*& file, bool ignoreCase) const;
+    size_t GetFileCount() const { return m_filesByLocation.Size(); }
+    CFileMap::Storage::const_iterator FilesBegin() const { return m_filesByLocation.begin(); }
+    CFileMap::Storage::const_iterator FilesEnd() const { return m_filesByLocation.end(); }
+    const CFileMap& GetFiles() const { return m_filesByLocation; }
+
+    // Changes of files. The record arguments are copied.
+    // Adds a copy at the record's location; an occupied location refuses the whole add.
+    // With replace-by-name set, a file of the same name elsewhere leaves the partition.
+    EResult AddFile(const CFile& record);
+    EResult RemoveFile(const SFileLocation& where);
+    // RemoveFile, then the file's blocks become deleted blocks where deleted space must be
+    // erased, else free blocks.
+    EResult RemoveFileUsage(const SFileLocation& where, uint32_t blocks);
+    // RemoveFile, and the blocks always become free: the file was planned, never sent.
+    EResult RemoveQueuedFile(const SFileLocation& where, uint32_t blocks);
+    EResult AddFileUsage(const CFile& record, uint32_t blocks);
+    // Erased deleted blocks become free.
+    void EraseDone(uint32_t blocks);
+    // As EraseDone, but the picture stays as synced as it was.
+    void ReleaseDeleted(uint32_t blocks);
+    EResult MoveFile(const SFileLocation& from, const SFileLocation& to);
+    EResult SwapFiles(const SFileLocation& a, const SFileLocation& b);
+    EResult Rename(const SFileLocation& where, const wxString& name);
+    EResult SetCategory(const SFileLocation& where, int32_t category);
+    EResult SetDependencies(const SFileLocation& where, int32_t status,
+                            const std::vector<SDepSpec>& dependencies);
+    // Drops whatever is at the record's location; with add, puts a copy there.
+    EResult ReplaceFile(const CFile& record, bool add);
+    // The instrument's file list: every file it reports is kept, whatever its name.
+    void SetFiles(const CFileMap& files);
+    void ClearFiles();
+
+    // Flags
+    bool IsValid() const { return m_valid; }
+    void SetValid(bool valid) { m_valid = valid; }
+    bool IsChanged() const { return m_changed; }
+    void SetChanged(bool changed) { m_changed = changed; }
+    bool IsSynced() const { return m_synced; }
+    void SetSynced(bool synced) { m_synced = synced; }
+    bool HasListener() const { return m_hasListener; }
+    void SetHasListener(bool has) { m_hasListener = has; }
+    bool NeedsFileList() const { return m_needsFileList; }
+    void MarkNeedsFileList();
+    void ClearNeedsFileList() { m_needsFileList = false; }
+    bool IsBankBound() const { return m_bankBound; }
+    void SetBankBound(bool bound) { m_bankBound = bound; }
+    bool HasChangeNotification() const { return m_changeNotification; }
+    void SetChangeNotification(bool on) { m_changeNotification = on; }
+    int32_t GetBeginCount() const { return m_beginCount; }
+    void SetBeginCount(int32_t count) { m_beginCount = count; }
+
+private:
+    // Duplicates are kept in the order they were added, so the earliest answers a lookup
+    // and a later one takes over when the earliest leaves.
+    using NameIndex = std::multimap<wxString, CFile*>;
+
+    enum EReplace { KEEP_SAME_NAMED, REPLACE_SAME_NAMED };
+
+    EResult Add(const CFile& record, EReplace replace);
+    void IndexName(CFile* file);
+    void UnindexName(const CFile* file);
+    void RebuildNameIndex();
+    void TouchFiles();
+    // Moves blocks from one counter to another; the source stops at zero.
+    void MoveBlocks(SPartitionInfo::EUsage from, SPartitionInfo::EUsage to, uint32_t blocks);
+    void AddCount(SPartitionInfo::EUsage counter, uint32_t amount);
+    void SubtractCount(SPartitionInfo::EUsage counter, uint32_t amount);
+    CFile* Find(const SFileLocation& where) const { return m_filesByLocation.Find(where); }
+    EResult Relocate(CFile* file, const SFileLocation& to);
+
+    bool m_valid = false;
+    bool m_changed = false;
+    bool m_synced = false;
+    bool m_hasListener = false;
+    bool m_needsFileList = false;
+    bool m_bankBound = false;
+    bool m_changeNotification = false;
+    SPartitionInfo m_info;
+    CFileMap m_filesByLocation;
+    NameIndex m_filesByName;
+    int32_t m_beginCount = 0;
+    bool m_replaceByName = false;
+    IPostInfoHook* m_hook = nullptr;
+};
+
+} // namespace Orsk::FileManager

@@ -1,0 +1,72 @@
+#include "orsk/filemanager/util/localfilehelpers.h"
+
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/util/containerrewrite.h"
+#include "orsk/product/webaddress.h"
+#include "orsk/prompt/iprompt.h"
+
+namespace Orsk::FileManager::Util {
+
+namespace {
+
+bool HasNonAsciiName(const CLocalFile& file)
+{
+    for (const wxUniChar ch : file.GetName()) {
+        if (ch.GetValue() >= 128)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool WarnNonStandardNames(const CLocalFileCollection& files, Prompt::IPrompt& prompt)
+{
+    wxArrayString affected;
+    for (const CLocalFilePtr& file : files) {
+        if (HasNonAsciiName(*file))
+            affected.Add(file->GetFullPath());
+    }
+    if (affected.empty())
+        return true;
+
+    const bool one = affected.size() == 1;
+    wxString text;
+    if (one)
+        text << "The file you are trying to download has a file name containing non-standard "
+                "characters.\nThis will cause problems when using some features of the Sorvel, "
+                "such as Bundles.\n\nIt is strongly advised that you download a new version of "
+                "this file from ";
+    else
+        text << "The files you are trying to download have file names containing non-standard "
+                "characters.\nThis will cause problems when using some features of the Sorvel, "
+                "such as Bundles.\n\nIt is strongly advised that you download new versions of "
+                "these files from ";
+    text << Product::GetMakerWebAddress()
+         << " and try the download again.\nIf you choose to proceed with the download now, it is "
+            "strongly advised that you use the Substitute function and replace the "
+         << (one ? "file" : "files") << " later.\n\nAffected file" << (one ? "" : "s") << ":\n\n";
+    for (const wxString& path : affected)
+        text << path << "\n";
+
+    Prompt::SMessage message;
+    message.text = text;
+    message.caption = "File Name Warning";
+    message.buttons = Prompt::BUTTONS_OK_CANCEL;
+    message.icon = Prompt::ICON_WARNING;
+    return prompt.ShowMessage(message) != Prompt::ANSWER_CANCEL;
+}
+
+int RewriteMetaData(const CLocalFilePtr& file, int bank, int location, int verify)
+{
+    file->Reset();
+    return RewriteMetaData(file->GetFullPath(), bank, location, verify != 0);
+}
+
+bool ReadStreamVersion(const CLocalFilePtr& file, int* value)
+{
+    return ReadStreamVersion(file->GetFullPath(), value);
+}
+
+} // namespace Orsk::FileManager::Util

@@ -1,0 +1,183 @@
+#include "orsk/filemanager/util/namechecks.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <wx/filename.h>
+
+#include "orsk/filemanager/util/igetuniquename.h"
+#include "orsk/filesystem/filecollection.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/protocol/filetransfer/bankinfo.h"
+
+namespace Orsk::FileManager::Util {
+
+namespace {
+
+const wxString kNameAlphabet =
+    " abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-";
+
+wxString JoinPath(const wxString& folder, const wxString& name, const wxString& extension)
+{
+    wxString path;
+    if (!folder.empty())
+        path << folder << wxFileName::GetPathSeparator();
+    path << name;
+    if (!extension.empty())
+        path << '.' << extension;
+    return path;
+}
+
+// The number at the start of text, 0 when it does not start with a digit; large numbers
+// stop growing rather than overflow.
+unsigned long LeadingNumber(const wxString& text)
+{
+    unsigned long value = 0;
+    for (const wxUniChar ch : text) {
+        if (ch < '0' || ch > '9')
+            break;
+        if (value < 100000000UL)
+            value = value * 10 + (ch.GetValue() - '0');
+    }
+    return value;
+}
+
+// The base names of a folder's files, for the unique-name test; a name is also taken when
+// a file the collection does not show (a system or hidden file) already has the name the
+// renamed file would get.
+class CBaseNames : public IGetUniqueName {
+public:
+    explicit CBaseNames(const std::vector<wxString>& paths)
+    {
+        for (const wxString& path : paths)
+            m_names.push_back(GetBaseName(path));
+    }
+    void SetTarget(const wxString& folder, const wxString& extension)
+    {
+        m_folder = folder;
+        m_extension = extension;
+    }
+    wxString TargetPath(const wxString& name) const
+    {
+        return JoinPath(m_folder, Protocol::FileTransfer::SBankInfo::ToPathComponent(name),
+                        m_extension);
+    }
+    bool Exists(const wxString& name) const override
+    {
+        if (std::find(m_names.begin(), m_names.end(), name) != m_names.end())
+            return true;
+        const wxString target = TargetPath(name);
+        return FileSystem::FileExists(target) || FileSystem::DirExists(target);
+    }
+
+private:
+    std::vector<wxString> m_names;
+    wxString m_folder;
+    wxString m_extension;
+};
+
+// Every file below the folder, ordered by file name (then path, so the order is stable).
+std::vector<wxString> CollectByName(const wxString& folder)
+{
+    FileSystem::CFileCollection collection;
+    collection.Add(folder, FileSystem::CFileCollection::AddMode_Tree);
+    std::vector<wxString> paths;
+    for (const FileSystem::CFile& file : collection)
+        paths.push_back(file.GetFullPath());
+    std::sort(paths.begin(), paths.end(), [](const wxString& a, const wxString& b) {
+        const wxString nameA = wxFileName(a).GetFullName();
+        const wxString nameB = wxFileName(b).GetFullName();
+        return nameA != nameB ? nameA < nameB : a < b;
+    });
+    return paths;
+}
+
+enum EStep { STEP_DONE, STEP_RENAMED, STEP_FAILED };
+
+// Renames the first file that needs it.
+EStep RenameFirstOffender(const std::vector<wxString>& paths)
+{
+    CBaseNames names(paths);
+    wxString previous;
+    for (const wxString& path : paths) {
+        wxString folder;
+        wxString name;
+        wxString extension;
+        FileSystem::SplitPath(path, &folder, &name, &extension);
+        const wxString base = GetBaseName(path);
+        if (base != previous && !name.Contains("#")) {
+            previous = base;
+            continue;
+        }
+        names.SetTarget(folder, extension);
+        wxString unique;
+        if (!names.GetUniqueName(base, unique))
+            return STEP_FAILED;
+        return FileSystem::MoveFile(path, names.TargetPath(unique)) ? STEP_RENAMED : STEP_FAILED;
+    }
+    return STEP_DONE;
+}
+
+} // namespace
+
+wxString StripCopySuffix(const wxString& path)
+{
+    wxString folder;
+    wxString name;
+    wxString extension;
+    FileSystem::SplitPath(path, &folder, &name, &extension);
+    if (!name.Contains("#"))
+        return path;
+    return JoinPath(folder, name.BeforeLast('#'), extension);
+}
+
+wxString GetBaseName(const wxString& path)
+{
+    wxString name;
+    FileSystem::SplitPath(path, nullptr, &name, nullptr);
+    return name.Contains("#") ? name.BeforeLast('#') : name;
+}
+
+wxString UniqueLocalPath(const wxString& path)
+{
+    wxString unique = path;
+    while (FileSystem::FileExists(unique) || FileSystem::DirExists(unique)) {
+        wxString folder;
+        wxString name;
+        wxString extension;
+        FileSystem::SplitPath(unique, &folder, &name, &extension);
+        if (!name.Contains("#"))
+            name << "#1";
+        else
+            name = name.BeforeLast('#') << '#' << (LeadingNumber(name.AfterLast('#')) + 1);
+        unique = JoinPath(folder, name, extension);
+    }
+    return unique;
+}
+
+wxString SanitizeName(const wxString& name)
+{
+    wxString result;
+    result.reserve(name.length());
+    for (const wxUniChar ch : name)
+        result += kNameAlphabet.Find(ch) == wxNOT_FOUND ? wxUniChar('-') : ch;
+    return result;
+}
+
+bool MakeNamesUnique(const wxString& folder, const wxString& subfolder)
+{
+    const wxString root = folder + wxFileName::GetPathSeparator() +
+                          Protocol::FileTransfer::SBankInfo::ToPathComponent(subfolder);
+    for (;;) {
+        switch (RenameFirstOffender(CollectByName(root))) {
+        case STEP_DONE:
+            return true;
+        case STEP_FAILED:
+            return false;
+        case STEP_RENAMED:
+            break;
+        }
+    }
+}
+
+} // namespace Orsk::FileManager::Util

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <wx/string.h>
+
+namespace Orsk::FileSystem {
+
+// A new, uniquely named work folder under the system temporary folder, created atomically
+// (nobody else can have made or replaced it). IsOk tells whether that succeeded; when it did
+// not, the path is empty and nothing may be written.
+class CTempFolder {
+public:
+    enum EMode {
+        Mode_RemoveWithOwner = 0,  // removed with all its contents by the destructor
+        Mode_KeepUntilExit = 1,    // removed when the application exits
+    };
+
+    explicit CTempFolder(EMode mode);
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
+    virtual ~CTempFolder();
+
+    bool IsOk() const { return !m_path.empty(); }
+    const wxString& GetPath() const { return m_path; }
+
+    // Empties the folder (making a new one when it has gone); 0 on success, 1 on failure.
+    int Clear();
+    // Replaces the path with a newly created unique folder; false (empty path) on failure.
+    // The previous folder is not touched.
+    bool MakeUniquePath();
+
+private:
+    EMode m_mode;
+    wxString m_path;
+};
+
+} // namespace Orsk::FileSystem

@@ -1,0 +1,65 @@
+#include "orsk/product/currentproduct.h"
+
+#include "orsk/product/factory.h"
+#include "orsk/product/productbase.h"
+
+namespace Orsk::Product {
+
+namespace {
+
+CFactory& TheFactory()
+{
+    static CFactory factory;
+    return factory;
+}
+
+} // namespace
+
+int SelectProduct(const SCaps& caps)
+{
+    return TheFactory().Select(caps);
+}
+
+CProductBase* GetProduct()
+{
+    return TheFactory().GetProduct();
+}
+
+int32_t GetProductId()
+{
+    return TheFactory().GetProductId();
+}
+
+bool IsGenericMode()
+{
+    return TheFactory().IsGenericMode();
+}
+
+void SetGenericMode(bool on)
+{
+    TheFactory().SetGenericMode(on);
+}
+
+void AllowGenericProduct(bool on)
+{
+    TheFactory().AllowGenericProduct(on);
+}
+
+void ApplyCommandLineSwitches(bool genericSwitch, bool expertSwitch)
+{
+    const bool on = genericSwitch || expertSwitch;
+    SetGenericMode(on);
+    AllowGenericProduct(on);
+}
+
+std::unique_ptr<CProductBase> CreateProductForId(int32_t productId)
+{
+    return TheFactory().CreateProductForId(productId);
+}
+
+bool GetOsRequirements(int32_t productId, unsigned& minOS, unsigned& recommendedOS)
+{
+    return TheFactory().GetOsRequirements(productId, minOS, recommendedOS);
+}
+
+} // namespace Orsk::Product

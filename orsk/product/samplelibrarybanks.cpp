@@ -1,0 +1,89 @@
+#include "orsk/product/samplelibrarybanks.h"
+
+#include <array>
+
+namespace Orsk::Product {
+
+namespace {
+
+constexpr int kAny = -1;
+
+struct SBank {
+    int category;
+    int tableSubCategory;   // as the table lists it
+    int acceptSubCategory;  // the sub-categories the bank takes; kAny for all
+};
+
+// The sound categories are those of the sample codec.
+constexpr std::array<SBank, kSampleLibraryBankCount> kBanks = {{
+    {3, 0, kAny},  // Accordion/Harm
+    {1, 0, kAny},  // Bass
+    {12, 2, 2},    // Brass
+    {12, 1, 1},    // Brass
+    {11, 0, kAny}, // Choir
+    {2, 0, kAny},  // Drums
+    {4, 0, kAny},  // Effects
+    {5, 0, kAny},  // Guitar/Plucked
+    {16, 0, kAny}, // Mellotron
+    {14, 0, kAny}, // Misc
+    {13, 0, kAny}, // Orchestral
+    {6, 0, kAny},  // Organ
+    {7, 1, kAny},  // Percussion: listed as tuned, takes all
+    {8, 0, kAny},  // Piano
+    {17, 0, kAny}, // Rhythmic
+    {9, 3, 3},     // Strings
+    {9, 2, 2},     // Strings
+    {9, 1, 1},     // Strings
+    {10, 3, 3},    // Synth
+    {10, 4, 4},    // Synth
+    {10, 7, 7},    // Synth
+    {10, 1, 1},    // Synth
+    {18, 2, 2},    // Wind
+    {18, 1, 1},    // Wind
+    {15, 0, kAny}, // User
+    {0, 0, kAny},  // Undefined
+}};
+
+constexpr std::array<uint32_t, kSampleLibraryBankCount> MakeTable()
+{
+    std::array<uint32_t, kSampleLibraryBankCount> table{};
+    for (size_t i = 0; i < kBanks.size(); ++i) {
+        table[i] = static_cast<uint32_t>(kBanks[i].category) << 16 |
+                   static_cast<uint32_t>(kBanks[i].tableSubCategory);
+    }
+    return table;
+}
+
+constexpr std::array<uint32_t, kSampleLibraryBankCount> kTable = MakeTable();
+
+bool FindBank(int category, int subCategory, unsigned& bank)
+{
+    for (unsigned i = 0; i < kBanks.size(); ++i) {
+        const SBank& entry = kBanks[i];
+        if (entry.category == category &&
+            (entry.acceptSubCategory == kAny || entry.acceptSubCategory == subCategory ||
+             subCategory == kAny)) {
+            bank = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::span<const uint32_t, kSampleLibraryBankCount> GetSampleLibraryBankTable()
+{
+    return kTable;
+}
+
+unsigned FindSampleLibraryBank(int category, int subCategory)
+{
+    unsigned bank = 0;
+    if (!FindBank(category, subCategory, bank)) {
+        FindBank(0, kAny, bank);
+    }
+    return bank;
+}
+
+} // namespace Orsk::Product

@@ -1,0 +1,53 @@
+#include "orsk/prompt/wxprompt.h"
+
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+#include "orsk/prompt/wxstyle.h"
+
+namespace Orsk::Prompt {
+
+EAnswer CWxPrompt::ShowMessage(const SMessage& message)
+{
+    const int result = wxMessageBox(message.text, message.caption, ToMessageBoxStyle(message),
+                                    m_parent);
+    return FromMessageBoxResult(result, message);
+}
+
+bool CWxPrompt::ChooseFiles(const SFileChoice& choice, wxArrayString& paths)
+{
+    long style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+    if (choice.mode == SFileChoice::CHOOSE_OPEN_MULTIPLE)
+        style |= wxFD_MULTIPLE;
+    else if (choice.mode == SFileChoice::CHOOSE_SAVE)
+        style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+
+    wxFileDialog dialog(m_parent, choice.title, choice.folder, choice.fileName,
+                        ToWildcard(choice.filters), style);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    wxArrayString chosen;
+    if (choice.mode == SFileChoice::CHOOSE_OPEN_MULTIPLE)
+        dialog.GetPaths(chosen);
+    else
+        chosen.Add(dialog.GetPath());
+    if (chosen.empty())
+        return false;
+    paths = chosen;
+    return true;
+}
+
+bool CWxPrompt::ChooseFolder(const SFolderChoice& choice, wxString& path)
+{
+    long style = wxDD_DEFAULT_STYLE;
+    if (choice.mustExist)
+        style |= wxDD_DIR_MUST_EXIST;
+    wxDirDialog dialog(m_parent, choice.title, choice.folder, style);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    path = dialog.GetPath();
+    return true;
+}
+
+} // namespace Orsk::Prompt

@@ -1,0 +1,218 @@
+// The single-step file operations: one request, one acknowledgement, one completion.
+#include "orsk/protocol/filetransfer/filetransfer.h"
+#include "orsk/protocol/filetransfer/filetransfertexts.h"
+#include "orsk/protocol/filetransfer/ifiletransfer.h"
+
+namespace Orsk::Protocol::FileTransfer {
+
+using namespace Tavik::Protocol::FileTransfer;
+
+namespace {
+
+void Address(CReqFile& request, const SFileLocation& location)
+{
+    request.m_bank = location.bank;
+    request.m_location = location.location;
+}
+
+// The partition of the second location is the open one as well: only bank and location
+// travel.
+void Address(CReqFilePair& request, const SFileLocation& first, const SFileLocation& second)
+{
+    Address(request, first);
+    request.m_targetBank = second.bank;
+    request.m_targetLocation = second.location;
+}
+
+} // namespace
+
+int CFileTransfer::Delete(const SFileLocation& location)
+{
+    if (const int refused = AdmitOpen(location.partition))
+        return refused;
+    m_listener->OnDeleteStarted();
+    CReqFileDelete request(this);
+    Address(request, location);
+    return SendRequest(request, STATE_DELETE);
+}
+
+int CFileTransfer::Copy(const SFileLocation& source, const SFileLocation& destination)
+{
+    if (const int refused = AdmitOpen(source.partition))
+        return refused;
+    CReqFileCopy request(this);
+    Address(request, source, destination);
+    return SendRequest(request, STATE_COPY);
+}
+
+int CFileTransfer::Move(const SFileLocation& source, const SFileLocation& destination)
+{
+    if (const int refused = AdmitOpen(source.partition))
+        return refused;
+    CReqFileMove request(this);
+    Address(request, source, destination);
+    return SendRequest(request, STATE_MOVE);
+}
+
+int CFileTransfer::Swap(const SFileLocation& first, const SFileLocation& second)
+{
+    if (const int refused = AdmitOpen(first.partition))
+        return refused;
+    CReqFileSwap request(this);
+    Address(request, first, second);
+    return SendRequest(request, STATE_SWAP);
+}
+
+int CFileTransfer::Rename(const SFileLocation& location, const wxString& name)
+{
+    if (const int refused = AdmitOpen(location.partition))
+        return refused;
+    CReqFileRename request(this);
+    Address(request, location);
+    ToNameField(request.m_name, name);
+    return SendRequest(request, STATE_RENAME);
+}
+
+int CFileTransfer::Convert(const SFileLocation& location)
+{
+    if (const int refused = AdmitOpen(location.partition))
+        return refused;
+    m_listener->OnConvertStarted();
+    CReqFileConvert request(this);
+    Address(request, location);
+    return SendRequest(request, STATE_CONVERT);
+}
+
+int CFileTransfer::SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies)
+{
+    if (const int refused = AdmitOpen(location.partition))
+        return refused;
+    CReqFileSetDependency request(this);
+    Address(request, location);
+    if (!request.SetDependencies(dependencies))
+        return RESULT_ERROR;
+    return SendRequest(request, STATE_SET_DEPENDENCY);
+}
+
+int CFileTransfer::SetFocus(const SFileLocation& location)
+{
+    if (const int refused = AdmitOpen(location.partition))
+        return refused;
+    CReqFileSetFocus request(this);
+    Address(request, location);
+    return SendRequest(request, STATE_SET_FOCUS);
+}
+
+int CFileTransfer::GetFocus(int partition)
+{
+    if (const int refused = AdmitOpen(partition))
+        return refused;
+    CQryFileGetFocus request(this);
+    return SendRequest(request, STATE_GET_FOCUS);
+}
+
+int CFileTransfer::SetCategory(const SFileLocation& location, int category)
+{
+    if (const int refused = AdmitOpen(location.partition))
+        return refused;
+    CReqFileSetCategory request(this);
+    Address(request, location);
+    request.m_category = category;
+    return SendRequest(request, STATE_SET_CATEGORY);
+}
+
+void CFileTransfer::OnMessage(CAckFileDelete& reply)
+{
+    if (!Expect(reply))
+        return;
+    if (m_state != STATE_DELETE) {
+        OnDownloadDeleted(reply);
+        return;
+    }
+    wxString text;
+    const int status = Conclude(reply.m_status, "CReqFileDelete failed: %s (%d)", text);
+    m_listener->OnDeleteCompleted(status, text);
+}
+
+void CFileTransfer::OnMessage(CAckFileCopy& reply)
+{
+    if (!Expect(reply))
+        return;
+    wxString text;
+    const int status = Conclude(reply.m_status, "CReqFileCopy failed: %s (%d)", text);
+    m_listener->OnCopyCompleted(status, InOpenPartition(reply.m_targetBank, reply.m_targetLocation), text);
+}
+
+void CFileTransfer::OnMessage(CAckFileMove& reply)
+{
+    if (!Expect(reply))
+        return;
+    wxString text;
+    const int status = Conclude(reply.m_status, "CReqFileMove failed: %s (%d)", text);
+    m_listener->OnMoveCompleted(status, InOpenPartition(reply.m_targetBank, reply.m_targetLocation), text);
+}
+
+void CFileTransfer::OnMessage(CAckFileSwap& reply)
+{
+    if (!Expect(reply))
+        return;
+    wxString text;
+    const int status = Conclude(reply.m_status, "CReqFileSwap failed: %s (%d)", text);
+    m_listener->OnSwapCompleted(status, text);
+}
+
+void CFileTransfer::OnMessage(CAckFileRename& reply)
+{
+    if (!Expect(reply))
+        return;
+    wxString text;
+    const int status = Conclude(reply.m_status, "CReqFileRename failed: %s (%d)", text);
+    m_listener->OnRenameCompleted(status, InOpenPartition(reply.m_bank, reply.m_location), text);
+}
+
+void CFileTransfer::OnMessage(CAckFileConvert& reply)
+{
+    if (!Expect(reply))
+        return;
+    wxString text;
+    const int status = Conclude(reply.m_status, "CReqFileConvert failed: %s (%d)", text);
+    m_listener->OnConvertCompleted(status, InOpenPartition(reply.m_bank, reply.m_location), text);
+}
+
+void CFileTransfer::OnMessage(CAckFileSetDependency& reply)
+{
+    if (!Expect(reply))
+        return;
+    wxString text;
+    const int status = Conclude(reply.m_status, "CReqFileSetDependency failed: %s (%d)", text);
+    m_listener->OnSetDependency(status, InOpenPartition(reply.m_bank, reply.m_location), text);
+}
+
+void CFileTransfer::OnMessage(CAckFileSetFocus& reply)
+{
+    if (!Expect(reply))
+        return;
+    wxString text;
+    const int status = Conclude(reply.m_status, "CReqFileSetFocus failed: %s (%d)", text);
+    m_listener->OnSetFocusCompleted(status, text);
+}
+
+void CFileTransfer::OnMessage(CRpyFileGetFocus& reply)
+{
+    if (!Expect(reply))
+        return;
+    wxString text;
+    const int status = Conclude(reply.m_status, "CQryFileGetFocus failed: %s (%d)", text);
+    m_listener->OnGetFocusCompleted(status, InOpenPartition(reply.m_bank, reply.m_location), text);
+}
+
+void CFileTransfer::OnMessage(CAckFileSetCategory& reply)
+{
+    if (!Expect(reply))
+        return;
+    wxString text;
+    const int status = Conclude(reply.m_status, "CReqFileSetCategory failed: %s (%d)", text);
+    m_listener->OnSetCategoryCompleted(status, text);
+}
+
+} // namespace Orsk::Protocol::FileTransfer

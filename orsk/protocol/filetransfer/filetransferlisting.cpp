@@ -1,0 +1,386 @@
+// The partition list with its bank lists, the partition state with or without the file
+// list, and the information and dependencies of one file.
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include <wx/datetime.h>
+
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/protocol/filetransfer/filetransfer.h"
+#include "orsk/protocol/filetransfer/filetransfertexts.h"
+#include "orsk/protocol/filetransfer/ifiletransfer.h"
+#include "orsk/protocol/instrumenttext.h"
+#include "tavik/port/portbase.h"
+
+namespace Orsk::Protocol::FileTransfer {
+
+using namespace Tavik::Protocol::FileTransfer;
+
+namespace {
+
+// The one instrument whose older protocol misreports, for its program partition, whether
+// deleted space awaits a clean.
+const char* const kDeletedSpaceProduct = "Ulvo Dremo";
+const char* const kDeletedSpacePartition = "Program";
+const char* const kUnknownName = "(Unknown name)";
+// A time the instrument does not know.
+constexpr uint32_t kNoTime = 0xFFFFFFFF;
+
+constexpr int kFileFound = 0;
+constexpr int kFileNotFound = 5;
+constexpr int kFileFailed = 1;
+
+// Flags passed on as they arrive: partition information index, wire record index.
+constexpr std::pair<size_t, size_t> kPassedFlags[] = {
+    {0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6},
+    {SPartitionInfo::FLAG_DUPLICATE_NAMES, SPartitionRecord::FLAG_DUPLICATE_NAMES},
+    {SPartitionInfo::FLAG_BASIC_9, 8},
+    {SPartitionInfo::FLAG_BASIC_10, SPartitionRecord::FLAG_BASIC_10},
+    {SPartitionInfo::FLAG_CRC_VALID, SPartitionRecord::FLAG_CRC_VALID},
+};
+
+wxString Text(const char (&bytes)[kTextSize]) { return FromInstrumentText(std::string_view(bytes, strnlen(bytes, kTextSize))); }
+
+wxDateTime TimeFromSeconds(uint32_t seconds)
+{
+    if (seconds == kNoTime)
+        return wxInvalidDateTime;
+    return wxDateTime(wxLongLong(static_cast<wxLongLong_t>(seconds) * 1000));
+}
+
+} // namespace
+
+int CFileTransfer::QueryPartitionList()
+{
+    if (const int refused = Admit())
+        return refused;
+    CQryPartList request(this);
+    return SendRequest(request, STATE_PARTITION_LIST);
+}
+
+void CFileTransfer::OnMessage(CRpyPartList& reply)
+{
+    if (!Expect(reply))
+        return;
+    if (reply.m_status != STATUS_SUCCESS) {
+        m_partitionCount = 0;
+        FinishPartitionList(1, StatusFailure("CRpyPartList failed: %s (%d)", reply.m_status));
+        return;
+    }
+    // The reader refuses more records than there is room for.
+    m_partitionCount = reply.m_count;
+    for (size_t i = 0; i < m_partitionCount; ++i)
+        ApplyPartitionRecord(i, reply.m_records[i]);
+    if (m_partitionCount == 0)
+        FinishPartitionList(0, kSuccess);
+    else
+        QueryBankList(0);
+}
+
+void CFileTransfer::ApplyPartitionRecord(size_t index, const SPartitionRecord& record)
+{
+    SPartitionInfo& info = m_partitions[index];
+    info.index = static_cast<int32_t>(index);
+    info.eraseBlockSize = record.eraseBlockSize;
+    info.secondProperty = record.secondProperty;
+    info.transferUnit = record.transferUnit;
+    info.maxNameLength = record.maxNameLength;
+    info.name = Text(record.name);
+    for (const auto& [to, from] : kPassedFlags)
+        info.flags[to] = record.flags[from];
+
+    const int32_t version = GetVersion();
+    bool deletedAwaitsClean = record.flags[SPartitionRecord::FLAG_DELETED_AWAITS_CLEAN];
+    if (version < kVersionPartitionFlags) {
+        deletedAwaitsClean = !record.flags[SPartitionRecord::FLAG_BASIC_10] ||
+                             (GetPort()->GetDeviceProduct() == kDeletedSpaceProduct && info.name == kDeletedSpacePartition);
+    }
+    info.flags[SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN] = deletedAwaitsClean;
+    // Version 5 sends the dependency flag but cannot serve dependency queries.
+    info.flags[SPartitionInfo::FLAG_DEPENDENCIES] = version >= 6 && record.flags[SPartitionRecord::FLAG_DEPENDENCIES];
+}
+
+void CFileTransfer::QueryBankList(int32_t partition)
+{
+    m_bankListPartition = partition;
+    CQryBankList request(this);
+    request.m_partition = partition;
+    if (!SendNext(request, STATE_BANK_LIST))
+        FinishPartitionList(1, kSendFailed);
+}
+
+void CFileTransfer::OnMessage(CRpyBankList& reply)
+{
+    if (!Expect(reply))
+        return;
+    if (reply.m_status != STATUS_SUCCESS) {
+        FinishPartitionList(1, wxString::Format("CRpyBankList failed: %d", reply.m_status));
+        return;
+    }
+    // The list moves on from the partition asked for; an answer about another one would
+    // store out of place or never end.
+    if (reply.m_partition != m_bankListPartition) {
+        FinishPartitionList(1, wxString::Format("CRpyBankList failed: partition %d instead of %d", reply.m_partition,
+                                                m_bankListPartition));
+        return;
+    }
+    SPartitionInfo& info = m_partitions[static_cast<size_t>(m_bankListPartition)];
+    info.bankCount = reply.m_count;
+    for (size_t j = 0; j < reply.m_count; ++j) {
+        info.banks[j].size = static_cast<int32_t>(reply.m_records[j].size);
+        info.banks[j].SetName(Text(reply.m_records[j].name));
+    }
+    const int32_t next = m_bankListPartition + 1;
+    if (static_cast<uint32_t>(next) < m_partitionCount)
+        QueryBankList(next);
+    else
+        FinishPartitionList(0, kSuccess);
+}
+
+void CFileTransfer::FinishPartitionList(int status, const wxString& text)
+{
+    m_state = status == 0 ? STATE_IDLE : STATE_FAILED;
+    m_listener->OnPartitionListCompleted(status, m_partitions.data(), m_partitionCount, text);
+}
+
+int CFileTransfer::QueryPartitionState(int partition)
+{
+    if (const int refused = AdmitOpen(partition))
+        return refused;
+    CQryPartState request(this);
+    request.m_partition = partition;
+    return SendRequest(request, STATE_PARTITION_STATE);
+}
+
+int CFileTransfer::QueryPartitionStateAndFileList(int partition)
+{
+    if (const int refused = AdmitOpen(partition))
+        return refused;
+    CQryPartState request(this);
+    request.m_partition = partition;
+    return SendRequest(request, STATE_PARTITION_STATE_AND_FILES);
+}
+
+void CFileTransfer::OnMessage(CRpyPartState& reply)
+{
+    if (!Expect(reply))
+        return;
+    const bool withFiles = m_state == STATE_PARTITION_STATE_AND_FILES;
+    SPartitionInfo& info = OpenPartition();
+    if (reply.m_status != STATUS_SUCCESS) {
+        m_state = STATE_FAILED;
+        const wxString text = StatusFailure("CRpyPartState failed: %s (%d)", reply.m_status);
+        if (withFiles)
+            m_listener->OnPartitionState(1, m_files, info, text);
+        else
+            m_listener->OnPartitionState(1, info, text);
+        return;
+    }
+    info.usage = reply.m_usage;
+    if (!withFiles) {
+        m_state = STATE_IDLE;
+        m_listener->OnPartitionState(0, info, kSuccess);
+        return;
+    }
+    m_fileRecord.reset();
+    m_files.Clear();
+    SendIterate(0, -1);
+}
+
+void CFileTransfer::SendIterate(int32_t bank, int32_t location)
+{
+    m_iterateBank = bank;
+    m_iterateLocation = location;
+    CQryFileIterate request(this);
+    request.m_bank = bank;
+    request.m_location = location;
+    if (!SendNext(request, STATE_FILE_ITERATE))
+        FinishFileList(1, kSendFailed);
+}
+
+void CFileTransfer::OnMessage(CRpyFileIterate& reply)
+{
+    if (!Expect(reply))
+        return;
+    if (reply.m_status == STATUS_SUCCESS) {
+        // Each answer must name a later file of the bank asked for, or the list would
+        // never end.
+        if (reply.m_bank != m_iterateBank || reply.m_location <= m_iterateLocation) {
+            FinishFileList(1, wxString::Format("CRpyFileIterate failed: bank %d location %d does not follow bank %d "
+                                               "location %d",
+                                               reply.m_bank, reply.m_location, m_iterateBank, m_iterateLocation));
+            return;
+        }
+        m_iterateLocation = reply.m_location;
+        SendListFileInfo(reply.m_bank, reply.m_location);
+    } else if (reply.m_status == STATUS_NOT_FOUND) {
+        const int32_t next = m_iterateBank + 1;
+        if (static_cast<size_t>(next) < OpenPartition().RealBankCount())
+            SendIterate(next, -1);
+        else
+            FinishFileList(0, kSuccess);
+    } else {
+        FinishFileList(1, StatusFailure("CRpyFileIterate failed: %s (%d)", reply.m_status));
+    }
+}
+
+void CFileTransfer::SendListFileInfo(int32_t bank, int32_t location)
+{
+    CQryFileInfo request(this);
+    request.m_bank = bank;
+    request.m_location = location;
+    if (!SendNext(request, STATE_LIST_FILE_INFO))
+        FinishFileList(1, kSendFailed);
+}
+
+void CFileTransfer::SendDependencyQuery(int32_t bank, int32_t location, EState state)
+{
+    CQryFileGetDependency request(this);
+    request.m_bank = bank;
+    request.m_location = location;
+    if (SendNext(request, state))
+        return;
+    if (state == STATE_LIST_FILE_DEPENDENCY)
+        FinishFileList(1, kSendFailed);
+    else
+        FinishFileInfo(kFileFailed, kSendFailed);
+}
+
+// The list goes on after the last file found, whatever the file-info reply named.
+void CFileTransfer::NextAfterListedFile() { SendIterate(m_iterateBank, m_iterateLocation); }
+
+void CFileTransfer::FinishFileList(int status, const wxString& text)
+{
+    m_state = status == 0 ? STATE_IDLE : STATE_FAILED;
+    m_listener->OnPartitionState(status, m_files, OpenPartition(), text);
+}
+
+int CFileTransfer::GetFileInfo(const SFileLocation& location)
+{
+    if (const int refused = AdmitOpen(location.partition))
+        return refused;
+    m_fileRecord.reset();
+    m_fileInfoResult = kFileFailed;
+    CQryFileInfo request(this);
+    request.m_bank = location.bank;
+    request.m_location = location.location;
+    return SendRequest(request, STATE_FILE_INFO);
+}
+
+int CFileTransfer::GetDependency(const SFileLocation& location)
+{
+    if (const int refused = AdmitOpen(location.partition))
+        return refused;
+    CQryFileGetDependency request(this);
+    request.m_bank = location.bank;
+    request.m_location = location.location;
+    return SendRequest(request, STATE_GET_DEPENDENCY);
+}
+
+void CFileTransfer::OnMessage(CRpyFileInfo& reply)
+{
+    if (!Expect(reply))
+        return;
+    if (m_state == STATE_UPLOAD_INFO) {
+        OnUploadInfo(reply);
+        return;
+    }
+    const bool found = reply.m_status == STATUS_SUCCESS;
+    const bool notFound = reply.m_status == STATUS_NOT_FOUND;
+    const bool dependencies = OpenPartition().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES);
+    if (m_state == STATE_LIST_FILE_INFO) {
+        // A file the instrument cannot describe stays in the list as a broken placeholder.
+        m_files.Insert(MakeFileRecord(reply, found));
+        if (dependencies && !notFound)
+            SendDependencyQuery(reply.m_bank, reply.m_location, STATE_LIST_FILE_DEPENDENCY);
+        else
+            NextAfterListedFile();
+        return;
+    }
+    if (!found && !notFound) {
+        m_state = STATE_FAILED;
+        const CFile empty;
+        m_listener->OnFileInfoCompleted(kFileFailed, empty, StatusFailure("CRpyFileInfo failed: %s (%d)", reply.m_status));
+        return;
+    }
+    m_fileRecord = MakeFileRecord(reply, found);
+    m_fileInfoResult = found ? kFileFound : kFileNotFound;
+    if (dependencies && found)
+        SendDependencyQuery(reply.m_bank, reply.m_location, STATE_FILE_INFO_DEPENDENCY);
+    else
+        FinishFileInfo(m_fileInfoResult, kSuccess);
+}
+
+std::unique_ptr<CFile> CFileTransfer::MakeFileRecord(const CRpyFileInfo& reply, bool found) const
+{
+    auto file = std::make_unique<CFile>(InOpenPartition(reply.m_bank, reply.m_location));
+    if (!found) {
+        file->SetName(kUnknownName);
+        file->SetFileStatus(CFile::FILE_BROKEN);
+        return file;
+    }
+    FillFromFileInfo(*file, reply);
+    file->SetLocationCount(static_cast<int32_t>(reply.m_locationCount));
+    return file;
+}
+
+void CFileTransfer::FillFromFileInfo(CFile& file, const CRpyFileInfo& reply) const
+{
+    file.SetFileLocation(InOpenPartition(reply.m_bank, reply.m_location));
+    file.SetName(Text(reply.m_name));
+    file.SetCRC(OpenPartition().HasFlag(SPartitionInfo::FLAG_CRC_VALID) ? static_cast<int32_t>(reply.m_crc)
+                                                                         : FileStream::CMetaData::kUnknown);
+    file.SetSize(static_cast<int32_t>(reply.m_size));
+    file.SetType(Product::STypeCode::FromInt(static_cast<int32_t>(reply.m_typeCode)));
+    file.SetTime(TimeFromSeconds(reply.m_time));
+    file.SetVersion(static_cast<int32_t>(reply.m_fileVersion));
+    file.SetCategory(reply.m_category);
+    file.SetFileStatus(static_cast<int32_t>(reply.m_fileStatus));
+}
+
+void CFileTransfer::OnMessage(CRpyFileGetDependency& reply)
+{
+    if (!Expect(reply))
+        return;
+    const SFileLocation where = InOpenPartition(reply.m_bank, reply.m_location);
+    const bool done = reply.m_status == STATUS_SUCCESS;
+    switch (m_state) {
+    case STATE_GET_DEPENDENCY:
+        m_state = STATE_IDLE;
+        if (done)
+            m_listener->OnGetDependency(0, where, reply.GetDependencies(), kSuccess);
+        else
+            m_listener->OnGetDependency(1, where, {}, StatusFailure("CQryFileGetDependency failed: %s (%d)", reply.m_status));
+        return;
+    case STATE_LIST_FILE_DEPENDENCY:
+        // A list that cannot be fetched marks its file and does not end the list.
+        if (CFile* file = m_files.Find(where)) {
+            if (done)
+                file->SetDependencies(reply.GetDependencies());
+            file->SetDependencyStatus(done ? CFile::DEPENDENCIES_VALID : CFile::DEPENDENCIES_FAILED);
+        }
+        NextAfterListedFile();
+        return;
+    default:
+        if (done && m_fileRecord) {
+            m_fileRecord->SetDependencies(reply.GetDependencies());
+            m_fileRecord->SetDependencyStatus(CFile::DEPENDENCIES_VALID);
+        }
+        FinishFileInfo(m_fileInfoResult, kSuccess);
+        return;
+    }
+}
+
+// The record is the caller's only during the call; it goes with this function's frame,
+// so the listener may delete the client meanwhile.
+void CFileTransfer::FinishFileInfo(int result, const wxString& text)
+{
+    m_state = result == kFileFailed ? STATE_FAILED : STATE_IDLE;
+    std::unique_ptr<CFile> record = std::move(m_fileRecord);
+    if (!record)
+        record = std::make_unique<CFile>();
+    m_listener->OnFileInfoCompleted(result, *record, text);
+}
+
+} // namespace Orsk::Protocol::FileTransfer

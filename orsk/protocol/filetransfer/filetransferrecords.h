@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+
+#include "orsk/protocol/filetransfer/filelocation.h"
+#include "orsk/protocol/filetransfer/filetransfer.h"
+
+// The records of a running transfer or erase; only the client's own sources see them.
+namespace Orsk::Protocol::FileTransfer {
+
+// Progress over time. The rate stays unknown for the first three seconds, so that the
+// start of a transfer does not report wild figures.
+class CFileTransfer::CRateBase {
+public:
+    virtual ~CRateBase() = default;
+
+    // Bytes handled so far.
+    virtual uint64_t GetBytesDone() const = 0;
+
+    void Start(int64_t now) { m_start = now; }
+    // KiB per second since the start, once more than three seconds have passed.
+    void UpdateRate(int64_t now);
+    double GetRate() const { return m_rate; }
+
+private:
+    double m_rate = kUnknownRate;
+    int64_t m_start = 0;
+};
+
+class CFileTransfer::CTransfer : public CRateBase {
+public:
+    uint64_t GetBytesDone() const override { return done; }
+    // An empty file is whole at once: 100.
+    double Percent() const;
+
+    SFileLocation location;
+    uint32_t total = 0;
+    uint32_t done = 0;
+};
+
+class CFileTransfer::CDownload : public CTransfer {
+public:
+    Stream::IInput* input = nullptr;
+    // Bytes handed to the port; done counts those whose sending completed.
+    uint32_t sent = 0;
+    uint32_t lastLength = 0;
+};
+
+class CFileTransfer::CUpload : public CTransfer {
+public:
+    Stream::IOutput* output = nullptr;
+    CFile* target = nullptr;
+    // The length of the read outstanding.
+    uint32_t requested = 0;
+};
+
+class CFileTransfer::CErase : public CRateBase {
+public:
+    uint64_t GetBytesDone() const override { return static_cast<uint64_t>(done) * blockSize; }
+    // Nothing to erase yet reads as 0, not as a division by zero.
+    double Percent() const;
+
+    uint32_t blockSize = 0;
+    uint32_t total = 0;
+    uint32_t done = 0;
+    bool wholePartition = false;
+};
+
+template <class TRecord>
+TRecord& CFileTransfer::NewRecord(std::unique_ptr<TRecord>& slot)
+{
+    DropRecords();
+    slot = std::make_unique<TRecord>();
+    return *slot;
+}
+
+} // namespace Orsk::Protocol::FileTransfer

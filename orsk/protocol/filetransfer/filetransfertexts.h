@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include <wx/string.h>
+
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
+
+// The texts the client's flows share; only the client's own sources see them.
+namespace Orsk::Protocol::FileTransfer {
+
+inline const char* const kSuccess = "Success";
+// A follow-up message of a running request that the port did not take.
+inline const char* const kSendFailed = "Unable to send to synth";
+
+// A failure text built from a request's format ("... failed: %s (%d)"), filled with the
+// status text and number.
+wxString StatusFailure(const char* format, int32_t status);
+
+// A name as the instrument stores it: 8-bit text, at most the field's 128 bytes.
+void ToNameField(char (&field)[Tavik::Protocol::FileTransfer::kTextSize], const wxString& name);
+
+} // namespace Orsk::Protocol::FileTransfer

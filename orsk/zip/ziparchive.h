@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include "orsk/zip/izip.h"
+
+class wxDateTime;
+class wxZipEntry;
+
+namespace Orsk::Zip {
+
+// Extracts an archive into a folder and creates one from a list of files (backups, bundles),
+// reporting progress to an IZip and stopping when it asks to cancel. Entries are stored
+// without compression; a one-byte extra field keeps file times exact to the second, which the
+// zip format's two-second times would not. Every file written (the archive, each extracted
+// file) goes to a temporary name first and appears under its name only when complete.
+class CZipArchive {
+public:
+    enum EResult {
+        Result_Done = 0,
+        Result_Failed = 1,
+        Result_Cancelled = 2,
+    };
+
+    // progress is required and not owned.
+    CZipArchive(const wxString& archivePath, IZip* progress);
+
+    // Extracts every file entry below destination (made when missing). Before anything is
+    // written the whole directory is checked: an entry whose name could lead outside the
+    // destination (a ".." part, an absolute path, a drive prefix), an encrypted entry or an
+    // unsupported method fails the extraction. Folder and symbolic-link entries are skipped.
+    // A cancel keeps the files completed so far and drops the one in progress.
+    EResult Extract(const wxString& destination);
+
+    // Writes one stored entry per file, named by its path relative to baseFolder (every file
+    // must lie below it), with the file's modification time. An existing archive is replaced
+    // only when the new one is complete; after a failure or cancel it stays as it was.
+    // Archives that reach 4 GiB are written in the Zip64 format.
+    EResult Create(const wxArrayString& files, const wxString& baseFolder);
+
+    // Stores "1" in the entry's extra field when time loses its odd second or its fraction in
+    // the zip format's two-second time, else "0".
+    static void SetEntryTimeExtra(wxZipEntry& entry, const wxDateTime& time);
+
+    static wxString GetResultText(EResult result);
+    // What went wrong in the last failed operation.
+    const wxString& GetErrorDetail() const { return m_errorDetail; }
+
+private:
+    EResult Fail(const wxString& detail);
+
+    wxString m_archivePath;
+    IZip* m_progress;
+    wxString m_errorDetail;
+};
+
+} // namespace Orsk::Zip

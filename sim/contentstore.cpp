@@ -1,0 +1,226 @@
+#include "sim/contentstore.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include <wx/arrstr.h>
+#include <wx/file.h>
+#include <wx/filename.h>
+
+#include "orsk/filesystem/atomicfileoutputstream.h"
+#include "orsk/filesystem/filesystem.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr const char* kIndex = "content.txt";
+constexpr const char* kHeader = "sorvel-virtual-instrument 1";
+
+// Names travel as hex so that any 8-bit text, spaces included, stays one token.
+std::string Hex(const std::string& text)
+{
+    if (text.empty())
+        return "-";
+    std::string out;
+    char digits[3];
+    for (unsigned char c : text) {
+        std::snprintf(digits, sizeof digits, "%02x", c);
+        out += digits;
+    }
+    return out;
+}
+
+bool Unhex(const std::string& hex, std::string& text)
+{
+    text.clear();
+    if (hex == "-")
+        return true;
+    if (hex.size() % 2)
+        return false;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        unsigned value = 0;
+        if (std::sscanf(hex.c_str() + i, "%2x", &value) != 1)
+            return false;
+        text += static_cast<char>(value);
+    }
+    return true;
+}
+
+bool WriteAtomically(const wxString& path, const void* data, size_t size)
+{
+    Orsk::FileSystem::CAtomicFileOutputStream out(path);
+    if (size)
+        out.Write(data, size);
+    return out.IsOk() && out.Commit();
+}
+
+bool ReadWhole(const wxString& path, Bytes& data)
+{
+    wxFile file;
+    if (!file.Open(path))
+        return false;
+    const wxFileOffset length = file.Length();
+    if (length < 0)
+        return false;
+    data.resize(static_cast<size_t>(length));
+    return length == 0 || file.Read(data.data(), data.size()) == static_cast<ssize_t>(length);
+}
+
+} // namespace
+
+wxString CContentStore::DataPath(int32_t partition, SFileKey key) const
+{
+    return wxFileName(m_folder, wxString::Format("p%d-b%d-l%d.bin", partition, key.bank, key.location)).GetFullPath();
+}
+
+bool CContentStore::SaveFile(const CInstrumentContent& content, int32_t partition, SFileKey key) const
+{
+    const SStoredFile* file = content.Find(partition, key);
+    if (!file)
+        return !wxFileExists(DataPath(partition, key)) || Orsk::FileSystem::RemoveFile(DataPath(partition, key));
+    return WriteAtomically(DataPath(partition, key), file->data.data(), file->data.size());
+}
+
+bool CContentStore::SaveIndex(const CInstrumentContent& content) const
+{
+    std::ostringstream out;
+    out << kHeader << '\n';
+    for (int32_t p = 0; p < content.PartitionCount(); ++p) {
+        const SPartitionProfile& layout = content.Layout(p);
+        out << "partition " << p << ' ' << Hex(layout.name) << ' ' << content.DeletedBlocks(p) << '\n';
+        for (size_t b = 0; b < layout.banks.size(); ++b)
+            out << "bank " << p << ' ' << b << ' ' << Hex(layout.banks[b].name) << '\n';
+        for (const auto& [key, file] : content.Files(p)) {
+            out << "file " << p << ' ' << key.bank << ' ' << key.location << ' ' << file.size << ' ' << file.typeCode
+                << ' ' << file.fileVersion << ' ' << file.time << ' ' << file.category << ' ' << file.locationCount << ' '
+                << file.fileStatus << ' ' << Hex(file.name) << '\n';
+            for (const auto& dep : file.dependencies)
+                out << "dep " << (dep.flag ? 1 : 0) << ' ' << dep.status << ' ' << dep.partition << ' ' << dep.nameHash
+                    << ' ' << dep.depType << ' ' << dep.bank << ' ' << dep.location << ' ' << Hex(dep.GetName()) << '\n';
+        }
+    }
+    const std::string text = out.str();
+    return WriteAtomically(wxFileName(m_folder, kIndex).GetFullPath(), text.data(), text.size());
+}
+
+bool CContentStore::Prune(const CInstrumentContent& content, int32_t partition) const
+{
+    wxArrayString files;
+    wxArrayString folders;
+    Orsk::FileSystem::ListDir(m_folder, files, folders);
+    bool ok = true;
+    for (const wxString& name : files) {
+        int p = 0;
+        SFileKey key;
+        if (std::sscanf(name.utf8_str(), "p%d-b%d-l%d.bin", &p, &key.bank, &key.location) == 3 && p == partition &&
+            !content.Find(partition, key))
+            ok = Orsk::FileSystem::RemoveFile(wxFileName(m_folder, name).GetFullPath()) && ok;
+    }
+    return ok;
+}
+
+bool CContentStore::SaveAll(const CInstrumentContent& content) const
+{
+    if (!wxFileName::DirExists(m_folder) && !wxFileName::Mkdir(m_folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        return false;
+    bool ok = true;
+    for (int32_t p = 0; p < content.PartitionCount(); ++p) {
+        for (const auto& [key, file] : content.Files(p))
+            ok = SaveFile(content, p, key) && ok;
+        ok = Prune(content, p) && ok;
+    }
+    return SaveIndex(content) && ok;
+}
+
+bool CContentStore::Save(const CInstrumentContent& content, const CInstrumentContent::SChange& change) const
+{
+    bool ok = true;
+    if (change.bank < 0)
+        ok = Prune(content, change.partition);
+    else if (change.location >= 0)
+        ok = SaveFile(content, change.partition, {change.bank, change.location});
+    return SaveIndex(content) && ok;
+}
+
+bool CContentStore::Load(CInstrumentContent& content, std::string& error) const
+{
+    const wxString indexPath = wxFileName(m_folder, kIndex).GetFullPath();
+    if (!wxFileExists(indexPath))
+        return true;
+    Bytes raw;
+    if (!ReadWhole(indexPath, raw)) {
+        error = "the index cannot be read";
+        return false;
+    }
+    std::istringstream in(std::string(raw.begin(), raw.end()));
+    std::string line;
+    if (!std::getline(in, line) || line != kHeader) {
+        error = "the index is not a virtual instrument's";
+        return false;
+    }
+    std::vector<CInstrumentContent::CFiles> files(content.PartitionCount());
+    std::vector<uint32_t> deleted(content.PartitionCount());
+    std::vector<std::vector<SBankProfile>> banks(content.PartitionCount());
+    std::vector<bool> seen(content.PartitionCount());
+    SStoredFile* last = nullptr;
+    int lineNumber = 1;
+    auto fail = [&](const std::string& why) {
+        error = "line " + std::to_string(lineNumber) + " of the index: " + why;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        std::istringstream fields(line);
+        std::string kind, nameHex, name;
+        int32_t p = -1;
+        fields >> kind;
+        if (kind == "partition") {
+            fields >> p >> nameHex;
+            if (!fields || !content.IsPartition(p) || !Unhex(nameHex, name) || name != content.Layout(p).name)
+                return fail("a partition this instrument does not have");
+            fields >> deleted[p];
+            seen[p] = true;
+        } else if (kind == "bank") {
+            size_t b = 0;
+            fields >> p >> b >> nameHex;
+            if (!fields || !content.IsPartition(p) || b >= content.Layout(p).banks.size() || !Unhex(nameHex, name))
+                return fail("a bank this instrument does not have");
+            banks[p].resize(std::max(banks[p].size(), b + 1));
+            banks[p][b] = {name, content.Layout(p).banks[b].size};
+        } else if (kind == "file") {
+            SFileKey key;
+            SStoredFile file;
+            fields >> p >> key.bank >> key.location >> file.size >> file.typeCode >> file.fileVersion >> file.time >>
+                file.category >> file.locationCount >> file.fileStatus >> nameHex;
+            if (!fields || !content.IsPartition(p) || !content.IsLocation(p, key) || !Unhex(nameHex, file.name))
+                return fail("a file at a location this instrument does not have");
+            if (!ReadWhole(DataPath(p, key), file.data) || file.data.size() > file.size)
+                return fail("the data of a file is missing or too long");
+            last = &(files[p][key] = std::move(file));
+        } else if (kind == "dep") {
+            Tavik::Protocol::FileTransfer::SDepSpec dep;
+            int flag = 0;
+            fields >> flag >> dep.status >> dep.partition >> dep.nameHash >> dep.depType >> dep.bank >> dep.location >>
+                nameHex;
+            if (!fields || !last || !Unhex(nameHex, name))
+                return fail("a dependency without its file");
+            dep.flag = flag != 0;
+            dep.SetName(name.c_str());
+            last->dependencies.push_back(dep);
+        } else if (!kind.empty()) {
+            return fail("an unknown record");
+        }
+    }
+    for (int32_t p = 0; p < content.PartitionCount(); ++p) {
+        if (!seen[p]) {
+            error = "the index lacks the partition " + content.Layout(p).name;
+            return false;
+        }
+    }
+    for (int32_t p = 0; p < content.PartitionCount(); ++p)
+        content.Restore(p, std::move(files[p]), deleted[p], banks[p]);
+    return true;
+}
+
+} // namespace Sim

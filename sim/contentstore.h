@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include <wx/string.h>
+
+#include "sim/instrumentcontent.h"
+
+namespace Sim {
+
+// Keeps an instrument's content in a folder, so that a demo instrument holds its files
+// between runs: an index of every partition, bank and file ("content.txt") and one data
+// file per stored file. Each file is written whole under a temporary name and renamed into
+// place, the index last, so a crash leaves the previous state or the new one.
+class CContentStore {
+public:
+    explicit CContentStore(wxString folder) : m_folder(std::move(folder)) {}
+
+    // Replaces the content with what the folder holds. An empty folder holds nothing and
+    // leaves the content alone (true). False, with the reason and the content untouched,
+    // when the folder's content is unreadable or belongs to other partitions.
+    bool Load(CInstrumentContent& content, std::string& error) const;
+    // Writes everything: what a new store starts with.
+    bool SaveAll(const CInstrumentContent& content) const;
+    // Writes what a change touched, then the index.
+    bool Save(const CInstrumentContent& content, const CInstrumentContent::SChange& change) const;
+
+private:
+    wxString DataPath(int32_t partition, SFileKey key) const;
+    bool SaveFile(const CInstrumentContent& content, int32_t partition, SFileKey key) const;
+    bool SaveIndex(const CInstrumentContent& content) const;
+    // Removes the partition's data files that hold no file of the content.
+    bool Prune(const CInstrumentContent& content, int32_t partition) const;
+
+    wxString m_folder;
+};
+
+} // namespace Sim

@@ -1,0 +1,395 @@
+#include "sim/fileserver.h"
+
+#include <algorithm>
+#include <utility>
+#include <cstring>
+
+#include "sim/sendmessage.h"
+#include "tavik/bitstreami.h"
+#include "tavik/port/msgheader.h"
+#include "tavik/port/portbase.h"
+
+namespace Sim {
+
+using namespace Tavik::Protocol::FileTransfer;
+
+namespace {
+
+template <class TRequest, class TReply>
+void Echo(TReply& reply, const TRequest& request)
+{
+    reply.m_bank = request.m_bank;
+    reply.m_location = request.m_location;
+}
+
+void CopyText(char (&target)[kTextSize], const std::string& text)
+{
+    const size_t n = std::min(text.size(), kTextSize - 1);
+    std::memcpy(target, text.data(), n);
+    target[n] = '\0';
+}
+
+} // namespace
+
+CFileServer::CFileServer(Tavik::Port::CPortBase* port, int32_t version, CInstrumentContent& content,
+                         uint32_t maxMessageSize, std::vector<std::string>& violations)
+    : CFileTransferBase(port), m_content(content), m_violations(violations), m_transmit(maxMessageSize)
+{
+    SetVersion(version);
+    m_content.AddListener([this](const CInstrumentContent::SChange& change) { OnChange(change); });
+    port->RegisterProtocol(this);
+}
+
+CFileServer::~CFileServer() { GetPort()->UnregisterProtocol(this); }
+
+bool CFileServer::IsNoticeEnabled(int32_t partition) const
+{
+    return partition >= 0 && partition < static_cast<int32_t>(m_notices.size()) && m_notices.test(partition);
+}
+
+void CFileServer::Dispatch(Tavik::CBitStreamI& stream, const Tavik::Port::SMsgHeader& header)
+{
+    // The computer speaks the instrument's version once it has read the protocol list; a
+    // frame in any other layout would be misread, so it is not answered.
+    if (header.protocolVersion != GetVersion()) {
+        Violation("file-transfer frame of version " + std::to_string(header.protocolVersion) + " for an instrument of version " +
+                  std::to_string(GetVersion()));
+        return;
+    }
+    m_request = &stream;
+    m_requestEnd = static_cast<uint32_t>(header.payloadLength + 18) * 8;
+    // A dependency list holds eight entries; the reader would drop the rest unseen.
+    if (header.messageCode == CODE_REQ_FILE_SET_DEPENDENCY && stream.GetLength() >= stream.GetBitPos() + 96 &&
+        stream.PeekBits(stream.GetBitPos() + 64, 32) > kMaxDependencies) {
+        CAckFileSetDependency reply(this);
+        reply.m_bank = static_cast<int32_t>(stream.PeekBits(stream.GetBitPos(), 32));
+        reply.m_location = static_cast<int32_t>(stream.PeekBits(stream.GetBitPos() + 32, 32));
+        reply.m_status = STATUS_TOO_MANY_DEPENDENCIES;
+        Reply(reply);
+    } else {
+        CFileTransferBase::Dispatch(stream, header);
+    }
+    m_request = nullptr;
+    FlushNotices();
+}
+
+void CFileServer::Reply(Tavik::Port::CMsgBase& reply) { SendMessage(*this, reply, m_transmit); }
+
+void CFileServer::Violation(const std::string& text) { m_violations.push_back(text); }
+
+void CFileServer::Unexpected(const CFileTransferMsg& message)
+{
+    Violation("file-transfer message " + std::to_string(message.GetCode()) + " is not sent to an instrument");
+}
+
+int32_t CFileServer::Gate(const CFileTransferMsg& request, EGate gate)
+{
+    if (const auto status = m_statusFaults.Take(request.GetCode()))
+        return *status;
+    if (m_request && m_request->GetBitPos() != m_requestEnd) {
+        Violation("file-transfer request " + std::to_string(request.GetCode()) + " has bytes after its fields");
+        return STATUS_USB_SIZE_ERROR;
+    }
+    if (m_erase && gate != GATE_ANY_TIME)
+        return STATUS_FFS_ERASE_IN_PROGRESS;
+    if (gate == GATE_PARTITION && m_partition < 0)
+        return STATUS_PARTITION_ERROR;
+    return STATUS_SUCCESS;
+}
+
+// A request too short for its fields: the instrument cannot read it and says so in the
+// reply the request expects.
+void CFileServer::OnMalformedMessage(int32_t code)
+{
+    Violation("file-transfer request " + std::to_string(code) + " is shorter than its fields");
+    auto refuse = [this](auto reply) {
+        reply.m_status = STATUS_USB_SIZE_ERROR;
+        Reply(reply);
+    };
+    switch (code) {
+    case CODE_QRY_BANK_LIST: refuse(CRpyBankList(this)); break;
+    case CODE_REQ_BEGIN: refuse(CAckBegin(this)); break;
+    case CODE_QRY_PART_STATE: refuse(CRpyPartState(this)); break;
+    case CODE_REQ_FILE_CREATE: refuse(CAckFileCreate(this)); break;
+    case CODE_REQ_FILE_OPEN: refuse(CAckFileOpen(this)); break;
+    case CODE_REQ_FILE_CLOSE: refuse(CAckFileClose(this)); break;
+    case CODE_REQ_FILE_WRITE: refuse(CAckFileWrite(this)); break;
+    case CODE_REQ_FILE_READ: refuse(CAckFileRead(this)); break;
+    case CODE_REQ_FILE_DELETE: refuse(CAckFileDelete(this)); break;
+    case CODE_REQ_FILE_COPY: refuse(CAckFileCopy(this)); break;
+    case CODE_REQ_FILE_MOVE: refuse(CAckFileMove(this)); break;
+    case CODE_REQ_FILE_SWAP: refuse(CAckFileSwap(this)); break;
+    case CODE_REQ_FILE_RENAME: refuse(CAckFileRename(this)); break;
+    case CODE_QRY_FILE_INFO: refuse(CRpyFileInfo(this)); break;
+    case CODE_QRY_FILE_ITERATE: refuse(CRpyFileIterate(this)); break;
+    case CODE_REQ_ERASE_BLOCK: refuse(CAckEraseBlock(this)); break;
+    case CODE_QRY_FILE_GET_DEPENDENCY: refuse(CRpyFileGetDependency(this)); break;
+    case CODE_REQ_INVALIDATE_ENABLE: refuse(CAckInvalidateEnable(this)); break;
+    case CODE_REQ_FILE_SET_FOCUS: refuse(CAckFileSetFocus(this)); break;
+    case CODE_REQ_FILE_SET_CATEGORY: refuse(CAckFileSetCategory(this)); break;
+    case CODE_REQ_FILE_SET_DEPENDENCY: refuse(CAckFileSetDependency(this)); break;
+    case CODE_REQ_FILE_CONVERT: refuse(CAckFileConvert(this)); break;
+    default: break;  // a reply from the computer, already out of place
+    }
+}
+
+void CFileServer::OnChange(const CInstrumentContent::SChange& change)
+{
+    if (IsNoticeEnabled(change.partition))
+        m_pendingNotices.push_back(change);
+}
+
+void CFileServer::FlushNotices()
+{
+    std::vector<CInstrumentContent::SChange> notices;
+    notices.swap(m_pendingNotices);
+    for (const auto& change : notices) {
+        if (change.bank < 0) {
+            CInvalidatePart notice(this);
+            notice.m_partition = change.partition;
+            Reply(notice);
+        } else if (change.location < 0) {
+            CInvalidateBank notice(this);
+            notice.m_partition = change.partition;
+            notice.m_bank = change.bank;
+            Reply(notice);
+        } else {
+            CInvalidateFile notice(this);
+            notice.m_partition = change.partition;
+            notice.m_bank = change.bank;
+            notice.m_location = change.location;
+            Reply(notice);
+        }
+    }
+}
+
+void CFileServer::OnMessage(CReqReset& request)
+{
+    CAckReset reply(this);
+    reply.m_status = Gate(request, GATE_ANY_TIME);
+    if (reply.m_status == STATUS_SUCCESS) {
+        // A reset ends whatever the last session left: the open file, the open partition,
+        // a running erase and the change notices.
+        CloseOpenFile();
+        m_partition = -1;
+        m_erase.reset();
+        m_notices.reset();
+    }
+    Reply(reply);
+}
+
+void CFileServer::OnMessage(CQryContentVersion& request)
+{
+    CRpyContentVersion reply(this);
+    Gate(request, GATE_ANY_TIME);  // the reply has no status: a refusal cannot be told
+    reply.m_contentVersion = m_content.ContentVersion();
+    Reply(reply);
+}
+
+void CFileServer::OnMessage(CQryPartList& request)
+{
+    CRpyPartList reply(this);
+    reply.m_status = Gate(request, GATE_SESSION);
+    if (reply.m_status == STATUS_SUCCESS) {
+        reply.m_count = static_cast<uint32_t>(m_content.PartitionCount());
+        for (int32_t p = 0; p < m_content.PartitionCount(); ++p) {
+            const SPartitionProfile& layout = m_content.Layout(p);
+            SPartitionRecord& record = reply.m_records[p];
+            CopyText(record.name, layout.name);
+            record.eraseBlockSize = layout.eraseBlockSize;
+            record.secondProperty = layout.fileOverhead;
+            record.transferUnit = layout.transferUnit;
+            record.maxNameLength = layout.maxNameLength;
+            std::copy(layout.flags.begin(), layout.flags.end(), record.flags.begin());
+        }
+    }
+    if (m_stretchNames || m_overstateCount)
+        SendStretched(reply, std::exchange(m_overstateCount, 0));
+    else
+        Reply(reply);
+}
+
+void CFileServer::OnMessage(CQryBankList& request)
+{
+    CRpyBankList reply(this);
+    reply.m_partition = request.m_partition;
+    reply.m_status = Gate(request, GATE_SESSION);
+    if (reply.m_status == STATUS_SUCCESS && !m_content.IsPartition(request.m_partition))
+        reply.m_status = STATUS_PARTITION_ERROR;
+    if (reply.m_status == STATUS_SUCCESS) {
+        const auto& banks = m_content.Layout(request.m_partition).banks;
+        reply.m_count = static_cast<uint32_t>(banks.size());
+        for (size_t b = 0; b < banks.size(); ++b) {
+            CopyText(reply.m_records[b].name, banks[b].name);
+            reply.m_records[b].size = banks[b].size;
+        }
+    }
+    if (m_stretchNames || m_overstateCount)
+        SendStretched(reply, std::exchange(m_overstateCount, 0));
+    else
+        Reply(reply);
+}
+
+void CFileServer::OnMessage(CReqBegin& request)
+{
+    CAckBegin reply(this);
+    reply.m_partition = request.m_partition;
+    reply.m_status = Gate(request, GATE_SESSION);
+    if (reply.m_status == STATUS_SUCCESS && !m_content.IsPartition(request.m_partition))
+        reply.m_status = STATUS_PARTITION_ERROR;
+    if (reply.m_status == STATUS_SUCCESS && m_file)
+        reply.m_status = STATUS_FFS_FILE_IS_ALREADY_OPEN;
+    if (reply.m_status == STATUS_SUCCESS)
+        m_partition = request.m_partition;
+    Reply(reply);
+}
+
+void CFileServer::OnMessage(CReqEnd& request)
+{
+    CAckEnd reply(this);
+    reply.m_status = Gate(request, GATE_PARTITION);
+    if (reply.m_status == STATUS_SUCCESS) {
+        CloseOpenFile();
+        m_partition = -1;
+    }
+    Reply(reply);
+}
+
+void CFileServer::OnMessage(CQryPartState& request)
+{
+    CRpyPartState reply(this);
+    reply.m_status = Gate(request, GATE_PARTITION);
+    if (reply.m_status == STATUS_SUCCESS && request.m_partition != m_partition)
+        reply.m_status = STATUS_PARTITION_ERROR;
+    if (reply.m_status == STATUS_SUCCESS)
+        reply.m_usage = m_content.Usage(m_partition);
+    Reply(reply);
+}
+
+void CFileServer::OnMessage(CReqInvalidateEnable& request)
+{
+    CAckInvalidateEnable reply(this);
+    reply.m_partition = request.m_partition;
+    reply.m_status = Gate(request, GATE_SESSION);
+    if (reply.m_status == STATUS_SUCCESS && !m_content.IsPartition(request.m_partition))
+        reply.m_status = STATUS_PARTITION_ERROR;
+    if (reply.m_status == STATUS_SUCCESS)
+        m_notices.set(request.m_partition, request.m_enable);
+    Reply(reply);
+}
+
+void CFileServer::OnMessage(CQryFileIterate& request)
+{
+    CRpyFileIterate reply(this);
+    Echo(reply, request);
+    reply.m_status = Gate(request, GATE_PARTITION);
+    if (reply.m_status == STATUS_SUCCESS && request.m_reserved != 0)
+        reply.m_status = STATUS_ITERATE_ERROR;
+    SFileKey next;
+    if (reply.m_status == STATUS_SUCCESS)
+        reply.m_status = Iterate({request.m_bank, request.m_location}, next);
+    if (reply.m_status == STATUS_SUCCESS) {
+        reply.m_bank = next.bank;
+        reply.m_location = next.location;
+    }
+    Reply(reply);
+}
+
+int32_t CFileServer::Iterate(SFileKey after, SFileKey& next) const
+{
+    const auto& banks = m_content.Layout(m_partition).banks;
+    if (after.bank < 0 || after.bank >= static_cast<int32_t>(banks.size()) || after.location < -1 ||
+        (after.location >= 0 && static_cast<uint32_t>(after.location) >= banks[after.bank].size))
+        return STATUS_ITERATE_ERROR;
+    const auto& files = m_content.Files(m_partition);
+    const auto found = files.upper_bound(after);
+    if (found == files.end() || found->first.bank != after.bank)
+        return STATUS_NOT_FOUND;
+    next = found->first;
+    return STATUS_SUCCESS;
+}
+
+void CFileServer::OnMessage(CQryFileInfo& request)
+{
+    CRpyFileInfo reply(this);
+    Echo(reply, request);
+    reply.m_status = Gate(request, GATE_PARTITION);
+    const SStoredFile* file = nullptr;
+    if (reply.m_status == STATUS_SUCCESS) {
+        file = m_content.Find(m_partition, {request.m_bank, request.m_location});
+        if (!file)
+            reply.m_status = STATUS_NOT_FOUND;
+    }
+    if (file)
+        FillFileInfo(reply, *file);
+    if (m_stretchNames)
+        SendStretched(reply);
+    else
+        Reply(reply);
+}
+
+void CFileServer::FillFileInfo(CRpyFileInfo& reply, const SStoredFile& file) const
+{
+    reply.m_typeCode = file.typeCode;
+    reply.m_size = file.size;
+    reply.m_fileVersion = file.fileVersion;
+    reply.m_time = file.time;
+    reply.m_category = file.category;
+    CopyText(reply.m_name, file.name);
+    reply.m_locationCount = file.locationCount;
+    // A file still being written, or left incomplete, is broken until it is whole.
+    reply.m_fileStatus = file.IsComplete() ? file.fileStatus : 2;
+    if (m_content.Layout(m_partition).Flag(SPartitionProfile::FLAG_CRC_VALID))
+        reply.m_crc = file.Crc();
+}
+
+void CFileServer::OnMessage(CQryFileGetDependency& request)
+{
+    CRpyFileGetDependency reply(this);
+    Echo(reply, request);
+    reply.m_status = Gate(request, GATE_PARTITION);
+    const SStoredFile* file = nullptr;
+    if (reply.m_status == STATUS_SUCCESS && !m_content.Layout(m_partition).Flag(SPartitionProfile::FLAG_DEPENDENCIES))
+        reply.m_status = STATUS_NOT_SUPPORTED;
+    if (reply.m_status == STATUS_SUCCESS) {
+        file = m_content.Find(m_partition, {request.m_bank, request.m_location});
+        if (!file)
+            reply.m_status = STATUS_NOT_FOUND;
+    }
+    if (file)
+        reply.SetDependencies(file->dependencies);
+    if (m_overstateCount)
+        SendStretched(reply, file ? file->dependencies : std::vector<SDepSpec>{}, std::exchange(m_overstateCount, 0));
+    else
+        Reply(reply);
+}
+
+void CFileServer::OnMessage(CQryFileGetFocus& request)
+{
+    CRpyFileGetFocus reply(this);
+    reply.m_status = Gate(request, GATE_PARTITION);
+    if (reply.m_status == STATUS_SUCCESS) {
+        const auto found = m_focus.find(m_partition);
+        if (found == m_focus.end() || !m_content.Find(m_partition, found->second)) {
+            reply.m_status = STATUS_NOT_FOUND;
+        } else {
+            reply.m_bank = found->second.bank;
+            reply.m_location = found->second.location;
+        }
+    }
+    Reply(reply);
+}
+
+void CFileServer::OnMessage(CReqFileSetFocus& request)
+{
+    CAckFileSetFocus reply(this);
+    Echo(reply, request);
+    reply.m_status = Gate(request, GATE_PARTITION);
+    if (reply.m_status == STATUS_SUCCESS && !m_content.Find(m_partition, {request.m_bank, request.m_location}))
+        reply.m_status = STATUS_NOT_FOUND;
+    if (reply.m_status == STATUS_SUCCESS)
+        m_focus[m_partition] = {request.m_bank, request.m_location};
+    Reply(reply);
+}
+
+} // namespace Sim

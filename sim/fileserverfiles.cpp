@@ -1,0 +1,382 @@
+// The file-transfer server's requests that create, carry and organise files.
+#include "sim/fileserver.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "sim/sendmessage.h"
+
+namespace Sim {
+
+using namespace Tavik::Protocol::FileTransfer;
+
+namespace {
+
+template <class TRequest, class TReply>
+void Echo(TReply& reply, const TRequest& request)
+{
+    reply.m_bank = request.m_bank;
+    reply.m_location = request.m_location;
+}
+
+} // namespace
+
+void CFileServer::CloseOpenFile()
+{
+    if (!m_file)
+        return;
+    const SFileKey key = m_file->key;
+    const bool wrote = m_file->writing;
+    m_file.reset();
+    if (wrote)
+        m_content.Change(m_partition, key, [](SStoredFile&) {});
+}
+
+int32_t CFileServer::CheckName(const std::string& name, std::optional<SFileKey> renamed) const
+{
+    const SPartitionProfile& layout = m_content.Layout(m_partition);
+    if (name.empty() || (layout.maxNameLength && name.size() > layout.maxNameLength))
+        return STATUS_FILE_CREATE_ERROR;
+    if (!layout.Flag(SPartitionProfile::FLAG_DUPLICATE_NAMES)) {
+        for (const auto& [key, file] : m_content.Files(m_partition)) {
+            if (file.name == name && (!renamed || key != *renamed))
+                return STATUS_FILE_EXISTS;
+        }
+    }
+    return STATUS_SUCCESS;
+}
+
+void CFileServer::OnMessage(CReqFileCreate& request)
+{
+    CAckFileCreate reply(this);
+    Echo(reply, request);
+    reply.m_status = Gate(request, GATE_PARTITION);
+    SFileKey placed;
+    if (reply.m_status == STATUS_SUCCESS)
+        reply.m_status = Create(request, placed);
+    if (reply.m_status == STATUS_SUCCESS) {
+        reply.m_bank = placed.bank;
+        reply.m_location = placed.location;
+    }
+    Reply(reply);
+}
+
+int32_t CFileServer::Create(const CReqFileCreate& request, SFileKey& placed)
+{
+    if (m_file)
+        return STATUS_FFS_FILE_IS_ALREADY_OPEN;
+    const SPartitionProfile& layout = m_content.Layout(m_partition);
+    const bool anyBank = request.m_bank == -1;
+    const bool anyLocation = request.m_location == -1;
+    if ((!anyBank && (request.m_bank < 0 || request.m_bank >= static_cast<int32_t>(layout.banks.size()))) ||
+        (!anyLocation && (request.m_location < 0 || anyBank ||
+                          static_cast<uint32_t>(request.m_location) >= layout.banks[request.m_bank].size)))
+        return STATUS_FILE_CREATE_ERROR;
+    SStoredFile file;
+    file.name = request.m_name;
+    file.typeCode = request.m_typeCode;
+    file.time = request.m_time;
+    file.category = request.m_category;
+    file.size = request.m_size;
+    if (const int32_t status = CheckName(file.name, std::nullopt))
+        return status;
+    if (layout.BlocksFor(file.size) > m_content.FreeBlocks(m_partition))
+        return STATUS_FFS_NOT_ENOUGH_SPACE;
+    if (m_placeNextCreate) {
+        placed = *std::exchange(m_placeNextCreate, std::nullopt);
+        if (!m_content.IsFree(m_partition, placed, file.locationCount))
+            return STATUS_FILE_CREATE_ERROR;
+    } else if (anyLocation) {
+        const auto free = m_content.FirstFree(m_partition, request.m_bank, file.locationCount);
+        if (!free)
+            return STATUS_FFS_NOT_ENOUGH_SPACE;
+        placed = *free;
+    } else {
+        placed = {request.m_bank, request.m_location};
+        if (!m_content.IsFree(m_partition, placed, file.locationCount))
+            return STATUS_FILE_EXISTS;
+    }
+    file.data.reserve(file.size);
+    // Reported once, when it is closed: a file half written is no news yet.
+    m_content.Add(m_partition, placed, std::move(file), false);
+    m_file = SOpenFile{placed, true, false};
+    return STATUS_SUCCESS;
+}
+
+void CFileServer::OnMessage(CReqFileWrite& request)
+{
+    CAckFileWrite reply(this);
+    Echo(reply, request);
+    reply.m_status = Gate(request, GATE_PARTITION);
+    // Blocks are not acknowledged one by one: the one reply comes when the whole file is in,
+    // or for the first block refused.
+    bool answer = reply.m_status != STATUS_SUCCESS;
+    if (reply.m_status == STATUS_SUCCESS)
+        reply.m_status = Write(request, answer);
+    if (answer)
+        Reply(reply);
+}
+
+int32_t CFileServer::Write(const CReqFileWrite& request, bool& answer)
+{
+    const SFileKey key{request.m_bank, request.m_location};
+    if (!m_file || !m_file->writing || m_file->key != key) {
+        answer = true;
+        return STATUS_FFS_FILE_IS_NOT_OPEN;
+    }
+    if (m_file->failed)
+        return STATUS_FILE_WRITE_ERROR;  // already answered: the rest of the file goes unheard
+    const SStoredFile& file = *m_content.Find(m_partition, key);
+    const uint64_t end = uint64_t{request.m_offset} + request.m_length;
+    const uint32_t unit = std::max<uint32_t>(m_content.Layout(m_partition).transferUnit, 1);
+    const bool last = end == file.size;
+    if (request.m_offset != file.data.size() || request.m_length == 0 || end > file.size ||
+        (!last && request.m_length % unit != 0)) {
+        m_file->failed = true;
+        answer = true;
+        return STATUS_FILE_WRITE_ERROR;
+    }
+    m_content.Append(m_partition, key, request.m_data, request.m_length);
+    if (last)
+        answer = !std::exchange(m_withholdWriteAck, false);
+    return STATUS_SUCCESS;
+}
+
+void CFileServer::OnMessage(CReqFileClose& request)
+{
+    CAckFileClose reply(this);
+    Echo(reply, request);
+    reply.m_status = Gate(request, GATE_PARTITION);
+    if (reply.m_status == STATUS_SUCCESS)
+        reply.m_status = Close({request.m_bank, request.m_location});
+    Reply(reply);
+}
+
+int32_t CFileServer::Close(SFileKey key)
+{
+    if (!m_file || m_file->key != key)
+        return STATUS_FFS_FILE_IS_NOT_OPEN;
+    const bool incomplete = m_file->writing && !m_content.Find(m_partition, key)->IsComplete();
+    CloseOpenFile();
+    // What was written stays, reported broken, until the computer deletes it.
+    return incomplete ? STATUS_FILE_INCOMPLETE : STATUS_SUCCESS;
+}
+
+void CFileServer::OnMessage(CReqFileOpen& request)
+{
+    CAckFileOpen reply(this);
+    Echo(reply, request);
+    reply.m_status = Gate(request, GATE_PARTITION);
+    const SFileKey key{request.m_bank, request.m_location};
+    if (reply.m_status == STATUS_SUCCESS && m_file)
+        reply.m_status = STATUS_FFS_FILE_IS_ALREADY_OPEN;
+    if (reply.m_status == STATUS_SUCCESS && !m_content.Find(m_partition, key))
+        reply.m_status = STATUS_NOT_FOUND;
+    if (reply.m_status == STATUS_SUCCESS)
+        m_file = SOpenFile{key, false, false};
+    Reply(reply);
+}
+
+void CFileServer::OnMessage(CReqFileRead& request)
+{
+    CAckFileRead reply(this);
+    Echo(reply, request);
+    reply.m_offset = request.m_offset;
+    reply.m_status = Gate(request, GATE_PARTITION);
+    uint32_t length = 0;
+    if (reply.m_status == STATUS_SUCCESS)
+        reply.m_status = Read(request, length);
+    Bytes block;
+    if (reply.m_status == STATUS_SUCCESS) {
+        const SStoredFile& file = *m_content.Find(m_partition, {request.m_bank, request.m_location});
+        const int64_t misstated = std::max<int64_t>(int64_t{length} + std::exchange(m_readLengthDelta, 0), 0);
+        block.assign(file.data.begin() + request.m_offset, file.data.begin() + request.m_offset + length);
+        block.resize(static_cast<size_t>(misstated));
+        reply.m_length = static_cast<uint32_t>(block.size());
+        reply.m_data = block.data();
+    }
+    Reply(reply);
+}
+
+int32_t CFileServer::Read(const CReqFileRead& request, uint32_t& length)
+{
+    if (!m_file || m_file->writing || m_file->key != SFileKey{request.m_bank, request.m_location})
+        return STATUS_FFS_FILE_IS_NOT_OPEN;
+    const SStoredFile& file = *m_content.Find(m_partition, m_file->key);
+    // The reply must fit one frame: 38 bytes of header, fields and trailer around the block.
+    constexpr uint32_t kReplyOverhead = 38;
+    if (uint64_t{request.m_offset} + request.m_length > file.data.size() ||
+        uint64_t{request.m_length} + kReplyOverhead > m_transmit.size())
+        return STATUS_FILE_READ_ERROR;
+    length = request.m_length;
+    return STATUS_SUCCESS;
+}
+
+void CFileServer::OnMessage(CReqFileDelete& request)
+{
+    CAckFileDelete reply(this);
+    Echo(reply, request);
+    reply.m_status = Gate(request, GATE_PARTITION);
+    const SFileKey key{request.m_bank, request.m_location};
+    if (reply.m_status == STATUS_SUCCESS && !m_content.Find(m_partition, key))
+        reply.m_status = STATUS_NOT_FOUND;
+    if (reply.m_status == STATUS_SUCCESS && m_file && m_file->key == key)
+        reply.m_status = STATUS_FFS_FILE_IS_ALREADY_OPEN;
+    if (reply.m_status == STATUS_SUCCESS)
+        m_content.Remove(m_partition, key);
+    Reply(reply);
+}
+
+void CFileServer::OnMessage(CReqFileCopy& request)
+{
+    CAckFileCopy reply(this);
+    Echo(reply, request);
+    SFileKey target{request.m_targetBank, request.m_targetLocation};
+    reply.m_status = Gate(request, GATE_PARTITION);
+    if (reply.m_status == STATUS_SUCCESS)
+        reply.m_status = CopyOrMove({request.m_bank, request.m_location}, target, false);
+    reply.m_targetBank = target.bank;
+    reply.m_targetLocation = target.location;
+    Reply(reply);
+}
+
+void CFileServer::OnMessage(CReqFileMove& request)
+{
+    CAckFileMove reply(this);
+    Echo(reply, request);
+    SFileKey target{request.m_targetBank, request.m_targetLocation};
+    reply.m_status = Gate(request, GATE_PARTITION);
+    if (reply.m_status == STATUS_SUCCESS)
+        reply.m_status = CopyOrMove({request.m_bank, request.m_location}, target, true);
+    reply.m_targetBank = target.bank;
+    reply.m_targetLocation = target.location;
+    Reply(reply);
+}
+
+int32_t CFileServer::CopyOrMove(SFileKey from, SFileKey& to, bool move)
+{
+    const int32_t failure = move ? STATUS_MOVE_ERROR : STATUS_COPY_ERROR;
+    const SStoredFile* file = m_content.Find(m_partition, from);
+    if (!file)
+        return STATUS_NOT_FOUND;
+    if (m_file)
+        return STATUS_FFS_FILE_IS_ALREADY_OPEN;
+    const auto ignore = move ? std::optional<SFileKey>(from) : std::nullopt;
+    if (to.location == -1) {
+        const auto& banks = m_content.Layout(m_partition).banks;
+        if (to.bank < -1 || to.bank >= static_cast<int32_t>(banks.size()))
+            return failure;
+        const auto free = m_content.FirstFree(m_partition, to.bank, file->locationCount);
+        if (!free)
+            return STATUS_FFS_NOT_ENOUGH_SPACE;
+        to = *free;
+    } else if (!m_content.IsLocation(m_partition, to)) {
+        return failure;
+    } else if (!m_content.IsFree(m_partition, to, file->locationCount, ignore)) {
+        return STATUS_FILE_EXISTS;
+    }
+    if (move) {
+        if (to != from)
+            m_content.Move(m_partition, from, to);
+        return STATUS_SUCCESS;
+    }
+    if (m_content.Layout(m_partition).BlocksFor(file->size) > m_content.FreeBlocks(m_partition))
+        return STATUS_FFS_NOT_ENOUGH_SPACE;
+    m_content.Add(m_partition, to, *file);
+    return STATUS_SUCCESS;
+}
+
+void CFileServer::OnMessage(CReqFileSwap& request)
+{
+    CAckFileSwap reply(this);
+    reply.m_status = Gate(request, GATE_PARTITION);
+    if (reply.m_status == STATUS_SUCCESS)
+        reply.m_status = Swap({request.m_bank, request.m_location}, {request.m_targetBank, request.m_targetLocation});
+    Reply(reply);
+}
+
+int32_t CFileServer::Swap(SFileKey first, SFileKey second)
+{
+    if (!m_content.IsLocation(m_partition, first) || !m_content.IsLocation(m_partition, second) || first == second)
+        return STATUS_SWAP_ERROR;
+    const SStoredFile* a = m_content.Find(m_partition, first);
+    const SStoredFile* b = m_content.Find(m_partition, second);
+    if (!a && !b)
+        return STATUS_NOT_FOUND;
+    if (m_file)
+        return STATUS_FFS_FILE_IS_ALREADY_OPEN;
+    // Each file must fit where the other was, with the other one gone.
+    if ((a && !m_content.IsFree(m_partition, second, a->locationCount, second)) ||
+        (b && !m_content.IsFree(m_partition, first, b->locationCount, first)))
+        return STATUS_SWAP_ERROR;
+    m_content.Swap(m_partition, first, second);
+    return STATUS_SUCCESS;
+}
+
+void CFileServer::OnMessage(CReqFileRename& request)
+{
+    CAckFileRename reply(this);
+    Echo(reply, request);
+    reply.m_status = Gate(request, GATE_PARTITION);
+    if (reply.m_status == STATUS_SUCCESS)
+        reply.m_status = Rename({request.m_bank, request.m_location}, request.m_name);
+    Reply(reply);
+}
+
+int32_t CFileServer::Rename(SFileKey key, const std::string& name)
+{
+    if (!m_content.Find(m_partition, key))
+        return STATUS_NOT_FOUND;
+    if (const int32_t status = CheckName(name, key))
+        return status == STATUS_FILE_EXISTS ? status : STATUS_RENAME_ERROR;
+    m_content.Change(m_partition, key, [&](SStoredFile& file) { file.name = name; });
+    return STATUS_SUCCESS;
+}
+
+void CFileServer::OnMessage(CReqFileSetCategory& request)
+{
+    CAckFileSetCategory reply(this);
+    Echo(reply, request);
+    reply.m_status = Gate(request, GATE_PARTITION);
+    const SFileKey key{request.m_bank, request.m_location};
+    if (reply.m_status == STATUS_SUCCESS && !m_content.Find(m_partition, key))
+        reply.m_status = STATUS_NOT_FOUND;
+    if (reply.m_status == STATUS_SUCCESS)
+        m_content.Change(m_partition, key, [&](SStoredFile& file) { file.category = request.m_category; });
+    Reply(reply);
+}
+
+void CFileServer::OnMessage(CReqFileSetDependency& request)
+{
+    CAckFileSetDependency reply(this);
+    Echo(reply, request);
+    reply.m_status = Gate(request, GATE_PARTITION);
+    const SFileKey key{request.m_bank, request.m_location};
+    if (reply.m_status == STATUS_SUCCESS && !m_content.Layout(m_partition).Flag(SPartitionProfile::FLAG_DEPENDENCIES))
+        reply.m_status = STATUS_NOT_SUPPORTED;
+    if (reply.m_status == STATUS_SUCCESS && !m_content.Find(m_partition, key))
+        reply.m_status = STATUS_NOT_FOUND;
+    if (reply.m_status == STATUS_SUCCESS)
+        m_content.Change(m_partition, key, [&](SStoredFile& file) { file.dependencies = request.GetDependencies(); });
+    Reply(reply);
+}
+
+// A conversion brings a file to the format the instrument's OS expects; the virtual
+// instrument's files are already there, so it checks the file and reports it changed.
+void CFileServer::OnMessage(CReqFileConvert& request)
+{
+    CAckFileConvert reply(this);
+    Echo(reply, request);
+    reply.m_status = Gate(request, GATE_PARTITION);
+    const SFileKey key{request.m_bank, request.m_location};
+    const SStoredFile* file = reply.m_status == STATUS_SUCCESS ? m_content.Find(m_partition, key) : nullptr;
+    if (reply.m_status == STATUS_SUCCESS && !file)
+        reply.m_status = STATUS_NOT_FOUND;
+    else if (file && !file->IsComplete())
+        reply.m_status = STATUS_FILE_ERROR;
+    if (reply.m_status == STATUS_SUCCESS)
+        m_content.Change(m_partition, key, [](SStoredFile&) {});
+    Reply(reply);
+}
+
+} // namespace Sim

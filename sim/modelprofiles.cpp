@@ -1,0 +1,58 @@
+#include "sim/modelprofiles.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "sim/modelpartitions.h"
+
+namespace Sim {
+
+namespace {
+
+SInstrumentProfile Model(std::string_view family, uint16_t productId, uint16_t osVersion, uint16_t osBuild,
+                         uint8_t fileTransferVersion, uint16_t variant, const char* productString)
+{
+    SInstrumentProfile profile = SInstrumentProfile::Generic(fileTransferVersion);
+    profile.partitions = ModelPartitions(family);
+    profile.productId = productId;
+    profile.osVersion = osVersion;
+    profile.osBuild = osBuild;
+    profile.variant = variant;
+    profile.productString = productString;
+    return profile;
+}
+
+} // namespace
+
+const std::vector<SModelProfile>& GetModelProfiles()
+{
+    static const std::vector<SModelProfile> profiles = {
+        // A product the program does not know; served only by the generic model.
+        {"generic", Model("generic", 99, 100, 1, 10, 0, "Virtual Instrument")},
+        {"varro4-ftv7", Model("varro4", 36, 112, 40, 7, 0, "Ulvo Varro 4")},
+        {"varro4-ftv8", Model("varro4", 36, 130, 52, 8, 0, "Ulvo Varro 4")},
+        {"ostra", Model("ostra", 43, 150, 231, 8, 0, "Ulvo Ostra")},
+        {"ostra2", Model("ostra2", 56, 100, 12, 10, 0, "Ulvo Ostra 2")},
+        {"ostra2-73", Model("ostra2", 56, 100, 12, 10, 1, "Ulvo Ostra 2")},
+        {"dremo", Model("dremo", 5, 214, 626, 6, 0, "Ulvo Dremo")},
+        {"dremo-old-samples", Model("dremo", 5, 202, 610, 6, 0, "Ulvo Dremo")},
+        {"brallo2", Model("brallo2", 33, 300, 900, 8, 1, "Ulvo Brallo 2")},
+        // An early unit: older piano and sample formats, no pedal sounds or bundles.
+        {"brallo2-ftv6", Model("brallo2", 33, 228, 770, 6, 5, "Ulvo Brallo 2")},
+        {"brallo3", Model("brallo3", 38, 254, 1020, 10, 4, "Ulvo Brallo 3")},
+        {"brallo4", Model("brallo4", 46, 100, 30, 10, 0, "Ulvo Brallo 4")},
+    };
+    return profiles;
+}
+
+const SInstrumentProfile& GetModelProfile(std::string_view key)
+{
+    for (const SModelProfile& model : GetModelProfiles()) {
+        if (model.key == key) {
+            return model.profile;
+        }
+    }
+    throw std::out_of_range("no virtual instrument profile " + std::string(key));
+}
+
+} // namespace Sim

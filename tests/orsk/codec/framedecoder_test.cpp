@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "framecodingfixtures.h"
+#include "orsk/codec/codecparams.h"
+#include "orsk/codec/smpstreammemory.h"
+#include "orsk/codec/ud1/framedecoder.h"
+#include "orsk/codec/ud1/predictor.h"
+#include "orsk/codec/util/binstreamref.h"
+
+using namespace Orsk::Codec;
+using Orsk::Codec::UD1::CFrameDecoder;
+
+namespace {
+
+struct SDecoded {
+    CFrameDecoder::EResult result;
+    std::vector<int32_t> values;
+    std::vector<uint32_t> headers;
+    uint32_t endPosition;
+};
+
+SDecoded Decode(const SCodecParams& params, const std::vector<uint8_t>& bytes, int32_t channels)
+{
+    Util::CBinStreamRef in(bytes.data(), uint32_t(bytes.size()));
+    CSmpStreamMemory out;
+    SDecoded decoded;
+    CFrameDecoder decoder(params);
+    decoded.result = decoder.Decode(in, channels, out, [&](uint32_t position) { decoded.headers.push_back(position); });
+    decoded.values.resize(out.GetSize());
+    out.ReadAt(decoded.values.data(), out.GetSize(), 0);
+    decoded.endPosition = in.Tell();
+    return decoded;
+}
+
+int64_t Binomial(int n, int k)
+{
+    int64_t result = 1;
+    for (int i = 1; i <= k; ++i)
+        result = result * (n - i + 1) / i;
+    return result;
+}
+
+// The n-th backward difference at t, with values before the stroke taken as 0.
+int32_t Difference(const std::vector<int32_t>& x, int order, size_t t)
+{
+    int64_t sum = 0;
+    for (int k = 0; k <= order; ++k) {
+        if (t >= size_t(k))
+            sum += (k % 2 == 0 ? 1 : -1) * Binomial(order, k) * x[t - size_t(k)];
+    }
+    return int32_t(sum);
+}
+
+int32_t WidthOf(const std::vector<int32_t>& residuals)
+{
+    int32_t width = 1;
+    for (int32_t r : residuals)
+        width = std::max(width, UD1::SignedBits(r));
+    return width;
+}
+
+std::vector<int32_t> Ramp(size_t n)
+{
+    std::vector<int32_t> x;
+    for (size_t t = 0; t < n; ++t)
+        x.push_back(int32_t((t * t * 7 + t * 3) % 41) - 20);
+    return x;
+}
+
+} // namespace
+
+TEST(FrameDecoder, EveryOrderContinuesThePreviousFramesHistory)
+{
+    const SCodecParams& params = SCodecParams::SetA();
+    const std::vector<int32_t> x = Ramp(40);
+    for (int order = 0; order <= UD1::kMaxPredictorOrder; ++order) {
+        // The first frame restarts at order 0; the second predicts from its last values.
+        const std::vector<int32_t> head(x.begin(), x.begin() + 9);
+        std::vector<int32_t> residuals;
+        for (size_t t = head.size(); t < x.size(); ++t)
+            residuals.push_back(Difference(x, order, t));
+        CHandFrames frames(params);
+        frames.Frame(true, WidthOf(head), 0, head).Frame(false, WidthOf(residuals), order, residuals).Terminator(1);
+
+        const SDecoded decoded = Decode(params, frames.Bytes(), 1);
+        EXPECT_EQ(decoded.result, CFrameDecoder::RESULT_OK) << "order " << order;
+        EXPECT_EQ(decoded.values, x) << "order " << order;
+    }
+}
+
+TEST(FrameDecoder, ChannelsKeepTheirOwnHistories)
+{
+    const std::vector<int32_t> left = Ramp(24);
+    std::vector<int32_t> right;
+    for (int32_t v : left)
+        right.push_back(-3 * v + 5);
+    std::vector<int32_t> interleaved;
+    std::vector<int32_t> residuals;
+    for (size_t t = 0; t < left.size(); ++t) {
+        interleaved.push_back(left[t]);
+        interleaved.push_back(right[t]);
+        residuals.push_back(Difference(left, 3, t));
+        residuals.push_back(Difference(right, 3, t));
+    }
+
+    for (const SCodecParams* params : {&SCodecParams::SetA(), &SCodecParams::SetC()}) {
+        CHandFrames frames(*params);
+        frames.Frame(false, WidthOf(residuals), 3, residuals).Terminator(2);
+        const SDecoded decoded = Decode(*params, frames.Bytes(), 2);
+        EXPECT_EQ(decoded.result, CFrameDecoder::RESULT_OK);
+        EXPECT_EQ(decoded.values, interleaved);
+    }
+}
+
+TEST(FrameDecoder, RestartFramesOfTwoChannelsUnpackWordsPerChannel)
+{
+    // Seven values per channel at width 5: one full word and one partial word each.
+    const SCodecParams& params = SCodecParams::SetB();
+    std::vector<int32_t> values;
+    for (int32_t i = 0; i < 14; ++i)
+        values.push_back(i % 2 == 0 ? i - 7 : 15 - i);
+    std::vector<int32_t> more = {1, -1, 2, -2};
+    std::vector<int32_t> expected = values;
+    // A frame that continues at order 1 is one interleaved sequence again.
+    int32_t last[2] = {values[12], values[13]};
+    for (size_t i = 0; i < more.size(); ++i)
+        expected.push_back(last[i % 2] += more[i]);
+
+    CHandFrames frames(params);
+    frames.PerChannelFrame(5, values).Frame(false, 3, 1, more).Terminator(2);
+    const SDecoded decoded = Decode(params, frames.Bytes(), 2);
+    EXPECT_EQ(decoded.result, CFrameDecoder::RESULT_OK);
+    EXPECT_EQ(decoded.values, expected);
+
+    // The same bytes read as set A (one sequence) give other values: the layouts differ.
+    EXPECT_NE(Decode(SCodecParams::SetA(), frames.Bytes(), 2).values, expected);
+}
+
+TEST(FrameDecoder, StopsAtTheTerminatorAndReportsEveryHeader)
+{
+    const SCodecParams& params = SCodecParams::SetC();
+    CHandFrames frames(params);
+    frames.Frame(true, 4, 0, {1, 2, 3}).Frame(false, 2, 1, {1, 1, 1, 1, 1}).Terminator(1).Word(0x123456);
+    const SDecoded decoded = Decode(params, frames.Bytes(), 1);
+    EXPECT_EQ(decoded.result, CFrameDecoder::RESULT_OK);
+    EXPECT_EQ(decoded.values, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    // Headers at 0, after 1 + 1 words and after 1 + 1 words more (3-byte words).
+    EXPECT_EQ(decoded.headers, (std::vector<uint32_t>{0, 6, 12}));
+    EXPECT_EQ(decoded.endPosition, 15u);
+}
+
+TEST(FrameDecoder, CorruptFramesEndWithAClearResult)
+{
+    const SCodecParams& params = SCodecParams::SetA();
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int32_t channels;
+        CFrameDecoder::EResult result;
+    } cases[] = {
+        {"empty input", {}, 1, CFrameDecoder::RESULT_TRUNCATED},
+        {"half a header", {0x00, 0x88}, 1, CFrameDecoder::RESULT_TRUNCATED},
+        // Width 8, ten values: three words, of which one is there.
+        {"residuals cut short", {0x00, 0x38, 0x00, 0x0A, 1, 2, 3, 4}, 1, CFrameDecoder::RESULT_TRUNCATED},
+        {"no terminator", CHandFrames(params).Frame(true, 3, 0, {1, 2}).Bytes(), 1, CFrameDecoder::RESULT_TRUNCATED},
+        {"order 8", CHandFrames(params).Frame(false, 3, 8, {1, 2}).Terminator(1).Bytes(), 1,
+         CFrameDecoder::RESULT_BAD_ORDER},
+        {"order 15", CHandFrames(params).Frame(false, 3, 15, {1, 2}).Terminator(1).Bytes(), 1,
+         CFrameDecoder::RESULT_BAD_ORDER},
+        {"top byte of a 32-bit header", {0x01, 0x80, 0x00, 0x20}, 1, CFrameDecoder::RESULT_BAD_HEADER},
+        {"no channels", CHandFrames(params).Terminator(1).Bytes(), 0, CFrameDecoder::RESULT_BAD_CHANNELS},
+        {"three channels", CHandFrames(params).Terminator(3).Bytes(), 3, CFrameDecoder::RESULT_BAD_CHANNELS},
+    };
+    for (const auto& row : cases) {
+        const SDecoded decoded = Decode(params, row.bytes, row.channels);
+        EXPECT_EQ(decoded.result, row.result) << row.name;
+        EXPECT_FALSE(CFrameDecoder::GetResultText(decoded.result).empty());
+    }
+}

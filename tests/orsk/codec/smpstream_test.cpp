@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "orsk/codec/smpstreambridge.h"
+#include "orsk/codec/smpstreambridgedecode.h"
+#include "orsk/codec/smpstreammemory.h"
+
+using Orsk::Codec::CSmpStreamBridge;
+using Orsk::Codec::CSmpStreamBridgeDecode;
+using Orsk::Codec::CSmpStreamMemory;
+using Orsk::Codec::SSmpHeader;
+
+namespace {
+
+std::vector<int32_t> Values(const CSmpStreamMemory& stream)
+{
+    std::vector<int32_t> values(stream.GetSize());
+    stream.ReadAt(values.data(), uint32_t(values.size()), 0);
+    return values;
+}
+
+// A bridge over a fixed float source.
+class CFloatSource : public CSmpStreamBridge {
+public:
+    CFloatSource(int32_t filter, std::vector<float> values, int32_t channels, int32_t bits)
+        : CSmpStreamBridge(filter), m_values(std::move(values))
+    {
+        m_header.rate = 44100;
+        m_header.channels = channels;
+        m_header.bits = bits;
+        m_header.end = int32_t(m_values.size());
+        m_header.loopStart = 3;
+    }
+
+    SSmpHeader GetSourceHeader() override { return m_header; }
+    uint32_t ReadSource(float* dst, uint32_t frames) override
+    {
+        const uint32_t n = frames * uint32_t(std::max(m_header.channels, 1));
+        std::copy_n(m_values.begin(), std::min<size_t>(n, m_values.size()), dst);
+        return frames;
+    }
+
+    std::vector<float> m_values;
+    SSmpHeader m_header;
+};
+
+} // namespace
+
+TEST(SmpStreamMemory, AllocatesNothingUntilValuesArrive)
+{
+    // Every sample of a set has a stream; none may cost memory before it is filled.
+    CSmpStreamMemory stream;
+    EXPECT_EQ(stream.GetCapacity(), 0u);
+    stream.Push(1);
+    EXPECT_LT(stream.GetCapacity(), 1024u);
+}
+
+TEST(SmpStreamMemory, PushWritesAtTheCursor)
+{
+    CSmpStreamMemory stream;
+    const int32_t values[] = {10, 20, 30};
+    stream.Append(values, 3);
+    EXPECT_EQ(stream.GetCursor(), 3u);
+    stream.SetCursor(0);
+    stream.Push(-5);
+    EXPECT_EQ(stream.GetSize(), 3u);
+    EXPECT_EQ(Values(stream), (std::vector<int32_t>{-5, 20, 30}));
+    EXPECT_EQ(stream.GetCursor(), 1u);
+
+    stream.SetCursor(5); // past the end: the gap reads as 0
+    stream.Push(7);
+    EXPECT_EQ(Values(stream), (std::vector<int32_t>{-5, 20, 30, 0, 0, 7}));
+}
+
+TEST(SmpStreamMemory, AtAndWriteAtGrowTheStream)
+{
+    CSmpStreamMemory stream;
+    *stream.At(2) = 9;
+    EXPECT_EQ(stream.GetSize(), 3u);
+    const int32_t block[] = {1, 2};
+    stream.WriteAt(4, block, 2);
+    EXPECT_EQ(Values(stream), (std::vector<int32_t>{0, 0, 9, 0, 1, 2}));
+    EXPECT_EQ(*stream.Ptr(5), 2);
+    EXPECT_EQ(stream.Ptr(6), nullptr);
+    EXPECT_EQ(stream.GetSize(), 6u);
+}
+
+TEST(SmpStreamMemory, ReadsCopyOnlyTheValuesThatExist)
+{
+    CSmpStreamMemory stream;
+    const int32_t values[] = {1, 2, 3, 4, 5};
+    stream.Append(values, 5);
+
+    struct SCase {
+        uint32_t pos;
+        uint32_t n;
+        uint32_t copied;
+    };
+    const SCase cases[] = {{0, 5, 5}, {3, 10, 2}, {4, 1, 1}, {5, 3, 0}, {0xFFFFFFFFu, 3, 0}};
+    for (const SCase& c : cases) {
+        int32_t buffer[10] = {};
+        EXPECT_EQ(stream.ReadAt(buffer, c.n, c.pos), c.copied) << c.pos;
+        for (uint32_t i = 0; i < c.copied; ++i)
+            EXPECT_EQ(buffer[i], values[c.pos + i]);
+    }
+
+    stream.SetCursor(3);
+    int32_t buffer[4] = {};
+    EXPECT_EQ(stream.Read(buffer, 4), 2u);
+    EXPECT_EQ(stream.GetCursor(), 5u);
+    EXPECT_EQ(stream.Read(buffer, 4), 0u);
+    EXPECT_EQ(stream.GetCursor(), 5u);
+}
+
+TEST(SmpStreamMemory, AnAbsurdIndexThrowsInsteadOfAllocating)
+{
+    CSmpStreamMemory stream;
+    EXPECT_THROW(stream.At(0xFFFFFFFFu), std::length_error);
+    const int32_t value = 1;
+    EXPECT_THROW(stream.WriteAt(CSmpStreamMemory::kMaxValues, &value, 1), std::length_error);
+    EXPECT_EQ(stream.GetSize(), 0u);
+}
+
+TEST(SmpStreamBridge, WithoutFilterValuesAreScaledAndLevelEqualsPeak)
+{
+    CFloatSource source(CSmpStreamBridge::kFilterNone, {0.5f, -0.25f, 1.0f, -0.75f}, 1, 16);
+    source.Import();
+    EXPECT_EQ(Values(source), (std::vector<int32_t>{16383, -8191, 32767, -24575}));
+    const SSmpHeader& header = source.GetHeader();
+    EXPECT_EQ(header.level, 32767);
+    EXPECT_EQ(header.peak, 32767);
+    EXPECT_EQ(header.rate, 44100);
+    EXPECT_EQ(header.loopStart, 3);
+    EXPECT_EQ(header.end, 4);
+}
+
+TEST(SmpStreamBridge, PeakIsTheValueOfLargestMagnitudeWithItsSign)
+{
+    CFloatSource source(CSmpStreamBridge::kFilterNone, {0.5f, -0.75f}, 1, 8);
+    source.Import();
+    EXPECT_EQ(source.GetHeader().peak, -95); // -0.75 x 127, truncated toward zero
+}
+
+TEST(SmpStreamBridge, FilterRunsPerChannelOnInterleavedValues)
+{
+    const double a = 0.6857;
+    const std::vector<float> input = {0.1f, -0.2f, 0.3f, 0.05f, -0.1f, 0.2f};
+    CFloatSource source(CSmpStreamBridge::kFilterStrong, input, 2, 14);
+    source.Import();
+
+    const double scale = 8191.0;
+    std::vector<int32_t> expected(input.size());
+    double peakBefore = 0.0;
+    double peakAfter = 0.0;
+    for (int channel = 0; channel < 2; ++channel) {
+        double previous = 0.0;
+        for (size_t i = size_t(channel); i < input.size(); i += 2) {
+            const double x = input[i];
+            const float y = float((x - a * previous) / (1.0 - a));
+            previous = x;
+            expected[i] = int32_t(double(y) * scale);
+            if (std::fabs(x) > std::fabs(peakBefore))
+                peakBefore = double(input[i]);
+            if (std::fabs(y) > std::fabs(peakAfter))
+                peakAfter = y;
+        }
+    }
+    EXPECT_EQ(Values(source), expected);
+    EXPECT_EQ(source.GetHeader().level, int32_t(peakBefore * scale));
+    EXPECT_EQ(source.GetHeader().peak, int32_t(peakAfter * scale));
+    EXPECT_NE(source.GetHeader().level, source.GetHeader().peak);
+}
+
+TEST(SmpStreamBridge, OutOfRangeProductsStoreTheSmallestValue)
+{
+    CFloatSource source(CSmpStreamBridge::kFilterNone, {4.0f, -4.0f, NAN}, 1, 32);
+    source.Import();
+    EXPECT_EQ(Values(source), (std::vector<int32_t>{INT32_MIN, INT32_MIN, INT32_MIN}));
+}
+
+TEST(SmpStreamBridge, ASourceWithoutChannelsOrValuesImportsNothing)
+{
+    CFloatSource noChannels(CSmpStreamBridge::kFilterWeak, {0.5f, 0.5f}, 0, 16);
+    noChannels.Import();
+    EXPECT_EQ(noChannels.GetSize(), 0u);
+
+    CFloatSource empty(CSmpStreamBridge::kFilterWeak, {}, 2, 16);
+    empty.Import();
+    EXPECT_EQ(empty.GetSize(), 0u);
+    EXPECT_EQ(empty.GetHeader().peak, 0);
+}
+
+TEST(SmpStreamBridgeDecode, HasNoSourceAndKeepsWhatTheDecoderWrote)
+{
+    CSmpStreamBridgeDecode stream;
+    EXPECT_EQ(stream.GetFilter(), CSmpStreamBridge::kFilterNone);
+    EXPECT_EQ(stream.GetSourceHeader(), SSmpHeader{});
+    stream.Push(42);
+    stream.Import();
+    EXPECT_EQ(Values(stream), (std::vector<int32_t>{42}));
+}

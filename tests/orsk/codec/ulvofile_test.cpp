@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <wx/string.h>
+
+#include "orsk/codec/util/bininputulvofile.h"
+#include "orsk/codec/util/binoutputulvofile.h"
+#include "orsk/filestream/metadata.h"
+#include "orsk/product/stypecode.h"
+#include "tests/orsk/codec/bytepattern.h"
+
+using Orsk::Codec::Util::CBinInputUlvoFile;
+using Orsk::Codec::Util::CBinOutputUlvoFile;
+using Orsk::Product::STypeCode;
+using Sorvel::Test::BytePattern;
+using Sorvel::Test::WriteAll;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class UlvoFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() / ("sorvel-ulvo-" + std::to_string(getpid()) + "-"
+                                                + testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    wxString Path(const char* name) const { return wxString((m_folder / name).string()); }
+
+    // What is left in the folder: a failed write must leave neither the file nor a
+    // temporary beside it.
+    size_t FilesLeft() const { return size_t(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator())); }
+
+    fs::path m_folder;
+};
+
+} // namespace
+
+TEST_F(UlvoFile, WrittenPayloadReadsBackWithItsHeader)
+{
+    for (size_t size : {size_t(0), size_t(1), size_t(4095), size_t(4096), size_t(4097), size_t(20000)}) {
+        const wxString path = Path("sample.usmp");
+        const auto bytes = BytePattern(size);
+        {
+            CBinOutputUlvoFile out(path, STypeCode("usmp"), 412, (3 << 16) | 2);
+            ASSERT_TRUE(out.IsOk());
+            WriteAll(out, bytes);
+            EXPECT_EQ(out.GetLength(), uint32_t(size));
+            ASSERT_TRUE(out.Close()) << size;
+            EXPECT_TRUE(out.Close());
+        }
+        CBinInputUlvoFile in(path);
+        ASSERT_TRUE(in.IsOk()) << size;
+        EXPECT_EQ(in.GetLength(), uint32_t(size));
+        EXPECT_EQ(in.GetMetaData().GetType(), STypeCode("usmp"));
+        EXPECT_EQ(in.GetMetaData().GetVersion(), 412);
+        EXPECT_EQ(in.GetMetaData().GetCategory(), (3 << 16) | 2);
+        EXPECT_EQ(in.GetMetaData().GetBank(), -1);
+        EXPECT_EQ(in.GetMetaData().GetLocation(), -1);
+        const auto payload = in.ReadPayload();
+        ASSERT_NE(payload, nullptr) << size;
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), payload.get())) << size;
+    }
+}
+
+TEST_F(UlvoFile, SectionsPatchedBehindTheWriterLandInPlace)
+{
+    const wxString path = Path("patched.usmp");
+    {
+        CBinOutputUlvoFile out(path, STypeCode("usmp"), 0, 0);
+        out.WriteU32BE(0xFFFFFFFF); // a length field, patched once the body is known
+        WriteAll(out, BytePattern(6000));
+        const uint32_t end = out.Tell();
+        out.Seek(0);
+        out.WriteU32BE(6000);
+        out.Seek(end);
+        ASSERT_TRUE(out.Close());
+    }
+    CBinInputUlvoFile in(path);
+    const auto payload = in.ReadPayload();
+    ASSERT_NE(payload, nullptr);
+    ASSERT_EQ(in.GetLength(), 6004u);
+    EXPECT_EQ(payload[2], 0x17);
+    EXPECT_EQ(payload[3], 0x70);
+    EXPECT_EQ(payload[4], BytePattern(1)[0]);
+}
+
+TEST_F(UlvoFile, AFileThatCannotBeCreatedReportsNotOk)
+{
+    const wxString path = Path("missing-folder/sample.usmp");
+    CBinOutputUlvoFile out(path, STypeCode("usmp"), 0, 0);
+    EXPECT_FALSE(out.IsOk());
+    EXPECT_NE(out.GetResult(), 0);
+    out.WriteU8(1);
+    EXPECT_FALSE(out.Close());
+    EXPECT_FALSE(fs::exists(m_folder / "missing-folder"));
+}
+
+TEST_F(UlvoFile, AStreamDeletedWithoutCloseLeavesNoFile)
+{
+    {
+        CBinOutputUlvoFile out(Path("abandoned.usmp"), STypeCode("usmp"), 0, 0);
+        WriteAll(out, BytePattern(10000));
+    }
+    EXPECT_EQ(FilesLeft(), 0u);
+}
+
+TEST_F(UlvoFile, AWriteTheDiskRefusesFailsTheCloseAndLeavesNoFile)
+{
+    // A file size limit stands in for a full disk: writes beyond it fail.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limited = saved;
+    limited.rlim_cur = 16 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+    bool okAfterWrites = true;
+    bool closed = true;
+    {
+        CBinOutputUlvoFile out(Path("full.usmp"), STypeCode("usmp"), 0, 0);
+        WriteAll(out, BytePattern(64 * 1024));
+        okAfterWrites = out.IsOk();
+        closed = out.Close();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_FALSE(okAfterWrites);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(FilesLeft(), 0u);
+}
+
+TEST_F(UlvoFile, InputRefusesMissingAndCorruptContainers)
+{
+    EXPECT_FALSE(CBinInputUlvoFile(Path("absent.usmp")).IsOk());
+
+    const wxString path = Path("corrupt.usmp");
+    {
+        CBinOutputUlvoFile out(path, STypeCode("usmp"), 0, 0);
+        WriteAll(out, BytePattern(100));
+        ASSERT_TRUE(out.Close());
+    }
+    {
+        std::fstream file((m_folder / "corrupt.usmp").string(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(60);
+        file.put(char(0xEE));
+    }
+    CBinInputUlvoFile in(path);
+    EXPECT_FALSE(in.IsOk());
+    EXPECT_EQ(in.GetResult(), 3); // checksum error
+    EXPECT_EQ(in.ReadPayload(), nullptr);
+}

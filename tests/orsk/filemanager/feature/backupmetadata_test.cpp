@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "orsk/filemanager/feature/backuparchive.h"
+#include "orsk/filemanager/feature/backupmetadata.h"
+#include "tests/support/scratchfolder.h"
+
+namespace {
+
+using namespace Orsk::FileManager::Feature;
+using Sorvel::Test::CScratchFolder;
+
+const char* const kComplete =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<backup file_version=\"1\" backup_format_version=\"1\" product_id=\"38\" "
+    "product_version=\"254\" product_build=\"1020\" product_content_version=\"5\" "
+    "manager_version=\"914\" manager_build=\"77\"/>\n";
+
+std::string NotANumber()
+{
+    std::string text = kComplete;
+    return text.replace(text.find("\"38\""), 4, "\"3x8\"");
+}
+
+TEST(BackupMetaData, WritesAllEightAttributesInOrder)
+{
+    CScratchFolder folder;
+    const SBackupOrigin origin{38, 254, 1020, 5, 914, 77};
+    ASSERT_TRUE(WriteBackupMetaData(folder.GetPath(), origin));
+    const std::string text = Sorvel::Test::ReadFile(folder.Path("meta.xml"));
+    EXPECT_NE(text.find("<backup file_version=\"1\" backup_format_version=\"1\" product_id=\"38\" "
+                        "product_version=\"254\" product_build=\"1020\" "
+                        "product_content_version=\"5\" manager_version=\"914\" "
+                        "manager_build=\"77\"/>"),
+              std::string::npos)
+        << text;
+
+    CBackupMetaData loaded(folder.Path("meta.xml"));
+    ASSERT_TRUE(loaded.Load());
+    const int expected[] = {1, 1, 38, 254, 1020, 5, 914, 77};
+    for (int i = 0; i < CBackupMetaData::VALUE_COUNT; ++i)
+        EXPECT_EQ(loaded.Get(i), expected[i]) << CBackupMetaData::GetAttributeName(i);
+}
+
+TEST(BackupMetaData, NothingIsSetBeforeLoading)
+{
+    CBackupMetaData document("/nowhere/meta.xml");
+    for (int i = -1; i <= CBackupMetaData::VALUE_COUNT; ++i)
+        EXPECT_EQ(document.Get(i), -1);
+    EXPECT_FALSE(document.Load());
+}
+
+TEST(BackupMetaData, LoadsOnlyCompleteBackupDocuments)
+{
+    struct SCase {
+        const char* name;
+        std::string content;
+        bool loads;
+    };
+    const std::string attributes[] = {
+        "file_version=\"1\"",       "backup_format_version=\"1\"",
+        "product_id=\"38\"",        "product_version=\"254\"",
+        "product_build=\"1020\"",   "product_content_version=\"5\"",
+        "manager_version=\"914\"",  "manager_build=\"77\"",
+    };
+    auto document = [&](const std::string& root, const std::string& extra, int skip) {
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + root;
+        for (int i = 7; i >= 0; --i)  // reversed: the order does not matter
+            if (i != skip)
+                text += " " + attributes[i];
+        return text + extra + "/>";
+    };
+    const SCase cases[] = {
+        {"written order", kComplete, true},
+        {"other order", document("backup", "", -1), true},
+        {"missing manager_build", document("backup", "", 7), false},
+        {"missing file_version", document("backup", "", 0), false},
+        {"file version 2",
+         "<backup file_version=\"2\" backup_format_version=\"1\" product_id=\"38\" "
+         "product_version=\"254\" product_build=\"1020\" product_content_version=\"5\" "
+         "manager_version=\"914\" manager_build=\"77\"/>",
+         false},
+        {"other root", document("bundle", "", -1), false},
+        {"not a number", NotANumber(), false},
+        {"malformed", "<backup file_version=\"1\"", false},
+        {"empty", "", false},
+        {"binary", std::string("\x00\xff\xfe<backup", 9), false},
+    };
+    for (const SCase& c : cases) {
+        CScratchFolder folder;
+        const wxString path = folder.Write("meta.xml", c.content);
+        CBackupMetaData loaded(path);
+        EXPECT_EQ(loaded.Load(), c.loads) << c.name;
+    }
+}
+
+TEST(BackupMetaData, FileVersionTwoStillReadsEveryValue)
+{
+    CScratchFolder folder;
+    std::string content = kComplete;
+    content.replace(content.find("file_version=\"1\""), 16, "file_version=\"2\"");
+    CBackupMetaData loaded(folder.Write("meta.xml", content));
+    EXPECT_FALSE(loaded.Load());
+    EXPECT_EQ(loaded.Get(CBackupMetaData::FILE_VERSION), 2);
+    EXPECT_EQ(loaded.Get(CBackupMetaData::MANAGER_BUILD), 77);
+}
+
+TEST(BackupMetaData, RestoreReadsTheContentVersion)
+{
+    struct SCase {
+        const char* name;
+        const char* content;  // null: no meta.xml
+        EBackupMetaResult result;
+        int contentVersion;
+    };
+    const SCase cases[] = {
+        {"no meta document", nullptr, BACKUP_META_OK, 0},
+        {"complete", kComplete, BACKUP_META_OK, 5},
+        {"damaged", "<backup", BACKUP_META_UNREADABLE, 0},
+        {"format 2",
+         "<backup file_version=\"1\" backup_format_version=\"2\" product_id=\"38\" "
+         "product_version=\"254\" product_build=\"1020\" product_content_version=\"5\" "
+         "manager_version=\"914\" manager_build=\"77\"/>",
+         BACKUP_META_FORMAT_NOT_SUPPORTED, 0},
+    };
+    for (const SCase& c : cases) {
+        CScratchFolder folder;
+        if (c.content != nullptr)
+            folder.Write("meta.xml", c.content);
+        int contentVersion = -5;
+        EXPECT_EQ(ReadBackupMetaData(folder.GetPath(), &contentVersion), c.result) << c.name;
+        EXPECT_EQ(contentVersion, c.contentVersion) << c.name;
+    }
+}
+
+TEST(BackupArchive, FilePathsStayInsideTheBackupFolder)
+{
+    CScratchFolder folder;
+    const wxString root = folder.GetPath();
+    EXPECT_EQ(GetBackupFilePath(root, "Piano", "EPiano1", "Wurli", "upno", false),
+              root + "/Piano/EPiano1/Wurli.upno");
+    EXPECT_EQ(GetBackupFilePath(root, "Program", "Bank A", "", "ub3f", false),
+              root + "/Program/Bank A/Unnamed.ub3f");
+    EXPECT_EQ(GetBackupFilePath(root, "..", "../..", "../x", "ub3f", false),
+              root + "/__/.._../.._x.ub3f");
+}
+
+TEST(BackupArchive, DuplicateNamesGetACopySuffix)
+{
+    CScratchFolder folder;
+    const wxString first = GetBackupFilePath(folder.GetPath(), "Samp Lib", "Bank 1", "Pad", "usmp", true);
+    EXPECT_EQ(first, folder.Path("Samp Lib/Bank 1/Pad.usmp"));
+    folder.Write("Samp Lib/Bank 1/Pad.usmp", "one");
+    EXPECT_EQ(GetBackupFilePath(folder.GetPath(), "Samp Lib", "Bank 1", "Pad", "usmp", true),
+              folder.Path("Samp Lib/Bank 1/Pad#1.usmp"));
+    EXPECT_EQ(GetBackupFilePath(folder.GetPath(), "Samp Lib", "Bank 1", "Pad", "usmp", false),
+              first);
+}
+
+} // namespace

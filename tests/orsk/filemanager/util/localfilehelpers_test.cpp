@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/util/localfilehelpers.h"
+#include "orsk/filemanager/util/namecheck.h"
+#include "orsk/filestream/metadata.h"
+#include "tests/support/containerwriter.h"
+#include "tests/support/scratchfolder.h"
+#include "tests/support/scriptedprompt.h"
+
+namespace {
+
+using namespace Orsk::FileManager;
+using namespace Orsk::FileManager::Util;
+using Orsk::Prompt::ANSWER_CANCEL;
+using Orsk::Prompt::ANSWER_OK;
+using Sorvel::Test::CScratchFolder;
+using Sorvel::Test::CScriptedPrompt;
+
+TEST(NameCheck, NamesAreTakenByBaseNamesOfTheCollection)
+{
+    CScratchFolder folder;
+    CLocalFileCollection files;
+    files.AddFile(folder.Path("Grand#1.upno"));
+    files.AddFile(folder.Path("Bass.usmp"));
+    const CNameCheck check(files);
+    EXPECT_TRUE(check.Exists("Grand"));
+    EXPECT_TRUE(check.Exists("Bass"));
+    EXPECT_FALSE(check.Exists("grand"));
+    EXPECT_FALSE(check.Exists("Grand#1"));
+
+    wxString unique;
+    ASSERT_TRUE(check.GetUniqueName("Grand", unique));
+    EXPECT_EQ(unique, "Grand 2");
+    // The check follows the collection it references.
+    files.AddFile(folder.Path("Grand 2.upno"));
+    ASSERT_TRUE(check.GetUniqueName("Grand", unique));
+    EXPECT_EQ(unique, "Grand 3");
+}
+
+class WarnNonStandardNamesTest : public testing::Test {
+protected:
+    CScratchFolder m_folder;
+    CLocalFileCollection m_files;
+    CScriptedPrompt m_prompt;
+};
+
+TEST_F(WarnNonStandardNamesTest, AsciiNamesAskNothing)
+{
+    m_files.AddFile(m_folder.Path("Grand Piano.upno"));
+    m_files.AddFile(m_folder.Path("Pad_01 (soft).usmp"));
+    EXPECT_TRUE(WarnNonStandardNames(m_files, m_prompt));
+    EXPECT_TRUE(WarnNonStandardNames(CLocalFileCollection(), m_prompt));
+}
+
+TEST_F(WarnNonStandardNamesTest, OneFileIsNamedAndCancelStopsTheDownload)
+{
+    const wxString odd = m_folder.Path(wxString::FromUTF8("Flügel.upno"));
+    m_files.AddFile(m_folder.Path("Grand.upno"));
+    m_files.AddFile(odd);
+    m_prompt.ExpectMessage("File Name Warning", ANSWER_CANCEL);
+    EXPECT_FALSE(WarnNonStandardNames(m_files, m_prompt));
+
+    const Orsk::Prompt::SMessage& asked = m_prompt.GetMessages().at(0);
+    EXPECT_TRUE(asked.text.StartsWith("The file you are trying to download has a file name"));
+    EXPECT_TRUE(asked.text.Contains("replace the file later.\n\nAffected file:\n\n" + odd + "\n"));
+    EXPECT_TRUE(asked.text.EndsWith(odd + "\n"));
+    EXPECT_EQ(asked.buttons, Orsk::Prompt::BUTTONS_OK_CANCEL);
+    EXPECT_EQ(asked.icon, Orsk::Prompt::ICON_WARNING);
+}
+
+TEST_F(WarnNonStandardNamesTest, SeveralFilesAreListedInOrderAndOkGoesOn)
+{
+    const wxString first = m_folder.Path(wxString::FromUTF8("Über.usmp"));
+    const wxString second = m_folder.Path(wxString::FromUTF8("Çello.usmp"));
+    m_files.AddFile(first);
+    m_files.AddFile(m_folder.Path("Plain.usmp"));
+    m_files.AddFile(second);
+    m_prompt.ExpectMessage("File Name Warning", ANSWER_OK);
+    EXPECT_TRUE(WarnNonStandardNames(m_files, m_prompt));
+    const wxString& text = m_prompt.GetMessages().at(0).text;
+    EXPECT_TRUE(text.StartsWith("The files you are trying to download have file names"));
+    EXPECT_TRUE(text.EndsWith("replace the files later.\n\nAffected files:\n\n" + first + "\n" +
+                              second + "\n"));
+}
+
+TEST(LocalFileRewrite, FileReadsTheRewrittenContainerAfresh)
+{
+    CScratchFolder folder;
+    const wxString path = folder.Path("Grand.ub3f");
+    Sorvel::Test::WriteContainer(path, {"ub3f", 1, 30, 6, std::string(70000, 'g')});
+    const CLocalFilePtr file = CLocalFile::Create(path);
+    int status = -1;
+    ASSERT_EQ(file->GetMetaData(&status)->GetBank(), 1);
+    ASSERT_EQ(status, 0);
+    file->GetStream(&status, true);
+
+    ASSERT_EQ(RewriteMetaData(file, 3, 5, 0), 0);
+    const Orsk::FileStream::CMetaData* meta = file->GetMetaData(&status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(meta->GetBank(), 3);
+    EXPECT_EQ(meta->GetLocation(), 5);
+    EXPECT_EQ(Sorvel::Test::ReadPayload(path), std::string(70000, 'g'));
+
+    int type = -1;
+    EXPECT_FALSE(ReadStreamVersion(file, &type));
+}
+
+} // namespace

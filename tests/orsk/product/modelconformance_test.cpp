@@ -1,0 +1,478 @@
+// One test body run over every model: a virtual instrument's profile is described to the
+// product factory as the connection would describe it, and the model it picks must have
+// the partitions, flags, file kinds, checks, layouts, labels, categories and texts its
+// description gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orsk/codec/categoryorder.h"
+#include "orsk/codec/scategory.h"
+#include "orsk/codec/soundcategories.h"
+#include "orsk/product/categorynames.h"
+#include "orsk/product/factory.h"
+#include "orsk/product/modelentry.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "sim/modelprofiles.h"
+#include "tests/orsk/product/partitiondescription.h"
+
+using namespace Orsk::Product;
+using Sorvel::Test::CheckCodes;
+using Sorvel::Test::Extensions;
+using Sorvel::Test::FlagRow;
+
+namespace {
+
+constexpr unsigned kNone = CProductBase::kNoMaxOSVersion;
+constexpr size_t kFileTransferSlot = 12;
+
+struct SPartitionRow {
+    const char* name;
+    int32_t id;
+    const char* noun;
+    const char* flags;
+    const char* kinds;       // extensions of the kinds taken
+    const char* convertible; // extensions of the kinds taken after conversion
+    std::vector<int32_t> checks;
+    const char* bundle;      // bundle extension, empty without a bundle
+    const char* layout;      // "<label> <partition>" per layout entry, then "/ <slot noun>"
+    const char* nouns;       // singular and plural pairs: "alt|alt plural|used|used plural"
+    const char* locations;   // location texts of 0, 4, 5 and 6
+    const char* categories;  // ids, with "=name" where the model names one its own way
+};
+
+struct SModelRow {
+    const char* profile;
+    bool allowGeneric;
+    const char* name;
+    unsigned minOS, recommendedOS, maxOS;
+    const char* backupExtension;
+    const char* backupName;
+    int lowestKey, highestKey;
+    std::vector<int> contentVersions; // those of -1 to 3 the model supports
+    std::vector<std::pair<const char*, const char*>> fileTypeNames;
+    std::vector<SPartitionRow> partitions; // in the order the models add them
+};
+
+std::ostream& operator<<(std::ostream& out, const SModelRow& row)
+{
+    return out << row.profile;
+}
+
+constexpr const char* kNativeFlags = "1 0 1 0 0 1 0 0 1 1 1 0 0 0 0 1";
+constexpr const char* kNativeLocations = "1 5 6 7";
+
+SPartitionRow Native(const char* name)
+{
+    return {name, 13, "file", kNativeFlags, "*", "", {}, "", "", "|||", kNativeLocations, ""};
+}
+
+const char* const kVarro4Categories = "30 1 34 33 3 4 5 6 8 10 32 11 13 14 15 16 17";
+
+std::vector<SPartitionRow> Varro4Partitions()
+{
+    return {
+        {"Performance", 3, "performance", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "uv4p", "", {0},
+         "uv4pbundle", "", "|||", kNativeLocations, kVarro4Categories},
+        {"Program", 2, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "uv4s", "", {0}, "uv4sbundle",
+         "", "|||", kNativeLocations, kVarro4Categories},
+        {"Settings", 9, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 1 0", "uv4t", "", {}, "", "", "|||",
+         kNativeLocations, ""},
+    };
+}
+
+std::vector<SPartitionRow> OstraPartitions(bool second)
+{
+    return {
+        Native("Piano (Native)"),
+        {"Piano", 0, "piano", "0 1 0 0 0 0 1 0 0 0 1 0 1 1 0 0", "upno upno", "", {0}, "", "",
+         "program|programs||", kNativeLocations, ""},
+        Native("Pedal (Native)"),
+        {"Piano Pedal", 10, "file", "0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "updl", "", {4, 0, 2}, "",
+         "", "|||", kNativeLocations, ""},
+        Native("Samp Lib (Native)"),
+        {"Samp Lib", 1, "sample",
+         second ? "0 1 0 0 0 0 1 1 0 0 1 0 1 1 0 1" : "0 1 0 0 0 0 0 1 0 1 1 0 1 1 0 1",
+         second ? "usmp4" : "usmp3", second ? "usmp usmp3" : "usmp", {0}, "", "",
+         "program|programs||", kNativeLocations, ""},
+        {"Program", 2, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", second ? "uo2p" : "uop", "",
+         {0}, second ? "uo2pbundle" : "uopbundle",
+         second ? "A Piano, A Samp Lib, B Piano, B Samp Lib / Slot" : "Piano, Samp Lib / ",
+         "||piano/sample|pianos/samples", second ? "11 15 16 21" : "11 15 21 22",
+         second ? "36 1 34 27 21 28 6 38 7 8 10 11 12 22 37 14 17 24=Electric_Piano "
+                  "23=Digital_Piano 5=Effects 13=Choir 3=Percussion_Tuned"
+                : "0 1 27 30 4 5 21 28 6 7 8 10 11 12 22 13 2 14 17 23=EPiano1 24=EPiano2"},
+        {"Live", 8, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0", second ? "uo2l" : "uol", "", {}, "",
+         "", "|||", kNativeLocations, ""},
+        {"Settings", 9, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 1 0", second ? "uo2t" : "uos", "", {},
+         "", "", "|||", kNativeLocations, ""},
+        Native("E2P FFS"),
+    };
+}
+
+std::vector<SPartitionRow> DremoPartitions(const char* sampleKind)
+{
+    return {
+        {"Samp Lib", 1, "sample", "0 1 0 0 0 0 0 1 1 0 1 0 1 0 0 1", sampleKind, "", {0}, "", "",
+         "|||", kNativeLocations, ""},
+        {"Program", 2, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "udg", "", {0}, "", "", "|||",
+         kNativeLocations, "0 1 3 4 5 6 7 8 9 10 11 12 13 2 14 15 16 17"},
+        {"SDremo", 13, "wave", "0 0 1 0 0 0 0 0 0 1 1 0 0 0 0 0", "uds", "", {0, 2}, "", "", "|||",
+         kNativeLocations, ""},
+        {"RAMFS", 13, "file", "0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "udr", "", {}, "", "", "|||",
+         kNativeLocations, ""},
+        {"System", 9, "file", "0 1 1 0 0 0 0 0 0 0 0 0 0 0 1 0", "udsy", "", {}, "", "", "|||",
+         kNativeLocations, ""},
+    };
+}
+
+const char* const kBralloProgramCategories =
+    "0 1 27 30 4 5 21 28 6 7 8 10 11 12 22 13 2 14 17 23=EPiano1 24=EPiano2";
+
+// The sound partitions every Brallo from the second on lists first.
+std::vector<SPartitionRow> BralloSoundPartitions(SPartitionRow piano, bool pedal,
+                                                 SPartitionRow samples)
+{
+    std::vector<SPartitionRow> rows = {Native("Piano (Native)"), piano, Native("Pedal (Native)")};
+    if (pedal) {
+        rows.push_back({"Piano Pedal", 10, "file", "0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "updl", "",
+                        {4, 0, 2}, "", "", "|||", kNativeLocations, ""});
+    }
+    rows.push_back(Native("Samp Lib (Native)"));
+    rows.push_back(samples);
+    return rows;
+}
+
+std::vector<SPartitionRow> Brallo2Partitions(bool current)
+{
+    const char* pianoFlags = "0 1 0 0 0 0 1 0 0 0 1 0 1 1 0 0";
+    std::vector<SPartitionRow> rows = BralloSoundPartitions(
+        {"Piano", 0, "piano", current ? pianoFlags : "0 1 0 0 0 0 1 0 0 0 1 0 1 0 0 0",
+         current ? "upno upno" : "upno", "", {0}, "", "",
+         current ? "program|programs||" : "|||", "1 5 6 7", ""},
+        current,
+        {"Samp Lib", 1, "sample",
+         current ? "0 1 0 0 0 0 0 1 0 1 1 0 1 1 0 1" : "0 1 0 0 0 0 0 1 0 1 1 0 1 0 0 1",
+         "usmp", "", {0}, "", "",
+         current ? "program/synth program|programs/synth programs||" : "|||", kNativeLocations,
+         ""});
+    const std::vector<int32_t> programChecks =
+        current ? std::vector<int32_t>{0, 3} : std::vector<int32_t>{0};
+    rows.push_back({"Program", 2, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "ub2p", "",
+                    programChecks, current ? "ub2pb" : "",
+                    current ? "A Piano, A Samp Lib, B Piano, B Samp Lib / Slot" : "",
+                    current ? "||piano/sample|pianos/samples" : "|||", "01:1 01:5 02:1 02:2",
+                    kBralloProgramCategories});
+    rows.push_back({"Synth", 4, "synth program", "0 1 0 0 0 1 0 0 0 0 1 0 0 0 0 0", "ub2s", "",
+                    programChecks, current ? "ub2synthpb" : "",
+                    current ? "Samp Lib / " : "", current ? "||sample|samples" : "|||",
+                    kNativeLocations, kBralloProgramCategories});
+    rows.push_back({"Live", 8, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "ub2l", "", {}, "",
+                    "", "|||", kNativeLocations, ""});
+    rows.push_back({"Settings", 9, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 1 0", "ub2y", "", {},
+                    "", "", "|||", kNativeLocations, ""});
+    return rows;
+}
+
+std::string Brallo3SynthCategories()
+{
+    std::string text;
+    for (auto it = Orsk::Codec::CCategoryOrder::Begin(); it != Orsk::Codec::CCategoryOrder::End();
+         it.Next()) {
+        const Orsk::Codec::SCategory pair = it.Get();
+        wxString name = Orsk::Codec::FormatCategoryName(static_cast<unsigned>(pair.category),
+                                                        static_cast<unsigned>(pair.subCategory),
+                                                        false);
+        name.Replace(" ", "_");
+        text += (text.empty() ? "" : " ") +
+                std::to_string(Orsk::Codec::MakeCategoryCode(pair.category, pair.subCategory)) +
+                "=" + name.ToStdString();
+    }
+    return text;
+}
+
+std::vector<SPartitionRow> Brallo3Partitions(const char* synthCategories)
+{
+    std::vector<SPartitionRow> rows = BralloSoundPartitions(
+        {"Piano", 0, "piano", "0 1 0 0 0 0 1 0 0 0 1 0 1 1 0 0", "upno upno", "", {0}, "", "",
+         "program|programs||", kNativeLocations, ""},
+        true,
+        {"Samp Lib", 1, "sample", "0 1 0 0 0 0 0 1 0 1 1 0 1 1 0 1", "usmp3", "usmp", {0}, "",
+         "", "program/synth preset|programs/synth presets||", kNativeLocations, ""});
+    rows.push_back({"SDremo", 13, "file", "0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "usmp3", "",
+                    {0, 2, 1, 0}, "", "", "|||", kNativeLocations, ""});
+    rows.push_back({"Program", 3, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 1 0 0", "ub3f", "", {0},
+                    "ub3fb", "A Piano, A Samp Lib, B Piano, B Samp Lib / Slot",
+                    "song|songs|piano/sample|pianos/samples", "11 15 21 22",
+                    kBralloProgramCategories});
+    rows.push_back({"Song", 7, "song", "0 1 0 0 0 1 0 0 0 0 1 0 0 0 0 0", "ub3s", "", {0},
+                    "ub3sbundle", "1 Program, 2 Program, 3 Program, 4 Program, 5 Program / Program",
+                    "||program|programs", kNativeLocations, ""});
+    rows.push_back({"Synth", 4, "synth preset", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "ub3y", "",
+                    {0}, "ub3synthpb", "Samp Lib / ", "||sample|samples", kNativeLocations,
+                    synthCategories});
+    rows.push_back({"Live", 8, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "ub3l", "", {}, "",
+                    "", "|||", kNativeLocations, ""});
+    rows.push_back({"Settings", 9, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 1 0", "ub3t", "", {}, "",
+                    "", "|||", kNativeLocations, ""});
+    rows.push_back(Native("E2P FFS"));
+    return rows;
+}
+
+const char* const kBrallo4Categories =
+    "9=Piano_Acoustic 23=Piano_Electric 7=Organ/Acc 2=Wind/Brass 47=Wind/Brass_Solo "
+    "11=Strings 48=Strings_Solo 42=Guitar/Plucked 3=Tuned_Perc 13=Choir/Vocal 1=Bass "
+    "44=Synth_Bass 52=Synth_Brass 6=Synth_Lead 45=Synth_Classic 46=Synth_Pad 51=Synth_Piano "
+    "49=Synth_Strings 30=Seq/Arp 50=Mellotron 41=Combi 40=Misc 14=User 17=<None>";
+
+std::vector<SPartitionRow> Brallo4Partitions()
+{
+    std::vector<SPartitionRow> rows = BralloSoundPartitions(
+        {"Piano", 0, "piano", "0 1 0 0 0 0 1 0 0 0 1 0 1 1 0 0", "upno upno", "", {0}, "", "",
+         "program/piano preset|programs/piano presets||", kNativeLocations, ""},
+        true,
+        {"Samp Lib", 1, "sample", "0 1 0 0 0 0 1 1 0 0 1 0 1 1 0 1", "usmp4", "usmp usmp3", {0},
+         "", "", "program/synth preset|programs/synth presets||", kNativeLocations, ""});
+    rows.push_back({"Program", 3, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "ub4p", "", {0},
+                    "ub4pbundle",
+                    "Piano A Piano, Synth A Samp Lib, Piano B Piano, Synth B Samp Lib, Synth C "
+                    "Samp Lib / ",
+                    "||piano/sample|pianos/samples", "11 15 16 17", kBrallo4Categories});
+    rows.push_back({"Synth Preset", 4, "synth preset", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "ub4y",
+                    "", {0}, "ub4ybundle", "A Samp Lib, B Samp Lib, C Samp Lib / Layer",
+                    "||sample|samples", kNativeLocations, kBrallo4Categories});
+    rows.push_back({"Organ Preset", 5, "organ preset", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "ub4o",
+                    "", {0}, "", "", "|||", kNativeLocations, "18 20 19 26 17"});
+    rows.push_back({"Piano Preset", 6, "piano preset", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "ub4n",
+                    "", {0}, "ub4nbundle", "A Piano, B Piano / Layer", "||piano|pianos",
+                    kNativeLocations, "21 22 23 27 40 24=Digital"});
+    rows.push_back({"Live", 8, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "ub4l", "", {}, "",
+                    "", "|||", kNativeLocations, ""});
+    rows.push_back({"Settings", 9, "file", "0 1 1 0 0 0 0 0 0 0 1 1 0 0 1 0", "ub4t ub4g", "",
+                    {}, "", "", "|||", kNativeLocations, ""});
+    rows.push_back(Native("E2P FFS"));
+    return rows;
+}
+
+std::string GenericCategories()
+{
+    std::string ids;
+    for (int id = 0; id <= 52; ++id) {
+        ids += (id == 0 ? "" : " ") + std::to_string(id);
+    }
+    return ids;
+}
+
+const std::vector<SModelRow>& Models()
+{
+    static const std::string genericCategories = GenericCategories();
+    static const std::string brallo3SynthCategories = Brallo3SynthCategories();
+    static const std::vector<SModelRow> rows = {
+        {"generic", true, "Generic", 0, 0, kNone, "ubackup", "Ulvo Generic Backup", 0, 0,
+         {-1, 0, 1, 2, 3},
+         {{"ubackup", "Generic Backup"}, {"txt", "Unsupported File Extension: txt"}},
+         {{"Generic", 13, "file", "1 1 0 0 0 1 0 0 1 1 1 0 0 0 0 1", "*", "", {}, "", "", "|||",
+           kNativeLocations, genericCategories.c_str()}}},
+        {"varro4-ftv7", false, "Ulvo Varro 4", 100, 112, 112, "uv4b", "Ulvo Varro 4 Backup", 36, 84,
+         {0},
+         {{"uv4p", "Ulvo Varro 4 Performance"}, {"UV4SBUNDLE", "Ulvo Varro 4 Program Bundle"}},
+         Varro4Partitions()},
+        {"varro4-ftv8", false, "Ulvo Varro 4", 113, 130, kNone, "uv4b", "Ulvo Varro 4 Backup", 36,
+         84, {0, 1}, {{"uv4b", "Ulvo Varro 4 Backup"}}, Varro4Partitions()},
+        {"ostra", false, "Ulvo Ostra", 150, 150, kNone, "uob", "Ulvo Ostra Backup", 21, 108, {0},
+         {{"uop", "Ulvo Ostra Program"},
+          {"uopbundle", "Ulvo Ostra Program Bundle"},
+          {"usmp3", "Ulvo Ostra Sample"},
+          {"usmp", "Unsupported File Extension: usmp"}},
+         OstraPartitions(false)},
+        {"ostra2", false, "Ulvo Ostra 2", 100, 100, kNone, "uo2b", "Ulvo Ostra 2 Backup", 21, 108,
+         {0}, {{"upno", "Ulvo Ostra 2 Piano"}, {"updl", "Ulvo Ostra 2 File"}},
+         OstraPartitions(true)},
+        {"ostra2-73", false, "Ulvo Ostra 2", 100, 100, kNone, "uo2b", "Ulvo Ostra 2 Backup", 28,
+         100, {0}, {}, OstraPartitions(true)},
+        {"brallo2", false, "Ulvo Brallo 2", 100, 300, kNone, "ub2b", "Ulvo Brallo 2 Backup", 29,
+         101, {0},
+         {{"ub2p", "Ulvo Brallo 2 Program"},
+          {"ub2synthpb", "Ulvo Brallo 2 Synth Program Bundle"},
+          {"ub2b", "Ulvo Brallo 2 Backup"}},
+         Brallo2Partitions(true)},
+        {"brallo2-ftv6", false, "Ulvo Brallo 2", 100, 300, kNone, "ub2exb",
+         "Ulvo Brallo 2 EX Backup", 29, 101, {0},
+         {{"ub2pb", "Unsupported File Extension: ub2pb"}, {"updl", "Unsupported File Extension: updl"}},
+         Brallo2Partitions(false)},
+        {"brallo3", false, "Ulvo Brallo 3", 250, 254, kNone, "ub3b", "Ulvo Brallo 3 Backup", 29,
+         101, {3},
+         {{"ub3f", "Ulvo Brallo 3 Program"}, {"ub3sbundle", "Ulvo Brallo 3 Song Bundle"}},
+         Brallo3Partitions(brallo3SynthCategories.c_str())},
+        {"brallo4", false, "Ulvo Brallo 4", 90, 100, kNone, "ub4b", "Ulvo Brallo 4 Backup", 29, 101,
+         {0},
+         {{"ub4g", "Ulvo Brallo 4 File"}, {"ub4nbundle", "Ulvo Brallo 4 Piano Preset Bundle"}},
+         Brallo4Partitions()},
+        {"dremo", false, "Ulvo Dremo", 200, 214, kNone, "udb", "Ulvo Dremo Backup", 36, 84, {0},
+         {{"udi", "Ulvo Dremo Sample"}, {"uds", "Ulvo Dremo Wave"}},
+         DremoPartitions("usmp udi")},
+        {"dremo-old-samples", false, "Ulvo Dremo", 200, 214, kNone, "udb", "Ulvo Dremo Backup", 36,
+         84, {0}, {}, DremoPartitions("usmp udi")},
+    };
+    return rows;
+}
+
+SCaps CapsOf(const Sim::SInstrumentProfile& profile)
+{
+    return SCaps{profile.productId, profile.osVersion, profile.osBuild,
+                 profile.slots[kFileTransferSlot].version, profile.variant};
+}
+
+std::string LayoutText(const SPartition& partition)
+{
+    const SBankLayout& layout = partition.GetBankLayout();
+    if (layout.entryCount == 0) {
+        return "";
+    }
+    std::string text;
+    for (uint32_t i = 0; i < layout.entryCount; ++i) {
+        const SBankLayout::SEntry& entry = layout.entries[i];
+        const wxString label = layout.labels[static_cast<size_t>(entry.labelIndex)];
+        text += i == 0 ? "" : ", ";
+        text += (label.empty() ? wxString() : label + " ") +
+                layout.depNames[static_cast<size_t>(entry.depIndex)];
+    }
+    return text + " / " + layout.slotNoun.ToStdString();
+}
+
+std::string NounText(const SPartition& partition)
+{
+    return (partition.GetSingularNounAlt() + "|" + partition.GetPluralNounAlt() + "|" +
+            partition.GetSingularNoun() + "|" + partition.GetPluralNoun())
+        .ToStdString();
+}
+
+std::string LocationText(const SPartition& partition)
+{
+    std::string text;
+    for (uint32_t location : {0u, 4u, 5u, 6u}) {
+        text += (text.empty() ? "" : " ") + partition.FormatLocation(location).ToStdString();
+    }
+    return text;
+}
+
+// "id=name" of every category, sorted by id, from the partition's list.
+std::vector<std::string> CategoryTexts(const SPartition& partition)
+{
+    std::vector<std::pair<int32_t, std::string>> entries;
+    for (const auto& entry : partition.GetCategoryList()) {
+        entries.emplace_back(entry.id, entry.name.ToStdString());
+    }
+    std::sort(entries.begin(), entries.end());
+    std::vector<std::string> texts;
+    for (const auto& [id, name] : entries) {
+        texts.push_back(std::to_string(id) + "=" + name);
+    }
+    return texts;
+}
+
+// The same from a row's description: a bare id has its shared name; in a name of the row,
+// "_" stands for a blank.
+std::vector<std::string> ExpectedCategoryTexts(const char* description)
+{
+    std::vector<std::pair<int32_t, std::string>> entries;
+    std::istringstream in(description);
+    std::string token;
+    while (in >> token) {
+        const size_t equals = token.find('=');
+        const int32_t id = std::stoi(token.substr(0, equals));
+        std::string name = equals == std::string::npos ? GetCategoryName(id).ToStdString()
+                                                       : token.substr(equals + 1);
+        std::replace(name.begin(), name.end(), '_', ' ');
+        entries.emplace_back(id, name);
+    }
+    std::sort(entries.begin(), entries.end());
+    std::vector<std::string> texts;
+    for (const auto& [id, name] : entries) {
+        texts.push_back(std::to_string(id) + "=" + name);
+    }
+    return texts;
+}
+
+class ModelConformance : public testing::TestWithParam<SModelRow> {};
+
+TEST_P(ModelConformance, ComesOutAsDescribed)
+{
+    const SModelRow& row = GetParam();
+    CFactory factory;
+    factory.AllowGenericProduct(row.allowGeneric);
+    ASSERT_EQ(factory.Select(CapsOf(Sim::GetModelProfile(row.profile))), 0);
+    CProductBase& model = *factory.GetProduct();
+
+    EXPECT_EQ(model.GetName(), row.name);
+    EXPECT_EQ(model.GetMinOSVersion(), row.minOS);
+    EXPECT_EQ(model.GetRecommendedOSVersion(), row.recommendedOS);
+    EXPECT_EQ(model.GetMaxOSVersion(), row.maxOS);
+    EXPECT_EQ(model.GetBackupExtension(), row.backupExtension);
+    EXPECT_EQ(model.GetBackupName(), row.backupName);
+    EXPECT_EQ(model.GetLowestKey(), row.lowestKey);
+    EXPECT_EQ(model.GetHighestKey(), row.highestKey);
+    std::vector<int> supported;
+    for (int version = -1; version <= 3; ++version) {
+        if (model.IsContentVersionSupported(version)) {
+            supported.push_back(version);
+        }
+    }
+    EXPECT_EQ(supported, row.contentVersions);
+    for (const auto& [extension, typeName] : row.fileTypeNames) {
+        EXPECT_EQ(model.GetFileTypeName(extension), typeName) << extension;
+    }
+
+    // The instrument lists the partitions in the order the model adds them.
+    wxArrayString listed;
+    for (const SPartitionRow& expected : row.partitions) {
+        listed.Add(expected.name);
+    }
+    model.UpdatePartitionIndex(listed);
+    EXPECT_EQ(model.GetPartitionMap().size(), row.partitions.size());
+    for (size_t index = 0; index < row.partitions.size(); ++index) {
+        const SPartitionRow& expected = row.partitions[index];
+        SCOPED_TRACE(expected.name);
+        const SPartition& partition = model.GetPartitionByIndex(static_cast<unsigned>(index));
+        EXPECT_EQ(&partition, &model.GetPartition(expected.name));
+        EXPECT_EQ(partition.GetName(), expected.name);
+        EXPECT_EQ(partition.GetId(), expected.id);
+        EXPECT_EQ(partition.GetItemNoun(), expected.noun);
+        EXPECT_EQ(FlagRow(partition.GetFlags()), expected.flags);
+        EXPECT_EQ(Extensions(partition.GetPrimarySpecs()), expected.kinds);
+        EXPECT_EQ(Extensions(partition.GetConvertibleSpecs()), expected.convertible);
+        EXPECT_EQ(CheckCodes(partition.GetChecks()), expected.checks);
+        EXPECT_EQ(partition.HasBundle(), *expected.bundle != 0);
+        EXPECT_EQ(partition.GetBundleExtension(), expected.bundle);
+        EXPECT_EQ(LayoutText(partition), expected.layout);
+        EXPECT_EQ(NounText(partition), expected.nouns);
+        EXPECT_EQ(LocationText(partition), expected.locations);
+        EXPECT_EQ(CategoryTexts(partition), ExpectedCategoryTexts(expected.categories));
+    }
+    EXPECT_EQ(model.GetPartitionByIndex(static_cast<unsigned>(row.partitions.size())).GetName(),
+              row.allowGeneric ? "Generic" : "");
+}
+
+// A product the factory serves without a row here would go unchecked.
+TEST(ModelConformanceTable, CoversEveryProductTheFactoryServes)
+{
+    for (const SModelEntry& entry : GetModelCatalogue()) {
+        const bool covered = std::any_of(Models().begin(), Models().end(), [&](const SModelRow& row) {
+            return Sim::GetModelProfile(row.profile).productId == entry.productId;
+        });
+        EXPECT_TRUE(covered) << "product id " << entry.productId;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, ModelConformance, testing::ValuesIn(Models()),
+                         [](const testing::TestParamInfo<SModelRow>& info) {
+                             std::string name = info.param.profile;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+} // namespace

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+#include <wx/datetime.h>
+#include <wx/wfstream.h>
+
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/zip/ziparchive.h"
+#include "orsk/zip/zipreader.h"
+#include "tests/orsk/zip/zipprogress.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/scratchfolder.h"
+
+using namespace Orsk::Zip;
+using namespace Orsk::FileSystem;
+using Sorvel::Test::CFileSizeLimit;
+using Sorvel::Test::CScratchFolder;
+using Sorvel::Test::CZipProgress;
+using Sorvel::Test::ReadFile;
+
+namespace {
+
+const wxDateTime kOddSecond(1, wxDateTime::Jan, 2020, 12, 0, 5);
+const wxDateTime kEvenSecond(1, wxDateTime::Jan, 2020, 12, 0, 6);
+const std::string kLarge(200 * 1000 + 7, 'L');   // several blocks, not a multiple of one
+
+// A backup-like tree: nested folders, a name beyond ASCII, an empty file, a large file.
+wxArrayString MakeTree(const CScratchFolder& scratch)
+{
+    wxArrayString files;
+    files.Add(scratch.Write("src/Piano/Grand.upno", "grand"));
+    files.Add(scratch.Write("src/Samp Lib/" + wxString::FromUTF8("\xC3\xA9t\xC3\xA9.usmp"), "ete"));
+    files.Add(scratch.Write("src/empty.bin", ""));
+    files.Add(scratch.Write("src/large.bin", kLarge));
+    SetFileTimes(files[0], kOddSecond, kOddSecond, kOddSecond);
+    SetFileTimes(files[1], kEvenSecond, kEvenSecond, kEvenSecond);
+    return files;
+}
+
+std::vector<SZipEntry> ReadEntries(const wxString& archive)
+{
+    wxFileInputStream input(archive);
+    CZipReader reader(input);
+    EXPECT_TRUE(reader.ReadDirectory()) << reader.GetError();
+    return reader.GetEntries();
+}
+
+wxArrayString One(const wxString& path)
+{
+    wxArrayString files;
+    files.Add(path);
+    return files;
+}
+
+} // namespace
+
+TEST(CZipArchive, RoundTripKeepsContentNamesAndTimesToTheSecond)
+{
+    CScratchFolder scratch;
+    const wxArrayString files = MakeTree(scratch);
+    CZipProgress progress;
+    CZipArchive archive(scratch.Path("backup.zip"), &progress);
+    ASSERT_EQ(archive.Create(files, scratch.Path("src")), CZipArchive::Result_Done) << archive.GetErrorDetail();
+    EXPECT_TRUE(progress.IsSteady());
+    EXPECT_EQ(progress.m_reports.back(), 100.0);
+
+    CZipProgress extractProgress;
+    CZipArchive reader(scratch.Path("backup.zip"), &extractProgress);
+    ASSERT_EQ(reader.Extract(scratch.Path("out")), CZipArchive::Result_Done) << reader.GetErrorDetail();
+    EXPECT_TRUE(extractProgress.IsSteady());
+    EXPECT_EQ(extractProgress.m_reports.back(), 100.0);
+
+    EXPECT_EQ(ReadFile(scratch.Path("out/Piano/Grand.upno")), "grand");
+    EXPECT_EQ(ReadFile(scratch.Path("out/Samp Lib/" + wxString::FromUTF8("\xC3\xA9t\xC3\xA9.usmp"))), "ete");
+    EXPECT_TRUE(FileExists(scratch.Path("out/empty.bin")));
+    EXPECT_EQ(ReadFile(scratch.Path("out/large.bin")), kLarge);
+    EXPECT_EQ(GetModificationTime(scratch.Path("out/Piano/Grand.upno")), kOddSecond);
+    EXPECT_EQ(GetModificationTime(scratch.Path("out/Samp Lib/" + wxString::FromUTF8("\xC3\xA9t\xC3\xA9.usmp"))), kEvenSecond);
+}
+
+TEST(CZipArchive, EntriesAreStoredWithTheTimeMarker)
+{
+    CScratchFolder scratch;
+    const wxArrayString files = MakeTree(scratch);
+    CZipProgress progress;
+    ASSERT_EQ(CZipArchive(scratch.Path("a.zip"), &progress).Create(files, scratch.Path("src")), CZipArchive::Result_Done);
+
+    const std::vector<SZipEntry> entries = ReadEntries(scratch.Path("a.zip"));
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].name, "Piano/Grand.upno");
+    EXPECT_EQ(entries[0].extra, "1");
+    EXPECT_EQ(entries[0].time, wxDateTime(1, wxDateTime::Jan, 2020, 12, 0, 4));
+    EXPECT_EQ(entries[1].extra, "0");
+    EXPECT_EQ(entries[1].time, kEvenSecond);
+    EXPECT_EQ(entries[1].flags & 0x0800, 0x0800);   // UTF-8 name
+    for (const SZipEntry& entry : entries) {
+        EXPECT_EQ(entry.method, 0) << entry.name;
+        EXPECT_EQ(entry.compressedSize, entry.size) << entry.name;
+    }
+}
+
+TEST(CZipArchive, EmptyFilesOnlyReportNoNaN)
+{
+    CScratchFolder scratch;
+    wxArrayString files;
+    files.Add(scratch.Write("src/a", ""));
+    files.Add(scratch.Write("src/b", ""));
+    CZipProgress progress;
+    ASSERT_EQ(CZipArchive(scratch.Path("a.zip"), &progress).Create(files, scratch.Path("src")), CZipArchive::Result_Done);
+    EXPECT_TRUE(progress.IsSteady());
+    EXPECT_EQ(progress.m_reports.back(), 100.0);
+
+    CZipProgress extract;
+    ASSERT_EQ(CZipArchive(scratch.Path("a.zip"), &extract).Extract(scratch.Path("out")), CZipArchive::Result_Done);
+    EXPECT_TRUE(extract.IsSteady());
+    EXPECT_EQ(extract.m_reports.back(), 100.0);
+}
+
+TEST(CZipArchive, CreateReplacesAnExistingArchiveOnlyWhenComplete)
+{
+    CScratchFolder scratch;
+    const wxArrayString files = MakeTree(scratch);
+    const wxString path = scratch.Write("a.zip", "old archive");
+    const auto before = scratch.List();
+
+    CZipProgress cancelling(1);
+    EXPECT_EQ(CZipArchive(path, &cancelling).Create(files, scratch.Path("src")), CZipArchive::Result_Cancelled);
+    EXPECT_EQ(ReadFile(path), "old archive");
+
+    CZipProgress progress;
+    EXPECT_EQ(CZipArchive(path, &progress).Create(files, scratch.Path("src")), CZipArchive::Result_Done);
+    EXPECT_EQ(ReadEntries(path).size(), 4u);
+    EXPECT_EQ(scratch.List(), before);   // no temporary left beside the archive
+}
+
+TEST(CZipArchive, CreateFailures)
+{
+    CScratchFolder scratch;
+    const wxString inside = scratch.Write("src/a.txt", "a");
+    const wxString outside = scratch.Write("elsewhere/b.txt", "b");
+    struct SCase {
+        const char* what;
+        wxArrayString files;
+        wxString archive;
+    };
+    const SCase cases[] = {
+        {"file outside the base folder", One(outside), scratch.Path("a.zip")},
+        {"missing file", One(scratch.Path("src/missing.txt")), scratch.Path("a.zip")},
+        {"archive in a missing folder", One(inside), scratch.Path("missing/a.zip")},
+    };
+    for (const SCase& c : cases) {
+        CZipProgress progress;
+        CZipArchive archive(c.archive, &progress);
+        EXPECT_EQ(archive.Create(c.files, scratch.Path("src")), CZipArchive::Result_Failed) << c.what;
+        EXPECT_FALSE(archive.GetErrorDetail().empty()) << c.what;
+        EXPECT_FALSE(FileExists(c.archive)) << c.what;
+    }
+}
+
+TEST(CZipArchive, FullDiskFailsAndKeepsTheOldArchive)
+{
+    CScratchFolder scratch;
+    const wxArrayString files = MakeTree(scratch);
+    const wxString path = scratch.Write("a.zip", "old archive");
+    const auto before = scratch.List();
+    CZipProgress progress;
+    CZipArchive archive(path, &progress);
+    {
+        CFileSizeLimit limit(100 * 1000);
+        EXPECT_EQ(archive.Create(files, scratch.Path("src")), CZipArchive::Result_Failed);
+    }
+    EXPECT_TRUE(archive.GetErrorDetail().Contains("disk")) << archive.GetErrorDetail();
+    EXPECT_EQ(ReadFile(path), "old archive");
+    EXPECT_EQ(scratch.List(), before);
+}
+
+TEST(CZipArchive, CancelDuringExtraction)
+{
+    CScratchFolder scratch;
+    wxArrayString files;
+    files.Add(scratch.Write("src/1-small.txt", "small"));
+    files.Add(scratch.Write("src/2-large.bin", kLarge));
+    files.Add(scratch.Write("src/3-last.txt", "last"));
+    CZipProgress progress;
+    ASSERT_EQ(CZipArchive(scratch.Path("a.zip"), &progress).Create(files, scratch.Path("src")), CZipArchive::Result_Done);
+
+    // A cancel in the only block of a file keeps that file, complete and closed.
+    CZipProgress first(1);
+    EXPECT_EQ(CZipArchive(scratch.Path("a.zip"), &first).Extract(scratch.Path("one")), CZipArchive::Result_Cancelled);
+    EXPECT_EQ(ReadFile(scratch.Path("one/1-small.txt")), "small");
+    EXPECT_FALSE(FileExists(scratch.Path("one/2-large.bin")));
+
+    // A cancel in the middle of a file drops that file: no half file is left.
+    CZipProgress middle(2);
+    EXPECT_EQ(CZipArchive(scratch.Path("a.zip"), &middle).Extract(scratch.Path("two")), CZipArchive::Result_Cancelled);
+    wxArrayString left;
+    wxArrayString folders;
+    ListDir(scratch.Path("two"), left, folders);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0], scratch.Path("two/1-small.txt"));
+}
+
+TEST(CZipArchive, DestinationThatCannotBeMadeFailsBeforeWriting)
+{
+    CScratchFolder scratch;
+    wxArrayString files;
+    files.Add(scratch.Write("src/a.txt", "a"));
+    CZipProgress progress;
+    ASSERT_EQ(CZipArchive(scratch.Path("a.zip"), &progress).Create(files, scratch.Path("src")), CZipArchive::Result_Done);
+    scratch.Write("blocker", "a file where the folder should be");
+
+    CZipProgress extract;
+    CZipArchive archive(scratch.Path("a.zip"), &extract);
+    EXPECT_EQ(archive.Extract(scratch.Path("blocker/out")), CZipArchive::Result_Failed);
+    EXPECT_TRUE(extract.m_reports.empty());
+    EXPECT_FALSE(archive.GetErrorDetail().empty());
+}
+
+TEST(CZipArchive, ResultTexts)
+{
+    for (auto result : {CZipArchive::Result_Done, CZipArchive::Result_Failed, CZipArchive::Result_Cancelled})
+        EXPECT_FALSE(CZipArchive::GetResultText(result).empty());
+}

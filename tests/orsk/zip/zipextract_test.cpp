@@ -1,0 +1,190 @@
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <wx/datetime.h>
+
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/zip/ziparchive.h"
+#include "tests/orsk/zip/zipbuilder.h"
+#include "tests/orsk/zip/zipprogress.h"
+#include "tests/support/scratchfolder.h"
+
+using namespace Orsk::Zip;
+using Orsk::FileSystem::GetModificationTime;
+using Sorvel::Test::CScratchFolder;
+using Sorvel::Test::CZipBuilder;
+using Sorvel::Test::CZipProgress;
+using Sorvel::Test::ReadFile;
+
+namespace {
+
+struct SOutcome {
+    CZipArchive::EResult result;
+    wxString detail;
+};
+
+SOutcome ExtractBuilt(const CScratchFolder& scratch, const CZipBuilder& builder)
+{
+    builder.WriteTo(scratch.Path("in.zip").utf8_string());
+    CZipProgress progress;
+    CZipArchive archive(scratch.Path("in.zip"), &progress);
+    const CZipArchive::EResult result = archive.Extract(scratch.Path("dest/inner"));
+    return {result, archive.GetErrorDetail()};
+}
+
+} // namespace
+
+TEST(ZipExtract, HostileNamesAreRefusedAndNothingIsWritten)
+{
+    const char* hostile[] = {
+        "../evil.txt", "../../evil.txt", "a/../../evil.txt", "..\\evil.txt", "ok/..",
+        "/tmp/evil.txt", "\\evil.txt", "C:/evil.txt", "c:evil.txt",
+    };
+    for (const char* name : hostile) {
+        CScratchFolder scratch;
+        CZipBuilder builder;
+        builder.Add("good.txt", "good");
+        builder.Add(name, "evil");
+        const SOutcome outcome = ExtractBuilt(scratch, builder);
+        EXPECT_EQ(outcome.result, CZipArchive::Result_Failed) << name;
+        EXPECT_TRUE(outcome.detail.Contains("outside the destination")) << outcome.detail;
+        // Only the archive itself: not even the good entry or the destination was written.
+        EXPECT_EQ(scratch.List(), std::vector<std::string>{"in.zip"}) << name;
+    }
+}
+
+TEST(ZipExtract, SymbolicLinkEntriesAreSkipped)
+{
+    CScratchFolder scratch;
+    CZipBuilder builder;
+    CZipBuilder::SEntry link{"link", "../../outside"};
+    link.externalAttributes = 0120777u << 16;
+    builder.Add(link);
+    builder.Add("file.txt", "content");
+    CZipBuilder::SEntry folder{"folder/", ""};
+    folder.externalAttributes = 040755u << 16;
+    builder.Add(folder);
+
+    ASSERT_EQ(ExtractBuilt(scratch, builder).result, CZipArchive::Result_Done);
+    EXPECT_EQ(scratch.List(), (std::vector<std::string>{"dest/", "dest/inner/", "dest/inner/file.txt", "in.zip"}));
+    struct stat info {};
+    EXPECT_NE(::lstat(scratch.Path("dest/inner/link").fn_str(), &info), 0);
+}
+
+TEST(ZipExtract, NamesAreDecodedByTheirFlag)
+{
+    CScratchFolder scratch;
+    CZipBuilder builder;
+    CZipBuilder::SEntry flagged{"\xC3\xA9t\xC3\xA9-utf8.txt", "1"};
+    flagged.flags = 0x0800;
+    builder.Add(flagged);
+    builder.Add("\x82t\x82-cp437.txt", "2");
+    ASSERT_EQ(ExtractBuilt(scratch, builder).result, CZipArchive::Result_Done);
+    EXPECT_EQ(ReadFile(scratch.Path(wxString::FromUTF8("dest/inner/\xC3\xA9t\xC3\xA9-utf8.txt"))), "1");
+    EXPECT_EQ(ReadFile(scratch.Path(wxString::FromUTF8("dest/inner/\xC3\xA9t\xC3\xA9-cp437.txt"))), "2");
+}
+
+TEST(ZipExtract, BrokenUtf8NameIsRefused)
+{
+    CScratchFolder scratch;
+    CZipBuilder builder;
+    CZipBuilder::SEntry entry{"\xFF\xFE.txt", "x"};
+    entry.flags = 0x0800;
+    builder.Add(entry);
+    EXPECT_EQ(ExtractBuilt(scratch, builder).result, CZipArchive::Result_Failed);
+    EXPECT_EQ(scratch.List(), std::vector<std::string>{"in.zip"});
+}
+
+TEST(ZipExtract, TimeMarkerCorrectsOnlyASingleOne)
+{
+    struct SCase {
+        const char* extra;
+        int second;
+    };
+    const SCase cases[] = {
+        {"1", 5},
+        {"0", 4},
+        {"", 4},
+        {"11", 4},
+        {"2", 4},
+        {"\x01\x00\x00\x00" "1", 5},   // an empty extra record, then the marker
+    };
+    for (const SCase& c : cases) {
+        CScratchFolder scratch;
+        CZipBuilder builder;
+        CZipBuilder::SEntry entry{"f.txt", "x"};
+        entry.extra = std::string(c.extra, c.extra[0] == '\x01' ? 5 : std::strlen(c.extra));
+        builder.Add(entry);
+        ASSERT_EQ(ExtractBuilt(scratch, builder).result, CZipArchive::Result_Done);
+        EXPECT_EQ(GetModificationTime(scratch.Path("dest/inner/f.txt")),
+                  wxDateTime(1, wxDateTime::Jan, 2020, 12, 0, c.second)) << '"' << c.extra << '"';
+    }
+}
+
+TEST(ZipExtract, DamagedArchivesFailWithAReason)
+{
+    CZipBuilder good;
+    good.Add("a.txt", "first");
+    good.Add("b.txt", "second");
+    const std::string bytes = good.Build();
+
+    struct SCase {
+        const char* what;
+        std::string archive;
+    };
+    std::vector<SCase> cases = {
+        {"empty file", ""},
+        {"not a zip", "this is plain text, not an archive at all"},
+        {"cut in the directory", bytes.substr(0, bytes.size() - 30)},
+        {"data cut off", bytes.substr(40)},
+    };
+    CZipBuilder badCrc;
+    CZipBuilder::SEntry entry{"a.txt", "first"};
+    entry.badCrc = true;
+    badCrc.Add(entry);
+    cases.push_back({"wrong checksum", badCrc.Build()});
+    CZipBuilder encrypted;
+    CZipBuilder::SEntry secret{"a.txt", "first"};
+    secret.flags = 1;
+    encrypted.Add(secret);
+    cases.push_back({"encrypted", encrypted.Build()});
+
+    for (const SCase& c : cases) {
+        CScratchFolder scratch;
+        std::FILE* file = std::fopen(scratch.Path("in.zip").fn_str(), "wb");
+        std::fwrite(c.archive.data(), 1, c.archive.size(), file);
+        std::fclose(file);
+        CZipProgress progress;
+        CZipArchive archive(scratch.Path("in.zip"), &progress);
+        EXPECT_EQ(archive.Extract(scratch.Path("dest")), CZipArchive::Result_Failed) << c.what;
+        EXPECT_FALSE(archive.GetErrorDetail().empty()) << c.what;
+        // A file whose data fails its check never appears.
+        EXPECT_FALSE(Orsk::FileSystem::FileExists(scratch.Path("dest/a.txt"))) << c.what;
+    }
+
+    CZipProgress progress;
+    CZipArchive missing("/nonexistent/archive.zip", &progress);
+    EXPECT_EQ(missing.Extract("/nonexistent/out"), CZipArchive::Result_Failed);
+    EXPECT_TRUE(missing.GetErrorDetail().Contains("cannot be opened"));
+}
+
+TEST(ZipExtract, EmptyArchiveMakesOnlyTheDestination)
+{
+    CScratchFolder scratch;
+    const SOutcome outcome = ExtractBuilt(scratch, CZipBuilder());
+    EXPECT_EQ(outcome.result, CZipArchive::Result_Done) << outcome.detail;
+    EXPECT_EQ(scratch.List(), (std::vector<std::string>{"dest/", "dest/inner/", "in.zip"}));
+}
+
+TEST(ZipExtract, Zip64RecordsAreRead)
+{
+    CScratchFolder scratch;
+    CZipBuilder builder;
+    builder.SetZip64(true);
+    builder.Add("a.txt", "first");
+    builder.Add("sub/b.txt", "second");
+    ASSERT_EQ(ExtractBuilt(scratch, builder).result, CZipArchive::Result_Done);
+    EXPECT_EQ(ReadFile(scratch.Path("dest/inner/a.txt")), "first");
+    EXPECT_EQ(ReadFile(scratch.Path("dest/inner/sub/b.txt")), "second");
+}

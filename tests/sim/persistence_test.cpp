@@ -1,0 +1,90 @@
+// A virtual instrument that keeps its content in a folder.
+#include <gtest/gtest.h>
+
+#include "sim/instrumentcontent.h"
+#include "sim/modelpartitions.h"
+#include "sim/virtualinstrument.h"
+#include "tests/support/scratchfolder.h"
+
+namespace {
+
+constexpr int32_t kPrograms = 1;
+
+Sim::SStoredFile File(const std::string& name, Sim::Bytes data)
+{
+    Sim::SStoredFile file;
+    file.name = name;
+    file.typeCode = 0x75707267;
+    file.time = 123456;
+    file.size = static_cast<uint32_t>(data.size());
+    file.data = std::move(data);
+    file.dependencies = {Tavik::Protocol::FileTransfer::SDepSpec(0, 1, 2)};
+    return file;
+}
+
+TEST(Persistence, ContentSurvivesARestart)
+{
+    Sorvel::Test::CScratchFolder folder;
+    Sim::Bytes bytes;
+    for (int i = 0; i < 3000; ++i)
+        bytes.push_back(static_cast<uint8_t>(i * 7));
+    {
+        Sim::CVirtualInstrument instrument;
+        ASSERT_EQ(instrument.PersistTo(folder.GetPath()), "");
+        instrument.FrontPanelAdd(kPrograms, {0, 1}, File("Grand \xE9", bytes));
+        instrument.FrontPanelAdd(kPrograms, {0, 2}, File("Gone", {1, 2}));
+        instrument.FrontPanelDelete(kPrograms, {0, 2});
+        instrument.FrontPanelRenameBank(kPrograms, 3, "My bank");
+        instrument.Content().Remove(0, {0, 0});
+    }
+    Sim::CVirtualInstrument restarted;
+    ASSERT_EQ(restarted.PersistTo(folder.GetPath()), "");
+    const Sim::CInstrumentContent& content = restarted.Content();
+    const Sim::SStoredFile* file = content.Find(kPrograms, {0, 1});
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->name, "Grand \xE9");
+    EXPECT_EQ(file->data, bytes);
+    EXPECT_EQ(file->time, 123456u);
+    ASSERT_EQ(file->dependencies.size(), 1u);
+    EXPECT_EQ(file->dependencies[0].bank, 1);
+    EXPECT_EQ(content.Find(kPrograms, {0, 2}), nullptr);
+    EXPECT_EQ(content.Layout(kPrograms).banks[3].name, "My bank");
+    EXPECT_EQ(content.Usage(kPrograms), restarted.Content().Usage(kPrograms));
+    EXPECT_EQ(folder.List().size(), 2u) << "the index and one data file";
+}
+
+TEST(Persistence, AFolderItCannotReadIsLeftAlone)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"not an index", "something else\n"},
+        {"another instrument's partitions", "sorvel-virtual-instrument 1\npartition 0 6e6f 0\n"},
+        {"a file without its data", "sorvel-virtual-instrument 1\nfile 1 0 0 4 0 0 0 -1 1 0 41\n"},
+        {"an unknown record", "sorvel-virtual-instrument 1\nwhat 1\n"},
+    };
+    for (const auto& [name, index] : cases) {
+        Sorvel::Test::CScratchFolder folder;
+        folder.Write("content.txt", index);
+        Sim::CVirtualInstrument instrument;
+        EXPECT_NE(instrument.PersistTo(folder.GetPath()), "") << name;
+        instrument.FrontPanelAdd(kPrograms, {0, 0}, File("New", {1}));
+        EXPECT_EQ(Sorvel::Test::ReadFile(folder.Path("content.txt")), index) << name;
+        EXPECT_EQ(folder.List().size(), 1u) << name;
+    }
+}
+
+TEST(ModelPartitions, EveryFamilyFitsTheProtocol)
+{
+    for (const std::string_view family : Sim::ModelFamilies()) {
+        const auto partitions = Sim::ModelPartitions(family);
+        EXPECT_FALSE(partitions.empty()) << family;
+        EXPECT_LE(partitions.size(), 32u) << family;
+        for (const Sim::SPartitionProfile& partition : partitions) {
+            EXPECT_LE(partition.banks.size(), 32u) << family << " " << partition.name;
+            EXPECT_LT(partition.name.size(), 128u);
+            EXPECT_GT(partition.blockCount, partition.reservedBlocks);
+        }
+    }
+    EXPECT_THROW(Sim::ModelPartitions("unknown"), std::out_of_range);
+}
+
+} // namespace
