@@ -10,6 +10,7 @@
 #include "orsk/product/partitiontexts.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/widget/sfilefilter.h"
 
 namespace Orsk::Product {
@@ -319,6 +320,12 @@ void SPartition::GetFeatures(std::span<const uint8_t, kInstrumentFlagCount> inst
     out.descriptionFlag1 = instrumentFlags[kFlagInstrument3] != 0;
     out.soundTransfers = m_id != PARTITION_LIST;
     out.descriptionFlag2 = instrumentFlags[kFlagDuplicateNames] != 0;
+}
+
+void SPartition::GetFeatures(const Protocol::FileTransfer::SPartitionInfo& info, int protocolVersion,
+                             FileManager::View::SPartitionFeatures& out) const
+{
+    GetFeatures(info.flags, protocolVersion, out);
 }
 
 } // namespace Orsk::Product

@@ -24,6 +24,7 @@ struct SPartitionFeatures;
 namespace Orsk::Protocol::FileTransfer {
 class CFile;
 struct SFileLocation;
+struct SPartitionInfo;
 } // namespace Orsk::Protocol::FileTransfer
 
 namespace Orsk::Widget {
@@ -172,6 +173,9 @@ public:
     // description); protocolVersion is that of the file-transfer protocol.
     void GetFeatures(std::span<const uint8_t, kInstrumentFlagCount> instrumentFlags,
                      int protocolVersion, FileManager::View::SPartitionFeatures& out) const;
+    // The same for the instrument's description of the partition, as the views hold it.
+    void GetFeatures(const Protocol::FileTransfer::SPartitionInfo& info, int protocolVersion,
+                     FileManager::View::SPartitionFeatures& out) const;
 
 private:
     // The using partition's item noun joins this partition's first noun pair.
