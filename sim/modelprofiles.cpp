@@ -22,6 +22,13 @@ SInstrumentProfile Model(std::string_view family, uint16_t productId, uint16_t o
     return profile;
 }
 
+// A unit of a family that lacks one of the family's partitions.
+SInstrumentProfile Without(SInstrumentProfile profile, std::string_view partition)
+{
+    std::erase_if(profile.partitions, [&](const SPartitionProfile& p) { return p.name == partition; });
+    return profile;
+}
+
 } // namespace
 
 const std::vector<SModelProfile>& GetModelProfiles()
@@ -38,7 +45,7 @@ const std::vector<SModelProfile>& GetModelProfiles()
         {"dremo-old-samples", Model("dremo", 5, 202, 610, 6, 0, "Ulvo Dremo")},
         {"brallo2", Model("brallo2", 33, 300, 900, 8, 1, "Ulvo Brallo 2")},
         // An early unit: older piano and sample formats, no pedal sounds or bundles.
-        {"brallo2-ftv6", Model("brallo2", 33, 228, 770, 6, 5, "Ulvo Brallo 2")},
+        {"brallo2-ftv6", Without(Model("brallo2", 33, 228, 770, 6, 5, "Ulvo Brallo 2"), "Piano Pedal")},
         {"brallo3", Model("brallo3", 38, 254, 1020, 10, 4, "Ulvo Brallo 3")},
         {"brallo4", Model("brallo4", 46, 100, 30, 10, 0, "Ulvo Brallo 4")},
     };
