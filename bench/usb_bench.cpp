@@ -2,7 +2,11 @@
 // file-transfer client through the USB port, stream, manager and virtual backend into the
 // virtual instrument, paced as the client paces it (the next block when the previous one
 // is sent). The virtual link itself costs almost nothing, so the figures are our own
-// overhead: MB/s, and CPU time per MB (all threads of the process).
+// overhead: MB/s, and CPU time per MB on the GUI thread (client, port, stream and
+// manager) and in the whole process (with the I/O thread, which also runs the virtual
+// instrument's frame checks).
+#include <time.h>
+
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "orsk/usb/usbdevicefilter.h"
 #include "orsk/usb/usbman.h"
 #include "sim/virtualusbbackend.h"
+#include "sim/virtualusbdevice.h"
 #include "tests/support/filetransferdriver.h"
 #include "tests/support/memorystreams.h"
 
@@ -36,12 +41,19 @@ Sim::SInstrumentProfile Profile()
     return profile;
 }
 
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void DownloadThroughTheStack(benchmark::State& state)
 {
     using Sorvel::Test::CFileTransferDriver;
     wxEvtHandler owner;
     auto bus = std::make_unique<Sim::CVirtualUSBBackend>();
-    bus->Plug(Profile());
+    const std::shared_ptr<Sim::CVirtualUSBDevice> device = bus->Plug(Profile());
     Orsk::USB::CFactory factory(&owner, -1, std::move(bus));
     factory.GetManager().GetRescanTimer().Notify();
     Orsk::Port::CPortUSB port(&factory, Orsk::USB::SUSBDeviceFilter(Orsk::USB::SUSBDeviceFilter::ANY, 0), &owner, 0);
@@ -50,19 +62,24 @@ void DownloadThroughTheStack(benchmark::State& state)
         state.SkipWithError("no session with the virtual instrument");
         return;
     }
-    const std::vector<uint8_t> data = Sorvel::Test::PatternBytes(kFileSize);
+    Sorvel::Test::CMemoryInput input(Sorvel::Test::PatternBytes(kFileSize));
     const Orsk::Protocol::FileTransfer::SFileLocation where(kSampLib, 0, 0);
+    double guiSeconds = 0;
     double cpuSeconds = 0;
     for (auto _ : state) {
+        input.Seek(0);
+        const double guiStart = ThreadSeconds();
         const std::clock_t cpuStart = std::clock();
-        const CFileTransferDriver::SOutcome outcome = driver.Download(where, data, "Bench", kLimitMs);
+        const CFileTransferDriver::SOutcome outcome = driver.Download(where, input, kFileSize, "Bench", kLimitMs);
         cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        guiSeconds += ThreadSeconds() - guiStart;
         if (outcome.status != 0) {
             state.SkipWithError(outcome.text.utf8_str());
             return;
         }
         state.PauseTiming();
         const bool deleted = driver.Run(driver.Client().Delete(where));
+        device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ClearLog(); });
         state.ResumeTiming();
         if (!deleted) {
             state.SkipWithError("the downloaded file could not be deleted");
@@ -72,6 +89,7 @@ void DownloadThroughTheStack(benchmark::State& state)
     const double megabytes = static_cast<double>(kFileSize) * static_cast<double>(state.iterations()) / (1 << 20);
     state.SetBytesProcessed(static_cast<int64_t>(kFileSize) * state.iterations());
     state.counters["MB/s"] = benchmark::Counter(megabytes, benchmark::Counter::kIsRate);
+    state.counters["gui_cpu_ms_per_MB"] = 1000.0 * guiSeconds / megabytes;
     state.counters["cpu_ms_per_MB"] = 1000.0 * cpuSeconds / megabytes;
 }
 BENCHMARK(DownloadThroughTheStack)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -52,11 +52,17 @@ std::vector<wxString> CFileTransferDriver::ListPartitions()
 CFileTransferDriver::SOutcome CFileTransferDriver::Download(const SFileLocation& location, const Bytes& data,
                                                             const std::string& name, int limitMs)
 {
+    CMemoryInput input(data);
+    return Download(location, input, data.size(), name, limitMs);
+}
+
+CFileTransferDriver::SOutcome CFileTransferDriver::Download(const SFileLocation& location, Orsk::Stream::IInput& input,
+                                                            size_t size, const std::string& name, int limitMs)
+{
     CFile file(location);
     file.SetName(name);
-    file.SetSize(static_cast<int32_t>(data.size()));
+    file.SetSize(static_cast<int32_t>(size));
     file.SetType(Orsk::Product::STypeCode("usmp"));
-    CMemoryInput input(data);
     m_outcome = {};
     if (m_client.Download(file, input) == CFileTransfer::RESULT_SENT)
         Await(limitMs);

@@ -10,6 +10,10 @@
 #include "orsk/protocol/filetransfer/filetransfer.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
 
+namespace Orsk::Stream {
+class IInput;
+}
+
 namespace Tavik::Port {
 class CPortBase;
 }
@@ -47,6 +51,9 @@ public:
     std::vector<wxString> ListPartitions();
     // Writes the bytes into the instrument at the location of the open partition.
     SOutcome Download(const SFileLocation& location, const Bytes& data, const std::string& name, int limitMs = 5000);
+    // The same from a stream that delivers size bytes from where it stands.
+    SOutcome Download(const SFileLocation& location, Orsk::Stream::IInput& input, size_t size, const std::string& name,
+                      int limitMs = 5000);
     // Reads the file at the location of the open partition into bytes.
     SOutcome Upload(const SFileLocation& location, Bytes& bytes, int limitMs = 5000);
     // What the file manager does after a failure: the client accepts requests again.
