@@ -48,6 +48,25 @@ const std::vector<SModelProfile>& GetModelProfiles()
         {"brallo2-ftv6", Without(Model("brallo2", 33, 228, 770, 6, 5, "Ulvo Brallo 2"), "Piano Pedal")},
         {"brallo3", Model("brallo3", 38, 254, 1020, 10, 4, "Ulvo Brallo 3")},
         {"brallo4", Model("brallo4", 46, 100, 30, 10, 0, "Ulvo Brallo 4")},
+        {"lunder", Model("lunder", 32, 148, 310, 6, 0, "Ulvo Lunder")},
+        {"lunder2", Model("lunder2", 34, 120, 240, 7, 3, "Ulvo Lunder 2")},
+        // Before OS 1.17 build 222: format-1 samples only; a 73-key unit.
+        {"lunder2-early", Model("lunder2", 34, 117, 221, 7, 0, "Ulvo Lunder 2")},
+        {"varro-a1", Model("varroa1", 37, 134, 180, 8, 0, "Ulvo Varro A1")},
+        {"lunder3", Model("lunder2", 40, 123, 410, 8, 0, "Ulvo Lunder 3")},
+        // Up to OS 1.22: format-5 pianos only.
+        {"lunder3-early", Model("lunder2", 40, 122, 395, 8, 0, "Ulvo Lunder 3")},
+        {"lunder4", Model("lunder4", 42, 250, 300, 8, 0, "Ulvo Lunder 4")},
+        // Up to OS 1.02: format-5 pianos only.
+        {"lunder4-early", Model("lunder4", 42, 102, 120, 8, 0, "Ulvo Lunder 4")},
+        // Samples sorted into category banks: no "Transient" partition.
+        {"dremo2", Without(Model("dremo2", 44, 100, 520, 8, 0, "Ulvo Dremo 2"), "Transient")},
+        // The older OS builds: samples in 24 category banks, then unsorted beside a
+        // "Transient" partition.
+        {"dremo2-24-banks", Without(Model("dremo2", 44, 84, 400, 8, 0, "Ulvo Dremo 2"), "Transient")},
+        {"dremo2-unsorted", Model("dremo2", 44, 84, 374, 8, 0, "Ulvo Dremo 2")},
+        {"lunder5", Model("lunder4", 45, 100, 60, 10, 0, "Ulvo Lunder 5")},
+        {"lunder6", Model("lunder4", 57, 100, 20, 10, 1, "Ulvo Lunder 6")},
     };
     return profiles;
 }

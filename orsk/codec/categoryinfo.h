@@ -17,6 +17,8 @@ struct SCategoryInfo {
     int32_t m_extra3 = 0;
     std::string m_text1;
     std::string m_text2;
+
+    bool operator==(const SCategoryInfo&) const = default;
 };
 
 } // namespace Orsk::Codec

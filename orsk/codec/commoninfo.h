@@ -25,6 +25,8 @@ struct SCommonInfo {
     // Replaces bits 1-2 of m_flags with the marker of the container variant the file was
     // read from (6 for variant 1, 4 for variant 2, 2 for variant 3, 0 for anything else).
     void SetFormatMarker(int variant);
+
+    bool operator==(const SCommonInfo&) const = default;
 };
 
 } // namespace Orsk::Codec

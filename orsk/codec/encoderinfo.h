@@ -11,6 +11,8 @@ struct SEncoderInfo {
     int32_t m_appVersion = 0;
 
     void Clear() { *this = {}; }
+
+    bool operator==(const SEncoderInfo&) const = default;
 };
 
 } // namespace Orsk::Codec

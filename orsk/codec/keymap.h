@@ -53,6 +53,8 @@ struct SKeyMap {
 
     std::vector<SMapZone> m_zones;
     std::vector<SMapEntry> m_entries;
+
+    bool operator==(const SKeyMap&) const = default;
 };
 
 // Stores the master gain read from a file, limited to what the instruments play.

@@ -9,6 +9,8 @@ struct SMetaInfo {
     uint16_t m_variant = 0;
     uint32_t m_offset = 0;
     uint32_t m_reserveBytes = 0;
+
+    bool operator==(const SMetaInfo&) const = default;
 };
 
 } // namespace Orsk::Codec

@@ -13,6 +13,8 @@ struct SPresetInfo {
     std::array<int32_t, 9> m_compact{};
     std::array<int32_t, 24> m_full{0, 127, 127, 0, 0, 0, 59, 127, 30, 0, 0, 0, 127};
     SPresetV4 m_v4;
+
+    bool operator==(const SPresetInfo&) const = default;
 };
 
 } // namespace Orsk::Codec

@@ -26,6 +26,8 @@ struct SProgramInfo {
     std::vector<uint8_t> m_data;
 
     void SetData(const uint8_t* bytes, size_t length);
+
+    bool operator==(const SProgramInfo&) const = default;
 };
 
 } // namespace Orsk::Codec

@@ -11,6 +11,7 @@
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/checkfileversion.h"
 #include "orsk/product/filespec.h"
+#include "orsk/product/librarybanklists.h"
 #include "orsk/product/scategorydef.h"
 #include "orsk/product/spartitionlive.h"
 #include "orsk/product/spartitionpianov5.h"
@@ -19,6 +20,7 @@
 #include "orsk/product/spartitionsamplibv2.h"
 #include "orsk/product/spartitionsettings.h"
 #include "orsk/product/spartitionusere2p.h"
+#include "orsk/product/storedsoundbanks.h"
 #include "orsk/product/webaddress.h"
 
 namespace Orsk::Product {
@@ -54,8 +56,6 @@ const SCategoryDef kCategories[] = {
 constexpr int kWurlitzer = -1;
 constexpr std::array<int, 8> kPianoBanks = {3, 0, 2, kWurlitzer, 4, 0, 1, 5};
 constexpr int kOtherPianoBank = 3;
-
-const std::vector<int> kPianoLibraryBanks[] = {{5, 1, 16, 8, 0}, {6}, {3, 2}, {14, 15}, {4}, {7}};
 
 constexpr int kNewProgramVersion = 6;
 constexpr int kPianoLocations = 15;
@@ -160,19 +160,12 @@ CBrallo2::CBrallo2(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 2", caps)
 
 int CBrallo2::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const
 {
-    return AnswerLibraryBanks(kind, bank, keys, kPianoLibraryBanks);
+    return AppendLibraryBanks(PIANO_LISTS_FENNIK5, kind, bank, keys);
 }
 
 void CBrallo2::GetRelatedLibraryBanks(int key, std::vector<int>& keys) const
 {
-    // Pairs (category, sub-category); key comes in the table form, the answers are keys.
-    auto pair = [](int category, int sub) { return category << 16 | sub; };
-    auto libraryKey = [](int category, int sub) { return sub << 16 | category; };
-    if (key == pair(10, 0) || key == pair(10, 4) || key == pair(10, 7)) {
-        keys.insert(keys.end(), {libraryKey(10, 4), libraryKey(10, 0), libraryKey(10, 7)});
-    } else if (key == pair(10, 3) || key == pair(1, 0)) {
-        keys.insert(keys.end(), {libraryKey(1, 0), libraryKey(10, 3)});
-    }
+    AppendSynthBassGroups(key, keys);
 }
 
 bool CBrallo2::HasRequiredOSBuild() const
@@ -238,8 +231,8 @@ int CBrallo2::Convert(const STypeCode& type, int streamType, int, int bank, int 
                       int* newBank, int* newLocation)
 {
     const int result =
-        ConvertPiano(type, streamType, bank, location, kPianoBanks, kOtherPianoBank, newBank,
-                     newLocation);
+        ConvertStoredPiano({kPianoBanks, kOtherPianoBank}, type, streamType, bank, location,
+                           newBank, newLocation);
     if (result == 0 && *newBank == kWurlitzer) {
         *newBank = m_wurlitzerBank;
     }

@@ -13,16 +13,17 @@
 #include "orsk/product/epartitionid.h"
 #include "orsk/product/filespec.h"
 #include "orsk/product/filetypes.h"
+#include "orsk/product/librarybanklists.h"
 #include "orsk/product/scategorydef.h"
 #include "orsk/product/spartitionlive.h"
 #include "orsk/product/spartitionnative.h"
 #include "orsk/product/spartitionpaged.h"
-#include "orsk/product/spartitionpianov5.h"
-#include "orsk/product/spartitionpianov6.h"
+#include "orsk/product/spartitionpiano.h"
 #include "orsk/product/spartitionromflash.h"
 #include "orsk/product/spartitionsamplibv3.h"
 #include "orsk/product/spartitionsettings.h"
 #include "orsk/product/spartitionusere2p.h"
+#include "orsk/product/storedsoundbanks.h"
 #include "orsk/product/webaddress.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 
@@ -64,8 +65,6 @@ const SCategoryDef kProgramCategories[] = {
 constexpr std::array<int, 17> kPianoBanks = {4, 0, 2, 2, 3, 0, 1, 3, 4, 4, 4, 4, 4, 4, 4, 5, 5};
 constexpr int kOtherPianoBank = 4;
 
-const std::vector<int> kPianoLibraryBanks[] = {{5, 1}, {6}, {3, 2}, {4, 7}, {14}, {15, 16, 8, 0}};
-
 bool IsConvertiblePair(int archiveVersion, int contentVersion)
 {
     return (archiveVersion == 4 && contentVersion == 5) ||
@@ -88,15 +87,10 @@ CBrallo3::CBrallo3(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 3", caps)
     const uint16_t hardware = caps.variant & 0xFFFF;
     m_bankLabels = hardware >= 3 && hardware <= 5;
 
-    std::unique_ptr<SPartition> piano;
-    if (caps.osVersion > 160) {
-        piano = std::make_unique<SPartitionPianoV6>();
-    } else {
-        piano = std::make_unique<SPartitionPianoV5>();
-    }
     auto samples = std::make_unique<SPartitionSampLibV3>();
     samples->AddConvertibleSampleKind();
-    const SSoundPartitions sounds = AddSoundPartitions(std::move(piano), true, std::move(samples));
+    const SSoundPartitions sounds = AddSoundPartitions(MakePianoPartition(caps.osVersion > 160), true,
+                                                       std::move(samples));
     m_sampleLibrary = sounds.sampleLibrary;
 
     auto& waves = AddNewPartition<SPartitionROMFlash>(
@@ -162,19 +156,12 @@ CBrallo3::CBrallo3(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 3", caps)
 
 int CBrallo3::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const
 {
-    return AnswerLibraryBanks(kind, bank, keys, kPianoLibraryBanks);
+    return AppendLibraryBanks(PIANO_LISTS_FENNIK6, kind, bank, keys);
 }
 
 void CBrallo3::GetRelatedLibraryBanks(int key, std::vector<int>& keys) const
 {
-    // Brass (12) and Wind (18) of the same sub-category go together; key comes in the table
-    // form, the answers are library-bank keys.
-    const int category = key >> 16;
-    const int sub = key & 0xFFFF;
-    if ((category == 12 || category == 18) && (sub == 1 || sub == 2)) {
-        const int partner = category == 12 ? 18 : 12;
-        keys.push_back(sub << 16 | partner);
-    }
+    AppendBrassWindPairs(key, keys);
 }
 
 bool CBrallo3::NeedsBundleConversion(int bundleVersion) const
@@ -282,8 +269,8 @@ const SBundleSettings& CBrallo3::GetBundleSettings() const
 int CBrallo3::Convert(const STypeCode& type, int streamType, int, int bank, int location,
                       int* newBank, int* newLocation)
 {
-    return ConvertPiano(type, streamType, bank, location, kPianoBanks, kOtherPianoBank, newBank,
-                        newLocation);
+    return ConvertStoredPiano({kPianoBanks, kOtherPianoBank}, type, streamType, bank, location,
+                              newBank, newLocation);
 }
 
 void CBrallo3::PostInfo(Protocol::FileTransfer::SPartitionInfo& info)

@@ -1,13 +1,12 @@
 #include "orsk/product/brallo4.h"
 
-#include <array>
-
 #include <wx/filename.h>
 
 #include "orsk/codec/scategory.h"
 #include "orsk/filestream/ulvofilestreambase.h"
 #include "orsk/product/filespec.h"
 #include "orsk/product/filetypes.h"
+#include "orsk/product/librarybanklists.h"
 #include "orsk/product/samplefileformat.h"
 #include "orsk/product/samplelibrarybanks.h"
 #include "orsk/product/scategorydef.h"
@@ -18,6 +17,7 @@
 #include "orsk/product/spartitionsamplibv4.h"
 #include "orsk/product/spartitionsettings.h"
 #include "orsk/product/spartitionusere2p.h"
+#include "orsk/product/storedsoundbanks.h"
 
 namespace Orsk::Product {
 
@@ -35,11 +35,6 @@ const SCategoryDef kProgramCategories[] = {
 const SCategoryDef kOrganCategories[] = {{18}, {20}, {19}, {26}, {17}};
 
 const SCategoryDef kPianoCategories[] = {{21}, {22}, {23}, {27}, {40}, {24, "Digital"}};
-
-constexpr std::array<int, 16> kPianoBanks = {5, 0, 2, 2, 3, 0, 1, 3, 5, 5, 5, 5, 5, 5, 4, 4};
-constexpr int kOtherPianoBank = 5;
-
-const std::vector<int> kPianoLibraryBanks[] = {{5, 1}, {6}, {3, 2}, {4, 7}, {14, 15}, {16, 8, 0}};
 
 // The first bank of exactly that category and sub-category, else the first of category 0.
 int SampleBank(int category, int subCategory)
@@ -123,7 +118,7 @@ CBrallo4::CBrallo4(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 4", caps)
 
 int CBrallo4::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const
 {
-    return AnswerLibraryBanks(kind, bank, keys, kPianoLibraryBanks);
+    return AppendLibraryBanks(PIANO_LISTS_OSTRA2, kind, bank, keys);
 }
 
 bool CBrallo4::HasUniqueFileNames() const
@@ -170,8 +165,8 @@ int CBrallo4::Convert(const STypeCode& type, int streamType, int category, int b
                       int location, int* newBank, int* newLocation)
 {
     if (type == kTypePiano) {
-        return ConvertPiano(type, streamType, bank, location, kPianoBanks, kOtherPianoBank,
-                            newBank, newLocation);
+        return ConvertStoredPiano(kOstraPianoBankMap, type, streamType, bank, location, newBank,
+                                  newLocation);
     }
     if (type != kTypeSample || streamType != FileStream::CUlvoFileStreamBase::STREAM_MBIN) {
         return 1;

@@ -22,6 +22,20 @@ int CreateModel(const SCaps& caps, std::unique_ptr<CProductBase>& out)
     return FACTORY_CREATED;
 }
 
+// A product id served by one class that refuses a unit below the class's minimum OS,
+// development units included: FACTORY_OS_NOT_SUPPORTED, and out stays null.
+template <class T>
+int CreateModelFromMinOS(const SCaps& caps, std::unique_ptr<CProductBase>& out)
+{
+    std::unique_ptr<CProductBase> model = MakeModel<T>(caps);
+    if (caps.osVersion < model->GetMinOSVersion()) {
+        out.reset();
+        return FACTORY_OS_NOT_SUPPORTED;
+    }
+    out = std::move(model);
+    return FACTORY_CREATED;
+}
+
 using CMakeModel = std::unique_ptr<CProductBase> (*)(const SCaps& caps);
 
 // A product id served by one class per OS range. The classes are tried newest first: the

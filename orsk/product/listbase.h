@@ -35,6 +35,8 @@ public:
         }
     }
 
+    void Clear() { m_elements.clear(); }
+
     size_t Size() const { return m_elements.size(); }
     bool IsEmpty() const { return m_elements.empty(); }
     const T& At(size_t position) const { return *m_elements.at(position); }

@@ -1,6 +1,7 @@
 #include "orsk/product/ostra.h"
 
 #include "orsk/product/filespec.h"
+#include "orsk/product/spartitionpianov6.h"
 #include "orsk/product/spartitionprogramostra.h"
 #include "orsk/product/spartitionsamplibv3.h"
 
@@ -13,8 +14,6 @@ const SCategoryDef kProgramCategories[] = {
     {14}, {17}, {23, "EPiano1"}, {24, "EPiano2"},
 };
 
-constexpr COstraBase::SLayout kLayout = {"uopbundle", 1, "uol", "uos", kProgramCategories};
-
 std::unique_ptr<SPartitionSampLib> MakeSampleLibrary()
 {
     auto samples = std::make_unique<SPartitionSampLibV3>();
@@ -25,11 +24,19 @@ std::unique_ptr<SPartitionSampLib> MakeSampleLibrary()
 } // namespace
 
 COstra::COstra(const SCaps& caps)
-    : COstraBase("Ulvo Ostra", caps, MakeSampleLibrary(),
-                 std::make_unique<SPartitionProgramOstra>(CFileSpec(STypeCode("uop"))), kLayout)
+    : COstra("Ulvo Ostra", caps, std::make_unique<SPartitionPianoV6>(), "uop",
+             {"uopbundle", "uol", "uos"}, kOstraPianoBankMap)
 {
     SetOSVersions(150, 150, kNoMaxOSVersion);
     SetBackupKind("uob", "Ulvo Ostra Backup");
+}
+
+COstra::COstra(const wxString& name, const SCaps& caps, std::unique_ptr<SPartitionPiano> piano,
+               const char* programKind, const SStageKinds& kinds, const SPianoBankMap& pianoBanks)
+    : COstraBase(name, caps, std::move(piano), MakeSampleLibrary(),
+                 std::make_unique<SPartitionProgramOstra>(CFileSpec(STypeCode(programKind))),
+                 {kinds, 1, kProgramCategories, pianoBanks})
+{
 }
 
 bool COstra::HasRequiredOSBuild() const

@@ -14,6 +14,12 @@ public:
     bool HasRequiredOSBuild() const override;
     // 88 keys; only variant 0 is known.
     int ApplyVariant(uint16_t variant) override;
+
+protected:
+    // A model of the Ostra's design under another name, with its own file kinds and piano
+    // banks.
+    COstra(const wxString& name, const SCaps& caps, std::unique_ptr<SPartitionPiano> piano,
+           const char* programKind, const SStageKinds& kinds, const SPianoBankMap& pianoBanks);
 };
 
 } // namespace Orsk::Product

@@ -1,14 +1,10 @@
 #include "orsk/product/ostra2.h"
 
-#include <array>
-#include <vector>
-
-#include "orsk/codec/scategory.h"
-#include "orsk/filestream/ulvofilestreambase.h"
 #include "orsk/product/filespec.h"
 #include "orsk/product/filetypes.h"
+#include "orsk/product/librarybanklists.h"
 #include "orsk/product/samplefileformat.h"
-#include "orsk/product/samplelibrarybanks.h"
+#include "orsk/product/spartitionpianov6.h"
 #include "orsk/product/spartitionprogramuo2.h"
 #include "orsk/product/spartitionsamplibv4.h"
 
@@ -21,13 +17,6 @@ const SCategoryDef kProgramCategories[] = {
     {17}, {24, "Electric Piano"}, {23, "Digital Piano"}, {5, "Effects"}, {13, "Choir"},
     {3, "Percussion Tuned"},
 };
-
-constexpr COstraBase::SLayout kLayout = {"uo2pbundle", 2, "uo2l", "uo2t", kProgramCategories};
-
-// The piano library banks of each piano bank of the instrument.
-const std::array<std::vector<int>, 6> kPianoLibraryBanks = {{
-    {5, 1}, {6}, {3, 2}, {4, 7}, {14, 15}, {16, 8, 0},
-}};
 
 constexpr uint16_t kVariantShortKeyboard = 1;
 
@@ -44,33 +33,24 @@ std::unique_ptr<SPartitionSampLib> MakeSampleLibrary()
 } // namespace
 
 COstra2::COstra2(const SCaps& caps)
-    : COstraBase("Ulvo Ostra 2", caps, MakeSampleLibrary(),
-                 std::make_unique<SPartitionProgramUO2>(CFileSpec(STypeCode("uo2p"))), kLayout)
+    : COstra2("Ulvo Ostra 2", caps,
+              std::make_unique<SPartitionProgramUO2>(CFileSpec(STypeCode("uo2p"))),
+              {"uo2pbundle", "uo2l", "uo2t"})
 {
     SetOSVersions(100, 100, kNoMaxOSVersion);
     SetBackupKind("uo2b", "Ulvo Ostra 2 Backup");
 }
 
+COstra2::COstra2(const wxString& name, const SCaps& caps,
+                 std::unique_ptr<SPartitionProgram> program, const SStageKinds& kinds)
+    : COstraBase(name, caps, std::make_unique<SPartitionPianoV6>(), MakeSampleLibrary(),
+                 std::move(program), {kinds, 2, kProgramCategories, kOstraPianoBankMap})
+{
+}
+
 int COstra2::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const
 {
-    switch (kind) {
-    case LIBRARY_KIND_SAMPLE_LIBRARY:
-        if (bank < 0 || static_cast<unsigned>(bank) >= kSampleLibraryBankCount) {
-            return LIBRARY_BANKS_NONE;
-        }
-        keys.push_back(ToLibraryBankKey(GetSampleLibraryBankTable()[static_cast<size_t>(bank)]));
-        return LIBRARY_BANKS_ANSWERED;
-    case LIBRARY_KIND_OTHER:
-        if (bank >= 0 && static_cast<size_t>(bank) < kPianoLibraryBanks.size()) {
-            const std::vector<int>& banks = kPianoLibraryBanks[static_cast<size_t>(bank)];
-            keys.insert(keys.end(), banks.begin(), banks.end());
-        } else {
-            keys.push_back(-1);
-        }
-        return LIBRARY_BANKS_ANSWERED;
-    default:
-        return LIBRARY_BANKS_NONE;
-    }
+    return AppendLibraryBanks(PIANO_LISTS_OSTRA2, kind, bank, keys);
 }
 
 bool COstra2::HasRequiredOSBuild() const
@@ -113,14 +93,8 @@ int COstra2::Convert(const STypeCode& type, int streamType, int category, int ba
     if (type == kTypePiano) {
         return COstraBase::Convert(type, streamType, category, bank, location, newBank, newLocation);
     }
-    if (type != kTypeSample || streamType != FileStream::CUlvoFileStreamBase::STREAM_MBIN) {
-        return 1;
-    }
-    const Codec::SCategory sound = Codec::SplitCategoryCode(category);
-    const unsigned target = FindSampleLibraryBank(sound.category, sound.subCategory);
-    *newBank = static_cast<int>(target);
-    *newLocation = *newBank == bank ? location : -1;
-    return 0;
+    return ConvertStoredSample(SAMPLE_BANKS_26, type, streamType, category, bank, location, newBank,
+                               newLocation);
 }
 
 } // namespace Orsk::Product

@@ -27,6 +27,10 @@ public:
                 int* newBank, int* newLocation) override;
 
 protected:
+    // A model of the Ostra 2's design under another name, with its own program kind.
+    COstra2(const wxString& name, const SCaps& caps, std::unique_ptr<SPartitionProgram> program,
+            const SStageKinds& kinds);
+
     // The format of the sample container a file's headers announce: 0 when the file cannot
     // be read or is no sample file, 1 to 4 for the four formats.
     virtual unsigned PeekSampleFormat(const wxString& path) const;

@@ -6,28 +6,31 @@
 #include "orsk/filestream/iconvert.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/scategorydef.h"
+#include "orsk/product/sstagekinds.h"
+#include "orsk/product/storedsoundbanks.h"
 
 namespace Orsk::Product {
 
+class SPartitionPiano;
 class SPartitionProgram;
 class SPartitionSampLib;
 
-// What the stage pianos "Ulvo Ostra" and "Ulvo Ostra 2" share: ten partitions in one
-// order (pianos, pedal sounds, samples, programs that use both, live memories, settings and
-// the instrument's native areas), unique file names, sample conversion of older sample
-// formats and the converter that sorts stored piano files into the piano banks.
+// What the stage pianos "Ulvo Ostra" and "Ulvo Ostra 2" share, and with them the later
+// "Ulvo Lunder" generations: ten partitions in one order (pianos, pedal sounds, samples,
+// programs that use both, live memories, settings and the instrument's native areas),
+// unique file names, sample conversion of older sample formats and the converter that
+// sorts stored piano files into the piano banks.
 class COstraBase : public CProductBase, public FileStream::IConvert {
 public:
-    // What the two models differ in.
+    // What the models differ in.
     struct SLayout {
-        const char* programBundleKind; // bundle extension of the programs
-        int32_t programSlots;          // sound slots per program
-        const char* liveKind;
-        const char* settingsKind;
+        SStageKinds kinds;
+        int32_t programSlots; // sound slots per program
         std::span<const SCategoryDef> programCategories;
+        SPianoBankMap pianoBanks; // the piano bank of each stored bank
     };
 
-    COstraBase(const wxString& name, const SCaps& caps,
+    COstraBase(const wxString& name, const SCaps& caps, std::unique_ptr<SPartitionPiano> piano,
                std::unique_ptr<SPartitionSampLib> sampleLibrary,
                std::unique_ptr<SPartitionProgram> program, const SLayout& layout);
 
@@ -45,6 +48,7 @@ public:
 
 private:
     SPartitionSampLib* m_sampleLibrary;
+    SPianoBankMap m_pianoBanks;
 };
 
 } // namespace Orsk::Product

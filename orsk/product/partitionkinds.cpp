@@ -18,6 +18,7 @@
 #include "orsk/product/spartitionsamplibv2.h"
 #include "orsk/product/spartitionsamplibv3.h"
 #include "orsk/product/spartitionsamplibv4.h"
+#include "orsk/product/spartitionsdremo.h"
 #include "orsk/product/spartitionsettings.h"
 #include "orsk/product/spartitionusere2p.h"
 
@@ -61,6 +62,13 @@ SPartitionROMFlash::SPartitionROMFlash(int32_t id, const wxString& name, const w
     GetFlags().viewOptionA = false;
 }
 
+SPartitionSDremo::SPartitionSDremo()
+    : SPartitionROMFlash(PARTITION_NONE, "Transient", kFileNoun, CFileSpec(kExtSample3, kTypeSample))
+{
+    GetChecks().Clear();
+    GetFlags().categoriesSettable = false;
+}
+
 SPartitionPedal::SPartitionPedal() : SPartition(PARTITION_PIANO_PEDAL, "Piano Pedal", kFileNoun)
 {
     GetPrimarySpecs().Add(CFileSpec(kExtPedal, kTypePedal));
@@ -91,6 +99,14 @@ wxString SPartitionPiano::FormatName(const wxString& name) const
 }
 
 SPartitionPianoV5::SPartitionPianoV5() : SPartitionPiano(kPianoV5) {}
+
+std::unique_ptr<SPartitionPiano> MakePianoPartition(bool takesFormat6)
+{
+    if (takesFormat6) {
+        return std::make_unique<SPartitionPianoV6>();
+    }
+    return std::make_unique<SPartitionPianoV5>();
+}
 
 SPartitionPianoV6::SPartitionPianoV6() : SPartitionPiano(kPianoV5)
 {

@@ -1,6 +1,7 @@
 #include "orsk/product/samplelibrarybanks.h"
 
 #include <array>
+#include <span>
 
 namespace Orsk::Product {
 
@@ -56,10 +57,28 @@ constexpr std::array<uint32_t, kSampleLibraryBankCount> MakeTable()
 
 constexpr std::array<uint32_t, kSampleLibraryBankCount> kTable = MakeTable();
 
-bool FindBank(int category, int subCategory, unsigned& bank)
+// The banks of an instrument without Wind banks: the others in the same order.
+constexpr size_t kFirstWindBank = 22;
+constexpr size_t kWindBankCount = 2;
+
+constexpr std::array<SBank, kSampleLibraryBankCount - kWindBankCount> MakeBanksWithoutWind()
 {
-    for (unsigned i = 0; i < kBanks.size(); ++i) {
-        const SBank& entry = kBanks[i];
+    std::array<SBank, kSampleLibraryBankCount - kWindBankCount> banks{};
+    for (size_t i = 0, out = 0; i < kBanks.size(); ++i) {
+        if (i < kFirstWindBank || i >= kFirstWindBank + kWindBankCount) {
+            banks[out++] = kBanks[i];
+        }
+    }
+    return banks;
+}
+
+constexpr auto kBanksWithoutWind = MakeBanksWithoutWind();
+static_assert(kBanksWithoutWind[kFirstWindBank].category == 15 && kBanksWithoutWind.back().category == 0);
+
+bool FindBank(std::span<const SBank> banks, int category, int subCategory, unsigned& bank)
+{
+    for (unsigned i = 0; i < banks.size(); ++i) {
+        const SBank& entry = banks[i];
         if (entry.category == category &&
             (entry.acceptSubCategory == kAny || entry.acceptSubCategory == subCategory ||
              subCategory == kAny)) {
@@ -77,11 +96,13 @@ std::span<const uint32_t, kSampleLibraryBankCount> GetSampleLibraryBankTable()
     return kTable;
 }
 
-unsigned FindSampleLibraryBank(int category, int subCategory)
+unsigned FindSampleLibraryBank(int category, int subCategory, ESampleLibraryBanks banks)
 {
+    const std::span<const SBank> table =
+        banks == SAMPLE_BANKS_24 ? std::span<const SBank>(kBanksWithoutWind) : std::span<const SBank>(kBanks);
     unsigned bank = 0;
-    if (!FindBank(category, subCategory, bank)) {
-        FindBank(0, kAny, bank);
+    if (!FindBank(table, category, subCategory, bank)) {
+        FindBank(table, 0, kAny, bank);
     }
     return bank;
 }

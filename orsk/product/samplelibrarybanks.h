@@ -21,9 +21,17 @@ constexpr int ToLibraryBankKey(uint32_t entry)
     return static_cast<int>(((entry & 0xFFFFu) << 16) | (entry >> 16));
 }
 
+// The two bank sets of category-sorted sample libraries: the 26 banks of the table, and
+// the 24 of instruments that have no Wind banks (the table without its two Wind banks).
+enum ESampleLibraryBanks : int {
+    SAMPLE_BANKS_26 = 0,
+    SAMPLE_BANKS_24 = 1,
+};
+
 // The bank that holds samples of a category and sub-category (-1: any). A bank without
 // sub-categories takes every sub-category of its category; a pair that no bank takes goes
 // to the last bank (category 0, undefined).
-unsigned FindSampleLibraryBank(int category, int subCategory);
+unsigned FindSampleLibraryBank(int category, int subCategory,
+                               ESampleLibraryBanks banks = SAMPLE_BANKS_26);
 
 } // namespace Orsk::Product

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include <wx/filename.h>
+
 #include "orsk/art/eicon.h"
 #include "orsk/filemanager/view/spartitionfeatures.h"
 #include "orsk/product/epartitionid.h"
 #include "orsk/product/partitiontexts.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/widget/sfilefilter.h"
 
 namespace Orsk::Product {
@@ -257,6 +260,13 @@ bool SPartition::IsConvertibleExtension(const wxString& extension) const
     });
 }
 
+bool SPartition::IsConvertibleFile(const wxString& path) const
+{
+    const wxString extension = wxFileName(path).GetExt();
+    return std::any_of(m_convertibleSpecs.begin(), m_convertibleSpecs.end(),
+                       [&](const auto& spec) { return spec->GetExtension() == extension; });
+}
+
 Widget::SFileFilter SPartition::GetFileFilter() const
 {
     Widget::SFileFilter filter;
@@ -310,6 +320,12 @@ void SPartition::GetFeatures(std::span<const uint8_t, kInstrumentFlagCount> inst
     out.descriptionFlag1 = instrumentFlags[kFlagInstrument3] != 0;
     out.soundTransfers = m_id != PARTITION_LIST;
     out.descriptionFlag2 = instrumentFlags[kFlagDuplicateNames] != 0;
+}
+
+void SPartition::GetFeatures(const Protocol::FileTransfer::SPartitionInfo& info, int protocolVersion,
+                             FileManager::View::SPartitionFeatures& out) const
+{
+    GetFeatures(info.flags, protocolVersion, out);
 }
 
 } // namespace Orsk::Product

@@ -24,6 +24,7 @@ struct SPartitionFeatures;
 namespace Orsk::Protocol::FileTransfer {
 class CFile;
 struct SFileLocation;
+struct SPartitionInfo;
 } // namespace Orsk::Protocol::FileTransfer
 
 namespace Orsk::Widget {
@@ -156,6 +157,9 @@ public:
     ECheckResult CheckTypeAndVersion(const STypeCode& type, uint32_t version) const;
     // Whether files of this extension are taken after conversion (letter case ignored).
     bool IsConvertibleExtension(const wxString& extension) const;
+    // Whether the local file at path is taken after conversion: its extension is exactly
+    // (letter case counts) that of a kind taken after conversion.
+    bool IsConvertibleFile(const wxString& path) const;
 
     // "<display name> files" with every kind taken, then every kind taken after conversion.
     Widget::SFileFilter GetFileFilter() const;
@@ -169,6 +173,9 @@ public:
     // description); protocolVersion is that of the file-transfer protocol.
     void GetFeatures(std::span<const uint8_t, kInstrumentFlagCount> instrumentFlags,
                      int protocolVersion, FileManager::View::SPartitionFeatures& out) const;
+    // The same for the instrument's description of the partition, as the views hold it.
+    void GetFeatures(const Protocol::FileTransfer::SPartitionInfo& info, int protocolVersion,
+                     FileManager::View::SPartitionFeatures& out) const;
 
 private:
     // The using partition's item noun joins this partition's first noun pair.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "orsk/product/filespec.h"
 #include "orsk/product/spartition.h"
 
@@ -13,5 +15,9 @@ public:
 
     wxString FormatName(const wxString& name) const override;
 };
+
+// The piano library of a model whose instruments take format-6 pianos from some OS on:
+// formats 5 and 6 (SPartitionPianoV6) or format 5 only (SPartitionPianoV5).
+std::unique_ptr<SPartitionPiano> MakePianoPartition(bool takesFormat6);
 
 } // namespace Orsk::Product

@@ -2,14 +2,14 @@
 
 namespace Orsk::Product {
 
-SPartitionProgramRows::SPartitionProgramRows(const CFileSpec& spec, uint32_t rowLength)
-    : SPartitionProgram(spec), m_rowLength(rowLength)
+SPartitionProgramRows::SPartitionProgramRows(const CFileSpec& spec, const SLocationRows& rows)
+    : SPartitionProgram(spec), m_rows(rows)
 {
 }
 
 wxString SPartitionProgramRows::FormatLocation(uint32_t location) const
 {
-    return wxString::Format("%u%u", location / m_rowLength + 1, location % m_rowLength + 1);
+    return m_rows.Format(location);
 }
 
 } // namespace Orsk::Product

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orsk/product/slocationrows.h"
 #include "orsk/product/spartitionprogram.h"
 
 namespace Orsk::Product {
@@ -8,12 +9,12 @@ namespace Orsk::Product {
 // the locations read 11 to 15, 21 to 25, ...
 class SPartitionProgramRows : public SPartitionProgram {
 public:
-    SPartitionProgramRows(const CFileSpec& spec, uint32_t rowLength);
+    SPartitionProgramRows(const CFileSpec& spec, const SLocationRows& rows);
 
     wxString FormatLocation(uint32_t location) const override;
 
 private:
-    uint32_t m_rowLength;
+    SLocationRows m_rows;
 };
 
 } // namespace Orsk::Product

@@ -7,7 +7,7 @@ namespace Orsk::Product {
 // The Ostra 2's programs, in rows of six (11 to 16, 21 ...).
 class SPartitionProgramUO2 : public SPartitionProgramRows {
 public:
-    explicit SPartitionProgramUO2(const CFileSpec& spec) : SPartitionProgramRows(spec, 6) {}
+    explicit SPartitionProgramUO2(const CFileSpec& spec) : SPartitionProgramRows(spec, {6}) {}
 };
 
 } // namespace Orsk::Product

@@ -3,11 +3,8 @@
 #include <wx/filename.h>
 
 #include "orsk/filesystem/filesystem.h"
-#include "orsk/product/epartitionid.h"
-#include "orsk/product/filespec.h"
-#include "orsk/product/scategorydef.h"
-#include "orsk/product/spartitionprogram.h"
-#include "orsk/product/spartitionsettings.h"
+#include "orsk/product/spartition.h"
+#include "orsk/product/synthpartitions.h"
 #include "orsk/product/webaddress.h"
 
 namespace Orsk::Product {
@@ -21,18 +18,6 @@ const SCategoryDef kCategories[] = {
     {30}, {1}, {34}, {33}, {3}, {4}, {5}, {6}, {8}, {10}, {32}, {11}, {13}, {14}, {15}, {16}, {17},
 };
 
-// Banks and locations are those the instrument reports: no dependency, so the layout only
-// records the bundle kind.
-SPartition::SLayout DefaultLayout()
-{
-    SPartition::SLayout layout;
-    layout.slotCount = 1;
-    layout.mode = 1;
-    layout.slotNoun = "Slot";
-    layout.labelStyle = 1;
-    return layout;
-}
-
 } // namespace
 
 CVarro4Base::CVarro4Base(const SCaps& caps)
@@ -42,16 +27,9 @@ CVarro4Base::CVarro4Base(const SCaps& caps)
     SetBackupKind("uv4b", "Ulvo Varro 4 Backup");
     SetKeyRange(36, 84);
 
-    SPartition& performance = AddNewPartition<SPartitionUserE2P>(
-        PARTITION_PERFORMANCE, "Performance", "performance", CFileSpec("uv4p", m_performanceType));
-    performance.SetBankLayout({true, "Performance Bundle", "uv4pbundle"}, DefaultLayout());
-    AddCategories(performance, kCategories);
-
-    SPartition& program = AddNewPartition<SPartitionProgram>(CFileSpec("uv4s", STypeCode("uv4s")));
-    program.SetBankLayout({true, "Program Bundle", "uv4sbundle"}, DefaultLayout());
-    AddCategories(program, kCategories);
-
-    AddNewPartition<SPartitionSettings>("Settings", CFileSpec("uv4t", STypeCode("uv4t")));
+    for (auto& partition : MakeSynthPartitions({"uv4p", "uv4s", "uv4t", kCategories})) {
+        AddPartition(std::move(partition));
+    }
 }
 
 FileStream::IConvert& CVarro4Base::GetConvert()

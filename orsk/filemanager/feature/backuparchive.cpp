@@ -9,14 +9,7 @@
 
 namespace Orsk::FileManager::Feature {
 
-const char* const kBackupMetaFileName = "meta.xml";
-
 namespace {
-
-wxString MetaPath(const wxString& folder)
-{
-    return folder + wxFileName::GetPathSeparator() + kBackupMetaFileName;
-}
 
 wxString Component(const wxString& name)
 {
@@ -27,7 +20,7 @@ wxString Component(const wxString& name)
 
 bool WriteBackupMetaData(const wxString& folder, const SBackupOrigin& origin)
 {
-    CBackupMetaData document = CBackupMetaData::CreateNew(MetaPath(folder));
+    CBackupMetaData document = CBackupMetaData::CreateNew(CBackupMetaData::PathIn(folder));
     document.Set(CBackupMetaData::BACKUP_FORMAT_VERSION, CBackupMetaData::kBackupFormatVersion);
     document.Set(CBackupMetaData::PRODUCT_ID, origin.productId);
     document.Set(CBackupMetaData::PRODUCT_VERSION, origin.productVersion);
@@ -41,7 +34,7 @@ bool WriteBackupMetaData(const wxString& folder, const SBackupOrigin& origin)
 EBackupMetaResult ReadBackupMetaData(const wxString& folder, int* contentVersion)
 {
     *contentVersion = 0;
-    const wxString path = MetaPath(folder);
+    const wxString path = CBackupMetaData::PathIn(folder);
     if (!FileSystem::FileExists(path) && !FileSystem::DirExists(path))
         return BACKUP_META_OK;
     CBackupMetaData document(path);

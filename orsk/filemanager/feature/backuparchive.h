@@ -25,8 +25,6 @@ enum EBackupMetaResult : int {
     BACKUP_META_UNREADABLE = 13,
 };
 
-extern const char* const kBackupMetaFileName;
-
 // Writes folder/"meta.xml" for a new backup; false when it cannot be written.
 bool WriteBackupMetaData(const wxString& folder, const SBackupOrigin& origin);
 

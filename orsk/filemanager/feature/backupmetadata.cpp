@@ -9,6 +9,7 @@ namespace Orsk::FileManager::Feature {
 
 namespace {
 
+const char* const kFileName = "meta.xml";
 const char* const kRootName = "backup";
 
 const char* const kAttributeNames[CBackupMetaData::VALUE_COUNT] = {
@@ -45,6 +46,11 @@ CBackupMetaData CBackupMetaData::CreateNew(const wxString& path)
     document.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, kRootName));
     document.Set(FILE_VERSION, kFileVersion);
     return document;
+}
+
+wxString CBackupMetaData::PathIn(const wxString& folder)
+{
+    return folder + wxFileName::GetPathSeparator() + kFileName;
 }
 
 wxString CBackupMetaData::GetAttributeName(int index)

@@ -50,6 +50,8 @@ public:
     const wxString& GetPath() const { return m_path; }
     // The attribute name of a value.
     static wxString GetAttributeName(int index);
+    // Where the document of an unpacked backup folder is: folder/"meta.xml".
+    static wxString PathIn(const wxString& folder);
 
 private:
     wxString m_path;

@@ -103,10 +103,11 @@ wxString CLibUSBBackend::PathOf(libusb_device* device)
     uint8_t ports[8];
     const int count = libusb_get_port_numbers(device, ports, sizeof ports);
     wxString path = wxString::Format("usb:%u-", libusb_get_bus_number(device));
+    // The numbers are bytes: streamed as they are they would be characters.
     for (int i = 0; i < count; ++i)
-        path << (i ? "." : "") << ports[i];
+        path << (i ? "." : "") << static_cast<unsigned>(ports[i]);
     if (count <= 0)
-        path << "a" << libusb_get_device_address(device);
+        path << "a" << static_cast<unsigned>(libusb_get_device_address(device));
     return path;
 }
 
@@ -163,8 +164,10 @@ IUSBBackend::SOpenResult CLibUSBBackend::Open(const wxString& path, EOpenMode mo
         }
     }
     if (error == LIBUSB_ERROR_ACCESS && m_deniedLogged.insert(path).second) {
-        wxLogWarning("This user may not open the instrument at %s. A udev rule that gives read-write access to "
-                     "USB devices of vendor %04x lets it; see the notes on USB under Linux.",
+        wxLogWarning("This user may not open the instrument at %s: it needs read-write access to the USB device "
+                     "node. The udev rule SUBSYSTEM==\"usb\", ATTR{idVendor}==\"%04x\", MODE=\"0660\", "
+                     "TAG+=\"uaccess\" in /etc/udev/rules.d/70-sorvel-instruments.rules gives it; see the notes "
+                     "on USB under Linux.",
                      path, kMakerVendorId);
     }
     if (error == LIBUSB_ERROR_ACCESS || error == LIBUSB_ERROR_BUSY)

@@ -9,6 +9,7 @@
 #include "orsk/usb/usbdevicefilter.h"
 #include "orsk/usb/usbdeviceinfo.h"
 #include "tavik/port/porterror.h"
+#include "tests/orsk/port/portlog.h"
 #include "tests/orsk/usb/rawendpoint.h"
 #include "tests/orsk/usb/virtualbus.h"
 #include "tests/support/eventpump.h"
@@ -16,34 +17,13 @@
 using namespace Orsk::Port;
 using namespace Orsk::USB;
 using Sorvel::Test::Bytes;
+using Sorvel::Test::CPortLog;
 using Sorvel::Test::CRawEndpoint;
 using Sorvel::Test::PumpPending;
 using Sorvel::Test::PumpUntil;
 using testing::ElementsAre;
 
 namespace {
-
-// What the port tells its owner.
-class CPortLog : public wxEvtHandler {
-public:
-    CPortLog()
-    {
-        const std::pair<wxEventTypeTag<CPortUSBEvent>, const char*> types[] = {
-            {EVT_PORT_USB_ERROR, "error"}, {EVT_PORT_USB_CLOSED, "closed"}, {EVT_PORT_USB_OPENED, "opened"}};
-        for (const auto& [type, name] : types)
-            Bind(type, [this, name = std::string(name)](CPortUSBEvent& e) { Add(name, e.GetText(), -1); });
-        Bind(EVT_PORT_USB_ACCESS_DENIED,
-             [this](CPortUSBEventEx& e) { Add("access denied", e.GetText(), e.GetValue()); });
-    }
-    void Add(const std::string& name, const wxString& text, int value)
-    {
-        m_names.push_back(name);
-        m_texts.push_back(text.ToStdString());
-        m_values.push_back(value);
-    }
-    std::vector<std::string> m_names, m_texts;
-    std::vector<int> m_values;
-};
 
 class PortUSBTest : public Sorvel::Test::CVirtualBusTest {
 protected:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <ostream>
 
 namespace Orsk::Product {
 class CProductBase;
@@ -21,6 +22,18 @@ struct SConvertCase {
     int bank, location;
     int result, newBank, newLocation;
 };
+
+// What a model's converter answers for one file as stored; places it leaves are -7.
+struct SConverted {
+    int result, bank, location;
+
+    bool operator==(const SConverted&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SConverted& converted);
+
+SConverted Convert(Orsk::Product::CProductBase& model, const char* type, int streamType,
+                   int category, int bank, int location);
 
 void ExpectConversions(Orsk::Product::CProductBase& model, std::initializer_list<SConvertCase> cases);
 

@@ -6,11 +6,19 @@
 #include "orsk/product/createmodel.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/dremo.h"
+#include "orsk/product/dremo2.h"
 #include "orsk/product/factory.h"
 #include "orsk/product/factoryresult.h"
 #include "orsk/product/generic.h"
+#include "orsk/product/lunder.h"
+#include "orsk/product/lunder2.h"
+#include "orsk/product/lunder3.h"
+#include "orsk/product/lunder4.h"
+#include "orsk/product/lunder5.h"
+#include "orsk/product/lunder6.h"
 #include "orsk/product/ostra.h"
 #include "orsk/product/ostra2.h"
+#include "orsk/product/quin.h"
 #include "orsk/product/spartition.h"
 #include "orsk/product/varro4ftv7.h"
 #include "orsk/product/varro4ftv8.h"
@@ -42,6 +50,18 @@ TEST(ProductFactory, CreatesTheModelOfEachProductId)
         {"Varro 4, protocol 10", {36, 130, 1, 10, 0}, false, FACTORY_CREATED, &typeid(CVarro4_FTv8)},
         {"Ostra", {43, 150, 231, 8, 0}, false, FACTORY_CREATED, &typeid(COstra)},
         {"Ostra 2", {56, 100, 1, 10, 1}, true, FACTORY_CREATED, &typeid(COstra2)},
+        {"Lunder", {32, 0, 0, 6, 0}, false, FACTORY_CREATED, &typeid(CLunder)},
+        {"Lunder 2", {34, 100, 2, 7, 0}, false, FACTORY_CREATED, &typeid(CLunder2)},
+        {"Lunder 2 below its minimum", {34, 99, 900, 7, 0}, false, FACTORY_OS_NOT_SUPPORTED, nullptr},
+        {"Lunder 2, development unit", {34, 1, 1, 7, 0}, false, FACTORY_CREATED, &typeid(CLunder2)},
+        {"Varro A1", {37, 0, 0, 8, 0}, false, FACTORY_CREATED, &typeid(CQuin)},
+        {"Lunder 3", {40, 0, 0, 8, 0}, false, FACTORY_CREATED, &typeid(CLunder3)},
+        {"Lunder 4 below its minimum", {42, 100, 1, 8, 0}, false, FACTORY_CREATED, &typeid(CLunder4)},
+        {"Dremo 2", {44, 0, 0, 8, 0}, false, FACTORY_CREATED, &typeid(CDremo2)},
+        {"Lunder 5", {45, 100, 1, 10, 0}, false, FACTORY_CREATED, &typeid(CLunder5)},
+        {"Lunder 5 below its minimum", {45, 99, 900, 10, 0}, false, FACTORY_OS_NOT_SUPPORTED, nullptr},
+        {"Lunder 5, development unit", {45, 1, 1, 10, 0}, false, FACTORY_OS_NOT_SUPPORTED, nullptr},
+        {"Lunder 6", {57, 0, 0, 10, 0}, false, FACTORY_CREATED, &typeid(CLunder6)},
     };
     for (const SCreateCase& c : cases) {
         SCOPED_TRACE(c.what);

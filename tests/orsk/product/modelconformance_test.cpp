@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/ctrl/ctrlprotocol.h"
 #include "orsk/protocol/ctrl/ictrlprotocol.h"
+#include "orsk/usb/startupfilter.h"
 #include "sim/loopbacklink.h"
 #include "sim/modelprofiles.h"
 #include "sim/virtualinstrument.h"
@@ -266,6 +268,117 @@ std::vector<SPartitionRow> Brallo4Partitions()
     return rows;
 }
 
+// The stage pianos of the first generations. The Lunder has no pedal sounds, samples or
+// program bundles; generations 2 and 3 list them with a "Piano Pedal" partition.
+constexpr const char* kPianoFlags = "0 1 0 0 0 0 1 0 0 0 1 0 1 1 0 0";
+constexpr const char* kLiveFlags = "0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0";
+constexpr const char* kSettingsFlags = "0 1 1 0 0 0 0 0 0 0 1 0 0 0 1 0";
+constexpr const char* kProgramFlags = "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0";
+
+std::vector<SPartitionRow> LunderPartitions()
+{
+    return {
+        Native("Piano (Native)"),
+        {"Piano", 0, "piano", "0 1 0 0 0 0 1 0 0 0 1 0 1 0 0 0", "upno", "", {0}, "", "", "|||",
+         kNativeLocations, ""},
+        Native("Pedal (Native)"),
+        {"Program", 2, "program", kProgramFlags, "ulpg", "", {0}, "", "", "|||", kNativeLocations,
+         ""},
+        {"Live", 8, "file", kLiveFlags, "ulli", "", {}, "", "", "|||", kNativeLocations, ""},
+        {"System", 9, "file", kSettingsFlags, "ulsy", "", {}, "", "", "|||", kNativeLocations, ""},
+    };
+}
+
+struct SLunderGeneration {
+    const char* pianoKinds;
+    const char* sampleFlags;
+    const char* program; // the kind; the bundle, live and settings kinds follow from it
+    const char* bundle;
+    const char* live;
+    const char* settings;
+    const char* locations;
+    const char* categories;
+};
+
+std::vector<SPartitionRow> Lunder2Partitions(const SLunderGeneration& g)
+{
+    return {
+        Native("Piano (Native)"),
+        {"Piano", 0, "piano", kPianoFlags, g.pianoKinds, "", {0}, "", "", "program|programs||",
+         kNativeLocations, ""},
+        Native("Piano Pedal (Native)"),
+        {"Piano Pedal", 10, "file", "0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "updl", "", {0, 2}, "", "",
+         "|||", kNativeLocations, ""},
+        Native("Samp Lib (Native)"),
+        {"Samp Lib", 1, "sample", g.sampleFlags, "usmp", "", {0}, "", "", "program|programs||",
+         kNativeLocations, ""},
+        {"Program", 2, "program", "0 1 0 0 0 1 0 0 0 0 1 0 0 0 0 0", g.program, "", {0}, g.bundle,
+         "Piano, Samp Lib / ", "||piano/sample|pianos/samples", g.locations, g.categories},
+        {"Live", 8, "file", kLiveFlags, g.live, "", {}, "", "", "|||", kNativeLocations, ""},
+        {"Settings", 9, "file", kSettingsFlags, g.settings, "", {}, "", "", "|||",
+         kNativeLocations, ""},
+    };
+}
+
+const SLunderGeneration kLunder2 = {"upno", "0 1 0 0 0 0 0 1 0 0 1 0 1 1 0 1", "ul2p", "ul2pb",
+                                    "ul2l", "ul2s", "01:1 01:5 02:1 02:2", ""};
+const SLunderGeneration kLunder3 = {"upno upno", "0 1 0 0 0 0 0 1 0 1 1 0 1 1 0 1", "ul3p",
+                                    "ul3pbundle", "ul3l", "ul3s", "01 05 11 12",
+                                    "21 22 23=EPiano1 24=EPiano2 25 14 17"};
+
+// The later generations follow the Ostra models with their own kinds.
+std::vector<SPartitionRow> OstraDesignPartitions(bool second, const char* pianoKinds,
+                                                 const char* program, const char* bundle,
+                                                 const char* live, const char* settings,
+                                                 const char* locations)
+{
+    std::vector<SPartitionRow> rows = OstraPartitions(second);
+    rows[1].kinds = pianoKinds;
+    rows[6].kinds = program;
+    rows[6].bundle = bundle;
+    rows[6].locations = locations;
+    rows[7].kinds = live;
+    rows[8].kinds = settings;
+    return rows;
+}
+
+const char* const kVarroA1Categories = "1 34 3 4 5 6 7 9 8 32 11 13 14 15 16 17";
+
+std::vector<SPartitionRow> VarroA1Partitions()
+{
+    return {
+        {"Performance", 3, "performance", kProgramFlags, "uvap", "", {0}, "uvapbundle", "", "|||",
+         kNativeLocations, kVarroA1Categories},
+        {"Program", 2, "program", kProgramFlags, "uvas", "", {0}, "uvasbundle", "", "|||",
+         kNativeLocations, kVarroA1Categories},
+        {"Settings", 9, "file", kSettingsFlags, "uvat", "", {}, "", "", "|||", kNativeLocations, ""},
+    };
+}
+
+// Sorted samples take the bank of their category and keep it; unsorted ones have a
+// "Transient" partition beside them.
+std::vector<SPartitionRow> Dremo2Partitions(bool sorted)
+{
+    std::vector<SPartitionRow> rows = {
+        Native("Samp Lib (Native)"),
+        {"Samp Lib", 1, "sample",
+         sorted ? "0 1 0 0 0 0 1 1 0 0 1 0 1 1 0 1" : "0 1 0 0 0 0 0 1 0 1 1 0 1 1 0 1", "usmp3",
+         "usmp", {0}, "", "", "program|programs||", kNativeLocations, ""},
+        {"Program", 3, "program", kProgramFlags, "ud2p", "", {0}, "ud2pbundle",
+         "A Samp Lib, B Samp Lib, C Samp Lib, D Samp Lib / Slot", "||sample|samples",
+         "1:1 1:5 2:1 2:2", "30 36 1 34 4 5 10 6 7 8 3 9 35 11 12 13 37 14 17"},
+        {"Live", 8, "file", kLiveFlags, "ud2l", "", {}, "", "", "|||", kNativeLocations, ""},
+        {"Settings", 9, "file", kSettingsFlags, "ud2s", "", {}, "", "", "|||", kNativeLocations,
+         ""},
+        Native("E2P FFS"),
+    };
+    if (!sorted) {
+        rows.insert(rows.begin() + 2, {"Transient", 13, "file", "0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0",
+                                       "usmp3", "", {}, "", "", "|||", kNativeLocations, ""});
+    }
+    return rows;
+}
+
 std::string GenericCategories()
 {
     std::string ids;
@@ -325,6 +438,48 @@ const std::vector<SModelRow>& Models()
          DremoPartitions("usmp udi")},
         {"dremo-old-samples", false, "Ulvo Dremo", 200, 214, kNone, "udb", "Ulvo Dremo Backup", 36,
          84, {0}, {}, DremoPartitions("usmp udi")},
+        {"lunder", false, "Ulvo Lunder", 100, 148, kNone, "ulb", "Ulvo Lunder Backup", 0, 0, {0},
+         {{"ulpg", "Ulvo Lunder Program"}, {"ulb", "Ulvo Lunder Backup"}}, LunderPartitions()},
+        {"lunder2", false, "Ulvo Lunder 2", 100, 120, kNone, "ul2b", "Ulvo Lunder 2 Backup", 21,
+         108, {0}, {{"ul2pb", "Ulvo Lunder 2 Program Bundle"}, {"usmp", "Ulvo Lunder 2 Sample"}},
+         Lunder2Partitions(kLunder2)},
+        {"lunder2-early", false, "Ulvo Lunder 2", 100, 120, kNone, "ul2b", "Ulvo Lunder 2 Backup",
+         28, 100, {0}, {}, Lunder2Partitions(kLunder2)},
+        {"varro-a1", false, "Ulvo Varro A1", 100, 134, kNone, "uvab", "Ulvo Varro A1 Backup", 36,
+         84, {0, 1},
+         {{"uvap", "Ulvo Varro A1 Performance"}, {"uvasbundle", "Ulvo Varro A1 Program Bundle"}},
+         VarroA1Partitions()},
+        {"lunder3", false, "Ulvo Lunder 3", 100, 122, kNone, "ul3b", "Ulvo Lunder 3 Backup", 0, 0,
+         {0, 1}, {{"ul3pbundle", "Ulvo Lunder 3 Program Bundle"}}, Lunder2Partitions(kLunder3)},
+        {"lunder3-early", false, "Ulvo Lunder 3", 100, 122, kNone, "ul3b", "Ulvo Lunder 3 Backup",
+         0, 0, {0, 1}, {},
+         [] {
+             SLunderGeneration early = kLunder3;
+             early.pianoKinds = "upno";
+             return Lunder2Partitions(early);
+         }()},
+        {"lunder4", false, "Ulvo Lunder 4", 250, 250, kNone, "ul4b", "Ulvo Lunder 4 Backup", 21,
+         108, {0}, {{"ul4pbundle", "Ulvo Lunder 4 Program Bundle"}, {"ul4t", "Ulvo Lunder 4 File"}},
+         OstraDesignPartitions(false, "upno upno", "ul4p", "ul4pbundle", "ul4l", "ul4t",
+                               "11 15 21 22")},
+        {"lunder4-early", false, "Ulvo Lunder 4", 250, 250, kNone, "ul4b", "Ulvo Lunder 4 Backup",
+         21, 108, {0}, {},
+         OstraDesignPartitions(false, "upno", "ul4p", "ul4pbundle", "ul4l", "ul4t", "11 15 21 22")},
+        {"dremo2", false, "Ulvo Dremo 2", 80, 100, kNone, "ud2b", "Ulvo Dremo 2 Backup", 36, 96,
+         {0}, {{"ud2p", "Ulvo Dremo 2 Program"}, {"usmp3", "Ulvo Dremo 2 Sample"}},
+         Dremo2Partitions(true)},
+        {"dremo2-24-banks", false, "Ulvo Dremo 2", 80, 100, kNone, "ud2b", "Ulvo Dremo 2 Backup",
+         36, 96, {0}, {}, Dremo2Partitions(true)},
+        {"dremo2-unsorted", false, "Ulvo Dremo 2", 80, 100, kNone, "ud2b", "Ulvo Dremo 2 Backup",
+         36, 96, {0}, {}, Dremo2Partitions(false)},
+        {"lunder5", false, "Ulvo Lunder 5", 100, 100, kNone, "ul5b", "Ulvo Lunder 5 Backup", 21,
+         108, {0}, {{"ul5pbundle", "Ulvo Lunder 5 Program Bundle"}, {"ul5l", "Ulvo Lunder 5 File"}},
+         OstraDesignPartitions(true, "upno upno", "ul5p", "ul5pbundle", "ul5l", "ul5t",
+                               "11 15 21 22")},
+        {"lunder6", false, "Ulvo Lunder 6", 100, 100, kNone, "ul6b", "Ulvo Lunder 6 Backup", 28,
+         100, {0}, {{"ul6p", "Ulvo Lunder 6 Program"}, {"ul6b", "Ulvo Lunder 6 Backup"}},
+         OstraDesignPartitions(true, "upno upno", "ul6p", "ul6pbundle", "ul6l", "ul6t",
+                               "11 15 16 21")},
     };
     return rows;
 }
@@ -508,6 +663,28 @@ TEST(ModelConformanceTable, CoversEveryProductTheFactoryServes)
             return Sim::GetModelProfile(row.profile).productId == entry.productId;
         });
         EXPECT_TRUE(covered) << "product id " << entry.productId;
+    }
+}
+
+// Every instrument the program looks for when it starts must be served by a model class,
+// and the virtual instrument must be able to stand in for it.
+TEST(ModelConformanceTable, ServesEveryProductOfTheStartupFilter)
+{
+    // Ids whose models are not in this tree yet; the list goes once they are.
+    const std::set<int32_t> pending = {3, 7, 8, 9, 11, 12, 35, 39, 41, 58};
+    const auto& profiles = Sim::GetModelProfiles();
+    for (const int32_t id : Orsk::USB::GetStartupProductIds()) {
+        if (pending.count(id) != 0) {
+            continue;
+        }
+        SCOPED_TRACE(testing::Message() << "product id " << id);
+        EXPECT_NE(FindModelEntry(static_cast<uint32_t>(id)), nullptr);
+        const auto profile = std::find_if(profiles.begin(), profiles.end(), [id](const auto& model) {
+            return model.profile.productId == id;
+        });
+        ASSERT_NE(profile, profiles.end());
+        CFactory factory;
+        EXPECT_EQ(factory.Select(Connect(profile->profile).caps), 0);
     }
 }
 

@@ -24,6 +24,7 @@
 #include "orsk/product/spartitionsettings.h"
 #include "orsk/product/spartitionusere2p.h"
 #include "orsk/protocol/filetransfer/file.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/widget/sfilefilter.h"
 #include "tests/orsk/product/partitiondescription.h"
 
@@ -366,8 +367,11 @@ TEST(PartitionFeatures, FilledFromFlagsProtocolVersionAndInstrumentFlags)
     EXPECT_TRUE(features.soundTransfers);
     EXPECT_FALSE(features.descriptionFlag1 || features.descriptionFlag2);
 
+    // As the views call it: with the instrument's description of the partition.
+    Orsk::Protocol::FileTransfer::SPartitionInfo info;
+    info.flags[3] = info.flags[7] = info.flags[11] = 1;
     features = SPartitionFeatures();
-    program.GetFeatures(InstrumentFlags({3, 7, 11}), 6, features);
+    program.GetFeatures(info, 6, features);
     EXPECT_TRUE(features.canSetCategory);
     EXPECT_TRUE(features.hasDependencies);
     EXPECT_FALSE(features.localDependencies);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+#include "orsk/codec/ud1/sectionbase.h"
+#include "orsk/codec/ud1/strokegainscale.h"
+
+namespace Orsk::Codec {
+class CLegacyZoneTable;
+struct SSmpHeader;
+struct SStrokeInfo;
+struct SStrokeLayout;
+}
+
+namespace Orsk::Codec::UD1 {
+
+// One sample's stroke section ("stk"): its id, keys, rate, gain, level, decay and the
+// word positions of its frames, then padding that puts the loop start on the container's
+// loop alignment, then the frames themselves. Each decode job reads the section of its
+// own sample; the records belong to that job.
+class CSectionStroke : public CSectionBase {
+public:
+    // For reading the section of sample id into the three records; an older container's
+    // read also gives the sample's legacy zone record its root key.
+    CSectionStroke(uint32_t id, SStrokeInfo& info, SSmpHeader& header, SStrokeLayout& layout,
+                   CLegacyZoneTable* legacy = nullptr);
+    // For writing a sample from its records and its encoded frames; the layout's word
+    // positions are relative to the frames.
+    CSectionStroke(SStrokeInfo& info, SSmpHeader& header, SStrokeLayout& layout, CBinStream& frames,
+                   SStrokeGainScale scale);
+
+    // After a successful read the stream is at the stroke's first frame. A section too
+    // short for its fields, or frames that would start outside the stream, give
+    // SECTION_LENGTH_MISMATCH.
+    ESectionResult Read(const SCodecFormat& format, const SCodecParams& params, CBinStream& in) override;
+    // Throws CSmpEncode::EXCEPTION_UNSUPPORTED_SOURCE, before writing anything, for a
+    // rate (after the tune) that the 16-bit rate field cannot hold.
+    void Write(const SCodecFormat& format, const SCodecParams& params, CBinStream& out) override;
+
+    // The bytes of the section's fixed part, its header included, by variant.
+    static uint32_t FixedSize(int32_t variant);
+
+private:
+    uint32_t m_id;
+    SStrokeInfo& m_info;
+    SSmpHeader& m_header;
+    SStrokeLayout& m_layout;
+    CLegacyZoneTable* m_legacy = nullptr;
+    CBinStream* m_frames = nullptr;
+    SStrokeGainScale m_scale;
+};
+
+} // namespace Orsk::Codec::UD1

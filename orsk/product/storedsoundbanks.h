@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "orsk/product/samplelibrarybanks.h"
+
+// The converter steps (FileStream::IConvert) that the models with piano and sample
+// libraries share: a sound file opened from a container gets the bank it belongs to on the
+// connected model. Both answer 0 when they set the new place, 1 when the file is not theirs
+// (then nothing is written).
+namespace Orsk::Product {
+
+struct STypeCode;
+
+// Where a model puts the piano files of each stored bank.
+struct SPianoBankMap {
+    std::span<const int> banks; // indexed by stored bank
+    int otherBank;              // for a stored bank past the list (or negative)
+
+    int Map(int storedBank) const;
+};
+
+// How the Ostra models, and the later models that follow them, sort stored piano banks:
+// stored banks 0, 8 to 13 and from 16 on go to the last piano bank.
+inline constexpr std::array<int, 16> kOstraPianoBanks = {5, 0, 2, 2, 3, 0, 1, 3, 5, 5, 5, 5, 5, 5, 4, 4};
+inline constexpr SPianoBankMap kOstraPianoBankMap = {kOstraPianoBanks, 5};
+
+// A piano file in an MBIN or USP container goes to the piano bank of its stored bank and
+// keeps its location.
+int ConvertStoredPiano(const SPianoBankMap& pianoBanks, const STypeCode& type, int streamType,
+                       int bank, int location, int* newBank, int* newLocation);
+
+// A sample file in an MBIN container goes to the bank of its sound category; it keeps its
+// location only when that bank is its stored one (otherwise it has none, -1).
+int ConvertStoredSample(ESampleLibraryBanks sampleBanks, const STypeCode& type, int streamType,
+                        int category, int bank, int location, int* newBank, int* newLocation);
+
+} // namespace Orsk::Product
