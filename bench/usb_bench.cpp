@@ -1,13 +1,17 @@
-// The cost of the USB stack on the computer's side: frames of the largest size go from a
-// protocol endpoint through the USB port, stream, manager and virtual backend to the
-// virtual instrument, each sent when the previous one has completed, as a download does.
-// The virtual link itself costs almost nothing, so the figures are our own overhead.
+// The cost of the whole stack on the computer's side: a 64 MiB file downloaded by the
+// file-transfer client through the USB port, stream, manager and virtual backend into the
+// virtual instrument, paced as the client paces it (the next block when the previous one
+// is sent). The virtual link itself costs almost nothing, so the figures are our own
+// overhead: MB/s, and CPU time per MB on the GUI thread (client, port, stream and
+// manager) and in the whole process (with the I/O thread, which also runs the virtual
+// instrument's frame checks).
+#include <time.h>
+
 #include <ctime>
 #include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
 
@@ -16,70 +20,76 @@
 #include "orsk/usb/usbdevicefilter.h"
 #include "orsk/usb/usbman.h"
 #include "sim/virtualusbbackend.h"
-#include "tavik/bitstreamo.h"
-#include "tavik/port/portbase.h"
-#include "tavik/port/protocolbase.h"
+#include "sim/virtualusbdevice.h"
+#include "tests/support/filetransferdriver.h"
+#include "tests/support/memorystreams.h"
 
 namespace {
 
-void Pump()
+constexpr size_t kFileSize = 64u << 20;
+constexpr int kSampLib = 0;
+constexpr int kLimitMs = 600000;
+
+// A generic instrument whose sample library takes the file and frees its space at once
+// when it is deleted, so that every iteration writes into the same room.
+Sim::SInstrumentProfile Profile()
 {
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-        loop->DispatchTimeout(1);
-    wxTheApp->ProcessPendingEvents();
+    Sim::SInstrumentProfile profile = Sim::SInstrumentProfile::Generic(10);
+    Sim::SPartitionProfile& samples = profile.partitions.at(kSampLib);
+    samples.blockCount = 2 * kFileSize / samples.eraseBlockSize;
+    samples.flags[Sim::SPartitionProfile::FLAG_DELETED_AWAITS_CLEAN] = false;
+    return profile;
 }
 
-// Sends one full frame after the other, each when the previous has completed.
-class CSender : public Tavik::Port::CProtocolBase {
-public:
-    explicit CSender(Tavik::Port::CPortBase* port) : CProtocolBase(port, 0), m_frame(port->MaxMessageSize())
-    {
-        port->RegisterProtocol(this);
-    }
-    ~CSender() override { GetPort()->UnregisterProtocol(this); }
-
-    void SendOne()
-    {
-        Tavik::CBitStreamO stream(m_frame.data(), static_cast<uint32_t>(m_frame.size() * 8));
-        GetPort()->WriteHeader(this, stream, 1, nullptr);
-        stream.SetBitPos(static_cast<uint32_t>((m_frame.size() - 2) * 8));
-        GetPort()->WriteTrailer(this, stream);
-        m_pending = Send(stream) >= 0;
-    }
-    void OnSendComplete(uint32_t) override { m_pending = false; }
-    void Dispatch(Tavik::CBitStreamI&, const Tavik::Port::SMsgHeader&) override {}
-    int32_t GetProtocolId() const override { return 3; }
-    size_t FrameSize() const { return m_frame.size(); }
-    bool m_pending = false;
-
-private:
-    std::vector<uint8_t> m_frame;
-};
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 void DownloadThroughTheStack(benchmark::State& state)
 {
-    constexpr size_t kTotal = 64u << 20;
+    using Sorvel::Test::CFileTransferDriver;
     wxEvtHandler owner;
     auto bus = std::make_unique<Sim::CVirtualUSBBackend>();
-    bus->Plug();
+    const std::shared_ptr<Sim::CVirtualUSBDevice> device = bus->Plug(Profile());
     Orsk::USB::CFactory factory(&owner, -1, std::move(bus));
     factory.GetManager().GetRescanTimer().Notify();
     Orsk::Port::CPortUSB port(&factory, Orsk::USB::SUSBDeviceFilter(Orsk::USB::SUSBDeviceFilter::ANY, 0), &owner, 0);
-    for (int i = 0; i < 10; ++i)
-        Pump();
-    CSender sender(&port);
+    CFileTransferDriver driver(&port, 10);
+    if (!driver.AwaitIdle() || driver.ListPartitions().empty() || !driver.Run(driver.Client().Begin(kSampLib))) {
+        state.SkipWithError("no session with the virtual instrument");
+        return;
+    }
+    Sorvel::Test::CMemoryInput input(Sorvel::Test::PatternBytes(kFileSize));
+    const Orsk::Protocol::FileTransfer::SFileLocation where(kSampLib, 0, 0);
+    double guiSeconds = 0;
     double cpuSeconds = 0;
     for (auto _ : state) {
+        input.Seek(0);
+        const double guiStart = ThreadSeconds();
         const std::clock_t cpuStart = std::clock();
-        for (size_t sent = 0; sent < kTotal; sent += sender.FrameSize()) {
-            sender.SendOne();
-            while (sender.m_pending)
-                Pump();
-        }
+        const CFileTransferDriver::SOutcome outcome = driver.Download(where, input, kFileSize, "Bench", kLimitMs);
         cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        guiSeconds += ThreadSeconds() - guiStart;
+        if (outcome.status != 0) {
+            state.SkipWithError(outcome.text.utf8_str());
+            return;
+        }
+        state.PauseTiming();
+        const bool deleted = driver.Run(driver.Client().Delete(where));
+        device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ClearLog(); });
+        state.ResumeTiming();
+        if (!deleted) {
+            state.SkipWithError("the downloaded file could not be deleted");
+            return;
+        }
     }
-    const double megabytes = static_cast<double>(kTotal) * static_cast<double>(state.iterations()) / (1 << 20);
-    state.SetBytesProcessed(static_cast<int64_t>(kTotal) * state.iterations());
+    const double megabytes = static_cast<double>(kFileSize) * static_cast<double>(state.iterations()) / (1 << 20);
+    state.SetBytesProcessed(static_cast<int64_t>(kFileSize) * state.iterations());
+    state.counters["MB/s"] = benchmark::Counter(megabytes, benchmark::Counter::kIsRate);
+    state.counters["gui_cpu_ms_per_MB"] = 1000.0 * guiSeconds / megabytes;
     state.counters["cpu_ms_per_MB"] = 1000.0 * cpuSeconds / megabytes;
 }
 BENCHMARK(DownloadThroughTheStack)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -22,6 +22,13 @@ SInstrumentProfile Model(std::string_view family, uint16_t productId, uint16_t o
     return profile;
 }
 
+// A unit of a family that lacks one of the family's partitions.
+SInstrumentProfile Without(SInstrumentProfile profile, std::string_view partition)
+{
+    std::erase_if(profile.partitions, [&](const SPartitionProfile& p) { return p.name == partition; });
+    return profile;
+}
+
 } // namespace
 
 const std::vector<SModelProfile>& GetModelProfiles()
@@ -38,7 +45,7 @@ const std::vector<SModelProfile>& GetModelProfiles()
         {"dremo-old-samples", Model("dremo", 5, 202, 610, 6, 0, "Ulvo Dremo")},
         {"brallo2", Model("brallo2", 33, 300, 900, 8, 1, "Ulvo Brallo 2")},
         // An early unit: older piano and sample formats, no pedal sounds or bundles.
-        {"brallo2-ftv6", Model("brallo2", 33, 228, 770, 6, 5, "Ulvo Brallo 2")},
+        {"brallo2-ftv6", Without(Model("brallo2", 33, 228, 770, 6, 5, "Ulvo Brallo 2"), "Piano Pedal")},
         {"brallo3", Model("brallo3", 38, 254, 1020, 10, 4, "Ulvo Brallo 3")},
         {"brallo4", Model("brallo4", 46, 100, 30, 10, 0, "Ulvo Brallo 4")},
         // The first Brallo generation in its OS ranges; early units of a range take each
@@ -71,10 +78,11 @@ const std::vector<SModelProfile>& GetModelProfiles()
         {"lunder4", Model("lunder4", 42, 250, 300, 8, 0, "Ulvo Lunder 4")},
         // Up to OS 1.02: format-5 pianos only.
         {"lunder4-early", Model("lunder4", 42, 102, 120, 8, 0, "Ulvo Lunder 4")},
-        {"dremo2", Model("dremo2", 44, 100, 520, 8, 0, "Ulvo Dremo 2")},
+        // Samples sorted into category banks: no "Transient" partition.
+        {"dremo2", Without(Model("dremo2", 44, 100, 520, 8, 0, "Ulvo Dremo 2"), "Transient")},
         // The older OS builds: samples in 24 category banks, then unsorted beside a
         // "Transient" partition.
-        {"dremo2-24-banks", Model("dremo2", 44, 84, 400, 8, 0, "Ulvo Dremo 2")},
+        {"dremo2-24-banks", Without(Model("dremo2", 44, 84, 400, 8, 0, "Ulvo Dremo 2"), "Transient")},
         {"dremo2-unsorted", Model("dremo2", 44, 84, 374, 8, 0, "Ulvo Dremo 2")},
         {"lunder5", Model("lunder4", 45, 100, 60, 10, 0, "Ulvo Lunder 5")},
         {"lunder6", Model("lunder4", 57, 100, 20, 10, 1, "Ulvo Lunder 6")},

@@ -10,7 +10,14 @@ namespace Sim {
 
 CVirtualUSBBackend::CVirtualUSBBackend() : m_io(std::make_shared<CTaskThread>()) {}
 
-CVirtualUSBBackend::~CVirtualUSBBackend() = default;
+// Devices may outlive the bus (tests hold them): none calls back into it once it is gone.
+CVirtualUSBBackend::~CVirtualUSBBackend()
+{
+    for (const auto& device : m_devices)
+        device->SetUnplugListener(nullptr);
+    if (!m_io->IsCurrent())
+        m_io->Drain();
+}
 
 std::shared_ptr<CVirtualUSBDevice> CVirtualUSBBackend::Plug(SInstrumentProfile profile,
                                                             const Orsk::USB::SGuid& interfaceClass)
@@ -22,6 +29,7 @@ std::shared_ptr<CVirtualUSBDevice> CVirtualUSBBackend::Plug(SInstrumentProfile p
         device = std::make_shared<CVirtualUSBDevice>(std::move(profile), interfaceClass, path, m_io);
         m_devices.push_back(device);
     }
+    device->SetUnplugListener([this] { Changed(); });
     Changed();
     return device;
 }

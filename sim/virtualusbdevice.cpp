@@ -42,6 +42,8 @@ CVirtualUSBDevice::CVirtualUSBDevice(SInstrumentProfile profile, const SGuid& in
         if (m_handle != 0 && m_handleMode == EOpenMode::OPEN_IO)
             m_toComputer.push_back(frame);
     });
+    // Called under the lock too, from Receive inside Deliver, which reports the rest.
+    m_instrument->SetUnplugHandler([this] { Unplugged(m_pulled); });
 }
 
 // Tasks still queued for the device run before it goes.
@@ -144,12 +146,27 @@ void CVirtualUSBDevice::SetPlugged(bool plugged)
     CCompletions completions;
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        if (!plugged && m_handle != 0)
-            EndTransfers(ENODEV, true, true, completions);
-        m_plugged = plugged;
+        if (plugged)
+            m_plugged = true;
+        else
+            Unplugged(completions);
         m_toComputer.clear();
     }
     m_io->Post([completions]() mutable { Complete(completions); });
+}
+
+void CVirtualUSBDevice::Unplugged(CCompletions& completions)
+{
+    if (m_handle != 0)
+        EndTransfers(ENODEV, true, true, completions);
+    m_plugged = false;
+    m_toComputer.clear();
+}
+
+void CVirtualUSBDevice::SetUnplugListener(std::function<void()> listener)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_unplugListener = std::move(listener);
 }
 
 IUSBBackend::SOpenResult CVirtualUSBDevice::Open(EOpenMode mode, const std::shared_ptr<CVirtualUSBDevice>& self)
@@ -345,6 +362,7 @@ void CVirtualUSBDevice::Deliver(uint64_t handle, Bytes frame, CTransferDone done
     CCompletions completions;
     bool signal = false;
     std::function<void()> signalCall;
+    std::function<void()> unplugCall;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         STransfer result{0, static_cast<uint32_t>(frame.size())};
@@ -359,6 +377,13 @@ void CVirtualUSBDevice::Deliver(uint64_t handle, Bytes frame, CTransferDone done
             if (frame.size() % m_identity.packetSize == 0)
                 ++m_zeroLengthPackets;
             m_instrument->Receive(frame);
+            if (!m_plugged) {
+                // The instrument pulled its cable instead of taking the frame.
+                result = {ENODEV, 0};
+                completions = std::move(m_pulled);
+                m_pulled.clear();
+                unplugCall = m_unplugListener;
+            }
         }
         if (result.Ok() && async && m_withholdWrites)
             m_withheld.push_back(std::move(done));
@@ -371,6 +396,8 @@ void CVirtualUSBDevice::Deliver(uint64_t handle, Bytes frame, CTransferDone done
     Complete(completions);
     if (signalCall)
         signalCall();
+    if (unplugCall)
+        unplugCall();
 }
 
 void CVirtualUSBDevice::Pump(CCompletions& completions, bool& signal)

@@ -73,6 +73,9 @@ public:
 
     // The virtual bus's and the handle's side (backend-internal).
     void SetPlugged(bool plugged);
+    // Called, on the I/O thread and without the device's lock, when the instrument pulls
+    // its own cable (CVirtualInstrument::UnplugAtFrame): the bus tells its listener.
+    void SetUnplugListener(std::function<void()> listener);
     Orsk::USB::IUSBBackend::SOpenResult Open(EOpenMode mode, const std::shared_ptr<CVirtualUSBDevice>& self);
     STransfer Control(uint64_t handle, const Orsk::USB::SSetupPacket& setup, std::span<uint8_t> data);
     STransfer DriverRequest(uint64_t handle, uint32_t code, std::span<const uint8_t> in, std::span<uint8_t> out);
@@ -100,6 +103,8 @@ private:
     void Pump(CCompletions& completions, bool& signal);
     void PostPump();
     void EndTransfers(uint32_t error, bool reads, bool writes, CCompletions& completions);
+    // Under the lock: the cable is out, what the open handle had pending ends.
+    void Unplugged(CCompletions& completions);
     static void Complete(CCompletions& completions);
 
     mutable std::mutex m_lock;
@@ -110,6 +115,9 @@ private:
     std::shared_ptr<CTaskThread> m_io;
     std::unique_ptr<CVirtualInstrument> m_instrument;
     bool m_plugged = true;
+    std::function<void()> m_unplugListener;
+    // Completions of the transfers a cable pulled by the instrument ended.
+    CCompletions m_pulled;
 
     uint64_t m_handle = 0; // the handle that holds the device open; 0 when none
     uint64_t m_nextHandle = 1;

@@ -1,5 +1,7 @@
 #include "orsk/port/portusb.h"
 
+#include <algorithm>
+
 #include "orsk/port/portusbevent.h"
 #include "orsk/usb/factory.h"
 #include "orsk/usb/ioevent.h"
@@ -80,6 +82,7 @@ CPortUSB::~CPortUSB()
 void CPortUSB::Open(const SUSBDeviceFilter& filter)
 {
     m_stream.reset();
+    ForgetOpening();
     if (!m_factory)
         return;
     m_stream.reset(m_factory->OpenStream(filter, this, -1, m_noWait != 0));
@@ -95,6 +98,7 @@ const SUSBDeviceInfo& CPortUSB::GetDeviceInfo() const
 
 void CPortUSB::Close()
 {
+    ForgetOpening();
     NotifyDisconnected();
     if (m_stream)
         m_stream->Close();
@@ -119,9 +123,31 @@ uint32_t CPortUSB::MaxMessageSize() const { return std::min(m_maxMessageSize, kM
 int32_t CPortUSB::RegisterProtocol(Tavik::Port::CProtocolBase* endpoint)
 {
     const int32_t id = CPortUSBBase::RegisterProtocol(endpoint);
-    if (IsOpen())
+    if (IsOpen()) {
+        if (!m_announced)
+            m_toldEarly.push_back(endpoint);
         endpoint->OnConnected();
+    }
     return id;
+}
+
+void CPortUSB::UnregisterProtocol(Tavik::Port::CProtocolBase* endpoint)
+{
+    CPortUSBBase::UnregisterProtocol(endpoint);
+    if (!IsRegistered(endpoint))
+        std::erase(m_toldEarly, endpoint);
+}
+
+// A second OnConnected would reset an endpoint that has already started its first request.
+void CPortUSB::AnnounceOpening()
+{
+    for (int32_t id = 0; id < kSlotCount; ++id) {
+        Tavik::Port::CProtocolBase* endpoint = Slot(id);
+        if (std::find(m_toldEarly.begin(), m_toldEarly.end(), endpoint) == m_toldEarly.end())
+            endpoint->OnConnected();
+    }
+    m_toldEarly.clear();
+    m_announced = true;
 }
 
 int32_t CPortUSB::SendSync(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO& stream)
@@ -283,7 +309,7 @@ void CPortUSB::OnStreamOpened(CEvent& event)
         return;
     m_reopenTimer.Stop();
     TakeMaxMessageSize();
-    NotifyConnected();
+    AnnounceOpening();
     Post(EVT_PORT_USB_OPENED, GetDeviceInfo().GetProductName());
 }
 
@@ -292,6 +318,7 @@ void CPortUSB::OnStreamRemoved(CEvent& event)
     if (!m_stream || event.GetSender() != m_stream.get())
         return;
     m_reopenTimer.Stop();
+    ForgetOpening();
     NotifyDisconnected();
     Post(EVT_PORT_USB_CLOSED, wxString());
 }

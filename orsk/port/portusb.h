@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/timer.h>
 
@@ -55,7 +56,10 @@ public:
     virtual bool OpenNextDevice();
     wxTimer& GetReopenTimer() { return m_reopenTimer; }
 
+    // An endpoint registered while the stream is open is told at once; the opening's own
+    // notice, which may still be on its way, then passes it by: one OnConnected per opening.
     int32_t RegisterProtocol(Tavik::Port::CProtocolBase* endpoint) override;
+    void UnregisterProtocol(Tavik::Port::CProtocolBase* endpoint) override;
     int32_t Receive(Tavik::CBitStreamI& stream) override { return CPortUSBBase::Receive(stream); }
     int32_t SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
     int32_t Send(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
@@ -69,6 +73,13 @@ public:
 
 private:
     void Open(const USB::SUSBDeviceFilter& filter);
+    // The endpoints' OnConnected for the opening, but for those told at registration.
+    void AnnounceOpening();
+    void ForgetOpening()
+    {
+        m_announced = false;
+        m_toldEarly.clear();
+    }
     void TakeMaxMessageSize();
     bool IsCurrent(const USB::CEvent& event) const;
     void OnUSBError(const USB::SResult& result);
@@ -92,6 +103,10 @@ private:
     int m_noWait;
     wxTimer m_reopenTimer;
     int m_busyPort = -1;
+    // Whether the current opening was announced to the endpoints, and those that registered
+    // while the stream was open but before the announcement.
+    bool m_announced = false;
+    std::vector<const Tavik::Port::CProtocolBase*> m_toldEarly;
 };
 
 } // namespace Orsk::Port

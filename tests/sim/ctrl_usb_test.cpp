@@ -11,6 +11,7 @@
 #include "tests/orsk/usb/rawendpoint.h"
 #include "tests/orsk/usb/virtualbus.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/filetransferdriver.h"
 
 using namespace Orsk::Protocol::Ctrl;
 using Sorvel::Test::CRawEndpoint;
@@ -93,14 +94,26 @@ TEST_F(CtrlOverUSBTest, AnUnplugBeforeTheReplyEndsInTheTimeoutAndAReplugServesAg
     EXPECT_EQ(m_listener.m_results.back(), ICtrlProtocol::QUERY_COMPLETED);
 }
 
-// Many short exchanges with the cable pulled at random: every exchange ends, in an answer
-// or in the disconnection, and the link comes back each time.
+// Many short exchanges with the cable pulled at random: a control query, a raw frame and a
+// small file written into the instrument, read back and deleted, the cable pulled at a random
+// file-transfer request in one round of ten. Every exchange ends, in an answer or in the
+// disconnection, and the link comes back each time.
 TEST_F(CtrlOverUSBTest, ThousandExchangesWithRandomUnplugs)
 {
+    using namespace Tavik::Protocol::FileTransfer;
+    using Orsk::Protocol::FileTransfer::CFileTransfer;
+    using Orsk::Protocol::FileTransfer::SFileLocation;
+    constexpr int kProgram = 1;
     Connect(Sim::SInstrumentProfile::Generic());
     CRawEndpoint raw(m_port.get());
+    Sorvel::Test::CFileTransferDriver files(m_port.get(), 10);
+    auto openSession = [&] {
+        return files.AwaitIdle() && !files.ListPartitions().empty() && files.Run(files.Client().Begin(kProgram));
+    };
+    ASSERT_TRUE(openSession());
     std::mt19937 random(20240601);
     int answered = 0;
+    int transferred = 0;
     int unplugs = 0;
     for (int round = 0; round < 1000; ++round) {
         ASSERT_TRUE(m_port->IsOpen()) << round;
@@ -109,18 +122,39 @@ TEST_F(CtrlOverUSBTest, ThousandExchangesWithRandomUnplugs)
         m_client->QueryProtocols();
         raw.SendPayload(CRawEndpoint::Pattern(random() % 3000, static_cast<uint8_t>(round)));
         if (unplug) {
-            m_bus->Unplug(*m_device);
+            const int nth = 1 + static_cast<int>(random() % 5);
+            m_device->Access([&](Sim::CVirtualInstrument& i) { i.UnplugAtFrame(kProtocolId, -1, nth); });
+        }
+        const SFileLocation where(kProgram, round / 16 % 8, round % 16);
+        const Sorvel::Test::Bytes data = CRawEndpoint::Pattern(random() % 3000, static_cast<uint8_t>(round + 1));
+        Sorvel::Test::Bytes back;
+        const bool done = files.Download(where, data, "Round").status == 0 && files.Upload(where, back).status == 0 &&
+                          files.Run(files.Client().Delete(where));
+        if (unplug) {
+            ASSERT_FALSE(done) << round;
+            ASSERT_FALSE(files.Errors().empty()) << round << ": the cut request's write failed";
             Rescan();
+            ASSERT_TRUE(files.IsDisconnected()) << round;
             ++unplugs;
-            m_client->Notify(); // an unanswered query ends in its time-out
+            if (m_listener.m_results.size() == before)
+                m_client->Notify(); // an unanswered query ends in its time-out
             m_bus->Replug(*m_device);
             Rescan();
+            files.Recover();
+            ASSERT_TRUE(openSession()) << round;
+            if (!files.Run(files.Client().Delete(where))) // what the cut round left
+                files.Recover();
         } else {
-            ASSERT_TRUE(PumpUntil([&] { return m_listener.m_results.size() > before; }, 2000)) << round;
-            ++answered;
+            ASSERT_TRUE(done) << round;
+            ASSERT_EQ(back, data) << round;
+            ++transferred;
         }
+        ASSERT_TRUE(PumpUntil([&] { return m_listener.m_results.size() > before; }, 2000)) << round;
+        answered += m_listener.m_results.back() == ICtrlProtocol::QUERY_COMPLETED;
     }
     EXPECT_GT(unplugs, 50);
     EXPECT_GT(answered, 800);
+    EXPECT_EQ(transferred, 1000 - unplugs);
     EXPECT_TRUE(m_listener.m_onGuiThread);
+    EXPECT_TRUE(files.IsOnGuiThread());
 }

@@ -84,7 +84,10 @@ TEST_F(PortUSBTest, OpensAtOnceAndTellsEndpointsThatRegisterLater)
     EXPECT_EQ(m_port->GetDeviceProduct(), "Varro 4") << "what the file-transfer client compares";
     EXPECT_THAT(m_owner.m_names, ElementsAre("opened"));
     EXPECT_EQ(m_owner.m_texts[0], "Varro 4");
-    EXPECT_EQ(m_endpoint->m_connects, 2) << "and told again when the open is reported";
+    EXPECT_EQ(m_endpoint->m_connects, 1) << "not told again when the open is reported: that would reset a "
+                                            "client whose first request is already out";
+    CRawEndpoint late(m_port.get());
+    EXPECT_EQ(late.m_connects, 1) << "an endpoint that registers after the report is told at once";
 }
 
 TEST_F(PortUSBTest, TheMessageSizeIsCappedAtOneTransfer)

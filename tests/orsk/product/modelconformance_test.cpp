@@ -1,7 +1,8 @@
-// One test body run over every model: a virtual instrument's profile is described to the
-// product factory as the connection would describe it, and the model it picks must have
-// the partitions, flags, file kinds, checks, layouts, labels, categories and texts its
-// description gives.
+// One test body run over every model: a virtual instrument with the model's profile is
+// connected over the loopback link, asked for its protocols and listed by the file-transfer
+// client; the product factory picks the model from what the connection found, and the
+// model, told the listed partitions, must have the partitions, flags, file kinds, checks,
+// layouts, labels, categories and texts its description gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,9 +18,15 @@
 #include "orsk/product/modelentry.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
+#include "orsk/protocol/ctrl/ctrlprotocol.h"
+#include "orsk/protocol/ctrl/ictrlprotocol.h"
 #include "orsk/usb/startupfilter.h"
+#include "sim/loopbacklink.h"
 #include "sim/modelprofiles.h"
+#include "sim/virtualinstrument.h"
 #include "tests/orsk/product/partitiondescription.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/filetransferdriver.h"
 
 using namespace Orsk::Product;
 using Sorvel::Test::CheckCodes;
@@ -29,7 +36,7 @@ using Sorvel::Test::FlagRow;
 namespace {
 
 constexpr unsigned kNone = CProductBase::kNoMaxOSVersion;
-constexpr size_t kFileTransferSlot = 12;
+constexpr int kFileTransferSlot = 12;
 
 struct SPartitionRow {
     const char* name;
@@ -56,7 +63,8 @@ struct SModelRow {
     int lowestKey, highestKey;
     std::vector<int> contentVersions; // those of -1 to 3 the model supports
     std::vector<std::pair<const char*, const char*>> fileTypeNames;
-    std::vector<SPartitionRow> partitions; // in the order the models add them
+    std::vector<SPartitionRow> partitions; // in the order the models add them; the
+                                           // instrument may list them in another
 };
 
 std::ostream& operator<<(std::ostream& out, const SModelRow& row)
@@ -636,10 +644,42 @@ const std::vector<SModelRow>& Models()
     return rows;
 }
 
-SCaps CapsOf(const Sim::SInstrumentProfile& profile)
+// What the connection learns of an instrument: the USB device's product id, OS version,
+// build and variant, the file-transfer version its control protocol lists, and the names of
+// the partitions the file-transfer client lists at that version, in the instrument's order.
+struct SConnection {
+    SCaps caps;
+    wxArrayString partitions;
+};
+
+class CProtocolQuery : public Orsk::Protocol::Ctrl::ICtrlProtocol {
+public:
+    void OnProtocolQueryCompleted(int result) override { m_result = result; }
+    int m_result = -1;
+};
+
+SConnection Connect(const Sim::SInstrumentProfile& profile)
 {
-    return SCaps{profile.productId, profile.osVersion, profile.osBuild,
-                 profile.slots[kFileTransferSlot].version, profile.variant};
+    SConnection connection;
+    Sim::CVirtualInstrument instrument(profile);
+    Sim::CLoopbackPort port(instrument);
+    CProtocolQuery query;
+    Orsk::Protocol::Ctrl::CCtrlProtocol ctrl(&port, &query);
+    if (!port.Plug() || !Sorvel::Test::PumpUntil([&] { return port.IsOpen(); }) ||
+        ctrl.QueryProtocols() != Orsk::Protocol::Ctrl::CCtrlProtocol::QUERY_SENT ||
+        !Sorvel::Test::PumpUntil([&] { return query.m_result >= 0; }) ||
+        query.m_result != Orsk::Protocol::Ctrl::ICtrlProtocol::QUERY_COMPLETED) {
+        return connection;
+    }
+    const int version = ctrl.GetProtocolVersion(kFileTransferSlot);
+    connection.caps = SCaps{profile.productId, profile.osVersion, profile.osBuild, static_cast<uint32_t>(version),
+                            profile.variant};
+    Sorvel::Test::CFileTransferDriver files(&port, version);
+    if (files.AwaitIdle()) {
+        for (const wxString& name : files.ListPartitions())
+            connection.partitions.Add(name);
+    }
+    return connection;
 }
 
 std::string LayoutText(const SPartition& partition)
@@ -718,9 +758,11 @@ class ModelConformance : public testing::TestWithParam<SModelRow> {};
 TEST_P(ModelConformance, ComesOutAsDescribed)
 {
     const SModelRow& row = GetParam();
+    const SConnection connection = Connect(Sim::GetModelProfile(row.profile));
+    ASSERT_FALSE(connection.partitions.empty()) << "the instrument was not listed";
     CFactory factory;
     factory.AllowGenericProduct(row.allowGeneric);
-    ASSERT_EQ(factory.Select(CapsOf(Sim::GetModelProfile(row.profile))), 0);
+    ASSERT_EQ(factory.Select(connection.caps), 0);
     CProductBase& model = *factory.GetProduct();
 
     EXPECT_EQ(model.GetName(), row.name);
@@ -742,33 +784,34 @@ TEST_P(ModelConformance, ComesOutAsDescribed)
         EXPECT_EQ(model.GetFileTypeName(extension), typeName) << extension;
     }
 
-    // The instrument lists the partitions in the order the model adds them.
-    wxArrayString listed;
-    for (const SPartitionRow& expected : row.partitions) {
-        listed.Add(expected.name);
-    }
-    model.UpdatePartitionIndex(listed);
+    // Every partition the instrument lists is one of the model's, at the index it was
+    // listed at; every partition of the model was listed.
+    model.UpdatePartitionIndex(connection.partitions);
     EXPECT_EQ(model.GetPartitionMap().size(), row.partitions.size());
-    for (size_t index = 0; index < row.partitions.size(); ++index) {
-        const SPartitionRow& expected = row.partitions[index];
-        SCOPED_TRACE(expected.name);
+    EXPECT_EQ(connection.partitions.size(), row.partitions.size());
+    for (size_t index = 0; index < connection.partitions.size(); ++index) {
+        const wxString& listed = connection.partitions[index];
+        SCOPED_TRACE(listed.ToStdString());
+        const auto expected = std::find_if(row.partitions.begin(), row.partitions.end(),
+                                           [&](const SPartitionRow& candidate) { return listed == candidate.name; });
+        ASSERT_NE(expected, row.partitions.end()) << "a partition the model does not describe";
         const SPartition& partition = model.GetPartitionByIndex(static_cast<unsigned>(index));
-        EXPECT_EQ(&partition, &model.GetPartition(expected.name));
-        EXPECT_EQ(partition.GetName(), expected.name);
-        EXPECT_EQ(partition.GetId(), expected.id);
-        EXPECT_EQ(partition.GetItemNoun(), expected.noun);
-        EXPECT_EQ(FlagRow(partition.GetFlags()), expected.flags);
-        EXPECT_EQ(Extensions(partition.GetPrimarySpecs()), expected.kinds);
-        EXPECT_EQ(Extensions(partition.GetConvertibleSpecs()), expected.convertible);
-        EXPECT_EQ(CheckCodes(partition.GetChecks()), expected.checks);
-        EXPECT_EQ(partition.HasBundle(), *expected.bundle != 0);
-        EXPECT_EQ(partition.GetBundleExtension(), expected.bundle);
-        EXPECT_EQ(LayoutText(partition), expected.layout);
-        EXPECT_EQ(NounText(partition), expected.nouns);
-        EXPECT_EQ(LocationText(partition), expected.locations);
-        EXPECT_EQ(CategoryTexts(partition), ExpectedCategoryTexts(expected.categories));
+        EXPECT_EQ(&partition, &model.GetPartition(expected->name));
+        EXPECT_EQ(partition.GetName(), expected->name);
+        EXPECT_EQ(partition.GetId(), expected->id);
+        EXPECT_EQ(partition.GetItemNoun(), expected->noun);
+        EXPECT_EQ(FlagRow(partition.GetFlags()), expected->flags);
+        EXPECT_EQ(Extensions(partition.GetPrimarySpecs()), expected->kinds);
+        EXPECT_EQ(Extensions(partition.GetConvertibleSpecs()), expected->convertible);
+        EXPECT_EQ(CheckCodes(partition.GetChecks()), expected->checks);
+        EXPECT_EQ(partition.HasBundle(), *expected->bundle != 0);
+        EXPECT_EQ(partition.GetBundleExtension(), expected->bundle);
+        EXPECT_EQ(LayoutText(partition), expected->layout);
+        EXPECT_EQ(NounText(partition), expected->nouns);
+        EXPECT_EQ(LocationText(partition), expected->locations);
+        EXPECT_EQ(CategoryTexts(partition), ExpectedCategoryTexts(expected->categories));
     }
-    EXPECT_EQ(model.GetPartitionByIndex(static_cast<unsigned>(row.partitions.size())).GetName(),
+    EXPECT_EQ(model.GetPartitionByIndex(static_cast<unsigned>(connection.partitions.size())).GetName(),
               row.allowGeneric ? "Generic" : "");
 }
 
@@ -796,7 +839,7 @@ TEST(ModelConformanceTable, ServesEveryProductOfTheStartupFilter)
         });
         ASSERT_NE(profile, profiles.end());
         CFactory factory;
-        EXPECT_EQ(factory.Select(CapsOf(profile->profile)), 0);
+        EXPECT_EQ(factory.Select(Connect(profile->profile).caps), 0);
     }
 }
 

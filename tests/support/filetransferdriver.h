@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/protocol/filetransfer/filelocation.h"
+#include "orsk/protocol/filetransfer/filetransfer.h"
+#include "orsk/protocol/filetransfer/ifiletransfer.h"
+
+namespace Orsk::Stream {
+class IInput;
+}
+
+namespace Tavik::Port {
+class CPortBase;
+}
+
+namespace Sorvel::Test {
+
+// The file-transfer client driven as the file manager drives it, one request at a time,
+// over any port, keeping how each request ended. For end-to-end tests and benchmarks: it
+// needs the toolkit's event loop, not the test framework.
+class CFileTransferDriver : public Orsk::Protocol::FileTransfer::IFileTransfer {
+public:
+    using CFileTransfer = Orsk::Protocol::FileTransfer::CFileTransfer;
+    using SFileLocation = Orsk::Protocol::FileTransfer::SFileLocation;
+    using Bytes = std::vector<uint8_t>;
+
+    // How a download or upload ended; status -1 while no completion came.
+    struct SOutcome {
+        int status = -1;
+        SFileLocation location;
+        wxString text;
+    };
+
+    CFileTransferDriver(Tavik::Port::CPortBase* port, int version);
+
+    CFileTransfer& Client() { return m_client; }
+    // Pumps until the client is connected and idle.
+    bool AwaitIdle(int limitMs = 5000);
+    // Pumps until the running request ends in any way: a completion, a failure, a protocol
+    // error or the disconnection.
+    bool Await(int limitMs = 5000);
+    // Sends the request and waits for it; true when it ended with the client idle.
+    bool Run(int requestResult, int limitMs = 5000);
+    // Reset and the partition list: the partitions' names in the instrument's order; empty
+    // when the list failed.
+    std::vector<wxString> ListPartitions();
+    // Writes the bytes into the instrument at the location of the open partition.
+    SOutcome Download(const SFileLocation& location, const Bytes& data, const std::string& name, int limitMs = 5000);
+    // The same from a stream that delivers size bytes from where it stands.
+    SOutcome Download(const SFileLocation& location, Orsk::Stream::IInput& input, size_t size, const std::string& name,
+                      int limitMs = 5000);
+    // Reads the file at the location of the open partition into bytes.
+    SOutcome Upload(const SFileLocation& location, Bytes& bytes, int limitMs = 5000);
+    // What the file manager does after a failure: the client accepts requests again.
+    void Recover();
+
+    const std::vector<wxString>& Errors() const { return m_errors; }
+    bool IsDisconnected() const { return m_disconnected; }
+    // Whether every outcome, error and connection change reached the driver on the GUI thread.
+    bool IsOnGuiThread() const { return m_onGuiThread; }
+
+    void OnDownloadStarted() override {}
+    int OnDownloadProgress(double, double) override { return 0; }
+    void OnFileCreated(const SFileLocation&, const SFileLocation&) override {}
+    void OnDownloadCompleted(int status, const SFileLocation& location, double, const wxString& text) override;
+    void OnUploadStarted() override {}
+    int OnUploadProgress(double, double) override { return 0; }
+    void OnUploadCompleted(int status, const SFileLocation& location, double, const wxString& text) override;
+    void OnDeleteStarted() override {}
+    void OnDeleteCompleted(int, const wxString&) override {}
+    void OnConvertStarted() override {}
+    void OnConvertCompleted(int, const SFileLocation&, const wxString&) override {}
+    void OnEraseStarted() override {}
+    int OnEraseProgress(double, double) override { return 0; }
+    void OnEraseCompleted(int, uint32_t, uint32_t, double, const wxString&) override {}
+    void OnResetSent(int, const wxString&) override {}
+    void OnContentVersion(uint32_t) override {}
+    void OnBeginSent(int, int, const wxString&) override {}
+    void OnEndSent(int, int, const wxString&) override {}
+    void OnMoveCompleted(int, const SFileLocation&, const wxString&) override {}
+    void OnRenameCompleted(int, const SFileLocation&, const wxString&) override {}
+    void OnSwapCompleted(int, const wxString&) override {}
+    void OnCopyCompleted(int, const SFileLocation&, const wxString&) override {}
+    void OnPartitionListCompleted(int, const Orsk::Protocol::FileTransfer::SPartitionInfo*, uint32_t count,
+                                  const wxString&) override;
+    void OnPartitionState(int, const Orsk::Protocol::FileTransfer::CFileMap&,
+                          const Orsk::Protocol::FileTransfer::SPartitionInfo&, const wxString&) override {}
+    void OnPartitionState(int, const Orsk::Protocol::FileTransfer::SPartitionInfo&, const wxString&) override {}
+    void OnFileInfoCompleted(int, const Orsk::Protocol::FileTransfer::CFile&, const wxString&) override {}
+    void OnGetDependency(int, const SFileLocation&, const std::vector<Tavik::Protocol::FileTransfer::SDepSpec>&,
+                         const wxString&) override {}
+    void OnSetDependency(int, const SFileLocation&, const wxString&) override {}
+    void OnProtocolError(const wxString& text, const wxString&) override;
+    void OnConnected() override;
+    void OnDisconnected() override;
+    void OnInvalidateEnable(int, int) override {}
+    void OnInvalidatePartition(int) override {}
+    void OnInvalidateBank(int, int) override {}
+    void OnInvalidateFile(int, int, int) override {}
+    void OnSetFocusCompleted(int, const wxString&) override {}
+    void OnSetCategoryCompleted(int, const wxString&) override {}
+    void OnGetFocusCompleted(int, const SFileLocation&, const wxString&) override {}
+
+private:
+    void Keep(int status, const SFileLocation& location, const wxString& text);
+    void NoteThread();
+
+    CFileTransfer m_client;
+    SOutcome m_outcome;
+    uint32_t m_listed = 0;
+    std::vector<wxString> m_errors;
+    bool m_disconnected = false;
+    bool m_onGuiThread = true;
+};
+
+} // namespace Sorvel::Test
