@@ -23,6 +23,7 @@
 #include "tavik/bitstreami.h"
 #include "tavik/bitstreamo.h"
 #include "tavik/port/portusbbase.h"
+#include "tests/support/nullfiletransferlistener.h"
 #include "tests/support/memorystreams.h"
 
 namespace {
@@ -45,47 +46,6 @@ public:
     void OnMIDIXEvent(Orsk::Protocol::MIDIX::CMIDIXEvent&) override {}
 };
 
-class CFileTransferListener : public IFileTransfer {
-public:
-    void OnDownloadStarted() override {}
-    int OnDownloadProgress(double, double) override { return 0; }
-    void OnFileCreated(const SFileLocation&, const SFileLocation&) override {}
-    void OnDownloadCompleted(int, const SFileLocation&, double, const wxString&) override {}
-    void OnUploadStarted() override {}
-    int OnUploadProgress(double, double) override { return 0; }
-    void OnUploadCompleted(int, const SFileLocation&, double, const wxString&) override {}
-    void OnDeleteStarted() override {}
-    void OnDeleteCompleted(int, const wxString&) override {}
-    void OnConvertStarted() override {}
-    void OnConvertCompleted(int, const SFileLocation&, const wxString&) override {}
-    void OnEraseStarted() override {}
-    int OnEraseProgress(double, double) override { return 0; }
-    void OnEraseCompleted(int, uint32_t, uint32_t, double, const wxString&) override {}
-    void OnResetSent(int, const wxString&) override {}
-    void OnContentVersion(uint32_t) override {}
-    void OnBeginSent(int, int, const wxString&) override {}
-    void OnEndSent(int, int, const wxString&) override {}
-    void OnMoveCompleted(int, const SFileLocation&, const wxString&) override {}
-    void OnRenameCompleted(int, const SFileLocation&, const wxString&) override {}
-    void OnSwapCompleted(int, const wxString&) override {}
-    void OnCopyCompleted(int, const SFileLocation&, const wxString&) override {}
-    void OnPartitionListCompleted(int, const SPartitionInfo*, uint32_t, const wxString&) override {}
-    void OnPartitionState(int, const CFileMap&, const SPartitionInfo&, const wxString&) override {}
-    void OnPartitionState(int, const SPartitionInfo&, const wxString&) override {}
-    void OnFileInfoCompleted(int, const CFile&, const wxString&) override {}
-    void OnGetDependency(int, const SFileLocation&, const std::vector<SDepSpec>&, const wxString&) override {}
-    void OnSetDependency(int, const SFileLocation&, const wxString&) override {}
-    void OnProtocolError(const wxString&, const wxString&) override {}
-    void OnConnected() override {}
-    void OnDisconnected() override {}
-    void OnInvalidateEnable(int, int) override {}
-    void OnInvalidatePartition(int) override {}
-    void OnInvalidateBank(int, int) override {}
-    void OnInvalidateFile(int, int, int) override {}
-    void OnSetFocusCompleted(int, const wxString&) override {}
-    void OnSetCategoryCompleted(int, const wxString&) override {}
-    void OnGetFocusCompleted(int, const SFileLocation&, const wxString&) override {}
-};
 
 // Partition 0 opened, as the instrument would acknowledge it, so that every request that
 // works on the open partition can be waiting.
@@ -141,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Orsk::Protocol::UI::CUIProtocol ui(&port, &listeners);
     Orsk::Protocol::InstrCtrl::CInstrCtrl instrCtrl(&port, 2 + (data[1] & 1), &listeners);
     Orsk::Protocol::MIDIX::CMIDIX midix(&port, &listeners);
-    CFileTransferListener fileListener;
+    Sorvel::Test::CNullFileTransferListener fileListener;
     CFileTransfer files(&port, &fileListener);
     // The second byte also picks the file-transfer version (3 to 10) and request.
     files.SetVersion(3 + (data[1] >> 5));

@@ -9,6 +9,7 @@
 #include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/protocol/filetransfer/filetransfer.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
+#include "tests/support/nullfiletransferlistener.h"
 
 namespace Orsk::Stream {
 class IInput;
@@ -23,7 +24,7 @@ namespace Sorvel::Test {
 // The file-transfer client driven as the file manager drives it, one request at a time,
 // over any port, keeping how each request ended. For end-to-end tests and benchmarks: it
 // needs the toolkit's event loop, not the test framework.
-class CFileTransferDriver : public Orsk::Protocol::FileTransfer::IFileTransfer {
+class CFileTransferDriver : public CNullFileTransferListener {
 public:
     using CFileTransfer = Orsk::Protocol::FileTransfer::CFileTransfer;
     using SFileLocation = Orsk::Protocol::FileTransfer::SFileLocation;
@@ -64,47 +65,13 @@ public:
     // Whether every outcome, error and connection change reached the driver on the GUI thread.
     bool IsOnGuiThread() const { return m_onGuiThread; }
 
-    void OnDownloadStarted() override {}
-    int OnDownloadProgress(double, double) override { return 0; }
-    void OnFileCreated(const SFileLocation&, const SFileLocation&) override {}
     void OnDownloadCompleted(int status, const SFileLocation& location, double, const wxString& text) override;
-    void OnUploadStarted() override {}
-    int OnUploadProgress(double, double) override { return 0; }
     void OnUploadCompleted(int status, const SFileLocation& location, double, const wxString& text) override;
-    void OnDeleteStarted() override {}
-    void OnDeleteCompleted(int, const wxString&) override {}
-    void OnConvertStarted() override {}
-    void OnConvertCompleted(int, const SFileLocation&, const wxString&) override {}
-    void OnEraseStarted() override {}
-    int OnEraseProgress(double, double) override { return 0; }
-    void OnEraseCompleted(int, uint32_t, uint32_t, double, const wxString&) override {}
-    void OnResetSent(int, const wxString&) override {}
-    void OnContentVersion(uint32_t) override {}
-    void OnBeginSent(int, int, const wxString&) override {}
-    void OnEndSent(int, int, const wxString&) override {}
-    void OnMoveCompleted(int, const SFileLocation&, const wxString&) override {}
-    void OnRenameCompleted(int, const SFileLocation&, const wxString&) override {}
-    void OnSwapCompleted(int, const wxString&) override {}
-    void OnCopyCompleted(int, const SFileLocation&, const wxString&) override {}
     void OnPartitionListCompleted(int, const Orsk::Protocol::FileTransfer::SPartitionInfo*, uint32_t count,
                                   const wxString&) override;
-    void OnPartitionState(int, const Orsk::Protocol::FileTransfer::CFileMap&,
-                          const Orsk::Protocol::FileTransfer::SPartitionInfo&, const wxString&) override {}
-    void OnPartitionState(int, const Orsk::Protocol::FileTransfer::SPartitionInfo&, const wxString&) override {}
-    void OnFileInfoCompleted(int, const Orsk::Protocol::FileTransfer::CFile&, const wxString&) override {}
-    void OnGetDependency(int, const SFileLocation&, const std::vector<Tavik::Protocol::FileTransfer::SDepSpec>&,
-                         const wxString&) override {}
-    void OnSetDependency(int, const SFileLocation&, const wxString&) override {}
     void OnProtocolError(const wxString& text, const wxString&) override;
     void OnConnected() override;
     void OnDisconnected() override;
-    void OnInvalidateEnable(int, int) override {}
-    void OnInvalidatePartition(int) override {}
-    void OnInvalidateBank(int, int) override {}
-    void OnInvalidateFile(int, int, int) override {}
-    void OnSetFocusCompleted(int, const wxString&) override {}
-    void OnSetCategoryCompleted(int, const wxString&) override {}
-    void OnGetFocusCompleted(int, const SFileLocation&, const wxString&) override {}
 
 private:
     void Keep(int status, const SFileLocation& location, const wxString& text);
