@@ -1,12 +1,12 @@
 #include "orsk/product/samplefileformat.h"
 
+#include "orsk/codec/util/peekbundle.h"
+
 namespace Orsk::Product {
 
-unsigned PeekSampleFormat(const wxString&)
+unsigned PeekSampleFormat(const wxString& path)
 {
-    // Until the codec can read a sample container's headers, no file reads as one, so
-    // nothing is offered for conversion rather than something that is no sample.
-    return 0;
+    return unsigned(Codec::Util::CPeekBundle(path).GetFormat().variant);
 }
 
 } // namespace Orsk::Product

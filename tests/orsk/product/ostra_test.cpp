@@ -8,8 +8,10 @@
 #include "orsk/product/ostra2.h"
 #include "orsk/product/samplelibrarybanks.h"
 #include "orsk/product/stypecode.h"
+#include "tests/orsk/codec/codecjobs.h"
 #include "tests/orsk/product/conversioncases.h"
 #include "tests/orsk/product/librarybankcases.h"
+#include "tests/support/scratchfolder.h"
 
 using namespace Orsk::Product;
 using Orsk::Codec::MakeCategoryCode;
@@ -187,6 +189,23 @@ TEST(Ostra, SampleConversionOfOlderSampleFormats)
     EXPECT_FALSE(current.NeedsSampleConversion("/samples/strings.usmp4"));
     EXPECT_FALSE(current.NeedsSampleConversion("/samples/strings.Usmp3"));
     EXPECT_EQ(current.m_peeks, 0);
+}
+
+// The model reads a real file's headers through the codec.
+TEST(Ostra, SampleConversionReadsTheFilesHeaders)
+{
+    Sorvel::Test::CScratchFolder folder;
+    const COstra2 ostra2(kOstra2Caps);
+    for (const Orsk::Codec::SCodecFormat& format :
+         {Orsk::Codec::SCodecFormat(2, 0, 1, 0), Orsk::Codec::SCodecFormat(3, 0, 2, 12)}) {
+        const wxString path = folder.Path(format.variant == 2 ? "strings.usmp" : "strings.usmp3");
+        Sorvel::Test::SSampleSet set =
+            Sorvel::Test::MakeSampleSet({{1, {SIGNAL_SINE, 14, 1, 300, false, 0, 0, 1}}});
+        ASSERT_EQ(Sorvel::Test::EncodeFile(format, path, set).results, std::vector<int>{0});
+        EXPECT_TRUE(ostra2.NeedsSampleConversion(path)) << path;
+    }
+    EXPECT_FALSE(ostra2.NeedsSampleConversion(folder.Write("text.usmp3", "no sample file")));
+    EXPECT_FALSE(ostra2.NeedsSampleConversion(folder.Path("missing.usmp3")));
 }
 
 TEST(Ostra, ArchiveChecks)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Orsk::Codec {
+
+class CBinStream;
+class CSmpStream;
+struct SSampleFile;
+struct SStrokeInfo;
+
+// A sample-set decoder: the header first, then every stroke (strokes of different samples
+// may be decoded on different threads at once), then the trailer. Failures are thrown as
+// EException and turned into decode results by the job runners.
+class CSmpDecode {
+public:
+    enum EException {
+        // Every failure the header and stroke steps detect: an unrecognised container, a
+        // section that is missing or corrupt, frames that do not decode.
+        EXCEPTION_DECODE_FAILED = 19,
+    };
+
+    virtual ~CSmpDecode() = default;
+
+    // Reads every section but the strokes into the file; returns the variant whose
+    // preset layout was read (0 when the file has no preset section).
+    virtual int DecodeHeader(CBinStream& in, SSampleFile& file) = 0;
+    // Decodes the stroke of one sample announced by the header into out, whose header
+    // then describes the values. in is the whole file, read through the caller's own
+    // stream so that strokes can be decoded at once.
+    virtual void DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info, CSmpStream& out) = 0;
+    // Completes the file once every stroke was decoded.
+    virtual void DecodeTrailer(CBinStream& in, SSampleFile& file) = 0;
+};
+
+} // namespace Orsk::Codec

@@ -1,0 +1,143 @@
+#include "orsk/codec/ud1/decode.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "orsk/codec/binstream.h"
+#include "orsk/codec/codecparams.h"
+#include "orsk/codec/detectformat.h"
+#include "orsk/codec/samplefile.h"
+#include "orsk/codec/smpheader.h"
+#include "orsk/codec/smpstream.h"
+#include "orsk/codec/strokeinfo.h"
+#include "orsk/codec/strokelayout.h"
+#include "orsk/codec/ud1/framedecoder.h"
+#include "orsk/codec/ud1/sectioncategory.h"
+#include "orsk/codec/ud1/sectioncommon.h"
+#include "orsk/codec/ud1/sectionmap.h"
+#include "orsk/codec/ud1/sectionmeta.h"
+#include "orsk/codec/ud1/sectionpreset.h"
+#include "orsk/codec/ud1/sectionprogram.h"
+#include "orsk/codec/ud1/sectionstroke.h"
+
+namespace Orsk::Codec::UD1 {
+
+namespace {
+
+// The values a decoded loop reports before the frame positions the file records.
+constexpr int32_t kLoopLeadFrames = 5;
+constexpr int32_t kDecodedBits = 14;
+
+void Require(bool condition)
+{
+    if (!condition)
+        throw CSmpDecode::EXCEPTION_DECODE_FAILED;
+}
+
+bool Optional(ESectionResult result) { return result == SECTION_READ || result == SECTION_NOT_FOUND; }
+
+int32_t Peak(const CSmpStream& values)
+{
+    int32_t peak = 0;
+    int32_t buffer[4096];
+    for (uint32_t pos = 0, n; (n = values.ReadAt(buffer, 4096, pos)) != 0; pos += n) {
+        for (uint32_t i = 0; i < n; ++i) {
+            if (std::llabs(int64_t(buffer[i])) > std::llabs(int64_t(peak)))
+                peak = buffer[i];
+        }
+    }
+    return peak;
+}
+
+} // namespace
+
+CDecode::CDecode(const wxString& baseName) : m_baseName(baseName) {}
+
+CDecode::~CDecode() = default;
+
+int CDecode::DecodeHeader(CBinStream& in, SSampleFile& file)
+{
+    m_format = DetectFormat(in);
+    Require(m_format.variant != 0);
+    const SCodecParams& params = m_format.GetParams();
+    CLegacyZoneTable* legacy = m_format.IsOlderContainer() ? &m_legacy : nullptr;
+
+    Require(CSectionCommon(file, m_baseName, legacy).Read(m_format, params, in) == SECTION_READ);
+    Require(Optional(CSectionCategory(file).Read(m_format, params, in)));
+    Require(CSectionMap(file, legacy).Read(m_format, params, in) == SECTION_READ);
+    for (const SMapEntry& entry : file.m_map.m_entries) {
+        if (m_states.count(entry.m_sampleId) == 0)
+            m_states.emplace(entry.m_sampleId, std::make_unique<CFrameDecoder>(params));
+    }
+    if (m_format.variant == 1)
+        Require(Optional(CSectionProgram(file).Read(m_format, params, in)));
+    CSectionPreset preset(file);
+    Require(Optional(preset.Read(m_format, params, in)));
+    file.m_common.SetFormatMarker(preset.GetReadVariant());
+    return preset.GetReadVariant();
+}
+
+void CDecode::DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info, CSmpStream& out)
+{
+    const auto state = m_states.find(sampleId);
+    Require(state != m_states.end());
+    const SCodecParams& params = m_format.GetParams();
+    SSmpHeader header;
+    SStrokeLayout layout;
+    CSectionStroke section(sampleId, info, header, layout, m_format.IsOlderContainer() ? &m_legacy : nullptr);
+    Require(section.Read(m_format, params, in) == SECTION_READ);
+
+    // The layout's word positions name frame headers; each becomes the count of values
+    // decoded in front of it. A position that is no frame header is a corrupt section.
+    const uint64_t unit = uint64_t(params.bytesPerWord);
+    const uint64_t firstEndAt = uint64_t(uint32_t(layout.m_firstEnd)) * unit;
+    const uint64_t loopStartAt = uint64_t(uint32_t(layout.m_loopStart)) * unit;
+    const uint64_t endAt = uint64_t(uint32_t(layout.m_end)) * unit;
+    int found = 0;
+    const CFrameDecoder::EResult result =
+        state->second->Decode(in, header.channels, out, [&](uint32_t position) {
+            const int32_t count = int32_t(out.GetSize());
+            if (position == firstEndAt) {
+                header.firstEnd = count;
+                found |= 1;
+            }
+            if (position == loopStartAt) {
+                header.loopStart = count;
+                found |= 2;
+            }
+            if (position == endAt) {
+                header.end = count;
+                found |= 4;
+            }
+        });
+    Require(result == CFrameDecoder::RESULT_OK && found == 7);
+
+    header.peak = Peak(out);
+    header.bits = kDecodedBits;
+    header.level = layout.m_level;
+    if (info.m_loop) {
+        header.loopStart -= kLoopLeadFrames * header.channels;
+        header.end -= kLoopLeadFrames * header.channels;
+    } else {
+        const int32_t minFrames = params.blockUnit / (params.blockMax - params.blockUnit) * params.blockUnit;
+        // A stroke shorter than that (an empty one) starts its loop at its start.
+        header.loopStart = std::max(0, header.end - minFrames * header.channels);
+    }
+    Require(header.firstEnd >= 0 && header.loopStart >= 0 && header.loopStart <= header.end &&
+            header.end <= int32_t(out.GetSize()));
+    out.SetHeader(header);
+}
+
+void CDecode::DecodeTrailer(CBinStream& in, SSampleFile& file)
+{
+    if (m_format.IsOlderContainer())
+        m_legacy.BuildZones(file);
+    else if (m_format.IsNewerContainer())
+        // The meta record only keeps a rewritten file's reserve where it was; a file
+        // without one is complete all the same.
+        CSectionMeta(file).Read(m_format, m_format.GetParams(), in);
+    m_states.clear();
+    m_legacy.Clear();
+}
+
+} // namespace Orsk::Codec::UD1

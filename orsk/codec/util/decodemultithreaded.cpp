@@ -1,0 +1,146 @@
+#include "orsk/codec/util/decodemultithreaded.h"
+
+#include <wx/filename.h>
+
+#include "orsk/codec/binstreammemory.h"
+#include "orsk/codec/codecfactory.h"
+#include "orsk/codec/decoderesult.h"
+#include "orsk/codec/detectformat.h"
+#include "orsk/codec/samplefile.h"
+#include "orsk/codec/smpdecode.h"
+#include "orsk/codec/smpstreambridgedecode.h"
+#include "orsk/codec/util/bininputulvofile.h"
+#include "orsk/codec/util/decodedata.h"
+#include "orsk/codec/util/decodestrokethread.h"
+#include "orsk/codec/util/inotifydecode.h"
+
+namespace Orsk::Codec::Util {
+
+namespace {
+
+std::unique_ptr<CSmpStream> CopyStream(const CSmpStream& source)
+{
+    auto copy = std::make_unique<CSmpStreamBridgeDecode>();
+    const uint32_t size = source.GetSize();
+    copy->Reserve(size);
+    if (size != 0) {
+        copy->At(size - 1);
+        source.ReadAt(copy->Ptr(0), size, 0);
+    }
+    copy->SetHeader(source.GetHeader());
+    return copy;
+}
+
+} // namespace
+
+CDecodeMultiThreaded::CDecodeMultiThreaded(const wxString& path, INotifyDecode& listener)
+    : m_path(path), m_listener(listener)
+{
+}
+
+// The jobs read the decoder and the file: the pool must be gone before they are.
+CDecodeMultiThreaded::~CDecodeMultiThreaded() { Shutdown(); }
+
+int CDecodeMultiThreaded::LoadFile(SSampleFile& file)
+{
+    std::unique_ptr<uint8_t[]> payload;
+    uint32_t length = 0;
+    {
+        CBinInputUlvoFile input(m_path);
+        if (!input.IsOk())
+            return DECODE_OPEN_FAILED;
+        length = input.GetLength();
+        payload = input.ReadPayload();
+        if (!payload)
+            return DECODE_OPEN_FAILED;
+    }
+    m_file = std::make_unique<CBinStreamMemory>();
+    m_file->Attach(std::move(payload), length);
+    m_format = DetectFormat(*m_file);
+    if (m_format.variant == 0)
+        return DECODE_NOT_RECOGNIZED;
+    m_decoder = CreateDecoder(m_format, wxFileName(m_path).GetName());
+    return DoHeader(*m_file, file);
+}
+
+int CDecodeMultiThreaded::Load(SSampleFile& file)
+{
+    Release();
+    const int result = LoadFile(file);
+    if (result != DECODE_SUCCESS)
+        Release();
+    return FilterLoadResult(result);
+}
+
+int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& results)
+{
+    if (const int loaded = Load(file); loaded != DECODE_SUCCESS)
+        return loaded;
+    m_sampleFile = &file;
+    m_results = &results;
+    results.reserve(results.size() + file.m_map.m_entries.size());
+
+    const uint8_t* data = m_file->GetData();
+    const uint32_t length = m_file->GetLength();
+    std::map<uint32_t, size_t> jobOfId;
+    for (const SMapEntry& entry : file.m_map.m_entries) {
+        if (jobOfId.emplace(entry.m_sampleId, m_jobs.size()).second)
+            m_jobs.push_back(std::make_unique<CDecodeData>(entry.m_sampleId, data, length));
+    }
+    Init(int(m_jobs.size()), m_maxThreads);
+    // A worker that cannot be started stops the run, which then reports through the
+    // listener like any other failure: the caller hears of each run exactly once.
+    StartJobs();
+    return DECODE_SUCCESS;
+}
+
+Thread::CThreadBase* CDecodeMultiThreaded::CreateJob(int index)
+{
+    return new CDecodeStrokeThread(*this, *m_jobs[size_t(index)]);
+}
+
+void CDecodeMultiThreaded::OnAllDone()
+{
+    const int result = DoTrailer(*m_file, *m_sampleFile);
+    // An entry whose sample an earlier entry shares gets a copy of that stroke.
+    std::map<uint32_t, size_t> delivered;
+    std::map<uint32_t, CDecodeData*> jobOfId;
+    for (const auto& job : m_jobs)
+        jobOfId.emplace(job->GetSampleId(), job.get());
+    for (const SMapEntry& entry : m_sampleFile->m_map.m_entries) {
+        const auto first = delivered.find(entry.m_sampleId);
+        if (first != delivered.end()) {
+            const SStrokeData& shared = (*m_results)[first->second];
+            m_results->push_back({shared.info, CopyStream(*shared.stream)});
+            continue;
+        }
+        CDecodeData& job = *jobOfId.at(entry.m_sampleId);
+        m_results->push_back({job.GetInfo(), job.TakeOutput()});
+        delivered.emplace(entry.m_sampleId, m_results->size() - 1);
+    }
+    Release();
+    m_listener.OnDecodeFinished(result);
+}
+
+void CDecodeMultiThreaded::OnJobFailed(Thread::CThreadBase*)
+{
+    // A stroke that did not decode fails the whole file.
+    Cancel(DECODE_FAILED);
+}
+
+void CDecodeMultiThreaded::OnFinished(int status)
+{
+    Release();
+    m_listener.OnDecodeFinished(status == kStartFailedStatus ? DECODE_FAILED : status);
+}
+
+void CDecodeMultiThreaded::Release()
+{
+    m_jobs.clear();
+    m_decoder.reset();
+    m_file.reset();
+    m_sampleFile = nullptr;
+    m_results = nullptr;
+}
+
+} // namespace Orsk::Codec::Util

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/codec/codecformat.h"
+#include "orsk/codec/util/strokedata.h"
+#include "orsk/thread/multithreadbase.h"
+
+namespace Orsk::Codec {
+class CBinStream;
+class CBinStreamMemory;
+class CSmpDecode;
+struct SSampleFile;
+}
+
+namespace Orsk::Codec::Util {
+
+class CDecodeData;
+class INotifyDecode;
+
+// Decodes a whole sample file: reads its container into memory once, recognises the
+// variant, runs the header step on the GUI thread, decodes the strokes on the worker
+// pool and completes the file with the trailer step. Each distinct sample is decoded by
+// one job; every key-map entry gets its stroke in the results, in entry order.
+class CDecodeMultiThreaded : public Thread::CMultiThreadBase {
+public:
+    // The listener must outlive the run.
+    CDecodeMultiThreaded(const wxString& path, INotifyDecode& listener);
+    ~CDecodeMultiThreaded() override;
+
+    // Loads the file and starts the stroke jobs. A decode result: 0 when the jobs are
+    // under way (the final result then reaches the listener), otherwise the failure of
+    // loading, and the listener hears nothing. file and results must outlive the run;
+    // results receives one stroke per key-map entry when the run succeeds.
+    int Run(SSampleFile& file, std::vector<SStrokeData>& results);
+
+    // The recognised format; variant 0 before Load or when the file is none.
+    const SCodecFormat& GetFormat() const { return m_format; }
+
+    // How many strokes run at once; 0 (the default) means one per processor.
+    void SetMaxThreads(int maxThreads) { m_maxThreads = maxThreads; }
+
+    // One sample's stroke, on the job's worker thread: a decode result.
+    virtual int DoStroke(CDecodeData& data) = 0;
+
+protected:
+    // Reads the file into memory, recognises it and runs the header step: a decode
+    // result, passed through FilterLoadResult.
+    int Load(SSampleFile& file);
+    CSmpDecode& GetDecoder() { return *m_decoder; }
+
+    virtual int DoHeader(CBinStream& in, SSampleFile& file) = 0;
+    virtual int DoTrailer(CBinStream& in, SSampleFile& file) = 0;
+    virtual int FilterLoadResult(int result) = 0;
+
+    Thread::CThreadBase* CreateJob(int index) override;
+    void OnAllDone() override;
+    void OnJobFailed(Thread::CThreadBase* thread) override;
+    void OnFinished(int status) override;
+
+private:
+    int LoadFile(SSampleFile& file);
+    void Release();
+
+    wxString m_path;
+    INotifyDecode& m_listener;
+    SCodecFormat m_format;
+    std::unique_ptr<CSmpDecode> m_decoder;
+    std::unique_ptr<CBinStreamMemory> m_file;
+    SSampleFile* m_sampleFile = nullptr;
+    std::vector<SStrokeData>* m_results = nullptr;
+    int m_maxThreads = 0;
+    // One job per distinct sample id, in the order of first appearance in the key map.
+    std::vector<std::unique_ptr<CDecodeData>> m_jobs;
+};
+
+} // namespace Orsk::Codec::Util

@@ -1,0 +1,61 @@
+#include "orsk/codec/util/encodebundle.h"
+
+#include "orsk/codec/categoryinfo.h"
+#include "orsk/codec/codecfactory.h"
+#include "orsk/codec/samplefile.h"
+#include "orsk/codec/util/binoutputulvofile.h"
+#include "orsk/codec/util/guardedstep.h"
+#include "orsk/product/stypecode.h"
+
+namespace Orsk::Codec::Util {
+
+namespace {
+
+constexpr Product::STypeCode kSampleType("usmp");
+
+// The container's category: the file's, or the default one its category section is
+// written with when it has none.
+int32_t CategoryCode(const SSampleFile& file)
+{
+    const SCategoryInfo category = file.HasCategory() ? *file.GetCategory() : SCategoryInfo();
+    return category.m_category * 65536 + (category.m_subCategory & 255);
+}
+
+} // namespace
+
+CEncodeBundle::CEncodeBundle(const SCodecFormat& format, const wxString& path, IProgress* progress,
+                             INotifyEncode& listener)
+    : CEncodeMultiThreaded(format, path, progress, listener)
+{
+}
+
+CEncodeBundle::~CEncodeBundle() { Shutdown(); }
+
+int CEncodeBundle::DoHeader(SSampleFile& file)
+{
+    m_output = std::make_unique<CBinOutputUlvoFile>(GetPath(), kSampleType,
+                                                    ToBinVersion(GetFormat(), file.m_common.m_version),
+                                                    CategoryCode(file));
+    if (!m_output->IsOk())
+        return ENCODE_OPEN_FAILED;
+    return GuardedEncode([&] { GetEncoder().EncodeHeader(file); });
+}
+
+int CEncodeBundle::DoTrailer()
+{
+    int result = GuardedEncode([this] { GetEncoder().EncodeTrailer(*m_output); });
+    // Only a container that reached the disk whole is put in place.
+    if (result == ENCODE_SUCCESS && !m_output->Close())
+        result = ENCODE_FAILED;
+    m_output.reset();
+    return result;
+}
+
+int CEncodeBundle::Finish(int status)
+{
+    // An output that was not closed leaves no file behind.
+    m_output.reset();
+    return status;
+}
+
+} // namespace Orsk::Codec::Util

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "orsk/codec/util/encodemultithreaded.h"
+
+namespace Orsk::Codec::Util {
+
+class CBinOutputUlvoFile;
+
+// Encodes a whole sample file into an MBIN container of type "usmp" at a path. The file
+// appears there only when the whole encode succeeded; a failed or cancelled encode leaves
+// whatever was at the path before untouched.
+class CEncodeBundle final : public CEncodeMultiThreaded {
+public:
+    CEncodeBundle(const SCodecFormat& format, const wxString& path, IProgress* progress, INotifyEncode& listener);
+    ~CEncodeBundle() override;
+
+protected:
+    int DoHeader(SSampleFile& file) override;
+    int DoTrailer() override;
+    int Finish(int status) override;
+
+private:
+    std::unique_ptr<CBinOutputUlvoFile> m_output;
+};
+
+} // namespace Orsk::Codec::Util

@@ -1,0 +1,133 @@
+#include "orsk/codec/util/encodemultithreaded.h"
+
+#include <numeric>
+#include <set>
+
+#include "orsk/codec/codecfactory.h"
+#include "orsk/codec/encodeoptions.h"
+#include "orsk/codec/encoderesult.h"
+#include "orsk/codec/smpencode.h"
+#include "orsk/codec/util/encodejob.h"
+#include "orsk/codec/util/encodestatistics.h"
+#include "orsk/codec/util/encodestrokethread.h"
+#include "orsk/codec/util/inotifyencode.h"
+#include "orsk/codec/util/iprogress.h"
+#include "orsk/codec/util/progressex.h"
+
+namespace Orsk::Codec::Util {
+
+namespace {
+
+// Every encode of a whole file brings its values to 14 bits, as much as their peak needs.
+SEncodeOptions FileEncodeOptions()
+{
+    SEncodeOptions options;
+    options.targetBits = 14;
+    options.scaleMode = 2;
+    return options;
+}
+
+template <size_t N, size_t M>
+void FillShares(const std::array<int, N>& counts, std::array<double, M>& shares)
+{
+    const double sum = std::accumulate(counts.begin(), counts.end(), 0.0);
+    for (size_t i = 0; i < N && i < M; ++i)
+        shares[i] = sum > 0 ? counts[i] * 100.0 / sum : 0.0;
+}
+
+} // namespace
+
+CEncodeMultiThreaded::CEncodeMultiThreaded(const SCodecFormat& format, const wxString& path, IProgress* progress,
+                                           INotifyEncode& listener)
+    : m_format(format), m_path(path), m_progressSink(progress), m_listener(listener)
+{
+}
+
+// The jobs use the encoder and the progress object: the pool must be gone before they are.
+CEncodeMultiThreaded::~CEncodeMultiThreaded() { Shutdown(); }
+
+int CEncodeMultiThreaded::Start(SSampleFile& file, std::vector<SStrokeData>& strokes)
+{
+    Release();
+    m_finished = 0;
+    m_progress = std::make_unique<CProgressEx>(m_progressSink);
+    m_encoder = CreateEncoder(m_format, FileEncodeOptions(), *m_progress);
+    // Two strokes of one sample would be coded into one record by two threads at once.
+    std::set<uint32_t> ids;
+    for (SStrokeData& stroke : strokes) {
+        if (ids.insert(stroke.info.m_id).second)
+            m_jobs.push_back({m_encoder.get(), ENCODE_FAILED, &stroke.info, stroke.stream.get()});
+    }
+    Init(int(m_jobs.size()), m_maxThreads);
+    if (const int header = DoHeader(file); header != ENCODE_SUCCESS) {
+        Release();
+        return Finish(header);
+    }
+    // A worker that cannot be started stops the run, which then reports through the
+    // listener like any other failure.
+    StartJobs();
+    return ENCODE_SUCCESS;
+}
+
+void CEncodeMultiThreaded::RequestCancel()
+{
+    if (m_progress)
+        m_progress->Cancel();
+}
+
+Thread::CThreadBase* CEncodeMultiThreaded::CreateJob(int index) { return new CEncodeStrokeThread(m_jobs[size_t(index)]); }
+
+void CEncodeMultiThreaded::OnJobDone(Thread::CThreadBase*)
+{
+    ++m_finished;
+    if (m_progressSink != nullptr)
+        m_progressSink->OnProgress(m_finished * 100 / GetJobCount());
+}
+
+void CEncodeMultiThreaded::OnJobFailed(Thread::CThreadBase* thread)
+{
+    Cancel(static_cast<CEncodeStrokeThread*>(thread)->GetJob().result);
+    // The other strokes stop at their next frame instead of coding for nothing.
+    m_progress->Cancel();
+}
+
+void CEncodeMultiThreaded::OnAllDone()
+{
+    int result = DoTrailer();
+    if (result != ENCODE_SUCCESS)
+        result = Finish(result);
+    Release();
+    m_listener.OnEncodeFinished(result);
+}
+
+void CEncodeMultiThreaded::OnFinished(int status)
+{
+    Release();
+    const int result = Finish(status == kStartFailedStatus ? int(ENCODE_FAILED) : status);
+    m_listener.OnEncodeFinished(result);
+}
+
+void CEncodeMultiThreaded::Release()
+{
+    m_jobs.clear();
+    m_encoder.reset();
+}
+
+void CEncodeMultiThreaded::GetStatistics(SEncodeStatistics& statistics) const
+{
+    statistics = {};
+    if (!m_progress)
+        return;
+    statistics.inputBytes = m_progress->GetInputBytes();
+    statistics.outputBytes = m_progress->GetOutputBytes();
+    statistics.percent = m_progress->GetRatioPercent();
+    m_progress->GetMinMaxRatio(statistics.minRatio, statistics.maxRatio);
+    if (statistics.minRatio == CProgress::kNoMinRatio)
+        statistics.minRatio = 0.0;
+    statistics.orderCount = CProgress::kOrders;
+    FillShares(m_progress->GetOrderHistogram(), statistics.orderShare);
+    statistics.widthCount = CProgress::kWidths;
+    FillShares(m_progress->GetWidthHistogram(), statistics.widthShare);
+}
+
+} // namespace Orsk::Codec::Util

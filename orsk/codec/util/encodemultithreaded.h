@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/codec/codecformat.h"
+#include "orsk/codec/util/strokedata.h"
+#include "orsk/thread/multithreadbase.h"
+
+namespace Orsk::Codec {
+class CSmpEncode;
+struct SSampleFile;
+}
+
+namespace Orsk::Codec::Util {
+
+class CProgressEx;
+class INotifyEncode;
+class IProgress;
+struct SEncodeJob;
+struct SEncodeStatistics;
+
+// Encodes a whole sample file: the header step on the GUI thread, the strokes on the
+// worker pool, then the trailer step, which writes the file. Each distinct sample is
+// encoded once, from the first stroke given for it.
+class CEncodeMultiThreaded : public Thread::CMultiThreadBase {
+public:
+    // The progress sink may be null; it and the listener must outlive the run.
+    CEncodeMultiThreaded(const SCodecFormat& format, const wxString& path, IProgress* progress,
+                         INotifyEncode& listener);
+    ~CEncodeMultiThreaded() override;
+
+    // Runs the header step and starts the stroke jobs. An encode result: 0 when the jobs
+    // are under way (the final result then reaches the listener), otherwise the header
+    // step's failure, and the listener hears nothing. file and strokes must outlive the
+    // run.
+    int Start(SSampleFile& file, std::vector<SStrokeData>& strokes);
+    // Asks the running strokes to stop at their next frame; the run ends with
+    // ENCODE_CANCELLED unless it has ended already.
+    void RequestCancel();
+
+    // The figures of the last encode; all zero before one started.
+    void GetStatistics(SEncodeStatistics& statistics) const;
+
+    const SCodecFormat& GetFormat() const { return m_format; }
+
+    // How many strokes run at once; 0 (the default) means one per processor.
+    void SetMaxThreads(int maxThreads) { m_maxThreads = maxThreads; }
+    const wxString& GetPath() const { return m_path; }
+
+protected:
+    CSmpEncode& GetEncoder() { return *m_encoder; }
+
+    // An encode result each.
+    virtual int DoHeader(SSampleFile& file) = 0;
+    virtual int DoTrailer() = 0;
+    // Ends a run that did not succeed; returns the status to report.
+    virtual int Finish(int status) = 0;
+
+    Thread::CThreadBase* CreateJob(int index) override;
+    void OnJobDone(Thread::CThreadBase* thread) override;
+    void OnJobFailed(Thread::CThreadBase* thread) override;
+    void OnAllDone() override;
+    void OnFinished(int status) override;
+
+private:
+    void Release();
+
+    SCodecFormat m_format;
+    wxString m_path;
+    IProgress* m_progressSink;
+    INotifyEncode& m_listener;
+    std::unique_ptr<CSmpEncode> m_encoder;
+    // Kept after the run for its statistics.
+    std::unique_ptr<CProgressEx> m_progress;
+    int m_finished = 0;
+    int m_maxThreads = 0;
+    std::vector<SEncodeJob> m_jobs;
+};
+
+} // namespace Orsk::Codec::Util

@@ -1,0 +1,14 @@
+#include "orsk/codec/util/encodestrokethread.h"
+
+#include "orsk/codec/util/encodejob.h"
+#include "orsk/codec/util/guardedstep.h"
+
+namespace Orsk::Codec::Util {
+
+int CEncodeStrokeThread::DoWork()
+{
+    m_job.result = GuardedEncode([this] { m_job.encoder->EncodeStroke(*m_job.info, *m_job.source); });
+    return m_job.result == ENCODE_SUCCESS ? 0 : kJobFailed;
+}
+
+} // namespace Orsk::Codec::Util

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace Orsk::Codec::Util {
+
+// Hears how a whole-file encode ended, once per run, on the GUI thread. The listener may
+// delete the runner during the call.
+class INotifyEncode {
+public:
+    virtual ~INotifyEncode() = default;
+    // An encode result (EEncodeResult).
+    virtual void OnEncodeFinished(int result) = 0;
+};
+
+} // namespace Orsk::Codec::Util

@@ -1,0 +1,11 @@
+#include "orsk/codec/util/notifydecode.h"
+
+namespace Orsk::Codec::Util {
+
+CNotifyDecode& CNotifyDecode::Get()
+{
+    static CNotifyDecode shared;
+    return shared;
+}
+
+} // namespace Orsk::Codec::Util

@@ -1,0 +1,58 @@
+#include "orsk/transcode/transcode.h"
+
+#include "orsk/codec/decoderesult.h"
+#include "orsk/codec/encoderesult.h"
+#include "orsk/codec/util/decodebundle.h"
+#include "orsk/codec/util/encodebundle.h"
+#include "orsk/transcode/itranscode.h"
+#include "orsk/transcode/transcoderesult.h"
+
+namespace Orsk::Transcode {
+
+CTranscode::CTranscode(const STranscodeFormat& format, const wxString& input, const wxString& output,
+                       ITranscode& owner)
+    : m_format(format), m_input(input), m_output(output), m_owner(owner)
+{
+}
+
+CTranscode::~CTranscode() = default;
+
+int CTranscode::Start()
+{
+    m_decode = std::make_unique<Codec::Util::CDecodeBundle>(m_input, *this);
+    const int result = m_decode->Run(m_file, m_strokes);
+    if (result != Codec::DECODE_SUCCESS)
+        m_status = Codec::GetDecodeResultText(result);
+    return result;
+}
+
+void CTranscode::OnProgress(int percent) { m_owner.OnProgress(percent); }
+
+void CTranscode::OnDecodeFinished(int result)
+{
+    if (result != Codec::DECODE_SUCCESS) {
+        m_status = Codec::GetDecodeResultText(result);
+        m_owner.OnFinished(TRANSCODE_DECODE_ERROR, m_statistics);
+        return;
+    }
+    m_file.m_common.m_encoderInfo = m_format.encoderInfo;
+    m_encode = std::make_unique<Codec::Util::CEncodeBundle>(m_format.format, m_output, this, *this);
+    const int started = m_encode->Start(m_file, m_strokes);
+    if (started != Codec::ENCODE_SUCCESS) {
+        m_status = Codec::GetEncodeResultText(started);
+        m_owner.OnFinished(TRANSCODE_ENCODE_ERROR, m_statistics);
+    }
+}
+
+void CTranscode::OnEncodeFinished(int result)
+{
+    m_encode->GetStatistics(m_statistics);
+    if (result != Codec::ENCODE_SUCCESS) {
+        m_status = Codec::GetEncodeResultText(result);
+        m_owner.OnFinished(TRANSCODE_ENCODE_ERROR, m_statistics);
+        return;
+    }
+    m_owner.OnFinished(TRANSCODE_SUCCESS, m_statistics);
+}
+
+} // namespace Orsk::Transcode

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/codec/samplefile.h"
+#include "orsk/codec/util/encodestatistics.h"
+#include "orsk/codec/util/inotifydecode.h"
+#include "orsk/codec/util/inotifyencode.h"
+#include "orsk/codec/util/iprogress.h"
+#include "orsk/codec/util/strokedata.h"
+#include "orsk/transcode/transcodeformat.h"
+
+namespace Orsk::Codec::Util {
+class CDecodeBundle;
+class CEncodeBundle;
+}
+
+namespace Orsk::Transcode {
+
+class ITranscode;
+
+// Converts one sample file: decodes it whole into memory, then encodes it in the target
+// format at the output path. Its owner hears OnFinished once per Start that returned 0:
+// 0, 2 (the decode failed) or 3 (the encode failed), with the status text saying why.
+class CTranscode final : public Codec::Util::IProgress,
+                         public Codec::Util::INotifyEncode,
+                         public Codec::Util::INotifyDecode {
+public:
+    CTranscode(const STranscodeFormat& format, const wxString& input, const wxString& output, ITranscode& owner);
+    ~CTranscode() override;
+
+    // A decode result: 0 when the decode is under way.
+    int Start();
+
+    const wxString& GetStatusText() const { return m_status; }
+
+    // The encode's progress in percent of its strokes.
+    void OnProgress(int percent) override;
+    void OnLog(const wxString&) override {}
+    void OnDecodeFinished(int result) override;
+    void OnEncodeFinished(int result) override;
+
+private:
+    STranscodeFormat m_format;
+    wxString m_input;
+    wxString m_output;
+    ITranscode& m_owner;
+    std::unique_ptr<Codec::Util::CDecodeBundle> m_decode;
+    std::unique_ptr<Codec::Util::CEncodeBundle> m_encode;
+    wxString m_status = "Unknown";
+    Codec::Util::SEncodeStatistics m_statistics;
+    Codec::SSampleFile m_file;
+    std::vector<Codec::Util::SStrokeData> m_strokes;
+};
+
+} // namespace Orsk::Transcode

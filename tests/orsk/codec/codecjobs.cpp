@@ -1,0 +1,73 @@
+#include "tests/orsk/codec/codecjobs.h"
+
+#include "orsk/codec/util/decodebundle.h"
+#include "orsk/codec/util/encodebundle.h"
+#include "orsk/codec/util/inotifydecode.h"
+#include "orsk/codec/util/inotifyencode.h"
+#include "orsk/codec/util/iprogress.h"
+#include "tests/support/eventpump.h"
+
+using namespace Orsk::Codec::Util;
+
+namespace Sorvel::Test {
+
+namespace {
+
+// Long enough for a second report, which a run must never give, to arrive.
+constexpr int kSecondReportWaitMs = 300;
+
+struct CDecodeListener : INotifyDecode {
+    void OnDecodeFinished(int result) override { results.push_back(result); }
+    std::vector<int> results;
+};
+
+struct CEncodeListener : INotifyEncode, IProgress {
+    void OnEncodeFinished(int result) override { results.push_back(result); }
+    void OnProgress(int percent) override { progress.push_back(percent); }
+    void OnLog(const wxString& text) override
+    {
+        if (onLog)
+            onLog(text, cancel);
+    }
+    std::vector<int> results;
+    std::vector<int> progress;
+    std::function<void(const wxString&, const std::function<void()>&)> onLog;
+    std::function<void()> cancel;
+};
+
+} // namespace
+
+SDecodeOutcome DecodeFile(const wxString& path)
+{
+    SDecodeOutcome outcome;
+    CDecodeListener listener;
+    CDecodeBundle bundle(path, listener);
+    outcome.started = bundle.Run(outcome.file, outcome.strokes);
+    if (outcome.started == 0) {
+        PumpUntil([&] { return !listener.results.empty(); }, 60000);
+        PumpUntil([] { return false; }, kSecondReportWaitMs);
+    }
+    outcome.results = listener.results;
+    return outcome;
+}
+
+SEncodeOutcome EncodeFile(const Orsk::Codec::SCodecFormat& format, const wxString& path, SSampleSet& set,
+                          const std::function<void(const wxString&, const std::function<void()>&)>& onLog)
+{
+    SEncodeOutcome outcome;
+    CEncodeListener listener;
+    CEncodeBundle bundle(format, path, &listener, listener);
+    listener.onLog = onLog;
+    listener.cancel = [&bundle] { bundle.RequestCancel(); };
+    outcome.started = bundle.Start(set.file, set.strokes);
+    if (outcome.started == 0) {
+        PumpUntil([&] { return !listener.results.empty(); }, 60000);
+        PumpUntil([] { return false; }, kSecondReportWaitMs);
+    }
+    outcome.results = listener.results;
+    outcome.progress = listener.progress;
+    bundle.GetStatistics(outcome.statistics);
+    return outcome;
+}
+
+} // namespace Sorvel::Test

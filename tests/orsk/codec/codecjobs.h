@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/codec/codecformat.h"
+#include "orsk/codec/samplefile.h"
+#include "orsk/codec/util/encodestatistics.h"
+#include "orsk/codec/util/strokedata.h"
+#include "tests/orsk/codec/samplecorpus.h"
+
+namespace Sorvel::Test {
+
+// How a whole-file decode went: what Run answered and every result the listener heard.
+struct SDecodeOutcome {
+    int started = -1;
+    std::vector<int> results;
+    Orsk::Codec::SSampleFile file;
+    std::vector<Orsk::Codec::Util::SStrokeData> strokes;
+};
+
+// Decodes a file on the worker pool and waits for its report, and a while longer for a
+// second one that must not come.
+SDecodeOutcome DecodeFile(const wxString& path);
+
+struct SEncodeOutcome {
+    int started = -1;
+    std::vector<int> results;
+    std::vector<int> progress;
+    Orsk::Codec::Util::SEncodeStatistics statistics;
+};
+
+// Encodes a sample set into a file the same way. onLog, when given, hears every log line
+// of the encode with a way to cancel it.
+SEncodeOutcome EncodeFile(const Orsk::Codec::SCodecFormat& format, const wxString& path, SSampleSet& set,
+                          const std::function<void(const wxString&, const std::function<void()>&)>& onLog = {});
+
+} // namespace Sorvel::Test

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "orsk/codec/smpstream.h"
+#include "orsk/codec/util/peekbundle.h"
+#include "orsk/filesystem/filesystem.h"
+#include "tests/orsk/codec/codecjobs.h"
+#include "tests/support/scratchfolder.h"
+
+using namespace Orsk::Codec;
+using namespace Sorvel::Test;
+
+namespace {
+
+const SCodecFormat kVariant4(4, 0, 2, 5);
+
+std::vector<int32_t> Values(const CSmpStream& stream)
+{
+    std::vector<int32_t> values(stream.GetSize());
+    stream.ReadAt(values.data(), uint32_t(values.size()), 0);
+    return values;
+}
+
+// Renames the stroke section of one sample, so that the key map names a sample whose
+// stroke the container does not hold.
+void RenameStroke(std::vector<uint8_t>& payload, uint32_t from, uint32_t to)
+{
+    const uint8_t tag[] = {0, 's', 't', 'k'};
+    for (size_t at = 0; at + 16 <= payload.size(); ++at) {
+        if (!std::equal(tag, tag + 4, payload.begin() + long(at)))
+            continue;
+        const uint32_t id = uint32_t(payload[at + 12]) << 24 | uint32_t(payload[at + 13]) << 16 |
+                            uint32_t(payload[at + 14]) << 8 | payload[at + 15];
+        if (id != from)
+            continue;
+        for (int i = 0; i < 4; ++i)
+            payload[at + 12 + size_t(i)] = uint8_t(to >> (24 - 8 * i));
+        return;
+    }
+    FAIL() << "no stroke section of sample " << from;
+}
+
+class CodecJobs : public testing::Test {
+protected:
+    wxString Encoded(const std::vector<SCorpusSample>& samples, const char* name = "set.usmp")
+    {
+        SSampleSet set = MakeSampleSet(samples);
+        const wxString path = m_folder.Path(name);
+        EXPECT_EQ(EncodeFile(kVariant4, path, set).results, std::vector<int>{0});
+        return path;
+    }
+
+    CScratchFolder m_folder;
+};
+
+} // namespace
+
+// The first entry's stroke is by far the longest, so its job finishes last; the results
+// still follow the key map, and an entry whose sample an earlier entry shares gets that
+// stroke too, decoded once.
+TEST_F(CodecJobs, ResultsFollowTheKeyMapWithOneJobPerSample)
+{
+    const std::vector<SCorpusSample> samples = {
+        {8, {SIGNAL_NOISE, 14, 2, 200000, true, 100000, 0, 1}},
+        {2, {SIGNAL_SINE, 14, 1, 500, false, 0, 0, 2}},
+        {5, {SIGNAL_SINE, 14, 2, 700, false, 0, 0, 3}},
+        {2, {SIGNAL_SINE, 14, 1, 500, false, 0, 0, 2}},
+    };
+    SSampleSet source = MakeSampleSet(samples);
+    const wxString path = m_folder.Path("set.usmp");
+    const SEncodeOutcome encoded = EncodeFile(kVariant4, path, source);
+    ASSERT_EQ(encoded.results, std::vector<int>{0});
+    // One job per distinct sample, each counted once.
+    EXPECT_EQ(encoded.progress, (std::vector<int>{33, 66, 100}));
+
+    const SDecodeOutcome decoded = DecodeFile(path);
+    ASSERT_EQ(decoded.results, std::vector<int>{0});
+    const auto& entries = decoded.file.m_map.m_entries;
+    ASSERT_EQ(entries.size(), 4u);
+    ASSERT_EQ(decoded.strokes.size(), 4u);
+    std::vector<size_t> ofSample2;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(decoded.strokes[i].info.m_id, entries[i].m_sampleId);
+        const auto original = std::find_if(samples.begin(), samples.end(),
+                                           [&](const SCorpusSample& s) { return s.id == entries[i].m_sampleId; });
+        ASSERT_NE(original, samples.end());
+        EXPECT_TRUE(IsSourceAfterDrop(*source.strokes[size_t(original - samples.begin())].stream,
+                                      *decoded.strokes[i].stream));
+        if (entries[i].m_sampleId == 2)
+            ofSample2.push_back(i);
+    }
+    // Both entries of sample 2 have a stroke of their own.
+    ASSERT_EQ(ofSample2.size(), 2u);
+    EXPECT_NE(decoded.strokes[ofSample2[0]].stream.get(), decoded.strokes[ofSample2[1]].stream.get());
+    EXPECT_EQ(Values(*decoded.strokes[ofSample2[0]].stream), Values(*decoded.strokes[ofSample2[1]].stream));
+}
+
+TEST_F(CodecJobs, AMissingStrokeFailsTheDecodeWithOneReport)
+{
+    const wxString path = Encoded({
+        {1, {SIGNAL_SINE, 14, 1, 40000, false, 0, 0, 1}},
+        {2, {SIGNAL_SINE, 14, 1, 300, false, 0, 0, 2}},
+        {3, {SIGNAL_SINE, 14, 1, 40000, false, 0, 0, 3}},
+    });
+    std::vector<uint8_t> payload = ReadPayload(path);
+    RenameStroke(payload, 2, 77);
+    ASSERT_TRUE(WritePayload(path, payload));
+
+    const SDecodeOutcome decoded = DecodeFile(path);
+    EXPECT_EQ(decoded.started, 0);
+    EXPECT_EQ(decoded.results, std::vector<int>{1});
+    EXPECT_TRUE(decoded.strokes.empty());
+}
+
+TEST_F(CodecJobs, DecodeFailuresBeforeTheJobsAreRunResults)
+{
+    const wxString good = Encoded({{1, {SIGNAL_SINE, 14, 1, 300, false, 0, 0, 1}}});
+    std::vector<uint8_t> payload = ReadPayload(good);
+    const wxString noContainer = m_folder.Write("plain.usmp", "not a container at all");
+    const wxString notSample = m_folder.Path("other.usmp");
+    ASSERT_TRUE(WritePayload(notSample, {'U', 'S', 'M', 'P', 0, 0, 0, 35, 0, 0, 0, 4, 0, 2, 0, 5}));
+    // The container header survives, the sections behind it do not.
+    const wxString cut = m_folder.Path("cut.usmp");
+    ASSERT_TRUE(WritePayload(cut, std::vector<uint8_t>(payload.begin(), payload.begin() + 20)));
+
+    const std::pair<wxString, int> cases[] = {
+        {m_folder.Path("missing.usmp"), 2}, {noContainer, 2}, {notSample, 3}, {cut, 16}};
+    for (const auto& [path, result] : cases) {
+        const SDecodeOutcome decoded = DecodeFile(path);
+        EXPECT_EQ(decoded.started, result) << path;
+        EXPECT_TRUE(decoded.results.empty()) << path;
+    }
+}
+
+// Whatever a container is cut to, a decode ends with one failure report or a refusal,
+// never a crash; a cut that leaves every stroke (only the closing meta section gone)
+// decodes them whole.
+TEST_F(CodecJobs, TruncatedContainersFailCleanly)
+{
+    const wxString good = Encoded({
+        {1, {SIGNAL_SINE, 14, 2, 3000, true, 1000, 0, 1}},
+        {2, {SIGNAL_NOISE, 16, 1, 2000, false, 0, 0, 2}},
+    });
+    const std::vector<uint8_t> payload = ReadPayload(good);
+    const SDecodeOutcome whole = DecodeFile(good);
+    ASSERT_EQ(whole.results, std::vector<int>{0});
+    const wxString path = m_folder.Path("cut.usmp");
+    for (size_t cut = 1; cut < payload.size(); cut += payload.size() / 9) {
+        ASSERT_TRUE(WritePayload(path, std::vector<uint8_t>(payload.begin(), payload.begin() + long(cut))));
+        const SDecodeOutcome decoded = DecodeFile(path);
+        SCOPED_TRACE(testing::Message() << "cut at " << cut);
+        if (decoded.started != 0) {
+            EXPECT_TRUE(decoded.results.empty());
+            continue;
+        }
+        ASSERT_EQ(decoded.results.size(), 1u);
+        if (decoded.results[0] != 0) {
+            EXPECT_EQ(decoded.results[0], 1);
+            continue;
+        }
+        ASSERT_EQ(decoded.strokes.size(), whole.strokes.size());
+        for (size_t i = 0; i < whole.strokes.size(); ++i)
+            EXPECT_EQ(Values(*decoded.strokes[i].stream), Values(*whole.strokes[i].stream));
+    }
+}
+
+TEST_F(CodecJobs, FailedEncodesLeaveNoFile)
+{
+    struct SCase {
+        const char* name;
+        std::vector<SCorpusSample> samples;
+        uint32_t renameFirstStroke; // 0: keep
+        int result;
+    };
+    const SCase cases[] = {
+        // A first segment that ends 10 frames in, before the loop: no stroke can have it.
+        {"invalid loop", {{1, {SIGNAL_SINE, 14, 1, 3000, true, 1000, 10, 1}}}, 0, 9},
+        // A stroke of a sample the key map does not name.
+        {"unknown sample", {{1, {SIGNAL_SINE, 14, 1, 3000, false, 0, 0, 1}}}, 99, 1},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SSampleSet set = MakeSampleSet(c.samples);
+        if (c.renameFirstStroke != 0)
+            set.strokes[0].info.m_id = c.renameFirstStroke;
+        const wxString path = m_folder.Path("failed.usmp");
+        const SEncodeOutcome outcome = EncodeFile(kVariant4, path, set);
+        EXPECT_EQ(outcome.started, 0);
+        EXPECT_EQ(outcome.results, std::vector<int>{c.result});
+        EXPECT_FALSE(Orsk::FileSystem::FileExists(path));
+    }
+}
+
+TEST_F(CodecJobs, CancelledEncodeGivesItsCodeAndKeepsWhatWasThere)
+{
+    const std::vector<SCorpusSample> samples = {
+        {1, {SIGNAL_NOISE, 14, 2, 100000, false, 0, 0, 1}},
+        {2, {SIGNAL_NOISE, 14, 2, 100000, false, 0, 0, 2}},
+    };
+    const auto cancelAtTheMap = [](const wxString& text, const std::function<void()>& cancel) {
+        if (text.StartsWith("Build Map"))
+            cancel();
+    };
+    for (bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "over an earlier file" : "new file");
+        const wxString path = m_folder.Path(existed ? "earlier.usmp" : "new.usmp");
+        std::vector<uint8_t> before;
+        if (existed) {
+            Encoded({{3, {SIGNAL_SINE, 14, 1, 300, false, 0, 0, 3}}}, "earlier.usmp");
+            before = ReadPayload(path);
+        }
+        SSampleSet set = MakeSampleSet(samples);
+        const SEncodeOutcome outcome = EncodeFile(kVariant4, path, set, cancelAtTheMap);
+        EXPECT_EQ(outcome.results, std::vector<int>{7});
+        EXPECT_EQ(Orsk::FileSystem::FileExists(path), existed);
+        EXPECT_EQ(ReadPayload(path), before);
+    }
+}
+
+TEST_F(CodecJobs, EncodeStatisticsDescribeTheFrames)
+{
+    SSampleSet set = MakeSampleSet(StandardCorpus());
+    const SEncodeOutcome outcome = EncodeFile(kVariant4, m_folder.Path("stats.usmp"), set);
+    ASSERT_EQ(outcome.results, std::vector<int>{0});
+    const auto& statistics = outcome.statistics;
+    EXPECT_GT(statistics.inputBytes, 0);
+    EXPECT_GT(statistics.outputBytes, 0);
+    EXPECT_GT(statistics.percent, 0.0);
+    EXPECT_GT(statistics.maxRatio, statistics.minRatio);
+    EXPECT_EQ(statistics.orderCount, 8);
+    EXPECT_EQ(statistics.widthCount, 15);
+    double orders = 0;
+    double widths = 0;
+    for (double share : statistics.orderShare)
+        orders += share;
+    for (double share : statistics.widthShare)
+        widths += share;
+    EXPECT_NEAR(orders, 100.0, 1e-6);
+    EXPECT_NEAR(widths, 100.0, 1e-6);
+}
+
+TEST_F(CodecJobs, PeekReadsVariantAndHeaderFlag)
+{
+    SSampleSet flagged = MakeSampleSet({{1, {SIGNAL_SINE, 14, 1, 300, false, 0, 0, 1}}});
+    flagged.file.m_common.SetFileFlag(true);
+    const wxString withFlag = m_folder.Path("flag.usmp3");
+    ASSERT_EQ(EncodeFile(SCodecFormat(3, 1, 2, 12), withFlag, flagged).results, std::vector<int>{0});
+    const wxString plain = Encoded({{1, {SIGNAL_SINE, 14, 1, 300, false, 0, 0, 1}}});
+
+    struct SCase {
+        wxString path;
+        SCodecFormat format;
+        int flag;
+    };
+    const SCase cases[] = {
+        {withFlag, SCodecFormat(3, 1, 2, 12), 1},
+        {plain, kVariant4, 0},
+        {m_folder.Write("text.usmp", "no sample file"), SCodecFormat(), 0},
+        {m_folder.Path("missing.usmp"), SCodecFormat(), 0},
+    };
+    for (const SCase& c : cases) {
+        const Util::CPeekBundle peek(c.path);
+        EXPECT_EQ(peek.GetFormat(), c.format) << c.path;
+        EXPECT_EQ(peek.GetHeaderFlag(), c.flag) << c.path;
+    }
+}
+
+TEST_F(CodecJobs, AFileWithoutSamplesStillReportsOnce)
+{
+    SSampleSet empty = MakeSampleSet({});
+    const wxString path = m_folder.Path("empty.usmp");
+    EXPECT_EQ(EncodeFile(kVariant4, path, empty).results, std::vector<int>{0});
+    const SDecodeOutcome decoded = DecodeFile(path);
+    EXPECT_EQ(decoded.results, std::vector<int>{0});
+    EXPECT_TRUE(decoded.strokes.empty());
+}

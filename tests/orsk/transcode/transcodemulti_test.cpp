@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <set>
+
+#include <wx/filename.h>
+
+#include "orsk/codec/smpstream.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/transcode/itranscode.h"
+#include "orsk/transcode/transcodemulti.h"
+#include "tests/orsk/codec/codecjobs.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/scratchfolder.h"
+
+using namespace Orsk::Codec;
+using namespace Orsk::Transcode;
+using namespace Sorvel::Test;
+
+namespace {
+
+const STranscodeFormat kToVariant4{{0, 0}, SCodecFormat(4, 0, 2, 5)};
+const STranscodeFormat kToVariant3{{0, 0}, SCodecFormat(3, 0, 2, 12)};
+
+struct CRecorder : ITranscode {
+    void OnFinished(int result, const Util::SEncodeStatistics&) override { results.push_back(result); }
+    void OnProgress(int percent) override { progress.push_back(percent); }
+    void OnMessage(int kind, const wxString& text) override { messages.push_back({kind, text}); }
+
+    // Waits for the end, and a while longer for a second end that must not come.
+    void Wait()
+    {
+        PumpUntil([this] { return !results.empty(); }, 60000);
+        PumpUntil([] { return false; }, 200);
+    }
+
+    std::vector<int> results;
+    std::vector<int> progress;
+    std::vector<std::pair<int, wxString>> messages;
+};
+
+class Transcoding : public testing::Test {
+protected:
+    // A sample file of the variant whose first stroke has the given length in frames.
+    wxString Sample(const wxString& relative, const SCodecFormat& format, int32_t frames)
+    {
+        const wxString path = m_folder.Path(relative);
+        Orsk::FileSystem::MakeDir(wxFileName(path).GetPath());
+        SSampleSet set = MakeSampleSet({
+            {3, {SIGNAL_SINE, 16, 2, frames, true, frames / 2, 0, 1}},
+            {1, {SIGNAL_NOISE, 14, 1, 900, false, 0, 0, 2}},
+        });
+        EXPECT_EQ(EncodeFile(format, path, set).results, std::vector<int>{0});
+        return path;
+    }
+
+    CScratchFolder m_folder;
+};
+
+wxArrayString Paths(std::initializer_list<wxString> paths)
+{
+    wxArrayString array;
+    for (const wxString& path : paths)
+        array.Add(path);
+    return array;
+}
+
+std::vector<int32_t> Values(const CSmpStream& stream)
+{
+    std::vector<int32_t> values(uint32_t(stream.GetHeader().end));
+    stream.ReadAt(values.data(), uint32_t(values.size()), 0);
+    return values;
+}
+
+} // namespace
+
+// Converting keeps the 14-bit values a file holds: a variant-3 file and a variant-2 file
+// become variant-4 files with the same strokes.
+TEST_F(Transcoding, TwoFilesReportHalfwayThenDoneAndKeepTheirSamples)
+{
+    const wxArrayString inputs = Paths({Sample("a/one.usmp3", SCodecFormat(3, 0, 2, 12), 3000),
+                                  Sample("b/two.usmp", SCodecFormat(2, 0, 1, 0), 2000)});
+    CRecorder owner;
+    CTranscodeMulti multi(&owner, kToVariant4, inputs, CTranscodeMulti::PLACE_TEMPORARY);
+    ASSERT_EQ(multi.Start(), 0);
+    owner.Wait();
+
+    EXPECT_EQ(owner.results, std::vector<int>{0});
+    EXPECT_TRUE(std::is_sorted(owner.progress.begin(), owner.progress.end()));
+    EXPECT_NE(std::find(owner.progress.begin(), owner.progress.end(), 50), owner.progress.end());
+    ASSERT_FALSE(owner.progress.empty());
+    EXPECT_EQ(owner.progress.back(), 100);
+    EXPECT_EQ(multi.GetResultText(0), "Success");
+
+    const wxArrayString& outputs = multi.GetOutputPaths();
+    ASSERT_EQ(outputs.size(), 2u);
+    EXPECT_EQ(wxFileName(outputs[0]).GetFullName(), "one.usmp4");
+    EXPECT_EQ(wxFileName(outputs[1]).GetFullName(), "two.usmp4");
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const SDecodeOutcome source = DecodeFile(inputs[i]);
+        const SDecodeOutcome converted = DecodeFile(outputs[i]);
+        ASSERT_EQ(converted.results, std::vector<int>{0});
+        ASSERT_EQ(converted.strokes.size(), source.strokes.size());
+        for (size_t s = 0; s < source.strokes.size(); ++s) {
+            EXPECT_EQ(converted.strokes[s].stream->GetHeader().bits, 14);
+            EXPECT_EQ(Values(*converted.strokes[s].stream), Values(*source.strokes[s].stream)) << outputs[i];
+        }
+    }
+}
+
+TEST_F(Transcoding, OutputsBesideTheInputInAFolderOfTheExtension)
+{
+    const wxString input = Sample("a/b.usmp", SCodecFormat(2, 0, 1, 0), 500);
+    const std::pair<STranscodeFormat, const char*> cases[] = {
+        {kToVariant4, "usmp4"},
+        {kToVariant3, "usmp3"},
+        {{{0, 0}, SCodecFormat(1, 0, 1, 0)}, "usmp"},
+        {{{0, 0}, SCodecFormat(2, 0, 1, 0)}, "usmp"},
+    };
+    for (const auto& [format, extension] : cases) {
+        CRecorder owner;
+        CTranscodeMulti multi(&owner, format, Paths({input}), CTranscodeMulti::PLACE_BESIDE_INPUT);
+        ASSERT_EQ(multi.Start(), 0) << extension;
+        owner.Wait();
+        EXPECT_EQ(owner.results, std::vector<int>{0}) << extension;
+        const wxString expected = m_folder.Path(wxString("a/") + extension + "/b." + extension);
+        EXPECT_EQ(multi.GetOutputPaths()[0], expected);
+        EXPECT_TRUE(Orsk::FileSystem::FileExists(expected));
+    }
+}
+
+// Inputs of one name would overwrite each other's output in the one temporary folder:
+// each is written to a path of its own and keeps its name.
+TEST_F(Transcoding, InputsOfOneNameGetOutputsOfTheirOwn)
+{
+    const wxArrayString inputs = Paths({Sample("x/s.usmp", SCodecFormat(2, 0, 1, 0), 800),
+                                  Sample("y/s.usmp", SCodecFormat(2, 0, 1, 0), 1600),
+                                  Sample("x/s.usmp3", SCodecFormat(3, 0, 2, 12), 2400)});
+    for (int placement : {CTranscodeMulti::PLACE_TEMPORARY, CTranscodeMulti::PLACE_BESIDE_INPUT}) {
+        CRecorder owner;
+        CTranscodeMulti multi(&owner, kToVariant4, inputs, placement);
+        ASSERT_EQ(multi.Start(), 0);
+        owner.Wait();
+        ASSERT_EQ(owner.results, std::vector<int>{0});
+        const wxArrayString& outputs = multi.GetOutputPaths();
+        EXPECT_EQ(std::set<wxString>(outputs.begin(), outputs.end()).size(), 3u);
+        for (size_t i = 0; i < outputs.size(); ++i) {
+            EXPECT_EQ(wxFileName(outputs[i]).GetFullName(), "s.usmp4");
+            const SDecodeOutcome converted = DecodeFile(outputs[i]);
+            ASSERT_EQ(converted.results, std::vector<int>{0});
+            EXPECT_EQ(converted.strokes[0].stream->GetHeader().loopStart, 400 * 2 * int32_t(i + 1)) << outputs[i];
+        }
+    }
+}
+
+TEST_F(Transcoding, AFailureEndsTheList)
+{
+    const wxArrayString inputs = Paths({Sample("one.usmp", SCodecFormat(2, 0, 1, 0), 500),
+                                  m_folder.Write("two.usmp", "no sample file"),
+                                  Sample("three.usmp", SCodecFormat(2, 0, 1, 0), 500)});
+    CRecorder owner;
+    CTranscodeMulti multi(&owner, kToVariant4, inputs, CTranscodeMulti::PLACE_BESIDE_INPUT);
+    ASSERT_EQ(multi.Start(), 0);
+    owner.Wait();
+    EXPECT_EQ(owner.results, std::vector<int>{2});
+    EXPECT_EQ(multi.GetResultText(2), "Decode error: Unable to open input file");
+    EXPECT_TRUE(Orsk::FileSystem::FileExists(multi.GetOutputPaths()[0]));
+    EXPECT_FALSE(Orsk::FileSystem::FileExists(multi.GetOutputPaths()[2]));
+}
+
+TEST_F(Transcoding, StartRefusals)
+{
+    const wxString notSample = m_folder.Path("other.usmp");
+    ASSERT_TRUE(WritePayload(notSample, {'U', 'S', 'M', 'P', 0, 0, 0, 35, 0, 0, 0, 4, 0, 2, 0, 5}));
+    {
+        CRecorder owner;
+        CTranscodeMulti multi(&owner, kToVariant4, Paths({notSample}), CTranscodeMulti::PLACE_TEMPORARY);
+        EXPECT_EQ(multi.Start(), 2);
+        EXPECT_EQ(multi.GetResultText(2), "Decode error: File format not recognized");
+    }
+    {
+        // A file where the output folder would have to be.
+        const wxString input = Sample("c/d.usmp", SCodecFormat(2, 0, 1, 0), 500);
+        m_folder.Write("c/usmp4", "in the way");
+        CRecorder owner;
+        CTranscodeMulti multi(&owner, kToVariant4, Paths({input}), CTranscodeMulti::PLACE_BESIDE_INPUT);
+        EXPECT_EQ(multi.Start(), 1);
+        EXPECT_EQ(multi.GetResultText(1), "File error");
+        ASSERT_EQ(owner.messages.size(), 1u);
+        EXPECT_EQ(owner.messages[0].first, 1);
+        EXPECT_EQ(owner.messages[0].second, "Unable to create folder '" + m_folder.Path("c/usmp4") + "'");
+    }
+    {
+        const wxString input = Sample("e.usmp", SCodecFormat(2, 0, 1, 0), 500);
+        CRecorder owner;
+        CTranscodeMulti multi(&owner, kToVariant4, Paths({input}), CTranscodeMulti::PLACE_TEMPORARY);
+        ASSERT_EQ(multi.Start(), 0);
+        EXPECT_EQ(multi.Start(), 4);
+        EXPECT_EQ(multi.GetResultText(4), "Busy");
+        owner.Wait();
+        EXPECT_EQ(owner.results, std::vector<int>{0});
+    }
+}
