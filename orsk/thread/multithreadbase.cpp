@@ -16,6 +16,11 @@ void CMultiThreadBase::Shutdown()
     m_handler.reset();
 }
 
+bool CMultiThreadBase::IsIdle() const
+{
+    return !IsRunning() && (!m_handler || m_handler->GetRunningCount() == 0);
+}
+
 void CMultiThreadBase::Init(int jobCount, int maxThreads)
 {
     Stop();

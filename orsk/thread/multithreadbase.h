@@ -45,6 +45,10 @@ public:
     // The timer's expiry: ends a stopping run. Tests call it to fire the timer at once.
     void Notify() final;
 
+    // True when nothing left of a run can report by itself: every worker started has
+    // reported and no stop is timed. Events posted before may still wait in the queue.
+    bool IsIdle() const;
+
     int GetJobCount() const { return m_jobs; }
     int GetStartedCount() const { return m_started; }
     int GetFinishedCount() const { return m_finished; }

@@ -17,6 +17,11 @@ CTranscode::CTranscode(const STranscodeFormat& format, const wxString& input, co
 
 CTranscode::~CTranscode() = default;
 
+bool CTranscode::IsIdle() const
+{
+    return (!m_decode || m_decode->IsIdle()) && (!m_encode || m_encode->IsIdle());
+}
+
 int CTranscode::Start()
 {
     m_decode = std::make_unique<Codec::Util::CDecodeBundle>(m_input, *this);

@@ -36,6 +36,8 @@ public:
     int Start();
 
     const wxString& GetStatusText() const { return m_status; }
+    // True when no step is under way or due to report.
+    bool IsIdle() const;
 
     // The encode's progress in percent of its strokes.
     void OnProgress(int percent) override;

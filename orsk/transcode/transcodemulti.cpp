@@ -101,6 +101,11 @@ int CTranscodeMulti::StartNextFile()
     return TRANSCODE_SUCCESS;
 }
 
+bool CTranscodeMulti::IsIdle() const
+{
+    return !m_fileDone->IsRunning() && (!m_current || m_current->IsIdle());
+}
+
 wxString CTranscodeMulti::GetResultText(int result) const
 {
     return GetTranscodeResultText(result, m_current ? m_current->GetStatusText() : wxString("Unknown"));

@@ -41,6 +41,8 @@ public:
     // One path per input, in input order, valid after Start. No two are the same: inputs
     // of one name are written into numbered subfolders, and keep their names.
     const wxArrayString& GetOutputPaths() const { return m_outputs; }
+    // True when no file is under way and no report is due.
+    bool IsIdle() const;
 
     void OnFinished(int result, const Codec::Util::SEncodeStatistics& statistics) override;
     void OnProgress(int percent) override;

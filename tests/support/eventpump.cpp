@@ -8,12 +8,15 @@ namespace Sorvel::Test {
 
 namespace {
 
+// The tests run a console application; wxTheApp would claim it is a GUI one.
+wxAppConsole* App() { return wxAppConsole::GetInstance(); }
+
 void DispatchOnce(int timeoutMs)
 {
     if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
         loop->DispatchTimeout(timeoutMs);
-    if (wxTheApp)
-        wxTheApp->ProcessPendingEvents();
+    if (wxAppConsole* app = App())
+        app->ProcessPendingEvents();
 }
 
 } // namespace
@@ -30,5 +33,12 @@ bool PumpUntil(const std::function<bool()>& condition, int limitMs)
 }
 
 void PumpPending() { DispatchOnce(0); }
+
+void Drain()
+{
+    do
+        DispatchOnce(0);
+    while (App() && App()->HasPendingEvents());
+}
 
 } // namespace Sorvel::Test

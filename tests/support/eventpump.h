@@ -11,4 +11,8 @@ bool PumpUntil(const std::function<bool()>& condition, int limitMs = 5000);
 // Handles whatever is pending now, without waiting.
 void PumpPending();
 
+// Handles pending events until none is left, without waiting for timers: whatever was
+// posted before the call, and whatever that posts in turn, has been handled on return.
+void Drain();
+
 } // namespace Sorvel::Test

@@ -13,9 +13,6 @@ namespace Sorvel::Test {
 
 namespace {
 
-// Long enough for a second report, which a run must never give, to arrive.
-constexpr int kSecondReportWaitMs = 300;
-
 struct CDecodeListener : INotifyDecode {
     void OnDecodeFinished(int result) override { results.push_back(result); }
     std::vector<int> results;
@@ -35,6 +32,15 @@ struct CEncodeListener : INotifyEncode, IProgress {
     std::function<void()> cancel;
 };
 
+// Waits for the run's report, then until the run can report nothing more, and handles what
+// it posted, so that a second report would be among the listener's results.
+void WaitForTheEnd(const Orsk::Thread::CMultiThreadBase& run, const std::function<bool()>& reported)
+{
+    PumpUntil(reported, 60000);
+    PumpUntil([&] { return run.IsIdle(); }, 60000);
+    Drain();
+}
+
 } // namespace
 
 SDecodeOutcome DecodeFile(const wxString& path)
@@ -44,8 +50,7 @@ SDecodeOutcome DecodeFile(const wxString& path)
     CDecodeBundle bundle(path, listener);
     outcome.started = bundle.Run(outcome.file, outcome.strokes);
     if (outcome.started == 0) {
-        PumpUntil([&] { return !listener.results.empty(); }, 60000);
-        PumpUntil([] { return false; }, kSecondReportWaitMs);
+        WaitForTheEnd(bundle, [&] { return !listener.results.empty(); });
     }
     outcome.results = listener.results;
     return outcome;
@@ -61,8 +66,7 @@ SEncodeOutcome EncodeFile(const Orsk::Codec::SCodecFormat& format, const wxStrin
     listener.cancel = [&bundle] { bundle.RequestCancel(); };
     outcome.started = bundle.Start(set.file, set.strokes);
     if (outcome.started == 0) {
-        PumpUntil([&] { return !listener.results.empty(); }, 60000);
-        PumpUntil([] { return false; }, kSecondReportWaitMs);
+        WaitForTheEnd(bundle, [&] { return !listener.results.empty(); });
     }
     outcome.results = listener.results;
     outcome.progress = listener.progress;

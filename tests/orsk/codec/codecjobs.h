@@ -21,8 +21,8 @@ struct SDecodeOutcome {
     std::vector<Orsk::Codec::Util::SStrokeData> strokes;
 };
 
-// Decodes a file on the worker pool and waits for its report, and a while longer for a
-// second one that must not come.
+// Decodes a file on the worker pool and waits for its report, then until the run can report
+// nothing more: results holds every report the run gave.
 SDecodeOutcome DecodeFile(const wxString& path);
 
 struct SEncodeOutcome {

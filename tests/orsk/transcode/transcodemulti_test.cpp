@@ -28,11 +28,13 @@ struct CRecorder : ITranscode {
     void OnProgress(int percent) override { progress.push_back(percent); }
     void OnMessage(int kind, const wxString& text) override { messages.push_back({kind, text}); }
 
-    // Waits for the end, and a while longer for a second end that must not come.
-    void Wait()
+    // Waits for the end, then until the run can report nothing more, so that a second end
+    // would be among the results.
+    void Wait(const CTranscodeMulti& multi)
     {
         PumpUntil([this] { return !results.empty(); }, 60000);
-        PumpUntil([] { return false; }, 200);
+        PumpUntil([&] { return multi.IsIdle(); }, 60000);
+        Drain();
     }
 
     std::vector<int> results;
@@ -84,7 +86,7 @@ TEST_F(Transcoding, TwoFilesReportHalfwayThenDoneAndKeepTheirSamples)
     CRecorder owner;
     CTranscodeMulti multi(&owner, kToVariant4, inputs, CTranscodeMulti::PLACE_TEMPORARY);
     ASSERT_EQ(multi.Start(), 0);
-    owner.Wait();
+    owner.Wait(multi);
 
     EXPECT_EQ(owner.results, std::vector<int>{0});
     EXPECT_TRUE(std::is_sorted(owner.progress.begin(), owner.progress.end()));
@@ -122,7 +124,7 @@ TEST_F(Transcoding, OutputsBesideTheInputInAFolderOfTheExtension)
         CRecorder owner;
         CTranscodeMulti multi(&owner, format, Paths({input}), CTranscodeMulti::PLACE_BESIDE_INPUT);
         ASSERT_EQ(multi.Start(), 0) << extension;
-        owner.Wait();
+        owner.Wait(multi);
         EXPECT_EQ(owner.results, std::vector<int>{0}) << extension;
         const wxString expected = m_folder.Path(wxString("a/") + extension + "/b." + extension);
         EXPECT_EQ(multi.GetOutputPaths()[0], expected);
@@ -141,7 +143,7 @@ TEST_F(Transcoding, InputsOfOneNameGetOutputsOfTheirOwn)
         CRecorder owner;
         CTranscodeMulti multi(&owner, kToVariant4, inputs, placement);
         ASSERT_EQ(multi.Start(), 0);
-        owner.Wait();
+        owner.Wait(multi);
         ASSERT_EQ(owner.results, std::vector<int>{0});
         const wxArrayString& outputs = multi.GetOutputPaths();
         EXPECT_EQ(std::set<wxString>(outputs.begin(), outputs.end()).size(), 3u);
@@ -162,7 +164,7 @@ TEST_F(Transcoding, AFailureEndsTheList)
     CRecorder owner;
     CTranscodeMulti multi(&owner, kToVariant4, inputs, CTranscodeMulti::PLACE_BESIDE_INPUT);
     ASSERT_EQ(multi.Start(), 0);
-    owner.Wait();
+    owner.Wait(multi);
     EXPECT_EQ(owner.results, std::vector<int>{2});
     EXPECT_EQ(multi.GetResultText(2), "Decode error: Unable to open input file");
     EXPECT_TRUE(Orsk::FileSystem::FileExists(multi.GetOutputPaths()[0]));
@@ -198,7 +200,7 @@ TEST_F(Transcoding, StartRefusals)
         ASSERT_EQ(multi.Start(), 0);
         EXPECT_EQ(multi.Start(), 4);
         EXPECT_EQ(multi.GetResultText(4), "Busy");
-        owner.Wait();
+        owner.Wait(multi);
         EXPECT_EQ(owner.results, std::vector<int>{0});
     }
 }
