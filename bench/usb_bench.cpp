@@ -54,7 +54,7 @@ void DownloadThroughTheStack(benchmark::State& state)
     wxEvtHandler owner;
     auto bus = std::make_unique<Sim::CVirtualUSBBackend>();
     const std::shared_ptr<Sim::CVirtualUSBDevice> device = bus->Plug(Profile());
-    Orsk::USB::CFactory factory(&owner, -1, std::move(bus));
+    Orsk::USB::CFactory factory(&owner, -1, std::move(bus), Orsk::USB::CUSBTimer::MODE_HELD);
     factory.GetManager().GetRescanTimer().Notify();
     Orsk::Port::CPortUSB port(&factory, Orsk::USB::SUSBDeviceFilter(Orsk::USB::SUSBDeviceFilter::ANY, 0), &owner, 0);
     CFileTransferDriver driver(&port, 10);

@@ -85,7 +85,7 @@ void CPortUSB::Open(const SUSBDeviceFilter& filter)
     ForgetOpening();
     if (!m_factory)
         return;
-    m_stream.reset(m_factory->OpenStream(filter, this, -1, m_noWait != 0));
+    m_stream = m_factory->OpenStream(filter, this, -1, m_noWait != 0);
 }
 
 bool CPortUSB::IsOpen() const { return m_stream && m_stream->IsOpen(); }

@@ -18,12 +18,13 @@ CFactory* g_instance = nullptr;
 
 CFactory::CFactory(wxEvtHandler* parent, int id) : CFactory(parent, id, MakeUSBBackend()) {}
 
-CFactory::CFactory(wxEvtHandler* parent, int id, std::unique_ptr<IUSBBackend> backend) : CEventHandlerEx(id)
+CFactory::CFactory(wxEvtHandler* parent, int id, std::unique_ptr<IUSBBackend> backend, CUSBTimer::EMode timers)
+    : CEventHandlerEx(id)
 {
     wxASSERT_MSG(!g_instance, "one USB factory at a time");
     SetDelegate(parent);
     g_instance = this;
-    m_manager = std::make_unique<CUSBMan>(this, kPortCount, std::move(backend));
+    m_manager = std::make_unique<CUSBMan>(this, kPortCount, std::move(backend), timers);
     m_manager->ScheduleRescan();
 }
 
@@ -36,15 +37,17 @@ CFactory::~CFactory()
 
 CFactory* CFactory::GetInstance() { return g_instance; }
 
-CStreamDuplex* CFactory::OpenStream(const SUSBDeviceFilter& filter, wxEvtHandler* handler, int id, bool noWait)
+std::unique_ptr<CStreamDuplex> CFactory::OpenStream(const SUSBDeviceFilter& filter, wxEvtHandler* handler, int id, bool noWait)
 {
     for (int i = 0; i < m_manager->GetPortCount(); ++i) {
         const auto port = static_cast<std::uint8_t>(i);
         const SUSBDeviceInfo* record = m_manager->GetDeviceInfo(port);
         if (record && record->Matches(filter) && !record->IsBusy() && !m_manager->IsOpen(port))
-            return new CStreamDuplex(this, port, handler, id);
+            return std::make_unique<CStreamDuplex>(this, port, handler, id);
     }
-    return noWait ? nullptr : new CStreamDuplex(this, filter, handler, id);
+    if (noWait)
+        return nullptr;
+    return std::make_unique<CStreamDuplex>(this, filter, handler, id);
 }
 
 void CFactory::SetDeviceBusy(std::uint8_t port) { m_manager->SetBusy(port, true); }

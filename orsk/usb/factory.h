@@ -5,6 +5,7 @@
 
 #include "orsk/eventhandlerex.h"
 #include "orsk/usb/ifactorycallback.h"
+#include "orsk/usb/usbtimer.h"
 
 namespace Orsk::USB {
 
@@ -22,7 +23,9 @@ public:
 
     // Over the backend chosen for the program (MakeUSBBackend).
     CFactory(wxEvtHandler* parent, int id);
-    CFactory(wxEvtHandler* parent, int id, std::unique_ptr<IUSBBackend> backend);
+    // Tests hold the manager's timers and fire them by hand.
+    CFactory(wxEvtHandler* parent, int id, std::unique_ptr<IUSBBackend> backend,
+             CUSBTimer::EMode timers = CUSBTimer::MODE_RUNNING);
     ~CFactory() override;
 
     // The factory that exists, or null.
@@ -31,7 +34,7 @@ public:
 
     // A stream opened on the first free matching device that is not busy, over all the
     // ports; else null with noWait, or a stream that waits for such a device.
-    CStreamDuplex* OpenStream(const SUSBDeviceFilter& filter, wxEvtHandler* handler, int id, bool noWait);
+    std::unique_ptr<CStreamDuplex> OpenStream(const SUSBDeviceFilter& filter, wxEvtHandler* handler, int id, bool noWait);
     // Keeps OpenStream from choosing the port's device.
     void SetDeviceBusy(std::uint8_t port);
     void PostEvent(wxEventType type, std::uint8_t port, const wxString& text);

@@ -18,9 +18,10 @@ enum ETimerId { TIMER_RESCAN = 0, TIMER_HOLD = 1 };
 
 } // namespace
 
-CUSBMan::CUSBMan(IFactoryCallback* callback, int portCount, std::unique_ptr<IUSBBackend> backend)
-    : m_callback(callback), m_backend(std::move(backend)), m_rescanTimer(this, TIMER_RESCAN),
-      m_holdTimer(this, TIMER_HOLD)
+CUSBMan::CUSBMan(IFactoryCallback* callback, int portCount, std::unique_ptr<IUSBBackend> backend,
+                 CUSBTimer::EMode timers)
+    : m_callback(callback), m_backend(std::move(backend)), m_rescanTimer(this, TIMER_RESCAN, timers),
+      m_holdTimer(this, TIMER_HOLD, timers)
 {
     for (int i = 0; i < portCount; ++i)
         m_ports.push_back(std::make_unique<SUSBPort>(static_cast<std::uint8_t>(i)));
@@ -46,7 +47,7 @@ CUSBMan::~CUSBMan()
 void CUSBMan::ScheduleRescan()
 {
     m_rescanTimer.Stop();
-    m_rescanTimer.StartOnce(kRescanDelayMs);
+    m_rescanTimer.Start(kRescanDelayMs, wxTIMER_ONE_SHOT);
 }
 
 void CUSBMan::OnDeviceChange()
@@ -78,8 +79,8 @@ void CUSBMan::Suspend()
 void CUSBMan::Resume()
 {
     m_mode = MODE_RESUME_POLL;
-    m_holdTimer.StartOnce(kResumeHoldMs);
-    m_rescanTimer.Start(kResumePollMs);
+    m_holdTimer.Start(kResumeHoldMs, wxTIMER_ONE_SHOT);
+    m_rescanTimer.Start(kResumePollMs, wxTIMER_CONTINUOUS);
 }
 
 void CUSBMan::OnRescanTimer(wxTimerEvent&)

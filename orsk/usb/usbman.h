@@ -6,11 +6,11 @@
 #include <vector>
 
 #include <wx/event.h>
-#include <wx/timer.h>
 
 #include "orsk/usb/iusbbackend.h"
 #include "orsk/usb/usbdevicedriver.h"
 #include "orsk/usb/usbdevicedriverlist.h"
+#include "orsk/usb/usbtimer.h"
 
 namespace Orsk::USB {
 
@@ -41,7 +41,9 @@ public:
     static constexpr int kSyncWriteWaitMs = 100;
     static constexpr int kCloseReadWaitMs = 500;
 
-    CUSBMan(IFactoryCallback* callback, int portCount, std::unique_ptr<IUSBBackend> backend);
+    // Tests hold the timers and fire them by hand.
+    CUSBMan(IFactoryCallback* callback, int portCount, std::unique_ptr<IUSBBackend> backend,
+            CUSBTimer::EMode timers = CUSBTimer::MODE_RUNNING);
     ~CUSBMan() override;
 
     // Discovery.
@@ -50,8 +52,8 @@ public:
     void Suspend();
     void Resume();
     EMode GetMode() const { return m_mode; }
-    wxTimer& GetRescanTimer() { return m_rescanTimer; }
-    wxTimer& GetHoldTimer() { return m_holdTimer; }
+    CUSBTimer& GetRescanTimer() { return m_rescanTimer; }
+    CUSBTimer& GetHoldTimer() { return m_holdTimer; }
     IUSBBackend& GetBackend() { return *m_backend; }
 
     int GetPortCount() const { return static_cast<int>(m_ports.size()); }
@@ -110,8 +112,8 @@ private:
     IFactoryCallback* m_callback;
     std::unique_ptr<IUSBBackend> m_backend;
     CUSBDeviceDriverList m_known;
-    wxTimer m_rescanTimer;
-    wxTimer m_holdTimer;
+    CUSBTimer m_rescanTimer;
+    CUSBTimer m_holdTimer;
     EMode m_mode = MODE_NORMAL;
     int m_writeWaitMs = kWriteWaitMs;
     std::vector<std::unique_ptr<SUSBPort>> m_ports;

@@ -17,8 +17,7 @@ class StreamTest : public Sorvel::Test::CVirtualBusTest {
 protected:
     std::unique_ptr<CStreamDuplex> Open(std::int32_t product, bool noWait = false)
     {
-        return std::unique_ptr<CStreamDuplex>(
-            m_factory->OpenStream(SUSBDeviceFilter(product, SUSBDeviceInfo::INTERFACE_MAIN), &m_log, -1, noWait));
+        return m_factory->OpenStream(SUSBDeviceFilter(product, SUSBDeviceInfo::INTERFACE_MAIN), &m_log, -1, noWait);
     }
 };
 

@@ -8,7 +8,7 @@ CVirtualBusTest::CVirtualBusTest()
 {
     auto bus = std::make_unique<Sim::CVirtualUSBBackend>();
     m_bus = bus.get();
-    m_factory = std::make_unique<Orsk::USB::CFactory>(&m_log, -1, std::move(bus));
+    m_factory = std::make_unique<Orsk::USB::CFactory>(&m_log, -1, std::move(bus), Orsk::USB::CUSBTimer::MODE_HELD);
 }
 
 CVirtualBusTest::~CVirtualBusTest()

@@ -73,7 +73,7 @@ protected:
     // The factory over libusb, and its first scan of what is plugged in.
     void StartFactory()
     {
-        m_factory = std::make_unique<CFactory>(&m_log, -1, std::make_unique<CLibUSBBackend>());
+        m_factory = std::make_unique<CFactory>(&m_log, -1, std::make_unique<CLibUSBBackend>(), CUSBTimer::MODE_HELD);
         Rescan();
     }
     void Rescan()
@@ -297,7 +297,7 @@ TEST_F(LibUSBEmulatedTest, ANodeWithoutPermissionGivesAccessDeniedAndNamesTheUde
     EXPECT_THAT(warnings.m_texts[0],
                 HasSubstr(wxString::Format("ATTR{idVendor}==\"%04x\", MODE=\"0660\"", kMakerVendorId).ToStdString()));
 
-    m_factory = std::make_unique<CFactory>(&m_log, -1, std::make_unique<CLibUSBBackend>());
+    m_factory = std::make_unique<CFactory>(&m_log, -1, std::make_unique<CLibUSBBackend>(), CUSBTimer::MODE_HELD);
     Rescan();
     ASSERT_THAT(m_log.Names(), ElementsAre("busy"));
     EXPECT_EQ(m_log.m_entries[0].text, "Device already opened by another application");

@@ -65,7 +65,8 @@ protected:
     {
         ASSERT_TRUE(CEmulatedUSBBus::InMockEnvironment()) << "the tests run under umockdev-wrapper";
         m_device = &m_bus.Plug("generic", &m_profile);
-        m_factory = std::make_unique<Orsk::USB::CFactory>(&m_log, -1, std::make_unique<Orsk::USB::CLibUSBBackend>());
+        m_factory = std::make_unique<Orsk::USB::CFactory>(&m_log, -1, std::make_unique<Orsk::USB::CLibUSBBackend>(),
+                                                           Orsk::USB::CUSBTimer::MODE_HELD);
         m_factory->GetManager().GetRescanTimer().Notify();
         PumpPending();
         m_port = std::make_unique<Orsk::Port::CPortUSB>(
@@ -228,6 +229,9 @@ TEST_F(FileTransferEmulatedTest, AnUnplugMidDownloadEndsItWithTheDisconnection)
     ASSERT_EQ(m_client->Download(file, input), CFileTransfer::RESULT_SENT);
     ASSERT_TRUE(PumpUntil([&] { return Instrument().Log().size() >= 6; })) << "a few blocks went";
     m_bus.Unplug(*m_device);
+    Orsk::USB::CUSBTimer& rescan = m_factory->GetManager().GetRescanTimer();
+    ASSERT_TRUE(PumpUntil([&] { return rescan.IsRunning(); })) << "no hotplug notice";
+    rescan.Notify();
     ASSERT_TRUE(PumpUntil([&] { return m_client->GetState() == CFileTransfer::STATE_DISCONNECTED; }));
     EXPECT_NE(m_status, 0) << "never reported as done";
     const Sim::SStoredFile* stored = Stored(SFileLocation(kSampLib, 0, 0));

@@ -44,12 +44,12 @@ TEST(LibUSBBackendTest, OpeningAnAbsentDeviceReportsThatThereIsNone)
 TEST(LibUSBBackendTest, AFactoryOverItWaitsQuietlyForAnInstrument)
 {
     wxEvtHandler owner;
-    CFactory factory(&owner, -1, std::make_unique<CLibUSBBackend>());
+    CFactory factory(&owner, -1, std::make_unique<CLibUSBBackend>(), CUSBTimer::MODE_HELD);
     factory.GetManager().GetRescanTimer().Notify();
     Sorvel::Test::PumpPending();
     EXPECT_EQ(factory.GetManager().GetDeviceCount(), 0u);
     EXPECT_EQ(factory.OpenStream(SUSBDeviceFilter(SUSBDeviceFilter::ANY, 0), &owner, -1, true), nullptr);
-    std::unique_ptr<CStreamDuplex> waiting(factory.OpenStream(SUSBDeviceFilter(12, 0), &owner, -1, false));
+    const std::unique_ptr<CStreamDuplex> waiting = factory.OpenStream(SUSBDeviceFilter(12, 0), &owner, -1, false);
     ASSERT_TRUE(waiting);
     EXPECT_FALSE(waiting->IsOpen());
     try {
