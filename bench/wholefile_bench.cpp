@@ -106,7 +106,7 @@ struct CWaiter : Util::INotifyDecode, Util::INotifyEncode {
         while (result < 0) {
             wxEventLoopBase::GetActive()->DispatchTimeout(1);
             // The workers' reports are queued events of the pool.
-            wxTheApp->ProcessPendingEvents();
+            wxAppConsole::GetInstance()->ProcessPendingEvents();
         }
     }
     int result = -1;

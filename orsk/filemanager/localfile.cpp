@@ -35,7 +35,9 @@ FileStream::IConvert& ModelConverter()
 
 wxString ApplicationName()
 {
-    return wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(wxS("Sorvel"));
+    // The running application may be a console one (the command-line tools, the tests).
+    const wxAppConsole* app = wxAppConsole::GetInstance();
+    return app ? app->GetAppDisplayName() : wxString(wxS("Sorvel"));
 }
 
 } // namespace
