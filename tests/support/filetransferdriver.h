@@ -77,12 +77,13 @@ private:
     void Keep(int status, const SFileLocation& location, const wxString& text);
     void NoteThread();
 
-    CFileTransfer m_client;
     SOutcome m_outcome;
     uint32_t m_listed = 0;
     std::vector<wxString> m_errors;
     bool m_disconnected = false;
     bool m_onGuiThread = true;
+    // Last: the client calls back into the driver while it is being built.
+    CFileTransfer m_client;
 };
 
 } // namespace Sorvel::Test

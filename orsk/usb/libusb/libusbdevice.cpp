@@ -109,11 +109,11 @@ void CLibUSBDevice::OnTransferDone(libusb_transfer* transfer)
 
 void CLibUSBDevice::Finished(libusb_transfer* transfer)
 {
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_inFlight.erase(transfer);
-        libusb_free_transfer(transfer);
-    }
+    // Notified under the lock: once Close sees no transfer in flight it may destroy this
+    // object, condition included, so nothing may touch it after the lock is released.
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_inFlight.erase(transfer);
+    libusb_free_transfer(transfer);
     m_idle.notify_all();
 }
 

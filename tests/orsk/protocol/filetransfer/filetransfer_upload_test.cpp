@@ -146,7 +146,8 @@ TEST_F(FileTransferUpload, CancelDropsTheBlockAndCloses)
 TEST_F(FileTransferUpload, ReadAnswerMustBeTheBlockAskedFor)
 {
     OpenPartition(1);
-    const Bytes file = PatternBytes(200);
+    // Enough bytes behind every answer below, the overlong ones included.
+    const Bytes file = PatternBytes(201);
     struct SCase {
         uint32_t offset;
         uint32_t length;

@@ -273,6 +273,7 @@ TEST_F(LibUSBEmulatedTest, AClaimThatFailsWithEBUSYGivesTheBusyResult)
     EXPECT_EQ(m_owner.m_texts[0], "Device already opened by another application");
 
     device.usbfs->RefuseClaims(0); // the other program lets go
+    m_endpoint.reset(); // it is registered on the port about to go
     m_port = std::make_unique<Orsk::Port::CPortUSB>(m_factory.get(), SUSBDeviceFilter(SUSBDeviceFilter::ANY, 0),
                                                     &m_owner, 0);
     EXPECT_FALSE(m_port->IsOpen()) << "a device marked busy is not chosen again";

@@ -67,6 +67,9 @@ struct CUsbfsDevice::SUrb {
     UMockdevIoctlData* const urb;      // the client's usbdevfs_urb
     UMockdevIoctlData* buffer = nullptr; // the memory its buffer points to
     Sim::Bytes frame;                  // a bulk-out frame on its way to the instrument
+    // What an IN pipe receives on the instrument's thread; copied into the client's buffer
+    // under the lock when the URB finishes, so no thread writes umockdev's copy unlocked.
+    Sim::Bytes received;
     bool discarded = false;
 };
 
@@ -163,7 +166,14 @@ void CUsbfsDevice::Serve(UMockdevIoctlClient* client)
     }
     case USBDEVFS_GETDRIVER: error = ENODATA; break; // no kernel driver is bound
     case USBDEVFS_IOCTL: error = DriverIoctl(arg); break;
-    case USBDEVFS_SUBMITURB: error = Submit(client); break;
+    case USBDEVFS_SUBMITURB: {
+        error = Submit(client);
+        // The instrument's side may finish the URB on its own thread meanwhile, writing the
+        // URB's memory under the lock; completing the ioctl copies that memory back.
+        std::lock_guard<std::mutex> hold(m_lock);
+        umockdev_ioctl_client_complete(client, error ? -1 : 0, error);
+        return;
+    }
     case USBDEVFS_DISCARDURB: error = Discard(client); break;
     case USBDEVFS_REAPURBNDELAY: Reap(client); return;
     default: {
@@ -267,8 +277,12 @@ int CUsbfsDevice::StartPipe(const CUrbPtr& urb)
     const std::span<std::uint8_t> data = urb->Data();
     auto done = [this, urb](const STransfer& transfer) { Finish(urb, transfer); };
     switch (PipeOf(*urb)) {
-    case IUSBDevice::PIPE_INTERRUPT_IN: return m_link->StartInterruptRead(data, done);
-    case IUSBDevice::PIPE_BULK_IN: return m_link->StartBulkRead(data, done);
+    case IUSBDevice::PIPE_INTERRUPT_IN:
+        urb->received.assign(data.size(), 0);
+        return m_link->StartInterruptRead(urb->received, done);
+    case IUSBDevice::PIPE_BULK_IN:
+        urb->received.assign(data.size(), 0);
+        return m_link->StartBulkRead(urb->received, done);
     case IUSBDevice::PIPE_BULK_OUT: break;
     }
     // Only a short packet, or a zero-length one after whole packets, ends a frame.
@@ -309,6 +323,8 @@ void CUsbfsDevice::Finish(const CUrbPtr& urb, const STransfer& transfer)
             usbdevfs_urb& u = urb->Get();
             u.status = UrbStatus(transfer, urb->discarded);
             u.actual_length = static_cast<int>(std::min<std::uint32_t>(transfer.bytes, u.buffer_length));
+            const std::size_t received = std::min<std::size_t>(urb->received.size(), std::size_t(u.actual_length));
+            std::copy_n(urb->received.begin(), received, urb->Data().begin());
             m_inFlight.erase(inFlight);
             m_finished.push_back(urb);
             return;
