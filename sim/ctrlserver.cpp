@@ -2,21 +2,40 @@
 
 #include "sim/instrumentprofile.h"
 #include "sim/sendmessage.h"
+#include "tavik/bitstreami.h"
+#include "tavik/port/msgheader.h"
 #include "tavik/port/portbase.h"
 
 namespace Sim {
 
 using namespace Tavik::Protocol::Ctrl;
 
-CCtrlServer::CCtrlServer(Tavik::Port::CPortBase* port, const SInstrumentProfile& profile)
-    : CCtrlBase(port), m_profile(profile), m_transmit(256)
+CCtrlServer::CCtrlServer(Tavik::Port::CPortBase* port, const SInstrumentProfile& profile,
+                         std::vector<std::string>& violations)
+    : CCtrlBase(port), m_profile(profile), m_violations(violations), m_transmit(256)
 {
     port->RegisterProtocol(this);
 }
 
 CCtrlServer::~CCtrlServer() { GetPort()->UnregisterProtocol(this); }
 
-void CCtrlServer::Reply(Tavik::Port::CMsgBase& message) { SendMessage(*this, message, m_transmit); }
+void CCtrlServer::Dispatch(Tavik::CBitStreamI& stream, const Tavik::Port::SMsgHeader& header)
+{
+    m_request = &stream;
+    m_requestEnd = static_cast<uint32_t>(header.payloadLength + 18) * 8;
+    CCtrlBase::Dispatch(stream, header);
+    m_request = nullptr;
+}
+
+// Every answer follows the request it answers, read whole by then.
+void CCtrlServer::Reply(Tavik::Port::CMsgBase& message)
+{
+    if (m_request && m_request->GetBitPos() != m_requestEnd) {
+        m_violations.push_back("control request has bytes after its fields");
+        return;
+    }
+    SendMessage(*this, message, m_transmit);
+}
 
 void CCtrlServer::OnMessage(CQryVersion&)
 {

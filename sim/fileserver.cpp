@@ -56,6 +56,11 @@ void CFileServer::Dispatch(Tavik::CBitStreamI& stream, const Tavik::Port::SMsgHe
                   std::to_string(GetVersion()));
         return;
     }
+    // A code the protocol does not have: the instrument cannot tell which reply it wants.
+    if (header.messageCode < 0 || header.messageCode >= kCodeCount) {
+        Violation("file-transfer message code " + std::to_string(header.messageCode) + " is unknown");
+        return;
+    }
     m_request = &stream;
     m_requestEnd = static_cast<uint32_t>(header.payloadLength + 18) * 8;
     // A dependency list holds eight entries; the reader would drop the rest unseen.
@@ -239,6 +244,9 @@ void CFileServer::OnMessage(CReqBegin& request)
         reply.m_status = STATUS_PARTITION_ERROR;
     if (reply.m_status == STATUS_SUCCESS && m_file)
         reply.m_status = STATUS_FFS_FILE_IS_ALREADY_OPEN;
+    // One partition at a time: the open one is ended first, and stays open.
+    if (reply.m_status == STATUS_SUCCESS && m_partition >= 0)
+        reply.m_status = STATUS_PARTITION_ERROR;
     if (reply.m_status == STATUS_SUCCESS)
         m_partition = request.m_partition;
     Reply(reply);
@@ -248,10 +256,11 @@ void CFileServer::OnMessage(CReqEnd& request)
 {
     CAckEnd reply(this);
     reply.m_status = Gate(request, GATE_PARTITION);
-    if (reply.m_status == STATUS_SUCCESS) {
-        CloseOpenFile();
+    // The open file is closed first; the partition and the file stay as they are.
+    if (reply.m_status == STATUS_SUCCESS && m_file)
+        reply.m_status = STATUS_FFS_FILE_IS_ALREADY_OPEN;
+    if (reply.m_status == STATUS_SUCCESS)
         m_partition = -1;
-    }
     Reply(reply);
 }
 

@@ -152,6 +152,9 @@ private:
     int32_t Rename(SFileKey key, const std::string& name);
     // Leaves an open file as it is: complete, or incomplete and broken.
     void CloseOpenFile();
+    // Whether the file at the key is open for writing: its name and category are not
+    // settled until it is closed.
+    bool IsBeingWritten(SFileKey key) const;
     // Whether the name fits the partition and, where names must be unique, is not taken.
     int32_t CheckName(const std::string& name, std::optional<SFileKey> renamed) const;
     int32_t Iterate(SFileKey after, SFileKey& next) const;

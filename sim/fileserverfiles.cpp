@@ -32,6 +32,8 @@ void CFileServer::CloseOpenFile()
         m_content.Change(m_partition, key, [](SStoredFile&) {});
 }
 
+bool CFileServer::IsBeingWritten(SFileKey key) const { return m_file && m_file->writing && m_file->key == key; }
+
 int32_t CFileServer::CheckName(const std::string& name, std::optional<SFileKey> renamed) const
 {
     const SPartitionProfile& layout = m_content.Layout(m_partition);
@@ -111,6 +113,10 @@ void CFileServer::OnMessage(CReqFileWrite& request)
     // Blocks are not acknowledged one by one: the one reply comes when the whole file is in,
     // or for the first block refused.
     bool answer = reply.m_status != STATUS_SUCCESS;
+    if (answer && m_file && m_file->writing && m_file->key == SFileKey{request.m_bank, request.m_location}) {
+        // A refused block fails the file being written; its one reply is this one.
+        answer = !std::exchange(m_file->failed, true);
+    }
     if (reply.m_status == STATUS_SUCCESS)
         reply.m_status = Write(request, answer);
     if (answer)
@@ -327,6 +333,8 @@ int32_t CFileServer::Rename(SFileKey key, const std::string& name)
 {
     if (!m_content.Find(m_partition, key))
         return STATUS_NOT_FOUND;
+    if (IsBeingWritten(key))
+        return STATUS_FFS_FILE_IS_ALREADY_OPEN;
     if (const int32_t status = CheckName(name, key))
         return status == STATUS_FILE_EXISTS ? status : STATUS_RENAME_ERROR;
     m_content.Change(m_partition, key, [&](SStoredFile& file) { file.name = name; });
@@ -341,6 +349,8 @@ void CFileServer::OnMessage(CReqFileSetCategory& request)
     const SFileKey key{request.m_bank, request.m_location};
     if (reply.m_status == STATUS_SUCCESS && !m_content.Find(m_partition, key))
         reply.m_status = STATUS_NOT_FOUND;
+    if (reply.m_status == STATUS_SUCCESS && IsBeingWritten(key))
+        reply.m_status = STATUS_FFS_FILE_IS_ALREADY_OPEN;
     if (reply.m_status == STATUS_SUCCESS)
         m_content.Change(m_partition, key, [&](SStoredFile& file) { file.category = request.m_category; });
     Reply(reply);

@@ -37,7 +37,7 @@ CVirtualInstrument::CVirtualInstrument(SInstrumentProfile profile)
 {
     m_port->SetOutput([this](const Bytes& frame) { Emit(frame); });
     const auto& slots = m_profile.slots;
-    m_ctrl = std::make_unique<CCtrlServer>(m_port.get(), m_profile);
+    m_ctrl = std::make_unique<CCtrlServer>(m_port.get(), m_profile, m_violations);
     if (slots[Tavik::Protocol::FileTransfer::kProtocolId].present)
         m_files = std::make_unique<CFileServer>(m_port.get(), m_profile.FileTransferVersion(), *m_content,
                                                 m_profile.maxMessageSize, m_violations);

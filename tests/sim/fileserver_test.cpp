@@ -110,7 +110,12 @@ protected:
     // Creates and writes a whole file in blocks of the given size, then closes it.
     void Store(int32_t partition, int32_t bank, int32_t location, const Bytes& data, uint32_t block)
     {
-        m_script.Expect(Begin(partition), {AckBegin(0, partition)}, "begin");
+        // One partition is open at a time.
+        if (Server().OpenPartition() != partition) {
+            if (Server().OpenPartition() >= 0)
+                m_script.Expect(m_script.Frame<CReqEnd>(), {Status<CAckEnd>(0)}, "end");
+            m_script.Expect(Begin(partition), {AckBegin(0, partition)}, "begin");
+        }
         m_script.Expect(Create(bank, location, static_cast<uint32_t>(data.size())),
                         {FileReply<CAckFileCreate>(0, bank, location)}, "create");
         for (uint32_t offset = 0; offset < data.size(); offset += block) {
@@ -230,6 +235,9 @@ TEST_F(FileServerScript, RefusesWhatTheProtocolDoesNotAllow)
     m_script.Expect(m_script.Frame<CReqEnd>(), {Status<CAckEnd>(STATUS_PARTITION_ERROR)}, "End before Begin");
     m_script.Expect(Begin(32), {AckBegin(STATUS_PARTITION_ERROR, 32)}, "no partition 32");
     m_script.Expect(Begin(kPrograms), {AckBegin(0, kPrograms)}, "begin");
+    m_script.Expect(Begin(kSamples), {AckBegin(STATUS_PARTITION_ERROR, kSamples)}, "a second Begin without End");
+    m_script.Expect(Begin(kPrograms), {AckBegin(STATUS_PARTITION_ERROR, kPrograms)}, "the same partition again");
+    EXPECT_EQ(Server().OpenPartition(), kPrograms);
     m_script.Expect(PartState(kSamples), {Status<CRpyPartState>(STATUS_PARTITION_ERROR)}, "state of another partition");
     m_script.Expect(Write(0, 0, data, 0, 10), {FileReply<CAckFileWrite>(STATUS_FFS_FILE_IS_NOT_OPEN, 0, 0)}, "no file open");
     m_script.Expect(Create(8, 0, 10), {FileReply<CAckFileCreate>(STATUS_FILE_CREATE_ERROR, 8, 0)}, "no bank 8");
@@ -238,6 +246,23 @@ TEST_F(FileServerScript, RefusesWhatTheProtocolDoesNotAllow)
     m_script.Expect(Create(0, 0, 600 * 1024), {FileReply<CAckFileCreate>(STATUS_FFS_NOT_ENOUGH_SPACE, 0, 0)}, "too big");
     m_script.Expect(Create(0, 0, 10), {FileReply<CAckFileCreate>(0, 0, 0)}, "create");
     m_script.Expect(Create(0, 1, 10), {FileReply<CAckFileCreate>(STATUS_FFS_FILE_IS_ALREADY_OPEN, 0, 1)}, "one file at a time");
+    m_script.Expect(m_script.Frame<CReqFileRename>([](auto& m) {
+                        m.m_bank = 0;
+                        m.m_location = 0;
+                        std::strcpy(m.m_name, "Other");
+                    }),
+                    {FileReply<CAckFileRename>(STATUS_FFS_FILE_IS_ALREADY_OPEN, 0, 0)}, "rename the file being written");
+    m_script.Expect(m_script.Frame<CReqFileSetCategory>([](auto& m) {
+                        m.m_bank = 0;
+                        m.m_location = 0;
+                        m.m_category = 3;
+                    }),
+                    {FileReply<CAckFileSetCategory>(STATUS_FFS_FILE_IS_ALREADY_OPEN, 0, 0)},
+                    "category of the file being written");
+    EXPECT_EQ(Content().Find(kPrograms, {0, 0})->name, "Tone");
+    EXPECT_NE(Content().Find(kPrograms, {0, 0})->category, 3);
+    m_script.Expect(m_script.Frame<CReqEnd>(), {Status<CAckEnd>(STATUS_FFS_FILE_IS_ALREADY_OPEN)}, "End with a file open");
+    EXPECT_EQ(Server().OpenPartition(), kPrograms);
     m_script.Expect(Write(0, 0, data, 4, 6), {FileReply<CAckFileWrite>(STATUS_FILE_WRITE_ERROR, 0, 0)}, "a gap");
     m_script.Expect(Write(0, 0, data, 0, 10), {}, "after a refused block the rest goes unheard");
     m_script.Expect(AtFile<CReqFileClose>(0, 0), {FileReply<CAckFileClose>(STATUS_FILE_INCOMPLETE, 0, 0)}, "incomplete");
@@ -279,8 +304,29 @@ TEST_F(FileServerScript, DropsFramesItCannotTrust)
     Bytes noSlot = m_script.Frame<CQryPartList>();
     noSlot[7] = 3;
     m_script.Expect(Reseal(noSlot), {}, "a slot without a protocol");
-    EXPECT_EQ(m_script.Instrument().Violations().size(), 3u);
+    Bytes unknownCode = m_script.Frame<CQryPartList>();
+    unknownCode[15] = 63;
+    m_script.Expect(Reseal(unknownCode), {}, "a code the protocol does not have");
+    EXPECT_EQ(m_script.Instrument().Violations().size(), 4u);
+    EXPECT_EQ(m_script.Instrument().Violations().back(), "file-transfer message code 63 is unknown");
     EXPECT_EQ(Server().OpenPartition(), -1);
+}
+
+// The control replies carry no status: a query with bytes after its fields goes unanswered
+// and is a violation.
+TEST_F(FileServerScript, ControlQueriesWithTrailingBytesAreViolations)
+{
+    // A control version query: slot 7, version 0, code 0, no payload.
+    Bytes query = m_script.Frame<CReqEnd>();
+    query[7] = 7;
+    query[11] = 0;
+    query[15] = 0;
+    EXPECT_EQ(m_script.Send(Reseal(query)).size(), 1u) << "a well-formed query is answered";
+    EXPECT_TRUE(m_script.Instrument().Violations().empty());
+    query.insert(query.end() - 2, {0xAA, 0xBB});
+    EXPECT_TRUE(m_script.Send(Reseal(query)).empty());
+    EXPECT_EQ(m_script.Instrument().Violations(),
+              std::vector<std::string>{"control request has bytes after its fields"});
 }
 
 TEST_F(FileServerScript, RefusesMoreThanEightDependencies)
@@ -399,6 +445,16 @@ TEST_F(FileServerScript, SendsChangeNoticesAfterTheReplyWhenEnabled)
 TEST_F(FileServerScript, InjectedFaults)
 {
     Store(kPrograms, 0, 0, Pattern(10), 10);
+
+    // A refused block is the file's one reply: the blocks after it go unheard.
+    m_script.Expect(Create(1, 0, 20, "Other"), {FileReply<CAckFileCreate>(0, 1, 0)}, "create");
+    Server().AnswerStatus(CODE_REQ_FILE_WRITE, STATUS_FFS_FAILED_TO_WRITE_FILE);
+    const Bytes twenty = Pattern(20);
+    m_script.Expect(Write(1, 0, twenty, 0, 10), {FileReply<CAckFileWrite>(STATUS_FFS_FAILED_TO_WRITE_FILE, 1, 0)},
+                    "first block refused");
+    m_script.Expect(Write(1, 0, twenty, 10, 10), {}, "last block unheard");
+    m_script.Expect(AtFile<CReqFileClose>(1, 0), {FileReply<CAckFileClose>(STATUS_FILE_INCOMPLETE, 1, 0)}, "close");
+    m_script.Expect(AtFile<CReqFileDelete>(1, 0), {FileReply<CAckFileDelete>(0, 1, 0)}, "delete");
 
     Server().AnswerStatus(CODE_REQ_FILE_DELETE, STATUS_FILE_DELETE_ERROR);
     m_script.Expect(AtFile<CReqFileDelete>(0, 0), {FileReply<CAckFileDelete>(STATUS_FILE_DELETE_ERROR, 0, 0)}, "status");
