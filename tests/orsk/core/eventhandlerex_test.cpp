@@ -89,7 +89,7 @@ TEST(EventHandlerEx, DelegateThatConsumesStopsTheEvent)
     source.PushDelegate(&front);
 
     SendAndWait(source, log, 2);
-    EXPECT_FALSE(PumpUntil([&] { return log.size() > 2; }, 20));
+    Sorvel::Test::Drain();
     EXPECT_EQ(Names(log), (std::vector<std::string>{"front", "consumer"}));
 }
 

@@ -25,7 +25,8 @@ TEST(Delayed, CallsTheMemberFunctionOnceLaterOnTheGuiThread)
     EXPECT_EQ(target.m_calls, 0);
     ASSERT_TRUE(PumpUntil([&] { return target.m_calls > 0; }));
     EXPECT_FALSE(delayed.IsRunning());
-    EXPECT_FALSE(PumpUntil([&] { return target.m_calls > 1; }, 30));
+    Sorvel::Test::Drain();
+    EXPECT_EQ(target.m_calls, 1);
 }
 
 TEST(Delayed, RestartBeforeExpiryPostponesTheSingleCall)
@@ -35,7 +36,9 @@ TEST(Delayed, RestartBeforeExpiryPostponesTheSingleCall)
     delayed.Start(5);
     delayed.Start(60000);
     EXPECT_EQ(delayed.GetInterval(), 60000);
-    EXPECT_FALSE(PumpUntil([&] { return target.m_calls > 0; }, 30));
+    EXPECT_TRUE(delayed.IsRunning());
+    Sorvel::Test::Drain();
+    EXPECT_EQ(target.m_calls, 0);
     delayed.Notify();
     EXPECT_EQ(target.m_calls, 1);
     EXPECT_FALSE(delayed.IsRunning());

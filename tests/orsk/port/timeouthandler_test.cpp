@@ -48,7 +48,9 @@ TEST(TimeoutHandler, StoppedTimerNeverFires)
     CCounting handler;
     handler.StartTimeout(10);
     handler.StopTimeout();
-    EXPECT_FALSE(PumpUntil([&] { return handler.m_timeouts > 0; }, 60));
+    EXPECT_FALSE(handler.IsRunning());
+    Sorvel::Test::Drain();
+    EXPECT_EQ(handler.m_timeouts, 0);
 }
 
 TEST(TimeoutHandlerEx, SecondTimerIsIndependentAndNotRestartedWhileRunning)
