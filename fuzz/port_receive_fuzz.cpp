@@ -9,6 +9,7 @@
 #include <wx/init.h>
 
 #include "fuzz/fuzzport.h"
+#include "fuzz/ftrequest.h"
 #include "orsk/protocol/ctrl/ctrlprotocol.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filetransfer.h"
@@ -47,46 +48,6 @@ public:
 };
 
 
-// Partition 0 opened, as the instrument would acknowledge it, so that every request that
-// works on the open partition can be waiting.
-void OpenPartition(CFuzzPort& port, CFileTransfer& client)
-{
-    client.Begin(0);
-    Tavik::Protocol::FileTransfer::CAckBegin ack(&client);
-    ack.m_status = 0;
-    ack.m_partition = 0;
-    std::vector<uint8_t> frame(64);
-    Tavik::CBitStreamO out(frame.data(), static_cast<uint32_t>(frame.size() * 8));
-    frame.resize(ack.Write(out));
-    Tavik::CBitStreamI in(frame.data(), static_cast<uint32_t>(frame.size() * 8));
-    port.Receive(in);
-}
-
-// The file-transfer request that waits for the fuzzed reply.
-void StartRequest(CFileTransfer& client, unsigned choice, Sorvel::Test::CMemoryInput& input,
-                  Sorvel::Test::CMemoryOutput& output, CFile& file)
-{
-    const SFileLocation at(0, 0, 0);
-    switch (choice % 16) {
-    case 0: client.QueryPartitionList(); break;
-    case 1: client.QueryPartitionStateAndFileList(0); break;
-    case 2: client.GetFileInfo(at); break;
-    case 3: client.GetDependency(at); break;
-    case 4: client.Download(file, input); break;
-    case 5: client.Upload(at, file, output); break;
-    case 6: client.EraseBlock(0, 4); break;
-    case 7: client.EraseAll(0); break;
-    case 8: client.Delete(at); break;
-    case 9: client.Copy(at, {0, 1, 1}); break;
-    case 10: client.Move(at, {0, 1, 1}); break;
-    case 11: client.Swap(at, {0, 1, 1}); break;
-    case 12: client.Rename(at, "Fuzz"); break;
-    case 13: client.Convert(at); break;
-    case 14: client.GetFocus(0); break;
-    default: client.Reset(); break;
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -111,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.SetName("Fuzz");
     file.SetSize(100);
     port.NotifyConnected();
-    OpenPartition(port, files);
-    StartRequest(files, (data[1] >> 1) & 0x0F, input, output, file);
+    Sorvel::Fuzz::OpenPartition(port, files);
+    Sorvel::Fuzz::StartRequest(files, (data[1] >> 1) & 0x0F, input, output, file);
     // Every client waits for a reply, so replies reach their handlers' real work.
     ctrl.QueryProtocols();
     ui.QueryInfo();
