@@ -313,12 +313,18 @@ EListReadResult ReadListFile(const wxString& path, SListData& data, wxArrayStrin
     wxXmlDocument document;
     if (!LoadListDocument(path, document))
         return LIST_NOT_XML;
-    const wxXmlNode& root = *document.GetRoot();
-    if (root.GetType() != wxXML_ELEMENT_NODE || root.GetName() != kRootName) {
+    return ReadListDocument(document, data, messages);
+}
+
+EListReadResult ReadListDocument(const wxXmlDocument& document, SListData& data,
+                                 wxArrayString& messages)
+{
+    const wxXmlNode* root = document.GetRoot();
+    if (!root || root->GetType() != wxXML_ELEMENT_NODE || root->GetName() != kRootName) {
         messages.Add(wxS("Bad XML format"));
         return LIST_WRONG_ROOT;
     }
-    CParser(data, messages).ParseRoot(root);
+    CParser(data, messages).ParseRoot(*root);
     return LIST_PARSED;
 }
 

@@ -28,6 +28,10 @@ enum EListReadResult : int {
 // the list format says and the rest is still read.
 EListReadResult ReadListFile(const wxString& path, SListData& data, wxArrayString& messages);
 
+// The same for a document already loaded: LIST_WRONG_ROOT or LIST_PARSED.
+EListReadResult ReadListDocument(const wxXmlDocument& document, SListData& data,
+                                 wxArrayString& messages);
+
 // Loads path as an XML document quietly; false when it is missing, larger than
 // kMaxListBytes or not well-formed.
 bool LoadListDocument(const wxString& path, wxXmlDocument& document);

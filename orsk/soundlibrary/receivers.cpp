@@ -103,13 +103,15 @@ void CReceivers::Progress(double percent, double downloadShare)
          [&] { progress->OnProgress(percent, downloadShare); });
 }
 
-void CReceivers::Notify(const std::vector<Prompt::SMessage>& messages)
+bool CReceivers::Notify(const std::vector<Prompt::SMessage>& messages)
 {
-    if (messages.empty())
-        return;
     INotifier* notifier = nullptr;
-    Call([&]() -> const void* { return notifier = m_notifier; },
-         [&] { notifier->Notify(messages); });
+    bool delivered = false;
+    Call([&]() -> const void* { return notifier = m_notifier; }, [&] {
+        notifier->Notify(messages);
+        delivered = true;
+    });
+    return delivered;
 }
 
 } // namespace Orsk::SoundLibrary

@@ -39,7 +39,8 @@ public:
     // Each call does nothing when no receiver is set.
     void StatusText(const wxString& text, int field);
     void Progress(double percent, double downloadShare);
-    void Notify(const std::vector<Prompt::SMessage>& messages);
+    // False when no notifier took the messages.
+    bool Notify(const std::vector<Prompt::SMessage>& messages);
 
 private:
     struct SCall {

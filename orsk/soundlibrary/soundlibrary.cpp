@@ -4,6 +4,7 @@
 #include <ctime>
 #include <memory>
 #include <wx/filefn.h>
+#include <wx/log.h>
 
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/soundlibrary/imanager.h"
@@ -42,7 +43,7 @@ CSoundLibrary::CSoundLibrary(const SSetup& setup)
         message.caption = wxS("Error Initializing Sound Library");
         message.buttons = Prompt::BUTTONS_OK;
         message.icon = Prompt::ICON_INFORMATION;
-        m_receivers.Notify({message});
+        Notify({message});
     }
 
     ParseList();
@@ -129,6 +130,14 @@ void CSoundLibrary::SetManager(IManager* manager)
     if (!m_dataFolder.EndsWith(separator))
         m_dataFolder += separator;
     m_dataFolder += wxS("Data") + separator;
+}
+
+void CSoundLibrary::Notify(const std::vector<Prompt::SMessage>& messages)
+{
+    if (messages.empty() || m_receivers.Notify(messages))
+        return;
+    for (const Prompt::SMessage& message : messages)
+        wxLogWarning(wxS("%s: %s"), message.caption, message.text);
 }
 
 void CSoundLibrary::QueueTask(const STask& task)

@@ -148,6 +148,8 @@ private:
     // Fetches the list into the cache file when the fetched copy is a list.
     int FetchList();
     void ShowParseMessages(const wxArrayString& texts);
+    // To the notifier; without one, to the toolkit's log, so that nothing is lost.
+    void Notify(const std::vector<Prompt::SMessage>& messages);
     // The data folder's path of the URL's file; empty without a data folder.
     wxString CachedPath(const wxString& url) const;
 

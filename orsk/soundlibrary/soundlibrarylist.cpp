@@ -133,7 +133,7 @@ void CSoundLibrary::ShowParseMessages(const wxArrayString& texts)
         message.icon = Prompt::ICON_INFORMATION;
         messages.push_back(message);
     }
-    m_receivers.Notify(messages);
+    Notify(messages);
 }
 
 void CSoundLibrary::LearnLibraryNames()
