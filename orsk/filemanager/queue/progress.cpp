@@ -94,8 +94,11 @@ void CProgress::ReduceErase(int partition, uint32_t blocks)
 {
     if (!IsPartition(partition))
         return;
-    Subtract(m_pending[TYPE_ERASE][static_cast<size_t>(partition)], blocks);
-    Subtract(m_total[static_cast<size_t>(partition)], blocks);
+    // Only blocks still waiting to be erased can leave: the rest of the total is other work.
+    uint32_t& pending = m_pending[TYPE_ERASE][static_cast<size_t>(partition)];
+    const uint32_t reduced = std::min(pending, blocks);
+    pending -= reduced;
+    Subtract(m_total[static_cast<size_t>(partition)], reduced);
 }
 
 uint32_t CProgress::GetPending(int32_t type, int partition) const
