@@ -55,8 +55,8 @@ public:
     // be whole, of version 0 or 1, the data at most kMaxDataSize bytes and the checksum
     // must match; otherwise LOAD_CORRUPT.
     ELoadResult Load(const wxString& path);
-    // Writes the program file (header version 1 form, CRC-32 of the data in the header)
-    // under a temporary name and then over the target, so that a failed write leaves an
+    // Writes the program file, its header with the CRC-32 of the data and the 16 reserved
+    // bytes, under a temporary name and then over the target, so that a failed write leaves an
     // existing file as it was. False for a header of version 0 (nothing written) and when
     // the file cannot be written.
     bool Save(const wxString& path);

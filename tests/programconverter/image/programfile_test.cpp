@@ -88,6 +88,7 @@ TEST_F(ProgramFile, LoadChecksHeaderVersionChecksumAndSize)
         {"header version 2", version2, CProgramImage::LOAD_CORRUPT},
         {"10000 data bytes", MakeMBIN(ProgramFields(1), Pattern(10000)), CProgramImage::LOAD_OK},
         {"10001 data bytes", MakeMBIN(ProgramFields(1), Pattern(10001)), CProgramImage::LOAD_CORRUPT},
+        {"version 0, 10000 data bytes", MakeMBIN(ProgramFields(0), Pattern(10000)), CProgramImage::LOAD_OK},
         {"version 0, 10001 data bytes", MakeMBIN(ProgramFields(0), Pattern(10001)), CProgramImage::LOAD_CORRUPT},
         {"half a header", Bytes(whole.begin(), whole.begin() + 30), CProgramImage::LOAD_CORRUPT},
         {"an empty file", {}, CProgramImage::LOAD_CORRUPT},
