@@ -96,7 +96,6 @@ std::string CScriptedFileTransfer::SRequest::Describe() const
 CScriptedFileTransfer::CScriptedFileTransfer(IFileTransfer& listener, int32_t version, bool connected)
     : m_listener(listener),
       m_version(version),
-      m_writtenVersion(version),
       m_state(connected ? STATE_IDLE : STATE_DISCONNECTED)
 {
 }

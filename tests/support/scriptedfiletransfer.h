@@ -122,8 +122,9 @@ public:
     int GetFocus(int partition) override;
     int SetCategory(const SFileLocation& location, int category) override;
     void ResetState() override;
+    // One version for reading and writing, as in the real client.
     int32_t GetProtocolVersion() const override { return m_version; }
-    void SetProtocolVersion(int32_t version) override { m_writtenVersion = version; }
+    void SetProtocolVersion(int32_t version) override { m_version = version; }
     bool IsConnected() const override { return m_state != STATE_DISCONNECTED; }
 
     // What was sent, in order.
@@ -139,7 +140,6 @@ public:
     bool IsFailed() const { return m_state == STATE_FAILED; }
     // The partition opened by the last successful Begin; -1 when none.
     int GetOpenPartition() const { return m_openPartition; }
-    int32_t GetWrittenVersion() const { return m_writtenVersion; }
     int GetResetStateCount() const { return m_resetStateCount; }
     // A progress report was answered with a cancel; the transfer then ends cancelled.
     bool IsCancelRequested() const { return m_cancelRequested; }
@@ -201,7 +201,6 @@ private:
 
     IFileTransfer& m_listener;
     int32_t m_version;
-    int32_t m_writtenVersion;
     EState m_state;
     int m_openPartition = -1;
     int m_refuseNext = 0;

@@ -122,6 +122,7 @@ TEST(FileManager, LeavesDownloadsOfCollectionsToTheSession)
 TEST(FileManager, PassesTheProtocolVersionToWriteToTheClient)
 {
     SManager m(10);
-    m.manager->SetProtocolVersion(7);
-    EXPECT_EQ(m.client->GetWrittenVersion(), 7);
+    m.manager->SetProtocolVersion(4);
+    EXPECT_EQ(m.client->GetProtocolVersion(), 4);
+    EXPECT_FALSE(m.manager->IsOperationSupported(Orsk::FileManager::OPERATION_CLEAN));
 }
