@@ -87,7 +87,19 @@ void CFileManager::ApplyPlannedEffects(const Queue::CEntryQueue&) {}
 
 void CFileManager::ReportChangedPartitions() {}
 
-void CFileManager::Submit(Queue::CEntryQueue&) {}
+// A plan joins a running queue inside the brackets of its partitions; otherwise it becomes
+// a new working queue and starts.
+void CFileManager::Submit(Queue::CEntryQueue& plan)
+{
+    const bool busy = IsBusy();
+    if (!busy)
+        NewWorkingQueue();
+    m_queue->SetDownload(plan.IsDownload());
+    while (!plan.IsEmpty())
+        m_queue->AddInBracket(plan.TakeFront());
+    if (!busy)
+        ExecuteQueue();
+}
 
 void CFileManager::RebuildReservedLocations() {}
 

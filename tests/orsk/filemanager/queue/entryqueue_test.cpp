@@ -150,3 +150,25 @@ TEST(EntryQueue, ReportsEveryEntryToItsProgressObject)
     queue.Clear();  // the counts stay until the next plan resets them
     EXPECT_EQ(progress.GetRemainingEntries(), 2u);
 }
+
+// A command issued while a queue runs joins the running bracket of its partition, as long
+// as that bracket has not reached its state read; every partition ends with one read.
+TEST(EntryQueue, PlannedStepsJoinTheBracketOfTheirPartition)
+{
+    CEntryQueue queue;
+    queue.AddInBracket(std::make_unique<CDelete>(SFileLocation(0, 0, 1), 1));
+    EXPECT_EQ(Layout(queue), "0:0 7:0 2:0 1:0");
+    queue.AddInBracket(std::make_unique<CDelete>(SFileLocation(0, 0, 2), 1));
+    queue.AddInBracket(std::make_unique<CRename>(SFileLocation(1, 0, 2), wxS("n")));
+    queue.AddInBracket(std::make_unique<CConvert>(SFileLocation(0, 1, 0)));
+    EXPECT_EQ(Layout(queue), "0:0 7:0 7:0 8:0 2:0 1:0 0:1 13:1 2:1 1:1");
+
+    // A bracket opened by a direct command, without a state read of its own.
+    CEntryQueue direct;
+    direct.PushBack(std::make_unique<CBegin>(Whole(2)));
+    direct.PushBack(std::make_unique<CSetFocus>(SFileLocation(2, 0, 0)));
+    direct.PushBack(std::make_unique<CEnd>(Whole(2)));
+    direct.AddInBracket(std::make_unique<CMove>(SFileLocation(2, 0, 0), SFileLocation(2, 0, 1)));
+    EXPECT_EQ(Layout(direct), "0:2 17:2 12:2 2:2 1:2");
+    EXPECT_EQ(direct.At(3)->GetLocation(), SFileLocation(2, 0, 0));
+}
