@@ -17,6 +17,19 @@ enum EResultKind : int32_t {
     RESULT_KIND_UNKNOWN = 4,
 };
 
+// The result kind of a file-transfer completion status: 0 done and 5 done with the file
+// not present succeed, 1 failed, 2 cancelled; anything else is an unknown result.
+constexpr EResultKind ResultKindOfStatus(int status)
+{
+    switch (status) {
+    case 0:
+    case 5: return RESULT_KIND_SUCCESS;
+    case 1: return RESULT_KIND_FAILED;
+    case 2: return RESULT_KIND_CANCELLED;
+    default: return RESULT_KIND_UNKNOWN;
+    }
+}
+
 // A finished step, as ICallback::OnOperationDone reports it.
 struct SProgressInfo {
     int32_t operation = 0;  // EFileOperation

@@ -2,6 +2,7 @@
 
 #include "orsk/filemanager/fileoperation.h"
 #include "orsk/filemanager/icommand.h"
+#include "orsk/filemanager/progressinfo.h"
 
 using Orsk::FileManager::GetOperationName;
 using Orsk::FileManager::ICommand;
@@ -22,4 +23,15 @@ TEST(FileCommandTexts, OperationsWithoutANameAreUnknownCommands)
     EXPECT_EQ(GetOperationName(Orsk::FileManager::OPERATION_CONVERT), "Convert");
     for (const int code : {-1, 11, 12, 20})
         EXPECT_EQ(GetOperationName(code), "Unknown command") << code;
+}
+
+TEST(FileCommandTexts, TransferStatusesMapToResultKinds)
+{
+    using namespace Orsk::FileManager;
+    static_assert(ResultKindOfStatus(0) == RESULT_KIND_SUCCESS);
+    static_assert(ResultKindOfStatus(5) == RESULT_KIND_SUCCESS);
+    static_assert(ResultKindOfStatus(1) == RESULT_KIND_FAILED);
+    static_assert(ResultKindOfStatus(2) == RESULT_KIND_CANCELLED);
+    static_assert(ResultKindOfStatus(3) == RESULT_KIND_UNKNOWN);
+    static_assert(ResultKindOfStatus(-1) == RESULT_KIND_UNKNOWN);
 }
