@@ -217,16 +217,31 @@ TEST_F(MBIN, AMissingFileIsAFileError)
     EXPECT_EQ(in.GetResult(), FS_FILE_ERROR);
 }
 
-TEST_F(MBIN, AVersion1HeaderTakesTheRecordsCRCOrElseTheWrittenPayloads)
+// A record's CRC may be stale (a file renamed or patched since it was read); the header
+// must carry the CRC of what was written, or the file fails its own check.
+TEST_F(MBIN, AVersion1HeaderCarriesTheCRCOfThePayloadWritten)
 {
     const Bytes payload = Pattern(64);
-    ASSERT_TRUE(Write(Fields(0, 0, 0x12345678), 1, payload));
-    Bytes file = ReadFile(m_path);
-    EXPECT_EQ(file[24] | file[25] << 8 | file[26] << 16 | uint32_t(file[27]) << 24, 0x12345678u);
+    Bytes patched = payload;
+    patched[5] = 0xAA;
+    for (const int32_t recorded : {int32_t(0x12345678), int32_t(ZlibCrc32(payload)), int32_t(-1)}) {
+        SCOPED_TRACE(recorded);
+        ASSERT_TRUE(Write(Fields(0, 0, recorded), 1, payload));
+        Bytes file = ReadFile(m_path);
+        EXPECT_EQ(file[24] | file[25] << 8 | file[26] << 16 | uint32_t(file[27]) << 24, ZlibCrc32(payload));
+        EXPECT_EQ(Open(file)->GetResult(), FS_SUCCESS);
 
-    ASSERT_TRUE(Write(Fields(0, 0), 1, payload));
-    file = ReadFile(m_path);
-    EXPECT_EQ(file[24] | file[25] << 8 | file[26] << 16 | uint32_t(file[27]) << 24, ZlibCrc32(payload));
+        // Written out of order: the CRC comes from the finished payload.
+        CMetaData meta = Fields(0, 0, recorded);
+        CBINFileOutputStream out(m_path, &meta, 1);
+        out.Write(payload.data(), payload.size());
+        out.Seek(5);
+        out.Write(&patched[5], 1);
+        ASSERT_TRUE(out.Close());
+        file = ReadFile(m_path);
+        EXPECT_EQ(file[24] | file[25] << 8 | file[26] << 16 | uint32_t(file[27]) << 24, ZlibCrc32(patched));
+        EXPECT_EQ(Open(file)->GetResult(), FS_SUCCESS);
+    }
 }
 
 TEST_F(MBIN, TheWriterPositionsCountFromThePayload)
