@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <wx/stream.h>
 #include <wx/string.h>
 
@@ -23,6 +24,9 @@ public:
     void Discard();
 
     const wxString& GetTargetPath() const { return m_target; }
+    // The native path of the temporary file, for a last fix-up before Commit; empty when
+    // there is none.
+    const std::string& GetTemporaryPath() const { return m_temporary; }
     wxFileOffset GetLength() const override;
     bool IsSeekable() const override { return true; }
 
