@@ -30,7 +30,9 @@ public:
     // Extracts every file entry below destination (made when missing). Before anything is
     // written the whole directory is checked: an entry whose name could lead outside the
     // destination (a ".." part, an absolute path, a drive prefix), an encrypted entry or an
-    // unsupported method fails the extraction. Folder and symbolic-link entries are skipped.
+    // unsupported method fails the extraction, and so does an entry whose path would pass
+    // through a symbolic link already in the destination (or end at one): nothing is ever
+    // written through a link. Folder and symbolic-link entries are skipped.
     // A cancel keeps the files completed so far and drops the one in progress.
     EResult Extract(const wxString& destination);
 
