@@ -12,9 +12,17 @@ namespace Orsk::FileSystem {
 // fail. Without a successful Commit (an error, a cancel, destruction) the temporary file is
 // removed and an existing target stays as it was. Seekable, so that headers can be written
 // last. Not for use from more than one thread at a time.
+//
+// What is replaced depends on the mode. REPLACE_CONTENT (the default) changes only the
+// content: a link at the target stays and the file it leads to is replaced, an existing file
+// keeps its mode and owner, and a file that may not be written (read-only) is refused, as a
+// plain open for writing would refuse it (the stream is then not ok). REPLACE_ENTRY replaces
+// whatever is at the target, a link too, as a rename does.
 class CAtomicFileOutputStream : public wxOutputStream {
 public:
-    explicit CAtomicFileOutputStream(const wxString& target);
+    enum EReplace { REPLACE_CONTENT, REPLACE_ENTRY };
+
+    explicit CAtomicFileOutputStream(const wxString& target, EReplace replace = REPLACE_CONTENT);
     ~CAtomicFileOutputStream() override;
 
     bool IsOk() const override;
@@ -39,6 +47,7 @@ private:
     void CloseAndRemoveTemporary();
 
     wxString m_target;
+    std::string m_destination;   // native: the target, or the file its link leads to
     std::string m_temporary;
     int m_fd = -1;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <memory>
@@ -292,6 +294,23 @@ TEST_F(MBIN, NothingAppearsUnderTheTargetNameUntilCloseSucceeds)
     ASSERT_TRUE(Write(Fields(0, 0), 1, Pattern(100)));
     EXPECT_EQ(m_folder.List(), std::vector<std::string>{"Grand Piano.upno"});
     EXPECT_EQ(ReadFile(m_path).size(), 144u);
+}
+
+// Writing a file anew changes its content only: a link to it stays a link, its mode stays.
+TEST_F(MBIN, WritingOverAFileKeepsItsModeAndTheLinkToIt)
+{
+    const wxString stored = m_folder.Path("Stored Piano.upno");
+    WriteFile(stored, {'o', 'l', 'd'});
+    ASSERT_EQ(::chmod(stored.fn_str(), 0600), 0);
+    ASSERT_EQ(::symlink(stored.fn_str(), m_path.fn_str()), 0);
+
+    ASSERT_TRUE(Write(Fields(0, 0), 1, Pattern(10)));
+    struct stat info {};
+    ASSERT_EQ(::lstat(m_path.fn_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(::stat(stored.fn_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadFile(stored).size(), 44u + 10u);
 }
 
 TEST_F(MBIN, AFolderThatCannotBeWrittenIsAFileError)
