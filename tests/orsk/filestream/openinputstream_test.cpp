@@ -66,6 +66,10 @@ TEST_F(OpenInput, EachKindOfFileGetsItsStream)
     badFormat.formatCode = 0x0460;
     const Bytes usp = MakeUSP({});
     Bytes truncatedUSP(usp.begin(), usp.begin() + 100);
+    SMBINFields v1 = mbin;
+    v1.headerVersion = 1;
+    const Bytes whole1 = MakeMBIN(v1, Pattern(10));
+    const Bytes whole0 = MakeMBIN(mbin, {});
 
     const struct {
         const char* what;
@@ -75,6 +79,12 @@ TEST_F(OpenInput, EachKindOfFileGetsItsStream)
     } cases[] = {
         {"MBIN", MakeMBIN(mbin, Pattern(10)), 1, FS_SUCCESS},
         {"MBIN of header version 2", MakeMBIN(v2, Pattern(10)), 1, FS_UNSUPPORTED_VERSION},
+        // Too short for their headers: still containers, never raw files.
+        {"MBIN of header version 1, 26 bytes", Bytes(whole1.begin(), whole1.begin() + 26), 1, FS_FILE_TOO_SMALL},
+        {"MBIN of header version 1, 43 bytes", Bytes(whole1.begin(), whole1.begin() + 43), 1, FS_FILE_TOO_SMALL},
+        {"MBIN of 25 bytes", Bytes(whole0.begin(), whole0.end() - 1), 1, FS_FILE_TOO_SMALL},
+        {"the magic alone", Bytes{'M', 'B', 'I', 'N'}, 1, FS_FILE_TOO_SMALL},
+        {"less than the magic", Bytes{'M', 'B', 'I'}, 0, FS_SUCCESS},
         {"USP", usp, 2, FS_SUCCESS},
         {"USP magic with a foreign format code", MakeUSP(badFormat), 0, FS_SUCCESS},
         {"truncated USP", truncatedUSP, 2, FS_FILE_TOO_SMALL},
