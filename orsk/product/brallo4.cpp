@@ -1,6 +1,5 @@
 #include "orsk/product/brallo4.h"
 
-#include <wx/filename.h>
 
 #include "orsk/codec/scategory.h"
 #include "orsk/filestream/ulvofilestreambase.h"
@@ -138,7 +137,8 @@ bool CBrallo4::HasRequiredOSBuild() const
 
 bool CBrallo4::NeedsSampleConversion(const wxString& path) const
 {
-    if (!m_sampleLibrary->IsConvertibleExtension(wxFileName(path).GetExt())) {
+    // The extension is compared exactly, as the Ostra 2 does.
+    if (!m_sampleLibrary->IsConvertibleFile(path)) {
         return false;
     }
     const unsigned format = PeekSampleFormat(path);
