@@ -160,7 +160,13 @@ TEST_F(OpenInput, AnMBINOfTypeUpnoThatHoldsNoUSPFileIsATagError)
     EXPECT_EQ(Open("p.upno", MakeMBIN(outer, Pattern(300))), FS_TAG_ERROR);
     ASSERT_TRUE(m_stream);
     EXPECT_EQ(m_meta.GetBank(), 2);
-    EXPECT_EQ(Open("p.upno", MakeMBIN(outer, Pattern(30))), FS_FILE_TOO_SMALL);
+    // A payload too short for a USP header is judged on what it holds; the bare file's 17
+    // is not the container's answer.
+    EXPECT_EQ(Open("p.upno", MakeMBIN(outer, Pattern(30))), FS_TAG_ERROR);
+    const Bytes usp = MakeUSP({});
+    EXPECT_EQ(Open("p.upno", MakeMBIN(outer, Bytes(usp.begin(), usp.begin() + 124))), FS_UNSUPPORTED_VERSION);
+    ASSERT_TRUE(m_stream);
+    EXPECT_EQ(m_meta.GetBank(), 2);
 }
 
 TEST_F(OpenInput, TheConverterMayMoveTheFile)
