@@ -28,7 +28,8 @@ class IPostInfoHook;
 //
 // Invariants: each location holds at most one file; every file in the name index is in the
 // location map; a file leaves the name index when it leaves the partition. The usage
-// counters never wrap below zero: a step that would take one below zero leaves it at zero.
+// counters are plain signed counts, not bounded: a step may take one below zero, and the
+// opposite step brings it back.
 class CPartition {
 public:
     using SFileLocation = Protocol::FileTransfer::SFileLocation;
