@@ -60,6 +60,10 @@ public:
     // then lets the hook adjust it.
     void SetInfo(const SPartitionInfo& info);
     const SPartitionInfo& GetInfo() const { return m_info; }
+    // The property block as the instrument reported it: bank count, block size, per-file
+    // overhead, transfer unit, name length and the fourteen capability flags (held in the
+    // description).
+    const SPartitionInfo& GetProperties() const { return m_info; }
     const wxString& GetName() const { return m_info.name; }
     const Usage& GetUsage() const { return m_info.usage; }
     bool HasUniqueNames() const { return !m_info.HasFlag(SPartitionInfo::FLAG_DUPLICATE_NAMES); }

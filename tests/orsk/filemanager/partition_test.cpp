@@ -237,6 +237,22 @@ TEST(CPartition, NewPartitionHasTheDefaultDescription)
     EXPECT_EQ(partition.GetFileCount(), 0u);
 }
 
+TEST(CPartition, PropertiesAreTheReportedBlock)
+{
+    SPartitionInfo info = Description(true, false);
+    info.eraseBlockSize = 4096;
+    info.secondProperty = 64;
+    info.maxNameLength = 24;
+    CPartition partition;
+    partition.SetInfo(info);
+    const SPartitionInfo& properties = partition.GetProperties();
+    EXPECT_EQ(properties.bankCount, 2u);
+    EXPECT_EQ(properties.eraseBlockSize, 4096u);
+    EXPECT_EQ(properties.secondProperty, 64u);
+    EXPECT_EQ(properties.maxNameLength, 24u);
+    EXPECT_EQ(properties.flags, info.flags);
+}
+
 TEST(CPartition, LocationCountCoversOnlyRealBanks)
 {
     struct SCase {

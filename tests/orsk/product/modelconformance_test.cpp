@@ -810,6 +810,7 @@ TEST_P(ModelConformance, ComesOutAsDescribed)
         EXPECT_EQ(NounText(partition), expected->nouns);
         EXPECT_EQ(LocationText(partition), expected->locations);
         EXPECT_EQ(CategoryTexts(partition), ExpectedCategoryTexts(expected->categories));
+        EXPECT_EQ(partition.GetNameLimit(), 17);
     }
     EXPECT_EQ(model.GetPartitionByIndex(static_cast<unsigned>(connection.partitions.size())).GetName(),
               row.allowGeneric ? "Generic" : "");
