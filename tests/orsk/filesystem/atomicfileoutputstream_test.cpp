@@ -139,12 +139,17 @@ TEST(CAtomicFileOutputStream, AReadOnlyFileIsRefusedAsAPlainOpenWould)
     ASSERT_EQ(::chmod(folder.fn_str(), 0777), 0);
     const wxString file = scratch.Write("shared/locked.txt", "keep");
     ASSERT_EQ(::chmod(file.fn_str(), 0444), 0);
+    const wxString open = scratch.Write("shared/open.txt", "old");
+    ASSERT_EQ(::chmod(open.fn_str(), 0666), 0);
 
     EXPECT_TRUE(Sorvel::Test::RunUnprivileged([&] {
         CAtomicFileOutputStream out(file);
         out.Write("lost", 4);
-        return !out.IsOk() && !out.Commit();
+        const bool refused = !out.IsOk() && !out.Commit();
+        // The folder itself is open to the user: only the file's mode refused.
+        return refused && Replace(open, "new");
     }));
     EXPECT_EQ(ReadFile(file), "keep");
-    EXPECT_EQ(scratch.List(), (std::vector<std::string>{"shared/", "shared/locked.txt"}));
+    EXPECT_EQ(ReadFile(open), "new");
+    EXPECT_EQ(scratch.List(), (std::vector<std::string>{"shared/", "shared/locked.txt", "shared/open.txt"}));
 }
