@@ -43,6 +43,8 @@ public:
     const wxArrayString& GetOutputPaths() const { return m_outputs; }
     // True when no file is under way and no report is due.
     bool IsIdle() const;
+    // A state word kept for callers that ask; it stays 0.
+    int GetState() const { return m_state; }
 
     void OnFinished(int result, const Codec::Util::SEncodeStatistics& statistics) override;
     void OnProgress(int percent) override;
@@ -55,6 +57,7 @@ private:
 
     std::unique_ptr<Delegate::CDelayed<void()>> m_fileDone;
     int m_result = 0;
+    int m_state = 0;
     Codec::Util::SEncodeStatistics m_statistics;
     ITranscode* m_owner;
     STranscodeFormat m_format;
