@@ -4,6 +4,7 @@
 
 #include "orsk/codec/categoryinfo.h"
 #include "orsk/codec/smpstream.h"
+#include "tavik/crc/crc32.h"
 #include "tests/orsk/codec/codecjobs.h"
 #include "tests/support/scratchfolder.h"
 
@@ -135,3 +136,27 @@ TEST_P(WholeFileRoundTrip, GainsAndBytesStayAfterTheFirstWrite)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVariant, WholeFileRoundTrip, testing::ValuesIn(kWholeFileFormats), Describe);
+
+// The corpus written in each variant, as a CRC-32 of the payload: work on the codec's
+// speed must leave every byte it writes as it was.
+TEST(WholeFileGolden, EveryVariantWritesTheSameBytesAsBefore)
+{
+    const struct {
+        SCodecFormat format;
+        uint32_t crc;
+    } cases[] = {
+        {kWholeFileFormats[0], 0x763A1E7D},
+        {kWholeFileFormats[1], 0xD915F07E},
+        {kWholeFileFormats[2], 0xBF438E36},
+        {kWholeFileFormats[3], 0xC36EAE06},
+        {kWholeFileFormats[4], 0x76F60243},
+    };
+    for (const auto& c : cases) {
+        SSampleSet source = MakeSampleSet(StandardCorpus());
+        GiveGains(source);
+        const std::vector<uint8_t> bytes = EncodeSetInMemory(c.format, source);
+        Tavik::CRC::CCRC32X crc;
+        crc.Update(bytes.data(), bytes.size());
+        EXPECT_EQ(crc.GetValue(), c.crc) << std::hex << "variant " << c.format.variant << " map " << c.format.mapFlag;
+    }
+}
