@@ -31,6 +31,9 @@ public:
     // Copies up to len bytes from absolute position pos; how many it copied (0 at or past
     // the end).
     virtual uint32_t ReadBlock(uint32_t pos, uint32_t len, uint8_t* dst) = 0;
+    // The whole store as one block of GetLength() bytes, for readers that take many bytes
+    // at once; null when the store is not one block in memory. Valid until the next write.
+    virtual const uint8_t* GetBlock() { return nullptr; }
 
     uint8_t ReadU8()
     {

@@ -20,6 +20,14 @@ void CSmpStreamMemory::Reserve(uint32_t n)
     m_values.reserve(std::min(n, kMaxValues));
 }
 
+int32_t* CSmpStreamMemory::Grow(uint32_t n)
+{
+    const size_t first = m_values.size();
+    GrowTo(uint64_t(first) + n);
+    m_cursor = uint32_t(m_values.size());
+    return m_values.data() + first;
+}
+
 int32_t* CSmpStreamMemory::At(uint32_t i)
 {
     GrowTo(uint64_t(i) + 1);

@@ -30,6 +30,10 @@ public:
     // Value i without growing; null when the stream does not hold it.
     int32_t* Ptr(uint32_t i) { return i < m_values.size() ? &m_values[i] : nullptr; }
 
+    // Appends n values (0 until written) in one step and returns the first of them, for a
+    // writer that knows how many come. Throws std::length_error past kMaxValues.
+    int32_t* Grow(uint32_t n);
+
     // Room for n values up front, for a caller that knows how many will come.
     void Reserve(uint32_t n);
     size_t GetCapacity() const { return m_values.capacity(); }

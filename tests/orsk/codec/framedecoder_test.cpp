@@ -30,7 +30,7 @@ SDecoded Decode(const SCodecParams& params, const std::vector<uint8_t>& bytes, i
     CSmpStreamMemory out;
     SDecoded decoded;
     CFrameDecoder decoder(params);
-    decoded.result = decoder.Decode(in, channels, out, [&](uint32_t position) { decoded.headers.push_back(position); });
+    decoded.result = decoder.Decode(in, channels, out, [&](uint32_t position, uint32_t) { decoded.headers.push_back(position); });
     decoded.values.resize(out.GetSize());
     out.ReadAt(decoded.values.data(), out.GetSize(), 0);
     decoded.endPosition = in.Tell();
