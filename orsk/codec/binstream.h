@@ -57,14 +57,17 @@ public:
     void WriteU16BE(uint32_t value);
     void WriteU24BE(uint32_t value);
     void WriteU32BE(uint32_t value);
+    // n bytes at once, as n WriteU8 would write them; a long run goes to the store in
+    // blocks of its own.
+    void WriteBytes(const uint8_t* src, uint32_t n);
 
     void Seek(uint32_t pos);
     uint32_t Tell() const { return m_start + m_pos; }
     void Flush();
 
-    // Appends the whole content of src at this stream's position; src keeps its position.
-    // A source that has failed, or ends early, stops the copy and marks this stream as
-    // failed.
+    // Appends the whole content of src at this stream's position, in blocks; src keeps
+    // its position. A source that has failed, or ends early, stops the copy and marks this
+    // stream as failed.
     void CopyFrom(CBinStream& src);
 
     bool IsFailed() const { return m_failed; }
