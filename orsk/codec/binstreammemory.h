@@ -28,6 +28,8 @@ public:
     const uint8_t* GetData();
 
     uint32_t GetCapacity() const { return m_capacity; }
+    // Room for n bytes in all, for a writer that knows how many it will write.
+    void Reserve(uint32_t n);
 
 private:
     std::unique_ptr<uint8_t[]> m_data;
