@@ -440,8 +440,8 @@ int Golden()
 // decoding run's peak holds only what decoding needs.
 int MakePeakFile(int megabytes)
 {
-    // The music corpus codes at about 6 bits a value.
-    const int64_t values = int64_t(megabytes) * 1024 * 1024 * 8 / 6;
+    // The music corpus codes at about 8 bits a value.
+    const int64_t values = int64_t(megabytes) * 1024 * 1024;
     auto set = MakeSet(CORPUS_MUSIC, int32_t(values / kStrokes / 2));
     const wxString path = wxFileName::GetTempDir() + "/sorvel-bench-peak.usmp4";
     if (Encode(*set, path, 0) != 0)
