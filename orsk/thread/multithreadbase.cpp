@@ -12,18 +12,19 @@ namespace Orsk::Thread {
 // as it ends.
 class CMultiThreadBase::CWorker : public CThreadBase {
 public:
-    CWorker(CMultiThreadBase& owner, int first) : m_owner(owner), m_first(first) {}
+    CWorker(CMultiThreadBase& owner, int run, int first) : m_owner(owner), m_run(run), m_first(first) {}
 
 protected:
     int DoWork() override
     {
-        for (int index = m_first; index >= 0 && !IsStopRequested(); index = m_owner.TakeJob()) {
+        // The first job was counted as started when the worker was: it runs whatever comes.
+        for (int index = m_first; index >= 0; index = IsStopRequested() ? -1 : m_owner.TakeJob()) {
             const int result = m_owner.m_jobObjects[size_t(index)]->RunHere();
             if (result != 0)
                 m_owner.m_noMoreJobs.store(true);
             auto* event = new wxThreadEvent(wxEVT_THREAD, EVENT_FINISHED);
             event->SetInt(result);
-            event->SetExtraLong(index);
+            event->SetPayload(SReport{m_run, index});
             wxQueueEvent(&m_owner, event);
             if (result != 0)
                 break;
@@ -33,6 +34,7 @@ protected:
 
 private:
     CMultiThreadBase& m_owner;
+    int m_run;
     int m_first;
 };
 
@@ -53,20 +55,20 @@ void CMultiThreadBase::Shutdown()
             job->RequestStop();
     }
     m_handler.reset();
-    // The workers are gone: nobody runs a job any more, and no report of theirs is left
-    // to handle.
+    // The workers are gone: nobody runs a job any more, and reports still queued are
+    // ignored.
     m_jobObjects.clear();
-    DeletePendingEvents();
+    ++m_run;
 }
 
 void CMultiThreadBase::Init(int jobCount, int maxThreads)
 {
     Stop();
-    // Whatever an earlier run left behind goes first, its late reports with it.
+    // Whatever an earlier run left behind goes first; its late reports are ignored.
     m_noMoreJobs.store(true);
     m_handler.reset();
     m_jobObjects.clear();
-    DeletePendingEvents();
+    ++m_run;
     m_jobs = jobCount;
     m_next.store(0);
     m_noMoreJobs.store(false);
@@ -106,7 +108,7 @@ bool CMultiThreadBase::StartJobs()
         const int first = TakeJob();
         if (first < 0)
             break;
-        if (!m_jobObjects[size_t(first)] || m_handler->Start(new CWorker(*this, first)) != CThreadHandler::START_OK) {
+        if (!m_jobObjects[size_t(first)] || m_handler->Start(new CWorker(*this, m_run, first)) != CThreadHandler::START_OK) {
             BeginStop(kStartFailedStatus);
             return false;
         }
@@ -138,7 +140,10 @@ void CMultiThreadBase::BeginStop(int status)
 
 void CMultiThreadBase::OnJobReport(wxThreadEvent& event)
 {
-    const auto index = size_t(event.GetExtraLong());
+    const auto report = event.GetPayload<SReport>();
+    if (report.run != m_run)
+        return;
+    const auto index = size_t(report.index);
     const int result = event.GetInt();
     // The job object lives until its report has been handled.
     std::unique_ptr<CThreadBase> job =

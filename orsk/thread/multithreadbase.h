@@ -71,6 +71,11 @@ protected:
 private:
     class CWorker;
     enum EState { STATE_RUNNING, STATE_STOPPING, STATE_ENDED };
+    // A job's report: the run it belongs to and its index.
+    struct SReport {
+        int run;
+        int index;
+    };
 
     // A worker's end: the jobs report on their own.
     void OnThreadFinished(int, CThreadBase*) final {}
@@ -84,6 +89,8 @@ private:
     std::unique_ptr<CThreadHandler> m_handler;
     std::vector<std::unique_ptr<CThreadBase>> m_jobObjects;
     int m_jobs = 0;
+    // Counts runs, so that the late reports of a run that was shut down are ignored.
+    int m_run = 0;
     std::atomic<int> m_next{0};
     std::atomic<bool> m_noMoreJobs{false};
     int m_finished = 0;
