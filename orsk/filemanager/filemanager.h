@@ -20,6 +20,9 @@
 namespace Orsk::FileStream {
 class IConvert;
 }
+namespace Orsk::Product {
+class SPartition;
+}
 namespace Orsk::Prompt {
 class IPrompt;
 }
@@ -280,6 +283,7 @@ private:
     Queue::CEntry* FindQueuedDownload(const SFileLocation& location) const;
 
     // Planning helpers.
+    const Product::SPartition& ModelPartition(int partition) const;
     wxString GetItemNoun(int partition) const;
     int32_t CountLocalLocations(const CLocalFilePtr& file) const;
     EResult LocalFileFailure(const CLocalFilePtr& file, int status, wxString& text);

@@ -1,5 +1,7 @@
 #include "orsk/filemanager/filemanager.h"
 
+#include <set>
+
 #include <wx/filename.h>
 
 #include "orsk/filemanager/icallback.h"
@@ -9,6 +11,9 @@
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/queue/entryqueue.h"
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/filemanager/util/downloadchecks.h"
+#include "orsk/filemanager/util/localfilehelpers.h"
+#include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"
 
 // The file commands: their checks, the entries they plan and how a plan joins the working
@@ -504,14 +509,50 @@ bool CFileManager::RollbackSnapshot()
     return true;
 }
 
-bool CFileManager::CheckDownload(int, const CLocalFileCollection&, wxString&) { return false; }
-
-ICommand::EResult CFileManager::CheckDownloadFiles(const CLocalFileCollection&, const SDownloadTarget&, wxString&)
+bool CFileManager::CheckDownload(int partition, const CLocalFileCollection& files, wxString& text)
 {
-    return RESULT_NOT_IMPLEMENTED;
+    return Util::CheckExtensions(*this, partition, files, text);
 }
 
-SDownloadTarget CFileManager::NormalizeTarget(const SDownloadTarget& target) { return target; }
+// The checks before a collection is downloaded, in the order the user meets them: the
+// partition takes the files, their containers, types, versions and banks suit the target,
+// one type at a time where the model wants it, unusual names accepted, no name twice.
+ICommand::EResult CFileManager::CheckDownloadFiles(const CLocalFileCollection& files, const SDownloadTarget& target,
+                                                   wxString& text)
+{
+    const int partition = target.location.partition;
+    if (!CheckDownload(partition, files, text))
+        return RESULT_WRONG_TYPE;
+    if (const EResult result = Util::CheckDownloadTarget(*this, target.location, files, text))
+        return result;
+    if (!ModelPartition(partition).GetFlags().mixedKindsDownload && !Util::HaveSameExtension(files)) {
+        text = wxS("The files you are trying to download are of different file types:\n ") +
+               Util::DescribeFileTypes(files) +
+               wxS(".\n\nPlease make sure you download one file type at a time, and try again.");
+        return RESULT_NOT_ALLOWED;
+    }
+    if (!Util::WarnNonStandardNames(files, GetPrompt())) {
+        text = wxS("Download was cancelled.");
+        return RESULT_CANCELLED;
+    }
+    const CPartition* live = GetPartition(partition);
+    if (live && live->HasUniqueNames()) {
+        std::set<wxString> names;
+        for (const CLocalFilePtr& file : files) {
+            if (!names.insert(file->GetName()).second) {
+                text = wxS("The files your are trying to download contains a duplicate name: \"") + file->GetName() +
+                       wxS("\"");
+                return RESULT_ARGUMENT_ERROR;
+            }
+        }
+    }
+    return RESULT_SUCCESS;
+}
+
+SDownloadTarget CFileManager::NormalizeTarget(const SDownloadTarget& target)
+{
+    return Util::NormalizeTarget(*this, target);
+}
 
 ICommand::EResult CFileManager::UploadBank(int partition, int bank, const wxString& folder, int folderMode)
 {

@@ -8,6 +8,7 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/queue/entryqueue.h"
+#include "orsk/filemanager/util/filecompare.h"
 #include "orsk/filestream/result.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
@@ -46,14 +47,17 @@ int32_t BlocksOfEntry(const Queue::CEntry& entry)
 
 } // namespace
 
-wxString CFileManager::GetItemNoun(int partition) const
+// The connected model's description of a live partition, found by the partition's name.
+const Product::SPartition& CFileManager::ModelPartition(int partition) const
 {
     const CPartition* live = GetPartition(partition);
     const Product::CProductBase* product = Product::GetProduct();
     if (!live || !product)
-        return Product::SPartition::GetNull().GetItemNoun();
-    return product->GetPartition(live->GetName()).GetItemNoun();
+        return Product::SPartition::GetNull();
+    return product->GetPartition(live->GetName());
 }
+
+wxString CFileManager::GetItemNoun(int partition) const { return ModelPartition(partition).GetItemNoun(); }
 
 int32_t CFileManager::CountLocalLocations(const CLocalFilePtr& file) const
 {
@@ -371,11 +375,27 @@ ICommand::EResult CFileManager::SortOutSameNamed(const CPartition& live, int ban
                                                  std::vector<SFileLocation>& deletes,
                                                  std::vector<CLocalFilePtr>& kept)
 {
-    (void)live;
-    (void)bank;
-    (void)deletes;
-    for (const CLocalFilePtr& file : files)
-        kept.push_back(file);
+    for (const CLocalFilePtr& file : files) {
+        Util::SCmpFileRes compared;
+        if (Util::CmpFile(live, file, &compared) != 0)
+            return Fail(RESULT_LOCAL_FILE_ERROR, compared.error);
+        if (!(compared.flags & Util::SCmpFileRes::ON_INSTRUMENT) || compared.location.bank == bank) {
+            kept.push_back(file);
+            continue;
+        }
+        Util::SReplaceRes decision;
+        const EResult answer =
+            Util::CheckReplace(live, file, wxS("Bank Download"), REPLACE_ASK, &decision, GetPrompt());
+        // No leaves this file out; the others go on.
+        if (answer == RESULT_UP_TO_DATE)
+            continue;
+        if (answer != RESULT_SUCCESS)
+            return Fail(answer, decision.text.empty() ? ResultText(answer) : decision.text);
+        if (decision.decision & Util::SReplaceRes::REPLACE_BIT) {
+            deletes.push_back(compared.location);
+            kept.push_back(file);
+        }
+    }
     return RESULT_SUCCESS;
 }
 
