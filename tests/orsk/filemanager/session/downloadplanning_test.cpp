@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "orsk/prompt/smessage.h"
 #include "tests/orsk/filemanager/session/managerfixture.h"
+#include "tests/support/scriptedprompt.h"
 
 using namespace Sorvel::Test;
 using Orsk::FileManager::CFileManager;
@@ -490,4 +492,44 @@ TEST_F(BankDownload, ErasesWhatTheFilesNeedBeyondTheFreeSpace)
     const std::string p = std::to_string(piano);
     EXPECT_EQ(f.Plan(), (Strings{"Begin " + p, "Delete " + p + "/2/0 2", "Erase " + p + "/2/-1 " + std::to_string(blocks - 1),
                                  "Download " + p + "/2/0 New " + std::to_string(blocks), "PartState " + p, "End " + p}));
+}
+
+TEST_F(BankDownload, AsksBeforeReplacingASameNamedFileInAnotherBank)
+{
+    // Programs counted by location are compared by CRC, so a twin of another CRC differs.
+    f.SetFlag(program, SPartitionInfo::FLAG_LOCATION_COUNTED, true);
+    f.PutFile({program, 5, 3}, wxS("Twin"));
+    f.PutFile({program, 5, 4}, wxS("Keep"));
+    f.PutFile({program, 2, 0}, wxS("Here"));
+    const CLocalFilePtr twin = f.LocalFile(wxS("Twin.upro"), 2, 1);
+    const CLocalFilePtr keep = f.LocalFile(wxS("Keep.upro"), 2, 2);
+    const CLocalFilePtr here = f.LocalFile(wxS("Here.upro"), 2, 3);
+    CScriptedPrompt prompt;
+    prompt.ExpectMessage(wxS("Bank Download"), Orsk::Prompt::ANSWER_YES)
+        .ExpectMessage(wxS("Bank Download"), Orsk::Prompt::ANSWER_NO);
+    f.Manager().SetPrompt(&prompt);
+
+    ASSERT_EQ(DownloadBank({twin, keep, here}, program, 2), ICommand::RESULT_SUCCESS);
+    const std::string p = std::to_string(program);
+    const std::string blocks = std::to_string(f.Blocks(program, twin->GetMetaData()->GetSize()));
+    EXPECT_EQ(f.Plan(), (Strings{"Begin " + p, "Delete " + p + "/5/3 1", "Delete " + p + "/2/0 1",
+                                 "Download " + p + "/2/1 Twin " + blocks, "Download " + p + "/2/3 Here " + blocks,
+                                 "PartState " + p, "End " + p}));
+    EXPECT_EQ(Placeholder(program, 5, 4), "Keep 0");
+    ASSERT_EQ(prompt.GetMessages().size(), 2u);
+    EXPECT_EQ(prompt.GetMessages()[0].text,
+              "The program Twin does already exist in the instrument, but its content differs.\n\n"
+              "Do you want to replace this file?");
+
+    // Cancel ends the bank download with nothing planned.
+    CManagerFixture g;
+    g.SetFlag(program, SPartitionInfo::FLAG_LOCATION_COUNTED, true);
+    g.PutFile({program, 5, 3}, wxS("Twin"));
+    CScriptedPrompt cancelling;
+    cancelling.ExpectMessage(wxS("Bank Download"), Orsk::Prompt::ANSWER_CANCEL);
+    g.Manager().SetPrompt(&cancelling);
+    EXPECT_EQ(g.Manager().DownloadBank(g.Collection({g.LocalFile(wxS("Twin.upro"), 2, 1)}), program, 2),
+              ICommand::RESULT_CANCELLED);
+    EXPECT_TRUE(g.Plan().empty());
+    EXPECT_EQ(g.Live(program).GetFileCount(), 1u);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
 #include "orsk/product/scaps.h"
 #include "sim/modelprofiles.h"
 
@@ -74,7 +75,9 @@ CManagerFixture::CManagerFixture(std::string_view family)
                                                       static_cast<uint32_t>(profile.FileTransferVersion()),
                                                       profile.variant});
     int index = 0;
+    wxArrayString names;
     for (const Sim::SPartitionProfile& layout : profile.partitions) {
+        names.Add(wxString::FromUTF8(layout.name));
         SPartitionInfo info;
         info.index = index;
         info.name = wxString::FromUTF8(layout.name);
@@ -97,6 +100,8 @@ CManagerFixture::CManagerFixture(std::string_view family)
         ++index;
     }
     CFileManagerTestAccess::SetPartitionCount(*m_manager, index);
+    // As the session does once the partition list is read.
+    Orsk::Product::GetProduct()->UpdatePartitionIndex(names);
     SetState(CFileManager::STATE_IDLE);
     m_manager->AddCallback(0, &m_listener);
 }
