@@ -599,6 +599,10 @@ void CFileManager::ApplyPlannedEffects(const Queue::CEntryQueue& plan)
             const auto& download = static_cast<const Queue::CDownload&>(*entry);
             const CLocalFilePtr& file = download.GetLocalFile();
             CFile record(*file->GetMetaData());
+            // The record outlives the local file, so it keeps the CRC itself, not the file's
+            // way of computing it.
+            record.SetCRC(file->GetMetaData()->GetCRC());
+            record.SetHook(nullptr);
             record.SetName(file->GetName());
             record.SetFileLocation(where);
             record.SetTransferFlag(CFile::TRANSFER_QUEUED);

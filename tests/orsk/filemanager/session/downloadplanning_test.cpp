@@ -204,6 +204,11 @@ TEST_F(DownloadPlanning, FilesWithAStoredPlaceGoThereFirstInsideOneBracket)
     EXPECT_EQ(Placeholder(program, 1, 0), "Placed 1");
     EXPECT_EQ(Placeholder(program, 0, 1), "None 1");
     EXPECT_EQ(f.Live(program).GetFileCount(), 4u);
+    // The placeholder holds its CRC itself: the local file may go before the partition is read.
+    CFile* record = nullptr;
+    ASSERT_EQ(f.Live(program).FindFileByLocation({program, 1, 0}, record), 0);
+    EXPECT_NE(record->GetCRC(), -1);
+    EXPECT_EQ(record->GetCRC(), placed->GetMetaData()->GetCRC());
     EXPECT_EQ(f.m_listener.Lines("PartitionUpdated"),
               Strings{"PartitionUpdated " + p + " 0 local 4 Partition cache update: Download"});
 }
@@ -532,4 +537,23 @@ TEST_F(BankDownload, AsksBeforeReplacingASameNamedFileInAnotherBank)
               ICommand::RESULT_CANCELLED);
     EXPECT_TRUE(g.Plan().empty());
     EXPECT_EQ(g.Live(program).GetFileCount(), 1u);
+}
+
+// An instrument that reports more partitions or banks than the tables hold is read only as
+// far as they go.
+TEST_F(DownloadPlanning, CountsBeyondTheTablesAreNeverIndexed)
+{
+    CFileManagerTestAccess::SetPartitionCount(f.Manager(), 40);
+    SPartitionInfo info = f.Live(program).GetInfo();
+    info.bankCount = 40;
+    f.Live(program).SetInfo(info);
+    const CLocalFilePtr far = f.LocalFile(wxS("Far.upro"), 35, 2);
+
+    EXPECT_EQ(f.Manager().DownloadBank(f.Collection({far}), program, SDownloadTarget::kEveryBank),
+              ICommand::RESULT_ARGUMENT_ERROR);
+    ASSERT_TRUE(f.Manager().BeginSnapshot());
+    ASSERT_EQ(Download(Target(program), {far}), ICommand::RESULT_SUCCESS);
+    EXPECT_EQ(Placeholder(program, 0, 0), "Far 1");
+    ASSERT_TRUE(f.Manager().RollbackSnapshot());
+    EXPECT_EQ(Placeholder(program, 0, 0), "none");
 }
