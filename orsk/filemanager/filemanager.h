@@ -172,6 +172,8 @@ public:
     // What the session calls besides the commands.
     EResult CheckDownloadFiles(const CLocalFileCollection& files, const SDownloadTarget& target, wxString& text);
     SDownloadTarget NormalizeTarget(const SDownloadTarget& target);
+    // What the transfer checks read the partitions through: this manager itself.
+    ICommandEx& GetTransferChecks() { return *this; }
     wxString GetPartitionName(int index) const;
     EResult UploadBank(int partition, int bank, const wxString& folder, int folderMode);
     CPartition* SetBankBound(int partition, bool bound);

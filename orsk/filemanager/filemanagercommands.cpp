@@ -225,7 +225,8 @@ ICommand::EResult CFileManager::Swap(const Locations& first, const Locations& se
             bool secondExists = false;
             const int32_t firstFlag = TransferFlagAt(GetPartition(first[i].partition), first[i], firstExists);
             const int32_t secondFlag = TransferFlagAt(GetPartition(second[i].partition), second[i], secondExists);
-            if (firstExists && secondExists && (firstFlag != CFile::TRANSFER_NONE || secondFlag != CFile::TRANSFER_NONE))
+            const bool queued = firstFlag != CFile::TRANSFER_NONE || secondFlag != CFile::TRANSFER_NONE;
+            if (firstExists && secondExists && queued)
                 return Fail(RESULT_NOT_ALLOWED, wxS("Queued downloads are not allowed to be swapped."));
         }
         plan.PushBack(std::make_unique<Queue::CSwap>(first[i], second[i]));
@@ -263,7 +264,8 @@ ICommand::EResult CFileManager::Copy(const Locations& sources, const Locations& 
     const int partition = sources.front().partition;
     for (size_t i = 0; i < sources.size(); ++i)
         if (sources[i].partition != partition || destinations[i].partition != partition)
-            return Fail(RESULT_SEVERAL_PARTITIONS, wxS("Internal Error: Files to copy are spread over different partitions."));
+            return Fail(RESULT_SEVERAL_PARTITIONS,
+                        wxS("Internal Error: Files to copy are spread over different partitions."));
     if (const EResult admitted = AdmitPlanned())
         return admitted;
     RebuildReservedLocations();
@@ -363,7 +365,8 @@ ICommand::EResult CFileManager::Format(int partition)
         blocks += usage[counter];
     std::vector<std::unique_ptr<Queue::CEntry>> entries;
     entries.push_back(std::make_unique<Queue::CBegin>(where));
-    entries.push_back(std::make_unique<Queue::CFormat>(where, static_cast<int32_t>(std::min<uint64_t>(blocks, INT32_MAX))));
+    entries.push_back(
+        std::make_unique<Queue::CFormat>(where, static_cast<int32_t>(std::min<uint64_t>(blocks, INT32_MAX))));
     entries.push_back(std::make_unique<Queue::CPartState>(where));
     entries.push_back(std::make_unique<Queue::CEnd>(where));
     StartDirect(std::move(entries));
@@ -423,8 +426,9 @@ ICommand::EResult CFileManager::RefreshPartition(int partition)
         return RESULT_ARGUMENT_ERROR;
     std::vector<std::unique_ptr<Queue::CEntry>> entries;
     for (int index = 0; index < kPartitionCount; ++index) {
-        const bool wanted =
-            partition == kEveryListenedPartition ? m_partitions[static_cast<size_t>(index)]->HasListener() : index == partition;
+        const bool wanted = partition == kEveryListenedPartition
+                                ? m_partitions[static_cast<size_t>(index)]->HasListener()
+                                : index == partition;
         if (!wanted)
             continue;
         const SFileLocation where{index, -1, -1};
@@ -472,7 +476,8 @@ bool CFileManager::BeginSnapshot()
     if (m_snapshotActive || m_state != STATE_IDLE)
         return false;
     for (int index = 0; index < m_partitionCount && index < kPartitionCount; ++index)
-        m_snapshot[static_cast<size_t>(index)] = std::make_unique<CPartition>(*m_partitions[static_cast<size_t>(index)]);
+        m_snapshot[static_cast<size_t>(index)] =
+            std::make_unique<CPartition>(*m_partitions[static_cast<size_t>(index)]);
     m_snapshotActive = true;
     return true;
 }
@@ -610,7 +615,8 @@ void CFileManager::ApplyPlannedEffects(const Queue::CEntryQueue& plan)
             break;
         }
         case Queue::TYPE_DELETE:
-            live->RemoveFileUsage(where, static_cast<uint32_t>(static_cast<const Queue::CBlockBase&>(*entry).GetBlocks()));
+            live->RemoveFileUsage(where,
+                                  static_cast<uint32_t>(static_cast<const Queue::CBlockBase&>(*entry).GetBlocks()));
             break;
         case Queue::TYPE_ERASE:
             live->EraseDone(static_cast<uint32_t>(static_cast<const Queue::CBlockBase&>(*entry).GetBlocks()));

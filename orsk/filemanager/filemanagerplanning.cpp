@@ -32,7 +32,10 @@ double BlocksToMB(uint64_t blocks, uint32_t blockSize)
     return static_cast<double>(blocks) * blockSize / 1048576.0;
 }
 
-int32_t FirstLocation(const SPartitionInfo& info) { return info.HasFlag(SPartitionInfo::FLAG_LOCATIONS_FROM_ONE) ? 1 : 0; }
+int32_t FirstLocation(const SPartitionInfo& info)
+{
+    return info.HasFlag(SPartitionInfo::FLAG_LOCATIONS_FROM_ONE) ? 1 : 0;
+}
 
 // The blocks of a file of that size in the partition; a size of -1 (unknown) counts as 0.
 int32_t BlocksOf(int64_t size, const SPartitionInfo& info)
