@@ -147,8 +147,9 @@ TEST_F(FileCommands, RefuseBadArgumentsWithTheirDetail)
     for (const SCase& c : cases) {
         CManagerFixture g;
         EXPECT_EQ(c.command(g.Manager()), c.result) << c.detail;
-        if (*c.detail)
+        if (*c.detail) {
             EXPECT_EQ(g.Manager().GetErrorDetail(), c.detail);
+        }
         EXPECT_TRUE(g.Plan().empty()) << c.detail;
     }
 }
@@ -189,7 +190,7 @@ TEST_F(FileCommands, SetDependencyChecksEveryDependencyInOrder)
     // A missing dependency and one of another kind pass without their fields being looked at.
     EXPECT_EQ(f.Manager().SetDependency(At(0, 0), {dependency(1, 0, -1, -1, -1, ""), dependency(3, 1, -1, -1, -1, "")}),
               ICommand::RESULT_SUCCESS);
-    EXPECT_TRUE(f.Plan().empty() == false);
+    EXPECT_FALSE(f.Plan().empty());
 }
 
 TEST_F(FileCommands, PlannedCommandsWaitForTheSessionToBeReady)
