@@ -27,30 +27,7 @@ bool IsFolder(const std::string& native)
 // A move across file systems: the copy is complete at the target before the source goes.
 bool CopyThenRemove(const wxString& from, const wxString& to)
 {
-    if (!FileExists(from))
-        return false;
-    wxDateTime modification;
-    const bool hasTime = GetFileTimes(from, nullptr, &modification, nullptr);
-    {
-        wxFile source;
-        if (!source.Open(from, wxFile::read))
-            return false;
-        CAtomicFileOutputStream target(to);
-        std::vector<char> buffer(64 * 1024);
-        for (;;) {
-            const ssize_t n = source.Read(buffer.data(), buffer.size());
-            if (n < 0)
-                return false;
-            if (n == 0)
-                break;
-            target.Write(buffer.data(), static_cast<size_t>(n));
-        }
-        if (!target.Commit())
-            return false;
-    }
-    if (hasTime)
-        SetFileTimes(to, modification, modification, modification);
-    return RemoveFile(from);
+    return CopyFile(from, to) && RemoveFile(from);
 }
 
 } // namespace
@@ -110,6 +87,36 @@ bool MoveFile(const wxString& from, const wxString& to)
     if (::rename(source.c_str(), target.c_str()) == 0)
         return true;
     return errno == EXDEV && CopyThenRemove(from, to);
+}
+
+bool CopyFile(const wxString& from, const wxString& to, const std::function<bool()>& cancelled)
+{
+    if (!FileExists(from))
+        return false;
+    wxDateTime modification;
+    const bool hasTime = GetFileTimes(from, nullptr, &modification, nullptr);
+    {
+        wxFile source;
+        if (!source.Open(from, wxFile::read))
+            return false;
+        CAtomicFileOutputStream target(to);
+        std::vector<char> buffer(64 * 1024);
+        for (;;) {
+            if (cancelled && cancelled())
+                return false;
+            const ssize_t n = source.Read(buffer.data(), buffer.size());
+            if (n < 0)
+                return false;
+            if (n == 0)
+                break;
+            target.Write(buffer.data(), static_cast<size_t>(n));
+        }
+        if (!target.Commit())
+            return false;
+    }
+    if (hasTime)
+        SetFileTimes(to, modification, modification, modification);
+    return true;
 }
 
 void ListDir(const wxString& path, wxArrayString& files, wxArrayString& folders)
