@@ -184,7 +184,8 @@ int CFileCache::Add(const CLocalFilePtr& file)
         // The handle on the old copy would keep its metadata.
         m_lastLookup = CLocalFilePtr();
         const wxString target = DataPath(name);
-        if (!FileSystem::CopyFile(file->GetFullPath(), target))
+        // Not synced: a copy cut short by a crash fails its verification before any use.
+        if (!FileSystem::CopyFile(file->GetFullPath(), target, {}, false))
             return CACHE_COPY_FAILED;
         Forget(name);
         const int64_t size = std::max<int64_t>(FileSystem::CFile(target).GetSize(), 0);

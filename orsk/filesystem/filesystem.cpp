@@ -89,7 +89,8 @@ bool MoveFile(const wxString& from, const wxString& to)
     return errno == EXDEV && CopyThenRemove(from, to);
 }
 
-bool CopyFile(const wxString& from, const wxString& to, const std::function<bool()>& cancelled)
+bool CopyFile(const wxString& from, const wxString& to, const std::function<bool()>& cancelled,
+              bool durable)
 {
     if (!FileExists(from))
         return false;
@@ -111,7 +112,7 @@ bool CopyFile(const wxString& from, const wxString& to, const std::function<bool
                 break;
             target.Write(buffer.data(), static_cast<size_t>(n));
         }
-        if (!target.Commit())
+        if (!target.Commit(durable))
             return false;
     }
     if (hasTime)
