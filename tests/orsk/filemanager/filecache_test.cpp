@@ -448,3 +448,14 @@ TEST_F(FileCache, SetFolderRefusesUnusableFolders)
     EXPECT_EQ(cache.SetFolder(m_scratch.Path("blocker/cache")), CACHE_OK);
     EXPECT_EQ(cache.GetFolder(), CFileCache::GetDefaultFolder());
 }
+
+TEST_F(FileCache, AnUnusableDataFolderIsReported)
+{
+    CFileCache cache(Folder(), 1024);
+    Orsk::FileSystem::RemoveTree(Folder() + "/Data");
+    m_scratch.Write("cache/Data", "a file where the folder was");
+    EXPECT_EQ(cache.Add(Local(Sound("Grand.usmp"))), CACHE_FOLDER_UNUSABLE);
+    bool cached = true;
+    EXPECT_EQ(cache.IsCached({"Grand.usmp", CRCOf(Input("Grand.usmp"))}, &cached), CACHE_FOLDER_UNUSABLE);
+    EXPECT_FALSE(cached);
+}

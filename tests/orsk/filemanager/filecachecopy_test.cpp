@@ -193,3 +193,16 @@ TEST_F(FileCacheCopy, DestroyingTheCacheDuringACopyTellsNobody)
     PumpPending();
     EXPECT_TRUE(m_listener.results.empty());
 }
+
+TEST_F(FileCacheCopy, TheFileBeingCopiedIsNotTrimmed)
+{
+    Sparse(Data("a.usmp"), 1);
+    Sparse(Data("z.usmp"), 1024);
+    WriteIndex({{"Grand.usmp"}, {"a.usmp", "2024-01-16"}, {"z.usmp", "2024-01-17"}});
+    CFileCache cache(Folder(), 1024);
+    ASSERT_EQ(cache.CopyAsync(Key(), Target(), &m_listener), CACHE_OK);
+    cache.Trim();
+    EXPECT_EQ(DataFiles(), (std::vector<std::string>{"Grand.usmp", "z.usmp"}));
+    ASSERT_TRUE(WaitForReport(m_listener.results));
+    EXPECT_EQ(m_listener.results, std::vector<bool>{true});
+}
