@@ -1,6 +1,5 @@
 #include "tests/orsk/filemanager/filecachetestbase.h"
 
-#include <cstdlib>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include "orsk/filestream/metadata.h"
 #include "orsk/filesystem/filesystem.h"
 #include "tests/support/containerwriter.h"
+#include "tests/support/shellcommand.h"
 
 namespace Sorvel::Test {
 
@@ -61,8 +61,9 @@ int32_t CFileCacheTest::CRCOf(const wxString& path)
 
 bool CFileCacheTest::WellFormed(const wxString& path)
 {
-    const std::string command = "xmllint --noout '" + path.utf8_string() + "'";
-    return std::system(command.c_str()) == 0;
+    const SShellRun lint = RunShell("xmllint --noout " + Quoted(path));
+    EXPECT_EQ(lint.output, "");
+    return lint.status == 0;
 }
 
 } // namespace Sorvel::Test
