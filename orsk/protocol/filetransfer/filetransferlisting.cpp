@@ -35,8 +35,8 @@ constexpr int kFileFailed = 1;
 constexpr std::pair<size_t, size_t> kPassedFlags[] = {
     {0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6},
     {SPartitionInfo::FLAG_DUPLICATE_NAMES, SPartitionRecord::FLAG_DUPLICATE_NAMES},
-    {SPartitionInfo::FLAG_BASIC_9, 8},
-    {SPartitionInfo::FLAG_BASIC_10, SPartitionRecord::FLAG_BASIC_10},
+    {SPartitionInfo::FLAG_TIME_COMPARE, 8},
+    {SPartitionInfo::FLAG_LOCATION_COUNTED, SPartitionRecord::FLAG_BASIC_10},
     {SPartitionInfo::FLAG_CRC_VALID, SPartitionRecord::FLAG_CRC_VALID},
 };
 

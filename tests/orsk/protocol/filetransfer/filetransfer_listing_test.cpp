@@ -194,7 +194,7 @@ TEST_F(FileTransferListing, WireFlagsLandInTheirPlaces)
         EXPECT_EQ(full.flags[i], i == 8 ? 0 : 1) << "flag " << i << ": flag 8 is never set";
     const SPartitionInfo& crc = m_client.GetPartitionInfo(1);
     EXPECT_EQ(crc.flags, (std::array<uint8_t, 14>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}));
-    EXPECT_TRUE(m_client.GetPartitionInfo(2).HasFlag(SPartitionInfo::FLAG_BASIC_9));
+    EXPECT_TRUE(m_client.GetPartitionInfo(2).HasFlag(SPartitionInfo::FLAG_TIME_COMPARE));
 }
 
 TEST_F(FileTransferListing, PartitionStateStoresTheUsage)
