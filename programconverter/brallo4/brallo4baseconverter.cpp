@@ -49,6 +49,15 @@ void CBrallo4BaseConverter::Map(EParam firstTarget, SourceParam firstSource, con
         count);
 }
 
+std::function<int(int)> CBrallo4BaseConverter::KeepUpTo(int last)
+{
+    return [last](int value) {
+        if (value < 0 || value > last)
+            throw kFailed;
+        return value;
+    };
+}
+
 void CBrallo4BaseConverter::Unconvertible(Source buffer, SourceParam param, int value)
 {
     const SProgramDefinition& definition = m_source.GetDefinition();

@@ -32,6 +32,8 @@ protected:
     // Maps count parameters of the current buffers; a value the function throws out of
     // fails the converter with the source parameter and the value named.
     void Map(EParam firstTarget, SourceParam firstSource, const std::function<int(int)>& map, int count = 1);
+    // A value function that keeps 0 to last and cannot convert any other value.
+    static std::function<int(int)> KeepUpTo(int last);
     // Fails the converter over a source value it cannot convert.
     [[noreturn]] void Unconvertible(Source buffer, SourceParam param, int value);
     // The sound the hash stands for on a Brallo 4: its hash when the library knows it, the

@@ -2,20 +2,6 @@
 
 namespace programConverter::brallo4 {
 
-namespace {
-
-// Values from 0 to last are kept; any other cannot be converted.
-std::function<int(int)> KeepUpTo(int last)
-{
-    return [last](int value) {
-        if (value < 0 || value > last)
-            throw CConverterBase::kFailed;
-        return value;
-    };
-}
-
-} // namespace
-
 void CBrallo4OrganConverter::Convert()
 {
     m_section = "Organ A";

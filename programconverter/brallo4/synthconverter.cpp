@@ -8,16 +8,6 @@ namespace programConverter::brallo4 {
 
 namespace {
 
-// Values from 0 to last are kept; any other cannot be converted.
-std::function<int(int)> KeepUpTo(int last)
-{
-    return [last](int value) {
-        if (value < 0 || value > last)
-            throw CConverterBase::kFailed;
-        return value;
-    };
-}
-
 // The Brallo 3's oscillator banks.
 enum EOscillatorBank { CLASSIC = 0, SAMPLE = 1, WAVETABLE = 2, FORMANT = 3, SUPERSAW = 4 };
 

@@ -561,3 +561,37 @@ TEST_F(Brallo4Conversion, OlderLayoutProgramsAreUpgradedFirst)
     EXPECT_EQ(Target(B4::PnoA_fx, P4::Edt_Effects_kRvbAmt), 88);
     EXPECT_EQ(Target(B4::SynA_fx, P4::Edt_Effects_kDlyRateClkDiv), 12900);
 }
+
+// Values a stored program can hold in a field's bits though they lie outside its range fail
+// the conversion, which names them.
+TEST_F(Brallo4Conversion, ValuesOutsideTheSourceRangeAreNamed)
+{
+    struct SCase {
+        B3 buffer;
+        P3 param;
+        int value;
+        std::string section;
+        std::string message;
+    } cases[] = {
+        {B3::PianoA, P3::Param_Pno_kKbZone, 15, "Piano A", "Unable to convert PianoA - Param_Pno_kKbZone (value 15)\n"},
+        {B3::SynthB, P3::Param_Syn_kVoiceMode, 3, "Synth B", "Unable to convert SynthB - Param_Syn_kVoiceMode (value 3)\n"},
+        {B3::EffectsB, P3::Param_Effects_kDlySrc, 3, "Effects",
+         "Unable to convert EffectsB - Param_Effects_kDlySrc (value 3)\n"},
+    };
+    for (const SCase& c : cases) {
+        m_source = CProgramImage(brallo3::kDefinition);
+        m_target = CProgramImage(brallo4::kDefinition);
+        m_report = SReportEntry("Program");
+        // Widened for a moment, so that the value reaches the field's bits.
+        SParamDescriptor& descriptor = GetDescriptor(m_source.GetBufferLayout(int(c.buffer)), int(c.param));
+        const int32_t max = descriptor.maxValue;
+        descriptor.maxValue = c.value;
+        SetSource(c.buffer, c.param, c.value);
+        descriptor.maxValue = max;
+        KnowThePianos();
+
+        EXPECT_EQ(Run(), 2) << c.message;
+        EXPECT_EQ(m_report.severity, 2) << c.message;
+        EXPECT_EQ(Messages(c.section), std::vector<std::string> {c.message});
+    }
+}
