@@ -59,6 +59,8 @@ int ConvertProgram(CProgramImage& target, CProgramImage& source, SReportEntry& r
             return Failed(report, messages, "Unable to read the program as a Brallo 3 program");
     } catch (const std::exception& error) {
         return Failed(report, messages, std::string("Unable to upgrade the program: ") + error.what());
+    } catch (...) {
+        return Failed(report, messages, "Unable to upgrade the program");
     }
 
     struct SStep {
@@ -84,6 +86,8 @@ int ConvertProgram(CProgramImage& target, CProgramImage& source, SReportEntry& r
             return Failed(report, messages, why);
         } catch (const std::exception& error) {
             return Failed(report, messages, why + ": " + error.what());
+        } catch (...) {
+            return Failed(report, messages, why);
         }
         severity = std::max(severity, step.converter->GetSeverity());
     }
