@@ -326,3 +326,34 @@ TEST_F(Brallo3Upgrade, MissingFieldsFailTheUpgrade)
         EXPECT_EQ(image.GetHeader().version, 304u);
     }
 }
+
+// A stored program of header version 0 (24-byte header, CRC-16 trailer) comes out with the
+// current header, so that it can be written again.
+TEST_F(Brallo3Upgrade, VersionZeroFileTakesTheCurrentHeader)
+{
+    for (int model : {2, 3}) {
+        CProgramImage built = model == 2 ? OldProgram(2) : NewProgram(4);
+        SMBINFields fields;
+        fields.headerVersion = 0;
+        fields.type = "ub3f";
+        fields.bank = 3;
+        fields.location = 12;
+        fields.category = 7;
+        fields.version = 304;
+        const wxString path = m_folder.Path("version0.ub3f");
+        WriteFile(path, MakeMBIN(fields, built.GetData()));
+        CProgramImage image(model == 2 ? brallo3::kDefinitionType2 : brallo3::kDefinition);
+        ASSERT_EQ(image.Load(path), CProgramImage::LOAD_OK);
+
+        ASSERT_TRUE(UpgradeBrallo3(image, m_report, false)) << model;
+        EXPECT_EQ(image.GetHeader().headerVersion, 1u) << model;
+        EXPECT_EQ(image.GetHeader().bank, 3) << model;
+        EXPECT_EQ(image.GetHeader().location, 12) << model;
+        EXPECT_EQ(image.GetHeader().category, 7) << model;
+        EXPECT_EQ(image.GetHeader().crc, 0u) << model;
+        EXPECT_TRUE(image.Save(m_folder.Path("saved.ub3f"))) << model;
+        CProgramImage saved(brallo3::kDefinition);
+        EXPECT_EQ(saved.Load(m_folder.Path("saved.ub3f")), CProgramImage::LOAD_OK) << model;
+        EXPECT_EQ(saved.GetData(), image.GetData()) << model;
+    }
+}
