@@ -177,7 +177,8 @@ void CFileTransfer::OnMessage(CRpyPartState& reply)
             m_listener->OnPartitionState(1, info, text);
         return;
     }
-    info.usage = reply.m_usage;
+    for (size_t i = 0; i < info.usage.size(); ++i)
+        info.usage[i] = static_cast<int32_t>(reply.m_usage[i]);
     if (!withFiles) {
         m_state = STATE_IDLE;
         m_listener->OnPartitionState(0, info, kSuccess);

@@ -33,7 +33,9 @@ struct SPartitionInfo {
     };
 
     // The usage counters in the order of the partition-state reply; all count erase blocks
-    // except the first, which counts files.
+    // except the first, which counts files. Plain signed counts: the program's own
+    // bookkeeping may take one below zero for a while (a file planned, then dropped) and
+    // must come back to the same value.
     enum EUsage : size_t {
         USAGE_FILES = 0,
         USAGE_FREE_BLOCKS = 1,
@@ -51,7 +53,7 @@ struct SPartitionInfo {
     std::array<uint8_t, kFlagCount> flags{};
     wxString name = wxS("Undefined");
     std::array<SBankInfo, kMaxBanks> banks{};
-    std::array<uint32_t, kUsageCount> usage{};
+    std::array<int32_t, kUsageCount> usage{};
 
     bool HasFlag(EFlag flag) const { return flags[flag] != 0; }
     // The banks that exist: bankCount, but never more than there are bank records.

@@ -204,7 +204,7 @@ TEST_F(FileTransferListing, PartitionStateStoresTheUsage)
     EXPECT_EQ(LastPayload(), "00 00 00 00");
     EXPECT_CALL(m_listener, OnPartitionState(0, _, wxString("Success")))
         .WillOnce(Invoke([](int, const SPartitionInfo& info, const wxString&) {
-            EXPECT_EQ(info.usage, (std::array<uint32_t, 5>{5, 100, 40, 7, 2}));
+            EXPECT_EQ(info.usage, (std::array<int32_t, 5>{5, 100, 40, 7, 2}));
         }));
     Reply<CRpyPartState>([](CRpyPartState& m) {
         m.m_status = 0;
