@@ -1,4 +1,5 @@
 #include "orsk/filemanager/filemanager.h"
+#include "orsk/filemanager/util/modelpartition.h"
 
 #include <algorithm>
 #include <map>
@@ -9,6 +10,7 @@
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/queue/entryqueue.h"
 #include "orsk/filemanager/util/filecompare.h"
+#include "orsk/filemanager/util/modelpartition.h"
 #include "orsk/filestream/result.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
@@ -50,14 +52,9 @@ int32_t BlocksOfEntry(const Queue::CEntry& entry)
 
 } // namespace
 
-// The connected model's description of a live partition, found by the partition's name.
 const Product::SPartition& CFileManager::ModelPartition(int partition) const
 {
-    const CPartition* live = GetPartition(partition);
-    const Product::CProductBase* product = Product::GetProduct();
-    if (!live || !product)
-        return Product::SPartition::GetNull();
-    return product->GetPartition(live->GetName());
+    return Util::ModelPartition(GetPartition(partition));
 }
 
 wxString CFileManager::GetItemNoun(int partition) const { return ModelPartition(partition).GetItemNoun(); }
