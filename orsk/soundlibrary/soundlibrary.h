@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "orsk/soundlibrary/libraryrecords.h"
 #include "orsk/soundlibrary/receivers.h"
 #include "orsk/soundlibrary/stask.h"
+
+namespace Orsk::Protocol::FileTransfer {
+class CFile;
+}
 
 namespace Orsk::SoundLibrary {
 
@@ -143,6 +148,35 @@ public:
     // The update offered for a model; a record of version 0 when the list has none.
     SUpdateInfo GetUpdateInfo(int productId) const;
 
+    // Identification of sounds by name or id, and matching of library files with the
+    // connected instrument's files.
+    //
+    // The instrument (all items) holding the first file whose name matches: exactly, or
+    // containing name; with or without its extension. False when none does.
+    bool FindSound(const wxString& name, bool withExtension, bool exact, SLibraryInstrument* instrument) const;
+    // The library file, usable on the product, of the sound with that id. EIdentify; name
+    // receives the library file's name without extension (IDENTIFIED) or the known name.
+    int IdentifyHash(wxString& name, std::uint32_t id, int productId) const;
+    // IdentifyHash; outId is the hash of the identified file's name, else the given id.
+    int IdentifySound(std::uint32_t& outId, std::uint32_t id, int productId, wxString& name) const;
+    int IdentifySoundByName(wxString& outName, const wxString& name, int productId) const;
+    // The live partition that takes the file: pianos and samples by the model's partition
+    // kind, other extensions as learned from dropped files; -1 when none.
+    int GetPartitionForFile(const wxString& fileName) const;
+    // The instrument's file of the URL's name in its partition; null without an instrument.
+    const Protocol::FileTransfer::CFile* FindOnInstrument(const wxString& url) const;
+    bool IsOnInstrument(const wxString& url) const { return FindOnInstrument(url) != nullptr; }
+    // Whether the instrument holds an older version of the URL's sound.
+    bool IsNewerThanInstrument(const wxString& url) const;
+
+    // The results of identification.
+    enum EIdentify : int {
+        IDENTIFIED = 0,
+        UNKNOWN_ID = 1,       // the id is in neither name table
+        NOT_IN_LIBRARY = 2,   // the name is known, no library file matches it
+        NOT_SUPPORTED = 3,    // the library has it, for no version the product takes
+    };
+
 private:
     static void WorkerMain(CSoundLibrary* library);
     // Fetches the list into the cache file when the fetched copy is a list.
@@ -169,6 +203,8 @@ private:
     int m_batchCount = 0;
     bool m_batchStarted = false;
     IManager* m_manager = nullptr;
+    // The partition that took each extension of a dropped file (without the point).
+    std::map<wxString, int> m_extensionPartitions;
     wxArrayString m_lastParseMessages;
     CReceivers m_receivers;
 };
