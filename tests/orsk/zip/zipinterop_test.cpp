@@ -32,6 +32,11 @@ wxString CreateOurs(const CScratchFolder& scratch)
     const wxDateTime even(1, wxDateTime::Jan, 2020, 12, 0, 6);
     Orsk::FileSystem::SetFileTimes(files[0], odd, odd, odd);
     Orsk::FileSystem::SetFileTimes(files[1], even, even, even);
+    // Beyond the zip format's years on both sides.
+    const wxDateTime late(1, wxDateTime::Jun, 2040, 12, 0, 0);
+    const wxDateTime early(2, wxDateTime::Jan, 1970, 12, 0, 0);
+    Orsk::FileSystem::SetFileTimes(files[2], late, late, late);
+    Orsk::FileSystem::SetFileTimes(files[3], early, early, early);
     CZipProgress progress;
     CZipArchive archive(scratch.Path("ours.zip"), &progress);
     EXPECT_EQ(archive.Create(files, scratch.Path("src")), CZipArchive::Result_Done) << archive.GetErrorDetail();
@@ -64,13 +69,14 @@ TEST(ZipInterop, PythonReadsOurArchive)
         "z = zipfile.ZipFile(sys.argv[1])\n"
         "assert z.testzip() is None\n"
         "for i in z.infolist():\n"
-        "    print(i.filename, i.compress_type, i.file_size, i.extra.decode(), '%02d:%02d:%02d' % i.date_time[3:])\n"
+        "    print(i.filename, i.compress_type, i.file_size, i.extra.decode(), '%04d-%02d-%02d %02d:%02d:%02d' % i.date_time)\n"
         "assert z.read('Piano/Grand.upno') == b'grand'\n";
     const auto run = RunShell("python3 -c \"" + script + "\" " + Quoted(archive));
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Piano/Grand.upno 0 5 1 12:00:04"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Piano/Grand.upno 0 5 1 2020-01-01 12:00:04"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("empty.bin 0 0 0 2040-06-01 12:00:00"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("large.bin 0 150000 0 1980-01-01 00:00:00"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(kName + " 0 3 0"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("large.bin 0 150000"), std::string::npos) << run.output;
 }
 
 TEST(ZipInterop, WeReadPythonArchives)
