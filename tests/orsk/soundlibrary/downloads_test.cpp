@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <future>
+#include <memory>
 #include <wx/filefn.h>
 
 #include "orsk/soundlibrary/downloadshare.h"
@@ -319,17 +320,18 @@ class CHeldWorker {
 public:
     explicit CHeldWorker(CSoundLibrary& library)
     {
-        library.QueueTask(STask{[this] {
-                                    m_started.set_value();
-                                    m_release.get_future().wait();
+        auto started = std::make_shared<std::promise<void>>();
+        std::shared_future<void> release = m_release.get_future().share();
+        library.QueueTask(STask{[started, release] {
+                                    started->set_value();
+                                    release.wait();
                                 },
                                 wxString(), 0});
-        m_started.get_future().wait();
+        started->get_future().wait();
     }
     ~CHeldWorker() { m_release.set_value(); }
 
 private:
-    std::promise<void> m_started;
     std::promise<void> m_release;
 };
 
