@@ -230,7 +230,7 @@ void CSoundLibrary::AddOrReplaceDownloadEntry(const SDownloadStatus& entry)
     m_downloads.push_back(entry);
 }
 
-int CSoundLibrary::AddToCache(const wxString& path)
+int CSoundLibrary::AddToFileCache(const wxString& path)
 {
     IManager* manager = nullptr;
     {
@@ -264,7 +264,7 @@ void CSoundLibrary::ProcessQueue(const wxString& destination, const wxString& ur
         IsSafeDownloadName(name) ? DownloadFile(destination, url) : TRANSFER_URL_MALFORMAT;
     int cached = 0;
     if (result == 0 && addToCache == 1) {
-        cached = AddToCache(destination);
+        cached = AddToFileCache(destination);
         FileSystem::RemoveFile(destination);
     }
 

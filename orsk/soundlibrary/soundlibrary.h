@@ -155,6 +155,9 @@ public:
     // Estimates the download share from the process-wide totals; keeps the last value when
     // there is nothing to estimate from.
     static double UpdateDownloadShare();
+    // Adds a file to the protocol manager's file cache; the cache's result code, 5 (no cache
+    // folder) without a manager.
+    int AddToFileCache(const wxString& path);
     // The task of one download.
     void ProcessQueue(const wxString& destination, const wxString& url,
                       ISoundLibraryListener* listener, int addToCache);
@@ -205,8 +208,6 @@ private:
     void AddOrReplaceDownloadEntry(const SDownloadStatus& entry);
     // The progress of the running download, after every block.
     void OnBytesReceived(const wxString& url, std::int64_t received);
-    // The file cache's result of adding the file; 5 (no cache folder) without a manager.
-    int AddToCache(const wxString& path);
     // The download clock: whole seconds, in milliseconds.
     std::int64_t NowMs() const { return m_now() * 1000; }
     // Fetches the list into the cache file when the fetched copy is a list.

@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <atomic>
 #include <climits>
 #include <future>
@@ -119,6 +123,26 @@ TEST_F(HttpTransfer, AStalledResponseEndsAfterTheStallTime)
     EXPECT_EQ(Fetch(Url("/_stall"), destination), TRANSFER_TIMED_OUT);
     EXPECT_EQ(ReadFile(destination), "old");
     EXPECT_FALSE(wxFileExists(destination + ".tmp"));
+}
+
+// A port that takes connections and never answers: the secure handshake counts as
+// connecting, so the connect time-out ends the wait long before the stall time.
+TEST_F(HttpTransfer, AServerThatNeverAnswersTheHandshakeTimesOutWhileConnecting)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    m_timeouts.connect = std::chrono::milliseconds(150);
+    const wxString url = wxString::Format("https://127.0.0.1:%d/a.upno", ntohs(address.sin_port));
+    EXPECT_EQ(Fetch(url, Local("a")), TRANSFER_TIMED_OUT);
+    EXPECT_FALSE(wxFileExists(Local("a")));
+    ::close(listener);
 }
 
 TEST_F(HttpTransfer, ACancelEndsAWaitingTransferAtOnceAsAWriteError)
