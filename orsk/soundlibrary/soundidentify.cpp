@@ -16,14 +16,6 @@ namespace Orsk::SoundLibrary {
 
 namespace {
 
-// A file name without its extension: cut before the last "." unless that "." is one of the
-// first two characters.
-wxString WithoutExtension(const wxString& fileName)
-{
-    const int dot = fileName.Find('.', true);
-    return dot >= 2 ? fileName.Left(static_cast<size_t>(dot)) : fileName;
-}
-
 // The text after the last ".", or the whole name without one.
 wxString ExtensionOf(const wxString& fileName)
 {
@@ -94,7 +86,7 @@ int CSoundLibrary::IdentifyHash(wxString& name, std::uint32_t id, int productId)
         name = knownName;
         return NOT_SUPPORTED;
     }
-    name = WithoutExtension(FileNameFromUrl(url));
+    name = StripLibraryExtension(FileNameFromUrl(url));
     return IDENTIFIED;
 }
 
@@ -175,6 +167,15 @@ bool CSoundLibrary::IsNewerThanInstrument(const wxString& url) const
             return true;
     }
     return false;
+}
+
+int IdentifySound(std::uint32_t& outId, std::uint32_t id, int productId, std::string& name)
+{
+    wxString identified;
+    const int result = CSoundLibrary::GetInstance()->IdentifySound(outId, id, productId, identified);
+    const wxScopedCharBuffer utf8 = identified.utf8_str();
+    name.assign(utf8.data(), utf8.length());
+    return result;
 }
 
 } // namespace Orsk::SoundLibrary

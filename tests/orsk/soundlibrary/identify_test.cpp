@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 
 #include "orsk/product/currentproduct.h"
@@ -47,6 +46,7 @@ const std::string kList = ListDocument(R"(
 class CInstrumentManager : public IManager {
 public:
     wxString GetFileCacheFolder() const override { return {}; }
+    int AddToFileCache(const wxString&) override { return 5; }
     Orsk::FileManager::ICommandEx* GetCommand() const override { return m_connected ? &m_command : nullptr; }
 
     mutable CPartitionsCommand m_command;
@@ -100,7 +100,7 @@ protected:
 TEST_F(Identify, SoundsAreFoundInTheVersionTheProductTakes)
 {
     CSoundNames& names = CSoundNames::Get();
-    names.Register(CSoundNames::KIND_PIANO, "Concert_5.1");
+    names.Register(CSoundNames::KIND_PIANO, "Concert 5.1");
     names.Register(CSoundNames::KIND_SAMPLE, "Violins Soft 1.0");
     names.Register(CSoundNames::KIND_PIANO, "Nowhere 1.0");
     names.Register(CSoundNames::KIND_PIANO, " XL 1.0");
@@ -111,9 +111,9 @@ TEST_F(Identify, SoundsAreFoundInTheVersionTheProductTakes)
         int result;
         const char* identified;
     } cases[] = {
-        {"the last item the product takes", "Concert_5.1", 12, CSoundLibrary::IDENTIFIED, "Concert_5.3"},
-        {"a newer format for a newer product", "Concert_5.1", 13, CSoundLibrary::IDENTIFIED, "Concert_6.0"},
-        {"no item for the product", "Concert_5.1", 99, CSoundLibrary::NOT_SUPPORTED, "Concert_5.1"},
+        {"the last item the product takes", "Concert 5.1", 12, CSoundLibrary::IDENTIFIED, "Concert 5.3"},
+        {"a newer format for a newer product", "Concert 5.1", 13, CSoundLibrary::IDENTIFIED, "Concert 6.0"},
+        {"no item for the product", "Concert 5.1", 99, CSoundLibrary::NOT_SUPPORTED, "Concert 5.1"},
         {"by base name when the exact name is not there", "Violins Soft 1.0", 12, CSoundLibrary::NOT_IN_LIBRARY,
          "Violins Soft 1.0"},
         {"a name the library lacks", "Nowhere 1.0", 12, CSoundLibrary::NOT_IN_LIBRARY, "Nowhere 1.0"},
@@ -134,11 +134,11 @@ TEST_F(Identify, SoundsAreFoundInTheVersionTheProductTakes)
 
 TEST_F(Identify, TheIdOfAnIdentifiedSoundIsItsLibraryNamesHash)
 {
-    CSoundNames::Get().Register(CSoundNames::KIND_PIANO, "Concert_5.1");
+    CSoundNames::Get().Register(CSoundNames::KIND_PIANO, "Concert 5.1");
     std::uint32_t id = 0;
     wxString name;
-    EXPECT_EQ(m_library.IdentifySound(id, CSoundNames::IdOf("Concert_5.1"), 12, name), CSoundLibrary::IDENTIFIED);
-    EXPECT_EQ(id, CSoundNames::IdOf("Concert_5.3"));
+    EXPECT_EQ(m_library.IdentifySound(id, CSoundNames::IdOf("Concert 5.1"), 12, name), CSoundLibrary::IDENTIFIED);
+    EXPECT_EQ(id, CSoundNames::IdOf("Concert 5.3"));
     EXPECT_EQ(m_library.IdentifySound(id, 4242, 12, name), CSoundLibrary::UNKNOWN_ID);
     EXPECT_EQ(id, 4242u);
     EXPECT_EQ(name, "");
@@ -146,14 +146,14 @@ TEST_F(Identify, TheIdOfAnIdentifiedSoundIsItsLibraryNamesHash)
 
 TEST_F(Identify, TheInstrumentsOwnCopyIsPreferred)
 {
-    CSoundNames::Get().Register(CSoundNames::KIND_PIANO, "Concert_5.1");
-    OnInstrument("Concert_Sml_5.3");
-    EXPECT_EQ(ByName("Concert_5.1", 12).name, "Concert_Sml_5.3");
+    CSoundNames::Get().Register(CSoundNames::KIND_PIANO, "Concert 5.1");
+    OnInstrument("Concert Sml 5.3");
+    EXPECT_EQ(ByName("Concert 5.1", 12).name, "Concert Sml 5.3");
 }
 
 TEST_F(Identify, LibraryFilesAreMatchedWithTheInstrumentsFiles)
 {
-    OnInstrument("Concert_5.1");
+    OnInstrument("Concert 5.1");
     EXPECT_EQ(m_library.GetPartitionForFile("Concert_5.3.upno"), 1);
     EXPECT_EQ(m_library.GetPartitionForFile("Violins.usmp"), 2);
     EXPECT_EQ(m_library.GetPartitionForFile("Violins.USMP"), -1);
@@ -168,10 +168,18 @@ TEST_F(Identify, LibraryFilesAreMatchedWithTheInstrumentsFiles)
     EXPECT_FALSE(m_library.IsNewerThanInstrument("https://h/p/Concert_5.3.upno"));
     EXPECT_EQ(m_library.GetPartitionForFile("Concert_5.3.upno"), -1);
 }
-TEST_F(Identify, Debug)
+
+TEST_F(Identify, TheConvertersAskTheProcessWideLibraryInUtf8)
 {
-    SLibraryInstrument inst;
-    std::cout << "find " << m_library.FindSound("Concert", false, false, &inst) << " " << inst.size() << "\n";
-    std::cout << "part " << m_library.GetPartitionForFile("Concert_5.3.upno") << "\n";
-    std::cout << "url " << inst[0].m_files[0].m_url << " v " << inst[0].m_version << "\n";
+    CSoundNames::Get().Register(CSoundNames::KIND_PIANO, "Concert 5.1");
+    CSoundLibrary::SSetup setup;
+    setup.userDataFolder = m_fixture.m_scratch.Path("process");
+    ASSERT_NE(CSoundLibrary::CreateInstance(setup), nullptr);
+    std::uint32_t id = 0;
+    std::string name = "unset";
+    // The process-wide library has no list here: the name is known, the library lacks it.
+    EXPECT_EQ(IdentifySound(id, CSoundNames::IdOf("Concert 5.1"), 12, name), CSoundLibrary::NOT_IN_LIBRARY);
+    EXPECT_EQ(name, "Concert 5.1");
+    EXPECT_EQ(id, CSoundNames::IdOf("Concert 5.1"));
+    CSoundLibrary::DestroyInstance();
 }
