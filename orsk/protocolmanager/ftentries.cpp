@@ -101,12 +101,12 @@ int CFTReqSwap::Execute()
 
 int CFTReqMove::Execute()
 {
-    return Conclude(m_fileManager->Move(m_sources, m_destinations), "Unable to move: %s", "Move Failed");
+    return Conclude(m_fileManager->Move(m_first, m_second), "Unable to move: %s", "Move Failed");
 }
 
 int CFTReqCopy::Execute()
 {
-    return Conclude(m_fileManager->Copy(m_sources, m_destinations), "Unable to duplicate: %s", "Duplicate Failed");
+    return Conclude(m_fileManager->Copy(m_first, m_second), "Unable to duplicate: %s", "Duplicate Failed");
 }
 
 int CFTReqSetFileProps::Execute()

@@ -57,6 +57,31 @@ protected:
     int m_partition;
 };
 
+// A request on a list of locations, without a partition of its own.
+class CFTReqLocationsBase : public CFTReqBase {
+public:
+    CFTReqLocationsBase(FileManager::CFileManager* fileManager, const Locations& locations)
+        : CFTReqBase(fileManager, -1), m_locations(locations)
+    {
+    }
+
+protected:
+    Locations m_locations;
+};
+
+// A request on two lists of locations that run parallel.
+class CFTReqListPairBase : public CFTReqBase {
+public:
+    CFTReqListPairBase(FileManager::CFileManager* fileManager, const Locations& first, const Locations& second)
+        : CFTReqBase(fileManager, -1), m_first(first), m_second(second)
+    {
+    }
+
+protected:
+    Locations m_first;
+    Locations m_second;
+};
+
 // Resets the file manager's session and reads the partition list.
 class CFTReqPartList : public CFTReqBase {
 public:
@@ -98,14 +123,14 @@ public:
 
 class CFTReqPartitionState : public CFTReqBase {
 public:
-    CFTReqPartitionState(FileManager::CFileManager* fileManager, int partition) : CFTReqBase(fileManager, partition) {}
+    using CFTReqBase::CFTReqBase;
     int Execute() override;
 };
 
 // Re-reads a partition the instrument reported changed.
 class CFTReqInvalidate : public CFTReqBase {
 public:
-    CFTReqInvalidate(FileManager::CFileManager* fileManager, int partition) : CFTReqBase(fileManager, partition) {}
+    using CFTReqBase::CFTReqBase;
     int Execute() override;
 };
 
@@ -154,17 +179,16 @@ private:
     FileManager::CLocalFileCollection m_files;
 };
 
-class CFTReqUpload : public CFTReqBase {
+class CFTReqUpload : public CFTReqLocationsBase {
 public:
     CFTReqUpload(FileManager::CFileManager* fileManager, const Locations& locations, const wxString& folder,
                  int folderMode)
-        : CFTReqBase(fileManager, -1), m_locations(locations), m_folder(folder), m_folderMode(folderMode)
+        : CFTReqLocationsBase(fileManager, locations), m_folder(folder), m_folderMode(folderMode)
     {
     }
     int Execute() override;
 
 private:
-    Locations m_locations;
     wxString m_folder;
     int m_folderMode;
 };
@@ -198,110 +222,71 @@ private:
     Stream::IOutput* m_stream;
 };
 
-class CFTReqDelete : public CFTReqBase {
+class CFTReqDelete : public CFTReqLocationsBase {
 public:
-    CFTReqDelete(FileManager::CFileManager* fileManager, const Locations& locations)
-        : CFTReqBase(fileManager, -1), m_locations(locations)
-    {
-    }
+    using CFTReqLocationsBase::CFTReqLocationsBase;
     int Execute() override;
-
-private:
-    Locations m_locations;
 };
 
-class CFTReqSwap : public CFTReqBase {
+class CFTReqSwap : public CFTReqListPairBase {
 public:
-    CFTReqSwap(FileManager::CFileManager* fileManager, const Locations& first, const Locations& second)
-        : CFTReqBase(fileManager, -1), m_first(first), m_second(second)
-    {
-    }
+    using CFTReqListPairBase::CFTReqListPairBase;
     int Execute() override;
-
-private:
-    Locations m_first;
-    Locations m_second;
 };
 
-class CFTReqMove : public CFTReqBase {
+// Moves the first list's files to the second list's locations.
+class CFTReqMove : public CFTReqListPairBase {
 public:
-    CFTReqMove(FileManager::CFileManager* fileManager, const Locations& sources, const Locations& destinations)
-        : CFTReqBase(fileManager, -1), m_sources(sources), m_destinations(destinations)
-    {
-    }
+    using CFTReqListPairBase::CFTReqListPairBase;
     int Execute() override;
-
-private:
-    Locations m_sources;
-    Locations m_destinations;
 };
 
-// Duplicates files.
-class CFTReqCopy : public CFTReqBase {
+// Duplicates the first list's files at the second list's locations.
+class CFTReqCopy : public CFTReqListPairBase {
 public:
-    CFTReqCopy(FileManager::CFileManager* fileManager, const Locations& sources, const Locations& destinations)
-        : CFTReqBase(fileManager, -1), m_sources(sources), m_destinations(destinations)
-    {
-    }
+    using CFTReqListPairBase::CFTReqListPairBase;
     int Execute() override;
-
-private:
-    Locations m_sources;
-    Locations m_destinations;
 };
 
 // Renames files or sets their categories (ICommand::EFileProps bits in what).
-class CFTReqSetFileProps : public CFTReqBase {
+class CFTReqSetFileProps : public CFTReqLocationsBase {
 public:
     CFTReqSetFileProps(FileManager::CFileManager* fileManager, int what, const Locations& locations,
                        const wxArrayString& names, const std::vector<int32_t>& categories)
-        : CFTReqBase(fileManager, -1), m_what(what), m_locations(locations), m_names(names), m_categories(categories)
+        : CFTReqLocationsBase(fileManager, locations), m_what(what), m_names(names), m_categories(categories)
     {
     }
     int Execute() override;
 
 private:
     int m_what;
-    Locations m_locations;
     wxArrayString m_names;
     std::vector<int32_t> m_categories;
 };
 
-class CFTReqConvert : public CFTReqBase {
+class CFTReqConvert : public CFTReqLocationsBase {
 public:
-    CFTReqConvert(FileManager::CFileManager* fileManager, const Locations& locations)
-        : CFTReqBase(fileManager, -1), m_locations(locations)
-    {
-    }
+    using CFTReqLocationsBase::CFTReqLocationsBase;
     int Execute() override;
-
-private:
-    Locations m_locations;
 };
 
 // Erases the partition's deleted space (a clean).
 class CFTReqErase : public CFTReqBase {
 public:
-    CFTReqErase(FileManager::CFileManager* fileManager, int partition) : CFTReqBase(fileManager, partition) {}
+    using CFTReqBase::CFTReqBase;
     int Execute() override;
 };
 
 class CFTReqFormat : public CFTReqBase {
 public:
-    CFTReqFormat(FileManager::CFileManager* fileManager, int partition) : CFTReqBase(fileManager, partition) {}
+    using CFTReqBase::CFTReqBase;
     int Execute() override;
 };
 
-class CFTReqGetDependency : public CFTReqBase {
+class CFTReqGetDependency : public CFTReqLocationsBase {
 public:
-    CFTReqGetDependency(FileManager::CFileManager* fileManager, const Locations& locations)
-        : CFTReqBase(fileManager, -1), m_locations(locations)
-    {
-    }
+    using CFTReqLocationsBase::CFTReqLocationsBase;
     int Execute() override;
-
-private:
-    Locations m_locations;
 };
 
 // Relinks a file to the sounds it depends on.
@@ -333,7 +318,7 @@ private:
 
 class CFTReqGetFocus : public CFTReqBase {
 public:
-    CFTReqGetFocus(FileManager::CFileManager* fileManager, int partition) : CFTReqBase(fileManager, partition) {}
+    using CFTReqBase::CFTReqBase;
     int Execute() override;
 };
 
