@@ -1,5 +1,4 @@
 #include "orsk/filemanager/filemanager.h"
-#include "orsk/filemanager/util/modelpartition.h"
 
 #include <algorithm>
 #include <map>
