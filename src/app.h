@@ -1,0 +1,30 @@
+#pragma once
+
+#include "orsk/application/application.h"
+#include "src/startupoptions.h"
+
+class CFrmMain;
+
+// The program's application object: the framework's start-up, then the resource, the
+// command line and the main window.
+class CApp : public Orsk::CApplication {
+public:
+    static constexpr int kVersion = 914;
+    static constexpr const char* kBuild = "1418";
+
+    CApp();
+
+    bool OnInit() override;
+    int OnExit() override;
+
+    // Makes the main window with its title and menu handler; it becomes the top window.
+    CFrmMain* CreateMainWindow(const SStartupOptions& options);
+    CFrmMain* GetFrame() const { return m_frame; }
+
+protected:
+    // The second start's answer: a message, then the exit hooks.
+    void RefuseSecondInstance();
+
+private:
+    CFrmMain* m_frame = nullptr;
+};
