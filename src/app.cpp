@@ -18,7 +18,9 @@ bool CApp::OnInit()
 {
     Orsk::CApplication::OnInit();
     if (IsAnotherInstanceRunning()) {
-        RefuseSecondInstance();
+        ShowAlreadyRunning();
+        // The toolkit does not call OnExit after a failed OnInit.
+        OnExit();
         return false;
     }
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
@@ -39,12 +41,10 @@ bool CApp::OnInit()
 
 int CApp::OnExit() { return Orsk::CApplication::OnExit(); }
 
-void CApp::RefuseSecondInstance()
+void CApp::ShowAlreadyRunning()
 {
     wxMessageDialog box(nullptr, "Sorvel is already running.", "Sorvel", wxOK | wxICON_INFORMATION);
     box.ShowModal();
-    // The toolkit does not call OnExit after a failed OnInit.
-    OnExit();
 }
 
 CFrmMain* CApp::CreateMainWindow(const SStartupOptions& options)

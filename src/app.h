@@ -21,9 +21,8 @@ public:
     CFrmMain* CreateMainWindow(const SStartupOptions& options);
     CFrmMain* GetFrame() const { return m_frame; }
 
-protected:
-    // The second start's answer: a message, then the exit hooks.
-    void RefuseSecondInstance();
+    // The second start's message: "Sorvel is already running.", modal, without parent.
+    static void ShowAlreadyRunning();
 
 private:
     CFrmMain* m_frame = nullptr;

@@ -2,8 +2,10 @@
 
 #include <wx/config.h>
 #include <wx/fileconf.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/snglinst.h>
+#include <wx/stdpaths.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
@@ -25,19 +27,31 @@ void AddImageHandler(wxBitmapType type)
 
 } // namespace
 
-CApplication::CApplication(const wxString& name, int version, const wxString& buildText)
-    : m_name(name), m_version(version), m_displays(SystemDisplays())
+SBuildInfo SBuildInfo::Parse(const wxString& text)
 {
-    if (buildText.Contains(",")) {
-        m_buildTag = buildText.BeforeLast(',');
-        long number = 0;
-        buildText.AfterLast(',').ToLong(&number);
-        m_buildTagNumber = static_cast<int>(number);
-    } else if (!buildText.empty()) {
-        long number = 0;
-        buildText.ToLong(&number);
-        m_build = static_cast<int>(number);
+    SBuildInfo info;
+    long number = 0;
+    if (text.Contains(",")) {
+        info.tag = text.BeforeLast(',');
+        text.AfterLast(',').ToLong(&number);
+        info.tagNumber = static_cast<int>(number);
+    } else if (!text.empty()) {
+        text.ToLong(&number);
+        info.build = static_cast<int>(number);
     }
+    return info;
+}
+
+wxString FormatVersionString(const wxString& name, int version, const SBuildInfo& build)
+{
+    const wxString tag = build.tag.empty() ? wxString() : build.tag + "_";
+    const int number = build.tag.empty() ? build.build : build.tagNumber;
+    return wxString::Format("%s v%.02f build %s%d", name, version / 100.0, tag, number);
+}
+
+CApplication::CApplication(const wxString& name, int version, const wxString& buildText)
+    : m_name(name), m_version(version), m_build(SBuildInfo::Parse(buildText)), m_displays(SystemDisplays())
+{
     g_instance = this;
 }
 
@@ -57,9 +71,10 @@ bool CApplication::OnInit()
     m_config = wxConfigBase::Get(false);
     if (!m_config) {
         // The settings file follows the XDG layout: $XDG_CONFIG_HOME/Sorvel/Sorvel.conf.
-        FileSystem::GetStandardPaths();
-        m_config = new wxFileConfig(m_name, GetVendorName(), wxEmptyString, wxEmptyString,
-                                    wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_SUBDIR);
+        const wxString folder = FileSystem::GetStandardPaths().GetUserConfigDir() + "/" + m_name;
+        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        m_config = new wxFileConfig(m_name, GetVendorName(), folder + "/" + m_name + ".conf", wxEmptyString,
+                                    wxCONFIG_USE_LOCAL_FILE);
         wxConfigBase::Set(m_config);
     }
     AddImageHandler<wxXPMHandler>(wxBITMAP_TYPE_XPM);
@@ -84,12 +99,7 @@ int CApplication::OnExit()
     return wxApp::OnExit();
 }
 
-wxString CApplication::GetVersionString() const
-{
-    const wxString tag = m_buildTag.empty() ? wxString() : m_buildTag + "_";
-    const int number = m_buildTag.empty() ? m_build : m_buildTagNumber;
-    return wxString::Format("%s v%.02f build %s%d", m_name, m_version / 100.0, tag, number);
-}
+wxString CApplication::GetVersionString() const { return FormatVersionString(m_name, m_version, m_build); }
 
 bool CApplication::IsAnotherInstanceRunning()
 {

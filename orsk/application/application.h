@@ -13,6 +13,19 @@ class wxWindow;
 
 namespace Orsk {
 
+// A program's build: a number ("1418"), or a tag and its number ("beta,7": the text before
+// the last comma and the number after it). An empty text gives 0 and no tag.
+struct SBuildInfo {
+    int build = 0;
+    wxString tag;
+    int tagNumber = 0;
+
+    static SBuildInfo Parse(const wxString& text);
+};
+
+// "Sorvel v9.14 build 1418", or with a tag "Sorvel v9.14 build beta_7"; version is times 100.
+wxString FormatVersionString(const wxString& name, int version, const SBuildInfo& build);
+
 // What every program of the framework needs of its application object: its name, version
 // and build, the settings store, the single-instance guard, the main window's rectangle and
 // the exit hooks.
@@ -33,7 +46,7 @@ public:
 
     wxString GetName() const { return m_name; }
     int GetVersion() const { return m_version; }
-    int GetBuild() const { return m_build; }
+    int GetBuild() const { return m_build.build; }
     // "Sorvel v9.14 build 1418", or with a tag "Sorvel v9.14 build beta_7".
     wxString GetVersionString() const;
     wxConfigBase* GetConfig() const { return m_config; }
@@ -58,9 +71,7 @@ public:
 private:
     wxString m_name;
     int m_version = 0;
-    int m_build = 0;
-    wxString m_buildTag;
-    int m_buildTagNumber = 0;
+    SBuildInfo m_build;
     std::unique_ptr<wxSingleInstanceChecker> m_instanceChecker;
     wxConfigBase* m_config = nullptr;
     SWindowLimits m_limits;
