@@ -1,3 +1,4 @@
+#include "orsk/filesystem/filesystem.h"
 #include "src/app.h"
 #include "src/usbbackendchoice.h"
 
@@ -6,7 +7,10 @@ class CSorvelApp : public CApp {
 public:
     bool OnInit() override
     {
-        Sorvel::InstallUSBBackendChoice();
+        // A virtual instrument keeps its content in the user's data folder, which is named
+        // after the application.
+        SetAppName(GetName());
+        Sorvel::InstallUSBBackendChoice(Orsk::FileSystem::GetUserDataDir() + "/VirtualInstrument");
         return CApp::OnInit();
     }
 };
