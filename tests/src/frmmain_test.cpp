@@ -2,7 +2,9 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <wx/bitmap.h>
 #include <wx/config.h>
+#include <wx/iconbndl.h>
 #include <wx/display.h>
 #include <wx/filefn.h>
 #include <wx/menu.h>
@@ -147,6 +149,13 @@ TEST_F(MainWindow, IsBuiltFromTheResourceWithEveryMenuItem)
     ASSERT_NE(partitions, nullptr);
     ASSERT_TRUE(partitions->IsSubMenu());
     EXPECT_EQ(partitions->GetSubMenu()->GetMenuItemCount(), 0u);
+    // The window icon is the program's own picture at every usual size.
+    const wxIconBundle& icons = Frame().GetIcons();
+    EXPECT_GE(icons.GetIconCount(), 6u);
+    const wxIcon large = icons.GetIcon(wxSize(128, 128), wxIconBundle::FALLBACK_NONE);
+    ASSERT_TRUE(large.IsOk());
+    wxBitmap(large).ConvertToImage().SaveFile(wxString(SORVEL_SCREENSHOT_DIR) + "/window-icon.png", wxBITMAP_TYPE_PNG);
+
     const wxMenuBar* bar = Frame().GetMenuBar();
     ASSERT_EQ(bar->GetMenuCount(), 5u);
     const char* titles[] = {"&File", "&Edit", "&View", "&Sound Library", "&Help"};
@@ -375,6 +384,48 @@ TEST_F(MainWindow, StatusTextsFromAnyThreadReachTheStatusBar)
     std::thread worker([&] { Frame().SetStatusText("Downloading sound list", 1); });
     worker.join();
     EXPECT_TRUE(PumpUntil([&] { return Frame().GetStatusBar()->GetStatusText(1) == "Downloading sound list"; }));
+}
+
+TEST_F(MainWindow, FollowsWhatTheSessionReports)
+{
+    CScriptedSessionMaker maker;
+    Open();
+    ISessionEvents& events = Frame();
+    events.SetStatus("Connected to Ulvo Brallo 4 v1.00", 4);
+    events.OnInstrumentReady(true);
+    EXPECT_EQ(Status(4), "Connected to Ulvo Brallo 4 v1.00");
+    EXPECT_EQ(Status(0), kNotConnected) << "kept when the session asks so";
+    for (const char* command : {"ID_MENUITEM_BACKUP", "ID_MENUITEM_RESTORE", "ID_MENUITEM_FORMAT", "ID_MENUITEM_FIND"})
+        EXPECT_TRUE(Enabled(command)) << command;
+    // Commands that need a partition page or a selection stay off until there is one.
+    for (const char* command : {"ID_MENUITEM_SOUND_UPLOAD", "ID_MENUITEM_RENAME", "ID_MENUITEM_EXPORT"})
+        EXPECT_FALSE(Enabled(command)) << command;
+
+    events.SetStatus("Receiving file list...", 3);
+    events.OnOperationStart();
+    EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
+    EXPECT_EQ(Status(3), "");
+    events.OnOperationEnd();
+    EXPECT_TRUE(Enabled("ID_MENUITEM_BACKUP"));
+
+    events.OnInstrumentReady(false);
+    EXPECT_EQ(Status(0), "");
+    events.SetStatus("Ready", 0);
+    events.SetStatus("Erasing", 3);
+    events.OnInstrumentDisconnected();
+    EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
+    EXPECT_EQ(Status(0), "");
+    EXPECT_EQ(Status(3), "");
+}
+
+TEST_F(MainWindow, ShowsTheSessionsErrorsOnlyWithTextAndCaption)
+{
+    Open();
+    // Without text or caption nothing is shown (a box would fail the test).
+    Frame().ShowError("", "Download Failed");
+    Frame().ShowError("Unable to download", "");
+    wxTEST_DIALOG(Frame().ShowError("Unable to download: File system is full", "Download Failed"),
+                  Sorvel::Test::CExpectMessage("Unable to download: File system is full", "Download Failed"));
 }
 
 TEST_F(MainWindow, ShowsTheWelcomePanelOnceItsTimerFires)
