@@ -35,7 +35,7 @@ bool CopyThenRemove(const wxString& from, const wxString& to)
         wxFile source;
         if (!source.Open(from, wxFile::read))
             return false;
-        CAtomicFileOutputStream target(to);
+        CAtomicFileOutputStream target(to, CAtomicFileOutputStream::REPLACE_ENTRY);
         std::vector<char> buffer(64 * 1024);
         for (;;) {
             const ssize_t n = source.Read(buffer.data(), buffer.size());

@@ -21,11 +21,14 @@ bool MakeDir(const wxString& path);
 // Removes an empty folder.
 bool RemoveDir(const wxString& path);
 // Removes a folder with everything in it; true when nothing is left at the path. Symbolic
-// links are removed, never followed. Refuses (false, nothing removed) the empty path, paths
-// of three characters or fewer, the root folder and the user's home folder. A link at path is
-// removed itself; any other path that names no folder is not touched and counts as done.
+// links below the folder are removed, never followed. Refuses (false, nothing removed) the
+// empty path, paths of three characters or fewer, and, judged by where the path really leads
+// (links, "." and ".." resolved), the root folder, the user's home folder ($HOME) and every
+// folder that holds it. A link at path is removed itself; any other path that names no
+// folder is not touched and counts as done.
 bool RemoveTree(const wxString& path);
-// Removes everything inside a folder but keeps the folder; links are never followed.
+// Removes everything inside a folder but keeps the folder; links below it are never
+// followed. Refuses what RemoveTree refuses, and a link at path.
 bool EmptyDir(const wxString& path);
 // Deletes a file (or a link, not its target).
 bool RemoveFile(const wxString& path);

@@ -1,0 +1,176 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include "orsk/soundlibrary/libraryrecords.h"
+#include "orsk/soundlibrary/receivers.h"
+#include "orsk/soundlibrary/stask.h"
+
+namespace Orsk::SoundLibrary {
+
+class IManager;
+class INotifier;
+class ISoundLibraryListener;
+class ISoundLibraryProgress;
+class IStatusBarDispatcher;
+
+// The online sound library: the list of downloadable sounds and of application and
+// instrument OS updates, its cached copy, the catalogue queries, and a worker thread that
+// runs queued tasks (the list update, downloads) one after the other. One per process
+// (GetInstance); every operation but the tasks themselves is called on the GUI thread and
+// returns at once. The lock guards the queue, the current task and the list data; it is
+// never held while a task transfers data or while receivers are called.
+class CSoundLibrary {
+public:
+    // What the service is made with; everything has a default for the application.
+    struct SSetup {
+        // The folder of the list's cache and of the download folder; empty: the toolkit's
+        // per-user data folder.
+        wxString userDataFolder;
+        // Receivers wanted from the start, so that no early report is lost; may be null.
+        INotifier* notifier = nullptr;
+        IStatusBarDispatcher* statusBar = nullptr;
+        ISoundLibraryProgress* progress = nullptr;
+        // Seconds since 1970; empty: the wall clock.
+        std::function<std::int64_t()> now;
+    };
+
+    // Makes the folders, reads the cached list, starts the worker and queues the list
+    // update.
+    explicit CSoundLibrary(const SSetup& setup);
+    CSoundLibrary();
+    ~CSoundLibrary();
+    CSoundLibrary(const CSoundLibrary&) = delete;
+    CSoundLibrary& operator=(const CSoundLibrary&) = delete;
+
+    // The process-wide service, made with the default setup on first use.
+    static CSoundLibrary* GetInstance();
+    // Makes the process-wide service with a setup of the caller's, unless one exists.
+    static CSoundLibrary* CreateInstance(const SSetup& setup);
+    // Stops and deletes the process-wide service; the next GetInstance makes a new one.
+    static void DestroyInstance();
+    // Forgets the process-wide download state (the cancel request).
+    static void ResetProcessState();
+
+    // Set: the running download stops at its next block and the idle worker skips a round.
+    // Queueing a task clears it.
+    static std::atomic<bool> s_cancel;
+
+    // Receivers (not owned; null allowed). A receiver that is removed or replaced is not
+    // called afterwards; the change waits for a call to it running on the worker.
+    void SetStatusBarDispatcher(IStatusBarDispatcher* dispatcher);
+    void SetProgressListener(ISoundLibraryProgress* progress);
+    void SetNotifier(INotifier* notifier);
+    // A listener added twice is kept once.
+    void AddListener(ISoundLibraryListener* listener);
+    void RemoveListener(ISoundLibraryListener* listener);
+    // Every listener's OnLibraryUpdated, on the calling thread.
+    void NotifyListeners();
+
+    // The protocol manager; the data folder follows its file cache.
+    void SetManager(IManager* manager);
+
+    // Appends a task for the worker and clears the cancel request. Tasks queued after Stop
+    // never run.
+    void QueueTask(const STask& task);
+    // Ends the worker: waiting tasks are dropped unreported, a running download stops at
+    // its next block. Called on the worker itself, it does not wait for the worker.
+    void Stop();
+
+    // Tasks queued since the worker last found the queue empty (the running one included).
+    int GetBatchCount() const;
+    // Tasks waiting; the running one does not count.
+    std::size_t GetQueuedTaskCount() const;
+    // Whether the worker runs a task now.
+    bool IsBusy() const;
+
+    // The list (worker side). UpdateList fetches the list unless the cached copy is from
+    // this second (or the future), reads it, learns its names and tells the listeners.
+    void UpdateList(bool force);
+    // Reads the cached list into the catalogue; its faults go to the notifier once the
+    // reading is done.
+    void ParseList();
+    // Teaches the sound-name tables the names of the piano and sample libraries' files.
+    void LearnLibraryNames();
+    // Fetches url into destination through a temporary file beside it, which replaces the
+    // destination only when complete; 0 on success, else the transfer's error code.
+    int DownloadFile(const wxString& destination, const wxString& url);
+
+    wxString GetListDateTime() const;
+    SUpdateInfo GetAppUpdateInfo() const;
+    const wxString& GetListFile() const { return m_listFile; }
+    const wxString& GetTempFolder() const { return m_tempFolder; }
+
+    // Catalogue queries. Files are matched by their name (FileNameFromUrl), all three URL
+    // forms and a bare file name being accepted wherever a URL is taken.
+    //
+    // Appends the banks of the libraries of that type.
+    void GetBanks(const wxString& type, std::vector<SBankCategory>& out) const;
+    // The items of the libraries of that type, in banks that pass the filter (a first
+    // number of -1 passes every bank), usable on the product: per instrument the last
+    // supported item; product -2 takes every item.
+    void GetInstruments(int productId, const wxString& type, std::int16_t categoryHigh,
+                        std::int16_t categoryLow, std::vector<SLibraryItem>& out) const;
+    // Whether an entry of that kind lists the product for the version's first digit.
+    static bool IsItemSupported(int productId, const wxString& kind, const wxString& version,
+                                const std::vector<SSupportedDevices>& entries);
+    // Bytes of the file of that exact URL, else of the cached file of its name, else -1.
+    int GetItemSize(const wxString& url) const;
+    std::int64_t GetTotalSize() const;
+    // The item's name (and size description) of the file of the URL's name, or the bare
+    // file name; type and bank, when given, receive its library's type and bank's name.
+    wxString GetDisplayName(const wxString& url, wxString* type = nullptr,
+                            wxString* bank = nullptr) const;
+    // The URL of the file of that name, with or (second choice) without extension.
+    wxString FindItemUrl(const wxString& name) const;
+    // "file://" and the name of the cached file of that name, with or (second choice)
+    // without extension; empty when none.
+    wxString GetLocalFileUrl(const wxString& name) const;
+    wxString GetUrlForFile(const wxString& name) const;
+    // The file cache's data folder, ending in a separator; empty before SetManager.
+    wxString GetDataFolder() const;
+    // Whether the data folder holds a file of the URL's name.
+    bool IsFileCached(const wxString& url) const;
+    // The update offered for a model; a record of version 0 when the list has none.
+    SUpdateInfo GetUpdateInfo(int productId) const;
+
+private:
+    static void WorkerMain(CSoundLibrary* library);
+    // Fetches the list into the cache file when the fetched copy is a list.
+    int FetchList();
+    void ShowParseMessages(const wxArrayString& texts);
+    // To the notifier; without one, to the toolkit's log, so that nothing is lost.
+    void Notify(const std::vector<Prompt::SMessage>& messages);
+    // The data folder's path of the URL's file; empty without a data folder.
+    wxString CachedPath(const wxString& url) const;
+
+    wxString m_tempFolder;
+    wxString m_dataFolder;
+    wxString m_listFile;
+    SListData m_list;
+    std::function<std::int64_t()> m_now;
+
+    mutable std::recursive_mutex m_mutex;
+    std::condition_variable_any m_wake;
+    std::uint64_t m_wakeSignal = 0;  // grows at every queueing and at Stop
+    std::deque<STask> m_tasks;
+    STask m_current;
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+    int m_batchCount = 0;
+    bool m_batchStarted = false;
+    IManager* m_manager = nullptr;
+    wxArrayString m_lastParseMessages;
+    CReceivers m_receivers;
+};
+
+} // namespace Orsk::SoundLibrary
