@@ -17,6 +17,7 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/soundlibrary/filenamefromurl.h"
 #include "src/appicon.h"
 #include "src/menuhandler.h"
 #include "src/notebook.h"
@@ -261,7 +262,8 @@ void CFrmMain::OnPageChanged(wxBookCtrlEvent& event)
 
 wxString CFrmMain::GetUpdateDownloadPath(const wxString& url)
 {
-    return wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Downloads) + "/" + url.AfterLast('/');
+    return wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Downloads) + "/" +
+           Orsk::SoundLibrary::FileNameFromUrl(url);
 }
 
 void CFrmMain::SetStatusText(const wxString& text, int field)

@@ -15,6 +15,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/application/dpiscale.h"
+#include "orsk/product/currentproduct.h"
 #include "src/frmmain.h"
 #include "src/menuhandler.h"
 #include "tests/src/scriptedsession.h"
@@ -245,6 +246,7 @@ TEST_F(MainWindow, StartsTheSessionWithTheFilterOptionsAndCacheSettings)
         EXPECT_TRUE(maker.settings.filter.MatchesProduct(36));
         EXPECT_FALSE(maker.settings.filter.MatchesProduct(0x1234));
         EXPECT_EQ(Frame().GetSession(), maker.session);
+        EXPECT_FALSE(Orsk::Product::IsGenericMode());
         m_frame->Destroy();
         wxTheApp->ProcessIdle();
     }
@@ -256,6 +258,12 @@ TEST_F(MainWindow, StartsTheSessionWithTheFilterOptionsAndCacheSettings)
     Open(options);
     EXPECT_TRUE(maker.settings.filter.MatchesProduct(0x1234));
     EXPECT_TRUE(maker.settings.multipleDevices);
+    // An instrument the program does not know becomes the generic product.
+    EXPECT_TRUE(Orsk::Product::IsGenericMode());
+    EXPECT_EQ(Orsk::Product::SelectProduct(Orsk::Product::SCaps{0x1234, 100, 1, 10, 0}), 0);
+    Orsk::Product::SetGenericMode(false);
+    Orsk::Product::AllowGenericProduct(false);
+    EXPECT_NE(Orsk::Product::SelectProduct(Orsk::Product::SCaps{0x1234, 100, 1, 10, 0}), 0);
 }
 
 TEST_F(MainWindow, AStoredWorkingFolderThatIsGoneFallsBackToDocuments)
@@ -376,6 +384,12 @@ TEST_F(MainWindow, TheDefaultRectangleScalesWithTheDisplay)
     EXPECT_EQ(ShellApp().GetWindowLimits().defaultSize, wxSize(1800, 1050));
     EXPECT_EQ(ShellApp().GetWindowLimits().defaultPosition, wxPoint(150, 150));
     ShellApp().CreateMainWindow({})->Destroy();
+}
+
+TEST(MainWindowPaths, AnUpdateIsDownloadedIntoTheDownloadsFolder)
+{
+    EXPECT_EQ(CFrmMain::GetUpdateDownloadPath("https://example.invalid/apps/Sorvel-9.15.exe"),
+              wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Downloads) + "/Sorvel-9.15.exe");
 }
 
 TEST_F(MainWindow, StatusTextsFromAnyThreadReachTheStatusBar)
