@@ -5,6 +5,7 @@
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include "tests/support/windowtest.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv)
 
     Sorvel::Test::MakeScratchHome();
     wxSetAssertHandler(Sorvel::Test::FailTest);
+    // Logged messages go to the test's output, not into message boxes nobody expects.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     wxApp::SetInstance(Sorvel::Test::MakeWindowTestApp());
     if (!wxEntryStart(argc, argv)) {
         fprintf(stderr, "The toolkit could not start: is there a display?\n");
