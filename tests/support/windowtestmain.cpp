@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/time.h>
 #include <wx/utils.h>
 
 #include "tests/support/windowtest.h"
@@ -59,8 +60,16 @@ int main(int argc, char** argv)
     wxSetAssertHandler(Sorvel::Test::FailTest);
     // Logged messages go to the test's output, not into message boxes nobody expects.
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    wxApp::SetInstance(Sorvel::Test::MakeWindowTestApp());
-    if (!wxEntryStart(argc, argv)) {
+    // A busy X server now and then refuses a connection; the start is tried again a few
+    // times before the program gives up.
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0)
+            wxMilliSleep(200);
+        wxApp::SetInstance(Sorvel::Test::MakeWindowTestApp());
+        started = wxEntryStart(argc, argv);
+    }
+    if (!started) {
         fprintf(stderr, "The toolkit could not start: is there a display?\n");
         return 2;
     }
