@@ -1,39 +1,22 @@
-#include <cstdlib>
+#include <memory>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/time.h>
 #include <wx/utils.h>
 
+#include "tests/support/userenvironment.h"
 #include "tests/support/windowtest.h"
 
 namespace Sorvel::Test {
 
 namespace {
 
-wxString g_home;
-
 // Everything the program keeps per user goes to a fresh folder.
-void MakeScratchHome()
-{
-    char pattern[] = "/tmp/sorvel-window-test-XXXXXX";
-    if (const char* folder = mkdtemp(pattern))
-        g_home = folder;
-    setenv("HOME", g_home.utf8_str(), 1);
-    setenv("XDG_CONFIG_HOME", (g_home + "/.config").utf8_str(), 1);
-    setenv("XDG_DATA_HOME", (g_home + "/.local/share").utf8_str(), 1);
-    setenv("XDG_CACHE_HOME", (g_home + "/.cache").utf8_str(), 1);
-}
-
-} // namespace
-
-wxString GetTestHome() { return g_home; }
-
-namespace {
+std::unique_ptr<CUserEnvironment> g_user;
 
 // A failed check of the toolkit (an expected dialog that did not come, a wrong call) fails
 // the running test instead of opening the toolkit's assert dialog.
@@ -44,6 +27,8 @@ void FailTest(const wxString& file, int line, const wxString& function, const wx
 }
 
 } // namespace
+
+wxString GetTestHome() { return g_user->GetHome(); }
 
 } // namespace Sorvel::Test
 
@@ -56,7 +41,7 @@ int main(int argc, char** argv)
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
 
-    Sorvel::Test::MakeScratchHome();
+    Sorvel::Test::g_user = std::make_unique<Sorvel::Test::CUserEnvironment>();
     wxSetAssertHandler(Sorvel::Test::FailTest);
     // Logged messages go to the test's output, not into message boxes nobody expects.
     delete wxLog::SetActiveTarget(new wxLogStderr);
@@ -82,6 +67,6 @@ int main(int argc, char** argv)
         wxTheApp->OnExit();
     }
     wxEntryCleanup();
-    wxFileName::Rmdir(Sorvel::Test::GetTestHome(), wxPATH_RMDIR_RECURSIVE);
+    Sorvel::Test::g_user.reset();
     return result;
 }
