@@ -119,14 +119,18 @@ void CFrmMain::OnClose(wxCloseEvent& event)
         wxMutexLocker lock(m_progressMutex);
         m_cancelRequested = false;
     }
-    const bool forced = m_closeAttempts >= kForcedCloseAttempts;
+    bool forced = m_closeAttempts >= kForcedCloseAttempts;
     if (!forced) {
         if (m_manager && m_manager->RequestQuit() == IInstrumentSession::QUIT_REFUSED) {
-            if (event.CanVeto())
-                event.Veto();
             ++m_closeAttempts;
-            SetStatus("Quit cancelled.", 0);
-            return;
+            // A close that cannot be refused (the desktop session ends) goes on as a forced
+            // one, so that the window still goes and its settings are kept.
+            if (event.CanVeto()) {
+                event.Veto();
+                SetStatus("Quit cancelled.", 0);
+                return;
+            }
+            forced = true;
         }
         // Without a session nothing is connected: the window goes at once, as a session
         // with no instrument would have it.

@@ -307,6 +307,20 @@ TEST_F(MainWindow, ClosingWhileBusyIsRefusedTwiceThenClosesAndSaves)
     EXPECT_EQ(Config().ReadLong("/Window/IsMaximized", -1), 0);
 }
 
+TEST_F(MainWindow, AClosingThatCannotBeRefusedClosesWhileBusyAndSaves)
+{
+    CScriptedSessionMaker maker;
+    Open();
+    maker.session->busy = true;
+    wxCloseEvent logout(wxEVT_CLOSE_WINDOW, Frame().GetId());
+    logout.SetEventObject(&Frame());
+    logout.SetCanVeto(false);
+    Frame().GetEventHandler()->ProcessEvent(logout);
+    EXPECT_EQ(maker.session->quitRequests, 1);
+    EXPECT_TRUE(Gone());
+    EXPECT_TRUE(Config().HasEntry("/Window/PosX"));
+}
+
 TEST_F(MainWindow, AnOperationEndingBetweenRefusalsResetsTheCount)
 {
     CScriptedSessionMaker maker;
