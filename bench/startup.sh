@@ -9,7 +9,7 @@ runs="${1:-7}"
 
 if [ -z "${SORVEL_BENCH_IN_X:-}" ]; then
   cmake --build --preset dev --target sorvel >/dev/null
-  SORVEL_BENCH_IN_X=1 exec xvfb-run -a --server-args="-screen 0 1920x1080x24" "$0" "$runs"
+  SORVEL_BENCH_IN_X=1 exec xvfb-run -a --server-args="-screen 0 1920x1080x24 -noreset" "$0" "$runs"
 fi
 
 export SORVEL_VIRTUAL_INSTRUMENT="${SORVEL_VIRTUAL_INSTRUMENT:-brallo4}"
