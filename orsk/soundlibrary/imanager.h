@@ -9,6 +9,10 @@ class IManager {
 public:
     // The file cache's folder (its data lie in the "Data" folder inside it).
     virtual wxString GetFileCacheFolder() const = 0;
+    // Adds the file at path to the file cache; the cache's result code (0 added or already
+    // there, 1 not a file the cache keeps, 3 failed verification, 4 corrupt, 5 no cache
+    // folder, 6 copy failed). Called on the sound library's worker thread.
+    virtual int AddToFileCache(const wxString& path) = 0;
 
     virtual ~IManager() = default;
 };
