@@ -40,7 +40,9 @@ def read_layout_file(path):
     with a line "buffers OTHER", whose file lies beside it."""
     buffers = {}
     fields = []
-    for line in open(path):
+    with open(path) as f:
+        lines = f.read().splitlines()
+    for line in lines:
         words = line.split("#")[0].split()
         if len(words) == 3 and words[0] == "buffer":
             buffers[int(words[1])] = words[2]
