@@ -13,6 +13,7 @@
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/protocolmanager/ifeaturehandler.h"
+#include "orsk/protocolmanager/queuefailure.h"
 
 namespace Orsk::ProtocolManager {
 
@@ -129,12 +130,12 @@ void CFeatureHandler::EndFeatures()
     DestroyFeatures();
 }
 
-void CFeatureHandler::NotifyFailure(const wxString& message)
+void CFeatureHandler::NotifyFailure(const SQueueFailure& failure)
 {
     CCallGuard guard(*this);
     for (int i = 0; i < kPlaces; ++i) {
         if (IsEnabled(1u << i) && m_active[i] && m_features[i])
-            m_features[i]->Finish(message);
+            m_features[i]->Finish(failure.message);
     }
 }
 

@@ -28,6 +28,7 @@ class CProductBase;
 namespace Orsk::ProtocolManager {
 
 class IFeatureHandler;
+struct SQueueFailure;
 
 // The session's features: it makes those its mask allows once a connection has
 // synchronised, deletes them when the instrument goes, knows which of them are running
@@ -75,8 +76,9 @@ public:
     void DestroyFeatures();
     // The instrument went away: the active feature is told, then every feature goes.
     void EndFeatures();
-    // A queued request failed: every active feature ends its run with the text.
-    void NotifyFailure(const wxString& message);
+    // A queued request failed: every active feature ends its run with the request's
+    // message.
+    void NotifyFailure(const SQueueFailure& failure);
     // The session is idle again, or starts a request queue: the active feature is told.
     // Whether there was one.
     bool NotifyReady();

@@ -18,6 +18,7 @@
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/protocolmanager/featurehandler.h"
 #include "orsk/protocolmanager/ifeaturehandler.h"
+#include "orsk/protocolmanager/queuefailure.h"
 #include "tests/support/partitionscommand.h"
 
 using namespace Orsk::FileManager::Feature;
@@ -461,7 +462,7 @@ TEST_F(FeatureHandlerTest, AFeatureThatDoesNotExistIsUnavailable)
         EXPECT_EQ(m_handler.GetActiveFeature(), nullptr);
         EXPECT_FALSE(m_handler.NotifyReady());
         EXPECT_FALSE(m_handler.NotifyQueueStarted());
-        m_handler.NotifyFailure("Unable to download");
+        m_handler.NotifyFailure({"Unable to download", "Download Failed", "Busy"});
         m_handler.EndFeatures();
         EXPECT_TRUE(Take().empty());
     };
@@ -537,7 +538,7 @@ TEST_F(FeatureHandlerTest, OfTwoRunningFeaturesTheLowerFlagIsActive)
     bundle.BeginRun();
     EXPECT_EQ(m_handler.GetActiveFeature(), &bundle);
     Take();
-    m_handler.NotifyFailure("Unable to delete: Busy");
+    m_handler.NotifyFailure({"Unable to delete: Busy", "Delete Failed", "The instrument is busy"});
     m_handler.EndFeatures();
     const Log log = Take();
     EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3),
