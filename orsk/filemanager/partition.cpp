@@ -1,7 +1,6 @@
 #include "orsk/filemanager/partition.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 #include "orsk/filemanager/ipostinfohook.h"
@@ -313,17 +312,18 @@ void CPartition::MoveBlocks(SPartitionInfo::EUsage from, SPartitionInfo::EUsage 
     AddCount(to, blocks);
 }
 
+// Plain signed arithmetic, wrapping rather than overflowing: a count taken below zero comes
+// back to where it was when the same amount returns.
 void CPartition::AddCount(SPartitionInfo::EUsage counter, uint32_t amount)
 {
-    uint32_t& value = m_info.usage[counter];
-    value = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{value} + amount,
-                                                     std::numeric_limits<uint32_t>::max()));
+    int32_t& value = m_info.usage[counter];
+    value = static_cast<int32_t>(static_cast<uint32_t>(value) + amount);
 }
 
 void CPartition::SubtractCount(SPartitionInfo::EUsage counter, uint32_t amount)
 {
-    uint32_t& value = m_info.usage[counter];
-    value = value > amount ? value - amount : 0;
+    int32_t& value = m_info.usage[counter];
+    value = static_cast<int32_t>(static_cast<uint32_t>(value) - amount);
 }
 
 } // namespace Orsk::FileManager

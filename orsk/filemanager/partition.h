@@ -28,7 +28,8 @@ class IPostInfoHook;
 //
 // Invariants: each location holds at most one file; every file in the name index is in the
 // location map; a file leaves the name index when it leaves the partition. The usage
-// counters never wrap below zero: a step that would take one below zero leaves it at zero.
+// counters are plain signed counts, not bounded: a step may take one below zero, and the
+// opposite step brings it back.
 class CPartition {
 public:
     using SFileLocation = Protocol::FileTransfer::SFileLocation;
@@ -59,6 +60,10 @@ public:
     // then lets the hook adjust it.
     void SetInfo(const SPartitionInfo& info);
     const SPartitionInfo& GetInfo() const { return m_info; }
+    // The property block as the instrument reported it: bank count, block size, per-file
+    // overhead, transfer unit, name length and the fourteen capability flags (held in the
+    // description).
+    const SPartitionInfo& GetProperties() const { return m_info; }
     const wxString& GetName() const { return m_info.name; }
     const Usage& GetUsage() const { return m_info.usage; }
     bool HasUniqueNames() const { return !m_info.HasFlag(SPartitionInfo::FLAG_DUPLICATE_NAMES); }

@@ -60,7 +60,7 @@ int64_t CBINFileInputStream::Seek(int64_t position)
     if (position < 0 || position >= GetLength())
         return -1;
     m_position = position + static_cast<int64_t>(m_header.Size());
-    return FileSeek(m_position) < 0 ? -1 : position;
+    return FileSeek(m_position);
 }
 
 int64_t CBINFileInputStream::Tell() const

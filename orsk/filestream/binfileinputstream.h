@@ -24,7 +24,9 @@ public:
     int GetStreamType() const override { return STREAM_MBIN; }
 
     IInput& Read(void* buffer, size_t n) override;
-    // Positions inside the payload only: -1 for a position at or past its end.
+    // Positions inside the payload only: -1 for a position at or past its end. Success
+    // answers the position in the file, header included (p + header size), so callers test
+    // the result for -1 only.
     int64_t Seek(int64_t position) override;
     int64_t Tell() const override;
     int64_t GetLength() const override;

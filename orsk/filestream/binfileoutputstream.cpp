@@ -26,9 +26,18 @@ bool CBINFileOutputStream::IsOk() const
 
 Stream::IOutput& CBINFileOutputStream::Write(const void* buffer, size_t n)
 {
+    const int64_t at = IsOk() ? Tell() : -1;
     m_lastWrite = IsOk() ? m_file->Write(buffer, n) : 0;
     if (m_lastWrite < n)
         Fail(FS_STREAM_WRITE_ERROR);
+    // The CRC follows the payload while it is written front to back; a write anywhere else
+    // leaves it to a pass over the finished payload.
+    if (at == m_crcCovered) {
+        m_payloadCRC.Update(static_cast<const uint8_t*>(buffer), m_lastWrite);
+        m_crcCovered += static_cast<int64_t>(m_lastWrite);
+    } else if (m_lastWrite > 0) {
+        m_crcCovered = -1;
+    }
     return *this;
 }
 
@@ -76,8 +85,12 @@ EResult CBINFileOutputStream::WriteHeader()
     m_header.category = m_meta->GetCategory();
     EResult result = FS_SUCCESS;
     if (m_header.headerVersion == 1) {
-        m_header.crc = static_cast<uint32_t>(m_meta->GetCRC());
-        if (m_meta->GetCRC() == -1 && !RunPass(SMBINHeader::kSizeV1, nullptr, &m_header.crc)) {
+        // The CRC of what was written, never the record's: a record whose CRC no longer
+        // fits the payload would give a file that fails its own check.
+        const int64_t payload = m_file->GetLength() - static_cast<int64_t>(SMBINHeader::kSizeV1);
+        if (m_crcCovered == payload) {
+            m_header.crc = m_payloadCRC.GetValue();
+        } else if (!RunPass(SMBINHeader::kSizeV1, nullptr, &m_header.crc)) {
             m_header.crc = 0;
             result = FS_STREAM_ERROR;
         }

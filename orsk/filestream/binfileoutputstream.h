@@ -5,6 +5,7 @@
 #include "orsk/filestream/mbinheader.h"
 #include "orsk/filestream/ulvofilestreambase.h"
 #include "orsk/stream/ioutput.h"
+#include "tavik/crc/crc32.h"
 
 namespace Orsk::FileStream {
 
@@ -17,8 +18,9 @@ class CMetaData;
 // the file is never put in place; neither is one whose stream is deleted unclosed.
 class CBINFileOutputStream : public Stream::IOutput, public CUlvoFileStreamBase {
 public:
-    // headerVersion 1 gives the 44-byte header with the payload's CRC-32, anything else
-    // the 24-byte header with the trailer. meta must live until Close has returned.
+    // headerVersion 1 gives the 44-byte header with the CRC-32 of the payload written (not
+    // the record's CRC), anything else the 24-byte header with the trailer. meta must live
+    // until Close has returned.
     // Result 5 when the file cannot be created.
     CBINFileOutputStream(const wxString& path, CMetaData* meta, int headerVersion);
     ~CBINFileOutputStream() override;
@@ -48,6 +50,9 @@ private:
     CMetaData* m_meta;
     size_t m_lastWrite = 0;
     bool m_closed = false;
+    // The CRC-32 of the payload bytes [0, m_crcCovered); -1 once a write went elsewhere.
+    Tavik::CRC::CCRC32X m_payloadCRC;
+    int64_t m_crcCovered = 0;
 };
 
 } // namespace Orsk::FileStream

@@ -11,6 +11,8 @@
 #include <wx/datetime.h>
 #include <wx/filename.h>
 
+#include "orsk/filesystem/replacetarget.h"
+
 namespace Orsk::FileStream {
 
 namespace {
@@ -34,9 +36,15 @@ void SyncFolder(const std::string& file)
 
 } // namespace
 
-CIOFileStream::CIOFileStream(const wxString& target) : m_target(target.fn_str())
+CIOFileStream::CIOFileStream(const wxString& target)
 {
-    const wxFileName name(target);
+    // Only the content changes: a link at the target keeps leading to the file replaced,
+    // which keeps its mode and owner; a file that may not be written is refused.
+    const FileSystem::SReplaceTarget resolved = FileSystem::ResolveReplaceTarget(std::string(target.fn_str()));
+    if (!resolved.writable)
+        return;
+    m_target = resolved.path;
+    const wxFileName name(wxString(m_target.c_str(), wxConvFile));
     std::mt19937 random(std::random_device{}());
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
         m_temporary = TemporaryName(name, random);
@@ -47,6 +55,8 @@ CIOFileStream::CIOFileStream(const wxString& target) : m_target(target.fn_str())
     }
     if (m_fd < 0)
         m_temporary.clear();
+    else
+        FileSystem::TakeOverModeAndOwner(resolved, m_fd);
 }
 
 CIOFileStream::~CIOFileStream() { Discard(); }

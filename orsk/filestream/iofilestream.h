@@ -16,6 +16,8 @@ namespace Orsk::FileStream {
 // target and takes the target's name only in Commit, when everything has reached the
 // disk; until then an existing target stays as it was. Deleting the object without a
 // successful Commit removes the temporary, so a failed or cancelled write leaves nothing.
+// Only the content is replaced: a link at the target leads to the file replaced, which keeps
+// its mode and owner, and a file that may not be written (read-only) is refused.
 class CIOFileStream {
 public:
     explicit CIOFileStream(const wxString& target);

@@ -86,9 +86,11 @@ EResult ReadMBINHeader(Stream::IInput& stream, SMBINHeader& header)
 
 bool IsBINStream(Stream::IInput& stream)
 {
-    SMBINHeader header;
-    const EResult result = ReadMBINHeader(stream, header);
-    return result == FS_SUCCESS || result == FS_UNSUPPORTED_VERSION;
+    // The magic alone decides: a container too short for its header must fail as one (17)
+    // rather than pass for a raw file that could be sent to an instrument as it is.
+    std::array<uint8_t, 4> magic{};
+    return stream.GetLength() >= static_cast<int64_t>(magic.size())
+           && Stream::ReadAt(stream, 0, magic.data(), magic.size()) && magic == kMagic;
 }
 
 } // namespace Orsk::FileStream

@@ -47,7 +47,8 @@ struct SMBINHeader {
 // shorter than its header and trailer, 7 wrong magic, 8 header version above 1.
 EResult ReadMBINHeader(Stream::IInput& stream, SMBINHeader& header);
 
-// Whether the file is an MBIN container, also one of an unsupported header version.
+// Whether the file is an MBIN container: it starts with the magic, whatever follows (an
+// unsupported header version, or too few bytes for the header).
 bool IsBINStream(Stream::IInput& stream);
 
 } // namespace Orsk::FileStream

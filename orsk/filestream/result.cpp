@@ -19,7 +19,7 @@ constexpr std::array<const char*, FS_STREAM_TYPE_ERROR + 1> kTexts = {
     "Memory error",
     "Stream open error",
     "Stream read error",
-    "Stream write error",
+    "Undefined error",   // 12, a short write, has no text of its own
     "Stream seek error",
     "Stream EOF error",
     "Stream error",

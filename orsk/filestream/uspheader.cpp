@@ -19,8 +19,16 @@ uint32_t Get32(const uint8_t* p)
 
 bool IsOneOf440To464(uint16_t code) { return code == 0x0440 || code == 0x0450 || code == 0x0464; }
 
+// Judged on the bytes that are there: a payload without the magic, or too short to hold it,
+// is no USP file (7); one too short for the rest of the header is none this program reads (8).
 EResult ReadPayloadHeader(Stream::IInput& stream, SUSPHeader& header)
 {
+    std::array<uint8_t, 4> magic{};
+    if (stream.GetLength() < static_cast<int64_t>(magic.size())
+        || !Stream::ReadAt(stream, 0, magic.data(), magic.size()) || std::memcmp(magic.data(), "MUSP", 4) != 0)
+        return FS_TAG_ERROR;
+    if (stream.GetLength() < SUSPHeader::kMinFileSize)
+        return FS_UNSUPPORTED_VERSION;
     const EResult result = ReadUSPHeader(stream, header);
     if (result != FS_SUCCESS)
         return result;

@@ -45,8 +45,9 @@ EResult ReadUSPHeader(Stream::IInput& stream, SUSPHeader& header);
 // Magic and format code match; neither content code nor checksum is looked at.
 bool IsUSPStream(Stream::IInput& stream);
 
-// For a USP file carried as an MBIN payload: 7 wrong magic, 8 format or content code not
-// accepted, 17 too short; 0 with the bank byte.
+// For a USP file carried as an MBIN payload: 7 wrong magic (also a payload too short for
+// it), 8 format or content code not accepted (also a payload too short for the header);
+// 0 with the bank byte.
 EResult ReadUSPBank(Stream::IInput& stream, int* bank);
 // As ReadUSPBank, and 8 for a format without a version number; 0 with the major digit
 // times 100 plus ten times the minor digit.

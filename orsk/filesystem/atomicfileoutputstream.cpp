@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "orsk/filesystem/nativepath.h"
+#include "orsk/filesystem/replacetarget.h"
 
 namespace Orsk::FileSystem {
 
@@ -38,12 +39,21 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporary)
 
 } // namespace
 
-CAtomicFileOutputStream::CAtomicFileOutputStream(const wxString& target)
+CAtomicFileOutputStream::CAtomicFileOutputStream(const wxString& target, EReplace replace)
     : m_target(target)
 {
     const std::string native = NativePath(target);
-    if (!native.empty() && native.back() != '/')
-        m_fd = CreateTemporaryBeside(native, m_temporary);
+    if (!native.empty() && native.back() != '/') {
+        if (replace == REPLACE_ENTRY) {
+            m_destination = native;
+            m_fd = CreateTemporaryBeside(native, m_temporary);
+        } else if (const SReplaceTarget resolved = ResolveReplaceTarget(native); resolved.writable) {
+            m_destination = resolved.path;
+            m_fd = CreateTemporaryBeside(m_destination, m_temporary);
+            if (m_fd >= 0)
+                TakeOverModeAndOwner(resolved, m_fd);
+        }
+    }
     if (m_fd < 0)
         m_lasterror = wxSTREAM_WRITE_ERROR;
 }
@@ -58,7 +68,7 @@ bool CAtomicFileOutputStream::IsOk() const
     return m_fd >= 0 && wxOutputStream::IsOk();
 }
 
-bool CAtomicFileOutputStream::Commit()
+bool CAtomicFileOutputStream::Commit(bool sync)
 {
     if (!IsOk()) {
         Discard();
@@ -66,10 +76,10 @@ bool CAtomicFileOutputStream::Commit()
     }
     // fsync reports write errors the kernel deferred (quota, network file systems) and keeps a
     // crash from leaving an empty file under the target's name after the rename.
-    const bool synced = ::fsync(m_fd) == 0;
+    const bool synced = !sync || ::fsync(m_fd) == 0;
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
-    if (!synced || !closed || ::rename(m_temporary.c_str(), NativePath(m_target).c_str()) != 0) {
+    if (!synced || !closed || ::rename(m_temporary.c_str(), m_destination.c_str()) != 0) {
         m_lasterror = wxSTREAM_WRITE_ERROR;
         ::unlink(m_temporary.c_str());
         m_temporary.clear();

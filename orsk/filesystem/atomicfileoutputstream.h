@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <wx/stream.h>
 #include <wx/string.h>
 
@@ -11,18 +12,31 @@ namespace Orsk::FileSystem {
 // fail. Without a successful Commit (an error, a cancel, destruction) the temporary file is
 // removed and an existing target stays as it was. Seekable, so that headers can be written
 // last. Not for use from more than one thread at a time.
+//
+// What is replaced depends on the mode. REPLACE_CONTENT (the default) changes only the
+// content: a link at the target stays and the file it leads to is replaced, an existing file
+// keeps its mode and owner, and a file that may not be written (read-only) is refused, as a
+// plain open for writing would refuse it (the stream is then not ok). REPLACE_ENTRY replaces
+// whatever is at the target, a link too, as a rename does.
 class CAtomicFileOutputStream : public wxOutputStream {
 public:
-    explicit CAtomicFileOutputStream(const wxString& target);
+    enum EReplace { REPLACE_CONTENT, REPLACE_ENTRY };
+
+    explicit CAtomicFileOutputStream(const wxString& target, EReplace replace = REPLACE_CONTENT);
     ~CAtomicFileOutputStream() override;
 
     bool IsOk() const override;
     // Flushes, syncs, closes and renames into place; false (temporary removed) on any failure.
-    bool Commit();
+    // Without sync the data may not have reached the disk when a crash follows, so the target
+    // may then be short: only for files that are checked before use and can be made again.
+    bool Commit(bool sync = true);
     // Drops what was written; the target is left untouched.
     void Discard();
 
     const wxString& GetTargetPath() const { return m_target; }
+    // The native path of the temporary file, for a last fix-up before Commit; empty when
+    // there is none.
+    const std::string& GetTemporaryPath() const { return m_temporary; }
     wxFileOffset GetLength() const override;
     bool IsSeekable() const override { return true; }
 
@@ -35,6 +49,7 @@ private:
     void CloseAndRemoveTemporary();
 
     wxString m_target;
+    std::string m_destination;   // native: the target, or the file its link leads to
     std::string m_temporary;
     int m_fd = -1;
 };

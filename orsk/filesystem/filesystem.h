@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -21,11 +23,14 @@ bool MakeDir(const wxString& path);
 // Removes an empty folder.
 bool RemoveDir(const wxString& path);
 // Removes a folder with everything in it; true when nothing is left at the path. Symbolic
-// links are removed, never followed. Refuses (false, nothing removed) the empty path, paths
-// of three characters or fewer, the root folder and the user's home folder. A link at path is
-// removed itself; any other path that names no folder is not touched and counts as done.
+// links below the folder are removed, never followed. Refuses (false, nothing removed) the
+// empty path, paths of three characters or fewer, and, judged by where the path really leads
+// (links, "." and ".." resolved), the root folder, the user's home folder ($HOME) and every
+// folder that holds it. A link at path is removed itself; any other path that names no
+// folder is not touched and counts as done.
 bool RemoveTree(const wxString& path);
-// Removes everything inside a folder but keeps the folder; links are never followed.
+// Removes everything inside a folder but keeps the folder; links below it are never
+// followed. Refuses what RemoveTree refuses, and a link at path.
 bool EmptyDir(const wxString& path);
 // Deletes a file (or a link, not its target).
 bool RemoveFile(const wxString& path);
@@ -33,6 +38,13 @@ bool RemoveFile(const wxString& path);
 // systems a file is copied under a temporary name beside the target, renamed into place and
 // only then removed at its source.
 bool MoveFile(const wxString& from, const wxString& to);
+// Copies a file with its modification time. The copy is written under a temporary name beside
+// the target and renamed over it only when complete, so the target is either the old file or
+// the whole copy, never a part. cancelled, when given, is asked between blocks; a cancel or
+// any failure leaves the target as it was and answers false. Without durable the copy is not
+// synced to the disk (see CAtomicFileOutputStream::Commit). Safe on any thread.
+bool CopyFile(const wxString& from, const wxString& to,
+              const std::function<bool()>& cancelled = {}, bool durable = true);
 
 // The files to take from a path that the user picked or dropped. With folderOnly, every file
 // directly inside the folder path (nothing when it is not a folder); otherwise every file below

@@ -24,6 +24,7 @@
 #include "orsk/product/spartitionsettings.h"
 #include "orsk/product/spartitionusere2p.h"
 #include "orsk/product/storedsoundbanks.h"
+#include "orsk/product/synthpreset.h"
 #include "orsk/product/webaddress.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 
@@ -51,12 +52,6 @@ private:
 };
 
 // Synth presets keep their categories in the sample codec's display order.
-class CSynthPreset : public SPartitionUserE2P {
-public:
-    using SPartitionUserE2P::SPartitionUserE2P;
-    void SortCategories() override {}
-};
-
 const SCategoryDef kProgramCategories[] = {
     {0}, {1}, {27}, {30}, {4}, {5}, {21}, {28}, {6}, {7}, {8}, {10}, {11}, {12}, {22}, {13},
     {2}, {14}, {17}, {23, "EPiano1"}, {24, "EPiano2"},

@@ -1,6 +1,5 @@
 #include "orsk/product/brallo4.h"
 
-#include <wx/filename.h>
 
 #include "orsk/codec/scategory.h"
 #include "orsk/filestream/ulvofilestreambase.h"
@@ -22,6 +21,17 @@
 namespace Orsk::Product {
 
 namespace {
+
+// The synth preset partition; it names a default category for new presets (none).
+class CSynthPresetUB4 : public SPartitionUserE2P {
+public:
+    using SPartitionUserE2P::SPartitionUserE2P;
+
+    const Codec::SCategory& GetDefaultCategory() const { return m_defaultCategory; }
+
+private:
+    Codec::SCategory m_defaultCategory;
+};
 
 const SCategoryDef kProgramCategories[] = {
     {9, "Piano Acoustic"}, {23, "Piano Electric"}, {7, "Organ/Acc"}, {2, "Wind/Brass"},
@@ -95,8 +105,8 @@ CBrallo4::CBrallo4(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 4", caps)
     }
     AddCategories(program, kProgramCategories);
 
-    auto& synth = AddNewPartition<SPartitionUserE2P>(4, "Synth Preset", "synth preset",
-                                                     CFileSpec(STypeCode("ub4y")));
+    auto& synth = AddNewPartition<CSynthPresetUB4>(4, "Synth Preset", "synth preset",
+                                                   CFileSpec(STypeCode("ub4y")));
     AddCategories(synth, kProgramCategories);
     synth.SetBankLayout({true, "Synth Preset Bundle", "ub4ybundle"}, Layers(sounds.sampleLibrary, 3));
 
@@ -138,7 +148,8 @@ bool CBrallo4::HasRequiredOSBuild() const
 
 bool CBrallo4::NeedsSampleConversion(const wxString& path) const
 {
-    if (!m_sampleLibrary->IsConvertibleExtension(wxFileName(path).GetExt())) {
+    // The extension is compared exactly, as the Ostra 2 does.
+    if (!m_sampleLibrary->IsConvertibleFile(path)) {
         return false;
     }
     const unsigned format = PeekSampleFormat(path);

@@ -17,8 +17,8 @@ public:
     bool HasUniqueFileNames() const override;
     bool SupportsSampleConversion() const override;
     bool HasRequiredOSBuild() const override;
-    // A local file of a kind the sample library takes after conversion whose headers read
-    // as a sample container.
+    // A local file of a kind the sample library takes after conversion (its extension
+    // compared exactly) whose headers read as a sample container.
     bool NeedsSampleConversion(const wxString& path) const override;
     int ApplyVariant(uint16_t variant) override;
     const SBundleSettings& GetBundleSettings() const override;

@@ -49,7 +49,7 @@ CFennik4::CFennik4(const SCaps& caps)
 
     // One slot that names the piano and the sample together.
     SPartition& program = AddNewPartition<CPartitionProgramF4>(CFileSpec(STypeCode("uf4p")));
-    program.SetBankLayout({true, "Program Bundle", "uf4pbundle"},
+    program.SetBankLayout({true, "Program Bundle", "uf4pb"},
                           {.dependency1 = &piano, .dependency2 = &samples, .slotCount = 1,
                            .mode = 1, .slotNoun = "Slot", .labelStyle = 1});
     AddCategories(program, GetProgramCategories());

@@ -119,6 +119,11 @@ bool SPartition::CanSetCategory() const
     return !m_bankLayout.categoriesLocked && !m_categories.empty() && m_flags.categoriesSettable;
 }
 
+int SPartition::GetNameLimit() const
+{
+    return 17;
+}
+
 void SPartition::SortCategories()
 {
     std::sort(m_categories.begin(), m_categories.end(),

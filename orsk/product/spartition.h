@@ -100,6 +100,8 @@ public:
     virtual int CheckDownload(const Protocol::FileTransfer::SFileLocation& target,
                               const FileManager::CLocalFilePtr& file, wxString& error) const;
     virtual bool CanSetCategory() const;
+    // The longest file name the partition takes, in characters: 17 in every kind.
+    virtual int GetNameLimit() const;
     // "None" (17) last, the others by name (case-sensitive), equal names by id.
     virtual void SortCategories();
 

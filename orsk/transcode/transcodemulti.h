@@ -41,6 +41,8 @@ public:
     // One path per input, in input order, valid after Start. No two are the same: inputs
     // of one name are written into numbered subfolders, and keep their names.
     const wxArrayString& GetOutputPaths() const { return m_outputs; }
+    // A state word kept for callers that ask; it stays 0.
+    int GetState() const { return m_state; }
 
     void OnFinished(int result, const Codec::Util::SEncodeStatistics& statistics) override;
     void OnProgress(int percent) override;
@@ -53,6 +55,7 @@ private:
 
     std::unique_ptr<Delegate::CDelayed<void()>> m_fileDone;
     int m_result = 0;
+    int m_state = 0;
     Codec::Util::SEncodeStatistics m_statistics;
     ITranscode* m_owner;
     STranscodeFormat m_format;

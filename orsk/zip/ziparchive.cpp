@@ -16,15 +16,28 @@ CZipArchive::EResult CZipArchive::Fail(const wxString& detail)
     return Result_Failed;
 }
 
+wxDateTime CZipArchive::ClampToDOSRange(const wxDateTime& time)
+{
+    // The zip time counts years from 1980 in seven bits; outside that range the field would
+    // wrap (1970 reads as 2098), so the time is held at the nearest end, as other archivers
+    // do. Local time, as the zip time is.
+    static const wxDateTime kFirst(1, wxDateTime::Jan, 1980, 0, 0, 0);
+    static const wxDateTime kLast(31, wxDateTime::Dec, 2107, 23, 59, 58);
+    if (!time.IsValid())
+        return time;
+    if (time < kFirst)
+        return kFirst;
+    if (time > kLast)
+        return kLast;
+    return time;
+}
+
 void CZipArchive::SetEntryTimeExtra(wxZipEntry& entry, const wxDateTime& time)
 {
+    // The zip time keeps even seconds only: an odd second or a fraction is lost.
     char marker = '0';
-    if (time.IsValid()) {
-        wxDateTime stored;
-        stored.SetFromDOS(time.GetAsDOS());
-        if (stored != time)
-            marker = '1';
-    }
+    if (time.IsValid() && (time.GetSecond() % 2 != 0 || time.GetMillisecond() != 0))
+        marker = '1';
     entry.SetExtra(&marker, 1);
 }
 

@@ -30,12 +30,15 @@ public:
     // Extracts every file entry below destination (made when missing). Before anything is
     // written the whole directory is checked: an entry whose name could lead outside the
     // destination (a ".." part, an absolute path, a drive prefix), an encrypted entry or an
-    // unsupported method fails the extraction. Folder and symbolic-link entries are skipped.
+    // unsupported method fails the extraction, and so does an entry whose path would pass
+    // through a symbolic link already in the destination (or end at one): nothing is ever
+    // written through a link. Folder and symbolic-link entries are skipped.
     // A cancel keeps the files completed so far and drops the one in progress.
     EResult Extract(const wxString& destination);
 
     // Writes one stored entry per file, named by its path relative to baseFolder (every file
-    // must lie below it), with the file's modification time. An existing archive is replaced
+    // must lie below it), with the file's modification time (held within the zip format's
+    // years, 1980 to 2107). An existing archive is replaced
     // only when the new one is complete; after a failure or cancel it stays as it was.
     // Archives that reach 4 GiB are written in the Zip64 format.
     EResult Create(const wxArrayString& files, const wxString& baseFolder);
@@ -43,6 +46,9 @@ public:
     // Stores "1" in the entry's extra field when time loses its odd second or its fraction in
     // the zip format's two-second time, else "0".
     static void SetEntryTimeExtra(wxZipEntry& entry, const wxDateTime& time);
+    // The time held within what the zip format can store (1980-01-01 00:00:00 to 2107-12-31
+    // 23:59:58, local time); an invalid time stays invalid.
+    static wxDateTime ClampToDOSRange(const wxDateTime& time);
 
     static wxString GetResultText(EResult result);
     // What went wrong in the last failed operation.

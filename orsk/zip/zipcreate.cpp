@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <vector>
+#include <wx/wfstream.h>
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -10,6 +12,7 @@
 #include "orsk/util/util.h"
 #include "orsk/zip/entryname.h"
 #include "orsk/zip/ziparchive.h"
+#include "orsk/zip/zipreader.h"
 
 namespace Orsk::Zip {
 
@@ -52,6 +55,50 @@ bool ReadFully(wxFile& file, char* buffer, std::size_t size)
     return true;
 }
 
+// The toolkit converts times to the zip format only up to early 2038 (32-bit seconds);
+// entries of later times are written with a stand-in and get their time afterwards.
+bool IsLate(const wxDateTime& time)
+{
+    static const wxDateTime kToolkitLimit(time_t(0x7FFFFFFE));
+    return time.IsValid() && time > kToolkitLimit;
+}
+
+// The zip (DOS) date in the high half and time in the low half, local time.
+std::uint32_t ToDOSTime(const wxDateTime& time)
+{
+    const wxDateTime::Tm tm = time.GetTm();
+    return std::uint32_t(tm.year - 1980) << 25 | std::uint32_t(tm.mon + 1) << 21 | std::uint32_t(tm.mday) << 16
+           | std::uint32_t(tm.hour) << 11 | std::uint32_t(tm.min) << 5 | std::uint32_t(tm.sec / 2);
+}
+
+// Writes the times of late entries into their local and central headers.
+bool WriteLateTimes(const std::string& archive, const std::vector<SSourceFile>& sources)
+{
+    wxFile file;
+    if (!file.Open(wxString(archive.c_str(), wxConvFile), wxFile::read_write))
+        return false;
+    std::vector<SZipEntry> entries;
+    {
+        wxFileInputStream input(file);
+        CZipReader reader(input);
+        if (!reader.ReadDirectory() || reader.GetEntries().size() != sources.size())
+            return false;
+        entries = reader.GetEntries();
+    }
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (!IsLate(sources[i].time))
+            continue;
+        const std::uint32_t dos = ToDOSTime(sources[i].time);
+        const unsigned char bytes[4] = {std::uint8_t(dos), std::uint8_t(dos >> 8),
+                                        std::uint8_t(dos >> 16), std::uint8_t(dos >> 24)};
+        for (const std::uint64_t at : {entries[i].localHeaderOffset + 10, entries[i].centralHeaderOffset + 12}) {
+            if (file.Seek(static_cast<wxFileOffset>(at)) == wxInvalidOffset || file.Write(bytes, 4) != 4)
+                return false;
+        }
+    }
+    return file.Close();
+}
+
 } // namespace
 
 CZipArchive::EResult CZipArchive::Create(const wxArrayString& files, const wxString& baseFolder)
@@ -71,7 +118,7 @@ CZipArchive::EResult CZipArchive::Create(const wxArrayString& files, const wxStr
             || name.empty())
             return Fail(wxString::Format("The file \"%s\" does not lie below \"%s\".", path, baseFolder));
         const std::int64_t size = FileSystem::CFile(path).GetSize();
-        const wxDateTime time = FileSystem::GetModificationTime(path);
+        const wxDateTime time = ClampToDOSRange(FileSystem::GetModificationTime(path));
         if (size < 0 || !time.IsValid())
             return Fail(wxString::Format("The file \"%s\" cannot be read.", path));
         sources.push_back({path, name, static_cast<std::uint64_t>(size), time});
@@ -93,7 +140,8 @@ CZipArchive::EResult CZipArchive::Create(const wxArrayString& files, const wxStr
             wxFile file;
             if (!file.Open(source.path, wxFile::read))
                 return Fail(wxString::Format("The file \"%s\" cannot be opened.", source.path));
-            auto* entry = new wxZipEntry(source.name, source.time, static_cast<wxFileOffset>(source.size));
+            const wxDateTime entryTime = IsLate(source.time) ? wxDateTime(1, wxDateTime::Jan, 1980) : source.time;
+            auto* entry = new wxZipEntry(source.name, entryTime, static_cast<wxFileOffset>(source.size));
             entry->SetMethod(wxZIP_METHOD_STORE);
             // Marked as made on Unix with a file mode, so that unzip takes UTF-8 names as they
             // are instead of converting them from a DOS code page.
@@ -120,6 +168,10 @@ CZipArchive::EResult CZipArchive::Create(const wxArrayString& files, const wxStr
         if (!zip.Close() || !output.IsOk())
             return Fail(writeError);
     }
+    const bool late = std::any_of(sources.begin(), sources.end(),
+                                  [](const SSourceFile& source) { return IsLate(source.time); });
+    if (late && !WriteLateTimes(output.GetTemporaryPath(), sources))
+        return Fail(writeError);
     if (!output.Commit())
         return Fail(writeError);
     return Result_Done;

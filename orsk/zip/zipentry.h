@@ -20,6 +20,7 @@ struct SZipEntry {
     std::uint64_t compressedSize = 0;
     std::uint64_t size = 0;
     std::uint64_t localHeaderOffset = 0;
+    std::uint64_t centralHeaderOffset = 0;   // of this entry's central-directory record
     wxDateTime time;              // the DOS time (local time); invalid when out of range
     std::string extra;            // the central-directory extra field
 

@@ -1,6 +1,8 @@
+#include <sys/stat.h>
 #include <vector>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/tokenzr.h>
 #include <wx/wfstream.h>
 
 #include "orsk/filesystem/atomicfileoutputstream.h"
@@ -25,6 +27,24 @@ wxDateTime ExtractedTime(const SZipEntry& entry)
     if (time.IsValid() && entry.GetTimeMarker() == '1')
         time += wxTimeSpan::Second();
     return time;
+}
+
+// The first part of relative (a path below destination, "/"-separated) that is a symbolic
+// link already there, as a full path; empty when there is none. Writing through it would put
+// the file wherever the link leads.
+wxString FindLinkOnTheWay(const wxString& destination, const wxString& relative)
+{
+    wxString path = destination;
+    wxStringTokenizer parts(relative, "/", wxTOKEN_STRTOK);
+    while (parts.HasMoreTokens()) {
+        path += wxFILE_SEP_PATH + parts.GetNextToken();
+        struct stat info {};
+        if (::lstat(path.fn_str(), &info) != 0)
+            return wxString();   // nothing there yet, so nothing below it either
+        if (S_ISLNK(info.st_mode))
+            return path;
+    }
+    return wxString();
 }
 
 } // namespace
@@ -57,6 +77,9 @@ CZipArchive::EResult CZipArchive::Extract(const wxString& destination)
             continue;
         if (!reader.CanCopy(entry))
             return Fail(reader.GetError());
+        if (const wxString link = FindLinkOnTheWay(destination, relative); !link.empty())
+            return Fail(wxString::Format("The archive entry \"%s\" would be written through the link \"%s\"; nothing was extracted.",
+                                         entry.name, link));
         plan.push_back({&entry, destination + wxFILE_SEP_PATH + relative});
         total += entry.size;
     }

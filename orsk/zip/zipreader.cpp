@@ -168,7 +168,7 @@ bool CZipReader::ReadDirectory()
     std::vector<unsigned char> directory(directorySize);
     if (!ReadAt(directoryOffset, directory.data(), directory.size()))
         return Fail("The archive's directory cannot be read.");
-    return ParseDirectory(directory);
+    return ParseDirectory(directory, directoryOffset);
 }
 
 bool CZipReader::FindEndOfDirectory(std::uint64_t& directoryOffset, std::uint64_t& directorySize)
@@ -222,7 +222,7 @@ bool CZipReader::ReadZip64End(std::uint64_t endOffset, std::uint64_t& directoryO
     return true;
 }
 
-bool CZipReader::ParseDirectory(const std::vector<unsigned char>& directory)
+bool CZipReader::ParseDirectory(const std::vector<unsigned char>& directory, std::uint64_t directoryOffset)
 {
     std::size_t pos = 0;
     while (pos < directory.size()) {
@@ -247,6 +247,7 @@ bool CZipReader::ParseDirectory(const std::vector<unsigned char>& directory)
         entry.size = Get32(header + 24);
         entry.externalAttributes = Get32(header + 38);
         entry.localHeaderOffset = Get32(header + 42);
+        entry.centralHeaderOffset = directoryOffset + pos;
         const char* name = reinterpret_cast<const char*>(header + kCentralHeaderSize);
         entry.rawName.assign(name, nameLength);
         entry.extra.assign(name + nameLength, extraLength);

@@ -43,7 +43,7 @@ private:
     bool FindEndOfDirectory(std::uint64_t& directoryOffset, std::uint64_t& directorySize);
     bool ReadZip64End(std::uint64_t endOffset, std::uint64_t& directoryOffset,
                       std::uint64_t& directorySize);
-    bool ParseDirectory(const std::vector<unsigned char>& directory);
+    bool ParseDirectory(const std::vector<unsigned char>& directory, std::uint64_t directoryOffset);
     bool FindData(const SZipEntry& entry, std::uint64_t& dataOffset);
     ECopy CopyStored(const SZipEntry& entry, std::uint64_t offset, const Sink& sink);
     ECopy CopyDeflated(const SZipEntry& entry, std::uint64_t offset, const Sink& sink);

@@ -1,9 +1,9 @@
 #include "orsk/filemanager/feature/backupmetadata.h"
 
-#include <climits>
-
 #include <wx/filename.h>
 #include <wx/log.h>
+
+#include "orsk/filemanager/feature/xmlattribute.h"
 
 namespace Orsk::FileManager::Feature {
 
@@ -21,16 +21,6 @@ const char* const kAttributeNames[CBackupMetaData::VALUE_COUNT] = {
 bool IsIndex(int index)
 {
     return index >= 0 && index < CBackupMetaData::VALUE_COUNT;
-}
-
-// A whole decimal integer that fits an int; anything else is refused rather than read as 0.
-bool ParseInt(const wxString& text, int* value)
-{
-    long parsed = 0;
-    if (!text.ToLong(&parsed, 10) || parsed < INT_MIN || parsed > INT_MAX)
-        return false;
-    *value = static_cast<int>(parsed);
-    return true;
 }
 
 } // namespace
@@ -81,12 +71,9 @@ bool CBackupMetaData::Load()
     const wxXmlNode* root = GetRoot();
     if (root == nullptr || root->GetName() != kRootName)
         return false;
-    for (int index = 0; index < VALUE_COUNT; ++index) {
-        wxString text;
-        if (!root->GetAttribute(kAttributeNames[index], &text) ||
-            !ParseInt(text, &m_values[index]))
+    for (int index = 0; index < VALUE_COUNT; ++index)
+        if (!ReadIntAttribute(*root, kAttributeNames[index], &m_values[index]))
             return false;
-    }
     return m_values[FILE_VERSION] == kFileVersion;
 }
 

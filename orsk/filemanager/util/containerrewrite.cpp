@@ -12,6 +12,7 @@
 #include "orsk/filestream/uspheader.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/stream/iinput.h"
+#include "tavik/crc/crc32.h"
 
 namespace Orsk::FileManager::Util {
 
@@ -19,8 +20,10 @@ namespace {
 
 constexpr size_t kBlockSize = 65536;
 
-// Copies exactly size bytes; false when the input ends early or the output refuses bytes.
-bool CopyPayload(Stream::IInput& input, Stream::IOutput& output, int64_t size)
+// Copies exactly size bytes and takes the CRC-32 of what went through; false when the input
+// ends early or the output refuses bytes.
+bool CopyPayload(Stream::IInput& input, Stream::IOutput& output, int64_t size,
+                 Tavik::CRC::CCRC32X& crc)
 {
     std::vector<char> block(kBlockSize);
     int64_t left = size;
@@ -28,11 +31,18 @@ bool CopyPayload(Stream::IInput& input, Stream::IOutput& output, int64_t size)
         const size_t want = static_cast<size_t>(std::min<int64_t>(left, kBlockSize));
         if (input.Read(block.data(), want).LastRead() != want)
             return false;
+        crc.Update(reinterpret_cast<const uint8_t*>(block.data()), want);
         if (output.Write(block.data(), want).LastWrite() != want)
             return false;
         left -= static_cast<int64_t>(want);
     }
     return true;
+}
+
+bool IsContainer(const Stream::IInput& input)
+{
+    const auto* file = dynamic_cast<const FileStream::CUlvoFileStreamBase*>(&input);
+    return file != nullptr && file->GetStreamType() == FileStream::CUlvoFileStreamBase::STREAM_MBIN;
 }
 
 // Opens the file as it is stored; input is null when it cannot be opened.
@@ -58,33 +68,47 @@ int ReadStoredMetaData(const wxString& path, FileStream::CMetaData* meta)
 
 int RewriteMetaData(const wxString& path, int bank, int location, bool verify)
 {
-    const wxString temporary = path + ".temp";
     FileStream::CMetaData meta;
     std::unique_ptr<Stream::IInput> input;
     const FileStream::EResult status = OpenStored(path, meta, verify, input);
     if (status != FileStream::FS_SUCCESS)
         return status;
+    return RewriteMetaData(*input, meta, path, bank, location);
+}
+
+int RewriteMetaData(Stream::IInput& input, const FileStream::CMetaData& meta, const wxString& path,
+                    int bank, int location)
+{
     if (meta.GetBank() == bank && meta.GetLocation() == location)
         return REWRITE_DONE;
+
+    // The copy gets a CRC of its own, so a container whose payload no longer matches its
+    // check must not pass through: its CRC (asked now, which checks an unverified file) is
+    // compared with what is copied.
+    const bool container = IsContainer(input);
+    const int32_t expected = container ? meta.GetCRC() : FileStream::CMetaData::kUnknown;
+    if (container && expected == FileStream::CMetaData::kUnknown)
+        return FileStream::FS_CHECKSUM_ERROR;
 
     FileStream::CMetaData rewritten = meta;
     rewritten.SetBank(bank);
     rewritten.SetLocation(location);
-    // The input's CRC hook goes with the input; the payload is the same, so the stored CRC
-    // stays valid, and an unknown one is computed from the copy.
     rewritten.SetHook(nullptr);
 
+    const wxString temporary = path + ".temp";
     bool written = false;
-    if (rewritten.GetSize() >= 0) {
+    bool intact = true;
+    if (rewritten.GetSize() >= 0 && (rewritten.GetSize() == 0 || input.Seek(0) != -1)) {
         FileStream::CBINFileOutputStream output(temporary, &rewritten, 1);
-        written = output.IsOk() && CopyPayload(*input, output, rewritten.GetSize()) &&
-                  output.Close();
+        Tavik::CRC::CCRC32X crc;
+        const bool copied = output.IsOk() && CopyPayload(input, output, rewritten.GetSize(), crc);
+        intact = !copied || !container || static_cast<int32_t>(crc.GetValue()) == expected;
+        written = copied && intact && output.Close();
     }
-    input.reset();
     if (written && FileSystem::MoveFile(temporary, path))
         return REWRITE_DONE;
     FileSystem::RemoveFile(temporary);
-    return REWRITE_FAILED;
+    return intact ? int(REWRITE_FAILED) : int(FileStream::FS_CHECKSUM_ERROR);
 }
 
 bool ReadStreamVersion(const wxString& path, int* value)

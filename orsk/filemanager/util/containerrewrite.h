@@ -5,6 +5,9 @@
 namespace Orsk::FileStream {
 class CMetaData;
 }
+namespace Orsk::Stream {
+class IInput;
+}
 
 // The place a container file records (its bank and location) and the number in its inner
 // header, for files that go to another place than the one they came from: files from the
@@ -20,10 +23,15 @@ enum ERewriteResult : int {
 // Makes the file at path an MBIN container that records bank and location, through a copy
 // at path + ".temp" that replaces the file in one rename only once it is complete. 0 when
 // done, and when the file already recorded both (nothing is written then); the file's open
-// status when it cannot be opened (verify asks for its checksums to be checked); 5 when the
-// copy cannot be written whole or cannot take the file's place. On any failure the file is
-// as it was and no ".temp" file is left.
+// status when it cannot be opened (verify asks for its checksums to be checked); 3 when a
+// container's payload does not match its own CRC (checked while copying, whatever verify
+// says); 5 when the copy cannot be written whole or cannot take the file's place. On any
+// failure the file is as it was and no ".temp" file is left. The place is compared as stored.
 int RewriteMetaData(const wxString& path, int bank, int location, bool verify);
+// As above, from a stream open on the file at path and the metadata it filled (the place
+// as the opener's converter gave it). The stream is read from its start.
+int RewriteMetaData(Stream::IInput& input, const FileStream::CMetaData& meta, const wxString& path,
+                    int bank, int location);
 
 // The metadata of the file at path as stored (no model maps its place); 0 or the file's open
 // status.

@@ -3,6 +3,8 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/util/containerrewrite.h"
+#include "orsk/filestream/metadata.h"
+#include "orsk/filestream/result.h"
 #include "orsk/product/webaddress.h"
 #include "orsk/prompt/iprompt.h"
 
@@ -60,8 +62,15 @@ bool WarnNonStandardNames(const CLocalFileCollection& files, Prompt::IPrompt& pr
 
 int RewriteMetaData(const CLocalFilePtr& file, int bank, int location, int verify)
 {
+    int status = FileStream::FS_SUCCESS;
+    Stream::IInput* input = file->GetStream(&status, verify == 0);
+    if (status != FileStream::FS_SUCCESS || input == nullptr)
+        return status;
+    const FileStream::CMetaData meta = *file->GetMetaData();
+    const int result = RewriteMetaData(*input, meta, file->GetFullPath(), bank, location);
+    // The stream and metadata describe the file as it was; the next use reads it afresh.
     file->Reset();
-    return RewriteMetaData(file->GetFullPath(), bank, location, verify != 0);
+    return result;
 }
 
 bool ReadStreamVersion(const CLocalFilePtr& file, int* value)

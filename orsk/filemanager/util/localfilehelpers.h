@@ -16,8 +16,9 @@ namespace Orsk::FileManager::Util {
 // when the user cancelled.
 bool WarnNonStandardNames(const CLocalFileCollection& files, Prompt::IPrompt& prompt);
 
-// RewriteMetaData of the file's path. The file forgets what it had opened first, so that it
-// holds no stream on the file while it is replaced and reads the rewritten file afresh.
+// RewriteMetaData through the file's own stream, whose place the connected model's
+// converter has mapped. The file then forgets what it had opened and reads the rewritten
+// file afresh.
 int RewriteMetaData(const CLocalFilePtr& file, int bank, int location, int verify);
 
 // ReadStreamVersion of the file's path.

@@ -11,6 +11,7 @@
 #include "orsk/port/timeouthandlerex.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/protocol/filetransfer/filemap.h"
+#include "orsk/protocol/filetransfer/ifiletransferclient.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "tavik/protocol/filetransfer/filetransferbase.h"
 
@@ -37,7 +38,9 @@ class IFileTransfer;
 // or connection callback: nothing here touches the client after calling the listener. The
 // started, progress and OnFileCreated callbacks are followed by more work; the listener
 // answers a progress callback with 1 to cancel, never by deleting the client.
-class CFileTransfer : public Tavik::Protocol::FileTransfer::CFileTransferBase, public Port::CTimeoutHandlerEx {
+class CFileTransfer : public Tavik::Protocol::FileTransfer::CFileTransferBase,
+                      public Port::CTimeoutHandlerEx,
+                      public IFileTransferClient {
 public:
     // The states; the number appears in the unexpected-message text.
     enum EState {
@@ -119,54 +122,58 @@ public:
 
     static const char* ResultText(int result);
 
-    int Reset();
-    int QueryContentVersion();
+    int Reset() override;
+    int QueryContentVersion() override;
     // Opens a partition (0 to 31) for the requests that follow.
-    int Begin(int partition);
+    int Begin(int partition) override;
     // Closes the partition opened by Begin.
-    int End(int partition);
-    int InvalidateEnable(int partition, bool enable);
+    int End(int partition) override;
+    int InvalidateEnable(int partition, bool enable) override;
 
     // The partitions with their banks: OnPartitionListCompleted.
-    int QueryPartitionList();
+    int QueryPartitionList() override;
     // The usage of the open partition: OnPartitionState without files.
-    int QueryPartitionState(int partition);
+    int QueryPartitionState(int partition) override;
     // The usage and every file of the open partition: OnPartitionState with the file map.
-    int QueryPartitionStateAndFileList(int partition);
+    int QueryPartitionStateAndFileList(int partition) override;
     // One file of the open partition: OnFileInfoCompleted.
-    int GetFileInfo(const SFileLocation& location);
-    int GetDependency(const SFileLocation& location);
+    int GetFileInfo(const SFileLocation& location) override;
+    int GetDependency(const SFileLocation& location) override;
 
     // Writes file (partition, bank, location, name, size, type, time, category) into the
     // instrument from input, which delivers exactly the file's size from where it stands.
     // The stream must outlive the download; the client only reads it.
-    int Download(const CFile& file, Stream::IInput& input);
+    int Download(const CFile& file, Stream::IInput& input) override;
     // Reads the file at location into output and its metadata into target; both must
     // outlive the upload. The client only writes the stream; closing it is the caller's.
-    int Upload(const SFileLocation& location, CFile& target, Stream::IOutput& output);
+    int Upload(const SFileLocation& location, CFile& target, Stream::IOutput& output) override;
 
     // A clean: erases a number of blocks of deleted space of the open partition.
-    int EraseBlock(int partition, uint32_t blocks);
+    int EraseBlock(int partition, uint32_t blocks) override;
     // A format: erases the whole open partition.
-    int EraseAll(int partition);
+    int EraseAll(int partition) override;
 
     // The single-step file operations; the second location of Copy, Move and Swap names a
     // bank and location of the open partition as well.
-    int Delete(const SFileLocation& location);
-    int Copy(const SFileLocation& source, const SFileLocation& destination);
-    int Move(const SFileLocation& source, const SFileLocation& destination);
-    int Swap(const SFileLocation& first, const SFileLocation& second);
-    int Rename(const SFileLocation& location, const wxString& name);
-    int Convert(const SFileLocation& location);
+    int Delete(const SFileLocation& location) override;
+    int Copy(const SFileLocation& source, const SFileLocation& destination) override;
+    int Move(const SFileLocation& source, const SFileLocation& destination) override;
+    int Swap(const SFileLocation& first, const SFileLocation& second) override;
+    int Rename(const SFileLocation& location, const wxString& name) override;
+    int Convert(const SFileLocation& location) override;
     // At most eight entries (what the message holds); more are refused with RESULT_ERROR.
-    int SetDependency(const SFileLocation& location, const std::vector<Tavik::Protocol::FileTransfer::SDepSpec>& dependencies);
-    int SetFocus(const SFileLocation& location);
-    int GetFocus(int partition);
-    int SetCategory(const SFileLocation& location, int category);
+    int SetDependency(const SFileLocation& location, const std::vector<Tavik::Protocol::FileTransfer::SDepSpec>& dependencies) override;
+    int SetFocus(const SFileLocation& location) override;
+    int GetFocus(int partition) override;
+    int SetCategory(const SFileLocation& location, int category) override;
 
     // Accepts requests again after a failure, dropping what an interrupted request left;
     // a disconnected client stays disconnected.
-    void ResetState();
+    void ResetState() override;
+    int32_t GetProtocolVersion() const override { return GetVersion(); }
+    void SetProtocolVersion(int32_t version) override { SetVersion(version); }
+    bool IsConnected() const override { return m_state != STATE_DISCONNECTED; }
+
 
     int GetState() const { return m_state; }
     // The partition opened by the last successful Begin; -1 when none.

@@ -35,8 +35,8 @@ constexpr int kFileFailed = 1;
 constexpr std::pair<size_t, size_t> kPassedFlags[] = {
     {0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6},
     {SPartitionInfo::FLAG_DUPLICATE_NAMES, SPartitionRecord::FLAG_DUPLICATE_NAMES},
-    {SPartitionInfo::FLAG_BASIC_9, 8},
-    {SPartitionInfo::FLAG_BASIC_10, SPartitionRecord::FLAG_BASIC_10},
+    {SPartitionInfo::FLAG_TIME_COMPARE, 8},
+    {SPartitionInfo::FLAG_LOCATION_COUNTED, SPartitionRecord::FLAG_BASIC_10},
     {SPartitionInfo::FLAG_CRC_VALID, SPartitionRecord::FLAG_CRC_VALID},
 };
 
@@ -177,7 +177,8 @@ void CFileTransfer::OnMessage(CRpyPartState& reply)
             m_listener->OnPartitionState(1, info, text);
         return;
     }
-    info.usage = reply.m_usage;
+    for (size_t i = 0; i < info.usage.size(); ++i)
+        info.usage[i] = static_cast<int32_t>(reply.m_usage[i]);
     if (!withFiles) {
         m_state = STATE_IDLE;
         m_listener->OnPartitionState(0, info, kSuccess);

@@ -22,16 +22,20 @@ struct SPartitionInfo {
     // The capability flags the program gives a meaning to; the others are passed on.
     enum EFlag : size_t {
         FLAG_LOCATIONS_FROM_ONE = 0,    // location 0 is never used
+        FLAG_FREE_FORM = 0,             // the same flag as the download checks read it: any
+                                        // file is accepted and no download check applies
         FLAG_DUPLICATE_NAMES = 7,       // several files may share a name
-        FLAG_BASIC_9 = 9,               // wire flag 9, read by the backup selection
+        FLAG_TIME_COMPARE = 9,          // local and instrument files are compared by time too
         FLAG_DELETED_AWAITS_CLEAN = 10, // a deleted file's blocks stay taken until a clean
         FLAG_DEPENDENCIES = 11,         // files carry dependency lists
         FLAG_CRC_VALID = 12,            // file information carries a CRC: files are cacheable
-        FLAG_BASIC_10 = 13,             // wire flag 10, read by the bundle and backup features
+        FLAG_LOCATION_COUNTED = 13,     // space counted in locations, not bytes (wire flag 10)
     };
 
     // The usage counters in the order of the partition-state reply; all count erase blocks
-    // except the first, which counts files.
+    // except the first, which counts files. Plain signed counts: the program's own
+    // bookkeeping may take one below zero for a while (a file planned, then dropped) and
+    // must come back to the same value.
     enum EUsage : size_t {
         USAGE_FILES = 0,
         USAGE_FREE_BLOCKS = 1,
@@ -49,7 +53,7 @@ struct SPartitionInfo {
     std::array<uint8_t, kFlagCount> flags{};
     wxString name = wxS("Undefined");
     std::array<SBankInfo, kMaxBanks> banks{};
-    std::array<uint32_t, kUsageCount> usage{};
+    std::array<int32_t, kUsageCount> usage{};
 
     bool HasFlag(EFlag flag) const { return flags[flag] != 0; }
     // The banks that exist: bankCount, but never more than there are bank records.

@@ -32,7 +32,7 @@ CFile Named(const SFileLocation& where, const wxString& name)
 }
 
 // Counters in reply order: files, free, used, deleted, other.
-using Usage = std::array<uint32_t, 5>;
+using Usage = std::array<int32_t, 5>;
 
 SPartitionInfo Description(bool eraseRequired, bool duplicateNames)
 {
@@ -114,6 +114,27 @@ TEST_P(BookkeepingTest, KeepsCountersFlagsAndRecordsInStep)
     }
 }
 
+// The counters are plain signed counts: a file planned into more space than the last report
+// showed, then dropped, gives back exactly what it took.
+TEST(CPartitionUsage, CountersGoBelowZeroAndComeBack)
+{
+    CPartition partition = Holding();
+    SPartitionInfo info = partition.GetInfo();
+    info.usage = {2, 5, 20, 0, 0};
+    partition.SetInfo(info);
+
+    ASSERT_EQ(partition.AddFileUsage(Named(At(1, 0), wxS("C")), 10), 0);
+    EXPECT_EQ(partition.GetUsage(), (Usage{3, -5, 30, 0, 0}));
+    ASSERT_EQ(partition.RemoveQueuedFile(At(1, 0), 10), 0);
+    EXPECT_EQ(partition.GetUsage(), (Usage{2, 5, 20, 0, 0}));
+
+    // Freed space that was never counted as deleted: the deleted count goes negative too.
+    partition.ReleaseDeleted(3);
+    EXPECT_EQ(partition.GetUsage(), (Usage{2, 8, 20, -3, 0}));
+    partition.EraseDone(uint32_t(-3));
+    EXPECT_EQ(partition.GetUsage(), (Usage{2, 5, 20, 0, 0}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     CPartition, BookkeepingTest,
     testing::Values(
@@ -147,14 +168,14 @@ INSTANTIATE_TEST_SUITE_P(
         SBookkeepingCase{"deleted space released", true, false,
                          [](CPartition& p) { p.ReleaseDeleted(8); return 0; },
                          0, {2, 108, 20, 0, 5}, 2, true, true},
-        SBookkeepingCase{"counters stop at zero", false, false,
+        SBookkeepingCase{"counters are not bounded at zero", false, false,
                          [](CPartition& p) {
                              p.RemoveFileUsage(At(0, 1), 50);
                              p.RemoveFileUsage(At(0, 2), 50);
                              p.EraseDone(9);
                              return p.RemoveQueuedFile(At(0, 1), 1);
                          },
-                         2, {0, 209, 0, 0, 5}, 0, true, false},
+                         2, {0, 209, -80, -1, 5}, 0, true, false},
         SBookkeepingCase{"move", false, false,
                          [](CPartition& p) { return p.MoveFile(At(0, 1), At(1, 7)); },
                          0, {2, 100, 20, 8, 5}, 2, true, false},
@@ -214,6 +235,22 @@ TEST(CPartition, NewPartitionHasTheDefaultDescription)
                  partition.HasListener() || partition.NeedsFileList() || partition.IsBankBound() ||
                  partition.HasChangeNotification());
     EXPECT_EQ(partition.GetFileCount(), 0u);
+}
+
+TEST(CPartition, PropertiesAreTheReportedBlock)
+{
+    SPartitionInfo info = Description(true, false);
+    info.eraseBlockSize = 4096;
+    info.secondProperty = 64;
+    info.maxNameLength = 24;
+    CPartition partition;
+    partition.SetInfo(info);
+    const SPartitionInfo& properties = partition.GetProperties();
+    EXPECT_EQ(properties.bankCount, 2u);
+    EXPECT_EQ(properties.eraseBlockSize, 4096u);
+    EXPECT_EQ(properties.secondProperty, 64u);
+    EXPECT_EQ(properties.maxNameLength, 24u);
+    EXPECT_EQ(properties.flags, info.flags);
 }
 
 TEST(CPartition, LocationCountCoversOnlyRealBanks)

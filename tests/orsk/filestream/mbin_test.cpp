@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <memory>
@@ -194,7 +196,8 @@ TEST_F(MBIN, ReadsAndSeeksStayInsideThePayload)
 {
     const Bytes payload = Pattern(100);
     auto in = Open(MakeMBIN({}, payload));
-    ASSERT_EQ(in->Seek(90), 90);
+    // A seek answers the position in the file, header included; only -1 means failure.
+    ASSERT_EQ(in->Seek(90), 90 + 24);
     EXPECT_EQ(in->Tell(), 90);
     Bytes buffer(1000);
     EXPECT_EQ(in->Read(buffer.data(), buffer.size()).LastRead(), 10u);
@@ -203,7 +206,7 @@ TEST_F(MBIN, ReadsAndSeeksStayInsideThePayload)
 
     EXPECT_EQ(in->Seek(-1), -1);
     EXPECT_EQ(in->Seek(100), -1);
-    EXPECT_EQ(in->Seek(0), 0);
+    EXPECT_EQ(in->Seek(0), 24);
     EXPECT_EQ(ReadAll(*in), payload);
 
     in = Open(MakeMBIN({}, {}));
@@ -217,16 +220,31 @@ TEST_F(MBIN, AMissingFileIsAFileError)
     EXPECT_EQ(in.GetResult(), FS_FILE_ERROR);
 }
 
-TEST_F(MBIN, AVersion1HeaderTakesTheRecordsCRCOrElseTheWrittenPayloads)
+// A record's CRC may be stale (a file renamed or patched since it was read); the header
+// must carry the CRC of what was written, or the file fails its own check.
+TEST_F(MBIN, AVersion1HeaderCarriesTheCRCOfThePayloadWritten)
 {
     const Bytes payload = Pattern(64);
-    ASSERT_TRUE(Write(Fields(0, 0, 0x12345678), 1, payload));
-    Bytes file = ReadFile(m_path);
-    EXPECT_EQ(file[24] | file[25] << 8 | file[26] << 16 | uint32_t(file[27]) << 24, 0x12345678u);
+    Bytes patched = payload;
+    patched[5] = 0xAA;
+    for (const int32_t recorded : {int32_t(0x12345678), int32_t(ZlibCrc32(payload)), int32_t(-1)}) {
+        SCOPED_TRACE(recorded);
+        ASSERT_TRUE(Write(Fields(0, 0, recorded), 1, payload));
+        Bytes file = ReadFile(m_path);
+        EXPECT_EQ(file[24] | file[25] << 8 | file[26] << 16 | uint32_t(file[27]) << 24, ZlibCrc32(payload));
+        EXPECT_EQ(Open(file)->GetResult(), FS_SUCCESS);
 
-    ASSERT_TRUE(Write(Fields(0, 0), 1, payload));
-    file = ReadFile(m_path);
-    EXPECT_EQ(file[24] | file[25] << 8 | file[26] << 16 | uint32_t(file[27]) << 24, ZlibCrc32(payload));
+        // Written out of order: the CRC comes from the finished payload.
+        CMetaData meta = Fields(0, 0, recorded);
+        CBINFileOutputStream out(m_path, &meta, 1);
+        out.Write(payload.data(), payload.size());
+        out.Seek(5);
+        out.Write(&patched[5], 1);
+        ASSERT_TRUE(out.Close());
+        file = ReadFile(m_path);
+        EXPECT_EQ(file[24] | file[25] << 8 | file[26] << 16 | uint32_t(file[27]) << 24, ZlibCrc32(patched));
+        EXPECT_EQ(Open(file)->GetResult(), FS_SUCCESS);
+    }
 }
 
 TEST_F(MBIN, TheWriterPositionsCountFromThePayload)
@@ -277,6 +295,23 @@ TEST_F(MBIN, NothingAppearsUnderTheTargetNameUntilCloseSucceeds)
     ASSERT_TRUE(Write(Fields(0, 0), 1, Pattern(100)));
     EXPECT_EQ(m_folder.List(), std::vector<std::string>{"Grand Piano.upno"});
     EXPECT_EQ(ReadFile(m_path).size(), 144u);
+}
+
+// Writing a file anew changes its content only: a link to it stays a link, its mode stays.
+TEST_F(MBIN, WritingOverAFileKeepsItsModeAndTheLinkToIt)
+{
+    const wxString stored = m_folder.Path("Stored Piano.upno");
+    WriteFile(stored, {'o', 'l', 'd'});
+    ASSERT_EQ(::chmod(stored.fn_str(), 0600), 0);
+    ASSERT_EQ(::symlink(stored.fn_str(), m_path.fn_str()), 0);
+
+    ASSERT_TRUE(Write(Fields(0, 0), 1, Pattern(10)));
+    struct stat info {};
+    ASSERT_EQ(::lstat(m_path.fn_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(::stat(stored.fn_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadFile(stored).size(), 44u + 10u);
 }
 
 TEST_F(MBIN, AFolderThatCannotBeWrittenIsAFileError)

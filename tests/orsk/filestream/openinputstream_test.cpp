@@ -66,6 +66,10 @@ TEST_F(OpenInput, EachKindOfFileGetsItsStream)
     badFormat.formatCode = 0x0460;
     const Bytes usp = MakeUSP({});
     Bytes truncatedUSP(usp.begin(), usp.begin() + 100);
+    SMBINFields v1 = mbin;
+    v1.headerVersion = 1;
+    const Bytes whole1 = MakeMBIN(v1, Pattern(10));
+    const Bytes whole0 = MakeMBIN(mbin, {});
 
     const struct {
         const char* what;
@@ -75,6 +79,12 @@ TEST_F(OpenInput, EachKindOfFileGetsItsStream)
     } cases[] = {
         {"MBIN", MakeMBIN(mbin, Pattern(10)), 1, FS_SUCCESS},
         {"MBIN of header version 2", MakeMBIN(v2, Pattern(10)), 1, FS_UNSUPPORTED_VERSION},
+        // Too short for their headers: still containers, never raw files.
+        {"MBIN of header version 1, 26 bytes", Bytes(whole1.begin(), whole1.begin() + 26), 1, FS_FILE_TOO_SMALL},
+        {"MBIN of header version 1, 43 bytes", Bytes(whole1.begin(), whole1.begin() + 43), 1, FS_FILE_TOO_SMALL},
+        {"MBIN of 25 bytes", Bytes(whole0.begin(), whole0.end() - 1), 1, FS_FILE_TOO_SMALL},
+        {"the magic alone", Bytes{'M', 'B', 'I', 'N'}, 1, FS_FILE_TOO_SMALL},
+        {"less than the magic", Bytes{'M', 'B', 'I'}, 0, FS_SUCCESS},
         {"USP", usp, 2, FS_SUCCESS},
         {"USP magic with a foreign format code", MakeUSP(badFormat), 0, FS_SUCCESS},
         {"truncated USP", truncatedUSP, 2, FS_FILE_TOO_SMALL},
@@ -150,7 +160,13 @@ TEST_F(OpenInput, AnMBINOfTypeUpnoThatHoldsNoUSPFileIsATagError)
     EXPECT_EQ(Open("p.upno", MakeMBIN(outer, Pattern(300))), FS_TAG_ERROR);
     ASSERT_TRUE(m_stream);
     EXPECT_EQ(m_meta.GetBank(), 2);
-    EXPECT_EQ(Open("p.upno", MakeMBIN(outer, Pattern(30))), FS_FILE_TOO_SMALL);
+    // A payload too short for a USP header is judged on what it holds; the bare file's 17
+    // is not the container's answer.
+    EXPECT_EQ(Open("p.upno", MakeMBIN(outer, Pattern(30))), FS_TAG_ERROR);
+    const Bytes usp = MakeUSP({});
+    EXPECT_EQ(Open("p.upno", MakeMBIN(outer, Bytes(usp.begin(), usp.begin() + 124))), FS_UNSUPPORTED_VERSION);
+    ASSERT_TRUE(m_stream);
+    EXPECT_EQ(m_meta.GetBank(), 2);
 }
 
 TEST_F(OpenInput, TheConverterMayMoveTheFile)
@@ -180,11 +196,12 @@ TEST(FileStreamResult, EveryCodeHasItsOwnText)
     EXPECT_EQ(GetResultText(FS_CHECKSUM_ERROR), "Checksum error (File seems broken)");
     EXPECT_EQ(GetResultText(FS_FILE_TOO_SMALL), "File is too small");
     EXPECT_EQ(GetResultText(FS_STREAM_TYPE_ERROR), "Stream type error");
+    // A short write (12) has no text of its own.
+    EXPECT_EQ(GetResultText(FS_STREAM_WRITE_ERROR), "Undefined error");
     std::set<wxString> texts;
     for (int code = FS_SUCCESS; code <= FS_STREAM_TYPE_ERROR; ++code)
         texts.insert(GetResultText(code));
     EXPECT_EQ(texts.size(), 19u);
-    EXPECT_EQ(texts.count("Undefined error"), 0u);
     EXPECT_EQ(GetResultText(19), "Undefined error");
     EXPECT_EQ(GetResultText(-1), "Undefined error");
 }

@@ -84,11 +84,18 @@ TEST(USPHeader, ThePayloadReadersRefuseWhatIsNotAUSPFile)
     EXPECT_TRUE(badContent.isUSP) << "the probe looks at the head only";
     EXPECT_EQ(badContent.bankResult, FS_UNSUPPORTED_VERSION);
 
-    // The head is there, the block is not: nothing is judged on bytes never read.
+    // Cut short, judged on the bytes that are there: without the whole header a payload
+    // with the magic is none this program reads (8); without the magic it is no USP file (7).
     const Bytes whole = MakeUSP({});
     const SProbe truncated = Probe(Bytes(whole.begin(), whole.begin() + 124));
     EXPECT_TRUE(truncated.isUSP);
-    EXPECT_EQ(truncated.bankResult, FS_FILE_TOO_SMALL);
-    EXPECT_EQ(truncated.versionResult, FS_FILE_TOO_SMALL);
-    EXPECT_FALSE(Probe(Bytes(whole.begin(), whole.begin() + 21)).isUSP);
+    EXPECT_EQ(truncated.bankResult, FS_UNSUPPORTED_VERSION);
+    EXPECT_EQ(truncated.versionResult, FS_UNSUPPORTED_VERSION);
+    const SProbe head = Probe(Bytes(whole.begin(), whole.begin() + 21));
+    EXPECT_FALSE(head.isUSP);
+    EXPECT_EQ(head.bankResult, FS_UNSUPPORTED_VERSION);
+    EXPECT_EQ(Probe(Bytes(whole.begin(), whole.begin() + 3)).bankResult, FS_TAG_ERROR);
+    Bytes shortForeign(whole.begin(), whole.begin() + 100);
+    shortForeign[0] = 'X';
+    EXPECT_EQ(Probe(shortForeign).bankResult, FS_TAG_ERROR);
 }

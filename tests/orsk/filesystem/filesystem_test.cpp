@@ -117,6 +117,41 @@ TEST(RemoveTree, RefusesRootHomeAndShortPaths)
     EXPECT_EQ(ReadFile(scratch.Path("home/canary")), "alive");
 }
 
+// Links to stand-ins for the root and the home folder: whatever a path spells, the guard
+// judges where it really leads. The stand-in root holds the stand-in home, as the real one does.
+TEST(RemoveTree, RefusesRootAndHomeReachedThroughALink)
+{
+    CScratchFolder scratch;
+    scratch.Write("root/canary", "alive");
+    scratch.Write("root/home/canary", "alive");
+    scratch.Write("other/canary", "gone");
+    CHomeOverride home(scratch.Path("root/home"));
+    MakeDir(scratch.Path("tmp"));
+    Link(scratch.Path("root"), scratch.Path("tmp/link-to-root"));
+    Link(scratch.Path("root/home"), scratch.Path("tmp/link-to-home"));
+    Link(scratch.Path("other"), scratch.Path("tmp/link-to-other"));
+
+    const wxString refused[] = {
+        scratch.Path("tmp/link-to-root/."), scratch.Path("tmp/link-to-home/."),
+        scratch.Path("tmp/link-to-home/.."), scratch.Path("tmp/link-to-root/home"),
+        scratch.Path("tmp/link-to-root/home/"), scratch.Path("root"),
+        scratch.Path("tmp/link-to-other/../root"),
+    };
+    for (const wxString& path : refused) {
+        EXPECT_FALSE(RemoveTree(path)) << path;
+        EXPECT_FALSE(EmptyDir(path)) << path;
+    }
+    EXPECT_EQ(ReadFile(scratch.Path("root/canary")), "alive");
+    EXPECT_EQ(ReadFile(scratch.Path("root/home/canary")), "alive");
+
+    // A folder reached through a link that is neither is removed where it lies.
+    EXPECT_TRUE(EmptyDir(scratch.Path("tmp/link-to-other/.")));
+    EXPECT_FALSE(FileExists(scratch.Path("other/canary")));
+    EXPECT_TRUE(RemoveTree(scratch.Path("tmp/link-to-other/.")));
+    EXPECT_FALSE(DirExists(scratch.Path("other")));
+    EXPECT_TRUE(IsLink(scratch.Path("tmp/link-to-root")));
+}
+
 TEST(EmptyDir, KeepsTheFolder)
 {
     CScratchFolder scratch;

@@ -4,6 +4,7 @@
 
 #include "orsk/product/brallo3.h"
 #include "orsk/product/spartition.h"
+#include "orsk/product/synthpreset.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "tests/orsk/product/conversioncases.h"
 #include "tests/support/scratchfolder.h"
@@ -106,6 +107,14 @@ TEST(Brallo3, SamplesAndBundleSettings)
     model.GetRelatedLibraryBanks(18 << 16 | 2, keys);
     model.GetRelatedLibraryBanks(12 << 16 | 3, keys);
     EXPECT_EQ(keys, (std::vector<int>{1 << 16 | 18, 2 << 16 | 12}));
+}
+
+TEST(Brallo3, SynthPresetsDefaultToNoCategory)
+{
+    const auto owner = Make();
+    const auto* synth = dynamic_cast<const CSynthPreset*>(&owner->GetPartition("Synth"));
+    ASSERT_NE(synth, nullptr);
+    EXPECT_EQ(synth->GetDefaultCategory(), 0);
 }
 
 TEST(Brallo3, ArchiveMatrix)

@@ -4,6 +4,7 @@
 #include "orsk/product/brallo4.h"
 #include "orsk/product/sbundlesettings.h"
 #include "orsk/product/spartition.h"
+#include "tests/orsk/codec/codecjobs.h"
 #include "tests/orsk/product/conversioncases.h"
 #include "tests/support/scratchfolder.h"
 
@@ -81,6 +82,20 @@ TEST(Brallo4, BundlesArchivesAndLibraryBanks)
     EXPECT_EQ(model.GetLibraryBanks(1, 26, keys), 1);
     EXPECT_EQ(model.GetLibraryBanks(2, 0, keys), 1);
     EXPECT_EQ(keys.size(), 3u);
+}
+
+// The extension test is exact: only the headers of a file named as a convertible kind are read.
+TEST(Brallo4, SampleConversionComparesTheExtensionExactly)
+{
+    const CBrallo4 model(kCaps);
+    CScratchFolder folder;
+    SSampleSet set = MakeSampleSet({{1, {SIGNAL_SINE, 14, 1, 300, false, 0, 0, 1}}});
+    for (const auto& [name, expected] : {std::pair{"Pad.usmp", true}, {"Pad.USMP", false},
+                                         {"Pad.Usmp3", false}, {"Pad.usmp3", true}}) {
+        const wxString path = folder.Path(name);
+        ASSERT_EQ(EncodeFile(Orsk::Codec::SCodecFormat(2, 0, 1, 0), path, set).results, std::vector<int>{0});
+        EXPECT_EQ(model.NeedsSampleConversion(path), expected) << name;
+    }
 }
 
 } // namespace

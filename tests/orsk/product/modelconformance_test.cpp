@@ -187,7 +187,7 @@ std::vector<SPartitionRow> Fennik4Partitions()
          "program|programs||", kNativeLocations, ""},
         {"Samp Lib", 1, "sample", "0 1 0 0 0 0 0 1 0 0 1 0 1 1 0 1", "usmp", "", {0}, "", "",
          "program|programs||", kNativeLocations, ""},
-        {"Program", 2, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "uf4p", "", {0}, "uf4pbundle",
+        {"Program", 2, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "uf4p", "", {0}, "uf4pb",
          "Piano/Samp Lib / ", "||piano/sample|pianos/samples", "01:1 02:1 02:2 02:3",
          kFennikCategories},
         {"Live", 8, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "uf4l", "", {}, "", "", "|||",
@@ -590,7 +590,7 @@ const std::vector<SModelRow>& Models()
         {"lunder2-early", false, "Ulvo Lunder 2", 100, 120, kNone, "ul2b", "Ulvo Lunder 2 Backup",
          28, 100, {0}, {}, Lunder2Partitions(kLunder2)},
         {"fennik4d", false, "Ulvo Fennik 4", 100, 120, kNone, "uf4db", "Ulvo Fennik 4D Backup", 36,
-         96, {0}, {{"uf4pbundle", "Ulvo Fennik 4 Program Bundle"}}, Fennik4Partitions()},
+         96, {0}, {{"uf4pb", "Ulvo Fennik 4 Program Bundle"}}, Fennik4Partitions()},
         {"fennik4-sw", false, "Ulvo Fennik 4", 100, 120, kNone, "uf4b", "Ulvo Fennik 4SW/HP Backup",
          29, 101, {0}, {}, Fennik4Partitions()},
         {"varro-a1", false, "Ulvo Varro A1", 100, 134, kNone, "uvab", "Ulvo Varro A1 Backup", 36,
@@ -810,6 +810,7 @@ TEST_P(ModelConformance, ComesOutAsDescribed)
         EXPECT_EQ(NounText(partition), expected->nouns);
         EXPECT_EQ(LocationText(partition), expected->locations);
         EXPECT_EQ(CategoryTexts(partition), ExpectedCategoryTexts(expected->categories));
+        EXPECT_EQ(partition.GetNameLimit(), 17);
     }
     EXPECT_EQ(model.GetPartitionByIndex(static_cast<unsigned>(connection.partitions.size())).GetName(),
               row.allowGeneric ? "Generic" : "");

@@ -93,6 +93,7 @@ TEST_F(Transcoding, TwoFilesReportHalfwayThenDoneAndKeepTheirSamples)
     ASSERT_FALSE(owner.progress.empty());
     EXPECT_EQ(owner.progress.back(), 100);
     EXPECT_EQ(multi.GetResultText(0), "Success");
+    EXPECT_EQ(multi.GetState(), 0);
 
     const wxArrayString& outputs = multi.GetOutputPaths();
     ASSERT_EQ(outputs.size(), 2u);

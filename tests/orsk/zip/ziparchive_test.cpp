@@ -97,6 +97,42 @@ TEST(CZipArchive, EntriesAreStoredWithTheTimeMarker)
     }
 }
 
+// Times the zip format cannot hold are stored at the nearest end of its range, never
+// wrapped into another century.
+TEST(CZipArchive, TimesOutsideTheZipRangeAreHeldAtItsEnds)
+{
+    const wxDateTime first(1, wxDateTime::Jan, 1980, 0, 0, 0);
+    const wxDateTime last(31, wxDateTime::Dec, 2107, 23, 59, 58);
+    const struct {
+        wxDateTime time;
+        wxDateTime stored;
+    } cases[] = {
+        {wxDateTime(2, wxDateTime::Jan, 1970, 10, 0, 0), first},
+        {wxDateTime(31, wxDateTime::Dec, 1979, 23, 59, 59), first},
+        {first, first},
+        {wxDateTime(20, wxDateTime::Jan, 2038, 3, 14, 8), wxDateTime(20, wxDateTime::Jan, 2038, 3, 14, 8)},
+        {last, last},
+        {wxDateTime(1, wxDateTime::Jan, 2108, 0, 0, 0), last},
+        {wxDateTime(1, wxDateTime::Jan, 2200, 0, 0, 0), last},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time.FormatISOCombined());
+        CScratchFolder scratch;
+        const wxString file = scratch.Write("src/a.bin", "a");
+        ASSERT_TRUE(SetFileTimes(file, c.time, c.time, c.time));
+        CZipProgress progress;
+        ASSERT_EQ(CZipArchive(scratch.Path("a.zip"), &progress).Create(One(file), scratch.Path("src")),
+                  CZipArchive::Result_Done);
+        const std::vector<SZipEntry> entries = ReadEntries(scratch.Path("a.zip"));
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].time, c.stored);
+        EXPECT_EQ(entries[0].extra, "0");
+        ASSERT_EQ(CZipArchive(scratch.Path("a.zip"), &progress).Extract(scratch.Path("out")),
+                  CZipArchive::Result_Done);
+        EXPECT_EQ(GetModificationTime(scratch.Path("out/a.bin")), c.stored);
+    }
+}
+
 TEST(CZipArchive, EmptyFilesOnlyReportNoNaN)
 {
     CScratchFolder scratch;

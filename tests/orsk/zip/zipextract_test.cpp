@@ -2,7 +2,9 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/datetime.h>
+#include <wx/filename.h>
 
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/zip/ziparchive.h"
@@ -70,6 +72,37 @@ TEST(ZipExtract, SymbolicLinkEntriesAreSkipped)
     EXPECT_EQ(scratch.List(), (std::vector<std::string>{"dest/", "dest/inner/", "dest/inner/file.txt", "in.zip"}));
     struct stat info {};
     EXPECT_NE(::lstat(scratch.Path("dest/inner/link").fn_str(), &info), 0);
+}
+
+// A link already in the destination must not carry an entry elsewhere: into a folder it
+// points to, or onto a file it points to.
+TEST(ZipExtract, NeverWritesThroughALinkInTheDestination)
+{
+    const struct {
+        const char* link;     // below dest/inner
+        const char* target;   // below the scratch folder
+        const char* entry;
+    } cases[] = {
+        {"link", "elsewhere", "link/x.txt"},
+        {"sub/link", "elsewhere", "sub/link/deeper/x.txt"},
+        {"file.txt", "elsewhere/victim.txt", "file.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        CScratchFolder scratch;
+        scratch.Write("elsewhere/victim.txt", "untouched");
+        ASSERT_TRUE(Orsk::FileSystem::MakeDir(wxFileName(scratch.Path(wxString("dest/inner/") + c.link)).GetPath()));
+        ASSERT_EQ(::symlink(scratch.Path(c.target).fn_str(), scratch.Path(wxString("dest/inner/") + c.link).fn_str()), 0);
+        CZipBuilder builder;
+        builder.Add("good.txt", "good");
+        builder.Add(c.entry, "evil");
+        const SOutcome outcome = ExtractBuilt(scratch, builder);
+        EXPECT_EQ(outcome.result, CZipArchive::Result_Failed);
+        EXPECT_TRUE(outcome.detail.Contains("through the link")) << outcome.detail;
+        EXPECT_EQ(ReadFile(scratch.Path("elsewhere/victim.txt")), "untouched");
+        EXPECT_FALSE(Orsk::FileSystem::FileExists(scratch.Path("elsewhere/x.txt")));
+        EXPECT_FALSE(Orsk::FileSystem::FileExists(scratch.Path("dest/inner/good.txt"))) << "nothing extracted";
+    }
 }
 
 TEST(ZipExtract, NamesAreDecodedByTheirFlag)

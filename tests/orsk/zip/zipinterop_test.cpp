@@ -1,5 +1,3 @@
-#include <array>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <wx/datetime.h>
@@ -8,42 +6,17 @@
 #include "orsk/zip/ziparchive.h"
 #include "tests/orsk/zip/zipprogress.h"
 #include "tests/support/scratchfolder.h"
+#include "tests/support/shellcommand.h"
 
 using namespace Orsk::Zip;
 using Sorvel::Test::CScratchFolder;
 using Sorvel::Test::CZipProgress;
+using Sorvel::Test::HasTool;
+using Sorvel::Test::Quoted;
 using Sorvel::Test::ReadFile;
+using Sorvel::Test::RunShell;
 
 namespace {
-
-struct SRun {
-    int status;
-    std::string output;
-};
-
-// Runs a shell command; its exit status and everything it printed.
-SRun RunShell(const std::string& command)
-{
-    SRun run {-1, {}};
-    std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buffer {};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        run.output.append(buffer.data(), n);
-    run.status = ::pclose(pipe);
-    return run;
-}
-
-bool HasTool(const char* tool)
-{
-    return RunShell(std::string("command -v ") + tool).status == 0;
-}
-
-std::string Quoted(const wxString& path)
-{
-    return "'" + path.utf8_string() + "'";
-}
 
 const std::string kName = "Samp Lib/\xC3\xA9t\xC3\xA9.usmp";
 
@@ -59,6 +32,11 @@ wxString CreateOurs(const CScratchFolder& scratch)
     const wxDateTime even(1, wxDateTime::Jan, 2020, 12, 0, 6);
     Orsk::FileSystem::SetFileTimes(files[0], odd, odd, odd);
     Orsk::FileSystem::SetFileTimes(files[1], even, even, even);
+    // Beyond the zip format's years on both sides.
+    const wxDateTime late(1, wxDateTime::Jun, 2040, 12, 0, 0);
+    const wxDateTime early(2, wxDateTime::Jan, 1970, 12, 0, 0);
+    Orsk::FileSystem::SetFileTimes(files[2], late, late, late);
+    Orsk::FileSystem::SetFileTimes(files[3], early, early, early);
     CZipProgress progress;
     CZipArchive archive(scratch.Path("ours.zip"), &progress);
     EXPECT_EQ(archive.Create(files, scratch.Path("src")), CZipArchive::Result_Done) << archive.GetErrorDetail();
@@ -73,7 +51,7 @@ TEST(ZipInterop, UnzipTestsOurArchiveWithoutComplaint)
         GTEST_SKIP() << "unzip is not installed (scripts/install-deps adds it)";
     CScratchFolder scratch;
     const wxString archive = CreateOurs(scratch);
-    const SRun run = RunShell("LC_ALL=C.UTF-8 unzip -t " + Quoted(archive));
+    const auto run = RunShell("LC_ALL=C.UTF-8 unzip -t " + Quoted(archive));
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("No errors detected"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("warning"), std::string::npos) << run.output;
@@ -91,13 +69,14 @@ TEST(ZipInterop, PythonReadsOurArchive)
         "z = zipfile.ZipFile(sys.argv[1])\n"
         "assert z.testzip() is None\n"
         "for i in z.infolist():\n"
-        "    print(i.filename, i.compress_type, i.file_size, i.extra.decode(), '%02d:%02d:%02d' % i.date_time[3:])\n"
+        "    print(i.filename, i.compress_type, i.file_size, i.extra.decode(), '%04d-%02d-%02d %02d:%02d:%02d' % i.date_time)\n"
         "assert z.read('Piano/Grand.upno') == b'grand'\n";
-    const SRun run = RunShell("python3 -c \"" + script + "\" " + Quoted(archive));
+    const auto run = RunShell("python3 -c \"" + script + "\" " + Quoted(archive));
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Piano/Grand.upno 0 5 1 12:00:04"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Piano/Grand.upno 0 5 1 2020-01-01 12:00:04"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("empty.bin 0 0 0 2040-06-01 12:00:00"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("large.bin 0 150000 0 1980-01-01 00:00:00"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(kName + " 0 3 0"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("large.bin 0 150000"), std::string::npos) << run.output;
 }
 
 TEST(ZipInterop, WeReadPythonArchives)
@@ -117,7 +96,7 @@ TEST(ZipInterop, WeReadPythonArchives)
         "        z.writestr('empty', b'')\n"
         "        with z.open('big.bin', 'w', force_zip64=zip64) as f:\n"
         "            f.write(b'z' * 70000)\n";
-    const SRun run = RunShell("python3 -c \"" + script + "\" " + Quoted(scratch.Path("py.zip")) + " "
+    const auto run = RunShell("python3 -c \"" + script + "\" " + Quoted(scratch.Path("py.zip")) + " "
                          + Quoted(scratch.Path("py64.zip")));
     ASSERT_EQ(run.status, 0) << run.output;
 

@@ -82,6 +82,22 @@ TEST_F(RewriteMetaDataTest, FailedCopyKeepsTheOriginalAndLeavesNoTemporary)
                                                          "Program/Bank B/Grand.ub3f"}));
 }
 
+// With the check left to the copy, a damaged container must not come out as one that
+// passes its check under a fresh CRC.
+TEST_F(RewriteMetaDataTest, ADamagedContainerIsNotRewrittenWithoutItsCheck)
+{
+    const wxString path = Program(std::string(1000, 'd'));
+    std::string bytes = Sorvel::Test::ReadFile(path);
+    bytes[500] ^= 0x20;   // a payload byte
+    m_folder.Write("Program/Bank B/Grand.ub3f", bytes);
+    for (const bool verify : {false, true}) {
+        EXPECT_EQ(RewriteMetaData(path, 3, 5, verify), Orsk::FileStream::FS_CHECKSUM_ERROR) << verify;
+        EXPECT_EQ(Sorvel::Test::ReadFile(path), bytes);
+        EXPECT_EQ(m_folder.List(), (std::vector<std::string>{"Program/", "Program/Bank B/",
+                                                             "Program/Bank B/Grand.ub3f"}));
+    }
+}
+
 TEST(ReadStreamVersion, ReadsTheInnerHeadersBankPosition)
 {
     CScratchFolder folder;

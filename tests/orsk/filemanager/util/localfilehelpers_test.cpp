@@ -4,7 +4,10 @@
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/util/localfilehelpers.h"
 #include "orsk/filemanager/util/namecheck.h"
+#include "orsk/codec/scategory.h"
 #include "orsk/filestream/metadata.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/factoryresult.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/scriptedprompt.h"
@@ -105,6 +108,45 @@ TEST(LocalFileRewrite, FileReadsTheRewrittenContainerAfresh)
 
     int type = -1;
     EXPECT_FALSE(ReadStreamVersion(file, &type));
+}
+
+// Connects a model for one test and leaves the generic placeholder behind.
+class CConnectedModel {
+public:
+    explicit CConnectedModel(const Orsk::Product::SCaps& caps)
+    {
+        EXPECT_EQ(Orsk::Product::SelectProduct(caps), Orsk::Product::FACTORY_CREATED);
+    }
+    ~CConnectedModel()
+    {
+        Orsk::Product::ApplyCommandLineSwitches(true, false);
+        Orsk::Product::SelectProduct({99, 100, 1, 10, 0});
+        Orsk::Product::ApplyCommandLineSwitches(false, false);
+    }
+};
+
+// The place is compared as the connected model sees it: a sample the model files into bank 3
+// (its category's bank, no location) already lies there.
+TEST(LocalFileRewrite, ThePlaceIsTheOneTheConnectedModelGives)
+{
+    CConnectedModel brallo4({46, 100, 1, 10, 0});
+    CScratchFolder folder;
+    const wxString path = folder.Path("Pad.usmp");
+    Sorvel::Test::SContainerFile sample{"usmp", 4, 7, 1, std::string(100, 's')};
+    Sorvel::Test::WriteContainer(path, sample);
+    const std::string before = Sorvel::Test::ReadFile(path);
+    // The writer takes the category from the record; patch it into the header (offset 16).
+    std::string bytes = before;
+    const int32_t code = Orsk::Codec::MakeCategoryCode(12, 1);
+    for (int i = 0; i < 4; ++i)
+        bytes[16 + i] = static_cast<char>(code >> (8 * i));
+    folder.Write("Pad.usmp", bytes);
+
+    const CLocalFilePtr file = CLocalFile::Create(path);
+    EXPECT_EQ(RewriteMetaData(file, 3, -1, 0), 0);
+    EXPECT_EQ(Sorvel::Test::ReadFile(path), bytes) << "nothing to rewrite";
+    EXPECT_EQ(RewriteMetaData(file, 3, 2, 1), 0);
+    EXPECT_EQ(Sorvel::Test::ReadStoredPlace(path), (Sorvel::Test::SStoredPlace{3, 2}));
 }
 
 } // namespace

@@ -194,7 +194,7 @@ TEST_F(FileTransferListing, WireFlagsLandInTheirPlaces)
         EXPECT_EQ(full.flags[i], i == 8 ? 0 : 1) << "flag " << i << ": flag 8 is never set";
     const SPartitionInfo& crc = m_client.GetPartitionInfo(1);
     EXPECT_EQ(crc.flags, (std::array<uint8_t, 14>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}));
-    EXPECT_TRUE(m_client.GetPartitionInfo(2).HasFlag(SPartitionInfo::FLAG_BASIC_9));
+    EXPECT_TRUE(m_client.GetPartitionInfo(2).HasFlag(SPartitionInfo::FLAG_TIME_COMPARE));
 }
 
 TEST_F(FileTransferListing, PartitionStateStoresTheUsage)
@@ -204,7 +204,7 @@ TEST_F(FileTransferListing, PartitionStateStoresTheUsage)
     EXPECT_EQ(LastPayload(), "00 00 00 00");
     EXPECT_CALL(m_listener, OnPartitionState(0, _, wxString("Success")))
         .WillOnce(Invoke([](int, const SPartitionInfo& info, const wxString&) {
-            EXPECT_EQ(info.usage, (std::array<uint32_t, 5>{5, 100, 40, 7, 2}));
+            EXPECT_EQ(info.usage, (std::array<int32_t, 5>{5, 100, 40, 7, 2}));
         }));
     Reply<CRpyPartState>([](CRpyPartState& m) {
         m.m_status = 0;

@@ -409,7 +409,7 @@ TEST_P(FileTransferSync, ListsPartitionsBanksAndFiles)
     EXPECT_CALL(m_listener, OnPartitionState(0, _, _, wxString("Success")))
         .WillOnce([&](int, const CFileMap& files, const SPartitionInfo& partition, const wxString&) {
             ASSERT_EQ(files.Size(), 3u);
-            EXPECT_EQ(partition.usage[0], 3u) << "three files";
+            EXPECT_EQ(partition.usage[0], 3) << "three files";
             const CFile* first = files.Find({kProgram, 0, 2});
             ASSERT_NE(first, nullptr);
             EXPECT_EQ(first->GetName(), "(Unknown name)");

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "orsk/protocol/filetransfer/filelocation.h"
+
+namespace Orsk::FileManager {
+
+// Where downloaded files go. -1 in a field of the location means "not given"; bank -2
+// means every bank of the partition where a command allows it.
+struct SDownloadTarget {
+    static constexpr int32_t kEveryBank = -2;
+
+    Protocol::FileTransfer::SFileLocation location;
+    // Non-zero: a file may go into another bank than the one given when that bank is full.
+    int32_t anyBank = 0;
+
+    SDownloadTarget() = default;
+    explicit SDownloadTarget(const Protocol::FileTransfer::SFileLocation& where, int32_t anyBank_ = 0)
+        : location(where), anyBank(anyBank_)
+    {
+    }
+};
+
+} // namespace Orsk::FileManager

@@ -1,0 +1,330 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <wx/event.h>
+#include <wx/string.h>
+
+#include "orsk/filemanager/downloadtarget.h"
+#include "orsk/filemanager/filecachesettings.h"
+#include "orsk/filemanager/icachecopy.h"
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/localfileptr.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/protocol/filetransfer/ifiletransfer.h"
+
+namespace Orsk::FileStream {
+class IConvert;
+}
+namespace Orsk::Product {
+class SPartition;
+}
+namespace Orsk::Prompt {
+class IPrompt;
+}
+namespace Orsk::Protocol::FileTransfer {
+class IFileTransferClient;
+}
+namespace Tavik::Port {
+class CPortBase;
+}
+
+namespace Orsk::FileManager {
+
+namespace Queue {
+class CEntry;
+class CEntryQueue;
+class CProgress;
+}
+
+class CFileCache;
+class CLocalFileCollection;
+class CPartition;
+class Hack_IFileManager;
+
+// The file layer over one connected instrument. It turns every file command into a plan of
+// steps inside begin/end brackets per partition, applies each plan's expected effect to the
+// live partitions at once, and runs the steps one request at a time through the
+// file-transfer client, whose callbacks complete them. Everything runs on the GUI thread.
+//
+// State: STATE_NOT_READY after construction and after a disconnection, STATE_IDLE between
+// plans, otherwise the state names the client callback the running step waits for; a
+// callback arriving in another state is ignored.
+class CFileManager : public wxEvtHandler,
+                     public Protocol::FileTransfer::IFileTransfer,
+                     public ICommandEx,
+                     public ICacheCopy {
+public:
+    using SFileLocation = Protocol::FileTransfer::SFileLocation;
+    using SPartitionInfo = Protocol::FileTransfer::SPartitionInfo;
+    using CFile = Protocol::FileTransfer::CFile;
+    using CFileMap = Protocol::FileTransfer::CFileMap;
+    using IFileTransferClient = Protocol::FileTransfer::IFileTransferClient;
+    // Makes the client, with the file manager as its listener.
+    using ClientFactory =
+        std::function<std::unique_ptr<IFileTransferClient>(Protocol::FileTransfer::IFileTransfer& listener)>;
+
+    static constexpr int kPartitionCount = 32;
+    // Files above this size are reported with OnFileChanged while they transfer.
+    static constexpr int64_t kReportedFileSize = 131072;
+
+    enum EState : int32_t {
+        STATE_IDLE = 0,
+        STATE_BRACKET_FAILED = 1,  // a begin or end failed; the recovery runs next
+        STATE_NOT_READY = 2,
+        STATE_RESET = 3,
+        STATE_CONTENT_VERSION = 4,
+        STATE_BEGIN = 5,
+        STATE_END = 6,
+        STATE_DELETE = 7,
+        STATE_CONVERT = 8,
+        STATE_DOWNLOAD = 9,
+        STATE_UPLOAD = 10,
+        STATE_CACHE_COPY = 11,
+        STATE_SWAP = 12,
+        STATE_MOVE = 13,
+        STATE_RENAME = 14,
+        STATE_ERASE = 15,
+        STATE_FORMAT = 16,
+        STATE_PARTITION_LIST = 17,
+        STATE_PARTITION_STATE = 18,
+        STATE_PARTITION_STATE_AND_FILES = 19,
+        STATE_GET_DEPENDENCY = 22,
+        STATE_SET_DEPENDENCY = 23,
+        STATE_INVALIDATE_ENABLE = 24,
+        STATE_SET_FOCUS = 27,
+        STATE_GET_FOCUS = 28,
+        STATE_SET_CATEGORY = 29,
+        STATE_FILE_INFO = 30,
+        STATE_COPY = 31,
+    };
+
+    // What the session hands the file manager at construction.
+    struct SSettings {
+        bool modelOption = false;  // copied into every live partition's model option
+        bool cacheEnabled = false;
+        wxString cacheFolder;
+        int32_t cacheMaximumMB = 0;
+    };
+
+    // The real client on the port.
+    CFileManager(Tavik::Port::CPortBase* port, const SSettings& settings, CFileCache* cache);
+    // Any client, for tests.
+    CFileManager(const ClientFactory& makeClient, const SSettings& settings, CFileCache* cache);
+    ~CFileManager() override;
+
+    // The session's hook for partition lists, change notices and the content version.
+    void SetHook(Hack_IFileManager* hook) { m_hook = hook; }
+    int32_t GetState() const { return m_state; }
+    bool IsIdle() const { return m_state == STATE_IDLE; }
+
+    // Session steps (the session's request entries call them).
+    EResult ResetSession();
+    EResult QueryContentVersion();
+    EResult EnableInvalidation();
+    EResult DisableInvalidation();
+    EResult GetFileInfo(const Locations& locations);
+
+    // ICommand
+    EResult AddCallback(int partition, ICallback* callback) override;
+    EResult DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files, EReplace replace) override;
+    EResult Download(const SDownloadTarget& target, const CLocalFileCollection& files, EReplace replace) override;
+    EResult Upload(const Locations& locations, int folderMode, const wxString& folder) override;
+    EResult UploadStream(const SFileLocation& location, Stream::IOutput* stream) override;
+    EResult Delete(const Locations& locations) override;
+    EResult Swap(const Locations& first, const Locations& second) override;
+    EResult Move(const Locations& sources, const Locations& destinations) override;
+    EResult Copy(const Locations& sources, const Locations& destinations) override;
+    EResult SetFileProps(int what, const Locations& locations, const wxArrayString& names,
+                         const std::vector<int32_t>& categories) override;
+    EResult Convert(const Locations& locations) override;
+    EResult Erase(int partition) override;
+    EResult Format(int partition) override;
+    EResult GetDependency(const Locations& locations) override;
+    EResult SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies) override;
+    EResult RefreshPartition(int partition) override;
+    wxString GetResultText(EResult result) override;
+    EResult SetFocus(const SFileLocation& location) override;
+    EResult GetFocus(int partition) override;
+    wxString GetErrorDetail() override;
+
+    // ICommandEx
+    bool IsReady() override;
+    int GetPartitionCount() override;
+    wxString GetSubFolderName(int mode, int partition, int bank) override;
+    wxString GetWorkingFolder() override;
+    void SetWorkingFolder(const wxString& folder) override;
+    const CPartition* GetPartition(int index) const override;
+    CPartition* GetPartition(int index) override;
+    EResult RefreshAllPartitions() override;
+    bool IsOperationSupported(int operation) override;
+    bool IsSnapshotActive() override;
+    bool BeginSnapshot() override;
+    bool CommitSnapshot() override;
+    bool RollbackSnapshot() override;
+    bool CheckDownload(int partition, const CLocalFileCollection& files, wxString& text) override;
+    EResult DownloadBank(const CLocalFileCollection& files, int partition, int bank) override;
+
+    // What the session calls besides the commands.
+    EResult CheckDownloadFiles(const CLocalFileCollection& files, const SDownloadTarget& target, wxString& text);
+    SDownloadTarget NormalizeTarget(const SDownloadTarget& target);
+    // What the transfer checks read the partitions through: this manager itself.
+    ICommandEx& GetTransferChecks() { return *this; }
+    wxString GetPartitionName(int index) const;
+    EResult UploadBank(int partition, int bank, const wxString& folder, int folderMode);
+    CPartition* SetBankBound(int partition, bool bound);
+    // The partition whose files may take four locations; -1 for none.
+    void SetMultiLocationPartition(int partition) { m_multiLocationPartition = partition; }
+    void SetConverter(FileStream::IConvert* converter) { m_converter = converter; }
+    // The file-transfer protocol version the client writes.
+    void SetProtocolVersion(int32_t version);
+    // Where the questions of downloads go (replace a same-named file, unusual names); without
+    // one every question is answered Cancel.
+    void SetPrompt(Prompt::IPrompt* prompt) { m_prompt = prompt; }
+    // How many consecutive locations a local file takes in the multi-location partition (4
+    // or 1); without a reader every local file takes one.
+    using LocationCountReader = std::function<int32_t(const CLocalFilePtr& file)>;
+    void SetLocationCountReader(LocationCountReader reader) { m_locationCountReader = std::move(reader); }
+    void GetFileCacheSettings(SFileCacheSettings& settings) const;
+    int SetFileCacheSettings(const SFileCacheSettings& settings);
+
+    // Download planning.
+    bool FindFreeLocation(int partition, int32_t& bank, int32_t& location, int32_t startBank, int32_t startLocation,
+                          const Queue::CEntryQueue& planned, const Queue::CEntryQueue& plannedDeletes, bool keepStart);
+    EResult CheckFreeSpace(int partition, uint32_t needed, uint32_t freed, uint32_t& eraseBlocks, wxString& text);
+    EResult PlanOneDownload(const SDownloadTarget& target, const CLocalFilePtr& file,
+                            std::unique_ptr<Queue::CEntry>& entry, bool replacing, wxString& text,
+                            const Queue::CEntryQueue& plannedDownloads, const Queue::CEntryQueue& plannedDeletes);
+    EResult PlanDownload(const SDownloadTarget& target, const CLocalFileCollection& files, EReplace replace,
+                         Queue::CEntryQueue& plan);
+
+    // IFileTransfer
+    void OnDownloadStarted() override;
+    int OnDownloadProgress(double percent, double rate) override;
+    void OnFileCreated(const SFileLocation& requested, const SFileLocation& actual) override;
+    void OnDownloadCompleted(int status, const SFileLocation& location, double rate, const wxString& text) override;
+    void OnUploadStarted() override;
+    int OnUploadProgress(double percent, double rate) override;
+    void OnUploadCompleted(int status, const SFileLocation& location, double rate, const wxString& text) override;
+    void OnDeleteStarted() override;
+    void OnDeleteCompleted(int status, const wxString& text) override;
+    void OnConvertStarted() override;
+    void OnConvertCompleted(int status, const SFileLocation& location, const wxString& text) override;
+    void OnEraseStarted() override;
+    int OnEraseProgress(double percent, double rate) override;
+    void OnEraseCompleted(int status, uint32_t total, uint32_t done, double rate, const wxString& text) override;
+    void OnResetSent(int status, const wxString& text) override;
+    void OnContentVersion(uint32_t version) override;
+    void OnBeginSent(int status, int partition, const wxString& text) override;
+    void OnEndSent(int status, int partition, const wxString& text) override;
+    void OnMoveCompleted(int status, const SFileLocation& destination, const wxString& text) override;
+    void OnRenameCompleted(int status, const SFileLocation& location, const wxString& text) override;
+    void OnSwapCompleted(int status, const wxString& text) override;
+    void OnCopyCompleted(int status, const SFileLocation& destination, const wxString& text) override;
+    void OnPartitionListCompleted(int status, const SPartitionInfo* partitions, uint32_t count,
+                                  const wxString& text) override;
+    void OnPartitionState(int status, const CFileMap& files, const SPartitionInfo& partition,
+                          const wxString& text) override;
+    void OnPartitionState(int status, const SPartitionInfo& partition, const wxString& text) override;
+    void OnFileInfoCompleted(int result, const CFile& file, const wxString& text) override;
+    void OnGetDependency(int status, const SFileLocation& location, const std::vector<SDepSpec>& dependencies,
+                         const wxString& text) override;
+    void OnSetDependency(int status, const SFileLocation& location, const wxString& text) override;
+    void OnProtocolError(const wxString& text, const wxString& detail) override;
+    void OnConnected() override;
+    void OnDisconnected() override;
+    void OnInvalidateEnable(int failed, int partition) override;
+    void OnInvalidatePartition(int partition) override;
+    void OnInvalidateBank(int partition, int bank) override;
+    void OnInvalidateFile(int partition, int bank, int location) override;
+    void OnSetFocusCompleted(int status, const wxString& text) override;
+    void OnSetCategoryCompleted(int status, const wxString& text) override;
+    void OnGetFocusCompleted(int status, const SFileLocation& location, const wxString& text) override;
+
+    // ICacheCopy
+    void OnCacheCopyFinished(bool success) override;
+
+private:
+    // Tests reach the state and the working queue through it.
+    friend struct CFileManagerTestAccess;
+
+    // The live partitions: 32 new empty ones.
+    void CreatePartitions();
+    void DeletePartitions();
+    void ResetErrorDetail();
+
+    // Execution and recovery.
+    void ExecuteQueue();
+    void Recover();
+    // A new, empty working queue (with the progress object), replacing any other.
+    Queue::CEntryQueue& NewWorkingQueue();
+    void DiscardWorkingQueue();
+    // Busy: a queue exists and the manager is not idle or a snapshot holds it.
+    bool IsBusy() const;
+
+    // Planned commands: the plan's effects on the live partitions, then its submission into
+    // the working queue inside the brackets of its partitions.
+    void ApplyPlannedEffects(const Queue::CEntryQueue& plan);
+    void ReportChangedPartitions();
+    void Submit(Queue::CEntryQueue& plan);
+    void RebuildReservedLocations();
+    bool IsReserved(int partition, int32_t bank, int32_t location) const;
+
+    // Command helpers: a refusal with its detail; the admission of a planned command.
+    EResult Fail(EResult result, const wxString& detail);
+    EResult AdmitPlanned();
+    // Applies and submits a plan; an empty plan submits nothing.
+    EResult SubmitPlan(Queue::CEntryQueue& plan);
+    // Replaces the working queue by the entries of a direct command and starts it.
+    void StartDirect(std::vector<std::unique_ptr<Queue::CEntry>> entries);
+    // The planned download at a location that has not started yet; null when none.
+    Queue::CEntry* FindQueuedDownload(const SFileLocation& location) const;
+
+    // Planning helpers.
+    const Product::SPartition& ModelPartition(int partition) const;
+    wxString GetItemNoun(int partition) const;
+    int32_t CountLocalLocations(const CLocalFilePtr& file) const;
+    EResult LocalFileFailure(const CLocalFilePtr& file, int status, wxString& text);
+    EResult SortOutSameNamed(const CPartition& live, int bank, const CLocalFileCollection& files,
+                             std::vector<SFileLocation>& deletes, std::vector<CLocalFilePtr>& kept);
+    Prompt::IPrompt& GetPrompt();
+
+    int32_t m_state = STATE_NOT_READY;
+    int32_t m_partitionCount = 0;
+    std::array<std::unique_ptr<CPartition>, kPartitionCount> m_partitions;
+    std::array<std::unique_ptr<CPartition>, kPartitionCount> m_snapshot;
+    bool m_snapshotActive = false;
+    bool m_abortRequested = false;
+    std::unique_ptr<Queue::CProgress> m_progress;
+    std::unique_ptr<IFileTransferClient> m_client;
+    std::unique_ptr<Queue::CEntryQueue> m_queue;
+    std::unique_ptr<Queue::CEntry> m_current;
+    int32_t m_multiLocationPartition = -1;
+    std::vector<SFileLocation> m_reserved;
+    wxString m_workingFolder;
+    FileStream::IConvert* m_converter = nullptr;
+    wxString m_errorDetail;
+    ICallback* m_listener = nullptr;
+    Hack_IFileManager* m_hook = nullptr;
+    Prompt::IPrompt* m_prompt = nullptr;
+    LocationCountReader m_locationCountReader;
+
+    // The upload served from the file cache while it runs.
+    struct SCacheCopy {
+        CLocalFilePtr file;
+        int32_t bank = -1;
+        int32_t location = -1;
+        Queue::CEntry* entry = nullptr;
+        std::unique_ptr<CFile> record;
+    };
+    SCacheCopy m_cacheCopy;
+    bool m_cacheEnabled = false;
+    CFileCache* m_cache = nullptr;
+    SSettings m_settings;
+};
+
+} // namespace Orsk::FileManager

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "orsk/filemanager/icommand.h"
+
+namespace Orsk::FileManager {
+
+class CPartition;
+
+// The file commands with what features and views read of the session besides.
+class ICommandEx : public ICommand {
+public:
+    virtual bool IsReady() = 0;
+    // The partitions the instrument reported.
+    virtual int GetPartitionCount() = 0;
+    // "partition/bank" as a relative folder path; mode 1 uses the bank's name as the
+    // instrument reported it, any other mode its label.
+    virtual wxString GetSubFolderName(int mode, int partition, int bank) = 0;
+    virtual wxString GetWorkingFolder() = 0;
+    virtual void SetWorkingFolder(const wxString& folder) = 0;
+    virtual const CPartition* GetPartition(int index) const = 0;
+    virtual CPartition* GetPartition(int index) = 0;
+    virtual EResult RefreshAllPartitions() = 0;
+    virtual bool IsOperationSupported(int operation) = 0;
+    // A snapshot holds back the planned commands and keeps copies of the partitions, so that
+    // a series of commands is either carried out together or forgotten.
+    virtual bool IsSnapshotActive() = 0;
+    virtual bool BeginSnapshot() = 0;
+    virtual bool CommitSnapshot() = 0;
+    virtual bool RollbackSnapshot() = 0;
+    // Whether the partition accepts every file of the collection; text explains a refusal.
+    virtual bool CheckDownload(int partition, const CLocalFileCollection& files, wxString& text) = 0;
+    // Replaces a bank's files (every bank's with bank -2) by the collection.
+    virtual EResult DownloadBank(const CLocalFileCollection& files, int partition, int bank) = 0;
+};
+
+} // namespace Orsk::FileManager

@@ -1,0 +1,242 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/filemanager/localfileptr.h"
+#include "orsk/filemanager/queue/entry.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/stream/ioutput.h"
+#include "tavik/protocol/filetransfer/depspec.h"
+
+namespace Orsk::FileManager::Queue {
+
+using Tavik::Protocol::FileTransfer::SDepSpec;
+
+// Opens a begin/end bracket on the partition.
+class CBegin : public CEntry {
+public:
+    explicit CBegin(const SFileLocation& location) : CEntry(TYPE_BEGIN, location) {}
+};
+
+class CEnd : public CEntry {
+public:
+    explicit CEnd(const SFileLocation& location) : CEntry(TYPE_END, location) {}
+};
+
+// Reads the partition's state, with its file list when the partition asks for it.
+class CPartState : public CEntry {
+public:
+    explicit CPartState(const SFileLocation& location) : CEntry(TYPE_PART_STATE, location) {}
+};
+
+class CPartStateAndFileList : public CEntry {
+public:
+    explicit CPartStateAndFileList(const SFileLocation& location) : CEntry(TYPE_PART_STATE_AND_FILE_LIST, location) {}
+};
+
+// Copies a local file into the instrument at the entry's location.
+class CDownload : public CBlockBase {
+public:
+    CDownload(const SFileLocation& location, const CLocalFilePtr& file, int32_t blocks)
+        : CBlockBase(TYPE_DOWNLOAD, location, blocks), m_file(file)
+    {
+    }
+    // The local file's stream stays with the file; only its operating-system file closes.
+    ~CDownload() override;
+
+    const CLocalFilePtr& GetLocalFile() const { return m_file; }
+    // Where the instrument reported the file; {-1, -1, -1} until it did.
+    const SFileLocation& GetReportedLocation() const { return m_reported; }
+    void SetReportedLocation(const SFileLocation& location) { m_reported = location; }
+
+private:
+    CLocalFilePtr m_file;
+    SFileLocation m_reported;
+};
+
+// Copies an instrument file into a temporary file on disk. A temporary file still on disk
+// when the entry goes (the upload failed or was cancelled) is deleted with it.
+class CUploadTempFile : public CUploadBase {
+public:
+    CUploadTempFile(const SFileLocation& location, const CLocalFilePtr& file, int32_t blocks)
+        : CUploadBase(TYPE_UPLOAD_TEMP_FILE, location, blocks), m_file(file)
+    {
+    }
+    ~CUploadTempFile() override;
+
+    const CLocalFilePtr& GetLocalFile() const { return m_file; }
+    Stream::IOutput* GetStream() override { return m_stream.get(); }
+    void SetStream(std::unique_ptr<Stream::IOutput> stream);
+
+private:
+    CLocalFilePtr m_file;
+    std::unique_ptr<Stream::IOutput> m_stream;
+};
+
+// Copies an instrument file into a stream of the caller's, who keeps owning it.
+class CUploadStream : public CUploadBase {
+public:
+    CUploadStream(const SFileLocation& location, Stream::IOutput* stream, int32_t blocks)
+        : CUploadBase(TYPE_UPLOAD_STREAM, location, blocks), m_stream(stream)
+    {
+    }
+
+    Stream::IOutput* GetStream() override { return m_stream; }
+
+private:
+    Stream::IOutput* m_stream;
+};
+
+class CDelete : public CBlockBase {
+public:
+    CDelete(const SFileLocation& location, int32_t blocks) : CBlockBase(TYPE_DELETE, location, blocks) {}
+};
+
+class CConvert : public CEntry {
+public:
+    explicit CConvert(const SFileLocation& location) : CEntry(TYPE_CONVERT, location) {}
+};
+
+// Erases blocks of the partition's deleted space (a clean).
+class CErase : public CBlockBase {
+public:
+    CErase(const SFileLocation& location, int32_t blocks) : CBlockBase(TYPE_ERASE, location, blocks) {}
+};
+
+class CFormat : public CBlockBase {
+public:
+    CFormat(const SFileLocation& location, int32_t blocks) : CBlockBase(TYPE_FORMAT, location, blocks) {}
+};
+
+class CSwap : public CEntry {
+public:
+    CSwap(const SFileLocation& location, const SFileLocation& second) : CEntry(TYPE_SWAP, location), m_second(second) {}
+
+    const SFileLocation& GetSecond() const { return m_second; }
+
+private:
+    SFileLocation m_second;
+};
+
+class CMove : public CEntry {
+public:
+    CMove(const SFileLocation& location, const SFileLocation& destination)
+        : CEntry(TYPE_MOVE, location), m_destination(destination)
+    {
+    }
+
+    const SFileLocation& GetDestination() const { return m_destination; }
+    void SetDestination(const SFileLocation& destination) { m_destination = destination; }
+
+private:
+    SFileLocation m_destination;
+};
+
+class CRename : public CEntry {
+public:
+    CRename(const SFileLocation& location, const wxString& name) : CEntry(TYPE_RENAME, location), m_name(name) {}
+
+    const wxString& GetName() const { return m_name; }
+
+private:
+    wxString m_name;
+};
+
+// Reads a file's dependencies into the entry.
+class CGetDependency : public CEntry {
+public:
+    explicit CGetDependency(const SFileLocation& location) : CEntry(TYPE_GET_DEPENDENCY, location) {}
+
+    const std::vector<SDepSpec>& GetDependencies() const { return m_dependencies; }
+    void SetDependencies(const std::vector<SDepSpec>& dependencies) { m_dependencies = dependencies; }
+    int32_t GetStatus() const { return m_status; }
+    void SetStatus(int32_t status) { m_status = status; }
+
+private:
+    std::vector<SDepSpec> m_dependencies;
+    int32_t m_status = 0;
+};
+
+class CSetDependency : public CEntry {
+public:
+    CSetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies)
+        : CEntry(TYPE_SET_DEPENDENCY, location), m_dependencies(dependencies)
+    {
+    }
+
+    const std::vector<SDepSpec>& GetDependencies() const { return m_dependencies; }
+
+private:
+    std::vector<SDepSpec> m_dependencies;
+};
+
+// Switches the instrument's change notices for the partition on or off.
+class CInvalidateEnable : public CEntry {
+public:
+    CInvalidateEnable(const SFileLocation& location, bool on) : CEntry(TYPE_INVALIDATE_ENABLE, location), m_on(on) {}
+
+    bool IsOn() const { return m_on != 0; }
+
+private:
+    int32_t m_on;
+};
+
+// Selects the file on the instrument.
+class CSetFocus : public CEntry {
+public:
+    explicit CSetFocus(const SFileLocation& location) : CEntry(TYPE_SET_FOCUS, location) {}
+};
+
+// Asks which file of the partition is selected.
+class CGetFocus : public CEntry {
+public:
+    explicit CGetFocus(const SFileLocation& location) : CEntry(TYPE_GET_FOCUS, location) {}
+};
+
+class CSetCategory : public CEntry {
+public:
+    CSetCategory(const SFileLocation& location, int32_t category)
+        : CEntry(TYPE_SET_CATEGORY, location), m_category(category)
+    {
+    }
+
+    int32_t GetCategory() const { return m_category; }
+
+private:
+    int32_t m_category;
+};
+
+// Reads one file's information into the entry's record.
+class CFileInfo : public CEntry {
+public:
+    explicit CFileInfo(const SFileLocation& location) : CEntry(TYPE_FILE_INFO, location) {}
+
+    const Protocol::FileTransfer::CFile& GetFile() const { return m_file; }
+    void SetFile(const Protocol::FileTransfer::CFile& file) { m_file = file; }
+    bool IsPresent() const { return m_present != 0; }
+    void SetPresent(bool present) { m_present = present ? 1 : 0; }
+
+private:
+    Protocol::FileTransfer::CFile m_file;
+    int32_t m_present = 0;
+};
+
+// Duplicates a file on the instrument.
+class CCopy : public CEntry {
+public:
+    CCopy(const SFileLocation& location, const SFileLocation& destination)
+        : CEntry(TYPE_COPY, location), m_destination(destination)
+    {
+    }
+
+    const SFileLocation& GetDestination() const { return m_destination; }
+
+private:
+    SFileLocation m_destination;
+};
+
+} // namespace Orsk::FileManager::Queue

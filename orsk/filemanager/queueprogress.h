@@ -1,0 +1,16 @@
+#pragma once
+
+namespace Orsk::FileManager {
+
+// The progress of the running step and of the whole plan, for ICallback::OnProgress.
+// Percentages run from 0 to 100 and are never NaN; rates are in KiB per second, the
+// largest finite double while unknown.
+struct SQueueProgress {
+    double stepPercent = 0;
+    double overallPercent = 0;
+    bool timeLeftValid = false;
+    double secondsLeft = 0;
+    double rate = 0;
+};
+
+} // namespace Orsk::FileManager

@@ -1,0 +1,220 @@
+#include "orsk/filemanager/util/filecompare.h"
+
+#include <climits>
+
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/prompt/iprompt.h"
+
+namespace Orsk::FileManager::Util {
+
+using Protocol::FileTransfer::CFile;
+using Protocol::FileTransfer::SPartitionInfo;
+
+namespace {
+
+// Whole seconds of a time; -1 for a time that cannot be read or does not fit.
+int64_t Seconds(const wxDateTime& time)
+{
+    if (!time.IsValid())
+        return -1;
+    const int64_t milliseconds = time.GetValue().GetValue();
+    if (milliseconds < 0 || milliseconds / 1000 >= INT_MAX)
+        return -1;
+    return milliseconds / 1000;
+}
+
+} // namespace
+
+bool GetLocalCrc(const CLocalFilePtr& file, int32_t* crc, SCmpFileRes* result)
+{
+    int status = 0;
+    FileStream::CMetaData* meta = file->GetMetaData(&status);
+    if (status != 0) {
+        result->error = file->GetErrorMessage();
+        return false;
+    }
+    *crc = meta->GetCRC();
+    return true;
+}
+
+int CmpFile(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes* result)
+{
+    if (!FileSystem::FileExists(file->GetFullPath())) {
+        result->error = "Local file does not exist";
+        return 1;
+    }
+    const SPartitionInfo& info = partition.GetInfo();
+    const bool crcReported = info.HasFlag(SPartitionInfo::FLAG_CRC_VALID);
+    const bool timeCompare = info.HasFlag(SPartitionInfo::FLAG_TIME_COMPARE);
+    const bool locationCounted = info.HasFlag(SPartitionInfo::FLAG_LOCATION_COUNTED);
+
+    int32_t earlyCrc = -1;
+    const bool early = crcReported && !timeCompare && locationCounted;
+    if (early && !GetLocalCrc(file, &earlyCrc, result))
+        return 2;
+
+    if (!partition.HasUniqueNames()) {
+        if (!early)
+            return 0;
+        for (auto it = partition.FilesBegin(); it != partition.FilesEnd(); ++it) {
+            const CFile& candidate = *it->second;
+            if (candidate.GetName() == file->GetName() && candidate.GetCRC() == earlyCrc) {
+                result->flags |= SCmpFileRes::ON_INSTRUMENT;
+                result->location = candidate.GetFileLocation();
+                return 0;
+            }
+        }
+        return 0;
+    }
+
+    CFile* found = nullptr;
+    switch (partition.FindFileByName(file->GetName(), found, false)) {
+    case CPartition::PARTITION_DONE:
+        break;
+    case CPartition::PARTITION_NO_FILE:
+        result->flags &= ~uint32_t(SCmpFileRes::ON_INSTRUMENT);
+        return 0;
+    default:
+        result->error = "CPartition::GetFile failed";
+        return 2;
+    }
+    result->flags |= SCmpFileRes::ON_INSTRUMENT;
+    result->location = found->GetFileLocation();
+
+    if (timeCompare && ModelPartition(&partition).GetFlags().compareTimes) {
+        const int64_t local = Seconds(FileSystem::GetModificationTime(file->GetFullPath()));
+        const int64_t instrument = Seconds(found->GetTime());
+        if (local != instrument) {
+            const uint32_t timeFlag = local > instrument ? SCmpFileRes::LOCAL_NEWER : SCmpFileRes::LOCAL_OLDER;
+            result->flags |= timeFlag;
+            if (crcReported) {
+                int32_t crc = -1;
+                if (!GetLocalCrc(file, &crc, result))
+                    return 2;
+                if (crc == found->GetCRC())
+                    result->flags &= ~timeFlag;
+                else
+                    result->flags |= SCmpFileRes::CONTENT_DIFFERS;
+            }
+        }
+    }
+    if (early && earlyCrc != found->GetCRC())
+        result->flags |= SCmpFileRes::CONTENT_DIFFERS;
+    return 0;
+}
+
+ICommand::EResult CheckReplace(const CPartition& partition, const CLocalFilePtr& file, const wxString& title,
+                               ICommand::EReplace policy, SReplaceRes* result, Prompt::IPrompt& prompt)
+{
+    SCmpFileRes compared;
+    const int code = CmpFile(partition, file, &compared);
+    result->compare = compared.flags;
+    result->location = compared.location;
+    result->text = compared.error;
+    if (code == 1) {
+        // The download itself reports the missing file.
+        result->decision = SReplaceRes::DOWNLOAD_REPLACING;
+        return ICommand::RESULT_SUCCESS;
+    }
+    if (code != 0)
+        return ICommand::RESULT_LOCAL_FILE_ERROR;
+    if (!(compared.flags & SCmpFileRes::ON_INSTRUMENT)) {
+        result->decision = SReplaceRes::DOWNLOAD;
+        return ICommand::RESULT_SUCCESS;
+    }
+    if (!(compared.flags & SCmpFileRes::kChanged)) {
+        result->decision = SReplaceRes::SKIP;
+        return ICommand::RESULT_SUCCESS;
+    }
+    if (policy != ICommand::REPLACE_ASK) {
+        result->decision = SReplaceRes::DOWNLOAD_REPLACING;
+        return ICommand::RESULT_SUCCESS;
+    }
+
+    result->asked = true;
+    const wxString noun = ModelPartition(&partition).GetItemNoun();
+    Prompt::SMessage question;
+    question.caption = title;
+    question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;
+    question.icon = Prompt::ICON_QUESTION;
+    if (compared.flags & SCmpFileRes::CONTENT_DIFFERS)
+        question.text = "The " + noun + " " + file->GetName() +
+                        " does already exist in the instrument, but its content differs.\n\n"
+                        "Do you want to replace this file?";
+    else
+        question.text = "The " + noun + " " + file->GetName() +
+                        " does already exist in instrument. The file you are downloading is " +
+                        ((compared.flags & SCmpFileRes::LOCAL_OLDER) ? "older" : "newer") +
+                        " than the one in the instrument.\n\nDo you want to replace this file?";
+    switch (prompt.ShowMessage(question)) {
+    case Prompt::ANSWER_YES:
+        result->decision = SReplaceRes::DOWNLOAD_REPLACING;
+        return ICommand::RESULT_SUCCESS;
+    case Prompt::ANSWER_NO:
+        result->decision = SReplaceRes::SKIP;
+        return ICommand::RESULT_UP_TO_DATE;
+    default:
+        return ICommand::RESULT_CANCELLED;
+    }
+}
+
+ICommand::EResult ICmpFilesEx::Compare(const CPartition& partition, const CLocalFileCollection& files,
+                                       CLocalFileCollection& download, CLocalFileCollection& changed,
+                                       ICommand::EReplace policy, SCmpRes* result, Prompt::IPrompt& prompt)
+{
+    result->message.clear();
+    result->asked = false;
+    CLocalFileCollection skipped;
+    const size_t downloadsBefore = download.Size();
+    for (const CLocalFilePtr& file : files) {
+        SReplaceRes replace;
+        const ICommand::EResult checked = CheckReplace(partition, file, "Download", policy, &replace, prompt);
+        result->asked |= replace.asked;
+        if (checked != ICommand::RESULT_SUCCESS && checked != ICommand::RESULT_UP_TO_DATE)
+            return checked;
+        if (!Accept(replace.location)) {
+            download.Add(file);
+            continue;
+        }
+        if (replace.decision & SReplaceRes::DOWNLOAD)
+            download.Add(file);
+        else
+            skipped.Add(file);
+        if (replace.compare & SCmpFileRes::kChanged)
+            changed.Add(file);
+    }
+
+    const size_t left = files.Size() - (download.Size() - downloadsBefore);
+    if (left > 0) {
+        const Product::CProductBase* product = Product::GetProduct();
+        const wxString noun = product ? product->GetPartition(partition.GetName()).GetItemNoun() : wxString();
+        if (left == 1)
+            result->message = wxString::Format("The %s \"%s\" already exists in instrument and will not be downloaded.",
+                                               noun, skipped.Size() ? skipped.At(0)->GetName() : wxString());
+        else
+            result->message = wxString::Format("%d %s%s already exist%s in instrument and will not be downloaded.",
+                                               static_cast<int>(left), noun, "s", "");
+    }
+    return download.Size() == downloadsBefore ? ICommand::RESULT_UP_TO_DATE : ICommand::RESULT_SUCCESS;
+}
+
+ICommand::EResult CmpFiles(const CPartition& partition, const CLocalFileCollection& files,
+                           CLocalFileCollection& download, CLocalFileCollection& changed,
+                           ICommand::EReplace policy, SCmpRes* result, Prompt::IPrompt& prompt)
+{
+    class CCmpFilesEx : public ICmpFilesEx {
+    public:
+        bool Accept(const Protocol::FileTransfer::SFileLocation&) override { return true; }
+    } every;
+    return every.Compare(partition, files, download, changed, policy, result, prompt);
+}
+
+} // namespace Orsk::FileManager::Util

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+
+#include <wx/string.h>
+
+#include "orsk/filemanager/icommand.h"
+#include "orsk/protocol/filetransfer/filelocation.h"
+
+namespace Orsk::Prompt {
+class IPrompt;
+}
+
+namespace Orsk::FileManager {
+class CLocalFileCollection;
+class CLocalFilePtr;
+class CPartition;
+} // namespace Orsk::FileManager
+
+// The comparison of local files with what an instrument partition holds, so that identical
+// files are not sent again and changed files replace their older copies only when the user
+// agrees. GUI thread only: the questions are modal.
+namespace Orsk::FileManager::Util {
+
+// How one local file compares with the partition.
+struct SCmpFileRes {
+    enum EFlag : uint32_t {
+        ON_INSTRUMENT = 1,  // a matching file is there, at location
+        CONTENT_DIFFERS = 2,
+        LOCAL_OLDER = 4,
+        LOCAL_NEWER = 8,
+    };
+    static constexpr uint32_t kChanged = CONTENT_DIFFERS | LOCAL_OLDER | LOCAL_NEWER;
+
+    uint32_t flags = 0;
+    Protocol::FileTransfer::SFileLocation location;
+    wxString error;
+};
+
+// What to do with one local file.
+struct SReplaceRes {
+    enum EDecision : uint32_t {
+        SKIP = 0,
+        REPLACE_BIT = 1,
+        DOWNLOAD = 2,
+        DOWNLOAD_REPLACING = 3,
+    };
+
+    uint32_t decision = SKIP;
+    uint32_t compare = 0;  // the SCmpFileRes flags
+    Protocol::FileTransfer::SFileLocation location;
+    wxString text;
+    bool asked = false;  // the user was asked whether to replace the file
+};
+
+// The summary of a whole comparison.
+struct SCmpRes {
+    wxString message;  // about the files left out; empty when every file is downloaded
+    bool asked = false;
+};
+
+// 0 done (the flags tell); 1 the local file does not exist; 2 its CRC could not be read or
+// the partition's name lookup failed. The error text says why.
+int CmpFile(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes* result);
+
+// The local file's CRC; false with the file's error message when it cannot be opened.
+bool GetLocalCrc(const CLocalFilePtr& file, int32_t* crc, SCmpFileRes* result);
+
+// Decides whether the file is downloaded. With REPLACE_ASK a changed file is put to the
+// user (Yes/No/Cancel under the title). 0 with the decision in result; 2 the user said No;
+// 3 cancelled; 7 the file could not be read.
+ICommand::EResult CheckReplace(const CPartition& partition, const CLocalFilePtr& file, const wxString& title,
+                               ICommand::EReplace policy, SReplaceRes* result, Prompt::IPrompt& prompt);
+
+// Sorts a collection into files to download and changed files, leaving out identical ones.
+// The strategy decides which matches count: a file whose match is not accepted is
+// downloaded whatever it is.
+class ICmpFilesEx {
+public:
+    virtual ~ICmpFilesEx() = default;
+    virtual bool Accept(const Protocol::FileTransfer::SFileLocation& match) = 0;
+
+    // 0 when something is to be downloaded, 2 when nothing is, else the first failure of
+    // CheckReplace (3 or 7). The output collections are appended to.
+    ICommand::EResult Compare(const CPartition& partition, const CLocalFileCollection& files,
+                              CLocalFileCollection& download, CLocalFileCollection& changed,
+                              ICommand::EReplace policy, SCmpRes* result, Prompt::IPrompt& prompt);
+};
+
+// Compare with every match accepted.
+ICommand::EResult CmpFiles(const CPartition& partition, const CLocalFileCollection& files,
+                           CLocalFileCollection& download, CLocalFileCollection& changed,
+                           ICommand::EReplace policy, SCmpRes* result, Prompt::IPrompt& prompt);
+
+} // namespace Orsk::FileManager::Util

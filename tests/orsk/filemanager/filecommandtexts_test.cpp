@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "orsk/filemanager/fileoperation.h"
+#include "orsk/filemanager/icommand.h"
+#include "orsk/filemanager/progressinfo.h"
+
+using Orsk::FileManager::GetOperationName;
+using Orsk::FileManager::ICommand;
+
+TEST(FileCommandTexts, ResultsOutsideTheTableAreUnknownErrors)
+{
+    EXPECT_EQ(ICommand::ResultText(ICommand::RESULT_SUCCESS), "Success");
+    EXPECT_EQ(ICommand::ResultText(ICommand::RESULT_PARTITION_LIST_FULL), "Partition list is full");
+    EXPECT_EQ(ICommand::ResultText(ICommand::RESULT_NOT_CONNECTED), "Instrument is not connected");
+    for (const int code : {-1, 20, 21, 1000})
+        EXPECT_EQ(ICommand::ResultText(code), "Unknown error") << code;
+}
+
+TEST(FileCommandTexts, OperationsWithoutANameAreUnknownCommands)
+{
+    EXPECT_EQ(GetOperationName(Orsk::FileManager::OPERATION_UPLOAD_CACHED), "Upload (cached)");
+    EXPECT_EQ(GetOperationName(Orsk::FileManager::OPERATION_GET_SELECTED), "Get Selected");
+    EXPECT_EQ(GetOperationName(Orsk::FileManager::OPERATION_CONVERT), "Convert");
+    for (const int code : {-1, 11, 12, 20})
+        EXPECT_EQ(GetOperationName(code), "Unknown command") << code;
+}
+
+TEST(FileCommandTexts, TransferStatusesMapToResultKinds)
+{
+    using namespace Orsk::FileManager;
+    static_assert(ResultKindOfStatus(0) == RESULT_KIND_SUCCESS);
+    static_assert(ResultKindOfStatus(5) == RESULT_KIND_SUCCESS);
+    static_assert(ResultKindOfStatus(1) == RESULT_KIND_FAILED);
+    static_assert(ResultKindOfStatus(2) == RESULT_KIND_CANCELLED);
+    static_assert(ResultKindOfStatus(3) == RESULT_KIND_UNKNOWN);
+    static_assert(ResultKindOfStatus(-1) == RESULT_KIND_UNKNOWN);
+}

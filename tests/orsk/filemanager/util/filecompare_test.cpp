@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include "orsk/filemanager/util/filecompare.h"
+#include "orsk/filesystem/filesystem.h"
+#include "tests/orsk/filemanager/util/checksfixture.h"
+#include "tests/support/scriptedprompt.h"
+
+using namespace Orsk::FileManager;
+using namespace Orsk::FileManager::Util;
+using Orsk::Prompt::ANSWER_CANCEL;
+using Orsk::Prompt::ANSWER_NO;
+using Orsk::Prompt::ANSWER_YES;
+using Sorvel::Test::CChecksFixture;
+using Sorvel::Test::CScriptedPrompt;
+
+namespace {
+
+class FileCompare : public CChecksFixture {
+protected:
+    // A file in the native partition whose local copy was last changed at the given time.
+    CLocalFilePtr Dated(const std::string& name, time_t modified, const std::string& payload = "program data")
+    {
+        const CLocalFilePtr file = Program(name, payload);
+        const wxDateTime time(modified);
+        EXPECT_TRUE(Orsk::FileSystem::SetFileTimes(file->GetFullPath(), time, time, time));
+        return file;
+    }
+
+    SCmpFileRes Compare(int partition, const CLocalFilePtr& file, int expectedCode = 0)
+    {
+        SCmpFileRes result;
+        EXPECT_EQ(CmpFile(*m_command.GetPartition(partition), file, &result), expectedCode);
+        return result;
+    }
+};
+
+constexpr time_t kInstrumentTime = 1700000000;
+
+} // namespace
+
+TEST_F(FileCompare, ProgramsAreComparedByNameAndCrc)
+{
+    const CLocalFilePtr same = Program("Jazz");
+    const CLocalFilePtr changed = Program("Rock", "other data");
+    OnInstrument(PROGRAM, 0, 1, "Jazz", CrcOf(same));
+    OnInstrument(PROGRAM, 0, 2, "Rock", CrcOf(same));
+
+    EXPECT_EQ(Compare(PROGRAM, same).flags, SCmpFileRes::ON_INSTRUMENT);
+    EXPECT_EQ(Compare(PROGRAM, same).location, SFileLocation(PROGRAM, 0, 1));
+    EXPECT_EQ(Compare(PROGRAM, changed).flags, SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::CONTENT_DIFFERS);
+    EXPECT_EQ(Compare(PROGRAM, Program("jazz")).flags, 0u) << "names differing in case are different files";
+    EXPECT_EQ(Compare(PROGRAM, Program("Blues")).flags, 0u);
+}
+
+TEST_F(FileCompare, TimesDecideWhereThePartitionComparesThem)
+{
+    struct SCase {
+        const char* what;
+        time_t local;
+        wxDateTime instrument;
+        bool sameCrc;
+        bool crcReported;
+        uint32_t flags;
+    } cases[] = {
+        {"two seconds apart, same content", kInstrumentTime + 2, wxDateTime(kInstrumentTime), true, true,
+         SCmpFileRes::ON_INSTRUMENT},
+        {"two seconds apart, other content", kInstrumentTime + 2, wxDateTime(kInstrumentTime), false, true,
+         SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::CONTENT_DIFFERS | SCmpFileRes::LOCAL_NEWER},
+        {"older, other content", kInstrumentTime - 60, wxDateTime(kInstrumentTime), false, true,
+         SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::CONTENT_DIFFERS | SCmpFileRes::LOCAL_OLDER},
+        {"no CRC: the time alone", kInstrumentTime - 60, wxDateTime(kInstrumentTime), true, false,
+         SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::LOCAL_OLDER},
+        {"within the same second", kInstrumentTime, wxDateTime(kInstrumentTime) + wxTimeSpan::Milliseconds(900), false,
+         true, SCmpFileRes::ON_INSTRUMENT},
+        {"an unreadable instrument time", kInstrumentTime, wxDateTime(), false, false,
+         SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::LOCAL_NEWER},
+    };
+    for (const SCase& c : cases) {
+        m_command.GetPartition(NATIVE)->ClearFiles();
+        SPartitionInfo info = m_command.GetPartition(NATIVE)->GetInfo();
+        info.flags[SPartitionInfo::FLAG_CRC_VALID] = c.crcReported;
+        m_command.GetPartition(NATIVE)->SetInfo(info);
+        const CLocalFilePtr file = Dated("Jazz", c.local);
+        OnInstrument(NATIVE, 0, 0, "Jazz", c.sameCrc ? CrcOf(file) : CrcOf(file) + 1, c.instrument);
+        EXPECT_EQ(Compare(NATIVE, file).flags, c.flags) << c.what;
+    }
+}
+
+TEST_F(FileCompare, WithDuplicateNamesOnlyTheSameContentMatches)
+{
+    SPartitionInfo info = m_command.GetPartition(SAMPLES)->GetInfo();
+    info.flags[SPartitionInfo::FLAG_DUPLICATE_NAMES] = 1;
+    info.flags[SPartitionInfo::FLAG_TIME_COMPARE] = 0;
+    info.flags[SPartitionInfo::FLAG_LOCATION_COUNTED] = 1;
+    m_command.GetPartition(SAMPLES)->SetInfo(info);
+    const CLocalFilePtr file = Program("Strings");
+    OnInstrument(SAMPLES, 0, 0, "Strings", CrcOf(file) + 1);
+    OnInstrument(SAMPLES, 0, 5, "Strings", CrcOf(file));
+    EXPECT_EQ(Compare(SAMPLES, file).location, SFileLocation(SAMPLES, 0, 5));
+
+    // Without the CRC up front nothing matches: every file goes as a new one.
+    info.flags[SPartitionInfo::FLAG_LOCATION_COUNTED] = 0;
+    m_command.GetPartition(SAMPLES)->SetInfo(info);
+    EXPECT_EQ(Compare(SAMPLES, file).flags, 0u);
+}
+
+TEST_F(FileCompare, FilesThatCannotBeReadAreReported)
+{
+    EXPECT_EQ(Compare(PROGRAM, CLocalFile::Create(m_folder.Path("gone.ul5p")), 1).error, "Local file does not exist");
+
+    // A container whose header is of a version this program does not read.
+    std::string newer = Sorvel::Test::ReadFile(Program("Whole")->GetFullPath());
+    newer[4] = newer[5] = newer[6] = 0;
+    newer[7] = 9;
+    m_folder.Write("Broken.ul5p", newer);
+    OnInstrument(PROGRAM, 0, 0, "Broken", 5);
+    const SCmpFileRes broken = Compare(PROGRAM, CLocalFile::Create(m_folder.Path("Broken.ul5p")), 2);
+    EXPECT_TRUE(broken.error.StartsWith("Unable to open file Broken.ul5p")) << broken.error;
+
+    CScriptedPrompt prompt;
+    SReplaceRes decision;
+    EXPECT_EQ(CheckReplace(*m_command.GetPartition(PROGRAM), CLocalFile::Create(m_folder.Path("Broken.ul5p")),
+                           "Download", ICommand::REPLACE_ASK, &decision, prompt),
+              ICommand::RESULT_LOCAL_FILE_ERROR);
+    EXPECT_EQ(CheckReplace(*m_command.GetPartition(PROGRAM), CLocalFile::Create(m_folder.Path("gone.ul5p")),
+                           "Download", ICommand::REPLACE_ASK, &decision, prompt),
+              ICommand::RESULT_SUCCESS);
+    EXPECT_EQ(decision.decision, SReplaceRes::DOWNLOAD_REPLACING);
+}
+
+TEST_F(FileCompare, ChangedFilesAreReplacedOnlyWhenTheUserAgrees)
+{
+    const CLocalFilePtr changed = Program("Rock", "other data");
+    OnInstrument(PROGRAM, 0, 2, "Rock", CrcOf(changed) + 1);
+    struct SCase {
+        ICommand::EReplace policy;
+        Orsk::Prompt::EAnswer answer;  // ANSWER_OK: no question
+        ICommand::EResult result;
+        uint32_t decision;
+    } cases[] = {
+        {ICommand::REPLACE_CHANGED, Orsk::Prompt::ANSWER_OK, ICommand::RESULT_SUCCESS, SReplaceRes::DOWNLOAD_REPLACING},
+        {ICommand::REPLACE_ASK, ANSWER_YES, ICommand::RESULT_SUCCESS, SReplaceRes::DOWNLOAD_REPLACING},
+        {ICommand::REPLACE_ASK, ANSWER_NO, ICommand::RESULT_UP_TO_DATE, SReplaceRes::SKIP},
+        {ICommand::REPLACE_ASK, ANSWER_CANCEL, ICommand::RESULT_CANCELLED, SReplaceRes::SKIP},
+    };
+    for (const SCase& c : cases) {
+        CScriptedPrompt prompt;
+        if (c.answer != Orsk::Prompt::ANSWER_OK)
+            prompt.ExpectMessage("Bank Download", c.answer);
+        SReplaceRes decision;
+        EXPECT_EQ(CheckReplace(*m_command.GetPartition(PROGRAM), changed, "Bank Download", c.policy, &decision, prompt),
+                  c.result);
+        EXPECT_EQ(decision.decision, c.decision);
+        EXPECT_EQ(decision.asked, c.answer != Orsk::Prompt::ANSWER_OK);
+        if (!prompt.GetMessages().empty())
+            EXPECT_EQ(prompt.GetMessages()[0].text, "The program Rock does already exist in the instrument, but its "
+                                                    "content differs.\n\nDo you want to replace this file?");
+    }
+}
+
+TEST_F(FileCompare, AnOlderFileIsNamedAsOlderInTheQuestion)
+{
+    const CLocalFilePtr file = Dated("Jazz", kInstrumentTime - 60);
+    OnInstrument(NATIVE, 0, 0, "Jazz", CrcOf(file));
+    CScriptedPrompt prompt;
+    prompt.ExpectMessage("Download", ANSWER_YES);
+    SReplaceRes decision;
+    ASSERT_EQ(CheckReplace(*m_command.GetPartition(NATIVE), file, "Download", ICommand::REPLACE_ASK, &decision, prompt),
+              ICommand::RESULT_SUCCESS);
+    EXPECT_EQ(prompt.GetMessages().at(0).text,
+              "The file Jazz does already exist in instrument. The file you are downloading is older than the one "
+              "in the instrument.\n\nDo you want to replace this file?");
+}
+
+TEST_F(FileCompare, ACollectionIsSortedIntoDownloadsAndSkippedFiles)
+{
+    const CLocalFilePtr jazz = Program("Jazz");
+    const CLocalFilePtr rock = Program("Rock");
+    const CLocalFilePtr blues = Program("Blues", "new");
+    OnInstrument(PROGRAM, 0, 0, "Jazz", CrcOf(jazz));
+    OnInstrument(PROGRAM, 0, 1, "Rock", CrcOf(rock));
+
+    CScriptedPrompt prompt;
+    CLocalFileCollection download, changed;
+    SCmpRes summary;
+    EXPECT_EQ(CmpFiles(*m_command.GetPartition(PROGRAM), Files({jazz, rock, blues}), download, changed,
+                       ICommand::REPLACE_ASK, &summary, prompt),
+              ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(download.Size(), 1u);
+    EXPECT_EQ(download.At(0)->GetName(), "Blues");
+    EXPECT_EQ(changed.Size(), 0u);
+    EXPECT_FALSE(summary.asked);
+    EXPECT_EQ(summary.message, "2 programs already exist in instrument and will not be downloaded.");
+}
+
+TEST_F(FileCompare, ADeclinedFileLeavesNothingToDownload)
+{
+    const CLocalFilePtr rock = Program("Rock", "other data");
+    OnInstrument(PROGRAM, 0, 1, "Rock", CrcOf(rock) + 1);
+    CScriptedPrompt prompt;
+    prompt.ExpectMessage("Download", ANSWER_NO);
+    CLocalFileCollection download, changed;
+    SCmpRes summary;
+    EXPECT_EQ(CmpFiles(*m_command.GetPartition(PROGRAM), Files({rock}), download, changed, ICommand::REPLACE_ASK,
+                       &summary, prompt),
+              ICommand::RESULT_UP_TO_DATE);
+    EXPECT_TRUE(summary.asked);
+    EXPECT_EQ(changed.Size(), 1u);
+    EXPECT_EQ(summary.message, "The program \"Rock\" already exists in instrument and will not be downloaded.");
+}
+
+TEST_F(FileCompare, AStrategyThatRefusesEveryMatchDownloadsEverything)
+{
+    class CRefuseAll : public ICmpFilesEx {
+    public:
+        bool Accept(const SFileLocation&) override { return false; }
+    } refuse;
+    const CLocalFilePtr jazz = Program("Jazz");
+    const CLocalFilePtr rock = Program("Rock", "other data");
+    OnInstrument(PROGRAM, 0, 0, "Jazz", CrcOf(jazz));
+    OnInstrument(PROGRAM, 0, 1, "Rock", CrcOf(rock) + 1);
+    CScriptedPrompt prompt;
+    CLocalFileCollection download, changed;
+    SCmpRes summary;
+    EXPECT_EQ(refuse.Compare(*m_command.GetPartition(PROGRAM), Files({jazz, rock}), download, changed,
+                             ICommand::REPLACE_CHANGED, &summary, prompt),
+              ICommand::RESULT_SUCCESS);
+    EXPECT_EQ(download.Size(), 2u);
+    EXPECT_EQ(changed.Size(), 0u);
+    EXPECT_EQ(summary.message, "");
+}
+
+TEST_F(FileCompare, CancelStopsTheComparisonKeepingWhatWasSorted)
+{
+    const CLocalFilePtr blues = Program("Blues", "new");
+    const CLocalFilePtr rock = Program("Rock", "other data");
+    OnInstrument(PROGRAM, 0, 1, "Rock", CrcOf(rock) + 1);
+    CScriptedPrompt prompt;
+    prompt.ExpectMessage("Download", ANSWER_CANCEL);
+    CLocalFileCollection download, changed;
+    SCmpRes summary;
+    EXPECT_EQ(CmpFiles(*m_command.GetPartition(PROGRAM), Files({blues, rock}), download, changed,
+                       ICommand::REPLACE_ASK, &summary, prompt),
+              ICommand::RESULT_CANCELLED);
+    EXPECT_EQ(download.Size(), 1u);
+    EXPECT_EQ(summary.message, "");
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/prompt/ilauncher.h"
+
+namespace Sorvel::Test {
+
+// Records what the program asked the desktop to open, and opens nothing.
+class CRecordingLauncher : public Orsk::Prompt::ILauncher {
+public:
+    bool OpenDocument(const wxString& path) override
+    {
+        documents.push_back(path);
+        return true;
+    }
+    bool OpenUrl(const wxString& url) override
+    {
+        urls.push_back(url);
+        return true;
+    }
+
+    std::vector<wxString> documents;
+    std::vector<wxString> urls;
+};
+
+} // namespace Sorvel::Test

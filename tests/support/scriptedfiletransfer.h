@@ -1,0 +1,215 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/protocol/filetransfer/filelocation.h"
+#include "orsk/protocol/filetransfer/filemap.h"
+#include "orsk/protocol/filetransfer/ifiletransfer.h"
+#include "orsk/protocol/filetransfer/ifiletransferclient.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
+
+namespace Sorvel::Test {
+
+// The file-transfer client without the wire, for unit tests of what drives it. It admits
+// requests by the real client's rules (one outstanding; 3 while busy, failed or
+// disconnected; 4 for a partition other than the open one), records what was sent, and
+// lets the test play back the replies. A playback that the real client could not produce
+// in its present state (a completion for another request, a progress report with nothing
+// running) fails the test and calls nothing.
+//
+// Like the real client, it calls the listener last in every playback, so the listener may
+// delete the client inside a completion; the started callbacks of Download, Delete,
+// Convert, EraseBlock and EraseAll come from inside the request.
+class CScriptedFileTransfer : public Orsk::Protocol::FileTransfer::IFileTransferClient {
+public:
+    using CFile = Orsk::Protocol::FileTransfer::CFile;
+    using CFileMap = Orsk::Protocol::FileTransfer::CFileMap;
+    using IFileTransfer = Orsk::Protocol::FileTransfer::IFileTransfer;
+    using SDepSpec = Tavik::Protocol::FileTransfer::SDepSpec;
+    using SFileLocation = Orsk::Protocol::FileTransfer::SFileLocation;
+    using SPartitionInfo = Orsk::Protocol::FileTransfer::SPartitionInfo;
+    using ClientFactory = std::function<std::unique_ptr<IFileTransferClient>(IFileTransfer& listener)>;
+
+    enum ERequest {
+        REQ_RESET,
+        REQ_CONTENT_VERSION,
+        REQ_BEGIN,
+        REQ_END,
+        REQ_INVALIDATE_ENABLE,
+        REQ_PARTITION_LIST,
+        REQ_PARTITION_STATE,
+        REQ_PARTITION_STATE_AND_FILES,
+        REQ_FILE_INFO,
+        REQ_GET_DEPENDENCY,
+        REQ_DOWNLOAD,
+        REQ_UPLOAD,
+        REQ_ERASE_BLOCK,
+        REQ_ERASE_ALL,
+        REQ_DELETE,
+        REQ_COPY,
+        REQ_MOVE,
+        REQ_SWAP,
+        REQ_RENAME,
+        REQ_CONVERT,
+        REQ_SET_DEPENDENCY,
+        REQ_SET_FOCUS,
+        REQ_GET_FOCUS,
+        REQ_SET_CATEGORY,
+    };
+
+    // One request as it was sent. Download keeps a copy of the record and the caller's
+    // stream; Upload the caller's record and stream.
+    struct SRequest {
+        ERequest kind = REQ_RESET;
+        int partition = -1;
+        SFileLocation location;
+        SFileLocation second;  // destination of Copy and Move, the other file of Swap
+        uint32_t blocks = 0;
+        bool enable = false;
+        wxString name;
+        int category = 0;
+        std::vector<SDepSpec> dependencies;
+        CFile file;
+        Orsk::Stream::IInput* input = nullptr;
+        CFile* target = nullptr;
+        Orsk::Stream::IOutput* output = nullptr;
+
+        // "Begin 3", "Delete 3/0/5", "Copy 3/0/5 3/1/0", "Download 3/0/5 Piano": for tests
+        // that compare the requests as text.
+        std::string Describe() const;
+    };
+
+    static constexpr int kSuccess = 0;
+    static constexpr int kFailed = 1;
+    static constexpr int kCancelled = 2;
+    static constexpr double kUnknownRate = 1.7976931348623157e308;
+
+    explicit CScriptedFileTransfer(IFileTransfer& listener, int32_t version = 10, bool connected = true);
+
+    // A factory for the file manager that makes one scripted client and shows it to the test.
+    static ClientFactory Factory(CScriptedFileTransfer*& made, int32_t version = 10);
+
+    // Requests.
+    int Reset() override;
+    int QueryContentVersion() override;
+    int Begin(int partition) override;
+    int End(int partition) override;
+    int InvalidateEnable(int partition, bool enable) override;
+    int QueryPartitionList() override;
+    int QueryPartitionState(int partition) override;
+    int QueryPartitionStateAndFileList(int partition) override;
+    int GetFileInfo(const SFileLocation& location) override;
+    int GetDependency(const SFileLocation& location) override;
+    int Download(const CFile& file, Orsk::Stream::IInput& input) override;
+    int Upload(const SFileLocation& location, CFile& target, Orsk::Stream::IOutput& output) override;
+    int EraseBlock(int partition, uint32_t blocks) override;
+    int EraseAll(int partition) override;
+    int Delete(const SFileLocation& location) override;
+    int Copy(const SFileLocation& source, const SFileLocation& destination) override;
+    int Move(const SFileLocation& source, const SFileLocation& destination) override;
+    int Swap(const SFileLocation& first, const SFileLocation& second) override;
+    int Rename(const SFileLocation& location, const wxString& name) override;
+    int Convert(const SFileLocation& location) override;
+    int SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies) override;
+    int SetFocus(const SFileLocation& location) override;
+    int GetFocus(int partition) override;
+    int SetCategory(const SFileLocation& location, int category) override;
+    void ResetState() override;
+    // One version for reading and writing, as in the real client.
+    int32_t GetProtocolVersion() const override { return m_version; }
+    void SetProtocolVersion(int32_t version) override { m_version = version; }
+    bool IsConnected() const override { return m_state != STATE_DISCONNECTED; }
+
+    // What was sent, in order.
+    const std::vector<SRequest>& Requests() const { return m_requests; }
+    // The requests sent since the last call, described; the test reads them step by step.
+    std::vector<std::string> TakeLog();
+    // The next request answers result without being sent, as the real client does when its
+    // port refuses the write (1) or the partition's transfer unit is too large (5).
+    void RefuseNext(int result) { m_refuseNext = result; }
+    // The request waiting for its reply; null when none.
+    const SRequest* Outstanding() const { return m_state == STATE_WAITING ? &m_requests.back() : nullptr; }
+    bool IsIdle() const { return m_state == STATE_IDLE; }
+    bool IsFailed() const { return m_state == STATE_FAILED; }
+    // The partition opened by the last successful Begin; -1 when none.
+    int GetOpenPartition() const { return m_openPartition; }
+    int GetResetStateCount() const { return m_resetStateCount; }
+    // A progress report was answered with a cancel; the transfer then ends cancelled.
+    bool IsCancelRequested() const { return m_cancelRequested; }
+
+    // Playback of replies. Status 0 succeeds, 2 cancels (transfers and erases only), any
+    // other fails; an empty text becomes the real client's kind of text. A failure leaves
+    // the client failed until ResetState, a cancel leaves it idle.
+    //
+    // The one-step requests: begin, end, invalidation switch, reset, delete, copy, move,
+    // swap, rename, convert, set dependency, set focus, set category.
+    bool Complete(int status = kSuccess, const wxString& text = {});
+    bool CompleteContentVersion(uint32_t version);
+    // The partitions in list order; their count is the count reported.
+    bool CompletePartitionList(int status, const std::vector<SPartitionInfo>& partitions);
+    bool CompletePartitionState(int status, const SPartitionInfo& partition);
+    bool CompletePartitionStateWithFiles(int status, const CFileMap& files, const SPartitionInfo& partition);
+    // result: 0 found, 5 not found, 1 failed.
+    bool CompleteFileInfo(int result, const CFile& file);
+    bool CompleteGetDependency(int status, const std::vector<SDepSpec>& dependencies);
+    bool CompleteGetFocus(int status, const SFileLocation& focus);
+
+    // A download: the instrument may create the file elsewhere, reports progress (the
+    // listener's answer is returned, -1 when no download runs) and completes at the
+    // location it created the file at.
+    bool FileCreated(const SFileLocation& actual);
+    int DownloadProgress(double percent, double rate = kUnknownRate);
+    bool CompleteDownload(int status, const wxString& text = {});
+    // An upload: the instrument describes the file (copied into the caller's record, which
+    // keeps the requested location), the bytes go into the caller's stream.
+    bool UploadStarted(const CFile& info);
+    int UploadProgress(double percent, double rate = kUnknownRate);
+    bool CompleteUpload(int status, const std::vector<uint8_t>& bytes = {}, const wxString& text = {});
+    // An erase (clean or format).
+    int EraseProgress(double percent, double rate = kUnknownRate);
+    bool CompleteErase(int status, uint32_t total, uint32_t done, const wxString& text = {});
+
+    // A time-out or port error while a request is outstanding, or an unexpected reply in
+    // any state but disconnected; the client is failed afterwards.
+    bool ProtocolError(const wxString& text = wxS("Timeout: No reply from synth"));
+    void Disconnect();
+    void Connect();
+    // The instrument's change notices; they arrive in any state but disconnected.
+    bool InvalidatePartition(int partition);
+    bool InvalidateBank(int partition, int bank);
+    bool InvalidateFile(int partition, int bank, int location);
+
+private:
+    enum EState { STATE_IDLE, STATE_WAITING, STATE_FAILED, STATE_DISCONNECTED };
+
+    int Admit() const;
+    int Admit(int partition) const;
+    int AdmitOpen(int partition) const;
+    // Records and sends the request after its admission; answers the refusal otherwise.
+    int Send(int admitted, SRequest request);
+    // Whether the outstanding request is one of the kinds; fails the test otherwise.
+    bool Awaiting(std::initializer_list<ERequest> kinds, const char* playback) const;
+    // Ends the outstanding request: the state its status leaves, and the text to report.
+    wxString Conclude(int status, const wxString& text, const char* name);
+
+    IFileTransfer& m_listener;
+    int32_t m_version;
+    EState m_state;
+    int m_openPartition = -1;
+    int m_refuseNext = 0;
+    int m_resetStateCount = 0;
+    bool m_cancelRequested = false;
+    bool m_uploadStarted = false;
+    SFileLocation m_created;
+    std::vector<SRequest> m_requests;
+    size_t m_logged = 0;
+};
+
+} // namespace Sorvel::Test
