@@ -41,8 +41,6 @@ bool CBinOutputUlvoFile::Close()
         return m_closedOk;
     Flush();
     m_closed = true;
-    if (m_crcValid)
-        m_meta->SetCRC(int32_t(m_crc.GetValue()));
     // A container whose payload is incomplete must not be finished: the stream then
     // discards the file instead of putting it in place.
     m_closedOk = !IsFailed() && m_stream->IsOk() && m_stream->Close();
@@ -61,10 +59,6 @@ bool CBinOutputUlvoFile::WriteBlock(const uint8_t* src, uint32_t len, uint32_t p
         return false;
     if (m_stream->Write(src, len).LastWrite() != len)
         return false;
-    if (m_crcValid && pos == m_extent)
-        m_crc.Update(src, len);
-    else
-        m_crcValid = false;
     m_extent = std::max(m_extent, pos + len);
     return true;
 }

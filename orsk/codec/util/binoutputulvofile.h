@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "orsk/codec/binstream.h"
-#include "tavik/crc/crc32.h"
 
 class wxString;
 
@@ -30,9 +29,8 @@ public:
 
     // The container was created and nothing written since has failed.
     bool IsOk() const;
-    // Hands the last bytes to the container and finishes it (header with the payload's
-    // CRC, file time); true only when the whole file reached the disk. Later calls repeat
-    // the answer.
+    // Hands the last bytes to the container and finishes it (header, trailer, file time);
+    // true only when the whole file reached the disk. Later calls repeat the answer.
     bool Close();
     // The container's result code (the file streams' results); 0 while all is well.
     int GetResult() const;
@@ -48,10 +46,6 @@ private:
     std::unique_ptr<FileStream::CMetaData> m_meta;
     std::unique_ptr<FileStream::CBINFileOutputStream> m_stream;
     uint32_t m_extent = 0;
-    // The payload's CRC-32, kept while the payload is written front to back; a write
-    // anywhere else stops it, and the container then computes it when it is closed.
-    Tavik::CRC::CCRC32X m_crc;
-    bool m_crcValid = true;
     bool m_closed = false;
     bool m_closedOk = false;
 };
