@@ -34,6 +34,8 @@ wxString VersionText(const SUSBDeviceInfo& device)
 
 } // namespace
 
+wxIMPLEMENT_ABSTRACT_CLASS(CPortManagerMulti, wxEvtHandler);
+
 CPortManagerMulti::CPortManagerMulti(IPortManager* owner, const USB::SUSBDeviceFilter& filter)
     : m_owner(owner), m_filter(filter), m_chooser(MakeProbeChooser())
 {

@@ -29,6 +29,8 @@ class IProbeChooser;
 //
 // The timer it is paces the decisions; tests fire it by calling Notify.
 class CPortManagerMulti : public wxTimer, public CPortManagerBase, public IProbe, public IProbeDialog {
+    wxDECLARE_ABSTRACT_CLASS(CPortManagerMulti);
+
 public:
     static constexpr int kProbeCount = 10;
     static constexpr int kSettleDelayMs = 500;
