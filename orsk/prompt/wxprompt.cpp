@@ -3,6 +3,7 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/stockitem.h>
 
 #include "orsk/prompt/wxstyle.h"
 
@@ -10,8 +11,28 @@ namespace Orsk::Prompt {
 
 EAnswer CWxPrompt::ShowMessage(const SMessage& message)
 {
-    const int result = wxMessageBox(message.text, message.caption, ToMessageBoxStyle(message),
-                                    m_parent);
+    const bool labelled = !message.yesLabel.empty() || !message.noLabel.empty();
+    if (!labelled || (message.buttons != BUTTONS_YES_NO && message.buttons != BUTTONS_YES_NO_CANCEL)) {
+        const int result = wxMessageBox(message.text, message.caption, ToMessageBoxStyle(message),
+                                        m_parent);
+        return FromMessageBoxResult(result, message);
+    }
+    wxMessageDialog dialog(m_parent, message.text, message.caption,
+                           ToMessageBoxStyle(message) | wxCENTRE);
+    const wxString yes = message.yesLabel.empty() ? wxString(wxGetStockLabel(wxID_YES)) : message.yesLabel;
+    const wxString no = message.noLabel.empty() ? wxString(wxGetStockLabel(wxID_NO)) : message.noLabel;
+    if (message.buttons == BUTTONS_YES_NO_CANCEL)
+        dialog.SetYesNoCancelLabels(yes, no, wxGetStockLabel(wxID_CANCEL));
+    else
+        dialog.SetYesNoLabels(yes, no);
+    // The dialog answers with the identifiers of its buttons, not the message box's flags.
+    int result = 0;
+    switch (dialog.ShowModal()) {
+    case wxID_YES: result = wxYES; break;
+    case wxID_NO: result = wxNO; break;
+    case wxID_CANCEL: result = wxCANCEL; break;
+    default: break;
+    }
     return FromMessageBoxResult(result, message);
 }
 
