@@ -3,7 +3,6 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
-#include <wx/stockitem.h>
 
 #include "orsk/prompt/wxstyle.h"
 
@@ -19,10 +18,11 @@ EAnswer CWxPrompt::ShowMessage(const SMessage& message)
     }
     wxMessageDialog dialog(m_parent, message.text, message.caption,
                            ToMessageBoxStyle(message) | wxCENTRE);
-    const wxString yes = message.yesLabel.empty() ? wxString(wxGetStockLabel(wxID_YES)) : message.yesLabel;
-    const wxString no = message.noLabel.empty() ? wxString(wxGetStockLabel(wxID_NO)) : message.noLabel;
+    using ButtonLabel = wxMessageDialog::ButtonLabel;
+    const ButtonLabel yes = message.yesLabel.empty() ? ButtonLabel(wxID_YES) : ButtonLabel(message.yesLabel);
+    const ButtonLabel no = message.noLabel.empty() ? ButtonLabel(wxID_NO) : ButtonLabel(message.noLabel);
     if (message.buttons == BUTTONS_YES_NO_CANCEL)
-        dialog.SetYesNoCancelLabels(yes, no, wxGetStockLabel(wxID_CANCEL));
+        dialog.SetYesNoCancelLabels(yes, no, ButtonLabel(wxID_CANCEL));
     else
         dialog.SetYesNoLabels(yes, no);
     // The dialog answers with the identifiers of its buttons, not the message box's flags.
