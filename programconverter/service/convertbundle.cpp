@@ -59,7 +59,7 @@ private:
 bool HasDistinctNames(const std::vector<CBundleMetaData::SFile>& files,
                       const std::vector<wxString>& newNames, bool keepSounds)
 {
-    std::set<wxString> reserved = {kMetaData, kReport};
+    const std::set<wxString> reserved = {kMetaData, kReport};
     std::set<wxString> programs;
     for (const wxString& name : newNames)
         if (reserved.count(name) != 0 || !programs.insert(name).second)
