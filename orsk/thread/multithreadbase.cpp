@@ -101,14 +101,19 @@ bool CMultiThreadBase::StartJobs()
     if (m_state != STATE_RUNNING || !m_jobObjects.empty())
         return true;
     m_jobObjects.reserve(size_t(m_jobs));
-    for (int i = 0; i < m_jobs; ++i)
+    for (int i = 0; i < m_jobs; ++i) {
         m_jobObjects.emplace_back(CreateJob(i));
+        if (!m_jobObjects.back()) {
+            BeginStop(kStartFailedStatus);
+            return false;
+        }
+    }
     const int workers = std::min(m_jobs, m_handler->GetMaxThreads());
     for (int w = 0; w < workers && m_state == STATE_RUNNING; ++w) {
         const int first = TakeJob();
         if (first < 0)
             break;
-        if (!m_jobObjects[size_t(first)] || m_handler->Start(new CWorker(*this, m_run, first)) != CThreadHandler::START_OK) {
+        if (m_handler->Start(new CWorker(*this, m_run, first)) != CThreadHandler::START_OK) {
             BeginStop(kStartFailedStatus);
             return false;
         }

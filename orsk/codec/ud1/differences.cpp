@@ -21,7 +21,8 @@ uint32_t Magnitude(uint32_t residual)
 // registers; the channel of a value is known from its place in a group of Channels.
 template <int32_t Channels>
 void ComputeChannels(std::array<std::array<uint32_t, 4>, 2>& previous, const int32_t* values, int32_t count,
-                     const std::array<int32_t*, kEncoderOrders>& residuals, std::array<uint32_t, kEncoderOrders>& magnitudes)
+                     const std::array<int32_t*, kEncoderOrders>& residuals,
+                     std::array<uint32_t, kEncoderOrders>& magnitudes)
 {
     uint32_t p0[Channels], p1[Channels], p2[Channels], p3[Channels];
     for (int32_t c = 0; c < Channels; ++c) {

@@ -189,9 +189,9 @@ const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width
     return words;
 }
 
-CFrameDecoder::EResult CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
-                                             const std::function<void(uint32_t position, uint32_t values)>& beforeHeader,
-                                             int32_t* peak)
+CFrameDecoder::EResult
+CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
+                      const std::function<void(uint32_t position, uint32_t values)>& beforeHeader, int32_t* peak)
 {
     if (peak)
         *peak = 0;
