@@ -123,17 +123,20 @@ bool CFileManager::IsOperationSupported(int operation)
     }
 }
 
+// Uploads go into this folder and bank downloads later remove it with its contents, so
+// every part is one safe path component whatever the instrument calls its partitions and banks.
 wxString CFileManager::GetSubFolderName(int mode, int partition, int bank)
 {
+    using Protocol::FileTransfer::SBankInfo;
     const CPartition* live = GetPartition(partition);
     if (!live || bank < 0 || static_cast<size_t>(bank) >= live->GetInfo().RealBankCount())
         return wxS("GetSubFolderNameError");
-    const auto& record = live->GetInfo().banks[static_cast<size_t>(bank)];
-    // The name is already safe as one folder; the label is what the user reads.
+    const SBankInfo& record = live->GetInfo().banks[static_cast<size_t>(bank)];
     wxString bankPart = mode == 1 ? record.GetName() : record.GetLabel();
     if (mode != 1)
         bankPart.Replace(wxS("/"), wxS("_"));
-    return live->GetName() + wxFileName::GetPathSeparator() + bankPart;
+    return SBankInfo::ToPathComponent(live->GetName()) + wxFileName::GetPathSeparator() +
+           SBankInfo::ToPathComponent(bankPart);
 }
 
 ICommand::EResult CFileManager::AddCallback(int partition, ICallback* callback)

@@ -20,6 +20,12 @@
 namespace Orsk::FileStream {
 class IConvert;
 }
+namespace Orsk::Product {
+class SPartition;
+}
+namespace Orsk::Prompt {
+class IPrompt;
+}
 namespace Orsk::Protocol::FileTransfer {
 class IFileTransferClient;
 }
@@ -166,6 +172,8 @@ public:
     // What the session calls besides the commands.
     EResult CheckDownloadFiles(const CLocalFileCollection& files, const SDownloadTarget& target, wxString& text);
     SDownloadTarget NormalizeTarget(const SDownloadTarget& target);
+    // What the transfer checks read the partitions through: this manager itself.
+    ICommandEx& GetTransferChecks() { return *this; }
     wxString GetPartitionName(int index) const;
     EResult UploadBank(int partition, int bank, const wxString& folder, int folderMode);
     CPartition* SetBankBound(int partition, bool bound);
@@ -174,6 +182,13 @@ public:
     void SetConverter(FileStream::IConvert* converter) { m_converter = converter; }
     // The file-transfer protocol version the client writes.
     void SetProtocolVersion(int32_t version);
+    // Where the questions of downloads go (replace a same-named file, unusual names); without
+    // one every question is answered Cancel.
+    void SetPrompt(Prompt::IPrompt* prompt) { m_prompt = prompt; }
+    // How many consecutive locations a local file takes in the multi-location partition (4
+    // or 1); without a reader every local file takes one.
+    using LocationCountReader = std::function<int32_t(const CLocalFilePtr& file)>;
+    void SetLocationCountReader(LocationCountReader reader) { m_locationCountReader = std::move(reader); }
     void GetFileCacheSettings(SFileCacheSettings& settings) const;
     int SetFileCacheSettings(const SFileCacheSettings& settings);
 
@@ -234,6 +249,9 @@ public:
     void OnCacheCopyFinished(bool success) override;
 
 private:
+    // Tests reach the state and the working queue through it.
+    friend struct CFileManagerTestAccess;
+
     // The live partitions: 32 new empty ones.
     void CreatePartitions();
     void DeletePartitions();
@@ -254,6 +272,26 @@ private:
     void ReportChangedPartitions();
     void Submit(Queue::CEntryQueue& plan);
     void RebuildReservedLocations();
+    bool IsReserved(int partition, int32_t bank, int32_t location) const;
+
+    // Command helpers: a refusal with its detail; the admission of a planned command.
+    EResult Fail(EResult result, const wxString& detail);
+    EResult AdmitPlanned();
+    // Applies and submits a plan; an empty plan submits nothing.
+    EResult SubmitPlan(Queue::CEntryQueue& plan);
+    // Replaces the working queue by the entries of a direct command and starts it.
+    void StartDirect(std::vector<std::unique_ptr<Queue::CEntry>> entries);
+    // The planned download at a location that has not started yet; null when none.
+    Queue::CEntry* FindQueuedDownload(const SFileLocation& location) const;
+
+    // Planning helpers.
+    const Product::SPartition& ModelPartition(int partition) const;
+    wxString GetItemNoun(int partition) const;
+    int32_t CountLocalLocations(const CLocalFilePtr& file) const;
+    EResult LocalFileFailure(const CLocalFilePtr& file, int status, wxString& text);
+    EResult SortOutSameNamed(const CPartition& live, int bank, const CLocalFileCollection& files,
+                             std::vector<SFileLocation>& deletes, std::vector<CLocalFilePtr>& kept);
+    Prompt::IPrompt& GetPrompt();
 
     int32_t m_state = STATE_NOT_READY;
     int32_t m_partitionCount = 0;
@@ -272,6 +310,8 @@ private:
     wxString m_errorDetail;
     ICallback* m_listener = nullptr;
     Hack_IFileManager* m_hook = nullptr;
+    Prompt::IPrompt* m_prompt = nullptr;
+    LocationCountReader m_locationCountReader;
 
     // The upload served from the file cache while it runs.
     struct SCacheCopy {

@@ -1,74 +1,581 @@
 #include "orsk/filemanager/filemanager.h"
 
+#include <set>
+
+#include <wx/filename.h>
+
+#include "orsk/filemanager/icallback.h"
+#include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/queue/entryqueue.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/filemanager/util/downloadchecks.h"
+#include "orsk/filemanager/util/localfilehelpers.h"
+#include "orsk/product/spartition.h"
+#include "orsk/prompt/iprompt.h"
 
 // The file commands: their checks, the entries they plan and how a plan joins the working
 // queue.
 
 namespace Orsk::FileManager {
 
-ICommand::EResult CFileManager::Download(const SDownloadTarget&, const CLocalFileCollection&, EReplace)
+using Protocol::FileTransfer::CFile;
+using Protocol::FileTransfer::SFileLocation;
+using Protocol::FileTransfer::SPartitionInfo;
+
+namespace {
+
+const wxString kNotReady = wxS("Instrument is not ready");
+const wxString kUpdateText = wxS("Partition cache update: Download");
+
+// Stands in while nobody has given the file manager a prompt: every question is cancelled.
+class CCancellingPrompt : public Prompt::IPrompt {
+public:
+    Prompt::EAnswer ShowMessage(const Prompt::SMessage& message) override
+    {
+        return message.Offers(Prompt::ANSWER_CANCEL) ? Prompt::ANSWER_CANCEL : message.DismissAnswer();
+    }
+    bool ChooseFiles(const Prompt::SFileChoice&, wxArrayString&) override { return false; }
+    bool ChooseFolder(const Prompt::SFolderChoice&, wxString&) override { return false; }
+};
+
+bool HasUnsetField(const SFileLocation& location)
 {
-    return RESULT_NOT_IMPLEMENTED;
+    return location.partition == -1 || location.bank == -1 || location.location == -1;
 }
 
-ICommand::EResult CFileManager::Upload(const Locations&, int, const wxString&) { return RESULT_NOT_IMPLEMENTED; }
-
-ICommand::EResult CFileManager::UploadStream(const SFileLocation&, Stream::IOutput*) { return RESULT_NOT_IMPLEMENTED; }
-
-ICommand::EResult CFileManager::Delete(const Locations&) { return RESULT_NOT_IMPLEMENTED; }
-
-ICommand::EResult CFileManager::Swap(const Locations&, const Locations&) { return RESULT_NOT_IMPLEMENTED; }
-
-ICommand::EResult CFileManager::Move(const Locations&, const Locations&) { return RESULT_NOT_IMPLEMENTED; }
-
-ICommand::EResult CFileManager::Copy(const Locations&, const Locations&) { return RESULT_NOT_IMPLEMENTED; }
-
-ICommand::EResult CFileManager::SetFileProps(int, const Locations&, const wxArrayString&, const std::vector<int32_t>&)
+// The blocks of the instrument file at a location; 0 when there is none.
+int32_t BlocksAt(const CPartition* live, const SFileLocation& location)
 {
-    return RESULT_NOT_IMPLEMENTED;
+    CFile* file = nullptr;
+    if (!live || live->FindFileByLocation(location, file) != CPartition::PARTITION_DONE)
+        return 0;
+    return Queue::CBlockBase::CountBlocks(static_cast<uint64_t>(std::max<int32_t>(file->GetSize(), 0)),
+                                          live->GetInfo());
 }
 
-ICommand::EResult CFileManager::Convert(const Locations&) { return RESULT_NOT_IMPLEMENTED; }
-
-ICommand::EResult CFileManager::Erase(int) { return RESULT_NOT_IMPLEMENTED; }
-
-ICommand::EResult CFileManager::Format(int) { return RESULT_NOT_IMPLEMENTED; }
-
-ICommand::EResult CFileManager::GetDependency(const Locations&) { return RESULT_NOT_IMPLEMENTED; }
-
-ICommand::EResult CFileManager::SetDependency(const SFileLocation&, const std::vector<SDepSpec>&)
+int32_t TransferFlagAt(const CPartition* live, const SFileLocation& location, bool& exists)
 {
-    return RESULT_NOT_IMPLEMENTED;
+    CFile* file = nullptr;
+    exists = live && live->FindFileByLocation(location, file) == CPartition::PARTITION_DONE;
+    return exists ? file->GetTransferFlag() : CFile::TRANSFER_NONE;
 }
 
-ICommand::EResult CFileManager::RefreshPartition(int) { return RESULT_NOT_IMPLEMENTED; }
+} // namespace
+
+Prompt::IPrompt& CFileManager::GetPrompt()
+{
+    static CCancellingPrompt cancelling;
+    return m_prompt ? *m_prompt : cancelling;
+}
+
+ICommand::EResult CFileManager::Fail(EResult result, const wxString& detail)
+{
+    m_errorDetail = detail;
+    return result;
+}
+
+ICommand::EResult CFileManager::AdmitPlanned()
+{
+    if (!IsBusy() && m_state != STATE_IDLE)
+        return Fail(RESULT_NOT_READY, kNotReady);
+    ResetErrorDetail();
+    return RESULT_SUCCESS;
+}
+
+ICommand::EResult CFileManager::SubmitPlan(Queue::CEntryQueue& plan)
+{
+    if (plan.IsEmpty())
+        return RESULT_SUCCESS;
+    ApplyPlannedEffects(plan);
+    Submit(plan);
+    return RESULT_SUCCESS;
+}
+
+void CFileManager::StartDirect(std::vector<std::unique_ptr<Queue::CEntry>> entries)
+{
+    Queue::CEntryQueue& queue = NewWorkingQueue();
+    for (auto& entry : entries)
+        queue.PushBack(std::move(entry));
+    ExecuteQueue();
+}
+
+Queue::CEntry* CFileManager::FindQueuedDownload(const SFileLocation& location) const
+{
+    if (!m_queue)
+        return nullptr;
+    for (size_t i = 0; Queue::CEntry* entry = m_queue->At(i); ++i)
+        if (entry->GetType() == Queue::TYPE_DOWNLOAD && entry->GetLocation() == location)
+            return entry;
+    return nullptr;
+}
+
+ICommand::EResult CFileManager::Download(const SDownloadTarget& target, const CLocalFileCollection& files,
+                                         EReplace replace)
+{
+    ResetErrorDetail();
+    if (!IsBusy() && m_state != STATE_IDLE)
+        return Fail(RESULT_NOT_READY, kNotReady);
+    if (files.Size() == 0)
+        return Fail(RESULT_ARGUMENT_ERROR, wxS("Internal Error: No files to download"));
+    const CPartition* live = GetPartition(target.location.partition);
+    if (!live || target.location.bank == SDownloadTarget::kEveryBank)
+        return Fail(RESULT_ARGUMENT_ERROR, wxS("Internal Error: Destination undefined"));
+    if (static_cast<int64_t>(files.Size()) > live->GetLocationCount())
+        return Fail(RESULT_FILE_SYSTEM_TOO_SMALL,
+                    wxString::Format(wxS("You tried to download %d files, but the %s partition can only contain a "
+                                         "maximum of %d files.\n\nPlease try again with fewer files."),
+                                     static_cast<int>(files.Size()), live->GetName(),
+                                     static_cast<int>(live->GetLocationCount())));
+    RebuildReservedLocations();
+    Queue::CEntryQueue plan;
+    plan.SetDownload(true);
+    const EResult result = PlanDownload(target, files, replace, plan);
+    if (result != RESULT_SUCCESS)
+        return result;
+    return SubmitPlan(plan);
+}
+
+ICommand::EResult CFileManager::Upload(const Locations& locations, int folderMode, const wxString& folder)
+{
+    const wxString base = folder.empty() ? m_workingFolder : folder;
+    if (!FileSystem::DirExists(base))
+        return RESULT_LOCAL_FOLDER_ERROR;
+    for (const SFileLocation& location : locations)
+        if (!GetPartition(location.partition))
+            return RESULT_ARGUMENT_ERROR;
+    if (const EResult admitted = AdmitPlanned())
+        return admitted;
+    Queue::CEntryQueue plan;
+    for (const SFileLocation& location : locations) {
+        wxString destination = base;
+        if (folderMode == 1 || folderMode == 2)
+            destination = wxFileName(base, wxEmptyString).GetPathWithSep() +
+                          GetSubFolderName(folderMode, location.partition, location.bank);
+        if (!FileSystem::MakeDir(destination))
+            return RESULT_LOCAL_FILE_ERROR;
+        const wxString temporary = wxFileName(destination, wxString::Format(wxS(".entry_%d.temp"), location.location))
+                                       .GetFullPath();
+        plan.PushBack(std::make_unique<Queue::CUploadTempFile>(location, CLocalFile::Create(temporary),
+                                                               BlocksAt(GetPartition(location.partition), location)));
+    }
+    return SubmitPlan(plan);
+}
+
+ICommand::EResult CFileManager::UploadStream(const SFileLocation& location, Stream::IOutput* stream)
+{
+    if (m_state != STATE_IDLE)
+        return RESULT_NOT_READY;
+    const CPartition* live = GetPartition(location.partition);
+    if (!stream || !live)
+        return RESULT_ARGUMENT_ERROR;
+    auto upload = std::make_unique<Queue::CUploadStream>(location, stream, BlocksAt(live, location));
+    upload->SetFile(std::make_unique<CFile>(location));
+    std::vector<std::unique_ptr<Queue::CEntry>> entries;
+    entries.push_back(std::make_unique<Queue::CBegin>(location));
+    entries.push_back(std::move(upload));
+    entries.push_back(std::make_unique<Queue::CEnd>(location));
+    StartDirect(std::move(entries));
+    return RESULT_SUCCESS;
+}
+
+// A file still waiting to be downloaded by the running plan is not deleted on the instrument:
+// its download is taken out of the plan and its placeholder out of the partition.
+ICommand::EResult CFileManager::Delete(const Locations& locations)
+{
+    if (const EResult admitted = AdmitPlanned())
+        return admitted;
+    const bool joining = IsBusy();
+    bool cancelled = false;
+    Queue::CEntryQueue plan;
+    for (const SFileLocation& location : locations) {
+        CPartition* live = GetPartition(location.partition);
+        bool exists = false;
+        if (joining && TransferFlagAt(live, location, exists) == CFile::TRANSFER_QUEUED) {
+            if (Queue::CEntry* download = FindQueuedDownload(location)) {
+                live->RemoveQueuedFile(location,
+                                       static_cast<uint32_t>(static_cast<Queue::CBlockBase*>(download)->GetBlocks()));
+                live->SetChanged(true);
+                m_queue->Remove(download);
+                cancelled = true;
+                continue;
+            }
+        }
+        plan.PushBack(std::make_unique<Queue::CDelete>(location, BlocksAt(live, location)));
+    }
+    if (cancelled)
+        ReportChangedPartitions();
+    return SubmitPlan(plan);
+}
+
+ICommand::EResult CFileManager::Swap(const Locations& first, const Locations& second)
+{
+    if (first.empty() || first.size() != second.size())
+        return Fail(RESULT_ARGUMENT_ERROR,
+                    wxS("Internal Error: Either no files to move, or different source and destination list sizes."));
+    if (const EResult admitted = AdmitPlanned())
+        return admitted;
+    const bool joining = IsBusy();
+    Queue::CEntryQueue plan;
+    for (size_t i = 0; i < first.size(); ++i) {
+        if (joining) {
+            bool firstExists = false;
+            bool secondExists = false;
+            const int32_t firstFlag = TransferFlagAt(GetPartition(first[i].partition), first[i], firstExists);
+            const int32_t secondFlag = TransferFlagAt(GetPartition(second[i].partition), second[i], secondExists);
+            const bool queued = firstFlag != CFile::TRANSFER_NONE || secondFlag != CFile::TRANSFER_NONE;
+            if (firstExists && secondExists && queued)
+                return Fail(RESULT_NOT_ALLOWED, wxS("Queued downloads are not allowed to be swapped."));
+        }
+        plan.PushBack(std::make_unique<Queue::CSwap>(first[i], second[i]));
+    }
+    return SubmitPlan(plan);
+}
+
+ICommand::EResult CFileManager::Move(const Locations& sources, const Locations& destinations)
+{
+    if (sources.empty() || sources.size() != destinations.size())
+        return Fail(RESULT_ARGUMENT_ERROR,
+                    wxS("Internal Error: Either no files to move, or different source and destination list sizes."));
+    if (const EResult admitted = AdmitPlanned())
+        return admitted;
+    RebuildReservedLocations();
+    const bool joining = IsBusy();
+    Queue::CEntryQueue plan;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        bool exists = false;
+        if (joining && TransferFlagAt(GetPartition(sources[i].partition), sources[i], exists) != CFile::TRANSFER_NONE)
+            return Fail(RESULT_NOT_ALLOWED, wxS("Queued downloads are not allowed to be moved."));
+        plan.PushBack(std::make_unique<Queue::CMove>(sources[i], destinations[i]));
+    }
+    return SubmitPlan(plan);
+}
+
+// A copy without a given destination takes the first free location from the one given,
+// counting the destinations of the copies planned before it. When none is left nothing is
+// planned and whatever runs goes on.
+ICommand::EResult CFileManager::Copy(const Locations& sources, const Locations& destinations)
+{
+    if (sources.empty() || sources.size() != destinations.size())
+        return Fail(RESULT_ARGUMENT_ERROR,
+                    wxS("Internal Error: Either no files to copy, or different source and destination list sizes."));
+    const int partition = sources.front().partition;
+    for (size_t i = 0; i < sources.size(); ++i)
+        if (sources[i].partition != partition || destinations[i].partition != partition)
+            return Fail(RESULT_SEVERAL_PARTITIONS,
+                        wxS("Internal Error: Files to copy are spread over different partitions."));
+    if (const EResult admitted = AdmitPlanned())
+        return admitted;
+    RebuildReservedLocations();
+    Queue::CEntryQueue plan;
+    const Queue::CEntryQueue noDeletes;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        SFileLocation destination = destinations[i];
+        if (destination.bank == -1 || destination.location == -1) {
+            if (!FindFreeLocation(partition, destination.bank, destination.location, destinations[i].bank,
+                                  destinations[i].location, plan, noDeletes, true))
+                return Fail(RESULT_PARTITION_LIST_FULL,
+                            wxS("The partition file list is full.\n\nPlease delete a file and try again."));
+        }
+        plan.PushBack(std::make_unique<Queue::CCopy>(sources[i], destination));
+    }
+    return SubmitPlan(plan);
+}
+
+ICommand::EResult CFileManager::SetFileProps(int what, const Locations& locations, const wxArrayString& names,
+                                             const std::vector<int32_t>& categories)
+{
+    const bool rename = (what & PROPS_RENAME) != 0;
+    const bool categorise = (what & PROPS_CATEGORY) != 0;
+    if (!locations.empty()) {
+        const int partition = locations.front().partition;
+        for (const SFileLocation& location : locations)
+            if (location.partition != partition)
+                return RESULT_SEVERAL_PARTITIONS;
+        for (const SFileLocation& location : locations)
+            if (HasUnsetField(location))
+                return RESULT_ARGUMENT_ERROR;
+        if ((rename && names.size() < locations.size()) || (categorise && categories.size() < locations.size()))
+            return RESULT_ARGUMENT_ERROR;
+        const CPartition* live = GetPartition(partition);
+        if (!live)
+            return RESULT_ARGUMENT_ERROR;
+        // A partition that reported no limit takes names of any length.
+        const uint32_t maxLength = live->GetInfo().maxNameLength;
+        if (rename && maxLength > 0)
+            for (size_t i = 0; i < locations.size(); ++i)
+                if (names[i].length() > maxLength)
+                    return RESULT_ARGUMENT_ERROR;
+    }
+    if (const EResult admitted = AdmitPlanned())
+        return admitted;
+    Queue::CEntryQueue plan;
+    for (size_t i = 0; i < locations.size(); ++i) {
+        if (categorise)
+            plan.PushBack(std::make_unique<Queue::CSetCategory>(locations[i], categories[i]));
+        if (rename)
+            plan.PushBack(std::make_unique<Queue::CRename>(locations[i], names[i]));
+    }
+    return SubmitPlan(plan);
+}
+
+ICommand::EResult CFileManager::Convert(const Locations& locations)
+{
+    if (const EResult admitted = AdmitPlanned())
+        return admitted;
+    Queue::CEntryQueue plan;
+    for (const SFileLocation& location : locations)
+        plan.PushBack(std::make_unique<Queue::CConvert>(location));
+    return SubmitPlan(plan);
+}
+
+ICommand::EResult CFileManager::Erase(int partition)
+{
+    if (m_state != STATE_IDLE)
+        return RESULT_NOT_READY;
+    const CPartition* live = GetPartition(partition);
+    if (!live)
+        return RESULT_ARGUMENT_ERROR;
+    const SFileLocation where{partition, -1, -1};
+    const auto& usage = live->GetUsage();
+    std::vector<std::unique_ptr<Queue::CEntry>> entries;
+    entries.push_back(std::make_unique<Queue::CBegin>(where));
+    entries.push_back(std::make_unique<Queue::CErase>(
+        where, static_cast<int32_t>(std::min<uint32_t>(usage[SPartitionInfo::USAGE_DELETED_BLOCKS], INT32_MAX))));
+    entries.push_back(std::make_unique<Queue::CPartState>(where));
+    entries.push_back(std::make_unique<Queue::CEnd>(where));
+    StartDirect(std::move(entries));
+    return RESULT_SUCCESS;
+}
+
+ICommand::EResult CFileManager::Format(int partition)
+{
+    if (m_state != STATE_IDLE)
+        return RESULT_NOT_READY;
+    const CPartition* live = GetPartition(partition);
+    if (!live)
+        return RESULT_ARGUMENT_ERROR;
+    const SFileLocation where{partition, -1, -1};
+    const auto& usage = live->GetUsage();
+    uint64_t blocks = 0;
+    for (const auto counter : {SPartitionInfo::USAGE_FREE_BLOCKS, SPartitionInfo::USAGE_USED_BLOCKS,
+                               SPartitionInfo::USAGE_DELETED_BLOCKS, SPartitionInfo::USAGE_OTHER_BLOCKS})
+        blocks += usage[counter];
+    std::vector<std::unique_ptr<Queue::CEntry>> entries;
+    entries.push_back(std::make_unique<Queue::CBegin>(where));
+    entries.push_back(
+        std::make_unique<Queue::CFormat>(where, static_cast<int32_t>(std::min<uint64_t>(blocks, INT32_MAX))));
+    entries.push_back(std::make_unique<Queue::CPartState>(where));
+    entries.push_back(std::make_unique<Queue::CEnd>(where));
+    StartDirect(std::move(entries));
+    return RESULT_SUCCESS;
+}
+
+ICommand::EResult CFileManager::GetDependency(const Locations& locations)
+{
+    if (locations.empty() || !GetPartition(locations.front().partition))
+        return RESULT_ARGUMENT_ERROR;
+    for (const SFileLocation& location : locations)
+        if (location.partition != locations.front().partition)
+            return RESULT_SEVERAL_PARTITIONS;
+    if (const EResult admitted = AdmitPlanned())
+        return admitted;
+    Queue::CEntryQueue plan;
+    for (const SFileLocation& location : locations)
+        plan.PushBack(std::make_unique<Queue::CGetDependency>(location));
+    return SubmitPlan(plan);
+}
+
+ICommand::EResult CFileManager::SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies)
+{
+    if (dependencies.empty())
+        return Fail(RESULT_ARGUMENT_ERROR, wxS("Argument error (no deps)"));
+    if (HasUnsetField(location) || !GetPartition(location.partition))
+        return Fail(RESULT_ARGUMENT_ERROR, wxS("Argument error (spec)"));
+    for (const SDepSpec& dependency : dependencies) {
+        if (dependency.status == SDepSpec::STATUS_UNSET)
+            return Fail(RESULT_ARGUMENT_ERROR, wxS("Argument error (status)"));
+        if (dependency.status != SDepSpec::STATUS_PRESENT)
+            continue;
+        if (dependency.depType == SDepSpec::DEP_BY_NAME && dependency.GetName()[0] == '\0')
+            return Fail(RESULT_ARGUMENT_ERROR, wxS("Argument error (name)"));
+        if (dependency.depType != SDepSpec::DEP_BY_LOCATION)
+            continue;
+        const CPartition* target = GetPartition(dependency.partition);
+        if (!target)
+            return Fail(RESULT_ARGUMENT_ERROR, wxS("Argument error (partition)"));
+        const SPartitionInfo& info = target->GetInfo();
+        if (dependency.bank < 0 || static_cast<size_t>(dependency.bank) >= info.RealBankCount() ||
+            dependency.location < 0 || dependency.location >= info.banks[static_cast<size_t>(dependency.bank)].size)
+            return Fail(RESULT_ARGUMENT_ERROR, wxS("Argument error (location)"));
+    }
+    if (const EResult admitted = AdmitPlanned())
+        return admitted;
+    Queue::CEntryQueue plan;
+    plan.PushBack(std::make_unique<Queue::CSetDependency>(location, dependencies));
+    return SubmitPlan(plan);
+}
+
+ICommand::EResult CFileManager::RefreshPartition(int partition)
+{
+    if (m_state != STATE_IDLE)
+        return RESULT_NOT_READY;
+    if (partition != kEveryListenedPartition && !GetPartition(partition))
+        return RESULT_ARGUMENT_ERROR;
+    std::vector<std::unique_ptr<Queue::CEntry>> entries;
+    for (int index = 0; index < kPartitionCount; ++index) {
+        const bool wanted = partition == kEveryListenedPartition
+                                ? m_partitions[static_cast<size_t>(index)]->HasListener()
+                                : index == partition;
+        if (!wanted)
+            continue;
+        const SFileLocation where{index, -1, -1};
+        entries.push_back(std::make_unique<Queue::CBegin>(where));
+        entries.push_back(std::make_unique<Queue::CPartStateAndFileList>(where));
+        entries.push_back(std::make_unique<Queue::CEnd>(where));
+    }
+    StartDirect(std::move(entries));
+    return RESULT_SUCCESS;
+}
 
 ICommand::EResult CFileManager::RefreshAllPartitions() { return RefreshPartition(kEveryListenedPartition); }
 
-ICommand::EResult CFileManager::SetFocus(const SFileLocation&) { return RESULT_NOT_IMPLEMENTED; }
-
-ICommand::EResult CFileManager::GetFocus(int) { return RESULT_NOT_IMPLEMENTED; }
-
-bool CFileManager::BeginSnapshot() { return false; }
-
-bool CFileManager::CommitSnapshot() { return false; }
-
-bool CFileManager::RollbackSnapshot() { return false; }
-
-bool CFileManager::CheckDownload(int, const CLocalFileCollection&, wxString&) { return false; }
-
-ICommand::EResult CFileManager::CheckDownloadFiles(const CLocalFileCollection&, const SDownloadTarget&, wxString&)
+ICommand::EResult CFileManager::SetFocus(const SFileLocation& location)
 {
-    return RESULT_NOT_IMPLEMENTED;
+    if (m_state != STATE_IDLE)
+        return RESULT_NOT_READY;
+    if (!GetPartition(location.partition))
+        return RESULT_ARGUMENT_ERROR;
+    std::vector<std::unique_ptr<Queue::CEntry>> entries;
+    entries.push_back(std::make_unique<Queue::CBegin>(location));
+    entries.push_back(std::make_unique<Queue::CSetFocus>(location));
+    entries.push_back(std::make_unique<Queue::CEnd>(location));
+    StartDirect(std::move(entries));
+    return RESULT_SUCCESS;
 }
 
-SDownloadTarget CFileManager::NormalizeTarget(const SDownloadTarget& target) { return target; }
+ICommand::EResult CFileManager::GetFocus(int partition)
+{
+    if (m_state != STATE_IDLE)
+        return RESULT_NOT_READY;
+    if (!GetPartition(partition))
+        return RESULT_ARGUMENT_ERROR;
+    const SFileLocation where{partition, -1, -1};
+    std::vector<std::unique_ptr<Queue::CEntry>> entries;
+    entries.push_back(std::make_unique<Queue::CBegin>(where));
+    entries.push_back(std::make_unique<Queue::CGetFocus>(where));
+    entries.push_back(std::make_unique<Queue::CEnd>(where));
+    StartDirect(std::move(entries));
+    return RESULT_SUCCESS;
+}
 
-ICommand::EResult CFileManager::UploadBank(int, int, const wxString&, int) { return RESULT_NOT_IMPLEMENTED; }
+bool CFileManager::BeginSnapshot()
+{
+    if (m_snapshotActive || m_state != STATE_IDLE)
+        return false;
+    for (int index = 0; index < m_partitionCount && index < kPartitionCount; ++index)
+        m_snapshot[static_cast<size_t>(index)] =
+            std::make_unique<CPartition>(*m_partitions[static_cast<size_t>(index)]);
+    m_snapshotActive = true;
+    return true;
+}
+
+bool CFileManager::CommitSnapshot()
+{
+    if (!m_snapshotActive || m_state != STATE_IDLE)
+        return false;
+    for (auto& copy : m_snapshot)
+        copy.reset();
+    m_snapshotActive = false;
+    ReportChangedPartitions();
+    if (m_queue && !m_queue->IsEmpty())
+        ExecuteQueue();
+    return true;
+}
+
+bool CFileManager::RollbackSnapshot()
+{
+    if (!m_snapshotActive || m_state != STATE_IDLE) {
+        m_abortRequested = true;
+        return true;
+    }
+    DiscardWorkingQueue();
+    for (size_t index = 0; index < m_snapshot.size(); ++index) {
+        if (!m_snapshot[index])
+            continue;
+        *m_partitions[index] = std::move(*m_snapshot[index]);
+        m_partitions[index]->SetChanged(true);
+        m_snapshot[index].reset();
+    }
+    m_snapshotActive = false;
+    ReportChangedPartitions();
+    return true;
+}
+
+bool CFileManager::CheckDownload(int partition, const CLocalFileCollection& files, wxString& text)
+{
+    return Util::CheckExtensions(*this, partition, files, text);
+}
+
+// The checks before a collection is downloaded, in the order the user meets them: the
+// partition takes the files, their containers, types, versions and banks suit the target,
+// one type at a time where the model wants it, unusual names accepted, no name twice.
+ICommand::EResult CFileManager::CheckDownloadFiles(const CLocalFileCollection& files, const SDownloadTarget& target,
+                                                   wxString& text)
+{
+    const int partition = target.location.partition;
+    if (!CheckDownload(partition, files, text))
+        return RESULT_WRONG_TYPE;
+    if (const EResult result = Util::CheckDownloadTarget(*this, target.location, files, text))
+        return result;
+    if (!ModelPartition(partition).GetFlags().mixedKindsDownload && !Util::HaveSameExtension(files)) {
+        text = wxS("The files you are trying to download are of different file types:\n ") +
+               Util::DescribeFileTypes(files) +
+               wxS(".\n\nPlease make sure you download one file type at a time, and try again.");
+        return RESULT_NOT_ALLOWED;
+    }
+    if (!Util::WarnNonStandardNames(files, GetPrompt())) {
+        text = wxS("Download was cancelled.");
+        return RESULT_CANCELLED;
+    }
+    const CPartition* live = GetPartition(partition);
+    if (live && live->HasUniqueNames()) {
+        std::set<wxString> names;
+        for (const CLocalFilePtr& file : files) {
+            if (!names.insert(file->GetName()).second) {
+                text = wxS("The files your are trying to download contains a duplicate name: \"") + file->GetName() +
+                       wxS("\"");
+                return RESULT_ARGUMENT_ERROR;
+            }
+        }
+    }
+    return RESULT_SUCCESS;
+}
+
+SDownloadTarget CFileManager::NormalizeTarget(const SDownloadTarget& target)
+{
+    return Util::NormalizeTarget(*this, target);
+}
+
+ICommand::EResult CFileManager::UploadBank(int partition, int bank, const wxString& folder, int folderMode)
+{
+    if (m_state != STATE_IDLE)
+        return RESULT_NOT_READY;
+    const CPartition* live = GetPartition(partition);
+    if (folder.empty() || !live || bank == -1)
+        return RESULT_ARGUMENT_ERROR;
+    Locations locations;
+    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+        const CFile& file = *it->second;
+        if (bank == SDownloadTarget::kEveryBank || file.GetBank() == bank)
+            locations.push_back(SFileLocation{partition, file.GetBank(), file.GetLocation()});
+    }
+    if (locations.empty())
+        return RESULT_ARGUMENT_ERROR;
+    return Upload(locations, folderMode, folder);
+}
 
 void CFileManager::GetFileCacheSettings(SFileCacheSettings& settings) const
 {
@@ -83,9 +590,63 @@ int CFileManager::SetFileCacheSettings(const SFileCacheSettings& settings)
     return 1;
 }
 
-void CFileManager::ApplyPlannedEffects(const Queue::CEntryQueue&) {}
+// The views show a plan's outcome at once: each entry's expected effect is written into the
+// live partitions before anything is sent.
+void CFileManager::ApplyPlannedEffects(const Queue::CEntryQueue& plan)
+{
+    for (size_t i = 0; const Queue::CEntry* entry = plan.At(i); ++i) {
+        CPartition* live = GetPartition(entry->GetPartition());
+        if (!live)
+            continue;
+        const SFileLocation& where = entry->GetLocation();
+        switch (entry->GetType()) {
+        case Queue::TYPE_DOWNLOAD: {
+            const auto& download = static_cast<const Queue::CDownload&>(*entry);
+            const CLocalFilePtr& file = download.GetLocalFile();
+            CFile record(*file->GetMetaData());
+            // The record outlives the local file, so it keeps the CRC itself, not the file's
+            // way of computing it.
+            record.SetCRC(file->GetMetaData()->GetCRC());
+            record.SetHook(nullptr);
+            record.SetName(file->GetName());
+            record.SetFileLocation(where);
+            record.SetTransferFlag(CFile::TRANSFER_QUEUED);
+            live->AddFileUsage(record, static_cast<uint32_t>(download.GetBlocks()));
+            break;
+        }
+        case Queue::TYPE_DELETE:
+            live->RemoveFileUsage(where,
+                                  static_cast<uint32_t>(static_cast<const Queue::CBlockBase&>(*entry).GetBlocks()));
+            break;
+        case Queue::TYPE_ERASE:
+            live->EraseDone(static_cast<uint32_t>(static_cast<const Queue::CBlockBase&>(*entry).GetBlocks()));
+            break;
+        case Queue::TYPE_SWAP: live->SwapFiles(where, static_cast<const Queue::CSwap&>(*entry).GetSecond()); break;
+        case Queue::TYPE_MOVE: live->MoveFile(where, static_cast<const Queue::CMove&>(*entry).GetDestination()); break;
+        case Queue::TYPE_RENAME: live->Rename(where, static_cast<const Queue::CRename&>(*entry).GetName()); break;
+        case Queue::TYPE_SET_CATEGORY:
+            live->SetCategory(where, static_cast<const Queue::CSetCategory&>(*entry).GetCategory());
+            break;
+        default: continue;
+        }
+        live->SetChanged(true);
+    }
+    ReportChangedPartitions();
+}
 
-void CFileManager::ReportChangedPartitions() {}
+void CFileManager::ReportChangedPartitions()
+{
+    if (m_snapshotActive)
+        return;
+    for (int index = 0; index < m_partitionCount && index < kPartitionCount; ++index) {
+        CPartition& live = *m_partitions[static_cast<size_t>(index)];
+        if (!live.IsChanged())
+            continue;
+        live.SetChanged(false);
+        if (m_listener)
+            m_listener->OnPartitionUpdated(index, 0, live.GetInfo(), live.GetFiles(), kUpdateText, true);
+    }
+}
 
 // A plan joins a running queue inside the brackets of its partitions; otherwise it becomes
 // a new working queue and starts.
@@ -101,6 +662,20 @@ void CFileManager::Submit(Queue::CEntryQueue& plan)
         ExecuteQueue();
 }
 
-void CFileManager::RebuildReservedLocations() {}
+// The three locations after each four-location file of the multi-location partition.
+void CFileManager::RebuildReservedLocations()
+{
+    m_reserved.clear();
+    const CPartition* live = GetPartition(m_multiLocationPartition);
+    if (!live)
+        return;
+    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+        const CFile& file = *it->second;
+        if (file.GetLocationCount() != 4)
+            continue;
+        for (int32_t k = 1; k < 4; ++k)
+            m_reserved.push_back({m_multiLocationPartition, file.GetBank(), file.GetLocation() + k});
+    }
+}
 
 } // namespace Orsk::FileManager

@@ -2,7 +2,8 @@
 
 namespace Orsk::FileManager {
 
-// Told, on the GUI thread, when an asynchronous copy out of the file cache has ended.
+// Told when an asynchronous copy out of the file cache has ended; called on the GUI thread,
+// never from inside the cache's own call that started the copy.
 class ICacheCopy {
 public:
     virtual void OnCacheCopyFinished(bool success) = 0;

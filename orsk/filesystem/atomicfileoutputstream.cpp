@@ -68,7 +68,7 @@ bool CAtomicFileOutputStream::IsOk() const
     return m_fd >= 0 && wxOutputStream::IsOk();
 }
 
-bool CAtomicFileOutputStream::Commit()
+bool CAtomicFileOutputStream::Commit(bool sync)
 {
     if (!IsOk()) {
         Discard();
@@ -76,7 +76,7 @@ bool CAtomicFileOutputStream::Commit()
     }
     // fsync reports write errors the kernel deferred (quota, network file systems) and keeps a
     // crash from leaving an empty file under the target's name after the rename.
-    const bool synced = ::fsync(m_fd) == 0;
+    const bool synced = !sync || ::fsync(m_fd) == 0;
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
     if (!synced || !closed || ::rename(m_temporary.c_str(), m_destination.c_str()) != 0) {

@@ -27,7 +27,9 @@ public:
 
     bool IsOk() const override;
     // Flushes, syncs, closes and renames into place; false (temporary removed) on any failure.
-    bool Commit();
+    // Without sync the data may not have reached the disk when a crash follows, so the target
+    // may then be short: only for files that are checked before use and can be made again.
+    bool Commit(bool sync = true);
     // Drops what was written; the target is left untouched.
     void Discard();
 

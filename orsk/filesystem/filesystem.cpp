@@ -24,8 +24,10 @@ bool IsFolder(const std::string& native)
     return ::stat(native.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// A move across file systems: the copy is complete at the target before the source goes.
-bool CopyThenRemove(const wxString& from, const wxString& to)
+// A copy that is complete at the target before it replaces what was there: the target's
+// content (and so its mode and the file a link leads to), or the entry itself.
+bool CopyInto(const wxString& from, const wxString& to, const std::function<bool()>& cancelled, bool durable,
+              CAtomicFileOutputStream::EReplace replace)
 {
     if (!FileExists(from))
         return false;
@@ -35,9 +37,11 @@ bool CopyThenRemove(const wxString& from, const wxString& to)
         wxFile source;
         if (!source.Open(from, wxFile::read))
             return false;
-        CAtomicFileOutputStream target(to, CAtomicFileOutputStream::REPLACE_ENTRY);
+        CAtomicFileOutputStream target(to, replace);
         std::vector<char> buffer(64 * 1024);
         for (;;) {
+            if (cancelled && cancelled())
+                return false;
             const ssize_t n = source.Read(buffer.data(), buffer.size());
             if (n < 0)
                 return false;
@@ -45,12 +49,19 @@ bool CopyThenRemove(const wxString& from, const wxString& to)
                 break;
             target.Write(buffer.data(), static_cast<size_t>(n));
         }
-        if (!target.Commit())
+        if (!target.Commit(durable))
             return false;
     }
     if (hasTime)
         SetFileTimes(to, modification, modification, modification);
-    return RemoveFile(from);
+    return true;
+}
+
+// A move across file systems: the copy is complete at the target before the source goes; it
+// replaces a link at the target as a rename would.
+bool CopyThenRemove(const wxString& from, const wxString& to)
+{
+    return CopyInto(from, to, {}, true, CAtomicFileOutputStream::REPLACE_ENTRY) && RemoveFile(from);
 }
 
 } // namespace
@@ -110,6 +121,12 @@ bool MoveFile(const wxString& from, const wxString& to)
     if (::rename(source.c_str(), target.c_str()) == 0)
         return true;
     return errno == EXDEV && CopyThenRemove(from, to);
+}
+
+bool CopyFile(const wxString& from, const wxString& to, const std::function<bool()>& cancelled,
+              bool durable)
+{
+    return CopyInto(from, to, cancelled, durable, CAtomicFileOutputStream::REPLACE_CONTENT);
 }
 
 void ListDir(const wxString& path, wxArrayString& files, wxArrayString& folders)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -36,6 +38,13 @@ bool RemoveFile(const wxString& path);
 // systems a file is copied under a temporary name beside the target, renamed into place and
 // only then removed at its source.
 bool MoveFile(const wxString& from, const wxString& to);
+// Copies a file with its modification time. The copy is written under a temporary name beside
+// the target and renamed over it only when complete, so the target is either the old file or
+// the whole copy, never a part. cancelled, when given, is asked between blocks; a cancel or
+// any failure leaves the target as it was and answers false. Without durable the copy is not
+// synced to the disk (see CAtomicFileOutputStream::Commit). Safe on any thread.
+bool CopyFile(const wxString& from, const wxString& to,
+              const std::function<bool()>& cancelled = {}, bool durable = true);
 
 // The files to take from a path that the user picked or dropped. With folderOnly, every file
 // directly inside the folder path (nothing when it is not a folder); otherwise every file below

@@ -47,11 +47,20 @@ CProgramImage::CProgramImage(const SProgramDefinition& definition)
             if (m_layouts[buffer][param].IsPresent())
                 SetParam(int(buffer), int(param), m_layouts[buffer][param].defaultValue);
 
-    if (m_data.size() > 4) {
-        const uint16_t number = m_definition.formatWord.Number();
-        m_data[2] = uint8_t(number >> 8);
-        m_data[3] = uint8_t(number);
-    }
+    SetFormatNumber(m_definition.formatWord.Number());
+}
+
+uint16_t CProgramImage::GetFormatNumber() const
+{
+    return m_data.size() > 4 ? uint16_t(m_data[2] << 8 | m_data[3]) : 0;
+}
+
+void CProgramImage::SetFormatNumber(uint16_t number)
+{
+    if (m_data.size() <= 4)
+        return;
+    m_data[2] = uint8_t(number >> 8);
+    m_data[3] = uint8_t(number);
 }
 
 // The byte before a buffer's first field counts the whole bytes from that field to the

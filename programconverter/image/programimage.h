@@ -66,6 +66,11 @@ public:
     // Copies every field but the magic.
     void SetHeader(const SBINHeader& header);
     const std::vector<uint8_t>& GetData() const { return m_data; }
+    // The format number in data bytes 2 and 3 (type * 100 + version, big-endian); 0 for a
+    // block of 4 bytes or fewer, which holds none.
+    uint16_t GetFormatNumber() const;
+    // Stores the format number there; a block of 4 bytes or fewer is left as it is.
+    void SetFormatNumber(uint16_t number);
     // The file as loaded, trailer included.
     const std::vector<uint8_t>& GetRawBytes() const { return m_raw; }
     size_t GetBufferCount() const { return m_layouts.size(); }

@@ -5,6 +5,7 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/util/modelpartition.h"
 #include "orsk/filestream/ulvofileinputstreambase.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
@@ -17,12 +18,6 @@ using Product::SPartition;
 using Protocol::FileTransfer::SPartitionInfo;
 
 namespace {
-
-const SPartition& ModelPartition(int index)
-{
-    const Product::CProductBase* product = Product::GetProduct();
-    return product ? product->GetPartitionByIndex(static_cast<unsigned>(index)) : SPartition::GetNull();
-}
 
 bool IsFreeForm(const CPartition& partition)
 {
@@ -45,7 +40,7 @@ const CPartition* FindHome(ICommandEx& command, TAccepts accepts)
 {
     for (int index = 0; index < command.GetPartitionCount(); ++index) {
         const CPartition* live = command.GetPartition(index);
-        if (live != nullptr && !IsFreeForm(*live) && accepts(ModelPartition(index)))
+        if (live != nullptr && !IsFreeForm(*live) && accepts(ModelPartition(live)))
             return live;
     }
     return nullptr;
@@ -82,7 +77,7 @@ wxString BankLabel(const CPartition* partition, int bank)
 void DescribeExtensionError(ICommandEx& command, int partition, const wxString& extension,
                             const wxString& fileName, wxString& message)
 {
-    const SPartition& model = ModelPartition(partition);
+    const SPartition& model = ModelPartition(command, partition);
     const CPartition* target = command.GetPartition(partition);
     wxString accepted;
     for (const auto& spec : model.GetPrimarySpecs())
@@ -97,7 +92,7 @@ void DescribeExtensionError(ICommandEx& command, int partition, const wxString& 
 void DescribeTypeCodeError(ICommandEx& command, int partition, const Product::STypeCode& type,
                            const wxString& fileName, wxString& message)
 {
-    const SPartition& model = ModelPartition(partition);
+    const SPartition& model = ModelPartition(command, partition);
     const CPartition* target = command.GetPartition(partition);
     wxString accepted;
     for (const auto& spec : model.GetPrimarySpecs())
@@ -107,10 +102,10 @@ void DescribeTypeCodeError(ICommandEx& command, int partition, const Product::ST
                               accepted, home);
 }
 
-void DescribeVersionError(ICommandEx&, int partition, const wxString& extension, int version,
+void DescribeVersionError(ICommandEx& command, int partition, const wxString& extension, int version,
                           const wxString& fileName, wxString& message)
 {
-    const SPartition& model = ModelPartition(partition);
+    const SPartition& model = ModelPartition(command, partition);
     const Product::CProductBase* product = Product::GetProduct();
     for (const auto& spec : model.GetPrimarySpecs()) {
         if (!spec->GetExtension().IsSameAs(extension, false))
@@ -141,7 +136,7 @@ void DescribeVersionError(ICommandEx&, int partition, const wxString& extension,
 
 bool CheckExtensions(ICommandEx& command, int partition, const CLocalFileCollection& files, wxString& message)
 {
-    const SPartition& model = ModelPartition(partition);
+    const SPartition& model = ModelPartition(command, partition);
     for (const CLocalFilePtr& file : files) {
         if (!AcceptsExtension(model, file->GetExt())) {
             DescribeExtensionError(command, partition, file->GetExt(), file->GetName(), message);
@@ -157,7 +152,7 @@ ICommand::EResult CheckDownloadTarget(ICommandEx& command, const Protocol::FileT
     const CPartition* live = command.GetPartition(target.partition);
     if (live != nullptr && IsFreeForm(*live))
         return ICommand::RESULT_SUCCESS;
-    const SPartition& model = ModelPartition(target.partition);
+    const SPartition& model = ModelPartition(command, target.partition);
     ICommand::EResult result = ICommand::RESULT_SUCCESS;
     for (const CLocalFilePtr& file : files) {
         int status = 0;
@@ -213,7 +208,7 @@ ICommand::EResult CheckDownloadTarget(ICommandEx& command, const Protocol::FileT
 
 bool CheckMoveAllowed(ICommandEx& command, const Locations& sources, const Locations& targets, wxString& message)
 {
-    if (Product::IsGenericMode() || sources.empty() || !ModelPartition(sources.front().partition).GetFlags().categoryBanks)
+    if (Product::IsGenericMode() || sources.empty() || !ModelPartition(command, sources.front().partition).GetFlags().categoryBanks)
         return true;
     for (size_t i = 0; i < sources.size() && i < targets.size(); ++i) {
         if (targets[i].bank == sources[i].bank)
@@ -233,12 +228,12 @@ bool CheckMoveAllowed(ICommandEx& command, const Locations& sources, const Locat
     return true;
 }
 
-SDownloadTarget NormalizeTarget(ICommandEx&, const SDownloadTarget& target)
+SDownloadTarget NormalizeTarget(ICommandEx& command, const SDownloadTarget& target)
 {
     SDownloadTarget normal = target;
     if (normal.location.bank == SDownloadTarget::kEveryBank)
         normal.location.bank = -1;
-    if (ModelPartition(normal.location.partition).GetFlags().categoryBanks && normal.location.location == -1)
+    if (ModelPartition(command, normal.location.partition).GetFlags().categoryBanks && normal.location.location == -1)
         normal.location.bank = -1;
     return normal;
 }

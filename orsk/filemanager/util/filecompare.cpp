@@ -5,6 +5,7 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/util/modelpartition.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
@@ -18,12 +19,6 @@ using Protocol::FileTransfer::CFile;
 using Protocol::FileTransfer::SPartitionInfo;
 
 namespace {
-
-const Product::SPartition& ModelPartition(int index)
-{
-    const Product::CProductBase* product = Product::GetProduct();
-    return product ? product->GetPartitionByIndex(static_cast<unsigned>(index)) : Product::SPartition::GetNull();
-}
 
 // Whole seconds of a time; -1 for a time that cannot be read or does not fit.
 int64_t Seconds(const wxDateTime& time)
@@ -94,7 +89,7 @@ int CmpFile(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes*
     result->flags |= SCmpFileRes::ON_INSTRUMENT;
     result->location = found->GetFileLocation();
 
-    if (timeCompare && ModelPartition(found->GetFileLocation().partition).GetFlags().compareTimes) {
+    if (timeCompare && ModelPartition(&partition).GetFlags().compareTimes) {
         const int64_t local = Seconds(FileSystem::GetModificationTime(file->GetFullPath()));
         const int64_t instrument = Seconds(found->GetTime());
         if (local != instrument) {
@@ -145,7 +140,7 @@ ICommand::EResult CheckReplace(const CPartition& partition, const CLocalFilePtr&
     }
 
     result->asked = true;
-    const wxString noun = ModelPartition(compared.location.partition).GetItemNoun();
+    const wxString noun = ModelPartition(&partition).GetItemNoun();
     Prompt::SMessage question;
     question.caption = title;
     question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;

@@ -34,10 +34,6 @@ protected:
         m_command.AddPartition("Samp Lib", {SPartitionInfo::FLAG_CRC_VALID, SPartitionInfo::FLAG_TIME_COMPARE});
         m_command.AddPartition("Piano (Native)", {SPartitionInfo::FLAG_TIME_COMPARE});
         m_command.AddPartition("Settings", {SPartitionInfo::FLAG_FREE_FORM});
-        wxArrayString names;
-        for (const char* name : {"Program", "Piano", "Samp Lib", "Piano (Native)", "Settings"})
-            names.Add(name);
-        Orsk::Product::GetProduct()->UpdatePartitionIndex(names);
     }
 
     void TearDown() override { Orsk::Product::SetGenericMode(false); }

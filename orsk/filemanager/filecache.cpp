@@ -1,0 +1,483 @@
+#include "orsk/filemanager/filecache.h"
+
+#include <algorithm>
+
+#include <wx/filename.h>
+
+#include "orsk/filemanager/cachefilename.h"
+#include "orsk/filemanager/copyasync.h"
+#include "orsk/filemanager/filecacheindex.h"
+#include "orsk/filemanager/filecacheresult.h"
+#include "orsk/filemanager/icachecopy.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filestream/metadata.h"
+#include "orsk/filestream/result.h"
+#include "orsk/filesystem/filecollection.h"
+#include "orsk/filesystem/filesystem.h"
+
+namespace Orsk::FileManager {
+
+namespace {
+
+constexpr double kBytesPerMB = 1048576.0;
+const wxChar* const kIndexName = wxS("cache_db.xml");
+const wxChar* const kDataName = wxS("Data");
+
+wxString Join(const wxString& folder, const wxString& name)
+{
+    return folder + wxFileName::GetPathSeparator() + name;
+}
+
+// A folder named without trailing separators, so that names compare as paths do.
+wxString TrimSeparators(wxString folder)
+{
+    while (folder.length() > 1 && folder.EndsWith(wxFileName::GetPathSeparator()))
+        folder.RemoveLast();
+    return folder;
+}
+
+// An empty name means the default folder; a folder that cannot be created gives way to the
+// default one. Whether the folder in *resolved can be used.
+bool ResolveFolder(const wxString& asked, wxString* resolved)
+{
+    const wxString folder = TrimSeparators(asked.empty() ? CFileCache::GetDefaultFolder() : asked);
+    *resolved = folder;
+    if (FileSystem::MakeDir(folder))
+        return true;
+    const wxString fallback = CFileCache::GetDefaultFolder();
+    if (fallback == folder)
+        return false;
+    *resolved = fallback;
+    return FileSystem::MakeDir(fallback);
+}
+
+// The files a data folder holds for the cache: not hidden (work in progress is), no system
+// files, not in sub-folders.
+template <typename F>
+void ForEachDataFile(const wxString& dataFolder, F&& visit)
+{
+    FileSystem::CFileCollection files;
+    files.Add(dataFolder, FileSystem::CFileCollection::AddMode_Folder);
+    for (FileSystem::CFile& file : files)
+        visit(file);
+}
+
+bool SameCRC(int32_t a, int32_t b)
+{
+    return a != FileStream::CMetaData::kUnknown && a == b;
+}
+
+} // namespace
+
+CFileCache::CFileCache(const wxString& folder, uint32_t maxSizeMB)
+    : m_maxSizeMB(std::clamp(maxSizeMB, kMinSizeMB, kMaxSizeMB))
+{
+    ResolveFolder(folder, &m_folder);
+    m_dataFolder = Join(m_folder, kDataName);
+    FileSystem::MakeDir(m_dataFolder);
+    Reload();
+}
+
+CFileCache::~CFileCache()
+{
+    CancelCopy();
+    CLock lock(m_mutex);
+    if (m_index->IsDirty())
+        m_index->Save();
+}
+
+wxString CFileCache::GetDefaultFolder()
+{
+    return Join(FileSystem::GetUserLocalDataDir(), wxS("Cache"));
+}
+
+wxString CFileCache::DataPath(const wxString& name) const
+{
+    return Join(m_dataFolder, name);
+}
+
+void CFileCache::Reload()
+{
+    m_index = std::make_unique<CFileCacheIndex>(Join(m_folder, kIndexName));
+    m_index->Load();
+    m_lastLookup = CLocalFilePtr();
+    MeasureData(true);
+}
+
+void CFileCache::MeasureData(bool enterNewFiles)
+{
+    m_sizes.clear();
+    m_totalBytes = 0;
+    ForEachDataFile(m_dataFolder, [&](const FileSystem::CFile& file) {
+        const int64_t size = std::max<int64_t>(file.GetSize(), 0);
+        const wxString name = file.GetFullName();
+        m_sizes[name] = size;
+        m_totalBytes += size;
+        if (enterNewFiles && IsCacheExtension(file.GetExt()) && IsSafeCacheName(name) &&
+            !m_index->Contains(name))
+            m_index->Touch(name);
+    });
+}
+
+void CFileCache::Forget(const wxString& name)
+{
+    auto size = m_sizes.find(name);
+    if (size != m_sizes.end()) {
+        m_totalBytes -= size->second;
+        m_sizes.erase(size);
+    }
+    if (m_lastLookup->GetFullName() == name)
+        m_lastLookup = CLocalFilePtr();
+}
+
+CLocalFilePtr CFileCache::Lookup(const wxString& name)
+{
+    if (m_lastLookup->GetFullName() != name)
+        m_lastLookup = CLocalFile::Create(DataPath(name));
+    return m_lastLookup;
+}
+
+int CFileCache::Verify(const CLocalFilePtr& file)
+{
+    int status = FileStream::FS_SUCCESS;
+    file->GetStream(&status, false);
+    file->CloseStream();
+    if (status == FileStream::FS_SUCCESS)
+        return CACHE_OK;
+    return status == FileStream::FS_CHECKSUM_ERROR ? CACHE_CHECKSUM_ERROR : CACHE_VERIFY_FAILED;
+}
+
+bool CFileCache::IsCachedLocked(const SCacheKey& key, CLocalFilePtr* found)
+{
+    if (!IsSafeCacheName(key.name))
+        return false;
+    CLocalFilePtr file = Lookup(key.name);
+    if (!file->Exists())
+        return false;
+    int status = FileStream::FS_SUCCESS;
+    const FileStream::CMetaData* meta = file->GetMetaData(&status);
+    if (status != FileStream::FS_SUCCESS || !SameCRC(key.crc, meta->GetCRC()))
+        return false;
+    if (found)
+        *found = file;
+    return true;
+}
+
+int CFileCache::Add(const CLocalFilePtr& file)
+{
+    CLock lock(m_mutex);
+    const wxString name = file->GetFullName();
+    if (!IsCacheExtension(file->GetExt()) || !IsSafeCacheName(name) || !file->Exists())
+        return CACHE_NOT_CACHED;
+    int status = FileStream::FS_SUCCESS;
+    const FileStream::CMetaData* meta = file->GetMetaData(&status);
+    if (status != FileStream::FS_SUCCESS)
+        return CACHE_NOT_CACHED;
+    const SCacheKey key{name, meta->GetCRC()};
+    if (!FileSystem::MakeDir(m_dataFolder))
+        return CACHE_FOLDER_UNUSABLE;
+
+    if (!IsCachedLocked(key, nullptr)) {
+        const int verified = Verify(file);
+        if (verified != CACHE_OK)
+            return verified;
+        // The handle on the old copy would keep its metadata.
+        m_lastLookup = CLocalFilePtr();
+        const wxString target = DataPath(name);
+        // Not synced: a copy cut short by a crash fails its verification before any use.
+        if (!FileSystem::CopyFile(file->GetFullPath(), target, {}, false))
+            return CACHE_COPY_FAILED;
+        Forget(name);
+        const int64_t size = std::max<int64_t>(FileSystem::CFile(target).GetSize(), 0);
+        m_sizes[name] = size;
+        m_totalBytes += size;
+        m_index->Touch(name);
+        TrimLocked();
+    } else {
+        m_index->Touch(name);
+    }
+    m_lastLookup = CLocalFilePtr();
+    return CACHE_OK;
+}
+
+int CFileCache::IsCached(const SCacheKey& key, bool* cached)
+{
+    CLock lock(m_mutex);
+    *cached = false;
+    if (!FileSystem::MakeDir(m_dataFolder))
+        return CACHE_FOLDER_UNUSABLE;
+    *cached = IsCachedLocked(key, nullptr);
+    return CACHE_OK;
+}
+
+std::unique_ptr<CCopyAsync> CFileCache::CreateCopy()
+{
+    return std::make_unique<CCopyAsync>(this);
+}
+
+int CFileCache::CopyAsync(const SCacheKey& key, const CLocalFilePtr& target, ICacheCopy* listener)
+{
+    CLock lock(m_mutex);
+    if (m_copy)
+        return CACHE_COPY_FAILED;
+    CLocalFilePtr cached;
+    if (!IsCachedLocked(key, &cached))
+        return CACHE_NOT_CACHED;
+    const int verified = Verify(cached);
+    if (verified != CACHE_OK) {
+        RemoveCachedLocked(cached);
+        return verified;
+    }
+    std::unique_ptr<CCopyAsync> copy = CreateCopy();
+    // A worker that does not start would never report: the caller learns it here and
+    // uploads the file from the instrument instead.
+    if (copy->Start(cached->GetFullPath(), target->GetFullPath()) != Thread::CThreadHandler::START_OK)
+        return CACHE_COPY_FAILED;
+    m_copy = std::move(copy);
+    m_copyName = key.name;
+    m_copyListener = listener;
+    return CACHE_OK;
+}
+
+std::unique_ptr<CCopyAsync> CFileCache::TakeCopy()
+{
+    CLock lock(m_mutex);
+    Stop();
+    m_copyListener = nullptr;
+    m_copyName.clear();
+    return std::move(m_copy);
+}
+
+void CFileCache::CancelCopy()
+{
+    std::unique_ptr<CCopyAsync> copy = TakeCopy();
+    if (copy)
+        copy->GetPool().StopAll();
+    // Deleting the copy joins its worker, which sees the stop between two blocks.
+    copy.reset();
+}
+
+bool CFileCache::IsCopying() const
+{
+    CLock lock(m_mutex);
+    return m_copy != nullptr;
+}
+
+void CFileCache::OnCopyDone(int result, CCopyAsync* copy)
+{
+    CLock lock(m_mutex);
+    if (copy != m_copy.get())
+        return;
+    if (result == 0)
+        m_index->Touch(m_copyName);
+    // The copy object is still inside its own report; it is deleted from the timer.
+    StartOnce(1);
+}
+
+void CFileCache::Notify()
+{
+    ICacheCopy* listener = nullptr;
+    bool success = false;
+    {
+        CLock lock(m_mutex);
+        if (!m_copy)
+            return;
+        success = m_copy->Succeeded();
+        listener = m_copyListener;
+    }
+    // The listener may start the next copy at once.
+    TakeCopy().reset();
+    if (listener)
+        listener->OnCacheCopyFinished(success);
+}
+
+uint32_t CFileCache::GetSizeMB()
+{
+    CLock lock(m_mutex);
+    MeasureData(false);
+    return static_cast<uint32_t>(m_totalBytes / static_cast<int64_t>(kBytesPerMB));
+}
+
+uint32_t CFileCache::GetMaxSizeMB() const
+{
+    CLock lock(m_mutex);
+    return m_maxSizeMB;
+}
+
+wxString CFileCache::GetFolder() const
+{
+    CLock lock(m_mutex);
+    return m_folder;
+}
+
+wxString CFileCache::GetDataFolder() const
+{
+    CLock lock(m_mutex);
+    return m_dataFolder;
+}
+
+int64_t CFileCache::GetEntryTime(const wxString& name) const
+{
+    CLock lock(m_mutex);
+    return m_index->GetTime(name);
+}
+
+size_t CFileCache::GetEntryCount() const
+{
+    CLock lock(m_mutex);
+    return m_index->GetCount();
+}
+
+int CFileCache::SetMaxSizeMB(uint32_t maxSizeMB)
+{
+    CLock lock(m_mutex);
+    if (maxSizeMB < kMinSizeMB || maxSizeMB > kMaxSizeMB)
+        return CACHE_REFUSED;
+    m_maxSizeMB = maxSizeMB;
+    TrimLocked();
+    return CACHE_OK;
+}
+
+void CFileCache::SetTrimAllowed(bool allowed)
+{
+    CLock lock(m_mutex);
+    m_trimAllowed = allowed;
+    TrimLocked();
+}
+
+void CFileCache::Trim()
+{
+    CLock lock(m_mutex);
+    TrimLocked();
+}
+
+void CFileCache::EvictOldest(double* excess)
+{
+    // The file a running copy reads stays.
+    const wxString name = m_index->GetOldest(m_copy ? m_copyName : wxString());
+    const wxString path = DataPath(name);
+    const int64_t size = FileSystem::CFile(path).GetSize();
+    if (size < 0) {
+        m_index->RemoveEntry(name);
+        Forget(name);
+        return;
+    }
+    if (RemoveCachedLocked(CLocalFile::Create(path)) == CACHE_OK && excess)
+        *excess -= static_cast<double>(size) / kBytesPerMB;
+}
+
+void CFileCache::TrimLocked()
+{
+    if (!m_trimAllowed)
+        return;
+    const int64_t sizeMB = m_totalBytes / static_cast<int64_t>(kBytesPerMB);
+    if (sizeMB < m_maxSizeMB)
+        return;
+    double excess = static_cast<double>(sizeMB - m_maxSizeMB);
+    wxString previous;
+    while (excess > 0) {
+        const wxString oldest = m_index->GetOldest(m_copy ? m_copyName : wxString());
+        if (oldest.empty() || oldest == previous)
+            break;
+        previous = oldest;
+        EvictOldest(&excess);
+    }
+}
+
+int CFileCache::Clear()
+{
+    CLock lock(m_mutex);
+    if (!m_trimAllowed)
+        return CACHE_OK;
+    wxString previous;
+    for (;;) {
+        const wxString oldest = m_index->GetOldest(m_copy ? m_copyName : wxString());
+        if (oldest.empty() || oldest == previous)
+            break;
+        previous = oldest;
+        EvictOldest(nullptr);
+    }
+    return CACHE_OK;
+}
+
+int CFileCache::Rescan()
+{
+    CLock lock(m_mutex);
+    m_index->Clear();
+    ForEachDataFile(m_dataFolder, [&](const FileSystem::CFile& file) {
+        if (IsSafeCacheName(file.GetFullName()))
+            m_index->Touch(file.GetFullName());
+    });
+    MeasureData(false);
+    TrimLocked();
+    m_index->Save();
+    return CACHE_OK;
+}
+
+int CFileCache::RemoveCached(const CLocalFilePtr& file)
+{
+    CLock lock(m_mutex);
+    wxString folder;
+    FileSystem::SplitPath(file->GetFullPath(), &folder, nullptr, nullptr);
+    if (folder != m_dataFolder || !IsSafeCacheName(file->GetFullName()))
+        return CACHE_REFUSED;
+    return RemoveCachedLocked(file);
+}
+
+int CFileCache::RemoveCachedLocked(const CLocalFilePtr& file)
+{
+    const wxString name = file->GetFullName();
+    m_index->RemoveEntry(name);
+    if (!IsCacheExtension(file->GetExt()))
+        return CACHE_REFUSED;
+    if (!file->Exists()) {
+        Forget(name);
+        return CACHE_NOT_CACHED;
+    }
+    if (!file->Remove())
+        return CACHE_DELETE_FAILED;
+    Forget(name);
+    return CACHE_OK;
+}
+
+int CFileCache::SetFolder(const wxString& folder)
+{
+    CLock lock(m_mutex);
+    if (TrimSeparators(folder) == m_folder)
+        return CACHE_OK;
+    wxString resolved;
+    if (!ResolveFolder(folder, &resolved) || resolved == m_folder)
+        return CACHE_FOLDER_UNUSABLE;
+    const wxString dataFolder = Join(resolved, kDataName);
+    if (!FileSystem::MakeDir(dataFolder))
+        return CACHE_FOLDER_UNUSABLE;
+
+    m_index->Save();
+    const wxString oldIndex = m_index->GetPath();
+    if (!FileSystem::CopyFile(oldIndex, Join(resolved, kIndexName)))
+        return CACHE_COPY_FAILED;
+    FileSystem::RemoveFile(oldIndex);
+
+    wxArrayString moved;
+    ForEachDataFile(m_dataFolder, [&](const FileSystem::CFile& file) {
+        if (IsCacheExtension(file.GetExt()))
+            moved.Add(file.GetFullName());
+    });
+    for (const wxString& name : moved)
+        if (!FileSystem::CopyFile(DataPath(name), Join(dataFolder, name)))
+            return CACHE_COPY_FAILED;
+    for (const wxString& name : moved) {
+        if (!FileSystem::RemoveFile(DataPath(name)))
+            return CACHE_DELETE_FAILED;
+        Forget(name);
+    }
+    FileSystem::RemoveDir(m_dataFolder);
+    FileSystem::RemoveDir(m_folder);
+
+    m_folder = resolved;
+    m_dataFolder = dataFolder;
+    Reload();
+    return CACHE_OK;
+}
+
+} // namespace Orsk::FileManager

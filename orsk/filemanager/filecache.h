@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include <wx/string.h>
+#include <wx/timer.h>
+
+#include "orsk/filemanager/icopyasync.h"
+#include "orsk/filemanager/localfileptr.h"
+#include "orsk/filemanager/scachekey.h"
+
+namespace Orsk::FileManager {
+
+class CCopyAsync;
+class CFileCacheIndex;
+class ICacheCopy;
+
+// A size-limited local copy of the piano and sample files ("upno", "usmp", "usmp3",
+// "usmp4") that pass through the program, so that an upload of a file the cache holds (same
+// name and CRC) is copied from disk instead of read over USB. The files lie in the folder's
+// "Data" sub-folder under their own names; "cache_db.xml" in the folder records when each
+// was last stored or used. When the files grow beyond the maximum, those used longest ago
+// are deleted first.
+//
+// Every operation takes the cache's lock, so the sound library's worker may add files while
+// the GUI thread uses the cache. The copy out of the cache and its report belong to the GUI
+// thread. Results are ECacheResult values; nothing throws and nothing is shown.
+class CFileCache : public ICopyAsync, public wxTimer {
+public:
+    static constexpr uint32_t kMinSizeMB = 1024;
+    static constexpr uint32_t kMaxSizeMB = 102400;
+
+    // An empty folder, or one that cannot be created, means the default folder. The maximum
+    // is clamped to kMinSizeMB..kMaxSizeMB.
+    CFileCache(const wxString& folder, uint32_t maxSizeMB);
+    // Stops a running copy (its listener is not told) and saves the index when it changed.
+    ~CFileCache() override;
+
+    CFileCache(const CFileCache&) = delete;
+    CFileCache& operator=(const CFileCache&) = delete;
+
+    // The per-user local data folder followed by "Cache".
+    static wxString GetDefaultFolder();
+
+    // Stores a copy of a local file, or refreshes the time of an identical copy (same name
+    // and CRC); then trims. CACHE_NOT_CACHED for a file of another kind, a missing or
+    // unreadable file or a name unsafe in the data folder; CACHE_VERIFY_FAILED or
+    // CACHE_CHECKSUM_ERROR for a file that fails its verification; CACHE_FOLDER_UNUSABLE;
+    // CACHE_COPY_FAILED. A changed file replaces the cached copy in one step.
+    int Add(const CLocalFilePtr& file);
+    // Whether the cache holds the key's file with the key's CRC (in *cached); CACHE_OK or
+    // CACHE_FOLDER_UNUSABLE.
+    int IsCached(const SCacheKey& key, bool* cached);
+    // GUI thread. Starts copying the key's cached file onto the target's path on a worker;
+    // CACHE_OK means the listener will be told, on the GUI thread, when it has ended (unless
+    // CancelCopy comes first). CACHE_NOT_CACHED: no such file with that CRC;
+    // CACHE_VERIFY_FAILED or CACHE_CHECKSUM_ERROR: the cached file was bad and has been
+    // deleted; CACHE_COPY_FAILED: a copy already runs, or the worker could not be started.
+    // On any result but CACHE_OK the listener is never called.
+    int CopyAsync(const SCacheKey& key, const CLocalFilePtr& target, ICacheCopy* listener);
+    // GUI thread. Stops a running copy and waits for its worker; its listener is not told and
+    // the target stays as it was unless the copy had already completed.
+    void CancelCopy();
+    bool IsCopying() const;
+
+    // The files in the data folder, in whole megabytes (2^20 bytes), measured afresh.
+    uint32_t GetSizeMB();
+    uint32_t GetMaxSizeMB() const;
+    wxString GetFolder() const;
+    wxString GetDataFolder() const;
+    // CACHE_REFUSED outside kMinSizeMB..kMaxSizeMB (nothing changes); else stores and trims.
+    int SetMaxSizeMB(uint32_t maxSizeMB);
+    // Moves the cache with its files to another folder: CACHE_OK (also for the current
+    // folder), CACHE_FOLDER_UNUSABLE, CACHE_COPY_FAILED or CACHE_DELETE_FAILED. Files of other
+    // kinds stay in the old data folder.
+    int SetFolder(const wxString& folder);
+    // While a transfer runs no cached file is deleted: trimming and clearing wait.
+    void SetTrimAllowed(bool allowed);
+    // Enters every file of the data folder with the current time, trims and saves the index.
+    int Rescan();
+    // Deletes every indexed file (unless trimming is not allowed).
+    int Clear();
+    // Deletes the files used longest ago until the cache fits its maximum again.
+    void Trim();
+    // Drops the entry of a file in the data folder and deletes the file: CACHE_OK,
+    // CACHE_NOT_CACHED (no such file), CACHE_REFUSED (not a cache file, or not in the data
+    // folder: nothing is deleted), CACHE_DELETE_FAILED.
+    int RemoveCached(const CLocalFilePtr& file);
+
+    // The index's time of a cached file (seconds since 1970), -1 when not indexed.
+    int64_t GetEntryTime(const wxString& name) const;
+    size_t GetEntryCount() const;
+
+    // GUI thread: the copy worker has ended; the listener is told from the timer.
+    void OnCopyDone(int result, CCopyAsync* copy) override;
+    void Notify() override;
+
+protected:
+    // The copy object for the next CopyAsync.
+    virtual std::unique_ptr<CCopyAsync> CreateCopy();
+
+private:
+    using CLock = std::lock_guard<std::mutex>;
+
+    void Reload();
+    void MeasureData(bool enterNewFiles);
+    void TrimLocked();
+    void EvictOldest(double* excess);
+    int RemoveCachedLocked(const CLocalFilePtr& file);
+    CLocalFilePtr Lookup(const wxString& name);
+    bool IsCachedLocked(const SCacheKey& key, CLocalFilePtr* file);
+    static int Verify(const CLocalFilePtr& file);
+    wxString DataPath(const wxString& name) const;
+    void Forget(const wxString& name);
+    std::unique_ptr<CCopyAsync> TakeCopy();
+
+    mutable std::mutex m_mutex;
+    wxString m_folder;
+    wxString m_dataFolder;
+    uint32_t m_maxSizeMB;
+    std::unique_ptr<CFileCacheIndex> m_index;
+    // The sizes of the files in the data folder, kept up to date by every store and delete,
+    // so that an add into a full cache does not measure the whole folder again.
+    std::map<wxString, int64_t> m_sizes;
+    int64_t m_totalBytes = 0;
+    CLocalFilePtr m_lastLookup;
+    ICacheCopy* m_copyListener = nullptr;
+    std::unique_ptr<CCopyAsync> m_copy;
+    wxString m_copyName;
+    bool m_trimAllowed = true;
+};
+
+} // namespace Orsk::FileManager

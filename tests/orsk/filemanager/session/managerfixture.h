@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/filemanager/filemanager.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/queue/entries.h"
+#include "orsk/filemanager/queue/entryqueue.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
+#include "tests/support/containerwriter.h"
+#include "tests/support/recordingcallback.h"
+#include "tests/support/scratchfolder.h"
+#include "tests/support/scriptedfiletransfer.h"
+
+namespace Orsk::FileManager {
+
+// What the tests of the commands read and set inside the file manager: the state (as the
+// session would have left it) and the steps it has planned.
+struct CFileManagerTestAccess {
+    static void SetState(CFileManager& manager, int32_t state) { manager.m_state = state; }
+    static void SetPartitionCount(CFileManager& manager, int32_t count) { manager.m_partitionCount = count; }
+    static const Queue::CEntryQueue* GetQueue(const CFileManager& manager) { return manager.m_queue.get(); }
+    static const Queue::CEntry* GetCurrent(const CFileManager& manager) { return manager.m_current.get(); }
+    static const std::vector<Protocol::FileTransfer::SFileLocation>& GetReserved(const CFileManager& manager)
+    {
+        return manager.m_reserved;
+    }
+};
+
+} // namespace Orsk::FileManager
+
+namespace Sorvel::Test {
+
+// One step as text: "Begin 2", "Download 2/0/3 Grand 1", "Delete 2/0/3 1", "Copy 2/0/3 2/1/0".
+std::string DescribeEntry(const Orsk::FileManager::Queue::CEntry& entry);
+
+// A file manager on the scripted client whose live partitions are those of a model family
+// of the virtual instrument, as an idle session after its partition list would hold them.
+class CManagerFixture {
+public:
+    using CFile = Orsk::Protocol::FileTransfer::CFile;
+    using SFileLocation = Orsk::Protocol::FileTransfer::SFileLocation;
+    using SPartitionInfo = Orsk::Protocol::FileTransfer::SPartitionInfo;
+
+    // family: a model family of the virtual instrument ("brallo2", "ostra", ...).
+    explicit CManagerFixture(std::string_view family = "brallo2");
+
+    Orsk::FileManager::CFileManager& Manager() { return *m_manager; }
+    Orsk::FileManager::CPartition& Live(int partition) { return *m_manager->GetPartition(partition); }
+    // The index of the partition of that name; -1 when the family has none.
+    int Find(const wxString& name) const;
+
+    // Puts an instrument file at a location, taking its blocks from the free ones.
+    void PutFile(const SFileLocation& where, const wxString& name, int32_t size = 100, int32_t locationCount = 1);
+    void SetUsage(int partition, uint32_t free, uint32_t used, uint32_t deleted);
+    void SetFlag(int partition, SPartitionInfo::EFlag flag, bool on);
+    void SetState(int32_t state) { Orsk::FileManager::CFileManagerTestAccess::SetState(*m_manager, state); }
+
+    // A local container file that records a bank and location (-1: none).
+    Orsk::FileManager::CLocalFilePtr LocalFile(const wxString& fileName, int bank, int location, size_t size = 100,
+                                               const std::string& type = "ub3f");
+    Orsk::FileManager::CLocalFileCollection Collection(const std::vector<Orsk::FileManager::CLocalFilePtr>& files);
+
+    // The steps planned: the running one first, then the working queue.
+    std::vector<std::string> Plan() const;
+    // The blocks a file of that size takes in the partition.
+    int32_t Blocks(int partition, int64_t size);
+
+    CScriptedFileTransfer* m_client = nullptr;
+    CRecordingCallback m_listener;
+    CScratchFolder m_folder;
+
+private:
+    std::unique_ptr<Orsk::FileManager::CFileManager> m_manager;
+};
+
+} // namespace Sorvel::Test
