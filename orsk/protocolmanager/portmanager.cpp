@@ -25,18 +25,19 @@ wxIMPLEMENT_ABSTRACT_CLASS(CPortManager, wxEvtHandler);
 
 CPortManager::CPortManager(IPortManager* owner, const USB::SUSBDeviceFilter& filter) : m_owner(owner)
 {
-    Create(filter, USB::MakeUSBBackend());
+    Create(filter, USB::MakeUSBBackend(), USB::CUSBTimer::MODE_RUNNING);
 }
 
 CPortManager::CPortManager(IPortManager* owner, const USB::SUSBDeviceFilter& filter,
-                           std::unique_ptr<USB::IUSBBackend> backend)
+                           std::unique_ptr<USB::IUSBBackend> backend, USB::CUSBTimer::EMode timers)
     : m_owner(owner)
 {
-    Create(filter, std::move(backend));
+    Create(filter, std::move(backend), timers);
 }
 
 // Without a port the manager never connects; the user sees that nothing is connected.
-void CPortManager::Create(const USB::SUSBDeviceFilter& filter, std::unique_ptr<USB::IUSBBackend> backend)
+void CPortManager::Create(const USB::SUSBDeviceFilter& filter, std::unique_ptr<USB::IUSBBackend> backend,
+                          USB::CUSBTimer::EMode timers)
 {
     Bind(Port::EVT_PORT_USB_OPENED, &CPortManager::OnPortOpened, this);
     Bind(Port::EVT_PORT_USB_CLOSED, &CPortManager::OnPortClosed, this);
@@ -44,7 +45,7 @@ void CPortManager::Create(const USB::SUSBDeviceFilter& filter, std::unique_ptr<U
     Bind(Port::EVT_PORT_USB_ACCESS_DENIED, &CPortManager::OnPortAccessDenied, this);
     Bind(USB::EVT_USB_DEVICE_ERROR, &CPortManager::OnUSBError, this);
     try {
-        m_factory = std::make_unique<USB::CFactory>(this, -1, std::move(backend));
+        m_factory = std::make_unique<USB::CFactory>(this, -1, std::move(backend), timers);
         m_port = std::make_unique<Port::CPortUSB>(m_factory.get(), filter, this, 0);
     } catch (const USB::XUSBException&) {
         m_port.reset();

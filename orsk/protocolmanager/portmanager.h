@@ -6,6 +6,7 @@
 
 #include "orsk/protocol/ctrl/ictrlprotocol.h"
 #include "orsk/protocolmanager/portmanagerbase.h"
+#include "orsk/usb/usbtimer.h"
 
 namespace Orsk::Port {
 class CPortUSBEvent;
@@ -40,8 +41,9 @@ class CPortManager : public wxEvtHandler, public CPortManagerBase, public Protoc
 public:
     // Over the USB backend the program chose at start-up.
     CPortManager(IPortManager* owner, const USB::SUSBDeviceFilter& filter);
-    // Over the given backend (the virtual instrument's bus).
-    CPortManager(IPortManager* owner, const USB::SUSBDeviceFilter& filter, std::unique_ptr<USB::IUSBBackend> backend);
+    // Over the given backend (the virtual instrument's bus); tests hold the USB timers.
+    CPortManager(IPortManager* owner, const USB::SUSBDeviceFilter& filter, std::unique_ptr<USB::IUSBBackend> backend,
+                 USB::CUSBTimer::EMode timers = USB::CUSBTimer::MODE_RUNNING);
     ~CPortManager() override;
 
     CPortManager(const CPortManager&) = delete;
@@ -59,7 +61,8 @@ public:
     void OnProtocolQueryCompleted(int result) override;
 
 private:
-    void Create(const USB::SUSBDeviceFilter& filter, std::unique_ptr<USB::IUSBBackend> backend);
+    void Create(const USB::SUSBDeviceFilter& filter, std::unique_ptr<USB::IUSBBackend> backend,
+                USB::CUSBTimer::EMode timers);
     void SkipDevice();
 
     void OnPortOpened(Port::CPortUSBEvent& event);

@@ -39,21 +39,22 @@ wxIMPLEMENT_ABSTRACT_CLASS(CPortManagerMulti, wxEvtHandler);
 CPortManagerMulti::CPortManagerMulti(IPortManager* owner, const USB::SUSBDeviceFilter& filter)
     : m_owner(owner), m_filter(filter), m_chooser(MakeProbeChooser())
 {
-    Create(USB::MakeUSBBackend());
+    Create(USB::MakeUSBBackend(), USB::CUSBTimer::MODE_RUNNING);
 }
 
 CPortManagerMulti::CPortManagerMulti(IPortManager* owner, const USB::SUSBDeviceFilter& filter,
-                                     std::unique_ptr<USB::IUSBBackend> backend, std::unique_ptr<IProbeChooser> chooser)
+                                     std::unique_ptr<USB::IUSBBackend> backend, std::unique_ptr<IProbeChooser> chooser,
+                                     USB::CUSBTimer::EMode timers)
     : m_owner(owner), m_filter(filter), m_chooser(std::move(chooser))
 {
-    Create(std::move(backend));
+    Create(std::move(backend), timers);
 }
 
 // Without a factory nothing is ever probed; the user sees that nothing is connected.
-void CPortManagerMulti::Create(std::unique_ptr<USB::IUSBBackend> backend)
+void CPortManagerMulti::Create(std::unique_ptr<USB::IUSBBackend> backend, USB::CUSBTimer::EMode timers)
 {
     try {
-        m_factory = std::make_unique<USB::CFactory>(this, -1, std::move(backend));
+        m_factory = std::make_unique<USB::CFactory>(this, -1, std::move(backend), timers);
     } catch (const USB::XUSBException&) {
         m_factory.reset();
     }

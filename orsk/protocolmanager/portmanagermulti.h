@@ -8,6 +8,7 @@
 #include "orsk/protocolmanager/iprobe.h"
 #include "orsk/protocolmanager/portmanagerbase.h"
 #include "orsk/usb/usbdevicefilter.h"
+#include "orsk/usb/usbtimer.h"
 
 namespace Orsk::USB {
 class CFactory;
@@ -44,9 +45,10 @@ public:
 
     // Over the USB backend and chooser the program chose at start-up.
     CPortManagerMulti(IPortManager* owner, const USB::SUSBDeviceFilter& filter);
-    // Over the given backend (the virtual instrument's bus) and chooser.
+    // Over the given backend (the virtual instrument's bus) and chooser; tests hold the USB
+    // timers.
     CPortManagerMulti(IPortManager* owner, const USB::SUSBDeviceFilter& filter, std::unique_ptr<USB::IUSBBackend> backend,
-                      std::unique_ptr<IProbeChooser> chooser);
+                      std::unique_ptr<IProbeChooser> chooser, USB::CUSBTimer::EMode timers = USB::CUSBTimer::MODE_RUNNING);
     ~CPortManagerMulti() override;
 
     CPortManagerMulti(const CPortManagerMulti&) = delete;
@@ -78,7 +80,7 @@ public:
     int GetChosenPortIndex() const { return m_chosenPort; }
 
 private:
-    void Create(std::unique_ptr<USB::IUSBBackend> backend);
+    void Create(std::unique_ptr<USB::IUSBBackend> backend, USB::CUSBTimer::EMode timers);
     void TopUpProbes();
     void DeleteAllProbes();
     // Retires every probe but the one given (none: all of them).

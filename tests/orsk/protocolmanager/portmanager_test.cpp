@@ -91,7 +91,7 @@ protected:
     {
         auto bus = std::make_unique<Sim::CVirtualUSBBackend>();
         m_bus = bus.get();
-        m_manager = std::make_unique<CPortManager>(&m_session, filter, std::move(bus));
+        m_manager = std::make_unique<CPortManager>(&m_session, filter, std::move(bus), Orsk::USB::CUSBTimer::MODE_HELD);
         m_session.m_manager = m_manager.get();
     }
     // Lets the device changes arrive, fires the rescan and handles what it posted.

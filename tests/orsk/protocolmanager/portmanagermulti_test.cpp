@@ -140,7 +140,7 @@ protected:
         m_chooser = chooser.get();
         m_manager = std::make_unique<CPortManagerMulti>(
             &m_session, SUSBDeviceFilter(SUSBDeviceInfo::INTERFACE_MAIN, kKnownProducts), std::move(bus),
-            std::move(chooser));
+            std::move(chooser), Orsk::USB::CUSBTimer::MODE_HELD);
         m_session.m_manager = m_manager.get();
     }
     ~PortManagerMultiTest() override

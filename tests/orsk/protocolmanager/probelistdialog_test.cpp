@@ -102,7 +102,8 @@ protected:
         m_bus = bus.get();
         m_manager = std::make_unique<CPortManagerMulti>(&m_session,
                                                         SUSBDeviceFilter(SUSBDeviceInfo::INTERFACE_MAIN, kKnownProducts),
-                                                        std::move(bus), MakeProbeChooser());
+                                                        std::move(bus), MakeProbeChooser(),
+                                                        Orsk::USB::CUSBTimer::MODE_HELD);
         m_session.m_manager = m_manager.get();
     }
     ~ProbeListDialogTest() override

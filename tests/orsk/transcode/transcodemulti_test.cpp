@@ -130,7 +130,7 @@ TEST_F(Transcoding, ConversionsKeepTheGains)
         CRecorder owner;
         CTranscodeMulti multi(&owner, {{0, 0}, format}, Paths({from}), CTranscodeMulti::PLACE_TEMPORARY);
         ASSERT_EQ(multi.Start(), 0);
-        owner.Wait();
+        owner.Wait(multi);
         ASSERT_EQ(owner.results, std::vector<int>{0});
         Orsk::FileSystem::MakeDir(wxFileName(to).GetPath());
         ASSERT_TRUE(wxCopyFile(multi.GetOutputPaths()[0], to));
