@@ -194,8 +194,9 @@ int CProgramConverter::ConvertFiles(const wxString& itemNoun, int productId,
 
 int CProgramConverter::OnProgress(double percent)
 {
-    if (wxTheApp != nullptr)
-        wxTheApp->Yield(true);
+    // The application may be a console one (the tests); wxTheApp would claim a GUI one.
+    if (wxAppConsole* app = wxAppConsole::GetInstance())
+        app->Yield(true);
     if (m_progress == nullptr)
         return 0;
     double overall = percent;
