@@ -44,6 +44,7 @@ class DisplayManager : public testing::Test {
 protected:
     void Connect(Sim::SInstrumentProfile profile)
     {
+        m_manager.reset(); // its client is registered on the port of the link about to go
         m_link = std::make_unique<Sorvel::Test::CLinkedInstrument>(std::move(profile));
         m_manager = std::make_unique<CUIManager>(&m_link->m_port);
         m_manager->SetListener(&m_answers);
