@@ -288,6 +288,8 @@ private:
     void ApplyStepResult();
     void Recover();
     bool IsRecoveryQueue() const;
+    // Whether the instrument reported the file at the location as broken.
+    bool IsBrokenFileAt(const SFileLocation& location) const;
     // The current entry when the manager waits in that state; null otherwise.
     Queue::CEntry* Awaiting(int32_t state) const;
     ICallback& Listener();

@@ -1,6 +1,7 @@
 #include "orsk/filemanager/filemanager.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "orsk/filemanager/filecache.h"
 #include "orsk/filemanager/fileoperation.h"
@@ -162,6 +163,14 @@ void CFileManager::DiscardWorkingQueue()
 
 bool CFileManager::IsRecoveryQueue() const { return m_queue && m_queue->IsRecovery(); }
 
+bool CFileManager::IsBrokenFileAt(const SFileLocation& location) const
+{
+    const CPartition* live = GetPartition(location.partition);
+    CFile* file = nullptr;
+    return live && live->FindFileByLocation(location, file) == CPartition::PARTITION_DONE &&
+           file->GetFileStatus() != CFile::FILE_OK;
+}
+
 Queue::CEntry* CFileManager::Awaiting(int32_t state) const { return m_state == state ? m_current.get() : nullptr; }
 
 void CFileManager::ExecuteQueue()
@@ -269,6 +278,11 @@ void CFileManager::StartEntry()
     case Queue::TYPE_UPLOAD_TEMP_FILE:
     case Queue::TYPE_UPLOAD_STREAM: StartUploadEntry(); return;
     case Queue::TYPE_DELETE:
+        // A recovery deletes only what a cut download left: a broken file.
+        if (m_queue && m_queue->IsRecovery() && !IsBrokenFileAt(where)) {
+            ExecuteQueue();
+            return;
+        }
         m_state = STATE_DELETE;
         result = m_client->Delete(where);
         refusal = "Unable to execute Delete: %s";
@@ -391,7 +405,8 @@ void CFileManager::CompleteStep(int operation, int status, const SFileLocation& 
     case RESULT_KIND_SUCCESS: message += wxS(" completed successfully."); break;
     case RESULT_KIND_CANCELLED: message += wxS(" cancelled."); break;
     default: {
-        wxString reason = text;
+        // A client that reports its success text with a refusal has said nothing about it.
+        wxString reason = text == wxS("Success") ? wxString() : text;
         if (reason.empty())
             reason = kind == RESULT_KIND_FAILED           ? wxS("Unknown error")
                      : kind == RESULT_KIND_LOCAL_FILE_ERROR ? wxS("Local file error")
@@ -417,7 +432,7 @@ void CFileManager::CompleteStep(int operation, int status, const SFileLocation& 
         Recover();
         return;
     }
-    FailStep(shortForm ? text : message);
+    FailStep(shortForm && !text.empty() && text != wxS("Success") ? text : message);
 }
 
 void CFileManager::FailStep(const wxString& text)
@@ -519,6 +534,18 @@ void CFileManager::Recover()
     }
     const bool recovery = m_queue->IsRecovery();
     const int32_t attempt = m_queue->GetRecoveryAttempt();
+    // What the failed step may have left on the instrument. An end whose reply never came
+    // most likely closed its bracket (and the client no longer counts on it either way). A
+    // transfer may have left a file open, and a download a file only partly written.
+    const int failedPartition = m_current && GetPartition(m_current->GetPartition()) ? m_current->GetPartition() : -1;
+    std::optional<SFileLocation> partial;
+    if (failedPartition >= 0) {
+        CPartition& live = *m_partitions[static_cast<size_t>(failedPartition)];
+        if (m_state == STATE_END)
+            live.SetBeginCount(0);
+        if (m_state == STATE_DOWNLOAD && m_current->GetType() == Queue::TYPE_DOWNLOAD)
+            partial = m_current->GetLocation();
+    }
     DiscardWorkingQueue();
     m_current.reset();
     m_downloadRecord.reset();
@@ -533,7 +560,7 @@ void CFileManager::Recover()
     if (!m_client->IsConnected())
         return;
     // Open brackets first, the last opened first, then the partitions not read since they
-    // changed.
+    // changed, and the failed step's partition in any case.
     std::vector<int> order;
     const int count = std::min(m_partitionCount, kPartitionCount);
     for (int index = 0; index < count; ++index)
@@ -541,7 +568,7 @@ void CFileManager::Recover()
             order.insert(order.begin(), index);
     for (int index = 0; index < count; ++index) {
         const CPartition& live = *m_partitions[static_cast<size_t>(index)];
-        if (live.GetBeginCount() <= 0 && !live.IsSynced())
+        if (live.GetBeginCount() <= 0 && (!live.IsSynced() || index == failedPartition))
             order.push_back(index);
     }
     const int32_t next = attempt + 1;
@@ -553,7 +580,14 @@ void CFileManager::Recover()
         bool begun = false;
         if (next == 1) {
             if (live.IsValid()) {
-                if (!open) {
+                // The failed step's bracket is closed and opened again: that closes a file
+                // the step left open, and a late reply of the step then meets a request it
+                // cannot be taken for.
+                if (open && index == failedPartition) {
+                    queue.PushBack(std::make_unique<Queue::CEnd>(where));
+                    queue.PushBack(std::make_unique<Queue::CBegin>(where));
+                    begun = true;
+                } else if (!open) {
                     queue.PushBack(std::make_unique<Queue::CBegin>(where));
                     begun = true;
                 }
@@ -569,6 +603,12 @@ void CFileManager::Recover()
         }
         if (open || begun)
             queue.PushBack(std::make_unique<Queue::CEnd>(where));
+        if (next == 1 && partial && partial->partition == index && live.IsValid()) {
+            queue.PushBack(std::make_unique<Queue::CBegin>(where));
+            queue.PushBack(std::make_unique<Queue::CDelete>(*partial, 0));
+            queue.PushBack(std::make_unique<Queue::CPartStateAndFileList>(where));
+            queue.PushBack(std::make_unique<Queue::CEnd>(where));
+        }
     }
     queue.SetRecovery(true);
     queue.SetRecoveryAttempt(next);
