@@ -288,8 +288,10 @@ private:
     void ApplyStepResult();
     void Recover();
     bool IsRecoveryQueue() const;
-    // Whether the instrument reported the file at the location as broken.
-    bool IsBrokenFileAt(const SFileLocation& location) const;
+    // A download stopped before its end may leave a broken file on the instrument: it is
+    // remembered, beyond this session, until a reading of its partition has removed it.
+    void RememberCutDownload();
+    void RemoveCutDownload(int partition);
     // The current entry when the manager waits in that state; null otherwise.
     Queue::CEntry* Awaiting(int32_t state) const;
     ICallback& Listener();

@@ -1,7 +1,6 @@
 #include "orsk/filemanager/filemanager.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "orsk/filemanager/filecache.h"
 #include "orsk/filemanager/fileoperation.h"
@@ -163,13 +162,6 @@ void CFileManager::DiscardWorkingQueue()
 
 bool CFileManager::IsRecoveryQueue() const { return m_queue && m_queue->IsRecovery(); }
 
-bool CFileManager::IsBrokenFileAt(const SFileLocation& location) const
-{
-    const CPartition* live = GetPartition(location.partition);
-    CFile* file = nullptr;
-    return live && live->FindFileByLocation(location, file) == CPartition::PARTITION_DONE &&
-           file->GetFileStatus() != CFile::FILE_OK;
-}
 
 Queue::CEntry* CFileManager::Awaiting(int32_t state) const { return m_state == state ? m_current.get() : nullptr; }
 
@@ -278,11 +270,6 @@ void CFileManager::StartEntry()
     case Queue::TYPE_UPLOAD_TEMP_FILE:
     case Queue::TYPE_UPLOAD_STREAM: StartUploadEntry(); return;
     case Queue::TYPE_DELETE:
-        // A recovery deletes only what a cut download left: a broken file.
-        if (m_queue && m_queue->IsRecovery() && !IsBrokenFileAt(where)) {
-            ExecuteQueue();
-            return;
-        }
         m_state = STATE_DELETE;
         result = m_client->Delete(where);
         refusal = "Unable to execute Delete: %s";
@@ -536,15 +523,14 @@ void CFileManager::Recover()
     const int32_t attempt = m_queue->GetRecoveryAttempt();
     // What the failed step may have left on the instrument. An end whose reply never came
     // most likely closed its bracket (and the client no longer counts on it either way). A
-    // transfer may have left a file open, and a download a file only partly written.
+    // transfer may have left a file open, and a download a file only partly written, which
+    // the next reading of its partition removes.
     const int failedPartition = m_current && GetPartition(m_current->GetPartition()) ? m_current->GetPartition() : -1;
-    std::optional<SFileLocation> partial;
     if (failedPartition >= 0) {
-        CPartition& live = *m_partitions[static_cast<size_t>(failedPartition)];
         if (m_state == STATE_END)
-            live.SetBeginCount(0);
-        if (m_state == STATE_DOWNLOAD && m_current->GetType() == Queue::TYPE_DOWNLOAD)
-            partial = m_current->GetLocation();
+            m_partitions[static_cast<size_t>(failedPartition)]->SetBeginCount(0);
+        if (m_state == STATE_DOWNLOAD)
+            RememberCutDownload();
     }
     DiscardWorkingQueue();
     m_current.reset();
@@ -603,12 +589,6 @@ void CFileManager::Recover()
         }
         if (open || begun)
             queue.PushBack(std::make_unique<Queue::CEnd>(where));
-        if (next == 1 && partial && partial->partition == index && live.IsValid()) {
-            queue.PushBack(std::make_unique<Queue::CBegin>(where));
-            queue.PushBack(std::make_unique<Queue::CDelete>(*partial, 0));
-            queue.PushBack(std::make_unique<Queue::CPartStateAndFileList>(where));
-            queue.PushBack(std::make_unique<Queue::CEnd>(where));
-        }
     }
     queue.SetRecovery(true);
     queue.SetRecoveryAttempt(next);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "orsk/filemanager/filecache.h"
 #include "orsk/filemanager/fileoperation.h"
@@ -29,6 +30,21 @@ namespace {
 const wxString kUpdateText = wxS("Partition cache update: Download");
 
 SFileLocation WholePartition(const Queue::CEntry& entry) { return {entry.GetPartition(), -1, -1}; }
+
+// A download the cable cut: the instrument keeps what it had received as a broken file,
+// and only the next session can remove it. Kept beyond the file manager, which ends with
+// its session; GUI thread only.
+struct SCutDownload {
+    wxString partition;
+    SFileLocation location;
+    wxString name;
+};
+
+std::optional<SCutDownload>& CutDownload()
+{
+    static std::optional<SCutDownload> cut;
+    return cut;
+}
 
 } // namespace
 
@@ -347,11 +363,40 @@ void CFileManager::OnPartitionState(int status, const CFileMap& files, const SPa
     live->SetChanged(false);
     Listener().OnPartitionUpdated(entry->GetPartition(), kind, live->GetInfo(), live->GetFiles(), text, false);
     if (kind == RESULT_KIND_SUCCESS) {
+        RemoveCutDownload(entry->GetPartition());
         ApplyStepResult();
         ExecuteQueue();
     } else {
         FailStep(text);
     }
+}
+
+void CFileManager::RememberCutDownload()
+{
+    if (m_current && m_current->GetType() == Queue::TYPE_DOWNLOAD && m_downloadRecord)
+        CutDownload() = SCutDownload{GetPartitionName(m_current->GetPartition()), m_current->GetLocation(),
+                                     m_downloadRecord->GetName()};
+}
+
+// The broken remains of a download the cable cut in an earlier session are deleted in the
+// bracket that has just read them.
+void CFileManager::RemoveCutDownload(int partition)
+{
+    std::optional<SCutDownload>& cut = CutDownload();
+    CPartition* live = GetPartition(partition);
+    if (!cut || !m_queue || !live || live->GetName() != cut->partition)
+        return;
+    const SFileLocation where{partition, cut->location.bank, cut->location.location};
+    CFile* file = nullptr;
+    const bool remains = live->FindFileByLocation(where, file) == CPartition::PARTITION_DONE &&
+                         file->GetFileStatus() != CFile::FILE_OK && file->GetName() == cut->name;
+    cut.reset();
+    if (!remains)
+        return;
+    auto remove = std::make_unique<Queue::CDelete>(where, 0);
+    auto read = std::make_unique<Queue::CPartStateAndFileList>(SFileLocation{partition, -1, -1});
+    if (m_queue->InsertBeforeEnd(std::move(remove)))
+        m_queue->InsertBeforeEnd(std::move(read));
 }
 
 void CFileManager::OnPartitionState(int status, const SPartitionInfo& partition, const wxString& text)
@@ -427,6 +472,8 @@ void CFileManager::OnDisconnected()
 {
     if (m_state == STATE_CACHE_COPY && m_cache)
         m_cache->CancelCopy();
+    if (m_state == STATE_DOWNLOAD)
+        RememberCutDownload();
     m_current.reset();
     DiscardWorkingQueue();
     m_downloadRecord.reset();

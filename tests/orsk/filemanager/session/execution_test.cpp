@@ -442,14 +442,10 @@ TEST_F(Execution, CancellingADownloadReportsNoFailure)
     EXPECT_EQ(Sent(), S({"Begin #", "Download #/1/0 New", "End #"}));
     ASSERT_TRUE(Client().Complete());
     ASSERT_TRUE(Client().Complete());
-    AnswerStateWithFiles(CFileMap());
-    ASSERT_TRUE(Client().Complete());
     // No broken file was left where the download went: nothing is deleted.
-    ASSERT_TRUE(Client().Complete());
     AnswerStateWithFiles(CFileMap());
     ASSERT_TRUE(Client().Complete());
-    EXPECT_EQ(Sent(), S({"Begin #", "QueryPartitionStateAndFileList #", "End #", "Begin #",
-                         "QueryPartitionStateAndFileList #", "End #"}));
+    EXPECT_EQ(Sent(), S({"Begin #", "QueryPartitionStateAndFileList #", "End #"}));
     EXPECT_TRUE(f.Manager().IsIdle());
 }
 
@@ -493,12 +489,10 @@ TEST_F(Execution, TheRecoveryDeletesTheBrokenFileOfACutDownload)
     files.Insert(std::move(broken));
     AnswerStateWithFiles(files);
     ASSERT_TRUE(Client().Complete());
-    ASSERT_TRUE(Client().Complete());
-    ASSERT_TRUE(Client().Complete());
     AnswerStateWithFiles(CFileMap());
     ASSERT_TRUE(Client().Complete());
     EXPECT_EQ(Sent(), S({"Begin #", "Download #/1/0 New", "End #", "Begin #", "QueryPartitionStateAndFileList #",
-                         "End #", "Begin #", "Delete #/1/0", "QueryPartitionStateAndFileList #", "End #"}));
+                         "Delete #/1/0", "QueryPartitionStateAndFileList #", "End #"}));
     EXPECT_TRUE(f.Manager().IsIdle());
     EXPECT_EQ(NameAt(1, 0), "-");
 }
