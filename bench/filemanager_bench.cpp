@@ -2,6 +2,7 @@
 // uploaded from a virtual instrument on the virtual USB bus, through the real file-transfer
 // client, with the GUI thread's CPU time per file and the files per second; and a partition
 // of 10,000 files read into the live partitions, over the bus and on its own.
+#include <sys/resource.h>
 #include <time.h>
 
 #include <chrono>
@@ -46,9 +47,24 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// The GUI thread's CPU time in user space alone: without the kernel's file-system work of
+// creating, syncing and renaming the files.
+double ThreadUserSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) * 1e-6;
+}
+
 class CSilent : public Orsk::FileManager::ICallback {
 public:
-    void OnStateChanged(int, int state, const wxString&) override { failed = failed || state == 5 || state == 6; }
+    void OnStateChanged(int, int state, const wxString& text) override
+    {
+        if (state == 5 || state == 6) {
+            failed = true;
+            failure += text + " | ";
+        }
+    }
     void OnOperationStarted(int, int, const wxString&) override {}
     int OnProgress(int, int, const Orsk::FileManager::SQueueProgress&) override { return 0; }
     void OnOperationDone(const Orsk::FileManager::SProgressInfo&) override {}
@@ -58,6 +74,7 @@ public:
     }
     void OnFileChanged(int, const CFile&) override {}
     bool failed = false;
+    wxString failure;
 };
 
 // A Brallo 3 whose program partition holds 2,048 locations, frees a deleted file's space at
@@ -66,14 +83,15 @@ Sim::SInstrumentProfile Profile(int files)
 {
     Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo3");
     Sim::SPartitionProfile& program = profile.partitions.at(kProgram);
+    const int bankSize = files > 2048 ? 320 : 64;
     program.banks.clear();
     for (int b = 0; b < 32; ++b)
-        program.banks.push_back({"B" + std::to_string(b), static_cast<uint32_t>(files > 2048 ? 320 : 64)});
+        program.banks.push_back({"B" + std::to_string(b), static_cast<uint32_t>(bankSize)});
     program.blockCount = 65536;
     program.flags[Sim::SPartitionProfile::FLAG_DELETED_AWAITS_CLEAN] = false;
     for (int i = 0; i < files; ++i) {
         Sim::SPlacedFile placed;
-        placed.key = {i / 320, i % 320};
+        placed.key = {i / bankSize, i % bankSize};
         placed.file.name = "F" + std::to_string(i);
         placed.file.typeCode = 0x75623366;  // "ub3f"
         placed.file.size = 16;
@@ -106,10 +124,11 @@ ICommand::Locations AllFiles(Orsk::FileManager::CFileManager& manager)
     return locations;
 }
 
-void Report(benchmark::State& state, double guiSeconds, double wallSeconds)
+void Report(benchmark::State& state, double guiSeconds, double userSeconds, double wallSeconds)
 {
     const double files = static_cast<double>(kFiles) * static_cast<double>(state.iterations());
     state.counters["gui_cpu_us_per_file"] = 1e6 * guiSeconds / files;
+    state.counters["gui_user_us_per_file"] = 1e6 * userSeconds / files;
     state.counters["files_per_s"] = files / wallSeconds;
 }
 
@@ -133,17 +152,21 @@ void DownloadPlan(benchmark::State& state)
     }
     auto& manager = rig.session.Manager();
     double gui = 0;
+    double user = 0;
     double wall = 0;
     for (auto _ : state) {
         const double guiStart = ThreadSeconds();
+        const double userStart = ThreadUserSeconds();
         const auto wallStart = std::chrono::steady_clock::now();
-        if (manager.Download(Orsk::FileManager::SDownloadTarget({kProgram, 0, -1}), files, ICommand::REPLACE_NONE) !=
+        if (manager.Download(Orsk::FileManager::SDownloadTarget({kProgram, -1, -1}), files, ICommand::REPLACE_NONE) !=
                 ICommand::RESULT_SUCCESS ||
             !rig.session.AwaitIdle(kLimitMs) || rig.listener.failed) {
-            state.SkipWithError("the download plan failed");
+            state.SkipWithError(("the download plan failed: " + rig.listener.failure + " " +
+                                 manager.GetErrorDetail()).utf8_str());
             return;
         }
         gui += ThreadSeconds() - guiStart;
+        user += ThreadUserSeconds() - userStart;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         state.PauseTiming();
         const bool deleted = manager.Delete(AllFiles(manager)) == ICommand::RESULT_SUCCESS &&
@@ -155,7 +178,7 @@ void DownloadPlan(benchmark::State& state)
             return;
         }
     }
-    Report(state, gui, wall);
+    Report(state, gui, user, wall);
 }
 BENCHMARK(DownloadPlan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -170,16 +193,20 @@ void UploadPlan(benchmark::State& state)
     const ICommand::Locations locations = AllFiles(manager);
     Orsk::FileSystem::CTempFolder folder(Orsk::FileSystem::CTempFolder::Mode_RemoveWithOwner);
     double gui = 0;
+    double user = 0;
     double wall = 0;
     for (auto _ : state) {
         const double guiStart = ThreadSeconds();
+        const double userStart = ThreadUserSeconds();
         const auto wallStart = std::chrono::steady_clock::now();
         if (manager.Upload(locations, 0, folder.GetPath()) != ICommand::RESULT_SUCCESS ||
             !rig.session.AwaitIdle(kLimitMs) || rig.listener.failed) {
-            state.SkipWithError("the upload plan failed");
+            state.SkipWithError(("the upload plan failed: " + rig.listener.failure + " " +
+                                 manager.GetErrorDetail()).utf8_str());
             return;
         }
         gui += ThreadSeconds() - guiStart;
+        user += ThreadUserSeconds() - userStart;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         state.PauseTiming();
         wxArrayString written;
@@ -189,7 +216,7 @@ void UploadPlan(benchmark::State& state)
         rig.link->Access([](Sim::CVirtualInstrument& instrument) { instrument.ClearLog(); });
         state.ResumeTiming();
     }
-    Report(state, gui, wall);
+    Report(state, gui, user, wall);
 }
 BENCHMARK(UploadPlan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -14,6 +14,7 @@
 #include "orsk/filemanager/queue/progress.h"
 #include "orsk/filemanager/queueprogress.h"
 #include "orsk/filestream/result.h"
+#include "orsk/stream/iinput.h"
 #include "orsk/protocol/filetransfer/filetransfer.h"
 #include "orsk/protocol/filetransfer/ifiletransferclient.h"
 
@@ -361,6 +362,12 @@ void CFileManager::StartDownloadEntry()
     const CLocalFilePtr& file = entry.GetLocalFile();
     int status = 0;
     Stream::IInput* input = file->GetStream(&status, false);
+    // A file sent before (by another command, or again after a failure) starts over: its
+    // stream keeps the position where the last transfer left it, and is opened afresh.
+    if (input && status == 0 && input->Tell() != 0) {
+        file->Reset();
+        input = file->GetStream(&status, false);
+    }
     if (!input || status != 0) {
         const wxString reason = FileStream::GetResultText(status);
         OnProtocolError(wxS("Download failed: Unable to open ") + file->GetFullPath() + wxS(" (") + reason + wxS(")"),
