@@ -521,9 +521,11 @@ void CFileManager::Recover()
         m_cache->CancelCopy();
     if (!m_queue) {
         // A session step (reset, content version, partition list) that failed leaves
-        // nothing to repair; the manager takes commands again.
-        if (m_state == STATE_RESET || m_state == STATE_CONTENT_VERSION || m_state == STATE_PARTITION_LIST)
+        // nothing to repair; the manager and the client take requests again.
+        if (m_state == STATE_RESET || m_state == STATE_CONTENT_VERSION || m_state == STATE_PARTITION_LIST) {
             m_state = STATE_IDLE;
+            m_client->ResetState();
+        }
         return;
     }
     const bool recovery = m_queue->IsRecovery();

@@ -13,6 +13,8 @@
 
 #include "orsk/filemanager/localfile.h"
 #include "orsk/protocol/filetransfer/file.h"
+#include "sim/fileserver.h"
+#include "sim/virtualinstrument.h"
 #include "tests/support/containerwriter.h"
 #include "tests/orsk/filemanager/endtoend/endtoend.h"
 
@@ -107,6 +109,50 @@ TEST_P(FileManagerEndToEnd, PlansRunToTheInstrumentsOwnPicture)
         EXPECT_TRUE(ReadPayload(folder + wxS("/") + name + wxS(".") + extension) ==
                     ReadPayload(e.m_folder.Path(wxString(wxS("in/")) + source + wxS(".") + extension)))
             << name << " in " << testing::PrintToString(std::vector<std::string>(written.begin(), written.end()));
+    EXPECT_THAT(e.Session().Differences(), IsEmpty());
+}
+
+// Whatever name the instrument gives a file, the upload writes it into the folder asked for
+// under one safe name, and nowhere else.
+TEST_P(FileManagerEndToEnd, AHostileNameFromTheInstrumentStaysInTheUploadFolder)
+{
+    const auto local = e.Local(program, wxS("Template"), 10);
+    e.Link().Access([&](Sim::CVirtualInstrument& instrument) {
+        Sim::SStoredFile file;
+        file.name = "../../evil";
+        file.typeCode = static_cast<uint32_t>(local->GetMetaData()->GetType().ToInt());
+        file.size = 5;
+        file.data = {1, 2, 3, 4, 5};
+        instrument.FrontPanelAdd(program, {3, 3}, file);
+    });
+    ASSERT_EQ(e.Manager().RefreshPartition(program), ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(e.Settle());
+    ASSERT_EQ(e.NameAt(program, 3, 3), "../../evil");
+    const wxString inner = e.m_folder.Path(wxS("out/inner"));
+    ASSERT_TRUE(wxFileName::Mkdir(inner, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_EQ(e.Manager().Upload({{program, 3, 3}}, 0, inner), ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(e.Settle()) << testing::PrintToString(e.Failures());
+    wxArrayString written;
+    wxDir::GetAllFiles(e.m_folder.GetPath(), &written, wxEmptyString, wxDIR_DEFAULT);
+    written.erase(std::remove_if(written.begin(), written.end(),
+                                 [](const wxString& path) { return path.Contains(wxS("/in/")); }),
+                  written.end());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(wxFileName(written[0]).GetPath(), inner);
+    EXPECT_EQ(wxFileName(written[0]).GetName(), ".._.._evil");
+    EXPECT_EQ(ReadPayload(written[0]), std::string("\x01\x02\x03\x04\x05"));
+    EXPECT_FALSE(wxFileName::FileExists(e.m_folder.Path(wxS("evil.")) + wxFileName(written[0]).GetExt()));
+}
+
+// An instrument that claims more partitions than it has room to list does not overrun the
+// 32 kept; the next session is as usual.
+TEST_P(FileManagerEndToEnd, AnOverstatedPartitionListIsCutToThirtyTwo)
+{
+    e.Link().Access([](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->OverstateNextCount(40); });
+    e.Manager().ResetSession();
+    ASSERT_TRUE(e.Session().AwaitIdle());
+    EXPECT_LE(e.Manager().GetPartitionCount(), 32);
+    ASSERT_TRUE(e.Session().Start());
     EXPECT_THAT(e.Session().Differences(), IsEmpty());
 }
 

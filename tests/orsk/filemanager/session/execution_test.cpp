@@ -533,3 +533,16 @@ TEST_F(Execution, ALostBracketReplyCountsAsDone)
         EXPECT_EQ(g.Live(program).GetBeginCount(), 0);
     }
 }
+
+// A session step that fails leaves the manager and the client ready for the next attempt.
+TEST_F(Execution, AFailedSessionStepCanBeTriedAgain)
+{
+    ASSERT_EQ(f.Manager().ResetSession(), ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(Client().Complete());
+    EXPECT_EQ(Sent(), (Strings{"Reset", "QueryPartitionList"}));
+    ASSERT_TRUE(Client().ProtocolError());
+    EXPECT_TRUE(f.Manager().IsIdle());
+    EXPECT_EQ(f.Manager().GetErrorDetail(), "Timeout: No reply from synth");
+    ASSERT_EQ(f.Manager().ResetSession(), ICommand::RESULT_SUCCESS);
+    EXPECT_EQ(Sent(), Strings{"Reset"});
+}
