@@ -45,4 +45,10 @@ void CAppExit::RunAll()
         hook->OnAppExit();
 }
 
+void CAppExit::Clear()
+{
+    std::lock_guard lock(Registry().mutex);
+    Registry().hooks.clear();
+}
+
 } // namespace Orsk

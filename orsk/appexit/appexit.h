@@ -15,6 +15,9 @@ public:
     virtual void OnAppExit() = 0;
 
     static void RunAll();
+    // Empties the list: the hooks registered so far no longer run (the application calls it
+    // after RunAll, so that nothing runs twice).
+    static void Clear();
 };
 
 } // namespace Orsk

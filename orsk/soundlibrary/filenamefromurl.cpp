@@ -12,6 +12,20 @@ wxString FileNameFromUrl(const wxString& url)
     return name;
 }
 
+bool IsSafeDownloadName(const wxString& name)
+{
+    constexpr size_t kMaxNameBytes = 255;
+    if (name.empty() || name == wxS(".") || name == wxS("..")
+        || name.utf8_string().size() > kMaxNameBytes)
+        return false;
+    for (const wxUniChar c : name) {
+        const wxUint32 code = c.GetValue();
+        if (code < 0x20 || (code >= 0x7f && code < 0xa0) || c == '?' || c == '#' || c == '/')
+            return false;
+    }
+    return true;
+}
+
 wxString StripLibraryExtension(const wxString& name)
 {
     const int dot = name.Find('.', true);

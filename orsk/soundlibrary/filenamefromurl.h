@@ -9,6 +9,10 @@ namespace Orsk::SoundLibrary {
 // names (ending in "upno") have their underscores turned into blanks.
 wxString FileNameFromUrl(const wxString& url);
 
+// Whether a name from a URL may name a file that a download writes: not empty, "." or "..",
+// no query ("?") or fragment ("#"), no control characters, at most 255 bytes in UTF-8.
+bool IsSafeDownloadName(const wxString& name);
+
 // A file name without its extension, cut before the last "." when that stands at index 2
 // or later; otherwise the whole name.
 wxString StripLibraryExtension(const wxString& name);

@@ -1,6 +1,7 @@
 #include "orsk/soundlibrary/soundlibrary.h"
 
 #include <chrono>
+#include <curl/curl.h>
 #include <ctime>
 #include <memory>
 #include <wx/filefn.h>
@@ -26,7 +27,7 @@ std::int64_t WallClockSeconds() { return std::int64_t(std::time(nullptr)); }
 } // namespace
 
 CSoundLibrary::CSoundLibrary(const SSetup& setup)
-    : m_now(setup.now ? setup.now : WallClockSeconds)
+    : m_now(setup.now ? setup.now : WallClockSeconds), m_timeouts(setup.timeouts)
 {
     m_receivers.SetNotifier(setup.notifier);
     m_receivers.SetStatusBarDispatcher(setup.statusBar);
@@ -49,6 +50,7 @@ CSoundLibrary::CSoundLibrary(const SSetup& setup)
     ParseList();
     LearnLibraryNames();
 
+    curl_global_init(CURL_GLOBAL_ALL);
     m_running = true;
     m_thread = std::thread(WorkerMain, this);
     QueueTask(STask{[this] { UpdateList(false); }, wxString(), 0});
@@ -62,6 +64,8 @@ CSoundLibrary::~CSoundLibrary()
     // Only a worker that stopped its own service is still joinable here.
     if (m_thread.joinable())
         m_thread.detach();
+    else
+        curl_global_cleanup();
 }
 
 CSoundLibrary* CSoundLibrary::GetInstance()
@@ -89,7 +93,13 @@ void CSoundLibrary::DestroyInstance()
     }
 }
 
-void CSoundLibrary::ResetProcessState() { s_cancel = false; }
+void CSoundLibrary::ResetProcessState()
+{
+    s_cancel = false;
+    s_bytesTotal = 0;
+    s_timeTotal = 0;
+    ResetTransferRate();
+}
 
 void CSoundLibrary::SetStatusBarDispatcher(IStatusBarDispatcher* dispatcher)
 {
@@ -164,6 +174,7 @@ void CSoundLibrary::Stop()
     }
     m_wake.notify_all();
     s_cancel = true;
+    m_waker.Wake();
     // A worker cannot wait for itself: it ends once the task that called this returns.
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
         m_thread.join();

@@ -1,7 +1,4 @@
 #include <wx/datetime.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
-#include <wx/log.h>
 
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/soundlibrary/cataloguewalk.h"
@@ -14,14 +11,6 @@
 namespace Orsk::SoundLibrary {
 
 namespace {
-
-// Transfer results, numbered as the download library numbers them.
-enum EFetchResult : int {
-    FETCH_DONE = 0,
-    FETCH_UNSUPPORTED_PROTOCOL = 1,
-    FETCH_WRITE_ERROR = 23,
-    FETCH_FILE_NOT_READ = 37,
-};
 
 // A fetched list that is not a list (an error page, an empty or cut body).
 constexpr int kNotAList = -2;
@@ -46,36 +35,15 @@ int KindOfLibrary(const wxString& type)
 
 } // namespace
 
-int CSoundLibrary::DownloadFile(const wxString& destination, const wxString& url)
-{
-    // Local files only; other schemes come with the network transfer.
-    if (!url.StartsWith(wxS("file://")))
-        return FETCH_UNSUPPORTED_PROTOCOL;
-    const wxString source = wxFileName::URLToFileName(url).GetFullPath();
-    if (!FileSystem::FileExists(source))
-        return FETCH_FILE_NOT_READ;
-    const wxString temporary = destination + wxS(".tmp");
-    bool copied = false;
-    {
-        wxLogNull quiet;
-        copied = wxCopyFile(source, temporary, true)
-              && FileSystem::MoveFile(temporary, destination);
-    }
-    if (copied)
-        return FETCH_DONE;
-    FileSystem::RemoveFile(temporary);
-    return FETCH_WRITE_ERROR;
-}
-
 int CSoundLibrary::FetchList()
 {
     // The cache is replaced only by a list: an error page or a cut body keeps it.
     const wxString fetched = m_listFile + wxS(".new");
     int result = DownloadFile(fetched, GetListAddress());
-    if (result == FETCH_DONE && !IsListDocument(fetched))
+    if (result == TRANSFER_DONE && !IsListDocument(fetched))
         result = kNotAList;
-    if (result == FETCH_DONE && !FileSystem::MoveFile(fetched, m_listFile))
-        result = FETCH_WRITE_ERROR;
+    if (result == TRANSFER_DONE && !FileSystem::MoveFile(fetched, m_listFile))
+        result = TRANSFER_WRITE_ERROR;
     if (FileSystem::FileExists(fetched))
         FileSystem::RemoveFile(fetched);
     return result;

@@ -2,12 +2,22 @@
 
 #include <algorithm>
 
+#include <wx/log.h>
+#include <wx/xml/xml.h>
+
+#include "orsk/appexit/appexit.h"
+#include "orsk/filesystem/atomicfileoutputstream.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/soundlibrary/builtinsoundnames.h"
 #include "orsk/soundlibrary/soundfilename.h"
 #include "orsk/util/util.h"
 
 namespace Orsk::SoundLibrary {
 
 namespace {
+
+const char* const kCacheFileName = "sniffed_names.xml";
+const char* const kKindTexts[2] = {"piano", "sample"};
 
 bool IsKind(int kind) { return kind == CSoundNames::KIND_PIANO || kind == CSoundNames::KIND_SAMPLE; }
 
@@ -17,12 +27,41 @@ std::string Narrow(const wxString& name)
     return std::string(utf8.data(), utf8.length());
 }
 
+bool IsAscii(const wxString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](wxUniChar c) { return c.GetValue() < 128; });
+}
+
+// Writes the learned names when the application exits.
+class CSaveOnExit : public CAppExit {
+public:
+    void OnAppExit() override { CSoundNames::Get().SaveCache(); }
+};
+
 } // namespace
+
+CSoundNames::CSoundNames()
+{
+    InsertBuiltIns();
+}
 
 CSoundNames& CSoundNames::Get()
 {
     static CSoundNames names;
+    static std::once_flag loaded;
+    std::call_once(loaded, [] {
+        static CSaveOnExit hook;
+        names.LoadCache();
+    });
     return names;
+}
+
+void CSoundNames::InsertBuiltIns()
+{
+    for (const char* row : kBuiltInPianoNames)
+        m_tables[KIND_PIANO].emplace(Util::HashString(row), row);
+    for (const char* row : kBuiltInSampleNames)
+        m_tables[KIND_SAMPLE].emplace(Util::HashString(row), row);
 }
 
 std::uint32_t CSoundNames::IdOf(const wxString& name)
@@ -36,7 +75,17 @@ std::string CSoundNames::Lookup(int kind, std::uint32_t id) const
         return {};
     std::lock_guard lock(m_mutex);
     const auto found = m_tables[kind].find(id);
-    return found == m_tables[kind].end() ? std::string() : *found->second;
+    return found == m_tables[kind].end() ? std::string() : std::string(found->second);
+}
+
+std::pair<std::string, std::string> CSoundNames::LookupAny(std::uint32_t id) const
+{
+    for (int kind : {KIND_PIANO, KIND_SAMPLE}) {
+        std::string name = Lookup(kind, id);
+        if (!name.empty())
+            return {name, kKindTexts[kind]};
+    }
+    return {};
 }
 
 bool CSoundNames::Contains(int kind, const wxString& name) const
@@ -48,6 +97,17 @@ bool CSoundNames::Contains(int kind, const wxString& name) const
     return m_tables[kind].count(id) != 0;
 }
 
+bool CSoundNames::KindFromPartitionName(const wxString& partition, int* kind)
+{
+    if (partition == "Piano")
+        *kind = KIND_PIANO;
+    else if (partition == "Samp Lib")
+        *kind = KIND_SAMPLE;
+    else
+        return false;
+    return true;
+}
+
 void CSoundNames::RegisterLocked(int kind, const wxString& name)
 {
     if (!IsKind(kind))
@@ -56,8 +116,8 @@ void CSoundNames::RegisterLocked(int kind, const wxString& name)
     const std::uint32_t id = Util::HashString(narrow.c_str());
     if (m_tables[kind].count(id) != 0)
         return;
-    m_learned.push_back(std::move(narrow));
-    m_tables[kind].emplace(id, &m_learned.back());
+    m_learned.push_back({kind, std::move(narrow)});
+    m_tables[kind].emplace(id, m_learned.back().name.c_str());
 }
 
 void CSoundNames::Register(int kind, const wxString& name)
@@ -66,9 +126,8 @@ void CSoundNames::Register(int kind, const wxString& name)
     RegisterLocked(kind, name);
 }
 
-void CSoundNames::Learn(int kind, const wxString& name)
+void CSoundNames::LearnLocked(int kind, const wxString& name)
 {
-    std::lock_guard lock(m_mutex);
     RegisterLocked(kind, name);
     SSoundFileName parsed;
     parsed.Parse(name, false);
@@ -78,12 +137,81 @@ void CSoundNames::Learn(int kind, const wxString& name)
         RegisterLocked(kind, NameForMinorVersion(name, n));
 }
 
+void CSoundNames::Learn(int kind, const wxString& name)
+{
+    std::lock_guard lock(m_mutex);
+    LearnLocked(kind, name);
+}
+
 void CSoundNames::Reset()
 {
     std::lock_guard lock(m_mutex);
     m_tables[0].clear();
     m_tables[1].clear();
     m_learned.clear();
+    InsertBuiltIns();
+}
+
+wxString CSoundNames::GetCacheFilePath()
+{
+    const wxString folder = FileSystem::GetUserDataDir();
+    FileSystem::MakeDir(folder);
+    return folder + "/" + kCacheFileName;
+}
+
+void CSoundNames::LoadCache()
+{
+    wxLogNull quiet;
+    const wxString path = GetCacheFilePath();
+    wxXmlDocument document;
+    if (!FileSystem::FileExists(path) || !document.Load(path, "UTF-8") || document.GetRoot() == nullptr)
+        return;
+    long version = 0;
+    if (!document.GetRoot()->GetAttribute("version").ToLong(&version, 10) || version != 1)
+        return;
+
+    std::lock_guard lock(m_mutex);
+    int position = 0;
+    for (const wxXmlNode* entry = document.GetRoot()->GetChildren(); entry; entry = entry->GetNext()) {
+        if (entry->GetType() != wxXML_ELEMENT_NODE)
+            continue;
+        long kind = -1;
+        wxString name;
+        if (!entry->GetAttribute("map").ToLong(&kind, 10) || !IsKind(static_cast<int>(kind)) ||
+            !entry->GetAttribute("name", &name) || name.length() > kCacheNameLimit || !IsAscii(name))
+            return;
+        LearnLocked(static_cast<int>(kind), name);
+        if (++position >= kCacheEntryLimit)
+            return;
+    }
+}
+
+void CSoundNames::SaveCache() const
+{
+    wxLogNull quiet;
+    wxXmlDocument document;
+    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "root");
+    root->AddAttribute("version", "1");
+    document.SetRoot(root);
+    {
+        std::lock_guard lock(m_mutex);
+        int written = 0;
+        for (auto learned = m_learned.rbegin(); learned != m_learned.rend() && written < kCacheEntryLimit;
+             ++learned) {
+            // A name the reader would refuse would end its walk there, losing every older one.
+            const wxString name = wxString::FromUTF8(learned->name);
+            if (!IsAscii(name) || name.length() > kCacheNameLimit)
+                continue;
+            auto* entry = new wxXmlNode(wxXML_ELEMENT_NODE, "entry");
+            entry->AddAttribute("map", wxString::Format("%d", learned->kind));
+            entry->AddAttribute("name", name);
+            root->AddChild(entry);
+            ++written;
+        }
+    }
+    FileSystem::CAtomicFileOutputStream file(GetCacheFilePath());
+    if (file.IsOk() && document.Save(file, 2))
+        file.Commit();
 }
 
 } // namespace Orsk::SoundLibrary

@@ -5,23 +5,34 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <wx/string.h>
 
 namespace Orsk::SoundLibrary {
 
 // The tables that turn the sound ids stored in instrument files and programs (the hash of
-// the sound's name) back into names: one for piano sounds, one for sample sounds. Names
-// are learned from the library list and from the instrument while the program runs. Safe
-// to use from any thread.
+// the sound's name) back into names: one for piano sounds, one for sample sounds. They
+// start with the factory sounds' names; more are learned from the library list and from the
+// instrument while the program runs, and the learned ones are kept from run to run in
+// "sniffed_names.xml" in the user data folder (read at first use, written at exit). Safe to
+// use from any thread.
 class CSoundNames {
 public:
     enum EKind : int { KIND_PIANO = 0, KIND_SAMPLE = 1 };
 
-    // The process-wide tables, made on first use.
+    // Entries read or written at most, for a cache file of any size.
+    static constexpr int kCacheEntryLimit = 16386;
+    // Longest learned name the cache file keeps.
+    static constexpr size_t kCacheNameLimit = 128;
+
+    // The process-wide tables, made on first use, when the cache file is read too.
     static CSoundNames& Get();
 
     // The name stored under id in the kind's table; empty when unknown.
     std::string Lookup(int kind, std::uint32_t id) const;
+    // The piano table's name with "piano", else the sample table's with "sample", else two
+    // empty texts.
+    std::pair<std::string, std::string> LookupAny(std::uint32_t id) const;
     // Whether the kind's table holds the id of the name.
     bool Contains(int kind, const wxString& name) const;
     // Adds one name; an id already present keeps its name. Other kinds than piano and
@@ -31,21 +42,41 @@ public:
     // version down to 0 (from 99 at most).
     void Learn(int kind, const wxString& name);
 
-    // Forgets every learned name, as at the start of a process.
+    // "Piano" is the piano kind, "Samp Lib" the sample kind; false (kind untouched) for any
+    // other partition.
+    static bool KindFromPartitionName(const wxString& partition, int* kind);
+
+    // The learned-name cache file; its folder is made when missing.
+    static wxString GetCacheFilePath();
+    // Learns the names the cache file holds, up to its first bad entry.
+    void LoadCache();
+    // Writes the learned names, newest first, each with the kind it was learned as. The
+    // file is replaced in one step, never left half written.
+    void SaveCache() const;
+
+    // Back to the factory names only, as at the start of a process (the cache is not read).
     void Reset();
 
     // The id of a name: the hash of its UTF-8 form.
     static std::uint32_t IdOf(const wxString& name);
 
 private:
-    CSoundNames() = default;
+    struct SLearned {
+        int kind;
+        std::string name;
+    };
 
+    CSoundNames();
+
+    void InsertBuiltIns();
     void RegisterLocked(int kind, const wxString& name);
+    void LearnLocked(int kind, const wxString& name);
 
     mutable std::mutex m_mutex;
-    // Id to name; the names point into m_learned, which never moves its elements.
-    std::map<std::uint32_t, const std::string*> m_tables[2];
-    std::deque<std::string> m_learned;
+    // Id to name; factory names point into their rows, learned ones into m_learned, whose
+    // elements never move.
+    std::map<std::uint32_t, const char*> m_tables[2];
+    std::deque<SLearned> m_learned;
 };
 
 } // namespace Orsk::SoundLibrary

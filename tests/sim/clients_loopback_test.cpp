@@ -19,6 +19,7 @@
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/filetransferlistener.h"
+#include "tests/support/linkedinstrument.h"
 
 using Orsk::Protocol::FileTransfer::CFileTransfer;
 using Sorvel::Test::PumpPending;
@@ -28,19 +29,7 @@ using testing::NiceMock;
 
 namespace {
 
-// An instrument on the loopback link, plugged in.
-class Linked {
-public:
-    explicit Linked(Sim::SInstrumentProfile profile) : m_instrument(std::move(profile)), m_port(m_instrument) {}
-
-    bool Plug()
-    {
-        return m_port.Plug() && PumpUntil([&] { return m_port.IsOpen(); });
-    }
-
-    Sim::CVirtualInstrument m_instrument;
-    Sim::CLoopbackPort m_port;
-};
+using Linked = Sorvel::Test::CLinkedInstrument;
 
 class FileTransferLoopback : public testing::TestWithParam<uint8_t> {
 protected:

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include <wx/datetime.h>
+#include <wx/filefn.h>
 
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/soundlibrary/listaddress.h"
@@ -60,8 +61,18 @@ bool WaitIdle(CSoundLibrary& library)
     return PumpUntil([&] { return library.GetBatchCount() == 0 && !library.IsBusy(); });
 }
 
+int CCacheFolderManager::AddToFileCache(const wxString& path)
+{
+    const wxString data = m_folder + "/Data/";
+    Orsk::FileSystem::MakeDir(data);
+    if (!wxCopyFile(path, data + wxFileNameFromPath(path)))
+        return 6;
+    return m_addResult;
+}
+
 CLibraryFixture::CLibraryFixture(const std::optional<std::string>& cachedList,
-                                 const std::optional<std::string>& servedList)
+                                 const std::optional<std::string>& servedList,
+                                 const Adjust& adjust)
 {
     CSoundLibrary::ResetProcessState();
     if (cachedList) {
@@ -72,14 +83,17 @@ CLibraryFixture::CLibraryFixture(const std::optional<std::string>& cachedList,
     }
     if (servedList)
         Serve(*servedList);
-    m_address = std::make_unique<CEnvOverride>(
-        Orsk::SoundLibrary::kListAddressVariable,
-        std::string(("file://" + ServedFile()).utf8_str()));
+    if (!m_server)
+        m_address = std::make_unique<CEnvOverride>(
+            Orsk::SoundLibrary::kListAddressVariable,
+            std::string(("file://" + m_scratch.Path("nowhere.xml")).utf8_str()));
     CSoundLibrary::SSetup setup;
     setup.userDataFolder = UserFolder();
     setup.notifier = &m_notifier;
     setup.statusBar = &m_statusBar;
     setup.now = [this] { return m_now ? m_now : std::int64_t(std::time(nullptr)); };
+    if (adjust)
+        adjust(setup);
     m_library = std::make_unique<CSoundLibrary>(setup);
     WaitIdle(*m_library);
 }
@@ -90,7 +104,32 @@ CLibraryFixture::~CLibraryFixture()
     CSoundLibrary::ResetProcessState();
 }
 
-void CLibraryFixture::Serve(const std::string& list) const { m_scratch.Write("server/list.xml", list); }
+void CLibraryFixture::Serve(const std::string& list) const { ServeFile("list.xml", list); }
+
+void CLibraryFixture::ServeFile(const wxString& relative, const std::string& content) const
+{
+    std::string text = content;
+    const std::string base = Server().GetBaseUrl();
+    for (size_t at = text.find("{base}"); at != std::string::npos; at = text.find("{base}", at))
+        text.replace(at, 6, base);
+    m_scratch.Write("server/" + relative, text);
+}
+
+wxString CLibraryFixture::Url(const std::string& path) const
+{
+    return wxString::FromUTF8(Server().Url(path));
+}
+
+CLibraryServer& CLibraryFixture::Server() const
+{
+    if (!m_server) {
+        m_server = std::make_unique<CLibraryServer>(m_scratch.Path("server"));
+        m_address.reset();
+        m_address = std::make_unique<CEnvOverride>(Orsk::SoundLibrary::kListAddressVariable,
+                                                   m_server->Url("/list.xml"));
+    }
+    return *m_server;
+}
 
 void CLibraryFixture::Update(bool force)
 {

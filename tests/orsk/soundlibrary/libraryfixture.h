@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "orsk/soundlibrary/istatusbardispatcher.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "tests/support/scratchfolder.h"
+#include "tests/support/server/libraryserver.h"
 
 namespace Sorvel::Test {
 
@@ -59,31 +61,46 @@ public:
     std::atomic<int> m_updates{0};
 };
 
-// A protocol manager whose file cache lies in a given folder.
+// A protocol manager whose file cache lies in a given folder. Its cache takes a file by
+// copying it into the "Data" folder there and answers m_addResult.
 class CCacheFolderManager : public Orsk::SoundLibrary::IManager {
 public:
     explicit CCacheFolderManager(const wxString& folder) : m_folder(folder) {}
     wxString GetFileCacheFolder() const override { return m_folder; }
+    int AddToFileCache(const wxString& path) override;
+
+    std::atomic<int> m_addResult{0};
 
 private:
     wxString m_folder;
 };
 
-// A service in a scratch folder whose list address is a file in it ("server/list.xml"),
-// with recording receivers. The service's first list update has run when it is returned.
+// A service in a scratch folder, with recording receivers. Once something is served, its
+// list address is "/list.xml" on a local server that serves the folder "server" of it;
+// until then the address leads nowhere. The service's first list update has run when it is
+// returned.
 class CLibraryFixture {
 public:
+    using Adjust = std::function<void(Orsk::SoundLibrary::CSoundLibrary::SSetup&)>;
+
     // cachedList: the list already in the cache, if any; servedList: what the address
-    // serves, if anything.
+    // serves, if anything ("{base}" in it stands for the server's base URL); adjust changes
+    // the service's setup.
     CLibraryFixture(const std::optional<std::string>& cachedList,
-                    const std::optional<std::string>& servedList);
+                    const std::optional<std::string>& servedList, const Adjust& adjust = {});
     ~CLibraryFixture();
 
     Orsk::SoundLibrary::CSoundLibrary& Library() { return *m_library; }
+    CLibraryServer& Server() const;
     wxString UserFolder() const { return m_scratch.Path("user"); }
     wxString CacheFile() const { return m_scratch.Path("user/morvane.xml"); }
     wxString ServedFile() const { return m_scratch.Path("server/list.xml"); }
+    // The served list; "{base}" in it stands for the server's base URL.
     void Serve(const std::string& list) const;
+    // A file the server serves at "/<relative>".
+    void ServeFile(const wxString& relative, const std::string& content) const;
+    // The address of a served path ("/a.upno").
+    wxString Url(const std::string& path) const;
     // Queues a list update and waits until the worker has run it.
     void Update(bool force);
 
@@ -93,7 +110,8 @@ public:
     std::int64_t m_now = 0;  // 0: the wall clock
 
 private:
-    std::unique_ptr<CEnvOverride> m_address;
+    mutable std::unique_ptr<CLibraryServer> m_server;
+    mutable std::unique_ptr<CEnvOverride> m_address;
     std::unique_ptr<Orsk::SoundLibrary::CSoundLibrary> m_library;
 };
 

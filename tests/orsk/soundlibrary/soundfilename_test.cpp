@@ -81,6 +81,29 @@ TEST(FileNameFromUrl, TakesTheLastPathComponent)
         EXPECT_EQ(FileNameFromUrl(url), name) << url;
 }
 
+TEST(IsSafeDownloadName, OnlyAPlainFileNameOfAtMost255BytesMayBeWritten)
+{
+    const std::pair<wxString, bool> cases[] = {
+        {"Grand Piano XL x 5.3.upno", true},
+        {"...upno", true},
+        {wxString(255, 'a'), true},
+        {wxString(256, 'a'), false},
+        {wxString(127, wxUniChar(0xe9)), true},   // 254 bytes in UTF-8
+        {wxString(128, wxUniChar(0xe9)), false},  // 256 bytes
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a.upno?x=1", false},
+        {"a.upno#top", false},
+        {"a\tb.upno", false},
+        {wxString("a") + wxUniChar(0x7f), false},
+        {wxString("a") + wxUniChar(0x85), false},
+        {"a/b", false},
+    };
+    for (const auto& [name, safe] : cases)
+        EXPECT_EQ(IsSafeDownloadName(name), safe) << name;
+}
+
 TEST(StripLibraryExtension, CutsOnlyAfterTwoCharacters)
 {
     EXPECT_EQ(StripLibraryExtension("My Grand 5.3.upno"), "My Grand 5.3");

@@ -100,13 +100,72 @@ TEST(UpdateList, AFetchedListAboveTheSizeLimitKeepsTheCache)
     EXPECT_FALSE(wxFileExists(fixture.CacheFile() + ".new"));
 }
 
-TEST(UpdateList, ANetworkAddressFailsUntilTheTransferIsThere)
+// What the list address may answer instead of a list: none of it may replace a good cache.
+TEST(UpdateList, AnAddressThatAnswersNoListKeepsTheCache)
 {
-    CLibraryFixture fixture(OneLibrary("cached", "Old"), std::nullopt);
-    CEnvOverride address(kListAddressVariable, "https://127.0.0.1:9/list.xml");
+    const std::string cached = OneLibrary("cached", "Old");
+    CLibraryFixture fixture(cached, std::nullopt, [](CSoundLibrary::SSetup& setup) {
+        setup.timeouts.stall = std::chrono::milliseconds(150);
+    });
+    const char* const paths[] = {"/missing.xml", "/_status/500", "/_loop", "/_stall",
+                                 "/_html",       "/_empty",      "/_large/100000"};
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        CEnvOverride address(kListAddressVariable, fixture.Server().Url(path));
+        fixture.Update(true);
+        EXPECT_EQ(fixture.m_statusBar.Texts().back().first, "Using Cached Sound Library");
+        EXPECT_EQ(ReadFile(fixture.CacheFile()), cached);
+        EXPECT_EQ(fixture.Library().GetListDateTime(), "cached");
+        EXPECT_FALSE(wxFileExists(fixture.CacheFile() + ".new"));
+        EXPECT_FALSE(wxFileExists(fixture.CacheFile() + ".new.tmp"));
+    }
+    CEnvOverride redirected(kListAddressVariable, fixture.Server().Url("/_redirect/1/list.xml"));
+    fixture.Serve(OneLibrary("served", "Fresh"));
     fixture.Update(true);
-    EXPECT_EQ(fixture.m_statusBar.Texts().back().first, "Using Cached Sound Library");
-    EXPECT_EQ(fixture.Library().GetListDateTime(), "cached");
+    EXPECT_EQ(fixture.m_statusBar.Texts().back().first, "Sound Library Updated");
+    EXPECT_EQ(fixture.Library().GetListDateTime(), "served");
+}
+
+TEST(UpdateList, FirstStartWithTheServerUnreachableUsesTheCache)
+{
+    std::string address;
+    {
+        CScratchFolder root;
+        CLibraryServer gone(root.GetPath());
+        address = gone.Url("/list.xml");
+    }
+    CEnvOverride unreachable(kListAddressVariable, address);
+    CScratchFolder scratch;
+    CRecordingStatusBar statusBar;
+    CSoundLibrary::SSetup setup;
+    setup.userDataFolder = scratch.Path("user");
+    setup.statusBar = &statusBar;
+    CSoundLibrary library(setup);
+    ASSERT_TRUE(WaitIdle(library));
+    EXPECT_EQ(statusBar.Texts(), (Texts{{"Updating Sound Library...", 0},
+                                        {"Using Cached Sound Library", 0}}));
+    EXPECT_FALSE(wxFileExists(scratch.Path("user/morvane.xml")));
+}
+
+TEST(UpdateList, TheListOverHttpsNeedsATrustedCertificate)
+{
+    const std::string cached = OneLibrary("cached", "Old");
+    CLibraryFixture fixture(cached, std::nullopt);
+    fixture.m_scratch.Write("server/list.xml", OneLibrary("served", "Fresh"));
+    CLibraryServer trusted(fixture.m_scratch.Path("server"), CLibraryServer::ETls::TRUSTED);
+    CLibraryServer untrusted(fixture.m_scratch.Path("server"), CLibraryServer::ETls::UNTRUSTED);
+    CEnvOverride ca("SSL_CERT_FILE", std::string(trusted.GetCaFile().utf8_str()));
+    CEnvOverride bundle("CURL_CA_BUNDLE", std::nullopt);
+    {
+        CEnvOverride address(kListAddressVariable, untrusted.Url("/list.xml"));
+        fixture.Update(true);
+        EXPECT_EQ(fixture.m_statusBar.Texts().back().first, "Using Cached Sound Library");
+        EXPECT_EQ(ReadFile(fixture.CacheFile()), cached);
+    }
+    CEnvOverride address(kListAddressVariable, trusted.Url("/list.xml"));
+    fixture.Update(true);
+    EXPECT_EQ(fixture.m_statusBar.Texts().back().first, "Sound Library Updated");
+    EXPECT_EQ(fixture.Library().GetListDateTime(), "served");
 }
 
 TEST(ListAddress, TheVariableOverridesTheBuiltInAddress)

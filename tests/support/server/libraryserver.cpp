@@ -27,13 +27,15 @@ void Run(const std::string& command)
 
 CLibraryServer::CLibraryServer(const wxString& root, ETls tls)
 {
+    m_scratch.Write("release/.keep", "");
     wxString cert, key;
     if (tls != ETls::NONE)
         MakeCertificates(tls, cert, key);
 
     std::vector<std::string> args = {"python3", SORVEL_LIBRARY_SERVER_SCRIPT,
                                      "--root", root.utf8_string(),
-                                     "--log", m_scratch.Path("requests.log").utf8_string()};
+                                     "--log", m_scratch.Path("requests.log").utf8_string(),
+                                     "--control", m_scratch.Path("release").utf8_string()};
     if (tls != ETls::NONE)
         args.insert(args.end(), {"--cert", cert.utf8_string(), "--key", key.utf8_string()});
     std::vector<char*> argv;
@@ -110,6 +112,11 @@ std::vector<std::string> CLibraryServer::GetRequestLog() const
     for (std::string line; std::getline(log, line);)
         paths.push_back(line);
     return paths;
+}
+
+void CLibraryServer::Release(const std::string& token) const
+{
+    m_scratch.Write(wxString::FromUTF8("release/" + token), "");
 }
 
 } // namespace Sorvel::Test

@@ -34,6 +34,8 @@ public:
     wxString GetCaFile() const { return m_caFile; }
     // The paths requested so far, in order, exactly as the clients sent them.
     std::vector<std::string> GetRequestLog() const;
+    // Lets the held responses of that token (/_hold/<sent>/<total>/<token>) go on.
+    void Release(const std::string& token) const;
 
 private:
     void MakeCertificates(ETls tls, wxString& cert, wxString& key);

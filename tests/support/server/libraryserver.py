@@ -6,6 +6,10 @@ Serves the files below --root, plus a few paths that misbehave on purpose:
   /_redirect/<n>/<path>    a 302 chain of n steps ending at /<path>
   /_loop                   a redirect to itself
   /_stall                  headers and 10 bytes of a 1000-byte body, then nothing
+  /_hold/<sent>/<total>/<token>
+                           the first <sent> bytes of a <total>-byte body, the rest once
+                           the file <token> appears in --control
+  /_goto?<location>        a redirect to <location>, whatever its scheme
   /_large/<bytes>          a body of that many bytes
   /_html                   a 200 HTML page
   /_empty                  a 200 empty body
@@ -18,6 +22,7 @@ import os
 import ssl
 import sys
 import threading
+import time
 import urllib.parse
 
 stopping = threading.Event()
@@ -66,6 +71,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(b"x" * 10)
             self.wfile.flush()
             stopping.wait()
+        elif parts[0] == "_hold":
+            sent, total, token = int(parts[1]), int(parts[2]), parts[3]
+            self.send_response(200)
+            self.send_header("Content-Length", str(total))
+            self.end_headers()
+            self.wfile.write(b"H" * sent)
+            self.wfile.flush()
+            release = os.path.join(self.server.control, token)
+            while not os.path.exists(release):
+                if stopping.wait(0.01):
+                    return
+            self.wfile.write(b"H" * (total - sent))
+        elif parts[0] == "_goto":
+            self.redirect(urllib.parse.unquote(self.path.split("?", 1)[1]))
         elif parts[0] == "_large":
             size = int(parts[1])
             self.send_response(200)
@@ -93,14 +112,18 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--log", required=True)
+    parser.add_argument("--control", required=True)
     parser.add_argument("--cert")
     parser.add_argument("--key")
     args = parser.parse_args()
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
+    # Clients that refuse the certificate or hang up early are part of the tests.
+    server.handle_error = lambda request, address: None
     server.root = os.path.realpath(args.root)
     server.log_path = args.log
+    server.control = args.control
     if args.cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(args.cert, args.key)

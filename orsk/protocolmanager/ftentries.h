@@ -1,0 +1,364 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include "orsk/filemanager/downloadtarget.h"
+#include "orsk/filemanager/icommand.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/protocolmanager/queueentry.h"
+
+namespace Orsk::FileManager {
+class CFileManager;
+class ICallback;
+}
+namespace Orsk::Stream {
+class IOutput;
+}
+
+namespace Orsk::ProtocolManager {
+
+// A request entry of the file layer. Its result is the file manager's answer, "Generic
+// error" until the call was made.
+class CFTBaseQueueEntry : public CQueueEntry {
+public:
+    using EResult = FileManager::ICommand::EResult;
+    using Locations = FileManager::ICommand::Locations;
+    using SFileLocation = FileManager::ICommand::SFileLocation;
+
+    int GetResult() const { return m_result; }
+    // Whether the request puts files into the instrument (the session notes the partition).
+    virtual bool IsDownload() const { return false; }
+
+protected:
+    int m_result = FileManager::ICommand::RESULT_GENERIC_ERROR;
+};
+
+// A call of the file manager. Every one but the content-version query completes later,
+// when the file manager's work on it has ended.
+class CFTReqBase : public CFTBaseQueueEntry {
+public:
+    CFTReqBase(FileManager::CFileManager* fileManager, int partition) : m_fileManager(fileManager), m_partition(partition) {}
+
+    // The partition the request is about; -1 when it has none.
+    int GetPartition() const { return m_partition; }
+    bool IsSynchronous() const override { return false; }
+
+protected:
+    // Keeps the file manager's answer; a refusal fills the message from the format and the
+    // result's text and, for a request with a title, the title and the file manager's
+    // detail. 0 when the call was accepted, else 1.
+    int Conclude(EResult result, const char* message, const char* title = "");
+
+    FileManager::CFileManager* m_fileManager;
+    int m_partition;
+};
+
+// A request on a list of locations, without a partition of its own.
+class CFTReqLocationsBase : public CFTReqBase {
+public:
+    CFTReqLocationsBase(FileManager::CFileManager* fileManager, const Locations& locations)
+        : CFTReqBase(fileManager, -1), m_locations(locations)
+    {
+    }
+
+protected:
+    Locations m_locations;
+};
+
+// A request on two lists of locations that run parallel.
+class CFTReqListPairBase : public CFTReqBase {
+public:
+    CFTReqListPairBase(FileManager::CFileManager* fileManager, const Locations& first, const Locations& second)
+        : CFTReqBase(fileManager, -1), m_first(first), m_second(second)
+    {
+    }
+
+protected:
+    Locations m_first;
+    Locations m_second;
+};
+
+// Resets the file manager's session and reads the partition list.
+class CFTReqPartList : public CFTReqBase {
+public:
+    explicit CFTReqPartList(FileManager::CFileManager* fileManager) : CFTReqBase(fileManager, -1) {}
+    int Execute() override;
+};
+
+// Synchronous when the file manager answered at once (a protocol too old to ask: the
+// version was reported inside the call).
+class CFTQryContentVersion : public CFTReqBase {
+public:
+    // The file manager's answer when it reported the content version inside the call.
+    static constexpr int kAnsweredAtOnce = FileManager::ICommand::RESULT_NOT_IMPLEMENTED;
+
+    explicit CFTQryContentVersion(FileManager::CFileManager* fileManager) : CFTReqBase(fileManager, -1) {}
+    int Execute() override;
+    bool IsSynchronous() const override { return m_answered; }
+
+private:
+    bool m_answered = false;
+};
+
+// Switches the instrument's change notices on or off.
+class CFTReqInvalidateEnable : public CFTReqBase {
+public:
+    CFTReqInvalidateEnable(FileManager::CFileManager* fileManager, bool on) : CFTReqBase(fileManager, -1), m_on(on) {}
+    int Execute() override;
+
+private:
+    bool m_on;
+};
+
+// Reads the state and file list of every partition.
+class CFTReqPartStates : public CFTReqBase {
+public:
+    explicit CFTReqPartStates(FileManager::CFileManager* fileManager) : CFTReqBase(fileManager, -1) {}
+    int Execute() override;
+};
+
+class CFTReqPartitionState : public CFTReqBase {
+public:
+    using CFTReqBase::CFTReqBase;
+    int Execute() override;
+};
+
+// Re-reads a partition the instrument reported changed.
+class CFTReqInvalidate : public CFTReqBase {
+public:
+    using CFTReqBase::CFTReqBase;
+    int Execute() override;
+};
+
+// Re-reads files the instrument reported changed; at least one location.
+class CFTReqInvalidateFile : public CFTReqBase {
+public:
+    CFTReqInvalidateFile(FileManager::CFileManager* fileManager, const Locations& locations)
+        : CFTReqBase(fileManager, locations.empty() ? -1 : locations.front().partition), m_locations(locations)
+    {
+    }
+    int Execute() override;
+
+private:
+    Locations m_locations;
+};
+
+class CFTReqDownload : public CFTReqBase {
+public:
+    CFTReqDownload(FileManager::CFileManager* fileManager, const FileManager::SDownloadTarget& target,
+                   const FileManager::CLocalFileCollection& files, FileManager::ICommand::EReplace replace)
+        : CFTReqBase(fileManager, target.location.partition), m_target(target), m_files(files), m_replace(replace)
+    {
+    }
+    int Execute() override;
+    bool IsDownload() const override { return true; }
+
+private:
+    FileManager::SDownloadTarget m_target;
+    FileManager::CLocalFileCollection m_files;
+    FileManager::ICommand::EReplace m_replace;
+};
+
+// Replaces a bank's files (every bank's with bank -2) by the collection.
+class CFTReqDownloadBank : public CFTReqBase {
+public:
+    CFTReqDownloadBank(FileManager::CFileManager* fileManager, int partition, int bank,
+                       const FileManager::CLocalFileCollection& files)
+        : CFTReqBase(fileManager, partition), m_bank(bank), m_files(files)
+    {
+    }
+    int Execute() override;
+    bool IsDownload() const override { return true; }
+
+private:
+    int m_bank;
+    FileManager::CLocalFileCollection m_files;
+};
+
+class CFTReqUpload : public CFTReqLocationsBase {
+public:
+    CFTReqUpload(FileManager::CFileManager* fileManager, const Locations& locations, const wxString& folder,
+                 int folderMode)
+        : CFTReqLocationsBase(fileManager, locations), m_folder(folder), m_folderMode(folderMode)
+    {
+    }
+    int Execute() override;
+
+private:
+    wxString m_folder;
+    int m_folderMode;
+};
+
+class CFTReqUploadBank : public CFTReqBase {
+public:
+    CFTReqUploadBank(FileManager::CFileManager* fileManager, int partition, int bank, const wxString& folder,
+                     int folderMode)
+        : CFTReqBase(fileManager, partition), m_bank(bank), m_folder(folder), m_folderMode(folderMode)
+    {
+    }
+    int Execute() override;
+
+private:
+    int m_bank;
+    wxString m_folder;
+    int m_folderMode;
+};
+
+// Uploads into a stream the caller keeps owning and keeps alive until the queue has ended.
+class CFTReqUploadStream : public CFTReqBase {
+public:
+    CFTReqUploadStream(FileManager::CFileManager* fileManager, const SFileLocation& location, Stream::IOutput* stream)
+        : CFTReqBase(fileManager, -1), m_location(location), m_stream(stream)
+    {
+    }
+    int Execute() override;
+
+private:
+    SFileLocation m_location;
+    Stream::IOutput* m_stream;
+};
+
+class CFTReqDelete : public CFTReqLocationsBase {
+public:
+    using CFTReqLocationsBase::CFTReqLocationsBase;
+    int Execute() override;
+};
+
+class CFTReqSwap : public CFTReqListPairBase {
+public:
+    using CFTReqListPairBase::CFTReqListPairBase;
+    int Execute() override;
+};
+
+// Moves the first list's files to the second list's locations.
+class CFTReqMove : public CFTReqListPairBase {
+public:
+    using CFTReqListPairBase::CFTReqListPairBase;
+    int Execute() override;
+};
+
+// Duplicates the first list's files at the second list's locations.
+class CFTReqCopy : public CFTReqListPairBase {
+public:
+    using CFTReqListPairBase::CFTReqListPairBase;
+    int Execute() override;
+};
+
+// Renames files or sets their categories (ICommand::EFileProps bits in what).
+class CFTReqSetFileProps : public CFTReqLocationsBase {
+public:
+    CFTReqSetFileProps(FileManager::CFileManager* fileManager, int what, const Locations& locations,
+                       const wxArrayString& names, const std::vector<int32_t>& categories)
+        : CFTReqLocationsBase(fileManager, locations), m_what(what), m_names(names), m_categories(categories)
+    {
+    }
+    int Execute() override;
+
+private:
+    int m_what;
+    wxArrayString m_names;
+    std::vector<int32_t> m_categories;
+};
+
+class CFTReqConvert : public CFTReqLocationsBase {
+public:
+    using CFTReqLocationsBase::CFTReqLocationsBase;
+    int Execute() override;
+};
+
+// Erases the partition's deleted space (a clean).
+class CFTReqErase : public CFTReqBase {
+public:
+    using CFTReqBase::CFTReqBase;
+    int Execute() override;
+};
+
+class CFTReqFormat : public CFTReqBase {
+public:
+    using CFTReqBase::CFTReqBase;
+    int Execute() override;
+};
+
+class CFTReqGetDependency : public CFTReqLocationsBase {
+public:
+    using CFTReqLocationsBase::CFTReqLocationsBase;
+    int Execute() override;
+};
+
+// Relinks a file to the sounds it depends on.
+class CFTReqSetDependency : public CFTReqBase {
+public:
+    CFTReqSetDependency(FileManager::CFileManager* fileManager, const SFileLocation& location,
+                        const std::vector<FileManager::ICommand::SDepSpec>& dependencies)
+        : CFTReqBase(fileManager, -1), m_location(location), m_dependencies(dependencies)
+    {
+    }
+    int Execute() override;
+
+private:
+    SFileLocation m_location;
+    std::vector<FileManager::ICommand::SDepSpec> m_dependencies;
+};
+
+class CFTReqSetFocus : public CFTReqBase {
+public:
+    CFTReqSetFocus(FileManager::CFileManager* fileManager, const SFileLocation& location)
+        : CFTReqBase(fileManager, -1), m_location(location)
+    {
+    }
+    int Execute() override;
+
+private:
+    SFileLocation m_location;
+};
+
+class CFTReqGetFocus : public CFTReqBase {
+public:
+    using CFTReqBase::CFTReqBase;
+    int Execute() override;
+};
+
+// Hands the commands held back by the file manager's snapshot to its queue (a restore).
+class CFTQueuePost : public CFTBaseQueueEntry {
+public:
+    explicit CFTQueuePost(FileManager::CFileManager* fileManager) : m_fileManager(fileManager) {}
+    int Execute() override;
+    bool IsSynchronous() const override { return false; }
+
+private:
+    FileManager::CFileManager* m_fileManager;
+};
+
+// A notification held back until the requests queued before it have completed.
+class CFTNotifyBase : public CFTBaseQueueEntry {
+public:
+    CFTNotifyBase(FileManager::ICallback* receiver, int partition) : m_receiver(receiver), m_partition(partition) {}
+    int GetPartition() const { return m_partition; }
+
+protected:
+    FileManager::ICallback* m_receiver;
+    int m_partition;
+};
+
+// A state change of the file manager (its queue became ready) for its listeners: the state
+// for the partition named, the other state for the rest.
+class CFTNotifyState : public CFTNotifyBase {
+public:
+    CFTNotifyState(FileManager::ICallback* receiver, int partition, int state, int otherState, const wxString& text)
+        : CFTNotifyBase(receiver, partition), m_state(state), m_otherState(otherState), m_text(text)
+    {
+    }
+    int Execute() override;
+    bool IsSynchronous() const override { return true; }
+
+private:
+    int m_state;
+    int m_otherState;
+    wxString m_text;
+};
+
+} // namespace Orsk::ProtocolManager

@@ -1,0 +1,57 @@
+#include "orsk/protocolmanager/notifyer.h"
+
+#include "orsk/filemanager/queueprogress.h"
+#include "orsk/protocolmanager/iprogress.h"
+#include "orsk/protocolmanager/overallprogress.h"
+
+namespace Orsk::ProtocolManager {
+
+using FileManager::ICallback;
+
+void CNotifyer::OnStateChangedEx(int partition, int state, int otherState, const wxString& text)
+{
+    FileManager::CNotifyer::OnStateChangedEx(partition, state, otherState, text);
+    ShowState(state, text);
+}
+
+void CNotifyer::OnStateChanged(int partition, int state, const wxString& text)
+{
+    FileManager::CNotifyer::OnStateChanged(partition, state, text);
+    ShowState(state, text);
+}
+
+// An unrepaired failure's box carries the request to reconnect and the failure before it.
+void CNotifyer::ShowState(int state, const wxString& text)
+{
+    if (state == ICallback::STATE_FAILED) {
+        m_lastError = text;
+        m_progress->SetStatusText(text);
+    } else if (state == ICallback::STATE_RECONNECT) {
+        m_lastError = wxString::Format("%s\n\nError: %s", text, m_lastError);
+        m_progress->ShowError(m_lastError, "Error");
+    }
+}
+
+int CNotifyer::OnProgress(int partition, int operation, const FileManager::SQueueProgress& progress)
+{
+    const int listenersCancel = FileManager::CNotifyer::OnProgress(partition, operation, progress);
+    SOverallProgress overall;
+    overall.percent = progress.overallPercent;
+    overall.rate = progress.rate;
+    overall.estimateValid = progress.timeLeftValid;
+    overall.secondsLeft = progress.secondsLeft;
+    overall.operation = operation;
+    const int windowCancel = m_progress->OnProgress(overall);
+    return listenersCancel != 0 || windowCancel == 1 ? 1 : 0;
+}
+
+void CNotifyer::OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
+                                   const Protocol::FileTransfer::CFileMap& files, const wxString& text,
+                                   bool localUpdate)
+{
+    if (resultKind != 0)
+        m_lastError = text;
+    FileManager::CNotifyer::OnPartitionUpdated(partition, resultKind, info, files, text, localUpdate);
+}
+
+} // namespace Orsk::ProtocolManager

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "orsk/filemanager/notifyer.h"
+
+namespace Orsk::ProtocolManager {
+
+class IProgress;
+
+// The session's notifier: the per-partition fan-out, plus what the main window shows of
+// it: a failure's text in the status bar, the error box of a failure the file manager
+// could not repair, and the overall progress.
+class CNotifyer : public FileManager::CNotifyer {
+public:
+    explicit CNotifyer(IProgress* progress) : m_progress(progress) {}
+
+    // The text of the latest failure, kept for the box of an unrepaired one.
+    const wxString& GetLastError() const { return m_lastError; }
+
+    void OnStateChangedEx(int partition, int state, int otherState, const wxString& text) override;
+    void OnStateChanged(int partition, int state, const wxString& text) override;
+    // 1 when a listener or the main window asked to cancel.
+    int OnProgress(int partition, int operation, const FileManager::SQueueProgress& progress) override;
+    void OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
+                            const Protocol::FileTransfer::CFileMap& files, const wxString& text,
+                            bool localUpdate) override;
+
+private:
+    void ShowState(int state, const wxString& text);
+
+    IProgress* m_progress;
+    wxString m_lastError;
+};
+
+} // namespace Orsk::ProtocolManager

@@ -1,0 +1,215 @@
+#include "orsk/soundlibrary/httptransfer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <curl/curl.h>
+
+#include "orsk/filesystem/filesystem.h"
+
+namespace Orsk::SoundLibrary {
+
+static_assert(int(TRANSFER_UNSUPPORTED_PROTOCOL) == int(CURLE_UNSUPPORTED_PROTOCOL));
+static_assert(int(TRANSFER_URL_MALFORMAT) == int(CURLE_URL_MALFORMAT));
+static_assert(int(TRANSFER_COULDNT_CONNECT) == int(CURLE_COULDNT_CONNECT));
+static_assert(int(TRANSFER_WRITE_ERROR) == int(CURLE_WRITE_ERROR));
+static_assert(int(TRANSFER_TIMED_OUT) == int(CURLE_OPERATION_TIMEDOUT));
+static_assert(int(TRANSFER_TOO_MANY_REDIRECTS) == int(CURLE_TOO_MANY_REDIRECTS));
+static_assert(int(TRANSFER_PEER_NOT_VERIFIED) == int(CURLE_PEER_FAILED_VERIFICATION));
+
+namespace {
+
+constexpr long kMaxRedirects = 10;
+// The CA bundle is read once a week at most while the program runs.
+constexpr long kCaCacheSeconds = 604800;
+// The longest a transfer waits for the network before it looks at its cancel test again.
+constexpr std::chrono::milliseconds kLongestPoll(1000);
+
+// The running transfer, as its callbacks see it.
+struct SContext {
+    std::FILE* file = nullptr;
+    bool writeFailed = false;
+    std::int64_t received = 0;
+    const CHttpTransfer::SCallbacks* callbacks = nullptr;
+
+    bool Cancelled() const { return callbacks->cancelled && callbacks->cancelled(); }
+};
+
+size_t WriteCallback(char* data, size_t size, size_t count, void* user)
+{
+    SContext& context = *static_cast<SContext*>(user);
+    const size_t bytes = size * count;
+    if (bytes != 0 && std::fwrite(data, 1, bytes, context.file) != bytes) {
+        context.writeFailed = true;
+        return 0;
+    }
+    context.received += std::int64_t(bytes);
+    if (context.callbacks->received)
+        context.callbacks->received(context.received);
+    // Taking no bytes ends the transfer with a write error, which is what a cancel reports.
+    return context.Cancelled() ? 0 : bytes;
+}
+
+int ProgressCallback(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<SContext*>(user)->Cancelled() ? 1 : 0;
+}
+
+// The CA bundle the user or the tests chose, as the command-line tool finds it.
+std::string ChosenCaBundle()
+{
+    for (const char* variable : {"CURL_CA_BUNDLE", "SSL_CERT_FILE"})
+        if (const char* value = std::getenv(variable); value && *value)
+            return value;
+    return {};
+}
+
+std::string UrlText(const wxString& url)
+{
+    wxString escaped = url;
+    escaped.Replace(wxS(" "), wxS("%20"));
+    return escaped.utf8_string();
+}
+
+} // namespace
+
+std::int64_t ParseDownloadLimit(const char* text)
+{
+    if (!text || !*text)
+        return 0;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        return 0;
+    return value > 0 ? std::int64_t(value) * 1000 : 0;
+}
+
+void CTransferWaker::Wake()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_multi)
+        curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+}
+
+void CTransferWaker::Attach(void* multi)
+{
+    std::lock_guard lock(m_mutex);
+    m_multi = multi;
+}
+
+void CTransferWaker::Detach()
+{
+    std::lock_guard lock(m_mutex);
+    m_multi = nullptr;
+}
+
+CHttpTransfer::CHttpTransfer(const STransferTimeouts& timeouts, CTransferWaker& waker,
+                             const SCallbacks& callbacks)
+    : m_timeouts(timeouts), m_waker(waker), m_callbacks(callbacks)
+{
+}
+
+int CHttpTransfer::Fetch(const wxString& destination, const wxString& url)
+{
+    const wxString temporary = destination + wxS(".tmp");
+    SContext context;
+    context.callbacks = &m_callbacks;
+    context.file = std::fopen(temporary.fn_str(), "wb");
+    if (!context.file)
+        return TRANSFER_WRITE_ERROR;
+
+    CURL* easy = curl_easy_init();
+    CURLM* multi = curl_multi_init();
+    if (!easy || !multi) {
+        curl_easy_cleanup(easy);
+        curl_multi_cleanup(multi);
+        std::fclose(context.file);
+        FileSystem::RemoveFile(temporary);
+        return CURLE_FAILED_INIT;
+    }
+
+    const std::string address = UrlText(url);
+    curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    const std::string caBundle = ChosenCaBundle();
+    if (!caBundle.empty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, caBundle.c_str());
+    curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, kCaCacheSeconds);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_timeouts.connect.count()));
+    const std::int64_t limit = ParseDownloadLimit(std::getenv(kDownloadLimitVariable));
+    if (limit > 0)
+        curl_easy_setopt(easy, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(limit));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteCallback);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &context);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, ProgressCallback);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &context);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+
+    // The multi interface lets a cancel wake the transfer and lets a stall be timed finer
+    // than the library's whole-second low-speed limit.
+    curl_multi_add_handle(multi, easy);
+    m_waker.Attach(multi);
+    int result = -1;
+    std::int64_t lastReceived = 0;
+    auto lastActivity = std::chrono::steady_clock::now();
+    while (result < 0) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_RECV_ERROR;
+            break;
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left))
+            if (message->msg == CURLMSG_DONE)
+                result = message->data.result;
+        if (result >= 0)
+            break;
+        if (context.Cancelled()) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (context.received != lastReceived) {
+            lastReceived = context.received;
+            lastActivity = now;
+        }
+        const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastActivity);
+        if (idle >= m_timeouts.stall) {
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        const auto wait = std::min(kLongestPoll, m_timeouts.stall - idle);
+        curl_multi_poll(multi, nullptr, 0, int(std::max<long long>(1, wait.count())), nullptr);
+    }
+    m_waker.Detach();
+
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_multi_remove_handle(multi, easy);
+    curl_multi_cleanup(multi);
+    curl_easy_cleanup(easy);
+
+    if (result == CURLE_ABORTED_BY_CALLBACK)
+        result = CURLE_WRITE_ERROR;
+    const bool closed = std::fclose(context.file) == 0;
+    if (result == CURLE_OK && status >= 400)
+        result = int(status);
+    if (result == CURLE_OK && (context.writeFailed || !closed))
+        result = CURLE_WRITE_ERROR;
+    if (result == CURLE_OK && !FileSystem::MoveFile(temporary, destination))
+        result = CURLE_WRITE_ERROR;
+    if (result != CURLE_OK)
+        FileSystem::RemoveFile(temporary);
+    return result;
+}
+
+} // namespace Orsk::SoundLibrary

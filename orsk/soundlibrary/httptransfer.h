@@ -1,0 +1,83 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <wx/string.h>
+
+namespace Orsk::SoundLibrary {
+
+// Results of a transfer besides 0 (done) and an HTTP status of 400 or more, numbered as the
+// transfer library numbers them.
+enum ETransferResult : int {
+    TRANSFER_DONE = 0,
+    TRANSFER_UNSUPPORTED_PROTOCOL = 1,
+    TRANSFER_URL_MALFORMAT = 3,
+    TRANSFER_COULDNT_CONNECT = 7,
+    TRANSFER_WRITE_ERROR = 23,       // also a cancelled or stopped transfer
+    TRANSFER_TIMED_OUT = 28,         // no connection in time, or no data for too long
+    TRANSFER_TOO_MANY_REDIRECTS = 47,
+    TRANSFER_PEER_NOT_VERIFIED = 60,
+};
+
+// The environment variable that caps the receive speed, in thousands of bytes per second.
+inline constexpr const char* kDownloadLimitVariable = "SOUND_LIBRARY_DOWNLOAD_LIMIT_KB";
+
+// The receive cap in bytes per second that the variable's text asks for: its whole text must
+// be a base-10 integer in the signed 32-bit range (leading blanks and a sign allowed) and
+// above 0; anything else (no text included) sets no cap, given as 0.
+std::int64_t ParseDownloadLimit(const char* text);
+
+// How long a transfer may wait. The defaults are the program's; tests shorten them.
+struct STransferTimeouts {
+    std::chrono::milliseconds connect{30000};
+    // A transfer that receives no byte for this long ends with TRANSFER_TIMED_OUT.
+    std::chrono::milliseconds stall{60000};
+};
+
+// Lets another thread wake a running transfer so that it looks at its cancel test at once
+// instead of at its next network event.
+class CTransferWaker {
+public:
+    void Wake();
+
+private:
+    friend class CHttpTransfer;
+    void Attach(void* multi);
+    void Detach();
+
+    std::mutex m_mutex;
+    void* m_multi = nullptr;
+};
+
+// One HTTP or HTTPS GET into a file. The body goes to a temporary file beside the
+// destination ("<destination>.tmp"), which replaces the destination only when the whole
+// transfer succeeded; otherwise the temporary is removed and an existing destination stays
+// as it was. Peers and host names are verified, against the CA bundle that CURL_CA_BUNDLE or
+// else SSL_CERT_FILE names when set; only http and https are followed, through at most 10
+// redirects. Blocks the calling thread until done, failed or cancelled.
+class CHttpTransfer {
+public:
+    struct SCallbacks {
+        // Asked while the transfer runs; true ends it with TRANSFER_WRITE_ERROR.
+        std::function<bool()> cancelled;
+        // After every block written, with the bytes received so far.
+        std::function<void(std::int64_t)> received;
+    };
+
+    CHttpTransfer(const STransferTimeouts& timeouts, CTransferWaker& waker,
+                  const SCallbacks& callbacks);
+
+    // 0 when done; an HTTP status of 400 or more; else an ETransferResult (or another code
+    // of the transfer library). Blanks in the URL are sent as "%20".
+    int Fetch(const wxString& destination, const wxString& url);
+
+private:
+    STransferTimeouts m_timeouts;
+    CTransferWaker& m_waker;
+    SCallbacks m_callbacks;
+};
+
+} // namespace Orsk::SoundLibrary

@@ -1,0 +1,181 @@
+#include "orsk/soundlibrary/soundlibrary.h"
+
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/epartitionid.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/soundlibrary/filenamefromurl.h"
+#include "orsk/soundlibrary/imanager.h"
+#include "orsk/soundlibrary/soundfilename.h"
+#include "orsk/soundlibrary/soundnames.h"
+
+namespace Orsk::SoundLibrary {
+
+namespace {
+
+// The text after the last ".", or the whole name without one.
+wxString ExtensionOf(const wxString& fileName)
+{
+    const int dot = fileName.Find('.', true);
+    return dot == wxNOT_FOUND ? fileName : fileName.Mid(static_cast<size_t>(dot) + 1);
+}
+
+} // namespace
+
+bool CSoundLibrary::FindSound(const wxString& name, bool withExtension, bool exact,
+                              SLibraryInstrument* instrument) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const SLibrary& library : m_list.m_libraries)
+        for (const SLibraryBank& bank : library.m_banks)
+            for (const SLibraryInstrument& candidate : bank.m_instruments)
+                for (const SLibraryItem& item : candidate)
+                    for (const SLibraryFile& file : item.m_files) {
+                        wxString text = FileNameFromUrl(file.m_url);
+                        if (!withExtension) {
+                            const int dot = text.Find('.', true);
+                            if (dot > 0)
+                                text.Truncate(static_cast<size_t>(dot));
+                        }
+                        if (exact ? text == name : text.Contains(name)) {
+                            if (instrument != nullptr)
+                                *instrument = candidate;
+                            return true;
+                        }
+                    }
+    return false;
+}
+
+int CSoundLibrary::IdentifyHash(wxString& name, std::uint32_t id, int productId) const
+{
+    std::lock_guard lock(m_mutex);
+    name.clear();
+    const auto [known, kind] = CSoundNames::Get().LookupAny(id);
+    if (known.empty())
+        return UNKNOWN_ID;
+    const wxString knownName = wxString::FromUTF8(known);
+
+    SLibraryInstrument instrument;
+    bool found = FindSound(knownName, false, true, &instrument);
+    if (!found) {
+        // A name without a base would match every file: no guess is better than a wrong one.
+        SSoundFileName parsed;
+        parsed.Parse(knownName, false);
+        found = !parsed.m_base.empty() && FindSound(parsed.m_base, false, false, &instrument);
+    }
+    if (!found) {
+        name = knownName;
+        return NOT_IN_LIBRARY;
+    }
+
+    wxString url;
+    for (const SLibraryItem& item : instrument) {
+        if (item.m_files.empty() || !IsItemSupported(productId, kind, item.m_version, m_list.m_supportedDevices))
+            continue;
+        url = item.m_files.front().m_url;
+        for (const SLibraryFile& file : item.m_files)
+            if (IsOnInstrument(file.m_url)) {
+                url = file.m_url;
+                break;
+            }
+    }
+    if (url.empty()) {
+        name = knownName;
+        return NOT_SUPPORTED;
+    }
+    name = StripLibraryExtension(FileNameFromUrl(url));
+    return IDENTIFIED;
+}
+
+int CSoundLibrary::IdentifySound(std::uint32_t& outId, std::uint32_t id, int productId, wxString& name) const
+{
+    const int result = IdentifyHash(name, id, productId);
+    outId = result == IDENTIFIED ? CSoundNames::IdOf(name) : id;
+    return result;
+}
+
+int CSoundLibrary::IdentifySoundByName(wxString& outName, const wxString& name, int productId) const
+{
+    return IdentifyHash(outName, CSoundNames::IdOf(name), productId);
+}
+
+int CSoundLibrary::GetPartitionForFile(const wxString& fileName) const
+{
+    FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
+    const Product::CProductBase* product = Product::GetProduct();
+    if (command == nullptr || product == nullptr)
+        return -1;
+    const int count = std::min(command->GetPartitionCount(), 32);
+    const wxString extension = ExtensionOf(fileName);
+    int wanted = -1;
+    if (extension == "upno")
+        wanted = Product::PARTITION_PIANO;
+    else if (extension == "usmp" || extension == "usmp3" || extension == "usmp4")
+        wanted = Product::PARTITION_SAMPLE_LIBRARY;
+    if (wanted != -1) {
+        for (int index = 0; index < count; ++index) {
+            const FileManager::CPartition* live = command->GetPartition(index);
+            if (live != nullptr && product->GetPartition(live->GetName()).GetId() == wanted)
+                return index;
+        }
+        return -1;
+    }
+    std::lock_guard lock(m_mutex);
+    const auto learned = m_extensionPartitions.find(extension);
+    // Learned with an earlier instrument, it may name a partition this one lacks.
+    return learned != m_extensionPartitions.end() && learned->second < count ? learned->second : -1;
+}
+
+const Protocol::FileTransfer::CFile* CSoundLibrary::FindOnInstrument(const wxString& url) const
+{
+    FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
+    if (command == nullptr || !command->IsReady())
+        return nullptr;
+    const wxString fileName = FileNameFromUrl(url);
+    const int dot = fileName.Find('.', true);
+    const wxString base = dot == wxNOT_FOUND ? wxString() : fileName.Left(static_cast<size_t>(dot));
+    const int partition = GetPartitionForFile(fileName);
+    const FileManager::CPartition* live = partition < 0 ? nullptr : command->GetPartition(partition);
+    Protocol::FileTransfer::CFile* file = nullptr;
+    if (live == nullptr || live->FindFileByName(base, file, false) != FileManager::CPartition::PARTITION_DONE)
+        return nullptr;
+    return file;
+}
+
+bool CSoundLibrary::IsNewerThanInstrument(const wxString& url) const
+{
+    FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
+    if (command == nullptr || !command->IsReady())
+        return false;
+    const wxString fileName = FileNameFromUrl(url);
+    const int partition = GetPartitionForFile(fileName);
+    const FileManager::CPartition* live = partition < 0 ? nullptr : command->GetPartition(partition);
+    if (live == nullptr || fileName.empty())
+        return false;
+    SSoundFileName library;
+    library.Parse(fileName, true);
+    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+        const wxString name = it->second->GetName();
+        if (name.empty() || name[0] != fileName[0])
+            continue;
+        SSoundFileName onInstrument;
+        onInstrument.Parse(name + "." + it->second->GetType().ToString(), true);
+        if (onInstrument.m_base == library.m_base && onInstrument.GetVersionCode() < library.GetVersionCode())
+            return true;
+    }
+    return false;
+}
+
+int IdentifySound(std::uint32_t& outId, std::uint32_t id, int productId, std::string& name)
+{
+    wxString identified;
+    const int result = CSoundLibrary::GetInstance()->IdentifySound(outId, id, productId, identified);
+    const wxScopedCharBuffer utf8 = identified.utf8_str();
+    name.assign(utf8.data(), utf8.length());
+    return result;
+}
+
+} // namespace Orsk::SoundLibrary

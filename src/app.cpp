@@ -1,0 +1,65 @@
+#include "src/app.h"
+
+#include <vector>
+
+#include <wx/fs_arc.h>
+#include <wx/filesys.h>
+#include <wx/msgdlg.h>
+
+#include "orsk/application/dpiscale.h"
+#include "src/frmmain.h"
+#include "src/menuhandler.h"
+#include "src/notebook.h"
+#include "src/xmlresource.h"
+
+CApp::CApp() : Orsk::CApplication("Sorvel", kVersion, kBuild) {}
+
+bool CApp::OnInit()
+{
+    Orsk::CApplication::OnInit();
+    if (IsAnotherInstanceRunning()) {
+        ShowAlreadyRunning();
+        // The toolkit does not call OnExit after a failed OnInit.
+        OnExit();
+        return false;
+    }
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    InitXmlResource();
+    SStartupOptions options;
+    const wxArrayString arguments = argv.GetArguments();
+    const std::vector<wxString> list(arguments.begin(), arguments.end());
+    ParseCommandLine(static_cast<int>(list.size()), list.data(), options);
+    CreateMainWindow(options);
+    wxPoint pos;
+    wxSize size;
+    RestoreWindowRect(pos, size);
+    m_frame->StartUp(size, pos);
+    m_frame->Show();
+    RaiseWindow(m_frame);
+    return true;
+}
+
+int CApp::OnExit() { return Orsk::CApplication::OnExit(); }
+
+void CApp::ShowAlreadyRunning()
+{
+    wxMessageDialog box(nullptr, "Sorvel is already running.", "Sorvel", wxOK | wxICON_INFORMATION);
+    box.ShowModal();
+}
+
+CFrmMain* CApp::CreateMainWindow(const SStartupOptions& options)
+{
+    const wxString title = MakeWindowTitle(GetAppName(), options);
+    m_frame = new CFrmMain(title);
+    m_frame->SetOptions(options);
+    m_frame->SetTitle(title);
+    auto handler = std::make_unique<CMenuHandler>(m_frame->GetMenuBar(), m_frame->GetNotebook(), options);
+    handler->BuildMenus();
+    m_frame->SetMenuHandler(std::move(handler));
+    m_frame->GetRefreshTimer().SetOwner(m_frame, CFrmMain::ID_REFRESH_TIMER);
+    m_frame->ShowInspector(false);
+    SetTopWindow(m_frame);
+    SetDefaultSize(Orsk::DpiScaleSize(1200, 700));
+    SetDefaultPosition(wxPoint(Orsk::DpiScale(100), Orsk::DpiScale(100)));
+    return m_frame;
+}

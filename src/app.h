@@ -1,0 +1,29 @@
+#pragma once
+
+#include "orsk/application/application.h"
+#include "src/startupoptions.h"
+
+class CFrmMain;
+
+// The program's application object: the framework's start-up, then the resource, the
+// command line and the main window.
+class CApp : public Orsk::CApplication {
+public:
+    static constexpr int kVersion = 914;
+    static constexpr const char* kBuild = "1418";
+
+    CApp();
+
+    bool OnInit() override;
+    int OnExit() override;
+
+    // Makes the main window with its title and menu handler; it becomes the top window.
+    CFrmMain* CreateMainWindow(const SStartupOptions& options);
+    CFrmMain* GetFrame() const { return m_frame; }
+
+    // The second start's message: "Sorvel is already running.", modal, without parent.
+    static void ShowAlreadyRunning();
+
+private:
+    CFrmMain* m_frame = nullptr;
+};

@@ -1,0 +1,284 @@
+#include "src/frmmain.h"
+
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/filename.h>
+#include <wx/gauge.h>
+#include <wx/hyperlink.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/stdpaths.h>
+#include <wx/tglbtn.h>
+#include <wx/wrapsizer.h>
+#include <wx/xrc/xmlres.h>
+
+#include "orsk/application/dpiscale.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/soundlibrary/filenamefromurl.h"
+#include "src/appicon.h"
+#include "src/menuhandler.h"
+#include "src/notebook.h"
+
+using Orsk::DpiScale;
+using Orsk::DpiScaleSize;
+
+wxDEFINE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
+wxDEFINE_EVENT(EVT_FRAME_LIBRARY_PROGRESS, wxCommandEvent);
+
+wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
+    EVT_MENU(wxID_EXIT, CFrmMain::OnExit)
+    EVT_MENU(XRCID("ID_MENUITEM_INSPECTOR"), CFrmMain::OnInspector)
+    EVT_TIMER(CFrmMain::ID_WELCOME_TIMER, CFrmMain::OnWelcomeTimer)
+    EVT_BOOKCTRL_PAGE_CHANGED(wxID_ANY, CFrmMain::OnPageChanged)
+    EVT_CLOSE(CFrmMain::OnClose)
+    EVT_SYS_COLOUR_CHANGED(CFrmMain::OnSysColourChanged)
+    EVT_COMMAND(wxID_ANY, EVT_FRAME_STATUS_TEXT, CFrmMain::OnStatusText)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+const wxColour kTabRowBackground(224, 224, 224);
+
+} // namespace
+
+CFrmMain::CFrmMain(const wxString& title)
+    : m_refreshTimer(), m_welcomeTimer(this, ID_WELCOME_TIMER)
+{
+    wxXmlResource::Get()->LoadFrame(this, nullptr, "ID_CFRMMAIN");
+    SetTitle(title);
+    BuildPanels();
+    SetIcons(MakeAppIcons());
+}
+
+CFrmMain::~CFrmMain()
+{
+    // The session goes first: it may still report to the window while it ends.
+    m_manager.reset();
+    m_menuHandler.reset();
+}
+
+void CFrmMain::SetMenuHandler(std::unique_ptr<CMenuHandler> handler) { m_menuHandler = std::move(handler); }
+
+wxPanel* CFrmMain::FindPanel(const char* name, bool destroyChildren)
+{
+    auto* panel = XRCCTRL(*this, name, wxPanel);
+    wxCHECK_MSG(panel, nullptr, wxString::Format("The resource has no panel %s", name));
+    if (destroyChildren) {
+        // The resource's placeholders make way for the program's own controls; the panel's
+        // sizer stays to take them.
+        if (wxSizer* sizer = panel->GetSizer())
+            sizer->Clear(true);
+        panel->DestroyChildren();
+    }
+    return panel;
+}
+
+wxStaticText* CFrmMain::MakeHeading(wxWindow* parent, const wxString& label)
+{
+    auto* heading = new wxStaticText(parent, wxID_ANY, label);
+    wxFont font = heading->GetFont();
+    font.SetFractionalPointSize(font.GetFractionalPointSize() * 1.2);
+    font.MakeBold();
+    heading->SetFont(font);
+    heading->SetMinSize(wxSize(-1, DpiScale(20)));
+    return heading;
+}
+
+void CFrmMain::BuildPanels()
+{
+    m_mainPanel = FindPanel("ID_PANEL2", false);
+    m_tabPanel = FindPanel("ID_PANEL_NOTEBOOK_BUTTONS", true);
+    m_inspectorPanel = FindPanel("ID_PANEL_INSPECTOR", false);
+    m_soundLibraryHost = FindPanel("ID_PANEL_SOUND_LIBRARY", true);
+    m_welcomePanel = FindPanel("ID_PANEL_WELCOME_SCREEN", false);
+    m_notebookPanel = FindPanel("ID_PANEL_NOTEBOOK", true);
+    m_notebookPanel->Hide();
+    m_bankSelectorPanel = FindPanel("ID_PANEL_BANK_SELECTOR", true);
+    m_downloadStatusHost = FindPanel("ID_PANEL_DOWNLOAD_STATUS", false);
+    // The toolbar's pictures and buttons are drawn by the program; until they are, the
+    // resource's bar shows only its colour.
+    FindPanel("ID_TOOLBAR", true);
+
+    m_showDownloadsButton = new wxToggleButton(m_tabPanel, wxID_ANY, "SHOW DOWNLOADS");
+    m_showDownloadsButton->Hide();
+    m_welcomePanel->Hide();
+
+    wxPanel* progress = FindPanel("ID_PROGRESS", true);
+    progress->SetSizer(nullptr);
+    m_progressBar = new wxGauge(progress, wxID_ANY, 1000, wxDefaultPosition, wxDefaultSize,
+                                wxGA_HORIZONTAL | wxGA_SMOOTH);
+    m_cancelButton = new wxButton(progress, ID_CANCEL, "Cancel");
+    m_cancelButton->Disable();
+    auto* progressSizer = new wxBoxSizer(wxHORIZONTAL);
+    progressSizer->Add(m_progressBar, 1, wxEXPAND);
+    progressSizer->AddSpacer(DpiScale(20));
+    progressSizer->Add(m_cancelButton);
+    progress->SetSizer(progressSizer);
+
+    m_notebook = new CNotebook;
+    m_notebook->Create(m_notebookPanel, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, wxBK_TOP);
+
+    m_updatePanel = XRCCTRL(*this, "ID_PANEL_UPDATE_MESSAGE", wxPanel);
+    m_updateText = XRCCTRL(*this, "ID_UPDATE_MESSAGE_TEXT", wxStaticText);
+    m_updateButton = XRCCTRL(*this, "ID_UPDATE_BUTTON", wxButton);
+    m_updateHistoryLink = XRCCTRL(*this, "ID_UPDATE_HISTORY_LINK", wxHyperlinkCtrl);
+    m_updateDismissButton = XRCCTRL(*this, "ID_UPDATE_MESSAGE_DISMISS_BUTTON", wxButton);
+    if (m_updateDismissButton) {
+        m_updateDismissButton->SetLabel(wxString(wxUniChar(0x2715)));
+        m_updateDismissButton->SetName("Hide update message");
+    }
+
+    wxSizer* bankSizer = m_bankSelectorPanel->GetSizer();
+    bankSizer->Add(MakeHeading(m_bankSelectorPanel, "Category"));
+    bankSizer->AddSpacer(DpiScale(10));
+    m_bankSelectorPanel->Hide();
+
+    m_tabSizer = new wxWrapSizer(wxHORIZONTAL);
+    auto* tabColumn = new wxBoxSizer(wxVERTICAL);
+    tabColumn->AddSpacer(DpiScale(20));
+    tabColumn->Add(m_tabSizer, 0, wxALIGN_CENTER_HORIZONTAL);
+    tabColumn->AddSpacer(DpiScale(10));
+    auto* tabRow = new wxBoxSizer(wxHORIZONTAL);
+    tabRow->AddSpacer(DpiScale(20));
+    tabRow->Add(tabColumn, 1, wxEXPAND);
+    tabRow->AddSpacer(DpiScale(10));
+    m_tabPanel->SetSizer(tabRow);
+    m_tabSizer->Add(m_showDownloadsButton, 0, wxRIGHT | wxBOTTOM, DpiScale(10));
+    m_tabPanel->Hide();
+
+    m_notebookPanel->GetSizer()->Add(m_notebook, 1, wxEXPAND);
+
+    m_inspectorPanel->SetMinSize(DpiScaleSize(400, -1));
+    wxSizer* inspectorSizer = m_inspectorPanel->GetSizer();
+    inspectorSizer->Add(MakeHeading(m_inspectorPanel, "Info"));
+    inspectorSizer->AddSpacer(DpiScale(10));
+
+    m_soundLibraryHost->Hide();
+    m_downloadStatusHost->Hide();
+
+    BuildWelcomePanel();
+    if (m_updatePanel && m_updatePanel->IsShown())
+        ApplyUpdateBannerColours();
+    m_tabPanel->SetBackgroundColour(kTabRowBackground);
+}
+
+void CFrmMain::BuildWelcomePanel()
+{
+    auto* title = new wxStaticText(m_welcomePanel, wxID_ANY, "Welcome to Sorvel");
+    wxFont titleFont = m_welcomePanel->GetFont();
+    titleFont.SetPointSize(20);
+    titleFont.MakeBold();
+    title->SetFont(titleFont);
+    auto* hint = new wxStaticText(m_welcomePanel, wxID_ANY,
+                                  "Connect an instrument or open the Sound Library to get started");
+    wxFont hintFont = m_welcomePanel->GetFont();
+    hintFont.SetPointSize(14);
+    hint->SetFont(hintFont);
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->AddStretchSpacer();
+    column->Add(title, 0, wxALIGN_CENTER_HORIZONTAL);
+    column->AddSpacer(15);
+    column->Add(hint, 0, wxALIGN_CENTER_HORIZONTAL);
+    column->AddStretchSpacer();
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddStretchSpacer();
+    row->Add(column, 0, wxEXPAND);
+    row->AddStretchSpacer();
+    m_welcomePanel->SetSizer(row);
+    m_welcomeTimer.StartOnce(1000);
+}
+
+void CFrmMain::OnWelcomeTimer(wxTimerEvent&)
+{
+    m_welcomeAllowed = true;
+    UpdateWelcomeScreen();
+    Layout();
+}
+
+void CFrmMain::UpdateWelcomeScreen()
+{
+    const bool show = m_welcomeAllowed && !m_soundLibraryHost->IsShown() && !m_notebookPanel->IsShown() &&
+                      !m_downloadStatusHost->IsShown();
+    m_welcomePanel->Show(show);
+    if (show) {
+        m_inspectorPanel->Hide();
+    } else {
+        wxMenuBar* menuBar = GetMenuBar();
+        const int inspector = XRCID("ID_MENUITEM_INSPECTOR");
+        m_inspectorPanel->Show(menuBar && menuBar->FindItem(inspector) && menuBar->IsChecked(inspector));
+    }
+    RelayoutMainPanel();
+}
+
+void CFrmMain::ShowInspector(bool show)
+{
+    if (wxMenuBar* menuBar = GetMenuBar())
+        if (menuBar->FindItem(XRCID("ID_MENUITEM_INSPECTOR")))
+            menuBar->Check(XRCID("ID_MENUITEM_INSPECTOR"), show);
+    UpdateWelcomeScreen();
+}
+
+void CFrmMain::OnInspector(wxCommandEvent& event) { ShowInspector(event.IsChecked()); }
+
+void CFrmMain::ApplyUpdateBannerColours()
+{
+    if (m_updatePanel)
+        m_updatePanel->SetBackgroundColour(wxColour(255, 224, 139));
+    if (m_updateHistoryLink) {
+        const wxColour grey(64, 64, 64);
+        m_updateHistoryLink->SetNormalColour(grey);
+        m_updateHistoryLink->SetHoverColour(grey);
+        m_updateHistoryLink->SetVisitedColour(grey);
+    }
+}
+
+void CFrmMain::OnSysColourChanged(wxSysColourChangedEvent& event)
+{
+    wxFrame::OnSysColourChanged(event);
+    if (m_updatePanel && m_updatePanel->IsShown())
+        ApplyUpdateBannerColours();
+    if (m_tabPanel)
+        m_tabPanel->SetBackgroundColour(kTabRowBackground);
+}
+
+void CFrmMain::RelayoutMainPanel()
+{
+    m_mainPanel->Freeze();
+    m_mainPanel->Layout();
+    m_mainPanel->Thaw();
+}
+
+void CFrmMain::OnPageChanged(wxBookCtrlEvent& event)
+{
+    event.Skip();
+    if (!m_startupDone)
+        return;
+    RelayoutMainPanel();
+}
+
+wxString CFrmMain::GetUpdateDownloadPath(const wxString& url)
+{
+    return wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Downloads) + "/" +
+           Orsk::SoundLibrary::FileNameFromUrl(url);
+}
+
+void CFrmMain::SetStatusText(const wxString& text, int field)
+{
+    // The text travels in the event, so a report from another thread shares nothing with
+    // the GUI thread.
+    auto* event = new wxCommandEvent(EVT_FRAME_STATUS_TEXT, GetId());
+    event->SetEventObject(this);
+    event->SetString(wxString(text.wc_str()));
+    event->SetInt(field);
+    wxQueueEvent(this, event);
+}
+
+void CFrmMain::OnStatusText(wxCommandEvent& event)
+{
+    if (wxStatusBar* bar = GetStatusBar(); bar && event.GetInt() >= 0 && event.GetInt() < bar->GetFieldsCount())
+        bar->SetStatusText(event.GetString(), event.GetInt());
+}

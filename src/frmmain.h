@@ -1,0 +1,137 @@
+#pragma once
+
+#include <memory>
+
+#include <wx/frame.h>
+#include <wx/thread.h>
+#include <wx/timer.h>
+
+#include "src/instrumentsession.h"
+#include "src/startupoptions.h"
+
+class CMenuHandler;
+class wxBookCtrlEvent;
+class CNotebook;
+class wxButton;
+class wxGauge;
+class wxHyperlinkCtrl;
+class wxPanel;
+class wxStaticText;
+class wxToggleButton;
+class wxWrapSizer;
+
+// Posted by the window to itself to write a status text on the GUI thread.
+wxDECLARE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
+// Posted when the sound library reports progress from its worker thread.
+wxDECLARE_EVENT(EVT_FRAME_LIBRARY_PROGRESS, wxCommandEvent);
+
+// The program's only top-level window, built from the resource's ID_CFRMMAIN. It owns the
+// session with the instrument for its whole life, reads the settings at start-up and writes
+// them when it closes.
+class CFrmMain : public wxFrame, public ISessionEvents {
+public:
+    enum {
+        ID_SOUND_LIBRARY = 25000,
+        ID_NOTEBOOK = 25001,
+        ID_DOWNLOAD_STATUS = 25002,
+        ID_CANCEL = 25003,
+        ID_PARTITION_MENU_FIRST = 26001,
+        ID_REFRESH_TIMER = 50556,
+        ID_WELCOME_TIMER = 50557,
+    };
+    // The close requests refused in a row after which the window closes regardless.
+    static constexpr int kForcedCloseAttempts = 2;
+
+    explicit CFrmMain(const wxString& title);
+    ~CFrmMain() override;
+
+    // Applies the rectangle, reads the settings and starts the session.
+    void StartUp(const wxSize& size, const wxPoint& pos);
+
+    void SetOptions(const SStartupOptions& options) { m_options = options; }
+    const SStartupOptions& GetOptions() const { return m_options; }
+    // The window keeps the handler and deletes it.
+    void SetMenuHandler(std::unique_ptr<CMenuHandler> handler);
+    CMenuHandler* GetMenuHandler() const { return m_menuHandler.get(); }
+    CNotebook* GetNotebook() const { return m_notebook; }
+    wxTimer& GetRefreshTimer() { return m_refreshTimer; }
+    wxTimer& GetWelcomeTimer() { return m_welcomeTimer; }
+    // The session, null when there is none.
+    IInstrumentSession* GetSession() const { return m_manager.get(); }
+    bool IsStartUpDone() const { return m_startupDone; }
+    int GetCloseAttempts() const { return m_closeAttempts; }
+    // The folder operations start in: the session's, or the one found at start-up.
+    wxString GetWorkingFolder() const;
+
+    // Written through a posted event, so that any thread may call it.
+    void SetStatusText(const wxString& text, int field = 0) override;
+
+    // Shows the welcome panel exactly when it is allowed and no centre pane is shown.
+    void UpdateWelcomeScreen();
+    void ApplyUpdateBannerColours();
+    void RelayoutMainPanel();
+    // Shows or hides the info pane and checks its menu item.
+    void ShowInspector(bool show);
+    // The local path of a downloaded update: the user's Downloads folder and the URL's file
+    // name.
+    static wxString GetUpdateDownloadPath(const wxString& url);
+
+    // ISessionEvents
+    void OnInstrumentReady(bool keepStatus) override;
+    void OnInstrumentDisconnected() override;
+    void OnOperationStart() override;
+    void OnOperationEnd() override;
+    void CloseWindow() override;
+    void SetStatus(const wxString& text, int field) override;
+    void ShowError(const wxString& message, const wxString& caption) override;
+
+private:
+    void BuildPanels();
+    void BuildWelcomePanel();
+    wxStaticText* MakeHeading(wxWindow* parent, const wxString& label);
+    wxPanel* FindPanel(const char* name, bool destroyChildren);
+    void StartSession(const SSessionSettings& settings);
+
+    void OnClose(wxCloseEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void OnInspector(wxCommandEvent& event);
+    void OnWelcomeTimer(wxTimerEvent& event);
+    void OnStatusText(wxCommandEvent& event);
+    void OnSysColourChanged(wxSysColourChangedEvent& event);
+    void OnPageChanged(wxBookCtrlEvent& event);
+
+    std::unique_ptr<IInstrumentSession> m_manager;
+    wxPanel* m_mainPanel = nullptr;
+    wxGauge* m_progressBar = nullptr;
+    wxButton* m_cancelButton = nullptr;
+    CNotebook* m_notebook = nullptr;
+    wxPanel* m_inspectorPanel = nullptr;
+    wxTimer m_refreshTimer;
+    bool m_cancelRequested = false;
+    bool m_startupDone = false;
+    bool m_sessionFailed = false;
+    int m_closeAttempts = 0;
+    wxMutex m_progressMutex;
+    SStartupOptions m_options;
+    std::unique_ptr<CMenuHandler> m_menuHandler;
+    wxPanel* m_soundLibraryHost = nullptr;
+    wxPanel* m_welcomePanel = nullptr;
+    wxTimer m_welcomeTimer;
+    bool m_welcomeAllowed = false;
+    wxPanel* m_tabPanel = nullptr;
+    wxPanel* m_notebookPanel = nullptr;
+    wxPanel* m_bankSelectorPanel = nullptr;
+    wxWrapSizer* m_tabSizer = nullptr;
+    wxPanel* m_downloadStatusHost = nullptr;
+    wxToggleButton* m_showDownloadsButton = nullptr;
+    wxPanel* m_updatePanel = nullptr;
+    wxStaticText* m_updateText = nullptr;
+    wxButton* m_updateButton = nullptr;
+    wxHyperlinkCtrl* m_updateHistoryLink = nullptr;
+    wxButton* m_updateDismissButton = nullptr;
+    wxString m_workingFolder;
+    long m_latestInstrumentId = -1;
+    wxString m_installerPath;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,214 @@
+// The main window's start-up, its close sequence and what the session tells it.
+#include <wx/config.h>
+#include <wx/filefn.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include "orsk/application/application.h"
+#include "orsk/application/dpiscale.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/usb/startupfilter.h"
+#include "orsk/util/util.h"
+#include "src/frmmain.h"
+#include "src/menuhandler.h"
+#include "src/settings.h"
+
+namespace {
+
+constexpr const char* kNotConnected = "Please connect your Ulvo instrument to the USB port.";
+// What the cache size is when the store has none.
+constexpr long kDefaultCacheSizeMB = 10240;
+
+wxConfigBase& Config() { return *wxConfigBase::Get(); }
+
+// The folder operations start in: the stored one while it exists, else Documents, else the
+// current folder.
+wxString FindWorkingFolder(const wxString& stored)
+{
+    if (!stored.empty() && Orsk::FileSystem::DirExists(stored))
+        return stored;
+    const wxString documents = wxStandardPaths::Get().GetDocumentsDir();
+    if (Orsk::FileSystem::DirExists(documents))
+        return documents;
+    return wxGetCwd();
+}
+
+} // namespace
+
+void CFrmMain::StartUp(const wxSize& size, const wxPoint& pos)
+{
+    Move(pos);
+    SetSize(size);
+    SetMinSize(Orsk::DpiScaleSize(750, 600));
+
+    m_workingFolder = FindWorkingFolder(Settings::ReadStringSetting(Config(), Settings::TEXT_WORKING_DIR));
+    m_latestInstrumentId = Settings::ReadInteger(Config(), Settings::INT_LATEST_INSTRUMENT_ID, -1);
+    SetStatus(kNotConnected, 0);
+
+    Orsk::Product::SetGenericMode(m_options.generic);
+    Orsk::Product::AllowGenericProduct(m_options.generic);
+
+    SSessionSettings settings;
+    settings.filter = Orsk::USB::MakeStartupFilter(m_options.generic);
+    settings.protocolOptions = 2 | 4;
+    settings.featureMask = 2 | 4 | 8 | 16 | 32 | 64;
+    // The cache is always on at start-up, whatever "EnableFileCache" says.
+    Settings::ReadFlag(Config(), Settings::FLAG_ENABLE_FILE_CACHE, true);
+    settings.cache.enabled = true;
+    settings.cache.folder = Settings::ReadStringSetting(Config(), Settings::TEXT_FILE_CACHE_DIR);
+    settings.cache.maxSizeMB =
+        Settings::ClampCacheSizeMB(Settings::ReadInteger(Config(), Settings::INT_FILE_CACHE_MAX_SIZE, kDefaultCacheSizeMB));
+    settings.multipleDevices = m_options.multiple;
+    StartSession(settings);
+
+    ShowInspector(Settings::ReadFlag(Config(), Settings::FLAG_SHOW_INSPECTOR, true));
+    if (m_manager)
+        m_manager->SetWorkingFolder(m_workingFolder);
+    m_startupDone = true;
+    m_closeAttempts = 0;
+}
+
+void CFrmMain::StartSession(const SSessionSettings& settings)
+{
+    const CSessionMaker& maker = GetInstrumentSessionMaker();
+    if (!maker)
+        return;
+    wxString reason;
+    try {
+        m_manager = maker(settings, *this);
+        return;
+    } catch (const std::exception& error) {
+        reason = wxString::FromUTF8(error.what());
+    } catch (...) {
+        reason = "unknown error";
+    }
+    // The window goes on without a session: nothing will connect, and the instrument
+    // commands stay disabled.
+    m_manager.reset();
+    m_sessionFailed = true;
+    if (m_menuHandler)
+        m_menuHandler->EnableCommands(false);
+    SetStatus("Instruments cannot be connected.", 0);
+    wxMessageDialog box(this,
+                        wxString::Format("Sorvel cannot look for instruments (%s).\n\nThe instrument commands stay "
+                                         "disabled until Sorvel is started again.",
+                                         reason),
+                        "Instrument Connection Failed", wxOK | wxICON_ERROR | wxCENTRE);
+    box.ShowModal();
+}
+
+wxString CFrmMain::GetWorkingFolder() const { return m_manager ? m_manager->GetWorkingFolder() : m_workingFolder; }
+
+void CFrmMain::OnExit(wxCommandEvent&)
+{
+    wxCloseEvent close(wxEVT_CLOSE_WINDOW, GetId());
+    close.SetEventObject(this);
+    close.SetCanVeto(true);
+    OnClose(close);
+}
+
+void CFrmMain::OnClose(wxCloseEvent& event)
+{
+    SetStatus("Quitting...", 0);
+    {
+        wxMutexLocker lock(m_progressMutex);
+        m_cancelRequested = false;
+    }
+    bool forced = m_closeAttempts >= kForcedCloseAttempts;
+    if (!forced) {
+        if (m_manager && m_manager->RequestQuit() == IInstrumentSession::QUIT_REFUSED) {
+            ++m_closeAttempts;
+            // A close that cannot be refused (the desktop session ends) goes on as a forced
+            // one, so that the window still goes and its settings are kept.
+            if (event.CanVeto()) {
+                event.Veto();
+                SetStatus("Quit cancelled.", 0);
+                return;
+            }
+            forced = true;
+        }
+        // Without a session nothing is connected: the window goes at once, as a session
+        // with no instrument would have it.
+        if (!m_manager)
+            CloseWindow();
+    }
+
+    Settings::WriteInteger(Config(), Settings::INT_LATEST_INSTRUMENT_ID, m_latestInstrumentId);
+    Settings::WriteText(Config(), Settings::TEXT_WORKING_DIR, GetWorkingFolder());
+    wxMenuBar* menuBar = GetMenuBar();
+    const int inspector = XRCID("ID_MENUITEM_INSPECTOR");
+    Settings::WriteFlag(Config(), Settings::FLAG_SHOW_INSPECTOR,
+                        menuBar && menuBar->FindItem(inspector) && menuBar->IsChecked(inspector));
+    // A minimised window still has its restored rectangle; the toolkit reports it as the
+    // window's own.
+    const wxRect rect = GetRect();
+    if (auto* app = Orsk::CApplication::Get())
+        app->SaveWindowRect(rect.GetPosition(), rect.GetSize(), false);
+    Config().Flush();
+
+    if (forced)
+        CloseWindow();
+}
+
+void CFrmMain::CloseWindow()
+{
+    Destroy();
+    if (!m_installerPath.empty())
+        wxLaunchDefaultApplication(m_installerPath);
+}
+
+void CFrmMain::OnInstrumentReady(bool keepStatus)
+{
+    if (!keepStatus)
+        SetStatus(wxEmptyString, 0);
+    if (m_menuHandler)
+        m_menuHandler->EnableCommands(true);
+    UpdateWelcomeScreen();
+}
+
+void CFrmMain::OnInstrumentDisconnected()
+{
+    SetStatus(wxEmptyString, 0);
+    SetStatus(wxEmptyString, 3);
+    if (m_menuHandler)
+        m_menuHandler->EnableCommands(false);
+    if (m_options.multiple)
+        if (wxMenuBar* menuBar = GetMenuBar(); menuBar && menuBar->FindItem(XRCID("ID_MENUITEM_SELECT_DEVICE")))
+            menuBar->Enable(XRCID("ID_MENUITEM_SELECT_DEVICE"), true);
+    UpdateWelcomeScreen();
+}
+
+void CFrmMain::OnOperationStart()
+{
+    Orsk::Util::AllowSystemSleep(false);
+    if (m_menuHandler)
+        m_menuHandler->EnableCommands(false);
+    SetStatus(wxEmptyString, 3);
+}
+
+void CFrmMain::OnOperationEnd()
+{
+    Orsk::Util::AllowSystemSleep(true);
+    m_closeAttempts = 0;
+    if (m_menuHandler)
+        m_menuHandler->EnableCommands(true);
+}
+
+void CFrmMain::SetStatus(const wxString& text, int field)
+{
+    if (wxStatusBar* bar = GetStatusBar(); bar && field >= 0 && field < bar->GetFieldsCount())
+        bar->SetStatusText(text, field);
+}
+
+void CFrmMain::ShowError(const wxString& message, const wxString& caption)
+{
+    if (message.empty() || caption.empty())
+        return;
+    wxMessageDialog box(this, message, caption, wxOK | wxICON_ERROR | wxCENTRE);
+    box.ShowModal();
+}

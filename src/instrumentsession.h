@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <wx/string.h>
+
+#include "orsk/usb/usbdevicefilter.h"
+
+// The main window's narrow view of the session with the connected instrument: what the
+// window asks of it. The protocol manager stands behind it; the window never reaches past
+// it, and runs without one (no connection, instrument commands disabled) when none could
+// be made.
+class IInstrumentSession {
+public:
+    enum EQuit {
+        QUIT_STARTED = 0,  // the end has begun: ISessionEvents::CloseWindow follows
+        QUIT_REFUSED = 2,  // an operation runs; the session has told the user so
+    };
+
+    virtual ~IInstrumentSession() = default;
+
+    // Asks the session to end. While an operation runs the session shows its own message
+    // and refuses; otherwise it starts the end and calls CloseWindow when done (at once when
+    // no instrument is connected).
+    virtual EQuit RequestQuit() = 0;
+    // Connected and synchronised.
+    virtual bool IsReady() const = 0;
+    virtual wxString GetWorkingFolder() const = 0;
+    virtual void SetWorkingFolder(const wxString& folder) = 0;
+};
+
+// What the session tells the main window, always on the GUI thread.
+class ISessionEvents {
+public:
+    virtual ~ISessionEvents() = default;
+
+    // Connected and synchronised; keepStatus leaves the activity text as it is.
+    virtual void OnInstrumentReady(bool keepStatus) = 0;
+    virtual void OnInstrumentDisconnected() = 0;
+    virtual void OnOperationStart() = 0;
+    virtual void OnOperationEnd() = 0;
+    // The session has ended: the window goes.
+    virtual void CloseWindow() = 0;
+    // A text for a field of the status bar (0 activity, 4 connection).
+    virtual void SetStatus(const wxString& text, int field) = 0;
+    // An error box; nothing when either text is empty.
+    virtual void ShowError(const wxString& message, const wxString& caption) = 0;
+};
+
+// The local file cache as the session is started with it.
+struct SCacheSettings {
+    bool enabled = true;
+    wxString folder;
+    std::uint32_t maxSizeMB = 0;
+};
+
+// Everything the window decides before the session starts.
+struct SSessionSettings {
+    Orsk::USB::SUSBDeviceFilter filter{Orsk::USB::SUSBDeviceFilter::ANY, 0};
+    int protocolOptions = 0;  // 2 invalidation messages, 4 the display protocol
+    int featureMask = 0;      // 2 backup, 4 bundle, 8 replace, 16 export, 32 conversion, 64 bank
+    SCacheSettings cache;
+    bool multipleDevices = false;
+};
+
+// Makes the session; may throw, and the window reports that.
+using CSessionMaker =
+    std::function<std::unique_ptr<IInstrumentSession>(const SSessionSettings&, ISessionEvents&)>;
+
+// The maker the main window uses from now on; an empty one (the default) means the program
+// has no session to offer and the window runs without a connection, saying nothing of it.
+void SetInstrumentSessionMaker(CSessionMaker maker);
+const CSessionMaker& GetInstrumentSessionMaker();

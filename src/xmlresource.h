@@ -1,0 +1,4 @@
+#pragma once
+
+// Loads the program's resource (main window, menus, dialogs), compiled into the program.
+void InitXmlResource();

@@ -1,0 +1,224 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <atomic>
+#include <climits>
+#include <future>
+#include <thread>
+#include <wx/filefn.h>
+#include <wx/stopwatch.h>
+
+#include "orsk/soundlibrary/httptransfer.h"
+#include "tests/orsk/soundlibrary/libraryfixture.h"
+#include "tests/support/scratchfolder.h"
+#include "tests/support/server/libraryserver.h"
+
+using namespace Orsk::SoundLibrary;
+using namespace Sorvel::Test;
+
+namespace {
+
+const std::string kPiano = "piano data";
+
+// A transfer into the scratch folder "local" from a server serving its folder "served",
+// with the CA variables cleared so that only what a test sets counts.
+class HttpTransfer : public testing::Test {
+protected:
+    HttpTransfer()
+    {
+        m_scratch.Write("served/Grand Piano XL_x_5.3.upno", kPiano);
+        m_scratch.Write("local/.keep", "");
+    }
+
+    int Fetch(const wxString& url, const wxString& destination)
+    {
+        return CHttpTransfer(m_timeouts, m_waker, m_callbacks).Fetch(destination, url);
+    }
+    wxString Local(const char* name) const { return m_scratch.Path(wxString("local/") + name); }
+    wxString Url(const std::string& path) const { return wxString::FromUTF8(m_server->Url(path)); }
+
+    CScratchFolder m_scratch;
+    CEnvOverride m_caBundle{"CURL_CA_BUNDLE", std::nullopt};
+    CEnvOverride m_certFile{"SSL_CERT_FILE", std::nullopt};
+    CEnvOverride m_limit{kDownloadLimitVariable, std::nullopt};
+    std::unique_ptr<CLibraryServer> m_server =
+        std::make_unique<CLibraryServer>(m_scratch.Path("served"));
+    STransferTimeouts m_timeouts;
+    CTransferWaker m_waker;
+    CHttpTransfer::SCallbacks m_callbacks;
+};
+
+struct SFetchCase {
+    const char* what;
+    const char* path;
+    int result;
+    std::string body;  // what the destination holds afterwards
+};
+
+// Every failure leaves the old destination as it was and no temporary file.
+TEST_F(HttpTransfer, ResultsOfStatusesRedirectsAndBodies)
+{
+    const SFetchCase cases[] = {
+        {"a file", "/Grand Piano XL_x_5.3.upno", 0, kPiano},
+        {"a 302 to 200", "/_redirect/1/Grand Piano XL_x_5.3.upno", 0, kPiano},
+        {"ten redirects", "/_redirect/10/Grand Piano XL_x_5.3.upno", 0, kPiano},
+        {"an empty body", "/_empty", 0, ""},
+        {"a large body", "/_large/300000", 0, std::string(300000, 'L')},
+        {"404", "/missing.upno", 404, "old"},
+        {"500", "/_status/500", 500, "old"},
+        {"eleven redirects", "/_redirect/11/Grand Piano XL_x_5.3.upno", 47, "old"},
+        {"a redirect loop", "/_loop", 47, "old"},
+        {"a redirect to a local file", "/_goto?file:///etc/hostname", 1, "old"},
+        {"a redirect to ftp", "/_goto?ftp://127.0.0.1/x", 1, "old"},
+    };
+    for (const SFetchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wxString destination = m_scratch.Write("local/file", "old");
+        EXPECT_EQ(Fetch(Url(c.path), destination), c.result);
+        EXPECT_EQ(ReadFile(destination), c.body);
+        EXPECT_EQ(m_scratch.List().size(), 5u) << "a temporary file was left";
+    }
+}
+
+TEST_F(HttpTransfer, BlanksAreSentEscaped)
+{
+    ASSERT_EQ(Fetch(Url("/Grand Piano XL_x_5.3.upno"), Local("a")), 0);
+    EXPECT_EQ(m_server->GetRequestLog(),
+              std::vector<std::string>{"/Grand%20Piano%20XL_x_5.3.upno"});
+}
+
+TEST_F(HttpTransfer, OnlyHttpAndHttpsAreFetched)
+{
+    const wxString source = m_scratch.Write("secret.txt", "secret");
+    EXPECT_EQ(Fetch("file://" + source, Local("copy")), TRANSFER_UNSUPPORTED_PROTOCOL);
+    EXPECT_FALSE(wxFileExists(Local("copy")));
+}
+
+TEST_F(HttpTransfer, HttpsIsVerifiedAgainstTheChosenCaBundle)
+{
+    CLibraryServer trusted(m_scratch.Path("served"), CLibraryServer::ETls::TRUSTED);
+    CLibraryServer untrusted(m_scratch.Path("served"), CLibraryServer::ETls::UNTRUSTED);
+    const wxString file = wxString::FromUTF8(trusted.Url("/Grand Piano XL_x_5.3.upno"));
+    const wxString other = wxString::FromUTF8(untrusted.Url("/Grand Piano XL_x_5.3.upno"));
+    const std::string ca(trusted.GetCaFile().utf8_str());
+
+    EXPECT_EQ(Fetch(file, Local("a")), TRANSFER_PEER_NOT_VERIFIED);  // the system's CAs
+    {
+        CEnvOverride certFile("SSL_CERT_FILE", ca);
+        EXPECT_EQ(Fetch(file, Local("a")), 0);
+        EXPECT_EQ(ReadFile(Local("a")), kPiano);
+        EXPECT_EQ(Fetch(other, Local("b")), TRANSFER_PEER_NOT_VERIFIED);
+        EXPECT_FALSE(wxFileExists(Local("b")));
+    }
+    CEnvOverride bundle("CURL_CA_BUNDLE", ca);
+    EXPECT_EQ(Fetch(file, Local("c")), 0);
+}
+
+TEST_F(HttpTransfer, AStalledResponseEndsAfterTheStallTime)
+{
+    m_timeouts.stall = std::chrono::milliseconds(150);
+    const wxString destination = m_scratch.Write("local/file", "old");
+    EXPECT_EQ(Fetch(Url("/_stall"), destination), TRANSFER_TIMED_OUT);
+    EXPECT_EQ(ReadFile(destination), "old");
+    EXPECT_FALSE(wxFileExists(destination + ".tmp"));
+}
+
+// A port that takes connections and never answers: the secure handshake counts as
+// connecting, so the connect time-out ends the wait long before the stall time.
+TEST_F(HttpTransfer, AServerThatNeverAnswersTheHandshakeTimesOutWhileConnecting)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    m_timeouts.connect = std::chrono::milliseconds(150);
+    const wxString url = wxString::Format("https://127.0.0.1:%d/a.upno", ntohs(address.sin_port));
+    EXPECT_EQ(Fetch(url, Local("a")), TRANSFER_TIMED_OUT);
+    EXPECT_FALSE(wxFileExists(Local("a")));
+    ::close(listener);
+}
+
+TEST_F(HttpTransfer, ACancelEndsAWaitingTransferAtOnceAsAWriteError)
+{
+    std::atomic<bool> cancel{false};
+    std::promise<void> halfway;
+    std::atomic<bool> told{false};
+    m_callbacks.cancelled = [&] { return cancel.load(); };
+    m_callbacks.received = [&](std::int64_t bytes) {
+        if (bytes == 100 && !told.exchange(true))
+            halfway.set_value();
+    };
+    const wxString destination = m_scratch.Write("local/file", "old");
+    auto result = std::async(std::launch::async, [&] {
+        return Fetch(Url("/_hold/100/200/never"), destination);
+    });
+    ASSERT_EQ(halfway.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    cancel = true;
+    m_waker.Wake();
+    EXPECT_EQ(result.get(), TRANSFER_WRITE_ERROR);
+    EXPECT_EQ(ReadFile(destination), "old");
+    EXPECT_FALSE(wxFileExists(destination + ".tmp"));
+}
+
+TEST_F(HttpTransfer, FailsWhenTheFileCannotBeWrittenOrPutInPlace)
+{
+    const wxString url = Url("/Grand Piano XL_x_5.3.upno");
+    EXPECT_EQ(Fetch(url, m_scratch.Path("missing/file")), TRANSFER_WRITE_ERROR);
+    EXPECT_FALSE(wxDirExists(m_scratch.Path("missing")));
+
+    // A folder in the destination's place cannot be replaced by the file.
+    m_scratch.Write("local/folder/inside", "kept");
+    EXPECT_EQ(Fetch(url, Local("folder")), TRANSFER_WRITE_ERROR);
+    EXPECT_EQ(ReadFile(Local("folder/inside")), "kept");
+    EXPECT_FALSE(wxFileExists(Local("folder.tmp")));
+}
+
+TEST(DownloadLimit, TheWholeTextMustBeAPositive32BitNumber)
+{
+    const std::pair<const char*, std::int64_t> cases[] = {
+        {"250", 250000},
+        {"  250", 250000},
+        {"+250", 250000},
+        {"1", 1000},
+        {"2147483647", std::int64_t(INT_MAX) * 1000},
+        {"250kb", 0},
+        {"250 ", 0},
+        {"", 0},
+        {" ", 0},
+        {"-", 0},
+        {"0", 0},
+        {"-250", 0},
+        {"2147483648", 0},
+        {"-2147483649", 0},
+        {"99999999999999999999", 0},
+        {"0x10", 0},
+        {"2.5", 0},
+    };
+    for (const auto& [text, limit] : cases)
+        EXPECT_EQ(ParseDownloadLimit(text), limit) << '"' << text << '"';
+    EXPECT_EQ(ParseDownloadLimit(nullptr), 0);
+}
+
+// The cap is the transfer library's: 2000 bytes received at once at 2000 bytes per second
+// hold the rest back for about a second, although the server sends it at once.
+TEST_F(HttpTransfer, TheDownloadLimitCapsTheReceiveSpeed)
+{
+    CEnvOverride limit(kDownloadLimitVariable, "2");
+    m_callbacks.received = [&](std::int64_t bytes) {
+        if (bytes == 2000)
+            m_server->Release("capped");
+    };
+    wxStopWatch watch;
+    ASSERT_EQ(Fetch(Url("/_hold/2000/3000/capped"), Local("capped")), 0);
+    EXPECT_GE(watch.Time(), 500);
+    EXPECT_EQ(ReadFile(Local("capped")).size(), 3000u);
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "orsk/product/currentproduct.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/soundlibrary/soundlibrary.h"
+#include "orsk/soundlibrary/soundnames.h"
+#include "tests/orsk/soundlibrary/libraryfixture.h"
+#include "tests/support/partitionscommand.h"
+
+using namespace Orsk::SoundLibrary;
+using namespace Sorvel::Test;
+
+namespace {
+
+const std::string kList = ListDocument(R"(
+<supported_devices>
+  <piano version="5" supported_devices="12,13"/>
+  <piano version="6" supported_devices="13"/>
+  <sample version="1" supported_devices="12"/>
+</supported_devices>
+<sound_libraries>
+  <lib name="Pianos" type="piano">
+    <bank name="Grand" category="1,0">
+      <instrument name="Concert">
+        <item version="5.1"><file url="https://h/p/Concert_5.1.upno" size_kb="100"/></item>
+        <item version="5.3">
+          <file url="https://h/p/Concert_5.3.upno" size_kb="200"/>
+          <file url="https://h/p/Concert_Sml_5.3.upno" size_kb="50"/>
+        </item>
+        <item version="6.0"><file url="https://h/p/Concert_6.0.upno" size_kb="300"/></item>
+      </instrument>
+    </bank>
+  </lib>
+  <lib name="Samples" type="sample">
+    <bank name="Strings" category="3,4">
+      <instrument name="Violins">
+        <item version="1.2"><file url="https://h/s/Violins.usmp" size_kb="20"/></item>
+      </instrument>
+    </bank>
+  </lib>
+</sound_libraries>)");
+
+// A connected stage piano whose piano partition holds the given files.
+class CInstrumentManager : public IManager {
+public:
+    wxString GetFileCacheFolder() const override { return {}; }
+    int AddToFileCache(const wxString&) override { return 5; }
+    Orsk::FileManager::ICommandEx* GetCommand() const override { return m_connected ? &m_command : nullptr; }
+
+    mutable CPartitionsCommand m_command;
+    bool m_connected = true;
+};
+
+class Identify : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(Orsk::Product::SelectProduct(Orsk::Product::SCaps{45, 100, 1, 10, 0}), 0);
+        CSoundNames::Get().Reset();
+        m_manager.m_command.AddPartition("Program");
+        m_manager.m_command.AddPartition("Piano");
+        m_manager.m_command.AddPartition("Samp Lib");
+        m_library.SetManager(&m_manager);
+    }
+    void TearDown() override
+    {
+        m_library.SetManager(nullptr);
+        CSoundNames::Get().Reset();
+    }
+
+    void OnInstrument(const wxString& name)
+    {
+        const Orsk::Protocol::FileTransfer::CFile file({1, 0, m_nextLocation++}, name, 1, 100,
+                                                       Orsk::Product::STypeCode("upno"), wxDateTime::Now(), 500,
+                                                       0, 1, 0);
+        ASSERT_EQ(m_manager.m_command.GetPartition(1)->AddFile(file), 0);
+    }
+
+    struct SIdentified {
+        int result;
+        wxString name;
+    };
+    SIdentified ByName(const wxString& name, int product)
+    {
+        SIdentified identified{-1, "unset"};
+        identified.result = m_library.IdentifySoundByName(identified.name, name, product);
+        return identified;
+    }
+
+    CLibraryFixture m_fixture{kList, std::nullopt};
+    CSoundLibrary& m_library = m_fixture.Library();
+    CInstrumentManager m_manager;
+    int m_nextLocation = 0;
+};
+
+} // namespace
+
+TEST_F(Identify, SoundsAreFoundInTheVersionTheProductTakes)
+{
+    CSoundNames& names = CSoundNames::Get();
+    names.Register(CSoundNames::KIND_PIANO, "Concert 5.1");
+    names.Register(CSoundNames::KIND_SAMPLE, "Violins Soft 1.0");
+    names.Register(CSoundNames::KIND_PIANO, "Nowhere 1.0");
+    names.Register(CSoundNames::KIND_PIANO, " XL 1.0");
+    struct SCase {
+        const char* what;
+        const char* name;
+        int product;
+        int result;
+        const char* identified;
+    } cases[] = {
+        {"the last item the product takes", "Concert 5.1", 12, CSoundLibrary::IDENTIFIED, "Concert 5.3"},
+        {"a newer format for a newer product", "Concert 5.1", 13, CSoundLibrary::IDENTIFIED, "Concert 6.0"},
+        {"no item for the product", "Concert 5.1", 99, CSoundLibrary::NOT_SUPPORTED, "Concert 5.1"},
+        {"by base name when the exact name is not there", "Violins Soft 1.0", 12, CSoundLibrary::NOT_IN_LIBRARY,
+         "Violins Soft 1.0"},
+        {"a name the library lacks", "Nowhere 1.0", 12, CSoundLibrary::NOT_IN_LIBRARY, "Nowhere 1.0"},
+        {"a name without a base matches nothing", " XL 1.0", 12, CSoundLibrary::NOT_IN_LIBRARY, " XL 1.0"},
+        {"a name no table knows", "Unheard Of", 12, CSoundLibrary::UNKNOWN_ID, ""},
+    };
+    for (const SCase& c : cases) {
+        const SIdentified identified = ByName(c.name, c.product);
+        EXPECT_EQ(identified.result, c.result) << c.what;
+        EXPECT_EQ(identified.name, c.identified) << c.what;
+    }
+
+    names.Register(CSoundNames::KIND_SAMPLE, "Violins 1.0");
+    const SIdentified byBase = ByName("Violins 1.0", 12);
+    EXPECT_EQ(byBase.result, CSoundLibrary::IDENTIFIED);
+    EXPECT_EQ(byBase.name, "Violins");
+}
+
+TEST_F(Identify, TheIdOfAnIdentifiedSoundIsItsLibraryNamesHash)
+{
+    CSoundNames::Get().Register(CSoundNames::KIND_PIANO, "Concert 5.1");
+    std::uint32_t id = 0;
+    wxString name;
+    EXPECT_EQ(m_library.IdentifySound(id, CSoundNames::IdOf("Concert 5.1"), 12, name), CSoundLibrary::IDENTIFIED);
+    EXPECT_EQ(id, CSoundNames::IdOf("Concert 5.3"));
+    EXPECT_EQ(m_library.IdentifySound(id, 4242, 12, name), CSoundLibrary::UNKNOWN_ID);
+    EXPECT_EQ(id, 4242u);
+    EXPECT_EQ(name, "");
+}
+
+TEST_F(Identify, TheInstrumentsOwnCopyIsPreferred)
+{
+    CSoundNames::Get().Register(CSoundNames::KIND_PIANO, "Concert 5.1");
+    OnInstrument("Concert Sml 5.3");
+    EXPECT_EQ(ByName("Concert 5.1", 12).name, "Concert Sml 5.3");
+}
+
+TEST_F(Identify, LibraryFilesAreMatchedWithTheInstrumentsFiles)
+{
+    OnInstrument("Concert 5.1");
+    EXPECT_EQ(m_library.GetPartitionForFile("Concert_5.3.upno"), 1);
+    EXPECT_EQ(m_library.GetPartitionForFile("Violins.usmp"), 2);
+    EXPECT_EQ(m_library.GetPartitionForFile("Violins.USMP"), -1);
+    EXPECT_TRUE(m_library.IsOnInstrument("https://h/p/Concert_5.1.upno"));
+    EXPECT_FALSE(m_library.IsOnInstrument("https://h/p/Concert_5.3.upno"));
+    EXPECT_TRUE(m_library.IsNewerThanInstrument("https://h/p/Concert_5.3.upno"));
+    EXPECT_FALSE(m_library.IsNewerThanInstrument("https://h/p/Concert_5.1.upno"));
+    EXPECT_FALSE(m_library.IsNewerThanInstrument("https://h/s/Violins.usmp"));
+
+    m_manager.m_connected = false;
+    EXPECT_FALSE(m_library.IsOnInstrument("https://h/p/Concert_5.1.upno"));
+    EXPECT_FALSE(m_library.IsNewerThanInstrument("https://h/p/Concert_5.3.upno"));
+    EXPECT_EQ(m_library.GetPartitionForFile("Concert_5.3.upno"), -1);
+}
+
+TEST_F(Identify, TheConvertersAskTheProcessWideLibraryInUtf8)
+{
+    CSoundNames::Get().Register(CSoundNames::KIND_PIANO, "Concert 5.1");
+    CSoundLibrary::SSetup setup;
+    setup.userDataFolder = m_fixture.m_scratch.Path("process");
+    ASSERT_NE(CSoundLibrary::CreateInstance(setup), nullptr);
+    std::uint32_t id = 0;
+    std::string name = "unset";
+    // The process-wide library has no list here: the name is known, the library lacks it.
+    EXPECT_EQ(IdentifySound(id, CSoundNames::IdOf("Concert 5.1"), 12, name), CSoundLibrary::NOT_IN_LIBRARY);
+    EXPECT_EQ(name, "Concert 5.1");
+    EXPECT_EQ(id, CSoundNames::IdOf("Concert 5.1"));
+    CSoundLibrary::DestroyInstance();
+}

@@ -1,0 +1,473 @@
+#include <stdexcept>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <wx/bitmap.h>
+#include <wx/config.h>
+#include <wx/iconbndl.h>
+#include <wx/display.h>
+#include <wx/filefn.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/statusbr.h>
+#include <wx/stdpaths.h>
+#include <wx/weakref.h>
+#include <wx/xrc/xmlres.h>
+
+#include "orsk/application/dpiscale.h"
+#include "orsk/product/currentproduct.h"
+#include "src/frmmain.h"
+#include "src/menuhandler.h"
+#include "tests/src/scriptedsession.h"
+#include "tests/src/windowtestapp.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/expectmessage.h"
+#include "tests/support/windowtest.h"
+
+namespace {
+
+using Sorvel::Test::CExpectMessageStarting;
+using Sorvel::Test::CScriptedSessionMaker;
+using Sorvel::Test::PumpPending;
+using Sorvel::Test::PumpUntil;
+using Sorvel::Test::ShellApp;
+
+constexpr const char* kNotConnected = "Please connect your Ulvo instrument to the USB port.";
+
+wxConfigBase& Config() { return *wxConfigBase::Get(); }
+
+class MainWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Config().DeleteGroup("/Window");
+        Config().Flush();
+    }
+    void TearDown() override
+    {
+        if (m_frame)
+            m_frame->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+
+    CFrmMain* Open(const SStartupOptions& options = {})
+    {
+        CFrmMain* frame = ShellApp().CreateMainWindow(options);
+        m_frame = frame;
+        wxPoint pos;
+        wxSize size;
+        ShellApp().RestoreWindowRect(pos, size);
+        frame->StartUp(size, pos);
+        frame->Show();
+        return frame;
+    }
+    CFrmMain& Frame() { return static_cast<CFrmMain&>(*m_frame.get()); }
+    wxString Status(int field)
+    {
+        PumpPending();
+        return Frame().GetStatusBar()->GetStatusText(field);
+    }
+    wxMenuItem* Item(const char* name) { return Frame().GetMenuBar()->FindItem(XRCID(name)); }
+    bool Enabled(const char* name) { return Item(name) && Item(name)->IsEnabled(); }
+    // Closing as the window manager's close button does.
+    bool Close() { return Frame().Close(); }
+    // Whether the window went: a destroyed top-level window is deleted when the program is
+    // next idle.
+    bool Gone()
+    {
+        wxTheApp->ProcessIdle();
+        return !m_frame;
+    }
+
+    wxWeakRef<wxFrame> m_frame;
+};
+
+TEST_F(MainWindow, IsBuiltFromTheResourceWithEveryMenuItem)
+{
+    Open();
+    EXPECT_EQ(Frame().GetTitle(), "Sorvel");
+    wxStatusBar* status = Frame().GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    ASSERT_EQ(status->GetFieldsCount(), 5);
+    const int widths[] = {-6, -4, -3, -3, -5};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(status->GetStatusWidth(i), widths[i]);
+
+    struct SItem {
+        const char* id;
+        const char* label;
+        const char* help;
+        bool checkable;
+    } items[] = {
+        {"ID_MENUITEM_SOUND_UPLOAD", "Sound &Upload...\tCtrl+U", "Upload sound(s) from the focused partition in instrument", false},
+        {"ID_MENUITEM_SOUND_DOWNLOAD", "Sound &Download...\tCtrl+D", "Download a sound(s) to the instrument", false},
+        {"ID_MENUITEM_BUNDLE_UPLOAD", "Bundle U&pload..\tCtrl+Shift+U",
+         "Upload program(s) from instrument including any used pianos/samples to a a bundle", false},
+        {"ID_MENUITEM_BUNDLE_DOWNLOAD", "Bundle D&ownload...\tCtrl+Shift+D", "Download a bundle to instrument", false},
+        {"ID_MENUITEM_BACKUP", "&Backup...\tCtrl+B", "Backup contents of instrument to backup archive", false},
+        {"ID_MENUITEM_RESTORE", "&Restore...\tCtrl+R", "Restore contents of instrument from backup archive", false},
+        {"ID_MENUITEM_REPAIR", "Restore Partition", "Restore all broken files on the focused partition", false},
+        {"ID_MENUITEM_CLEAN", "Clean Deleted Space", "Clean the space occupied by deleted files on the focused partition", false},
+        {"ID_MENUITEM_FORMAT", "Format", "Format the focused partition", false},
+        {"ID_MENUITEM_EXPORT", "Export Sound Lists...", "Export sound lists of all partitions in HTML format", false},
+        {"wxID_EXIT", "E&xit\tCtrl+Q", "Exit Manager", false},
+        {"ID_MENUITEM_RENAME", "Re&name\tCtrl+N", "Rename selected sound(s)", false},
+        {"ID_MENUITEM_DUPLICATE", "Du&plicate\tCtrl+P", "", false},
+        {"ID_MENUITEM_DELETE", "Delete\tDel", "Delete selected sound(s)", false},
+        {"ID_MENUITEM_REPLACE", "Subs&titute...\tCtrl+T",
+         "Delete the selected sound and relink the programs using it to a new sound that is downloaded to instrument", false},
+        {"ID_MENUITEM_RELINK", "Relin&k...\tCtrl+K", "Relink selected program(s) to use another piano/sample", false},
+        {"ID_MENUITEM_SELECT_ALL", "Select &All\tCtrl+A", "Select all sounds in focused bank", false},
+        {"ID_MENUITEM_INVERT_SELECTION", "&Invert Selection", "Invert the current selection", false},
+        {"ID_MENUITEM_PREFERENCES", "Preferences...", "Edit preferences", false},
+        {"ID_MENUITEM_SHOW_EMPTY", "&Organize\tCtrl+O", "Organize mode allows moving, swapping and copying of sounds", true},
+        {"ID_MENUITEM_SPLIT_PANE", "&Dual View\tCtrl+L", "Dual view shows two sound lists for easier organizing", true},
+        {"ID_MENUITEM_INSPECTOR", "&Info\tCtrl+I", "Shows additional info about the selected sound", true},
+        {"ID_MENUITEM_SOUND_LIBRARY", "&Sound Library\tCtrl+S", "", true},
+        {"ID_MENUITEM_DOWNLOADS", "Downloads\tCtrl+J", "", true},
+        {"ID_MENUITEM_FOCUS_CATEGORY", "Focus Category\tAlt+1", "Focus category view", false},
+        {"ID_MENUITEM_FOCUS_SOUND_LIB", "Focus Sound Library\tAlt+2", "Focus Sound Library view", false},
+        {"ID_MENUITEM_FOCUS_INSTRUMENT", "Focus Instrument\tAlt+3", "Focus instrument view", true},
+        {"ID_MENUITEM_FIND", "&Find...\tCtrl+F", "Focus the search field", false},
+        {"ID_MENUITEM_LOADONARROWKEYS", "&Auto Select",
+         "Automatically select sounds in instrument when navigating with arrow keys in file list", true},
+        {"ID_SNDLIB_TRANSFER", "&Transfer To Instrument\tAlt+T", "Transfer selected sounds to instrument", false},
+        {"ID_SNDLIB_SUBSTITUTE", "&Substitute Selected Sound\tAlt+S", "", false},
+        {"ID_SNDLIB_CACHE", "Save To Offline &Cache\tAlt+C", "Download sounds and save in offline cache", false},
+        {"ID_SNDLIB_DOWNLOAD_ALL", "&Download Complete Sound Library To Offline &Cache",
+         "Download all sound files and save in offline cache", false},
+        {"wxID_ABOUT", "&About...", "Show about dialog", false},
+        {"ID_OPEN_SOURCE_COMPONENTS", "&Open Source Components", "Information about open source components", false},
+    };
+    for (const SItem& expected : items) {
+        wxMenuItem* item = Item(expected.id);
+        ASSERT_NE(item, nullptr) << expected.id;
+        EXPECT_EQ(item->GetItemLabel(), expected.label) << expected.id;
+        EXPECT_EQ(item->GetHelp(), expected.help) << expected.id;
+        EXPECT_EQ(item->IsCheckable(), expected.checkable) << expected.id;
+    }
+    wxMenuItem* partitions = Item("ID_SUBMENU_PARTITION");
+    ASSERT_NE(partitions, nullptr);
+    ASSERT_TRUE(partitions->IsSubMenu());
+    EXPECT_EQ(partitions->GetSubMenu()->GetMenuItemCount(), 0u);
+    // The window icon is the program's own picture at every usual size.
+    const wxIconBundle& icons = Frame().GetIcons();
+    EXPECT_GE(icons.GetIconCount(), 6u);
+    const wxIcon large = icons.GetIcon(wxSize(128, 128), wxIconBundle::FALLBACK_NONE);
+    ASSERT_TRUE(large.IsOk());
+    wxBitmap(large).ConvertToImage().SaveFile(wxString(SORVEL_SCREENSHOT_DIR) + "/window-icon.png", wxBITMAP_TYPE_PNG);
+
+    const wxMenuBar* bar = Frame().GetMenuBar();
+    ASSERT_EQ(bar->GetMenuCount(), 5u);
+    const char* titles[] = {"&File", "&Edit", "&View", "&Sound Library", "&Help"};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
+}
+
+TEST_F(MainWindow, OffersTheInstrumentChooserOnlyWithTheMultipleSwitch)
+{
+    Open();
+    wxMenu* file = Frame().GetMenuBar()->GetMenu(0);
+    EXPECT_EQ(Item("ID_MENUITEM_SELECT_DEVICE"), nullptr);
+    EXPECT_EQ(Item("ID_MENUITEM_DISCONNECT_DEVICE"), nullptr);
+    const size_t count = file->GetMenuItemCount();
+    EXPECT_EQ(file->FindItemByPosition(count - 1)->GetId(), wxID_EXIT);
+    EXPECT_TRUE(file->FindItemByPosition(count - 2)->IsSeparator());
+    EXPECT_EQ(file->FindItemByPosition(count - 3)->GetId(), XRCID("ID_MENUITEM_EXPORT"));
+    m_frame->Destroy();
+    wxTheApp->ProcessIdle();
+
+    SStartupOptions multiple;
+    multiple.multiple = true;
+    multiple.switchMarks = "m";
+    Open(multiple);
+    EXPECT_EQ(Frame().GetTitle(), "Sorvel [-m]");
+    EXPECT_NE(Item("ID_MENUITEM_SELECT_DEVICE"), nullptr);
+    EXPECT_NE(Item("ID_MENUITEM_DISCONNECT_DEVICE"), nullptr);
+}
+
+TEST_F(MainWindow, StartsQuietlyWithoutASessionAndTheInstrumentCommandsOff)
+{
+    // No session maker is installed: nothing alarming is shown (a shown box would fail the
+    // test), the status bar asks for an instrument.
+    Open();
+    EXPECT_EQ(Frame().GetSession(), nullptr);
+    EXPECT_EQ(Status(0), kNotConnected);
+    for (const char* command : {"ID_MENUITEM_SOUND_UPLOAD", "ID_MENUITEM_SOUND_DOWNLOAD", "ID_MENUITEM_BACKUP",
+                                "ID_MENUITEM_RESTORE", "ID_MENUITEM_FORMAT", "ID_MENUITEM_CLEAN", "ID_MENUITEM_EXPORT",
+                                "ID_MENUITEM_RENAME", "ID_MENUITEM_DELETE", "ID_MENUITEM_SHOW_EMPTY",
+                                "ID_MENUITEM_SELECT_ALL", "ID_MENUITEM_FIND", "ID_MENUITEM_FOCUS_INSTRUMENT"})
+        EXPECT_FALSE(Enabled(command)) << command;
+    for (const char* always : {"ID_SNDLIB_DOWNLOAD_ALL", "ID_MENUITEM_PREFERENCES", "ID_MENUITEM_DOWNLOADS", "wxID_ABOUT"})
+        EXPECT_TRUE(Enabled(always)) << always;
+    EXPECT_EQ(Frame().GetMinSize(), Orsk::DpiScaleSize(750, 600));
+}
+
+TEST_F(MainWindow, ASessionThatCannotBeMadeIsReportedAndTheWindowRunsOn)
+{
+    SetInstrumentSessionMaker([](const SSessionSettings&, ISessionEvents&) -> std::unique_ptr<IInstrumentSession> {
+        throw std::runtime_error("the USB system could not be opened");
+    });
+    wxTEST_DIALOG(Open(), CExpectMessageStarting("Sorvel cannot look for instruments (the USB system could not be opened)",
+                                                 "Instrument Connection Failed"));
+    SetInstrumentSessionMaker({});
+    EXPECT_EQ(Frame().GetSession(), nullptr);
+    EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
+    EXPECT_EQ(Status(0), "Instruments cannot be connected.");
+    // Every use of the missing session is guarded: closing works.
+    Close();
+    EXPECT_TRUE(Gone());
+}
+
+TEST_F(MainWindow, StartsTheSessionWithTheFilterOptionsAndCacheSettings)
+{
+    struct SCase {
+        const char* what;
+        long storedMax;  // 0: none stored
+        std::uint32_t expectedMax;
+    } cases[] = {
+        {"below the range", 500, 1024},
+        {"above the range", 200000, 102400},
+        {"negative reads as the largest", -5, 102400},
+        {"in range", 2048, 2048},
+    };
+    for (const SCase& c : cases) {
+        Config().Write("/Window/FileCacheMaxSize", c.storedMax);
+        Config().Write("/Window/EnableFileCache", 0L);
+        Config().Write("/Window/FileCacheDir", "/data/cache");
+        CScriptedSessionMaker maker;
+        Open();
+        EXPECT_EQ(maker.settings.cache.maxSizeMB, c.expectedMax) << c.what;
+        EXPECT_TRUE(maker.settings.cache.enabled) << "the cache is on whatever is stored";
+        EXPECT_EQ(maker.settings.cache.folder, "/data/cache");
+        EXPECT_EQ(maker.settings.protocolOptions, 6);
+        EXPECT_EQ(maker.settings.featureMask, 126);
+        EXPECT_FALSE(maker.settings.multipleDevices);
+        EXPECT_TRUE(maker.settings.filter.MatchesProduct(36));
+        EXPECT_FALSE(maker.settings.filter.MatchesProduct(0x1234));
+        EXPECT_EQ(Frame().GetSession(), maker.session);
+        EXPECT_FALSE(Orsk::Product::IsGenericMode());
+        m_frame->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+
+    // -g and -m: any device of the maker, several to choose from.
+    CScriptedSessionMaker maker;
+    SStartupOptions options;
+    options.generic = options.multiple = true;
+    Open(options);
+    EXPECT_TRUE(maker.settings.filter.MatchesProduct(0x1234));
+    EXPECT_TRUE(maker.settings.multipleDevices);
+    // An instrument the program does not know becomes the generic product.
+    EXPECT_TRUE(Orsk::Product::IsGenericMode());
+    EXPECT_EQ(Orsk::Product::SelectProduct(Orsk::Product::SCaps{0x1234, 100, 1, 10, 0}), 0);
+    Orsk::Product::SetGenericMode(false);
+    Orsk::Product::AllowGenericProduct(false);
+    EXPECT_NE(Orsk::Product::SelectProduct(Orsk::Product::SCaps{0x1234, 100, 1, 10, 0}), 0);
+}
+
+TEST_F(MainWindow, AStoredWorkingFolderThatIsGoneFallsBackToDocuments)
+{
+    const wxString gone = Sorvel::Test::GetTestHome() + "/gone";
+    Config().Write("/Window/WorkingDir", gone);
+    CScriptedSessionMaker maker;
+    Open();
+    const wxString documents = wxStandardPaths::Get().GetDocumentsDir();
+    const wxString expected = wxDirExists(documents) ? documents : wxGetCwd();
+    EXPECT_EQ(maker.session->workingFolder, expected);
+    Close();
+    EXPECT_EQ(Config().Read("/Window/WorkingDir"), expected);
+
+    // A folder that exists is kept.
+    const wxString kept = Sorvel::Test::GetTestHome() + "/work";
+    wxMkdir(kept);
+    Config().Write("/Window/WorkingDir", kept);
+    CScriptedSessionMaker second;
+    Open();
+    EXPECT_EQ(second.session->workingFolder, kept);
+}
+
+TEST_F(MainWindow, ClosingWhileBusyIsRefusedTwiceThenClosesAndSaves)
+{
+    CScriptedSessionMaker maker;
+    Open();
+    maker.session->busy = true;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        EXPECT_FALSE(Close());
+        EXPECT_FALSE(Gone());
+        EXPECT_EQ(maker.session->quitRequests, attempt);
+        EXPECT_EQ(Status(0), "Quit cancelled.");
+        EXPECT_FALSE(Config().HasEntry("/Window/PosX"));
+    }
+    // The third request in a row does not ask the session: the window goes and saves.
+    Close();
+    EXPECT_EQ(maker.session->quitRequests, 2);
+    EXPECT_TRUE(Gone());
+    EXPECT_TRUE(Config().HasEntry("/Window/PosX"));
+    EXPECT_EQ(Config().ReadLong("/Window/IsMaximized", -1), 0);
+}
+
+TEST_F(MainWindow, AClosingThatCannotBeRefusedClosesWhileBusyAndSaves)
+{
+    CScriptedSessionMaker maker;
+    Open();
+    maker.session->busy = true;
+    wxCloseEvent logout(wxEVT_CLOSE_WINDOW, Frame().GetId());
+    logout.SetEventObject(&Frame());
+    logout.SetCanVeto(false);
+    Frame().GetEventHandler()->ProcessEvent(logout);
+    EXPECT_EQ(maker.session->quitRequests, 1);
+    EXPECT_TRUE(Gone());
+    EXPECT_TRUE(Config().HasEntry("/Window/PosX"));
+}
+
+TEST_F(MainWindow, AnOperationEndingBetweenRefusalsResetsTheCount)
+{
+    CScriptedSessionMaker maker;
+    Open();
+    maker.session->busy = true;
+    Close();
+    Close();
+    Frame().OnOperationEnd();
+    EXPECT_EQ(Frame().GetCloseAttempts(), 0);
+    Close();
+    EXPECT_EQ(maker.session->quitRequests, 3);
+    EXPECT_FALSE(Gone());
+    EXPECT_EQ(Frame().GetCloseAttempts(), 1);
+}
+
+TEST_F(MainWindow, ClosingWhileConnectedWaitsForTheSessionToEnd)
+{
+    CScriptedSessionMaker maker;
+    Open();
+    maker.session->connected = true;
+    Close();
+    EXPECT_EQ(Status(0), "Quitting...");
+    EXPECT_FALSE(Gone());
+    // The settings are written while the instrument is told the session ends.
+    EXPECT_TRUE(Config().HasEntry("/Window/SizeX"));
+    maker.session->EndConnection();
+    EXPECT_TRUE(Gone());
+}
+
+TEST_F(MainWindow, ExitClosesLikeTheCloseButtonAndSavesTheRectangle)
+{
+    Config().Write("/Window/LatestInstrumentID", 46L);
+    Open();
+    Frame().SetSize(wxRect(30, 40, 900, 650));
+    wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
+    Frame().GetEventHandler()->ProcessEvent(exit);
+    EXPECT_TRUE(Gone());
+    EXPECT_EQ(Config().ReadLong("/Window/SizeX", 0), 900);
+    EXPECT_EQ(Config().ReadLong("/Window/SizeY", 0), 650);
+    EXPECT_EQ(Config().ReadLong("/Window/LatestInstrumentID", 0), 46);
+}
+
+TEST_F(MainWindow, TheInfoPaneSettingFollowsTheMenuItem)
+{
+    for (long stored : {0L, 1L}) {
+        Config().Write("/Window/ShowInspector", stored);
+        Open();
+        EXPECT_EQ(Item("ID_MENUITEM_INSPECTOR")->IsChecked(), stored > 0);
+        wxCommandEvent toggle(wxEVT_MENU, XRCID("ID_MENUITEM_INSPECTOR"));
+        toggle.SetInt(stored > 0 ? 0 : 1);
+        Frame().GetMenuBar()->Check(XRCID("ID_MENUITEM_INSPECTOR"), stored == 0);
+        Frame().GetEventHandler()->ProcessEvent(toggle);
+        Close();
+        EXPECT_EQ(Config().ReadLong("/Window/ShowInspector", -1), stored > 0 ? 0 : 1);
+        wxTheApp->ProcessIdle();
+    }
+}
+
+TEST_F(MainWindow, FirstStartIsTheDefaultRectangleCentredOnItsDisplay)
+{
+    Open();
+    const wxSize size(1200, 700);
+    EXPECT_EQ(Frame().GetSize(), size);
+    const int display = wxDisplay::GetFromPoint(wxPoint(100, 100));
+    ASSERT_NE(display, wxNOT_FOUND);
+    const wxRect area = wxDisplay(static_cast<unsigned>(display)).GetClientArea();
+    EXPECT_EQ(Frame().GetPosition(), wxPoint((area.width - size.x) / 2 + area.x, (area.height - size.y) / 2 + area.y));
+}
+
+TEST_F(MainWindow, TheDefaultRectangleScalesWithTheDisplay)
+{
+    Orsk::SetDpiScaleFactor(1.5);
+    ShellApp().CreateMainWindow({})->Destroy();
+    Orsk::SetDpiScaleFactor(0);
+    EXPECT_EQ(ShellApp().GetWindowLimits().defaultSize, wxSize(1800, 1050));
+    EXPECT_EQ(ShellApp().GetWindowLimits().defaultPosition, wxPoint(150, 150));
+    ShellApp().CreateMainWindow({})->Destroy();
+}
+
+TEST(MainWindowPaths, AnUpdateIsDownloadedIntoTheDownloadsFolder)
+{
+    EXPECT_EQ(CFrmMain::GetUpdateDownloadPath("https://example.invalid/apps/Sorvel-9.15.exe"),
+              wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Downloads) + "/Sorvel-9.15.exe");
+}
+
+TEST_F(MainWindow, StatusTextsFromAnyThreadReachTheStatusBar)
+{
+    Open();
+    std::thread worker([&] { Frame().SetStatusText("Downloading sound list", 1); });
+    worker.join();
+    EXPECT_TRUE(PumpUntil([&] { return Frame().GetStatusBar()->GetStatusText(1) == "Downloading sound list"; }));
+}
+
+TEST_F(MainWindow, FollowsWhatTheSessionReports)
+{
+    CScriptedSessionMaker maker;
+    Open();
+    ISessionEvents& events = Frame();
+    events.SetStatus("Connected to Ulvo Brallo 4 v1.00", 4);
+    events.OnInstrumentReady(true);
+    EXPECT_EQ(Status(4), "Connected to Ulvo Brallo 4 v1.00");
+    EXPECT_EQ(Status(0), kNotConnected) << "kept when the session asks so";
+    for (const char* command : {"ID_MENUITEM_BACKUP", "ID_MENUITEM_RESTORE", "ID_MENUITEM_FORMAT", "ID_MENUITEM_FIND"})
+        EXPECT_TRUE(Enabled(command)) << command;
+    // Commands that need a partition page or a selection stay off until there is one.
+    for (const char* command : {"ID_MENUITEM_SOUND_UPLOAD", "ID_MENUITEM_RENAME", "ID_MENUITEM_EXPORT"})
+        EXPECT_FALSE(Enabled(command)) << command;
+
+    events.SetStatus("Receiving file list...", 3);
+    events.OnOperationStart();
+    EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
+    EXPECT_EQ(Status(3), "");
+    events.OnOperationEnd();
+    EXPECT_TRUE(Enabled("ID_MENUITEM_BACKUP"));
+
+    events.OnInstrumentReady(false);
+    EXPECT_EQ(Status(0), "");
+    events.SetStatus("Ready", 0);
+    events.SetStatus("Erasing", 3);
+    events.OnInstrumentDisconnected();
+    EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
+    EXPECT_EQ(Status(0), "");
+    EXPECT_EQ(Status(3), "");
+}
+
+TEST_F(MainWindow, ShowsTheSessionsErrorsOnlyWithTextAndCaption)
+{
+    Open();
+    // Without text or caption nothing is shown (a box would fail the test).
+    Frame().ShowError("", "Download Failed");
+    Frame().ShowError("Unable to download", "");
+    wxTEST_DIALOG(Frame().ShowError("Unable to download: File system is full", "Download Failed"),
+                  Sorvel::Test::CExpectMessage("Unable to download: File system is full", "Download Failed"));
+}
+
+TEST_F(MainWindow, ShowsTheWelcomePanelOnceItsTimerFires)
+{
+    Open();
+    wxWindow* welcome = XRCCTRL(Frame(), "ID_PANEL_WELCOME_SCREEN", wxPanel);
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_FALSE(welcome->IsShown());
+    EXPECT_TRUE(Frame().GetWelcomeTimer().IsRunning());
+    wxTimerEvent fired(Frame().GetWelcomeTimer());
+    Frame().GetEventHandler()->ProcessEvent(fired);
+    EXPECT_TRUE(welcome->IsShown());
+    EXPECT_FALSE(XRCCTRL(Frame(), "ID_PANEL_INSPECTOR", wxPanel)->IsShown());
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-welcome").empty());
+}
+
+} // namespace

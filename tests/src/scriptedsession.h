@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+
+#include "src/instrumentsession.h"
+
+namespace Sorvel::Test {
+
+// A session that answers the main window from a test's script: busy or idle, connected or
+// not, and what it was asked.
+class CScriptedSession : public IInstrumentSession {
+public:
+    explicit CScriptedSession(ISessionEvents& events) : m_events(events) {}
+
+    bool busy = false;
+    bool connected = false;
+    int quitRequests = 0;
+    wxString workingFolder;
+
+    // As a session does: refused while busy; with an instrument the end runs first (the test
+    // finishes it with EndConnection), without one the window goes at once.
+    EQuit RequestQuit() override
+    {
+        ++quitRequests;
+        if (busy)
+            return QUIT_REFUSED;
+        if (!connected)
+            m_events.CloseWindow();
+        return QUIT_STARTED;
+    }
+    void EndConnection() { m_events.CloseWindow(); }
+    bool IsReady() const override { return connected; }
+    wxString GetWorkingFolder() const override { return workingFolder; }
+    void SetWorkingFolder(const wxString& folder) override { workingFolder = folder; }
+
+private:
+    ISessionEvents& m_events;
+};
+
+// Installs a maker of scripted sessions for as long as it lives, and keeps what the window
+// started the session with.
+class CScriptedSessionMaker {
+public:
+    CScriptedSessionMaker()
+    {
+        SetInstrumentSessionMaker([this](const SSessionSettings& settings, ISessionEvents& events) {
+            this->settings = settings;
+            auto made = std::make_unique<CScriptedSession>(events);
+            session = made.get();
+            return made;
+        });
+    }
+    ~CScriptedSessionMaker() { SetInstrumentSessionMaker({}); }
+
+    SSessionSettings settings;
+    CScriptedSession* session = nullptr;
+};
+
+} // namespace Sorvel::Test

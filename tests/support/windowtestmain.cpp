@@ -1,0 +1,72 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/time.h>
+#include <wx/utils.h>
+
+#include "tests/support/userenvironment.h"
+#include "tests/support/windowtest.h"
+
+namespace Sorvel::Test {
+
+namespace {
+
+// Everything the program keeps per user goes to a fresh folder.
+std::unique_ptr<CUserEnvironment> g_user;
+
+// A failed check of the toolkit (an expected dialog that did not come, a wrong call) fails
+// the running test instead of opening the toolkit's assert dialog.
+void FailTest(const wxString& file, int line, const wxString& function, const wxString& condition,
+              const wxString& message)
+{
+    ADD_FAILURE_AT(file.utf8_str(), line) << function << ": " << condition << " " << message;
+}
+
+} // namespace
+
+wxString GetTestHome() { return g_user->GetHome(); }
+
+} // namespace Sorvel::Test
+
+// Starts the toolkit with the program's application object and a GUI event loop, runs the
+// tests, then lets the application exit as it would at the end of its main loop. Listing
+// the tests needs no display.
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+
+    Sorvel::Test::g_user = std::make_unique<Sorvel::Test::CUserEnvironment>();
+    wxSetAssertHandler(Sorvel::Test::FailTest);
+    // Logged messages go to the test's output, not into message boxes nobody expects.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    // A busy X server now and then refuses a connection; the start is tried again a few
+    // times before the program gives up.
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0)
+            wxMilliSleep(200);
+        wxApp::SetInstance(Sorvel::Test::MakeWindowTestApp());
+        started = wxEntryStart(argc, argv);
+    }
+    if (!started) {
+        fprintf(stderr, "The toolkit could not start: is there a display?\n");
+        return 2;
+    }
+    int result = 2;
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        if (wxTheApp->CallOnInit())
+            result = RUN_ALL_TESTS();
+        wxTheApp->OnExit();
+    }
+    wxEntryCleanup();
+    Sorvel::Test::g_user.reset();
+    return result;
+}
