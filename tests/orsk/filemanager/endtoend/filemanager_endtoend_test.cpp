@@ -162,3 +162,59 @@ INSTANTIATE_TEST_SUITE_P(Links, FileManagerEndToEnd,
                          [](const testing::TestParamInfo<Param>& info) {
                              return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
                          });
+
+namespace {
+
+// A Brallo 3 whose sample library has room for ten blocks of 64 KiB, the deleted ones to be
+// erased before they are free again.
+class EraseSurplus : public testing::TestWithParam<const char*> {
+protected:
+    static constexpr int kSampLib = 5;
+
+    void SetUp() override { ASSERT_TRUE(e.Session().Start()); }
+
+    CEndToEnd e{GetParam(), "brallo3", [](Sim::SInstrumentProfile& profile) {
+                    Sim::SPartitionProfile& samples = profile.partitions.at(kSampLib);
+                    samples.blockCount = 12;
+                    samples.reservedBlocks = 2;
+                }};
+};
+
+} // namespace
+
+// An instrument that erases more than asked spares the clean waiting behind: the second
+// clean of a joined plan is never sent, and the live partition ends as the instrument's.
+TEST_P(EraseSurplus, SparesTheCleansWaitingBehind)
+{
+    auto& manager = e.Manager();
+    ASSERT_EQ(e.Session().Find(wxS("Samp Lib")), kSampLib);
+    std::vector<Orsk::FileManager::CLocalFilePtr> fill;
+    for (int i = 0; i < 4; ++i)
+        fill.push_back(e.Local(kSampLib, wxString::Format(wxS("Fill%d"), i), 100000));
+    ASSERT_EQ(manager.Download(SDownloadTarget({kSampLib, 0, -1}), e.Collection(fill), ICommand::REPLACE_NONE),
+              ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(e.Settle()) << testing::PrintToString(e.Failures());
+    ASSERT_EQ(manager.Delete({{kSampLib, 0, 0}, {kSampLib, 0, 1}, {kSampLib, 0, 2}, {kSampLib, 0, 3}}),
+              ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(e.Settle()) << testing::PrintToString(e.Failures());
+
+    e.Link().Access([](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->EraseMoreNextTime(4); });
+    const size_t cleansBefore = e.m_listener.Lines("OperationStarted").size();
+    ASSERT_EQ(manager.Download(SDownloadTarget({kSampLib, 1, -1}), e.Collection({e.Local(kSampLib, wxS("A"), 150000)}),
+                               ICommand::REPLACE_NONE),
+              ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(manager.Download(SDownloadTarget({kSampLib, 2, -1}), e.Collection({e.Local(kSampLib, wxS("B"), 150000)}),
+                               ICommand::REPLACE_NONE),
+              ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(e.Settle()) << testing::PrintToString(e.Failures());
+    std::vector<std::string> started = e.m_listener.Lines("OperationStarted");
+    started.erase(started.begin(), started.begin() + static_cast<std::ptrdiff_t>(cleansBefore));
+    EXPECT_EQ(std::count(started.begin(), started.end(), "OperationStarted 5 9 Cleaning..."), 1)
+        << testing::PrintToString(started);
+    EXPECT_EQ(e.NameAt(kSampLib, 1, 0), "A");
+    EXPECT_EQ(e.NameAt(kSampLib, 2, 0), "B");
+    EXPECT_THAT(e.Session().Differences(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, EraseSurplus, testing::Values("loopback", "usb"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
