@@ -50,28 +50,37 @@ const char* FaultName(EFault fault)
     return "?";
 }
 
-// One step of the plans below: the request and its reply, counted from the plan's start.
+// The plans the faults interrupt.
+enum EPlan {
+    PLAN_DOWNLOAD,  // a download joined by a delete and a move
+    PLAN_UPLOAD,    // two files uploaded
+    PLAN_CLEAN,     // deleted sample space erased
+};
+
+// One step of the plans: the request and its reply, counted from the plan's start.
 struct SStep {
     const char* name;
     int32_t request;
     int32_t reply;
     int nth;
-    bool upload;  // a step of the upload plan, else of the download plan
+    EPlan plan;
 };
 
 const SStep kSteps[] = {
-    {"begin", CODE_REQ_BEGIN, CODE_ACK_BEGIN, 1, false},
-    {"create", CODE_REQ_FILE_CREATE, CODE_ACK_FILE_CREATE, 1, false},
-    {"write", CODE_REQ_FILE_WRITE, CODE_ACK_FILE_WRITE, 1, false},
-    {"second block", CODE_REQ_FILE_WRITE, CODE_ACK_FILE_WRITE, 2, false},
-    {"close", CODE_REQ_FILE_CLOSE, CODE_ACK_FILE_CLOSE, 1, false},
-    {"delete", CODE_REQ_FILE_DELETE, CODE_ACK_FILE_DELETE, 1, false},
-    {"move", CODE_REQ_FILE_MOVE, CODE_ACK_FILE_MOVE, 1, false},
-    {"state", CODE_QRY_PART_STATE, CODE_RPY_PART_STATE, 1, false},
-    {"end", CODE_REQ_END, CODE_ACK_END, 1, false},
-    {"open", CODE_REQ_FILE_OPEN, CODE_ACK_FILE_OPEN, 1, true},
-    {"read", CODE_REQ_FILE_READ, CODE_ACK_FILE_READ, 1, true},
-    {"second read", CODE_REQ_FILE_READ, CODE_ACK_FILE_READ, 2, true},
+    {"begin", CODE_REQ_BEGIN, CODE_ACK_BEGIN, 1, PLAN_DOWNLOAD},
+    {"create", CODE_REQ_FILE_CREATE, CODE_ACK_FILE_CREATE, 1, PLAN_DOWNLOAD},
+    {"write", CODE_REQ_FILE_WRITE, CODE_ACK_FILE_WRITE, 1, PLAN_DOWNLOAD},
+    {"second block", CODE_REQ_FILE_WRITE, CODE_ACK_FILE_WRITE, 2, PLAN_DOWNLOAD},
+    {"close", CODE_REQ_FILE_CLOSE, CODE_ACK_FILE_CLOSE, 1, PLAN_DOWNLOAD},
+    {"delete", CODE_REQ_FILE_DELETE, CODE_ACK_FILE_DELETE, 1, PLAN_DOWNLOAD},
+    {"move", CODE_REQ_FILE_MOVE, CODE_ACK_FILE_MOVE, 1, PLAN_DOWNLOAD},
+    {"state", CODE_QRY_PART_STATE, CODE_RPY_PART_STATE, 1, PLAN_DOWNLOAD},
+    {"end", CODE_REQ_END, CODE_ACK_END, 1, PLAN_DOWNLOAD},
+    {"open", CODE_REQ_FILE_OPEN, CODE_ACK_FILE_OPEN, 1, PLAN_UPLOAD},
+    {"read", CODE_REQ_FILE_READ, CODE_ACK_FILE_READ, 1, PLAN_UPLOAD},
+    {"second read", CODE_REQ_FILE_READ, CODE_ACK_FILE_READ, 2, PLAN_UPLOAD},
+    {"clean", CODE_REQ_ERASE_BLOCK, CODE_ACK_ERASE_BLOCK, 1, PLAN_CLEAN},
+    {"clean poll", CODE_QRY_ERASE_STATUS, CODE_RPY_ERASE_STATUS, 1, PLAN_CLEAN},
 };
 
 using Param = std::tuple<const char*, SStep, EFault>;
@@ -103,6 +112,16 @@ protected:
         ASSERT_TRUE(e.Settle());
         out = e.m_folder.Path(wxS("out"));
         ASSERT_TRUE(wxDir::Make(out));
+        if (std::get<1>(GetParam()).plan != PLAN_CLEAN)
+            return;
+        // Deleted space to clean.
+        sampLib = e.Session().Find(wxS("Samp Lib"));
+        ASSERT_EQ(e.Manager().Download(SDownloadTarget({sampLib, 0, -1}),
+                                       e.Collection({e.Local(sampLib, wxS("Gone"), 300000)}), ICommand::REPLACE_NONE),
+                  ICommand::RESULT_SUCCESS);
+        ASSERT_TRUE(e.Settle());
+        ASSERT_EQ(e.Manager().Delete({{sampLib, 0, 0}}), ICommand::RESULT_SUCCESS);
+        ASSERT_TRUE(e.Settle());
     }
 
     void Arm(const SStep& step, EFault fault)
@@ -154,8 +173,12 @@ protected:
     void StartPlan(const SStep& step)
     {
         CFileManager& manager = e.Manager();
-        if (step.upload) {
+        if (step.plan == PLAN_UPLOAD) {
             ASSERT_EQ(manager.Upload({{program, 0, 2}, {program, 0, 1}}, 0, out), ICommand::RESULT_SUCCESS);
+            return;
+        }
+        if (step.plan == PLAN_CLEAN) {
+            ASSERT_EQ(manager.Erase(sampLib), ICommand::RESULT_SUCCESS);
             return;
         }
         ASSERT_EQ(manager.Download(SDownloadTarget({program, 1, -1}),
@@ -196,6 +219,7 @@ protected:
 
     CEndToEnd e{std::get<0>(GetParam()), "brallo3"};
     int program = -1;
+    int sampLib = -1;
     wxString out;
     std::atomic<bool> m_fired{false};
 };
@@ -224,12 +248,25 @@ TEST_P(PlanFaults, StopRecoverAndLeaveNothingHalfWritten)
             return e.Manager().GetState() == CFileManager::STATE_NOT_READY;
         })) << Tail(e.m_listener.m_log);
     }
-    ASSERT_TRUE(e.Session().Await([&] { return Stopped(); })) << Tail(e.m_listener.m_log);
+    const auto advised = [&] { return e.m_listener.m_states.back().state == 6; };
+    ASSERT_TRUE(e.Session().Await([&] { return Stopped() || advised(); })) << Tail(e.m_listener.m_log);
 
     // The plan stopped with its failure.
     const std::vector<std::string> failures = e.Failures();
-    if (fault == FAULT_UNPLUG) {
-        EXPECT_EQ(e.m_listener.m_states.back().text, "Instrument disconnected.");
+    if (advised()) {
+        // An erase the instrument goes on with refuses what the recovery asks until it is
+        // over; only a new session ends it. The user reconnects, as asked.
+        EXPECT_EQ(step.plan, PLAN_CLEAN) << Tail(e.m_listener.m_log);
+        EXPECT_THAT(e.m_listener.m_states.back().text, testing::HasSubstr("Please re-connect the USB-cable"));
+        e.Link().Unplug();
+        ASSERT_TRUE(e.Session().Await([&] {
+            e.Link().NoticeUnplug();
+            return e.Manager().GetState() == CFileManager::STATE_NOT_READY;
+        }));
+    }
+    if (fault == FAULT_UNPLUG || advised() || e.Manager().GetState() == CFileManager::STATE_NOT_READY) {
+        if (fault == FAULT_UNPLUG)
+            EXPECT_EQ(e.m_listener.m_states.back().text, "Instrument disconnected.");
         e.Link().Replug();
         ASSERT_TRUE(e.Session().Start());
     } else {
