@@ -12,6 +12,7 @@
 #include <wx/dir.h>
 
 #include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/partition.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "sim/fileserver.h"
 #include "sim/virtualinstrument.h"
@@ -93,6 +94,12 @@ TEST_P(FileManagerEndToEnd, PlansRunToTheInstrumentsOwnPicture)
     EXPECT_THAT(e.Session().Differences(), IsEmpty());
     EXPECT_THAT(e.m_listener.Lines("OperationDone"),
                 testing::Contains(testing::HasSubstr("Clean completed successfully.")));
+
+    // A format empties the sample library; its file list is read again.
+    ASSERT_EQ(manager.Format(sampLib), ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(e.Settle()) << testing::PrintToString(e.Failures());
+    EXPECT_EQ(manager.GetPartition(sampLib)->GetFileCount(), 0u);
+    EXPECT_THAT(e.Session().Differences(), IsEmpty());
 
     // The files come back under their own names.
     const wxString folder = e.m_folder.Path(wxS("out"));
