@@ -7,6 +7,7 @@
 #include <wx/config.h>
 #include <wx/iconbndl.h>
 #include <wx/display.h>
+#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
@@ -17,6 +18,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/application/dpiscale.h"
+#include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "programconverter/converter/librarysoundidentifier.h"
@@ -462,6 +464,15 @@ TEST_F(MainWindow, ShowsTheSoundLibrarysTextsAndProgress)
         EXPECT_EQ(frame->GetCancelButton()->IsEnabled(), step.cancellable) << step.percent;
     }
     EXPECT_EQ(frame->GetCombinedProgress(), 0);
+}
+
+TEST_F(MainWindow, ShowsTheSoundLibrarysMessagesOverTheWindow)
+{
+    // A cached list that is no list: the library says so once, in a box over the window.
+    const wxString folder = Orsk::FileSystem::GetUserDataDir();
+    ASSERT_TRUE(Orsk::FileSystem::MakeDir(folder));
+    wxFile(folder + "/morvane.xml", wxFile::write).Write("<catalogue/>");
+    wxTEST_DIALOG(Open(), Sorvel::Test::CExpectMessage("Bad XML format", "XML parsing error"));
 }
 
 TEST_F(MainWindow, ClosingStopsTheSoundLibraryAndItsDownloads)
