@@ -345,7 +345,8 @@ void CFrmMain::ApplyCombinedProgress()
     const double combined = GetCombinedProgress();
     if (combined <= 0)
         return;
-    m_progressBar->SetValue(std::min(m_progressBar->GetRange(), static_cast<int>(combined * m_progressBar->GetRange() / 100)));
+    const int range = m_progressBar->GetRange();
+    m_progressBar->SetValue(std::min(range, static_cast<int>(combined * range / 100)));
     wxMutexLocker lock(m_progressMutex);
     if (combined >= 100) {
         // Everything is done: the next batch starts from nothing.
