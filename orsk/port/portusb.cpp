@@ -244,6 +244,10 @@ void CPortUSB::OnDeviceBusy(CEvent& event)
         event.Skip();
         return;
     }
+    if (port == m_retryPort) {
+        m_retryPort = -1;
+        return;
+    }
     m_busyPort = port;
     if (m_stream)
         m_stream->SetReportErrors(0);
@@ -255,7 +259,16 @@ void CPortUSB::Reopen(wxTimerEvent&)
     m_reopenTimer.Stop();
     if (IsOpen() || !m_filter)
         return;
+    // The refusal marked the device busy, which would keep this very retry from choosing it.
+    if (m_factory && m_busyPort >= 0 && m_busyPort != SUSBDeviceInfo::kNoPort)
+        m_factory->GetManager().SetBusy(static_cast<std::uint8_t>(m_busyPort), false);
+    m_retryPort = m_busyPort;
     Open(*m_filter);
+    if (!IsOpen()) {
+        // Refused again, and marked busy again: wait for another matching device, or for
+        // this one to be plugged in anew.
+        Open(*m_filter);
+    }
     if (IsOpen()) {
         TakeMaxMessageSize();
         return;

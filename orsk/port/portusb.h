@@ -103,6 +103,8 @@ private:
     int m_noWait;
     wxTimer m_reopenTimer;
     int m_busyPort = -1;
+    // The device the retry is opening: its refusal ends the retries instead of starting one.
+    int m_retryPort = -1;
     // Whether the current opening was announced to the endpoints, and those that registered
     // while the stream was open but before the announcement.
     bool m_announced = false;

@@ -4,6 +4,12 @@ namespace Orsk::USB {
 
 SPortDeviceInfo::SPortDeviceInfo(const SUSBDeviceInfo& device) : SUSBDeviceInfo(device) {}
 
+const SPortDeviceInfo& SPortDeviceInfo::GetEmpty()
+{
+    static const SPortDeviceInfo empty{SUSBDeviceInfo(SUSBDeviceInfo::kNoPort)};
+    return empty;
+}
+
 bool SPortDeviceInfo::HasProtocol(int slot) const { return IsSlot(slot) && m_hasProtocol[slot]; }
 
 std::int32_t SPortDeviceInfo::GetProtocolVersion(int slot) const { return IsSlot(slot) ? m_protocolVersion[slot] : 0; }

@@ -16,6 +16,10 @@ struct SPortDeviceInfo : SUSBDeviceInfo {
     // copying an SPortDeviceInfo as a whole keeps its table.
     explicit SPortDeviceInfo(const SUSBDeviceInfo& device);
 
+    // The one description of no device (port 255, no protocols) that holders of no
+    // instrument hand out.
+    static const SPortDeviceInfo& GetEmpty();
+
     // A slot outside 0 to 15 has no protocol, version 0, and ignores settings.
     bool HasProtocol(int slot) const;
     std::int32_t GetProtocolVersion(int slot) const;

@@ -271,6 +271,33 @@ TEST_F(PortUSBTest, ABusyDeviceIsRetriedOnceThenReportedAsAccessDenied)
     EXPECT_EQ(m_owner.m_texts[0], "Device already opened by another application");
     EXPECT_EQ(m_owner.m_texts[1], "Access denied");
     EXPECT_EQ(m_owner.m_values[1], 0);
+    EXPECT_FALSE(m_port->GetReopenTimer().IsRunning()) << "one retry, not one every 500 ms";
+    EXPECT_THAT(m_log.Names(), ElementsAre());
+
+    // Plugged in again once the other application has let go: the port takes it.
+    m_bus->Unplug(*device);
+    Rescan();
+    device->SetOpenRefusal(IUSBBackend::OPEN_IO, IUSBBackend::OPEN_OK, 0);
+    m_bus->Replug(*device);
+    Rescan();
+    EXPECT_TRUE(m_port->IsOpen());
+    EXPECT_EQ(m_owner.m_names.back(), "opened");
+}
+
+TEST_F(PortUSBTest, ABusyDeviceFreedBeforeTheRetryIsOpenedThen)
+{
+    auto device = Plug();
+    device->SetOpenRefusal(IUSBBackend::OPEN_IO, IUSBBackend::OPEN_ACCESS_DENIED, EBUSY);
+    Rescan();
+    MakePort();
+    PumpPending();
+    ASSERT_TRUE(m_port->GetReopenTimer().IsRunning());
+    device->SetOpenRefusal(IUSBBackend::OPEN_IO, IUSBBackend::OPEN_OK, 0);
+    m_port->GetReopenTimer().Notify();
+    PumpPending();
+    EXPECT_TRUE(m_port->IsOpen());
+    EXPECT_EQ(m_port->GetDeviceInfo().GetPortIndex(), 0);
+    EXPECT_THAT(m_owner.m_names, ElementsAre("error", "opened"));
 }
 
 TEST_F(PortUSBTest, TheBusyReportOfAnotherDevicePassesOn)

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "orsk/filemanager/icallback.h"
+
+namespace Orsk::FileManager {
+class ICommandEx;
+}
+
+namespace Orsk::FileManager::Feature {
+
+class IFeature;
+
+// A long-running operation of several file commands (backup, bundles, replace, export,
+// program conversion, bank download). Its entry point issues the first commands and calls
+// IFeature::Begin; while it runs, the session sends it the file layer's notifications
+// and calls OnReady whenever its queue has drained; the feature takes its next step or
+// ends the run with exactly one IFeature::End. GUI thread only.
+class CFeatureBase : public ICallback {
+public:
+    CFeatureBase(ICommandEx* manager, IFeature* handler) : m_manager(manager), m_handler(handler) {}
+    CFeatureBase(const CFeatureBase&) = delete;
+    CFeatureBase& operator=(const CFeatureBase&) = delete;
+
+    // The session is idle again after the feature's commands.
+    virtual void OnReady() = 0;
+    // The session starts running a request queue while this feature is active.
+    virtual void OnQueueStarted() {}
+    // The instrument went away while this feature was active; the feature is deleted
+    // right afterwards.
+    virtual void OnDisconnected() {}
+    // Ends the run because a queued request failed with this text.
+    virtual void Finish(const wxString& text) = 0;
+
+protected:
+    ICommandEx* GetManager() const { return m_manager; }
+    IFeature* GetHandler() const { return m_handler; }
+
+private:
+    ICommandEx* m_manager;
+    IFeature* m_handler;
+};
+
+} // namespace Orsk::FileManager::Feature
