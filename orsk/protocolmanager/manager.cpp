@@ -1,6 +1,9 @@
 #include "orsk/protocolmanager/manager.h"
 
+#include <algorithm>
+
 #include "orsk/filemanager/filemanager.h"
+#include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/port/portusb.h"
 #include "orsk/product/currentproduct.h"
@@ -305,9 +308,9 @@ void CManager::OnQueueFinished(int status)
     m_firstFailureRecorded = false;
 
     int result = ProtocolManager::ICallback::RESULT_OK;
-    if (status == STATUS_CANCELLED) {
+    if (status == IQueueProcessor::STATUS_CANCELLED) {
         result = ProtocolManager::ICallback::RESULT_CANCELLED;
-    } else if (status != STATUS_OK) {
+    } else if (status != IQueueProcessor::STATUS_OK) {
         result = ProtocolManager::ICallback::RESULT_FAILED;
         wxString text = m_firstFailure.detail;
         wxString title = m_firstFailure.title;

@@ -84,6 +84,8 @@ class CManager : public IPortManager,
                  public IInvalidate,
                  public SoundLibrary::IManager {
 public:
+    using EResult = FileManager::ICommand::EResult;
+
     enum EState : int {
         STATE_IDLE = 0,
         STATE_SYNCHRONISING = 1,

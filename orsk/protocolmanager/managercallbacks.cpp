@@ -64,13 +64,13 @@ FileManager::ICallback& CManager::Target()
 // requests queued before it have completed.
 void CManager::OnStateChangedEx(int partition, int state, int otherState, const wxString& text)
 {
-    if (m_runner && state == STATE_READY && m_runner->GetQueue()) {
+    if (m_runner && state == FileManager::ICallback::STATE_READY && m_runner->GetQueue()) {
         m_runner->GetQueue()->PushBack(
             std::make_unique<CFTNotifyState>(&Target(), partition, state, otherState, text));
         DrainRunner();
         return;
     }
-    if (m_runner && state == STATE_FAILED)
+    if (m_runner && state == FileManager::ICallback::STATE_FAILED)
         m_runner->SetError();
     if (FileManager::ICallback* feature = m_featureHandler->GetActiveFeature())
         feature->OnStateChanged(partition, state, text);
@@ -252,14 +252,14 @@ void CManager::OnStroke(Protocol::InstrCtrl::CStrokeEvent& event)
 void CManager::OnFeatureStarting(int)
 {
     m_callback->OnBusyStart();
-    Target().OnStateChanged(FileManager::ICallback::kInstrument, STATE_BUSY_DOWNLOAD, "Feature starting...");
+    Target().OnStateChanged(FileManager::ICallback::kInstrument, FileManager::ICallback::STATE_BUSY_DOWNLOAD, "Feature starting...");
 }
 
 bool CManager::OnFeatureReady(int)
 {
     if (!IsPortOpen())
         return false;
-    Target().OnStateChanged(FileManager::ICallback::kInstrument, STATE_READY, "Feature ready");
+    Target().OnStateChanged(FileManager::ICallback::kInstrument, FileManager::ICallback::STATE_READY, "Feature ready");
     m_callback->OnBusyEnd(ProtocolManager::ICallback::RESULT_OK);
     return true;
 }

@@ -45,16 +45,16 @@ void CManager::NoteDownloadPartition(const CQueueEntry& entry)
         m_downloadPartitions.push_back(partition);
 }
 
-ICommand::EResult CManager::Post(std::unique_ptr<CQueueEntry> entry, bool synchronous)
+CManager::EResult CManager::Post(std::unique_ptr<CQueueEntry> entry, bool synchronous)
 {
     if (!IsReady())
-        return RESULT_NOT_CONNECTED;
+        return FileManager::ICommand::RESULT_NOT_CONNECTED;
     if (synchronous) {
         NoteDownloadPartition(*entry);
         if (entry->Execute() != 0)
             m_errorDetail = entry->GetDetail();
         const auto* request = dynamic_cast<const CFTBaseQueueEntry*>(entry.get());
-        return request ? static_cast<EResult>(request->GetResult()) : RESULT_GENERIC_ERROR;
+        return request ? static_cast<EResult>(request->GetResult()) : FileManager::ICommand::RESULT_GENERIC_ERROR;
     }
     const CQueueEntry& posted = *entry;
     auto queue = std::make_unique<CRequestQueue>();
@@ -67,33 +67,33 @@ ICommand::EResult CManager::Post(std::unique_ptr<CQueueEntry> entry, bool synchr
     NoteDownloadPartition(posted);
     m_state = STATE_BUSY;
     RunQueue(std::move(queue));
-    return RESULT_SUCCESS;
+    return FileManager::ICommand::RESULT_SUCCESS;
 }
 
-ICommand::EResult CManager::PostQueued(std::unique_ptr<CQueueEntry> entry, bool setDetail)
+CManager::EResult CManager::PostQueued(std::unique_ptr<CQueueEntry> entry, bool setDetail)
 {
     if (m_state != STATE_IDLE) {
         if (setDetail)
             m_errorDetail = kNotReady;
-        return RESULT_NOT_READY;
+        return FileManager::ICommand::RESULT_NOT_READY;
     }
     return Post(std::move(entry), false);
 }
 
 // --- ICommand -------------------------------------------------------------------------------
 
-ICommand::EResult CManager::AddCallback(int partition, FileManager::ICallback* callback)
+CManager::EResult CManager::AddCallback(int partition, FileManager::ICallback* callback)
 {
     if (!m_notifyer)
-        return RESULT_SUCCESS;
+        return FileManager::ICommand::RESULT_SUCCESS;
     const EResult added = m_notifyer->AddListener(static_cast<unsigned>(partition), callback);
-    if (added == RESULT_SUCCESS && m_notifyer->GetListenerCount(static_cast<unsigned>(partition)) == 1 &&
+    if (added == FileManager::ICommand::RESULT_SUCCESS && m_notifyer->GetListenerCount(static_cast<unsigned>(partition)) == 1 &&
         m_fileManager)
         m_fileManager->AddCallback(partition, this);
     return added;
 }
 
-ICommand::EResult CManager::DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files,
+CManager::EResult CManager::DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files,
                                           EReplace replace)
 {
     ResetErrorDetail();
@@ -102,101 +102,101 @@ ICommand::EResult CManager::DownloadFiles(const SDownloadTarget& target, const C
     return Download(m_fileManager ? m_fileManager->NormalizeTarget(target) : target, sorted, replace);
 }
 
-ICommand::EResult CManager::Download(const SDownloadTarget& target, const CLocalFileCollection& files,
+CManager::EResult CManager::Download(const SDownloadTarget& target, const CLocalFileCollection& files,
                                      EReplace replace)
 {
     ResetErrorDetail();
     if (!m_fileManager)
-        return RESULT_NOT_CONNECTED;
+        return FileManager::ICommand::RESULT_NOT_CONNECTED;
     const bool synchronous = RunsSynchronously();
     if (!synchronous)
         m_callback->SetStatusText("Preparing download..", ProtocolManager::ICallback::kActivityField);
     wxString text;
-    if (const EResult checked = m_fileManager->CheckDownloadFiles(files, target, text); checked != RESULT_SUCCESS) {
+    if (const EResult checked = m_fileManager->CheckDownloadFiles(files, target, text); checked != FileManager::ICommand::RESULT_SUCCESS) {
         m_errorDetail = text;
         return checked;
     }
     return Post(std::make_unique<CFTReqDownload>(m_fileManager.get(), target, files, replace), synchronous);
 }
 
-ICommand::EResult CManager::Upload(const Locations& locations, int folderMode, const wxString& folder)
+CManager::EResult CManager::Upload(const Locations& locations, int folderMode, const wxString& folder)
 {
     ResetErrorDetail();
     if (locations.empty()) {
         m_errorDetail = "Internal Error: Nothing to upload.";
-        return RESULT_ARGUMENT_ERROR;
+        return FileManager::ICommand::RESULT_ARGUMENT_ERROR;
     }
     if (!m_featureHandler->IsAnyActive())
         SetWorkingFolder(folder);
     return PostConditional(std::make_unique<CFTReqUpload>(m_fileManager.get(), locations, folder, folderMode));
 }
 
-ICommand::EResult CManager::UploadStream(const SFileLocation& location, Stream::IOutput* stream)
+CManager::EResult CManager::UploadStream(const SFileLocation& location, Stream::IOutput* stream)
 {
     ResetErrorDetail();
     return PostQueued(std::make_unique<CFTReqUploadStream>(m_fileManager.get(), location, stream), true);
 }
 
-ICommand::EResult CManager::Delete(const Locations& locations)
+CManager::EResult CManager::Delete(const Locations& locations)
 {
     ResetErrorDetail();
     return PostConditional(std::make_unique<CFTReqDelete>(m_fileManager.get(), locations));
 }
 
-ICommand::EResult CManager::Swap(const Locations& first, const Locations& second)
+CManager::EResult CManager::Swap(const Locations& first, const Locations& second)
 {
     ResetErrorDetail();
     return PostConditional(std::make_unique<CFTReqSwap>(m_fileManager.get(), first, second));
 }
 
-ICommand::EResult CManager::Move(const Locations& sources, const Locations& destinations)
+CManager::EResult CManager::Move(const Locations& sources, const Locations& destinations)
 {
     ResetErrorDetail();
     return PostConditional(std::make_unique<CFTReqMove>(m_fileManager.get(), sources, destinations));
 }
 
-ICommand::EResult CManager::Copy(const Locations& sources, const Locations& destinations)
+CManager::EResult CManager::Copy(const Locations& sources, const Locations& destinations)
 {
     ResetErrorDetail();
     return PostQueued(std::make_unique<CFTReqCopy>(m_fileManager.get(), sources, destinations), true);
 }
 
-ICommand::EResult CManager::SetFileProps(int what, const Locations& locations, const wxArrayString& names,
+CManager::EResult CManager::SetFileProps(int what, const Locations& locations, const wxArrayString& names,
                                          const std::vector<int32_t>& categories)
 {
     return PostConditional(
         std::make_unique<CFTReqSetFileProps>(m_fileManager.get(), what, locations, names, categories));
 }
 
-ICommand::EResult CManager::Convert(const Locations& locations)
+CManager::EResult CManager::Convert(const Locations& locations)
 {
     ResetErrorDetail();
     return PostConditional(std::make_unique<CFTReqConvert>(m_fileManager.get(), locations));
 }
 
-ICommand::EResult CManager::Erase(int partition)
+CManager::EResult CManager::Erase(int partition)
 {
     return PostQueued(std::make_unique<CFTReqErase>(m_fileManager.get(), partition), false);
 }
 
-ICommand::EResult CManager::Format(int partition)
+CManager::EResult CManager::Format(int partition)
 {
     return PostQueued(std::make_unique<CFTReqFormat>(m_fileManager.get(), partition), false);
 }
 
-ICommand::EResult CManager::GetDependency(const Locations& locations)
+CManager::EResult CManager::GetDependency(const Locations& locations)
 {
     ResetErrorDetail();
     return PostConditional(std::make_unique<CFTReqGetDependency>(m_fileManager.get(), locations));
 }
 
-ICommand::EResult CManager::SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies)
+CManager::EResult CManager::SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies)
 {
     ResetErrorDetail();
     return PostConditional(std::make_unique<CFTReqSetDependency>(m_fileManager.get(), location, dependencies));
 }
 
-ICommand::EResult CManager::RefreshPartition(int partition)
+CManager::EResult CManager::RefreshPartition(int partition)
 {
     return PostQueued(std::make_unique<CFTReqPartitionState>(m_fileManager.get(), partition), false);
 }
@@ -206,13 +206,13 @@ wxString CManager::GetResultText(EResult result)
     return m_fileManager ? m_fileManager->GetResultText(result) : wxString("Not connected");
 }
 
-ICommand::EResult CManager::SetFocus(const SFileLocation& location)
+CManager::EResult CManager::SetFocus(const SFileLocation& location)
 {
     ResetErrorDetail();
     return PostQueued(std::make_unique<CFTReqSetFocus>(m_fileManager.get(), location), true);
 }
 
-ICommand::EResult CManager::GetFocus(int partition)
+CManager::EResult CManager::GetFocus(int partition)
 {
     ResetErrorDetail();
     return PostQueued(std::make_unique<CFTReqGetFocus>(m_fileManager.get(), partition), true);
@@ -258,7 +258,7 @@ FileManager::CPartition* CManager::GetPartition(int index)
     return m_fileManager ? m_fileManager->GetPartition(index) : nullptr;
 }
 
-ICommand::EResult CManager::RefreshAllPartitions()
+CManager::EResult CManager::RefreshAllPartitions()
 {
     return PostQueued(std::make_unique<CFTReqPartStates>(m_fileManager.get()), false);
 }
@@ -274,7 +274,7 @@ bool CManager::BeginSnapshot() { return m_fileManager && m_fileManager->BeginSna
 
 bool CManager::CommitSnapshot()
 {
-    return Post(std::make_unique<CFTQueuePost>(m_fileManager.get()), false) == RESULT_SUCCESS;
+    return Post(std::make_unique<CFTQueuePost>(m_fileManager.get()), false) == FileManager::ICommand::RESULT_SUCCESS;
 }
 
 bool CManager::RollbackSnapshot() { return m_fileManager && m_fileManager->RollbackSnapshot(); }
@@ -284,19 +284,19 @@ bool CManager::CheckDownload(int partition, const CLocalFileCollection& files, w
     return m_fileManager && m_fileManager->CheckDownload(partition, files, text);
 }
 
-ICommand::EResult CManager::DownloadBank(const CLocalFileCollection& files, int partition, int bank)
+CManager::EResult CManager::DownloadBank(const CLocalFileCollection& files, int partition, int bank)
 {
     ResetErrorDetail();
     if (!m_fileManager)
-        return RESULT_NOT_CONNECTED;
+        return FileManager::ICommand::RESULT_NOT_CONNECTED;
     if (RunsSynchronously()) {
         m_errorDetail = kNotReady;
-        return RESULT_NOT_READY;
+        return FileManager::ICommand::RESULT_NOT_READY;
     }
     m_callback->SetStatusText("Preparing bank download...", ProtocolManager::ICallback::kActivityField);
     wxString text;
     const SDownloadTarget target{SFileLocation(partition, bank, -1)};
-    if (const EResult checked = m_fileManager->CheckDownloadFiles(files, target, text); checked != RESULT_SUCCESS) {
+    if (const EResult checked = m_fileManager->CheckDownloadFiles(files, target, text); checked != FileManager::ICommand::RESULT_SUCCESS) {
         m_errorDetail = text;
         return checked;
     }
