@@ -1,5 +1,7 @@
 #include "orsk/filemanager/filemanager.h"
 
+#include <chrono>
+
 #include <wx/filename.h>
 
 #include "orsk/filemanager/partition.h"
@@ -36,6 +38,10 @@ CFileManager::CFileManager(const ClientFactory& makeClient, const SSettings& set
       m_settings(settings)
 {
     m_converter = &FileStream::IConvert::GetDefault();
+    m_clock = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
     CreatePartitions();
     m_client = makeClient(*this);
 }
@@ -66,6 +72,8 @@ void CFileManager::DeletePartitions()
 }
 
 void CFileManager::ResetErrorDetail() { m_errorDetail = kNoErrorDetail; }
+
+const wxString& CFileManager::DefaultErrorDetail() { return kNoErrorDetail; }
 
 wxString CFileManager::GetResultText(EResult result) { return ResultText(result); }
 
