@@ -286,12 +286,6 @@ void CManager::DrainRunner()
         m_runner->Drain();
 }
 
-void CManager::Append(CRequestQueue& queue, std::unique_ptr<CQueueEntry> entry)
-{
-    if (entry)
-        queue.PushBack(std::move(entry));
-}
-
 void CManager::OnEntryFailed(int, const SQueueFailure& failure)
 {
     if (!m_firstFailureRecorded) {

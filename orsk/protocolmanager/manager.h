@@ -301,8 +301,6 @@ private:
     // A new runner over the queue, after forgetting the last queue's failure.
     void StartRunner(std::unique_ptr<CRequestQueue> queue);
     void DrainRunner();
-    // Adds the entry to the queue when it is made (not null).
-    static void Append(CRequestQueue& queue, std::unique_ptr<CQueueEntry> entry);
     bool HasOption(int option) const { return (m_options & option) != 0; }
     // Whether the port manager holds an open instrument.
     bool IsPortOpen() const;
@@ -311,7 +309,7 @@ private:
     EResult Post(std::unique_ptr<CQueueEntry> entry, bool synchronous);
     // Synchronous while the session works or a snapshot collects commands.
     bool RunsSynchronously();
-    EResult PostConditional(std::unique_ptr<CQueueEntry> entry) { return Post(std::move(entry), RunsSynchronously()); }
+    EResult PostConditional(std::unique_ptr<CQueueEntry> entry);
     // Refuses while busy (RESULT_NOT_READY, with the detail when asked), else queues.
     EResult PostQueued(std::unique_ptr<CQueueEntry> entry, bool setDetail);
     void ResetErrorDetail();

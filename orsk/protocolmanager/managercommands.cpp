@@ -70,6 +70,11 @@ CManager::EResult CManager::Post(std::unique_ptr<CQueueEntry> entry, bool synchr
     return FileManager::ICommand::RESULT_SUCCESS;
 }
 
+CManager::EResult CManager::PostConditional(std::unique_ptr<CQueueEntry> entry)
+{
+    return Post(std::move(entry), RunsSynchronously());
+}
+
 CManager::EResult CManager::PostQueued(std::unique_ptr<CQueueEntry> entry, bool setDetail)
 {
     if (m_state != STATE_IDLE) {
