@@ -184,9 +184,7 @@ TEST_F(SessionTest, ARefusedInstrumentIsExplainedAndTheNextOneTaken)
         EXPECT_EQ(m_window.m_errors[0].second, "Product Not Supported");
         EXPECT_EQ(m_window.Count("BusyStart"), 1) << "no session for the refused one";
         EXPECT_EQ(m_portManager->GetDeviceDescription().GetProductId(), 33);
-        m_window = Sorvel::Test::CSessionWindow();
-        m_manager.reset();
-        PumpPending();
+        Discard();
     }
 }
 
@@ -201,8 +199,7 @@ TEST_F(SessionTest, TheConnectionTextShowsTheBuildOfAnOddOSVersion)
         Connect(profile);
         EXPECT_EQ(m_window.m_status[ICallback::kConnectionField].ToStdString(),
                   os == 301 ? "Connected to Ulvo Brallo 2 v3.01 b12" : "Connected to Ulvo Brallo 2 v3.00");
-        m_manager.reset();
-        PumpPending();
+        Discard();
     }
 }
 
@@ -240,9 +237,7 @@ TEST_F(SessionTest, UnsupportedProtocolsAreReportedTogether)
         EXPECT_FALSE(m_window.Has("BusyStart"));
         EXPECT_EQ(m_manager->GetState(), CManager::STATE_IDLE);
         EXPECT_FALSE(m_portManager->GetPort()->IsOpen()) << "let go";
-        m_window = Sorvel::Test::CSessionWindow();
-        m_manager.reset();
-        PumpPending();
+        Discard();
     }
 }
 

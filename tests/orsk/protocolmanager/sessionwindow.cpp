@@ -104,6 +104,13 @@ void CSessionFixture::Make(int options, int kind)
     m_window.m_manager = m_manager.get();
 }
 
+void CSessionFixture::Discard()
+{
+    m_manager.reset();
+    PumpPending();
+    m_window = CSessionWindow();
+}
+
 std::shared_ptr<Sim::CVirtualUSBDevice> CSessionFixture::Plug(Sim::SInstrumentProfile profile)
 {
     return m_bus->Plug(std::move(profile));

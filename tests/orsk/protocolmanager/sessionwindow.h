@@ -95,6 +95,8 @@ public:
     void Make(int options = Orsk::ProtocolManager::CManager::OPTION_FILE_TRANSFER |
                             Orsk::ProtocolManager::CManager::OPTION_DISPLAY,
               int kind = Orsk::ProtocolManager::CManager::PORT_MANAGER_SINGLE);
+    // Ends the session and forgets what the window heard, for the next case of a table.
+    void Discard();
     std::shared_ptr<Sim::CVirtualUSBDevice> Plug(Sim::SInstrumentProfile profile);
     // Lets the device changes arrive, fires the rescan and handles what it posted.
     void Rescan();
