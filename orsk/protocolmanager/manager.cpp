@@ -83,6 +83,7 @@ CManager::~CManager()
 
 void CManager::OnConnected()
 {
+    m_refusedSession = false;
     m_invalidate->Clear();
     const USB::SPortDeviceInfo& device = m_portManager->GetDeviceDescription();
     Product::SCaps caps;
@@ -99,7 +100,10 @@ void CManager::OnConnected()
         LetDeviceGo();
         return;
     }
+    // What the passing checks made goes with the instrument: letting it go reports no
+    // disconnection, and the next instrument may open on the same port.
     if (!CheckProtocolVersions(device)) {
+        CloseSession();
         LetDeviceGo();
         return;
     }
@@ -208,6 +212,16 @@ void CManager::LetDeviceGo()
     }
 }
 
+void CManager::EndRefusedSession()
+{
+    LetDeviceGo();
+    m_refusedSession = true;
+    m_deferred.CallAfter([this] {
+        if (m_refusedSession)
+            OnDisconnected();
+    });
+}
+
 void CManager::StartSession()
 {
     auto queue = std::make_unique<CRequestQueue>();
@@ -235,6 +249,7 @@ void CManager::StartSession()
 
 void CManager::OnDisconnected()
 {
+    m_refusedSession = false;
     m_state = STATE_IDLE;
     CloseSession();
     m_runner.reset();

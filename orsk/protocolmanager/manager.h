@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include <wx/event.h>
 #include <wx/string.h>
 
 #include "orsk/filemanager/filecache.h"
@@ -293,6 +294,10 @@ private:
     // Refuses the connected instrument: the port manager takes the next one, or offers the
     // choice again.
     void LetDeviceGo();
+    // Refuses the instrument in the middle of its synchronisation. Letting it go reports no
+    // disconnection, so the session is ended as a disconnection ends it, once the file
+    // layer's call that brought the refusal has returned.
+    void EndRefusedSession();
     void StartSession();
     void CloseSession();
 
@@ -347,6 +352,9 @@ private:
     std::unique_ptr<CInvalidate> m_invalidate;
     SoundLibrary::CSoundNames* m_soundNames;
     Prompt::IPrompt* m_prompt;
+    // Runs what must wait until the current call has returned.
+    wxEvtHandler m_deferred;
+    bool m_refusedSession = false;
 };
 
 } // namespace Orsk::ProtocolManager

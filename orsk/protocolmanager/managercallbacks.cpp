@@ -176,7 +176,7 @@ void CManager::OnContentVersion(uint32_t version, uint32_t, uint32_t)
                 "Please upgrade Sorvel by visiting " +
                     Product::GetMakerWebAddress() + ".",
                 "Sorvel Is Outdated");
-    LetDeviceGo();
+    EndRefusedSession();
 }
 
 void CManager::OnPartitionListReceived()

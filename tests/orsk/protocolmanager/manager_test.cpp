@@ -237,8 +237,33 @@ TEST_F(SessionTest, UnsupportedProtocolsAreReportedTogether)
         EXPECT_FALSE(m_window.Has("BusyStart"));
         EXPECT_EQ(m_manager->GetState(), CManager::STATE_IDLE);
         EXPECT_FALSE(m_portManager->GetPort()->IsOpen()) << "let go";
+        EXPECT_EQ(m_manager->GetFileManager(), nullptr) << "nothing of the refused instrument's session stays";
+        EXPECT_FALSE(m_manager->IsReady());
         Discard();
     }
+}
+
+// The instrument's content layout is newer than its model knows: it is let go during the
+// synchronisation, which ends there.
+TEST_F(SessionTest, AnUnknownContentLayoutEndsTheSynchronisation)
+{
+    Make();
+    Sim::SInstrumentProfile profile = Model("brallo3");
+    profile.contentVersion = 9;
+    m_prompt.ExpectMessage("Sorvel Is Outdated", ANSWER_OK);
+    Plug(profile);
+    Rescan();
+    ASSERT_TRUE(PumpUntil([&] { return m_prompt.IsDone(); }));
+    PumpPending();
+    EXPECT_EQ(m_prompt.GetMessages().back().text,
+              "Your version of Sorvel cannot handle the content layout of the connected Ulvo instrument.\n\nPlease "
+              "upgrade Sorvel by visiting " + Orsk::Product::GetMakerWebAddress() + ".");
+    EXPECT_EQ(m_manager->GetState(), CManager::STATE_IDLE);
+    EXPECT_EQ(m_manager->GetFileManager(), nullptr);
+    EXPECT_FALSE(m_portManager->GetPort()->IsOpen());
+    EXPECT_THAT(m_window.Take(), ElementsAre("BusyStart", "PartitionsDefined", "Disconnected"));
+    EXPECT_EQ(m_manager->RequestQuit(), CManager::QUIT_ACCEPTED);
+    EXPECT_TRUE(m_window.Has("CloseWindow"));
 }
 
 // --- The end of a queue ------------------------------------------------------------------
