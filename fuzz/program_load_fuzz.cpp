@@ -8,6 +8,7 @@
 #include <wx/init.h>
 
 #include "fuzz/containerfile.h"
+#include "fuzz/programchecksum.h"
 #include "programconverter/definitions/brallo3.h"
 #include "programconverter/definitions/brallo3type2.h"
 #include "programconverter/definitions/brallo4.h"
@@ -15,30 +16,6 @@
 #include "programconverter/definitions/lunder6.h"
 #include "programconverter/definitions/ostra2.h"
 #include "programconverter/image/programimage.h"
-#include "tavik/crc/crc16.h"
-#include "tavik/crc/crc32.h"
-
-namespace {
-
-void MendChecksum(std::vector<uint8_t>& file)
-{
-    if (file.size() < 24)
-        return;
-    const bool version0 = file[4] == 0 && file[5] == 0 && file[6] == 0 && file[7] == 0;
-    if (version0 && file.size() >= 26) {
-        uint16_t crc = 0;
-        Tavik::CRC::Crc16(crc, file.data(), file.size() - 2);
-        file[file.size() - 2] = uint8_t(crc);
-        file[file.size() - 1] = uint8_t(crc >> 8);
-    } else if (!version0 && file.size() >= 44) {
-        Tavik::CRC::CCRC32X crc;
-        crc.Update(file.data() + 44, file.size() - 44);
-        for (int i = 0; i < 4; ++i)
-            file[24 + size_t(i)] = uint8_t(crc.GetValue() >> (8 * i));
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -52,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!SplitFuzzInput(data, size, input))
         return 0;
     if (input.mend)
-        MendChecksum(input.bytes);
+        MendProgramChecksum(input.bytes);
     const SProgramDefinition& definition = *definitions[(data[0] >> 2) % 6];
 
     CProgramImage image(definition);

@@ -264,7 +264,9 @@ void CPortUSB::Reopen(wxTimerEvent&)
         m_factory->GetManager().SetBusy(static_cast<std::uint8_t>(m_busyPort), false);
     m_retryPort = m_busyPort;
     Open(*m_filter);
-    if (!IsOpen()) {
+    if (IsOpen()) {
+        m_retryPort = -1;
+    } else {
         // Refused again, and marked busy again: wait for another matching device, or for
         // this one to be plugged in anew.
         Open(*m_filter);

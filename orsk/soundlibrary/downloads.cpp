@@ -183,6 +183,7 @@ bool CSoundLibrary::IsQueued(const wxString& url) const
 void CSoundLibrary::GetDownloadList(std::vector<SDownloadStatus>& out)
 {
     std::lock_guard lock(m_mutex);
+    RefreshTransferStates();
     if (&out != &m_downloads)
         out = m_downloads;
 }

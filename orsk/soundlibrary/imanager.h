@@ -3,7 +3,13 @@
 #include <wx/string.h>
 
 namespace Orsk::FileManager {
+class CLocalFileCollection;
+class CLocalFilePtr;
 class ICommandEx;
+} // namespace Orsk::FileManager
+
+namespace Orsk::Protocol::FileTransfer {
+struct SFileLocation;
 }
 
 namespace Orsk::SoundLibrary {
@@ -20,6 +26,10 @@ public:
     // there, 1 not a file the cache keeps, 3 failed verification, 4 corrupt, 5 no cache
     // folder, 6 copy failed). Called on the sound library's worker thread.
     virtual int AddToFileCache(const wxString& path) = 0;
+    // Replaces the sound at the location by the file (the replace feature). GUI thread.
+    virtual void ReplaceWithFile(const Protocol::FileTransfer::SFileLocation&, const FileManager::CLocalFilePtr&) {}
+    // Hands over the local files whose transfer was started and forgets them. GUI thread.
+    virtual void TakePendingFiles(FileManager::CLocalFileCollection&) {}
 
     virtual ~IManager() = default;
 };

@@ -15,9 +15,14 @@
 
 #include "orsk/soundlibrary/downloadstatus.h"
 #include "orsk/soundlibrary/httptransfer.h"
+#include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/soundlibrary/libraryrecords.h"
 #include "orsk/soundlibrary/receivers.h"
 #include "orsk/soundlibrary/stask.h"
+
+namespace Orsk::FileManager {
+class CLocalFileCollection;
+}
 
 namespace Orsk::Protocol::FileTransfer {
 class CFile;
@@ -151,7 +156,8 @@ public:
     bool IsDownloading(const wxString& url, int* received = nullptr) const;
     // Whether a waiting task downloads url (the running one does not count).
     bool IsQueued(const wxString& url) const;
-    // A copy of the download status list.
+    // A copy of the download status list, the entries on their way to the instrument
+    // brought up to date from the instrument's transfer states first.
     void GetDownloadList(std::vector<SDownloadStatus>& out);
     // Sets the entry's state (and its done bytes when done is above 0); an entry is made
     // when the URL has none.
@@ -226,6 +232,19 @@ public:
     bool IsOnInstrument(const wxString& url) const { return FindOnInstrument(url) != nullptr; }
     // Whether the instrument holds an older version of the URL's sound.
     bool IsNewerThanInstrument(const wxString& url) const;
+    // Queues the cached file of the URL for the instrument (its partition when the target
+    // names none; the target then says which). False without an instrument, when the file
+    // is not cached or when the download was refused.
+    bool TransferToInstrument(const wxString& url, Protocol::FileTransfer::SFileLocation& target);
+    // Hands the cached file of the URL to the replace feature for the sound at target.
+    bool SubstituteOnInstrument(const Protocol::FileTransfer::SFileLocation& target, const wxString& url);
+    // Lists local files on their way to the instrument in the download status list, under
+    // their catalogue names or, for files the catalogue lacks, the partition that takes them.
+    void AddDroppedFiles(const FileManager::CLocalFileCollection& files);
+    // AddDroppedFiles of the files the protocol manager started transferring; how many.
+    int SyncLocalFiles();
+    // The URL a dropped local file is listed under: no library address starts so.
+    static constexpr const char* kDroppedFilePrefix = "http://local.files.invalid/";
 
     // The results of identification.
     enum EIdentify : int {
@@ -241,6 +260,8 @@ private:
     // name, at the end of the list.
     void AddDownloadEntry(const wxString& url, int state, int size);
     void AddOrReplaceDownloadEntry(const SDownloadStatus& entry);
+    // The states of the entries queued for the instrument, from its files' transfer flags.
+    void RefreshTransferStates();
     // The progress of the running download, after every block.
     void OnBytesReceived(const wxString& url, std::int64_t received);
     // The download clock: whole seconds, in milliseconds.

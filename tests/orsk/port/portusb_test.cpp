@@ -298,6 +298,14 @@ TEST_F(PortUSBTest, ABusyDeviceFreedBeforeTheRetryIsOpenedThen)
     EXPECT_TRUE(m_port->IsOpen());
     EXPECT_EQ(m_port->GetDeviceInfo().GetPortIndex(), 0);
     EXPECT_THAT(m_owner.m_names, ElementsAre("error", "opened"));
+
+    // Held again after a replug: retried again.
+    m_bus->Unplug(*device);
+    Rescan();
+    device->SetOpenRefusal(IUSBBackend::OPEN_IO, IUSBBackend::OPEN_ACCESS_DENIED, EBUSY);
+    m_bus->Replug(*device);
+    Rescan();
+    EXPECT_TRUE(m_port->GetReopenTimer().IsRunning());
 }
 
 TEST_F(PortUSBTest, TheBusyReportOfAnotherDevicePassesOn)

@@ -29,7 +29,10 @@ using Orsk::USB::SUSBDeviceFilter;
 using Orsk::USB::SUSBDeviceInfo;
 using Sorvel::Test::PumpPending;
 using Sorvel::Test::PumpUntil;
+using testing::Each;
 using testing::ElementsAre;
+using testing::Not;
+using testing::StartsWith;
 
 namespace {
 
@@ -211,15 +214,19 @@ TEST_F(PortManagerTest, AnUnplugDuringTheQueryEndsItWithoutAConnection)
     Rescan();
     ASSERT_TRUE(PumpUntil([&] { return !device->IsPlugged(); }, 2000));
     Rescan();
-    EXPECT_THAT(m_session.m_reports,
-                ElementsAre("status: USB error: Bulk pipe write failed: No such device", "disconnected"));
+    // Whether the query's write still failed depends on when the cable went; the status text
+    // then comes first. Either way the instrument is gone and never was connected.
+    ASSERT_FALSE(m_session.m_reports.empty());
+    EXPECT_EQ(m_session.m_reports.back(), "disconnected");
+    EXPECT_THAT(m_session.m_reports, Each(Not(StartsWith("connected"))));
     EXPECT_EQ(m_manager->GetCtrlClient(), nullptr)
         << "a client left behind would report the vanished instrument when its time-out ran";
     EXPECT_EQ(&m_manager->GetDeviceDescription(), &SPortDeviceInfo::GetEmpty());
 
+    const size_t before = m_session.m_reports.size();
     m_bus->Replug(*device);
     Rescan();
-    ASSERT_TRUE(AwaitReports(3));
+    ASSERT_TRUE(AwaitReports(before + 1));
     EXPECT_EQ(m_session.m_reports.back(), "connected 35");
     EXPECT_TRUE(m_manager->GetDeviceDescription().HasProtocol(12));
 }

@@ -11,15 +11,11 @@ known values come out as the conversion defines them.
 """
 
 import os
-import struct
-import subprocess
 import sys
-import tempfile
 import unittest
-import zlib
 
-PROBE = None
-LAYOUT_FILE = None
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from programreader import ConvertedPrograms  # noqa: E402
 
 MORPHS = ("", "_AT", "_Pdl", "_Whl")
 
@@ -94,139 +90,16 @@ WRITTEN = {
 }
 
 
-class Field:
-    def __init__(self, values, buffer_name, name):
-        (self.buffer, self.param, self.offset, self.bits, self.signed, self.bias,
-         self.min, self.max, self.default) = values
-        self.buffer_name = buffer_name
-        self.name = name
+class Brallo4Output(ConvertedPrograms, unittest.TestCase):
+    EXTENSION = "ub4p"
+    SOURCE_EXTENSION = "ub3f"
+    FORMAT = 313
 
-    def key(self):
-        return (self.buffer_name, self.name)
+    def written(self, name):
+        return WRITTEN
 
-    def read(self, data):
-        """The field's value: its bits most significant first, sign-extended when signed."""
-        raw = 0
-        for n in range(self.offset, self.offset + self.bits):
-            raw = raw << 1 | (data[n // 8] >> (7 - n % 8)) & 1
-        if self.signed and raw >> (self.bits - 1) & 1:
-            raw -= 1 << self.bits
-        value = raw - self.bias
-        # Stored in 32 bits with wrap-around, as the instrument does.
-        value = (value + 2**31) % 2**32 - 2**31
-        return value
-
-
-def read_layout_file(path):
-    buffers = {}
-    fields = []
-    for line in open(path):
-        words = line.split("#")[0].split()
-        if len(words) == 3 and words[0] == "buffer":
-            buffers[int(words[1])] = words[2]
-        elif len(words) == 10:
-            values = [int(w) for i, w in enumerate(words) if i != 2]
-            fields.append((values, words[2]))
-    return [Field(values, buffers[values[0]], name) for values, name in fields]
-
-
-def read_dump(text):
-    fields = []
-    for line in text.splitlines():
-        words = line.split()
-        values = [int(w) for i, w in enumerate(words) if i not in (2, 3)]
-        fields.append(Field(values, words[2], words[3]))
-    return fields
-
-
-def read_program(path):
-    """Header fields (little-endian) and data of a version-1 program file."""
-    with open(path, "rb") as f:
-        content = f.read()
-    magic, header_version, type_code, bank, location, category, version, crc = struct.unpack_from(
-        "<4sI4sHHiII", content, 0)
-    return {"magic": magic, "headerVersion": header_version, "type": type_code, "bank": bank,
-            "location": location, "category": category, "version": version, "crc": crc,
-            "reserved": content[28:44], "data": content[44:]}
-
-
-class Brallo4Output(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.fields = read_dump(subprocess.run([PROBE, "layout"], check=True, capture_output=True,
-                                              text=True).stdout)
-        cls.folder = tempfile.TemporaryDirectory()
-        listing = subprocess.run([PROBE, "convert", cls.folder.name], check=True, capture_output=True,
-                                 text=True).stdout
-        cls.severities = {name: int(severity) for name, severity in (l.split() for l in listing.splitlines())}
-        cls.default = read_program(os.path.join(cls.folder.name, "default.ub4p"))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.folder.cleanup()
-
-    def converted(self):
-        return [name for name, severity in self.severities.items() if severity <= 1]
-
-    def program(self, name):
-        return read_program(os.path.join(self.folder.name, name + ".ub4p"))
-
-    def values(self, data):
-        return {field.key(): field.read(data) for field in self.fields}
-
-    def test_dump_matches_the_layout_file(self):
-        expected = sorted((f.buffer, f.param, f.buffer_name, f.name, f.offset, f.bits, f.signed, f.bias, f.min,
-                           f.max, f.default) for f in read_layout_file(LAYOUT_FILE))
-        dumped = sorted((f.buffer, f.param, f.buffer_name, f.name, f.offset, f.bits, f.signed, f.bias, f.min,
-                         f.max, f.default) for f in self.fields)
-        self.assertEqual(dumped, expected)
-
-    def test_most_programs_convert_and_failures_write_nothing(self):
-        self.assertGreater(len(self.converted()), 30)
-        for name, severity in self.severities.items():
-            self.assertIn(severity, (0, 1, 2), name)
-            self.assertEqual(os.path.exists(os.path.join(self.folder.name, name + ".ub4p")), severity <= 1, name)
-
-    def test_containers(self):
-        for name in self.converted():
-            with self.subTest(name):
-                program = self.program(name)
-                source = read_program(os.path.join(self.folder.name, name + ".ub3f"))
-                self.assertEqual(program["magic"], b"MBIN")
-                self.assertEqual(program["headerVersion"], 1)
-                self.assertEqual(program["type"], b"ub4p")
-                self.assertEqual(program["version"], 313)
-                self.assertEqual(program["bank"], max(source["bank"], 6))
-                self.assertEqual(program["location"], source["location"])
-                self.assertEqual(program["category"], source["category"])
-                self.assertEqual(program["reserved"], bytes(16))
-                self.assertEqual(program["crc"], zlib.crc32(program["data"]))
-                self.assertEqual(len(program["data"]), len(self.default["data"]))
-                self.assertEqual(program["data"][2:4], b"\x01\x39")
-
-    def test_every_field_within_its_range(self):
-        for name in self.converted() + ["default"]:
-            data = self.default["data"] if name == "default" else self.program(name)["data"]
-            for field in self.fields:
-                value = field.read(data)
-                self.assertTrue(field.min <= value <= field.max,
-                                "%s: %s %s = %d" % (name, field.buffer_name, field.name, value))
-
-    def test_only_written_fields_change(self):
-        defaults = self.values(self.default["data"])
-        covered = set()
-        for field in self.fields:
-            covered.update(range(field.offset, field.offset + field.bits))
-        for name in self.converted():
-            data = self.program(name)["data"]
-            changed = {key for key, value in self.values(data).items() if value != defaults[key]}
-            unexpected = {key for key in changed if key[1] not in WRITTEN.get(key[0], set())}
-            self.assertEqual(unexpected, set(), name)
-            # Bits of no field (length bytes, the format number, gaps) are the fresh program's.
-            for n in range(len(data) * 8):
-                if n not in covered:
-                    self.assertEqual(data[n // 8] >> (7 - n % 8) & 1,
-                                     self.default["data"][n // 8] >> (7 - n % 8) & 1, "%s bit %d" % (name, n))
+    def expected_place(self, name, source):
+        return max(source["bank"], 6), source["location"], source["category"]
 
     def test_known_values(self):
         values = self.values(self.program("values")["data"])
@@ -256,5 +129,5 @@ class Brallo4Output(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROBE, LAYOUT_FILE = sys.argv[1], sys.argv[2]
+    Brallo4Output.PROBE, Brallo4Output.LAYOUT_FILE = sys.argv[1], sys.argv[2]
     unittest.main(argv=sys.argv[:1])

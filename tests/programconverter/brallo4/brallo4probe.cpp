@@ -10,7 +10,6 @@
 //       also saves a Brallo 4 program with its defaults as default.ub4p. Prints one line per
 //       program: name severity.
 #include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -20,8 +19,10 @@
 #include "programconverter/definitions/brallo3.h"
 #include "programconverter/definitions/brallo3type2.h"
 #include "programconverter/definitions/brallo4.h"
+#include "tests/programconverter/probesupport.h"
 
 using namespace programConverter;
+using namespace Sorvel::Test;
 namespace b3 = programConverter::brallo3;
 
 namespace {
@@ -37,23 +38,6 @@ public:
     }
 };
 
-int Dump()
-{
-    CProgramImage image(brallo4::kDefinition);
-    const SProgramDefinition& definition = image.GetDefinition();
-    for (int buffer = 0; buffer < int(image.GetBufferCount()); ++buffer) {
-        const CBufferLayout& table = image.GetBufferLayout(buffer);
-        for (int param = 0; param < int(table.size()); ++param) {
-            const SParamDescriptor& d = table[size_t(param)];
-            if (d.IsPresent())
-                std::printf("%d %d %s %s %d %d %d %d %d %d %d\n", buffer, param, definition.bufferName(buffer).c_str(),
-                            definition.paramName(param).c_str(), d.bitOffset, d.bitCount, d.isSigned, d.bias,
-                            d.minValue, d.maxValue, d.defaultValue);
-        }
-    }
-    return 0;
-}
-
 struct SFixture {
     std::string name;
     CProgramImage source;
@@ -66,14 +50,6 @@ void Set(CProgramImage& image, b3::EBuffer buffer, b3::EParam param, int value)
         std::fprintf(stderr, "cannot set %d %d to %d\n", int(buffer), int(param), value);
 }
 
-void SetBank(CProgramImage& image, uint16_t bank, uint16_t location)
-{
-    SBINHeader header = image.GetHeader();
-    header.bank = bank;
-    header.location = location;
-    image.SetHeader(header);
-}
-
 std::vector<SFixture> Fixtures()
 {
     std::vector<SFixture> fixtures;
@@ -81,7 +57,7 @@ std::vector<SFixture> Fixtures()
 
     // Values whose conversion the check knows.
     CProgramImage values(b3::kDefinition);
-    SetBank(values, 2, 5);
+    SetPlace(values, 2, 5);
     Set(values, b3::EBuffer::MultiCommon, b3::EParam::Param_Spl_kLowPos, 0);
     Set(values, b3::EBuffer::MultiCommon, b3::EParam::Param_Spl_kHighPos, 9);
     Set(values, b3::EBuffer::MultiCommon, b3::EParam::Param_Com_kTransposeValue, -5);
@@ -98,28 +74,19 @@ std::vector<SFixture> Fixtures()
 
     // Every field of the source anywhere in its range.
     for (unsigned seed = 1; seed <= 40; ++seed) {
-        std::mt19937 random(seed);
-        CProgramImage image(b3::kDefinition);
-        for (int buffer = 0; buffer < int(image.GetBufferCount()); ++buffer) {
-            const CBufferLayout table = image.GetBufferLayout(buffer);
-            for (int param = 0; param < int(table.size()); ++param)
-                if (table[size_t(param)].IsPresent())
-                    image.SetParam(buffer, param,
-                                   std::uniform_int_distribution<int>(table[size_t(param)].minValue,
-                                                                      table[size_t(param)].maxValue)(random));
-        }
+        CProgramImage image = RandomProgram(b3::kDefinition, seed);
         // Organ models 1 and 2 have fewer vibrato types; keep most programs convertible.
         if (seed % 4 != 0)
             Set(image, b3::EBuffer::MultiCommon, b3::EParam::Param_Com_kOrgVibratoType, 0);
         image.SetFormatNumber(304);
-        SetBank(image, uint16_t(seed % 12), uint16_t(seed));
+        SetPlace(image, uint16_t(seed % 12), uint16_t(seed));
         fixtures.push_back({"random" + std::to_string(seed), image, seed % 2 == 0});
     }
 
     // Older layout, version 1.
     CProgramImage old(b3::kDefinitionType2);
     old.SetFormatNumber(201);
-    SetBank(old, 9, 1);
+    SetPlace(old, 9, 1);
     old.SetParam(int(b3::EBuffer::EffectsA), int(b3::EParamType2::Param_Effects_kDlySrc), 0);
     old.SetParam(int(b3::EBuffer::EffectsA), int(b3::EParamType2::Param_Effects_kDlyEnable), 1);
     old.SetParam(int(b3::EBuffer::EffectsA), int(b3::EParamType2::Param_Effects_kDlyRateClkDiv), 127);
@@ -158,8 +125,10 @@ int main(int argc, char** argv)
 {
     wxInitializer initializer;
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "layout")
-        return Dump();
+    if (command == "layout") {
+        DumpLayout(brallo4::kDefinition);
+        return 0;
+    }
     if (command == "convert" && argc > 2)
         return Convert(argv[2]);
     std::fprintf(stderr, "usage: %s layout | convert FOLDER\n", argv[0]);

@@ -1,0 +1,127 @@
+#include "orsk/soundlibrary/soundlibrary.h"
+
+#include "orsk/filemanager/downloadtarget.h"
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/util/downloadchecks.h"
+#include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/product/spartition.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/soundlibrary/downloadstatus.h"
+#include "orsk/soundlibrary/filenamefromurl.h"
+#include "orsk/soundlibrary/imanager.h"
+
+namespace Orsk::SoundLibrary {
+
+using Protocol::FileTransfer::SFileLocation;
+using Protocol::FileTransfer::SPartitionInfo;
+
+namespace {
+
+// The state an entry on its way to the instrument takes from the instrument file's
+// transfer flag.
+int StateOfTransferFlag(int flag)
+{
+    switch (flag) {
+    case 0: return DOWNLOAD_TRANSFERRED;
+    case 1: return DOWNLOAD_QUEUED;
+    case 2: return DOWNLOAD_ERASING;
+    case 3: return DOWNLOAD_TRANSFERRING;
+    case 4: return DOWNLOAD_TRANSFERRED;
+    default: return DOWNLOAD_TRANSFER_ERROR;
+    }
+}
+
+} // namespace
+
+void CSoundLibrary::RefreshTransferStates()
+{
+    for (SDownloadStatus& entry : m_downloads) {
+        if (entry.m_state != DOWNLOAD_QUEUED && entry.m_state != DOWNLOAD_ERASING &&
+            entry.m_state != DOWNLOAD_TRANSFERRING)
+            continue;
+        const Protocol::FileTransfer::CFile* file = FindOnInstrument(entry.m_url);
+        if (file == nullptr) {
+            entry.m_state = DOWNLOAD_TRANSFER_ERROR;
+            continue;
+        }
+        entry.m_state = StateOfTransferFlag(file->GetTransferFlag());
+        entry.m_done = static_cast<int>(std::int64_t(entry.m_size) * file->GetProgress() / 100);
+    }
+}
+
+bool CSoundLibrary::TransferToInstrument(const wxString& url, SFileLocation& target)
+{
+    FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
+    if (command == nullptr || !command->IsReady() || !IsFileCached(url))
+        return false;
+    if (target.partition == -1)
+        target = SFileLocation(GetPartitionForFile(FileNameFromUrl(url)));
+    FileManager::CLocalFileCollection files;
+    files.AddFile(CachedPath(url));
+    SetDownloadStatus(url, DOWNLOAD_QUEUED, -1);
+    const FileManager::ICommand::EResult result =
+        command->DownloadFiles(FileManager::SDownloadTarget(target), files, FileManager::ICommand::REPLACE_ASK);
+    return result == FileManager::ICommand::RESULT_SUCCESS || result == FileManager::ICommand::RESULT_UP_TO_DATE;
+}
+
+bool CSoundLibrary::SubstituteOnInstrument(const SFileLocation& target, const wxString& url)
+{
+    FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
+    if (command == nullptr || !command->IsReady() || !IsFileCached(url))
+        return false;
+    const FileManager::CLocalFilePtr file = FileManager::CLocalFile::Create(CachedPath(url));
+    SetDownloadStatus(url, DOWNLOAD_QUEUED, -1);
+    m_manager->ReplaceWithFile(target, file);
+    return true;
+}
+
+void CSoundLibrary::AddDroppedFiles(const FileManager::CLocalFileCollection& files)
+{
+    FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
+    for (size_t index = 0; index < files.Size(); ++index) {
+        const FileManager::CLocalFilePtr file = files.At(index);
+        SDownloadStatus entry;
+        entry.m_url = kDroppedFilePrefix + file->GetFullName();
+        entry.m_size = static_cast<int>(file->GetSize());
+        entry.m_state = DOWNLOAD_QUEUED;
+        entry.m_displayName = GetDisplayName(entry.m_url, &entry.m_libraryType, &entry.m_bankName);
+        if (entry.m_libraryType.empty()) {
+            entry.m_displayName = file->GetMetaData()->GetName();
+            // Without an instrument the file is listed as it is, with no partition.
+            const int count = command ? std::min(command->GetPartitionCount(), 32) : 0;
+            for (int partition = 0; partition < count; ++partition) {
+                const FileManager::CPartition* live = command->GetPartition(partition);
+                if (live == nullptr || live->GetInfo().HasFlag(SPartitionInfo::FLAG_FREE_FORM))
+                    continue;
+                FileManager::CLocalFileCollection one;
+                one.Add(file);
+                wxString refusal;
+                if (!FileManager::Util::CheckExtensions(*command, partition, one, refusal))
+                    continue;
+                entry.m_libraryType = live->GetName();
+                const wxString bank =
+                    FileManager::Util::ModelPartition(live).FormatCategory(
+                        static_cast<uint32_t>(file->GetMetaData()->GetCategory()));
+                entry.m_bankName = bank == "Undefined" ? wxString() : bank;
+                std::lock_guard lock(m_mutex);
+                m_extensionPartitions[file->GetExt()] = partition;
+                break;
+            }
+        }
+        AddOrReplaceDownloadEntry(entry);
+    }
+}
+
+int CSoundLibrary::SyncLocalFiles()
+{
+    FileManager::CLocalFileCollection pending;
+    if (m_manager != nullptr)
+        m_manager->TakePendingFiles(pending);
+    AddDroppedFiles(pending);
+    return static_cast<int>(pending.Size());
+}
+
+} // namespace Orsk::SoundLibrary

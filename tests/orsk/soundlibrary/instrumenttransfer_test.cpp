@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "orsk/filemanager/downloadtarget.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/soundlibrary/downloadstatus.h"
+#include "orsk/soundlibrary/soundlibrary.h"
+#include "tests/orsk/soundlibrary/libraryfixture.h"
+#include "tests/support/containerwriter.h"
+#include "tests/support/partitionscommand.h"
+
+using namespace Orsk::SoundLibrary;
+using Orsk::FileManager::CLocalFileCollection;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+using namespace Sorvel::Test;
+
+namespace {
+
+const std::string kList = ListDocument(R"(
+<supported_devices><piano version="5" supported_devices="45"/></supported_devices>
+<sound_libraries>
+  <lib name="Pianos" type="piano">
+    <bank name="Grand" category="1,0">
+      <instrument name="Concert">
+        <item version="5.1"><file url="https://h/p/Concert_5.1.upno" size_kb="1"/></item>
+      </instrument>
+    </bank>
+  </lib>
+</sound_libraries>)");
+
+// The instrument's live partitions; downloads are recorded and answered with a result.
+class CDownloadsCommand : public CPartitionsCommand {
+public:
+    EResult DownloadFiles(const Orsk::FileManager::SDownloadTarget& target, const CLocalFileCollection& files,
+                          EReplace replace) override
+    {
+        m_targets.push_back(target.location);
+        m_files.push_back(files.Size() == 1 ? files.At(0)->GetFullPath() : wxString("?"));
+        m_replace = replace;
+        return m_result;
+    }
+
+    std::vector<SFileLocation> m_targets;
+    std::vector<wxString> m_files;
+    EReplace m_replace = REPLACE_NONE;
+    EResult m_result = RESULT_SUCCESS;
+};
+
+class CTransferManager : public IManager {
+public:
+    explicit CTransferManager(const wxString& cacheFolder) : m_cacheFolder(cacheFolder) {}
+    wxString GetFileCacheFolder() const override { return m_cacheFolder; }
+    Orsk::FileManager::ICommandEx* GetCommand() const override { return m_connected ? &m_command : nullptr; }
+    int AddToFileCache(const wxString&) override { return 0; }
+    void ReplaceWithFile(const SFileLocation& target, const Orsk::FileManager::CLocalFilePtr& file) override
+    {
+        m_replaced.emplace_back(target, file->GetFullPath());
+    }
+    void TakePendingFiles(CLocalFileCollection& files) override
+    {
+        files = m_pending;
+        m_pending.Clear();
+    }
+
+    wxString m_cacheFolder;
+    mutable CDownloadsCommand m_command;
+    bool m_connected = true;
+    std::vector<std::pair<SFileLocation, wxString>> m_replaced;
+    CLocalFileCollection m_pending;
+};
+
+class InstrumentTransfer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(Orsk::Product::SelectProduct(Orsk::Product::SCaps{45, 100, 1, 10, 0}), 0);
+        m_manager.m_command.AddPartition("Program");
+        m_manager.m_command.AddPartition("Piano");
+        m_fixture.m_scratch.Write("cache/Data/Concert 5.1.upno", "piano");
+        m_library.SetManager(&m_manager);
+    }
+    void TearDown() override { m_library.SetManager(nullptr); }
+
+    std::vector<SDownloadStatus> List()
+    {
+        std::vector<SDownloadStatus> list;
+        m_library.GetDownloadList(list);
+        return list;
+    }
+
+    CLibraryFixture m_fixture{kList, std::nullopt};
+    CSoundLibrary& m_library = m_fixture.Library();
+    CTransferManager m_manager{m_fixture.m_scratch.Path("cache")};
+    const wxString m_url = "https://h/p/Concert_5.1.upno";
+};
+
+} // namespace
+
+TEST_F(InstrumentTransfer, ACachedFileGoesToItsPartitionAndIsListedAsQueued)
+{
+    SFileLocation target;
+    ASSERT_TRUE(m_library.TransferToInstrument(m_url, target));
+    EXPECT_EQ(target, SFileLocation(1));
+    ASSERT_EQ(m_manager.m_command.m_files.size(), 1u);
+    EXPECT_EQ(m_manager.m_command.m_files[0], m_fixture.m_scratch.Path("cache/Data/Concert 5.1.upno"));
+    EXPECT_EQ(m_manager.m_command.m_replace, Orsk::FileManager::ICommand::REPLACE_ASK);
+    ASSERT_EQ(m_library.IsQueued(m_url), false);
+    // Not on the instrument yet: the list says so when it is refreshed.
+    const auto list = List();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].m_displayName, "Concert");
+    EXPECT_EQ(list[0].m_state, DOWNLOAD_TRANSFER_ERROR);
+
+    m_manager.m_command.m_result = Orsk::FileManager::ICommand::RESULT_UP_TO_DATE;
+    SFileLocation given(1, 2, 3);
+    EXPECT_TRUE(m_library.TransferToInstrument(m_url, given));
+    EXPECT_EQ(m_manager.m_command.m_targets.back(), SFileLocation(1, 2, 3));
+    m_manager.m_command.m_result = Orsk::FileManager::ICommand::RESULT_FILE_SYSTEM_FULL;
+    EXPECT_FALSE(m_library.TransferToInstrument(m_url, given));
+}
+
+TEST_F(InstrumentTransfer, NothingIsSentWithoutAnInstrumentOrACachedFile)
+{
+    SFileLocation target;
+    EXPECT_FALSE(m_library.TransferToInstrument("https://h/p/Other_1.0.upno", target));
+    EXPECT_FALSE(m_library.SubstituteOnInstrument({1, 0, 0}, "https://h/p/Other_1.0.upno"));
+    m_manager.m_connected = false;
+    EXPECT_FALSE(m_library.TransferToInstrument(m_url, target));
+    EXPECT_FALSE(m_library.SubstituteOnInstrument({1, 0, 0}, m_url));
+    EXPECT_TRUE(m_manager.m_command.m_files.empty());
+    EXPECT_TRUE(m_manager.m_replaced.empty());
+    EXPECT_TRUE(List().empty());
+}
+
+TEST_F(InstrumentTransfer, ASubstitutionIsHandedToTheReplaceFeature)
+{
+    ASSERT_TRUE(m_library.SubstituteOnInstrument({1, 0, 4}, m_url));
+    ASSERT_EQ(m_manager.m_replaced.size(), 1u);
+    EXPECT_EQ(m_manager.m_replaced[0].first, SFileLocation(1, 0, 4));
+    EXPECT_EQ(m_manager.m_replaced[0].second, m_fixture.m_scratch.Path("cache/Data/Concert 5.1.upno"));
+}
+
+TEST_F(InstrumentTransfer, TheListFollowsTheInstrumentsTransferStates)
+{
+    SFileLocation target;
+    ASSERT_TRUE(m_library.TransferToInstrument(m_url, target));
+    Orsk::Protocol::FileTransfer::CFile file({1, 0, 0}, "Concert 5.1", 1, 1024, Orsk::Product::STypeCode("upno"),
+                                             wxDateTime::Now(), 500, 0, 1, 0);
+    file.SetProgress(50);
+    ASSERT_EQ(m_manager.m_command.GetPartition(1)->AddFile(file), 0);
+    struct SCase {
+        int flag;
+        int state;
+    } cases[] = {{3, DOWNLOAD_TRANSFERRING}, {2, DOWNLOAD_ERASING}, {1, DOWNLOAD_QUEUED},
+                 {4, DOWNLOAD_TRANSFERRED}};
+    for (const SCase& c : cases) {
+        Orsk::Protocol::FileTransfer::CFile* held = nullptr;
+        ASSERT_EQ(m_manager.m_command.GetPartition(1)->FindFileByName("Concert 5.1", held, false), 0);
+        held->SetTransferFlag(c.flag);
+        const auto list = List();
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].m_state, c.state) << c.flag;
+    }
+    EXPECT_EQ(List()[0].m_done, List()[0].m_size / 2);
+    // A finished transfer is not looked at again.
+    m_manager.m_connected = false;
+    EXPECT_EQ(List()[0].m_state, DOWNLOAD_TRANSFERRED);
+}
+
+TEST_F(InstrumentTransfer, DroppedFilesAreListedUnderTheirPartition)
+{
+    m_manager.m_command.AddPartition("Settings", {Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_FREE_FORM});
+    const wxString program = m_fixture.m_scratch.Path("drop/Jazz.ul5p");
+    WriteContainer(program, {"ul5p", 0, 0, 100, "program"});
+    const wxString piano = m_fixture.m_scratch.Write("drop/Concert_5.1.upno", "piano");
+    CLocalFileCollection dropped;
+    dropped.AddFile(program);
+    dropped.AddFile(piano);
+    m_manager.m_pending = dropped;
+    EXPECT_EQ(m_library.SyncLocalFiles(), 2);
+
+    const auto list = List();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].m_displayName, "Jazz");
+    EXPECT_EQ(list[0].m_libraryType, "Program");
+    EXPECT_EQ(list[0].m_url, wxString(CSoundLibrary::kDroppedFilePrefix) + "Jazz.ul5p");
+    EXPECT_EQ(list[1].m_displayName, "Concert") << "a file of the catalogue takes its name";
+    EXPECT_EQ(list[1].m_libraryType, "piano");
+    EXPECT_EQ(m_library.GetPartitionForFile("Other.ul5p"), 0) << "the extension is learned";
+    EXPECT_EQ(m_library.SyncLocalFiles(), 0);
+}
+
+TEST_F(InstrumentTransfer, ALearnedPartitionOutsideTheInstrumentIsForgotten)
+{
+    CPartitionsCommand& command = m_manager.m_command;
+    for (const char* name : {"Samp Lib", "Live", "Settings"})
+        command.AddPartition(name);
+    const wxString settings = m_fixture.m_scratch.Path("drop/Setup.ul5t");
+    WriteContainer(settings, {"ul5t", 0, 0, 100, "s"});
+    CLocalFileCollection dropped;
+    dropped.AddFile(settings);
+    m_library.AddDroppedFiles(dropped);
+    EXPECT_EQ(m_library.GetPartitionForFile("x.ul5t"), 4);
+
+    // Another instrument with fewer partitions.
+    CTransferManager smaller(m_manager.m_cacheFolder);
+    smaller.m_command.AddPartition("Program");
+    m_library.SetManager(&smaller);
+    EXPECT_EQ(m_library.GetPartitionForFile("x.ul5t"), -1);
+}
+
+TEST_F(InstrumentTransfer, WithoutAnInstrumentDroppedFilesAreListedAsTheyAre)
+{
+    m_manager.m_connected = false;
+    const wxString program = m_fixture.m_scratch.Path("drop/Jazz.ul5p");
+    WriteContainer(program, {"ul5p", 0, 0, 100, "program"});
+    CLocalFileCollection dropped;
+    dropped.AddFile(program);
+    m_library.AddDroppedFiles(dropped);
+    std::vector<SDownloadStatus> list;
+    m_library.GetDownloadList(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].m_displayName, "Jazz");
+    EXPECT_EQ(list[0].m_libraryType, "");
+}
