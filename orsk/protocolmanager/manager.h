@@ -170,8 +170,6 @@ public:
     int GetFileTransferVersion() const;
     // Null while not connected.
     FileManager::CFileManager* GetFileManager() const { return m_fileManager.get(); }
-    // Hands over the local files a bundle asked for, and forgets them.
-    void TakePendingFiles(FileManager::CLocalFileCollection& files);
     void SetMultiLocationPartition(int partition);
     void SetBankBound(int partition, bool bound);
     // The device commands of the chooser among several instruments.
@@ -285,6 +283,10 @@ public:
     wxString GetFileCacheFolder() const override;
     FileManager::ICommandEx* GetCommand() const override;
     int AddToFileCache(const wxString& path) override;
+    // The replace feature puts the file in place of the sound at the location.
+    void ReplaceWithFile(const SFileLocation& location, const FileManager::CLocalFilePtr& file) override;
+    // Hands over the local files a bundle asked for, and forgets them.
+    void TakePendingFiles(FileManager::CLocalFileCollection& files) override;
 
 private:
     class CDummyNotifyer;

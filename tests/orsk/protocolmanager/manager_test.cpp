@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "orsk/filemanager/filemanager.h"
+#include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/port/portusb.h"
@@ -378,6 +379,24 @@ TEST_F(SessionTest, ARefusedInstrumentOffersTheChoiceAgainWithSeveralInstruments
     Rescan();
     ASSERT_TRUE(PumpUntil([&] { return !m_portManager->m_calls.empty(); }));
     EXPECT_THAT(m_portManager->m_calls, ElementsAre("ReleaseInstrument", "ShowChooser"));
+}
+
+// --- The sound library's side ----------------------------------------------------------
+
+TEST_F(SessionTest, TheSoundLibraryReachesTheCacheAndTheConnectedInstrument)
+{
+    Make();
+    Orsk::SoundLibrary::IManager& library = *m_manager;
+    EXPECT_EQ(library.GetFileCacheFolder(), m_manager->GetFileCache().GetFolder());
+    EXPECT_EQ(library.GetCommand(), nullptr);
+    EXPECT_EQ(library.AddToFileCache(m_scratch.Write("notes.txt", "not a sound")), 1) << "not a kind it keeps";
+
+    Connect(Model("brallo2"));
+    ASSERT_EQ(library.GetCommand(), m_manager.get());
+    EXPECT_GT(library.GetCommand()->GetPartitionCount(), 0);
+    Orsk::FileManager::CLocalFileCollection pending;
+    library.TakePendingFiles(pending);
+    EXPECT_EQ(pending.Size(), 0u);
 }
 
 // --- About box ---------------------------------------------------------------------------
