@@ -93,15 +93,16 @@ void CManager::OnConnected()
     caps.fileTransferVersion = static_cast<uint32_t>(device.GetProtocolVersion(kSlotFileTransfer));
     caps.variant = device.GetVariant();
 
+    // What a refused instrument's checks made goes with it: letting it go reports no
+    // disconnection, and the next instrument may open on the same port.
     const int selected = Product::SelectProduct(caps);
     if (selected != Product::FACTORY_CREATED) {
+        CloseSession();
         m_progress->ShowError(Product::GetFactoryResultText(selected, device.GetProductName()),
                               Product::GetFactoryResultTitle());
         LetDeviceGo();
         return;
     }
-    // What the passing checks made goes with the instrument: letting it go reports no
-    // disconnection, and the next instrument may open on the same port.
     if (!CheckProtocolVersions(device)) {
         CloseSession();
         LetDeviceGo();
