@@ -283,18 +283,21 @@ TEST_F(SessionTest, AFailureWithoutTextsShowsTheFileManagersDetail)
     EXPECT_EQ(m_manager->GetState(), CManager::STATE_IDLE);
 }
 
+// The user cancels an upload from the main window's progress.
 TEST_F(SessionTest, ACancelledQueueEndsWithoutABox)
 {
     Make();
     Connect(Model("brallo2"));
     m_window.Take();
-    ASSERT_EQ(m_manager->RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
-    Orsk::FileManager::SProgressInfo cancelled;
-    cancelled.result = Orsk::FileManager::RESULT_KIND_CANCELLED;
-    m_manager->OnOperationDone(cancelled);
-    ASSERT_TRUE(m_window.Await("BusyEnd 2"));
+    m_window.m_progressAnswer = 1;
+    const SFileLocation target = FirstFile();
+    ASSERT_GE(target.partition, 0);
+    const std::string name = m_manager->GetPartition(target.partition)->GetFiles().Find(target)->GetName().ToStdString();
+    ASSERT_EQ(m_manager->Upload({target}, 0, m_scratch.GetPath()), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(m_window.Await("BusyEnd 2")) << testing::PrintToString(m_window.m_lines);
     EXPECT_THAT(m_window.Take(), ElementsAre("BusyStart", "BusyEnd 2"));
     EXPECT_TRUE(m_window.m_errors.empty());
+    EXPECT_THAT(m_scratch.List(), testing::Not(testing::Contains(testing::StartsWith(name)))) << "nothing is left";
 }
 
 TEST_F(SessionTest, CommandsWhileBusyAreRefusedOrRunInsideTheWork)
