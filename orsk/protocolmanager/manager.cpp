@@ -41,7 +41,8 @@ wxString VisitMakerParagraph()
     return "\n\nPlease visit " + Product::GetMakerWebAddress() + " for the latest software updates.";
 }
 
-CManager::PortManagerMaker StandardPortManagerMaker(int)
+// The single-instrument port manager on the program's USB backend.
+CManager::PortManagerMaker DefaultPortManagerMaker()
 {
     return [](IPortManager* owner, const USB::SUSBDeviceFilter& filter) -> std::unique_ptr<CPortManagerBase> {
         return std::make_unique<CPortManager>(owner, filter);
@@ -66,7 +67,7 @@ CManager::CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t fe
       m_prompt(services.prompt)
 {
     const PortManagerMaker makePortManager =
-        services.portManagerMaker ? services.portManagerMaker : StandardPortManagerMaker(kind);
+        services.portManagerMaker ? services.portManagerMaker : DefaultPortManagerMaker();
     m_portManager = makePortManager(this, m_filter);
 }
 

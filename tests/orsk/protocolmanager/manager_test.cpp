@@ -20,6 +20,8 @@
 #include "sim/democontent.h"
 #include "sim/displayserver.h"
 #include "sim/fileserver.h"
+#include "sim/instrctrlserver.h"
+#include "sim/midixserver.h"
 #include "sim/instrumentcontent.h"
 #include "sim/modelprofiles.h"
 #include "sim/virtualusbbackend.h"
@@ -350,6 +352,26 @@ TEST_F(SessionTest, QuittingWhileIdleEndsTheSessionFirst)
     device->Access([](Sim::CVirtualInstrument& instrument) {
         EXPECT_FALSE(instrument.FileServer()->IsNoticeEnabled(0));
         EXPECT_FALSE(instrument.Display()->IsPeriodOpen());
+    });
+}
+
+// With every protocol asked for, the synchronisation switches the instrument's strokes and
+// MIDI stream on, and the end of the session switches them off again.
+TEST_F(SessionTest, TheOptionalProtocolsAreSwitchedOnForTheSessionAndOffAtItsEnd)
+{
+    Make(CManager::OPTION_FILE_TRANSFER | CManager::OPTION_DISPLAY | CManager::OPTION_MIDIX |
+         CManager::OPTION_INSTRCTRL);
+    auto device = Connect(Model("brallo2"));
+    ASSERT_TRUE(m_window.Has("SessionReady 0")) << testing::PrintToString(m_window.m_lines);
+    device->Access([](Sim::CVirtualInstrument& instrument) {
+        EXPECT_TRUE(instrument.InstrCtrl()->IsStrokeReportOn());
+        EXPECT_TRUE(instrument.MIDIX()->IsUpstreamOn());
+    });
+    EXPECT_EQ(m_manager->RequestQuit(), CManager::QUIT_ACCEPTED);
+    ASSERT_TRUE(m_window.Await("CloseWindow"));
+    device->Access([](Sim::CVirtualInstrument& instrument) {
+        EXPECT_FALSE(instrument.InstrCtrl()->IsStrokeReportOn());
+        EXPECT_FALSE(instrument.MIDIX()->IsUpstreamOn());
     });
 }
 
