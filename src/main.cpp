@@ -1,8 +1,10 @@
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/protocolmanager/probelistdialog.h"
 #include "src/app.h"
 #include "src/usbbackendchoice.h"
 
-// The program as started: the USB backend the environment asks for, then the application.
+// The program as started: the USB backend the environment asks for and the instrument
+// chooser's dialog, then the application.
 class CSorvelApp : public CApp {
 public:
     bool OnInit() override
@@ -11,6 +13,7 @@ public:
         // after the application.
         SetAppName(GetName());
         Sorvel::InstallUSBBackendChoice(Orsk::FileSystem::GetUserDataDir() + "/VirtualInstrument");
+        Orsk::ProtocolManager::InstallProbeListDialog();
         return CApp::OnInit();
     }
 };

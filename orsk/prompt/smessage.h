@@ -33,6 +33,9 @@ struct SMessage {
     wxString caption;
     EButtons buttons = BUTTONS_OK;
     EIcon icon = ICON_NONE;
+    // Labels of the Yes and No buttons in place of the toolkit's; empty keeps its own.
+    wxString yesLabel;
+    wxString noLabel;
 
     // Whether the box offers that answer. Closing a box without a Cancel button answers
     // No (Yes/No) or OK.

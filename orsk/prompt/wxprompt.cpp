@@ -13,8 +13,29 @@ namespace Orsk::Prompt {
 
 EAnswer CWxPrompt::ShowMessage(const SMessage& message)
 {
-    const int result = wxMessageBox(message.text, message.caption, ToMessageBoxStyle(message),
-                                    m_parent);
+    const bool labelled = !message.yesLabel.empty() || !message.noLabel.empty();
+    if (!labelled || (message.buttons != BUTTONS_YES_NO && message.buttons != BUTTONS_YES_NO_CANCEL)) {
+        const int result = wxMessageBox(message.text, message.caption, ToMessageBoxStyle(message),
+                                        m_parent);
+        return FromMessageBoxResult(result, message);
+    }
+    wxMessageDialog dialog(m_parent, message.text, message.caption,
+                           ToMessageBoxStyle(message) | wxCENTRE);
+    using ButtonLabel = wxMessageDialog::ButtonLabel;
+    const ButtonLabel yes = message.yesLabel.empty() ? ButtonLabel(wxID_YES) : ButtonLabel(message.yesLabel);
+    const ButtonLabel no = message.noLabel.empty() ? ButtonLabel(wxID_NO) : ButtonLabel(message.noLabel);
+    if (message.buttons == BUTTONS_YES_NO_CANCEL)
+        dialog.SetYesNoCancelLabels(yes, no, ButtonLabel(wxID_CANCEL));
+    else
+        dialog.SetYesNoLabels(yes, no);
+    // The dialog answers with the identifiers of its buttons, not the message box's flags.
+    int result = 0;
+    switch (dialog.ShowModal()) {
+    case wxID_YES: result = wxYES; break;
+    case wxID_NO: result = wxNO; break;
+    case wxID_CANCEL: result = wxCANCEL; break;
+    default: break;
+    }
     return FromMessageBoxResult(result, message);
 }
 

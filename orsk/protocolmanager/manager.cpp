@@ -21,6 +21,7 @@
 #include "orsk/protocolmanager/iprogress.h"
 #include "orsk/protocolmanager/notifyer.h"
 #include "orsk/protocolmanager/portmanager.h"
+#include "orsk/protocolmanager/portmanagermulti.h"
 #include "orsk/protocolmanager/queuerunner.h"
 #include "orsk/protocolmanager/requestqueue.h"
 #include "orsk/protocolmanager/uientries.h"
@@ -41,10 +42,12 @@ wxString VisitMakerParagraph()
     return "\n\nPlease visit " + Product::GetMakerWebAddress() + " for the latest software updates.";
 }
 
-// The single-instrument port manager on the program's USB backend.
-CManager::PortManagerMaker DefaultPortManagerMaker()
+// The port manager of the kind, on the program's USB backend.
+CManager::PortManagerMaker DefaultPortManagerMaker(int kind)
 {
-    return [](IPortManager* owner, const USB::SUSBDeviceFilter& filter) -> std::unique_ptr<CPortManagerBase> {
+    return [kind](IPortManager* owner, const USB::SUSBDeviceFilter& filter) -> std::unique_ptr<CPortManagerBase> {
+        if (kind == CManager::PORT_MANAGER_MULTI)
+            return std::make_unique<CPortManagerMulti>(owner, filter);
         return std::make_unique<CPortManager>(owner, filter);
     };
 }
@@ -67,7 +70,7 @@ CManager::CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t fe
       m_prompt(services.prompt)
 {
     const PortManagerMaker makePortManager =
-        services.portManagerMaker ? services.portManagerMaker : DefaultPortManagerMaker();
+        services.portManagerMaker ? services.portManagerMaker : DefaultPortManagerMaker(kind);
     m_portManager = makePortManager(this, m_filter);
 }
 
@@ -368,10 +371,8 @@ int CManager::RequestQuit()
 {
     if (IsPortOpen()) {
         if (m_state != STATE_IDLE) {
-            if (m_prompt)
-                m_prompt->ShowMessage(
-                    Prompt::SMessage{"There is an operation in progress. Please cancel this before quitting.",
-                                     "Operation In Progress", Prompt::BUTTONS_OK, Prompt::ICON_WARNING});
+            ShowMessage("There is an operation in progress. Please cancel this before quitting.",
+                        "Operation In Progress");
             return QUIT_REFUSED;
         }
         auto queue = std::make_unique<CRequestQueue>();
@@ -419,8 +420,13 @@ void CManager::ShowStatus(const wxString& text)
 
 void CManager::ShowMessage(const wxString& text, const wxString& title)
 {
-    if (m_prompt)
-        m_prompt->ShowMessage(Prompt::SMessage{text, title, Prompt::BUTTONS_OK, Prompt::ICON_WARNING});
+    if (!m_prompt)
+        return;
+    Prompt::SMessage message;
+    message.text = text;
+    message.caption = title;
+    message.icon = Prompt::ICON_WARNING;
+    m_prompt->ShowMessage(message);
 }
 
 // --- What the main window asks ----------------------------------------------------------------

@@ -140,7 +140,7 @@ public:
         Prompt::IPrompt* prompt = nullptr;
         // Makes each connection's features; null: no feature is made.
         FileManager::Feature::IFeatureMaker* featureMaker = nullptr;
-        // Makes the port manager; empty: the single-instrument manager on the program's USB
+        // Makes the port manager; empty: the manager of the kind given, on the program's USB
         // backend.
         PortManagerMaker portManagerMaker;
     };

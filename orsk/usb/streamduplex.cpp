@@ -74,10 +74,13 @@ void CStreamDuplex::OnDeviceArrived(CEvent& event)
         m_port = SUSBDeviceInfo::kNoPort;
 }
 
-// A failure to close is posted: the port is closed all the same.
+// A failure to close is posted: the port is closed all the same. A port that another
+// stream has opened since this one closed it is that stream's.
 void CStreamDuplex::Close()
 {
     if (m_port == SUSBDeviceInfo::kNoPort || !m_manager->HasDevice(m_port))
+        return;
+    if (m_manager->IsOpen(m_port) && !m_manager->IsOpenFor(m_port, this))
         return;
     SResult failure{RESULT_SUCCESS, 0};
     try {

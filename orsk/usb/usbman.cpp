@@ -228,6 +228,12 @@ bool CUSBMan::IsOpen(std::uint8_t port) const
     return p && p->open && p->device;
 }
 
+bool CUSBMan::IsOpenFor(std::uint8_t port, const IStreamCallback* callback) const
+{
+    const SUSBPort* p = Port(port);
+    return p && p->open && p->device && p->callback.load() == callback;
+}
+
 void CUSBMan::SetBusy(std::uint8_t port, bool busy)
 {
     if (SUSBDeviceInfo* record = GetDeviceInfo(port))

@@ -59,6 +59,8 @@ public:
     SUSBDeviceInfo* GetDeviceInfo(std::uint8_t port) const;
     bool HasDevice(std::uint8_t port) const;
     bool IsOpen(std::uint8_t port) const;
+    // Whether the port is open with this callback, not another one's.
+    bool IsOpenFor(std::uint8_t port, const IStreamCallback* callback) const;
     void SetBusy(std::uint8_t port, bool busy);
     std::size_t GetDeviceCount() const { return m_known.GetCount(); }
     void ReportDeviceError(std::uint8_t port, const SResult& result);

@@ -134,3 +134,20 @@ TEST_F(StreamTest, ADeletedStreamClosesItsPortAndLeavesTheChain)
     auto again = Open(12);
     EXPECT_TRUE(again->IsOpen());
 }
+
+// A stream that closed its port and is deleted later leaves alone the stream that has
+// opened the same device meanwhile.
+TEST_F(StreamTest, AClosedStreamLeavesItsDeviceToTheStreamThatOpenedItSince)
+{
+    Plug(Product(12));
+    Rescan();
+    auto first = Open(12);
+    ASSERT_TRUE(first->IsOpen());
+    first->Close();
+    auto second = Open(12, true);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(second->IsOpen());
+    first.reset();
+    EXPECT_TRUE(second->IsOpen());
+    EXPECT_TRUE(Manager().IsOpen(0));
+}
