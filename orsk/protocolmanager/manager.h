@@ -320,6 +320,8 @@ private:
     // Refuses while busy (RESULT_NOT_READY, with the detail when asked), else queues.
     EResult PostQueued(std::unique_ptr<CQueueEntry> entry, bool setDetail);
     void ResetErrorDetail();
+    // False, with the detail, when a file may not leave its bank.
+    bool MayMove(const Locations& sources, const Locations& targets);
     void NoteDownloadPartition(const CQueueEntry& entry);
 
     // The receiver of the file layer's notifications: the active feature, else the

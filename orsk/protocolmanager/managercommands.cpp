@@ -4,6 +4,7 @@
 #include "orsk/filemanager/filemanager.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/util/downloadchecks.h"
 #include "orsk/protocolmanager/featurehandler.h"
 #include "orsk/protocolmanager/ftentries.h"
 #include "orsk/protocolmanager/icallback.h"
@@ -148,15 +149,31 @@ CManager::EResult CManager::Delete(const Locations& locations)
     return PostConditional(std::make_unique<CFTReqDelete>(m_fileManager.get(), locations));
 }
 
+// A file of a bank-locked partition may not leave its bank.
+bool CManager::MayMove(const Locations& sources, const Locations& targets)
+{
+    if (!m_fileManager || sources.empty() || sources.size() != targets.size())
+        return true;
+    wxString message;
+    if (FileManager::Util::CheckMoveAllowed(*this, sources, targets, message))
+        return true;
+    m_errorDetail = message;
+    return false;
+}
+
 CManager::EResult CManager::Swap(const Locations& first, const Locations& second)
 {
     ResetErrorDetail();
+    if (!MayMove(first, second))
+        return FileManager::ICommand::RESULT_NOT_ALLOWED;
     return PostConditional(std::make_unique<CFTReqSwap>(m_fileManager.get(), first, second));
 }
 
 CManager::EResult CManager::Move(const Locations& sources, const Locations& destinations)
 {
     ResetErrorDetail();
+    if (!MayMove(sources, destinations))
+        return FileManager::ICommand::RESULT_NOT_ALLOWED;
     return PostConditional(std::make_unique<CFTReqMove>(m_fileManager.get(), sources, destinations));
 }
 

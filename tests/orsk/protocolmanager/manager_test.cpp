@@ -313,6 +313,32 @@ TEST_F(SessionTest, CommandsWhileBusyAreRefusedOrRunInsideTheWork)
     ASSERT_TRUE(m_window.Await("BusyEnd 0"));
 }
 
+// A sample of the Brallo 4 stays in the bank of its category: its move is refused before
+// anything is queued.
+TEST_F(SessionTest, AFileOfABankLockedPartitionMayNotLeaveItsBank)
+{
+    Make();
+    Connect(Model("brallo4"));
+    m_window.Take();
+    int samples = -1;
+    for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
+        if (m_manager->GetPartition(index)->GetName() == "Samp Lib")
+            samples = index;
+    ASSERT_GE(samples, 0);
+    const Orsk::FileManager::CPartition& partition = *m_manager->GetPartition(samples);
+    ASSERT_NE(partition.FilesBegin(), partition.FilesEnd());
+    const SFileLocation source = partition.FilesBegin()->first;
+    const wxString name = partition.FilesBegin()->second->GetName();
+    const SFileLocation elsewhere(source.partition, source.bank + 1, 0);
+
+    EXPECT_EQ(m_manager->Move({source}, {elsewhere}), Orsk::FileManager::ICommand::RESULT_NOT_ALLOWED);
+    EXPECT_THAT(m_manager->GetErrorDetail().ToStdString(),
+                HasSubstr("The file \"" + name.ToStdString() + "\" is not allowed to be moved from bank"));
+    EXPECT_EQ(m_manager->Swap({source}, {elsewhere}), Orsk::FileManager::ICommand::RESULT_NOT_ALLOWED);
+    EXPECT_EQ(m_manager->GetState(), CManager::STATE_IDLE);
+    EXPECT_TRUE(m_window.m_lines.empty()) << "nothing was queued";
+}
+
 // --- Quitting ----------------------------------------------------------------------------
 
 TEST_F(SessionTest, QuittingWithoutAnInstrumentClosesAtOnce)
