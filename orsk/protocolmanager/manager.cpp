@@ -502,9 +502,4 @@ int CManager::AddToFileCache(const wxString& path)
     return m_fileCache.Add(FileManager::CLocalFile::Create(path));
 }
 
-void CManager::ReplaceWithFile(const SFileLocation& location, const FileManager::CLocalFilePtr& file)
-{
-    m_featureHandler->ReplaceWithFile(location, file);
-}
-
 } // namespace Orsk::ProtocolManager

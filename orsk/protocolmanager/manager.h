@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include "orsk/filemanager/filecache.h"
+#include "orsk/filemanager/filecachesettings.h"
 #include "orsk/filemanager/hack_ifilemanager.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommandex.h"
@@ -170,6 +171,27 @@ public:
     int GetFileTransferVersion() const;
     // Null while not connected.
     FileManager::CFileManager* GetFileManager() const { return m_fileManager.get(); }
+    // Connected: the file manager's settings; otherwise the cache's folder and sizes with the
+    // session's enabled flag.
+    void GetFileCacheSettings(FileManager::SFileCacheSettings& settings);
+    // Keeps the settings (the maximum clamped to what the cache takes) and applies them to
+    // the cache: false when it refused the folder or the maximum.
+    bool SetFileCacheSettings(const FileManager::SFileCacheSettings& settings);
+    // The bundle feature downloads the bundle to the target; files receives the local files
+    // the bundle asks for. Refused with a box while a queue runs.
+    void DownloadBundle(const FileManager::CLocalFilePtr& bundle, const SFileLocation& target,
+                        FileManager::CLocalFileCollection& files);
+    // The files taken from the bank download's dialog.
+    void GetBankFeatureFiles(FileManager::CLocalFileCollection& files) const;
+    // The features' operations; each answers the feature's result, or
+    // CFeatureHandler::kUnavailable without the feature.
+    int Backup();
+    int Restore();
+    int ExportSoundLists();
+    int ConvertPrograms(const std::vector<uint32_t>& partitions);
+    int SubstituteWithChoice(const SFileLocation& location);
+    int Relink(const Locations& programs, unsigned row);
+    int Substitute(const SFileLocation& location);
     void SetMultiLocationPartition(int partition);
     void SetBankBound(int partition, bool bound);
     // The device commands of the chooser among several instruments.

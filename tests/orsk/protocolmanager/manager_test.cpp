@@ -450,6 +450,33 @@ TEST_F(SessionTest, TheSoundLibraryReachesTheCacheAndTheConnectedInstrument)
     EXPECT_EQ(pending.Size(), 0u);
 }
 
+// A maximum below what the cache takes is kept as the least it takes, and reported refused.
+TEST_F(SessionTest, TheFileCacheSettingsMoveTheCacheAndKeepItsLimits)
+{
+    Make();
+    Orsk::FileManager::SFileCacheSettings settings;
+    settings.folder = m_scratch.Path("elsewhere");
+    settings.enabled = true;
+    settings.maximumMB = 500;
+    EXPECT_FALSE(m_manager->SetFileCacheSettings(settings));
+
+    Orsk::FileManager::SFileCacheSettings read;
+    m_manager->GetFileCacheSettings(read);
+    EXPECT_EQ(read.folder, settings.folder);
+    EXPECT_TRUE(read.enabled);
+    EXPECT_EQ(read.maximumMB, 1024);
+    EXPECT_EQ(read.sizeMB, 0);
+
+    settings.maximumMB = 2048;
+    EXPECT_TRUE(m_manager->SetFileCacheSettings(settings));
+    settings.maximumMB = 500;
+    EXPECT_FALSE(m_manager->SetFileCacheSettings(settings));
+    Connect(Model("brallo2"));
+    m_manager->GetFileCacheSettings(read);
+    EXPECT_EQ(read.maximumMB, 1024) << "the connection's file manager gets the clamped maximum";
+    EXPECT_TRUE(read.enabled);
+}
+
 // --- About box ---------------------------------------------------------------------------
 
 TEST_F(SessionTest, TheProductListAlignsNamesByTheirWidth)
