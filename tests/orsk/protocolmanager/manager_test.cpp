@@ -155,6 +155,55 @@ INSTANTIATE_TEST_SUITE_P(Profiles, EveryModel, testing::ValuesIn(ModelKeys()),
                              return name;
                          });
 
+// The cable is pulled while the synchronisation or a command's queue waits for the
+// instrument: the session ends, nothing waits for an answer that cannot come, and the
+// instrument is taken again when it comes back.
+TEST_F(SessionTest, PullingTheCableInTheMiddleOfAQueueEndsTheSessionCleanly)
+{
+    for (const bool duringCommand : {false, true}) {
+        SCOPED_TRACE(duringCommand ? "during a command" : "during the synchronisation");
+        Make();
+        auto device = Plug(Model("brallo2"));
+        std::string uploaded;
+        if (duringCommand) {
+            Rescan();
+            ASSERT_TRUE(m_window.Await("SessionReady 0"));
+            m_window.Take();
+            const SFileLocation target = FirstFile();
+            uploaded = m_manager->GetPartition(target.partition)->GetFiles().Find(target)->GetName().ToStdString();
+            // The partition's begin goes through; the upload's first request does not.
+            device->Access([](Sim::CVirtualInstrument& instrument) { instrument.UnplugAtFrame(kFileTransferSlot, -1, 2); });
+            ASSERT_EQ(m_manager->Upload({target}, 0, m_scratch.GetPath()), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+        } else {
+            // A request of the synchronisation does not reach the instrument.
+            device->Access([](Sim::CVirtualInstrument& instrument) { instrument.UnplugAtFrame(kFileTransferSlot, -1, 3); });
+            Rescan();
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !device->IsPlugged(); }));
+        Rescan();
+        ASSERT_TRUE(m_window.Await("Disconnected")) << testing::PrintToString(m_window.m_lines);
+        PumpPending();
+        EXPECT_EQ(m_manager->GetState(), CManager::STATE_IDLE);
+        EXPECT_EQ(m_manager->GetFileManager(), nullptr);
+        if (duringCommand) {
+            EXPECT_THAT(m_scratch.List(), testing::Not(testing::Contains(testing::StartsWith(uploaded))))
+                << "no half-uploaded file";
+        } else {
+            EXPECT_THAT(m_window.Take(), ElementsAre("BusyStart", "Disconnected"));
+            EXPECT_TRUE(m_window.m_errors.empty());
+        }
+        EXPECT_EQ(m_manager->RequestQuit(), CManager::QUIT_ACCEPTED) << "nothing runs any more";
+        EXPECT_TRUE(m_window.Has("CloseWindow"));
+
+        m_window.Take();
+        m_bus->Replug(*device);
+        Rescan();
+        EXPECT_TRUE(m_window.Await("SessionReady 0"));
+        EXPECT_THAT(Differences(*device), testing::IsEmpty());
+        Discard();
+    }
+}
+
 // --- Recognition ---------------------------------------------------------------------------
 
 // A refused instrument gets one box and is left for the next matching one.
