@@ -87,6 +87,10 @@ CManager::~CManager()
 
 void CManager::OnConnected()
 {
+    // An instrument reported while the last one's session still stands replaces it: that
+    // session ends as a disconnection ends it, before the model it works with is replaced.
+    if (m_fileManager || m_display || m_midix || m_instrCtrl || m_runner)
+        OnDisconnected();
     m_refusedSession = false;
     m_invalidate->Clear();
     const USB::SPortDeviceInfo& device = m_portManager->GetDeviceDescription();

@@ -204,6 +204,21 @@ TEST_F(SessionTest, PullingTheCableInTheMiddleOfAQueueEndsTheSessionCleanly)
     }
 }
 
+// The port manager reports an instrument while the last session still stands (a switch
+// of instruments): that session ends first, whatever it was doing.
+TEST_F(SessionTest, AnInstrumentReportedDuringASessionReplacesIt)
+{
+    Make();
+    Connect(Model("brallo2"));
+    ASSERT_EQ(m_manager->RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    m_window.Take();
+    m_manager->OnConnected();
+    ASSERT_TRUE(m_window.Await("SessionReady 0"));
+    EXPECT_THAT(m_window.Take(), ElementsAre("Disconnected", "BusyStart", "PartitionsDefined", "SessionReady 0",
+                                             "BusyEnd 0"));
+    EXPECT_TRUE(m_window.m_errors.empty());
+}
+
 // --- Recognition ---------------------------------------------------------------------------
 
 // A refused instrument gets one box and is left for the next matching one.
