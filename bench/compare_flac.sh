@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Compares the sample codec's whole-file speed with FLAC's on the same PCM. Run by hand
-# after a build (not by CI):
-#   bench/compare_flac.sh [build/dev]
-# FLAC runs on one core (flac -5 to encode, flac -d to decode); our figures are the
-# one-thread and all-thread runs of sorvel_wholefile_bench.
+# Compares the sample codec's whole-file speed with FLAC's on the same PCM, for a
+# music-like (stereo) and a speech-like (mono) corpus of 14-bit content. Run by hand after
+# a build (not by CI):
+#   bench/compare_flac.sh [build/dev] [rounds]
+# FLAC runs on one core (flac -5 to encode, flac -d to decode). Every round runs each
+# measurement once, all of them interleaved, so that a busy machine slows them alike; the
+# figures are the medians of the rounds. Reported per corpus: MB/s of 16-bit PCM, our speed
+# on one thread as a ratio to FLAC's on one core, and the scaling on N = 2 and 4 threads
+# (MB/s on N threads / (N x MB/s on one thread)).
 set -euo pipefail
 
 build=${1:-build/dev}
+rounds=${2:-9}
 bench="$build/bench/sorvel_wholefile_bench"
 command -v flac >/dev/null || { echo "flac is missing (scripts/install-deps installs it)" >&2; exit 1; }
 [ -x "$bench" ] || { echo "build $bench first" >&2; exit 1; }
@@ -14,27 +19,46 @@ command -v flac >/dev/null || { echo "flac is missing (scripts/install-deps inst
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$bench" --write-wav="$work/pcm.wav"
-bytes=$(( $(stat -c %s "$work/pcm.wav") - 44 ))
+corpora=(music speech)
+threads=(1 2 4)
 
 calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
-seconds() { local start end; start=$(date +%s.%N); "$@" >/dev/null 2>&1; end=$(date +%s.%N); calc "$end - $start"; }
-# The best of three runs.
-best() { local best="" t; for _ in 1 2 3; do t=$(seconds "$@"); if [ -z "$best" ] || [ "$(calc "$t < $best")" = 1.000000 ]; then best=$t; fi; done; echo "$best"; }
+seconds() { local start end; start=$(date +%s.%N); "$@" >/dev/null 2>&1; end=$(date +%s.%N); calc "$end - $start"; echo; }
+median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-enc=$(best flac -5 -f -s -o "$work/pcm.flac" "$work/pcm.wav")
-dec=$(best flac -d -f -s -o "$work/out.wav" "$work/pcm.flac")
-flac_enc=$(calc "$bytes / $enc / 1000000")
-flac_dec=$(calc "$bytes / $dec / 1000000")
-
-"$bench" --benchmark_format=csv --benchmark_filter='(Encode|Decode)File/(1|0)/' 2>/dev/null > "$work/ours.csv"
-ours() { grep "^\"$1/$2\"" "$work/ours.csv" | awk -F, '{ printf "%.2f", $6 / 1000000 }'; }
-
-printf '%-34s %10s %10s\n' "" "encode" "decode"
-printf '%-34s %10.2f %10.2f  MB/s\n' "flac -5 / flac -d (one core)" "$flac_enc" "$flac_dec"
-for threads in 1 0; do
-  label=$([ "$threads" = 1 ] && echo "sorvel, one thread" || echo "sorvel, every processor")
-  e=$(ours EncodeFile "$threads/real_time"); d=$(ours DecodeFile "$threads/real_time")
-  printf '%-34s %10.2f %10.2f  MB/s   (%.2f x, %.2f x flac)\n' "$label" "$e" "$d" \
-    "$(calc "$e / $flac_enc")" "$(calc "$d / $flac_dec")"
+for c in "${corpora[@]}"; do
+  "$bench" --corpus="$c" --write-wav="$work/$c.wav"
+  "$bench" --corpus="$c" --encode-to="$work/$c.usmp4"
+  flac -5 -f -s -o "$work/$c.flac" "$work/$c.wav"
 done
+
+for ((r = 1; r <= rounds; r++)); do
+  printf 'round %d of %d\r' "$r" "$rounds" >&2
+  for c in "${corpora[@]}"; do
+    seconds flac -5 -f -s -o "$work/out.flac" "$work/$c.wav" >> "$work/$c.flac-enc"
+    seconds flac -d -f -s -o "$work/out.wav" "$work/$c.flac" >> "$work/$c.flac-dec"
+    for n in "${threads[@]}"; do
+      "$bench" --corpus="$c" --threads="$n" --time-encode >> "$work/$c.enc-$n"
+      "$bench" --threads="$n" --time-decode="$work/$c.usmp4" >> "$work/$c.dec-$n"
+    done
+  done
+done
+echo >&2
+
+printf '%-7s %-7s %12s %12s %10s %14s %14s\n' corpus "" "flac MB/s" "ours MB/s" "ratio" "scaling N=2" "scaling N=4"
+for c in "${corpora[@]}"; do
+  bytes=$(( $(stat -c %s "$work/$c.wav") - 44 ))
+  for op in enc dec; do
+    flac_s=$(median "$work/$c.flac-$op")
+    one=$(median "$work/$c.$op-1")
+    flac_mb=$(calc "$bytes / $flac_s / 1000000")
+    ours_mb=$(calc "$bytes / $one / 1000000")
+    s2=$(calc "$one / $(median "$work/$c.$op-2") / 2")
+    s4=$(calc "$one / $(median "$work/$c.$op-4") / 4")
+    label=$([ "$op" = enc ] && echo "encode" || echo "decode")
+    printf '%-7s %-7s %12.1f %12.1f %9.2fx %13.2fx %13.2fx\n' "$c" "$label" "$flac_mb" "$ours_mb" \
+      "$(calc "$ours_mb / $flac_mb")" "$s2" "$s4"
+  done
+done
+echo "($rounds interleaved rounds, medians; flac -5 encodes, flac -d decodes, one core each;"
+echo " the PCM is $(du -h "$work/music.wav" | cut -f1) of music and $(du -h "$work/speech.wav" | cut -f1) of speech, 16-bit)"

@@ -1,13 +1,27 @@
 // Whole sample files decoded and encoded by the job runners, one job per sample, on 1, 2,
-// 4 and all processors. Bytes processed are the 16-bit PCM the samples would take, so the
-// figures compare with other codecs' MB/s on the same PCM.
+// 4 and all processors, for two corpora of 14-bit content: "music" (48 s of stereo notes,
+// looped strokes) and "speech" (94 s of a mono voice-like signal). Bytes processed are the
+// 16-bit PCM the samples would take, so the figures compare with other codecs' MB/s on the
+// same PCM.
 //
-//   sorvel_wholefile_bench --write-wav=<path>   writes that PCM as one WAV file and exits
+//   sorvel_wholefile_bench --corpus=<c> --write-wav=<path>
+//                              writes the corpus's PCM as one WAV file and exits
+//   sorvel_wholefile_bench --corpus=<c> --encode-to=<path>
+//                              writes the corpus as a sample file
+//   sorvel_wholefile_bench --corpus=<c> --threads=<n> --time-encode
+//   sorvel_wholefile_bench --threads=<n> --time-decode=<path>
+//                              print the seconds of one whole-file run (for bench/compare_flac.sh,
+//                              which interleaves them with FLAC's runs)
+//   sorvel_wholefile_bench --golden
+//                              prints CRC-32s of the corpora written in every variant and of
+//                              their decoded values: any change of the codec's output shows
 //   sorvel_wholefile_bench --make-peak-file-mb=<n>, then --decode-peak-file
-//                                               decodes a file of about n MB in a run of
-//                                               its own and prints the peak resident memory
+//                              decodes a file of about n MB in a run of its own and prints the
+//                              peak resident memory
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +34,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <zlib.h>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -29,6 +44,7 @@
 #include "orsk/codec/codecformat.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/smpstreammemory.h"
+#include "orsk/codec/util/bininputulvofile.h"
 #include "orsk/codec/util/decodebundle.h"
 #include "orsk/codec/util/encodebundle.h"
 #include "orsk/codec/util/inotifydecode.h"
@@ -39,39 +55,121 @@ using namespace Orsk::Codec;
 
 namespace {
 
-constexpr int32_t kSamples = 32;
-constexpr int32_t kFramesPerSample = 1 << 17; // about 3 s of stereo at 44.1 kHz each
-constexpr int32_t kChannels = 2;
+constexpr int32_t kRate = 44100;
+constexpr int32_t kStrokes = 16;
+constexpr int32_t kPeak = 6000; // 14-bit content with some headroom
 const SCodecFormat kFormat(4, 0, 2, 5);
 
-// A recorded-like stereo sample: two sines and a little noise, 14 bits, looped over its
-// second half.
-std::unique_ptr<CSmpStreamMemory> MakeSample(int32_t frames, uint32_t seed)
+enum ECorpus { CORPUS_MUSIC = 0, CORPUS_SPEECH = 1 };
+
+struct SCorpusShape {
+    const char* name;
+    int32_t channels;
+    int32_t framesPerStroke;
+    bool looped;
+};
+
+constexpr SCorpusShape kShapes[] = {
+    {"music", 2, 1 << 17, true},         // 16 x 2.97 s = 47.6 s of stereo
+    {"speech", 1, 94 * kRate / kStrokes, false}, // 94 s of mono
+};
+
+// Notes of a few decaying partials each, a new one every quarter to half second, panned
+// across the two channels, over a faint noise floor.
+std::vector<double> MusicSignal(int64_t frames)
 {
-    auto stream = std::make_unique<CSmpStreamMemory>();
-    stream->Reserve(uint32_t(frames * kChannels));
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int32_t> noise(-40, 40);
-    const double pitch = 0.011 + 0.002 * (seed % 7);
-    int32_t peak = 0;
-    for (int32_t i = 0; i < frames; ++i) {
-        for (int32_t c = 0; c < kChannels; ++c) {
-            const int32_t value =
-                int32_t(5000 * std::sin(i * pitch * (c + 1)) + 2000 * std::sin(i * 0.21)) + noise(random);
-            stream->Push(value);
-            peak = std::max(peak, std::abs(value));
+    std::vector<double> out(size_t(frames) * 2, 0.0);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double scale[] = {0, 2, 4, 5, 7, 9, 11};
+    for (int64_t start = 0; start < frames;) {
+        const double semitone = 36 + scale[random() % 7] + 12 * double(random() % 3);
+        const double pitch = 440.0 * std::pow(2.0, (semitone - 57) / 12.0);
+        const double pan = unit(random);
+        const double decay = 0.4 + 1.2 * unit(random);
+        const int64_t length = std::min<int64_t>(frames - start, int64_t(decay * 4 * kRate));
+        for (int partial = 1; partial <= 6; ++partial) {
+            const double w = 2 * M_PI * pitch * partial * (1 + 0.0004 * partial * partial) / kRate;
+            if (w >= M_PI)
+                break;
+            const double amplitude = 1.0 / partial;
+            // A rotating phasor: sin and cos of the partial without a call per value.
+            const double c = std::cos(w);
+            const double s = std::sin(w);
+            double x = 0.0;
+            double y = 1.0;
+            double envelope = amplitude;
+            const double fall = std::exp(-1.0 / (decay * kRate * (1 + 0.3 * partial)));
+            for (int64_t i = 0; i < length; ++i) {
+                const double value = x * envelope;
+                out[size_t(start + i) * 2] += value * (1 - pan);
+                out[size_t(start + i) * 2 + 1] += value * pan;
+                const double nx = x * c + y * s;
+                y = y * c - x * s;
+                x = nx;
+                envelope *= fall;
+            }
         }
+        start += int64_t((0.25 + 0.25 * unit(random)) * kRate);
     }
-    SSmpHeader header;
-    header.rate = 44100;
-    header.channels = kChannels;
-    header.bits = 14;
-    header.end = frames * kChannels;
-    header.loopStart = header.end / 2;
-    header.level = peak;
-    header.peak = peak;
-    stream->SetHeader(header);
-    return stream;
+    std::normal_distribution<double> floor(0.0, 0.002);
+    for (double& value : out)
+        value += floor(random);
+    return out;
+}
+
+// A voice-like signal: syllables of a glottal pulse train through two formant resonators,
+// some of them fricative noise, with gaps between words and phrases over a faint noise
+// floor.
+std::vector<double> SpeechSignal(int64_t frames)
+{
+    std::vector<double> out(size_t(frames), 0.0);
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    double pitchPhase = 0.0;
+    int64_t at = 0;
+    int syllable = 0;
+    while (at < frames) {
+        const int64_t length = int64_t((0.12 + 0.23 * unit(random)) * kRate);
+        const bool voiced = unit(random) > 0.2;
+        const double f1 = voiced ? 300 + 500 * unit(random) : 4000 + 2000 * unit(random);
+        const double f2 = 900 + 1400 * unit(random);
+        const double r = voiced ? 0.995 : 0.96;
+        double a1 = 0, a2 = 0, b1 = 0, b2 = 0;
+        const double c1 = 2 * r * std::cos(2 * M_PI * f1 / kRate);
+        const double c2 = 2 * r * std::cos(2 * M_PI * f2 / kRate);
+        const double f0 = 100 + 60 * unit(random);
+        for (int64_t i = 0; i < length && at + i < frames; ++i) {
+            const double t = double(i) / double(length);
+            const double envelope = std::min(1.0, t * 8) * std::min(1.0, (1 - t) * 5);
+            double excitation = 0.0;
+            if (voiced) {
+                pitchPhase += f0 * (1 + 0.05 * std::sin(2 * M_PI * t)) / kRate;
+                if (pitchPhase >= 1.0) {
+                    pitchPhase -= 1.0;
+                    excitation = 1.0;
+                }
+            } else {
+                excitation = 0.05 * noise(random);
+            }
+            const double a = excitation + c1 * a1 - r * r * a2;
+            a2 = a1;
+            a1 = a;
+            const double b = a + c2 * b1 - r * r * b2;
+            b2 = b1;
+            b1 = b;
+            out[size_t(at + i)] = envelope * (voiced ? 0.004 * b : 0.03 * a);
+        }
+        at += length;
+        ++syllable;
+        // A short gap after most syllables, a long one after a phrase.
+        at += int64_t((syllable % 9 == 0 ? 0.3 + 0.4 * unit(random) : 0.06 * unit(random)) * kRate);
+    }
+    std::normal_distribution<double> floor(0.0, 0.0003);
+    for (double& value : out)
+        value += floor(random);
+    return out;
 }
 
 struct SSet {
@@ -80,19 +178,47 @@ struct SSet {
     int64_t pcmBytes = 0;
 };
 
-std::unique_ptr<SSet> MakeSet(int32_t samples, int32_t frames)
+std::unique_ptr<SSet> MakeSet(ECorpus corpus, int32_t framesPerStroke = 0)
 {
+    const SCorpusShape& shape = kShapes[corpus];
+    const int32_t frames = framesPerStroke != 0 ? framesPerStroke : shape.framesPerStroke;
+    const int64_t total = int64_t(frames) * kStrokes;
+    const std::vector<double> signal = corpus == CORPUS_MUSIC ? MusicSignal(total) : SpeechSignal(total);
+    double loudest = 1e-9;
+    for (double value : signal)
+        loudest = std::max(loudest, std::fabs(value));
+
     auto set = std::make_unique<SSet>();
-    for (int32_t s = 0; s < samples; ++s) {
+    for (int32_t s = 0; s < kStrokes; ++s) {
         set->file.AddZone(SMapZone(30 + s));
         SMapEntry entry;
         entry.m_sampleId = uint32_t(s + 1);
         set->file.AddEntry(entry);
+        auto stream = std::make_unique<CSmpStreamMemory>();
+        const uint32_t values = uint32_t(frames * shape.channels);
+        stream->Reserve(values);
+        int32_t peak = 0;
+        for (uint32_t i = 0; i < values; ++i) {
+            const int32_t value = int32_t(std::lround(signal[size_t(s) * values + i] / loudest * kPeak));
+            stream->Push(value);
+            if (std::abs(value) > std::abs(peak))
+                peak = value;
+        }
+        SSmpHeader header;
+        header.rate = kRate;
+        header.channels = shape.channels;
+        header.bits = 14;
+        header.end = int32_t(values);
+        header.loopStart = shape.looped ? int32_t(values / 2 / uint32_t(shape.channels) * uint32_t(shape.channels))
+                                        : header.end;
+        header.level = std::abs(peak);
+        header.peak = peak;
+        stream->SetHeader(header);
         Util::SStrokeData stroke;
         stroke.info.m_id = entry.m_sampleId;
-        stroke.info.m_loop = true;
-        stroke.stream = MakeSample(frames, uint32_t(s + 1));
-        set->pcmBytes += int64_t(frames) * kChannels * 2;
+        stroke.info.m_loop = shape.looped;
+        stroke.stream = std::move(stream);
+        set->pcmBytes += int64_t(values) * 2;
         set->strokes.push_back(std::move(stroke));
     }
     return set;
@@ -112,12 +238,15 @@ struct CWaiter : Util::INotifyDecode, Util::INotifyEncode {
     int result = -1;
 };
 
-wxString TempPath(const char* name) { return wxFileName::GetTempDir() + "/sorvel-bench-" + name; }
+wxString TempPath(const std::string& name)
+{
+    return wxFileName::GetTempDir() + "/sorvel-bench-" + wxString::Format("%d-", int(getpid())) + name;
+}
 
-int Encode(SSet& set, const wxString& path, int threads)
+int Encode(SSet& set, const wxString& path, int threads, const SCodecFormat& format = kFormat)
 {
     CWaiter waiter;
-    Util::CEncodeBundle bundle(kFormat, path, nullptr, waiter);
+    Util::CEncodeBundle bundle(format, path, nullptr, waiter);
     bundle.SetMaxThreads(threads);
     if (bundle.Start(set.file, set.strokes) != 0)
         return 1;
@@ -136,56 +265,65 @@ int Decode(const wxString& path, int threads, SSet& into)
     return waiter.result;
 }
 
-SSet& SharedSet()
+SSet& SharedSet(ECorpus corpus)
 {
-    static std::unique_ptr<SSet> set = MakeSet(kSamples, kFramesPerSample);
-    return *set;
+    static std::unique_ptr<SSet> sets[2];
+    if (!sets[corpus])
+        sets[corpus] = MakeSet(corpus);
+    return *sets[corpus];
 }
 
-const wxString& SharedFile()
+wxString g_sharedFiles[2];
+
+const wxString& SharedFile(ECorpus corpus)
 {
-    static const wxString path = [] {
-        const wxString file = TempPath("decode.usmp4");
-        if (Encode(SharedSet(), file, 0) != 0)
+    wxString* paths = g_sharedFiles;
+    if (paths[corpus].empty()) {
+        paths[corpus] = TempPath(std::string(kShapes[corpus].name) + ".usmp4");
+        if (Encode(SharedSet(corpus), paths[corpus], 0) != 0)
             std::abort();
-        return file;
-    }();
-    return path;
+    }
+    return paths[corpus];
 }
 
-int Threads(const benchmark::State& state)
-{
-    return state.range(0) != 0 ? int(state.range(0)) : int(std::thread::hardware_concurrency());
-}
+int Threads(int64_t arg) { return arg != 0 ? int(arg) : int(std::thread::hardware_concurrency()); }
 
 void EncodeFile(benchmark::State& state)
 {
-    SSet& set = SharedSet();
+    const auto corpus = ECorpus(state.range(0));
+    SSet& set = SharedSet(corpus);
     const wxString path = TempPath("encode.usmp4");
     for (auto _ : state) {
-        if (Encode(set, path, Threads(state)) != 0)
+        if (Encode(set, path, Threads(state.range(1))) != 0)
             state.SkipWithError("encode failed");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * set.pcmBytes);
-    state.counters["threads"] = Threads(state);
+    state.counters["threads"] = Threads(state.range(1));
     wxRemoveFile(path);
 }
 
 void DecodeFile(benchmark::State& state)
 {
-    const wxString& path = SharedFile();
+    const auto corpus = ECorpus(state.range(0));
+    const wxString& path = SharedFile(corpus);
     for (auto _ : state) {
         SSet decoded;
-        if (Decode(path, Threads(state), decoded) != 0)
+        if (Decode(path, Threads(state.range(1)), decoded) != 0)
             state.SkipWithError("decode failed");
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * SharedSet().pcmBytes);
-    state.counters["threads"] = Threads(state);
+    state.SetBytesProcessed(int64_t(state.iterations()) * SharedSet(corpus).pcmBytes);
+    state.counters["threads"] = Threads(state.range(1));
 }
 
-// 0 stands for every processor.
-BENCHMARK(EncodeFile)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(DecodeFile)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Corpus (0 music, 1 speech) and threads (0 stands for every processor).
+BENCHMARK(EncodeFile)
+    ->ArgsProduct({{CORPUS_MUSIC, CORPUS_SPEECH}, {1, 2, 4, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(DecodeFile)
+    ->ArgsProduct({{CORPUS_MUSIC, CORPUS_SPEECH}, {1, 2, 4, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void WriteLE(std::ofstream& out, uint32_t value, int bytes)
 {
@@ -193,11 +331,12 @@ void WriteLE(std::ofstream& out, uint32_t value, int bytes)
         out.put(char(value >> (8 * i)));
 }
 
-// The benchmark's PCM as one 16-bit stereo WAV file: the samples one after another, each
-// value at 16 bits as the encoder reads it.
-int WriteWav(const char* path)
+// The corpus's PCM as one 16-bit WAV file: the samples one after another, each value at
+// 16 bits as the encoder reads it.
+int WriteWav(ECorpus corpus, const char* path)
 {
-    const SSet& set = SharedSet();
+    const SSet& set = SharedSet(corpus);
+    const int32_t channels = kShapes[corpus].channels;
     std::ofstream out(path, std::ios::binary);
     const uint32_t dataBytes = uint32_t(set.pcmBytes);
     out.write("RIFF", 4);
@@ -205,10 +344,10 @@ int WriteWav(const char* path)
     out.write("WAVEfmt ", 8);
     WriteLE(out, 16, 4);
     WriteLE(out, 1, 2);
-    WriteLE(out, kChannels, 2);
-    WriteLE(out, 44100, 4);
-    WriteLE(out, 44100 * kChannels * 2, 4);
-    WriteLE(out, kChannels * 2, 2);
+    WriteLE(out, uint32_t(channels), 2);
+    WriteLE(out, kRate, 4);
+    WriteLE(out, uint32_t(kRate * channels * 2), 4);
+    WriteLE(out, uint32_t(channels * 2), 2);
     WriteLE(out, 16, 2);
     out.write("data", 4);
     WriteLE(out, dataBytes, 4);
@@ -222,19 +361,93 @@ int WriteWav(const char* path)
     return out ? 0 : 1;
 }
 
+double Seconds(const std::chrono::steady_clock::time_point& start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int TimeEncode(ECorpus corpus, int threads)
+{
+    SSet& set = SharedSet(corpus);
+    const wxString path = TempPath("timed.usmp4");
+    const auto start = std::chrono::steady_clock::now();
+    const int result = Encode(set, path, threads);
+    const double seconds = Seconds(start);
+    wxRemoveFile(path);
+    if (result != 0)
+        return 1;
+    std::printf("%.6f\n", seconds);
+    return 0;
+}
+
+int TimeDecode(const char* path, int threads)
+{
+    SSet decoded;
+    const auto start = std::chrono::steady_clock::now();
+    if (Decode(wxString::FromUTF8(path), threads, decoded) != 0)
+        return 1;
+    std::printf("%.6f\n", Seconds(start));
+    return 0;
+}
+
+uint32_t Crc(uint32_t crc, const void* data, size_t n)
+{
+    return uint32_t(crc32(crc, static_cast<const Bytef*>(data), uInt(n)));
+}
+
+// CRC-32s of each corpus written in every variant (its payload) and of the values and
+// headers decoded from it.
+int Golden()
+{
+    const SCodecFormat formats[] = {{1, 0, 1, 0}, {2, 0, 1, 0}, {3, 0, 2, 12}, {3, 1, 2, 12}, {4, 0, 2, 5}};
+    for (ECorpus corpus : {CORPUS_MUSIC, CORPUS_SPEECH}) {
+        // A quarter of the corpus, long strokes all the same.
+        auto set = MakeSet(corpus, kShapes[corpus].framesPerStroke / 4);
+        for (const SCodecFormat& format : formats) {
+            const wxString path = TempPath("golden.usmp");
+            if (Encode(*set, path, 0, format) != 0)
+                return 1;
+            uint32_t payloadCrc = 0;
+            {
+                Util::CBinInputUlvoFile input(path);
+                const auto payload = input.ReadPayload();
+                if (!payload)
+                    return 1;
+                payloadCrc = Crc(0, payload.get(), input.GetLength());
+            }
+            SSet decoded;
+            if (Decode(path, 0, decoded) != 0)
+                return 1;
+            uint32_t valuesCrc = 0;
+            std::vector<int32_t> values;
+            for (const Util::SStrokeData& stroke : decoded.strokes) {
+                values.resize(stroke.stream->GetSize());
+                stroke.stream->ReadAt(values.data(), uint32_t(values.size()), 0);
+                valuesCrc = Crc(valuesCrc, values.data(), values.size() * sizeof(int32_t));
+                const SSmpHeader& header = stroke.stream->GetHeader();
+                valuesCrc = Crc(valuesCrc, &header, sizeof(header));
+                valuesCrc = Crc(valuesCrc, &stroke.info.m_gainDb, sizeof(float));
+            }
+            wxRemoveFile(path);
+            std::printf("%-6s variant %d map %d: file %08x values %08x\n", kShapes[corpus].name, format.variant,
+                        format.mapFlag, payloadCrc, valuesCrc);
+        }
+    }
+    return 0;
+}
+
 // A file of about megabytes MB for the memory figure, written by one run so that the
 // decoding run's peak holds only what decoding needs.
 int MakePeakFile(int megabytes)
 {
-    // The generated PCM codes at about 7 bits a value.
-    const int32_t samples = 16;
-    const int64_t values = int64_t(megabytes) * 1024 * 1024 * 8 / 7;
-    auto set = MakeSet(samples, int32_t(values / samples / kChannels));
-    const wxString path = TempPath("peak.usmp4");
+    // The music corpus codes at about 8 bits a value.
+    const int64_t values = int64_t(megabytes) * 1024 * 1024;
+    auto set = MakeSet(CORPUS_MUSIC, int32_t(values / kStrokes / 2));
+    const wxString path = wxFileName::GetTempDir() + "/sorvel-bench-peak.usmp4";
     if (Encode(*set, path, 0) != 0)
         return 1;
-    std::printf("%s: %.1f MB\n", static_cast<const char*>(path.utf8_str()),
-                double(wxFileName(path).GetSize().GetValue()) / 1048576.0);
+    std::printf("%s: %.1f MB, %.1f MB of 16-bit PCM\n", static_cast<const char*>(path.utf8_str()),
+                double(wxFileName(path).GetSize().GetValue()) / 1048576.0, double(set->pcmBytes) / 1048576.0);
     return 0;
 }
 
@@ -242,7 +455,7 @@ int MakePeakFile(int megabytes)
 // the file and of the decoded values.
 int DecodePeakFile()
 {
-    const wxString path = TempPath("peak.usmp4");
+    const wxString path = wxFileName::GetTempDir() + "/sorvel-bench-peak.usmp4";
     SSet decoded;
     if (Decode(path, 0, decoded) != 0)
         return 1;
@@ -258,6 +471,16 @@ int DecodePeakFile()
     return 0;
 }
 
+const char* Option(int argc, char** argv, const char* name)
+{
+    const size_t length = std::strlen(name);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], name, length) == 0 && (argv[i][length] == '=' || argv[i][length] == 0))
+            return argv[i][length] == '=' ? argv[i] + length + 1 : "";
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -267,17 +490,30 @@ int main(int argc, char** argv)
         return 2;
     wxConsoleEventLoop loop;
     wxEventLoopActivator activate(&loop);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--write-wav=", 12) == 0)
-            return WriteWav(argv[i] + 12);
-        if (std::strncmp(argv[i], "--make-peak-file-mb=", 20) == 0)
-            return MakePeakFile(std::atoi(argv[i] + 20));
-        if (std::strcmp(argv[i], "--decode-peak-file") == 0)
-            return DecodePeakFile();
-    }
+    const char* corpusName = Option(argc, argv, "--corpus");
+    const ECorpus corpus = corpusName && std::strcmp(corpusName, "speech") == 0 ? CORPUS_SPEECH : CORPUS_MUSIC;
+    const char* threadsText = Option(argc, argv, "--threads");
+    const int threads = Threads(threadsText ? std::atoi(threadsText) : 0);
+    if (const char* path = Option(argc, argv, "--write-wav"))
+        return WriteWav(corpus, path);
+    if (const char* path = Option(argc, argv, "--encode-to"))
+        return Encode(SharedSet(corpus), wxString::FromUTF8(path), 0);
+    if (Option(argc, argv, "--time-encode"))
+        return TimeEncode(corpus, threads);
+    if (const char* path = Option(argc, argv, "--time-decode"))
+        return TimeDecode(path, threads);
+    if (Option(argc, argv, "--golden"))
+        return Golden();
+    if (const char* megabytes = Option(argc, argv, "--make-peak-file-mb"))
+        return MakePeakFile(std::atoi(megabytes));
+    if (Option(argc, argv, "--decode-peak-file"))
+        return DecodePeakFile();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    wxRemoveFile(SharedFile());
+    for (const wxString& path : g_sharedFiles) {
+        if (!path.empty())
+            wxRemoveFile(path);
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "orsk/codec/binstream.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Orsk::Codec {
 
@@ -53,6 +54,33 @@ void CBinStream::WriteU32BE(uint32_t value)
 {
     WriteU16BE(value >> 16);
     WriteU16BE(value);
+}
+
+void CBinStream::WriteBytes(const uint8_t* src, uint32_t n)
+{
+    while (n != 0) {
+        if (m_pos == kWindowSize)
+            MoveWindow();
+        // A run longer than the window goes to the store straight from src.
+        if (m_pos == 0 && !m_dirty && n >= kWindowSize) {
+            const uint32_t run = n - n % kWindowSize;
+            if (!WriteBlock(src, run, m_start))
+                m_failed = true;
+            m_start += run;
+            m_valid = 0;
+            src += run;
+            n -= run;
+            continue;
+        }
+        const uint32_t part = std::min(n, kWindowSize - m_pos);
+        std::memcpy(m_window.get() + m_pos, src, part);
+        m_pos += part;
+        m_dirty = true;
+        src += part;
+        n -= part;
+        if (m_pos == kWindowSize)
+            MoveWindow();
+    }
 }
 
 void CBinStream::WriteWindow()
@@ -108,14 +136,28 @@ void CBinStream::CopyFrom(CBinStream& src)
 {
     const uint32_t length = src.GetLength();
     const uint32_t resume = src.Tell();
+    if (const uint8_t* block = length != 0 ? src.GetBlock() : nullptr) {
+        WriteBytes(block, length);
+        src.Seek(resume);
+        return;
+    }
     src.Seek(0);
-    for (uint32_t i = 0; i < length; ++i) {
-        const uint8_t byte = src.ReadU8();
-        if (src.IsFailed()) {
+    uint8_t buffer[kWindowSize];
+    for (uint32_t done = 0; done < length;) {
+        const uint32_t part = std::min(length - done, kWindowSize);
+        uint32_t read = 0;
+        while (read < part) {
+            const uint8_t byte = src.ReadU8();
+            if (src.IsFailed())
+                break;
+            buffer[read++] = byte;
+        }
+        WriteBytes(buffer, read);
+        if (read < part) {
             m_failed = true;
             break;
         }
-        WriteU8(byte);
+        done += part;
     }
     src.Seek(resume);
 }

@@ -31,6 +31,9 @@ public:
     // Copies up to len bytes from absolute position pos; how many it copied (0 at or past
     // the end).
     virtual uint32_t ReadBlock(uint32_t pos, uint32_t len, uint8_t* dst) = 0;
+    // The whole store as one block of GetLength() bytes, for readers that take many bytes
+    // at once; null when the store is not one block in memory. Valid until the next write.
+    virtual const uint8_t* GetBlock() { return nullptr; }
 
     uint8_t ReadU8()
     {
@@ -54,14 +57,17 @@ public:
     void WriteU16BE(uint32_t value);
     void WriteU24BE(uint32_t value);
     void WriteU32BE(uint32_t value);
+    // n bytes at once, as n WriteU8 would write them; a long run goes to the store in
+    // blocks of its own.
+    void WriteBytes(const uint8_t* src, uint32_t n);
 
     void Seek(uint32_t pos);
     uint32_t Tell() const { return m_start + m_pos; }
     void Flush();
 
-    // Appends the whole content of src at this stream's position; src keeps its position.
-    // A source that has failed, or ends early, stops the copy and marks this stream as
-    // failed.
+    // Appends the whole content of src at this stream's position, in blocks; src keeps
+    // its position. A source that has failed, or ends early, stops the copy and marks this
+    // stream as failed.
     void CopyFrom(CBinStream& src);
 
     bool IsFailed() const { return m_failed; }

@@ -37,6 +37,18 @@ bool CBinStreamMemory::WriteBlock(const uint8_t* src, uint32_t len, uint32_t pos
     return true;
 }
 
+void CBinStreamMemory::Reserve(uint32_t n)
+{
+    n = std::min(n, kMaxSize);
+    if (n <= m_capacity)
+        return;
+    auto grown = std::make_unique_for_overwrite<uint8_t[]>(n);
+    if (m_size != 0)
+        std::memcpy(grown.get(), m_data.get(), m_size);
+    m_data = std::move(grown);
+    m_capacity = n;
+}
+
 uint32_t CBinStreamMemory::ReadBlock(uint32_t pos, uint32_t len, uint8_t* dst)
 {
     if (pos >= m_size)

@@ -19,6 +19,7 @@ public:
     uint32_t GetLength() override;
     bool WriteBlock(const uint8_t* src, uint32_t len, uint32_t pos) override;
     uint32_t ReadBlock(uint32_t pos, uint32_t len, uint8_t* dst) override;
+    const uint8_t* GetBlock() override { return GetData(); }
 
     // Adopts the n bytes of data as the whole content; the window starts over at position 0
     // and whatever was written before is dropped.
@@ -27,6 +28,8 @@ public:
     const uint8_t* GetData();
 
     uint32_t GetCapacity() const { return m_capacity; }
+    // Room for n bytes in all, for a writer that knows how many it will write.
+    void Reserve(uint32_t n);
 
 private:
     std::unique_ptr<uint8_t[]> m_data;

@@ -5,19 +5,30 @@
 
 namespace Orsk::Codec {
 
-void CSmpStreamMemory::GrowTo(uint64_t size)
+void CSmpStreamMemory::GrowTo(uint64_t size, bool zero)
 {
     if (size <= m_values.size())
         return;
     if (size > kMaxValues)
         throw std::length_error("sample stream too long");
     // The vector grows geometrically; new values between the old end and size are 0.
+    const size_t old = m_values.size();
     m_values.resize(size_t(size));
+    if (zero)
+        std::fill(m_values.begin() + long(old), m_values.end(), 0);
 }
 
 void CSmpStreamMemory::Reserve(uint32_t n)
 {
     m_values.reserve(std::min(n, kMaxValues));
+}
+
+int32_t* CSmpStreamMemory::Grow(uint32_t n)
+{
+    const size_t first = m_values.size();
+    GrowTo(uint64_t(first) + n, false);
+    m_cursor = uint32_t(m_values.size());
+    return m_values.data() + first;
 }
 
 int32_t* CSmpStreamMemory::At(uint32_t i)
@@ -43,7 +54,12 @@ void CSmpStreamMemory::Append(const int32_t* src, uint32_t n)
 
 void CSmpStreamMemory::WriteAt(uint32_t pos, const int32_t* src, uint32_t n)
 {
-    GrowTo(uint64_t(pos) + n);
+    if (uint64_t(pos) + n > kMaxValues)
+        throw std::length_error("sample stream too long");
+    // Only values before pos that nobody wrote need zeros.
+    if (pos > m_values.size())
+        GrowTo(pos);
+    GrowTo(uint64_t(pos) + n, false);
     std::copy(src, src + n, m_values.begin() + pos);
 }
 

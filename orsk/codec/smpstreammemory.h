@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "orsk/codec/smpstream.h"
@@ -30,14 +32,44 @@ public:
     // Value i without growing; null when the stream does not hold it.
     int32_t* Ptr(uint32_t i) { return i < m_values.size() ? &m_values[i] : nullptr; }
 
+    // Appends n values (0 until written) in one step and returns the first of them, for a
+    // writer that knows how many come. Throws std::length_error past kMaxValues.
+    int32_t* Grow(uint32_t n);
+
     // Room for n values up front, for a caller that knows how many will come.
     void Reserve(uint32_t n);
     size_t GetCapacity() const { return m_values.capacity(); }
 
 private:
-    void GrowTo(uint64_t size);
+    // Grows to size values; the new ones are 0 unless the caller writes them itself.
+    void GrowTo(uint64_t size, bool zero = true);
 
-    std::vector<int32_t> m_values;
+    // Values are not zeroed when the vector grows: Grow's caller writes them all, and
+    // GrowTo zeroes what nobody wrote.
+    template <typename T>
+    struct SUninitialised : std::allocator<T> {
+        template <typename U>
+        struct rebind {
+            using other = SUninitialised<U>;
+        };
+        SUninitialised() = default;
+        template <typename U>
+        SUninitialised(const SUninitialised<U>&) noexcept
+        {
+        }
+        template <typename U>
+        void construct(U* p) noexcept
+        {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <typename U, typename... Args>
+        void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+
+    std::vector<int32_t, SUninitialised<int32_t>> m_values;
     uint32_t m_cursor = 0;
 };
 

@@ -16,6 +16,13 @@ struct SStrokeInfo {
     bool m_decayOn = false;
     uint32_t m_v11Word = 0;
     int32_t m_v11Byte = 0;
+    // The gain exactly as the file stored it (mantissa and exponent), kept by a decode so
+    // that the stroke is written back with that gain while m_gainDb is left as read. A
+    // stroke that was not read from a file has none, and only its gain is scaled to the
+    // loudest stroke.
+    bool m_gainStored = false;
+    int32_t m_storedGainMantissa = 0;
+    int32_t m_storedGainExponent = 0;
 
     bool operator==(const SStrokeInfo&) const = default;
 };

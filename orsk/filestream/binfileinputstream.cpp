@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "orsk/filestream/crcpass.h"
+#include "tavik/crc/crc32.h"
 
 namespace Orsk::FileStream {
 
@@ -77,7 +78,7 @@ int CBINFileInputStream::ComputeCRC(int32_t* crc)
 {
     if (m_verdict == PASSED) {
         SCRCs crcs;
-        if (RunPass(m_header.Size(), m_header.TrailerSize(), crcs)) {
+        if (RunPass(m_header.Size(), m_header.TrailerSize(), crcs, CRC_32)) {
             *crc = static_cast<int32_t>(crcs.crc32);
             return FS_SUCCESS;
         }
@@ -96,7 +97,7 @@ bool CBINFileInputStream::Verify()
     bool passed = false;
     if (m_header.headerVersion == 1) {
         SCRCs crcs;
-        passed = RunPass(SMBINHeader::kSizeV1, 0, crcs) && crcs.crc32 == m_header.crc;
+        passed = RunPass(SMBINHeader::kSizeV1, 0, crcs, CRC_32) && crcs.crc32 == m_header.crc;
         m_payloadCRC = m_header.crc;
     } else {
         passed = VerifyV0();
@@ -105,10 +106,24 @@ bool CBINFileInputStream::Verify()
     return passed;
 }
 
+bool CBINFileInputStream::VerifyPayload(const uint8_t* payload, size_t n)
+{
+    if (m_verdict == NOT_CHECKED && m_header.headerVersion == 1 && n == static_cast<uint64_t>(GetLength())) {
+        Tavik::CRC::CCRC32X crc;
+        crc.Update(payload, n);
+        m_payloadCRC = m_header.crc;
+        m_verdict = crc.GetValue() == m_header.crc ? PASSED : FAILED;
+    }
+    const bool passed = m_verdict == NOT_CHECKED ? Verify() : m_verdict == PASSED;
+    if (!passed)
+        SetResult(FS_CHECKSUM_ERROR);
+    return passed;
+}
+
 bool CBINFileInputStream::VerifyV0()
 {
     SCRCs crcs;
-    if (!RunPass(SMBINHeader::kSizeV0, SMBINHeader::kTrailerSizeV0, crcs))
+    if (!RunPass(SMBINHeader::kSizeV0, SMBINHeader::kTrailerSizeV0, crcs, CRC_BOTH))
         return false;
     m_payloadCRC = crcs.crc32;
     Meta().SetCRC(static_cast<int32_t>(crcs.crc32));
@@ -119,12 +134,12 @@ bool CBINFileInputStream::VerifyV0()
     return read && (trailer[0] | trailer[1] << 8) == crcs.crc16;
 }
 
-bool CBINFileInputStream::RunPass(uint64_t skipHead, uint64_t skipTail, SCRCs& crcs)
+bool CBINFileInputStream::RunPass(uint64_t skipHead, uint64_t skipTail, SCRCs& crcs, int which)
 {
     const int64_t saved = FileTell();
     const bool whole = FileSeek(0) == 0
                        && RunCRCPass([this](void* buffer, size_t n) { return FileRead(buffer, n); },
-                                     static_cast<uint64_t>(m_length) - skipTail, skipHead, crcs);
+                                     static_cast<uint64_t>(m_length) - skipTail, skipHead, crcs, which);
     FileSeek(saved);
     return whole;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "orsk/filestream/mbinheader.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/filestream/ulvofileinputstreambase.h"
@@ -31,13 +34,19 @@ public:
     // The payload's CRC-32; 3 and -1 when the container fails its check.
     int ComputeCRC(int32_t* crc) override;
 
+    // Checks the whole payload (n bytes), already read by the caller, against the
+    // container's CRC as opening does, so that a stream opened without the check reads
+    // its file once: a header of version 1 is checked in memory; version 0, whose CRC
+    // covers the header too, by a pass over the file. A failure sets result 3.
+    bool VerifyPayload(const uint8_t* payload, size_t n);
+
 private:
     enum EVerdict { NOT_CHECKED, PASSED, FAILED };
 
     bool Verify();
     bool VerifyV0();
     // A pass over [0, length - skipTail); the position is kept.
-    bool RunPass(uint64_t skipHead, uint64_t skipTail, SCRCs& crcs);
+    bool RunPass(uint64_t skipHead, uint64_t skipTail, SCRCs& crcs, int which);
 
     SMBINHeader m_header;
     EVerdict m_verdict = NOT_CHECKED;

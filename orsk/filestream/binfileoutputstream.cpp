@@ -122,7 +122,8 @@ bool CBINFileOutputStream::RunPass(uint64_t skipHead, uint16_t* crc16, uint32_t*
     SCRCs crcs;
     const bool whole = length >= 0 && m_file->Seek(0) == 0
                        && RunCRCPass([this](void* buffer, size_t n) { return m_file->Read(buffer, n); },
-                                     static_cast<uint64_t>(length), skipHead, crcs);
+                                     static_cast<uint64_t>(length), skipHead, crcs,
+                                     (crc16 ? CRC_16 : 0) | (crc32 ? CRC_32 : 0));
     m_file->Seek(saved);
     if (crc16)
         *crc16 = crcs.crc16;

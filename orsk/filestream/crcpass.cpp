@@ -9,7 +9,7 @@
 namespace Orsk::FileStream {
 
 bool RunCRCPass(const std::function<size_t(void* buffer, size_t n)>& read, uint64_t length,
-                uint64_t skipHead, SCRCs& crcs)
+                uint64_t skipHead, SCRCs& crcs, int which)
 {
     constexpr size_t kChunk = 0x80000;
     std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(kChunk, length)));
@@ -23,9 +23,11 @@ bool RunCRCPass(const std::function<size_t(void* buffer, size_t n)>& read, uint6
             whole = false;
             break;
         }
-        Tavik::CRC::Crc16Update(crc16, buffer.data(), n);
+        if (which & CRC_16)
+            Tavik::CRC::Crc16Update(crc16, buffer.data(), n);
         const uint64_t skip = skipHead > done ? std::min<uint64_t>(skipHead - done, n) : 0;
-        crc32.Update(buffer.data() + skip, n - static_cast<size_t>(skip));
+        if (which & CRC_32)
+            crc32.Update(buffer.data() + skip, n - static_cast<size_t>(skip));
         done += n;
     }
     crcs.crc16 = Tavik::CRC::Crc16Value(crc16);

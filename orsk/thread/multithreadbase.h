@@ -1,20 +1,26 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <vector>
 
 #include <wx/timer.h>
 
 #include "orsk/thread/ithreadhandler.h"
+#include "orsk/thread/threadbase.h"
 
 namespace Orsk::Thread {
 
 class CThreadHandler;
 
-// Runs N numbered jobs on a thread pool, starting each as a slot frees up, and ends
-// every run with exactly one report on the GUI thread: OnAllDone when every job
-// succeeded, otherwise OnFinished with the status of the first failure or cancel. A
-// failed job or a cancel stops the pool; OnFinished then follows once every worker has
-// reported (after a short settling delay), or after kStopWaitMs when some never do.
+// Runs N numbered jobs on a pool of worker threads and ends every run with exactly one
+// report on the GUI thread: OnAllDone when every job succeeded, otherwise OnFinished with
+// the status of the first failure or cancel. A fixed set of workers (one per slot of the
+// pool) take the jobs in index order, each the next one as soon as it is free, without
+// waiting for the GUI thread; every job's result reaches the GUI thread as a report of its
+// own (OnJobDone or OnJobFailed). A failed job or a cancel stops the pool: no job starts
+// after it, and OnFinished follows once every worker has ended (after a short settling
+// delay), or after kStopWaitMs when some never do.
 class CMultiThreadBase : public wxTimer, public IThreadHandler {
 public:
     static constexpr int kStopWaitMs = 5000;
@@ -28,11 +34,9 @@ public:
     // Prepares a run of jobCount jobs on a pool of maxThreads (0: one per processor).
     // Must precede the other calls.
     void Init(int jobCount, int maxThreads = 0);
-    // Starts as many jobs as the pool takes: true when no start failed. A run of no jobs
-    // reports OnAllDone from the event loop.
+    // Makes every job and starts the workers, each with the next job: true when no start
+    // failed. A run of no jobs reports OnAllDone from the event loop.
     bool StartJobs();
-    // Starts one job: true when one was started.
-    bool StartNext();
     // Stops the run; it ends in OnFinished(status). Ignored once the run is stopping or
     // has ended, so the first reason is the one reported.
     void Cancel(int status);
@@ -46,11 +50,14 @@ public:
     void Notify() final;
 
     int GetJobCount() const { return m_jobs; }
-    int GetStartedCount() const { return m_started; }
+    // Jobs a worker has taken so far.
+    int GetStartedCount() const { return m_next.load(); }
+    // Jobs whose report the GUI thread has handled.
     int GetFinishedCount() const { return m_finished; }
 
 protected:
-    // The job with this index (0 to jobCount-1); the pool takes ownership.
+    // The job with this index (0 to jobCount-1), made on the GUI thread before the workers
+    // start; the runner keeps it until its report has been handled, and a worker runs it.
     virtual CThreadBase* CreateJob(int index) = 0;
     virtual void OnJobDone(CThreadBase*) {}
     // The run's report when every job succeeded. The runner may delete itself here.
@@ -62,17 +69,30 @@ protected:
     virtual void OnFinished(int status) = 0;
 
 private:
+    class CWorker;
     enum EState { STATE_RUNNING, STATE_STOPPING, STATE_ENDED };
+    // A job's report: the run it belongs to and its index.
+    struct SReport {
+        int run;
+        int index;
+    };
 
-    void OnThreadFinished(int result, CThreadBase* thread) final;
+    // A worker's end: the jobs report on their own.
+    void OnThreadFinished(int, CThreadBase*) final {}
     void OnAllStopped() final;
-    // Starts job m_started; false (and the run stopping) when that failed.
-    bool StartOne();
+    void OnJobReport(wxThreadEvent& event);
+    // On a worker thread: the index of the next job to run, or -1 when there is none or
+    // the pool stopped.
+    int TakeJob();
     void BeginStop(int status);
 
     std::unique_ptr<CThreadHandler> m_handler;
+    std::vector<std::unique_ptr<CThreadBase>> m_jobObjects;
     int m_jobs = 0;
-    int m_started = 0;
+    // Counts runs, so that the late reports of a run that was shut down are ignored.
+    int m_run = 0;
+    std::atomic<int> m_next{0};
+    std::atomic<bool> m_noMoreJobs{false};
     int m_finished = 0;
     int m_status = 0;
     EState m_state = STATE_RUNNING;

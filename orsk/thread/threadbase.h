@@ -22,6 +22,10 @@ public:
     void RequestStop() { m_stop.store(true); }
     bool IsStopRequested() const { return m_stop.load(); }
 
+    // Runs the job on the calling thread instead of a thread of its own: the workers of a
+    // CMultiThreadBase run job after job this way.
+    int RunHere() { return DoWork(); }
+
     // Called by the handler on the GUI thread before the thread runs.
     void Attach(CThreadHandler* handler, std::uint32_t slot);
     std::uint32_t GetSlot() const { return m_slot; }

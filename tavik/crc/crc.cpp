@@ -1,3 +1,8 @@
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+
 #include "tavik/crc/bytesum.h"
 #include "tavik/crc/crc16.h"
 #include "tavik/crc/crc32.h"
@@ -17,15 +22,31 @@ void Crc16Reset(uint16_t& state) { state = 0xFFFF; }
 void Crc16Update(uint16_t& state, const uint8_t* data, size_t n)
 {
     const auto& table = Tables().crc16;
-    for (size_t i = 0; i < n; ++i)
-        state = static_cast<uint16_t>((state << 8) ^ table[((state >> 8) ^ data[i]) & 0xFF]);
+    const auto& slices = Tables().crc16Slices;
+    uint32_t crc = state;
+    // Eight bytes at a time: the register meets the first two, each byte's part after the
+    // bytes behind it comes from its own table.
+    for (; n >= 8; n -= 8, data += 8) {
+        crc = slices[7][(crc >> 8) ^ data[0]] ^ slices[6][(crc & 0xFF) ^ data[1]] ^ slices[5][data[2]] ^
+              slices[4][data[3]] ^ slices[3][data[4]] ^ slices[2][data[5]] ^ slices[1][data[6]] ^ slices[0][data[7]];
+    }
+    for (; n != 0; --n, ++data)
+        crc = ((crc << 8) ^ table[((crc >> 8) ^ *data) & 0xFF]) & 0xFFFF;
+    state = static_cast<uint16_t>(crc);
 }
 
 void CCRC32X::Update(const uint8_t* data, size_t n)
 {
-    const auto& table = Tables().crc32;
-    for (size_t i = 0; i < n; ++i)
-        m_state = (m_state >> 8) ^ table[(m_state ^ data[i]) & 0xFF];
+    // zlib's CRC-32 is the same one, computed many bytes at a time; it takes and gives the
+    // register inverted.
+    uLong crc = ~m_state;
+    while (n != 0) {
+        const auto chunk = static_cast<uInt>(std::min<size_t>(n, std::numeric_limits<uInt>::max()));
+        crc = crc32(crc, data, chunk);
+        data += chunk;
+        n -= chunk;
+    }
+    m_state = ~static_cast<uint32_t>(crc);
 }
 
 uint32_t CCRC32X::GetValue() const { return m_state == 0 ? 0 : ~m_state; }

@@ -1,5 +1,7 @@
 #include "tavik/crc/crctables.h"
 
+#include <cstddef>
+
 namespace Tavik::CRC {
 
 namespace {
@@ -17,6 +19,13 @@ constexpr STables MakeTables()
         for (int bit = 0; bit < 8; ++bit)
             c32 = (c32 & 1) ? (c32 >> 1) ^ 0xEDB88320u : c32 >> 1;
         tables.crc32[i] = c32;
+    }
+    for (uint32_t i = 0; i < 256; ++i) {
+        tables.crc16Slices[0][i] = tables.crc16[i];
+        for (std::size_t k = 1; k < 8; ++k) {
+            const uint16_t previous = tables.crc16Slices[k - 1][i];
+            tables.crc16Slices[k][i] = static_cast<uint16_t>((previous << 8) ^ tables.crc16[previous >> 8]);
+        }
     }
     return tables;
 }

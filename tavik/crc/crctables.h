@@ -8,6 +8,9 @@ namespace Tavik::CRC {
 struct STables {
     std::array<uint16_t, 256> crc16;
     std::array<uint32_t, 256> crc32;
+    // crc16Slices[k][b]: the CRC-16 register after byte b and k zero bytes, from a zero
+    // register, for eight bytes at a time.
+    std::array<std::array<uint16_t, 256>, 8> crc16Slices;
 };
 
 // Filled at compile time, so every user finds them ready from any thread.

@@ -51,7 +51,7 @@ TEST(Crc16, MatchesTheCheckValuesAndTheFrameExample)
 TEST(Crc16, AgreesWithABitwiseReferenceAndInPieces)
 {
     std::mt19937 random(1);
-    for (size_t n : {1u, 2u, 17u, 255u, 4096u}) {
+    for (size_t n : {1u, 2u, 7u, 8u, 9u, 17u, 255u, 4096u, 100003u}) {
         const Bytes data = RandomBytes(random, n);
         uint16_t state = 0;
         EXPECT_EQ(Crc16(state, data.data(), n), ReferenceCrc16(data)) << n;

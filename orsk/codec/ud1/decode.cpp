@@ -36,19 +36,6 @@ void Require(bool condition)
 
 bool Optional(ESectionResult result) { return result == SECTION_READ || result == SECTION_NOT_FOUND; }
 
-int32_t Peak(const CSmpStream& values)
-{
-    int32_t peak = 0;
-    int32_t buffer[4096];
-    for (uint32_t pos = 0, n; (n = values.ReadAt(buffer, 4096, pos)) != 0; pos += n) {
-        for (uint32_t i = 0; i < n; ++i) {
-            if (std::llabs(int64_t(buffer[i])) > std::llabs(int64_t(peak)))
-                peak = buffer[i];
-        }
-    }
-    return peak;
-}
-
 } // namespace
 
 CDecode::CDecode(const wxString& baseName) : m_baseName(baseName) {}
@@ -94,9 +81,11 @@ void CDecode::DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info,
     const uint64_t loopStartAt = uint64_t(uint32_t(layout.m_loopStart)) * unit;
     const uint64_t endAt = uint64_t(uint32_t(layout.m_end)) * unit;
     int found = 0;
-    const CFrameDecoder::EResult result =
-        state->second->Decode(in, header.channels, out, [&](uint32_t position) {
-            const int32_t count = int32_t(out.GetSize());
+    int32_t peak = 0;
+    const CFrameDecoder::EResult result = state->second->Decode(
+        in, header.channels, out,
+        [&](uint32_t position, uint32_t values) {
+            const auto count = int32_t(values);
             if (position == firstEndAt) {
                 header.firstEnd = count;
                 found |= 1;
@@ -109,10 +98,11 @@ void CDecode::DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info,
                 header.end = count;
                 found |= 4;
             }
-        });
+        },
+        &peak);
     Require(result == CFrameDecoder::RESULT_OK && found == 7);
 
-    header.peak = Peak(out);
+    header.peak = peak;
     header.bits = kDecodedBits;
     header.level = layout.m_level;
     if (info.m_loop) {

@@ -17,38 +17,69 @@ uint32_t Magnitude(uint32_t residual)
     return residual ^ uint32_t(int32_t(residual) >> 31);
 }
 
+// Every channel's history in locals for the length of the call, so that they live in
+// registers; the channel of a value is known from its place in a group of Channels.
+template <int32_t Channels>
+void ComputeChannels(std::array<std::array<uint32_t, 4>, 2>& previous, const int32_t* values, int32_t count,
+                     const std::array<int32_t*, kEncoderOrders>& residuals,
+                     std::array<uint32_t, kEncoderOrders>& magnitudes)
+{
+    uint32_t p0[Channels], p1[Channels], p2[Channels], p3[Channels];
+    for (int32_t c = 0; c < Channels; ++c) {
+        p0[c] = previous[size_t(c)][0];
+        p1[c] = previous[size_t(c)][1];
+        p2[c] = previous[size_t(c)][2];
+        p3[c] = previous[size_t(c)][3];
+    }
+    uint32_t m0 = 0, m1 = 0, m2 = 0, m3 = 0, m4 = 0;
+    int32_t* const r0 = residuals[0];
+    int32_t* const r1 = residuals[1];
+    int32_t* const r2 = residuals[2];
+    int32_t* const r3 = residuals[3];
+    int32_t* const r4 = residuals[4];
+    for (int32_t i = 0; i < count; i += Channels) {
+        for (int32_t c = 0; c < Channels && i + c < count; ++c) {
+            const int32_t j = i + c;
+            const uint32_t d0 = uint32_t(values[j]);
+            const uint32_t d1 = d0 - p0[c];
+            const uint32_t d2 = d1 - p1[c];
+            const uint32_t d3 = d2 - p2[c];
+            const uint32_t d4 = d3 - p3[c];
+            p0[c] = d0;
+            p1[c] = d1;
+            p2[c] = d2;
+            p3[c] = d3;
+            r0[j] = int32_t(d0);
+            r1[j] = int32_t(d1);
+            r2[j] = int32_t(d2);
+            r3[j] = int32_t(d3);
+            r4[j] = int32_t(d4);
+            m0 |= Magnitude(d0);
+            m1 |= Magnitude(d1);
+            m2 |= Magnitude(d2);
+            m3 |= Magnitude(d3);
+            m4 |= Magnitude(d4);
+        }
+    }
+    for (int32_t c = 0; c < Channels; ++c)
+        previous[size_t(c)] = {p0[c], p1[c], p2[c], p3[c]};
+    magnitudes = {m0, m1, m2, m3, m4};
+}
+
 } // namespace
 
-void CDifferences::Reset()
-{
-    m_previous = {};
-}
-
-CDifferences::TWidths CDifferences::Widths(const int32_t* values, int32_t count)
+CDifferences::TWidths CDifferences::Compute(const int32_t* values, int32_t count,
+                                            const std::array<int32_t*, kEncoderOrders>& residuals)
 {
     std::array<uint32_t, kEncoderOrders> magnitudes{};
-    std::array<uint32_t, kEncoderOrders> residuals{};
-    for (int32_t i = 0; i < count; ++i) {
-        Step(m_previous[i % m_channels], values[i], residuals);
-        for (int32_t k = 0; k < kEncoderOrders; ++k)
-            magnitudes[k] |= Magnitude(residuals[k]);
-    }
+    if (m_channels == 2)
+        ComputeChannels<2>(m_previous, values, count, residuals, magnitudes);
+    else
+        ComputeChannels<1>(m_previous, values, count, residuals, magnitudes);
     TWidths widths;
     for (int32_t k = 0; k < kEncoderOrders; ++k)
-        widths[k] = WidthOfMagnitudes(magnitudes[k]);
+        widths[size_t(k)] = WidthOfMagnitudes(magnitudes[size_t(k)]);
     return widths;
-}
-
-int32_t CDifferences::Residuals(const int32_t* values, int32_t count, int32_t order, int32_t* out)
-{
-    uint32_t magnitudes = 0;
-    std::array<uint32_t, kEncoderOrders> residuals{};
-    for (int32_t i = 0; i < count; ++i) {
-        Step(m_previous[i % m_channels], values[i], residuals);
-        out[i] = int32_t(residuals[order]);
-        magnitudes |= Magnitude(residuals[order]);
-    }
-    return WidthOfMagnitudes(magnitudes);
 }
 
 } // namespace Orsk::Codec::UD1

@@ -1,13 +1,14 @@
 #include "orsk/codec/ud1/framedecoder.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include <wx/string.h>
 
 #include "orsk/codec/binstream.h"
 #include "orsk/codec/smpstream.h"
+#include "orsk/codec/smpstreammemory.h"
 #include "orsk/codec/ud1/frameheader.h"
-#include "orsk/codec/ud1/framewordreader.h"
 #include "orsk/codec/ud1/predictor.h"
 #include "orsk/codec/ud1/residualunpacker.h"
 #include "orsk/codec/ud1/residualwords.h"
@@ -31,21 +32,122 @@ wxString CFrameDecoder::GetResultText(EResult result)
     return "Unknown frame decoding result";
 }
 
-CFrameDecoder::EResult CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
-                                             const std::function<void(uint32_t position)>& beforeHeader)
+namespace {
+
+// A big-endian word of 3 or 4 bytes.
+template <int32_t Bytes>
+uint32_t LoadWord(const uint8_t* p)
 {
-    if (channels < 1 || channels > kMaxChannels)
-        return RESULT_BAD_CHANNELS;
-    m_channels = {};
-    m_residuals.resize(SFrameHeader::kMaxCount + 1);
-    CFrameWordReader words(in, m_params.headerBits);
+    if constexpr (Bytes == 4)
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    else
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+uint32_t LoadWord(const uint8_t* p, int32_t bytes) { return bytes == 4 ? LoadWord<4>(p) : LoadWord<3>(p); }
+
+// count residuals of width bits packed into words of Bytes bytes from words, which hold
+// all the words the frame has.
+template <int32_t Bytes>
+void Unpack(const uint8_t* words, int32_t width, int32_t count, int32_t* residuals)
+{
+    uint64_t acc = 0;
+    int32_t bits = 0;
+    const int32_t up = 32 - width;
+    for (int32_t i = 0; i < count; ++i) {
+        if (bits < width) {
+            acc = acc << (Bytes * 8) | LoadWord<Bytes>(words);
+            words += Bytes;
+            bits += Bytes * 8;
+        }
+        bits -= width;
+        residuals[i] = int32_t(uint32_t(acc >> bits) << up) >> up;
+    }
+}
+
+template <int32_t Order>
+int32_t Prediction(const int32_t* x)
+{
+    // x[k] is the value k + 1 steps back. Arithmetic wraps at 32 bits, as the
+    // instrument's does.
+    const TPredictorRow& row = kPredictor[size_t(Order)];
+    uint32_t prediction = 0;
+    for (int32_t k = 0; k < Order; ++k)
+        prediction += uint32_t(row[size_t(k)]) * uint32_t(x[k]);
+    return int32_t(prediction);
+}
+
+// Prediction of one order over a frame of one or two interleaved channels: the residuals
+// become the values in place. The history of each channel (most recent first) is in
+// front of its values in a small buffer of its own while the frame's first values need
+// it; after that the values are read where they are.
+template <int32_t Order, int32_t Channels>
+void PredictFrame(const std::array<std::array<int32_t, 7>, 2>& history, int32_t* values, int32_t count)
+{
+    if constexpr (Order == 0) {
+        static_cast<void>(history);
+        static_cast<void>(values);
+        static_cast<void>(count);
+    } else {
+        // The first Order values of each channel, from (a copy of) the history.
+        std::array<std::array<int32_t, 7>, 2> before = history;
+        const int32_t lead = std::min(count, Order * Channels);
+        for (int32_t j = 0; j < lead; ++j) {
+            std::array<int32_t, 7>& h = before[size_t(j % Channels)];
+            const int32_t value = int32_t(uint32_t(Prediction<Order>(h.data())) + uint32_t(values[j]));
+            for (int32_t k = Order - 1; k > 0; --k)
+                h[size_t(k)] = h[size_t(k - 1)];
+            h[0] = value;
+            values[j] = value;
+        }
+        // The rest from the values before them in the frame.
+        for (int32_t j = lead; j < count; ++j) {
+            int32_t x[Order > 0 ? Order : 1];
+            for (int32_t k = 0; k < Order; ++k)
+                x[k] = values[j - (k + 1) * Channels];
+            values[j] = int32_t(uint32_t(Prediction<Order>(x)) + uint32_t(values[j]));
+        }
+    }
+}
+
+template <int32_t Channels, int32_t... Orders>
+void PredictOrder(int32_t order, const std::array<std::array<int32_t, 7>, 2>& history, int32_t* values, int32_t count,
+                  std::integer_sequence<int32_t, Orders...>)
+{
+    ((order == Orders ? PredictFrame<Orders, Channels>(history, values, count) : void()), ...);
+}
+
+// Each channel's history after a frame: its last seven values, most recent first, with
+// older ones from before the frame when the frame holds fewer.
+void KeepHistory(std::array<std::array<int32_t, 7>, 2>& history, const int32_t* values, int32_t count,
+                 int32_t channels)
+{
+    for (int32_t c = 0; c < channels && c < count; ++c) {
+        std::array<int32_t, 7>& h = history[size_t(c)];
+        const int32_t mine = (count - c + channels - 1) / channels;
+        const int32_t kept = std::min(mine, 7);
+        for (int32_t k = 6; k >= kept; --k)
+            h[size_t(k)] = h[size_t(k - kept)];
+        for (int32_t k = 0; k < kept; ++k)
+            h[size_t(k)] = values[c + (mine - 1 - k) * channels];
+    }
+}
+
+} // namespace
+
+CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t at, uint32_t length, int32_t channels,
+                                           uint64_t& values) const
+{
+    const int32_t headerBytes = m_params.headerBits / 8;
+    const int32_t wordBytes = m_params.wordBits / 8;
     const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
+    values = 0;
+    uint64_t position = at;
     for (;;) {
-        if (beforeHeader)
-            beforeHeader(words.Tell());
-        uint32_t word = 0;
-        if (!words.Read(word))
+        if (position + uint64_t(headerBytes) > length)
             return RESULT_TRUNCATED;
+        const uint32_t word = LoadWord(data + position, headerBytes);
+        position += uint64_t(headerBytes);
         if (word >> 24 != 0)
             return RESULT_BAD_HEADER;
         const SFrameHeader header = SFrameHeader::Unpack(word);
@@ -53,39 +155,27 @@ CFrameDecoder::EResult CFrameDecoder::Decode(CBinStream& in, int32_t channels, C
             return RESULT_OK;
         if (header.order > kMaxPredictorOrder)
             return RESULT_BAD_ORDER;
-        if (!ReadResiduals(in, header.width, header.count, channels, perChannelSet && header.restart))
+        const int32_t words = perChannelSet && header.restart
+                                  ? PerChannelWords(header.width, header.count, channels, m_params.wordBits)
+                                  : ResidualWords(header.width, header.count, m_params.wordBits);
+        position += uint64_t(words) * uint64_t(wordBytes);
+        if (position > length)
             return RESULT_TRUNCATED;
-        Predict(header.order, header.count, channels);
-        out.Append(m_residuals.data(), uint32_t(header.count));
+        values += uint64_t(header.count);
     }
 }
 
-bool CFrameDecoder::ReadResiduals(CBinStream& in, int32_t width, int32_t count, int32_t channels, bool perChannel)
+const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width, int32_t count, int32_t channels,
+                                             int32_t* residuals)
 {
     const int32_t wordBits = m_params.wordBits;
-    CFrameWordReader words(in, wordBits);
-    uint32_t word = 0;
-    if (!perChannel) {
-        CResidualUnpacker unpacker(width, wordBits);
-        const int32_t total = ResidualWords(width, count, wordBits);
-        int32_t taken = 0;
-        for (int32_t w = 0; w < total; ++w) {
-            if (!words.Read(word))
-                return false;
-            unpacker.Put(word);
-            while (unpacker.Available() && taken < count)
-                m_residuals[size_t(taken++)] = unpacker.Take();
-        }
-        return true;
-    }
-
+    const int32_t wordBytes = wordBits / 8;
     PerChannelWordOrder(width, count, channels, wordBits, m_order);
     for (auto& list : m_words)
         list.clear();
     for (uint8_t channel : m_order) {
-        if (!words.Read(word))
-            return false;
-        m_words[channel].push_back(word);
+        m_words[channel].push_back(LoadWord(words, wordBytes));
+        words += wordBytes;
     }
     for (int32_t channel = 0; channel < channels; ++channel) {
         CResidualUnpacker unpacker(width, wordBits);
@@ -93,48 +183,101 @@ bool CFrameDecoder::ReadResiduals(CBinStream& in, int32_t width, int32_t count, 
         for (uint32_t packed : m_words[size_t(channel)]) {
             unpacker.Put(packed);
             for (; unpacker.Available() && next < count; next += channels)
-                m_residuals[size_t(next)] = unpacker.Take();
+                residuals[next] = unpacker.Take();
         }
     }
-    return true;
+    return words;
 }
 
-namespace {
-
-// Prediction of one order over one channel's values (every channels-th residual), which
-// become the values in place. Arithmetic wraps at 32 bits, as the instrument's does.
-template <int32_t Order>
-void PredictChannel(std::array<int32_t, 32>& history, uint32_t& index, int32_t* residuals, int32_t count,
-                    int32_t channels)
+CFrameDecoder::EResult
+CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
+                      const std::function<void(uint32_t position, uint32_t values)>& beforeHeader, int32_t* peak)
 {
-    const TPredictorRow& row = kPredictor[size_t(Order)];
-    for (int32_t j = 0; j < count; j += channels) {
-        uint32_t prediction = 0;
-        for (int32_t k = 1; k <= Order; ++k)
-            prediction += uint32_t(row[size_t(k - 1)]) * uint32_t(history[(index - uint32_t(k)) & 31]);
-        const int32_t value = int32_t(prediction + uint32_t(residuals[j]));
-        history[index] = value;
-        index = (index + 1) & 31;
-        residuals[j] = value;
+    if (peak)
+        *peak = 0;
+    if (channels < 1 || channels > kMaxChannels)
+        return RESULT_BAD_CHANNELS;
+    m_history = {};
+
+    // The frames in memory: the stream's own block, or what is left of the stream.
+    const uint32_t start = in.Tell();
+    const uint32_t length = in.GetLength();
+    std::vector<uint8_t> copy;
+    const uint8_t* data = length != 0 ? in.GetBlock() : nullptr;
+    uint32_t base = 0;
+    if (data == nullptr) {
+        copy.resize(start < length ? length - start : 0);
+        in.Seek(start);
+        for (uint8_t& byte : copy)
+            byte = in.ReadU8();
+        data = copy.data();
+        base = start;
     }
-}
+    const uint32_t size = uint32_t(length - base);
+    const uint32_t at = start >= base && start - base <= size ? start - base : size;
 
-template <int32_t... Orders>
-void PredictOrder(int32_t order, std::array<int32_t, 32>& history, uint32_t& index, int32_t* residuals,
-                  int32_t count, int32_t channels, std::integer_sequence<int32_t, Orders...>)
-{
-    ((order == Orders ? PredictChannel<Orders>(history, index, residuals, count, channels) : void()), ...);
-}
-
-} // namespace
-
-void CFrameDecoder::Predict(int32_t order, int32_t count, int32_t channels)
-{
-    for (int32_t c = 0; c < channels && c < count; ++c) {
-        SChannel& channel = m_channels[size_t(c)];
-        PredictOrder(order, channel.history, channel.index, m_residuals.data() + c, count - c, channels,
-                     std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>());
+    uint64_t total = 0;
+    const EResult scanned = Scan(data, at, size, channels, total);
+    if (scanned != RESULT_OK || total > CSmpStreamMemory::kMaxValues) {
+        in.Seek(length);
+        return scanned != RESULT_OK ? scanned : RESULT_TRUNCATED;
     }
+
+    // The output grows once; the frames are decoded into it.
+    auto* memory = dynamic_cast<CSmpStreamMemory*>(&out);
+    std::vector<int32_t> local;
+    int32_t* values = nullptr;
+    if (memory != nullptr) {
+        values = memory->Grow(uint32_t(total));
+    } else {
+        local.resize(size_t(total));
+        values = local.data();
+    }
+
+    const int32_t headerBytes = m_params.headerBits / 8;
+    const int32_t wordBytes = m_params.wordBits / 8;
+    const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
+    const uint8_t* p = data + at;
+    uint32_t decoded = 0;
+    int32_t largest = 0;
+    for (;;) {
+        if (beforeHeader)
+            beforeHeader(uint32_t(base + (p - data)), decoded);
+        const SFrameHeader header = SFrameHeader::Unpack(LoadWord(p, headerBytes));
+        p += headerBytes;
+        if (header.IsTerminator())
+            break;
+        int32_t* frame = values + decoded;
+        const int32_t words = ResidualWords(header.width, header.count, m_params.wordBits);
+        if (perChannelSet && header.restart) {
+            p = ReadPerChannel(p, header.width, header.count, channels, frame);
+        } else {
+            if (wordBytes == 4)
+                Unpack<4>(p, header.width, header.count, frame);
+            else
+                Unpack<3>(p, header.width, header.count, frame);
+            p += words * wordBytes;
+        }
+        const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
+        if (channels == 2)
+            PredictOrder<2>(header.order, m_history, frame, header.count, orders);
+        else
+            PredictOrder<1>(header.order, m_history, frame, header.count, orders);
+        KeepHistory(m_history, frame, header.count, channels);
+        if (peak) {
+            for (int32_t j = 0; j < header.count; ++j) {
+                if (std::llabs(int64_t(frame[j])) > std::llabs(int64_t(largest)))
+                    largest = frame[j];
+            }
+        }
+        decoded += uint32_t(header.count);
+    }
+    if (memory == nullptr)
+        out.Append(local.data(), uint32_t(local.size()));
+    if (peak)
+        *peak = largest;
+    in.Seek(uint32_t(base + (p - data)));
+    return RESULT_OK;
 }
 
 } // namespace Orsk::Codec::UD1

@@ -19,9 +19,13 @@ namespace Orsk::Codec::UD1 {
 // Turns one stroke's frames back into sample values. The decoder is the decode state of
 // one stroke: two channel histories and a frame's residuals.
 //
-// Corrupt frames end the stroke with a result, never with a read outside the input: the
-// input stream yields zeros past its end and is failed from then on, which the decoder
-// reports as truncated.
+// Corrupt frames end the stroke with a result, never with a read outside the input: frames
+// that run past the input's end are reported as truncated.
+//
+// The frames are read straight from memory (a stream over a block in memory hands its
+// block over; any other stream is read into one first): one pass over the frame headers
+// gives the stroke's value count, the output grows once by that many, and every frame is
+// unpacked and predicted in place there.
 class CFrameDecoder {
 public:
     enum EResult {
@@ -38,24 +42,28 @@ public:
     explicit CFrameDecoder(const SCodecParams& params) : m_params(params) {}
 
     // Decodes frames from the input's position up to and including the terminator and
-    // appends the values to out (channels interleaved). beforeHeader, when given, is
-    // called with the input position in front of every header, the terminator's too.
-    // The histories start at zero for every stroke.
+    // appends the values to out (channels interleaved); the input is left behind the
+    // terminator. beforeHeader, when given, is called with the input position in front of
+    // every header, the terminator's too, and the count of values in front of it. peak,
+    // when given, receives the decoded value of largest magnitude (the first of them; 0
+    // for none). The histories start at zero for every stroke. A failed decode leaves the
+    // output with as many values as it had, or more.
     EResult Decode(CBinStream& in, int32_t channels, CSmpStream& out,
-                   const std::function<void(uint32_t position)>& beforeHeader = {});
+                   const std::function<void(uint32_t position, uint32_t values)>& beforeHeader = {},
+                   int32_t* peak = nullptr);
 
 private:
-    struct SChannel {
-        std::array<int32_t, 32> history{};
-        uint32_t index = 0;
-    };
+    // The last values of one channel, the most recent first: all a predictor of order 7
+    // or less needs.
+    using THistory = std::array<int32_t, 7>;
 
-    bool ReadResiduals(CBinStream& in, int32_t width, int32_t count, int32_t channels, bool perChannel);
-    void Predict(int32_t order, int32_t count, int32_t channels);
+    // Checks every frame header from at and counts the values up to the terminator.
+    EResult Scan(const uint8_t* data, uint32_t at, uint32_t length, int32_t channels, uint64_t& values) const;
+    const uint8_t* ReadPerChannel(const uint8_t* words, int32_t width, int32_t count, int32_t channels,
+                                  int32_t* residuals);
 
     SCodecParams m_params;
-    std::array<SChannel, kMaxChannels> m_channels;
-    std::vector<int32_t> m_residuals;
+    std::array<THistory, kMaxChannels> m_history{};
     std::array<std::vector<uint32_t>, kMaxChannels> m_words;
     std::vector<uint8_t> m_order;
 };

@@ -39,7 +39,8 @@ SCoding Best(const CDifferences::TWidths& widths)
 class CPlanner {
 public:
     CPlanner(SStrokePlan& plan, const SEncodeOptions& options, CProgress& progress)
-        : m_plan(plan), m_options(options), m_progress(progress), m_differences(plan.channels)
+        : m_plan(plan), m_options(options), m_progress(progress), m_differences(plan.channels),
+          m_scratch(size_t(kEncoderOrders) * size_t(plan.blockLen + plan.extraMax))
     {
     }
 
@@ -55,6 +56,8 @@ private:
     const SEncodeOptions& m_options;
     CProgress& m_progress;
     CDifferences m_differences;
+    // Every order's residuals of the block being planned.
+    std::vector<int32_t> m_scratch;
     SFramePlan* m_current = nullptr;
     bool m_forced = false;
     int64_t m_planned = 0;
@@ -74,6 +77,12 @@ void CPlanner::Run(CStrokeReader& reader)
         m_segmentStart[s] = total;
         total += m_plan.SegmentValues(s);
     }
+    m_plan.residuals.clear();
+    m_plan.residuals.reserve(size_t(total));
+    const size_t stride = size_t(blockLen + m_plan.extraMax);
+    std::array<int32_t*, kEncoderOrders> orders{};
+    for (size_t k = 0; k < orders.size(); ++k)
+        orders[k] = m_scratch.data() + k * stride;
     for (int32_t s = 0; s < SStrokePlan::kSegments; ++s) {
         const int64_t values = m_plan.SegmentValues(s);
         const int64_t blocks = values / blockLen;
@@ -84,8 +93,10 @@ void CPlanner::Run(CStrokeReader& reader)
             const int32_t extra = int32_t(std::min<int64_t>(remainder, m_plan.extraMax));
             remainder -= extra;
             const int32_t size = blockLen + extra;
-            const CDifferences::TWidths widths = m_differences.Widths(reader.ReadValues(uint32_t(size)), size);
+            const CDifferences::TWidths widths = m_differences.Compute(reader.ReadValues(uint32_t(size)), size, orders);
             const SCoding coding = Choose(widths, b == 0, extra == 0);
+            const int32_t* chosen = orders[size_t(coding.order)];
+            m_plan.residuals.insert(m_plan.residuals.end(), chosen, chosen + size);
             AddBlock(coding, size, b == 0 && s == SStrokePlan::kLoopSegment);
             Report(m_planned, total);
         }

@@ -63,8 +63,8 @@ SVerifyResult VerifyStroke(const SCodecParams& params, const SEncodeOptions& opt
     CFrameDecoder decoder(params);
     CSmpStreamMemory decoded;
     std::set<uint32_t> headers;
-    const CFrameDecoder::EResult decode =
-        decoder.Decode(coded, plan.channels, decoded, [&headers](uint32_t position) { headers.insert(position); });
+    const CFrameDecoder::EResult decode = decoder.Decode(
+        coded, plan.channels, decoded, [&headers](uint32_t position, uint32_t) { headers.insert(position); });
     if (decode != CFrameDecoder::RESULT_OK) {
         result.decodeError = CFrameDecoder::GetResultText(decode);
         return result;

@@ -117,6 +117,12 @@ uint32_t CSectionFraming::BytesLeftInSection() const
 
 void CSectionFraming::Open(const SSectionDescriptor& descriptor)
 {
+    Open(descriptor, uint32_t(descriptor.expectedLength));
+    m_announced = -1;
+}
+
+void CSectionFraming::Open(const SSectionDescriptor& descriptor, uint32_t bodyLength)
+{
     if (m_format.IsOlderContainer()) {
         m_stream.WriteU24BE(descriptor.tag);
         m_stream.WriteU16BE(descriptor.version);
@@ -124,8 +130,9 @@ void CSectionFraming::Open(const SSectionDescriptor& descriptor)
         m_stream.WriteU32BE(descriptor.tag);
         m_stream.WriteU32BE(descriptor.version);
     }
-    m_stream.WriteU32BE(uint32_t(descriptor.expectedLength));
+    m_stream.WriteU32BE(bodyLength);
     m_bodyStart = m_stream.Tell();
+    m_announced = bodyLength;
 }
 
 void CSectionFraming::Close()
@@ -133,6 +140,8 @@ void CSectionFraming::Close()
     while (m_stream.Tell() % m_alignUnit != 0)
         m_stream.WriteU8(0);
     const uint32_t end = m_stream.Tell();
+    if (m_announced == int64_t(end - m_bodyStart))
+        return;
     m_stream.Seek(m_bodyStart - kLengthFieldSize);
     m_stream.WriteU32BE(end - m_bodyStart);
     m_stream.Seek(end);

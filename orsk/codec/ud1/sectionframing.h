@@ -52,6 +52,10 @@ public:
     // outside 1 to 4 (whose codec writes no sections).
     // Writes the descriptor as the header (a length of any is patched at the close).
     void Open(const SSectionDescriptor& descriptor);
+    // The same with the body's length written up front, for a writer that knows it: Close
+    // then leaves the header alone when the body came out that long, so that a long section
+    // reaches its store front to back.
+    void Open(const SSectionDescriptor& descriptor, uint32_t bodyLength);
     // Pads the body to the alignment unit and patches the header's length.
     void Close();
 
@@ -70,6 +74,7 @@ private:
     // The length last read, after any correction.
     int64_t m_length = -1;
     uint32_t m_bodyStart = 0;
+    int64_t m_announced = -1;
 };
 
 } // namespace Orsk::Codec::UD1

@@ -35,6 +35,9 @@ constexpr uint32_t kNewerZeroWords = 4;
 // The gain's reference: the scale factor's 2^14 and the instruments' 0.9 decades.
 constexpr int32_t kGainScaleBits = 14;
 constexpr double kGainReference = 7.943282347242815; // 10^0.9
+// The stored gain: a 24-bit mantissa and an 8-bit exponent.
+constexpr int64_t kMaxGainMantissa = 0xFFFFFF;
+constexpr int32_t kMaxGainExponent = 0xFF;
 
 bool HasV11Values(int32_t variant, uint32_t version)
 {
@@ -48,6 +51,58 @@ uint32_t TailSize(int32_t variant, bool v11)
     if (variant == 2)
         return 0;
     return v11 ? kNewerTailWithV11 : kNewerTail;
+}
+
+// A gain as the section stores it.
+struct SStoredGain {
+    uint32_t mantissa = 0;
+    int32_t exponent = 0;
+};
+
+// The decibels a stored gain stands for: mantissa x 2^(exponent - 33) x 10^0.9, relative
+// to values at the decoded resolution.
+double StoredGainToDecibel(uint32_t mantissa, int32_t exponent)
+{
+    return 20.0 * std::log10(ScaleMantissa(int(mantissa), exponent - 24 + kGainScaleBits) * kGainReference);
+}
+
+SStoredGain CheckedGain(int64_t mantissa, int32_t exponent)
+{
+    if (mantissa < 0 || mantissa > kMaxGainMantissa || exponent < 0 || exponent > kMaxGainExponent)
+        throw CSmpEncode::EXCEPTION_UNSUPPORTED_SOURCE;
+    return {uint32_t(mantissa), exponent};
+}
+
+// The stored gain that reads back as the stroke's gain. Values coded at another resolution
+// than the decoded one, or shifted by the encoder, read back louder or softer by that many
+// bits, so that the stroke sounds as loud as its source; the exponent carries them. A gain
+// read from a file and left as it was is stored as it was: decoding and encoding again
+// neither moves nor scales it. Any other gain of a file whose gains are scaled is
+// multiplied by 8192 / |largest level|.
+SStoredGain StoreGain(const SStrokeInfo& info, const SSmpHeader& header, const SStrokeLayout& layout,
+                      SStrokeGainScale scale)
+{
+    const int32_t resolution = kGainScaleBits - header.bits - layout.m_shift;
+    if (info.m_gainStored &&
+        float(StoredGainToDecibel(uint32_t(info.m_storedGainMantissa), info.m_storedGainExponent)) == info.m_gainDb)
+        return CheckedGain(info.m_storedGainMantissa, info.m_storedGainExponent + resolution);
+
+    const int64_t largest = std::llabs(int64_t(scale.largestLevel));
+    const double factor = scale.scaleGains && !info.m_gainStored
+                              ? PowerOfTwo(kGainScaleBits) / double(largest != 0 ? largest : 1)
+                              : 1.0;
+    const SMantissa split = SplitMantissa(factor);
+    // mantissa x 2^(exponent - 33) x 10^0.9 = 10^(gain / 20) x factor x 2^resolution.
+    int32_t exponent = split.exponent + 24 - header.bits - layout.m_shift;
+    double mantissa = std::pow(10.0, info.m_gainDb / 20.0) / kGainReference * std::ldexp(factor, 23 - split.exponent);
+    if (!std::isfinite(mantissa))
+        throw CSmpEncode::EXCEPTION_UNSUPPORTED_SOURCE;
+    // A mantissa too large for its 24 bits gives its excess to the exponent.
+    while (std::llround(mantissa) > kMaxGainMantissa && exponent <= kMaxGainExponent) {
+        mantissa /= 2.0;
+        ++exponent;
+    }
+    return CheckedGain(std::llround(mantissa), exponent);
 }
 
 // The four word positions, each followed by its decay slot or zeros.
@@ -91,12 +146,7 @@ void CSectionStroke::Write(const SCodecFormat& format, const SCodecParams& param
     if (!(rate >= 0 && rate <= kMaxRate))
         throw CSmpEncode::EXCEPTION_UNSUPPORTED_SOURCE;
 
-    const int64_t a = DecibelToGain(m_info.m_gainDb);
-    const int64_t largest = std::llabs(int64_t(m_scale.largestLevel));
-    const double factor = m_scale.scaleGains ? PowerOfTwo(kGainScaleBits) / double(largest != 0 ? largest : 1) : 1.0;
-    const SMantissa split = SplitMantissa(factor);
-    const uint32_t mantissa = uint32_t((a * split.mantissa) >> 23);
-    const int32_t exponent = split.exponent + 24 - m_header.bits - m_layout.m_shift;
+    const SStoredGain gain = StoreGain(m_info, m_header, m_layout, m_scale);
     const int32_t coefficient = m_info.m_decayOn ? TimeToCoefficient(m_info.m_decayTime, kDecayRate)
                                                  : kNoDecayCoefficient;
 
@@ -109,15 +159,21 @@ void CSectionStroke::Write(const SCodecFormat& format, const SCodecParams& param
     const int64_t padWords = w == 0 ? 0 : align - w;
     const int64_t shift = v + padWords;
 
+    // The body's length is known before it is written: the fixed part, the padding, the
+    // frames and the zeros that align the section's end.
     CSectionFraming framing(format, params, out);
-    framing.Open(*descriptor);
+    const uint64_t bodyEnd = position + FixedSize(format.variant) + uint64_t(padWords) * uint64_t(params.bytesPerWord) +
+                             m_frames->GetLength();
+    const uint64_t unit = framing.AlignUnit();
+    const uint64_t bodyStart = position + framing.HeaderSize();
+    framing.Open(*descriptor, uint32_t((bodyEnd + unit - 1) / unit * unit - bodyStart));
     out.WriteU32BE(m_info.m_id);
     out.WriteU8(uint8_t(m_info.m_byteA));
     out.WriteU8(uint8_t(m_info.m_rootKey));
     out.WriteU16BE(uint32_t(rate));
     out.WriteU8(uint8_t(m_header.channels));
-    out.WriteU24BE(mantissa);
-    out.WriteU8(uint8_t(exponent));
+    out.WriteU24BE(gain.mantissa);
+    out.WriteU8(uint8_t(gain.exponent));
     out.WriteU24BE(format.IsOlderContainer() ? uint32_t(std::llabs(int64_t(m_layout.m_level)))
                                              : uint32_t(m_layout.m_level));
     out.WriteU16BE(0);
@@ -139,7 +195,8 @@ void CSectionStroke::Write(const SCodecFormat& format, const SCodecParams& param
     }
     if (format.IsNewerContainer()) {
         out.WriteU8(0);
-        WriteFloatBE(out, m_info.m_gainDb);
+        // The gain the fields above read back as.
+        WriteFloatBE(out, float(StoredGainToDecibel(gain.mantissa, gain.exponent)));
         out.WriteU8(0);
         WriteFloatBE(out, m_info.m_decayTime);
         out.WriteU8(0);
@@ -236,8 +293,10 @@ ESectionResult CSectionStroke::Read(const SCodecFormat& format, const SCodecPara
     info.m_tuneCents = 0;
     info.m_loop = positions.loopStart != positions.end;
     info.m_decayOn = coefficient != kNoDecay;
-    info.m_gainDb = float(20.0 * std::log10(ScaleMantissa(int(mantissa), exponent - 24 + kGainScaleBits)
-                                            * kGainReference));
+    info.m_gainDb = float(StoredGainToDecibel(mantissa, exponent));
+    info.m_gainStored = true;
+    info.m_storedGainMantissa = int32_t(mantissa);
+    info.m_storedGainExponent = exponent;
     layout.m_start = int32_t(positions.start);
     layout.m_firstEnd = int32_t(positions.firstEnd);
     layout.m_loopStart = int32_t(positions.loopStart);

@@ -34,7 +34,9 @@ public:
     // SECTION_LENGTH_MISMATCH.
     ESectionResult Read(const SCodecFormat& format, const SCodecParams& params, CBinStream& in) override;
     // Throws CSmpEncode::EXCEPTION_UNSUPPORTED_SOURCE, before writing anything, for a
-    // rate (after the tune) that the 16-bit rate field cannot hold.
+    // rate (after the tune) that the 16-bit rate field cannot hold, or a gain that the
+    // 24-bit mantissa and 8-bit exponent cannot hold. The stored gain reads back as the
+    // info's gain (see StoreGain in the source for the resolution and the scaling).
     void Write(const SCodecFormat& format, const SCodecParams& params, CBinStream& out) override;
 
     // The bytes of the section's fixed part, its header included, by variant.

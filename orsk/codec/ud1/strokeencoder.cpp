@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "orsk/codec/binstream.h"
+#include "orsk/codec/binstreammemory.h"
 #include "orsk/codec/codecparams.h"
 #include "orsk/codec/progress.h"
 #include "orsk/codec/smpencode.h"
@@ -63,8 +64,10 @@ int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& o
         }
     }
 
-    reader.Seek(start);
-    WriteFrames(*m_plan, reader, out, m_progress);
+    // The stroke's output takes its whole size at once.
+    if (auto* memory = dynamic_cast<CBinStreamMemory*>(&out))
+        memory->Reserve(uint32_t(std::min<uint64_t>(out.Tell() + CodedBytes(*m_plan), CBinStreamMemory::kMaxSize)));
+    WriteFrames(*m_plan, out, m_progress);
     m_progress.AddInput(int32_t(int64_t(source.end) * std::min(source.bits, kMaxInputBits) / 8));
     m_progress.SetPercent(100.0);
 

@@ -36,6 +36,9 @@ struct SStrokePlan {
     std::array<int32_t, kSegments> expand{};      // words still missing for alignment
     std::array<int64_t, kSegments> segWords{};    // words of each segment, headers included
     std::vector<SFramePlan> frames;
+    // The residual of every planned value in the order of its frame, as the writer packs
+    // them; splitting or widening frames leaves them as they are.
+    std::vector<int32_t> residuals;
     int32_t blockCounter = 0;
     int32_t loopRepeat = 0; // extra copies of the loop segment
 };

@@ -12,8 +12,8 @@ class CMetaData;
 
 namespace Orsk::Codec::Util {
 
-// Opens a sample file's MBIN container and verifies its CRC, so that a decode reads the
-// payload into memory once.
+// Opens a sample file's MBIN container, reads its payload into memory and verifies its CRC
+// there: a decode reads the file once.
 class CBinInputUlvoFile {
 public:
     explicit CBinInputUlvoFile(const wxString& path);
@@ -32,10 +32,15 @@ public:
     // Reads up to n bytes at the current position; how many arrived (0 at the end).
     uint32_t Read(uint8_t* dst, uint32_t n);
     // The whole payload from its start in one block of GetLength() bytes; null when it
-    // cannot be read whole.
+    // cannot be read whole. The first call hands over the block read on opening.
     std::unique_ptr<uint8_t[]> ReadPayload();
 
 private:
+    std::unique_ptr<uint8_t[]> ReadFromFile();
+
+    // The payload read on opening, until ReadPayload hands it over, and where Read is in it.
+    std::unique_ptr<uint8_t[]> m_payload;
+    uint32_t m_readAt = 0;
     // Declared before the stream, which refers to it until it is gone.
     std::unique_ptr<FileStream::CMetaData> m_meta;
     std::unique_ptr<FileStream::CBINFileInputStream> m_stream;

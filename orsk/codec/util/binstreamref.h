@@ -16,6 +16,7 @@ public:
     uint32_t GetLength() override { return m_count; }
     bool WriteBlock(const uint8_t* src, uint32_t len, uint32_t pos) override;
     uint32_t ReadBlock(uint32_t pos, uint32_t len, uint8_t* dst) override;
+    const uint8_t* GetBlock() override { return m_data; }
 
 private:
     const uint8_t* m_data;

@@ -246,6 +246,32 @@ TEST(BinStreamBounds, ARefusedWriteFailsTheStream)
     EXPECT_TRUE(store.IsFailed());
 }
 
+// A run of bytes lands as the same run of single bytes would, front to back: the window
+// is filled, then whole windows go to the store straight from the run, then the rest
+// waits in the window.
+TEST(BinStreamWindow, WriteBytesFillsTheWindowThenWritesWholeWindowsStraight)
+{
+    const std::vector<uint8_t> run = BytePattern(3 * CBinStream::kWindowSize + 100);
+    CRecordingStore store;
+    for (int i = 0; i < 10; ++i)
+        store.WriteU8(uint8_t(i));
+    store.WriteBytes(run.data(), uint32_t(run.size()));
+    const auto writes = store.m_writes;
+    store.Flush();
+
+    ASSERT_EQ(store.m_bytes.size(), run.size() + 10);
+    EXPECT_TRUE(std::equal(run.begin(), run.end(), store.m_bytes.begin() + 10));
+    uint32_t expected = 0;
+    for (const auto& write : store.m_writes) {
+        EXPECT_EQ(write.m_pos, expected);
+        expected += write.m_len;
+    }
+    // One window filled and written, then two windows in one block; 110 bytes left over.
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[1].m_len, 2 * CBinStream::kWindowSize);
+    EXPECT_EQ(store.m_writes.back().m_len, 110u);
+}
+
 TEST(BinStreamCopy, CopyAppendsTheWholeSourceAndKeepsItsPosition)
 {
     CRecordingStore source;

@@ -1,5 +1,15 @@
 #include "tests/orsk/codec/codecjobs.h"
 
+#include "orsk/codec/binstreammemory.h"
+#include "orsk/codec/codecfactory.h"
+#include "orsk/codec/detectformat.h"
+#include "orsk/codec/encodeoptions.h"
+#include "orsk/codec/progress.h"
+#include "orsk/codec/smpdecode.h"
+#include "orsk/codec/smpencode.h"
+#include "orsk/codec/smpstreammemory.h"
+#include "orsk/codec/util/binstreamref.h"
+
 #include "orsk/codec/util/decodebundle.h"
 #include "orsk/codec/util/encodebundle.h"
 #include "orsk/codec/util/inotifydecode.h"
@@ -7,6 +17,7 @@
 #include "orsk/codec/util/iprogress.h"
 #include "tests/support/eventpump.h"
 
+using namespace Orsk::Codec;
 using namespace Orsk::Codec::Util;
 
 namespace Sorvel::Test {
@@ -68,6 +79,41 @@ SEncodeOutcome EncodeFile(const Orsk::Codec::SCodecFormat& format, const wxStrin
     outcome.progress = listener.progress;
     bundle.GetStatistics(outcome.statistics);
     return outcome;
+}
+
+std::vector<uint8_t> EncodeSetInMemory(const SCodecFormat& format, SSampleSet& set)
+{
+    CProgress progress;
+    SEncodeOptions options;
+    options.targetBits = 14;
+    options.scaleMode = 2;
+    auto encoder = CreateEncoder(format, options, progress);
+    encoder->EncodeHeader(set.file);
+    for (SStrokeData& stroke : set.strokes)
+        encoder->EncodeStroke(stroke.info, *stroke.stream);
+    CBinStreamMemory out;
+    encoder->EncodeTrailer(out);
+    const uint32_t length = out.GetLength();
+    const uint8_t* data = out.GetData();
+    return std::vector<uint8_t>(data, data + length);
+}
+
+SSampleSet DecodeSetInMemory(const std::vector<uint8_t>& payload, const wxString& baseName)
+{
+    SSampleSet set;
+    CBinStreamRef in(payload.data(), uint32_t(payload.size()));
+    auto decoder = CreateDecoder(DetectFormat(in), baseName);
+    decoder->DecodeHeader(in, set.file);
+    for (const SMapEntry& entry : set.file.m_map.m_entries) {
+        SStrokeData stroke;
+        auto values = std::make_unique<CSmpStreamMemory>();
+        CBinStreamRef strokeIn(payload.data(), uint32_t(payload.size()));
+        decoder->DecodeStroke(entry.m_sampleId, strokeIn, stroke.info, *values);
+        stroke.stream = std::move(values);
+        set.strokes.push_back(std::move(stroke));
+    }
+    decoder->DecodeTrailer(in, set.file);
+    return set;
 }
 
 } // namespace Sorvel::Test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -36,5 +37,11 @@ struct SEncodeOutcome {
 // of the encode with a way to cancel it.
 SEncodeOutcome EncodeFile(const Orsk::Codec::SCodecFormat& format, const wxString& path, SSampleSet& set,
                           const std::function<void(const wxString&, const std::function<void()>&)>& onLog = {});
+
+// The same steps on this thread, the container in memory, for runs that need many
+// generations: the encoder's options are those of the encode jobs; the decode names its
+// file baseName.
+std::vector<uint8_t> EncodeSetInMemory(const Orsk::Codec::SCodecFormat& format, SSampleSet& set);
+SSampleSet DecodeSetInMemory(const std::vector<uint8_t>& payload, const wxString& baseName);
 
 } // namespace Sorvel::Test

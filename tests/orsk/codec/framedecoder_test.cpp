@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include <wx/string.h>
 
 #include "framecodingfixtures.h"
+#include "orsk/codec/binstream.h"
 #include "orsk/codec/codecparams.h"
 #include "orsk/codec/smpstreammemory.h"
 #include "orsk/codec/ud1/framedecoder.h"
@@ -21,20 +23,52 @@ struct SDecoded {
     CFrameDecoder::EResult result;
     std::vector<int32_t> values;
     std::vector<uint32_t> headers;
+    std::vector<uint32_t> valuesBefore;
+    int32_t peak;
     uint32_t endPosition;
+
+    bool operator==(const SDecoded&) const = default;
 };
 
-SDecoded Decode(const SCodecParams& params, const std::vector<uint8_t>& bytes, int32_t channels)
+// A store that is not one block in memory: the decoder reads it through the window.
+class CWindowedStore : public CBinStream {
+public:
+    explicit CWindowedStore(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
+    uint32_t GetLength() override { return uint32_t(m_bytes.size()); }
+    bool WriteBlock(const uint8_t*, uint32_t, uint32_t) override { return false; }
+    uint32_t ReadBlock(uint32_t pos, uint32_t len, uint8_t* dst) override
+    {
+        const uint32_t count = pos < m_bytes.size() ? std::min(len, uint32_t(m_bytes.size()) - pos) : 0;
+        std::copy_n(m_bytes.begin() + pos, count, dst);
+        return count;
+    }
+
+private:
+    const std::vector<uint8_t>& m_bytes;
+};
+
+SDecoded DecodeFrom(CBinStream& in, const SCodecParams& params, int32_t channels)
 {
-    Util::CBinStreamRef in(bytes.data(), uint32_t(bytes.size()));
     CSmpStreamMemory out;
     SDecoded decoded;
     CFrameDecoder decoder(params);
-    decoded.result = decoder.Decode(in, channels, out, [&](uint32_t position) { decoded.headers.push_back(position); });
+    decoded.result = decoder.Decode(
+        in, channels, out,
+        [&](uint32_t position, uint32_t values) {
+            decoded.headers.push_back(position);
+            decoded.valuesBefore.push_back(values);
+        },
+        &decoded.peak);
     decoded.values.resize(out.GetSize());
     out.ReadAt(decoded.values.data(), out.GetSize(), 0);
     decoded.endPosition = in.Tell();
     return decoded;
+}
+
+SDecoded Decode(const SCodecParams& params, const std::vector<uint8_t>& bytes, int32_t channels)
+{
+    Util::CBinStreamRef in(bytes.data(), uint32_t(bytes.size()));
+    return DecodeFrom(in, params, channels);
 }
 
 int64_t Binomial(int n, int k)
@@ -151,7 +185,29 @@ TEST(FrameDecoder, StopsAtTheTerminatorAndReportsEveryHeader)
     EXPECT_EQ(decoded.values, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
     // Headers at 0, after 1 + 1 words and after 1 + 1 words more (3-byte words).
     EXPECT_EQ(decoded.headers, (std::vector<uint32_t>{0, 6, 12}));
+    EXPECT_EQ(decoded.valuesBefore, (std::vector<uint32_t>{0, 3, 8}));
+    EXPECT_EQ(decoded.peak, 8);
     EXPECT_EQ(decoded.endPosition, 15u);
+}
+
+// Frames behind other bytes, in a store the decoder cannot take as one block, decode as
+// they do from memory.
+TEST(FrameDecoder, AStoreNotInMemoryDecodesTheSame)
+{
+    const SCodecParams& params = SCodecParams::SetA();
+    CHandFrames frames(params);
+    frames.Word(0xABCDEF01).Frame(true, 5, 0, {3, -7, 9, -2}).Frame(false, 4, 2, {1, -1, 2, -2, 0, 1}).Terminator(2);
+    const std::vector<uint8_t> bytes = frames.Bytes();
+
+    Util::CBinStreamRef memory(bytes.data(), uint32_t(bytes.size()));
+    memory.Seek(4);
+    CWindowedStore windowed(bytes);
+    windowed.Seek(4);
+    const SDecoded fromMemory = DecodeFrom(memory, params, 2);
+    EXPECT_EQ(fromMemory.result, CFrameDecoder::RESULT_OK);
+    EXPECT_EQ(fromMemory.headers.front(), 4u);
+    EXPECT_EQ(fromMemory.values.size(), 10u);
+    EXPECT_TRUE(DecodeFrom(windowed, params, 2) == fromMemory);
 }
 
 TEST(FrameDecoder, CorruptFramesEndWithAClearResult)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "orsk/codec/codecparams.h"
@@ -114,17 +115,20 @@ TEST(SectionStroke, EveryVariantRoundTripsTheSampleAndFindsItsFrames)
         info.m_v11Byte = v11 ? info.m_v11Byte : 0;
         info.m_decayTime = read.stroke.info.m_decayTime;
         info.m_gainDb = read.stroke.info.m_gainDb;
+        info.m_gainStored = true;
+        info.m_storedGainMantissa = 528032;
+        info.m_storedGainExponent = 9;
         EXPECT_EQ(read.stroke.info, info);
         if (format.IsNewerContainer()) {
             EXPECT_EQ(read.stroke.info.m_decayTime, 1.5f);
         } else {
             EXPECT_NEAR(read.stroke.info.m_decayTime, 1.5, 1e-3);
         }
-        // 0 dB unscaled: mantissa 2^19, exponent 1 + 24 - 16.
-        EXPECT_EQ(read.stroke.layout.m_gainMantissa, 524288);
+        // 0 dB unscaled: mantissa 2^22 x 10^-0.9, exponent 1 + 24 - 16. The 16-bit values
+        // read back at 14 bits, 12 dB softer.
+        EXPECT_EQ(read.stroke.layout.m_gainMantissa, 528032);
         EXPECT_EQ(read.stroke.layout.m_gainExponent, 9);
-        EXPECT_FLOAT_EQ(read.stroke.info.m_gainDb,
-                        float(20 * std::log10(ScaleMantissa(524288, 9 - 24 + 14) * std::pow(10.0, 0.9))));
+        EXPECT_NEAR(read.stroke.info.m_gainDb, -20 * std::log10(4.0), 1e-4);
         EXPECT_EQ(read.stroke.header, (SSmpHeader{44100, 2, 0, 0, 0, 0, 0, 0}));
 
         // Absolute positions, the loop start aligned, the stream at the first frame.
@@ -242,16 +246,110 @@ TEST(SectionStroke, RateTheFieldCannotHoldIsAnEncodeError)
 
 TEST(SectionStroke, GainIsScaledToTheLoudestStroke)
 {
-    // Largest level 4096: factor 2 = 0.5 x 2^2, so 0 dB stores 2^20 x 2^22 >> 23.
+    // Largest level 4096: factor 2 = 0.5 x 2^2, so 0 dB stores 2^22 x 10^-0.9 with the
+    // exponent 2 + 24 - 16.
     SStroke stroke = SampleStroke(1, kVariant4);
     CBinStreamMemory out;
     WriteContainer(kVariant4, out, {});
     WriteStroke(kVariant4, out, stroke, {true, -4096});
     const std::vector<uint8_t> bytes = Content(out);
     const uint32_t body = BodyStart(kVariant4);
-    EXPECT_EQ(Slice(bytes, body + kMantissaAt, 4), (std::vector<uint8_t>{0x08, 0x00, 0x00, 2 + 24 - 16}));
+    EXPECT_EQ(Slice(bytes, body + kMantissaAt, 4), (std::vector<uint8_t>{0x08, 0x0E, 0xA0, 2 + 24 - 16}));
     // A largest level of 0 counts as 1 rather than dividing by zero.
     CBinStreamMemory silent;
     WriteStroke(kVariant4, silent, stroke, {true, 0});
-    EXPECT_EQ(Slice(Content(silent), 12 + kMantissaAt, 4), (std::vector<uint8_t>{0x08, 0x00, 0x00, 14 + 24 - 16}));
+    EXPECT_EQ(Slice(Content(silent), 12 + kMantissaAt, 4), (std::vector<uint8_t>{0x08, 0x0E, 0xA0, 14 + 24 - 16}));
+}
+
+namespace {
+
+// The gain a stroke of 14-bit values reads back with after it was written with gainDb.
+SStrokeRead GainRoundTrip(const SCodecFormat& format, float gainDb, SStrokeGainScale scale = {})
+{
+    SStroke stroke = SampleStroke(1, format);
+    stroke.header.bits = 14;
+    stroke.info.m_gainDb = gainDb;
+    CBinStreamMemory out;
+    WriteContainer(format, out, {});
+    WriteStroke(format, out, stroke, scale);
+    return ReadStroke(format, Content(out), 1);
+}
+
+} // namespace
+
+TEST(SectionStroke, WrittenGainReadsBackAsItself)
+{
+    // 0 dB stores the mantissa that reads back as 0 dB, not the 2^-3 that read back as
+    // -0.0618 dB; large gains move their excess into the exponent.
+    // Within half a step of the mantissa: a gain of -60 dB keeps only 528 steps.
+    const struct {
+        float gainDb;
+        int32_t exponent;
+        double tolerance;
+    } cases[] = {{-60.0f, 11, 1e-2}, {-6.0f, 11, 2e-5}, {0.0f, 11, 2e-5}, {0.5f, 11, 2e-5}, {18.0f, 11, 2e-5},
+                 {24.0f, 11, 2e-5},  {30.0f, 11, 2e-5}, {48.0f, 14, 2e-5}, {120.0f, 26, 2e-5}};
+    for (const SCodecFormat& format : {kVariant1, kVariant2, kVariant3, kVariant4}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "variant " << format.variant << ", " << c.gainDb << " dB");
+            const SStrokeRead read = GainRoundTrip(format, c.gainDb);
+            ASSERT_EQ(read.result, SECTION_READ);
+            EXPECT_NEAR(read.stroke.info.m_gainDb, c.gainDb, c.tolerance);
+            EXPECT_EQ(read.stroke.layout.m_gainExponent, c.exponent);
+            EXPECT_LE(read.stroke.layout.m_gainMantissa, 0xFFFFFF);
+        }
+    }
+    EXPECT_EQ(GainRoundTrip(kVariant4, 0.0f).stroke.layout.m_gainMantissa, 528032);
+}
+
+TEST(SectionStroke, GainTheFieldsCannotHoldIsAnEncodeError)
+{
+    for (const float gainDb : {1000.0f, std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        SStroke stroke = SampleStroke(1, kVariant4);
+        stroke.info.m_gainDb = gainDb;
+        CBinStreamMemory out;
+        WriteContainer(kVariant4, out, {});
+        const uint32_t before = out.GetLength();
+        EXPECT_THROW(WriteStroke(kVariant4, out, stroke), CSmpEncode::EException) << gainDb;
+        EXPECT_EQ(out.GetLength(), before);
+    }
+}
+
+TEST(SectionStroke, GainReadFromAFileIsWrittenBackAsItWas)
+{
+    for (const SCodecFormat& format : {kVariant1, kVariant3, kVariant4}) {
+        SCOPED_TRACE(format.variant);
+        // Written once scaled to a loudest stroke of 4096: 6 dB louder.
+        const SStrokeRead first = GainRoundTrip(format, 3.0f, {true, 4096});
+        ASSERT_EQ(first.result, SECTION_READ);
+        EXPECT_NEAR(first.stroke.info.m_gainDb, 3.0 + 20 * std::log10(2.0), 1e-4);
+
+        // Written again from what was read, scaling on: the same fields, the same gain.
+        SStroke again = SampleStroke(1, format);
+        again.header.bits = 14;
+        again.info = first.stroke.info;
+        CBinStreamMemory out;
+        WriteContainer(format, out, {});
+        WriteStroke(format, out, again, {true, 4096});
+        const SStrokeRead second = ReadStroke(format, Content(out), 1);
+        EXPECT_EQ(second.stroke.info.m_gainDb, first.stroke.info.m_gainDb);
+        EXPECT_EQ(second.stroke.layout.m_gainMantissa, first.stroke.layout.m_gainMantissa);
+        EXPECT_EQ(second.stroke.layout.m_gainExponent, first.stroke.layout.m_gainExponent);
+
+        // A gain changed after reading is stored as given, and not scaled either.
+        again.info.m_gainDb = -2.0f;
+        CBinStreamMemory changed;
+        WriteContainer(format, changed, {});
+        WriteStroke(format, changed, again, {true, 4096});
+        EXPECT_NEAR(ReadStroke(format, Content(changed), 1).stroke.info.m_gainDb, -2.0, 1e-4);
+
+        // Values shifted one bit down at encoding read back 6 dB louder.
+        again.info = first.stroke.info;
+        again.layout.m_shift = -1;
+        CBinStreamMemory shifted;
+        WriteContainer(format, shifted, {});
+        WriteStroke(format, shifted, again, {true, 4096});
+        const SStrokeRead louder = ReadStroke(format, Content(shifted), 1);
+        EXPECT_EQ(louder.stroke.layout.m_gainMantissa, first.stroke.layout.m_gainMantissa);
+        EXPECT_EQ(louder.stroke.layout.m_gainExponent, first.stroke.layout.m_gainExponent + 1);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "orsk/codec/categoryinfo.h"
 #include "orsk/codec/smpstream.h"
+#include "tavik/crc/crc32.h"
 #include "tests/orsk/codec/codecjobs.h"
 #include "tests/support/scratchfolder.h"
 
@@ -19,25 +20,22 @@ std::string Describe(const testing::TestParamInfo<SCodecFormat>& info)
     return "Variant" + std::to_string(info.param.variant) + "Map" + std::to_string(info.param.mapFlag);
 }
 
-// The payload with the gain (mantissa and exponent) of every stroke section zeroed.
-std::vector<uint8_t> WithoutStrokeGains(std::vector<uint8_t> payload, const SCodecFormat& format)
+// Stroke gains from well below to well above unity: the loudest need more than the
+// mantissa's 24 bits at the exponent the values give them, and all are scaled to the
+// loudest stroke on the first write.
+void GiveGains(SSampleSet& set)
 {
-    const bool older = format.IsOlderContainer();
-    const std::vector<uint8_t> tag = older ? std::vector<uint8_t>{'s', 't', 'k'} : std::vector<uint8_t>{0, 's', 't', 'k'};
-    const size_t header = older ? 9 : 12;
-    // id, key byte, root key, rate and channels come before the gain; the newer container
-    // repeats it as a float after the word positions (and the version-11 values).
-    const size_t gainAt = header + 9;
-    const bool v11 = format.variant == 4 || (format.variant == 3 && format.mapFlag != 0);
-    const size_t floatAt = header + 52 + (v11 ? 5 : 0);
-    for (size_t at = 0; at + floatAt + 4 <= payload.size(); ++at) {
-        if (!std::equal(tag.begin(), tag.end(), payload.begin() + long(at)))
-            continue;
-        std::fill_n(payload.begin() + long(at + gainAt), 4, uint8_t(0));
-        if (!older)
-            std::fill_n(payload.begin() + long(at + floatAt), 4, uint8_t(0));
-    }
-    return payload;
+    const float gains[] = {-20.5f, 0.0f, 3.25f, 11.0f, 23.9f, -6.0f, 40.0f, 0.1f};
+    for (size_t i = 0; i < set.strokes.size(); ++i)
+        set.strokes[i].info.m_gainDb = gains[i % std::size(gains)];
+}
+
+std::vector<float> Gains(const SSampleSet& set)
+{
+    std::vector<float> gains;
+    for (const Util::SStrokeData& stroke : set.strokes)
+        gains.push_back(stroke.info.m_gainDb);
+    return gains;
 }
 
 std::string Dump(const std::vector<uint8_t>& b, size_t at)
@@ -62,6 +60,7 @@ TEST_P(WholeFileRoundTrip, DecodedValuesAreTheSourceAt14BitsAndReencodeIsIdentic
     const wxString first = folder.Path("corpus.usmp");
     const wxString second = folder.Path("again.usmp");
     SSampleSet source = MakeSampleSet(StandardCorpus());
+    GiveGains(source);
     // A decoded file records the variant it was read from; so does the corpus.
     source.file.m_common.SetFormatMarker(format.variant);
 
@@ -98,16 +97,66 @@ TEST_P(WholeFileRoundTrip, DecodedValuesAreTheSourceAt14BitsAndReencodeIsIdentic
     SSampleSet again{std::move(decoded.file), std::move(decoded.strokes)};
     const SEncodeOutcome reencoded = EncodeFile(format, second, again);
     ASSERT_EQ(reencoded.results, std::vector<int>{0});
-    // The stroke gains are compared apart: a stroke section does not read back exactly the
-    // gain it wrote, so each generation moves it a little. Everything else must come out
-    // byte for byte.
-    const std::vector<uint8_t> firstBytes = WithoutStrokeGains(ReadPayload(first), format);
+    // Byte for byte, the stroke gains included.
+    const std::vector<uint8_t> firstBytes = ReadPayload(first);
     ASSERT_FALSE(firstBytes.empty());
-    const std::vector<uint8_t> secondBytes = WithoutStrokeGains(ReadPayload(second), format);
+    const std::vector<uint8_t> secondBytes = ReadPayload(second);
     size_t at = 0;
     while (at < firstBytes.size() && at < secondBytes.size() && firstBytes[at] == secondBytes[at])
         ++at;
     EXPECT_TRUE(firstBytes == secondBytes) << "first difference at " << at << " of " << firstBytes.size() << "/" << secondBytes.size() << Dump(firstBytes, at) << " /" << Dump(secondBytes, at);
 }
 
+// Every stroke's gain reads back as written, scaled to the loudest stroke by the first
+// write only: from then on decoding and encoding again, ten times over, writes the first
+// file again and reads the same gains.
+TEST_P(WholeFileRoundTrip, GainsAndBytesStayAfterTheFirstWrite)
+{
+    const SCodecFormat format = GetParam();
+    SSampleSet source = MakeSampleSet(StandardCorpus());
+    GiveGains(source);
+    source.file.m_common.SetFormatMarker(format.variant);
+    const std::vector<uint8_t> first = EncodeSetInMemory(format, source);
+
+    SSampleSet generation = DecodeSetInMemory(first, "corpus");
+    const std::vector<float> gains = Gains(generation);
+    for (size_t i = 0; i < gains.size(); ++i) {
+        // Scaled by the loudest stroke, and by the drop to 14 bits of the 16-bit sources.
+        const float written = source.strokes[i].info.m_gainDb;
+        EXPECT_NE(gains[i], written) << i;
+        EXPECT_NEAR(gains[i], written, 20.0) << i;
+    }
+    for (int round = 1; round <= 10; ++round) {
+        SCOPED_TRACE(round);
+        const std::vector<uint8_t> bytes = EncodeSetInMemory(format, generation);
+        ASSERT_TRUE(bytes == first);
+        generation = DecodeSetInMemory(bytes, "corpus");
+        ASSERT_EQ(Gains(generation), gains);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryVariant, WholeFileRoundTrip, testing::ValuesIn(kWholeFileFormats), Describe);
+
+// The corpus written in each variant, as a CRC-32 of the payload: work on the codec's
+// speed must leave every byte it writes as it was.
+TEST(WholeFileGolden, EveryVariantWritesTheSameBytesAsBefore)
+{
+    const struct {
+        SCodecFormat format;
+        uint32_t crc;
+    } cases[] = {
+        {kWholeFileFormats[0], 0x763A1E7D},
+        {kWholeFileFormats[1], 0xD915F07E},
+        {kWholeFileFormats[2], 0xBF438E36},
+        {kWholeFileFormats[3], 0xC36EAE06},
+        {kWholeFileFormats[4], 0x76F60243},
+    };
+    for (const auto& c : cases) {
+        SSampleSet source = MakeSampleSet(StandardCorpus());
+        GiveGains(source);
+        const std::vector<uint8_t> bytes = EncodeSetInMemory(c.format, source);
+        Tavik::CRC::CCRC32X crc;
+        crc.Update(bytes.data(), bytes.size());
+        EXPECT_EQ(crc.GetValue(), c.crc) << std::hex << "variant " << c.format.variant << " map " << c.format.mapFlag;
+    }
+}

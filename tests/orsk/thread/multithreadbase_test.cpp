@@ -1,5 +1,7 @@
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -98,6 +100,26 @@ TEST(MultiThreadBase, TenJobsOnFourThreadsAllSucceed)
     EXPECT_EQ(runner.m_log.back(), "all done");
     EXPECT_EQ(runner.GetStartedCount(), 10);
     EXPECT_LE(runner.m_probe->m_peak, 4);
+}
+
+// The workers take job after job themselves: every job runs while the GUI thread handles
+// no event at all, and the reports follow when it does.
+TEST(MultiThreadBase, WorkersTakeTheNextJobWithoutTheGuiThread)
+{
+    CRunner runner(std::vector<int>(12, 0), false, 3);
+    EXPECT_TRUE(runner.StartJobs());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (runner.m_probe->m_ended < 12 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(runner.m_probe->m_ended, 12);
+    EXPECT_EQ(runner.GetStartedCount(), 12);
+    EXPECT_EQ(runner.Reports(), 0);
+    EXPECT_LE(runner.m_probe->m_peak, 3);
+
+    ASSERT_TRUE(PumpUntil([&] { return runner.Reports() > 0; }));
+    EXPECT_EQ(runner.m_allDone, 1);
+    EXPECT_EQ(runner.m_log.size(), 13u);
+    EXPECT_EQ(runner.GetFinishedCount(), 12);
 }
 
 TEST(MultiThreadBase, FailureBeforeTheLastSuccessIsReportedOnceAndNeverAsAllDone)

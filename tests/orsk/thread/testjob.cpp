@@ -42,6 +42,7 @@ int CTestJob::DoWork()
         m_gate->Wait();
     }
     --m_probe->m_running;
+    ++m_probe->m_ended;
     return result;
 }
 

@@ -26,6 +26,7 @@ struct SJobProbe {
     std::atomic<int> m_running{0};
     std::atomic<int> m_peak{0};
     std::atomic<int> m_destroyed{0};
+    std::atomic<int> m_ended{0};
 };
 
 // A job that waits at its gate (if any), then returns its result; with stopAware it

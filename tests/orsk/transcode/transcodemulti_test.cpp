@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <set>
 
@@ -106,6 +107,78 @@ TEST_F(Transcoding, TwoFilesReportHalfwayThenDoneAndKeepTheirSamples)
         for (size_t s = 0; s < source.strokes.size(); ++s) {
             EXPECT_EQ(converted.strokes[s].stream->GetHeader().bits, 14);
             EXPECT_EQ(Values(*converted.strokes[s].stream), Values(*source.strokes[s].stream)) << outputs[i];
+        }
+    }
+}
+
+// Transcoding keeps each stroke's gain: a file converted three times over into its own
+// variant writes the bytes and reads the gains of the first write, and a conversion into
+// another variant keeps the gains as well.
+TEST_F(Transcoding, ConversionsKeepTheGains)
+{
+    const auto gainsOf = [](const wxString& path) {
+        const SDecodeOutcome decoded = DecodeFile(path);
+        EXPECT_EQ(decoded.results, std::vector<int>{0}) << path;
+        std::vector<float> gains;
+        for (const auto& stroke : decoded.strokes)
+            gains.push_back(stroke.info.m_gainDb);
+        return gains;
+    };
+    const auto convert = [this](const wxString& from, const SCodecFormat& format, const wxString& to) {
+        CRecorder owner;
+        CTranscodeMulti multi(&owner, {{0, 0}, format}, Paths({from}), CTranscodeMulti::PLACE_TEMPORARY);
+        ASSERT_EQ(multi.Start(), 0);
+        owner.Wait();
+        ASSERT_EQ(owner.results, std::vector<int>{0});
+        Orsk::FileSystem::MakeDir(wxFileName(to).GetPath());
+        ASSERT_TRUE(wxCopyFile(multi.GetOutputPaths()[0], to));
+    };
+
+    for (const SCodecFormat& format : kWholeFileFormats) {
+        SCOPED_TRACE(testing::Message() << "variant " << format.variant << " map " << format.mapFlag);
+        const wxString folder = m_folder.Path(wxString::Format("v%d%d", format.variant, format.mapFlag));
+        SSampleSet set = MakeSampleSet({
+            {3, {SIGNAL_SINE, 16, 2, 3000, true, 1500, 0, 1}},
+            {1, {SIGNAL_NOISE, 14, 1, 900, false, 0, 0, 2}},
+            {2, {SIGNAL_SINE, 14, 1, 700, false, 0, 0, 3}},
+        });
+        set.strokes[0].info.m_gainDb = 4.5f;
+        set.strokes[1].info.m_gainDb = -12.0f;
+        set.strokes[2].info.m_gainDb = 36.0f;
+        set.file.m_common.SetFormatMarker(format.variant);
+        wxString from = folder + "/0/gains.usmp";
+        Orsk::FileSystem::MakeDir(wxFileName(from).GetPath());
+        ASSERT_EQ(EncodeFile(format, from, set).results, std::vector<int>{0});
+        const std::vector<uint8_t> firstBytes = ReadPayload(from);
+        const std::vector<float> gains = gainsOf(from);
+        ASSERT_EQ(gains.size(), 3u);
+
+        for (int round = 1; round <= 3; ++round) {
+            const wxString to = folder + wxString::Format("/%d/gains.usmp", round);
+            convert(from, format, to);
+            EXPECT_EQ(gainsOf(to), gains) << round;
+            EXPECT_TRUE(ReadPayload(to) == firstBytes) << round;
+            from = to;
+        }
+
+        // Into the other container: values that its coding brings down to fewer bits read
+        // back louder by as much, so that the stroke sounds as before.
+        const wxString other = folder + "/other/gains.usmp";
+        convert(from, format.IsOlderContainer() ? SCodecFormat(4, 0, 2, 5) : SCodecFormat(2, 0, 1, 0), other);
+        const SDecodeOutcome before = DecodeFile(from);
+        const SDecodeOutcome after = DecodeFile(other);
+        ASSERT_EQ(after.strokes.size(), before.strokes.size());
+        for (size_t i = 0; i < before.strokes.size(); ++i) {
+            const std::vector<int32_t> values = Values(*before.strokes[i].stream);
+            const std::vector<int32_t> converted = Values(*after.strokes[i].stream);
+            int drop = 0;
+            while (drop < 3 && !std::equal(values.begin(), values.end(), converted.begin(), converted.end(),
+                                           [drop](int32_t a, int32_t b) { return a >> drop == b; }))
+                ++drop;
+            ASSERT_LT(drop, 3) << i;
+            EXPECT_NEAR(after.strokes[i].info.m_gainDb - before.strokes[i].info.m_gainDb, 20 * std::log10(2.0) * drop,
+                        1e-4)
+                << i;
         }
     }
 }
