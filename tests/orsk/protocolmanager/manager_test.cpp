@@ -138,6 +138,8 @@ TEST_P(EveryModel, ConnectsSynchronisesWorksAndSurvivesItsCableBeingPulled)
     ASSERT_TRUE(m_window.Await("SessionReady 0")) << testing::PrintToString(m_window.m_lines);
     EXPECT_THAT(Differences(*device), testing::IsEmpty());
     EXPECT_TRUE(m_window.m_errors.empty());
+    // Among them: every frame in the file-transfer version the instrument speaks.
+    device->Access([](Sim::CVirtualInstrument& instrument) { EXPECT_THAT(instrument.Violations(), testing::IsEmpty()); });
 }
 
 std::vector<std::string_view> ModelKeys()
@@ -412,18 +414,26 @@ TEST_F(SessionTest, QuittingWithoutAnInstrumentClosesAtOnce)
     EXPECT_THAT(m_window.Take(), ElementsAre("CloseWindow"));
 }
 
+// The quit comes while the synchronisation starts.
 TEST_F(SessionTest, QuittingWhileBusyIsRefused)
 {
     Make();
+    int answer = -1;
+    int state = -1;
+    m_window.m_onLine = [&](const std::string& line) {
+        if (line != "BusyStart" || answer >= 0)
+            return;
+        state = m_manager->GetState();
+        answer = m_manager->RequestQuit();
+    };
+    m_prompt.ExpectMessage("Operation In Progress", ANSWER_OK);
     Plug(Model("brallo2"));
     Rescan();
-    ASSERT_TRUE(m_window.Await("BusyStart"));
-    ASSERT_EQ(m_manager->GetState(), CManager::STATE_SYNCHRONISING);
-    m_prompt.ExpectMessage("Operation In Progress", ANSWER_OK);
-    EXPECT_EQ(m_manager->RequestQuit(), CManager::QUIT_REFUSED);
+    ASSERT_TRUE(m_window.Await("SessionReady 0")) << "nothing was cancelled";
+    EXPECT_EQ(state, CManager::STATE_SYNCHRONISING);
+    EXPECT_EQ(answer, CManager::QUIT_REFUSED);
     EXPECT_EQ(m_prompt.GetMessages().back().text,
               "There is an operation in progress. Please cancel this before quitting.");
-    ASSERT_TRUE(m_window.Await("SessionReady 0")) << "nothing was cancelled";
     EXPECT_FALSE(m_window.Has("CloseWindow"));
 }
 

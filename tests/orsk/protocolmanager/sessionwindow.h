@@ -62,9 +62,16 @@ public:
     std::vector<std::pair<wxString, wxString>> m_errors;  // text, title
     // What OnProgress answers (1: cancel).
     int m_progressAnswer = 0;
+    // Called with every line as it is reported, from inside the report.
+    std::function<void(const std::string& line)> m_onLine;
 
 private:
-    void Note(const std::string& line) { m_lines.push_back(line); }
+    void Note(const std::string& line)
+    {
+        m_lines.push_back(line);
+        if (m_onLine)
+            m_onLine(line);
+    }
 };
 
 // A prompt whose texts are measured from a table (others by the estimate).
