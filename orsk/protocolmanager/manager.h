@@ -135,7 +135,7 @@ public:
     using PortManagerMaker =
         std::function<std::unique_ptr<CPortManagerBase>(IPortManager* owner, const USB::SUSBDeviceFilter& filter)>;
 
-    // What the session works with besides the main window's settings. Neither is owned.
+    // What the session works with besides the main window's settings; none is owned.
     struct SServices {
         // Every box and question the session shows; measures texts for the about box.
         Prompt::IPrompt* prompt = nullptr;
