@@ -234,7 +234,7 @@ std::vector<std::string> CManagerSession::Differences()
             const auto usage = content.Usage(index);
             const auto& held = m_manager->GetPartition(index)->GetUsage();
             for (size_t u = 0; u < usage.size(); ++u)
-                if (usage[u] != held[u])
+                if (static_cast<int64_t>(usage[u]) != held[u])
                     differences.push_back("usage " + std::to_string(u) + " of partition " + std::to_string(index) +
                                           ": " + std::to_string(held[u]) + " live, " + std::to_string(usage[u]) +
                                           " on the instrument");
