@@ -59,11 +59,13 @@ TEST_F(LibraryTransfer, ALibraryPianoIsFetchedSentToTheInstrumentAndFoundThere)
 
     ASSERT_TRUE(service.TransferToInstrument(url, target));
     EXPECT_EQ(target.partition, service.GetPartitionForFile("Concert 5.1.upno"));
-    ASSERT_TRUE(PumpUntil([&] { return service.IsOnInstrument(url); }, 10000));
-    EXPECT_FALSE(service.IsNewerThanInstrument(url));
+    // The download list follows the transfer (queued, then running) until it has completed.
     std::vector<SDownloadStatus> list;
-    service.GetDownloadList(list);
-    ASSERT_FALSE(list.empty());
-    EXPECT_EQ(list.back().m_state, DOWNLOAD_TRANSFERRED);
+    ASSERT_TRUE(PumpUntil([&] {
+        service.GetDownloadList(list);
+        return !list.empty() && list.back().m_state == DOWNLOAD_TRANSFERRED;
+    }, 10000)) << (list.empty() ? -1 : list.back().m_state);
+    EXPECT_TRUE(service.IsOnInstrument(url));
+    EXPECT_FALSE(service.IsNewerThanInstrument(url));
     service.SetManager(nullptr);
 }

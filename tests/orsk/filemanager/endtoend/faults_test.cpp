@@ -265,8 +265,9 @@ TEST_P(PlanFaults, StopRecoverAndLeaveNothingHalfWritten)
         }));
     }
     if (fault == FAULT_UNPLUG || advised() || e.Manager().GetState() == CFileManager::STATE_NOT_READY) {
-        if (fault == FAULT_UNPLUG)
+        if (fault == FAULT_UNPLUG) {
             EXPECT_EQ(e.m_listener.m_states.back().text, "Instrument disconnected.");
+        }
         e.Link().Replug();
         ASSERT_TRUE(e.Session().Start());
     } else {
