@@ -13,6 +13,9 @@ if [ -z "${SORVEL_BENCH_IN_X:-}" ]; then
 fi
 
 export SORVEL_VIRTUAL_INSTRUMENT="${SORVEL_VIRTUAL_INSTRUMENT:-brallo4}"
+# The sound library's list update runs beside the start; an address it refuses at once
+# keeps the runs alike and off the network.
+export SORVEL_SOUND_LIBRARY_URL="${SORVEL_SOUND_LIBRARY_URL:-file:///nonexistent/sound-library-list.xml}"
 times=()
 for run in $(seq "$runs"); do
   home="$(mktemp -d)"

@@ -22,6 +22,13 @@ SInstrumentProfile Model(std::string_view family, uint16_t productId, uint16_t o
     return profile;
 }
 
+// A unit whose content layout carries a version (those of the newer families).
+SInstrumentProfile WithContentVersion(SInstrumentProfile profile, uint32_t contentVersion)
+{
+    profile.contentVersion = contentVersion;
+    return profile;
+}
+
 // A unit of a family that lacks one of the family's partitions.
 SInstrumentProfile Without(SInstrumentProfile profile, std::string_view partition)
 {
@@ -46,7 +53,7 @@ const std::vector<SModelProfile>& GetModelProfiles()
         {"brallo2", Model("brallo2", 33, 300, 900, 8, 1, "Ulvo Brallo 2")},
         // An early unit: older piano and sample formats, no pedal sounds or bundles.
         {"brallo2-ftv6", Without(Model("brallo2", 33, 228, 770, 6, 5, "Ulvo Brallo 2"), "Piano Pedal")},
-        {"brallo3", Model("brallo3", 38, 254, 1020, 10, 4, "Ulvo Brallo 3")},
+        {"brallo3", WithContentVersion(Model("brallo3", 38, 254, 1020, 10, 4, "Ulvo Brallo 3"), 5)},
         {"brallo4", Model("brallo4", 46, 100, 30, 10, 0, "Ulvo Brallo 4")},
         // The first Brallo generation in its OS ranges; early units of a range take each
         // piano in four locations.
@@ -74,7 +81,7 @@ const std::vector<SModelProfile>& GetModelProfiles()
         {"lunder3", Model("lunder2", 40, 123, 410, 8, 0, "Ulvo Lunder 3")},
         // Up to OS 1.22: format-5 pianos only.
         {"lunder3-early", Model("lunder2", 40, 122, 395, 8, 0, "Ulvo Lunder 3")},
-        {"fennik6", Model("fennik6", 41, 250, 607, 10, 0, "Ulvo Fennik 6")},
+        {"fennik6", WithContentVersion(Model("fennik6", 41, 250, 607, 10, 0, "Ulvo Fennik 6"), 1)},
         {"lunder4", Model("lunder4", 42, 250, 300, 8, 0, "Ulvo Lunder 4")},
         // Up to OS 1.02: format-5 pianos only.
         {"lunder4-early", Model("lunder4", 42, 102, 120, 8, 0, "Ulvo Lunder 4")},

@@ -198,8 +198,30 @@ void CVirtualInstrument::SendRaw(const Bytes& frame)
         m_output(frame);
 }
 
+void CVirtualInstrument::InjectFaultAt(int32_t protocol, int32_t code, CFault fault, int nth)
+{
+    m_faultsAt.push_back({protocol, code, nth, std::move(fault)});
+}
+
 void CVirtualInstrument::Emit(Bytes frame)
 {
+    int32_t protocol = 0;
+    int32_t code = 0;
+    if (!m_faultsAt.empty() && ReadHeader(frame, protocol, code)) {
+        for (auto it = m_faultsAt.begin(); it != m_faultsAt.end(); ++it) {
+            if (it->protocol == protocol && it->code == code && --it->remaining == 0) {
+                const CFault fault = std::move(it->fault);
+                m_faultsAt.erase(it);
+                for (Bytes& out : fault(std::move(frame))) {
+                    if (m_holding)
+                        m_held.push_back(std::move(out));
+                    else
+                        SendRaw(out);
+                }
+                return;
+            }
+        }
+    }
     std::vector<Bytes> frames{std::move(frame)};
     if (!m_faults.empty()) {
         frames = m_faults.front()(std::move(frames.front()));

@@ -79,6 +79,10 @@ public:
 
     // Faults apply, one each, to the instrument's next outgoing frames in order.
     void InjectFault(CFault fault) { m_faults.push_back(std::move(fault)); }
+    // The fault applies to the nth outgoing frame from now of the protocol slot and message
+    // code; the frames before it pass as they are. For a fault at one step of a longer
+    // exchange.
+    void InjectFaultAt(int32_t protocol, int32_t code, CFault fault, int nth = 1);
     void DropNextReply();
     void CorruptNextReplyCrc();
     void TruncateNextReply(size_t length);
@@ -129,6 +133,13 @@ private:
         int remaining;
     };
     std::vector<SUnplugAt> m_unplugAt;
+    struct SFaultAt {
+        int32_t protocol;
+        int32_t code;
+        int remaining;
+        CFault fault;
+    };
+    std::vector<SFaultAt> m_faultsAt;
 };
 
 } // namespace Sim

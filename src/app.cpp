@@ -7,6 +7,7 @@
 #include <wx/msgdlg.h>
 
 #include "orsk/application/dpiscale.h"
+#include "orsk/soundlibrary/soundlibrary.h"
 #include "src/frmmain.h"
 #include "src/menuhandler.h"
 #include "src/notebook.h"
@@ -39,7 +40,13 @@ bool CApp::OnInit()
     return true;
 }
 
-int CApp::OnExit() { return Orsk::CApplication::OnExit(); }
+int CApp::OnExit()
+{
+    // The library's worker has ended with the window; the framework's exit hooks then save
+    // what the library taught (the learned sound names).
+    Orsk::SoundLibrary::CSoundLibrary::DestroyInstance();
+    return Orsk::CApplication::OnExit();
+}
 
 void CApp::ShowAlreadyRunning()
 {

@@ -1,5 +1,7 @@
 #include "src/frmmain.h"
 
+#include <algorithm>
+
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/filename.h>
@@ -17,7 +19,11 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/prompt/wxprompt.h"
 #include "orsk/soundlibrary/filenamefromurl.h"
+#include "orsk/soundlibrary/promptnotifier.h"
+#include "orsk/soundlibrary/soundlibrary.h"
+#include "programconverter/converter/librarysoundidentifier.h"
 #include "src/appicon.h"
 #include "src/menuhandler.h"
 #include "src/notebook.h"
@@ -36,11 +42,15 @@ wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
     EVT_CLOSE(CFrmMain::OnClose)
     EVT_SYS_COLOUR_CHANGED(CFrmMain::OnSysColourChanged)
     EVT_COMMAND(wxID_ANY, EVT_FRAME_STATUS_TEXT, CFrmMain::OnStatusText)
+    EVT_COMMAND(wxID_ANY, EVT_FRAME_LIBRARY_PROGRESS, CFrmMain::OnLibraryProgress)
 wxEND_EVENT_TABLE()
 
 namespace {
 
 const wxColour kTabRowBackground(224, 224, 224);
+
+// The conversions find sounds through the sound library while a main window lives.
+programConverter::CLibrarySoundIdentifier g_librarySounds;
 
 } // namespace
 
@@ -51,13 +61,46 @@ CFrmMain::CFrmMain(const wxString& title)
     SetTitle(title);
     BuildPanels();
     SetIcons(MakeAppIcons());
+    ConnectSoundLibrary();
 }
 
 CFrmMain::~CFrmMain()
 {
-    // The session goes first: it may still report to the window while it ends.
+    // The library's worker must not report to a window that is going.
+    DisconnectSoundLibrary();
+    // The session goes next: it may still report to the window while it ends.
     m_manager.reset();
     m_menuHandler.reset();
+}
+
+void CFrmMain::ConnectSoundLibrary()
+{
+    using Orsk::SoundLibrary::CSoundLibrary;
+    m_libraryPrompt = std::make_unique<Orsk::Prompt::CWxPrompt>(this);
+    m_libraryNotifier = std::make_unique<Orsk::SoundLibrary::CPromptNotifier>(*m_libraryPrompt);
+    // The receivers are in place before the library starts, so that its first reports (the
+    // cached list read, the list update begun) reach the window.
+    CSoundLibrary::SSetup setup;
+    setup.notifier = m_libraryNotifier.get();
+    setup.statusBar = this;
+    setup.progress = this;
+    m_soundLibrary = CSoundLibrary::CreateInstance(setup);
+    // A library made before this window reports here from now on.
+    m_soundLibrary->SetNotifier(setup.notifier);
+    m_soundLibrary->SetStatusBarDispatcher(this);
+    m_soundLibrary->SetProgressListener(this);
+    programConverter::SetSoundIdentifier(&g_librarySounds);
+}
+
+void CFrmMain::DisconnectSoundLibrary()
+{
+    if (!m_soundLibrary)
+        return;
+    programConverter::SetSoundIdentifier(nullptr);
+    m_soundLibrary->SetProgressListener(nullptr);
+    m_soundLibrary->SetStatusBarDispatcher(nullptr);
+    m_soundLibrary->SetNotifier(nullptr);
+    m_soundLibrary = nullptr;
 }
 
 void CFrmMain::SetMenuHandler(std::unique_ptr<CMenuHandler> handler) { m_menuHandler = std::move(handler); }
@@ -275,6 +318,44 @@ void CFrmMain::SetStatusText(const wxString& text, int field)
     event->SetString(wxString(text.wc_str()));
     event->SetInt(field);
     wxQueueEvent(this, event);
+}
+
+void CFrmMain::OnProgress(double percent, double downloadShare)
+{
+    {
+        wxMutexLocker lock(m_progressMutex);
+        m_libraryWeight = downloadShare;
+        m_libraryPercent = percent;
+    }
+    auto* event = new wxCommandEvent(EVT_FRAME_LIBRARY_PROGRESS, GetId());
+    event->SetEventObject(this);
+    wxQueueEvent(this, event);
+}
+
+double CFrmMain::GetCombinedProgress() const
+{
+    wxMutexLocker lock(m_progressMutex);
+    return (1 - m_libraryWeight) * m_transferPercent + m_libraryWeight * m_libraryPercent;
+}
+
+void CFrmMain::OnLibraryProgress(wxCommandEvent&) { ApplyCombinedProgress(); }
+
+void CFrmMain::ApplyCombinedProgress()
+{
+    const double combined = GetCombinedProgress();
+    if (combined <= 0)
+        return;
+    const int range = m_progressBar->GetRange();
+    m_progressBar->SetValue(std::min(range, static_cast<int>(combined * range / 100)));
+    wxMutexLocker lock(m_progressMutex);
+    if (combined >= 100) {
+        // Everything is done: the next batch starts from nothing.
+        m_cancelButton->Disable();
+        m_libraryWeight = m_transferPercent = m_libraryPercent = 0;
+        Orsk::SoundLibrary::CSoundLibrary::ResetTransferRate();
+    } else {
+        m_cancelButton->Enable();
+    }
 }
 
 void CFrmMain::OnStatusText(wxCommandEvent& event)

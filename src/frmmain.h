@@ -6,8 +6,18 @@
 #include <wx/thread.h>
 #include <wx/timer.h>
 
+#include "orsk/soundlibrary/isoundlibraryprogress.h"
+#include "orsk/soundlibrary/istatusbardispatcher.h"
 #include "src/instrumentsession.h"
 #include "src/startupoptions.h"
+
+namespace Orsk::Prompt {
+class CWxPrompt;
+}
+namespace Orsk::SoundLibrary {
+class CPromptNotifier;
+class CSoundLibrary;
+}
 
 class CMenuHandler;
 class wxBookCtrlEvent;
@@ -26,9 +36,12 @@ wxDECLARE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
 wxDECLARE_EVENT(EVT_FRAME_LIBRARY_PROGRESS, wxCommandEvent);
 
 // The program's only top-level window, built from the resource's ID_CFRMMAIN. It owns the
-// session with the instrument for its whole life, reads the settings at start-up and writes
-// them when it closes.
-class CFrmMain : public wxFrame, public ISessionEvents {
+// session with the instrument for its whole life, receives the sound library's status texts,
+// progress and messages, reads the settings at start-up and writes them when it closes.
+class CFrmMain : public wxFrame,
+                 public ISessionEvents,
+                 public Orsk::SoundLibrary::IStatusBarDispatcher,
+                 public Orsk::SoundLibrary::ISoundLibraryProgress {
 public:
     enum {
         ID_SOUND_LIBRARY = 25000,
@@ -65,6 +78,12 @@ public:
 
     // Written through a posted event, so that any thread may call it.
     void SetStatusText(const wxString& text, int field = 0) override;
+    // The sound library's progress, from its worker thread: shown through a posted event.
+    void OnProgress(double percent, double downloadShare) override;
+    // The bar's value (0 to 100) for the library's and the instrument's transfers together.
+    double GetCombinedProgress() const;
+    wxGauge* GetProgressBar() const { return m_progressBar; }
+    wxButton* GetCancelButton() const { return m_cancelButton; }
 
     // Shows the welcome panel exactly when it is allowed and no centre pane is shown.
     void UpdateWelcomeScreen();
@@ -88,6 +107,8 @@ public:
 private:
     void BuildPanels();
     void BuildWelcomePanel();
+    void ConnectSoundLibrary();
+    void DisconnectSoundLibrary();
     wxStaticText* MakeHeading(wxWindow* parent, const wxString& label);
     wxPanel* FindPanel(const char* name, bool destroyChildren);
     void StartSession(const SSessionSettings& settings);
@@ -97,10 +118,16 @@ private:
     void OnInspector(wxCommandEvent& event);
     void OnWelcomeTimer(wxTimerEvent& event);
     void OnStatusText(wxCommandEvent& event);
+    void OnLibraryProgress(wxCommandEvent& event);
+    void ApplyCombinedProgress();
     void OnSysColourChanged(wxSysColourChangedEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
 
     std::unique_ptr<IInstrumentSession> m_manager;
+    // The process-wide library, and the box that shows its messages over this window.
+    Orsk::SoundLibrary::CSoundLibrary* m_soundLibrary = nullptr;
+    std::unique_ptr<Orsk::Prompt::CWxPrompt> m_libraryPrompt;
+    std::unique_ptr<Orsk::SoundLibrary::CPromptNotifier> m_libraryNotifier;
     wxPanel* m_mainPanel = nullptr;
     wxGauge* m_progressBar = nullptr;
     wxButton* m_cancelButton = nullptr;
@@ -108,10 +135,14 @@ private:
     wxPanel* m_inspectorPanel = nullptr;
     wxTimer m_refreshTimer;
     bool m_cancelRequested = false;
+    // The progress values, guarded by m_progressMutex: the library reports from its worker.
+    double m_libraryWeight = 0;
+    double m_libraryPercent = 0;
+    double m_transferPercent = 0;
     bool m_startupDone = false;
     bool m_sessionFailed = false;
     int m_closeAttempts = 0;
-    wxMutex m_progressMutex;
+    mutable wxMutex m_progressMutex;
     SStartupOptions m_options;
     std::unique_ptr<CMenuHandler> m_menuHandler;
     wxPanel* m_soundLibraryHost = nullptr;

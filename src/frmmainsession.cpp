@@ -12,6 +12,7 @@
 #include "orsk/application/dpiscale.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
+#include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/usb/startupfilter.h"
 #include "orsk/util/util.h"
 #include "src/frmmain.h"
@@ -137,6 +138,10 @@ void CFrmMain::OnClose(wxCloseEvent& event)
         if (!m_manager)
             CloseWindow();
     }
+
+    // Downloads are cancelled and the worker has ended before anything is written.
+    if (m_soundLibrary)
+        m_soundLibrary->Stop();
 
     Settings::WriteInteger(Config(), Settings::INT_LATEST_INSTRUMENT_ID, m_latestInstrumentId);
     Settings::WriteText(Config(), Settings::TEXT_WORKING_DIR, GetWorkingFolder());

@@ -1,7 +1,10 @@
 #include "orsk/filemanager/filemanager.h"
 
+#include <chrono>
+
 #include <wx/filename.h>
 
+#include "orsk/filemanager/filecache.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/queue/entry.h"
 #include "orsk/filemanager/queue/entryqueue.h"
@@ -36,12 +39,19 @@ CFileManager::CFileManager(const ClientFactory& makeClient, const SSettings& set
       m_settings(settings)
 {
     m_converter = &FileStream::IConvert::GetDefault();
+    m_clock = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
     CreatePartitions();
     m_client = makeClient(*this);
 }
 
 CFileManager::~CFileManager()
 {
+    // A copy out of the cache must not report to a manager that has gone.
+    if (m_state == STATE_CACHE_COPY && m_cache)
+        m_cache->CancelCopy();
     m_current.reset();
     m_queue.reset();
     m_client.reset();
@@ -66,6 +76,8 @@ void CFileManager::DeletePartitions()
 }
 
 void CFileManager::ResetErrorDetail() { m_errorDetail = kNoErrorDetail; }
+
+const wxString& CFileManager::DefaultErrorDetail() { return kNoErrorDetail; }
 
 wxString CFileManager::GetResultText(EResult result) { return ResultText(result); }
 

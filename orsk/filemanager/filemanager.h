@@ -39,9 +39,11 @@ namespace Queue {
 class CEntry;
 class CEntryQueue;
 class CProgress;
+class CUploadBase;
 }
 
 class CFileCache;
+class ICallback;
 class CLocalFileCollection;
 class CPartition;
 class Hack_IFileManager;
@@ -191,6 +193,13 @@ public:
     void SetLocationCountReader(LocationCountReader reader) { m_locationCountReader = std::move(reader); }
     void GetFileCacheSettings(SFileCacheSettings& settings) const;
     int SetFileCacheSettings(const SFileCacheSettings& settings);
+    // Milliseconds of a steady clock; a download's file progress is shown at most once a
+    // second by it. Tests set their own.
+    using Clock = std::function<int64_t()>;
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+    // The name an uploaded instrument file takes on the computer: its name made one safe
+    // path component ("Unnamed" for none), a dot and the extension the model gives its type.
+    wxString GetUploadFileName(int partition, const CFile& file) const;
 
     // Download planning.
     bool FindFreeLocation(int partition, int32_t& bank, int32_t& location, int32_t startBank, int32_t startLocation,
@@ -256,10 +265,41 @@ private:
     void CreatePartitions();
     void DeletePartitions();
     void ResetErrorDetail();
+    // The error detail while no failure has set one.
+    static const wxString& DefaultErrorDetail();
 
     // Execution and recovery.
     void ExecuteQueue();
+    void StartEntry();
+    void StartDownloadEntry();
+    void StartUploadEntry();
+    // The upload of the current entry served from the file cache; false when the cache
+    // does not hold the file or cannot copy it.
+    bool StartCacheCopy();
+    // A request the client did not send: its status text in the format, as a protocol error.
+    void Refused(const char* format, int result);
+    // Ends the current step as the client reported it: OnOperationDone, then the next step
+    // on success, else the recovery. A short completion reports the client's text as the
+    // failure, a full one the message.
+    void CompleteStep(int operation, int status, const SFileLocation& location, const wxString& text,
+                      const wxString& detail, bool shortForm);
+    // A step that failed without a result record of its own.
+    void FailStep(const wxString& text);
+    void ApplyStepResult();
     void Recover();
+    bool IsRecoveryQueue() const;
+    // A download stopped before its end may leave a broken file on the instrument: it is
+    // remembered, beyond this session, until a reading of its partition has removed it.
+    void RememberCutDownload();
+    void RemoveCutDownload(int partition);
+    // The current entry when the manager waits in that state; null otherwise.
+    Queue::CEntry* Awaiting(int32_t state) const;
+    void OnBracketSent(int32_t state, EFileOperation operation, int32_t change, int status, const wxString& text);
+    ICallback& Listener();
+    // Shows a large file's transfer flag and progress.
+    void SetTransferFlag(int partition, const SFileLocation& location, int32_t flag, int32_t progress);
+    // Moves the upload's temporary file to its final name; false when it could not.
+    bool FinishUploadFile(Queue::CUploadBase& entry, wxString& finalPath);
     // A new, empty working queue (with the progress object), replacing any other.
     Queue::CEntryQueue& NewWorkingQueue();
     void DiscardWorkingQueue();
@@ -322,6 +362,10 @@ private:
         std::unique_ptr<CFile> record;
     };
     SCacheCopy m_cacheCopy;
+    // The record of the running download; the client reads it until the download ends.
+    std::unique_ptr<CFile> m_downloadRecord;
+    Clock m_clock;
+    int64_t m_lastFileProgress = -1;
     bool m_cacheEnabled = false;
     CFileCache* m_cache = nullptr;
     SSettings m_settings;

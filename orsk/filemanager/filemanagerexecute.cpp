@@ -1,9 +1,21 @@
 #include "orsk/filemanager/filemanager.h"
 
+#include <algorithm>
+
+#include "orsk/filemanager/filecache.h"
+#include "orsk/filemanager/fileoperation.h"
+#include "orsk/filemanager/hack_ifilemanager.h"
+#include "orsk/filemanager/icallback.h"
+#include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/progressinfo.h"
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/queue/entryqueue.h"
 #include "orsk/filemanager/queue/progress.h"
+#include "orsk/filemanager/queueprogress.h"
+#include "orsk/filestream/result.h"
+#include "orsk/stream/iinput.h"
+#include "orsk/protocol/filetransfer/filetransfer.h"
 #include "orsk/protocol/filetransfer/ifiletransferclient.h"
 
 // The session steps, the loop that runs the working queue one step at a time, and the
@@ -11,15 +23,130 @@
 
 namespace Orsk::FileManager {
 
-ICommand::EResult CFileManager::ResetSession() { return RESULT_GENERIC_ERROR; }
+using Protocol::FileTransfer::CFile;
+using Protocol::FileTransfer::CFileMap;
+using Protocol::FileTransfer::CFileTransfer;
+using Protocol::FileTransfer::SPartitionInfo;
 
-ICommand::EResult CFileManager::QueryContentVersion() { return RESULT_GENERIC_ERROR; }
+namespace {
 
-ICommand::EResult CFileManager::EnableInvalidation() { return RESULT_NOT_READY; }
+// Stands in while no listener is registered.
+class CSilentCallback : public ICallback {
+public:
+    void OnStateChanged(int, int, const wxString&) override {}
+    void OnOperationStarted(int, int, const wxString&) override {}
+    int OnProgress(int, int, const SQueueProgress&) override { return 0; }
+    void OnOperationDone(const SProgressInfo&) override {}
+    void OnPartitionUpdated(int, int, const SPartitionInfo&, const CFileMap&, const wxString&, bool) override {}
+    void OnFileChanged(int, const CFile&) override {}
+};
 
-ICommand::EResult CFileManager::DisableInvalidation() { return RESULT_NOT_READY; }
+} // namespace
 
-ICommand::EResult CFileManager::GetFileInfo(const Locations&) { return RESULT_NOT_READY; }
+ICallback& CFileManager::Listener()
+{
+    static CSilentCallback silent;
+    return m_listener ? *m_listener : silent;
+}
+
+ICommand::EResult CFileManager::ResetSession()
+{
+    if (m_state == STATE_CACHE_COPY && m_cache)
+        m_cache->CancelCopy();
+    m_current.reset();
+    DiscardWorkingQueue();
+    m_downloadRecord.reset();
+    DeletePartitions();
+    m_snapshotActive = false;
+    CreatePartitions();
+    Listener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_CONNECTED, wxS("Instrument connected."));
+    m_state = STATE_RESET;
+    if (m_client->GetProtocolVersion() < 5) {
+        OnResetSent(0, wxS("Faking OnResetSent since not supported"));
+        return RESULT_SUCCESS;
+    }
+    const int result = m_client->Reset();
+    if (result != CFileTransfer::RESULT_SENT) {
+        // Nothing waits for a reply: the manager stays usable for another reset.
+        m_state = STATE_IDLE;
+        const wxString text = wxString::Format(wxS("Unable to execute SendResetAsync: %s"),
+                                               CFileTransfer::ResultText(result));
+        OnProtocolError(text, text);
+        return RESULT_GENERIC_ERROR;
+    }
+    return RESULT_SUCCESS;
+}
+
+ICommand::EResult CFileManager::QueryContentVersion()
+{
+    if (m_state != STATE_IDLE && m_state != STATE_NOT_READY)
+        return RESULT_NOT_READY;
+    const int32_t before = m_state;
+    m_state = STATE_CONTENT_VERSION;
+    if (m_client->GetProtocolVersion() < 8) {
+        OnContentVersion(0);
+        return RESULT_NOT_IMPLEMENTED;
+    }
+    const int result = m_client->QueryContentVersion();
+    if (result != CFileTransfer::RESULT_SENT) {
+        m_state = before;
+        const wxString text = wxString::Format(wxS("Unable to execute GetContentVersionAsync: %s"),
+                                               CFileTransfer::ResultText(result));
+        OnProtocolError(text, text);
+        return RESULT_GENERIC_ERROR;
+    }
+    return RESULT_SUCCESS;
+}
+
+ICommand::EResult CFileManager::EnableInvalidation()
+{
+    if (m_state != STATE_IDLE)
+        return RESULT_NOT_READY;
+    std::vector<std::unique_ptr<Queue::CEntry>> entries;
+    for (int index = 0; index < m_partitionCount; ++index)
+        if (m_partitions[static_cast<size_t>(index)]->HasListener())
+            entries.push_back(std::make_unique<Queue::CInvalidateEnable>(SFileLocation{index, -1, -1}, true));
+    StartDirect(std::move(entries));
+    return RESULT_SUCCESS;
+}
+
+ICommand::EResult CFileManager::DisableInvalidation()
+{
+    if (m_state != STATE_IDLE)
+        return RESULT_NOT_READY;
+    std::vector<std::unique_ptr<Queue::CEntry>> entries;
+    for (int index = 0; index < m_partitionCount; ++index)
+        if (m_partitions[static_cast<size_t>(index)]->HasListener())
+            entries.push_back(std::make_unique<Queue::CInvalidateEnable>(SFileLocation{index, -1, -1}, false));
+    StartDirect(std::move(entries));
+    return RESULT_SUCCESS;
+}
+
+// One bracket per run of locations in the same partition, each ending with a state read.
+ICommand::EResult CFileManager::GetFileInfo(const Locations& locations)
+{
+    if (m_state != STATE_IDLE)
+        return RESULT_NOT_READY;
+    if (locations.empty())
+        return RESULT_ARGUMENT_ERROR;
+    for (const SFileLocation& location : locations)
+        if (!GetPartition(location.partition))
+            return RESULT_ARGUMENT_ERROR;
+    std::vector<std::unique_ptr<Queue::CEntry>> entries;
+    entries.push_back(std::make_unique<Queue::CBegin>(locations.front()));
+    for (size_t i = 0; i < locations.size(); ++i) {
+        if (i > 0 && locations[i].partition != locations[i - 1].partition) {
+            entries.push_back(std::make_unique<Queue::CPartState>(locations[i - 1]));
+            entries.push_back(std::make_unique<Queue::CEnd>(locations[i - 1]));
+            entries.push_back(std::make_unique<Queue::CBegin>(locations[i]));
+        }
+        entries.push_back(std::make_unique<Queue::CFileInfo>(locations[i]));
+    }
+    entries.push_back(std::make_unique<Queue::CPartState>(locations.back()));
+    entries.push_back(std::make_unique<Queue::CEnd>(locations.back()));
+    StartDirect(std::move(entries));
+    return RESULT_SUCCESS;
+}
 
 Queue::CEntryQueue& CFileManager::NewWorkingQueue()
 {
@@ -34,8 +161,448 @@ void CFileManager::DiscardWorkingQueue()
     m_abortRequested = false;
 }
 
-void CFileManager::ExecuteQueue() {}
+bool CFileManager::IsRecoveryQueue() const { return m_queue && m_queue->IsRecovery(); }
 
-void CFileManager::Recover() {}
+
+Queue::CEntry* CFileManager::Awaiting(int32_t state) const { return m_state == state ? m_current.get() : nullptr; }
+
+void CFileManager::ExecuteQueue()
+{
+    if (!m_queue)
+        return;
+    if (m_abortRequested) {
+        m_abortRequested = false;
+        m_current.reset();
+        Recover();
+        return;
+    }
+    if (m_snapshotActive)
+        return;
+    bool cancel = false;
+    const int last = m_queue->GetLastPartition();
+    if (m_queue->IsStarted() && !m_progress->HasBlockEntries()) {
+        SQueueProgress progress;
+        m_progress->ComputeQueue(last, progress);
+        cancel = Listener().OnProgress(last, OPERATION_QUEUE, progress) != 0 && !m_queue->IsRecovery();
+        if (!m_queue)
+            return;  // the listener ended the session meanwhile
+    }
+    m_current.reset();
+    if (cancel) {
+        m_errorDetail = wxS("Operation was cancelled by user");
+        Listener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, wxS("Cancelled"));
+        Recover();
+        return;
+    }
+    if (m_queue->IsEmpty()) {
+        m_state = STATE_IDLE;
+        if (m_queue->IsStarted()) {
+            SQueueProgress done;
+            done.stepPercent = 100;
+            done.overallPercent = 100;
+            Listener().OnProgress(last, OPERATION_QUEUE, done);
+        }
+        DiscardWorkingQueue();
+        Listener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_READY, wxS("Ready"));
+        return;
+    }
+    if (!m_queue->IsStarted())
+        Listener().OnStateChanged(ICallback::kInstrument,
+                                  m_queue->IsDownload() ? ICallback::STATE_BUSY_DOWNLOAD : ICallback::STATE_BUSY,
+                                  wxS("Busy"));
+    m_current = m_queue->TakeFront();
+    StartEntry();
+}
+
+void CFileManager::Refused(const char* format, int result)
+{
+    const wxString text = wxString::Format(format, CFileTransfer::ResultText(result));
+    OnProtocolError(text, text);
+}
+
+// Sends the current entry's request and waits in the state that names its reply.
+void CFileManager::StartEntry()
+{
+    Queue::CEntry& entry = *m_current;
+    const SFileLocation where = entry.GetLocation();
+    const int partition = where.partition;
+    CPartition* live = GetPartition(partition);
+    if (!live || partition >= m_partitionCount) {
+        // A step of a partition the instrument did not list never reaches the client.
+        const wxString text = wxString::Format(wxS("Internal Error: Partition %d is not registered"), partition);
+        OnProtocolError(text, text);
+        return;
+    }
+    int result = CFileTransfer::RESULT_SENT;
+    const char* refusal = "Unable to execute %s";
+    switch (entry.GetType()) {
+    case Queue::TYPE_BEGIN:
+        m_state = STATE_BEGIN;
+        if (live->GetBeginCount() != 0) {
+            OnBeginSent(0, partition, wxEmptyString);
+            return;
+        }
+        result = m_client->Begin(partition);
+        refusal = "Unable to execute Begin: %s";
+        break;
+    case Queue::TYPE_END:
+        m_state = STATE_END;
+        if (live->GetBeginCount() != 1) {
+            OnEndSent(0, partition, wxEmptyString);
+            return;
+        }
+        result = m_client->End(partition);
+        refusal = "Unable to execute End: %s";
+        break;
+    case Queue::TYPE_PART_STATE:
+        if (!live->NeedsFileList()) {
+            m_state = STATE_PARTITION_STATE;
+            result = m_client->QueryPartitionState(partition);
+            refusal = "Unable to execute PartStateOnly: %s";
+            break;
+        }
+        [[fallthrough]];
+    case Queue::TYPE_PART_STATE_AND_FILE_LIST:
+        m_state = STATE_PARTITION_STATE_AND_FILES;
+        result = m_client->QueryPartitionStateAndFileList(partition);
+        refusal = "Unable to execute PartStateAndFileList: %s";
+        break;
+    case Queue::TYPE_DOWNLOAD: StartDownloadEntry(); return;
+    case Queue::TYPE_UPLOAD_TEMP_FILE:
+    case Queue::TYPE_UPLOAD_STREAM: StartUploadEntry(); return;
+    case Queue::TYPE_DELETE:
+        m_state = STATE_DELETE;
+        result = m_client->Delete(where);
+        refusal = "Unable to execute Delete: %s";
+        break;
+    case Queue::TYPE_CONVERT:
+        m_state = STATE_CONVERT;
+        result = m_client->Convert(where);
+        refusal = "Unable to execute Convert: %s";
+        break;
+    case Queue::TYPE_ERASE:
+        m_state = STATE_ERASE;
+        result = m_client->EraseBlock(
+            partition, static_cast<uint32_t>(std::max(static_cast<Queue::CBlockBase&>(entry).GetBlocks(), 0)));
+        refusal = "Unable to execute Erase: %s";
+        break;
+    case Queue::TYPE_FORMAT:
+        m_state = STATE_FORMAT;
+        result = m_client->EraseAll(partition);
+        refusal = "Unable to execute Format: %s";
+        break;
+    case Queue::TYPE_SWAP:
+        m_state = STATE_SWAP;
+        result = m_client->Swap(where, static_cast<Queue::CSwap&>(entry).GetSecond());
+        refusal = "Unable to execute Swap: %s";
+        break;
+    case Queue::TYPE_MOVE:
+        m_state = STATE_MOVE;
+        result = m_client->Move(where, static_cast<Queue::CMove&>(entry).GetDestination());
+        refusal = "Unable to execute Move: %s";
+        break;
+    case Queue::TYPE_RENAME:
+        m_state = STATE_RENAME;
+        result = m_client->Rename(where, static_cast<Queue::CRename&>(entry).GetName());
+        refusal = "Unable to execute Rename: %s";
+        break;
+    case Queue::TYPE_GET_DEPENDENCY:
+        m_state = STATE_GET_DEPENDENCY;
+        result = m_client->GetDependency(where);
+        refusal = "Unable to execute GetDependency: %s";
+        break;
+    case Queue::TYPE_SET_DEPENDENCY:
+        m_state = STATE_SET_DEPENDENCY;
+        result = m_client->SetDependency(where, static_cast<Queue::CSetDependency&>(entry).GetDependencies());
+        refusal = "Unable to execute SetDependency: %s";
+        break;
+    case Queue::TYPE_INVALIDATE_ENABLE:
+        m_state = STATE_INVALIDATE_ENABLE;
+        result = m_client->InvalidateEnable(partition, static_cast<Queue::CInvalidateEnable&>(entry).IsOn());
+        refusal = "Unable to execute InvalidateEnable: %s";
+        break;
+    case Queue::TYPE_SET_FOCUS:
+        m_state = STATE_SET_FOCUS;
+        result = m_client->SetFocus(where);
+        refusal = "Unable to execute SetFocus: %s";
+        break;
+    case Queue::TYPE_GET_FOCUS:
+        m_state = STATE_GET_FOCUS;
+        result = m_client->GetFocus(partition);
+        refusal = "Unable to execute GetFocus: %s";
+        break;
+    case Queue::TYPE_SET_CATEGORY:
+        m_state = STATE_SET_CATEGORY;
+        result = m_client->SetCategory(where, static_cast<Queue::CSetCategory&>(entry).GetCategory());
+        refusal = "Unable to execute SetCategory: %s";
+        break;
+    case Queue::TYPE_FILE_INFO:
+        m_state = STATE_FILE_INFO;
+        result = m_client->GetFileInfo(where);
+        refusal = "Unable to execute GetFileInfo: %s";
+        break;
+    case Queue::TYPE_COPY:
+        m_state = STATE_COPY;
+        result = m_client->Copy(where, static_cast<Queue::CCopy&>(entry).GetDestination());
+        refusal = "Unable to execute Copy: %s";
+        break;
+    default: {
+        const wxString text = wxString::Format(wxS("Internal Error: Unknown step %d"), entry.GetType());
+        OnProtocolError(text, text);
+        return;
+    }
+    }
+    if (result != CFileTransfer::RESULT_SENT)
+        Refused(refusal, result);
+}
+
+void CFileManager::StartDownloadEntry()
+{
+    auto& entry = static_cast<Queue::CDownload&>(*m_current);
+    const CLocalFilePtr& file = entry.GetLocalFile();
+    int status = 0;
+    Stream::IInput* input = file->GetStream(&status, false);
+    // A file sent before (by another command, or again after a failure) starts over: its
+    // stream keeps the position where the last transfer left it, and is opened afresh.
+    if (input && status == 0 && input->Tell() != 0) {
+        file->Reset();
+        input = file->GetStream(&status, false);
+    }
+    if (!input || status != 0) {
+        const wxString reason = FileStream::GetResultText(status);
+        OnProtocolError(wxS("Download failed: Unable to open ") + file->GetFullPath() + wxS(" (") + reason + wxS(")"),
+                        wxS("Unable to open ") + file->GetFullPath() + wxS(": ") + reason);
+        return;
+    }
+    m_downloadRecord = std::make_unique<CFile>(*file->GetMetaData());
+    CFile& record = *m_downloadRecord;
+    record.SetCRC(file->GetMetaData()->GetCRC());
+    record.SetHook(nullptr);
+    record.SetFileLocation(entry.GetLocation());
+    wxString name = file->GetName();
+    const CPartition* live = GetPartition(entry.GetPartition());
+    if (!live->HasUniqueNames())
+        name = name.BeforeFirst('#');
+    record.SetName(name);
+    m_state = STATE_DOWNLOAD;
+    const int result = m_client->Download(record, *input);
+    if (result != CFileTransfer::RESULT_SENT)
+        Refused("Unable to execute Download: %s", result);
+}
+
+void CFileManager::CompleteStep(int operation, int status, const SFileLocation& location, const wxString& text,
+                                const wxString& detail, bool shortForm)
+{
+    const EResultKind kind = ResultKindOfStatus(status);
+    wxString message = GetOperationName(operation);
+    switch (kind) {
+    case RESULT_KIND_SUCCESS: message += wxS(" completed successfully."); break;
+    case RESULT_KIND_CANCELLED: message += wxS(" cancelled."); break;
+    default: {
+        // A client that reports its success text with a refusal has said nothing about it.
+        wxString reason = text == wxS("Success") ? wxString() : text;
+        if (reason.empty())
+            reason = kind == RESULT_KIND_FAILED           ? wxS("Unknown error")
+                     : kind == RESULT_KIND_LOCAL_FILE_ERROR ? wxS("Local file error")
+                                                            : wxS("Unknown result");
+        message += wxS(" failed: ") + reason;
+    }
+    }
+    SProgressInfo info;
+    info.operation = operation;
+    info.result = kind;
+    info.location = location;
+    info.message = message;
+    info.detail = detail;
+    Listener().OnOperationDone(info);
+    if (!m_current)
+        return;  // the listener ended the session meanwhile
+    if (kind == RESULT_KIND_SUCCESS) {
+        ApplyStepResult();
+        ExecuteQueue();
+        return;
+    }
+    if (kind == RESULT_KIND_CANCELLED) {
+        Recover();
+        return;
+    }
+    FailStep(shortForm && !text.empty() && text != wxS("Success") ? text : message);
+}
+
+void CFileManager::FailStep(const wxString& text)
+{
+    if (!IsRecoveryQueue()) {
+        m_errorDetail = text;
+        Listener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, text);
+    }
+    Recover();
+}
+
+// What a finished step tells about the live partition beyond its planned effect.
+void CFileManager::ApplyStepResult()
+{
+    Queue::CEntry& entry = *m_current;
+    const SFileLocation where = entry.GetLocation();
+    CPartition* live = GetPartition(where.partition);
+    if (!live)
+        return;
+    switch (entry.GetType()) {
+    case Queue::TYPE_DOWNLOAD: {
+        const auto& download = static_cast<const Queue::CDownload&>(entry);
+        if (download.GetReportedLocation() == where)
+            live->MarkNeedsFileList();
+        else if (m_queue)
+            m_queue->PushFront(std::make_unique<Queue::CFileInfo>(download.GetReportedLocation()));
+        SetTransferFlag(where.partition, where, CFile::TRANSFER_COMPLETED, 100);
+        break;
+    }
+    case Queue::TYPE_CONVERT:
+        if (m_queue)
+            m_queue->PushFront(std::make_unique<Queue::CFileInfo>(where));
+        break;
+    case Queue::TYPE_FORMAT:
+    case Queue::TYPE_GET_FOCUS: live->MarkNeedsFileList(); break;
+    case Queue::TYPE_GET_DEPENDENCY: {
+        const auto& get = static_cast<const Queue::CGetDependency&>(entry);
+        live->SetDependencies(where, get.GetStatus(), get.GetDependencies());
+        break;
+    }
+    case Queue::TYPE_SET_DEPENDENCY:
+        live->SetDependencies(where, 0, static_cast<const Queue::CSetDependency&>(entry).GetDependencies());
+        if (m_queue)
+            m_queue->PushFront(std::make_unique<Queue::CFileInfo>(where));
+        break;
+    case Queue::TYPE_FILE_INFO: {
+        const auto& info = static_cast<const Queue::CFileInfo&>(entry);
+        live->RemoveFile(where);
+        if (info.IsPresent()) {
+            CFile record = info.GetFile();
+            record.SetFileLocation(where);
+            live->AddFile(record);
+        }
+        live->SetChanged(true);
+        if (info.IsPresent() && info.GetFile().GetSize() > kReportedFileSize) {
+            live->SetChanged(false);
+            Listener().OnPartitionUpdated(where.partition, 0, live->GetInfo(), live->GetFiles(),
+                                          wxS("Partition cache update: Download"), true);
+        }
+        break;
+    }
+    case Queue::TYPE_COPY:
+        if (m_queue) {
+            auto info = std::make_unique<Queue::CFileInfo>(static_cast<const Queue::CCopy&>(entry).GetDestination());
+            if (!m_queue->InsertBeforeState(std::move(info)))
+                m_queue->PushFront(std::move(info));
+        }
+        break;
+    default: break;
+    }
+}
+
+void CFileManager::SetTransferFlag(int partition, const SFileLocation& location, int32_t flag, int32_t progress)
+{
+    CPartition* live = GetPartition(partition);
+    CFile* file = nullptr;
+    if (!live || live->FindFileByLocation(location, file) != CPartition::PARTITION_DONE)
+        return;
+    if (flag >= 0)
+        file->SetTransferFlag(flag);
+    file->SetProgress(progress);
+    if (file->GetSize() > kReportedFileSize)
+        Listener().OnFileChanged(partition, *file);
+}
+
+// After a failed or cancelled step: the partitions the queue had touched are read again
+// inside their brackets; when that fails the open brackets are only closed; when that fails
+// too the user is asked to reconnect.
+void CFileManager::Recover()
+{
+    if (m_state == STATE_CACHE_COPY && m_cache)
+        m_cache->CancelCopy();
+    if (!m_queue) {
+        // A session step (reset, content version, partition list) that failed leaves
+        // nothing to repair; the manager and the client take requests again.
+        if (m_state == STATE_RESET || m_state == STATE_CONTENT_VERSION || m_state == STATE_PARTITION_LIST) {
+            m_state = STATE_IDLE;
+            m_client->ResetState();
+        }
+        return;
+    }
+    const bool recovery = m_queue->IsRecovery();
+    const int32_t attempt = m_queue->GetRecoveryAttempt();
+    // What the failed step may have left on the instrument. An end whose reply never came
+    // most likely closed its bracket (and the client no longer counts on it either way). A
+    // transfer may have left a file open, and a download a file only partly written, which
+    // the next reading of its partition removes.
+    const int failedPartition = m_current && GetPartition(m_current->GetPartition()) ? m_current->GetPartition() : -1;
+    if (failedPartition >= 0) {
+        if (m_state == STATE_END)
+            m_partitions[static_cast<size_t>(failedPartition)]->SetBeginCount(0);
+        if (m_state == STATE_DOWNLOAD)
+            RememberCutDownload();
+    }
+    DiscardWorkingQueue();
+    m_current.reset();
+    m_downloadRecord.reset();
+    if (recovery && attempt > 1) {
+        wxString advice = wxS("Unable to handle error");
+        if (m_errorDetail != DefaultErrorDetail())
+            advice += wxS(" (") + m_errorDetail + wxS(")");
+        advice += wxS(".\n\nPlease re-connect the USB-cable and try again.");
+        Listener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_RECONNECT, advice);
+        return;
+    }
+    if (!m_client->IsConnected())
+        return;
+    // Open brackets first, the last opened first, then the partitions not read since they
+    // changed, and the failed step's partition in any case.
+    std::vector<int> order;
+    const int count = std::min(m_partitionCount, kPartitionCount);
+    for (int index = 0; index < count; ++index)
+        if (m_partitions[static_cast<size_t>(index)]->GetBeginCount() > 0)
+            order.insert(order.begin(), index);
+    for (int index = 0; index < count; ++index) {
+        const CPartition& live = *m_partitions[static_cast<size_t>(index)];
+        if (live.GetBeginCount() <= 0 && (!live.IsSynced() || index == failedPartition))
+            order.push_back(index);
+    }
+    const int32_t next = attempt + 1;
+    Queue::CEntryQueue& queue = NewWorkingQueue();
+    for (const int index : order) {
+        CPartition& live = *m_partitions[static_cast<size_t>(index)];
+        const SFileLocation where{index, -1, -1};
+        const bool open = live.GetBeginCount() > 0;
+        bool begun = false;
+        if (next == 1) {
+            if (live.IsValid()) {
+                // The failed step's bracket is closed and opened again: that closes a file
+                // the step left open, and a late reply of the step then meets a request it
+                // cannot be taken for.
+                if (open && index == failedPartition) {
+                    queue.PushBack(std::make_unique<Queue::CEnd>(where));
+                    queue.PushBack(std::make_unique<Queue::CBegin>(where));
+                    begun = true;
+                } else if (!open) {
+                    queue.PushBack(std::make_unique<Queue::CBegin>(where));
+                    begun = true;
+                }
+                queue.PushBack(std::make_unique<Queue::CPartStateAndFileList>(where));
+            } else if (open) {
+                m_errorDetail =
+                    wxString::Format(wxS("Unable to synchronize %s partition. Please re-connect USB cable."),
+                                     live.GetName());
+                Listener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_RECONNECT, m_errorDetail);
+            } else {
+                continue;
+            }
+        }
+        if (open || begun)
+            queue.PushBack(std::make_unique<Queue::CEnd>(where));
+    }
+    queue.SetRecovery(true);
+    queue.SetRecoveryAttempt(next);
+    m_client->ResetState();
+    ExecuteQueue();
+}
 
 } // namespace Orsk::FileManager

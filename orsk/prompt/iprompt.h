@@ -21,6 +21,11 @@ public:
     virtual bool ChooseFiles(const SFileChoice& choice, wxArrayString& paths) = 0;
     // False when the user cancelled (path untouched).
     virtual bool ChooseFolder(const SFolderChoice& choice, wxString& path) = 0;
+    // The width in pixels of the text in the screen's normal font, for texts laid out in
+    // tab columns. Without a display: an estimate of kAverageCharWidth a character.
+    virtual int MeasureTextWidth(const wxString& text) { return static_cast<int>(text.length()) * kAverageCharWidth; }
+
+    static constexpr int kAverageCharWidth = 7;
 
     virtual ~IPrompt() = default;
 };

@@ -1,8 +1,11 @@
 #include "orsk/prompt/wxprompt.h"
 
+#include <wx/dcscreen.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+
+#include <wx/settings.h>
 
 #include "orsk/prompt/wxstyle.h"
 
@@ -69,6 +72,13 @@ bool CWxPrompt::ChooseFolder(const SFolderChoice& choice, wxString& path)
         return false;
     path = dialog.GetPath();
     return true;
+}
+
+int CWxPrompt::MeasureTextWidth(const wxString& text)
+{
+    wxScreenDC screen;
+    screen.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    return screen.GetTextExtent(text).GetWidth();
 }
 
 } // namespace Orsk::Prompt

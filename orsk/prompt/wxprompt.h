@@ -17,6 +17,7 @@ public:
     EAnswer ShowMessage(const SMessage& message) override;
     bool ChooseFiles(const SFileChoice& choice, wxArrayString& paths) override;
     bool ChooseFolder(const SFolderChoice& choice, wxString& path) override;
+    int MeasureTextWidth(const wxString& text) override;
 
 private:
     wxWindow* m_parent;

@@ -8,7 +8,12 @@ void ShowErrorBox(Prompt::IPrompt& prompt, const wxString& text, const wxString&
 {
     if (text.empty() || title.empty())
         return;
-    prompt.ShowMessage(Prompt::SMessage{text, title, Prompt::BUTTONS_OK, Prompt::ICON_ERROR});
+    Prompt::SMessage message;
+    message.text = text;
+    message.caption = title;
+    message.buttons = Prompt::BUTTONS_OK;
+    message.icon = Prompt::ICON_ERROR;
+    prompt.ShowMessage(message);
 }
 
 } // namespace Orsk::ProtocolManager

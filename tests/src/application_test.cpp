@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/config.h>
 #include <wx/msgdlg.h>
+#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/process.h>
 #include <wx/testing.h>
@@ -8,10 +9,12 @@
 
 #include "orsk/application/application.h"
 #include "orsk/application/dpiscale.h"
+#include "orsk/filesystem/filesystem.h"
 #include "src/app.h"
 #include "tests/src/windowtestapp.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/expectmessage.h"
+#include "tests/support/scratchfolder.h"
 #include "tests/support/windowtest.h"
 
 namespace {
@@ -60,6 +63,39 @@ TEST(Application, ASecondStartIsToldTheProgramRunsAndLeavesTheFirstAlone)
     wxTEST_DIALOG(CApp::ShowAlreadyRunning(), CExpectMessage("Sorvel is already running.", "Sorvel"));
     EXPECT_TRUE(wxProcess::Exists(static_cast<int>(first)));
     wxKill(first, wxSIGKILL);
+}
+
+// The program itself, started and closed as a user does, in the test's home folder.
+class CProgramRun : public wxProcess {
+public:
+    void OnTerminate(int, int status) override
+    {
+        m_ended = true;
+        m_status = status;
+    }
+    bool m_ended = false;
+    int m_status = -1;
+};
+
+TEST(Application, WhatTheSoundLibraryTaughtIsKeptWhenTheProgramEnds)
+{
+    // The cached list names a piano sound: the program learns its name when it starts and
+    // writes what it learned when it ends.
+    const wxString data = Orsk::FileSystem::GetUserDataDir();
+    ASSERT_TRUE(Orsk::FileSystem::MakeDir(data));
+    wxFile(data + "/morvane.xml", wxFile::write)
+        .Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<morvane datetime=\"d\"><sound_libraries>"
+               "<lib type='piano'><bank><instrument><item version='1.0'>"
+               "<file url='https://library.invalid/p/Test_Grand_1.0.upno'/>"
+               "</item></instrument></bank></lib></sound_libraries></morvane>\n");
+    CProgramRun run;
+    const long program = wxExecute(SORVEL_PROGRAM, wxEXEC_ASYNC, &run);
+    ASSERT_GT(program, 0);
+    ASSERT_TRUE(Sorvel::Test::PumpUntil([&] { return Sorvel::Test::CloseProgramWindow(program); }, 20000));
+    ASSERT_TRUE(Sorvel::Test::PumpUntil([&] { return run.m_ended; }, 20000));
+    EXPECT_EQ(run.m_status, 0);
+    const std::string names = Sorvel::Test::ReadFile(data + "/sniffed_names.xml");
+    EXPECT_NE(names.find("name=\"Test Grand 1.0\""), std::string::npos) << names;
 }
 
 TEST(Application, DisplayScalingFollowsTheFactor)

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
+#include <wx/button.h>
 #include <wx/config.h>
 #include <wx/iconbndl.h>
 #include <wx/display.h>
+#include <wx/file.h>
 #include <wx/filefn.h>
+#include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/statusbr.h>
@@ -15,13 +18,17 @@
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/application/dpiscale.h"
+#include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
+#include "orsk/soundlibrary/soundlibrary.h"
+#include "programconverter/converter/librarysoundidentifier.h"
 #include "src/frmmain.h"
 #include "src/menuhandler.h"
 #include "tests/src/scriptedsession.h"
 #include "tests/src/windowtestapp.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/expectmessage.h"
+#include "tests/support/server/libraryserver.h"
 #include "tests/support/windowtest.h"
 
 namespace {
@@ -31,6 +38,7 @@ using Sorvel::Test::CScriptedSessionMaker;
 using Sorvel::Test::PumpPending;
 using Sorvel::Test::PumpUntil;
 using Sorvel::Test::ShellApp;
+using Orsk::SoundLibrary::CSoundLibrary;
 
 constexpr const char* kNotConnected = "Please connect your Ulvo instrument to the USB port.";
 
@@ -48,12 +56,27 @@ protected:
         if (m_frame)
             m_frame->Destroy();
         wxTheApp->ProcessIdle();
+        CSoundLibrary::DestroyInstance();
     }
 
+    // The sound library's first list update has run and its texts are in the status bar.
+    static bool WaitForLibrary()
+    {
+        CSoundLibrary& library = *CSoundLibrary::GetInstance();
+        const bool idle = PumpUntil([&] { return library.GetBatchCount() == 0 && !library.IsBusy(); });
+        PumpPending();
+        return idle;
+    }
+
+    // The window as the program opens it, with a library of its own (the program has one
+    // window in its life) that has finished its start before the window's start-up.
     CFrmMain* Open(const SStartupOptions& options = {})
     {
+        if (!m_frame)
+            CSoundLibrary::DestroyInstance();
         CFrmMain* frame = ShellApp().CreateMainWindow(options);
         m_frame = frame;
+        EXPECT_TRUE(WaitForLibrary());
         wxPoint pos;
         wxSize size;
         ShellApp().RestoreWindowRect(pos, size);
@@ -412,6 +435,73 @@ TEST_F(MainWindow, StatusTextsFromAnyThreadReachTheStatusBar)
     std::thread worker([&] { Frame().SetStatusText("Downloading sound list", 1); });
     worker.join();
     EXPECT_TRUE(PumpUntil([&] { return Frame().GetStatusBar()->GetStatusText(1) == "Downloading sound list"; }));
+}
+
+TEST_F(MainWindow, ShowsTheSoundLibrarysTextsAndProgress)
+{
+    // The list address leads nowhere: the library says it keeps its cached list.
+    CFrmMain* frame = ShellApp().CreateMainWindow({});
+    m_frame = frame;
+    ASSERT_TRUE(WaitForLibrary());
+    EXPECT_EQ(Status(0), "Using Cached Sound Library");
+
+    struct SStep {
+        double percent, downloadShare;
+        int bar;  // of 1000
+        bool cancellable;
+    } steps[] = {
+        {0, 0.5, 0, false},     // nothing done yet: the bar is left alone
+        {50, 0.5, 250, true},   // half the downloads of a job that is half downloads
+        {80, 1.0, 800, true},
+        {100, 1.0, 1000, false},  // done: the next job starts from nothing
+    };
+    for (const SStep& step : steps) {
+        // From the library's worker, as it reports.
+        std::thread worker([&] { Frame().OnProgress(step.percent, step.downloadShare); });
+        worker.join();
+        PumpPending();
+        EXPECT_EQ(frame->GetProgressBar()->GetValue(), step.bar) << step.percent;
+        EXPECT_EQ(frame->GetCancelButton()->IsEnabled(), step.cancellable) << step.percent;
+    }
+    EXPECT_EQ(frame->GetCombinedProgress(), 0);
+}
+
+TEST_F(MainWindow, ShowsTheSoundLibrarysMessagesOverTheWindow)
+{
+    // A cached list that is no list: the library says so once, in a box over the window.
+    const wxString folder = Orsk::FileSystem::GetUserDataDir();
+    ASSERT_TRUE(Orsk::FileSystem::MakeDir(folder));
+    wxFile(folder + "/morvane.xml", wxFile::write).Write("<catalogue/>");
+    wxTEST_DIALOG(Open(), Sorvel::Test::CExpectMessage("Bad XML format", "XML parsing error"));
+}
+
+TEST_F(MainWindow, ClosingStopsTheSoundLibraryAndItsDownloads)
+{
+    Sorvel::Test::CScratchFolder served;
+    Sorvel::Test::CLibraryServer server(served.GetPath());
+    Open();
+    CSoundLibrary& library = *CSoundLibrary::GetInstance();
+    // A download that never ends by itself.
+    const wxString stalled = wxString::FromUTF8(server.Url("/_stall"));
+    library.Download(Sorvel::Test::GetTestHome() + "/stalled.bin", stalled, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return library.IsDownloading(stalled); }));
+    Close();
+    // The worker has ended by the time the window has gone through its close.
+    EXPECT_FALSE(library.IsBusy());
+    EXPECT_FALSE(library.IsDownloading(stalled));
+    EXPECT_FALSE(wxFileExists(Sorvel::Test::GetTestHome() + "/stalled.bin"));
+    EXPECT_TRUE(Gone());
+    EXPECT_TRUE(Config().HasEntry("/Window/PosX"));
+}
+
+TEST_F(MainWindow, TheConversionsFindSoundsThroughTheLibraryWhileTheWindowLives)
+{
+    using programConverter::CLibrarySoundIdentifier;
+    Open();
+    EXPECT_NE(dynamic_cast<CLibrarySoundIdentifier*>(&programConverter::GetSoundIdentifier()), nullptr);
+    m_frame->Destroy();
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(dynamic_cast<CLibrarySoundIdentifier*>(&programConverter::GetSoundIdentifier()), nullptr);
 }
 
 TEST_F(MainWindow, FollowsWhatTheSessionReports)

@@ -22,4 +22,8 @@ wxString GetTestHome();
 // picture could not be taken.
 wxString SaveScreenshot(wxWindow* window, const wxString& name);
 
+// Asks the shown top-level window of another program (by its process id) to close, as a
+// window manager's close button does. False when that program shows none.
+bool CloseProgramWindow(long pid);
+
 } // namespace Sorvel::Test

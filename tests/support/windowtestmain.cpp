@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
+#include "orsk/soundlibrary/listaddress.h"
 #include "tests/support/userenvironment.h"
 #include "tests/support/windowtest.h"
 
@@ -42,6 +44,11 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
 
     Sorvel::Test::g_user = std::make_unique<Sorvel::Test::CUserEnvironment>();
+    // The sound library never reaches the network from a test, nor from a program a test
+    // starts: its list address is one it refuses at once. A test that serves a list points
+    // the variable at its own local server.
+    setenv(Orsk::SoundLibrary::kListAddressVariable,
+           ("file://" + Sorvel::Test::GetTestHome() + "/sound-library-list.xml").utf8_str().data(), 1);
     wxSetAssertHandler(Sorvel::Test::FailTest);
     // Logged messages go to the test's output, not into message boxes nobody expects.
     delete wxLog::SetActiveTarget(new wxLogStderr);

@@ -172,12 +172,14 @@ TEST_F(FileCacheCopy, CancelStopsTheCopyAndTellsNobody)
     PumpPending();
     EXPECT_TRUE(m_listener.results.empty());
     // Either the copy was stopped before it ended or it had already completed: never a part.
-    if (Orsk::FileSystem::FileExists(TargetPath()))
+    if (Orsk::FileSystem::FileExists(TargetPath())) {
         EXPECT_EQ(ReadFile(TargetPath()), ReadFile(Data("Grand.usmp")));
+    }
     // No temporary copy is left beside the target.
     for (const std::string& path : m_scratch.List())
-        if (path.rfind("out/", 0) == 0)
+        if (path.rfind("out/", 0) == 0) {
             EXPECT_TRUE(path == "out/" || path == "out/.entry_3.temp") << path;
+        }
 
     ASSERT_EQ(cache.CopyAsync(Key(), Target(), &m_listener), CACHE_OK);
     ASSERT_TRUE(WaitForReport(m_listener.results));

@@ -266,9 +266,11 @@ TEST_F(Brallo3Upgrade, OldLayoutKeepsEveryParameterByName)
              {EBuffer::MixerA, ENew::Param_Com_kAudioRouteProg},
              {EBuffer::MultiCommon, ENew::Param_Com_kDualKbdEnable},
              {EBuffer::SynthCommonB, ENew::Param_Syn_kPresetNameHash_Private},
-             {EBuffer::OrganA, ENew::Param_Org_kPresetFocus}})
-        if (fresh.FindDescriptor(int(buffer), int(param)).IsPresent())
+             {EBuffer::OrganA, ENew::Param_Org_kPresetFocus}}) {
+        if (fresh.FindDescriptor(int(buffer), int(param)).IsPresent()) {
             EXPECT_EQ(Get(source, buffer, param), Get(fresh, buffer, param)) << int(buffer) << " " << int(param);
+        }
+    }
 }
 
 TEST_F(Brallo3Upgrade, RefusesWhatItCannotUpgrade)

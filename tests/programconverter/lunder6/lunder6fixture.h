@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "programconverter/definitions/lunder6.h"
@@ -29,11 +30,19 @@ struct SLunder6Case {
         P6 param;
         int value;
     };
+    // The messages and the severity may be left out: none, and 0.
+    SLunder6Case(std::string what, std::vector<SSource> source, std::vector<STarget> target,
+                 std::vector<std::string> messages = {}, int severity = 0)
+        : what(std::move(what)), source(std::move(source)), target(std::move(target)),
+          messages(std::move(messages)), severity(severity)
+    {
+    }
+
     std::string what;
     std::vector<SSource> source;
     std::vector<STarget> target;
     std::vector<std::string> messages; // every message of the report, as "section: text"
-    int severity; // 0 when left out
+    int severity;
 };
 
 // A program of the source format with its defaults and the values under test, converted by the
@@ -89,11 +98,12 @@ protected:
                 SetSource(value.buffer, value.param, value.value);
             EXPECT_EQ(Run(), c.severity) << c.what;
             EXPECT_EQ(m_report.severity, c.severity) << c.what;
-            if (c.severity < programConverter::SReportEntry::FAILED)
+            if (c.severity < programConverter::SReportEntry::FAILED) {
                 for (const auto& value : c.target)
                     EXPECT_EQ(Target(value.buffer, value.param), value.value)
                         << c.what << ": " << programConverter::lunder6::GetBufferName(int(value.buffer)) << " "
                         << programConverter::lunder6::GetParamName(int(value.param));
+            }
             std::vector<std::string> messages;
             for (const auto& section : m_report.sections)
                 for (const auto& text : section.messages)

@@ -66,9 +66,9 @@ std::string DescribeEntry(const CEntry& entry)
     }
 }
 
-CManagerFixture::CManagerFixture(std::string_view family)
-    : m_manager(std::make_unique<CFileManager>(CScriptedFileTransfer::Factory(m_client), CFileManager::SSettings(),
-                                               nullptr))
+CManagerFixture::CManagerFixture(std::string_view family, const CFileManager::SSettings& settings,
+                                 Orsk::FileManager::CFileCache* cache)
+    : m_manager(std::make_unique<CFileManager>(CScriptedFileTransfer::Factory(m_client), settings, cache))
 {
     const Sim::SInstrumentProfile& profile = Sim::GetModelProfile(family);
     Orsk::Product::SelectProduct(Orsk::Product::SCaps{profile.productId, profile.osVersion, profile.osBuild,
@@ -96,7 +96,9 @@ CManagerFixture::CManagerFixture(std::string_view family)
         info.usage[SPartitionInfo::USAGE_OTHER_BLOCKS] = layout.reservedBlocks;
         Orsk::FileManager::CPartition& live = *m_manager->GetPartition(index);
         live.SetInfo(info);
+        // As the session's first reading of every partition leaves them.
         live.SetValid(true);
+        live.SetSynced(true);
         ++index;
     }
     CFileManagerTestAccess::SetPartitionCount(*m_manager, index);

@@ -28,6 +28,7 @@ struct CFileManagerTestAccess {
     static void SetState(CFileManager& manager, int32_t state) { manager.m_state = state; }
     static void SetPartitionCount(CFileManager& manager, int32_t count) { manager.m_partitionCount = count; }
     static const Queue::CEntryQueue* GetQueue(const CFileManager& manager) { return manager.m_queue.get(); }
+    static Queue::CEntryQueue* GetQueue(CFileManager& manager) { return manager.m_queue.get(); }
     static const Queue::CEntry* GetCurrent(const CFileManager& manager) { return manager.m_current.get(); }
     static const std::vector<Protocol::FileTransfer::SFileLocation>& GetReserved(const CFileManager& manager)
     {
@@ -51,7 +52,9 @@ public:
     using SPartitionInfo = Orsk::Protocol::FileTransfer::SPartitionInfo;
 
     // family: a model family of the virtual instrument ("brallo2", "ostra", ...).
-    explicit CManagerFixture(std::string_view family = "brallo2");
+    explicit CManagerFixture(std::string_view family = "brallo2",
+                             const Orsk::FileManager::CFileManager::SSettings& settings = {},
+                             Orsk::FileManager::CFileCache* cache = nullptr);
 
     Orsk::FileManager::CFileManager& Manager() { return *m_manager; }
     Orsk::FileManager::CPartition& Live(int partition) { return *m_manager->GetPartition(partition); }

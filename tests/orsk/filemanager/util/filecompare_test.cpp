@@ -152,9 +152,10 @@ TEST_F(FileCompare, ChangedFilesAreReplacedOnlyWhenTheUserAgrees)
                   c.result);
         EXPECT_EQ(decision.decision, c.decision);
         EXPECT_EQ(decision.asked, c.answer != Orsk::Prompt::ANSWER_OK);
-        if (!prompt.GetMessages().empty())
+        if (!prompt.GetMessages().empty()) {
             EXPECT_EQ(prompt.GetMessages()[0].text, "The program Rock does already exist in the instrument, but its "
                                                     "content differs.\n\nDo you want to replace this file?");
+        }
     }
 }
 

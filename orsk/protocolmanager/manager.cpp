@@ -1,0 +1,509 @@
+#include "orsk/protocolmanager/manager.h"
+
+#include <algorithm>
+
+#include "orsk/filemanager/filemanager.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/port/portusb.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/factoryresult.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/webaddress.h"
+#include "orsk/prompt/iprompt.h"
+#include "orsk/protocol/instrctrl/instrctrl.h"
+#include "orsk/protocol/midix/midix.h"
+#include "orsk/protocolmanager/enableentries.h"
+#include "orsk/protocolmanager/featurehandler.h"
+#include "orsk/protocolmanager/ftentries.h"
+#include "orsk/protocolmanager/icallback.h"
+#include "orsk/protocolmanager/invalidate.h"
+#include "orsk/protocolmanager/iprogress.h"
+#include "orsk/protocolmanager/notifyer.h"
+#include "orsk/protocolmanager/portmanager.h"
+#include "orsk/protocolmanager/portmanagermulti.h"
+#include "orsk/protocolmanager/queuerunner.h"
+#include "orsk/protocolmanager/requestqueue.h"
+#include "orsk/protocolmanager/uientries.h"
+#include "orsk/soundlibrary/soundnames.h"
+#include "orsk/uimanager/uimanager.h"
+#include "orsk/usb/portdeviceinfo.h"
+
+// The session's life cycle: connection and its checks, the synchronisation queue, the end
+// of every queue, disconnection, quitting and the about box's product list.
+
+namespace Orsk::ProtocolManager {
+
+namespace {
+
+// The paragraph after every refusal of an instrument.
+wxString VisitMakerParagraph()
+{
+    return "\n\nPlease visit " + Product::GetMakerWebAddress() + " for the latest software updates.";
+}
+
+// The port manager of the kind, on the program's USB backend.
+CManager::PortManagerMaker DefaultPortManagerMaker(int kind)
+{
+    return [kind](IPortManager* owner, const USB::SUSBDeviceFilter& filter) -> std::unique_ptr<CPortManagerBase> {
+        if (kind == CManager::PORT_MANAGER_MULTI)
+            return std::make_unique<CPortManagerMulti>(owner, filter);
+        return std::make_unique<CPortManager>(owner, filter);
+    };
+}
+
+} // namespace
+
+CManager::CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t featureMask,
+                   ProtocolManager::ICallback* callback, IProgress* progress, const SCacheSettings& cacheSettings,
+                   int kind, const SServices& services)
+    : m_progress(progress),
+      m_callback(callback),
+      m_cacheSettings(cacheSettings),
+      m_fileCache(cacheSettings.folder, cacheSettings.maxSizeMB),
+      m_featureHandler(std::make_unique<CFeatureHandler>(featureMask, this, services.featureMaker)),
+      m_kind(kind),
+      m_filter(filter),
+      m_options(options),
+      m_invalidate(std::make_unique<CInvalidate>(this)),
+      m_soundNames(&SoundLibrary::CSoundNames::Get()),
+      m_prompt(services.prompt)
+{
+    const PortManagerMaker makePortManager =
+        services.portManagerMaker ? services.portManagerMaker : DefaultPortManagerMaker(kind);
+    m_portManager = makePortManager(this, m_filter);
+}
+
+CManager::~CManager()
+{
+    m_featureHandler.reset();
+    CloseSession();
+    m_runner.reset();
+    m_portManager.reset();
+    m_invalidate.reset();
+}
+
+// --- Connection -----------------------------------------------------------------------------
+
+void CManager::OnConnected()
+{
+    // An instrument reported while the last one's session still stands replaces it: that
+    // session ends as a disconnection ends it, before the model it works with is replaced.
+    if (m_fileManager || m_display || m_midix || m_instrCtrl || m_runner)
+        OnDisconnected();
+    m_refusedSession = false;
+    m_invalidate->Clear();
+    const USB::SPortDeviceInfo& device = m_portManager->GetDeviceDescription();
+    Product::SCaps caps;
+    caps.productId = static_cast<uint32_t>(device.GetProductId());
+    caps.osVersion = device.GetOsVersion();
+    caps.osBuild = device.GetBuildNumber();
+    caps.fileTransferVersion = static_cast<uint32_t>(device.GetProtocolVersion(kSlotFileTransfer));
+    caps.variant = device.GetVariant();
+
+    // What a refused instrument's checks made goes with it: letting it go reports no
+    // disconnection, and the next instrument may open on the same port.
+    const int selected = Product::SelectProduct(caps);
+    if (selected != Product::FACTORY_CREATED) {
+        CloseSession();
+        m_progress->ShowError(Product::GetFactoryResultText(selected, device.GetProductName()),
+                              Product::GetFactoryResultTitle());
+        LetDeviceGo();
+        return;
+    }
+    if (!CheckProtocolVersions(device)) {
+        CloseSession();
+        LetDeviceGo();
+        return;
+    }
+
+    wxString connected = wxString::Format("Connected to %s v%.02f", device.GetProductName(),
+                                          device.GetOsVersion() / 100.0);
+    if (device.GetOsVersion() % 2 != 0)
+        connected += wxString::Format(" b%d", static_cast<int>(device.GetBuildNumber()));
+    m_callback->SetStatusText(connected, ProtocolManager::ICallback::kConnectionField);
+    m_callback->SetStatusText("Synchronizing...", ProtocolManager::ICallback::kActivityField);
+    StartSession();
+}
+
+bool CManager::CheckProtocolVersions(const USB::SPortDeviceInfo& device)
+{
+    Port::CPortUSB* port = m_portManager->GetPort();
+    wxString report = wxString::Format("The connected %s (v%.2f) does not support required protocols:\n\n",
+                                       device.GetProductName(), device.GetOsVersion() / 100.0);
+    bool passed = true;
+
+    if (HasOption(OPTION_FILE_TRANSFER)) {
+        const int version = device.GetProtocolVersion(kSlotFileTransfer);
+        if (!device.HasProtocol(kSlotFileTransfer)) {
+            report += "FileTransfer protocol is not supported.\n";
+            passed = false;
+        } else if (version < kMinFileTransferVersion || version > kMaxFileTransferVersion) {
+            report += wxString::Format("FileTransfer protocol v%d (or minimum V%d) is required, v%d was found.\n",
+                                       kMaxFileTransferVersion, kMinFileTransferVersion, version);
+            report += version <= kMaxFileTransferVersion ? "(Ulvo instrument OS seems outdated)\n"
+                                                         : "(Sorvel seems outdated)\n";
+            passed = false;
+        } else {
+            Product::CProductBase* model = Product::GetProduct();
+            m_fileManager.reset();
+            m_cacheSettings.replaceSameNamed = model->HasUniqueFileNames();
+            FileManager::CFileManager::SSettings settings;
+            settings.modelOption = m_cacheSettings.replaceSameNamed;
+            settings.cacheEnabled = m_cacheSettings.cacheEnabled;
+            settings.cacheFolder = m_cacheSettings.folder;
+            settings.cacheMaximumMB = static_cast<int32_t>(m_cacheSettings.maxSizeMB);
+            m_fileManager = std::make_unique<FileManager::CFileManager>(port, settings, &m_fileCache);
+            m_fileManager->SetConverter(&model->GetConvert());
+            m_fileManager->SetHook(this);
+            m_fileManager->SetWorkingFolder(m_workingFolder);
+            m_fileManager->SetPrompt(m_prompt);
+            if (version != kMaxFileTransferVersion)
+                m_fileManager->SetProtocolVersion(version);
+            m_notifyer = std::make_unique<CNotifyer>(m_progress);
+        }
+    }
+
+    if (HasOption(OPTION_DISPLAY)) {
+        const int version = device.GetProtocolVersion(kSlotDisplay);
+        if (!device.HasProtocol(kSlotDisplay)) {
+            report += "UI Protocol is not supported";
+            passed = false;
+        } else if (version != 1) {
+            report += wxString::Format("UI protocol v%d is required, v%d was found.\n", 1, version);
+            passed = false;
+        } else {
+            m_display = std::make_unique<UIManager::CUIManager>(port);
+            m_display->SetListener(this);
+        }
+    }
+
+    if (HasOption(OPTION_MIDIX)) {
+        const int version = device.GetProtocolVersion(kSlotMIDIX);
+        if (!device.HasProtocol(kSlotMIDIX)) {
+            report += "MIDIX protocol is not supported.\n";
+            passed = false;
+        } else if (version != 0) {
+            report += wxString::Format("MIDIX protocol v%d is required, v%d was found.\n", 0, version);
+            passed = false;
+        } else {
+            m_midix.reset();
+            m_midix = std::make_unique<Protocol::MIDIX::CMIDIX>(port, this);
+        }
+    }
+
+    if (HasOption(OPTION_INSTRCTRL)) {
+        const int version = device.GetProtocolVersion(kSlotInstrCtrl);
+        if (!device.HasProtocol(kSlotInstrCtrl)) {
+            report += "Instrument Protocol is not supported";
+            passed = false;
+        } else if (version < 2 || version > 3) {
+            report += wxString::Format("Instrument Protocol v%d is not supported", version);
+            passed = false;
+        } else {
+            m_instrCtrl.reset();
+            m_instrCtrl = std::make_unique<Protocol::InstrCtrl::CInstrCtrl>(port, version, this);
+        }
+    }
+
+    if (!passed)
+        m_callback->OnProtocolNotSupported(report + VisitMakerParagraph());
+    return passed;
+}
+
+void CManager::LetDeviceGo()
+{
+    if (m_kind == PORT_MANAGER_MULTI) {
+        m_portManager->ReleaseInstrument();
+        m_portManager->ShowChooser();
+    } else if (Port::CPortUSB* port = m_portManager->GetPort()) {
+        port->OpenNextDevice();
+    }
+}
+
+void CManager::EndRefusedSession()
+{
+    LetDeviceGo();
+    m_refusedSession = true;
+    m_deferred.CallAfter([this] {
+        if (m_refusedSession)
+            OnDisconnected();
+    });
+}
+
+void CManager::StartSession()
+{
+    auto queue = std::make_unique<CRequestQueue>();
+    FileManager::CFileManager* files = m_fileManager.get();
+    if (HasOption(OPTION_DISPLAY)) {
+        queue->PushBack(std::make_unique<CUIReqInfo>(m_display.get()));
+        queue->PushBack(std::make_unique<CUIReqBegin>(m_display.get()));
+        queue->PushBack(std::make_unique<CUIReqText>(m_display.get(), "Synchronizing..."));
+    }
+    if (HasOption(OPTION_FILE_TRANSFER)) {
+        queue->PushBack(std::make_unique<CFTReqPartList>(files));
+        queue->PushBack(std::make_unique<CFTQryContentVersion>(files));
+        queue->PushBack(std::make_unique<CFTReqInvalidateEnable>(files, true));
+        queue->PushBack(std::make_unique<CFTReqPartStates>(files));
+    }
+    if (HasOption(OPTION_INSTRCTRL))
+        queue->PushBack(std::make_unique<CInstrCtrlEnable>(m_instrCtrl.get(), true));
+    if (HasOption(OPTION_MIDIX))
+        queue->PushBack(std::make_unique<CMIDIXEnable>(m_midix.get(), true));
+    if (HasOption(OPTION_DISPLAY))
+        queue->PushBack(std::make_unique<CUIReqEnd>(m_display.get()));
+    m_state = STATE_SYNCHRONISING;
+    RunQueue(std::move(queue));
+}
+
+void CManager::OnDisconnected()
+{
+    m_refusedSession = false;
+    m_state = STATE_IDLE;
+    CloseSession();
+    m_runner.reset();
+    m_downloadPartitions.clear();
+    m_callback->SetStatusText("Not connected", ProtocolManager::ICallback::kConnectionField);
+    m_callback->OnDisconnected();
+    m_invalidate->Clear();
+    m_featureHandler->EndFeatures();
+}
+
+void CManager::CloseSession()
+{
+    if (m_invalidate)
+        m_invalidate->Clear();
+    m_fileManager.reset();
+    m_notifyer.reset();
+    m_display.reset();
+    m_instrCtrl.reset();
+    m_midix.reset();
+}
+
+bool CManager::IsPortOpen() const
+{
+    const Port::CPortUSB* port = m_portManager ? m_portManager->GetPort() : nullptr;
+    return port && port->IsOpen();
+}
+
+// --- Queues ---------------------------------------------------------------------------------
+
+void CManager::StartRunner(std::unique_ptr<CRequestQueue> queue)
+{
+    m_runner.reset();
+    m_firstFailureRecorded = false;
+    m_firstFailure = SQueueFailure();
+    m_runner = std::make_unique<CQueueRunner>(std::move(queue), this);
+}
+
+void CManager::RunQueue(std::unique_ptr<CRequestQueue> queue)
+{
+    StartRunner(std::move(queue));
+    if (!m_featureHandler->NotifyQueueStarted())
+        m_callback->OnBusyStart();
+    DrainRunner();
+}
+
+void CManager::DrainRunner()
+{
+    if (m_runner)
+        m_runner->Drain();
+}
+
+void CManager::OnEntryFailed(int, const SQueueFailure& failure)
+{
+    if (!m_firstFailureRecorded) {
+        m_firstFailure = failure;
+        m_firstFailureRecorded = true;
+    }
+    m_callback->SetStatusText(failure.message, ProtocolManager::ICallback::kActivityField);
+    m_featureHandler->NotifyFailure(failure);
+}
+
+void CManager::OnQueueFinished(int status)
+{
+    m_runner.reset();
+    m_firstFailureRecorded = false;
+
+    int result = ProtocolManager::ICallback::RESULT_OK;
+    if (status == IQueueProcessor::STATUS_CANCELLED) {
+        result = ProtocolManager::ICallback::RESULT_CANCELLED;
+    } else if (status != IQueueProcessor::STATUS_OK) {
+        result = ProtocolManager::ICallback::RESULT_FAILED;
+        wxString text = m_firstFailure.detail;
+        wxString title = m_firstFailure.title;
+        if (text.empty() && title.empty()) {
+            text = m_fileManager ? m_fileManager->GetErrorDetail() : wxString();
+            title = "Operation Failed";
+        }
+        m_callback->ShowError(text, title);
+    }
+
+    switch (m_state) {
+    case STATE_SYNCHRONISING:
+        m_state = STATE_IDLE;
+        if (Product::CProductBase* model = Product::GetProduct())
+            m_featureHandler->CreateFeatures(*this, *model);
+        m_callback->OnSessionReady(result);
+        break;
+    case STATE_BUSY:
+        m_state = STATE_IDLE;
+        break;
+    case STATE_SHUTTING_DOWN:
+        m_state = STATE_IDLE;
+        if (m_kind == PORT_MANAGER_MULTI && m_releaseRequested) {
+            m_releaseRequested = false;
+            m_portManager->ReselectChosen();
+        } else {
+            m_callback->CloseWindow();
+        }
+        return;
+    default:
+        break;
+    }
+
+    m_downloadPartitions.clear();
+    if (m_invalidate->Flush())
+        return;
+    if (m_state == STATE_IDLE && !m_featureHandler->NotifyReady())
+        m_callback->OnBusyEnd(result);
+}
+
+// --- Quitting -------------------------------------------------------------------------------
+
+int CManager::RequestQuit()
+{
+    if (IsPortOpen()) {
+        if (m_state != STATE_IDLE) {
+            ShowMessage("There is an operation in progress. Please cancel this before quitting.",
+                        "Operation In Progress");
+            return QUIT_REFUSED;
+        }
+        auto queue = std::make_unique<CRequestQueue>();
+        if (HasOption(OPTION_DISPLAY) && m_display)
+            queue->PushBack(std::make_unique<CUIShutdownNoAck>(m_display.get()));
+        if (HasOption(OPTION_INSTRCTRL) && m_instrCtrl)
+            queue->PushBack(std::make_unique<CInstrCtrlEnable>(m_instrCtrl.get(), false));
+        if (HasOption(OPTION_MIDIX) && m_midix)
+            queue->PushBack(std::make_unique<CMIDIXEnable>(m_midix.get(), false));
+        if (HasOption(OPTION_FILE_TRANSFER) && m_fileManager)
+            queue->PushBack(std::make_unique<CFTReqInvalidateEnable>(m_fileManager.get(), false));
+        m_state = STATE_SHUTTING_DOWN;
+        RunQueue(std::move(queue));
+        return QUIT_ACCEPTED;
+    }
+    if (m_kind == PORT_MANAGER_MULTI && m_releaseRequested) {
+        m_releaseRequested = false;
+        m_portManager->ReselectChosen();
+        return QUIT_ACCEPTED;
+    }
+    m_callback->CloseWindow();
+    return QUIT_ACCEPTED;
+}
+
+int CManager::ReleaseDevice()
+{
+    m_releaseRequested = true;
+    const int result = RequestQuit();
+    if (result != QUIT_ACCEPTED)
+        m_releaseRequested = false;
+    return result;
+}
+
+// --- What the port manager reports besides ----------------------------------------------------
+
+void CManager::SetStatusText(const wxString& text)
+{
+    m_callback->SetStatusText(text, ProtocolManager::ICallback::kActivityField);
+}
+
+void CManager::ShowStatus(const wxString& text)
+{
+    m_callback->SetStatusText(text, ProtocolManager::ICallback::kActivityField);
+}
+
+void CManager::ShowMessage(const wxString& text, const wxString& title)
+{
+    if (!m_prompt)
+        return;
+    Prompt::SMessage message;
+    message.text = text;
+    message.caption = title;
+    message.icon = Prompt::ICON_WARNING;
+    m_prompt->ShowMessage(message);
+}
+
+// --- What the main window asks ----------------------------------------------------------------
+
+int CManager::GetFileTransferVersion() const
+{
+    return m_portManager->GetDeviceDescription().GetProtocolVersion(kSlotFileTransfer);
+}
+
+void CManager::GetSupportedProductsText(wxString& text, int mode, const std::vector<int32_t>& skip) const
+{
+    // Tab stops of the about box's product column, in pixels.
+    static constexpr int kTabStops[] = {72, 48, 24};
+
+    text = mode == 1 ? "Supported Products (and OS Versions):\n\nProduct\t\t\tMininum\tRecommended\n"
+                     : "Supported Products (OS Versions):\n\nProduct\t\t\tMininum\n";
+    for (int index = 0; index < m_filter.GetProductCount(); ++index) {
+        const int32_t id = m_filter.GetProduct(index);
+        if (std::find(skip.begin(), skip.end(), id) != skip.end())
+            continue;
+        const std::unique_ptr<Product::CProductBase> model = Product::CreateProductForId(id);
+        unsigned minimum = 0;
+        unsigned recommended = 0;
+        if (!model || !Product::GetOsRequirements(id, minimum, recommended))
+            continue;
+        const wxString name = model->GetName();
+        const int width = m_prompt ? m_prompt->MeasureTextWidth(name)
+                                   : static_cast<int>(name.length()) * Prompt::IPrompt::kAverageCharWidth;
+        wxString tabs = "\t\t";
+        for (const int stop : kTabStops)
+            if (width < stop)
+                tabs += "\t";
+        if (mode == 1)
+            text += wxString::Format(" %s%s v%.2f\t v%.2f\n", name, tabs, minimum / 100.0, recommended / 100.0);
+        else
+            text += wxString::Format(" %s%s v%.2f\n", name, tabs, minimum / 100.0);
+    }
+}
+
+void CManager::TakePendingFiles(FileManager::CLocalFileCollection& files)
+{
+    files = m_pendingFiles;
+    m_pendingFiles = FileManager::CLocalFileCollection();
+}
+
+void CManager::SetMultiLocationPartition(int partition)
+{
+    if (m_fileManager)
+        m_fileManager->SetMultiLocationPartition(partition);
+}
+
+void CManager::SetBankBound(int partition, bool bound)
+{
+    if (m_fileManager)
+        m_fileManager->SetBankBound(partition, bound);
+}
+
+void CManager::ShowChooser() { m_portManager->ShowChooser(); }
+
+void CManager::ReleaseInstrument() { m_portManager->ReleaseInstrument(); }
+
+// --- The sound library's side -----------------------------------------------------------------
+
+wxString CManager::GetFileCacheFolder() const { return m_fileCache.GetFolder(); }
+
+FileManager::ICommandEx* CManager::GetCommand() const
+{
+    return m_fileManager ? const_cast<CManager*>(this) : nullptr;
+}
+
+int CManager::AddToFileCache(const wxString& path)
+{
+    return m_fileCache.Add(FileManager::CLocalFile::Create(path));
+}
+
+} // namespace Orsk::ProtocolManager

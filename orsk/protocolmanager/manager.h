@@ -1,0 +1,386 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <wx/event.h>
+#include <wx/string.h>
+
+#include "orsk/filemanager/filecache.h"
+#include "orsk/filemanager/filecachesettings.h"
+#include "orsk/filemanager/hack_ifilemanager.h"
+#include "orsk/filemanager/icallback.h"
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/protocol/instrctrl/iinstrctrl.h"
+#include "orsk/protocol/midix/imidix.h"
+#include "orsk/protocolmanager/ifeaturehandler.h"
+#include "orsk/protocolmanager/iinvalidate.h"
+#include "orsk/protocolmanager/iportmanager.h"
+#include "orsk/protocolmanager/iqueueprocessor.h"
+#include "orsk/protocolmanager/queuefailure.h"
+#include "orsk/soundlibrary/imanager.h"
+#include "orsk/uimanager/icallback.h"
+#include "orsk/usb/usbdevicefilter.h"
+
+namespace Orsk::FileManager {
+class CFileManager;
+}
+namespace Orsk::FileManager::Feature {
+class IFeatureMaker;
+}
+namespace Orsk::Prompt {
+class IPrompt;
+}
+namespace Orsk::Protocol::InstrCtrl {
+class CInstrCtrl;
+}
+namespace Orsk::Protocol::MIDIX {
+class CMIDIX;
+}
+namespace Orsk::SoundLibrary {
+class CSoundNames;
+}
+namespace Orsk::UIManager {
+class CUIManager;
+}
+namespace Orsk::USB {
+struct SPortDeviceInfo;
+}
+
+namespace Orsk::ProtocolManager {
+
+class CFeatureHandler;
+class CInvalidate;
+class CNotifyer;
+class CPortManagerBase;
+class CQueueEntry;
+class CQueueRunner;
+class CRequestQueue;
+class ICallback;
+class IProgress;
+
+// The session with the connected instrument. It owns the port manager; for each instrument
+// the port manager reports it checks model, OS and protocol versions, builds the file
+// manager, the notifier and the optional protocol clients, and synchronises the live
+// partitions with the instrument through a request queue; on disconnection it tears all
+// that down again. It decides whether the application may quit, and tells the instrument
+// that the session ends before it does. Everything runs on the GUI thread, except
+// AddToFileCache (the sound library's worker).
+//
+// States: idle between queues; synchronising while the first queue of a connection runs;
+// busy while a command's or a re-read's queue runs; shutting down while the queue that
+// ends the session runs. File commands arriving while the state is not idle either run at
+// once inside the current work or are refused.
+class CManager : public IPortManager,
+                 public FileManager::ICommandEx,
+                 public FileManager::ICallback,
+                 public FileManager::Hack_IFileManager,
+                 public UIManager::ICallback,
+                 public Protocol::MIDIX::IMIDIX,
+                 public Protocol::InstrCtrl::IInstrCtrl,
+                 public IFeatureHandler,
+                 public IQueueProcessor,
+                 public IInvalidate,
+                 public SoundLibrary::IManager {
+public:
+    using EResult = FileManager::ICommand::EResult;
+
+    enum EState : int {
+        STATE_IDLE = 0,
+        STATE_SYNCHRONISING = 1,
+        STATE_BUSY = 2,
+        STATE_SHUTTING_DOWN = 3,
+    };
+
+    // What the session speaks to the instrument.
+    enum EOption : int {
+        OPTION_FILE_TRANSFER = 2,
+        OPTION_DISPLAY = 4,
+        OPTION_MIDIX = 8,
+        OPTION_INSTRCTRL = 16,
+    };
+
+    // The port managers: one instrument at a time, or a chooser among several.
+    enum EPortManagerKind : int {
+        PORT_MANAGER_SINGLE = 0,
+        PORT_MANAGER_MULTI = 1,
+    };
+
+    // The answers of RequestQuit.
+    enum EQuit : int {
+        QUIT_ACCEPTED = 0,
+        QUIT_REFUSED = 2,  // an operation runs
+    };
+
+    // The port slots of the protocols the session checks.
+    static constexpr int kSlotFileTransfer = 12;
+    static constexpr int kSlotDisplay = 6;
+    static constexpr int kSlotMIDIX = 13;
+    static constexpr int kSlotInstrCtrl = 10;
+    // The file-transfer versions the session speaks; the newest is the client's own.
+    static constexpr int kMinFileTransferVersion = 3;
+    static constexpr int kMaxFileTransferVersion = 10;
+
+    // The file-cache settings of the main window.
+    struct SCacheSettings {
+        bool replaceSameNamed = false;  // set per connection from the model
+        bool cacheEnabled = false;
+        wxString folder;
+        uint32_t maxSizeMB = 0;
+    };
+
+    using PortManagerMaker =
+        std::function<std::unique_ptr<CPortManagerBase>(IPortManager* owner, const USB::SUSBDeviceFilter& filter)>;
+
+    // What the session works with besides the main window's settings; none is owned.
+    struct SServices {
+        // Every box and question the session shows; measures texts for the about box.
+        Prompt::IPrompt* prompt = nullptr;
+        // Makes each connection's features; null: no feature is made.
+        FileManager::Feature::IFeatureMaker* featureMaker = nullptr;
+        // Makes the port manager; empty: the manager of the kind given, on the program's USB
+        // backend.
+        PortManagerMaker portManagerMaker;
+    };
+
+    // options: EOption bits; featureMask: the feature handler's flags; kind:
+    // EPortManagerKind. The callback and progress targets are not owned. The port manager
+    // is made here and schedules its own first scan.
+    CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t featureMask,
+             ProtocolManager::ICallback* callback, IProgress* progress, const SCacheSettings& cacheSettings, int kind,
+             const SServices& services);
+    ~CManager() override;
+
+    CManager(const CManager&) = delete;
+    CManager& operator=(const CManager&) = delete;
+
+    // Status-bar field 0 (also the features' status texts).
+    void ShowStatus(const wxString& text) override;
+
+    // QUIT_REFUSED while an operation runs (after a box saying so); QUIT_ACCEPTED
+    // otherwise, when the window is closed at once or once the instrument has been told
+    // that the session ends.
+    int RequestQuit();
+    // The about box's list of products and their OS versions (mode 1 with the recommended
+    // versions), for the filter's product ids not in skip.
+    void GetSupportedProductsText(wxString& text, int mode, const std::vector<int32_t>& skip) const;
+    // The file-transfer version in the connected instrument's protocol table.
+    int GetFileTransferVersion() const;
+    // Null while not connected.
+    FileManager::CFileManager* GetFileManager() const { return m_fileManager.get(); }
+    // Connected: the file manager's settings; otherwise the cache's folder and sizes with the
+    // session's enabled flag.
+    void GetFileCacheSettings(FileManager::SFileCacheSettings& settings);
+    // Keeps the settings (the maximum clamped to what the cache takes) and applies them to
+    // the cache: false when it refused the folder or the maximum.
+    bool SetFileCacheSettings(const FileManager::SFileCacheSettings& settings);
+    // The bundle feature downloads the bundle to the target; files receives the local files
+    // the bundle asks for. Refused with a box while a queue runs.
+    void DownloadBundle(const FileManager::CLocalFilePtr& bundle, const SFileLocation& target,
+                        FileManager::CLocalFileCollection& files);
+    // The files taken from the bank download's dialog.
+    void GetBankFeatureFiles(FileManager::CLocalFileCollection& files) const;
+    // The features' operations; each answers the feature's result, or
+    // CFeatureHandler::kUnavailable without the feature.
+    int Backup();
+    int Restore();
+    int ExportSoundLists();
+    int ConvertPrograms(const std::vector<uint32_t>& partitions);
+    int SubstituteWithChoice(const SFileLocation& location);
+    int Relink(const Locations& programs, unsigned row);
+    int Substitute(const SFileLocation& location);
+    void SetMultiLocationPartition(int partition);
+    void SetBankBound(int partition, bool bound);
+    // The device commands of the chooser among several instruments.
+    void ShowChooser();
+    void ReleaseInstrument();
+
+    int GetState() const { return m_state; }
+    CPortManagerBase* GetPortManager() const { return m_portManager.get(); }
+    CInvalidate& GetInvalidate() const { return *m_invalidate; }
+    CFeatureHandler& GetFeatureHandler() const { return *m_featureHandler; }
+    // Null without a display or while not connected.
+    UIManager::CUIManager* GetDisplayManager() const { return m_display.get(); }
+    FileManager::CFileCache& GetFileCache() { return m_fileCache; }
+
+    // IPortManager
+    void OnConnected() override;
+    void OnDisconnected() override;
+    void SetStatusText(const wxString& text) override;
+    void ShowMessage(const wxString& text, const wxString& title) override;
+    int ReleaseDevice() override;
+
+    // ICommand
+    EResult AddCallback(int partition, FileManager::ICallback* callback) override;
+    EResult DownloadFiles(const FileManager::SDownloadTarget& target, const FileManager::CLocalFileCollection& files,
+                          EReplace replace) override;
+    EResult Download(const FileManager::SDownloadTarget& target, const FileManager::CLocalFileCollection& files,
+                     EReplace replace) override;
+    EResult Upload(const Locations& locations, int folderMode, const wxString& folder) override;
+    EResult UploadStream(const SFileLocation& location, Stream::IOutput* stream) override;
+    EResult Delete(const Locations& locations) override;
+    EResult Swap(const Locations& first, const Locations& second) override;
+    EResult Move(const Locations& sources, const Locations& destinations) override;
+    EResult Copy(const Locations& sources, const Locations& destinations) override;
+    EResult SetFileProps(int what, const Locations& locations, const wxArrayString& names,
+                         const std::vector<int32_t>& categories) override;
+    EResult Convert(const Locations& locations) override;
+    EResult Erase(int partition) override;
+    EResult Format(int partition) override;
+    EResult GetDependency(const Locations& locations) override;
+    EResult SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies) override;
+    EResult RefreshPartition(int partition) override;
+    wxString GetResultText(EResult result) override;
+    EResult SetFocus(const SFileLocation& location) override;
+    EResult GetFocus(int partition) override;
+    wxString GetErrorDetail() override;
+
+    // ICommandEx
+    bool IsReady() override;
+    int GetPartitionCount() override;
+    wxString GetSubFolderName(int mode, int partition, int bank) override;
+    wxString GetWorkingFolder() override;
+    void SetWorkingFolder(const wxString& folder) override;
+    const FileManager::CPartition* GetPartition(int index) const override;
+    FileManager::CPartition* GetPartition(int index) override;
+    EResult RefreshAllPartitions() override;
+    bool IsOperationSupported(int operation) override;
+    bool IsSnapshotActive() override;
+    bool BeginSnapshot() override;
+    bool CommitSnapshot() override;
+    bool RollbackSnapshot() override;
+    bool CheckDownload(int partition, const FileManager::CLocalFileCollection& files, wxString& text) override;
+    EResult DownloadBank(const FileManager::CLocalFileCollection& files, int partition, int bank) override;
+
+    // FileManager::ICallback
+    void OnStateChangedEx(int partition, int state, int otherState, const wxString& text) override;
+    void OnStateChanged(int partition, int state, const wxString& text) override;
+    void OnOperationStarted(int partition, int operation, const wxString& text) override;
+    int OnProgress(int partition, int operation, const FileManager::SQueueProgress& progress) override;
+    void OnOperationDone(const FileManager::SProgressInfo& info) override;
+    void OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
+                            const Protocol::FileTransfer::CFileMap& files, const wxString& text,
+                            bool localUpdate) override;
+    void OnFileChanged(int partition, const Protocol::FileTransfer::CFile& file) override;
+    // Also Hack_IFileManager's.
+    void OnContentVersion(uint32_t version, uint32_t value1, uint32_t value2) override;
+
+    // Hack_IFileManager
+    void OnPartitionListReceived() override;
+    void OnInvalidateFile(const SFileLocation& location) override;
+    void OnInvalidatePartition(int32_t partition, int32_t bank) override;
+
+    // UIManager::ICallback
+    void OnInfoDone(int status, unsigned count, const Tavik::Protocol::UI::SDisplayEntry* entries) override;
+    void OnBeginDone(int status) override;
+    void OnEndDone(int status) override;
+
+    // IMIDIX
+    void OnUpstreamEnabled(int status) override;
+    void OnMIDIXEvent(Protocol::MIDIX::CMIDIXEvent& event) override;
+
+    // IInstrCtrl
+    void OnInstrCtrlResult(int code, const wxString& text) override;
+    void OnStroke(Protocol::InstrCtrl::CStrokeEvent& event) override;
+
+    // IFeatureHandler
+    void OnFeatureStarting(int flag) override;
+    bool OnFeatureReady(int flag) override;
+    void ShowError(const wxString& text, const wxString& title) override;
+    void SetProgressMode(bool measurable) override;
+    void RefreshLocations(const std::vector<SFileLocation>& locations) override;
+    bool OnFeatureProgress(const FileManager::SQueueProgress& progress) override;
+
+    // IQueueProcessor
+    void OnQueueFinished(int status) override;
+    void OnEntryFailed(int code, const SQueueFailure& failure) override;
+
+    // IInvalidate
+    bool Invalidate(const std::vector<SInvalidation>& invalidations) override;
+
+    // SoundLibrary::IManager
+    wxString GetFileCacheFolder() const override;
+    FileManager::ICommandEx* GetCommand() const override;
+    int AddToFileCache(const wxString& path) override;
+    // The replace feature puts the file in place of the sound at the location.
+    void ReplaceWithFile(const SFileLocation& location, const FileManager::CLocalFilePtr& file) override;
+    // Hands over the local files a bundle asked for, and forgets them.
+    void TakePendingFiles(FileManager::CLocalFileCollection& files) override;
+
+private:
+    class CDummyNotifyer;
+
+    // Connection.
+    bool CheckProtocolVersions(const USB::SPortDeviceInfo& device);
+    // Refuses the connected instrument: the port manager takes the next one, or offers the
+    // choice again.
+    void LetDeviceGo();
+    // Refuses the instrument in the middle of its synchronisation. Letting it go reports no
+    // disconnection, so the session is ended as a disconnection ends it, once the file
+    // layer's call that brought the refusal has returned.
+    void EndRefusedSession();
+    void StartSession();
+    void CloseSession();
+
+    // Queues.
+    void RunQueue(std::unique_ptr<CRequestQueue> queue);
+    // A new runner over the queue, after forgetting the last queue's failure.
+    void StartRunner(std::unique_ptr<CRequestQueue> queue);
+    void DrainRunner();
+    bool HasOption(int option) const { return (m_options & option) != 0; }
+    // Whether the port manager holds an open instrument.
+    bool IsPortOpen() const;
+
+    // Commands.
+    EResult Post(std::unique_ptr<CQueueEntry> entry, bool synchronous);
+    // Synchronous while the session works or a snapshot collects commands.
+    bool RunsSynchronously();
+    EResult PostConditional(std::unique_ptr<CQueueEntry> entry);
+    // Refuses while busy (RESULT_NOT_READY, with the detail when asked), else queues.
+    EResult PostQueued(std::unique_ptr<CQueueEntry> entry, bool setDetail);
+    void ResetErrorDetail();
+    // False, with the detail, when a file may not leave its bank.
+    bool MayMove(const Locations& sources, const Locations& targets);
+    void NoteDownloadPartition(const CQueueEntry& entry);
+
+    // The receiver of the file layer's notifications: the active feature, else the
+    // notifier, else nobody.
+    FileManager::ICallback& Target();
+    void LearnSoundNames(const Protocol::FileTransfer::SPartitionInfo& info,
+                         const Protocol::FileTransfer::CFileMap& files);
+
+    int m_state = STATE_IDLE;
+    std::vector<unsigned> m_downloadPartitions;
+    IProgress* m_progress;
+    ProtocolManager::ICallback* m_callback;
+    std::unique_ptr<CNotifyer> m_notifyer;
+    std::unique_ptr<FileManager::CFileManager> m_fileManager;
+    SCacheSettings m_cacheSettings;
+    FileManager::CFileCache m_fileCache;
+    std::unique_ptr<CQueueRunner> m_runner;
+    wxString m_workingFolder;
+    std::unique_ptr<UIManager::CUIManager> m_display;
+    std::unique_ptr<Protocol::MIDIX::CMIDIX> m_midix;
+    std::unique_ptr<Protocol::InstrCtrl::CInstrCtrl> m_instrCtrl;
+    std::unique_ptr<CPortManagerBase> m_portManager;
+    std::unique_ptr<CFeatureHandler> m_featureHandler;
+    bool m_releaseRequested = false;
+    int m_kind;
+    USB::SUSBDeviceFilter m_filter;
+    int m_options;
+    FileManager::CLocalFileCollection m_pendingFiles;
+    wxString m_errorDetail;
+    SQueueFailure m_firstFailure;
+    bool m_firstFailureRecorded = false;
+    std::unique_ptr<CInvalidate> m_invalidate;
+    SoundLibrary::CSoundNames* m_soundNames;
+    Prompt::IPrompt* m_prompt;
+    // Runs what must wait until the current call has returned.
+    wxEvtHandler m_deferred;
+    bool m_refusedSession = false;
+};
+
+} // namespace Orsk::ProtocolManager

@@ -1,0 +1,312 @@
+#include "orsk/filemanager/feature/featurebase.h"
+#include "orsk/filemanager/filemanager.h"
+#include "orsk/filemanager/fileoperation.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/progressinfo.h"
+#include "orsk/filemanager/queueprogress.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/webaddress.h"
+#include "orsk/protocol/instrctrl/strokeevent.h"
+#include "orsk/protocol/midix/midixevent.h"
+#include "orsk/protocolmanager/featurehandler.h"
+#include "orsk/protocolmanager/ftentries.h"
+#include "orsk/protocolmanager/icallback.h"
+#include "orsk/protocolmanager/invalidate.h"
+#include "orsk/protocolmanager/invalidation.h"
+#include "orsk/protocolmanager/iprogress.h"
+#include "orsk/protocolmanager/manager.h"
+#include "orsk/protocolmanager/notifyer.h"
+#include "orsk/protocolmanager/overallprogress.h"
+#include "orsk/protocolmanager/queuerunner.h"
+#include "orsk/protocolmanager/requestqueue.h"
+#include "orsk/soundlibrary/soundnames.h"
+#include "orsk/uimanager/uimanager.h"
+
+// What the session does with the notifications of the file layer, the display, the
+// optional protocol clients, the features and the invalidation coalescer.
+
+namespace Orsk::ProtocolManager {
+
+using FileManager::SQueueProgress;
+using Protocol::FileTransfer::CFile;
+using Protocol::FileTransfer::CFileMap;
+using Protocol::FileTransfer::SPartitionInfo;
+
+// Receives the file layer's notifications while nobody else does.
+class CManager::CDummyNotifyer : public FileManager::ICallback {
+public:
+    static CDummyNotifyer& Get()
+    {
+        static CDummyNotifyer dummy;
+        return dummy;
+    }
+    void OnStateChanged(int, int, const wxString&) override {}
+    void OnOperationStarted(int, int, const wxString&) override {}
+    int OnProgress(int, int, const SQueueProgress&) override { return 0; }
+    void OnOperationDone(const FileManager::SProgressInfo&) override {}
+    void OnPartitionUpdated(int, int, const SPartitionInfo&, const CFileMap&, const wxString&, bool) override {}
+    void OnFileChanged(int, const CFile&) override {}
+};
+
+FileManager::ICallback& CManager::Target()
+{
+    if (FileManager::ICallback* feature = m_featureHandler->GetActiveFeature())
+        return *feature;
+    if (m_notifyer)
+        return *m_notifyer;
+    return CDummyNotifyer::Get();
+}
+
+// --- File layer ---------------------------------------------------------------------------
+
+// A ready state waits in the running queue, so that the listeners hear it after the
+// requests queued before it have completed.
+void CManager::OnStateChangedEx(int partition, int state, int otherState, const wxString& text)
+{
+    if (m_runner && state == FileManager::ICallback::STATE_READY && m_runner->GetQueue()) {
+        m_runner->GetQueue()->PushBack(
+            std::make_unique<CFTNotifyState>(&Target(), partition, state, otherState, text));
+        DrainRunner();
+        return;
+    }
+    if (m_runner && state == FileManager::ICallback::STATE_FAILED)
+        m_runner->SetError();
+    if (FileManager::ICallback* feature = m_featureHandler->GetActiveFeature())
+        feature->OnStateChanged(partition, state, text);
+    else
+        Target().OnStateChangedEx(partition, state, otherState, text);
+}
+
+void CManager::OnStateChanged(int partition, int state, const wxString& text)
+{
+    OnStateChangedEx(partition, state, state, text);
+}
+
+void CManager::OnOperationStarted(int partition, int operation, const wxString& text)
+{
+    if (HasOption(OPTION_DISPLAY) && m_display) {
+        m_display->ResetProgress();
+        switch (operation) {
+        case FileManager::OPERATION_DOWNLOAD: m_display->SetText("Downloading..."); break;
+        case FileManager::OPERATION_UPLOAD: m_display->SetText("Uploading..."); break;
+        case FileManager::OPERATION_DELETE: m_display->SetText("Deleting..."); break;
+        case FileManager::OPERATION_CLEAN: m_display->SetText("Cleaning..."); break;
+        case FileManager::OPERATION_FORMAT: m_display->SetText("Formatting..."); break;
+        case FileManager::OPERATION_CONVERT: m_display->SetText("Converting..."); break;
+        default: m_display->SetText(wxString(' ', 16)); break;
+        }
+    }
+    Target().OnOperationStarted(partition, operation, text);
+}
+
+int CManager::OnProgress(int partition, int operation, const SQueueProgress& progress)
+{
+    if (HasOption(OPTION_DISPLAY) && m_display) {
+        switch (operation) {
+        case FileManager::OPERATION_DOWNLOAD:
+        case FileManager::OPERATION_UPLOAD:
+        case FileManager::OPERATION_DELETE:
+        case FileManager::OPERATION_CLEAN:
+        case FileManager::OPERATION_FORMAT:
+        case FileManager::OPERATION_CONVERT:
+            m_display->SetProgress(static_cast<int>(progress.overallPercent));
+            break;
+        default: break;
+        }
+    }
+    return Target().OnProgress(partition, operation, progress);
+}
+
+void CManager::OnOperationDone(const FileManager::SProgressInfo& info)
+{
+    if (m_runner) {
+        if (info.result == FileManager::RESULT_KIND_CANCELLED)
+            m_runner->SetCancelled();
+        else if (info.result != FileManager::RESULT_KIND_SUCCESS)
+            m_runner->SetError();
+    }
+    Target().OnOperationDone(info);
+}
+
+void CManager::OnPartitionUpdated(int partition, int resultKind, const SPartitionInfo& info, const CFileMap& files,
+                                  const wxString& text, bool localUpdate)
+{
+    if (resultKind != FileManager::RESULT_KIND_SUCCESS && m_runner)
+        m_runner->SetError();
+    if (!localUpdate)
+        LearnSoundNames(info, files);
+    const FileManager::CPartition* live = GetPartition(partition);
+    FileManager::ICallback& notifyer = m_notifyer ? static_cast<FileManager::ICallback&>(*m_notifyer)
+                                                  : CDummyNotifyer::Get();
+    notifyer.OnPartitionUpdated(partition, resultKind, live ? live->GetInfo() : info, files, text, false);
+}
+
+// The names of the instrument's piano and sample files identify the sounds that programs
+// refer to by id.
+void CManager::LearnSoundNames(const SPartitionInfo& info, const CFileMap& files)
+{
+    int kind = 0;
+    if (!SoundLibrary::CSoundNames::KindFromPartitionName(info.name, &kind))
+        return;
+    for (const auto& [location, file] : files)
+        m_soundNames->Learn(kind, file->GetName());
+}
+
+void CManager::OnFileChanged(int partition, const CFile& file)
+{
+    if (m_notifyer)
+        m_notifyer->OnFileChanged(partition, file);
+}
+
+// A content layout the model does not know cannot be shown safely: the instrument is let go.
+void CManager::OnContentVersion(uint32_t version, uint32_t, uint32_t)
+{
+    if (m_state != STATE_SYNCHRONISING)
+        return;
+    Product::CProductBase* model = Product::GetProduct();
+    if (!model)
+        return;
+    model->SetContentVersion(static_cast<int>(version));
+    if (model->IsContentVersionSupported(static_cast<int>(version))) {
+        DrainRunner();
+        return;
+    }
+    ShowMessage("Your version of Sorvel cannot handle the content layout of the connected Ulvo instrument.\n\n"
+                "Please upgrade Sorvel by visiting " +
+                    Product::GetMakerWebAddress() + ".",
+                "Sorvel Is Outdated");
+    EndRefusedSession();
+}
+
+void CManager::OnPartitionListReceived()
+{
+    if (m_state != STATE_SYNCHRONISING)
+        return;
+    if (Product::CProductBase* model = Product::GetProduct(); model && m_fileManager) {
+        wxArrayString names;
+        const int count = m_fileManager->GetPartitionCount();
+        for (int index = 0; index < count; ++index)
+            names.Add(m_fileManager->GetPartitionName(index));
+        model->UpdatePartitionIndex(names);
+        for (int index = 0; index < count; ++index)
+            if (FileManager::CPartition* live = m_fileManager->GetPartition(index))
+                live->SetListener(model->GetPostInfoHook(live->GetName()));
+    }
+    m_callback->OnPartitionsDefined();
+    DrainRunner();
+}
+
+void CManager::OnInvalidateFile(const SFileLocation& location) { m_invalidate->AddFile(location); }
+
+void CManager::OnInvalidatePartition(int32_t partition, int32_t) { m_invalidate->AddPartition(partition); }
+
+// --- Display and optional protocols -------------------------------------------------------
+
+void CManager::OnInfoDone(int, unsigned, const Tavik::Protocol::UI::SDisplayEntry*)
+{
+    if (HasOption(OPTION_DISPLAY) && m_state == STATE_SYNCHRONISING)
+        DrainRunner();
+}
+
+void CManager::OnBeginDone(int)
+{
+    if (HasOption(OPTION_DISPLAY))
+        DrainRunner();
+}
+
+void CManager::OnEndDone(int)
+{
+    if (HasOption(OPTION_DISPLAY))
+        DrainRunner();
+}
+
+void CManager::OnUpstreamEnabled(int status)
+{
+    if (HasOption(OPTION_MIDIX) && status != 0)
+        m_callback->SetStatusText("Failed to enable MIDIX", ProtocolManager::ICallback::kActivityField);
+    DrainRunner();
+}
+
+void CManager::OnMIDIXEvent(Protocol::MIDIX::CMIDIXEvent& event)
+{
+    if (HasOption(OPTION_MIDIX))
+        m_callback->OnInstrumentEvent(event);
+}
+
+void CManager::OnInstrCtrlResult(int code, const wxString& text)
+{
+    if (HasOption(OPTION_INSTRCTRL) && code != 0)
+        m_callback->SetStatusText(text, ProtocolManager::ICallback::kActivityField);
+    DrainRunner();
+}
+
+void CManager::OnStroke(Protocol::InstrCtrl::CStrokeEvent& event)
+{
+    if (HasOption(OPTION_INSTRCTRL))
+        m_callback->OnInstrumentEvent(event);
+}
+
+// --- Features -----------------------------------------------------------------------------
+
+void CManager::OnFeatureStarting(int)
+{
+    m_callback->OnBusyStart();
+    Target().OnStateChanged(FileManager::ICallback::kInstrument, FileManager::ICallback::STATE_BUSY_DOWNLOAD, "Feature starting...");
+}
+
+bool CManager::OnFeatureReady(int)
+{
+    if (!IsPortOpen())
+        return false;
+    Target().OnStateChanged(FileManager::ICallback::kInstrument, FileManager::ICallback::STATE_READY, "Feature ready");
+    m_callback->OnBusyEnd(ProtocolManager::ICallback::RESULT_OK);
+    return true;
+}
+
+void CManager::ShowError(const wxString& text, const wxString& title) { m_progress->ShowError(text, title); }
+
+void CManager::SetProgressMode(bool measurable) { m_progress->SetProgressMode(measurable); }
+
+void CManager::RefreshLocations(const std::vector<SFileLocation>& locations) { m_progress->RefreshLocations(locations); }
+
+bool CManager::OnFeatureProgress(const SQueueProgress& progress)
+{
+    SOverallProgress overall;
+    overall.percent = progress.overallPercent;
+    overall.rate = progress.rate;
+    overall.estimateValid = progress.timeLeftValid;
+    overall.secondsLeft = progress.secondsLeft;
+    overall.operation = kFeatureOperation;
+    return m_progress->OnProgress(overall) == 1;
+}
+
+// --- Invalidations ------------------------------------------------------------------------
+
+// Taken only while nothing else runs; the re-reads run as a queue of their own without
+// announcing a busy start.
+bool CManager::Invalidate(const std::vector<SInvalidation>& invalidations)
+{
+    if (m_state != STATE_IDLE || !m_fileManager || !m_fileManager->IsIdle() || m_fileManager->IsSnapshotActive())
+        return false;
+    auto queue = std::make_unique<CRequestQueue>();
+    Locations files;
+    for (const SInvalidation& invalidation : invalidations) {
+        if (!invalidation.wholePartition) {
+            files.push_back(invalidation.location);
+            continue;
+        }
+        if (!files.empty())
+            queue->PushBack(std::make_unique<CFTReqInvalidateFile>(m_fileManager.get(), files));
+        queue->PushBack(std::make_unique<CFTReqInvalidate>(m_fileManager.get(), invalidation.location.partition));
+    }
+    if (!files.empty())
+        queue->PushBack(std::make_unique<CFTReqInvalidateFile>(m_fileManager.get(), files));
+    m_invalidate->Clear();
+    m_state = STATE_BUSY;
+    StartRunner(std::move(queue));
+    DrainRunner();
+    return true;
+}
+
+} // namespace Orsk::ProtocolManager

@@ -1,0 +1,86 @@
+#include <algorithm>
+
+#include "orsk/filemanager/filemanager.h"
+#include "orsk/prompt/iprompt.h"
+#include "orsk/protocolmanager/featurehandler.h"
+#include "orsk/protocolmanager/manager.h"
+
+// What the main window starts through the session besides the file commands: the features'
+// operations and the file cache's settings.
+
+namespace Orsk::ProtocolManager {
+
+int CManager::Backup() { return m_featureHandler->Backup(); }
+
+int CManager::Restore() { return m_featureHandler->Restore(); }
+
+int CManager::ExportSoundLists() { return m_featureHandler->ExportSoundLists(); }
+
+int CManager::ConvertPrograms(const std::vector<uint32_t>& partitions)
+{
+    return m_featureHandler->ConvertPrograms(partitions);
+}
+
+int CManager::SubstituteWithChoice(const SFileLocation& location)
+{
+    return m_featureHandler->SubstituteOrRelink(location);
+}
+
+int CManager::Relink(const Locations& programs, unsigned row) { return m_featureHandler->Relink(programs, row); }
+
+int CManager::Substitute(const SFileLocation& location) { return m_featureHandler->Substitute(location); }
+
+void CManager::ReplaceWithFile(const SFileLocation& location, const FileManager::CLocalFilePtr& file)
+{
+    m_featureHandler->ReplaceWithFile(location, file);
+}
+
+void CManager::DownloadBundle(const FileManager::CLocalFilePtr& bundle, const SFileLocation& target,
+                              FileManager::CLocalFileCollection& files)
+{
+    if (m_state == STATE_BUSY) {
+        if (m_prompt) {
+            Prompt::SMessage message;
+            message.text = "The Bundle cannot be downloaded right now.\n\nThe Sorvel is currently busy downloading "
+                           "other files.\nPlease wait until these tasks have finished, then try again.";
+            message.caption = "Bundle Download";
+            m_prompt->ShowMessage(message);
+        }
+        return;
+    }
+    m_featureHandler->DownloadBundle(bundle, target, files);
+}
+
+void CManager::GetBankFeatureFiles(FileManager::CLocalFileCollection& files) const
+{
+    files = m_featureHandler->GetBankFiles();
+}
+
+void CManager::GetFileCacheSettings(FileManager::SFileCacheSettings& settings)
+{
+    if (m_fileManager) {
+        m_fileManager->GetFileCacheSettings(settings);
+        return;
+    }
+    settings.folder = m_fileCache.GetFolder();
+    settings.enabled = m_cacheSettings.cacheEnabled;
+    settings.sizeMB = static_cast<int32_t>(m_fileCache.GetSizeMB());
+    settings.maximumMB = static_cast<int32_t>(m_fileCache.GetMaxSizeMB());
+}
+
+bool CManager::SetFileCacheSettings(const FileManager::SFileCacheSettings& settings)
+{
+    using FileManager::CFileCache;
+    m_cacheSettings.cacheEnabled = settings.enabled;
+    m_cacheSettings.folder = settings.folder;
+    const int64_t maximum = settings.maximumMB;
+    m_cacheSettings.maxSizeMB = static_cast<uint32_t>(
+        std::clamp<int64_t>(maximum, CFileCache::kMinSizeMB, CFileCache::kMaxSizeMB));
+    const int moved = m_fileCache.SetFolder(settings.folder);
+    const int sized = m_fileCache.SetMaxSizeMB(static_cast<uint32_t>(std::max<int64_t>(maximum, 0)));
+    if (m_fileManager)
+        m_fileManager->SetFileCacheSettings(settings);
+    return moved == 0 && sized == 0;
+}
+
+} // namespace Orsk::ProtocolManager

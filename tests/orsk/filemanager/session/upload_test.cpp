@@ -1,0 +1,249 @@
+// Uploads into files: the temporary file, the final name the instrument's name gives, and
+// uploads served from the file cache.
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <wx/datetime.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include "orsk/filemanager/filecache.h"
+#include "orsk/filemanager/filecacheresult.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/product/stypecode.h"
+#include "tests/orsk/filemanager/session/managerfixture.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/userenvironment.h"
+
+using namespace Sorvel::Test;
+using Orsk::FileManager::CFileCache;
+using Orsk::FileManager::CFileManager;
+using Orsk::FileManager::CLocalFile;
+using Orsk::FileManager::ICommand;
+using Orsk::Protocol::FileTransfer::CFile;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+using Orsk::Protocol::FileTransfer::SPartitionInfo;
+using Strings = std::vector<std::string>;
+using testing::Contains;
+using testing::HasSubstr;
+
+namespace {
+
+// The files a folder holds, sorted; hidden ones included.
+Strings FilesIn(const wxString& folder)
+{
+    Strings names;
+    wxDir dir(folder);
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN); more; more = dir.GetNext(&name))
+        names.push_back(name.ToStdString());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+CFile Described(const wxString& name, const char* type = "ub2p")
+{
+    CFile file;
+    file.SetName(name);
+    file.SetType(Orsk::Product::STypeCode::FromString(type));
+    file.SetSize(4);
+    return file;
+}
+
+class Uploads : public testing::Test {
+protected:
+    // Runs the upload of the locations, the instrument describing each file in turn.
+    void Run(CManagerFixture& g, const std::vector<SFileLocation>& locations, const std::vector<CFile>& described,
+             const wxString& folder)
+    {
+        ASSERT_EQ(g.Manager().Upload(locations, 0, folder), ICommand::RESULT_SUCCESS);
+        ASSERT_TRUE(g.m_client->Complete());
+        for (const CFile& file : described) {
+            ASSERT_TRUE(g.m_client->UploadStarted(file));
+            ASSERT_TRUE(g.m_client->CompleteUpload(0, {1, 2, 3, 4}));
+        }
+        ASSERT_TRUE(g.m_client->CompletePartitionState(0, g.Live(locations.front().partition).GetInfo()));
+        ASSERT_TRUE(g.m_client->Complete());
+        EXPECT_TRUE(g.Manager().IsIdle());
+    }
+
+    wxString Folder(const char* name)
+    {
+        const wxString folder = f.m_folder.Path(name);
+        Orsk::FileSystem::MakeDir(folder);
+        return folder;
+    }
+
+    CManagerFixture f;
+    const int program = f.Find(wxS("Program"));
+};
+
+} // namespace
+
+// Whatever the instrument calls a file, it lands in the upload's folder under one name.
+TEST_F(Uploads, NameFilesAsOneSafePathComponent)
+{
+    struct SCase {
+        wxString name;
+        wxString file;
+    };
+    const SCase cases[] = {
+        {wxS("Grand"), wxS("Grand.ub2p")},
+        {wxS(""), wxS("Unnamed.ub2p")},
+        {wxS("."), wxS("Unnamed.ub2p")},
+        {wxS(".."), wxS("Unnamed.ub2p")},
+        {wxS("../../evil"), wxS(".._.._evil.ub2p")},
+        {wxS("a\\b"), wxS("a_b.ub2p")},
+        {wxString("tab\there"), wxS("tab_here.ub2p")},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(f.Manager().GetUploadFileName(program, Described(c.name)), c.file) << c.name;
+
+    const wxString folder = Folder("out/inner");
+    f.PutFile({program, 0, 1}, wxS("x"));
+    Run(f, {{program, 0, 1}}, {Described(wxS("../../evil"))}, folder);
+    EXPECT_EQ(FilesIn(folder), Strings{".._.._evil.ub2p"});
+    EXPECT_EQ(FilesIn(f.m_folder.Path("out")), Strings{});
+    EXPECT_THAT(f.m_listener.Lines("OperationDone"),
+                Contains(HasSubstr("Upload completed successfully. [" + folder.ToStdString() + "/.._.._evil.ub2p]")));
+}
+
+TEST_F(Uploads, SameNamesGetASuffixOnlyWhereThePartitionAllowsThem)
+{
+    const wxString unique = Folder("unique");
+    Run(f, {{program, 0, 1}, {program, 0, 2}}, {Described(wxS("Grand")), Described(wxS("Grand"))}, unique);
+    EXPECT_EQ(FilesIn(unique), Strings{"Grand.ub2p"});
+
+    CManagerFixture g;
+    g.SetFlag(program, SPartitionInfo::FLAG_DUPLICATE_NAMES, true);
+    const wxString duplicates = Folder("duplicates");
+    Run(g, {{program, 0, 1}, {program, 0, 2}}, {Described(wxS("Grand")), Described(wxS("Grand"))}, duplicates);
+    EXPECT_EQ(FilesIn(duplicates), (Strings{"Grand#1.ub2p", "Grand.ub2p"}));
+}
+
+// A file without a time gets the time it was uploaded, in whole seconds.
+TEST_F(Uploads, AFileWithoutATimeGetsTheUploadTime)
+{
+    const wxString folder = Folder("times");
+    const time_t before = wxDateTime::Now().GetTicks();
+    Run(f, {{program, 0, 1}}, {Described(wxS("Timeless"))}, folder);
+    const time_t after = wxDateTime::Now().GetTicks();
+    const wxDateTime stored = CLocalFile::Create(folder + wxS("/Timeless.ub2p"))->GetMetaData()->GetTime();
+    ASSERT_TRUE(stored.IsValid());
+    EXPECT_GE(stored.GetTicks(), before);
+    EXPECT_LE(stored.GetTicks(), after);
+    EXPECT_EQ(stored.GetValue() % 1000, 0);
+    EXPECT_EQ(ReadPayload(folder + wxS("/Timeless.ub2p")), std::string("\x01\x02\x03\x04"));
+}
+
+// A failed or cancelled upload leaves nothing in the folder.
+TEST_F(Uploads, AFailedUploadLeavesNoFile)
+{
+    const wxString folder = Folder("failed");
+    ASSERT_EQ(f.Manager().Upload({{program, 0, 1}}, 0, folder), ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(f.m_client->Complete());
+    ASSERT_TRUE(f.m_client->UploadStarted(Described(wxS("Half"))));
+    f.m_listener.m_progressAnswer = 1;
+    EXPECT_EQ(f.m_client->UploadProgress(50), 1);
+    ASSERT_TRUE(f.m_client->CompleteUpload(2, {1, 2}));
+    EXPECT_EQ(FilesIn(folder), Strings{});
+    EXPECT_THAT(f.m_listener.Lines("OperationDone"), Contains(HasSubstr("Upload cancelled.")));
+}
+
+namespace {
+
+// A sample library whose files are cacheable, with a file cache holding "Strings.usmp".
+class CachedUploads : public testing::Test {
+protected:
+    CachedUploads() : m_cache(m_scratch.Path("cache"), CFileCache::kMinSizeMB), g("brallo2", Settings(), &m_cache)
+    {
+        sampLib = g.Find(wxS("Samp Lib"));
+        g.SetFlag(sampLib, SPartitionInfo::FLAG_CRC_VALID, true);
+        SContainerFile sound;
+        sound.type = "usmp";
+        sound.bank = 5;
+        sound.location = 7;
+        sound.payload = "cached sample data";
+        const wxString cached = m_scratch.Path("in/Strings.usmp");
+        WriteContainer(cached, sound);
+        m_crc = CLocalFile::Create(cached)->GetMetaData()->GetCRC();
+        EXPECT_EQ(m_cache.Add(CLocalFile::Create(cached)), Orsk::FileManager::CACHE_OK);
+
+        CFile file(At());
+        file.SetName(wxS("Strings"));
+        file.SetType(Orsk::Product::STypeCode("usmp"));
+        file.SetSize(18);
+        file.SetCRC(m_crc);
+        g.Live(sampLib).AddFileUsage(file, 1);
+        out = m_scratch.Path("out");
+        Orsk::FileSystem::MakeDir(out);
+    }
+
+    static CFileManager::SSettings Settings()
+    {
+        CFileManager::SSettings settings;
+        settings.cacheEnabled = true;
+        return settings;
+    }
+    SFileLocation At() const { return {sampLib, 0, 3}; }
+    // Waits for the copy out of the cache to end the step.
+    bool AwaitCopy()
+    {
+        return PumpUntil([&] { return g.Manager().GetState() != CFileManager::STATE_CACHE_COPY; });
+    }
+
+    CUserEnvironment m_environment;
+    CScratchFolder m_scratch;
+    CFileCache m_cache;
+    CManagerFixture g;
+    int sampLib = -1;
+    int32_t m_crc = -1;
+    wxString out;
+};
+
+} // namespace
+
+TEST_F(CachedUploads, AreCopiedFromTheCacheToTheirOwnPlace)
+{
+    ASSERT_EQ(g.Manager().Upload({At()}, 0, out), ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(g.m_client->Complete());
+    EXPECT_EQ(g.Manager().GetState(), CFileManager::STATE_CACHE_COPY);
+    ASSERT_TRUE(AwaitCopy());
+    const std::string s = std::to_string(sampLib);
+    // Nothing was read from the instrument.
+    EXPECT_EQ(g.m_client->TakeLog(), (Strings{"Begin " + s, "QueryPartitionState " + s}));
+    EXPECT_THAT(g.m_listener.Lines("OperationStarted"), Contains("OperationStarted " + s + " 4 Found Strings in cache..."));
+    EXPECT_EQ(FilesIn(out), Strings{"Strings.usmp"});
+    EXPECT_EQ(ReadStoredPlace(out + wxS("/Strings.usmp")), (SStoredPlace{0, 3}));
+    EXPECT_EQ(ReadPayload(out + wxS("/Strings.usmp")), "cached sample data");
+    EXPECT_THAT(g.m_listener.Lines("OperationDone"),
+                Contains(HasSubstr("Upload completed successfully. [" + out.ToStdString() + "/Strings.usmp]")));
+}
+
+TEST_F(CachedUploads, ACancelAtHalfWayLeavesNothing)
+{
+    g.m_listener.m_answer = [](int, int operation, const Orsk::FileManager::SQueueProgress& progress) {
+        return operation == 3 && progress.stepPercent == 50 ? 1 : 0;
+    };
+    ASSERT_EQ(g.Manager().Upload({At()}, 0, out), ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(g.m_client->Complete());
+    ASSERT_TRUE(AwaitCopy());
+    EXPECT_EQ(FilesIn(out), Strings{});
+    EXPECT_THAT(g.m_listener.Lines("OperationDone"),
+                Contains("OperationDone 3 1 " + std::to_string(sampLib) + "/0/3 Upload cancelled."));
+    EXPECT_THAT(g.m_listener.Lines("StateChanged"), testing::Not(Contains(HasSubstr("-2 5"))));
+}
+
+// Another CRC on the instrument: the file is read over the cable.
+TEST_F(CachedUploads, AChangedFileIsReadFromTheInstrument)
+{
+    CFile* file = nullptr;
+    g.Live(sampLib).FindFileByLocation(At(), file);
+    file->SetCRC(m_crc ^ 1);
+    ASSERT_EQ(g.Manager().Upload({At()}, 0, out), ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(g.m_client->Complete());
+    const std::string s = std::to_string(sampLib);
+    EXPECT_EQ(g.m_client->TakeLog(), (Strings{"Begin " + s, "Upload " + s + "/0/3"}));
+}
