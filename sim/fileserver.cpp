@@ -244,11 +244,13 @@ void CFileServer::OnMessage(CReqBegin& request)
         reply.m_status = STATUS_PARTITION_ERROR;
     if (reply.m_status == STATUS_SUCCESS && m_file)
         reply.m_status = STATUS_FFS_FILE_IS_ALREADY_OPEN;
-    // One partition at a time: the open one is ended first, and stays open.
-    if (reply.m_status == STATUS_SUCCESS && m_partition >= 0)
-        reply.m_status = STATUS_PARTITION_ERROR;
-    if (reply.m_status == STATUS_SUCCESS)
+    if (reply.m_status == STATUS_SUCCESS) {
+        // The open partition should have been ended first; the instrument switches anyway.
+        if (m_partition >= 0)
+            Violation("Begin of partition " + std::to_string(request.m_partition) + " while partition " +
+                      std::to_string(m_partition) + " is open");
         m_partition = request.m_partition;
+    }
     Reply(reply);
 }
 
@@ -256,11 +258,15 @@ void CFileServer::OnMessage(CReqEnd& request)
 {
     CAckEnd reply(this);
     reply.m_status = Gate(request, GATE_PARTITION);
-    // The open file is closed first; the partition and the file stay as they are.
-    if (reply.m_status == STATUS_SUCCESS && m_file)
-        reply.m_status = STATUS_FFS_FILE_IS_ALREADY_OPEN;
-    if (reply.m_status == STATUS_SUCCESS)
+    if (reply.m_status == STATUS_SUCCESS) {
+        // The open file should have been closed first. The instrument closes it as it is
+        // (a file being written stays incomplete) and ends the partition all the same.
+        if (m_file)
+            Violation("End while file " + std::to_string(m_file->key.bank) + "/" + std::to_string(m_file->key.location) +
+                      " is open");
+        CloseOpenFile();
         m_partition = -1;
+    }
     Reply(reply);
 }
 

@@ -235,9 +235,6 @@ TEST_F(FileServerScript, RefusesWhatTheProtocolDoesNotAllow)
     m_script.Expect(m_script.Frame<CReqEnd>(), {Status<CAckEnd>(STATUS_PARTITION_ERROR)}, "End before Begin");
     m_script.Expect(Begin(32), {AckBegin(STATUS_PARTITION_ERROR, 32)}, "no partition 32");
     m_script.Expect(Begin(kPrograms), {AckBegin(0, kPrograms)}, "begin");
-    m_script.Expect(Begin(kSamples), {AckBegin(STATUS_PARTITION_ERROR, kSamples)}, "a second Begin without End");
-    m_script.Expect(Begin(kPrograms), {AckBegin(STATUS_PARTITION_ERROR, kPrograms)}, "the same partition again");
-    EXPECT_EQ(Server().OpenPartition(), kPrograms);
     m_script.Expect(PartState(kSamples), {Status<CRpyPartState>(STATUS_PARTITION_ERROR)}, "state of another partition");
     m_script.Expect(Write(0, 0, data, 0, 10), {FileReply<CAckFileWrite>(STATUS_FFS_FILE_IS_NOT_OPEN, 0, 0)}, "no file open");
     m_script.Expect(Create(8, 0, 10), {FileReply<CAckFileCreate>(STATUS_FILE_CREATE_ERROR, 8, 0)}, "no bank 8");
@@ -261,8 +258,6 @@ TEST_F(FileServerScript, RefusesWhatTheProtocolDoesNotAllow)
                     "category of the file being written");
     EXPECT_EQ(Content().Find(kPrograms, {0, 0})->name, "Tone");
     EXPECT_NE(Content().Find(kPrograms, {0, 0})->category, 3);
-    m_script.Expect(m_script.Frame<CReqEnd>(), {Status<CAckEnd>(STATUS_FFS_FILE_IS_ALREADY_OPEN)}, "End with a file open");
-    EXPECT_EQ(Server().OpenPartition(), kPrograms);
     m_script.Expect(Write(0, 0, data, 4, 6), {FileReply<CAckFileWrite>(STATUS_FILE_WRITE_ERROR, 0, 0)}, "a gap");
     m_script.Expect(Write(0, 0, data, 0, 10), {}, "after a refused block the rest goes unheard");
     m_script.Expect(AtFile<CReqFileClose>(0, 0), {FileReply<CAckFileClose>(STATUS_FILE_INCOMPLETE, 0, 0)}, "incomplete");
@@ -310,6 +305,23 @@ TEST_F(FileServerScript, DropsFramesItCannotTrust)
     EXPECT_EQ(m_script.Instrument().Violations().size(), 4u);
     EXPECT_EQ(m_script.Instrument().Violations().back(), "file-transfer message code 63 is unknown");
     EXPECT_EQ(Server().OpenPartition(), -1);
+}
+
+// Brackets out of order are violations the tests can see, carried out all the same, so that
+// a computer recovering from a lost reply is not stuck: a second Begin switches the
+// partition, an End with a file open closes the file as it is and ends the partition.
+TEST_F(FileServerScript, BracketsOutOfOrderAreViolations)
+{
+    m_script.Expect(Begin(kSamples), {AckBegin(0, kSamples)}, "begin");
+    m_script.Expect(Begin(kPrograms), {AckBegin(0, kPrograms)}, "a second Begin without End");
+    EXPECT_EQ(Server().OpenPartition(), kPrograms);
+    m_script.Expect(Create(0, 0, 10), {FileReply<CAckFileCreate>(0, 0, 0)}, "create");
+    m_script.Expect(m_script.Frame<CReqEnd>(), {Status<CAckEnd>(0)}, "End with a file open");
+    EXPECT_EQ(Server().OpenPartition(), -1);
+    EXPECT_EQ(m_script.Instrument().Violations(),
+              (std::vector<std::string>{"Begin of partition 1 while partition 0 is open", "End while file 0/0 is open"}));
+    m_script.Expect(Begin(kPrograms), {AckBegin(0, kPrograms)}, "begin again");
+    EXPECT_FALSE(Content().Find(kPrograms, {0, 0})->IsComplete()) << "what was written stays, incomplete";
 }
 
 // The control replies carry no status: a query with bytes after its fields goes unanswered
