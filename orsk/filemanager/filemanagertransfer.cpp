@@ -219,11 +219,12 @@ void CFileManager::OnEraseCompleted(int status, uint32_t total, uint32_t done, d
     if (ResultKindOfStatus(status) == RESULT_KIND_SUCCESS && done > total && m_queue) {
         uint32_t surplus = done - total;
         for (size_t i = 0; surplus > 0 && i < m_queue->Size();) {
-            auto* erase = static_cast<Queue::CBlockBase*>(m_queue->At(i));
-            if (erase->GetType() != Queue::TYPE_ERASE || erase->GetPartition() != partition) {
+            Queue::CEntry* waiting = m_queue->At(i);
+            if (waiting->GetType() != Queue::TYPE_ERASE || waiting->GetPartition() != partition) {
                 ++i;
                 continue;
             }
+            auto* erase = static_cast<Queue::CBlockBase*>(waiting);
             const uint32_t blocks = static_cast<uint32_t>(std::max(erase->GetBlocks(), 0));
             if (blocks <= surplus) {
                 surplus -= blocks;

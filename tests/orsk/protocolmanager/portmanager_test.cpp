@@ -214,10 +214,10 @@ TEST_F(PortManagerTest, AnUnplugDuringTheQueryEndsItWithoutAConnection)
     Rescan();
     ASSERT_TRUE(PumpUntil([&] { return !device->IsPlugged(); }, 2000));
     Rescan();
-    // Whether the query's write still failed depends on when the cable went; the status text
-    // then comes first. Either way the instrument is gone and never was connected.
-    ASSERT_FALSE(m_session.m_reports.empty());
-    EXPECT_EQ(m_session.m_reports.back(), "disconnected");
+    // Whether the query's write still failed depends on when the cable went, and its status
+    // text may come before or after the removal. Either way the instrument is gone and never
+    // was connected.
+    EXPECT_THAT(m_session.m_reports, testing::Contains("disconnected"));
     EXPECT_THAT(m_session.m_reports, Each(Not(StartsWith("connected"))));
     EXPECT_EQ(m_manager->GetCtrlClient(), nullptr)
         << "a client left behind would report the vanished instrument when its time-out ran";
