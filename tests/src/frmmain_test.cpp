@@ -9,6 +9,7 @@
 #include <wx/display.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -692,6 +693,43 @@ TEST_F(MainWindowWithInstrument, ClosingWhileTheInstrumentWorksIsRefusedUntilItI
     EXPECT_EQ(Frame().GetCloseAttempts(), 0) << "the operation's end resets the count";
     Close();
     EXPECT_TRUE(PumpUntil([&] { return Gone(); }, 10000));
+}
+
+TEST_F(MainWindowWithInstrument, ClosingWithoutAnInstrumentClosesAtOnce)
+{
+    Open();
+    Close();
+    EXPECT_TRUE(Gone());
+}
+
+// The third request in a row closes while the instrument still works; the session goes with
+// the window and leaves nothing behind that reports to it.
+TEST_F(MainWindowWithInstrument, TheThirdCloseWhileTheInstrumentWorksClosesRegardless)
+{
+    Open();
+    auto device = Connect();
+    device->Access([](Sim::CVirtualInstrument& instrument) { instrument.HoldReplies(); });
+    ASSERT_EQ(Session()->GetManager().RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    for (int attempt = 1; attempt <= 2; ++attempt)
+        wxTEST_DIALOG(Close(), Sorvel::Test::CExpectMessage(
+                                   "There is an operation in progress. Please cancel this before quitting.",
+                                   "Operation In Progress"));
+    Close();
+    EXPECT_TRUE(Gone());
+    device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
+    PumpPending();
+}
+
+TEST_F(MainWindowWithInstrument, TheSessionsFileCacheIsTheStoredOne)
+{
+    const wxString folder = Sorvel::Test::GetTestHome() + "/cache";
+    Config().Write("/Window/FileCacheDir", folder);
+    Config().Write("/Window/FileCacheMaxSize", 2048L);
+    Open();
+    Orsk::FileManager::CFileCache& cache = Session()->GetManager().GetFileCache();
+    EXPECT_EQ(wxFileName::DirName(cache.GetFolder()).GetPath(), folder);
+    EXPECT_EQ(cache.GetMaxSizeMB(), 2048u);
+    EXPECT_TRUE(CSoundLibrary::GetInstance()->GetDataFolder().StartsWith(folder));
 }
 
 TEST_F(MainWindowWithInstrument, ShowsTheProgressOfTheSessionsOperations)
