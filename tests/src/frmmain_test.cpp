@@ -78,8 +78,9 @@ public:
     {
         Sim::SInstrumentProfile profile = Sim::GetModelProfile(model);
         Sim::AddDemoContent(profile, model);
-        return m_bus->Plug(profile);
+        return Plug(profile);
     }
+    std::shared_ptr<Sim::CVirtualUSBDevice> Plug(const Sim::SInstrumentProfile& profile) { return m_bus->Plug(profile); }
     void Unplug(Sim::CVirtualUSBDevice& device) { m_bus->Unplug(device); }
     // Lets the device changes arrive and handles what the rescan finds.
     void Rescan()
@@ -730,6 +731,46 @@ TEST_F(MainWindowWithInstrument, TheSessionsFileCacheIsTheStoredOne)
     EXPECT_EQ(wxFileName::DirName(cache.GetFolder()).GetPath(), folder);
     EXPECT_EQ(cache.GetMaxSizeMB(), 2048u);
     EXPECT_TRUE(CSoundLibrary::GetInstance()->GetDataFolder().StartsWith(folder));
+}
+
+// A message box that notes it was shown, for a box that comes while events are pumped.
+class CNotedMessage : public Sorvel::Test::CExpectMessageStarting {
+public:
+    CNotedMessage(const wxString& start, const wxString& caption, bool& shown)
+        : CExpectMessageStarting(start, caption), m_shown(shown)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        m_shown = true;
+        EXPECT_EQ(dialog->GetMessageDialogStyle() & wxICON_MASK, wxICON_WARNING);
+        return CExpectMessageStarting::OnInvoked(dialog);
+    }
+
+private:
+    bool& m_shown;
+};
+
+TEST_F(MainWindowWithInstrument, AnInstrumentWithoutTheProtocolsIsReportedOverTheWindowAndLeftAlone)
+{
+    Open();
+    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo2");
+    profile.slots[Orsk::ProtocolManager::CManager::kSlotFileTransfer] = {true, 11};
+    m_session.Plug(profile);
+    bool shown = false;
+    wxTEST_DIALOG(
+        {
+            m_session.Rescan();
+            EXPECT_TRUE(PumpUntil([&] { return shown; }));
+        },
+        CNotedMessage("The connected Ulvo Brallo 2 (v3.00) does not support required protocols",
+                      "Protocol Not Supported", shown));
+    PumpPending();
+    EXPECT_FALSE(Session()->IsReady());
+    EXPECT_EQ(Status(4), "");
+    EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
 }
 
 TEST_F(MainWindowWithInstrument, ShowsTheProgressOfTheSessionsOperations)
