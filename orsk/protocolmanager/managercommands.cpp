@@ -1,10 +1,10 @@
 #include <wx/filename.h>
-#include <wx/stdpaths.h>
 
 #include "orsk/filemanager/filemanager.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/util/downloadchecks.h"
+#include "orsk/filesystem/filesystem.h"
 #include "orsk/protocolmanager/featurehandler.h"
 #include "orsk/protocolmanager/ftentries.h"
 #include "orsk/protocolmanager/icallback.h"
@@ -260,9 +260,9 @@ void CManager::SetWorkingFolder(const wxString& folder)
 {
     if (folder.empty() || !wxFileName::DirExists(folder))
         return;
-    const wxStandardPathsBase& paths = wxStandardPaths::Get();
-    for (const wxString& excluded : {wxFileName::GetTempDir(), paths.GetUserDataDir(), paths.GetUserLocalDataDir()})
-        if (!excluded.empty() && folder.Contains(excluded))
+    for (const wxString& excluded :
+         {FileSystem::GetTempDir(), FileSystem::GetUserDataDir(), FileSystem::GetUserLocalDataDir()})
+        if (FileSystem::IsSameOrInside(folder, excluded))
             return;
     m_workingFolder = folder;
     if (m_fileManager)
