@@ -367,6 +367,75 @@ TEST_F(CommandTest, TheWorkingFolderIsOnlyOneOfTheUsersFolders)
     Orsk::FileSystem::RemoveTree(own);
 }
 
+// --- What the session learns from the instrument's listings --------------------------------
+
+// Every listed partition is checked: a broken piano fails its partition; programs of an older
+// format fail theirs too, but may be converted, and their dependencies are not read until
+// then.
+TEST_F(CommandTest, EveryListingIsCheckedForContentTheProgramCannotHandle)
+{
+    Start("brallo2", false, [](Sim::SInstrumentProfile& profile) {
+        for (Sim::SPartitionProfile& partition : profile.partitions) {
+            if (partition.name == "Piano")
+                partition.content.front().file.fileStatus = 2;
+            if (partition.name == "Program") {
+                Sim::SStoredFile old;
+                old.name = "Old Program";
+                old.typeCode = 'u' << 24 | 'b' << 16 | '2' << 8 | 'p';
+                old.fileVersion = 5;
+                old.size = 4;
+                old.data = {1, 2, 3, 4};
+                partition.content.push_back({{0, 0}, old});
+            }
+        }
+    });
+    const int piano = Find("Piano");
+    const int program = Find("Program");
+    const int samples = Find("Samp Lib");
+    ASSERT_EQ(m_window.m_checks.size(), static_cast<size_t>(m_manager->GetPartitionCount()));
+    EXPECT_EQ(m_window.m_checks[piano].first, ICallback::CHECK_FAILED);
+    EXPECT_FALSE(m_window.m_checks[piano].second.empty());
+    EXPECT_EQ(m_window.m_checks[program].first, ICallback::CHECK_CONVERTIBLE);
+    EXPECT_FALSE(m_manager->GetPartition(program)->GetInfo().HasFlag(
+        Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_DEPENDENCIES));
+    EXPECT_EQ(m_window.m_checks[samples].first, ICallback::CHECK_PASSED);
+}
+
+// After a download into a partition whose files others play, the files that still miss one
+// of theirs are read again (without a busy start of their own).
+TEST_F(CommandTest, FilesMissingADependencyAreReadAgainAfterADownload)
+{
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "a program misses its sample" : "nothing missing");
+        Start("brallo4", false, [&](Sim::SInstrumentProfile& profile) {
+            int32_t samples = 0;
+            for (size_t i = 0; i < profile.partitions.size(); ++i)
+                if (profile.partitions[i].name == "Samp Lib")
+                    samples = static_cast<int32_t>(i);
+            for (Sim::SPartitionProfile& partition : profile.partitions)
+                if (partition.name == "Program" && missing)
+                    partition.content.back().file.dependencies = {{samples, 20, 7}};
+        });
+        const int program = Find("Program");
+        const int samples = Find("Samp Lib");
+        m_window.m_listener.TakeLog();
+        ASSERT_EQ(m_manager->Download(SDownloadTarget{SFileLocation(samples, -1, -1)},
+                                      Collection({Local(samples, "New Sample", std::string(2000, 'n'))}),
+                                      ICommand::REPLACE_NONE),
+                  ICommand::RESULT_SUCCESS)
+            << m_manager->GetErrorDetail();
+        ASSERT_TRUE(m_window.Await("BusyEnd 0")) << testing::PrintToString(m_window.m_lines);
+        EXPECT_THAT(m_window.Take(), ElementsAre("BusyStart", "BusyEnd 0"));
+        const std::string prefix = " " + std::to_string(program) + " ";
+        std::vector<std::string> programLines;
+        for (const std::string& line : m_window.m_listener.TakeLog())
+            if (line.find(prefix) != std::string::npos && line.rfind("Progress", 0) != 0)
+                programLines.push_back(line);
+        EXPECT_EQ(programLines.empty(), !missing) << testing::PrintToString(programLines);
+        Discard();
+    }
+}
+
 // --- Changes made on the instrument ---------------------------------------------------------
 
 // Files and a whole partition changed at the front panel are read again, without a busy
