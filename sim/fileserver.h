@@ -40,6 +40,9 @@ public:
     void PlaceNextCreateAt(SFileKey key) { m_placeNextCreate = key; }
     // Blocks an erase advances per status poll; 0: a quarter of the erase at a time.
     void SetEraseStep(uint32_t blocks) { m_eraseStep = blocks; }
+    // The next clean erases this many deleted blocks more than asked (as far as there are),
+    // and says so in its last status: as an instrument does that erases whole sectors.
+    void EraseMoreNextTime(uint32_t blocks) { m_eraseSurplus = blocks; }
 
     bool IsNoticeEnabled(int32_t partition) const;
     int32_t OpenPartition() const { return m_partition; }
@@ -129,6 +132,7 @@ private:
         uint32_t total = 0;
         uint32_t done = 0;
         uint32_t deletedAtStart = 0;
+        uint32_t extra = 0;  // erased beyond the total asked
     };
 
     // What every request must pass before it is carried out: an injected status, no bytes
@@ -187,6 +191,7 @@ private:
     bool m_withholdWriteAck = false;
     std::optional<SFileKey> m_placeNextCreate;
     uint32_t m_eraseStep = 0;
+    uint32_t m_eraseSurplus = 0;
 };
 
 } // namespace Sim

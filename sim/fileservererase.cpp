@@ -3,6 +3,7 @@
 #include "sim/fileserver.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Sim {
 
@@ -16,8 +17,11 @@ void CFileServer::OnMessage(CReqEraseBlock& request)
         reply.m_status = STATUS_FFS_FILE_IS_ALREADY_OPEN;
     if (reply.m_status == STATUS_SUCCESS && request.m_blocks > m_content.DeletedBlocks(m_partition))
         reply.m_status = STATUS_FFS_NOT_ENOUGH_DELETED_BLOCKS;
-    if (reply.m_status == STATUS_SUCCESS)
-        m_erase = SErase{m_partition, request.m_blocks, 0, m_content.DeletedBlocks(m_partition)};
+    if (reply.m_status == STATUS_SUCCESS) {
+        const uint32_t deleted = m_content.DeletedBlocks(m_partition);
+        const uint32_t extra = std::min(std::exchange(m_eraseSurplus, 0), deleted - request.m_blocks);
+        m_erase = SErase{m_partition, request.m_blocks, 0, deleted, extra};
+    }
     Reply(reply);
 }
 
@@ -57,8 +61,9 @@ void CFileServer::AdvanceErase()
     if (!m_erase)
         return;
     SErase& erase = *m_erase;
-    const uint32_t step = m_eraseStep ? m_eraseStep : std::max<uint32_t>((erase.total + 3) / 4, 1);
-    const uint32_t blocks = std::min(step, erase.total - erase.done);
+    const uint32_t target = erase.total + erase.extra;
+    const uint32_t step = m_eraseStep ? m_eraseStep : std::max<uint32_t>((target + 3) / 4, 1);
+    const uint32_t blocks = std::min(step, target - erase.done);
     erase.done += blocks;
     // Deleted space goes first, whether a clean erases only it or a format the whole
     // partition.
@@ -66,7 +71,7 @@ void CFileServer::AdvanceErase()
     const uint32_t deleted = m_content.DeletedBlocks(erase.partition);
     if (deleted > remaining)
         m_content.EraseDeleted(erase.partition, deleted - remaining);
-    if (erase.done >= erase.total) {
+    if (erase.done >= target) {
         m_lastErase = erase;
         m_erase.reset();
     }

@@ -4,6 +4,7 @@
 
 #include <wx/filename.h>
 
+#include "orsk/filemanager/filecache.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/queue/entry.h"
 #include "orsk/filemanager/queue/entryqueue.h"
@@ -48,6 +49,9 @@ CFileManager::CFileManager(const ClientFactory& makeClient, const SSettings& set
 
 CFileManager::~CFileManager()
 {
+    // A copy out of the cache must not report to a manager that has gone.
+    if (m_state == STATE_CACHE_COPY && m_cache)
+        m_cache->CancelCopy();
     m_current.reset();
     m_queue.reset();
     m_client.reset();

@@ -288,8 +288,13 @@ private:
     void ApplyStepResult();
     void Recover();
     bool IsRecoveryQueue() const;
+    // A download stopped before its end may leave a broken file on the instrument: it is
+    // remembered, beyond this session, until a reading of its partition has removed it.
+    void RememberCutDownload();
+    void RemoveCutDownload(int partition);
     // The current entry when the manager waits in that state; null otherwise.
     Queue::CEntry* Awaiting(int32_t state) const;
+    void OnBracketSent(int32_t state, EFileOperation operation, int32_t change, int status, const wxString& text);
     ICallback& Listener();
     // Shows a large file's transfer flag and progress.
     void SetTransferFlag(int partition, const SFileLocation& location, int32_t flag, int32_t progress);

@@ -14,6 +14,7 @@
 #include "orsk/filemanager/queue/progress.h"
 #include "orsk/filemanager/queueprogress.h"
 #include "orsk/filestream/result.h"
+#include "orsk/stream/iinput.h"
 #include "orsk/protocol/filetransfer/filetransfer.h"
 #include "orsk/protocol/filetransfer/ifiletransferclient.h"
 
@@ -161,6 +162,7 @@ void CFileManager::DiscardWorkingQueue()
 }
 
 bool CFileManager::IsRecoveryQueue() const { return m_queue && m_queue->IsRecovery(); }
+
 
 Queue::CEntry* CFileManager::Awaiting(int32_t state) const { return m_state == state ? m_current.get() : nullptr; }
 
@@ -360,6 +362,12 @@ void CFileManager::StartDownloadEntry()
     const CLocalFilePtr& file = entry.GetLocalFile();
     int status = 0;
     Stream::IInput* input = file->GetStream(&status, false);
+    // A file sent before (by another command, or again after a failure) starts over: its
+    // stream keeps the position where the last transfer left it, and is opened afresh.
+    if (input && status == 0 && input->Tell() != 0) {
+        file->Reset();
+        input = file->GetStream(&status, false);
+    }
     if (!input || status != 0) {
         const wxString reason = FileStream::GetResultText(status);
         OnProtocolError(wxS("Download failed: Unable to open ") + file->GetFullPath() + wxS(" (") + reason + wxS(")"),
@@ -391,7 +399,8 @@ void CFileManager::CompleteStep(int operation, int status, const SFileLocation& 
     case RESULT_KIND_SUCCESS: message += wxS(" completed successfully."); break;
     case RESULT_KIND_CANCELLED: message += wxS(" cancelled."); break;
     default: {
-        wxString reason = text;
+        // A client that reports its success text with a refusal has said nothing about it.
+        wxString reason = text == wxS("Success") ? wxString() : text;
         if (reason.empty())
             reason = kind == RESULT_KIND_FAILED           ? wxS("Unknown error")
                      : kind == RESULT_KIND_LOCAL_FILE_ERROR ? wxS("Local file error")
@@ -417,7 +426,7 @@ void CFileManager::CompleteStep(int operation, int status, const SFileLocation& 
         Recover();
         return;
     }
-    FailStep(shortForm ? text : message);
+    FailStep(shortForm && !text.empty() && text != wxS("Success") ? text : message);
 }
 
 void CFileManager::FailStep(const wxString& text)
@@ -512,13 +521,26 @@ void CFileManager::Recover()
         m_cache->CancelCopy();
     if (!m_queue) {
         // A session step (reset, content version, partition list) that failed leaves
-        // nothing to repair; the manager takes commands again.
-        if (m_state == STATE_RESET || m_state == STATE_CONTENT_VERSION || m_state == STATE_PARTITION_LIST)
+        // nothing to repair; the manager and the client take requests again.
+        if (m_state == STATE_RESET || m_state == STATE_CONTENT_VERSION || m_state == STATE_PARTITION_LIST) {
             m_state = STATE_IDLE;
+            m_client->ResetState();
+        }
         return;
     }
     const bool recovery = m_queue->IsRecovery();
     const int32_t attempt = m_queue->GetRecoveryAttempt();
+    // What the failed step may have left on the instrument. An end whose reply never came
+    // most likely closed its bracket (and the client no longer counts on it either way). A
+    // transfer may have left a file open, and a download a file only partly written, which
+    // the next reading of its partition removes.
+    const int failedPartition = m_current && GetPartition(m_current->GetPartition()) ? m_current->GetPartition() : -1;
+    if (failedPartition >= 0) {
+        if (m_state == STATE_END)
+            m_partitions[static_cast<size_t>(failedPartition)]->SetBeginCount(0);
+        if (m_state == STATE_DOWNLOAD)
+            RememberCutDownload();
+    }
     DiscardWorkingQueue();
     m_current.reset();
     m_downloadRecord.reset();
@@ -533,7 +555,7 @@ void CFileManager::Recover()
     if (!m_client->IsConnected())
         return;
     // Open brackets first, the last opened first, then the partitions not read since they
-    // changed.
+    // changed, and the failed step's partition in any case.
     std::vector<int> order;
     const int count = std::min(m_partitionCount, kPartitionCount);
     for (int index = 0; index < count; ++index)
@@ -541,7 +563,7 @@ void CFileManager::Recover()
             order.insert(order.begin(), index);
     for (int index = 0; index < count; ++index) {
         const CPartition& live = *m_partitions[static_cast<size_t>(index)];
-        if (live.GetBeginCount() <= 0 && !live.IsSynced())
+        if (live.GetBeginCount() <= 0 && (!live.IsSynced() || index == failedPartition))
             order.push_back(index);
     }
     const int32_t next = attempt + 1;
@@ -553,7 +575,14 @@ void CFileManager::Recover()
         bool begun = false;
         if (next == 1) {
             if (live.IsValid()) {
-                if (!open) {
+                // The failed step's bracket is closed and opened again: that closes a file
+                // the step left open, and a late reply of the step then meets a request it
+                // cannot be taken for.
+                if (open && index == failedPartition) {
+                    queue.PushBack(std::make_unique<Queue::CEnd>(where));
+                    queue.PushBack(std::make_unique<Queue::CBegin>(where));
+                    begun = true;
+                } else if (!open) {
                     queue.PushBack(std::make_unique<Queue::CBegin>(where));
                     begun = true;
                 }

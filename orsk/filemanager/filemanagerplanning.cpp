@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
@@ -90,29 +91,30 @@ bool CFileManager::FindFreeLocation(int partition, int32_t& bank, int32_t& locat
     const bool specific = fromBank != 0 || fromLocation != first;
     const bool bankBound = live->IsBankBound();
 
+    // What the planned steps free and fill, gathered once: a plan of many files asks for a
+    // location per file.
+    using Place = std::pair<int32_t, int32_t>;
+    std::set<Place> freed;
+    for (size_t i = 0; const Queue::CEntry* entry = plannedDeletes.At(i); ++i)
+        if (entry->GetType() == Queue::TYPE_DELETE)
+            freed.emplace(entry->GetLocation().bank, entry->GetLocation().location);
+    std::set<Place> filled;
+    for (size_t i = 0; const Queue::CEntry* entry = planned.At(i); ++i) {
+        if (entry->GetType() == Queue::TYPE_DOWNLOAD)
+            filled.emplace(entry->GetLocation().bank, entry->GetLocation().location);
+        else if (entry->GetType() == Queue::TYPE_MOVE)
+            filled.emplace(static_cast<const Queue::CMove*>(entry)->GetDestination().bank,
+                           static_cast<const Queue::CMove*>(entry)->GetDestination().location);
+        else if (entry->GetType() == Queue::TYPE_COPY)
+            filled.emplace(static_cast<const Queue::CCopy*>(entry)->GetDestination().bank,
+                           static_cast<const Queue::CCopy*>(entry)->GetDestination().location);
+    }
     const auto isTaken = [&](int32_t b, int32_t l) {
         const SFileLocation here{partition, b, l};
         CFile* file = nullptr;
-        if (live->FindFileByLocation(here, file) == CPartition::PARTITION_DONE) {
-            bool deleted = false;
-            for (size_t i = 0; const Queue::CEntry* entry = plannedDeletes.At(i); ++i)
-                deleted = deleted || (entry->GetType() == Queue::TYPE_DELETE && entry->GetLocation().bank == b &&
-                                      entry->GetLocation().location == l);
-            if (!deleted)
-                return true;
-        }
-        for (size_t i = 0; const Queue::CEntry* entry = planned.At(i); ++i) {
-            SFileLocation filled{-1, -1, -1};
-            if (entry->GetType() == Queue::TYPE_DOWNLOAD)
-                filled = entry->GetLocation();
-            else if (entry->GetType() == Queue::TYPE_MOVE)
-                filled = static_cast<const Queue::CMove*>(entry)->GetDestination();
-            else if (entry->GetType() == Queue::TYPE_COPY)
-                filled = static_cast<const Queue::CCopy*>(entry)->GetDestination();
-            if (filled.bank == b && filled.location == l)
-                return true;
-        }
-        return IsReserved(partition, b, l);
+        if (live->FindFileByLocation(here, file) == CPartition::PARTITION_DONE && !freed.count({b, l}))
+            return true;
+        return filled.count({b, l}) != 0 || IsReserved(partition, b, l);
     };
     const auto walk = [&](int32_t b, int32_t from) {
         if (b < 0 || b >= bankCount)

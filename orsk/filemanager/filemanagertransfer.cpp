@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "orsk/filemanager/filecache.h"
 #include "orsk/filemanager/fileoperation.h"
@@ -29,6 +30,21 @@ namespace {
 const wxString kUpdateText = wxS("Partition cache update: Download");
 
 SFileLocation WholePartition(const Queue::CEntry& entry) { return {entry.GetPartition(), -1, -1}; }
+
+// A download the cable cut: the instrument keeps what it had received as a broken file,
+// and only the next session can remove it. Kept beyond the file manager, which ends with
+// its session; GUI thread only.
+struct SCutDownload {
+    wxString partition;
+    SFileLocation location;
+    wxString name;
+};
+
+std::optional<SCutDownload>& CutDownload()
+{
+    static std::optional<SCutDownload> cut;
+    return cut;
+}
 
 } // namespace
 
@@ -257,28 +273,27 @@ void CFileManager::OnContentVersion(uint32_t version)
 
 void CFileManager::OnBeginSent(int status, int, const wxString& text)
 {
-    Queue::CEntry* entry = Awaiting(STATE_BEGIN);
-    if (!entry)
-        return;
-    CPartition* live = GetPartition(entry->GetPartition());
-    if (status != 0)
-        m_state = STATE_BRACKET_FAILED;
-    else if (live)
-        live->SetBeginCount(live->GetBeginCount() + 1);
-    CompleteStep(OPERATION_BEGIN, status, WholePartition(*entry), text, wxEmptyString, true);
+    OnBracketSent(STATE_BEGIN, OPERATION_BEGIN, +1, status, text);
 }
 
 void CFileManager::OnEndSent(int status, int, const wxString& text)
 {
-    Queue::CEntry* entry = Awaiting(STATE_END);
+    OnBracketSent(STATE_END, OPERATION_END, -1, status, text);
+}
+
+// The instrument counts the brackets open on a partition; so does its live picture.
+void CFileManager::OnBracketSent(int32_t state, EFileOperation operation, int32_t change, int status,
+                                 const wxString& text)
+{
+    Queue::CEntry* entry = Awaiting(state);
     if (!entry)
         return;
     CPartition* live = GetPartition(entry->GetPartition());
     if (status != 0)
         m_state = STATE_BRACKET_FAILED;
     else if (live)
-        live->SetBeginCount(std::max(live->GetBeginCount() - 1, 0));
-    CompleteStep(OPERATION_END, status, WholePartition(*entry), text, wxEmptyString, true);
+        live->SetBeginCount(std::max(live->GetBeginCount() + change, 0));
+    CompleteStep(operation, status, WholePartition(*entry), text, wxEmptyString, true);
 }
 
 void CFileManager::OnMoveCompleted(int status, const SFileLocation& destination, const wxString& text)
@@ -347,11 +362,40 @@ void CFileManager::OnPartitionState(int status, const CFileMap& files, const SPa
     live->SetChanged(false);
     Listener().OnPartitionUpdated(entry->GetPartition(), kind, live->GetInfo(), live->GetFiles(), text, false);
     if (kind == RESULT_KIND_SUCCESS) {
+        RemoveCutDownload(entry->GetPartition());
         ApplyStepResult();
         ExecuteQueue();
     } else {
         FailStep(text);
     }
+}
+
+void CFileManager::RememberCutDownload()
+{
+    if (m_current && m_current->GetType() == Queue::TYPE_DOWNLOAD && m_downloadRecord)
+        CutDownload() = SCutDownload{GetPartitionName(m_current->GetPartition()), m_current->GetLocation(),
+                                     m_downloadRecord->GetName()};
+}
+
+// The broken remains of a download the cable cut in an earlier session are deleted in the
+// bracket that has just read them.
+void CFileManager::RemoveCutDownload(int partition)
+{
+    std::optional<SCutDownload>& cut = CutDownload();
+    CPartition* live = GetPartition(partition);
+    if (!cut || !m_queue || !live || live->GetName() != cut->partition)
+        return;
+    const SFileLocation where{partition, cut->location.bank, cut->location.location};
+    CFile* file = nullptr;
+    const bool remains = live->FindFileByLocation(where, file) == CPartition::PARTITION_DONE &&
+                         file->GetFileStatus() != CFile::FILE_OK && file->GetName() == cut->name;
+    cut.reset();
+    if (!remains)
+        return;
+    auto remove = std::make_unique<Queue::CDelete>(where, 0);
+    auto read = std::make_unique<Queue::CPartStateAndFileList>(SFileLocation{partition, -1, -1});
+    if (m_queue->InsertBeforeEnd(std::move(remove)))
+        m_queue->InsertBeforeEnd(std::move(read));
 }
 
 void CFileManager::OnPartitionState(int status, const SPartitionInfo& partition, const wxString& text)
@@ -427,6 +471,8 @@ void CFileManager::OnDisconnected()
 {
     if (m_state == STATE_CACHE_COPY && m_cache)
         m_cache->CancelCopy();
+    if (m_state == STATE_DOWNLOAD)
+        RememberCutDownload();
     m_current.reset();
     DiscardWorkingQueue();
     m_downloadRecord.reset();

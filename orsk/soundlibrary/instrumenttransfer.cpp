@@ -38,13 +38,18 @@ int StateOfTransferFlag(int flag)
 
 void CSoundLibrary::RefreshTransferStates()
 {
+    FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
     for (SDownloadStatus& entry : m_downloads) {
         if (entry.m_state != DOWNLOAD_QUEUED && entry.m_state != DOWNLOAD_ERASING &&
             entry.m_state != DOWNLOAD_TRANSFERRING)
             continue;
         const Protocol::FileTransfer::CFile* file = FindOnInstrument(entry.m_url);
         if (file == nullptr) {
-            entry.m_state = DOWNLOAD_TRANSFER_ERROR;
+            // A queued request may not be planned yet; a refused one was marked when it was
+            // refused. Only a file that vanished from a transfer, or the instrument with it,
+            // means the transfer went wrong.
+            if (command == nullptr || entry.m_state != DOWNLOAD_QUEUED)
+                entry.m_state = DOWNLOAD_TRANSFER_ERROR;
             continue;
         }
         entry.m_state = StateOfTransferFlag(file->GetTransferFlag());
@@ -55,7 +60,7 @@ void CSoundLibrary::RefreshTransferStates()
 bool CSoundLibrary::TransferToInstrument(const wxString& url, SFileLocation& target)
 {
     FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
-    if (command == nullptr || !command->IsReady() || !IsFileCached(url))
+    if (command == nullptr || !IsFileCached(url))
         return false;
     if (target.partition == -1)
         target = SFileLocation(GetPartitionForFile(FileNameFromUrl(url)));
@@ -64,13 +69,16 @@ bool CSoundLibrary::TransferToInstrument(const wxString& url, SFileLocation& tar
     SetDownloadStatus(url, DOWNLOAD_QUEUED, -1);
     const FileManager::ICommand::EResult result =
         command->DownloadFiles(FileManager::SDownloadTarget(target), files, FileManager::ICommand::REPLACE_ASK);
-    return result == FileManager::ICommand::RESULT_SUCCESS || result == FileManager::ICommand::RESULT_UP_TO_DATE;
+    if (result == FileManager::ICommand::RESULT_SUCCESS || result == FileManager::ICommand::RESULT_UP_TO_DATE)
+        return true;
+    SetDownloadStatus(url, DOWNLOAD_TRANSFER_ERROR, -1);
+    return false;
 }
 
 bool CSoundLibrary::SubstituteOnInstrument(const SFileLocation& target, const wxString& url)
 {
     FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
-    if (command == nullptr || !command->IsReady() || !IsFileCached(url))
+    if (command == nullptr || !IsFileCached(url))
         return false;
     const FileManager::CLocalFilePtr file = FileManager::CLocalFile::Create(CachedPath(url));
     SetDownloadStatus(url, DOWNLOAD_QUEUED, -1);

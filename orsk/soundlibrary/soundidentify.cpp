@@ -132,7 +132,7 @@ int CSoundLibrary::GetPartitionForFile(const wxString& fileName) const
 const Protocol::FileTransfer::CFile* CSoundLibrary::FindOnInstrument(const wxString& url) const
 {
     FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
-    if (command == nullptr || !command->IsReady())
+    if (command == nullptr)
         return nullptr;
     const wxString fileName = FileNameFromUrl(url);
     const int dot = fileName.Find('.', true);
@@ -148,7 +148,7 @@ const Protocol::FileTransfer::CFile* CSoundLibrary::FindOnInstrument(const wxStr
 bool CSoundLibrary::IsNewerThanInstrument(const wxString& url) const
 {
     FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
-    if (command == nullptr || !command->IsReady())
+    if (command == nullptr)
         return false;
     const wxString fileName = FileNameFromUrl(url);
     const int partition = GetPartitionForFile(fileName);

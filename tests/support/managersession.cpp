@@ -42,6 +42,7 @@ public:
     void Access(const std::function<void(Sim::CVirtualInstrument&)>& call) override { call(m_instrument); }
     void Unplug() override { m_port.Unplug(); }
     void Replug() override { m_port.Plug(); }
+    void NoticeUnplug() override {}
     const char* Name() const override { return "loopback"; }
 
 private:
@@ -82,6 +83,11 @@ public:
         // The port opens a device that came back after its own short wait.
         m_port->GetReopenTimer().Notify();
         PumpPending();
+    }
+    void NoticeUnplug() override
+    {
+        if (!m_device->IsPlugged())
+            Rescan();
     }
     const char* Name() const override { return "usb"; }
 

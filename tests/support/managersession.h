@@ -32,6 +32,9 @@ public:
     // Pulls the cable, and plugs the same instrument back in.
     virtual void Unplug() = 0;
     virtual void Replug() = 0;
+    // Lets the computer notice that the instrument pulled its own cable (the bus's
+    // device-change scan), when it did.
+    virtual void NoticeUnplug() = 0;
     virtual const char* Name() const = 0;
 };
 

@@ -284,11 +284,23 @@ void CFileTransfer::Cancel()
 
 bool CFileTransfer::Expect(const CFileTransferMsg& reply, bool stopTimer)
 {
+    const SReplyRule* rule = FindRule(reply.GetCode());
+    if (!Awaits(*rule, m_state) && m_abandonedState != kNoAbandonedState && Awaits(*rule, m_abandonedState)) {
+        // The late reply of a request given up at its time-out: that request has ended, and
+        // the one running now waits on.
+        m_abandonedState = kNoAbandonedState;
+        return false;
+    }
     if (stopTimer)
         StopTimeout();
-    const SReplyRule* rule = FindRule(reply.GetCode());
-    if (Awaits(*rule, m_state))
+    if (Awaits(*rule, m_state)) {
+        // Replies come in order: once a reply of another kind has come, no late reply of the
+        // abandoned request is on its way. A reply of the same kind may be that late reply
+        // itself, taken for the new request's: then the new request's own reply comes next.
+        if (!Awaits(*rule, m_abandonedState))
+            m_abandonedState = kNoAbandonedState;
         return true;
+    }
     Fail(wxString::Format("Unexpected message: %s (m_state == %d)", rule->name, m_state));
     return false;
 }
@@ -301,6 +313,7 @@ void CFileTransfer::Fail(const wxString& text)
 
 void CFileTransfer::OnConnected()
 {
+    m_abandonedState = kNoAbandonedState;
     StopTimeout();
     StopSecondTimer();
     DropRecords();
@@ -367,7 +380,11 @@ void CFileTransfer::OnMalformedMessage(int32_t code)
     Fail(wxString::Format("Malformed message: %s (m_state == %d)", rule->name, m_state));
 }
 
-void CFileTransfer::OnTimeout() { Fail("Timeout: No reply from synth"); }
+void CFileTransfer::OnTimeout()
+{
+    m_abandonedState = m_state;
+    Fail("Timeout: No reply from synth");
+}
 
 
 void CFileTransfer::OnMessage(CInvalidateFile& notice)

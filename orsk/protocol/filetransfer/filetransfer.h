@@ -347,6 +347,9 @@ private:
     int m_currentPartition = -1;
     int32_t m_lastWriteSequence = -1;
     CClock m_clock;
+    // The state of the request given up at the last time-out, whose reply may still come.
+    static constexpr int kNoAbandonedState = -1;
+    int m_abandonedState = kNoAbandonedState;
 };
 
 } // namespace Orsk::Protocol::FileTransfer

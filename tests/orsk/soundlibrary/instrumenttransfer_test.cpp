@@ -110,11 +110,11 @@ TEST_F(InstrumentTransfer, ACachedFileGoesToItsPartitionAndIsListedAsQueued)
     EXPECT_EQ(m_manager.m_command.m_files[0], m_fixture.m_scratch.Path("cache/Data/Concert 5.1.upno"));
     EXPECT_EQ(m_manager.m_command.m_replace, Orsk::FileManager::ICommand::REPLACE_ASK);
     ASSERT_EQ(m_library.IsQueued(m_url), false);
-    // Not on the instrument yet: the list says so when it is refreshed.
+    // Not planned on the instrument yet: still queued.
     const auto list = List();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].m_displayName, "Concert");
-    EXPECT_EQ(list[0].m_state, DOWNLOAD_TRANSFER_ERROR);
+    EXPECT_EQ(list[0].m_state, DOWNLOAD_QUEUED);
 
     m_manager.m_command.m_result = Orsk::FileManager::ICommand::RESULT_UP_TO_DATE;
     SFileLocation given(1, 2, 3);
@@ -122,6 +122,7 @@ TEST_F(InstrumentTransfer, ACachedFileGoesToItsPartitionAndIsListedAsQueued)
     EXPECT_EQ(m_manager.m_command.m_targets.back(), SFileLocation(1, 2, 3));
     m_manager.m_command.m_result = Orsk::FileManager::ICommand::RESULT_FILE_SYSTEM_FULL;
     EXPECT_FALSE(m_library.TransferToInstrument(m_url, given));
+    EXPECT_EQ(List()[0].m_state, DOWNLOAD_TRANSFER_ERROR) << "a refused transfer is marked at once";
 }
 
 TEST_F(InstrumentTransfer, NothingIsSentWithoutAnInstrumentOrACachedFile)
@@ -167,9 +168,11 @@ TEST_F(InstrumentTransfer, TheListFollowsTheInstrumentsTransferStates)
         EXPECT_EQ(list[0].m_state, c.state) << c.flag;
     }
     EXPECT_EQ(List()[0].m_done, List()[0].m_size / 2);
-    // A finished transfer is not looked at again.
+    // A finished transfer is not looked at again; a running one whose instrument went failed.
     m_manager.m_connected = false;
     EXPECT_EQ(List()[0].m_state, DOWNLOAD_TRANSFERRED);
+    m_library.SetDownloadStatus(m_url, DOWNLOAD_TRANSFERRING, -1);
+    EXPECT_EQ(List()[0].m_state, DOWNLOAD_TRANSFER_ERROR);
 }
 
 TEST_F(InstrumentTransfer, DroppedFilesAreListedUnderTheirPartition)

@@ -18,8 +18,21 @@ using Orsk::FileManager::CLocalFileCollection;
 using Orsk::FileManager::CLocalFilePtr;
 using Orsk::Protocol::FileTransfer::CFile;
 
-CEndToEnd::CEndToEnd(const std::string& link, const std::string& model)
-    : m_profile(Sim::GetModelProfile(model)),
+namespace {
+
+Sim::SInstrumentProfile Adjusted(const std::string& model, const std::function<void(Sim::SInstrumentProfile&)>& adjust)
+{
+    Sim::SInstrumentProfile profile = Sim::GetModelProfile(model);
+    if (adjust)
+        adjust(profile);
+    return profile;
+}
+
+} // namespace
+
+CEndToEnd::CEndToEnd(const std::string& link, const std::string& model,
+                     const std::function<void(Sim::SInstrumentProfile&)>& adjust)
+    : m_profile(Adjusted(model, adjust)),
       m_link(link == "usb" ? MakeUSBLink(m_profile) : MakeLoopbackLink(m_profile)),
       m_session(*m_link, m_profile, m_listener)
 {

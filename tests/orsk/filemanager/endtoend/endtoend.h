@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +21,9 @@ namespace Sorvel::Test {
 // records what the file layer reports.
 class CEndToEnd {
 public:
-    CEndToEnd(const std::string& link, const std::string& model);
+    // adjust changes the model's profile before the instrument is made.
+    CEndToEnd(const std::string& link, const std::string& model,
+              const std::function<void(Sim::SInstrumentProfile&)>& adjust = {});
 
     CManagerSession& Session() { return m_session; }
     Orsk::FileManager::CFileManager& Manager() { return m_session.Manager(); }

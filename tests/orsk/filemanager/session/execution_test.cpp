@@ -362,14 +362,17 @@ TEST_F(Execution, AnEraseSurplusShrinksTheLaterErases)
     EXPECT_EQ(g.Live(piano).GetUsage()[SPartitionInfo::USAGE_DELETED_BLOCKS], 4u);
 }
 
-// A failure re-reads the partitions of the failed plan; a failure of that only closes the
-// brackets; a failure of that too asks the user to reconnect.
+// A failure re-reads the partitions of the failed plan, the failed step's bracket closed and
+// opened again first; a failure of that only closes the brackets; a failure of that too asks
+// the user to reconnect.
 TEST_F(Execution, RecoveryReadsAgainThenClosesThenGivesUp)
 {
     ASSERT_EQ(f.Manager().Delete({At(0, 1)}), ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(Client().Complete());
     ASSERT_TRUE(Client().Complete(1, wxS("Delete failed: File not found (17)")));
-    EXPECT_EQ(Sent(), S({"Begin #", "Delete #/0/1", "QueryPartitionStateAndFileList #"}));
+    ASSERT_TRUE(Client().Complete());
+    ASSERT_TRUE(Client().Complete());
+    EXPECT_EQ(Sent(), S({"Begin #", "Delete #/0/1", "End #", "Begin #", "QueryPartitionStateAndFileList #"}));
     EXPECT_EQ(Client().GetResetStateCount(), 1);
     EXPECT_EQ(f.Manager().GetErrorDetail(), "Delete failed: File not found (17)");
     EXPECT_THAT(f.m_listener.Lines("StateChanged"), Contains("StateChanged -2 5 Delete failed: File not found (17)"));
@@ -398,6 +401,8 @@ TEST_F(Execution, ASuccessfulRecoveryLeavesTheInstrumentsPicture)
     ASSERT_TRUE(Client().Complete());
     ASSERT_TRUE(Client().ProtocolError());
     EXPECT_EQ(f.Manager().GetErrorDetail(), "Timeout: No reply from synth");
+    ASSERT_TRUE(Client().Complete());
+    ASSERT_TRUE(Client().Complete());
     // The instrument still has the file: its list puts it back.
     CFileMap files;
     for (int l = 0; l < 4; ++l) {
@@ -434,7 +439,14 @@ TEST_F(Execution, CancellingADownloadReportsNoFailure)
     EXPECT_THAT(f.m_listener.Lines("OperationDone"), Contains(S("OperationDone 2 1 #/1/0 Download cancelled. [") +
                                                               file->GetFullPath().ToStdString() + "]"));
     EXPECT_THAT(f.m_listener.Lines("StateChanged"), testing::Not(Contains(testing::HasSubstr("StateChanged -2 5"))));
-    EXPECT_EQ(Sent(), S({"Begin #", "Download #/1/0 New", "QueryPartitionStateAndFileList #"}));
+    EXPECT_EQ(Sent(), S({"Begin #", "Download #/1/0 New", "End #"}));
+    ASSERT_TRUE(Client().Complete());
+    ASSERT_TRUE(Client().Complete());
+    // No broken file was left where the download went: nothing is deleted.
+    AnswerStateWithFiles(CFileMap());
+    ASSERT_TRUE(Client().Complete());
+    EXPECT_EQ(Sent(), S({"Begin #", "QueryPartitionStateAndFileList #", "End #"}));
+    EXPECT_TRUE(f.Manager().IsIdle());
 }
 
 // A request the client refuses fails the plan with the client's status text.
@@ -445,5 +457,92 @@ TEST_F(Execution, ARefusedRequestFailsWithTheClientsText)
     ASSERT_TRUE(Client().Complete());
     EXPECT_EQ(f.Manager().GetErrorDetail(), "Unable to execute Delete: Error");
     EXPECT_THAT(f.m_listener.Lines("StateChanged"), Contains("StateChanged -2 5 Unable to execute Delete: Error"));
-    EXPECT_EQ(Sent(), S({"Begin #", "QueryPartitionStateAndFileList #"}));
+    EXPECT_EQ(Sent(), S({"Begin #", "End #"}));
+}
+
+// The real client reports its success text with a refused begin or end: the failure says
+// it failed instead.
+TEST_F(Execution, ARefusedBracketIsReportedAsAFailure)
+{
+    ASSERT_EQ(f.Manager().Delete({At(0, 1)}), ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(Client().Complete(1));
+    EXPECT_EQ(f.Manager().GetErrorDetail(), "Begin failed: Unknown error");
+    EXPECT_THAT(f.m_listener.Lines("StateChanged"), Contains("StateChanged -2 5 Begin failed: Unknown error"));
+    EXPECT_THAT(f.m_listener.Lines("StateChanged"), testing::Not(Contains("StateChanged -2 5 Success")));
+}
+
+// A download cut by a time-out leaves a broken file on the instrument; the recovery deletes
+// it once the re-read has shown it.
+TEST_F(Execution, TheRecoveryDeletesTheBrokenFileOfACutDownload)
+{
+    const CLocalFilePtr file = f.LocalFile(wxS("New.upro"), -1, -1, 5000);
+    ASSERT_EQ(f.Manager().Download(SDownloadTarget(At(1, -1)), f.Collection({file}), ICommand::REPLACE_NONE),
+              ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(Client().Complete());
+    ASSERT_TRUE(Client().ProtocolError());
+    ASSERT_TRUE(Client().Complete());
+    ASSERT_TRUE(Client().Complete());
+    CFileMap files;
+    auto broken = std::make_unique<CFile>(At(1, 0));
+    broken->SetName(wxS("New"));
+    broken->SetFileStatus(2);
+    files.Insert(std::move(broken));
+    AnswerStateWithFiles(files);
+    ASSERT_TRUE(Client().Complete());
+    AnswerStateWithFiles(CFileMap());
+    ASSERT_TRUE(Client().Complete());
+    EXPECT_EQ(Sent(), S({"Begin #", "Download #/1/0 New", "End #", "Begin #", "QueryPartitionStateAndFileList #",
+                         "Delete #/1/0", "QueryPartitionStateAndFileList #", "End #"}));
+    EXPECT_TRUE(f.Manager().IsIdle());
+    EXPECT_EQ(NameAt(1, 0), "-");
+}
+
+// Whether or not a begin or end whose reply never came happened, the recovery reads the
+// partition in a bracket it opens itself.
+TEST_F(Execution, ALostBracketReplyCountsAsDone)
+{
+    struct SCase {
+        int completions;  // replies before the one that is lost
+        Strings recovery;
+    };
+    const SCase cases[] = {
+        {0, S({"Begin #", "QueryPartitionStateAndFileList #", "End #"})},
+        {3, S({"Begin #", "QueryPartitionStateAndFileList #", "End #"})},
+    };
+    for (const SCase& c : cases) {
+        CManagerFixture g;
+        ASSERT_EQ(g.Manager().Delete({At(0, 1)}), ICommand::RESULT_SUCCESS);
+        for (int i = 0; i < c.completions; ++i) {
+            if (g.m_client->Outstanding()->kind == CScriptedFileTransfer::REQ_PARTITION_STATE)
+                ASSERT_TRUE(g.m_client->CompletePartitionState(0, g.Live(program).GetInfo()));
+            else
+                ASSERT_TRUE(g.m_client->Complete());
+        }
+        g.m_client->TakeLog();
+        ASSERT_TRUE(g.m_client->ProtocolError());
+        Strings sent;
+        while (const auto* outstanding = g.m_client->Outstanding()) {
+            sent.push_back(outstanding->Describe());
+            if (outstanding->kind == CScriptedFileTransfer::REQ_PARTITION_STATE_AND_FILES)
+                g.m_client->CompletePartitionStateWithFiles(0, CFileMap(), g.Live(program).GetInfo());
+            else
+                g.m_client->Complete();
+        }
+        EXPECT_EQ(sent, c.recovery) << c.completions;
+        EXPECT_TRUE(g.Manager().IsIdle());
+        EXPECT_EQ(g.Live(program).GetBeginCount(), 0);
+    }
+}
+
+// A session step that fails leaves the manager and the client ready for the next attempt.
+TEST_F(Execution, AFailedSessionStepCanBeTriedAgain)
+{
+    ASSERT_EQ(f.Manager().ResetSession(), ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(Client().Complete());
+    EXPECT_EQ(Sent(), (Strings{"Reset", "QueryPartitionList"}));
+    ASSERT_TRUE(Client().ProtocolError());
+    EXPECT_TRUE(f.Manager().IsIdle());
+    EXPECT_EQ(f.Manager().GetErrorDetail(), "Timeout: No reply from synth");
+    ASSERT_EQ(f.Manager().ResetSession(), ICommand::RESULT_SUCCESS);
+    EXPECT_EQ(Sent(), Strings{"Reset"});
 }

@@ -274,12 +274,36 @@ TEST_F(FileTransferCore, NoReplyInTimeFailsTheClient)
     testing::Mock::VerifyAndClearExpectations(&m_listener);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
 
-    // The late reply finds nothing waiting for it.
+    // The late reply of the request given up is dropped: it reports nothing and opens nothing.
+    Reply<CAckBegin>([](CAckBegin& m) { m.m_status = 0; m.m_partition = 1; });
+    testing::Mock::VerifyAndClearExpectations(&m_listener);
+    EXPECT_EQ(m_client.GetCurrentPartition(), -1);
+    EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
+    // Only one reply was late: another finds nothing waiting for it.
     ExpectProtocolError("Unexpected message: CAckBegin (m_state == 2)");
     Reply<CAckBegin>([](CAckBegin& m) { m.m_status = 0; m.m_partition = 1; });
-    EXPECT_EQ(m_client.GetCurrentPartition(), -1);
     m_client.ResetState();
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
+}
+
+// After a time-out the next request's own reply is taken even when the late one never comes,
+// and a late reply still on its way behind a reply of the same kind is dropped.
+TEST_F(FileTransferCore, ALateReplyNeverPassesForTheNextRequestsOwn)
+{
+    Connect();
+    ASSERT_EQ(m_client.Begin(1), CFileTransfer::RESULT_SENT);
+    ExpectProtocolError("Timeout: No reply from synth");
+    m_client.Notify();
+    testing::Mock::VerifyAndClearExpectations(&m_listener);
+    m_client.ResetState();
+    ASSERT_EQ(m_client.Begin(2), CFileTransfer::RESULT_SENT);
+    EXPECT_CALL(m_listener, OnBeginSent(0, 1, testing::_));
+    Reply<CAckBegin>([](CAckBegin& m) { m.m_status = 0; m.m_partition = 1; });
+    ASSERT_EQ(m_client.QueryPartitionState(1), CFileTransfer::RESULT_SENT);
+    // The second begin's reply comes behind the first's: dropped, the state query waits on.
+    Reply<CAckBegin>([](CAckBegin& m) { m.m_status = 0; m.m_partition = 2; });
+    testing::Mock::VerifyAndClearExpectations(&m_listener);
+    EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_PARTITION_STATE);
 }
 
 TEST_F(FileTransferCore, PortErrorsAreReportedOnlyWhileARequestIsOutstanding)

@@ -1,0 +1,285 @@
+// The file manager's own cost per file: plans of 1,000 small files downloaded into and
+// uploaded from a virtual instrument on the virtual USB bus, through the real file-transfer
+// client, with the GUI thread's CPU time per file and the files per second; and a partition
+// of 10,000 files read into the live partitions, over the bus and on its own.
+#include <sys/resource.h>
+#include <time.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <wx/dir.h>
+#include <wx/evtloop.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+
+#include "orsk/filemanager/filemanager.h"
+#include "orsk/filemanager/icallback.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/filesystem/tempfolder.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/protocol/filetransfer/filemap.h"
+#include "sim/modelprofiles.h"
+#include "sim/virtualinstrument.h"
+#include "tests/support/containerwriter.h"
+#include "tests/support/managersession.h"
+
+namespace {
+
+using Orsk::FileManager::ICommand;
+using Orsk::Protocol::FileTransfer::CFile;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+
+constexpr int kProgram = 7;  // the Brallo 3's program partition
+constexpr int kFiles = 1000;
+constexpr int kListed = 10000;
+constexpr int kLimitMs = 600000;
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The GUI thread's CPU time in user space alone: without the kernel's file-system work of
+// creating, syncing and renaming the files.
+double ThreadUserSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) * 1e-6;
+}
+
+class CSilent : public Orsk::FileManager::ICallback {
+public:
+    void OnStateChanged(int, int state, const wxString& text) override
+    {
+        if (state == 5 || state == 6) {
+            failed = true;
+            failure += text + " | ";
+        }
+    }
+    void OnOperationStarted(int, int, const wxString&) override {}
+    int OnProgress(int, int, const Orsk::FileManager::SQueueProgress&) override { return 0; }
+    void OnOperationDone(const Orsk::FileManager::SProgressInfo&) override {}
+    void OnPartitionUpdated(int, int, const Orsk::Protocol::FileTransfer::SPartitionInfo&,
+                            const Orsk::Protocol::FileTransfer::CFileMap&, const wxString&, bool) override
+    {
+    }
+    void OnFileChanged(int, const CFile&) override {}
+    bool failed = false;
+    wxString failure;
+};
+
+// A Brallo 3 whose program partition holds 2,048 locations, frees a deleted file's space at
+// once, and starts with the given number of files.
+Sim::SInstrumentProfile Profile(int files)
+{
+    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo3");
+    Sim::SPartitionProfile& program = profile.partitions.at(kProgram);
+    const int bankSize = files > 2048 ? 320 : 64;
+    program.banks.clear();
+    for (int b = 0; b < 32; ++b)
+        program.banks.push_back({"B" + std::to_string(b), static_cast<uint32_t>(bankSize)});
+    program.blockCount = 65536;
+    program.flags[Sim::SPartitionProfile::FLAG_DELETED_AWAITS_CLEAN] = false;
+    for (int i = 0; i < files; ++i) {
+        Sim::SPlacedFile placed;
+        placed.key = {i / bankSize, i % bankSize};
+        placed.file.name = "F" + std::to_string(i);
+        placed.file.typeCode = 0x75623366;  // "ub3f"
+        placed.file.size = 16;
+        placed.file.data.assign(16, static_cast<uint8_t>(i));
+        program.content.push_back(placed);
+    }
+    return profile;
+}
+
+struct SRig {
+    explicit SRig(int files)
+        : profile(Profile(files)),
+          link(Sorvel::Test::MakeUSBLink(profile)),
+          session(*link, profile, listener)
+    {
+    }
+
+    Sim::SInstrumentProfile profile;
+    CSilent listener;
+    std::unique_ptr<Sorvel::Test::IInstrumentLink> link;
+    Sorvel::Test::CManagerSession session;
+};
+
+ICommand::Locations AllFiles(Orsk::FileManager::CFileManager& manager)
+{
+    ICommand::Locations locations;
+    const Orsk::FileManager::CPartition& live = *manager.GetPartition(kProgram);
+    for (auto it = live.FilesBegin(); it != live.FilesEnd(); ++it)
+        locations.push_back(it->second->GetFileLocation());
+    return locations;
+}
+
+void Report(benchmark::State& state, double guiSeconds, double userSeconds, double wallSeconds)
+{
+    const double files = static_cast<double>(kFiles) * static_cast<double>(state.iterations());
+    state.counters["gui_cpu_us_per_file"] = 1e6 * guiSeconds / files;
+    state.counters["gui_user_us_per_file"] = 1e6 * userSeconds / files;
+    state.counters["files_per_s"] = files / wallSeconds;
+}
+
+void DownloadPlan(benchmark::State& state)
+{
+    SRig rig(0);
+    if (!rig.session.Start(kLimitMs)) {
+        state.SkipWithError("no session with the virtual instrument");
+        return;
+    }
+    Orsk::FileSystem::CTempFolder folder(Orsk::FileSystem::CTempFolder::Mode_RemoveWithOwner);
+    Orsk::FileManager::CLocalFileCollection files;
+    for (int i = 0; i < kFiles; ++i) {
+        Sorvel::Test::SContainerFile file;
+        file.bank = -1;
+        file.location = -1;
+        file.payload = std::string(64, static_cast<char>(i));
+        const wxString path = wxFileName(folder.GetPath(), wxString::Format("N%d.ub3f", i)).GetFullPath();
+        Sorvel::Test::WriteContainer(path, file);
+        files.Add(Orsk::FileManager::CLocalFile::Create(path));
+    }
+    auto& manager = rig.session.Manager();
+    double gui = 0;
+    double user = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        const double guiStart = ThreadSeconds();
+        const double userStart = ThreadUserSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
+        if (manager.Download(Orsk::FileManager::SDownloadTarget({kProgram, -1, -1}), files, ICommand::REPLACE_NONE) !=
+                ICommand::RESULT_SUCCESS ||
+            !rig.session.AwaitIdle(kLimitMs) || rig.listener.failed) {
+            state.SkipWithError(("the download plan failed: " + rig.listener.failure + " " +
+                                 manager.GetErrorDetail()).utf8_str());
+            return;
+        }
+        gui += ThreadSeconds() - guiStart;
+        user += ThreadUserSeconds() - userStart;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        state.PauseTiming();
+        const bool deleted = manager.Delete(AllFiles(manager)) == ICommand::RESULT_SUCCESS &&
+                             rig.session.AwaitIdle(kLimitMs) && !rig.listener.failed;
+        rig.link->Access([](Sim::CVirtualInstrument& instrument) { instrument.ClearLog(); });
+        state.ResumeTiming();
+        if (!deleted) {
+            state.SkipWithError("the downloaded files could not be deleted");
+            return;
+        }
+    }
+    Report(state, gui, user, wall);
+}
+BENCHMARK(DownloadPlan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void UploadPlan(benchmark::State& state)
+{
+    SRig rig(kFiles);
+    if (!rig.session.Start(kLimitMs)) {
+        state.SkipWithError("no session with the virtual instrument");
+        return;
+    }
+    auto& manager = rig.session.Manager();
+    const ICommand::Locations locations = AllFiles(manager);
+    Orsk::FileSystem::CTempFolder folder(Orsk::FileSystem::CTempFolder::Mode_RemoveWithOwner);
+    double gui = 0;
+    double user = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        const double guiStart = ThreadSeconds();
+        const double userStart = ThreadUserSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
+        if (manager.Upload(locations, 0, folder.GetPath()) != ICommand::RESULT_SUCCESS ||
+            !rig.session.AwaitIdle(kLimitMs) || rig.listener.failed) {
+            state.SkipWithError(("the upload plan failed: " + rig.listener.failure + " " +
+                                 manager.GetErrorDetail()).utf8_str());
+            return;
+        }
+        gui += ThreadSeconds() - guiStart;
+        user += ThreadUserSeconds() - userStart;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        state.PauseTiming();
+        wxArrayString written;
+        wxDir::GetAllFiles(folder.GetPath(), &written);
+        for (const wxString& path : written)
+            wxRemoveFile(path);
+        rig.link->Access([](Sim::CVirtualInstrument& instrument) { instrument.ClearLog(); });
+        state.ResumeTiming();
+    }
+    Report(state, gui, user, wall);
+}
+BENCHMARK(UploadPlan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The whole reading of a 10,000-file partition over the bus: the client's requests per file
+// and the live partition's taking of the list.
+void ListingOverTheBus(benchmark::State& state)
+{
+    SRig rig(kListed);
+    if (!rig.session.Start(kLimitMs)) {
+        state.SkipWithError("no session with the virtual instrument");
+        return;
+    }
+    auto& manager = rig.session.Manager();
+    double gui = 0;
+    for (auto _ : state) {
+        const double guiStart = ThreadSeconds();
+        if (manager.RefreshPartition(kProgram) != ICommand::RESULT_SUCCESS || !rig.session.AwaitIdle(kLimitMs) ||
+            manager.GetPartition(kProgram)->GetFileCount() != static_cast<size_t>(kListed)) {
+            state.SkipWithError("the partition was not read");
+            return;
+        }
+        gui += ThreadSeconds() - guiStart;
+        rig.link->Access([](Sim::CVirtualInstrument& instrument) { instrument.ClearLog(); });
+    }
+    state.counters["gui_cpu_ms"] = 1000.0 * gui / static_cast<double>(state.iterations());
+}
+BENCHMARK(ListingOverTheBus)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The live partition's share alone: a reported list of 10,000 files taken into the picture.
+void ListingIntoTheLivePartition(benchmark::State& state)
+{
+    Orsk::Protocol::FileTransfer::CFileMap files;
+    for (int i = 0; i < kListed; ++i) {
+        auto file = std::make_unique<CFile>(SFileLocation{kProgram, i / 320, i % 320});
+        file->SetName(wxString::Format("F%d", i));
+        file->SetSize(16);
+        file->SetCRC(i);
+        files.Insert(std::move(file));
+    }
+    Orsk::FileManager::CPartition live;
+    double gui = 0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        live.SetFiles(files);
+        gui += ThreadSeconds() - start;
+    }
+    state.counters["cpu_ms"] = 1000.0 * gui / static_cast<double>(state.iterations());
+}
+BENCHMARK(ListingIntoTheLivePartition)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// The stack needs the toolkit's event loop, which the benchmark library's own main does
+// not start.
+int main(int argc, char** argv)
+{
+    wxInitializer initializer;
+    if (!initializer.IsOk())
+        return 2;
+    wxConsoleEventLoop loop;
+    wxEventLoopActivator activate(&loop);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
