@@ -15,12 +15,14 @@
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/port/portusb.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocolmanager/invalidate.h"
 #include "orsk/protocolmanager/manager.h"
 #include "sim/democontent.h"
+#include "sim/displayserver.h"
 #include "sim/instrumentcontent.h"
 #include "sim/modelprofiles.h"
 #include "sim/virtualinstrument.h"
@@ -124,6 +126,56 @@ protected:
     Sorvel::Test::Log m_log;
     Sorvel::Test::CTestMaker m_maker{m_log};
 };
+
+// --- Posting ----------------------------------------------------------------------------------
+
+// Without an instrument every command that would post ends with "not connected", and the
+// texts say so.
+TEST_F(CommandTest, EveryPostingCommandNeedsAnInstrument)
+{
+    Make();
+    const SFileLocation at(0, 0, 0);
+    const CLocalFileCollection none;
+    const std::vector<std::pair<const char*, std::function<ICommand::EResult()>>> commands = {
+        {"Download", [&] { return m_manager->Download(SDownloadTarget{at}, none, ICommand::REPLACE_NONE); }},
+        {"DownloadFiles", [&] { return m_manager->DownloadFiles(SDownloadTarget{at}, none, ICommand::REPLACE_NONE); }},
+        {"DownloadBank", [&] { return m_manager->DownloadBank(none, 0, 0); }},
+        {"Upload", [&] { return m_manager->Upload({at}, 0, m_scratch.GetPath()); }},
+        {"UploadBank", [&] { return m_manager->UploadBank(0, 0, m_scratch.GetPath(), 0); }},
+        {"UploadStream", [&] { return m_manager->UploadStream(at, nullptr); }},
+        {"Delete", [&] { return m_manager->Delete({at}); }},
+        {"Swap", [&] { return m_manager->Swap({at}, {at}); }},
+        {"Move", [&] { return m_manager->Move({at}, {at}); }},
+        {"Copy", [&] { return m_manager->Copy({at}, {at}); }},
+        {"SetFileProps", [&] { return m_manager->SetFileProps(0, {at}, {}, {}); }},
+        {"Convert", [&] { return m_manager->Convert({at}); }},
+        {"Erase", [&] { return m_manager->Erase(0); }},
+        {"Format", [&] { return m_manager->Format(0); }},
+        {"GetDependency", [&] { return m_manager->GetDependency({at}); }},
+        {"SetDependency", [&] { return m_manager->SetDependency(at, {}); }},
+        {"RefreshPartition", [&] { return m_manager->RefreshPartition(0); }},
+        {"RefreshAllPartitions", [&] { return m_manager->RefreshAllPartitions(); }},
+        {"SetFocus", [&] { return m_manager->SetFocus(at); }},
+        {"GetFocus", [&] { return m_manager->GetFocus(0); }},
+    };
+    for (const auto& [name, command] : commands)
+        EXPECT_EQ(command(), ICommand::RESULT_NOT_CONNECTED) << name;
+    EXPECT_FALSE(m_manager->CommitSnapshot());
+    EXPECT_EQ(m_manager->GetResultText(ICommand::RESULT_SUCCESS), "Not connected");
+    EXPECT_TRUE(m_window.m_lines.empty());
+}
+
+// A content version arriving outside the synchronisation changes nothing.
+TEST_F(CommandTest, AContentVersionOutsideTheSynchronisationIsIgnored)
+{
+    Start("brallo3");
+    m_manager->OnContentVersion(9, 0, 0);
+    PumpPending();
+    EXPECT_NE(m_manager->GetFileManager(), nullptr);
+    EXPECT_TRUE(m_portManager->GetPort()->IsOpen());
+    EXPECT_TRUE(m_prompt.GetMessages().empty());
+    EXPECT_TRUE(m_window.m_lines.empty());
+}
 
 // --- Where dropped files go --------------------------------------------------------------
 
@@ -235,6 +287,30 @@ TEST_F(CommandTest, IdenticalFilesAreLeftOutAndTheUserMayStop)
     EXPECT_EQ(m_manager->Download(target, Collection({alpha}), ICommand::REPLACE_CHANGED),
               ICommand::RESULT_UP_TO_DATE);
     EXPECT_TRUE(m_window.m_lines.empty());
+}
+
+// A partition's ready state waits behind what was queued before it: the views hear it once
+// the instrument's display has been released, before the window hears that the work ended.
+TEST_F(CommandTest, AReadyStateReachesTheViewsAfterTheQueuedWork)
+{
+    auto device = Start("brallo2");
+    const int piano = Find("Piano");
+    const SFileLocation first = m_manager->GetPartition(piano)->FilesBegin()->first;
+    std::vector<std::string> seen;
+    m_window.m_listener.m_onLine = [&](const std::string& line) {
+        if (line.rfind("StateChanged ", 0) != 0 || line.find(" 0 Ready") == std::string::npos)
+            return;
+        bool displayOpen = true;
+        device->Access([&](Sim::CVirtualInstrument& instrument) { displayOpen = instrument.Display()->IsPeriodOpen(); });
+        seen.push_back(std::string(displayOpen ? "display open" : "display released") +
+                       (m_window.Has("BusyEnd 0") ? ", after the end" : ", before the end"));
+    };
+    m_window.m_listener.TakeLog();
+    ASSERT_EQ(m_manager->Delete({first}), ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(m_window.Await("BusyEnd 0"));
+    m_window.m_listener.m_onLine = nullptr;
+    ASSERT_FALSE(seen.empty());
+    EXPECT_THAT(seen, testing::Each(std::string("display released, before the end")));
 }
 
 // --- Uploads -------------------------------------------------------------------------------
