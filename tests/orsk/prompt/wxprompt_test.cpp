@@ -9,6 +9,7 @@
 
 #include "orsk/prompt/wxprompt.h"
 #include "orsk/widget/filedialog.h"
+#include "tests/support/eventpump.h"
 #include "tests/support/windowtest.h"
 
 using namespace Orsk::Prompt;
@@ -37,12 +38,12 @@ private:
     wxString m_no;
 };
 
-// The native dialog takes a path set from outside once its pending events have run.
+// The native dialog takes a path set from outside once it has handled the events that
+// brings (it changes folders in the background).
 void SetTypedPath(wxFileDialog& dialog, const wxString& path)
 {
     dialog.SetPath(path);
-    for (int pumps = 0; pumps < 100 && dialog.wxFileDialog::GetPath().empty(); ++pumps)
-        wxTheApp->Yield(true);
+    Sorvel::Test::PumpUntil([&] { return !dialog.wxFileDialog::GetPath().empty(); }, 10000);
 }
 
 // A file dialog in which the user types a path and presses a button.
@@ -127,7 +128,7 @@ TEST(WxPrompt, TheFileDialogCompletesANameTypedForSaving)
 
     wxArrayString untouched{1, &choice.title};
     bool chosen = true;
-    wxTEST_DIALOG(chosen = prompt.ChooseFiles(choice, untouched), CExpectTypedPath("/tmp/x", wxID_CANCEL));
+    wxTEST_DIALOG(chosen = prompt.ChooseFiles(choice, untouched), CExpectTypedPath(existing, wxID_CANCEL));
     EXPECT_FALSE(chosen);
     EXPECT_EQ(untouched[0], choice.title);
 }
