@@ -344,19 +344,7 @@ bool CManager::Invalidate(const std::vector<SInvalidation>& invalidations)
 {
     if (m_state != STATE_IDLE || !m_fileManager || !m_fileManager->IsIdle() || m_fileManager->IsSnapshotActive())
         return false;
-    auto queue = std::make_unique<CRequestQueue>();
-    Locations files;
-    for (const SInvalidation& invalidation : invalidations) {
-        if (!invalidation.wholePartition) {
-            files.push_back(invalidation.location);
-            continue;
-        }
-        if (!files.empty())
-            queue->PushBack(std::make_unique<CFTReqInvalidateFile>(m_fileManager.get(), files));
-        queue->PushBack(std::make_unique<CFTReqInvalidate>(m_fileManager.get(), invalidation.location.partition));
-    }
-    if (!files.empty())
-        queue->PushBack(std::make_unique<CFTReqInvalidateFile>(m_fileManager.get(), files));
+    std::unique_ptr<CRequestQueue> queue = MakeInvalidationQueue(m_fileManager.get(), invalidations);
     m_invalidate->Clear();
     m_state = STATE_BUSY;
     StartRunner(std::move(queue));
