@@ -9,7 +9,7 @@
 
 namespace Orsk::Codec::Util {
 
-CBinInputUlvoFile::CBinInputUlvoFile(const wxString& path)
+CBinInputUlvoFile::CBinInputUlvoFile(const wxString& path, ECheck check)
     : m_meta(std::make_unique<FileStream::CMetaData>()),
       m_stream(std::make_unique<FileStream::CBINFileInputStream>(path, m_meta.get(), true))
 {
@@ -17,7 +17,7 @@ CBinInputUlvoFile::CBinInputUlvoFile(const wxString& path)
         return;
     // Read once and checked in memory; a container that fails its check is not ok.
     m_payload = ReadFromFile();
-    if (!m_payload || !m_stream->VerifyPayload(m_payload.get(), GetLength()))
+    if (m_payload && check == CHECK_ON_OPENING && !CheckPayload(m_payload.get()))
         m_payload.reset();
 }
 
@@ -55,6 +55,11 @@ std::unique_ptr<uint8_t[]> CBinInputUlvoFile::ReadPayload()
     if (m_payload)
         return std::move(m_payload);
     return ReadFromFile();
+}
+
+bool CBinInputUlvoFile::CheckPayload(const uint8_t* payload)
+{
+    return m_stream->IsOk() && payload != nullptr && m_stream->VerifyPayload(payload, GetLength());
 }
 
 std::unique_ptr<uint8_t[]> CBinInputUlvoFile::ReadFromFile()

@@ -16,7 +16,12 @@ namespace Orsk::Codec::Util {
 // there: a decode reads the file once.
 class CBinInputUlvoFile {
 public:
-    explicit CBinInputUlvoFile(const wxString& path);
+    // When the payload's CRC is verified: on opening, or by CheckPayload, so that a reader
+    // can start on the payload while it is checked (and must drop all it made of it when
+    // the check fails).
+    enum ECheck { CHECK_ON_OPENING, CHECK_LATER };
+
+    explicit CBinInputUlvoFile(const wxString& path, ECheck check = CHECK_ON_OPENING);
     virtual ~CBinInputUlvoFile();
     CBinInputUlvoFile(const CBinInputUlvoFile&) = delete;
     CBinInputUlvoFile& operator=(const CBinInputUlvoFile&) = delete;
@@ -34,6 +39,9 @@ public:
     // The whole payload from its start in one block of GetLength() bytes; null when it
     // cannot be read whole. The first call hands over the block read on opening.
     std::unique_ptr<uint8_t[]> ReadPayload();
+    // Verifies the CRC of payload (GetLength() bytes, as ReadPayload gave them): true when
+    // it passed. Once it failed, the container is no longer ok.
+    bool CheckPayload(const uint8_t* payload);
 
 private:
     std::unique_ptr<uint8_t[]> ReadFromFile();

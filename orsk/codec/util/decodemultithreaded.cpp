@@ -43,17 +43,13 @@ CDecodeMultiThreaded::~CDecodeMultiThreaded() { Shutdown(); }
 
 int CDecodeMultiThreaded::LoadFile(SSampleFile& file)
 {
-    std::unique_ptr<uint8_t[]> payload;
-    uint32_t length = 0;
-    {
-        CBinInputUlvoFile input(m_path);
-        if (!input.IsOk())
-            return DECODE_OPEN_FAILED;
-        length = input.GetLength();
-        payload = input.ReadPayload();
-        if (!payload)
-            return DECODE_OPEN_FAILED;
-    }
+    m_input = std::make_unique<CBinInputUlvoFile>(m_path, CBinInputUlvoFile::CHECK_LATER);
+    if (!m_input->IsOk())
+        return DECODE_OPEN_FAILED;
+    const uint32_t length = m_input->GetLength();
+    std::unique_ptr<uint8_t[]> payload = m_input->ReadPayload();
+    if (!payload)
+        return DECODE_OPEN_FAILED;
     m_file = std::make_unique<CBinStreamMemory>();
     m_file->Attach(std::move(payload), length);
     m_format = DetectFormat(*m_file);
@@ -63,19 +59,38 @@ int CDecodeMultiThreaded::LoadFile(SSampleFile& file)
     return DoHeader(*m_file, file);
 }
 
-int CDecodeMultiThreaded::Load(SSampleFile& file)
+bool CDecodeMultiThreaded::CheckFile()
 {
-    Release();
-    const int result = LoadFile(file);
+    const bool passed = !m_input || !m_file || m_input->CheckPayload(m_file->GetData());
+    m_input.reset();
+    // What was recognised in a file that fails its check is no format.
+    if (!passed)
+        m_format = SCodecFormat();
+    return passed;
+}
+
+int CDecodeMultiThreaded::CheckedLoadResult(int result)
+{
+    // Whatever else is wrong with a file that fails its check, it is one that cannot be
+    // opened.
+    if (!CheckFile())
+        result = DECODE_OPEN_FAILED;
     if (result != DECODE_SUCCESS)
         Release();
     return FilterLoadResult(result);
 }
 
+int CDecodeMultiThreaded::Load(SSampleFile& file)
+{
+    Release();
+    return CheckedLoadResult(LoadFile(file));
+}
+
 int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& results)
 {
-    if (const int loaded = Load(file); loaded != DECODE_SUCCESS)
-        return loaded;
+    Release();
+    if (const int loaded = LoadFile(file); loaded != DECODE_SUCCESS)
+        return CheckedLoadResult(loaded);
     m_sampleFile = &file;
     m_results = &results;
     results.reserve(results.size() + file.m_map.m_entries.size());
@@ -91,6 +106,14 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
     // A worker that cannot be started stops the run, which then reports through the
     // listener like any other failure: the caller hears of each run exactly once.
     StartJobs();
+    // The check runs beside the first strokes. No report can come before this returns
+    // (they are handled by the event loop), so a file that fails it ends the run unheard,
+    // with the jobs' work thrown away.
+    if (!CheckFile()) {
+        Shutdown();
+        Release();
+        return FilterLoadResult(DECODE_OPEN_FAILED);
+    }
     return DECODE_SUCCESS;
 }
 
@@ -138,6 +161,7 @@ void CDecodeMultiThreaded::Release()
 {
     m_jobs.clear();
     m_decoder.reset();
+    m_input.reset();
     m_file.reset();
     m_sampleFile = nullptr;
     m_results = nullptr;

@@ -165,6 +165,33 @@ TEST_F(CodecJobs, TruncatedContainersFailCleanly)
     }
 }
 
+// The strokes start decoding while the container is checked: a file whose payload no
+// longer matches its CRC is refused all the same, wherever it was damaged, and nothing
+// decoded from it is reported.
+TEST_F(CodecJobs, AFileFailingItsCheckIsRefusedUnheard)
+{
+    const wxString good = Encoded({
+        {1, {SIGNAL_SINE, 14, 1, 40000, false, 0, 0, 1}},
+        {2, {SIGNAL_NOISE, 14, 2, 40000, true, 20000, 0, 2}},
+        {3, {SIGNAL_SINE, 14, 1, 40000, false, 0, 0, 3}},
+    });
+    const std::vector<uint8_t> payload = ReadPayload(good);
+    const std::string container = ReadFile(good);
+    const size_t payloadAt = container.size() - payload.size();
+    // In a stroke's frames, where the jobs are already running, and in the first byte,
+    // where the file is no longer recognised.
+    for (const size_t at : {payload.size() / 2, size_t(0)}) {
+        std::string damaged = container;
+        damaged[payloadAt + at] = char(damaged[payloadAt + at] ^ 0x5A);
+        const wxString path = m_folder.Write("damaged.usmp", damaged);
+        const SDecodeOutcome decoded = DecodeFile(path);
+        EXPECT_EQ(decoded.started, 2) << at;
+        EXPECT_TRUE(decoded.results.empty()) << at;
+        EXPECT_TRUE(decoded.strokes.empty()) << at;
+        EXPECT_EQ(Util::CPeekBundle(path).GetFormat(), SCodecFormat()) << at;
+    }
+}
+
 TEST_F(CodecJobs, FailedEncodesLeaveNoFile)
 {
     struct SCase {
