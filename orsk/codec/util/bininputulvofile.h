@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-class wxString;
+#include <wx/string.h>
 
 namespace Orsk::FileStream {
 class CBINFileInputStream;
@@ -13,7 +13,8 @@ class CMetaData;
 namespace Orsk::Codec::Util {
 
 // Opens a sample file's MBIN container, reads its payload into memory and verifies its CRC
-// there: a decode reads the file once.
+// there: a decode reads the file once. A large payload may be read by several threads, a
+// piece each, so that they share the copying and the new memory's first touch.
 class CBinInputUlvoFile {
 public:
     // When the payload's CRC is verified: on opening, or by CheckPayload, so that a reader
@@ -21,7 +22,11 @@ public:
     // the check fails).
     enum ECheck { CHECK_ON_OPENING, CHECK_LATER };
 
-    explicit CBinInputUlvoFile(const wxString& path, ECheck check = CHECK_ON_OPENING);
+    // Below this, a piece is not worth a thread of its own.
+    static constexpr uint32_t kMinPieceBytes = 1u << 20;
+
+    // readers: how many threads may read the payload at once (this one included).
+    explicit CBinInputUlvoFile(const wxString& path, ECheck check = CHECK_ON_OPENING, int readers = 1);
     virtual ~CBinInputUlvoFile();
     CBinInputUlvoFile(const CBinInputUlvoFile&) = delete;
     CBinInputUlvoFile& operator=(const CBinInputUlvoFile&) = delete;
@@ -45,7 +50,11 @@ public:
 
 private:
     std::unique_ptr<uint8_t[]> ReadFromFile();
+    // Reads n payload bytes from the payload's start through the container.
+    bool ReadHere(uint8_t* dst, uint32_t n);
 
+    const wxString m_path;
+    int m_readers;
     // The payload read on opening, until ReadPayload hands it over, and where Read is in it.
     std::unique_ptr<uint8_t[]> m_payload;
     uint32_t m_readAt = 0;

@@ -1,6 +1,7 @@
 #include "orsk/codec/util/decodemultithreaded.h"
 
 #include <wx/filename.h>
+#include <wx/thread.h>
 
 #include "orsk/codec/binstreammemory.h"
 #include "orsk/codec/codecfactory.h"
@@ -43,7 +44,9 @@ CDecodeMultiThreaded::~CDecodeMultiThreaded() { Shutdown(); }
 
 int CDecodeMultiThreaded::LoadFile(SSampleFile& file)
 {
-    m_input = std::make_unique<CBinInputUlvoFile>(m_path, CBinInputUlvoFile::CHECK_LATER);
+    // The payload is read by as many threads as will decode it.
+    const int readers = m_maxThreads > 0 ? m_maxThreads : wxThread::GetCPUCount();
+    m_input = std::make_unique<CBinInputUlvoFile>(m_path, CBinInputUlvoFile::CHECK_LATER, readers);
     if (!m_input->IsOk())
         return DECODE_OPEN_FAILED;
     const uint32_t length = m_input->GetLength();
