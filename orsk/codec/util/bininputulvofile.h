@@ -23,7 +23,7 @@ public:
     enum ECheck { CHECK_ON_OPENING, CHECK_LATER };
 
     // Below this, a piece is not worth a thread of its own.
-    static constexpr uint32_t kMinPieceBytes = 1u << 20;
+    static constexpr uint32_t kMinPieceBytes = 512 * 1024;
 
     // readers: how many threads may read the payload at once (this one included).
     explicit CBinInputUlvoFile(const wxString& path, ECheck check = CHECK_ON_OPENING, int readers = 1);
