@@ -1,5 +1,7 @@
 #include "orsk/codec/util/decodemultithreaded.h"
 
+#include <algorithm>
+
 #include <wx/filename.h>
 #include <wx/thread.h>
 
@@ -11,6 +13,7 @@
 #include "orsk/codec/smpdecode.h"
 #include "orsk/codec/smpstreambridgedecode.h"
 #include "orsk/codec/util/bininputulvofile.h"
+#include "orsk/codec/util/binstreamref.h"
 #include "orsk/codec/util/decodedata.h"
 #include "orsk/codec/util/decodestrokethread.h"
 #include "orsk/codec/util/inotifydecode.h"
@@ -105,6 +108,15 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
         if (jobOfId.emplace(entry.m_sampleId, m_jobs.size()).second)
             m_jobs.push_back(std::make_unique<CDecodeData>(entry.m_sampleId, data, length));
     }
+    // The longest strokes first, so that the workers finish close together instead of one
+    // of them decoding a long stroke taken last; the results keep the key map's order.
+    CBinStreamRef view(data, length);
+    const std::map<uint32_t, uint32_t> sizes = m_decoder->MeasureStrokes(view);
+    const auto sizeOf = [&](const std::unique_ptr<CDecodeData>& job) {
+        const auto size = sizes.find(job->GetSampleId());
+        return size != sizes.end() ? size->second : 0;
+    };
+    std::stable_sort(m_jobs.begin(), m_jobs.end(), [&](const auto& a, const auto& b) { return sizeOf(a) > sizeOf(b); });
     Init(int(m_jobs.size()), m_maxThreads);
     // A worker that cannot be started stops the run, which then reports through the
     // listener like any other failure: the caller hears of each run exactly once.

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
+#include "orsk/codec/codecfactory.h"
+#include "orsk/codec/detectformat.h"
+#include "orsk/codec/smpdecode.h"
 #include "orsk/codec/smpstream.h"
+#include "orsk/codec/util/binstreamref.h"
 #include "orsk/codec/util/peekbundle.h"
 #include "orsk/filesystem/filesystem.h"
 #include "tests/orsk/codec/codecjobs.h"
@@ -94,6 +99,41 @@ TEST_F(CodecJobs, ResultsFollowTheKeyMapWithOneJobPerSample)
     ASSERT_EQ(ofSample2.size(), 2u);
     EXPECT_NE(decoded.strokes[ofSample2[0]].stream.get(), decoded.strokes[ofSample2[1]].stream.get());
     EXPECT_EQ(Values(*decoded.strokes[ofSample2[0]].stream), Values(*decoded.strokes[ofSample2[1]].stream));
+}
+
+// The runner starts the longest strokes first by the sizes the decoder measures: every
+// stroke section's, by sample id, in every variant; a container cut short measures no
+// more than its sections announce.
+TEST_F(CodecJobs, TheDecoderMeasuresEveryStroke)
+{
+    const std::vector<SCorpusSample> samples = {
+        {4, {SIGNAL_SINE, 14, 1, 300, false, 0, 0, 1}},
+        {9, {SIGNAL_NOISE, 14, 2, 30000, true, 10000, 0, 2}},
+        {6, {SIGNAL_SINE, 14, 1, 3000, false, 0, 0, 3}},
+    };
+    for (const SCodecFormat& format :
+         {SCodecFormat(1, 0, 1, 0), SCodecFormat(2, 0, 1, 0), SCodecFormat(3, 1, 2, 12), kVariant4}) {
+        SSampleSet set = MakeSampleSet(samples);
+        const std::vector<uint8_t> payload = EncodeSetInMemory(format, set);
+        Util::CBinStreamRef in(payload.data(), uint32_t(payload.size()));
+        auto decoder = CreateDecoder(DetectFormat(in), "set");
+        SSampleFile file;
+        decoder->DecodeHeader(in, file);
+        Util::CBinStreamRef view(payload.data(), uint32_t(payload.size()));
+        const std::map<uint32_t, uint32_t> sizes = decoder->MeasureStrokes(view);
+        SCOPED_TRACE(testing::Message() << "variant " << format.variant);
+        ASSERT_EQ(sizes.size(), 3u);
+        EXPECT_GT(sizes.at(9), sizes.at(6));
+        EXPECT_GT(sizes.at(6), sizes.at(4));
+        EXPECT_LT(sizes.at(9), payload.size());
+
+        // Whatever the cut, what is measured is what the whole file says.
+        for (uint32_t cut = 0; cut < payload.size(); cut += uint32_t(payload.size() / 7)) {
+            Util::CBinStreamRef part(payload.data(), cut);
+            for (const auto& [id, size] : decoder->MeasureStrokes(part))
+                EXPECT_EQ(size, sizes.at(id)) << "cut at " << cut;
+        }
+    }
 }
 
 TEST_F(CodecJobs, AMissingStrokeFailsTheDecodeWithOneReport)
