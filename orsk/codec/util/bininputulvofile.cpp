@@ -103,16 +103,19 @@ std::unique_ptr<uint8_t[]> CBinInputUlvoFile::ReadFromFile()
     // handle of its own; a piece whose thread cannot start is read here too.
     std::vector<std::thread> readers;
     std::vector<char> whole(pieces, 0);
-    const auto readPiece = [&](uint32_t piece) {
+    // Each thread gets a path of its own: a string caches its conversions, so one shared
+    // by threads is written by them.
+    const auto readPiece = [&](uint32_t piece, const wxString& path) {
         const uint32_t from = piece * pieceBytes;
         const uint32_t bytes = piece + 1 == pieces ? length - from : pieceBytes;
-        whole[piece] = ReadAt(m_path, payloadAt + from, payload.get() + from, bytes);
+        whole[piece] = ReadAt(path, payloadAt + from, payload.get() + from, bytes);
     };
+    readers.reserve(pieces - 1);
     for (uint32_t piece = 1; piece < pieces; ++piece) {
         try {
-            readers.emplace_back(readPiece, piece);
+            readers.emplace_back(readPiece, piece, wxString(m_path));
         } catch (const std::system_error&) {
-            readPiece(piece);
+            readPiece(piece, m_path);
         }
     }
     whole[0] = ReadHere(payload.get(), pieces == 1 ? length : pieceBytes);
