@@ -294,6 +294,7 @@ private:
     void RemoveCutDownload(int partition);
     // The current entry when the manager waits in that state; null otherwise.
     Queue::CEntry* Awaiting(int32_t state) const;
+    void OnBracketSent(int32_t state, EFileOperation operation, int32_t change, int status, const wxString& text);
     ICallback& Listener();
     // Shows a large file's transfer flag and progress.
     void SetTransferFlag(int partition, const SFileLocation& location, int32_t flag, int32_t progress);

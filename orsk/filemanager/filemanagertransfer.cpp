@@ -273,28 +273,27 @@ void CFileManager::OnContentVersion(uint32_t version)
 
 void CFileManager::OnBeginSent(int status, int, const wxString& text)
 {
-    Queue::CEntry* entry = Awaiting(STATE_BEGIN);
-    if (!entry)
-        return;
-    CPartition* live = GetPartition(entry->GetPartition());
-    if (status != 0)
-        m_state = STATE_BRACKET_FAILED;
-    else if (live)
-        live->SetBeginCount(live->GetBeginCount() + 1);
-    CompleteStep(OPERATION_BEGIN, status, WholePartition(*entry), text, wxEmptyString, true);
+    OnBracketSent(STATE_BEGIN, OPERATION_BEGIN, +1, status, text);
 }
 
 void CFileManager::OnEndSent(int status, int, const wxString& text)
 {
-    Queue::CEntry* entry = Awaiting(STATE_END);
+    OnBracketSent(STATE_END, OPERATION_END, -1, status, text);
+}
+
+// The instrument counts the brackets open on a partition; so does its live picture.
+void CFileManager::OnBracketSent(int32_t state, EFileOperation operation, int32_t change, int status,
+                                 const wxString& text)
+{
+    Queue::CEntry* entry = Awaiting(state);
     if (!entry)
         return;
     CPartition* live = GetPartition(entry->GetPartition());
     if (status != 0)
         m_state = STATE_BRACKET_FAILED;
     else if (live)
-        live->SetBeginCount(std::max(live->GetBeginCount() - 1, 0));
-    CompleteStep(OPERATION_END, status, WholePartition(*entry), text, wxEmptyString, true);
+        live->SetBeginCount(std::max(live->GetBeginCount() + change, 0));
+    CompleteStep(operation, status, WholePartition(*entry), text, wxEmptyString, true);
 }
 
 void CFileManager::OnMoveCompleted(int status, const SFileLocation& destination, const wxString& text)

@@ -6,6 +6,7 @@
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/soundlibrary/soundnames.h"
+#include "tests/orsk/soundlibrary/cataloguelist.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/partitionscommand.h"
 
@@ -14,33 +15,7 @@ using namespace Sorvel::Test;
 
 namespace {
 
-const std::string kList = ListDocument(R"(
-<supported_devices>
-  <piano version="5" supported_devices="12,13"/>
-  <piano version="6" supported_devices="13"/>
-  <sample version="1" supported_devices="12"/>
-</supported_devices>
-<sound_libraries>
-  <lib name="Pianos" type="piano">
-    <bank name="Grand" category="1,0">
-      <instrument name="Concert">
-        <item version="5.1"><file url="https://h/p/Concert_5.1.upno" size_kb="100"/></item>
-        <item version="5.3">
-          <file url="https://h/p/Concert_5.3.upno" size_kb="200"/>
-          <file url="https://h/p/Concert_Sml_5.3.upno" size_kb="50"/>
-        </item>
-        <item version="6.0"><file url="https://h/p/Concert_6.0.upno" size_kb="300"/></item>
-      </instrument>
-    </bank>
-  </lib>
-  <lib name="Samples" type="sample">
-    <bank name="Strings" category="3,4">
-      <instrument name="Violins">
-        <item version="1.2"><file url="https://h/s/Violins.usmp" size_kb="20"/></item>
-      </instrument>
-    </bank>
-  </lib>
-</sound_libraries>)");
+const std::string kList = CatalogueList();
 
 // A connected stage piano whose piano partition holds the given files.
 class CInstrumentManager : public IManager {
