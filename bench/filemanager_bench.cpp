@@ -56,6 +56,15 @@ double ThreadUserSeconds()
     return static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) * 1e-6;
 }
 
+// How often the GUI thread went to sleep: each wait for the other side costs a hand-off,
+// which on a busy or virtual machine outweighs the work done between them.
+long ThreadSleeps()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
 class CSilent : public Orsk::FileManager::ICallback {
 public:
     void OnStateChanged(int, int state, const wxString& text) override
@@ -231,17 +240,22 @@ void ListingOverTheBus(benchmark::State& state)
     }
     auto& manager = rig.session.Manager();
     double gui = 0;
+    long sleeps = 0;
     for (auto _ : state) {
         const double guiStart = ThreadSeconds();
+        const long sleepsStart = ThreadSleeps();
         if (manager.RefreshPartition(kProgram) != ICommand::RESULT_SUCCESS || !rig.session.AwaitIdle(kLimitMs) ||
             manager.GetPartition(kProgram)->GetFileCount() != static_cast<size_t>(kListed)) {
             state.SkipWithError("the partition was not read");
             return;
         }
         gui += ThreadSeconds() - guiStart;
+        sleeps += ThreadSleeps() - sleepsStart;
         rig.link->Access([](Sim::CVirtualInstrument& instrument) { instrument.ClearLog(); });
     }
-    state.counters["gui_cpu_ms"] = 1000.0 * gui / static_cast<double>(state.iterations());
+    const double listings = static_cast<double>(state.iterations());
+    state.counters["gui_cpu_ms"] = 1000.0 * gui / listings;
+    state.counters["gui_sleeps_per_file"] = static_cast<double>(sleeps) / listings / kListed;
 }
 BENCHMARK(ListingOverTheBus)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

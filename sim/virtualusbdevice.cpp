@@ -338,6 +338,10 @@ uint32_t CVirtualUSBDevice::StartRead(uint64_t handle, bool interrupt, std::span
         if (!interrupt && m_refuseNextReadStart)
             return std::exchange(m_refuseNextReadStart, 0);
         pending = SPendingRead{buffer, std::move(done)};
+        // Whatever reaches the pipes later pumps itself: the I/O thread is woken only
+        // when something already waits for this read.
+        if (!PumpHasWork())
+            return 0;
     }
     PostPump();
     return 0;
@@ -346,9 +350,13 @@ uint32_t CVirtualUSBDevice::StartRead(uint64_t handle, bool interrupt, std::span
 uint32_t CVirtualUSBDevice::StartWrite(uint64_t handle, std::span<const uint8_t> data, CTransferDone done,
                                        bool async)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (!IsLive(handle))
-        return ENODEV;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!IsLive(handle))
+            return ENODEV;
+    }
+    // Posted outside the lock, which the woken I/O thread takes at once; a handle closed in
+    // between is refused by Deliver.
     m_io->Post([this, handle, async, frame = Bytes(data.begin(), data.end()), done = std::move(done)]() mutable {
         Deliver(handle, std::move(frame), std::move(done), async);
     });
@@ -426,6 +434,12 @@ void CVirtualUSBDevice::Pump(CCompletions& completions, bool& signal)
         m_interruptRead.reset();
     }
     signal = m_registered && m_signal && !m_notifications.empty();
+}
+
+bool CVirtualUSBDevice::PumpHasWork() const
+{
+    return (m_read && (m_failNextRead || !m_toComputer.empty())) || (m_interruptRead && !m_interrupts.empty()) ||
+           (m_registered && m_signal && !m_notifications.empty());
 }
 
 void CVirtualUSBDevice::PostPump()

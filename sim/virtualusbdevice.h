@@ -101,6 +101,8 @@ private:
     void Deliver(uint64_t handle, Bytes frame, CTransferDone done, bool async);
     // Matches pending reads with what waits; returns the completions to make.
     void Pump(CCompletions& completions, bool& signal);
+    // Under the lock: whether Pump would complete or signal anything now.
+    bool PumpHasWork() const;
     void PostPump();
     void EndTransfers(uint32_t error, bool reads, bool writes, CCompletions& completions);
     // Under the lock: the cable is out, what the open handle had pending ends.

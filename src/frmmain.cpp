@@ -97,6 +97,8 @@ void CFrmMain::DisconnectSoundLibrary()
     if (!m_soundLibrary)
         return;
     programConverter::SetSoundIdentifier(nullptr);
+    // The session goes with the window; the library must not ask it anything afterwards.
+    m_soundLibrary->SetManager(nullptr);
     m_soundLibrary->SetProgressListener(nullptr);
     m_soundLibrary->SetStatusBarDispatcher(nullptr);
     m_soundLibrary->SetNotifier(nullptr);

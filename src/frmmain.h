@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <wx/frame.h>
+#include <wx/stopwatch.h>
 #include <wx/thread.h>
 #include <wx/timer.h>
 
@@ -103,6 +104,11 @@ public:
     void CloseWindow() override;
     void SetStatus(const wxString& text, int field) override;
     void ShowError(const wxString& message, const wxString& caption) override;
+    void SetCancellable(bool cancellable) override;
+    bool OnTransferProgress(const STransferProgress& progress) override;
+
+    // The time-left text of the status bar; with showRate followed by the rate.
+    static wxString FormatTimeLeft(double secondsLeft, double rateKBs, bool showRate);
 
 private:
     void BuildPanels();
@@ -139,6 +145,11 @@ private:
     double m_libraryWeight = 0;
     double m_libraryPercent = 0;
     double m_transferPercent = 0;
+    // The time-left text is written at most once a second: the clock runs from the first
+    // estimate on, and the time of the last write is kept from one operation to the next.
+    wxStopWatch m_timeLeftClock;
+    bool m_timeLeftClockStarted = false;
+    long m_timeLeftWritten = 0;
     bool m_startupDone = false;
     bool m_sessionFailed = false;
     int m_closeAttempts = 0;

@@ -1,4 +1,5 @@
 // The main window's start-up, its close sequence and what the session tells it.
+#include <wx/button.h>
 #include <wx/config.h>
 #include <wx/filefn.h>
 #include <wx/menu.h>
@@ -66,6 +67,8 @@ void CFrmMain::StartUp(const wxSize& size, const wxPoint& pos)
         Settings::ClampCacheSizeMB(Settings::ReadInteger(Config(), Settings::INT_FILE_CACHE_MAX_SIZE, kDefaultCacheSizeMB));
     settings.multipleDevices = m_options.multiple;
     StartSession(settings);
+    if (m_soundLibrary)
+        m_soundLibrary->SetManager(m_manager ? m_manager->GetLibraryManager() : nullptr);
 
     ShowInspector(Settings::ReadFlag(Config(), Settings::FLAG_SHOW_INSPECTOR, true));
     if (m_manager)
@@ -208,6 +211,55 @@ void CFrmMain::SetStatus(const wxString& text, int field)
 {
     if (wxStatusBar* bar = GetStatusBar(); bar && field >= 0 && field < bar->GetFieldsCount())
         bar->SetStatusText(text, field);
+}
+
+void CFrmMain::SetCancellable(bool cancellable)
+{
+    wxMutexLocker lock(m_progressMutex);
+    m_cancelRequested = false;
+    m_cancelButton->Enable(cancellable);
+}
+
+wxString CFrmMain::FormatTimeLeft(double secondsLeft, double rateKBs, bool showRate)
+{
+    wxString text;
+    if (secondsLeft > 60) {
+        // Whole minutes, rounded up once more than half a minute is over.
+        const int whole = static_cast<int>(secondsLeft);
+        const int minutes = whole / 60 + (whole % 60 > 30 ? 1 : 0);
+        text = wxString::Format("About %d minute%s", minutes, minutes > 1 ? "s" : "");
+    } else {
+        text = "Less than one minute";
+    }
+    if (showRate)
+        text = wxString::Format("%s (%.1fKB/s)", text, rateKBs);
+    return text;
+}
+
+bool CFrmMain::OnTransferProgress(const STransferProgress& progress)
+{
+    if (progress.percent == 100) {
+        SetStatus(wxEmptyString, 2);
+    } else if (progress.estimateValid) {
+        if (!m_timeLeftClockStarted) {
+            m_timeLeftClock.Start();
+            m_timeLeftClockStarted = true;
+        }
+        const long now = m_timeLeftClock.Time();
+        if (now - m_timeLeftWritten > 1000) {
+            m_timeLeftWritten = now;
+            SetStatus(FormatTimeLeft(progress.secondsLeft, progress.rate, m_options.rate), 2);
+        }
+    }
+    {
+        wxMutexLocker lock(m_progressMutex);
+        m_transferPercent = progress.percent;
+        if (m_cancelRequested)
+            return true;
+    }
+    ApplyCombinedProgress();
+    wxMutexLocker lock(m_progressMutex);
+    return m_cancelRequested;
 }
 
 void CFrmMain::ShowError(const wxString& message, const wxString& caption)

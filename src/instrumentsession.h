@@ -8,6 +8,10 @@
 
 #include "orsk/usb/usbdevicefilter.h"
 
+namespace Orsk::SoundLibrary {
+class IManager;
+}
+
 // The main window's narrow view of the session with the connected instrument: what the
 // window asks of it. The protocol manager stands behind it; the window never reaches past
 // it, and runs without one (no connection, instrument commands disabled) when none could
@@ -29,6 +33,17 @@ public:
     virtual bool IsReady() const = 0;
     virtual wxString GetWorkingFolder() const = 0;
     virtual void SetWorkingFolder(const wxString& folder) = 0;
+    // What the sound library asks of the session (its file cache, the connected
+    // instrument); null when the session offers nothing to it.
+    virtual Orsk::SoundLibrary::IManager* GetLibraryManager() { return nullptr; }
+};
+
+// The progress of the session's running operation.
+struct STransferProgress {
+    double percent = 0;  // 0 to 100
+    double rate = 0;     // KB/s
+    bool estimateValid = false;
+    double secondsLeft = 0;
 };
 
 // What the session tells the main window, always on the GUI thread.
@@ -47,6 +62,10 @@ public:
     virtual void SetStatus(const wxString& text, int field) = 0;
     // An error box; nothing when either text is empty.
     virtual void ShowError(const wxString& message, const wxString& caption) = 0;
+    // Whether the running operation can be cancelled; forgets an earlier cancel request.
+    virtual void SetCancellable(bool cancellable) = 0;
+    // The running operation's progress; true when the user asked to cancel it.
+    virtual bool OnTransferProgress(const STransferProgress& progress) = 0;
 };
 
 // The local file cache as the session is started with it.

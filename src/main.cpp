@@ -1,10 +1,11 @@
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/protocolmanager/probelistdialog.h"
 #include "src/app.h"
+#include "src/protocolsession.h"
 #include "src/usbbackendchoice.h"
 
-// The program as started: the USB backend the environment asks for and the instrument
-// chooser's dialog, then the application.
+// The program as started: the USB backend the environment asks for, the session with the
+// instrument and the instrument chooser's dialog, then the application.
 class CSorvelApp : public CApp {
 public:
     bool OnInit() override
@@ -14,6 +15,7 @@ public:
         SetAppName(GetName());
         Sorvel::InstallUSBBackendChoice(Orsk::FileSystem::GetUserDataDir() + "/VirtualInstrument");
         Orsk::ProtocolManager::InstallProbeListDialog();
+        SetInstrumentSessionMaker(MakeProtocolSessionMaker());
         return CApp::OnInit();
     }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 namespace Orsk::Codec {
 
@@ -29,6 +30,10 @@ public:
     // then describes the values. in is the whole file, read through the caller's own
     // stream so that strokes can be decoded at once.
     virtual void DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info, CSmpStream& out) = 0;
+    // The bytes of the file each sample's stroke takes, for a runner that starts the
+    // longest strokes first; a sample missing from it is one the decoder cannot measure.
+    // Called after the header step, on the same thread.
+    virtual std::map<uint32_t, uint32_t> MeasureStrokes(CBinStream&) { return {}; }
     // Completes the file once every stroke was decoded.
     virtual void DecodeTrailer(CBinStream& in, SSampleFile& file) = 0;
 };

@@ -14,7 +14,7 @@
 #include "orsk/filemanager/util/downloadchecks.h"
 #include "orsk/filemanager/util/localfilehelpers.h"
 #include "orsk/product/spartition.h"
-#include "orsk/prompt/iprompt.h"
+#include "orsk/prompt/cancellingprompt.h"
 
 // The file commands: their checks, the entries they plan and how a plan joins the working
 // queue.
@@ -29,17 +29,6 @@ namespace {
 
 const wxString kNotReady = wxS("Instrument is not ready");
 const wxString kUpdateText = wxS("Partition cache update: Download");
-
-// Stands in while nobody has given the file manager a prompt: every question is cancelled.
-class CCancellingPrompt : public Prompt::IPrompt {
-public:
-    Prompt::EAnswer ShowMessage(const Prompt::SMessage& message) override
-    {
-        return message.Offers(Prompt::ANSWER_CANCEL) ? Prompt::ANSWER_CANCEL : message.DismissAnswer();
-    }
-    bool ChooseFiles(const Prompt::SFileChoice&, wxArrayString&) override { return false; }
-    bool ChooseFolder(const Prompt::SFolderChoice&, wxString&) override { return false; }
-};
 
 bool HasUnsetField(const SFileLocation& location)
 {
@@ -67,8 +56,7 @@ int32_t TransferFlagAt(const CPartition* live, const SFileLocation& location, bo
 
 Prompt::IPrompt& CFileManager::GetPrompt()
 {
-    static CCancellingPrompt cancelling;
-    return m_prompt ? *m_prompt : cancelling;
+    return m_prompt ? *m_prompt : Prompt::CCancellingPrompt::Get();
 }
 
 ICommand::EResult CFileManager::Fail(EResult result, const wxString& detail)

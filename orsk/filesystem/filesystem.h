@@ -78,9 +78,11 @@ void SplitPath(const wxString& full, wxString* folder, wxString* name, wxString*
 wxStandardPaths& GetStandardPaths();
 // The system temporary folder.
 wxString GetTempDir();
-// The application's per-user data folder; not created here.
+// The application's per-user data folder ($XDG_DATA_HOME/<application>); not created here.
 wxString GetUserDataDir();
 // The application's per-user local (non-roaming) data folder; not created here.
 wxString GetUserLocalDataDir();
+// Whether path is the folder itself or lies inside it, compared by whole path components.
+bool IsSameOrInside(const wxString& path, const wxString& folder);
 
 } // namespace Orsk::FileSystem

@@ -1,4 +1,6 @@
+#include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 #include <wx/stdpaths.h>
 
 #include "orsk/filesystem/filesystem.h"
@@ -20,14 +22,33 @@ wxString GetTempDir()
     return wxFileName::GetTempDir();
 }
 
+// The toolkit keeps only configuration files in the XDG folders; data go to
+// $XDG_DATA_HOME (default ~/.local/share) too, in a folder named after the application.
 wxString GetUserDataDir()
 {
-    return GetStandardPaths().GetUserDataDir();
+    wxString base;
+    if (!wxGetEnv("XDG_DATA_HOME", &base) || !wxIsAbsolutePath(base))
+        base = wxFileName::GetHomeDir() + "/.local/share";
+    const wxString name = wxTheApp ? wxTheApp->GetAppName() : wxString("Sorvel");
+    return base + "/" + name;
 }
 
 wxString GetUserLocalDataDir()
 {
-    return GetStandardPaths().GetUserLocalDataDir();
+    return GetUserDataDir();
+}
+
+bool IsSameOrInside(const wxString& path, const wxString& folder)
+{
+    if (path.empty() || folder.empty())
+        return false;
+    wxFileName inner = wxFileName::DirName(path);
+    wxFileName outer = wxFileName::DirName(folder);
+    inner.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    outer.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    const wxString a = inner.GetPath(wxPATH_GET_SEPARATOR);
+    const wxString b = outer.GetPath(wxPATH_GET_SEPARATOR);
+    return a.StartsWith(b);
 }
 
 } // namespace Orsk::FileSystem

@@ -1,5 +1,7 @@
 #include "orsk/prompt/wxprompt.h"
 
+#include <memory>
+
 #include <wx/dcscreen.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -8,6 +10,7 @@
 #include <wx/settings.h>
 
 #include "orsk/prompt/wxstyle.h"
+#include "orsk/widget/filedialog.h"
 
 namespace Orsk::Prompt {
 
@@ -47,16 +50,24 @@ bool CWxPrompt::ChooseFiles(const SFileChoice& choice, wxArrayString& paths)
     else if (choice.mode == SFileChoice::CHOOSE_SAVE)
         style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
 
-    wxFileDialog dialog(m_parent, choice.title, choice.folder, choice.fileName,
-                        ToWildcard(choice.filters), style);
-    if (dialog.ShowModal() != wxID_OK)
+    // One filter goes through the program's dialog, which completes a name typed for saving
+    // with the filter's extension.
+    std::unique_ptr<wxFileDialog> dialog;
+    if (choice.filters.size() <= 1)
+        dialog = std::make_unique<Widget::CFileDialog>(
+            m_parent, choice.title, choice.folder, choice.fileName,
+            choice.filters.empty() ? Widget::SFileFilter() : choice.filters.front(), style);
+    else
+        dialog = std::make_unique<wxFileDialog>(m_parent, choice.title, choice.folder, choice.fileName,
+                                                ToWildcard(choice.filters), style);
+    if (dialog->ShowModal() != wxID_OK)
         return false;
     wxArrayString chosen;
     if (choice.mode == SFileChoice::CHOOSE_OPEN_MULTIPLE)
-        dialog.GetPaths(chosen);
+        dialog->GetPaths(chosen);
     else
-        chosen.Add(dialog.GetPath());
-    if (chosen.empty())
+        chosen.Add(dialog->GetPath());
+    if (chosen.empty() || chosen[0].empty())
         return false;
     paths = chosen;
     return true;

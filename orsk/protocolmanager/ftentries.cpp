@@ -2,6 +2,7 @@
 
 #include "orsk/filemanager/filemanager.h"
 #include "orsk/filemanager/icallback.h"
+#include "orsk/protocolmanager/requestqueue.h"
 
 namespace Orsk::ProtocolManager {
 
@@ -164,6 +165,25 @@ int CFTNotifyState::Execute()
 {
     m_receiver->OnStateChangedEx(m_partition, m_state, m_otherState, m_text);
     return 0;
+}
+
+std::unique_ptr<CRequestQueue> MakeInvalidationQueue(FileManager::CFileManager* fileManager,
+                                                     const std::vector<SInvalidation>& invalidations)
+{
+    auto queue = std::make_unique<CRequestQueue>();
+    CFTReqBase::Locations files;
+    for (const SInvalidation& invalidation : invalidations) {
+        if (!invalidation.wholePartition) {
+            files.push_back(invalidation.location);
+            continue;
+        }
+        if (!files.empty())
+            queue->PushBack(std::make_unique<CFTReqInvalidateFile>(fileManager, files));
+        queue->PushBack(std::make_unique<CFTReqInvalidate>(fileManager, invalidation.location.partition));
+    }
+    if (!files.empty())
+        queue->PushBack(std::make_unique<CFTReqInvalidateFile>(fileManager, files));
+    return queue;
 }
 
 } // namespace Orsk::ProtocolManager

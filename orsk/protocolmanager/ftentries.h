@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -9,6 +10,7 @@
 #include "orsk/filemanager/downloadtarget.h"
 #include "orsk/filemanager/icommand.h"
 #include "orsk/filemanager/localfilecollection.h"
+#include "orsk/protocolmanager/invalidation.h"
 #include "orsk/protocolmanager/queueentry.h"
 
 namespace Orsk::FileManager {
@@ -20,6 +22,8 @@ class IOutput;
 }
 
 namespace Orsk::ProtocolManager {
+
+class CRequestQueue;
 
 // A request entry of the file layer. Its result is the file manager's answer, "Generic
 // error" until the call was made.
@@ -142,6 +146,7 @@ public:
     {
     }
     int Execute() override;
+    const Locations& GetLocations() const { return m_locations; }
 
 private:
     Locations m_locations;
@@ -360,5 +365,11 @@ private:
     int m_otherState;
     wxString m_text;
 };
+
+// The re-reads of the instrument's change notices, in their order: files are read in
+// groups, each group before the next whole partition; a group keeps the files before it,
+// so the last one holds every file of the list.
+std::unique_ptr<CRequestQueue> MakeInvalidationQueue(FileManager::CFileManager* fileManager,
+                                                     const std::vector<SInvalidation>& invalidations);
 
 } // namespace Orsk::ProtocolManager

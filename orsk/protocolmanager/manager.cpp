@@ -362,6 +362,9 @@ void CManager::OnQueueFinished(int status)
         break;
     }
 
+    if (status == IQueueProcessor::STATUS_OK)
+        for (const unsigned partition : m_downloadPartitions)
+            RefreshMissingDependencies(partition);
     m_downloadPartitions.clear();
     if (m_invalidate->Flush())
         return;

@@ -181,6 +181,13 @@ public:
     // the bundle asks for. Refused with a box while a queue runs.
     void DownloadBundle(const FileManager::CLocalFilePtr& bundle, const SFileLocation& target,
                         FileManager::CLocalFileCollection& files);
+    // Uploads every file of a bank (bank -2: of the whole partition) into folder; any mode
+    // but 0 puts them into the bank's own subfolder there, which is emptied first after the
+    // user agreed. RESULT_NOT_READY while the session works.
+    EResult UploadBank(int partition, int bank, const wxString& folder, int mode);
+    // Asks where to save a bundle of the files at the locations (bank: the bank they are, or
+    // -1 for a selection) and lets the bundle feature write it.
+    void UploadToBundle(const Locations& locations, int bank, const wxString& name);
     // The files taken from the bank download's dialog.
     void GetBankFeatureFiles(FileManager::CLocalFileCollection& files) const;
     // The features' operations; each answers the feature's result, or
@@ -345,12 +352,30 @@ private:
     // False, with the detail, when a file may not leave its bank.
     bool MayMove(const Locations& sources, const Locations& targets);
     void NoteDownloadPartition(const CQueueEntry& entry);
+    // The checks before a download; synchronous receives whether it runs inside the
+    // current work.
+    EResult PrepareDownload(const wxString& status, const FileManager::SDownloadTarget& target,
+                            const FileManager::CLocalFileCollection& files, bool& synchronous);
+    // A single dropped bundle or backup archive goes to its feature: true when it did.
+    bool OfferToFeature(FileManager::SDownloadTarget& target, const FileManager::CLocalFilePtr& file);
+    // Whether the user agreed to what the comparison with the instrument leaves out;
+    // files receives what is still to be downloaded.
+    EResult CompareWithInstrument(const FileManager::SDownloadTarget& target, FileManager::CLocalFileCollection& files,
+                                  EReplace replace);
+    Prompt::IPrompt& GetPrompt() const;
+    // A notice with OK only.
+    void ShowNotice(const wxString& text, const wxString& title);
 
     // The receiver of the file layer's notifications: the active feature, else the
     // notifier, else nobody.
     FileManager::ICallback& Target();
     void LearnSoundNames(const Protocol::FileTransfer::SPartitionInfo& info,
                          const Protocol::FileTransfer::CFileMap& files);
+    // Runs the model's content checks on the live partition and tells the main window.
+    void CheckPartitionContent(int partition);
+    // Files of the listened partitions that miss a dependency in the partition just
+    // downloaded to are re-read later.
+    void RefreshMissingDependencies(unsigned partition);
 
     int m_state = STATE_IDLE;
     std::vector<unsigned> m_downloadPartitions;

@@ -3,9 +3,12 @@
 #include "orsk/filemanager/fileoperation.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"
+#include "orsk/filemanager/util/dependencies.h"
 #include "orsk/filemanager/queueprogress.h"
 #include "orsk/product/currentproduct.h"
+#include "orsk/product/checklist.h"
 #include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
 #include "orsk/product/webaddress.h"
 #include "orsk/protocol/instrctrl/strokeevent.h"
 #include "orsk/protocol/midix/midixevent.h"
@@ -134,8 +137,10 @@ void CManager::OnPartitionUpdated(int partition, int resultKind, const SPartitio
 {
     if (resultKind != FileManager::RESULT_KIND_SUCCESS && m_runner)
         m_runner->SetError();
-    if (!localUpdate)
+    if (!localUpdate) {
         LearnSoundNames(info, files);
+        CheckPartitionContent(partition);
+    }
     const FileManager::CPartition* live = GetPartition(partition);
     FileManager::ICallback& notifyer = m_notifyer ? static_cast<FileManager::ICallback&>(*m_notifyer)
                                                   : CDummyNotifyer::Get();
@@ -151,6 +156,32 @@ void CManager::LearnSoundNames(const SPartitionInfo& info, const CFileMap& files
         return;
     for (const auto& [location, file] : files)
         m_soundNames->Learn(kind, file->GetName());
+}
+
+// A partition whose files the program cannot handle as they are gets a notice on its page;
+// files of an older format may be offered for conversion, and until then their
+// dependencies are not read.
+void CManager::CheckPartitionContent(int partition)
+{
+    const Product::CProductBase* model = Product::GetProduct();
+    FileManager::CPartition* live = GetPartition(partition);
+    if (!model || !live || partition < 0)
+        return;
+    // The model's partitions are shared and read only: the checks run on copies.
+    Product::CCheckList checks;
+    for (const auto& check : model->GetPartitionByIndex(static_cast<unsigned>(partition)).GetChecks())
+        checks.Add(*check);
+    int verdict = ProtocolManager::ICallback::CHECK_PASSED;
+    if (!checks.Run(live->GetFiles())) {
+        verdict = ProtocolManager::ICallback::CHECK_FAILED;
+        if (checks.GetCode() == Product::CCheck::CHECK_FILE_VERSION) {
+            verdict = ProtocolManager::ICallback::CHECK_CONVERTIBLE;
+            SPartitionInfo info = live->GetInfo();
+            info.flags[SPartitionInfo::FLAG_DEPENDENCIES] = 0;
+            live->SetInfo(info);
+        }
+    }
+    m_callback->OnPartitionCheck(partition, verdict, checks.GetMessage());
 }
 
 void CManager::OnFileChanged(int partition, const CFile& file)
@@ -281,6 +312,30 @@ bool CManager::OnFeatureProgress(const SQueueProgress& progress)
     return m_progress->OnProgress(overall) == 1;
 }
 
+// Programs that play a sound just downloaded still show it missing until they are read
+// again.
+void CManager::RefreshMissingDependencies(unsigned partition)
+{
+    const Product::CProductBase* model = Product::GetProduct();
+    if (!model || !m_notifyer || !model->GetPartitionByIndex(partition).GetFlags().dependencyTarget ||
+        GetPartitionCount() < 1)
+        return;
+    for (int index = 0; index < GetPartitionCount(); ++index) {
+        const FileManager::CPartition* live = GetPartition(index);
+        if (!live || m_notifyer->GetListenerCount(static_cast<unsigned>(index)) == 0 ||
+            model->GetPartitionByIndex(static_cast<unsigned>(index)).GetFlags().soundPartition ||
+            !live->GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES))
+            continue;
+        for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+            std::vector<Protocol::FileTransfer::SDepSpec> resolved;
+            std::vector<Protocol::FileTransfer::SDepSpec> missing;
+            FileManager::Util::SplitDependencies(*this, *it->second, resolved, missing);
+            if (!missing.empty())
+                m_invalidate->AddFile(it->first);
+        }
+    }
+}
+
 // --- Invalidations ------------------------------------------------------------------------
 
 // Taken only while nothing else runs; the re-reads run as a queue of their own without
@@ -289,19 +344,7 @@ bool CManager::Invalidate(const std::vector<SInvalidation>& invalidations)
 {
     if (m_state != STATE_IDLE || !m_fileManager || !m_fileManager->IsIdle() || m_fileManager->IsSnapshotActive())
         return false;
-    auto queue = std::make_unique<CRequestQueue>();
-    Locations files;
-    for (const SInvalidation& invalidation : invalidations) {
-        if (!invalidation.wholePartition) {
-            files.push_back(invalidation.location);
-            continue;
-        }
-        if (!files.empty())
-            queue->PushBack(std::make_unique<CFTReqInvalidateFile>(m_fileManager.get(), files));
-        queue->PushBack(std::make_unique<CFTReqInvalidate>(m_fileManager.get(), invalidation.location.partition));
-    }
-    if (!files.empty())
-        queue->PushBack(std::make_unique<CFTReqInvalidateFile>(m_fileManager.get(), files));
+    std::unique_ptr<CRequestQueue> queue = MakeInvalidationQueue(m_fileManager.get(), invalidations);
     m_invalidate->Clear();
     m_state = STATE_BUSY;
     StartRunner(std::move(queue));

@@ -1,13 +1,23 @@
+#include <wx/dir.h>
 #include <wx/filename.h>
-#include <wx/stdpaths.h>
 
 #include "orsk/filemanager/filemanager.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/util/downloadchecks.h"
+#include "orsk/filemanager/util/filecompare.h"
+#include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/prompt/cancellingprompt.h"
+#include "orsk/widget/sfilefilter.h"
 #include "orsk/protocolmanager/featurehandler.h"
 #include "orsk/protocolmanager/ftentries.h"
 #include "orsk/protocolmanager/icallback.h"
+#include "orsk/protocolmanager/iprogress.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/protocolmanager/notifyer.h"
 #include "orsk/protocolmanager/requestqueue.h"
@@ -26,6 +36,12 @@ namespace {
 
 const wxString kNoErrorDetail = wxS("No detailed error information available (USB::CManager).");
 const wxString kNotReady = wxS("Instrument is not ready");
+
+bool HoldsAnything(const wxString& folder)
+{
+    const wxDir dir(folder);
+    return dir.IsOpened() && (dir.HasFiles() || dir.HasSubDirs());
+}
 
 } // namespace
 
@@ -99,30 +115,147 @@ CManager::EResult CManager::AddCallback(int partition, FileManager::ICallback* c
     return added;
 }
 
+// Files dropped on or chosen for a partition: a single bundle or backup archive starts its
+// feature; files the partition does not take go to the first other partition that takes
+// them all, unless the user named a location; a folder may go through the bank dialog.
 CManager::EResult CManager::DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files,
                                           EReplace replace)
 {
     ResetErrorDetail();
-    CLocalFileCollection sorted = files;
-    sorted.Sort(CLocalFileCollection::SORT_BY_LOCATION);
-    return Download(m_fileManager ? m_fileManager->NormalizeTarget(target) : target, sorted, replace);
+    if (!m_fileManager)
+        return FileManager::ICommand::RESULT_NOT_CONNECTED;
+    SDownloadTarget where = FileManager::Util::NormalizeTarget(*this, target);
+    if (files.Size() == 1 && OfferToFeature(where, files.At(0)))
+        return FileManager::ICommand::RESULT_SUCCESS;
+
+    wxString text;
+    if (!CheckDownload(where.location.partition, files, text)) {
+        m_errorDetail = text;
+        if (where.location.location != -1)
+            return FileManager::ICommand::RESULT_WRONG_TYPE;
+        int other = -1;
+        for (int index = 0; index < GetPartitionCount() && other < 0; ++index) {
+            const FileManager::CPartition* live = GetPartition(index);
+            wxString ignored;
+            if (index != where.location.partition && live &&
+                !live->GetInfo().HasFlag(Protocol::FileTransfer::SPartitionInfo::FLAG_FREE_FORM) &&
+                FileManager::Util::CheckExtensions(*this, index, files, ignored))
+                other = index;
+        }
+        if (other < 0)
+            return FileManager::ICommand::RESULT_WRONG_TYPE;
+        where.location = SFileLocation(other, -1, -1);
+        m_progress->ShowPartition(other, -1);
+    }
+
+    CLocalFileCollection chosen = files;
+    if (files.IsFromPath() && m_featureHandler->IsEnabled(CFeatureHandler::FEATURE_BANK) &&
+        m_featureHandler->GetFeature(CFeatureHandler::FEATURE_BANK)) {
+        if (!m_featureHandler->DownloadBank(chosen, where.location))
+            return FileManager::ICommand::RESULT_SUCCESS;
+        where.location.bank = m_featureHandler->GetSelectedBank();
+        chosen = m_featureHandler->GetBankFiles();
+    }
+    chosen.Sort(CLocalFileCollection::SORT_BY_LOCATION);
+    return Download(where, chosen, replace);
+}
+
+bool CManager::OfferToFeature(SDownloadTarget& target, const FileManager::CLocalFilePtr& file)
+{
+    const wxString extension = file->GetExt();
+    int bundlePartition = -1;
+    if (m_featureHandler->IsEnabled(CFeatureHandler::FEATURE_BUNDLE) &&
+        FileManager::Util::FindBundlePartition(*this, extension, &bundlePartition)) {
+        if (bundlePartition != target.location.partition) {
+            m_progress->ShowPartition(bundlePartition, -1);
+            target.location.partition = bundlePartition;
+        }
+        const FileManager::CPartition* live = GetPartition(bundlePartition);
+        if (live && live->GetInfo().HasFlag(Protocol::FileTransfer::SPartitionInfo::FLAG_DEPENDENCIES) &&
+            FileManager::Util::ModelPartition(live).HasBundle()) {
+            m_pendingFiles.Clear();
+            DownloadBundle(file, target.location, m_pendingFiles);
+            return true;
+        }
+    }
+    const Product::CProductBase* model = Product::GetProduct();
+    if (m_featureHandler->IsEnabled(CFeatureHandler::FEATURE_BACKUP) && model &&
+        extension == model->GetBackupExtension()) {
+        if (m_state == STATE_BUSY)
+            ShowNotice("The Restore operation cannot be started right now.\n\nThe Sorvel is currently busy "
+                       "downloading other files.\nPlease wait until these tasks have finished, then try again.",
+                       "Bundle Download");
+        else
+            m_featureHandler->RestoreFile(file->GetFullPath());
+        return true;
+    }
+    return false;
+}
+
+CManager::EResult CManager::PrepareDownload(const wxString& status, const SDownloadTarget& target,
+                                            const CLocalFileCollection& files, bool& synchronous)
+{
+    ResetErrorDetail();
+    if (!m_fileManager)
+        return FileManager::ICommand::RESULT_NOT_CONNECTED;
+    synchronous = RunsSynchronously();
+    if (!synchronous)
+        m_callback->SetStatusText(status, ProtocolManager::ICallback::kActivityField);
+    wxString text;
+    if (const EResult checked = m_fileManager->CheckDownloadFiles(files, target, text);
+        checked != FileManager::ICommand::RESULT_SUCCESS) {
+        m_errorDetail = text;
+        return checked;
+    }
+    if (!m_featureHandler->IsAnyActive())
+        SetWorkingFolder(files.GetCommonFolder().GetPath());
+    return FileManager::ICommand::RESULT_SUCCESS;
+}
+
+// Identical files are not sent again. Asked to, the user sees what is left out and may
+// stop while something would still be sent.
+CManager::EResult CManager::CompareWithInstrument(const SDownloadTarget& target, CLocalFileCollection& files,
+                                                  EReplace replace)
+{
+    const FileManager::CPartition* live = GetPartition(target.location.partition);
+    if (!live)
+        return FileManager::ICommand::RESULT_SUCCESS;
+    CLocalFileCollection download;
+    CLocalFileCollection changed;
+    FileManager::Util::SCmpRes compared;
+    const EResult result =
+        FileManager::Util::CmpFiles(*live, files, download, changed, replace, &compared, GetPrompt());
+    if (result != FileManager::ICommand::RESULT_SUCCESS && result != FileManager::ICommand::RESULT_UP_TO_DATE)
+        return result;
+    if (replace == FileManager::ICommand::REPLACE_ASK && download.Size() < files.Size() &&
+        !(files.Size() == 1 && compared.asked)) {
+        Prompt::SMessage message;
+        message.text = compared.message;
+        message.caption = "Download";
+        message.icon = Prompt::ICON_INFORMATION;
+        message.buttons = download.Size() > 0 ? Prompt::BUTTONS_OK_CANCEL : Prompt::BUTTONS_OK;
+        if (GetPrompt().ShowMessage(message) != Prompt::ANSWER_OK)
+            return FileManager::ICommand::RESULT_CANCELLED;
+    }
+    if (result != FileManager::ICommand::RESULT_SUCCESS)
+        return result;
+    files = download;
+    return FileManager::ICommand::RESULT_SUCCESS;
 }
 
 CManager::EResult CManager::Download(const SDownloadTarget& target, const CLocalFileCollection& files,
                                      EReplace replace)
 {
-    ResetErrorDetail();
-    if (!m_fileManager)
-        return FileManager::ICommand::RESULT_NOT_CONNECTED;
-    const bool synchronous = RunsSynchronously();
-    if (!synchronous)
-        m_callback->SetStatusText("Preparing download..", ProtocolManager::ICallback::kActivityField);
-    wxString text;
-    if (const EResult checked = m_fileManager->CheckDownloadFiles(files, target, text); checked != FileManager::ICommand::RESULT_SUCCESS) {
-        m_errorDetail = text;
-        return checked;
+    bool synchronous = false;
+    if (const EResult prepared = PrepareDownload("Preparing download..", target, files, synchronous))
+        return prepared;
+    CLocalFileCollection chosen = files;
+    if (replace == FileManager::ICommand::REPLACE_CHANGED || replace == FileManager::ICommand::REPLACE_ASK) {
+        if (const EResult compared = CompareWithInstrument(target, chosen, replace))
+            return compared;
+        replace = FileManager::ICommand::REPLACE_SAME_NAME;
     }
-    return Post(std::make_unique<CFTReqDownload>(m_fileManager.get(), target, files, replace), synchronous);
+    return Post(std::make_unique<CFTReqDownload>(m_fileManager.get(), target, chosen, replace), synchronous);
 }
 
 CManager::EResult CManager::Upload(const Locations& locations, int folderMode, const wxString& folder)
@@ -132,9 +265,18 @@ CManager::EResult CManager::Upload(const Locations& locations, int folderMode, c
         m_errorDetail = "Internal Error: Nothing to upload.";
         return FileManager::ICommand::RESULT_ARGUMENT_ERROR;
     }
+    wxString target = folder;
+    if (target.empty()) {
+        Prompt::SFolderChoice choice;
+        choice.title = "Please select the folder where the uploaded files will be placed.";
+        choice.folder = m_workingFolder;
+        choice.mustExist = false;
+        if (!GetPrompt().ChooseFolder(choice, target))
+            return FileManager::ICommand::RESULT_CANCELLED;
+    }
     if (!m_featureHandler->IsAnyActive())
-        SetWorkingFolder(folder);
-    return PostConditional(std::make_unique<CFTReqUpload>(m_fileManager.get(), locations, folder, folderMode));
+        SetWorkingFolder(target);
+    return PostConditional(std::make_unique<CFTReqUpload>(m_fileManager.get(), locations, target, folderMode));
 }
 
 CManager::EResult CManager::UploadStream(const SFileLocation& location, Stream::IOutput* stream)
@@ -260,9 +402,9 @@ void CManager::SetWorkingFolder(const wxString& folder)
 {
     if (folder.empty() || !wxFileName::DirExists(folder))
         return;
-    const wxStandardPathsBase& paths = wxStandardPaths::Get();
-    for (const wxString& excluded : {wxFileName::GetTempDir(), paths.GetUserDataDir(), paths.GetUserLocalDataDir()})
-        if (!excluded.empty() && folder.Contains(excluded))
+    for (const wxString& excluded :
+         {FileSystem::GetTempDir(), FileSystem::GetUserDataDir(), FileSystem::GetUserLocalDataDir()})
+        if (FileSystem::IsSameOrInside(folder, excluded))
             return;
     m_workingFolder = folder;
     if (m_fileManager)
@@ -308,21 +450,97 @@ bool CManager::CheckDownload(int partition, const CLocalFileCollection& files, w
 
 CManager::EResult CManager::DownloadBank(const CLocalFileCollection& files, int partition, int bank)
 {
-    ResetErrorDetail();
-    if (!m_fileManager)
-        return FileManager::ICommand::RESULT_NOT_CONNECTED;
-    if (RunsSynchronously()) {
+    bool synchronous = false;
+    const SDownloadTarget target{SFileLocation(partition, bank, -1)};
+    if (const EResult prepared = PrepareDownload("Preparing bank download...", target, files, synchronous))
+        return prepared;
+    // A bank download empties the bank first: never inside other work.
+    if (synchronous) {
         m_errorDetail = kNotReady;
         return FileManager::ICommand::RESULT_NOT_READY;
     }
-    m_callback->SetStatusText("Preparing bank download...", ProtocolManager::ICallback::kActivityField);
-    wxString text;
-    const SDownloadTarget target{SFileLocation(partition, bank, -1)};
-    if (const EResult checked = m_fileManager->CheckDownloadFiles(files, target, text); checked != FileManager::ICommand::RESULT_SUCCESS) {
-        m_errorDetail = text;
-        return checked;
-    }
     return Post(std::make_unique<CFTReqDownloadBank>(m_fileManager.get(), partition, bank, files), false);
+}
+
+// The bank's subfolder is named from what the instrument calls its partition and bank, so
+// it is only ever removed when it is a folder strictly inside the folder the user chose.
+CManager::EResult CManager::UploadBank(int partition, int bank, const wxString& folder, int mode)
+{
+    if (m_state != STATE_IDLE)
+        return FileManager::ICommand::RESULT_NOT_READY;
+    if (bank == -1)
+        return FileManager::ICommand::RESULT_ARGUMENT_ERROR;
+    if (!m_fileManager)
+        return FileManager::ICommand::RESULT_NOT_CONNECTED;
+    if (mode != 0) {
+        const FileManager::CPartition* live = GetPartition(partition);
+        const wxString subfolder =
+            bank == SDownloadTarget::kEveryBank
+                ? Protocol::FileTransfer::SBankInfo::ToPathComponent(live ? live->GetName() : wxString())
+                : GetSubFolderName(mode, partition, bank);
+        wxFileName chosen = wxFileName::DirName(folder);
+        wxFileName target = wxFileName::DirName(folder + wxFileName::GetPathSeparator() + subfolder);
+        chosen.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+        target.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+        const wxString inside = chosen.GetPath(wxPATH_GET_SEPARATOR);
+        if (folder.empty() || !target.GetPath().StartsWith(inside) || target.GetPath().length() <= inside.length())
+            return FileManager::ICommand::RESULT_ARGUMENT_ERROR;
+        const wxString path = target.GetPath();
+        if (FileSystem::DirExists(path) && HoldsAnything(path)) {
+            Prompt::SMessage question;
+            question.text = wxString::Format(
+                "All files and subfolders in folder \"%s\" will be overwritten.\n\nDo you wish to continue?", path);
+            question.caption = "Bank Upload";
+            question.icon = Prompt::ICON_QUESTION;
+            question.buttons = Prompt::BUTTONS_OK_CANCEL;
+            if (GetPrompt().ShowMessage(question) != Prompt::ANSWER_OK)
+                return FileManager::ICommand::RESULT_SUCCESS;
+        }
+        if (!FileSystem::RemoveTree(path))
+            return FileManager::ICommand::RESULT_LOCAL_FILE_ERROR;
+    }
+    SetWorkingFolder(folder);
+    return Post(std::make_unique<CFTReqUploadBank>(m_fileManager.get(), partition, bank, folder, mode), false);
+}
+
+void CManager::UploadToBundle(const Locations& locations, int bank, const wxString& name)
+{
+    if (locations.empty() || !m_fileManager)
+        return;
+    const Product::SPartition& model = FileManager::Util::ModelPartition(*this, locations.front().partition);
+    wxString fileName = name;
+    if (bank == -1 && locations.size() == 1) {
+        const FileManager::CPartition* live = GetPartition(locations.front().partition);
+        Protocol::FileTransfer::CFile* file = nullptr;
+        fileName = live && live->FindFileByLocation(locations.front(), file) == FileManager::CPartition::PARTITION_DONE
+                       ? file->GetName()
+                       : wxString("(unknown sound)");
+    } else if (bank == -1 && fileName.empty()) {
+        fileName = "Bundle";
+    }
+    Prompt::SFileChoice choice;
+    choice.title = model.GetBundleName() + " Upload";
+    choice.mode = Prompt::SFileChoice::CHOOSE_SAVE;
+    choice.folder = m_workingFolder;
+    choice.fileName = fileName + "." + model.GetBundleExtension();
+    choice.filters.push_back(model.GetBundleFileFilter());
+    wxArrayString paths;
+    if (!GetPrompt().ChooseFiles(choice, paths))
+        return;
+    m_featureHandler->UploadBundle(locations, FileManager::CLocalFile::Create(paths[0]), bank);
+}
+
+Prompt::IPrompt& CManager::GetPrompt() const
+{
+    return m_prompt ? *m_prompt : Prompt::CCancellingPrompt::Get();
+}
+
+void CManager::ShowNotice(const wxString& text, const wxString& title)
+{
+    Prompt::SMessage message;
+    message.text = text;
+    message.caption = title;
+    GetPrompt().ShowMessage(message);
 }
 
 } // namespace Orsk::ProtocolManager

@@ -39,13 +39,9 @@ void CManager::DownloadBundle(const FileManager::CLocalFilePtr& bundle, const SF
                               FileManager::CLocalFileCollection& files)
 {
     if (m_state == STATE_BUSY) {
-        if (m_prompt) {
-            Prompt::SMessage message;
-            message.text = "The Bundle cannot be downloaded right now.\n\nThe Sorvel is currently busy downloading "
-                           "other files.\nPlease wait until these tasks have finished, then try again.";
-            message.caption = "Bundle Download";
-            m_prompt->ShowMessage(message);
-        }
+        ShowNotice("The Bundle cannot be downloaded right now.\n\nThe Sorvel is currently busy downloading "
+                   "other files.\nPlease wait until these tasks have finished, then try again.",
+                   "Bundle Download");
         return;
     }
     m_featureHandler->DownloadBundle(bundle, target, files);

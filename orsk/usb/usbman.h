@@ -108,6 +108,7 @@ private:
     void DrainNotifications(SUSBPort& port);
     // Back on the GUI thread after a read completed.
     void RearmRead(std::uint8_t port, std::uint32_t generation);
+    void StartDueRead(SUSBPort& port);
     void OpenNotifications(SUSBPort& port);
     void ReleaseDevice(SUSBPort& port);
 

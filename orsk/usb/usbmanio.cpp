@@ -84,6 +84,7 @@ void CUSBMan::OpenPort(std::uint8_t port, IStreamCallback* callback, bool startR
     p->open = true;
     p->closing = false;
     p->readPending = false;
+    p->readDue = false;
     p->writePending = false;
     ++p->generation;
     if (p->winUsb)
@@ -183,20 +184,30 @@ void CUSBMan::OnReadDone(SUSBPort& p, std::uint32_t generation, const STransfer&
         return;
     }
     const std::uint8_t index = p.index;
+    p.readDue = true;
     CallAfter([this, index, generation] { RearmRead(index, generation); });
 }
 
 void CUSBMan::RearmRead(std::uint8_t port, std::uint32_t generation)
 {
     SUSBPort* p = Port(port);
-    if (!p || p->closing || !p->open || !p->device || p->generation != generation)
+    if (!p || p->generation != generation)
+        return;
+    StartDueRead(*p);
+}
+
+// The next read starts once: from the message queued when the last one completed, or
+// earlier from a write, so that the answer to the write finds the read waiting.
+void CUSBMan::StartDueRead(SUSBPort& p)
+{
+    if (p.closing || !p.open || !p.device || !p.readDue.exchange(false))
         return;
     try {
-        ReadAsync(port);
+        ReadAsync(p.index);
     } catch (const XUSBException& e) {
         // Reading has stopped: the link is deaf until the port opens again. A gone device
         // is reported by its removal.
-        IStreamCallback* stream = p->callback;
+        IStreamCallback* stream = p.callback;
         if (stream && !IsGoneOrCancelled(e.GetResult().systemError))
             stream->OnError(e.GetResult());
     }
@@ -208,6 +219,7 @@ std::int32_t CUSBMan::WriteAsync(std::uint8_t port, const std::uint8_t* data, st
     if (length > SUSBPort::kTransferSize)
         throw XUSBException(RESULT_WRITE_FAILED, EMSGSIZE);
     SUSBPort& p = OpenedPort(port, RESULT_WRITE_FAILED);
+    StartDueRead(p);
     {
         // One write at a time; a write that never completes must not hang the caller.
         std::unique_lock<std::mutex> hold(p.writeLock);
@@ -314,6 +326,7 @@ void CUSBMan::ReleaseDevice(SUSBPort& p)
     p.notificationsRegistered = false;
     p.firstReadUntil = {};
     p.readPending = false;
+    p.readDue = false;
     {
         std::lock_guard<std::mutex> hold(p.writeLock);
         p.writePending = false;

@@ -1,5 +1,7 @@
 #include "orsk/widget/sfilefilter.h"
 
+#include <wx/filename.h>
+
 namespace Orsk::Widget {
 
 SFileFilter::SFileFilter(const wxString& description, const wxString& extension)
@@ -40,6 +42,16 @@ wxString SFileFilter::GetWildcard() const
     }
     const wxString label = m_description.empty() ? wxString() : m_description + " ";
     return label + "(" + patterns + ")|" + patterns;
+}
+
+wxString SFileFilter::CompletePath(const wxString& path) const
+{
+    if (path.empty() || m_extensions.empty()) {
+        return path;
+    }
+    wxString extension;
+    wxFileName::SplitPath(path, nullptr, nullptr, &extension);
+    return Contains(extension) ? path : path + "." + GetFirstExtension();
 }
 
 } // namespace Orsk::Widget

@@ -23,6 +23,10 @@ struct SFileFilter {
     wxString GetFirstExtension() const;
     // "D (*.aa;*.bb)|*.aa;*.bb"; empty for a filter without extensions.
     wxString GetWildcard() const;
+    // A file name typed in a save dialog: unless its extension (after the last dot of the
+    // name, letter case counting) is one of the filter's, "." and the first extension are
+    // appended. Unchanged for a filter without extensions and for an empty path.
+    wxString CompletePath(const wxString& path) const;
 };
 
 } // namespace Orsk::Widget

@@ -9,6 +9,7 @@
 #include <wx/display.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -20,8 +21,19 @@
 #include "orsk/application/dpiscale.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
+#include "orsk/protocolmanager/portmanager.h"
 #include "orsk/soundlibrary/soundlibrary.h"
+#include "orsk/usb/factory.h"
+#include "orsk/usb/usbman.h"
 #include "programconverter/converter/librarysoundidentifier.h"
+#include "sim/democontent.h"
+#include "sim/displayserver.h"
+#include "sim/fileserver.h"
+#include "sim/modelprofiles.h"
+#include "sim/virtualinstrument.h"
+#include "sim/virtualusbbackend.h"
+#include "sim/virtualusbdevice.h"
+#include "src/protocolsession.h"
 #include "src/frmmain.h"
 #include "src/menuhandler.h"
 #include "tests/src/scriptedsession.h"
@@ -43,6 +55,45 @@ using Orsk::SoundLibrary::CSoundLibrary;
 constexpr const char* kNotConnected = "Please connect your Ulvo instrument to the USB port.";
 
 wxConfigBase& Config() { return *wxConfigBase::Get(); }
+
+// Installs the program's own session maker for as long as it lives, its port manager on a
+// virtual USB bus of the test's. The bus is rescanned when a test says so, never by a timer.
+class CVirtualBusSessionMaker {
+public:
+    CVirtualBusSessionMaker()
+    {
+        SetInstrumentSessionMaker(MakeProtocolSessionMaker(
+            [this](Orsk::ProtocolManager::IPortManager* owner, const Orsk::USB::SUSBDeviceFilter& filter) {
+                auto bus = std::make_unique<Sim::CVirtualUSBBackend>();
+                m_bus = bus.get();
+                auto manager = std::make_unique<Orsk::ProtocolManager::CPortManager>(owner, filter, std::move(bus));
+                m_portManager = manager.get();
+                return manager;
+            }));
+    }
+    ~CVirtualBusSessionMaker() { SetInstrumentSessionMaker({}); }
+
+    // An instrument of the model, with a few files, plugged into the bus.
+    std::shared_ptr<Sim::CVirtualUSBDevice> Plug(const char* model)
+    {
+        Sim::SInstrumentProfile profile = Sim::GetModelProfile(model);
+        Sim::AddDemoContent(profile, model);
+        return Plug(profile);
+    }
+    std::shared_ptr<Sim::CVirtualUSBDevice> Plug(const Sim::SInstrumentProfile& profile) { return m_bus->Plug(profile); }
+    void Unplug(Sim::CVirtualUSBDevice& device) { m_bus->Unplug(device); }
+    // Lets the device changes arrive and handles what the rescan finds.
+    void Rescan()
+    {
+        PumpPending();
+        m_portManager->GetFactory()->GetManager().GetRescanTimer().Notify();
+        PumpPending();
+    }
+
+private:
+    Sim::CVirtualUSBBackend* m_bus = nullptr;
+    Orsk::ProtocolManager::CPortManager* m_portManager = nullptr;
+};
 
 class MainWindow : public testing::Test {
 protected:
@@ -558,6 +609,205 @@ TEST_F(MainWindow, ShowsTheWelcomePanelOnceItsTimerFires)
     EXPECT_TRUE(welcome->IsShown());
     EXPECT_FALSE(XRCCTRL(Frame(), "ID_PANEL_INSPECTOR", wxPanel)->IsShown());
     EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-welcome").empty());
+}
+
+// --- With the protocol session and a virtual instrument ------------------------------------
+
+class MainWindowWithInstrument : public MainWindow {
+protected:
+    // Plugs the instrument in and waits until it is connected and synchronised.
+    std::shared_ptr<Sim::CVirtualUSBDevice> Connect(const char* model = "brallo2")
+    {
+        auto device = m_session.Plug(model);
+        m_session.Rescan();
+        EXPECT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000))
+            << Status(0);
+        return device;
+    }
+    CProtocolSession* Session() { return m_frame ? dynamic_cast<CProtocolSession*>(Frame().GetSession()) : nullptr; }
+
+    CVirtualBusSessionMaker m_session;
+};
+
+TEST_F(MainWindowWithInstrument, TheStatusBarFollowsAnInstrumentConnectingAndBeingUnplugged)
+{
+    Open();
+    ASSERT_NE(Session(), nullptr);
+    EXPECT_EQ(Status(0), kNotConnected);
+    EXPECT_EQ(Status(4), "");
+    EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
+
+    auto device = Connect();
+    EXPECT_EQ(Status(4), "Connected to Ulvo Brallo 2 v3.00");
+    EXPECT_EQ(Status(0), "") << "the synchronisation's text is gone";
+    EXPECT_TRUE(Enabled("ID_MENUITEM_BACKUP"));
+    // The sound library asks the session for the instrument and the file cache.
+    CSoundLibrary& library = *CSoundLibrary::GetInstance();
+    EXPECT_FALSE(library.GetDataFolder().empty());
+    EXPECT_TRUE(library.GetDataFolder().StartsWith(Session()->GetManager().GetFileCacheFolder()));
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-connected").empty());
+
+    m_session.Unplug(*device);
+    m_session.Rescan();
+    EXPECT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }));
+    EXPECT_FALSE(Session()->IsReady());
+    EXPECT_EQ(Status(0), "");
+    EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
+}
+
+TEST_F(MainWindowWithInstrument, ClosingWithAnIdleInstrumentTellsItTheSessionEndsThenCloses)
+{
+    Open();
+    auto device = Connect();
+    Close();
+    // The window stays until the instrument has been told; the settings are written
+    // meanwhile.
+    EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(m_frame));
+    EXPECT_EQ(Frame().GetStatusBar()->GetStatusText(0), "Quitting...");
+    EXPECT_TRUE(Config().HasEntry("/Window/SizeX"));
+    bool told = false;
+    EXPECT_TRUE(PumpUntil([&] {
+        device->Access([&](Sim::CVirtualInstrument& instrument) {
+            told = !instrument.FileServer()->IsNoticeEnabled(0) && !instrument.Display()->IsPeriodOpen();
+        });
+        return told && Gone();
+    }));
+}
+
+TEST_F(MainWindowWithInstrument, ClosingWhileTheInstrumentWorksIsRefusedUntilItIsDone)
+{
+    Open();
+    auto device = Connect();
+    // The instrument keeps its answers: the re-read of its partitions runs until they come.
+    device->Access([](Sim::CVirtualInstrument& instrument) { instrument.HoldReplies(); });
+    ASSERT_EQ(Session()->GetManager().RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP")) << "busy";
+    wxTEST_DIALOG(EXPECT_FALSE(Close()),
+                  Sorvel::Test::CExpectMessage("There is an operation in progress. Please cancel this before quitting.",
+                                               "Operation In Progress"));
+    EXPECT_EQ(Status(0), "Quit cancelled.");
+    EXPECT_FALSE(Gone());
+    EXPECT_EQ(Frame().GetCloseAttempts(), 1);
+
+    device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
+    ASSERT_TRUE(PumpUntil([&] { return Enabled("ID_MENUITEM_BACKUP"); }, 10000));
+    EXPECT_EQ(Frame().GetCloseAttempts(), 0) << "the operation's end resets the count";
+    Close();
+    EXPECT_TRUE(PumpUntil([&] { return Gone(); }, 10000));
+}
+
+TEST_F(MainWindowWithInstrument, ClosingWithoutAnInstrumentClosesAtOnce)
+{
+    Open();
+    Close();
+    EXPECT_TRUE(Gone());
+}
+
+// The third request in a row closes while the instrument still works; the session goes with
+// the window and leaves nothing behind that reports to it.
+TEST_F(MainWindowWithInstrument, TheThirdCloseWhileTheInstrumentWorksClosesRegardless)
+{
+    Open();
+    auto device = Connect();
+    device->Access([](Sim::CVirtualInstrument& instrument) { instrument.HoldReplies(); });
+    ASSERT_EQ(Session()->GetManager().RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    for (int attempt = 1; attempt <= 2; ++attempt)
+        wxTEST_DIALOG(Close(), Sorvel::Test::CExpectMessage(
+                                   "There is an operation in progress. Please cancel this before quitting.",
+                                   "Operation In Progress"));
+    Close();
+    EXPECT_TRUE(Gone());
+    device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
+    PumpPending();
+}
+
+TEST_F(MainWindowWithInstrument, TheSessionsFileCacheIsTheStoredOne)
+{
+    const wxString folder = Sorvel::Test::GetTestHome() + "/cache";
+    Config().Write("/Window/FileCacheDir", folder);
+    Config().Write("/Window/FileCacheMaxSize", 2048L);
+    Open();
+    Orsk::FileManager::CFileCache& cache = Session()->GetManager().GetFileCache();
+    EXPECT_EQ(wxFileName::DirName(cache.GetFolder()).GetPath(), folder);
+    EXPECT_EQ(cache.GetMaxSizeMB(), 2048u);
+    EXPECT_TRUE(CSoundLibrary::GetInstance()->GetDataFolder().StartsWith(folder));
+}
+
+// A message box that notes it was shown, for a box that comes while events are pumped.
+class CNotedMessage : public Sorvel::Test::CExpectMessageStarting {
+public:
+    CNotedMessage(const wxString& start, const wxString& caption, bool& shown)
+        : CExpectMessageStarting(start, caption), m_shown(shown)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        m_shown = true;
+        EXPECT_EQ(dialog->GetMessageDialogStyle() & wxICON_MASK, wxICON_WARNING);
+        return CExpectMessageStarting::OnInvoked(dialog);
+    }
+
+private:
+    bool& m_shown;
+};
+
+TEST_F(MainWindowWithInstrument, AnInstrumentWithoutTheProtocolsIsReportedOverTheWindowAndLeftAlone)
+{
+    Open();
+    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo2");
+    profile.slots[Orsk::ProtocolManager::CManager::kSlotFileTransfer] = {true, 11};
+    m_session.Plug(profile);
+    bool shown = false;
+    wxTEST_DIALOG(
+        {
+            m_session.Rescan();
+            EXPECT_TRUE(PumpUntil([&] { return shown; }));
+        },
+        CNotedMessage("The connected Ulvo Brallo 2 (v3.00) does not support required protocols",
+                      "Protocol Not Supported", shown));
+    PumpPending();
+    EXPECT_FALSE(Session()->IsReady());
+    EXPECT_EQ(Status(4), "");
+    EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
+}
+
+TEST_F(MainWindowWithInstrument, ShowsTheProgressOfTheSessionsOperations)
+{
+    Open();
+    ISessionEvents& events = Frame();
+    events.SetCancellable(true);
+    EXPECT_TRUE(Frame().GetCancelButton()->IsEnabled());
+    events.SetStatus("About 2 minutes", 2);
+    EXPECT_FALSE(events.OnTransferProgress({40, 100, true, 95}));
+    EXPECT_EQ(Frame().GetProgressBar()->GetValue(), 400);
+    // Done: the time text goes, and the next operation starts from nothing.
+    EXPECT_FALSE(events.OnTransferProgress({100, 100, true, 0}));
+    EXPECT_EQ(Status(2), "");
+    EXPECT_FALSE(Frame().GetCancelButton()->IsEnabled());
+    EXPECT_EQ(Frame().GetCombinedProgress(), 0);
+    events.SetCancellable(false);
+    EXPECT_FALSE(Frame().GetCancelButton()->IsEnabled());
+}
+
+TEST(MainWindowTimeLeft, IsWrittenInWholeMinutesOrLessThanOne)
+{
+    struct SCase {
+        double seconds;
+        bool showRate;
+        const char* text;
+    } cases[] = {
+        {95, false, "About 2 minutes"},  // 35 seconds over half a minute round up
+        {90, false, "About 1 minute"},
+        {151, false, "About 3 minutes"},
+        {61, false, "About 1 minute"},
+        {60, false, "Less than one minute"},
+        {5, false, "Less than one minute"},
+        {95, true, "About 2 minutes (1234.6KB/s)"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CFrmMain::FormatTimeLeft(c.seconds, 1234.56, c.showRate), c.text) << c.seconds;
 }
 
 } // namespace

@@ -53,9 +53,16 @@ public:
     std::vector<Orsk::FileManager::SProgressInfo> m_done;
     int m_progressAnswer = 0;
     std::function<int(int partition, int operation, const Orsk::FileManager::SQueueProgress&)> m_answer;
+    // Called with every line as it is heard, from inside the notification.
+    std::function<void(const std::string& line)> m_onLine;
 
 private:
-    void Note(const std::string& line) { m_log.push_back(line); }
+    void Note(const std::string& line)
+    {
+        m_log.push_back(line);
+        if (m_onLine)
+            m_onLine(line);
+    }
 
     size_t m_taken = 0;
 };

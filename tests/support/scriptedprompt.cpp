@@ -78,6 +78,7 @@ EAnswer CScriptedPrompt::ShowMessage(const SMessage& message)
 
 bool CScriptedPrompt::ChooseFiles(const SFileChoice& choice, wxArrayString& paths)
 {
+    m_fileChoices.push_back(choice);
     SStep step;
     if (!Take(KIND_FILES, choice.title, choice.folder, step) || step.paths.empty())
         return false;
@@ -91,6 +92,7 @@ bool CScriptedPrompt::ChooseFiles(const SFileChoice& choice, wxArrayString& path
 
 bool CScriptedPrompt::ChooseFolder(const SFolderChoice& choice, wxString& path)
 {
+    m_folderChoices.push_back(choice);
     SStep step;
     if (!Take(KIND_FOLDER, choice.title, choice.folder, step) || step.paths.empty())
         return false;

@@ -30,6 +30,9 @@ public:
 
     // Every message box shown so far, in order, for checks of their texts.
     const std::vector<Orsk::Prompt::SMessage>& GetMessages() const { return m_messages; }
+    // Every file and folder chooser shown so far, in order.
+    const std::vector<Orsk::Prompt::SFileChoice>& GetFileChoices() const { return m_fileChoices; }
+    const std::vector<Orsk::Prompt::SFolderChoice>& GetFolderChoices() const { return m_folderChoices; }
     bool IsDone() const { return m_script.empty(); }
 
     Orsk::Prompt::EAnswer ShowMessage(const Orsk::Prompt::SMessage& message) override;
@@ -50,6 +53,8 @@ private:
 
     std::deque<SStep> m_script;
     std::vector<Orsk::Prompt::SMessage> m_messages;
+    std::vector<Orsk::Prompt::SFileChoice> m_fileChoices;
+    std::vector<Orsk::Prompt::SFolderChoice> m_folderChoices;
 };
 
 } // namespace Sorvel::Test

@@ -14,6 +14,8 @@
 #include "orsk/codec/ud1/framedecoder.h"
 #include "orsk/codec/ud1/sectioncategory.h"
 #include "orsk/codec/ud1/sectioncommon.h"
+#include "orsk/codec/ud1/sectiondescriptor.h"
+#include "orsk/codec/ud1/sectionframing.h"
 #include "orsk/codec/ud1/sectionmap.h"
 #include "orsk/codec/ud1/sectionmeta.h"
 #include "orsk/codec/ud1/sectionpreset.h"
@@ -116,6 +118,25 @@ void CDecode::DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info,
     Require(header.firstEnd >= 0 && header.loopStart >= 0 && header.loopStart <= header.end &&
             header.end <= int32_t(out.GetSize()));
     out.SetHeader(header);
+}
+
+std::map<uint32_t, uint32_t> CDecode::MeasureStrokes(CBinStream& in)
+{
+    std::map<uint32_t, uint32_t> sizes;
+    const auto descriptor = SelectDescriptor(SECTION_STROKE, m_format);
+    if (!descriptor)
+        return sizes;
+    CSectionFraming framing(m_format, m_format.GetParams(), in);
+    if (framing.OpenFirst() != SECTION_READ)
+        return sizes;
+    // Only the section headers and the ids behind them are read.
+    while (framing.SeekSection(descriptor->tag) == SECTION_READ) {
+        const uint32_t id = in.ReadU32BE();
+        if (in.IsFailed())
+            break;
+        sizes.emplace(id, framing.GetHeader().length);
+    }
+    return sizes;
 }
 
 void CDecode::DecodeTrailer(CBinStream& in, SSampleFile& file)

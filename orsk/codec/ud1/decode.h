@@ -28,6 +28,8 @@ public:
     // The output's header gets the rate and channels, bits 14, the stored level, the peak
     // and the segment positions in values.
     void DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info, CSmpStream& out) override;
+    // The length of every stroke section, frames included, by sample id.
+    std::map<uint32_t, uint32_t> MeasureStrokes(CBinStream& in) override;
     void DecodeTrailer(CBinStream& in, SSampleFile& file) override;
 
     const SCodecFormat& GetFormat() const { return m_format; }

@@ -3,21 +3,49 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <wx/file.h>
+#include <wx/log.h>
 
 #include "orsk/filestream/binfileinputstream.h"
 #include "orsk/filestream/metadata.h"
 
 namespace Orsk::Codec::Util {
 
-CBinInputUlvoFile::CBinInputUlvoFile(const wxString& path)
-    : m_meta(std::make_unique<FileStream::CMetaData>()),
+namespace {
+
+// n bytes of the file at path from offset at, through a handle of its own: a reader
+// thread's piece.
+bool ReadAt(const wxString& path, int64_t at, uint8_t* dst, uint32_t n)
+{
+    // A failure is the caller's to report.
+    wxLogNull quiet;
+    wxFile file;
+    if (!file.Open(path) || file.Seek(at) != at)
+        return false;
+    for (uint32_t filled = 0; filled < n;) {
+        const ssize_t got = file.Read(dst + filled, n - filled);
+        if (got <= 0)
+            return false;
+        filled += uint32_t(got);
+    }
+    return true;
+}
+
+} // namespace
+
+CBinInputUlvoFile::CBinInputUlvoFile(const wxString& path, ECheck check, int readers)
+    : m_path(path), m_readers(std::max(1, readers)), m_meta(std::make_unique<FileStream::CMetaData>()),
       m_stream(std::make_unique<FileStream::CBINFileInputStream>(path, m_meta.get(), true))
 {
     if (!m_stream->IsOk())
         return;
     // Read once and checked in memory; a container that fails its check is not ok.
     m_payload = ReadFromFile();
-    if (!m_payload || !m_stream->VerifyPayload(m_payload.get(), GetLength()))
+    if (m_payload && check == CHECK_ON_OPENING && !CheckPayload(m_payload.get()))
         m_payload.reset();
 }
 
@@ -57,20 +85,57 @@ std::unique_ptr<uint8_t[]> CBinInputUlvoFile::ReadPayload()
     return ReadFromFile();
 }
 
+bool CBinInputUlvoFile::CheckPayload(const uint8_t* payload)
+{
+    return m_stream->IsOk() && payload != nullptr && m_stream->VerifyPayload(payload, GetLength());
+}
+
 std::unique_ptr<uint8_t[]> CBinInputUlvoFile::ReadFromFile()
 {
     const uint32_t length = GetLength();
-    if (length != 0 && m_stream->Seek(0) < 0)
+    const int64_t payloadAt = length != 0 ? m_stream->Seek(0) : 0;
+    if (payloadAt < 0)
         return nullptr;
     auto payload = std::make_unique_for_overwrite<uint8_t[]>(length);
+    const auto pieces = uint32_t(std::clamp<int64_t>(length / kMinPieceBytes, 1, m_readers));
+    const uint32_t pieceBytes = length / pieces;
+    // The first piece through the container on this thread, each other one through a
+    // handle of its own; a piece whose thread cannot start is read here too.
+    std::vector<std::thread> readers;
+    std::vector<char> whole(pieces, 0);
+    // Each thread gets a path of its own: a string caches its conversions, so one shared
+    // by threads is written by them.
+    const auto readPiece = [&](uint32_t piece, const wxString& path) {
+        const uint32_t from = piece * pieceBytes;
+        const uint32_t bytes = piece + 1 == pieces ? length - from : pieceBytes;
+        whole[piece] = ReadAt(path, payloadAt + from, payload.get() + from, bytes);
+    };
+    readers.reserve(pieces - 1);
+    for (uint32_t piece = 1; piece < pieces; ++piece) {
+        try {
+            readers.emplace_back(readPiece, piece, wxString(m_path));
+        } catch (const std::system_error&) {
+            readPiece(piece, m_path);
+        }
+    }
+    whole[0] = ReadHere(payload.get(), pieces == 1 ? length : pieceBytes);
+    for (std::thread& reader : readers)
+        reader.join();
+    if (std::find(whole.begin(), whole.end(), 0) != whole.end())
+        return nullptr;
+    return payload;
+}
+
+bool CBinInputUlvoFile::ReadHere(uint8_t* dst, uint32_t n)
+{
     uint32_t filled = 0;
-    while (filled < length) {
-        const auto got = uint32_t(m_stream->Read(payload.get() + filled, length - filled).LastRead());
+    while (filled < n) {
+        const auto got = uint32_t(m_stream->Read(dst + filled, n - filled).LastRead());
         if (got == 0)
-            return nullptr;
+            return false;
         filled += got;
     }
-    return payload;
+    return true;
 }
 
 } // namespace Orsk::Codec::Util

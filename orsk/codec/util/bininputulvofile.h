@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-class wxString;
+#include <wx/string.h>
 
 namespace Orsk::FileStream {
 class CBINFileInputStream;
@@ -13,10 +13,20 @@ class CMetaData;
 namespace Orsk::Codec::Util {
 
 // Opens a sample file's MBIN container, reads its payload into memory and verifies its CRC
-// there: a decode reads the file once.
+// there: a decode reads the file once. A large payload may be read by several threads, a
+// piece each, so that they share the copying and the new memory's first touch.
 class CBinInputUlvoFile {
 public:
-    explicit CBinInputUlvoFile(const wxString& path);
+    // When the payload's CRC is verified: on opening, or by CheckPayload, so that a reader
+    // can start on the payload while it is checked (and must drop all it made of it when
+    // the check fails).
+    enum ECheck { CHECK_ON_OPENING, CHECK_LATER };
+
+    // Below this, a piece is not worth a thread of its own.
+    static constexpr uint32_t kMinPieceBytes = 512 * 1024;
+
+    // readers: how many threads may read the payload at once (this one included).
+    explicit CBinInputUlvoFile(const wxString& path, ECheck check = CHECK_ON_OPENING, int readers = 1);
     virtual ~CBinInputUlvoFile();
     CBinInputUlvoFile(const CBinInputUlvoFile&) = delete;
     CBinInputUlvoFile& operator=(const CBinInputUlvoFile&) = delete;
@@ -34,10 +44,17 @@ public:
     // The whole payload from its start in one block of GetLength() bytes; null when it
     // cannot be read whole. The first call hands over the block read on opening.
     std::unique_ptr<uint8_t[]> ReadPayload();
+    // Verifies the CRC of payload (GetLength() bytes, as ReadPayload gave them): true when
+    // it passed. Once it failed, the container is no longer ok.
+    bool CheckPayload(const uint8_t* payload);
 
 private:
     std::unique_ptr<uint8_t[]> ReadFromFile();
+    // Reads n payload bytes from the payload's start through the container.
+    bool ReadHere(uint8_t* dst, uint32_t n);
 
+    const wxString m_path;
+    int m_readers;
     // The payload read on opening, until ReadPayload hands it over, and where Read is in it.
     std::unique_ptr<uint8_t[]> m_payload;
     uint32_t m_readAt = 0;

@@ -1,6 +1,9 @@
 #include "orsk/codec/util/decodemultithreaded.h"
 
+#include <algorithm>
+
 #include <wx/filename.h>
+#include <wx/thread.h>
 
 #include "orsk/codec/binstreammemory.h"
 #include "orsk/codec/codecfactory.h"
@@ -10,6 +13,7 @@
 #include "orsk/codec/smpdecode.h"
 #include "orsk/codec/smpstreambridgedecode.h"
 #include "orsk/codec/util/bininputulvofile.h"
+#include "orsk/codec/util/binstreamref.h"
 #include "orsk/codec/util/decodedata.h"
 #include "orsk/codec/util/decodestrokethread.h"
 #include "orsk/codec/util/inotifydecode.h"
@@ -43,17 +47,15 @@ CDecodeMultiThreaded::~CDecodeMultiThreaded() { Shutdown(); }
 
 int CDecodeMultiThreaded::LoadFile(SSampleFile& file)
 {
-    std::unique_ptr<uint8_t[]> payload;
-    uint32_t length = 0;
-    {
-        CBinInputUlvoFile input(m_path);
-        if (!input.IsOk())
-            return DECODE_OPEN_FAILED;
-        length = input.GetLength();
-        payload = input.ReadPayload();
-        if (!payload)
-            return DECODE_OPEN_FAILED;
-    }
+    // The payload is read by as many threads as will decode it.
+    const int readers = m_maxThreads > 0 ? m_maxThreads : wxThread::GetCPUCount();
+    m_input = std::make_unique<CBinInputUlvoFile>(m_path, CBinInputUlvoFile::CHECK_LATER, readers);
+    if (!m_input->IsOk())
+        return DECODE_OPEN_FAILED;
+    const uint32_t length = m_input->GetLength();
+    std::unique_ptr<uint8_t[]> payload = m_input->ReadPayload();
+    if (!payload)
+        return DECODE_OPEN_FAILED;
     m_file = std::make_unique<CBinStreamMemory>();
     m_file->Attach(std::move(payload), length);
     m_format = DetectFormat(*m_file);
@@ -63,19 +65,38 @@ int CDecodeMultiThreaded::LoadFile(SSampleFile& file)
     return DoHeader(*m_file, file);
 }
 
-int CDecodeMultiThreaded::Load(SSampleFile& file)
+bool CDecodeMultiThreaded::CheckFile()
 {
-    Release();
-    const int result = LoadFile(file);
+    const bool passed = !m_input || !m_file || m_input->CheckPayload(m_file->GetData());
+    m_input.reset();
+    // What was recognised in a file that fails its check is no format.
+    if (!passed)
+        m_format = SCodecFormat();
+    return passed;
+}
+
+int CDecodeMultiThreaded::CheckedLoadResult(int result)
+{
+    // Whatever else is wrong with a file that fails its check, it is one that cannot be
+    // opened.
+    if (!CheckFile())
+        result = DECODE_OPEN_FAILED;
     if (result != DECODE_SUCCESS)
         Release();
     return FilterLoadResult(result);
 }
 
+int CDecodeMultiThreaded::Load(SSampleFile& file)
+{
+    Release();
+    return CheckedLoadResult(LoadFile(file));
+}
+
 int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& results)
 {
-    if (const int loaded = Load(file); loaded != DECODE_SUCCESS)
-        return loaded;
+    Release();
+    if (const int loaded = LoadFile(file); loaded != DECODE_SUCCESS)
+        return CheckedLoadResult(loaded);
     m_sampleFile = &file;
     m_results = &results;
     results.reserve(results.size() + file.m_map.m_entries.size());
@@ -87,10 +108,27 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
         if (jobOfId.emplace(entry.m_sampleId, m_jobs.size()).second)
             m_jobs.push_back(std::make_unique<CDecodeData>(entry.m_sampleId, data, length));
     }
+    // The longest strokes first, so that the workers finish close together instead of one
+    // of them decoding a long stroke taken last; the results keep the key map's order.
+    CBinStreamRef view(data, length);
+    const std::map<uint32_t, uint32_t> sizes = m_decoder->MeasureStrokes(view);
+    const auto sizeOf = [&](const std::unique_ptr<CDecodeData>& job) {
+        const auto size = sizes.find(job->GetSampleId());
+        return size != sizes.end() ? size->second : 0;
+    };
+    std::stable_sort(m_jobs.begin(), m_jobs.end(), [&](const auto& a, const auto& b) { return sizeOf(a) > sizeOf(b); });
     Init(int(m_jobs.size()), m_maxThreads);
     // A worker that cannot be started stops the run, which then reports through the
     // listener like any other failure: the caller hears of each run exactly once.
     StartJobs();
+    // The check runs beside the first strokes. No report can come before this returns
+    // (they are handled by the event loop), so a file that fails it ends the run unheard,
+    // with the jobs' work thrown away.
+    if (!CheckFile()) {
+        Shutdown();
+        Release();
+        return FilterLoadResult(DECODE_OPEN_FAILED);
+    }
     return DECODE_SUCCESS;
 }
 
@@ -138,6 +176,7 @@ void CDecodeMultiThreaded::Release()
 {
     m_jobs.clear();
     m_decoder.reset();
+    m_input.reset();
     m_file.reset();
     m_sampleFile = nullptr;
     m_results = nullptr;

@@ -20,22 +20,25 @@ struct SSampleFile;
 
 namespace Orsk::Codec::Util {
 
+class CBinInputUlvoFile;
 class CDecodeData;
 class INotifyDecode;
 
 // Decodes a whole sample file: reads its container into memory once, recognises the
 // variant, runs the header step on the GUI thread, decodes the strokes on the worker
 // pool and completes the file with the trailer step. Each distinct sample is decoded by
-// one job; every key-map entry gets its stroke in the results, in entry order.
+// one job; every key-map entry gets its stroke in the results, in entry order. The
+// container's CRC is verified while the first strokes decode: a file that fails it ends
+// the run before anything is reported.
 class CDecodeMultiThreaded : public Thread::CMultiThreadBase {
 public:
     // The listener must outlive the run.
     CDecodeMultiThreaded(const wxString& path, INotifyDecode& listener);
     ~CDecodeMultiThreaded() override;
 
-    // Loads the file and starts the stroke jobs. A decode result: 0 when the jobs are
-    // under way (the final result then reaches the listener), otherwise the failure of
-    // loading, and the listener hears nothing. file and results must outlive the run;
+    // Loads the file, starts the stroke jobs and verifies the file. A decode result: 0
+    // when the jobs are under way (the final result then reaches the listener), otherwise
+    // the failure of loading or of the check, and the listener hears nothing. file and results must outlive the run;
     // results receives one stroke per key-map entry when the run succeeds.
     int Run(SSampleFile& file, std::vector<SStrokeData>& results);
 
@@ -49,8 +52,8 @@ public:
     virtual int DoStroke(CDecodeData& data) = 0;
 
 protected:
-    // Reads the file into memory, recognises it and runs the header step: a decode
-    // result, passed through FilterLoadResult.
+    // Reads the file into memory, verifies it, recognises it and runs the header step: a
+    // decode result, passed through FilterLoadResult.
     int Load(SSampleFile& file);
     CSmpDecode& GetDecoder() { return *m_decoder; }
 
@@ -64,13 +67,21 @@ protected:
     void OnFinished(int status) override;
 
 private:
+    // Load without the container's check, which is left to CheckFile.
     int LoadFile(SSampleFile& file);
+    // Verifies the payload read against the container's CRC and closes the container:
+    // true when it passed, or when nothing was read. A file that fails has no format.
+    bool CheckFile();
+    // A load result that stands only for a file that passed its check.
+    int CheckedLoadResult(int result);
     void Release();
 
     wxString m_path;
     INotifyDecode& m_listener;
     SCodecFormat m_format;
     std::unique_ptr<CSmpDecode> m_decoder;
+    // The container, open until its payload has been checked.
+    std::unique_ptr<CBinInputUlvoFile> m_input;
     std::unique_ptr<CBinStreamMemory> m_file;
     SSampleFile* m_sampleFile = nullptr;
     std::vector<SStrokeData>* m_results = nullptr;

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
+#include "orsk/codec/codecfactory.h"
+#include "orsk/codec/detectformat.h"
+#include "orsk/codec/smpdecode.h"
 #include "orsk/codec/smpstream.h"
+#include "orsk/codec/util/binstreamref.h"
 #include "orsk/codec/util/peekbundle.h"
 #include "orsk/filesystem/filesystem.h"
 #include "tests/orsk/codec/codecjobs.h"
@@ -96,6 +101,41 @@ TEST_F(CodecJobs, ResultsFollowTheKeyMapWithOneJobPerSample)
     EXPECT_EQ(Values(*decoded.strokes[ofSample2[0]].stream), Values(*decoded.strokes[ofSample2[1]].stream));
 }
 
+// The runner starts the longest strokes first by the sizes the decoder measures: every
+// stroke section's, by sample id, in every variant; a container cut short measures no
+// more than its sections announce.
+TEST_F(CodecJobs, TheDecoderMeasuresEveryStroke)
+{
+    const std::vector<SCorpusSample> samples = {
+        {4, {SIGNAL_SINE, 14, 1, 300, false, 0, 0, 1}},
+        {9, {SIGNAL_NOISE, 14, 2, 30000, true, 10000, 0, 2}},
+        {6, {SIGNAL_SINE, 14, 1, 3000, false, 0, 0, 3}},
+    };
+    for (const SCodecFormat& format :
+         {SCodecFormat(1, 0, 1, 0), SCodecFormat(2, 0, 1, 0), SCodecFormat(3, 1, 2, 12), kVariant4}) {
+        SSampleSet set = MakeSampleSet(samples);
+        const std::vector<uint8_t> payload = EncodeSetInMemory(format, set);
+        Util::CBinStreamRef in(payload.data(), uint32_t(payload.size()));
+        auto decoder = CreateDecoder(DetectFormat(in), "set");
+        SSampleFile file;
+        decoder->DecodeHeader(in, file);
+        Util::CBinStreamRef view(payload.data(), uint32_t(payload.size()));
+        const std::map<uint32_t, uint32_t> sizes = decoder->MeasureStrokes(view);
+        SCOPED_TRACE(testing::Message() << "variant " << format.variant);
+        ASSERT_EQ(sizes.size(), 3u);
+        EXPECT_GT(sizes.at(9), sizes.at(6));
+        EXPECT_GT(sizes.at(6), sizes.at(4));
+        EXPECT_LT(sizes.at(9), payload.size());
+
+        // Whatever the cut, what is measured is what the whole file says.
+        for (uint32_t cut = 0; cut < payload.size(); cut += uint32_t(payload.size() / 7)) {
+            Util::CBinStreamRef part(payload.data(), cut);
+            for (const auto& [id, size] : decoder->MeasureStrokes(part))
+                EXPECT_EQ(size, sizes.at(id)) << "cut at " << cut;
+        }
+    }
+}
+
 TEST_F(CodecJobs, AMissingStrokeFailsTheDecodeWithOneReport)
 {
     const wxString path = Encoded({
@@ -162,6 +202,33 @@ TEST_F(CodecJobs, TruncatedContainersFailCleanly)
         ASSERT_EQ(decoded.strokes.size(), whole.strokes.size());
         for (size_t i = 0; i < whole.strokes.size(); ++i)
             EXPECT_EQ(Values(*decoded.strokes[i].stream), Values(*whole.strokes[i].stream));
+    }
+}
+
+// The strokes start decoding while the container is checked: a file whose payload no
+// longer matches its CRC is refused all the same, wherever it was damaged, and nothing
+// decoded from it is reported.
+TEST_F(CodecJobs, AFileFailingItsCheckIsRefusedUnheard)
+{
+    const wxString good = Encoded({
+        {1, {SIGNAL_SINE, 14, 1, 40000, false, 0, 0, 1}},
+        {2, {SIGNAL_NOISE, 14, 2, 40000, true, 20000, 0, 2}},
+        {3, {SIGNAL_SINE, 14, 1, 40000, false, 0, 0, 3}},
+    });
+    const std::vector<uint8_t> payload = ReadPayload(good);
+    const std::string container = ReadFile(good);
+    const size_t payloadAt = container.size() - payload.size();
+    // In a stroke's frames, where the jobs are already running, and in the first byte,
+    // where the file is no longer recognised.
+    for (const size_t at : {payload.size() / 2, size_t(0)}) {
+        std::string damaged = container;
+        damaged[payloadAt + at] = char(damaged[payloadAt + at] ^ 0x5A);
+        const wxString path = m_folder.Write("damaged.usmp", damaged);
+        const SDecodeOutcome decoded = DecodeFile(path);
+        EXPECT_EQ(decoded.started, 2) << at;
+        EXPECT_TRUE(decoded.results.empty()) << at;
+        EXPECT_TRUE(decoded.strokes.empty()) << at;
+        EXPECT_EQ(Util::CPeekBundle(path).GetFormat(), SCodecFormat()) << at;
     }
 }
 

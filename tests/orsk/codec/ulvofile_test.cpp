@@ -166,3 +166,37 @@ TEST_F(UlvoFile, InputRefusesMissingAndCorruptContainers)
     EXPECT_EQ(in.GetResult(), 3); // checksum error
     EXPECT_EQ(in.ReadPayload(), nullptr);
 }
+
+// A payload of several pieces, read by one thread or shared among several, arrives whole
+// and in order; checked later, a damaged byte in the last piece still fails the check.
+TEST_F(UlvoFile, APayloadReadInPiecesArrivesWholeAndIsChecked)
+{
+    const size_t size = 3 * CBinInputUlvoFile::kMinPieceBytes + 5;
+    const auto bytes = BytePattern(size);
+    const wxString path = Path("large.usmp");
+    {
+        CBinOutputUlvoFile out(path, STypeCode("usmp"), 0, 0);
+        WriteAll(out, bytes);
+        ASSERT_TRUE(out.Close());
+    }
+    for (const int readers : {1, 2, 4}) {
+        CBinInputUlvoFile in(path, CBinInputUlvoFile::CHECK_ON_OPENING, readers);
+        ASSERT_TRUE(in.IsOk()) << readers;
+        const auto payload = in.ReadPayload();
+        ASSERT_NE(payload, nullptr) << readers;
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), payload.get())) << readers;
+    }
+
+    {
+        std::fstream file((m_folder / "large.usmp").string(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(-2, std::ios::end);
+        file.put(char(bytes[size - 2] ^ 0x11));
+    }
+    CBinInputUlvoFile in(path, CBinInputUlvoFile::CHECK_LATER, 4);
+    ASSERT_TRUE(in.IsOk());
+    const auto payload = in.ReadPayload();
+    ASSERT_NE(payload, nullptr);
+    EXPECT_FALSE(in.CheckPayload(payload.get()));
+    EXPECT_FALSE(in.IsOk());
+    EXPECT_EQ(in.GetResult(), 3);
+}

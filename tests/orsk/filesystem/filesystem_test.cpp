@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/datetime.h>
+#include <wx/utils.h>
 
 #include "orsk/filesystem/file.h"
 #include "orsk/filesystem/filesystem.h"
 #include "tests/support/scratchfolder.h"
+#include "tests/support/userenvironment.h"
 
 using namespace Orsk::FileSystem;
 using Sorvel::Test::CScratchFolder;
@@ -279,4 +281,25 @@ TEST(CFile, NamePartsSizeAndRemove)
     EXPECT_FALSE(file.Exists());
     EXPECT_EQ(file.GetSize(), -1);
     EXPECT_FALSE(file.Remove());
+}
+
+TEST(StandardPaths, DataFoldersFollowXdgAndFoldersCompareByWholeComponents)
+{
+    Sorvel::Test::CUserEnvironment user;
+    const wxString data = user.GetHome() + "/data";
+    wxSetEnv("XDG_DATA_HOME", data);
+    EXPECT_TRUE(GetUserDataDir().StartsWith(data + "/"));
+    EXPECT_EQ(GetUserLocalDataDir(), GetUserDataDir());
+
+    struct SCase {
+        const char* path;
+        const char* folder;
+        bool inside;
+    } cases[] = {
+        {"/tmp", "/tmp", true},          {"/tmp/a/b", "/tmp", true},   {"/tmp/../home", "/tmp", false},
+        {"/home/u/tmp/x", "/tmp", false}, {"/tmpfiles", "/tmp", false}, {"/tmp/", "/tmp", true},
+        {"", "/tmp", false},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(IsSameOrInside(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
 }

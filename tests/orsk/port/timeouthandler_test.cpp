@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "orsk/port/timeouthandlerex.h"
@@ -41,6 +43,22 @@ TEST(TimeoutHandler, StartRestartsAndStopIsIdempotent)
     handler.StopTimeout();
     handler.StopTimeout();
     EXPECT_FALSE(handler.IsRunning());
+}
+
+// The toolkit's timer of the first period goes off early for the second: it must neither
+// end the second period nor be lost.
+TEST(TimeoutHandler, RestartAfterStopRunsTheWholeNewPeriod)
+{
+    CCounting handler;
+    handler.StartTimeout(10);
+    handler.StopTimeout();
+    const auto restarted = std::chrono::steady_clock::now();
+    EXPECT_TRUE(handler.StartTimeout(60));
+    EXPECT_TRUE(PumpUntil([&] { return handler.m_timeouts > 0; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - restarted, std::chrono::milliseconds(60));
+    EXPECT_EQ(handler.m_timeouts, 1);
+    EXPECT_FALSE(handler.IsRunning());
+    EXPECT_EQ(handler.GetInterval(), 60);
 }
 
 TEST(TimeoutHandler, StoppedTimerNeverFires)

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/file.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
 #include "orsk/prompt/wxprompt.h"
+#include "orsk/widget/filedialog.h"
+#include "tests/support/eventpump.h"
 #include "tests/support/windowtest.h"
 
 using namespace Orsk::Prompt;
@@ -35,6 +38,31 @@ private:
     wxString m_no;
 };
 
+// The native dialog takes a path set from outside once it has handled the events that
+// brings (it changes folders in the background).
+void SetTypedPath(wxFileDialog& dialog, const wxString& path)
+{
+    dialog.SetPath(path);
+    Sorvel::Test::PumpUntil([&] { return !dialog.wxFileDialog::GetPath().empty(); }, 10000);
+}
+
+// A file dialog in which the user types a path and presses a button.
+class CExpectTypedPath : public wxExpectModalBase<wxFileDialog, CExpectTypedPath> {
+public:
+    CExpectTypedPath(const wxString& path, int button) : m_path(path), m_button(button) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        SetTypedPath(*dialog, m_path);
+        return m_button;
+    }
+
+private:
+    wxString m_path;
+    int m_button;
+};
+
 } // namespace
 
 namespace Sorvel::Test {
@@ -60,4 +88,57 @@ TEST(WxPrompt, LabelledButtonsAnswerAsTheirKinds)
         EXPECT_EQ(answer, c.answer) << c.button;
     }
 
+}
+
+// A name typed in the save dialog is completed with the filter's extension; in an open
+// dialog the chosen path stays as it is, and Cancel chooses nothing.
+TEST(WxPrompt, TheFileDialogCompletesANameTypedForSaving)
+{
+    CWxPrompt prompt;
+    SFileChoice choice;
+    choice.title = "Program Bundle Upload";
+    choice.fileName = "Grand.bb";
+    choice.filters.emplace_back("Program Bundle files", "bb");
+    const struct {
+        SFileChoice::EMode mode;
+        const char* typed;
+        const char* chosen;
+    } rows[] = {
+        {SFileChoice::CHOOSE_SAVE, "/tmp/set", "/tmp/set.bb"},
+        {SFileChoice::CHOOSE_SAVE, "/tmp/set.bb", "/tmp/set.bb"},
+        {SFileChoice::CHOOSE_SAVE, "/tmp/set.BB", "/tmp/set.BB.bb"},
+    };
+    for (const auto& row : rows) {
+        choice.mode = row.mode;
+        wxArrayString paths;
+        bool chosen = false;
+        wxTEST_DIALOG(chosen = prompt.ChooseFiles(choice, paths), CExpectTypedPath(row.typed, wxID_OK));
+        ASSERT_TRUE(chosen) << row.typed;
+        ASSERT_EQ(paths.size(), 1u);
+        EXPECT_EQ(paths[0], row.chosen);
+    }
+    // An existing file to open, whatever its extension.
+    const wxString existing = wxGetHomeDir() + "/notes.txt";
+    wxFile(existing, wxFile::write).Write("notes");
+    choice.mode = SFileChoice::CHOOSE_OPEN;
+    wxArrayString opened;
+    wxTEST_DIALOG(prompt.ChooseFiles(choice, opened), CExpectTypedPath(existing, wxID_OK));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], existing) << "no extension added to an existing file";
+
+    wxArrayString untouched{1, &choice.title};
+    bool chosen = true;
+    wxTEST_DIALOG(chosen = prompt.ChooseFiles(choice, untouched), CExpectTypedPath(existing, wxID_CANCEL));
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(untouched[0], choice.title);
+}
+
+// The dialog as the user sees it, for a person to look at.
+TEST(WxPrompt, TheFileDialogShowsItsFilter)
+{
+    Orsk::Widget::CFileDialog dialog(nullptr, "Program Bundle Upload", wxGetHomeDir(), "Grand.bb",
+                                     Orsk::Widget::SFileFilter("Program Bundle files", "bb"), wxFD_SAVE);
+    EXPECT_EQ(dialog.GetWildcard(), "Program Bundle files (*.bb)|*.bb");
+    SetTypedPath(dialog, wxGetHomeDir() + "/Grand");
+    EXPECT_EQ(dialog.GetPath(), wxGetHomeDir() + "/Grand.bb");
 }

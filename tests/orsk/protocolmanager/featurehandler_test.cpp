@@ -19,6 +19,7 @@
 #include "orsk/protocolmanager/featurehandler.h"
 #include "orsk/protocolmanager/ifeaturehandler.h"
 #include "orsk/protocolmanager/queuefailure.h"
+#include "tests/orsk/protocolmanager/testfeatures.h"
 #include "tests/support/partitionscommand.h"
 
 using namespace Orsk::FileManager::Feature;
@@ -34,184 +35,14 @@ using testing::ElementsAre;
 
 namespace {
 
-using Log = std::vector<std::string>;
-
-// A feature of one kind that stands in for the real one: it records what reaches it and
-// answers its entry points with a result the test chooses. A test may run something inside
-// an entry point (as a modal dialog of the feature would let events through).
-template <class TKind>
-class CTestFeature : public TKind {
-public:
-    CTestFeature(std::string name, ICommandEx* manager, IFeature* handler, Log& log)
-        : TKind(manager, handler), m_name(std::move(name)), m_log(log)
-    {
-    }
-    ~CTestFeature() override { Note("deleted"); }
-
-    void OnStateChanged(int, int, const wxString&) override {}
-    void OnOperationStarted(int, int, const wxString&) override {}
-    int OnProgress(int, int, const SQueueProgress&) override { return 0; }
-    void OnOperationDone(const Orsk::FileManager::SProgressInfo&) override {}
-    void OnPartitionUpdated(int, int, const SPartitionInfo&, const Orsk::Protocol::FileTransfer::CFileMap&,
-                            const wxString&, bool) override
-    {
-    }
-    void OnFileChanged(int, const Orsk::Protocol::FileTransfer::CFile&) override {}
-    void OnReady() override { Note("ready"); }
-    void OnQueueStarted() override { Note("queue started"); }
-    void OnDisconnected() override { Note("disconnected"); }
-    void Finish(const wxString& text) override { Note("finish " + text.ToStdString()); }
-
-    void BeginRun() { this->GetHandler()->Begin(this); }
-    bool EndRun() { return this->GetHandler()->End(this); }
-    IFeature* Handler() { return this->GetHandler(); }
-    ICommandEx* Manager() { return this->GetManager(); }
-
-    int m_result = 0;
-    std::function<void()> m_duringEntry;
-
-protected:
-    int Entry(const std::string& call)
-    {
-        Note(call);
-        if (m_duringEntry)
-            m_duringEntry();
-        Note("returns from " + call);
-        return m_result;
-    }
-    void Note(const std::string& what) { m_log.push_back(m_name + ": " + what); }
-
-    std::string m_name;
-    Log& m_log;
-};
-
-class CTestBackup : public CTestFeature<CBackupFeature> {
-public:
-    using CTestFeature::CTestFeature;
-    int Backup() override { return Entry("backup"); }
-    int Restore() override { return Entry("restore"); }
-    int RestoreFile(const wxString& path) override { return Entry("restore " + path.ToStdString()); }
-};
-
-class CTestBundle : public CTestFeature<CBundleFeature> {
-public:
-    using CTestFeature::CTestFeature;
-    int DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, CLocalFileCollection& files) override
-    {
-        files.Add(bundle);
-        return Entry("download " + std::to_string(target.partition) + " " + bundle->GetFullPath().ToStdString());
-    }
-    int UploadBundle(const std::vector<SFileLocation>& locations, CLocalFilePtr bundle, int bank) override
-    {
-        return Entry("upload " + std::to_string(locations.size()) + " " + bundle->GetFullPath().ToStdString() + " " +
-                     std::to_string(bank));
-    }
-};
-
-class CTestReplace : public CTestFeature<CReplaceFeature> {
-public:
-    using CTestFeature::CTestFeature;
-    void SubstituteOrRelink(const SFileLocation& location) override
-    {
-        Entry("substitute or relink " + std::to_string(location.location));
-    }
-    void Relink(const std::vector<SFileLocation>& programs, unsigned row) override
-    {
-        Entry("relink " + std::to_string(programs.size()) + " " + std::to_string(row));
-    }
-    void Substitute(const SFileLocation& location) override
-    {
-        Entry("substitute " + std::to_string(location.location));
-    }
-    void ReplaceWithFile(const SFileLocation& location, CLocalFilePtr file) override
-    {
-        Entry("replace " + std::to_string(location.location) + " " + file->GetFullPath().ToStdString());
-    }
-};
-
-class CTestExport : public CTestFeature<CExportFeature> {
-public:
-    using CTestFeature::CTestFeature;
-    void Export() override { Entry("export"); }
-};
-
-class CTestConvert : public CTestFeature<CProgramConvertFeature> {
-public:
-    using CTestFeature::CTestFeature;
-    int Convert(const std::vector<uint32_t>& partitions) override
-    {
-        return Entry("convert " + std::to_string(partitions.size()));
-    }
-};
-
-class CTestBank : public CTestFeature<CBankFeature> {
-public:
-    using CTestFeature::CTestFeature;
-    int DownloadBank(const CLocalFileCollection& files, const SFileLocation& target) override
-    {
-        m_files = files;
-        return Entry("bank " + std::to_string(files.Size()) + " " + std::to_string(target.bank));
-    }
-    int GetSelectedBank() const override { return 4; }
-    const CLocalFileCollection& GetFiles() const override { return m_files; }
-
-    CLocalFileCollection m_files;
-};
-
-// Makes the test features and keeps what each was made with.
-class CTestMaker : public IFeatureMaker {
-public:
-    explicit CTestMaker(Log& log) : m_log(log) {}
-
-    std::unique_ptr<CBackupFeature> MakeBackup(ICommandEx* manager, IFeature* handler,
-                                               const SBackupSettings& settings) override
-    {
-        m_settings = settings;
-        return Keep<CTestBackup>(CFeatureHandler::FEATURE_BACKUP, "backup", manager, handler);
-    }
-    std::unique_ptr<CBundleFeature> MakeBundle(ICommandEx* manager, IFeature* handler, bool hasSoundPartitions) override
-    {
-        m_hasSoundPartitions = hasSoundPartitions;
-        return Keep<CTestBundle>(CFeatureHandler::FEATURE_BUNDLE, "bundle", manager, handler);
-    }
-    std::unique_ptr<CReplaceFeature> MakeReplace(ICommandEx* manager, IFeature* handler) override
-    {
-        return Keep<CTestReplace>(CFeatureHandler::FEATURE_REPLACE, "replace", manager, handler);
-    }
-    std::unique_ptr<CExportFeature> MakeExport(ICommandEx* manager, IFeature* handler) override
-    {
-        return Keep<CTestExport>(CFeatureHandler::FEATURE_EXPORT, "export", manager, handler);
-    }
-    std::unique_ptr<CProgramConvertFeature> MakeProgramConvert(ICommandEx* manager, IFeature* handler) override
-    {
-        return Keep<CTestConvert>(CFeatureHandler::FEATURE_PROGRAM_CONVERT, "convert", manager, handler);
-    }
-    std::unique_ptr<CBankFeature> MakeBank(ICommandEx* manager, IFeature* handler) override
-    {
-        return Keep<CTestBank>(CFeatureHandler::FEATURE_BANK, "bank", manager, handler);
-    }
-
-    template <class T>
-    T* Made(uint32_t flag)
-    {
-        return static_cast<T*>(m_made[flag]);
-    }
-
-    std::map<uint32_t, void*> m_made;
-    SBackupSettings m_settings;
-    bool m_hasSoundPartitions = false;
-
-private:
-    template <class T>
-    std::unique_ptr<T> Keep(uint32_t flag, const char* name, ICommandEx* manager, IFeature* handler)
-    {
-        auto feature = std::make_unique<T>(name, manager, handler, m_log);
-        m_made[flag] = feature.get();
-        return feature;
-    }
-
-    Log& m_log;
-};
+using Sorvel::Test::CTestMaker;
+using Sorvel::Test::CTestBackup;
+using Sorvel::Test::CTestBundle;
+using Sorvel::Test::CTestReplace;
+using Sorvel::Test::CTestExport;
+using Sorvel::Test::CTestConvert;
+using Sorvel::Test::CTestBank;
+using Log = Sorvel::Test::Log;
 
 // The session's side of the reports; it notes which feature was active when each report
 // arrived.

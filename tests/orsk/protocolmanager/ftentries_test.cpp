@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/protocolmanager/ftentries.h"
+#include "orsk/protocolmanager/requestqueue.h"
 #include "tests/support/recordingcallback.h"
 #include "tests/support/scriptedfiletransfer.h"
 
@@ -115,6 +117,31 @@ TEST_F(FTEntries, AHeldBackStateChangeReachesItsReceiverWhenRun)
     EXPECT_TRUE(receiver.TakeLog().empty());
     EXPECT_EQ(entry.Execute(), 0);
     EXPECT_EQ(receiver.TakeLog(), std::vector<std::string>{"StateChangedEx 3 0 1 Ready"});
+}
+
+// The instrument's change notices become re-reads in their order: the files before a whole
+// partition first, and at the end every file of the list.
+TEST_F(FTEntries, ChangeNoticesAreReadAgainInTheirOrder)
+{
+    const SFileLocation a(0, 1, 2);
+    const SFileLocation b(4, 0, 3);
+    const std::vector<SInvalidation> notices = {{false, a}, {true, SFileLocation(2, -1, -1)}, {false, b}};
+    std::unique_ptr<CRequestQueue> queue = MakeInvalidationQueue(&m_fileManager, notices);
+    std::vector<std::string> entries;
+    while (!queue->IsEmpty()) {
+        const std::unique_ptr<CQueueEntry> entry = queue->PopFront();
+        if (const auto* files = dynamic_cast<const CFTReqInvalidateFile*>(entry.get())) {
+            std::string line = "files";
+            for (const SFileLocation& location : files->GetLocations())
+                line += " " + std::to_string(location.partition) + "/" + std::to_string(location.bank) + "/" +
+                        std::to_string(location.location);
+            entries.push_back(line);
+        } else if (const auto* partition = dynamic_cast<const CFTReqInvalidate*>(entry.get())) {
+            entries.push_back("partition " + std::to_string(partition->GetPartition()));
+        }
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"files 0/1/2", "partition 2", "files 0/1/2 4/0/3"}));
+    EXPECT_TRUE(MakeInvalidationQueue(&m_fileManager, {})->IsEmpty());
 }
 
 } // namespace

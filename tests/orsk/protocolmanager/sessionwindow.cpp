@@ -40,9 +40,9 @@ void CSessionWindow::ShowError(const wxString& text, const wxString& title)
     m_errors.emplace_back(text, title);
 }
 
-void CSessionWindow::OnPartitionCheck(int partition, int verdict, const wxString&)
+void CSessionWindow::OnPartitionCheck(int partition, int verdict, const wxString& text)
 {
-    Note("PartitionCheck " + std::to_string(partition) + " " + std::to_string(verdict));
+    m_checks[partition] = {verdict, text};
 }
 
 int CSessionWindow::OnProgress(const Orsk::ProtocolManager::SOverallProgress&) { return m_progressAnswer; }
@@ -90,6 +90,7 @@ void CSessionFixture::Make(int options, int kind)
     cache.maxSizeMB = 1024;
     CManager::SServices services;
     services.prompt = &m_prompt;
+    services.featureMaker = m_featureMaker;
     services.portManagerMaker = [this](Orsk::ProtocolManager::IPortManager* owner,
                                        const Orsk::USB::SUSBDeviceFilter& filter) {
         auto bus = std::make_unique<Sim::CVirtualUSBBackend>();

@@ -45,7 +45,10 @@ public:
     void SetStatusText(const wxString& text) override { m_status[kActivityField] = text; }
     void SetProgressMode(bool) override {}
     void RefreshLocations(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>&) override {}
-    void ShowPartition(int, int) override {}
+    void ShowPartition(int partition, int bank) override
+    {
+        Note("ShowPartition " + std::to_string(partition) + " " + std::to_string(bank));
+    }
     int OnProgress(const Orsk::ProtocolManager::SOverallProgress& progress) override;
 
     // Whether the line has been reported (since the last Take).
@@ -60,6 +63,8 @@ public:
     std::vector<std::string> m_lines;
     std::map<int, wxString> m_status;
     std::vector<std::pair<wxString, wxString>> m_errors;  // text, title
+    // The latest content check of each partition: verdict and text.
+    std::map<int, std::pair<int, wxString>> m_checks;
     // What OnProgress answers (1: cancel).
     int m_progressAnswer = 0;
     // Called with every line as it is reported, from inside the report.
@@ -117,6 +122,8 @@ public:
     CSessionWindow m_window;
     Sim::CVirtualUSBBackend* m_bus = nullptr;
     CRecordingPortManager* m_portManager = nullptr;
+    // Makes the features of each connection; none without it.
+    Orsk::FileManager::Feature::IFeatureMaker* m_featureMaker = nullptr;
     std::unique_ptr<Orsk::ProtocolManager::CManager> m_manager;
 };
 

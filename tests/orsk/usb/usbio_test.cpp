@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +50,14 @@ public:
     bool WaitFor(size_t count)
     {
         return PumpUntil([&] { return Calls().size() >= count; }, 2000);
+    }
+    // Without handling the GUI thread's queued events.
+    bool WaitUnpumped(size_t count)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (Calls().size() < count && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return Calls().size() >= count;
     }
 
 private:
@@ -142,6 +153,28 @@ TEST_F(USBIOTest, ClosingAsksTheInstrumentToEndThePendingReadAndReportsNothingAf
     device->Access([](Sim::CVirtualInstrument& i) { i.SendRaw(CRawEndpoint::Frame({1, 2})); });
     Sorvel::Test::PumpPending();
     EXPECT_TRUE(m_calls.Calls().empty());
+}
+
+// The rearm queued by a completed read has not run yet when the answer to the next write
+// comes: the write has started the read, and the rearm then starts none.
+TEST_F(USBIOTest, AWriteStartsTheReadThatTheLastReadLeftDue)
+{
+    auto device = Open();
+    device->Access([](Sim::CVirtualInstrument& i) { i.SendRaw(CRawEndpoint::Frame({1})); });
+    ASSERT_TRUE(m_calls.WaitUnpumped(1));
+    const Sim::Bytes frame = CRawEndpoint::Frame({2});
+    Manager().WriteAsync(0, frame.data(), frame.size(), 5);
+    device->Access([](Sim::CVirtualInstrument& i) { i.SendRaw(CRawEndpoint::Frame({3})); });
+    ASSERT_TRUE(m_calls.WaitUnpumped(3));
+    Sorvel::Test::PumpPending();
+    device->Access([](Sim::CVirtualInstrument& i) { i.SendRaw(CRawEndpoint::Frame({4})); });
+    ASSERT_TRUE(m_calls.WaitFor(4));
+    std::vector<std::string> seen;
+    for (const auto& call : m_calls.Calls())
+        seen.push_back(call.what + (call.data.size() > 16 ? std::to_string(call.data[16]) : ""));
+    std::sort(seen.begin() + 1, seen.begin() + 3);
+    EXPECT_EQ(seen, (std::vector<std::string>{"read1", "read3", "written", "read4"}))
+        << "each frame read once, and no second read started";
 }
 
 TEST_F(USBIOTest, AFailedReadIsReportedAndReadingStops)

@@ -43,3 +43,23 @@ TEST(FileFilter, Wildcards)
     }
     EXPECT_EQ(SFileFilter().GetFirstExtension(), "");
 }
+
+// A name typed in a save dialog gets the filter's first extension unless it already has one
+// of the filter's, letter case counting.
+TEST(FileFilter, CompletesATypedNameWithItsExtension)
+{
+    SFileFilter filter("Bundles", "bb");
+    filter.AddExtension("cc");
+    const struct {
+        const char* typed;
+        const char* path;
+    } rows[] = {
+        {"/home/u/set", "/home/u/set.bb"},   {"/home/u/set.bb", "/home/u/set.bb"},
+        {"/home/u/set.cc", "/home/u/set.cc"}, {"/home/u/set.BB", "/home/u/set.BB.bb"},
+        {"/home/u/set.txt", "/home/u/set.txt.bb"}, {"/home/u.d/set", "/home/u.d/set.bb"},
+        {"", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(filter.CompletePath(row.typed), row.path) << row.typed;
+    EXPECT_EQ(SFileFilter().CompletePath("/home/u/set"), "/home/u/set") << "no extension to add";
+}

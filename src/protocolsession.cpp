@@ -1,0 +1,89 @@
+#include "src/protocolsession.h"
+
+#include <wx/window.h>
+
+#include "orsk/prompt/wxprompt.h"
+#include "orsk/protocolmanager/overallprogress.h"
+
+using Orsk::ProtocolManager::CManager;
+
+// Listens to a partition without showing anything of it.
+class CProtocolSession::CPartitionListener : public Orsk::FileManager::ICallback {
+public:
+    void OnStateChanged(int, int, const wxString&) override {}
+    void OnOperationStarted(int, int, const wxString&) override {}
+    int OnProgress(int, int, const Orsk::FileManager::SQueueProgress&) override { return 0; }
+    void OnOperationDone(const Orsk::FileManager::SProgressInfo&) override {}
+    void OnPartitionUpdated(int, int, const Orsk::Protocol::FileTransfer::SPartitionInfo&,
+                            const Orsk::Protocol::FileTransfer::CFileMap&, const wxString&, bool) override
+    {
+    }
+    void OnFileChanged(int, const Orsk::Protocol::FileTransfer::CFile&) override {}
+};
+
+CProtocolSession::CProtocolSession(const SSessionSettings& settings, ISessionEvents& events,
+                                   CManager::PortManagerMaker portManagerMaker)
+    : m_events(events), m_listener(std::make_unique<CPartitionListener>()), m_prompt(std::make_unique<Orsk::Prompt::CWxPrompt>(dynamic_cast<wxWindow*>(&events)))
+{
+    CManager::SCacheSettings cache;
+    cache.cacheEnabled = settings.cache.enabled;
+    cache.folder = settings.cache.folder;
+    cache.maxSizeMB = settings.cache.maxSizeMB;
+    CManager::SServices services;
+    services.prompt = m_prompt.get();
+    services.portManagerMaker = std::move(portManagerMaker);
+    m_manager = std::make_unique<CManager>(
+        settings.filter, settings.protocolOptions, static_cast<uint32_t>(settings.featureMask), this, this, cache,
+        settings.multipleDevices ? CManager::PORT_MANAGER_MULTI : CManager::PORT_MANAGER_SINGLE, services);
+}
+
+CProtocolSession::~CProtocolSession() = default;
+
+IInstrumentSession::EQuit CProtocolSession::RequestQuit()
+{
+    return m_manager->RequestQuit() == CManager::QUIT_REFUSED ? QUIT_REFUSED : QUIT_STARTED;
+}
+
+bool CProtocolSession::IsReady() const { return m_manager->IsReady(); }
+
+wxString CProtocolSession::GetWorkingFolder() const { return m_manager->GetWorkingFolder(); }
+
+void CProtocolSession::SetWorkingFolder(const wxString& folder) { m_manager->SetWorkingFolder(folder); }
+
+void CProtocolSession::OnPartitionsDefined()
+{
+    for (int partition = 0; partition < m_manager->GetPartitionCount(); ++partition)
+        m_manager->AddCallback(partition, m_listener.get());
+}
+
+void CProtocolSession::OnSessionReady(int result)
+{
+    // A failed or cancelled synchronisation has put its reason in the status bar: it stays.
+    m_events.OnInstrumentReady(result != RESULT_OK);
+}
+
+void CProtocolSession::OnProtocolNotSupported(const wxString& text)
+{
+    Orsk::Prompt::SMessage message;
+    message.text = text;
+    message.caption = "Protocol Not Supported";
+    message.icon = Orsk::Prompt::ICON_WARNING;
+    m_prompt->ShowMessage(message);
+}
+
+int CProtocolSession::OnProgress(const Orsk::ProtocolManager::SOverallProgress& progress)
+{
+    STransferProgress transfer;
+    transfer.percent = progress.percent;
+    transfer.rate = progress.rate;
+    transfer.estimateValid = progress.estimateValid;
+    transfer.secondsLeft = progress.secondsLeft;
+    return m_events.OnTransferProgress(transfer) ? 1 : 0;
+}
+
+CSessionMaker MakeProtocolSessionMaker(CManager::PortManagerMaker portManagerMaker)
+{
+    return [portManagerMaker](const SSessionSettings& settings, ISessionEvents& events) {
+        return std::make_unique<CProtocolSession>(settings, events, portManagerMaker);
+    };
+}

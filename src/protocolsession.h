@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+
+#include "orsk/protocolmanager/icallback.h"
+#include "orsk/protocolmanager/iprogress.h"
+#include "orsk/protocolmanager/manager.h"
+#include "src/instrumentsession.h"
+
+namespace Orsk::Prompt {
+class CWxPrompt;
+}
+
+// The session with the instrument as the main window sees it: the protocol manager, with
+// its reports turned into the window's events. The window has no partition pages yet: in
+// their place the session itself listens to every partition, so that the instrument's
+// contents are read (the sound library looks at them), and what the manager says of
+// partitions (content checks, locations to select) is not passed on.
+class CProtocolSession : public IInstrumentSession,
+                         public Orsk::ProtocolManager::ICallback,
+                         public Orsk::ProtocolManager::IProgress {
+public:
+    // Makes the manager; its boxes and questions are shown over the window when the events'
+    // receiver is one. Throws what the manager's construction throws.
+    CProtocolSession(const SSessionSettings& settings, ISessionEvents& events,
+                     Orsk::ProtocolManager::CManager::PortManagerMaker portManagerMaker = {});
+    ~CProtocolSession() override;
+
+    Orsk::ProtocolManager::CManager& GetManager() const { return *m_manager; }
+
+    // IInstrumentSession
+    EQuit RequestQuit() override;
+    bool IsReady() const override;
+    wxString GetWorkingFolder() const override;
+    void SetWorkingFolder(const wxString& folder) override;
+    Orsk::SoundLibrary::IManager* GetLibraryManager() override { return m_manager.get(); }
+
+    // ICallback
+    void OnPartitionsDefined() override;
+    void OnSessionReady(int result) override;
+    void OnDisconnected() override { m_events.OnInstrumentDisconnected(); }
+    void OnProtocolNotSupported(const wxString& text) override;
+    void OnBusyEnd(int) override { m_events.OnOperationEnd(); }
+    void OnBusyStart() override { m_events.OnOperationStart(); }
+    void CloseWindow() override { m_events.CloseWindow(); }
+    void SetStatusText(const wxString& text, int field) override { m_events.SetStatus(text, field); }
+    void OnInstrumentEvent(wxEvent&) override {}
+    void ShowError(const wxString& text, const wxString& title) override { m_events.ShowError(text, title); }
+    void OnPartitionCheck(int, int, const wxString&) override {}
+
+    // IProgress
+    void SetStatusText(const wxString& text) override { m_events.SetStatus(text, kActivityField); }
+    void SetProgressMode(bool on) override { m_events.SetCancellable(on); }
+    void RefreshLocations(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>&) override {}
+    void ShowPartition(int, int) override {}
+    int OnProgress(const Orsk::ProtocolManager::SOverallProgress& progress) override;
+
+private:
+    class CPartitionListener;
+
+    ISessionEvents& m_events;
+    std::unique_ptr<CPartitionListener> m_listener;
+    std::unique_ptr<Orsk::Prompt::CWxPrompt> m_prompt;
+    // Last, so that it goes first: it may still report while it ends.
+    std::unique_ptr<Orsk::ProtocolManager::CManager> m_manager;
+};
+
+// The maker of protocol sessions for SetInstrumentSessionMaker; the port manager is the
+// program's own unless one is given.
+CSessionMaker MakeProtocolSessionMaker(Orsk::ProtocolManager::CManager::PortManagerMaker portManagerMaker = {});

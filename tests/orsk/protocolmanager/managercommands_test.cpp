@@ -1,0 +1,543 @@
+// The session's file commands and what comes back of them, against virtual instruments on
+// the virtual USB bus: where dropped files go, the comparison with the instrument, the
+// folder and bundle questions, bank uploads into folders, and the re-reads of what the
+// instrument's front panel changed.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include "orsk/filemanager/filemanager.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/port/portusb.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/protocolmanager/invalidate.h"
+#include "orsk/protocolmanager/manager.h"
+#include "sim/democontent.h"
+#include "sim/displayserver.h"
+#include "sim/instrumentcontent.h"
+#include "sim/modelprofiles.h"
+#include "sim/virtualinstrument.h"
+#include "sim/virtualusbbackend.h"
+#include "sim/virtualusbdevice.h"
+#include "tests/orsk/protocolmanager/sessionwindow.h"
+#include "tests/orsk/protocolmanager/testfeatures.h"
+#include "tests/support/containerwriter.h"
+#include "tests/support/eventpump.h"
+
+using namespace Orsk::ProtocolManager;
+using Orsk::FileManager::CLocalFile;
+using Orsk::FileManager::CLocalFileCollection;
+using Orsk::FileManager::CLocalFilePtr;
+using Orsk::FileManager::ICommand;
+using Orsk::FileManager::SDownloadTarget;
+using Orsk::Prompt::ANSWER_CANCEL;
+using Orsk::Prompt::ANSWER_OK;
+using Sorvel::Test::PumpPending;
+using Sorvel::Test::PumpUntil;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+namespace {
+
+using SFileLocation = Orsk::Protocol::FileTransfer::SFileLocation;
+
+Sim::SInstrumentProfile Model(std::string_view key)
+{
+    Sim::SInstrumentProfile profile = Sim::GetModelProfile(key);
+    Sim::AddDemoContent(profile, key);
+    return profile;
+}
+
+class CommandTest : public testing::Test, public Sorvel::Test::CSessionFixture {
+protected:
+    // The features the session made write into the log as they go.
+    ~CommandTest() override { m_manager.reset(); }
+
+    std::shared_ptr<Sim::CVirtualUSBDevice> Start(std::string_view model, bool withFeatures = false,
+                                                  const std::function<void(Sim::SInstrumentProfile&)>& adjust = {})
+    {
+        if (withFeatures)
+            m_featureMaker = &m_maker;
+        Make();
+        Sim::SInstrumentProfile profile = Model(model);
+        if (adjust)
+            adjust(profile);
+        auto device = Connect(profile);
+        m_window.Take();
+        return device;
+    }
+
+    int Find(const wxString& name) const
+    {
+        for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
+            if (m_manager->GetPartition(index)->GetName() == name)
+                return index;
+        return -1;
+    }
+
+    // A file of the partition's first kind in the scratch folder's "in".
+    CLocalFilePtr Local(int partition, const wxString& name, const std::string& payload = "program data")
+    {
+        const Orsk::Product::SPartition& model =
+            Orsk::Product::GetProduct()->GetPartition(m_manager->GetPartition(partition)->GetName());
+        const Orsk::Product::CFileSpec& spec = model.GetPrimarySpecs().At(0);
+        Sorvel::Test::SContainerFile file;
+        file.type = spec.GetType().ToString().ToStdString();
+        file.version = std::max(spec.GetMinVersion(), 0);
+        file.bank = -1;
+        file.location = -1;
+        file.payload = payload;
+        const wxString path =
+            m_scratch.Path("in/" + name + "." + model.GetExtensionForFile(Orsk::Protocol::FileTransfer::CFile()));
+        Sorvel::Test::WriteContainer(path, file);
+        return CLocalFile::Create(path);
+    }
+
+    static CLocalFileCollection Collection(const std::vector<CLocalFilePtr>& files)
+    {
+        CLocalFileCollection collection;
+        for (const CLocalFilePtr& file : files)
+            collection.Add(file);
+        return collection;
+    }
+
+    // The names the live partition holds.
+    std::vector<std::string> Names(int partition) const
+    {
+        std::vector<std::string> names;
+        const Orsk::FileManager::CPartition& live = *m_manager->GetPartition(partition);
+        for (auto it = live.FilesBegin(); it != live.FilesEnd(); ++it)
+            names.push_back(it->second->GetName().ToStdString());
+        return names;
+    }
+
+    Sorvel::Test::Log m_log;
+    Sorvel::Test::CTestMaker m_maker{m_log};
+};
+
+// --- Posting ----------------------------------------------------------------------------------
+
+// Without an instrument every command that would post ends with "not connected", and the
+// texts say so.
+TEST_F(CommandTest, EveryPostingCommandNeedsAnInstrument)
+{
+    Make();
+    const SFileLocation at(0, 0, 0);
+    const CLocalFileCollection none;
+    const std::vector<std::pair<const char*, std::function<ICommand::EResult()>>> commands = {
+        {"Download", [&] { return m_manager->Download(SDownloadTarget{at}, none, ICommand::REPLACE_NONE); }},
+        {"DownloadFiles", [&] { return m_manager->DownloadFiles(SDownloadTarget{at}, none, ICommand::REPLACE_NONE); }},
+        {"DownloadBank", [&] { return m_manager->DownloadBank(none, 0, 0); }},
+        {"Upload", [&] { return m_manager->Upload({at}, 0, m_scratch.GetPath()); }},
+        {"UploadBank", [&] { return m_manager->UploadBank(0, 0, m_scratch.GetPath(), 0); }},
+        {"UploadStream", [&] { return m_manager->UploadStream(at, nullptr); }},
+        {"Delete", [&] { return m_manager->Delete({at}); }},
+        {"Swap", [&] { return m_manager->Swap({at}, {at}); }},
+        {"Move", [&] { return m_manager->Move({at}, {at}); }},
+        {"Copy", [&] { return m_manager->Copy({at}, {at}); }},
+        {"SetFileProps", [&] { return m_manager->SetFileProps(0, {at}, {}, {}); }},
+        {"Convert", [&] { return m_manager->Convert({at}); }},
+        {"Erase", [&] { return m_manager->Erase(0); }},
+        {"Format", [&] { return m_manager->Format(0); }},
+        {"GetDependency", [&] { return m_manager->GetDependency({at}); }},
+        {"SetDependency", [&] { return m_manager->SetDependency(at, {}); }},
+        {"RefreshPartition", [&] { return m_manager->RefreshPartition(0); }},
+        {"RefreshAllPartitions", [&] { return m_manager->RefreshAllPartitions(); }},
+        {"SetFocus", [&] { return m_manager->SetFocus(at); }},
+        {"GetFocus", [&] { return m_manager->GetFocus(0); }},
+    };
+    for (const auto& [name, command] : commands)
+        EXPECT_EQ(command(), ICommand::RESULT_NOT_CONNECTED) << name;
+    EXPECT_FALSE(m_manager->CommitSnapshot());
+    EXPECT_EQ(m_manager->GetResultText(ICommand::RESULT_SUCCESS), "Not connected");
+    EXPECT_TRUE(m_window.m_lines.empty());
+}
+
+// A content version arriving outside the synchronisation changes nothing.
+TEST_F(CommandTest, AContentVersionOutsideTheSynchronisationIsIgnored)
+{
+    Start("brallo3");
+    m_manager->OnContentVersion(9, 0, 0);
+    PumpPending();
+    EXPECT_NE(m_manager->GetFileManager(), nullptr);
+    EXPECT_TRUE(m_portManager->GetPort()->IsOpen());
+    EXPECT_TRUE(m_prompt.GetMessages().empty());
+    EXPECT_TRUE(m_window.m_lines.empty());
+}
+
+// --- Where dropped files go --------------------------------------------------------------
+
+// Files the page's partition does not take go to the first partition that takes them all,
+// unless the user dropped them on a location. (A model without native partitions, which
+// take any file.)
+TEST_F(CommandTest, FilesGoToThePartitionThatTakesThem)
+{
+    auto device = Start("dremo");
+    const int program = Find("Program");
+    const int samples = Find("Samp Lib");
+    ASSERT_GE(program, 0);
+    ASSERT_GE(samples, 0);
+    const CLocalFileCollection files = Collection({Local(samples, "Dropped", std::string(3000, 's'))});
+
+    EXPECT_EQ(m_manager->DownloadFiles(SDownloadTarget{SFileLocation(program, 0, 1)}, files, ICommand::REPLACE_NONE),
+              ICommand::RESULT_WRONG_TYPE);
+    EXPECT_FALSE(m_manager->GetErrorDetail().empty());
+    EXPECT_TRUE(m_window.m_lines.empty()) << "nothing queued";
+
+    ASSERT_EQ(m_manager->DownloadFiles(SDownloadTarget{SFileLocation(program, -1, -1)}, files, ICommand::REPLACE_NONE),
+              ICommand::RESULT_SUCCESS) << m_manager->GetErrorDetail();
+    ASSERT_TRUE(m_window.Await("BusyEnd 0")) << testing::PrintToString(m_window.m_lines);
+    EXPECT_THAT(m_window.Take(), ElementsAre("ShowPartition " + std::to_string(samples) + " -1", "BusyStart",
+                                             "BusyEnd 0"));
+    EXPECT_THAT(Names(samples), Contains("Dropped"));
+    EXPECT_THAT(Differences(*device), IsEmpty());
+    EXPECT_TRUE(m_window.m_errors.empty());
+}
+
+// A single bundle goes to the bundle feature on the partition whose bundles it is; a
+// single backup archive to the restore. While a queue runs both are refused with a box.
+TEST_F(CommandTest, ABundleOrABackupArchiveStartsItsFeature)
+{
+    Start("brallo4", true);
+    const int program = Find("Program");
+    const int samples = Find("Samp Lib");
+    ASSERT_GE(program, 0);
+    const wxString bundle = m_scratch.Write("Set.ub4pbundle", "a bundle");
+    const wxString archive = m_scratch.Write("Backup." + Orsk::Product::GetProduct()->GetBackupExtension(), "zip");
+    const SDownloadTarget onSamples{SFileLocation(samples, -1, -1)};
+
+    EXPECT_EQ(m_manager->DownloadFiles(onSamples, Collection({CLocalFile::Create(bundle)}), ICommand::REPLACE_NONE),
+              ICommand::RESULT_SUCCESS);
+    EXPECT_EQ(m_manager->DownloadFiles(onSamples, Collection({CLocalFile::Create(archive)}), ICommand::REPLACE_NONE),
+              ICommand::RESULT_SUCCESS);
+    EXPECT_THAT(m_log, ElementsAre("bundle: download " + std::to_string(program) + " " + bundle.ToStdString(),
+                                   "bundle: returns from download " + std::to_string(program) + " " +
+                                       bundle.ToStdString(),
+                                   "backup: restore " + archive.ToStdString(),
+                                   "backup: returns from restore " + archive.ToStdString()));
+    EXPECT_THAT(m_window.Take(), ElementsAre("ShowPartition " + std::to_string(program) + " -1"));
+    CLocalFileCollection pending;
+    m_manager->TakePendingFiles(pending);
+    EXPECT_EQ(pending.Size(), 1u) << "what the bundle asked for waits for the sound library";
+
+    m_log.clear();
+    m_prompt.ExpectMessage("Bundle Download", ANSWER_OK).ExpectMessage("Bundle Download", ANSWER_OK);
+    m_window.m_onLine = [&](const std::string& line) {
+        if (line != "BusyStart")
+            return;
+        m_manager->DownloadFiles(onSamples, Collection({CLocalFile::Create(bundle)}), ICommand::REPLACE_NONE);
+        m_manager->DownloadFiles(onSamples, Collection({CLocalFile::Create(archive)}), ICommand::REPLACE_NONE);
+    };
+    ASSERT_EQ(m_manager->RefreshAllPartitions(), ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(m_window.Await("BusyEnd 0"));
+    EXPECT_TRUE(m_log.empty());
+    ASSERT_EQ(m_prompt.GetMessages().size(), 2u);
+    EXPECT_THAT(m_prompt.GetMessages()[0].text.ToStdString(), HasSubstr("The Bundle cannot be downloaded right now."));
+    EXPECT_THAT(m_prompt.GetMessages()[1].text.ToStdString(),
+                HasSubstr("The Restore operation cannot be started right now."));
+}
+
+// --- The comparison with the instrument --------------------------------------------------
+
+// Identical files are left out; asked to, the user sees how many and may stop.
+TEST_F(CommandTest, IdenticalFilesAreLeftOutAndTheUserMayStop)
+{
+    auto device = Start("brallo2");
+    const int program = Find("Program");
+    const SDownloadTarget target{SFileLocation(program, 0, -1)};
+    const CLocalFilePtr alpha = Local(program, "Alpha", "alpha");
+    const CLocalFilePtr bravo = Local(program, "Bravo", "bravo");
+    ASSERT_EQ(m_manager->Download(target, Collection({alpha, bravo}), ICommand::REPLACE_NONE), ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(m_window.Await("BusyEnd 0"));
+    m_window.Take();
+    const CLocalFileCollection three = Collection({alpha, bravo, Local(program, "Charlie", "charlie")});
+
+    m_prompt.ExpectMessage("Download", ANSWER_CANCEL);
+    EXPECT_EQ(m_manager->Download(target, three, ICommand::REPLACE_ASK), ICommand::RESULT_CANCELLED);
+    ASSERT_EQ(m_prompt.GetMessages().size(), 1u);
+    EXPECT_EQ(m_prompt.GetMessages()[0].text, "2 programs already exist in instrument and will not be downloaded.");
+    EXPECT_EQ(m_prompt.GetMessages()[0].buttons, Orsk::Prompt::BUTTONS_OK_CANCEL);
+    EXPECT_TRUE(m_window.m_lines.empty()) << "nothing queued";
+
+    m_prompt.ExpectMessage("Download", ANSWER_OK);
+    ASSERT_EQ(m_manager->Download(target, three, ICommand::REPLACE_ASK), ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(m_window.Await("BusyEnd 0"));
+    EXPECT_THAT(Names(program), Contains("Charlie"));
+    EXPECT_THAT(Differences(*device), IsEmpty());
+
+    // Nothing left to send: OK alone, and the instrument is up to date.
+    m_window.Take();
+    m_prompt.ExpectMessage("Download", ANSWER_OK);
+    EXPECT_EQ(m_manager->Download(target, Collection({alpha, bravo}), ICommand::REPLACE_ASK),
+              ICommand::RESULT_UP_TO_DATE);
+    EXPECT_EQ(m_prompt.GetMessages().back().buttons, Orsk::Prompt::BUTTONS_OK);
+    // Without asking, identical files are left out silently.
+    EXPECT_EQ(m_manager->Download(target, Collection({alpha}), ICommand::REPLACE_CHANGED),
+              ICommand::RESULT_UP_TO_DATE);
+    EXPECT_TRUE(m_window.m_lines.empty());
+}
+
+// A partition's ready state waits behind what was queued before it: the views hear it once
+// the instrument's display has been released, before the window hears that the work ended.
+TEST_F(CommandTest, AReadyStateReachesTheViewsAfterTheQueuedWork)
+{
+    auto device = Start("brallo2");
+    const int piano = Find("Piano");
+    const SFileLocation first = m_manager->GetPartition(piano)->FilesBegin()->first;
+    std::vector<std::string> seen;
+    m_window.m_listener.m_onLine = [&](const std::string& line) {
+        if (line.rfind("StateChanged ", 0) != 0 || line.find(" 0 Ready") == std::string::npos)
+            return;
+        bool displayOpen = true;
+        device->Access([&](Sim::CVirtualInstrument& instrument) { displayOpen = instrument.Display()->IsPeriodOpen(); });
+        seen.push_back(std::string(displayOpen ? "display open" : "display released") +
+                       (m_window.Has("BusyEnd 0") ? ", after the end" : ", before the end"));
+    };
+    m_window.m_listener.TakeLog();
+    ASSERT_EQ(m_manager->Delete({first}), ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(m_window.Await("BusyEnd 0"));
+    m_window.m_listener.m_onLine = nullptr;
+    ASSERT_FALSE(seen.empty());
+    EXPECT_THAT(seen, testing::Each(std::string("display released, before the end")));
+}
+
+// --- Uploads -------------------------------------------------------------------------------
+
+TEST_F(CommandTest, AnUploadWithoutAFolderAsksForOne)
+{
+    Start("brallo2");
+    const Orsk::FileManager::CPartition& piano = *m_manager->GetPartition(Find("Piano"));
+    ASSERT_GT(piano.GetFileCount(), 0u);
+    const SFileLocation first = piano.FilesBegin()->first;
+    const wxString name = piano.FilesBegin()->second->GetName();
+    const wxString title = "Please select the folder where the uploaded files will be placed.";
+
+    EXPECT_EQ(m_manager->Upload({}, 0, ""), ICommand::RESULT_ARGUMENT_ERROR);
+    EXPECT_EQ(m_manager->GetErrorDetail(), "Internal Error: Nothing to upload.");
+
+    m_prompt.ExpectFolder(title, "");
+    EXPECT_EQ(m_manager->Upload({first}, 0, ""), ICommand::RESULT_CANCELLED);
+    EXPECT_TRUE(m_window.m_lines.empty());
+
+    const wxString folder = m_scratch.Path("out");
+    ASSERT_TRUE(Orsk::FileSystem::MakeDir(folder));
+    m_prompt.ExpectFolder(title, folder);
+    ASSERT_EQ(m_manager->Upload({first}, 0, ""), ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(m_window.Await("BusyEnd 0"));
+    EXPECT_THAT(m_scratch.List(), Contains(testing::StartsWith("out/" + name.ToStdString() + ".")));
+}
+
+// A bank's folder is emptied only after the user agreed, and only ever a folder inside the
+// one chosen, whatever the instrument calls its banks.
+TEST_F(CommandTest, ABankUploadReplacesOnlyTheBanksOwnFolder)
+{
+    // The instrument names a bank "..": its folder is "__" inside the partition's.
+    Start("brallo2", false, [](Sim::SInstrumentProfile& profile) {
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            if (partition.name == "Piano")
+                partition.banks[0].name = "..";
+    });
+    const int piano = Find("Piano");
+    ASSERT_EQ(m_manager->GetPartition(piano)->GetInfo().banks[0].GetLabel(), "..");
+    const wxString chosen = m_scratch.Path("chosen");
+    m_scratch.Write("chosen/keep.txt", "the user's");
+    m_scratch.Write("sibling.txt", "the user's");
+
+    EXPECT_EQ(m_manager->UploadBank(piano, -1, chosen, 2), ICommand::RESULT_ARGUMENT_ERROR);
+    EXPECT_TRUE(m_prompt.GetMessages().empty());
+
+
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        const std::string bankFolder = "chosen/Piano/__/";
+        m_scratch.Write(bankFolder + "old.txt", "an earlier upload");
+
+        m_prompt.ExpectMessage("Bank Upload", ANSWER_CANCEL);
+        EXPECT_EQ(m_manager->UploadBank(piano, 0, chosen, mode), ICommand::RESULT_SUCCESS);
+        EXPECT_THAT(m_scratch.List(), Contains(bankFolder + "old.txt")) << "declined: nothing changed";
+        EXPECT_TRUE(m_window.m_lines.empty());
+
+        m_prompt.ExpectMessage("Bank Upload", ANSWER_OK);
+        ASSERT_EQ(m_manager->UploadBank(piano, 0, chosen, mode), ICommand::RESULT_SUCCESS);
+        EXPECT_THAT(m_prompt.GetMessages().back().text.ToStdString(),
+                    HasSubstr("All files and subfolders in folder \"" + m_scratch.Path(bankFolder).BeforeLast('/').ToStdString() +
+                              "\" will be overwritten."));
+        ASSERT_TRUE(m_window.Await("BusyEnd 0"));
+        m_window.Take();
+        const std::vector<std::string> listed = m_scratch.List();
+        EXPECT_THAT(listed, Not(Contains(bankFolder + "old.txt")));
+        EXPECT_THAT(listed, Contains("chosen/keep.txt"));
+        EXPECT_THAT(listed, Contains("sibling.txt"));
+        EXPECT_THAT(listed, Contains(testing::StartsWith(bankFolder))) << "the bank's files";
+    }
+}
+
+// The save dialog offers the file's own name, or the caller's, with the bundle extension.
+TEST_F(CommandTest, ABundleUploadAsksWhereToSaveIt)
+{
+    Start("brallo4", true);
+    const int program = Find("Program");
+    const Orsk::FileManager::CPartition& live = *m_manager->GetPartition(program);
+    ASSERT_GE(live.GetFileCount(), 2u);
+    auto it = live.FilesBegin();
+    const SFileLocation first = it->first;
+    const wxString name = it->second->GetName();
+    const SFileLocation second = (++it)->first;
+    const wxString title = "Program Bundle Upload";
+    const wxString saved = m_scratch.Path("Mine.ub4pbundle");
+
+    struct SCase {
+        std::vector<SFileLocation> locations;
+        int bank;
+        wxString name;
+        wxString offered;
+    } cases[] = {
+        {{first}, -1, "ignored", name},
+        {{first, second}, -1, "", "Bundle"},
+        {{first, second}, -1, "Chosen", "Chosen"},
+        {{first, second}, 0, "Bank A", "Bank A"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.offered.ToStdString());
+        m_prompt.ExpectFiles(title, {});
+        m_manager->UploadToBundle(c.locations, c.bank, c.name);
+        const Orsk::Prompt::SFileChoice& choice = m_prompt.GetFileChoices().back();
+        EXPECT_EQ(choice.mode, Orsk::Prompt::SFileChoice::CHOOSE_SAVE);
+        EXPECT_EQ(choice.fileName, c.offered + ".ub4pbundle");
+        ASSERT_EQ(choice.filters.size(), 1u);
+        EXPECT_EQ(choice.filters[0].GetWildcard(), "Program Bundle files (*.ub4pbundle)|*.ub4pbundle");
+    }
+    EXPECT_TRUE(m_log.empty()) << "cancelled: no bundle";
+
+    m_prompt.ExpectFiles(title, wxArrayString(1, &saved));
+    m_manager->UploadToBundle({first, second}, 3, "Bank D");
+    EXPECT_THAT(m_log, Contains("bundle: upload 2 " + saved.ToStdString() + " 3"));
+}
+
+// --- Settings of the session ----------------------------------------------------------------
+
+// Folders of the system's and the program's own data are never taken as the user's.
+TEST_F(CommandTest, TheWorkingFolderIsOnlyOneOfTheUsersFolders)
+{
+    Make();
+    const wxString own = wxFileName::DirName(wxGetCwd() + "/working-folder-test").GetPath();
+    ASSERT_TRUE(Orsk::FileSystem::MakeDir(own));
+    m_manager->SetWorkingFolder(own);
+    EXPECT_EQ(m_manager->GetWorkingFolder(), own);
+    for (const wxString& refused : {m_scratch.GetPath(), wxString(own + "/missing"), wxString()}) {
+        m_manager->SetWorkingFolder(refused);
+        EXPECT_EQ(m_manager->GetWorkingFolder(), own) << refused;
+    }
+    Orsk::FileSystem::RemoveTree(own);
+}
+
+// --- What the session learns from the instrument's listings --------------------------------
+
+// Every listed partition is checked: a broken piano fails its partition; programs of an older
+// format fail theirs too, but may be converted, and their dependencies are not read until
+// then.
+TEST_F(CommandTest, EveryListingIsCheckedForContentTheProgramCannotHandle)
+{
+    Start("brallo2", false, [](Sim::SInstrumentProfile& profile) {
+        for (Sim::SPartitionProfile& partition : profile.partitions) {
+            if (partition.name == "Piano")
+                partition.content.front().file.fileStatus = 2;
+            if (partition.name == "Program") {
+                Sim::SStoredFile old;
+                old.name = "Old Program";
+                old.typeCode = 'u' << 24 | 'b' << 16 | '2' << 8 | 'p';
+                old.fileVersion = 5;
+                old.size = 4;
+                old.data = {1, 2, 3, 4};
+                partition.content.push_back({{0, 0}, old});
+            }
+        }
+    });
+    const int piano = Find("Piano");
+    const int program = Find("Program");
+    const int samples = Find("Samp Lib");
+    ASSERT_EQ(m_window.m_checks.size(), static_cast<size_t>(m_manager->GetPartitionCount()));
+    EXPECT_EQ(m_window.m_checks[piano].first, ICallback::CHECK_FAILED);
+    EXPECT_FALSE(m_window.m_checks[piano].second.empty());
+    EXPECT_EQ(m_window.m_checks[program].first, ICallback::CHECK_CONVERTIBLE);
+    EXPECT_FALSE(m_manager->GetPartition(program)->GetInfo().HasFlag(
+        Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_DEPENDENCIES));
+    EXPECT_EQ(m_window.m_checks[samples].first, ICallback::CHECK_PASSED);
+}
+
+// After a download into a partition whose files others play, the files that still miss one
+// of theirs are read again (without a busy start of their own).
+TEST_F(CommandTest, FilesMissingADependencyAreReadAgainAfterADownload)
+{
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "a program misses its sample" : "nothing missing");
+        Start("brallo4", false, [&](Sim::SInstrumentProfile& profile) {
+            int32_t samples = 0;
+            for (size_t i = 0; i < profile.partitions.size(); ++i)
+                if (profile.partitions[i].name == "Samp Lib")
+                    samples = static_cast<int32_t>(i);
+            for (Sim::SPartitionProfile& partition : profile.partitions)
+                if (partition.name == "Program" && missing)
+                    partition.content.back().file.dependencies = {{samples, 20, 7}};
+        });
+        const int program = Find("Program");
+        const int samples = Find("Samp Lib");
+        m_window.m_listener.TakeLog();
+        ASSERT_EQ(m_manager->Download(SDownloadTarget{SFileLocation(samples, -1, -1)},
+                                      Collection({Local(samples, "New Sample", std::string(2000, 'n'))}),
+                                      ICommand::REPLACE_NONE),
+                  ICommand::RESULT_SUCCESS)
+            << m_manager->GetErrorDetail();
+        ASSERT_TRUE(m_window.Await("BusyEnd 0")) << testing::PrintToString(m_window.m_lines);
+        EXPECT_THAT(m_window.Take(), ElementsAre("BusyStart", "BusyEnd 0"));
+        const std::string prefix = " " + std::to_string(program) + " ";
+        std::vector<std::string> programLines;
+        for (const std::string& line : m_window.m_listener.TakeLog())
+            if (line.find(prefix) != std::string::npos && line.rfind("Progress", 0) != 0)
+                programLines.push_back(line);
+        EXPECT_EQ(programLines.empty(), !missing) << testing::PrintToString(programLines);
+        Discard();
+    }
+}
+
+// --- Changes made on the instrument ---------------------------------------------------------
+
+// Files and a whole partition changed at the front panel are read again, without a busy
+// start, once the notices have come to rest.
+TEST_F(CommandTest, WhatTheFrontPanelChangesIsReadAgain)
+{
+    auto device = Start("brallo2");
+    const int program = Find("Piano");
+    const int synth = Find("Synth");
+    const Orsk::FileManager::CPartition& live = *m_manager->GetPartition(program);
+    ASSERT_GE(live.GetFileCount(), 2u);
+    auto it = live.FilesBegin();
+    const SFileLocation first = it->first;
+    const SFileLocation second = (++it)->first;
+
+    device->Access([&](Sim::CVirtualInstrument& instrument) {
+        instrument.FrontPanelRename(program, {first.bank, first.location}, "Renamed A");
+        instrument.FrontPanelRenameBank(synth, 0, "Bank Z");
+        instrument.FrontPanelRename(program, {second.bank, second.location}, "Renamed B");
+    });
+    ASSERT_TRUE(PumpUntil([&] { return m_manager->GetInvalidate().GetPending().size() == 3; }));
+    m_manager->GetInvalidate().Notify();
+    ASSERT_TRUE(m_window.Await("BusyEnd 0"));
+    EXPECT_THAT(m_window.Take(), ElementsAre("BusyEnd 0"));
+    EXPECT_THAT(Names(program), testing::IsSupersetOf({"Renamed A", "Renamed B"}));
+    EXPECT_THAT(Differences(*device), IsEmpty());
+}
+
+} // namespace
