@@ -29,7 +29,9 @@ wxString GetUserDataDir()
     wxString base;
     if (!wxGetEnv("XDG_DATA_HOME", &base) || !wxIsAbsolutePath(base))
         base = wxFileName::GetHomeDir() + "/.local/share";
-    const wxString name = wxTheApp ? wxTheApp->GetAppName() : wxString("Sorvel");
+    // The application may be a console one (the tests); wxTheApp would claim a GUI one.
+    const wxAppConsole* app = wxAppConsole::GetInstance();
+    const wxString name = app ? app->GetAppName() : wxString("Sorvel");
     return base + "/" + name;
 }
 
