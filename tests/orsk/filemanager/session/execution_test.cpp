@@ -50,7 +50,7 @@ public:
     Strings log;
 };
 
-class Execution : public testing::Test {
+class Execution : public Sorvel::Test::CProgramPartitionTest {
 protected:
     Execution()
     {
@@ -59,22 +59,6 @@ protected:
         f.Manager().SetHook(&hook);
     }
 
-    SFileLocation At(int bank, int location) const { return {program, bank, location}; }
-    // "#" stands for the program partition's index.
-    std::string S(const std::string& text) const
-    {
-        std::string out;
-        for (char c : text)
-            out += c == '#' ? std::to_string(program) : std::string(1, c);
-        return out;
-    }
-    Strings S(std::initializer_list<const char*> lines) const
-    {
-        Strings out;
-        for (const char* line : lines)
-            out.push_back(S(std::string(line)));
-        return out;
-    }
     Strings Sent() { return f.m_client->TakeLog(); }
     CScriptedFileTransfer& Client() { return *f.m_client; }
     // The instrument's answer to a state read: the partition as the file manager has it.
@@ -94,8 +78,6 @@ protected:
         return f.Live(program).FindFileByLocation(At(bank, location), file) == 0 ? file : nullptr;
     }
 
-    CManagerFixture f;
-    const int program = f.Find(wxS("Program"));
     CHookRecorder hook;
 };
 

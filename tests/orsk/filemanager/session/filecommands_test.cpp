@@ -26,7 +26,7 @@ using SDepSpec = ICommand::SDepSpec;
 
 namespace {
 
-class FileCommands : public testing::Test {
+class FileCommands : public Sorvel::Test::CProgramPartitionTest {
 protected:
     FileCommands()
     {
@@ -34,22 +34,6 @@ protected:
             f.PutFile({program, 0, l}, wxString::Format(wxS("P%d"), l), 1500);
     }
 
-    SFileLocation At(int bank, int location) const { return {program, bank, location}; }
-    std::string S(const std::string& text) const
-    {
-        // "#" stands for the program partition's index.
-        std::string out;
-        for (char c : text)
-            out += c == '#' ? std::to_string(program) : std::string(1, c);
-        return out;
-    }
-    Strings S(std::initializer_list<const char*> lines) const
-    {
-        Strings out;
-        for (const char* line : lines)
-            out.push_back(S(std::string(line)));
-        return out;
-    }
     wxString NameAt(int bank, int location)
     {
         CFile* file = nullptr;
@@ -63,8 +47,6 @@ protected:
         f.SetState(CFileManager::STATE_DOWNLOAD);
     }
 
-    CManagerFixture f;
-    const int program = f.Find(wxS("Program"));
 };
 
 } // namespace

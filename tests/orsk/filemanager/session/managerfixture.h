@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,6 +85,33 @@ public:
 
 private:
     std::unique_ptr<Orsk::FileManager::CFileManager> m_manager;
+};
+
+// A file manager of the default family with its program partition at hand: places in it,
+// and expected request lines in which "#" stands for its index.
+class CProgramPartitionTest : public testing::Test {
+protected:
+    using SFileLocation = Orsk::Protocol::FileTransfer::SFileLocation;
+    using Strings = std::vector<std::string>;
+
+    SFileLocation At(int bank, int location) const { return {program, bank, location}; }
+    std::string S(const std::string& text) const
+    {
+        std::string out;
+        for (char c : text)
+            out += c == '#' ? std::to_string(program) : std::string(1, c);
+        return out;
+    }
+    Strings S(std::initializer_list<const char*> lines) const
+    {
+        Strings out;
+        for (const char* line : lines)
+            out.push_back(S(std::string(line)));
+        return out;
+    }
+
+    CManagerFixture f;
+    const int program = f.Find(wxS("Program"));
 };
 
 } // namespace Sorvel::Test
