@@ -432,15 +432,27 @@ TEST_F(CommandTest, ABundleUploadAsksWhereToSaveIt)
 TEST_F(CommandTest, TheWorkingFolderIsOnlyOneOfTheUsersFolders)
 {
     Make();
-    const wxString own = wxFileName::DirName(wxGetCwd() + "/working-folder-test").GetPath();
+    // The system's temporary folder moves into the scratch folder, so that the user's own
+    // folder beside it is outside it wherever the build lies.
+    const wxString temporary = m_scratch.Path("tmp");
+    const wxString own = m_scratch.Path("own");
+    ASSERT_TRUE(Orsk::FileSystem::MakeDir(temporary));
     ASSERT_TRUE(Orsk::FileSystem::MakeDir(own));
+    wxString oldTemporary;
+    const bool hadTemporary = wxGetEnv("TMPDIR", &oldTemporary);
+    wxSetEnv("TMPDIR", temporary);
     m_manager->SetWorkingFolder(own);
     EXPECT_EQ(m_manager->GetWorkingFolder(), own);
-    for (const wxString& refused : {m_scratch.GetPath(), wxString(own + "/missing"), wxString()}) {
+    for (const wxString& refused : {temporary, wxString(temporary + "/inside"), wxString(own + "/missing"),
+                                    wxString()}) {
+        Orsk::FileSystem::MakeDir(temporary + "/inside");
         m_manager->SetWorkingFolder(refused);
         EXPECT_EQ(m_manager->GetWorkingFolder(), own) << refused;
     }
-    Orsk::FileSystem::RemoveTree(own);
+    if (hadTemporary)
+        wxSetEnv("TMPDIR", oldTemporary);
+    else
+        wxUnsetEnv("TMPDIR");
 }
 
 // --- What the session learns from the instrument's listings --------------------------------
