@@ -133,13 +133,35 @@ ICommand::Locations AllFiles(Orsk::FileManager::CFileManager& manager)
     return locations;
 }
 
-void Report(benchmark::State& state, double guiSeconds, double userSeconds, double wallSeconds)
-{
-    const double files = static_cast<double>(kFiles) * static_cast<double>(state.iterations());
-    state.counters["gui_cpu_us_per_file"] = 1e6 * guiSeconds / files;
-    state.counters["gui_user_us_per_file"] = 1e6 * userSeconds / files;
-    state.counters["files_per_s"] = files / wallSeconds;
-}
+// The GUI thread's CPU time (all and user) and the wall time of the measured runs of a plan.
+struct SPlanClock {
+    double gui = 0;
+    double user = 0;
+    double wall = 0;
+    double guiStart = 0;
+    double userStart = 0;
+    std::chrono::steady_clock::time_point wallStart;
+
+    void Start()
+    {
+        guiStart = ThreadSeconds();
+        userStart = ThreadUserSeconds();
+        wallStart = std::chrono::steady_clock::now();
+    }
+    void Stop()
+    {
+        gui += ThreadSeconds() - guiStart;
+        user += ThreadUserSeconds() - userStart;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    }
+    void Report(benchmark::State& state) const
+    {
+        const double files = static_cast<double>(kFiles) * static_cast<double>(state.iterations());
+        state.counters["gui_cpu_us_per_file"] = 1e6 * gui / files;
+        state.counters["gui_user_us_per_file"] = 1e6 * user / files;
+        state.counters["files_per_s"] = files / wall;
+    }
+};
 
 void DownloadPlan(benchmark::State& state)
 {
@@ -160,13 +182,9 @@ void DownloadPlan(benchmark::State& state)
         files.Add(Orsk::FileManager::CLocalFile::Create(path));
     }
     auto& manager = rig.session.Manager();
-    double gui = 0;
-    double user = 0;
-    double wall = 0;
+    SPlanClock clock;
     for (auto _ : state) {
-        const double guiStart = ThreadSeconds();
-        const double userStart = ThreadUserSeconds();
-        const auto wallStart = std::chrono::steady_clock::now();
+        clock.Start();
         if (manager.Download(Orsk::FileManager::SDownloadTarget({kProgram, -1, -1}), files, ICommand::REPLACE_NONE) !=
                 ICommand::RESULT_SUCCESS ||
             !rig.session.AwaitIdle(kLimitMs) || rig.listener.failed) {
@@ -174,9 +192,7 @@ void DownloadPlan(benchmark::State& state)
                                  manager.GetErrorDetail()).utf8_str());
             return;
         }
-        gui += ThreadSeconds() - guiStart;
-        user += ThreadUserSeconds() - userStart;
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        clock.Stop();
         state.PauseTiming();
         const bool deleted = manager.Delete(AllFiles(manager)) == ICommand::RESULT_SUCCESS &&
                              rig.session.AwaitIdle(kLimitMs) && !rig.listener.failed;
@@ -187,7 +203,7 @@ void DownloadPlan(benchmark::State& state)
             return;
         }
     }
-    Report(state, gui, user, wall);
+    clock.Report(state);
 }
 BENCHMARK(DownloadPlan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -201,22 +217,16 @@ void UploadPlan(benchmark::State& state)
     auto& manager = rig.session.Manager();
     const ICommand::Locations locations = AllFiles(manager);
     Orsk::FileSystem::CTempFolder folder(Orsk::FileSystem::CTempFolder::Mode_RemoveWithOwner);
-    double gui = 0;
-    double user = 0;
-    double wall = 0;
+    SPlanClock clock;
     for (auto _ : state) {
-        const double guiStart = ThreadSeconds();
-        const double userStart = ThreadUserSeconds();
-        const auto wallStart = std::chrono::steady_clock::now();
+        clock.Start();
         if (manager.Upload(locations, 0, folder.GetPath()) != ICommand::RESULT_SUCCESS ||
             !rig.session.AwaitIdle(kLimitMs) || rig.listener.failed) {
             state.SkipWithError(("the upload plan failed: " + rig.listener.failure + " " +
                                  manager.GetErrorDetail()).utf8_str());
             return;
         }
-        gui += ThreadSeconds() - guiStart;
-        user += ThreadUserSeconds() - userStart;
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        clock.Stop();
         state.PauseTiming();
         wxArrayString written;
         wxDir::GetAllFiles(folder.GetPath(), &written);
@@ -225,7 +235,7 @@ void UploadPlan(benchmark::State& state)
         rig.link->Access([](Sim::CVirtualInstrument& instrument) { instrument.ClearLog(); });
         state.ResumeTiming();
     }
-    Report(state, gui, user, wall);
+    clock.Report(state);
 }
 BENCHMARK(UploadPlan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
