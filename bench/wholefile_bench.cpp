@@ -56,7 +56,8 @@ using namespace Orsk::Codec;
 namespace {
 
 constexpr int32_t kRate = 44100;
-constexpr int32_t kStrokes = 16;
+// Samples per corpus; --samples sets another count of samples of the same length.
+int32_t g_strokes = 16;
 constexpr int32_t kPeak = 6000; // 14-bit content with some headroom
 const SCodecFormat kFormat(4, 0, 2, 5);
 
@@ -71,7 +72,7 @@ struct SCorpusShape {
 
 constexpr SCorpusShape kShapes[] = {
     {"music", 2, 1 << 17, true},         // 16 x 2.97 s = 47.6 s of stereo
-    {"speech", 1, 94 * kRate / kStrokes, false}, // 94 s of mono
+    {"speech", 1, 94 * kRate / 16, false}, // 94 s of mono
 };
 
 // Notes of a few decaying partials each, a new one every quarter to half second, panned
@@ -182,14 +183,14 @@ std::unique_ptr<SSet> MakeSet(ECorpus corpus, int32_t framesPerStroke = 0)
 {
     const SCorpusShape& shape = kShapes[corpus];
     const int32_t frames = framesPerStroke != 0 ? framesPerStroke : shape.framesPerStroke;
-    const int64_t total = int64_t(frames) * kStrokes;
+    const int64_t total = int64_t(frames) * g_strokes;
     const std::vector<double> signal = corpus == CORPUS_MUSIC ? MusicSignal(total) : SpeechSignal(total);
     double loudest = 1e-9;
     for (double value : signal)
         loudest = std::max(loudest, std::fabs(value));
 
     auto set = std::make_unique<SSet>();
-    for (int32_t s = 0; s < kStrokes; ++s) {
+    for (int32_t s = 0; s < g_strokes; ++s) {
         set->file.AddZone(SMapZone(30 + s));
         SMapEntry entry;
         entry.m_sampleId = uint32_t(s + 1);
@@ -442,7 +443,7 @@ int MakePeakFile(int megabytes)
 {
     // The music corpus codes at about 8 bits a value.
     const int64_t values = int64_t(megabytes) * 1024 * 1024;
-    auto set = MakeSet(CORPUS_MUSIC, int32_t(values / kStrokes / 2));
+    auto set = MakeSet(CORPUS_MUSIC, int32_t(values / g_strokes / 2));
     const wxString path = wxFileName::GetTempDir() + "/sorvel-bench-peak.usmp4";
     if (Encode(*set, path, 0) != 0)
         return 1;
@@ -492,6 +493,8 @@ int main(int argc, char** argv)
     wxEventLoopActivator activate(&loop);
     const char* corpusName = Option(argc, argv, "--corpus");
     const ECorpus corpus = corpusName && std::strcmp(corpusName, "speech") == 0 ? CORPUS_SPEECH : CORPUS_MUSIC;
+    if (const char* samples = Option(argc, argv, "--samples"))
+        g_strokes = std::max(1, std::atoi(samples));
     const char* threadsText = Option(argc, argv, "--threads");
     const int threads = Threads(threadsText ? std::atoi(threadsText) : 0);
     if (const char* path = Option(argc, argv, "--write-wav"))

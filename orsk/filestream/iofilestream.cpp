@@ -17,6 +17,9 @@ namespace Orsk::FileStream {
 
 namespace {
 
+// How much is written before the disk is asked to start writing it back.
+constexpr size_t kWriteBackBytes = 1 << 20;
+
 // A hidden name in the target's folder, so that the rename never crosses file systems.
 std::string TemporaryName(const wxFileName& target, std::mt19937& random)
 {
@@ -71,6 +74,12 @@ size_t CIOFileStream::Write(const void* buffer, size_t n)
         if (written <= 0)
             break;
         done += static_cast<size_t>(written);
+    }
+    m_unsynced += done;
+    if (m_unsynced >= kWriteBackBytes) {
+        // Only a head start for Commit's fsync, which reports any failure of the data.
+        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        m_unsynced = 0;
     }
     return done;
 }

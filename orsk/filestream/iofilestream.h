@@ -17,7 +17,8 @@ namespace Orsk::FileStream {
 // disk; until then an existing target stays as it was. Deleting the object without a
 // successful Commit removes the temporary, so a failed or cancelled write leaves nothing.
 // Only the content is replaced: a link at the target leads to the file replaced, which keeps
-// its mode and owner, and a file that may not be written (read-only) is refused.
+// its mode and owner, and a file that may not be written (read-only) is refused. A large
+// file goes to the disk while it is written, so that Commit waits only for its tail.
 class CIOFileStream {
 public:
     explicit CIOFileStream(const wxString& target);
@@ -53,6 +54,8 @@ private:
     std::string m_target;
     std::string m_temporary;
     int m_fd = -1;
+    // Bytes written since the disk was last asked to start on them.
+    size_t m_unsynced = 0;
 };
 
 } // namespace Orsk::FileStream

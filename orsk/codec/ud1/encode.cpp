@@ -1,5 +1,6 @@
 #include "orsk/codec/ud1/encode.h"
 
+#include <atomic>
 #include <cstdlib>
 
 #include <wx/string.h>
@@ -31,7 +32,11 @@ struct CEncode::SStroke {
     SSmpHeader header;
     SStrokeLayout layout;
     CBinStreamMemory frames;
-    bool encoded = false;
+    // Set by the thread that coded the stroke, after everything above: the writer reads
+    // the rest only once it has seen it.
+    std::atomic<bool> encoded{false};
+    // The writer's own: the level taken from the source before coding.
+    std::optional<int32_t> preparedLevel;
 };
 
 namespace {
@@ -79,6 +84,16 @@ void CEncode::EncodeHeader(SSampleFile& file)
         Build("Preset", CSectionPreset(file), m_format, *m_trailer, m_progress);
     if (m_format.variant == 1 && file.HasProgram())
         Build("Program", CSectionProgram(file), m_format, *m_trailer, m_progress);
+    m_scale.reset();
+    m_nextToWrite = m_strokes.begin();
+}
+
+void CEncode::PrepareStroke(const SStrokeInfo& info, const CSmpStream& source)
+{
+    // A stroke the key map does not name is left to EncodeStroke, which refuses it.
+    const auto found = m_strokes.find(info.m_id);
+    if (found != m_strokes.end())
+        found->second->preparedLevel = CStrokeReader::ScaledLevel(source.GetHeader(), m_options.targetBits);
 }
 
 void CEncode::EncodeStroke(const SStrokeInfo& info, CSmpStream& source)
@@ -93,31 +108,69 @@ void CEncode::EncodeStroke(const SStrokeInfo& info, CSmpStream& source)
     stroke.layout.m_level = reader.GetScaledLevel();
     CStrokeEncoder encoder(m_format.GetParams(), m_options, m_progress, int32_t(info.m_id));
     encoder.Encode(reader, info.m_loop, stroke.frames, stroke.layout);
-    stroke.encoded = true;
+    stroke.encoded.store(true, std::memory_order_release);
+}
+
+SStrokeGainScale CEncode::GainScale(bool prepared) const
+{
+    int32_t largest = 0;
+    for (const auto& [id, stroke] : m_strokes) {
+        const int32_t level = prepared ? *stroke->preparedLevel : stroke->layout.m_level;
+        if (std::llabs(int64_t(level)) > std::llabs(int64_t(largest)))
+            largest = level;
+    }
+    SStrokeGainScale scale;
+    scale.largestLevel = largest != 0 ? largest : 1;
+    // An application's own gains stay as they are.
+    scale.scaleGains = m_file->m_common.m_encoderInfo.m_appKind == 0;
+    return scale;
+}
+
+void CEncode::BeginOutput(CBinStream& output, SStrokeGainScale scale)
+{
+    m_scale = scale;
+    output.CopyFrom(*m_header);
+}
+
+void CEncode::WriteCodedStrokes(CBinStream& output)
+{
+    for (; m_nextToWrite != m_strokes.end() && m_nextToWrite->second->encoded.load(std::memory_order_acquire);
+         ++m_nextToWrite) {
+        SStroke& stroke = *m_nextToWrite->second;
+        Build("Stroke", CSectionStroke(stroke.info, stroke.header, stroke.layout, stroke.frames, *m_scale), m_format,
+              output, m_progress);
+        // Written: the frames are not needed any more.
+        stroke.frames.Attach(nullptr, 0);
+    }
+}
+
+void CEncode::EncodeReady(CBinStream& output)
+{
+    if (!m_scale) {
+        // The strokes' gains depend on the loudest of them: every level must be known.
+        for (const auto& [id, stroke] : m_strokes) {
+            if (!stroke->preparedLevel)
+                return;
+        }
+        BeginOutput(output, GainScale(true));
+    }
+    WriteCodedStrokes(output);
 }
 
 void CEncode::EncodeTrailer(CBinStream& output)
 {
-    int32_t largest = 0;
     for (const auto& [id, stroke] : m_strokes) {
-        if (!stroke->encoded)
+        if (!stroke->encoded.load(std::memory_order_acquire))
             throw EXCEPTION_UNKNOWN_STROKE;
-        if (std::llabs(int64_t(stroke->layout.m_level)) > std::llabs(int64_t(largest)))
-            largest = stroke->layout.m_level;
     }
-    SStrokeGainScale scale;
-    scale.largestLevel = largest != 0 ? largest : 1;
-    scale.scaleGains = m_file->m_common.m_encoderInfo.m_appKind == 0;
-
-    output.CopyFrom(*m_header);
-    for (auto& [id, stroke] : m_strokes) {
-        Build("Stroke", CSectionStroke(stroke->info, stroke->header, stroke->layout, stroke->frames, scale),
-              m_format, output, m_progress);
-    }
+    if (!m_scale)
+        BeginOutput(output, GainScale(false));
+    WriteCodedStrokes(output);
     output.CopyFrom(*m_trailer);
     if (m_format.IsNewerContainer())
         CSectionMeta(*m_file).Write(m_format, m_format.GetParams(), output);
     m_strokes.clear();
+    m_nextToWrite = m_strokes.end();
     m_header.reset();
     m_trailer.reset();
 }

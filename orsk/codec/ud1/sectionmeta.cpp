@@ -1,5 +1,7 @@
 #include "orsk/codec/ud1/sectionmeta.h"
 
+#include <algorithm>
+
 #include "orsk/codec/binstream.h"
 #include "orsk/codec/codecformat.h"
 #include "orsk/codec/metainfo.h"
@@ -55,8 +57,13 @@ void CSectionMeta::Write(const SCodecFormat& format, const SCodecParams& params,
         meta.m_reserveBytes = format.variant == 3 ? position / kReserveDivisor : 0;
         padding = meta.m_reserveBytes;
     }
+    // The length is announced, not filled in afterwards: the section is written front to
+    // back, as a file output wants it.
     CSectionFraming framing(format, params, out);
-    framing.Open(*descriptor);
+    const uint64_t unit = framing.AlignUnit();
+    const uint64_t bodyStart = uint64_t(position) + framing.HeaderSize();
+    const uint64_t bodyEnd = bodyStart + kBodySize + uint64_t(std::max<int64_t>(padding, 0));
+    framing.Open(*descriptor, uint32_t((bodyEnd + unit - 1) / unit * unit - bodyStart));
     out.WriteU16BE(meta.m_variant);
     out.WriteU32BE(meta.m_offset);
     out.WriteU32BE(meta.m_reserveBytes);

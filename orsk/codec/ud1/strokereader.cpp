@@ -104,9 +104,9 @@ void CStrokeReader::Refill(uint32_t n)
     }
 }
 
-int32_t CStrokeReader::GetScaledLevel() const
+int32_t CStrokeReader::ScaledLevel(const SSmpHeader& header, int32_t targetBits)
 {
-    return Shifted(m_header.level, m_targetBits - m_header.bits);
+    return Shifted(header.level, targetBits - header.bits);
 }
 
 } // namespace Orsk::Codec::UD1

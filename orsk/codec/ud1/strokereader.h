@@ -40,7 +40,9 @@ public:
     const int32_t* ReadValues(uint32_t n);
 
     // The source's level at the encoder's target bits.
-    int32_t GetScaledLevel() const;
+    int32_t GetScaledLevel() const { return ScaledLevel(m_header, m_targetBits); }
+    // The level a source with this header has at targetBits: known before any value is read.
+    static int32_t ScaledLevel(const SSmpHeader& header, int32_t targetBits);
 
 private:
     void ComputeShift();

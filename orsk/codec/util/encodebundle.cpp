@@ -41,6 +41,13 @@ int CEncodeBundle::DoHeader(SSampleFile& file)
     return GuardedEncode([&] { GetEncoder().EncodeHeader(file); });
 }
 
+int CEncodeBundle::DoReady()
+{
+    const int result = GuardedEncode([this] { GetEncoder().EncodeReady(*m_output); });
+    // A disk that refuses the bytes ends the run now, not after the last stroke.
+    return result == ENCODE_SUCCESS && !m_output->IsOk() ? int(ENCODE_FAILED) : result;
+}
+
 int CEncodeBundle::DoTrailer()
 {
     int result = GuardedEncode([this] { GetEncoder().EncodeTrailer(*m_output); });

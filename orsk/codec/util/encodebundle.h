@@ -18,6 +18,7 @@ public:
 
 protected:
     int DoHeader(SSampleFile& file) override;
+    int DoReady() override;
     int DoTrailer() override;
     int Finish(int status) override;
 

@@ -1,5 +1,6 @@
 #include "orsk/codec/util/encodemultithreaded.h"
 
+#include <algorithm>
 #include <numeric>
 #include <set>
 
@@ -58,11 +59,15 @@ int CEncodeMultiThreaded::Start(SSampleFile& file, std::vector<SStrokeData>& str
         if (ids.insert(stroke.info.m_id).second)
             m_jobs.push_back({m_encoder.get(), ENCODE_FAILED, &stroke.info, stroke.stream.get()});
     }
+    std::stable_sort(m_jobs.begin(), m_jobs.end(),
+                     [](const SEncodeJob& a, const SEncodeJob& b) { return a.info->m_id < b.info->m_id; });
     Init(int(m_jobs.size()), m_maxThreads);
     if (const int header = DoHeader(file); header != ENCODE_SUCCESS) {
         Release();
         return Finish(header);
     }
+    for (const SEncodeJob& job : m_jobs)
+        m_encoder->PrepareStroke(*job.info, *job.source);
     // A worker that cannot be started stops the run, which then reports through the
     // listener like any other failure.
     StartJobs();
@@ -80,13 +85,22 @@ Thread::CThreadBase* CEncodeMultiThreaded::CreateJob(int index) { return new CEn
 void CEncodeMultiThreaded::OnJobDone(Thread::CThreadBase*)
 {
     ++m_finished;
+    if (const int result = DoReady(); result != ENCODE_SUCCESS) {
+        EndRun(result);
+        return;
+    }
     if (m_progressSink != nullptr)
         m_progressSink->OnProgress(m_finished * 100 / GetJobCount());
 }
 
 void CEncodeMultiThreaded::OnJobFailed(Thread::CThreadBase* thread)
 {
-    Cancel(static_cast<CEncodeStrokeThread*>(thread)->GetJob().result);
+    EndRun(static_cast<CEncodeStrokeThread*>(thread)->GetJob().result);
+}
+
+void CEncodeMultiThreaded::EndRun(int result)
+{
+    Cancel(result);
     // The other strokes stop at their next frame instead of coding for nothing.
     m_progress->Cancel();
 }

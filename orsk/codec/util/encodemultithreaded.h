@@ -23,8 +23,10 @@ struct SEncodeJob;
 struct SEncodeStatistics;
 
 // Encodes a whole sample file: the header step on the GUI thread, the strokes on the
-// worker pool, then the trailer step, which writes the file. Each distinct sample is
-// encoded once, from the first stroke given for it.
+// worker pool, then the trailer step, which finishes the file. Each distinct sample is
+// encoded once, from the first stroke given for it. The strokes run in ascending sample id,
+// the order the file holds them, and as each one is reported the GUI thread writes what
+// can be written: the file grows while later strokes are coded.
 class CEncodeMultiThreaded : public Thread::CMultiThreadBase {
 public:
     // The progress sink may be null; it and the listener must outlive the run.
@@ -55,6 +57,8 @@ protected:
 
     // An encode result each.
     virtual int DoHeader(SSampleFile& file) = 0;
+    // Writes what the strokes coded so far allow.
+    virtual int DoReady() = 0;
     virtual int DoTrailer() = 0;
     // Ends a run that did not succeed; returns the status to report.
     virtual int Finish(int status) = 0;
@@ -66,6 +70,8 @@ protected:
     void OnFinished(int status) override;
 
 private:
+    // Ends the run with this result.
+    void EndRun(int result);
     void Release();
 
     SCodecFormat m_format;

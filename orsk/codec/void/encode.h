@@ -8,7 +8,9 @@ namespace Orsk::Codec::Void {
 class CEncode final : public CSmpEncode {
 public:
     void EncodeHeader(SSampleFile&) override {}
+    void PrepareStroke(const SStrokeInfo&, const CSmpStream&) override {}
     void EncodeStroke(const SStrokeInfo&, CSmpStream&) override {}
+    void EncodeReady(CBinStream&) override {}
     void EncodeTrailer(CBinStream&) override {}
 };
 

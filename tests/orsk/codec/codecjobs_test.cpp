@@ -10,7 +10,9 @@
 #include "orsk/codec/util/binstreamref.h"
 #include "orsk/codec/util/peekbundle.h"
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/codec/encoderesult.h"
 #include "tests/orsk/codec/codecjobs.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/scratchfolder.h"
 
 using namespace Orsk::Codec;
@@ -257,6 +259,49 @@ TEST_F(CodecJobs, FailedEncodesLeaveNoFile)
         EXPECT_EQ(outcome.results, std::vector<int>{c.result});
         EXPECT_FALSE(Orsk::FileSystem::FileExists(path));
     }
+}
+
+// The file grows while strokes are still coded, each stroke written once those before it
+// in the file are: whatever order the strokes are given and finish in, the bytes are those
+// of an encode that writes everything at the end.
+TEST_F(CodecJobs, AFileWrittenWhileStrokesAreCodedHasTheBytesOfOneWrittenAtTheEnd)
+{
+    std::vector<SCorpusSample> samples = StandardCorpus();
+    // The highest sample id comes first and is the longest: the others finish before it.
+    std::reverse(samples.begin(), samples.end());
+    samples.insert(samples.begin(), {200, {SIGNAL_NOISE, 14, 2, 150000, true, 70000, 0, 9}});
+    for (const SCodecFormat& format : kWholeFileFormats) {
+        SCOPED_TRACE(testing::Message() << "variant " << format.variant << " map " << format.mapFlag);
+        SSampleSet set = MakeSampleSet(samples);
+        const wxString path = m_folder.Path("streamed.usmp");
+        ASSERT_EQ(EncodeFile(format, path, set).results, std::vector<int>{0});
+        SSampleSet again = MakeSampleSet(samples);
+        EXPECT_EQ(ReadPayload(path), EncodeSetInMemory(format, again));
+    }
+}
+
+// A disk that refuses the first stroke's bytes ends the encode when it is written, not
+// after the last stroke, and nothing is left behind, not even the temporary.
+TEST_F(CodecJobs, ADiskRefusingTheStrokesEndsTheEncodeAtOnceAndLeavesNothing)
+{
+    const std::vector<SCorpusSample> samples = {
+        {1, {SIGNAL_NOISE, 14, 2, 200000, false, 0, 0, 1}},
+        {2, {SIGNAL_NOISE, 14, 2, 200000, false, 0, 0, 2}},
+        {3, {SIGNAL_NOISE, 14, 2, 200000, false, 0, 0, 3}},
+    };
+    SSampleSet set = MakeSampleSet(samples);
+    SEncodeOutcome outcome;
+    {
+        const CFileSizeLimit full(64 * 1024);
+        outcome = EncodeFile(kVariant4, m_folder.Path("full.usmp"), set);
+    }
+    EXPECT_EQ(outcome.results, std::vector<int>{ENCODE_FAILED});
+    // The last stroke was never reported done: the run ended when the first one was written.
+    EXPECT_LT(outcome.progress.size(), samples.size());
+    wxArrayString files;
+    wxArrayString folders;
+    Orsk::FileSystem::ListDir(m_folder.GetPath(), files, folders);
+    EXPECT_TRUE(files.empty()) << files[0];
 }
 
 TEST_F(CodecJobs, CancelledEncodeGivesItsCodeAndKeepsWhatWasThere)
