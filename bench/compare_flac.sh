@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Compares the sample codec's whole-file speed with FLAC's on the same PCM, for a
-# music-like (stereo) and a speech-like (mono) corpus of 14-bit content. Run by hand after
-# a build (not by CI):
+# music-like (stereo) and a speech-like (mono) corpus of 14-bit content of 16 samples each,
+# and for a file of many samples (the music's notes over 64 samples). Run by hand after a
+# build (not by CI):
 #   bench/compare_flac.sh [build/dev] [rounds]
 # FLAC runs on one core (flac -5 to encode, flac -d to decode). Every round runs each
 # measurement once, all of them interleaved, so that a busy machine slows them alike; the
 # figures are the medians of the rounds. Reported per corpus: MB/s of 16-bit PCM, our speed
 # on one thread as a ratio to FLAC's on one core, and the scaling on N = 2 and 4 threads
-# (MB/s on N threads / (N x MB/s on one thread)).
+# (MB/s on N threads / (N x MB/s on one thread)). The last line is what the machine itself
+# allows: N flac processes encoding at once, each its own copy of the music, against one.
 set -euo pipefail
 
 build=${1:-build/dev}
@@ -19,16 +21,27 @@ command -v flac >/dev/null || { echo "flac is missing (scripts/install-deps inst
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-corpora=(music speech)
+corpora=(music speech many)
+declare -A options=([music]="--corpus=music" [speech]="--corpus=speech" [many]="--corpus=music --samples=64")
 threads=(1 2 4)
 
 calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
 seconds() { local start end; start=$(date +%s.%N); "$@" >/dev/null 2>&1; end=$(date +%s.%N); calc "$end - $start"; echo; }
+# n flac encodes of the music at once, each to its own file.
+concurrent_flac() {
+  local i
+  for ((i = 0; i < $1; i++)); do
+    flac -5 -f -s -o "$work/machine-$i.flac" "$work/music.wav" &
+  done
+  wait
+}
 median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 for c in "${corpora[@]}"; do
-  "$bench" --corpus="$c" --write-wav="$work/$c.wav"
-  "$bench" --corpus="$c" --encode-to="$work/$c.usmp4"
+  # shellcheck disable=SC2086 # the options are words
+  "$bench" ${options[$c]} --write-wav="$work/$c.wav"
+  # shellcheck disable=SC2086
+  "$bench" ${options[$c]} --encode-to="$work/$c.usmp4"
   flac -5 -f -s -o "$work/$c.flac" "$work/$c.wav"
 done
 
@@ -38,9 +51,13 @@ for ((r = 1; r <= rounds; r++)); do
     seconds flac -5 -f -s -o "$work/out.flac" "$work/$c.wav" >> "$work/$c.flac-enc"
     seconds flac -d -f -s -o "$work/out.wav" "$work/$c.flac" >> "$work/$c.flac-dec"
     for n in "${threads[@]}"; do
-      "$bench" --corpus="$c" --threads="$n" --time-encode >> "$work/$c.enc-$n"
+      # shellcheck disable=SC2086
+      "$bench" ${options[$c]} --threads="$n" --time-encode >> "$work/$c.enc-$n"
       "$bench" --threads="$n" --time-decode="$work/$c.usmp4" >> "$work/$c.dec-$n"
     done
+  done
+  for n in "${threads[@]}"; do
+    seconds concurrent_flac "$n" >> "$work/machine-$n"
   done
 done
 echo >&2
@@ -60,5 +77,9 @@ for c in "${corpora[@]}"; do
       "$(calc "$ours_mb / $flac_mb")" "$s2" "$s4"
   done
 done
+one=$(median "$work/machine-1")
+printf '%-7s %-7s %12s %12s %10s %13.2fx %13.2fx\n' machine "flac" "" "" "" \
+  "$(calc "$one / $(median "$work/machine-2")")" "$(calc "$one / $(median "$work/machine-4")")"
 echo "($rounds interleaved rounds, medians; flac -5 encodes, flac -d decodes, one core each;"
-echo " the PCM is $(du -h "$work/music.wav" | cut -f1) of music and $(du -h "$work/speech.wav" | cut -f1) of speech, 16-bit)"
+echo " the PCM is $(du -h "$work/music.wav" | cut -f1) of music, $(du -h "$work/speech.wav" | cut -f1) of speech and"
+echo " $(du -h "$work/many.wav" | cut -f1) in the file of many samples, 16-bit; 'machine' is N flac processes at once)"

@@ -23,19 +23,21 @@ void CProgress::Reset()
         count = 0;
 }
 
-void CProgress::AddFrameStats(double ratio, int order, int width)
+void CProgress::AddFrameStats(const CFrameStats& stats)
 {
-    // Minimum and maximum are kept apart: a frame can be both, the first one always is.
+    // Minimum and maximum are kept apart: one batch can move both ends.
+    const double ratio = stats.GetMinRatio();
     double min = m_minRatio.load();
     while (ratio < min && !m_minRatio.compare_exchange_weak(min, ratio)) {
     }
+    const double top = stats.GetMaxRatio();
     double max = m_maxRatio.load();
-    while (ratio > max && !m_maxRatio.compare_exchange_weak(max, ratio)) {
+    while (top > max && !m_maxRatio.compare_exchange_weak(max, top)) {
     }
-    if (width >= 1 && width <= kWidths)
-        ++m_widthCount[size_t(width)];
-    if (order >= 0 && order < kOrders)
-        ++m_orderCount[size_t(order)];
+    for (size_t width = 1; width <= kWidths; ++width)
+        m_widthCount[width] += stats.GetWidthCounts()[width];
+    for (size_t order = 0; order < kOrders; ++order)
+        m_orderCount[order] += stats.GetOrderCounts()[order];
 }
 
 double CProgress::GetRatioPercent() const

@@ -3,6 +3,8 @@
 #include <array>
 #include <atomic>
 
+#include "orsk/codec/framestats.h"
+
 class wxString;
 
 namespace Orsk::Codec {
@@ -13,9 +15,9 @@ namespace Orsk::Codec {
 // a moment after a concurrent update.
 class CProgress {
 public:
-    static constexpr int kWidths = 15; // residual widths 1 to 15
-    static constexpr int kOrders = 8;  // predictor orders 0 to 7
-    static constexpr double kNoMinRatio = 4294967295.0;
+    static constexpr int kWidths = CFrameStats::kWidths;
+    static constexpr int kOrders = CFrameStats::kOrders;
+    static constexpr double kNoMinRatio = CFrameStats::kNoMinRatio;
 
     CProgress();
     virtual ~CProgress();
@@ -30,7 +32,8 @@ public:
     void AddInput(int bytes) { m_inputBytes += bytes; }
     void AddOutput(int bytes) { m_outputBytes += bytes; }
     void SetOutput(int bytes) { m_outputBytes = bytes; }
-    void AddFrameStats(double ratio, int order, int width);
+    // A thread's frames, added at once: the threads share no counter while they plan.
+    void AddFrameStats(const CFrameStats& stats);
 
     // Any thread may ask; the encoder stops at its next frame.
     void Cancel() { m_cancel = true; }

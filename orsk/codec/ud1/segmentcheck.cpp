@@ -35,16 +35,18 @@ ESegmentCheck CheckSegment(SStrokePlan& plan, int32_t s, int32_t strokeId, CProg
     int64_t dataWords = 0;
     int64_t headers = 0;
     int64_t values = 0;
+    CFrameStats stats;
     for (int32_t i = plan.firstFrame[s]; i < plan.EndFrame(s); ++i) {
         const SFramePlan& frame = plan.frames[i];
         const int32_t words = frame.Words();
         const double ratio = Ratio(frame.count, words);
-        progress.AddFrameStats(ratio, frame.order, frame.width);
+        stats.Add(ratio, frame.order, frame.width);
         ratioTooLow = ratioTooLow || minRatio > ratio;
         dataWords += words;
         ++headers;
         values += frame.count;
     }
+    progress.AddFrameStats(stats);
     plan.segWords[s] = dataWords + headers;
     const int32_t misalign = int32_t(plan.segWords[s] % params.alignWords);
     plan.expand[s] = misalign != 0 ? params.alignWords - misalign : 0;

@@ -10,6 +10,7 @@
 #include "orsk/codec/util/iprogress.h"
 #include "orsk/codec/util/progressex.h"
 
+using Orsk::Codec::CFrameStats;
 using Orsk::Codec::CProgress;
 using Orsk::Codec::Util::CProgressEx;
 
@@ -20,6 +21,18 @@ public:
     MOCK_METHOD(void, OnProgress, (int percent), (override));
     MOCK_METHOD(void, OnLog, (const wxString& text), (override));
 };
+
+} // namespace
+
+namespace {
+
+// One frame's figures, added as a batch of their own.
+void AddFrame(CProgress& progress, double ratio, int order, int width)
+{
+    CFrameStats stats;
+    stats.Add(ratio, order, width);
+    progress.AddFrameStats(stats);
+}
 
 } // namespace
 
@@ -40,7 +53,7 @@ TEST(CodecProgress, EveryFrameCanMoveBothEndsOfTheRatioRange)
     // Falling ratios: each is a new minimum, and the first is also the maximum.
     CProgress progress;
     for (double ratio : {0.5, 0.4, 0.3})
-        progress.AddFrameStats(ratio, 0, 1);
+        AddFrame(progress, ratio, 0, 1);
     double min = 0;
     double max = 0;
     progress.GetMinMaxRatio(min, max);
@@ -56,7 +69,7 @@ TEST(CodecProgress, HistogramsCountOnlyKnownWidthsAndOrders)
         int width;
     } frames[] = {{0, 1}, {7, 15}, {7, 15}, {3, 0}, {8, 16}, {-1, -1}};
     for (const auto& f : frames)
-        progress.AddFrameStats(1.0, f.order, f.width);
+        AddFrame(progress, 1.0, f.order, f.width);
 
     std::array<int, 15> widths{};
     widths[0] = 1;
@@ -74,7 +87,7 @@ TEST(CodecProgress, RatioPercentAndResetKeepingTheCancelRequest)
     progress.SetOutput(500);
     EXPECT_DOUBLE_EQ(progress.GetRatioPercent(), 25.0);
 
-    progress.AddFrameStats(0.5, 2, 3);
+    AddFrame(progress, 0.5, 2, 3);
     progress.Cancel();
     progress.Reset();
     EXPECT_TRUE(progress.IsCancelled());
@@ -97,7 +110,7 @@ TEST(CodecProgress, CountsFromManyWorkersAddUp)
     for (int t = 0; t < kThreads; ++t) {
         workers.emplace_back([&progress, t] {
             for (int i = 0; i < kFrames; ++i) {
-                progress.AddFrameStats(double(t * kFrames + i), i % 8, 1 + i % 15);
+                AddFrame(progress, double(t * kFrames + i), i % 8, 1 + i % 15);
                 progress.AddInput(2);
             }
         });
