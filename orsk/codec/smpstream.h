@@ -29,6 +29,9 @@ public:
     virtual uint32_t ReadAt(int32_t* dst, uint32_t n, uint32_t pos) const = 0;
     // ReadAt from the cursor, which then advances by the count copied.
     virtual uint32_t Read(int32_t* dst, uint32_t n) = 0;
+    // All GetSize values as one array, for a reader that can use them where they are; valid
+    // until the stream changes.
+    virtual const int32_t* GetValues() const = 0;
 
     const SSmpHeader& GetHeader() const { return m_header; }
     SSmpHeader& GetHeader() { return m_header; }

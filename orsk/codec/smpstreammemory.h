@@ -28,6 +28,7 @@ public:
     void WriteAt(uint32_t pos, const int32_t* src, uint32_t n) override;
     uint32_t ReadAt(int32_t* dst, uint32_t n, uint32_t pos) const override;
     uint32_t Read(int32_t* dst, uint32_t n) override;
+    const int32_t* GetValues() const override { return m_values.data(); }
 
     // Value i without growing; null when the stream does not hold it.
     int32_t* Ptr(uint32_t i) { return i < m_values.size() ? &m_values[i] : nullptr; }

@@ -28,6 +28,8 @@ CStrokeReader::CStrokeReader(const CSmpStream& source, int32_t targetBits, int32
     : m_source(source), m_header(source.GetHeader()), m_targetBits(targetBits), m_scaleMode(scaleMode),
       m_resolution(targetBits), m_buffer(kBufferValues)
 {
+    if (uint64_t(std::max(m_header.end, 0)) <= source.GetSize())
+        m_values = source.GetValues();
     ComputeShift();
 }
 
@@ -70,6 +72,17 @@ void CStrokeReader::Seek(uint32_t position)
 
 const int32_t* CStrokeReader::ReadValues(uint32_t n)
 {
+    // Values that need no shift and lie in one run of the source, before its end or inside
+    // its loop, are read where they are instead of being copied.
+    if (m_values != nullptr && m_shift == 0 && m_read == m_fill) {
+        const uint64_t position = m_bufferStart + m_read;
+        const uint32_t first = Wrap(position);
+        if (uint64_t(first) + n <= uint64_t(std::max(m_header.end, 0))) {
+            m_bufferStart = position + n;
+            m_read = m_fill = 0;
+            return m_values + first;
+        }
+    }
     if (m_read + n > m_fill)
         Refill(n);
     const int32_t* values = m_buffer.data() + m_read;

@@ -36,7 +36,7 @@ public:
     void Seek(uint32_t position);
     // The source position of the next value, wrapped.
     uint32_t Tell() const { return Wrap(m_bufferStart + m_read); }
-    // n consecutive values, valid until the next call.
+    // n consecutive values, valid until the next call and while the source is unchanged.
     const int32_t* ReadValues(uint32_t n);
 
     // The source's level at the encoder's target bits.
@@ -60,6 +60,9 @@ private:
     uint32_t m_read = 0;
     // Unwrapped position of the buffer's first value.
     uint64_t m_bufferStart = 0;
+    // The source's values when it holds all its header names: read where they are while
+    // they need no shift.
+    const int32_t* m_values = nullptr;
 };
 
 } // namespace Orsk::Codec::UD1
