@@ -8,7 +8,8 @@
 # measurement once, all of them interleaved, so that a busy machine slows them alike; the
 # figures are the medians of the rounds. Reported per corpus: MB/s of 16-bit PCM, our speed
 # on one thread as a ratio to FLAC's on one core, and the scaling on N = 2 and 4 threads
-# (MB/s on N threads / (N x MB/s on one thread)). The last line is what the machine itself
+# (MB/s on N threads / (N x MB/s on one thread)), taken within each round, where the runs
+# it compares met the same machine, and then the median over the rounds. The last line is what the machine itself
 # allows: N flac processes encoding at once, each its own copy of the music, against one.
 set -euo pipefail
 
@@ -35,6 +36,8 @@ concurrent_flac() {
   done
   wait
 }
+# The median over the rounds of scale x (time in file a / time in file b), line by line.
+paired() { paste "$1" "$2" | awk -v s="$3" '{ print s * $1 / $2 }' > "$work/pairs"; median "$work/pairs"; }
 median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 for c in "${corpora[@]}"; do
@@ -70,16 +73,15 @@ for c in "${corpora[@]}"; do
     one=$(median "$work/$c.$op-1")
     flac_mb=$(calc "$bytes / $flac_s / 1000000")
     ours_mb=$(calc "$bytes / $one / 1000000")
-    s2=$(calc "$one / $(median "$work/$c.$op-2") / 2")
-    s4=$(calc "$one / $(median "$work/$c.$op-4") / 4")
+    s2=$(paired "$work/$c.$op-1" "$work/$c.$op-2" 0.5)
+    s4=$(paired "$work/$c.$op-1" "$work/$c.$op-4" 0.25)
     label=$([ "$op" = enc ] && echo "encode" || echo "decode")
     printf '%-7s %-7s %12.1f %12.1f %9.2fx %13.2fx %13.2fx\n' "$c" "$label" "$flac_mb" "$ours_mb" \
       "$(calc "$ours_mb / $flac_mb")" "$s2" "$s4"
   done
 done
-one=$(median "$work/machine-1")
 printf '%-7s %-7s %12s %12s %10s %13.2fx %13.2fx\n' machine "flac" "" "" "" \
-  "$(calc "$one / $(median "$work/machine-2")")" "$(calc "$one / $(median "$work/machine-4")")"
+  "$(paired "$work/machine-1" "$work/machine-2" 1)" "$(paired "$work/machine-1" "$work/machine-4" 1)"
 echo "($rounds interleaved rounds, medians; flac -5 encodes, flac -d decodes, one core each;"
 echo " the PCM is $(du -h "$work/music.wav" | cut -f1) of music, $(du -h "$work/speech.wav" | cut -f1) of speech and"
 echo " $(du -h "$work/many.wav" | cut -f1) in the file of many samples, 16-bit; 'machine' is N flac processes at once)"
