@@ -33,12 +33,15 @@ CEncodeBundle::~CEncodeBundle() { Shutdown(); }
 
 int CEncodeBundle::DoHeader(SSampleFile& file)
 {
-    m_output = std::make_unique<CBinOutputUlvoFile>(GetPath(), kSampleType,
-                                                    ToBinVersion(GetFormat(), file.m_common.m_version),
-                                                    CategoryCode(file));
-    if (!m_output->IsOk())
-        return ENCODE_OPEN_FAILED;
+    m_version = ToBinVersion(GetFormat(), file.m_common.m_version);
+    m_category = CategoryCode(file);
     return GuardedEncode([&] { GetEncoder().EncodeHeader(file); });
+}
+
+int CEncodeBundle::DoOpen()
+{
+    m_output = std::make_unique<CBinOutputUlvoFile>(GetPath(), kSampleType, m_version, m_category);
+    return m_output->IsOk() ? int(ENCODE_SUCCESS) : int(ENCODE_OPEN_FAILED);
 }
 
 int CEncodeBundle::DoReady()

@@ -18,11 +18,15 @@ public:
 
 protected:
     int DoHeader(SSampleFile& file) override;
+    int DoOpen() override;
     int DoReady() override;
     int DoTrailer() override;
     int Finish(int status) override;
 
 private:
+    // The container's version and category, taken from the file by the header step.
+    int32_t m_version = 0;
+    int32_t m_category = 0;
     std::unique_ptr<CBinOutputUlvoFile> m_output;
 };
 

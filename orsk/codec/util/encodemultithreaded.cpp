@@ -71,6 +71,14 @@ int CEncodeMultiThreaded::Start(SSampleFile& file, std::vector<SStrokeData>& str
     // A worker that cannot be started stops the run, which then reports through the
     // listener like any other failure.
     StartJobs();
+    // No report can come before this returns (they are handled by the event loop), so an
+    // output that cannot be made ends the run unheard, with the strokes' work thrown away.
+    if (const int opened = DoOpen(); opened != ENCODE_SUCCESS) {
+        m_progress->Cancel();
+        Shutdown();
+        Release();
+        return Finish(opened);
+    }
     return ENCODE_SUCCESS;
 }
 

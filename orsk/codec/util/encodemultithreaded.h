@@ -23,7 +23,7 @@ struct SEncodeJob;
 struct SEncodeStatistics;
 
 // Encodes a whole sample file: the header step on the GUI thread, the strokes on the
-// worker pool, then the trailer step, which finishes the file. Each distinct sample is
+// worker pool (the output is made meanwhile), then the trailer step, which finishes the file. Each distinct sample is
 // encoded once, from the first stroke given for it. The strokes run in ascending sample id,
 // the order the file holds them, and as each one is reported the GUI thread writes what
 // can be written: the file grows while later strokes are coded.
@@ -57,6 +57,8 @@ protected:
 
     // An encode result each.
     virtual int DoHeader(SSampleFile& file) = 0;
+    // Makes the output, while the first strokes are coded.
+    virtual int DoOpen() = 0;
     // Writes what the strokes coded so far allow.
     virtual int DoReady() = 0;
     virtual int DoTrailer() = 0;

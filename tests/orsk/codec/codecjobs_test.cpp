@@ -261,6 +261,24 @@ TEST_F(CodecJobs, FailedEncodesLeaveNoFile)
     }
 }
 
+// The output is made while the first strokes are coded: one that cannot be made ends the
+// run unheard, its strokes stopped, and leaves nothing behind.
+TEST_F(CodecJobs, AnOutputThatCannotBeMadeEndsTheEncodeUnheard)
+{
+    SSampleSet set = MakeSampleSet({
+        {1, {SIGNAL_NOISE, 14, 2, 200000, false, 0, 0, 1}},
+        {2, {SIGNAL_NOISE, 14, 2, 200000, false, 0, 0, 2}},
+    });
+    const SEncodeOutcome outcome = EncodeFile(kVariant4, m_folder.Path("missing/set.usmp"), set);
+    EXPECT_EQ(outcome.started, ENCODE_OPEN_FAILED);
+    EXPECT_TRUE(outcome.results.empty());
+    EXPECT_TRUE(outcome.progress.empty());
+    wxArrayString files;
+    wxArrayString folders;
+    Orsk::FileSystem::ListDir(m_folder.GetPath(), files, folders);
+    EXPECT_TRUE(files.empty() && folders.empty());
+}
+
 // The file grows while strokes are still coded, each stroke written once those before it
 // in the file are: whatever order the strokes are given and finish in, the bytes are those
 // of an encode that writes everything at the end.
