@@ -135,6 +135,13 @@ void CSectionFraming::Open(const SSectionDescriptor& descriptor, uint32_t bodyLe
     m_announced = bodyLength;
 }
 
+void CSectionFraming::OpenPadded(const SSectionDescriptor& descriptor, uint64_t contentBytes)
+{
+    const uint64_t bodyStart = uint64_t(m_stream.Tell()) + HeaderSize();
+    const uint64_t bodyEnd = bodyStart + contentBytes;
+    Open(descriptor, uint32_t((bodyEnd + m_alignUnit - 1) / m_alignUnit * m_alignUnit - bodyStart));
+}
+
 void CSectionFraming::Close()
 {
     while (m_stream.Tell() % m_alignUnit != 0)

@@ -30,7 +30,6 @@ public:
 
     // 0 for a variant outside 1 to 4, whose sections are never read.
     uint32_t HeaderSize() const;
-    uint32_t AlignUnit() const { return m_alignUnit; }
 
     // Reading.
     // Seeks to 0 and reads the container header section's header there.
@@ -56,6 +55,8 @@ public:
     // then leaves the header alone when the body came out that long, so that a long section
     // reaches its store front to back.
     void Open(const SSectionDescriptor& descriptor, uint32_t bodyLength);
+    // Open with the length of a body of contentBytes once Close has padded it.
+    void OpenPadded(const SSectionDescriptor& descriptor, uint64_t contentBytes);
     // Pads the body to the alignment unit and patches the header's length.
     void Close();
 

@@ -60,10 +60,7 @@ void CSectionMeta::Write(const SCodecFormat& format, const SCodecParams& params,
     // The length is announced, not filled in afterwards: the section is written front to
     // back, as a file output wants it.
     CSectionFraming framing(format, params, out);
-    const uint64_t unit = framing.AlignUnit();
-    const uint64_t bodyStart = uint64_t(position) + framing.HeaderSize();
-    const uint64_t bodyEnd = bodyStart + kBodySize + uint64_t(std::max<int64_t>(padding, 0));
-    framing.Open(*descriptor, uint32_t((bodyEnd + unit - 1) / unit * unit - bodyStart));
+    framing.OpenPadded(*descriptor, kBodySize + uint64_t(std::max<int64_t>(padding, 0)));
     out.WriteU16BE(meta.m_variant);
     out.WriteU32BE(meta.m_offset);
     out.WriteU32BE(meta.m_reserveBytes);

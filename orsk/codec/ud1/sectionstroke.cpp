@@ -162,11 +162,8 @@ void CSectionStroke::Write(const SCodecFormat& format, const SCodecParams& param
     // The body's length is known before it is written: the fixed part, the padding, the
     // frames and the zeros that align the section's end.
     CSectionFraming framing(format, params, out);
-    const uint64_t bodyEnd = position + FixedSize(format.variant) + uint64_t(padWords) * uint64_t(params.bytesPerWord) +
-                             m_frames->GetLength();
-    const uint64_t unit = framing.AlignUnit();
-    const uint64_t bodyStart = position + framing.HeaderSize();
-    framing.Open(*descriptor, uint32_t((bodyEnd + unit - 1) / unit * unit - bodyStart));
+    framing.OpenPadded(*descriptor, FixedSize(format.variant) - framing.HeaderSize() +
+                                        uint64_t(padWords) * uint64_t(params.bytesPerWord) + m_frames->GetLength());
     out.WriteU32BE(m_info.m_id);
     out.WriteU8(uint8_t(m_info.m_byteA));
     out.WriteU8(uint8_t(m_info.m_rootKey));

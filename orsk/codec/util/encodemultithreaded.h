@@ -23,8 +23,8 @@ struct SEncodeJob;
 struct SEncodeStatistics;
 
 // Encodes a whole sample file: the header step on the GUI thread, the strokes on the
-// worker pool (the output is made meanwhile), then the trailer step, which finishes the file. Each distinct sample is
-// encoded once, from the first stroke given for it. The strokes run in ascending sample id,
+// worker pool (the output is made meanwhile), then the trailer step, which finishes the
+// file. Each distinct sample is encoded once, from the first stroke given for it. The strokes run in ascending sample id,
 // the order the file holds them, and as each one is reported the GUI thread writes what
 // can be written: the file grows while later strokes are coded.
 class CEncodeMultiThreaded : public Thread::CMultiThreadBase {
