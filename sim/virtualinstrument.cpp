@@ -68,22 +68,46 @@ std::string CVirtualInstrument::PersistTo(const wxString& folder)
     return {};
 }
 
+void CVirtualInstrument::ClearLog()
+{
+    m_logDropped += m_log.size();
+    m_log.clear();
+}
+
+std::optional<uint64_t> CVirtualInstrument::AddToLog(EDirection direction, const Bytes& frame)
+{
+    if (!m_logging)
+        return std::nullopt;
+    if (m_log.size() == kLogCapacity) {
+        m_log.pop_front();
+        ++m_logDropped;
+    }
+    m_log.push_back({direction, frame, 0});
+    return m_logDropped + m_log.size() - 1;
+}
+
+void CVirtualInstrument::SetLoggedResult(std::optional<uint64_t> number, int32_t result)
+{
+    // The frame's replies, logged while it was taken, may have pushed it out.
+    if (number && *number >= m_logDropped && *number - m_logDropped < m_log.size())
+        m_log[*number - m_logDropped].receiveResult = result;
+}
+
 void CVirtualInstrument::Receive(const Bytes& frame)
 {
-    m_log.push_back({FROM_COMPUTER, frame, 0});
+    const std::optional<uint64_t> entry = AddToLog(FROM_COMPUTER, frame);
     if (UnplugsAt(frame)) {
         if (m_unplug)
             m_unplug();
         return;
     }
-    const size_t entry = m_log.size() - 1;
     if (frame.size() > m_profile.maxMessageSize) {
         m_violations.push_back("a frame of " + std::to_string(frame.size()) + " bytes, more than the instrument takes");
-        m_log[entry].receiveResult = Tavik::Port::PORT_BUFFER_SIZE_ERROR;
+        SetLoggedResult(entry, Tavik::Port::PORT_BUFFER_SIZE_ERROR);
         return;
     }
     const int32_t result = m_port->Receive(frame);
-    m_log[entry].receiveResult = result;
+    SetLoggedResult(entry, result);
     if (result != Tavik::Port::PORT_OK)
         m_violations.push_back("a frame that fails the frame checks (port error " + std::to_string(result) + ")");
     else
@@ -193,7 +217,7 @@ void CVirtualInstrument::ReleaseHeld()
 
 void CVirtualInstrument::SendRaw(const Bytes& frame)
 {
-    m_log.push_back({TO_COMPUTER, frame, 0});
+    AddToLog(TO_COMPUTER, frame);
     if (m_output)
         m_output(frame);
 }

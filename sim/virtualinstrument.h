@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,8 @@ class CMIDIXServer;
 // instrument does; a request that breaks the protocol is answered with the instrument's
 // status for it) and answers through the same message classes the application uses. It
 // serves the protocols its profile lists. Tests can make it misbehave on purpose, change
-// its content as if from its front panel, and read the log of every frame in both
-// directions and of every protocol violation it saw.
+// its content as if from its front panel, read the protocol violations it saw and, once
+// they turn it on, the log of the last frames in both directions.
 //
 // Not thread-safe: one thread at a time calls it (the event loop, or the virtual USB
 // device under its lock).
@@ -53,8 +54,12 @@ public:
     void SetOutput(COutput output) { m_output = std::move(output); }
     // A frame from the computer.
     void Receive(const Bytes& frame);
-    const std::vector<SLogEntry>& Log() const { return m_log; }
-    void ClearLog() { m_log.clear(); }
+    // The frame log is off until a test that reads it turns it on; then it holds the last
+    // kLogCapacity frames, oldest first, so that a long exchange keeps no more than those.
+    static constexpr size_t kLogCapacity = 256;
+    void EnableLog() { m_logging = true; }
+    const std::deque<SLogEntry>& Log() const { return m_log; }
+    void ClearLog();
     // What the computer did that the protocols do not allow, in words, in order.
     const std::vector<std::string>& Violations() const { return m_violations; }
 
@@ -105,6 +110,10 @@ public:
     void UnplugAtFrame(int32_t protocol, int32_t code, int nth = 1);
 
 private:
+    // Logs the frame when the log is on: its number among every frame logged so far.
+    std::optional<uint64_t> AddToLog(EDirection direction, const Bytes& frame);
+    // Sets the receive result of a logged frame that is still in the log.
+    void SetLoggedResult(std::optional<uint64_t> number, int32_t result);
     void Emit(Bytes frame);
     // Whether the frame is the one an unplug fault waits for.
     bool UnplugsAt(const Bytes& frame);
@@ -121,7 +130,9 @@ private:
     std::unique_ptr<CInstrCtrlServer> m_instrCtrl;
     std::unique_ptr<CMIDIXServer> m_midix;
     COutput m_output;
-    std::vector<SLogEntry> m_log;
+    bool m_logging = false;
+    std::deque<SLogEntry> m_log;
+    uint64_t m_logDropped = 0; // the entries that have left the front of the log
     std::deque<CFault> m_faults;
     bool m_holding = false;
     std::vector<Bytes> m_held;

@@ -68,10 +68,17 @@ void CVirtualUSBDevice::Access(const std::function<void(CVirtualInstrument&)>& c
     PostPump();
 }
 
+void CVirtualUSBDevice::EnableLog()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_instrument->EnableLog();
+}
+
 std::vector<CVirtualInstrument::SLogEntry> CVirtualUSBDevice::Log() const
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    return m_instrument->Log();
+    const std::deque<CVirtualInstrument::SLogEntry>& log = m_instrument->Log();
+    return {log.begin(), log.end()};
 }
 
 void CVirtualUSBDevice::ChangeIdentity(const std::function<void(SUSBIdentity&)>& change)

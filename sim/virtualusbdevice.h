@@ -51,6 +51,8 @@ public:
     // Runs the call with the instrument, under the device's lock; what it makes the
     // instrument send goes out afterwards.
     void Access(const std::function<void(CVirtualInstrument&)>& call);
+    // The instrument's frame log (CVirtualInstrument::EnableLog): on from now, and a copy.
+    void EnableLog();
     std::vector<CVirtualInstrument::SLogEntry> Log() const;
     void ChangeIdentity(const std::function<void(SUSBIdentity&)>& change);
 

@@ -1,19 +1,18 @@
 #include "src/app.h"
 
-#include <vector>
-
 #include <wx/fs_arc.h>
 #include <wx/filesys.h>
 #include <wx/msgdlg.h>
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/soundlibrary/soundlibrary.h"
+#include "src/commandline.h"
 #include "src/frmmain.h"
 #include "src/menuhandler.h"
 #include "src/notebook.h"
 #include "src/xmlresource.h"
 
-CApp::CApp() : Orsk::CApplication("Sorvel", kVersion, kBuild) {}
+CApp::CApp(SStartupOptions options) : Orsk::CApplication("Sorvel", kVersion, kBuild), m_options(std::move(options)) {}
 
 bool CApp::OnInit()
 {
@@ -26,11 +25,7 @@ bool CApp::OnInit()
     }
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     InitXmlResource();
-    SStartupOptions options;
-    const wxArrayString arguments = argv.GetArguments();
-    const std::vector<wxString> list(arguments.begin(), arguments.end());
-    ParseCommandLine(static_cast<int>(list.size()), list.data(), options);
-    CreateMainWindow(options);
+    CreateMainWindow(m_options);
     wxPoint pos;
     wxSize size;
     RestoreWindowRect(pos, size);

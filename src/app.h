@@ -5,14 +5,14 @@
 
 class CFrmMain;
 
-// The program's application object: the framework's start-up, then the resource, the
-// command line and the main window.
+// The program's application object: the framework's start-up, then the resource and the
+// main window with the options the command line gave.
 class CApp : public Orsk::CApplication {
 public:
     static constexpr int kVersion = 914;
     static constexpr const char* kBuild = "1418";
 
-    CApp();
+    explicit CApp(SStartupOptions options = {});
 
     bool OnInit() override;
     int OnExit() override;
@@ -25,5 +25,6 @@ public:
     static void ShowAlreadyRunning();
 
 private:
+    const SStartupOptions m_options;
     CFrmMain* m_frame = nullptr;
 };

@@ -1,8 +1,11 @@
-#include <vector>
+#include "src/commandline.h"
+
+#include <string>
 
 #include <wx/cmdline.h>
+#include <wx/msgout.h>
 
-#include "src/startupoptions.h"
+#include "src/virtualinstrumentvariable.h"
 
 namespace {
 
@@ -16,11 +19,32 @@ std::string ToAscii(const wxString& text)
     return ascii;
 }
 
+// Takes what the parser prints while it is installed, so that the caller decides where the
+// text goes, also before the toolkit runs.
+class CCapturedOutput : public wxMessageOutput {
+public:
+    CCapturedOutput() : m_previous(wxMessageOutput::Set(this)) {}
+    ~CCapturedOutput() override { wxMessageOutput::Set(m_previous); }
+    CCapturedOutput(const CCapturedOutput&) = delete;
+    CCapturedOutput& operator=(const CCapturedOutput&) = delete;
+
+    void Output(const wxString& text) override { m_text += text; }
+    const wxString& Text() const { return m_text; }
+
+private:
+    wxMessageOutput* m_previous;
+    wxString m_text;
+};
+
 } // namespace
 
-void ParseCommandLine(int argc, const wxString* argv, SStartupOptions& options)
+ECommandLine ParseCommandLine(const std::vector<wxString>& arguments, SStartupOptions& options, wxString& text)
 {
+    static const wxString kEnvironment =
+        wxString::Format("Set %s to a model key or a product id to run against a virtual instrument.",
+                         Sorvel::kVirtualInstrumentVariable);
     static const wxCmdLineEntryDesc kDescription[] = {
+        {wxCMD_LINE_SWITCH, "h", "help", "show this help and end", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
         {wxCMD_LINE_SWITCH, "a", "all", "show all partitions (even hidden / native / etc)", wxCMD_LINE_VAL_NONE, 0},
         {wxCMD_LINE_SWITCH, "g", "generic", "enable generic product support", wxCMD_LINE_VAL_NONE, 0},
         {wxCMD_LINE_SWITCH, "r", "rate", "enable transfer rate estimates", wxCMD_LINE_VAL_NONE, 0},
@@ -31,15 +55,27 @@ void ParseCommandLine(int argc, const wxString* argv, SStartupOptions& options)
         {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
     };
     std::vector<std::string> ascii;
-    for (int i = 0; i < argc; ++i)
-        ascii.push_back(ToAscii(argv[i]));
+    for (const wxString& argument : arguments)
+        ascii.push_back(ToAscii(argument));
     std::vector<char*> pointers;
     for (std::string& argument : ascii)
         pointers.push_back(argument.data());
     pointers.push_back(nullptr);
 
-    wxCmdLineParser parser(kDescription, argc, pointers.data());
-    parser.Parse(true);
+    wxCmdLineParser parser(kDescription, static_cast<int>(ascii.size()), pointers.data());
+    parser.AddUsageText(kEnvironment);
+    int result = 0;
+    {
+        CCapturedOutput errors;
+        result = parser.Parse(false);
+        text = errors.Text();
+    }
+    if (result != 0) {
+        if (!text.empty() && !text.EndsWith("\n"))
+            text += "\n";
+        text += parser.GetUsageString();
+        return result < 0 ? COMMAND_LINE_HELP : COMMAND_LINE_ERROR;
+    }
 
     const bool expert = parser.Found("x");
     options.all = expert || parser.Found("a");
@@ -48,6 +84,7 @@ void ParseCommandLine(int argc, const wxString* argv, SStartupOptions& options)
     options.multiple = parser.Found("m");
     options.switchMarks = wxString::Format("%s%s%s%s", options.all ? "a" : "", options.generic ? "g" : "",
                                            options.rate ? "r" : "", options.multiple ? "m" : "");
+    return COMMAND_LINE_START;
 }
 
 wxString MakeWindowTitle(const wxString& appName, const SStartupOptions& options)

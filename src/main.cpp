@@ -1,13 +1,22 @@
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/protocolmanager/probelistdialog.h"
 #include "src/app.h"
+#include "src/commandline.h"
 #include "src/protocolsession.h"
 #include "src/usbbackendchoice.h"
+
+namespace {
 
 // The program as started: the USB backend the environment asks for, the session with the
 // instrument and the instrument chooser's dialog, then the application.
 class CSorvelApp : public CApp {
 public:
+    explicit CSorvelApp(SStartupOptions options) : CApp(std::move(options)) {}
+
     bool OnInit() override
     {
         // A virtual instrument keeps its content in the user's data folder, which is named
@@ -20,4 +29,40 @@ public:
     }
 };
 
-wxIMPLEMENT_APP(CSorvelApp);
+// The exit status of a command line the program does not take.
+constexpr int kUsageError = 2;
+
+void Print(std::FILE* stream, const wxString& text) { std::fputs(text.utf8_str(), stream); }
+
+} // namespace
+
+// The command line and the environment are checked before the toolkit starts: help and
+// refusals need no display, and nothing opens for a start that cannot go on.
+int main(int argc, char** argv)
+{
+    std::vector<wxString> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.emplace_back(argv[i], wxConvWhateverWorks);
+    SStartupOptions options;
+    wxString text;
+    switch (ParseCommandLine(arguments, options, text)) {
+    case COMMAND_LINE_HELP:
+        Print(stdout, text);
+        return EXIT_SUCCESS;
+    case COMMAND_LINE_ERROR:
+        Print(stderr, text);
+        return kUsageError;
+    case COMMAND_LINE_START:
+        break;
+    }
+    const char* virtualInstrument = std::getenv(Sorvel::kVirtualInstrumentVariable);
+    const wxString refusal =
+        Sorvel::CheckVirtualInstrument(virtualInstrument ? wxString(virtualInstrument, wxConvWhateverWorks) : wxString());
+    if (!refusal.empty()) {
+        Print(stderr, refusal);
+        return EXIT_FAILURE;
+    }
+    wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "Sorvel");
+    wxApp::SetInstance(new CSorvelApp(std::move(options)));
+    return wxEntry(argc, argv);
+}

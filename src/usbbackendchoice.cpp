@@ -2,66 +2,48 @@
 
 #include <string>
 
-#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
 #include "orsk/usb/libusb/libusbbackend.h"
 #include "orsk/usb/usbbackendmaker.h"
 #include "sim/democontent.h"
-#include "sim/modelprofiles.h"
+#include "sim/modelchoice.h"
 #include "sim/virtualinstrument.h"
 #include "sim/virtualusbbackend.h"
 #include "sim/virtualusbdevice.h"
 
 namespace Sorvel {
 
-namespace {
-
-struct SChosenModel {
-    std::string key;
-    Sim::SInstrumentProfile profile;
-};
-
-// A model's key, a product id (its first model, else a generic instrument with that id), or
-// anything else: the generic instrument.
-SChosenModel ChooseModel(const wxString& value)
+wxString CheckVirtualInstrument(const wxString& value)
 {
-    const std::string text = value.ToStdString();
-    for (const Sim::SModelProfile& model : Sim::GetModelProfiles())
-        if (model.key == text)
-            return {text, model.profile};
-    unsigned long productId = 0;
-    if (value.ToULong(&productId) && productId <= 0xFFFF) {
-        for (const Sim::SModelProfile& model : Sim::GetModelProfiles())
-            if (model.profile.productId == productId)
-                return {std::string(model.key), model.profile};
-        Sim::SInstrumentProfile profile = Sim::SInstrumentProfile::Generic();
-        profile.productId = static_cast<uint16_t>(productId);
-        return {"product-" + text, profile};
-    }
-    return {"generic", Sim::SInstrumentProfile::Generic()};
+    if (value.empty() || Sim::ChooseModel(value.utf8_string()))
+        return {};
+    return wxString::Format("%s is \"%s\", which names no virtual instrument. It takes one of these model keys "
+                            "(product id in brackets):\n%s\nor a product id from 0 to 65535.\n",
+                            kVirtualInstrumentVariable, value, wxString::FromUTF8(Sim::ListModelChoices("  ", 90)));
 }
-
-} // namespace
 
 std::unique_ptr<Orsk::USB::IUSBBackend> ChooseUSBBackend(const wxString& virtualInstrument, const wxString& contentFolder)
 {
     if (virtualInstrument.empty())
         return std::make_unique<Orsk::USB::CLibUSBBackend>();
+    std::optional<Sim::SModelChoice> model = Sim::ChooseModel(virtualInstrument.utf8_string());
+    if (!model)
+        return nullptr;
+    Sim::AddDemoContent(model->profile, model->key);
     auto bus = std::make_unique<Sim::CVirtualUSBBackend>();
-    SChosenModel model = ChooseModel(virtualInstrument);
-    Sim::AddDemoContent(model.profile, model.key);
-    auto device = bus->Plug(model.profile);
+    auto device = bus->Plug(model->profile);
     if (!contentFolder.empty()) {
-        const wxString folder = contentFolder + "/" + wxString::FromUTF8(model.key);
-        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         std::string error;
-        device->Access([&](Sim::CVirtualInstrument& instrument) { error = instrument.PersistTo(folder); });
+        device->Access([&](Sim::CVirtualInstrument& instrument) {
+            error = Sim::PersistModelContent(instrument, *model, contentFolder);
+        });
         // A folder that cannot be used leaves the instrument as it is, holding its demo
         // files for this run only.
         if (!error.empty())
-            wxLogWarning("The virtual instrument cannot keep its content in %s: %s", folder, wxString::FromUTF8(error));
+            wxLogWarning("The virtual instrument \"%s\" cannot keep its content in %s: %s", wxString::FromUTF8(model->key),
+                         contentFolder, wxString::FromUTF8(error));
     }
     return bus;
 }

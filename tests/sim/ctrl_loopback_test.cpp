@@ -42,6 +42,7 @@ protected:
     {
         Sim::SInstrumentProfile profile = Sim::SInstrumentProfile::Generic(9);
         m_instrument = std::make_unique<Sim::CVirtualInstrument>(profile);
+        m_instrument->EnableLog();
         m_port = std::make_unique<Sim::CLoopbackPort>(*m_instrument);
         m_watch = std::make_unique<CErrorWatch>(m_port.get());
         m_client = std::make_unique<CCtrlProtocol>(m_port.get(), &m_listener);

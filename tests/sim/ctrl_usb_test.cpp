@@ -76,6 +76,7 @@ TEST_F(CtrlOverUSBTest, TheInstrumentListsItsProtocols)
 TEST_F(CtrlOverUSBTest, AnUnplugBeforeTheReplyEndsInTheTimeoutAndAReplugServesAgain)
 {
     Connect(Sim::SInstrumentProfile::Generic());
+    m_device->EnableLog();
     m_device->Access([](Sim::CVirtualInstrument& i) { i.HoldReplies(); });
     m_client->QueryProtocols();
     PumpUntil([&] { return !m_device->Log().empty(); });

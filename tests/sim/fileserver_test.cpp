@@ -288,6 +288,7 @@ TEST_F(FileServerScript, AnswersAMalformedRequestWithASizeError)
 
 TEST_F(FileServerScript, DropsFramesItCannotTrust)
 {
+    m_script.Instrument().EnableLog();
     Bytes corrupt = Begin(kPrograms);
     corrupt.back() ^= 1;
     m_script.Expect(corrupt, {}, "bad CRC");

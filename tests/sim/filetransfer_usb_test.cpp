@@ -91,6 +91,7 @@ TEST_F(FileTransferOverUSBTest, RunsTheClientCoreRequests)
 
 TEST_F(FileTransferOverUSBTest, UnplugAtARequestDisconnectsTheClient)
 {
+    m_device->EnableLog();
     m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.HoldReplies(); });
     EXPECT_CALL(m_listener, OnBeginSent(_, _, _)).Times(0);
     ASSERT_EQ(m_client->Begin(1), CFileTransfer::RESULT_SENT);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/instrumentcontent.h"
+#include "sim/modelchoice.h"
 #include "sim/modelpartitions.h"
 #include "sim/virtualinstrument.h"
 #include "tests/support/scratchfolder.h"
@@ -69,6 +70,29 @@ TEST(Persistence, AFolderItCannotReadIsLeftAlone)
         instrument.FrontPanelAdd(kPrograms, {0, 0}, File("New", {1}));
         EXPECT_EQ(Sorvel::Test::ReadFile(folder.Path("content.txt")), index) << name;
         EXPECT_EQ(folder.List().size(), 1u) << name;
+    }
+}
+
+// Models of one family have the same partitions: only their own folders keep their files
+// apart. What each held is there again at the next start, the generic model's too.
+TEST(Persistence, EveryModelKeepsItsOwnContent)
+{
+    Sorvel::Test::CScratchFolder root;
+    const char* keys[] = {"varro4-ftv7", "varro4-ftv8", "generic"};
+    for (const char* key : keys) {
+        const std::optional<Sim::SModelChoice> model = Sim::ChooseModel(key);
+        ASSERT_TRUE(model) << key;
+        Sim::CVirtualInstrument instrument(model->profile);
+        ASSERT_EQ(Sim::PersistModelContent(instrument, *model, root.GetPath()), "") << key;
+        instrument.FrontPanelAdd(0, {0, 0}, File(key, {1, 2, 3}));
+    }
+    for (const char* key : keys) {
+        const std::optional<Sim::SModelChoice> model = Sim::ChooseModel(key);
+        Sim::CVirtualInstrument restarted(model->profile);
+        ASSERT_EQ(Sim::PersistModelContent(restarted, *model, root.GetPath()), "") << key;
+        const Sim::SStoredFile* file = restarted.Content().Find(0, {0, 0});
+        ASSERT_NE(file, nullptr) << key;
+        EXPECT_EQ(file->name, key);
     }
 }
 

@@ -2,16 +2,30 @@
 
 #include <gtest/gtest.h>
 
-#include "src/startupoptions.h"
+#include "src/commandline.h"
 
 namespace {
 
-SStartupOptions Parse(std::vector<wxString> arguments)
-{
-    arguments.insert(arguments.begin(), "sorvel");
+struct SParsed {
+    ECommandLine result;
     SStartupOptions options;
-    ParseCommandLine(static_cast<int>(arguments.size()), arguments.data(), options);
-    return options;
+    wxString text;
+};
+
+wxString Joined(const std::vector<wxString>& arguments)
+{
+    wxString text;
+    for (const wxString& argument : arguments)
+        text += (text.empty() ? "" : " ") + argument;
+    return text;
+}
+
+SParsed Parse(std::vector<wxString> arguments)
+{
+    arguments.insert(arguments.begin(), "/usr/bin/sorvel");
+    SParsed parsed{COMMAND_LINE_START, {}, {}};
+    parsed.result = ParseCommandLine(arguments, parsed.options, parsed.text);
+    return parsed;
 }
 
 TEST(CommandLine, SwitchesSetTheirFlagsAndTheTitle)
@@ -22,23 +36,64 @@ TEST(CommandLine, SwitchesSetTheirFlagsAndTheTitle)
         const char* title;
     } cases[] = {
         {{}, false, false, false, false, "Sorvel"},
+        {{"-a"}, true, false, false, false, "Sorvel [-a]"},
+        {{"--all"}, true, false, false, false, "Sorvel [-a]"},
+        {{"-g"}, false, true, false, false, "Sorvel [-g]"},
+        {{"-r"}, false, false, true, false, "Sorvel [-r]"},
+        {{"--rate"}, false, false, true, false, "Sorvel [-r]"},
+        {{"-m"}, false, false, false, true, "Sorvel [-m]"},
         {{"-x"}, true, true, true, false, "Sorvel [-agr]"},
         {{"--expert"}, true, true, true, false, "Sorvel [-agr]"},
-        {{"-m"}, false, false, false, true, "Sorvel [-m]"},
         {{"-a", "-r"}, true, false, true, false, "Sorvel [-ar]"},
         {{"--generic", "--multiple"}, false, true, false, true, "Sorvel [-gm]"},
         {{"-x", "-m"}, true, true, true, true, "Sorvel [-agrm]"},
-        // File parameters are taken and do nothing; so is text outside ASCII.
-        {{"bank.upno", "Grand-\u00e9t\u00e9.usp"}, false, false, false, false, "Sorvel"},
+        // Input files are taken and do nothing; so is text outside ASCII.
+        {{"bank.upno"}, false, false, false, false, "Sorvel"},
+        {{"-g", "bank.upno", "Grand-\u00e9t\u00e9.usp"}, false, true, false, false, "Sorvel [-g]"},
+        // After "--" everything is a file, also what looks like an option.
+        {{"--", "-z"}, false, false, false, false, "Sorvel"},
     };
     for (const SCase& c : cases) {
-        const SStartupOptions options = Parse(c.arguments);
-        const wxString what = c.title;
-        EXPECT_EQ(options.all, c.all) << what;
-        EXPECT_EQ(options.generic, c.generic) << what;
-        EXPECT_EQ(options.rate, c.rate) << what;
-        EXPECT_EQ(options.multiple, c.multiple) << what;
-        EXPECT_EQ(MakeWindowTitle("Sorvel", options), c.title);
+        const SParsed parsed = Parse(c.arguments);
+        const wxString what = Joined(c.arguments);
+        ASSERT_EQ(parsed.result, COMMAND_LINE_START) << what << ": " << parsed.text;
+        EXPECT_EQ(parsed.text, "") << what;
+        EXPECT_EQ(parsed.options.all, c.all) << what;
+        EXPECT_EQ(parsed.options.generic, c.generic) << what;
+        EXPECT_EQ(parsed.options.rate, c.rate) << what;
+        EXPECT_EQ(parsed.options.multiple, c.multiple) << what;
+        EXPECT_EQ(MakeWindowTitle("Sorvel", parsed.options), c.title) << what;
+    }
+}
+
+// Help prints the usage; an option the program does not know, or a value given to a
+// switch, is an error that names it, followed by the usage: the program does not start.
+TEST(CommandLine, HelpAndUnknownOptionsEndWithTheUsage)
+{
+    struct SCase {
+        std::vector<wxString> arguments;
+        ECommandLine result;
+        const char* error;  // the start of the text before the usage
+    } cases[] = {
+        {{"-h"}, COMMAND_LINE_HELP, ""},
+        {{"--help"}, COMMAND_LINE_HELP, ""},
+        {{"-a", "--help", "bank.upno"}, COMMAND_LINE_HELP, ""},
+        {{"-z"}, COMMAND_LINE_ERROR, "Unknown option 'z'"},
+        {{"--zap"}, COMMAND_LINE_ERROR, "Unknown long option 'zap'"},
+        {{"-x", "--alll"}, COMMAND_LINE_ERROR, "Unknown long option 'alll'"},
+        {{"--all=yes"}, COMMAND_LINE_ERROR, "Unexpected characters following option 'all'"},
+    };
+    for (const SCase& c : cases) {
+        const SParsed parsed = Parse(c.arguments);
+        const wxString what = Joined(c.arguments);
+        EXPECT_EQ(parsed.result, c.result) << what;
+        EXPECT_TRUE(parsed.text.StartsWith(c.error)) << what << ": " << parsed.text;
+        const size_t usage = parsed.text.find("Usage: sorvel ");
+        ASSERT_NE(usage, wxString::npos) << what << ": " << parsed.text;
+        EXPECT_EQ(usage == 0, c.result == COMMAND_LINE_HELP) << what << ": " << parsed.text;
+        for (const char* option : {"--help", "--all", "--generic", "--rate", "--multiple", "--expert", "[input file...]",
+                                   "SORVEL_VIRTUAL_INSTRUMENT"})
+            EXPECT_NE(parsed.text.find(option), wxString::npos) << what << ": no " << option;
     }
 }
 

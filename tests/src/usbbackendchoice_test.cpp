@@ -28,6 +28,26 @@ TEST(USBBackendChoiceTest, TheEnvironmentChoosesTheBackendWhenTheProgramRuns)
     wxUnsetEnv(Sorvel::kVirtualInstrumentVariable);
 }
 
+// Only a model key or a product id names a virtual instrument: anything else is refused
+// with what would do, never taken for some model.
+TEST(USBBackendChoiceTest, AValueThatNamesNoModelIsRefusedWithTheKeys)
+{
+    for (const char* value : {"", "brallo4", "generic", "lunder2-early", "46", "0", "65535", "046"}) {
+        EXPECT_EQ(Sorvel::CheckVirtualInstrument(value), "") << value;
+        EXPECT_NE(Sorvel::ChooseUSBBackend(value), nullptr) << value;
+    }
+    for (const char* value : {"brallo5", "Brallo4", "brallo4 ", "65536", "-1", "0x2e", "4 6", "product-65000"}) {
+        const wxString refusal = Sorvel::CheckVirtualInstrument(value);
+        EXPECT_TRUE(refusal.StartsWith(wxString::Format("SORVEL_VIRTUAL_INSTRUMENT is \"%s\", which names no virtual "
+                                                        "instrument.", value)))
+            << refusal;
+        for (const char* accepted : {"generic (99)", "brallo4 (46)", "lunder2-early (34)", "tolva3 (58)",
+                                     "a product id from 0 to 65535"})
+            EXPECT_NE(refusal.find(accepted), wxString::npos) << value << ": no " << accepted;
+        EXPECT_EQ(Sorvel::ChooseUSBBackend(value), nullptr) << value;
+    }
+}
+
 TEST(USBBackendChoiceTest, AVirtualModelKeepsItsDemoContentInItsOwnFolder)
 {
     Sorvel::Test::CScratchFolder folder;
@@ -36,12 +56,13 @@ TEST(USBBackendChoiceTest, AVirtualModelKeepsItsDemoContentInItsOwnFolder)
         const char* modelFolder;
     } cases[] = {
         {"brallo4", "brallo4/"},
-        {"46", "brallo4/"},       // the product id of that model
+        {"046", "brallo4/"},          // the product id of that model
         {"65000", "product-65000/"},  // an id no model has: a generic instrument with it
-        {"demo", "generic/"},
+        {"generic", "generic/"},
     };
     for (const SCase& c : cases) {
         auto backend = Sorvel::ChooseUSBBackend(c.value, folder.GetPath());
+        ASSERT_NE(backend, nullptr) << c.value;
         std::vector<wxString> paths;
         EXPECT_EQ(backend->Enumerate(kGuidWinUSB, paths), 0u);
         EXPECT_EQ(paths.size(), 1u) << c.value;

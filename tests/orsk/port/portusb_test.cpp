@@ -32,10 +32,11 @@ protected:
         m_port = std::make_unique<CPortUSB>(m_factory.get(), SUSBDeviceFilter(SUSBDeviceFilter::ANY, 0), &m_owner, 0);
         m_endpoint = std::make_unique<CRawEndpoint>(m_port.get());
     }
-    // A device, then the port on it.
+    // A device with its frame log on, then the port on it.
     std::shared_ptr<Sim::CVirtualUSBDevice> Connect(Sim::SInstrumentProfile profile = Sim::SInstrumentProfile::Generic())
     {
         auto device = Plug(profile);
+        device->EnableLog();
         Rescan();
         MakePort();
         PumpPending();

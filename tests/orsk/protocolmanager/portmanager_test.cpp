@@ -183,6 +183,7 @@ TEST_F(PortManagerTest, AQueryWithoutAnswerReportsTheInstrumentWithoutProtocols)
     Make();
     m_session.m_refused = {35};
     auto silent = Plug(Product(35));
+    silent->EnableLog();
     silent->Access([](Sim::CVirtualInstrument& i) { i.DropNextReply(); });
     Plug(Product(36));
     Rescan();
@@ -324,6 +325,7 @@ TEST_F(PortManagerTest, AnInterfaceOfUnknownKindGetsTheOSMessageAndIsNotAsked)
     Sim::SInstrumentProfile odd = Product(35);
     odd.usb.interfaceKind = 7;
     auto device = Plug(odd, Orsk::USB::kGuidGenericDriver);
+    device->EnableLog();
     Rescan();
     EXPECT_THAT(m_session.m_reports, ElementsAre("message: Instrument OS Not Supported"));
     EXPECT_EQ(m_session.m_messageTexts[0], "The OS version in the instrument is not supported by this "
@@ -390,6 +392,7 @@ TEST_F(PortManagerTest, DeletingTheManagerDuringAQueryLeavesNothingBehind)
 {
     Make();
     auto device = Plug(Product(35));
+    device->EnableLog();
     device->Access([](Sim::CVirtualInstrument& i) { i.DropNextReply(); });
     Rescan();
     ASSERT_TRUE(PumpUntil([&] { return !device->Log().empty(); }, 2000));

@@ -269,6 +269,7 @@ TEST_F(PortManagerMultiTest, TheChooserListsSeveralUsableInstrumentsAndConnectsT
     auto fennik = Plug(Instrument(36, "Fennik", 360, 210, 4));
     Plug(Instrument(7, "Stranger", 70));
     auto silent = Plug(Instrument(35, "Silent", 352));
+    silent->EnableLog();
     silent->Access([](Sim::CVirtualInstrument& i) { i.DropNextReply(); });
     Rescan();
     ASSERT_TRUE(AwaitFinished(3));
@@ -472,6 +473,7 @@ TEST_F(PortManagerMultiTest, ARefusedInstrumentIsReleasedAndTheChooserShown)
 TEST_F(PortManagerMultiTest, AnInstrumentUnpluggedWhileListedOrAskedLeavesTheList)
 {
     auto silent = Plug(Instrument(35, "Silent", 352));
+    silent->EnableLog();
     silent->Access([](Sim::CVirtualInstrument& i) { i.DropNextReply(); });
     auto brallo = Plug(Instrument(35, "Brallo", 350));
     auto fennik = Plug(Instrument(36, "Fennik", 360));
@@ -506,6 +508,7 @@ TEST_F(PortManagerMultiTest, WithoutAnyUsableInstrumentTheChooserShowsWhatWasFou
 TEST_F(PortManagerMultiTest, DeletingTheManagerWhileProbingLeavesNothingBehind)
 {
     auto silent = Plug(Instrument(35, "Silent", 352));
+    silent->EnableLog();
     silent->Access([](Sim::CVirtualInstrument& i) { i.DropNextReply(); });
     Plug(Instrument(36, "Fennik", 360));
     Rescan();

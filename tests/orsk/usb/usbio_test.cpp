@@ -72,11 +72,12 @@ private:
 
 class USBIOTest : public Sorvel::Test::CVirtualBusTest {
 protected:
-    // A device on port 0, opened with the log as its stream.
+    // A device on port 0, opened with the log as its stream; its frame log is on.
     std::shared_ptr<Sim::CVirtualUSBDevice> Open(const SGuid& guid = kGuidWinUSB,
                                                  Sim::SInstrumentProfile profile = Sim::SInstrumentProfile::Generic())
     {
         auto device = Plug(profile, guid);
+        device->EnableLog();
         Rescan();
         Manager().OpenPort(0, &m_calls);
         return device;

@@ -50,6 +50,7 @@ protected:
         : m_instrument(std::move(profile)), m_port(m_instrument), m_client(&m_port, &m_listener)
     {
         m_client.SetVersion(m_instrument.Profile().FileTransferVersion());
+        m_instrument.EnableLog(); // InstrumentGot reads it
         auto keep = [this](int status, const SFileLocation& location, double, const wxString& text) {
             m_outcome = SOutcome{status, location, text};
         };

@@ -66,9 +66,12 @@ class LibUSBEmulatedTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(CEmulatedUSBBus::InMockEnvironment()) << "the tests run under umockdev-wrapper"; }
 
+    // With its frame log on, for LastFromComputer.
     CEmulatedUSBBus::SDevice& PlugInstrument(const Sim::SInstrumentProfile& profile = Sim::SInstrumentProfile::Generic())
     {
-        return m_bus.Plug("generic", &profile);
+        CEmulatedUSBBus::SDevice& device = m_bus.Plug("generic", &profile);
+        device.usbfs->GetInstrument().EnableLog();
+        return device;
     }
     // The factory over libusb, and its first scan of what is plugged in.
     void StartFactory()

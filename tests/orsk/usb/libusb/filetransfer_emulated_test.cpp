@@ -65,6 +65,7 @@ protected:
     {
         ASSERT_TRUE(CEmulatedUSBBus::InMockEnvironment()) << "the tests run under umockdev-wrapper";
         m_device = &m_bus.Plug("generic", &m_profile);
+        Instrument().EnableLog();
         m_factory = std::make_unique<Orsk::USB::CFactory>(&m_log, -1, std::make_unique<Orsk::USB::CLibUSBBackend>(),
                                                            Orsk::USB::CUSBTimer::MODE_HELD);
         m_factory->GetManager().GetRescanTimer().Notify();

@@ -1,0 +1,40 @@
+// The program itself, started where it must end before its window opens: it runs without a
+// display here, so that a start that went on would fail at the toolkit instead.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/shellcommand.h"
+
+namespace {
+
+TEST(ProgramStart, HelpAndRefusalsEndBeforeTheToolkitStarts)
+{
+    struct SCase {
+        const char* variable;   // the virtual instrument asked for
+        const char* arguments;
+        const char* stream;     // what is kept of the output: "2>/dev/null" keeps standard output
+        int status;
+        std::vector<const char*> printed;
+    } cases[] = {
+        {"", "--help", "2>/dev/null", 0, {"Usage: sorvel [-h] [-a] [-g] [-r] [-m] [-x] [input file...]", "--expert"}},
+        {"brallo4", "-h", "2>/dev/null", 0, {"Usage: sorvel"}},
+        {"", "-a --zap", ">/dev/null", 2, {"Unknown long option 'zap'", "Usage: sorvel"}},
+        // A mistyped model is named, with every model key and product id that would do.
+        {"brallo5", "", ">/dev/null", 1,
+         {"SORVEL_VIRTUAL_INSTRUMENT is \"brallo5\", which names no virtual instrument", "  generic (99), ",
+          "brallo4 (46)", "tolva3 (58)", "or a product id from 0 to 65535"}},
+        {"70000", "-x", ">/dev/null", 1, {"\"70000\""}},
+    };
+    for (const SCase& c : cases) {
+        const std::string command = std::string("{ env -u DISPLAY -u WAYLAND_DISPLAY SORVEL_VIRTUAL_INSTRUMENT='") +
+                                    c.variable + "' " + SORVEL_PROGRAM + " " + c.arguments + " " + c.stream + "; }";
+        const Sorvel::Test::SShellRun run = Sorvel::Test::RunShell(command);
+        ASSERT_TRUE(WIFEXITED(run.status)) << command;
+        EXPECT_EQ(WEXITSTATUS(run.status), c.status) << command << "\n" << run.output;
+        for (const char* text : c.printed)
+            EXPECT_NE(run.output.find(text), std::string::npos) << command << ": no \"" << text << "\" in\n" << run.output;
+    }
+}
+
+} // namespace
