@@ -2,6 +2,7 @@
 
 #include <wx/log.h>
 
+#include "orsk/filesystem/atomicfileoutputstream.h"
 #include "orsk/filesystem/filesystem.h"
 
 namespace Orsk::FileManager {
@@ -14,7 +15,10 @@ CCopyThread::CCopyThread(const wxString& source, const wxString& target)
 int CCopyThread::DoWork()
 {
     wxLogNull quiet;
-    return FileSystem::CopyFile(m_source, m_target, [this] { return IsStopRequested(); }) ? 0 : 1;
+    return FileSystem::CopyFile(m_source, m_target, [this] { return IsStopRequested(); }, true,
+                                FileSystem::CAtomicFileOutputStream::REPLACE_ENTRY)
+               ? 0
+               : 1;
 }
 
 } // namespace Orsk::FileManager

@@ -11,6 +11,8 @@
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/queue/entryqueue.h"
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/filesystem/nativepath.h"
+#include "orsk/filesystem/temporaryfile.h"
 #include "orsk/filemanager/util/downloadchecks.h"
 #include "orsk/filemanager/util/localfilehelpers.h"
 #include "orsk/product/spartition.h"
@@ -144,8 +146,16 @@ ICommand::EResult CFileManager::Upload(const Locations& locations, int folderMod
                           GetSubFolderName(folderMode, location.partition, location.bank);
         if (!FileSystem::MakeDir(destination))
             return RESULT_LOCAL_FILE_ERROR;
-        const wxString temporary = wxFileName(destination, wxString::Format(wxS(".entry_%d.temp"), location.location))
-                                       .GetFullPath();
+        // The file waits under a name nobody can foresee (".entry_<location>.<random>.temp"),
+        // made here exclusively; its writers replace it by a rename, never writing through
+        // whatever may be found at that name.
+        FileSystem::CTemporaryFile reserved(
+            FileSystem::NativePath(wxFileName(destination, wxString::Format(wxS("entry_%d"), location.location))
+                                       .GetFullPath()),
+            ".temp");
+        if (!reserved.IsOk())
+            return RESULT_LOCAL_FILE_ERROR;
+        const wxString temporary(reserved.Release().c_str(), *wxConvFileName);
         plan.PushBack(std::make_unique<Queue::CUploadTempFile>(location, CLocalFile::Create(temporary),
                                                                BlocksAt(GetPartition(location.partition), location)));
     }

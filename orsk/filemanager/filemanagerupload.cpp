@@ -65,7 +65,9 @@ void CFileManager::StartUploadEntry()
         auto& upload = static_cast<Queue::CUploadTempFile&>(entry);
         const wxString path = upload.GetLocalFile()->GetFullPath();
         upload.SetFile(std::make_unique<CFile>(entry.GetLocation()));
-        auto stream = std::make_unique<FileStream::CBINFileOutputStream>(path, upload.GetFile(), 1);
+        // The temporary's name is this upload's own: whatever is found there is replaced.
+        auto stream = std::make_unique<FileStream::CBINFileOutputStream>(
+            path, upload.GetFile(), 1, FileSystem::CAtomicFileOutputStream::REPLACE_ENTRY);
         if (!stream->IsOk()) {
             OnProtocolError(wxS("Upload failed: Unable to open file ") + path,
                             wxS("Unable to open file ") + path + wxS(": ") +

@@ -4,6 +4,7 @@
 
 #include "orsk/filestream/mbinheader.h"
 #include "orsk/filestream/ulvofilestreambase.h"
+#include "orsk/filesystem/atomicfileoutputstream.h"
 #include "orsk/stream/ioutput.h"
 #include "tavik/crc/crc32.h"
 
@@ -21,8 +22,11 @@ public:
     // headerVersion 1 gives the 44-byte header with the CRC-32 of the payload written (not
     // the record's CRC), anything else the 24-byte header with the trailer. meta must live
     // until Close has returned.
-    // Result 5 when the file cannot be created.
-    CBINFileOutputStream(const wxString& path, CMetaData* meta, int headerVersion);
+    // Result 5 when the file cannot be created. replace says what Close replaces at path: the
+    // content of the file there, or the entry itself (see CIOFileStream).
+    using EReplace = FileSystem::CAtomicFileOutputStream::EReplace;
+    CBINFileOutputStream(const wxString& path, CMetaData* meta, int headerVersion,
+                         EReplace replace = FileSystem::CAtomicFileOutputStream::REPLACE_CONTENT);
     ~CBINFileOutputStream() override;
 
     int GetStreamType() const override { return STREAM_MBIN; }

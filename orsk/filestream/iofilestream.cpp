@@ -5,13 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <random>
 
 #include <wx/datetime.h>
 #include <wx/filename.h>
 
-#include "orsk/filesystem/replacetarget.h"
+#include "orsk/filesystem/temporaryfile.h"
 
 namespace Orsk::FileStream {
 
@@ -19,13 +17,6 @@ namespace {
 
 // How much is written before the disk is asked to start writing it back.
 constexpr size_t kWriteBackBytes = 1 << 20;
-
-// A hidden name in the target's folder, so that the rename never crosses file systems.
-std::string TemporaryName(const wxFileName& target, std::mt19937& random)
-{
-    const auto suffix = wxString::Format(".%08x.tmp", static_cast<unsigned>(random()));
-    return std::string(wxFileName(target.GetPath(), "." + target.GetFullName() + suffix).GetFullPath().fn_str());
-}
 
 void SyncFolder(const std::string& file)
 {
@@ -39,46 +30,35 @@ void SyncFolder(const std::string& file)
 
 } // namespace
 
-CIOFileStream::CIOFileStream(const wxString& target)
+CIOFileStream::CIOFileStream(const wxString& target, EReplace replace)
 {
-    // Only the content changes: a link at the target keeps leading to the file replaced,
-    // which keeps its mode and owner; a file that may not be written is refused.
-    const FileSystem::SReplaceTarget resolved = FileSystem::ResolveReplaceTarget(std::string(target.fn_str()));
-    if (!resolved.writable)
+    const std::string native(target.fn_str());
+    if (native.empty())
         return;
-    m_target = resolved.path;
-    const wxFileName name(wxString(m_target.c_str(), wxConvFile));
-    std::mt19937 random(std::random_device{}());
-    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        m_temporary = TemporaryName(name, random);
-        // 0666 lets the umask decide, as for any file the user creates.
-        m_fd = ::open(m_temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (m_fd < 0)
-        m_temporary.clear();
+    if (replace == FileSystem::CAtomicFileOutputStream::REPLACE_ENTRY)
+        m_target.path = native;
     else
-        FileSystem::TakeOverModeAndOwner(resolved, m_fd);
+        m_target = FileSystem::ResolveReplaceTarget(native);
+    if (!m_target.writable)
+        return;
+    m_temporary = std::make_unique<FileSystem::CTemporaryFile>(m_target.path, ".temp");
+    if (!m_temporary->IsOk())
+        m_temporary.reset();
 }
 
 CIOFileStream::~CIOFileStream() { Discard(); }
 
+bool CIOFileStream::IsOk() const { return Descriptor() >= 0; }
+
+int CIOFileStream::Descriptor() const { return m_temporary ? m_temporary->GetDescriptor() : -1; }
+
 size_t CIOFileStream::Write(const void* buffer, size_t n)
 {
-    size_t done = 0;
-    while (IsOk() && done < n) {
-        const ssize_t written = ::write(m_fd, static_cast<const char*>(buffer) + done, n - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            break;
-        done += static_cast<size_t>(written);
-    }
+    const size_t done = IsOk() ? m_temporary->Write(buffer, n) : 0;
     m_unsynced += done;
     if (m_unsynced >= kWriteBackBytes) {
         // Only a head start for Commit's fsync, which reports any failure of the data.
-        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(Descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
         m_unsynced = 0;
     }
     return done;
@@ -88,7 +68,7 @@ size_t CIOFileStream::Read(void* buffer, size_t n)
 {
     size_t done = 0;
     while (IsOk() && done < n) {
-        const ssize_t got = ::read(m_fd, static_cast<char*>(buffer) + done, n - done);
+        const ssize_t got = ::read(Descriptor(), static_cast<char*>(buffer) + done, n - done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -100,17 +80,17 @@ size_t CIOFileStream::Read(void* buffer, size_t n)
 
 int64_t CIOFileStream::Seek(int64_t position)
 {
-    return IsOk() && position >= 0 ? ::lseek(m_fd, position, SEEK_SET) : -1;
+    return IsOk() && position >= 0 ? ::lseek(Descriptor(), position, SEEK_SET) : -1;
 }
 
-int64_t CIOFileStream::SeekEnd() { return IsOk() ? ::lseek(m_fd, 0, SEEK_END) : -1; }
+int64_t CIOFileStream::SeekEnd() { return IsOk() ? ::lseek(Descriptor(), 0, SEEK_END) : -1; }
 
-int64_t CIOFileStream::Tell() const { return IsOk() ? ::lseek(m_fd, 0, SEEK_CUR) : -1; }
+int64_t CIOFileStream::Tell() const { return IsOk() ? ::lseek(Descriptor(), 0, SEEK_CUR) : -1; }
 
 int64_t CIOFileStream::GetLength() const
 {
     struct stat info {};
-    return IsOk() && ::fstat(m_fd, &info) == 0 ? info.st_size : -1;
+    return IsOk() && ::fstat(Descriptor(), &info) == 0 ? info.st_size : -1;
 }
 
 bool CIOFileStream::SetTimes(const wxDateTime& time)
@@ -124,7 +104,7 @@ bool CIOFileStream::SetTimes(const wxDateTime& time)
         times[0].tv_nsec += 1000000000;
     }
     times[1] = times[0];
-    return IsOk() && ::futimens(m_fd, times) == 0;
+    return IsOk() && ::futimens(Descriptor(), times) == 0;
 }
 
 EResult CIOFileStream::Commit()
@@ -132,32 +112,20 @@ EResult CIOFileStream::Commit()
     if (!IsOk())
         return FS_FILE_ERROR;
     // Space is often only claimed on flush, so a full disk may show up here first.
-    const bool synced = ::fsync(m_fd) == 0;
-    const bool closed = ::close(m_fd) == 0;
-    m_fd = -1;
+    const bool synced = ::fsync(Descriptor()) == 0;
+    const bool closed = m_temporary->Close();
     if (!synced || !closed) {
         Discard();
         return FS_STREAM_WRITE_ERROR;
     }
-    if (std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-        Discard();
+    const bool placed = m_temporary->Commit(m_target.path, false, &m_target);
+    m_temporary.reset();
+    if (!placed)
         return FS_FILE_ERROR;
-    }
-    m_temporary.clear();
-    SyncFolder(m_target);
+    SyncFolder(m_target.path);
     return FS_SUCCESS;
 }
 
-void CIOFileStream::Discard()
-{
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    if (!m_temporary.empty()) {
-        ::unlink(m_temporary.c_str());
-        m_temporary.clear();
-    }
-}
+void CIOFileStream::Discard() { m_temporary.reset(); }
 
 } // namespace Orsk::FileStream

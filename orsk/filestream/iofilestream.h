@@ -2,32 +2,45 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <wx/string.h>
 
 #include "orsk/filestream/result.h"
+#include "orsk/filesystem/atomicfileoutputstream.h"
+#include "orsk/filesystem/replacetarget.h"
+
+namespace Orsk::FileSystem {
+class CTemporaryFile;
+}
 
 class wxDateTime;
 
 namespace Orsk::FileStream {
 
 // A file being written, readable as it grows. It lives under a temporary name beside its
-// target and takes the target's name only in Commit, when everything has reached the
-// disk; until then an existing target stays as it was. Deleting the object without a
-// successful Commit removes the temporary, so a failed or cancelled write leaves nothing.
-// Only the content is replaced: a link at the target leads to the file replaced, which keeps
-// its mode and owner, and a file that may not be written (read-only) is refused. A large
-// file goes to the disk while it is written, so that Commit waits only for its tail.
+// target (a FileSystem::CTemporaryFile ending in ".temp") and takes the target's name only
+// in Commit, when everything has reached the disk; until then an existing target stays as it
+// was. Deleting the object without a successful Commit removes the temporary, so a failed or
+// cancelled write leaves nothing. With REPLACE_CONTENT (the default) only the content is
+// replaced: a link at the target leads to the file replaced, which keeps its mode and owner,
+// and a file that may not be written (read-only) is refused. REPLACE_ENTRY replaces whatever
+// is at the target, a link too, as a rename does, and the file gets a new file's mode: for
+// targets that are this program's own work files. A large file goes to the disk while it is
+// written, so that Commit waits only for its tail.
 class CIOFileStream {
 public:
-    explicit CIOFileStream(const wxString& target);
+    using EReplace = FileSystem::CAtomicFileOutputStream::EReplace;
+
+    explicit CIOFileStream(const wxString& target,
+                           EReplace replace = FileSystem::CAtomicFileOutputStream::REPLACE_CONTENT);
     ~CIOFileStream();
     CIOFileStream(const CIOFileStream&) = delete;
     CIOFileStream& operator=(const CIOFileStream&) = delete;
 
     // The temporary is open.
-    bool IsOk() const { return m_fd >= 0; }
+    bool IsOk() const;
 
     // Both return how many bytes went through; fewer than n means the disk refused
     // (full, quota, I/O error) or the end was reached.
@@ -48,12 +61,11 @@ public:
     // Closes and removes the temporary.
     void Discard();
 
-    const std::string& GetTemporaryPath() const { return m_temporary; }
-
 private:
-    std::string m_target;
-    std::string m_temporary;
-    int m_fd = -1;
+    int Descriptor() const;
+
+    FileSystem::SReplaceTarget m_target;
+    std::unique_ptr<FileSystem::CTemporaryFile> m_temporary;
     // Bytes written since the disk was last asked to start on them.
     size_t m_unsynced = 0;
 };

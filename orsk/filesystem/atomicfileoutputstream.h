@@ -1,12 +1,17 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <wx/stream.h>
 #include <wx/string.h>
 
+#include "orsk/filesystem/replacetarget.h"
+
 namespace Orsk::FileSystem {
 
-// Writes a file under a temporary name beside its target; Commit makes the data durable and
+class CTemporaryFile;
+
+// Writes a file under a temporary name beside its target (a CTemporaryFile); Commit makes the data durable and
 // renames it over the target in one step, so nobody ever sees a half-written file at the
 // target. Every failed write (a full disk included) puts the stream in error and makes Commit
 // fail. Without a successful Commit (an error, a cancel, destruction) the temporary file is
@@ -36,7 +41,7 @@ public:
     const wxString& GetTargetPath() const { return m_target; }
     // The native path of the temporary file, for a last fix-up before Commit; empty when
     // there is none.
-    const std::string& GetTemporaryPath() const { return m_temporary; }
+    const std::string& GetTemporaryPath() const;
     wxFileOffset GetLength() const override;
     bool IsSeekable() const override { return true; }
 
@@ -46,12 +51,9 @@ protected:
     wxFileOffset OnSysTell() const override;
 
 private:
-    void CloseAndRemoveTemporary();
-
     wxString m_target;
-    std::string m_destination;   // native: the target, or the file its link leads to
-    std::string m_temporary;
-    int m_fd = -1;
+    SReplaceTarget m_destination;   // the target, or the file its link leads to
+    std::unique_ptr<CTemporaryFile> m_temporary;
 };
 
 } // namespace Orsk::FileSystem

@@ -124,9 +124,9 @@ bool MoveFile(const wxString& from, const wxString& to)
 }
 
 bool CopyFile(const wxString& from, const wxString& to, const std::function<bool()>& cancelled,
-              bool durable)
+              bool durable, CAtomicFileOutputStream::EReplace replace)
 {
-    return CopyInto(from, to, cancelled, durable, CAtomicFileOutputStream::REPLACE_CONTENT);
+    return CopyInto(from, to, cancelled, durable, replace);
 }
 
 void ListDir(const wxString& path, wxArrayString& files, wxArrayString& folders)

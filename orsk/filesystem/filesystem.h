@@ -5,6 +5,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "orsk/filesystem/atomicfileoutputstream.h"
+
 class wxDateTime;
 class wxStandardPaths;
 
@@ -42,9 +44,11 @@ bool MoveFile(const wxString& from, const wxString& to);
 // the target and renamed over it only when complete, so the target is either the old file or
 // the whole copy, never a part. cancelled, when given, is asked between blocks; a cancel or
 // any failure leaves the target as it was and answers false. Without durable the copy is not
-// synced to the disk (see CAtomicFileOutputStream::Commit). Safe on any thread.
+// synced to the disk (see CAtomicFileOutputStream::Commit); replace says what is replaced at
+// the target, its content or the entry (see there). Safe on any thread.
 bool CopyFile(const wxString& from, const wxString& to,
-              const std::function<bool()>& cancelled = {}, bool durable = true);
+              const std::function<bool()>& cancelled = {}, bool durable = true,
+              CAtomicFileOutputStream::EReplace replace = CAtomicFileOutputStream::REPLACE_CONTENT);
 
 // The files to take from a path that the user picked or dropped. With folderOnly, every file
 // directly inside the folder path (nothing when it is not a folder); otherwise every file below

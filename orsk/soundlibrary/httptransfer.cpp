@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <curl/curl.h>
+#include <unistd.h>
 
-#include "orsk/filesystem/filesystem.h"
+#include "orsk/filesystem/nativepath.h"
+#include "orsk/filesystem/temporaryfile.h"
 
 namespace Orsk::SoundLibrary {
 
@@ -66,6 +68,16 @@ std::string ChosenCaBundle()
     return {};
 }
 
+// A stream of its own on the temporary file, which keeps its descriptor for the commit.
+std::FILE* OpenForWriting(const FileSystem::CTemporaryFile& temporary)
+{
+    const int fd = temporary.IsOk() ? ::dup(temporary.GetDescriptor()) : -1;
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!file && fd >= 0)
+        ::close(fd);
+    return file;
+}
+
 std::string UrlText(const wxString& url)
 {
     wxString escaped = url;
@@ -114,10 +126,10 @@ CHttpTransfer::CHttpTransfer(const STransferTimeouts& timeouts, CTransferWaker& 
 
 int CHttpTransfer::Fetch(const wxString& destination, const wxString& url)
 {
-    const wxString temporary = destination + wxS(".tmp");
+    FileSystem::CTemporaryFile temporary(FileSystem::NativePath(destination), ".tmp");
     SContext context;
     context.callbacks = &m_callbacks;
-    context.file = std::fopen(temporary.fn_str(), "wb");
+    context.file = OpenForWriting(temporary);
     if (!context.file)
         return TRANSFER_WRITE_ERROR;
 
@@ -127,7 +139,7 @@ int CHttpTransfer::Fetch(const wxString& destination, const wxString& url)
         curl_easy_cleanup(easy);
         curl_multi_cleanup(multi);
         std::fclose(context.file);
-        FileSystem::RemoveFile(temporary);
+        temporary.Remove();
         return CURLE_FAILED_INIT;
     }
 
@@ -205,10 +217,10 @@ int CHttpTransfer::Fetch(const wxString& destination, const wxString& url)
         result = int(status);
     if (result == CURLE_OK && (context.writeFailed || !closed))
         result = CURLE_WRITE_ERROR;
-    if (result == CURLE_OK && !FileSystem::MoveFile(temporary, destination))
+    if (result == CURLE_OK && !temporary.Commit(FileSystem::NativePath(destination), false))
         result = CURLE_WRITE_ERROR;
     if (result != CURLE_OK)
-        FileSystem::RemoveFile(temporary);
+        temporary.Remove();
     return result;
 }
 

@@ -53,9 +53,9 @@ private:
 };
 
 // One HTTP or HTTPS GET into a file. The body goes to a temporary file beside the
-// destination ("<destination>.tmp"), which replaces the destination only when the whole
-// transfer succeeded; otherwise the temporary is removed and an existing destination stays
-// as it was. Peers and host names are verified, against the CA bundle that CURL_CA_BUNDLE or
+// destination (a FileSystem::CTemporaryFile ending in ".tmp"), which replaces the
+// destination only when the whole transfer succeeded; otherwise the temporary is removed and
+// an existing destination stays as it was. Peers and host names are verified, against the CA bundle that CURL_CA_BUNDLE or
 // else SSL_CERT_FILE names when set; only http and https are followed, through at most 10
 // redirects. Blocks the calling thread until done, failed or cancelled.
 class CHttpTransfer {

@@ -3,10 +3,12 @@
 #include <wx/datetime.h>
 #include <wx/zipstrm.h>
 
+#include "orsk/zip/extractbudget.h"
+
 namespace Orsk::Zip {
 
 CZipArchive::CZipArchive(const wxString& archivePath, IZip* progress)
-    : m_archivePath(archivePath), m_progress(progress)
+    : m_archivePath(archivePath), m_progress(progress), m_freeSpace(FreeSpaceAt)
 {
 }
 

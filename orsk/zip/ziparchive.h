@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -27,13 +28,18 @@ public:
     // progress is required and not owned.
     CZipArchive(const wxString& archivePath, IZip* progress);
 
-    // Extracts every file entry below destination (made when missing). Before anything is
-    // written the whole directory is checked: an entry whose name could lead outside the
-    // destination (a ".." part, an absolute path, a drive prefix), an encrypted entry or an
-    // unsupported method fails the extraction, and so does an entry whose path would pass
-    // through a symbolic link already in the destination (or end at one): nothing is ever
-    // written through a link. Folder and symbolic-link entries are skipped.
-    // A cancel keeps the files completed so far and drops the one in progress.
+    // Extracts every file entry below destination (made when missing), all or nothing: a
+    // failure or a refusal removes every file and folder the extraction made and leaves what
+    // was there before as it was. Before anything is written the whole directory is checked:
+    // an entry whose name could lead outside the destination (a ".." part, an absolute path, a
+    // drive prefix), an encrypted entry or an unsupported method fails the extraction, and so
+    // does an entry whose path would pass through a symbolic link already in the destination
+    // (or end at one): nothing is ever written through a link. So does an archive that could
+    // fill the disk: entries whose data overlap each other or the directory, an entry that
+    // declares more than it can hold (see kMaxExpansion), files that together declare more
+    // than the free space at destination; and an entry whose data turn out longer than it
+    // declared stops the extraction. Folder and symbolic-link entries are skipped. A cancel
+    // keeps the files completed so far and drops the one in progress.
     EResult Extract(const wxString& destination);
 
     // Writes one stored entry per file, named by its path relative to baseFolder (every file
@@ -50,6 +56,11 @@ public:
     // 23:59:58, local time); an invalid time stays invalid.
     static wxDateTime ClampToDOSRange(const wxDateTime& time);
 
+    // Tells the free bytes on the file system of a folder that may not exist yet; FreeSpaceAt
+    // unless replaced (tests need not fill a disk to meet a full one).
+    using FreeSpaceProbe = std::function<std::uint64_t(const wxString& folder)>;
+    void SetFreeSpaceProbe(FreeSpaceProbe probe) { m_freeSpace = std::move(probe); }
+
     static wxString GetResultText(EResult result);
     // What went wrong in the last failed operation.
     const wxString& GetErrorDetail() const { return m_errorDetail; }
@@ -59,6 +70,7 @@ private:
 
     wxString m_archivePath;
     IZip* m_progress;
+    FreeSpaceProbe m_freeSpace;
     wxString m_errorDetail;
 };
 

@@ -5,10 +5,13 @@
 #include <wx/tokenzr.h>
 #include <wx/wfstream.h>
 
-#include "orsk/filesystem/atomicfileoutputstream.h"
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/filesystem/nativepath.h"
+#include "orsk/filesystem/temporaryfile.h"
 #include "orsk/util/util.h"
 #include "orsk/zip/entryname.h"
+#include "orsk/zip/extractbudget.h"
+#include "orsk/zip/extraction.h"
 #include "orsk/zip/ziparchive.h"
 #include "orsk/zip/zipreader.h"
 
@@ -20,6 +23,16 @@ struct SPlannedFile {
     const SZipEntry* entry;
     wxString target;
 };
+
+// Appended to every refusal before the first file is written, and to every failure after it.
+const char* const kNothingExtracted = " Nothing was extracted.";
+const char* const kNothingKept = " What was extracted so far has been removed.";
+constexpr std::uint64_t kUnbounded = ~std::uint64_t(0);
+
+wxString Bytes(std::uint64_t count)
+{
+    return wxString::Format("%llu", static_cast<unsigned long long>(count));
+}
 
 wxDateTime ExtractedTime(const SZipEntry& entry)
 {
@@ -51,8 +64,6 @@ wxString FindLinkOnTheWay(const wxString& destination, const wxString& relative)
 
 CZipArchive::EResult CZipArchive::Extract(const wxString& destination)
 {
-    using FileSystem::CAtomicFileOutputStream;
-
     wxLogNull quiet;   // failures are reported through the result, never as log messages
     m_errorDetail.clear();
     wxFileInputStream input(m_archivePath);
@@ -60,7 +71,7 @@ CZipArchive::EResult CZipArchive::Extract(const wxString& destination)
         return Fail(wxString::Format("The archive \"%s\" cannot be opened.", m_archivePath));
     CZipReader reader(input);
     if (!reader.ReadDirectory())
-        return Fail(reader.GetError());
+        return Fail(reader.GetError() + kNothingExtracted);
 
     // Every entry is checked before the first file is written, so that a hostile or
     // unsupported archive leaves nothing behind.
@@ -69,37 +80,49 @@ CZipArchive::EResult CZipArchive::Extract(const wxString& destination)
     for (const SZipEntry& entry : reader.GetEntries()) {
         wxString relative;
         if (!entry.nameDecoded)
-            return Fail("The archive holds an entry whose name is not valid UTF-8; nothing was extracted.");
+            return Fail(wxString("The archive holds an entry whose name is not valid UTF-8.") + kNothingExtracted);
         if (!SafeRelativePath(entry.name, relative))
-            return Fail(wxString::Format("The archive entry \"%s\" would be written outside the destination folder; nothing was extracted.",
-                                         entry.name));
+            return Fail(wxString::Format("The archive entry \"%s\" would be written outside the destination folder.",
+                                         entry.name) + kNothingExtracted);
         if (entry.IsDir() || entry.IsSymLink() || relative.empty())
             continue;
         if (!reader.CanCopy(entry))
-            return Fail(reader.GetError());
+            return Fail(reader.GetError() + kNothingExtracted);
+        if (ExpandsTooMuch(entry))
+            return Fail(wxString::Format("The archive entry \"%s\" declares %s bytes from %s compressed bytes, more than "
+                                         "%s times as many, which only a crafted archive does.",
+                                         entry.name, Bytes(entry.size), Bytes(entry.compressedSize),
+                                         Bytes(kMaxExpansion)) + kNothingExtracted);
         if (const wxString link = FindLinkOnTheWay(destination, relative); !link.empty())
-            return Fail(wxString::Format("The archive entry \"%s\" would be written through the link \"%s\"; nothing was extracted.",
-                                         entry.name, link));
+            return Fail(wxString::Format("The archive entry \"%s\" would be written through the link \"%s\".",
+                                         entry.name, link) + kNothingExtracted);
         plan.push_back({&entry, destination + wxFILE_SEP_PATH + relative});
-        total += entry.size;
+        total = entry.size > kUnbounded - total ? kUnbounded : total + entry.size;
     }
-    if (!FileSystem::MakeDir(destination))
-        return Fail(wxString::Format("The folder \"%s\" cannot be created.", destination));
+    if (const std::uint64_t free = m_freeSpace(destination); total > free)
+        return Fail(wxString::Format("The archive's files take %s bytes, but only %s bytes are free at \"%s\".",
+                                     Bytes(total), Bytes(free), destination) + kNothingExtracted);
+
+    CExtraction extraction;   // undoes everything unless committed
+    if (!extraction.MakeFolders(FileSystem::NativePath(destination)))
+        return Fail(wxString::Format("The folder \"%s\" cannot be created.", destination) + kNothingExtracted);
 
     std::uint64_t done = 0;
+    bool cancelled = false;
     for (const SPlannedFile& file : plan) {
         const SZipEntry& entry = *file.entry;
-        if (!FileSystem::MakeDir(wxFileName(file.target).GetPath()))
-            return Fail(wxString::Format("The folder for \"%s\" cannot be created.", file.target));
-        CAtomicFileOutputStream output(file.target);
-        if (!output.IsOk())
-            return Fail(wxString::Format("The file \"%s\" cannot be created.", file.target));
+        if (!extraction.MakeFolders(FileSystem::NativePath(wxFileName(file.target).GetPath())))
+            return Fail(wxString::Format("The folder for \"%s\" cannot be created.", file.target) + kNothingKept);
+        FileSystem::CTemporaryFile* output = extraction.Stage(FileSystem::NativePath(file.target));
+        if (!output)
+            return Fail(wxString::Format("The file \"%s\" cannot be created.", file.target) + kNothingKept);
 
         const bool last = &file == &plan.back();
         std::uint64_t entryDone = 0;
-        bool cancelled = false;
+        bool written = true;
         const CZipReader::ECopy copy = reader.CopyEntry(entry, [&](const char* data, std::size_t size) {
-            if (!output.Write(data, size).IsOk())
+            written = output->Write(data, size) == size;
+            if (!written)
                 return false;
             entryDone += size;
             done += size;
@@ -107,22 +130,25 @@ CZipArchive::EResult CZipArchive::Extract(const wxString& destination)
             cancelled = m_progress->OnProgress(Util::Percent(done, total, finished)) != 0;
             return !cancelled;
         });
-        if (!output.IsOk())
-            return Fail(wxString::Format("The file \"%s\" cannot be written (the disk may be full).", file.target));
+        if (!written || (copy == CZipReader::Copy_Done && !output->Close()))
+            return Fail(wxString::Format("The file \"%s\" cannot be written (the disk may be full).", file.target)
+                        + kNothingKept);
         if (copy == CZipReader::Copy_Failed)
-            return Fail(reader.GetError());
-        if (copy == CZipReader::Copy_Stopped)
-            return Result_Cancelled;   // the unfinished file is dropped
-        if (!output.Commit())
-            return Fail(wxString::Format("The file \"%s\" cannot be written (the disk may be full).", file.target));
-
+            return Fail(reader.GetError() + kNothingKept);
+        if (copy == CZipReader::Copy_Stopped) {
+            extraction.DropLast();   // the unfinished file
+            break;
+        }
         const wxDateTime time = ExtractedTime(entry);
-        if (time.IsValid() && !FileSystem::SetFileTimes(file.target, time, time, time))
-            return Fail(wxString::Format("The time of \"%s\" cannot be set.", file.target));
+        if (time.IsValid() && !FileSystem::SetFileTimes(wxString(output->GetPath().c_str(), *wxConvFileName),
+                                                        time, time, time))
+            return Fail(wxString::Format("The time of \"%s\" cannot be set.", file.target) + kNothingKept);
         if (cancelled)
-            return Result_Cancelled;
+            break;
     }
-    return Result_Done;
+    if (!extraction.Commit())
+        return Fail(wxString::Format("The extracted files cannot take their names in \"%s\".", destination));
+    return cancelled ? Result_Cancelled : Result_Done;
 }
 
 } // namespace Orsk::Zip

@@ -168,7 +168,7 @@ bool CZipReader::ReadDirectory()
     std::vector<unsigned char> directory(directorySize);
     if (!ReadAt(directoryOffset, directory.data(), directory.size()))
         return Fail("The archive's directory cannot be read.");
-    return ParseDirectory(directory, directoryOffset);
+    return ParseDirectory(directory, directoryOffset) && CheckDataRanges(directoryOffset);
 }
 
 bool CZipReader::FindEndOfDirectory(std::uint64_t& directoryOffset, std::uint64_t& directorySize)
@@ -258,6 +258,34 @@ bool CZipReader::ParseDirectory(const std::vector<unsigned char>& directory, std
         m_entries.push_back(std::move(entry));
         pos += recordSize;
     }
+    return true;
+}
+
+bool CZipReader::CheckDataRanges(std::uint64_t directoryOffset)
+{
+    // Each entry owns the bytes from its local header to the end of its data.
+    struct SRange {
+        std::uint64_t begin;
+        std::uint64_t end;
+        const SZipEntry* entry;
+    };
+    std::vector<SRange> ranges;
+    ranges.reserve(m_entries.size());
+    for (const SZipEntry& entry : m_entries) {
+        std::uint64_t dataOffset = 0;
+        if (!FindData(entry, dataOffset))
+            return false;
+        const std::uint64_t end = dataOffset + entry.compressedSize;
+        if (end > directoryOffset)
+            return Fail(wxString::Format("The data of the archive entry \"%s\" run into the archive's directory: "
+                                         "the archive is damaged or crafted.", entry.name));
+        ranges.push_back({entry.localHeaderOffset, end, &entry});
+    }
+    std::sort(ranges.begin(), ranges.end(), [](const SRange& a, const SRange& b) { return a.begin < b.begin; });
+    for (std::size_t i = 1; i < ranges.size(); ++i)
+        if (ranges[i].begin < ranges[i - 1].end)
+            return Fail(wxString::Format("The archive entries \"%s\" and \"%s\" share the same data: the archive "
+                                         "is damaged or crafted.", ranges[i - 1].entry->name, ranges[i].entry->name));
     return true;
 }
 
@@ -354,8 +382,12 @@ CZipReader::ECopy CZipReader::CopyDeflated(const SZipEntry& entry, std::uint64_t
             return damaged();
         const std::size_t block = output.size() - stream.avail_out;
         produced += block;
-        if (produced > entry.size)
-            return damaged();
+        if (produced > entry.size) {
+            Fail(wxString::Format("The archive entry \"%s\" inflates to more than the %llu bytes it declares: the "
+                                  "archive is damaged or crafted.", entry.name,
+                                  static_cast<unsigned long long>(entry.size)));
+            return Copy_Failed;
+        }
         const bool ended = result == Z_STREAM_END;
         // No output, no input used and none left to give: the data stops before its end.
         if (!ended && block == 0 && stream.avail_in == inputBefore && compressedLeft == 0)

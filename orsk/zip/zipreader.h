@@ -14,7 +14,8 @@ namespace Orsk::Zip {
 // Reads a zip archive from a seekable stream: the central directory (Zip64 included) and the
 // data of stored and deflated entries, checked against their sizes and CRC. Every offset and
 // size read from the archive is checked against the archive's length before it is used, so a
-// damaged or hostile archive gives an error, never a read outside the data.
+// damaged or hostile archive gives an error, never a read outside the data. An entry's data
+// never yield more than the size it declares.
 class CZipReader {
 public:
     enum ECopy { Copy_Done, Copy_Stopped, Copy_Failed };
@@ -24,7 +25,9 @@ public:
 
     explicit CZipReader(wxInputStream& archive);
 
-    // False, with the reason in GetError, when the archive cannot be read.
+    // False, with the reason in GetError, when the archive cannot be read, and when the data of
+    // two entries overlap or run into the directory (the same bytes counted many times are
+    // how a small archive declares more than it holds).
     bool ReadDirectory();
     const std::vector<SZipEntry>& GetEntries() const { return m_entries; }
 
@@ -44,6 +47,7 @@ private:
     bool ReadZip64End(std::uint64_t endOffset, std::uint64_t& directoryOffset,
                       std::uint64_t& directorySize);
     bool ParseDirectory(const std::vector<unsigned char>& directory, std::uint64_t directoryOffset);
+    bool CheckDataRanges(std::uint64_t directoryOffset);
     bool FindData(const SZipEntry& entry, std::uint64_t& dataOffset);
     ECopy CopyStored(const SZipEntry& entry, std::uint64_t offset, const Sink& sink);
     ECopy CopyDeflated(const SZipEntry& entry, std::uint64_t offset, const Sink& sink);

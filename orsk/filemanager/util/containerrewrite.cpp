@@ -10,7 +10,6 @@
 #include "orsk/filestream/openinputstream.h"
 #include "orsk/filestream/ulvofilestreambase.h"
 #include "orsk/filestream/uspheader.h"
-#include "orsk/filesystem/filesystem.h"
 #include "orsk/stream/iinput.h"
 #include "tavik/crc/crc32.h"
 
@@ -95,19 +94,20 @@ int RewriteMetaData(Stream::IInput& input, const FileStream::CMetaData& meta, co
     rewritten.SetLocation(location);
     rewritten.SetHook(nullptr);
 
-    const wxString temporary = path + ".temp";
+    // The stream writes the copy beside the file and renames it over the file's entry (a
+    // link there included, as for any rename) only once it is complete.
     bool written = false;
     bool intact = true;
     if (rewritten.GetSize() >= 0 && (rewritten.GetSize() == 0 || input.Seek(0) != -1)) {
-        FileStream::CBINFileOutputStream output(temporary, &rewritten, 1);
+        FileStream::CBINFileOutputStream output(path, &rewritten, 1,
+                                                FileSystem::CAtomicFileOutputStream::REPLACE_ENTRY);
         Tavik::CRC::CCRC32X crc;
         const bool copied = output.IsOk() && CopyPayload(input, output, rewritten.GetSize(), crc);
         intact = !copied || !container || static_cast<int32_t>(crc.GetValue()) == expected;
         written = copied && intact && output.Close();
     }
-    if (written && FileSystem::MoveFile(temporary, path))
+    if (written)
         return REWRITE_DONE;
-    FileSystem::RemoveFile(temporary);
     return intact ? int(REWRITE_FAILED) : int(FileStream::FS_CHECKSUM_ERROR);
 }
 

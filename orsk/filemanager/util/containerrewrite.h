@@ -21,7 +21,8 @@ enum ERewriteResult : int {
 };
 
 // Makes the file at path an MBIN container that records bank and location, through a copy
-// at path + ".temp" that replaces the file in one rename only once it is complete. 0 when
+// beside it (a hidden name with an unforeseeable part, ending in ".temp", made exclusively)
+// that replaces the file in one rename only once it is complete. 0 when
 // done, and when the file already recorded both (nothing is written then); the file's open
 // status when it cannot be opened (verify asks for its checksums to be checked); 3 when a
 // container's payload does not match its own CRC (checked while copying, whatever verify

@@ -8,6 +8,7 @@
 #include <future>
 #include <thread>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/stopwatch.h>
 
 #include "orsk/soundlibrary/httptransfer.h"
@@ -178,6 +179,61 @@ TEST_F(HttpTransfer, FailsWhenTheFileCannotBeWrittenOrPutInPlace)
     EXPECT_EQ(Fetch(url, Local("folder")), TRANSFER_WRITE_ERROR);
     EXPECT_EQ(ReadFile(Local("folder/inside")), "kept");
     EXPECT_FALSE(wxFileExists(Local("folder.tmp")));
+}
+
+// Whatever lies at the temporary's old fixed name ("<destination>.tmp") or is put at its new
+// one while the body arrives is never written through, moved or removed.
+TEST_F(HttpTransfer, NothingFoundAtTheTemporaryNameIsWrittenThroughOrRemoved)
+{
+    enum EPlant { Plant_LinkAtOldName, Plant_FileAtOldName, Plant_LinkAtNewName };
+    struct SCase {
+        const char* what;
+        EPlant plant;
+        const char* path;
+        int result;
+        std::string body;
+    };
+    const SCase cases[] = {
+        {"a link at the old name, done", Plant_LinkAtOldName, "/_large/300000", 0, std::string(300000, 'L')},
+        {"a link at the old name, failed", Plant_LinkAtOldName, "/missing.upno", 404, "old"},
+        {"a file at the old name, done", Plant_FileAtOldName, "/_large/300000", 0, std::string(300000, 'L')},
+        {"a file at the old name, failed", Plant_FileAtOldName, "/missing.upno", 404, "old"},
+        {"a link put at the new name", Plant_LinkAtNewName, "/_large/300000", TRANSFER_WRITE_ERROR, "old"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CScratchFolder scratch;
+        const wxString victim = scratch.Write("victim", "precious");
+        const wxString destination = scratch.Write("file", "old");
+        const wxString oldName = destination + ".tmp";
+        if (c.plant == Plant_LinkAtOldName) {
+            ASSERT_EQ(::symlink(victim.fn_str(), oldName.fn_str()), 0);
+        }
+        if (c.plant == Plant_FileAtOldName)
+            scratch.Write("file.tmp", "unrelated");
+        wxString swapped;
+        m_callbacks.received = [&](std::int64_t) {
+            if (c.plant != Plant_LinkAtNewName || !swapped.empty())
+                return;
+            for (const std::string& name : scratch.List())
+                if (name.rfind(".file.", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp")
+                    swapped = scratch.Path(name);
+            ASSERT_FALSE(swapped.empty());
+            ASSERT_EQ(::unlink(swapped.fn_str()), 0);
+            ASSERT_EQ(::symlink(victim.fn_str(), swapped.fn_str()), 0);
+        };
+        EXPECT_EQ(Fetch(Url(c.path), destination), c.result);
+        EXPECT_EQ(ReadFile(destination), c.body);
+        EXPECT_EQ(ReadFile(victim), "precious");
+        if (c.plant == Plant_FileAtOldName) {
+            EXPECT_EQ(ReadFile(oldName), "unrelated");
+        } else {
+            const wxString link = c.plant == Plant_LinkAtOldName ? oldName : swapped;
+            EXPECT_TRUE(wxFileName::Exists(link, wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW));
+        }
+        // The victim, the destination and what was planted; no temporary file.
+        EXPECT_EQ(scratch.List().size(), 3u);
+    }
 }
 
 TEST(DownloadLimit, TheWholeTextMustBeAPositive32BitNumber)

@@ -8,7 +8,8 @@
 namespace Sorvel::Test {
 
 // Writes zip archives byte by byte, so that tests can build the archives a real writer would
-// never produce: hostile names, symbolic links, wrong checksums, odd extra fields, Zip64.
+// never produce: hostile names, symbolic links, wrong checksums, odd extra fields, Zip64,
+// sizes that lie, records that share their data.
 class CZipBuilder {
 public:
     struct SEntry {
@@ -24,6 +25,10 @@ public:
         std::uint16_t dosDate = (40 << 9) | (1 << 5) | 1;   // 1 January 2020
         std::uint16_t dosTime = (12 << 11) | (0 << 5) | 2;  // 12:00:04
         bool badCrc = false;
+        bool deflate = false;              // data deflated (method 8) instead of stored
+        std::int64_t declaredSize = -1;    // the size the headers give, when not the data's
+        std::int64_t declaredCompressedSize = -1;
+        int sameDataAs = -1;               // no data of its own: the record of an earlier entry
     };
 
     void Add(const SEntry& entry) { m_entries.push_back(entry); }

@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/zip/extractbudget.h"
 #include "orsk/zip/ziparchive.h"
 #include "tests/orsk/zip/zipbuilder.h"
 #include "tests/orsk/zip/zipprogress.h"
@@ -220,4 +221,94 @@ TEST(ZipExtract, Zip64RecordsAreRead)
     ASSERT_EQ(ExtractBuilt(scratch, builder).result, CZipArchive::Result_Done);
     EXPECT_EQ(ReadFile(scratch.Path("dest/inner/a.txt")), "first");
     EXPECT_EQ(ReadFile(scratch.Path("dest/inner/sub/b.txt")), "second");
+}
+
+// Archives made to fill the disk, to count the same bytes many times or to break off half
+// way: each is refused with its reason, and the destination is left exactly as it was (the
+// files and folders it held, the old content of a file the archive would replace).
+TEST(ZipExtract, HostileArchivesLeaveTheDestinationAsItWas)
+{
+    constexpr std::uint64_t kUnlimited = ~std::uint64_t(0);
+    const std::string zeros(4 << 20, '\0');   // deflates about 1:1000
+    const std::string text = [] {
+        std::string t;
+        for (int i = 0; t.size() < 300000; ++i)
+            t += "line " + std::to_string(i * 7919 % 10007) + " of some text\n";
+        return t;
+    }();
+    using SEntry = CZipBuilder::SEntry;
+    const auto deflated = [](const std::string& name, const std::string& data, std::int64_t declared) {
+        SEntry entry{name, data};
+        entry.deflate = true;
+        entry.declaredSize = declared;
+        return entry;
+    };
+    struct SCase {
+        const char* what;
+        std::vector<SEntry> entries;   // after "a.txt" and "sub/deep/c.txt", which are fine
+        std::uint64_t free;
+        const char* reason;            // null: the archive is extracted
+    };
+    SEntry sharing{"b.txt", ""};
+    sharing.sameDataAs = 0;
+    SEntry intoDirectory{"b.txt", "short"};
+    intoDirectory.declaredSize = intoDirectory.declaredCompressedSize = 5 + 40;
+    SEntry badCrc{"b.txt", "broken"};
+    badCrc.badCrc = true;
+    const std::vector<SCase> cases = {
+        {"a 64 KiB entry declaring 4 GiB", {deflated("b.bin", std::string(65536, '\0'), 4LL << 30)}, kUnlimited,
+         "declares 4294967296 bytes from"},
+        {"an honest entry beyond the ratio", {deflated("b.bin", zeros, -1)}, kUnlimited, "more than 200 times"},
+        {"files beyond the free space", {SEntry{"b.bin", std::string(3000, 'b')}}, 3000 + 5, "free at"},
+        {"two records sharing one entry's data", {sharing}, kUnlimited, "share the same data"},
+        {"data running into the directory", {intoDirectory}, kUnlimited, "run into the archive's directory"},
+        {"an entry inflating past its declared size", {deflated("b.txt", text, 1000)}, kUnlimited,
+         "inflates to more than the 1000 bytes it declares"},
+        {"a damaged entry after good ones", {badCrc}, kUnlimited, "checksum"},
+        {"files that just fit", {SEntry{"b.bin", std::string(3000, 'b')}}, 3000 + 6, nullptr},
+        {"a well-compressed small entry", {deflated("b.bin", std::string(1 << 20, '\0'), -1)}, kUnlimited, nullptr},
+    };
+    for (const SCase& c : cases) {
+        CScratchFolder scratch;
+        scratch.Write("dest/old.txt", "before");
+        scratch.Write("dest/a.txt", "old a");
+        const std::vector<std::string> before = scratch.List();
+        CZipBuilder builder;
+        builder.Add("a.txt", "new a");
+        builder.Add("sub/deep/c.txt", "c");
+        for (const SEntry& entry : c.entries)
+            builder.Add(entry);
+        builder.WriteTo(scratch.Path("in.zip").utf8_string());
+
+        CZipProgress progress;
+        CZipArchive archive(scratch.Path("in.zip"), &progress);
+        wxString asked;
+        archive.SetFreeSpaceProbe([&](const wxString& folder) {
+            asked = folder;
+            return c.free;
+        });
+        const CZipArchive::EResult result = archive.Extract(scratch.Path("dest"));
+        if (!c.reason) {
+            EXPECT_EQ(asked, scratch.Path("dest")) << c.what;
+            EXPECT_EQ(result, CZipArchive::Result_Done) << c.what << ": " << archive.GetErrorDetail();
+            EXPECT_EQ(ReadFile(scratch.Path("dest/a.txt")), "new a") << c.what;
+            EXPECT_EQ(ReadFile(scratch.Path("dest/sub/deep/c.txt")), "c") << c.what;
+            continue;
+        }
+        EXPECT_EQ(result, CZipArchive::Result_Failed) << c.what;
+        EXPECT_TRUE(archive.GetErrorDetail().Contains(c.reason)) << c.what << ": " << archive.GetErrorDetail();
+        std::vector<std::string> after = scratch.List();
+        std::erase(after, "in.zip");
+        EXPECT_EQ(after, before) << c.what;
+        EXPECT_EQ(ReadFile(scratch.Path("dest/a.txt")), "old a") << c.what;
+    }
+}
+
+TEST(ZipExtract, TheFreeSpaceIsThatOfTheNearestExistingFolder)
+{
+    CScratchFolder scratch;
+    const std::uint64_t free = FreeSpaceAt(scratch.GetPath());
+    EXPECT_GT(free, 0u);
+    EXPECT_LT(free, ~std::uint64_t(0));
+    EXPECT_NE(FreeSpaceAt(scratch.Path("not/yet/made")), ~std::uint64_t(0));
 }

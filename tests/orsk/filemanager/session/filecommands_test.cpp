@@ -1,3 +1,4 @@
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -312,15 +313,24 @@ TEST_F(FileCommands, ACopyIntoAFullPartitionLeavesTheRunningPlanAlone)
     EXPECT_EQ(f.Plan(), before);
 }
 
+// Each upload waits in a file of its own that nobody can foresee: ".entry_<location>.", 16
+// random characters, ".temp".
 TEST_F(FileCommands, UploadsGoIntoTemporaryFilesOfTheirFolders)
 {
+    const auto plan = [](CManagerFixture& fixture) {
+        Strings lines = fixture.Plan();
+        static const std::regex kRandom(R"(\.entry_([0-9]+)\.[a-z2-7]{16}\.temp$)");
+        for (std::string& line : lines)
+            line = std::regex_replace(line, kRandom, ".entry_$1.<random>.temp");
+        return lines;
+    };
     const wxString folder = f.m_folder.GetPath();
     const wxString sep = wxFileName::GetPathSeparator();
     const wxString bank = f.Live(program).GetInfo().banks[0].GetName();
     ASSERT_EQ(f.Manager().Upload({At(0, 1), At(0, 3)}, 1, folder), ICommand::RESULT_SUCCESS);
     const std::string base = (folder + sep + wxS("Program") + sep + bank + sep).ToStdString();
-    EXPECT_EQ(f.Plan(), (Strings{S("Begin #"), S("Upload #/0/1 ") + base + ".entry_1.temp",
-                                 S("Upload #/0/3 ") + base + ".entry_3.temp", S("PartState #"), S("End #")}));
+    EXPECT_EQ(plan(f), (Strings{S("Begin #"), S("Upload #/0/1 ") + base + ".entry_1.<random>.temp",
+                                S("Upload #/0/3 ") + base + ".entry_3.<random>.temp", S("PartState #"), S("End #")}));
     EXPECT_TRUE(Orsk::FileSystem::DirExists(folder + sep + wxS("Program") + sep + bank));
 
     // A bank's upload takes every file of the bank; an empty folder means the working folder.
@@ -331,8 +341,8 @@ TEST_F(FileCommands, UploadsGoIntoTemporaryFilesOfTheirFolders)
     g.Manager().SetWorkingFolder(folder);
     ASSERT_EQ(g.Manager().UploadBank(program, 4, folder, 0), ICommand::RESULT_SUCCESS);
     const std::string flat = (folder + sep).ToStdString();
-    EXPECT_EQ(g.Plan(), (Strings{S("Begin #"), S("Upload #/4/2 ") + flat + ".entry_2.temp",
-                                 S("Upload #/4/7 ") + flat + ".entry_7.temp", S("PartState #"), S("End #")}));
+    EXPECT_EQ(plan(g), (Strings{S("Begin #"), S("Upload #/4/2 ") + flat + ".entry_2.<random>.temp",
+                                S("Upload #/4/7 ") + flat + ".entry_7.<random>.temp", S("PartState #"), S("End #")}));
 }
 
 TEST_F(FileCommands, UploadRefusesFoldersThatAreNotThere)

@@ -1,6 +1,7 @@
 // Uploads into files: the temporary file, the final name the instrument's name gives, and
 // uploads served from the file cache.
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -150,6 +151,69 @@ TEST_F(Uploads, AFailedUploadLeavesNoFile)
     ASSERT_TRUE(f.m_client->CompleteUpload(2, {1, 2}));
     EXPECT_EQ(FilesIn(folder), Strings{});
     EXPECT_THAT(f.m_listener.Lines("OperationDone"), Contains(HasSubstr("Upload cancelled.")));
+}
+
+// Whatever lies at the temporary file's old fixed name (".entry_<location>.temp") is never
+// written through or removed; a link put at its new name before the file arrives is replaced,
+// never written through.
+TEST_F(Uploads, NothingAtTheTemporaryNameIsWrittenThrough)
+{
+    enum EPlant { Plant_LinkAtOldName, Plant_FileAtOldName, Plant_LinkAtNewName };
+    struct SCase {
+        const char* what;
+        EPlant plant;
+        bool cancel;
+    };
+    const SCase cases[] = {
+        {"link-old-done", Plant_LinkAtOldName, false}, {"link-old-cancelled", Plant_LinkAtOldName, true},
+        {"file-old-done", Plant_FileAtOldName, false}, {"file-old-cancelled", Plant_FileAtOldName, true},
+        {"link-new-done", Plant_LinkAtNewName, false}, {"link-new-cancelled", Plant_LinkAtNewName, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CManagerFixture g;
+        const wxString victim = g.m_folder.Write(wxString("victim-") + c.what, "precious");
+        const wxString folder = g.m_folder.Path(c.what);
+        Orsk::FileSystem::MakeDir(folder);
+        const wxString oldName = folder + wxS("/.entry_1.temp");
+        if (c.plant == Plant_LinkAtOldName) {
+            ASSERT_EQ(::symlink(victim.fn_str(), oldName.fn_str()), 0);
+        }
+        if (c.plant == Plant_FileAtOldName)
+            g.m_folder.Write(wxString(c.what) + "/.entry_1.temp", "unrelated");
+        ASSERT_EQ(g.Manager().Upload({{program, 0, 1}}, 0, folder), ICommand::RESULT_SUCCESS);
+        Strings reserved = FilesIn(folder);
+        std::erase(reserved, ".entry_1.temp");
+        ASSERT_EQ(reserved.size(), 1u);
+        EXPECT_THAT(reserved[0], testing::MatchesRegex("\\.entry_1\\.[a-z2-7]{16}\\.temp"));
+        if (c.plant == Plant_LinkAtNewName) {
+            const wxString newName = folder + wxS("/") + reserved[0];
+            ASSERT_EQ(::unlink(newName.fn_str()), 0);
+            ASSERT_EQ(::symlink(victim.fn_str(), newName.fn_str()), 0);
+        }
+        ASSERT_TRUE(g.m_client->Complete());
+        ASSERT_TRUE(g.m_client->UploadStarted(Described(wxS("Grand"))));
+        if (c.cancel) {
+            g.m_listener.m_progressAnswer = 1;
+            EXPECT_EQ(g.m_client->UploadProgress(50), 1);
+            ASSERT_TRUE(g.m_client->CompleteUpload(2, {1, 2}));
+        } else {
+            ASSERT_TRUE(g.m_client->CompleteUpload(0, {1, 2, 3, 4}));
+            ASSERT_TRUE(g.m_client->CompletePartitionState(0, g.Live(program).GetInfo()));
+            ASSERT_TRUE(g.m_client->Complete());
+            EXPECT_EQ(ReadPayload(folder + wxS("/Grand.ub2p")), std::string("\x01\x02\x03\x04"));
+        }
+        EXPECT_EQ(Sorvel::Test::ReadFile(victim), "precious");
+        Strings expected;
+        if (c.plant != Plant_LinkAtNewName)
+            expected.push_back(".entry_1.temp");
+        if (!c.cancel)
+            expected.push_back("Grand.ub2p");
+        EXPECT_EQ(FilesIn(folder), expected);
+        if (c.plant == Plant_FileAtOldName) {
+            EXPECT_EQ(Sorvel::Test::ReadFile(oldName), "unrelated");
+        }
+    }
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "orsk/filemanager/util/containerrewrite.h"
 #include "orsk/filestream/result.h"
@@ -95,6 +96,49 @@ TEST_F(RewriteMetaDataTest, ADamagedContainerIsNotRewrittenWithoutItsCheck)
         EXPECT_EQ(Sorvel::Test::ReadFile(path), bytes);
         EXPECT_EQ(m_folder.List(), (std::vector<std::string>{"Program/", "Program/Bank B/",
                                                              "Program/Bank B/Grand.ub3f"}));
+    }
+}
+
+// The copy once lay at the file's name with ".temp" appended: whatever is found there now is
+// neither written through nor removed, whether the rewrite succeeds or fails.
+TEST_F(RewriteMetaDataTest, WhatLiesAtTheOldTemporaryNameIsLeftAlone)
+{
+    struct SCase {
+        const char* what;
+        bool link;
+        bool damaged;
+    };
+    const SCase cases[] = {
+        {"a link, rewritten", true, false},
+        {"a link, failed", true, true},
+        {"a file, rewritten", false, false},
+        {"a file, failed", false, true},
+    };
+    for (const SCase& c : cases) {
+        CScratchFolder folder;
+        const wxString victim = folder.Write("victim", "precious");
+        const wxString path = folder.Path("Grand.ub3f");
+        WriteContainer(path, SContainerFile{"ub3f", 1, 30, 6, std::string(1000, 'd')});
+        if (c.damaged) {
+            std::string bytes = Sorvel::Test::ReadFile(path);
+            bytes[500] ^= 0x20;
+            folder.Write("Grand.ub3f", bytes);
+        }
+        const wxString old = path + ".temp";
+        if (c.link) {
+            ASSERT_EQ(::symlink(victim.fn_str(), old.fn_str()), 0);
+        } else
+            folder.Write("Grand.ub3f.temp", "unrelated");
+        EXPECT_EQ(RewriteMetaData(path, 3, 5, false), c.damaged ? int(Orsk::FileStream::FS_CHECKSUM_ERROR) : int(REWRITE_DONE))
+            << c.what;
+        if (!c.damaged) {
+            EXPECT_EQ(ReadStoredPlace(path), (SStoredPlace{3, 5})) << c.what;
+        }
+        EXPECT_EQ(Sorvel::Test::ReadFile(victim), "precious") << c.what;
+        if (!c.link) {
+            EXPECT_EQ(Sorvel::Test::ReadFile(old), "unrelated") << c.what;
+        }
+        EXPECT_EQ(folder.List(), (std::vector<std::string>{"Grand.ub3f", "Grand.ub3f.temp", "victim"})) << c.what;
     }
 }
 

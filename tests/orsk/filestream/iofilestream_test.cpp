@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "orsk/filestream/iofilestream.h"
+#include "tests/orsk/filestream/containerfiles.h"
+
+using Orsk::FileStream::CIOFileStream;
+using Sorvel::Test::CScratchFolder;
+
+namespace {
+
+wxString Write(const CScratchFolder& scratch, const char* name, const std::string& content)
+{
+    const wxString path = scratch.Path(name);
+    Sorvel::Test::WriteFile(path, Sorvel::Test::Bytes(content.begin(), content.end()));
+    return path;
+}
+
+std::string ReadFile(const wxString& path)
+{
+    const Sorvel::Test::Bytes bytes = Sorvel::Test::ReadFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool IsLink(const wxString& path)
+{
+    struct stat info {};
+    return ::lstat(path.fn_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// The one hidden work file beside "target"; empty when there is none.
+wxString WorkFile(const CScratchFolder& scratch)
+{
+    for (const std::string& name : scratch.List())
+        if (name.rfind(".target.", 0) == 0)
+            return scratch.Path(name);
+    return wxString();
+}
+
+} // namespace
+
+// A link put at the stream's work file while it is written is not written through and does
+// not become the target; in either mode the target keeps what it held.
+TEST(CIOFileStream, ALinkPutAtItsWorkFileIsNeitherFollowedNorPlaced)
+{
+    using Orsk::FileSystem::CAtomicFileOutputStream;
+    for (const auto replace : {CAtomicFileOutputStream::REPLACE_CONTENT, CAtomicFileOutputStream::REPLACE_ENTRY}) {
+        CScratchFolder scratch;
+        const wxString victim = Write(scratch, "victim", "precious");
+        const wxString target = Write(scratch, "target", "old");
+        CIOFileStream stream(target, replace);
+        ASSERT_TRUE(stream.IsOk());
+        const wxString work = WorkFile(scratch);
+        ASSERT_TRUE(work.EndsWith(".temp")) << work;
+        ASSERT_EQ(::unlink(work.fn_str()), 0);
+        ASSERT_EQ(::symlink(victim.fn_str(), work.fn_str()), 0);
+        EXPECT_EQ(stream.Write("new", 3), 3u);
+        EXPECT_EQ(stream.Commit(), Orsk::FileStream::FS_FILE_ERROR);
+        EXPECT_EQ(ReadFile(victim), "precious");
+        EXPECT_EQ(ReadFile(target), "old");
+        EXPECT_TRUE(IsLink(work));
+        EXPECT_FALSE(IsLink(target));
+    }
+}
+
+// REPLACE_ENTRY is for the program's own work files: a link at the target is replaced, with
+// the file getting a new file's mode; REPLACE_CONTENT writes where the link leads.
+TEST(CIOFileStream, TheModeSaysWhetherALinkAtTheTargetIsFollowed)
+{
+    using Orsk::FileSystem::CAtomicFileOutputStream;
+    for (const auto replace : {CAtomicFileOutputStream::REPLACE_CONTENT, CAtomicFileOutputStream::REPLACE_ENTRY}) {
+        CScratchFolder scratch;
+        const wxString led = Write(scratch, "led", "old");
+        const wxString target = scratch.Path("target");
+        ASSERT_EQ(::symlink(led.fn_str(), target.fn_str()), 0);
+        CIOFileStream stream(target, replace);
+        ASSERT_EQ(stream.Write("new", 3), 3u);
+        ASSERT_EQ(stream.Commit(), Orsk::FileStream::FS_SUCCESS);
+        const bool entry = replace == CAtomicFileOutputStream::REPLACE_ENTRY;
+        EXPECT_EQ(IsLink(target), !entry);
+        EXPECT_EQ(ReadFile(led), entry ? "old" : "new");
+        EXPECT_EQ(ReadFile(target), "new");
+    }
+}
