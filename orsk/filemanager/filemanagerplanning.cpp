@@ -29,6 +29,12 @@ namespace {
 // A file taking four locations fills its own and the next three.
 constexpr int32_t kMultiLocationRun = 4;
 
+ICommand::EResult FileExists(const CLocalFilePtr& file, wxString& text)
+{
+    text = wxS("File \"") + file->GetFullName() + wxS("\" does already exist.");
+    return ICommand::RESULT_FILE_EXISTS;
+}
+
 double BlocksToMB(uint64_t blocks, uint32_t blockSize)
 {
     return static_cast<double>(blocks) * blockSize / 1048576.0;
@@ -324,8 +330,15 @@ ICommand::EResult CFileManager::PlanDownload(const SDownloadTarget& target, cons
     Queue::CEntryQueue downloads;
     uint64_t needed = 0;
     uint64_t freed = 0;
+    // Where names are unique, a name an earlier file of this download takes is taken: the
+    // instrument would refuse the second file.
+    std::set<wxString> names;
+    // An instrument file is replaced once, however many files of the download find it.
+    std::set<SFileLocation> replacedPlaces;
     for (const auto& group : ordered) {
         for (const CLocalFilePtr& file : group) {
+            if (live->HasUniqueNames() && !names.insert(file->GetName()).second)
+                return FileExists(file, m_errorDetail);
             CFile* replaced = nullptr;
             if (live->IsValid()) {
                 if (!live->HasUniqueNames())
@@ -333,18 +346,20 @@ ICommand::EResult CFileManager::PlanDownload(const SDownloadTarget& target, cons
                 else
                     live->FindFileByName(file->GetName(), replaced, false);
             }
+            if (replaced && replacedPlaces.count(replaced->GetFileLocation()))
+                replaced = nullptr;
             SDownloadTarget place = target;
             bool replacing = false;
             if (replaced && replace == REPLACE_SAME_NAME) {
                 const int32_t blocks = BlocksOf(replaced->GetSize(), info);
+                replacedPlaces.insert(replaced->GetFileLocation());
                 deletes.PushBack(std::make_unique<Queue::CDelete>(replaced->GetFileLocation(), blocks));
                 freed += static_cast<uint32_t>(blocks);
                 place.location = replaced->GetFileLocation();
                 place.location.partition = partition;
                 replacing = true;
             } else if (replaced && live->HasUniqueNames()) {
-                m_errorDetail = wxS("File \"") + file->GetFullName() + wxS("\" does already exist.");
-                return RESULT_FILE_EXISTS;
+                return FileExists(file, m_errorDetail);
             }
             std::unique_ptr<Queue::CEntry> entry;
             const EResult result = PlanOneDownload(place, file, entry, replacing, m_errorDetail, downloads, deletes);
@@ -428,6 +443,15 @@ ICommand::EResult CFileManager::DownloadBank(const CLocalFileCollection& files, 
                                          "maximum of %d files.\n\nPlease try again with fewer files."),
                                      static_cast<int>(files.Size()), live->GetName(),
                                      static_cast<int>(live->GetLocationCount())));
+
+    // Two files of one name: the second would be refused, and a twin of theirs in another
+    // bank replaced twice.
+    if (live->HasUniqueNames()) {
+        std::set<wxString> names;
+        for (const CLocalFilePtr& file : files)
+            if (!names.insert(file->GetName()).second)
+                return FileExists(file, m_errorDetail);
+    }
 
     std::vector<SFileLocation> deletes;
     std::vector<CLocalFilePtr> kept;

@@ -11,8 +11,10 @@ using FileManager::ICommand;
 int CFTReqBase::Conclude(EResult result, const char* message, const char* title)
 {
     m_result = result;
-    if (result == ICommand::RESULT_SUCCESS)
+    if (result == ICommand::RESULT_SUCCESS) {
+        m_doneAtOnce = m_fileManager->IsIdle() && !m_fileManager->IsSnapshotActive();
         return 0;
+    }
     const wxString heading = wxString::FromUTF8(title);
     SetFailure(wxString::Format(wxString::FromUTF8(message), m_fileManager->GetResultText(result)), heading,
                heading.empty() ? wxString() : m_fileManager->GetErrorDetail());
@@ -27,10 +29,8 @@ int CFTReqPartList::Execute()
 int CFTQryContentVersion::Execute()
 {
     EResult result = m_fileManager->QueryContentVersion();
-    if (result == kAnsweredAtOnce) {
-        m_answered = true;
+    if (result == kAnsweredAtOnce)
         result = ICommand::RESULT_SUCCESS;
-    }
     return Conclude(result, "GetContentVersion failed: %s", "Get Content Version Failed");
 }
 

@@ -41,15 +41,17 @@ protected:
     int m_result = FileManager::ICommand::RESULT_GENERIC_ERROR;
 };
 
-// A call of the file manager. Every one but the content-version query completes later,
-// when the file manager's work on it has ended.
+// A call of the file manager. It completes later, when the file manager's work on it has
+// ended, unless the file manager finished it inside the call (a refresh with no partition
+// to read, a content version the instrument is too old to be asked for): then nothing will
+// report it, and it is synchronous.
 class CFTReqBase : public CFTBaseQueueEntry {
 public:
     CFTReqBase(FileManager::CFileManager* fileManager, int partition) : m_fileManager(fileManager), m_partition(partition) {}
 
     // The partition the request is about; -1 when it has none.
     int GetPartition() const { return m_partition; }
-    bool IsSynchronous() const override { return false; }
+    bool IsSynchronous() const override { return m_doneAtOnce; }
 
 protected:
     // Keeps the file manager's answer; a refusal fills the message from the format and the
@@ -59,6 +61,9 @@ protected:
 
     FileManager::CFileManager* m_fileManager;
     int m_partition;
+
+private:
+    bool m_doneAtOnce = false;
 };
 
 // A request on a list of locations, without a partition of its own.
@@ -93,8 +98,8 @@ public:
     int Execute() override;
 };
 
-// Synchronous when the file manager answered at once (a protocol too old to ask: the
-// version was reported inside the call).
+// Asks for the instrument's content version; a protocol too old to ask has it reported
+// inside the call.
 class CFTQryContentVersion : public CFTReqBase {
 public:
     // The file manager's answer when it reported the content version inside the call.
@@ -102,10 +107,6 @@ public:
 
     explicit CFTQryContentVersion(FileManager::CFileManager* fileManager) : CFTReqBase(fileManager, -1) {}
     int Execute() override;
-    bool IsSynchronous() const override { return m_answered; }
-
-private:
-    bool m_answered = false;
 };
 
 // Switches the instrument's change notices on or off.

@@ -31,6 +31,9 @@ class CFileManager;
 namespace Orsk::FileManager::Feature {
 class IFeatureMaker;
 }
+namespace Orsk::Product {
+class CProductBase;
+}
 namespace Orsk::Prompt {
 class IPrompt;
 }
@@ -373,6 +376,9 @@ private:
                          const Protocol::FileTransfer::CFileMap& files);
     // Runs the model's content checks on the live partition and tells the main window.
     void CheckPartitionContent(int partition);
+    // Hands the file manager the model's four-location and bank-bound partitions, once the
+    // instrument has listed its partitions.
+    void ApplyPartitionRules(const Product::CProductBase& model);
     // Files of the listened partitions that miss a dependency in the partition just
     // downloaded to are re-read later.
     void RefreshMissingDependencies(unsigned partition);

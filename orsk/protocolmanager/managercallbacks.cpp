@@ -223,9 +223,25 @@ void CManager::OnPartitionListReceived()
         for (int index = 0; index < count; ++index)
             if (FileManager::CPartition* live = m_fileManager->GetPartition(index))
                 live->SetListener(model->GetPostInfoHook(live->GetName()));
+        ApplyPartitionRules(*model);
     }
     m_callback->OnPartitionsDefined();
     DrainRunner();
+}
+
+// The model's rules the planning of downloads keeps: the partition whose files may take
+// four locations (the first such, where a model named several), and the partitions whose
+// files stay in their own bank.
+void CManager::ApplyPartitionRules(const Product::CProductBase& model)
+{
+    int multiLocation = -1;
+    for (int index = 0; index < m_fileManager->GetPartitionCount(); ++index) {
+        const Product::SPartitionFlags& flags = model.GetPartitionByIndex(static_cast<unsigned>(index)).GetFlags();
+        if (flags.multiLocationFiles && multiLocation == -1)
+            multiLocation = index;
+        SetBankBound(index, flags.categoryBanks);
+    }
+    SetMultiLocationPartition(multiLocation);
 }
 
 void CManager::OnInvalidateFile(const SFileLocation& location) { m_invalidate->AddFile(location); }

@@ -39,7 +39,9 @@ TEST_F(LibraryTransfer, ALibraryPianoIsFetchedSentToTheInstrumentAndFoundThere)
 {
     Sorvel::Test::CLibraryFixture library(std::nullopt, kList);
     const wxString piano = m_scratch.Path("Concert_5.1.upno");
-    Sorvel::Test::WriteContainer(piano, {"upno", 0, 0, 510, Sorvel::Test::PianoPayload(0)});
+    // Stored from bank 1: pianos stay in their bank, and this one's is the Lunder 5's first,
+    // which the virtual instrument has.
+    Sorvel::Test::WriteContainer(piano, {"upno", 1, 0, 510, Sorvel::Test::PianoPayload(1)});
     library.ServeFile("p/Concert_5.1.upno", Sorvel::Test::ReadFile(piano));
     const wxString url = library.Url("/p/Concert_5.1.upno");
 

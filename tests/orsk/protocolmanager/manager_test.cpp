@@ -24,6 +24,7 @@
 #include "sim/midixserver.h"
 #include "sim/instrumentcontent.h"
 #include "sim/modelprofiles.h"
+#include "sim/virtualinstrument.h"
 #include "sim/virtualusbbackend.h"
 #include "sim/virtualusbdevice.h"
 #include "tests/orsk/protocolmanager/sessionwindow.h"
@@ -377,6 +378,25 @@ TEST_F(SessionTest, CommandsWhileBusyAreRefusedOrRunInsideTheWork)
     EXPECT_EQ(m_manager->SetFocus(SFileLocation(0, 0, 0)), Orsk::FileManager::ICommand::RESULT_NOT_READY);
     EXPECT_EQ(m_manager->GetErrorDetail(), "Instrument is not ready");
     ASSERT_TRUE(m_window.Await("BusyEnd 0"));
+}
+
+// A window that listens to no partition: the synchronisation's switching on of change
+// notices and its readings, and a later refresh of every listened partition, have nothing
+// to ask the instrument and end at once, as the session sees.
+TEST_F(SessionTest, ARefreshWithNoPartitionListenedToEndsAtOnce)
+{
+    Make(CManager::OPTION_FILE_TRANSFER);
+    m_window.m_listensToPartitions = false;
+    auto device = Connect(Model("brallo2"));
+    ASSERT_THAT(m_window.Take(), ElementsAre("BusyStart", "PartitionsDefined", "SessionReady 0", "BusyEnd 0"));
+    device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ClearLog(); });
+
+    ASSERT_EQ(m_manager->RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    EXPECT_THAT(m_window.Take(), ElementsAre("BusyStart", "BusyEnd 0"));
+    EXPECT_EQ(m_manager->GetState(), CManager::STATE_IDLE);
+    EXPECT_TRUE(m_window.m_errors.empty());
+    PumpPending();
+    device->Access([](Sim::CVirtualInstrument& instrument) { EXPECT_THAT(instrument.Log(), testing::IsEmpty()); });
 }
 
 // A sample of the Brallo 4 stays in the bank of its category: its move is refused before

@@ -3,6 +3,7 @@
 // folder and bundle questions, bank uploads into folders, and the re-reads of what the
 // instrument's front panel changed.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,10 @@ protected:
         return -1;
     }
 
-    // A file of the partition's first kind in the scratch folder's "in".
-    CLocalFilePtr Local(int partition, const wxString& name, const std::string& payload = "program data")
+    // A file of the partition's first kind in the scratch folder's "in", recording the bank
+    // (-1: none).
+    CLocalFilePtr Local(int partition, const wxString& name, const std::string& payload = "program data",
+                        int bank = -1)
     {
         const Orsk::Product::SPartition& model =
             Orsk::Product::GetProduct()->GetPartition(m_manager->GetPartition(partition)->GetName());
@@ -96,7 +99,7 @@ protected:
         Sorvel::Test::SContainerFile file;
         file.type = spec.GetType().ToString().ToStdString();
         file.version = std::max(spec.GetMinVersion(), 0);
-        file.bank = -1;
+        file.bank = bank;
         file.location = -1;
         file.payload = payload;
         const wxString path =
@@ -311,6 +314,102 @@ TEST_F(CommandTest, AReadyStateReachesTheViewsAfterTheQueuedWork)
     m_window.m_listener.m_onLine = nullptr;
     ASSERT_FALSE(seen.empty());
     EXPECT_THAT(seen, testing::Each(std::string("display released, before the end")));
+}
+
+// --- Where the model lets downloaded files go ---------------------------------------------
+
+// The piano partition of the Fennik 3 holds pianos of four locations; the one in the first
+// location also takes the next three. A piano dropped on the partition goes to the first
+// location the instrument has free after it.
+TEST_F(CommandTest, ADownloadNeverTargetsTheLocationsOfAFourLocationFile)
+{
+    auto device = Start("fennik3", false, [](Sim::SInstrumentProfile& profile) {
+        for (Sim::SPartitionProfile& partition : profile.partitions) {
+            if (partition.name != "Piano")
+                continue;
+            std::erase_if(partition.content, [](const Sim::SPlacedFile& placed) {
+                return placed.key.bank == 0 && placed.key.location > 0;
+            });
+            for (Sim::SPlacedFile& placed : partition.content)
+                if (placed.key.bank == 0)
+                    placed.file.locationCount = 4;
+        }
+    });
+    const int piano = Find("Piano");
+    ASSERT_GE(piano, 0);
+    // A piano stored from bank 1 belongs to the Fennik 3's first piano bank.
+    const CLocalFilePtr dropped = Local(piano, "Dropped", Sorvel::Test::PianoPayload(1), 1);
+    ASSERT_EQ(dropped->GetMetaData()->GetBank(), 0);
+    ASSERT_EQ(m_manager->DownloadFiles(SDownloadTarget{SFileLocation(piano, -1, -1)}, Collection({dropped}),
+                                       ICommand::REPLACE_NONE),
+              ICommand::RESULT_SUCCESS)
+        << m_manager->GetErrorDetail();
+    ASSERT_TRUE(m_window.Await("BusyEnd 0")) << testing::PrintToString(m_window.m_lines);
+    EXPECT_TRUE(m_window.m_errors.empty());
+
+    std::vector<std::string> bankA;
+    device->Access([&](Sim::CVirtualInstrument& instrument) {
+        for (const auto& [key, file] : instrument.Content().Files(piano))
+            if (key.bank == 0)
+                bankA.push_back(std::to_string(key.location) + " " + file.name + " " +
+                                std::to_string(file.locationCount));
+    });
+    EXPECT_THAT(bankA, ElementsAre("0 Concert Grand 4", "4 Dropped 1"));
+    PumpPending();
+    EXPECT_THAT(Differences(*device), IsEmpty());
+}
+
+// Pianos stay in the bank their file records. A piano of a full bank is refused with the
+// bank's name; nothing reaches another bank.
+TEST_F(CommandTest, AFullBankOfABankBoundPartitionIsReportedAsFull)
+{
+    auto device = Start("brallo2", false, [](Sim::SInstrumentProfile& profile) {
+        for (Sim::SPartitionProfile& partition : profile.partitions) {
+            if (partition.name != "Piano")
+                continue;
+            std::erase_if(partition.content, [](const Sim::SPlacedFile& placed) { return placed.key.bank == 1; });
+            for (int32_t location = 0; location < static_cast<int32_t>(partition.banks[1].size); ++location) {
+                Sim::SPlacedFile placed;
+                placed.key = {1, location};
+                placed.file.name = "Bank B " + std::to_string(location);
+                placed.file.typeCode = 0x75706e6f;  // "upno"
+                placed.file.size = 4;
+                placed.file.data = {1, 2, 3, 4};
+                partition.content.push_back(placed);
+            }
+        }
+    });
+    const int piano = Find("Piano");
+    ASSERT_GE(piano, 0);
+    const wxString label = m_manager->GetPartition(piano)->GetInfo().banks[1].GetLabel();
+    std::map<int32_t, size_t> before;
+    device->Access([&](Sim::CVirtualInstrument& instrument) {
+        for (const auto& [key, file] : instrument.Content().Files(piano))
+            ++before[key.bank];
+    });
+    ASSERT_EQ(before[1], 16u);
+
+    // A piano stored from bank 6 belongs to the Brallo 2's second piano bank.
+    const CLocalFilePtr homeless = Local(piano, "Homeless", Sorvel::Test::PianoPayload(6), 6);
+    ASSERT_EQ(homeless->GetMetaData()->GetBank(), 1);
+    ASSERT_EQ(m_manager->DownloadFiles(SDownloadTarget{SFileLocation(piano, -1, -1)}, Collection({homeless}),
+                                       ICommand::REPLACE_NONE),
+              ICommand::RESULT_SUCCESS)
+        << m_manager->GetErrorDetail();
+    ASSERT_TRUE(m_window.Await("BusyEnd 1")) << testing::PrintToString(m_window.m_lines);
+    ASSERT_EQ(m_window.m_errors.size(), 1u);
+    EXPECT_EQ(m_window.m_errors[0].first,
+              "The bank \"" + label + "\" is full.\n\nPlease delete some pianos, and try again.");
+    EXPECT_EQ(m_window.m_errors[0].second, "Download Failed");
+
+    std::map<int32_t, size_t> after;
+    device->Access([&](Sim::CVirtualInstrument& instrument) {
+        for (const auto& [key, file] : instrument.Content().Files(piano))
+            ++after[key.bank];
+    });
+    EXPECT_EQ(after, before);
+    PumpPending();
+    EXPECT_THAT(Differences(*device), IsEmpty());
 }
 
 // --- Uploads -------------------------------------------------------------------------------

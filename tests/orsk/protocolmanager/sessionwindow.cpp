@@ -22,6 +22,8 @@ using Orsk::ProtocolManager::CManager;
 void CSessionWindow::OnPartitionsDefined()
 {
     Note("PartitionsDefined");
+    if (!m_listensToPartitions)
+        return;
     for (int partition = 0; partition < m_manager->GetPartitionCount(); ++partition)
         m_manager->AddCallback(partition, &m_listener);
 }

@@ -27,7 +27,8 @@ namespace Sorvel::Test {
 
 // Stands in for the main window: keeps one line per report of the session ("BusyStart",
 // "SessionReady 0", "Error <title>: <text>", ...), the status fields, and, like the real
-// window's partition pages, listens to every partition once the partitions are known.
+// window's partition pages, listens to every partition once the partitions are known
+// (unless told not to).
 class CSessionWindow : public Orsk::ProtocolManager::ICallback, public Orsk::ProtocolManager::IProgress {
 public:
     void OnPartitionsDefined() override;
@@ -67,6 +68,8 @@ public:
     std::map<int, std::pair<int, wxString>> m_checks;
     // What OnProgress answers (1: cancel).
     int m_progressAnswer = 0;
+    // Whether the window listens to every partition once they are known, as the real one does.
+    bool m_listensToPartitions = true;
     // Called with every line as it is reported, from inside the report.
     std::function<void(const std::string& line)> m_onLine;
 

@@ -231,6 +231,66 @@ TEST_F(DownloadPlanning, ReplacingDeletesTheSameNamedFileAndTakesItsPlaceInAnyBa
     EXPECT_EQ(Placeholder(program, 5, 7), "Grand 1");
 }
 
+// The files of one download keep the name rules among themselves as they keep them with
+// the instrument's files: where names are unique, the second file of a name is refused,
+// replacing or not, and names apart only in letter case are two names. Where names may
+// repeat, the file one download replaces is replaced once.
+TEST(DownloadNames, TheFilesOfOneDownloadKeepTheNameRulesAmongThemselves)
+{
+    struct SCase {
+        const char* name;
+        std::vector<const char*> local;  // below the scratch folder, with no stored place
+        bool repeatingNames;
+        bool atTheOldFile;  // the target is the location of the instrument's "Grand"
+        ICommand::EReplace replace;
+        ICommand::EResult result;
+        const char* detail;  // for a refusal
+        Strings plan;        // "#" stands for the partition
+    };
+    const SCase cases[] = {
+        {"a name twice", {"one/Upright.upro", "two/Upright.upro"}, false, false, ICommand::REPLACE_NONE,
+         ICommand::RESULT_FILE_EXISTS, "File \"Upright.upro\" does already exist.", {}},
+        {"a name twice, replacing", {"one/Grand.upro", "two/Grand.upro"}, false, false,
+         ICommand::REPLACE_SAME_NAME, ICommand::RESULT_FILE_EXISTS, "File \"Grand.upro\" does already exist.", {}},
+        {"names apart in letter case", {"one/Upright.upro", "two/upright.upro"}, false, false,
+         ICommand::REPLACE_NONE, ICommand::RESULT_SUCCESS, "",
+         {"Begin #", "Download #/0/0 Upright 1", "Download #/0/1 upright 1", "PartState #", "End #"}},
+        {"names apart in letter case, replacing", {"one/Grand.upro", "two/grand.upro"}, false, false,
+         ICommand::REPLACE_SAME_NAME, ICommand::RESULT_SUCCESS, "",
+         {"Begin #", "Delete #/5/7 1", "Download #/5/7 Grand 1", "Download #/0/0 grand 1", "PartState #",
+          "End #"}},
+        {"a name twice where names repeat, replacing", {"one/Grand.upro", "two/Grand.upro"}, true, true,
+         ICommand::REPLACE_SAME_NAME, ICommand::RESULT_SUCCESS, "",
+         {"Begin #", "Delete #/5/7 1", "Download #/5/7 Grand 1", "Download #/5/8 Grand 1", "PartState #",
+          "End #"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CManagerFixture f;
+        const int program = f.Find(wxS("Program"));
+        f.SetFlag(program, SPartitionInfo::FLAG_DUPLICATE_NAMES, c.repeatingNames);
+        f.PutFile({program, 5, 7}, wxS("Grand"));
+        std::vector<CLocalFilePtr> files;
+        for (const char* path : c.local)
+            files.push_back(f.LocalFile(wxString::FromUTF8(path), -1, -1));
+        const SDownloadTarget target = c.atTheOldFile ? Target(program, 5, 7) : Target(program);
+
+        EXPECT_EQ(f.Manager().Download(target, f.Collection(files), c.replace), c.result);
+        Strings plan;
+        for (const std::string& step : c.plan) {
+            std::string line;
+            for (char ch : step)
+                line += ch == '#' ? std::to_string(program) : std::string(1, ch);
+            plan.push_back(line);
+        }
+        EXPECT_EQ(f.Plan(), plan);
+        if (c.result != ICommand::RESULT_SUCCESS) {
+            EXPECT_EQ(f.Manager().GetErrorDetail(), c.detail);
+            EXPECT_EQ(f.Live(program).GetFileCount(), 1u) << "nothing planned shows";
+        }
+    }
+}
+
 TEST_F(DownloadPlanning, ErasesDeletedSpaceBeforeTheDownloadsWhenFreeSpaceIsShort)
 {
     // Three blocks of 64 KiB each.
@@ -385,6 +445,20 @@ protected:
 };
 
 } // namespace
+
+// The second file of a name is refused before a same-named file elsewhere is offered for
+// replacing, let alone twice.
+TEST_F(BankDownload, TwoFilesOfOneNameAreRefused)
+{
+    f.PutFile({program, 6, 0}, wxS("Grand"));
+    const CLocalFilePtr one = f.LocalFile(wxS("one/Grand.upro"), -1, -1);
+    const CLocalFilePtr two = f.LocalFile(wxS("two/Grand.upro"), -1, -1);
+
+    EXPECT_EQ(DownloadBank({one, two}, program, 3), ICommand::RESULT_FILE_EXISTS);
+    EXPECT_EQ(f.Manager().GetErrorDetail(), "File \"Grand.upro\" does already exist.");
+    EXPECT_TRUE(f.Plan().empty());
+    EXPECT_EQ(f.Live(program).GetFileCount(), 1u);
+}
 
 TEST_F(BankDownload, ReplacesTheBankKeepingStoredLocationsAndFillingTheLowestOthers)
 {
