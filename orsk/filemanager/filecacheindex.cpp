@@ -9,6 +9,7 @@
 #include "orsk/filemanager/filecacheresult.h"
 #include "orsk/filesystem/atomicfileoutputstream.h"
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/util/xmlloader.h"
 
 namespace Orsk::FileManager {
 
@@ -103,11 +104,10 @@ int CFileCacheIndex::Load()
     if (!FileSystem::FileExists(m_path))
         return INDEX_MISSING;
     wxXmlDocument document;
-    if (!document.Load(m_path, wxS("UTF-8")))
+    // A document the loader refuses (too deep, a token too long) counts as no XML at all.
+    if (Util::CXmlLoader().Load(m_path, document) != Util::XML_LOADED)
         return INDEX_NOT_XML;
     const wxXmlNode* root = document.GetRoot();
-    if (!root)
-        return INDEX_NO_VERSION;
     wxString versionText;
     long version = 0;
     if (!root->GetAttribute(wxS("version"), &versionText) || !versionText.ToLong(&version, 10))

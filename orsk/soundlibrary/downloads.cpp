@@ -262,7 +262,7 @@ void CSoundLibrary::ProcessQueue(const wxString& destination, const wxString& ur
 
     // A name that is no plain file name is never written (nor anything removed for it).
     const int result =
-        IsSafeDownloadName(name) ? DownloadFile(destination, url) : TRANSFER_URL_MALFORMAT;
+        IsSafeDownloadUrl(url) ? DownloadFile(destination, url) : TRANSFER_URL_MALFORMAT;
     int cached = 0;
     if (result == 0 && addToCache == 1) {
         cached = AddToFileCache(destination);

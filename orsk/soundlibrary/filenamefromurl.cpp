@@ -26,6 +26,11 @@ bool IsSafeDownloadName(const wxString& name)
     return true;
 }
 
+bool IsSafeDownloadUrl(const wxString& url)
+{
+    return url.find_first_of(wxS("?#")) == wxString::npos && IsSafeDownloadName(FileNameFromUrl(url));
+}
+
 wxString StripLibraryExtension(const wxString& name)
 {
     const int dot = name.Find('.', true);

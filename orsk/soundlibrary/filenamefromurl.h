@@ -13,6 +13,11 @@ wxString FileNameFromUrl(const wxString& url);
 // no query ("?") or fragment ("#"), no control characters, at most 255 bytes in UTF-8.
 bool IsSafeDownloadName(const wxString& name);
 
+// Whether a download from url may write the file its name gives: the URL holds no query or
+// fragment anywhere (a "/" inside one would otherwise hide it from the name), and its name
+// (FileNameFromUrl) is safe.
+bool IsSafeDownloadUrl(const wxString& url);
+
 // A file name without its extension, cut before the last "." when that stands at index 2
 // or later; otherwise the whole name.
 wxString StripLibraryExtension(const wxString& name);

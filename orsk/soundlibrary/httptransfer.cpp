@@ -1,11 +1,13 @@
 #include "orsk/soundlibrary/httptransfer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <curl/curl.h>
+#include <string_view>
 #include <unistd.h>
 
 #include "orsk/filesystem/nativepath.h"
@@ -16,6 +18,7 @@ namespace Orsk::SoundLibrary {
 static_assert(int(TRANSFER_UNSUPPORTED_PROTOCOL) == int(CURLE_UNSUPPORTED_PROTOCOL));
 static_assert(int(TRANSFER_URL_MALFORMAT) == int(CURLE_URL_MALFORMAT));
 static_assert(int(TRANSFER_COULDNT_CONNECT) == int(CURLE_COULDNT_CONNECT));
+static_assert(int(TRANSFER_PARTIAL_FILE) == int(CURLE_PARTIAL_FILE));
 static_assert(int(TRANSFER_WRITE_ERROR) == int(CURLE_WRITE_ERROR));
 static_assert(int(TRANSFER_TIMED_OUT) == int(CURLE_OPERATION_TIMEDOUT));
 static_assert(int(TRANSFER_TOO_MANY_REDIRECTS) == int(CURLE_TOO_MANY_REDIRECTS));
@@ -85,6 +88,33 @@ std::string UrlText(const wxString& url)
     return escaped.utf8_string();
 }
 
+// Redirects may not leave TLS once a transfer started on it.
+const char* RedirectProtocols(const std::string& address)
+{
+    constexpr std::string_view kSecure = "https:";
+    const bool secure = address.size() >= kSecure.size()
+        && std::equal(kSecure.begin(), kSecure.end(), address.begin(), [](char a, char b) {
+               return a == std::tolower(static_cast<unsigned char>(b));
+           });
+    return secure ? "https" : "http,https";
+}
+
+// CURLE_OK when the final response is a success whose body came whole: otherwise its status
+// (a 304, an error page, a redirect that went nowhere), or a partial file when fewer bytes
+// came than it declared.
+int ResponseResult(CURL* easy, std::int64_t received)
+{
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299)
+        return status > 0 ? int(status) : CURLE_WEIRD_SERVER_REPLY;
+    curl_off_t declared = -1;
+    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK
+        && declared >= 0 && received < std::int64_t(declared))
+        return CURLE_PARTIAL_FILE;
+    return CURLE_OK;
+}
+
 } // namespace
 
 std::int64_t ParseDownloadLimit(const char* text)
@@ -146,7 +176,7 @@ int CHttpTransfer::Fetch(const wxString& destination, const wxString& url)
     const std::string address = UrlText(url);
     curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocols(address));
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -157,6 +187,9 @@ int CHttpTransfer::Fetch(const wxString& destination, const wxString& url)
     curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, kCaCacheSeconds);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_timeouts.connect.count()));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, m_timeouts.lowSpeedLimit);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                     long(std::max<long long>(1, m_timeouts.lowSpeedPeriod.count())));
     const std::int64_t limit = ParseDownloadLimit(std::getenv(kDownloadLimitVariable));
     if (limit > 0)
         curl_easy_setopt(easy, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(limit));
@@ -204,8 +237,7 @@ int CHttpTransfer::Fetch(const wxString& destination, const wxString& url)
     }
     m_waker.Detach();
 
-    long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    const int response = ResponseResult(easy, context.received);
     curl_multi_remove_handle(multi, easy);
     curl_multi_cleanup(multi);
     curl_easy_cleanup(easy);
@@ -213,8 +245,8 @@ int CHttpTransfer::Fetch(const wxString& destination, const wxString& url)
     if (result == CURLE_ABORTED_BY_CALLBACK)
         result = CURLE_WRITE_ERROR;
     const bool closed = std::fclose(context.file) == 0;
-    if (result == CURLE_OK && status >= 400)
-        result = int(status);
+    if (result == CURLE_OK)
+        result = response;
     if (result == CURLE_OK && (context.writeFailed || !closed))
         result = CURLE_WRITE_ERROR;
     if (result == CURLE_OK && !temporary.Commit(FileSystem::NativePath(destination), false))

@@ -9,15 +9,16 @@
 
 namespace Orsk::SoundLibrary {
 
-// Results of a transfer besides 0 (done) and an HTTP status of 400 or more, numbered as the
-// transfer library numbers them.
+// Results of a transfer besides 0 (done) and an HTTP status outside 200 to 299, numbered as
+// the transfer library numbers them.
 enum ETransferResult : int {
     TRANSFER_DONE = 0,
-    TRANSFER_UNSUPPORTED_PROTOCOL = 1,
+    TRANSFER_UNSUPPORTED_PROTOCOL = 1,  // also a redirect from https to anything else
     TRANSFER_URL_MALFORMAT = 3,
     TRANSFER_COULDNT_CONNECT = 7,
+    TRANSFER_PARTIAL_FILE = 18,      // the body ended before the length its header declared
     TRANSFER_WRITE_ERROR = 23,       // also a cancelled or stopped transfer
-    TRANSFER_TIMED_OUT = 28,         // no connection in time, or no data for too long
+    TRANSFER_TIMED_OUT = 28,         // no connection in time, no data or too little for too long
     TRANSFER_TOO_MANY_REDIRECTS = 47,
     TRANSFER_PEER_NOT_VERIFIED = 60,
 };
@@ -30,11 +31,20 @@ inline constexpr const char* kDownloadLimitVariable = "SOUND_LIBRARY_DOWNLOAD_LI
 // above 0; anything else (no text included) sets no cap, given as 0.
 std::int64_t ParseDownloadLimit(const char* text);
 
+// A transfer slower than this many bytes per second over kLowSpeedPeriod is given up: a
+// server that drips a byte now and then must not hold the download queue for ever.
+inline constexpr long kLowSpeedBytesPerSecond = 1;
+inline constexpr std::chrono::seconds kLowSpeedPeriod(60);
+
 // How long a transfer may wait. The defaults are the program's; tests shorten them.
 struct STransferTimeouts {
     std::chrono::milliseconds connect{30000};
     // A transfer that receives no byte for this long ends with TRANSFER_TIMED_OUT.
     std::chrono::milliseconds stall{60000};
+    // A transfer that receives less than lowSpeedLimit bytes per second for lowSpeedPeriod
+    // (whole seconds, at least one) ends with TRANSFER_TIMED_OUT.
+    long lowSpeedLimit = kLowSpeedBytesPerSecond;
+    std::chrono::seconds lowSpeedPeriod = kLowSpeedPeriod;
 };
 
 // Lets another thread wake a running transfer so that it looks at its cancel test at once
@@ -54,10 +64,12 @@ private:
 
 // One HTTP or HTTPS GET into a file. The body goes to a temporary file beside the
 // destination (a FileSystem::CTemporaryFile ending in ".tmp"), which replaces the
-// destination only when the whole transfer succeeded; otherwise the temporary is removed and
-// an existing destination stays as it was. Peers and host names are verified, against the CA bundle that CURL_CA_BUNDLE or
-// else SSL_CERT_FILE names when set; only http and https are followed, through at most 10
-// redirects. Blocks the calling thread until done, failed or cancelled.
+// destination only when the whole transfer succeeded (a final status of 200 to 299 and every
+// byte the response declared); otherwise the temporary is removed and an existing
+// destination stays as it was. Peers and host names are verified, against the CA bundle that
+// CURL_CA_BUNDLE or else SSL_CERT_FILE names when set; only http and https are followed,
+// through at most 10 redirects, and a transfer that starts on https follows redirects to
+// https only. Blocks the calling thread until done, failed or cancelled.
 class CHttpTransfer {
 public:
     struct SCallbacks {
@@ -70,8 +82,9 @@ public:
     CHttpTransfer(const STransferTimeouts& timeouts, CTransferWaker& waker,
                   const SCallbacks& callbacks);
 
-    // 0 when done; an HTTP status of 400 or more; else an ETransferResult (or another code
-    // of the transfer library). Blanks in the URL are sent as "%20".
+    // 0 when done; the final HTTP status when it is not 200 to 299 (a 304 or a redirect
+    // without a target too); else an ETransferResult (or another code of the transfer
+    // library). Blanks in the URL are sent as "%20".
     int Fetch(const wxString& destination, const wxString& url);
 
 private:

@@ -4,11 +4,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <wx/filename.h>
-#include <wx/log.h>
 #include <wx/xml/xml.h>
 
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/util/xmlloader.h"
 
 namespace Orsk::SoundLibrary {
 
@@ -82,12 +81,17 @@ private:
             if (ReadDecimal(child->GetAttribute(wxS("version"), wxString()), entry.m_version)
                 != DECIMAL_WHOLE)
                 Error(wxS("Bad XML format. supported_devices item expected valid 'version' attribute"));
-            wxString rest = child->GetAttribute(wxS("supported_devices"), wxString());
-            while (!rest.empty()) {
+            // Pieces are taken where they stand: cutting the rest off after each would take
+            // time square in the attribute's length.
+            const wxString ids = child->GetAttribute(wxS("supported_devices"), wxString());
+            for (size_t start = 0; start < ids.length();) {
+                size_t comma = ids.find(',', start);
+                if (comma == wxString::npos)
+                    comma = ids.length();
                 std::int32_t id = 0;
-                if (ReadDecimal(rest.BeforeFirst(','), id) == DECIMAL_WHOLE)
+                if (ReadDecimal(ids.substr(start, comma - start), id) == DECIMAL_WHOLE)
                     entry.m_productIds.push_back(id);
-                rest = rest.AfterFirst(',');
+                start = comma + 1;
             }
             m_data.m_supportedDevices.push_back(std::move(entry));
         }
@@ -122,21 +126,22 @@ private:
     }
 
     // Pieces between two commas count even when empty; commas at the end do not.
-    static wxArrayString SplitCategory(wxString text)
+    static wxArrayString SplitCategory(const wxString& text)
     {
-        while (text.EndsWith(wxS(",")))
-            text.RemoveLast();
+        size_t end = text.length();
+        while (end > 0 && text[end - 1] == ',')
+            --end;
         wxArrayString pieces;
-        if (text.empty())
+        if (end == 0)
             return pieces;
-        for (;;) {
-            const int comma = text.Find(',');
-            if (comma == wxNOT_FOUND) {
-                pieces.Add(text);
+        for (size_t start = 0;;) {
+            const size_t comma = text.find(',', start);
+            if (comma == wxString::npos || comma >= end) {
+                pieces.Add(text.substr(start, end - start));
                 return pieces;
             }
-            pieces.Add(text.Left(comma));
-            text = text.Mid(comma + 1);
+            pieces.Add(text.substr(start, comma - start));
+            start = comma + 1;
         }
     }
 
@@ -290,20 +295,12 @@ private:
 
 bool LoadListDocument(const wxString& path, wxXmlDocument& document)
 {
-    if (!FileSystem::FileExists(path))
+    if (Util::CXmlLoader(kMaxListBytes).Load(path, document) != Util::XML_LOADED)
         return false;
-    const wxULongLong size = wxFileName::GetSize(path);
-    if (size == wxInvalidSize || size.GetValue() > std::uint64_t(kMaxListBytes))
-        return false;
-    // A malformed document is the caller's to report; the toolkit's own log stays quiet.
-    wxLogNull quiet;
-    return document.Load(path) && document.GetRoot();
-}
-
-bool IsListDocument(const wxString& path)
-{
-    wxXmlDocument document;
-    return LoadListDocument(path, document) && document.GetRoot()->GetName() == kRootName;
+    if (document.GetRoot()->GetName() == kRootName)
+        return true;
+    document.SetRoot(nullptr);
+    return false;
 }
 
 EListReadResult ReadListFile(const wxString& path, SListData& data, wxArrayString& messages)
@@ -311,8 +308,11 @@ EListReadResult ReadListFile(const wxString& path, SListData& data, wxArrayStrin
     if (!FileSystem::FileExists(path))
         return LIST_MISSING;
     wxXmlDocument document;
-    if (!LoadListDocument(path, document))
+    Util::CXmlLoader loader(kMaxListBytes);
+    if (loader.Load(path, document) != Util::XML_LOADED) {
+        messages.Add(wxS("The sound library list cannot be read. ") + loader.GetError());
         return LIST_NOT_XML;
+    }
     return ReadListDocument(document, data, messages);
 }
 

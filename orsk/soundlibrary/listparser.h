@@ -16,7 +16,8 @@ constexpr std::int64_t kMaxListBytes = std::int64_t(64) * 1024 * 1024;
 enum EListReadResult : int {
     LIST_PARSED = 0,       // got past the root check: data holds what the document gave
     LIST_MISSING = 1,      // no file: data untouched
-    LIST_NOT_XML = 2,      // too large, unreadable or not well-formed: data untouched
+    LIST_NOT_XML = 2,      // too large, unreadable, not well-formed or refused by the XML
+                           // loader's limits: data untouched, one message saying why
     LIST_WRONG_ROOT = 3,   // the root is not "morvane": data untouched, one message
 };
 
@@ -32,12 +33,9 @@ EListReadResult ReadListFile(const wxString& path, SListData& data, wxArrayStrin
 EListReadResult ReadListDocument(const wxXmlDocument& document, SListData& data,
                                  wxArrayString& messages);
 
-// Loads path as an XML document quietly; false when it is missing, larger than
-// kMaxListBytes or not well-formed.
+// Loads path into document when it holds a list that may replace the cached one: within
+// kMaxListBytes and the XML loader's limits, well-formed, root "morvane". Otherwise false,
+// the document left empty.
 bool LoadListDocument(const wxString& path, wxXmlDocument& document);
-
-// Whether path holds a list that may replace the cached one: well-formed, within the size
-// limit, root "morvane".
-bool IsListDocument(const wxString& path);
 
 } // namespace Orsk::SoundLibrary

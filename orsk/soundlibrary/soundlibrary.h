@@ -20,6 +20,8 @@
 #include "orsk/soundlibrary/receivers.h"
 #include "orsk/soundlibrary/stask.h"
 
+class wxXmlDocument;
+
 namespace Orsk::FileManager {
 class CLocalFileCollection;
 }
@@ -123,9 +125,9 @@ public:
     // The list (worker side). UpdateList fetches the list unless the cached copy is from
     // this second (or the future), reads it, learns its names and tells the listeners.
     void UpdateList(bool force);
-    // Reads the cached list into the catalogue; its faults go to the notifier once the
-    // reading is done.
-    void ParseList();
+    // Reads the fetched list, or else the cached one, into the catalogue; its faults go to
+    // the notifier once the reading is done.
+    void ParseList(const wxXmlDocument* fetched = nullptr);
     // Teaches the sound-name tables the names of the piano and sample libraries' files.
     void LearnLibraryNames();
     // Fetches url (http or https) into destination through a temporary file beside it, which
@@ -266,8 +268,9 @@ private:
     void OnBytesReceived(const wxString& url, std::int64_t received);
     // The download clock: whole seconds, in milliseconds.
     std::int64_t NowMs() const { return m_now() * 1000; }
-    // Fetches the list into the cache file when the fetched copy is a list.
-    int FetchList();
+    // Fetches the list into the cache file when the fetched copy is a list, which document
+    // then holds.
+    int FetchList(wxXmlDocument& document);
     void ShowParseMessages(const wxArrayString& texts);
     // To the notifier; without one, to the toolkit's log, so that nothing is lost.
     void Notify(const std::vector<Prompt::SMessage>& messages);

@@ -1,4 +1,5 @@
 #include <wx/datetime.h>
+#include <wx/xml/xml.h>
 
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/soundlibrary/cataloguewalk.h"
@@ -35,12 +36,13 @@ int KindOfLibrary(const wxString& type)
 
 } // namespace
 
-int CSoundLibrary::FetchList()
+int CSoundLibrary::FetchList(wxXmlDocument& document)
 {
-    // The cache is replaced only by a list: an error page or a cut body keeps it.
+    // The cache is replaced only by a list: an error page, a cut body or a document the XML
+    // loader refuses keeps it.
     const wxString fetched = m_listFile + wxS(".new");
     int result = DownloadFile(fetched, GetListAddress());
-    if (result == TRANSFER_DONE && !IsListDocument(fetched))
+    if (result == TRANSFER_DONE && !LoadListDocument(fetched, document))
         result = kNotAList;
     if (result == TRANSFER_DONE && !FileSystem::MoveFile(fetched, m_listFile))
         result = TRANSFER_WRITE_ERROR;
@@ -54,16 +56,18 @@ void CSoundLibrary::UpdateList(bool force)
     m_receivers.StatusText(wxS("Updating Sound Library..."), 0);
     const std::int64_t modified = ModificationSeconds(m_listFile);
     int result = -1;
+    wxXmlDocument fetched;
     if (force || m_now() - modified > 0)
-        result = FetchList();
-    ParseList();
+        result = FetchList(fetched);
+    // A fetched list is read from the document its check loaded, not parsed a second time.
+    ParseList(result == TRANSFER_DONE ? &fetched : nullptr);
     LearnLibraryNames();
     m_receivers.StatusText(result == 0 ? wxS("Sound Library Updated")
                                        : wxS("Using Cached Sound Library"), 0);
     m_receivers.LibraryUpdated();
 }
 
-void CSoundLibrary::ParseList()
+void CSoundLibrary::ParseList(const wxXmlDocument* fetched)
 {
     // Read into a copy and swap it in, so that queries never see half a catalogue and need
     // not wait for the reading.
@@ -74,7 +78,9 @@ void CSoundLibrary::ParseList()
         data.m_instrumentUpdates = m_list.m_instrumentUpdates;
     }
     wxArrayString messages;
-    if (ReadListFile(m_listFile, data, messages) == LIST_PARSED) {
+    const EListReadResult read = fetched ? ReadListDocument(*fetched, data, messages)
+                                         : ReadListFile(m_listFile, data, messages);
+    if (read == LIST_PARSED) {
         std::lock_guard lock(m_mutex);
         m_list = std::move(data);
     }

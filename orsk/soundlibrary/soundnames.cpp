@@ -11,6 +11,7 @@
 #include "orsk/soundlibrary/builtinsoundnames.h"
 #include "orsk/soundlibrary/soundfilename.h"
 #include "orsk/util/util.h"
+#include "orsk/util/xmlloader.h"
 
 namespace Orsk::SoundLibrary {
 
@@ -18,6 +19,7 @@ namespace {
 
 const char* const kCacheFileName = "sniffed_names.xml";
 const char* const kKindTexts[2] = {"piano", "sample"};
+const char* const kAsideSuffix = ".broken";
 
 bool IsKind(int kind) { return kind == CSoundNames::KIND_PIANO || kind == CSoundNames::KIND_SAMPLE; }
 
@@ -149,6 +151,7 @@ void CSoundNames::Reset()
     m_tables[0].clear();
     m_tables[1].clear();
     m_learned.clear();
+    m_keepCacheFile = false;
     InsertBuiltIns();
 }
 
@@ -161,14 +164,21 @@ wxString CSoundNames::GetCacheFilePath()
 
 void CSoundNames::LoadCache()
 {
-    wxLogNull quiet;
     const wxString path = GetCacheFilePath();
+    if (!FileSystem::FileExists(path))
+        return;
     wxXmlDocument document;
-    if (!FileSystem::FileExists(path) || !document.Load(path, "UTF-8") || document.GetRoot() == nullptr)
-        return;
+    Util::CXmlLoader loader;
+    wxString fault;
     long version = 0;
-    if (!document.GetRoot()->GetAttribute("version").ToLong(&version, 10) || version != 1)
+    if (loader.Load(path, document) != Util::XML_LOADED)
+        fault = loader.GetError();
+    else if (!document.GetRoot()->GetAttribute("version").ToLong(&version, 10) || version != 1)
+        fault = wxS("Its format version is not 1.");
+    if (!fault.empty()) {
+        SetCacheAside(path, fault);
         return;
+    }
 
     std::lock_guard lock(m_mutex);
     int position = 0;
@@ -186,9 +196,44 @@ void CSoundNames::LoadCache()
     }
 }
 
+void CSoundNames::SetCacheAside(const wxString& path, const wxString& fault)
+{
+    wxString aside;
+    for (int copy = 1; copy <= kCacheAsideCopies && aside.empty(); ++copy) {
+        const wxString candidate =
+            path + (copy == 1 ? wxString(kAsideSuffix) : wxString::Format("%s.%d", kAsideSuffix, copy));
+        if (!FileSystem::FileExists(candidate) && !FileSystem::DirExists(candidate))
+            aside = candidate;
+    }
+    bool moved = false;
+    if (!aside.empty()) {
+        wxLogNull quiet;
+        moved = FileSystem::MoveFile(path, aside);
+    }
+    if (moved) {
+        wxLogWarning("The learned sound names in \"%s\" cannot be read. %s The file was kept as "
+                     "\"%s\"; the names are learned anew.",
+                     path, fault, aside);
+        return;
+    }
+    // Saving over the file would lose whatever it still holds.
+    {
+        std::lock_guard lock(m_mutex);
+        m_keepCacheFile = true;
+    }
+    wxLogWarning("The learned sound names in \"%s\" cannot be read. %s The file cannot be moved "
+                 "aside, so it is left as it is and the names learned in this run are not saved.",
+                 path, fault);
+}
+
 void CSoundNames::SaveCache() const
 {
     wxLogNull quiet;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_keepCacheFile)
+            return;
+    }
     wxXmlDocument document;
     auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "root");
     root->AddAttribute("version", "1");

@@ -24,6 +24,9 @@ public:
     static constexpr int kCacheEntryLimit = 16386;
     // Longest learned name the cache file keeps.
     static constexpr size_t kCacheNameLimit = 128;
+    // An unreadable cache file is renamed to its name with ".broken" appended, or ".broken.2"
+    // and on up to this many when those are taken; it is never overwritten.
+    static constexpr int kCacheAsideCopies = 100;
 
     // The process-wide tables, made on first use, when the cache file is read too.
     static CSoundNames& Get();
@@ -48,13 +51,18 @@ public:
 
     // The learned-name cache file; its folder is made when missing.
     static wxString GetCacheFilePath();
-    // Learns the names the cache file holds, up to its first bad entry.
+    // Learns the names the cache file holds, up to its first bad entry. A file that cannot
+    // be read at all (refused by the XML loader, or not of format version 1) is renamed
+    // aside (kCacheAsideCopies) and the tables start without learned names; a warning in the
+    // log says so. When it cannot be renamed it is left in place and SaveCache does not
+    // overwrite it.
     void LoadCache();
     // Writes the learned names, newest first, each with the kind it was learned as. The
     // file is replaced in one step, never left half written.
     void SaveCache() const;
 
-    // Back to the factory names only, as at the start of a process (the cache is not read).
+    // Back to the factory names only, as at the start of a process (the cache is not read,
+    // and may be written again).
     void Reset();
 
     // The id of a name: the hash of its UTF-8 form.
@@ -71,12 +79,16 @@ private:
     void InsertBuiltIns();
     void RegisterLocked(int kind, const wxString& name);
     void LearnLocked(int kind, const wxString& name);
+    // Moves an unreadable cache file out of the way of the next save, with a warning.
+    void SetCacheAside(const wxString& path, const wxString& fault);
 
     mutable std::mutex m_mutex;
     // Id to name; factory names point into their rows, learned ones into m_learned, whose
     // elements never move.
     std::map<std::uint32_t, const char*> m_tables[2];
     std::deque<SLearned> m_learned;
+    // The cache file could not be read nor moved aside: it must not be saved over.
+    bool m_keepCacheFile = false;
 };
 
 } // namespace Orsk::SoundLibrary

@@ -78,6 +78,7 @@ int CProgramConverter::ConvertBundle(int productId, const Orsk::FileManager::CLo
                                      Orsk::FileManager::CLocalFileCollection& filesOut)
 {
     m_handedOver.clear();
+    m_errorDetail.clear();
     // The work folders go with this call; the converted bundle stays until the program exits.
     const CTempFolder unpack(CTempFolder::Mode_RemoveWithOwner);
     const CTempFolder build(CTempFolder::Mode_RemoveWithOwner);
@@ -95,16 +96,22 @@ int CProgramConverter::ConvertBundle(int productId, const Orsk::FileManager::CLo
     const bool keepSounds = pair->option == SExtensionPair::KEEP_SOUNDS;
     m_twoPhases = keepSounds;
     m_firstPhase = true;
-    switch (Orsk::Zip::CZipArchive(bundle->GetFullPath(), this).Extract(unpack.GetPath())) {
+    Orsk::Zip::CZipArchive archive(bundle->GetFullPath(), this);
+    switch (archive.Extract(unpack.GetPath())) {
     case Orsk::Zip::CZipArchive::Result_Done: break;
     case Orsk::Zip::CZipArchive::Result_Cancelled: return RESULT_CANCELLED;
-    default: return RESULT_FAILED;
+    default:
+        // The archive layer knows what was wrong with a hostile or damaged bundle.
+        m_errorDetail = archive.GetErrorDetail();
+        return RESULT_FAILED;
     }
 
     // Load refuses names and dependencies that would lead outside the unpacked bundle.
     CBundleMetaData source(Join(unpack.GetPath(), kMetaData));
-    if (!source.Load())
+    if (!source.Load()) {
+        m_errorDetail = "The bundle's meta data cannot be read. " + source.GetError();
         return RESULT_FAILED;
+    }
     std::vector<wxString> newNames;
     for (const CBundleMetaData::SFile& file : source.GetFiles()) {
         const SExtensionPair* program = FindPair(productId, GetExtension(file.name));

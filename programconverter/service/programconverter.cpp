@@ -146,6 +146,7 @@ int CProgramConverter::ConvertFiles(const wxString& itemNoun, int productId,
                                     const Orsk::FileManager::CLocalFileCollection& filesIn,
                                     Orsk::FileManager::CLocalFileCollection& filesOut)
 {
+    m_errorDetail.clear();
     int result = RESULT_DONE;
     int programs = 0;
     std::vector<SReportEntry> entries;
@@ -184,7 +185,7 @@ int CProgramConverter::ConvertFiles(const wxString& itemNoun, int productId,
     if (result == RESULT_CANCELLED)
         return result;
     if (result > 1) {
-        ShowConversionError(*m_prompt, result);
+        ShowConversionError(*m_prompt, result, m_errorDetail);
         return result;
     }
     if (programs > 0 && ShowConversionResult(*m_prompt, *m_launcher, itemNoun, entries, result) == 1)

@@ -92,6 +92,9 @@ public:
     // RESULT_CANCELLED; a program's refusal.
     int ConvertBundle(int productId, const Orsk::FileManager::CLocalFilePtr& bundle,
                       Orsk::FileManager::CLocalFileCollection& filesOut);
+    // What was wrong when the last ConvertBundle failed on its archive or its meta data, as
+    // the layer that found it says it; empty otherwise.
+    const wxString& GetErrorDetail() const { return m_errorDetail; }
 
     // The archive progress: reported to the progress display; 1 cancels.
     int OnProgress(double percent) override;
@@ -116,6 +119,7 @@ private:
     bool m_twoPhases = false;   // the bundle is unpacked and packed with its sounds
     // The sounds handed to the library during the current bundle conversion.
     std::set<wxString> m_handedOver;
+    wxString m_errorDetail;
 };
 
 } // namespace programConverter

@@ -28,7 +28,7 @@ void ShowError(Orsk::Prompt::IPrompt& prompt, const wxString& text, const wxStri
 
 } // namespace
 
-void ShowConversionError(Orsk::Prompt::IPrompt& prompt, int result)
+void ShowConversionError(Orsk::Prompt::IPrompt& prompt, int result, const wxString& detail)
 {
     wxString text;
     switch (result) {
@@ -36,7 +36,7 @@ void ShowConversionError(Orsk::Prompt::IPrompt& prompt, int result)
     case CProgramConverter::RESULT_VERSION_NOT_SUPPORTED: text = "The program version is not supported"; break;
     case CProgramConverter::RESULT_CORRUPTED: text = "The program is corrupted"; break;
     case CProgramConverter::RESULT_UNKNOWN_FILETYPE: text = "Unknown filetype"; break;
-    default: text = "Unknown error"; break;
+    default: text = detail.empty() ? wxString("Unknown error") : detail; break;
     }
     ShowError(prompt, text, "Conversion Error");
 }

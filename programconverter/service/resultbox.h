@@ -17,8 +17,9 @@ namespace programConverter {
 // The boxes that tell the user how a conversion went. itemNoun names one program of the
 // model ("program"); counts take the plural "s" unless they are exactly 1.
 
-// The error box of a failed conversion ("Conversion Error"), worded by the result.
-void ShowConversionError(Orsk::Prompt::IPrompt& prompt, int result);
+// The error box of a failed conversion ("Conversion Error"), worded by the result; a result
+// without words of its own shows detail (what the layer that failed said) when there is one.
+void ShowConversionError(Orsk::Prompt::IPrompt& prompt, int result, const wxString& detail);
 
 // The outcome of single programs: a file error box for results 4 and 5, otherwise the result
 // box, whose "View Log" writes and opens the report of the entries (aligned first).

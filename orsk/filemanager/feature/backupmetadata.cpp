@@ -1,9 +1,9 @@
 #include "orsk/filemanager/feature/backupmetadata.h"
 
 #include <wx/filename.h>
-#include <wx/log.h>
 
 #include "orsk/filemanager/feature/xmlattribute.h"
+#include "orsk/util/xmlloader.h"
 
 namespace Orsk::FileManager::Feature {
 
@@ -64,17 +64,29 @@ int CBackupMetaData::Get(int index) const
 bool CBackupMetaData::Load()
 {
     m_values.fill(kUnset);
-    // A damaged document is reported through the result, not through the toolkit's log.
-    wxLogNull quiet;
-    if (!wxFileName::FileExists(m_path) || !wxXmlDocument::Load(m_path, "UTF-8"))
+    m_error.clear();
+    Util::CXmlLoader loader;
+    if (loader.Load(m_path, *this) != Util::XML_LOADED) {
+        m_error = loader.GetError();
         return false;
+    }
     const wxXmlNode* root = GetRoot();
-    if (root == nullptr || root->GetName() != kRootName)
+    if (root->GetName() != kRootName) {
+        m_error = wxString::Format("The root element is not \"%s\".", kRootName);
         return false;
-    for (int index = 0; index < VALUE_COUNT; ++index)
-        if (!ReadIntAttribute(*root, kAttributeNames[index], &m_values[index]))
+    }
+    for (int index = 0; index < VALUE_COUNT; ++index) {
+        if (!ReadIntAttribute(*root, kAttributeNames[index], &m_values[index])) {
+            m_error = wxString::Format("The attribute \"%s\" is missing or not a number.",
+                                       kAttributeNames[index]);
             return false;
-    return m_values[FILE_VERSION] == kFileVersion;
+        }
+    }
+    if (m_values[FILE_VERSION] != kFileVersion) {
+        m_error = wxString::Format("The file version %d is not supported.", m_values[FILE_VERSION]);
+        return false;
+    }
+    return true;
 }
 
 bool CBackupMetaData::Save() const

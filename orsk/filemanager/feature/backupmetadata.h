@@ -42,8 +42,12 @@ public:
     int Get(int index) const;
 
     // True when the file is UTF-8 XML whose root is "backup" with all eight attributes, each
-    // a decimal integer, and a "file_version" of 1. Attribute order does not matter.
+    // a decimal integer, and a "file_version" of 1. Attribute order does not matter. The
+    // document is read through the program's XML loader, which refuses hostile nesting and
+    // sizes before any tree is built.
     bool Load();
+    // Why the last Load failed, as a sentence for the user; empty after a successful one.
+    const wxString& GetError() const { return m_error; }
     // Writes the document to its path, indented by two spaces.
     bool Save() const;
 
@@ -55,6 +59,7 @@ public:
 
 private:
     wxString m_path;
+    wxString m_error;
     std::array<int, VALUE_COUNT> m_values;
 };
 

@@ -1,10 +1,12 @@
 #include "orsk/filemanager/feature/bundlemetadata.h"
 
-#include <wx/filename.h>
-#include <wx/log.h>
+#include <utility>
+
 #include <wx/arrstr.h>
+#include <wx/filename.h>
 
 #include "orsk/filemanager/feature/xmlattribute.h"
+#include "orsk/util/xmlloader.h"
 
 namespace Orsk::FileManager::Feature {
 
@@ -86,20 +88,26 @@ void CBundleMetaData::AddFile(const wxString& name, const wxArrayString& depende
     GetRoot()->AddChild(file);
 }
 
+bool CBundleMetaData::Fail(const wxString& error)
+{
+    m_error = error;
+    return false;
+}
+
 bool CBundleMetaData::Load()
 {
     m_files.clear();
-    // A damaged document is reported through the result, not through the toolkit's log.
-    wxLogNull quiet;
-    if (!wxFileName::FileExists(m_path) || !wxXmlDocument::Load(m_path, "UTF-8"))
-        return false;
+    m_error.clear();
+    Util::CXmlLoader loader;
+    if (loader.Load(m_path, *this) != Util::XML_LOADED)
+        return Fail(loader.GetError());
     const wxXmlNode* root = GetRoot();
-    if (root == nullptr || root->GetName() != kRootName)
-        return false;
-    if (!ReadIntAttribute(*root, "version", &m_version) ||
-        !ReadIntAttribute(*root, "product", &m_product) ||
-        !ReadIntAttribute(*root, "source", &m_source))
-        return false;
+    if (root->GetName() != kRootName)
+        return Fail(wxString::Format("The root element is not \"%s\".", kRootName));
+    for (const auto& [name, value] : {std::pair{"version", &m_version}, std::pair{"product", &m_product},
+                                       std::pair{"source", &m_source}})
+        if (!ReadIntAttribute(*root, name, value))
+            return Fail(wxString::Format("The attribute \"%s\" is missing or not a number.", name));
     struct SOptional {
         const char* name;
         int* value;
@@ -117,19 +125,24 @@ bool CBundleMetaData::Load()
     while (child != nullptr && child->GetType() != wxXML_ELEMENT_NODE)
         child = child->GetNext();
     if (child == nullptr)
-        return false;
+        return Fail("No file is listed.");
     for (; child != nullptr; child = child->GetNext()) {
         if (child->GetType() != wxXML_ELEMENT_NODE)
             continue;
         SFile file;
         int count = 0;
-        if (child->GetName() != kFileElement || !ReadPathAttribute(*child, "name", &file.name) ||
-            !ReadIntAttribute(*child, "depCnt", &count) || count < 0)
-            return false;
+        if (child->GetName() != kFileElement)
+            return Fail(wxString::Format("The element \"%s\" is not a file entry.", child->GetName()));
+        if (!ReadPathAttribute(*child, "name", &file.name))
+            return Fail("A file entry has no name, or one that leads outside the bundle.");
+        if (!ReadIntAttribute(*child, "depCnt", &count) || count < 0)
+            return Fail(wxString::Format("The file entry \"%s\" has no valid dependency count.", file.name));
         for (int i = 0; i < count; ++i) {
             wxString dependency;
             if (!ReadPathAttribute(*child, wxString::Format("dep%d", i), &dependency))
-                return false;
+                return Fail(wxString::Format("The file entry \"%s\" lacks dependency %d, or it leads "
+                                             "outside the bundle.",
+                                             file.name, i));
             file.dependencies.Add(dependency);
         }
         m_files.push_back(std::move(file));

@@ -30,8 +30,12 @@ public:
     // "product" or "source" missing or not a number; no child; a child other than "file";
     // a file without "name" or "depCnt", or with fewer "dep<i>" than it counts; a name or
     // dependency that is not a relative path below the archive's root (empty, ".", ".."
-    // components, a leading "/", a "\"). Entries read before a violation stay in the list.
+    // components, a leading "/", a "\"). The document is read through the program's XML
+    // loader, which refuses hostile nesting and sizes before any tree is built. Entries read
+    // before a violation stay in the list.
     bool Load();
+    // Why the last Load failed, as a sentence for the user; empty after a successful one.
+    const wxString& GetError() const { return m_error; }
     // Writes the document, indented by two spaces, as UTF-8 XML 1.0.
     bool Save() const;
 
@@ -64,8 +68,10 @@ public:
 
 private:
     void SetAttribute(const char* name, int value);
+    bool Fail(const wxString& error);
 
     wxString m_path;
+    wxString m_error;
     int m_isConverted = 0;
     int m_conversionCount = 0;
     int m_issueCount = 0;

@@ -6,6 +6,7 @@
 
 #include "orsk/filemanager/filecacheindex.h"
 #include "orsk/filemanager/filecacheresult.h"
+#include "orsk/util/xmlloader.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/userenvironment.h"
 
@@ -27,6 +28,14 @@ std::string Entry(const std::string& name, const std::string& date = "2024-01-15
 std::string Document(const std::string& entries, const std::string& version = "1")
 {
     return kDeclaration + "<root version=\"" + version + "\">\n" + entries + "</root>\n";
+}
+
+std::string Repeat(const std::string& text, int count)
+{
+    std::string repeated;
+    for (int i = 0; i < count; ++i)
+        repeated += text;
+    return repeated;
 }
 
 size_t CountEntries(const std::string& text)
@@ -83,6 +92,14 @@ TEST_F(FileCacheIndex, LoadResults)
         {"version not a number", Document(Entry("a.usmp"), "one"), INDEX_NO_VERSION},
         {"version 2", Document(Entry("a.usmp"), "2"), INDEX_WRONG_VERSION},
         {"version 1", Document(Entry("a.usmp")), INDEX_OK},
+        {"200,000 levels", Document(Repeat("<e>", 200000) + Repeat("</e>", 200000)), INDEX_NOT_XML},
+        {"an over-long value", Document(Entry("a.usmp") + Entry(std::string(Orsk::Util::kMaxXmlTokenBytes + 1, 'n'))),
+         INDEX_NOT_XML},
+        {"a document type", "<!DOCTYPE root>" + Document(Entry("a.usmp")).substr(kDeclaration.size()), INDEX_NOT_XML},
+        {"just under the limits",
+         Document(Entry("a.usmp") + "<e v=\"" + std::string(Orsk::Util::kMaxXmlTokenBytes, 'v') + "\">"
+                  + Repeat("<e>", Orsk::Util::kMaxXmlDepth - 2) + Repeat("</e>", Orsk::Util::kMaxXmlDepth - 1)),
+         INDEX_OK},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

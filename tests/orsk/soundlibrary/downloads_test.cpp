@@ -284,6 +284,8 @@ TEST_F(Downloads, AUrlWhoseNameIsNoFileNameFails)
         Url("/files/.."),
         Url("/files/."),
         Url("/a.upno?x=1"),
+        Url("/a.upno?x=/b.upno"),
+        Url("/a.upno#/b.upno"),
         Url("/a\x01.upno"),
         Url("/" + std::string(256, 'a')),
         "",

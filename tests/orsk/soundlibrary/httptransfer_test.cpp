@@ -73,6 +73,10 @@ TEST_F(HttpTransfer, ResultsOfStatusesRedirectsAndBodies)
         {"a redirect loop", "/_loop", 47, "old"},
         {"a redirect to a local file", "/_goto?file:///etc/hostname", 1, "old"},
         {"a redirect to ftp", "/_goto?ftp://127.0.0.1/x", 1, "old"},
+        {"304 without a body", "/_status/304", 304, "old"},
+        {"a 302 without a target", "/_status/302", 302, "old"},
+        {"a body shorter than declared", "/_short/10/100", TRANSFER_PARTIAL_FILE, "old"},
+        {"no body of a declared one", "/_short/0/100", TRANSFER_PARTIAL_FILE, "old"},
     };
     for (const SFetchCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -115,6 +119,43 @@ TEST_F(HttpTransfer, HttpsIsVerifiedAgainstTheChosenCaBundle)
     }
     CEnvOverride bundle("CURL_CA_BUNDLE", ca);
     EXPECT_EQ(Fetch(file, Local("c")), 0);
+}
+
+TEST_F(HttpTransfer, ATransferThatStartedOnHttpsIsNeverRedirectedOffIt)
+{
+    m_scratch.Write("served/plain.upno", "plain");
+    CLibraryServer secure(m_scratch.Path("served"), CLibraryServer::ETls::TRUSTED);
+    CEnvOverride certFile("SSL_CERT_FILE", std::string(secure.GetCaFile().utf8_str()));
+    const std::string plain = m_server->Url("/plain.upno");
+    const std::string encrypted = secure.Url("/plain.upno");
+
+    const wxString destination = m_scratch.Write("local/file", "old");
+    EXPECT_EQ(Fetch(wxString::FromUTF8(secure.Url("/_goto?" + plain)), destination),
+              TRANSFER_UNSUPPORTED_PROTOCOL);
+    EXPECT_EQ(ReadFile(destination), "old");
+    EXPECT_FALSE(wxFileExists(destination + ".tmp"));
+    EXPECT_TRUE(m_server->GetRequestLog().empty()) << "the plain server was asked";
+
+    EXPECT_EQ(Fetch(wxString::FromUTF8(secure.Url("/_goto?" + encrypted)), destination), 0);
+    EXPECT_EQ(ReadFile(destination), "plain");
+    // A plain transfer may still move to a secure one.
+    EXPECT_EQ(Fetch(Url("/_goto?" + encrypted), Local("upgraded")), 0);
+    EXPECT_EQ(ReadFile(Local("upgraded")), "plain");
+}
+
+// One byte every 20 ms is 50 bytes per second: under a limit of 1000 for a second it is
+// given up long before its 250 bytes are through.
+TEST_F(HttpTransfer, ATransferUnderTheLowSpeedLimitForItsPeriodIsGivenUp)
+{
+    m_timeouts.lowSpeedLimit = 1000;
+    m_timeouts.lowSpeedPeriod = std::chrono::seconds(1);
+    const wxString destination = m_scratch.Write("local/file", "old");
+    std::int64_t received = 0;
+    m_callbacks.received = [&](std::int64_t bytes) { received = bytes; };
+    EXPECT_EQ(Fetch(Url("/_drip/250/20"), destination), TRANSFER_TIMED_OUT);
+    EXPECT_GT(received, 0) << "bytes were still arriving";
+    EXPECT_EQ(ReadFile(destination), "old");
+    EXPECT_FALSE(wxFileExists(destination + ".tmp"));
 }
 
 TEST_F(HttpTransfer, AStalledResponseEndsAfterTheStallTime)

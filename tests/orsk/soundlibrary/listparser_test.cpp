@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <wx/xml/xml.h>
+
 #include "orsk/soundlibrary/listparser.h"
+#include "orsk/util/xmlloader.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/scratchfolder.h"
 
@@ -367,35 +370,74 @@ TEST(ReadListFile, KeepsEarlierUpdatesWhereTheDocumentHasNone)
     EXPECT_TRUE(messages.empty());
 }
 
-// A document that is not a list leaves everything as it was.
+// A document that is not a list leaves everything as it was; one the XML loader refuses says
+// why in one message.
 TEST(ReadListFile, MissingMalformedOrForeignDocumentsChangeNothing)
 {
     CScratchFolder scratch;
     SListData data;
     data.m_listDate = "kept";
     data.m_libraries.resize(1);
+    const std::string notRead = "The sound library list cannot be read. ";
     struct SCase {
+        const char* what;
         std::string content;
         EListReadResult result;
-        Lines messages;
+        std::string message;  // the start of the one message expected; empty: none
     };
+    std::string nested;
+    for (int i = 0; i < 200000; ++i)
+        nested += "<file>";
     const SCase cases[] = {
-        {"<morvane datetime='x'><sound_libraries>", LIST_NOT_XML, {}},
-        {"", LIST_NOT_XML, {}},
-        {"<html><body>Not found</body></html>", LIST_WRONG_ROOT, {"Bad XML format"}},
-        {"<Morvane datetime='x'/>", LIST_WRONG_ROOT, {"Bad XML format"}},
+        {"cut short", "<morvane datetime='x'><sound_libraries>", LIST_NOT_XML,
+         notRead + "The document is not well-formed XML: "},
+        {"empty", "", LIST_NOT_XML, notRead + "The document is not well-formed XML: "},
+        {"200,000 levels", ListDocument(nested), LIST_NOT_XML,
+         notRead + "The document's elements are nested deeper than 32 levels (line "},
+        {"an over-long attribute",
+         ListDocument("<sound_libraries><lib name='" + std::string(Orsk::Util::kMaxXmlTokenBytes + 1, 'n')
+                      + "'/></sound_libraries>"),
+         LIST_NOT_XML, notRead + "The document holds a name, value, text or comment longer than"},
+        {"a document type", "<!DOCTYPE morvane><morvane/>", LIST_NOT_XML,
+         notRead + "The document declares a document type"},
+        {"another root", "<html><body>Not found</body></html>", LIST_WRONG_ROOT, "Bad XML format"},
+        {"a root of other case", "<Morvane datetime='x'/>", LIST_WRONG_ROOT, "Bad XML format"},
     };
     for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
         wxArrayString messages;
-        EXPECT_EQ(ReadListFile(scratch.Write("list.xml", c.content), data, messages), c.result)
-            << c.content;
-        EXPECT_EQ(Texts(messages), c.messages) << c.content;
+        EXPECT_EQ(ReadListFile(scratch.Write("list.xml", c.content), data, messages), c.result);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].StartsWith(c.message)) << messages[0];
     }
     wxArrayString messages;
     EXPECT_EQ(ReadListFile(scratch.Path("missing.xml"), data, messages), LIST_MISSING);
     EXPECT_EQ(data.m_listDate, "kept");
     EXPECT_EQ(data.m_libraries.size(), 1u);
     EXPECT_TRUE(messages.empty());
+}
+
+// Just under the XML loader's limits a list still reads: elements the parser never looks at
+// nested to the limit, and a name as long as a token may be.
+TEST(ReadListFile, AListJustUnderTheLimitsIsRead)
+{
+    std::string nested;
+    for (int level = 0; level < Orsk::Util::kMaxXmlDepth - 7; ++level)
+        nested += "<x>";
+    for (int level = 0; level < Orsk::Util::kMaxXmlDepth - 7; ++level)
+        nested += "</x>";
+    const std::string name(Orsk::Util::kMaxXmlTokenBytes, 'n');
+    CScratchFolder scratch;
+    SListData data;
+    wxArrayString messages;
+    const std::string bank = "<bank name='B' category='1,2'><instrument name='I'><item version='1.0'>"
+                             "<file url='u/b.upno' size_kb='1'>" + nested + "</file></item></instrument></bank>";
+    EXPECT_EQ(ReadListFile(scratch.Write("list.xml", ListDocument(Libraries(Library(name, bank)))), data, messages),
+              LIST_PARSED);
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(data.m_libraries.size(), 1u);
+    EXPECT_EQ(data.m_libraries[0].m_name, name);
+    EXPECT_EQ(data.m_libraries[0].m_banks.size(), 1u);
 }
 
 TEST(ReadListFile, RefusesAListAboveTheSizeLimitUnread)
@@ -407,7 +449,8 @@ TEST(ReadListFile, RefusesAListAboveTheSizeLimitUnread)
     SListData data;
     wxArrayString messages;
     EXPECT_EQ(ReadListFile(path, data, messages), LIST_NOT_XML);
-    EXPECT_FALSE(IsListDocument(path));
+    wxXmlDocument document;
+    EXPECT_FALSE(LoadListDocument(path, document));
     ASSERT_EQ(::truncate(path.fn_str(), kMaxListBytes), 0);
     EXPECT_EQ(ReadListFile(path, data, messages), LIST_NOT_XML);  // NULs are no XML
 }
@@ -423,15 +466,23 @@ TEST(ReadListFile, ReadsTheEncodingTheDeclarationNames)
     EXPECT_EQ(data.m_listDate, wxString::FromUTF8("\xC3\xA9t\xC3\xA9"));
 }
 
-TEST(IsListDocument, TakesOnlyWellFormedListsWithTheirRoot)
+TEST(LoadListDocument, TakesOnlyWellFormedListsWithTheirRoot)
 {
     CScratchFolder scratch;
-    EXPECT_TRUE(IsListDocument(scratch.Write("a.xml", ListDocument(""))));
-    EXPECT_TRUE(IsListDocument(scratch.Write("b.xml", ListDocument("<other/>"))));
-    EXPECT_FALSE(IsListDocument(scratch.Write("c.xml", "<html/>")));
-    EXPECT_FALSE(IsListDocument(scratch.Write("d.xml", ListDocument("").substr(0, 50))));
-    EXPECT_FALSE(IsListDocument(scratch.Write("e.xml", "")));
-    EXPECT_FALSE(IsListDocument(scratch.Path("missing.xml")));
+    const std::pair<wxString, bool> cases[] = {
+        {scratch.Write("a.xml", ListDocument("")), true},
+        {scratch.Write("b.xml", ListDocument("<other/>")), true},
+        {scratch.Write("c.xml", "<html/>"), false},
+        {scratch.Write("d.xml", ListDocument("").substr(0, 50)), false},
+        {scratch.Write("e.xml", ""), false},
+        {scratch.Write("f.xml", "<!DOCTYPE morvane><morvane/>"), false},
+        {scratch.Path("missing.xml"), false},
+    };
+    for (const auto& [path, list] : cases) {
+        wxXmlDocument document;
+        EXPECT_EQ(LoadListDocument(path, document), list) << path;
+        EXPECT_EQ(document.GetRoot() != nullptr, list) << path;
+    }
 }
 
 } // namespace

@@ -104,6 +104,21 @@ TEST(IsSafeDownloadName, OnlyAPlainFileNameOfAtMost255BytesMayBeWritten)
         EXPECT_EQ(IsSafeDownloadName(name), safe) << name;
 }
 
+TEST(IsSafeDownloadUrl, NoQueryOrFragmentAnywhereAndASafeName)
+{
+    const std::pair<wxString, bool> cases[] = {
+        {"https://host/lib/Grand_5.3.upno", true},
+        {"https://host/lib/a.upno?x=1", false},
+        {"https://host/lib/a.upno?x=/b.upno", false},
+        {"https://host/lib/a.upno#/b.upno", false},
+        {"https://host/lib?/b.upno", false},
+        {"https://host/lib/..", false},
+        {"", false},
+    };
+    for (const auto& [url, safe] : cases)
+        EXPECT_EQ(IsSafeDownloadUrl(url), safe) << url;
+}
+
 TEST(StripLibraryExtension, CutsOnlyAfterTwoCharacters)
 {
     EXPECT_EQ(StripLibraryExtension("My Grand 5.3.upno"), "My Grand 5.3");

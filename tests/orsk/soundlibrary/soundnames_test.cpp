@@ -3,11 +3,15 @@
 #include <cctype>
 #include <set>
 #include <string>
+#include <vector>
+#include <wx/filefn.h>
+#include <wx/log.h>
 
 #include "orsk/soundlibrary/builtinsoundnames.h"
 #include "orsk/soundlibrary/soundfilename.h"
 #include "orsk/soundlibrary/soundnames.h"
 #include "orsk/util/util.h"
+#include "orsk/util/xmlloader.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/shellcommand.h"
 #include "tests/support/userenvironment.h"
@@ -44,6 +48,25 @@ std::string Entry(int kind, const std::string& name)
 {
     return "  <entry map=\"" + std::to_string(kind) + "\" name=\"" + name + "\"/>\n";
 }
+
+// The warnings logged while it lives.
+class CWarnings : public wxLog {
+public:
+    CWarnings() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~CWarnings() override { wxLog::SetActiveTarget(m_previous); }
+
+    std::vector<wxString> m_texts;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override
+    {
+        if (level == wxLOG_Warning)
+            m_texts.push_back(text);
+    }
+
+private:
+    wxLog* m_previous;
+};
 
 } // namespace
 
@@ -159,6 +182,65 @@ TEST_F(SoundNameCache, OnlyAWellFormedCacheOfVersionOneIsRead)
     WriteCache("1", "<entry map=\"1\" name=\"Alpha\">");
     m_names.LoadCache();
     EXPECT_FALSE(Knows(CSoundNames::KIND_SAMPLE, "Alpha")) << "a damaged file is read as none";
+}
+
+// A file that cannot be read is never saved over: it is kept aside under a name of its own,
+// a warning says where, and the names learned afterwards go to a new file.
+TEST_F(SoundNameCache, AnUnreadableCacheIsKeptAsideAndNotSavedOver)
+{
+    std::string nested;
+    for (int i = 0; i < 200000; ++i)
+        nested += "<entry>";
+    const std::string header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root version=\"1\">\n";
+    const struct {
+        const char* what;
+        std::string content;
+        const char* reason;
+    } cases[] = {
+        {"200,000 levels", header + nested, "nested deeper than"},
+        {"an over-long name", header + Entry(1, std::string(Orsk::Util::kMaxXmlTokenBytes + 1, 'n')), "longer than"},
+        {"not XML", header + "<entry", "not well-formed"},
+        {"version 2", header.substr(0, header.find("1\">")) + "2\"/>", "version is not 1"},
+    };
+    const wxString path = CSoundNames::GetCacheFilePath();
+    const wxString asides[] = {path + ".broken", path + ".broken.2", path + ".broken.3", path + ".broken.4"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        m_names.Reset();
+        std::FILE* file = std::fopen(path.fn_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs(cases[i].content.c_str(), file);
+        std::fclose(file);
+
+        CWarnings warnings;
+        m_names.LoadCache();
+        EXPECT_EQ(ReadFile(asides[i]), cases[i].content);
+        ASSERT_EQ(warnings.m_texts.size(), 1u);
+        EXPECT_TRUE(warnings.m_texts[0].Contains(asides[i])) << warnings.m_texts[0];
+        EXPECT_TRUE(warnings.m_texts[0].Contains(cases[i].reason)) << warnings.m_texts[0];
+
+        m_names.Register(CSoundNames::KIND_SAMPLE, "Fresh");
+        m_names.SaveCache();
+        EXPECT_EQ(ReadFile(asides[i]), cases[i].content);
+        EXPECT_NE(ReadFile(path).find("name=\"Fresh\""), std::string::npos);
+    }
+}
+
+TEST_F(SoundNameCache, AnUnreadableCacheThatCannotBeKeptAsideIsNotSavedOver)
+{
+    WriteCache("1", "<entry");
+    const wxString path = CSoundNames::GetCacheFilePath();
+    const std::string broken = ReadFile(path);
+    for (int copy = 1; copy <= CSoundNames::kCacheAsideCopies; ++copy)
+        wxMkdir(path + ".broken" + (copy == 1 ? wxString() : wxString::Format(".%d", copy)));
+
+    CWarnings warnings;
+    m_names.LoadCache();
+    ASSERT_EQ(warnings.m_texts.size(), 1u);
+    EXPECT_TRUE(warnings.m_texts[0].Contains("not saved")) << warnings.m_texts[0];
+    m_names.Register(CSoundNames::KIND_SAMPLE, "Fresh");
+    m_names.SaveCache();
+    EXPECT_EQ(ReadFile(path), broken);
 }
 
 TEST_F(SoundNameCache, ReadingAndWritingStopAfterTheEntryLimit)

@@ -311,6 +311,46 @@ TEST_F(ConvertBundleTest, AFailedBundleShowsItsErrorBox)
     EXPECT_TRUE(OutPaths().empty());
 }
 
+// A bundle refused by the archive layer or by its meta data shows what exactly was wrong,
+// in the words of the layer that found it.
+TEST_F(ConvertBundleTest, AHostileBundleShowsWhatWasWrongWithIt)
+{
+    const std::string lead = ProgramBytes(EProgram::OSTRA2);
+    std::string deep;
+    for (int i = 0; i < 200000; ++i)
+        deep += "<file>";
+    const struct {
+        const char* what;
+        wxString bundle;
+        const char* meta;  // the start of the meta data's message; null: the archive's
+    } cases[] = {
+        {"an entry that climbs out of the archive",
+         Bundle("Climbing.uo2pbundle", {MetaData(56, {{"Program/Lead.uo2p", {}}}),
+                                        {{"Program/Lead.uo2p", lead}, {"../escape.usmp", "x"}}}),
+         nullptr},
+        {"not an archive", m_scratch.Write("Plain.uo2pbundle", "not a zip"), nullptr},
+        {"meta data nested 200,000 deep",
+         Bundle("Deep.uo2pbundle", {"<bundle version='1' product='56' source='0'>" + deep, {{"Program/Lead.uo2p", lead}}}),
+         "The bundle's meta data cannot be read. The document's elements are nested deeper than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wxString expected = c.meta ? wxString(c.meta) : wxString();
+        if (!c.meta) {
+            CZipProgress progress;
+            Orsk::Zip::CZipArchive archive(c.bundle, &progress);
+            ASSERT_EQ(archive.Extract(m_scratch.Path(wxString("direct/") + c.what)), Orsk::Zip::CZipArchive::Result_Failed);
+            expected = archive.GetErrorDetail();
+            ASSERT_FALSE(expected.empty());
+        }
+        m_prompt.ExpectMessage("Conversion Error", Orsk::Prompt::ANSWER_OK);
+        EXPECT_EQ(Convert(kLunder6, {c.bundle}), CProgramConverter::RESULT_FAILED);
+        EXPECT_EQ(m_converter.GetErrorDetail(), m_prompt.GetMessages().back().text);
+        EXPECT_TRUE(m_prompt.GetMessages().back().text.StartsWith(expected)) << m_prompt.GetMessages().back().text;
+        EXPECT_TRUE(OutPaths().empty());
+    }
+}
+
 TEST(LibraryDependencyName, TheLibrarysNameInTheDependencysFolder)
 {
     struct SCase {

@@ -2,10 +2,13 @@
 """A sound-library server for the tests, on a loopback port only.
 
 Serves the files below --root, plus a few paths that misbehave on purpose:
-  /_status/<code>          that status with a short body
+  /_status/<code>          that status with a short body (none for 204 and 304)
   /_redirect/<n>/<path>    a 302 chain of n steps ending at /<path>
   /_loop                   a redirect to itself
   /_stall                  headers and 10 bytes of a 1000-byte body, then nothing
+  /_short/<sent>/<total>   the first <sent> bytes of a <total>-byte body, then the
+                           connection is closed
+  /_drip/<total>/<ms>      a <total>-byte body, one byte every <ms> milliseconds
   /_hold/<sent>/<total>/<token>
                            the first <sent> bytes of a <total>-byte body, the rest once
                            the file <token> appears in --control
@@ -57,7 +60,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = urllib.parse.unquote(self.path.split("?", 1)[0])
         parts = path.strip("/").split("/")
         if parts[0] == "_status":
-            self.send_body(int(parts[1]), b"status page\n", "text/plain")
+            code = int(parts[1])
+            if code in (204, 304):
+                self.send_response(code)
+                self.end_headers()
+            else:
+                self.send_body(code, b"status page\n", "text/plain")
         elif parts[0] == "_redirect":
             steps = int(parts[1])
             rest = "/".join(parts[2:])
@@ -71,6 +79,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(b"x" * 10)
             self.wfile.flush()
             stopping.wait()
+        elif parts[0] == "_short":
+            sent, total = int(parts[1]), int(parts[2])
+            self.send_response(200)
+            self.send_header("Content-Length", str(total))
+            self.end_headers()
+            self.wfile.write(b"S" * sent)
+            self.wfile.flush()
+            self.close_connection = True
+        elif parts[0] == "_drip":
+            total, interval = int(parts[1]), int(parts[2]) / 1000
+            self.send_response(200)
+            self.send_header("Content-Length", str(total))
+            self.end_headers()
+            for _ in range(total):
+                self.wfile.write(b"d")
+                self.wfile.flush()
+                if stopping.wait(interval):
+                    return
         elif parts[0] == "_hold":
             sent, total, token = int(parts[1]), int(parts[2]), parts[3]
             self.send_response(200)

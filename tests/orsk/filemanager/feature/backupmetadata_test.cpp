@@ -2,6 +2,7 @@
 
 #include "orsk/filemanager/feature/backuparchive.h"
 #include "orsk/filemanager/feature/backupmetadata.h"
+#include "orsk/util/xmlloader.h"
 #include "tests/support/scratchfolder.h"
 
 namespace {
@@ -49,12 +50,14 @@ TEST(BackupMetaData, NothingIsSetBeforeLoading)
     EXPECT_FALSE(document.Load());
 }
 
+// Every refusal says why; hostile nesting and sizes are refused before any tree is built,
+// while a document just under those limits still loads.
 TEST(BackupMetaData, LoadsOnlyCompleteBackupDocuments)
 {
     struct SCase {
         const char* name;
         std::string content;
-        bool loads;
+        std::string error;  // its start; empty: the document loads
     };
     const std::string attributes[] = {
         "file_version=\"1\"",       "backup_format_version=\"1\"",
@@ -62,34 +65,57 @@ TEST(BackupMetaData, LoadsOnlyCompleteBackupDocuments)
         "product_build=\"1020\"",   "product_content_version=\"5\"",
         "manager_version=\"914\"",  "manager_build=\"77\"",
     };
-    auto document = [&](const std::string& root, const std::string& extra, int skip) {
+    auto document = [&](const std::string& root, const std::string& extra, int skip,
+                        const std::string& children = "") {
         std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + root;
         for (int i = 7; i >= 0; --i)  // reversed: the order does not matter
             if (i != skip)
                 text += " " + attributes[i];
-        return text + extra + "/>";
+        return text + extra + (children.empty() ? "/>" : ">" + children + "</" + root + ">");
     };
+    const auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<x>";
+        for (int i = 0; i < depth; ++i)
+            text += "</x>";
+        return text;
+    };
+    const std::string value(Orsk::Util::kMaxXmlTokenBytes, 'v');
     const SCase cases[] = {
-        {"written order", kComplete, true},
-        {"other order", document("backup", "", -1), true},
-        {"missing manager_build", document("backup", "", 7), false},
-        {"missing file_version", document("backup", "", 0), false},
+        {"written order", kComplete, ""},
+        {"other order", document("backup", "", -1), ""},
+        {"just under the limits", document("backup", " note=\"" + value + "\"", -1,
+                                           nested(Orsk::Util::kMaxXmlDepth - 1)), ""},
+        {"missing manager_build", document("backup", "", 7),
+         "The attribute \"manager_build\" is missing or not a number."},
+        {"missing file_version", document("backup", "", 0),
+         "The attribute \"file_version\" is missing or not a number."},
         {"file version 2",
          "<backup file_version=\"2\" backup_format_version=\"1\" product_id=\"38\" "
          "product_version=\"254\" product_build=\"1020\" product_content_version=\"5\" "
          "manager_version=\"914\" manager_build=\"77\"/>",
-         false},
-        {"other root", document("bundle", "", -1), false},
-        {"not a number", NotANumber(), false},
-        {"malformed", "<backup file_version=\"1\"", false},
-        {"empty", "", false},
-        {"binary", std::string("\x00\xff\xfe<backup", 9), false},
+         "The file version 2 is not supported."},
+        {"other root", document("bundle", "", -1), "The root element is not \"backup\"."},
+        {"not a number", NotANumber(), "The attribute \"product_id\" is missing or not a number."},
+        {"malformed", "<backup file_version=\"1\"", "The document is not well-formed XML"},
+        {"empty", "", "The document is not well-formed XML"},
+        {"binary", std::string("\x00\xff\xfe<backup", 9), "The document is not well-formed XML"},
+        {"200,000 levels", document("backup", "", -1, nested(200000)),
+         "The document's elements are nested deeper than"},
+        {"an over-long value", document("backup", " note=\"" + value + "v\"", -1),
+         "The document holds a name, value, text or comment longer than"},
+        {"a document type", "<!DOCTYPE backup>" + std::string(kComplete).substr(39),
+         "The document declares a document type"},
     };
     for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
         CScratchFolder folder;
         const wxString path = folder.Write("meta.xml", c.content);
         CBackupMetaData loaded(path);
-        EXPECT_EQ(loaded.Load(), c.loads) << c.name;
+        EXPECT_EQ(loaded.Load(), c.error.empty());
+        EXPECT_TRUE(c.error.empty() ? loaded.GetError().empty() : loaded.GetError().StartsWith(c.error))
+            << loaded.GetError();
     }
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "orsk/filemanager/feature/bundlemetadata.h"
+#include "orsk/util/xmlloader.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/shellcommand.h"
 
@@ -82,32 +83,63 @@ TEST(BundleMetaData, MissingOptionalValuesReadAsTheirDefaults)
     EXPECT_EQ(document.GetSource(), 4);
 }
 
+// Every refusal says why; hostile nesting and sizes are refused before any tree is built,
+// while a document just under those limits still loads.
 TEST(BundleMetaData, OnlyWellFormedBundleDocumentsLoad)
 {
     const std::string file = "<file name=\"a.ub3f\" depCnt=\"0\"/>";
+    const auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<x>";
+        for (int i = 0; i < depth; ++i)
+            text += "</x>";
+        return text;
+    };
+    const std::string longName(Orsk::Util::kMaxXmlTokenBytes, 'n');
     struct SCase {
         const char* what;
         std::string content;
-        bool loads;
+        std::string error;  // its start; empty: the document loads
     } cases[] = {
-        {"complete", Document(kRoot, file), true},
-        {"no file child", Document(kRoot, ""), false},
-        {"other root", "<backup version=\"1\" product=\"38\" source=\"4\">" + file + "</backup>", false},
-        {"no version", Document("<bundle product=\"38\" source=\"4\"", file), false},
-        {"no source", Document("<bundle version=\"1\" product=\"38\"", file), false},
-        {"product not a number", Document("<bundle version=\"1\" product=\"3x\" source=\"4\"", file), false},
-        {"other child", Document(kRoot, "<program name=\"a\" depCnt=\"0\"/>"), false},
-        {"no depCnt", Document(kRoot, "<file name=\"a.ub3f\"/>"), false},
-        {"no name", Document(kRoot, "<file depCnt=\"0\"/>"), false},
-        {"fewer deps than counted", Document(kRoot, "<file name=\"a\" depCnt=\"2\" dep0=\"b\"/>"), false},
-        {"negative count", Document(kRoot, "<file name=\"a\" depCnt=\"-1\"/>"), false},
-        {"not XML", "<bundle", false},
-        {"empty file", "", false},
+        {"complete", Document(kRoot, file), ""},
+        {"just under the limits",
+         Document(kRoot, "<file name=\"" + longName + "\" depCnt=\"0\">" + nested(Orsk::Util::kMaxXmlDepth - 2)
+                             + "</file>"),
+         ""},
+        {"no file child", Document(kRoot, ""), "No file is listed."},
+        {"other root", "<backup version=\"1\" product=\"38\" source=\"4\">" + file + "</backup>",
+         "The root element is not \"bundle\"."},
+        {"no version", Document("<bundle product=\"38\" source=\"4\"", file),
+         "The attribute \"version\" is missing or not a number."},
+        {"no source", Document("<bundle version=\"1\" product=\"38\"", file),
+         "The attribute \"source\" is missing or not a number."},
+        {"product not a number", Document("<bundle version=\"1\" product=\"3x\" source=\"4\"", file),
+         "The attribute \"product\" is missing or not a number."},
+        {"other child", Document(kRoot, "<program name=\"a\" depCnt=\"0\"/>"),
+         "The element \"program\" is not a file entry."},
+        {"no depCnt", Document(kRoot, "<file name=\"a.ub3f\"/>"),
+         "The file entry \"a.ub3f\" has no valid dependency count."},
+        {"no name", Document(kRoot, "<file depCnt=\"0\"/>"), "A file entry has no name"},
+        {"fewer deps than counted", Document(kRoot, "<file name=\"a\" depCnt=\"2\" dep0=\"b\"/>"),
+         "The file entry \"a\" lacks dependency 1"},
+        {"negative count", Document(kRoot, "<file name=\"a\" depCnt=\"-1\"/>"),
+         "The file entry \"a\" has no valid dependency count."},
+        {"not XML", "<bundle", "The document is not well-formed XML"},
+        {"empty file", "", "The document is not well-formed XML"},
+        {"200,000 levels", Document(kRoot, nested(200000)), "The document's elements are nested deeper than"},
+        {"an over-long name", Document(kRoot, "<file name=\"" + longName + "n\" depCnt=\"0\"/>"),
+         "The document holds a name, value, text or comment longer than"},
+        {"a document type", "<!DOCTYPE bundle>" + Document(kRoot, file).substr(39),
+         "The document declares a document type"},
     };
     CScratchFolder folder;
     for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
         CBundleMetaData document(folder.Write("meta.xml", c.content));
-        EXPECT_EQ(document.Load(), c.loads) << c.what;
+        EXPECT_EQ(document.Load(), c.error.empty());
+        EXPECT_TRUE(c.error.empty() ? document.GetError().empty() : document.GetError().StartsWith(c.error))
+            << document.GetError();
     }
 }
 

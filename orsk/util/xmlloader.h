@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include <wx/string.h>
+
+#include "orsk/util/xmlloadresult.h"
+
+class wxXmlDocument;
+
+namespace Orsk::Util {
+
+// No document of the program nests more than a handful of elements; the toolkit frees its
+// tree recursively, so depth is what a hostile document would use to crash it.
+inline constexpr int kMaxXmlDepth = 32;
+// The longest element or attribute name, attribute value, run of text, comment or
+// processing instruction taken, in bytes. The toolkit's parse and the readers above it grow
+// faster than linearly in the length of one token.
+inline constexpr std::size_t kMaxXmlTokenBytes = 64 * 1024;
+// The toolkit copies a whole text node again for every further piece of its text (each line
+// end and each reference starts one), so the pieces of one text are bounded too: a text in
+// more pieces takes time square in its length.
+inline constexpr int kMaxXmlTextPieces = 16;
+// The toolkit appends every attribute by walking the element's list of them.
+inline constexpr int kMaxXmlAttributes = 1024;
+// The largest document read unless a reader names its own bound.
+inline constexpr std::uint64_t kMaxXmlDocumentBytes = std::uint64_t(64) * 1024 * 1024;
+
+// Loads XML documents that may come from anywhere (the network, an archive, a file another
+// program or a damaged disk left behind). The whole document is read once into memory and
+// scanned by a streaming parser before the toolkit builds its tree: a document nested
+// deeper than kMaxXmlDepth, with a token longer than kMaxXmlTokenBytes, with a text in more
+// than kMaxXmlTextPieces pieces, with more than kMaxXmlAttributes on an element or with a
+// document type declaration is refused like a
+// document that is not well-formed, and no tree is built for it. The scan and the build
+// both take time linear in the document's size. The toolkit's log stays quiet: the result
+// and GetError say what was wrong.
+class CXmlLoader {
+public:
+    explicit CXmlLoader(std::uint64_t maxBytes = kMaxXmlDocumentBytes);
+
+    // Replaces document with the file's; on any result but XML_LOADED the document is left
+    // empty (no root).
+    EXmlLoadResult Load(const wxString& path, wxXmlDocument& document);
+    // The same for a document already in memory.
+    EXmlLoadResult LoadBytes(std::string_view bytes, wxXmlDocument& document);
+
+    EXmlLoadResult GetResult() const { return m_result; }
+    // What was wrong with the last document, as a sentence for the user or the log, with the
+    // line where the scan stopped when it stopped inside the document; empty after a load.
+    const wxString& GetError() const { return m_error; }
+
+private:
+    EXmlLoadResult Refuse(EXmlLoadResult result, const wxString& detail, unsigned long line);
+    EXmlLoadResult RefuseTooLarge();
+
+    std::uint64_t m_maxBytes;
+    EXmlLoadResult m_result = XML_LOADED;
+    wxString m_error;
+};
+
+} // namespace Orsk::Util
