@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/soundlibrary/transferresult.h"
 
 namespace Orsk::SoundLibrary {
 
@@ -198,13 +199,8 @@ int CHttpTransfer::Fetch(const wxString& destination, const wxString& url)
     curl_multi_cleanup(multi);
     curl_easy_cleanup(easy);
 
-    if (result == CURLE_ABORTED_BY_CALLBACK)
-        result = CURLE_WRITE_ERROR;
     const bool closed = std::fclose(context.file) == 0;
-    if (result == CURLE_OK && status >= 400)
-        result = int(status);
-    if (result == CURLE_OK && (context.writeFailed || !closed))
-        result = CURLE_WRITE_ERROR;
+    result = TransferResult({result, status, !context.writeFailed && closed});
     if (result == CURLE_OK && !FileSystem::MoveFile(temporary, destination))
         result = CURLE_WRITE_ERROR;
     if (result != CURLE_OK)
