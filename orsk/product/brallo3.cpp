@@ -249,7 +249,7 @@ int CBrallo3::CheckArchiveVersion(bool bundle, const wxString& archive, int arch
     return ARCHIVE_REFUSED;
 }
 
-FileManager::IPostInfoHook* CBrallo3::GetPostInfoHook(const wxString& partition)
+IPostInfoHook* CBrallo3::GetPostInfoHook(const wxString& partition)
 {
     return m_bankLabels && partition == kPartitionPiano ? this : nullptr;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orsk/filemanager/ipostinfohook.h"
+#include "orsk/product/ipostinfohook.h"
 #include "orsk/product/brallostagebase.h"
 #include "orsk/product/sbundlesettings.h"
 
@@ -11,7 +11,7 @@ namespace Orsk::Product {
 // backups are converted between those two. On some units it labels two banks of the
 // instrument's piano partition, through the hook the file manager calls after each reading
 // of a partition's description.
-class CBrallo3 : public CBralloStageBase, public FileManager::IPostInfoHook {
+class CBrallo3 : public CBralloStageBase, public IPostInfoHook {
 public:
     explicit CBrallo3(const SCaps& caps);
 
@@ -29,7 +29,7 @@ public:
     // Converts a backup between the program layouts of content versions 4 and 5, and makes
     // the names of a content-version-3 backup unique for content version 4.
     int CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion) override;
-    FileManager::IPostInfoHook* GetPostInfoHook(const wxString& partition) override;
+    IPostInfoHook* GetPostInfoHook(const wxString& partition) override;
     const SBundleSettings& GetBundleSettings() const override;
 
     // A piano file in a container goes to the piano bank of its stored bank.

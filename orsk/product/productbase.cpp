@@ -149,7 +149,7 @@ void CProductBase::UpdatePartitionIndex(const wxArrayString& listedNames)
     }
 }
 
-FileManager::IPostInfoHook* CProductBase::GetPostInfoHook(const wxString&)
+IPostInfoHook* CProductBase::GetPostInfoHook(const wxString&)
 {
     return nullptr;
 }

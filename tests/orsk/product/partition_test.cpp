@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "orsk/art/eicon.h"
+#include "orsk/filemanager/view/eicon.h"
 #include "orsk/filemanager/view/spartitionfeatures.h"
 #include "orsk/product/categorynames.h"
 #include "orsk/product/filespecsamplib.h"
@@ -297,7 +297,7 @@ TEST(PartitionLocations, TableMapsTheFirstSixLocations)
 
 TEST(PartitionIcons, IconByPartitionId)
 {
-    using namespace Orsk::Art;
+    using namespace Orsk::FileManager::View;
     const struct {
         int32_t id;
         unsigned icon;

@@ -4,9 +4,11 @@
 
 #include <wx/string.h>
 
-#include "orsk/protocol/filetransfer/filelocation.h"
+namespace Orsk::Protocol::FileTransfer {
+struct SFileLocation;
+}
 
-namespace Orsk::ProtocolManager {
+namespace Orsk::Progress {
 
 struct SOverallProgress;
 
@@ -29,4 +31,4 @@ public:
     virtual int OnProgress(const SOverallProgress& progress) = 0;
 };
 
-} // namespace Orsk::ProtocolManager
+} // namespace Orsk::Progress

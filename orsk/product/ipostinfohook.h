@@ -4,7 +4,7 @@ namespace Orsk::Protocol::FileTransfer {
 struct SPartitionInfo;
 }
 
-namespace Orsk::FileManager {
+namespace Orsk::Product {
 
 // Lets a model adjust a live partition's description each time the instrument has sent a
 // new one, for instance to give its banks the labels the model uses in messages.
@@ -15,4 +15,4 @@ public:
     virtual ~IPostInfoHook() = default;
 };
 
-} // namespace Orsk::FileManager
+} // namespace Orsk::Product

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace Orsk::Art {
+namespace Orsk::FileManager::View {
 
 // Indices of the program's file and partition icons in the icon table.
 enum EIcon : unsigned {
@@ -26,4 +26,4 @@ enum EIcon : unsigned {
     ICON_COUNT = 19,
 };
 
-} // namespace Orsk::Art
+} // namespace Orsk::FileManager::View

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace Orsk::ProtocolManager {
+namespace Orsk::Progress {
 
 // The progress of the running operation as the main window shows it.
 struct SOverallProgress {
@@ -14,4 +14,4 @@ struct SOverallProgress {
 // The operation kind of progress that a running feature reports.
 constexpr int kFeatureOperation = 20;
 
-} // namespace Orsk::ProtocolManager
+} // namespace Orsk::Progress
