@@ -7,7 +7,7 @@
 #include "orsk/art/eicon.h"
 #include "orsk/filemanager/view/spartitionfeatures.h"
 #include "orsk/product/epartitionid.h"
-#include "orsk/product/partitiontexts.h"
+#include "orsk/product/partition/partitiontexts.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"

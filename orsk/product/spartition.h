@@ -10,9 +10,9 @@
 
 #include "orsk/filemanager/view/iformatter.h"
 #include "orsk/product/checklist.h"
-#include "orsk/product/filespeclist.h"
-#include "orsk/product/sbanklayout.h"
-#include "orsk/product/spartitionflags.h"
+#include "orsk/product/partition/filespeclist.h"
+#include "orsk/product/partition/sbanklayout.h"
+#include "orsk/product/partition/spartitionflags.h"
 
 namespace Orsk::FileManager {
 class CLocalFilePtr;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "orsk/product/filespec.h"
-#include "orsk/product/filespecsamplib.h"
+#include "orsk/product/partition/filespecsamplib.h"
 
 using Orsk::Product::CFileSpec;
 using Orsk::Product::CFileSpecSampLib;
