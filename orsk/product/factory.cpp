@@ -3,7 +3,6 @@
 #include "orsk/product/factory/generic.h"
 #include "orsk/product/factory/modelentry.h"
 #include "orsk/product/factoryresult.h"
-#include "orsk/product/filetypes.h"
 
 namespace Orsk::Product {
 

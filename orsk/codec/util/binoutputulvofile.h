@@ -10,11 +10,8 @@ class wxString;
 namespace Orsk::FileStream {
 class CBINFileOutputStream;
 class CMetaData;
-} // namespace Orsk::FileStream
-
-namespace Orsk::Product {
 struct STypeCode;
-}
+} // namespace Orsk::FileStream
 
 namespace Orsk::Codec::Util {
 
@@ -24,7 +21,7 @@ namespace Orsk::Codec::Util {
 // file there.
 class CBinOutputUlvoFile : public CBinStream {
 public:
-    CBinOutputUlvoFile(const wxString& path, const Product::STypeCode& type, int32_t version, int32_t category);
+    CBinOutputUlvoFile(const wxString& path, const FileStream::STypeCode& type, int32_t version, int32_t category);
     ~CBinOutputUlvoFile() override;
 
     // The container was created and nothing written since has failed.

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "orsk/codec/scategory.h"
+#include "orsk/filestream/filetypes.h"
 #include "orsk/filestream/ulvofilestreambase.h"
-#include "orsk/product/filetypes.h"
 
 namespace Orsk::Product {
 
@@ -24,16 +24,16 @@ int SPianoBankMap::Map(int storedBank) const
                : otherBank;
 }
 
-int ConvertStoredPiano(const SPianoBankMap& pianoBanks, const STypeCode& type, int streamType,
+int ConvertStoredPiano(const SPianoBankMap& pianoBanks, const FileStream::STypeCode& type, int streamType,
                        int bank, int location, int* newBank, int* newLocation)
 {
-    const STypeCode pianoTypes[] = {kTypePiano};
+    const FileStream::STypeCode pianoTypes[] = {FileStream::kTypePiano};
     return ConvertStoredPiano(pianoBanks, pianoTypes, type, streamType, bank, location, newBank,
                               newLocation);
 }
 
-int ConvertStoredPiano(const SPianoBankMap& pianoBanks, std::span<const STypeCode> pianoTypes,
-                       const STypeCode& type, int streamType, int bank, int location, int* newBank,
+int ConvertStoredPiano(const SPianoBankMap& pianoBanks, std::span<const FileStream::STypeCode> pianoTypes,
+                       const FileStream::STypeCode& type, int streamType, int bank, int location, int* newBank,
                        int* newLocation)
 {
     const bool piano = std::find(pianoTypes.begin(), pianoTypes.end(), type) != pianoTypes.end();
@@ -46,10 +46,10 @@ int ConvertStoredPiano(const SPianoBankMap& pianoBanks, std::span<const STypeCod
     return kConverted;
 }
 
-int ConvertStoredSample(ESampleLibraryBanks sampleBanks, const STypeCode& type, int streamType,
+int ConvertStoredSample(ESampleLibraryBanks sampleBanks, const FileStream::STypeCode& type, int streamType,
                         int category, int bank, int location, int* newBank, int* newLocation)
 {
-    if (type != kTypeSample || streamType != CUlvoFileStreamBase::STREAM_MBIN) {
+    if (type != FileStream::kTypeSample || streamType != CUlvoFileStreamBase::STREAM_MBIN) {
         return kNotConverted;
     }
     const Codec::SCategory sound = Codec::SplitCategoryCode(category);

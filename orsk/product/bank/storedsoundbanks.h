@@ -3,8 +3,8 @@
 #include <array>
 #include <span>
 
+#include "orsk/filestream/stypecode.h"
 #include "orsk/product/bank/samplelibrarybanks.h"
-#include "orsk/product/stypecode.h"
 
 // The converter steps (FileStream::IConvert) that the models with piano and sample
 // libraries share: a sound file opened from a container gets the bank it belongs to on the
@@ -33,16 +33,16 @@ inline constexpr SPianoBankMap kFennik6PianoBankMap = {kFennik6PianoBanks, 4};
 
 // A piano file in an MBIN or USP container goes to the piano bank of its stored bank and
 // keeps its location.
-int ConvertStoredPiano(const SPianoBankMap& pianoBanks, const STypeCode& type, int streamType,
+int ConvertStoredPiano(const SPianoBankMap& pianoBanks, const FileStream::STypeCode& type, int streamType,
                        int bank, int location, int* newBank, int* newLocation);
 // The same for a model whose piano files come in other types: a file of one of pianoTypes.
-int ConvertStoredPiano(const SPianoBankMap& pianoBanks, std::span<const STypeCode> pianoTypes,
-                       const STypeCode& type, int streamType, int bank, int location, int* newBank,
+int ConvertStoredPiano(const SPianoBankMap& pianoBanks, std::span<const FileStream::STypeCode> pianoTypes,
+                       const FileStream::STypeCode& type, int streamType, int bank, int location, int* newBank,
                        int* newLocation);
 
 // A sample file in an MBIN container goes to the bank of its sound category; it keeps its
 // location only when that bank is its stored one (otherwise it has none, -1).
-int ConvertStoredSample(ESampleLibraryBanks sampleBanks, const STypeCode& type, int streamType,
+int ConvertStoredSample(ESampleLibraryBanks sampleBanks, const FileStream::STypeCode& type, int streamType,
                         int category, int bank, int location, int* newBank, int* newLocation);
 
 } // namespace Orsk::Product

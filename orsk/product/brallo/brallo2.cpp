@@ -113,9 +113,9 @@ CBrallo2::CBrallo2(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 2", caps)
         AddSoundPartitions(MakePiano(caps.osVersion), current, MakeSampleLibrary(caps));
 
     auto& program =
-        AddNewPartition<CPartitionProgramUB2>(2, "Program", "program", CFileSpec(STypeCode("ub2p")));
+        AddNewPartition<CPartitionProgramUB2>(2, "Program", "program", CFileSpec(FileStream::STypeCode("ub2p")));
     auto& synth = AddNewPartition<SPartitionUserE2P>(4, "Synth", "synth program",
-                                                     CFileSpec(STypeCode("ub2s")));
+                                                     CFileSpec(FileStream::STypeCode("ub2s")));
     synth.GetFlags().categoriesSettable = false;
     for (SPartition* partition : {static_cast<SPartition*>(&program), static_cast<SPartition*>(&synth)}) {
         AddCategories(*partition, kCategories);
@@ -149,8 +149,8 @@ CBrallo2::CBrallo2(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 2", caps)
         }
     }
 
-    AddNewPartition<SPartitionLive>(CFileSpec(STypeCode("ub2l")));
-    AddNewPartition<SPartitionSettings>("Settings", CFileSpec(STypeCode("ub2y")));
+    AddNewPartition<SPartitionLive>(CFileSpec(FileStream::STypeCode("ub2l")));
+    AddNewPartition<SPartitionSettings>("Settings", CFileSpec(FileStream::STypeCode("ub2y")));
 }
 
 int CBrallo2::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const
@@ -222,7 +222,7 @@ int CBrallo2::CheckArchiveVersion(bool bundle, const wxString& archive, int arch
     return ARCHIVE_REFUSED;
 }
 
-int CBrallo2::Convert(const STypeCode& type, int streamType, int, int bank, int location,
+int CBrallo2::Convert(const FileStream::STypeCode& type, int streamType, int, int bank, int location,
                       int* newBank, int* newLocation)
 {
     const int result =

@@ -26,7 +26,7 @@ public:
 
     // A piano file in a container goes to the piano bank of its stored bank (Wurlitzers,
     // stored bank 3, to the bank the content version keeps them in).
-    int Convert(const STypeCode& type, int streamType, int category, int bank, int location,
+    int Convert(const FileStream::STypeCode& type, int streamType, int category, int bank, int location,
                 int* newBank, int* newLocation) override;
 
     // Gives the Wurlitzer pianos of an unpacked content-version-0 backup ("Piano/EPiano2")

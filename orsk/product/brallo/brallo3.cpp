@@ -8,6 +8,7 @@
 #include "orsk/codec/scategory.h"
 #include "orsk/codec/soundcategories.h"
 #include "orsk/filemanager/util/namechecks.h"
+#include "orsk/filestream/filetypes.h"
 #include "orsk/product/bank/librarybanklists.h"
 #include "orsk/product/bank/storedsoundbanks.h"
 #include "orsk/product/brallo/synthpreset.h"
@@ -15,7 +16,7 @@
 #include "orsk/product/check/checkfilestatus.h"
 #include "orsk/product/epartitionid.h"
 #include "orsk/product/filespec.h"
-#include "orsk/product/filetypes.h"
+#include "orsk/product/partition/partitionnames.h"
 #include "orsk/product/partition/scategorydef.h"
 #include "orsk/product/partition/spartitionlive.h"
 #include "orsk/product/partition/spartitionnative.h"
@@ -37,7 +38,7 @@ namespace {
 class CPartitionPagedUB3 : public SPartitionPaged {
 public:
     explicit CPartitionPagedUB3(bool oldLayout)
-        : SPartitionPaged(3, "Program", "program", CFileSpec(STypeCode("ub3f")), 5),
+        : SPartitionPaged(3, "Program", "program", CFileSpec(FileStream::STypeCode("ub3f")), 5),
           m_oldLayout(oldLayout)
     {
     }
@@ -89,7 +90,7 @@ CBrallo3::CBrallo3(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 3", caps)
     m_sampleLibrary = sounds.sampleLibrary;
 
     auto& waves = AddNewPartition<SPartitionROMFlash>(
-        PARTITION_NONE, "SDremo", "file", CFileSpec(kExtSample3, kTypeSample));
+        PARTITION_NONE, "SDremo", "file", CFileSpec(FileStream::kExtSample3, FileStream::kTypeSample));
     SPartitionFlags& flags = waves.GetFlags();
     flags.acceptsAnyKind = false;
     flags.backedUp = false;
@@ -116,7 +117,7 @@ CBrallo3::CBrallo3(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 3", caps)
     program.SetBankLayout({true, "Program Bundle", "ub3fb"}, programSlots);
     AddCategories(program, kProgramCategories);
 
-    auto& song = AddNewPartition<SPartitionUserE2P>(7, "Song", "song", CFileSpec(STypeCode("ub3s")));
+    auto& song = AddNewPartition<SPartitionUserE2P>(7, "Song", "song", CFileSpec(FileStream::STypeCode("ub3s")));
     SPartition::SLayout songSlots;
     songSlots.dependency1 = &program;
     songSlots.slotCount = 5;
@@ -127,7 +128,7 @@ CBrallo3::CBrallo3(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 3", caps)
     song.GetFlags().categoriesSettable = false;
 
     auto& synth =
-        AddNewPartition<CSynthPreset>(4, "Synth", "synth preset", CFileSpec(STypeCode("ub3y")));
+        AddNewPartition<CSynthPreset>(4, "Synth", "synth preset", CFileSpec(FileStream::STypeCode("ub3y")));
     synth.GetFlags().categoriesSettable = true;
     for (auto it = Codec::CCategoryOrder::Begin(); it != Codec::CCategoryOrder::End(); it.Next()) {
         const Codec::SCategory pair = it.Get();
@@ -144,8 +145,8 @@ CBrallo3::CBrallo3(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 3", caps)
     synthSlots.labelStyle = 1;
     synth.SetBankLayout({true, "Synth Bundle", "ub3synthpb"}, synthSlots);
 
-    AddNewPartition<SPartitionLive>(CFileSpec(STypeCode("ub3l")));
-    AddNewPartition<SPartitionSettings>("Settings", CFileSpec(STypeCode("ub3t")));
+    AddNewPartition<SPartitionLive>(CFileSpec(FileStream::STypeCode("ub3l")));
+    AddNewPartition<SPartitionSettings>("Settings", CFileSpec(FileStream::STypeCode("ub3t")));
     AddNewPartition<SPartitionNative>("E2P FFS");
 }
 
@@ -261,7 +262,7 @@ const SBundleSettings& CBrallo3::GetBundleSettings() const
     return m_bundleSettings;
 }
 
-int CBrallo3::Convert(const STypeCode& type, int streamType, int, int bank, int location,
+int CBrallo3::Convert(const FileStream::STypeCode& type, int streamType, int, int bank, int location,
                       int* newBank, int* newLocation)
 {
     return ConvertStoredPiano({kPianoBanks, kOtherPianoBank}, type, streamType, bank, location,

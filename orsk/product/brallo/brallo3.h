@@ -33,7 +33,7 @@ public:
     const SBundleSettings& GetBundleSettings() const override;
 
     // A piano file in a container goes to the piano bank of its stored bank.
-    int Convert(const STypeCode& type, int streamType, int category, int bank, int location,
+    int Convert(const FileStream::STypeCode& type, int streamType, int category, int bank, int location,
                 int* newBank, int* newLocation) override;
 
     // Labels banks 3 and 5 of the piano partition "Clav" and "Misc".

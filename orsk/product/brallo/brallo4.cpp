@@ -2,13 +2,13 @@
 
 
 #include "orsk/codec/scategory.h"
+#include "orsk/filestream/filetypes.h"
 #include "orsk/filestream/ulvofilestreambase.h"
 #include "orsk/product/bank/librarybanklists.h"
 #include "orsk/product/bank/samplefileformat.h"
 #include "orsk/product/bank/samplelibrarybanks.h"
 #include "orsk/product/bank/storedsoundbanks.h"
 #include "orsk/product/filespec.h"
-#include "orsk/product/filetypes.h"
 #include "orsk/product/partition/scategorydef.h"
 #include "orsk/product/partition/spartitionlive.h"
 #include "orsk/product/partition/spartitionnative.h"
@@ -93,7 +93,7 @@ CBrallo4::CBrallo4(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 4", caps)
 
     // Programs in pages of eight: 11 to 18, 21, ...
     auto& program = AddNewPartition<SPartitionPaged>(3, "Program", "program",
-                                                     CFileSpec(STypeCode("ub4p")), 8);
+                                                     CFileSpec(FileStream::STypeCode("ub4p")), 8);
     program.SetBundle({true, "Program Bundle", "ub4pbundle"});
     for (const auto& [label, dependency] :
          {std::pair<const char*, SPartition*>{"Piano A", sounds.piano},
@@ -106,22 +106,22 @@ CBrallo4::CBrallo4(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 4", caps)
     AddCategories(program, kProgramCategories);
 
     auto& synth = AddNewPartition<CSynthPresetUB4>(4, "Synth Preset", "synth preset",
-                                                   CFileSpec(STypeCode("ub4y")));
+                                                   CFileSpec(FileStream::STypeCode("ub4y")));
     AddCategories(synth, kProgramCategories);
     synth.SetBankLayout({true, "Synth Preset Bundle", "ub4ybundle"}, Layers(sounds.sampleLibrary, 3));
 
     auto& organ = AddNewPartition<SPartitionUserE2P>(5, "Organ Preset", "organ preset",
-                                                     CFileSpec(STypeCode("ub4o")));
+                                                     CFileSpec(FileStream::STypeCode("ub4o")));
     AddCategories(organ, kOrganCategories);
 
     auto& piano = AddNewPartition<SPartitionUserE2P>(6, "Piano Preset", "piano preset",
-                                                     CFileSpec(STypeCode("ub4n")));
+                                                     CFileSpec(FileStream::STypeCode("ub4n")));
     AddCategories(piano, kPianoCategories);
     piano.SetBankLayout({true, "Piano Preset Bundle", "ub4nbundle"}, Layers(sounds.piano, 2));
 
-    AddNewPartition<SPartitionLive>(CFileSpec(STypeCode("ub4l")));
-    auto& settings = AddNewPartition<SPartitionSettings>("Settings", CFileSpec(STypeCode("ub4t")));
-    settings.GetPrimarySpecs().Add(CFileSpec(STypeCode("ub4g")));
+    AddNewPartition<SPartitionLive>(CFileSpec(FileStream::STypeCode("ub4l")));
+    auto& settings = AddNewPartition<SPartitionSettings>("Settings", CFileSpec(FileStream::STypeCode("ub4t")));
+    settings.GetPrimarySpecs().Add(CFileSpec(FileStream::STypeCode("ub4g")));
     settings.GetFlags().mixedKindsDownload = true;
     AddNewPartition<SPartitionNative>("E2P FFS");
 }
@@ -172,14 +172,14 @@ const SBundleSettings& CBrallo4::GetBundleSettings() const
     return kSettings;
 }
 
-int CBrallo4::Convert(const STypeCode& type, int streamType, int category, int bank,
+int CBrallo4::Convert(const FileStream::STypeCode& type, int streamType, int category, int bank,
                       int location, int* newBank, int* newLocation)
 {
-    if (type == kTypePiano) {
+    if (type == FileStream::kTypePiano) {
         return ConvertStoredPiano(kOstraPianoBankMap, type, streamType, bank, location, newBank,
                                   newLocation);
     }
-    if (type != kTypeSample || streamType != FileStream::CUlvoFileStreamBase::STREAM_MBIN) {
+    if (type != FileStream::kTypeSample || streamType != FileStream::CUlvoFileStreamBase::STREAM_MBIN) {
         return 1;
     }
     const Codec::SCategory sound = Codec::SplitCategoryCode(category);

@@ -26,7 +26,7 @@ public:
     // Piano files go to the piano bank of their stored bank; a sample file in an MBIN
     // container to the bank of exactly its category and sub-category (else the last bank),
     // keeping its location only when that is its stored bank.
-    int Convert(const STypeCode& type, int streamType, int category, int bank, int location,
+    int Convert(const FileStream::STypeCode& type, int streamType, int category, int bank, int location,
                 int* newBank, int* newLocation) override;
 
 private:

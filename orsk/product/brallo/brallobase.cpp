@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "orsk/filestream/filetypes.h"
 #include "orsk/product/bank/librarybanklists.h"
 #include "orsk/product/bank/storedsoundbanks.h"
 #include "orsk/product/epartitionid.h"
 #include "orsk/product/filespec.h"
-#include "orsk/product/filetypes.h"
 #include "orsk/product/partition/spartitionnative.h"
 #include "orsk/product/partition/spartitionpiano.h"
 #include "orsk/product/partition/spartitionprogram.h"
@@ -24,22 +24,22 @@ constexpr std::array<int32_t, SPartition::kLocationTableSize> kPianoLocations = 
 
 } // namespace
 
-CBralloBase::CBralloBase(const wxString& name, const SCaps& caps, const STypeCode& pianoType,
-                         const STypeCode& otherPianoType)
+CBralloBase::CBralloBase(const wxString& name, const SCaps& caps, const FileStream::STypeCode& pianoType,
+                         const FileStream::STypeCode& otherPianoType)
     : CProductBase(name, caps), m_pianoTypes{pianoType, otherPianoType}
 {
     SetBackupKind("ubb", "Ulvo Brallo Backup");
 
     AddNewPartition<SPartitionNative>("Native (FFS)");
-    m_piano = &AddNewPartition<SPartitionPiano>(CFileSpec(kExtPiano, kTypePiano));
-    m_piano->GetPrimarySpecs().Add(CFileSpec(kExtUSP, STypeCode(kExtUSP)));
+    m_piano = &AddNewPartition<SPartitionPiano>(CFileSpec(FileStream::kExtPiano, FileStream::kTypePiano));
+    m_piano->GetPrimarySpecs().Add(CFileSpec(FileStream::kExtUSP, FileStream::STypeCode(FileStream::kExtUSP)));
     m_piano->GetFlags().multiLocationFiles = true;
     m_piano->SetLocationTable(kPianoLocations);
 
-    AddNewPartition<SPartitionProgram>(CFileSpec(STypeCode("ubpg"))).GetFlags().categoriesSettable =
+    AddNewPartition<SPartitionProgram>(CFileSpec(FileStream::STypeCode("ubpg"))).GetFlags().categoriesSettable =
         false;
     AddNewPartition<SPartitionUserE2P>(PARTITION_SYNTH_PRESET, "Synth", "synth program",
-                                       CFileSpec(STypeCode("ubs")))
+                                       CFileSpec(FileStream::STypeCode("ubs")))
         .GetFlags()
         .categoriesSettable = false;
 }
@@ -54,7 +54,7 @@ FileStream::IConvert& CBralloBase::GetConvert()
     return *this;
 }
 
-int CBralloBase::Convert(const STypeCode& type, int streamType, int, int bank, int location,
+int CBralloBase::Convert(const FileStream::STypeCode& type, int streamType, int, int bank, int location,
                          int* newBank, int* newLocation)
 {
     return ConvertStoredPiano(kPianoBanks, m_pianoTypes, type, streamType, bank, location,

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "orsk/filestream/iconvert.h"
+#include "orsk/filestream/stypecode.h"
 #include "orsk/product/productbase.h"
-#include "orsk/product/stypecode.h"
 
 namespace Orsk::Product {
 
@@ -20,20 +20,20 @@ public:
 
     // A piano file of either type in a container goes to the piano bank of its stored bank,
     // at its stored location; nothing else is converted.
-    int Convert(const STypeCode& type, int streamType, int category, int bank, int location,
+    int Convert(const FileStream::STypeCode& type, int streamType, int category, int bank, int location,
                 int* newBank, int* newLocation) override;
 
 protected:
     // The converter sorts files of the two types.
-    CBralloBase(const wxString& name, const SCaps& caps, const STypeCode& pianoType,
-                const STypeCode& otherPianoType);
+    CBralloBase(const wxString& name, const SCaps& caps, const FileStream::STypeCode& pianoType,
+                const FileStream::STypeCode& otherPianoType);
 
     // Whether pianos take four locations.
     void SetMultiLocationPianos(bool multiLocation);
 
 private:
     SPartition* m_piano;
-    std::array<STypeCode, 2> m_pianoTypes;
+    std::array<FileStream::STypeCode, 2> m_pianoTypes;
 };
 
 } // namespace Orsk::Product

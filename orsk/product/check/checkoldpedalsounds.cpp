@@ -1,6 +1,6 @@
 #include "orsk/product/check/checkoldpedalsounds.h"
 
-#include "orsk/product/filetypes.h"
+#include "orsk/filestream/filetypes.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 
@@ -18,7 +18,7 @@ std::unique_ptr<CCheck> CCheckOldPedalSounds::Clone() const
 
 bool CCheckOldPedalSounds::CheckFile(const CFile& file)
 {
-    if (file.GetType() == kTypePiano && file.GetFileStatus() != CFile::FILE_OK) {
+    if (file.GetType() == FileStream::kTypePiano && file.GetFileStatus() != CFile::FILE_OK) {
         m_status = file.GetFileStatus();
         return false;
     }
@@ -31,7 +31,7 @@ bool CCheckOldPedalSounds::CheckPartition(const CFileMap& files)
         return true;
     }
     for (const auto& entry : files) {
-        if (entry.second->GetType() == kTypePiano) {
+        if (entry.second->GetType() == FileStream::kTypePiano) {
             entry.second->SetFileStatus(m_status);
         }
     }

@@ -1,10 +1,11 @@
 #include "orsk/product/dremo/dremo.h"
 
+#include "orsk/filestream/filetypes.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/bank/backupfolders.h"
 #include "orsk/product/epartitionid.h"
 #include "orsk/product/filespec.h"
-#include "orsk/product/filetypes.h"
+#include "orsk/product/partition/partitionnames.h"
 #include "orsk/product/partition/scategorydef.h"
 #include "orsk/product/partition/spartitionflash.h"
 #include "orsk/product/partition/spartitionhiddene2p.h"
@@ -25,7 +26,7 @@ std::unique_ptr<SPartition> MakeSampleLibrary(const SCaps& caps)
     // From OS 2.03 build 626 on the sample library takes format-2 samples.
     std::unique_ptr<SPartition> samples =
         MakeSampleLibraryPartition(caps.osVersion >= 203 && caps.osBuild >= 626);
-    samples->GetPrimarySpecs().Add(CFileSpec(STypeCode("udi")));
+    samples->GetPrimarySpecs().Add(CFileSpec(FileStream::STypeCode("udi")));
     samples->GetFlags().dualView = false;
     samples->GetFlags().viewOptionA = true;
     return samples;
@@ -42,7 +43,7 @@ CDremo::CDremo(const SCaps& caps) : CProductBase("Ulvo Dremo", caps)
     AddPartition(MakeSampleLibrary(caps));
 
     SPartition& program = AddNewPartition<SPartitionFlash>(PARTITION_PROGRAM, "Program", "program",
-                                                           CFileSpec(STypeCode("udg")));
+                                                           CFileSpec(FileStream::STypeCode("udg")));
     SPartitionFlags& flags = program.GetFlags();
     flags.backedUp = true;
     flags.hidden = false;
@@ -53,14 +54,14 @@ CDremo::CDremo(const SCaps& caps) : CProductBase("Ulvo Dremo", caps)
     flags.viewOptionD = true;
     AddCategories(program, kProgramCategories);
 
-    AddNewPartition<SPartitionROMFlash>(PARTITION_NONE, "SDremo", "wave", CFileSpec(STypeCode("uds")));
+    AddNewPartition<SPartitionROMFlash>(PARTITION_NONE, "SDremo", "wave", CFileSpec(FileStream::STypeCode("uds")));
 
     SPartition& ramfs = AddNewPartition<SPartitionHiddenE2P>(PARTITION_NONE, "RAMFS",
-                                                             CFileSpec(STypeCode("udr")));
+                                                             CFileSpec(FileStream::STypeCode("udr")));
     ramfs.GetFlags().backedUp = false;
     ramfs.GetFlags().categoriesSettable = false;
 
-    SPartition& system = AddNewPartition<SPartitionSettings>("System", CFileSpec(STypeCode("udsy")));
+    SPartition& system = AddNewPartition<SPartitionSettings>("System", CFileSpec(FileStream::STypeCode("udsy")));
     system.GetFlags().viewOptionD = false;
 }
 
@@ -107,7 +108,7 @@ bool CDremo::ConvertBackupFolders(const wxString& path)
         if (extension == "udi") {
             // A sample left as "udi" is still taken by the sample library, so a failed
             // rename does not stop the restore.
-            FileSystem::MoveFile(file, InBackupFolder(folder, name + kExtSampleDot));
+            FileSystem::MoveFile(file, InBackupFolder(folder, name + FileStream::kExtSampleDot));
         }
     }
     return samplesMoved && programsMoved;

@@ -50,7 +50,7 @@ CDremo2::CDremo2(const SCaps& caps)
         AddNewPartition<SPartitionSDremo>();
     }
 
-    auto& program = AddNewPartition<CPartitionProgramUD2>(CFileSpec(STypeCode("ud2p")));
+    auto& program = AddNewPartition<CPartitionProgramUD2>(CFileSpec(FileStream::STypeCode("ud2p")));
     SPartition::SLayout slots;
     slots.dependency1 = m_sampleLibrary;
     slots.slotCount = kProgramSlots;
@@ -60,8 +60,8 @@ CDremo2::CDremo2(const SCaps& caps)
     program.SetBankLayout({true, "Program Bundle", "ud2pbundle"}, slots);
     AddCategories(program, kProgramCategories);
 
-    AddNewPartition<SPartitionLive>(CFileSpec(STypeCode("ud2l")));
-    AddNewPartition<SPartitionSettings>("Settings", CFileSpec(STypeCode("ud2s")));
+    AddNewPartition<SPartitionLive>(CFileSpec(FileStream::STypeCode("ud2l")));
+    AddNewPartition<SPartitionSettings>("Settings", CFileSpec(FileStream::STypeCode("ud2s")));
     AddNewPartition<SPartitionNative>("E2P FFS");
 }
 
@@ -134,7 +134,7 @@ FileStream::IConvert& CDremo2::GetConvert()
     return *this;
 }
 
-int CDremo2::Convert(const STypeCode& type, int streamType, int category, int bank, int location,
+int CDremo2::Convert(const FileStream::STypeCode& type, int streamType, int category, int bank, int location,
                      int* newBank, int* newLocation)
 {
     if (m_configuration == SAMPLES_UNSORTED) {

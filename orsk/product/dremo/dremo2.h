@@ -50,7 +50,7 @@ public:
     // With sorted samples, a sample file in an MBIN container goes to the bank of its sound
     // category in the configuration's banks, keeping its location only when that bank is
     // its stored one. Unsorted samples and other files are not converted.
-    int Convert(const STypeCode& type, int streamType, int category, int bank, int location,
+    int Convert(const FileStream::STypeCode& type, int streamType, int category, int bank, int location,
                 int* newBank, int* newLocation) override;
 
 private:

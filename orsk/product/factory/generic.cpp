@@ -1,6 +1,5 @@
 #include "orsk/product/factory/generic.h"
 
-#include "orsk/product/filetypes.h"
 #include "orsk/product/partition/categorynames.h"
 #include "orsk/product/partition/spartitionnative.h"
 

@@ -6,6 +6,9 @@ namespace Orsk::Product {
 
 class SPartitionNative;
 
+// The name of the generic product; the factory's placeholder before a connection has it too.
+inline constexpr char kProductGeneric[] = "Generic";
+
 // Any instrument whose product id the factory does not know, served only when generic
 // products are allowed. It has one partition that takes every file, answers every
 // partition lookup with it and refuses no content version.

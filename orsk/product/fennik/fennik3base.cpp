@@ -27,12 +27,12 @@ CFennik3Base::CFennik3Base(const wxString& name, const SCaps& caps, const STable
     AddPartition(std::move(program));
 
     // Live memories and settings stay out of backups.
-    AddNewPartition<SPartitionLive>(CFileSpec(STypeCode("ufli"))).GetFlags().backedUp = false;
-    SPartition& system = AddNewPartition<SPartitionSettings>("System", CFileSpec(STypeCode("ufsy")));
+    AddNewPartition<SPartitionLive>(CFileSpec(FileStream::STypeCode("ufli"))).GetFlags().backedUp = false;
+    SPartition& system = AddNewPartition<SPartitionSettings>("System", CFileSpec(FileStream::STypeCode("ufsy")));
     system.GetFlags().backedUp = false;
 
     SPartition& presets = AddNewPartition<SPartitionUserE2P>(PARTITION_DRAWBAR, "Organ Presets",
-                                                             "preset", CFileSpec(STypeCode("ufop")));
+                                                             "preset", CFileSpec(FileStream::STypeCode("ufop")));
     presets.GetFlags().dualView = false;
     presets.GetFlags().categoryBanks = true;
     presets.GetFlags().categoriesSettable = false;

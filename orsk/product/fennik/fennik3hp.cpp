@@ -16,7 +16,7 @@ CFennik3HP::CFennik3HP(const SCaps& caps)
     : CFennik3Base("Ulvo Fennik 3 HP", caps,
                    {kFennik3PianoBanks, PIANO_LISTS_FENNIK4, kVariants},
                    std::make_unique<SPartitionPianoV5>(), {313, 132},
-                   std::make_unique<CPartitionProgramF3HP>(CFileSpec(STypeCode("ufpg"))))
+                   std::make_unique<CPartitionProgramF3HP>(CFileSpec(FileStream::STypeCode("ufpg"))))
 {
     SetOSVersions(100, 314, kNoMaxOSVersion);
 }

@@ -48,14 +48,14 @@ CFennik4::CFennik4(const SCaps& caps)
         AddPartition(MakeSampleLibraryPartition(caps.osVersion >= 119 && caps.osBuild >= 204));
 
     // One slot that names the piano and the sample together.
-    SPartition& program = AddNewPartition<CPartitionProgramF4>(CFileSpec(STypeCode("uf4p")));
+    SPartition& program = AddNewPartition<CPartitionProgramF4>(CFileSpec(FileStream::STypeCode("uf4p")));
     program.SetBankLayout({true, "Program Bundle", "uf4pb"},
                           {.dependency1 = &piano, .dependency2 = &samples, .slotCount = 1,
                            .mode = 1, .slotNoun = "Slot", .labelStyle = 1});
     AddCategories(program, GetProgramCategories());
 
-    AddNewPartition<SPartitionLive>(CFileSpec(STypeCode("uf4l")));
-    AddNewPartition<SPartitionSettings>("Settings", CFileSpec(STypeCode("uf4s")));
+    AddNewPartition<SPartitionLive>(CFileSpec(FileStream::STypeCode("uf4l")));
+    AddNewPartition<SPartitionSettings>("Settings", CFileSpec(FileStream::STypeCode("uf4s")));
 }
 
 int CreateFennik4(const SCaps& caps, std::unique_ptr<CProductBase>& out)

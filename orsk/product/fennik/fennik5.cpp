@@ -49,7 +49,7 @@ CFennik5::CFennik5(const SCaps& caps)
     SPartition& samples = AddNewPartition<SPartitionSampLibFennik5_V2>();
     samples.GetFlags().categoriesSettable = caps.osVersion >= 101 && caps.osBuild >= 379;
 
-    SPartition& program = AddNewPartition<SPartitionProgram>(CFileSpec(STypeCode("uf5p")));
+    SPartition& program = AddNewPartition<SPartitionProgram>(CFileSpec(FileStream::STypeCode("uf5p")));
     program.GetFlags().categoriesSettable = false;
     program.SetBankLayout({true, "Program Bundle", "uf5pbundle"},
                           {.dependency1 = &piano, .dependency2 = &samples, .slotCount = 1,
@@ -57,7 +57,7 @@ CFennik5::CFennik5(const SCaps& caps)
     AddCategories(program, GetProgramCategories());
 
     SPartition& setList = AddNewPartition<SPartitionUserE2P>(PARTITION_LIST, "Set List", "song",
-                                                             CFileSpec(STypeCode("uf5t")));
+                                                             CFileSpec(FileStream::STypeCode("uf5t")));
     setList.GetFlags().categoriesSettable = false;
     if (caps.fileTransferVersion < kSetListProtocol) {
         setList.GetFlags().hidden = true;
@@ -67,8 +67,8 @@ CFennik5::CFennik5(const SCaps& caps)
                                .slotNoun = "Program", .labelStyle = 1});
     }
 
-    AddNewPartition<SPartitionLive>(CFileSpec(STypeCode("uf5l")));
-    AddNewPartition<SPartitionSettings>("Settings", CFileSpec(STypeCode("uf5s")));
+    AddNewPartition<SPartitionLive>(CFileSpec(FileStream::STypeCode("uf5l")));
+    AddNewPartition<SPartitionSettings>("Settings", CFileSpec(FileStream::STypeCode("uf5s")));
 }
 
 void CFennik5::GetRelatedLibraryBanks(int key, std::vector<int>& keys) const

@@ -24,7 +24,7 @@ constexpr int kContentVersion = 1;
 
 CFennik6::CFennik6(const SCaps& caps)
     : COstra("Ulvo Fennik 6", caps, MakePianoPartition(caps.osVersion > 120),
-             std::make_unique<SPartitionProgramUF6>(CFileSpec(STypeCode("uf6p"))),
+             std::make_unique<SPartitionProgramUF6>(CFileSpec(FileStream::STypeCode("uf6p"))),
              {"uf6pbundle", "uf6l", "uf6t"}, kFennik6PianoBankMap)
 {
     SetOSVersions(250, 250, kNoMaxOSVersion);

@@ -40,7 +40,7 @@ FileStream::IConvert& CFennikBase::GetConvert()
     return *this;
 }
 
-int CFennikBase::Convert(const STypeCode& type, int streamType, int, int bank, int location,
+int CFennikBase::Convert(const FileStream::STypeCode& type, int streamType, int, int bank, int location,
                          int* newBank, int* newLocation)
 {
     return ConvertStoredPiano(m_tables.pianoBanks, type, streamType, bank, location, newBank,

@@ -37,7 +37,7 @@ public:
 
     // A piano file in a container goes to the piano bank of its stored bank, at its stored
     // location; nothing else is converted.
-    int Convert(const STypeCode& type, int streamType, int category, int bank, int location,
+    int Convert(const FileStream::STypeCode& type, int streamType, int category, int bank, int location,
                 int* newBank, int* newLocation) override;
 
 protected:

@@ -26,9 +26,9 @@ CLunder::CLunder(const SCaps& caps)
     AddNewPartition<SPartitionNative>("Piano (Native)");
     AddNewPartition<SPartitionPianoV5>();
     AddNewPartition<SPartitionNative>("Pedal (Native)");
-    AddNewPartition<SPartitionProgram>(CFileSpec(STypeCode("ulpg")));
-    AddNewPartition<SPartitionLive>(CFileSpec(STypeCode("ulli")));
-    AddNewPartition<SPartitionSettings>("System", CFileSpec(STypeCode("ulsy")));
+    AddNewPartition<SPartitionProgram>(CFileSpec(FileStream::STypeCode("ulpg")));
+    AddNewPartition<SPartitionLive>(CFileSpec(FileStream::STypeCode("ulli")));
+    AddNewPartition<SPartitionSettings>("System", CFileSpec(FileStream::STypeCode("ulsy")));
 }
 
 } // namespace Orsk::Product

@@ -30,7 +30,7 @@ CLunder2::CLunder2(const SCaps& caps)
     SetOSVersions(100, 120, kNoMaxOSVersion);
     SetBackupKind("ul2b", "Ulvo Lunder 2 Backup");
     AddStagePartitions(std::make_unique<SPartitionPianoV5>(), MakeSampleLibrary(caps),
-                       std::make_unique<CPartitionProgramUL2>(CFileSpec(STypeCode("ul2p"))),
+                       std::make_unique<CPartitionProgramUL2>(CFileSpec(FileStream::STypeCode("ul2p"))),
                        {"ul2pb", "ul2l", "ul2s"});
 }
 

@@ -34,7 +34,7 @@ CLunder3::CLunder3(const SCaps& caps)
     SetBackupKind("ul3b", "Ulvo Lunder 3 Backup");
     SPartition& programs = AddStagePartitions(
         MakePianoPartition(caps.osVersion > 122), MakeSampleLibrary(),
-        std::make_unique<CPartitionProgramUL3>(CFileSpec(STypeCode("ul3p"))),
+        std::make_unique<CPartitionProgramUL3>(CFileSpec(FileStream::STypeCode("ul3p"))),
         {"ul3pbundle", "ul3l", "ul3s"});
     AddCategories(programs, kProgramCategories);
 }

@@ -9,7 +9,7 @@ namespace Orsk::Product {
 
 CLunder4::CLunder4(const SCaps& caps)
     : COstra("Ulvo Lunder 4", caps, MakePianoPartition(caps.osVersion > 102),
-             std::make_unique<SPartitionProgramOstra>(CFileSpec(STypeCode("ul4p"))),
+             std::make_unique<SPartitionProgramOstra>(CFileSpec(FileStream::STypeCode("ul4p"))),
              {"ul4pbundle", "ul4l", "ul4t"}, kFennik6PianoBankMap)
 {
     SetOSVersions(250, 250, kNoMaxOSVersion);

@@ -4,14 +4,14 @@
 
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/filespec.h"
-#include "orsk/product/filetypes.h"
 #include "orsk/product/ostra/spartitionprogramostra.h"
+#include "orsk/product/partition/partitionnames.h"
 
 namespace Orsk::Product {
 
 CLunder5::CLunder5(const SCaps& caps)
     : COstra2("Ulvo Lunder 5", caps,
-              std::make_unique<SPartitionProgramOstra>(CFileSpec(STypeCode("ul5p"))),
+              std::make_unique<SPartitionProgramOstra>(CFileSpec(FileStream::STypeCode("ul5p"))),
               {"ul5pbundle", "ul5l", "ul5t"})
 {
     SetOSVersions(100, 100, kNoMaxOSVersion);

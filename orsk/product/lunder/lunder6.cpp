@@ -7,7 +7,7 @@ namespace Orsk::Product {
 
 CLunder6::CLunder6(const SCaps& caps)
     : COstra2("Ulvo Lunder 6", caps,
-              std::make_unique<SPartitionProgramUO2>(CFileSpec(STypeCode("ul6p"))),
+              std::make_unique<SPartitionProgramUO2>(CFileSpec(FileStream::STypeCode("ul6p"))),
               {"ul6pbundle", "ul6l", "ul6t"})
 {
     SetOSVersions(100, 100, kNoMaxOSVersion);

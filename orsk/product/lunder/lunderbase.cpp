@@ -26,7 +26,7 @@ FileStream::IConvert& CLunderBase::GetConvert()
     return *this;
 }
 
-int CLunderBase::Convert(const STypeCode& type, int streamType, int, int bank, int location,
+int CLunderBase::Convert(const FileStream::STypeCode& type, int streamType, int, int bank, int location,
                          int* newBank, int* newLocation)
 {
     return ConvertStoredPiano(m_pianoBanks, type, streamType, bank, location, newBank, newLocation);
@@ -55,8 +55,8 @@ SPartition& CLunderBase::AddStagePartitions(std::unique_ptr<SPartitionPiano> pia
     program->SetBankLayout({true, "Program Bundle", kinds.programBundleKind}, slots);
     SPartition& programs = AddPartition(std::move(program));
 
-    AddNewPartition<SPartitionLive>(CFileSpec(STypeCode(kinds.liveKind)));
-    AddNewPartition<SPartitionSettings>("Settings", CFileSpec(STypeCode(kinds.settingsKind)));
+    AddNewPartition<SPartitionLive>(CFileSpec(FileStream::STypeCode(kinds.liveKind)));
+    AddNewPartition<SPartitionSettings>("Settings", CFileSpec(FileStream::STypeCode(kinds.settingsKind)));
     return programs;
 }
 

@@ -1,8 +1,8 @@
 #include "orsk/product/organ/organbase.h"
 
+#include "orsk/filestream/filetypes.h"
 #include "orsk/product/epartitionid.h"
 #include "orsk/product/filespec.h"
-#include "orsk/product/filetypes.h"
 #include "orsk/product/partition/scategorydef.h"
 #include "orsk/product/partition/spartitionlive.h"
 #include "orsk/product/partition/spartitionnative.h"
@@ -30,22 +30,22 @@ COrganBase::COrganBase(const SCaps& caps, const SLayout& layout) : CProductBase(
     pipeNative.GetFlags().categoriesSettable = false;
 
     SPartition& pipe = AddNewPartition<SPartitionROMFlash>(PARTITION_PIPE, "Pipe", "file",
-                                                           CFileSpec(kExtPipe, kTypePipe));
+                                                           CFileSpec(FileStream::kExtPipe, FileStream::kTypePipe));
     pipe.GetFlags().backedUp = layout.pipeBackedUp;
     pipe.GetFlags().categoriesSettable = false;
 
     SPartition& program =
-        AddNewPartition<SPartitionProgram>(CFileSpec(STypeCode(layout.programKind)));
+        AddNewPartition<SPartitionProgram>(CFileSpec(FileStream::STypeCode(layout.programKind)));
     if (layout.programBundleKind != nullptr) {
         program.SetBundle({true, "Program Bundle", layout.programBundleKind});
     }
     AddCategories(program, kProgramCategories);
     program.GetBankLayout().categoriesLocked = true;
 
-    AddNewPartition<SPartitionLive>(CFileSpec(STypeCode(layout.liveKind))).GetFlags().backedUp =
+    AddNewPartition<SPartitionLive>(CFileSpec(FileStream::STypeCode(layout.liveKind))).GetFlags().backedUp =
         false;
     AddNewPartition<SPartitionSettings>(layout.settingsName,
-                                        CFileSpec(STypeCode(layout.settingsKind)));
+                                        CFileSpec(FileStream::STypeCode(layout.settingsKind)));
     if (layout.nativeE2P) {
         AddNewPartition<SPartitionNative>("E2P FFS");
     }

@@ -25,7 +25,7 @@ std::unique_ptr<SPartitionSampLib> MakeSampleLibrary()
 
 COstra::COstra(const SCaps& caps)
     : COstra("Ulvo Ostra", caps, std::make_unique<SPartitionPianoV6>(),
-             std::make_unique<SPartitionProgramOstra>(CFileSpec(STypeCode("uop"))),
+             std::make_unique<SPartitionProgramOstra>(CFileSpec(FileStream::STypeCode("uop"))),
              {"uopbundle", "uol", "uos"}, kOstraPianoBankMap)
 {
     SetOSVersions(150, 150, kNoMaxOSVersion);

@@ -1,9 +1,9 @@
 #include "orsk/product/ostra/ostra2.h"
 
+#include "orsk/filestream/filetypes.h"
 #include "orsk/product/bank/librarybanklists.h"
 #include "orsk/product/bank/samplefileformat.h"
 #include "orsk/product/filespec.h"
-#include "orsk/product/filetypes.h"
 #include "orsk/product/ostra/spartitionprogramuo2.h"
 #include "orsk/product/partition/spartitionpianov6.h"
 #include "orsk/product/partition/spartitionsamplibv4.h"
@@ -34,7 +34,7 @@ std::unique_ptr<SPartitionSampLib> MakeSampleLibrary()
 
 COstra2::COstra2(const SCaps& caps)
     : COstra2("Ulvo Ostra 2", caps,
-              std::make_unique<SPartitionProgramUO2>(CFileSpec(STypeCode("uo2p"))),
+              std::make_unique<SPartitionProgramUO2>(CFileSpec(FileStream::STypeCode("uo2p"))),
               {"uo2pbundle", "uo2l", "uo2t"})
 {
     SetOSVersions(100, 100, kNoMaxOSVersion);
@@ -87,10 +87,10 @@ int COstra2::CheckArchiveVersion(bool, const wxString&, int)
     return ARCHIVE_ACCEPTED;
 }
 
-int COstra2::Convert(const STypeCode& type, int streamType, int category, int bank, int location,
+int COstra2::Convert(const FileStream::STypeCode& type, int streamType, int category, int bank, int location,
                      int* newBank, int* newLocation)
 {
-    if (type == kTypePiano) {
+    if (type == FileStream::kTypePiano) {
         return COstraBase::Convert(type, streamType, category, bank, location, newBank, newLocation);
     }
     return ConvertStoredSample(SAMPLE_BANKS_26, type, streamType, category, bank, location, newBank,

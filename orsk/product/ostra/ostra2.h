@@ -23,7 +23,7 @@ public:
 
     // Piano files as the Ostra sorts them; a sample file in an MBIN container goes to the
     // bank of its sound category, keeping its location only when the bank is its stored one.
-    int Convert(const STypeCode& type, int streamType, int category, int bank, int location,
+    int Convert(const FileStream::STypeCode& type, int streamType, int category, int bank, int location,
                 int* newBank, int* newLocation) override;
 
 protected:

@@ -36,8 +36,8 @@ COstraBase::COstraBase(const wxString& name, const SCaps& caps,
     AddCategories(*program, layout.programCategories);
     AddPartition(std::move(program));
 
-    AddNewPartition<SPartitionLive>(CFileSpec(STypeCode(layout.kinds.liveKind)));
-    AddNewPartition<SPartitionSettings>("Settings", CFileSpec(STypeCode(layout.kinds.settingsKind)));
+    AddNewPartition<SPartitionLive>(CFileSpec(FileStream::STypeCode(layout.kinds.liveKind)));
+    AddNewPartition<SPartitionSettings>("Settings", CFileSpec(FileStream::STypeCode(layout.kinds.settingsKind)));
     AddNewPartition<SPartitionNative>("E2P FFS");
 }
 
@@ -61,7 +61,7 @@ FileStream::IConvert& COstraBase::GetConvert()
     return *this;
 }
 
-int COstraBase::Convert(const STypeCode& type, int streamType, int, int bank, int location,
+int COstraBase::Convert(const FileStream::STypeCode& type, int streamType, int, int bank, int location,
                         int* newBank, int* newLocation)
 {
     return ConvertStoredPiano(m_pianoBanks, type, streamType, bank, location, newBank, newLocation);

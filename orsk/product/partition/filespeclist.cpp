@@ -4,7 +4,7 @@ namespace Orsk::Product {
 
 namespace {
 
-bool TypeMatches(const STypeCode& query, const CFileSpec& spec)
+bool TypeMatches(const FileStream::STypeCode& query, const CFileSpec& spec)
 {
     return query.IsAny() || query == spec.GetType();
 }
@@ -26,12 +26,12 @@ int CFileSpecList::FindExtension(const wxString& extension) const
     return EXTENSION_NOT_FOUND;
 }
 
-int CFileSpecList::FindTypeCode(const STypeCode& type) const
+int CFileSpecList::FindTypeCode(const FileStream::STypeCode& type) const
 {
     return FindFirst(type, false, 0) ? FOUND : TYPE_NOT_FOUND;
 }
 
-int CFileSpecList::Match(const STypeCode& type, uint32_t version) const
+int CFileSpecList::Match(const FileStream::STypeCode& type, uint32_t version) const
 {
     if (!FindFirst(type, false, 0)) {
         return TYPE_NOT_FOUND;
@@ -39,7 +39,7 @@ int CFileSpecList::Match(const STypeCode& type, uint32_t version) const
     return FindFirst(type, true, version) ? FOUND : VERSION_NOT_ACCEPTED;
 }
 
-wxString CFileSpecList::GetExtension(const STypeCode& type, uint32_t version) const
+wxString CFileSpecList::GetExtension(const FileStream::STypeCode& type, uint32_t version) const
 {
     if (const CFileSpec* spec = FindFirst(type, true, version)) {
         return spec->GetExtension();
@@ -50,7 +50,7 @@ wxString CFileSpecList::GetExtension(const STypeCode& type, uint32_t version) co
     return IsEmpty() ? wxString() : At(0).GetExtension();
 }
 
-const CFileSpec* CFileSpecList::FindFirst(const STypeCode& type, bool checkVersion,
+const CFileSpec* CFileSpecList::FindFirst(const FileStream::STypeCode& type, bool checkVersion,
                                           uint32_t version) const
 {
     for (const auto& spec : *this) {
@@ -61,7 +61,7 @@ const CFileSpec* CFileSpecList::FindFirst(const STypeCode& type, bool checkVersi
     return nullptr;
 }
 
-bool CFileSpecList::RemoveFirst(const wxString& extension, const STypeCode& type)
+bool CFileSpecList::RemoveFirst(const wxString& extension, const FileStream::STypeCode& type)
 {
     for (size_t i = 0; i < Size(); ++i) {
         const CFileSpec& spec = At(i);

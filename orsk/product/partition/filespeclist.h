@@ -24,21 +24,21 @@ public:
     // FOUND when some kind has this extension (letter case ignored), else EXTENSION_NOT_FOUND.
     int FindExtension(const wxString& extension) const;
     // FOUND when some kind has this type code (byte for byte), else TYPE_NOT_FOUND.
-    int FindTypeCode(const STypeCode& type) const;
+    int FindTypeCode(const FileStream::STypeCode& type) const;
     // TYPE_NOT_FOUND when no kind has the type; FOUND when one of those accepts the
     // version, VERSION_NOT_ACCEPTED when all of them refuse it.
-    int Match(const STypeCode& type, uint32_t version) const;
+    int Match(const FileStream::STypeCode& type, uint32_t version) const;
     // The extension a file of this type and version is stored under on the computer: that
     // of the first kind that matches and accepts the version, else of the first kind of
     // the type, else the list's main extension (empty for an empty list).
-    wxString GetExtension(const STypeCode& type, uint32_t version) const;
+    wxString GetExtension(const FileStream::STypeCode& type, uint32_t version) const;
 
     // Deletes the first kind of this extension (letter case ignored) and type code; false
     // when there is none.
-    bool RemoveFirst(const wxString& extension, const STypeCode& type);
+    bool RemoveFirst(const wxString& extension, const FileStream::STypeCode& type);
 
 private:
-    const CFileSpec* FindFirst(const STypeCode& type, bool checkVersion, uint32_t version) const;
+    const CFileSpec* FindFirst(const FileStream::STypeCode& type, bool checkVersion, uint32_t version) const;
 };
 
 } // namespace Orsk::Product

@@ -1,11 +1,12 @@
 // The partition kinds: what each takes, checks and changes of the base description's
 // flags (SPartitionFlags holds the defaults).
+#include "orsk/filestream/filetypes.h"
 #include "orsk/product/check/checkfilecntnonzero.h"
 #include "orsk/product/check/checkfilestatus.h"
 #include "orsk/product/dremo/spartitionsdremo.h"
 #include "orsk/product/epartitionid.h"
-#include "orsk/product/filetypes.h"
 #include "orsk/product/partition/filespecsamplib.h"
+#include "orsk/product/partition/partitionnames.h"
 #include "orsk/product/partition/spartitionflash.h"
 #include "orsk/product/partition/spartitionhiddene2p.h"
 #include "orsk/product/partition/spartitionlive.h"
@@ -27,12 +28,12 @@ namespace Orsk::Product {
 namespace {
 
 // The version ranges of the sound formats, labelled as messages name them.
-const CFileSpec kPianoV5(kExtPiano, kTypePiano, 500, 599, "5.x");
-const CFileSpec kPianoV6(kExtPiano, kTypePiano, 600, 699, "6.x");
-const CFileSpecSampLib kSampleV1(kExtSample, kTypeSample, 0, 199, "1.x");
-const CFileSpecSampLib kSampleV2(kExtSample, kTypeSample, 0, 299, "1.x or 2.x");
-const CFileSpec kSampleV3(kExtSample3, kTypeSample, 300, 399, "3.x");
-const CFileSpec kSampleV4(kExtSample4, kTypeSample, 400, 499, "4.x");
+const CFileSpec kPianoV5(FileStream::kExtPiano, FileStream::kTypePiano, 500, 599, "5.x");
+const CFileSpec kPianoV6(FileStream::kExtPiano, FileStream::kTypePiano, 600, 699, "6.x");
+const CFileSpecSampLib kSampleV1(FileStream::kExtSample, FileStream::kTypeSample, 0, 199, "1.x");
+const CFileSpecSampLib kSampleV2(FileStream::kExtSample, FileStream::kTypeSample, 0, 299, "1.x or 2.x");
+const CFileSpec kSampleV3(FileStream::kExtSample3, FileStream::kTypeSample, 300, 399, "3.x");
+const CFileSpec kSampleV4(FileStream::kExtSample4, FileStream::kTypeSample, 400, 499, "4.x");
 
 const wxString kFileNoun = "file";
 
@@ -40,7 +41,7 @@ const wxString kFileNoun = "file";
 
 SPartitionNative::SPartitionNative(const wxString& name) : SPartition(PARTITION_NONE, name, kFileNoun)
 {
-    GetPrimarySpecs().Add(CFileSpec(CFileSpec::AnyName(), STypeCode::Any()));
+    GetPrimarySpecs().Add(CFileSpec(CFileSpec::AnyName(), FileStream::STypeCode::Any()));
     GetFlags().acceptsAnyKind = true;
     GetFlags().compareTimes = true;
 }
@@ -63,7 +64,7 @@ SPartitionROMFlash::SPartitionROMFlash(int32_t id, const wxString& name, const w
 }
 
 SPartitionSDremo::SPartitionSDremo()
-    : SPartitionROMFlash(PARTITION_NONE, "Transient", kFileNoun, CFileSpec(kExtSample3, kTypeSample))
+    : SPartitionROMFlash(PARTITION_NONE, "Transient", kFileNoun, CFileSpec(FileStream::kExtSample3, FileStream::kTypeSample))
 {
     GetChecks().Clear();
     GetFlags().categoriesSettable = false;
@@ -71,7 +72,7 @@ SPartitionSDremo::SPartitionSDremo()
 
 SPartitionPedal::SPartitionPedal() : SPartition(PARTITION_PIANO_PEDAL, "Piano Pedal", kFileNoun)
 {
-    GetPrimarySpecs().Add(CFileSpec(kExtPedal, kTypePedal));
+    GetPrimarySpecs().Add(CFileSpec(FileStream::kExtPedal, FileStream::kTypePedal));
     GetChecks().Add(CCheckFileStatus(kFileNoun));
     GetChecks().Add(CCheckFileCntNonZero(kFileNoun));
     GetFlags().dualView = false;
@@ -148,12 +149,12 @@ wxString SPartitionSampLib::FormatInfo(const wxString& name) const
 
 void SPartitionSampLib::AddConvertibleSampleKind()
 {
-    GetConvertibleSpecs().Add(CFileSpec(kExtSample, kTypeSample));
+    GetConvertibleSpecs().Add(CFileSpec(FileStream::kExtSample, FileStream::kTypeSample));
 }
 
 void SPartitionSampLib::AddConvertibleSample3Kind()
 {
-    GetConvertibleSpecs().Add(CFileSpec(kExtSample3, kTypeSample));
+    GetConvertibleSpecs().Add(CFileSpec(FileStream::kExtSample3, FileStream::kTypeSample));
 }
 
 SPartitionSampLibV1::SPartitionSampLibV1() : SPartitionSampLib(kSampleV1) {}

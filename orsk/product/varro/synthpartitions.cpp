@@ -34,16 +34,16 @@ std::vector<std::unique_ptr<SPartition>> MakeSynthPartitions(const SSynthKinds& 
 {
     std::vector<std::unique_ptr<SPartition>> partitions;
     auto performance = std::make_unique<SPartitionUserE2P>(
-        PARTITION_PERFORMANCE, "Performance", "performance", CFileSpec(STypeCode(kinds.performanceKind)));
+        PARTITION_PERFORMANCE, "Performance", "performance", CFileSpec(FileStream::STypeCode(kinds.performanceKind)));
     SetBundleAndCategories(*performance, "Performance Bundle", kinds.performanceKind, kinds.categories);
     partitions.push_back(std::move(performance));
 
-    auto program = std::make_unique<SPartitionProgram>(CFileSpec(STypeCode(kinds.programKind)));
+    auto program = std::make_unique<SPartitionProgram>(CFileSpec(FileStream::STypeCode(kinds.programKind)));
     SetBundleAndCategories(*program, "Program Bundle", kinds.programKind, kinds.categories);
     partitions.push_back(std::move(program));
 
     partitions.push_back(
-        std::make_unique<SPartitionSettings>("Settings", CFileSpec(STypeCode(kinds.settingsKind))));
+        std::make_unique<SPartitionSettings>("Settings", CFileSpec(FileStream::STypeCode(kinds.settingsKind))));
     return partitions;
 }
 

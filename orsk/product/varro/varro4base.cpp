@@ -53,7 +53,7 @@ int CVarro4Base::CheckArchiveVersion(bool bundle, const wxString& archive, int)
     return ARCHIVE_ACCEPTED;
 }
 
-int CVarro4Base::Convert(const STypeCode& type, int, int, int bank, int location, int* newBank,
+int CVarro4Base::Convert(const FileStream::STypeCode& type, int, int, int bank, int location, int* newBank,
                          int* newLocation)
 {
     if (type != m_performanceType) {

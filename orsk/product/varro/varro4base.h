@@ -1,8 +1,8 @@
 #pragma once
 
 #include "orsk/filestream/iconvert.h"
+#include "orsk/filestream/stypecode.h"
 #include "orsk/product/productbase.h"
-#include "orsk/product/stypecode.h"
 
 namespace Orsk::Product {
 
@@ -22,14 +22,14 @@ public:
     // Moves a stored performance between the layouts: on the old layout bank 1 becomes the
     // upper half (locations 50 to 99) of bank 0; on the new one the upper half of a bank
     // becomes the next bank. Other kinds are not converted.
-    int Convert(const STypeCode& type, int streamType, int category, int bank, int location,
+    int Convert(const FileStream::STypeCode& type, int streamType, int category, int bank, int location,
                 int* newBank, int* newLocation) override;
 
 private:
     // Whether the instrument keeps performances in the split layout.
     bool HasSplitBanks() const;
 
-    STypeCode m_performanceType;
+    FileStream::STypeCode m_performanceType;
 };
 
 } // namespace Orsk::Product

@@ -3,9 +3,9 @@
 #include "orsk/product/filespec.h"
 #include "orsk/product/partition/filespecsamplib.h"
 
+using Orsk::FileStream::STypeCode;
 using Orsk::Product::CFileSpec;
 using Orsk::Product::CFileSpecSampLib;
-using Orsk::Product::STypeCode;
 
 TEST(CFileSpec, VersionBoundsCompareUnsignedAndMinusOneDisablesOneSide)
 {

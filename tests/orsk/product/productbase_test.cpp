@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "orsk/filestream/iconvert.h"
-#include "orsk/product/stypecode.h"
+#include "orsk/filestream/stypecode.h"
 #include "orsk/product/factory.h"
 #include "orsk/product/filespec.h"
 #include "orsk/product/factory/generic.h"
@@ -14,6 +14,7 @@
 #include "orsk/product/partition/spartitionprogram.h"
 #include "orsk/product/webaddress.h"
 
+using Orsk::FileStream::STypeCode;
 using namespace Orsk::Product;
 
 namespace {

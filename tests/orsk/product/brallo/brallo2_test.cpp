@@ -6,6 +6,7 @@
 #include "tests/support/containerwriter.h"
 #include "tests/support/scratchfolder.h"
 
+using Orsk::FileStream::STypeCode;
 using namespace Orsk::Product;
 using namespace Sorvel::Test;
 

@@ -9,6 +9,7 @@
 #include "tests/orsk/product/conversioncases.h"
 #include "tests/support/scratchfolder.h"
 
+using Orsk::FileStream::STypeCode;
 using namespace Orsk::Product;
 using namespace Sorvel::Test;
 

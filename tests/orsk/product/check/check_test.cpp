@@ -14,6 +14,7 @@
 #include "orsk/protocol/filetransfer/filemap.h"
 
 using namespace Orsk::Product;
+using Orsk::FileStream::STypeCode;
 using Orsk::Protocol::FileTransfer::CFile;
 using Orsk::Protocol::FileTransfer::CFileMap;
 using Orsk::Protocol::FileTransfer::SFileLocation;

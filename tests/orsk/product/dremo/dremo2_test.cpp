@@ -4,17 +4,18 @@
 #include <vector>
 
 #include "orsk/codec/scategory.h"
+#include "orsk/filestream/stypecode.h"
 #include "orsk/product/bank/samplelibrarybanks.h"
 #include "orsk/product/dremo/dremo2.h"
 #include "orsk/product/spartition.h"
-#include "orsk/product/stypecode.h"
 #include "orsk/product/varro/quin.h"
 #include "tests/orsk/product/conversioncases.h"
 #include "tests/support/scratchfolder.h"
 
 using namespace Orsk::Product;
-using Orsk::Codec::MakeCategoryCode;
 using namespace Sorvel::Test;
+using Orsk::Codec::MakeCategoryCode;
+using Orsk::FileStream::STypeCode;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "tests/support/scratchfolder.h"
 
 using namespace Orsk::Product;
+using Orsk::FileStream::STypeCode;
 using Sorvel::Test::CScratchFolder;
 
 namespace {

@@ -18,6 +18,7 @@
 #include "tests/orsk/product/factorycases.h"
 #include "tests/orsk/product/librarybankcases.h"
 
+using Orsk::FileStream::STypeCode;
 using namespace Orsk::Product;
 using namespace Sorvel::Test;
 

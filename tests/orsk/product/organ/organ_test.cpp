@@ -9,6 +9,7 @@
 #include "orsk/product/organ/tolva3.h"
 #include "orsk/product/spartition.h"
 
+using Orsk::FileStream::STypeCode;
 using namespace Orsk::Product;
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include "orsk/codec/scategory.h"
 #include "orsk/filestream/iconvert.h"
+#include "orsk/filestream/stypecode.h"
 #include "orsk/product/bank/samplelibrarybanks.h"
 #include "orsk/product/ostra/ostra.h"
 #include "orsk/product/ostra/ostra2.h"
-#include "orsk/product/stypecode.h"
 #include "tests/orsk/codec/codecjobs.h"
 #include "tests/orsk/product/conversioncases.h"
 #include "tests/orsk/product/librarybankcases.h"

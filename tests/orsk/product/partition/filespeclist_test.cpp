@@ -3,10 +3,10 @@
 #include "orsk/product/partition/filespeclist.h"
 #include "orsk/product/partition/filespecsamplib.h"
 
+using Orsk::FileStream::STypeCode;
 using Orsk::Product::CFileSpec;
 using Orsk::Product::CFileSpecList;
 using Orsk::Product::CFileSpecSampLib;
-using Orsk::Product::STypeCode;
 
 namespace {
 

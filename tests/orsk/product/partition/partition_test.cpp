@@ -31,6 +31,7 @@
 using namespace Orsk::Product;
 using Orsk::FileManager::View::IFormatter;
 using Orsk::FileManager::View::SPartitionFeatures;
+using Orsk::FileStream::STypeCode;
 using Sorvel::Test::CheckCodes;
 using Sorvel::Test::Extensions;
 using Sorvel::Test::FlagRow;

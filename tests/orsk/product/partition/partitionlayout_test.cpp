@@ -5,6 +5,7 @@
 #include "orsk/product/partition/spartitionsamplibv4.h"
 #include "orsk/widget/sfilefilter.h"
 
+using Orsk::FileStream::STypeCode;
 using namespace Orsk::Product;
 
 namespace {

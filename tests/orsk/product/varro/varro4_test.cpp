@@ -3,12 +3,13 @@
 #include <memory>
 
 #include "orsk/filestream/iconvert.h"
-#include "orsk/product/stypecode.h"
+#include "orsk/filestream/stypecode.h"
 #include "orsk/product/varro/varro4ftv7.h"
 #include "orsk/product/varro/varro4ftv8.h"
 #include "orsk/product/webaddress.h"
 #include "tests/support/scratchfolder.h"
 
+using Orsk::FileStream::STypeCode;
 using namespace Orsk::Product;
 
 namespace {

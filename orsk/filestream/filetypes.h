@@ -1,10 +1,10 @@
 #pragma once
 
-#include "orsk/product/stypecode.h"
+#include "orsk/filestream/stypecode.h"
 
-// Names of file kinds, partitions and the generic product that nearly every layer shares.
-// Extensions carry no leading dot unless their name says so.
-namespace Orsk::Product {
+// Names of the file kinds that nearly every layer shares, and the type codes the instrument
+// stores for them. Extensions carry no leading dot unless their name says so.
+namespace Orsk::FileStream {
 
 inline constexpr char kExtPiano[] = "upno";     // piano sounds
 inline constexpr char kExtUSP[] = "usp";        // the older container (piano sounds)
@@ -21,9 +21,4 @@ inline constexpr STypeCode kTypeSample{kExtSample};
 inline constexpr STypeCode kTypePipe{kExtPipe};
 inline constexpr STypeCode kTypePedal{kExtPedal};
 
-inline constexpr char kPartitionPiano[] = "Piano";
-inline constexpr char kPartitionSampLib[] = "Samp Lib";
-
-inline constexpr char kProductGeneric[] = "Generic";
-
-} // namespace Orsk::Product
+} // namespace Orsk::FileStream

@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-namespace Orsk::Product {
+namespace Orsk::FileStream {
 
 // The four-character type code of a file kind ("upno", "usmp", ...). Stored zero-padded
 // with a terminating zero, so the code reads as text; only the four code bytes count when
@@ -93,4 +93,4 @@ struct STypeCode {
     }
 };
 
-} // namespace Orsk::Product
+} // namespace Orsk::FileStream

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "orsk/product/filetypes.h"
-#include "orsk/product/stypecode.h"
+#include "orsk/filestream/filetypes.h"
+#include "orsk/filestream/stypecode.h"
 
-using Orsk::Product::STypeCode;
+using Orsk::FileStream::STypeCode;
 
 namespace {
 
@@ -85,7 +85,7 @@ TEST(STypeCode, EqualityComparesTheFourStoredBytesOnly)
 
 TEST(FileTypes, ConstantsAreThePlainNames)
 {
-    using namespace Orsk::Product;
+    using namespace Orsk::FileStream;
     EXPECT_EQ(wxString(kExtSample3).length(), 5u);
     EXPECT_EQ(wxString(kExtSampleDot), wxString(".") + kExtSample);
     EXPECT_EQ(kTypePiano.ToString(), wxString(kExtPiano));
