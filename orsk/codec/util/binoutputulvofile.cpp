@@ -1,4 +1,4 @@
-#include "orsk/codec/util/binoutputulvofile.h"
+#include "orsk/codec/util/internal/binoutputulvofile.h"
 
 #include <algorithm>
 

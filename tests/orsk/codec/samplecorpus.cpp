@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "orsk/codec/categoryinfo.h"
-#include "orsk/codec/presetinfo.h"
-#include "orsk/codec/smpstreammemory.h"
-#include "orsk/codec/util/bininputulvofile.h"
-#include "orsk/codec/util/binoutputulvofile.h"
+#include "orsk/codec/internal/categoryinfo.h"
+#include "orsk/codec/internal/presetinfo.h"
+#include "orsk/codec/internal/smpstreammemory.h"
+#include "orsk/codec/util/internal/bininputulvofile.h"
+#include "orsk/codec/util/internal/binoutputulvofile.h"
 #include "orsk/filestream/stypecode.h"
 
 using namespace Orsk::Codec;

@@ -10,8 +10,8 @@
 
 #include <wx/string.h>
 
-#include "orsk/codec/util/bininputulvofile.h"
-#include "orsk/codec/util/binoutputulvofile.h"
+#include "orsk/codec/util/internal/bininputulvofile.h"
+#include "orsk/codec/util/internal/binoutputulvofile.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/filestream/stypecode.h"
 #include "tests/orsk/codec/bytepattern.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "orsk/codec/legacyzone.h"
+#include "orsk/codec/internal/legacyzone.h"
 
 namespace Orsk::Codec {
 

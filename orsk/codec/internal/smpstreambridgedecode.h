@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orsk/codec/smpstreambridge.h"
+#include "orsk/codec/internal/smpstreambridge.h"
 
 namespace Orsk::Codec {
 

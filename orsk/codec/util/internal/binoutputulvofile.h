@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "orsk/codec/binstream.h"
+#include "orsk/codec/internal/binstream.h"
 
 class wxString;
 

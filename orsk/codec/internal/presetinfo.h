@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "orsk/codec/presetv4.h"
+#include "orsk/codec/internal/presetv4.h"
 
 namespace Orsk::Codec {
 

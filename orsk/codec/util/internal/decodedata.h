@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "orsk/codec/strokeinfo.h"
-#include "orsk/codec/util/binstreamref.h"
+#include "orsk/codec/util/internal/binstreamref.h"
 
 namespace Orsk::Codec {
 class CSmpStreamBridgeDecode;

@@ -3,7 +3,7 @@
 #include <array>
 #include <atomic>
 
-#include "orsk/codec/framestats.h"
+#include "orsk/codec/internal/framestats.h"
 
 class wxString;
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "orsk/codec/smpstreammemory.h"
+#include "orsk/codec/internal/smpstreammemory.h"
 
 namespace Orsk::Codec {
 
