@@ -7,7 +7,7 @@
 #include "orsk/filemanager/view/eicon.h"
 #include "orsk/filemanager/view/spartitionfeatures.h"
 #include "orsk/product/epartitionid.h"
-#include "orsk/product/partitiontexts.h"
+#include "orsk/product/partition/partitiontexts.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
@@ -248,12 +248,12 @@ SPartition::ECheckResult SPartition::CheckExtension(const wxString& extension) c
     return ToCheckResult(m_primarySpecs.FindExtension(extension));
 }
 
-SPartition::ECheckResult SPartition::CheckTypeCode(const STypeCode& type) const
+SPartition::ECheckResult SPartition::CheckTypeCode(const FileStream::STypeCode& type) const
 {
     return ToCheckResult(m_primarySpecs.FindTypeCode(type));
 }
 
-SPartition::ECheckResult SPartition::CheckTypeAndVersion(const STypeCode& type, uint32_t version) const
+SPartition::ECheckResult SPartition::CheckTypeAndVersion(const FileStream::STypeCode& type, uint32_t version) const
 {
     return ToCheckResult(m_primarySpecs.Match(type, version));
 }
