@@ -336,7 +336,7 @@ void CFileTransfer::FillFromFileInfo(CFile& file, const CRpyFileInfo& reply) con
     file.SetCRC(OpenPartition().HasFlag(SPartitionInfo::FLAG_CRC_VALID) ? static_cast<int32_t>(reply.m_crc)
                                                                          : FileStream::CMetaData::kUnknown);
     file.SetSize(static_cast<int32_t>(reply.m_size));
-    file.SetType(Product::STypeCode::FromInt(static_cast<int32_t>(reply.m_typeCode)));
+    file.SetType(FileStream::STypeCode::FromInt(static_cast<int32_t>(reply.m_typeCode)));
     file.SetTime(TimeFromSeconds(reply.m_time));
     file.SetVersion(static_cast<int32_t>(reply.m_fileVersion));
     file.SetCategory(reply.m_category);

@@ -106,7 +106,7 @@ protected:
         CFile file(where);
         file.SetName(name);
         file.SetSize(static_cast<int32_t>(size));
-        file.SetType(Orsk::Product::STypeCode("usmp"));
+        file.SetType(Orsk::FileStream::STypeCode("usmp"));
         file.SetCategory(2);
         return file;
     }
