@@ -10,6 +10,9 @@ links it, directly or through the libraries it links. So a layer that includes a
 a layer it does not link fails here, although the compiler, which sees the whole tree from
 its root, would accept it; and so does a header that belongs to no library.
 
+    layers.py graph <build dir>
+        makes sure the build folder holds the target graph: CMake reads its queries before it
+        configures, so a build's first configure asks for the graph and a second one writes it;
     layers.py check <build dir> <source dir>
         lists every include that crosses the link graph, and fails when there is one;
     layers.py table <build dir> <source dir> [<document>]
@@ -35,12 +38,11 @@ class TargetGraph:
 
     def __init__(self, build_dir):
         reply = os.path.join(build_dir, ".cmake", "api", "v1", "reply")
-        if not os.path.isdir(reply):
-            # CMake reads its queries before it configures, so the build's first configure
-            # wrote the query but no answer yet; a second one answers it.
-            subprocess.run(["cmake", build_dir], check=True, stdout=subprocess.DEVNULL)
-        index = [f for f in os.listdir(reply) if f.startswith("codemodel-v2-")]
-        model = json.load(open(os.path.join(reply, index[0])))
+        indexes = sorted(f for f in os.listdir(reply) if f.startswith("index-")) if os.path.isdir(reply) else []
+        if not indexes:
+            sys.exit(f"{build_dir} holds no target graph yet: run 'layers.py graph {build_dir}' first")
+        index = json.load(open(os.path.join(reply, indexes[-1])))
+        model = json.load(open(os.path.join(reply, index["reply"]["codemodel-v2"]["jsonFile"])))
         details = [json.load(open(os.path.join(reply, t["jsonFile"])))
                    for t in model["configurations"][0]["targets"]]
         names = {d["id"]: d["name"] for d in details}
@@ -155,7 +157,15 @@ def table(graph):
     return "\n".join(rows)
 
 
+def ensure_graph(build_dir):
+    if not os.path.isdir(os.path.join(build_dir, ".cmake", "api", "v1", "reply")):
+        subprocess.run(["cmake", build_dir], check=True, stdout=subprocess.DEVNULL)
+    return 0
+
+
 def main(argv):
+    if len(argv) == 3 and argv[1] == "graph":
+        return ensure_graph(argv[2])
     if len(argv) < 4 or argv[1] not in ("check", "table"):
         sys.exit(__doc__)
     graph = TargetGraph(argv[2])

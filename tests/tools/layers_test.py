@@ -38,6 +38,8 @@ class LayerCheck(unittest.TestCase):
                 entries.append({"id": key, "name": name, "jsonFile": f"target-{key}.json"})
             write(os.path.join(reply, "codemodel-v2-test.json"),
                   json.dumps({"configurations": [{"targets": entries}]}))
+            write(os.path.join(reply, "index-test.json"),
+                  json.dumps({"reply": {"codemodel-v2": {"jsonFile": "codemodel-v2-test.json"}}}))
             result = subprocess.run([sys.executable, LAYERS, "check", build, source],
                                     capture_output=True, text=True)
             return result.returncode, result.stdout
