@@ -504,7 +504,7 @@ FileManager::ICommandEx* CManager::GetCommand() const
     return m_fileManager ? const_cast<CManager*>(this) : nullptr;
 }
 
-int CManager::AddToFileCache(const wxString& path)
+FileManager::ECacheResult CManager::AddToFileCache(const wxString& path)
 {
     return m_fileCache.Add(FileManager::CLocalFile::Create(path));
 }
