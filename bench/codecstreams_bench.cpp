@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "orsk/codec/binstreammemory.h"
-#include "orsk/codec/smpstreammemory.h"
-#include "orsk/codec/util/binstreamref.h"
+#include "orsk/codec/internal/binstreammemory.h"
+#include "orsk/codec/internal/smpstreammemory.h"
+#include "orsk/codec/util/internal/binstreamref.h"
 
 namespace {
 

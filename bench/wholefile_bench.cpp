@@ -42,13 +42,13 @@
 #include <wx/init.h>
 
 #include "orsk/codec/codecformat.h"
+#include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/samplefile.h"
-#include "orsk/codec/smpstreammemory.h"
-#include "orsk/codec/util/bininputulvofile.h"
 #include "orsk/codec/util/decodebundle.h"
 #include "orsk/codec/util/encodebundle.h"
 #include "orsk/codec/util/inotifydecode.h"
 #include "orsk/codec/util/inotifyencode.h"
+#include "orsk/codec/util/internal/bininputulvofile.h"
 #include "orsk/codec/util/strokedata.h"
 
 using namespace Orsk::Codec;

@@ -9,14 +9,14 @@
 
 #include <wx/init.h>
 
-#include "orsk/codec/codecparams.h"
-#include "orsk/codec/encodeoptions.h"
-#include "orsk/codec/progress.h"
-#include "orsk/codec/smpencode.h"
-#include "orsk/codec/smpstreammemory.h"
+#include "orsk/codec/internal/codecparams.h"
+#include "orsk/codec/internal/encodeoptions.h"
+#include "orsk/codec/internal/progress.h"
+#include "orsk/codec/internal/smpencode.h"
+#include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/ud1/framedecoder.h"
 #include "orsk/codec/ud1/frameverify.h"
-#include "orsk/codec/util/binstreamref.h"
+#include "orsk/codec/util/internal/binstreamref.h"
 
 using namespace Orsk::Codec;
 

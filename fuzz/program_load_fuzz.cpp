@@ -3,6 +3,7 @@
 // succeeds and the reads meet files of every length.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <wx/init.h>
@@ -21,18 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace programConverter;
     static wxInitializer toolkit;
-    static const SProgramDefinition* const definitions[] = {
-        &brallo4::kDefinition, &brallo3::kDefinition, &brallo3::kDefinitionType2,
-        &lunder5::kDefinition, &lunder6::kDefinition, &ostra2::kDefinition,
+    // New images of each format, built once: a copy costs far less than the layout.
+    static const CProgramImage blanks[] = {
+        CProgramImage(brallo4::kDefinition), CProgramImage(brallo3::kDefinition),
+        CProgramImage(brallo3::kDefinitionType2), CProgramImage(lunder5::kDefinition),
+        CProgramImage(lunder6::kDefinition), CProgramImage(ostra2::kDefinition),
     };
     SFuzzFile input;
     if (!SplitFuzzInput(data, size, input))
         return 0;
     if (input.mend)
         MendProgramChecksum(input.bytes);
-    const SProgramDefinition& definition = *definitions[(data[0] >> 2) % 6];
-
-    CProgramImage image(definition);
+    CProgramImage image = blanks[(data[0] >> 2) % 6];
     const std::string path = WriteFuzzFile("prog", input.bytes);
     if (image.Load(path) != CProgramImage::LOAD_OK && !input.skipVerify)
         return 0;
@@ -40,11 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int buffer = -1; buffer <= buffers; ++buffer) {
         const int params = int(image.GetBufferLayout(buffer).size()) + 1;
         for (int param = -1; param <= params; ++param) {
-            try {
-                const int value = image.GetParam(buffer, param);
-                image.SetParam(buffer, param, value);
-            } catch (int) {
-            }
+            // A value outside the field's range is refused; either result is fine here.
+            if (const std::optional<int> value = image.FindParam(buffer, param))
+                image.SetParam(buffer, param, *value);
             image.SetParam(buffer, param, image.FindDescriptor(buffer, param).defaultValue);
         }
     }

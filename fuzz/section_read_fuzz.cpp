@@ -7,16 +7,16 @@
 
 #include <wx/init.h>
 
-#include "orsk/codec/binstreammemory.h"
 #include "orsk/codec/codecformat.h"
-#include "orsk/codec/codecparams.h"
-#include "orsk/codec/legacyzonetable.h"
-#include "orsk/codec/metainfo.h"
+#include "orsk/codec/internal/binstreammemory.h"
+#include "orsk/codec/internal/codecparams.h"
+#include "orsk/codec/internal/legacyzonetable.h"
+#include "orsk/codec/internal/metainfo.h"
+#include "orsk/codec/internal/smpencode.h"
+#include "orsk/codec/internal/strokelayout.h"
 #include "orsk/codec/samplefile.h"
-#include "orsk/codec/smpencode.h"
 #include "orsk/codec/smpheader.h"
 #include "orsk/codec/strokeinfo.h"
-#include "orsk/codec/strokelayout.h"
 #include "orsk/codec/ud1/sectioncategory.h"
 #include "orsk/codec/ud1/sectioncommon.h"
 #include "orsk/codec/ud1/sectionmap.h"
@@ -25,7 +25,7 @@
 #include "orsk/codec/ud1/sectionprogram.h"
 #include "orsk/codec/ud1/sectionstroke.h"
 #include "orsk/codec/ud1/sectionusmp.h"
-#include "orsk/codec/util/binstreamref.h"
+#include "orsk/codec/util/internal/binstreamref.h"
 
 using namespace Orsk::Codec;
 using namespace Orsk::Codec::UD1;

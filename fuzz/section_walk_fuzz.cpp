@@ -11,7 +11,7 @@
 #include "orsk/codec/ud1/sectiondescriptor.h"
 #include "orsk/codec/ud1/sectionframing.h"
 #include "orsk/codec/ud1/sectionvalues.h"
-#include "orsk/codec/util/binstreamref.h"
+#include "orsk/codec/util/internal/binstreamref.h"
 
 using namespace Orsk::Codec;
 

@@ -7,15 +7,15 @@
 
 #include <wx/init.h>
 
-#include "orsk/codec/codecfactory.h"
 #include "orsk/codec/codecformat.h"
-#include "orsk/codec/detectformat.h"
+#include "orsk/codec/internal/codecfactory.h"
+#include "orsk/codec/internal/detectformat.h"
+#include "orsk/codec/internal/smpdecode.h"
+#include "orsk/codec/internal/smpstreambridgedecode.h"
 #include "orsk/codec/samplefile.h"
-#include "orsk/codec/smpdecode.h"
-#include "orsk/codec/smpstreambridgedecode.h"
 #include "orsk/codec/strokeinfo.h"
-#include "orsk/codec/util/binstreamref.h"
-#include "orsk/codec/util/guardedstep.h"
+#include "orsk/codec/util/internal/binstreamref.h"
+#include "orsk/codec/util/internal/guardedstep.h"
 
 using namespace Orsk::Codec;
 

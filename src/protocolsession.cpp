@@ -3,7 +3,7 @@
 #include <wx/window.h>
 
 #include "orsk/prompt/wxprompt.h"
-#include "orsk/protocolmanager/overallprogress.h"
+#include "orsk/progress/overallprogress.h"
 
 using Orsk::ProtocolManager::CManager;
 
@@ -71,7 +71,7 @@ void CProtocolSession::OnProtocolNotSupported(const wxString& text)
     m_prompt->ShowMessage(message);
 }
 
-int CProtocolSession::OnProgress(const Orsk::ProtocolManager::SOverallProgress& progress)
+int CProtocolSession::OnProgress(const Orsk::Progress::SOverallProgress& progress)
 {
     STransferProgress transfer;
     transfer.percent = progress.percent;

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "orsk/protocolmanager/icallback.h"
-#include "orsk/protocolmanager/iprogress.h"
+#include "orsk/progress/iprogress.h"
 #include "orsk/protocolmanager/manager.h"
 #include "src/instrumentsession.h"
 
@@ -18,7 +18,7 @@ class CWxPrompt;
 // partitions (content checks, locations to select) is not passed on.
 class CProtocolSession : public IInstrumentSession,
                          public Orsk::ProtocolManager::ICallback,
-                         public Orsk::ProtocolManager::IProgress {
+                         public Orsk::Progress::IProgress {
 public:
     // Makes the manager; its boxes and questions are shown over the window when the events'
     // receiver is one. Throws what the manager's construction throws.
@@ -53,7 +53,7 @@ public:
     void SetProgressMode(bool on) override { m_events.SetCancellable(on); }
     void RefreshLocations(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>&) override {}
     void ShowPartition(int, int) override {}
-    int OnProgress(const Orsk::ProtocolManager::SOverallProgress& progress) override;
+    int OnProgress(const Orsk::Progress::SOverallProgress& progress) override;
 
 private:
     class CPartitionListener;

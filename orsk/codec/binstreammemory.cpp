@@ -1,4 +1,4 @@
-#include "orsk/codec/binstreammemory.h"
+#include "orsk/codec/internal/binstreammemory.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "orsk/codec/codecformat.h"
 
-#include "orsk/codec/codecparams.h"
+#include "orsk/codec/internal/codecparams.h"
 
 namespace Orsk::Codec {
 

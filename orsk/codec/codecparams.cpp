@@ -1,4 +1,4 @@
-#include "orsk/codec/codecparams.h"
+#include "orsk/codec/internal/codecparams.h"
 
 namespace Orsk::Codec {
 

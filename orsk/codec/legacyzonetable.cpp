@@ -1,4 +1,4 @@
-#include "orsk/codec/legacyzonetable.h"
+#include "orsk/codec/internal/legacyzonetable.h"
 
 #include "orsk/codec/samplefile.h"
 

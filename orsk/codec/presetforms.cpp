@@ -1,8 +1,8 @@
-#include "orsk/codec/presetforms.h"
+#include "orsk/codec/internal/presetforms.h"
 
 #include <algorithm>
 
-#include "orsk/codec/presetinfo.h"
+#include "orsk/codec/internal/presetinfo.h"
 
 namespace Orsk::Codec {
 

@@ -1,4 +1,4 @@
-#include "orsk/codec/programinfo.h"
+#include "orsk/codec/internal/programinfo.h"
 
 #include <algorithm>
 #include <string_view>

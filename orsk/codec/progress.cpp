@@ -1,4 +1,4 @@
-#include "orsk/codec/progress.h"
+#include "orsk/codec/internal/progress.h"
 
 #include <wx/string.h>
 

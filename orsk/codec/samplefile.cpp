@@ -1,9 +1,9 @@
 #include "orsk/codec/samplefile.h"
 
-#include "orsk/codec/categoryinfo.h"
-#include "orsk/codec/metainfo.h"
-#include "orsk/codec/presetinfo.h"
-#include "orsk/codec/programinfo.h"
+#include "orsk/codec/internal/categoryinfo.h"
+#include "orsk/codec/internal/metainfo.h"
+#include "orsk/codec/internal/presetinfo.h"
+#include "orsk/codec/internal/programinfo.h"
 
 namespace Orsk::Codec {
 

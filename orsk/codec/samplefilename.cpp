@@ -1,4 +1,4 @@
-#include "orsk/codec/samplefilename.h"
+#include "orsk/codec/internal/samplefilename.h"
 
 #include <wx/filename.h>
 

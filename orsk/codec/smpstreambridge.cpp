@@ -1,4 +1,4 @@
-#include "orsk/codec/smpstreambridge.h"
+#include "orsk/codec/internal/smpstreambridge.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "orsk/codec/smpstreammemory.h"
+#include "orsk/codec/internal/smpstreammemory.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "orsk/codec/valueconversions.h"
+#include "orsk/codec/internal/valueconversions.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "orsk/filemanager/ipostinfohook.h"
+#include "orsk/product/ipostinfohook.h"
 #include "orsk/protocol/filetransfer/file.h"
 
 namespace Orsk::FileManager {

@@ -12,13 +12,14 @@
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "tavik/protocol/filetransfer/depspec.h"
 
+namespace Orsk::Product {
+class IPostInfoHook;
+}
 namespace Orsk::Protocol::FileTransfer {
 class CFile;
 }
 
 namespace Orsk::FileManager {
-
-class IPostInfoHook;
 
 // The program's picture of one instrument partition: the description the instrument
 // reported, its files by location and, where names are unique, by name, and the flags
@@ -68,8 +69,8 @@ public:
     const Usage& GetUsage() const { return m_info.usage; }
     bool HasUniqueNames() const { return !m_info.HasFlag(SPartitionInfo::FLAG_DUPLICATE_NAMES); }
     int64_t GetLocationCount() const { return m_info.GetLocationCount(); }
-    void SetListener(IPostInfoHook* hook) { m_hook = hook; }
-    IPostInfoHook* GetListener() const { return m_hook; }
+    void SetListener(Product::IPostInfoHook* hook) { m_hook = hook; }
+    Product::IPostInfoHook* GetListener() const { return m_hook; }
     void SetReplaceByName() { m_replaceByName = true; }
 
     // Lookups
@@ -159,7 +160,7 @@ private:
     NameIndex m_filesByName;
     int32_t m_beginCount = 0;
     bool m_replaceByName = false;
-    IPostInfoHook* m_hook = nullptr;
+    Product::IPostInfoHook* m_hook = nullptr;
 };
 
 } // namespace Orsk::FileManager

@@ -38,7 +38,7 @@ CBINFileInputStream::CBINFileInputStream(const wxString& path, CMetaData* meta, 
     Meta().SetLocation(m_header.location);
     Meta().SetCategory(m_header.category);
     Meta().SetVersion(m_header.version);
-    Meta().SetType(Product::STypeCode::FromString(
+    Meta().SetType(STypeCode::FromString(
         wxString::From8BitData(reinterpret_cast<const char*>(m_header.type.data()), 4)));
     m_position = static_cast<int64_t>(m_header.Size());
     FileSeek(m_position);

@@ -6,7 +6,7 @@ namespace {
 
 class CKeepPlace : public IConvert {
 public:
-    int Convert(const Product::STypeCode&, int, int, int, int, int*, int*) override { return 1; }
+    int Convert(const STypeCode&, int, int, int, int, int*, int*) override { return 1; }
 };
 
 } // namespace

@@ -7,7 +7,7 @@ namespace Orsk::FileStream {
 CMetaData::CMetaData() : m_hook(&CDummyHook::Get()) {}
 
 CMetaData::CMetaData(int32_t bank, int32_t location, const wxString& name, int32_t crc,
-                     int32_t size, const Product::STypeCode& type, const wxDateTime& time,
+                     int32_t size, const STypeCode& type, const wxDateTime& time,
                      int32_t version, int32_t category)
     : m_bank(bank), m_location(location), m_name(name), m_crc(crc), m_size(size), m_type(type),
       m_time(time), m_version(version), m_category(category), m_hook(&CDummyHook::Get())

@@ -5,7 +5,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
-#include "orsk/product/stypecode.h"
+#include "orsk/filestream/stypecode.h"
 
 namespace Orsk::FileStream {
 
@@ -28,7 +28,7 @@ public:
 
     CMetaData();
     CMetaData(int32_t bank, int32_t location, const wxString& name, int32_t crc, int32_t size,
-              const Product::STypeCode& type, const wxDateTime& time, int32_t version,
+              const STypeCode& type, const wxDateTime& time, int32_t version,
               int32_t category);
 
     int32_t GetBank() const { return m_bank; }
@@ -39,8 +39,8 @@ public:
     void SetName(const wxString& name) { m_name = name; }
     int32_t GetSize() const { return m_size; }
     void SetSize(int32_t size) { m_size = size; }
-    const Product::STypeCode& GetType() const { return m_type; }
-    void SetType(const Product::STypeCode& type) { m_type = type; }
+    const STypeCode& GetType() const { return m_type; }
+    void SetType(const STypeCode& type) { m_type = type; }
     wxDateTime GetTime() const { return m_time; }
     void SetTime(const wxDateTime& time) { m_time = time; }
     int32_t GetVersion() const { return m_version; }
@@ -69,7 +69,7 @@ private:
     wxString m_name;
     mutable int32_t m_crc = kUnknown;
     int32_t m_size = kUnknown;
-    Product::STypeCode m_type;
+    STypeCode m_type;
     wxDateTime m_time;
     int32_t m_version = kUnknown;
     int32_t m_category = kUnknown;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "orsk/filestream/binfileinputstream.h"
+#include "orsk/filestream/filetypes.h"
 #include "orsk/filestream/iconvert.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/filestream/ulvofileinputstream.h"
@@ -42,7 +43,7 @@ std::unique_ptr<CUlvoFileInputStreamBase> Create(int kind, const wxString& path,
 
 bool CarriesUSP(const CMetaData& meta)
 {
-    return meta.GetType() == Product::STypeCode("usp") || meta.GetType() == Product::STypeCode("upno");
+    return meta.GetType() == STypeCode(kExtUSP) || meta.GetType() == kTypePiano;
 }
 
 // The bank, and the version when the header left none, of a USP file inside an MBIN

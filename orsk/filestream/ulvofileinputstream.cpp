@@ -15,7 +15,7 @@ CUlvoFileInputStream::CUlvoFileInputStream(const wxString& path, CMetaData* meta
     Meta().SetLocation(-1);
     Meta().SetCategory(-1);
     Meta().SetVersion(0);
-    Meta().SetType(Product::STypeCode::FromString(wxFileName(path).GetExt()));
+    Meta().SetType(STypeCode::FromString(wxFileName(path).GetExt()));
     SetResult(FileOk() ? FS_SUCCESS : FS_STREAM_ERROR);
 }
 

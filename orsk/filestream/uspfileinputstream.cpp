@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "orsk/filestream/filetypes.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/filestream/uspheader.h"
 #include "tavik/crc/bytesum.h"
@@ -62,7 +63,7 @@ EResult CUSPFileInputStream::ReadHeaderToMeta(const SUSPHeader& header)
     Meta().SetCategory(-1);
     // A bare USP file's version is its format code read as a number (0x0450 is 1104).
     Meta().SetVersion(header.formatCode);
-    Meta().SetType(Product::STypeCode("usp"));
+    Meta().SetType(STypeCode(kExtUSP));
     return FileSeek(0) == 0 ? FS_SUCCESS : FS_STREAM_SEEK_ERROR;
 }
 

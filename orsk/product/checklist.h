@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/product/check.h"
+#include "orsk/product/check/check.h"
 #include "orsk/product/listbase.h"
 
 namespace Orsk::Product {

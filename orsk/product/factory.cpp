@@ -1,9 +1,8 @@
 #include "orsk/product/factory.h"
 
+#include "orsk/product/factory/generic.h"
+#include "orsk/product/factory/modelentry.h"
 #include "orsk/product/factoryresult.h"
-#include "orsk/product/filetypes.h"
-#include "orsk/product/generic.h"
-#include "orsk/product/modelentry.h"
 
 namespace Orsk::Product {
 

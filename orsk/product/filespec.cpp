@@ -2,19 +2,19 @@
 
 namespace Orsk::Product {
 
-CFileSpec::CFileSpec(const wxString& extension, const STypeCode& type)
+CFileSpec::CFileSpec(const wxString& extension, const FileStream::STypeCode& type)
     : m_extension(extension), m_type(type)
 {
 }
 
-CFileSpec::CFileSpec(const wxString& extension, const STypeCode& type, int32_t minVersion,
+CFileSpec::CFileSpec(const wxString& extension, const FileStream::STypeCode& type, int32_t minVersion,
                      int32_t maxVersion, const wxString& description)
     : m_extension(extension), m_type(type), m_description(description),
       m_minVersion(minVersion), m_maxVersion(maxVersion)
 {
 }
 
-CFileSpec::CFileSpec(const STypeCode& type) : m_extension(type.ToString()), m_type(type) {}
+CFileSpec::CFileSpec(const FileStream::STypeCode& type) : m_extension(type.ToString()), m_type(type) {}
 
 std::unique_ptr<CFileSpec> CFileSpec::Clone() const
 {

@@ -5,7 +5,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/product/stypecode.h"
+#include "orsk/filestream/stypecode.h"
 
 namespace Orsk::Product {
 
@@ -15,11 +15,11 @@ class CFileSpec {
 public:
     static constexpr int32_t kNoBound = -1;
 
-    CFileSpec(const wxString& extension, const STypeCode& type);
-    CFileSpec(const wxString& extension, const STypeCode& type, int32_t minVersion,
+    CFileSpec(const wxString& extension, const FileStream::STypeCode& type);
+    CFileSpec(const wxString& extension, const FileStream::STypeCode& type, int32_t minVersion,
               int32_t maxVersion, const wxString& description);
     // A kind named after its type code, accepting every version.
-    explicit CFileSpec(const STypeCode& type);
+    explicit CFileSpec(const FileStream::STypeCode& type);
     CFileSpec(const CFileSpec&) = default;
     CFileSpec& operator=(const CFileSpec&) = delete;
     virtual ~CFileSpec() = default;
@@ -34,14 +34,14 @@ public:
     static wxString AnyName() { return wxS("*"); }
 
     const wxString& GetExtension() const { return m_extension; }
-    const STypeCode& GetType() const { return m_type; }
+    const FileStream::STypeCode& GetType() const { return m_type; }
     wxString GetDescription() const { return m_description; }
     int32_t GetMinVersion() const { return m_minVersion; }
     int32_t GetMaxVersion() const { return m_maxVersion; }
 
 private:
     wxString m_extension;
-    STypeCode m_type;
+    FileStream::STypeCode m_type;
     wxString m_description;
     int32_t m_minVersion = kNoBound;
     int32_t m_maxVersion = kNoBound;

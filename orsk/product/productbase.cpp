@@ -1,7 +1,7 @@
 #include "orsk/product/productbase.h"
 
 #include "orsk/filestream/iconvert.h"
-#include "orsk/product/filetypes.h"
+#include "orsk/product/partition/partitionnames.h"
 #include "orsk/product/sbundlesettings.h"
 #include "orsk/product/spartition.h"
 #include "orsk/product/webaddress.h"
@@ -149,7 +149,7 @@ void CProductBase::UpdatePartitionIndex(const wxArrayString& listedNames)
     }
 }
 
-FileManager::IPostInfoHook* CProductBase::GetPostInfoHook(const wxString&)
+IPostInfoHook* CProductBase::GetPostInfoHook(const wxString&)
 {
     return nullptr;
 }
@@ -190,7 +190,7 @@ bool CProductBase::SetFileSpec(const wxString& partition, const wxString& extens
         return false;
     }
     CFileSpecList& specs = listed->GetPrimarySpecs();
-    const STypeCode type = STypeCode::FromString(extension);
+    const FileStream::STypeCode type = FileStream::STypeCode::FromString(extension);
     specs.RemoveFirst(extension, type);
     specs.Add(CFileSpec(extension, type, minVersion, maxVersion, description));
     return true;
@@ -198,7 +198,7 @@ bool CProductBase::SetFileSpec(const wxString& partition, const wxString& extens
 
 void CProductBase::RemoveFileSpec(const wxString& extension)
 {
-    const STypeCode type = STypeCode::FromString(extension);
+    const FileStream::STypeCode type = FileStream::STypeCode::FromString(extension);
     for (const auto& partition : m_owned) {
         partition->GetPrimarySpecs().RemoveFirst(extension, type);
     }

@@ -12,14 +12,13 @@
 
 #include "orsk/product/scaps.h"
 
-namespace Orsk::FileManager {
-class IPostInfoHook;
-}
 namespace Orsk::FileStream {
 class IConvert;
 }
 
 namespace Orsk::Product {
+
+class IPostInfoHook;
 
 class SPartition;
 struct SBundleSettings;
@@ -135,7 +134,7 @@ public:
     // The hook to set on the live partition of that name once the instrument has listed its
     // partitions; the partition calls it after every reading of its description. Null (the
     // base) for none. The model outlives the live partitions.
-    virtual FileManager::IPostInfoHook* GetPostInfoHook(const wxString& partition);
+    virtual IPostInfoHook* GetPostInfoHook(const wxString& partition);
     virtual const SBundleSettings& GetBundleSettings() const;
 
     // The partitions in name order, for iteration.

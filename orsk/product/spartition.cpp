@@ -4,10 +4,10 @@
 
 #include <wx/filename.h>
 
-#include "orsk/art/eicon.h"
+#include "orsk/filemanager/view/eicon.h"
 #include "orsk/filemanager/view/spartitionfeatures.h"
 #include "orsk/product/epartitionid.h"
-#include "orsk/product/partitiontexts.h"
+#include "orsk/product/partition/partitiontexts.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
@@ -26,18 +26,18 @@ constexpr size_t kFlagDependencies = 11;
 
 struct SIconOfId {
     int32_t id;
-    Art::EIcon icon;
+    FileManager::View::EIcon icon;
 };
 
 constexpr SIconOfId kIcons[] = {
-    {PARTITION_PIANO, Art::ICON_PIANO},
-    {PARTITION_SAMPLE_LIBRARY, Art::ICON_SAMPLE},
-    {PARTITION_PROGRAM, Art::ICON_PROGRAM},
-    {PARTITION_PERFORMANCE, Art::ICON_PERFORMANCE},
-    {PARTITION_SYNTH_PRESET, Art::ICON_SYNTH},
-    {PARTITION_LIST, Art::ICON_LIST},
-    {PARTITION_SETTINGS, Art::ICON_SYSTEM},
-    {PARTITION_DRAWBAR, Art::ICON_DRAWBAR},
+    {PARTITION_PIANO, FileManager::View::ICON_PIANO},
+    {PARTITION_SAMPLE_LIBRARY, FileManager::View::ICON_SAMPLE},
+    {PARTITION_PROGRAM, FileManager::View::ICON_PROGRAM},
+    {PARTITION_PERFORMANCE, FileManager::View::ICON_PERFORMANCE},
+    {PARTITION_SYNTH_PRESET, FileManager::View::ICON_SYNTH},
+    {PARTITION_LIST, FileManager::View::ICON_LIST},
+    {PARTITION_SETTINGS, FileManager::View::ICON_SYSTEM},
+    {PARTITION_DRAWBAR, FileManager::View::ICON_DRAWBAR},
 };
 
 SPartition::ECheckResult ToCheckResult(int lookup)
@@ -248,12 +248,12 @@ SPartition::ECheckResult SPartition::CheckExtension(const wxString& extension) c
     return ToCheckResult(m_primarySpecs.FindExtension(extension));
 }
 
-SPartition::ECheckResult SPartition::CheckTypeCode(const STypeCode& type) const
+SPartition::ECheckResult SPartition::CheckTypeCode(const FileStream::STypeCode& type) const
 {
     return ToCheckResult(m_primarySpecs.FindTypeCode(type));
 }
 
-SPartition::ECheckResult SPartition::CheckTypeAndVersion(const STypeCode& type, uint32_t version) const
+SPartition::ECheckResult SPartition::CheckTypeAndVersion(const FileStream::STypeCode& type, uint32_t version) const
 {
     return ToCheckResult(m_primarySpecs.Match(type, version));
 }
@@ -296,7 +296,7 @@ unsigned SPartition::GetIconIndex() const
             return entry.icon;
         }
     }
-    return Art::ICON_EMPTY;
+    return FileManager::View::ICON_EMPTY;
 }
 
 void SPartition::GetFeatures(std::span<const uint8_t, kInstrumentFlagCount> instrumentFlags,

@@ -10,9 +10,9 @@
 
 #include "orsk/filemanager/view/iformatter.h"
 #include "orsk/product/checklist.h"
-#include "orsk/product/filespeclist.h"
-#include "orsk/product/sbanklayout.h"
-#include "orsk/product/spartitionflags.h"
+#include "orsk/product/partition/filespeclist.h"
+#include "orsk/product/partition/sbanklayout.h"
+#include "orsk/product/partition/spartitionflags.h"
 
 namespace Orsk::FileManager {
 class CLocalFilePtr;
@@ -155,8 +155,8 @@ public:
     // The extension under which a file of the instrument is stored on the computer.
     wxString GetExtensionForFile(const Protocol::FileTransfer::CFile& file) const;
     ECheckResult CheckExtension(const wxString& extension) const;
-    ECheckResult CheckTypeCode(const STypeCode& type) const;
-    ECheckResult CheckTypeAndVersion(const STypeCode& type, uint32_t version) const;
+    ECheckResult CheckTypeCode(const FileStream::STypeCode& type) const;
+    ECheckResult CheckTypeAndVersion(const FileStream::STypeCode& type, uint32_t version) const;
     // Whether files of this extension are taken after conversion (letter case ignored).
     bool IsConvertibleExtension(const wxString& extension) const;
     // Whether the local file at path is taken after conversion: its extension is exactly

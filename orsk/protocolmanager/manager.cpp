@@ -18,7 +18,7 @@
 #include "orsk/protocolmanager/ftentries.h"
 #include "orsk/protocolmanager/icallback.h"
 #include "orsk/protocolmanager/invalidate.h"
-#include "orsk/protocolmanager/iprogress.h"
+#include "orsk/progress/iprogress.h"
 #include "orsk/protocolmanager/notifyer.h"
 #include "orsk/protocolmanager/portmanager.h"
 #include "orsk/protocolmanager/portmanagermulti.h"
@@ -55,7 +55,7 @@ CManager::PortManagerMaker DefaultPortManagerMaker(int kind)
 } // namespace
 
 CManager::CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t featureMask,
-                   ProtocolManager::ICallback* callback, IProgress* progress, const SCacheSettings& cacheSettings,
+                   ProtocolManager::ICallback* callback, Progress::IProgress* progress, const SCacheSettings& cacheSettings,
                    EPortManagerKind kind, const SServices& services)
     : m_progress(progress),
       m_callback(callback),

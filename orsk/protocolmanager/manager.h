@@ -34,6 +34,9 @@ class IFeatureMaker;
 namespace Orsk::Product {
 class CProductBase;
 }
+namespace Orsk::Progress {
+class IProgress;
+}
 namespace Orsk::Prompt {
 class IPrompt;
 }
@@ -63,7 +66,6 @@ class CQueueEntry;
 class CQueueRunner;
 class CRequestQueue;
 class ICallback;
-class IProgress;
 
 // The session with the connected instrument. It owns the port manager; for each instrument
 // the port manager reports it checks model, OS and protocol versions, builds the file
@@ -158,7 +160,7 @@ public:
     // progress targets are not owned. The port manager is made here and schedules its own
     // first scan.
     CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t featureMask,
-             ProtocolManager::ICallback* callback, IProgress* progress, const SCacheSettings& cacheSettings,
+             ProtocolManager::ICallback* callback, Progress::IProgress* progress, const SCacheSettings& cacheSettings,
              EPortManagerKind kind, const SServices& services);
     ~CManager() override;
 
@@ -391,7 +393,7 @@ private:
 
     EState m_state = STATE_IDLE;
     std::vector<unsigned> m_downloadPartitions;
-    IProgress* m_progress;
+    Progress::IProgress* m_progress;
     ProtocolManager::ICallback* m_callback;
     std::unique_ptr<CNotifyer> m_notifyer;
     std::unique_ptr<FileManager::CFileManager> m_fileManager;

@@ -17,10 +17,10 @@
 #include "orsk/protocolmanager/icallback.h"
 #include "orsk/protocolmanager/invalidate.h"
 #include "orsk/protocolmanager/invalidation.h"
-#include "orsk/protocolmanager/iprogress.h"
+#include "orsk/progress/iprogress.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/protocolmanager/notifyer.h"
-#include "orsk/protocolmanager/overallprogress.h"
+#include "orsk/progress/overallprogress.h"
 #include "orsk/protocolmanager/queuerunner.h"
 #include "orsk/protocolmanager/requestqueue.h"
 #include "orsk/soundlibrary/soundnames.h"
@@ -319,12 +319,12 @@ void CManager::RefreshLocations(const std::vector<SFileLocation>& locations) { m
 
 bool CManager::OnFeatureProgress(const SQueueProgress& progress)
 {
-    SOverallProgress overall;
+    Progress::SOverallProgress overall;
     overall.percent = progress.overallPercent;
     overall.rate = progress.rate;
     overall.estimateValid = progress.timeLeftValid;
     overall.secondsLeft = progress.secondsLeft;
-    overall.operation = kFeatureOperation;
+    overall.operation = Progress::kFeatureOperation;
     return m_progress->OnProgress(overall) == 1;
 }
 

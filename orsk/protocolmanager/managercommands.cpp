@@ -17,7 +17,7 @@
 #include "orsk/protocolmanager/featurehandler.h"
 #include "orsk/protocolmanager/ftentries.h"
 #include "orsk/protocolmanager/icallback.h"
-#include "orsk/protocolmanager/iprogress.h"
+#include "orsk/progress/iprogress.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/protocolmanager/notifyer.h"
 #include "orsk/protocolmanager/requestqueue.h"

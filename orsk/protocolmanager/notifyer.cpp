@@ -1,8 +1,8 @@
 #include "orsk/protocolmanager/notifyer.h"
 
 #include "orsk/filemanager/queueprogress.h"
-#include "orsk/protocolmanager/iprogress.h"
-#include "orsk/protocolmanager/overallprogress.h"
+#include "orsk/progress/iprogress.h"
+#include "orsk/progress/overallprogress.h"
 
 namespace Orsk::ProtocolManager {
 
@@ -35,7 +35,7 @@ void CNotifyer::ShowState(int state, const wxString& text)
 int CNotifyer::OnProgress(int partition, int operation, const FileManager::SQueueProgress& progress)
 {
     const int listenersCancel = FileManager::CNotifyer::OnProgress(partition, operation, progress);
-    SOverallProgress overall;
+    Progress::SOverallProgress overall;
     overall.percent = progress.overallPercent;
     overall.rate = progress.rate;
     overall.estimateValid = progress.timeLeftValid;

@@ -4,16 +4,18 @@
 
 #include "orsk/filemanager/notifyer.h"
 
-namespace Orsk::ProtocolManager {
-
+namespace Orsk::Progress {
 class IProgress;
+}
+
+namespace Orsk::ProtocolManager {
 
 // The session's notifier: the per-partition fan-out, plus what the main window shows of
 // it: a failure's text in the status bar, the error box of a failure the file manager
 // could not repair, and the overall progress.
 class CNotifyer : public FileManager::CNotifyer {
 public:
-    explicit CNotifyer(IProgress* progress) : m_progress(progress) {}
+    explicit CNotifyer(Progress::IProgress* progress) : m_progress(progress) {}
 
     // The text of the latest failure, kept for the box of an unrepaired one.
     const wxString& GetLastError() const { return m_lastError; }
@@ -29,7 +31,7 @@ public:
 private:
     void ShowState(int state, const wxString& text);
 
-    IProgress* m_progress;
+    Progress::IProgress* m_progress;
     wxString m_lastError;
 };
 

@@ -9,6 +9,7 @@
 #include "orsk/soundlibrary/imanager.h"
 #include "orsk/soundlibrary/isoundlibrarylistener.h"
 #include "orsk/soundlibrary/soundlibrary.h"
+#include "orsk/soundlibrary/transferresult.h"
 
 namespace Orsk::SoundLibrary {
 
@@ -45,13 +46,8 @@ void CSoundLibrary::OnBytesReceived(const wxString& url, std::int64_t received)
         std::lock_guard lock(m_mutex);
         size = m_current.m_size;
     }
-    double filePercent = 0;
-    if (size != 0) {
+    if (size != 0)
         SetDownloadStatus(url, DOWNLOAD_RUNNING, ClampToInt(received));
-        // A server may send more than the list says.
-        if (size > 0)
-            filePercent = std::min(100.0, double(received) * 100 / size);
-    }
     int waiting = 0;
     int batch = 0;
     {
@@ -61,10 +57,7 @@ void CSoundLibrary::OnBytesReceived(const wxString& url, std::int64_t received)
     }
     if (batch <= 0)
         return;
-    // Finished tasks of the batch count 100 each, the running file its own percent.
-    const double percent =
-        std::clamp(((batch - waiting - 1) * 100.0 + filePercent) / batch, 0.0, 100.0);
-    m_receivers.Progress(percent, UpdateDownloadShare());
+    m_receivers.Progress(BatchPercent(received, size, batch, waiting), UpdateDownloadShare());
 }
 
 double CSoundLibrary::UpdateDownloadShare()

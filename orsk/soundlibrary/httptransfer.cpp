@@ -12,6 +12,7 @@
 
 #include "orsk/filesystem/nativepath.h"
 #include "orsk/filesystem/temporaryfile.h"
+#include "orsk/soundlibrary/transferresult.h"
 
 namespace Orsk::SoundLibrary {
 
@@ -97,22 +98,6 @@ const char* RedirectProtocols(const std::string& address)
                return a == std::tolower(static_cast<unsigned char>(b));
            });
     return secure ? "https" : "http,https";
-}
-
-// CURLE_OK when the final response is a success whose body came whole: otherwise its status
-// (a 304, an error page, a redirect that went nowhere), or a partial file when fewer bytes
-// came than it declared.
-int ResponseResult(CURL* easy, std::int64_t received)
-{
-    long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status > 299)
-        return status > 0 ? int(status) : CURLE_WEIRD_SERVER_REPLY;
-    curl_off_t declared = -1;
-    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK
-        && declared >= 0 && received < std::int64_t(declared))
-        return CURLE_PARTIAL_FILE;
-    return CURLE_OK;
 }
 
 } // namespace
@@ -237,18 +222,17 @@ int CHttpTransfer::Fetch(const wxString& destination, const wxString& url)
     }
     m_waker.Detach();
 
-    const int response = ResponseResult(easy, context.received);
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_off_t declared = -1;
+    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) != CURLE_OK)
+        declared = -1;
     curl_multi_remove_handle(multi, easy);
     curl_multi_cleanup(multi);
     curl_easy_cleanup(easy);
 
-    if (result == CURLE_ABORTED_BY_CALLBACK)
-        result = CURLE_WRITE_ERROR;
     const bool closed = std::fclose(context.file) == 0;
-    if (result == CURLE_OK)
-        result = response;
-    if (result == CURLE_OK && (context.writeFailed || !closed))
-        result = CURLE_WRITE_ERROR;
+    result = TransferResult({result, status, declared, context.received, !context.writeFailed && closed});
     if (result == CURLE_OK && !temporary.Commit(FileSystem::NativePath(destination), false))
         result = CURLE_WRITE_ERROR;
     if (result != CURLE_OK)

@@ -1,4 +1,4 @@
-#include "orsk/usb/capabilityquery.h"
+#include "orsk/usb/internal/capabilityquery.h"
 
 #include <algorithm>
 #include <array>

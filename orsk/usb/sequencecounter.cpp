@@ -1,4 +1,4 @@
-#include "orsk/usb/sequencecounter.h"
+#include "orsk/usb/internal/sequencecounter.h"
 
 namespace Orsk::USB {
 

@@ -1,13 +1,13 @@
 #include "orsk/usb/usbman.h"
 
-#include "orsk/usb/capabilityquery.h"
 #include "orsk/usb/ifactorycallback.h"
+#include "orsk/usb/internal/capabilityquery.h"
+#include "orsk/usb/internal/usbport.h"
 #include "orsk/usb/istreamcallback.h"
 #include "orsk/usb/iusbdevice.h"
 #include "orsk/usb/result.h"
 #include "orsk/usb/usbdeviceinfo.h"
 #include "orsk/usb/usbinterfaceclass.h"
-#include "orsk/usb/usbport.h"
 #include "orsk/usb/xusbexception.h"
 
 namespace Orsk::USB {

@@ -6,12 +6,12 @@
 
 #include "orsk/usb/driverrequest.h"
 #include "orsk/usb/ifactorycallback.h"
+#include "orsk/usb/internal/sequencecounter.h"
+#include "orsk/usb/internal/usbport.h"
 #include "orsk/usb/istreamcallback.h"
 #include "orsk/usb/iusbdevice.h"
 #include "orsk/usb/result.h"
-#include "orsk/usb/sequencecounter.h"
 #include "orsk/usb/usbman.h"
-#include "orsk/usb/usbport.h"
 #include "orsk/usb/xusbexception.h"
 
 namespace Orsk::USB {

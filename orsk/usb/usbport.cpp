@@ -1,4 +1,4 @@
-#include "orsk/usb/usbport.h"
+#include "orsk/usb/internal/usbport.h"
 
 #include "orsk/usb/iusbdevice.h"
 

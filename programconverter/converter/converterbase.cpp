@@ -1,6 +1,7 @@
 #include "programconverter/converter/converterbase.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace programConverter {
 
@@ -37,11 +38,10 @@ void CConverterBase::Fail(const std::string& text)
 
 int CConverterBase::ReadSource(const CProgramImage& source, int buffer, int param)
 {
-    try {
-        return source.GetParam(buffer, param);
-    } catch (int) {
+    const std::optional<int> value = source.FindParam(buffer, param);
+    if (!value)
         Fail("Unable to get " + Name(source, buffer, param) + "\n");
-    }
+    return *value;
 }
 
 int CConverterBase::GetParam(int buffer, int param)

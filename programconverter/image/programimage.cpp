@@ -113,11 +113,11 @@ bool CProgramImage::IsInside(const SParamDescriptor& descriptor) const
            && int64_t(descriptor.bitOffset) + descriptor.bitCount <= int64_t(m_data.size()) * 8;
 }
 
-int CProgramImage::GetParam(int buffer, int param) const
+std::optional<int> CProgramImage::FindParam(int buffer, int param) const
 {
     const SParamDescriptor& descriptor = FindDescriptor(buffer, param);
     if (!IsInside(descriptor))
-        throw kAbsentParameter;
+        return std::nullopt;
     // Bit by bit, so that reserved fields wider than 32 bits read too: they give their
     // last 32 bits, all zero in every program written here.
     uint32_t bits = 0;
@@ -127,6 +127,14 @@ int CProgramImage::GetParam(int buffer, int param) const
         && (bits >> (descriptor.bitCount - 1) & 1))
         bits |= ~uint32_t(0) << descriptor.bitCount;
     return int(bits - uint32_t(descriptor.bias));
+}
+
+int CProgramImage::GetParam(int buffer, int param) const
+{
+    const std::optional<int> value = FindParam(buffer, param);
+    if (!value)
+        throw kAbsentParameter;
+    return *value;
 }
 
 bool CProgramImage::SetParam(int buffer, int param, int value)

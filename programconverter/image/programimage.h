@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <wx/string.h>
@@ -42,8 +43,12 @@ public:
     // The descriptor a read would use, growing nothing: absent beyond the tables.
     const SParamDescriptor& FindDescriptor(int buffer, int param) const;
 
-    // The parameter's value; throws kAbsentParameter (an int) when the parameter is
-    // absent or its field does not lie wholly inside the data block.
+    // The parameter's value; nothing when the parameter is absent or its field does not
+    // lie wholly inside the data block. Absence is common (a short file misses every field
+    // past its end), so it costs no more than a present value.
+    std::optional<int> FindParam(int buffer, int param) const;
+    // The same, throwing kAbsentParameter (an int) instead, for readers that give up at
+    // the first absent parameter.
     int GetParam(int buffer, int param) const;
     // Stores value + bias in the field, leaving every other bit as it was. False, with
     // nothing written, when the parameter is absent, its field leaves the data block or

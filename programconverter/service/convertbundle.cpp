@@ -7,7 +7,7 @@
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/filesystem/tempfolder.h"
-#include "orsk/protocolmanager/iprogress.h"
+#include "orsk/progress/iprogress.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/zip/ziparchive.h"
 #include "programconverter/entry/convertprogram.h"

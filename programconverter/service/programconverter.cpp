@@ -11,8 +11,8 @@
 #include "orsk/filesystem/tempfolder.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/prompt/ilauncher.h"
-#include "orsk/protocolmanager/iprogress.h"
-#include "orsk/protocolmanager/overallprogress.h"
+#include "orsk/progress/iprogress.h"
+#include "orsk/progress/overallprogress.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "programconverter/entry/convertprogram.h"
 #include "programconverter/service/resultbox.h"
@@ -205,9 +205,9 @@ int CProgramConverter::OnProgress(double percent)
         overall = percent * 0.5 + (m_firstPhase ? 0 : 50);
     else if (!m_firstPhase)
         overall = 100;
-    Orsk::ProtocolManager::SOverallProgress progress;
+    Orsk::Progress::SOverallProgress progress;
     progress.percent = overall;
-    progress.operation = Orsk::ProtocolManager::kFeatureOperation;
+    progress.operation = Orsk::Progress::kFeatureOperation;
     return m_progress->OnProgress(progress) != 0 ? 1 : 0;
 }
 

@@ -19,7 +19,7 @@ namespace Orsk::Prompt {
 class ILauncher;
 class IPrompt;
 }
-namespace Orsk::ProtocolManager {
+namespace Orsk::Progress {
 class IProgress;
 }
 namespace Orsk::SoundLibrary {
@@ -61,7 +61,7 @@ public:
     static CProgramConverter& GetInstance();
 
     // The main window's status text and progress display; null: none.
-    void SetProgress(Orsk::ProtocolManager::IProgress* progress) { m_progress = progress; }
+    void SetProgress(Orsk::Progress::IProgress* progress) { m_progress = progress; }
     void SetPrompt(Orsk::Prompt::IPrompt& prompt) { m_prompt = &prompt; }
     void SetLauncher(Orsk::Prompt::ILauncher& launcher) { m_launcher = &launcher; }
     // The sound library that takes the sounds of bundles converted without them; null: the
@@ -112,7 +112,7 @@ private:
 
     Orsk::Prompt::IPrompt* m_prompt;
     Orsk::Prompt::ILauncher* m_launcher;
-    Orsk::ProtocolManager::IProgress* m_progress = nullptr;
+    Orsk::Progress::IProgress* m_progress = nullptr;
     Orsk::SoundLibrary::CSoundLibrary* m_library = nullptr;
     std::array<std::vector<SExtensionPair>, 127> m_pairs;
     bool m_firstPhase = false;  // unpacking

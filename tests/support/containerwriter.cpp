@@ -13,7 +13,7 @@
 #include "orsk/filestream/metadata.h"
 #include "orsk/filestream/openinputstream.h"
 #include "orsk/filesystem/filesystem.h"
-#include "orsk/product/stypecode.h"
+#include "orsk/filestream/stypecode.h"
 #include "orsk/stream/iinput.h"
 
 namespace Sorvel::Test {
@@ -37,7 +37,7 @@ void WriteContainer(const wxString& path, const SContainerFile& file)
 {
     Orsk::FileSystem::MakeDir(wxFileName(path).GetPath());
     Orsk::FileStream::CMetaData meta;
-    meta.SetType(Orsk::Product::STypeCode::FromString(file.type));
+    meta.SetType(Orsk::FileStream::STypeCode::FromString(file.type));
     meta.SetBank(file.bank);
     meta.SetLocation(file.location);
     meta.SetVersion(file.version);

@@ -6,11 +6,11 @@
 #include <wx/event.h>
 
 #include "orsk/filemanager/partition.h"
+#include "orsk/filestream/stypecode.h"
 #include "orsk/port/portusb.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/scaps.h"
-#include "orsk/product/stypecode.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filetransfer.h"
 #include "orsk/usb/factory.h"
@@ -227,7 +227,7 @@ std::vector<std::string> CManagerSession::Differences()
         for (int index = 0; index < count && index < content.PartitionCount(); ++index) {
             for (const auto& [key, file] : content.Files(index))
                 stored[Where(index, key.bank, key.location)] =
-                    SFacts{file.name, Orsk::Product::STypeCode::FromInt(static_cast<int32_t>(file.typeCode))
+                    SFacts{file.name, Orsk::FileStream::STypeCode::FromInt(static_cast<int32_t>(file.typeCode))
                                           .ToString()
                                           .ToStdString(),
                            file.size, crcReported[index] ? file.Crc() : 0xFFFFFFFFu};

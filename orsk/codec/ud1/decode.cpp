@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "orsk/codec/binstream.h"
-#include "orsk/codec/codecparams.h"
-#include "orsk/codec/detectformat.h"
+#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/internal/codecparams.h"
+#include "orsk/codec/internal/detectformat.h"
+#include "orsk/codec/internal/strokelayout.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/smpheader.h"
 #include "orsk/codec/smpstream.h"
 #include "orsk/codec/strokeinfo.h"
-#include "orsk/codec/strokelayout.h"
 #include "orsk/codec/ud1/framedecoder.h"
 #include "orsk/codec/ud1/sectioncategory.h"
 #include "orsk/codec/ud1/sectioncommon.h"

@@ -6,8 +6,8 @@
 #include <wx/string.h>
 
 #include "orsk/codec/codecformat.h"
-#include "orsk/codec/legacyzonetable.h"
-#include "orsk/codec/smpdecode.h"
+#include "orsk/codec/internal/legacyzonetable.h"
+#include "orsk/codec/internal/smpdecode.h"
 
 namespace Orsk::Codec::UD1 {
 

@@ -5,14 +5,14 @@
 
 #include <wx/string.h>
 
-#include "orsk/codec/binstreammemory.h"
-#include "orsk/codec/codecparams.h"
-#include "orsk/codec/progress.h"
+#include "orsk/codec/internal/binstreammemory.h"
+#include "orsk/codec/internal/codecparams.h"
+#include "orsk/codec/internal/progress.h"
+#include "orsk/codec/internal/strokelayout.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/smpheader.h"
 #include "orsk/codec/smpstream.h"
 #include "orsk/codec/strokeinfo.h"
-#include "orsk/codec/strokelayout.h"
 #include "orsk/codec/ud1/sectioncategory.h"
 #include "orsk/codec/ud1/sectioncommon.h"
 #include "orsk/codec/ud1/sectionmap.h"

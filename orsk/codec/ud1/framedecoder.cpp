@@ -5,9 +5,9 @@
 
 #include <wx/string.h>
 
-#include "orsk/codec/binstream.h"
+#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/smpstream.h"
-#include "orsk/codec/smpstreammemory.h"
 #include "orsk/codec/ud1/frameheader.h"
 #include "orsk/codec/ud1/predictor.h"
 #include "orsk/codec/ud1/residualunpacker.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "orsk/codec/codecparams.h"
+#include "orsk/codec/internal/codecparams.h"
 
 class wxString;
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "orsk/codec/codecparams.h"
-#include "orsk/codec/encodeoptions.h"
-#include "orsk/codec/progress.h"
-#include "orsk/codec/smpencode.h"
+#include "orsk/codec/internal/codecparams.h"
+#include "orsk/codec/internal/encodeoptions.h"
+#include "orsk/codec/internal/progress.h"
+#include "orsk/codec/internal/smpencode.h"
 #include "orsk/codec/ud1/differences.h"
 #include "orsk/codec/ud1/strokeplan.h"
 #include "orsk/codec/ud1/strokereader.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
-#include "orsk/codec/binstreammemory.h"
-#include "orsk/codec/codecparams.h"
-#include "orsk/codec/smpstreammemory.h"
+#include "orsk/codec/internal/binstreammemory.h"
+#include "orsk/codec/internal/codecparams.h"
+#include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/ud1/framedecoder.h"
 #include "orsk/codec/ud1/strokeencoder.h"
 #include "orsk/codec/ud1/strokeplan.h"

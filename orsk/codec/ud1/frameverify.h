@@ -4,8 +4,8 @@
 
 #include <wx/string.h>
 
-#include "orsk/codec/encodeoptions.h"
-#include "orsk/codec/strokelayout.h"
+#include "orsk/codec/internal/encodeoptions.h"
+#include "orsk/codec/internal/strokelayout.h"
 
 namespace Orsk::Codec {
 class CProgress;

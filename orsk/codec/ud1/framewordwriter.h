@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "orsk/codec/binstream.h"
+#include "orsk/codec/internal/binstream.h"
 
 namespace Orsk::Codec::UD1 {
 

@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "orsk/codec/binstream.h"
-#include "orsk/codec/codecparams.h"
-#include "orsk/codec/progress.h"
-#include "orsk/codec/smpencode.h"
+#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/internal/codecparams.h"
+#include "orsk/codec/internal/progress.h"
+#include "orsk/codec/internal/smpencode.h"
 #include "orsk/codec/ud1/frameheader.h"
 #include "orsk/codec/ud1/residualpacker.h"
 #include "orsk/codec/ud1/residualwords.h"

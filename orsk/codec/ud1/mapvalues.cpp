@@ -1,9 +1,9 @@
 #include "orsk/codec/ud1/mapvalues.h"
 
-#include "orsk/codec/binstream.h"
+#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/internal/valueconversions.h"
 #include "orsk/codec/keymap.h"
 #include "orsk/codec/ud1/sectionvalues.h"
-#include "orsk/codec/valueconversions.h"
 
 namespace Orsk::Codec::UD1 {
 

@@ -1,7 +1,7 @@
 #include "orsk/codec/ud1/sectionframing.h"
 
-#include "orsk/codec/binstream.h"
-#include "orsk/codec/codecparams.h"
+#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/internal/codecparams.h"
 #include "orsk/codec/ud1/sectiondescriptor.h"
 
 namespace Orsk::Codec::UD1 {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "orsk/codec/binstream.h"
 #include "orsk/codec/codecformat.h"
-#include "orsk/codec/metainfo.h"
+#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/internal/metainfo.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/ud1/sectionbody.h"
 #include "orsk/codec/ud1/sectiondescriptor.h"

@@ -1,9 +1,9 @@
 #include "orsk/codec/ud1/sectionpreset.h"
 
-#include "orsk/codec/binstream.h"
 #include "orsk/codec/codecformat.h"
-#include "orsk/codec/presetforms.h"
-#include "orsk/codec/presetinfo.h"
+#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/internal/presetforms.h"
+#include "orsk/codec/internal/presetinfo.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/ud1/presetv4body.h"
 #include "orsk/codec/ud1/sectionbody.h"

@@ -3,19 +3,19 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "orsk/codec/binstream.h"
 #include "orsk/codec/codecformat.h"
-#include "orsk/codec/codecparams.h"
-#include "orsk/codec/legacyzonetable.h"
-#include "orsk/codec/smpencode.h"
+#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/internal/codecparams.h"
+#include "orsk/codec/internal/legacyzonetable.h"
+#include "orsk/codec/internal/smpencode.h"
+#include "orsk/codec/internal/strokelayout.h"
+#include "orsk/codec/internal/valueconversions.h"
 #include "orsk/codec/smpheader.h"
 #include "orsk/codec/strokeinfo.h"
-#include "orsk/codec/strokelayout.h"
 #include "orsk/codec/ud1/sectionbody.h"
 #include "orsk/codec/ud1/sectiondescriptor.h"
 #include "orsk/codec/ud1/sectionframing.h"
 #include "orsk/codec/ud1/sectionvalues.h"
-#include "orsk/codec/valueconversions.h"
 
 namespace Orsk::Codec::UD1 {
 

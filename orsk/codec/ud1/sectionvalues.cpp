@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/codec/binstream.h"
+#include "orsk/codec/internal/binstream.h"
 
 namespace Orsk::Codec::UD1 {
 

@@ -2,8 +2,8 @@
 
 #include <wx/string.h>
 
-#include "orsk/codec/codecparams.h"
-#include "orsk/codec/progress.h"
+#include "orsk/codec/internal/codecparams.h"
+#include "orsk/codec/internal/progress.h"
 #include "orsk/codec/ud1/residualwords.h"
 #include "orsk/codec/ud1/strokeplan.h"
 

@@ -1,4 +1,4 @@
-#include "orsk/codec/util/bininputulvofile.h"
+#include "orsk/codec/util/internal/bininputulvofile.h"
 
 #include <algorithm>
 #include <cstring>

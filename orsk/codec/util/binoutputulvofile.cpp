@@ -1,4 +1,4 @@
-#include "orsk/codec/util/binoutputulvofile.h"
+#include "orsk/codec/util/internal/binoutputulvofile.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ constexpr int kHeaderVersion = 1;
 
 } // namespace
 
-CBinOutputUlvoFile::CBinOutputUlvoFile(const wxString& path, const Product::STypeCode& type, int32_t version,
+CBinOutputUlvoFile::CBinOutputUlvoFile(const wxString& path, const FileStream::STypeCode& type, int32_t version,
                                        int32_t category)
     : m_meta(std::make_unique<FileStream::CMetaData>())
 {

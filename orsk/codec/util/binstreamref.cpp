@@ -1,4 +1,4 @@
-#include "orsk/codec/util/binstreamref.h"
+#include "orsk/codec/util/internal/binstreamref.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "orsk/codec/util/decodebundle.h"
 
-#include "orsk/codec/smpdecode.h"
-#include "orsk/codec/smpstreambridgedecode.h"
-#include "orsk/codec/util/decodedata.h"
-#include "orsk/codec/util/guardedstep.h"
+#include "orsk/codec/internal/smpdecode.h"
+#include "orsk/codec/internal/smpstreambridgedecode.h"
+#include "orsk/codec/util/internal/decodedata.h"
+#include "orsk/codec/util/internal/guardedstep.h"
 
 namespace Orsk::Codec::Util {
 

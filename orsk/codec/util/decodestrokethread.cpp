@@ -1,4 +1,4 @@
-#include "orsk/codec/util/decodestrokethread.h"
+#include "orsk/codec/util/internal/decodestrokethread.h"
 
 #include "orsk/codec/util/decodemultithreaded.h"
 

@@ -1,17 +1,15 @@
 #include "orsk/codec/util/encodebundle.h"
 
-#include "orsk/codec/categoryinfo.h"
-#include "orsk/codec/codecfactory.h"
+#include "orsk/codec/internal/categoryinfo.h"
+#include "orsk/codec/internal/codecfactory.h"
 #include "orsk/codec/samplefile.h"
-#include "orsk/codec/util/binoutputulvofile.h"
-#include "orsk/codec/util/guardedstep.h"
-#include "orsk/product/stypecode.h"
+#include "orsk/codec/util/internal/binoutputulvofile.h"
+#include "orsk/codec/util/internal/guardedstep.h"
+#include "orsk/filestream/filetypes.h"
 
 namespace Orsk::Codec::Util {
 
 namespace {
-
-constexpr Product::STypeCode kSampleType("usmp");
 
 // The container's category: the file's, or the default one its category section is
 // written with when it has none.
@@ -40,7 +38,7 @@ int CEncodeBundle::DoHeader(SSampleFile& file)
 
 int CEncodeBundle::DoOpen()
 {
-    m_output = std::make_unique<CBinOutputUlvoFile>(GetPath(), kSampleType, m_version, m_category);
+    m_output = std::make_unique<CBinOutputUlvoFile>(GetPath(), FileStream::kTypeSample, m_version, m_category);
     return m_output->IsOk() ? int(ENCODE_SUCCESS) : int(ENCODE_OPEN_FAILED);
 }
 

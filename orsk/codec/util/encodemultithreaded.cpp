@@ -4,16 +4,16 @@
 #include <numeric>
 #include <set>
 
-#include "orsk/codec/codecfactory.h"
-#include "orsk/codec/encodeoptions.h"
 #include "orsk/codec/encoderesult.h"
-#include "orsk/codec/smpencode.h"
-#include "orsk/codec/util/encodejob.h"
+#include "orsk/codec/internal/codecfactory.h"
+#include "orsk/codec/internal/encodeoptions.h"
+#include "orsk/codec/internal/smpencode.h"
 #include "orsk/codec/util/encodestatistics.h"
-#include "orsk/codec/util/encodestrokethread.h"
 #include "orsk/codec/util/inotifyencode.h"
+#include "orsk/codec/util/internal/encodejob.h"
+#include "orsk/codec/util/internal/encodestrokethread.h"
+#include "orsk/codec/util/internal/progressex.h"
 #include "orsk/codec/util/iprogress.h"
-#include "orsk/codec/util/progressex.h"
 
 namespace Orsk::Codec::Util {
 

@@ -1,7 +1,7 @@
-#include "orsk/codec/util/encodestrokethread.h"
+#include "orsk/codec/util/internal/encodestrokethread.h"
 
-#include "orsk/codec/util/encodejob.h"
-#include "orsk/codec/util/guardedstep.h"
+#include "orsk/codec/util/internal/encodejob.h"
+#include "orsk/codec/util/internal/guardedstep.h"
 
 namespace Orsk::Codec::Util {
 

@@ -1,4 +1,4 @@
-#include "orsk/codec/util/notifydecode.h"
+#include "orsk/codec/util/internal/notifydecode.h"
 
 namespace Orsk::Codec::Util {
 

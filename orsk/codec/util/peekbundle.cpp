@@ -1,10 +1,10 @@
 #include "orsk/codec/util/peekbundle.h"
 
 #include "orsk/codec/decoderesult.h"
+#include "orsk/codec/internal/smpdecode.h"
 #include "orsk/codec/samplefile.h"
-#include "orsk/codec/smpdecode.h"
-#include "orsk/codec/util/guardedstep.h"
-#include "orsk/codec/util/notifydecode.h"
+#include "orsk/codec/util/internal/guardedstep.h"
+#include "orsk/codec/util/internal/notifydecode.h"
 
 namespace Orsk::Codec::Util {
 

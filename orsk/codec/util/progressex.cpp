@@ -1,4 +1,4 @@
-#include "orsk/codec/util/progressex.h"
+#include "orsk/codec/util/internal/progressex.h"
 
 #include "orsk/codec/util/iprogress.h"
 

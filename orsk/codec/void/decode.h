@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orsk/codec/smpdecode.h"
+#include "orsk/codec/internal/smpdecode.h"
 
 namespace Orsk::Codec::Void {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orsk/codec/smpencode.h"
+#include "orsk/codec/internal/smpencode.h"
 
 namespace Orsk::Codec::Void {
 

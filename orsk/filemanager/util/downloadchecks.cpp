@@ -30,7 +30,7 @@ bool AcceptsExtension(const SPartition& model, const wxString& extension)
     return model.GetFlags().acceptsAnyKind || model.CheckExtension(extension) == SPartition::CHECK_ACCEPTED;
 }
 
-bool AcceptsTypeCode(const SPartition& model, const Product::STypeCode& type)
+bool AcceptsTypeCode(const SPartition& model, const FileStream::STypeCode& type)
 {
     return model.GetFlags().acceptsAnyKind || model.CheckTypeCode(type) == SPartition::CHECK_ACCEPTED;
 }
@@ -90,7 +90,7 @@ void DescribeExtensionError(ICommandEx& command, int partition, const wxString& 
                               accepted, home);
 }
 
-void DescribeTypeCodeError(ICommandEx& command, int partition, const Product::STypeCode& type,
+void DescribeTypeCodeError(ICommandEx& command, int partition, const FileStream::STypeCode& type,
                            const wxString& fileName, wxString& message)
 {
     const SPartition& model = ModelPartition(command, partition);

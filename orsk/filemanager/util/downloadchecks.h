@@ -7,7 +7,7 @@
 #include "orsk/filemanager/icommand.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
-namespace Orsk::Product {
+namespace Orsk::FileStream {
 struct STypeCode;
 }
 
@@ -58,7 +58,7 @@ wxString DescribeFileTypes(const CLocalFileCollection& files);
 
 void DescribeExtensionError(ICommandEx& command, int partition, const wxString& extension,
                             const wxString& fileName, wxString& message);
-void DescribeTypeCodeError(ICommandEx& command, int partition, const Product::STypeCode& type,
+void DescribeTypeCodeError(ICommandEx& command, int partition, const FileStream::STypeCode& type,
                            const wxString& fileName, wxString& message);
 // Leaves message as it was when no accepted spec has the file's extension.
 void DescribeVersionError(ICommandEx& command, int partition, const wxString& extension,

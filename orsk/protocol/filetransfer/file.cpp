@@ -9,7 +9,7 @@ CFile::CFile(const SFileLocation& where)
 }
 
 CFile::CFile(const SFileLocation& where, const wxString& name, int32_t crc, int32_t size,
-             const Product::STypeCode& type, const wxDateTime& time, int32_t version,
+             const FileStream::STypeCode& type, const wxDateTime& time, int32_t version,
              int32_t category, int32_t locationCount, int32_t fileStatus)
     : CMetaData(where.bank, where.location, name, crc, size, type, time, version, category),
       m_partition(where.partition), m_locationCount(locationCount), m_fileStatus(fileStatus)

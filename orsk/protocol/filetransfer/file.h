@@ -49,7 +49,7 @@ public:
     explicit CFile(const SFileLocation& where);
     // A file as a file-info reply describes it.
     CFile(const SFileLocation& where, const wxString& name, int32_t crc, int32_t size,
-          const Product::STypeCode& type, const wxDateTime& time, int32_t version,
+          const FileStream::STypeCode& type, const wxDateTime& time, int32_t version,
           int32_t category, int32_t locationCount, int32_t fileStatus);
     // A file on the computer: its metadata with no place on the instrument.
     explicit CFile(const FileStream::CMetaData& local);

@@ -112,7 +112,10 @@ void CFileTransfer::QueryBankList(int32_t partition)
 
 void CFileTransfer::OnMessage(CRpyBankList& reply)
 {
-    if (!Expect(reply))
+    // The banks of a partition already listed came again: a duplicate of an answer taken.
+    const bool listed = reply.m_status == STATUS_SUCCESS && reply.m_partition >= 0 &&
+                        reply.m_partition < m_bankListPartition;
+    if (!Expect(reply, !listed))
         return;
     if (reply.m_status != STATUS_SUCCESS) {
         FinishPartitionList(1, wxString::Format("CRpyBankList failed: %d", reply.m_status));
@@ -333,7 +336,7 @@ void CFileTransfer::FillFromFileInfo(CFile& file, const CRpyFileInfo& reply) con
     file.SetCRC(OpenPartition().HasFlag(SPartitionInfo::FLAG_CRC_VALID) ? static_cast<int32_t>(reply.m_crc)
                                                                          : FileStream::CMetaData::kUnknown);
     file.SetSize(static_cast<int32_t>(reply.m_size));
-    file.SetType(Product::STypeCode::FromInt(static_cast<int32_t>(reply.m_typeCode)));
+    file.SetType(FileStream::STypeCode::FromInt(static_cast<int32_t>(reply.m_typeCode)));
     file.SetTime(TimeFromSeconds(reply.m_time));
     file.SetVersion(static_cast<int32_t>(reply.m_fileVersion));
     file.SetCategory(reply.m_category);

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "orsk/codec/binstreammemory.h"
-#include "orsk/codec/util/binstreamref.h"
+#include "orsk/codec/internal/binstreammemory.h"
+#include "orsk/codec/util/internal/binstreamref.h"
 #include "tests/orsk/codec/bytepattern.h"
 
 using Orsk::Codec::CBinStreamMemory;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <map>
 
-#include "orsk/codec/codecfactory.h"
-#include "orsk/codec/detectformat.h"
-#include "orsk/codec/smpdecode.h"
+#include "orsk/codec/internal/codecfactory.h"
+#include "orsk/codec/internal/detectformat.h"
+#include "orsk/codec/internal/smpdecode.h"
 #include "orsk/codec/smpstream.h"
-#include "orsk/codec/util/binstreamref.h"
+#include "orsk/codec/util/internal/binstreamref.h"
 #include "orsk/codec/util/peekbundle.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/codec/encoderesult.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "orsk/codec/codecparams.h"
-#include "orsk/codec/smpstreammemory.h"
+#include "orsk/codec/internal/codecparams.h"
+#include "orsk/codec/internal/smpstreammemory.h"
 
 // Frames written by hand, bit by bit, through the wire layer's bit writer rather than the
 // codec's own packer, so that the decoder is checked against an independent writer.

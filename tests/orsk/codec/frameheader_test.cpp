@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "orsk/codec/codecparams.h"
+#include "orsk/codec/internal/codecparams.h"
 #include "orsk/codec/ud1/frameheader.h"
 
 using Orsk::Codec::SCodecParams;

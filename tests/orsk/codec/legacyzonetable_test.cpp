@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "orsk/codec/legacyzonetable.h"
+#include "orsk/codec/internal/legacyzonetable.h"
 #include "orsk/codec/samplefile.h"
 
 using namespace Orsk::Codec;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "orsk/codec/presetforms.h"
-#include "orsk/codec/presetinfo.h"
+#include "orsk/codec/internal/presetforms.h"
+#include "orsk/codec/internal/presetinfo.h"
 
 using namespace Orsk::Codec;
 

@@ -6,9 +6,9 @@
 
 #include <wx/string.h>
 
-#include "orsk/codec/progress.h"
+#include "orsk/codec/internal/progress.h"
+#include "orsk/codec/util/internal/progressex.h"
 #include "orsk/codec/util/iprogress.h"
-#include "orsk/codec/util/progressex.h"
 
 using Orsk::Codec::CFrameStats;
 using Orsk::Codec::CProgress;

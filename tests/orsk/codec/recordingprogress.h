@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/codec/progress.h"
+#include "orsk/codec/internal/progress.h"
 
 // Keeps what the encoder reports and asks it to stop once a given percentage is reached.
 class CRecordingProgress : public Orsk::Codec::CProgress {

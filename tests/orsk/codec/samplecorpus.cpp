@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "orsk/codec/categoryinfo.h"
-#include "orsk/codec/presetinfo.h"
-#include "orsk/codec/smpstreammemory.h"
-#include "orsk/codec/util/bininputulvofile.h"
-#include "orsk/codec/util/binoutputulvofile.h"
-#include "orsk/product/stypecode.h"
+#include "orsk/codec/internal/categoryinfo.h"
+#include "orsk/codec/internal/presetinfo.h"
+#include "orsk/codec/internal/smpstreammemory.h"
+#include "orsk/codec/util/internal/bininputulvofile.h"
+#include "orsk/codec/util/internal/binoutputulvofile.h"
+#include "orsk/filestream/stypecode.h"
 
 using namespace Orsk::Codec;
 
@@ -119,7 +119,7 @@ std::vector<uint8_t> ReadPayload(const wxString& path)
 
 bool WritePayload(const wxString& path, const std::vector<uint8_t>& payload)
 {
-    Util::CBinOutputUlvoFile output(path, Orsk::Product::STypeCode("usmp"), 403, 0);
+    Util::CBinOutputUlvoFile output(path, Orsk::FileStream::STypeCode("usmp"), 403, 0);
     for (uint8_t byte : payload)
         output.WriteU8(byte);
     return output.Close();

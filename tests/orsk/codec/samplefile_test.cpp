@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "orsk/codec/categoryinfo.h"
-#include "orsk/codec/metainfo.h"
-#include "orsk/codec/presetinfo.h"
-#include "orsk/codec/programinfo.h"
+#include "orsk/codec/internal/categoryinfo.h"
+#include "orsk/codec/internal/metainfo.h"
+#include "orsk/codec/internal/presetinfo.h"
+#include "orsk/codec/internal/programinfo.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/strokeinfo.h"
 

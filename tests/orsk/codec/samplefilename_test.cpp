@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "orsk/codec/samplefilename.h"
+#include "orsk/codec/internal/samplefilename.h"
 
 using namespace Orsk::Codec;
 

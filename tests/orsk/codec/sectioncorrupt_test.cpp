@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "orsk/codec/categoryinfo.h"
+#include "orsk/codec/internal/categoryinfo.h"
+#include "orsk/codec/internal/legacyzonetable.h"
+#include "orsk/codec/internal/presetinfo.h"
+#include "orsk/codec/internal/programinfo.h"
+#include "orsk/codec/internal/strokelayout.h"
 #include "orsk/codec/keymap.h"
-#include "orsk/codec/legacyzonetable.h"
-#include "orsk/codec/presetinfo.h"
-#include "orsk/codec/programinfo.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/smpheader.h"
 #include "orsk/codec/strokeinfo.h"
-#include "orsk/codec/strokelayout.h"
 #include "orsk/codec/ud1/sectioncategory.h"
 #include "orsk/codec/ud1/sectioncommon.h"
 #include "orsk/codec/ud1/sectionmap.h"

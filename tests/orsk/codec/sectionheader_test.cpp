@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "orsk/codec/codecparams.h"
-#include "orsk/codec/legacyzonetable.h"
+#include "orsk/codec/internal/codecparams.h"
+#include "orsk/codec/internal/legacyzonetable.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/ud1/sectioncommon.h"
 #include "orsk/codec/ud1/sectionusmp.h"

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "orsk/codec/internal/legacyzonetable.h"
+#include "orsk/codec/internal/valueconversions.h"
 #include "orsk/codec/keymap.h"
-#include "orsk/codec/legacyzonetable.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/ud1/sectiondescriptor.h"
 #include "orsk/codec/ud1/sectionframing.h"
 #include "orsk/codec/ud1/sectionmap.h"
-#include "orsk/codec/valueconversions.h"
 #include "tests/orsk/codec/sectionfixture.h"
 
 using namespace Orsk::Codec;

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "orsk/codec/presetforms.h"
-#include "orsk/codec/presetinfo.h"
-#include "orsk/codec/programinfo.h"
+#include "orsk/codec/internal/presetforms.h"
+#include "orsk/codec/internal/presetinfo.h"
+#include "orsk/codec/internal/programinfo.h"
+#include "orsk/codec/internal/smpencode.h"
 #include "orsk/codec/samplefile.h"
-#include "orsk/codec/smpencode.h"
 #include "orsk/codec/ud1/presetv4body.h"
 #include "orsk/codec/ud1/sectiondescriptor.h"
 #include "orsk/codec/ud1/sectionframing.h"

@@ -5,16 +5,16 @@
 #include <limits>
 #include <vector>
 
-#include "orsk/codec/codecparams.h"
-#include "orsk/codec/legacyzonetable.h"
-#include "orsk/codec/smpencode.h"
+#include "orsk/codec/internal/codecparams.h"
+#include "orsk/codec/internal/legacyzonetable.h"
+#include "orsk/codec/internal/smpencode.h"
+#include "orsk/codec/internal/strokelayout.h"
+#include "orsk/codec/internal/valueconversions.h"
 #include "orsk/codec/smpheader.h"
 #include "orsk/codec/strokeinfo.h"
-#include "orsk/codec/strokelayout.h"
 #include "orsk/codec/ud1/sectiondescriptor.h"
 #include "orsk/codec/ud1/sectionframing.h"
 #include "orsk/codec/ud1/sectionstroke.h"
-#include "orsk/codec/valueconversions.h"
 #include "tests/orsk/codec/bytepattern.h"
 #include "tests/orsk/codec/sectionfixture.h"
 

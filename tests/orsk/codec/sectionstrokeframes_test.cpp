@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "framecodingfixtures.h"
-#include "orsk/codec/binstreammemory.h"
-#include "orsk/codec/encodeoptions.h"
-#include "orsk/codec/progress.h"
+#include "orsk/codec/internal/binstreammemory.h"
+#include "orsk/codec/internal/encodeoptions.h"
+#include "orsk/codec/internal/progress.h"
+#include "orsk/codec/internal/smpstreammemory.h"
+#include "orsk/codec/internal/strokelayout.h"
 #include "orsk/codec/smpheader.h"
-#include "orsk/codec/smpstreammemory.h"
 #include "orsk/codec/strokeinfo.h"
-#include "orsk/codec/strokelayout.h"
 #include "orsk/codec/ud1/framedecoder.h"
 #include "orsk/codec/ud1/sectionstroke.h"
 #include "orsk/codec/ud1/strokeencoder.h"

@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "orsk/codec/smpstreambridge.h"
-#include "orsk/codec/smpstreambridgedecode.h"
-#include "orsk/codec/smpstreammemory.h"
+#include "orsk/codec/internal/smpstreambridge.h"
+#include "orsk/codec/internal/smpstreambridgedecode.h"
+#include "orsk/codec/internal/smpstreammemory.h"
 
 using Orsk::Codec::CSmpStreamBridge;
 using Orsk::Codec::CSmpStreamBridgeDecode;

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "framecodingfixtures.h"
-#include "orsk/codec/binstreammemory.h"
-#include "orsk/codec/codecparams.h"
-#include "orsk/codec/encodeoptions.h"
-#include "orsk/codec/smpencode.h"
-#include "orsk/codec/strokelayout.h"
+#include "orsk/codec/internal/binstreammemory.h"
+#include "orsk/codec/internal/codecparams.h"
+#include "orsk/codec/internal/encodeoptions.h"
+#include "orsk/codec/internal/smpencode.h"
+#include "orsk/codec/internal/strokelayout.h"
 #include "orsk/codec/ud1/frameheader.h"
 #include "orsk/codec/ud1/frameverify.h"
 #include "orsk/codec/ud1/segmentcheck.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "orsk/codec/smpstreammemory.h"
+#include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/ud1/strokereader.h"
 
 using namespace Orsk::Codec;

@@ -10,15 +10,15 @@
 
 #include <wx/string.h>
 
-#include "orsk/codec/util/bininputulvofile.h"
-#include "orsk/codec/util/binoutputulvofile.h"
+#include "orsk/codec/util/internal/bininputulvofile.h"
+#include "orsk/codec/util/internal/binoutputulvofile.h"
 #include "orsk/filestream/metadata.h"
-#include "orsk/product/stypecode.h"
+#include "orsk/filestream/stypecode.h"
 #include "tests/orsk/codec/bytepattern.h"
 
 using Orsk::Codec::Util::CBinInputUlvoFile;
 using Orsk::Codec::Util::CBinOutputUlvoFile;
-using Orsk::Product::STypeCode;
+using Orsk::FileStream::STypeCode;
 using Sorvel::Test::BytePattern;
 using Sorvel::Test::WriteAll;
 

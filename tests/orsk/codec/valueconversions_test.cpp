@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "orsk/codec/valueconversions.h"
+#include "orsk/codec/internal/valueconversions.h"
 
 using namespace Orsk::Codec;
 

@@ -8,7 +8,7 @@
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/filestream/result.h"
-#include "orsk/product/stypecode.h"
+#include "orsk/filestream/stypecode.h"
 #include "orsk/product/webaddress.h"
 #include "orsk/stream/iinput.h"
 #include "tests/orsk/filestream/containerfiles.h"
@@ -17,7 +17,7 @@ using namespace Sorvel::Test;
 using Orsk::FileManager::CLocalFile;
 using Orsk::FileManager::CLocalFilePtr;
 using Orsk::FileStream::CMetaData;
-using Orsk::Product::STypeCode;
+using Orsk::FileStream::STypeCode;
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/ipostinfohook.h"
+#include "orsk/product/ipostinfohook.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/protocol/filetransfer/file.h"
 
 using Orsk::FileManager::CPartition;
-using Orsk::FileManager::IPostInfoHook;
+using Orsk::Product::IPostInfoHook;
 using Orsk::Protocol::FileTransfer::CFile;
 using Orsk::Protocol::FileTransfer::CFileMap;
 using Orsk::Protocol::FileTransfer::SFileLocation;

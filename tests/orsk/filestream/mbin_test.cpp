@@ -47,7 +47,7 @@ protected:
 
     static CMetaData Fields(int32_t bank, int32_t location, int32_t crc = -1)
     {
-        return CMetaData(bank, location, "x", crc, -1, Orsk::Product::STypeCode("upno"),
+        return CMetaData(bank, location, "x", crc, -1, Orsk::FileStream::STypeCode("upno"),
                          wxDateTime(), 3, 0x00050001);
     }
 
@@ -80,7 +80,7 @@ TEST_F(MBIN, WrittenFilesMatchTheLayoutByteForByteAndReadBack)
             EXPECT_EQ(m_meta.GetLocation(), 7);
             EXPECT_EQ(m_meta.GetCategory(), 0x00050001);
             EXPECT_EQ(m_meta.GetVersion(), 3);
-            EXPECT_EQ(m_meta.GetType(), Orsk::Product::STypeCode("upno"));
+            EXPECT_EQ(m_meta.GetType(), Orsk::FileStream::STypeCode("upno"));
             EXPECT_EQ(uint32_t(m_meta.GetCRC()), ZlibCrc32(payload));
         }
     }

@@ -5,7 +5,7 @@
 
 using Orsk::FileStream::CDummyHook;
 using Orsk::FileStream::CMetaData;
-using Orsk::Product::STypeCode;
+using Orsk::FileStream::STypeCode;
 
 namespace {
 

@@ -8,14 +8,13 @@
 #include "orsk/filestream/metadata.h"
 #include "orsk/filestream/openinputstream.h"
 #include "orsk/filestream/result.h"
+#include "orsk/filestream/stypecode.h"
 #include "orsk/filestream/ulvofilestreambase.h"
-#include "orsk/product/stypecode.h"
 #include "orsk/stream/iinput.h"
 #include "tests/orsk/filestream/containerfiles.h"
 
 using namespace Orsk::FileStream;
 using namespace Sorvel::Test;
-using Orsk::Product::STypeCode;
 using ::testing::_;
 using ::testing::DoAll;
 using ::testing::Return;

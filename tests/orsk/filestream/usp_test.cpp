@@ -35,7 +35,7 @@ TEST_F(USP, AGoodFileFillsItsMetadataAndReadsWhole)
     ASSERT_EQ(in->GetResult(), FS_SUCCESS);
     EXPECT_EQ(in->GetStreamType(), 2);
     EXPECT_EQ(m_meta.GetName(), "Rhodes");
-    EXPECT_EQ(m_meta.GetType(), Orsk::Product::STypeCode("usp")) << "whatever the extension";
+    EXPECT_EQ(m_meta.GetType(), Orsk::FileStream::STypeCode("usp")) << "whatever the extension";
     EXPECT_EQ(m_meta.GetSize(), 300);
     EXPECT_EQ(m_meta.GetBank(), 4);
     EXPECT_EQ(m_meta.GetLocation(), 9);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "orsk/filestream/iconvert.h"
+#include "orsk/filestream/stypecode.h"
 #include "orsk/product/productbase.h"
-#include "orsk/product/stypecode.h"
 
 namespace Sorvel::Test {
 
@@ -17,7 +17,7 @@ SConverted Convert(Orsk::Product::CProductBase& model, const char* type, int str
                    int category, int bank, int location)
 {
     SConverted converted{0, -7, -7};
-    converted.result = model.GetConvert().Convert(Orsk::Product::STypeCode(type), streamType, category,
+    converted.result = model.GetConvert().Convert(Orsk::FileStream::STypeCode(type), streamType, category,
                                                   bank, location, &converted.bank, &converted.location);
     return converted;
 }

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "orsk/product/filespec.h"
-#include "orsk/product/filespecsamplib.h"
+#include "orsk/product/partition/filespecsamplib.h"
 
+using Orsk::FileStream::STypeCode;
 using Orsk::Product::CFileSpec;
 using Orsk::Product::CFileSpecSampLib;
-using Orsk::Product::STypeCode;
 
 TEST(CFileSpec, VersionBoundsCompareUnsignedAndMinusOneDisablesOneSide)
 {

@@ -1,8 +1,8 @@
 #include "tests/orsk/product/partitiondescription.h"
 
 #include "orsk/product/checklist.h"
-#include "orsk/product/filespeclist.h"
-#include "orsk/product/spartitionflags.h"
+#include "orsk/product/partition/filespeclist.h"
+#include "orsk/product/partition/spartitionflags.h"
 
 namespace Sorvel::Test {
 

@@ -3,17 +3,18 @@
 #include <initializer_list>
 
 #include "orsk/filestream/iconvert.h"
-#include "orsk/product/stypecode.h"
+#include "orsk/filestream/stypecode.h"
 #include "orsk/product/factory.h"
 #include "orsk/product/filespec.h"
-#include "orsk/product/generic.h"
+#include "orsk/product/factory/generic.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/sbundlesettings.h"
-#include "orsk/product/spartitionnative.h"
-#include "orsk/product/spartitionpianov6.h"
-#include "orsk/product/spartitionprogram.h"
+#include "orsk/product/partition/spartitionnative.h"
+#include "orsk/product/partition/spartitionpianov6.h"
+#include "orsk/product/partition/spartitionprogram.h"
 #include "orsk/product/webaddress.h"
 
+using Orsk::FileStream::STypeCode;
 using namespace Orsk::Product;
 
 namespace {

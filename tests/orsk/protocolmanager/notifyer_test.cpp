@@ -11,9 +11,9 @@
 #include "orsk/protocol/filetransfer/filemap.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/protocolmanager/errorbox.h"
-#include "orsk/protocolmanager/iprogress.h"
+#include "orsk/progress/iprogress.h"
 #include "orsk/protocolmanager/notifyer.h"
-#include "orsk/protocolmanager/overallprogress.h"
+#include "orsk/progress/overallprogress.h"
 #include "tests/support/recordingcallback.h"
 #include "tests/support/scriptedprompt.h"
 
@@ -27,7 +27,7 @@ namespace {
 
 // The main window as the notifier sees it: status texts and progress are kept, error
 // boxes go through the prompt.
-class CWindow : public Orsk::ProtocolManager::IProgress {
+class CWindow : public Orsk::Progress::IProgress {
 public:
     void SetStatusText(const wxString& text) override { m_status.push_back(text.ToStdString()); }
     void ShowError(const wxString& text, const wxString& title) override
@@ -37,7 +37,7 @@ public:
     void SetProgressMode(bool) override {}
     void RefreshLocations(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>&) override {}
     void ShowPartition(int, int) override {}
-    int OnProgress(const Orsk::ProtocolManager::SOverallProgress& progress) override
+    int OnProgress(const Orsk::Progress::SOverallProgress& progress) override
     {
         m_progress.push_back(progress);
         return m_cancel;
@@ -45,7 +45,7 @@ public:
 
     Sorvel::Test::CScriptedPrompt m_prompt;
     Lines m_status;
-    std::vector<Orsk::ProtocolManager::SOverallProgress> m_progress;
+    std::vector<Orsk::Progress::SOverallProgress> m_progress;
     int m_cancel = 0;
 };
 
@@ -137,7 +137,7 @@ TEST_F(Notifyer, TheMainWindowGetsTheOverallProgressAndMayCancel)
         m_window.m_cancel = c.window;
         EXPECT_EQ(m_notifyer.OnProgress(3, 2, progress), c.result) << c.listener << " " << c.window;
     }
-    const Orsk::ProtocolManager::SOverallProgress& shown = m_window.m_progress.back();
+    const Orsk::Progress::SOverallProgress& shown = m_window.m_progress.back();
     EXPECT_EQ(shown.percent, 42.25);
     EXPECT_EQ(shown.rate, 300.5);
     EXPECT_TRUE(shown.estimateValid);

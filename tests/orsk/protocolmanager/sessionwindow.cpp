@@ -47,7 +47,7 @@ void CSessionWindow::OnPartitionCheck(int partition, EVerdict verdict, const wxS
     m_checks[partition] = {verdict, text};
 }
 
-int CSessionWindow::OnProgress(const Orsk::ProtocolManager::SOverallProgress&) { return m_progressAnswer; }
+int CSessionWindow::OnProgress(const Orsk::Progress::SOverallProgress&) { return m_progressAnswer; }
 
 bool CSessionWindow::Has(const std::string& line) const
 {

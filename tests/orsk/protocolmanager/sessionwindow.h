@@ -10,7 +10,7 @@
 #include <wx/string.h>
 
 #include "orsk/protocolmanager/icallback.h"
-#include "orsk/protocolmanager/iprogress.h"
+#include "orsk/progress/iprogress.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/protocolmanager/portmanager.h"
 #include "sim/instrumentprofile.h"
@@ -29,7 +29,7 @@ namespace Sorvel::Test {
 // "SessionReady 0", "Error <title>: <text>", ...), the status fields, and, like the real
 // window's partition pages, listens to every partition once the partitions are known
 // (unless told not to).
-class CSessionWindow : public Orsk::ProtocolManager::ICallback, public Orsk::ProtocolManager::IProgress {
+class CSessionWindow : public Orsk::ProtocolManager::ICallback, public Orsk::Progress::IProgress {
 public:
     void OnPartitionsDefined() override;
     void OnSessionReady(EResult result) override { Note("SessionReady " + std::to_string(result)); }
@@ -50,7 +50,7 @@ public:
     {
         Note("ShowPartition " + std::to_string(partition) + " " + std::to_string(bank));
     }
-    int OnProgress(const Orsk::ProtocolManager::SOverallProgress& progress) override;
+    int OnProgress(const Orsk::Progress::SOverallProgress& progress) override;
 
     // Whether the line has been reported (since the last Take).
     bool Has(const std::string& line) const;

@@ -48,7 +48,7 @@ protected:
     void OnInstrument(const wxString& name)
     {
         const Orsk::Protocol::FileTransfer::CFile file({1, 0, m_nextLocation++}, name, 1, 100,
-                                                       Orsk::Product::STypeCode("upno"), wxDateTime::Now(), 500,
+                                                       Orsk::FileStream::STypeCode("upno"), wxDateTime::Now(), 500,
                                                        0, 1, 0);
         ASSERT_EQ(m_manager.m_command.GetPartition(1)->AddFile(file), 0);
     }

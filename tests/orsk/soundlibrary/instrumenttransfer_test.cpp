@@ -150,7 +150,7 @@ TEST_F(InstrumentTransfer, TheListFollowsTheInstrumentsTransferStates)
 {
     SFileLocation target;
     ASSERT_TRUE(m_library.TransferToInstrument(m_url, target));
-    Orsk::Protocol::FileTransfer::CFile file({1, 0, 0}, "Concert 5.1", 1, 1024, Orsk::Product::STypeCode("upno"),
+    Orsk::Protocol::FileTransfer::CFile file({1, 0, 0}, "Concert 5.1", 1, 1024, Orsk::FileStream::STypeCode("upno"),
                                              wxDateTime::Now(), 500, 0, 1, 0);
     file.SetProgress(50);
     ASSERT_EQ(m_manager.m_command.GetPartition(1)->AddFile(file), 0);

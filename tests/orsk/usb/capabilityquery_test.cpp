@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/usb/capabilityquery.h"
 #include "orsk/usb/ifactorycallback.h"
+#include "orsk/usb/internal/capabilityquery.h"
 #include "orsk/usb/result.h"
 #include "orsk/usb/usbconfig.h"
 #include "orsk/usb/usbdeviceinfo.h"

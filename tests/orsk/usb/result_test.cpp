@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "orsk/usb/internal/sequencecounter.h"
 #include "orsk/usb/result.h"
-#include "orsk/usb/sequencecounter.h"
 #include "orsk/usb/setuppacket.h"
 
 using namespace Orsk::USB;

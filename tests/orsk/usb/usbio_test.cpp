@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "orsk/usb/internal/sequencecounter.h"
 #include "orsk/usb/istreamcallback.h"
 #include "orsk/usb/result.h"
-#include "orsk/usb/sequencecounter.h"
 #include "orsk/usb/usbdeviceinfo.h"
 #include "orsk/usb/xusbexception.h"
 #include "tests/orsk/usb/rawendpoint.h"

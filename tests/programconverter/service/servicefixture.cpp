@@ -4,7 +4,7 @@
 
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/protocolmanager/overallprogress.h"
+#include "orsk/progress/overallprogress.h"
 #include "programconverter/definitions/brallo3.h"
 #include "programconverter/definitions/lunder5.h"
 #include "programconverter/definitions/ostra2.h"
@@ -16,9 +16,9 @@ namespace Sorvel::Test {
 
 using namespace programConverter;
 
-int CRecordingProgress::OnProgress(const Orsk::ProtocolManager::SOverallProgress& progress)
+int CRecordingProgress::OnProgress(const Orsk::Progress::SOverallProgress& progress)
 {
-    EXPECT_EQ(progress.operation, Orsk::ProtocolManager::kFeatureOperation);
+    EXPECT_EQ(progress.operation, Orsk::Progress::kFeatureOperation);
     percents.push_back(progress.percent);
     return progress.percent > cancelAbove ? 1 : 0;
 }

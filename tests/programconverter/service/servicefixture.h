@@ -8,7 +8,7 @@
 #include <wx/string.h>
 
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/protocolmanager/iprogress.h"
+#include "orsk/progress/iprogress.h"
 #include "programconverter/image/programdefinition.h"
 #include "programconverter/service/programconverter.h"
 #include "tests/support/recordinglauncher.h"
@@ -18,14 +18,14 @@
 namespace Sorvel::Test {
 
 // The main window's progress display: records what it is told and cancels on request.
-class CRecordingProgress : public Orsk::ProtocolManager::IProgress {
+class CRecordingProgress : public Orsk::Progress::IProgress {
 public:
     void SetStatusText(const wxString& text) override { texts.push_back(text); }
     void ShowError(const wxString&, const wxString&) override {}
     void SetProgressMode(bool) override {}
     void RefreshLocations(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>&) override {}
     void ShowPartition(int, int) override {}
-    int OnProgress(const Orsk::ProtocolManager::SOverallProgress& progress) override;
+    int OnProgress(const Orsk::Progress::SOverallProgress& progress) override;
 
     std::vector<wxString> texts;
     std::vector<double> percents;

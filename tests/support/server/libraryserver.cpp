@@ -32,7 +32,7 @@ CLibraryServer::CLibraryServer(const wxString& root, ETls tls)
     if (tls != ETls::NONE)
         MakeCertificates(tls, cert, key);
 
-    std::vector<std::string> args = {"python3", SORVEL_LIBRARY_SERVER_SCRIPT,
+    std::vector<std::string> args = {SORVEL_TEST_PYTHON, SORVEL_LIBRARY_SERVER_SCRIPT,
                                      "--root", root.utf8_string(),
                                      "--log", m_scratch.Path("requests.log").utf8_string(),
                                      "--control", m_scratch.Path("release").utf8_string()};
@@ -50,7 +50,7 @@ CLibraryServer::CLibraryServer(const wxString& root, ETls tls)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    const int spawned = ::posix_spawnp(&m_pid, "python3", &actions, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawn(&m_pid, SORVEL_TEST_PYTHON, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (spawned != 0) {

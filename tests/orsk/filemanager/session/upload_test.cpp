@@ -12,8 +12,8 @@
 
 #include "orsk/filemanager/filecache.h"
 #include "orsk/filemanager/filecacheresult.h"
+#include "orsk/filestream/stypecode.h"
 #include "orsk/filesystem/filesystem.h"
-#include "orsk/product/stypecode.h"
 #include "tests/orsk/filemanager/session/managerfixture.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/userenvironment.h"
@@ -48,7 +48,7 @@ CFile Described(const wxString& name, const char* type = "ub2p")
 {
     CFile file;
     file.SetName(name);
-    file.SetType(Orsk::Product::STypeCode::FromString(type));
+    file.SetType(Orsk::FileStream::STypeCode::FromString(type));
     file.SetSize(4);
     return file;
 }
@@ -237,7 +237,7 @@ protected:
 
         CFile file(At());
         file.SetName(wxS("Strings"));
-        file.SetType(Orsk::Product::STypeCode("usmp"));
+        file.SetType(Orsk::FileStream::STypeCode("usmp"));
         file.SetSize(18);
         file.SetCRC(m_crc);
         g.Live(sampLib).AddFileUsage(file, 1);

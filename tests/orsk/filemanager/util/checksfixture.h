@@ -72,7 +72,7 @@ protected:
                       const wxDateTime& time = wxDateTime((time_t)1700000000))
     {
         const Orsk::Protocol::FileTransfer::CFile record(SFileLocation(partition, bank, location), name, crc, 100,
-                                                         Orsk::Product::STypeCode("ul5p"), time, 100, 0, 1, 0);
+                                                         Orsk::FileStream::STypeCode("ul5p"), time, 100, 0, 1, 0);
         ASSERT_EQ(m_command.GetPartition(partition)->AddFile(record), 0);
     }
 

@@ -3,7 +3,7 @@
 #include "orsk/protocol/filetransfer/file.h"
 
 using Orsk::FileStream::CMetaData;
-using Orsk::Product::STypeCode;
+using Orsk::FileStream::STypeCode;
 using Orsk::Protocol::FileTransfer::CFile;
 using Orsk::Protocol::FileTransfer::SDepSpec;
 using Orsk::Protocol::FileTransfer::SFileLocation;

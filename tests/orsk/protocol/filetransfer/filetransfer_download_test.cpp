@@ -28,7 +28,7 @@ protected:
         CFile file({0, 1, 2});
         file.SetName(name);
         file.SetSize(static_cast<int32_t>(size));
-        file.SetType(Orsk::Product::STypeCode("upno"));
+        file.SetType(Orsk::FileStream::STypeCode("upno"));
         file.SetTime(wxDateTime(wxLongLong(1000000000500LL)));
         file.SetCategory(5);
         return file;

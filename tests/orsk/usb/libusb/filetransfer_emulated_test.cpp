@@ -112,7 +112,7 @@ protected:
         CFile file(where);
         file.SetName("Edge" + std::to_string(where.location));
         file.SetSize(static_cast<int32_t>(data.size()));
-        file.SetType(Orsk::Product::STypeCode("usmp"));
+        file.SetType(Orsk::FileStream::STypeCode("usmp"));
         CMemoryInput input(data);
         m_status = -1;
         EXPECT_EQ(m_client->Download(file, input), CFileTransfer::RESULT_SENT);
@@ -223,7 +223,7 @@ TEST_F(FileTransferEmulatedTest, AnUnplugMidDownloadEndsItWithTheDisconnection)
     CFile file(SFileLocation(kSampLib, 0, 0));
     file.SetName("Cut");
     file.SetSize(static_cast<int32_t>(data.size()));
-    file.SetType(Orsk::Product::STypeCode("usmp"));
+    file.SetType(Orsk::FileStream::STypeCode("usmp"));
     CMemoryInput input(data);
     EXPECT_CALL(m_listener, OnDisconnected());
     m_status = -1;

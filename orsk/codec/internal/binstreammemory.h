@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "orsk/codec/internal/binstream.h"
+
+namespace Orsk::Codec {
+
+// A byte stream whose store is an owned, growable array. The array is allocated by the
+// first write (64 KiB) and doubles when full, so that many idle streams cost nothing and a
+// whole sample set is built without reallocating on every block.
+class CBinStreamMemory : public CBinStream {
+public:
+    static constexpr uint32_t kInitialCapacity = 64 * 1024;
+    // Larger stores are refused: positions and lengths are 32-bit and files stay below 2 GiB.
+    static constexpr uint32_t kMaxSize = 0x7FFFFFFFu;
+
+    uint32_t GetLength() override;
+    bool WriteBlock(const uint8_t* src, uint32_t len, uint32_t pos) override;
+    uint32_t ReadBlock(uint32_t pos, uint32_t len, uint8_t* dst) override;
+    const uint8_t* GetBlock() override { return GetData(); }
+
+    // Adopts the n bytes of data as the whole content; the window starts over at position 0
+    // and whatever was written before is dropped.
+    void Attach(std::unique_ptr<uint8_t[]> data, uint32_t n);
+    // The content after a flush; the stream keeps ownership. Valid until the next write.
+    const uint8_t* GetData();
+
+    uint32_t GetCapacity() const { return m_capacity; }
+    // Room for n bytes in all, for a writer that knows how many it will write.
+    void Reserve(uint32_t n);
+
+private:
+    std::unique_ptr<uint8_t[]> m_data;
+    uint32_t m_capacity = 0;
+    uint32_t m_size = 0;
+};
+
+} // namespace Orsk::Codec

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "orsk/codec/internal/binstream.h"
+
+class wxString;
+
+namespace Orsk::FileStream {
+class CBINFileOutputStream;
+class CMetaData;
+struct STypeCode;
+} // namespace Orsk::FileStream
+
+namespace Orsk::Codec::Util {
+
+// A byte stream whose store is an MBIN container being written: what the encoder writes
+// becomes the container's payload. The file appears at its path only when Close has
+// returned true; a stream whose writes failed, or that is deleted without Close, leaves no
+// file there.
+class CBinOutputUlvoFile : public CBinStream {
+public:
+    CBinOutputUlvoFile(const wxString& path, const FileStream::STypeCode& type, int32_t version, int32_t category);
+    ~CBinOutputUlvoFile() override;
+
+    // The container was created and nothing written since has failed.
+    bool IsOk() const;
+    // Hands the last bytes to the container and finishes it (header, trailer, file time);
+    // true only when the whole file reached the disk. Later calls repeat the answer.
+    bool Close();
+    // The container's result code (the file streams' results); 0 while all is well.
+    int GetResult() const;
+
+    // The payload written so far.
+    uint32_t GetLength() override;
+    bool WriteBlock(const uint8_t* src, uint32_t len, uint32_t pos) override;
+    // The container cannot be read back while it is written.
+    uint32_t ReadBlock(uint32_t pos, uint32_t len, uint8_t* dst) override;
+
+private:
+    // Declared before the stream, which refers to it until it is gone.
+    std::unique_ptr<FileStream::CMetaData> m_meta;
+    std::unique_ptr<FileStream::CBINFileOutputStream> m_stream;
+    uint32_t m_extent = 0;
+    bool m_closed = false;
+    bool m_closedOk = false;
+};
+
+} // namespace Orsk::Codec::Util

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "orsk/codec/strokeinfo.h"
+#include "orsk/codec/util/internal/binstreamref.h"
+
+namespace Orsk::Codec {
+class CSmpStreamBridgeDecode;
+}
+
+namespace Orsk::Codec::Util {
+
+// The job of decoding one sample's stroke: its own view of the whole file, its own
+// output and stroke record. The job's worker thread fills them; the runner takes them
+// once the job has reported.
+class CDecodeData {
+public:
+    // file (length bytes) must outlive the job.
+    CDecodeData(uint32_t sampleId, const uint8_t* file, uint32_t length);
+    virtual ~CDecodeData();
+    CDecodeData(const CDecodeData&) = delete;
+    CDecodeData& operator=(const CDecodeData&) = delete;
+
+    uint32_t GetSampleId() const { return m_sampleId; }
+    CBinStreamRef& GetInput() { return m_input; }
+    CSmpStreamBridgeDecode& GetOutput() { return *m_output; }
+    SStrokeInfo& GetInfo() { return m_info; }
+
+    // Hands the output over; the job holds none afterwards.
+    std::unique_ptr<CSmpStreamBridgeDecode> TakeOutput();
+
+private:
+    uint32_t m_sampleId;
+    CBinStreamRef m_input;
+    std::unique_ptr<CSmpStreamBridgeDecode> m_output;
+    SStrokeInfo m_info;
+};
+
+} // namespace Orsk::Codec::Util

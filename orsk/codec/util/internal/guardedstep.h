@@ -1,0 +1,41 @@
+#pragma once
+
+#include <exception>
+
+#include "orsk/codec/decoderesult.h"
+#include "orsk/codec/encoderesult.h"
+#include "orsk/codec/internal/smpdecode.h"
+#include "orsk/codec/internal/smpencode.h"
+
+namespace Orsk::Codec::Util {
+
+// Runs one step of a codec and turns what it throws into a result: the codec's own
+// exceptions by the layer's table, anything else (out of memory among them) as failed.
+template <typename Exception, typename Step>
+int GuardedStep(Step step, int (*toResult)(int), int failed)
+{
+    try {
+        step();
+        return 0;
+    } catch (Exception code) {
+        return toResult(code);
+    } catch (const std::exception&) {
+        return failed;
+    }
+}
+
+// A decoder's step, as a decode result.
+template <typename Step>
+int GuardedDecode(Step step)
+{
+    return GuardedStep<CSmpDecode::EException>(step, DecodeExceptionToResult, DECODE_FAILED);
+}
+
+// An encoder's step, as an encode result.
+template <typename Step>
+int GuardedEncode(Step step)
+{
+    return GuardedStep<CSmpEncode::EException>(step, EncodeExceptionToResult, ENCODE_FAILED);
+}
+
+} // namespace Orsk::Codec::Util

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "orsk/codec/internal/progress.h"
+
+namespace Orsk::Codec::Util {
+
+class IProgress;
+
+// Passes the encoder's log lines on to a progress sink; percentages stay with the job
+// runner, which reports finished strokes itself.
+class CProgressEx : public CProgress {
+public:
+    // owner may be null; it must outlive this object.
+    explicit CProgressEx(IProgress* owner) : m_owner(owner) {}
+
+    void Log(const wxString& text) override;
+
+private:
+    IProgress* m_owner;
+};
+
+} // namespace Orsk::Codec::Util
