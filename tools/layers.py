@@ -148,7 +148,7 @@ def crossings(graph, source_dir):
 def table(graph):
     rows = ["| library | folder | links directly |", "|---|---|---|"]
     for lib in graph.libraries():
-        if not lib.startswith(("orsk", "tavik", "programconverter", "sorvel_sim")):
+        if not (graph.folder[lib] + "/").startswith(PROGRAM_FOLDERS):
             continue
         below = ", ".join(f"`{x}`" for x in graph.direct(lib)) or "—"
         rows.append(f"| `{lib}` | `{graph.folder[lib]}/` | {below} |")
