@@ -56,7 +56,7 @@ void CProtocolSession::OnPartitionsDefined()
         m_manager->AddCallback(partition, m_listener.get());
 }
 
-void CProtocolSession::OnSessionReady(int result)
+void CProtocolSession::OnSessionReady(EResult result)
 {
     // A failed or cancelled synchronisation has put its reason in the status bar: it stays.
     m_events.OnInstrumentReady(result != RESULT_OK);

@@ -37,16 +37,16 @@ public:
 
     // ICallback
     void OnPartitionsDefined() override;
-    void OnSessionReady(int result) override;
+    void OnSessionReady(EResult result) override;
     void OnDisconnected() override { m_events.OnInstrumentDisconnected(); }
     void OnProtocolNotSupported(const wxString& text) override;
-    void OnBusyEnd(int) override { m_events.OnOperationEnd(); }
+    void OnBusyEnd(EResult) override { m_events.OnOperationEnd(); }
     void OnBusyStart() override { m_events.OnOperationStart(); }
     void CloseWindow() override { m_events.CloseWindow(); }
     void SetStatusText(const wxString& text, int field) override { m_events.SetStatus(text, field); }
     void OnInstrumentEvent(wxEvent&) override {}
     void ShowError(const wxString& text, const wxString& title) override { m_events.ShowError(text, title); }
-    void OnPartitionCheck(int, int, const wxString&) override {}
+    void OnPartitionCheck(int, EVerdict, const wxString&) override {}
 
     // IProgress
     void SetStatusText(const wxString& text) override { m_events.SetStatus(text, kActivityField); }

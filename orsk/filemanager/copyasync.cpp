@@ -7,7 +7,7 @@ namespace Orsk::FileManager {
 
 CCopyAsync::CCopyAsync(ICopyAsync* owner) : m_owner(owner), m_pool(1, this) {}
 
-int CCopyAsync::Start(const wxString& source, const wxString& target)
+Thread::CThreadHandler::EStartResult CCopyAsync::Start(const wxString& source, const wxString& target)
 {
     return m_pool.Start(new CCopyThread(source, target));
 }

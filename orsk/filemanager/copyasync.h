@@ -20,8 +20,8 @@ public:
     CCopyAsync(const CCopyAsync&) = delete;
     CCopyAsync& operator=(const CCopyAsync&) = delete;
 
-    // Starts the worker (a Thread::CThreadHandler::EStartResult); only 0 leads to a report.
-    int Start(const wxString& source, const wxString& target);
+    // Starts the worker; only START_OK leads to a report.
+    Thread::CThreadHandler::EStartResult Start(const wxString& source, const wxString& target);
     // Whether the worker has reported a complete copy.
     bool Succeeded() const { return m_success; }
     Thread::CThreadHandler& GetPool() { return m_pool; }

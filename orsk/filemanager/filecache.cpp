@@ -137,7 +137,7 @@ CLocalFilePtr CFileCache::Lookup(const wxString& name)
     return m_lastLookup;
 }
 
-int CFileCache::Verify(const CLocalFilePtr& file)
+ECacheResult CFileCache::Verify(const CLocalFilePtr& file)
 {
     int status = FileStream::FS_SUCCESS;
     file->GetStream(&status, false);
@@ -163,7 +163,7 @@ bool CFileCache::IsCachedLocked(const SCacheKey& key, CLocalFilePtr* found)
     return true;
 }
 
-int CFileCache::Add(const CLocalFilePtr& file)
+ECacheResult CFileCache::Add(const CLocalFilePtr& file)
 {
     CLock lock(m_mutex);
     const wxString name = file->GetFullName();
@@ -178,7 +178,7 @@ int CFileCache::Add(const CLocalFilePtr& file)
         return CACHE_FOLDER_UNUSABLE;
 
     if (!IsCachedLocked(key, nullptr)) {
-        const int verified = Verify(file);
+        const ECacheResult verified = Verify(file);
         if (verified != CACHE_OK)
             return verified;
         // The handle on the old copy would keep its metadata.
@@ -200,7 +200,7 @@ int CFileCache::Add(const CLocalFilePtr& file)
     return CACHE_OK;
 }
 
-int CFileCache::IsCached(const SCacheKey& key, bool* cached)
+ECacheResult CFileCache::IsCached(const SCacheKey& key, bool* cached)
 {
     CLock lock(m_mutex);
     *cached = false;
@@ -215,7 +215,7 @@ std::unique_ptr<CCopyAsync> CFileCache::CreateCopy()
     return std::make_unique<CCopyAsync>(this);
 }
 
-int CFileCache::CopyAsync(const SCacheKey& key, const CLocalFilePtr& target, ICacheCopy* listener)
+ECacheResult CFileCache::CopyAsync(const SCacheKey& key, const CLocalFilePtr& target, ICacheCopy* listener)
 {
     CLock lock(m_mutex);
     if (m_copy)
@@ -223,7 +223,7 @@ int CFileCache::CopyAsync(const SCacheKey& key, const CLocalFilePtr& target, ICa
     CLocalFilePtr cached;
     if (!IsCachedLocked(key, &cached))
         return CACHE_NOT_CACHED;
-    const int verified = Verify(cached);
+    const ECacheResult verified = Verify(cached);
     if (verified != CACHE_OK) {
         RemoveCachedLocked(cached);
         return verified;
@@ -328,7 +328,7 @@ size_t CFileCache::GetEntryCount() const
     return m_index->GetCount();
 }
 
-int CFileCache::SetMaxSizeMB(uint32_t maxSizeMB)
+ECacheResult CFileCache::SetMaxSizeMB(uint32_t maxSizeMB)
 {
     CLock lock(m_mutex);
     if (maxSizeMB < kMinSizeMB || maxSizeMB > kMaxSizeMB)
@@ -384,7 +384,7 @@ void CFileCache::TrimLocked()
     }
 }
 
-int CFileCache::Clear()
+ECacheResult CFileCache::Clear()
 {
     CLock lock(m_mutex);
     if (!m_trimAllowed)
@@ -400,7 +400,7 @@ int CFileCache::Clear()
     return CACHE_OK;
 }
 
-int CFileCache::Rescan()
+ECacheResult CFileCache::Rescan()
 {
     CLock lock(m_mutex);
     m_index->Clear();
@@ -414,7 +414,7 @@ int CFileCache::Rescan()
     return CACHE_OK;
 }
 
-int CFileCache::RemoveCached(const CLocalFilePtr& file)
+ECacheResult CFileCache::RemoveCached(const CLocalFilePtr& file)
 {
     CLock lock(m_mutex);
     wxString folder;
@@ -424,7 +424,7 @@ int CFileCache::RemoveCached(const CLocalFilePtr& file)
     return RemoveCachedLocked(file);
 }
 
-int CFileCache::RemoveCachedLocked(const CLocalFilePtr& file)
+ECacheResult CFileCache::RemoveCachedLocked(const CLocalFilePtr& file)
 {
     const wxString name = file->GetFullName();
     m_index->RemoveEntry(name);
@@ -440,7 +440,7 @@ int CFileCache::RemoveCachedLocked(const CLocalFilePtr& file)
     return CACHE_OK;
 }
 
-int CFileCache::SetFolder(const wxString& folder)
+ECacheResult CFileCache::SetFolder(const wxString& folder)
 {
     CLock lock(m_mutex);
     if (TrimSeparators(folder) == m_folder)

@@ -8,6 +8,7 @@
 #include <wx/string.h>
 #include <wx/timer.h>
 
+#include "orsk/filemanager/filecacheresult.h"
 #include "orsk/filemanager/icopyasync.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/filemanager/scachekey.h"
@@ -50,17 +51,17 @@ public:
     // unreadable file or a name unsafe in the data folder; CACHE_VERIFY_FAILED or
     // CACHE_CHECKSUM_ERROR for a file that fails its verification; CACHE_FOLDER_UNUSABLE;
     // CACHE_COPY_FAILED. A changed file replaces the cached copy in one step.
-    int Add(const CLocalFilePtr& file);
+    ECacheResult Add(const CLocalFilePtr& file);
     // Whether the cache holds the key's file with the key's CRC (in *cached); CACHE_OK or
     // CACHE_FOLDER_UNUSABLE.
-    int IsCached(const SCacheKey& key, bool* cached);
+    ECacheResult IsCached(const SCacheKey& key, bool* cached);
     // GUI thread. Starts copying the key's cached file onto the target's path on a worker;
     // CACHE_OK means the listener will be told, on the GUI thread, when it has ended (unless
     // CancelCopy comes first). CACHE_NOT_CACHED: no such file with that CRC;
     // CACHE_VERIFY_FAILED or CACHE_CHECKSUM_ERROR: the cached file was bad and has been
     // deleted; CACHE_COPY_FAILED: a copy already runs, or the worker could not be started.
     // On any result but CACHE_OK the listener is never called.
-    int CopyAsync(const SCacheKey& key, const CLocalFilePtr& target, ICacheCopy* listener);
+    ECacheResult CopyAsync(const SCacheKey& key, const CLocalFilePtr& target, ICacheCopy* listener);
     // GUI thread. Stops a running copy and waits for its worker; its listener is not told and
     // the target stays as it was unless the copy had already completed.
     void CancelCopy();
@@ -72,23 +73,23 @@ public:
     wxString GetFolder() const;
     wxString GetDataFolder() const;
     // CACHE_REFUSED outside kMinSizeMB..kMaxSizeMB (nothing changes); else stores and trims.
-    int SetMaxSizeMB(uint32_t maxSizeMB);
+    ECacheResult SetMaxSizeMB(uint32_t maxSizeMB);
     // Moves the cache with its files to another folder: CACHE_OK (also for the current
     // folder), CACHE_FOLDER_UNUSABLE, CACHE_COPY_FAILED or CACHE_DELETE_FAILED. Files of other
     // kinds stay in the old data folder.
-    int SetFolder(const wxString& folder);
+    ECacheResult SetFolder(const wxString& folder);
     // While a transfer runs no cached file is deleted: trimming and clearing wait.
     void SetTrimAllowed(bool allowed);
     // Enters every file of the data folder with the current time, trims and saves the index.
-    int Rescan();
+    ECacheResult Rescan();
     // Deletes every indexed file (unless trimming is not allowed).
-    int Clear();
+    ECacheResult Clear();
     // Deletes the files used longest ago until the cache fits its maximum again.
     void Trim();
     // Drops the entry of a file in the data folder and deletes the file: CACHE_OK,
     // CACHE_NOT_CACHED (no such file), CACHE_REFUSED (not a cache file, or not in the data
     // folder: nothing is deleted), CACHE_DELETE_FAILED.
-    int RemoveCached(const CLocalFilePtr& file);
+    ECacheResult RemoveCached(const CLocalFilePtr& file);
 
     // The index's time of a cached file (seconds since 1970), -1 when not indexed.
     int64_t GetEntryTime(const wxString& name) const;
@@ -109,10 +110,10 @@ private:
     void MeasureData(bool enterNewFiles);
     void TrimLocked();
     void EvictOldest(double* excess);
-    int RemoveCachedLocked(const CLocalFilePtr& file);
+    ECacheResult RemoveCachedLocked(const CLocalFilePtr& file);
     CLocalFilePtr Lookup(const wxString& name);
     bool IsCachedLocked(const SCacheKey& key, CLocalFilePtr* file);
-    static int Verify(const CLocalFilePtr& file);
+    static ECacheResult Verify(const CLocalFilePtr& file);
     wxString DataPath(const wxString& name) const;
     void Forget(const wxString& name);
     std::unique_ptr<CCopyAsync> TakeCopy();

@@ -95,7 +95,7 @@ wxString CFileCacheIndex::GetOldest(const wxString& except) const
     return wxString();
 }
 
-int CFileCacheIndex::Load()
+ECacheIndexResult CFileCacheIndex::Load()
 {
     wxLogNull quiet;
     m_entries.clear();
@@ -137,7 +137,7 @@ int CFileCacheIndex::Load()
     return INDEX_OK;
 }
 
-int CFileCacheIndex::Save()
+ECacheIndexResult CFileCacheIndex::Save()
 {
     wxLogNull quiet;
     if (FileSystem::FileExists(m_path) && !wxFileName::IsFileWritable(m_path))

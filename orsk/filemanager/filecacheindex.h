@@ -8,6 +8,8 @@
 
 #include <wx/string.h>
 
+#include "orsk/filemanager/filecacheresult.h"
+
 namespace Orsk::FileManager {
 
 // The file cache's index: when each cached file was last stored or used, in whole seconds,
@@ -24,14 +26,14 @@ public:
 
     explicit CFileCacheIndex(const wxString& path);
 
-    // Replaces the entries with the file's (an ECacheIndexResult). Anything but INDEX_OK
+    // Replaces the entries with the file's. Anything but INDEX_OK
     // leaves the index empty. Entries without a name, date or time, with a name that is too
     // long, not ASCII or not safe, or with a time that does not parse, are left out; of a
     // name given twice the first time counts.
-    int Load();
+    ECacheIndexResult Load();
     // Writes the entries whose names are ASCII, in name order, through a temporary file beside
-    // the index that replaces it only when complete (an ECacheIndexResult).
-    int Save();
+    // the index that replaces it only when complete.
+    ECacheIndexResult Save();
 
     // Enters a name, or refreshes its time, with the current time.
     void Touch(const wxString& name);

@@ -16,7 +16,7 @@ wxString Lookup(const std::array<const char*, N>& texts, int result)
 
 } // namespace
 
-wxString GetCacheResultText(int result)
+wxString GetCacheResultText(ECacheResult result)
 {
     static constexpr std::array<const char*, 8> texts = {
         "No error",
@@ -31,7 +31,7 @@ wxString GetCacheResultText(int result)
     return Lookup(texts, result);
 }
 
-wxString GetCacheIndexResultText(int result)
+wxString GetCacheIndexResultText(ECacheIndexResult result)
 {
     static constexpr std::array<const char*, 6> texts = {
         "No error",

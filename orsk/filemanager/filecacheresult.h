@@ -28,7 +28,7 @@ enum ECacheIndexResult : int {
 };
 
 // The texts of the results; "Undefined error" for a number outside the table.
-wxString GetCacheResultText(int result);
-wxString GetCacheIndexResultText(int result);
+wxString GetCacheResultText(ECacheResult result);
+wxString GetCacheIndexResultText(ECacheIndexResult result);
 
 } // namespace Orsk::FileManager

@@ -105,7 +105,7 @@ void CLocalFile::Open(bool skipVerify)
     }
 }
 
-int CLocalFile::ResumeStream()
+FileStream::EResult CLocalFile::ResumeStream()
 {
     if (!m_stream || m_stream->IsFileOpen() || m_status != FileStream::FS_SUCCESS) {
         return m_status;
@@ -143,7 +143,7 @@ Stream::IInput* CLocalFile::GetStream(int* status, bool skipVerify)
     return m_stream.get();
 }
 
-int CLocalFile::CloseStream()
+FileStream::EResult CLocalFile::CloseStream()
 {
     if (!m_stream || !m_stream->IsFileOpen()) {
         return FileStream::FS_SUCCESS;
@@ -182,13 +182,13 @@ int CLocalFile::ComputeCRC(int32_t* crc)
 {
     *crc = CMetaData::kUnknown;
     const bool wasOpen = m_stream && m_stream->IsFileOpen();
-    const int resumed = ResumeStream();
+    const FileStream::EResult resumed = ResumeStream();
     if (resumed != FileStream::FS_SUCCESS) {
         return resumed;
     }
     FileStream::CMetaData::ILazyCRC& hook =
         m_streamHook ? *m_streamHook : FileStream::CDummyHook::Get();
-    m_status = hook.ComputeCRC(crc);
+    m_status = static_cast<FileStream::EResult>(hook.ComputeCRC(crc));
     if (m_status == FileStream::FS_SUCCESS) {
         m_verified = true;
     } else {

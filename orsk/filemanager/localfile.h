@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include "orsk/filestream/metadata.h"
+#include "orsk/filestream/result.h"
 #include "orsk/filesystem/file.h"
 
 namespace Orsk::FileStream {
@@ -48,14 +49,13 @@ public:
     // stream yet, or when verification is asked for and the file has not been verified;
     // status receives the result. The stream is the file's; do not hold it across Remove.
     Stream::IInput* GetStream(int* status, bool skipVerify);
-    // Closes the operating-system file and keeps the stream's position; 0 or a file-stream
-    // result.
-    int CloseStream();
+    // Closes the operating-system file and keeps the stream's position.
+    FileStream::EResult CloseStream();
     // "Unable to open file <name>: <reason>", with an update hint when the file's format is
     // newer than this program reads.
     wxString GetErrorMessage() const;
 
-    int GetStatus() const { return m_status; }
+    FileStream::EResult GetStatus() const { return m_status; }
     bool IsVerified() const { return m_verified; }
 
     // Forgets stream and metadata, back to unopened; the next use reads the file afresh.
@@ -73,14 +73,14 @@ private:
     explicit CLocalFile(const wxString& path);
 
     void Open(bool skipVerify);
-    int ResumeStream();
+    FileStream::EResult ResumeStream();
     void AddReference();
     void Release();
 
     std::unique_ptr<FileStream::CMetaData> m_meta;
     // Declared after the metadata it points into, so it goes first.
     std::unique_ptr<FileStream::CUlvoFileInputStreamBase> m_stream;
-    int32_t m_status;
+    FileStream::EResult m_status;
     wxString m_error;
     bool m_verified = false;
     std::atomic<int32_t> m_refCount{0};

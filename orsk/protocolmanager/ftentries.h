@@ -33,12 +33,12 @@ public:
     using Locations = FileManager::ICommand::Locations;
     using SFileLocation = FileManager::ICommand::SFileLocation;
 
-    int GetResult() const { return m_result; }
+    EResult GetResult() const { return m_result; }
     // Whether the request puts files into the instrument (the session notes the partition).
     virtual bool IsDownload() const { return false; }
 
 protected:
-    int m_result = FileManager::ICommand::RESULT_GENERIC_ERROR;
+    EResult m_result = FileManager::ICommand::RESULT_GENERIC_ERROR;
 };
 
 // A call of the file manager. It completes later, when the file manager's work on it has

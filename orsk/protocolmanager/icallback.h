@@ -30,14 +30,14 @@ public:
     // The instrument's partitions are known: one page per partition, built now, before the
     // partitions' contents arrive (the pages register their listeners here).
     virtual void OnPartitionsDefined() = 0;
-    // The synchronisation ended (EResult).
-    virtual void OnSessionReady(int result) = 0;
+    // The synchronisation ended.
+    virtual void OnSessionReady(EResult result) = 0;
     virtual void OnDisconnected() = 0;
     // A required protocol is missing or of another version: a modal box titled
     // "Protocol Not Supported".
     virtual void OnProtocolNotSupported(const wxString& text) = 0;
-    // A queue of requests ended (EResult): the controls come back.
-    virtual void OnBusyEnd(int result) = 0;
+    // A queue of requests ended: the controls come back.
+    virtual void OnBusyEnd(EResult result) = 0;
     // A queue of requests starts: the controls are disabled while it runs.
     virtual void OnBusyStart() = 0;
     // Quitting is allowed now.
@@ -47,8 +47,8 @@ public:
     virtual void OnInstrumentEvent(wxEvent& event) = 0;
     // A modal error box; nothing is shown unless both texts are non-empty.
     virtual void ShowError(const wxString& text, const wxString& title) = 0;
-    // The content check of a partition (EVerdict), with the check's text.
-    virtual void OnPartitionCheck(int partition, int verdict, const wxString& text) = 0;
+    // The content check of a partition, with the check's text.
+    virtual void OnPartitionCheck(int partition, EVerdict verdict, const wxString& text) = 0;
     virtual ~ICallback() = default;
 };
 

@@ -18,7 +18,7 @@ enum EProbeResult : int {
 class IProbe {
 public:
     virtual ~IProbe() = default;
-    virtual void OnProbeFinished(CProbe* probe, int result) = 0;
+    virtual void OnProbeFinished(CProbe* probe, EProbeResult result) = 0;
     // The probe's device went away.
     virtual void OnProbeClosed(CProbe* probe) = 0;
 };

@@ -16,7 +16,7 @@ public:
     static constexpr int kEntryRefused = 2;
 
     // Once, when the queue has run out. The receiver may delete the runner here.
-    virtual void OnQueueFinished(int status) = 0;
+    virtual void OnQueueFinished(EStatus status) = 0;
     // For every entry that refused its call at once, with the entry's texts.
     virtual void OnEntryFailed(int code, const SQueueFailure& failure) = 0;
     virtual ~IQueueProcessor() = default;

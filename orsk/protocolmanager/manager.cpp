@@ -56,7 +56,7 @@ CManager::PortManagerMaker DefaultPortManagerMaker(int kind)
 
 CManager::CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t featureMask,
                    ProtocolManager::ICallback* callback, Progress::IProgress* progress, const SCacheSettings& cacheSettings,
-                   int kind, const SServices& services)
+                   EPortManagerKind kind, const SServices& services)
     : m_progress(progress),
       m_callback(callback),
       m_cacheSettings(cacheSettings),
@@ -169,8 +169,8 @@ bool CManager::CheckProtocolVersions(const USB::SPortDeviceInfo& device)
         if (!device.HasProtocol(kSlotDisplay)) {
             report += "UI Protocol is not supported";
             passed = false;
-        } else if (version != 1) {
-            report += wxString::Format("UI protocol v%d is required, v%d was found.\n", 1, version);
+        } else if (version != kDisplayVersion) {
+            report += wxString::Format("UI protocol v%d is required, v%d was found.\n", kDisplayVersion, version);
             passed = false;
         } else {
             m_display = std::make_unique<UIManager::CUIManager>(port);
@@ -183,8 +183,8 @@ bool CManager::CheckProtocolVersions(const USB::SPortDeviceInfo& device)
         if (!device.HasProtocol(kSlotMIDIX)) {
             report += "MIDIX protocol is not supported.\n";
             passed = false;
-        } else if (version != 0) {
-            report += wxString::Format("MIDIX protocol v%d is required, v%d was found.\n", 0, version);
+        } else if (version != kMIDIXVersion) {
+            report += wxString::Format("MIDIX protocol v%d is required, v%d was found.\n", kMIDIXVersion, version);
             passed = false;
         } else {
             m_midix.reset();
@@ -197,7 +197,7 @@ bool CManager::CheckProtocolVersions(const USB::SPortDeviceInfo& device)
         if (!device.HasProtocol(kSlotInstrCtrl)) {
             report += "Instrument Protocol is not supported";
             passed = false;
-        } else if (version < 2 || version > 3) {
+        } else if (version < kMinInstrCtrlVersion || version > kMaxInstrCtrlVersion) {
             report += wxString::Format("Instrument Protocol v%d is not supported", version);
             passed = false;
         } else {
@@ -320,12 +320,12 @@ void CManager::OnEntryFailed(int, const SQueueFailure& failure)
     m_featureHandler->NotifyFailure(failure);
 }
 
-void CManager::OnQueueFinished(int status)
+void CManager::OnQueueFinished(IQueueProcessor::EStatus status)
 {
     m_runner.reset();
     m_firstFailureRecorded = false;
 
-    int result = ProtocolManager::ICallback::RESULT_OK;
+    ProtocolManager::ICallback::EResult result = ProtocolManager::ICallback::RESULT_OK;
     if (status == IQueueProcessor::STATUS_CANCELLED) {
         result = ProtocolManager::ICallback::RESULT_CANCELLED;
     } else if (status != IQueueProcessor::STATUS_OK) {
@@ -374,7 +374,7 @@ void CManager::OnQueueFinished(int status)
 
 // --- Quitting -------------------------------------------------------------------------------
 
-int CManager::RequestQuit()
+CManager::EQuit CManager::RequestQuit()
 {
     if (IsPortOpen()) {
         if (m_state != STATE_IDLE) {
@@ -407,7 +407,7 @@ int CManager::RequestQuit()
 int CManager::ReleaseDevice()
 {
     m_releaseRequested = true;
-    const int result = RequestQuit();
+    const EQuit result = RequestQuit();
     if (result != QUIT_ACCEPTED)
         m_releaseRequested = false;
     return result;
@@ -504,7 +504,7 @@ FileManager::ICommandEx* CManager::GetCommand() const
     return m_fileManager ? const_cast<CManager*>(this) : nullptr;
 }
 
-int CManager::AddToFileCache(const wxString& path)
+FileManager::ECacheResult CManager::AddToFileCache(const wxString& path)
 {
     return m_fileCache.Add(FileManager::CLocalFile::Create(path));
 }

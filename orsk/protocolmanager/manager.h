@@ -128,6 +128,11 @@ public:
     // The file-transfer versions the session speaks; the newest is the client's own.
     static constexpr int kMinFileTransferVersion = 3;
     static constexpr int kMaxFileTransferVersion = 10;
+    // The versions of the optional protocols the session speaks.
+    static constexpr int kDisplayVersion = 1;
+    static constexpr int kMIDIXVersion = 0;
+    static constexpr int kMinInstrCtrlVersion = 2;
+    static constexpr int kMaxInstrCtrlVersion = 3;
 
     // The file-cache settings of the main window.
     struct SCacheSettings {
@@ -151,12 +156,12 @@ public:
         PortManagerMaker portManagerMaker;
     };
 
-    // options: EOption bits; featureMask: the feature handler's flags; kind:
-    // EPortManagerKind. The callback and progress targets are not owned. The port manager
-    // is made here and schedules its own first scan.
+    // options: EOption bits; featureMask: the feature handler's flags. The callback and
+    // progress targets are not owned. The port manager is made here and schedules its own
+    // first scan.
     CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t featureMask,
-             ProtocolManager::ICallback* callback, Progress::IProgress* progress, const SCacheSettings& cacheSettings, int kind,
-             const SServices& services);
+             ProtocolManager::ICallback* callback, Progress::IProgress* progress, const SCacheSettings& cacheSettings,
+             EPortManagerKind kind, const SServices& services);
     ~CManager() override;
 
     CManager(const CManager&) = delete;
@@ -168,7 +173,7 @@ public:
     // QUIT_REFUSED while an operation runs (after a box saying so); QUIT_ACCEPTED
     // otherwise, when the window is closed at once or once the instrument has been told
     // that the session ends.
-    int RequestQuit();
+    EQuit RequestQuit();
     // The about box's list of products and their OS versions (mode 1 with the recommended
     // versions), for the filter's product ids not in skip.
     void GetSupportedProductsText(wxString& text, int mode, const std::vector<int32_t>& skip) const;
@@ -210,7 +215,7 @@ public:
     void ShowChooser();
     void ReleaseInstrument();
 
-    int GetState() const { return m_state; }
+    EState GetState() const { return m_state; }
     CPortManagerBase* GetPortManager() const { return m_portManager.get(); }
     CInvalidate& GetInvalidate() const { return *m_invalidate; }
     CFeatureHandler& GetFeatureHandler() const { return *m_featureHandler; }
@@ -286,9 +291,10 @@ public:
     void OnInvalidatePartition(int32_t partition, int32_t bank) override;
 
     // UIManager::ICallback
-    void OnInfoDone(int status, unsigned count, const Tavik::Protocol::UI::SDisplayEntry* entries) override;
-    void OnBeginDone(int status) override;
-    void OnEndDone(int status) override;
+    void OnInfoDone(UIManager::ICallback::EStatus status, unsigned count,
+                    const Tavik::Protocol::UI::SDisplayEntry* entries) override;
+    void OnBeginDone(UIManager::ICallback::EStatus status) override;
+    void OnEndDone(UIManager::ICallback::EStatus status) override;
 
     // IMIDIX
     void OnUpstreamEnabled(int status) override;
@@ -307,7 +313,7 @@ public:
     bool OnFeatureProgress(const FileManager::SQueueProgress& progress) override;
 
     // IQueueProcessor
-    void OnQueueFinished(int status) override;
+    void OnQueueFinished(IQueueProcessor::EStatus status) override;
     void OnEntryFailed(int code, const SQueueFailure& failure) override;
 
     // IInvalidate
@@ -316,7 +322,7 @@ public:
     // SoundLibrary::IManager
     wxString GetFileCacheFolder() const override;
     FileManager::ICommandEx* GetCommand() const override;
-    int AddToFileCache(const wxString& path) override;
+    FileManager::ECacheResult AddToFileCache(const wxString& path) override;
     // The replace feature puts the file in place of the sound at the location.
     void ReplaceWithFile(const SFileLocation& location, const FileManager::CLocalFilePtr& file) override;
     // Hands over the local files a bundle asked for, and forgets them.
@@ -385,7 +391,7 @@ private:
     // downloaded to are re-read later.
     void RefreshMissingDependencies(unsigned partition);
 
-    int m_state = STATE_IDLE;
+    EState m_state = STATE_IDLE;
     std::vector<unsigned> m_downloadPartitions;
     Progress::IProgress* m_progress;
     ProtocolManager::ICallback* m_callback;
@@ -401,7 +407,7 @@ private:
     std::unique_ptr<CPortManagerBase> m_portManager;
     std::unique_ptr<CFeatureHandler> m_featureHandler;
     bool m_releaseRequested = false;
-    int m_kind;
+    EPortManagerKind m_kind;
     USB::SUSBDeviceFilter m_filter;
     int m_options;
     FileManager::CLocalFileCollection m_pendingFiles;

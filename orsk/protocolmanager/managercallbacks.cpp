@@ -171,7 +171,7 @@ void CManager::CheckPartitionContent(int partition)
     Product::CCheckList checks;
     for (const auto& check : model->GetPartitionByIndex(static_cast<unsigned>(partition)).GetChecks())
         checks.Add(*check);
-    int verdict = ProtocolManager::ICallback::CHECK_PASSED;
+    ProtocolManager::ICallback::EVerdict verdict = ProtocolManager::ICallback::CHECK_PASSED;
     if (!checks.Run(live->GetFiles())) {
         verdict = ProtocolManager::ICallback::CHECK_FAILED;
         if (checks.GetCode() == Product::CCheck::CHECK_FILE_VERSION) {
@@ -250,19 +250,19 @@ void CManager::OnInvalidatePartition(int32_t partition, int32_t) { m_invalidate-
 
 // --- Display and optional protocols -------------------------------------------------------
 
-void CManager::OnInfoDone(int, unsigned, const Tavik::Protocol::UI::SDisplayEntry*)
+void CManager::OnInfoDone(UIManager::ICallback::EStatus, unsigned, const Tavik::Protocol::UI::SDisplayEntry*)
 {
     if (HasOption(OPTION_DISPLAY) && m_state == STATE_SYNCHRONISING)
         DrainRunner();
 }
 
-void CManager::OnBeginDone(int)
+void CManager::OnBeginDone(UIManager::ICallback::EStatus)
 {
     if (HasOption(OPTION_DISPLAY))
         DrainRunner();
 }
 
-void CManager::OnEndDone(int)
+void CManager::OnEndDone(UIManager::ICallback::EStatus)
 {
     if (HasOption(OPTION_DISPLAY))
         DrainRunner();

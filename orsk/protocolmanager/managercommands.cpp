@@ -71,7 +71,7 @@ CManager::EResult CManager::Post(std::unique_ptr<CQueueEntry> entry, bool synchr
         if (entry->Execute() != 0)
             m_errorDetail = entry->GetDetail();
         const auto* request = dynamic_cast<const CFTBaseQueueEntry*>(entry.get());
-        return request ? static_cast<EResult>(request->GetResult()) : FileManager::ICommand::RESULT_GENERIC_ERROR;
+        return request ? request->GetResult() : FileManager::ICommand::RESULT_GENERIC_ERROR;
     }
     const CQueueEntry& posted = *entry;
     auto queue = std::make_unique<CRequestQueue>();

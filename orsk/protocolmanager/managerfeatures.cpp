@@ -72,11 +72,11 @@ bool CManager::SetFileCacheSettings(const FileManager::SFileCacheSettings& setti
     const int64_t maximum = settings.maximumMB;
     m_cacheSettings.maxSizeMB = static_cast<uint32_t>(
         std::clamp<int64_t>(maximum, CFileCache::kMinSizeMB, CFileCache::kMaxSizeMB));
-    const int moved = m_fileCache.SetFolder(settings.folder);
-    const int sized = m_fileCache.SetMaxSizeMB(static_cast<uint32_t>(std::max<int64_t>(maximum, 0)));
+    const FileManager::ECacheResult moved = m_fileCache.SetFolder(settings.folder);
+    const FileManager::ECacheResult sized = m_fileCache.SetMaxSizeMB(static_cast<uint32_t>(std::max<int64_t>(maximum, 0)));
     if (m_fileManager)
         m_fileManager->SetFileCacheSettings(settings);
-    return moved == 0 && sized == 0;
+    return moved == FileManager::CACHE_OK && sized == FileManager::CACHE_OK;
 }
 
 } // namespace Orsk::ProtocolManager

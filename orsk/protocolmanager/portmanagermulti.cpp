@@ -117,7 +117,7 @@ void CPortManagerMulti::Retire(std::unique_ptr<CProbe> probe)
     m_retired.push_back(std::move(probe));
 }
 
-void CPortManagerMulti::Judge(CProbe& probe, int result) const
+void CPortManagerMulti::Judge(CProbe& probe, EProbeResult result) const
 {
     const SPortDeviceInfo& device = probe.GetDeviceDescription();
     bool usable = false;
@@ -151,7 +151,7 @@ void CPortManagerMulti::Judge(CProbe& probe, int result) const
         probe.SetVerdictText(text);
 }
 
-void CPortManagerMulti::OnProbeFinished(CProbe* probe, int result)
+void CPortManagerMulti::OnProbeFinished(CProbe* probe, EProbeResult result)
 {
     Judge(*probe, result);
     UpdateChooser();

@@ -67,7 +67,7 @@ public:
 
     void Notify() override;
 
-    void OnProbeFinished(CProbe* probe, int result) override;
+    void OnProbeFinished(CProbe* probe, EProbeResult result) override;
     void OnProbeClosed(CProbe* probe) override;
     void OnDeviceChosen(int portIndex) override;
     void OnChooserCancelled() override;
@@ -92,7 +92,7 @@ private:
     void SelectProbe(CProbe* probe);
     void RunChooser();
     void UpdateChooser();
-    void Judge(CProbe& probe, int result) const;
+    void Judge(CProbe& probe, EProbeResult result) const;
 
     EPendingAction m_pending = PENDING_NONE;
     IPortManager* m_owner;

@@ -71,7 +71,7 @@ void CProbe::OnPortOpened(Port::CPortUSBEvent&)
 
 void CProbe::OnProtocolQueryCompleted(int result)
 {
-    int probeResult = PROBE_FAILED;
+    EProbeResult probeResult = PROBE_FAILED;
     if (result == QUERY_COMPLETED) {
         for (int slot = 0; slot < SPortDeviceInfo::kSlotCount; ++slot) {
             m_description->SetHasProtocol(slot, m_ctrl->HasProtocol(slot));

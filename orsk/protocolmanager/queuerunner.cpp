@@ -34,7 +34,7 @@ void CQueueRunner::ReleaseQueue()
     m_queue.reset();
 }
 
-int CQueueRunner::Status() const
+IQueueProcessor::EStatus CQueueRunner::Status() const
 {
     if (m_error)
         return IQueueProcessor::STATUS_ERROR;
@@ -54,7 +54,7 @@ void CQueueRunner::Drain()
         if (!m_queue)
             return;
         if (m_queue->IsEmpty()) {
-            const int status = Status();
+            const IQueueProcessor::EStatus status = Status();
             ReleaseQueue();
             m_processor->OnQueueFinished(status);
             return;

@@ -2,11 +2,12 @@
 
 #include <memory>
 
+#include "orsk/protocolmanager/iqueueprocessor.h"
+
 namespace Orsk::ProtocolManager {
 
 class CQueueEntry;
 class CRequestQueue;
-class IQueueProcessor;
 
 // Runs the entries of one request queue in order on the GUI thread. An asynchronous entry
 // is waited for: its completion callback calls Drain again, exactly once. A refused entry
@@ -39,7 +40,7 @@ public:
 private:
     struct SDrainFrame;
 
-    int Status() const;
+    IQueueProcessor::EStatus Status() const;
 
     std::unique_ptr<CRequestQueue> m_queue;
     std::unique_ptr<CQueueEntry> m_current;

@@ -4,7 +4,7 @@
 
 namespace Orsk::ProtocolManager {
 
-int CUIReqBase::Conclude(int answer, const char* message)
+int CUIReqBase::Conclude(UIManager::ICommand::EResult answer, const char* message)
 {
     if (answer == UIManager::ICommand::RESULT_DONE)
         return 0;

@@ -3,10 +3,7 @@
 #include <wx/string.h>
 
 #include "orsk/protocolmanager/queueentry.h"
-
-namespace Orsk::UIManager {
-class ICommand;
-}
+#include "orsk/uimanager/icommand.h"
 
 namespace Orsk::ProtocolManager {
 
@@ -19,7 +16,7 @@ public:
 
 protected:
     // 0 when the display took the request; else the message and 1.
-    int Conclude(int answer, const char* message);
+    int Conclude(UIManager::ICommand::EResult answer, const char* message);
 
     UIManager::ICommand* m_display;
 };

@@ -21,10 +21,6 @@ std::atomic<double> CSoundLibrary::s_downloadShare{0.0};
 
 namespace {
 
-// The file cache's code when it has no folder to add to.
-constexpr int kCacheFolderMissing = 5;
-constexpr int kCacheFileCorrupt = 4;
-
 int ClampToInt(std::int64_t value) { return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
 
 } // namespace
@@ -181,7 +177,7 @@ void CSoundLibrary::GetDownloadList(std::vector<SDownloadStatus>& out)
         out = m_downloads;
 }
 
-void CSoundLibrary::SetDownloadStatus(const wxString& url, int state, int done)
+void CSoundLibrary::SetDownloadStatus(const wxString& url, EDownloadState state, int done)
 {
     std::lock_guard lock(m_mutex);
     const auto found = std::find_if(m_downloads.begin(), m_downloads.end(),
@@ -201,7 +197,7 @@ void CSoundLibrary::SetDownloadStatus(const wxString& url, int state, int done)
     m_downloads.push_back(entry);
 }
 
-void CSoundLibrary::AddDownloadEntry(const wxString& url, int state, int size)
+void CSoundLibrary::AddDownloadEntry(const wxString& url, EDownloadState state, int size)
 {
     SDownloadStatus entry;
     entry.m_url = url;
@@ -224,14 +220,14 @@ void CSoundLibrary::AddOrReplaceDownloadEntry(const SDownloadStatus& entry)
     m_downloads.push_back(entry);
 }
 
-int CSoundLibrary::AddToFileCache(const wxString& path)
+FileManager::ECacheResult CSoundLibrary::AddToFileCache(const wxString& path)
 {
     IManager* manager = nullptr;
     {
         std::lock_guard lock(m_mutex);
         manager = m_manager;
     }
-    return manager ? manager->AddToFileCache(path) : kCacheFolderMissing;
+    return manager ? manager->AddToFileCache(path) : FileManager::CACHE_FOLDER_UNUSABLE;
 }
 
 void CSoundLibrary::ProcessQueue(const wxString& destination, const wxString& url,
@@ -256,7 +252,7 @@ void CSoundLibrary::ProcessQueue(const wxString& destination, const wxString& ur
     // A name that is no plain file name is never written (nor anything removed for it).
     const int result =
         IsSafeDownloadUrl(url) ? DownloadFile(destination, url) : TRANSFER_URL_MALFORMAT;
-    int cached = 0;
+    FileManager::ECacheResult cached = FileManager::CACHE_OK;
     if (result == 0 && addToCache == 1) {
         cached = AddToFileCache(destination);
         FileSystem::RemoveFile(destination);
@@ -266,17 +262,17 @@ void CSoundLibrary::ProcessQueue(const wxString& destination, const wxString& ur
         SetDownloadStatus(url, DOWNLOAD_FAILED, -1);
         return;
     }
-    if (result == 0 && cached == 0) {
+    if (result == 0 && cached == FileManager::CACHE_OK) {
         SetDownloadStatus(url, DOWNLOAD_DONE, -1);
         m_receivers.StatusText(wxString::Format(wxS("Downloading file %s complete"), name), 0);
     } else {
         SetDownloadStatus(url, DOWNLOAD_FAILED, -1);
         wxString text;
-        if (cached == kCacheFileCorrupt)
+        if (cached == FileManager::CACHE_CHECKSUM_ERROR)
             text = wxString::Format(wxS("Error: %s is corrupt"), name);
-        else if (cached != 0)
+        else if (cached != FileManager::CACHE_OK)
             text = wxString::Format(wxS("Error: Failed to add %s to local cache. Error = %d"),
-                                    name, cached);
+                                    name, static_cast<int>(cached));
         else
             text = wxString::Format(wxS("Failed to download file %s. Error = %d"), name, result);
         m_receivers.StatusText(text, 1);
@@ -289,7 +285,7 @@ void CSoundLibrary::ProcessQueue(const wxString& destination, const wxString& ur
     }
     if (queueEmpty) {
         m_receivers.Progress(100, s_downloadShare);
-        if (result != 0 || cached != 0)
+        if (result != 0 || cached != FileManager::CACHE_OK)
             m_receivers.StatusText(wxString(), 0);
     }
     if (listener)

@@ -4,7 +4,7 @@
 
 namespace Orsk::SoundLibrary {
 
-wxString GetDownloadStatusName(int state)
+wxString GetDownloadStatusName(EDownloadState state)
 {
     static const std::array<const char*, 10> names = {
         "Waiting For Download", "Downloading",           "Download Failed", "Download Done",
@@ -16,7 +16,7 @@ wxString GetDownloadStatusName(int state)
     return wxString::FromAscii(names[size_t(state)]);
 }
 
-bool IsFinishedDownloadState(int state)
+bool IsFinishedDownloadState(EDownloadState state)
 {
     switch (state) {
     case DOWNLOAD_FAILED:

@@ -20,10 +20,10 @@ enum EDownloadState : int {
 };
 
 // The text the Downloads pane shows for a state; "Unknown Status" for any other value.
-wxString GetDownloadStatusName(int state);
+wxString GetDownloadStatusName(EDownloadState state);
 
 // Whether an entry in that state has ended (ClearDownloadList's mode 1 removes those).
-bool IsFinishedDownloadState(int state);
+bool IsFinishedDownloadState(EDownloadState state);
 
 // One entry of the download status list.
 struct SDownloadStatus {
@@ -31,7 +31,7 @@ struct SDownloadStatus {
     wxString m_displayName;   // the key of re-queueing
     wxString m_libraryType;   // empty when the list does not hold the file
     wxString m_bankName;
-    int m_state = DOWNLOAD_WAITING;
+    EDownloadState m_state = DOWNLOAD_WAITING;
     int m_size = -1;          // bytes; -1 unknown
     int m_done = 0;           // bytes received, or the instrument's share of m_size
 };

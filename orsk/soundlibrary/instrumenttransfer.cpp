@@ -22,14 +22,15 @@ namespace {
 
 // The state an entry on its way to the instrument takes from the instrument file's
 // transfer flag.
-int StateOfTransferFlag(int flag)
+EDownloadState StateOfTransferFlag(int32_t flag)
 {
+    using Protocol::FileTransfer::CFile;
     switch (flag) {
-    case 0: return DOWNLOAD_TRANSFERRED;
-    case 1: return DOWNLOAD_QUEUED;
-    case 2: return DOWNLOAD_ERASING;
-    case 3: return DOWNLOAD_TRANSFERRING;
-    case 4: return DOWNLOAD_TRANSFERRED;
+    case CFile::TRANSFER_NONE: return DOWNLOAD_TRANSFERRED;
+    case CFile::TRANSFER_QUEUED: return DOWNLOAD_QUEUED;
+    case CFile::TRANSFER_CLEANING: return DOWNLOAD_ERASING;
+    case CFile::TRANSFER_DOWNLOADING: return DOWNLOAD_TRANSFERRING;
+    case CFile::TRANSFER_COMPLETED: return DOWNLOAD_TRANSFERRED;
     default: return DOWNLOAD_TRANSFER_ERROR;
     }
 }

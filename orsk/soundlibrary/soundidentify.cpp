@@ -49,7 +49,7 @@ bool CSoundLibrary::FindSound(const wxString& name, bool withExtension, bool exa
     return false;
 }
 
-int CSoundLibrary::IdentifyHash(wxString& name, std::uint32_t id, int productId) const
+CSoundLibrary::EIdentify CSoundLibrary::IdentifyHash(wxString& name, std::uint32_t id, int productId) const
 {
     std::lock_guard lock(m_mutex);
     name.clear();
@@ -90,14 +90,14 @@ int CSoundLibrary::IdentifyHash(wxString& name, std::uint32_t id, int productId)
     return IDENTIFIED;
 }
 
-int CSoundLibrary::IdentifySound(std::uint32_t& outId, std::uint32_t id, int productId, wxString& name) const
+CSoundLibrary::EIdentify CSoundLibrary::IdentifySound(std::uint32_t& outId, std::uint32_t id, int productId, wxString& name) const
 {
-    const int result = IdentifyHash(name, id, productId);
+    const EIdentify result = IdentifyHash(name, id, productId);
     outId = result == IDENTIFIED ? CSoundNames::IdOf(name) : id;
     return result;
 }
 
-int CSoundLibrary::IdentifySoundByName(wxString& outName, const wxString& name, int productId) const
+CSoundLibrary::EIdentify CSoundLibrary::IdentifySoundByName(wxString& outName, const wxString& name, int productId) const
 {
     return IdentifyHash(outName, CSoundNames::IdOf(name), productId);
 }
@@ -169,10 +169,10 @@ bool CSoundLibrary::IsNewerThanInstrument(const wxString& url) const
     return false;
 }
 
-int IdentifySound(std::uint32_t& outId, std::uint32_t id, int productId, std::string& name)
+CSoundLibrary::EIdentify IdentifySound(std::uint32_t& outId, std::uint32_t id, int productId, std::string& name)
 {
     wxString identified;
-    const int result = CSoundLibrary::GetInstance()->IdentifySound(outId, id, productId, identified);
+    const CSoundLibrary::EIdentify result = CSoundLibrary::GetInstance()->IdentifySound(outId, id, productId, identified);
     const wxScopedCharBuffer utf8 = identified.utf8_str();
     name.assign(utf8.data(), utf8.length());
     return result;

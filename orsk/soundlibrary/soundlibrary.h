@@ -13,6 +13,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "orsk/filemanager/filecacheresult.h"
 #include "orsk/soundlibrary/downloadstatus.h"
 #include "orsk/soundlibrary/httptransfer.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
@@ -163,15 +164,15 @@ public:
     void GetDownloadList(std::vector<SDownloadStatus>& out);
     // Sets the entry's state (and its done bytes when done is above 0); an entry is made
     // when the URL has none.
-    void SetDownloadStatus(const wxString& url, int state, int done);
+    void SetDownloadStatus(const wxString& url, EDownloadState state, int done);
     // Forgets the queued sizes and the last download share.
     static void ResetTransferRate();
     // Estimates the download share from the process-wide totals; keeps the last value when
     // there is nothing to estimate from.
     static double UpdateDownloadShare();
-    // Adds a file to the protocol manager's file cache; the cache's result code, 5 (no cache
-    // folder) without a manager.
-    int AddToFileCache(const wxString& path);
+    // Adds a file to the protocol manager's file cache; CACHE_FOLDER_UNUSABLE without a
+    // manager.
+    FileManager::ECacheResult AddToFileCache(const wxString& path);
     // The task of one download.
     void ProcessQueue(const wxString& destination, const wxString& url,
                       ISoundLibraryListener* listener, int addToCache);
@@ -214,18 +215,26 @@ public:
     // The update offered for a model; a record of version 0 when the list has none.
     SUpdateInfo GetUpdateInfo(int productId) const;
 
+    // The results of identification.
+    enum EIdentify : int {
+        IDENTIFIED = 0,
+        UNKNOWN_ID = 1,       // the id is in neither name table
+        NOT_IN_LIBRARY = 2,   // the name is known, no library file matches it
+        NOT_SUPPORTED = 3,    // the library has it, for no version the product takes
+    };
+
     // Identification of sounds by name or id, and matching of library files with the
     // connected instrument's files.
     //
     // The instrument (all items) holding the first file whose name matches: exactly, or
     // containing name; with or without its extension. False when none does.
     bool FindSound(const wxString& name, bool withExtension, bool exact, SLibraryInstrument* instrument) const;
-    // The library file, usable on the product, of the sound with that id. EIdentify; name
-    // receives the library file's name without extension (IDENTIFIED) or the known name.
-    int IdentifyHash(wxString& name, std::uint32_t id, int productId) const;
+    // The library file, usable on the product, of the sound with that id; name receives the
+    // library file's name without extension (IDENTIFIED) or the known name.
+    EIdentify IdentifyHash(wxString& name, std::uint32_t id, int productId) const;
     // IdentifyHash; outId is the hash of the identified file's name, else the given id.
-    int IdentifySound(std::uint32_t& outId, std::uint32_t id, int productId, wxString& name) const;
-    int IdentifySoundByName(wxString& outName, const wxString& name, int productId) const;
+    EIdentify IdentifySound(std::uint32_t& outId, std::uint32_t id, int productId, wxString& name) const;
+    EIdentify IdentifySoundByName(wxString& outName, const wxString& name, int productId) const;
     // The live partition that takes the file: pianos and samples by the model's partition
     // kind, other extensions as learned from dropped files; -1 when none.
     int GetPartitionForFile(const wxString& fileName) const;
@@ -248,19 +257,11 @@ public:
     // The URL a dropped local file is listed under: no library address starts so.
     static constexpr const char* kDroppedFilePrefix = "http://local.files.invalid/";
 
-    // The results of identification.
-    enum EIdentify : int {
-        IDENTIFIED = 0,
-        UNKNOWN_ID = 1,       // the id is in neither name table
-        NOT_IN_LIBRARY = 2,   // the name is known, no library file matches it
-        NOT_SUPPORTED = 3,    // the library has it, for no version the product takes
-    };
-
 private:
     static void WorkerMain(CSoundLibrary* library);
     // An entry for the URL, named from the catalogue, replacing one of the same display
     // name, at the end of the list.
-    void AddDownloadEntry(const wxString& url, int state, int size);
+    void AddDownloadEntry(const wxString& url, EDownloadState state, int size);
     void AddOrReplaceDownloadEntry(const SDownloadStatus& entry);
     // The states of the entries queued for the instrument, from its files' transfer flags.
     void RefreshTransferStates();
@@ -306,6 +307,6 @@ private:
 };
 
 // The process-wide library's IdentifySound with the name as UTF-8, for the program converter.
-int IdentifySound(std::uint32_t& outId, std::uint32_t id, int productId, std::string& name);
+CSoundLibrary::EIdentify IdentifySound(std::uint32_t& outId, std::uint32_t id, int productId, std::string& name);
 
 } // namespace Orsk::SoundLibrary

@@ -19,9 +19,9 @@ public:
     };
 
     // With STATUS_OK the instrument's displays (count 0 to 8).
-    virtual void OnInfoDone(int status, unsigned count, const Tavik::Protocol::UI::SDisplayEntry* entries) = 0;
-    virtual void OnBeginDone(int status) = 0;
-    virtual void OnEndDone(int status) = 0;
+    virtual void OnInfoDone(EStatus status, unsigned count, const Tavik::Protocol::UI::SDisplayEntry* entries) = 0;
+    virtual void OnBeginDone(EStatus status) = 0;
+    virtual void OnEndDone(EStatus status) = 0;
     virtual ~ICallback() = default;
 };
 

@@ -15,15 +15,15 @@ public:
         RESULT_REFUSED = 2,
     };
 
-    virtual int QueryInfo() = 0;
-    virtual int Begin() = 0;
-    virtual int End() = 0;
+    virtual EResult QueryInfo() = 0;
+    virtual EResult Begin() = 0;
+    virtual EResult End() = 0;
     // A text too wide for the display is dropped (RESULT_DONE).
-    virtual int SetText(const wxString& text) = 0;
+    virtual EResult SetText(const wxString& text) = 0;
     // Only a value that differs from the last one given is sent; always RESULT_DONE.
-    virtual int SetProgress(int value) = 0;
+    virtual EResult SetProgress(int value) = 0;
     // Closes an open begin/end bracket without waiting for its answer; always RESULT_DONE.
-    virtual int Shutdown() = 0;
+    virtual EResult Shutdown() = 0;
     virtual ~ICommand() = default;
 };
 

@@ -11,11 +11,14 @@ using Protocol::UI::IUIFinish;
 
 namespace {
 
-int Answer(int sendResult) { return sendResult == CUIProtocol::SEND_OK ? ICommand::RESULT_DONE : ICommand::RESULT_REFUSED; }
+ICommand::EResult Answer(int sendResult)
+{
+    return sendResult == CUIProtocol::SEND_OK ? ICommand::RESULT_DONE : ICommand::RESULT_REFUSED;
+}
 
 // A request that ended without an answer (time-out, link failure) is a failure like a
 // refusal, so that whoever waits for it goes on.
-int StatusOf(int result)
+ICallback::EStatus StatusOf(int result)
 {
     switch (result) {
     case IUIFinish::RESULT_OK: return ICallback::STATUS_OK;
@@ -34,25 +37,25 @@ CUIManager::~CUIManager() = default;
 
 Port::CTimeoutHandler& CUIManager::GetReplyTimer() { return *m_client; }
 
-int CUIManager::QueryInfo() { return Answer(m_client->QueryInfo()); }
+ICommand::EResult CUIManager::QueryInfo() { return Answer(m_client->QueryInfo()); }
 
-int CUIManager::Begin()
+ICommand::EResult CUIManager::Begin()
 {
-    const int answer = Answer(m_client->SendBegin());
+    const ICommand::EResult answer = Answer(m_client->SendBegin());
     if (answer == RESULT_DONE)
         ++m_nesting;
     return answer;
 }
 
-int CUIManager::End()
+ICommand::EResult CUIManager::End()
 {
-    const int answer = Answer(m_client->SendEnd());
+    const ICommand::EResult answer = Answer(m_client->SendEnd());
     if (answer == RESULT_DONE)
         --m_nesting;
     return answer;
 }
 
-int CUIManager::SetText(const wxString& text)
+ICommand::EResult CUIManager::SetText(const wxString& text)
 {
     wxString shown = text;
     if (m_mode == kShortSyncMode && m_width < kShortSyncWidth && shown.StartsWith("Synchronizing"))
@@ -63,7 +66,7 @@ int CUIManager::SetText(const wxString& text)
 }
 
 // A refused progress value counts as sent: the next change is what matters on the display.
-int CUIManager::SetProgress(int value)
+ICommand::EResult CUIManager::SetProgress(int value)
 {
     if (value != m_lastProgress) {
         m_client->SendProgress(value);
@@ -73,7 +76,7 @@ int CUIManager::SetProgress(int value)
 }
 
 // One end closes the session's display, however deep the brackets; nobody waits for it.
-int CUIManager::Shutdown()
+ICommand::EResult CUIManager::Shutdown()
 {
     if (m_nesting > 0) {
         m_noAcknowledge = true;

@@ -40,12 +40,12 @@ public:
     Port::CTimeoutHandler& GetReplyTimer();
 
     // ICommand
-    int QueryInfo() override;
-    int Begin() override;
-    int End() override;
-    int SetText(const wxString& text) override;
-    int SetProgress(int value) override;
-    int Shutdown() override;
+    ICommand::EResult QueryInfo() override;
+    ICommand::EResult Begin() override;
+    ICommand::EResult End() override;
+    ICommand::EResult SetText(const wxString& text) override;
+    ICommand::EResult SetProgress(int value) override;
+    ICommand::EResult Shutdown() override;
 
     // IUIFinish
     void OnBeginFinished(int result) override;

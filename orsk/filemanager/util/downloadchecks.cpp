@@ -6,6 +6,7 @@
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/filestream/result.h"
 #include "orsk/filestream/ulvofileinputstreambase.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
@@ -155,13 +156,13 @@ ICommand::EResult CheckDownloadTarget(ICommandEx& command, const Protocol::FileT
     const SPartition& model = ModelPartition(command, target.partition);
     ICommand::EResult result = ICommand::RESULT_SUCCESS;
     for (const CLocalFilePtr& file : files) {
-        int status = 0;
+        int status = FileStream::FS_SUCCESS;
         Stream::IInput* stream = file->GetStream(&status, false);
-        if (status != 0 || stream == nullptr) {
+        if (status != FileStream::FS_SUCCESS || stream == nullptr) {
             message = file->GetErrorMessage();
-            return status == 3   ? ICommand::RESULT_INVALID_CHECKSUM
-                   : status == 8 ? ICommand::RESULT_UNSUPPORTED_VERSION
-                                 : ICommand::RESULT_LOCAL_FILE_ERROR;
+            return status == FileStream::FS_CHECKSUM_ERROR       ? ICommand::RESULT_INVALID_CHECKSUM
+                   : status == FileStream::FS_UNSUPPORTED_VERSION ? ICommand::RESULT_UNSUPPORTED_VERSION
+                                                                  : ICommand::RESULT_LOCAL_FILE_ERROR;
         }
         const auto* container = dynamic_cast<const FileStream::CUlvoFileInputStreamBase*>(stream);
         const int streamType = container ? container->GetStreamType() : FileStream::CUlvoFileStreamBase::STREAM_RAW;

@@ -583,8 +583,8 @@ TEST_F(SessionTest, TheProductListAlignsNamesByTheirWidth)
     services.portManagerMaker = [](IPortManager* owner, const Orsk::USB::SUSBDeviceFilter& filter) {
         return std::make_unique<CPortManager>(owner, filter, std::make_unique<Sim::CVirtualUSBBackend>());
     };
-    const CManager manager(Orsk::USB::SUSBDeviceFilter(0, products), 6, 126, &m_window, &m_window, cache, 0,
-                           services);
+    const CManager manager(Orsk::USB::SUSBDeviceFilter(0, products), 6, 126, &m_window, &m_window, cache,
+                           CManager::PORT_MANAGER_SINGLE, services);
     // Below 24 pixels three more tabs, below 48 two, below 72 one.
     m_prompt.m_widths = {{"Ulvo Brallo 2", 23}, {"Ulvo Brallo 4", 47}, {"Ulvo Brallo 3", 72}};
     unsigned minimum[3] = {};

@@ -49,7 +49,7 @@ private:
 // Owns the runner as the session does and deletes it when the queue has finished.
 class RunnerTest : public testing::Test, public IQueueProcessor {
 protected:
-    void OnQueueFinished(int status) override
+    void OnQueueFinished(EStatus status) override
     {
         m_log.push_back("finished " + std::to_string(status));
         if (m_deleteOnFinish)

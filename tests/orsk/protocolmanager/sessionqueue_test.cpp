@@ -44,16 +44,19 @@ protected:
         EXPECT_TRUE(m_link.Plug());
     }
 
-    void OnQueueFinished(int status) override
+    void OnQueueFinished(IQueueProcessor::EStatus status) override
     {
         m_status = status;
         m_runner.reset();
     }
     void OnEntryFailed(int, const SQueueFailure& failure) override { m_failures.push_back(failure.message.ToStdString()); }
 
-    void OnInfoDone(int status, unsigned, const Tavik::Protocol::UI::SDisplayEntry*) override { Heard("info", status); }
-    void OnBeginDone(int status) override { Heard("begin", status); }
-    void OnEndDone(int status) override { Heard("end", status); }
+    void OnInfoDone(Orsk::UIManager::ICallback::EStatus status, unsigned, const Tavik::Protocol::UI::SDisplayEntry*) override
+    {
+        Heard("info", status);
+    }
+    void OnBeginDone(Orsk::UIManager::ICallback::EStatus status) override { Heard("begin", status); }
+    void OnEndDone(Orsk::UIManager::ICallback::EStatus status) override { Heard("end", status); }
     void OnInstrCtrlResult(int code, const wxString&) override { Heard("strokes", code); }
     void OnStroke(Orsk::Protocol::InstrCtrl::CStrokeEvent&) override {}
     void OnUpstreamEnabled(int status) override { Heard("midix", status); }

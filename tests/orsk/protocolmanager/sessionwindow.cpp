@@ -42,7 +42,7 @@ void CSessionWindow::ShowError(const wxString& text, const wxString& title)
     m_errors.emplace_back(text, title);
 }
 
-void CSessionWindow::OnPartitionCheck(int partition, int verdict, const wxString& text)
+void CSessionWindow::OnPartitionCheck(int partition, EVerdict verdict, const wxString& text)
 {
     m_checks[partition] = {verdict, text};
 }
@@ -85,7 +85,7 @@ CSessionFixture::~CSessionFixture()
     PumpPending();
 }
 
-void CSessionFixture::Make(int options, int kind)
+void CSessionFixture::Make(int options, Orsk::ProtocolManager::CManager::EPortManagerKind kind)
 {
     CManager::SCacheSettings cache;
     cache.folder = m_scratch.Path("cache");

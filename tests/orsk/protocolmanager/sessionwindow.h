@@ -32,16 +32,16 @@ namespace Sorvel::Test {
 class CSessionWindow : public Orsk::ProtocolManager::ICallback, public Orsk::Progress::IProgress {
 public:
     void OnPartitionsDefined() override;
-    void OnSessionReady(int result) override { Note("SessionReady " + std::to_string(result)); }
+    void OnSessionReady(EResult result) override { Note("SessionReady " + std::to_string(result)); }
     void OnDisconnected() override { Note("Disconnected"); }
     void OnProtocolNotSupported(const wxString& text) override;
-    void OnBusyEnd(int result) override { Note("BusyEnd " + std::to_string(result)); }
+    void OnBusyEnd(EResult result) override { Note("BusyEnd " + std::to_string(result)); }
     void OnBusyStart() override { Note("BusyStart"); }
     void CloseWindow() override { Note("CloseWindow"); }
     void SetStatusText(const wxString& text, int field) override { m_status[field] = text; }
     void OnInstrumentEvent(wxEvent&) override { Note("InstrumentEvent"); }
     void ShowError(const wxString& text, const wxString& title) override;
-    void OnPartitionCheck(int partition, int verdict, const wxString&) override;
+    void OnPartitionCheck(int partition, EVerdict verdict, const wxString&) override;
 
     void SetStatusText(const wxString& text) override { m_status[kActivityField] = text; }
     void SetProgressMode(bool) override {}
@@ -109,7 +109,8 @@ public:
 
     void Make(int options = Orsk::ProtocolManager::CManager::OPTION_FILE_TRANSFER |
                             Orsk::ProtocolManager::CManager::OPTION_DISPLAY,
-              int kind = Orsk::ProtocolManager::CManager::PORT_MANAGER_SINGLE);
+              Orsk::ProtocolManager::CManager::EPortManagerKind kind =
+                  Orsk::ProtocolManager::CManager::PORT_MANAGER_SINGLE);
     // Ends the session and forgets what the window heard, for the next case of a table.
     void Discard();
     std::shared_ptr<Sim::CVirtualUSBDevice> Plug(Sim::SInstrumentProfile profile);

@@ -213,9 +213,10 @@ TEST_F(Downloads, AFailedDownloadIsReportedWithItsCode)
 
 TEST_F(Downloads, AFileTheCacheRefusesFailsWithTheCachesCode)
 {
-    const std::pair<int, const char*> cases[] = {
-        {4, "Error: Grand Piano XL x 5.3.upno is corrupt"},
-        {6, "Error: Failed to add Grand Piano XL x 5.3.upno to local cache. Error = 6"},
+    using namespace Orsk::FileManager;
+    const std::pair<ECacheResult, const char*> cases[] = {
+        {CACHE_CHECKSUM_ERROR, "Error: Grand Piano XL x 5.3.upno is corrupt"},
+        {CACHE_COPY_FAILED, "Error: Failed to add Grand Piano XL x 5.3.upno to local cache. Error = 6"},
     };
     for (const auto& [code, text] : cases) {
         SCOPED_TRACE(code);
@@ -360,13 +361,14 @@ TEST_F(Downloads, TheStatusListKeepsOneEntryPerNameAndClearsTheFinished)
 
     // One entry in every state, made through the status setter.
     for (int state = 0; state <= 9; ++state)
-        m_library.SetDownloadStatus(Url("/s" + std::to_string(state)), state, state == 6 ? 7 : -1);
+        m_library.SetDownloadStatus(Url("/s" + std::to_string(state)), static_cast<EDownloadState>(state),
+                                    state == DOWNLOAD_TRANSFERRING ? 7 : -1);
     std::vector<SDownloadStatus> list;
     m_library.GetDownloadList(list);
     ASSERT_EQ(list.size(), 12u);
     EXPECT_EQ(list[8].m_done, 7);
     EXPECT_EQ(list[8].m_size, -1);
-    m_library.SetDownloadStatus(Url("/s6"), 6, -1);  // keeps the done bytes
+    m_library.SetDownloadStatus(Url("/s6"), DOWNLOAD_TRANSFERRING, -1);  // keeps the done bytes
     m_library.GetDownloadList(list);
     EXPECT_EQ(list[8].m_done, 7);
 
@@ -393,9 +395,9 @@ TEST(DownloadStatusName, EveryStateHasItsText)
                                  "Transfer To Instrument", "Transfer Complete", "Transfer Error",
                                  "Aborted"};
     for (int state = 0; state < 10; ++state)
-        EXPECT_EQ(GetDownloadStatusName(state), texts[state]);
-    EXPECT_EQ(GetDownloadStatusName(10), "Unknown Status");
-    EXPECT_EQ(GetDownloadStatusName(-1), "Unknown Status");
+        EXPECT_EQ(GetDownloadStatusName(static_cast<EDownloadState>(state)), texts[state]);
+    EXPECT_EQ(GetDownloadStatusName(static_cast<EDownloadState>(10)), "Unknown Status");
+    EXPECT_EQ(GetDownloadStatusName(static_cast<EDownloadState>(-1)), "Unknown Status");
 }
 
 TEST(DownloadShare, IsTheDownloadPartOfTheWholeJob)

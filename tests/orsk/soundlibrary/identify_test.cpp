@@ -21,7 +21,7 @@ const std::string kList = CatalogueList();
 class CInstrumentManager : public IManager {
 public:
     wxString GetFileCacheFolder() const override { return {}; }
-    int AddToFileCache(const wxString&) override { return 5; }
+    Orsk::FileManager::ECacheResult AddToFileCache(const wxString&) override { return Orsk::FileManager::CACHE_FOLDER_UNUSABLE; }
     Orsk::FileManager::ICommandEx* GetCommand() const override { return m_connected ? &m_command : nullptr; }
 
     mutable CPartitionsCommand m_command;
@@ -54,12 +54,12 @@ protected:
     }
 
     struct SIdentified {
-        int result;
+        CSoundLibrary::EIdentify result;
         wxString name;
     };
     SIdentified ByName(const wxString& name, int product)
     {
-        SIdentified identified{-1, "unset"};
+        SIdentified identified{static_cast<CSoundLibrary::EIdentify>(-1), "unset"};
         identified.result = m_library.IdentifySoundByName(identified.name, name, product);
         return identified;
     }

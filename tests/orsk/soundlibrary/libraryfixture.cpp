@@ -61,12 +61,12 @@ bool WaitIdle(CSoundLibrary& library)
     return PumpUntil([&] { return library.GetBatchCount() == 0 && !library.IsBusy(); });
 }
 
-int CCacheFolderManager::AddToFileCache(const wxString& path)
+Orsk::FileManager::ECacheResult CCacheFolderManager::AddToFileCache(const wxString& path)
 {
     const wxString data = m_folder + "/Data/";
     Orsk::FileSystem::MakeDir(data);
     if (!wxCopyFile(path, data + wxFileNameFromPath(path)))
-        return 6;
+        return Orsk::FileManager::CACHE_COPY_FAILED;
     return m_addResult;
 }
 

@@ -67,9 +67,9 @@ class CCacheFolderManager : public Orsk::SoundLibrary::IManager {
 public:
     explicit CCacheFolderManager(const wxString& folder) : m_folder(folder) {}
     wxString GetFileCacheFolder() const override { return m_folder; }
-    int AddToFileCache(const wxString& path) override;
+    Orsk::FileManager::ECacheResult AddToFileCache(const wxString& path) override;
 
-    std::atomic<int> m_addResult{0};
+    std::atomic<Orsk::FileManager::ECacheResult> m_addResult{Orsk::FileManager::CACHE_OK};
 
 private:
     wxString m_folder;

@@ -23,12 +23,12 @@ namespace {
 // Every answer the manager passes on, as "info 0 1", "begin 0", "end 1".
 class CAnswers : public Orsk::UIManager::ICallback {
 public:
-    void OnInfoDone(int status, unsigned count, const Tavik::Protocol::UI::SDisplayEntry*) override
+    void OnInfoDone(EStatus status, unsigned count, const Tavik::Protocol::UI::SDisplayEntry*) override
     {
         m_heard.push_back("info " + std::to_string(status) + " " + std::to_string(count));
     }
-    void OnBeginDone(int status) override { m_heard.push_back("begin " + std::to_string(status)); }
-    void OnEndDone(int status) override { m_heard.push_back("end " + std::to_string(status)); }
+    void OnBeginDone(EStatus status) override { m_heard.push_back("begin " + std::to_string(status)); }
+    void OnEndDone(EStatus status) override { m_heard.push_back("end " + std::to_string(status)); }
 
     std::vector<std::string> m_heard;
 };
@@ -52,7 +52,7 @@ protected:
     }
 
     // Sends a request with an answer and waits for it; the answer heard.
-    std::string Ask(int (ICommand::*request)())
+    std::string Ask(ICommand::EResult (ICommand::*request)())
     {
         const size_t before = m_answers.m_heard.size();
         EXPECT_EQ((m_manager.get()->*request)(), ICommand::RESULT_DONE);
@@ -186,7 +186,7 @@ TEST_F(DisplayManager, AnInfoWithoutDisplaysKeepsTheSizeAndIsPassedOn)
 // a queue waiting for it goes on; the client refuses everything afterwards.
 TEST_F(DisplayManager, ARequestWithoutAnAnswerEndsAsAFailure)
 {
-    using Request = int (ICommand::*)();
+    using Request = ICommand::EResult (ICommand::*)();
     const std::vector<std::pair<Request, std::string>> cases = {
         {&ICommand::QueryInfo, "info 1 0"}, {&ICommand::Begin, "begin 1"}, {&ICommand::End, "end 1"}};
     for (const auto& [request, heard] : cases) {
