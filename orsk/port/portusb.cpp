@@ -150,19 +150,19 @@ void CPortUSB::AnnounceOpening()
     m_announced = true;
 }
 
-int32_t CPortUSB::SendSync(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO& stream)
+Tavik::Port::EPortError CPortUSB::SendSync(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO& stream)
 {
     if (stream.IsOverflow() || !m_stream) {
         ReportError({Tavik::Port::PORT_SEND_FAILED, 0}, ErrorText({Tavik::Port::PORT_SEND_FAILED, 0}));
-        return 1;
+        return Tavik::Port::PORT_FAILURE;
     }
     try {
         m_stream->WriteSync(stream.GetData(), stream.GetBitPos() / 8);
     } catch (const XUSBException& e) {
         OnUSBError(e.GetResult());
-        return 1;
+        return Tavik::Port::PORT_FAILURE;
     }
-    return 0;
+    return Tavik::Port::PORT_OK;
 }
 
 int32_t CPortUSB::Send(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream)
