@@ -58,7 +58,7 @@ CFennik4::CFennik4(const SCaps& caps)
     AddNewPartition<SPartitionSettings>("Settings", CFileSpec(FileStream::STypeCode("uf4s")));
 }
 
-int CreateFennik4(const SCaps& caps, std::unique_ptr<CProductBase>& out)
+EFactoryResult CreateFennik4(const SCaps& caps, std::unique_ptr<CProductBase>& out)
 {
     if (!IsKnownVariant(caps.variant)) {
         out.reset();
