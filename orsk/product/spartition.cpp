@@ -40,7 +40,7 @@ constexpr SIconOfId kIcons[] = {
     {PARTITION_DRAWBAR, FileManager::View::ICON_DRAWBAR},
 };
 
-SPartition::ECheckResult ToCheckResult(int lookup)
+SPartition::ECheckResult ToCheckResult(CFileSpecList::EResult lookup)
 {
     switch (lookup) {
     case CFileSpecList::FOUND:

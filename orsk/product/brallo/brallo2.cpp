@@ -153,7 +153,7 @@ CBrallo2::CBrallo2(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 2", caps)
     AddNewPartition<SPartitionSettings>("Settings", CFileSpec(FileStream::STypeCode("ub2y")));
 }
 
-int CBrallo2::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const
+CProductBase::ELibraryBanksResult CBrallo2::GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const
 {
     return AppendLibraryBanks(PIANO_LISTS_FENNIK5, kind, bank, keys);
 }
@@ -168,7 +168,7 @@ bool CBrallo2::HasRequiredOSBuild() const
     return true;
 }
 
-int CBrallo2::ApplyVariant(uint16_t variant)
+CProductBase::EVariantResult CBrallo2::ApplyVariant(uint16_t variant)
 {
     switch (variant) {
     case 2:
@@ -206,7 +206,7 @@ void CBrallo2::SetContentVersion(int version)
     m_wurlitzerBank = version == 0 ? 3 : 2;
 }
 
-int CBrallo2::CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion)
+CProductBase::EArchiveResult CBrallo2::CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion)
 {
     if (bundle || archiveVersion == GetContentVersion()) {
         return ARCHIVE_ACCEPTED;

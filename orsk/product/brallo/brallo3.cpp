@@ -150,7 +150,7 @@ CBrallo3::CBrallo3(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 3", caps)
     AddNewPartition<SPartitionNative>("E2P FFS");
 }
 
-int CBrallo3::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const
+CProductBase::ELibraryBanksResult CBrallo3::GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const
 {
     return AppendLibraryBanks(PIANO_LISTS_FENNIK6, kind, bank, keys);
 }
@@ -185,7 +185,7 @@ bool CBrallo3::NeedsSampleConversion(const wxString& path) const
     return m_sampleLibrary->IsConvertibleExtension(wxFileName(path).GetExt());
 }
 
-int CBrallo3::ApplyVariant(uint16_t variant)
+CProductBase::EVariantResult CBrallo3::ApplyVariant(uint16_t variant)
 {
     switch (variant) {
     case 2:
@@ -209,7 +209,7 @@ bool CBrallo3::IsContentVersionSupported(int version) const
     return version >= 3 && version <= 5;
 }
 
-int CBrallo3::CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion)
+CProductBase::EArchiveResult CBrallo3::CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion)
 {
     const int contentVersion = GetContentVersion();
     const int version = bundle && archiveVersion == -1 ? 3 : archiveVersion;

@@ -86,7 +86,7 @@ bool CFennik5::IsContentVersionSupported(int version) const
     return version == 0 || version == 1;
 }
 
-int CFennik5::CheckArchiveVersion(bool bundle, const wxString& archive, int)
+CProductBase::EArchiveResult CFennik5::CheckArchiveVersion(bool bundle, const wxString& archive, int)
 {
     if (bundle || RenameSetListFolders(archive)) {
         return ARCHIVE_ACCEPTED;

@@ -16,7 +16,7 @@ CLunderBase::CLunderBase(const wxString& name, const SCaps& caps, const SPianoBa
 {
 }
 
-int CLunderBase::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const
+CProductBase::ELibraryBanksResult CLunderBase::GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const
 {
     return AppendLibraryBanks(m_pianoLists, kind, bank, keys);
 }
