@@ -12,6 +12,7 @@
 #include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/widget/sfilefilter.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
 
 namespace Orsk::Product {
 
@@ -308,14 +309,15 @@ void SPartition::GetFeatures(std::span<const uint8_t, kInstrumentFlagCount> inst
     out.modelFlag2 = m_flags.viewOptionB;
     out.searchCategories = m_flags.categoriesSettable;
     out.modelFlag4 = m_flags.viewOptionD;
-    out.canSetCategory = protocolVersion >= 4 && CanSetCategory();
-    out.protocolAbove3 = protocolVersion >= 4;
+    namespace Wire = Tavik::Protocol::FileTransfer;
+    out.canSetCategory = protocolVersion >= Wire::kVersionSetCategory && CanSetCategory();
+    out.protocolAbove3 = protocolVersion >= Wire::kVersionFileStatus;
     out.hasDependencies = dependencies;
-    out.protocolAbove4 = protocolVersion >= 5;
+    out.protocolAbove4 = protocolVersion >= Wire::kVersionPartitionFlags;
     out.modelFlag5 = m_flags.categoryBanks;
     out.modelFlag6 = m_flags.multiLocationFiles;
     out.dualViewAllowed = m_flags.dualView;
-    out.localDependencies = protocolVersion >= 6 && !dependencies && m_flags.soundPartition;
+    out.localDependencies = protocolVersion >= Wire::kVersionDependencies && !dependencies && m_flags.soundPartition;
     out.itemNoun = m_itemNoun;
     out.singularNoun = m_flags.soundPartition ? m_singularAlt : m_singular;
     out.pluralNoun = m_flags.soundPartition ? m_pluralAlt : m_plural;

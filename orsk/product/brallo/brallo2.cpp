@@ -57,6 +57,9 @@ constexpr std::array<int, 8> kPianoBanks = {3, 0, 2, kWurlitzer, 4, 0, 1, 5};
 constexpr int kOtherPianoBank = 3;
 
 constexpr int kNewProgramVersion = 6;
+// Pedals, bundles and dependency slots reach the instrument from this file-transfer
+// protocol on.
+constexpr uint32_t kBundlesProtocol = 7;
 constexpr int kPianoLocations = 15;
 constexpr int kWurlitzerType = 3;
 constexpr int kEPiano1Bank = 2;
@@ -108,7 +111,7 @@ CBrallo2::CBrallo2(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 2", caps)
         SetBackupKind("ub2b", "Ulvo Brallo 2 Backup");
     }
 
-    const bool current = caps.fileTransferVersion >= 7;
+    const bool current = caps.fileTransferVersion >= kBundlesProtocol;
     const SSoundPartitions sounds =
         AddSoundPartitions(MakePiano(caps.osVersion), current, MakeSampleLibrary(caps));
 
