@@ -148,7 +148,7 @@ bool SPartition::SetBankLayout(const SBundle& bundle, const SLayout& layout)
     }
 
     bool complete = true;
-    if (dependencies.size() == 2 && layout.mode == 1 && layout.slotCount == 1) {
+    if (dependencies.size() == 2 && layout.mode == LAYOUT_MODE_COMBINED && layout.slotCount == 1) {
         wxArrayString names;
         names.Add(dependencies[0]->GetName());
         names.Add(dependencies[1]->GetName());
@@ -160,7 +160,7 @@ bool SPartition::SetBankLayout(const SBundle& bundle, const SLayout& layout)
     } else {
         m_bankLayout.slotNoun = layout.slotNoun;
         for (int32_t slot = 1; slot <= layout.slotCount; ++slot) {
-            const wxString label = layout.labelStyle == 1
+            const wxString label = layout.labelStyle == LABELS_LETTERS
                                        ? wxString::Format("%c", static_cast<char>('A' + slot - 1))
                                        : wxString::Format("%d", slot);
             for (const SPartition* dependency : dependencies) {

@@ -111,9 +111,9 @@ CBrallo3::CBrallo3(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 3", caps)
     programSlots.dependency1 = sounds.piano;
     programSlots.dependency2 = sounds.sampleLibrary;
     programSlots.slotCount = 2;
-    programSlots.mode = 2;
+    programSlots.mode = SPartition::LAYOUT_MODE_PER_PARTITION;
     programSlots.slotNoun = "Slot";
-    programSlots.labelStyle = 1;
+    programSlots.labelStyle = SPartition::LABELS_LETTERS;
     program.SetBankLayout({true, "Program Bundle", "ub3fb"}, programSlots);
     AddCategories(program, kProgramCategories);
 
@@ -121,9 +121,9 @@ CBrallo3::CBrallo3(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 3", caps)
     SPartition::SLayout songSlots;
     songSlots.dependency1 = &program;
     songSlots.slotCount = 5;
-    songSlots.mode = 1;
+    songSlots.mode = SPartition::LAYOUT_MODE_COMBINED;
     songSlots.slotNoun = "Program";
-    songSlots.labelStyle = 0;
+    songSlots.labelStyle = SPartition::LABELS_NUMBERS;
     song.SetBankLayout({true, "Song Bundle", "ub3sbundle"}, songSlots);
     song.GetFlags().categoriesSettable = false;
 
@@ -140,9 +140,9 @@ CBrallo3::CBrallo3(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 3", caps)
     SPartition::SLayout synthSlots;
     synthSlots.dependency1 = sounds.sampleLibrary;
     synthSlots.slotCount = 1;
-    synthSlots.mode = 1;
+    synthSlots.mode = SPartition::LAYOUT_MODE_COMBINED;
     synthSlots.slotNoun = "Slot";
-    synthSlots.labelStyle = 1;
+    synthSlots.labelStyle = SPartition::LABELS_LETTERS;
     synth.SetBankLayout({true, "Synth Bundle", "ub3synthpb"}, synthSlots);
 
     AddNewPartition<SPartitionLive>(CFileSpec(FileStream::STypeCode("ub3l")));

@@ -69,9 +69,9 @@ SPartition::SLayout Layers(SPartition* sounds, int32_t count)
     SPartition::SLayout layers;
     layers.dependency1 = sounds;
     layers.slotCount = count;
-    layers.mode = 1;
+    layers.mode = SPartition::LAYOUT_MODE_COMBINED;
     layers.slotNoun = "Layer";
-    layers.labelStyle = 1;
+    layers.labelStyle = SPartition::LABELS_LETTERS;
     return layers;
 }
 

@@ -54,9 +54,9 @@ CDremo2::CDremo2(const SCaps& caps)
     SPartition::SLayout slots;
     slots.dependency1 = m_sampleLibrary;
     slots.slotCount = kProgramSlots;
-    slots.mode = 1;
+    slots.mode = SPartition::LAYOUT_MODE_COMBINED;
     slots.slotNoun = "Slot";
-    slots.labelStyle = 1;
+    slots.labelStyle = SPartition::LABELS_LETTERS;
     program.SetBankLayout({true, "Program Bundle", "ud2pbundle"}, slots);
     AddCategories(program, kProgramCategories);
 
