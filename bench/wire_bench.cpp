@@ -57,7 +57,10 @@ BENCHMARK(ZlibCrc32Block);
 
 class CLoopPort : public Tavik::Port::CPortUSBBase {
 public:
-    int32_t SendSync(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO&) override { return 0; }
+    Tavik::Port::EPortError SendSync(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO&) override
+    {
+        return Tavik::Port::PORT_OK;
+    }
     int32_t Send(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO&) override { return 0; }
     uint32_t MaxMessageSize() const override { return 0xC000; }
     std::string GetPortErrorText(const Tavik::Port::SPortError&) const override { return {}; }

@@ -12,9 +12,9 @@ int32_t CInstrumentPort::Receive(const Bytes& frame)
     return Receive(stream);
 }
 
-int32_t CInstrumentPort::SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream)
+Tavik::Port::EPortError CInstrumentPort::SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream)
 {
-    return Send(endpoint, stream) < 0 ? 1 : 0;
+    return Send(endpoint, stream) < 0 ? Tavik::Port::PORT_FAILURE : Tavik::Port::PORT_OK;
 }
 
 int32_t CInstrumentPort::Send(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO& stream)

@@ -50,9 +50,9 @@ int32_t CLoopbackPort::RegisterProtocol(Tavik::Port::CProtocolBase* endpoint)
     return id;
 }
 
-int32_t CLoopbackPort::SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream)
+Tavik::Port::EPortError CLoopbackPort::SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream)
 {
-    return Send(endpoint, stream) < 0 ? 1 : 0;
+    return Send(endpoint, stream) < 0 ? Tavik::Port::PORT_FAILURE : Tavik::Port::PORT_OK;
 }
 
 int32_t CLoopbackPort::Send(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream)

@@ -28,8 +28,8 @@ public:
     bool IsOpen() const { return m_open; }
 
     int32_t RegisterProtocol(Tavik::Port::CProtocolBase* endpoint) override;
-    int32_t Receive(Tavik::CBitStreamI& stream) override { return CPortUSBBase::Receive(stream); }
-    int32_t SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
+    Tavik::Port::EPortError Receive(Tavik::CBitStreamI& stream) override { return CPortUSBBase::Receive(stream); }
+    Tavik::Port::EPortError SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
     int32_t Send(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
     uint32_t MaxMessageSize() const override;
     std::string GetPortErrorText(const Tavik::Port::SPortError& error) const override;

@@ -32,7 +32,7 @@ wxString GetDecodeResultText(int result)
     }
 }
 
-int DecodeExceptionToResult(int code)
+EDecodeResult DecodeExceptionToResult(int code)
 {
     if (code == 3)
         return DECODE_UNSUPPORTED_TAG;

@@ -22,6 +22,6 @@ enum EDecodeResult {
 wxString GetDecodeResultText(int result);
 
 // The decode result of a CSmpDecode::EException code.
-int DecodeExceptionToResult(int code);
+EDecodeResult DecodeExceptionToResult(int code);
 
 } // namespace Orsk::Codec

@@ -30,7 +30,7 @@ wxString GetEncodeResultText(int result)
     }
 }
 
-int EncodeExceptionToResult(int code)
+EEncodeResult EncodeExceptionToResult(int code)
 {
     switch (code) {
     case 0:

@@ -20,6 +20,6 @@ enum EEncodeResult {
 wxString GetEncodeResultText(int result);
 
 // The encode result of a CSmpEncode::EException code.
-int EncodeExceptionToResult(int code);
+EEncodeResult EncodeExceptionToResult(int code);
 
 } // namespace Orsk::Codec

@@ -37,8 +37,25 @@ const SUSBDeviceInfo& EmptyRecord()
 
 // The USB layer's codes start here among the port's error codes.
 constexpr int32_t kUSBCodeOffset = 12;
-constexpr int32_t kPipeErrorCode = 36;   // results 24 and 25 share it
+constexpr int32_t kPipeErrorCode = 36;   // the pipe results share it
 constexpr int32_t kUnknownCode = 45;
+
+// USB results in this range keep their number, shifted by kUSBCodeOffset, among the port's
+// codes; the pipe results inside it are the exception.
+constexpr int32_t kFirstMappedResult = 1;
+constexpr int32_t kLastMappedResult = 32;
+constexpr int32_t kFirstPipeResult = 24;
+constexpr int32_t kLastPipeResult = 25;
+
+bool IsPipeResult(int32_t result)
+{
+    return result >= kFirstPipeResult && result <= kLastPipeResult;
+}
+
+bool IsMappedResult(int32_t result)
+{
+    return result >= kFirstMappedResult && result <= kLastMappedResult && !IsPipeResult(result);
+}
 
 } // namespace
 
@@ -150,19 +167,19 @@ void CPortUSB::AnnounceOpening()
     m_announced = true;
 }
 
-int32_t CPortUSB::SendSync(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO& stream)
+Tavik::Port::EPortError CPortUSB::SendSync(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO& stream)
 {
     if (stream.IsOverflow() || !m_stream) {
         ReportError({Tavik::Port::PORT_SEND_FAILED, 0}, ErrorText({Tavik::Port::PORT_SEND_FAILED, 0}));
-        return 1;
+        return Tavik::Port::PORT_FAILURE;
     }
     try {
         m_stream->WriteSync(stream.GetData(), stream.GetBitPos() / 8);
     } catch (const XUSBException& e) {
         OnUSBError(e.GetResult());
-        return 1;
+        return Tavik::Port::PORT_FAILURE;
     }
-    return 0;
+    return Tavik::Port::PORT_OK;
 }
 
 int32_t CPortUSB::Send(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream)
@@ -185,9 +202,9 @@ SPortError CPortUSB::ToPortError(const SResult& result)
     SPortError error{kUnknownCode, result.systemError};
     if (code == RESULT_SUCCESS)
         error.code = 0;
-    else if ((code >= 1 && code <= 23) || (code >= 26 && code <= 32))
+    else if (IsMappedResult(code))
         error.code = code + kUSBCodeOffset;
-    else if (code == 24 || code == 25)
+    else if (IsPipeResult(code))
         error.code = kPipeErrorCode;
     return error;
 }
@@ -204,10 +221,10 @@ std::string CPortUSB::GetPortErrorText(const SPortError& error) const
     int32_t result = RESULT_UNSET;
     if (code == 0)
         result = RESULT_SUCCESS;
-    else if ((code >= 13 && code <= 35) || (code >= 38 && code <= 44))
+    else if (code > kUSBCodeOffset && IsMappedResult(code - kUSBCodeOffset))
         result = code - kUSBCodeOffset;
     else if (code == kPipeErrorCode || code == kPipeErrorCode + 1)
-        result = 24;
+        result = kFirstPipeResult;
     return CUSBMan::ResultText({result, error.systemError});
 }
 

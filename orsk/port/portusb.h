@@ -60,8 +60,8 @@ public:
     // notice, which may still be on its way, then passes it by: one OnConnected per opening.
     int32_t RegisterProtocol(Tavik::Port::CProtocolBase* endpoint) override;
     void UnregisterProtocol(Tavik::Port::CProtocolBase* endpoint) override;
-    int32_t Receive(Tavik::CBitStreamI& stream) override { return CPortUSBBase::Receive(stream); }
-    int32_t SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
+    Tavik::Port::EPortError Receive(Tavik::CBitStreamI& stream) override { return CPortUSBBase::Receive(stream); }
+    Tavik::Port::EPortError SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
     int32_t Send(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
     // The smaller of the device's maximum message size and what one transfer carries.
     uint32_t MaxMessageSize() const override;

@@ -15,7 +15,7 @@ CFactory& TheFactory()
 
 } // namespace
 
-int SelectProduct(const SCaps& caps)
+EFactoryResult SelectProduct(const SCaps& caps)
 {
     return TheFactory().Select(caps);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "orsk/product/factoryresult.h"
 #include "orsk/product/scaps.h"
 
 // The model of the connected instrument, held by the process-wide product factory. GUI
@@ -11,8 +12,8 @@ namespace Orsk::Product {
 
 class CProductBase;
 
-// Selects the model of a newly connected unit (EFactoryResult).
-int SelectProduct(const SCaps& caps);
+// Selects the model of a newly connected unit.
+EFactoryResult SelectProduct(const SCaps& caps);
 // The connected model: the "Generic" placeholder before the first connection, null after a
 // refused one.
 CProductBase* GetProduct();

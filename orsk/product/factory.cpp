@@ -28,10 +28,10 @@ CFactory::CFactory()
 
 CFactory::~CFactory() = default;
 
-int CFactory::Create(const SCaps& caps, std::unique_ptr<CProductBase>& out) const
+EFactoryResult CFactory::Create(const SCaps& caps, std::unique_ptr<CProductBase>& out) const
 {
     out.reset();
-    int result = FACTORY_PRODUCT_NOT_SUPPORTED;
+    EFactoryResult result = FACTORY_PRODUCT_NOT_SUPPORTED;
     if (const SModelEntry* entry = FindModelEntry(caps.productId)) {
         result = entry->create(caps, out);
     } else if (m_allowGeneric) {
@@ -44,10 +44,10 @@ int CFactory::Create(const SCaps& caps, std::unique_ptr<CProductBase>& out) cons
     return result;
 }
 
-int CFactory::Select(const SCaps& caps)
+EFactoryResult CFactory::Select(const SCaps& caps)
 {
     m_product.reset();
-    const int result = Create(caps, m_product);
+    const EFactoryResult result = Create(caps, m_product);
     if (result == FACTORY_CREATED) {
         m_product->ApplyVariant(static_cast<uint16_t>(caps.variant & 0xFFFF));
     }

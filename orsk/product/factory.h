@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "orsk/product/factoryresult.h"
 #include "orsk/product/scaps.h"
 
 namespace Orsk::Product {
@@ -23,12 +24,12 @@ public:
     CFactory& operator=(const CFactory&) = delete;
     ~CFactory();
 
-    // Builds the model for caps into out (EFactoryResult); out is null on refusal. Unknown
+    // Builds the model for caps into out; out is null on refusal. Unknown
     // product ids get the generic model when generic products are allowed.
-    int Create(const SCaps& caps, std::unique_ptr<CProductBase>& out) const;
+    EFactoryResult Create(const SCaps& caps, std::unique_ptr<CProductBase>& out) const;
     // Drops the held model, creates the new one and lets it apply the unit's variant.
     // Remembers the product id whatever the result.
-    int Select(const SCaps& caps);
+    EFactoryResult Select(const SCaps& caps);
 
     // The held model; null after a refused Select.
     CProductBase* GetProduct() const { return m_product.get(); }

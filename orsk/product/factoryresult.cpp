@@ -9,7 +9,7 @@ wxString GetFactoryResultTitle()
     return "Product Not Supported";
 }
 
-wxString GetFactoryResultText(int result, const wxString& productName)
+wxString GetFactoryResultText(EFactoryResult result, const wxString& productName)
 {
     wxString text;
     switch (result) {

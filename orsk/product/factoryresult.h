@@ -15,6 +15,6 @@ enum EFactoryResult : int {
 wxString GetFactoryResultTitle();
 // The text of that box, naming the connected device (productName) where it matters and
 // pointing to the maker's web address; empty for FACTORY_CREATED.
-wxString GetFactoryResultText(int result, const wxString& productName);
+wxString GetFactoryResultText(EFactoryResult result, const wxString& productName);
 
 } // namespace Orsk::Product

@@ -52,7 +52,7 @@ bool CProductBase::HasPartition(const wxString& name) const
     return m_partitions.count(name) != 0;
 }
 
-int CProductBase::GetLibraryBanks(int, int, std::vector<int>& keys) const
+CProductBase::ELibraryBanksResult CProductBase::GetLibraryBanks(ELibraryKind, int, std::vector<int>& keys) const
 {
     keys.clear();
     keys.push_back(-1);
@@ -96,7 +96,7 @@ wxString CProductBase::GetBackupName() const
     return m_backupName;
 }
 
-int CProductBase::ApplyVariant(uint16_t)
+CProductBase::EVariantResult CProductBase::ApplyVariant(uint16_t)
 {
     return VARIANT_APPLIED;
 }
@@ -126,7 +126,7 @@ void CProductBase::SetContentVersion(int version)
     m_contentVersion = version;
 }
 
-int CProductBase::CheckArchiveVersion(bool bundle, const wxString&, int archiveVersion)
+CProductBase::EArchiveResult CProductBase::CheckArchiveVersion(bool bundle, const wxString&, int archiveVersion)
 {
     if ((bundle && archiveVersion == -1) || IsContentVersionSupported(archiveVersion)) {
         return ARCHIVE_ACCEPTED;
@@ -245,7 +245,7 @@ void CProductBase::SetKeyRange(int lowest, int highest)
     m_highestKey = highest;
 }
 
-int CProductBase::ApplyVariantKeys(std::span<const SVariantKeys> ranges, uint16_t variant)
+CProductBase::EVariantResult CProductBase::ApplyVariantKeys(std::span<const SVariantKeys> ranges, uint16_t variant)
 {
     for (const SVariantKeys& range : ranges) {
         if (range.variant == variant) {

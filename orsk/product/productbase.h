@@ -92,9 +92,9 @@ public:
 
     // Appends the keys of the online sound-library banks that belong to an instrument bank
     // (a key holds the library category in its low 16 bits, the sub-category in the high
-    // 16 bits; -1 stands for no particular bank). kind is ELibraryKind. The base clears the
-    // list and answers the single key -1.
-    virtual int GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const;
+    // 16 bits; -1 stands for no particular bank). The base clears the list and answers the
+    // single key -1.
+    virtual ELibraryBanksResult GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const;
     // Appends the keys of library banks shown together with the bank of key.
     virtual void GetRelatedLibraryBanks(int key, std::vector<int>& keys) const;
     // Whether a program bundle of that content version needs converting for this
@@ -111,8 +111,8 @@ public:
     virtual const wxString& GetBackupExtension() const;
     virtual wxString GetBackupName() const;
 
-    // Called once by the factory after creation with the unit's variant (EVariantResult).
-    virtual int ApplyVariant(uint16_t variant);
+    // Called once by the factory after creation with the unit's variant.
+    virtual EVariantResult ApplyVariant(uint16_t variant);
     // The keyboard range as MIDI note numbers; 0 when the model sets none.
     virtual int GetLowestKey() const;
     virtual int GetHighestKey() const;
@@ -125,9 +125,9 @@ public:
     virtual void SetContentVersion(int version);
     // Whether a backup (bundle false; archive is the folder it was unpacked into) or a
     // bundle of archiveVersion (-1: the bundle names none) may be used with this instrument.
-    // The model may rewrite an unpacked backup in place. EArchiveResult; on refusal
-    // GetLastError gives the reason to show.
-    virtual int CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion);
+    // The model may rewrite an unpacked backup in place. On refusal GetLastError gives the
+    // reason to show.
+    virtual EArchiveResult CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion);
     // Rebuilds the index order from the names of the partitions the instrument listed, in
     // its order; a name the model lacks takes the null partition's place.
     virtual void UpdatePartitionIndex(const wxArrayString& listedNames);
@@ -176,7 +176,7 @@ protected:
 
     // Sets the range of the variant listed (VARIANT_APPLIED); a variant not listed keeps the
     // keys as they were (VARIANT_UNKNOWN).
-    int ApplyVariantKeys(std::span<const SVariantKeys> ranges, uint16_t variant);
+    EVariantResult ApplyVariantKeys(std::span<const SVariantKeys> ranges, uint16_t variant);
     void SetLastError(const wxString& text) { m_lastError = text; }
 
 private:

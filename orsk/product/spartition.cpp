@@ -12,6 +12,7 @@
 #include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/widget/sfilefilter.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
 
 namespace Orsk::Product {
 
@@ -40,7 +41,7 @@ constexpr SIconOfId kIcons[] = {
     {PARTITION_DRAWBAR, FileManager::View::ICON_DRAWBAR},
 };
 
-SPartition::ECheckResult ToCheckResult(int lookup)
+SPartition::ECheckResult ToCheckResult(CFileSpecList::EResult lookup)
 {
     switch (lookup) {
     case CFileSpecList::FOUND:
@@ -147,7 +148,7 @@ bool SPartition::SetBankLayout(const SBundle& bundle, const SLayout& layout)
     }
 
     bool complete = true;
-    if (dependencies.size() == 2 && layout.mode == 1 && layout.slotCount == 1) {
+    if (dependencies.size() == 2 && layout.mode == LAYOUT_MODE_COMBINED && layout.slotCount == 1) {
         wxArrayString names;
         names.Add(dependencies[0]->GetName());
         names.Add(dependencies[1]->GetName());
@@ -159,7 +160,7 @@ bool SPartition::SetBankLayout(const SBundle& bundle, const SLayout& layout)
     } else {
         m_bankLayout.slotNoun = layout.slotNoun;
         for (int32_t slot = 1; slot <= layout.slotCount; ++slot) {
-            const wxString label = layout.labelStyle == 1
+            const wxString label = layout.labelStyle == LABELS_LETTERS
                                        ? wxString::Format("%c", static_cast<char>('A' + slot - 1))
                                        : wxString::Format("%d", slot);
             for (const SPartition* dependency : dependencies) {
@@ -308,14 +309,15 @@ void SPartition::GetFeatures(std::span<const uint8_t, kInstrumentFlagCount> inst
     out.modelFlag2 = m_flags.viewOptionB;
     out.searchCategories = m_flags.categoriesSettable;
     out.modelFlag4 = m_flags.viewOptionD;
-    out.canSetCategory = protocolVersion >= 4 && CanSetCategory();
-    out.protocolAbove3 = protocolVersion >= 4;
+    namespace Wire = Tavik::Protocol::FileTransfer;
+    out.canSetCategory = protocolVersion >= Wire::kVersionSetCategory && CanSetCategory();
+    out.protocolAbove3 = protocolVersion >= Wire::kVersionFileStatus;
     out.hasDependencies = dependencies;
-    out.protocolAbove4 = protocolVersion >= 5;
+    out.protocolAbove4 = protocolVersion >= Wire::kVersionPartitionFlags;
     out.modelFlag5 = m_flags.categoryBanks;
     out.modelFlag6 = m_flags.multiLocationFiles;
     out.dualViewAllowed = m_flags.dualView;
-    out.localDependencies = protocolVersion >= 6 && !dependencies && m_flags.soundPartition;
+    out.localDependencies = protocolVersion >= Wire::kVersionDependencies && !dependencies && m_flags.soundPartition;
     out.itemNoun = m_itemNoun;
     out.singularNoun = m_flags.soundPartition ? m_singularAlt : m_singular;
     out.pluralNoun = m_flags.soundPartition ? m_pluralAlt : m_plural;

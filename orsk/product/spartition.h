@@ -60,16 +60,30 @@ public:
         wxString bundleExtension; // "ul5pbundle"
     };
 
+    // How a single slot names two partitions: as one combined entry, or an entry each.
+    // Several slots always give each partition an entry per slot.
+    enum ELayoutMode : int32_t {
+        LAYOUT_MODE_NONE = 0,
+        LAYOUT_MODE_COMBINED = 1,
+        LAYOUT_MODE_PER_PARTITION = 2,
+    };
+
+    // How the slots of a layout are labelled.
+    enum ELabelStyle : int32_t {
+        LABELS_NUMBERS = 0, // "1", "2", ...
+        LABELS_LETTERS = 1, // "A", "B", ...
+    };
+
     // How SetBankLayout builds the layout: the partitions this partition's files use
-    // (either may be null), the number of slots per file, mode 1 to combine two
-    // partitions in one slot, the slot noun and label style 1 for letters (else numbers).
+    // (either may be null), the number of slots per file, the mode, the slot noun and the
+    // label style.
     struct SLayout {
         SPartition* dependency1 = nullptr;
         SPartition* dependency2 = nullptr;
         int32_t slotCount = 0;
-        int32_t mode = 0;
+        ELayoutMode mode = LAYOUT_MODE_NONE;
         wxString slotNoun;
-        int32_t labelStyle = 0;
+        ELabelStyle labelStyle = LABELS_NUMBERS;
     };
 
     struct SCategoryEntry {

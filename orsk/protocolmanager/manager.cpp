@@ -103,7 +103,7 @@ void CManager::OnConnected()
 
     // What a refused instrument's checks made goes with it: letting it go reports no
     // disconnection, and the next instrument may open on the same port.
-    const int selected = Product::SelectProduct(caps);
+    const Product::EFactoryResult selected = Product::SelectProduct(caps);
     if (selected != Product::FACTORY_CREATED) {
         CloseSession();
         m_progress->ShowError(Product::GetFactoryResultText(selected, device.GetProductName()),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orsk/transcode/transcoderesult.h"
+
 class wxString;
 
 namespace Orsk::Codec::Util {
@@ -12,8 +14,8 @@ namespace Orsk::Transcode {
 class ITranscode {
 public:
     virtual ~ITranscode() = default;
-    // Once per conversion: a transcode result and the figures of the last file encoded.
-    virtual void OnFinished(int result, const Codec::Util::SEncodeStatistics& statistics) = 0;
+    // Once per conversion: the result and the figures of the last file encoded.
+    virtual void OnFinished(ETranscodeResult result, const Codec::Util::SEncodeStatistics& statistics) = 0;
     virtual void OnProgress(int percent) = 0;
     // kind 1: an error text.
     virtual void OnMessage(int kind, const wxString& text) = 0;

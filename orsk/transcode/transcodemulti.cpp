@@ -75,7 +75,7 @@ bool CTranscodeMulti::PlanOutputs()
     return true;
 }
 
-int CTranscodeMulti::Start()
+ETranscodeResult CTranscodeMulti::Start()
 {
     if (m_busy)
         return TRANSCODE_BUSY;
@@ -92,7 +92,7 @@ int CTranscodeMulti::Start()
     return StartNextFile();
 }
 
-int CTranscodeMulti::StartNextFile()
+ETranscodeResult CTranscodeMulti::StartNextFile()
 {
     m_current = std::make_unique<CTranscode>(m_format, m_inputs[m_done], m_outputs[m_done], *this);
     if (m_current->Start() != 0)
@@ -106,12 +106,12 @@ bool CTranscodeMulti::IsIdle() const
     return !m_fileDone->IsRunning() && (!m_current || m_current->IsIdle());
 }
 
-wxString CTranscodeMulti::GetResultText(int result) const
+wxString CTranscodeMulti::GetResultText(ETranscodeResult result) const
 {
     return GetTranscodeResultText(result, m_current ? m_current->GetStatusText() : wxString("Unknown"));
 }
 
-void CTranscodeMulti::OnFinished(int result, const Codec::Util::SEncodeStatistics& statistics)
+void CTranscodeMulti::OnFinished(ETranscodeResult result, const Codec::Util::SEncodeStatistics& statistics)
 {
     m_result = result;
     m_statistics = statistics;
@@ -152,7 +152,7 @@ void CTranscodeMulti::OnFileDone()
             m_owner->OnFinished(TRANSCODE_SUCCESS, m_statistics);
         return;
     }
-    const int next = StartNextFile();
+    const ETranscodeResult next = StartNextFile();
     if (next != TRANSCODE_SUCCESS && m_owner != nullptr)
         m_owner->OnFinished(next, m_statistics);
 }

@@ -34,10 +34,11 @@ public:
     CTranscodeMulti(ITranscode* owner, const STranscodeFormat& format, const wxArrayString& inputs, int placement);
     ~CTranscodeMulti() override;
 
-    // A transcode result: 0 when the first file is under way, 1 when an output folder
-    // could not be made, 2 when the first file could not be decoded, 4 while busy.
-    int Start();
-    wxString GetResultText(int result) const;
+    // TRANSCODE_SUCCESS when the first file is under way, TRANSCODE_FILE_ERROR when an
+    // output folder could not be made, TRANSCODE_DECODE_ERROR when the first file could not
+    // be decoded, TRANSCODE_BUSY while busy.
+    ETranscodeResult Start();
+    wxString GetResultText(ETranscodeResult result) const;
     // One path per input, in input order, valid after Start. No two are the same: inputs
     // of one name are written into numbered subfolders, and keep their names.
     const wxArrayString& GetOutputPaths() const { return m_outputs; }
@@ -46,17 +47,17 @@ public:
     // A state word kept for callers that ask; it stays 0.
     int GetState() const { return m_state; }
 
-    void OnFinished(int result, const Codec::Util::SEncodeStatistics& statistics) override;
+    void OnFinished(ETranscodeResult result, const Codec::Util::SEncodeStatistics& statistics) override;
     void OnProgress(int percent) override;
     void OnMessage(int kind, const wxString& text) override;
 
 private:
     bool PlanOutputs();
-    int StartNextFile();
+    ETranscodeResult StartNextFile();
     void OnFileDone();
 
     std::unique_ptr<Delegate::CDelayed<void()>> m_fileDone;
-    int m_result = 0;
+    ETranscodeResult m_result = TRANSCODE_SUCCESS;
     int m_state = 0;
     Codec::Util::SEncodeStatistics m_statistics;
     ITranscode* m_owner;

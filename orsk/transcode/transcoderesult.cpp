@@ -4,7 +4,7 @@
 
 namespace Orsk::Transcode {
 
-wxString GetTranscodeResultText(int result, const wxString& fileStatus)
+wxString GetTranscodeResultText(ETranscodeResult result, const wxString& fileStatus)
 {
     switch (result) {
     case TRANSCODE_SUCCESS:

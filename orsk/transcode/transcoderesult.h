@@ -14,6 +14,6 @@ enum ETranscodeResult {
 };
 
 // The result's text; a decode or encode error is followed by the failed file's own text.
-wxString GetTranscodeResultText(int result, const wxString& fileStatus);
+wxString GetTranscodeResultText(ETranscodeResult result, const wxString& fileStatus);
 
 } // namespace Orsk::Transcode

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tavik/port/msgheader.h"
+#include "tavik/port/porterror.h"
 
 namespace Tavik {
 class CBitStreamI;
@@ -14,7 +15,6 @@ class CBitStreamO;
 namespace Tavik::Port {
 
 class CProtocolBase;
-struct SPortError;
 
 // A port of 16 protocol slots. It frames outgoing messages, checks incoming frames and
 // hands each to the endpoint in the slot the frame names. Every empty slot holds the
@@ -28,11 +28,12 @@ public:
     virtual int32_t RegisterProtocol(CProtocolBase* endpoint);
     // Empties the endpoint's slot, but only while the slot still holds that endpoint.
     virtual void UnregisterProtocol(CProtocolBase* endpoint);
-    // Checks and dispatches one received frame; 0 or a port error code (EPortError).
-    virtual int32_t Receive(CBitStreamI& stream) = 0;
-    // Writes the frame (the writer's buffer up to its position); 0 when written, 1 on failure.
+    // Checks and dispatches one received frame; PORT_OK, else why the frame was dropped.
+    virtual EPortError Receive(CBitStreamI& stream) = 0;
+    // Writes the frame (the writer's buffer up to its position); PORT_OK when written,
+    // PORT_FAILURE otherwise.
     // A writer that overflowed its buffer holds no whole frame and is refused.
-    virtual int32_t SendSync(CProtocolBase* endpoint, CBitStreamO& stream) = 0;
+    virtual EPortError SendSync(CProtocolBase* endpoint, CBitStreamO& stream) = 0;
     // Queues the frame; its sequence number, or -1 when the write did not start (or the
     // writer overflowed).
     virtual int32_t Send(CProtocolBase* endpoint, CBitStreamO& stream) = 0;

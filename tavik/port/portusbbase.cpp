@@ -9,7 +9,7 @@
 namespace Tavik::Port {
 
 // Checks length, CRC and slot in that order; the first failure drops the frame.
-int32_t CPortUSBBase::Receive(CBitStreamI& stream)
+EPortError CPortUSBBase::Receive(CBitStreamI& stream)
 {
     const uint32_t n = stream.GetLength() / 8;
     if (n < kMinFrameSize || stream.ReadU32() != n)

@@ -13,7 +13,7 @@ public:
     static constexpr uint32_t kTrailerSize = 2;
     static constexpr uint32_t kMinFrameSize = kHeaderSize + kTrailerSize;
 
-    int32_t Receive(CBitStreamI& stream) override;
+    EPortError Receive(CBitStreamI& stream) override;
     uint32_t HeaderSize() const override { return kHeaderSize; }
     uint32_t TrailerSize() const override { return kTrailerSize; }
     void GetHeader(CProtocolBase* endpoint, CBitStreamI& stream, int32_t code, SMsgHeader* out) override;

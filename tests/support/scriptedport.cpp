@@ -15,9 +15,9 @@ int32_t CScriptedPort::Receive(const Bytes& frame)
     return Receive(stream);
 }
 
-int32_t CScriptedPort::SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream)
+Tavik::Port::EPortError CScriptedPort::SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream)
 {
-    return Send(endpoint, stream) < 0 ? 1 : 0;
+    return Send(endpoint, stream) < 0 ? Tavik::Port::PORT_FAILURE : Tavik::Port::PORT_OK;
 }
 
 int32_t CScriptedPort::Send(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO& stream)

@@ -13,9 +13,9 @@ using Bytes = std::vector<uint8_t>;
 // test hand it received frames. Sends complete at once with increasing sequence numbers.
 class CScriptedPort : public Tavik::Port::CPortUSBBase {
 public:
-    int32_t Receive(Tavik::CBitStreamI& stream) override { return CPortUSBBase::Receive(stream); }
+    Tavik::Port::EPortError Receive(Tavik::CBitStreamI& stream) override { return CPortUSBBase::Receive(stream); }
     int32_t Receive(const Bytes& frame);
-    int32_t SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
+    Tavik::Port::EPortError SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
     int32_t Send(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
     uint32_t MaxMessageSize() const override { return 0xC000; }
     std::string GetPortErrorText(const Tavik::Port::SPortError& error) const override;

@@ -53,7 +53,7 @@ CBinInputUlvoFile::~CBinInputUlvoFile() = default;
 
 bool CBinInputUlvoFile::IsOk() const { return m_stream->IsOk(); }
 
-int CBinInputUlvoFile::GetResult() const { return m_stream->GetResult(); }
+FileStream::EResult CBinInputUlvoFile::GetResult() const { return m_stream->GetResult(); }
 
 uint32_t CBinInputUlvoFile::GetLength() const
 {

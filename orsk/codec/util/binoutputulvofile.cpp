@@ -33,7 +33,7 @@ bool CBinOutputUlvoFile::IsOk() const
     return m_stream->GetResult() == FileStream::FS_SUCCESS && !IsFailed() && (m_closed ? m_closedOk : m_stream->IsOk());
 }
 
-int CBinOutputUlvoFile::GetResult() const { return m_stream->GetResult(); }
+FileStream::EResult CBinOutputUlvoFile::GetResult() const { return m_stream->GetResult(); }
 
 bool CBinOutputUlvoFile::Close()
 {

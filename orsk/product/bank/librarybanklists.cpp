@@ -83,13 +83,15 @@ void AppendGroups(std::span<const SGroup> groups, int code, std::vector<int>& ke
 
 } // namespace
 
-int AppendLibraryBanks(EPianoLibraryLists lists, int kind, int bank, std::vector<int>& keys)
+CProductBase::ELibraryBanksResult AppendLibraryBanks(EPianoLibraryLists lists, CProductBase::ELibraryKind kind,
+                                                     int bank, std::vector<int>& keys)
 {
     return AppendLibraryBanks(FindPianoLists(lists), kind, bank, keys);
 }
 
-int AppendLibraryBanks(std::span<const std::vector<int>> pianoLists, int kind, int bank,
-                       std::vector<int>& keys)
+CProductBase::ELibraryBanksResult AppendLibraryBanks(std::span<const std::vector<int>> pianoLists,
+                                                     CProductBase::ELibraryKind kind, int bank,
+                                                     std::vector<int>& keys)
 {
     switch (kind) {
     case CProductBase::LIBRARY_KIND_SAMPLE_LIBRARY:

@@ -3,6 +3,8 @@
 #include <span>
 #include <vector>
 
+#include "orsk/product/productbase.h"
+
 // The sound-library banks that belong to an instrument's banks, as the models with piano
 // libraries and category-sorted sample libraries answer CProductBase::GetLibraryBanks and
 // GetRelatedLibraryBanks. Several models share one set of lists; the sets are named after
@@ -22,15 +24,17 @@ enum EPianoLibraryLists : int {
     PIANO_LISTS_FENNIK4, // also the Fennik 3 HP's
 };
 
-// Appends without clearing; a CProductBase::ELibraryBanksResult. The sample library
-// (LIBRARY_KIND_SAMPLE_LIBRARY) answers the key of the bank's entry of the sample-library
-// bank table, nothing for a bank outside it. Other partitions answer the bank's piano list,
-// -1 for a bank past the lists, and nothing with PIANO_LISTS_NONE. Other kinds: nothing.
-int AppendLibraryBanks(EPianoLibraryLists lists, int kind, int bank, std::vector<int>& keys);
+// Appends without clearing. The sample library (LIBRARY_KIND_SAMPLE_LIBRARY) answers the key
+// of the bank's entry of the sample-library bank table, nothing for a bank outside it. Other
+// partitions answer the bank's piano list, -1 for a bank past the lists, and nothing with
+// PIANO_LISTS_NONE. Other kinds: nothing.
+CProductBase::ELibraryBanksResult AppendLibraryBanks(EPianoLibraryLists lists, CProductBase::ELibraryKind kind,
+                                                     int bank, std::vector<int>& keys);
 // The same over a model's own piano lists (indexed by instrument bank); empty lists answer
 // nothing for other partitions.
-int AppendLibraryBanks(std::span<const std::vector<int>> pianoLists, int kind, int bank,
-                       std::vector<int>& keys);
+CProductBase::ELibraryBanksResult AppendLibraryBanks(std::span<const std::vector<int>> pianoLists,
+                                                     CProductBase::ELibraryKind kind, int bank,
+                                                     std::vector<int>& keys);
 
 // The related banks of a bank code (category in the high 16 bits, sub-category in the low
 // 16): Brass and Wind banks of one sub-category go together.

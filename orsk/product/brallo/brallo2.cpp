@@ -57,6 +57,9 @@ constexpr std::array<int, 8> kPianoBanks = {3, 0, 2, kWurlitzer, 4, 0, 1, 5};
 constexpr int kOtherPianoBank = 3;
 
 constexpr int kNewProgramVersion = 6;
+// Pedals, bundles and dependency slots reach the instrument from this file-transfer
+// protocol on.
+constexpr uint32_t kBundlesProtocol = 7;
 constexpr int kPianoLocations = 15;
 constexpr int kWurlitzerType = 3;
 constexpr int kEPiano1Bank = 2;
@@ -108,7 +111,7 @@ CBrallo2::CBrallo2(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 2", caps)
         SetBackupKind("ub2b", "Ulvo Brallo 2 Backup");
     }
 
-    const bool current = caps.fileTransferVersion >= 7;
+    const bool current = caps.fileTransferVersion >= kBundlesProtocol;
     const SSoundPartitions sounds =
         AddSoundPartitions(MakePiano(caps.osVersion), current, MakeSampleLibrary(caps));
 
@@ -130,17 +133,17 @@ CBrallo2::CBrallo2(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 2", caps)
         programSlots.dependency1 = sounds.piano;
         programSlots.dependency2 = sounds.sampleLibrary;
         programSlots.slotCount = 2;
-        programSlots.mode = 2;
+        programSlots.mode = SPartition::LAYOUT_MODE_PER_PARTITION;
         programSlots.slotNoun = "Slot";
-        programSlots.labelStyle = 1;
+        programSlots.labelStyle = SPartition::LABELS_LETTERS;
         program.SetBankLayout({true, "Program Bundle", "ub2pb"}, programSlots);
 
         SPartition::SLayout synthSlots;
         synthSlots.dependency1 = sounds.sampleLibrary;
         synthSlots.slotCount = 1;
-        synthSlots.mode = 1;
+        synthSlots.mode = SPartition::LAYOUT_MODE_COMBINED;
         synthSlots.slotNoun = "Slot";
-        synthSlots.labelStyle = 1;
+        synthSlots.labelStyle = SPartition::LABELS_LETTERS;
         synth.SetBankLayout({true, "Synth Program Bundle", "ub2synthpb"}, synthSlots);
 
         for (SPartition* partition : {static_cast<SPartition*>(&program), static_cast<SPartition*>(&synth)}) {
@@ -153,7 +156,7 @@ CBrallo2::CBrallo2(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 2", caps)
     AddNewPartition<SPartitionSettings>("Settings", CFileSpec(FileStream::STypeCode("ub2y")));
 }
 
-int CBrallo2::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const
+CProductBase::ELibraryBanksResult CBrallo2::GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const
 {
     return AppendLibraryBanks(PIANO_LISTS_FENNIK5, kind, bank, keys);
 }
@@ -168,7 +171,7 @@ bool CBrallo2::HasRequiredOSBuild() const
     return true;
 }
 
-int CBrallo2::ApplyVariant(uint16_t variant)
+CProductBase::EVariantResult CBrallo2::ApplyVariant(uint16_t variant)
 {
     switch (variant) {
     case 2:
@@ -206,7 +209,7 @@ void CBrallo2::SetContentVersion(int version)
     m_wurlitzerBank = version == 0 ? 3 : 2;
 }
 
-int CBrallo2::CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion)
+CProductBase::EArchiveResult CBrallo2::CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion)
 {
     if (bundle || archiveVersion == GetContentVersion()) {
         return ARCHIVE_ACCEPTED;

@@ -14,15 +14,15 @@ class CBrallo2 : public CBralloStageBase {
 public:
     explicit CBrallo2(const SCaps& caps);
 
-    int GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const override;
+    ELibraryBanksResult GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const override;
     // The Synth and Bass groups of the sample library.
     void GetRelatedLibraryBanks(int key, std::vector<int>& keys) const override;
     bool HasRequiredOSBuild() const override;
-    int ApplyVariant(uint16_t variant) override;
+    EVariantResult ApplyVariant(uint16_t variant) override;
     // Content version 1 takes backups of 0 and 1, content version 0 only its own.
     bool IsContentVersionSupported(int version) const override;
     void SetContentVersion(int version) override;
-    int CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion) override;
+    EArchiveResult CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion) override;
 
     // A piano file in a container goes to the piano bank of its stored bank (Wurlitzers,
     // stored bank 3, to the bank the content version keeps them in).

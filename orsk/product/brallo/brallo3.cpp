@@ -111,9 +111,9 @@ CBrallo3::CBrallo3(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 3", caps)
     programSlots.dependency1 = sounds.piano;
     programSlots.dependency2 = sounds.sampleLibrary;
     programSlots.slotCount = 2;
-    programSlots.mode = 2;
+    programSlots.mode = SPartition::LAYOUT_MODE_PER_PARTITION;
     programSlots.slotNoun = "Slot";
-    programSlots.labelStyle = 1;
+    programSlots.labelStyle = SPartition::LABELS_LETTERS;
     program.SetBankLayout({true, "Program Bundle", "ub3fb"}, programSlots);
     AddCategories(program, kProgramCategories);
 
@@ -121,9 +121,9 @@ CBrallo3::CBrallo3(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 3", caps)
     SPartition::SLayout songSlots;
     songSlots.dependency1 = &program;
     songSlots.slotCount = 5;
-    songSlots.mode = 1;
+    songSlots.mode = SPartition::LAYOUT_MODE_COMBINED;
     songSlots.slotNoun = "Program";
-    songSlots.labelStyle = 0;
+    songSlots.labelStyle = SPartition::LABELS_NUMBERS;
     song.SetBankLayout({true, "Song Bundle", "ub3sbundle"}, songSlots);
     song.GetFlags().categoriesSettable = false;
 
@@ -140,9 +140,9 @@ CBrallo3::CBrallo3(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 3", caps)
     SPartition::SLayout synthSlots;
     synthSlots.dependency1 = sounds.sampleLibrary;
     synthSlots.slotCount = 1;
-    synthSlots.mode = 1;
+    synthSlots.mode = SPartition::LAYOUT_MODE_COMBINED;
     synthSlots.slotNoun = "Slot";
-    synthSlots.labelStyle = 1;
+    synthSlots.labelStyle = SPartition::LABELS_LETTERS;
     synth.SetBankLayout({true, "Synth Bundle", "ub3synthpb"}, synthSlots);
 
     AddNewPartition<SPartitionLive>(CFileSpec(FileStream::STypeCode("ub3l")));
@@ -150,7 +150,7 @@ CBrallo3::CBrallo3(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 3", caps)
     AddNewPartition<SPartitionNative>("E2P FFS");
 }
 
-int CBrallo3::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const
+CProductBase::ELibraryBanksResult CBrallo3::GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const
 {
     return AppendLibraryBanks(PIANO_LISTS_FENNIK6, kind, bank, keys);
 }
@@ -185,7 +185,7 @@ bool CBrallo3::NeedsSampleConversion(const wxString& path) const
     return m_sampleLibrary->IsConvertibleExtension(wxFileName(path).GetExt());
 }
 
-int CBrallo3::ApplyVariant(uint16_t variant)
+CProductBase::EVariantResult CBrallo3::ApplyVariant(uint16_t variant)
 {
     switch (variant) {
     case 2:
@@ -209,7 +209,7 @@ bool CBrallo3::IsContentVersionSupported(int version) const
     return version >= 3 && version <= 5;
 }
 
-int CBrallo3::CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion)
+CProductBase::EArchiveResult CBrallo3::CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion)
 {
     const int contentVersion = GetContentVersion();
     const int version = bundle && archiveVersion == -1 ? 3 : archiveVersion;

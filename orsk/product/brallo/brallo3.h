@@ -15,7 +15,7 @@ class CBrallo3 : public CBralloStageBase, public IPostInfoHook {
 public:
     explicit CBrallo3(const SCaps& caps);
 
-    int GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const override;
+    ELibraryBanksResult GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const override;
     // The Brass and Wind pairs of the sample library.
     void GetRelatedLibraryBanks(int key, std::vector<int>& keys) const override;
     // Bundles of content version 4 on a content-version-5 unit.
@@ -24,11 +24,11 @@ public:
     bool SupportsSampleConversion() const override;
     bool HasRequiredOSBuild() const override;
     bool NeedsSampleConversion(const wxString& path) const override;
-    int ApplyVariant(uint16_t variant) override;
+    EVariantResult ApplyVariant(uint16_t variant) override;
     bool IsContentVersionSupported(int version) const override;
     // Converts a backup between the program layouts of content versions 4 and 5, and makes
     // the names of a content-version-3 backup unique for content version 4.
-    int CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion) override;
+    EArchiveResult CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion) override;
     IPostInfoHook* GetPostInfoHook(const wxString& partition) override;
     const SBundleSettings& GetBundleSettings() const override;
 
@@ -44,8 +44,8 @@ public:
     // new bank and rewriting the bank and location it records. ARCHIVE_NOT_CONVERTED with
     // the reason in GetLastError at the first file that cannot be converted; the original
     // files then stay in "Program_X".
-    int Backup_ConvertProgramBanks(const wxString& archive, int archiveVersion,
-                                   int contentVersion);
+    EArchiveResult Backup_ConvertProgramBanks(const wxString& archive, int archiveVersion,
+                                              int contentVersion);
 
 private:
     SPartitionSampLib* m_sampleLibrary = nullptr;

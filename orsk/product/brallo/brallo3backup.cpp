@@ -32,7 +32,7 @@ const char* const kPrefix = "Backup_ConvertProgramBanks: ";
 
 } // namespace
 
-int CBrallo3::Backup_ConvertProgramBanks(const wxString& archive, int, int contentVersion)
+CProductBase::EArchiveResult CBrallo3::Backup_ConvertProgramBanks(const wxString& archive, int, int contentVersion)
 {
     const wxChar separator = wxFileName::GetPathSeparator();
     const wxString programDir = archive + separator + "Program";

@@ -69,9 +69,9 @@ SPartition::SLayout Layers(SPartition* sounds, int32_t count)
     SPartition::SLayout layers;
     layers.dependency1 = sounds;
     layers.slotCount = count;
-    layers.mode = 1;
+    layers.mode = SPartition::LAYOUT_MODE_COMBINED;
     layers.slotNoun = "Layer";
-    layers.labelStyle = 1;
+    layers.labelStyle = SPartition::LABELS_LETTERS;
     return layers;
 }
 
@@ -126,7 +126,7 @@ CBrallo4::CBrallo4(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 4", caps)
     AddNewPartition<SPartitionNative>("E2P FFS");
 }
 
-int CBrallo4::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const
+CProductBase::ELibraryBanksResult CBrallo4::GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const
 {
     return AppendLibraryBanks(PIANO_LISTS_OSTRA2, kind, bank, keys);
 }
@@ -156,7 +156,7 @@ bool CBrallo4::NeedsSampleConversion(const wxString& path) const
     return format >= 1 && format <= 4;
 }
 
-int CBrallo4::ApplyVariant(uint16_t variant)
+CProductBase::EVariantResult CBrallo4::ApplyVariant(uint16_t variant)
 {
     if (variant <= 1) {
         SetKeyRange(29, 101);

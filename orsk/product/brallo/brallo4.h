@@ -13,14 +13,14 @@ class CBrallo4 : public CBralloStageBase {
 public:
     explicit CBrallo4(const SCaps& caps);
 
-    int GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const override;
+    ELibraryBanksResult GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const override;
     bool HasUniqueFileNames() const override;
     bool SupportsSampleConversion() const override;
     bool HasRequiredOSBuild() const override;
     // A local file of a kind the sample library takes after conversion (its extension
     // compared exactly) whose headers read as a sample container.
     bool NeedsSampleConversion(const wxString& path) const override;
-    int ApplyVariant(uint16_t variant) override;
+    EVariantResult ApplyVariant(uint16_t variant) override;
     const SBundleSettings& GetBundleSettings() const override;
 
     // Piano files go to the piano bank of their stored bank; a sample file in an MBIN

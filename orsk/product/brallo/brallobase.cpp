@@ -44,7 +44,7 @@ CBralloBase::CBralloBase(const wxString& name, const SCaps& caps, const FileStre
         .categoriesSettable = false;
 }
 
-int CBralloBase::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const
+CProductBase::ELibraryBanksResult CBralloBase::GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const
 {
     return AppendLibraryBanks(PIANO_LISTS_BRALLO, kind, bank, keys);
 }

@@ -15,7 +15,7 @@ namespace Orsk::Product {
 // library banks. The classes of the OS ranges differ in the piano files they take.
 class CBralloBase : public CProductBase, public FileStream::IConvert {
 public:
-    int GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const override;
+    ELibraryBanksResult GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const override;
     FileStream::IConvert& GetConvert() override;
 
     // A piano file of either type in a container goes to the piano bank of its stored bank,

@@ -75,7 +75,7 @@ bool CDremo::HasRequiredOSBuild() const
     return true;
 }
 
-int CDremo::CheckArchiveVersion(bool bundle, const wxString& archive, int)
+CProductBase::EArchiveResult CDremo::CheckArchiveVersion(bool bundle, const wxString& archive, int)
 {
     if (bundle) {
         return ARCHIVE_ACCEPTED;

@@ -16,7 +16,7 @@ public:
     bool HasRequiredOSBuild() const override;
     // Bundles pass unseen. A backup is brought to the current folder layout; when that
     // fails the backup is refused (ARCHIVE_NOT_CONVERTED) with a reason to show.
-    int CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion) override;
+    EArchiveResult CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion) override;
 
     // Rewrites the older layout of an unpacked backup: "Samples" becomes "Samp Lib",
     // "Programs" becomes "Program", and every "udi" file below "Samp Lib" is renamed to

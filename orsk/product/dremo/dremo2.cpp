@@ -54,9 +54,9 @@ CDremo2::CDremo2(const SCaps& caps)
     SPartition::SLayout slots;
     slots.dependency1 = m_sampleLibrary;
     slots.slotCount = kProgramSlots;
-    slots.mode = 1;
+    slots.mode = SPartition::LAYOUT_MODE_COMBINED;
     slots.slotNoun = "Slot";
-    slots.labelStyle = 1;
+    slots.labelStyle = SPartition::LABELS_LETTERS;
     program.SetBankLayout({true, "Program Bundle", "ud2pbundle"}, slots);
     AddCategories(program, kProgramCategories);
 
@@ -85,7 +85,7 @@ int CDremo2::ReadBackupSampleConfiguration(const wxString& folder, wxString& err
                                   static_cast<uint32_t>(document.Get(CBackupMetaData::PRODUCT_BUILD)));
 }
 
-int CDremo2::CheckArchiveVersion(bool bundle, const wxString& archive, int)
+CProductBase::EArchiveResult CDremo2::CheckArchiveVersion(bool bundle, const wxString& archive, int)
 {
     if (bundle) {
         return ARCHIVE_ACCEPTED;
@@ -104,7 +104,7 @@ int CDremo2::CheckArchiveVersion(bool bundle, const wxString& archive, int)
     return ARCHIVE_ACCEPTED;
 }
 
-int CDremo2::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const
+CProductBase::ELibraryBanksResult CDremo2::GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const
 {
     return AppendLibraryBanks(PIANO_LISTS_NONE, kind, bank, keys);
 }

@@ -35,7 +35,7 @@ public:
     static int ReadBackupSampleConfiguration(const wxString& folder, wxString& error);
 
     // The sample library answers the banks of the 26-bank table; nothing else is answered.
-    int GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const override;
+    ELibraryBanksResult GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const override;
     bool HasUniqueFileNames() const override;
     bool SupportsSampleConversion() const override;
     bool HasRequiredOSBuild() const override;
@@ -45,7 +45,7 @@ public:
     FileStream::IConvert& GetConvert() override;
     // Every bundle passes. A backup passes when it was made under the connected
     // configuration, whatever its content version; it is left as it is either way.
-    int CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion) override;
+    EArchiveResult CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion) override;
 
     // With sorted samples, a sample file in an MBIN container goes to the bank of its sound
     // category in the configuration's banks, keeping its location only when that bank is

@@ -2,7 +2,7 @@
 
 namespace Orsk::Product {
 
-int SelectByOsVersion(const SCaps& caps, std::initializer_list<CMakeModel> newestFirst,
+EFactoryResult SelectByOsVersion(const SCaps& caps, std::initializer_list<CMakeModel> newestFirst,
                       std::unique_ptr<CProductBase>& out)
 {
     out.reset();

@@ -16,7 +16,7 @@ std::unique_ptr<CProductBase> MakeModel(const SCaps& caps)
 
 // A product id served by one class, whatever the unit's OS.
 template <class T>
-int CreateModel(const SCaps& caps, std::unique_ptr<CProductBase>& out)
+EFactoryResult CreateModel(const SCaps& caps, std::unique_ptr<CProductBase>& out)
 {
     out = MakeModel<T>(caps);
     return FACTORY_CREATED;
@@ -25,7 +25,7 @@ int CreateModel(const SCaps& caps, std::unique_ptr<CProductBase>& out)
 // A product id served by one class that refuses a unit below the class's minimum OS,
 // development units included: FACTORY_OS_NOT_SUPPORTED, and out stays null.
 template <class T>
-int CreateModelFromMinOS(const SCaps& caps, std::unique_ptr<CProductBase>& out)
+EFactoryResult CreateModelFromMinOS(const SCaps& caps, std::unique_ptr<CProductBase>& out)
 {
     std::unique_ptr<CProductBase> model = MakeModel<T>(caps);
     if (caps.osVersion < model->GetMinOSVersion()) {
@@ -41,11 +41,11 @@ using CMakeModel = std::unique_ptr<CProductBase> (*)(const SCaps& caps);
 // A product id served by one class per OS range. The classes are tried newest first: the
 // first whose minimum OS the unit meets is kept; the newest also takes a development unit
 // (OS 1, build 1). FACTORY_OS_NOT_SUPPORTED when the unit is below the oldest class.
-int SelectByOsVersion(const SCaps& caps, std::initializer_list<CMakeModel> newestFirst,
+EFactoryResult SelectByOsVersion(const SCaps& caps, std::initializer_list<CMakeModel> newestFirst,
                       std::unique_ptr<CProductBase>& out);
 
 template <class... NewestFirst>
-int SelectFamily(const SCaps& caps, std::unique_ptr<CProductBase>& out)
+EFactoryResult SelectFamily(const SCaps& caps, std::unique_ptr<CProductBase>& out)
 {
     return SelectByOsVersion(caps, {&MakeModel<NewestFirst>...}, out);
 }

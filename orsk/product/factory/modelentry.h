@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 
+#include "orsk/product/factoryresult.h"
 #include "orsk/product/scaps.h"
 
 namespace Orsk::Product {
@@ -14,11 +15,11 @@ class CProductBase;
 // (one class, or a family of classes by OS or protocol range) and what the about box and
 // the bundle names need of a throw-away model.
 struct SModelEntry {
-    using CCreate = int (*)(const SCaps& caps, std::unique_ptr<CProductBase>& out);
+    using CCreate = EFactoryResult (*)(const SCaps& caps, std::unique_ptr<CProductBase>& out);
     using COsRequirements = bool (*)(unsigned& minOS, unsigned& recommendedOS);
 
     uint32_t productId;
-    // Builds the model for caps into out; an EFactoryResult. out stays null on refusal.
+    // Builds the model for caps into out; out stays null on refusal.
     CCreate create;
     // The OS columns of the about box for a family of several classes (the oldest class's
     // minimum, the newest class's recommendation); null when one model answers both.

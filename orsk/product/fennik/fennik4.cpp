@@ -51,14 +51,15 @@ CFennik4::CFennik4(const SCaps& caps)
     SPartition& program = AddNewPartition<CPartitionProgramF4>(CFileSpec(FileStream::STypeCode("uf4p")));
     program.SetBankLayout({true, "Program Bundle", "uf4pb"},
                           {.dependency1 = &piano, .dependency2 = &samples, .slotCount = 1,
-                           .mode = 1, .slotNoun = "Slot", .labelStyle = 1});
+                           .mode = SPartition::LAYOUT_MODE_COMBINED, .slotNoun = "Slot",
+                           .labelStyle = SPartition::LABELS_LETTERS});
     AddCategories(program, GetProgramCategories());
 
     AddNewPartition<SPartitionLive>(CFileSpec(FileStream::STypeCode("uf4l")));
     AddNewPartition<SPartitionSettings>("Settings", CFileSpec(FileStream::STypeCode("uf4s")));
 }
 
-int CreateFennik4(const SCaps& caps, std::unique_ptr<CProductBase>& out)
+EFactoryResult CreateFennik4(const SCaps& caps, std::unique_ptr<CProductBase>& out)
 {
     if (!IsKnownVariant(caps.variant)) {
         out.reset();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "orsk/product/factoryresult.h"
 #include "orsk/product/fennik/fennikbase.h"
 
 namespace Orsk::Product {
@@ -15,6 +16,6 @@ public:
 
 // The factory's rule for the Fennik 4: only the variants 1 to 3 are known; any other is
 // refused as an unsupported product.
-int CreateFennik4(const SCaps& caps, std::unique_ptr<CProductBase>& out);
+EFactoryResult CreateFennik4(const SCaps& caps, std::unique_ptr<CProductBase>& out);
 
 } // namespace Orsk::Product

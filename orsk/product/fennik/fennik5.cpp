@@ -53,7 +53,8 @@ CFennik5::CFennik5(const SCaps& caps)
     program.GetFlags().categoriesSettable = false;
     program.SetBankLayout({true, "Program Bundle", "uf5pbundle"},
                           {.dependency1 = &piano, .dependency2 = &samples, .slotCount = 1,
-                           .mode = 2, .slotNoun = "Slot", .labelStyle = 1});
+                           .mode = SPartition::LAYOUT_MODE_PER_PARTITION, .slotNoun = "Slot",
+                           .labelStyle = SPartition::LABELS_LETTERS});
     AddCategories(program, GetProgramCategories());
 
     SPartition& setList = AddNewPartition<SPartitionUserE2P>(PARTITION_LIST, "Set List", "song",
@@ -63,8 +64,9 @@ CFennik5::CFennik5(const SCaps& caps)
         setList.GetFlags().hidden = true;
     } else {
         setList.SetBankLayout({true, "Song Bundle", "uf5tbundle"},
-                              {.dependency1 = &program, .slotCount = kSetListBanks, .mode = 1,
-                               .slotNoun = "Program", .labelStyle = 1});
+                              {.dependency1 = &program, .slotCount = kSetListBanks,
+                               .mode = SPartition::LAYOUT_MODE_COMBINED, .slotNoun = "Program",
+                               .labelStyle = SPartition::LABELS_LETTERS});
     }
 
     AddNewPartition<SPartitionLive>(CFileSpec(FileStream::STypeCode("uf5l")));
@@ -86,7 +88,7 @@ bool CFennik5::IsContentVersionSupported(int version) const
     return version == 0 || version == 1;
 }
 
-int CFennik5::CheckArchiveVersion(bool bundle, const wxString& archive, int)
+CProductBase::EArchiveResult CFennik5::CheckArchiveVersion(bool bundle, const wxString& archive, int)
 {
     if (bundle || RenameSetListFolders(archive)) {
         return ARCHIVE_ACCEPTED;

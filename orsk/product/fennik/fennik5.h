@@ -18,7 +18,7 @@ public:
     bool IsContentVersionSupported(int version) const override;
     // Bundles pass unseen. A backup's set-list folders are brought to the current names;
     // when that fails the backup is refused (ARCHIVE_NOT_CONVERTED) with a reason to show.
-    int CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion) override;
+    EArchiveResult CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion) override;
     // A downloaded bundle's programs get their dependencies written.
     const SBundleSettings& GetBundleSettings() const override;
 

@@ -31,7 +31,7 @@ CFennik6::CFennik6(const SCaps& caps)
     SetBackupKind("uf6b", "Ulvo Fennik 6 Backup");
 }
 
-int CFennik6::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const
+CProductBase::ELibraryBanksResult CFennik6::GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const
 {
     return AppendLibraryBanks(PIANO_LISTS_FENNIK6, kind, bank, keys);
 }
@@ -46,7 +46,7 @@ bool CFennik6::HasRequiredOSBuild() const
     return GetCaps().osVersion >= 215 && GetCaps().osBuild >= 607;
 }
 
-int CFennik6::ApplyVariant(uint16_t variant)
+CProductBase::EVariantResult CFennik6::ApplyVariant(uint16_t variant)
 {
     return ApplyVariantKeys(kVariants, variant);
 }

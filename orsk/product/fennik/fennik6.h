@@ -13,12 +13,12 @@ public:
 
     // Sample library: the library bank of the instrument bank. Pianos: the piano library
     // banks of the instrument's piano bank.
-    int GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const override;
+    ELibraryBanksResult GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const override;
     // Brass and wind banks of one kind come together.
     void GetRelatedLibraryBanks(int key, std::vector<int>& keys) const override;
     // From OS 2.15 build 607 on.
     bool HasRequiredOSBuild() const override;
-    int ApplyVariant(uint16_t variant) override;
+    EVariantResult ApplyVariant(uint16_t variant) override;
     bool IsContentVersionSupported(int version) const override;
     // A downloaded bundle's programs keep the dependencies they have.
     const SBundleSettings& GetBundleSettings() const override;

@@ -15,7 +15,7 @@ CFennikBase::CFennikBase(const wxString& name, const SCaps& caps, const STables&
 {
 }
 
-int CFennikBase::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const
+CProductBase::ELibraryBanksResult CFennikBase::GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const
 {
     return AppendLibraryBanks(m_tables.libraryBanks, kind, bank, keys);
 }
@@ -25,7 +25,7 @@ bool CFennikBase::HasRequiredOSBuild() const
     return true;
 }
 
-int CFennikBase::ApplyVariant(uint16_t variant)
+CProductBase::EVariantResult CFennikBase::ApplyVariant(uint16_t variant)
 {
     return ApplyVariantKeys(m_tables.variants, variant);
 }

@@ -29,10 +29,10 @@ public:
 
     // Sample library: the library bank of the instrument bank. Pianos: the piano library
     // banks of the instrument's piano bank.
-    int GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const override;
+    ELibraryBanksResult GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const override;
     bool HasRequiredOSBuild() const override;
     // The keys of the variants the model knows; any other leaves them as they are.
-    int ApplyVariant(uint16_t variant) override;
+    EVariantResult ApplyVariant(uint16_t variant) override;
     FileStream::IConvert& GetConvert() override;
 
     // A piano file in a container goes to the piano bank of its stored bank, at its stored

@@ -39,7 +39,7 @@ bool CLunder2::HasRequiredOSBuild() const
     return true;
 }
 
-int CLunder2::ApplyVariant(uint16_t variant)
+CProductBase::EVariantResult CLunder2::ApplyVariant(uint16_t variant)
 {
     switch (variant) {
     case 0:

@@ -13,7 +13,7 @@ public:
     bool HasRequiredOSBuild() const override;
     // Variants 0 and 1 have 73 keys, variant 3 has 88; others are unknown and change
     // nothing.
-    int ApplyVariant(uint16_t variant) override;
+    EVariantResult ApplyVariant(uint16_t variant) override;
 };
 
 } // namespace Orsk::Product

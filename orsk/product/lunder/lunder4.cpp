@@ -16,7 +16,7 @@ CLunder4::CLunder4(const SCaps& caps)
     SetBackupKind("ul4b", "Ulvo Lunder 4 Backup");
 }
 
-int CLunder4::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const
+CProductBase::ELibraryBanksResult CLunder4::GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const
 {
     return AppendLibraryBanks(PIANO_LISTS_FENNIK6, kind, bank, keys);
 }

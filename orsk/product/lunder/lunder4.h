@@ -11,7 +11,7 @@ class CLunder4 : public COstra {
 public:
     explicit CLunder4(const SCaps& caps);
 
-    int GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const override;
+    ELibraryBanksResult GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const override;
     // Brass and Wind pairs.
     void GetRelatedLibraryBanks(int key, std::vector<int>& keys) const override;
     // From OS 2.15 build 283 on.

@@ -18,7 +18,7 @@ CLunder5::CLunder5(const SCaps& caps)
     SetBackupKind("ul5b", "Ulvo Lunder 5 Backup");
 }
 
-int CLunder5::CheckArchiveVersion(bool bundle, const wxString& archive, int)
+CProductBase::EArchiveResult CLunder5::CheckArchiveVersion(bool bundle, const wxString& archive, int)
 {
     if (bundle) {
         return ARCHIVE_ACCEPTED;

@@ -12,7 +12,7 @@ public:
     explicit CLunder5(const SCaps& caps);
 
     // Bundles of every content version pass; so does a backup with sorted samples.
-    int CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion) override;
+    EArchiveResult CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion) override;
 };
 
 } // namespace Orsk::Product

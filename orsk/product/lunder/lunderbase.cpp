@@ -16,7 +16,7 @@ CLunderBase::CLunderBase(const wxString& name, const SCaps& caps, const SPianoBa
 {
 }
 
-int CLunderBase::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const
+CProductBase::ELibraryBanksResult CLunderBase::GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const
 {
     return AppendLibraryBanks(m_pianoLists, kind, bank, keys);
 }
@@ -48,9 +48,9 @@ SPartition& CLunderBase::AddStagePartitions(std::unique_ptr<SPartitionPiano> pia
     slots.dependency1 = &pianos;
     slots.dependency2 = &samples;
     slots.slotCount = 1;
-    slots.mode = 2;
+    slots.mode = SPartition::LAYOUT_MODE_PER_PARTITION;
     slots.slotNoun = "Slot";
-    slots.labelStyle = 1;
+    slots.labelStyle = SPartition::LABELS_LETTERS;
     program->GetFlags().categoriesSettable = false;
     program->SetBankLayout({true, "Program Bundle", kinds.programBundleKind}, slots);
     SPartition& programs = AddPartition(std::move(program));

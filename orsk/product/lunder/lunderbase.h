@@ -22,7 +22,7 @@ public:
     CLunderBase(const wxString& name, const SCaps& caps, const SPianoBankMap& pianoBanks,
                 EPianoLibraryLists pianoLists);
 
-    int GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const override;
+    ELibraryBanksResult GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const override;
     FileStream::IConvert& GetConvert() override;
 
     // A piano file in a container goes to the piano bank of its stored bank, at its stored

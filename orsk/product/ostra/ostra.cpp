@@ -45,7 +45,7 @@ bool COstra::HasRequiredOSBuild() const
     return GetCaps().osVersion >= 109 && GetCaps().osBuild >= 231;
 }
 
-int COstra::ApplyVariant(uint16_t variant)
+CProductBase::EVariantResult COstra::ApplyVariant(uint16_t variant)
 {
     SetKeyRange(21, 108);
     return variant == 0 ? VARIANT_APPLIED : VARIANT_UNKNOWN;

@@ -13,7 +13,7 @@ public:
     // From OS 1.09 build 231 on.
     bool HasRequiredOSBuild() const override;
     // 88 keys; only variant 0 is known.
-    int ApplyVariant(uint16_t variant) override;
+    EVariantResult ApplyVariant(uint16_t variant) override;
 
 protected:
     // A model of the Ostra's design under another name, with its own pianos, programs, file

@@ -48,7 +48,7 @@ COstra2::COstra2(const wxString& name, const SCaps& caps,
 {
 }
 
-int COstra2::GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const
+CProductBase::ELibraryBanksResult COstra2::GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const
 {
     return AppendLibraryBanks(PIANO_LISTS_OSTRA2, kind, bank, keys);
 }
@@ -72,7 +72,7 @@ unsigned COstra2::PeekSampleFormat(const wxString& path) const
     return Product::PeekSampleFormat(path);
 }
 
-int COstra2::ApplyVariant(uint16_t variant)
+CProductBase::EVariantResult COstra2::ApplyVariant(uint16_t variant)
 {
     if (variant == kVariantShortKeyboard) {
         SetKeyRange(28, 100);
@@ -82,7 +82,7 @@ int COstra2::ApplyVariant(uint16_t variant)
     return variant == 0 ? VARIANT_APPLIED : VARIANT_UNKNOWN;
 }
 
-int COstra2::CheckArchiveVersion(bool, const wxString&, int)
+CProductBase::EArchiveResult COstra2::CheckArchiveVersion(bool, const wxString&, int)
 {
     return ARCHIVE_ACCEPTED;
 }

@@ -13,13 +13,13 @@ public:
 
     // Sample library: the library bank of the instrument bank. Pianos: the piano library
     // banks of the instrument's piano bank.
-    int GetLibraryBanks(int kind, int bank, std::vector<int>& keys) const override;
+    ELibraryBanksResult GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const override;
     bool HasRequiredOSBuild() const override;
     // The extension test, then the file's headers must read as a sample container.
     bool NeedsSampleConversion(const wxString& path) const override;
     // Variant 1 has 73 keys, variant 0 has 88; other variants are unknown (88 keys).
-    int ApplyVariant(uint16_t variant) override;
-    int CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion) override;
+    EVariantResult ApplyVariant(uint16_t variant) override;
+    EArchiveResult CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion) override;
 
     // Piano files as the Ostra sorts them; a sample file in an MBIN container goes to the
     // bank of its sound category, keeping its location only when the bank is its stored one.

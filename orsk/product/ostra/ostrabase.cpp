@@ -29,9 +29,9 @@ COstraBase::COstraBase(const wxString& name, const SCaps& caps,
     slots.dependency1 = &pianos;
     slots.dependency2 = m_sampleLibrary;
     slots.slotCount = layout.programSlots;
-    slots.mode = 2;
+    slots.mode = SPartition::LAYOUT_MODE_PER_PARTITION;
     slots.slotNoun = "Slot";
-    slots.labelStyle = 1;
+    slots.labelStyle = SPartition::LABELS_LETTERS;
     program->SetBankLayout({true, "Program Bundle", layout.kinds.programBundleKind}, slots);
     AddCategories(*program, layout.programCategories);
     AddPartition(std::move(program));

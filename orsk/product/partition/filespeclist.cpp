@@ -16,7 +16,7 @@ bool ExtensionMatches(const wxString& query, const wxString& extension)
 
 } // namespace
 
-int CFileSpecList::FindExtension(const wxString& extension) const
+CFileSpecList::EResult CFileSpecList::FindExtension(const wxString& extension) const
 {
     for (const auto& spec : *this) {
         if (ExtensionMatches(extension, spec->GetExtension())) {
@@ -26,12 +26,12 @@ int CFileSpecList::FindExtension(const wxString& extension) const
     return EXTENSION_NOT_FOUND;
 }
 
-int CFileSpecList::FindTypeCode(const FileStream::STypeCode& type) const
+CFileSpecList::EResult CFileSpecList::FindTypeCode(const FileStream::STypeCode& type) const
 {
     return FindFirst(type, false, 0) ? FOUND : TYPE_NOT_FOUND;
 }
 
-int CFileSpecList::Match(const FileStream::STypeCode& type, uint32_t version) const
+CFileSpecList::EResult CFileSpecList::Match(const FileStream::STypeCode& type, uint32_t version) const
 {
     if (!FindFirst(type, false, 0)) {
         return TYPE_NOT_FOUND;

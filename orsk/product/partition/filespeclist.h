@@ -22,12 +22,12 @@ public:
     };
 
     // FOUND when some kind has this extension (letter case ignored), else EXTENSION_NOT_FOUND.
-    int FindExtension(const wxString& extension) const;
+    EResult FindExtension(const wxString& extension) const;
     // FOUND when some kind has this type code (byte for byte), else TYPE_NOT_FOUND.
-    int FindTypeCode(const FileStream::STypeCode& type) const;
+    EResult FindTypeCode(const FileStream::STypeCode& type) const;
     // TYPE_NOT_FOUND when no kind has the type; FOUND when one of those accepts the
     // version, VERSION_NOT_ACCEPTED when all of them refuse it.
-    int Match(const FileStream::STypeCode& type, uint32_t version) const;
+    EResult Match(const FileStream::STypeCode& type, uint32_t version) const;
     // The extension a file of this type and version is stored under on the computer: that
     // of the first kind that matches and accepts the version, else of the first kind of
     // the type, else the list's main extension (empty for an empty list).

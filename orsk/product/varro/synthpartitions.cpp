@@ -15,9 +15,9 @@ SPartition::SLayout BundleOnlyLayout()
 {
     SPartition::SLayout layout;
     layout.slotCount = 1;
-    layout.mode = 1;
+    layout.mode = SPartition::LAYOUT_MODE_COMBINED;
     layout.slotNoun = "Slot";
-    layout.labelStyle = 1;
+    layout.labelStyle = SPartition::LABELS_LETTERS;
     return layout;
 }
 

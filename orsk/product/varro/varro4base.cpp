@@ -37,7 +37,7 @@ FileStream::IConvert& CVarro4Base::GetConvert()
     return *this;
 }
 
-int CVarro4Base::CheckArchiveVersion(bool bundle, const wxString& archive, int)
+CProductBase::EArchiveResult CVarro4Base::CheckArchiveVersion(bool bundle, const wxString& archive, int)
 {
     if (bundle) {
         return ARCHIVE_ACCEPTED;

@@ -17,7 +17,7 @@ public:
     FileStream::IConvert& GetConvert() override;
     // Bundles pass unseen; a backup of the split layout (a "Bank B" of performances) is
     // refused by an instrument that keeps the old one.
-    int CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion) override;
+    EArchiveResult CheckArchiveVersion(bool bundle, const wxString& archive, int archiveVersion) override;
 
     // Moves a stored performance between the layouts: on the old layout bank 1 becomes the
     // upper half (locations 50 to 99) of bank 0; on the new one the upper half of a bank

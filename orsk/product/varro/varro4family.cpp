@@ -27,7 +27,7 @@ bool CVarro4_FTv8::IsContentVersionSupported(int version) const
     return version >= 0 && version < 2;
 }
 
-int SelectVarro4Class(const SCaps& caps, std::unique_ptr<CProductBase>& out)
+EFactoryResult SelectVarro4Class(const SCaps& caps, std::unique_ptr<CProductBase>& out)
 {
     if (caps.fileTransferVersion < kSplitBanksProtocol) {
         out = std::make_unique<CVarro4_FTv7>(caps);

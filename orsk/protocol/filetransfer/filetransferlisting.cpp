@@ -98,7 +98,7 @@ void CFileTransfer::ApplyPartitionRecord(size_t index, const SPartitionRecord& r
     }
     info.flags[SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN] = deletedAwaitsClean;
     // Version 5 sends the dependency flag but cannot serve dependency queries.
-    info.flags[SPartitionInfo::FLAG_DEPENDENCIES] = version >= 6 && record.flags[SPartitionRecord::FLAG_DEPENDENCIES];
+    info.flags[SPartitionInfo::FLAG_DEPENDENCIES] = version >= kVersionDependencies && record.flags[SPartitionRecord::FLAG_DEPENDENCIES];
 }
 
 void CFileTransfer::QueryBankList(int32_t partition)

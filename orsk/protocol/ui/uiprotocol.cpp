@@ -21,25 +21,25 @@ CUIProtocol::~CUIProtocol()
     StopTimeout();
 }
 
-int CUIProtocol::SendBegin()
+CUIProtocol::ESendResult CUIProtocol::SendBegin()
 {
     CReqBegin request(this);
     return Request(request, STATE_AWAIT_BEGIN);
 }
 
-int CUIProtocol::SendEnd()
+CUIProtocol::ESendResult CUIProtocol::SendEnd()
 {
     CReqEnd request(this);
     return Request(request, STATE_AWAIT_END);
 }
 
-int CUIProtocol::QueryInfo()
+CUIProtocol::ESendResult CUIProtocol::QueryInfo()
 {
     CQryInfo query(this);
     return Request(query, STATE_AWAIT_INFO);
 }
 
-int CUIProtocol::SendProgress(int percent)
+CUIProtocol::ESendResult CUIProtocol::SendProgress(int percent)
 {
     CReqProgress progress(this);
     progress.m_prefix = {0, uint8_t(m_entries[0].mode > 1 ? 1 : 0), 0};
@@ -47,7 +47,7 @@ int CUIProtocol::SendProgress(int percent)
     return Show(progress);
 }
 
-int CUIProtocol::SendText(const wxString& text)
+CUIProtocol::ESendResult CUIProtocol::SendText(const wxString& text)
 {
     CReqText message(this);
     message.m_text = ToInstrumentText(text).substr(0, CReqText::kTextField);
@@ -57,7 +57,7 @@ int CUIProtocol::SendText(const wxString& text)
 // The client is in the awaiting state and its timer runs before the frame leaves, and
 // nothing here touches the client after Send: an answer or a port error may arrive inside
 // Send, and the listener may delete the client there.
-int CUIProtocol::Request(Tavik::Port::CMsgBase& message, EState awaiting)
+CUIProtocol::ESendResult CUIProtocol::Request(Tavik::Port::CMsgBase& message, EState awaiting)
 {
     if (m_state != STATE_IDLE)
         return SEND_BUSY;
@@ -70,9 +70,9 @@ int CUIProtocol::Request(Tavik::Port::CMsgBase& message, EState awaiting)
 }
 
 // Text and progress are not answered: a lost frame goes unnoticed.
-int CUIProtocol::Show(Tavik::Port::CMsgBase& message)
+CUIProtocol::ESendResult CUIProtocol::Show(Tavik::Port::CMsgBase& message)
 {
-    if (const int refused = CanShow())
+    if (const ESendResult refused = CanShow(); refused != SEND_OK)
         return refused;
     Tavik::CBitStreamO stream(Tavik::SBuffer{m_transmit.data(), m_transmit.size()});
     message.Write(stream);
@@ -80,7 +80,7 @@ int CUIProtocol::Show(Tavik::Port::CMsgBase& message)
     return SEND_OK;
 }
 
-int CUIProtocol::CanShow() const
+CUIProtocol::ESendResult CUIProtocol::CanShow() const
 {
     if (m_state != STATE_IDLE)
         return SEND_BUSY;
@@ -133,7 +133,7 @@ void CUIProtocol::OnPortError(const Tavik::Port::SPortError&)
 void CUIProtocol::OnTimeout() { Abandon(IUIFinish::RESULT_TIMEOUT); }
 
 // Gives up the outstanding request, if any, and fails the client.
-void CUIProtocol::Abandon(int result)
+void CUIProtocol::Abandon(IUIFinish::EResult result)
 {
     const EState awaited = m_state;
     StopTimeout();
@@ -142,7 +142,7 @@ void CUIProtocol::Abandon(int result)
 }
 
 // The listener may delete the client in the call, so it comes last.
-void CUIProtocol::Report(EState answered, int result)
+void CUIProtocol::Report(EState answered, IUIFinish::EResult result)
 {
     switch (answered) {
     case STATE_AWAIT_BEGIN: m_listener->OnBeginFinished(result); break;

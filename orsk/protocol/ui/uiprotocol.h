@@ -6,11 +6,10 @@
 #include <wx/string.h>
 
 #include "orsk/port/timeouthandler.h"
+#include "orsk/protocol/ui/iuifinish.h"
 #include "tavik/protocol/ui/uibase.h"
 
 namespace Orsk::Protocol::UI {
-
-class IUIFinish;
 
 // Puts words and a progress value on the instrument's display. One request with a reply
 // (begin, end, info) at a time; text and progress need a known display and expect no
@@ -28,13 +27,13 @@ public:
     CUIProtocol(Tavik::Port::CPortBase* port, IUIFinish* listener);
     ~CUIProtocol() override;
 
-    int SendBegin();
-    int SendEnd();
-    int QueryInfo();
+    ESendResult SendBegin();
+    ESendResult SendEnd();
+    ESendResult QueryInfo();
     // The percent's low 8 bits.
-    int SendProgress(int percent);
+    ESendResult SendProgress(int percent);
     // At most the first 33 characters, in ISO-8859-1.
-    int SendText(const wxString& text);
+    ESendResult SendText(const wxString& text);
 
     void OnPortError(const Tavik::Port::SPortError& error) override;
 
@@ -61,11 +60,11 @@ private:
         STATE_FAILED = 5,
     };
 
-    int Request(Tavik::Port::CMsgBase& message, EState awaiting);
-    int Show(Tavik::Port::CMsgBase& message);
-    int CanShow() const;
-    void Abandon(int result);
-    void Report(EState answered, int result);
+    ESendResult Request(Tavik::Port::CMsgBase& message, EState awaiting);
+    ESendResult Show(Tavik::Port::CMsgBase& message);
+    ESendResult CanShow() const;
+    void Abandon(IUIFinish::EResult result);
+    void Report(EState answered, IUIFinish::EResult result);
 
     std::vector<uint8_t> m_transmit;
     IUIFinish* m_listener;

@@ -15,6 +15,9 @@ constexpr int32_t kMaxVersion = 10;
 // Versions that added fields.
 constexpr int32_t kVersionFileStatus = 4;     // file information: file status
 constexpr int32_t kVersionPartitionFlags = 5; // partition record: the two version-5 flags
+// Versions that added behaviour.
+constexpr int32_t kVersionSetCategory = 4;    // a stored file's category can be changed
+constexpr int32_t kVersionDependencies = 6;   // dependency lists are queried where a partition keeps them
 constexpr int32_t kVersionDepLocation = 9;    // dependency entry: dep type, bank, location
 constexpr int32_t kVersionCRC = 10;           // file information: CRC; partition record: CRC flag
 

@@ -216,7 +216,7 @@ TEST(ProductFactory, ResultTextsPointToTheMakersSite)
               "The OS version of the connected Ulvo Ostra is not supported.\n\nPlease check about "
               "box for supported OS versions." +
                   visit);
-    EXPECT_EQ(GetFactoryResultText(9, "Ulvo Ostra"), "Unable to connect product. Unknown error." + visit);
+    EXPECT_EQ(GetFactoryResultText(static_cast<EFactoryResult>(9), "Ulvo Ostra"), "Unable to connect product. Unknown error." + visit);
 }
 
 // The process-wide factory, as the connection, the about box and the command line use it.

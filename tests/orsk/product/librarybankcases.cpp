@@ -14,7 +14,7 @@ void ExpectLibraryBanks(const Orsk::Product::CProductBase& model,
                                         << c.bank);
         // The answer is appended: what the list held stays.
         std::vector<int> keys = {99};
-        EXPECT_EQ(model.GetLibraryBanks(c.kind, c.bank, keys), c.result);
+        EXPECT_EQ(model.GetLibraryBanks(static_cast<Orsk::Product::CProductBase::ELibraryKind>(c.kind), c.bank, keys), c.result);
         std::vector<int> expected = {99};
         expected.insert(expected.end(), c.appended.begin(), c.appended.end());
         EXPECT_EQ(keys, expected);

@@ -147,7 +147,7 @@ TEST(ProductBase, DefaultAnswers)
 {
     CTestModel model;
     std::vector<int> keys = {7, 8};
-    EXPECT_EQ(model.GetLibraryBanks(1, 3, keys), CProductBase::LIBRARY_BANKS_ANSWERED);
+    EXPECT_EQ(model.GetLibraryBanks(CProductBase::LIBRARY_KIND_SAMPLE_LIBRARY, 3, keys), CProductBase::LIBRARY_BANKS_ANSWERED);
     EXPECT_EQ(keys, std::vector<int>{-1});
     model.GetRelatedLibraryBanks(5, keys);
     EXPECT_EQ(keys, std::vector<int>{-1});

@@ -25,7 +25,7 @@ const STranscodeFormat kToVariant4{{0, 0}, SCodecFormat(4, 0, 2, 5)};
 const STranscodeFormat kToVariant3{{0, 0}, SCodecFormat(3, 0, 2, 12)};
 
 struct CRecorder : ITranscode {
-    void OnFinished(int result, const Util::SEncodeStatistics&) override { results.push_back(result); }
+    void OnFinished(ETranscodeResult result, const Util::SEncodeStatistics&) override { results.push_back(result); }
     void OnProgress(int percent) override { progress.push_back(percent); }
     void OnMessage(int kind, const wxString& text) override { messages.push_back({kind, text}); }
 
@@ -94,7 +94,7 @@ TEST_F(Transcoding, TwoFilesReportHalfwayThenDoneAndKeepTheirSamples)
     EXPECT_NE(std::find(owner.progress.begin(), owner.progress.end(), 50), owner.progress.end());
     ASSERT_FALSE(owner.progress.empty());
     EXPECT_EQ(owner.progress.back(), 100);
-    EXPECT_EQ(multi.GetResultText(0), "Success");
+    EXPECT_EQ(multi.GetResultText(TRANSCODE_SUCCESS), "Success");
     EXPECT_EQ(multi.GetState(), 0);
 
     const wxArrayString& outputs = multi.GetOutputPaths();
@@ -240,7 +240,7 @@ TEST_F(Transcoding, AFailureEndsTheList)
     ASSERT_EQ(multi.Start(), 0);
     owner.Wait(multi);
     EXPECT_EQ(owner.results, std::vector<int>{2});
-    EXPECT_EQ(multi.GetResultText(2), "Decode error: Unable to open input file");
+    EXPECT_EQ(multi.GetResultText(TRANSCODE_DECODE_ERROR), "Decode error: Unable to open input file");
     EXPECT_TRUE(Orsk::FileSystem::FileExists(multi.GetOutputPaths()[0]));
     EXPECT_FALSE(Orsk::FileSystem::FileExists(multi.GetOutputPaths()[2]));
 }
@@ -253,7 +253,7 @@ TEST_F(Transcoding, StartRefusals)
         CRecorder owner;
         CTranscodeMulti multi(&owner, kToVariant4, Paths({notSample}), CTranscodeMulti::PLACE_TEMPORARY);
         EXPECT_EQ(multi.Start(), 2);
-        EXPECT_EQ(multi.GetResultText(2), "Decode error: File format not recognized");
+        EXPECT_EQ(multi.GetResultText(TRANSCODE_DECODE_ERROR), "Decode error: File format not recognized");
     }
     {
         // A file where the output folder would have to be.
@@ -262,7 +262,7 @@ TEST_F(Transcoding, StartRefusals)
         CRecorder owner;
         CTranscodeMulti multi(&owner, kToVariant4, Paths({input}), CTranscodeMulti::PLACE_BESIDE_INPUT);
         EXPECT_EQ(multi.Start(), 1);
-        EXPECT_EQ(multi.GetResultText(1), "File error");
+        EXPECT_EQ(multi.GetResultText(TRANSCODE_FILE_ERROR), "File error");
         ASSERT_EQ(owner.messages.size(), 1u);
         EXPECT_EQ(owner.messages[0].first, 1);
         EXPECT_EQ(owner.messages[0].second, "Unable to create folder '" + m_folder.Path("c/usmp4") + "'");
@@ -273,7 +273,7 @@ TEST_F(Transcoding, StartRefusals)
         CTranscodeMulti multi(&owner, kToVariant4, Paths({input}), CTranscodeMulti::PLACE_TEMPORARY);
         ASSERT_EQ(multi.Start(), 0);
         EXPECT_EQ(multi.Start(), 4);
-        EXPECT_EQ(multi.GetResultText(4), "Busy");
+        EXPECT_EQ(multi.GetResultText(TRANSCODE_BUSY), "Busy");
         owner.Wait(multi);
         EXPECT_EQ(owner.results, std::vector<int>{0});
     }

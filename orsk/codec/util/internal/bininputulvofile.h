@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include "orsk/filestream/result.h"
+
 namespace Orsk::FileStream {
 class CBINFileInputStream;
 class CMetaData;
@@ -33,8 +35,8 @@ public:
 
     // The container opened and passed its check.
     bool IsOk() const;
-    // The container's result code (the file streams' results).
-    int GetResult() const;
+    // The container's result.
+    FileStream::EResult GetResult() const;
     const FileStream::CMetaData& GetMetaData() const { return *m_meta; }
 
     // The payload's length in bytes.

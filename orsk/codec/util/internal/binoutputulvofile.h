@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "orsk/codec/internal/binstream.h"
+#include "orsk/filestream/result.h"
 
 class wxString;
 
@@ -29,8 +30,8 @@ public:
     // Hands the last bytes to the container and finishes it (header, trailer, file time);
     // true only when the whole file reached the disk. Later calls repeat the answer.
     bool Close();
-    // The container's result code (the file streams' results); 0 while all is well.
-    int GetResult() const;
+    // The container's result; FS_SUCCESS while all is well.
+    FileStream::EResult GetResult() const;
 
     // The payload written so far.
     uint32_t GetLength() override;

@@ -11,12 +11,12 @@ namespace Orsk::Codec::Util {
 
 // Runs one step of a codec and turns what it throws into a result: the codec's own
 // exceptions by the layer's table, anything else (out of memory among them) as failed.
-template <typename Exception, typename Step>
-int GuardedStep(Step step, int (*toResult)(int), int failed)
+template <typename Exception, typename Result, typename Step>
+Result GuardedStep(Step step, Result (*toResult)(int), Result succeeded, Result failed)
 {
     try {
         step();
-        return 0;
+        return succeeded;
     } catch (Exception code) {
         return toResult(code);
     } catch (const std::exception&) {
@@ -26,16 +26,18 @@ int GuardedStep(Step step, int (*toResult)(int), int failed)
 
 // A decoder's step, as a decode result.
 template <typename Step>
-int GuardedDecode(Step step)
+EDecodeResult GuardedDecode(Step step)
 {
-    return GuardedStep<CSmpDecode::EException>(step, DecodeExceptionToResult, DECODE_FAILED);
+    return GuardedStep<CSmpDecode::EException>(step, DecodeExceptionToResult, DECODE_SUCCESS,
+                                               DECODE_FAILED);
 }
 
 // An encoder's step, as an encode result.
 template <typename Step>
-int GuardedEncode(Step step)
+EEncodeResult GuardedEncode(Step step)
 {
-    return GuardedStep<CSmpEncode::EException>(step, EncodeExceptionToResult, ENCODE_FAILED);
+    return GuardedStep<CSmpEncode::EException>(step, EncodeExceptionToResult, ENCODE_SUCCESS,
+                                               ENCODE_FAILED);
 }
 
 } // namespace Orsk::Codec::Util

@@ -18,8 +18,11 @@ using namespace Orsk::Product;
 
 namespace {
 
-constexpr int kPiano = CProductBase::LIBRARY_KIND_OTHER;
-constexpr int kSamples = CProductBase::LIBRARY_KIND_SAMPLE_LIBRARY;
+constexpr CProductBase::ELibraryKind kPiano = CProductBase::LIBRARY_KIND_OTHER;
+constexpr CProductBase::ELibraryKind kSamples = CProductBase::LIBRARY_KIND_SAMPLE_LIBRARY;
+// Kinds no view asks for.
+constexpr auto kUnknownKind = static_cast<CProductBase::ELibraryKind>(2);
+constexpr auto kNegativeKind = static_cast<CProductBase::ELibraryKind>(-1);
 constexpr int kAnswered = CProductBase::LIBRARY_BANKS_ANSWERED;
 constexpr int kNone = CProductBase::LIBRARY_BANKS_NONE;
 
@@ -90,7 +93,8 @@ TEST(LibraryBankLists, PianoListsOfEachInstrumentBank)
 TEST(LibraryBankLists, SampleLibraryAndOtherKinds)
 {
     struct SCase {
-        int kind, bank;
+        CProductBase::ELibraryKind kind;
+        int bank;
         SAnswer answer;
     } const cases[] = {
         {kSamples, 0, {kAnswered, {Key(3, 0)}}},
@@ -99,8 +103,8 @@ TEST(LibraryBankLists, SampleLibraryAndOtherKinds)
         {kSamples, 25, {kAnswered, {Key(0, 0)}}},
         {kSamples, 26, {kNone, {}}},
         {kSamples, -1, {kNone, {}}},
-        {2, 0, {kNone, {}}},
-        {-1, 0, {kNone, {}}},
+        {kUnknownKind, 0, {kNone, {}}},
+        {kNegativeKind, 0, {kNone, {}}},
     };
     for (EPianoLibraryLists lists : {PIANO_LISTS_NONE, PIANO_LISTS_LUNDER, PIANO_LISTS_OSTRA2}) {
         for (const SCase& c : cases) {
@@ -163,7 +167,7 @@ TEST(LibraryBankLists, EachModelAnswersFromItsLists)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.model->GetName());
-        for (int kind : {kPiano, kSamples, 2}) {
+        for (CProductBase::ELibraryKind kind : {kPiano, kSamples, kUnknownKind}) {
             for (int bank : {0, 3, 5, 6, 25, 26}) {
                 EXPECT_EQ(Ask([&](auto& keys) { return c.model->GetLibraryBanks(kind, bank, keys); }),
                           Ask([&](auto& keys) { return AppendLibraryBanks(c.lists, kind, bank, keys); }))

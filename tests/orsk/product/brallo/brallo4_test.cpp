@@ -76,11 +76,11 @@ TEST(Brallo4, BundlesArchivesAndLibraryBanks)
     EXPECT_EQ(model.CheckArchiveVersion(false, archive.GetPath(), 1), 1);
 
     std::vector<int> keys;
-    EXPECT_EQ(model.GetLibraryBanks(0, 4, keys), 0);
-    EXPECT_EQ(model.GetLibraryBanks(0, 9, keys), 0);
+    EXPECT_EQ(model.GetLibraryBanks(CProductBase::LIBRARY_KIND_OTHER, 4, keys), 0);
+    EXPECT_EQ(model.GetLibraryBanks(CProductBase::LIBRARY_KIND_OTHER, 9, keys), 0);
     EXPECT_EQ(keys, (std::vector<int>{14, 15, -1}));
-    EXPECT_EQ(model.GetLibraryBanks(1, 26, keys), 1);
-    EXPECT_EQ(model.GetLibraryBanks(2, 0, keys), 1);
+    EXPECT_EQ(model.GetLibraryBanks(CProductBase::LIBRARY_KIND_SAMPLE_LIBRARY, 26, keys), 1);
+    EXPECT_EQ(model.GetLibraryBanks(static_cast<CProductBase::ELibraryKind>(2), 0, keys), 1);
     EXPECT_EQ(keys.size(), 3u);
 }
 

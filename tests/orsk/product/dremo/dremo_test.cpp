@@ -103,7 +103,7 @@ TEST(Dremo, LibraryBanks)
     EXPECT_EQ(keys, (std::vector<int>{4, -1}));
     model.GetRelatedLibraryBanks(-1, keys);
     EXPECT_EQ(keys, (std::vector<int>{4, -1, -1}));
-    EXPECT_EQ(model.GetLibraryBanks(1, 0, keys), CProductBase::LIBRARY_BANKS_ANSWERED);
+    EXPECT_EQ(model.GetLibraryBanks(CProductBase::LIBRARY_KIND_SAMPLE_LIBRARY, 0, keys), CProductBase::LIBRARY_BANKS_ANSWERED);
     EXPECT_EQ(keys, std::vector<int>{-1});
     EXPECT_TRUE(model.HasRequiredOSBuild());
     EXPECT_EQ(model.GetFileTypeName("udg"), "Ulvo Dremo Program");

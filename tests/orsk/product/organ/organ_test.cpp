@@ -59,7 +59,7 @@ TEST(Organ, PipesProgramsAndBackups)
 
         // Everything else is the base model's.
         std::vector<int> keys = {4};
-        EXPECT_EQ(model.GetLibraryBanks(0, 1, keys), CProductBase::LIBRARY_BANKS_ANSWERED);
+        EXPECT_EQ(model.GetLibraryBanks(CProductBase::LIBRARY_KIND_OTHER, 1, keys), CProductBase::LIBRARY_BANKS_ANSWERED);
         EXPECT_EQ(keys, std::vector<int>{-1});
         EXPECT_TRUE(model.IsContentVersionSupported(0));
         EXPECT_FALSE(model.IsContentVersionSupported(1));

@@ -126,7 +126,7 @@ TEST(Ostra2, LibraryBanksOfInstrumentBanks)
                               });
 
     std::vector<int> keys = {99};
-    EXPECT_EQ(COstra(kOstraCaps).GetLibraryBanks(1, 2, keys), 0);
+    EXPECT_EQ(COstra(kOstraCaps).GetLibraryBanks(CProductBase::LIBRARY_KIND_SAMPLE_LIBRARY, 2, keys), 0);
     EXPECT_EQ(keys, std::vector<int>{-1});
 }
 

@@ -346,7 +346,7 @@ TEST(PartitionFeatures, FilledFromFlagsProtocolVersionAndInstrumentFlags)
     SPartitionProgram program(kProgramSpec);
     program.AddCategory(0, "Acoustic");
     SPartitionPianoV6 piano;
-    program.SetBankLayout({}, {&piano, &samples, 1, 0, "", 0});
+    program.SetBankLayout({}, {&piano, &samples, 1, SPartition::LAYOUT_MODE_NONE, "", SPartition::LABELS_NUMBERS});
 
     SPartitionFeatures features;
     samples.GetFeatures(InstrumentFlags({}), 6, features);

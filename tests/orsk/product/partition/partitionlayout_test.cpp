@@ -12,6 +12,12 @@ namespace {
 
 const SPartition::SBundle kBundle{true, "Program Bundle", "ul5pbundle"};
 
+constexpr auto kNoMode = SPartition::LAYOUT_MODE_NONE;
+constexpr auto kCombined = SPartition::LAYOUT_MODE_COMBINED;
+constexpr auto kPerPartition = SPartition::LAYOUT_MODE_PER_PARTITION;
+constexpr auto kNumbers = SPartition::LABELS_NUMBERS;
+constexpr auto kLetters = SPartition::LABELS_LETTERS;
+
 using SEntries = std::vector<std::pair<wxString, wxString>>;
 
 // The layout as (partition name, label) pairs, in entry order.
@@ -39,7 +45,7 @@ protected:
 
 TEST_F(CLayoutTest, TwoLetteredSlotsEachNamingBothPartitions)
 {
-    EXPECT_TRUE(m_program.SetBankLayout(kBundle, {&m_piano, &m_samples, 2, 2, "Slot", 1}));
+    EXPECT_TRUE(m_program.SetBankLayout(kBundle, {&m_piano, &m_samples, 2, kPerPartition, "Slot", kLetters}));
     EXPECT_EQ(Entries(), (SEntries{{"Piano", "A"}, {"Samp Lib", "A"}, {"Piano", "B"}, {"Samp Lib", "B"}}));
     const SBankLayout& layout = m_program.GetBankLayout();
     EXPECT_EQ(layout.slotNoun, "Slot");
@@ -72,12 +78,12 @@ TEST_F(CLayoutTest, SlotShapes)
         bool hasLabels;
     } rows[] = {
         // One slot naming both partitions combined.
-        {{&m_piano, &m_samples, 1, 1, "Slot", 1}, {{"Piano/Samp Lib", ""}}, "", false},
+        {{&m_piano, &m_samples, 1, kCombined, "Slot", kLetters}, {{"Piano/Samp Lib", ""}}, "", false},
         // One slot per partition, unlabelled; the slot noun is kept only for several slots.
-        {{&m_piano, &m_samples, 1, 2, "Slot", 1}, {{"Piano", ""}, {"Samp Lib", ""}}, "", false},
-        {{nullptr, &m_samples, 0, 1, "Slot", 1}, {{"Samp Lib", ""}}, "", false},
-        {{&m_piano, nullptr, 3, 0, "Part", 0}, {{"Piano", "1"}, {"Piano", "2"}, {"Piano", "3"}}, "Part", true},
-        {{nullptr, nullptr, 2, 0, "Slot", 1}, {}, "Slot", false},
+        {{&m_piano, &m_samples, 1, kPerPartition, "Slot", kLetters}, {{"Piano", ""}, {"Samp Lib", ""}}, "", false},
+        {{nullptr, &m_samples, 0, kCombined, "Slot", kLetters}, {{"Samp Lib", ""}}, "", false},
+        {{&m_piano, nullptr, 3, kNoMode, "Part", kNumbers}, {{"Piano", "1"}, {"Piano", "2"}, {"Piano", "3"}}, "Part", true},
+        {{nullptr, nullptr, 2, kNoMode, "Slot", kLetters}, {}, "Slot", false},
     };
     for (const auto& row : rows) {
         SPartitionProgram program(CFileSpec("ul5p", STypeCode("ul5p")));
@@ -87,7 +93,7 @@ TEST_F(CLayoutTest, SlotShapes)
         EXPECT_EQ(program.GetBankLayout().hasLabels, row.hasLabels);
     }
     SPartitionProgram combined(CFileSpec("ul5p", STypeCode("ul5p")));
-    combined.SetBankLayout(kBundle, {&m_piano, &m_samples, 1, 1, "", 0});
+    combined.SetBankLayout(kBundle, {&m_piano, &m_samples, 1, kCombined, "", kNumbers});
     const wxArrayString& names = combined.GetBankLayout().entries[0].names;
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0], "Piano");
@@ -96,7 +102,7 @@ TEST_F(CLayoutTest, SlotShapes)
 
 TEST_F(CLayoutTest, EntriesBeyondEightAreRefused)
 {
-    EXPECT_FALSE(m_program.SetBankLayout(kBundle, {&m_piano, &m_samples, 5, 0, "Slot", 1}));
+    EXPECT_FALSE(m_program.SetBankLayout(kBundle, {&m_piano, &m_samples, 5, kNoMode, "Slot", kLetters}));
     EXPECT_EQ(m_program.GetBankLayout().entryCount, SBankLayout::kMaxEntries);
     EXPECT_EQ(Entries().back(), (std::pair<wxString, wxString>("Samp Lib", "D")));
     EXPECT_FALSE(m_program.AddBankEntry(m_piano, "E"));
