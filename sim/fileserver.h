@@ -24,8 +24,8 @@ public:
     ~CFileServer() override;
 
     // Test controls.
-    // The next request of the code is answered with the status and has no effect.
-    void AnswerStatus(int32_t code, int32_t status) { m_statusFaults.Add(code, status); }
+    // The nth request of the code from now is answered with the status and has no effect.
+    void AnswerStatus(int32_t code, int32_t status, int nth = 1) { m_statusFaults.Add(code, status, nth); }
     // The next reply that carries names (file information, partition or bank list) sends
     // every name with this many bytes.
     void StretchNextNames(uint32_t length) { m_stretchNames = length; }

@@ -521,8 +521,11 @@ void CFileManager::Recover()
         m_cache->CancelCopy();
     if (!m_queue) {
         // A session step (reset, content version, partition list) that failed leaves
-        // nothing to repair; the manager and the client take requests again.
-        if (m_state == STATE_RESET || m_state == STATE_CONTENT_VERSION || m_state == STATE_PARTITION_LIST) {
+        // nothing to repair, and a failure reported while idle has no step at all; the
+        // manager and the client take requests again. The manager is never ready while
+        // its client refuses requests.
+        if (m_state == STATE_RESET || m_state == STATE_CONTENT_VERSION || m_state == STATE_PARTITION_LIST ||
+            m_state == STATE_IDLE) {
             m_state = STATE_IDLE;
             m_client->ResetState();
         }

@@ -176,8 +176,9 @@ public:
     int EraseProgress(double percent, double rate = kUnknownRate);
     bool CompleteErase(int status, uint32_t total, uint32_t done, const wxString& text = {});
 
-    // A time-out or port error while a request is outstanding, or an unexpected reply in
-    // any state but disconnected; the client is failed afterwards.
+    // A time-out, a malformed reply or a port error, as the real client reports them while a
+    // request is outstanding, or in any other state but disconnected; the client is failed
+    // afterwards.
     bool ProtocolError(const wxString& text = wxS("Timeout: No reply from synth"));
     void Disconnect();
     void Connect();

@@ -27,7 +27,7 @@ int64_t SteadyMilliseconds()
         .count();
 }
 
-// Which states await a reply, and the name the unexpected-message text gives it.
+// Which states await a reply, and the name the malformed-message text gives it.
 struct SReplyRule {
     int32_t code;
     const char* name;
@@ -84,6 +84,14 @@ const SReplyRule* FindRule(int32_t code)
 bool Awaits(const SReplyRule& rule, int state)
 {
     return std::find(rule.states.begin(), rule.states.end(), state) != rule.states.end();
+}
+
+// The errors of a frame that arrived but failed the port's checks, as opposed to a link
+// that failed.
+bool IsFrameError(int32_t code)
+{
+    return code == Tavik::Port::PORT_CRC_ERROR || code == Tavik::Port::PORT_BUFFER_SIZE_ERROR ||
+           code == Tavik::Port::PORT_UNKNOWN_PROTOCOL || code == Tavik::Port::PORT_UNKNOWN_MESSAGE;
 }
 
 } // namespace
@@ -189,6 +197,7 @@ int CFileTransfer::InvalidateEnable(int partition, bool enable)
 
 void CFileTransfer::ResetState()
 {
+    ForgetOwedReply();
     StopTimeout();
     StopSecondTimer();
     DropRecords();
@@ -235,6 +244,7 @@ int CFileTransfer::SendRequest(CFileTransferMsg& request, EState state)
         return RESULT_ERROR;
     StartTimeout(kReplyTimeoutMs);
     m_state = state;
+    m_replyOwed = true;
     return RESULT_SENT;
 }
 
@@ -282,27 +292,18 @@ void CFileTransfer::Cancel()
     }
 }
 
-bool CFileTransfer::Expect(const CFileTransferMsg& reply, bool stopTimer)
+// Replies come in the order of the requests, and nothing on the wire tells which request
+// one answers. A reply is taken only while one is owed and only in a state that awaits it;
+// any other (a duplicate, the late reply of a request given up, one nobody asked for) is
+// dropped without touching the request that runs, so it can never pass for a later one.
+bool CFileTransfer::Expect(const CFileTransferMsg& reply, bool answersThisRequest)
 {
     const SReplyRule* rule = FindRule(reply.GetCode());
-    if (!Awaits(*rule, m_state) && m_abandonedState != kNoAbandonedState && Awaits(*rule, m_abandonedState)) {
-        // The late reply of a request given up at its time-out: that request has ended, and
-        // the one running now waits on.
-        m_abandonedState = kNoAbandonedState;
+    if (!m_replyOwed || !Awaits(*rule, m_state) || !answersThisRequest)
         return false;
-    }
-    if (stopTimer)
-        StopTimeout();
-    if (Awaits(*rule, m_state)) {
-        // Replies come in order: once a reply of another kind has come, no late reply of the
-        // abandoned request is on its way. A reply of the same kind may be that late reply
-        // itself, taken for the new request's: then the new request's own reply comes next.
-        if (!Awaits(*rule, m_abandonedState))
-            m_abandonedState = kNoAbandonedState;
-        return true;
-    }
-    Fail(wxString::Format("Unexpected message: %s (m_state == %d)", rule->name, m_state));
-    return false;
+    StopTimeout();
+    ForgetOwedReply();
+    return true;
 }
 
 void CFileTransfer::Fail(const wxString& text)
@@ -313,7 +314,7 @@ void CFileTransfer::Fail(const wxString& text)
 
 void CFileTransfer::OnConnected()
 {
-    m_abandonedState = kNoAbandonedState;
+    ForgetOwedReply();
     StopTimeout();
     StopSecondTimer();
     DropRecords();
@@ -345,6 +346,7 @@ void CFileTransfer::OnConnected()
 void CFileTransfer::OnDisconnected()
 {
     m_state = STATE_DISCONNECTED;
+    ForgetOwedReply();
     StopTimeout();
     StopSecondTimer();
     DropRecords();
@@ -360,12 +362,21 @@ void CFileTransfer::OnDisconnected()
 }
 
 // Reported only while a request is outstanding; the state stays for the file manager's
-// recovery, which ends in ResetState.
+// recovery, which ends in ResetState. A frame that failed its checks may have been the
+// reply, or a duplicate or stray one with the reply still on its way: the client waits for
+// that reply as long as the reply timer allows, and only when none comes reports the broken
+// frame. Requests sent before that would take the owed reply for their own. While no reply
+// is owed (between the polls of an erase) a broken frame was none, and is dropped.
 void CFileTransfer::OnPortError(const Tavik::Port::SPortError& error)
 {
     if (m_state <= STATE_DISCONNECTED)
         return;
     const wxString text = wxString::FromUTF8(ErrorText(error));
+    if (IsFrameError(error.code)) {
+        if (m_replyOwed && !m_frameError)
+            m_frameError = text;
+        return;
+    }
     m_listener->OnProtocolError(text, text);
 }
 
@@ -374,16 +385,26 @@ void CFileTransfer::OnPortError(const Tavik::Port::SPortError& error)
 void CFileTransfer::OnMalformedMessage(int32_t code)
 {
     const SReplyRule* rule = FindRule(code);
-    if (!rule || !Awaits(*rule, m_state))
+    if (!rule || !m_replyOwed || !Awaits(*rule, m_state))
         return;
     StopTimeout();
+    ForgetOwedReply();
     Fail(wxString::Format("Malformed message: %s (m_state == %d)", rule->name, m_state));
 }
 
 void CFileTransfer::OnTimeout()
 {
-    m_abandonedState = m_state;
-    Fail("Timeout: No reply from synth");
+    const wxString text = m_frameError.value_or(wxString("Timeout: No reply from synth"));
+    ForgetOwedReply();
+    Fail(text);
+}
+
+// Whether a reply is still owed or not, nothing waits for one any more: what still comes
+// is dropped.
+void CFileTransfer::ForgetOwedReply()
+{
+    m_replyOwed = false;
+    m_frameError.reset();
 }
 
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <wx/string.h>
@@ -28,8 +29,9 @@ class IFileTransfer;
 // The client side of the file-transfer protocol. It keeps at most one request outstanding:
 // each request moves it from idle into the request's state, the matching reply is taken
 // only in that state, and a 60 s reply timer guards the wait. Every outcome reaches the
-// listener as one callback. After a failure (a failure status, an unexpected or malformed
-// reply, a time-out) the client refuses requests until ResetState.
+// listener as one callback. After a failure (a failure status, a malformed reply, a
+// time-out) the client refuses requests until ResetState. A reply it does not await is
+// dropped.
 //
 // Multi-step requests (the partition list, a file list, transfers, erases) run as one
 // request for the caller: they stay busy until their completion callback.
@@ -42,7 +44,7 @@ class CFileTransfer : public Tavik::Protocol::FileTransfer::CFileTransferBase,
                       public Port::CTimeoutHandlerEx,
                       public IFileTransferClient {
 public:
-    // The states; the number appears in the unexpected-message text.
+    // The states; the number appears in the malformed-message text.
     enum EState {
         STATE_IDLE = 0,
         STATE_FAILED = 2,
@@ -183,6 +185,9 @@ public:
     const SPartitionInfo& GetPartitionInfo(int partition) const { return m_partitions.at(static_cast<size_t>(partition)); }
     // Whether a transfer or erase record is held (none once its completion was reported).
     bool HasRunningRecord() const;
+    // Whether a frame failed its checks while a reply was owed, and the client now waits
+    // for that reply or its time-out.
+    bool HasBrokenFrame() const { return m_frameError.has_value(); }
     void SetClock(CClock clock) { m_clock = std::move(clock); }
 
     void OnSendComplete(uint32_t sequence) override;
@@ -269,9 +274,11 @@ private:
     // A follow-up message of a running request; false when the port did not take it, in
     // which case the caller ends its request.
     bool SendNext(Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EState state);
-    // Stops the reply timer and tells whether the current state awaits this reply; an
-    // unexpected one is reported and fails the client.
-    bool Expect(const Tavik::Protocol::FileTransfer::CFileTransferMsg& reply, bool stopTimer = true);
+    // Whether the reply answers the request outstanding: one is owed, the state awaits its
+    // kind, and its own fields do not show it answers an earlier request. Taking it stops
+    // the reply timer; any other reply is to be dropped.
+    bool Expect(const Tavik::Protocol::FileTransfer::CFileTransferMsg& reply, bool answersThisRequest = true);
+    void ForgetOwedReply();
     void Fail(const wxString& text);
     // The state a single-step acknowledgement leaves, with its status and text.
     int Conclude(int32_t status, const char* failureFormat, wxString& text);
@@ -347,9 +354,11 @@ private:
     int m_currentPartition = -1;
     int32_t m_lastWriteSequence = -1;
     CClock m_clock;
-    // The state of the request given up at the last time-out, whose reply may still come.
-    static constexpr int kNoAbandonedState = -1;
-    int m_abandonedState = kNoAbandonedState;
+    // Whether the instrument owes the reply of the request outstanding.
+    bool m_replyOwed = false;
+    // The text of a frame that failed its checks while a reply was owed; reported when the
+    // reply timer runs out without the reply.
+    std::optional<wxString> m_frameError;
 };
 
 } // namespace Orsk::Protocol::FileTransfer

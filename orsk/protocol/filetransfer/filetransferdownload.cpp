@@ -87,7 +87,9 @@ void CFileTransfer::OnMessage(CAckFileCreate& reply)
     m_download->done = 0;
     m_download->Start(Now());
     if (m_download->total > 0) {
+        // One acknowledgement answers all the blocks, or the first one refused.
         m_state = STATE_DOWNLOAD_WRITE;
+        m_replyOwed = true;
         SendNextWrite();
     } else {
         m_download->UpdateRate(Now());
@@ -149,10 +151,8 @@ void CFileTransfer::OnSendComplete(uint32_t sequence)
 
 void CFileTransfer::OnMessage(CAckFileWrite& reply)
 {
-    // A cancel or a failure closed the file while blocks were still on their way; the
-    // instrument may still answer them.
-    if (m_state == STATE_DOWNLOAD_CANCEL_CLOSE || m_state == STATE_DOWNLOAD_FAILED_CLOSE)
-        return;
+    // After a cancel or a failure closed the file while blocks were still on their way, the
+    // instrument's answer to them is dropped here.
     if (!Expect(reply))
         return;
     CDownload& download = *m_download;

@@ -112,7 +112,10 @@ void CFileTransfer::QueryBankList(int32_t partition)
 
 void CFileTransfer::OnMessage(CRpyBankList& reply)
 {
-    if (!Expect(reply))
+    // The banks of a partition already listed came again: a duplicate of an answer taken.
+    const bool listed = reply.m_status == STATUS_SUCCESS && reply.m_partition >= 0 &&
+                        reply.m_partition < m_bankListPartition;
+    if (!Expect(reply, !listed))
         return;
     if (reply.m_status != STATUS_SUCCESS) {
         FinishPartitionList(1, wxString::Format("CRpyBankList failed: %d", reply.m_status));

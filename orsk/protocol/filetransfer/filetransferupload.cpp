@@ -87,7 +87,9 @@ void CFileTransfer::SendNextRead()
 
 void CFileTransfer::OnMessage(CAckFileRead& reply)
 {
-    if (!Expect(reply))
+    // A block before the one asked for came again: a duplicate of an answer already taken.
+    const bool earlier = m_upload && reply.m_status == STATUS_SUCCESS && reply.m_offset < m_upload->done;
+    if (!Expect(reply, !earlier))
         return;
     CUpload& upload = *m_upload;
     if (reply.m_status != STATUS_SUCCESS) {

@@ -60,8 +60,9 @@ public:
                                  const std::vector<Tavik::Protocol::FileTransfer::SDepSpec>& dependencies,
                                  const wxString& text) = 0;
     virtual void OnSetDependency(int status, const SFileLocation& location, const wxString& text) = 0;
-    // A time-out, an unexpected or malformed reply, or a port error while a request was
-    // outstanding; text and detail are the same. The client then refuses requests until
+    // A time-out (with the text of a broken frame that came instead of the reply, if one
+    // did), a malformed reply, or a failure of the link while a request was outstanding;
+    // text and detail are the same. The client then refuses requests until
     // ResetState.
     virtual void OnProtocolError(const wxString& text, const wxString& detail) = 0;
     virtual void OnConnected() = 0;

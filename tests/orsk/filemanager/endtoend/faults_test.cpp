@@ -1,7 +1,9 @@
 // Faults at each step of a plan, injected by the virtual instrument: the plan stops with its
-// failure, nothing half-written stays on either side, the live partitions match the
-// instrument again after the recovery, and the next plan succeeds.
+// failure (or, for a reply that comes twice, runs to its end), nothing half-written stays on
+// either side, the live partitions match the instrument again after the recovery, and the
+// next plan succeeds.
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@ using namespace Tavik::Protocol::FileTransfer;
 using Orsk::FileManager::CFileManager;
 using Orsk::FileManager::ICommand;
 using Orsk::FileManager::SDownloadTarget;
+using Orsk::Protocol::FileTransfer::CFileTransfer;
 using testing::IsEmpty;
 
 namespace {
@@ -35,6 +38,8 @@ enum EFault {
     FAULT_LATE,           // the reply comes after the reply timer ran out
     FAULT_STATUS,         // the instrument refuses the request with an error status
     FAULT_DAMAGED,        // the reply arrives with a broken checksum
+    FAULT_CUT,            // the reply arrives cut short
+    FAULT_DUPLICATED,     // the reply comes twice
     FAULT_UNPLUG,         // the cable is pulled when the request arrives
 };
 
@@ -45,6 +50,8 @@ const char* FaultName(EFault fault)
     case FAULT_LATE: return "late";
     case FAULT_STATUS: return "status";
     case FAULT_DAMAGED: return "damaged";
+    case FAULT_CUT: return "cut";
+    case FAULT_DUPLICATED: return "duplicated";
     case FAULT_UNPLUG: return "unplug";
     }
     return "?";
@@ -52,12 +59,14 @@ const char* FaultName(EFault fault)
 
 // The plans the faults interrupt.
 enum EPlan {
-    PLAN_DOWNLOAD,  // a download joined by a delete and a move
-    PLAN_UPLOAD,    // two files uploaded
-    PLAN_CLEAN,     // deleted sample space erased
+    PLAN_DOWNLOAD,   // a download joined by a delete and a move
+    PLAN_DOWNLOADS,  // three files downloaded, one of several blocks
+    PLAN_UPLOAD,     // two files uploaded
+    PLAN_CLEAN,      // deleted sample space erased
 };
 
-// One step of the plans: the request and its reply, counted from the plan's start.
+// One step of the plans: the request and its reply, the nth of their kind from the plan's
+// start.
 struct SStep {
     const char* name;
     int32_t request;
@@ -76,9 +85,17 @@ const SStep kSteps[] = {
     {"move", CODE_REQ_FILE_MOVE, CODE_ACK_FILE_MOVE, 1, PLAN_DOWNLOAD},
     {"state", CODE_QRY_PART_STATE, CODE_RPY_PART_STATE, 1, PLAN_DOWNLOAD},
     {"end", CODE_REQ_END, CODE_ACK_END, 1, PLAN_DOWNLOAD},
+    {"second create", CODE_REQ_FILE_CREATE, CODE_ACK_FILE_CREATE, 2, PLAN_DOWNLOADS},
+    {"second close", CODE_REQ_FILE_CLOSE, CODE_ACK_FILE_CLOSE, 2, PLAN_DOWNLOADS},
+    {"last create", CODE_REQ_FILE_CREATE, CODE_ACK_FILE_CREATE, 3, PLAN_DOWNLOADS},
+    {"last close", CODE_REQ_FILE_CLOSE, CODE_ACK_FILE_CLOSE, 3, PLAN_DOWNLOADS},
+    {"info", CODE_QRY_FILE_INFO, CODE_RPY_FILE_INFO, 1, PLAN_UPLOAD},
     {"open", CODE_REQ_FILE_OPEN, CODE_ACK_FILE_OPEN, 1, PLAN_UPLOAD},
     {"read", CODE_REQ_FILE_READ, CODE_ACK_FILE_READ, 1, PLAN_UPLOAD},
     {"second read", CODE_REQ_FILE_READ, CODE_ACK_FILE_READ, 2, PLAN_UPLOAD},
+    {"upload close", CODE_REQ_FILE_CLOSE, CODE_ACK_FILE_CLOSE, 1, PLAN_UPLOAD},
+    {"second open", CODE_REQ_FILE_OPEN, CODE_ACK_FILE_OPEN, 2, PLAN_UPLOAD},
+    {"second upload close", CODE_REQ_FILE_CLOSE, CODE_ACK_FILE_CLOSE, 2, PLAN_UPLOAD},
     {"clean", CODE_REQ_ERASE_BLOCK, CODE_ACK_ERASE_BLOCK, 1, PLAN_CLEAN},
     {"clean poll", CODE_QRY_ERASE_STATUS, CODE_RPY_ERASE_STATUS, 1, PLAN_CLEAN},
 };
@@ -159,9 +176,27 @@ protected:
                     },
                     step.nth);
                 break;
+            case FAULT_CUT:
+                instrument.InjectFaultAt(
+                    kProtocolId, step.reply,
+                    [this](Sim::Bytes frame) {
+                        frame.resize(frame.size() / 2);
+                        m_fired = true;
+                        return std::vector<Sim::Bytes>{frame};
+                    },
+                    step.nth);
+                break;
+            case FAULT_DUPLICATED:
+                instrument.InjectFaultAt(
+                    kProtocolId, step.reply,
+                    [this](Sim::Bytes frame) {
+                        m_fired = true;
+                        return std::vector<Sim::Bytes>{frame, frame};
+                    },
+                    step.nth);
+                break;
             case FAULT_STATUS:
-                // Only the first request of a kind can be refused this way.
-                instrument.FileServer()->AnswerStatus(step.request, STATUS_FILE_ERROR);
+                instrument.FileServer()->AnswerStatus(step.request, STATUS_FILE_ERROR, step.nth);
                 m_fired = true;
                 break;
             case FAULT_UNPLUG: instrument.UnplugAtFrame(kProtocolId, step.request, step.nth); break;
@@ -179,6 +214,15 @@ protected:
         }
         if (step.plan == PLAN_CLEAN) {
             ASSERT_EQ(manager.Erase(sampLib), ICommand::RESULT_SUCCESS);
+            return;
+        }
+        if (step.plan == PLAN_DOWNLOADS) {
+            ASSERT_EQ(manager.Download(SDownloadTarget({program, 1, -1}),
+                                       e.Collection({e.Local(program, wxS("One"), 3000),
+                                                     e.Local(program, wxS("Two"), 120000),
+                                                     e.Local(program, wxS("Three"), 100)}),
+                                       ICommand::REPLACE_NONE),
+                      ICommand::RESULT_SUCCESS);
             return;
         }
         ASSERT_EQ(manager.Download(SDownloadTarget({program, 1, -1}),
@@ -234,13 +278,24 @@ TEST_P(PlanFaults, StopRecoverAndLeaveNothingHalfWritten)
     Arm(step, fault);
     StartPlan(step);
 
+    CFileTransfer& client = e.Session().Client();
     if (fault == FAULT_LOST || fault == FAULT_LATE) {
         ASSERT_TRUE(e.Session().Await([&] { return m_fired.load() || Stopped(); }));
         ASSERT_TRUE(m_fired.load()) << "the plan never reached the step";
         PumpPending();
-        e.Session().Client().Notify();
+        client.Notify();
         if (fault == FAULT_LATE)
             e.Link().Access([&](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
+    }
+    if (fault == FAULT_DAMAGED || fault == FAULT_CUT) {
+        // The broken frame might not have been the reply: nothing new is asked while the
+        // reply is owed, until the reply timer gives it up.
+        ASSERT_TRUE(e.Session().Await([&] { return client.HasBrokenFrame() || Stopped(); }))
+            << Tail(e.m_listener.m_log);
+        ASSERT_TRUE(m_fired.load()) << "the plan never reached the step";
+        ASSERT_TRUE(client.HasBrokenFrame()) << Tail(e.m_listener.m_log);
+        EXPECT_EQ(e.Failures().size(), failuresBefore);
+        client.Notify();
     }
     if (fault == FAULT_UNPLUG) {
         ASSERT_TRUE(e.Session().Await([&] {
@@ -251,7 +306,7 @@ TEST_P(PlanFaults, StopRecoverAndLeaveNothingHalfWritten)
     const auto advised = [&] { return e.m_listener.m_states.back().state == 6; };
     ASSERT_TRUE(e.Session().Await([&] { return Stopped() || advised(); })) << Tail(e.m_listener.m_log);
 
-    // The plan stopped with its failure.
+    // The plan stopped with its failure; a reply that came twice changed nothing.
     const std::vector<std::string> failures = e.Failures();
     if (advised()) {
         // An erase the instrument goes on with refuses what the recovery asks until it is
@@ -270,6 +325,10 @@ TEST_P(PlanFaults, StopRecoverAndLeaveNothingHalfWritten)
         }
         e.Link().Replug();
         ASSERT_TRUE(e.Session().Start());
+    } else if (fault == FAULT_DUPLICATED) {
+        EXPECT_TRUE(m_fired.load()) << "the plan never reached the step";
+        EXPECT_EQ(failures.size(), failuresBefore) << testing::PrintToString(failures);
+        EXPECT_EQ(e.m_listener.m_states.back().text, "Ready");
     } else {
         ASSERT_GT(failures.size(), failuresBefore);
         const std::string& text = failures[failuresBefore];
@@ -277,10 +336,14 @@ TEST_P(PlanFaults, StopRecoverAndLeaveNothingHalfWritten)
             EXPECT_EQ(text, "Timeout: No reply from synth");
         else if (fault == FAULT_DAMAGED)
             EXPECT_THAT(text, testing::HasSubstr("CRC"));
+        else if (fault == FAULT_CUT)
+            EXPECT_EQ(text, "Buffer size error");
         else
             EXPECT_THAT(text, testing::HasSubstr("failed"));
         EXPECT_TRUE(e.Manager().IsIdle()) << testing::PrintToString(failures);
     }
+    // Never ready while the client would refuse the next request.
+    EXPECT_EQ(client.GetState(), CFileTransfer::STATE_IDLE);
     EXPECT_THAT(HalfWritten(), IsEmpty());
     EXPECT_THAT(e.Session().Differences(), IsEmpty()) << Tail(e.m_listener.m_log);
 
@@ -299,7 +362,8 @@ std::vector<Param> Cases()
     std::vector<Param> cases;
     for (const char* link : {"loopback", "usb"})
         for (const SStep& step : kSteps)
-            for (const EFault fault : {FAULT_LOST, FAULT_LATE, FAULT_STATUS, FAULT_DAMAGED, FAULT_UNPLUG})
+            for (const EFault fault :
+                 {FAULT_LOST, FAULT_LATE, FAULT_STATUS, FAULT_DAMAGED, FAULT_CUT, FAULT_DUPLICATED, FAULT_UNPLUG})
                 if (step.reply != CODE_ACK_FILE_WRITE || step.nth == 1 || fault == FAULT_UNPLUG)
                     cases.emplace_back(link, step, fault);
     return cases;
@@ -313,3 +377,38 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
     });
+
+// Replies nobody asked for, arriving while the manager is idle: one of every kind the
+// instrument has sent so far, as if it sent them again. They are dropped; the client stays
+// ready, the manager reports nothing, and the next plan pairs every reply with its request.
+TEST(StrayReplies, AreDroppedWhileIdle)
+{
+    CEndToEnd e{"loopback", "brallo3"};
+    ASSERT_TRUE(e.Session().Start());
+    const int program = e.Session().Find(wxS("Program"));
+    ASSERT_GE(program, 0);
+    ASSERT_EQ(e.Manager().Download(SDownloadTarget({program, 0, -1}), e.Collection({e.Local(program, wxS("A"), 100)}),
+                                   ICommand::REPLACE_NONE),
+              ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(e.Settle());
+    const size_t statesBefore = e.m_listener.m_states.size();
+
+    e.Link().Access([](Sim::CVirtualInstrument& instrument) {
+        std::map<int32_t, Sim::Bytes> replies;
+        for (const auto& entry : instrument.Log())
+            if (entry.direction == Sim::CVirtualInstrument::TO_COMPUTER && entry.frame.size() >= 16 &&
+                entry.frame[7] == kProtocolId)
+                replies[entry.frame[15]] = entry.frame;
+        for (const auto& [code, frame] : replies)
+            instrument.SendRaw(frame);
+    });
+    PumpPending();
+    EXPECT_EQ(e.Session().Client().GetState(), CFileTransfer::STATE_IDLE);
+    EXPECT_EQ(e.m_listener.m_states.size(), statesBefore);
+
+    ASSERT_EQ(e.Manager().Download(SDownloadTarget({program, 1, -1}), e.Collection({e.Local(program, wxS("B"), 3000)}),
+                                   ICommand::REPLACE_NONE),
+              ICommand::RESULT_SUCCESS);
+    EXPECT_TRUE(e.Settle()) << testing::PrintToString(e.Failures());
+    EXPECT_THAT(e.Session().Differences(), IsEmpty());
+}

@@ -376,6 +376,19 @@ TEST_F(Execution, RecoveryReadsAgainThenClosesThenGivesUp)
     EXPECT_TRUE(f.Plan().empty());
 }
 
+// A failure the client reports while nothing runs leaves no client that would refuse what
+// the manager, ready, asks next.
+TEST_F(Execution, AFailureWhileIdleLeavesTheClientReady)
+{
+    ASSERT_TRUE(f.Manager().IsIdle());
+    Sent();
+    ASSERT_TRUE(Client().ProtocolError(wxS("Message CRC error")));
+    EXPECT_FALSE(Client().IsFailed());
+    EXPECT_TRUE(f.Manager().IsIdle());
+    ASSERT_EQ(f.Manager().Delete({At(0, 1)}), ICommand::RESULT_SUCCESS);
+    EXPECT_EQ(Sent(), S({"Begin #"}));
+}
+
 TEST_F(Execution, ASuccessfulRecoveryLeavesTheInstrumentsPicture)
 {
     ASSERT_EQ(f.Manager().Delete({At(0, 1)}), ICommand::RESULT_SUCCESS);

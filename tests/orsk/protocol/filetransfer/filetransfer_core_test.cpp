@@ -223,35 +223,35 @@ TEST_F(FileTransferCore, ContentVersionAndInvalidationEnable)
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
 }
 
-TEST_F(FileTransferCore, UnexpectedRepliesFailTheClient)
+// Nothing on the wire tells which request a reply answers: one that nothing waits for is
+// dropped, whatever it says, and never passes for the answer of a later request.
+TEST_F(FileTransferCore, RepliesNothingWaitsForAreDropped)
 {
-    struct SCase {
-        std::function<void()> reply;
-        const char* text;
-    };
-    const SCase cases[] = {
-        {[this] { ReplyStatus<CAckReset>(0); }, "Unexpected message: CAckReset (m_state == 0)"},
-        {[this] { ReplyStatus<CAckEraseAll>(0); }, "Unexpected message: CAckFormat (m_state == 0)"},
-        {[this] { ReplyStatus<CAckEraseBlock>(0); }, "Unexpected message: CAckBlockErase (m_state == 0)"},
-        {[this] { Reply<CRpyEraseStatus>(); }, "Unexpected message: CRpyStatusErase (m_state == 0)"},
-        {[this] { Reply<CRpyFileInfo>(); }, "Unexpected message: CRpyFileInfo (m_state == 0)"},
-        {[this] { Reply<CRpyContentVersion>(); }, "Unexpected message: CRpyContentVersion (m_state == 0)"},
+    const std::function<void()> strays[] = {
+        [this] { ReplyStatus<CAckReset>(0); },
+        [this] { ReplyStatus<CAckEraseAll>(0); },
+        [this] { ReplyStatus<CAckEraseBlock>(STATUS_FILE_ERROR); },
+        [this] { Reply<CRpyEraseStatus>(); },
+        [this] { Reply<CRpyFileInfo>(); },
+        [this] { Reply<CRpyContentVersion>(); },
+        [this] { Reply<CAckBegin>([](CAckBegin& m) { m.m_status = 0; m.m_partition = 1; }); },
     };
     Connect();
-    for (const SCase& c : cases) {
-        ExpectProtocolError(c.text);
-        c.reply();
-        testing::Mock::VerifyAndClearExpectations(&m_listener);
-        EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
-        m_client.ResetState();
-    }
+    for (const auto& stray : strays)
+        stray();
+    EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
+    EXPECT_EQ(m_client.GetCurrentPartition(), -1);
 
-    // A reply to another request than the one outstanding.
+    // A reply to another request than the one outstanding, and the same reply twice.
     ASSERT_EQ(m_client.Reset(), CFileTransfer::RESULT_SENT);
-    ExpectProtocolError("Unexpected message: CAckBegin (m_state == 5)");
     Reply<CAckBegin>();
-    EXPECT_FALSE(m_client.IsRunning());
-    EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
+    EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_RESET);
+    EXPECT_TRUE(m_client.IsRunning()) << "the reply timer still guards the reset";
+    EXPECT_CALL(m_listener, OnResetSent(0, wxString("Success")));
+    ReplyStatus<CAckReset>(0);
+    ReplyStatus<CAckReset>(0);
+    testing::Mock::VerifyAndClearExpectations(&m_listener);
+    EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
 }
 
 TEST_F(FileTransferCore, RequestsFromTheInstrumentAreIgnored)
@@ -276,12 +276,8 @@ TEST_F(FileTransferCore, NoReplyInTimeFailsTheClient)
 
     // The late reply of the request given up is dropped: it reports nothing and opens nothing.
     Reply<CAckBegin>([](CAckBegin& m) { m.m_status = 0; m.m_partition = 1; });
-    testing::Mock::VerifyAndClearExpectations(&m_listener);
     EXPECT_EQ(m_client.GetCurrentPartition(), -1);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
-    // Only one reply was late: another finds nothing waiting for it.
-    ExpectProtocolError("Unexpected message: CAckBegin (m_state == 2)");
-    Reply<CAckBegin>([](CAckBegin& m) { m.m_status = 0; m.m_partition = 1; });
     m_client.ResetState();
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
 }
@@ -306,15 +302,37 @@ TEST_F(FileTransferCore, ALateReplyNeverPassesForTheNextRequestsOwn)
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_PARTITION_STATE);
 }
 
-TEST_F(FileTransferCore, PortErrorsAreReportedOnlyWhileARequestIsOutstanding)
+// A frame that failed its checks may have been a stray one, with the reply still on its way:
+// the client waits for that reply, and reports the broken frame only when none comes in time.
+// A failure of the link itself is reported at once.
+TEST_F(FileTransferCore, ABrokenFrameWaitsForTheOwedReply)
 {
     m_port.NotifyError({Tavik::Port::PORT_CRC_ERROR, 0});  // disconnected: nothing
     Connect();
     m_port.NotifyError({Tavik::Port::PORT_CRC_ERROR, 0});  // idle: nothing
+    EXPECT_FALSE(m_client.HasBrokenFrame());
 
     ASSERT_EQ(m_client.Reset(), CFileTransfer::RESULT_SENT);
-    ExpectProtocolError("Message CRC error");
     m_port.NotifyError({Tavik::Port::PORT_CRC_ERROR, 0});
+    m_port.NotifyError({Tavik::Port::PORT_BUFFER_SIZE_ERROR, 0});
+    EXPECT_TRUE(m_client.HasBrokenFrame());
+    EXPECT_TRUE(m_client.IsRunning());
+    EXPECT_CALL(m_listener, OnResetSent(0, wxString("Success")));
+    ReplyStatus<CAckReset>(0);
+    testing::Mock::VerifyAndClearExpectations(&m_listener);
+    EXPECT_FALSE(m_client.HasBrokenFrame());
+    EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
+
+    ASSERT_EQ(m_client.Reset(), CFileTransfer::RESULT_SENT);
+    m_port.NotifyError({Tavik::Port::PORT_CRC_ERROR, 0});
+    ExpectProtocolError("Message CRC error");
+    m_client.Notify();
+    testing::Mock::VerifyAndClearExpectations(&m_listener);
+    EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
+    EXPECT_FALSE(m_client.HasBrokenFrame());
+    m_client.ResetState();
+
+    ASSERT_EQ(m_client.Reset(), CFileTransfer::RESULT_SENT);
     ExpectProtocolError("Scripted port error 19");
     m_port.NotifyError({19, 31});
     testing::Mock::VerifyAndClearExpectations(&m_listener);

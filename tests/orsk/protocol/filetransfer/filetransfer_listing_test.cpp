@@ -133,7 +133,11 @@ TEST_F(FileTransferListing, BankListOfAnotherPartitionEndsTheList)
         m.m_count = 3;
     });
     Reply<CRpyBankList>([](CRpyBankList& m) { m.m_status = 0; m.m_partition = 0; });
-    for (int32_t wrong : {0, 31, -1}) {
+    // The banks of the partition listed before, once more: a duplicate, dropped.
+    Reply<CRpyBankList>([](CRpyBankList& m) { m.m_status = 0; m.m_partition = 0; });
+    Settle();
+    EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_BANK_LIST);
+    for (int32_t wrong : {2, 31, -1}) {
         EXPECT_CALL(m_listener,
                     OnPartitionListCompleted(1, _, 3u, wxString::Format("CRpyBankList failed: partition %d instead of 1", wrong)));
         Reply<CRpyBankList>([wrong](CRpyBankList& m) { m.m_status = 0; m.m_partition = wrong; });

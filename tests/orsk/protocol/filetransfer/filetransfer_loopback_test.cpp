@@ -622,6 +622,27 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SFaultCase{FAULT_TIME_OUT, CODE_REQ_FILE_CLOSE, 1, 5, "Timeout: No reply from synth"},
                     SFaultCase{FAULT_BAD_REPLY, CODE_REQ_FILE_CLOSE, 1, 5, "Malformed message: CAckFileClose (m_state == 22)"}));
 
+// An instrument that sends every reply twice: each copy comes while the next request waits
+// for its own reply, and is dropped, so the partition list, a download of several blocks
+// and its upload pair every reply with its request.
+TEST_F(FileTransferFlows, RepliesThatComeTwiceAreDropped)
+{
+    for (int i = 0; i < 100; ++i)
+        m_instrument.DuplicateNextReply();
+    Open(kProgram);
+    const Bytes data = PatternBytes(kFaultFileSize);
+    ASSERT_EQ(Download({kProgram, 0, 0}, data, "Twice").status, 0);
+    CFile target;
+    CMemoryOutput output;
+    const SOutcome outcome = Upload({kProgram, 0, 0}, target, output);
+    ASSERT_EQ(outcome.status, 0) << outcome.text;
+    EXPECT_EQ(output.m_bytes, data);
+    Must(m_client.Delete({kProgram, 0, 0}));
+    Must(m_client.End(kProgram));
+    EXPECT_TRUE(m_errors.empty()) << testing::PrintToString(m_errors);
+    EXPECT_EQ(Stored(kProgram, 0, 0), nullptr);
+}
+
 // An instrument whose read answers do not match the request: the upload fails at once
 // instead of looping on empty blocks or overshooting the file.
 TEST_F(FileTransferFlows, MisstatedReadLengthFailsTheUpload)
