@@ -283,7 +283,7 @@ void CFileManager::OnEndSent(int status, int, const wxString& text)
 }
 
 // The instrument counts the brackets open on a partition; so does its live picture.
-void CFileManager::OnBracketSent(int32_t state, EFileOperation operation, int32_t change, int status,
+void CFileManager::OnBracketSent(EState state, EFileOperation operation, int32_t change, int status,
                                  const wxString& text)
 {
     Queue::CEntry* entry = Awaiting(state);

@@ -22,6 +22,12 @@ int32_t CBlockBase::CountBlocks(uint64_t size, const Protocol::FileTransfer::SPa
     return CountBlocks(size, partition.secondProperty, partition.eraseBlockSize);
 }
 
+void CEntry::ApplyResult(IEntryContext&, CPartition&) {}
+
+bool CEntry::ApplyPlannedEffect(CPartition&) const { return false; }
+
+std::optional<SFileLocation> CEntry::GetFilledLocation() const { return std::nullopt; }
+
 CUploadBase::CUploadBase(int32_t type, const SFileLocation& location, int32_t blocks)
     : CBlockBase(type, location, blocks)
 {
