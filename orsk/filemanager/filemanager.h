@@ -257,8 +257,8 @@ private:
     // Ends the current step as the client reported it: OnOperationDone, then the next step
     // on success, else the recovery. A short completion reports the client's text as the
     // failure, a full one the message.
-    void CompleteStep(int operation, int status, const SFileLocation& location, const wxString& text,
-                      const wxString& detail, bool shortForm);
+    void CompleteStep(EFileOperation operation, int status, const SFileLocation& location,
+                      const wxString& text, const wxString& detail, bool shortForm);
     // A step that failed without a result record of its own.
     void FailStep(const wxString& text);
     void ApplyStepResult();
@@ -327,7 +327,7 @@ private:
         CLocalFilePtr file;
         int32_t bank = -1;
         int32_t location = -1;
-        Queue::CEntry* entry = nullptr;
+        Queue::CUploadTempFile* entry = nullptr;
         std::unique_ptr<CFile> record;
     };
     SCacheCopy m_cacheCopy;

@@ -154,9 +154,9 @@ ICommand::EResult CFileManager::DownloadBank(const CLocalFileCollection& files, 
                         wxS("\n\nPlease download them to a bank of your choice."));
 
     uint32_t eraseBlocks = 0;
-    const EResult space =
-        m_planner.CheckFreeSpace(partition, static_cast<uint32_t>(std::min<uint64_t>(needed, UINT32_MAX)),
-                                 static_cast<uint32_t>(std::min<uint64_t>(freed, UINT32_MAX)), eraseBlocks, m_errorDetail);
+    const EResult space = m_planner.CheckFreeSpace(
+        partition, static_cast<uint32_t>(std::min<uint64_t>(needed, UINT32_MAX)),
+        static_cast<uint32_t>(std::min<uint64_t>(freed, UINT32_MAX)), eraseBlocks, m_errorDetail);
     if (space != RESULT_SUCCESS)
         return space;
 

@@ -267,8 +267,8 @@ Queue::SStarted CFileManager::StartDownload(Queue::CDownload& entry)
     return {m_client->Download(record, *input), "Unable to execute Download: %s"};
 }
 
-void CFileManager::CompleteStep(int operation, int status, const SFileLocation& location, const wxString& text,
-                                const wxString& detail, bool shortForm)
+void CFileManager::CompleteStep(EFileOperation operation, int status, const SFileLocation& location,
+                                const wxString& text, const wxString& detail, bool shortForm)
 {
     const EResultKind kind = ResultKindOfStatus(status);
     wxString message = GetOperationName(operation);

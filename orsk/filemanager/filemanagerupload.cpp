@@ -139,7 +139,7 @@ void CFileManager::OnCacheCopyFinished(bool success)
         OnUploadCompleted(2, where, kUnknownRate, cancelled);
         return;
     }
-    static_cast<Queue::CUploadBase&>(*entry).SetFile(std::make_unique<CFile>(*m_cacheCopy.record));
+    m_cacheCopy.entry->SetFile(std::make_unique<CFile>(*m_cacheCopy.record));
     OnUploadCompleted(0, where, kUnknownRate, wxS("File found in cache!"));
 }
 

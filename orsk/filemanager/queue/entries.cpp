@@ -85,6 +85,8 @@ void CDownload::ApplyResult(IEntryContext& context, CPartition& live)
     context.SetTransferFlag(where.partition, where, CFile::TRANSFER_COMPLETED, 100);
 }
 
+wxString CDownload::GetStartedText() const { return wxS("Downloading ") + m_file->GetName() + wxS("..."); }
+
 // The record outlives the local file, so it keeps the CRC itself, not the file's way of
 // computing it.
 bool CDownload::ApplyPlannedEffect(CPartition& live) const
@@ -125,6 +127,8 @@ bool CDelete::ApplyPlannedEffect(CPartition& live) const
     return true;
 }
 
+wxString CDelete::GetStartedText() const { return wxS("Deleting..."); }
+
 SStarted CConvert::Start(IEntryContext& context, CPartition&)
 {
     context.Await(STATE_CONVERT);
@@ -132,6 +136,8 @@ SStarted CConvert::Start(IEntryContext& context, CPartition&)
 }
 
 void CConvert::ApplyResult(IEntryContext& context, CPartition&) { ReadFileNext(context, GetLocation()); }
+
+wxString CConvert::GetStartedText() const { return wxS("Converting..."); }
 
 SStarted CErase::Start(IEntryContext& context, CPartition&)
 {
@@ -145,6 +151,8 @@ bool CErase::ApplyPlannedEffect(CPartition& live) const
     return true;
 }
 
+wxString CErase::GetStartedText() const { return wxS("Cleaning..."); }
+
 SStarted CFormat::Start(IEntryContext& context, CPartition&)
 {
     context.Await(STATE_FORMAT);
@@ -152,6 +160,8 @@ SStarted CFormat::Start(IEntryContext& context, CPartition&)
 }
 
 void CFormat::ApplyResult(IEntryContext&, CPartition& live) { live.MarkNeedsFileList(); }
+
+wxString CFormat::GetStartedText() const { return wxS("Formatting..."); }
 
 SStarted CSwap::Start(IEntryContext& context, CPartition&)
 {
@@ -217,6 +227,8 @@ SStarted CInvalidateEnable::Start(IEntryContext& context, CPartition&)
     context.Await(STATE_INVALIDATE_ENABLE);
     return {context.GetClient().InvalidateEnable(GetPartition(), IsOn()), "Unable to execute InvalidateEnable: %s"};
 }
+
+void CInvalidateEnable::ApplyResult(IEntryContext&, CPartition& live) { live.SetChangeNotification(IsOn()); }
 
 SStarted CSetFocus::Start(IEntryContext& context, CPartition&)
 {

@@ -65,6 +65,7 @@ public:
     SStarted Start(IEntryContext& context, CPartition& live) override;
     void ApplyResult(IEntryContext& context, CPartition& live) override;
     bool ApplyPlannedEffect(CPartition& live) const override;
+    wxString GetStartedText() const override;
     std::optional<SFileLocation> GetFilledLocation() const override { return GetLocation(); }
 
 private:
@@ -115,6 +116,7 @@ public:
 
     SStarted Start(IEntryContext& context, CPartition& live) override;
     bool ApplyPlannedEffect(CPartition& live) const override;
+    wxString GetStartedText() const override;
 };
 
 class CConvert : public CEntry {
@@ -123,6 +125,7 @@ public:
 
     SStarted Start(IEntryContext& context, CPartition& live) override;
     void ApplyResult(IEntryContext& context, CPartition& live) override;
+    wxString GetStartedText() const override;
 };
 
 // Erases blocks of the partition's deleted space (a clean).
@@ -132,6 +135,7 @@ public:
 
     SStarted Start(IEntryContext& context, CPartition& live) override;
     bool ApplyPlannedEffect(CPartition& live) const override;
+    wxString GetStartedText() const override;
 };
 
 class CFormat : public CBlockBase {
@@ -140,6 +144,7 @@ public:
 
     SStarted Start(IEntryContext& context, CPartition& live) override;
     void ApplyResult(IEntryContext& context, CPartition& live) override;
+    wxString GetStartedText() const override;
 };
 
 class CSwap : public CEntry {
@@ -228,6 +233,7 @@ public:
     bool IsOn() const { return m_on != 0; }
 
     SStarted Start(IEntryContext& context, CPartition& live) override;
+    void ApplyResult(IEntryContext& context, CPartition& live) override;
 
 private:
     int32_t m_on;

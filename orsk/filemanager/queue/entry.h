@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 
+#include <wx/string.h>
+
 #include "orsk/filemanager/queue/started.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
@@ -87,6 +89,8 @@ public:
     // Writes the step's expected effect into the live partition when it is planned, so that
     // the views show the outcome at once; true when the partition changed.
     virtual bool ApplyPlannedEffect(CPartition& live) const;
+    // What the listener is told when the instrument has taken the step's request.
+    virtual wxString GetStartedText() const;
     // The location the step fills with a file once it has run; none for most kinds.
     virtual std::optional<SFileLocation> GetFilledLocation() const;
 
@@ -131,6 +135,7 @@ public:
     CFile* GetFile() const { return m_file.get(); }
     void SetFile(std::unique_ptr<CFile> file);
     virtual Stream::IOutput* GetStream() = 0;
+    wxString GetStartedText() const override;
 
 private:
     std::unique_ptr<CFile> m_file;
