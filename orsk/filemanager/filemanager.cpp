@@ -34,6 +34,7 @@ CFileManager::CFileManager(Tavik::Port::CPortBase* port, const SSettings& settin
 CFileManager::CFileManager(const ClientFactory& makeClient, const SSettings& settings, CFileCache* cache)
     : m_progress(std::make_unique<Queue::CProgress>()),
       m_errorDetail(kNoErrorDetail),
+      m_planner(*this),
       m_cacheEnabled(settings.cacheEnabled),
       m_cache(cache),
       m_settings(settings)

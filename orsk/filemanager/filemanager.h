@@ -9,11 +9,15 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include "orsk/filemanager/downloadplanner.h"
 #include "orsk/filemanager/downloadtarget.h"
 #include "orsk/filemanager/filecachesettings.h"
 #include "orsk/filemanager/icachecopy.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfileptr.h"
+#include "orsk/filemanager/queue/entry.h"
+#include "orsk/filemanager/queue/ientrycontext.h"
+#include "orsk/filemanager/queue/state.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
 
@@ -36,10 +40,8 @@ class CPortBase;
 namespace Orsk::FileManager {
 
 namespace Queue {
-class CEntry;
 class CEntryQueue;
 class CProgress;
-class CUploadBase;
 }
 
 class CFileCache;
@@ -59,7 +61,8 @@ class Hack_IFileManager;
 class CFileManager : public wxEvtHandler,
                      public Protocol::FileTransfer::IFileTransfer,
                      public ICommandEx,
-                     public ICacheCopy {
+                     public ICacheCopy,
+                     private Queue::IEntryContext {
 public:
     using SFileLocation = Protocol::FileTransfer::SFileLocation;
     using SPartitionInfo = Protocol::FileTransfer::SPartitionInfo;
@@ -72,38 +75,10 @@ public:
 
     static constexpr int kPartitionCount = 32;
     // Files above this size are reported with OnFileChanged while they transfer.
-    static constexpr int64_t kReportedFileSize = 131072;
+    static constexpr int64_t kReportedFileSize = Queue::kReportedFileSize;
 
-    enum EState : int32_t {
-        STATE_IDLE = 0,
-        STATE_BRACKET_FAILED = 1,  // a begin or end failed; the recovery runs next
-        STATE_NOT_READY = 2,
-        STATE_RESET = 3,
-        STATE_CONTENT_VERSION = 4,
-        STATE_BEGIN = 5,
-        STATE_END = 6,
-        STATE_DELETE = 7,
-        STATE_CONVERT = 8,
-        STATE_DOWNLOAD = 9,
-        STATE_UPLOAD = 10,
-        STATE_CACHE_COPY = 11,
-        STATE_SWAP = 12,
-        STATE_MOVE = 13,
-        STATE_RENAME = 14,
-        STATE_ERASE = 15,
-        STATE_FORMAT = 16,
-        STATE_PARTITION_LIST = 17,
-        STATE_PARTITION_STATE = 18,
-        STATE_PARTITION_STATE_AND_FILES = 19,
-        STATE_GET_DEPENDENCY = 22,
-        STATE_SET_DEPENDENCY = 23,
-        STATE_INVALIDATE_ENABLE = 24,
-        STATE_SET_FOCUS = 27,
-        STATE_GET_FOCUS = 28,
-        STATE_SET_CATEGORY = 29,
-        STATE_FILE_INFO = 30,
-        STATE_COPY = 31,
-    };
+    using EState = Queue::EState;
+    using enum Queue::EState;
 
     // What the session hands the file manager at construction.
     struct SSettings {
@@ -121,7 +96,7 @@ public:
 
     // The session's hook for partition lists, change notices and the content version.
     void SetHook(Hack_IFileManager* hook) { m_hook = hook; }
-    int32_t GetState() const { return m_state; }
+    EState GetState() const { return m_state; }
     bool IsIdle() const { return m_state == STATE_IDLE; }
 
     // Session steps (the session's request entries call them).
@@ -180,17 +155,15 @@ public:
     EResult UploadBank(int partition, int bank, const wxString& folder, int folderMode);
     CPartition* SetBankBound(int partition, bool bound);
     // The partition whose files may take four locations; -1 for none.
-    void SetMultiLocationPartition(int partition) { m_multiLocationPartition = partition; }
+    void SetMultiLocationPartition(int partition) { m_planner.SetMultiLocationPartition(partition); }
     void SetConverter(FileStream::IConvert* converter) { m_converter = converter; }
     // The file-transfer protocol version the client writes.
     void SetProtocolVersion(int32_t version);
     // Where the questions of downloads go (replace a same-named file, unusual names); without
     // one every question is answered Cancel.
     void SetPrompt(Prompt::IPrompt* prompt) { m_prompt = prompt; }
-    // How many consecutive locations a local file takes in the multi-location partition (4
-    // or 1); without a reader every local file takes one.
-    using LocationCountReader = std::function<int32_t(const CLocalFilePtr& file)>;
-    void SetLocationCountReader(LocationCountReader reader) { m_locationCountReader = std::move(reader); }
+    using LocationCountReader = CDownloadPlanner::LocationCountReader;
+    void SetLocationCountReader(LocationCountReader reader) { m_planner.SetLocationCountReader(std::move(reader)); }
     void GetFileCacheSettings(SFileCacheSettings& settings) const;
     int SetFileCacheSettings(const SFileCacheSettings& settings);
     // Milliseconds of a steady clock; a download's file progress is shown at most once a
@@ -201,15 +174,8 @@ public:
     // path component ("Unnamed" for none), a dot and the extension the model gives its type.
     wxString GetUploadFileName(int partition, const CFile& file) const;
 
-    // Download planning.
-    bool FindFreeLocation(int partition, int32_t& bank, int32_t& location, int32_t startBank, int32_t startLocation,
-                          const Queue::CEntryQueue& planned, const Queue::CEntryQueue& plannedDeletes, bool keepStart);
-    EResult CheckFreeSpace(int partition, uint32_t needed, uint32_t freed, uint32_t& eraseBlocks, wxString& text);
-    EResult PlanOneDownload(const SDownloadTarget& target, const CLocalFilePtr& file,
-                            std::unique_ptr<Queue::CEntry>& entry, bool replacing, wxString& text,
-                            const Queue::CEntryQueue& plannedDownloads, const Queue::CEntryQueue& plannedDeletes);
-    EResult PlanDownload(const SDownloadTarget& target, const CLocalFileCollection& files, EReplace replace,
-                         Queue::CEntryQueue& plan);
+    // Where downloads go; it reads the live partitions of this manager.
+    const CDownloadPlanner& GetPlanner() const { return m_planner; }
 
     // IFileTransfer
     void OnDownloadStarted() override;
@@ -270,19 +236,29 @@ private:
 
     // Execution and recovery.
     void ExecuteQueue();
+    // Sends the current entry's request; a refused one ends in the recovery.
     void StartEntry();
-    void StartDownloadEntry();
-    void StartUploadEntry();
-    // The upload of the current entry served from the file cache; false when the cache
-    // does not hold the file or cannot copy it.
-    bool StartCacheCopy();
+    // The upload served from the file cache; false when the cache does not hold the file or
+    // cannot copy it.
+    bool StartCacheCopy(Queue::CUploadTempFile& upload);
+
+    // IEntryContext
+    IFileTransferClient& GetClient() override { return *m_client; }
+    Protocol::FileTransfer::IFileTransfer& GetReplies() override { return *this; }
+    void Await(EState state) override { m_state = state; }
+    Queue::CEntryQueue* GetQueue() override { return m_queue.get(); }
+    ICallback& GetListener() override { return Listener(); }
+    Queue::SStarted StartDownload(Queue::CDownload& entry) override;
+    Queue::SStarted StartUpload(Queue::CUploadBase& entry) override;
+    Queue::SStarted StartUploadTempFile(Queue::CUploadTempFile& entry) override;
+
     // A request the client did not send: its status text in the format, as a protocol error.
     void Refused(const char* format, int result);
     // Ends the current step as the client reported it: OnOperationDone, then the next step
     // on success, else the recovery. A short completion reports the client's text as the
     // failure, a full one the message.
-    void CompleteStep(int operation, int status, const SFileLocation& location, const wxString& text,
-                      const wxString& detail, bool shortForm);
+    void CompleteStep(EFileOperation operation, int status, const SFileLocation& location,
+                      const wxString& text, const wxString& detail, bool shortForm);
     // A step that failed without a result record of its own.
     void FailStep(const wxString& text);
     void ApplyStepResult();
@@ -293,11 +269,10 @@ private:
     void RememberCutDownload();
     void RemoveCutDownload(int partition);
     // The current entry when the manager waits in that state; null otherwise.
-    Queue::CEntry* Awaiting(int32_t state) const;
-    void OnBracketSent(int32_t state, EFileOperation operation, int32_t change, int status, const wxString& text);
+    Queue::CEntry* Awaiting(EState state) const;
+    void OnBracketSent(EState state, EFileOperation operation, int32_t change, int status, const wxString& text);
     ICallback& Listener();
-    // Shows a large file's transfer flag and progress.
-    void SetTransferFlag(int partition, const SFileLocation& location, int32_t flag, int32_t progress);
+    void SetTransferFlag(int partition, const SFileLocation& location, int32_t flag, int32_t progress) override;
     // Moves the upload's temporary file to its final name; false when it could not.
     bool FinishUploadFile(Queue::CUploadBase& entry, wxString& finalPath);
     // A new, empty working queue (with the progress object), replacing any other.
@@ -311,8 +286,6 @@ private:
     void ApplyPlannedEffects(const Queue::CEntryQueue& plan);
     void ReportChangedPartitions();
     void Submit(Queue::CEntryQueue& plan);
-    void RebuildReservedLocations();
-    bool IsReserved(int partition, int32_t bank, int32_t location) const;
 
     // Command helpers: a refusal with its detail; the admission of a planned command.
     EResult Fail(EResult result, const wxString& detail);
@@ -324,16 +297,14 @@ private:
     // The planned download at a location that has not started yet; null when none.
     Queue::CEntry* FindQueuedDownload(const SFileLocation& location) const;
 
-    // Planning helpers.
+    // The model's description of a live partition.
     const Product::SPartition& ModelPartition(int partition) const;
-    wxString GetItemNoun(int partition) const;
-    int32_t CountLocalLocations(const CLocalFilePtr& file) const;
-    EResult LocalFileFailure(const CLocalFilePtr& file, int status, wxString& text);
+    // Bank downloads: the files whose names are taken in another bank.
     EResult SortOutSameNamed(const CPartition& live, int bank, const CLocalFileCollection& files,
                              std::vector<SFileLocation>& deletes, std::vector<CLocalFilePtr>& kept);
     Prompt::IPrompt& GetPrompt();
 
-    int32_t m_state = STATE_NOT_READY;
+    EState m_state = STATE_NOT_READY;
     int32_t m_partitionCount = 0;
     std::array<std::unique_ptr<CPartition>, kPartitionCount> m_partitions;
     std::array<std::unique_ptr<CPartition>, kPartitionCount> m_snapshot;
@@ -343,22 +314,20 @@ private:
     std::unique_ptr<IFileTransferClient> m_client;
     std::unique_ptr<Queue::CEntryQueue> m_queue;
     std::unique_ptr<Queue::CEntry> m_current;
-    int32_t m_multiLocationPartition = -1;
-    std::vector<SFileLocation> m_reserved;
     wxString m_workingFolder;
     FileStream::IConvert* m_converter = nullptr;
     wxString m_errorDetail;
     ICallback* m_listener = nullptr;
     Hack_IFileManager* m_hook = nullptr;
     Prompt::IPrompt* m_prompt = nullptr;
-    LocationCountReader m_locationCountReader;
+    CDownloadPlanner m_planner;
 
     // The upload served from the file cache while it runs.
     struct SCacheCopy {
         CLocalFilePtr file;
         int32_t bank = -1;
         int32_t location = -1;
-        Queue::CEntry* entry = nullptr;
+        Queue::CUploadTempFile* entry = nullptr;
         std::unique_ptr<CFile> record;
     };
     SCacheCopy m_cacheCopy;

@@ -119,10 +119,10 @@ ICommand::EResult CFileManager::Download(const SDownloadTarget& target, const CL
                                          "maximum of %d files.\n\nPlease try again with fewer files."),
                                      static_cast<int>(files.Size()), live->GetName(),
                                      static_cast<int>(live->GetLocationCount())));
-    RebuildReservedLocations();
+    m_planner.RebuildReservedLocations();
     Queue::CEntryQueue plan;
     plan.SetDownload(true);
-    const EResult result = PlanDownload(target, files, replace, plan);
+    const EResult result = m_planner.PlanDownload(target, files, replace, plan, m_errorDetail);
     if (result != RESULT_SUCCESS)
         return result;
     return SubmitPlan(plan);
@@ -239,7 +239,7 @@ ICommand::EResult CFileManager::Move(const Locations& sources, const Locations& 
                     wxS("Internal Error: Either no files to move, or different source and destination list sizes."));
     if (const EResult admitted = AdmitPlanned())
         return admitted;
-    RebuildReservedLocations();
+    m_planner.RebuildReservedLocations();
     const bool joining = IsBusy();
     Queue::CEntryQueue plan;
     for (size_t i = 0; i < sources.size(); ++i) {
@@ -266,13 +266,13 @@ ICommand::EResult CFileManager::Copy(const Locations& sources, const Locations& 
                         wxS("Internal Error: Files to copy are spread over different partitions."));
     if (const EResult admitted = AdmitPlanned())
         return admitted;
-    RebuildReservedLocations();
+    m_planner.RebuildReservedLocations();
     Queue::CEntryQueue plan;
     const Queue::CEntryQueue noDeletes;
     for (size_t i = 0; i < sources.size(); ++i) {
         SFileLocation destination = destinations[i];
         if (destination.bank == -1 || destination.location == -1) {
-            if (!FindFreeLocation(partition, destination.bank, destination.location, destinations[i].bank,
+            if (!m_planner.FindFreeLocation(partition, destination.bank, destination.location, destinations[i].bank,
                                   destinations[i].location, plan, noDeletes, true))
                 return Fail(RESULT_PARTITION_LIST_FULL,
                             wxS("The partition file list is full.\n\nPlease delete a file and try again."));
@@ -594,40 +594,8 @@ void CFileManager::ApplyPlannedEffects(const Queue::CEntryQueue& plan)
 {
     for (size_t i = 0; const Queue::CEntry* entry = plan.At(i); ++i) {
         CPartition* live = GetPartition(entry->GetPartition());
-        if (!live)
-            continue;
-        const SFileLocation& where = entry->GetLocation();
-        switch (entry->GetType()) {
-        case Queue::TYPE_DOWNLOAD: {
-            const auto& download = static_cast<const Queue::CDownload&>(*entry);
-            const CLocalFilePtr& file = download.GetLocalFile();
-            CFile record(*file->GetMetaData());
-            // The record outlives the local file, so it keeps the CRC itself, not the file's
-            // way of computing it.
-            record.SetCRC(file->GetMetaData()->GetCRC());
-            record.SetHook(nullptr);
-            record.SetName(file->GetName());
-            record.SetFileLocation(where);
-            record.SetTransferFlag(CFile::TRANSFER_QUEUED);
-            live->AddFileUsage(record, static_cast<uint32_t>(download.GetBlocks()));
-            break;
-        }
-        case Queue::TYPE_DELETE:
-            live->RemoveFileUsage(where,
-                                  static_cast<uint32_t>(static_cast<const Queue::CBlockBase&>(*entry).GetBlocks()));
-            break;
-        case Queue::TYPE_ERASE:
-            live->EraseDone(static_cast<uint32_t>(static_cast<const Queue::CBlockBase&>(*entry).GetBlocks()));
-            break;
-        case Queue::TYPE_SWAP: live->SwapFiles(where, static_cast<const Queue::CSwap&>(*entry).GetSecond()); break;
-        case Queue::TYPE_MOVE: live->MoveFile(where, static_cast<const Queue::CMove&>(*entry).GetDestination()); break;
-        case Queue::TYPE_RENAME: live->Rename(where, static_cast<const Queue::CRename&>(*entry).GetName()); break;
-        case Queue::TYPE_SET_CATEGORY:
-            live->SetCategory(where, static_cast<const Queue::CSetCategory&>(*entry).GetCategory());
-            break;
-        default: continue;
-        }
-        live->SetChanged(true);
+        if (live && entry->ApplyPlannedEffect(*live))
+            live->SetChanged(true);
     }
     ReportChangedPartitions();
 }
@@ -658,22 +626,6 @@ void CFileManager::Submit(Queue::CEntryQueue& plan)
         m_queue->AddInBracket(plan.TakeFront());
     if (!busy)
         ExecuteQueue();
-}
-
-// The three locations after each four-location file of the multi-location partition.
-void CFileManager::RebuildReservedLocations()
-{
-    m_reserved.clear();
-    const CPartition* live = GetPartition(m_multiLocationPartition);
-    if (!live)
-        return;
-    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
-        const CFile& file = *it->second;
-        if (file.GetLocationCount() != 4)
-            continue;
-        for (int32_t k = 1; k < 4; ++k)
-            m_reserved.push_back({m_multiLocationPartition, file.GetBank(), file.GetLocation() + k});
-    }
 }
 
 } // namespace Orsk::FileManager

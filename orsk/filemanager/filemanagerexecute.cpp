@@ -81,7 +81,7 @@ ICommand::EResult CFileManager::QueryContentVersion()
 {
     if (m_state != STATE_IDLE && m_state != STATE_NOT_READY)
         return RESULT_NOT_READY;
-    const int32_t before = m_state;
+    const EState before = m_state;
     m_state = STATE_CONTENT_VERSION;
     if (m_client->GetProtocolVersion() < 8) {
         OnContentVersion(0);
@@ -164,7 +164,7 @@ void CFileManager::DiscardWorkingQueue()
 bool CFileManager::IsRecoveryQueue() const { return m_queue && m_queue->IsRecovery(); }
 
 
-Queue::CEntry* CFileManager::Awaiting(int32_t state) const { return m_state == state ? m_current.get() : nullptr; }
+Queue::CEntry* CFileManager::Awaiting(EState state) const { return m_state == state ? m_current.get() : nullptr; }
 
 void CFileManager::ExecuteQueue()
 {
@@ -223,9 +223,7 @@ void CFileManager::Refused(const char* format, int result)
 // Sends the current entry's request and waits in the state that names its reply.
 void CFileManager::StartEntry()
 {
-    Queue::CEntry& entry = *m_current;
-    const SFileLocation where = entry.GetLocation();
-    const int partition = where.partition;
+    const int partition = m_current->GetPartition();
     CPartition* live = GetPartition(partition);
     if (!live || partition >= m_partitionCount) {
         // A step of a partition the instrument did not list never reaches the client.
@@ -233,132 +231,13 @@ void CFileManager::StartEntry()
         OnProtocolError(text, text);
         return;
     }
-    int result = CFileTransfer::RESULT_SENT;
-    const char* refusal = "Unable to execute %s";
-    switch (entry.GetType()) {
-    case Queue::TYPE_BEGIN:
-        m_state = STATE_BEGIN;
-        if (live->GetBeginCount() != 0) {
-            OnBeginSent(0, partition, wxEmptyString);
-            return;
-        }
-        result = m_client->Begin(partition);
-        refusal = "Unable to execute Begin: %s";
-        break;
-    case Queue::TYPE_END:
-        m_state = STATE_END;
-        if (live->GetBeginCount() != 1) {
-            OnEndSent(0, partition, wxEmptyString);
-            return;
-        }
-        result = m_client->End(partition);
-        refusal = "Unable to execute End: %s";
-        break;
-    case Queue::TYPE_PART_STATE:
-        if (!live->NeedsFileList()) {
-            m_state = STATE_PARTITION_STATE;
-            result = m_client->QueryPartitionState(partition);
-            refusal = "Unable to execute PartStateOnly: %s";
-            break;
-        }
-        [[fallthrough]];
-    case Queue::TYPE_PART_STATE_AND_FILE_LIST:
-        m_state = STATE_PARTITION_STATE_AND_FILES;
-        result = m_client->QueryPartitionStateAndFileList(partition);
-        refusal = "Unable to execute PartStateAndFileList: %s";
-        break;
-    case Queue::TYPE_DOWNLOAD: StartDownloadEntry(); return;
-    case Queue::TYPE_UPLOAD_TEMP_FILE:
-    case Queue::TYPE_UPLOAD_STREAM: StartUploadEntry(); return;
-    case Queue::TYPE_DELETE:
-        m_state = STATE_DELETE;
-        result = m_client->Delete(where);
-        refusal = "Unable to execute Delete: %s";
-        break;
-    case Queue::TYPE_CONVERT:
-        m_state = STATE_CONVERT;
-        result = m_client->Convert(where);
-        refusal = "Unable to execute Convert: %s";
-        break;
-    case Queue::TYPE_ERASE:
-        m_state = STATE_ERASE;
-        result = m_client->EraseBlock(
-            partition, static_cast<uint32_t>(std::max(static_cast<Queue::CBlockBase&>(entry).GetBlocks(), 0)));
-        refusal = "Unable to execute Erase: %s";
-        break;
-    case Queue::TYPE_FORMAT:
-        m_state = STATE_FORMAT;
-        result = m_client->EraseAll(partition);
-        refusal = "Unable to execute Format: %s";
-        break;
-    case Queue::TYPE_SWAP:
-        m_state = STATE_SWAP;
-        result = m_client->Swap(where, static_cast<Queue::CSwap&>(entry).GetSecond());
-        refusal = "Unable to execute Swap: %s";
-        break;
-    case Queue::TYPE_MOVE:
-        m_state = STATE_MOVE;
-        result = m_client->Move(where, static_cast<Queue::CMove&>(entry).GetDestination());
-        refusal = "Unable to execute Move: %s";
-        break;
-    case Queue::TYPE_RENAME:
-        m_state = STATE_RENAME;
-        result = m_client->Rename(where, static_cast<Queue::CRename&>(entry).GetName());
-        refusal = "Unable to execute Rename: %s";
-        break;
-    case Queue::TYPE_GET_DEPENDENCY:
-        m_state = STATE_GET_DEPENDENCY;
-        result = m_client->GetDependency(where);
-        refusal = "Unable to execute GetDependency: %s";
-        break;
-    case Queue::TYPE_SET_DEPENDENCY:
-        m_state = STATE_SET_DEPENDENCY;
-        result = m_client->SetDependency(where, static_cast<Queue::CSetDependency&>(entry).GetDependencies());
-        refusal = "Unable to execute SetDependency: %s";
-        break;
-    case Queue::TYPE_INVALIDATE_ENABLE:
-        m_state = STATE_INVALIDATE_ENABLE;
-        result = m_client->InvalidateEnable(partition, static_cast<Queue::CInvalidateEnable&>(entry).IsOn());
-        refusal = "Unable to execute InvalidateEnable: %s";
-        break;
-    case Queue::TYPE_SET_FOCUS:
-        m_state = STATE_SET_FOCUS;
-        result = m_client->SetFocus(where);
-        refusal = "Unable to execute SetFocus: %s";
-        break;
-    case Queue::TYPE_GET_FOCUS:
-        m_state = STATE_GET_FOCUS;
-        result = m_client->GetFocus(partition);
-        refusal = "Unable to execute GetFocus: %s";
-        break;
-    case Queue::TYPE_SET_CATEGORY:
-        m_state = STATE_SET_CATEGORY;
-        result = m_client->SetCategory(where, static_cast<Queue::CSetCategory&>(entry).GetCategory());
-        refusal = "Unable to execute SetCategory: %s";
-        break;
-    case Queue::TYPE_FILE_INFO:
-        m_state = STATE_FILE_INFO;
-        result = m_client->GetFileInfo(where);
-        refusal = "Unable to execute GetFileInfo: %s";
-        break;
-    case Queue::TYPE_COPY:
-        m_state = STATE_COPY;
-        result = m_client->Copy(where, static_cast<Queue::CCopy&>(entry).GetDestination());
-        refusal = "Unable to execute Copy: %s";
-        break;
-    default: {
-        const wxString text = wxString::Format(wxS("Internal Error: Unknown step %d"), entry.GetType());
-        OnProtocolError(text, text);
-        return;
-    }
-    }
-    if (result != CFileTransfer::RESULT_SENT)
-        Refused(refusal, result);
+    const Queue::SStarted started = m_current->Start(*this, *live);
+    if (started.result != CFileTransfer::RESULT_SENT)
+        Refused(started.refusal, started.result);
 }
 
-void CFileManager::StartDownloadEntry()
+Queue::SStarted CFileManager::StartDownload(Queue::CDownload& entry)
 {
-    auto& entry = static_cast<Queue::CDownload&>(*m_current);
     const CLocalFilePtr& file = entry.GetLocalFile();
     int status = 0;
     Stream::IInput* input = file->GetStream(&status, false);
@@ -372,7 +251,7 @@ void CFileManager::StartDownloadEntry()
         const wxString reason = FileStream::GetResultText(status);
         OnProtocolError(wxS("Download failed: Unable to open ") + file->GetFullPath() + wxS(" (") + reason + wxS(")"),
                         wxS("Unable to open ") + file->GetFullPath() + wxS(": ") + reason);
-        return;
+        return {};
     }
     m_downloadRecord = std::make_unique<CFile>(*file->GetMetaData());
     CFile& record = *m_downloadRecord;
@@ -385,13 +264,11 @@ void CFileManager::StartDownloadEntry()
         name = name.BeforeFirst('#');
     record.SetName(name);
     m_state = STATE_DOWNLOAD;
-    const int result = m_client->Download(record, *input);
-    if (result != CFileTransfer::RESULT_SENT)
-        Refused("Unable to execute Download: %s", result);
+    return {m_client->Download(record, *input), "Unable to execute Download: %s"};
 }
 
-void CFileManager::CompleteStep(int operation, int status, const SFileLocation& location, const wxString& text,
-                                const wxString& detail, bool shortForm)
+void CFileManager::CompleteStep(EFileOperation operation, int status, const SFileLocation& location,
+                                const wxString& text, const wxString& detail, bool shortForm)
 {
     const EResultKind kind = ResultKindOfStatus(status);
     wxString message = GetOperationName(operation);
@@ -441,62 +318,8 @@ void CFileManager::FailStep(const wxString& text)
 // What a finished step tells about the live partition beyond its planned effect.
 void CFileManager::ApplyStepResult()
 {
-    Queue::CEntry& entry = *m_current;
-    const SFileLocation where = entry.GetLocation();
-    CPartition* live = GetPartition(where.partition);
-    if (!live)
-        return;
-    switch (entry.GetType()) {
-    case Queue::TYPE_DOWNLOAD: {
-        const auto& download = static_cast<const Queue::CDownload&>(entry);
-        if (download.GetReportedLocation() == where)
-            live->MarkNeedsFileList();
-        else if (m_queue)
-            m_queue->PushFront(std::make_unique<Queue::CFileInfo>(download.GetReportedLocation()));
-        SetTransferFlag(where.partition, where, CFile::TRANSFER_COMPLETED, 100);
-        break;
-    }
-    case Queue::TYPE_CONVERT:
-        if (m_queue)
-            m_queue->PushFront(std::make_unique<Queue::CFileInfo>(where));
-        break;
-    case Queue::TYPE_FORMAT:
-    case Queue::TYPE_GET_FOCUS: live->MarkNeedsFileList(); break;
-    case Queue::TYPE_GET_DEPENDENCY: {
-        const auto& get = static_cast<const Queue::CGetDependency&>(entry);
-        live->SetDependencies(where, get.GetStatus(), get.GetDependencies());
-        break;
-    }
-    case Queue::TYPE_SET_DEPENDENCY:
-        live->SetDependencies(where, 0, static_cast<const Queue::CSetDependency&>(entry).GetDependencies());
-        if (m_queue)
-            m_queue->PushFront(std::make_unique<Queue::CFileInfo>(where));
-        break;
-    case Queue::TYPE_FILE_INFO: {
-        const auto& info = static_cast<const Queue::CFileInfo&>(entry);
-        live->RemoveFile(where);
-        if (info.IsPresent()) {
-            CFile record = info.GetFile();
-            record.SetFileLocation(where);
-            live->AddFile(record);
-        }
-        live->SetChanged(true);
-        if (info.IsPresent() && info.GetFile().GetSize() > kReportedFileSize) {
-            live->SetChanged(false);
-            Listener().OnPartitionUpdated(where.partition, 0, live->GetInfo(), live->GetFiles(),
-                                          wxS("Partition cache update: Download"), true);
-        }
-        break;
-    }
-    case Queue::TYPE_COPY:
-        if (m_queue) {
-            auto info = std::make_unique<Queue::CFileInfo>(static_cast<const Queue::CCopy&>(entry).GetDestination());
-            if (!m_queue->InsertBeforeState(std::move(info)))
-                m_queue->PushFront(std::move(info));
-        }
-        break;
-    default: break;
-    }
+    if (CPartition* live = GetPartition(m_current->GetPartition()))
+        m_current->ApplyResult(*this, *live);
 }
 
 void CFileManager::SetTransferFlag(int partition, const SFileLocation& location, int32_t flag, int32_t progress)

@@ -53,9 +53,7 @@ void CFileManager::OnDownloadStarted()
     Queue::CEntry* entry = Awaiting(STATE_DOWNLOAD);
     if (!entry || entry->GetType() != Queue::TYPE_DOWNLOAD)
         return;
-    const auto& download = static_cast<const Queue::CDownload&>(*entry);
-    Listener().OnOperationStarted(entry->GetPartition(), OPERATION_DOWNLOAD,
-                                  wxS("Downloading ") + download.GetLocalFile()->GetName() + wxS("..."));
+    Listener().OnOperationStarted(entry->GetPartition(), OPERATION_DOWNLOAD, entry->GetStartedText());
     SetTransferFlag(entry->GetPartition(), entry->GetLocation(), CFile::TRANSFER_DOWNLOADING, 0);
     m_lastFileProgress = -1;
 }
@@ -143,10 +141,7 @@ void CFileManager::OnUploadStarted()
     Queue::CEntry* entry = m_current.get();
     if (m_state != STATE_UPLOAD || !entry)
         return;
-    const CFile* record = static_cast<Queue::CUploadBase&>(*entry).GetFile();
-    Listener().OnOperationStarted(entry->GetPartition(), OPERATION_UPLOAD,
-                                  wxS("Uploading ") + (record ? record->GetName() : wxString(wxS("file"))) +
-                                      wxS("..."));
+    Listener().OnOperationStarted(entry->GetPartition(), OPERATION_UPLOAD, entry->GetStartedText());
 }
 
 int CFileManager::OnUploadProgress(double percent, double rate)
@@ -162,7 +157,7 @@ int CFileManager::OnUploadProgress(double percent, double rate)
 void CFileManager::OnDeleteStarted()
 {
     if (Queue::CEntry* entry = Awaiting(STATE_DELETE))
-        Listener().OnOperationStarted(entry->GetPartition(), OPERATION_DELETE, wxS("Deleting..."));
+        Listener().OnOperationStarted(entry->GetPartition(), OPERATION_DELETE, entry->GetStartedText());
 }
 
 void CFileManager::OnDeleteCompleted(int status, const wxString& text)
@@ -174,7 +169,7 @@ void CFileManager::OnDeleteCompleted(int status, const wxString& text)
 void CFileManager::OnConvertStarted()
 {
     if (Queue::CEntry* entry = Awaiting(STATE_CONVERT))
-        Listener().OnOperationStarted(entry->GetPartition(), OPERATION_CONVERT, wxS("Converting..."));
+        Listener().OnOperationStarted(entry->GetPartition(), OPERATION_CONVERT, entry->GetStartedText());
 }
 
 void CFileManager::OnConvertCompleted(int status, const SFileLocation& location, const wxString& text)
@@ -189,10 +184,8 @@ void CFileManager::OnEraseStarted()
     if ((m_state != STATE_ERASE && m_state != STATE_FORMAT) || !entry)
         return;
     const int partition = entry->GetPartition();
-    if (m_state == STATE_FORMAT)
-        Listener().OnOperationStarted(partition, OPERATION_FORMAT, wxS("Formatting..."));
-    else
-        Listener().OnOperationStarted(partition, OPERATION_CLEAN, wxS("Cleaning..."));
+    Listener().OnOperationStarted(partition, m_state == STATE_FORMAT ? OPERATION_FORMAT : OPERATION_CLEAN,
+                                  entry->GetStartedText());
     const Queue::CEntry* next = m_queue ? m_queue->Front() : nullptr;
     if (next && next->GetType() == Queue::TYPE_DOWNLOAD)
         SetTransferFlag(next->GetPartition(), next->GetLocation(), CFile::TRANSFER_CLEANING, 0);
@@ -214,7 +207,7 @@ void CFileManager::OnEraseCompleted(int status, uint32_t total, uint32_t done, d
     Queue::CEntry* entry = m_current.get();
     if ((m_state != STATE_ERASE && m_state != STATE_FORMAT) || !entry)
         return;
-    const int operation = m_state == STATE_FORMAT ? OPERATION_FORMAT : OPERATION_CLEAN;
+    const EFileOperation operation = m_state == STATE_FORMAT ? OPERATION_FORMAT : OPERATION_CLEAN;
     const int partition = entry->GetPartition();
     if (ResultKindOfStatus(status) == RESULT_KIND_SUCCESS && done > total && m_queue) {
         uint32_t surplus = done - total;
@@ -283,7 +276,7 @@ void CFileManager::OnEndSent(int status, int, const wxString& text)
 }
 
 // The instrument counts the brackets open on a partition; so does its live picture.
-void CFileManager::OnBracketSent(int32_t state, EFileOperation operation, int32_t change, int status,
+void CFileManager::OnBracketSent(EState state, EFileOperation operation, int32_t change, int status,
                                  const wxString& text)
 {
     Queue::CEntry* entry = Awaiting(state);
@@ -495,8 +488,7 @@ void CFileManager::OnInvalidateEnable(int failed, int)
         OnProtocolError(text, text);
         return;
     }
-    if (CPartition* live = GetPartition(entry->GetPartition()))
-        live->SetChangeNotification(static_cast<Queue::CInvalidateEnable&>(*entry).IsOn());
+    ApplyStepResult();
     ExecuteQueue();
 }
 

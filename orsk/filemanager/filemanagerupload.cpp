@@ -56,37 +56,36 @@ wxString CFileManager::GetUploadFileName(int partition, const CFile& file) const
     return extension.empty() ? base : base + wxS(".") + extension;
 }
 
-void CFileManager::StartUploadEntry()
+Queue::SStarted CFileManager::StartUploadTempFile(Queue::CUploadTempFile& upload)
 {
-    auto& entry = static_cast<Queue::CUploadBase&>(*m_current);
-    if (entry.GetType() == Queue::TYPE_UPLOAD_TEMP_FILE) {
-        if (StartCacheCopy())
-            return;
-        auto& upload = static_cast<Queue::CUploadTempFile&>(entry);
-        const wxString path = upload.GetLocalFile()->GetFullPath();
-        upload.SetFile(std::make_unique<CFile>(entry.GetLocation()));
-        // The temporary's name is this upload's own: whatever is found there is replaced.
-        auto stream = std::make_unique<FileStream::CBINFileOutputStream>(
-            path, upload.GetFile(), 1, FileSystem::CAtomicFileOutputStream::REPLACE_ENTRY);
-        if (!stream->IsOk()) {
-            OnProtocolError(wxS("Upload failed: Unable to open file ") + path,
-                            wxS("Unable to open file ") + path + wxS(": ") +
-                                FileStream::GetResultText(stream->GetResult()));
-            return;
-        }
-        upload.SetStream(std::move(stream));
+    if (StartCacheCopy(upload))
+        return {};
+    const wxString path = upload.GetLocalFile()->GetFullPath();
+    upload.SetFile(std::make_unique<CFile>(upload.GetLocation()));
+    // The temporary's name is this upload's own: whatever is found there is replaced.
+    auto stream = std::make_unique<FileStream::CBINFileOutputStream>(
+        path, upload.GetFile(), 1, FileSystem::CAtomicFileOutputStream::REPLACE_ENTRY);
+    if (!stream->IsOk()) {
+        OnProtocolError(wxS("Upload failed: Unable to open file ") + path,
+                        wxS("Unable to open file ") + path + wxS(": ") +
+                            FileStream::GetResultText(stream->GetResult()));
+        return {};
     }
+    upload.SetStream(std::move(stream));
+    return StartUpload(upload);
+}
+
+Queue::SStarted CFileManager::StartUpload(Queue::CUploadBase& entry)
+{
     m_state = STATE_UPLOAD;
-    const int result = m_client->Upload(entry.GetLocation(), *entry.GetFile(), *entry.GetStream());
-    if (result != CFileTransfer::RESULT_SENT)
-        Refused("Unable to execute Upload: %s", result);
+    return {m_client->Upload(entry.GetLocation(), *entry.GetFile(), *entry.GetStream()),
+            "Unable to execute Upload: %s"};
 }
 
 // A file the cache holds under the same name and CRC is copied from disk rather than read
 // over the cable.
-bool CFileManager::StartCacheCopy()
+bool CFileManager::StartCacheCopy(Queue::CUploadTempFile& upload)
 {
-    auto& upload = static_cast<Queue::CUploadTempFile&>(*m_current);
     const SFileLocation where = upload.GetLocation();
     const CPartition* live = GetPartition(where.partition);
     CFile* file = nullptr;
@@ -140,7 +139,7 @@ void CFileManager::OnCacheCopyFinished(bool success)
         OnUploadCompleted(2, where, kUnknownRate, cancelled);
         return;
     }
-    static_cast<Queue::CUploadBase&>(*entry).SetFile(std::make_unique<CFile>(*m_cacheCopy.record));
+    m_cacheCopy.entry->SetFile(std::make_unique<CFile>(*m_cacheCopy.record));
     OnUploadCompleted(0, where, kUnknownRate, wxS("File found in cache!"));
 }
 

@@ -8,6 +8,7 @@
 
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/filemanager/queue/entry.h"
+#include "orsk/filemanager/queue/ientrycontext.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/stream/ioutput.h"
 #include "tavik/protocol/filetransfer/depspec.h"
@@ -20,22 +21,30 @@ using Tavik::Protocol::FileTransfer::SDepSpec;
 class CBegin : public CEntry {
 public:
     explicit CBegin(const SFileLocation& location) : CEntry(TYPE_BEGIN, location) {}
+
+    SStarted Start(IEntryContext& context, CPartition& live) override;
 };
 
 class CEnd : public CEntry {
 public:
     explicit CEnd(const SFileLocation& location) : CEntry(TYPE_END, location) {}
+
+    SStarted Start(IEntryContext& context, CPartition& live) override;
 };
 
 // Reads the partition's state, with its file list when the partition asks for it.
 class CPartState : public CEntry {
 public:
     explicit CPartState(const SFileLocation& location) : CEntry(TYPE_PART_STATE, location) {}
+
+    SStarted Start(IEntryContext& context, CPartition& live) override;
 };
 
 class CPartStateAndFileList : public CEntry {
 public:
     explicit CPartStateAndFileList(const SFileLocation& location) : CEntry(TYPE_PART_STATE_AND_FILE_LIST, location) {}
+
+    SStarted Start(IEntryContext& context, CPartition& live) override;
 };
 
 // Copies a local file into the instrument at the entry's location.
@@ -52,6 +61,12 @@ public:
     // Where the instrument reported the file; {-1, -1, -1} until it did.
     const SFileLocation& GetReportedLocation() const { return m_reported; }
     void SetReportedLocation(const SFileLocation& location) { m_reported = location; }
+
+    SStarted Start(IEntryContext& context, CPartition& live) override;
+    void ApplyResult(IEntryContext& context, CPartition& live) override;
+    bool ApplyPlannedEffect(CPartition& live) const override;
+    wxString GetStartedText() const override;
+    std::optional<SFileLocation> GetFilledLocation() const override { return GetLocation(); }
 
 private:
     CLocalFilePtr m_file;
@@ -72,6 +87,8 @@ public:
     Stream::IOutput* GetStream() override { return m_stream.get(); }
     void SetStream(std::unique_ptr<Stream::IOutput> stream);
 
+    SStarted Start(IEntryContext& context, CPartition& live) override;
+
 private:
     CLocalFilePtr m_file;
     std::unique_ptr<Stream::IOutput> m_stream;
@@ -87,6 +104,8 @@ public:
 
     Stream::IOutput* GetStream() override { return m_stream; }
 
+    SStarted Start(IEntryContext& context, CPartition& live) override;
+
 private:
     Stream::IOutput* m_stream;
 };
@@ -94,22 +113,38 @@ private:
 class CDelete : public CBlockBase {
 public:
     CDelete(const SFileLocation& location, int32_t blocks) : CBlockBase(TYPE_DELETE, location, blocks) {}
+
+    SStarted Start(IEntryContext& context, CPartition& live) override;
+    bool ApplyPlannedEffect(CPartition& live) const override;
+    wxString GetStartedText() const override;
 };
 
 class CConvert : public CEntry {
 public:
     explicit CConvert(const SFileLocation& location) : CEntry(TYPE_CONVERT, location) {}
+
+    SStarted Start(IEntryContext& context, CPartition& live) override;
+    void ApplyResult(IEntryContext& context, CPartition& live) override;
+    wxString GetStartedText() const override;
 };
 
 // Erases blocks of the partition's deleted space (a clean).
 class CErase : public CBlockBase {
 public:
     CErase(const SFileLocation& location, int32_t blocks) : CBlockBase(TYPE_ERASE, location, blocks) {}
+
+    SStarted Start(IEntryContext& context, CPartition& live) override;
+    bool ApplyPlannedEffect(CPartition& live) const override;
+    wxString GetStartedText() const override;
 };
 
 class CFormat : public CBlockBase {
 public:
     CFormat(const SFileLocation& location, int32_t blocks) : CBlockBase(TYPE_FORMAT, location, blocks) {}
+
+    SStarted Start(IEntryContext& context, CPartition& live) override;
+    void ApplyResult(IEntryContext& context, CPartition& live) override;
+    wxString GetStartedText() const override;
 };
 
 class CSwap : public CEntry {
@@ -117,6 +152,9 @@ public:
     CSwap(const SFileLocation& location, const SFileLocation& second) : CEntry(TYPE_SWAP, location), m_second(second) {}
 
     const SFileLocation& GetSecond() const { return m_second; }
+
+    SStarted Start(IEntryContext& context, CPartition& live) override;
+    bool ApplyPlannedEffect(CPartition& live) const override;
 
 private:
     SFileLocation m_second;
@@ -132,6 +170,10 @@ public:
     const SFileLocation& GetDestination() const { return m_destination; }
     void SetDestination(const SFileLocation& destination) { m_destination = destination; }
 
+    SStarted Start(IEntryContext& context, CPartition& live) override;
+    bool ApplyPlannedEffect(CPartition& live) const override;
+    std::optional<SFileLocation> GetFilledLocation() const override { return m_destination; }
+
 private:
     SFileLocation m_destination;
 };
@@ -141,6 +183,9 @@ public:
     CRename(const SFileLocation& location, const wxString& name) : CEntry(TYPE_RENAME, location), m_name(name) {}
 
     const wxString& GetName() const { return m_name; }
+
+    SStarted Start(IEntryContext& context, CPartition& live) override;
+    bool ApplyPlannedEffect(CPartition& live) const override;
 
 private:
     wxString m_name;
@@ -156,6 +201,9 @@ public:
     int32_t GetStatus() const { return m_status; }
     void SetStatus(int32_t status) { m_status = status; }
 
+    SStarted Start(IEntryContext& context, CPartition& live) override;
+    void ApplyResult(IEntryContext& context, CPartition& live) override;
+
 private:
     std::vector<SDepSpec> m_dependencies;
     int32_t m_status = 0;
@@ -170,6 +218,9 @@ public:
 
     const std::vector<SDepSpec>& GetDependencies() const { return m_dependencies; }
 
+    SStarted Start(IEntryContext& context, CPartition& live) override;
+    void ApplyResult(IEntryContext& context, CPartition& live) override;
+
 private:
     std::vector<SDepSpec> m_dependencies;
 };
@@ -181,6 +232,9 @@ public:
 
     bool IsOn() const { return m_on != 0; }
 
+    SStarted Start(IEntryContext& context, CPartition& live) override;
+    void ApplyResult(IEntryContext& context, CPartition& live) override;
+
 private:
     int32_t m_on;
 };
@@ -189,12 +243,17 @@ private:
 class CSetFocus : public CEntry {
 public:
     explicit CSetFocus(const SFileLocation& location) : CEntry(TYPE_SET_FOCUS, location) {}
+
+    SStarted Start(IEntryContext& context, CPartition& live) override;
 };
 
 // Asks which file of the partition is selected.
 class CGetFocus : public CEntry {
 public:
     explicit CGetFocus(const SFileLocation& location) : CEntry(TYPE_GET_FOCUS, location) {}
+
+    SStarted Start(IEntryContext& context, CPartition& live) override;
+    void ApplyResult(IEntryContext& context, CPartition& live) override;
 };
 
 class CSetCategory : public CEntry {
@@ -205,6 +264,9 @@ public:
     }
 
     int32_t GetCategory() const { return m_category; }
+
+    SStarted Start(IEntryContext& context, CPartition& live) override;
+    bool ApplyPlannedEffect(CPartition& live) const override;
 
 private:
     int32_t m_category;
@@ -220,6 +282,9 @@ public:
     bool IsPresent() const { return m_present != 0; }
     void SetPresent(bool present) { m_present = present ? 1 : 0; }
 
+    SStarted Start(IEntryContext& context, CPartition& live) override;
+    void ApplyResult(IEntryContext& context, CPartition& live) override;
+
 private:
     Protocol::FileTransfer::CFile m_file;
     int32_t m_present = 0;
@@ -234,6 +299,10 @@ public:
     }
 
     const SFileLocation& GetDestination() const { return m_destination; }
+
+    SStarted Start(IEntryContext& context, CPartition& live) override;
+    void ApplyResult(IEntryContext& context, CPartition& live) override;
+    std::optional<SFileLocation> GetFilledLocation() const override { return m_destination; }
 
 private:
     SFileLocation m_destination;

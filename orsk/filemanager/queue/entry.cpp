@@ -22,12 +22,25 @@ int32_t CBlockBase::CountBlocks(uint64_t size, const Protocol::FileTransfer::SPa
     return CountBlocks(size, partition.secondProperty, partition.eraseBlockSize);
 }
 
+void CEntry::ApplyResult(IEntryContext&, CPartition&) {}
+
+bool CEntry::ApplyPlannedEffect(CPartition&) const { return false; }
+
+wxString CEntry::GetStartedText() const { return wxString(); }
+
+std::optional<SFileLocation> CEntry::GetFilledLocation() const { return std::nullopt; }
+
 CUploadBase::CUploadBase(int32_t type, const SFileLocation& location, int32_t blocks)
     : CBlockBase(type, location, blocks)
 {
 }
 
 CUploadBase::~CUploadBase() = default;
+
+wxString CUploadBase::GetStartedText() const
+{
+    return wxS("Uploading ") + (m_file ? m_file->GetName() : wxString(wxS("file"))) + wxS("...");
+}
 
 void CUploadBase::SetFile(std::unique_ptr<CFile> file) { m_file = std::move(file); }
 

@@ -2,9 +2,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include <wx/string.h>
+
+#include "orsk/filemanager/queue/started.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
+namespace Orsk::FileManager {
+class CPartition;
+}
 namespace Orsk::Protocol::FileTransfer {
 class CFile;
 struct SPartitionInfo;
@@ -16,6 +23,11 @@ class IOutput;
 namespace Orsk::FileManager::Queue {
 
 using Protocol::FileTransfer::SFileLocation;
+
+class IEntryContext;
+
+// Files above this size are reported to the listener while they transfer or change.
+constexpr int64_t kReportedFileSize = 131072;
 
 // The kind of a step; it tells the executor which request the entry stands for.
 enum EEntryType : int32_t {
@@ -54,7 +66,9 @@ constexpr bool IsBlockType(int32_t type)
 }
 
 // One step of a plan: one request to the instrument. Entries of a whole partition use
-// {partition, -1, -1}. Owned by the queue holding them, or by whoever took them out.
+// {partition, -1, -1}. Owned by the queue holding them, or by whoever took them out. Each
+// kind sends its own request and applies its own result, so the manager running the queue
+// never asks which kind it holds.
 class CEntry {
 public:
     CEntry(int32_t type, const SFileLocation& location) : m_type(type), m_location(location) {}
@@ -66,6 +80,19 @@ public:
     const SFileLocation& GetLocation() const { return m_location; }
     void SetLocation(const SFileLocation& location) { m_location = location; }
     int32_t GetPartition() const { return m_location.partition; }
+
+    // Names the state the manager waits in, then sends the step's request; live is the
+    // entry's partition.
+    virtual SStarted Start(IEntryContext& context, CPartition& live) = 0;
+    // What the step's success tells about the live partition beyond its planned effect.
+    virtual void ApplyResult(IEntryContext& context, CPartition& live);
+    // Writes the step's expected effect into the live partition when it is planned, so that
+    // the views show the outcome at once; true when the partition changed.
+    virtual bool ApplyPlannedEffect(CPartition& live) const;
+    // What the listener is told when the instrument has taken the step's request.
+    virtual wxString GetStartedText() const;
+    // The location the step fills with a file once it has run; none for most kinds.
+    virtual std::optional<SFileLocation> GetFilledLocation() const;
 
 private:
     int32_t m_type;
@@ -108,6 +135,7 @@ public:
     CFile* GetFile() const { return m_file.get(); }
     void SetFile(std::unique_ptr<CFile> file);
     virtual Stream::IOutput* GetStream() = 0;
+    wxString GetStartedText() const override;
 
 private:
     std::unique_ptr<CFile> m_file;

@@ -49,8 +49,8 @@ protected:
     {
         int32_t bank = -1;
         int32_t location = -1;
-        if (!f.Manager().FindFreeLocation(m_partition, bank, location, startBank, startLocation, m_planned, m_deletes,
-                                          keepStart))
+        if (!f.Manager().GetPlanner().FindFreeLocation(m_partition, bank, location, startBank, startLocation,
+                                                       m_planned, m_deletes, keepStart))
             return "none";
         return std::to_string(bank) + "/" + std::to_string(location);
     }
@@ -146,7 +146,7 @@ TEST(CheckFreeSpace, ErasesDeletedSpaceOnlyWhenFreeSpaceIsShort)
     for (const SCase& c : cases) {
         uint32_t erase = 99;
         wxString text;
-        EXPECT_EQ(f.Manager().CheckFreeSpace(piano, c.needed, c.freed, erase, text), c.result) << c.needed;
+        EXPECT_EQ(f.Manager().GetPlanner().CheckFreeSpace(piano, c.needed, c.freed, erase, text), c.result) << c.needed;
         EXPECT_EQ(erase, c.erase) << c.needed;
         EXPECT_EQ(text, wxString::FromUTF8(c.text)) << c.needed;
     }
@@ -156,8 +156,8 @@ TEST(CheckFreeSpace, ErasesDeletedSpaceOnlyWhenFreeSpaceIsShort)
     f.SetUsage(piano, 100, 40, 0);
     uint32_t erase = 0;
     wxString text;
-    EXPECT_EQ(f.Manager().CheckFreeSpace(piano, 120, 0, erase, text), ICommand::RESULT_FILE_SYSTEM_FULL);
-    EXPECT_EQ(f.Manager().CheckFreeSpace(piano, 120, 30, erase, text), ICommand::RESULT_SUCCESS);
+    EXPECT_EQ(f.Manager().GetPlanner().CheckFreeSpace(piano, 120, 0, erase, text), ICommand::RESULT_FILE_SYSTEM_FULL);
+    EXPECT_EQ(f.Manager().GetPlanner().CheckFreeSpace(piano, 120, 30, erase, text), ICommand::RESULT_SUCCESS);
     EXPECT_EQ(erase, 0u);
 }
 

@@ -27,14 +27,14 @@ namespace Orsk::FileManager {
 // What the tests of the commands read and set inside the file manager: the state (as the
 // session would have left it) and the steps it has planned.
 struct CFileManagerTestAccess {
-    static void SetState(CFileManager& manager, int32_t state) { manager.m_state = state; }
+    static void SetState(CFileManager& manager, CFileManager::EState state) { manager.m_state = state; }
     static void SetPartitionCount(CFileManager& manager, int32_t count) { manager.m_partitionCount = count; }
     static const Queue::CEntryQueue* GetQueue(const CFileManager& manager) { return manager.m_queue.get(); }
     static Queue::CEntryQueue* GetQueue(CFileManager& manager) { return manager.m_queue.get(); }
     static const Queue::CEntry* GetCurrent(const CFileManager& manager) { return manager.m_current.get(); }
     static const std::vector<Protocol::FileTransfer::SFileLocation>& GetReserved(const CFileManager& manager)
     {
-        return manager.m_reserved;
+        return manager.GetPlanner().GetReserved();
     }
 };
 
@@ -67,7 +67,10 @@ public:
     void PutFile(const SFileLocation& where, const wxString& name, int32_t size = 100, int32_t locationCount = 1);
     void SetUsage(int partition, uint32_t free, uint32_t used, uint32_t deleted);
     void SetFlag(int partition, SPartitionInfo::EFlag flag, bool on);
-    void SetState(int32_t state) { Orsk::FileManager::CFileManagerTestAccess::SetState(*m_manager, state); }
+    void SetState(Orsk::FileManager::CFileManager::EState state)
+    {
+        Orsk::FileManager::CFileManagerTestAccess::SetState(*m_manager, state);
+    }
 
     // A local container file that records a bank and location (-1: none).
     Orsk::FileManager::CLocalFilePtr LocalFile(const wxString& fileName, int bank, int location, size_t size = 100,

@@ -1,39 +1,32 @@
-#include "orsk/filemanager/filemanager.h"
+#include "orsk/filemanager/downloadplanner.h"
 
 #include <algorithm>
-#include <map>
+#include <optional>
 #include <set>
 
+#include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/queue/entryqueue.h"
-#include "orsk/filemanager/util/filecompare.h"
 #include "orsk/filemanager/util/modelpartition.h"
 #include "orsk/filestream/result.h"
-#include "orsk/product/currentproduct.h"
-#include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
-
-// Download planning: where each file goes, what it replaces, whether the partition has room.
 
 namespace Orsk::FileManager {
 
 using Protocol::FileTransfer::CFile;
 using Protocol::FileTransfer::SFileLocation;
 using Protocol::FileTransfer::SPartitionInfo;
+using enum ICommand::EReplace;
 
 namespace {
 
+using enum ICommand::EResult;
+
 // A file taking four locations fills its own and the next three.
 constexpr int32_t kMultiLocationRun = 4;
-
-ICommand::EResult FileExists(const CLocalFilePtr& file, wxString& text)
-{
-    text = wxS("File \"") + file->GetFullName() + wxS("\" does already exist.");
-    return ICommand::RESULT_FILE_EXISTS;
-}
 
 double BlocksToMB(uint64_t blocks, uint32_t blockSize)
 {
@@ -51,26 +44,30 @@ int32_t BlocksOf(int64_t size, const SPartitionInfo& info)
     return Queue::CBlockBase::CountBlocks(static_cast<uint64_t>(std::max<int64_t>(size, 0)), info);
 }
 
-int32_t BlocksOfEntry(const Queue::CEntry& entry)
-{
-    return static_cast<const Queue::CBlockBase&>(entry).GetBlocks();
-}
-
 } // namespace
 
-const Product::SPartition& CFileManager::ModelPartition(int partition) const
+ICommand::EResult CDownloadPlanner::FileExists(const CLocalFilePtr& file, wxString& text)
 {
-    return Util::ModelPartition(GetPartition(partition));
+    text = wxS("File \"") + file->GetFullName() + wxS("\" does already exist.");
+    return RESULT_FILE_EXISTS;
 }
 
-wxString CFileManager::GetItemNoun(int partition) const { return ModelPartition(partition).GetItemNoun(); }
-
-int32_t CFileManager::CountLocalLocations(const CLocalFilePtr& file) const
+void CDownloadPlanner::RebuildReservedLocations()
 {
-    return m_locationCountReader ? m_locationCountReader(file) : 1;
+    m_reserved.clear();
+    const CPartition* live = m_partitions.GetPartition(m_multiLocationPartition);
+    if (!live)
+        return;
+    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+        const CFile& file = *it->second;
+        if (file.GetLocationCount() != kMultiLocationRun)
+            continue;
+        for (int32_t k = 1; k < kMultiLocationRun; ++k)
+            m_reserved.push_back({m_multiLocationPartition, file.GetBank(), file.GetLocation() + k});
+    }
 }
 
-bool CFileManager::IsReserved(int partition, int32_t bank, int32_t location) const
+bool CDownloadPlanner::IsReserved(int partition, int32_t bank, int32_t location) const
 {
     if (partition != m_multiLocationPartition)
         return false;
@@ -82,11 +79,11 @@ bool CFileManager::IsReserved(int partition, int32_t bank, int32_t location) con
 // The search treats as taken what the instrument holds (unless a planned delete frees it),
 // what planned downloads, moves and copies will fill, and the locations that four-location
 // files reserve.
-bool CFileManager::FindFreeLocation(int partition, int32_t& bank, int32_t& location, int32_t startBank,
-                                    int32_t startLocation, const Queue::CEntryQueue& planned,
-                                    const Queue::CEntryQueue& plannedDeletes, bool keepStart)
+bool CDownloadPlanner::FindFreeLocation(int partition, int32_t& bank, int32_t& location, int32_t startBank,
+                                        int32_t startLocation, const Queue::CEntryQueue& planned,
+                                        const Queue::CEntryQueue& plannedDeletes, bool keepStart) const
 {
-    const CPartition* live = GetPartition(partition);
+    const CPartition* live = m_partitions.GetPartition(partition);
     if (!live)
         return false;
     const SPartitionInfo& info = live->GetInfo();
@@ -106,14 +103,8 @@ bool CFileManager::FindFreeLocation(int partition, int32_t& bank, int32_t& locat
             freed.emplace(entry->GetLocation().bank, entry->GetLocation().location);
     std::set<Place> filled;
     for (size_t i = 0; const Queue::CEntry* entry = planned.At(i); ++i) {
-        if (entry->GetType() == Queue::TYPE_DOWNLOAD)
-            filled.emplace(entry->GetLocation().bank, entry->GetLocation().location);
-        else if (entry->GetType() == Queue::TYPE_MOVE)
-            filled.emplace(static_cast<const Queue::CMove*>(entry)->GetDestination().bank,
-                           static_cast<const Queue::CMove*>(entry)->GetDestination().location);
-        else if (entry->GetType() == Queue::TYPE_COPY)
-            filled.emplace(static_cast<const Queue::CCopy*>(entry)->GetDestination().bank,
-                           static_cast<const Queue::CCopy*>(entry)->GetDestination().location);
+        if (const std::optional<SFileLocation> place = entry->GetFilledLocation())
+            filled.emplace(place->bank, place->location);
     }
     const auto isTaken = [&](int32_t b, int32_t l) {
         const SFileLocation here{partition, b, l};
@@ -156,11 +147,11 @@ bool CFileManager::FindFreeLocation(int partition, int32_t& bank, int32_t& locat
     return false;
 }
 
-ICommand::EResult CFileManager::CheckFreeSpace(int partition, uint32_t needed, uint32_t freed, uint32_t& eraseBlocks,
-                                               wxString& text)
+ICommand::EResult CDownloadPlanner::CheckFreeSpace(int partition, uint32_t needed, uint32_t freed,
+                                                   uint32_t& eraseBlocks, wxString& text) const
 {
     eraseBlocks = 0;
-    const CPartition* live = GetPartition(partition);
+    const CPartition* live = m_partitions.GetPartition(partition);
     if (!live)
         return RESULT_ARGUMENT_ERROR;
     const SPartitionInfo& info = live->GetInfo();
@@ -191,7 +182,7 @@ ICommand::EResult CFileManager::CheckFreeSpace(int partition, uint32_t needed, u
 }
 
 // The result of a local file whose metadata cannot be read, with its message.
-ICommand::EResult CFileManager::LocalFileFailure(const CLocalFilePtr& file, int status, wxString& text)
+ICommand::EResult CDownloadPlanner::LocalFileFailure(const CLocalFilePtr& file, int status, wxString& text)
 {
     text = file->GetErrorMessage();
     if (status == FileStream::FS_CHECKSUM_ERROR)
@@ -201,13 +192,13 @@ ICommand::EResult CFileManager::LocalFileFailure(const CLocalFilePtr& file, int 
     return RESULT_LOCAL_FILE_ERROR;
 }
 
-ICommand::EResult CFileManager::PlanOneDownload(const SDownloadTarget& target, const CLocalFilePtr& file,
-                                                std::unique_ptr<Queue::CEntry>& entry, bool replacing,
-                                                wxString& text, const Queue::CEntryQueue& plannedDownloads,
-                                                const Queue::CEntryQueue& plannedDeletes)
+ICommand::EResult CDownloadPlanner::PlanOneDownload(const SDownloadTarget& target, const CLocalFilePtr& file,
+                                                    std::unique_ptr<Queue::CDownload>& entry, bool replacing,
+                                                    wxString& text, const Queue::CEntryQueue& plannedDownloads,
+                                                    const Queue::CEntryQueue& plannedDeletes)
 {
     const int partition = target.location.partition;
-    const CPartition* live = GetPartition(partition);
+    const CPartition* live = m_partitions.GetPartition(partition);
     if (!live)
         return RESULT_ARGUMENT_ERROR;
     int status = 0;
@@ -229,12 +220,13 @@ ICommand::EResult CFileManager::PlanOneDownload(const SDownloadTarget& target, c
         startLocation = meta->GetLocation();
     }
 
-    const wxString noun = GetItemNoun(partition);
+    const wxString noun = Util::ModelPartition(live).GetItemNoun();
     int32_t bank = startBank;
     int32_t location = startLocation;
     if (replacing) {
         // The caller deletes the file at the start position; the new one takes its place.
-    } else if (partition == m_multiLocationPartition && CountLocalLocations(file) == kMultiLocationRun) {
+    } else if (partition == m_multiLocationPartition && m_locationCountReader &&
+               m_locationCountReader(file) == kMultiLocationRun) {
         const wxString full = wxS("Unable to find enough free locations in partition list.\n\nPlease delete some ") +
                               noun + wxS("s, and try again.");
         // With no bank to start from, the run starts in the first bank.
@@ -306,11 +298,11 @@ ICommand::EResult CFileManager::PlanOneDownload(const SDownloadTarget& target, c
     return RESULT_SUCCESS;
 }
 
-ICommand::EResult CFileManager::PlanDownload(const SDownloadTarget& target, const CLocalFileCollection& files,
-                                             EReplace replace, Queue::CEntryQueue& plan)
+ICommand::EResult CDownloadPlanner::PlanDownload(const SDownloadTarget& target, const CLocalFileCollection& files,
+                                                 EReplace replace, Queue::CEntryQueue& plan, wxString& text)
 {
     const int partition = target.location.partition;
-    const CPartition* live = GetPartition(partition);
+    const CPartition* live = m_partitions.GetPartition(partition);
     if (!live)
         return RESULT_ARGUMENT_ERROR;
     const SPartitionInfo& info = live->GetInfo();
@@ -321,7 +313,7 @@ ICommand::EResult CFileManager::PlanDownload(const SDownloadTarget& target, cons
         int status = 0;
         const FileStream::CMetaData* meta = file->GetMetaData(&status);
         if (status != 0)
-            return LocalFileFailure(file, status, m_errorDetail);
+            return LocalFileFailure(file, status, text);
         const int known = (meta->GetBank() >= 0 ? 1 : 0) + (meta->GetLocation() >= 0 ? 1 : 0);
         ordered[2 - known].push_back(file);
     }
@@ -338,7 +330,7 @@ ICommand::EResult CFileManager::PlanDownload(const SDownloadTarget& target, cons
     for (const auto& group : ordered) {
         for (const CLocalFilePtr& file : group) {
             if (live->HasUniqueNames() && !names.insert(file->GetName()).second)
-                return FileExists(file, m_errorDetail);
+                return FileExists(file, text);
             CFile* replaced = nullptr;
             if (live->IsValid()) {
                 if (!live->HasUniqueNames())
@@ -359,13 +351,13 @@ ICommand::EResult CFileManager::PlanDownload(const SDownloadTarget& target, cons
                 place.location.partition = partition;
                 replacing = true;
             } else if (replaced && live->HasUniqueNames()) {
-                return FileExists(file, m_errorDetail);
+                return FileExists(file, text);
             }
-            std::unique_ptr<Queue::CEntry> entry;
-            const EResult result = PlanOneDownload(place, file, entry, replacing, m_errorDetail, downloads, deletes);
+            std::unique_ptr<Queue::CDownload> entry;
+            const EResult result = PlanOneDownload(place, file, entry, replacing, text, downloads, deletes);
             if (result != RESULT_SUCCESS)
                 return result;
-            needed += static_cast<uint32_t>(BlocksOfEntry(*entry));
+            needed += static_cast<uint32_t>(entry->GetBlocks());
             downloads.PushBack(std::move(entry));
         }
     }
@@ -373,7 +365,7 @@ ICommand::EResult CFileManager::PlanDownload(const SDownloadTarget& target, cons
     uint32_t eraseBlocks = 0;
     const EResult space = CheckFreeSpace(partition, static_cast<uint32_t>(std::min<uint64_t>(needed, UINT32_MAX)),
                                          static_cast<uint32_t>(std::min<uint64_t>(freed, UINT32_MAX)), eraseBlocks,
-                                         m_errorDetail);
+                                         text);
     if (space != RESULT_SUCCESS)
         return space;
     while (!deletes.IsEmpty())
@@ -385,191 +377,5 @@ ICommand::EResult CFileManager::PlanDownload(const SDownloadTarget& target, cons
     return RESULT_SUCCESS;
 }
 
-// A file whose name is taken in another bank goes in only when the user lets it replace
-// that file, which is then deleted; a file whose twin is in the target bank is kept.
-ICommand::EResult CFileManager::SortOutSameNamed(const CPartition& live, int bank, const CLocalFileCollection& files,
-                                                 std::vector<SFileLocation>& deletes,
-                                                 std::vector<CLocalFilePtr>& kept)
-{
-    for (const CLocalFilePtr& file : files) {
-        Util::SCmpFileRes compared;
-        if (Util::CmpFile(live, file, &compared) != 0)
-            return Fail(RESULT_LOCAL_FILE_ERROR, compared.error);
-        if (!(compared.flags & Util::SCmpFileRes::ON_INSTRUMENT) || compared.location.bank == bank) {
-            kept.push_back(file);
-            continue;
-        }
-        Util::SReplaceRes decision;
-        const EResult answer =
-            Util::CheckReplace(live, file, wxS("Bank Download"), REPLACE_ASK, &decision, GetPrompt());
-        // No leaves this file out; the others go on.
-        if (answer == RESULT_UP_TO_DATE)
-            continue;
-        if (answer != RESULT_SUCCESS)
-            return Fail(answer, decision.text.empty() ? ResultText(answer) : decision.text);
-        if (decision.decision & Util::SReplaceRes::REPLACE_BIT) {
-            deletes.push_back(compared.location);
-            kept.push_back(file);
-        }
-    }
-    return RESULT_SUCCESS;
-}
-
-ICommand::EResult CFileManager::DownloadBank(const CLocalFileCollection& files, int partition, int bank)
-{
-    ResetErrorDetail();
-    if (m_state != STATE_IDLE)
-        return Fail(RESULT_NOT_READY, wxS("Instrument is not ready"));
-    if (files.Size() == 0)
-        return Fail(RESULT_ARGUMENT_ERROR, wxS("Internal Error: No files to download."));
-    const CPartition* live = partition >= 0 && partition < m_partitionCount ? GetPartition(partition) : nullptr;
-    const bool everyBank = bank == SDownloadTarget::kEveryBank;
-    const SPartitionInfo* info = live ? &live->GetInfo() : nullptr;
-    const int32_t bankCount = info ? static_cast<int32_t>(info->RealBankCount()) : 0;
-    if (!live || bank == -1 || (!everyBank && (bank < 0 || bank >= bankCount)))
-        return Fail(RESULT_ARGUMENT_ERROR, wxS("Internal Error: Download location unspecified."));
-    const auto bankLabel = [&](int32_t b) { return info->banks[static_cast<size_t>(b)].GetLabel(); };
-    const auto bankSize = [&](int32_t b) { return info->banks[static_cast<size_t>(b)].size; };
-    const auto tooManyForBank = [&](size_t count, int32_t b) {
-        return wxString::Format(wxS("You tried to download %d files, but bank \"%s\" can only contain a maximum of "
-                                    "%d files.\n\nPlease try again with fewer files."),
-                                static_cast<int>(count), bankLabel(b), bankSize(b));
-    };
-    if (!everyBank && static_cast<int64_t>(files.Size()) > bankSize(bank))
-        return Fail(RESULT_BANK_TOO_SMALL, tooManyForBank(files.Size(), bank));
-    if (everyBank && static_cast<int64_t>(files.Size()) > live->GetLocationCount())
-        return Fail(RESULT_FILE_SYSTEM_TOO_SMALL,
-                    wxString::Format(wxS("You tried to download %d files, but the %s partition can only contain a "
-                                         "maximum of %d files.\n\nPlease try again with fewer files."),
-                                     static_cast<int>(files.Size()), live->GetName(),
-                                     static_cast<int>(live->GetLocationCount())));
-
-    // Two files of one name: the second would be refused, and a twin of theirs in another
-    // bank replaced twice.
-    if (live->HasUniqueNames()) {
-        std::set<wxString> names;
-        for (const CLocalFilePtr& file : files)
-            if (!names.insert(file->GetName()).second)
-                return FileExists(file, m_errorDetail);
-    }
-
-    std::vector<SFileLocation> deletes;
-    std::vector<CLocalFilePtr> kept;
-    if (!everyBank && live->HasUniqueNames()) {
-        const EResult result = SortOutSameNamed(*live, bank, files, deletes, kept);
-        if (result != RESULT_SUCCESS)
-            return result;
-    } else {
-        for (const CLocalFilePtr& file : files)
-            kept.push_back(file);
-    }
-
-    uint64_t freed = 0;
-    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
-        const CFile& file = *it->second;
-        if (everyBank || file.GetBank() == bank) {
-            deletes.push_back(SFileLocation{partition, file.GetBank(), file.GetLocation()});
-            freed += static_cast<uint32_t>(BlocksOf(file.GetSize(), *info));
-        }
-    }
-
-    // Each kept file goes to the bank: the target, or with every bank its stored one.
-    std::map<int32_t, std::vector<CLocalFilePtr>> byBank;
-    uint64_t needed = 0;
-    wxString homeless;
-    for (const CLocalFilePtr& file : kept) {
-        int status = 0;
-        const FileStream::CMetaData* meta = file->GetMetaData(&status);
-        if (status != 0)
-            return LocalFileFailure(file, status, m_errorDetail);
-        needed += static_cast<uint32_t>(BlocksOf(meta->GetSize(), *info));
-        const int32_t home = everyBank ? meta->GetBank() : bank;
-        if (home < 0 || home >= bankCount)
-            homeless += wxS("\n\"") + file->GetFullName() + wxS("\"");
-        else
-            byBank[home].push_back(file);
-    }
-    if (!homeless.empty())
-        return Fail(RESULT_ARGUMENT_ERROR,
-                    wxS("These files do not name a bank of the ") + live->GetName() +
-                        wxS(" partition, so they have no bank to go to:") + homeless +
-                        wxS("\n\nPlease download them to a bank of your choice."));
-
-    uint32_t eraseBlocks = 0;
-    const EResult space = CheckFreeSpace(partition, static_cast<uint32_t>(std::min<uint64_t>(needed, UINT32_MAX)),
-                                         static_cast<uint32_t>(std::min<uint64_t>(freed, UINT32_MAX)), eraseBlocks,
-                                         m_errorDetail);
-    if (space != RESULT_SUCCESS)
-        return space;
-
-    m_current.reset();
-    Queue::CEntryQueue& queue = NewWorkingQueue();
-    for (const SFileLocation& where : deletes) {
-        CFile* file = nullptr;
-        live->FindFileByLocation(where, file);
-        queue.PushBack(std::make_unique<Queue::CDelete>(where, file ? BlocksOf(file->GetSize(), *info) : 0));
-    }
-    if (eraseBlocks > 0)
-        queue.PushBack(std::make_unique<Queue::CErase>(SFileLocation{partition, bank, -1},
-                                                       static_cast<int32_t>(eraseBlocks)));
-    const int32_t first = FirstLocation(*info);
-    for (int32_t b = everyBank ? 0 : bank; b < bankCount; ++b) {
-        const auto found = byBank.find(b);
-        if (found == byBank.end())
-            continue;
-        const std::vector<CLocalFilePtr>& bankFiles = found->second;
-        const int32_t size = bankSize(b);
-        if (static_cast<int64_t>(bankFiles.size()) > size - first) {
-            DiscardWorkingQueue();
-            if (!everyBank)
-                return Fail(RESULT_BANK_TOO_SMALL, tooManyForBank(bankFiles.size(), b));
-            return Fail(RESULT_BANK_TOO_SMALL,
-                        wxString::Format(wxS("The set of files you are trying to download have destination "
-                                             "conflicts.\n%d files want to go in bank \"%s\", but that bank can only "
-                                             "contain %d files.\n\nPlease try again with different set of files."),
-                                         static_cast<int>(bankFiles.size()), bankLabel(b), size));
-        }
-        // A file keeps the location it records when no earlier file of the bank claimed it;
-        // the others take the lowest locations left.
-        std::vector<bool> claimed(static_cast<size_t>(size), false);
-        std::vector<std::pair<CLocalFilePtr, int32_t>> placed;
-        std::vector<CLocalFilePtr> others;
-        for (const CLocalFilePtr& file : bankFiles) {
-            const int32_t stored = file->GetMetaData()->GetLocation();
-            if (stored >= first && stored < size && !claimed[static_cast<size_t>(stored)]) {
-                claimed[static_cast<size_t>(stored)] = true;
-                placed.emplace_back(file, stored);
-            } else {
-                others.push_back(file);
-            }
-        }
-        int32_t next = first;
-        for (const CLocalFilePtr& file : others) {
-            while (claimed[static_cast<size_t>(next)])
-                ++next;
-            claimed[static_cast<size_t>(next)] = true;
-            placed.emplace_back(file, next);
-        }
-        for (const auto& [file, location] : placed) {
-            int status = 0;
-            const FileStream::CMetaData* meta = file->GetMetaData(&status);
-            if (status != 0) {
-                DiscardWorkingQueue();
-                return LocalFileFailure(file, status, m_errorDetail);
-            }
-            queue.PushBack(std::make_unique<Queue::CDownload>(SFileLocation{partition, b, location}, file,
-                                                              BlocksOf(meta->GetSize(), *info)));
-        }
-    }
-
-    ApplyPlannedEffects(queue);
-    const SFileLocation bracket{partition, bank, -1};
-    queue.PushFront(std::make_unique<Queue::CBegin>(bracket));
-    queue.PushBack(std::make_unique<Queue::CPartState>(bracket));
-    queue.PushBack(std::make_unique<Queue::CEnd>(bracket));
-    queue.SetDownload(true);
-    ExecuteQueue();
-    return RESULT_SUCCESS;
-}
 
 } // namespace Orsk::FileManager

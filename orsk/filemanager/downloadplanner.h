@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/filemanager/downloadtarget.h"
+#include "orsk/filemanager/icommand.h"
+#include "orsk/filemanager/localfileptr.h"
+#include "orsk/protocol/filetransfer/filelocation.h"
+
+namespace Orsk::FileManager {
+
+namespace Queue {
+class CDownload;
+class CEntryQueue;
+}
+
+class CLocalFileCollection;
+class ICommandEx;
+
+// Plans downloads against the live partitions: where each file goes, what it replaces and
+// whether the partition has room. It only reads the partitions; the plan it returns is
+// applied and run by the file manager.
+class CDownloadPlanner {
+public:
+    using SFileLocation = Protocol::FileTransfer::SFileLocation;
+    using EResult = ICommand::EResult;
+    using EReplace = ICommand::EReplace;
+    // How many consecutive locations a local file takes in the multi-location partition (4
+    // or 1); without a reader every local file takes one.
+    using LocationCountReader = std::function<int32_t(const CLocalFilePtr& file)>;
+
+    explicit CDownloadPlanner(const ICommandEx& partitions) : m_partitions(partitions) {}
+
+    // The partition whose files may take four locations; -1 for none.
+    void SetMultiLocationPartition(int partition) { m_multiLocationPartition = partition; }
+    void SetLocationCountReader(LocationCountReader reader) { m_locationCountReader = std::move(reader); }
+
+    // The three locations after each four-location file of the multi-location partition, as
+    // the live partition holds them now; the planned downloads add theirs.
+    void RebuildReservedLocations();
+    const std::vector<SFileLocation>& GetReserved() const { return m_reserved; }
+
+    // The first free location from the start (the partition's first without one), taking as
+    // taken what the instrument holds (unless a planned delete frees it), what planned
+    // downloads, moves and copies fill, and the reserved locations. keepStart keeps to the
+    // start location in each bank after the first.
+    bool FindFreeLocation(int partition, int32_t& bank, int32_t& location, int32_t startBank, int32_t startLocation,
+                          const Queue::CEntryQueue& planned, const Queue::CEntryQueue& plannedDeletes,
+                          bool keepStart) const;
+    // Whether needed blocks fit once freed blocks are released; eraseBlocks is what must be
+    // cleaned first where deleted space awaits a clean.
+    EResult CheckFreeSpace(int partition, uint32_t needed, uint32_t freed, uint32_t& eraseBlocks,
+                           wxString& text) const;
+    EResult PlanOneDownload(const SDownloadTarget& target, const CLocalFilePtr& file,
+                            std::unique_ptr<Queue::CDownload>& entry, bool replacing, wxString& text,
+                            const Queue::CEntryQueue& plannedDownloads, const Queue::CEntryQueue& plannedDeletes);
+    // The deletes of replaced files, the clean they need and the downloads, in that order.
+    EResult PlanDownload(const SDownloadTarget& target, const CLocalFileCollection& files, EReplace replace,
+                         Queue::CEntryQueue& plan, wxString& text);
+
+    // The result of a local file whose metadata cannot be read, with its message.
+    static EResult LocalFileFailure(const CLocalFilePtr& file, int status, wxString& text);
+    static EResult FileExists(const CLocalFilePtr& file, wxString& text);
+
+private:
+    bool IsReserved(int partition, int32_t bank, int32_t location) const;
+
+    const ICommandEx& m_partitions;
+    int32_t m_multiLocationPartition = -1;
+    std::vector<SFileLocation> m_reserved;
+    LocationCountReader m_locationCountReader;
+};
+
+} // namespace Orsk::FileManager
