@@ -26,9 +26,15 @@ EOF
 chmod +x "$launcher"
 
 start=$(date +%s)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCCACHE_PROGRAM=OFF \
-      -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" -DCMAKE_CXX_LINKER_LAUNCHER="$launcher" >/dev/null
-cmake --build "$build" -j "$jobs" >/dev/null
+# The build's own output goes to a file; a failing step shows its end and stops here.
+out="$PWD/$build/build-output.txt"
+if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCCACHE_PROGRAM=OFF \
+         -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" -DCMAKE_CXX_LINKER_LAUNCHER="$launcher" &&
+       cmake --build "$build" -j "$jobs"; } >"$out" 2>&1; then
+  tail -n 40 "$out" >&2
+  echo "build failed; its whole output is in $out" >&2
+  exit 1
+fi
 end=$(date +%s)
 
 awk -v wall=$((end - start)) -v jobs="$jobs" '
@@ -36,7 +42,10 @@ awk -v wall=$((end - start)) -v jobs="$jobs" '
     cpu = $1 + $2; total += cpu
     if ($3 ~ /\.o$/) { compile += cpu; n++ } else { link += cpu; m++ }
     step[$3] = cpu
-    folder = $3; sub(/\/CMakeFiles\/.*/, "", folder); sub(/\/[^\/]*$/, "", folder); byFolder[folder] += cpu
+    # An object file sits in its target folder under CMakeFiles, a program beside its CMakeLists.txt.
+    folder = $3
+    if (!sub(/\/?CMakeFiles\/.*/, "", folder)) sub(/\/?[^\/]*$/, "", folder)
+    byFolder[folder == "" ? "." : folder] += cpu
   }
   END {
     printf "wall %d s on %d jobs; CPU %.0f s: compiling %.0f s (%d files), linking %.0f s (%d programs and libraries)\n",

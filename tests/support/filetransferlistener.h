@@ -18,9 +18,14 @@ using Orsk::Protocol::FileTransfer::SFileLocation;
 using Orsk::Protocol::FileTransfer::SPartitionInfo;
 using Tavik::Protocol::FileTransfer::SDepSpec;
 
-// Every callback of the file-transfer client, as a mock.
+// Every callback of the file-transfer client, as a mock. Its constructor and destructor,
+// and the strict and nice variants, are compiled once in filetransferlistener.cpp: a test
+// file then only instantiates the expectations it sets, not the whole mock.
 class CFileTransferListener : public IFileTransfer {
 public:
+    CFileTransferListener();
+    ~CFileTransferListener() override;
+
     MOCK_METHOD(void, OnDownloadStarted, (), (override));
     MOCK_METHOD(int, OnDownloadProgress, (double, double), (override));
     MOCK_METHOD(void, OnFileCreated, (const SFileLocation&, const SFileLocation&), (override));
@@ -62,3 +67,6 @@ public:
 };
 
 } // namespace Sorvel::Test
+
+extern template class testing::StrictMock<Sorvel::Test::CFileTransferListener>;
+extern template class testing::NiceMock<Sorvel::Test::CFileTransferListener>;
