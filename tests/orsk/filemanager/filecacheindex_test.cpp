@@ -9,11 +9,13 @@
 #include "orsk/util/xmlloader.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/userenvironment.h"
+#include "tests/support/xmltext.h"
 
 using namespace Orsk::FileManager;
 using Sorvel::Test::CScratchFolder;
 using Sorvel::Test::CUserEnvironment;
 using Sorvel::Test::ReadFile;
+using Sorvel::Test::Repeat;
 
 namespace {
 
@@ -28,14 +30,6 @@ std::string Entry(const std::string& name, const std::string& date = "2024-01-15
 std::string Document(const std::string& entries, const std::string& version = "1")
 {
     return kDeclaration + "<root version=\"" + version + "\">\n" + entries + "</root>\n";
-}
-
-std::string Repeat(const std::string& text, int count)
-{
-    std::string repeated;
-    for (int i = 0; i < count; ++i)
-        repeated += text;
-    return repeated;
 }
 
 size_t CountEntries(const std::string& text)

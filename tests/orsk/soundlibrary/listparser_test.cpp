@@ -8,6 +8,7 @@
 #include "orsk/util/xmlloader.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/scratchfolder.h"
+#include "tests/support/xmltext.h"
 
 using namespace Orsk::SoundLibrary;
 using Sorvel::Test::CScratchFolder;
@@ -421,11 +422,7 @@ TEST(ReadListFile, MissingMalformedOrForeignDocumentsChangeNothing)
 // nested to the limit, and a name as long as a token may be.
 TEST(ReadListFile, AListJustUnderTheLimitsIsRead)
 {
-    std::string nested;
-    for (int level = 0; level < Orsk::Util::kMaxXmlDepth - 7; ++level)
-        nested += "<x>";
-    for (int level = 0; level < Orsk::Util::kMaxXmlDepth - 7; ++level)
-        nested += "</x>";
+    const std::string nested = Sorvel::Test::NestedElements(Orsk::Util::kMaxXmlDepth - 7);
     const std::string name(Orsk::Util::kMaxXmlTokenBytes, 'n');
     CScratchFolder scratch;
     SListData data;

@@ -4,22 +4,17 @@
 
 #include "orsk/util/xmlloader.h"
 #include "tests/support/scratchfolder.h"
+#include "tests/support/xmltext.h"
 
 using namespace Orsk::Util;
 using Sorvel::Test::CScratchFolder;
+using Sorvel::Test::NestedElements;
+using Sorvel::Test::Repeat;
 
 namespace {
 
-std::string Repeat(const std::string& text, size_t count)
-{
-    std::string repeated;
-    repeated.reserve(text.size() * count);
-    for (size_t i = 0; i < count; ++i)
-        repeated += text;
-    return repeated;
-}
 
-std::string Nested(int depth) { return Repeat("<a>", depth) + Repeat("</a>", depth); }
+std::string Nested(int depth) { return NestedElements(depth, "a"); }
 
 std::string Attributes(int count)
 {

@@ -4,6 +4,7 @@
 #include "orsk/filemanager/feature/backupmetadata.h"
 #include "orsk/util/xmlloader.h"
 #include "tests/support/scratchfolder.h"
+#include "tests/support/xmltext.h"
 
 namespace {
 
@@ -73,20 +74,12 @@ TEST(BackupMetaData, LoadsOnlyCompleteBackupDocuments)
                 text += " " + attributes[i];
         return text + extra + (children.empty() ? "/>" : ">" + children + "</" + root + ">");
     };
-    const auto nested = [](int depth) {
-        std::string text;
-        for (int i = 0; i < depth; ++i)
-            text += "<x>";
-        for (int i = 0; i < depth; ++i)
-            text += "</x>";
-        return text;
-    };
     const std::string value(Orsk::Util::kMaxXmlTokenBytes, 'v');
     const SCase cases[] = {
         {"written order", kComplete, ""},
         {"other order", document("backup", "", -1), ""},
         {"just under the limits", document("backup", " note=\"" + value + "\"", -1,
-                                           nested(Orsk::Util::kMaxXmlDepth - 1)), ""},
+                                           Sorvel::Test::NestedElements(Orsk::Util::kMaxXmlDepth - 1)), ""},
         {"missing manager_build", document("backup", "", 7),
          "The attribute \"manager_build\" is missing or not a number."},
         {"missing file_version", document("backup", "", 0),
@@ -101,7 +94,7 @@ TEST(BackupMetaData, LoadsOnlyCompleteBackupDocuments)
         {"malformed", "<backup file_version=\"1\"", "The document is not well-formed XML"},
         {"empty", "", "The document is not well-formed XML"},
         {"binary", std::string("\x00\xff\xfe<backup", 9), "The document is not well-formed XML"},
-        {"200,000 levels", document("backup", "", -1, nested(200000)),
+        {"200,000 levels", document("backup", "", -1, Sorvel::Test::NestedElements(200000)),
          "The document's elements are nested deeper than"},
         {"an over-long value", document("backup", " note=\"" + value + "v\"", -1),
          "The document holds a name, value, text or comment longer than"},

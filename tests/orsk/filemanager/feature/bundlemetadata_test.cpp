@@ -5,6 +5,7 @@
 #include "orsk/util/xmlloader.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/shellcommand.h"
+#include "tests/support/xmltext.h"
 
 namespace {
 
@@ -88,14 +89,6 @@ TEST(BundleMetaData, MissingOptionalValuesReadAsTheirDefaults)
 TEST(BundleMetaData, OnlyWellFormedBundleDocumentsLoad)
 {
     const std::string file = "<file name=\"a.ub3f\" depCnt=\"0\"/>";
-    const auto nested = [](int depth) {
-        std::string text;
-        for (int i = 0; i < depth; ++i)
-            text += "<x>";
-        for (int i = 0; i < depth; ++i)
-            text += "</x>";
-        return text;
-    };
     const std::string longName(Orsk::Util::kMaxXmlTokenBytes, 'n');
     struct SCase {
         const char* what;
@@ -104,7 +97,7 @@ TEST(BundleMetaData, OnlyWellFormedBundleDocumentsLoad)
     } cases[] = {
         {"complete", Document(kRoot, file), ""},
         {"just under the limits",
-         Document(kRoot, "<file name=\"" + longName + "\" depCnt=\"0\">" + nested(Orsk::Util::kMaxXmlDepth - 2)
+         Document(kRoot, "<file name=\"" + longName + "\" depCnt=\"0\">" + Sorvel::Test::NestedElements(Orsk::Util::kMaxXmlDepth - 2)
                              + "</file>"),
          ""},
         {"no file child", Document(kRoot, ""), "No file is listed."},
@@ -127,7 +120,7 @@ TEST(BundleMetaData, OnlyWellFormedBundleDocumentsLoad)
          "The file entry \"a\" has no valid dependency count."},
         {"not XML", "<bundle", "The document is not well-formed XML"},
         {"empty file", "", "The document is not well-formed XML"},
-        {"200,000 levels", Document(kRoot, nested(200000)), "The document's elements are nested deeper than"},
+        {"200,000 levels", Document(kRoot, Sorvel::Test::NestedElements(200000)), "The document's elements are nested deeper than"},
         {"an over-long name", Document(kRoot, "<file name=\"" + longName + "n\" depCnt=\"0\"/>"),
          "The document holds a name, value, text or comment longer than"},
         {"a document type", "<!DOCTYPE bundle>" + Document(kRoot, file).substr(39),
