@@ -239,7 +239,7 @@ void CFileManager::StartEntry()
 Queue::SStarted CFileManager::StartDownload(Queue::CDownload& entry)
 {
     const CLocalFilePtr& file = entry.GetLocalFile();
-    int status = 0;
+    FileStream::EResult status = FileStream::FS_SUCCESS;
     Stream::IInput* input = file->GetStream(&status, false);
     // A file sent before (by another command, or again after a failure) starts over: its
     // stream keeps the position where the last transfer left it, and is opened afresh.
