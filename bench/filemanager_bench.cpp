@@ -67,15 +67,15 @@ long ThreadSleeps()
 
 class CSilent : public Orsk::FileManager::ICallback {
 public:
-    void OnStateChanged(int, int state, const wxString& text) override
+    void OnStateChanged(int, EState state, const wxString& text) override
     {
         if (state == 5 || state == 6) {
             failed = true;
             failure += text + " | ";
         }
     }
-    void OnOperationStarted(int, int, const wxString&) override {}
-    int OnProgress(int, int, const Orsk::FileManager::SQueueProgress&) override { return 0; }
+    void OnOperationStarted(int, Orsk::FileManager::EFileOperation, const wxString&) override {}
+    int OnProgress(int, Orsk::FileManager::EFileOperation, const Orsk::FileManager::SQueueProgress&) override { return 0; }
     void OnOperationDone(const Orsk::FileManager::SProgressInfo&) override {}
     void OnPartitionUpdated(int, int, const Orsk::Protocol::FileTransfer::SPartitionInfo&,
                             const Orsk::Protocol::FileTransfer::CFileMap&, const wxString&, bool) override

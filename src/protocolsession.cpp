@@ -10,9 +10,9 @@ using Orsk::ProtocolManager::CManager;
 // Listens to a partition without showing anything of it.
 class CProtocolSession::CPartitionListener : public Orsk::FileManager::ICallback {
 public:
-    void OnStateChanged(int, int, const wxString&) override {}
-    void OnOperationStarted(int, int, const wxString&) override {}
-    int OnProgress(int, int, const Orsk::FileManager::SQueueProgress&) override { return 0; }
+    void OnStateChanged(int, EState, const wxString&) override {}
+    void OnOperationStarted(int, Orsk::FileManager::EFileOperation, const wxString&) override {}
+    int OnProgress(int, Orsk::FileManager::EFileOperation, const Orsk::FileManager::SQueueProgress&) override { return 0; }
     void OnOperationDone(const Orsk::FileManager::SProgressInfo&) override {}
     void OnPartitionUpdated(int, int, const Orsk::Protocol::FileTransfer::SPartitionInfo&,
                             const Orsk::Protocol::FileTransfer::CFileMap&, const wxString&, bool) override

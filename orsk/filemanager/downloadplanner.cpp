@@ -201,7 +201,7 @@ ICommand::EResult CDownloadPlanner::PlanOneDownload(const SDownloadTarget& targe
     const CPartition* live = m_partitions.GetPartition(partition);
     if (!live)
         return RESULT_ARGUMENT_ERROR;
-    int status = 0;
+    FileStream::EResult status = FileStream::FS_SUCCESS;
     const FileStream::CMetaData* meta = file->GetMetaData(&status);
     if (status != 0)
         return LocalFileFailure(file, status, text);
@@ -310,7 +310,7 @@ ICommand::EResult CDownloadPlanner::PlanDownload(const SDownloadTarget& target, 
     // Files that know their place go first, so that they get it before others fill it.
     std::vector<CLocalFilePtr> ordered[3];
     for (const CLocalFilePtr& file : files) {
-        int status = 0;
+        FileStream::EResult status = FileStream::FS_SUCCESS;
         const FileStream::CMetaData* meta = file->GetMetaData(&status);
         if (status != 0)
             return LocalFileFailure(file, status, text);

@@ -139,7 +139,7 @@ CLocalFilePtr CFileCache::Lookup(const wxString& name)
 
 ECacheResult CFileCache::Verify(const CLocalFilePtr& file)
 {
-    int status = FileStream::FS_SUCCESS;
+    FileStream::EResult status = FileStream::FS_SUCCESS;
     file->GetStream(&status, false);
     file->CloseStream();
     if (status == FileStream::FS_SUCCESS)
@@ -154,7 +154,7 @@ bool CFileCache::IsCachedLocked(const SCacheKey& key, CLocalFilePtr* found)
     CLocalFilePtr file = Lookup(key.name);
     if (!file->Exists())
         return false;
-    int status = FileStream::FS_SUCCESS;
+    FileStream::EResult status = FileStream::FS_SUCCESS;
     const FileStream::CMetaData* meta = file->GetMetaData(&status);
     if (status != FileStream::FS_SUCCESS || !SameCRC(key.crc, meta->GetCRC()))
         return false;
@@ -169,7 +169,7 @@ ECacheResult CFileCache::Add(const CLocalFilePtr& file)
     const wxString name = file->GetFullName();
     if (!IsCacheExtension(file->GetExt()) || !IsSafeCacheName(name) || !file->Exists())
         return CACHE_NOT_CACHED;
-    int status = FileStream::FS_SUCCESS;
+    FileStream::EResult status = FileStream::FS_SUCCESS;
     const FileStream::CMetaData* meta = file->GetMetaData(&status);
     if (status != FileStream::FS_SUCCESS)
         return CACHE_NOT_CACHED;

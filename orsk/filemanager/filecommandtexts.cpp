@@ -34,7 +34,7 @@ wxString ICommand::ResultText(int result)
     return wxString::FromAscii(kTexts[static_cast<size_t>(result)]);
 }
 
-wxString GetOperationName(int operation)
+wxString GetOperationName(EFileOperation operation)
 {
     static const std::array<const char*, 20> kNames = {
         "Begin", "End", "Download", "Upload", "Upload (cached)", "Delete", "Swap",

@@ -136,7 +136,7 @@ ICommand::EResult CFileManager::DownloadBank(const CLocalFileCollection& files, 
     uint64_t needed = 0;
     wxString homeless;
     for (const CLocalFilePtr& file : kept) {
-        int status = 0;
+        FileStream::EResult status = FileStream::FS_SUCCESS;
         const FileStream::CMetaData* meta = file->GetMetaData(&status);
         if (status != 0)
             return CDownloadPlanner::LocalFileFailure(file, status, m_errorDetail);
@@ -209,7 +209,7 @@ ICommand::EResult CFileManager::DownloadBank(const CLocalFileCollection& files, 
             placed.emplace_back(file, next);
         }
         for (const auto& [file, location] : placed) {
-            int status = 0;
+            FileStream::EResult status = FileStream::FS_SUCCESS;
             const FileStream::CMetaData* meta = file->GetMetaData(&status);
             if (status != 0) {
                 DiscardWorkingQueue();

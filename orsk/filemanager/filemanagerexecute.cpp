@@ -33,9 +33,9 @@ namespace {
 // Stands in while no listener is registered.
 class CSilentCallback : public ICallback {
 public:
-    void OnStateChanged(int, int, const wxString&) override {}
-    void OnOperationStarted(int, int, const wxString&) override {}
-    int OnProgress(int, int, const SQueueProgress&) override { return 0; }
+    void OnStateChanged(int, EState, const wxString&) override {}
+    void OnOperationStarted(int, EFileOperation, const wxString&) override {}
+    int OnProgress(int, EFileOperation, const SQueueProgress&) override { return 0; }
     void OnOperationDone(const SProgressInfo&) override {}
     void OnPartitionUpdated(int, int, const SPartitionInfo&, const CFileMap&, const wxString&, bool) override {}
     void OnFileChanged(int, const CFile&) override {}
@@ -239,7 +239,7 @@ void CFileManager::StartEntry()
 Queue::SStarted CFileManager::StartDownload(Queue::CDownload& entry)
 {
     const CLocalFilePtr& file = entry.GetLocalFile();
-    int status = 0;
+    FileStream::EResult status = FileStream::FS_SUCCESS;
     Stream::IInput* input = file->GetStream(&status, false);
     // A file sent before (by another command, or again after a failure) starts over: its
     // stream keeps the position where the last transfer left it, and is opened afresh.

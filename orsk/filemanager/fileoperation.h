@@ -29,6 +29,6 @@ enum EFileOperation : int {
 
 // The word result messages use for an operation: "Download", "Clean" and so on; "Unknown
 // command" for a code without one.
-wxString GetOperationName(int operation);
+wxString GetOperationName(EFileOperation operation);
 
 } // namespace Orsk::FileManager

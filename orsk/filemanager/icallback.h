@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+#include "orsk/filemanager/fileoperation.h"
+
 namespace Orsk::Protocol::FileTransfer {
 class CFile;
 class CFileMap;
@@ -36,13 +38,13 @@ public:
 
     // OnStateChanged with a second state value; passed between the session and its
     // notifier, never sent by the file manager.
-    virtual void OnStateChangedEx(int /*partition*/, int /*state*/, int /*state2*/, const wxString& /*text*/) {}
-    virtual void OnStateChanged(int partition, int state, const wxString& text) = 0;
+    virtual void OnStateChangedEx(int /*partition*/, EState /*state*/, EState /*state2*/, const wxString& /*text*/) {}
+    virtual void OnStateChanged(int partition, EState state, const wxString& text) = 0;
     // A step starts; operation is an EFileOperation.
-    virtual void OnOperationStarted(int partition, int operation, const wxString& text) = 0;
+    virtual void OnOperationStarted(int partition, EFileOperation operation, const wxString& text) = 0;
     // Progress of the running step, or of the whole queue between steps (OPERATION_QUEUE).
     // A non-zero answer asks to cancel.
-    virtual int OnProgress(int partition, int operation, const SQueueProgress& progress) = 0;
+    virtual int OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress) = 0;
     virtual void OnOperationDone(const SProgressInfo& info) = 0;
     // The live contents of a partition changed: after the instrument reported its state
     // (localUpdate false) or after the file manager changed its own picture (true).

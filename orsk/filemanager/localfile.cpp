@@ -117,7 +117,7 @@ FileStream::EResult CLocalFile::ResumeStream()
     return m_status;
 }
 
-CMetaData* CLocalFile::GetMetaData(int* status)
+CMetaData* CLocalFile::GetMetaData(FileStream::EResult* status)
 {
     if (!m_meta) {
         Open(true);
@@ -131,7 +131,7 @@ CMetaData* CLocalFile::GetMetaData(int* status)
     return m_meta.get();
 }
 
-Stream::IInput* CLocalFile::GetStream(int* status, bool skipVerify)
+Stream::IInput* CLocalFile::GetStream(FileStream::EResult* status, bool skipVerify)
 {
     if (!m_stream || (!skipVerify && !m_verified)) {
         Open(skipVerify);

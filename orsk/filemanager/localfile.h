@@ -44,11 +44,11 @@ public:
     // operating-system file again. Never null. A failed open is not retried here; status
     // receives the result of the last open, resume or CRC computation. The record stays
     // valid until the file is destroyed, reopened by GetStream or cleared by Remove.
-    FileStream::CMetaData* GetMetaData(int* status = nullptr);
+    FileStream::CMetaData* GetMetaData(FileStream::EResult* status = nullptr);
     // The input stream, resumed at its position. The file is opened anew when it has no
     // stream yet, or when verification is asked for and the file has not been verified;
     // status receives the result. The stream is the file's; do not hold it across Remove.
-    Stream::IInput* GetStream(int* status, bool skipVerify);
+    Stream::IInput* GetStream(FileStream::EResult* status, bool skipVerify);
     // Closes the operating-system file and keeps the stream's position.
     FileStream::EResult CloseStream();
     // "Unable to open file <name>: <reason>", with an update hint when the file's format is

@@ -57,14 +57,14 @@ void CNotifyer::ForEachPlace(int partition, Call call)
         call(*listeners[place]);
 }
 
-void CNotifyer::OnStateChangedEx(int partition, int state, int otherState, const wxString& text)
+void CNotifyer::OnStateChangedEx(int partition, EState state, EState otherState, const wxString& text)
 {
     ForEachOnce([&](ICallback& listener, int first) {
         listener.OnStateChanged(first, first == partition ? state : otherState, text);
     });
 }
 
-void CNotifyer::OnStateChanged(int partition, int state, const wxString& text)
+void CNotifyer::OnStateChanged(int partition, EState state, const wxString& text)
 {
     if (partition == kInstrument) {
         ForEachOnce([&](ICallback& listener, int first) { listener.OnStateChanged(first, state, text); });
@@ -79,12 +79,12 @@ void CNotifyer::OnStateChanged(int partition, int state, const wxString& text)
     });
 }
 
-void CNotifyer::OnOperationStarted(int partition, int operation, const wxString& text)
+void CNotifyer::OnOperationStarted(int partition, EFileOperation operation, const wxString& text)
 {
     ForEachPlace(partition, [&](ICallback& listener) { listener.OnOperationStarted(partition, operation, text); });
 }
 
-int CNotifyer::OnProgress(int partition, int operation, const SQueueProgress& progress)
+int CNotifyer::OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress)
 {
     int cancel = 0;
     ForEachPlace(partition, [&](ICallback& listener) {

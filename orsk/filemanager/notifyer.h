@@ -23,11 +23,11 @@ public:
     // The listeners added to the partition so far; 0 outside 0 to 31.
     uint32_t GetListenerCount(unsigned partition) const;
 
-    void OnStateChangedEx(int partition, int state, int otherState, const wxString& text) override;
-    void OnStateChanged(int partition, int state, const wxString& text) override;
-    void OnOperationStarted(int partition, int operation, const wxString& text) override;
+    void OnStateChangedEx(int partition, EState state, EState otherState, const wxString& text) override;
+    void OnStateChanged(int partition, EState state, const wxString& text) override;
+    void OnOperationStarted(int partition, EFileOperation operation, const wxString& text) override;
     // 1 when any listener asked to cancel; every listener is asked.
-    int OnProgress(int partition, int operation, const SQueueProgress& progress) override;
+    int OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress) override;
     void OnOperationDone(const SProgressInfo& info) override;
     void OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
                             const Protocol::FileTransfer::CFileMap& files, const wxString& text,

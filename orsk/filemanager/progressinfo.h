@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/filemanager/fileoperation.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
 namespace Orsk::FileManager {
@@ -32,7 +33,7 @@ constexpr EResultKind ResultKindOfStatus(int status)
 
 // A finished step, as ICallback::OnOperationDone reports it.
 struct SProgressInfo {
-    int32_t operation = 0;  // EFileOperation
+    EFileOperation operation = OPERATION_BEGIN;
     int32_t result = RESULT_KIND_SUCCESS;
     // Where the step acted; for a swap the second location.
     Protocol::FileTransfer::SFileLocation location;

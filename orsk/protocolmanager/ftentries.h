@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include "orsk/filemanager/downloadtarget.h"
+#include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommand.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/protocolmanager/invalidation.h"
@@ -354,7 +355,8 @@ protected:
 // for the partition named, the other state for the rest.
 class CFTNotifyState : public CFTNotifyBase {
 public:
-    CFTNotifyState(FileManager::ICallback* receiver, int partition, int state, int otherState, const wxString& text)
+    CFTNotifyState(FileManager::ICallback* receiver, int partition, FileManager::ICallback::EState state,
+                   FileManager::ICallback::EState otherState, const wxString& text)
         : CFTNotifyBase(receiver, partition), m_state(state), m_otherState(otherState), m_text(text)
     {
     }
@@ -362,8 +364,8 @@ public:
     bool IsSynchronous() const override { return true; }
 
 private:
-    int m_state;
-    int m_otherState;
+    FileManager::ICallback::EState m_state;
+    FileManager::ICallback::EState m_otherState;
     wxString m_text;
 };
 

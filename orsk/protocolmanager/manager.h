@@ -273,10 +273,12 @@ public:
     EResult DownloadBank(const FileManager::CLocalFileCollection& files, int partition, int bank) override;
 
     // FileManager::ICallback
-    void OnStateChangedEx(int partition, int state, int otherState, const wxString& text) override;
-    void OnStateChanged(int partition, int state, const wxString& text) override;
-    void OnOperationStarted(int partition, int operation, const wxString& text) override;
-    int OnProgress(int partition, int operation, const FileManager::SQueueProgress& progress) override;
+    void OnStateChangedEx(int partition, FileManager::ICallback::EState state, FileManager::ICallback::EState otherState,
+                          const wxString& text) override;
+    void OnStateChanged(int partition, FileManager::ICallback::EState state, const wxString& text) override;
+    void OnOperationStarted(int partition, FileManager::EFileOperation operation, const wxString& text) override;
+    int OnProgress(int partition, FileManager::EFileOperation operation,
+                   const FileManager::SQueueProgress& progress) override;
     void OnOperationDone(const FileManager::SProgressInfo& info) override;
     void OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
                             const Protocol::FileTransfer::CFileMap& files, const wxString& text,

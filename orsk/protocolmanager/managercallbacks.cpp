@@ -44,9 +44,9 @@ public:
         static CDummyNotifyer dummy;
         return dummy;
     }
-    void OnStateChanged(int, int, const wxString&) override {}
-    void OnOperationStarted(int, int, const wxString&) override {}
-    int OnProgress(int, int, const SQueueProgress&) override { return 0; }
+    void OnStateChanged(int, EState, const wxString&) override {}
+    void OnOperationStarted(int, FileManager::EFileOperation, const wxString&) override {}
+    int OnProgress(int, FileManager::EFileOperation, const SQueueProgress&) override { return 0; }
     void OnOperationDone(const FileManager::SProgressInfo&) override {}
     void OnPartitionUpdated(int, int, const SPartitionInfo&, const CFileMap&, const wxString&, bool) override {}
     void OnFileChanged(int, const CFile&) override {}
@@ -65,7 +65,8 @@ FileManager::ICallback& CManager::Target()
 
 // A ready state waits in the running queue, so that the listeners hear it after the
 // requests queued before it have completed.
-void CManager::OnStateChangedEx(int partition, int state, int otherState, const wxString& text)
+void CManager::OnStateChangedEx(int partition, FileManager::ICallback::EState state,
+                                FileManager::ICallback::EState otherState, const wxString& text)
 {
     if (m_runner && state == FileManager::ICallback::STATE_READY && m_runner->GetQueue()) {
         m_runner->GetQueue()->PushBack(
@@ -81,12 +82,12 @@ void CManager::OnStateChangedEx(int partition, int state, int otherState, const 
         Target().OnStateChangedEx(partition, state, otherState, text);
 }
 
-void CManager::OnStateChanged(int partition, int state, const wxString& text)
+void CManager::OnStateChanged(int partition, FileManager::ICallback::EState state, const wxString& text)
 {
     OnStateChangedEx(partition, state, state, text);
 }
 
-void CManager::OnOperationStarted(int partition, int operation, const wxString& text)
+void CManager::OnOperationStarted(int partition, FileManager::EFileOperation operation, const wxString& text)
 {
     if (HasOption(OPTION_DISPLAY) && m_display) {
         m_display->ResetProgress();
@@ -103,7 +104,7 @@ void CManager::OnOperationStarted(int partition, int operation, const wxString& 
     Target().OnOperationStarted(partition, operation, text);
 }
 
-int CManager::OnProgress(int partition, int operation, const SQueueProgress& progress)
+int CManager::OnProgress(int partition, FileManager::EFileOperation operation, const SQueueProgress& progress)
 {
     if (HasOption(OPTION_DISPLAY) && m_display) {
         switch (operation) {

@@ -8,20 +8,20 @@ namespace Orsk::ProtocolManager {
 
 using FileManager::ICallback;
 
-void CNotifyer::OnStateChangedEx(int partition, int state, int otherState, const wxString& text)
+void CNotifyer::OnStateChangedEx(int partition, EState state, EState otherState, const wxString& text)
 {
     FileManager::CNotifyer::OnStateChangedEx(partition, state, otherState, text);
     ShowState(state, text);
 }
 
-void CNotifyer::OnStateChanged(int partition, int state, const wxString& text)
+void CNotifyer::OnStateChanged(int partition, EState state, const wxString& text)
 {
     FileManager::CNotifyer::OnStateChanged(partition, state, text);
     ShowState(state, text);
 }
 
 // An unrepaired failure's box carries the request to reconnect and the failure before it.
-void CNotifyer::ShowState(int state, const wxString& text)
+void CNotifyer::ShowState(ICallback::EState state, const wxString& text)
 {
     if (state == ICallback::STATE_FAILED) {
         m_lastError = text;
@@ -32,7 +32,8 @@ void CNotifyer::ShowState(int state, const wxString& text)
     }
 }
 
-int CNotifyer::OnProgress(int partition, int operation, const FileManager::SQueueProgress& progress)
+int CNotifyer::OnProgress(int partition, FileManager::EFileOperation operation,
+                          const FileManager::SQueueProgress& progress)
 {
     const int listenersCancel = FileManager::CNotifyer::OnProgress(partition, operation, progress);
     Progress::SOverallProgress overall;
@@ -40,7 +41,7 @@ int CNotifyer::OnProgress(int partition, int operation, const FileManager::SQueu
     overall.rate = progress.rate;
     overall.estimateValid = progress.timeLeftValid;
     overall.secondsLeft = progress.secondsLeft;
-    overall.operation = operation;
+    overall.operation = static_cast<int>(operation);
     const int windowCancel = m_progress->OnProgress(overall);
     return listenersCancel != 0 || windowCancel == 1 ? 1 : 0;
 }

@@ -20,16 +20,17 @@ public:
     // The text of the latest failure, kept for the box of an unrepaired one.
     const wxString& GetLastError() const { return m_lastError; }
 
-    void OnStateChangedEx(int partition, int state, int otherState, const wxString& text) override;
-    void OnStateChanged(int partition, int state, const wxString& text) override;
+    void OnStateChangedEx(int partition, EState state, EState otherState, const wxString& text) override;
+    void OnStateChanged(int partition, EState state, const wxString& text) override;
     // 1 when a listener or the main window asked to cancel.
-    int OnProgress(int partition, int operation, const FileManager::SQueueProgress& progress) override;
+    int OnProgress(int partition, FileManager::EFileOperation operation,
+                   const FileManager::SQueueProgress& progress) override;
     void OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
                             const Protocol::FileTransfer::CFileMap& files, const wxString& text,
                             bool localUpdate) override;
 
 private:
-    void ShowState(int state, const wxString& text);
+    void ShowState(EState state, const wxString& text);
 
     Progress::IProgress* m_progress;
     wxString m_lastError;

@@ -19,24 +19,26 @@ std::string Text(const wxString& text) { return text.ToStdString(); }
 
 } // namespace
 
-void CRecordingCallback::OnStateChangedEx(int partition, int state, int state2, const wxString& text)
+void CRecordingCallback::OnStateChangedEx(int partition, EState state, EState state2, const wxString& text)
 {
     Note("StateChangedEx " + std::to_string(partition) + " " + std::to_string(state) + " " + std::to_string(state2) +
          " " + Text(text));
 }
 
-void CRecordingCallback::OnStateChanged(int partition, int state, const wxString& text)
+void CRecordingCallback::OnStateChanged(int partition, EState state, const wxString& text)
 {
     m_states.push_back({partition, state, text});
     Note("StateChanged " + std::to_string(partition) + " " + std::to_string(state) + " " + Text(text));
 }
 
-void CRecordingCallback::OnOperationStarted(int partition, int operation, const wxString& text)
+void CRecordingCallback::OnOperationStarted(int partition, Orsk::FileManager::EFileOperation operation,
+                                            const wxString& text)
 {
     Note("OperationStarted " + std::to_string(partition) + " " + std::to_string(operation) + " " + Text(text));
 }
 
-int CRecordingCallback::OnProgress(int partition, int operation, const Orsk::FileManager::SQueueProgress& progress)
+int CRecordingCallback::OnProgress(int partition, Orsk::FileManager::EFileOperation operation,
+                                   const Orsk::FileManager::SQueueProgress& progress)
 {
     m_progress.push_back({partition, operation, progress});
     Note("Progress " + std::to_string(partition) + " " + std::to_string(operation) + " " +

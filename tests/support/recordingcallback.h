@@ -30,11 +30,12 @@ public:
         Orsk::FileManager::SQueueProgress progress;
     };
 
-    void OnStateChangedEx(int partition, int state, int state2, const wxString& text) override;
-    void OnStateChanged(int partition, int state, const wxString& text) override;
-    void OnOperationStarted(int partition, int operation, const wxString& text) override;
+    void OnStateChangedEx(int partition, EState state, EState state2, const wxString& text) override;
+    void OnStateChanged(int partition, EState state, const wxString& text) override;
+    void OnOperationStarted(int partition, Orsk::FileManager::EFileOperation operation, const wxString& text) override;
     // Answers with the answer function when one is set, else with m_progressAnswer.
-    int OnProgress(int partition, int operation, const Orsk::FileManager::SQueueProgress& progress) override;
+    int OnProgress(int partition, Orsk::FileManager::EFileOperation operation,
+                   const Orsk::FileManager::SQueueProgress& progress) override;
     void OnOperationDone(const Orsk::FileManager::SProgressInfo& info) override;
     void OnPartitionUpdated(int partition, int resultKind, const Orsk::Protocol::FileTransfer::SPartitionInfo& info,
                             const Orsk::Protocol::FileTransfer::CFileMap& files, const wxString& text,

@@ -156,7 +156,7 @@ ICommand::EResult CheckDownloadTarget(ICommandEx& command, const Protocol::FileT
     const SPartition& model = ModelPartition(command, target.partition);
     ICommand::EResult result = ICommand::RESULT_SUCCESS;
     for (const CLocalFilePtr& file : files) {
-        int status = FileStream::FS_SUCCESS;
+        FileStream::EResult status = FileStream::FS_SUCCESS;
         Stream::IInput* stream = file->GetStream(&status, false);
         if (status != FileStream::FS_SUCCESS || stream == nullptr) {
             message = file->GetErrorMessage();

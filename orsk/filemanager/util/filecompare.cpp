@@ -35,7 +35,7 @@ int64_t Seconds(const wxDateTime& time)
 
 bool GetLocalCrc(const CLocalFilePtr& file, int32_t* crc, SCmpFileRes* result)
 {
-    int status = 0;
+    FileStream::EResult status = FileStream::FS_SUCCESS;
     FileStream::CMetaData* meta = file->GetMetaData(&status);
     if (status != 0) {
         result->error = file->GetErrorMessage();

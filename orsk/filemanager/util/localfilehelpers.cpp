@@ -62,7 +62,7 @@ bool WarnNonStandardNames(const CLocalFileCollection& files, Prompt::IPrompt& pr
 
 int RewriteMetaData(const CLocalFilePtr& file, int bank, int location, int verify)
 {
-    int status = FileStream::FS_SUCCESS;
+    FileStream::EResult status = FileStream::FS_SUCCESS;
     Stream::IInput* input = file->GetStream(&status, verify == 0);
     if (status != FileStream::FS_SUCCESS || input == nullptr)
         return status;

@@ -177,7 +177,7 @@ public:
     bool IsConnected() const override { return m_state != STATE_DISCONNECTED; }
 
 
-    int GetState() const { return m_state; }
+    EState GetState() const { return m_state; }
     // The partition opened by the last successful Begin; -1 when none.
     int GetCurrentPartition() const { return m_currentPartition; }
     uint32_t GetMaxBlockSize() const { return m_maxBlockSize; }
@@ -331,7 +331,7 @@ private:
     void SendPoll();
     void FinishErase(int status, uint32_t total, uint32_t done, const wxString& text);
 
-    int m_state = STATE_DISCONNECTED;
+    EState m_state = STATE_DISCONNECTED;
     IFileTransfer* m_listener;
     std::vector<uint8_t> m_transmit;
     std::vector<uint8_t> m_block;

@@ -92,7 +92,7 @@ void CFileTransfer::OnSecondTimer()
 void CFileTransfer::SendPoll()
 {
     CQryEraseStatus request(this);
-    if (!SendNext(request, static_cast<EState>(m_state))) {
+    if (!SendNext(request, m_state)) {
         m_state = STATE_FAILED;
         FinishErase(1, m_erase->total, m_erase->done, kSendFailed);
     }
@@ -116,7 +116,7 @@ void CFileTransfer::OnMessage(CRpyEraseStatus& reply)
         FinishErase(0, reply.m_toErase, reply.m_erased, wxString::Format("%s completed successfully.", "Erase"));
         return;
     }
-    const int state = m_state;
+    const EState state = m_state;
     const int answer = m_listener->OnEraseProgress(erase.Percent(), erase.GetRate());
     if (m_state != state || !m_erase)
         return;  // the listener ended the erase meanwhile

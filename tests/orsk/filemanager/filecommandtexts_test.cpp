@@ -22,7 +22,7 @@ TEST(FileCommandTexts, OperationsWithoutANameAreUnknownCommands)
     EXPECT_EQ(GetOperationName(Orsk::FileManager::OPERATION_GET_SELECTED), "Get Selected");
     EXPECT_EQ(GetOperationName(Orsk::FileManager::OPERATION_CONVERT), "Convert");
     for (const int code : {-1, 11, 12, 20})
-        EXPECT_EQ(GetOperationName(code), "Unknown command") << code;
+        EXPECT_EQ(GetOperationName(static_cast<Orsk::FileManager::EFileOperation>(code)), "Unknown command") << code;
 }
 
 TEST(FileCommandTexts, TransferStatusesMapToResultKinds)

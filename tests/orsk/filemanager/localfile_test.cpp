@@ -80,7 +80,7 @@ TEST_F(LocalFile, MetadataIsReadOnceAndTheFileClosedAgain)
     const CLocalFilePtr file = CLocalFile::Create(WriteProgram());
     const size_t before = OpenFiles();
 
-    int status = -1;
+    Orsk::FileStream::EResult status = static_cast<Orsk::FileStream::EResult>(-1);
     CMetaData* meta = file->GetMetaData(&status);
     ASSERT_EQ(status, 0);
     ASSERT_NE(meta, nullptr);
@@ -101,7 +101,7 @@ TEST_F(LocalFile, MetadataIsReadOnceAndTheFileClosedAgain)
 TEST_F(LocalFile, StreamKeepsItsPlaceAcrossClose)
 {
     const CLocalFilePtr file = CLocalFile::Create(WriteProgram());
-    int status = -1;
+    Orsk::FileStream::EResult status = static_cast<Orsk::FileStream::EResult>(-1);
     Orsk::Stream::IInput* stream = file->GetStream(&status, true);
     ASSERT_EQ(status, 0);
     ASSERT_NE(stream, nullptr);
@@ -125,7 +125,7 @@ TEST_F(LocalFile, VerificationReopensOnlyOnce)
     file->GetMetaData();
     ASSERT_FALSE(file->IsVerified());
 
-    int status = -1;
+    Orsk::FileStream::EResult status = static_cast<Orsk::FileStream::EResult>(-1);
     Orsk::Stream::IInput* stream = file->GetStream(&status, false);
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(file->IsVerified());
@@ -145,7 +145,7 @@ TEST_F(LocalFile, BrokenContainerFailsVerificationWithItsReason)
     broken[100] ^= 0xFF;
     const CLocalFilePtr file = CLocalFile::Create(Write(wxS("Broken.upro"), broken));
 
-    int status = -1;
+    Orsk::FileStream::EResult status = static_cast<Orsk::FileStream::EResult>(-1);
     file->GetMetaData(&status);
     EXPECT_EQ(status, 0);  // the header alone is fine
 
@@ -171,7 +171,7 @@ TEST_F(LocalFile, NewerFormatAsksForAnUpdate)
     SMBINFields fields = Fields();
     fields.headerVersion = 2;
     const CLocalFilePtr file = CLocalFile::Create(Write(wxS("Future.upro"), MakeMBIN(fields, m_payload)));
-    int status = -1;
+    Orsk::FileStream::EResult status = static_cast<Orsk::FileStream::EResult>(-1);
     file->GetMetaData(&status);
     ASSERT_EQ(status, Orsk::FileStream::FS_UNSUPPORTED_VERSION);
     const wxString message = file->GetErrorMessage();
@@ -187,7 +187,7 @@ TEST_F(LocalFile, MissingFileFailsAtItsFirstOpenAndIsNotRetried)
 {
     const wxString path = m_folder.Path("Later.upro");
     const CLocalFilePtr file = CLocalFile::Create(path);
-    int status = 0;
+    Orsk::FileStream::EResult status = Orsk::FileStream::FS_SUCCESS;
     const CMetaData* meta = file->GetMetaData(&status);
     ASSERT_NE(meta, nullptr);
     EXPECT_NE(status, 0);
@@ -207,7 +207,7 @@ TEST_F(LocalFile, RemoveDeletesTheFileAndForgetsItsState)
 {
     const wxString path = WriteProgram();
     const CLocalFilePtr file = CLocalFile::Create(path);
-    int status = -1;
+    Orsk::FileStream::EResult status = static_cast<Orsk::FileStream::EResult>(-1);
     file->GetStream(&status, false);
     ASSERT_TRUE(file->IsVerified());
 
@@ -225,7 +225,7 @@ TEST_F(LocalFile, LastHandleDeletesTheFile)
         CLocalFilePtr copy;
         {
             const CLocalFilePtr file = CLocalFile::Create(WriteProgram());
-            int status = -1;
+            Orsk::FileStream::EResult status = static_cast<Orsk::FileStream::EResult>(-1);
             file->GetStream(&status, true);  // left open on purpose
             copy = file;
             copy = copy;
@@ -265,7 +265,7 @@ TEST_F(LocalFile, HandlesMayBeCopiedAndReleasedOnSeveralThreads)
     }
     for (auto& thread : threads)
         thread.join();
-    int status = -1;
+    Orsk::FileStream::EResult status = static_cast<Orsk::FileStream::EResult>(-1);
     EXPECT_NE(file->GetMetaData(&status), nullptr);
     EXPECT_EQ(status, 0);
 }

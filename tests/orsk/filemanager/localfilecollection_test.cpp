@@ -130,7 +130,7 @@ TEST_F(LocalFileCollection, AddPathsSkipsWhatIsNotThere)
 
     // AddFile takes the path on trust; the failure shows at the first open.
     collection.AddFile(wxS("/nonexistent/x.usmp"));
-    int status = 0;
+    Orsk::FileStream::EResult status = Orsk::FileStream::FS_SUCCESS;
     collection.At(3)->GetMetaData(&status);
     EXPECT_NE(status, 0);
 }

@@ -112,7 +112,8 @@ TEST_F(FTEntries, ACommitWithoutASnapshotFailsTheRestore)
 TEST_F(FTEntries, AHeldBackStateChangeReachesItsReceiverWhenRun)
 {
     Sorvel::Test::CRecordingCallback receiver;
-    CFTNotifyState entry(&receiver, 3, Orsk::FileManager::ICallback::STATE_READY, 1, "Ready");
+    CFTNotifyState entry(&receiver, 3, Orsk::FileManager::ICallback::STATE_READY,
+                         Orsk::FileManager::ICallback::STATE_BUSY, "Ready");
     EXPECT_TRUE(entry.IsSynchronous());
     EXPECT_TRUE(receiver.TakeLog().empty());
     EXPECT_EQ(entry.Execute(), 0);

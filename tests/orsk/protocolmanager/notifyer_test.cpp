@@ -19,6 +19,9 @@
 
 using Orsk::FileManager::ICallback;
 using Orsk::FileManager::ICommand;
+using Orsk::FileManager::OPERATION_CONVERT;
+using Orsk::FileManager::OPERATION_DELETE;
+using Orsk::FileManager::OPERATION_DOWNLOAD;
 using Orsk::FileManager::SQueueProgress;
 using Sorvel::Test::CRecordingCallback;
 using Lines = std::vector<std::string>;
@@ -90,13 +93,13 @@ TEST_F(Notifyer, StateChangesReachEachListenerOnceUnderItsFirstPartition)
 TEST_F(Notifyer, OtherNotificationsReachEveryPlaceOfTheirPartition)
 {
     Orsk::FileManager::SProgressInfo done;
-    done.operation = 5;
+    done.operation = OPERATION_DELETE;
     done.location = {3, 0, 1};
     done.message = "Delete completed successfully.";
     const Orsk::Protocol::FileTransfer::CFileMap files;
     const Orsk::Protocol::FileTransfer::SPartitionInfo info;
 
-    m_notifyer.OnOperationStarted(3, 5, "Deleting...");
+    m_notifyer.OnOperationStarted(3, OPERATION_DELETE, "Deleting...");
     m_notifyer.OnOperationDone(done);
     m_notifyer.OnPartitionUpdated(3, 0, info, files, "", false);
     m_notifyer.OnFileChanged(3, Orsk::Protocol::FileTransfer::CFile(Orsk::Protocol::FileTransfer::SFileLocation(3, 0, 1)));
@@ -105,12 +108,12 @@ TEST_F(Notifyer, OtherNotificationsReachEveryPlaceOfTheirPartition)
     EXPECT_EQ(twice[0], twice[1]);
     EXPECT_EQ(twice[0], "OperationStarted 3 5 Deleting...");
 
-    m_notifyer.OnOperationStarted(5, 2, "Downloading A...");
+    m_notifyer.OnOperationStarted(5, OPERATION_DOWNLOAD, "Downloading A...");
     EXPECT_EQ(Heard(), (std::vector<Lines>{{"OperationStarted 5 2 Downloading A..."}, {},
                                            {"OperationStarted 5 2 Downloading A..."}}));
 
     for (int outside : {-2, -1, 32, 40}) {
-        m_notifyer.OnOperationStarted(outside, 2, "x");
+        m_notifyer.OnOperationStarted(outside, OPERATION_DOWNLOAD, "x");
         done.location.partition = outside;
         m_notifyer.OnOperationDone(done);
     }
@@ -122,7 +125,7 @@ TEST_F(Notifyer, EveryListenerIsAskedAboutProgressAndAnyCancelCounts)
     m_a.m_progressAnswer = 1;
     SQueueProgress progress;
     progress.overallPercent = 42.7;
-    EXPECT_EQ(m_notifyer.OnProgress(5, 2, progress), 1);
+    EXPECT_EQ(m_notifyer.OnProgress(5, OPERATION_DOWNLOAD, progress), 1);
     EXPECT_EQ(m_c.TakeLog(), Lines{"Progress 5 2 42%"}) << "asked after a has cancelled";
 }
 
@@ -135,7 +138,7 @@ TEST_F(Notifyer, TheMainWindowGetsTheOverallProgressAndMayCancel)
     for (const SCase& c : {SCase{0, 0, 0}, SCase{0, 1, 1}, SCase{1, 0, 1}, SCase{0, 2, 0}}) {
         m_b.m_progressAnswer = c.listener;
         m_window.m_cancel = c.window;
-        EXPECT_EQ(m_notifyer.OnProgress(3, 2, progress), c.result) << c.listener << " " << c.window;
+        EXPECT_EQ(m_notifyer.OnProgress(3, OPERATION_DOWNLOAD, progress), c.result) << c.listener << " " << c.window;
     }
     const Orsk::Progress::SOverallProgress& shown = m_window.m_progress.back();
     EXPECT_EQ(shown.percent, 42.25);
@@ -166,7 +169,7 @@ TEST_F(Notifyer, AFailedPartitionReadIsTheFailureAnUnrepairedOneShows)
     m_notifyer.OnPartitionUpdated(3, 2, info, files, "Partition state failed", false);
     m_notifyer.OnPartitionUpdated(3, 0, info, files, "fine", false);
     m_window.m_prompt.ExpectMessage("Error", Orsk::Prompt::ANSWER_OK);
-    m_notifyer.OnStateChangedEx(ICallback::kInstrument, ICallback::STATE_RECONNECT, 0, "Reconnect.");
+    m_notifyer.OnStateChangedEx(ICallback::kInstrument, ICallback::STATE_RECONNECT, ICallback::STATE_READY, "Reconnect.");
     ASSERT_EQ(m_window.m_prompt.GetMessages().size(), 1u);
     EXPECT_EQ(m_window.m_prompt.GetMessages()[0].text, "Reconnect.\n\nError: Partition state failed");
 }
@@ -187,7 +190,8 @@ TEST_F(Notifyer, AListenerAddedDuringAFanOutHearsItToo)
     CRecordingCallback late;
     struct CRegistering : CRecordingCallback {
         std::function<void()> m_then;
-        void OnOperationStarted(int partition, int operation, const wxString& text) override
+        void OnOperationStarted(int partition, Orsk::FileManager::EFileOperation operation,
+                                const wxString& text) override
         {
             CRecordingCallback::OnOperationStarted(partition, operation, text);
             if (m_then)
@@ -199,7 +203,7 @@ TEST_F(Notifyer, AListenerAddedDuringAFanOutHearsItToo)
             m_notifyer.AddListener(9, &late);
     };
     m_notifyer.AddListener(9, &first);
-    m_notifyer.OnOperationStarted(9, 19, "Converting...");
+    m_notifyer.OnOperationStarted(9, OPERATION_CONVERT, "Converting...");
     EXPECT_EQ(late.TakeLog().size(), 20u);
 }
 

@@ -39,9 +39,9 @@ public:
     }
     ~CTestFeature() override { Note("deleted"); }
 
-    void OnStateChanged(int, int, const wxString&) override {}
-    void OnOperationStarted(int, int, const wxString&) override {}
-    int OnProgress(int, int, const SQueueProgress&) override { return 0; }
+    void OnStateChanged(int, Orsk::FileManager::ICallback::EState, const wxString&) override {}
+    void OnOperationStarted(int, Orsk::FileManager::EFileOperation, const wxString&) override {}
+    int OnProgress(int, Orsk::FileManager::EFileOperation, const SQueueProgress&) override { return 0; }
     void OnOperationDone(const Orsk::FileManager::SProgressInfo&) override {}
     void OnPartitionUpdated(int, int, const SPartitionInfo&, const Orsk::Protocol::FileTransfer::CFileMap&,
                             const wxString&, bool) override

@@ -94,7 +94,7 @@ TEST(LocalFileRewrite, FileReadsTheRewrittenContainerAfresh)
     const wxString path = folder.Path("Grand.ub3f");
     Sorvel::Test::WriteContainer(path, {"ub3f", 1, 30, 6, std::string(70000, 'g')});
     const CLocalFilePtr file = CLocalFile::Create(path);
-    int status = -1;
+    Orsk::FileStream::EResult status = static_cast<Orsk::FileStream::EResult>(-1);
     ASSERT_EQ(file->GetMetaData(&status)->GetBank(), 1);
     ASSERT_EQ(status, 0);
     file->GetStream(&status, true);
