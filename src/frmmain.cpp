@@ -362,6 +362,5 @@ void CFrmMain::ApplyCombinedProgress()
 
 void CFrmMain::OnStatusText(wxCommandEvent& event)
 {
-    if (wxStatusBar* bar = GetStatusBar(); bar && event.GetInt() >= 0 && event.GetInt() < bar->GetFieldsCount())
-        bar->SetStatusText(event.GetString(), event.GetInt());
+    SetStatus(event.GetString(), event.GetInt());
 }
