@@ -14,6 +14,7 @@
 #include "orsk/widget/button.h"
 #include "orsk/widget/checkboxbutton.h"
 #include "orsk/widget/tabbarbutton.h"
+#include "orsk/widget/toolbarbutton.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/windowtest.h"
 
@@ -262,4 +263,27 @@ TEST_F(ButtonsTest, Screenshot)
     tab->SetActive(true);
     m_frame->SetSize(wxSize(900, 120));
     EXPECT_FALSE(Sorvel::Test::SaveScreenshot(m_frame, "buttons").empty());
+}
+
+// The toolbar button: the picture and caption colour for its state and toggle, its size.
+TEST_F(ButtonsTest, AToolBarButtonShowsItsStateAndToggle)
+{
+    m_panel->SetBackgroundColour(wxColour(140, 26, 17));
+    // A filled square as the glyph, so that a sampled pixel shows the picture's colour.
+    const std::string glyph =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 50 50"><rect width="50" height="50" fill="#bfbfbf"/></svg>)";
+    auto* button = new CToolBarButton(m_panel, kId, "Info", "Information", MakeToolBarPictures(glyph));
+    EXPECT_EQ(button->GetSize(), wxSize(55, 78)) << "a short caption still gives the least width";
+    const int centre = 55 / 2;
+    const auto picture = [&] { return Pixel(button->Render(), centre, 30); };
+    EXPECT_EQ(picture(), wxColour(191, 191, 191));
+    Mouse(button, wxEVT_ENTER_WINDOW);
+    EXPECT_EQ(picture(), wxColour(217, 217, 217));
+    button->SetToggled(true);
+    EXPECT_EQ(picture(), *wxWHITE) << "toggled under the mouse keeps the active look";
+    button->Disable();
+    EXPECT_EQ(button->GetPicture(), PICTURE_DISABLED);
+    const wxColour faded = picture();
+    EXPECT_NE(faded, wxColour(191, 191, 191)) << "the grey faded into the toolbar colour";
+    EXPECT_NE(faded, wxColour(140, 26, 17));
 }
