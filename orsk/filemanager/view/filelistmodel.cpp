@@ -1,6 +1,7 @@
 #include "orsk/filemanager/view/filelistmodel.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "orsk/filemanager/view/efilelistcolumn.h"
@@ -400,6 +401,21 @@ long CFileListModel::FindRow(const SFileLocation& where) const
             return static_cast<long>(i);
     }
     return -1;
+}
+
+std::vector<long> CFileListModel::FindRows(const std::vector<SFileLocation>& locations) const
+{
+    std::unordered_map<uint64_t, long> rows;
+    rows.reserve(GetRowCount());
+    for (size_t i = 0; i < GetRowCount(); ++i)
+        rows.emplace(LocationKey(Row(i)), static_cast<long>(i));
+    std::vector<long> found;
+    for (const SFileLocation& where : locations) {
+        const auto it = rows.find(LocationKey(where.bank, where.location));
+        if (it != rows.end())
+            found.push_back(it->second);
+    }
+    return found;
 }
 
 bool CFileListModel::FindRowItem(const SFileLocation& where, CItem*& row) const

@@ -69,6 +69,7 @@ public:
     // list is next enabled, so that a running transfer does not reshuffle them.
     void Rebuild(const CFileMap& files, bool organize, bool filtered);
     bool IsOrganizeMode() const { return m_organizeMode; }
+    bool IsResortPending() const { return m_resortPending; }
     bool ShowsEmpty() const { return m_showEmpty; }
 
     size_t GetRowCount() const { return m_sorter.RowCount(); }
@@ -112,6 +113,8 @@ public:
     // compared); -1 when none.
     long FindRow(const SFileLocation& where) const;
     bool FindRowItem(const SFileLocation& where, CItem*& row) const;
+    // The row of each location found (by bank and location), in the locations' order.
+    std::vector<long> FindRows(const std::vector<SFileLocation>& locations) const;
     bool IsMultiLocationHeadAt(const SFileLocation& where) const;
     bool IsContinuationAt(const SFileLocation& where) const;
     bool HasMultiLocationFiles() const { return m_features.modelFlag6; }

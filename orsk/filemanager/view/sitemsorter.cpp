@@ -177,10 +177,58 @@ bool SItemSorter::Less(const CItem& a, const CItem& b) const
     }
 }
 
+bool SItemSorter::HasTextKey() const
+{
+    return m_kind == COLUMN_NAME || m_kind == COLUMN_INFO || (m_kind == COLUMN_STATUS && !m_statusByTransfer);
+}
+
+// The texts of the name, info and status orders are folded to lower case once per row
+// rather than at every comparison: the same order as Less, at a fraction of the cost.
+void SItemSorter::SortByTextKey()
+{
+    struct SKeyed {
+        CItem* row;
+        wxString text;
+    };
+    std::vector<SKeyed> keyed;
+    keyed.reserve(m_rows.size());
+    for (CItem* row : m_rows) {
+        wxString text;
+        if (m_kind == COLUMN_NAME)
+            text = row->GetName().Lower();
+        else if (m_kind == COLUMN_INFO)
+            text = InfoPart(row->GetName()).Lower();
+        else if (row->GetList() != nullptr)
+            text = row->GetList()->GetStatusText(*row).Lower();
+        keyed.push_back({row, std::move(text)});
+    }
+    const bool byStatus = m_kind == COLUMN_STATUS;
+    const auto less = [&](const SKeyed& a, const SKeyed& b) {
+        if (byStatus && a.row->GetFileStatus() != b.row->GetFileStatus())
+            return a.row->GetFileStatus() < b.row->GetFileStatus();
+        const int text = a.text.compare(b.text);
+        if (text != 0)
+            return text < 0;
+        if (byStatus && a.row->GetTransferFlag() != b.row->GetTransferFlag())
+            return a.row->GetTransferFlag() < b.row->GetTransferFlag();
+        return TieBreak(*a.row, *b.row);
+    };
+    if (m_descending == 1)
+        std::sort(keyed.rbegin(), keyed.rend(), less);
+    else
+        std::sort(keyed.begin(), keyed.end(), less);
+    for (size_t i = 0; i < keyed.size(); ++i)
+        m_rows[i] = keyed[i].row;
+}
+
 void SItemSorter::Sort()
 {
     if (m_kind < 0 || m_kind >= COLUMN_COUNT)
         return;
+    if (HasTextKey()) {
+        SortByTextKey();
+        return;
+    }
     const auto less = [this](const CItem* a, const CItem* b) { return Less(*a, *b); };
     if (m_descending == 1)
         std::sort(m_rows.rbegin(), m_rows.rend(), less);

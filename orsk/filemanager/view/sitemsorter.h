@@ -54,6 +54,8 @@ struct SItemSorter {
     bool IsStatusByTransfer() const { return m_statusByTransfer; }
 
 private:
+    bool HasTextKey() const;
+    void SortByTextKey();
     uint32_t SortBank(const CItem& row) const;
     bool LocationLess(const CItem& a, const CItem& b) const;
     bool TieBreak(const CItem& a, const CItem& b) const;

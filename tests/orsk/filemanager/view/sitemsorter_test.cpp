@@ -96,10 +96,12 @@ TEST(ItemSorter, EveryKindIsAStrictWeakOrdering)
                     for (size_t b = 0; b < n; ++b) {
                         ASSERT_FALSE(less(a, b) && less(b, a));
                         for (size_t c = 0; c < n; ++c) {
-                            if (less(a, b) && less(b, c))
+                            if (less(a, b) && less(b, c)) {
                                 ASSERT_TRUE(less(a, c));
-                            if (equivalent(a, b) && equivalent(b, c))
+                            }
+                            if (equivalent(a, b) && equivalent(b, c)) {
                                 ASSERT_TRUE(equivalent(a, c));
+                            }
                         }
                     }
                 }
