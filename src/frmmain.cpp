@@ -18,7 +18,10 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/prompt/wxlauncher.h"
 #include "orsk/prompt/wxprompt.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
 #include "orsk/soundlibrary/filenamefromurl.h"
 #include "orsk/soundlibrary/promptnotifier.h"
 #include "orsk/soundlibrary/soundlibrary.h"
@@ -28,6 +31,7 @@
 #include "src/menuhandler.h"
 #include "src/notebook.h"
 #include "src/toolbar.h"
+#include "src/updatebannerpanel.h"
 
 using Orsk::DpiScale;
 using Orsk::DpiScaleSize;
@@ -37,6 +41,8 @@ wxDEFINE_EVENT(EVT_FRAME_LIBRARY_PROGRESS, wxCommandEvent);
 
 wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
     EVT_MENU(wxID_EXIT, CFrmMain::OnExit)
+    EVT_MENU(wxID_ABOUT, CFrmMain::OnAbout)
+    EVT_MENU(XRCID("ID_OPEN_SOURCE_COMPONENTS"), CFrmMain::OnOpenSourceComponents)
     EVT_MENU(XRCID("ID_MENUITEM_INSPECTOR"), CFrmMain::OnInspector)
     EVT_TIMER(CFrmMain::ID_WELCOME_TIMER, CFrmMain::OnWelcomeTimer)
     EVT_BOOKCTRL_PAGE_CHANGED(wxID_ANY, CFrmMain::OnPageChanged)
@@ -63,11 +69,31 @@ CFrmMain::CFrmMain(const wxString& title)
     BuildPanels();
     SetIcons(MakeAppIcons());
     ConnectSoundLibrary();
+    m_launcher = std::make_unique<Orsk::Prompt::CWxLauncher>();
+    m_updateBanner = std::make_unique<CUpdateBannerPanel>(*this, *m_launcher, [this] {
+        CUpdateBanner::SInstrument instrument;
+        const Orsk::Product::CProductBase* product = Orsk::Product::GetProduct();
+        instrument.connected = m_manager && m_manager->IsReady() && product;
+        if (instrument.connected) {
+            instrument.productId = static_cast<int>(product->GetCaps().productId);
+            instrument.osVersion = static_cast<int>(product->GetCaps().osVersion);
+            instrument.name = product->GetName();
+        }
+        return instrument;
+    });
+    m_updateBanner->ShowUpdateBanner();
+}
+
+void CFrmMain::SetLauncher(std::unique_ptr<Orsk::Prompt::ILauncher> launcher)
+{
+    m_updateBanner->SetLauncher(*launcher);
+    m_launcher = std::move(launcher);
 }
 
 CFrmMain::~CFrmMain()
 {
     // The library's worker must not report to a window that is going.
+    m_updateBanner.reset();
     DisconnectSoundLibrary();
     // The session goes next: it may still report to the window while it ends.
     m_manager.reset();

@@ -14,6 +14,7 @@
 
 namespace Orsk::Prompt {
 class CWxPrompt;
+class ILauncher;
 }
 namespace Orsk::Widget {
 class CProgressBar;
@@ -27,6 +28,7 @@ class CMenuHandler;
 class wxBookCtrlEvent;
 class CNotebook;
 class CToolBar;
+class CUpdateBannerPanel;
 class wxButton;
 class wxHyperlinkCtrl;
 class wxPanel;
@@ -87,6 +89,9 @@ public:
     // The bar's value (0 to 100) for the library's and the instrument's transfers together.
     double GetCombinedProgress() const;
     Orsk::Widget::CProgressBar* GetProgressBar() const { return m_progressBar; }
+    CUpdateBannerPanel* GetUpdateBanner() const { return m_updateBanner.get(); }
+    // Opens folders and pages on the desktop; tests put a recording one in.
+    void SetLauncher(std::unique_ptr<Orsk::Prompt::ILauncher> launcher);
     // The drawn toolbar (the toolkit's own GetToolBar is the native one, which the window has not).
     CToolBar* GetDrawnToolBar() const { return m_toolBar.get(); }
     wxButton* GetCancelButton() const { return m_cancelButton; }
@@ -126,6 +131,8 @@ private:
 
     void OnClose(wxCloseEvent& event);
     void OnExit(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnOpenSourceComponents(wxCommandEvent& event);
     void OnInspector(wxCommandEvent& event);
     void OnWelcomeTimer(wxTimerEvent& event);
     void OnStatusText(wxCommandEvent& event);
@@ -179,7 +186,8 @@ private:
     wxButton* m_updateDismissButton = nullptr;
     wxString m_workingFolder;
     long m_latestInstrumentId = -1;
-    wxString m_installerPath;
+    std::unique_ptr<Orsk::Prompt::ILauncher> m_launcher;
+    std::unique_ptr<CUpdateBannerPanel> m_updateBanner;
 
     wxDECLARE_EVENT_TABLE();
 };

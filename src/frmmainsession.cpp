@@ -17,6 +17,7 @@
 #include "orsk/usb/startupfilter.h"
 #include "orsk/util/util.h"
 #include "src/frmmain.h"
+#include "src/updatebannerpanel.h"
 #include "src/menuhandler.h"
 #include "src/settings.h"
 
@@ -166,8 +167,6 @@ void CFrmMain::OnClose(wxCloseEvent& event)
 void CFrmMain::CloseWindow()
 {
     Destroy();
-    if (!m_installerPath.empty())
-        wxLaunchDefaultApplication(m_installerPath);
 }
 
 void CFrmMain::OnInstrumentReady(bool keepStatus)
@@ -176,6 +175,8 @@ void CFrmMain::OnInstrumentReady(bool keepStatus)
         SetStatus(wxEmptyString, 0);
     if (m_menuHandler)
         m_menuHandler->EnableCommands(true);
+    if (m_updateBanner)
+        m_updateBanner->ShowUpdateBanner();
     UpdateWelcomeScreen();
 }
 
@@ -188,6 +189,8 @@ void CFrmMain::OnInstrumentDisconnected()
     if (m_options.multiple)
         if (wxMenuBar* menuBar = GetMenuBar(); menuBar && menuBar->FindItem(XRCID("ID_MENUITEM_SELECT_DEVICE")))
             menuBar->Enable(XRCID("ID_MENUITEM_SELECT_DEVICE"), true);
+    if (m_updateBanner)
+        m_updateBanner->ShowUpdateBanner();
     UpdateWelcomeScreen();
 }
 

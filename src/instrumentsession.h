@@ -36,6 +36,9 @@ public:
     // What the sound library asks of the session (its file cache, the connected
     // instrument); null when the session offers nothing to it.
     virtual Orsk::SoundLibrary::IManager* GetLibraryManager() { return nullptr; }
+    // The models the session can serve with their least OS versions, for the About box;
+    // empty when the session knows none.
+    virtual wxString GetSupportedProductsText() const { return wxString(); }
 };
 
 // The progress of the session's running operation.

@@ -87,3 +87,10 @@ CSessionMaker MakeProtocolSessionMaker(CManager::PortManagerMaker portManagerMak
         return std::make_unique<CProtocolSession>(settings, events, portManagerMaker);
     };
 }
+
+wxString CProtocolSession::GetSupportedProductsText() const
+{
+    wxString text;
+    m_manager->GetSupportedProductsText(text, 0, {});
+    return text;
+}

@@ -34,6 +34,7 @@ public:
     wxString GetWorkingFolder() const override;
     void SetWorkingFolder(const wxString& folder) override;
     Orsk::SoundLibrary::IManager* GetLibraryManager() override { return m_manager.get(); }
+    wxString GetSupportedProductsText() const override;
 
     // ICallback
     void OnPartitionsDefined() override;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <wx/string.h>
+
+// The texts of the Help menu's information boxes, built each time they are shown.
+// What the About box says: the version line with the platform, the rights line ending with
+// the year of the build, the web address, the sound library's list version (empty without a
+// list) and the supported products.
+struct SAboutInfo {
+    wxString versionString;  // name, version and build
+    wxString buildDate;      // "Mmm dd yyyy", as the compiler gives it
+    wxString listVersion;
+    wxString supportedProducts;
+};
+wxString MakeAboutMessage(const SAboutInfo& about);
+wxString MakeAboutCaption();
+
+// The libraries the program links, each with its licence.
+wxString MakeOpenSourceNotice();

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+
+#include "orsk/widget/accessibilityhelper.h"
+#include "src/updatebanner.h"
+
+namespace Orsk::Prompt {
+class ILauncher;
+}
+class CFrmMain;
+class wxButton;
+class wxCommandEvent;
+class wxHyperlinkCtrl;
+class wxPanel;
+class wxStaticText;
+
+// The update banner of the main window: the resource's panel below the toolbar, filled from
+// the sound library's update records whenever the list, the connection or a download of its
+// own changes. Downloads go through the sound library; a downloaded installer is shown in
+// its folder, never run. GUI thread only; the library's reports come back through posted
+// calls, and a report after the window has gone reaches nobody.
+class CUpdateBannerPanel {
+public:
+    using CInstrumentSource = std::function<CUpdateBanner::SInstrument()>;
+
+    CUpdateBannerPanel(CFrmMain& frame, Orsk::Prompt::ILauncher& launcher, CInstrumentSource instrument);
+    ~CUpdateBannerPanel();
+    CUpdateBannerPanel(const CUpdateBannerPanel&) = delete;
+    CUpdateBannerPanel& operator=(const CUpdateBannerPanel&) = delete;
+
+    // Works the banner out again and fills it; the caller lays the window out.
+    void ShowUpdateBanner();
+    const CUpdateBanner& GetBanner() const { return m_banner; }
+    void SetLauncher(Orsk::Prompt::ILauncher& launcher) { m_launcher = &launcher; }
+    // What a screen reader announces for the dismiss button.
+    const Orsk::Widget::CAccessibilityHelper& GetDismissAccessible() const { return m_dismissAccessible; }
+
+    // The library's reports, on the GUI thread.
+    void OnLibraryUpdated();
+    void OnDownloadFinished();
+
+private:
+    void OnUpdateButton(wxCommandEvent& event);
+    void OnDismissUpdate(wxCommandEvent& event);
+
+    CFrmMain& m_frame;
+    Orsk::Prompt::ILauncher* m_launcher;
+    CInstrumentSource m_instrument;
+    CUpdateBanner m_banner;
+    Orsk::Widget::CAccessibilityHelper m_dismissAccessible;
+    wxPanel* m_panel = nullptr;
+    wxStaticText* m_text = nullptr;
+    wxButton* m_button = nullptr;
+    wxHyperlinkCtrl* m_historyLink = nullptr;
+    wxButton* m_dismissButton = nullptr;
+};
