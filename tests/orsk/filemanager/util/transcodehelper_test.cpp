@@ -17,6 +17,7 @@
 #include "orsk/product/currentproduct.h"
 #include "tests/orsk/codec/codecjobs.h"
 #include "tests/orsk/codec/samplecorpus.h"
+#include "tests/orsk/filemanager/util/samplefiles.h"
 #include "tests/orsk/filemanager/util/transcoderecorder.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/scratchfolder.h"
@@ -72,12 +73,7 @@ protected:
     // A sample file of that format; frames sets the length of its first stroke.
     CLocalFilePtr Sample(const wxString& name, const SCodecFormat& format, int32_t frames = 2000)
     {
-        const wxString path = m_folder.Path(name);
-        Orsk::FileSystem::MakeDir(wxFileName(path).GetPath());
-        SSampleSet set = MakeSampleSet({{3, {SIGNAL_SINE, 16, 2, frames, true, frames / 2, 0, 1}},
-                                        {1, {SIGNAL_NOISE, 14, 1, 900, false, 0, 0, 2}}});
-        EXPECT_EQ(EncodeFile(format, path, set).results, std::vector<int>{0});
-        return CLocalFile::Create(path);
+        return WriteSample(m_folder, name, format, frames);
     }
 
     static CLocalFileCollection Files(std::initializer_list<CLocalFilePtr> files)
