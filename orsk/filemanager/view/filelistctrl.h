@@ -130,6 +130,9 @@ private:
     int SelectRelatedRows();
     void StartAutoSelect(bool down);
     void ShowContextMenu(const wxPoint& position);
+    // The label of a relink entry: the text of the first selected file's dependency in the
+    // slot.
+    wxString DependencyItemText(const std::vector<long>& selected, int slot) const;
     void ShowMoveRefusal(const wxString& text);
     void OnHeaderClick(wxListEvent& event);
     void OnItemSelected(wxListEvent& event);

@@ -3,6 +3,7 @@
 // on the instrument itself.
 #include <wx/menu.h>
 
+#include "orsk/filemanager/util/depinfo.h"
 #include "orsk/filemanager/view/dropsource.h"
 #include "orsk/filemanager/view/efilelistmenuid.h"
 #include "orsk/filemanager/view/filelistctrl.h"
@@ -11,6 +12,7 @@
 #include "orsk/filemanager/view/idlistdataobject.h"
 #include "orsk/filemanager/view/ifilelistctrl.h"
 #include "orsk/product/currentproduct.h"
+#include "orsk/product/partition/sbanklayout.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 
@@ -306,18 +308,45 @@ void CFileListCtrl::OnContextMenu(wxContextMenuEvent& event)
         ShowContextMenu(rect.GetTopLeft());
 }
 
+wxString CFileListCtrl::DependencyItemText(const std::vector<long>& selected, int slot) const
+{
+    if (selected.size() > 1)
+        return "(For entire selection)";
+    const Product::CProductBase* product = Product::GetProduct();
+    ICommandEx* command = m_owner->GetManagerCommand();
+    if (selected.empty() || product == nullptr || command == nullptr)
+        return "No dep";
+    const CItem& file = m_model->Row(static_cast<size_t>(selected.front()));
+    const auto& dependencies = file.GetDependencies();
+    if (static_cast<size_t>(slot) >= dependencies.size())
+        return "No dep";
+    // A combined slot names two partitions: it is spoken of in this partition's own noun.
+    const Product::SPartition& own = product->GetPartition(m_owner->GetPartitionName());
+    const Product::SBankLayout& layout = own.GetBankLayout();
+    const Product::SBankLayout::SEntry& entry = layout.entries[static_cast<size_t>(slot)];
+    wxString noun = own.GetSingularNoun();
+    if (entry.names.size() < 2 && static_cast<size_t>(entry.depIndex) < layout.depNames.size())
+        noun = product->GetPartition(layout.depNames[static_cast<size_t>(entry.depIndex)]).GetItemNoun();
+    const Util::CDepInfo info(*command, dependencies[static_cast<size_t>(slot)], m_owner->GetPartitionName(), noun);
+    return info.GetText();
+}
+
 std::vector<SMenuItem> CFileListCtrl::BuildContextMenu() const
 {
     std::vector<long> selected;
     GetSelectedRows(selected);
     CFileListMenu::SNouns nouns;
+    std::vector<SMenuItem> relinkMenus;
     const Product::CProductBase* product = Product::GetProduct();
     if (product != nullptr) {
         const Product::SPartition& partition = product->GetPartition(m_owner->GetPartitionName());
         nouns.pluralAlt = partition.GetPluralNounAlt();
         nouns.item = partition.GetItemNoun();
+        if (m_model->GetFeatures().hasDependencies && !selected.empty())
+            relinkMenus = CFileListMenu::BuildRelinkMenus(
+                partition.GetBankLayout(), [&](int slot) { return DependencyItemText(selected, slot); });
     }
-    return CFileListMenu::Build(*m_model, selected, nouns, {});
+    return CFileListMenu::Build(*m_model, selected, nouns, relinkMenus);
 }
 
 void CFileListCtrl::ShowContextMenu(const wxPoint& position)

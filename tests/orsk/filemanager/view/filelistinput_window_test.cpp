@@ -271,3 +271,41 @@ TEST(FileListInput, DragsAreRefusedOutsideOrganizeModeAndWhileTransferring)
     EXPECT_EQ(refusal, "Only downloaded " + list.GetModel().GetFeatures().itemNoun + "s are allowed to be moved.");
     EXPECT_EQ(list.GetModel().GetFeatures().itemNoun, "sample");
 }
+
+// A program's dependencies are offered for relinking, each slot labelled with what it uses
+// now.
+TEST(FileListInput, RelinkSubmenusNameTheDependencies)
+{
+    CListOnInstrument on("Program", {}, "brallo4");
+    ASSERT_TRUE(on.Ready());
+    CFileListCtrl& list = on.List();
+    ASSERT_TRUE(list.GetModel().GetFeatures().hasDependencies);
+    list.Rebuild(on.Titles(), on.Files(), false, false);
+    CHeard heard(on.Frame());
+    const long grandHall = list.GetModel().FindRow(SFileLocation(on.Index(), 0, 0));
+    ASSERT_EQ(list.GetItemText(grandHall, COLUMN_NAME), "Grand Hall");
+
+    const auto slotLabels = [&] {
+        std::vector<std::pair<int, wxString>> slots;
+        for (const SMenuItem& item : list.BuildContextMenu())
+            for (const SMenuItem& entry : item.submenu)
+                slots.emplace_back(entry.id, entry.label);
+        return slots;
+    };
+    EXPECT_TRUE(slotLabels().empty()) << "no file selected";
+    list.Select(grandHall);
+    const auto one = slotLabels();
+    ASSERT_FALSE(one.empty());
+    EXPECT_EQ(one.front().first, MENU_RELINK_DEPENDENCY);
+    EXPECT_TRUE(one.front().second.EndsWith("Concert Grand")) << one.front().second;
+    for (size_t i = 1; i < one.size(); ++i)
+        EXPECT_TRUE(one[i].second.EndsWith("No dep")) << one[i].second;
+
+    list.Select(grandHall + 1);
+    for (const auto& [id, label] : slotLabels())
+        EXPECT_TRUE(label.EndsWith("(For entire selection)")) << label;
+    heard.Take();
+    Menu(list, MENU_RELINK_DEPENDENCY);
+    Menu(list, MENU_RESTORE);
+    EXPECT_EQ(heard.Take(), (std::vector<std::string>{"relink-dependency 0", "restore 0"}));
+}

@@ -72,8 +72,9 @@ void AddTellingFiles(Sim::SInstrumentProfile& profile)
     add(0, 23, "Quad Grand", [](Sim::SStoredFile& file) { file.locationCount = 4; });
 }
 
-CListOnInstrument::CListOnInstrument(const wxString& partition, const std::function<void(SPartitionFeatures&)>& change)
-    : m_instrument("brallo2", AddTellingFiles)
+CListOnInstrument::CListOnInstrument(const wxString& partition, const std::function<void(SPartitionFeatures&)>& change,
+                                     std::string_view model)
+    : m_instrument(model, model == "brallo2" ? AddTellingFiles : std::function<void(Sim::SInstrumentProfile&)>())
 {
     if (!m_instrument.Start())
         return;
@@ -81,6 +82,7 @@ CListOnInstrument::CListOnInstrument(const wxString& partition, const std::funct
     if (m_index < 0)
         return;
     m_owner = std::make_unique<CSessionLibrarian>(Partition(), m_index);
+    m_owner->command = &m_instrument.Manager();
     SPartitionFeatures features;
     m_list = m_instrument.MakeList(*m_owner, m_index, features);
     if (change) {

@@ -48,12 +48,14 @@ private:
 // one of four locations (0:23 to 0:26).
 void AddTellingFiles(Sim::SInstrumentProfile& profile);
 
-// One list, shown and filling its frame, over a partition of a brallo2 instrument that
-// holds the telling files; its features as the model gives them, changed by the test.
+// One list, shown and filling its frame, over a partition of a model's instrument (brallo2
+// with the telling files unless named); its features as the model gives them, changed by
+// the test.
 class CListOnInstrument {
 public:
     CListOnInstrument(const wxString& partition,
-                      const std::function<void(Orsk::FileManager::View::SPartitionFeatures&)>& change = {});
+                      const std::function<void(Orsk::FileManager::View::SPartitionFeatures&)>& change = {},
+                      std::string_view model = "brallo2");
 
     bool Ready() const { return m_list != nullptr; }
     Orsk::FileManager::View::CFileListCtrl& List() { return *m_list; }
