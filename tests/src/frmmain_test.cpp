@@ -807,7 +807,7 @@ TEST(MainWindowTimeLeft, IsWrittenInWholeMinutesOrLessThanOne)
         {95, true, "About 2 minutes (1234.6KB/s)"},
     };
     for (const SCase& c : cases)
-        EXPECT_EQ(CFrmMain::FormatTimeLeft(c.seconds, 1234.56, c.showRate), c.text) << c.seconds;
+        EXPECT_EQ(CTimeLeft::Format(c.seconds, 1234.56, c.showRate), c.text) << c.seconds;
 }
 
 } // namespace
