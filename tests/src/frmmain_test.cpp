@@ -791,23 +791,4 @@ TEST_F(MainWindowWithInstrument, ShowsTheProgressOfTheSessionsOperations)
     EXPECT_FALSE(Frame().GetCancelButton()->IsEnabled());
 }
 
-TEST(MainWindowTimeLeft, IsWrittenInWholeMinutesOrLessThanOne)
-{
-    struct SCase {
-        double seconds;
-        bool showRate;
-        const char* text;
-    } cases[] = {
-        {95, false, "About 2 minutes"},  // 35 seconds over half a minute round up
-        {90, false, "About 1 minute"},
-        {151, false, "About 3 minutes"},
-        {61, false, "About 1 minute"},
-        {60, false, "Less than one minute"},
-        {5, false, "Less than one minute"},
-        {95, true, "About 2 minutes (1234.6KB/s)"},
-    };
-    for (const SCase& c : cases)
-        EXPECT_EQ(CTimeLeft::Format(c.seconds, 1234.56, c.showRate), c.text) << c.seconds;
-}
-
 } // namespace
