@@ -288,7 +288,8 @@ void CFrmMain::OnPartitionContentCheck(int partition, EContentCheck state, const
     if (state == CONTENT_PASSED)
         return;
     m_notebook->ShowPage(page->GetWindow(), true);
-    const int tab = FindTabIndex(std::as_const(*m_manager->GetCommand()).GetPartition(partition)->GetName());
+    const int index = m_notebook->FindPage(page->GetWindow());
+    const int tab = index == wxNOT_FOUND ? -1 : FindTabIndex(m_notebook->GetPageText(static_cast<size_t>(index)));
     if (tab >= 0)
         m_tabButtons[static_cast<size_t>(tab)]->Show();
     HandlePageChanged();
