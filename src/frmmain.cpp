@@ -6,7 +6,6 @@
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/filename.h>
-#include <wx/gauge.h>
 #include <wx/hyperlink.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -14,23 +13,25 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/stdpaths.h>
-#include <wx/tglbtn.h>
 #include <wx/wrapsizer.h>
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/application/dpiscale.h"
+#include "orsk/widget/checkboxbutton.h"
 #include "orsk/filemanager/view/inspector.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/prompt/wxprompt.h"
 #include "orsk/soundlibrary/filenamefromurl.h"
 #include "orsk/soundlibrary/promptnotifier.h"
 #include "orsk/soundlibrary/soundlibrary.h"
+#include "orsk/widget/progressbar.h"
 #include "programconverter/converter/librarysoundidentifier.h"
 #include "src/appicon.h"
 #include "src/menuhandler.h"
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
 #include "src/partitionpageplan.h"
+#include "src/toolbar.h"
 
 using Orsk::DpiScale;
 using Orsk::DpiScaleSize;
@@ -163,18 +164,15 @@ void CFrmMain::BuildPanels()
     m_notebookPanel->Hide();
     m_bankSelectorPanel = FindPanel("ID_PANEL_BANK_SELECTOR", true);
     m_downloadStatusHost = FindPanel("ID_PANEL_DOWNLOAD_STATUS", false);
-    // The toolbar's pictures and buttons are drawn by the program; until they are, the
-    // resource's bar shows only its colour.
-    FindPanel("ID_TOOLBAR", true);
+    m_toolBar = std::make_unique<CToolBar>(this);
 
-    m_showDownloadsButton = new wxToggleButton(m_tabPanel, wxID_ANY, "SHOW DOWNLOADS");
+    m_showDownloadsButton = new Orsk::Widget::CCheckboxButton(m_tabPanel, wxID_ANY, "SHOW DOWNLOADS");
     m_showDownloadsButton->Hide();
     m_welcomePanel->Hide();
 
     wxPanel* progress = FindPanel("ID_PROGRESS", true);
     progress->SetSizer(nullptr);
-    m_progressBar = new wxGauge(progress, wxID_ANY, 1000, wxDefaultPosition, wxDefaultSize,
-                                wxGA_HORIZONTAL | wxGA_SMOOTH);
+    m_progressBar = new Orsk::Widget::CProgressBar(progress);
     m_cancelButton = new wxButton(progress, ID_CANCEL, "Cancel");
     m_cancelButton->Disable();
     auto* progressSizer = new wxBoxSizer(wxHORIZONTAL);
@@ -385,8 +383,7 @@ void CFrmMain::ApplyCombinedProgress()
     const double combined = GetCombinedProgress();
     if (combined <= 0)
         return;
-    const int range = m_progressBar->GetRange();
-    m_progressBar->SetValue(std::min(range, static_cast<int>(combined * range / 100)));
+    m_progressBar->SetValue(combined / 100);
     if (combined >= 100) {
         // Everything is done: the next batch starts from nothing.
         m_libraryWeight = m_transferPercent = m_libraryPercent = 0;

@@ -20,6 +20,11 @@ class CInspector;
 namespace Orsk::Prompt {
 class CWxPrompt;
 }
+namespace Orsk::Widget {
+class CCheckboxButton;
+class CProgressBar;
+class CTabBarButton;
+}
 namespace Orsk::SoundLibrary {
 class CPromptNotifier;
 class CSoundLibrary;
@@ -29,12 +34,11 @@ class CMenuHandler;
 class IPartitionPage;
 class wxBookCtrlEvent;
 class CNotebook;
+class CToolBar;
 class wxButton;
-class wxGauge;
 class wxHyperlinkCtrl;
 class wxPanel;
 class wxStaticText;
-class wxToggleButton;
 class wxWrapSizer;
 
 // Posted by the window to itself to write a status text on the GUI thread.
@@ -98,7 +102,9 @@ public:
     double GetCombinedProgress() const;
     // The user asked to cancel: the session's operation and the library's transfers.
     void RequestCancel();
-    wxGauge* GetProgressBar() const { return m_progressBar; }
+    Orsk::Widget::CProgressBar* GetProgressBar() const { return m_progressBar; }
+    // The drawn toolbar (the toolkit's own GetToolBar is the native one, which the window has not).
+    CToolBar* GetDrawnToolBar() const { return m_toolBar.get(); }
     wxButton* GetCancelButton() const { return m_cancelButton; }
 
     // Shows the welcome panel exactly when it is allowed and no centre pane is shown.
@@ -117,7 +123,7 @@ public:
     std::vector<IPartitionPage*> GetPages() const;
     IPartitionPage* GetCurrentPage() const;
     IPartitionPage* FindPage(int partition) const;
-    const std::vector<wxToggleButton*>& GetTabButtons() const { return m_tabButtons; }
+    const std::vector<Orsk::Widget::CTabBarButton*>& GetTabButtons() const { return m_tabButtons; }
     const SConversionState& GetConversionState() const { return m_conversion; }
     // The tab of the label, letter case ignored; -1 for none.
     int FindTabIndex(const wxString& label) const;
@@ -188,7 +194,7 @@ private:
     std::unique_ptr<Orsk::Prompt::CWxPrompt> m_libraryPrompt;
     std::unique_ptr<Orsk::SoundLibrary::CPromptNotifier> m_libraryNotifier;
     wxPanel* m_mainPanel = nullptr;
-    wxGauge* m_progressBar = nullptr;
+    Orsk::Widget::CProgressBar* m_progressBar = nullptr;
     wxButton* m_cancelButton = nullptr;
     CNotebook* m_notebook = nullptr;
     wxPanel* m_inspectorPanel = nullptr;
@@ -210,6 +216,7 @@ private:
     mutable wxMutex m_progressMutex;
     SStartupOptions m_options;
     std::unique_ptr<CMenuHandler> m_menuHandler;
+    std::unique_ptr<CToolBar> m_toolBar;
     wxPanel* m_soundLibraryHost = nullptr;
     wxPanel* m_welcomePanel = nullptr;
     wxTimer m_welcomeTimer;
@@ -219,9 +226,9 @@ private:
     wxPanel* m_bankSelectorPanel = nullptr;
     wxWrapSizer* m_tabSizer = nullptr;
     // One per page, hidden pages included, in the order of the Partition menu's items.
-    std::vector<wxToggleButton*> m_tabButtons;
+    std::vector<Orsk::Widget::CTabBarButton*> m_tabButtons;
     wxPanel* m_downloadStatusHost = nullptr;
-    wxToggleButton* m_showDownloadsButton = nullptr;
+    Orsk::Widget::CCheckboxButton* m_showDownloadsButton = nullptr;
     wxPanel* m_updatePanel = nullptr;
     wxStaticText* m_updateText = nullptr;
     wxButton* m_updateButton = nullptr;

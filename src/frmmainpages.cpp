@@ -4,18 +4,19 @@
 
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/tglbtn.h>
 #include <wx/wrapsizer.h>
 #include <wx/wupdlock.h>
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/application/dpiscale.h"
+#include "orsk/widget/checkboxbutton.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/view/inspector.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
+#include "orsk/widget/tabbarbutton.h"
 #include "src/frmmain.h"
 #include "src/ipartitionpage.h"
 #include "src/menuhandler.h"
@@ -101,8 +102,10 @@ void CFrmMain::ClearTabs()
 void CFrmMain::AddTab(const wxString& name, bool shown)
 {
     const int index = static_cast<int>(m_tabButtons.size());
-    auto* button = new wxToggleButton(m_tabPanel, index, name.Lower(), wxDefaultPosition, Orsk::DpiScaleSize(130, 28));
-    button->Bind(wxEVT_TOGGLEBUTTON, &CFrmMain::OnTabButton, this);
+    auto* button = new Orsk::Widget::CTabBarButton(m_tabPanel, index, name.Lower(), wxDefaultPosition,
+                                                   Orsk::DpiScaleSize(130, 28));
+    button->SetSubLabel("partition");
+    button->Bind(wxEVT_BUTTON, &CFrmMain::OnTabButton, this);
     m_tabSizer->Add(button, 0, wxRIGHT | wxBOTTOM, DpiScale(10));
     button->Show(shown);
     m_tabButtons.push_back(button);
@@ -113,7 +116,7 @@ void CFrmMain::AddTab(const wxString& name, bool shown)
 void CFrmMain::FinishTabs()
 {
     m_tabSizer->AddSpacer(DpiScale(50));
-    m_showDownloadsButton = new wxToggleButton(m_tabPanel, wxID_ANY, "SHOW DOWNLOADS");
+    m_showDownloadsButton = new Orsk::Widget::CCheckboxButton(m_tabPanel, wxID_ANY, "SHOW DOWNLOADS");
     m_tabSizer->Add(m_showDownloadsButton, 0, wxRIGHT | wxBOTTOM, DpiScale(10));
     m_tabPanel->Layout();
 }
@@ -196,7 +199,7 @@ void CFrmMain::OnPartitionUpdated(int partition)
 int CFrmMain::FindTabIndex(const wxString& label) const
 {
     std::vector<wxString> labels;
-    for (const wxToggleButton* button : m_tabButtons)
+    for (const Orsk::Widget::CTabBarButton* button : m_tabButtons)
         labels.push_back(button->GetLabel());
     return SPartitionPagePlan::FindTabIndex(labels, label);
 }
@@ -205,9 +208,9 @@ void CFrmMain::HighlightTab(int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_tabButtons.size())
         return;
-    for (wxToggleButton* button : m_tabButtons)
-        button->SetValue(false);
-    m_tabButtons[static_cast<size_t>(index)]->SetValue(true);
+    for (Orsk::Widget::CTabBarButton* button : m_tabButtons)
+        button->SetActive(false);
+    m_tabButtons[static_cast<size_t>(index)]->SetActive(true);
 }
 
 void CFrmMain::SelectPartitionTab(int index)
@@ -233,14 +236,7 @@ void CFrmMain::OnPartitionMenu(wxCommandEvent& event)
     SelectPartitionTab(event.GetId() - SPartitionPagePlan::kFirstMenuId);
 }
 
-void CFrmMain::OnTabButton(wxCommandEvent& event)
-{
-    SelectPartitionTab(event.GetId());
-    // A tab stays pressed while its page is shown, whatever the click did to it.
-    HighlightTab(FindTabIndex(m_notebook->GetSelection() >= 0
-                                  ? m_notebook->GetPageText(static_cast<size_t>(m_notebook->GetSelection()))
-                                  : wxString()));
-}
+void CFrmMain::OnTabButton(wxCommandEvent& event) { SelectPartitionTab(event.GetId()); }
 
 void CFrmMain::HandlePageChanged()
 {

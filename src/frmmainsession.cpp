@@ -1,7 +1,6 @@
 // The main window's start-up, its close sequence and what the session tells it.
 #include <wx/button.h>
 #include <wx/config.h>
-#include <wx/gauge.h>
 #include <wx/panel.h>
 #include <wx/filefn.h>
 #include <wx/menu.h>
@@ -20,6 +19,7 @@
 #include "orsk/usb/startupfilter.h"
 #include "orsk/util/util.h"
 #include "orsk/filemanager/view/inspector.h"
+#include "orsk/widget/progressbar.h"
 #include "src/frmmain.h"
 #include "src/ipartitionpage.h"
 #include "src/menuhandler.h"

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
-#include <wx/gauge.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
-#include <wx/tglbtn.h>
+
 
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/view/filelistsimple.h"
@@ -13,6 +12,8 @@
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/util/util.h"
+#include "orsk/widget/progressbar.h"
+#include "orsk/widget/tabbarbutton.h"
 #include "sim/virtualinstrument.h"
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
@@ -41,14 +42,14 @@ protected:
     std::vector<wxString> TabLabels()
     {
         std::vector<wxString> labels;
-        for (wxToggleButton* tab : Frame().GetTabButtons())
+        for (Orsk::Widget::CTabBarButton* tab : Frame().GetTabButtons())
             labels.push_back(tab->GetLabel());
         return labels;
     }
     wxString ActiveTab()
     {
-        for (wxToggleButton* tab : Frame().GetTabButtons())
-            if (tab->GetValue())
+        for (Orsk::Widget::CTabBarButton* tab : Frame().GetTabButtons())
+            if (tab->IsActive())
                 return tab->GetLabel();
         return wxEmptyString;
     }
@@ -175,7 +176,7 @@ TEST_F(MainWindowPages, ACancelRequestIsAnsweredWithoutTouchingTheBar)
     EXPECT_FALSE(events.OnTransferProgress({30, 100, false, 0}));
     Frame().RequestCancel();
     EXPECT_TRUE(events.OnTransferProgress({60, 100, false, 0}));
-    EXPECT_EQ(Frame().GetProgressBar()->GetValue(), 300);
+    EXPECT_DOUBLE_EQ(Frame().GetProgressBar()->GetValue(), 0.3);
     // A new operation forgets the request.
     events.SetCancellable(true);
     EXPECT_FALSE(events.OnTransferProgress({70, 100, false, 0}));
@@ -307,7 +308,7 @@ TEST_F(MainWindowPages, UnpluggingInTheMiddleOfATransferLeavesTheWindowReadyForT
     EXPECT_EQ(box.caption, "Operation Failed");
     EXPECT_TRUE(box.message.StartsWith("Bulk pipe write failed")) << box.message;
     PumpPending();
-    EXPECT_EQ(Frame().GetProgressBar()->GetValue(), 0);
+    EXPECT_DOUBLE_EQ(Frame().GetProgressBar()->GetValue(), 0);
     EXPECT_FALSE(Frame().GetCancelButton()->IsEnabled());
     EXPECT_EQ(Status(2), "");
     EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));

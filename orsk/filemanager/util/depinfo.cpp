@@ -2,85 +2,124 @@
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/util/dependencies.h"
+#include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/product/spartition.h"
+#include "orsk/protocol/instrumenttext.h"
+#include "orsk/soundlibrary/soundnames.h"
 
 namespace Orsk::FileManager::Util {
 
 using Protocol::FileTransfer::CFile;
 using Protocol::FileTransfer::SDepSpec;
 using Protocol::FileTransfer::SFileLocation;
+using Protocol::FileTransfer::SPartitionInfo;
 
-CDepInfo::CDepInfo(ICommandEx& source, const SDepSpec& entry, const wxString& partitionName, const wxString& itemNoun)
-    : m_source(source), m_entry(entry), m_partitionName(partitionName), m_itemNoun(itemNoun)
+namespace {
+
+bool CarriesDependencies(const CPartition* live)
+{
+    return live != nullptr && live->GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES);
+}
+
+} // namespace
+
+CDepInfo::CDepInfo(ICommandEx& command, const SDepSpec& entry, const wxString& partitionName, const wxString& noun)
+    : m_command(command), m_entry(entry), m_partitionName(partitionName), m_noun(noun)
 {
 }
 
-const CPartition* CDepInfo::GetLive() const
+bool CDepInfo::Resolve(const CFile** found) const
 {
-    if (m_entry.partition < 0 || m_entry.partition >= m_source.GetPartitionCount())
-        return nullptr;
-    return std::as_const(m_source).GetPartition(m_entry.partition);
+    return ResolveDependency(m_command, m_entry, found);
 }
 
-bool CDepInfo::IsPresent() const { return m_entry.status != SDepSpec::STATUS_NONE; }
-
-bool CDepInfo::Resolve(CFile*& file) const
+wxString CDepInfo::EmptyPlaceText() const
 {
-    const CPartition* live = GetLive();
-    if (!live || (m_entry.status != SDepSpec::STATUS_PRESENT && m_entry.status != SDepSpec::STATUS_MISSING))
-        return false;
-    CFile* found = nullptr;
-    bool resolved = false;
-    if (m_entry.depType == SDepSpec::DEP_BY_LOCATION)
-        resolved = live->FindFileByLocation(SFileLocation(m_entry.partition, m_entry.bank, m_entry.location), found) ==
-                   CPartition::PARTITION_DONE;
-    else if (m_entry.depType == SDepSpec::DEP_BY_NAME && m_entry.GetName()[0] != '\0')
-        resolved = live->FindFileByName(wxString(m_entry.GetName(), wxConvISO8859_1), found, false) ==
-                   CPartition::PARTITION_DONE;
-    if (resolved)
-        file = found;
-    return resolved;
+    return wxString::Format("(%d:%d is empty)", m_entry.bank + 1, m_entry.location + 1);
 }
 
 wxString CDepInfo::GetText() const
 {
-    if (m_entry.status == SDepSpec::STATUS_NONE)
-        return "(No " + m_itemNoun + ")";
-    if (m_entry.status != SDepSpec::STATUS_PRESENT && m_entry.status != SDepSpec::STATUS_MISSING)
-        return wxString::Format("ERROR: Status %d", m_entry.status);
-    CFile* file = nullptr;
-    if (Resolve(file))
-        return file->GetName();
-    switch (m_entry.depType) {
-    case SDepSpec::DEP_BY_NAME: {
-        const wxString name(m_entry.GetName(), wxConvISO8859_1);
-        return name.empty() ? wxString("(Unknown)") : name;
-    }
-    case SDepSpec::DEP_BY_LOCATION:
-        return wxString::Format("(%d:%d is empty)", m_entry.bank, m_entry.location);
-    default:
+    if (m_entry.depType != SDepSpec::DEP_BY_NAME && m_entry.depType != SDepSpec::DEP_BY_LOCATION)
         return wxString::Format("ERROR: Unknown dep type: %d", m_entry.depType);
+    switch (m_entry.status) {
+    case SDepSpec::STATUS_PRESENT:
+        if (m_entry.depType == SDepSpec::DEP_BY_NAME)
+            return Protocol::FromInstrumentText(m_entry.GetName());
+        if (const CFile* file = nullptr; Resolve(&file) && file != nullptr)
+            return file->GetName();
+        return EmptyPlaceText();
+    case SDepSpec::STATUS_MISSING: {
+        if (m_entry.depType == SDepSpec::DEP_BY_LOCATION)
+            return EmptyPlaceText();
+        // Only the hash of a missing sound is known; the factory sounds' tables may name it.
+        int kind = 0;
+        if (!SoundLibrary::CSoundNames::KindFromPartitionName(m_partitionName, &kind))
+            return "(Unknown)";
+        const std::string name = SoundLibrary::CSoundNames::Get().Lookup(kind, m_entry.nameHash);
+        return name.empty() ? wxString("(Unknown)") : wxString::FromUTF8(name);
+    }
+    case SDepSpec::STATUS_NONE:
+        return "(No " + m_noun + ")";
+    default:
+        return wxString::Format("ERROR: Status %d", m_entry.status);
     }
 }
 
 bool CDepInfo::IsPartitionListed() const
 {
-    const CPartition* live = IsPresent() ? GetLive() : nullptr;
-    return live && !live->NeedsFileList();
+    return m_entry.status != SDepSpec::STATUS_NONE && m_entry.partition != -1 &&
+           CarriesDependencies(m_command.GetPartition(m_entry.partition));
+}
+
+bool CDepInfo::IsPresent() const
+{
+    return m_entry.status != SDepSpec::STATUS_NONE;
 }
 
 bool CDepInfo::IsResolvedDeep() const
 {
-    CFile* file = nullptr;
-    if (!Resolve(file))
+    const CFile* file = nullptr;
+    if (!Resolve(&file) || file == nullptr)
         return false;
     for (const SDepSpec& inner : file->GetDependencies()) {
-        if (inner.status == SDepSpec::STATUS_NONE || inner.partition < 0)
+        if (inner.status == SDepSpec::STATUS_NONE)
             continue;
-        CFile* used = nullptr;
-        if (!CDepInfo(m_source, inner, wxEmptyString, wxEmptyString).Resolve(used))
+        if (!ResolveDependency(m_command, inner))
             return false;
     }
     return true;
+}
+
+EReferenceResult FindReferencingFiles(ICommandEx& command, const SFileLocation& target,
+                                      std::vector<SFileLocation>& referencing)
+{
+    const CPartition* home = command.GetPartition(target.partition);
+    CFile* targetFile = nullptr;
+    if (home == nullptr || home->FindFileByLocation(target, targetFile) != CPartition::PARTITION_DONE ||
+        targetFile == nullptr)
+        return REFERENCES_NO_TARGET;
+    const wxString targetName = targetFile->GetName();
+    for (int index = 0; index < command.GetPartitionCount(); ++index) {
+        const CPartition* live = command.GetPartition(index);
+        if (!CarriesDependencies(live))
+            continue;
+        for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+            const CFile& file = *it->second;
+            if (file.GetDependencyStatus() != CFile::DEPENDENCIES_VALID)
+                continue;
+            for (const SDepSpec& entry : file.GetDependencies()) {
+                if (entry.status == SDepSpec::STATUS_NONE || entry.partition != target.partition)
+                    continue;
+                if (CDepInfo(command, entry, live->GetName(), wxString()).GetText() == targetName) {
+                    referencing.push_back(it->first);
+                    break;
+                }
+            }
+        }
+    }
+    return REFERENCES_DONE;
 }
 
 } // namespace Orsk::FileManager::Util

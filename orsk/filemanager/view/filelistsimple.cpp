@@ -5,7 +5,6 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/util/depinfo.h"
-#include "orsk/filemanager/util/referencingfiles.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
@@ -155,8 +154,8 @@ void CFileListSimple::ListDependencies(const CFile& file, ICommandEx& source)
         std::optional<SFileLocation> location;
         bool highlighted = false;
         const bool present = info.IsPresent();
-        CFile* used = nullptr;
-        const bool resolved = present && info.Resolve(used);
+        const CFile* used = nullptr;
+        const bool resolved = present && info.Resolve(&used) && used;
         if (present)
             ++m_count;
         if (resolved) {
@@ -186,7 +185,7 @@ void CFileListSimple::ListDependencies(const CFile& file, ICommandEx& source)
 void CFileListSimple::ListUsers(const CFile& file, ICommandEx& source)
 {
     std::vector<SFileLocation> users;
-    m_error = Util::FindReferencingFiles(source, file.GetFileLocation(), users) != Util::REFERENCES_FOUND;
+    m_error = Util::FindReferencingFiles(source, file.GetFileLocation(), users) != Util::REFERENCES_DONE;
     m_count = static_cast<int>(users.size());
     for (const SFileLocation& where : users) {
         const CPartition* live = LivePartition(source, where.partition);
@@ -222,7 +221,7 @@ void CFileListSimple::ShowPartitionFiles(ICommandEx& source, int partition)
             texts[COLUMN_SIZE] = " " + ModelPartition(partition).FormatSize(static_cast<uint32_t>(std::min<uint64_t>(taken, UINT32_MAX)));
             if (withInfo) {
                 std::vector<SFileLocation> users;
-                if (Util::FindReferencingFiles(source, file.GetFileLocation(), users) != Util::REFERENCES_FOUND)
+                if (Util::FindReferencingFiles(source, file.GetFileLocation(), users) != Util::REFERENCES_DONE)
                     m_error = true;
                 else if (users.empty())
                     texts[COLUMN_INFO] = "Not used by any program";

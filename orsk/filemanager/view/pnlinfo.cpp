@@ -1,5 +1,7 @@
 #include "orsk/filemanager/view/pnlinfo.h"
 
+#include <algorithm>
+
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -75,7 +77,7 @@ void CPnlInfo::Update(const CFile& file, ICommandEx& source, const SPartitionFea
 void CPnlInfo::OnSize(wxSizeEvent& event)
 {
     event.Skip();
-    m_fileList->SetSize(wxSize(GetClientSize().x - 2 * DpiScale(10), m_fileList->GetSize().y));
+    m_fileList->SetSize(wxSize(std::max(0, GetClientSize().x - 2 * DpiScale(10)), m_fileList->GetSize().y));
 }
 
 } // namespace Orsk::FileManager::View

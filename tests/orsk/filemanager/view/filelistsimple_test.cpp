@@ -43,7 +43,7 @@ TEST_F(FileListSimple, ListsAProgramsDependenciesInOrderWithTheMissingOnesHighli
     EXPECT_EQ(Name(list, 0), "Concert Grand");
     EXPECT_FALSE(list->IsHighlighted(0));
     EXPECT_EQ(list->GetItemText(0, CFileListSimple::COLUMN_BANK), "Grand");
-    EXPECT_EQ(Name(list, 1), "Not found: (0:5 is empty)");
+    EXPECT_EQ(Name(list, 1), "Not found: (1:6 is empty)");
     EXPECT_TRUE(list->IsHighlighted(1));
     // Without a connected model the referenced partition's noun is the generic one.
     EXPECT_EQ(Name(list, 2), "(No file)");
@@ -146,5 +146,3 @@ TEST_F(FileListSimple, TheInfoPanelsListHidesWhenEmptyAndFitsItsRows)
 }
 
 } // namespace
-
-wxApp* Sorvel::Test::MakeWindowTestApp() { return new wxApp; }

@@ -24,7 +24,7 @@ public:
     CViewFixture()
     {
         command.AddPartition("Piano", {}, {"Grand"});
-        command.AddPartition("Samp Lib", {}, {"Strings"});
+        command.AddPartition("Samp Lib", {Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_DEPENDENCIES}, {"Strings"});
         command.AddPartition("Program", {Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_DEPENDENCIES}, {"User"});
         Add({kPiano, 0, 0}, "Concert Grand", 200000);
         Add({kSamples, 0, 0}, "Strings", 30000);
@@ -56,6 +56,7 @@ public:
         file.SetName(name);
         file.SetSize(size);
         file.SetDependencies(uses);
+        file.SetDependencyStatus(CFile::DEPENDENCIES_VALID);
         command.GetPartition(where.partition)->AddFile(file);
     }
 
