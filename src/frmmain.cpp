@@ -37,6 +37,7 @@ wxDEFINE_EVENT(EVT_FRAME_LIBRARY_PROGRESS, wxCommandEvent);
 wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
     EVT_MENU(wxID_EXIT, CFrmMain::OnExit)
     EVT_MENU(XRCID("ID_MENUITEM_INSPECTOR"), CFrmMain::OnInspector)
+    EVT_MENU(XRCID("ID_MENUITEM_PREFERENCES"), CFrmMain::OnFileCachePrefs)
     EVT_TIMER(CFrmMain::ID_WELCOME_TIMER, CFrmMain::OnWelcomeTimer)
     EVT_BOOKCTRL_PAGE_CHANGED(wxID_ANY, CFrmMain::OnPageChanged)
     EVT_CLOSE(CFrmMain::OnClose)

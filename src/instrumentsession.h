@@ -8,6 +8,10 @@
 
 #include "orsk/usb/usbdevicefilter.h"
 
+namespace Orsk::FileManager {
+class CFileCache;
+struct SFileCacheSettings;
+}
 namespace Orsk::SoundLibrary {
 class IManager;
 }
@@ -36,6 +40,13 @@ public:
     // What the sound library asks of the session (its file cache, the connected
     // instrument); null when the session offers nothing to it.
     virtual Orsk::SoundLibrary::IManager* GetLibraryManager() { return nullptr; }
+    // The local file cache and its settings as they are now; null and false where the
+    // session has none.
+    virtual Orsk::FileManager::CFileCache* GetFileCache() { return nullptr; }
+    virtual bool GetFileCacheSettings(Orsk::FileManager::SFileCacheSettings&) { return false; }
+    // Moves the cache to the settings' folder and applies its maximum: true when the cache
+    // took all of it.
+    virtual bool SetFileCacheSettings(const Orsk::FileManager::SFileCacheSettings&) { return false; }
 };
 
 // The progress of the session's running operation.

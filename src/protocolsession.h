@@ -34,6 +34,16 @@ public:
     wxString GetWorkingFolder() const override;
     void SetWorkingFolder(const wxString& folder) override;
     Orsk::SoundLibrary::IManager* GetLibraryManager() override { return m_manager.get(); }
+    Orsk::FileManager::CFileCache* GetFileCache() override { return &m_manager->GetFileCache(); }
+    bool GetFileCacheSettings(Orsk::FileManager::SFileCacheSettings& settings) override
+    {
+        m_manager->GetFileCacheSettings(settings);
+        return true;
+    }
+    bool SetFileCacheSettings(const Orsk::FileManager::SFileCacheSettings& settings) override
+    {
+        return m_manager->SetFileCacheSettings(settings);
+    }
 
     // ICallback
     void OnPartitionsDefined() override;
