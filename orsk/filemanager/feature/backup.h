@@ -11,10 +11,13 @@
 #include "orsk/zip/izip.h"
 
 namespace Orsk::FileManager {
+class CLocalFileCollection;
 class CPartition;
 }
 
 namespace Orsk::FileManager::Feature {
+
+class CRestorePlan;
 
 // Copies every file of the backed-up partitions into one archive on the computer, and puts
 // an archive back into the instrument. A backup synchronises, uploads every file into a
@@ -104,6 +107,12 @@ private:
 
     // Restore steps.
     void StepRestore();
+    EResult StartRestore();
+    // Adds what restores the partition from the unpacked archive to the plan, and the
+    // archive's files of the partition to downloads.
+    EResult PlanPartitionRestore(int partition, bool fullRestore, CRestorePlan& plan, CLocalFileCollection& downloads);
+    // The progress shown goes back to 0.
+    void ResetProgress();
 
     // Unpacks m_archivePath into the temporary folder and checks it.
     EResult ExtractArchive();
