@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <wx/string.h>
@@ -89,6 +90,15 @@ public:
 
 private:
     using Locations = std::vector<Protocol::FileTransfer::SFileLocation>;
+
+    // The weights of the steps of a run.
+    static constexpr uint32_t kWeightSync = 2;
+    static constexpr uint32_t kWeightVerify = 10;  // unpacking (and planning a restore)
+    static constexpr uint32_t kWeightTransfer = 100;
+    static constexpr uint32_t kWeightArchive = 10;
+
+    // Files other systems leave in folders; never part of an archive, never restored.
+    static bool IsForeignSystemFile(const wxString& path);
 
     void Step();
     void ResetError();

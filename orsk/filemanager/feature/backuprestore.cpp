@@ -31,16 +31,6 @@ using Protocol::FileTransfer::SPartitionInfo;
 
 namespace {
 
-constexpr uint32_t kWeightSync = 2;
-constexpr uint32_t kWeightPlan = 10;
-constexpr uint32_t kWeightTransfer = 100;
-
-bool IsForeignSystemFile(const wxString& path)
-{
-    const wxString name = wxFileName(path).GetFullName();
-    return name == "desktop.ini" || name == "Thumbs.db" || name == ".DS_Store";
-}
-
 void ShowBox(Prompt::IPrompt* prompt, const wxString& caption, const wxString& text)
 {
     if (!prompt)
@@ -97,7 +87,7 @@ int CBackup::RestoreFile(const wxString& path)
     CProgressSteps& steps = GetSteps();
     steps.Reset();
     steps.AddStep(kWeightSync);
-    steps.AddStep(kWeightPlan);
+    steps.AddStep(kWeightVerify);
     steps.AddStep(kWeightTransfer);
     m_shownPercent = 0;
     ReportProgress(0);

@@ -10,7 +10,9 @@
 
 #include "orsk/filemanager/feature/backup.h"
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/filemanager/filemanager.h"
 #include "orsk/protocolmanager/featurehandler.h"
+#include "orsk/protocolmanager/manager.h"
 #include "sim/contentdependencies.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
@@ -22,6 +24,7 @@
 
 using namespace Sorvel::Test;
 using Orsk::FileManager::Feature::CBackup;
+using Sorvel::Test::PumpUntil;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -240,6 +243,11 @@ TEST_F(RestoreTest, AnUnplugInTheMiddleFailsTruthfullyAndASecondRestoreCompletes
     m_bus->Replug(*m_device);
     Rescan();
     ASSERT_TRUE(m_window.Await("SessionReady 0"));
+    // What the new connection still reads after its synchronisation is done.
+    ASSERT_TRUE(PumpUntil([&] {
+        return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE && m_manager->GetFileManager() &&
+               m_manager->GetFileManager()->IsIdle();
+    }));
     m_window.Take();
     EXPECT_EQ(RunRestore(archive), "Restore completed successfully.");
     EXPECT_EQ(Described(*m_device), m_a);
