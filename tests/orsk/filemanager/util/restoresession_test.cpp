@@ -5,7 +5,12 @@
 
 #include <algorithm>
 
+#include <wx/app.h>
+#include <wx/radiobut.h>
+
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/util/autodeletedialog.h"
+#include "orsk/filemanager/util/autodeletepage.h"
 #include "orsk/filemanager/util/irestore.h"
 #include "orsk/filemanager/util/restore.h"
 #include "orsk/filemanager/util/sampleconversion.h"
@@ -18,13 +23,29 @@
 #include "tests/orsk/protocolmanager/sessionwindow.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/recordinglauncher.h"
 #include "tests/support/server/libraryserver.h"
+#include "tests/support/windowtest.h"
 
 using namespace Orsk::FileManager;
 using namespace Orsk::FileManager::Util;
 using namespace Sorvel::Test;
 
+namespace Sorvel::Test {
+wxApp* MakeWindowTestApp() { return new wxApp; }
+}
+
 namespace {
+
+void Click(wxWindow* control)
+{
+    auto* radio = wxDynamicCast(control, wxRadioButton);
+    if (radio != nullptr)
+        radio->SetValue(true);
+    wxCommandEvent event(radio != nullptr ? wxEVT_RADIOBUTTON : wxEVT_BUTTON, control->GetId());
+    event.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(event);
+}
 
 class COwner : public IRestore {
 public:
@@ -107,8 +128,9 @@ TEST_F(RestoreSession, AMissingSampleComesBackFromTheLibrary)
     library.SetManager(nullptr);
 }
 
-// The sample library holds one sample and has room for little more: the restore removes
-// it, as the user agreed, and the missing sample takes its place.
+// The sample library holds one sample and has room for little more: the restore's dialog
+// proposes to remove it, the user chooses the automatic removal and agrees, and the missing
+// sample takes its place.
 TEST_F(RestoreSession, WhenSpaceRunsOutTheAgreedRemovalsMakeRoom)
 {
     ServeViolin();
@@ -133,10 +155,17 @@ TEST_F(RestoreSession, WhenSpaceRunsOutTheAgreedRemovalsMakeRoom)
         CRestore restore(&m_owner, m_prompt, CreatorOf("Sorvel", 1), &library);
         restore.SetCommand(m_manager.get());
         std::vector<wxString> proposed;
-        restore.SetAskRemovals([&](const CSuggestedFileList& list, const wxString&, const wxString&) {
+        CRecordingLauncher launcher;
+        restore.SetAskRemovals([&](const CSuggestedFileList& list, const wxString& item, const wxString& nouns) {
             for (const SSuggestedFile& file : list.GetSuggested())
                 proposed.push_back(file.name);
-            return true;
+            CAutoDeleteDialog dialog(nullptr, *m_manager, launcher, list, item, nouns);
+            dialog.CallAfter([&] {
+                Click(dialog.FindWindow(CAutoDeletePage::ID_OPTION_AUTOMATIC));
+                EXPECT_FALSE(SaveScreenshot(&dialog, "restore-session-autodelete").empty());
+                Click(dialog.FindWindow(CAutoDeleteDialog::ID_OK_BUTTON));
+            });
+            return dialog.ShowModal() == wxID_OK;
         });
         m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);
         EXPECT_EQ(restore.Restore({{"Violin", samples}}, {}, PartitionNamed("Program")), CRestore::RESTORE_QUEUED);
