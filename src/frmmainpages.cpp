@@ -226,8 +226,10 @@ void CFrmMain::SelectPartitionTab(int index)
             page = candidate;
             break;
         }
-    if (m_manager && m_manager->IsReady() && page < m_notebook->GetPageCount())
+    if (IsConnected() && page < m_notebook->GetPageCount())
         m_notebook->SetSelection(page);
+    UpdateSoundLibraryAvailability();
+    ShowDownloads(false);
     RelayoutMainPanel();
 }
 
@@ -243,25 +245,20 @@ void CFrmMain::HandlePageChanged()
     if (!m_startupDone)
         return;
     IPartitionPage* page = GetCurrentPage();
+    if (m_menuHandler) {
+        m_menuHandler->SetPage(page);
+        m_menuHandler->UpdatePartitionCommands(m_menuHandler->IsEnabled());
+    }
     if (page) {
         wxCommandEvent changed(EVT_PARTITION_ACTIVE_PANE);
         changed.SetEventObject(page->GetWindow());
         OnPageSelectionChanged(changed);
         HighlightTab(FindTabIndex(m_notebook->GetPageText(static_cast<size_t>(m_notebook->GetSelection()))));
     }
-    if (m_manager && m_manager->IsReady()) {
-        m_notebookPanel->Show();
-        m_downloadStatusHost->Hide();
-    }
-    UpdateWelcomeScreen();
-}
-
-void CFrmMain::OnPageSelectionChanged(wxCommandEvent& event)
-{
-    IPartitionPage* page = GetCurrentPage();
-    if (!page || event.GetEventObject() != page->GetWindow())
-        return;
-    m_refreshTimer.StartOnce(50);
+    UpdateSoundLibraryAvailability();
+    ShowDownloads(false);
+    UpdateBankSelector();
+    RelayoutMainPanel();
 }
 
 void CFrmMain::OnRefreshTimer(wxTimerEvent&) { UpdateInspector(GetCurrentPage()); }

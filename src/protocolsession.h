@@ -36,6 +36,8 @@ public:
     Orsk::FileManager::ICommandEx* GetCommand() override { return m_manager.get(); }
     int GetFileTransferVersion() const override;
     void ConvertPrograms(const std::vector<std::uint32_t>& partitions) override;
+    void ShowChooser() override { m_manager->ShowChooser(); }
+    void ReleaseInstrument() override { m_manager->ReleaseInstrument(); }
 
     // ICallback
     void OnPartitionsDefined() override;
