@@ -335,9 +335,7 @@ void CFrmMain::RelayoutMainPanel()
 void CFrmMain::OnPageChanged(wxBookCtrlEvent& event)
 {
     event.Skip();
-    if (!m_startupDone)
-        return;
-    RelayoutMainPanel();
+    HandlePageChanged();
 }
 
 wxString CFrmMain::GetUpdateDownloadPath(const wxString& url)
