@@ -75,6 +75,7 @@ TEST_F(MainWindowCommands, TheCommandsFollowTheSelectionAndTheBusyState)
     EXPECT_FALSE(Enabled("ID_MENUITEM_RENAME")) << "this page renames nothing";
     EXPECT_TRUE(Status(3).StartsWith("2 programs selected")) << Status(3);
     EXPECT_TRUE(Button(13)->IsEnabled()) << "backup";
+    Frame().GetRefreshTimer().Notify();
     EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-selection-status").empty());
 
     // While the instrument works, nothing that changes it can be started.
