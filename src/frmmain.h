@@ -74,7 +74,6 @@ public:
         ID_NOTEBOOK = 25001,
         ID_DOWNLOAD_STATUS = 25002,
         ID_CANCEL = 25003,
-        ID_PARTITION_MENU_FIRST = 26001,
         ID_REFRESH_TIMER = 50556,
         ID_WELCOME_TIMER = 50557,
     };

@@ -36,12 +36,6 @@ wxMenu* PartitionMenu(wxMenuBar* menuBar)
     return item ? item->GetSubMenu() : nullptr;
 }
 
-bool IsChecked(wxMenuBar* menuBar, const char* name)
-{
-    const int id = wxXmlResource::GetXRCID(name);
-    return menuBar && menuBar->FindItem(id) && menuBar->IsChecked(id);
-}
-
 } // namespace
 
 IPartitionPage* CFrmMain::MakePartitionPage(int partition)
@@ -162,8 +156,8 @@ void CFrmMain::BuildPartitionViews()
         partitions.push_back(entry);
     }
     const SPartitionPagePlan plan = SPartitionPagePlan::Make(partitions, m_options.all);
-    const bool dualView = IsChecked(GetMenuBar(), "ID_MENUITEM_SPLIT_PANE");
-    const bool autoSelect = IsChecked(GetMenuBar(), "ID_MENUITEM_LOADONARROWKEYS");
+    const bool dualView = IsMenuChecked("ID_MENUITEM_SPLIT_PANE");
+    const bool autoSelect = IsMenuChecked("ID_MENUITEM_LOADONARROWKEYS");
     for (const SPartitionPagePlan::SPage& entry : plan.pages) {
         IPartitionPage* page = MakePartitionPage(entry.partition);
         if (!page)
@@ -312,7 +306,7 @@ void CFrmMain::SetConversionRestriction(bool full)
     const bool bundles = full && m_manager && m_manager->GetFileTransferVersion() >= 6;
     if (m_menuHandler)
         m_menuHandler->SetBundleEnabled(bundles);
-    if (IsChecked(GetMenuBar(), "ID_MENUITEM_INSPECTOR"))
+    if (IsMenuChecked("ID_MENUITEM_INSPECTOR"))
         ShowInspector(bundles);
 }
 

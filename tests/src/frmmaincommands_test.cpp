@@ -200,6 +200,9 @@ TEST_F(MainWindowCommands, OrganizeAndAutoSelectApplyToEveryPage)
     m_session.Rescan();
     ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }, 10000));
     EXPECT_FALSE(Checked("ID_MENUITEM_SHOW_EMPTY"));
+    EXPECT_FALSE(Button(3)->IsToggled());
+    for (IPartitionPage* page : Frame().GetPages())
+        EXPECT_FALSE(page->IsOrganizeMode());
 }
 
 TEST_F(MainWindowCommands, TheDownloadsPaneTakesThePlaceOfThePages)
