@@ -85,9 +85,20 @@ TEST_F(MainWindowCommands, TheCommandsFollowTheSelectionAndTheBusyState)
         EXPECT_FALSE(Enabled(command)) << command;
     EXPECT_FALSE(Button(6)->IsEnabled());
     EXPECT_FALSE(Button(13)->IsEnabled());
+    // The page's lists switched to their download queue: selecting, organising and
+    // downloading into it go on while the rest waits.
+    Frame().GetMenuHandler()->OnPageTransferMode();
+    EXPECT_TRUE(Enabled("ID_MENUITEM_SELECT_ALL"));
+    EXPECT_TRUE(Enabled("ID_MENUITEM_SHOW_EMPTY"));
+    EXPECT_TRUE(Button(3)->IsEnabled());
+    EXPECT_TRUE(Enabled("ID_MENUITEM_SOUND_DOWNLOAD"));
+    EXPECT_TRUE(Button(10)->IsEnabled());
+    EXPECT_FALSE(Enabled("ID_MENUITEM_SOUND_UPLOAD"));
+    EXPECT_FALSE(Button(9)->IsEnabled());
     m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
     ASSERT_TRUE(PumpUntil([&] { return Enabled("ID_MENUITEM_BACKUP"); }, 10000));
     EXPECT_TRUE(Enabled("ID_MENUITEM_DELETE")) << "the selection is still there";
+    EXPECT_TRUE(Enabled("ID_MENUITEM_SOUND_UPLOAD"));
 
     // On the piano page: no programs to relink, the library's pane may be shown.
     Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
@@ -157,12 +168,18 @@ TEST_F(MainWindowCommands, InfoTheLibraryAndDualViewExcludeOneAnother)
     EXPECT_FALSE(Checked("ID_MENUITEM_INSPECTOR"));
     EXPECT_FALSE(Frame().GetInspector()->IsShown());
     EXPECT_TRUE(XRCCTRL(Frame(), "ID_PANEL_SOUND_LIBRARY", wxPanel)->IsShown());
+    EXPECT_TRUE(Enabled("ID_SNDLIB_CACHE"));
+    EXPECT_FALSE(Enabled("ID_SNDLIB_TRANSFER")) << "until the library's list has a selection";
+    Frame().GetMenuHandler()->EnableTransfer(true);
+    EXPECT_TRUE(Enabled("ID_SNDLIB_TRANSFER"));
     EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-view-library").empty());
     // A partition without library sounds takes the pane away; the next one with them
     // brings it back.
     Frame().SelectPartitionTab(Frame().FindTabIndex("Program"));
     EXPECT_FALSE(Checked("ID_MENUITEM_SOUND_LIBRARY"));
     EXPECT_FALSE(XRCCTRL(Frame(), "ID_PANEL_SOUND_LIBRARY", wxPanel)->IsShown());
+    EXPECT_FALSE(Enabled("ID_SNDLIB_TRANSFER"));
+    EXPECT_FALSE(Enabled("ID_SNDLIB_CACHE"));
     Frame().SelectPartitionTab(Frame().FindTabIndex("Samp Lib"));
     EXPECT_TRUE(Checked("ID_MENUITEM_SOUND_LIBRARY"));
 
