@@ -215,6 +215,8 @@ private:
     void CheckMenu(const char* name, bool check);
     void SetToolToggle(size_t index, bool on);
     bool IsConnected() const;
+    // Edit > Preferences...: the file cache's settings through the preferences dialog.
+    void OnFileCachePrefs(wxCommandEvent& event);
     void OnWelcomeTimer(wxTimerEvent& event);
     void OnStatusText(wxCommandEvent& event);
     void OnLibraryProgress(wxThreadEvent& event);
