@@ -1,0 +1,230 @@
+// The file commands of a librarian pane. Each queues work through the command interface
+// and answers at once; what the instrument then does comes back as notifications.
+#include <wx/dir.h>
+
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/util/depinfo.h"
+#include "orsk/filemanager/view/duplicateplan.h"
+#include "orsk/filemanager/view/filelistctrl.h"
+#include "orsk/filemanager/view/librarianctrl.h"
+#include "orsk/filemanager/view/librarianevents.h"
+#include "orsk/filemanager/view/librariantexts.h"
+#include "orsk/filesystem/tempfolder.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/prompt/iprompt.h"
+#include "orsk/prompt/sfilechoice.h"
+#include "orsk/prompt/smessage.h"
+#include "orsk/zip/ziparchive.h"
+
+namespace Orsk::FileManager::View {
+
+namespace {
+
+// Unpacking reports no progress of its own here: the pane's status line says what runs.
+class CQuietZip : public Zip::IZip {
+public:
+    int OnProgress(double) override { return 0; }
+};
+
+} // namespace
+
+std::vector<CLibrarianCtrl::SFileLocation> CLibrarianCtrl::SelectedFiles() const
+{
+    std::vector<SFileLocation> locations;
+    m_list->GetSelectedFileLocations(locations);
+    return locations;
+}
+
+wxString CLibrarianCtrl::DescribeUsage(const std::vector<SFileLocation>& locations, bool& used) const
+{
+    size_t usedCount = 0;
+    size_t users = 0;
+    if (m_managerCommand != nullptr) {
+        for (const SFileLocation& where : locations) {
+            std::vector<SFileLocation> referencing;
+            if (Util::FindReferencingFiles(*m_managerCommand, where, referencing) != Util::REFERENCES_DONE)
+                continue;
+            users += referencing.size();
+            usedCount += referencing.empty() ? 0 : 1;
+        }
+    }
+    used = usedCount > 0;
+    return CLibrarianTexts::UsageText(m_features.itemNoun, m_features.pluralNoun, locations.size(), usedCount, users);
+}
+
+bool CLibrarianCtrl::DeleteSelection()
+{
+    const std::vector<SFileLocation> locations = SelectedFiles();
+    if (locations.empty() || m_command == nullptr || m_prompt == nullptr)
+        return false;
+    bool queuedOnly = false;
+    if (m_list->IsQueueMode()) {
+        queuedOnly = true;
+        for (const SFileLocation& where : locations) {
+            const CFile* file = m_files.Find(where);
+            queuedOnly = queuedOnly && file != nullptr && file->GetTransferFlag() == CFile::TRANSFER_QUEUED;
+        }
+    }
+    bool used = false;
+    const wxString usage = m_features.localDependencies ? DescribeUsage(locations, used) : wxString();
+    const CFile* first = m_files.Find(locations.front());
+    const wxString phrase =
+        CLibrarianTexts::DeletePhrase(m_features.itemNoun, locations.size(), first ? first->GetName() : wxString());
+
+    Prompt::SMessage question;
+    question.text = CLibrarianTexts::DeleteQuestion(phrase, queuedOnly, usage, m_features.itemNoun, m_features.pluralNoun);
+    question.caption = "Delete";
+    question.buttons = Prompt::BUTTONS_YES_NO;
+    question.icon = used ? Prompt::ICON_WARNING : Prompt::ICON_QUESTION;
+    if (m_prompt->ShowMessage(question) != Prompt::ANSWER_YES) {
+        SetStatus("Delete cancelled.");
+        return false;
+    }
+    const ICommand::EResult result = m_command->Delete(locations);
+    if (result != ICommand::RESULT_SUCCESS) {
+        SetStatus(wxString::Format("Delete failed: %s", m_command->GetResultText(result)));
+        ShowError(m_command->GetErrorDetail(), "Delete Failed");
+        return false;
+    }
+    return true;
+}
+
+ICommand::EResult CLibrarianCtrl::DownloadFiles(const SFileLocation& target, const CLocalFileCollection& files)
+{
+    if (m_command == nullptr)
+        return ICommand::RESULT_NOT_CONNECTED;
+    const ICommand::EResult result = m_command->DownloadFiles(SDownloadTarget(target), files, ICommand::REPLACE_ASK);
+    switch (result) {
+    case ICommand::RESULT_SUCCESS:
+        m_downloadPending = true;
+        break;
+    case ICommand::RESULT_UP_TO_DATE:
+        SetStatus("All files already downloaded.");
+        break;
+    case ICommand::RESULT_CANCELLED:
+        SetStatus("Download cancelled.");
+        break;
+    default:
+        SetStatus(wxString::Format("Download failed: %s", m_command->GetResultText(result)));
+        ShowError(m_command->GetErrorDetail(), "Download Failed");
+        break;
+    }
+    return result;
+}
+
+ICommand::EResult CLibrarianCtrl::DownloadWithDialog()
+{
+    SFileLocation target(m_partition, IsSingleBank() || IsAllBanksShown() ? -1 : m_currentBank, -1);
+    std::vector<SFileLocation> selected;
+    m_list->GetSelectedLocations(selected);
+    if (m_organize && !selected.empty()) {
+        target.bank = selected.front().bank;
+        target.location = selected.front().location;
+    }
+    const Product::CProductBase* product = Product::GetProduct();
+    if (m_prompt == nullptr || product == nullptr) {
+        SetStatus(ICommand::ResultText(ICommand::RESULT_NOT_CONNECTED));
+        return ICommand::RESULT_NOT_CONNECTED;
+    }
+    Prompt::SFileChoice choice;
+    choice.title = "Sound Download";
+    choice.mode = Prompt::SFileChoice::CHOOSE_OPEN_MULTIPLE;
+    choice.filters.push_back(product->GetPartition(m_info.name).GetFileFilter());
+    wxArrayString paths;
+    if (!m_prompt->ChooseFiles(choice, paths))
+        return ICommand::RESULT_CANCELLED;
+    CLocalFileCollection files;
+    files.AddFiles(paths);
+    return DownloadFiles(target, files);
+}
+
+bool CLibrarianCtrl::UnzipArchive(CLocalFileCollection& files)
+{
+    SetStatus("Unzipping...");
+    // Earlier folders stay: a queued download may still read from them.
+    auto folder = std::make_unique<FileSystem::CTempFolder>(FileSystem::CTempFolder::Mode_RemoveWithOwner);
+    CQuietZip quiet;
+    Zip::CZipArchive archive(files.At(0)->GetFullPath(), &quiet);
+    if (!folder->IsOk() || archive.Extract(folder->GetPath()) != Zip::CZipArchive::Result_Done) {
+        SetStatus("Unzip failed: Archive extraction error");
+        return false;
+    }
+    SetStatus(wxString());
+    files.Clear();
+    files.SetExtracted(true);
+    files.AddPath(folder->GetPath(), CLocalFileCollection::ADD_TREE);
+    m_unpackFolders.push_back(std::move(folder));
+    return true;
+}
+
+int CLibrarianCtrl::ProcessLocalFiles(const SFileLocation& target, CLocalFileCollection& files, int fallback)
+{
+    SendUpward(EVT_LIBRARIAN_ACTIVATED, 0);
+    if (files.Size() == 1 && files.At(0)->GetExt().IsSameAs("zip", false) && !UnzipArchive(files))
+        return 1;
+    SFileLocation where = target;
+    if (!m_organize) {
+        if (IsAllBanksShown() || where.bank < 0 || m_features.modelFlag5)
+            where.bank = -1;
+        where.location = -1;
+    }
+    return DownloadFiles(where, files) == ICommand::RESULT_SUCCESS ? fallback : 1;
+}
+
+void CLibrarianCtrl::DuplicateSelection()
+{
+    const std::vector<SFileLocation> selection = SelectedFiles();
+    if (selection.empty() || m_command == nullptr)
+        return;
+    std::vector<uint32_t> bankSizes;
+    for (size_t bank = 0; bank < m_info.RealBankCount(); ++bank)
+        bankSizes.push_back(static_cast<uint32_t>(std::max(m_info.banks[bank].size, 0)));
+    const std::vector<SFileLocation> destinations = FindDuplicateDestinations(selection, bankSizes, m_files);
+    if (destinations.size() < selection.size()) {
+        SetStatus("Duplicate failed: " + m_info.name + " partition does not contain enough empty locations");
+        ShowError(wxString::Format("Duplicate failed since %s partition does not contain enough empty locations.",
+                                   m_info.name),
+                  "Duplicate Failed");
+        return;
+    }
+    const ICommand::EResult result = m_command->Copy(selection, destinations);
+    if (result != ICommand::RESULT_SUCCESS) {
+        const wxString text = "Duplicate failed: " + m_command->GetResultText(result);
+        SetStatus(text);
+        ShowError(text, "Duplicate Failed");
+        return;
+    }
+    if (IsAllBanksShown())
+        return;
+    for (size_t i = 0; i < selection.size(); ++i) {
+        if (destinations[i].bank != selection[i].bank) {
+            SelectBank(static_cast<int>(m_info.RealBankCount()));
+            return;
+        }
+    }
+}
+
+void CLibrarianCtrl::SelectInInstrument()
+{
+    const std::vector<SFileLocation> selection = SelectedFiles();
+    if (selection.size() != 1 || m_command == nullptr)
+        return;
+    const ICommand::EResult result = m_command->SetFocus(selection.front());
+    if (result != ICommand::RESULT_SUCCESS)
+        SetStatus(wxString::Format("Focus failed: %s", m_command->GetResultText(result)));
+}
+
+void CLibrarianCtrl::UploadSelection()
+{
+    if (m_command == nullptr)
+        return;
+    const ICommand::EResult result = m_command->Upload(SelectedFiles(), 0, wxString());
+    if (result != ICommand::RESULT_SUCCESS && result != ICommand::RESULT_CANCELLED)
+        SetStatus(wxString::Format("Upload failed: %s", m_command->GetResultText(result)));
+}
+
+} // namespace Orsk::FileManager::View

@@ -1,0 +1,11 @@
+#include "orsk/filemanager/view/librarianevents.h"
+
+namespace Orsk::FileManager::View {
+
+wxDEFINE_EVENT(EVT_LIBRARIAN_ACTIVATED, wxCommandEvent);
+wxDEFINE_EVENT(EVT_LIBRARIAN_UPDATED, wxCommandEvent);
+wxDEFINE_EVENT(EVT_LIBRARIAN_RELINK, wxCommandEvent);
+wxDEFINE_EVENT(EVT_LIBRARIAN_RELINK_DEPENDENCY, wxCommandEvent);
+wxDEFINE_EVENT(EVT_LIBRARIAN_SUBSTITUTE, wxCommandEvent);
+
+} // namespace Orsk::FileManager::View

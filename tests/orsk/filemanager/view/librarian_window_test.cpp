@@ -1,0 +1,260 @@
+// A librarian pane over a partition of the virtual instrument, under a virtual X server:
+// what it lists and finds, and its commands, each checked on the instrument's side.
+#include <gtest/gtest.h>
+
+#include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/srchctrl.h>
+
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/view/efilelistcolumn.h"
+#include "orsk/filemanager/view/filelistctrl.h"
+#include "orsk/filemanager/view/librarianctrl.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/progress/iprogress.h"
+#include "orsk/zip/izip.h"
+#include "orsk/zip/ziparchive.h"
+#include "sim/democontent.h"
+#include "sim/modelprofiles.h"
+#include "tests/support/containerwriter.h"
+#include "tests/support/eventpump.h"
+#include "tests/orsk/protocolmanager/sessionwindow.h"
+#include "tests/support/scratchfolder.h"
+#include "tests/support/scriptedprompt.h"
+#include "tests/support/windowtest.h"
+
+using namespace Orsk::FileManager::View;
+using Orsk::FileManager::CPartition;
+using Orsk::Protocol::FileTransfer::CFile;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+
+namespace {
+
+class CManualTimer : public wxTimer {
+public:
+    bool Start(int, bool) override
+    {
+        ++starts;
+        return true;
+    }
+    int starts = 0;
+};
+
+class CNoProgress : public Orsk::Zip::IZip {
+public:
+    int OnProgress(double) override { return 0; }
+};
+
+// A pane over "Samp Lib" of a brallo2 instrument with its demo content, on the virtual USB
+// bus behind the protocol manager, which the pane's commands go through as the page's
+// commands do.
+class Librarian : public testing::Test, public Sorvel::Test::CSessionFixture {
+protected:
+    Librarian() : m_frame(new wxFrame(nullptr, wxID_ANY, "Librarian", wxDefaultPosition, wxSize(1180, 700))) {}
+    ~Librarian() override
+    {
+        m_frame->Destroy();
+        m_manager.reset();
+    }
+
+    void SetUp() override
+    {
+        Make();
+        Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo2");
+        Sim::AddDemoContent(profile, "brallo2");
+        m_ftVersion = profile.FileTransferVersion();
+        m_device = Connect(profile);
+        ASSERT_TRUE(m_device);
+        m_window.Take();
+        for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
+            if (m_manager->GetPartition(index)->GetName() == "Samp Lib")
+                m_index = index;
+        ASSERT_GE(m_index, 0);
+        const CPartition& live = Live();
+        SPartitionFeatures features;
+        Model().GetFeatures(live.GetInfo(), m_ftVersion, features);
+        m_pane = new CLibrarianCtrl(m_frame);
+        m_pane->SetPrompt(&m_prompt);
+        m_pane->SetProgress(&m_window);
+        m_pane->SetManagerCommand(m_manager.get());
+        m_pane->SetPartitionIndex(m_index);
+        m_pane->SetFeatures(features);
+        m_pane->SetCommand(m_manager.get());
+        auto timer = std::make_unique<CManualTimer>();
+        m_searchTimer = timer.get();
+        m_pane->SetSearchTimer(std::move(timer));
+        m_pane->OnPartitionUpdated(m_index, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
+        m_frame->Show();
+        m_pane->SetSize(m_frame->GetClientSize());
+        m_pane->Layout();
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(m_prompt.IsDone());
+        if (m_pane != nullptr)
+            m_pane->Destroy();
+    }
+
+    wxString Status() { return m_window.m_status[Sorvel::Test::CSessionWindow::kActivityField]; }
+    const CPartition& Live() { return *m_manager->GetPartition(m_index); }
+    const Orsk::Product::SPartition& Model() { return Orsk::Product::GetProduct()->GetPartition(Live().GetName()); }
+    CFileListCtrl& List() { return m_pane->GetList(); }
+    long RowOf(int32_t bank, int32_t location) { return List().GetModel().FindRow(SFileLocation(m_index, bank, location)); }
+    void Select(int32_t bank, int32_t location)
+    {
+        List().DeselectAll();
+        List().Select(RowOf(bank, location));
+    }
+    // Waits for the queue and checks that the instrument holds what the session thinks.
+    void Settle()
+    {
+        ASSERT_TRUE(m_window.Await("BusyEnd 0"));
+        m_window.Take();
+        Sorvel::Test::Drain();
+        EXPECT_TRUE(Differences(*m_device).empty());
+    }
+    bool HasFile(const wxString& name)
+    {
+        CFile* file = nullptr;
+        return Live().FindFileByName(name, file, false) == CPartition::PARTITION_DONE;
+    }
+    size_t CountNamed(const wxString& name)
+    {
+        size_t count = 0;
+        for (const auto& [where, file] : Live().GetFiles())
+            count += file->GetName() == name ? 1 : 0;
+        return count;
+    }
+    // A sample file of the partition's kind in the scratch folder.
+    wxString LocalSample(const wxString& name)
+    {
+        const Orsk::Product::CFileSpec& spec = Model().GetPrimarySpecs().At(0);
+        Sorvel::Test::SContainerFile file;
+        file.type = spec.GetType().ToString().ToStdString();
+        file.version = std::max(spec.GetMinVersion(), 0);
+        file.bank = -1;
+        file.location = -1;
+        file.payload.assign(3000, 'x');
+        const wxString path = m_scratch.Path("in/" + name + "." + Model().GetExtensionForFile(CFile()));
+        Sorvel::Test::WriteContainer(path, file);
+        return path;
+    }
+
+    std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
+    int m_ftVersion = 0;
+    wxFrame* m_frame;
+    CLibrarianCtrl* m_pane = nullptr;
+    CManualTimer* m_searchTimer = nullptr;
+    int m_index = -1;
+};
+
+} // namespace
+
+TEST_F(Librarian, ListsThePartitionAndItsBanks)
+{
+    EXPECT_EQ(m_pane->GetInstrumentName(), Orsk::Product::GetProduct()->GetName());
+    EXPECT_TRUE(m_pane->IsAllBanksShown());
+    EXPECT_EQ(m_pane->GetCurrentBank(), -2);
+    EXPECT_EQ(List().GetItemCount(), static_cast<int>(Live().GetFileCount()));
+    wxChoice& banks = m_pane->GetBankChoice();
+    ASSERT_EQ(banks.GetCount(), Live().GetInfo().RealBankCount() + 1);
+    EXPECT_TRUE(banks.GetString(0).EndsWith("3 samples"));
+    EXPECT_TRUE(banks.GetString(banks.GetCount() - 1).StartsWith("All"));
+
+    m_pane->SelectBank(1);
+    EXPECT_FALSE(m_pane->IsAllBanksShown());
+    EXPECT_EQ(List().GetItemCount(), 3);
+    m_pane->SetOrganizeMode(true);
+    EXPECT_EQ(List().GetItemCount(), 32) << "every location of the bank";
+    Sorvel::Test::SaveScreenshot(m_frame, "librarian_bank");
+}
+
+TEST_F(Librarian, SearchFiltersAfterItsDelay)
+{
+    m_pane->GetSearch().SetValue("STRINGS");
+    EXPECT_GE(m_searchTimer->starts, 1);
+    EXPECT_EQ(List().GetItemCount(), static_cast<int>(Live().GetFileCount())) << "nothing before the delay";
+    m_searchTimer->Notify();
+    EXPECT_EQ(List().GetItemCount(), 1);
+    EXPECT_EQ(List().GetItemText(0, COLUMN_NAME), "Warm Strings");
+    EXPECT_EQ(Status(), "Found 1 matches");
+    Sorvel::Test::SaveScreenshot(m_frame, "librarian_search");
+
+    m_pane->GetSearch().SetValue("zither");
+    m_searchTimer->Notify();
+    EXPECT_EQ(Status(), "Found no matches");
+    m_pane->GetSearch().SetValue("");
+    m_searchTimer->Notify();
+    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(List().GetItemCount(), static_cast<int>(Live().GetFileCount()));
+}
+
+TEST_F(Librarian, DeleteAsksAndRemovesExactlyTheChosenFiles)
+{
+    Select(0, 1);
+    m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_NO);
+    EXPECT_FALSE(m_pane->DeleteSelection());
+    EXPECT_EQ(Status(), "Delete cancelled.");
+    EXPECT_EQ(m_prompt.GetMessages().back().text, "Are you sure you want to delete the sample \"Brass Section\"?");
+
+    const size_t before = Live().GetFileCount();
+    List().Select(RowOf(1, 0));
+    m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);
+    EXPECT_TRUE(m_pane->DeleteSelection());
+    EXPECT_EQ(m_prompt.GetMessages().back().text, "Are you sure you want to delete these 2 samples?");
+    Settle();
+    EXPECT_FALSE(HasFile("Brass Section"));
+    EXPECT_FALSE(HasFile("Choir Aahs"));
+    EXPECT_EQ(Live().GetFileCount(), before - 2);
+    EXPECT_EQ(List().GetItemCount(), static_cast<int>(before - 2)) << "the pane follows the instrument";
+}
+
+TEST_F(Librarian, DuplicateDownloadAndUnzipReachTheInstrument)
+{
+    Select(0, 0);
+    m_pane->DuplicateSelection();
+    Settle();
+    EXPECT_EQ(CountNamed("Warm Strings"), 2u);
+
+    const wxString sample = LocalSample("Dialog Pad");
+    m_prompt.ExpectFiles("Sound Download", wxArrayString(1, sample));
+    EXPECT_EQ(m_pane->DownloadWithDialog(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    Settle();
+    EXPECT_TRUE(HasFile("Dialog Pad"));
+
+    // A dropped archive is unpacked into a folder that stays until its download has run.
+    const wxString inner = LocalSample("Zipped Pad");
+    const wxString archivePath = m_scratch.Path("drop/Sounds.ZIP");
+    wxFileName::Mkdir(m_scratch.Path("drop"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    CNoProgress quiet;
+    Orsk::Zip::CZipArchive archive(archivePath, &quiet);
+    ASSERT_EQ(archive.Create(wxArrayString(1, inner), m_scratch.Path("in")), Orsk::Zip::CZipArchive::Result_Done);
+    Orsk::FileManager::CLocalFileCollection dropped;
+    dropped.AddFile(archivePath);
+    EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 0), 0);
+    EXPECT_EQ(m_pane->GetUnpackFolderCount(), 1u);
+    Settle();
+    EXPECT_TRUE(HasFile("Zipped Pad"));
+    EXPECT_EQ(m_pane->GetUnpackFolderCount(), 0u) << "released once the queue has ended";
+}
+
+TEST_F(Librarian, ADamagedArchiveIsRefusedAndNothingIsSent)
+{
+    const wxString archivePath = m_scratch.Path("drop/broken.zip");
+    wxFileName::Mkdir(m_scratch.Path("drop"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    wxFile(archivePath, wxFile::write).Write("PK\x03\x04 not really an archive");
+    const size_t before = Live().GetFileCount();
+    Orsk::FileManager::CLocalFileCollection dropped;
+    dropped.AddFile(archivePath);
+    EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 0), 1);
+    EXPECT_EQ(Status(), "Unzip failed: Archive extraction error");
+    Sorvel::Test::Drain();
+    EXPECT_FALSE(m_window.Has("BusyStart")) << "nothing was queued";
+    EXPECT_EQ(m_pane->GetUnpackFolderCount(), 0u);
+    EXPECT_EQ(Live().GetFileCount(), before);
+    EXPECT_TRUE(Differences(*m_device).empty());
+}
