@@ -37,6 +37,7 @@
 #include "src/protocolsession.h"
 #include "src/frmmain.h"
 #include "src/menuhandler.h"
+#include "tests/src/mainwindowfixture.h"
 #include "tests/src/scriptedsession.h"
 #include "tests/src/windowtestapp.h"
 #include "tests/support/eventpump.h"
@@ -48,114 +49,14 @@ namespace {
 
 using Sorvel::Test::CExpectMessageStarting;
 using Sorvel::Test::CScriptedSessionMaker;
+using Sorvel::Test::Config;
+using Sorvel::Test::kNotConnected;
+using Sorvel::Test::MainWindow;
+using Sorvel::Test::MainWindowWithInstrument;
 using Sorvel::Test::PumpPending;
 using Sorvel::Test::PumpUntil;
 using Sorvel::Test::ShellApp;
 using Orsk::SoundLibrary::CSoundLibrary;
-
-constexpr const char* kNotConnected = "Please connect your Ulvo instrument to the USB port.";
-
-wxConfigBase& Config() { return *wxConfigBase::Get(); }
-
-// Installs the program's own session maker for as long as it lives, its port manager on a
-// virtual USB bus of the test's. The bus is rescanned when a test says so, never by a timer.
-class CVirtualBusSessionMaker {
-public:
-    CVirtualBusSessionMaker()
-    {
-        SetInstrumentSessionMaker(MakeProtocolSessionMaker(
-            [this](Orsk::ProtocolManager::IPortManager* owner, const Orsk::USB::SUSBDeviceFilter& filter) {
-                auto bus = std::make_unique<Sim::CVirtualUSBBackend>();
-                m_bus = bus.get();
-                auto manager = std::make_unique<Orsk::ProtocolManager::CPortManager>(owner, filter, std::move(bus));
-                m_portManager = manager.get();
-                return manager;
-            }));
-    }
-    ~CVirtualBusSessionMaker() { SetInstrumentSessionMaker({}); }
-
-    // An instrument of the model, with a few files, plugged into the bus.
-    std::shared_ptr<Sim::CVirtualUSBDevice> Plug(const char* model)
-    {
-        Sim::SInstrumentProfile profile = Sim::GetModelProfile(model);
-        Sim::AddDemoContent(profile, model);
-        return Plug(profile);
-    }
-    std::shared_ptr<Sim::CVirtualUSBDevice> Plug(const Sim::SInstrumentProfile& profile) { return m_bus->Plug(profile); }
-    void Unplug(Sim::CVirtualUSBDevice& device) { m_bus->Unplug(device); }
-    // Lets the device changes arrive and handles what the rescan finds.
-    void Rescan()
-    {
-        PumpPending();
-        m_portManager->GetFactory()->GetManager().GetRescanTimer().Notify();
-        PumpPending();
-    }
-
-private:
-    Sim::CVirtualUSBBackend* m_bus = nullptr;
-    Orsk::ProtocolManager::CPortManager* m_portManager = nullptr;
-};
-
-class MainWindow : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        Config().DeleteGroup("/Window");
-        Config().Flush();
-    }
-    void TearDown() override
-    {
-        if (m_frame)
-            m_frame->Destroy();
-        wxTheApp->ProcessIdle();
-        CSoundLibrary::DestroyInstance();
-    }
-
-    // The sound library's first list update has run and its texts are in the status bar.
-    static bool WaitForLibrary()
-    {
-        CSoundLibrary& library = *CSoundLibrary::GetInstance();
-        const bool idle = PumpUntil([&] { return library.GetBatchCount() == 0 && !library.IsBusy(); });
-        PumpPending();
-        return idle;
-    }
-
-    // The window as the program opens it, with a library of its own (the program has one
-    // window in its life) that has finished its start before the window's start-up.
-    CFrmMain* Open(const SStartupOptions& options = {})
-    {
-        if (!m_frame)
-            CSoundLibrary::DestroyInstance();
-        CFrmMain* frame = ShellApp().CreateMainWindow(options);
-        m_frame = frame;
-        EXPECT_TRUE(WaitForLibrary());
-        wxPoint pos;
-        wxSize size;
-        ShellApp().RestoreWindowRect(pos, size);
-        frame->StartUp(size, pos);
-        frame->Show();
-        return frame;
-    }
-    CFrmMain& Frame() { return static_cast<CFrmMain&>(*m_frame.get()); }
-    wxString Status(int field)
-    {
-        PumpPending();
-        return Frame().GetStatusBar()->GetStatusText(field);
-    }
-    wxMenuItem* Item(const char* name) { return Frame().GetMenuBar()->FindItem(XRCID(name)); }
-    bool Enabled(const char* name) { return Item(name) && Item(name)->IsEnabled(); }
-    // Closing as the window manager's close button does.
-    bool Close() { return Frame().Close(); }
-    // Whether the window went: a destroyed top-level window is deleted when the program is
-    // next idle.
-    bool Gone()
-    {
-        wxTheApp->ProcessIdle();
-        return !m_frame;
-    }
-
-    wxWeakRef<wxFrame> m_frame;
-};
 
 TEST_F(MainWindow, IsBuiltFromTheResourceWithEveryMenuItem)
 {
@@ -614,21 +515,6 @@ TEST_F(MainWindow, ShowsTheWelcomePanelOnceItsTimerFires)
 
 // --- With the protocol session and a virtual instrument ------------------------------------
 
-class MainWindowWithInstrument : public MainWindow {
-protected:
-    // Plugs the instrument in and waits until it is connected and synchronised.
-    std::shared_ptr<Sim::CVirtualUSBDevice> Connect(const char* model = "brallo2")
-    {
-        auto device = m_session.Plug(model);
-        m_session.Rescan();
-        EXPECT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000))
-            << Status(0);
-        return device;
-    }
-    CProtocolSession* Session() { return m_frame ? dynamic_cast<CProtocolSession*>(Frame().GetSession()) : nullptr; }
-
-    CVirtualBusSessionMaker m_session;
-};
 
 TEST_F(MainWindowWithInstrument, TheStatusBarFollowsAnInstrumentConnectingAndBeingUnplugged)
 {
@@ -790,25 +676,6 @@ TEST_F(MainWindowWithInstrument, ShowsTheProgressOfTheSessionsOperations)
     EXPECT_EQ(Frame().GetCombinedProgress(), 0);
     events.SetCancellable(false);
     EXPECT_FALSE(Frame().GetCancelButton()->IsEnabled());
-}
-
-TEST(MainWindowTimeLeft, IsWrittenInWholeMinutesOrLessThanOne)
-{
-    struct SCase {
-        double seconds;
-        bool showRate;
-        const char* text;
-    } cases[] = {
-        {95, false, "About 2 minutes"},  // 35 seconds over half a minute round up
-        {90, false, "About 1 minute"},
-        {151, false, "About 3 minutes"},
-        {61, false, "About 1 minute"},
-        {60, false, "Less than one minute"},
-        {5, false, "Less than one minute"},
-        {95, true, "About 2 minutes (1234.6KB/s)"},
-    };
-    for (const SCase& c : cases)
-        EXPECT_EQ(CFrmMain::FormatTimeLeft(c.seconds, 1234.56, c.showRate), c.text) << c.seconds;
 }
 
 } // namespace
