@@ -6,7 +6,10 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/util/depinfo.h"
+#include "orsk/filemanager/view/clookup.h"
+#include "orsk/filemanager/view/dlgrename.h"
 #include "orsk/filemanager/view/duplicateplan.h"
+#include "orsk/filemanager/view/renamerules.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/librarianctrl.h"
 #include "orsk/filemanager/view/librarianevents.h"
@@ -206,6 +209,71 @@ void CLibrarianCtrl::DuplicateSelection()
             return;
         }
     }
+}
+
+void CLibrarianCtrl::CollectCategories(std::vector<int>& ids, wxArrayString& names) const
+{
+    const Product::CProductBase* product = Product::GetProduct();
+    if (product == nullptr)
+        return;
+    for (const auto& entry : product->GetPartition(m_info.name).GetCategoryList()) {
+        ids.push_back(entry.id);
+        names.push_back(entry.name);
+    }
+    for (const auto& [where, file] : m_files) {
+        if (std::find(ids.begin(), ids.end(), file->GetCategory()) != ids.end())
+            continue;
+        ids.push_back(file->GetCategory());
+        names.push_back(m_features.formatter->FormatCategory(static_cast<uint32_t>(file->GetCategory())));
+    }
+}
+
+// Every dialog of the run is confirmed before anything is sent: a cancel sends nothing.
+void CLibrarianCtrl::RenameSelection()
+{
+    const std::vector<SFileLocation> selection = SelectedFiles();
+    const CPartition* live = m_managerCommand == nullptr ? nullptr : m_managerCommand->GetPartition(m_partition);
+    if (selection.empty() || live == nullptr || m_command == nullptr) {
+        SetStatus("Rename cancelled.");
+        return;
+    }
+    CLookup lookup(*live);
+    int flags = 1;
+    std::vector<int> categoryIds;
+    wxArrayString categoryNames;
+    if (m_features.canSetCategory) {
+        CollectCategories(categoryIds, categoryNames);
+        flags |= RENAME_CATEGORY;
+    }
+    if (!m_features.descriptionFlag2)
+        flags |= RENAME_UNIQUE_NAME;
+    CDlgRename::SOptions options(&lookup, flags, static_cast<int>(m_info.maxNameLength));
+    options.m_categoryIds = &categoryIds;
+    options.m_categoryNames = &categoryNames;
+
+    ICommand::Locations locations;
+    wxArrayString names;
+    std::vector<int32_t> categories;
+    for (const SFileLocation& where : selection) {
+        const CFile* file = m_files.Find(where);
+        if (file == nullptr) {
+            SetStatus("Rename cancelled.");
+            return;
+        }
+        CDlgRename dialog(options, where, file->GetName(), file->GetCategory());
+        if (dialog.ShowModal() != wxID_OK) {
+            SetStatus("Rename cancelled.");
+            return;
+        }
+        locations.push_back(where);
+        names.push_back(dialog.GetNewName());
+        categories.push_back(m_features.canSetCategory ? dialog.GetCategory() : file->GetCategory());
+        lookup.Rename(where, dialog.GetNewName());
+    }
+    const int what = m_features.canSetCategory ? ICommand::PROPS_RENAME | ICommand::PROPS_CATEGORY : ICommand::PROPS_RENAME;
+    const ICommand::EResult result = m_command->SetFileProps(what, locations, names, categories);
+    if (result != ICommand::RESULT_SUCCESS)
+        SetStatus(wxString::Format("SetCategory failed: %s", m_command->GetResultText(result)));
 }
 
 void CLibrarianCtrl::SelectInInstrument()

@@ -61,7 +61,7 @@ CLibrarianCtrl::CLibrarianCtrl(wxWindow* parent, wxWindowID id, const wxPoint& p
     m_search->Bind(wxEVT_KEY_DOWN, &CLibrarianCtrl::OnSearchKey, this);
     Bind(wxEVT_TIMER, &CLibrarianCtrl::OnSearchTimer, this);
     for (const auto& type : {EVT_FILE_LIST_SELECT_IN_INSTRUMENT, EVT_FILE_LIST_DELETE, EVT_FILE_LIST_DELETE_FROM_QUEUE,
-                             EVT_FILE_LIST_DOWNLOAD, EVT_FILE_LIST_DUPLICATE, EVT_FILE_LIST_UPLOAD,
+                             EVT_FILE_LIST_DOWNLOAD, EVT_FILE_LIST_DUPLICATE, EVT_FILE_LIST_UPLOAD, EVT_FILE_LIST_RENAME,
                              EVT_FILE_LIST_RELINK, EVT_FILE_LIST_RELINK_DEPENDENCY, EVT_FILE_LIST_SUBSTITUTE,
                              EVT_FILE_LIST_REFRESH})
         Bind(type, &CLibrarianCtrl::OnListCommand, this);
@@ -447,6 +447,8 @@ void CLibrarianCtrl::OnListCommand(wxCommandEvent& event)
         DuplicateSelection();
     else if (type == EVT_FILE_LIST_UPLOAD)
         UploadSelection();
+    else if (type == EVT_FILE_LIST_RENAME)
+        RenameSelection();
     else if (type == EVT_FILE_LIST_RELINK)
         SendUpward(EVT_LIBRARIAN_RELINK, 0);
     else if (type == EVT_FILE_LIST_RELINK_DEPENDENCY)

@@ -81,6 +81,9 @@ public:
     // Files dropped from the computer: a single archive is unpacked first.
     int ProcessLocalFiles(const SFileLocation& target, CLocalFileCollection& files, int fallback);
     void DuplicateSelection();
+    // One rename dialog per selected file; the names (and categories) go to the instrument
+    // together once every dialog was confirmed.
+    void RenameSelection();
     void SelectInInstrument();
     void UploadSelection();
     // Unpacks the single archive of the collection into a folder of its own, which stays
@@ -131,6 +134,7 @@ private:
     void SendUpward(wxEventType type, int value);
     std::vector<SFileLocation> SelectedFiles() const;
     wxString DescribeUsage(const std::vector<SFileLocation>& locations, bool& used) const;
+    void CollectCategories(std::vector<int>& ids, wxArrayString& names) const;
     void QueueSelection(const SFileLocation& location);
 
     ICommand* m_command = nullptr;

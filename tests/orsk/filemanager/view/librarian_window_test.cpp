@@ -5,10 +5,13 @@
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/srchctrl.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
 
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/view/efilelistcolumn.h"
+#include "orsk/filemanager/view/dlgrename.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/librarianctrl.h"
 #include "orsk/product/currentproduct.h"
@@ -18,7 +21,12 @@
 #include "orsk/zip/izip.h"
 #include "orsk/zip/ziparchive.h"
 #include "sim/democontent.h"
+#include "sim/fileserver.h"
 #include "sim/modelprofiles.h"
+#include "sim/virtualinstrument.h"
+#include "sim/virtualusbdevice.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
+#include "tavik/protocol/filetransfer/status.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/eventpump.h"
 #include "tests/orsk/protocolmanager/sessionwindow.h"
@@ -30,6 +38,7 @@ using namespace Orsk::FileManager::View;
 using Orsk::FileManager::CPartition;
 using Orsk::Protocol::FileTransfer::CFile;
 using Orsk::Protocol::FileTransfer::SFileLocation;
+using Sorvel::Test::PumpUntil;
 
 namespace {
 
@@ -257,4 +266,66 @@ TEST_F(Librarian, ADamagedArchiveIsRefusedAndNothingIsSent)
     EXPECT_EQ(m_pane->GetUnpackFolderCount(), 0u);
     EXPECT_EQ(Live().GetFileCount(), before);
     EXPECT_TRUE(Differences(*m_device).empty());
+}
+
+namespace {
+
+// A rename dialog in which the user types a name and presses a button.
+class CExpectRename : public wxExpectModalBase<CDlgRename, CExpectRename> {
+public:
+    CExpectRename(const wxString& name, int button) : m_name(name), m_button(button) {}
+
+protected:
+    int OnInvoked(CDlgRename* dialog) const override
+    {
+        dialog->GetNameField()->SetValue(m_name);
+        return m_button;
+    }
+
+private:
+    wxString m_name;
+    int m_button;
+};
+
+} // namespace
+
+TEST_F(Librarian, RenameSendsNothingUntilEveryDialogIsConfirmed)
+{
+    Select(0, 0);
+    List().Select(RowOf(0, 1));
+    wxTEST_DIALOG(m_pane->RenameSelection(), CExpectRename("First New", wxID_OK), CExpectRename("Second New", wxID_CANCEL));
+    EXPECT_EQ(Status(), "Rename cancelled.");
+    Sorvel::Test::Drain();
+    EXPECT_FALSE(m_window.Has("BusyStart")) << "not even the first rename";
+    EXPECT_TRUE(HasFile("Warm Strings"));
+
+    wxTEST_DIALOG(m_pane->RenameSelection(), CExpectRename("First New", wxID_OK), CExpectRename("Second New", wxID_OK));
+    Settle();
+    EXPECT_TRUE(HasFile("First New"));
+    EXPECT_TRUE(HasFile("Second New"));
+    EXPECT_FALSE(HasFile("Warm Strings"));
+    EXPECT_EQ(List().GetItemText(RowOf(0, 0), COLUMN_NAME), "First New");
+}
+
+// The instrument refuses a command: the user is told in a box, and the pane shows what the
+// instrument really holds afterwards.
+TEST_F(Librarian, ARefusalReachesTheUserAndThePaneShowsTheRealState)
+{
+    using namespace Tavik::Protocol::FileTransfer;
+    m_device->Access([](Sim::CVirtualInstrument& instrument) {
+        instrument.FileServer()->AnswerStatus(CODE_REQ_FILE_COPY, STATUS_FILE_ERROR);
+    });
+    const size_t before = Live().GetFileCount();
+    Select(1, 2);
+    m_pane->DuplicateSelection();
+    ASSERT_TRUE(PumpUntil([&] { return !m_window.m_errors.empty(); }, 10000));
+    EXPECT_NE(m_window.m_errors.front().second.Find("Failed"), wxNOT_FOUND) << m_window.m_errors.front().second;
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::any_of(m_window.m_lines.begin(), m_window.m_lines.end(),
+                           [](const std::string& line) { return line.rfind("BusyEnd", 0) == 0; });
+    }));
+    Sorvel::Test::Drain();
+    EXPECT_TRUE(Differences(*m_device).empty());
+    EXPECT_EQ(Live().GetFileCount(), before);
+    EXPECT_EQ(List().GetItemCount(), static_cast<int>(before)) << "the pane shows the instrument's real state";
 }
