@@ -128,7 +128,7 @@ ICommand::EResult CLibrarianCtrl::DownloadWithDialog()
         target.bank = selected.front().bank;
         target.location = selected.front().location;
     }
-    const Product::CProductBase* product = Product::GetProduct();
+    const Product::CProductBase* product = ConnectedProduct();
     if (m_prompt == nullptr || product == nullptr) {
         SetStatus(ICommand::ResultText(ICommand::RESULT_NOT_CONNECTED));
         return ICommand::RESULT_NOT_CONNECTED;
@@ -213,7 +213,7 @@ void CLibrarianCtrl::DuplicateSelection()
 
 void CLibrarianCtrl::CollectCategories(std::vector<int>& ids, wxArrayString& names) const
 {
-    const Product::CProductBase* product = Product::GetProduct();
+    const Product::CProductBase* product = ConnectedProduct();
     if (product == nullptr)
         return;
     for (const auto& entry : product->GetPartition(m_info.name).GetCategoryList()) {
@@ -232,7 +232,8 @@ void CLibrarianCtrl::CollectCategories(std::vector<int>& ids, wxArrayString& nam
 void CLibrarianCtrl::RenameSelection()
 {
     const std::vector<SFileLocation> selection = SelectedFiles();
-    const CPartition* live = m_managerCommand == nullptr ? nullptr : m_managerCommand->GetPartition(m_partition);
+    const CPartition* live =
+        m_managerCommand == nullptr || !m_connected ? nullptr : m_managerCommand->GetPartition(m_partition);
     if (selection.empty() || live == nullptr || m_command == nullptr) {
         SetStatus("Rename cancelled.");
         return;

@@ -103,10 +103,14 @@ void CLibrarianCtrl::SetSearchTimer(std::unique_ptr<wxTimer> timer)
     m_searchTimer->SetOwner(this);
 }
 
-// A model looked up after the instrument has gone is none.
+const Product::CProductBase* CLibrarianCtrl::ConnectedProduct() const
+{
+    return m_connected ? Product::GetProduct() : nullptr;
+}
+
 wxString CLibrarianCtrl::GetInstrumentName() const
 {
-    const Product::CProductBase* product = Product::GetProduct();
+    const Product::CProductBase* product = ConnectedProduct();
     return product == nullptr ? wxString("Not Connected") : product->GetName();
 }
 
@@ -201,6 +205,7 @@ void CLibrarianCtrl::OnStateChanged(int, EState state, const wxString&)
     } else if (state == STATE_CONNECTED) {
         ClearPendingSelection();
     } else if (state == STATE_DISCONNECTED) {
+        m_connected = false;
         ClearPendingSelection();
         m_files.Clear();
         m_bankFileCounts.clear();
@@ -257,6 +262,7 @@ void CLibrarianCtrl::OnPartitionUpdated(int partition, int resultKind, const Pro
         return;
     m_files.Clear();
     if (resultKind == 0) {
+        m_connected = true;
         m_info = info;
         m_files.CopyFrom(files);
         RebuildBankChoice();

@@ -23,6 +23,9 @@ class CLocalFileCollection;
 namespace Orsk::FileSystem {
 class CTempFolder;
 }
+namespace Orsk::Product {
+class CProductBase;
+}
 namespace Orsk::Progress {
 class IProgress;
 }
@@ -71,6 +74,7 @@ public:
     CFileListCtrl& GetList() const { return *m_list; }
     wxChoice& GetBankChoice() const { return *m_bankChoice; }
     wxSearchCtrl& GetSearch() const { return *m_search; }
+    // "Not Connected" once the instrument has gone.
     wxString GetInstrumentName() const;
     size_t GetMatchCount() const { return m_matches; }
 
@@ -135,6 +139,9 @@ private:
     std::vector<SFileLocation> SelectedFiles() const;
     wxString DescribeUsage(const std::vector<SFileLocation>& locations, bool& used) const;
     void CollectCategories(std::vector<int>& ids, wxArrayString& names) const;
+    // The connected model; null after a disconnection, although the program still knows
+    // the last model.
+    const Product::CProductBase* ConnectedProduct() const;
     void QueueSelection(const SFileLocation& location);
 
     ICommand* m_command = nullptr;
@@ -155,6 +162,7 @@ private:
     // Folders of unpacked archives, kept until the queue that reads them has ended.
     std::vector<std::unique_ptr<FileSystem::CTempFolder>> m_unpackFolders;
     bool m_downloadPending = false;
+    bool m_connected = false;
 
     wxStaticText* m_instrumentName;
     wxChoice* m_bankChoice;

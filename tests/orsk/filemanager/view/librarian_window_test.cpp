@@ -329,3 +329,19 @@ TEST_F(Librarian, ARefusalReachesTheUserAndThePaneShowsTheRealState)
     EXPECT_EQ(Live().GetFileCount(), before);
     EXPECT_EQ(List().GetItemCount(), static_cast<int>(before)) << "the pane shows the instrument's real state";
 }
+
+// The cable is pulled while a command runs: the session ends, the pane empties, and a look
+// up of the model after that answers "Not Connected".
+TEST_F(Librarian, AnUnplugInTheMiddleEmptiesThePane)
+{
+    Select(0, 0);
+    m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.UnplugAtFrame(12, -1, 2); });
+    m_pane->DuplicateSelection();
+    ASSERT_TRUE(PumpUntil([&] { return !m_device->IsPlugged(); }));
+    Rescan();
+    ASSERT_TRUE(m_window.Await("Disconnected"));
+    Sorvel::Test::Drain();
+    EXPECT_EQ(List().GetItemCount(), 0) << "no files of an instrument that is gone";
+    EXPECT_EQ(m_pane->GetInstrumentName(), "Not Connected");
+    EXPECT_EQ(m_pane->DownloadWithDialog(), Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED);
+}
