@@ -8,6 +8,8 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/filemanager/util/dependencies.h"
 #include "orsk/filemanager/util/depinfo.h"
@@ -18,6 +20,7 @@
 #include "orsk/filesystem/tempfolder.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
 #include "orsk/progress/iprogress.h"
 
 namespace Orsk::FileManager::View {
@@ -38,7 +41,8 @@ CLibrarianCtrl::CLibrarianCtrl(wxWindow* parent, wxWindowID id, const wxPoint& p
                                 wxDefaultValidator, "searchCtrl");
     m_search->ShowCancelButton(true);
     m_list = new CFileListCtrl(this, this);
-    m_searchTimer = std::make_unique<wxTimer>(this);
+    m_searchTimer = std::make_unique<wxTimer>(this, kSearchTimerId);
+    m_dropTimer = std::make_unique<wxTimer>(this, kDropTimerId);
 
     auto* names = new wxBoxSizer(wxVERTICAL);
     names->Add(m_instrumentName, 0);
@@ -59,7 +63,8 @@ CLibrarianCtrl::CLibrarianCtrl(wxWindow* parent, wxWindowID id, const wxPoint& p
     Bind(wxEVT_CHOICE, &CLibrarianCtrl::OnBankChoice, this, kBankChoiceId);
     Bind(wxEVT_TEXT, &CLibrarianCtrl::OnSearchText, this, kSearchId);
     m_search->Bind(wxEVT_KEY_DOWN, &CLibrarianCtrl::OnSearchKey, this);
-    Bind(wxEVT_TIMER, &CLibrarianCtrl::OnSearchTimer, this);
+    Bind(wxEVT_TIMER, &CLibrarianCtrl::OnSearchTimer, this, kSearchTimerId);
+    Bind(wxEVT_TIMER, &CLibrarianCtrl::OnDeferredDrop, this, kDropTimerId);
     for (const auto& type : {EVT_FILE_LIST_SELECT_IN_INSTRUMENT, EVT_FILE_LIST_DELETE, EVT_FILE_LIST_DELETE_FROM_QUEUE,
                              EVT_FILE_LIST_DOWNLOAD, EVT_FILE_LIST_DUPLICATE, EVT_FILE_LIST_UPLOAD, EVT_FILE_LIST_RENAME,
                              EVT_FILE_LIST_RELINK, EVT_FILE_LIST_RELINK_DEPENDENCY, EVT_FILE_LIST_SUBSTITUTE,
@@ -70,7 +75,11 @@ CLibrarianCtrl::CLibrarianCtrl(wxWindow* parent, wxWindowID id, const wxPoint& p
     Rebuild(true);
 }
 
-CLibrarianCtrl::~CLibrarianCtrl() = default;
+CLibrarianCtrl::~CLibrarianCtrl()
+{
+    m_searchTimer->Stop();
+    m_dropTimer->Stop();
+}
 
 void CLibrarianCtrl::SetCommand(ICommand* command)
 {
@@ -100,7 +109,7 @@ void CLibrarianCtrl::SetOrganizeMode(bool on)
 void CLibrarianCtrl::SetSearchTimer(std::unique_ptr<wxTimer> timer)
 {
     m_searchTimer = std::move(timer);
-    m_searchTimer->SetOwner(this);
+    m_searchTimer->SetOwner(this, kSearchTimerId);
 }
 
 const Product::CProductBase* CLibrarianCtrl::ConnectedProduct() const
@@ -158,17 +167,34 @@ uint32_t CLibrarianCtrl::BlockAlignedSize(uint32_t size) const
 wxString CLibrarianCtrl::GetDependencyText(const CFile& file, int& count) const
 {
     count = 0;
-    if (m_managerCommand == nullptr)
+    if (!IsShown() || m_managerCommand == nullptr)
         return wxString();
+    if (file.GetDependencyStatus() == CFile::DEPENDENCIES_FAILED) {
+        count = 1;
+        return "An error occured while retrieving dependencies.";
+    }
     std::vector<Protocol::FileTransfer::SDepSpec> resolved;
     std::vector<Protocol::FileTransfer::SDepSpec> missing;
-    if (Util::SplitDependencies(*m_managerCommand, file, resolved, missing) != Util::SPLIT_DONE || missing.empty())
-        return wxString();
+    if (Util::SplitDependencies(*m_managerCommand, file, resolved, missing) >= 2)
+        return "An error occured retrieving file info.";
     count = static_cast<int>(missing.size());
-    wxString text = "Missing: ";
-    for (size_t i = 0; i < missing.size(); ++i) {
-        const Util::CDepInfo info(*m_managerCommand, missing[i], m_info.name, wxString());
-        text += (i == 0 ? "" : ", ") + info.GetText();
+    const Product::CProductBase* product = ConnectedProduct();
+    wxString text;
+    for (const auto& dependency : missing) {
+        const CPartition* partition = m_managerCommand->GetPartition(dependency.partition);
+        const wxString name = partition == nullptr ? wxString() : partition->GetName();
+        const wxString noun = product == nullptr || name.empty() ? wxString() : product->GetPartition(name).GetItemNoun();
+        const Util::CDepInfo info(*m_managerCommand, dependency, name, noun);
+        text += (text.empty() ? "Not found: " : ", ") + wxString::Format("%s - %s", name, info.GetText());
+    }
+    if (!missing.empty() || !m_features.isListPartition)
+        return text;
+    for (const auto& dependency : resolved) {
+        const Util::CDepInfo info(*m_managerCommand, dependency, m_info.name, wxString());
+        if (!info.IsPartitionListed() || info.IsResolvedDeep())
+            continue;
+        text += (text.empty() ? "" : ", ") + ("Program " + info.GetText() + " is missing a piano/sample");
+        ++count;
     }
     return text;
 }
@@ -176,13 +202,13 @@ wxString CLibrarianCtrl::GetDependencyText(const CFile& file, int& count) const
 wxString CLibrarianCtrl::GetUsageText(const CFile& file, int& count) const
 {
     count = 0;
+    if (!IsShown() || m_managerCommand == nullptr)
+        return wxString();
     std::vector<SFileLocation> users;
-    if (m_managerCommand == nullptr ||
-        Util::FindReferencingFiles(*m_managerCommand, file.GetFileLocation(), users) != Util::REFERENCES_DONE ||
-        users.empty())
-        return "Unused";
+    if (Util::FindReferencingFiles(*m_managerCommand, file.GetFileLocation(), users) != Util::REFERENCES_DONE)
+        return "An error occured retrieving file info.";
     count = static_cast<int>(users.size());
-    return wxString::Format("Used by %d %s", count, m_features.pluralNoun);
+    return count == 0 ? wxString("Unused") : wxString();
 }
 
 wxString CLibrarianCtrl::GetSelectionText(const CFile&) const
@@ -277,16 +303,6 @@ void CLibrarianCtrl::OnFileChanged(int partition, const Protocol::FileTransfer::
     if (CFile* kept = m_files.Find(file.GetFileLocation()))
         *kept = file;
     m_list->UpdateFile(file);
-}
-
-wxDragResult CLibrarianCtrl::OnFilesDropped(const SFileLocation&, const wxArrayString&, wxDragResult)
-{
-    return wxDragNone;
-}
-
-wxDragResult CLibrarianCtrl::OnIdListDropped(const SFileLocation&, const IDListDataObject&, wxDragResult)
-{
-    return wxDragNone;
 }
 
 bool CLibrarianCtrl::IsShownBySearch(const CFile& file, const wxString& search) const

@@ -48,6 +48,8 @@ public:
     static constexpr wxWindowID kSearchId = 30005;
     static constexpr int kSearchDelayMs = 250;
     static constexpr uint32_t kMaxBankLocations = 1024;
+    // How long after a drop of the computer's files their processing starts.
+    static constexpr int kDropDelayMs = 100;
 
     CLibrarianCtrl(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
                    const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL,
@@ -64,8 +66,10 @@ public:
     void SetOrganizeMode(bool on);
     // Shows a bank (-1 and -2: every bank) as if chosen.
     void SelectBank(int bank);
-    // Replaces the search delay's timer (tests fire it themselves); the pane owns it.
+    // Replace the search and drop delays' timers (tests fire them themselves); the pane
+    // owns them, so a delay still running when the pane goes runs out on nothing.
     void SetSearchTimer(std::unique_ptr<wxTimer> timer);
+    void SetDropTimer(std::unique_ptr<wxTimer> timer);
     // Selects the rows of those locations that this partition shows and that hold a file.
     void SelectLocations(const std::vector<SFileLocation>& locations);
     bool HasPendingSelection() const { return m_pendingSelectionSet; }
@@ -133,6 +137,7 @@ private:
     void OnSearchText(wxCommandEvent& event);
     void OnSearchKey(wxKeyEvent& event);
     void OnSearchTimer(wxTimerEvent& event);
+    void OnDeferredDrop(wxTimerEvent& event);
     void OnListCommand(wxCommandEvent& event);
     void RelayListEvent(wxCommandEvent& event);
     void SendUpward(wxEventType type, int value);
@@ -169,6 +174,12 @@ private:
     wxSearchCtrl* m_search;
     CFileListCtrl* m_list;
     std::unique_ptr<wxTimer> m_searchTimer;
+    std::unique_ptr<wxTimer> m_dropTimer;
+    std::unique_ptr<CLocalFileCollection> m_pendingDrop;
+    SFileLocation m_pendingDropTarget;
+
+    static constexpr int kSearchTimerId = 1;
+    static constexpr int kDropTimerId = 2;
 };
 
 } // namespace Orsk::FileManager::View

@@ -13,6 +13,7 @@
 #include "orsk/filemanager/view/efilelistcolumn.h"
 #include "orsk/filemanager/view/dlgrename.h"
 #include "orsk/filemanager/view/filelistctrl.h"
+#include "orsk/filemanager/view/idlistdataobject.h"
 #include "orsk/filemanager/view/librarianctrl.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
@@ -344,4 +345,93 @@ TEST_F(Librarian, AnUnplugInTheMiddleEmptiesThePane)
     EXPECT_EQ(List().GetItemCount(), 0) << "no files of an instrument that is gone";
     EXPECT_EQ(m_pane->GetInstrumentName(), "Not Connected");
     EXPECT_EQ(m_pane->DownloadWithDialog(), Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED);
+}
+
+namespace {
+
+wxString NameAt(const CPartition& partition, int32_t bank, int32_t location)
+{
+    CFile* file = nullptr;
+    if (partition.FindFileByLocation(SFileLocation(partition.GetInfo().index, bank, location), file) !=
+        CPartition::PARTITION_DONE)
+        return wxString();
+    return file->GetName();
+}
+
+} // namespace
+
+// Rows dragged within the partition in organize mode: moved, copied or swapped on the
+// instrument, which then holds exactly what the list shows.
+TEST_F(Librarian, DropsOfInstrumentFilesMoveCopyAndSwap)
+{
+    IDListDataObject first(m_index);
+    first.AddLocation(0, 0);
+    EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 0, 5), first, wxDragMove), wxDragNone)
+        << "only in organize mode";
+    m_pane->SetOrganizeMode(true);
+
+    EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 0, 5), first, wxDragMove), wxDragMove);
+    Settle();
+    EXPECT_EQ(NameAt(Live(), 0, 5), "Warm Strings");
+    EXPECT_EQ(NameAt(Live(), 0, 0), "");
+
+    IDListDataObject second(m_index);
+    second.AddLocation(0, 1);
+    EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 1, 10), second, wxDragCopy), wxDragCopy);
+    Settle();
+    EXPECT_EQ(CountNamed("Brass Section"), 2u);
+
+    IDListDataObject third(m_index);
+    third.AddLocation(0, 2);
+    EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 1, 0), third, wxDragMove), wxDragMove);
+    Settle();
+    EXPECT_EQ(NameAt(Live(), 1, 0), "Nylon Guitar");
+    EXPECT_EQ(NameAt(Live(), 0, 2), "Choir Aahs");
+    EXPECT_EQ(List().GetItemText(RowOf(1, 0), COLUMN_NAME), "Nylon Guitar");
+    Sorvel::Test::SaveScreenshot(m_frame, "librarian_after_drops");
+}
+
+TEST_F(Librarian, RefusedDropsSendNothing)
+{
+    m_pane->SetOrganizeMode(true);
+    IDListDataObject forged(m_index);
+    forged.AddLocation(0, 1);
+    forged.AddLocation(40, 3);
+    EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 1, 20), forged, wxDragMove), wxDragNone);
+    IDListDataObject elsewhere(m_index + 1);
+    elsewhere.AddLocation(0, 1);
+    EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 1, 20), elsewhere, wxDragMove), wxDragNone);
+
+    IDListDataObject copy(m_index);
+    copy.AddLocation(0, 0);
+    EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 1, 1), copy, wxDragCopy), wxDragNone);
+    EXPECT_EQ(Status(), "Duplicate failed: The destination is occupied.");
+    ASSERT_EQ(m_window.m_errors.size(), 1u);
+    EXPECT_EQ(m_window.m_errors.front().second, "Duplicate Failed");
+
+    // Two files dragged in reverse order onto the first of them wait on each other.
+    IDListDataObject cycle(m_index);
+    cycle.AddLocation(0, 1);
+    cycle.AddLocation(0, 0);
+    EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 0, 0), cycle, wxDragMove), wxDragNone);
+    EXPECT_EQ(Status(), "Move failed.");
+
+    Sorvel::Test::Drain();
+    EXPECT_FALSE(m_window.Has("BusyStart")) << "nothing was sent";
+    EXPECT_EQ(NameAt(Live(), 0, 0), "Warm Strings");
+}
+
+TEST_F(Librarian, FilesOfTheComputerDroppedOnTheListGoInAfterTheDropReturns)
+{
+    auto timer = std::make_unique<CManualTimer>();
+    CManualTimer& delay = *timer;
+    m_pane->SetDropTimer(std::move(timer));
+    const wxString sample = LocalSample("Dropped Pad");
+    EXPECT_EQ(m_pane->OnFilesDropped(SFileLocation(m_index, -1, -1), wxArrayString(1, sample), wxDragCopy), wxDragCopy);
+    EXPECT_EQ(delay.starts, 1);
+    Sorvel::Test::Drain();
+    EXPECT_FALSE(m_window.Has("BusyStart")) << "not before the delay";
+    delay.Notify();
+    Settle();
+    EXPECT_TRUE(HasFile("Dropped Pad"));
 }
