@@ -369,7 +369,9 @@ wxString CLibrarianCtrl::MakeChoiceLabel(const wxString& name, int count) const
     int width = m_bankChoice->GetSize().x;
     if (width <= 0)
         width = DpiScale(200);
-    const int gap = width - dc.GetTextExtent(name).x - dc.GetTextExtent(countText).x - DpiScale(24);
+    // The toolkit's drop-down arrow takes about the control's height of its width.
+    const int arrow = std::max(m_bankChoice->GetSize().y, 0);
+    const int gap = width - dc.GetTextExtent(name).x - dc.GetTextExtent(countText).x - DpiScale(24) - arrow;
     const int space = std::max(dc.GetTextExtent(" ").x, 1);
     const int spaces = gap > 0 ? static_cast<int>(static_cast<double>(gap) / space + 0.5) : 0;
     return name + wxString(' ', static_cast<size_t>(spaces)) + countText;
