@@ -9,6 +9,7 @@
 #include "orsk/filemanager/view/clookup.h"
 #include "orsk/filemanager/view/dlgrename.h"
 #include "orsk/filemanager/view/duplicateplan.h"
+#include "orsk/filestream/metadata.h"
 #include "orsk/filemanager/view/renamerules.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/librarianctrl.h"
@@ -169,6 +170,14 @@ int CLibrarianCtrl::ProcessLocalFiles(const SFileLocation& target, CLocalFileCol
     SendUpward(EVT_LIBRARIAN_ACTIVATED, 0);
     if (files.Size() == 1 && files.At(0)->GetExt().IsSameAs("zip", false) && !UnzipArchive(files))
         return 1;
+    switch (OfferSubstitute(target, files)) {
+    case SUBSTITUTE_CHOSEN:
+        return fallback;
+    case SUBSTITUTE_CANCELLED:
+        return 1;
+    case SUBSTITUTE_DOWNLOAD:
+        break;
+    }
     SFileLocation where = target;
     if (!m_organize) {
         if (IsAllBanksShown() || where.bank < 0 || m_features.modelFlag5)
@@ -176,6 +185,61 @@ int CLibrarianCtrl::ProcessLocalFiles(const SFileLocation& target, CLocalFileCol
         where.location = -1;
     }
     return DownloadFiles(where, files) == ICommand::RESULT_SUCCESS ? fallback : 1;
+}
+
+CLibrarianCtrl::ESubstituteAnswer CLibrarianCtrl::OfferSubstitute(const SFileLocation& target,
+                                                                  const CLocalFileCollection& files)
+{
+    if (!m_features.localDependencies || !m_organize || target.location < 0 || files.Size() != 1 ||
+        m_prompt == nullptr || m_managerCommand == nullptr)
+        return SUBSTITUTE_DOWNLOAD;
+    const bool beyond = target.bank >= 0 && static_cast<size_t>(target.bank) < m_info.RealBankCount() &&
+                        target.location >= m_info.banks[static_cast<size_t>(target.bank)].size;
+    const CFile* occupant = m_files.Find(target);
+    if (occupant == nullptr && !beyond)
+        return SUBSTITUTE_DOWNLOAD;
+    const Product::CProductBase* product = ConnectedProduct();
+    const FileStream::CMetaData* local = files.At(0)->GetMetaData();
+    if (product == nullptr || local == nullptr)
+        return SUBSTITUTE_DOWNLOAD;
+    const Product::SPartition& partition = product->GetPartition(m_info.name);
+    if (partition.CheckTypeCode(local->GetType()) != Product::SPartition::CHECK_ACCEPTED)
+        return SUBSTITUTE_DOWNLOAD;
+    std::vector<SFileLocation> users;
+    if (Util::FindReferencingFiles(*m_managerCommand, target, users) != Util::REFERENCES_DONE)
+        return SUBSTITUTE_DOWNLOAD;
+
+    const wxString item = partition.GetItemNoun();
+    const wxString plural = partition.GetPluralNounAlt();
+    const wxString instrumentName = occupant == nullptr ? wxString("(Unknown)") : occupant->GetName();
+    const wxString localName = files.At(0)->GetName();
+    Prompt::SMessage question;
+    if (!users.empty())
+        question.text = "The " + item + " \"" + instrumentName + "\" is used by " + wxString::Format("%zu", users.size()) +
+                        " " + plural + ".\n\nPress Substitute to replace it with \"" + localName + "\", and relink the " +
+                        plural + " to use the new " + item + " instead.";
+    else
+        question.text = "The " + item + " \"" + instrumentName + "\" is currently unused.\n\nDo you wish to replace this " +
+                        item + " with \"" + localName + "\"?";
+    question.caption = "Substitute";
+    question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;
+    question.icon = Prompt::ICON_QUESTION;
+    question.yesLabel = "Substitute";
+    question.noLabel = "Just Download";
+    switch (m_prompt->ShowMessage(question)) {
+    case Prompt::ANSWER_YES: {
+        SelectLocations({target});
+        wxCommandEvent replace(EVT_LIBRARIAN_REPLACE_WITH_FILE, GetId());
+        replace.SetString(files.At(0)->GetFullPath());
+        replace.SetEventObject(this);
+        GetEventHandler()->ProcessEvent(replace);
+        return SUBSTITUTE_CHOSEN;
+    }
+    case Prompt::ANSWER_NO:
+        return SUBSTITUTE_DOWNLOAD;
+    default:
+        return SUBSTITUTE_CANCELLED;
+    }
 }
 
 void CLibrarianCtrl::DuplicateSelection()

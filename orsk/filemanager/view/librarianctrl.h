@@ -88,6 +88,13 @@ public:
     ICommand::EResult DownloadFiles(const SFileLocation& target, const CLocalFileCollection& files);
     // Files dropped from the computer: a single archive is unpacked first.
     int ProcessLocalFiles(const SFileLocation& target, CLocalFileCollection& files, int fallback);
+    // What becomes of one file dropped on an occupied location in organize mode.
+    enum ESubstituteAnswer : int {
+        SUBSTITUTE_CHOSEN = 0,
+        SUBSTITUTE_CANCELLED = 1,
+        SUBSTITUTE_DOWNLOAD = 2,  // not offered, or the user chose to just download
+    };
+    ESubstituteAnswer OfferSubstitute(const SFileLocation& target, const CLocalFileCollection& files);
     void DuplicateSelection();
     // One rename dialog per selected file; the names (and categories) go to the instrument
     // together once every dialog was confirmed.

@@ -11,5 +11,7 @@ wxDECLARE_EVENT(EVT_LIBRARIAN_UPDATED, wxCommandEvent);
 wxDECLARE_EVENT(EVT_LIBRARIAN_RELINK, wxCommandEvent);
 wxDECLARE_EVENT(EVT_LIBRARIAN_RELINK_DEPENDENCY, wxCommandEvent);
 wxDECLARE_EVENT(EVT_LIBRARIAN_SUBSTITUTE, wxCommandEvent);
+// Carries the full path of the local file that is to replace the selected one.
+wxDECLARE_EVENT(EVT_LIBRARIAN_REPLACE_WITH_FILE, wxCommandEvent);
 
 } // namespace Orsk::FileManager::View

@@ -88,6 +88,12 @@ CPartitionCtrl::CPartitionCtrl(bool compact, wxWindow* parent, wxWindowID id)
     Bind(EVT_LIBRARIAN_SUBSTITUTE, &CPartitionCtrl::OnLibrarianRelay, this);
     Bind(EVT_LIBRARIAN_RELINK, &CPartitionCtrl::OnLibrarianRelay, this);
     Bind(EVT_LIBRARIAN_RELINK_DEPENDENCY, &CPartitionCtrl::OnLibrarianRelay, this);
+    Bind(EVT_LIBRARIAN_REPLACE_WITH_FILE, [this](wxCommandEvent& event) {
+        auto* replace = new wxCommandEvent(EVT_PARTITION_REPLACE_WITH_FILE, 0);
+        replace->SetString(event.GetString());
+        replace->SetEventObject(this);
+        GetEventHandler()->QueueEvent(replace);
+    });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Post(EVT_PARTITION_BUTTON1); }, kButton1Id);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Post(EVT_PARTITION_BUTTON2); }, kButton2Id);
 

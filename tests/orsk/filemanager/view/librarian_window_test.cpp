@@ -15,6 +15,7 @@
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/idlistdataobject.h"
 #include "orsk/filemanager/view/librarianctrl.h"
+#include "orsk/filemanager/view/librarianevents.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
@@ -434,4 +435,32 @@ TEST_F(Librarian, FilesOfTheComputerDroppedOnTheListGoInAfterTheDropReturns)
     delay.Notify();
     Settle();
     EXPECT_TRUE(HasFile("Dropped Pad"));
+}
+
+// One file of the computer dropped on an occupied place of a partition whose files are used
+// by others: the user may substitute it, just download it, or cancel.
+TEST_F(Librarian, ADropOnAnOccupiedPlaceOffersToSubstitute)
+{
+    SPartitionFeatures features = m_pane->GetList().GetModel().GetFeatures();
+    features.localDependencies = true;
+    m_pane->SetFeatures(features);
+    m_pane->SetOrganizeMode(true);
+    wxString replacement;
+    m_frame->Bind(EVT_LIBRARIAN_REPLACE_WITH_FILE, [&](wxCommandEvent& event) { replacement = event.GetString(); });
+    const wxString sample = LocalSample("New Strings");
+
+    Orsk::FileManager::CLocalFileCollection dropped;
+    dropped.AddFile(sample);
+    m_prompt.ExpectMessage("Substitute", Orsk::Prompt::ANSWER_CANCEL);
+    EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, 0, 0), dropped, 2), 1);
+    const Orsk::Prompt::SMessage& question = m_prompt.GetMessages().back();
+    EXPECT_EQ(question.yesLabel, "Substitute");
+    EXPECT_EQ(question.noLabel, "Just Download");
+    EXPECT_TRUE(question.text.StartsWith("The sample \"Warm Strings\" is currently unused.")) << question.text;
+
+    m_prompt.ExpectMessage("Substitute", Orsk::Prompt::ANSWER_YES);
+    EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, 0, 0), dropped, 2), 2);
+    EXPECT_EQ(replacement, sample);
+    Sorvel::Test::Drain();
+    EXPECT_FALSE(m_window.Has("BusyStart")) << "the main window replaces; the pane sends nothing";
 }
