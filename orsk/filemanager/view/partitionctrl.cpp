@@ -17,6 +17,8 @@
 #include "orsk/filemanager/view/usagebar.h"
 #include "orsk/filemanager/view/usagecircle.h"
 #include "orsk/progress/iprogress.h"
+#include "orsk/prompt/iprompt.h"
+#include "orsk/prompt/smessage.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 
 namespace Orsk::FileManager::View {
@@ -131,6 +133,7 @@ void CPartitionCtrl::SetProgress(Progress::IProgress* progress)
 
 void CPartitionCtrl::SetPrompt(Prompt::IPrompt* prompt)
 {
+    m_prompt = prompt;
     m_left->SetPrompt(prompt);
     m_right->SetPrompt(prompt);
 }
@@ -182,6 +185,93 @@ void CPartitionCtrl::SetViewMode(int mode)
         window->Enable(enable);
     m_left->GetList().SetQueueMode(mode == VIEW_TRANSFER);
     m_right->GetList().SetQueueMode(mode == VIEW_TRANSFER);
+}
+
+bool CPartitionCtrl::Clean()
+{
+    if (Erase(m_partition) == RESULT_SUCCESS)
+        return true;
+    SetStatus("Unable to issue erase command.");
+    return false;
+}
+
+bool CPartitionCtrl::Format()
+{
+    if (m_prompt == nullptr)
+        return false;
+    Prompt::SMessage question;
+    question.text = wxString::Format("Are you sure you want to format the %s partition? All files will be lost.",
+                                     m_partitionInfo.name);
+    question.caption = "Format";
+    question.buttons = Prompt::BUTTONS_YES_NO;
+    question.icon = Prompt::ICON_QUESTION;
+    if (m_prompt->ShowMessage(question) != Prompt::ANSWER_YES) {
+        SetStatus("Format cancelled.");
+        return false;
+    }
+    if (Format(m_partition) == RESULT_SUCCESS)
+        return true;
+    SetStatus("Unable to issue format command.");
+    return false;
+}
+
+void CPartitionCtrl::DeleteSelection()
+{
+    GetActiveLibrarian().DeleteSelection();
+}
+
+void CPartitionCtrl::DuplicateSelection()
+{
+    GetActiveLibrarian().DuplicateSelection();
+}
+
+void CPartitionCtrl::Rename()
+{
+    GetActiveLibrarian().RenameSelection();
+}
+
+void CPartitionCtrl::SelectAll(bool all)
+{
+    CFileListCtrl& chosen = (m_activePane == 1 ? m_right : m_left)->GetList();
+    CFileListCtrl& other = (m_activePane == 1 ? m_left : m_right)->GetList();
+    if (all)
+        chosen.SelectAll();
+    else
+        chosen.DeselectAll();
+    other.DeselectAll();
+}
+
+void CPartitionCtrl::InvertSelection()
+{
+    GetActiveLibrarian().GetList().InvertSelection();
+}
+
+void CPartitionCtrl::SetAutoSelect(bool on)
+{
+    m_left->GetList().SetAutoSelect(on);
+    m_right->GetList().SetAutoSelect(on);
+}
+
+void CPartitionCtrl::SetLocationMap(const uint32_t* banks, int count)
+{
+    m_left->GetList().SetBankOrder(banks, count);
+    m_right->GetList().SetBankOrder(banks, count);
+}
+
+uint64_t CPartitionCtrl::GetSelectionSize() const
+{
+    return GetActiveLibrarian().GetList().GetSelectedStorageSize();
+}
+
+bool CPartitionCtrl::CountsLocations() const
+{
+    return m_partitionInfo.HasFlag(Protocol::FileTransfer::SPartitionInfo::FLAG_LOCATION_COUNTED);
+}
+
+void CPartitionCtrl::SetProgressMode(bool on)
+{
+    if (m_progress != nullptr)
+        m_progress->SetProgressMode(on);
 }
 
 void CPartitionCtrl::GetSelection(std::vector<SFileLocation>& locations) const
@@ -340,6 +430,10 @@ void CPartitionCtrl::OnStateChanged(int partition, EState state, const wxString&
     m_partitionState = state;
     switch (state) {
     case STATE_READY:
+        if (!CountsLocations() || m_progressModeOn) {
+            SetProgressMode(false);
+            m_progressModeOn = false;
+        }
         if (!m_pendingStatus.empty()) {
             SetStatus(m_pendingStatus);
             m_pendingStatus.clear();
@@ -355,6 +449,8 @@ void CPartitionCtrl::OnStateChanged(int partition, EState state, const wxString&
         Post(EVT_PARTITION_TRANSFER_MODE);
         break;
     case STATE_DISCONNECTED:
+        SetProgressMode(false);
+        m_progressModeOn = false;
         ResetUsage();
         m_usageDisplay->SetToolTip("No synth connected");
         SetPartitionState(SPartitionState());
@@ -362,6 +458,10 @@ void CPartitionCtrl::OnStateChanged(int partition, EState state, const wxString&
         break;
     case STATE_FAILED:
         SetViewMode(VIEW_NOT_AVAILABLE);
+        if (CountsLocations() && m_progressModeOn) {
+            SetProgressMode(false);
+            m_progressModeOn = false;
+        }
         break;
     default:
         break;
@@ -385,6 +485,16 @@ void CPartitionCtrl::ArbitratePendingSelections()
 
 void CPartitionCtrl::OnOperationStarted(int partition, EFileOperation operation, const wxString& text)
 {
+    const bool transfer = operation >= OPERATION_DOWNLOAD && operation <= OPERATION_DELETE;
+    const bool erase = (operation == OPERATION_CLEAN || operation == OPERATION_FORMAT) && m_features.protocolAbove4;
+    if (transfer || erase) {
+        if (!CountsLocations()) {
+            SetProgressMode(true);
+        } else if (!m_progressModeOn) {
+            SetProgressMode(true);
+            m_progressModeOn = true;
+        }
+    }
     m_left->OnOperationStarted(partition, operation, text);
     m_right->OnOperationStarted(partition, operation, text);
     SetStatus(text);
@@ -399,6 +509,8 @@ int CPartitionCtrl::OnProgress(int partition, EFileOperation operation, const SQ
 
 void CPartitionCtrl::OnOperationDone(const SProgressInfo& info)
 {
+    if (info.operation >= OPERATION_DOWNLOAD && info.operation <= OPERATION_DELETE && !CountsLocations())
+        SetProgressMode(false);
     m_left->OnOperationDone(info);
     m_right->OnOperationDone(info);
     if (info.operation <= OPERATION_END && info.result == RESULT_KIND_SUCCESS)

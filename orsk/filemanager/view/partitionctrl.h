@@ -63,6 +63,21 @@ public:
     void SetPartitionState(const SPartitionState& state);
     void SetViewMode(int mode);
 
+    // Commands of the main window on the active pane.
+    bool Clean();
+    bool Format();
+    void DeleteSelection();
+    void DuplicateSelection();
+    void Rename();
+    // Pane 0 or 1: that list selects every row (or none) and the other none.
+    void SelectAll(bool all);
+    void InvertSelection();
+    void SetAutoSelect(bool on);
+    void SetLocationMap(const uint32_t* banks, int count);
+    bool CanClean() const { return m_canClean; }
+    // The bytes the active pane's selected files take on the instrument.
+    uint64_t GetSelectionSize() const;
+
     int GetPartitionIndex() const { return m_partition; }
     const SPartitionFeatures& GetFeatures() const { return m_features; }
     int GetPartitionState() const { return m_partitionState; }
@@ -121,6 +136,8 @@ private:
     void ShowUsage(const Protocol::FileTransfer::SPartitionInfo& info, size_t files);
     void ResetUsage();
     void SetStatus(const wxString& text);
+    void SetProgressMode(bool on);
+    bool CountsLocations() const;
     void NotifyActivePane();
     void Post(wxEventType type, int value = 0);
     void ArbitratePendingSelections();
@@ -137,6 +154,8 @@ private:
     ICommand* m_command = nullptr;
     Progress::IProgress* m_progress = nullptr;
     bool m_canClean = false;
+    bool m_progressModeOn = false;
+    Prompt::IPrompt* m_prompt = nullptr;
     int m_activePane = 0;
     bool m_dualView = false;
     bool m_compact;

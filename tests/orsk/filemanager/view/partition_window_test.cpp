@@ -148,3 +148,25 @@ TEST_F(PartitionPage, AnInstrumentThatGoesAwayEmptiesThePage)
     EXPECT_EQ(m_page->GetLeft().GetList().GetItemCount(), 0);
     EXPECT_FALSE(m_page->GetNoticeText().IsShown());
 }
+
+TEST_F(PartitionPage, CommandsOnTheActivePane)
+{
+    m_prompt.ExpectMessage("Format", Orsk::Prompt::ANSWER_NO);
+    EXPECT_FALSE(m_page->Format());
+    EXPECT_EQ(m_prompt.GetMessages().back().text,
+              "Are you sure you want to format the Samp Lib partition? All files will be lost.");
+    EXPECT_EQ(m_window.m_status[Sorvel::Test::CSessionWindow::kActivityField], "Format cancelled.");
+
+    m_page->SetDualView(true);
+    m_page->GetRight().GetList().Select(0);
+    Sorvel::Test::Drain();
+    ASSERT_EQ(m_page->GetActivePane(), 1);
+    m_page->GetLeft().GetList().SetFocus();
+    m_page->SelectAll(true);
+    EXPECT_EQ(m_page->GetRight().GetList().GetSelectedItemCount(), m_page->GetRight().GetList().GetItemCount());
+    EXPECT_EQ(m_page->GetLeft().GetList().GetSelectedItemCount(), 0);
+    EXPECT_GT(m_page->GetSelectionSize(), 0u);
+
+    EXPECT_TRUE(m_page->Clean());
+    EXPECT_TRUE(m_window.Await("BusyEnd 0"));
+}
