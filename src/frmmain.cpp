@@ -42,6 +42,7 @@ wxDEFINE_EVENT(EVT_FRAME_LIBRARY_PROGRESS, wxThreadEvent);
 wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
     EVT_MENU(wxID_EXIT, CFrmMain::OnExit)
     EVT_MENU(XRCID("ID_MENUITEM_INSPECTOR"), CFrmMain::OnInspector)
+    EVT_MENU(XRCID("ID_MENUITEM_PREFERENCES"), CFrmMain::OnFileCachePrefs)
     EVT_COMMAND(wxID_ANY, EVT_PARTITION_ACTIVE_PANE, CFrmMain::OnPageSelectionChanged)
     EVT_TIMER(CFrmMain::ID_REFRESH_TIMER, CFrmMain::OnRefreshTimer)
     EVT_TIMER(CFrmMain::ID_WELCOME_TIMER, CFrmMain::OnWelcomeTimer)

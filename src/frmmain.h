@@ -165,6 +165,8 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnInspector(wxCommandEvent& event);
+    // Edit > Preferences...: the file cache's settings through the preferences dialog.
+    void OnFileCachePrefs(wxCommandEvent& event);
     void OnWelcomeTimer(wxTimerEvent& event);
     void OnStatusText(wxCommandEvent& event);
     void OnLibraryProgress(wxThreadEvent& event);
