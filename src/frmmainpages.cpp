@@ -36,12 +36,6 @@ wxMenu* PartitionMenu(wxMenuBar* menuBar)
     return item ? item->GetSubMenu() : nullptr;
 }
 
-bool IsChecked(wxMenuBar* menuBar, const char* name)
-{
-    const int id = wxXmlResource::GetXRCID(name);
-    return menuBar && menuBar->FindItem(id) && menuBar->IsChecked(id);
-}
-
 } // namespace
 
 IPartitionPage* CFrmMain::MakePartitionPage(int partition)
@@ -162,8 +156,8 @@ void CFrmMain::BuildPartitionViews()
         partitions.push_back(entry);
     }
     const SPartitionPagePlan plan = SPartitionPagePlan::Make(partitions, m_options.all);
-    const bool dualView = IsChecked(GetMenuBar(), "ID_MENUITEM_SPLIT_PANE");
-    const bool autoSelect = IsChecked(GetMenuBar(), "ID_MENUITEM_LOADONARROWKEYS");
+    const bool dualView = IsMenuChecked("ID_MENUITEM_SPLIT_PANE");
+    const bool autoSelect = IsMenuChecked("ID_MENUITEM_LOADONARROWKEYS");
     for (const SPartitionPagePlan::SPage& entry : plan.pages) {
         IPartitionPage* page = MakePartitionPage(entry.partition);
         if (!page)
@@ -226,8 +220,10 @@ void CFrmMain::SelectPartitionTab(int index)
             page = candidate;
             break;
         }
-    if (m_manager && m_manager->IsReady() && page < m_notebook->GetPageCount())
+    if (IsConnected() && page < m_notebook->GetPageCount())
         m_notebook->SetSelection(page);
+    UpdateSoundLibraryAvailability();
+    ShowDownloads(false);
     RelayoutMainPanel();
 }
 
@@ -243,25 +239,20 @@ void CFrmMain::HandlePageChanged()
     if (!m_startupDone)
         return;
     IPartitionPage* page = GetCurrentPage();
+    if (m_menuHandler) {
+        m_menuHandler->SetPage(page);
+        m_menuHandler->UpdatePartitionCommands(m_menuHandler->IsEnabled());
+    }
     if (page) {
         wxCommandEvent changed(EVT_PARTITION_ACTIVE_PANE);
         changed.SetEventObject(page->GetWindow());
         OnPageSelectionChanged(changed);
         HighlightTab(FindTabIndex(m_notebook->GetPageText(static_cast<size_t>(m_notebook->GetSelection()))));
     }
-    if (m_manager && m_manager->IsReady()) {
-        m_notebookPanel->Show();
-        m_downloadStatusHost->Hide();
-    }
-    UpdateWelcomeScreen();
-}
-
-void CFrmMain::OnPageSelectionChanged(wxCommandEvent& event)
-{
-    IPartitionPage* page = GetCurrentPage();
-    if (!page || event.GetEventObject() != page->GetWindow())
-        return;
-    m_refreshTimer.StartOnce(50);
+    UpdateSoundLibraryAvailability();
+    ShowDownloads(false);
+    UpdateBankSelector();
+    RelayoutMainPanel();
 }
 
 void CFrmMain::OnRefreshTimer(wxTimerEvent&) { UpdateInspector(GetCurrentPage()); }
@@ -315,7 +306,7 @@ void CFrmMain::SetConversionRestriction(bool full)
     const bool bundles = full && m_manager && m_manager->GetFileTransferVersion() >= 6;
     if (m_menuHandler)
         m_menuHandler->SetBundleEnabled(bundles);
-    if (IsChecked(GetMenuBar(), "ID_MENUITEM_INSPECTOR"))
+    if (IsMenuChecked("ID_MENUITEM_INSPECTOR"))
         ShowInspector(bundles);
 }
 

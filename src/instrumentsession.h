@@ -56,6 +56,10 @@ public:
     virtual int GetFileTransferVersion() const { return 0; }
     // Converts the programs of the partitions to the connected model's format.
     virtual void ConvertPrograms(const std::vector<std::uint32_t>& /*partitions*/) {}
+    // With several instruments: a new look for them and the choice among them; letting the
+    // connected one go.
+    virtual void ShowChooser() {}
+    virtual void ReleaseInstrument() {}
     // The local file cache and its settings as they are now; null and false where the
     // session has none.
     virtual Orsk::FileManager::CFileCache* GetFileCache() { return nullptr; }

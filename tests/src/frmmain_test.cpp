@@ -127,7 +127,10 @@ TEST_F(MainWindow, IsBuiltFromTheResourceWithEveryMenuItem)
     wxMenuItem* partitions = Item("ID_SUBMENU_PARTITION");
     ASSERT_NE(partitions, nullptr);
     ASSERT_TRUE(partitions->IsSubMenu());
-    EXPECT_EQ(partitions->GetSubMenu()->GetMenuItemCount(), 0u);
+    // Without an instrument the partitions are the sound library's two.
+    ASSERT_EQ(partitions->GetSubMenu()->GetMenuItemCount(), 2u);
+    EXPECT_EQ(partitions->GetSubMenu()->FindItemByPosition(0)->GetItemLabel(), "Piano\tCtrl+1");
+    EXPECT_EQ(partitions->GetSubMenu()->FindItemByPosition(1)->GetItemLabel(), "Samp Lib\tCtrl+2");
     // The window icon is the program's own picture at every usual size.
     const wxIconBundle& icons = Frame().GetIcons();
     EXPECT_GE(icons.GetIconCount(), 6u);
