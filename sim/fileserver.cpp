@@ -4,6 +4,7 @@
 #include <utility>
 #include <cstring>
 
+#include "sim/dependencystatus.h"
 #include "sim/sendmessage.h"
 #include "tavik/bitstreami.h"
 #include "tavik/port/msgheader.h"
@@ -371,10 +372,12 @@ void CFileServer::OnMessage(CQryFileGetDependency& request)
         if (!file)
             reply.m_status = STATUS_NOT_FOUND;
     }
+    const std::vector<SDepSpec> dependencies = file ? ReportedDependencies(m_content, file->dependencies)
+                                                    : std::vector<SDepSpec>{};
     if (file)
-        reply.SetDependencies(file->dependencies);
+        reply.SetDependencies(dependencies);
     if (m_overstateCount)
-        SendStretched(reply, file ? file->dependencies : std::vector<SDepSpec>{}, std::exchange(m_overstateCount, 0));
+        SendStretched(reply, dependencies, std::exchange(m_overstateCount, 0));
     else
         Reply(reply);
 }

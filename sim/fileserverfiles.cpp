@@ -2,7 +2,10 @@
 #include "sim/fileserver.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
+
+#include <sys/mman.h>
 
 #include "sim/sendmessage.h"
 
@@ -11,6 +14,19 @@ namespace Sim {
 using namespace Tavik::Protocol::FileTransfer;
 
 namespace {
+
+// A large file is stored on huge pages: on a virtual machine the first touch of each fresh
+// page costs more than copying the bytes into it. Only advice; whole huge pages inside the
+// block.
+void AdviseHugePages(uint8_t* data, size_t bytes)
+{
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
+    if (first < last)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
 
 template <class TRequest, class TReply>
 void Echo(TReply& reply, const TRequest& request)
@@ -99,6 +115,7 @@ int32_t CFileServer::Create(const CReqFileCreate& request, SFileKey& placed)
             return STATUS_FILE_EXISTS;
     }
     file.data.reserve(file.size);
+    AdviseHugePages(file.data.data(), file.data.capacity());
     // Reported once, when it is closed: a file half written is no news yet.
     m_content.Add(m_partition, placed, std::move(file), false);
     m_file = SOpenFile{placed, true, false};

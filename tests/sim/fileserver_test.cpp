@@ -413,7 +413,10 @@ TEST_F(FileServerScript, OrganisesFiles)
                         m.m_status = 0;
                         m.m_bank = 2;
                         m.m_location = 5;
-                        m.SetDependencies(dependencies);
+                        // Nothing lies at that place: the instrument reports the entry missing.
+                        std::vector<SDepSpec> reported = dependencies;
+                        reported[0].status = SDepSpec::STATUS_MISSING;
+                        m.SetDependencies(reported);
                     })},
                     "dependency query");
     m_script.Expect(AtFile<CReqFileConvert>(2, 5), {FileReply<CAckFileConvert>(0, 2, 5)}, "convert");

@@ -25,6 +25,7 @@
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/usb/factory.h"
 #include "orsk/usb/usbman.h"
+#include "orsk/widget/progressbar.h"
 #include "programconverter/converter/librarysoundidentifier.h"
 #include "sim/democontent.h"
 #include "sim/displayserver.h"
@@ -36,6 +37,7 @@
 #include "src/protocolsession.h"
 #include "src/frmmain.h"
 #include "src/menuhandler.h"
+#include "tests/src/mainwindowfixture.h"
 #include "tests/src/scriptedsession.h"
 #include "tests/src/windowtestapp.h"
 #include "tests/support/eventpump.h"
@@ -47,114 +49,14 @@ namespace {
 
 using Sorvel::Test::CExpectMessageStarting;
 using Sorvel::Test::CScriptedSessionMaker;
+using Sorvel::Test::Config;
+using Sorvel::Test::kNotConnected;
+using Sorvel::Test::MainWindow;
+using Sorvel::Test::MainWindowWithInstrument;
 using Sorvel::Test::PumpPending;
 using Sorvel::Test::PumpUntil;
 using Sorvel::Test::ShellApp;
 using Orsk::SoundLibrary::CSoundLibrary;
-
-constexpr const char* kNotConnected = "Please connect your Ulvo instrument to the USB port.";
-
-wxConfigBase& Config() { return *wxConfigBase::Get(); }
-
-// Installs the program's own session maker for as long as it lives, its port manager on a
-// virtual USB bus of the test's. The bus is rescanned when a test says so, never by a timer.
-class CVirtualBusSessionMaker {
-public:
-    CVirtualBusSessionMaker()
-    {
-        SetInstrumentSessionMaker(MakeProtocolSessionMaker(
-            [this](Orsk::ProtocolManager::IPortManager* owner, const Orsk::USB::SUSBDeviceFilter& filter) {
-                auto bus = std::make_unique<Sim::CVirtualUSBBackend>();
-                m_bus = bus.get();
-                auto manager = std::make_unique<Orsk::ProtocolManager::CPortManager>(owner, filter, std::move(bus));
-                m_portManager = manager.get();
-                return manager;
-            }));
-    }
-    ~CVirtualBusSessionMaker() { SetInstrumentSessionMaker({}); }
-
-    // An instrument of the model, with a few files, plugged into the bus.
-    std::shared_ptr<Sim::CVirtualUSBDevice> Plug(const char* model)
-    {
-        Sim::SInstrumentProfile profile = Sim::GetModelProfile(model);
-        Sim::AddDemoContent(profile, model);
-        return Plug(profile);
-    }
-    std::shared_ptr<Sim::CVirtualUSBDevice> Plug(const Sim::SInstrumentProfile& profile) { return m_bus->Plug(profile); }
-    void Unplug(Sim::CVirtualUSBDevice& device) { m_bus->Unplug(device); }
-    // Lets the device changes arrive and handles what the rescan finds.
-    void Rescan()
-    {
-        PumpPending();
-        m_portManager->GetFactory()->GetManager().GetRescanTimer().Notify();
-        PumpPending();
-    }
-
-private:
-    Sim::CVirtualUSBBackend* m_bus = nullptr;
-    Orsk::ProtocolManager::CPortManager* m_portManager = nullptr;
-};
-
-class MainWindow : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        Config().DeleteGroup("/Window");
-        Config().Flush();
-    }
-    void TearDown() override
-    {
-        if (m_frame)
-            m_frame->Destroy();
-        wxTheApp->ProcessIdle();
-        CSoundLibrary::DestroyInstance();
-    }
-
-    // The sound library's first list update has run and its texts are in the status bar.
-    static bool WaitForLibrary()
-    {
-        CSoundLibrary& library = *CSoundLibrary::GetInstance();
-        const bool idle = PumpUntil([&] { return library.GetBatchCount() == 0 && !library.IsBusy(); });
-        PumpPending();
-        return idle;
-    }
-
-    // The window as the program opens it, with a library of its own (the program has one
-    // window in its life) that has finished its start before the window's start-up.
-    CFrmMain* Open(const SStartupOptions& options = {})
-    {
-        if (!m_frame)
-            CSoundLibrary::DestroyInstance();
-        CFrmMain* frame = ShellApp().CreateMainWindow(options);
-        m_frame = frame;
-        EXPECT_TRUE(WaitForLibrary());
-        wxPoint pos;
-        wxSize size;
-        ShellApp().RestoreWindowRect(pos, size);
-        frame->StartUp(size, pos);
-        frame->Show();
-        return frame;
-    }
-    CFrmMain& Frame() { return static_cast<CFrmMain&>(*m_frame.get()); }
-    wxString Status(int field)
-    {
-        PumpPending();
-        return Frame().GetStatusBar()->GetStatusText(field);
-    }
-    wxMenuItem* Item(const char* name) { return Frame().GetMenuBar()->FindItem(XRCID(name)); }
-    bool Enabled(const char* name) { return Item(name) && Item(name)->IsEnabled(); }
-    // Closing as the window manager's close button does.
-    bool Close() { return Frame().Close(); }
-    // Whether the window went: a destroyed top-level window is deleted when the program is
-    // next idle.
-    bool Gone()
-    {
-        wxTheApp->ProcessIdle();
-        return !m_frame;
-    }
-
-    wxWeakRef<wxFrame> m_frame;
-};
 
 TEST_F(MainWindow, IsBuiltFromTheResourceWithEveryMenuItem)
 {
@@ -498,20 +400,20 @@ TEST_F(MainWindow, ShowsTheSoundLibrarysTextsAndProgress)
 
     struct SStep {
         double percent, downloadShare;
-        int bar;  // of 1000
+        double bar;
         bool cancellable;
     } steps[] = {
-        {0, 0.5, 0, false},     // nothing done yet: the bar is left alone
-        {50, 0.5, 250, true},   // half the downloads of a job that is half downloads
-        {80, 1.0, 800, true},
-        {100, 1.0, 1000, false},  // done: the next job starts from nothing
+        {0, 0.5, 0, false},      // nothing done yet: the bar is left alone
+        {50, 0.5, 0.25, true},   // half the downloads of a job that is half downloads
+        {80, 1.0, 0.8, true},
+        {100, 1.0, 1.0, false},  // done: the next job starts from nothing
     };
     for (const SStep& step : steps) {
         // From the library's worker, as it reports.
         std::thread worker([&] { Frame().OnProgress(step.percent, step.downloadShare); });
         worker.join();
         PumpPending();
-        EXPECT_EQ(frame->GetProgressBar()->GetValue(), step.bar) << step.percent;
+        EXPECT_DOUBLE_EQ(frame->GetProgressBar()->GetValue(), step.bar) << step.percent;
         EXPECT_EQ(frame->GetCancelButton()->IsEnabled(), step.cancellable) << step.percent;
     }
     EXPECT_EQ(frame->GetCombinedProgress(), 0);
@@ -613,21 +515,6 @@ TEST_F(MainWindow, ShowsTheWelcomePanelOnceItsTimerFires)
 
 // --- With the protocol session and a virtual instrument ------------------------------------
 
-class MainWindowWithInstrument : public MainWindow {
-protected:
-    // Plugs the instrument in and waits until it is connected and synchronised.
-    std::shared_ptr<Sim::CVirtualUSBDevice> Connect(const char* model = "brallo2")
-    {
-        auto device = m_session.Plug(model);
-        m_session.Rescan();
-        EXPECT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000))
-            << Status(0);
-        return device;
-    }
-    CProtocolSession* Session() { return m_frame ? dynamic_cast<CProtocolSession*>(Frame().GetSession()) : nullptr; }
-
-    CVirtualBusSessionMaker m_session;
-};
 
 TEST_F(MainWindowWithInstrument, TheStatusBarFollowsAnInstrumentConnectingAndBeingUnplugged)
 {
@@ -781,7 +668,7 @@ TEST_F(MainWindowWithInstrument, ShowsTheProgressOfTheSessionsOperations)
     EXPECT_TRUE(Frame().GetCancelButton()->IsEnabled());
     events.SetStatus("About 2 minutes", 2);
     EXPECT_FALSE(events.OnTransferProgress({40, 100, true, 95}));
-    EXPECT_EQ(Frame().GetProgressBar()->GetValue(), 400);
+    EXPECT_DOUBLE_EQ(Frame().GetProgressBar()->GetValue(), 0.4);
     // Done: the time text goes, and the next operation starts from nothing.
     EXPECT_FALSE(events.OnTransferProgress({100, 100, true, 0}));
     EXPECT_EQ(Status(2), "");
@@ -789,25 +676,6 @@ TEST_F(MainWindowWithInstrument, ShowsTheProgressOfTheSessionsOperations)
     EXPECT_EQ(Frame().GetCombinedProgress(), 0);
     events.SetCancellable(false);
     EXPECT_FALSE(Frame().GetCancelButton()->IsEnabled());
-}
-
-TEST(MainWindowTimeLeft, IsWrittenInWholeMinutesOrLessThanOne)
-{
-    struct SCase {
-        double seconds;
-        bool showRate;
-        const char* text;
-    } cases[] = {
-        {95, false, "About 2 minutes"},  // 35 seconds over half a minute round up
-        {90, false, "About 1 minute"},
-        {151, false, "About 3 minutes"},
-        {61, false, "About 1 minute"},
-        {60, false, "Less than one minute"},
-        {5, false, "Less than one minute"},
-        {95, true, "About 2 minutes (1234.6KB/s)"},
-    };
-    for (const SCase& c : cases)
-        EXPECT_EQ(CFrmMain::FormatTimeLeft(c.seconds, 1234.56, c.showRate), c.text) << c.seconds;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/protocol/instrumenttext.h"
 
 namespace Orsk::FileManager::Util {
 
@@ -9,31 +10,36 @@ using Protocol::FileTransfer::CFile;
 using Protocol::FileTransfer::SDepSpec;
 using Protocol::FileTransfer::SFileLocation;
 
-namespace {
-
-bool Resolves(const CPartition& live, const SDepSpec& entry)
+bool ResolveDependency(const ICommandEx& command, const SDepSpec& entry, const CFile** found)
 {
     if (entry.status != SDepSpec::STATUS_PRESENT)
         return false;
-    CFile* found = nullptr;
-    switch (entry.depType) {
-    case SDepSpec::DEP_BY_NAME:
-        return live.FindFileByName(wxString(entry.GetName(), wxConvISO8859_1), found, false) ==
-               CPartition::PARTITION_DONE;
-    case SDepSpec::DEP_BY_LOCATION:
-        return live.FindFileByLocation(SFileLocation(entry.partition, entry.bank, entry.location), found) ==
-               CPartition::PARTITION_DONE;
-    default:
-        return false;
+    CFile* file = nullptr;
+    const CPartition* live = command.GetPartition(entry.partition);
+    bool resolved = false;
+    if (live != nullptr) {
+        switch (entry.depType) {
+        case SDepSpec::DEP_BY_NAME:
+            resolved = live->FindFileByName(Protocol::FromInstrumentText(entry.GetName()), file, false) ==
+                       CPartition::PARTITION_DONE;
+            break;
+        case SDepSpec::DEP_BY_LOCATION:
+            resolved = live->FindFileByLocation(SFileLocation(entry.partition, entry.bank, entry.location), file) ==
+                       CPartition::PARTITION_DONE;
+            break;
+        default:
+            break;
+        }
     }
+    if (found != nullptr)
+        *found = resolved ? file : nullptr;
+    return resolved;
 }
 
-} // namespace
-
-int SplitDependencies(ICommandEx& command, const CFile& file, std::vector<SDepSpec>& resolved,
-                      std::vector<SDepSpec>& missing)
+ESplitResult SplitDependencies(ICommandEx& command, const CFile& file, std::vector<SDepSpec>& resolved,
+                               std::vector<SDepSpec>& missing)
 {
-    if (file.GetDependencyStatus() != 0)
+    if (file.GetDependencyStatus() != CFile::DEPENDENCIES_VALID)
         return SPLIT_NOT_FETCHED;
     const int count = command.GetPartitionCount();
     for (const SDepSpec& entry : file.GetDependencies()) {
@@ -43,8 +49,7 @@ int SplitDependencies(ICommandEx& command, const CFile& file, std::vector<SDepSp
         }
         if (entry.partition >= count)
             return SPLIT_BAD_PARTITION;
-        const CPartition* live = command.GetPartition(entry.partition);
-        if (live && Resolves(*live, entry))
+        if (ResolveDependency(command, entry))
             resolved.push_back(entry);
         else
             missing.push_back(entry);

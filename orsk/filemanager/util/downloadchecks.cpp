@@ -66,11 +66,25 @@ wxString DescribeRefusal(const wxString& what, const wxString& fileName, const w
            " partition.\n\nPlease use a file of correct type, and try again.";
 }
 
+// A file stores its bank in 16 bits and the instrument lists at most 32 banks: a bank the
+// partition does not have is named by its number, counted from 1.
 wxString BankLabel(const CPartition* partition, int bank)
 {
     if (partition == nullptr || bank < 0 || static_cast<size_t>(bank) >= partition->GetInfo().RealBankCount())
-        return wxString();
+        return wxString::Format("%d", bank + 1);
     return partition->GetInfo().banks[static_cast<size_t>(bank)].GetLabel();
+}
+
+// A name the instrument would store as it stands: no control characters, and no "/", which
+// would turn into a folder when the file is uploaded again.
+bool IsStorableName(const wxString& name)
+{
+    for (const wxUniChar ch : name) {
+        const auto code = ch.GetValue();
+        if (code < 0x20 || code == 0x7F || ch == '/')
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -150,6 +164,15 @@ bool CheckExtensions(ICommandEx& command, int partition, const CLocalFileCollect
 ICommand::EResult CheckDownloadTarget(ICommandEx& command, const Protocol::FileTransfer::SFileLocation& target,
                                       const CLocalFileCollection& files, wxString& message)
 {
+    // Even a free-form partition takes no name that is unsafe to store.
+    for (const CLocalFilePtr& file : files) {
+        if (!IsStorableName(file->GetName())) {
+            message = wxString::Format("The file name \"%s\" contains characters that the instrument cannot "
+                                       "store.\n\nPlease rename the file, and try again.",
+                                       file->GetName());
+            return ICommand::RESULT_NOT_ALLOWED;
+        }
+    }
     const CPartition* live = command.GetPartition(target.partition);
     if (live != nullptr && IsFreeForm(*live))
         return ICommand::RESULT_SUCCESS;

@@ -33,7 +33,8 @@ bool CheckExtensions(ICommandEx& command, int partition, const CLocalFileCollect
 
 // Opens each file (with checksum verification) and checks its container, type code,
 // version and bank against the target partition. 0 when every file may go there; else the
-// first refusal's result (7, 8, 9, 11 or 18) with its message.
+// first refusal's result (7, 8, 9, 11 or 18) with its message. A file name with a control
+// character or "/" is refused (18) whatever the partition.
 ICommand::EResult CheckDownloadTarget(ICommandEx& command, const Protocol::FileTransfer::SFileLocation& target,
                                       const CLocalFileCollection& files, wxString& message);
 

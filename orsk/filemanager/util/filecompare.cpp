@@ -120,8 +120,9 @@ ICommand::EResult CheckReplace(const CPartition& partition, const CLocalFilePtr&
     result->location = compared.location;
     result->text = compared.error;
     if (code == 1) {
-        // The download itself reports the missing file.
-        result->decision = SReplaceRes::DOWNLOAD_REPLACING;
+        // The download itself fails on the missing file, for that file alone. It replaces
+        // nothing: there is no match whose place a delete could be planned for.
+        result->decision = SReplaceRes::DOWNLOAD;
         return ICommand::RESULT_SUCCESS;
     }
     if (code != 0)

@@ -68,7 +68,9 @@ bool GetLocalCrc(const CLocalFilePtr& file, int32_t* crc, SCmpFileRes* result);
 
 // Decides whether the file is downloaded. With REPLACE_ASK a changed file is put to the
 // user (Yes/No/Cancel under the title). 0 with the decision in result; 2 the user said No;
-// 3 cancelled; 7 the file could not be read.
+// 3 cancelled; 7 the file could not be read. A local file that does not exist is to be
+// downloaded as a new file, so that its download fails on its own; a decision to replace
+// always comes with the valid location of the file it replaces.
 ICommand::EResult CheckReplace(const CPartition& partition, const CLocalFilePtr& file, const wxString& title,
                                ICommand::EReplace policy, SReplaceRes* result, Prompt::IPrompt& prompt);
 

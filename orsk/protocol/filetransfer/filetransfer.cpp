@@ -105,7 +105,8 @@ void ToNameField(char (&field)[kTextSize], const wxString& name)
 {
     const std::string bytes = ToInstrumentText(name);
     std::memset(field, 0, kTextSize);
-    std::memcpy(field, bytes.data(), std::min(bytes.size(), kTextSize));
+    // The instrument keeps the name with its terminator in a field of this size.
+    std::memcpy(field, bytes.data(), std::min(bytes.size(), kTextSize - 1));
 }
 
 CFileTransfer::CFileTransfer(Tavik::Port::CPortBase* port, IFileTransfer* listener)

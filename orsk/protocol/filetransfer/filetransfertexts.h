@@ -17,7 +17,8 @@ inline const char* const kSendFailed = "Unable to send to synth";
 // status text and number.
 wxString StatusFailure(const char* format, int32_t status);
 
-// A name as the instrument stores it: 8-bit text, at most the field's 128 bytes.
+// A name as the instrument stores it: 8-bit text, at most 127 bytes and the terminator in
+// the field's 128.
 void ToNameField(char (&field)[Tavik::Protocol::FileTransfer::kTextSize], const wxString& name);
 
 } // namespace Orsk::Protocol::FileTransfer

@@ -1,26 +1,27 @@
 #include "orsk/soundlibrary/view/soundlibrarypanel.h"
 
-#include <wx/button.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/srchctrl.h>
-#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/generic/stattextg.h>
-#include <wx/tglbtn.h>
 #include <wx/wupdlock.h>
 
 #include "orsk/application/dpiscale.h"
+#include "orsk/filemanager/util/transferhelper.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/soundlibrary/view/isoundlibrarymenu.h"
 #include "orsk/soundlibrary/view/librarypartition.h"
 #include "orsk/soundlibrary/view/rowlook.h"
+#include "orsk/soundlibrary/view/soundlibrarybutton.h"
 #include "orsk/soundlibrary/view/sizetext.h"
 #include "orsk/soundlibrary/view/soundlibraryicons.h"
 #include "orsk/soundlibrary/view/soundlibrarypanelinstrumentview.h"
+#include "orsk/widget/lightanddarkbitmap.h"
+#include "orsk/widget/tabbarbutton.h"
 
 namespace Orsk::SoundLibrary::View {
 
@@ -38,11 +39,13 @@ wxBEGIN_EVENT_TABLE(CSoundLibraryPanel, wxPanel)
     EVT_CONTEXT_MENU(CSoundLibraryPanel::OnContextMenu)
     EVT_MENU_RANGE(CSoundLibraryPanel::ID_MENU_CACHE, CSoundLibraryPanel::ID_MENU_CANCEL, CSoundLibraryPanel::OnMenuCommand)
     EVT_MENU_RANGE(CSoundLibraryPanel::ID_SIZE_MENU_FIRST, CSoundLibraryPanel::ID_SIZE_MENU_LAST, CSoundLibraryPanel::OnSelectSizeMenu)
+    EVT_COMMAND(wxID_ANY, EVT_SOUND_LIBRARY_TRANSFERS_READY, CSoundLibraryPanel::OnTransfersReady)
     EVT_COMMAND(wxID_ANY, EVT_SOUND_LIBRARY_LIST_UPDATED, CSoundLibraryPanel::OnListUpdated)
     EVT_BUTTON(CSoundLibraryPanel::ID_TRANSFER, CSoundLibraryPanel::OnMenuCommand)
     EVT_BUTTON(CSoundLibraryPanel::ID_SUBSTITUTE, CSoundLibraryPanel::OnMenuCommand)
     EVT_BUTTON(CSoundLibraryPanel::ID_CACHE, CSoundLibraryPanel::OnMenuCommand)
-    EVT_COMMAND_RANGE(CSoundLibraryPanel::ID_SIZE_FIRST, CSoundLibraryPanel::ID_SIZE_LAST, wxEVT_TOGGLEBUTTON, CSoundLibraryPanel::OnSizeButton)
+    EVT_COMMAND_RANGE(CSoundLibraryPanel::ID_SIZE_FIRST, CSoundLibraryPanel::ID_SIZE_LAST, wxEVT_BUTTON, CSoundLibraryPanel::OnSizeButton)
+    EVT_COMMAND_RANGE(CSoundLibraryPanel::ID_SIZE_FIRST, CSoundLibraryPanel::ID_SIZE_LAST, wxEVT_RADIOBUTTON, CSoundLibraryPanel::OnSizeButton)
     EVT_TIMER(CSoundLibraryPanel::ID_STATUS_TIMER, CSoundLibraryPanel::OnStatusTimer)
     EVT_TEXT(CSoundLibraryPanel::ID_SEARCH, CSoundLibraryPanel::OnSearchText)
     EVT_SYS_COLOUR_CHANGED(CSoundLibraryPanel::OnSysColourChanged)
@@ -73,13 +76,15 @@ const char* const kOfflineText =
 constexpr int kImageOnInstrument = 0;
 constexpr int kImageCached = 1;
 
-wxButton* MakeCommandButton(wxWindow* parent, int id, const wxString& label, const wxString& subLabel,
-                            ESoundLibraryIcon icon, const wxString& tooltip)
+CSoundLibraryButton* MakeCommandButton(wxWindow* parent, int id, const wxString& title, const wxString& subtitle,
+                                       ESoundLibraryIcon icon, const wxString& tooltip)
 {
-    auto* button = new wxButton(parent, id, label + "\n" + subLabel);
-    button->SetBitmap(SoundLibraryIcon(icon, wxSize(33, 33), kButtonColour), wxTOP);
-    button->SetBitmapDisabled(SoundLibraryIcon(icon, wxSize(33, 33), wxColour(0xbf, 0xbf, 0xbf)));
-    button->SetBitmapCurrent(SoundLibraryIcon(icon, wxSize(33, 33), wxColour(0xdd, 0x51, 0x4a)));
+    // Normal, hovered or pressed, disabled on a light background, and the unused fourth.
+    const wxSize size(44, 44);
+    const std::array<wxBitmapBundle, 4> pictures{
+        SoundLibraryIcon(icon, size, wxColour(0x8c, 0x1b, 0x10)), SoundLibraryIcon(icon, size, wxColour(0xdd, 0x51, 0x4a)),
+        SoundLibraryIcon(icon, size, wxColour(0xbf, 0xbf, 0xbf)), SoundLibraryIcon(icon, size, wxColour(0x60, 0x60, 0x60))};
+    auto* button = new CSoundLibraryButton(parent, id, title, subtitle, pictures);
     if (!tooltip.empty())
         button->SetToolTip(tooltip);
     return button;
@@ -91,7 +96,8 @@ CSoundLibraryPanel::CSoundLibraryPanel(wxWindow* parent, CSoundLibraryPanelInstr
                                        CSoundLibrary* library, Prompt::IPrompt* prompt, wxWindowID id,
                                        const wxPoint& pos, const wxSize& size, long style)
     : m_delayedRebuild(this, &CSoundLibraryPanel::RebuildList), m_instrumentView(instrumentView),
-      m_library(library), m_prompt(prompt), m_statusTimer(this, ID_STATUS_TIMER)
+      m_library(library), m_prompt(prompt), m_statusTimer(this, ID_STATUS_TIMER),
+      m_transferHelper(std::make_unique<FileManager::Util::CTransferHelper>(this, library))
 {
     Create(parent, id, pos, size, style, "panel");
     BuildControls();
@@ -100,6 +106,8 @@ CSoundLibraryPanel::CSoundLibraryPanel(wxWindow* parent, CSoundLibraryPanelInstr
 
 CSoundLibraryPanel::~CSoundLibraryPanel()
 {
+    // First, so that no download the panel asked for reports to it while it goes.
+    m_transferHelper.reset();
     m_library->RemoveListener(this);
     m_delayedRebuild.Stop();
     m_statusTimer.Stop();
@@ -108,7 +116,8 @@ CSoundLibraryPanel::~CSoundLibraryPanel()
 void CSoundLibraryPanel::BuildControls()
 {
     auto* titleRow = new wxBoxSizer(wxHORIZONTAL);
-    auto* icon = new wxStaticBitmap(this, wxID_ANY, SoundLibraryIcon(ICON_SOUND_LIB, wxSize(20, 20)));
+    auto* icon = new Widget::CLightAndDarkBitmap(this, SoundLibraryIcon(ICON_SOUND_LIB, wxSize(20, 20)),
+                                                 SoundLibraryIcon(ICON_SOUND_LIB, wxSize(20, 20), wxColour(0xbf, 0xbf, 0xbf)));
     titleRow->Add(icon, 0, wxALIGN_CENTER_VERTICAL);
     titleRow->AddSpacer(DpiScale(5));
     m_title = new wxGenericStaticText(this, wxID_ANY, "Sound Library", wxDefaultPosition, wxDefaultSize, 0,
@@ -158,8 +167,8 @@ void CSoundLibraryPanel::BuildControls()
     const int flags = wxALIGN_CENTER_VERTICAL | wxRIGHT;
     sizeRow->Add(m_sizeLabel, 0, flags, DpiScale(10));
     for (int i = 0; i < kSizeButtons; ++i) {
-        auto* button = new wxToggleButton(m_sizePanel, ID_SIZE_FIRST + i, wxEmptyString, wxDefaultPosition,
-                                          wxSize(120, 24));
+        auto* button = new Widget::CTabBarButton(m_sizePanel, ID_SIZE_FIRST + i, wxEmptyString, wxDefaultPosition,
+                                                 wxSize(80, 20));
         m_sizeButtons.push_back(button);
         sizeRow->Add(button, 0, flags, DpiScale(10));
     }
@@ -177,7 +186,7 @@ void CSoundLibraryPanel::BuildControls()
                                            "Substitute selected file");
     m_cacheButton = MakeCommandButton(this, ID_CACHE, "Save To", "Offline Cache", ICON_SAVE_TO_CACHE, {});
     m_buttonSizer->AddStretchSpacer(1);
-    for (wxButton* button : {m_transferButton, m_substituteButton, m_cacheButton}) {
+    for (CSoundLibraryButton* button : {m_transferButton, m_substituteButton, m_cacheButton}) {
         m_buttonSizer->Add(button, 0, wxALIGN_CENTER_HORIZONTAL);
         m_buttonSizer->AddStretchSpacer(1);
     }
@@ -281,8 +290,8 @@ void CSoundLibraryPanel::UpdateRowState(long row)
     int received = 0;
     facts.downloading = m_library->IsDownloading(url, &received);
     facts.received = received;
-    facts.downloadDone = IsDownloadDone(url);
-    facts.downloadFailed = IsDownloadFailed(url);
+    facts.downloadDone = m_transferHelper->IsDone(url);
+    facts.downloadFailed = m_transferHelper->IsFailed(url);
     const SRowLook look = LookOfRow(facts, m_items.Item(index).m_version);
 
     wxFont font = m_list->GetFont();
@@ -341,7 +350,7 @@ void CSoundLibraryPanel::UpdateInstrumentView()
     } else {
         RebuildList();
         m_sizeLabel->Hide();
-        for (wxToggleButton* button : m_sizeButtons)
+        for (Widget::CTabBarButton* button : m_sizeButtons)
             button->Hide();
     }
     Layout();
@@ -364,6 +373,15 @@ void CSoundLibraryPanel::OnListUpdated(wxCommandEvent&)
 void CSoundLibraryPanel::OnDownloadFinished(const wxString&, bool)
 {
     // The panel's downloads report to the transfer helper.
+}
+
+void CSoundLibraryPanel::OnTransferReady(const wxString&, bool failed)
+{
+    if (failed)
+        return;
+    auto* event = new wxCommandEvent(EVT_SOUND_LIBRARY_TRANSFERS_READY, GetId());
+    event->SetEventObject(this);
+    QueueEvent(event);
 }
 
 void CSoundLibraryPanel::SelectAll(bool select)
@@ -431,7 +449,7 @@ void CSoundLibraryPanel::UpdateSizeSelector()
                                 (item->m_files.size() == 1 && !item->m_files[0].m_sizeDescription.empty()));
     if (!sizes) {
         m_sizeLabel->Hide();
-        for (wxToggleButton* button : m_sizeButtons)
+        for (Widget::CTabBarButton* button : m_sizeButtons)
             button->Hide();
         return;
     }
@@ -449,8 +467,8 @@ void CSoundLibraryPanel::UpdateSizeSelector()
 void CSoundLibraryPanel::UpdateRowSize(std::size_t item)
 {
     const long row = FindRow(item);
-    for (wxToggleButton* button : m_sizeButtons)
-        button->SetValue(false);
+    for (Widget::CTabBarButton* button : m_sizeButtons)
+        button->SetActive(false);
     const int selectedFile = m_items.Item(item).m_selectedFile;
     if (row != -1) {
         if (const SLibraryFile* file = m_items.SelectedFile(item)) {
@@ -459,7 +477,7 @@ void CSoundLibraryPanel::UpdateRowSize(std::size_t item)
         }
     }
     if (selectedFile >= 0 && selectedFile < kSizeButtons)
-        m_sizeButtons[std::size_t(selectedFile)]->SetValue(true);
+        m_sizeButtons[std::size_t(selectedFile)]->SetActive(true);
     RefreshRowStates();
 }
 

@@ -8,6 +8,7 @@
 #include <wx/timer.h>
 
 #include "orsk/delegate/delayed.h"
+#include "orsk/filemanager/util/itransferhelper.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/soundlibrary/isoundlibrarylistener.h"
 #include "orsk/soundlibrary/libraryrecords.h"
@@ -16,17 +17,21 @@
 #include "orsk/soundlibrary/view/soundlibrarylist.h"
 
 class wxBoxSizer;
-class wxButton;
 class wxGenericStaticText;
 class wxListEvent;
 class wxListView;
 class wxMenu;
 class wxSearchCtrl;
 class wxStaticText;
-class wxToggleButton;
 
+namespace Orsk::FileManager::Util {
+class CTransferHelper;
+}
 namespace Orsk::Prompt {
 class IPrompt;
+}
+namespace Orsk::Widget {
+class CTabBarButton;
 }
 namespace Orsk::SoundLibrary {
 class CSoundLibrary;
@@ -34,6 +39,7 @@ class CSoundLibrary;
 
 namespace Orsk::SoundLibrary::View {
 
+class CSoundLibraryButton;
 class CSoundLibraryPanelInstrumentView;
 class ISoundLibraryMenu;
 
@@ -48,9 +54,10 @@ wxDECLARE_EVENT(EVT_SOUND_LIBRARY_LIST_UPDATED, wxCommandEvent);
 // The pane in which the user browses the online library for the connected instrument (or,
 // without one, for the model and category chosen in the selector), sees which files are
 // cached and which are on the instrument, picks a file size, and transfers, substitutes or
-// caches files. Everything runs on the GUI thread except the two library notifications,
-// which only queue an event to the panel.
-class CSoundLibraryPanel : public wxPanel, public ISoundLibraryListener {
+// caches files. A file that is not cached yet is downloaded first; its transfer waits in the
+// transfer helper until it has arrived. Everything runs on the GUI thread except the library's
+// notifications, which only queue an event to the panel.
+class CSoundLibraryPanel : public wxPanel, public ISoundLibraryListener, public FileManager::Util::ITransferHelper {
 public:
     enum {
         ID_LIST = 30001,
@@ -109,10 +116,10 @@ public:
     const CSoundLibraryList& GetItems() const { return m_items; }
     wxListView* GetList() const { return m_list; }
     wxSearchCtrl* GetSearch() const { return m_search; }
-    wxButton* GetTransferButton() const { return m_transferButton; }
-    wxButton* GetSubstituteButton() const { return m_substituteButton; }
-    wxButton* GetCacheButton() const { return m_cacheButton; }
-    wxToggleButton* GetSizeButton(int index) const { return m_sizeButtons[std::size_t(index)]; }
+    CSoundLibraryButton* GetTransferButton() const { return m_transferButton; }
+    CSoundLibraryButton* GetSubstituteButton() const { return m_substituteButton; }
+    CSoundLibraryButton* GetCacheButton() const { return m_cacheButton; }
+    Widget::CTabBarButton* GetSizeButton(int index) const { return m_sizeButtons[std::size_t(index)]; }
     wxStaticText* GetSizeLabel() const { return m_sizeLabel; }
     wxPanel* GetSizePanel() const { return m_sizePanel; }
     // The line that says the library could not be loaded; shown while it holds no list.
@@ -124,6 +131,9 @@ public:
     // ISoundLibraryListener, on the library's worker thread.
     void OnLibraryUpdated() override;
     void OnDownloadFinished(const wxString& url, bool failed) override;
+    // ITransferHelper, on the library's worker thread: a download a transfer waits for has
+    // arrived.
+    void OnTransferReady(const wxString& url, bool failed) override;
 
 private:
     void BuildControls();
@@ -143,14 +153,7 @@ private:
     long FindRow(std::size_t item) const;
     void Tell(EPanelMessage message, const wxString& text = {}, std::int64_t first = 0, std::int64_t second = 0);
     wxString ModelName() const;
-    // Downloads into the cache and the transfers that wait for them.
     void RequestDownload(const wxString& url);
-    bool IsDownloadDone(const wxString& url) const;
-    bool IsDownloadFailed(const wxString& url) const;
-    void QueueTransfer(const wxString& url, bool substitute, const Protocol::FileTransfer::SFileLocation& target,
-                       const wxString& partitionName, std::int32_t size);
-    std::uint64_t PendingBytes(const wxString& partitionName) const;
-    void ClearPendingTransfers();
 
     void OnItemSelected(wxListEvent& event);
     void OnItemDeselected(wxListEvent& event);
@@ -165,6 +168,7 @@ private:
     void OnSearchText(wxCommandEvent& event);
     void OnSearchKeyDown(wxKeyEvent& event);
     void OnListUpdated(wxCommandEvent& event);
+    void OnTransfersReady(wxCommandEvent& event);
     void OnSysColourChanged(wxSysColourChangedEvent& event);
 
     static int wxCALLBACK CompareRows(wxIntPtr a, wxIntPtr b, wxIntPtr panel);
@@ -179,19 +183,20 @@ private:
     wxStaticText* m_offlineText = nullptr;
     wxListView* m_list = nullptr;
     wxBoxSizer* m_buttonSizer = nullptr;
-    wxButton* m_transferButton = nullptr;
-    wxButton* m_substituteButton = nullptr;
-    wxButton* m_cacheButton = nullptr;
+    CSoundLibraryButton* m_transferButton = nullptr;
+    CSoundLibraryButton* m_substituteButton = nullptr;
+    CSoundLibraryButton* m_cacheButton = nullptr;
     bool m_showSizes = false;
     wxPanel* m_sizePanel = nullptr;
     wxStaticText* m_sizeLabel = nullptr;
-    std::vector<wxToggleButton*> m_sizeButtons;
+    std::vector<Widget::CTabBarButton*> m_sizeButtons;
     CSoundLibraryList m_items;
     wxTimer m_statusTimer;
     SSortOrder m_sort;
     int m_productId = 0;
     wxString m_partitionName;
     std::vector<SBankCategory> m_banks;
+    std::unique_ptr<FileManager::Util::CTransferHelper> m_transferHelper;
 
     wxDECLARE_EVENT_TABLE();
 };

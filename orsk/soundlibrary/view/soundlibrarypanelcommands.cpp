@@ -2,10 +2,10 @@
 // and into the local cache; and the list's context menu.
 #include "orsk/soundlibrary/view/soundlibrarypanel.h"
 
-#include <wx/button.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 
+#include "orsk/filemanager/util/transferhelper.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/prompt/iprompt.h"
@@ -13,6 +13,7 @@
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/soundlibrary/view/isoundlibrarypage.h"
 #include "orsk/soundlibrary/view/sizetext.h"
+#include "orsk/soundlibrary/view/soundlibrarybutton.h"
 #include "orsk/soundlibrary/view/soundlibrarypanelinstrumentview.h"
 #include "orsk/soundlibrary/view/transferplan.h"
 
@@ -69,7 +70,8 @@ void CSoundLibraryPanel::TransferToInstrument()
         if (const SLibraryFile* file = m_items.SelectedFile(item))
             request.neededBytes += std::uint64_t(std::max<std::int32_t>(file->m_size, 0));
     }
-    request.neededBytes += PendingBytes(m_instrumentView->GetCurrentPartitionName());
+    request.neededBytes +=
+        std::uint64_t(std::max<std::int64_t>(m_transferHelper->PendingBytesFor(m_instrumentView->GetCurrentPartitionName()), 0));
     const STransferPlan plan = PlanTransfer(request);
     if (plan.refusal) {
         Tell(*plan.refusal, ModelName(), plan.freeMB, plan.neededMB);
@@ -85,7 +87,12 @@ void CSoundLibraryPanel::TransferToInstrument()
             if (!m_library->TransferToInstrument(file->m_url, target))
                 Tell(MESSAGE_TRANSFER_REFUSED);
         } else {
-            QueueTransfer(file->m_url, false, target, m_instrumentView->GetCurrentPartitionName(), file->m_size);
+            FileManager::Util::STransferEntry entry;
+            entry.name = file->m_url;
+            entry.location = target;
+            entry.partitionName = m_instrumentView->GetCurrentPartitionName();
+            entry.size = file->m_size;
+            m_transferHelper->QueueTransfer(entry);
             RequestDownload(file->m_url);
         }
     }
@@ -111,7 +118,11 @@ void CSoundLibraryPanel::Substitute()
         if (!m_library->SubstituteOnInstrument(files[0], url))
             Tell(MESSAGE_TRANSFER_REFUSED);
     } else {
-        QueueTransfer(url, true, files[0], wxEmptyString, 0);
+        FileManager::Util::STransferEntry entry;
+        entry.name = url;
+        entry.substitute = true;
+        entry.location = files[0];
+        m_transferHelper->QueueTransfer(entry);
         RequestDownload(url);
     }
     RefreshRowStates();
@@ -153,7 +164,27 @@ void CSoundLibraryPanel::CacheSelected()
 void CSoundLibraryPanel::CancelPendingDownloads()
 {
     m_library->CancelAllDownloads();
-    ClearPendingTransfers();
+    m_transferHelper->Clear();
+    RefreshRowStates();
+}
+
+void CSoundLibraryPanel::RequestDownload(const wxString& url)
+{
+    m_transferHelper->RequestDownload(url, 0);
+}
+
+void CSoundLibraryPanel::OnTransfersReady(wxCommandEvent&)
+{
+    for (const FileManager::Util::STransferEntry& entry : m_transferHelper->TakeReady()) {
+        if (!m_library->IsFileCached(entry.name))
+            continue;
+        if (entry.substitute) {
+            if (!m_library->SubstituteOnInstrument(entry.location, entry.name))
+                Tell(MESSAGE_TRANSFER_REFUSED);
+        } else {
+            TransferCachedFile(entry.name, entry.location);
+        }
+    }
     RefreshRowStates();
 }
 

@@ -62,6 +62,10 @@ TEST_F(DownloadChecks, DownloadTargetsAreCheckedFileByFile)
         {"a piano into another bank", {PIANO, 1, 0}, Piano("Grand", 600, 3), ICommand::RESULT_NOT_ALLOWED,
          "The file \"Grand\" can only be downloaded to bank \"Electric\".\n\nPlease try again with the correct "
          "target bank."},
+        {"a name with a control character", {PROGRAM, 0, 3}, Program("Tab\tbed"), ICommand::RESULT_NOT_ALLOWED,
+         "The file name \"Tab\tbed\" contains characters that the instrument cannot store."},
+        {"a name with a control character into a free-form partition", {SETTINGS, -1, -1}, Program("Bell\x7f"),
+         ICommand::RESULT_NOT_ALLOWED, "The file name"},
         {"a piano into no bank in particular", {PIANO, -1, -1}, Piano("Grand", 600, 3), ICommand::RESULT_SUCCESS, ""},
         {"a piano into every bank", {PIANO, SDownloadTarget::kEveryBank, -1}, Piano("Grand", 600, 3),
          ICommand::RESULT_SUCCESS, ""},
@@ -76,6 +80,17 @@ TEST_F(DownloadChecks, DownloadTargetsAreCheckedFileByFile)
         else
             EXPECT_TRUE(message.StartsWith(c.message)) << c.what << ": " << message;
     }
+}
+
+TEST_F(DownloadChecks, ABankThePartitionDoesNotHaveIsNamedByItsNumber)
+{
+    const CLocalFilePtr far = Piano("Far", 600, 40);
+    const int bank = far->GetMetaData()->GetBank();
+    ASSERT_GE(bank, 4) << "the partition has four banks";
+    wxString message;
+    EXPECT_EQ(CheckDownloadTarget(m_command, {PIANO, 1, 0}, Files({far}), message), ICommand::RESULT_NOT_ALLOWED);
+    EXPECT_TRUE(message.StartsWith(wxString::Format("The file \"Far\" can only be downloaded to bank \"%d\".", bank + 1)))
+        << message;
 }
 
 TEST_F(DownloadChecks, ADamagedContainerIsAnInvalidChecksum)

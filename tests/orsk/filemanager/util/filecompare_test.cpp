@@ -125,7 +125,10 @@ TEST_F(FileCompare, FilesThatCannotBeReadAreReported)
     EXPECT_EQ(CheckReplace(*m_command.GetPartition(PROGRAM), CLocalFile::Create(m_folder.Path("gone.ul5p")),
                            "Download", ICommand::REPLACE_ASK, &decision, prompt),
               ICommand::RESULT_SUCCESS);
-    EXPECT_EQ(decision.decision, SReplaceRes::DOWNLOAD_REPLACING);
+    // A missing file replaces nothing: no delete can be planned at a place it has none of.
+    EXPECT_EQ(decision.decision, SReplaceRes::DOWNLOAD);
+    EXPECT_EQ(decision.location, SFileLocation(-1, -1, -1));
+    EXPECT_EQ(decision.text, "Local file does not exist");
 }
 
 TEST_F(FileCompare, ChangedFilesAreReplacedOnlyWhenTheUserAgrees)

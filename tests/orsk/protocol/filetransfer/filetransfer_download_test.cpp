@@ -338,7 +338,7 @@ TEST_F(FileTransferDownload, CreateCarriesTimeAndNameAsTheInstrumentStoresThem)
         ASSERT_EQ(m_client.Download(file, input), CFileTransfer::RESULT_SENT);
         const std::string payload = LastPayload();
         EXPECT_EQ(payload.substr(48, 11), c.field);
-        EXPECT_EQ(payload.substr(72, 23), "00 00 00 80 43 61 66 E9") << "Latin-1, cut to 128 bytes";
+        EXPECT_EQ(payload.substr(72, 23), "00 00 00 7F 43 61 66 E9") << "Latin-1, cut to 127 bytes and the terminator";
         m_client.ResetState();
         Settle();
     }

@@ -9,15 +9,16 @@
 #include <wx/menu.h>
 #include <wx/srchctrl.h>
 #include <wx/stattext.h>
-#include <wx/tglbtn.h>
 
 #include "orsk/soundlibrary/view/downloadstatuspanel.h"
+#include "orsk/soundlibrary/view/soundlibrarybutton.h"
 #include "orsk/soundlibrary/view/soundlibrarypanel.h"
 #include "orsk/soundlibrary/view/soundlibraryunconnectedselectorpanel.h"
 #include "tests/orsk/soundlibrary/view/panelworld.h"
 #include "tests/orsk/soundlibrary/view/viewlist.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/windowtest.h"
+#include "orsk/widget/tabbarbutton.h"
 
 using namespace Orsk::SoundLibrary;
 using namespace Orsk::SoundLibrary::View;
@@ -162,15 +163,14 @@ TEST(SoundLibraryPanel, SizeButtonsAndTheSizeMenuChooseTheFile)
     EXPECT_TRUE(panel.GetSizeLabel()->IsShown());
     EXPECT_EQ(panel.GetSizeButton(0)->GetLabel(), "L - 2 MB");
     EXPECT_EQ(panel.GetSizeButton(1)->GetLabel(), "S - 1 kB");
-    EXPECT_TRUE(panel.GetSizeButton(0)->GetValue());
+    EXPECT_TRUE(panel.GetSizeButton(0)->IsActive());
     EXPECT_FALSE(panel.GetSizeButton(2)->IsShown());
-    wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, CSoundLibraryPanel::ID_SIZE_FIRST + 1);
-    panel.GetEventHandler()->ProcessEvent(toggle);
+    Press(panel.GetSizeButton(1));
     const long grand = world.RowOf("Grand Piano");
     EXPECT_EQ(panel.GetList()->GetItemText(grand, COLUMN_SIZE), "1 kB");
     EXPECT_EQ(panel.GetList()->GetItemText(grand, COLUMN_SIZE_DESCRIPTION), "S");
-    EXPECT_TRUE(panel.GetSizeButton(1)->GetValue());
-    EXPECT_FALSE(panel.GetSizeButton(0)->GetValue());
+    EXPECT_TRUE(panel.GetSizeButton(1)->IsActive());
+    EXPECT_FALSE(panel.GetSizeButton(0)->IsActive());
     SaveScreenshot(world.m_frame, "soundlibrary-sizes");
 
     // Six sizes: five buttons, the sixth only in the menu.
@@ -184,7 +184,7 @@ TEST(SoundLibraryPanel, SizeButtonsAndTheSizeMenuChooseTheFile)
     SendMenu(panel, CSoundLibraryPanel::ID_SIZE_MENU_FIRST + 5);
     EXPECT_EQ(panel.GetList()->GetItemText(world.RowOf("Six Sizes"), COLUMN_SIZE_DESCRIPTION), "6");
     for (int i = 0; i < CSoundLibraryPanel::kSizeButtons; ++i)
-        EXPECT_FALSE(panel.GetSizeButton(i)->GetValue()) << i;
+        EXPECT_FALSE(panel.GetSizeButton(i)->IsActive()) << i;
 
     // A single-size item without a description has no size buttons.
     world.SelectRows({world.RowOf("Upright")});
