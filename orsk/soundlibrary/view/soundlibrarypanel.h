@@ -93,6 +93,8 @@ public:
     void UpdateInstrumentView();
     bool IsLibraryPartition();
     void SelectAll(bool select);
+    // Shows every row's state again (cache, instrument, download).
+    void RefreshRowStates();
     void SetMenu(ISoundLibraryMenu* menu) { m_menu = menu; }
     void FocusList();
 
@@ -142,7 +144,6 @@ private:
     void UpdateOfflineText();
     void InsertRow(std::size_t index);
     void UpdateRowState(long row);
-    void RefreshRowStates();
     void UpdateSizeSelector();
     void UpdateRowSize(std::size_t item);
     void SelectSize(int file);

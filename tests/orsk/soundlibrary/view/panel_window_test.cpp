@@ -127,10 +127,12 @@ TEST(SoundLibraryPanel, BrowsesWithoutAnInstrumentByModelTypeAndCategory)
     EXPECT_EQ(ListedNames(*world.m_panel), (Names{"Grand Piano", "Upright", "Six Sizes"}));
 
     world.m_selector->SetType(1);
-    EXPECT_EQ(ListedNames(*world.m_panel), (Names{"Violins"}));
+    EXPECT_EQ(ListedNames(*world.m_panel), (Names{"Violins", "Held", "Missing"}));
     EXPECT_FALSE(world.m_panel->GetSizePanel()->IsShown()) << "sizes are for pianos";
-    ASSERT_EQ(categories->GetItemCount(), 2);
+    ASSERT_EQ(categories->GetItemCount(), 3);
     EXPECT_EQ(categories->GetItemText(0), "Strings");
+    SelectCategory(world, 0);
+    EXPECT_EQ(ListedNames(*world.m_panel), (Names{"Violins"}));
     SaveScreenshot(world.m_frame, "soundlibrary-unconnected-samples");
 }
 
@@ -236,7 +238,7 @@ TEST(SoundLibraryPanel, ConnectedItHidesOnOtherPartitions)
     world.m_partitionName = "Samp Lib";
     world.m_panel->UpdateInstrumentView();
     EXPECT_TRUE(world.m_panel->IsShown());
-    EXPECT_EQ(ListedNames(*world.m_panel), (Names{"Violins"}));
+    EXPECT_EQ(ListedNames(*world.m_panel), (Names{"Violins", "Held", "Missing"}));
 }
 
 TEST(SoundLibraryPanel, TransferRefusalsSayWhy)
@@ -378,3 +380,72 @@ TEST(SoundLibraryPanel, ContextMenuFollowsTheSelection)
     panel.GetEventHandler()->ProcessEvent(keyboard);
 }
 
+
+TEST(SoundLibraryPanel, AnUncachedFileIsFetchedThenTransferred)
+{
+    CPanelWorld world;
+    ASSERT_TRUE(world.Connect());
+    CSoundLibraryPanel& panel = *world.m_panel;
+    const wxString grand = world.ServedUrl("Grand_L");
+    world.SelectRows({world.RowOf("Grand Piano")});
+    Press(panel.GetTransferButton());
+    ASSERT_TRUE(PumpUntil([&] { return world.Library().IsOnInstrument(grand); }, 10000));
+    EXPECT_TRUE(world.Library().IsFileCached(grand));
+    world.Settle();
+    // As the main window does when the instrument's files change.
+    panel.RefreshRowStates();
+    const auto look = panel.GetItems().Look(0);
+    EXPECT_EQ(look.status, "Download Done");
+    EXPECT_TRUE(look.cacheMark);
+    EXPECT_TRUE(look.instrumentMark);
+    SaveScreenshot(world.m_frame, "soundlibrary-fetched-and-transferred");
+}
+
+TEST(SoundLibraryPanel, AFailedDownloadTransfersNothingAndIsMarked)
+{
+    CPanelWorld world;
+    ASSERT_TRUE(world.Connect());
+    world.m_partitionName = "Samp Lib";
+    world.m_panel->UpdateInstrumentView();
+    CSoundLibraryPanel& panel = *world.m_panel;
+    const long missing = world.RowOf("Missing");
+    world.SelectRows({missing});
+    Press(panel.GetTransferButton());
+    ASSERT_TRUE(world.Settle());
+    panel.UpdateInstrumentView();
+    const std::size_t item = std::size_t(panel.GetList()->GetItemData(missing));
+    EXPECT_EQ(panel.GetItems().Look(item).status, "Download Fail");
+    EXPECT_TRUE(panel.GetItems().Look(item).failed);
+    EXPECT_EQ(panel.GetList()->GetItemText(missing, COLUMN_STATUS), "Download Fail");
+    EXPECT_FALSE(panel.GetItems().Look(item).cacheMark);
+    SaveScreenshot(world.m_frame, "soundlibrary-download-failed");
+}
+
+TEST(SoundLibraryPanel, CancellingPendingDownloadsLetsNothingOfTheTransferThrough)
+{
+    CPanelWorld world;
+    ASSERT_TRUE(world.Connect());
+    world.m_partitionName = "Samp Lib";
+    world.m_panel->UpdateInstrumentView();
+    CSoundLibraryPanel& panel = *world.m_panel;
+    const wxString held = world.Library().FindItemUrl("Held");
+    const wxString missing = world.Library().FindItemUrl("Missing");
+    world.SelectRows({world.RowOf("Held"), world.RowOf("Missing")});
+    Press(panel.GetTransferButton());
+    // The held download runs and the other waits behind it.
+    ASSERT_TRUE(PumpUntil([&] { return world.Library().IsDownloading(held); }));
+    EXPECT_TRUE(world.Library().IsQueued(missing));
+    panel.RefreshRowStates();
+    SaveScreenshot(world.m_frame, "soundlibrary-downloading");
+    SendMenu(panel, CSoundLibraryPanel::ID_MENU_CANCEL);
+    world.m_server->Release("Held.usmp");
+    ASSERT_TRUE(world.Settle());
+    EXPECT_FALSE(world.Library().IsFileCached(held));
+    EXPECT_FALSE(world.Library().IsOnInstrument(held));
+    world.m_downloads->Refresh();
+    wxListCtrl* downloads = world.m_downloads->GetList();
+    ASSERT_EQ(downloads->GetItemCount(), 2);
+    EXPECT_EQ(downloads->GetItemText(0, 1), "Aborted");
+    EXPECT_EQ(downloads->GetItemText(1, 1), "Download Failed");
+    SaveScreenshot(world.m_frame, "soundlibrary-cancelled");
+}

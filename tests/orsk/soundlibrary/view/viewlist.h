@@ -9,8 +9,8 @@ namespace Sorvel::Test {
 // The product the view tests browse for: its pianos are of format 5, its samples of 1.
 inline constexpr int kViewProduct = 45;
 
-// Pianos in two banks (one in several sizes, one in six), samples in one bank; files are
-// served at "{base}/f/<name>".
+// Pianos in two banks (one in several sizes, one in six), samples in two: files are served at
+// "{base}/f/<name>", but "Held" waits for its token "Held.usmp" and "Missing" is not there.
 inline std::string ViewList()
 {
     return ListDocument(R"(
@@ -48,6 +48,14 @@ inline std::string ViewList()
     <bank name="Strings" category="3,0">
       <instrument name="Violins">
         <item version="1.2"><file url="{base}/f/Violins.usmp" size_kb="3"/></item>
+      </instrument>
+    </bank>
+    <bank name="Pending" category="4,0">
+      <instrument name="Held">
+        <item version="1.0"><file url="{base}/_hold/100/2048/Held.usmp" size_kb="2"/></item>
+      </instrument>
+      <instrument name="Missing">
+        <item version="1.0"><file url="{base}/_status/404/Missing.usmp" size_kb="2"/></item>
       </instrument>
     </bank>
   </lib>
