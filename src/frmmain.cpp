@@ -31,6 +31,7 @@
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
 #include "src/partitionpageplan.h"
+#include "src/soundlibrarypanes.h"
 #include "src/toolbar.h"
 
 using Orsk::DpiScale;
@@ -105,6 +106,8 @@ void CFrmMain::ConnectSoundLibrary()
     m_soundLibrary->SetStatusBarDispatcher(this);
     m_soundLibrary->SetProgressListener(this);
     programConverter::SetSoundIdentifier(&g_librarySounds);
+    m_soundLibraryPanes = std::make_unique<CSoundLibraryPanes>(*this, m_soundLibraryHost, m_downloadStatusHost,
+                                                               m_soundLibrary, m_libraryPrompt.get());
 }
 
 void CFrmMain::DisconnectSoundLibrary()
@@ -112,6 +115,7 @@ void CFrmMain::DisconnectSoundLibrary()
     if (!m_soundLibrary)
         return;
     programConverter::SetSoundIdentifier(nullptr);
+    m_soundLibraryPanes.reset();
     // The session goes with the window; the library must not ask it anything afterwards.
     m_soundLibrary->SetManager(nullptr);
     m_soundLibrary->SetProgressListener(nullptr);
@@ -322,6 +326,8 @@ void CFrmMain::OnPageChanged(wxBookCtrlEvent& event)
     event.Skip();
     if (!m_startupDone)
         return;
+    if (m_soundLibraryPanes)
+        m_soundLibraryPanes->UpdateInstrumentView();
     RelayoutMainPanel();
 }
 

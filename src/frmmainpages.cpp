@@ -23,6 +23,7 @@
 #include "src/notebook.h"
 #include "src/partitionfilespage.h"
 #include "src/partitionpageplan.h"
+#include "src/soundlibrarypanes.h"
 
 using Orsk::DpiScale;
 using Orsk::FileManager::View::SPartitionFeatures;
@@ -228,6 +229,8 @@ void CFrmMain::SelectPartitionTab(int index)
         }
     if (m_manager && m_manager->IsReady() && page < m_notebook->GetPageCount())
         m_notebook->SetSelection(page);
+    else if (m_soundLibraryPanes)
+        m_soundLibraryPanes->SelectType(label);
     RelayoutMainPanel();
 }
 
@@ -253,6 +256,8 @@ void CFrmMain::HandlePageChanged()
         m_notebookPanel->Show();
         m_downloadStatusHost->Hide();
     }
+    if (m_soundLibraryPanes)
+        m_soundLibraryPanes->UpdateInstrumentView();
     UpdateWelcomeScreen();
 }
 

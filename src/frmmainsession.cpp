@@ -24,6 +24,7 @@
 #include "src/ipartitionpage.h"
 #include "src/menuhandler.h"
 #include "src/settings.h"
+#include "src/soundlibrarypanes.h"
 
 namespace {
 
@@ -215,6 +216,8 @@ void CFrmMain::OnInstrumentDisconnected()
     m_bankSelectorPanel->Hide();
     m_notebookPanel->Hide();
     ShowLibraryTabs();
+    if (m_soundLibraryPanes)
+        m_soundLibraryPanes->UpdateInstrumentView();
     wxMenuBar* menuBar = GetMenuBar();
     const int library = XRCID("ID_MENUITEM_SOUND_LIBRARY");
     m_tabPanel->Show(menuBar && menuBar->FindItem(library) && menuBar->IsChecked(library));
