@@ -11,6 +11,7 @@
 #include <wx/stattext.h>
 
 #include "orsk/soundlibrary/view/downloadstatuspanel.h"
+#include "orsk/soundlibrary/view/isoundlibrarymenu.h"
 #include "orsk/soundlibrary/view/soundlibrarybutton.h"
 #include "orsk/soundlibrary/view/soundlibrarypanel.h"
 #include "orsk/soundlibrary/view/soundlibraryunconnectedselectorpanel.h"
@@ -47,6 +48,16 @@ wxApp* MakeWindowTestApp() { return new CPanelTestApp; }
 } // namespace Sorvel::Test
 
 namespace {
+
+// The main menu's switches, as last set.
+class CRecordingMenu : public ISoundLibraryMenu {
+public:
+    void EnableTransfer(bool enable) override { m_transfer = enable; }
+    void EnableSubstitute(bool enable) override { m_substitute = enable; }
+
+    bool m_transfer = false;
+    bool m_substitute = false;
+};
 
 std::vector<std::string> ListedNames(const CSoundLibraryPanel& panel)
 {
@@ -112,6 +123,12 @@ TEST(SoundLibraryPanel, BrowsesWithoutAnInstrumentByModelTypeAndCategory)
 {
     CPanelWorld world;
     EXPECT_EQ(world.m_selector->GetSelectedInstrumentId(), -1);
+    // Without a model the type changes nothing, and a model not offered is not chosen.
+    world.m_selector->SetType(1);
+    EXPECT_EQ(world.m_selector->GetCategoryList()->GetItemCount(), 0);
+    world.m_selector->SetType(0);
+    world.m_selector->SelectInstrument(999);
+    EXPECT_EQ(world.m_selector->GetInstrumentChoice()->GetSelection(), wxNOT_FOUND);
     // Only models with sounds in the list are offered.
     EXPECT_EQ(world.m_selector->GetInstrumentChoice()->GetCount(), 1u);
     ChooseInstrument(world);
@@ -125,6 +142,17 @@ TEST(SoundLibraryPanel, BrowsesWithoutAnInstrumentByModelTypeAndCategory)
     SaveScreenshot(world.m_frame, "soundlibrary-unconnected-electric");
     SelectCategory(world, 2);
     EXPECT_EQ(ListedNames(*world.m_panel), (Names{"Grand Piano", "Upright", "Six Sizes"}));
+
+    // Browsing only: the commands that need an instrument say so and do nothing else.
+    world.SelectRows({world.RowOf("Upright")});
+    EXPECT_FALSE(world.m_panel->GetTransferButton()->IsEnabled());
+    world.m_prompt.ExpectMessage("Info", ANSWER_OK);
+    world.m_panel->TransferToInstrument();
+    EXPECT_EQ(world.m_prompt.GetMessages().back().text, "Connect an instrument to transfer sounds to it");
+    world.m_prompt.ExpectMessage("Info", ANSWER_OK);
+    world.m_panel->Substitute();
+    EXPECT_FALSE(world.Library().IsQueued(world.ServedUrl("Upright")));
+    EXPECT_FALSE(world.Library().IsDownloading(world.ServedUrl("Upright")));
 
     world.m_selector->SetType(1);
     EXPECT_EQ(ListedNames(*world.m_panel), (Names{"Violins", "Held", "Missing"}));
@@ -303,9 +331,18 @@ TEST(SoundLibraryPanel, CachedFilesGoToTheInstrumentAndAreMarked)
     CPanelWorld world;
     ASSERT_TRUE(world.Connect());
     CSoundLibraryPanel& panel = *world.m_panel;
+    CRecordingMenu menu;
+    panel.SetMenu(&menu);
     world.SelectRows({world.RowOf("Upright")});
     EXPECT_TRUE(panel.GetTransferButton()->IsEnabled());
     EXPECT_TRUE(panel.GetSubstituteButton()->IsEnabled());
+    EXPECT_TRUE(menu.m_transfer);
+    EXPECT_TRUE(menu.m_substitute);
+    world.SelectRows({world.RowOf("Upright"), world.RowOf("Grand Piano")});
+    EXPECT_TRUE(menu.m_transfer);
+    EXPECT_FALSE(menu.m_substitute) << "one library row substitutes one file";
+    EXPECT_FALSE(panel.GetSubstituteButton()->IsEnabled());
+    world.SelectRows({world.RowOf("Upright")});
     Press(panel.GetCacheButton());
     ASSERT_TRUE(world.Settle());
     ASSERT_TRUE(world.Library().IsFileCached(world.ServedUrl("Upright")));
@@ -327,6 +364,7 @@ TEST(SoundLibraryPanel, CachedFilesGoToTheInstrumentAndAreMarked)
     panel.TransferToInstrument();
 
     // The downloads pane lists the download and the transfer; Clear Finished clears them.
+    panel.SetMenu(nullptr);
     world.m_downloads->Refresh();
     wxListCtrl* downloads = world.m_downloads->GetList();
     ASSERT_GE(downloads->GetItemCount(), 1);
