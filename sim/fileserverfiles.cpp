@@ -7,6 +7,7 @@
 
 #include <sys/mman.h>
 
+#include "sim/contentdependencies.h"
 #include "sim/sendmessage.h"
 
 namespace Sim {
@@ -160,8 +161,13 @@ int32_t CFileServer::Write(const CReqFileWrite& request, bool& answer)
         return STATUS_FILE_WRITE_ERROR;
     }
     m_content.Append(m_partition, key, request.m_data, request.m_length);
-    if (last)
+    if (last) {
         answer = !std::exchange(m_withholdWriteAck, false);
+        // A program written whole names its sounds: the instrument takes its list from it.
+        if (m_content.Layout(m_partition).Flag(SPartitionProfile::FLAG_DEPENDENCIES))
+            if (auto named = DependenciesInData(m_content.Find(m_partition, key)->data))
+                m_content.Change(m_partition, key, [&](SStoredFile& written) { written.dependencies = *named; });
+    }
     return STATUS_SUCCESS;
 }
 

@@ -55,7 +55,7 @@ CFrmMain* CApp::CreateMainWindow(const SStartupOptions& options)
     m_frame = new CFrmMain(title);
     m_frame->SetOptions(options);
     m_frame->SetTitle(title);
-    auto handler = std::make_unique<CMenuHandler>(m_frame->GetMenuBar(), m_frame->GetNotebook(), options);
+    auto handler = std::make_unique<CMenuHandler>(m_frame->GetMenuBar(), m_frame->GetDrawnToolBar(), options);
     handler->BuildMenus();
     m_frame->SetMenuHandler(std::move(handler));
     m_frame->GetRefreshTimer().SetOwner(m_frame, CFrmMain::ID_REFRESH_TIMER);

@@ -41,16 +41,44 @@ wxDEFINE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
 wxDEFINE_EVENT(EVT_FRAME_LIBRARY_PROGRESS, wxThreadEvent);
 
 wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
+    EVT_MENU(XRCID("ID_MENUITEM_DELETE"), CFrmMain::OnDelete)
+    EVT_MENU(XRCID("ID_MENUITEM_RENAME"), CFrmMain::OnRename)
+    EVT_MENU(XRCID("ID_MENUITEM_DUPLICATE"), CFrmMain::OnDuplicate)
+    EVT_MENU(XRCID("ID_MENUITEM_SPLIT_PANE"), CFrmMain::OnDualView)
+    EVT_MENU(XRCID("ID_MENUITEM_SELECT_ALL"), CFrmMain::OnSelectAll)
+    EVT_MENU(XRCID("ID_MENUITEM_INVERT_SELECTION"), CFrmMain::OnInvertSelection)
+    EVT_MENU(XRCID("ID_MENUITEM_FIND"), CFrmMain::OnFind)
+    EVT_MENU(XRCID("ID_MENUITEM_SHOW_EMPTY"), CFrmMain::OnOrganize)
+    EVT_MENU(XRCID("ID_MENUITEM_CLEAN"), CFrmMain::OnClean)
+    EVT_MENU(XRCID("ID_MENUITEM_FORMAT"), CFrmMain::OnFormat)
+    EVT_MENU(XRCID("ID_MENUITEM_LOADONARROWKEYS"), CFrmMain::OnAutoSelect)
+    EVT_MENU(XRCID("ID_MENUITEM_SELECT_DEVICE"), CFrmMain::OnSelectDevice)
+    EVT_MENU(XRCID("ID_MENUITEM_DISCONNECT_DEVICE"), CFrmMain::OnDisconnectDevice)
+    EVT_MENU(XRCID("ID_MENUITEM_REPAIR"), CFrmMain::OnRepair)
     EVT_MENU(wxID_EXIT, CFrmMain::OnExit)
     EVT_MENU(XRCID("ID_MENUITEM_INSPECTOR"), CFrmMain::OnInspector)
+    EVT_MENU(XRCID("ID_MENUITEM_SOUND_LIBRARY"), CFrmMain::OnSoundLibrary)
+    EVT_MENU(XRCID("ID_MENUITEM_DOWNLOADS"), CFrmMain::OnDownloads)
+    EVT_MENU(XRCID("ID_MENUITEM_FOCUS_CATEGORY"), CFrmMain::OnFocusCategory)
+    EVT_MENU(XRCID("ID_MENUITEM_FOCUS_SOUND_LIB"), CFrmMain::OnFocusSoundLibrary)
+    EVT_MENU(XRCID("ID_MENUITEM_FOCUS_INSTRUMENT"), CFrmMain::OnFocusInstrument)
+    EVT_MENU(XRCID("ID_MENUITEM_PREFERENCES"), CFrmMain::OnFileCachePrefs)
     EVT_COMMAND(wxID_ANY, EVT_PARTITION_ACTIVE_PANE, CFrmMain::OnPageSelectionChanged)
     EVT_TIMER(CFrmMain::ID_REFRESH_TIMER, CFrmMain::OnRefreshTimer)
     EVT_TIMER(CFrmMain::ID_WELCOME_TIMER, CFrmMain::OnWelcomeTimer)
     EVT_BOOKCTRL_PAGE_CHANGED(wxID_ANY, CFrmMain::OnPageChanged)
+    EVT_BUTTON(CFrmMain::ID_CANCEL, CFrmMain::OnCancel)
     EVT_MENU_RANGE(SPartitionPagePlan::kFirstMenuId, SPartitionPagePlan::kFirstMenuId + SPartitionPagePlan::kMaxPages - 1,
                    CFrmMain::OnPartitionMenu)
     EVT_CLOSE(CFrmMain::OnClose)
     EVT_SYS_COLOUR_CHANGED(CFrmMain::OnSysColourChanged)
+    EVT_BUTTON(CFrmMain::ID_TOOL_SOUND_LIBRARY, CFrmMain::OnToolSoundLibrary)
+    EVT_BUTTON(CFrmMain::ID_TOOL_INFO, CFrmMain::OnToolInspector)
+    EVT_BUTTON(CFrmMain::ID_TOOL_DUAL_VIEW, CFrmMain::OnToolDualView)
+    EVT_BUTTON(CFrmMain::ID_TOOL_ORGANIZE, CFrmMain::OnToolOrganize)
+    EVT_BUTTON(CFrmMain::ID_TOOL_AUTO_SELECT, CFrmMain::OnToolAutoSelect)
+    EVT_BUTTON(CFrmMain::ID_TOOL_RENAME, CFrmMain::OnRename)
+    EVT_BUTTON(CFrmMain::ID_TOOL_DELETE, CFrmMain::OnDelete)
     EVT_COMMAND(wxID_ANY, EVT_FRAME_STATUS_TEXT, CFrmMain::OnStatusText)
     wx__DECLARE_EVT1(EVT_FRAME_LIBRARY_PROGRESS, wxID_ANY, wxThreadEventHandler(CFrmMain::OnLibraryProgress))
 wxEND_EVENT_TABLE()
@@ -276,22 +304,10 @@ void CFrmMain::UpdateWelcomeScreen()
     if (show) {
         m_inspectorPanel->Hide();
     } else {
-        wxMenuBar* menuBar = GetMenuBar();
-        const int inspector = XRCID("ID_MENUITEM_INSPECTOR");
-        m_inspectorPanel->Show(menuBar && menuBar->FindItem(inspector) && menuBar->IsChecked(inspector));
+        m_inspectorPanel->Show(m_inspector->IsShown());
     }
     RelayoutMainPanel();
 }
-
-void CFrmMain::ShowInspector(bool show)
-{
-    if (wxMenuBar* menuBar = GetMenuBar())
-        if (menuBar->FindItem(XRCID("ID_MENUITEM_INSPECTOR")))
-            menuBar->Check(XRCID("ID_MENUITEM_INSPECTOR"), show);
-    UpdateWelcomeScreen();
-}
-
-void CFrmMain::OnInspector(wxCommandEvent& event) { ShowInspector(event.IsChecked()); }
 
 void CFrmMain::ApplyUpdateBannerColours()
 {
@@ -324,11 +340,7 @@ void CFrmMain::RelayoutMainPanel()
 void CFrmMain::OnPageChanged(wxBookCtrlEvent& event)
 {
     event.Skip();
-    if (!m_startupDone)
-        return;
-    if (m_soundLibraryPanes)
-        m_soundLibraryPanes->UpdateInstrumentView();
-    RelayoutMainPanel();
+    HandlePageChanged();
 }
 
 wxString CFrmMain::GetUpdateDownloadPath(const wxString& url)

@@ -63,11 +63,18 @@ class CFrmMain : public wxFrame,
                  public Orsk::SoundLibrary::ISoundLibraryProgress {
 public:
     enum {
+        // The toolbar's buttons, which the window handles like the matching menu commands.
+        ID_TOOL_INFO = 10065,
+        ID_TOOL_SOUND_LIBRARY = 10066,
+        ID_TOOL_DUAL_VIEW = 10067,
+        ID_TOOL_ORGANIZE = 10068,
+        ID_TOOL_AUTO_SELECT = 10069,
+        ID_TOOL_RENAME = 10070,
+        ID_TOOL_DELETE = 10071,
         ID_SOUND_LIBRARY = 25000,
         ID_NOTEBOOK = 25001,
         ID_DOWNLOAD_STATUS = 25002,
         ID_CANCEL = 25003,
-        ID_PARTITION_MENU_FIRST = 26001,
         ID_REFRESH_TIMER = 50556,
         ID_WELCOME_TIMER = 50557,
     };
@@ -115,8 +122,19 @@ public:
     void UpdateWelcomeScreen();
     void ApplyUpdateBannerColours();
     void RelayoutMainPanel();
-    // Shows or hides the info pane and checks its menu item.
+    // The panes and the page switches. Info, the sound library and the second list exclude
+    // one another; the switches apply to every page alike.
     void ShowInspector(bool show);
+    void ShowSoundLibrary(bool show);
+    void UpdateSoundLibraryAvailability();
+    void SetDualViewAll(bool on);
+    void SetOrganizeModeAll(bool on);
+    void SetAutoSelectAll(bool on);
+    void ShowDownloads(bool show);
+    void UpdateBankSelector();
+    void UpdateFocusCommands();
+    // The selection summary of the status bar's field 3.
+    wxString GetSelectionSummary() const;
     // The local path of a downloaded update: the user's Downloads folder and the URL's file
     // name.
     static wxString GetUpdateDownloadPath(const wxString& url);
@@ -168,7 +186,41 @@ private:
 
     void OnClose(wxCloseEvent& event);
     void OnExit(wxCommandEvent& event);
+    // The commands the current page carries out.
+    void OnDelete(wxCommandEvent& event);
+    void OnRename(wxCommandEvent& event);
+    void OnDuplicate(wxCommandEvent& event);
+    void OnSelectAll(wxCommandEvent& event);
+    void OnInvertSelection(wxCommandEvent& event);
+    void OnFind(wxCommandEvent& event);
+    void OnClean(wxCommandEvent& event);
+    void OnFormat(wxCommandEvent& event);
+    void OnRepair(wxCommandEvent& event);
+    void OnSelectDevice(wxCommandEvent& event);
+    void OnDisconnectDevice(wxCommandEvent& event);
+    // The view switches, from the menus and the toolbar.
     void OnInspector(wxCommandEvent& event);
+    void OnToolInspector(wxCommandEvent& event);
+    void OnSoundLibrary(wxCommandEvent& event);
+    void OnToolSoundLibrary(wxCommandEvent& event);
+    void OnDualView(wxCommandEvent& event);
+    void OnToolDualView(wxCommandEvent& event);
+    void OnOrganize(wxCommandEvent& event);
+    void OnToolOrganize(wxCommandEvent& event);
+    void OnAutoSelect(wxCommandEvent& event);
+    void OnToolAutoSelect(wxCommandEvent& event);
+    void OnDownloads(wxCommandEvent& event);
+    void OnDownloadStatusButton(wxCommandEvent& event);
+    void OnFocusCategory(wxCommandEvent& event);
+    void OnFocusSoundLibrary(wxCommandEvent& event);
+    void OnFocusInstrument(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    bool IsMenuChecked(const char* name) const;
+    void CheckMenu(const char* name, bool check);
+    void SetToolToggle(size_t index, bool on);
+    bool IsConnected() const;
+    // Edit > Preferences...: the file cache's settings through the preferences dialog.
+    void OnFileCachePrefs(wxCommandEvent& event);
     void OnWelcomeTimer(wxTimerEvent& event);
     void OnStatusText(wxCommandEvent& event);
     void OnLibraryProgress(wxThreadEvent& event);

@@ -37,12 +37,6 @@ wxMenu* PartitionMenu(wxMenuBar* menuBar)
     return item ? item->GetSubMenu() : nullptr;
 }
 
-bool IsChecked(wxMenuBar* menuBar, const char* name)
-{
-    const int id = wxXmlResource::GetXRCID(name);
-    return menuBar && menuBar->FindItem(id) && menuBar->IsChecked(id);
-}
-
 } // namespace
 
 IPartitionPage* CFrmMain::MakePartitionPage(int partition)
@@ -163,8 +157,8 @@ void CFrmMain::BuildPartitionViews()
         partitions.push_back(entry);
     }
     const SPartitionPagePlan plan = SPartitionPagePlan::Make(partitions, m_options.all);
-    const bool dualView = IsChecked(GetMenuBar(), "ID_MENUITEM_SPLIT_PANE");
-    const bool autoSelect = IsChecked(GetMenuBar(), "ID_MENUITEM_LOADONARROWKEYS");
+    const bool dualView = IsMenuChecked("ID_MENUITEM_SPLIT_PANE");
+    const bool autoSelect = IsMenuChecked("ID_MENUITEM_LOADONARROWKEYS");
     for (const SPartitionPagePlan::SPage& entry : plan.pages) {
         IPartitionPage* page = MakePartitionPage(entry.partition);
         if (!page)
@@ -227,10 +221,12 @@ void CFrmMain::SelectPartitionTab(int index)
             page = candidate;
             break;
         }
-    if (m_manager && m_manager->IsReady() && page < m_notebook->GetPageCount())
+    if (IsConnected() && page < m_notebook->GetPageCount())
         m_notebook->SetSelection(page);
-    else if (m_soundLibraryPanes)
+    else if (!IsConnected() && m_soundLibraryPanes)
         m_soundLibraryPanes->SelectType(label);
+    UpdateSoundLibraryAvailability();
+    ShowDownloads(false);
     RelayoutMainPanel();
 }
 
@@ -246,27 +242,20 @@ void CFrmMain::HandlePageChanged()
     if (!m_startupDone)
         return;
     IPartitionPage* page = GetCurrentPage();
+    if (m_menuHandler) {
+        m_menuHandler->SetPage(page);
+        m_menuHandler->UpdatePartitionCommands(m_menuHandler->IsEnabled());
+    }
     if (page) {
         wxCommandEvent changed(EVT_PARTITION_ACTIVE_PANE);
         changed.SetEventObject(page->GetWindow());
         OnPageSelectionChanged(changed);
         HighlightTab(FindTabIndex(m_notebook->GetPageText(static_cast<size_t>(m_notebook->GetSelection()))));
     }
-    if (m_manager && m_manager->IsReady()) {
-        m_notebookPanel->Show();
-        m_downloadStatusHost->Hide();
-    }
-    if (m_soundLibraryPanes)
-        m_soundLibraryPanes->UpdateInstrumentView();
-    UpdateWelcomeScreen();
-}
-
-void CFrmMain::OnPageSelectionChanged(wxCommandEvent& event)
-{
-    IPartitionPage* page = GetCurrentPage();
-    if (!page || event.GetEventObject() != page->GetWindow())
-        return;
-    m_refreshTimer.StartOnce(50);
+    UpdateSoundLibraryAvailability();
+    ShowDownloads(false);
+    UpdateBankSelector();
+    RelayoutMainPanel();
 }
 
 void CFrmMain::OnRefreshTimer(wxTimerEvent&) { UpdateInspector(GetCurrentPage()); }
@@ -320,7 +309,7 @@ void CFrmMain::SetConversionRestriction(bool full)
     const bool bundles = full && m_manager && m_manager->GetFileTransferVersion() >= 6;
     if (m_menuHandler)
         m_menuHandler->SetBundleEnabled(bundles);
-    if (IsChecked(GetMenuBar(), "ID_MENUITEM_INSPECTOR"))
+    if (IsMenuChecked("ID_MENUITEM_INSPECTOR"))
         ShowInspector(bundles);
 }
 

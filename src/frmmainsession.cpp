@@ -23,8 +23,8 @@
 #include "src/frmmain.h"
 #include "src/ipartitionpage.h"
 #include "src/menuhandler.h"
+#include "src/notebook.h"
 #include "src/settings.h"
-#include "src/soundlibrarypanes.h"
 
 namespace {
 
@@ -199,11 +199,10 @@ void CFrmMain::OnInstrumentDisconnected()
     if (m_options.multiple)
         if (wxMenuBar* menuBar = GetMenuBar(); menuBar && menuBar->FindItem(XRCID("ID_MENUITEM_SELECT_DEVICE")))
             menuBar->Enable(XRCID("ID_MENUITEM_SELECT_DEVICE"), true);
-    if (wxMenuBar* menuBar = GetMenuBar(); menuBar && menuBar->FindItem(XRCID("ID_MENUITEM_SHOW_EMPTY")) &&
-                                           menuBar->IsChecked(XRCID("ID_MENUITEM_SHOW_EMPTY"))) {
-        menuBar->Check(XRCID("ID_MENUITEM_SHOW_EMPTY"), false);
-        for (IPartitionPage* page : GetPages())
-            page->SetOrganizeMode(false);
+    if (IsMenuChecked("ID_MENUITEM_SHOW_EMPTY")) {
+        CheckMenu("ID_MENUITEM_SHOW_EMPTY", false);
+        SetToolToggle(3, false);
+        SetOrganizeModeAll(false);
     }
     // A transfer cut off by the unplug leaves nothing running: the bar starts from nothing.
     m_transferPercent = 0;
@@ -213,14 +212,12 @@ void CFrmMain::OnInstrumentDisconnected()
         m_cancelRequested = false;
         m_cancelButton->Disable();
     }
-    m_bankSelectorPanel->Hide();
+    UpdateBankSelector();
+    m_notebook->Hide();
     m_notebookPanel->Hide();
     ShowLibraryTabs();
-    if (m_soundLibraryPanes)
-        m_soundLibraryPanes->UpdateInstrumentView();
-    wxMenuBar* menuBar = GetMenuBar();
-    const int library = XRCID("ID_MENUITEM_SOUND_LIBRARY");
-    m_tabPanel->Show(menuBar && menuBar->FindItem(library) && menuBar->IsChecked(library));
+    UpdateSoundLibraryAvailability();
+    m_tabPanel->Show(IsMenuChecked("ID_MENUITEM_SOUND_LIBRARY"));
     m_conversion.Reset();
     m_inspector->ShowSelection({});
     UpdateWelcomeScreen();

@@ -11,7 +11,9 @@
 #include "src/contentcheck.h"
 
 namespace Orsk::FileManager {
+class CFileCache;
 class ICommandEx;
+struct SFileCacheSettings;
 }
 namespace Orsk::Protocol::FileTransfer {
 struct SFileLocation;
@@ -51,6 +53,17 @@ public:
     virtual int GetFileTransferVersion() const { return 0; }
     // Converts the programs of the partitions to the connected model's format.
     virtual void ConvertPrograms(const std::vector<std::uint32_t>& /*partitions*/) {}
+    // With several instruments: a new look for them and the choice among them; letting the
+    // connected one go.
+    virtual void ShowChooser() {}
+    virtual void ReleaseInstrument() {}
+    // The local file cache and its settings as they are now; null and false where the
+    // session has none.
+    virtual Orsk::FileManager::CFileCache* GetFileCache() { return nullptr; }
+    virtual bool GetFileCacheSettings(Orsk::FileManager::SFileCacheSettings&) { return false; }
+    // Moves the cache to the settings' folder and applies its maximum: true when the cache
+    // took all of it.
+    virtual bool SetFileCacheSettings(const Orsk::FileManager::SFileCacheSettings&) { return false; }
 };
 
 // The progress of the session's running operation.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <wx/event.h>
@@ -39,4 +40,28 @@ public:
     virtual bool IsDualView() const = 0;
     virtual void SetAutoSelect(bool on) = 0;
     virtual bool IsAutoSelect() const = 0;
+    // The lists show their download queue.
+    virtual bool IsTransferMode() const = 0;
+
+    // What the selection allows.
+    virtual bool CanClean() const = 0;
+    virtual bool CanRename() const = 0;
+    virtual bool CanDeleteSelection() const = 0;
+    virtual bool CanReplaceSelection() const = 0;
+    virtual bool CanRelinkSelection() const = 0;
+    // The bytes the selected files hold; all bits set when unknown.
+    virtual std::uint32_t GetSelectionSize() const = 0;
+
+    // The commands the page carries out itself.
+    virtual void DeleteSelection() = 0;
+    virtual void Rename() = 0;
+    virtual void DuplicateSelection() = 0;
+    virtual void SelectAll(bool select) = 0;
+    virtual void InvertSelection() = 0;
+    virtual void Find() = 0;
+    virtual void Clean() = 0;
+    virtual void Format() = 0;
+    virtual void Repair() = 0;
+    // The sound library becomes the page's active pane.
+    virtual void ActivateSoundLibrary() = 0;
 };

@@ -3,8 +3,13 @@
 #include <wx/menu.h>
 #include <wx/xrc/xmlres.h>
 
-CMenuHandler::CMenuHandler(wxMenuBar* menuBar, CNotebook* notebook, const SStartupOptions& options)
-    : m_menuBar(menuBar), m_notebook(notebook), m_options(options)
+#include "orsk/widget/toolbarbutton.h"
+#include "src/enablerules.h"
+#include "src/ipartitionpage.h"
+#include "src/toolbar.h"
+
+CMenuHandler::CMenuHandler(wxMenuBar* menuBar, CToolBar* toolBar, const SStartupOptions& options)
+    : m_menuBar(menuBar), m_toolBar(toolBar), m_options(options)
 {
 }
 
@@ -13,6 +18,12 @@ void CMenuHandler::Enable(const char* xrcName, bool enable)
     const int id = wxXmlResource::GetXRCID(xrcName);
     if (m_menuBar && m_menuBar->FindItem(id))
         m_menuBar->Enable(id, enable);
+}
+
+void CMenuHandler::EnableButton(int index, bool enable)
+{
+    if (m_toolBar && index >= 0 && static_cast<size_t>(index) < CToolBar::kButtons.size())
+        m_toolBar->GetButton(static_cast<size_t>(index))->Enable(enable);
 }
 
 void CMenuHandler::BuildMenus()
@@ -38,40 +49,80 @@ void CMenuHandler::BuildMenus()
 void CMenuHandler::EnableCommands(bool enable)
 {
     m_enabled = enable;
-    Enable("ID_MENUITEM_SOUND_DOWNLOAD", false);
-    Enable("ID_MENUITEM_BACKUP", enable);
-    Enable("ID_MENUITEM_RESTORE", enable);
-    Enable("ID_MENUITEM_SHOW_EMPTY", enable);
-    Enable("ID_MENUITEM_SELECT_ALL", enable);
-    Enable("ID_MENUITEM_INVERT_SELECTION", enable);
-    Enable("ID_MENUITEM_FIND", enable);
-    Enable("ID_MENUITEM_LOADONARROWKEYS", false);
-    Enable("ID_MENUITEM_EXPORT", enable && m_exportEnabled);
-    if (m_options.multiple) {
-        Enable("ID_MENUITEM_SELECT_DEVICE", enable);
-        Enable("ID_MENUITEM_DISCONNECT_DEVICE", enable);
-    }
-    UpdatePartitionCommands(enable);
-    UpdateSelectionCommands(false);
+    m_hasSelection = enable && m_page && !m_page->GetSelection().empty();
+    Apply();
 }
 
 void CMenuHandler::UpdatePartitionCommands(bool enable)
 {
-    Enable("ID_MENUITEM_FORMAT", enable);
-    Enable("ID_MENUITEM_CLEAN", false);
-    Enable("ID_MENUITEM_SPLIT_PANE", false);
-    Enable("ID_MENUITEM_INSPECTOR", false);
-    Enable("ID_MENUITEM_SOUND_DOWNLOAD", false);
-    Enable("ID_MENUITEM_SOUND_UPLOAD", false);
-    Enable("ID_MENUITEM_BUNDLE_UPLOAD", false);
-    Enable("ID_MENUITEM_BUNDLE_DOWNLOAD", false);
+    m_enabled = enable;
+    Apply();
 }
 
 void CMenuHandler::UpdateSelectionCommands(bool hasSelection)
 {
-    Enable("ID_MENUITEM_RENAME", hasSelection);
-    Enable("ID_MENUITEM_DUPLICATE", hasSelection);
-    Enable("ID_MENUITEM_DELETE", hasSelection);
-    Enable("ID_MENUITEM_REPLACE", hasSelection);
-    Enable("ID_MENUITEM_RELINK", hasSelection);
+    m_hasSelection = hasSelection;
+    Apply();
+}
+
+void CMenuHandler::Apply()
+{
+    SCommandState state;
+    state.enabled = m_enabled;
+    state.hasPage = m_page != nullptr;
+    if (m_page) {
+        state.features = m_page->GetFeatures();
+        state.transferMode = m_page->IsTransferMode();
+        state.canClean = m_page->CanClean();
+        state.canRename = m_page->CanRename();
+        state.canDeleteSelection = m_page->CanDeleteSelection();
+        state.canReplaceSelection = m_page->CanReplaceSelection();
+        state.canRelinkSelection = m_page->CanRelinkSelection();
+    }
+    state.hasSelection = m_hasSelection;
+    state.exportEnabled = m_exportEnabled;
+    state.bundleEnabled = m_bundleEnabled;
+    state.soundPartitions = m_soundPartitions;
+    state.multiple = m_options.multiple;
+    for (const SCommandState::SSwitch& command : state.Evaluate()) {
+        if (command.menuItem)
+            Enable(command.menuItem, command.enabled);
+        EnableButton(command.toolbarButton, command.enabled);
+    }
+}
+
+void CMenuHandler::OnPageTransferMode()
+{
+    Enable("ID_MENUITEM_SELECT_ALL", true);
+    Enable("ID_MENUITEM_SHOW_EMPTY", true);
+    EnableButton(3, true);
+    const bool download = m_page && m_page->GetFeatures().soundTransfers;
+    Enable("ID_MENUITEM_SOUND_DOWNLOAD", download);
+    EnableButton(10, download);
+    Enable("ID_MENUITEM_SOUND_UPLOAD", false);
+    EnableButton(9, false);
+}
+
+void CMenuHandler::SetSoundLibraryCommands(bool shown)
+{
+    const int library = wxXmlResource::GetXRCID("ID_MENUITEM_SOUND_LIBRARY");
+    if (m_menuBar && m_menuBar->FindItem(library))
+        m_menuBar->Check(library, shown);
+    if (m_toolBar)
+        m_toolBar->SetToggle(0, shown);
+    Enable("ID_SNDLIB_TRANSFER", shown && m_transferEnabled);
+    Enable("ID_SNDLIB_SUBSTITUTE", shown && m_substituteEnabled);
+    Enable("ID_SNDLIB_CACHE", shown);
+}
+
+void CMenuHandler::EnableTransfer(bool enable)
+{
+    m_transferEnabled = enable;
+    Enable("ID_SNDLIB_TRANSFER", enable);
+}
+
+void CMenuHandler::EnableSubstitute(bool enable)
+{
+    m_substituteEnabled = enable;
+    Enable("ID_SNDLIB_SUBSTITUTE", enable);
 }

@@ -2,13 +2,16 @@
 
 #include "src/startupoptions.h"
 
-class CNotebook;
+class CToolBar;
+class IPartitionPage;
 class wxMenuBar;
 
-// Enables, disables and checks the main window's commands from the connection state.
+// Enables, disables and checks the main window's menu items and toolbar buttons from the
+// connection state, the current page's partition and its selection (the rules themselves:
+// SCommandState).
 class CMenuHandler {
 public:
-    CMenuHandler(wxMenuBar* menuBar, CNotebook* notebook, const SStartupOptions& options);
+    CMenuHandler(wxMenuBar* menuBar, CToolBar* toolBar, const SStartupOptions& options);
 
     // The start-up adjustment: without the several-instrument switch the File menu loses
     // "Connect Instrument...", "Disconnect Instrument" and the separator above "E&xit";
@@ -18,23 +21,46 @@ public:
     // operation runs.
     void EnableCommands(bool enable);
     bool IsEnabled() const { return m_enabled; }
+    // The current page, as the window's page-change handling last told it; null for none.
+    void SetPage(IPartitionPage* page) { m_page = page; }
+    IPartitionPage* GetPage() const { return m_page; }
+    // The commands that depend on the current page's partition.
+    void UpdatePartitionCommands(bool enable);
+    // The commands that need a selection, with the page's selection status.
+    void UpdateSelectionCommands(bool hasSelection);
+    // The current page's lists show their download queue: selecting and organising stay
+    // possible, and downloading into it, until the next change of state or page.
+    void OnPageTransferMode();
+    // The sound library's pane is shown or not: its check and its commands.
+    void SetSoundLibraryCommands(bool shown);
+    // What the library's panel reports of its selection.
+    void EnableTransfer(bool enable);
+    void EnableSubstitute(bool enable);
     void SetExportEnabled(bool on) { m_exportEnabled = on; }
     void SetBundleEnabled(bool on) { m_bundleEnabled = on; }
+    bool IsBundleEnabled() const { return m_bundleEnabled; }
     void SetSoundPartitions(bool on) { m_soundPartitions = on; }
+    bool HasSoundPartitions() const { return m_soundPartitions; }
+    // Set when the library's pane went away on a partition without a library, so that it
+    // comes back on the next partition with one.
+    void SetLibraryWasShown(bool shown) { m_libraryWasShown = shown; }
+    bool WasLibraryShown() const { return m_libraryWasShown; }
 
 private:
-    // The commands that depend on the current partition page. Until the pages exist there is
-    // none, and every command that reads a page's features stays off.
-    void UpdatePartitionCommands(bool enable);
-    // The commands that need a selection on the current page.
-    void UpdateSelectionCommands(bool hasSelection);
+    void Apply();
     void Enable(const char* xrcName, bool enable);
+    void EnableButton(int index, bool enable);
 
     wxMenuBar* m_menuBar;
-    CNotebook* m_notebook;
+    CToolBar* m_toolBar;
     SStartupOptions m_options;
+    IPartitionPage* m_page = nullptr;
     bool m_enabled = false;
+    bool m_hasSelection = false;
     bool m_exportEnabled = false;
     bool m_bundleEnabled = false;
     bool m_soundPartitions = false;
+    bool m_transferEnabled = false;
+    bool m_substituteEnabled = false;
+    bool m_libraryWasShown = false;
 };

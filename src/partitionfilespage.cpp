@@ -1,9 +1,12 @@
 #include "src/partitionfilespage.h"
 
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include "orsk/application/dpiscale.h"
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/view/filelistsimple.h"
 
 using Orsk::FileManager::View::CFileListSimple;
@@ -72,4 +75,87 @@ void CPartitionFilesPage::PostSelectionChanged()
     changed->SetEventObject(this);
     // Queued to the page itself: when handled it travels up to the main window.
     wxQueueEvent(this, changed);
+}
+
+bool CPartitionFilesPage::CanClean() const
+{
+    const Orsk::FileManager::CPartition* live = std::as_const(m_command).GetPartition(m_partition);
+    using Orsk::Protocol::FileTransfer::SPartitionInfo;
+    return live && live->GetInfo().HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN) &&
+           live->GetUsage()[SPartitionInfo::USAGE_DELETED_BLOCKS] > 0;
+}
+
+bool CPartitionFilesPage::CanReplaceSelection() const
+{
+    return GetSelection().size() == 1 && (m_features.isPiano || m_features.isSampleLibrary);
+}
+
+bool CPartitionFilesPage::CanRelinkSelection() const
+{
+    return !GetSelection().empty() && m_features.hasDependencies;
+}
+
+std::uint32_t CPartitionFilesPage::GetSelectionSize() const
+{
+    const Orsk::FileManager::CPartition* live = std::as_const(m_command).GetPartition(m_partition);
+    if (!live)
+        return 0xFFFFFFFFu;
+    std::uint64_t total = 0;
+    for (const SFileLocation& location : GetSelection()) {
+        Orsk::Protocol::FileTransfer::CFile* file = nullptr;
+        if (live->FindFileByLocation(location, file) == Orsk::FileManager::CPartition::PARTITION_DONE)
+            total += static_cast<std::uint32_t>(file->GetSize());
+    }
+    // A sum beyond what the count holds is no size at all.
+    return total >= 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(total);
+}
+
+void CPartitionFilesPage::Report(Orsk::FileManager::ICommand::EResult result, const wxString& caption)
+{
+    if (result == Orsk::FileManager::ICommand::RESULT_SUCCESS)
+        return;
+    wxMessageDialog box(this, m_command.GetResultText(result), caption, wxOK | wxICON_ERROR | wxCENTRE);
+    box.ShowModal();
+}
+
+bool CPartitionFilesPage::Ask(const wxString& question, const wxString& caption)
+{
+    wxMessageDialog box(this, question, caption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION | wxCENTRE);
+    return box.ShowModal() == wxID_YES;
+}
+
+void CPartitionFilesPage::DeleteSelection()
+{
+    const std::vector<SFileLocation> selected = GetSelection();
+    if (selected.empty())
+        return;
+    const wxString noun = selected.size() == 1 ? m_features.itemNoun : m_features.itemNoun + "s";
+    if (Ask(wxString::Format("Delete the %zu selected %s from the instrument?", selected.size(), noun), "Delete"))
+        Report(m_command.Delete(selected), "Delete Failed");
+}
+
+void CPartitionFilesPage::SelectAll(bool select)
+{
+    for (long row = 0; row < m_list->GetItemCount(); ++row)
+        m_list->Select(row, select);
+}
+
+void CPartitionFilesPage::InvertSelection()
+{
+    for (long row = 0; row < m_list->GetItemCount(); ++row)
+        m_list->Select(row, !m_list->IsSelected(row));
+}
+
+void CPartitionFilesPage::Find() { m_list->SetFocus(); }
+
+void CPartitionFilesPage::Clean()
+{
+    if (Ask("Clean the space of the deleted files of this partition?", "Clean Deleted Space"))
+        Report(m_command.Erase(m_partition), "Clean Failed");
+}
+
+void CPartitionFilesPage::Format()
+{
+    if (Ask("Format this partition? Every file on it is lost.", "Format"))
+        Report(m_command.Format(m_partition), "Format Failed");
 }

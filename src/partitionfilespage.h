@@ -3,6 +3,7 @@
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 
+#include "orsk/filemanager/icommand.h"
 #include "src/ipartitionpage.h"
 
 class wxStaticText;
@@ -36,10 +37,33 @@ public:
     bool IsDualView() const override { return m_dualView; }
     void SetAutoSelect(bool on) override { m_autoSelect = on; }
     bool IsAutoSelect() const override { return m_autoSelect; }
+    bool IsTransferMode() const override { return false; }
+    bool CanClean() const override;
+    // Renaming and duplicating need the librarian's dialogs, which this page has not.
+    bool CanRename() const override { return false; }
+    bool CanDeleteSelection() const override { return !GetSelection().empty(); }
+    bool CanReplaceSelection() const override;
+    bool CanRelinkSelection() const override;
+    std::uint32_t GetSelectionSize() const override;
+    // Deleting, cleaning and formatting ask first, then go to the session.
+    void DeleteSelection() override;
+    void Rename() override {}
+    void DuplicateSelection() override {}
+    void SelectAll(bool select) override;
+    void InvertSelection() override;
+    void Find() override;
+    void Clean() override;
+    void Format() override;
+    void Repair() override {}
+    void ActivateSoundLibrary() override {}
 
     Orsk::FileManager::View::CFileListSimple* GetList() const { return m_list; }
 
 private:
+    // A yes-or-no question over the page; true for yes.
+    bool Ask(const wxString& question, const wxString& caption);
+    // A refused command is said in a box; its work, once queued, reports itself.
+    void Report(Orsk::FileManager::ICommand::EResult result, const wxString& caption);
     void OnSelectionChanged(wxListEvent& event);
     void PostSelectionChanged();
 

@@ -41,6 +41,18 @@ public:
     Orsk::FileManager::ICommandEx* GetCommand() override { return m_manager.get(); }
     int GetFileTransferVersion() const override;
     void ConvertPrograms(const std::vector<std::uint32_t>& partitions) override;
+    void ShowChooser() override { m_manager->ShowChooser(); }
+    void ReleaseInstrument() override { m_manager->ReleaseInstrument(); }
+    Orsk::FileManager::CFileCache* GetFileCache() override { return &m_manager->GetFileCache(); }
+    bool GetFileCacheSettings(Orsk::FileManager::SFileCacheSettings& settings) override
+    {
+        m_manager->GetFileCacheSettings(settings);
+        return true;
+    }
+    bool SetFileCacheSettings(const Orsk::FileManager::SFileCacheSettings& settings) override
+    {
+        return m_manager->SetFileCacheSettings(settings);
+    }
 
     // ICallback
     void OnPartitionsDefined() override;

@@ -12,6 +12,7 @@
 #include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/statusbr.h>
 #include <wx/stdpaths.h>
@@ -20,6 +21,7 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/preferences/dialogprefs.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/protocolmanager/portmanager.h"
 #include "orsk/soundlibrary/soundlibrary.h"
@@ -125,7 +127,10 @@ TEST_F(MainWindow, IsBuiltFromTheResourceWithEveryMenuItem)
     wxMenuItem* partitions = Item("ID_SUBMENU_PARTITION");
     ASSERT_NE(partitions, nullptr);
     ASSERT_TRUE(partitions->IsSubMenu());
-    EXPECT_EQ(partitions->GetSubMenu()->GetMenuItemCount(), 0u);
+    // Without an instrument the partitions are the sound library's two.
+    ASSERT_EQ(partitions->GetSubMenu()->GetMenuItemCount(), 2u);
+    EXPECT_EQ(partitions->GetSubMenu()->FindItemByPosition(0)->GetItemLabel(), "Piano\tCtrl+1");
+    EXPECT_EQ(partitions->GetSubMenu()->FindItemByPosition(1)->GetItemLabel(), "Samp Lib\tCtrl+2");
     // The window icon is the program's own picture at every usual size.
     const wxIconBundle& icons = Frame().GetIcons();
     EXPECT_GE(icons.GetIconCount(), 6u);
@@ -618,6 +623,72 @@ TEST_F(MainWindowWithInstrument, TheSessionsFileCacheIsTheStoredOne)
     EXPECT_EQ(wxFileName::DirName(cache.GetFolder()).GetPath(), folder);
     EXPECT_EQ(cache.GetMaxSizeMB(), 2048u);
     EXPECT_TRUE(CSoundLibrary::GetInstance()->GetDataFolder().StartsWith(folder));
+}
+
+// The preferences dialog answered after an edit of its record.
+class CEditPrefs : public wxExpectModalBase<Orsk::Preferences::CDialogPrefs> {
+public:
+    CEditPrefs(std::function<void(Orsk::Preferences::SFileCachePrefs&)> edit, int answer)
+        : m_edit(std::move(edit)), m_answer(answer)
+    {
+    }
+
+protected:
+    int OnInvoked(Orsk::Preferences::CDialogPrefs* dialog) const override
+    {
+        m_edit(dialog->m_prefs);
+        return m_answer;
+    }
+
+private:
+    std::function<void(Orsk::Preferences::SFileCachePrefs&)> m_edit;
+    int m_answer;
+};
+
+// Edit > Preferences... applies what the dialog changed to the session's cache and stores
+// it; Cancel, and OK without a change, apply and store nothing; a folder the cache cannot
+// take stores nothing and says so.
+TEST_F(MainWindowWithInstrument, ThePreferencesApplyAndStoreWhatTheDialogChanged)
+{
+    Open();
+    ASSERT_NE(Session(), nullptr);
+    Orsk::FileManager::CFileCache& cache = Session()->GetManager().GetFileCache();
+    const uint32_t initial = cache.GetMaxSizeMB();
+    const auto menu = [&] {
+        wxCommandEvent event(wxEVT_MENU, XRCID("ID_MENUITEM_PREFERENCES"));
+        Frame().ProcessWindowEvent(event);
+    };
+    const auto preferences = [&](std::function<void(Orsk::Preferences::SFileCachePrefs&)> edit, int answer) {
+        wxTEST_DIALOG(menu(), CEditPrefs(std::move(edit), answer));
+    };
+    const auto stored = [] { return Config().HasEntry("/Window/FileCacheMaxSize"); };
+
+    preferences([](auto& prefs) { prefs.maxSizeMB = 4096; }, wxID_CANCEL);
+    preferences([](auto&) {}, wxID_OK);
+    EXPECT_EQ(cache.GetMaxSizeMB(), initial);
+    EXPECT_FALSE(stored());
+    EXPECT_EQ(Status(0), kNotConnected);
+
+    const wxString folder = Sorvel::Test::GetTestHome() + "/moved-cache";
+    preferences(
+        [&](auto& prefs) {
+            prefs.maxSizeMB = 4096;
+            prefs.enabled = false;
+            prefs.location = folder;
+        },
+        wxID_OK);
+    EXPECT_EQ(cache.GetMaxSizeMB(), 4096u);
+    EXPECT_EQ(wxFileName::DirName(cache.GetFolder()).GetPath(), folder);
+    EXPECT_EQ(Config().ReadLong("/Window/FileCacheMaxSize", 0), 4096);
+    EXPECT_EQ(Config().ReadLong("/Window/EnableFileCache", 1), 0);
+    EXPECT_EQ(Config().Read("/Window/FileCacheDir"), folder);
+    EXPECT_EQ(Status(0), "File cache preferences updated successfully.");
+
+    // A maximum the cache refuses (the slider cannot set one; the record can).
+    wxTEST_DIALOG(menu(), CEditPrefs([](auto& prefs) { prefs.maxSizeMB = 500; }, wxID_OK),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Failed to update preferences. Please try again."));
+    EXPECT_EQ(Config().ReadLong("/Window/FileCacheMaxSize", 0), 4096);
+    EXPECT_EQ(Status(0), "File cache preferences update failed.");
 }
 
 // A message box that notes it was shown, for a box that comes while events are pumped.

@@ -118,6 +118,36 @@ TEST_F(MainWindowPages, ConnectingBuildsAPageAndATabPerPartitionWithTheProgramPa
     EXPECT_EQ(CurrentTitle(), "Piano");
 }
 
+// Every tab has its View menu item, however many partitions the instrument has; only the
+// first nine have a shortcut, since a shortcut has one digit.
+TEST_F(MainWindowPages, EveryPartitionOfALargeInstrumentHasItsMenuItem)
+{
+    SStartupOptions generic;
+    generic.generic = true;
+    Open(generic);
+    Sim::SInstrumentProfile profile = Sim::GetModelProfile("generic");
+    ASSERT_FALSE(profile.partitions.empty());
+    const Sim::SPartitionProfile first = profile.partitions.front();
+    profile.partitions.clear();
+    for (int index = 1; index <= 12; ++index) {
+        Sim::SPartitionProfile partition = first;
+        partition.name = "Part " + std::to_string(index);
+        partition.content.clear();
+        profile.partitions.push_back(partition);
+    }
+    auto device = m_session.Plug(profile);
+    m_session.Rescan();
+    ASSERT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000)) << Status(0);
+    ASSERT_EQ(PartitionMenu()->GetMenuItemCount(), 12u) << Status(4);
+    EXPECT_EQ(PartitionMenu()->FindItemByPosition(8)->GetItemLabel(), "Part 9\tCtrl+9");
+    EXPECT_EQ(PartitionMenu()->FindItemByPosition(9)->GetItemLabel(), "Part 10");
+    EXPECT_EQ(PartitionMenu()->FindItemByPosition(11)->GetId(), 26012);
+    SendMenu(26012);
+    EXPECT_EQ(CurrentTitle(), "Part 12");
+    EXPECT_EQ(ActiveTab(), "part 12");
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-many-partitions").empty());
+}
+
 TEST_F(MainWindowPages, WithTheAllSwitchHiddenPartitionsHavePagesToo)
 {
     SStartupOptions all;

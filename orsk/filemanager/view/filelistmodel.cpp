@@ -6,6 +6,7 @@
 
 #include "orsk/filemanager/view/efilelistcolumn.h"
 #include "orsk/filemanager/view/ifilelistowner.h"
+#include "orsk/product/webaddress.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 
 namespace Orsk::FileManager::View {
@@ -256,7 +257,7 @@ wxString CFileListModel::GetStatusText(const CItem& row)
     if (HasNonAsciiCharacter(row.GetName())) {
         if (!text.empty())
             text += ", ";
-        text += wxString("Please Substitute this file with a new one from ") + kSubstituteSite + ".";
+        text += "Please Substitute this file with a new one from " + Product::GetMakerWebAddress() + ".";
     }
     if (m_enabled)
         row.SetStatusText(text);

@@ -44,8 +44,6 @@ public:
     };
 
     static constexpr uint32_t kMaxBankLocations = 1024;
-    // The maker's web site, named where a file's name needs replacing.
-    static constexpr const char* kSubstituteSite = "www.morvane.example";
 
     explicit CFileListModel(IFileListOwner& owner);
     CFileListModel(const CFileListModel&) = delete;

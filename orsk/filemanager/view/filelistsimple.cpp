@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "orsk/art/art.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/util/depinfo.h"
@@ -70,6 +71,34 @@ CFileListSimple::CFileListSimple(wxWindow* parent, wxWindowID id, const wxSize& 
     const char* titles[COLUMN_COUNT] = {"", "Slot", "Bank", "Loc", "Name", "Size", "Category", "Info"};
     for (int column = 0; column < COLUMN_COUNT; ++column)
         AppendColumn(titles[column], wxLIST_FORMAT_LEFT, wxLIST_AUTOSIZE);
+    // The image list stays the icon cache's.
+    SetImageList(Art::GetImageList(Art::GetInstance()), wxIMAGE_LIST_SMALL);
+}
+
+std::map<int, unsigned>& CFileListSimple::GetIconCache()
+{
+    static std::map<int, unsigned> cache;
+    return cache;
+}
+
+unsigned CFileListSimple::IconFor(int partition)
+{
+    auto& cache = GetIconCache();
+    if (const auto found = cache.find(partition); found != cache.end())
+        return found->second;
+    const unsigned icon = ModelPartition(partition).GetIconIndex();
+    cache[partition] = icon;
+    return icon;
+}
+
+wxBitmapBundle CFileListSimple::GetPartitionIcon(int partition)
+{
+    return Art::GetBitmapBundle(Art::GetInstance(), static_cast<EIcon>(IconFor(partition)), 32);
+}
+
+int CFileListSimple::GetRowIcon(long row) const
+{
+    return row >= 0 && static_cast<size_t>(row) < m_rows.size() ? static_cast<int>(m_rows[static_cast<size_t>(row)].icon) : -1;
 }
 
 std::optional<SFileLocation> CFileListSimple::GetSelectedItem() const
@@ -112,10 +141,10 @@ void CFileListSimple::Begin()
     m_rows.clear();
 }
 
-void CFileListSimple::AddRow(const wxString (&texts)[COLUMN_COUNT], const std::optional<SFileLocation>& location,
-                             bool highlighted)
+void CFileListSimple::AddRow(unsigned icon, const wxString (&texts)[COLUMN_COUNT],
+                             const std::optional<SFileLocation>& location, bool highlighted)
 {
-    const long row = InsertItem(GetItemCount(), wxEmptyString);
+    const long row = InsertItem(GetItemCount(), wxEmptyString, static_cast<int>(icon));
     for (int column = COLUMN_SLOT; column < COLUMN_COUNT; ++column)
         SetItem(row, column, texts[column]);
     SetItemFont(row, m_font);
@@ -123,7 +152,7 @@ void CFileListSimple::AddRow(const wxString (&texts)[COLUMN_COUNT], const std::o
         SetItemBackgroundColour(row, kWarningBack);
     else if (m_options.m_mode == 1 && GetParent())
         SetItemBackgroundColour(row, GetParent()->GetBackgroundColour());
-    m_rows.push_back({location, highlighted});
+    m_rows.push_back({location, highlighted, icon});
 }
 
 void CFileListSimple::ShowDependencies(const CFile& file, ICommandEx& source, EListing listing)
@@ -178,7 +207,7 @@ void CFileListSimple::ListDependencies(const CFile& file, ICommandEx& source)
             if (label >= 0 && static_cast<size_t>(label) < layout.labels.size())
                 texts[COLUMN_SLOT] = layout.labels[static_cast<size_t>(label)];
         }
-        AddRow(texts, location, highlighted);
+        AddRow(IconFor(info.GetPartitionIndex()), texts, location, highlighted);
     }
 }
 
@@ -193,11 +222,11 @@ void CFileListSimple::ListUsers(const CFile& file, ICommandEx& source)
         wxString texts[COLUMN_COUNT];
         if (!live || live->FindFileByLocation(where, user) != CPartition::PARTITION_DONE) {
             texts[COLUMN_NAME] = "ERROR: refPart.GetFile failed";
-            AddRow(texts, std::nullopt, false);
+            AddRow(ICON_WARNING, texts, std::nullopt, false);
             continue;
         }
         FillFileTexts(*user, live, true, texts);
-        AddRow(texts, where, false);
+        AddRow(IconFor(where.partition), texts, where, false);
     }
 }
 
@@ -226,7 +255,7 @@ void CFileListSimple::ShowPartitionFiles(ICommandEx& source, int partition)
                 else if (users.empty())
                     texts[COLUMN_INFO] = "Not used by any program";
             }
-            AddRow(texts, file.GetFileLocation(), false);
+            AddRow(IconFor(partition), texts, file.GetFileLocation(), false);
         }
     }
     FinishLayout(LIST_NOTHING);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <vector>
 
+#include <wx/bmpbndl.h>
 #include <wx/font.h>
 #include <wx/listctrl.h>
 
@@ -70,16 +72,26 @@ public:
     void SelectLocations(const std::vector<Protocol::FileTransfer::SFileLocation>& locations);
     // Whether a row stands out as a problem (a dependency that is not on the instrument).
     bool IsHighlighted(long row) const;
+    // The icon a row shows (an index of the icon table).
+    int GetRowIcon(long row) const;
+
+    // The icon of the connected model's partition, from 32 pixels up.
+    static wxBitmapBundle GetPartitionIcon(int partition);
+    // The partitions' icons as the lists found them, shared by every list and the inspector
+    // (which empties it when it takes a page's features).
+    static std::map<int, unsigned>& GetIconCache();
+    static unsigned IconFor(int partition);
 
 private:
     struct SRow {
         std::optional<Protocol::FileTransfer::SFileLocation> location;
         bool highlighted = false;
+        unsigned icon = 0;
     };
 
     void Begin();
-    void AddRow(const wxString (&texts)[COLUMN_COUNT], const std::optional<Protocol::FileTransfer::SFileLocation>& location,
-                bool highlighted);
+    void AddRow(unsigned icon, const wxString (&texts)[COLUMN_COUNT],
+                const std::optional<Protocol::FileTransfer::SFileLocation>& location, bool highlighted);
     void FinishLayout(EListing listing);
     void ListDependencies(const Protocol::FileTransfer::CFile& file, ICommandEx& source);
     void ListUsers(const Protocol::FileTransfer::CFile& file, ICommandEx& source);

@@ -6,6 +6,7 @@
 #include "orsk/application/dpiscale.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/view/filelistsimple.h"
 #include "orsk/filemanager/view/pnlinfo.h"
 
 namespace Orsk::FileManager::View {
@@ -26,6 +27,12 @@ CInspector::CInspector(wxWindow* parent, wxWindowID id)
     SetScrollRate(0, 20);
     ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
     Bind(wxEVT_SIZE, &CInspector::OnSize, this);
+}
+
+void CInspector::SetFeatures(const SPartitionFeatures& features)
+{
+    CFileListSimple::GetIconCache().clear();
+    m_features = features;
 }
 
 void CInspector::ShowSelection(const std::vector<SFileLocation>& locations)

@@ -29,7 +29,9 @@ public:
 
     // The commands whose live partitions the inspector reads; null: none connected.
     void SetFileManager(ICommandEx* source) { m_fileManager = source; }
-    void SetFeatures(const SPartitionFeatures& features) { m_features = features; }
+    // A page's features: its nouns and what its files tell; the partitions' icons are
+    // looked up again.
+    void SetFeatures(const SPartitionFeatures& features);
     // Shows the files at the locations, in order, up to the first location that holds none.
     void ShowSelection(const std::vector<Protocol::FileTransfer::SFileLocation>& locations);
 

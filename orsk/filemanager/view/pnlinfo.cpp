@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/settings.h>
+#include <wx/statbmp.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -18,12 +19,14 @@ CPnlInfo::CPnlInfo(wxWindow* parent, wxWindowID id, const CFile& file, ICommandE
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME, "panel")
 {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
+    m_icon = new wxStaticBitmap(this, wxID_ANY, wxBitmapBundle(), wxDefaultPosition, wxDefaultSize, 0, "staticBitmap");
     m_nameText = new wxStaticText(this, wxID_ANY, wxEmptyString);
     m_nameText->SetFont(GetFont().Bold());
     m_infoText = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, "staticText");
     m_fileList = new CFileListSimple(this, wxID_ANY, wxDefaultSize, CFileListSimple::SListOptions(1), GetFont());
 
     auto* heading = new wxBoxSizer(wxHORIZONTAL);
+    heading->Add(m_icon, 0, wxRIGHT, DpiScale(10));
     heading->Add(m_nameText, 0, wxALIGN_CENTER);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(heading, 0, wxEXPAND | wxALL, DpiScale(10));
@@ -37,7 +40,10 @@ CPnlInfo::CPnlInfo(wxWindow* parent, wxWindowID id, const CFile& file, ICommandE
 
 void CPnlInfo::ShowFile(const CFile& file, ICommandEx& source, const SPartitionFeatures& features)
 {
-    m_partition = file.GetFileLocation().partition;
+    if (file.GetFileLocation().partition != m_partition) {
+        m_partition = file.GetFileLocation().partition;
+        m_icon->SetBitmap(CFileListSimple::GetPartitionIcon(m_partition));
+    }
     m_nameText->SetLabel(file.GetName());
     Update(file, source, features);
 }

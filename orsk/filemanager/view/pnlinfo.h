@@ -5,6 +5,7 @@
 #include "orsk/filemanager/view/spartitionfeatures.h"
 #include "orsk/protocol/filetransfer/file.h"
 
+class wxStaticBitmap;
 class wxStaticText;
 
 namespace Orsk::FileManager {
@@ -39,6 +40,7 @@ public:
 private:
     void OnSize(wxSizeEvent& event);
 
+    wxStaticBitmap* m_icon = nullptr;
     wxStaticText* m_nameText = nullptr;
     wxStaticText* m_infoText = nullptr;
     CFileListSimple* m_fileList = nullptr;

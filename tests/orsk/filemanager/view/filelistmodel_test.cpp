@@ -2,6 +2,7 @@
 
 #include "orsk/filemanager/view/efilelistcolumn.h"
 #include "orsk/filemanager/view/filelistmodel.h"
+#include "orsk/product/webaddress.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 #include "tests/orsk/filemanager/view/fakelistowner.h"
 
@@ -168,7 +169,8 @@ TEST_F(FileListModel, StatusTexts)
         wxString text;
     };
     const auto none = [](SPartitionFeatures&, Sorvel::Test::CFakeListOwner&) {};
-    const wxString substitute = "Please Substitute this file with a new one from www.morvane.example.";
+    const wxString substitute =
+        "Please Substitute this file with a new one from " + Orsk::Product::GetMakerWebAddress() + ".";
     const std::vector<SCase> cases = {
         {"nothing to say", 0, 0, true, none, "Pad", ""},
         {"unknown", 1, 0, true, none, "Pad", "Unknown file status"},

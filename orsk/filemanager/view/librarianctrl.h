@@ -1,0 +1,192 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include "orsk/filemanager/icallback.h"
+#include "orsk/filemanager/icommand.h"
+#include "orsk/filemanager/view/ifilelistctrl.h"
+#include "orsk/filemanager/view/spartitionfeatures.h"
+#include "orsk/protocol/filetransfer/filemap.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
+
+class wxChoice;
+class wxSearchCtrl;
+class wxStaticText;
+
+namespace Orsk::FileManager {
+class CLocalFileCollection;
+}
+namespace Orsk::FileSystem {
+class CTempFolder;
+}
+namespace Orsk::Product {
+class CProductBase;
+}
+namespace Orsk::Progress {
+class IProgress;
+}
+namespace Orsk::Prompt {
+class IPrompt;
+}
+
+namespace Orsk::FileManager::View {
+
+class CFileListCtrl;
+
+// The view of one instrument partition's files: the model's name, a bank choice, a search
+// field and the file list. It keeps its own copy of the partition's description and files,
+// listens to the file layer for them, and turns the user's commands into file commands
+// (which only queue work and answer at once). Questions go through the prompt, status
+// texts and errors through the progress interface.
+class CLibrarianCtrl : public wxPanel, public ICallback, public IFileListCtrl {
+public:
+    static constexpr wxWindowID kBankChoiceId = 30004;
+    static constexpr wxWindowID kSearchId = 30005;
+    static constexpr int kSearchDelayMs = 250;
+    static constexpr uint32_t kMaxBankLocations = 1024;
+    // How long after a drop of the computer's files their processing starts.
+    static constexpr int kDropDelayMs = 100;
+
+    CLibrarianCtrl(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+                   const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL,
+                   const wxString& name = "LibrarianCtrl");
+    ~CLibrarianCtrl() override;
+
+    // Keeps the command interface and listens through it to the partition.
+    void SetCommand(ICommand* command);
+    void SetManagerCommand(ICommandEx* command) { m_managerCommand = command; }
+    void SetProgress(Progress::IProgress* progress) { m_progress = progress; }
+    void SetPrompt(Prompt::IPrompt* prompt) { m_prompt = prompt; }
+    void SetPartitionIndex(int partition);
+    void SetFeatures(const SPartitionFeatures& features);
+    void SetOrganizeMode(bool on);
+    // Shows a bank (-1 and -2: every bank) as if chosen.
+    void SelectBank(int bank);
+    // Replace the search and drop delays' timers (tests fire them themselves); the pane
+    // owns them, so a delay still running when the pane goes runs out on nothing.
+    void SetSearchTimer(std::unique_ptr<wxTimer> timer);
+    void SetDropTimer(std::unique_ptr<wxTimer> timer);
+    // Selects the rows of those locations that this partition shows and that hold a file.
+    void SelectLocations(const std::vector<SFileLocation>& locations);
+    bool HasPendingSelection() const { return m_pendingSelectionSet; }
+    void ClearPendingSelection();
+
+    CFileListCtrl& GetList() const { return *m_list; }
+    wxChoice& GetBankChoice() const { return *m_bankChoice; }
+    wxSearchCtrl& GetSearch() const { return *m_search; }
+    // "Not Connected" once the instrument has gone.
+    wxString GetInstrumentName() const;
+    size_t GetMatchCount() const { return m_matches; }
+
+    // The commands.
+    bool DeleteSelection();
+    ICommand::EResult DownloadWithDialog();
+    ICommand::EResult DownloadFiles(const SFileLocation& target, const CLocalFileCollection& files);
+    // Files dropped from the computer: a single archive is unpacked first.
+    int ProcessLocalFiles(const SFileLocation& target, CLocalFileCollection& files, int fallback);
+    // What becomes of one file dropped on an occupied location in organize mode.
+    enum ESubstituteAnswer : int {
+        SUBSTITUTE_CHOSEN = 0,
+        SUBSTITUTE_CANCELLED = 1,
+        SUBSTITUTE_DOWNLOAD = 2,  // not offered, or the user chose to just download
+    };
+    ESubstituteAnswer OfferSubstitute(const SFileLocation& target, const CLocalFileCollection& files);
+    void DuplicateSelection();
+    // One rename dialog per selected file; the names (and categories) go to the instrument
+    // together once every dialog was confirmed.
+    void RenameSelection();
+    void SelectInInstrument();
+    void UploadSelection();
+    // Unpacks the single archive of the collection into a folder of its own, which stays
+    // until the downloads that read from it have ended; false when it cannot be unpacked.
+    bool UnzipArchive(CLocalFileCollection& files);
+    size_t GetUnpackFolderCount() const { return m_unpackFolders.size(); }
+
+    // ICallback
+    void OnStateChanged(int partition, EState state, const wxString& text) override;
+    void OnOperationStarted(int partition, EFileOperation operation, const wxString& text) override;
+    int OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress) override;
+    void OnOperationDone(const SProgressInfo& info) override;
+    void OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
+                            const Protocol::FileTransfer::CFileMap& files, const wxString& text,
+                            bool localUpdate) override;
+    void OnFileChanged(int partition, const Protocol::FileTransfer::CFile& file) override;
+
+    // IFileListCtrl
+    wxDragResult OnFilesDropped(const SFileLocation& target, const wxArrayString& files, wxDragResult suggested) override;
+    wxDragResult OnIdListDropped(const SFileLocation& target, const IDListDataObject& ids,
+                                 wxDragResult suggested) override;
+    int GetPartitionIndex() const override { return m_partition; }
+    wxString GetPartitionName() const override { return m_info.name; }
+    int GetCurrentBank() const override;
+    wxString GetBankLabel(int bank) const override;
+    bool IsAllBanksShown() const override;
+    bool IsSingleBank() const override { return m_info.RealBankCount() == 1; }
+    void ShowTip(const wxString& text) override { SetStatus(text); }
+    uint32_t BlockAlignedSize(uint32_t size) const override;
+    wxString GetDependencyText(const CFile& file, int& count) const override;
+    wxString GetUsageText(const CFile& file, int& count) const override;
+    wxString GetSelectionText(const CFile& file) const override;
+    ICommandEx* GetManagerCommand() override { return m_managerCommand; }
+
+private:
+    void Rebuild(bool columnsOnly = false);
+    void RebuildBankChoice();
+    wxString MakeChoiceLabel(const wxString& name, int count) const;
+    bool IsShownBySearch(const CFile& file, const wxString& search) const;
+    void SetStatus(const wxString& text);
+    void ShowError(const wxString& text, const wxString& title);
+    void OnBankChoice(wxCommandEvent& event);
+    void OnSearchText(wxCommandEvent& event);
+    void OnSearchKey(wxKeyEvent& event);
+    void OnSearchTimer(wxTimerEvent& event);
+    void OnDeferredDrop(wxTimerEvent& event);
+    void OnListCommand(wxCommandEvent& event);
+    void RelayListEvent(wxCommandEvent& event);
+    void SendUpward(wxEventType type, int value);
+    std::vector<SFileLocation> SelectedFiles() const;
+    wxString DescribeUsage(const std::vector<SFileLocation>& locations, bool& used) const;
+    void CollectCategories(std::vector<int>& ids, wxArrayString& names) const;
+    // The connected model; null after a disconnection, although the program still knows
+    // the last model.
+    const Product::CProductBase* ConnectedProduct() const;
+    void QueueSelection(const SFileLocation& location);
+
+    ICommand* m_command = nullptr;
+    ICommandEx* m_managerCommand = nullptr;
+    Progress::IProgress* m_progress = nullptr;
+    Prompt::IPrompt* m_prompt = nullptr;
+    int m_partition = -1;
+    int m_currentBank = -1;
+    Protocol::FileTransfer::SPartitionInfo m_info;
+    Protocol::FileTransfer::CFileMap m_files;
+    SPartitionFeatures m_features;
+    bool m_organize = false;
+    size_t m_matches = 0;
+    bool m_searchActive = false;
+    std::vector<int> m_bankFileCounts;
+    std::vector<SFileLocation> m_pendingSelection;
+    bool m_pendingSelectionSet = false;
+    // Folders of unpacked archives, kept until the queue that reads them has ended.
+    std::vector<std::unique_ptr<FileSystem::CTempFolder>> m_unpackFolders;
+    bool m_downloadPending = false;
+    bool m_connected = false;
+
+    wxStaticText* m_instrumentName;
+    wxChoice* m_bankChoice;
+    wxSearchCtrl* m_search;
+    CFileListCtrl* m_list;
+    std::unique_ptr<wxTimer> m_searchTimer;
+    std::unique_ptr<wxTimer> m_dropTimer;
+    std::unique_ptr<CLocalFileCollection> m_pendingDrop;
+    SFileLocation m_pendingDropTarget;
+
+    static constexpr int kSearchTimerId = 1;
+    static constexpr int kDropTimerId = 2;
+};
+
+} // namespace Orsk::FileManager::View

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <vector>
+
+#include <wx/panel.h>
+
+#include "orsk/filemanager/icallback.h"
+#include "orsk/filemanager/icommand.h"
+#include "orsk/filemanager/view/iparentdragdrop.h"
+#include "orsk/filemanager/view/spartitionfeatures.h"
+#include "orsk/filemanager/view/spartitionstate.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
+
+class wxButton;
+class wxStaticText;
+
+namespace Orsk::FileManager {
+class ICommandEx;
+}
+namespace Orsk::Progress {
+class IProgress;
+}
+namespace Orsk::Prompt {
+class IPrompt;
+}
+
+namespace Orsk::FileManager::View {
+
+class CLibrarianCtrl;
+class CUsageBase;
+
+// One notebook page of the main window: a partition's files in one or two librarian
+// panes, its usage, and a notice with up to two buttons. It stands between the panes and
+// the file layer: it listens to the partition and hands every notification to its panes,
+// and the panes command the instrument through it, which refuses what a pane must not do
+// on its own (single downloads, conversions, dependency changes).
+class CPartitionCtrl : public wxPanel, public ICommand, public ICallback, public IParentDragDrop {
+public:
+    static constexpr wxWindowID kUsageTextId = 20262;
+    static constexpr wxWindowID kUsageDisplayId = 20263;
+    static constexpr wxWindowID kLeftId = 20264;
+    static constexpr wxWindowID kRightId = 20265;
+    static constexpr wxWindowID kButton1Id = 20266;
+    static constexpr wxWindowID kButton2Id = 20267;
+
+    enum EViewMode : int {
+        VIEW_READY = 0,
+        VIEW_NOT_AVAILABLE = 1,
+        VIEW_TRANSFER = 2,
+    };
+
+    CPartitionCtrl(bool compact, wxWindow* parent, wxWindowID id = wxID_ANY);
+    ~CPartitionCtrl() override;
+
+    // Keeps the manager's commands and listens through them to the partition.
+    void SetCommand(ICommand* command, int partition);
+    void SetManagerCommand(ICommandEx* command);
+    void SetProgress(Progress::IProgress* progress);
+    void SetPrompt(Prompt::IPrompt* prompt);
+    void SetFeatures(const SPartitionFeatures& features);
+    bool SetDualView(bool on);
+    void SetOrganizeMode(bool on);
+    void SetPartitionState(const SPartitionState& state);
+    void SetViewMode(int mode);
+
+    // Commands of the main window on the active pane.
+    bool Clean();
+    bool Format();
+    void DeleteSelection();
+    void DuplicateSelection();
+    void Rename();
+    // Pane 0 or 1: that list selects every row (or none) and the other none.
+    void SelectAll(bool all);
+    void InvertSelection();
+    void SetAutoSelect(bool on);
+    void SetLocationMap(const uint32_t* banks, int count);
+    bool CanClean() const { return m_canClean; }
+    // The bytes the active pane's selected files take on the instrument.
+    uint64_t GetSelectionSize() const;
+
+    int GetPartitionIndex() const { return m_partition; }
+    const SPartitionFeatures& GetFeatures() const { return m_features; }
+    int GetPartitionState() const { return m_partitionState; }
+    bool IsDualView() const { return m_dualView; }
+    int GetActivePane() const { return m_activePane; }
+    CLibrarianCtrl& GetLeft() const { return *m_left; }
+    CLibrarianCtrl& GetRight() const { return *m_right; }
+    CLibrarianCtrl& GetActiveLibrarian() const { return m_activePane == 1 ? *m_right : *m_left; }
+    wxStaticText& GetUsageText() const { return *m_usageText; }
+    CUsageBase& GetUsageDisplay() const { return *m_usageDisplay; }
+    wxStaticText& GetNoticeText() const { return *m_noticeText; }
+    wxButton& GetButton1() const { return *m_button1; }
+    // Files of the active pane's selection, in row order.
+    void GetSelection(std::vector<SFileLocation>& locations) const;
+    // Free and deleted space, in bytes.
+    uint64_t GetFreeBytes() const;
+
+    // ICommand, as the panes see it.
+    EResult AddCallback(int partition, ICallback* callback) override;
+    EResult DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files, EReplace replace) override;
+    EResult Download(const SDownloadTarget& target, const CLocalFileCollection& files, EReplace replace) override;
+    EResult Upload(const Locations& locations, int folderMode, const wxString& folder) override;
+    EResult UploadStream(const SFileLocation& location, Stream::IOutput* stream) override;
+    EResult Delete(const Locations& locations) override;
+    EResult Swap(const Locations& first, const Locations& second) override;
+    EResult Move(const Locations& sources, const Locations& destinations) override;
+    EResult Copy(const Locations& sources, const Locations& destinations) override;
+    EResult SetFileProps(int what, const Locations& locations, const wxArrayString& names,
+                         const std::vector<int32_t>& categories) override;
+    EResult Convert(const Locations& locations) override;
+    EResult Erase(int partition) override;
+    EResult Format(int partition) override;
+    EResult GetDependency(const Locations& locations) override;
+    EResult SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies) override;
+    EResult RefreshPartition(int partition) override;
+    wxString GetResultText(EResult result) override;
+    EResult SetFocus(const SFileLocation& location) override;
+    EResult GetFocus(int partition) override;
+    wxString GetErrorDetail() override;
+
+    // ICallback
+    void OnStateChanged(int partition, EState state, const wxString& text) override;
+    void OnOperationStarted(int partition, EFileOperation operation, const wxString& text) override;
+    int OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress) override;
+    void OnOperationDone(const SProgressInfo& info) override;
+    void OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
+                            const Protocol::FileTransfer::CFileMap& files, const wxString& text,
+                            bool localUpdate) override;
+    void OnFileChanged(int partition, const Protocol::FileTransfer::CFile& file) override;
+
+    // IParentDragDrop
+    bool IsDragging() const override;
+    int GetDragCount() const override;
+
+private:
+    void ShowUsage(const Protocol::FileTransfer::SPartitionInfo& info, size_t files);
+    void ResetUsage();
+    void SetStatus(const wxString& text);
+    void SetProgressMode(bool on);
+    bool CountsLocations() const;
+    void NotifyActivePane();
+    void Post(wxEventType type, int value = 0);
+    void ArbitratePendingSelections();
+    void OnListSelected(wxCommandEvent& event);
+    void OnListDeselected(wxCommandEvent& event);
+    void OnListRefresh(wxCommandEvent& event);
+    void OnLibrarianActivated(wxCommandEvent& event);
+    void OnLibrarianUpdated(wxCommandEvent& event);
+    void OnLibrarianRelay(wxCommandEvent& event);
+
+    SPartitionFeatures m_features;
+    int m_partition = -1;
+    Protocol::FileTransfer::SPartitionInfo m_partitionInfo;
+    ICommand* m_command = nullptr;
+    Progress::IProgress* m_progress = nullptr;
+    bool m_canClean = false;
+    bool m_progressModeOn = false;
+    Prompt::IPrompt* m_prompt = nullptr;
+    int m_activePane = 0;
+    bool m_dualView = false;
+    bool m_compact;
+    int m_partitionState = STATE_DISCONNECTED;
+    wxString m_pendingStatus;
+
+    wxStaticText* m_usageText;
+    CUsageBase* m_usageDisplay;
+    CLibrarianCtrl* m_left;
+    CLibrarianCtrl* m_right;
+    wxStaticText* m_noticeText;
+    wxButton* m_button1;
+    wxButton* m_button2;
+};
+
+} // namespace Orsk::FileManager::View

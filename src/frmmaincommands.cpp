@@ -1,0 +1,73 @@
+// The main window's commands that the current page carries out, and the device commands.
+#include "src/frmmain.h"
+#include "src/ipartitionpage.h"
+
+namespace {
+
+template <typename Command>
+void OnCurrentPage(IPartitionPage* page, Command command)
+{
+    if (page)
+        command(*page);
+}
+
+} // namespace
+
+void CFrmMain::OnDelete(wxCommandEvent&)
+{
+    OnCurrentPage(GetCurrentPage(), [](IPartitionPage& page) { page.DeleteSelection(); });
+}
+
+void CFrmMain::OnRename(wxCommandEvent&)
+{
+    OnCurrentPage(GetCurrentPage(), [](IPartitionPage& page) { page.Rename(); });
+}
+
+void CFrmMain::OnDuplicate(wxCommandEvent&)
+{
+    OnCurrentPage(GetCurrentPage(), [](IPartitionPage& page) { page.DuplicateSelection(); });
+}
+
+void CFrmMain::OnSelectAll(wxCommandEvent&)
+{
+    OnCurrentPage(GetCurrentPage(), [](IPartitionPage& page) { page.SelectAll(true); });
+}
+
+void CFrmMain::OnInvertSelection(wxCommandEvent&)
+{
+    OnCurrentPage(GetCurrentPage(), [](IPartitionPage& page) { page.InvertSelection(); });
+}
+
+void CFrmMain::OnFind(wxCommandEvent&)
+{
+    OnCurrentPage(GetCurrentPage(), [](IPartitionPage& page) { page.Find(); });
+}
+
+void CFrmMain::OnClean(wxCommandEvent&)
+{
+    OnCurrentPage(GetCurrentPage(), [](IPartitionPage& page) { page.Clean(); });
+}
+
+void CFrmMain::OnFormat(wxCommandEvent&)
+{
+    OnCurrentPage(GetCurrentPage(), [](IPartitionPage& page) { page.Format(); });
+}
+
+void CFrmMain::OnRepair(wxCommandEvent&)
+{
+    OnCurrentPage(GetCurrentPage(), [](IPartitionPage& page) { page.Repair(); });
+}
+
+void CFrmMain::OnSelectDevice(wxCommandEvent&)
+{
+    if (m_options.multiple && m_manager)
+        m_manager->ShowChooser();
+}
+
+void CFrmMain::OnDisconnectDevice(wxCommandEvent&)
+{
+    if (m_options.multiple && m_manager)
+        m_manager->ReleaseInstrument();
+}
+
+void CFrmMain::OnCancel(wxCommandEvent&) { RequestCancel(); }

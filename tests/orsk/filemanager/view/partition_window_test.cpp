@@ -1,0 +1,172 @@
+// A partition page over the virtual instrument behind the protocol manager, under a
+// virtual X server: its panes, usage, notice and states, and the commands it refuses.
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/stattext.h>
+
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/view/filelistctrl.h"
+#include "orsk/filemanager/view/librarianctrl.h"
+#include "orsk/filemanager/view/partitionctrl.h"
+#include "orsk/filemanager/view/partitionevents.h"
+#include "orsk/filemanager/view/usagebase.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "sim/democontent.h"
+#include "sim/modelprofiles.h"
+#include "sim/virtualusbdevice.h"
+#include "tests/orsk/protocolmanager/sessionwindow.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/windowtest.h"
+
+using namespace Orsk::FileManager::View;
+using Orsk::FileManager::ICommand;
+using Sorvel::Test::PumpUntil;
+
+namespace {
+
+class PartitionPage : public testing::Test, public Sorvel::Test::CSessionFixture {
+protected:
+    PartitionPage() : m_frame(new wxFrame(nullptr, wxID_ANY, "Partition", wxDefaultPosition, wxSize(1200, 700))) {}
+    ~PartitionPage() override
+    {
+        m_frame->Destroy();
+        m_manager.reset();
+    }
+
+    void SetUp() override
+    {
+        Make();
+        Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo2");
+        Sim::AddDemoContent(profile, "brallo2");
+        m_device = Connect(profile);
+        ASSERT_TRUE(m_device);
+        m_window.Take();
+        for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
+            if (m_manager->GetPartition(index)->GetName() == "Samp Lib")
+                m_index = index;
+        ASSERT_GE(m_index, 0);
+        const Orsk::FileManager::CPartition& live = *m_manager->GetPartition(m_index);
+        Orsk::Product::GetProduct()->GetPartition(live.GetName()).GetFeatures(live.GetInfo(), profile.FileTransferVersion(),
+                                                                               m_features);
+        m_features.dualViewAllowed = true;
+        m_page = new CPartitionCtrl(true, m_frame);
+        m_page->SetCommand(m_manager.get(), m_index);
+        m_page->SetManagerCommand(m_manager.get());
+        m_page->SetProgress(&m_window);
+        m_page->SetPrompt(&m_prompt);
+        m_page->SetFeatures(m_features);
+        m_frame->Bind(EVT_PARTITION_BUTTON1, [this](wxCommandEvent&) { ++m_button1; });
+        m_frame->Bind(EVT_PARTITION_ACTIVE_PANE, [this](wxCommandEvent&) { ++m_activePane; });
+        ASSERT_EQ(m_manager->RefreshPartition(m_index), ICommand::RESULT_SUCCESS);
+        ASSERT_TRUE(m_window.Await("BusyEnd 0"));
+        Sorvel::Test::Drain();
+        m_window.Take();
+        m_frame->Show();
+        m_page->SetSize(m_frame->GetClientSize());
+        m_page->Layout();
+    }
+
+    void TearDown() override { EXPECT_TRUE(m_prompt.IsDone()); }
+
+    std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
+    SPartitionFeatures m_features;
+    wxFrame* m_frame;
+    CPartitionCtrl* m_page = nullptr;
+    int m_index = -1;
+    int m_button1 = 0;
+    int m_activePane = 0;
+};
+
+} // namespace
+
+TEST_F(PartitionPage, ShowsOneOrTwoPanesWithTheUsage)
+{
+    const size_t files = m_manager->GetPartition(m_index)->GetFileCount();
+    EXPECT_EQ(m_page->GetLeft().GetList().GetItemCount(), static_cast<int>(files));
+    EXPECT_EQ(m_page->GetRight().GetList().GetItemCount(), static_cast<int>(files)) << "kept while hidden";
+    EXPECT_FALSE(m_page->GetRight().IsShown());
+    // This partition counts its space in locations: files over locations.
+    EXPECT_EQ(m_page->GetUsageText().GetLabel(), wxString::Format("%d / %d used", static_cast<int>(files), 26 * 32));
+    Sorvel::Test::SaveScreenshot(m_frame, "partition_one_pane");
+
+    m_page->SetDualView(true);
+    EXPECT_TRUE(m_page->GetRight().IsShown());
+    m_page->GetRight().SelectBank(1);
+    SPartitionState notice;
+    notice.kind = SPartitionState::NOTICE_INFORMATION;
+    notice.text = "These programs can be converted for this instrument.";
+    notice.showButton1 = true;
+    notice.button1Label = "Convert";
+    m_page->SetPartitionState(notice);
+    EXPECT_TRUE(m_page->GetNoticeText().IsShown());
+    EXPECT_EQ(m_page->GetButton1().GetLabel(), "Convert");
+    Sorvel::Test::SaveScreenshot(m_frame, "partition_two_panes");
+
+    wxCommandEvent click(wxEVT_BUTTON, CPartitionCtrl::kButton1Id);
+    click.SetEventObject(&m_page->GetButton1());
+    m_page->GetButton1().GetEventHandler()->ProcessEvent(click);
+    Sorvel::Test::Drain();
+    EXPECT_EQ(m_button1, 1);
+
+    // Selecting in the right pane makes it the active one and clears the left one.
+    m_page->GetLeft().GetList().Select(0);
+    Sorvel::Test::Drain();
+    m_page->GetRight().GetList().Select(0);
+    Sorvel::Test::Drain();
+    EXPECT_EQ(m_page->GetActivePane(), 1);
+    EXPECT_EQ(m_page->GetLeft().GetList().GetSelectedItemCount(), 0);
+    EXPECT_GT(m_activePane, 0);
+}
+
+TEST_F(PartitionPage, TheProxyRefusesWhatAPaneMustNotDo)
+{
+    Orsk::FileManager::CLocalFileCollection none;
+    EXPECT_EQ(m_page->Download(Orsk::FileManager::SDownloadTarget(), none, ICommand::REPLACE_ASK),
+              ICommand::RESULT_NOT_ALLOWED);
+    EXPECT_EQ(m_page->Convert({}), ICommand::RESULT_GENERIC_ERROR);
+    EXPECT_EQ(m_page->SetDependency({}, {}), ICommand::RESULT_GENERIC_ERROR);
+    EXPECT_EQ(m_page->AddCallback(m_index, nullptr), ICommand::RESULT_SUCCESS);
+    Sorvel::Test::Drain();
+    EXPECT_FALSE(m_window.Has("BusyStart")) << "nothing reached the manager";
+
+    // An upload always lets the manager ask for the folder.
+    m_prompt.ExpectFolder("Please select the folder where the uploaded files will be placed.", wxString());
+    const Orsk::FileManager::CPartition& live = *m_manager->GetPartition(m_index);
+    m_page->Upload({live.FilesBegin()->first}, 0, "/tmp/not-asked");
+}
+
+TEST_F(PartitionPage, AnInstrumentThatGoesAwayEmptiesThePage)
+{
+    m_page->OnStateChanged(m_index, Orsk::FileManager::ICallback::STATE_DISCONNECTED, wxString());
+    EXPECT_EQ(m_page->GetUsageText().GetLabel(), "-- / -- used");
+    EXPECT_FALSE(m_page->GetLeft().IsEnabled());
+    EXPECT_EQ(m_page->GetLeft().GetList().GetItemCount(), 0);
+    EXPECT_FALSE(m_page->GetNoticeText().IsShown());
+}
+
+TEST_F(PartitionPage, CommandsOnTheActivePane)
+{
+    m_prompt.ExpectMessage("Format", Orsk::Prompt::ANSWER_NO);
+    EXPECT_FALSE(m_page->Format());
+    EXPECT_EQ(m_prompt.GetMessages().back().text,
+              "Are you sure you want to format the Samp Lib partition? All files will be lost.");
+    EXPECT_EQ(m_window.m_status[Sorvel::Test::CSessionWindow::kActivityField], "Format cancelled.");
+
+    m_page->SetDualView(true);
+    m_page->GetRight().GetList().Select(0);
+    Sorvel::Test::Drain();
+    ASSERT_EQ(m_page->GetActivePane(), 1);
+    m_page->GetLeft().GetList().SetFocus();
+    m_page->SelectAll(true);
+    EXPECT_EQ(m_page->GetRight().GetList().GetSelectedItemCount(), m_page->GetRight().GetList().GetItemCount());
+    EXPECT_EQ(m_page->GetLeft().GetList().GetSelectedItemCount(), 0);
+    EXPECT_GT(m_page->GetSelectionSize(), 0u);
+
+    EXPECT_TRUE(m_page->Clean());
+    EXPECT_TRUE(m_window.Await("BusyEnd 0"));
+}

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+#include <wx/panel.h>
+
+#include "orsk/filemanager/view/filelistsimple.h"
+#include "orsk/filemanager/view/inspector.h"
+#include "orsk/widget/toolbarbutton.h"
+#include "sim/instrumentcontent.h"
+#include "sim/virtualinstrument.h"
+#include "src/ipartitionpage.h"
+#include "src/menuhandler.h"
+#include "src/notebook.h"
+#include "src/partitionfilespage.h"
+#include "src/toolbar.h"
+#include "tests/src/mainwindowfixture.h"
+#include "tests/support/expectmessage.h"
+#include "tests/support/windowtest.h"
+
+namespace {
+
+using Sorvel::Test::MainWindowWithInstrument;
+using Sorvel::Test::PumpPending;
+using Sorvel::Test::PumpUntil;
+
+class MainWindowCommands : public MainWindowWithInstrument {
+protected:
+    // Connected to an instrument with programs, pianos and samples, its pages filled, on
+    // the program page.
+    void SetUpInstrument()
+    {
+        Open();
+        m_device = Connect("brallo4");
+        m_programs = dynamic_cast<CPartitionFilesPage*>(Frame().GetCurrentPage());
+        ASSERT_NE(m_programs, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return m_programs->GetList()->GetItemCount() == 8; }));
+    }
+    void Send(const char* menuItem, bool checked = false)
+    {
+        wxCommandEvent menu(wxEVT_MENU, XRCID(menuItem));
+        menu.SetInt(checked ? 1 : 0);
+        Frame().GetEventHandler()->ProcessEvent(menu);
+        PumpPending();
+    }
+    void Click(int toolbarId)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, toolbarId);
+        Frame().GetEventHandler()->ProcessEvent(click);
+        PumpPending();
+    }
+    Orsk::Widget::CToolBarButton* Button(size_t index) { return Frame().GetDrawnToolBar()->GetButton(index); }
+    bool Checked(const char* name) { return Item(name)->IsChecked(); }
+    int Partition(const char* name) { return Frame().GetPages().at(static_cast<size_t>(Frame().FindTabIndex(name)))->GetPartitionIndex(); }
+    void SelectPrograms(std::initializer_list<int> locations)
+    {
+        std::vector<Orsk::Protocol::FileTransfer::SFileLocation> wanted;
+        for (int location : locations)
+            wanted.push_back({m_programs->GetPartitionIndex(), location / 4, location % 4});
+        m_programs->SelectLocations(wanted);
+        PumpPending();
+    }
+
+    std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
+    CPartitionFilesPage* m_programs = nullptr;
+};
+
+TEST_F(MainWindowCommands, TheCommandsFollowTheSelectionAndTheBusyState)
+{
+    SetUpInstrument();
+    EXPECT_FALSE(Enabled("ID_MENUITEM_DELETE"));
+    EXPECT_FALSE(Button(6)->IsEnabled());
+    EXPECT_EQ(Status(3), "");
+    SelectPrograms({0, 2});
+    EXPECT_TRUE(Enabled("ID_MENUITEM_DELETE"));
+    EXPECT_TRUE(Button(6)->IsEnabled());
+    EXPECT_TRUE(Enabled("ID_MENUITEM_RELINK")) << "programs with dependencies on a model with pianos and samples";
+    EXPECT_FALSE(Enabled("ID_MENUITEM_RENAME")) << "this page renames nothing";
+    EXPECT_TRUE(Status(3).StartsWith("2 programs selected")) << Status(3);
+    EXPECT_TRUE(Button(13)->IsEnabled()) << "backup";
+    Frame().GetRefreshTimer().Notify();
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-selection-status").empty());
+
+    // While the instrument works, nothing that changes it can be started.
+    m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.HoldReplies(); });
+    ASSERT_EQ(Session()->GetManager().RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    for (const char* command : {"ID_MENUITEM_DELETE", "ID_MENUITEM_RELINK", "ID_MENUITEM_BACKUP", "ID_MENUITEM_SHOW_EMPTY"})
+        EXPECT_FALSE(Enabled(command)) << command;
+    EXPECT_FALSE(Button(6)->IsEnabled());
+    EXPECT_FALSE(Button(13)->IsEnabled());
+    // The page's lists switched to their download queue: selecting, organising and
+    // downloading into it go on while the rest waits.
+    Frame().GetMenuHandler()->OnPageTransferMode();
+    EXPECT_TRUE(Enabled("ID_MENUITEM_SELECT_ALL"));
+    EXPECT_TRUE(Enabled("ID_MENUITEM_SHOW_EMPTY"));
+    EXPECT_TRUE(Button(3)->IsEnabled());
+    EXPECT_TRUE(Enabled("ID_MENUITEM_SOUND_DOWNLOAD"));
+    EXPECT_TRUE(Button(10)->IsEnabled());
+    EXPECT_FALSE(Enabled("ID_MENUITEM_SOUND_UPLOAD"));
+    EXPECT_FALSE(Button(9)->IsEnabled());
+    m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
+    ASSERT_TRUE(PumpUntil([&] { return Enabled("ID_MENUITEM_BACKUP"); }, 10000));
+    EXPECT_TRUE(Enabled("ID_MENUITEM_DELETE")) << "the selection is still there";
+    EXPECT_TRUE(Enabled("ID_MENUITEM_SOUND_UPLOAD"));
+
+    // On the piano page: no programs to relink, the library's pane may be shown.
+    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    EXPECT_FALSE(Enabled("ID_MENUITEM_RELINK"));
+    EXPECT_TRUE(Enabled("ID_MENUITEM_SOUND_LIBRARY"));
+    Frame().SelectPartitionTab(Frame().FindTabIndex("Program"));
+    EXPECT_FALSE(Enabled("ID_MENUITEM_SOUND_LIBRARY")) << "the library has no programs";
+}
+
+TEST_F(MainWindowCommands, MenuAndToolbarCommandsReachTheCurrentPage)
+{
+    SetUpInstrument();
+    Send("ID_MENUITEM_SELECT_ALL");
+    EXPECT_EQ(m_programs->GetSelection().size(), 8u);
+    EXPECT_EQ(Status(3).BeforeFirst(' '), "8");
+    SelectPrograms({0, 1});
+    Send("ID_MENUITEM_INVERT_SELECTION");
+    EXPECT_EQ(m_programs->GetSelection().size(), 6u);
+    Send("ID_MENUITEM_FIND");
+    EXPECT_EQ(wxWindow::FindFocus(), m_programs->GetList());
+
+    // Delete, from the toolbar: asked first, then gone from the instrument.
+    SelectPrograms({7});
+    const int programs = m_programs->GetPartitionIndex();
+    wxTEST_DIALOG(Click(CFrmMain::ID_TOOL_DELETE),
+                  Sorvel::Test::CExpectMessage("Delete the 1 selected program from the instrument?", "Delete", wxID_YES));
+    ASSERT_TRUE(PumpUntil([&] { return Enabled("ID_MENUITEM_BACKUP") && m_programs->GetList()->GetItemCount() == 7; },
+                          10000));
+    bool onInstrument = true;
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        onInstrument = instrument.Content().Find(programs, {1, 3}) != nullptr;
+    });
+    EXPECT_FALSE(onInstrument);
+    // Answered no, nothing goes.
+    SelectPrograms({0});
+    wxTEST_DIALOG(Send("ID_MENUITEM_DELETE"),
+                  Sorvel::Test::CExpectMessage("Delete the 1 selected program from the instrument?", "Delete", wxID_NO));
+    EXPECT_EQ(m_programs->GetList()->GetItemCount(), 7);
+}
+
+TEST_F(MainWindowCommands, InfoTheLibraryAndDualViewExcludeOneAnother)
+{
+    SetUpInstrument();
+    Send("ID_MENUITEM_SPLIT_PANE", true);
+    EXPECT_TRUE(Checked("ID_MENUITEM_SPLIT_PANE"));
+    EXPECT_TRUE(Button(2)->IsToggled());
+    for (IPartitionPage* page : Frame().GetPages())
+        EXPECT_EQ(page->IsDualView(), page->GetFeatures().dualViewAllowed) << page->GetFeatures().itemNoun;
+    EXPECT_FALSE(Checked("ID_MENUITEM_INSPECTOR"));
+
+    // Info turns the second list off everywhere.
+    Send("ID_MENUITEM_INSPECTOR", true);
+    EXPECT_TRUE(Checked("ID_MENUITEM_INSPECTOR"));
+    EXPECT_TRUE(Button(1)->IsToggled());
+    EXPECT_FALSE(Checked("ID_MENUITEM_SPLIT_PANE"));
+    EXPECT_FALSE(Button(2)->IsToggled());
+    for (IPartitionPage* page : Frame().GetPages())
+        EXPECT_FALSE(page->IsDualView());
+    EXPECT_TRUE(Frame().GetInspector()->IsShown());
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-view-info").empty());
+
+    // The library, on a page whose partition it has sounds for, hides Info.
+    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    Click(CFrmMain::ID_TOOL_SOUND_LIBRARY);
+    EXPECT_TRUE(Checked("ID_MENUITEM_SOUND_LIBRARY"));
+    EXPECT_TRUE(Button(0)->IsToggled());
+    EXPECT_FALSE(Checked("ID_MENUITEM_INSPECTOR"));
+    EXPECT_FALSE(Frame().GetInspector()->IsShown());
+    EXPECT_TRUE(XRCCTRL(Frame(), "ID_PANEL_SOUND_LIBRARY", wxPanel)->IsShown());
+    EXPECT_TRUE(Enabled("ID_SNDLIB_CACHE"));
+    EXPECT_FALSE(Enabled("ID_SNDLIB_TRANSFER")) << "until the library's list has a selection";
+    Frame().GetMenuHandler()->EnableTransfer(true);
+    EXPECT_TRUE(Enabled("ID_SNDLIB_TRANSFER"));
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-view-library").empty());
+    // A partition without library sounds takes the pane away; the next one with them
+    // brings it back.
+    Frame().SelectPartitionTab(Frame().FindTabIndex("Program"));
+    EXPECT_FALSE(Checked("ID_MENUITEM_SOUND_LIBRARY"));
+    EXPECT_FALSE(XRCCTRL(Frame(), "ID_PANEL_SOUND_LIBRARY", wxPanel)->IsShown());
+    EXPECT_FALSE(Enabled("ID_SNDLIB_TRANSFER"));
+    EXPECT_FALSE(Enabled("ID_SNDLIB_CACHE"));
+    Frame().SelectPartitionTab(Frame().FindTabIndex("Samp Lib"));
+    EXPECT_TRUE(Checked("ID_MENUITEM_SOUND_LIBRARY"));
+
+    // Dual View from the toolbar hides the library.
+    Click(CFrmMain::ID_TOOL_DUAL_VIEW);
+    EXPECT_TRUE(Checked("ID_MENUITEM_SPLIT_PANE"));
+    EXPECT_FALSE(Checked("ID_MENUITEM_SOUND_LIBRARY"));
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-view-dual").empty());
+}
+
+TEST_F(MainWindowCommands, OrganizeAndAutoSelectApplyToEveryPage)
+{
+    SetUpInstrument();
+    Send("ID_MENUITEM_SHOW_EMPTY", true);
+    EXPECT_TRUE(Button(3)->IsToggled());
+    for (IPartitionPage* page : Frame().GetPages())
+        EXPECT_TRUE(page->IsOrganizeMode());
+    Click(CFrmMain::ID_TOOL_ORGANIZE);
+    EXPECT_FALSE(Checked("ID_MENUITEM_SHOW_EMPTY"));
+    for (IPartitionPage* page : Frame().GetPages())
+        EXPECT_FALSE(page->IsOrganizeMode());
+
+    Click(CFrmMain::ID_TOOL_AUTO_SELECT);
+    EXPECT_TRUE(Checked("ID_MENUITEM_LOADONARROWKEYS"));
+    EXPECT_TRUE(Button(4)->IsToggled());
+    for (IPartitionPage* page : Frame().GetPages())
+        EXPECT_TRUE(page->IsAutoSelect());
+    Send("ID_MENUITEM_LOADONARROWKEYS", false);
+    for (IPartitionPage* page : Frame().GetPages())
+        EXPECT_FALSE(page->IsAutoSelect());
+
+    // Organize goes off with the instrument.
+    Send("ID_MENUITEM_SHOW_EMPTY", true);
+    m_session.Unplug(*m_device);
+    m_session.Rescan();
+    ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }, 10000));
+    EXPECT_FALSE(Checked("ID_MENUITEM_SHOW_EMPTY"));
+    EXPECT_FALSE(Button(3)->IsToggled());
+    for (IPartitionPage* page : Frame().GetPages())
+        EXPECT_FALSE(page->IsOrganizeMode());
+}
+
+TEST_F(MainWindowCommands, TheDownloadsPaneTakesThePlaceOfThePages)
+{
+    SetUpInstrument();
+    wxPanel* downloads = XRCCTRL(Frame(), "ID_PANEL_DOWNLOAD_STATUS", wxPanel);
+    wxPanel* book = XRCCTRL(Frame(), "ID_PANEL_NOTEBOOK", wxPanel);
+    Send("ID_MENUITEM_DOWNLOADS", true);
+    EXPECT_TRUE(downloads->IsShown());
+    EXPECT_FALSE(book->IsShown());
+    EXPECT_FALSE(Enabled("ID_MENUITEM_FOCUS_INSTRUMENT"));
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-view-downloads").empty());
+    Send("ID_MENUITEM_DOWNLOADS", false);
+    EXPECT_FALSE(downloads->IsShown());
+    EXPECT_TRUE(book->IsShown());
+    EXPECT_TRUE(Enabled("ID_MENUITEM_FOCUS_INSTRUMENT"));
+}
+
+TEST_F(MainWindowCommands, TheFocusCommandsMoveTheFocusToTheShownPanes)
+{
+    SetUpInstrument();
+    Send("ID_MENUITEM_FOCUS_INSTRUMENT");
+    EXPECT_EQ(wxWindow::FindFocus(), m_programs->GetList());
+    // The category list stands beside the piano and sample pages only.
+    EXPECT_FALSE(Enabled("ID_MENUITEM_FOCUS_CATEGORY"));
+    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    EXPECT_TRUE(Enabled("ID_MENUITEM_FOCUS_CATEGORY"));
+    EXPECT_FALSE(Enabled("ID_MENUITEM_FOCUS_SOUND_LIB"));
+    Send("ID_MENUITEM_SOUND_LIBRARY", true);
+    EXPECT_TRUE(Enabled("ID_MENUITEM_FOCUS_SOUND_LIB"));
+}
+
+} // namespace
