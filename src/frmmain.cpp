@@ -34,6 +34,7 @@
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
 #include "src/partitionpageplan.h"
+#include "src/soundlibrarypanes.h"
 #include "src/toolbar.h"
 #include "src/updatebannerpanel.h"
 
@@ -159,6 +160,8 @@ void CFrmMain::ConnectSoundLibrary()
     m_soundLibrary->SetStatusBarDispatcher(this);
     m_soundLibrary->SetProgressListener(this);
     programConverter::SetSoundIdentifier(&g_librarySounds);
+    m_soundLibraryPanes = std::make_unique<CSoundLibraryPanes>(*this, m_soundLibraryHost, m_downloadStatusHost,
+                                                               m_soundLibrary, m_libraryPrompt.get());
 }
 
 void CFrmMain::DisconnectSoundLibrary()
@@ -166,6 +169,7 @@ void CFrmMain::DisconnectSoundLibrary()
     if (!m_soundLibrary)
         return;
     programConverter::SetSoundIdentifier(nullptr);
+    m_soundLibraryPanes.reset();
     // The session goes with the window; the library must not ask it anything afterwards.
     m_soundLibrary->SetManager(nullptr);
     m_soundLibrary->SetProgressListener(nullptr);

@@ -32,6 +32,7 @@ class CSoundLibrary;
 }
 
 class CMenuHandler;
+class CSoundLibraryPanes;
 class IPartitionPage;
 class wxBookCtrlEvent;
 class CNotebook;
@@ -94,6 +95,9 @@ public:
     void SetMenuHandler(std::unique_ptr<CMenuHandler> handler);
     CMenuHandler* GetMenuHandler() const { return m_menuHandler.get(); }
     CNotebook* GetNotebook() const { return m_notebook; }
+    // The sound-library panel, its selector and the downloads pane; null once the library has
+    // been let go.
+    CSoundLibraryPanes* GetSoundLibraryPanes() const { return m_soundLibraryPanes.get(); }
     wxTimer& GetRefreshTimer() { return m_refreshTimer; }
     wxTimer& GetWelcomeTimer() { return m_welcomeTimer; }
     // The session, null when there is none.
@@ -252,6 +256,7 @@ private:
     Orsk::SoundLibrary::CSoundLibrary* m_soundLibrary = nullptr;
     std::unique_ptr<Orsk::Prompt::CWxPrompt> m_libraryPrompt;
     std::unique_ptr<Orsk::SoundLibrary::CPromptNotifier> m_libraryNotifier;
+    std::unique_ptr<CSoundLibraryPanes> m_soundLibraryPanes;
     wxPanel* m_mainPanel = nullptr;
     Orsk::Widget::CProgressBar* m_progressBar = nullptr;
     wxButton* m_cancelButton = nullptr;

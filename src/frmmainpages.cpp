@@ -23,6 +23,7 @@
 #include "src/notebook.h"
 #include "src/partitionfilespage.h"
 #include "src/partitionpageplan.h"
+#include "src/soundlibrarypanes.h"
 
 using Orsk::DpiScale;
 using Orsk::FileManager::View::SPartitionFeatures;
@@ -222,6 +223,8 @@ void CFrmMain::SelectPartitionTab(int index)
         }
     if (IsConnected() && page < m_notebook->GetPageCount())
         m_notebook->SetSelection(page);
+    else if (!IsConnected() && m_soundLibraryPanes)
+        m_soundLibraryPanes->SelectType(label);
     UpdateSoundLibraryAvailability();
     ShowDownloads(false);
     RelayoutMainPanel();

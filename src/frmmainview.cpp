@@ -19,6 +19,7 @@
 #include "src/ipartitionpage.h"
 #include "src/menuhandler.h"
 #include "src/notebook.h"
+#include "src/soundlibrarypanes.h"
 #include "src/toolbar.h"
 
 bool CFrmMain::IsMenuChecked(const char* name) const
@@ -104,6 +105,9 @@ void CFrmMain::UpdateSoundLibraryAvailability()
     if (m_menuHandler)
         m_menuHandler->SetSoundLibraryCommands(shown);
     m_soundLibraryHost->Show(shown);
+    // The panel follows the instrument and the current page whether it is shown or not.
+    if (m_soundLibraryPanes)
+        m_soundLibraryPanes->UpdateInstrumentView();
     UpdateFocusCommands();
 }
 

@@ -11,6 +11,8 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
+#include "orsk/soundlibrary/view/soundlibrarypanel.h"
+#include "orsk/soundlibrary/view/soundlibraryunconnectedselectorpanel.h"
 #include "orsk/util/util.h"
 #include "orsk/widget/progressbar.h"
 #include "orsk/widget/tabbarbutton.h"
@@ -18,6 +20,7 @@
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
 #include "src/partitionfilespage.h"
+#include "src/soundlibrarypanes.h"
 #include "tests/src/mainwindowfixture.h"
 #include "tests/support/expectmessage.h"
 #include "tests/support/scratchfolder.h"
@@ -368,6 +371,40 @@ TEST_F(MainWindowPages, ReconnectingKeepsALaterPageAndOtherwiseShowsThePrograms)
     Frame().SelectPartitionTab(0);
     Frame().BuildPartitionViews();
     EXPECT_EQ(CurrentTitle(), "Program");
+}
+
+TEST_F(MainWindowPages, TheSoundLibraryPanesFollowTheInstrumentAndTheLibraryTabs)
+{
+    Open();
+    CSoundLibraryPanes* panes = Frame().GetSoundLibraryPanes();
+    ASSERT_NE(panes, nullptr);
+    // Without an instrument the selector answers; the library tabs choose its type.
+    EXPECT_FALSE(panes->IsConnected());
+    EXPECT_EQ(panes->GetCurrentPage(), nullptr);
+    EXPECT_EQ(panes->GetCurrentPartitionName(), "Piano");
+    // As after an instrument went: the library tabs are shown.
+    Frame().OnInstrumentDisconnected();
+    ASSERT_EQ(TabLabels(), (std::vector<wxString>{"piano", "samp lib"}));
+    Frame().SelectPartitionTab(1);
+    EXPECT_EQ(panes->GetCurrentPartitionName(), "Samp Lib");
+    EXPECT_TRUE(panes->GetPanel()->IsLibraryPartition());
+
+    auto device = Connect("brallo4");
+    EXPECT_TRUE(panes->IsConnected());
+    EXPECT_FALSE(panes->GetSelector()->IsShown());
+    EXPECT_EQ(panes->GetProductId(), Orsk::Product::GetProductId());
+    EXPECT_EQ(panes->GetCurrentPartitionName(), CurrentTitle());
+    EXPECT_NE(panes->GetCurrentPage(), nullptr);
+    // The panel is hidden on partitions the library does not fill.
+    EXPECT_EQ(CurrentTitle(), "Program");
+    EXPECT_FALSE(panes->GetPanel()->IsShown());
+    const std::vector<wxString> tabs = TabLabels();
+    const auto piano = std::find(tabs.begin(), tabs.end(), "piano");
+    ASSERT_NE(piano, tabs.end());
+    Frame().SelectPartitionTab(static_cast<int>(piano - tabs.begin()));
+    PumpPending();
+    EXPECT_EQ(panes->GetCurrentPartitionName(), "Piano");
+    EXPECT_TRUE(panes->GetPanel()->IsShown());
 }
 
 } // namespace

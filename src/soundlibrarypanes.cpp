@@ -1,0 +1,125 @@
+#include "src/soundlibrarypanes.h"
+
+#include <utility>
+
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/soundlibrary/view/downloadstatuspanel.h"
+#include "orsk/soundlibrary/view/instrumentchoice.h"
+#include "orsk/soundlibrary/view/librarypartition.h"
+#include "orsk/soundlibrary/view/soundlibrarypanel.h"
+#include "orsk/soundlibrary/view/soundlibraryunconnectedselectorpanel.h"
+#include "src/frmmain.h"
+#include "src/ipartitionpage.h"
+
+using namespace Orsk::SoundLibrary::View;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+
+namespace {
+
+enum {
+    ID_SOUND_LIBRARY = 25000,
+    ID_DOWNLOAD_STATUS = 25002,
+};
+
+const Orsk::FileManager::CPartition* CurrentPartition(CFrmMain& frame)
+{
+    IInstrumentSession* session = frame.GetSession();
+    Orsk::FileManager::ICommandEx* command = session ? session->GetCommand() : nullptr;
+    IPartitionPage* page = frame.GetCurrentPage();
+    return command && page ? std::as_const(*command).GetPartition(page->GetPartitionIndex()) : nullptr;
+}
+
+} // namespace
+
+CSoundLibraryPanes::CSoundLibraryPanes(CFrmMain& frame, wxPanel* libraryHost, wxPanel* downloadsHost,
+                                       Orsk::SoundLibrary::CSoundLibrary* library, Orsk::Prompt::IPrompt* prompt)
+    : m_frame(frame)
+{
+    m_selector = new CSoundLibraryUnconnectedSelectorPanel(libraryHost, library, ID_SOUND_LIBRARY);
+    m_panel = new CSoundLibraryPanel(libraryHost, this, library, prompt, ID_SOUND_LIBRARY);
+    m_selector->SetSoundLibraryPanel(m_panel);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(m_selector, 0, wxEXPAND);
+    row->Add(m_panel, 1, wxEXPAND);
+    libraryHost->SetSizer(row);
+    m_downloads = new CDownloadStatusPanel(downloadsHost, library, ID_DOWNLOAD_STATUS);
+    downloadsHost->GetSizer()->Add(m_downloads, 1, wxEXPAND);
+}
+
+CSoundLibraryPanes::~CSoundLibraryPanes()
+{
+    m_downloads->Destroy();
+    m_panel->Destroy();
+    m_selector->Destroy();
+}
+
+void CSoundLibraryPanes::UpdateInstrumentView()
+{
+    const bool connected = IsConnected();
+    if (connected)
+        m_selector->SelectInstrument(Orsk::Product::GetProductId());
+    m_selector->Show(!connected);
+    m_selector->RefreshInstruments();
+    m_panel->UpdateInstrumentView();
+}
+
+void CSoundLibraryPanes::SelectType(const wxString& partitionName)
+{
+    m_selector->SetType(partitionName.Lower() == wxString(kSamplePartition).Lower() ? 1 : 0);
+}
+
+wxString CSoundLibraryPanes::GetCurrentPartitionName()
+{
+    if (!IsConnected())
+        return m_selector->GetPartitionName();
+    const Orsk::FileManager::CPartition* partition = CurrentPartition(m_frame);
+    return partition ? partition->GetName() : wxString();
+}
+
+std::vector<Orsk::SoundLibrary::SBankCategory> CSoundLibraryPanes::GetSelectedBanks()
+{
+    // The window has no bank list yet: a connected instrument's library lists every bank.
+    return IsConnected() ? std::vector<Orsk::SoundLibrary::SBankCategory>{AllBanks()} : m_selector->GetCategories();
+}
+
+bool CSoundLibraryPanes::IsConnected()
+{
+    IInstrumentSession* session = m_frame.GetSession();
+    return session && session->IsReady();
+}
+
+ISoundLibraryPage* CSoundLibraryPanes::GetCurrentPage()
+{
+    return IsConnected() && m_frame.GetCurrentPage() ? this : nullptr;
+}
+
+int CSoundLibraryPanes::GetProductId()
+{
+    return IsConnected() ? Orsk::Product::GetProductId() : m_selector->GetSelectedInstrumentId();
+}
+
+void CSoundLibraryPanes::GetSelection(std::vector<SFileLocation>& out) const
+{
+    IPartitionPage* page = m_frame.GetCurrentPage();
+    out = page ? page->GetSelection() : std::vector<SFileLocation>();
+}
+
+void CSoundLibraryPanes::GetSelectedLocations(std::vector<SFileLocation>& out) const
+{
+    GetSelection(out);
+}
+
+std::uint64_t CSoundLibraryPanes::GetFreeBytes() const
+{
+    const Orsk::FileManager::CPartition* partition = CurrentPartition(m_frame);
+    if (!partition)
+        return 0;
+    const auto& info = partition->GetInfo();
+    const auto blocks = std::int64_t(info.usage[info.USAGE_FREE_BLOCKS]) + info.usage[info.USAGE_DELETED_BLOCKS];
+    return blocks > 0 ? std::uint64_t(blocks) * info.eraseBlockSize : 0;
+}
