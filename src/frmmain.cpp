@@ -5,7 +5,6 @@
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/filename.h>
-#include <wx/gauge.h>
 #include <wx/hyperlink.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -23,10 +22,12 @@
 #include "orsk/soundlibrary/filenamefromurl.h"
 #include "orsk/soundlibrary/promptnotifier.h"
 #include "orsk/soundlibrary/soundlibrary.h"
+#include "orsk/widget/progressbar.h"
 #include "programconverter/converter/librarysoundidentifier.h"
 #include "src/appicon.h"
 #include "src/menuhandler.h"
 #include "src/notebook.h"
+#include "src/toolbar.h"
 
 using Orsk::DpiScale;
 using Orsk::DpiScaleSize;
@@ -143,9 +144,7 @@ void CFrmMain::BuildPanels()
     m_notebookPanel->Hide();
     m_bankSelectorPanel = FindPanel("ID_PANEL_BANK_SELECTOR", true);
     m_downloadStatusHost = FindPanel("ID_PANEL_DOWNLOAD_STATUS", false);
-    // The toolbar's pictures and buttons are drawn by the program; until they are, the
-    // resource's bar shows only its colour.
-    FindPanel("ID_TOOLBAR", true);
+    m_toolBar = std::make_unique<CToolBar>(this);
 
     m_showDownloadsButton = new wxToggleButton(m_tabPanel, wxID_ANY, "SHOW DOWNLOADS");
     m_showDownloadsButton->Hide();
@@ -153,8 +152,7 @@ void CFrmMain::BuildPanels()
 
     wxPanel* progress = FindPanel("ID_PROGRESS", true);
     progress->SetSizer(nullptr);
-    m_progressBar = new wxGauge(progress, wxID_ANY, 1000, wxDefaultPosition, wxDefaultSize,
-                                wxGA_HORIZONTAL | wxGA_SMOOTH);
+    m_progressBar = new Orsk::Widget::CProgressBar(progress);
     m_cancelButton = new wxButton(progress, ID_CANCEL, "Cancel");
     m_cancelButton->Disable();
     auto* progressSizer = new wxBoxSizer(wxHORIZONTAL);
@@ -347,8 +345,7 @@ void CFrmMain::ApplyCombinedProgress()
     const double combined = GetCombinedProgress();
     if (combined <= 0)
         return;
-    const int range = m_progressBar->GetRange();
-    m_progressBar->SetValue(std::min(range, static_cast<int>(combined * range / 100)));
+    m_progressBar->SetValue(combined / 100);
     wxMutexLocker lock(m_progressMutex);
     if (combined >= 100) {
         // Everything is done: the next batch starts from nothing.

@@ -15,6 +15,9 @@
 namespace Orsk::Prompt {
 class CWxPrompt;
 }
+namespace Orsk::Widget {
+class CProgressBar;
+}
 namespace Orsk::SoundLibrary {
 class CPromptNotifier;
 class CSoundLibrary;
@@ -23,8 +26,8 @@ class CSoundLibrary;
 class CMenuHandler;
 class wxBookCtrlEvent;
 class CNotebook;
+class CToolBar;
 class wxButton;
-class wxGauge;
 class wxHyperlinkCtrl;
 class wxPanel;
 class wxStaticText;
@@ -83,7 +86,9 @@ public:
     void OnProgress(double percent, double downloadShare) override;
     // The bar's value (0 to 100) for the library's and the instrument's transfers together.
     double GetCombinedProgress() const;
-    wxGauge* GetProgressBar() const { return m_progressBar; }
+    Orsk::Widget::CProgressBar* GetProgressBar() const { return m_progressBar; }
+    // The drawn toolbar (the toolkit's own GetToolBar is the native one, which the window has not).
+    CToolBar* GetDrawnToolBar() const { return m_toolBar.get(); }
     wxButton* GetCancelButton() const { return m_cancelButton; }
 
     // Shows the welcome panel exactly when it is allowed and no centre pane is shown.
@@ -135,7 +140,7 @@ private:
     std::unique_ptr<Orsk::Prompt::CWxPrompt> m_libraryPrompt;
     std::unique_ptr<Orsk::SoundLibrary::CPromptNotifier> m_libraryNotifier;
     wxPanel* m_mainPanel = nullptr;
-    wxGauge* m_progressBar = nullptr;
+    Orsk::Widget::CProgressBar* m_progressBar = nullptr;
     wxButton* m_cancelButton = nullptr;
     CNotebook* m_notebook = nullptr;
     wxPanel* m_inspectorPanel = nullptr;
@@ -156,6 +161,7 @@ private:
     mutable wxMutex m_progressMutex;
     SStartupOptions m_options;
     std::unique_ptr<CMenuHandler> m_menuHandler;
+    std::unique_ptr<CToolBar> m_toolBar;
     wxPanel* m_soundLibraryHost = nullptr;
     wxPanel* m_welcomePanel = nullptr;
     wxTimer m_welcomeTimer;

@@ -10,6 +10,7 @@
 #include <wx/settings.h>
 
 #include "orsk/prompt/wxstyle.h"
+#include "orsk/widget/dlgmsg.h"
 #include "orsk/widget/filedialog.h"
 
 namespace Orsk::Prompt {
@@ -22,15 +23,12 @@ EAnswer CWxPrompt::ShowMessage(const SMessage& message)
                                         m_parent);
         return FromMessageBoxResult(result, message);
     }
-    wxMessageDialog dialog(m_parent, message.text, message.caption,
-                           ToMessageBoxStyle(message) | wxCENTRE);
-    using ButtonLabel = wxMessageDialog::ButtonLabel;
-    const ButtonLabel yes = message.yesLabel.empty() ? ButtonLabel(wxID_YES) : ButtonLabel(message.yesLabel);
-    const ButtonLabel no = message.noLabel.empty() ? ButtonLabel(wxID_NO) : ButtonLabel(message.noLabel);
-    if (message.buttons == BUTTONS_YES_NO_CANCEL)
-        dialog.SetYesNoCancelLabels(yes, no, ButtonLabel(wxID_CANCEL));
-    else
-        dialog.SetYesNoLabels(yes, no);
+    // A question whose buttons carry the caller's words is the program's own box.
+    Widget::CDlgMsg dialog(m_parent, message.text, message.caption, ToMessageBoxStyle(message));
+    if (!message.yesLabel.empty())
+        dialog.RelabelButton(Widget::SMsgLayout::BUTTON_YES, message.yesLabel);
+    if (!message.noLabel.empty())
+        dialog.RelabelButton(Widget::SMsgLayout::BUTTON_NO, message.noLabel);
     // The dialog answers with the identifiers of its buttons, not the message box's flags.
     int result = 0;
     switch (dialog.ShowModal()) {

@@ -1,17 +1,45 @@
 #include "orsk/widget/filedialog.h"
 
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+
 namespace Orsk::Widget {
+
+namespace {
+
+// The toolkit asks before replacing the file whose name was typed; the dialog itself asks
+// for the name it completed.
+long WithOverwritePrompt(long style) { return (style & wxFD_SAVE) ? style | wxFD_OVERWRITE_PROMPT : style; }
+
+} // namespace
 
 CFileDialog::CFileDialog(wxWindow* parent, const wxString& message, const wxString& defaultDir,
                          const wxString& defaultFile, const SFileFilter& filter, long style, const wxPoint& position)
-    : wxFileDialog(parent, message, defaultDir, defaultFile, filter.GetWildcard(), style, position, wxDefaultSize,
-                   "filedlg"),
+    : wxFileDialog(parent, message, defaultDir, defaultFile, filter.GetWildcard(), WithOverwritePrompt(style),
+                   position, wxDefaultSize, "filedlg"),
       m_filter(filter),
       m_saveMode((style & wxFD_SAVE) != 0)
 {
 }
 
-int CFileDialog::ShowModal() { return wxFileDialog::ShowModal(); }
+int CFileDialog::ShowModal()
+{
+    for (;;) {
+        const int result = wxFileDialog::ShowModal();
+        if (result != wxID_OK || !m_saveMode)
+            return result;
+        const wxString typed = wxFileDialog::GetPath();
+        const wxString completed = GetPath();
+        if (completed == typed || !wxFileName::Exists(completed))
+            return result;
+        const wxString question = wxString::Format("The file %s already exists.\nDo you want to replace it?",
+                                                   wxFileName(completed).GetFullName());
+        if (wxMessageBox(question, GetMessage(), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, GetParent()) == wxYES)
+            return result;
+        // Not replaced: the user chooses again.
+        SetPath(completed);
+    }
+}
 
 wxString CFileDialog::GetPath() const
 {

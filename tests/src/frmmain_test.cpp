@@ -25,6 +25,7 @@
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/usb/factory.h"
 #include "orsk/usb/usbman.h"
+#include "orsk/widget/progressbar.h"
 #include "programconverter/converter/librarysoundidentifier.h"
 #include "sim/democontent.h"
 #include "sim/displayserver.h"
@@ -498,20 +499,20 @@ TEST_F(MainWindow, ShowsTheSoundLibrarysTextsAndProgress)
 
     struct SStep {
         double percent, downloadShare;
-        int bar;  // of 1000
+        double bar;
         bool cancellable;
     } steps[] = {
-        {0, 0.5, 0, false},     // nothing done yet: the bar is left alone
-        {50, 0.5, 250, true},   // half the downloads of a job that is half downloads
-        {80, 1.0, 800, true},
-        {100, 1.0, 1000, false},  // done: the next job starts from nothing
+        {0, 0.5, 0, false},      // nothing done yet: the bar is left alone
+        {50, 0.5, 0.25, true},   // half the downloads of a job that is half downloads
+        {80, 1.0, 0.8, true},
+        {100, 1.0, 1.0, false},  // done: the next job starts from nothing
     };
     for (const SStep& step : steps) {
         // From the library's worker, as it reports.
         std::thread worker([&] { Frame().OnProgress(step.percent, step.downloadShare); });
         worker.join();
         PumpPending();
-        EXPECT_EQ(frame->GetProgressBar()->GetValue(), step.bar) << step.percent;
+        EXPECT_DOUBLE_EQ(frame->GetProgressBar()->GetValue(), step.bar) << step.percent;
         EXPECT_EQ(frame->GetCancelButton()->IsEnabled(), step.cancellable) << step.percent;
     }
     EXPECT_EQ(frame->GetCombinedProgress(), 0);
@@ -781,7 +782,7 @@ TEST_F(MainWindowWithInstrument, ShowsTheProgressOfTheSessionsOperations)
     EXPECT_TRUE(Frame().GetCancelButton()->IsEnabled());
     events.SetStatus("About 2 minutes", 2);
     EXPECT_FALSE(events.OnTransferProgress({40, 100, true, 95}));
-    EXPECT_EQ(Frame().GetProgressBar()->GetValue(), 400);
+    EXPECT_DOUBLE_EQ(Frame().GetProgressBar()->GetValue(), 0.4);
     // Done: the time text goes, and the next operation starts from nothing.
     EXPECT_FALSE(events.OnTransferProgress({100, 100, true, 0}));
     EXPECT_EQ(Status(2), "");

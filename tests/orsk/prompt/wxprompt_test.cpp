@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/file.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
 #include "orsk/prompt/wxprompt.h"
+#include "orsk/widget/dlgmsg.h"
 #include "orsk/widget/filedialog.h"
+#include "tests/support/expectmessage.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/windowtest.h"
 
@@ -16,24 +19,23 @@ using namespace Orsk::Prompt;
 
 namespace {
 
-// A message box answered with a button, whose Yes and No labels must be those given.
-class CExpectLabels : public wxExpectModal<wxMessageDialog> {
+// The program's message box answered with a button, whose Yes and No labels must be those
+// given.
+class CExpectLabels : public wxExpectModalBase<Orsk::Widget::CDlgMsg, CExpectLabels> {
 public:
-    CExpectLabels(int answer, const wxString& yes, const wxString& no)
-        : wxExpectModal<wxMessageDialog>(answer), m_yes(yes), m_no(no)
-    {
-        Describe("message box with the buttons \"" + yes + "\" and \"" + no + "\"");
-    }
+    CExpectLabels(int answer, const wxString& yes, const wxString& no) : m_answer(answer), m_yes(yes), m_no(no) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
+    int OnInvoked(Orsk::Widget::CDlgMsg* dialog) const override
     {
-        EXPECT_EQ(dialog->GetYesLabel(), m_yes);
-        EXPECT_EQ(dialog->GetNoLabel(), m_no);
-        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
+        using B = Orsk::Widget::SMsgLayout;
+        EXPECT_EQ(dialog->GetButton(B::BUTTON_YES)->GetLabel(), m_yes);
+        EXPECT_EQ(dialog->GetButton(B::BUTTON_NO)->GetLabel(), m_no);
+        return m_answer;
     }
 
 private:
+    int m_answer;
     wxString m_yes;
     wxString m_no;
 };
@@ -133,6 +135,33 @@ TEST(WxPrompt, TheFileDialogCompletesANameTypedForSaving)
     EXPECT_EQ(untouched[0], choice.title);
 }
 
+// A name the dialog completes is asked about before an existing file of that name is
+// replaced: No lets the user choose again, Yes takes it.
+TEST(WxPrompt, TheFileDialogAsksBeforeReplacingUnderTheCompletedName)
+{
+    const wxString folder = wxGetHomeDir();
+    const wxString existing = folder + "/kept.bb";
+    wxFile(existing, wxFile::write).Write("the user's data");
+    CWxPrompt prompt;
+    SFileChoice choice;
+    choice.title = "Program Bundle Upload";
+    choice.mode = SFileChoice::CHOOSE_SAVE;
+    choice.filters.emplace_back("Program Bundle files", "bb");
+    const wxString question = "The file kept.bb already exists.\nDo you want to replace it?";
+
+    wxArrayString paths;
+    bool chosen = true;
+    wxTEST_DIALOG(chosen = prompt.ChooseFiles(choice, paths), CExpectTypedPath(folder + "/kept", wxID_OK),
+                  Sorvel::Test::CExpectMessage(question, choice.title, wxID_NO),
+                  CExpectTypedPath(folder + "/kept", wxID_CANCEL));
+    EXPECT_FALSE(chosen);
+
+    wxTEST_DIALOG(chosen = prompt.ChooseFiles(choice, paths), CExpectTypedPath(folder + "/kept", wxID_OK),
+                  Sorvel::Test::CExpectMessage(question, choice.title, wxID_YES));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(paths[0], existing);
+}
+
 // The dialog as the user sees it, for a person to look at.
 TEST(WxPrompt, TheFileDialogShowsItsFilter)
 {
@@ -141,4 +170,6 @@ TEST(WxPrompt, TheFileDialogShowsItsFilter)
     EXPECT_EQ(dialog.GetWildcard(), "Program Bundle files (*.bb)|*.bb");
     SetTypedPath(dialog, wxGetHomeDir() + "/Grand");
     EXPECT_EQ(dialog.GetPath(), wxGetHomeDir() + "/Grand.bb");
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&dialog, "file-dialog").empty());
+    dialog.Hide();
 }

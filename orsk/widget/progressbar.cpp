@@ -1,0 +1,92 @@
+#include "orsk/widget/progressbar.h"
+
+#include <wx/dcclient.h>
+#include <wx/dcgraph.h>
+#include <wx/dcmemory.h>
+
+#include "orsk/application/dpiscale.h"
+#include "orsk/widget/drawingcolours.h"
+
+namespace Orsk::Widget {
+
+namespace {
+
+constexpr int kTimerId = 1;
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(CProgressBar, wxPanel)
+    EVT_ERASE_BACKGROUND(CProgressBar::OnEraseBackground)
+    EVT_PAINT(CProgressBar::OnPaint)
+    EVT_SIZE(CProgressBar::OnSize)
+    EVT_TIMER(kTimerId, CProgressBar::OnTimer)
+    EVT_SYS_COLOUR_CHANGED(CProgressBar::OnSysColourChanged)
+wxEND_EVENT_TABLE()
+
+CProgressBar::CProgressBar(wxWindow* parent, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE), m_timer(this, kTimerId)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+}
+
+CProgressBar::~CProgressBar() = default;
+
+void CProgressBar::SetValue(double fraction)
+{
+    if (m_model.SetValue(fraction))
+        m_timer.StartOnce(kEmptyDelayMs);
+    Refresh();
+}
+
+const wxBitmap* CProgressBar::Render()
+{
+    const wxSize client = GetClientSize();
+    const int width = client.GetWidth(), height = client.GetHeight();
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    if (!m_buffer || m_buffer->GetWidth() != width || m_buffer->GetHeight() != height)
+        m_buffer = std::make_unique<wxBitmap>(width, height);
+    wxMemoryDC memory(*m_buffer);
+    wxGCDC dc(memory);
+    const wxWindow* parent = GetParent();
+    dc.SetBackground(wxBrush(parent ? parent->GetBackgroundColour() : GetBackgroundColour()));
+    dc.Clear();
+    const CProgressModel::SGeometry bar = m_model.GetGeometry(width, height, DpiScale(15));
+    const wxColour track = m_model.GetValue() > 0 ? wxColour(191, 191, 191) : wxColour(224, 224, 224);
+    dc.SetPen(wxPen(track, 1));
+    dc.SetBrush(wxBrush(track));
+    dc.DrawRectangle(0, bar.y, width, bar.height);
+    if (m_model.GetValue() > 0) {
+        dc.SetPen(wxPen(kAccentColour, 1));
+        dc.SetBrush(wxBrush(kAccentColour));
+        dc.DrawRectangle(0, bar.y, bar.fillWidth, bar.height);
+    }
+    return m_buffer.get();
+}
+
+void CProgressBar::OnEraseBackground(wxEraseEvent&) {}
+
+void CProgressBar::OnPaint(wxPaintEvent&)
+{
+    const wxBitmap* drawn = Render();
+    if (!drawn)
+        return;
+    wxPaintDC dc(this);
+    dc.DrawBitmap(*drawn, 0, 0, false);
+}
+
+void CProgressBar::OnSize(wxSizeEvent& event)
+{
+    Refresh();
+    event.Skip();
+}
+
+void CProgressBar::OnTimer(wxTimerEvent&)
+{
+    m_model.OnDelayElapsed();
+    Refresh();
+}
+
+void CProgressBar::OnSysColourChanged(wxSysColourChangedEvent&) {}
+
+} // namespace Orsk::Widget

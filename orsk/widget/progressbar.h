@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+#include <wx/bitmap.h>
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include "orsk/widget/progressmodel.h"
+
+namespace Orsk::Widget {
+
+// The main window's transfer progress: a flat bar drawn in the accent colour on a grey
+// track. A full bar stays full for a second and then empties. GUI thread only.
+class CProgressBar : public wxPanel {
+public:
+    static constexpr int kEmptyDelayMs = 1000;
+
+    explicit CProgressBar(wxWindow* parent, wxWindowID id = wxID_ANY);
+    ~CProgressBar() override;
+
+    // The fraction done, 0 to 1; values outside are clamped.
+    void SetValue(double fraction);
+    double GetValue() const { return m_model.GetValue(); }
+    // The delay after which a full bar empties (tests fire it instead of waiting).
+    wxTimer& GetEmptyTimer() { return m_timer; }
+
+    // Draws the bar as it looks now into its back buffer and returns it; null when the
+    // window has no area.
+    const wxBitmap* Render();
+
+private:
+    void OnEraseBackground(wxEraseEvent& event);
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void OnSysColourChanged(wxSysColourChangedEvent& event);
+
+    CProgressModel m_model;
+    std::unique_ptr<wxBitmap> m_buffer;
+    wxTimer m_timer;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+} // namespace Orsk::Widget

@@ -1,0 +1,29 @@
+#pragma once
+
+namespace Orsk::Widget {
+
+// The value of the transfer progress bar, apart from the window. A full bar stays full for
+// a moment and then empties, unless another value came meanwhile.
+class CProgressModel {
+public:
+    // Stores the fraction, clamped to 0 ... 1; true when it is exactly full, so that the
+    // emptying delay is to start.
+    bool SetValue(double fraction);
+    // The delay after a full bar ran out: empties the bar if it is still full.
+    void OnDelayElapsed();
+    double GetValue() const { return m_value; }
+
+    // Where the bar goes in a window of the given size: barHeight high and centred, or the
+    // whole height when the window is lower; the fill as wide as the value's share.
+    struct SGeometry {
+        int y;
+        int height;
+        int fillWidth;
+    };
+    SGeometry GetGeometry(int width, int height, int barHeight) const;
+
+private:
+    double m_value = 0;
+};
+
+} // namespace Orsk::Widget

@@ -1,0 +1,47 @@
+#include "orsk/widget/toolbarbutton.h"
+
+#include <wx/dc.h>
+
+#include "orsk/application/dpiscale.h"
+
+namespace Orsk::Widget {
+
+namespace {
+
+// The caption's colour for each picture.
+const wxColour& CaptionColour(EToolBarPicture picture)
+{
+    static const std::array<wxColour, 4> colours{wxColour(255, 255, 255), wxColour(191, 191, 191),
+                                                 wxColour(217, 217, 217), wxColour(191, 191, 191, 153)};
+    return colours[picture];
+}
+
+} // namespace
+
+CToolBarButton::CToolBarButton(wxWindow* parent, wxWindowID id, const wxString& caption, const wxString& label,
+                               const std::array<std::string, 4>& pictures)
+    : CButton(parent, id, label, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), m_caption(caption)
+{
+    const int pixels = DpiScaleSize(0, DpiScale(14)).GetHeight();
+    SetFont(wxFont(wxFontInfo(wxSize(0, pixels)).Family(wxFONTFAMILY_SWISS)));
+    m_textSize = MeasureText(caption);
+    for (size_t index = 0; index < pictures.size(); ++index)
+        m_bitmaps[index] = wxBitmapBundle::FromSVG(pictures[index].c_str(), wxSize(32, 32));
+    m_iconSize = DpiScaleSize(32, 32);
+    m_size = wxSize(std::max(std::max(m_textSize.GetWidth(), m_iconSize.GetWidth()) + 2 * DpiScale(8), DpiScale(55)),
+                    DpiScale(78));
+    SetSize(m_size);
+    SetMinSize(m_size);
+}
+
+void CToolBarButton::DrawButton(wxDC& dc, int, int, const SColourSet&)
+{
+    const EToolBarPicture picture = GetPicture();
+    const wxBitmap bitmap = m_bitmaps[picture].GetBitmapFor(this);
+    dc.DrawBitmap(bitmap, (m_size.GetWidth() - m_iconSize.GetWidth()) / 2, DpiScale(14), true);
+    dc.SetFont(GetDrawingFont());
+    dc.SetTextForeground(CaptionColour(picture));
+    dc.DrawText(m_caption, (m_size.GetWidth() - m_textSize.GetWidth()) / 2, DpiScale(54));
+}
+
+} // namespace Orsk::Widget

@@ -1,0 +1,83 @@
+// The progress bar as a window: the colours it draws for a value, and the full bar that
+// empties when its delay fires (fired by the test, never waited for).
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/panel.h>
+
+#include "orsk/widget/progressbar.h"
+#include "tests/support/eventpump.h"
+
+using Orsk::Widget::CProgressBar;
+
+namespace {
+
+const wxColour kTrackEmpty(224, 224, 224), kTrack(191, 191, 191), kFill(140, 26, 17);
+
+class ProgressBarTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Progress", wxDefaultPosition, wxSize(400, 100));
+        auto* panel = new wxPanel(m_frame);
+        panel->SetBackgroundColour(*wxWHITE);
+        m_bar = new CProgressBar(panel);
+        m_bar->SetSize(200, 25);
+        m_frame->Show();
+    }
+    void TearDown() override
+    {
+        m_frame->Destroy();
+        Sorvel::Test::Drain();
+    }
+    wxColour At(int x, int y)
+    {
+        const wxImage image = m_bar->Render()->ConvertToImage();
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    }
+    void FireDelay()
+    {
+        wxTimerEvent fired(m_bar->GetEmptyTimer());
+        m_bar->ProcessWindowEvent(fired);
+    }
+
+    wxFrame* m_frame = nullptr;
+    CProgressBar* m_bar = nullptr;
+};
+
+} // namespace
+
+TEST_F(ProgressBarTest, TheFillTakesTheValuesShare)
+{
+    EXPECT_EQ(At(100, 12), kTrackEmpty);
+    EXPECT_EQ(At(100, 2), *wxWHITE) << "above the 15-pixel bar: the parent's colour";
+    m_bar->SetValue(0.25);
+    EXPECT_EQ(At(10, 12), kFill);
+    EXPECT_EQ(At(60, 12), kTrack) << "the track darkens once there is progress";
+    m_bar->SetValue(-0.2);
+    EXPECT_EQ(At(10, 12), kTrackEmpty);
+    m_bar->SetSize(200, 8);
+    m_bar->SetValue(0.5);
+    EXPECT_EQ(At(10, 0), kFill) << "a low bar fills the whole height";
+}
+
+TEST_F(ProgressBarTest, AFullBarEmptiesWhenItsDelayFires)
+{
+    m_bar->SetValue(0.999);
+    EXPECT_FALSE(m_bar->GetEmptyTimer().IsRunning());
+    m_bar->SetValue(1.5);
+    EXPECT_EQ(m_bar->GetValue(), 1.0);
+    ASSERT_TRUE(m_bar->GetEmptyTimer().IsRunning());
+    EXPECT_EQ(At(199, 12), kFill);
+    m_bar->GetEmptyTimer().Stop();
+    FireDelay();
+    EXPECT_EQ(m_bar->GetValue(), 0.0);
+    EXPECT_EQ(At(199, 12), kTrackEmpty);
+}
+
+TEST_F(ProgressBarTest, AWindowWithoutAreaDrawsNothing)
+{
+    m_bar->SetSize(0, 10);
+    EXPECT_EQ(m_bar->Render(), nullptr);
+}
