@@ -2,6 +2,9 @@
 
 #include <wx/window.h>
 
+#include "orsk/application/application.h"
+#include "orsk/filemanager/feature/backupcontentsconfirm.h"
+#include "orsk/filemanager/feature/featuremaker.h"
 #include "orsk/prompt/wxprompt.h"
 #include "orsk/progress/overallprogress.h"
 
@@ -29,8 +32,19 @@ CProtocolSession::CProtocolSession(const SSessionSettings& settings, ISessionEve
     cache.cacheEnabled = settings.cache.enabled;
     cache.folder = settings.cache.folder;
     cache.maxSizeMB = settings.cache.maxSizeMB;
+    Orsk::FileManager::Feature::SBackupServices backup;
+    m_backupContents = std::make_unique<Orsk::FileManager::Feature::CBackupContentsConfirm>(
+        dynamic_cast<wxWindow*>(&events));
+    backup.prompt = m_prompt.get();
+    backup.contents = m_backupContents.get();
+    if (const Orsk::CApplication* application = Orsk::CApplication::Get()) {
+        backup.managerVersion = application->GetVersion();
+        backup.managerBuild = application->GetBuild();
+    }
+    m_featureMaker = std::make_unique<Orsk::FileManager::Feature::CFeatureMaker>(backup);
     CManager::SServices services;
     services.prompt = m_prompt.get();
+    services.featureMaker = m_featureMaker.get();
     services.portManagerMaker = std::move(portManagerMaker);
     m_manager = std::make_unique<CManager>(
         settings.filter, settings.protocolOptions, static_cast<uint32_t>(settings.featureMask), this, this, cache,

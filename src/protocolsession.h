@@ -7,6 +7,11 @@
 #include "orsk/protocolmanager/manager.h"
 #include "src/instrumentsession.h"
 
+namespace Orsk::FileManager::Feature {
+class CBackupContentsConfirm;
+class CFeatureMaker;
+}
+
 namespace Orsk::Prompt {
 class CWxPrompt;
 }
@@ -61,6 +66,8 @@ private:
     ISessionEvents& m_events;
     std::unique_ptr<CPartitionListener> m_listener;
     std::unique_ptr<Orsk::Prompt::CWxPrompt> m_prompt;
+    std::unique_ptr<Orsk::FileManager::Feature::CBackupContentsConfirm> m_backupContents;
+    std::unique_ptr<Orsk::FileManager::Feature::CFeatureMaker> m_featureMaker;
     // Last, so that it goes first: it may still report while it ends.
     std::unique_ptr<Orsk::ProtocolManager::CManager> m_manager;
 };

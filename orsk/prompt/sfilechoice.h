@@ -20,6 +20,9 @@ struct SFileChoice {
     EMode mode = CHOOSE_OPEN;
     wxString folder;    // where the chooser starts; empty for the last one used
     wxString fileName;  // suggested name for CHOOSE_SAVE
+    // CHOOSE_SAVE: whether choosing an existing file asks first; callers that handle an
+    // existing file themselves turn it off.
+    bool confirmOverwrite = true;
     // Offered in this order; none shows every file.
     std::vector<Widget::SFileFilter> filters;
 };

@@ -46,7 +46,7 @@ bool CWxPrompt::ChooseFiles(const SFileChoice& choice, wxArrayString& paths)
     if (choice.mode == SFileChoice::CHOOSE_OPEN_MULTIPLE)
         style |= wxFD_MULTIPLE;
     else if (choice.mode == SFileChoice::CHOOSE_SAVE)
-        style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+        style = choice.confirmOverwrite ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_SAVE;
 
     // One filter goes through the program's dialog, which completes a name typed for saving
     // with the filter's extension.

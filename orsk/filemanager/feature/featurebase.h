@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/filemanager/feature/progresssteps.h"
 #include "orsk/filemanager/icallback.h"
 
 namespace Orsk::FileManager {
@@ -36,10 +37,13 @@ public:
 protected:
     ICommandEx* GetManager() const { return m_manager; }
     IFeature* GetHandler() const { return m_handler; }
+    // The weighted progress of the running step machine.
+    CProgressSteps& GetSteps() { return m_steps; }
 
 private:
     ICommandEx* m_manager;
     IFeature* m_handler;
+    CProgressSteps m_steps;
 };
 
 } // namespace Orsk::FileManager::Feature

@@ -1,5 +1,7 @@
 #include "tests/orsk/protocolmanager/sessionwindow.h"
 
+#include "orsk/progress/overallprogress.h"
+
 #include <algorithm>
 #include <set>
 #include <tuple>
@@ -47,7 +49,14 @@ void CSessionWindow::OnPartitionCheck(int partition, EVerdict verdict, const wxS
     m_checks[partition] = {verdict, text};
 }
 
-int CSessionWindow::OnProgress(const Orsk::Progress::SOverallProgress&) { return m_progressAnswer; }
+int CSessionWindow::OnProgress(const Orsk::Progress::SOverallProgress& progress)
+{
+    if (progress.operation == Orsk::Progress::kFeatureOperation)
+        m_featurePercents.push_back(progress.percent);
+    if (m_onProgress)
+        m_onProgress();
+    return m_progressAnswer;
+}
 
 bool CSessionWindow::Has(const std::string& line) const
 {

@@ -38,12 +38,17 @@ public:
     void OnBusyEnd(EResult result) override { Note("BusyEnd " + std::to_string(result)); }
     void OnBusyStart() override { Note("BusyStart"); }
     void CloseWindow() override { Note("CloseWindow"); }
-    void SetStatusText(const wxString& text, int field) override { m_status[field] = text; }
+    void SetStatusText(const wxString& text, int field) override
+    {
+        m_status[field] = text;
+        if (field == kActivityField)
+            m_statusHistory.push_back(text);
+    }
     void OnInstrumentEvent(wxEvent&) override { Note("InstrumentEvent"); }
     void ShowError(const wxString& text, const wxString& title) override;
     void OnPartitionCheck(int partition, EVerdict verdict, const wxString&) override;
 
-    void SetStatusText(const wxString& text) override { m_status[kActivityField] = text; }
+    void SetStatusText(const wxString& text) override { SetStatusText(text, kActivityField); }
     void SetProgressMode(bool) override {}
     void RefreshLocations(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>&) override {}
     void ShowPartition(int partition, int bank) override
@@ -63,9 +68,15 @@ public:
     CRecordingCallback m_listener;
     std::vector<std::string> m_lines;
     std::map<int, wxString> m_status;
+    // Every activity text in order.
+    std::vector<wxString> m_statusHistory;
     std::vector<std::pair<wxString, wxString>> m_errors;  // text, title
     // The latest content check of each partition: verdict and text.
     std::map<int, std::pair<int, wxString>> m_checks;
+    // Every percent a feature reported, in order.
+    std::vector<double> m_featurePercents;
+    // Called at every progress report, before it is answered.
+    std::function<void()> m_onProgress;
     // What OnProgress answers (1: cancel).
     int m_progressAnswer = 0;
     // Whether the window listens to every partition once they are known, as the real one does.

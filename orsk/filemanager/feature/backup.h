@@ -1,0 +1,132 @@
+#pragma once
+
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/filemanager/feature/backupservices.h"
+#include "orsk/filemanager/feature/backupsettings.h"
+#include "orsk/filemanager/feature/featurekinds.h"
+#include "orsk/filesystem/tempfolder.h"
+#include "orsk/zip/izip.h"
+
+namespace Orsk::FileManager {
+class CPartition;
+}
+
+namespace Orsk::FileManager::Feature {
+
+// Copies every file of the backed-up partitions into one archive on the computer, and puts
+// an archive back into the instrument. A backup synchronises, uploads every file into a
+// temporary folder laid out like the archive, writes the meta document and zips the folder.
+// Updating an existing archive unpacks it first and uploads only what the instrument does
+// not hold unchanged; the old archive is replaced only by a complete new one, so a failed or
+// cancelled run never loses the previous backup.
+//
+// A step machine (ERunState) driven by the session's OnReady; GUI thread only.
+class CBackup : public CBackupFeature, public Zip::IZip {
+public:
+    enum ERunState : int {
+        STATE_IDLE = 0,
+        STATE_SYNC_BACKUP = 1,
+        STATE_UPLOADING = 2,
+        STATE_SYNC_RESTORE = 3,
+        STATE_RESTORING = 4,
+        STATE_RESTORE_UP_TO_DATE = 5,  // the restore had nothing to transfer
+    };
+
+    // The answers of the entry points and of the inner steps.
+    enum EResult : int {
+        RESULT_STARTED = 0,
+        RESULT_BUSY = 3,           // a run is under way
+        RESULT_NOT_READY = 4,      // the session is not ready
+        RESULT_CANCELLED = 5,      // the user cancelled (a dialog, or the archive work)
+        RESULT_REFUSED = 6,        // the session refused a command, or the archive is damaged
+        RESULT_ARCHIVE_ERROR = 7,  // the archive cannot be read or used with this instrument
+        RESULT_FOLDER_ERROR = 8,   // a local folder or file cannot be cleared or rewritten
+        RESULT_NAME_ERROR = 9,     // a name the instrument reported cannot name a folder
+        RESULT_TOO_BIG = 12,       // the archive does not fit into a partition
+        RESULT_META_ERROR = 13,    // the meta document cannot be written or read
+    };
+
+    CBackup(ICommandEx* manager, IFeature* handler, const SBackupSettings& settings,
+            const SBackupServices& services);
+    ~CBackup() override;
+
+    // CBackupFeature
+    int Backup() override;
+    int Restore() override;
+    int RestoreFile(const wxString& path) override;
+
+    // Starts a backup into archivePath, updating it when update is set (the archive must
+    // exist then). What Backup does after its dialogs.
+    int StartBackup(const wxString& archivePath, bool update);
+
+    ERunState GetState() const { return m_state; }
+    // The folder the archive's contents are gathered in while a run goes on.
+    const wxString& GetTempPath() const { return m_tempFolder.GetPath(); }
+
+    // ICallback
+    void OnStateChanged(int partition, ICallback::EState state, const wxString& text) override;
+    void OnOperationStarted(int partition, EFileOperation operation, const wxString& text) override;
+    int OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress) override;
+    void OnOperationDone(const SProgressInfo& info) override;
+    void OnPartitionUpdated(int, int, const Protocol::FileTransfer::SPartitionInfo&,
+                            const Protocol::FileTransfer::CFileMap&, const wxString&, bool) override
+    {
+    }
+    void OnFileChanged(int, const Protocol::FileTransfer::CFile&) override {}
+
+    // CFeatureBase
+    void OnReady() override;
+    void Finish(const wxString& text) override;
+
+    // IZip
+    int OnProgress(double percent) override;
+
+private:
+    using Locations = std::vector<Protocol::FileTransfer::SFileLocation>;
+
+    void Step();
+    void ResetError();
+    void EndRun();
+    // Shows percent (0 to 100) of the whole run; the shown progress never goes back.
+    int ReportProgress(double percent);
+    void Status(const wxString& text);
+
+    // Backup steps.
+    EResult UploadForBackup();
+    void FinishBackup();
+    EResult WriteArchive();
+    EResult PruneFolders();
+    EResult CleanPartitionFolder(int partition, bool fullRestore);
+    EResult BuildUploadList(int partition, bool fullRestore, Locations& uploads);
+
+    // Restore steps.
+    void StepRestore();
+
+    // Unpacks m_archivePath into the temporary folder and checks it.
+    EResult ExtractArchive();
+
+    // Where the file of an instrument partition and bank lives in the temporary folder.
+    wxString PartitionFolder(int partition) const;
+    wxString BankFolder(int partition, int bank) const;
+    wxString ArchivePath(int partition, const Protocol::FileTransfer::CFile& file) const;
+    // Removes a folder below the temporary folder, never anything else.
+    bool RemoveInside(const wxString& path) const;
+    bool ClearTempFolder();
+
+    ERunState m_state = STATE_IDLE;
+    FileSystem::CTempFolder m_tempFolder;
+    wxString m_archiveName;
+    wxString m_archivePath;
+    bool m_aborted = false;
+    wxString m_errorText;
+    bool m_update = false;
+    SBackupSettings m_settings;
+    SBackupServices m_services;
+    int m_contentVersion = 0;
+    double m_shownPercent = 0;
+};
+
+} // namespace Orsk::FileManager::Feature

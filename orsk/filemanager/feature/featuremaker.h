@@ -1,0 +1,25 @@
+#pragma once
+
+#include "orsk/filemanager/feature/backupservices.h"
+#include "orsk/filemanager/feature/ifeaturemaker.h"
+
+namespace Orsk::FileManager::Feature {
+
+// Makes the program's features for each connection; kinds not built yet are not offered.
+class CFeatureMaker : public IFeatureMaker {
+public:
+    explicit CFeatureMaker(const SBackupServices& backup) : m_backup(backup) {}
+
+    std::unique_ptr<CBackupFeature> MakeBackup(ICommandEx* manager, IFeature* handler,
+                                               const SBackupSettings& settings) override;
+    std::unique_ptr<CBundleFeature> MakeBundle(ICommandEx*, IFeature*, bool) override { return nullptr; }
+    std::unique_ptr<CReplaceFeature> MakeReplace(ICommandEx*, IFeature*) override { return nullptr; }
+    std::unique_ptr<CExportFeature> MakeExport(ICommandEx*, IFeature*) override { return nullptr; }
+    std::unique_ptr<CProgramConvertFeature> MakeProgramConvert(ICommandEx*, IFeature*) override { return nullptr; }
+    std::unique_ptr<CBankFeature> MakeBank(ICommandEx*, IFeature*) override { return nullptr; }
+
+private:
+    SBackupServices m_backup;
+};
+
+} // namespace Orsk::FileManager::Feature

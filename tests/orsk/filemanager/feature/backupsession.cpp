@@ -1,0 +1,213 @@
+#include "tests/orsk/filemanager/feature/backupsession.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include "orsk/filemanager/feature/backupservices.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/protocolmanager/featurehandler.h"
+#include "sim/democontent.h"
+#include "sim/instrumentcontent.h"
+#include "sim/modelprofiles.h"
+#include "sim/virtualinstrument.h"
+#include "tests/support/containerwriter.h"
+#include "orsk/filestream/mbinheader.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/scratchfolder.h"
+#include "tests/support/shellcommand.h"
+
+namespace Sorvel::Test {
+
+namespace {
+
+// The capability flag of the partition record that asks for time comparisons.
+constexpr int kTimeCompareFlag = 8;
+
+// The bytes of an MBIN container after its header, as the instrument holds them; empty
+// when the file is no container.
+std::string ContainerPayload(const wxString& path)
+{
+    const std::string bytes = ReadFile(path);
+    if (bytes.size() < Orsk::FileStream::SMBINHeader::kSizeV0)
+        return {};
+    Orsk::FileStream::SMBINHeader header;
+    header.Decode(reinterpret_cast<const uint8_t*>(bytes.data()));
+    if (!header.HasMagic() || bytes.size() < header.Size() + header.TrailerSize())
+        return {};
+    return bytes.substr(header.Size(), bytes.size() - header.Size() - header.TrailerSize());
+}
+
+} // namespace
+
+Sim::Bytes SoundData(uint32_t size, uint32_t seed)
+{
+    // A sound container as the program reads it: "MUSP", format 4.50, the byte sum of
+    // everything from offset 22 at 6, content 4.50 at 22.
+    Sim::Bytes usp(std::max<uint32_t>(size, 160), 0);
+    const uint8_t magic[] = {'M', 'U', 'S', 'P', 0x04, 0x50};
+    std::copy(std::begin(magic), std::end(magic), usp.begin());
+    usp[22] = 0x04;
+    usp[23] = 0x50;
+    usp[26] = 1;
+    usp[124] = 1;
+    for (size_t i = 130; i < usp.size(); ++i)
+        usp[i] = static_cast<uint8_t>(i * 7 + seed * 13 + i / 251);
+    uint32_t sum = 0;
+    for (size_t i = 22; i < usp.size(); ++i)
+        sum += usp[i];
+    for (int i = 0; i < 4; ++i)
+        usp[6 + i] = static_cast<uint8_t>(sum >> (24 - 8 * i));
+    return usp;
+}
+
+void PrintTo(const SArchivedFile& file, std::ostream* out)
+{
+    *out << "{" << file.payload.size() << " bytes #" << std::hash<std::string>()(file.payload) % 100000 << ", bank " << file.bank << ", location " << file.location << "}";
+}
+
+using Orsk::FileManager::Feature::CBackup;
+using Orsk::ProtocolManager::CFeatureHandler;
+
+CBackupSession::CBackupSession()
+{
+    Orsk::FileManager::Feature::SBackupServices services;
+    services.prompt = &m_prompt;
+    services.contents = this;
+    services.managerVersion = 914;
+    services.managerBuild = 1418;
+    services.yield = [this] {
+        if (m_onYield)
+            m_onYield();
+    };
+    m_maker = std::make_unique<Orsk::FileManager::Feature::CFeatureMaker>(services);
+    m_featureMaker = m_maker.get();
+}
+
+CBackupSession::~CBackupSession()
+{
+    m_manager.reset();
+    PumpPending();
+}
+
+void CBackupSession::Start(std::string_view model, const std::function<void(Sim::SInstrumentProfile&)>& adjust)
+{
+    Make();
+    Sim::SInstrumentProfile profile = Sim::GetModelProfile(model);
+    Sim::AddDemoContent(profile, model);
+    // The sound partitions say that their files are compared by time too: the backup
+    // compares them file by file and keeps what did not change.
+    for (Sim::SPartitionProfile& partition : profile.partitions)
+        if (partition.name == "Piano" || partition.name == "Samp Lib") {
+            partition.flags[kTimeCompareFlag] = true;
+            uint32_t seed = 0;
+            for (Sim::SPlacedFile& placed : partition.content) {
+                placed.file.data = SoundData(placed.file.size, ++seed);
+                placed.file.size = static_cast<uint32_t>(placed.file.data.size());
+            }
+        }
+    if (adjust)
+        adjust(profile);
+    m_device = Connect(profile);
+    m_window.Take();
+}
+
+CBackup& CBackupSession::Backup() const
+{
+    auto* feature = dynamic_cast<CBackup*>(m_manager->GetFeatureHandler().GetFeature(CFeatureHandler::FEATURE_BACKUP));
+    if (!feature)
+        throw std::runtime_error("the session made no backup feature");
+    return *feature;
+}
+
+wxString CBackupSession::Extension() const { return Orsk::Product::GetProduct()->GetBackupExtension(); }
+
+bool CBackupSession::AwaitIdle()
+{
+    return PumpUntil([&] { return Backup().GetState() == CBackup::STATE_IDLE && m_manager->IsReady(); }, 60000);
+}
+
+std::string CBackupSession::RunBackup(const wxString& path)
+{
+    m_prompt.ExpectFiles("Backup", wxArrayString(1, &path));
+    if (Orsk::FileSystem::FileExists(path))
+        m_prompt.ExpectMessage("Backup", Orsk::Prompt::ANSWER_OK);
+    const int started = m_manager->Backup();
+    EXPECT_TRUE(AwaitIdle());
+    EXPECT_TRUE(started == CBackup::RESULT_STARTED || started == CBackup::RESULT_REFUSED) << started;
+    return m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].ToStdString();
+}
+
+ArchivedFiles CBackupSession::Expected(Sim::CVirtualUSBDevice& device) const
+{
+    ArchivedFiles files;
+    const Orsk::Product::CProductBase& model = *Orsk::Product::GetProduct();
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        Sim::CInstrumentContent& content = instrument.Content();
+        for (int index = 0; index < content.PartitionCount(); ++index) {
+            if (!model.GetPartitionByIndex(static_cast<unsigned>(index)).GetFlags().backedUp)
+                continue;
+            const Sim::SPartitionProfile& layout = content.Layout(index);
+            for (const auto& [key, file] : content.Files(index)) {
+                const std::string where = layout.name + "/" + layout.banks.at(static_cast<size_t>(key.bank)).name +
+                                          "/" + file.name;
+                files[where] = {std::string(file.data.begin(), file.data.end()), key.bank, key.location};
+            }
+        }
+    });
+    return files;
+}
+
+ArchivedFiles CBackupSession::Archived(const wxString& archive) const
+{
+    static int unpacked = 0;
+    const wxString folder = m_scratch.Path(wxString::Format("unpacked%d", ++unpacked));
+    const SShellRun run = RunShell("python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' " +
+                                   Quoted(archive) + " " + Quoted(folder));
+    EXPECT_EQ(run.status, 0) << run.output;
+    ArchivedFiles files;
+    wxArrayString paths;
+    wxArrayString folders;
+    Orsk::FileSystem::ListDir(folder, paths, folders);
+    for (const wxString& path : paths) {
+        wxFileName relative(path);
+        relative.MakeRelativeTo(folder);
+        if (relative.GetFullPath() == "meta.xml")
+            continue;
+        const wxString key = relative.GetPath(0, wxPATH_UNIX) + "/" + relative.GetName();
+        const SStoredPlace place = ReadStoredPlace(path);
+        files[key.ToStdString(wxConvISO8859_1)] = {ContainerPayload(path), place.bank, place.location};
+    }
+    return files;
+}
+
+std::vector<std::string> CBackupSession::Entries(const wxString& archive) const
+{
+    const SShellRun run = RunShell("python3 -c 'import sys, zipfile; print(\"\\n\".join(zipfile.ZipFile(sys.argv[1]).namelist()))' " +
+                                   Quoted(archive));
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start < run.output.size()) {
+        const size_t end = run.output.find('\n', start);
+        const std::string line = run.output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty())
+            names.push_back(line);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return names;
+}
+
+bool CBackupSession::ConfirmRestore(const wxString&, const wxString&)
+{
+    ++m_confirmations;
+    return m_confirm;
+}
+
+} // namespace Sorvel::Test

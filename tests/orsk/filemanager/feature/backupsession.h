@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/filemanager/feature/backup.h"
+#include "orsk/filemanager/feature/featuremaker.h"
+#include "orsk/filemanager/feature/ibackupcontents.h"
+#include "sim/bytes.h"
+#include "sim/instrumentprofile.h"
+#include "sim/virtualusbdevice.h"
+#include "tests/orsk/protocolmanager/sessionwindow.h"
+
+namespace Sorvel::Test {
+
+// What a backup archive holds of one instrument file.
+struct SArchivedFile {
+    std::string payload;
+    int bank = -2;
+    int location = -2;
+    bool operator==(const SArchivedFile&) const = default;
+};
+void PrintTo(const SArchivedFile& file, std::ostream* out);
+// The bytes of a sound file the program can read, of at least 160 bytes.
+Sim::Bytes SoundData(uint32_t size, uint32_t seed);
+// By "partition/bank/name" (the name without extension).
+using ArchivedFiles = std::map<std::string, SArchivedFile>;
+
+// A model's instrument with its demo content on the virtual USB bus, and the session with
+// the program's real features over it. Archives are checked with other programs than this
+// one's own zip code where the machine has them.
+class CBackupSession : public CSessionFixture, public Orsk::FileManager::Feature::IBackupContents {
+public:
+    CBackupSession();
+    ~CBackupSession();
+
+    // Connects a virtual instrument of the model with its demo content, changed by adjust.
+    void Start(std::string_view model, const std::function<void(Sim::SInstrumentProfile&)>& adjust = {});
+    Orsk::FileManager::Feature::CBackup& Backup() const;
+    // The model's backup extension.
+    wxString Extension() const;
+
+    // Runs a backup into the path through the session's command, answering the dialogs
+    // (update: OK to the question on an existing archive), until the feature is idle again.
+    // The last status text.
+    std::string RunBackup(const wxString& path);
+    // Pumps until the backup feature is idle; false when it did not end.
+    bool AwaitIdle();
+
+    // The instrument's files of the backed-up partitions, as the archive should hold them.
+    ArchivedFiles Expected(Sim::CVirtualUSBDevice& device) const;
+    // What the archive holds, unpacked by Python's zipfile; meta.xml left out.
+    ArchivedFiles Archived(const wxString& archive) const;
+    // Every entry name of the archive.
+    std::vector<std::string> Entries(const wxString& archive) const;
+
+    // IBackupContents: the answer the test chose; each question is counted.
+    bool ConfirmRestore(const wxString& archivePath, const wxString& folder) override;
+
+    std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
+    // Called whenever archive work lets events through.
+    std::function<void()> m_onYield;
+    bool m_confirm = true;
+    int m_confirmations = 0;
+    std::unique_ptr<Orsk::FileManager::Feature::CFeatureMaker> m_maker;
+};
+
+} // namespace Sorvel::Test
