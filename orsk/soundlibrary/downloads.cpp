@@ -91,8 +91,9 @@ void CSoundLibrary::QueueDownload(const wxString& destination, const wxString& u
     if (option == 1)
         s_instrumentBytes += bytes;
     AddDownloadEntry(url, DOWNLOAD_WAITING, size);
-    QueueTask(STask{[this, destination, url, listener, addToCache] {
-                        ProcessQueue(destination, url, listener, addToCache);
+    const std::uint64_t ticket = m_receivers.AddDownloadListener(listener);
+    QueueTask(STask{[this, destination, url, ticket, addToCache] {
+                        ProcessQueue(destination, url, ticket, addToCache);
                     },
                     url, size});
 }
@@ -230,8 +231,13 @@ FileManager::ECacheResult CSoundLibrary::AddToFileCache(const wxString& path)
     return manager ? manager->AddToFileCache(path) : FileManager::CACHE_FOLDER_UNUSABLE;
 }
 
+void CSoundLibrary::ForgetListener(ISoundLibraryListener* listener)
+{
+    m_receivers.ForgetDownloadListener(listener);
+}
+
 void CSoundLibrary::ProcessQueue(const wxString& destination, const wxString& url,
-                                 ISoundLibraryListener* listener, int addToCache)
+                                 std::uint64_t listener, int addToCache)
 {
     const wxString name = FileNameFromUrl(url);
     int waiting = 0;
@@ -245,8 +251,7 @@ void CSoundLibrary::ProcessQueue(const wxString& destination, const wxString& ur
         wxString::Format(wxS("Downloading file %s. %d/%d left in queue."), name, waiting + 1,
                          batch),
         0);
-    if (listener)
-        listener->OnDownloadFinished(wxString(), false);
+    m_receivers.DownloadFinished(listener, wxString(), false);
     SetDownloadStatus(url, DOWNLOAD_RUNNING, -1);
 
     // A name that is no plain file name is never written (nor anything removed for it).
@@ -260,6 +265,9 @@ void CSoundLibrary::ProcessQueue(const wxString& destination, const wxString& ur
 
     if (s_cancel) {
         SetDownloadStatus(url, DOWNLOAD_FAILED, -1);
+        // The listener still hears the end, or it would wait for it forever.
+        m_receivers.DownloadFinished(listener, url, true);
+        m_receivers.EndDownload(listener);
         return;
     }
     if (result == 0 && cached == FileManager::CACHE_OK) {
@@ -288,8 +296,9 @@ void CSoundLibrary::ProcessQueue(const wxString& destination, const wxString& ur
         if (result != 0 || cached != FileManager::CACHE_OK)
             m_receivers.StatusText(wxString(), 0);
     }
-    if (listener)
-        listener->OnDownloadFinished(url, result != 0);
+    // A file the cache refused is not there to be used: the download failed.
+    m_receivers.DownloadFinished(listener, url, result != 0 || cached != FileManager::CACHE_OK);
+    m_receivers.EndDownload(listener);
 }
 
 } // namespace Orsk::SoundLibrary

@@ -77,6 +77,40 @@ void CReceivers::SetProgressListener(ISoundLibraryProgress* progress)
 
 void CReceivers::SetNotifier(INotifier* notifier) { Replace(m_notifier, notifier); }
 
+std::uint64_t CReceivers::AddDownloadListener(ISoundLibraryListener* listener)
+{
+    if (!listener)
+        return 0;
+    std::lock_guard lock(m_mutex);
+    const std::uint64_t ticket = m_nextTicket++;
+    m_downloadListeners.emplace(ticket, listener);
+    return ticket;
+}
+
+void CReceivers::DownloadFinished(std::uint64_t ticket, const wxString& url, bool failed)
+{
+    ISoundLibraryListener* listener = nullptr;
+    Call(
+        [&]() -> const void* {
+            const auto found = m_downloadListeners.find(ticket);
+            return listener = found == m_downloadListeners.end() ? nullptr : found->second;
+        },
+        [&] { listener->OnDownloadFinished(url, failed); });
+}
+
+void CReceivers::EndDownload(std::uint64_t ticket)
+{
+    std::lock_guard lock(m_mutex);
+    m_downloadListeners.erase(ticket);
+}
+
+void CReceivers::ForgetDownloadListener(ISoundLibraryListener* listener)
+{
+    std::unique_lock lock(m_mutex);
+    std::erase_if(m_downloadListeners, [&](const auto& entry) { return entry.second == listener; });
+    WaitForCalls(lock, listener);
+}
+
 void CReceivers::LibraryUpdated()
 {
     std::set<ISoundLibraryListener*> listeners;

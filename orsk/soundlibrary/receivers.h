@@ -1,7 +1,9 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -34,6 +36,18 @@ public:
     void SetProgressListener(ISoundLibraryProgress* progress);
     void SetNotifier(INotifier* notifier);
 
+    // The listener of one queued download, reached through a ticket so that a listener
+    // that goes before its downloads end is never called: 0 for no listener.
+    std::uint64_t AddDownloadListener(ISoundLibraryListener* listener);
+    // The ticket's listener hears the download's start (empty url) or end, unless it was
+    // forgotten.
+    void DownloadFinished(std::uint64_t ticket, const wxString& url, bool failed);
+    // The download of the ticket has ended: its listener is not called for it again.
+    void EndDownload(std::uint64_t ticket);
+    // No download calls the listener any more; waits for a call to it running on another
+    // thread.
+    void ForgetDownloadListener(ISoundLibraryListener* listener);
+
     // Every registered listener's OnLibraryUpdated, in set order, on the calling thread.
     void LibraryUpdated();
     // Each call does nothing when no receiver is set.
@@ -59,6 +73,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_callEnded;
     std::set<ISoundLibraryListener*> m_listeners;
+    std::map<std::uint64_t, ISoundLibraryListener*> m_downloadListeners;
+    std::uint64_t m_nextTicket = 1;
     IStatusBarDispatcher* m_statusBar = nullptr;
     ISoundLibraryProgress* m_progress = nullptr;
     INotifier* m_notifier = nullptr;

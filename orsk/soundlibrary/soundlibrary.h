@@ -142,6 +142,9 @@ public:
     // starts a batch (progress 0) and clears the status bar's error field.
     void QueueDownload(const wxString& destination, const wxString& url,
                        ISoundLibraryListener* listener, int addToCache, int option);
+    // Downloads queued with the listener no longer call it. Waits for a call to it that
+    // runs on another thread; its owner calls this before the listener goes.
+    void ForgetListener(ISoundLibraryListener* listener);
     // An installer into a folder of the caller's: not cached, left where it is.
     void Download(const wxString& destination, const wxString& url,
                   ISoundLibraryListener* listener);
@@ -174,8 +177,9 @@ public:
     // manager.
     FileManager::ECacheResult AddToFileCache(const wxString& path);
     // The task of one download.
+    // listener: the ticket of the download's listener (CReceivers), 0 for none.
     void ProcessQueue(const wxString& destination, const wxString& url,
-                      ISoundLibraryListener* listener, int addToCache);
+                      std::uint64_t listener, int addToCache);
 
     wxString GetListDateTime() const;
     SUpdateInfo GetAppUpdateInfo() const;

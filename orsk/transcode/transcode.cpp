@@ -4,6 +4,7 @@
 #include "orsk/codec/encoderesult.h"
 #include "orsk/codec/util/decodebundle.h"
 #include "orsk/codec/util/encodebundle.h"
+#include "orsk/filesystem/filesystem.h"
 #include "orsk/transcode/itranscode.h"
 #include "orsk/transcode/transcoderesult.h"
 
@@ -33,8 +34,22 @@ int CTranscode::Start()
 
 void CTranscode::OnProgress(int percent) { m_owner.OnProgress(percent); }
 
+void CTranscode::Cancel()
+{
+    m_cancelled = true;
+    if (m_encode)
+        m_encode->RequestCancel();
+    else if (m_decode)
+        m_decode->Cancel(Codec::DECODE_FAILED);
+}
+
 void CTranscode::OnDecodeFinished(int result)
 {
+    if (m_cancelled) {
+        m_status = "Cancelled";
+        m_owner.OnFinished(TRANSCODE_CANCELLED, m_statistics);
+        return;
+    }
     if (result != Codec::DECODE_SUCCESS) {
         m_status = Codec::GetDecodeResultText(result);
         m_owner.OnFinished(TRANSCODE_DECODE_ERROR, m_statistics);
@@ -52,6 +67,14 @@ void CTranscode::OnDecodeFinished(int result)
 void CTranscode::OnEncodeFinished(int result)
 {
     m_encode->GetStatistics(m_statistics);
+    if (m_cancelled || result == Codec::ENCODE_CANCELLED) {
+        // The encoder wrote nothing at the output path, even when it had just finished.
+        if (result == Codec::ENCODE_SUCCESS)
+            FileSystem::RemoveFile(m_output);
+        m_status = "Cancelled";
+        m_owner.OnFinished(TRANSCODE_CANCELLED, m_statistics);
+        return;
+    }
     if (result != Codec::ENCODE_SUCCESS) {
         m_status = Codec::GetEncodeResultText(result);
         m_owner.OnFinished(TRANSCODE_ENCODE_ERROR, m_statistics);

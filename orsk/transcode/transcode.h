@@ -24,7 +24,8 @@ class ITranscode;
 
 // Converts one sample file: decodes it whole into memory, then encodes it in the target
 // format at the output path. Its owner hears OnFinished once per Start that returned 0:
-// 0, 2 (the decode failed) or 3 (the encode failed), with the status text saying why.
+// 0, 2 (the decode failed), 3 (the encode failed) or 5 (cancelled), with the status text
+// saying why. A cancelled or failed file leaves nothing at the output path.
 class CTranscode final : public Codec::Util::IProgress,
                          public Codec::Util::INotifyEncode,
                          public Codec::Util::INotifyDecode {
@@ -34,6 +35,10 @@ public:
 
     // A decode result: 0 when the decode is under way.
     int Start();
+
+    // The running step stops at its next stroke or frame; the owner then hears
+    // TRANSCODE_CANCELLED. Nothing happens once the owner has heard the end.
+    void Cancel();
 
     const wxString& GetStatusText() const { return m_status; }
     // True when no step is under way or due to report.
@@ -53,6 +58,7 @@ private:
     std::unique_ptr<Codec::Util::CDecodeBundle> m_decode;
     std::unique_ptr<Codec::Util::CEncodeBundle> m_encode;
     wxString m_status = "Unknown";
+    bool m_cancelled = false;
     Codec::Util::SEncodeStatistics m_statistics;
     Codec::SSampleFile m_file;
     std::vector<Codec::Util::SStrokeData> m_strokes;

@@ -82,6 +82,7 @@ ETranscodeResult CTranscodeMulti::Start()
     if (!PlanOutputs())
         return TRANSCODE_FILE_ERROR;
     m_done = 0;
+    m_cancelled = false;
     if (m_inputs.empty()) {
         // Nothing to convert still ends with the one report the owner waits for.
         m_busy = true;
@@ -111,6 +112,22 @@ wxString CTranscodeMulti::GetResultText(ETranscodeResult result) const
     return GetTranscodeResultText(result, m_current ? m_current->GetStatusText() : wxString("Unknown"));
 }
 
+void CTranscodeMulti::Cancel()
+{
+    if (!m_busy || m_cancelled)
+        return;
+    m_cancelled = true;
+    if (m_current)
+        m_current->Cancel();
+}
+
+void CTranscodeMulti::RemoveOutputs()
+{
+    for (const wxString& output : m_outputs)
+        if (FileSystem::FileExists(output))
+            FileSystem::RemoveFile(output);
+}
+
 void CTranscodeMulti::OnFinished(ETranscodeResult result, const Codec::Util::SEncodeStatistics& statistics)
 {
     m_result = result;
@@ -135,6 +152,11 @@ void CTranscodeMulti::OnMessage(int kind, const wxString& text)
 void CTranscodeMulti::OnFileDone()
 {
     m_busy = false;
+    if (m_cancelled) {
+        // Also when the last file had just finished: the user asked for nothing.
+        m_result = TRANSCODE_CANCELLED;
+        RemoveOutputs();
+    }
     // A failed file's status stays for GetResultText.
     if (m_result != TRANSCODE_SUCCESS) {
         if (m_owner != nullptr)

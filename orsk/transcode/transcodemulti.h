@@ -39,6 +39,10 @@ public:
     // be decoded, TRANSCODE_BUSY while busy.
     ETranscodeResult Start();
     wxString GetResultText(ETranscodeResult result) const;
+    // Stops the list: the running file stops at its next stroke or frame, no further file
+    // starts, the outputs written so far are removed, and the owner hears
+    // TRANSCODE_CANCELLED. Nothing happens when no list runs.
+    void Cancel();
     // One path per input, in input order, valid after Start. No two are the same: inputs
     // of one name are written into numbered subfolders, and keep their names.
     const wxArrayString& GetOutputPaths() const { return m_outputs; }
@@ -55,6 +59,7 @@ private:
     bool PlanOutputs();
     ETranscodeResult StartNextFile();
     void OnFileDone();
+    void RemoveOutputs();
 
     std::unique_ptr<Delegate::CDelayed<void()>> m_fileDone;
     ETranscodeResult m_result = TRANSCODE_SUCCESS;
@@ -68,6 +73,7 @@ private:
     wxArrayString m_outputs;
     size_t m_done = 0;
     bool m_busy = false;
+    bool m_cancelled = false;
     std::unique_ptr<FileSystem::CTempFolder> m_temp;
 };
 

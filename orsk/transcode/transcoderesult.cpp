@@ -17,6 +17,8 @@ wxString GetTranscodeResultText(ETranscodeResult result, const wxString& fileSta
         return "Encode error: " + fileStatus;
     case TRANSCODE_BUSY:
         return "Busy";
+    case TRANSCODE_CANCELLED:
+        return "Cancelled";
     default:
         return "Unknown error";
     }

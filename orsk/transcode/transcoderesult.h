@@ -11,6 +11,7 @@ enum ETranscodeResult {
     TRANSCODE_DECODE_ERROR = 2,
     TRANSCODE_ENCODE_ERROR = 3,
     TRANSCODE_BUSY = 4,
+    TRANSCODE_CANCELLED = 5,
 };
 
 // The result's text; a decode or encode error is followed by the failed file's own text.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/time.h>
@@ -44,6 +46,11 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
 
     Sorvel::Test::g_user = std::make_unique<Sorvel::Test::CUserEnvironment>();
+    // Without the theme's transitions a window is painted in its final state at once, so
+    // that a screenshot shows a button enabled a moment ago as enabled.
+    const wxString gtkSettings = Sorvel::Test::GetTestHome() + "/.config/gtk-3.0";
+    wxFileName::Mkdir(gtkSettings, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    wxFFile(gtkSettings + "/settings.ini", "w").Write("[Settings]\ngtk-enable-animations=0\n");
     // The sound library never reaches the network from a test, nor from a program a test
     // starts: its list address is one it refuses at once. A test that serves a list points
     // the variable at its own local server.

@@ -226,7 +226,7 @@ TEST_F(Downloads, AFileTheCacheRefusesFailsWithTheCachesCode)
         ASSERT_TRUE(WaitIdle(m_library));
         EXPECT_EQ(State(m_grand), DOWNLOAD_FAILED);
         EXPECT_EQ(TextsOf(1).back(), text);
-        EXPECT_EQ(listener.Calls().back(), (std::pair<wxString, bool>(m_grand, false)));
+        EXPECT_EQ(listener.Calls().back(), (std::pair<wxString, bool>(m_grand, true)));
         EXPECT_TRUE(TempFolderEmpty());
     }
     m_library.SetManager(nullptr);  // no cache to add to at all

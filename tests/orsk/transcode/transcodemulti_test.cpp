@@ -278,3 +278,35 @@ TEST_F(Transcoding, StartRefusals)
         EXPECT_EQ(owner.results, std::vector<int>{0});
     }
 }
+
+// A cancel at any moment of a list ends it once, as cancelled, with none of its outputs left
+// behind: while the first file decodes, once the first file is done, and after the last
+// file's encode has reported but before the owner heard the end.
+TEST_F(Transcoding, ACancelledListLeavesNoOutput)
+{
+    const wxArrayString inputs = Paths({Sample("one.usmp", SCodecFormat(2, 0, 1, 0), 40000),
+                                        Sample("two.usmp", SCodecFormat(2, 0, 1, 0), 40000)});
+    enum EMoment { RIGHT_AFTER_START, AFTER_FIRST_FILE, AFTER_LAST_FILE };
+    for (const EMoment moment : {RIGHT_AFTER_START, AFTER_FIRST_FILE, AFTER_LAST_FILE}) {
+        SCOPED_TRACE(int(moment));
+        CRecorder owner;
+        CTranscodeMulti multi(&owner, kToVariant4, inputs, CTranscodeMulti::PLACE_BESIDE_INPUT);
+        ASSERT_EQ(multi.Start(), 0);
+        if (moment != RIGHT_AFTER_START) {
+            const wxString& awaited = multi.GetOutputPaths()[moment == AFTER_FIRST_FILE ? 0 : 1];
+            ASSERT_TRUE(PumpUntil([&] { return Orsk::FileSystem::FileExists(awaited); }, 60000));
+        }
+        multi.Cancel();
+        owner.Wait(multi);
+        EXPECT_EQ(owner.results, std::vector<int>{TRANSCODE_CANCELLED});
+        EXPECT_EQ(multi.GetResultText(TRANSCODE_CANCELLED), "Cancelled");
+        for (const wxString& output : multi.GetOutputPaths())
+            EXPECT_FALSE(Orsk::FileSystem::FileExists(output)) << output;
+    }
+    // Nothing runs: nothing to cancel and nothing to hear.
+    CRecorder idle;
+    CTranscodeMulti multi(&idle, kToVariant4, inputs, CTranscodeMulti::PLACE_TEMPORARY);
+    multi.Cancel();
+    Drain();
+    EXPECT_TRUE(idle.results.empty());
+}
