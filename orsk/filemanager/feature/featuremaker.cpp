@@ -1,6 +1,8 @@
 #include "orsk/filemanager/feature/featuremaker.h"
 
 #include "orsk/filemanager/feature/backup.h"
+#include "orsk/filemanager/feature/export.h"
+#include "orsk/filemanager/feature/programconvert.h"
 
 namespace Orsk::FileManager::Feature {
 
@@ -8,6 +10,21 @@ std::unique_ptr<CBackupFeature> CFeatureMaker::MakeBackup(ICommandEx* manager, I
                                                           const SBackupSettings& settings)
 {
     return std::make_unique<CBackup>(manager, handler, settings, m_backup);
+}
+
+// Both ask the user through the backup's prompt; without one they are not offered.
+std::unique_ptr<CExportFeature> CFeatureMaker::MakeExport(ICommandEx* manager, IFeature* handler)
+{
+    if (m_backup.prompt == nullptr)
+        return nullptr;
+    return std::make_unique<CExport>(manager, handler, *m_backup.prompt);
+}
+
+std::unique_ptr<CProgramConvertFeature> CFeatureMaker::MakeProgramConvert(ICommandEx* manager, IFeature* handler)
+{
+    if (m_backup.prompt == nullptr)
+        return nullptr;
+    return std::make_unique<CProgramConvert>(manager, handler, *m_backup.prompt);
 }
 
 } // namespace Orsk::FileManager::Feature
