@@ -3,6 +3,7 @@
 #include "orsk/filemanager/feature/backup.h"
 #include "orsk/filemanager/feature/export.h"
 #include "orsk/filemanager/feature/programconvert.h"
+#include "orsk/filemanager/feature/replace.h"
 
 namespace Orsk::FileManager::Feature {
 
@@ -18,6 +19,13 @@ std::unique_ptr<CExportFeature> CFeatureMaker::MakeExport(ICommandEx* manager, I
     if (m_backup.prompt == nullptr)
         return nullptr;
     return std::make_unique<CExport>(manager, handler, *m_backup.prompt);
+}
+
+std::unique_ptr<CReplaceFeature> CFeatureMaker::MakeReplace(ICommandEx* manager, IFeature* handler)
+{
+    if (m_backup.prompt == nullptr || m_backup.replaceDialogs == nullptr)
+        return nullptr;
+    return std::make_unique<CReplace>(manager, handler, *m_backup.prompt, *m_backup.replaceDialogs);
 }
 
 std::unique_ptr<CProgramConvertFeature> CFeatureMaker::MakeProgramConvert(ICommandEx* manager, IFeature* handler)

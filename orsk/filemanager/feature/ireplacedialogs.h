@@ -7,6 +7,10 @@
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
+namespace Orsk::FileManager {
+class ICommandEx;
+}
+
 namespace Orsk::FileManager::Feature {
 
 // The questions of the replace feature: which file replaces a sound or a program's
@@ -36,9 +40,10 @@ public:
     };
 
     // True with the user's choice; false when the user cancelled.
-    virtual bool ChooseReplacement(const SRequest& request, SSelection& selection) = 0;
+    virtual bool ChooseReplacement(ICommandEx& command, const SRequest& request, SSelection& selection) = 0;
     // True with the dependency row chosen for the program; false when cancelled.
-    virtual bool ChooseDependency(const Protocol::FileTransfer::SFileLocation& program, unsigned& row) = 0;
+    virtual bool ChooseDependency(ICommandEx& command, const Protocol::FileTransfer::SFileLocation& program,
+                                  unsigned& row) = 0;
     // Ends an open choice as cancelled: the instrument went away meanwhile.
     virtual void CancelChoice() = 0;
 

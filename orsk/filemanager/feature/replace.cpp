@@ -44,7 +44,7 @@ void CReplace::SubstituteOrRelink(const SFileLocation& location)
         return;
     }
     unsigned row = 0;
-    if (model.GetBankLayout().entryCount >= 2 && !m_dialogs.ChooseDependency(location, row))
+    if (model.GetBankLayout().entryCount >= 2 && !m_dialogs.ChooseDependency(*GetManager(), location, row))
         return;
     Relink({location}, row);
 }
@@ -168,7 +168,7 @@ CReplace::EChoice CReplace::ChooseReplacement(IReplaceDialogs::EMode mode, const
             request.partitions = SoundPartitionsToOffer();
         IReplaceDialogs::SSelection selection;
         m_state = STATE_DIALOG;
-        const bool chosen = m_dialogs.ChooseReplacement(request, selection);
+        const bool chosen = m_dialogs.ChooseReplacement(*GetManager(), request, selection);
         m_state = STATE_IDLE;
         if (!chosen)
             return CHOICE_STOPPED;
@@ -317,7 +317,7 @@ void CReplace::Relink(const Locations& programs, unsigned row)
         request.partitions = LivePartitions(layout.entries[row].names);
     IReplaceDialogs::SSelection selection;
     m_state = STATE_DIALOG;
-    const bool chosen = m_dialogs.ChooseReplacement(request, selection);
+    const bool chosen = m_dialogs.ChooseReplacement(*GetManager(), request, selection);
     m_state = STATE_IDLE;
     if (!chosen)
         return;

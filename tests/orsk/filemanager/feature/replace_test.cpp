@@ -32,7 +32,7 @@ namespace {
 // Answers the replace feature's questions from a script.
 class CScriptedDialogs : public IReplaceDialogs {
 public:
-    bool ChooseReplacement(const SRequest& request, SSelection& selection) override
+    bool ChooseReplacement(Orsk::FileManager::ICommandEx&, const SRequest& request, SSelection& selection) override
     {
         m_requests.push_back(request);
         if (m_choices.empty()) {
@@ -46,7 +46,7 @@ public:
         selection = *choice;
         return true;
     }
-    bool ChooseDependency(const SFileLocation&, unsigned& row) override
+    bool ChooseDependency(Orsk::FileManager::ICommandEx&, const SFileLocation&, unsigned& row) override
     {
         ++m_dependencyQuestions;
         row = m_row;
