@@ -1,7 +1,8 @@
 // The file manager's own cost per file: plans of 1,000 small files downloaded into and
 // uploaded from a virtual instrument on the virtual USB bus, through the real file-transfer
-// client, with the GUI thread's CPU time per file and the files per second; and a partition
-// of 10,000 files read into the live partitions, over the bus and on its own.
+// client, with the GUI thread's CPU time per file and the files per second; a partition of
+// 10,000 files read into the live partitions, over the bus and on its own; and one file
+// downloaded into that partition, with the live picture brought up to date.
 #include <sys/resource.h>
 #include <time.h>
 
@@ -268,6 +269,55 @@ void ListingOverTheBus(benchmark::State& state)
     state.counters["gui_sleeps_per_file"] = static_cast<double>(sleeps) / listings / kListed;
 }
 BENCHMARK(ListingOverTheBus)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// One small file downloaded into a partition of 10,000 files, until the live picture holds
+// it: what a user waits for after dropping a file on a full partition.
+void DownloadIntoALargePartition(benchmark::State& state)
+{
+    SRig rig(kListed);
+    if (!rig.session.Start(kLimitMs)) {
+        state.SkipWithError("no session with the virtual instrument");
+        return;
+    }
+    Orsk::FileSystem::CTempFolder folder(Orsk::FileSystem::CTempFolder::Mode_RemoveWithOwner);
+    Sorvel::Test::SContainerFile container;
+    container.bank = -1;
+    container.location = -1;
+    container.payload = std::string(64, 'd');
+    const wxString path = wxFileName(folder.GetPath(), "Dropped.ub3f").GetFullPath();
+    Sorvel::Test::WriteContainer(path, container);
+    Orsk::FileManager::CLocalFileCollection files;
+    files.Add(Orsk::FileManager::CLocalFile::Create(path));
+    auto& manager = rig.session.Manager();
+    const Orsk::FileManager::CPartition& live = *manager.GetPartition(kProgram);
+    double gui = 0;
+    for (auto _ : state) {
+        const double guiStart = ThreadSeconds();
+        if (manager.Download(Orsk::FileManager::SDownloadTarget({kProgram, -1, -1}), files,
+                             ICommand::REPLACE_NONE) != ICommand::RESULT_SUCCESS ||
+            !rig.session.AwaitIdle(kLimitMs) || rig.listener.failed ||
+            live.GetFileCount() != static_cast<size_t>(kListed) + 1) {
+            state.SkipWithError(("the download failed: " + rig.listener.failure + " " + manager.GetErrorDetail())
+                                    .utf8_str());
+            return;
+        }
+        gui += ThreadSeconds() - guiStart;
+        state.PauseTiming();
+        CFile* dropped = nullptr;
+        const bool deleted =
+            live.FindFileByName(wxS("Dropped"), dropped, false) == Orsk::FileManager::CPartition::PARTITION_DONE &&
+            manager.Delete({dropped->GetFileLocation()}) == ICommand::RESULT_SUCCESS &&
+            rig.session.AwaitIdle(kLimitMs) && !rig.listener.failed;
+        rig.link->Access([](Sim::CVirtualInstrument& instrument) { instrument.ClearLog(); });
+        state.ResumeTiming();
+        if (!deleted) {
+            state.SkipWithError("the downloaded file could not be deleted");
+            return;
+        }
+    }
+    state.counters["gui_cpu_ms"] = 1000.0 * gui / static_cast<double>(state.iterations());
+}
+BENCHMARK(DownloadIntoALargePartition)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The live partition's share alone: a reported list of 10,000 files taken into the picture.
 void ListingIntoTheLivePartition(benchmark::State& state)

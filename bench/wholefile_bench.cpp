@@ -10,8 +10,9 @@
 //                              writes the corpus as a sample file
 //   sorvel_wholefile_bench --corpus=<c> --threads=<n> --time-encode
 //   sorvel_wholefile_bench --threads=<n> --time-decode=<path>
-//                              print the seconds of one whole-file run (for bench/compare_flac.sh,
-//                              which interleaves them with FLAC's runs)
+//                              print the seconds of one whole-file run and the minor page faults
+//                              it took (for bench/compare_flac.sh, which interleaves them with
+//                              FLAC's runs)
 //   sorvel_wholefile_bench --golden
 //                              prints CRC-32s of the corpora written in every variant and of
 //                              their decoded values: any change of the codec's output shows
@@ -367,27 +368,40 @@ double Seconds(const std::chrono::steady_clock::time_point& start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The process's minor page faults so far: on a virtual machine the first touch of each
+// fresh page is what a whole-file run costs most.
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 int TimeEncode(ECorpus corpus, int threads)
 {
     SSet& set = SharedSet(corpus);
     const wxString path = TempPath("timed.usmp4");
+    const long faults = MinorFaults();
     const auto start = std::chrono::steady_clock::now();
     const int result = Encode(set, path, threads);
     const double seconds = Seconds(start);
+    const long faulted = MinorFaults() - faults;
     wxRemoveFile(path);
     if (result != 0)
         return 1;
-    std::printf("%.6f\n", seconds);
+    std::printf("%.6f %ld\n", seconds, faulted);
     return 0;
 }
 
 int TimeDecode(const char* path, int threads)
 {
     SSet decoded;
+    const long faults = MinorFaults();
     const auto start = std::chrono::steady_clock::now();
     if (Decode(wxString::FromUTF8(path), threads, decoded) != 0)
         return 1;
-    std::printf("%.6f\n", Seconds(start));
+    const double seconds = Seconds(start);
+    std::printf("%.6f %ld\n", seconds, MinorFaults() - faults);
     return 0;
 }
 

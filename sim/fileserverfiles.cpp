@@ -2,8 +2,12 @@
 #include "sim/fileserver.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
+#include <sys/mman.h>
+
+#include "sim/contentdependencies.h"
 #include "sim/sendmessage.h"
 
 namespace Sim {
@@ -11,6 +15,19 @@ namespace Sim {
 using namespace Tavik::Protocol::FileTransfer;
 
 namespace {
+
+// A large file is stored on huge pages: on a virtual machine the first touch of each fresh
+// page costs more than copying the bytes into it. Only advice; whole huge pages inside the
+// block.
+void AdviseHugePages(uint8_t* data, size_t bytes)
+{
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
+    if (first < last)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
 
 template <class TRequest, class TReply>
 void Echo(TReply& reply, const TRequest& request)
@@ -99,6 +116,7 @@ int32_t CFileServer::Create(const CReqFileCreate& request, SFileKey& placed)
             return STATUS_FILE_EXISTS;
     }
     file.data.reserve(file.size);
+    AdviseHugePages(file.data.data(), file.data.capacity());
     // Reported once, when it is closed: a file half written is no news yet.
     m_content.Add(m_partition, placed, std::move(file), false);
     m_file = SOpenFile{placed, true, false};
@@ -143,8 +161,13 @@ int32_t CFileServer::Write(const CReqFileWrite& request, bool& answer)
         return STATUS_FILE_WRITE_ERROR;
     }
     m_content.Append(m_partition, key, request.m_data, request.m_length);
-    if (last)
+    if (last) {
         answer = !std::exchange(m_withholdWriteAck, false);
+        // A program written whole names its sounds: the instrument takes its list from it.
+        if (m_content.Layout(m_partition).Flag(SPartitionProfile::FLAG_DEPENDENCIES))
+            if (auto named = DependenciesInData(m_content.Find(m_partition, key)->data))
+                m_content.Change(m_partition, key, [&](SStoredFile& written) { written.dependencies = *named; });
+    }
     return STATUS_SUCCESS;
 }
 

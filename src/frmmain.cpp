@@ -1,6 +1,7 @@
 #include "src/frmmain.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -12,11 +13,12 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/stdpaths.h>
-#include <wx/tglbtn.h>
 #include <wx/wrapsizer.h>
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/application/dpiscale.h"
+#include "orsk/widget/checkboxbutton.h"
+#include "orsk/filemanager/view/inspector.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/prompt/wxprompt.h"
 #include "orsk/soundlibrary/filenamefromurl.h"
@@ -26,24 +28,31 @@
 #include "programconverter/converter/librarysoundidentifier.h"
 #include "src/appicon.h"
 #include "src/menuhandler.h"
+#include "src/ipartitionpage.h"
 #include "src/notebook.h"
+#include "src/partitionpageplan.h"
 #include "src/toolbar.h"
 
 using Orsk::DpiScale;
 using Orsk::DpiScaleSize;
 
 wxDEFINE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
-wxDEFINE_EVENT(EVT_FRAME_LIBRARY_PROGRESS, wxCommandEvent);
+wxDEFINE_EVENT(EVT_FRAME_LIBRARY_PROGRESS, wxThreadEvent);
 
 wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
     EVT_MENU(wxID_EXIT, CFrmMain::OnExit)
     EVT_MENU(XRCID("ID_MENUITEM_INSPECTOR"), CFrmMain::OnInspector)
+    EVT_MENU(XRCID("ID_MENUITEM_PREFERENCES"), CFrmMain::OnFileCachePrefs)
+    EVT_COMMAND(wxID_ANY, EVT_PARTITION_ACTIVE_PANE, CFrmMain::OnPageSelectionChanged)
+    EVT_TIMER(CFrmMain::ID_REFRESH_TIMER, CFrmMain::OnRefreshTimer)
     EVT_TIMER(CFrmMain::ID_WELCOME_TIMER, CFrmMain::OnWelcomeTimer)
     EVT_BOOKCTRL_PAGE_CHANGED(wxID_ANY, CFrmMain::OnPageChanged)
+    EVT_MENU_RANGE(SPartitionPagePlan::kFirstMenuId, SPartitionPagePlan::kFirstMenuId + SPartitionPagePlan::kMaxPages - 1,
+                   CFrmMain::OnPartitionMenu)
     EVT_CLOSE(CFrmMain::OnClose)
     EVT_SYS_COLOUR_CHANGED(CFrmMain::OnSysColourChanged)
     EVT_COMMAND(wxID_ANY, EVT_FRAME_STATUS_TEXT, CFrmMain::OnStatusText)
-    EVT_COMMAND(wxID_ANY, EVT_FRAME_LIBRARY_PROGRESS, CFrmMain::OnLibraryProgress)
+    wx__DECLARE_EVT1(EVT_FRAME_LIBRARY_PROGRESS, wxID_ANY, wxThreadEventHandler(CFrmMain::OnLibraryProgress))
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -53,10 +62,16 @@ const wxColour kTabRowBackground(224, 224, 224);
 // The conversions find sounds through the sound library while a main window lives.
 programConverter::CLibrarySoundIdentifier g_librarySounds;
 
+long SteadyMilliseconds()
+{
+    using namespace std::chrono;
+    return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 } // namespace
 
 CFrmMain::CFrmMain(const wxString& title)
-    : m_refreshTimer(), m_welcomeTimer(this, ID_WELCOME_TIMER)
+    : m_refreshTimer(), m_timeLeft(SteadyMilliseconds, false), m_welcomeTimer(this, ID_WELCOME_TIMER)
 {
     wxXmlResource::Get()->LoadFrame(this, nullptr, "ID_CFRMMAIN");
     SetTitle(title);
@@ -106,6 +121,12 @@ void CFrmMain::DisconnectSoundLibrary()
     m_soundLibrary = nullptr;
 }
 
+void CFrmMain::SetOptions(const SStartupOptions& options)
+{
+    m_options = options;
+    m_timeLeft = CTimeLeft(SteadyMilliseconds, options.rate);
+}
+
 void CFrmMain::SetMenuHandler(std::unique_ptr<CMenuHandler> handler) { m_menuHandler = std::move(handler); }
 
 wxPanel* CFrmMain::FindPanel(const char* name, bool destroyChildren)
@@ -146,7 +167,7 @@ void CFrmMain::BuildPanels()
     m_downloadStatusHost = FindPanel("ID_PANEL_DOWNLOAD_STATUS", false);
     m_toolBar = std::make_unique<CToolBar>(this);
 
-    m_showDownloadsButton = new wxToggleButton(m_tabPanel, wxID_ANY, "SHOW DOWNLOADS");
+    m_showDownloadsButton = new Orsk::Widget::CCheckboxButton(m_tabPanel, wxID_ANY, "SHOW DOWNLOADS");
     m_showDownloadsButton->Hide();
     m_welcomePanel->Hide();
 
@@ -198,6 +219,8 @@ void CFrmMain::BuildPanels()
     wxSizer* inspectorSizer = m_inspectorPanel->GetSizer();
     inspectorSizer->Add(MakeHeading(m_inspectorPanel, "Info"));
     inspectorSizer->AddSpacer(DpiScale(10));
+    m_inspector = new Orsk::FileManager::View::CInspector(m_inspectorPanel, wxID_ANY);
+    inspectorSizer->Add(m_inspector, 1, wxEXPAND);
 
     m_soundLibraryHost->Hide();
     m_downloadStatusHost->Hide();
@@ -323,22 +346,38 @@ void CFrmMain::SetStatusText(const wxString& text, int field)
 void CFrmMain::OnProgress(double percent, double downloadShare)
 {
     {
+        // A report after the user cancelled the library's transfers is dropped until the
+        // library starts again from nothing.
         wxMutexLocker lock(m_progressMutex);
-        m_libraryWeight = downloadShare;
-        m_libraryPercent = percent;
+        if (percent == 0)
+            m_libraryCancelRequested = false;
+        else if (m_libraryCancelRequested)
+            return;
     }
-    auto* event = new wxCommandEvent(EVT_FRAME_LIBRARY_PROGRESS, GetId());
-    event->SetEventObject(this);
+    auto* event = new wxThreadEvent(EVT_FRAME_LIBRARY_PROGRESS, GetId());
+    event->SetPayload(SLibraryProgress{percent, downloadShare});
     wxQueueEvent(this, event);
 }
 
 double CFrmMain::GetCombinedProgress() const
 {
-    wxMutexLocker lock(m_progressMutex);
     return (1 - m_libraryWeight) * m_transferPercent + m_libraryWeight * m_libraryPercent;
 }
 
-void CFrmMain::OnLibraryProgress(wxCommandEvent&) { ApplyCombinedProgress(); }
+void CFrmMain::RequestCancel()
+{
+    wxMutexLocker lock(m_progressMutex);
+    m_cancelRequested = true;
+    m_libraryCancelRequested = true;
+}
+
+void CFrmMain::OnLibraryProgress(wxThreadEvent& event)
+{
+    const auto report = event.GetPayload<SLibraryProgress>();
+    m_libraryWeight = report.weight;
+    m_libraryPercent = report.percent;
+    ApplyCombinedProgress();
+}
 
 void CFrmMain::ApplyCombinedProgress()
 {
@@ -346,15 +385,13 @@ void CFrmMain::ApplyCombinedProgress()
     if (combined <= 0)
         return;
     m_progressBar->SetValue(combined / 100);
-    wxMutexLocker lock(m_progressMutex);
     if (combined >= 100) {
         // Everything is done: the next batch starts from nothing.
-        m_cancelButton->Disable();
         m_libraryWeight = m_transferPercent = m_libraryPercent = 0;
         Orsk::SoundLibrary::CSoundLibrary::ResetTransferRate();
-    } else {
-        m_cancelButton->Enable();
     }
+    wxMutexLocker lock(m_progressMutex);
+    m_cancelButton->Enable(combined < 100);
 }
 
 void CFrmMain::OnStatusText(wxCommandEvent& event)

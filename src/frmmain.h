@@ -1,22 +1,29 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <wx/frame.h>
-#include <wx/stopwatch.h>
 #include <wx/thread.h>
 #include <wx/timer.h>
 
 #include "orsk/soundlibrary/isoundlibraryprogress.h"
 #include "orsk/soundlibrary/istatusbardispatcher.h"
+#include "src/conversionstate.h"
 #include "src/instrumentsession.h"
 #include "src/startupoptions.h"
+#include "src/timeleft.h"
 
+namespace Orsk::FileManager::View {
+class CInspector;
+}
 namespace Orsk::Prompt {
 class CWxPrompt;
 }
 namespace Orsk::Widget {
+class CCheckboxButton;
 class CProgressBar;
+class CTabBarButton;
 }
 namespace Orsk::SoundLibrary {
 class CPromptNotifier;
@@ -24,6 +31,7 @@ class CSoundLibrary;
 }
 
 class CMenuHandler;
+class IPartitionPage;
 class wxBookCtrlEvent;
 class CNotebook;
 class CToolBar;
@@ -31,13 +39,19 @@ class wxButton;
 class wxHyperlinkCtrl;
 class wxPanel;
 class wxStaticText;
-class wxToggleButton;
 class wxWrapSizer;
 
 // Posted by the window to itself to write a status text on the GUI thread.
 wxDECLARE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
-// Posted when the sound library reports progress from its worker thread.
-wxDECLARE_EVENT(EVT_FRAME_LIBRARY_PROGRESS, wxCommandEvent);
+// Posted when the sound library reports progress from its worker thread; it carries the
+// report (SLibraryProgress), so that nothing of it is shared with the worker.
+wxDECLARE_EVENT(EVT_FRAME_LIBRARY_PROGRESS, wxThreadEvent);
+
+// The sound library's progress report as it travels to the GUI thread.
+struct SLibraryProgress {
+    double percent = 0;
+    double weight = 0;  // the library's share of the combined progress, 0 to 1
+};
 
 // The program's only top-level window, built from the resource's ID_CFRMMAIN. It owns the
 // session with the instrument for its whole life, receives the sound library's status texts,
@@ -65,7 +79,7 @@ public:
     // Applies the rectangle, reads the settings and starts the session.
     void StartUp(const wxSize& size, const wxPoint& pos);
 
-    void SetOptions(const SStartupOptions& options) { m_options = options; }
+    void SetOptions(const SStartupOptions& options);
     const SStartupOptions& GetOptions() const { return m_options; }
     // The window keeps the handler and deletes it.
     void SetMenuHandler(std::unique_ptr<CMenuHandler> handler);
@@ -86,6 +100,8 @@ public:
     void OnProgress(double percent, double downloadShare) override;
     // The bar's value (0 to 100) for the library's and the instrument's transfers together.
     double GetCombinedProgress() const;
+    // The user asked to cancel: the session's operation and the library's transfers.
+    void RequestCancel();
     Orsk::Widget::CProgressBar* GetProgressBar() const { return m_progressBar; }
     // The drawn toolbar (the toolkit's own GetToolBar is the native one, which the window has not).
     CToolBar* GetDrawnToolBar() const { return m_toolBar.get(); }
@@ -101,7 +117,29 @@ public:
     // name.
     static wxString GetUpdateDownloadPath(const wxString& url);
 
+    Orsk::FileManager::View::CInspector* GetInspector() const { return m_inspector; }
+    // The pages in the book, in tab order; the current one, null when there is none; the
+    // page of a partition, also when it is hidden, null when it has none.
+    std::vector<IPartitionPage*> GetPages() const;
+    IPartitionPage* GetCurrentPage() const;
+    IPartitionPage* FindPage(int partition) const;
+    const std::vector<Orsk::Widget::CTabBarButton*>& GetTabButtons() const { return m_tabButtons; }
+    const SConversionState& GetConversionState() const { return m_conversion; }
+    // The tab of the label, letter case ignored; -1 for none.
+    int FindTabIndex(const wxString& label) const;
+    // Marks the tab as the active one; an index outside the tabs changes nothing.
+    void HighlightTab(int index);
+    // Brings the page of the tab forward; an index outside the tabs does nothing.
+    void SelectPartitionTab(int index);
+    // Hands the partitions waiting for a conversion to the session.
+    void ConvertPendingPrograms();
+
     // ISessionEvents
+    void BuildPartitionViews() override;
+    void OnPartitionUpdated(int partition) override;
+    void OnPartitionContentCheck(int partition, EContentCheck state, const wxString& message) override;
+    void SelectFiles(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>& locations) override;
+    void ShowPartition(int partition, int bank) override;
     void OnInstrumentReady(bool keepStatus) override;
     void OnInstrumentDisconnected() override;
     void OnOperationStart() override;
@@ -112,8 +150,8 @@ public:
     void SetCancellable(bool cancellable) override;
     bool OnTransferProgress(const STransferProgress& progress) override;
 
-    // The time-left text of the status bar; with showRate followed by the rate.
-    static wxString FormatTimeLeft(double secondsLeft, double rateKBs, bool showRate);
+    // The clock of the time-left text; tests set their own.
+    void SetTimeLeftClock(CTimeLeft::Clock clock) { m_timeLeft = CTimeLeft(std::move(clock), m_options.rate); }
 
 private:
     void BuildPanels();
@@ -127,12 +165,30 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnInspector(wxCommandEvent& event);
+    // Edit > Preferences...: the file cache's settings through the preferences dialog.
+    void OnFileCachePrefs(wxCommandEvent& event);
     void OnWelcomeTimer(wxTimerEvent& event);
     void OnStatusText(wxCommandEvent& event);
-    void OnLibraryProgress(wxCommandEvent& event);
+    void OnLibraryProgress(wxThreadEvent& event);
     void ApplyCombinedProgress();
     void OnSysColourChanged(wxSysColourChangedEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
+    // What follows a change of the current page, also after a rebuild or a notice.
+    void HandlePageChanged();
+    void OnPartitionMenu(wxCommandEvent& event);
+    void OnTabButton(wxCommandEvent& event);
+    void OnPageSelectionChanged(wxCommandEvent& event);
+    void OnRefreshTimer(wxTimerEvent& event);
+    void UpdateInspector(IPartitionPage* page);
+    // The one place where partition pages are made.
+    IPartitionPage* MakePartitionPage(int partition);
+    void ConfigurePage(IPartitionPage& page);
+    void SetConversionRestriction(bool full);
+    // The tab row and the View menu's Partition items.
+    void ClearTabs();
+    void AddTab(const wxString& name, bool shown);
+    void FinishTabs();
+    void ShowLibraryTabs();
 
     std::unique_ptr<IInstrumentSession> m_manager;
     // The process-wide library, and the box that shows its messages over this window.
@@ -144,17 +200,18 @@ private:
     wxButton* m_cancelButton = nullptr;
     CNotebook* m_notebook = nullptr;
     wxPanel* m_inspectorPanel = nullptr;
+    Orsk::FileManager::View::CInspector* m_inspector = nullptr;
     wxTimer m_refreshTimer;
+    // The cancel flags, guarded by m_progressMutex: the library's worker reads its own.
     bool m_cancelRequested = false;
-    // The progress values, guarded by m_progressMutex: the library reports from its worker.
+    bool m_libraryCancelRequested = false;
+    // The progress values, on the GUI thread only: the library's arrive in its events.
     double m_libraryWeight = 0;
     double m_libraryPercent = 0;
     double m_transferPercent = 0;
-    // The time-left text is written at most once a second: the clock runs from the first
-    // estimate on, and the time of the last write is kept from one operation to the next.
-    wxStopWatch m_timeLeftClock;
-    bool m_timeLeftClockStarted = false;
-    long m_timeLeftWritten = 0;
+    CTimeLeft m_timeLeft;
+    SConversionState m_conversion;
+    bool m_reselectPaneAfterBusy = false;
     bool m_startupDone = false;
     bool m_sessionFailed = false;
     int m_closeAttempts = 0;
@@ -170,8 +227,10 @@ private:
     wxPanel* m_notebookPanel = nullptr;
     wxPanel* m_bankSelectorPanel = nullptr;
     wxWrapSizer* m_tabSizer = nullptr;
+    // One per page, hidden pages included, in the order of the Partition menu's items.
+    std::vector<Orsk::Widget::CTabBarButton*> m_tabButtons;
     wxPanel* m_downloadStatusHost = nullptr;
-    wxToggleButton* m_showDownloadsButton = nullptr;
+    Orsk::Widget::CCheckboxButton* m_showDownloadsButton = nullptr;
     wxPanel* m_updatePanel = nullptr;
     wxStaticText* m_updateText = nullptr;
     wxButton* m_updateButton = nullptr;

@@ -1,12 +1,14 @@
 // The main window's start-up, its close sequence and what the session tells it.
 #include <wx/button.h>
 #include <wx/config.h>
+#include <wx/panel.h>
 #include <wx/filefn.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
+#include <wx/wupdlock.h>
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/application/application.h"
@@ -16,7 +18,10 @@
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/usb/startupfilter.h"
 #include "orsk/util/util.h"
+#include "orsk/filemanager/view/inspector.h"
+#include "orsk/widget/progressbar.h"
 #include "src/frmmain.h"
+#include "src/ipartitionpage.h"
 #include "src/menuhandler.h"
 #include "src/settings.h"
 
@@ -172,23 +177,51 @@ void CFrmMain::CloseWindow()
 
 void CFrmMain::OnInstrumentReady(bool keepStatus)
 {
+    wxWindowUpdateLocker frozen(this);
     if (!keepStatus)
         SetStatus(wxEmptyString, 0);
     if (m_menuHandler)
         m_menuHandler->EnableCommands(true);
-    UpdateWelcomeScreen();
+    // The pages were built before the contents arrived; now the book comes forward.
+    HandlePageChanged();
+    m_mainPanel->Layout();
 }
 
 void CFrmMain::OnInstrumentDisconnected()
 {
+    wxWindowUpdateLocker frozen(this);
     SetStatus(wxEmptyString, 0);
     SetStatus(wxEmptyString, 3);
+    SetStatus(wxEmptyString, 2);
     if (m_menuHandler)
         m_menuHandler->EnableCommands(false);
     if (m_options.multiple)
         if (wxMenuBar* menuBar = GetMenuBar(); menuBar && menuBar->FindItem(XRCID("ID_MENUITEM_SELECT_DEVICE")))
             menuBar->Enable(XRCID("ID_MENUITEM_SELECT_DEVICE"), true);
+    if (wxMenuBar* menuBar = GetMenuBar(); menuBar && menuBar->FindItem(XRCID("ID_MENUITEM_SHOW_EMPTY")) &&
+                                           menuBar->IsChecked(XRCID("ID_MENUITEM_SHOW_EMPTY"))) {
+        menuBar->Check(XRCID("ID_MENUITEM_SHOW_EMPTY"), false);
+        for (IPartitionPage* page : GetPages())
+            page->SetOrganizeMode(false);
+    }
+    // A transfer cut off by the unplug leaves nothing running: the bar starts from nothing.
+    m_transferPercent = 0;
+    m_progressBar->SetValue(0);
+    {
+        wxMutexLocker lock(m_progressMutex);
+        m_cancelRequested = false;
+        m_cancelButton->Disable();
+    }
+    m_bankSelectorPanel->Hide();
+    m_notebookPanel->Hide();
+    ShowLibraryTabs();
+    wxMenuBar* menuBar = GetMenuBar();
+    const int library = XRCID("ID_MENUITEM_SOUND_LIBRARY");
+    m_tabPanel->Show(menuBar && menuBar->FindItem(library) && menuBar->IsChecked(library));
+    m_conversion.Reset();
+    m_inspector->ShowSelection({});
     UpdateWelcomeScreen();
+    m_mainPanel->Layout();
 }
 
 void CFrmMain::OnOperationStart()
@@ -203,6 +236,24 @@ void CFrmMain::OnOperationEnd()
 {
     Orsk::Util::AllowSystemSleep(true);
     m_closeAttempts = 0;
+    if (m_reselectPaneAfterBusy && GetCurrentPage()) {
+        wxCommandEvent changed(EVT_PARTITION_ACTIVE_PANE);
+        changed.SetEventObject(GetCurrentPage()->GetWindow());
+        OnPageSelectionChanged(changed);
+    }
+    m_reselectPaneAfterBusy = false;
+    if (m_menuHandler)
+        m_menuHandler->EnableCommands(true);
+    switch (m_conversion.SettleRestriction()) {
+    case SConversionState::RESTRICTION_APPLY:
+        SetConversionRestriction(false);
+        break;
+    case SConversionState::RESTRICTION_LIFT:
+        SetConversionRestriction(true);
+        break;
+    case SConversionState::RESTRICTION_UNCHANGED:
+        return;
+    }
     if (m_menuHandler)
         m_menuHandler->EnableCommands(true);
 }
@@ -220,40 +271,18 @@ void CFrmMain::SetCancellable(bool cancellable)
     m_cancelButton->Enable(cancellable);
 }
 
-wxString CFrmMain::FormatTimeLeft(double secondsLeft, double rateKBs, bool showRate)
-{
-    wxString text;
-    if (secondsLeft > 60) {
-        // Whole minutes, rounded up once more than half a minute is over.
-        const int whole = static_cast<int>(secondsLeft);
-        const int minutes = whole / 60 + (whole % 60 > 30 ? 1 : 0);
-        text = wxString::Format("About %d minute%s", minutes, minutes > 1 ? "s" : "");
-    } else {
-        text = "Less than one minute";
-    }
-    if (showRate)
-        text = wxString::Format("%s (%.1fKB/s)", text, rateKBs);
-    return text;
-}
-
 bool CFrmMain::OnTransferProgress(const STransferProgress& progress)
 {
     if (progress.percent == 100) {
         SetStatus(wxEmptyString, 2);
     } else if (progress.estimateValid) {
-        if (!m_timeLeftClockStarted) {
-            m_timeLeftClock.Start();
-            m_timeLeftClockStarted = true;
-        }
-        const long now = m_timeLeftClock.Time();
-        if (now - m_timeLeftWritten > 1000) {
-            m_timeLeftWritten = now;
-            SetStatus(FormatTimeLeft(progress.secondsLeft, progress.rate, m_options.rate), 2);
-        }
+        wxString text;
+        if (m_timeLeft.Update(progress.secondsLeft, progress.rate, text))
+            SetStatus(text, 2);
     }
+    m_transferPercent = progress.percent;
     {
         wxMutexLocker lock(m_progressMutex);
-        m_transferPercent = progress.percent;
         if (m_cancelRequested)
             return true;
     }

@@ -3,11 +3,21 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <wx/string.h>
 
 #include "orsk/usb/usbdevicefilter.h"
+#include "src/contentcheck.h"
 
+namespace Orsk::FileManager {
+class CFileCache;
+class ICommandEx;
+struct SFileCacheSettings;
+}
+namespace Orsk::Protocol::FileTransfer {
+struct SFileLocation;
+}
 namespace Orsk::SoundLibrary {
 class IManager;
 }
@@ -36,6 +46,20 @@ public:
     // What the sound library asks of the session (its file cache, the connected
     // instrument); null when the session offers nothing to it.
     virtual Orsk::SoundLibrary::IManager* GetLibraryManager() { return nullptr; }
+    // The file commands and the live partitions the pages and the inspector read; null when
+    // the session offers none.
+    virtual Orsk::FileManager::ICommandEx* GetCommand() { return nullptr; }
+    // The connected instrument's file-transfer protocol version; 0 while none is connected.
+    virtual int GetFileTransferVersion() const { return 0; }
+    // Converts the programs of the partitions to the connected model's format.
+    virtual void ConvertPrograms(const std::vector<std::uint32_t>& /*partitions*/) {}
+    // The local file cache and its settings as they are now; null and false where the
+    // session has none.
+    virtual Orsk::FileManager::CFileCache* GetFileCache() { return nullptr; }
+    virtual bool GetFileCacheSettings(Orsk::FileManager::SFileCacheSettings&) { return false; }
+    // Moves the cache to the settings' folder and applies its maximum: true when the cache
+    // took all of it.
+    virtual bool SetFileCacheSettings(const Orsk::FileManager::SFileCacheSettings&) { return false; }
 };
 
 // The progress of the session's running operation.
@@ -50,6 +74,18 @@ struct STransferProgress {
 class ISessionEvents {
 public:
     virtual ~ISessionEvents() = default;
+
+    // The instrument's partitions are known (again after a change of its content layout):
+    // one page per partition, built before the partitions' contents arrive.
+    virtual void BuildPartitionViews() = 0;
+    // The live contents of a partition changed.
+    virtual void OnPartitionUpdated(int partition) = 0;
+    // The result of a partition's content check, with the check's text.
+    virtual void OnPartitionContentCheck(int partition, EContentCheck state, const wxString& message) = 0;
+    // Every page selects the listed locations of its partition.
+    virtual void SelectFiles(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>& locations) = 0;
+    // Brings the partition's page forward with the bank selected.
+    virtual void ShowPartition(int partition, int bank) = 0;
 
     // Connected and synchronised; keepStatus leaves the activity text as it is.
     virtual void OnInstrumentReady(bool keepStatus) = 0;

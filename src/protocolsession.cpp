@@ -12,23 +12,29 @@
 
 using Orsk::ProtocolManager::CManager;
 
-// Listens to a partition without showing anything of it.
+// Tells the window which partition's contents changed.
 class CProtocolSession::CPartitionListener : public Orsk::FileManager::ICallback {
 public:
+    explicit CPartitionListener(ISessionEvents& events) : m_events(events) {}
+
     void OnStateChanged(int, EState, const wxString&) override {}
     void OnOperationStarted(int, Orsk::FileManager::EFileOperation, const wxString&) override {}
     int OnProgress(int, Orsk::FileManager::EFileOperation, const Orsk::FileManager::SQueueProgress&) override { return 0; }
     void OnOperationDone(const Orsk::FileManager::SProgressInfo&) override {}
-    void OnPartitionUpdated(int, int, const Orsk::Protocol::FileTransfer::SPartitionInfo&,
+    void OnPartitionUpdated(int partition, int, const Orsk::Protocol::FileTransfer::SPartitionInfo&,
                             const Orsk::Protocol::FileTransfer::CFileMap&, const wxString&, bool) override
     {
+        m_events.OnPartitionUpdated(partition);
     }
     void OnFileChanged(int, const Orsk::Protocol::FileTransfer::CFile&) override {}
+
+private:
+    ISessionEvents& m_events;
 };
 
 CProtocolSession::CProtocolSession(const SSessionSettings& settings, ISessionEvents& events,
                                    CManager::PortManagerMaker portManagerMaker)
-    : m_events(events), m_listener(std::make_unique<CPartitionListener>()), m_prompt(std::make_unique<Orsk::Prompt::CWxPrompt>(dynamic_cast<wxWindow*>(&events)))
+    : m_events(events), m_listener(std::make_unique<CPartitionListener>(events)), m_prompt(std::make_unique<Orsk::Prompt::CWxPrompt>(dynamic_cast<wxWindow*>(&events)))
 {
     CManager::SCacheSettings cache;
     cache.cacheEnabled = settings.cache.enabled;
@@ -72,10 +78,25 @@ wxString CProtocolSession::GetWorkingFolder() const { return m_manager->GetWorki
 
 void CProtocolSession::SetWorkingFolder(const wxString& folder) { m_manager->SetWorkingFolder(folder); }
 
+int CProtocolSession::GetFileTransferVersion() const { return m_manager->GetFileTransferVersion(); }
+
+void CProtocolSession::ConvertPrograms(const std::vector<std::uint32_t>& partitions)
+{
+    m_manager->ConvertPrograms(partitions);
+}
+
 void CProtocolSession::OnPartitionsDefined()
 {
+    // The manager keeps its listeners for the whole connection: the session's own listener
+    // outlives any page the window rebuilds.
     for (int partition = 0; partition < m_manager->GetPartitionCount(); ++partition)
         m_manager->AddCallback(partition, m_listener.get());
+    m_events.BuildPartitionViews();
+}
+
+void CProtocolSession::OnPartitionCheck(int partition, EVerdict verdict, const wxString& text)
+{
+    m_events.OnPartitionContentCheck(partition, static_cast<EContentCheck>(verdict), text);
 }
 
 void CProtocolSession::OnSessionReady(EResult result)

@@ -18,10 +18,9 @@ class CWxPrompt;
 }
 
 // The session with the instrument as the main window sees it: the protocol manager, with
-// its reports turned into the window's events. The window has no partition pages yet: in
-// their place the session itself listens to every partition, so that the instrument's
-// contents are read (the sound library looks at them), and what the manager says of
-// partitions (content checks, locations to select) is not passed on.
+// its reports turned into the window's events. The session itself listens to every
+// partition and tells the window which one changed: the manager keeps its listeners for the
+// whole connection, longer than a page that a rebuild of the pages deletes.
 class CProtocolSession : public IInstrumentSession,
                          public Orsk::ProtocolManager::ICallback,
                          public Orsk::Progress::IProgress {
@@ -40,6 +39,19 @@ public:
     wxString GetWorkingFolder() const override;
     void SetWorkingFolder(const wxString& folder) override;
     Orsk::SoundLibrary::IManager* GetLibraryManager() override { return m_manager.get(); }
+    Orsk::FileManager::ICommandEx* GetCommand() override { return m_manager.get(); }
+    int GetFileTransferVersion() const override;
+    void ConvertPrograms(const std::vector<std::uint32_t>& partitions) override;
+    Orsk::FileManager::CFileCache* GetFileCache() override { return &m_manager->GetFileCache(); }
+    bool GetFileCacheSettings(Orsk::FileManager::SFileCacheSettings& settings) override
+    {
+        m_manager->GetFileCacheSettings(settings);
+        return true;
+    }
+    bool SetFileCacheSettings(const Orsk::FileManager::SFileCacheSettings& settings) override
+    {
+        return m_manager->SetFileCacheSettings(settings);
+    }
 
     // ICallback
     void OnPartitionsDefined() override;
@@ -52,13 +64,16 @@ public:
     void SetStatusText(const wxString& text, int field) override { m_events.SetStatus(text, field); }
     void OnInstrumentEvent(wxEvent&) override {}
     void ShowError(const wxString& text, const wxString& title) override { m_events.ShowError(text, title); }
-    void OnPartitionCheck(int, EVerdict, const wxString&) override {}
+    void OnPartitionCheck(int partition, EVerdict verdict, const wxString& text) override;
 
     // IProgress
     void SetStatusText(const wxString& text) override { m_events.SetStatus(text, kActivityField); }
     void SetProgressMode(bool on) override { m_events.SetCancellable(on); }
-    void RefreshLocations(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>&) override {}
-    void ShowPartition(int, int) override {}
+    void RefreshLocations(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>& locations) override
+    {
+        m_events.SelectFiles(locations);
+    }
+    void ShowPartition(int partition, int bank) override { m_events.ShowPartition(partition, bank); }
     int OnProgress(const Orsk::Progress::SOverallProgress& progress) override;
 
 private:

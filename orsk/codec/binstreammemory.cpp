@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "orsk/codec/internal/hugepages.h"
+
 namespace Orsk::Codec {
 
 uint32_t CBinStreamMemory::GetLength()
@@ -23,6 +25,7 @@ bool CBinStreamMemory::WriteBlock(const uint8_t* src, uint32_t len, uint32_t pos
         capacity = std::min<uint64_t>(capacity, kMaxSize);
         // Left uninitialised: only bytes that are written get touched.
         auto grown = std::make_unique_for_overwrite<uint8_t[]>(size_t(capacity));
+        AdviseHugePages(grown.get(), size_t(capacity));
         if (m_size != 0)
             std::memcpy(grown.get(), m_data.get(), m_size);
         m_data = std::move(grown);
@@ -43,6 +46,7 @@ void CBinStreamMemory::Reserve(uint32_t n)
     if (n <= m_capacity)
         return;
     auto grown = std::make_unique_for_overwrite<uint8_t[]>(n);
+    AdviseHugePages(grown.get(), n);
     if (m_size != 0)
         std::memcpy(grown.get(), m_data.get(), m_size);
     m_data = std::move(grown);

@@ -12,6 +12,7 @@
 #include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/statusbr.h>
 #include <wx/stdpaths.h>
@@ -20,6 +21,7 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/preferences/dialogprefs.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/protocolmanager/portmanager.h"
 #include "orsk/soundlibrary/soundlibrary.h"
@@ -37,6 +39,7 @@
 #include "src/protocolsession.h"
 #include "src/frmmain.h"
 #include "src/menuhandler.h"
+#include "tests/src/mainwindowfixture.h"
 #include "tests/src/scriptedsession.h"
 #include "tests/src/windowtestapp.h"
 #include "tests/support/eventpump.h"
@@ -48,114 +51,14 @@ namespace {
 
 using Sorvel::Test::CExpectMessageStarting;
 using Sorvel::Test::CScriptedSessionMaker;
+using Sorvel::Test::Config;
+using Sorvel::Test::kNotConnected;
+using Sorvel::Test::MainWindow;
+using Sorvel::Test::MainWindowWithInstrument;
 using Sorvel::Test::PumpPending;
 using Sorvel::Test::PumpUntil;
 using Sorvel::Test::ShellApp;
 using Orsk::SoundLibrary::CSoundLibrary;
-
-constexpr const char* kNotConnected = "Please connect your Ulvo instrument to the USB port.";
-
-wxConfigBase& Config() { return *wxConfigBase::Get(); }
-
-// Installs the program's own session maker for as long as it lives, its port manager on a
-// virtual USB bus of the test's. The bus is rescanned when a test says so, never by a timer.
-class CVirtualBusSessionMaker {
-public:
-    CVirtualBusSessionMaker()
-    {
-        SetInstrumentSessionMaker(MakeProtocolSessionMaker(
-            [this](Orsk::ProtocolManager::IPortManager* owner, const Orsk::USB::SUSBDeviceFilter& filter) {
-                auto bus = std::make_unique<Sim::CVirtualUSBBackend>();
-                m_bus = bus.get();
-                auto manager = std::make_unique<Orsk::ProtocolManager::CPortManager>(owner, filter, std::move(bus));
-                m_portManager = manager.get();
-                return manager;
-            }));
-    }
-    ~CVirtualBusSessionMaker() { SetInstrumentSessionMaker({}); }
-
-    // An instrument of the model, with a few files, plugged into the bus.
-    std::shared_ptr<Sim::CVirtualUSBDevice> Plug(const char* model)
-    {
-        Sim::SInstrumentProfile profile = Sim::GetModelProfile(model);
-        Sim::AddDemoContent(profile, model);
-        return Plug(profile);
-    }
-    std::shared_ptr<Sim::CVirtualUSBDevice> Plug(const Sim::SInstrumentProfile& profile) { return m_bus->Plug(profile); }
-    void Unplug(Sim::CVirtualUSBDevice& device) { m_bus->Unplug(device); }
-    // Lets the device changes arrive and handles what the rescan finds.
-    void Rescan()
-    {
-        PumpPending();
-        m_portManager->GetFactory()->GetManager().GetRescanTimer().Notify();
-        PumpPending();
-    }
-
-private:
-    Sim::CVirtualUSBBackend* m_bus = nullptr;
-    Orsk::ProtocolManager::CPortManager* m_portManager = nullptr;
-};
-
-class MainWindow : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        Config().DeleteGroup("/Window");
-        Config().Flush();
-    }
-    void TearDown() override
-    {
-        if (m_frame)
-            m_frame->Destroy();
-        wxTheApp->ProcessIdle();
-        CSoundLibrary::DestroyInstance();
-    }
-
-    // The sound library's first list update has run and its texts are in the status bar.
-    static bool WaitForLibrary()
-    {
-        CSoundLibrary& library = *CSoundLibrary::GetInstance();
-        const bool idle = PumpUntil([&] { return library.GetBatchCount() == 0 && !library.IsBusy(); });
-        PumpPending();
-        return idle;
-    }
-
-    // The window as the program opens it, with a library of its own (the program has one
-    // window in its life) that has finished its start before the window's start-up.
-    CFrmMain* Open(const SStartupOptions& options = {})
-    {
-        if (!m_frame)
-            CSoundLibrary::DestroyInstance();
-        CFrmMain* frame = ShellApp().CreateMainWindow(options);
-        m_frame = frame;
-        EXPECT_TRUE(WaitForLibrary());
-        wxPoint pos;
-        wxSize size;
-        ShellApp().RestoreWindowRect(pos, size);
-        frame->StartUp(size, pos);
-        frame->Show();
-        return frame;
-    }
-    CFrmMain& Frame() { return static_cast<CFrmMain&>(*m_frame.get()); }
-    wxString Status(int field)
-    {
-        PumpPending();
-        return Frame().GetStatusBar()->GetStatusText(field);
-    }
-    wxMenuItem* Item(const char* name) { return Frame().GetMenuBar()->FindItem(XRCID(name)); }
-    bool Enabled(const char* name) { return Item(name) && Item(name)->IsEnabled(); }
-    // Closing as the window manager's close button does.
-    bool Close() { return Frame().Close(); }
-    // Whether the window went: a destroyed top-level window is deleted when the program is
-    // next idle.
-    bool Gone()
-    {
-        wxTheApp->ProcessIdle();
-        return !m_frame;
-    }
-
-    wxWeakRef<wxFrame> m_frame;
-};
 
 TEST_F(MainWindow, IsBuiltFromTheResourceWithEveryMenuItem)
 {
@@ -614,21 +517,6 @@ TEST_F(MainWindow, ShowsTheWelcomePanelOnceItsTimerFires)
 
 // --- With the protocol session and a virtual instrument ------------------------------------
 
-class MainWindowWithInstrument : public MainWindow {
-protected:
-    // Plugs the instrument in and waits until it is connected and synchronised.
-    std::shared_ptr<Sim::CVirtualUSBDevice> Connect(const char* model = "brallo2")
-    {
-        auto device = m_session.Plug(model);
-        m_session.Rescan();
-        EXPECT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000))
-            << Status(0);
-        return device;
-    }
-    CProtocolSession* Session() { return m_frame ? dynamic_cast<CProtocolSession*>(Frame().GetSession()) : nullptr; }
-
-    CVirtualBusSessionMaker m_session;
-};
 
 TEST_F(MainWindowWithInstrument, TheStatusBarFollowsAnInstrumentConnectingAndBeingUnplugged)
 {
@@ -734,6 +622,72 @@ TEST_F(MainWindowWithInstrument, TheSessionsFileCacheIsTheStoredOne)
     EXPECT_TRUE(CSoundLibrary::GetInstance()->GetDataFolder().StartsWith(folder));
 }
 
+// The preferences dialog answered after an edit of its record.
+class CEditPrefs : public wxExpectModalBase<Orsk::Preferences::CDialogPrefs> {
+public:
+    CEditPrefs(std::function<void(Orsk::Preferences::SFileCachePrefs&)> edit, int answer)
+        : m_edit(std::move(edit)), m_answer(answer)
+    {
+    }
+
+protected:
+    int OnInvoked(Orsk::Preferences::CDialogPrefs* dialog) const override
+    {
+        m_edit(dialog->m_prefs);
+        return m_answer;
+    }
+
+private:
+    std::function<void(Orsk::Preferences::SFileCachePrefs&)> m_edit;
+    int m_answer;
+};
+
+// Edit > Preferences... applies what the dialog changed to the session's cache and stores
+// it; Cancel, and OK without a change, apply and store nothing; a folder the cache cannot
+// take stores nothing and says so.
+TEST_F(MainWindowWithInstrument, ThePreferencesApplyAndStoreWhatTheDialogChanged)
+{
+    Open();
+    ASSERT_NE(Session(), nullptr);
+    Orsk::FileManager::CFileCache& cache = Session()->GetManager().GetFileCache();
+    const uint32_t initial = cache.GetMaxSizeMB();
+    const auto menu = [&] {
+        wxCommandEvent event(wxEVT_MENU, XRCID("ID_MENUITEM_PREFERENCES"));
+        Frame().ProcessWindowEvent(event);
+    };
+    const auto preferences = [&](std::function<void(Orsk::Preferences::SFileCachePrefs&)> edit, int answer) {
+        wxTEST_DIALOG(menu(), CEditPrefs(std::move(edit), answer));
+    };
+    const auto stored = [] { return Config().HasEntry("/Window/FileCacheMaxSize"); };
+
+    preferences([](auto& prefs) { prefs.maxSizeMB = 4096; }, wxID_CANCEL);
+    preferences([](auto&) {}, wxID_OK);
+    EXPECT_EQ(cache.GetMaxSizeMB(), initial);
+    EXPECT_FALSE(stored());
+    EXPECT_EQ(Status(0), kNotConnected);
+
+    const wxString folder = Sorvel::Test::GetTestHome() + "/moved-cache";
+    preferences(
+        [&](auto& prefs) {
+            prefs.maxSizeMB = 4096;
+            prefs.enabled = false;
+            prefs.location = folder;
+        },
+        wxID_OK);
+    EXPECT_EQ(cache.GetMaxSizeMB(), 4096u);
+    EXPECT_EQ(wxFileName::DirName(cache.GetFolder()).GetPath(), folder);
+    EXPECT_EQ(Config().ReadLong("/Window/FileCacheMaxSize", 0), 4096);
+    EXPECT_EQ(Config().ReadLong("/Window/EnableFileCache", 1), 0);
+    EXPECT_EQ(Config().Read("/Window/FileCacheDir"), folder);
+    EXPECT_EQ(Status(0), "File cache preferences updated successfully.");
+
+    // A maximum the cache refuses (the slider cannot set one; the record can).
+    wxTEST_DIALOG(menu(), CEditPrefs([](auto& prefs) { prefs.maxSizeMB = 500; }, wxID_OK),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Failed to update preferences. Please try again."));
+    EXPECT_EQ(Config().ReadLong("/Window/FileCacheMaxSize", 0), 4096);
+    EXPECT_EQ(Status(0), "File cache preferences update failed.");
+}
+
 // A message box that notes it was shown, for a box that comes while events are pumped.
 class CNotedMessage : public Sorvel::Test::CExpectMessageStarting {
 public:
@@ -790,25 +744,6 @@ TEST_F(MainWindowWithInstrument, ShowsTheProgressOfTheSessionsOperations)
     EXPECT_EQ(Frame().GetCombinedProgress(), 0);
     events.SetCancellable(false);
     EXPECT_FALSE(Frame().GetCancelButton()->IsEnabled());
-}
-
-TEST(MainWindowTimeLeft, IsWrittenInWholeMinutesOrLessThanOne)
-{
-    struct SCase {
-        double seconds;
-        bool showRate;
-        const char* text;
-    } cases[] = {
-        {95, false, "About 2 minutes"},  // 35 seconds over half a minute round up
-        {90, false, "About 1 minute"},
-        {151, false, "About 3 minutes"},
-        {61, false, "About 1 minute"},
-        {60, false, "Less than one minute"},
-        {5, false, "Less than one minute"},
-        {95, true, "About 2 minutes (1234.6KB/s)"},
-    };
-    for (const SCase& c : cases)
-        EXPECT_EQ(CFrmMain::FormatTimeLeft(c.seconds, 1234.56, c.showRate), c.text) << c.seconds;
 }
 
 } // namespace

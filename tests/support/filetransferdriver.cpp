@@ -71,12 +71,19 @@ CFileTransferDriver::SOutcome CFileTransferDriver::Download(const SFileLocation&
 
 CFileTransferDriver::SOutcome CFileTransferDriver::Upload(const SFileLocation& location, Bytes& bytes, int limitMs)
 {
-    CFile target;
     CMemoryOutput output;
+    const SOutcome outcome = Upload(location, output, limitMs);
+    bytes = std::move(output.m_bytes);
+    return outcome;
+}
+
+CFileTransferDriver::SOutcome CFileTransferDriver::Upload(const SFileLocation& location, Orsk::Stream::IOutput& output,
+                                                          int limitMs)
+{
+    CFile target;
     m_outcome = {};
     if (m_client.Upload(location, target, output) == CFileTransfer::RESULT_SENT)
         Await(limitMs);
-    bytes = std::move(output.m_bytes);
     return m_outcome;
 }
 

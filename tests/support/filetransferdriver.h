@@ -57,6 +57,8 @@ public:
                       int limitMs = 5000);
     // Reads the file at the location of the open partition into bytes.
     SOutcome Upload(const SFileLocation& location, Bytes& bytes, int limitMs = 5000);
+    // The same into a stream.
+    SOutcome Upload(const SFileLocation& location, Orsk::Stream::IOutput& output, int limitMs = 5000);
     // What the file manager does after a failure: the client accepts requests again.
     void Recover();
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "orsk/codec/internal/hugepages.h"
 #include "orsk/codec/smpstream.h"
 
 namespace Orsk::Codec {
@@ -46,7 +47,8 @@ private:
     void GrowTo(uint64_t size, bool zero = true);
 
     // Values are not zeroed when the vector grows: Grow's caller writes them all, and
-    // GrowTo zeroes what nobody wrote.
+    // GrowTo zeroes what nobody wrote. A large store is backed by huge pages, whose first
+    // touch costs a fraction of the ordinary pages'.
     template <typename T>
     struct SUninitialised : std::allocator<T> {
         template <typename U>
@@ -57,6 +59,12 @@ private:
         template <typename U>
         SUninitialised(const SUninitialised<U>&) noexcept
         {
+        }
+        T* allocate(size_t n)
+        {
+            T* block = std::allocator<T>::allocate(n);
+            AdviseHugePages(block, n * sizeof(T));
+            return block;
         }
         template <typename U>
         void construct(U* p) noexcept

@@ -10,6 +10,7 @@
 #include <wx/file.h>
 #include <wx/log.h>
 
+#include "orsk/codec/internal/hugepages.h"
 #include "orsk/filestream/binfileinputstream.h"
 #include "orsk/filestream/metadata.h"
 
@@ -97,6 +98,7 @@ std::unique_ptr<uint8_t[]> CBinInputUlvoFile::ReadFromFile()
     if (payloadAt < 0)
         return nullptr;
     auto payload = std::make_unique_for_overwrite<uint8_t[]>(length);
+    AdviseHugePages(payload.get(), length);
     const auto pieces = uint32_t(std::clamp<int64_t>(length / kMinPieceBytes, 1, m_readers));
     const uint32_t pieceBytes = length / pieces;
     // The first piece through the container on this thread, each other one through a

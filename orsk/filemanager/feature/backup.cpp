@@ -19,22 +19,11 @@
 
 namespace Orsk::FileManager::Feature {
 
-namespace {
-
-// The weights of the steps of a run.
-constexpr uint32_t kWeightSync = 2;
-constexpr uint32_t kWeightVerify = 10;
-constexpr uint32_t kWeightTransfer = 100;
-constexpr uint32_t kWeightArchive = 10;
-
-// Files other systems leave in folders; never part of an archive.
-bool IsForeignSystemFile(const wxString& path)
+bool CBackup::IsForeignSystemFile(const wxString& path)
 {
     const wxString name = wxFileName(path).GetFullName();
     return name == "desktop.ini" || name == "Thumbs.db" || name == ".DS_Store";
 }
-
-} // namespace
 
 CBackup::CBackup(ICommandEx* manager, IFeature* handler, const SBackupSettings& settings,
                  const SBackupServices& services)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <wx/string.h>
@@ -11,10 +12,13 @@
 #include "orsk/zip/izip.h"
 
 namespace Orsk::FileManager {
+class CLocalFileCollection;
 class CPartition;
 }
 
 namespace Orsk::FileManager::Feature {
+
+class CRestorePlan;
 
 // Copies every file of the backed-up partitions into one archive on the computer, and puts
 // an archive back into the instrument. A backup synchronises, uploads every file into a
@@ -87,6 +91,15 @@ public:
 private:
     using Locations = std::vector<Protocol::FileTransfer::SFileLocation>;
 
+    // The weights of the steps of a run.
+    static constexpr uint32_t kWeightSync = 2;
+    static constexpr uint32_t kWeightVerify = 10;  // unpacking (and planning a restore)
+    static constexpr uint32_t kWeightTransfer = 100;
+    static constexpr uint32_t kWeightArchive = 10;
+
+    // Files other systems leave in folders; never part of an archive, never restored.
+    static bool IsForeignSystemFile(const wxString& path);
+
     void Step();
     void ResetError();
     void EndRun();
@@ -104,6 +117,12 @@ private:
 
     // Restore steps.
     void StepRestore();
+    EResult StartRestore();
+    // Adds what restores the partition from the unpacked archive to the plan, and the
+    // archive's files of the partition to downloads.
+    EResult PlanPartitionRestore(int partition, bool fullRestore, CRestorePlan& plan, CLocalFileCollection& downloads);
+    // The progress shown goes back to 0.
+    void ResetProgress();
 
     // Unpacks m_archivePath into the temporary folder and checks it.
     EResult ExtractArchive();

@@ -35,7 +35,7 @@ wxArrayString FilesBelow(const wxString& folder)
     return files;
 }
 
-void AddFiles(const wxString& folder, CBackupContents::EIcon icon, CBackupContents::SNode& parent)
+void AddFiles(const wxString& folder, View::EIcon icon, CBackupContents::SNode& parent)
 {
     for (const wxString& file : FilesBelow(folder))
         parent.children.push_back({wxFileName(file).GetName(), icon, {}});
@@ -43,16 +43,16 @@ void AddFiles(const wxString& folder, CBackupContents::EIcon icon, CBackupConten
 
 } // namespace
 
-CBackupContents::CBackupContents(const wxString& folder, const KnowsPartition& knows)
+CBackupContents::CBackupContents(const wxString& folder, const PartitionIcon& partitionIcon)
 {
     wxArrayString rootFiles;
     wxArrayString partitions;
     List(folder, rootFiles, partitions);
     for (const wxString& partitionPath : partitions) {
         const wxString name = wxFileName(partitionPath).GetFullName();
-        const bool known = knows && knows(name);
-        SNode partition{name, known ? ICON_FOLDER : ICON_WARNING, {}};
-        const EIcon fileIcon = known ? ICON_FILE : ICON_WARNING;
+        const std::optional<View::EIcon> known = partitionIcon ? partitionIcon(name) : std::nullopt;
+        SNode partition{name, known ? View::ICON_FOLDER : View::ICON_WARNING, {}};
+        const View::EIcon fileIcon = known.value_or(View::ICON_WARNING);
         wxArrayString looseFiles;
         wxArrayString banks;
         List(partitionPath, looseFiles, banks);

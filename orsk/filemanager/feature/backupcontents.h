@@ -1,9 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <wx/string.h>
+
+#include "orsk/filemanager/view/eicon.h"
 
 namespace Orsk::FileManager::Feature {
 
@@ -11,27 +14,25 @@ namespace Orsk::FileManager::Feature {
 // partitions, their banks, and the files of each bank. Display-free: the dialog draws it.
 class CBackupContents {
 public:
-    enum EIcon : int {
-        ICON_FOLDER = 0,   // a partition the connected model knows, and its banks
-        ICON_WARNING = 1,  // a partition the model does not know, with all it holds
-        ICON_FILE = 2,     // a file of a known partition
-    };
-
+    // A partition the model knows shows the folder icon, its banks too, and its files the
+    // partition's own icon; a partition the model does not know shows the warning icon, with
+    // all it holds.
     struct SNode {
         wxString label;
-        EIcon icon = ICON_FOLDER;
+        View::EIcon icon = View::ICON_FOLDER;
         std::vector<SNode> children;
     };
 
-    // Whether the connected model has a partition of that name.
-    using KnowsPartition = std::function<bool(const wxString& name)>;
+    // The icon of the connected model's partition of that name; empty when the model has no
+    // such partition.
+    using PartitionIcon = std::function<std::optional<View::EIcon>(const wxString& name)>;
 
     // Reads the folder an archive was unpacked into. Every folder in it is a partition; every
     // folder in a partition folder a bank, except one named like the partition (letter case
     // aside), whose files are shown as the partition's own; every file anywhere below a bank
     // folder is listed under its bank, by its name without extension. Files lying directly in
     // the folder or in a partition folder are not shown. Names are listed in sorted order.
-    CBackupContents(const wxString& folder, const KnowsPartition& knows);
+    CBackupContents(const wxString& folder, const PartitionIcon& partitionIcon);
 
     const std::vector<SNode>& GetPartitions() const { return m_partitions; }
 

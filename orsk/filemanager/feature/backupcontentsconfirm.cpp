@@ -3,14 +3,17 @@
 #include "orsk/filemanager/feature/dlgbackupcontents.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
 
 namespace Orsk::FileManager::Feature {
 
 bool CBackupContentsConfirm::ConfirmRestore(const wxString& archivePath, const wxString& folder)
 {
-    const CBackupContents contents(folder, [](const wxString& name) {
+    const CBackupContents contents(folder, [](const wxString& name) -> std::optional<View::EIcon> {
         const Product::CProductBase* model = Product::GetProduct();
-        return model && model->HasPartition(name);
+        if (!model || !model->HasPartition(name))
+            return std::nullopt;
+        return static_cast<View::EIcon>(model->GetPartition(name).GetIconIndex());
     });
     CDlgBackupContents dialog(m_parent, archivePath, contents);
     return dialog.ShowModal() == wxID_OK;

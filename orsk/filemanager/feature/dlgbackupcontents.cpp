@@ -1,13 +1,13 @@
 #include "orsk/filemanager/feature/dlgbackupcontents.h"
 
 #include <wx/app.h>
-#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
+#include "orsk/art/art.h"
 #include "orsk/filemanager/feature/treectrlbackup.h"
 
 namespace Orsk::FileManager::Feature {
@@ -16,9 +16,6 @@ namespace {
 
 constexpr int kBorder = 10;
 constexpr int kTextWidth = 350;
-
-// The toolkit's own pictures for the three kinds of rows, in CBackupContents::EIcon order.
-const wxArtID kRowArt[] = {wxART_FOLDER, wxART_WARNING, wxART_NORMAL_FILE};
 
 } // namespace
 
@@ -32,8 +29,8 @@ CDlgBackupContents::CDlgBackupContents(wxWindow* parent, const wxString& archive
     auto* top = new wxBoxSizer(wxVERTICAL);
 
     auto* question = new wxBoxSizer(wxHORIZONTAL);
-    question->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmapBundle(wxART_HARDDISK, wxART_MESSAGE_BOX)),
-                  0, wxALL, border);
+    question->Add(new wxStaticBitmap(this, wxID_ANY, Art::GetBitmap48(Art::GetInstance(), View::ICON_BACKUP)), 0,
+                  wxALL, border);
     auto* text = new wxStaticText(this, wxID_ANY, CBackupContents::GetQuestion(archivePath));
     text->Wrap(FromDIP(kTextWidth));
     question->Add(text, 1, wxALL, border);
@@ -63,11 +60,7 @@ CDlgBackupContents::CDlgBackupContents(wxWindow* parent, const wxString& archive
                                      wxTR_HIDE_ROOT);
     top->Add(m_tree, 1, wxEXPAND | wxALL, border);
 
-    const wxSize iconSize = FromDIP(wxSize(16, 16));
-    m_images.Create(iconSize.x, iconSize.y, true);
-    for (const wxArtID& art : kRowArt)
-        m_images.Add(wxArtProvider::GetBitmap(art, wxART_OTHER, iconSize));
-    m_tree->SetImageList(&m_images);
+    m_tree->SetImageList(Art::GetImageList(Art::GetInstance()));
 
     m_line->Hide();
     m_treeTitle->Hide();
@@ -83,7 +76,7 @@ CDlgBackupContents::CDlgBackupContents(wxWindow* parent, const wxString& archive
 
 void CDlgBackupContents::Fill(const CBackupContents& contents)
 {
-    const wxTreeItemId root = m_tree->AddRoot("Backup Root", CBackupContents::ICON_FOLDER);
+    const wxTreeItemId root = m_tree->AddRoot("Backup Root", View::ICON_FOLDER);
     std::function<void(const wxTreeItemId&, const CBackupContents::SNode&)> add =
         [&](const wxTreeItemId& parent, const CBackupContents::SNode& node) {
             const wxTreeItemId item = m_tree->AppendItem(parent, node.label, node.icon);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <wx/dialog.h>
-#include <wx/imaglist.h>
 
 #include "orsk/filemanager/feature/backupcontents.h"
 
@@ -41,7 +40,6 @@ private:
     wxButton* m_expand = nullptr;
     wxStaticLine* m_line = nullptr;
     wxStaticText* m_treeTitle = nullptr;
-    wxImageList m_images;
     bool m_detailsShown = false;
     bool m_expanded = false;
 };

@@ -73,15 +73,12 @@ CDownload::~CDownload() { m_file->CloseStream(); }
 
 SStarted CDownload::Start(IEntryContext& context, CPartition&) { return context.StartDownload(*this); }
 
-// A file the instrument stored elsewhere is read at its place; one stored where planned is
-// in the next file list.
-void CDownload::ApplyResult(IEntryContext& context, CPartition& live)
+// Only the file written changed: it alone is read, where the instrument stored it, instead
+// of the whole list (which costs a partition of many files seconds on a real link).
+void CDownload::ApplyResult(IEntryContext& context, CPartition&)
 {
     const SFileLocation where = GetLocation();
-    if (m_reported == where)
-        live.MarkNeedsFileList();
-    else
-        ReadFileNext(context, m_reported);
+    ReadFileNext(context, m_reported);
     context.SetTransferFlag(where.partition, where, CFile::TRANSFER_COMPLETED, 100);
 }
 

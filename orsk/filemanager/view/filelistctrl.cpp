@@ -47,12 +47,15 @@ CFileListCtrl::CFileListCtrl(IFileListCtrl* owner, wxWindow* parent, wxWindowID 
     SetDropTarget(m_dropTarget);
     UpdateSortIndicators();
 
-    Bind(wxEVT_LIST_COL_CLICK, &CFileListCtrl::OnHeaderClick, this, kListId);
-    Bind(wxEVT_LIST_COL_BEGIN_DRAG, &CFileListCtrl::OnColumnBeginDrag, this, kListId);
-    Bind(wxEVT_SYS_COLOUR_CHANGED, &CFileListCtrl::OnSysColourChanged, this);
+    m_autoSelectTimer = std::make_unique<wxTimer>(this);
+    BindEvents();
 }
 
-CFileListCtrl::~CFileListCtrl() = default;
+CFileListCtrl::~CFileListCtrl()
+{
+    if (HasCapture())
+        ReleaseMouse();
+}
 
 void CFileListCtrl::ApplyPalette()
 {
@@ -297,13 +300,6 @@ void CFileListCtrl::SelectRows(const std::vector<long>& rows, bool select)
     EnsureVisible(rows.back());
 }
 
-void CFileListCtrl::DeselectAll()
-{
-    m_quietSelection = true;
-    if (GetItemCount() > 0)
-        SetItemState(-1, 0, wxLIST_STATE_SELECTED);
-    m_quietSelection = false;
-}
 
 wxWindow* CFileListCtrl::GetRowsWindow() const
 {

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include <wx/listctrl.h>
+#include <wx/timer.h>
 
 #include "orsk/filemanager/view/filelistmodel.h"
 #include "orsk/filemanager/view/irecvdropcontrol.h"
+#include "orsk/filemanager/view/smenuitem.h"
 
 namespace Orsk::FileManager::View {
 
@@ -36,6 +38,9 @@ public:
     bool Enable(bool enable = true) override;
     virtual void RefreshRow(long row);
     virtual void RefreshRows(long first, long last);
+    // Auto Select's delay has run out: the owner selects on the instrument what is
+    // selected by now.
+    virtual void OnTimer(wxTimerEvent& event);
 
     void SetSetup(const SFileListSetup& setup) { m_model->SetSetup(setup); }
     void SetFeatures(const SPartitionFeatures& features) { m_model->SetFeatures(features); }
@@ -70,8 +75,27 @@ public:
     void ReselectLocations(const std::vector<SFileLocation>& locations);
     // Sets the rows selected and focused, or clears both; brings the given rows into view.
     void SelectRows(const std::vector<long>& rows, bool select);
-    // Deselects every row with one notification, for the last row.
+    // Select or deselect every row with one notification, for the last row.
+    void SelectAll();
     void DeselectAll();
+    // Reverses every row's selection, each change notified.
+    void InvertSelection();
+    // Every selected row, empty and continuation rows included.
+    void GetSelectedLocations(std::vector<SFileLocation>& locations) const;
+    uint64_t GetSelectedStorageSize() const;
+    bool CanDeleteSelection() const;
+    bool CanRelinkSelection() const;
+    bool CanReplaceSelection() const;
+    // Arrow keys then ask the owner, after a short delay, to select the file on the
+    // instrument.
+    void SetAutoSelect(bool on) { m_autoSelect = on; }
+    static constexpr int kAutoSelectDelayMs = 333;
+    // Replaces Auto Select's one-shot timer (tests fire it themselves); the list owns it.
+    void SetAutoSelectTimer(std::unique_ptr<wxTimer> timer);
+    // The context menu for the present selection.
+    std::vector<SMenuItem> BuildContextMenu() const;
+    // The drag data of the selected files, or null with the reason in refusal.
+    std::unique_ptr<IDListDataObject> MakeDragData(wxString& refusal) const;
 
     // Drags.
     bool IsDragging() const { return m_isDragging; }
@@ -99,7 +123,29 @@ private:
     void UpdateSortIndicators();
     void RefreshAllRows();
     SFileLocation DropTarget(long row) const;
+    void BindEvents();
+    void Post(wxEventType type, int value);
+    void Send(wxEventType type, int value);
+    void NotifySelection(bool selected, long row);
+    int SelectRelatedRows();
+    void StartAutoSelect(bool down);
+    void ShowContextMenu(const wxPoint& position);
+    // The label of a relink entry: the text of the first selected file's dependency in the
+    // slot.
+    wxString DependencyItemText(const std::vector<long>& selected, int slot) const;
+    void ShowMoveRefusal(const wxString& text);
     void OnHeaderClick(wxListEvent& event);
+    void OnItemSelected(wxListEvent& event);
+    void OnItemDeselected(wxListEvent& event);
+    void OnItemActivated(wxListEvent& event);
+    void OnDeferredSelect(wxCommandEvent& event);
+    void OnDeferredDeselect(wxCommandEvent& event);
+    void OnBeginDrag(wxListEvent& event);
+    void OnMenu(wxCommandEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnChar(wxKeyEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnMouse(wxMouseEvent& event);
     void OnColumnBeginDrag(wxListEvent& event);
     void OnSysColourChanged(wxSysColourChangedEvent& event);
 
@@ -121,7 +167,13 @@ private:
     long m_savedTopRow = 0;
     CLibrarianDropTarget* m_dropTarget;  // owned by the window it is installed on
     long m_style;
+    bool m_refusalCapture = false;
+    bool m_autoSelect = false;
+    std::unique_ptr<wxTimer> m_autoSelectTimer;
+    long m_autoSelectRow = kNoAutoSelectRow;
     std::unique_ptr<CFileListModel> m_model;
+
+    static constexpr long kNoAutoSelectRow = 0xFFFFFF;
 };
 
 } // namespace Orsk::FileManager::View

@@ -487,6 +487,119 @@ bool CFileListModel::IsColumnResizable(int column) const
     }
 }
 
+const CItem* CFileListModel::SelectedRow(long row) const
+{
+    return row >= 0 && static_cast<size_t>(row) < GetRowCount() ? &Row(static_cast<size_t>(row)) : nullptr;
+}
+
+CFileListModel::SSelectionSummary CFileListModel::Summarize(const std::vector<long>& selected) const
+{
+    SSelectionSummary summary;
+    for (const long index : selected) {
+        const CItem* row = SelectedRow(index);
+        if (row == nullptr || row->IsPlaceholder())
+            continue;
+        summary.noFile = false;
+        summary.allIdle = summary.allIdle && row->GetTransferFlag() == CFile::TRANSFER_NONE;
+        summary.allQueued = summary.allQueued && row->GetTransferFlag() == CFile::TRANSFER_QUEUED;
+        int count = 0;
+        m_owner.GetDependencyText(*row, count);
+        summary.missing += count;
+    }
+    const CItem* only = selected.size() == 1 ? SelectedRow(selected.front()) : nullptr;
+    summary.oneFile = only != nullptr && !only->IsPlaceholder();
+    return summary;
+}
+
+bool CFileListModel::CanDeleteSelection(const std::vector<long>& selected) const
+{
+    bool file = false;
+    for (const long index : selected) {
+        const CItem* row = SelectedRow(index);
+        if (row == nullptr || row->IsPlaceholder())
+            continue;
+        file = true;
+        if (m_queueMode && row->GetTransferFlag() != CFile::TRANSFER_NONE && row->GetTransferFlag() != CFile::TRANSFER_QUEUED)
+            return false;
+    }
+    return file;
+}
+
+bool CFileListModel::CanRelinkSelection(const std::vector<long>& selected) const
+{
+    if (m_queueMode || (!m_features.localDependencies && !m_features.hasDependencies) || selected.size() != 1)
+        return false;
+    const CItem* row = SelectedRow(selected.front());
+    if (row == nullptr || row->IsPlaceholder())
+        return false;
+    if (!m_features.localDependencies)
+        return true;
+    int users = 0;
+    m_owner.GetUsageText(*row, users);
+    return users > 0;
+}
+
+bool CFileListModel::CanReplaceSelection(const std::vector<long>& selected) const
+{
+    if (m_queueMode || !m_features.localDependencies || selected.size() != 1)
+        return false;
+    const CItem* row = SelectedRow(selected.front());
+    return row != nullptr && !row->IsPlaceholder();
+}
+
+uint64_t CFileListModel::GetSelectedStorageSize(const std::vector<long>& selected) const
+{
+    uint64_t total = 0;
+    for (const long index : selected) {
+        const CItem* row = SelectedRow(index);
+        if (row != nullptr && !row->IsPlaceholder() && !row->IsContinuation())
+            total += m_owner.BlockAlignedSize(static_cast<uint32_t>(row->GetSize()));
+    }
+    return total;
+}
+
+std::vector<long> CFileListModel::RelatedRows(const std::vector<long>& selected) const
+{
+    std::unordered_set<long> chosen(selected.begin(), selected.end());
+    std::unordered_map<uint64_t, long> heads;
+    std::unordered_map<uint64_t, std::vector<long>> followers;
+    for (size_t i = 0; i < GetRowCount(); ++i) {
+        const CItem& row = Row(i);
+        if (row.IsContinuation())
+            followers[LocationKey(row.GetOwnerBank(), row.GetOwnerLocation())].push_back(static_cast<long>(i));
+        else if (row.IsGroupStart())
+            heads.emplace(LocationKey(row), static_cast<long>(i));
+    }
+    std::vector<long> added;
+    std::vector<long> work(selected.begin(), selected.end());
+    while (!work.empty()) {
+        const CItem* row = SelectedRow(work.back());
+        work.pop_back();
+        if (row == nullptr)
+            continue;
+        if (row->IsGroupStart()) {
+            for (const long follower : followers[LocationKey(*row)])
+                if (chosen.insert(follower).second)
+                    added.push_back(follower);
+        } else if (row->IsContinuation()) {
+            const auto head = heads.find(LocationKey(row->GetOwnerBank(), row->GetOwnerLocation()));
+            if (head != heads.end() && chosen.insert(head->second).second) {
+                added.push_back(head->second);
+                work.push_back(head->second);
+            }
+        }
+    }
+    return added;
+}
+
+long CFileListModel::AutoSelectTarget(const std::vector<long>& rows, bool down) const
+{
+    if (rows.empty())
+        return -1;
+    const long next = down ? rows.back() + 1 : rows.front() - 1;
+    return next >= 0 && static_cast<size_t>(next) < GetRowCount() ? next : -1;
+}
+
 void CFileListModel::SetDropHighlight(long first, long count)
 {
     m_dropHighlightFirst = first;

@@ -6,6 +6,10 @@
 #include "orsk/filemanager/view/ifilelistowner.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
+namespace Orsk::FileManager {
+class ICommandEx;
+}
+
 namespace Orsk::FileManager::View {
 
 class IDListDataObject;
@@ -24,6 +28,9 @@ public:
     // the program's control: check it before acting on it.
     virtual wxDragResult OnIdListDropped(const SFileLocation& target, const IDListDataObject& ids,
                                          wxDragResult suggested) = 0;
+    // What the texts of the files' dependencies are worked out against: the session's
+    // commands. Null while no instrument is connected.
+    virtual ICommandEx* GetManagerCommand() = 0;
     virtual ~IFileListCtrl() = default;
 };
 

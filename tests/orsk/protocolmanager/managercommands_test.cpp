@@ -24,11 +24,13 @@
 #include "orsk/protocolmanager/manager.h"
 #include "sim/democontent.h"
 #include "sim/displayserver.h"
+#include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
 #include "sim/modelprofiles.h"
 #include "sim/virtualinstrument.h"
 #include "sim/virtualusbbackend.h"
 #include "sim/virtualusbdevice.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tests/orsk/protocolmanager/sessionwindow.h"
 #include "tests/orsk/protocolmanager/testfeatures.h"
 #include "tests/support/containerwriter.h"
@@ -652,3 +654,130 @@ TEST_F(CommandTest, WhatTheFrontPanelChangesIsReadAgain)
 }
 
 } // namespace
+
+namespace {
+
+// What the program holds of a partition: its usage and every field of each file, a line
+// each, in location order.
+std::vector<std::string> Picture(const Orsk::FileManager::CPartition& live)
+{
+    std::vector<std::string> lines;
+    std::string usage = "usage";
+    for (int32_t count : live.GetUsage())
+        usage += " " + std::to_string(count);
+    lines.push_back(usage);
+    for (auto it = live.FilesBegin(); it != live.FilesEnd(); ++it) {
+        const Orsk::Protocol::FileTransfer::CFile& file = *it->second;
+        const SFileLocation where = file.GetFileLocation();
+        const wxString time = file.GetTime().IsValid() ? file.GetTime().FormatISOCombined() : wxString("-");
+        std::string line = std::to_string(where.bank) + ":" + std::to_string(where.location) + " " +
+                           file.GetName().ToStdString() + " type " + file.GetType().ToString().ToStdString() +
+                           " size " + std::to_string(file.GetSize()) + " crc " + std::to_string(file.GetCRC()) +
+                           " time " + time.ToStdString() + " version " + std::to_string(file.GetVersion()) +
+                           " category " + std::to_string(file.GetCategory()) + " locations " +
+                           std::to_string(file.GetLocationCount()) + " status " + std::to_string(file.GetFileStatus()) +
+                           " transfer " + std::to_string(file.GetTransferFlag()) + " dependencies " +
+                           std::to_string(file.GetDependencyStatus());
+        for (const auto& dependency : file.GetDependencies())
+            line += " " + std::to_string(dependency.partition) + "/" + std::to_string(dependency.bank) + "/" +
+                    std::to_string(dependency.location);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The file-list requests among the frames the instrument has logged.
+size_t ListRequests(Sim::CVirtualInstrument& instrument)
+{
+    size_t count = 0;
+    for (const auto& entry : instrument.Log()) {
+        const Sim::Bytes& frame = entry.frame;
+        if (entry.direction == Sim::CVirtualInstrument::FROM_COMPUTER && frame.size() >= 16 && frame[12] == 0 &&
+            frame[13] == 0 && frame[14] == 0 && frame[15] == Tavik::Protocol::FileTransfer::CODE_QRY_FILE_ITERATE)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// --- The picture a download leaves --------------------------------------------------------------
+
+// A download reads back the files it wrote, not the whole list; the picture it leaves equals
+// a full re-read, also when the instrument changed files on its own meanwhile, and when it
+// stored a file elsewhere than asked.
+TEST_F(CommandTest, ThePictureADownloadLeavesEqualsAFullReRead)
+{
+    auto device = Start("brallo2");
+    const int program = Find("Program");
+    ASSERT_GE(program, 0);
+    const Orsk::FileManager::CPartition& live = *m_manager->GetPartition(program);
+    device->Access([](Sim::CVirtualInstrument& instrument) { instrument.EnableLog(); });
+    const auto download = [&](const std::vector<CLocalFilePtr>& files, const SFileLocation& where) {
+        device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ClearLog(); });
+        ASSERT_EQ(m_manager->Download(SDownloadTarget{where}, Collection(files), ICommand::REPLACE_NONE),
+                  ICommand::RESULT_SUCCESS)
+            << m_manager->GetErrorDetail();
+        ASSERT_TRUE(m_window.Await("BusyEnd 0")) << testing::PrintToString(m_window.m_lines);
+        m_window.Take();
+        device->Access([](Sim::CVirtualInstrument& instrument) { EXPECT_EQ(ListRequests(instrument), 0u); });
+    };
+    const auto expectAFullReReadAgrees = [&](const char* after) {
+        const std::vector<std::string> kept = Picture(live);
+        ASSERT_EQ(m_manager->RefreshPartition(program), ICommand::RESULT_SUCCESS);
+        ASSERT_TRUE(m_window.Await("BusyEnd 0")) << after;
+        m_window.Take();
+        EXPECT_EQ(kept, Picture(live)) << after;
+        EXPECT_THAT(Differences(*device), IsEmpty()) << after;
+    };
+
+    // A small file and one large enough to be shown on its own.
+    download({Local(program, "Small", std::string(100, 's')), Local(program, "Large", std::string(200000, 'l'))},
+             SFileLocation(program, -1, -1));
+    EXPECT_THAT(Names(program), testing::IsSupersetOf({"Small", "Large"}));
+    expectAFullReReadAgrees("a download");
+
+    // Changes at the front panel are read through their notices; a download then still
+    // leaves the picture a re-read gives.
+    ASSERT_GE(live.GetFileCount(), 2u);
+    auto it = live.FilesBegin();
+    const SFileLocation renamed = it->first;
+    const SFileLocation deleted = (++it)->first;
+    const CLocalFilePtr later = Local(program, "Later", "later data");
+    size_t notices = 0;
+    device->Access([&](Sim::CVirtualInstrument& instrument) {
+        instrument.FrontPanelRename(program, {renamed.bank, renamed.location}, "Panel Name");
+        instrument.FrontPanelDelete(program, {deleted.bank, deleted.location});
+        Sim::SStoredFile added;
+        added.name = "Panel Added";
+        added.typeCode = static_cast<uint32_t>(later->GetMetaData()->GetType().ToInt());
+        added.data.assign(40, 'p');
+        added.size = 40;
+        const Sim::SFileKey free = *instrument.Content().FirstFree(program, -1, 1);
+        instrument.FrontPanelAdd(program, free, added);
+        // A file added where one was deleted raises one notice for both.
+        notices = free.bank == deleted.bank && free.location == deleted.location ? 2 : 3;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return m_manager->GetInvalidate().GetPending().size() == notices; }));
+    m_manager->GetInvalidate().Notify();
+    ASSERT_TRUE(m_window.Await("BusyEnd 0"));
+    m_window.Take();
+    download({later}, SFileLocation(program, -1, -1));
+    EXPECT_THAT(Names(program), testing::IsSupersetOf({"Panel Name", "Panel Added", "Later"}));
+    expectAFullReReadAgrees("changes at the front panel and a download");
+
+    // The instrument stores a file elsewhere than asked: at the second free location.
+    SFileLocation asked(program, -1, -1);
+    device->Access([&](Sim::CVirtualInstrument& instrument) {
+        Sim::CInstrumentContent& content = instrument.Content();
+        const Sim::SFileKey first = *content.FirstFree(program, -1, 1);
+        asked = SFileLocation(program, first.bank, first.location);
+        Sim::SFileKey other{first.bank, first.location + 1};
+        while (!content.IsFree(program, other, 1))
+            ++other.location;
+        instrument.FileServer()->PlaceNextCreateAt(other);
+    });
+    download({Local(program, "Displaced", "displaced data")}, asked);
+    EXPECT_THAT(Names(program), testing::Contains("Displaced"));
+    expectAFullReReadAgrees("a file stored elsewhere than planned");
+}

@@ -8,6 +8,7 @@
 #include "tests/support/scratchfolder.h"
 
 using Orsk::FileManager::Feature::CBackupContents;
+using Orsk::FileManager::View::EIcon;
 using Sorvel::Test::CScratchFolder;
 
 namespace {
@@ -38,12 +39,17 @@ TEST(BackupContents, PartitionsBanksAndFilesAsTheArchiveHoldsThem)
     folder.Write("Program/program/Hall.ub4p", "a bank named like its partition");
     folder.Write("Other Model/Bank/Thing.xyz", "x");
 
-    const CBackupContents contents(folder.GetPath(), [](const wxString& name) { return name != "Other Model"; });
+    const CBackupContents contents(folder.GetPath(), [](const wxString& name) -> std::optional<EIcon> {
+        if (name == "Other Model")
+            return std::nullopt;
+        return name == "Piano" ? Orsk::FileManager::View::ICON_PIANO : Orsk::FileManager::View::ICON_PROGRAM;
+    });
 
+    // 4 folder, 2 warning, 6 piano, 10 program.
     EXPECT_EQ(Describe(contents.GetPartitions()),
-              "Other Model(1)[Bank(1)[Thing(1) ] ] "
-              "Piano(0)[Bank A(0)[Concert Grand(2) Felt(2) ] Bank B(0)[Upright(2) ] ] "
-              "Program(0)[Hall(2) ] ");
+              "Other Model(2)[Bank(2)[Thing(2) ] ] "
+              "Piano(4)[Bank A(4)[Concert Grand(6) Felt(6) ] Bank B(4)[Upright(6) ] ] "
+              "Program(4)[Hall(10) ] ");
 }
 
 TEST(BackupContents, AnEmptyOrMissingFolderShowsNothing)

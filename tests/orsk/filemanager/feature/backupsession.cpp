@@ -9,12 +9,14 @@
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
+#include "orsk/product/partition/filespeclist.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocolmanager/featurehandler.h"
 #include "sim/democontent.h"
 #include "sim/instrumentcontent.h"
 #include "sim/modelprofiles.h"
 #include "sim/virtualinstrument.h"
+#include "sim/virtualusbbackend.h"
 #include "tests/support/containerwriter.h"
 #include "orsk/filestream/mbinheader.h"
 #include "tests/support/eventpump.h"
@@ -94,9 +96,8 @@ CBackupSession::~CBackupSession()
     PumpPending();
 }
 
-void CBackupSession::Start(std::string_view model, const std::function<void(Sim::SInstrumentProfile&)>& adjust)
+Sim::SInstrumentProfile CBackupSession::Profile(std::string_view model, const Adjust& adjust)
 {
-    Make();
     Sim::SInstrumentProfile profile = Sim::GetModelProfile(model);
     Sim::AddDemoContent(profile, model);
     // The sound partitions say that their files are compared by time too: the backup
@@ -112,8 +113,72 @@ void CBackupSession::Start(std::string_view model, const std::function<void(Sim:
         }
     if (adjust)
         adjust(profile);
+    // Every file of the kind and version the model takes, so that it can be sent back.
+    if (const auto kinds = Orsk::Product::CreateProductForId(profile.productId)) {
+        for (Sim::SPartitionProfile& partition : profile.partitions) {
+            const Orsk::Product::CFileSpecList& specs = kinds->GetPartition(partition.name).GetPrimarySpecs();
+            if (specs.Size() == 0)
+                continue;
+            for (Sim::SPlacedFile& placed : partition.content) {
+                placed.file.typeCode = static_cast<uint32_t>(specs.At(0).GetType().ToInt());
+                placed.file.fileVersion = static_cast<uint32_t>(std::max(specs.At(0).GetMinVersion(), 0));
+            }
+        }
+    }
+    return profile;
+}
+
+void CBackupSession::Start(std::string_view model, const Adjust& adjust)
+{
+    Make();
+    m_device = Connect(Profile(model, adjust));
+    m_window.Take();
+}
+
+void CBackupSession::Switch(const Sim::SInstrumentProfile& profile)
+{
+    m_bus->Unplug(*m_device);
+    Rescan();
+    EXPECT_TRUE(m_window.Await("Disconnected"));
+    m_window.Take();
     m_device = Connect(profile);
     m_window.Take();
+}
+
+std::string CBackupSession::RunRestore(const wxString& path, const wxString& box)
+{
+    m_prompt.ExpectFiles("Restore", wxArrayString(1, &path));
+    if (!box.empty())
+        m_prompt.ExpectMessage(box, Orsk::Prompt::ANSWER_OK);
+    const int started = m_manager->Restore();
+    EXPECT_TRUE(AwaitIdle());
+    EXPECT_TRUE(started == CBackup::RESULT_STARTED || started == CBackup::RESULT_REFUSED) << started;
+    return m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].ToStdString();
+}
+
+std::set<std::string> CBackupSession::Described(Sim::CVirtualUSBDevice& device) const
+{
+    std::set<std::string> files;
+    const Orsk::Product::CProductBase& model = *Orsk::Product::GetProduct();
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        Sim::CInstrumentContent& content = instrument.Content();
+        for (int index = 0; index < content.PartitionCount(); ++index) {
+            if (!model.GetPartitionByIndex(static_cast<unsigned>(index)).GetFlags().backedUp)
+                continue;
+            for (const auto& [key, file] : content.Files(index)) {
+                std::string line = std::to_string(index) + "/" + std::to_string(key.bank) + "/" +
+                                   std::to_string(key.location) + " " + file.name + " type " +
+                                   std::to_string(file.typeCode) + " v" + std::to_string(file.fileVersion) + " crc " +
+                                   std::to_string(file.Crc()) + " deps";
+                for (const auto& dependency : file.dependencies)
+                    line += " " + std::to_string(dependency.status) + ":" + std::to_string(dependency.partition) + ":" +
+                            std::to_string(dependency.bank) + ":" + std::to_string(dependency.location) + ":" +
+                            dependency.GetName();
+                files.insert(line);
+            }
+        }
+    });
+    return files;
 }
 
 CBackup& CBackupSession::Backup() const

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,8 +41,14 @@ public:
     CBackupSession();
     ~CBackupSession();
 
-    // Connects a virtual instrument of the model with its demo content, changed by adjust.
-    void Start(std::string_view model, const std::function<void(Sim::SInstrumentProfile&)>& adjust = {});
+    using Adjust = std::function<void(Sim::SInstrumentProfile&)>;
+
+    // A virtual instrument of the model with its demo content, changed by adjust.
+    static Sim::SInstrumentProfile Profile(std::string_view model, const Adjust& adjust = {});
+    // Connects such an instrument.
+    void Start(std::string_view model, const Adjust& adjust = {});
+    // Pulls the connected instrument's cable and connects another one instead.
+    void Switch(const Sim::SInstrumentProfile& profile);
     Orsk::FileManager::Feature::CBackup& Backup() const;
     // The model's backup extension.
     wxString Extension() const;
@@ -50,11 +57,17 @@ public:
     // (update: OK to the question on an existing archive), until the feature is idle again.
     // The last status text.
     std::string RunBackup(const wxString& path);
+    // Runs a restore of the archive through the session's command, until the feature is
+    // idle again, answering a message box of that caption on the way. The last status text.
+    std::string RunRestore(const wxString& path, const wxString& box = {});
     // Pumps until the backup feature is idle; false when it did not end.
     bool AwaitIdle();
 
     // The instrument's files of the backed-up partitions, as the archive should hold them.
     ArchivedFiles Expected(Sim::CVirtualUSBDevice& device) const;
+    // Every file of the instrument's backed-up partitions as the instrument itself describes
+    // it: place, name, type, version, CRC and dependency list.
+    std::set<std::string> Described(Sim::CVirtualUSBDevice& device) const;
     // What the archive holds, unpacked by Python's zipfile; meta.xml left out.
     ArchivedFiles Archived(const wxString& archive) const;
     // Every entry name of the archive.

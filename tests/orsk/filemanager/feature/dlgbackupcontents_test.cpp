@@ -18,6 +18,7 @@
 
 using Orsk::FileManager::Feature::CBackupContents;
 using Orsk::FileManager::Feature::CDlgBackupContents;
+using Orsk::FileManager::View::EIcon;
 using Sorvel::Test::CScratchFolder;
 
 namespace {
@@ -81,7 +82,11 @@ protected:
 
     CBackupContents Contents() const
     {
-        return CBackupContents(m_folder.GetPath(), [](const wxString& name) { return name != "Foreign"; });
+        return CBackupContents(m_folder.GetPath(), [](const wxString& name) -> std::optional<EIcon> {
+            if (name == "Foreign")
+                return std::nullopt;
+            return name == "Piano" ? Orsk::FileManager::View::ICON_PIANO : Orsk::FileManager::View::ICON_PROGRAM;
+        });
     }
 
     CScratchFolder m_folder;
@@ -104,9 +109,9 @@ TEST_F(BackupContentsDialogTest, ShowsTheArchiveAndTogglesItsDetails)
     EXPECT_EQ(Label(dialog, wxID_OK), "Restore");
 
     EXPECT_EQ(Rows(*dialog.GetTree()), (std::vector<std::string>{
-                                           "Foreign #1", "  Bank #1", "    Thing #1",
-                                           "Piano #0", "  Bank A #0", "    Concert Grand #2", "  Bank B #0",
-                                           "    Felt Piano #2", "Program #0", "  Grand Hall #2"}));
+                                           "Foreign #2", "  Bank #2", "    Thing #2",
+                                           "Piano #4", "  Bank A #4", "    Concert Grand #6", "  Bank B #4",
+                                           "    Felt Piano #6", "Program #4", "  Grand Hall #10"}));
 
     Click(dialog, CDlgBackupContents::ID_DETAILS);
     EXPECT_TRUE(dialog.GetTree()->IsShown());

@@ -26,6 +26,7 @@ using Strings = std::vector<std::string>;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 namespace Queue = Orsk::FileManager::Queue;
 
 namespace {
@@ -262,7 +263,9 @@ TEST_F(Execution, APartitionListBeyondThirtyTwoIsCut)
     EXPECT_EQ(f.Manager().RefreshAllPartitions(), ICommand::RESULT_SUCCESS);
 }
 
-TEST_F(Execution, ADownloadEndsWithTheFileListOfItsPartition)
+// Only the file written is read back, not the partition's whole list; then the partition's
+// state alone.
+TEST_F(Execution, ADownloadReadsBackTheFileItWrote)
 {
     const CLocalFilePtr file = f.LocalFile(wxS("New.upro"), -1, -1, 200000);
     ASSERT_EQ(f.Manager().Download(SDownloadTarget(At(1, -1)), f.Collection({file}), ICommand::REPLACE_NONE),
@@ -280,7 +283,16 @@ TEST_F(Execution, ADownloadEndsWithTheFileListOfItsPartition)
     EXPECT_THAT(f.m_listener.Lines("OperationDone"),
                 Contains(S("OperationDone 2 0 #/1/0 Download completed successfully. [") +
                          file->GetFullPath().ToStdString() + "]"));
-    EXPECT_EQ(Sent(), S({"QueryPartitionStateAndFileList #"}));
+    EXPECT_EQ(Sent(), S({"GetFileInfo #/1/0"}));
+    EXPECT_FALSE(f.Live(program).NeedsFileList());
+    CFile written(At(1, 0));
+    written.SetName(wxS("New"));
+    written.SetSize(200000);
+    ASSERT_TRUE(Client().CompleteFileInfo(0, written));
+    EXPECT_EQ(NameAt(1, 0), "New");
+    EXPECT_EQ(FileAt(1, 0)->GetTransferFlag(), CFile::TRANSFER_NONE);
+    EXPECT_THAT(Sent(), Contains(S("QueryPartitionState #")));
+    EXPECT_THAT(Sent(), Not(Contains(S("QueryPartitionStateAndFileList #"))));
 }
 
 // The instrument put the file where another planned download's placeholder sat: that
@@ -298,6 +310,10 @@ TEST_F(Execution, AFileCreatedElsewhereReaimsTheDisplacedPlaceholder)
     EXPECT_EQ(NameAt(1, 0), "-");
     EXPECT_EQ(NameAt(0, 4), "Second");
     ASSERT_TRUE(Client().CompleteDownload(0));
+    EXPECT_EQ(Sent(), S({"GetFileInfo #/1/1"}));
+    CFile written(At(1, 1));
+    written.SetName(wxS("First"));
+    ASSERT_TRUE(Client().CompleteFileInfo(0, written));
     EXPECT_EQ(Sent(), S({"Download #/0/4 Second"}));
 
     // A real file at the actual location: the picture is read again instead.

@@ -20,7 +20,7 @@
 #include "orsk/product/spartition.h"
 #include "sim/democontent.h"
 #include "sim/modelprofiles.h"
-#include "tests/orsk/filemanager/view/sessionlibrarian.h"
+#include "tests/orsk/filemanager/view/listoninstrument.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/managersession.h"
 #include "tests/support/recordingcallback.h"
@@ -34,64 +34,11 @@ using namespace Orsk::FileManager::View;
 using Orsk::Protocol::FileTransfer::CFile;
 using Orsk::Protocol::FileTransfer::SFileLocation;
 using Sorvel::Test::CSessionLibrarian;
+using Sorvel::Test::AddTellingFiles;
+using Sorvel::Test::CInstrumentWithList;
+using Sorvel::Test::CListPtr;
 
 namespace {
-
-// A list is destroyed before the librarian it asks for its texts.
-struct SDestroyWindow {
-    void operator()(wxWindow* window) const { window->Destroy(); }
-};
-using CListPtr = std::unique_ptr<CFileListCtrl, SDestroyWindow>;
-
-// A virtual instrument of a model with its demo content, a session over it, and a frame
-// for the lists.
-class CInstrumentWithList {
-public:
-    explicit CInstrumentWithList(std::string_view key,
-                                 const std::function<void(Sim::SInstrumentProfile&)>& adjust = {})
-        : m_profile(Profile(key, adjust)),
-          m_link(Sorvel::Test::MakeLoopbackLink(m_profile)),
-          m_session(*m_link, m_profile, m_listener),
-          m_frame(new wxFrame(nullptr, wxID_ANY, "File list", wxDefaultPosition, wxSize(1180, 640)))
-    {
-    }
-    ~CInstrumentWithList() { m_frame->Destroy(); }
-
-    bool Start() { return m_session.Start(); }
-    // The index of a partition by its name.
-    int Find(const wxString& name) { return m_session.Find(name); }
-    Orsk::FileManager::CFileManager& Manager() { return m_session.Manager(); }
-    wxFrame& Frame() { return *m_frame; }
-
-    // A list of partition p as its librarian sets it up.
-    CListPtr MakeList(CSessionLibrarian& owner, int partition, SPartitionFeatures& features)
-    {
-        const Orsk::FileManager::CPartition& live = *Manager().GetPartition(partition);
-        const Orsk::Product::SPartition& model = Orsk::Product::GetProduct()->GetPartition(live.GetName());
-        model.GetFeatures(live.GetInfo(), m_profile.FileTransferVersion(), features);
-        auto* list = new CFileListCtrl(&owner, m_frame);
-        list->SetFeatures(features);
-        list->SetSetup(owner.MakeSetup());
-        return CListPtr(list);
-    }
-
-    Sim::SInstrumentProfile m_profile;
-
-private:
-    static Sim::SInstrumentProfile Profile(std::string_view key, const std::function<void(Sim::SInstrumentProfile&)>& adjust)
-    {
-        Sim::SInstrumentProfile profile = Sim::GetModelProfile(key);
-        Sim::AddDemoContent(profile, key);
-        if (adjust)
-            adjust(profile);
-        return profile;
-    }
-
-    Sorvel::Test::CRecordingCallback m_listener;
-    std::unique_ptr<Sorvel::Test::IInstrumentLink> m_link;
-    Sorvel::Test::CManagerSession m_session;
-    wxFrame* m_frame;
-};
 
 // The page's view of a drag in progress.
 class CPageDrag : public IParentDragDrop {
@@ -169,33 +116,6 @@ INSTANTIATE_TEST_SUITE_P(Profiles, EveryModel, testing::ValuesIn(ModelKeys()),
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
-
-namespace {
-
-// The instrument with a few files that show every kind of row: broken, a name to replace,
-// one of four locations, one with a missing dependency.
-void AddTellingFiles(Sim::SInstrumentProfile& profile)
-{
-    Sim::SPartitionProfile& samples =
-        *std::find_if(profile.partitions.begin(), profile.partitions.end(), [](const auto& p) { return p.name == "Samp Lib"; });
-    const auto add = [&](int32_t bank, int32_t location, const std::string& name, auto change) {
-        Sim::SPlacedFile placed;
-        placed.key = {bank, location};
-        placed.file.name = name;
-        placed.file.typeCode = samples.content.empty() ? 0x75736D70 : samples.content.front().file.typeCode;
-        placed.file.size = 9000;
-        placed.file.data.assign(9000, 0x5A);
-        placed.file.time = 1700000000;
-        placed.file.fileVersion = 2;
-        change(placed.file);
-        samples.content.push_back(placed);
-    };
-    add(0, 20, "Broken Strings", [](Sim::SStoredFile& file) { file.fileStatus = 2; });
-    add(0, 21, "Pi\xE4no Hall", [](Sim::SStoredFile&) {});
-    add(0, 23, "Quad Grand", [](Sim::SStoredFile& file) { file.locationCount = 4; });
-}
-
-} // namespace
 
 TEST(FileList, ShowsStatusTextsColoursAndContinuationRows)
 {

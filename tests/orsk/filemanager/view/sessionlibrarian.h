@@ -30,6 +30,8 @@ public:
     wxDragResult OnIdListDropped(const SFileLocation& target, const Orsk::FileManager::View::IDListDataObject& ids,
                                  wxDragResult suggested) override;
 
+    Orsk::FileManager::ICommandEx* GetManagerCommand() override { return command; }
+
     // The banks of the partition as a list shows them in organize mode.
     Orsk::FileManager::View::SFileListSetup MakeSetup() const;
     // The titles a librarian gives its list.
@@ -42,6 +44,7 @@ public:
     wxArrayString droppedFiles;
     std::vector<SFileLocation> droppedIds;
     wxDragResult answer = wxDragCopy;
+    Orsk::FileManager::ICommandEx* command = nullptr;
 
 private:
     const Orsk::FileManager::CPartition& m_partition;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "sim/bytes.h"
+#include "tavik/protocol/filetransfer/depspec.h"
+
+namespace Sim {
+
+// A program names the sounds it plays inside its own data, and an instrument reads its
+// dependency list from there when the program is written. The virtual instrument's
+// programs carry them in a block at the end of their data: for each dependency its
+// partition, bank and location (one byte each), then the count and "UDEP".
+
+// The data with the block of these dependencies (on locations) appended.
+Bytes WithDependencies(Bytes data, const std::vector<Tavik::Protocol::FileTransfer::SDepSpec>& dependencies);
+
+// The dependencies the data's block names; none when the data carries no block.
+std::optional<std::vector<Tavik::Protocol::FileTransfer::SDepSpec>> DependenciesInData(const Bytes& data);
+
+} // namespace Sim

@@ -1,0 +1,337 @@
+// The main window's partition pages: built when the instrument's partitions are known, one
+// tab and one View menu item each; what follows a change of page; the inspector.
+#include <map>
+
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/wrapsizer.h>
+#include <wx/wupdlock.h>
+#include <wx/xrc/xmlres.h>
+
+#include "orsk/application/dpiscale.h"
+#include "orsk/widget/checkboxbutton.h"
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/view/inspector.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/widget/tabbarbutton.h"
+#include "src/frmmain.h"
+#include "src/ipartitionpage.h"
+#include "src/menuhandler.h"
+#include "src/notebook.h"
+#include "src/partitionfilespage.h"
+#include "src/partitionpageplan.h"
+
+using Orsk::DpiScale;
+using Orsk::FileManager::View::SPartitionFeatures;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+
+namespace {
+
+wxMenu* PartitionMenu(wxMenuBar* menuBar)
+{
+    wxMenuItem* item = menuBar ? menuBar->FindItem(XRCID("ID_SUBMENU_PARTITION")) : nullptr;
+    return item ? item->GetSubMenu() : nullptr;
+}
+
+bool IsChecked(wxMenuBar* menuBar, const char* name)
+{
+    const int id = wxXmlResource::GetXRCID(name);
+    return menuBar && menuBar->FindItem(id) && menuBar->IsChecked(id);
+}
+
+} // namespace
+
+IPartitionPage* CFrmMain::MakePartitionPage(int partition)
+{
+    Orsk::FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
+    if (!command)
+        return nullptr;
+    return new CPartitionFilesPage(m_notebook, *command, partition);
+}
+
+std::vector<IPartitionPage*> CFrmMain::GetPages() const
+{
+    std::vector<IPartitionPage*> pages;
+    for (size_t index = 0; index < m_notebook->GetPageCount(); ++index)
+        if (auto* page = dynamic_cast<IPartitionPage*>(m_notebook->GetPage(index)))
+            pages.push_back(page);
+    return pages;
+}
+
+IPartitionPage* CFrmMain::GetCurrentPage() const
+{
+    return dynamic_cast<IPartitionPage*>(m_notebook->GetCurrentPage());
+}
+
+IPartitionPage* CFrmMain::FindPage(int partition) const
+{
+    for (IPartitionPage* page : GetPages())
+        if (page->GetPartitionIndex() == partition)
+            return page;
+    for (const auto& [window, title] : m_notebook->GetHiddenPages())
+        if (auto* page = dynamic_cast<IPartitionPage*>(window); page && page->GetPartitionIndex() == partition)
+            return page;
+    return nullptr;
+}
+
+void CFrmMain::ConfigurePage(IPartitionPage& page)
+{
+    SPartitionFeatures features;
+    const Orsk::Product::CProductBase* model = Orsk::Product::GetProduct();
+    Orsk::FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
+    const Orsk::FileManager::CPartition* live = command ? std::as_const(*command).GetPartition(page.GetPartitionIndex()) : nullptr;
+    if (model && live)
+        model->GetPartitionByIndex(static_cast<unsigned>(page.GetPartitionIndex()))
+            .GetFeatures(live->GetInfo(), m_manager->GetFileTransferVersion(), features);
+    page.SetFeatures(features);
+}
+
+void CFrmMain::ClearTabs()
+{
+    if (wxMenu* menu = PartitionMenu(GetMenuBar()))
+        while (menu->GetMenuItemCount() > 0)
+            menu->Destroy(menu->FindItemByPosition(0));
+    m_tabButtons.clear();
+    m_tabSizer->Clear(true);
+    m_showDownloadsButton = nullptr;
+}
+
+void CFrmMain::AddTab(const wxString& name, bool shown)
+{
+    const int index = static_cast<int>(m_tabButtons.size());
+    auto* button = new Orsk::Widget::CTabBarButton(m_tabPanel, index, name.Lower(), wxDefaultPosition,
+                                                   Orsk::DpiScaleSize(130, 28));
+    button->SetSubLabel("partition");
+    button->Bind(wxEVT_BUTTON, &CFrmMain::OnTabButton, this);
+    m_tabSizer->Add(button, 0, wxRIGHT | wxBOTTOM, DpiScale(10));
+    button->Show(shown);
+    m_tabButtons.push_back(button);
+    if (wxMenu* menu = PartitionMenu(GetMenuBar()))
+        menu->Append(SPartitionPagePlan::kFirstMenuId + index, SPartitionPagePlan::MenuLabel(name, index));
+}
+
+void CFrmMain::FinishTabs()
+{
+    m_tabSizer->AddSpacer(DpiScale(50));
+    m_showDownloadsButton = new Orsk::Widget::CCheckboxButton(m_tabPanel, wxID_ANY, "SHOW DOWNLOADS");
+    m_tabSizer->Add(m_showDownloadsButton, 0, wxRIGHT | wxBOTTOM, DpiScale(10));
+    m_tabPanel->Layout();
+}
+
+void CFrmMain::ShowLibraryTabs()
+{
+    ClearTabs();
+    AddTab("Piano", true);
+    AddTab("Samp Lib", true);
+    HighlightTab(0);
+    FinishTabs();
+}
+
+void CFrmMain::BuildPartitionViews()
+{
+    wxWindowUpdateLocker frozen(this);
+    Orsk::FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
+    m_inspector->SetFileManager(command);
+    const int previous = m_notebook->GetSelection();
+    m_notebook->DeleteAllPages();
+    for (const auto& [window, title] : std::map<wxWindow*, wxString>(m_notebook->GetHiddenPages()))
+        window->Destroy();
+    const int version = m_manager ? m_manager->GetFileTransferVersion() : 0;
+    const Orsk::Product::CProductBase* model = Orsk::Product::GetProduct();
+    if (m_menuHandler) {
+        m_menuHandler->SetExportEnabled(version >= 6);
+        m_menuHandler->SetBundleEnabled(version >= 6);
+        m_menuHandler->SetSoundPartitions(model && model->HasSoundPartitions());
+    }
+    ClearTabs();
+
+    std::vector<SPartitionPagePlan::SPartition> partitions;
+    const int count = command ? command->GetPartitionCount() : 0;
+    for (int index = 0; index < count; ++index) {
+        const Orsk::FileManager::CPartition* live = std::as_const(*command).GetPartition(index);
+        SPartitionPagePlan::SPartition entry;
+        entry.name = live ? live->GetName() : wxString();
+        if (model) {
+            const Orsk::Product::SPartition& described = model->GetPartitionByIndex(static_cast<unsigned>(index));
+            entry.hidden = described.GetFlags().hidden;
+            entry.inspector = described.GetFlags().soundPartition;
+        }
+        partitions.push_back(entry);
+    }
+    const SPartitionPagePlan plan = SPartitionPagePlan::Make(partitions, m_options.all);
+    const bool dualView = IsChecked(GetMenuBar(), "ID_MENUITEM_SPLIT_PANE");
+    const bool autoSelect = IsChecked(GetMenuBar(), "ID_MENUITEM_LOADONARROWKEYS");
+    for (const SPartitionPagePlan::SPage& entry : plan.pages) {
+        IPartitionPage* page = MakePartitionPage(entry.partition);
+        if (!page)
+            break;
+        ConfigurePage(*page);
+        page->SetAutoSelect(version >= 4 && autoSelect);
+        page->SetDualView(dualView && page->GetFeatures().dualViewAllowed);
+        page->SetOrganizeMode(false);
+        m_notebook->AddPage(page->GetWindow(), entry.name, false);
+        AddTab(entry.name, true);
+        page->RefreshContents();
+    }
+    FinishTabs();
+    m_tabPanel->Show();
+
+    const int selected = plan.PageToSelect(previous);
+    if (selected >= 0 && static_cast<size_t>(selected) < m_notebook->GetPageCount())
+        m_notebook->ChangeSelection(static_cast<size_t>(selected));
+    if (!plan.inspectorOffered)
+        ShowInspector(false);
+    HandlePageChanged();
+    UpdateWelcomeScreen();
+}
+
+void CFrmMain::OnPartitionUpdated(int partition)
+{
+    if (IPartitionPage* page = FindPage(partition))
+        page->RefreshContents();
+    if (IPartitionPage* current = GetCurrentPage(); current && m_inspector->IsShown())
+        m_refreshTimer.StartOnce(50);
+}
+
+int CFrmMain::FindTabIndex(const wxString& label) const
+{
+    std::vector<wxString> labels;
+    for (const Orsk::Widget::CTabBarButton* button : m_tabButtons)
+        labels.push_back(button->GetLabel());
+    return SPartitionPagePlan::FindTabIndex(labels, label);
+}
+
+void CFrmMain::HighlightTab(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_tabButtons.size())
+        return;
+    for (Orsk::Widget::CTabBarButton* button : m_tabButtons)
+        button->SetActive(false);
+    m_tabButtons[static_cast<size_t>(index)]->SetActive(true);
+}
+
+void CFrmMain::SelectPartitionTab(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_tabButtons.size())
+        return;
+    wxWindowUpdateLocker frozen(this);
+    HighlightTab(index);
+    const wxString label = m_tabButtons[static_cast<size_t>(index)]->GetLabel().Lower();
+    size_t page = 0;
+    for (size_t candidate = 0; candidate < m_notebook->GetPageCount(); ++candidate)
+        if (m_notebook->GetPageText(candidate).Lower() == label) {
+            page = candidate;
+            break;
+        }
+    if (m_manager && m_manager->IsReady() && page < m_notebook->GetPageCount())
+        m_notebook->SetSelection(page);
+    RelayoutMainPanel();
+}
+
+void CFrmMain::OnPartitionMenu(wxCommandEvent& event)
+{
+    SelectPartitionTab(event.GetId() - SPartitionPagePlan::kFirstMenuId);
+}
+
+void CFrmMain::OnTabButton(wxCommandEvent& event) { SelectPartitionTab(event.GetId()); }
+
+void CFrmMain::HandlePageChanged()
+{
+    if (!m_startupDone)
+        return;
+    IPartitionPage* page = GetCurrentPage();
+    if (page) {
+        wxCommandEvent changed(EVT_PARTITION_ACTIVE_PANE);
+        changed.SetEventObject(page->GetWindow());
+        OnPageSelectionChanged(changed);
+        HighlightTab(FindTabIndex(m_notebook->GetPageText(static_cast<size_t>(m_notebook->GetSelection()))));
+    }
+    if (m_manager && m_manager->IsReady()) {
+        m_notebookPanel->Show();
+        m_downloadStatusHost->Hide();
+    }
+    UpdateWelcomeScreen();
+}
+
+void CFrmMain::OnPageSelectionChanged(wxCommandEvent& event)
+{
+    IPartitionPage* page = GetCurrentPage();
+    if (!page || event.GetEventObject() != page->GetWindow())
+        return;
+    m_refreshTimer.StartOnce(50);
+}
+
+void CFrmMain::OnRefreshTimer(wxTimerEvent&) { UpdateInspector(GetCurrentPage()); }
+
+void CFrmMain::UpdateInspector(IPartitionPage* page)
+{
+    if (!page || !m_inspector->IsShown())
+        return;
+    m_inspector->SetFeatures(page->GetFeatures());
+    m_inspector->ShowSelection(page->GetSelection());
+    m_inspectorPanel->Layout();
+}
+
+void CFrmMain::OnPartitionContentCheck(int partition, EContentCheck state, const wxString& message)
+{
+    IPartitionPage* page = FindPage(partition);
+    if (!page || !m_conversion.Report(partition, state))
+        return;
+    page->SetPartitionNotice(state == CONTENT_PASSED ? wxString() : message, state == CONTENT_CONVERTIBLE);
+    if (state == CONTENT_PASSED)
+        return;
+    m_notebook->ShowPage(page->GetWindow(), true);
+    const int index = m_notebook->FindPage(page->GetWindow());
+    const int tab = index == wxNOT_FOUND ? -1 : FindTabIndex(m_notebook->GetPageText(static_cast<size_t>(index)));
+    if (tab >= 0)
+        m_tabButtons[static_cast<size_t>(tab)]->Show();
+    HandlePageChanged();
+}
+
+void CFrmMain::ConvertPendingPrograms()
+{
+    if (m_conversion.GetPending().empty() || !m_manager)
+        return;
+    m_manager->ConvertPrograms(m_conversion.TakePending());
+}
+
+void CFrmMain::SetConversionRestriction(bool full)
+{
+    for (IPartitionPage* page : GetPages()) {
+        if (full) {
+            ConfigurePage(*page);
+            continue;
+        }
+        SPartitionFeatures features = page->GetFeatures();
+        if (features.hasDependencies || features.localDependencies) {
+            features.hasDependencies = false;
+            features.localDependencies = false;
+            page->SetFeatures(features);
+        }
+    }
+    const bool bundles = full && m_manager && m_manager->GetFileTransferVersion() >= 6;
+    if (m_menuHandler)
+        m_menuHandler->SetBundleEnabled(bundles);
+    if (IsChecked(GetMenuBar(), "ID_MENUITEM_INSPECTOR"))
+        ShowInspector(bundles);
+}
+
+void CFrmMain::SelectFiles(const std::vector<SFileLocation>& locations)
+{
+    for (IPartitionPage* page : GetPages())
+        page->SelectLocations(locations);
+}
+
+void CFrmMain::ShowPartition(int partition, int bank)
+{
+    IPartitionPage* page = FindPage(partition);
+    if (!page)
+        return;
+    const int index = m_notebook->FindPage(page->GetWindow());
+    if (index != wxNOT_FOUND)
+        m_notebook->SetSelection(static_cast<size_t>(index));
+    page->SelectBank(bank);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <vector>
+
+#include <wx/string.h>
+
+// Which partitions get a page and a tab when the instrument's partitions are known, and the
+// texts and choices around them. Display-free, so that the rules are tested as a table.
+struct SPartitionPagePlan {
+    // One partition as the model describes it.
+    struct SPartition {
+        wxString name;
+        bool hidden = false;     // the model keeps the page out of sight unless all are shown
+        bool inspector = false;  // the inspector has something to show for its files
+    };
+    // A page to build, in tab order.
+    struct SPage {
+        int partition = -1;
+        wxString name;
+    };
+
+    // The first id of the View menu's partition items; the tab index is added.
+    static constexpr int kFirstMenuId = 26001;
+    // As many partitions as an instrument may report.
+    static constexpr int kMaxPages = 32;
+
+    std::vector<SPage> pages;
+    int programTab = -1;         // the tab of the "Program" page, -1 without one
+    bool inspectorOffered = false;  // some partition, hidden or not, offers the inspector
+
+    static SPartitionPagePlan Make(const std::vector<SPartition>& partitions, bool showAll);
+    // The View menu's label of a tab: the partition's name, with Ctrl+1 to Ctrl+9 for the
+    // first nine tabs (a shortcut has one digit).
+    static wxString MenuLabel(const wxString& name, int tab);
+    // The page to select after a rebuild: the one selected before when it was not the first
+    // and still exists, otherwise the "Program" page, otherwise the first.
+    int PageToSelect(int previous) const;
+    // The index of the first label equal to label, letter case ignored; -1 for none.
+    static int FindTabIndex(const std::vector<wxString>& labels, const wxString& label);
+};

@@ -1,0 +1,283 @@
+// Restores of backups from one virtual instrument into another of the same model on the
+// virtual USB bus, through the real session: the result is checked through the instruments'
+// own content, not through the program.
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include "orsk/filemanager/feature/backup.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/filemanager/filemanager.h"
+#include "orsk/protocolmanager/featurehandler.h"
+#include "orsk/protocolmanager/manager.h"
+#include "sim/contentdependencies.h"
+#include "sim/instrumentcontent.h"
+#include "sim/virtualinstrument.h"
+#include "sim/virtualusbbackend.h"
+#include "tests/orsk/filemanager/feature/backupsession.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/scratchfolder.h"
+#include "tests/support/shellcommand.h"
+
+using namespace Sorvel::Test;
+using Orsk::FileManager::Feature::CBackup;
+using Sorvel::Test::PumpUntil;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::StartsWith;
+
+namespace {
+
+// The file-transfer protocol's slot, for faults at its frames.
+constexpr int32_t kFileTransferSlot = 12;
+// The code of a block written into a file.
+constexpr int32_t kWriteCode = 16;
+
+// The partitions restored here: the programs, compared file by file, and the synth presets,
+// replaced as a whole. The sound partitions are left empty: where a sound goes is read from
+// the sound itself by the model, which test data cannot imitate.
+void Content(Sim::SInstrumentProfile& profile)
+{
+    Sim::SPartitionProfile* programs = nullptr;
+    for (Sim::SPartitionProfile& partition : profile.partitions) {
+        if (partition.name == "Piano" || partition.name == "Samp Lib")
+            partition.content.clear();
+        if (partition.name == "Program") {
+            partition.flags[8] = true;
+            programs = &partition;
+            // Each program names its sounds in its data, as a real one does.
+            for (Sim::SPlacedFile& placed : partition.content) {
+                placed.file.data = Sim::WithDependencies(placed.file.data, placed.file.dependencies);
+                placed.file.size = static_cast<uint32_t>(placed.file.data.size());
+            }
+        }
+    }
+    for (Sim::SPartitionProfile& partition : profile.partitions)
+        if (partition.name == "Synth Preset" && programs)
+            for (int i = 0; i < 3; ++i) {
+                Sim::SPlacedFile preset = programs->content.at(static_cast<size_t>(i));
+                preset.file.name = "Preset " + std::to_string(i);
+                preset.file.dependencies.clear();
+                preset.key = {i, 2 * i};
+                partition.content.push_back(preset);
+            }
+}
+
+class RestoreTest : public testing::Test, public CBackupSession {
+protected:
+    // Backs up instrument A (the model's demo, changed by adjust) into an archive.
+    wxString BackUpA(const Adjust& adjust = {})
+    {
+        Start("brallo4", [&](Sim::SInstrumentProfile& profile) {
+            Content(profile);
+            if (adjust)
+                adjust(profile);
+        });
+        Orsk::FileSystem::MakeDir(m_scratch.Path("backups"));
+        const wxString archive = m_scratch.Path("backups/A." + Extension());
+        EXPECT_EQ(RunBackup(archive), "Backup completed successfully.");
+        m_a = Described(*m_device);
+        return archive;
+    }
+
+    // Instrument B of the same model, holding A's content changed by scramble.
+    Sim::SInstrumentProfile B(const Adjust& scramble) const
+    {
+        return Profile("brallo4", [&](Sim::SInstrumentProfile& profile) {
+            Content(profile);
+            scramble(profile);
+        });
+    }
+
+    // The changes a user makes between a backup and a restore.
+    static void Scramble(Sim::SInstrumentProfile& profile)
+    {
+        for (Sim::SPartitionProfile& partition : profile.partitions) {
+            auto& content = partition.content;
+            if (partition.name == "Program" && content.size() >= 4) {
+                std::swap(content[0].key, content[1].key);                  // two programs swapped
+                content[2].key = {5, 9};                                   // one moved
+                content[3].file.name = "Renamed Program";                  // one renamed
+                content.push_back(content[4]);                             // an extra program
+                content.back().key = {6, 0};
+                content.back().file.name = "Extra Program";
+            }
+            if (partition.name == "Program" && content.size() >= 8)
+                content.erase(content.begin() + 7);                        // one deleted
+            if (partition.name == "Synth Preset" && content.size() >= 2) {
+                std::swap(content[0].key, content[1].key);
+                content.pop_back();
+            }
+        }
+    }
+
+    std::set<std::string> m_a;
+};
+
+} // namespace
+
+TEST_F(RestoreTest, AnotherInstrumentEndsUpHoldingExactlyTheArchive)
+{
+    const wxString archive = BackUpA();
+    struct SCase {
+        const char* name;
+        Adjust content;
+    };
+    const SCase cases[] = {
+        {"empty",
+         [](Sim::SInstrumentProfile& profile) {
+             for (Sim::SPartitionProfile& partition : profile.partitions)
+                 partition.content.clear();
+         }},
+        {"scrambled", Scramble},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Switch(B(c.content));
+        ASSERT_NE(Described(*m_device), m_a);
+        EXPECT_EQ(RunRestore(archive), "Restore completed successfully.");
+        EXPECT_EQ(m_confirmations, 1) << "the user confirmed the archive's contents";
+        m_confirmations = 0;
+        EXPECT_EQ(Described(*m_device), m_a);
+        PumpPending();
+        EXPECT_THAT(Differences(*m_device), IsEmpty()) << "the session's picture agrees";
+        EXPECT_TRUE(m_window.m_errors.empty()) << m_window.m_errors.front().first;
+    }
+}
+
+TEST_F(RestoreTest, AnUnchangedInstrumentIsUpToDate)
+{
+    // Every partition compared file by file: nothing has to be sent again.
+    const wxString archive = BackUpA([](Sim::SInstrumentProfile& profile) {
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            partition.flags[8] = true;
+    });
+    m_device->EnableLog();
+    const size_t before = m_device->Log().size();
+    m_window.m_statusHistory.clear();
+    EXPECT_EQ(RunRestore(archive), "Restore completed: Instrument is up to date.");
+    for (const wxString& text : m_window.m_statusHistory)
+        EXPECT_FALSE(text.StartsWith("Restoring ")) << text;
+    EXPECT_EQ(Described(*m_device), m_a);
+    (void)before;
+}
+
+// Whatever stops a restore before its commands go out leaves the instrument as it was.
+TEST_F(RestoreTest, ARefusalBeforeTheCommitChangesNothing)
+{
+    const wxString archive = BackUpA();
+    // An archive of a later format.
+    const wxString later = m_scratch.Path("backups/Later." + Extension());
+    const SShellRun made = RunShell(
+        "python3 -c 'import sys, zipfile\n"
+        "src = zipfile.ZipFile(sys.argv[1]); dst = zipfile.ZipFile(sys.argv[2], \"w\")\n"
+        "for info in src.infolist():\n"
+        "    data = src.read(info.filename)\n"
+        "    if info.filename == \"meta.xml\": data = data.replace(b\"backup_format_version=\\\"1\", b\"backup_format_version=\\\"2\")\n"
+        "    dst.writestr(info, data)\n"
+        "dst.close()' " +
+        Quoted(archive) + " " + Quoted(later));
+    ASSERT_EQ(made.status, 0) << made.output;
+    struct SCase {
+        const char* name;
+        wxString archive;
+        bool confirm;
+        Adjust instrument;
+        const char* status;
+        const char* box;
+    };
+    const SCase cases[] = {
+        {"the user cancels", archive, false, Scramble, "Restore not completed: Cancelled", nullptr},
+        {"the archive does not fit", archive, true,
+         [](Sim::SInstrumentProfile& profile) {
+             for (Sim::SPartitionProfile& partition : profile.partitions)
+                 if (partition.name == "Program") {
+                     partition.content.clear();
+                     partition.blockCount = 4;
+                 }
+         },
+         "Restore failed: Backup archive is too big", "Backup"},
+        {"the archive is of a later format", later, true, Scramble, "Restore failed: Archive extraction error", nullptr},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Switch(B(c.instrument));
+        const std::set<std::string> before = Described(*m_device);
+        m_confirm = c.confirm;
+        EXPECT_EQ(RunRestore(c.archive, c.box ? c.box : ""), c.status);
+        EXPECT_EQ(Described(*m_device), before);
+        m_confirm = true;
+    }
+}
+
+// The instrument goes away in the middle of the transfers: the user hears the truth, and a
+// second restore after reconnecting finishes the job.
+TEST_F(RestoreTest, AnUnplugInTheMiddleFailsTruthfullyAndASecondRestoreCompletes)
+{
+    const wxString archive = BackUpA();
+    Switch(B([](Sim::SInstrumentProfile& profile) {
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            partition.content.clear();
+    }));
+    // The cable goes at the fourth file written by the restore.
+    m_device->Access(
+        [](Sim::CVirtualInstrument& instrument) { instrument.UnplugAtFrame(kFileTransferSlot, kWriteCode, 4); });
+    m_prompt.ExpectFiles("Restore", wxArrayString(1, &archive));
+    ASSERT_EQ(m_manager->Restore(), CBackup::RESULT_STARTED);
+    ASSERT_TRUE(m_window.Await("Disconnected", 60000));
+    EXPECT_THAT(m_window.m_status[0].ToStdString(), Not(HasSubstr("completed successfully")));
+    ASSERT_FALSE(m_window.m_errors.empty()) << "the user is told";
+    EXPECT_THAT(m_window.m_errors.front().first.ToStdString(), HasSubstr("No such device"));
+    int written = 0;
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        for (int partition = 0; partition < instrument.Content().PartitionCount(); ++partition)
+            written += static_cast<int>(instrument.Content().Files(partition).size());
+    });
+    EXPECT_GT(written, 0) << "the cable went in the middle of the transfers";
+    m_window.m_errors.clear();
+
+    m_bus->Replug(*m_device);
+    Rescan();
+    ASSERT_TRUE(m_window.Await("SessionReady 0"));
+    // What the new connection still reads after its synchronisation is done.
+    ASSERT_TRUE(PumpUntil([&] {
+        return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE && m_manager->GetFileManager() &&
+               m_manager->GetFileManager()->IsIdle();
+    }));
+    m_window.Take();
+    EXPECT_EQ(RunRestore(archive), "Restore completed successfully.");
+    EXPECT_EQ(Described(*m_device), m_a);
+}
+
+// Archive entries are untrusted: one that would land outside the folder it is unpacked into
+// refuses the archive, and nothing is written outside.
+TEST_F(RestoreTest, AHostileArchiveIsRefusedAndWritesNothingOutside)
+{
+    BackUpA();
+    const std::set<std::string> before = Described(*m_device);
+    for (const char* entry : {"../escaped.txt", "/tmp/absolute-escape.txt", "Piano/../../escaped.txt"}) {
+        SCOPED_TRACE(entry);
+        const wxString hostile = m_scratch.Path("backups/Hostile." + Extension());
+        const SShellRun made = RunShell("python3 -c 'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], \"w\"); "
+                                        "z.writestr(\"meta.xml\", \"<x/>\"); z.writestr(sys.argv[2], \"evil\"); z.close()' " +
+                                        Quoted(hostile) + " '" + entry + "'");
+        ASSERT_EQ(made.status, 0) << made.output;
+        EXPECT_EQ(RunRestore(hostile), "Restore failed: Archive extraction error");
+        EXPECT_FALSE(Orsk::FileSystem::FileExists("/tmp/absolute-escape.txt"));
+        EXPECT_FALSE(Orsk::FileSystem::FileExists(wxFileName(Backup().GetTempPath()).GetPath() + "/escaped.txt"));
+        EXPECT_EQ(Described(*m_device), before);
+    }
+}
+
+TEST_F(RestoreTest, AFileOfAnotherKindIsRefusedByItsExtension)
+{
+    BackUpA();
+    const wxString other = m_scratch.Write("elsewhere/Backup.zip", "PK");
+    m_prompt.ExpectMessage("Restore", Orsk::Prompt::ANSWER_OK);
+    EXPECT_EQ(m_manager->GetFeatureHandler().RestoreFile(other), CBackup::RESULT_CANCELLED);
+    EXPECT_THAT(m_prompt.GetMessages().back().text.ToStdString(), HasSubstr("Please select an archive with the extension"));
+}

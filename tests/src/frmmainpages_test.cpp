@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+
+
+#include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/view/filelistsimple.h"
+#include "orsk/filemanager/view/inspector.h"
+#include "orsk/filemanager/view/pnlinfo.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/util/util.h"
+#include "orsk/widget/progressbar.h"
+#include "orsk/widget/tabbarbutton.h"
+#include "sim/virtualinstrument.h"
+#include "src/ipartitionpage.h"
+#include "src/notebook.h"
+#include "src/partitionfilespage.h"
+#include "tests/src/mainwindowfixture.h"
+#include "tests/support/expectmessage.h"
+#include "tests/support/scratchfolder.h"
+#include "tests/support/windowtest.h"
+
+namespace {
+
+using Orsk::Protocol::FileTransfer::SFileLocation;
+using Sorvel::Test::MainWindowWithInstrument;
+using Sorvel::Test::PumpPending;
+using Sorvel::Test::PumpUntil;
+
+class MainWindowPages : public MainWindowWithInstrument {
+protected:
+    std::vector<wxString> PageTitles()
+    {
+        std::vector<wxString> titles;
+        for (size_t index = 0; index < Frame().GetNotebook()->GetPageCount(); ++index)
+            titles.push_back(Frame().GetNotebook()->GetPageText(index));
+        return titles;
+    }
+    std::vector<wxString> TabLabels()
+    {
+        std::vector<wxString> labels;
+        for (Orsk::Widget::CTabBarButton* tab : Frame().GetTabButtons())
+            labels.push_back(tab->GetLabel());
+        return labels;
+    }
+    wxString ActiveTab()
+    {
+        for (Orsk::Widget::CTabBarButton* tab : Frame().GetTabButtons())
+            if (tab->IsActive())
+                return tab->GetLabel();
+        return wxEmptyString;
+    }
+    wxString CurrentTitle()
+    {
+        const int selected = Frame().GetNotebook()->GetSelection();
+        return selected < 0 ? wxString() : Frame().GetNotebook()->GetPageText(static_cast<size_t>(selected));
+    }
+    wxMenu* PartitionMenu() { return Item("ID_SUBMENU_PARTITION")->GetSubMenu(); }
+    // The names of the connected model's partitions that are not kept out of sight.
+    std::vector<wxString> ShownPartitions(bool all)
+    {
+        std::vector<wxString> names;
+        auto& command = *Frame().GetSession()->GetCommand();
+        for (int index = 0; index < command.GetPartitionCount(); ++index)
+            if (all || !Orsk::Product::GetProduct()->GetPartitionByIndex(static_cast<unsigned>(index)).GetFlags().hidden)
+                names.push_back(std::as_const(command).GetPartition(index)->GetName());
+        return names;
+    }
+    void SendMenu(int id)
+    {
+        wxCommandEvent menu(wxEVT_MENU, id);
+        Frame().GetEventHandler()->ProcessEvent(menu);
+        PumpPending();
+    }
+};
+
+TEST_F(MainWindowPages, ConnectingBuildsAPageAndATabPerPartitionWithTheProgramPageFirst)
+{
+    Open();
+    auto device = Connect("brallo4");
+    const std::vector<wxString> shown = ShownPartitions(false);
+    ASSERT_LT(shown.size(), ShownPartitions(true).size()) << "the model keeps some partition out of sight";
+    EXPECT_EQ(PageTitles(), shown);
+    std::vector<wxString> lower;
+    for (const wxString& name : shown)
+        lower.push_back(name.Lower());
+    EXPECT_EQ(TabLabels(), lower);
+    ASSERT_EQ(PartitionMenu()->GetMenuItemCount(), shown.size());
+    for (size_t tab = 0; tab < shown.size(); ++tab) {
+        wxMenuItem* item = PartitionMenu()->FindItemByPosition(tab);
+        EXPECT_EQ(item->GetId(), 26001 + static_cast<int>(tab));
+        EXPECT_EQ(item->GetItemLabel(), wxString::Format("%s\tCtrl+%zu", shown[tab], tab + 1));
+    }
+    EXPECT_EQ(CurrentTitle(), "Program");
+    EXPECT_EQ(ActiveTab(), "program");
+    EXPECT_TRUE(XRCCTRL(Frame(), "ID_PANEL_NOTEBOOK", wxPanel)->IsShown());
+    // The pages show the instrument's files.
+    auto* program = dynamic_cast<CPartitionFilesPage*>(Frame().GetCurrentPage());
+    ASSERT_NE(program, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return program->GetList()->GetItemCount() == 8; }));
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-pages").empty());
+
+    // View > Partition brings the page of the item forward.
+    const int piano = Frame().FindTabIndex("Piano");
+    ASSERT_GE(piano, 0);
+    SendMenu(26001 + piano);
+    EXPECT_EQ(CurrentTitle(), "Piano");
+    EXPECT_EQ(ActiveTab(), "piano");
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-piano-page").empty());
+    // An item beyond the tabs changes nothing.
+    SendMenu(26001 + 31);
+    EXPECT_EQ(CurrentTitle(), "Piano");
+}
+
+TEST_F(MainWindowPages, WithTheAllSwitchHiddenPartitionsHavePagesToo)
+{
+    SStartupOptions all;
+    all.all = true;
+    Open(all);
+    auto device = Connect("brallo4");
+    EXPECT_EQ(PageTitles(), ShownPartitions(true));
+    EXPECT_EQ(TabLabels().size(), ShownPartitions(true).size());
+}
+
+TEST_F(MainWindowPages, WhileTheInstrumentWorksTheCommandsAreOffAndTheComputerStaysAwake)
+{
+    Open();
+    auto device = Connect("brallo4");
+    device->Access([](Sim::CVirtualInstrument& instrument) { instrument.HoldReplies(); });
+    ASSERT_EQ(Session()->GetManager().RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
+    EXPECT_FALSE(Enabled("ID_MENUITEM_FIND"));
+    // Asking again for what the window asked changes nothing.
+    EXPECT_FALSE(Orsk::Util::AllowSystemSleep(false)) << "sleep is already held off";
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-busy").empty());
+
+    device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
+    ASSERT_TRUE(PumpUntil([&] { return Enabled("ID_MENUITEM_BACKUP"); }, 10000));
+    EXPECT_FALSE(Orsk::Util::AllowSystemSleep(true)) << "sleep is allowed again";
+}
+
+TEST_F(MainWindowPages, TheTimeLeftIsWrittenOnceASecondWithTheRateWhenAsked)
+{
+    for (const bool rate : {false, true}) {
+        SStartupOptions options;
+        options.rate = rate;
+        Open(options);
+        long now = 0;
+        Frame().SetTimeLeftClock([&] { return now; });
+        ISessionEvents& events = Frame();
+        EXPECT_FALSE(events.OnTransferProgress({10, 1234.56, true, 95}));
+        EXPECT_EQ(Status(2), "") << "the first second has no estimate";
+        now = 1500;
+        EXPECT_FALSE(events.OnTransferProgress({20, 1234.56, true, 95}));
+        EXPECT_EQ(Status(2), rate ? "About 2 minutes (1234.6KB/s)" : "About 2 minutes");
+        now = 2000;
+        events.OnTransferProgress({30, 1234.56, true, 20});
+        EXPECT_EQ(Status(2), rate ? "About 2 minutes (1234.6KB/s)" : "About 2 minutes") << "not yet rewritten";
+        now = 2600;
+        events.OnTransferProgress({40, 1234.56, true, 20});
+        EXPECT_EQ(Status(2), rate ? "Less than one minute (1234.6KB/s)" : "Less than one minute");
+        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), rate ? "main-window-rate" : "main-window-time-left").empty());
+        m_frame->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+TEST_F(MainWindowPages, ACancelRequestIsAnsweredWithoutTouchingTheBar)
+{
+    Open();
+    ISessionEvents& events = Frame();
+    events.SetCancellable(true);
+    EXPECT_FALSE(events.OnTransferProgress({30, 100, false, 0}));
+    Frame().RequestCancel();
+    EXPECT_TRUE(events.OnTransferProgress({60, 100, false, 0}));
+    EXPECT_DOUBLE_EQ(Frame().GetProgressBar()->GetValue(), 0.3);
+    // A new operation forgets the request.
+    events.SetCancellable(true);
+    EXPECT_FALSE(events.OnTransferProgress({70, 100, false, 0}));
+}
+
+TEST_F(MainWindowPages, TheInspectorShowsWhatTheSelectedFilesUseAndWhatUsesThem)
+{
+    Open();
+    auto device = Connect("brallo4");
+    Frame().ShowInspector(true);
+    auto* program = dynamic_cast<CPartitionFilesPage*>(Frame().GetCurrentPage());
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return program->GetList()->GetItemCount() == 8; }));
+    const int programs = program->GetPartitionIndex();
+    program->SelectLocations({{programs, 0, 0}, {programs, 0, 2}});
+    PumpPending();
+    Frame().GetRefreshTimer().Notify();
+    Orsk::FileManager::View::CInspector* inspector = Frame().GetInspector();
+    auto panels = inspector->GetShownPanels();
+    ASSERT_EQ(panels.size(), 2u);
+    EXPECT_EQ(panels[0]->GetName(), "Grand Hall");
+    EXPECT_EQ(panels[1]->GetName(), "Strings Pad");
+    EXPECT_TRUE(panels[0]->GetSummary().StartsWith("Using 1 ")) << panels[0]->GetSummary();
+    EXPECT_EQ(panels[0]->GetList()->GetItemText(0, Orsk::FileManager::View::CFileListSimple::COLUMN_NAME),
+              "Concert Grand");
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-inspector-using").empty());
+
+    // On the piano page: the programs that use the piano.
+    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    IPartitionPage* piano = Frame().GetCurrentPage();
+    ASSERT_NE(piano, nullptr);
+    piano->SelectLocations({{piano->GetPartitionIndex(), 0, 0}});
+    PumpPending();
+    Frame().GetRefreshTimer().Notify();
+    panels = inspector->GetShownPanels();
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(panels[0]->GetName(), "Concert Grand");
+    EXPECT_TRUE(panels[0]->GetSummary().StartsWith("Used by 1 ")) << panels[0]->GetSummary();
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-inspector-used-by").empty());
+}
+
+TEST_F(MainWindowPages, AContentCheckShowsItsNoticeAndRemembersWhatToConvert)
+{
+    Open();
+    auto device = Connect("brallo4");
+    ISessionEvents& events = Frame();
+    IPartitionPage* program = Frame().GetCurrentPage();
+    ASSERT_NE(program, nullptr);
+    const int index = program->GetPartitionIndex();
+    // An index the instrument should not have sent, and one without a page, are ignored.
+    events.OnPartitionContentCheck(40, CONTENT_CONVERTIBLE, "Convert me");
+    events.OnPartitionContentCheck(-1, CONTENT_CONVERTIBLE, "Convert me");
+    EXPECT_TRUE(Frame().GetConversionState().GetPending().empty());
+
+    events.OnPartitionContentCheck(index, CONTENT_CONVERTIBLE, "The programs must be converted.");
+    events.OnPartitionContentCheck(index, CONTENT_CONVERTIBLE, "The programs must be converted.");
+    EXPECT_EQ(Frame().GetConversionState().GetPending(), (std::vector<std::uint32_t>{static_cast<std::uint32_t>(index)}));
+    EXPECT_EQ(program->GetPartitionNotice(), "The programs must be converted.");
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-conversion-notice").empty());
+    events.OnPartitionContentCheck(index, CONTENT_PASSED, wxEmptyString);
+    EXPECT_EQ(program->GetPartitionNotice(), "");
+}
+
+// What a message box said; the box is answered with OK.
+struct SMessageRecord {
+    bool shown = false;
+    wxString message;
+    wxString caption;
+};
+
+class CRecordedMessage : public wxExpectModal<wxMessageDialog> {
+public:
+    explicit CRecordedMessage(SMessageRecord& record) : wxExpectModal<wxMessageDialog>(wxID_OK), m_record(record) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        m_record.shown = true;
+        m_record.message = dialog->GetMessage();
+        m_record.caption = dialog->GetCaption();
+        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
+    }
+
+private:
+    SMessageRecord& m_record;
+};
+
+// The cable is pulled while a file comes up from the instrument: the progress ends, the
+// window says the instrument is gone and goes back to its library tabs, and it takes the
+// next instrument as the first.
+TEST_F(MainWindowPages, UnpluggingInTheMiddleOfATransferLeavesTheWindowReadyForTheNext)
+{
+    Open();
+    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
+    Sim::AddDemoContent(profile, "brallo4");
+    int piano = -1;
+    for (size_t index = 0; index < profile.partitions.size(); ++index)
+        if (profile.partitions[index].name == "Piano")
+            piano = static_cast<int>(index);
+    ASSERT_GE(piano, 0);
+    Sim::SStoredFile large;
+    large.name = "Large Grand";
+    large.typeCode = 0x75706E6F;  // "upno"
+    large.fileVersion = 100;
+    large.size = 4 * 1024 * 1024;
+    large.data.assign(large.size, 0x5A);
+    profile.partitions[static_cast<size_t>(piano)].content.push_back({{3, 0}, large});
+    auto device = m_session.Plug(profile);
+    m_session.Rescan();
+    ASSERT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000)) << Status(0);
+
+    Sorvel::Test::CScratchFolder folder;
+    // The instrument goes after it has sent a few blocks of the file.
+    device->Access([](Sim::CVirtualInstrument& instrument) {
+        instrument.UnplugAtFrame(Orsk::ProtocolManager::CManager::kSlotFileTransfer, -1, 12);
+    });
+    SMessageRecord box;
+    wxTEST_DIALOG(
+        {
+            ASSERT_EQ(Session()->GetManager().Upload({SFileLocation(piano, 3, 0)}, 0, folder.GetPath()),
+                      Orsk::FileManager::ICommand::RESULT_SUCCESS);
+            EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
+            ASSERT_TRUE(PumpUntil([&] { return !device->IsPlugged(); }, 10000));
+            m_session.Rescan();
+            ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected" && box.shown; }, 10000));
+        },
+        CRecordedMessage(box));
+    // The session's box names what broke.
+    EXPECT_EQ(box.caption, "Operation Failed");
+    EXPECT_TRUE(box.message.StartsWith("Bulk pipe write failed")) << box.message;
+    PumpPending();
+    EXPECT_DOUBLE_EQ(Frame().GetProgressBar()->GetValue(), 0);
+    EXPECT_FALSE(Frame().GetCancelButton()->IsEnabled());
+    EXPECT_EQ(Status(2), "");
+    EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
+    EXPECT_EQ(TabLabels(), (std::vector<wxString>{"piano", "samp lib"}));
+    EXPECT_FALSE(XRCCTRL(Frame(), "ID_PANEL_NOTEBOOK", wxPanel)->IsShown());
+    EXPECT_TRUE(Frame().GetInspector()->IsNoSelectionShown());
+    EXPECT_TRUE(folder.List().empty()) << "no half-uploaded file: " << testing::PrintToString(folder.List());
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-unplugged").empty());
+
+    // The next instrument is taken as the first was.
+    auto next = Connect("brallo4");
+    EXPECT_EQ(CurrentTitle(), "Program");
+    EXPECT_TRUE(Enabled("ID_MENUITEM_BACKUP"));
+    EXPECT_TRUE(XRCCTRL(Frame(), "ID_PANEL_NOTEBOOK", wxPanel)->IsShown());
+}
+
+TEST_F(MainWindowPages, ReconnectingKeepsALaterPageAndOtherwiseShowsThePrograms)
+{
+    Open();
+    auto device = Connect("brallo4");
+    ASSERT_GE(Frame().GetNotebook()->GetPageCount(), 3u);
+    Frame().SelectPartitionTab(2);
+    const wxString third = CurrentTitle();
+    // The instrument's content layout changes: the pages are built again.
+    Frame().BuildPartitionViews();
+    EXPECT_EQ(CurrentTitle(), third);
+    Frame().SelectPartitionTab(0);
+    Frame().BuildPartitionViews();
+    EXPECT_EQ(CurrentTitle(), "Program");
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <wx/config.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/weakref.h>
+#include <wx/xrc/xmlres.h>
+
+#include "orsk/protocolmanager/portmanager.h"
+#include "orsk/soundlibrary/soundlibrary.h"
+#include "orsk/usb/factory.h"
+#include "orsk/usb/usbman.h"
+#include "sim/democontent.h"
+#include "sim/modelprofiles.h"
+#include "sim/virtualusbbackend.h"
+#include "sim/virtualusbdevice.h"
+#include "src/frmmain.h"
+#include "src/protocolsession.h"
+#include "tests/src/windowtestapp.h"
+#include "tests/support/eventpump.h"
+
+// The main window as the program opens it, with a scripted session or the program's own on
+// a virtual USB bus.
+namespace Sorvel::Test {
+
+using Orsk::SoundLibrary::CSoundLibrary;
+
+inline constexpr const char* kNotConnected = "Please connect your Ulvo instrument to the USB port.";
+
+inline wxConfigBase& Config() { return *wxConfigBase::Get(); }
+
+// Installs the program's own session maker for as long as it lives, its port manager on a
+// virtual USB bus of the test's. The bus is rescanned when a test says so, never by a timer.
+class CVirtualBusSessionMaker {
+public:
+    CVirtualBusSessionMaker()
+    {
+        SetInstrumentSessionMaker(MakeProtocolSessionMaker(
+            [this](Orsk::ProtocolManager::IPortManager* owner, const Orsk::USB::SUSBDeviceFilter& filter) {
+                auto bus = std::make_unique<Sim::CVirtualUSBBackend>();
+                m_bus = bus.get();
+                auto manager = std::make_unique<Orsk::ProtocolManager::CPortManager>(owner, filter, std::move(bus));
+                m_portManager = manager.get();
+                return manager;
+            }));
+    }
+    ~CVirtualBusSessionMaker() { SetInstrumentSessionMaker({}); }
+
+    // An instrument of the model, with a few files, plugged into the bus.
+    std::shared_ptr<Sim::CVirtualUSBDevice> Plug(const char* model)
+    {
+        Sim::SInstrumentProfile profile = Sim::GetModelProfile(model);
+        Sim::AddDemoContent(profile, model);
+        return Plug(profile);
+    }
+    std::shared_ptr<Sim::CVirtualUSBDevice> Plug(const Sim::SInstrumentProfile& profile) { return m_bus->Plug(profile); }
+    void Unplug(Sim::CVirtualUSBDevice& device) { m_bus->Unplug(device); }
+    // Lets the device changes arrive and handles what the rescan finds.
+    void Rescan()
+    {
+        PumpPending();
+        m_portManager->GetFactory()->GetManager().GetRescanTimer().Notify();
+        PumpPending();
+    }
+
+private:
+    Sim::CVirtualUSBBackend* m_bus = nullptr;
+    Orsk::ProtocolManager::CPortManager* m_portManager = nullptr;
+};
+
+class MainWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Config().DeleteGroup("/Window");
+        Config().Flush();
+    }
+    void TearDown() override
+    {
+        if (m_frame)
+            m_frame->Destroy();
+        wxTheApp->ProcessIdle();
+        CSoundLibrary::DestroyInstance();
+    }
+
+    // The sound library's first list update has run and its texts are in the status bar.
+    static bool WaitForLibrary()
+    {
+        CSoundLibrary& library = *CSoundLibrary::GetInstance();
+        const bool idle = PumpUntil([&] { return library.GetBatchCount() == 0 && !library.IsBusy(); });
+        PumpPending();
+        return idle;
+    }
+
+    // The window as the program opens it, with a library of its own (the program has one
+    // window in its life) that has finished its start before the window's start-up.
+    CFrmMain* Open(const SStartupOptions& options = {})
+    {
+        if (!m_frame)
+            CSoundLibrary::DestroyInstance();
+        CFrmMain* frame = ShellApp().CreateMainWindow(options);
+        m_frame = frame;
+        EXPECT_TRUE(WaitForLibrary());
+        wxPoint pos;
+        wxSize size;
+        ShellApp().RestoreWindowRect(pos, size);
+        frame->StartUp(size, pos);
+        frame->Show();
+        return frame;
+    }
+    CFrmMain& Frame() { return static_cast<CFrmMain&>(*m_frame.get()); }
+    wxString Status(int field)
+    {
+        PumpPending();
+        return Frame().GetStatusBar()->GetStatusText(field);
+    }
+    wxMenuItem* Item(const char* name) { return Frame().GetMenuBar()->FindItem(XRCID(name)); }
+    bool Enabled(const char* name) { return Item(name) && Item(name)->IsEnabled(); }
+    // Closing as the window manager's close button does.
+    bool Close() { return Frame().Close(); }
+    // Whether the window went: a destroyed top-level window is deleted when the program is
+    // next idle.
+    bool Gone()
+    {
+        wxTheApp->ProcessIdle();
+        return !m_frame;
+    }
+
+    wxWeakRef<wxFrame> m_frame;
+};
+
+class MainWindowWithInstrument : public MainWindow {
+protected:
+    // Plugs the instrument in and waits until it is connected and synchronised.
+    std::shared_ptr<Sim::CVirtualUSBDevice> Connect(const char* model = "brallo2")
+    {
+        auto device = m_session.Plug(model);
+        m_session.Rescan();
+        EXPECT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000))
+            << Status(0);
+        return device;
+    }
+    CProtocolSession* Session() { return m_frame ? dynamic_cast<CProtocolSession*>(Frame().GetSession()) : nullptr; }
+
+    CVirtualBusSessionMaker m_session;
+};
+
+} // namespace Sorvel::Test

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "src/conversionstate.h"
+#include "src/partitionpageplan.h"
+#include "src/timeleft.h"
+
+namespace {
+
+using SPartition = SPartitionPagePlan::SPartition;
+
+std::vector<wxString> PageNames(const SPartitionPagePlan& plan)
+{
+    std::vector<wxString> names;
+    for (const auto& page : plan.pages)
+        names.push_back(page.name);
+    return names;
+}
+
+TEST(PartitionPagePlan, HiddenPartitionsGetAPageOnlyWhenAllAreShown)
+{
+    const std::vector<SPartition> partitions = {
+        {"Piano", false, true}, {"Samp Lib", false, true}, {"RAMFS", true, false}, {"Program", false, false}};
+    const SPartitionPagePlan shown = SPartitionPagePlan::Make(partitions, false);
+    EXPECT_EQ(PageNames(shown), (std::vector<wxString>{"Piano", "Samp Lib", "Program"}));
+    EXPECT_EQ(shown.pages[2].partition, 3) << "a page keeps the instrument's index of its partition";
+    EXPECT_EQ(shown.programTab, 2);
+    EXPECT_TRUE(shown.inspectorOffered);
+
+    const SPartitionPagePlan all = SPartitionPagePlan::Make(partitions, true);
+    EXPECT_EQ(PageNames(all), (std::vector<wxString>{"Piano", "Samp Lib", "RAMFS", "Program"}));
+    EXPECT_EQ(all.programTab, 3);
+}
+
+TEST(PartitionPagePlan, TheInspectorIsOfferedWhenAnyPartitionHasItsFilesHiddenOnesIncluded)
+{
+    EXPECT_FALSE(SPartitionPagePlan::Make({{"Program", false, false}}, false).inspectorOffered);
+    EXPECT_TRUE(SPartitionPagePlan::Make({{"Program", false, false}, {"Piano", true, true}}, false).inspectorOffered);
+}
+
+TEST(PartitionPagePlan, TheSelectionAfterARebuildKeepsALaterPageOrGoesToTheProgramPage)
+{
+    const SPartitionPagePlan plan =
+        SPartitionPagePlan::Make({{"Piano"}, {"Samp Lib"}, {"Program"}, {"Live"}}, false);
+    struct SCase {
+        int previous;
+        int expected;
+    } cases[] = {
+        {2, 2},   // the third page stays
+        {3, 3},
+        {0, 2},   // the first page gives way to "Program"
+        {-1, 2},  // nothing was selected
+        {4, 2},   // the page is gone
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(plan.PageToSelect(c.previous), c.expected) << c.previous;
+    EXPECT_EQ(SPartitionPagePlan::Make({{"Piano"}, {"Samp Lib"}}, false).PageToSelect(-1), 0);
+    EXPECT_EQ(SPartitionPagePlan::Make({}, false).PageToSelect(-1), -1);
+}
+
+TEST(PartitionPagePlan, OnlyTheFirstNineTabsHaveAShortcut)
+{
+    EXPECT_EQ(SPartitionPagePlan::MenuLabel("Piano", 0), "Piano\tCtrl+1");
+    EXPECT_EQ(SPartitionPagePlan::MenuLabel("Live", 8), "Live\tCtrl+9");
+    EXPECT_EQ(SPartitionPagePlan::MenuLabel("Settings", 9), "Settings");
+    EXPECT_EQ(SPartitionPagePlan::MenuLabel("Pedal", 20), "Pedal");
+}
+
+TEST(PartitionPagePlan, AnInstrumentReportingMorePartitionsThanPagesKeepsTheFirst)
+{
+    std::vector<SPartition> many(40, SPartition{"Bank"});
+    EXPECT_EQ(SPartitionPagePlan::Make(many, false).pages.size(), static_cast<size_t>(SPartitionPagePlan::kMaxPages));
+}
+
+TEST(PartitionPagePlan, FindsTabsByLabelIgnoringLetterCase)
+{
+    const std::vector<wxString> labels = {"piano", "samp lib", "program"};
+    EXPECT_EQ(SPartitionPagePlan::FindTabIndex(labels, "Samp Lib"), 1);
+    EXPECT_EQ(SPartitionPagePlan::FindTabIndex(labels, "PROGRAM"), 2);
+    EXPECT_EQ(SPartitionPagePlan::FindTabIndex(labels, "Programs"), -1);
+    EXPECT_EQ(SPartitionPagePlan::FindTabIndex(labels, "Pian"), -1);
+}
+
+TEST(ConversionState, RemembersEachPartitionThatNeedsAConversionOnce)
+{
+    SConversionState state;
+    EXPECT_TRUE(state.Report(3, CONTENT_CONVERTIBLE));
+    EXPECT_TRUE(state.Report(5, CONTENT_CONVERTIBLE));
+    EXPECT_TRUE(state.Report(3, CONTENT_CONVERTIBLE));
+    EXPECT_EQ(state.GetPending(), (std::vector<std::uint32_t>{3, 5}));
+    EXPECT_TRUE(state.NeedsConversion(3));
+    EXPECT_EQ(state.GetLastState(), CONTENT_CONVERTIBLE);
+
+    // A later check that passes or fails otherwise clears the partition's need.
+    EXPECT_TRUE(state.Report(3, CONTENT_FAILED));
+    EXPECT_FALSE(state.NeedsConversion(3));
+    EXPECT_TRUE(state.NeedsAnyConversion());
+    EXPECT_EQ(state.TakePending(), (std::vector<std::uint32_t>{3, 5}));
+    EXPECT_TRUE(state.GetPending().empty());
+}
+
+TEST(ConversionState, IgnoresPartitionIndicesOutsideItsTable)
+{
+    SConversionState state;
+    for (int partition : {-1, 32, 1000}) {
+        EXPECT_FALSE(state.Report(partition, CONTENT_CONVERTIBLE)) << partition;
+        EXPECT_FALSE(state.NeedsConversion(partition)) << partition;
+    }
+    EXPECT_TRUE(state.GetPending().empty());
+    EXPECT_FALSE(state.NeedsAnyConversion());
+    EXPECT_TRUE(state.Report(31, CONTENT_CONVERTIBLE));
+}
+
+TEST(ConversionState, TheRestrictionIsAppliedWhileNeededAndLiftedOnce)
+{
+    SConversionState state;
+    EXPECT_EQ(state.SettleRestriction(), SConversionState::RESTRICTION_UNCHANGED);
+    state.Report(2, CONTENT_CONVERTIBLE);
+    EXPECT_EQ(state.SettleRestriction(), SConversionState::RESTRICTION_APPLY);
+    EXPECT_TRUE(state.IsRestricted());
+    EXPECT_EQ(state.SettleRestriction(), SConversionState::RESTRICTION_APPLY) << "re-applied after each operation";
+    state.Report(2, CONTENT_PASSED);
+    EXPECT_EQ(state.SettleRestriction(), SConversionState::RESTRICTION_LIFT);
+    EXPECT_EQ(state.SettleRestriction(), SConversionState::RESTRICTION_UNCHANGED);
+
+    state.Report(4, CONTENT_CONVERTIBLE);
+    state.SettleRestriction();
+    state.Reset();
+    EXPECT_TRUE(state.GetPending().empty());
+    EXPECT_FALSE(state.IsRestricted());
+    EXPECT_EQ(state.SettleRestriction(), SConversionState::RESTRICTION_UNCHANGED);
+}
+
+TEST(TimeLeft, IsWrittenInWholeMinutesOrLessThanOne)
+{
+    struct SCase {
+        double seconds;
+        bool showRate;
+        const char* text;
+    } cases[] = {
+        {95, false, "About 2 minutes"},  // 35 seconds over half a minute round up
+        {90, false, "About 1 minute"},
+        {151, false, "About 3 minutes"},
+        {61, false, "About 1 minute"},
+        {60, false, "Less than one minute"},
+        {5, false, "Less than one minute"},
+        {95, true, "About 2 minutes (1234.6KB/s)"},
+        {5, true, "Less than one minute (1234.6KB/s)"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CTimeLeft::Format(c.seconds, 1234.56, c.showRate), c.text) << c.seconds;
+}
+
+TEST(TimeLeft, IsRewrittenAtMostOnceASecondOnAClockThatKeepsRunning)
+{
+    long now = 50000;
+    CTimeLeft timeLeft([&] { return now; }, false);
+    wxString text;
+    // The clock starts at the first estimate: nothing is written in its first second.
+    EXPECT_FALSE(timeLeft.Update(200, 10, text));
+    now += 1000;
+    EXPECT_FALSE(timeLeft.Update(200, 10, text));
+    now += 1;
+    ASSERT_TRUE(timeLeft.Update(200, 10, text));
+    EXPECT_EQ(text, "About 3 minutes");
+    now += 600;
+    EXPECT_FALSE(timeLeft.Update(100, 10, text));
+    now += 401;
+    ASSERT_TRUE(timeLeft.Update(30, 10, text));
+    EXPECT_EQ(text, "Less than one minute");
+    // A next operation goes on from the last write.
+    now += 500;
+    EXPECT_FALSE(timeLeft.Update(500, 10, text));
+}
+
+} // namespace
