@@ -106,20 +106,23 @@ class ProgramConversion : public SoundFeatures {
 protected:
     void SetUp() override
     {
-        Start("brallo2", [](Sim::SInstrumentProfile& profile) {
-            for (size_t p = 0; p < profile.partitions.size(); ++p) {
-                if (profile.partitions[p].name != "Program")
-                    continue;
-                profile.partitions[p].content.clear();
-                SDepSpec gone;
-                gone.status = SDepSpec::STATUS_PRESENT;
-                gone.partition = 1;  // the piano partition
-                gone.SetName("Gone");
-                profile.partitions[p].content.push_back({{0, 0}, Program("Old Missing", 5, {gone})});
-                profile.partitions[p].content.push_back({{0, 1}, Program("Old", 5)});
-                profile.partitions[p].content.push_back({{0, 2}, Program("Current", 6)});
-            }
-        });
+        // The programs' versions are set after the session's fixture has made every file one
+        // the model takes as it is.
+        Sim::SInstrumentProfile profile = Profile("brallo2");
+        for (Sim::SPartitionProfile& partition : profile.partitions) {
+            if (partition.name != "Program")
+                continue;
+            SDepSpec gone;
+            gone.status = SDepSpec::STATUS_PRESENT;
+            gone.partition = 1;  // the piano partition
+            gone.SetName("Gone");
+            partition.content = {{{0, 0}, Program("Old Missing", 5, {gone})},
+                                 {{0, 1}, Program("Old", 5)},
+                                 {{0, 2}, Program("Current", 6)}};
+        }
+        Make();
+        m_device = Connect(profile);
+        m_window.Take();
         program = Partition("Program");
         ASSERT_GE(program, 0);
         ASSERT_TRUE(AwaitIdle()) << Status();
