@@ -394,8 +394,9 @@ void CFileServer::OnMessage(CReqFileSetDependency& request)
     Reply(reply);
 }
 
-// A conversion brings a file to the format the instrument's OS expects; the virtual
-// instrument's files are already there, so it checks the file and reports it changed.
+// A conversion brings a file to the format the instrument's OS expects: a file of an older
+// format version than the partition's converted one takes that version (its bytes stay as
+// they are); any other file is only checked and reported changed.
 void CFileServer::OnMessage(CReqFileConvert& request)
 {
     CAckFileConvert reply(this);
@@ -407,8 +408,12 @@ void CFileServer::OnMessage(CReqFileConvert& request)
         reply.m_status = STATUS_NOT_FOUND;
     else if (file && !file->IsComplete())
         reply.m_status = STATUS_FILE_ERROR;
+    const uint32_t converted = m_content.Layout(m_partition).convertedVersion;
     if (reply.m_status == STATUS_SUCCESS)
-        m_content.Change(m_partition, key, [](SStoredFile&) {});
+        m_content.Change(m_partition, key, [&](SStoredFile& stored) {
+            if (stored.fileVersion < converted)
+                stored.fileVersion = converted;
+        });
     Reply(reply);
 }
 

@@ -129,8 +129,12 @@ std::vector<SPartitionProfile> ModelPartitions(std::string_view family)
     if (found == Families().end())
         throw std::out_of_range("no partition layout for the model family " + std::string(family));
     std::vector<SPartitionProfile> partitions;
-    for (const auto& [kind, name] : found->second)
+    for (const auto& [kind, name] : found->second) {
         partitions.push_back(Kind(kind, name));
+        // The second Brallo's OS converts programs of its earlier formats to format 6.
+        if (family == "brallo2" && (std::string_view(name) == "Program" || std::string_view(name) == "Synth"))
+            partitions.back().convertedVersion = 6;
+    }
     return partitions;
 }
 

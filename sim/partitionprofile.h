@@ -36,6 +36,8 @@ struct SPartitionProfile {
     std::vector<SBankProfile> banks;  // at most 32
     uint32_t blockCount = 1024;       // erase blocks of the whole partition
     uint32_t reservedBlocks = 0;      // blocks no file can take (the fifth usage counter)
+    uint32_t convertedVersion = 0;    // the format version a conversion brings an older file
+                                      // to; 0: a conversion leaves the version
     std::vector<SPlacedFile> content;
 
     bool Flag(EFlag flag) const { return flags[flag]; }

@@ -5,6 +5,8 @@
 #include "orsk/application/application.h"
 #include "orsk/filemanager/feature/backupcontentsconfirm.h"
 #include "orsk/filemanager/feature/featuremaker.h"
+#include "orsk/filemanager/feature/replacedialogs.h"
+#include "orsk/filemanager/util/sampleconversion.h"
 #include "orsk/prompt/wxprompt.h"
 #include "orsk/progress/overallprogress.h"
 
@@ -43,10 +45,16 @@ CProtocolSession::CProtocolSession(const SSessionSettings& settings, ISessionEve
         dynamic_cast<wxWindow*>(&events));
     backup.prompt = m_prompt.get();
     backup.contents = m_backupContents.get();
-    if (const Orsk::CApplication* application = Orsk::CApplication::Get()) {
+    const Orsk::CApplication* application = Orsk::CApplication::Get();
+    if (application) {
         backup.managerVersion = application->GetVersion();
         backup.managerBuild = application->GetBuild();
     }
+    m_replaceDialogs = std::make_unique<Orsk::FileManager::Feature::CReplaceDialogs>(
+        dynamic_cast<wxWindow*>(&events), *m_prompt,
+        Orsk::FileManager::Util::CreatorOf(application ? application->GetName() : wxString("Sorvel"),
+                                           application ? application->GetBuild() : 0));
+    backup.replaceDialogs = m_replaceDialogs.get();
     m_featureMaker = std::make_unique<Orsk::FileManager::Feature::CFeatureMaker>(backup);
     CManager::SServices services;
     services.prompt = m_prompt.get();

@@ -9,6 +9,7 @@ class IPrompt;
 namespace Orsk::FileManager::Feature {
 
 class IBackupContents;
+class IReplaceDialogs;
 
 // What the backup feature needs of the application besides the session; none is owned.
 struct SBackupServices {
@@ -22,6 +23,8 @@ struct SBackupServices {
     // Lets pending GUI events run during archive work (so that cancel can be pressed);
     // empty: the application's own yield.
     std::function<void()> yield;
+    // The choices of the replace feature; null: the feature is not offered.
+    IReplaceDialogs* replaceDialogs = nullptr;
 };
 
 } // namespace Orsk::FileManager::Feature

@@ -1,6 +1,9 @@
 #include "orsk/filemanager/feature/featuremaker.h"
 
 #include "orsk/filemanager/feature/backup.h"
+#include "orsk/filemanager/feature/export.h"
+#include "orsk/filemanager/feature/programconvert.h"
+#include "orsk/filemanager/feature/replace.h"
 
 namespace Orsk::FileManager::Feature {
 
@@ -8,6 +11,28 @@ std::unique_ptr<CBackupFeature> CFeatureMaker::MakeBackup(ICommandEx* manager, I
                                                           const SBackupSettings& settings)
 {
     return std::make_unique<CBackup>(manager, handler, settings, m_backup);
+}
+
+// Both ask the user through the backup's prompt; without one they are not offered.
+std::unique_ptr<CExportFeature> CFeatureMaker::MakeExport(ICommandEx* manager, IFeature* handler)
+{
+    if (m_backup.prompt == nullptr)
+        return nullptr;
+    return std::make_unique<CExport>(manager, handler, *m_backup.prompt);
+}
+
+std::unique_ptr<CReplaceFeature> CFeatureMaker::MakeReplace(ICommandEx* manager, IFeature* handler)
+{
+    if (m_backup.prompt == nullptr || m_backup.replaceDialogs == nullptr)
+        return nullptr;
+    return std::make_unique<CReplace>(manager, handler, *m_backup.prompt, *m_backup.replaceDialogs);
+}
+
+std::unique_ptr<CProgramConvertFeature> CFeatureMaker::MakeProgramConvert(ICommandEx* manager, IFeature* handler)
+{
+    if (m_backup.prompt == nullptr)
+        return nullptr;
+    return std::make_unique<CProgramConvert>(manager, handler, *m_backup.prompt);
 }
 
 } // namespace Orsk::FileManager::Feature

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "orsk/filemanager/util/dependencies.h"
+#include "orsk/filemanager/util/dependencyedit.h"
 #include "orsk/filemanager/util/depinfo.h"
+#include "orsk/protocol/instrumenttext.h"
 #include "orsk/util/util.h"
 #include "tests/orsk/filemanager/util/checksfixture.h"
 #include "tests/support/userenvironment.h"
@@ -209,4 +211,76 @@ TEST_F(Dependencies, FilesThatUseAPianoAreFoundOnceEach)
 
     EXPECT_EQ(FindReferencingFiles(m_command, {PIANO, 3, 0}, users), REFERENCES_NO_TARGET);
     EXPECT_EQ(FindReferencingFiles(m_command, {40, 0, 0}, users), REFERENCES_NO_TARGET);
+}
+
+namespace {
+
+bool SameEntry(const SDepSpec& a, const SDepSpec& b)
+{
+    return a.status == b.status && a.partition == b.partition && a.depType == b.depType && a.bank == b.bank &&
+           a.location == b.location && a.nameHash == b.nameHash && std::string(a.GetName()) == b.GetName();
+}
+
+} // namespace
+
+TEST_F(Dependencies, ASubstituteRenamesOnlyTheEntriesThatNameTheOldSound)
+{
+    SDepSpec byPlace = ByPlace(PIANO, 0, 0);
+    byPlace.SetName("Grand");
+    SDepSpec emptySlot = Empty();
+    emptySlot.SetName("Grand");
+    std::vector<SDepSpec> entries = {ByName(PIANO, "Grand"), ByName(PIANO, "Grand", SDepSpec::STATUS_MISSING),
+                                     byPlace, emptySlot, ByName(PIANO, "grand"), ByName(SAMPLES, "Strings")};
+    const std::vector<SDepSpec> before = entries;
+    EXPECT_EQ(RenameInDependencies(entries, "Grand", NATIVE, "Concert"), 2u);
+    for (size_t i : {0u, 1u}) {
+        EXPECT_STREQ(entries[i].GetName(), "Concert") << i;
+        EXPECT_EQ(entries[i].partition, NATIVE) << i;
+        EXPECT_EQ(entries[i].status, before[i].status) << i;
+    }
+    for (size_t i = 2; i < entries.size(); ++i)
+        EXPECT_TRUE(SameEntry(entries[i], before[i])) << i;
+}
+
+TEST_F(Dependencies, NamesAreStoredAsTheInstrumentKeepsThem)
+{
+    SDepSpec entry;
+    SetDependencyName(entry, wxString('x', 200));
+    EXPECT_EQ(std::string(entry.GetName()), std::string(127, 'x')) << "127 bytes and the terminator";
+    SetDependencyName(entry, wxString::FromUTF8("Flügel €"));
+    EXPECT_EQ(std::string(entry.GetName()), "Fl\xFCgel ?") << "one byte per character, '?' where none fits";
+    EXPECT_EQ(Orsk::Protocol::FromInstrumentText(entry.GetName()), wxString::FromUTF8("Flügel ?"));
+}
+
+TEST_F(Dependencies, ARelinkChangesItsRowAndMarksOnlyRealEntriesMissing)
+{
+    OnInstrument(PIANO, 0, 0, "Grand", 1);
+    OnInstrument(PIANO, 1, 2, "Upright", 2);
+    SDepSpec noPartition = ByName(-1, "Nowhere");
+    SDepSpec errorStatus = ByName(PIANO, "Lost", 4);
+    std::vector<SDepSpec> entries = {ByName(PIANO, "Old"),  ByName(PIANO, "Grand"), ByName(PIANO, "Gone"),
+                                     Empty(),               ByPlace(PIANO, 3, 3),   noPartition,
+                                     errorStatus};
+    const std::vector<SDepSpec> before = entries;
+    ASSERT_TRUE(RelinkDependency(m_command, entries, 0, At(PIANO, 1, 2)));
+    EXPECT_STREQ(entries[0].GetName(), "Upright");
+    EXPECT_EQ(entries[0].status, SDepSpec::STATUS_PRESENT);
+    EXPECT_EQ(entries[0].partition, PIANO);
+    EXPECT_TRUE(SameEntry(entries[1], before[1])) << "a sound that is there stays present";
+    EXPECT_EQ(entries[2].status, SDepSpec::STATUS_MISSING);
+    for (size_t i = 3; i < entries.size(); ++i)
+        EXPECT_TRUE(SameEntry(entries[i], before[i])) << "left as it was: " << i;
+
+    // An entry that names a place is pointed at the new place and keeps its name.
+    std::vector<SDepSpec> places = {ByPlace(PIANO, 0, 0)};
+    places[0].SetName("kept");
+    ASSERT_TRUE(RelinkDependency(m_command, places, 0, At(PIANO, 1, 2)));
+    EXPECT_EQ(places[0].bank, 1);
+    EXPECT_EQ(places[0].location, 2);
+    EXPECT_STREQ(places[0].GetName(), "kept");
+
+    std::vector<SDepSpec> unchanged = before;
+    EXPECT_FALSE(RelinkDependency(m_command, unchanged, unchanged.size(), At(PIANO, 1, 2)));
+    for (size_t i = 0; i < unchanged.size(); ++i)
+        EXPECT_TRUE(SameEntry(unchanged[i], before[i])) << i;
 }
