@@ -73,6 +73,8 @@ public:
         ID_TOOL_AUTO_SELECT = 10069,
         ID_TOOL_RENAME = 10070,
         ID_TOOL_DELETE = 10071,
+        ID_TOOL_BACKUP = 10078,
+        ID_TOOL_RESTORE = 10079,
         ID_SOUND_LIBRARY = 25000,
         ID_NOTEBOOK = 25001,
         ID_DOWNLOAD_STATUS = 25002,
@@ -222,6 +224,12 @@ private:
     void OnFocusSoundLibrary(wxCommandEvent& event);
     void OnFocusInstrument(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
+    // The commands that move files between the computer and the instrument, and the
+    // features that change the instrument's contents as a whole.
+    void OnMakeBackup(wxCommandEvent& event);
+    void OnRestore(wxCommandEvent& event);
+    void OnExport(wxCommandEvent& event);
+    void OnDownloadAllToCache(wxCommandEvent& event);
     bool IsMenuChecked(const char* name) const;
     void CheckMenu(const char* name, bool check);
     void SetToolToggle(size_t index, bool on);

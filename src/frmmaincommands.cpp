@@ -69,5 +69,3 @@ void CFrmMain::OnDisconnectDevice(wxCommandEvent&)
     if (m_options.multiple && m_manager)
         m_manager->ReleaseInstrument();
 }
-
-void CFrmMain::OnCancel(wxCommandEvent&) { RequestCancel(); }

@@ -67,6 +67,12 @@ public:
     // Moves the cache to the settings' folder and applies its maximum: true when the cache
     // took all of it.
     virtual bool SetFileCacheSettings(const Orsk::FileManager::SFileCacheSettings&) { return false; }
+    // The backup, restore and export features; each shows its own dialogs and refusals and
+    // answers its result, kNoFeature where the session has the feature not.
+    static constexpr int kNoFeature = 1;
+    virtual int Backup() { return kNoFeature; }
+    virtual int Restore() { return kNoFeature; }
+    virtual int ExportSoundLists() { return kNoFeature; }
 };
 
 // The progress of the session's running operation.

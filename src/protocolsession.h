@@ -55,6 +55,9 @@ public:
     {
         return m_manager->SetFileCacheSettings(settings);
     }
+    int Backup() override { return m_manager->Backup(); }
+    int Restore() override { return m_manager->Restore(); }
+    int ExportSoundLists() override { return m_manager->ExportSoundLists(); }
 
     // ICallback
     void OnPartitionsDefined() override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "src/conversionstate.h"
+#include "src/downloadsize.h"
 #include "src/partitionpageplan.h"
 #include "src/timeleft.h"
 
@@ -170,6 +171,28 @@ TEST(TimeLeft, IsRewrittenAtMostOnceASecondOnAClockThatKeepsRunning)
     // A next operation goes on from the last write.
     now += 500;
     EXPECT_FALSE(timeLeft.Update(500, 10, text));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DownloadSize, IsRoundedUpByOneInTheLargestUnitBelowAThousand)
+{
+    const struct {
+        std::int64_t bytes;
+        const char* text;
+    } cases[] = {
+        {0, "1 kB"},
+        {1023, "1 kB"},
+        {1024000, "1001 kB"},  // exactly a thousand kB still counts in kB
+        {1025024, "2 MB"},
+        {1048576, "2 MB"},
+        {1024LL * 1000 * 1000, "1001 MB"},
+        {5368709120LL, "6 GB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatDownloadSize(c.bytes), c.text) << c.bytes;
 }
 
 } // namespace
