@@ -204,6 +204,18 @@ void CBundle::DependencyQueryDone()
         return;
     std::vector<CBundleFileTree::CNode*> listed;
     m_tree->Collect(CBundleFileTree::COLLECT_LISTED, listed);
+    std::vector<CBundleFileTree::CNode*> all;
+    m_tree->Collect(CBundleFileTree::COLLECT_ALL, all);
+    const bool circle = std::any_of(all.begin(), all.end(), [](const CBundleFileTree::CNode* node) {
+        return !node->GetDependencies().empty();
+    });
+    // Files taken out for missing sounds never got dependencies: when files with some are
+    // all that is left, each selected file turned out to be used by another.
+    if (listed.empty() && circle) {
+        Fail("Bundle upload failed.", "The selected files use each other in a circle; none of them is left to be "
+                                      "listed in the bundle.");
+        return;
+    }
     if (listed.empty()) {
         Fail("Bundle Upload Failed", "No files left to upload due to missing dependencies.\n\nPlease relink the "
                                      "missing dependencies, or try again with a different selection.");

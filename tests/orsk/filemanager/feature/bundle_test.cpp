@@ -1,6 +1,7 @@
 // Bundles written from virtual instruments on the virtual USB bus through the real session:
 // what the archive holds and says of its dependencies, files whose sounds are missing,
 // updating an archive, and archives whose meta document cannot be trusted.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "orsk/filemanager/feature/bundle.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
 #include "orsk/protocolmanager/featurehandler.h"
 #include "orsk/zip/ziparchive.h"
 #include "sim/instrumentcontent.h"
@@ -172,7 +176,10 @@ print("ok", end="")
                "\" product=\"" + std::to_string(product) + "\" source=\"0\">" + files + "</bundle>\n";
     }
 
+    void UploadWithASoundMissingByName(Orsk::Prompt::EAnswer answer, const wxString& bundle);
+
     int m_lastStart = -1;
+    std::string m_status;
     mutable int m_checks = 0;
 };
 
@@ -248,6 +255,76 @@ TEST_F(BundleTest, WithTwoProgramsTheOneMissingItsPianoIsDroppedWhenTheUserAgree
     const std::vector<std::string> files = MetaFiles(bundle);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_THAT(files[0], HasSubstr("Strings Pad"));
+}
+
+// Strings Pad also names a sample by a name the instrument does not have. The question
+// comes before the instrument is asked for any file; the answer decides.
+void BundleTest::UploadWithASoundMissingByName(Orsk::Prompt::EAnswer answer, const wxString& bundle)
+{
+    Start("brallo4", [](Sim::SInstrumentProfile& profile) {
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            for (Sim::SPlacedFile& placed : partition.content)
+                if (placed.file.name == "Strings Pad") {
+                    Tavik::Protocol::FileTransfer::SDepSpec byName;
+                    byName.depType = Tavik::Protocol::FileTransfer::SDepSpec::DEP_BY_NAME;
+                    byName.status = Tavik::Protocol::FileTransfer::SDepSpec::STATUS_PRESENT;
+                    byName.partition = placed.file.dependencies.at(0).partition;
+                    byName.SetName("Nowhere Strings");
+                    placed.file.dependencies.push_back(byName);
+                }
+    });
+    m_prompt.ExpectMessage("Program Bundle Upload", answer);
+    m_window.m_statusHistory.clear();
+    m_status = Upload({Where("Program", "Grand Hall"), Where("Program", "Strings Pad")}, bundle);
+    ASSERT_EQ(m_prompt.GetMessages().size(), 1u);
+    const Orsk::Product::SPartition& programs = Orsk::Product::GetProduct()->GetPartition("Program");
+    EXPECT_EQ(m_prompt.GetMessages().back().text,
+              "1 " + programs.GetItemNoun() + " cannot find its used " + programs.GetPluralNoun() +
+                  ".\n\nDo you still wish to continue with the upload?");
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+}
+
+TEST_F(BundleTest, SoundsMissingByNameAreAcceptedInOneQuestion)
+{
+    const wxString bundle = BundlePath("ByNameYes");
+    UploadWithASoundMissingByName(Orsk::Prompt::ANSWER_YES, bundle);
+    EXPECT_EQ(m_status, "Bundle uploaded successfully.");
+    EXPECT_EQ(CheckWithOtherReaders(bundle), "ok");
+    EXPECT_EQ(MetaFiles(bundle).size(), 2u);
+}
+
+TEST_F(BundleTest, DecliningSoundsMissingByNameFetchesNothing)
+{
+    const wxString bundle = BundlePath("ByNameNo");
+    UploadWithASoundMissingByName(Orsk::Prompt::ANSWER_NO, bundle);
+    EXPECT_EQ(m_status, "Bundle upload cancelled.");
+    EXPECT_FALSE(Orsk::FileSystem::FileExists(bundle));
+    EXPECT_TRUE(std::none_of(m_window.m_statusHistory.begin(), m_window.m_statusHistory.end(),
+                             [](const wxString& text) { return text.StartsWith("Upload"); }));
+}
+
+TEST_F(BundleTest, ProgramsThatUseEachOtherInACircleEndTheUploadWithAMessage)
+{
+    Start("brallo4", [](Sim::SInstrumentProfile& profile) {
+        for (Sim::SPartitionProfile& partition : profile.partitions) {
+            if (partition.name != "Program")
+                continue;
+            const int index = static_cast<int>(&partition - profile.partitions.data());
+            // Grand Hall (bank 0, 0) and Upright Ballad (bank 0, 1) use each other.
+            for (Sim::SPlacedFile& placed : partition.content) {
+                if (placed.file.name == "Grand Hall")
+                    placed.file.dependencies.emplace_back(index, 0, 1);
+                if (placed.file.name == "Upright Ballad")
+                    placed.file.dependencies.emplace_back(index, 0, 0);
+            }
+        }
+    });
+    ASSERT_EQ(Where("Program", "Upright Ballad").location, 1);
+    const wxString bundle = BundlePath("Circle");
+    EXPECT_EQ(Upload({Where("Program", "Grand Hall")}, bundle), "Bundle upload failed.");
+    ASSERT_EQ(m_window.m_errors.size(), 1u);
+    EXPECT_THAT(m_window.m_errors[0].first.ToStdString(), HasSubstr("circle"));
+    EXPECT_FALSE(Orsk::FileSystem::FileExists(bundle));
 }
 
 // --- Updating ---------------------------------------------------------------------------------
