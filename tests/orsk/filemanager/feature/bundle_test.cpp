@@ -463,3 +463,18 @@ TEST_F(BundleTest, CallsOutsideARunChangeNothing)
     EXPECT_EQ(m_manager->GetFeatureHandler().UploadBundle({}, Orsk::FileManager::CLocalFile::Create(BundlePath("x")), 0),
               CBundle::RESULT_EMPTY);
 }
+
+TEST_F(BundleTest, CancellingTheUnpackingOfTheOldBundleEndsQuietlyAndKeepsIt)
+{
+    Start("brallo4");
+    const wxString bundle = BundlePath("Cancelled");
+    ASSERT_EQ(Upload({Where("Program", "Grand Hall")}, bundle), "Bundle uploaded successfully.");
+    const std::string before = ReadFile(bundle);
+    m_prompt.ExpectMessage("Program Bundle Upload", Orsk::Prompt::ANSWER_YES);
+    m_window.m_progressAnswer = 1;
+    EXPECT_EQ(Upload({Where("Program", "Strings Pad")}, bundle), "Bundle operation cancelled.");
+    m_window.m_progressAnswer = 0;
+    EXPECT_EQ(m_lastStart, CBundle::RESULT_CANCELLED);
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+    EXPECT_EQ(ReadFile(bundle), before);
+}
