@@ -12,7 +12,8 @@ public:
 
     std::unique_ptr<CBackupFeature> MakeBackup(ICommandEx* manager, IFeature* handler,
                                                const SBackupSettings& settings) override;
-    std::unique_ptr<CBundleFeature> MakeBundle(ICommandEx*, IFeature*, bool) override { return nullptr; }
+    std::unique_ptr<CBundleFeature> MakeBundle(ICommandEx* manager, IFeature* handler,
+                                               bool hasSoundPartitions) override;
     std::unique_ptr<CReplaceFeature> MakeReplace(ICommandEx*, IFeature*) override { return nullptr; }
     std::unique_ptr<CExportFeature> MakeExport(ICommandEx*, IFeature*) override { return nullptr; }
     std::unique_ptr<CProgramConvertFeature> MakeProgramConvert(ICommandEx*, IFeature*) override { return nullptr; }

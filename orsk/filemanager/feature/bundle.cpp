@@ -1,0 +1,383 @@
+#include "orsk/filemanager/feature/bundle.h"
+
+#include <algorithm>
+
+#include <wx/app.h>
+#include <wx/filename.h>
+
+#include "orsk/filemanager/feature/bundlemetadata.h"
+#include "orsk/filemanager/feature/ifeature.h"
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/progressinfo.h"
+#include "orsk/filemanager/queueprogress.h"
+#include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/zip/ziparchive.h"
+
+namespace Orsk::FileManager::Feature {
+
+using Protocol::FileTransfer::SFileLocation;
+
+CBundle::CBundle(ICommandEx* manager, IFeature* handler, bool hasSoundPartitions, const SServices& services)
+    : CBundleFeature(manager, handler),
+      m_hasSoundPartitions(hasSoundPartitions),
+      m_services(services),
+      m_tempFolder(FileSystem::CTempFolder::Mode_RemoveWithOwner)
+{
+}
+
+CBundle::~CBundle()
+{
+    m_tree.reset();
+    m_oldTree.reset();
+}
+
+// --- Notifications ----------------------------------------------------------------------------
+
+void CBundle::OnStateChanged(int, ICallback::EState state, const wxString& text)
+{
+    // A failed step reports its own result, which ends the run; a cancel must not be
+    // taken for a failure here.
+    if (state == STATE_DISCONNECTED && m_state != STATE_IDLE)
+        Finish(text);
+}
+
+void CBundle::OnOperationStarted(int, EFileOperation operation, const wxString& text)
+{
+    if (m_state == STATE_IDLE)
+        return;
+    switch (operation) {
+    case OPERATION_DOWNLOAD:
+    case OPERATION_UPLOAD:
+    case OPERATION_UPLOAD_CACHED: Status(text); break;
+    case OPERATION_CLEAN: Status("Cleaning..."); break;
+    case OPERATION_GET_DEPENDENCY:
+        Status("Synchronizing...");
+        GetHandler()->SetProgressMode(this, GetManager()->IsOperationSupported(operation));
+        Status(text);
+        break;
+    default: return;
+    }
+    GetHandler()->SetProgressMode(this, GetManager()->IsOperationSupported(operation));
+}
+
+int CBundle::OnProgress(int, EFileOperation, const SQueueProgress& progress)
+{
+    if (m_state == STATE_IDLE)
+        return 0;
+    return ReportProgress(progress.overallPercent);
+}
+
+void CBundle::OnOperationDone(const SProgressInfo& info)
+{
+    if (!m_active || m_state == STATE_IDLE)
+        return;
+    const bool cancelled = info.result == RESULT_KIND_CANCELLED;
+    const bool failed = info.result != RESULT_KIND_SUCCESS && !cancelled;
+    switch (info.operation) {
+    case OPERATION_UPLOAD:
+    case OPERATION_UPLOAD_CACHED:
+        if (m_state != STATE_UPLOADING)
+            return;
+        if (failed)
+            FailWithDetail(info.message);
+        else if (cancelled)
+            m_state = STATE_UPLOAD_CANCELLED;
+        else
+            OnFileUploaded(info.location, info.detail);
+        return;
+    case OPERATION_DOWNLOAD:
+    case OPERATION_CLEAN:
+        if (m_state != STATE_DOWNLOADING)
+            return;
+        if (failed)
+            FailWithDetail(info.message);
+        else if (cancelled)
+            m_state = STATE_DOWNLOAD_CANCELLED;
+        return;
+    case OPERATION_GET_DEPENDENCY:
+        if (m_state != STATE_QUERYING)
+            return;
+        if (info.result != RESULT_KIND_SUCCESS)
+            FailWithDetail(info.message);
+        else
+            ProcessDependencies(info.location);
+        return;
+    default: return;
+    }
+}
+
+void CBundle::OnReady()
+{
+    switch (m_state) {
+    case STATE_DOWNLOADED: Complete("Bundle downloaded successfully."); return;
+    case STATE_UPLOAD_CANCELLED: Complete("Bundle upload cancelled."); return;
+    case STATE_DOWNLOAD_CANCELLED: Complete("Bundle download cancelled."); return;
+    default: return;
+    }
+}
+
+void CBundle::Finish(const wxString& text)
+{
+    if (m_state == STATE_UPLOAD_CANCELLED || m_state == STATE_DOWNLOAD_CANCELLED)
+        OnReady();
+    else if (m_state != STATE_IDLE)
+        Fail(text, text);
+}
+
+int CBundle::OnProgress(double percent)
+{
+    if (m_services.yield)
+        m_services.yield();
+    else if (wxTheApp)
+        wxTheApp->Yield(true);
+    return ReportProgress(percent) == 1 ? 1 : 0;
+}
+
+void CBundle::OnRestoreMessage(const wxString& text) { Status(text); }
+
+void CBundle::OnRestoreProgress(int percent)
+{
+    SQueueProgress record;
+    record.overallPercent = percent;
+    record.stepPercent = percent;
+    GetHandler()->Progress(this, record);
+}
+
+// --- Run --------------------------------------------------------------------------------------
+
+void CBundle::BeginRun(CLocalFilePtr bundle, int mode, const SFileLocation& location)
+{
+    Reset();
+    m_mode = mode;
+    m_location = location;
+    m_bundleFile = std::move(bundle);
+}
+
+void CBundle::Reset()
+{
+    m_pendingTransfers = 0;
+    m_pendingQueries = 0;
+    m_state = STATE_IDLE;
+    m_active = false;
+    m_update = false;
+    m_missingByFile.clear();
+    m_queried.clear();
+    m_srcBank = -1;
+    m_location = {-1, -1, -1};
+    m_replaceBank = false;
+    m_downloaded.clear();
+    GetSteps().Reset();
+    m_tree.reset();
+    m_oldTree.reset();
+    if (!m_tempFolder.IsOk() || m_tempFolder.Clear() != 0)
+        Status("Unable to remove folder " + m_tempFolder.GetPath());
+}
+
+void CBundle::Stop()
+{
+    Reset();
+    GetHandler()->SetProgressMode(this, false);
+    GetHandler()->End(this);
+}
+
+void CBundle::Fail(const wxString& status, const wxString& message)
+{
+    Stop();
+    Status(status);
+    GetHandler()->ShowError(this, message, FailureTitle());
+}
+
+void CBundle::FailWithDetail(const wxString& text) { Fail(text, GetManager()->GetErrorDetail()); }
+
+void CBundle::Complete(const wxString& text)
+{
+    if (!m_downloaded.empty())
+        GetHandler()->RefreshLocations(this, m_downloaded);
+    Reset();
+    ReportProgress(100.0);
+    Status(text);
+    GetHandler()->SetProgressMode(this, false);
+    GetHandler()->End(this);
+}
+
+void CBundle::UpdateBundleName()
+{
+    m_bundleName = Util::ModelPartition(*GetManager(), m_location.partition).GetBundleName();
+}
+
+wxString CBundle::GetMetaDataPath() const
+{
+    return m_tempFolder.GetPath() + wxFileName::GetPathSeparator() + "meta.xml";
+}
+
+wxString CBundle::FailureTitle() const
+{
+    return m_mode == 1 ? "Bundle Download Failed" : "Bundle Upload Failed";
+}
+
+void CBundle::Status(const wxString& text) { GetHandler()->SetStatusText(this, text); }
+
+int CBundle::ReportProgress(double percent)
+{
+    SQueueProgress record;
+    record.overallPercent = std::clamp(GetSteps().Map(std::clamp(percent, 0.0, 100.0)), 0.0, 100.0);
+    record.stepPercent = record.overallPercent;
+    return GetHandler()->Progress(this, record);
+}
+
+// --- Archive ----------------------------------------------------------------------------------
+
+CBundle::EResult CBundle::Verify(std::unique_ptr<CBundleFileTree>& tree, int& sourceBank)
+{
+    Status("Verifying bundle...");
+    GetHandler()->SetProgressMode(this, true);
+    const wxString path = m_bundleFile->GetFullPath();
+    Zip::CZipArchive archive(path, this);
+    const Zip::CZipArchive::EResult extracted = archive.Extract(m_tempFolder.GetPath());
+    GetHandler()->SetProgressMode(this, false);
+    if (extracted == Zip::CZipArchive::Result_Cancelled) {
+        Stop();
+        Status("Bundle operation cancelled.");
+        return RESULT_CANCELLED;
+    }
+    if (extracted != Zip::CZipArchive::Result_Done) {
+        const wxString text = "Unable to extract program bundle " + path;
+        Fail(text, archive.GetErrorDetail().empty() ? text : text + "\n\n" + archive.GetErrorDetail());
+        return RESULT_FAILED;
+    }
+    m_contentVersion = -1;
+    if (!LoadMetaData(GetMetaDataPath(), tree, sourceBank))
+        return RESULT_META_REFUSED;
+    Product::CProductBase* model = Product::GetProduct();
+    if (model && model->CheckArchiveVersion(true, m_tempFolder.GetPath(), m_contentVersion) !=
+                     Product::CProductBase::ARCHIVE_ACCEPTED) {
+        Fail("Archive Error", model->GetLastError());
+        return RESULT_FAILED;
+    }
+    return RESULT_STARTED;
+}
+
+bool CBundle::LoadMetaData(const wxString& path, std::unique_ptr<CBundleFileTree>& tree, int& sourceBank)
+{
+    CBundleMetaData meta(path);
+    const Product::CProductBase* model = Product::GetProduct();
+    wxString message;
+    wxString status;
+    if (!meta.Load()) {
+        message = wxString::Format("An error occured loading program bundle meta data from \"%s\"", path);
+        if (!meta.GetError().empty())
+            message += "\n\n" + meta.GetError();
+        status = "Bunde Read Error";
+    } else if (static_cast<uint32_t>(meta.GetVersion()) > 1) {
+        message = wxString::Format("The bundle seems like it is created by a newer version of Sorvel.\nThe bundle "
+                                   "version (v%d) is not supported.\n\nPlease update Sorvel, or try another program "
+                                   "bundle.",
+                                   meta.GetVersion());
+        status = "Bunde Not Supported";
+    } else if (!model || meta.GetProduct() != static_cast<int>(model->GetCaps().productId)) {
+        const auto maker = Product::CreateProductForId(meta.GetProduct());
+        message = wxString::Format("The bundle was uploaded from a %s, downloading it into a %s is not "
+                                   "supported.\n\nPlease try another bundle.",
+                                   maker ? maker->GetName() : wxString("unknown Ulvo instrument"),
+                                   model ? model->GetName() : wxString("unknown Ulvo instrument"));
+        status = "Bundle Not Supported";
+    } else {
+        auto built = std::make_unique<CBundleFileTree>(m_tempFolder.GetPath());
+        if (built->BuildFromMetaData(meta.GetFiles(), m_tempFolder.GetPath(), message) ==
+            CBundleFileTree::TREE_OK) {
+            sourceBank = meta.GetSource();
+            m_contentVersion = meta.GetContentVersion();
+            m_isConverted = meta.IsConverted();
+            m_conversionCount = meta.GetConversionCount();
+            m_issueCount = meta.GetIssueCount();
+            tree = std::move(built);
+            return true;
+        }
+        message = wxString::Format("An error occured loading program bundle meta data from \"%s\"", path) +
+                  "\n\n" + message;
+        status = "Bunde Read Error";
+    }
+    Stop();
+    Status(status);
+    GetHandler()->ShowError(this, message, FailureTitle());
+    return false;
+}
+
+namespace {
+
+void AddFileEntries(CBundleMetaData& meta, const CBundleFileTree::CNode& node)
+{
+    wxArrayString names;
+    for (const CBundleFileTree::CNode* dependency : node.GetDependencies())
+        names.push_back(dependency->GetName());
+    meta.AddFile(node.GetName(), names);
+    for (const CBundleFileTree::CNode* dependency : node.GetDependencies())
+        if (dependency->IsListed())
+            AddFileEntries(meta, *dependency);
+}
+
+} // namespace
+
+bool CBundle::SaveMetaData(const wxString& path, const CBundleFileTree& tree, int sourceBank)
+{
+    CBundleMetaData meta = CBundleMetaData::CreateNew(path);
+    const Product::CProductBase* model = Product::GetProduct();
+    meta.SetVersion(1);
+    meta.SetProduct(model ? static_cast<int>(model->GetCaps().productId) : 0);
+    meta.SetProductVersion(model ? static_cast<int>(model->GetCaps().osVersion * 100) : -1);
+    meta.SetContentVersion(model ? model->GetContentVersion() : -1);
+    meta.SetSource(sourceBank);
+    std::vector<CBundleFileTree::CNode*> listed;
+    // A circle in the tree was refused when it was built; the walk below cannot meet one.
+    const bool walked = tree.Collect(CBundleFileTree::COLLECT_LISTED, listed) == CBundleFileTree::TREE_OK;
+    std::vector<CBundleFileTree::CNode*> all;
+    if (walked && tree.Collect(CBundleFileTree::COLLECT_LISTED_WITH_DEPENDENCIES, all) == CBundleFileTree::TREE_OK) {
+        for (const CBundleFileTree::CNode* node : listed)
+            AddFileEntries(meta, *node);
+        if (meta.Save())
+            return true;
+    }
+    const wxString text = wxString::Format("Unable to save meta data %s", path);
+    Fail(text, text);
+    return false;
+}
+
+bool CBundle::CheckArchive(const CBundleFileTree& tree)
+{
+    std::vector<CBundleFileTree::CNode*> nodes;
+    tree.Collect(CBundleFileTree::COLLECT_ALL, nodes);
+    for (const CBundleFileTree::CNode* node : nodes) {
+        const wxString path = m_tempFolder.GetPath() + wxFileName::GetPathSeparator() + node->GetName();
+        if (node->GetName().empty() || !FileSystem::FileExists(path)) {
+            Fail("Bundle archive error", "Bundle archive error:\nFile '" + path +
+                                             "' does not exist.\n\nThis is caused by a mismatch between Bundle "
+                                             "meta data and actual content.");
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- Download ---------------------------------------------------------------------------------
+
+int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, CLocalFileCollection&)
+{
+    if (m_state != STATE_IDLE)
+        return RESULT_BUSY;
+    // Putting an archive into the instrument is built on the shared steps above; until it
+    // is, the archive is checked and the user told.
+    BeginRun(std::move(bundle), 1, target);
+    int source = -1;
+    const EResult verified = Verify(m_tree, source);
+    if (verified != RESULT_STARTED)
+        return verified;
+    Fail("Bundle download is not available.", "Bundle download is not available in this version.");
+    return RESULT_FAILED;
+}
+
+} // namespace Orsk::FileManager::Feature

@@ -1,0 +1,171 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/filemanager/feature/bundlefiletree.h"
+#include "orsk/filemanager/feature/featurekinds.h"
+#include "orsk/filemanager/localfileptr.h"
+#include "orsk/filemanager/util/irestore.h"
+#include "orsk/filesystem/tempfolder.h"
+#include "orsk/prompt/smessage.h"
+#include "orsk/zip/izip.h"
+
+namespace Orsk::Prompt {
+class IPrompt;
+}
+
+namespace Orsk::FileManager::Feature {
+
+// Bundles: zip archives carrying instrument files (programs) with every sound they use and a
+// "meta.xml" of the dependency structure. An upload gathers the selected files and what
+// they depend on into a temporary folder laid out like the archive and zips it; a download
+// unpacks an archive and puts its contents into the instrument. An archive is rewritten
+// under a temporary name and replaces the old one only when complete.
+//
+// A step machine (ERunState) driven by the session's notifications and OnReady; every run
+// ends in exactly one of Fail, Stop or Complete. GUI thread only.
+class CBundle : public CBundleFeature, public Zip::IZip, public Util::IRestore {
+public:
+    enum ERunState : int {
+        STATE_IDLE = 0,
+        STATE_QUERYING = 1,           // the dependency lists of the upload are read
+        STATE_UPLOADING = 3,
+        STATE_DOWNLOADING = 4,
+        STATE_DOWNLOADED = 6,         // completes at the next OnReady
+        STATE_UPLOAD_CANCELLED = 7,   // ends at the next OnReady
+        STATE_DOWNLOAD_CANCELLED = 8, // ends at the next OnReady
+    };
+
+    // The answers of the entry points and of Verify.
+    enum EResult : int {
+        RESULT_STARTED = 0,
+        RESULT_CANCELLED = 1,      // the user declined or cancelled
+        RESULT_REFUSED = 6,        // the session refused a command
+        RESULT_BUSY = 7,           // a run is under way
+        RESULT_EMPTY = 8,          // nothing selected
+        RESULT_FAILED = 9,         // the archive cannot be used (reported)
+        RESULT_META_REFUSED = 10,  // the meta document was refused (reported)
+    };
+
+    // What a bundle run needs of the application besides the session; none is owned.
+    struct SServices {
+        Prompt::IPrompt* prompt = nullptr;
+        // Lets pending GUI events run during archive work; empty: the application's own.
+        std::function<void()> yield;
+    };
+
+    CBundle(ICommandEx* manager, IFeature* handler, bool hasSoundPartitions, const SServices& services);
+    ~CBundle() override;
+
+    // CBundleFeature
+    int DownloadBundle(CLocalFilePtr bundle, const Protocol::FileTransfer::SFileLocation& target,
+                       CLocalFileCollection& files) override;
+    int UploadBundle(const std::vector<Protocol::FileTransfer::SFileLocation>& locations, CLocalFilePtr bundle,
+                     int bank) override;
+
+    ERunState GetState() const { return m_state; }
+    const wxString& GetTempPath() const { return m_tempFolder.GetPath(); }
+
+    // ICallback
+    void OnStateChanged(int partition, ICallback::EState state, const wxString& text) override;
+    void OnOperationStarted(int partition, EFileOperation operation, const wxString& text) override;
+    int OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress) override;
+    void OnOperationDone(const SProgressInfo& info) override;
+    void OnPartitionUpdated(int, int, const Protocol::FileTransfer::SPartitionInfo&,
+                            const Protocol::FileTransfer::CFileMap&, const wxString&, bool) override
+    {
+    }
+    void OnFileChanged(int, const Protocol::FileTransfer::CFile&) override {}
+
+    // CFeatureBase
+    void OnReady() override;
+    void Finish(const wxString& text) override;
+
+    // IZip
+    int OnProgress(double percent) override;
+
+    // IRestore
+    void OnRestoreMessage(const wxString& text) override;
+    void OnRestoreProgress(int percent) override;
+
+protected:
+    using Locations = std::vector<Protocol::FileTransfer::SFileLocation>;
+
+    // The weights of the steps of a run.
+    static constexpr uint32_t kWeightVerify = 10;
+    static constexpr uint32_t kWeightDependencies = 2;
+    static constexpr uint32_t kWeightTransfer = 100;
+    static constexpr uint32_t kWeightArchive = 10;
+
+    // Run lifecycle.
+    void BeginRun(CLocalFilePtr bundle, int mode, const Protocol::FileTransfer::SFileLocation& location);
+    void Reset();
+    void Stop();
+    void Fail(const wxString& status, const wxString& message);
+    void FailWithDetail(const wxString& text);
+    void Complete(const wxString& text);
+    void UpdateBundleName();
+    wxString GetMetaDataPath() const;
+    wxString FailureTitle() const;
+    void Status(const wxString& text);
+    int ReportProgress(double percent);
+
+    // The archive.
+    EResult Verify(std::unique_ptr<CBundleFileTree>& tree, int& sourceBank);
+    bool LoadMetaData(const wxString& path, std::unique_ptr<CBundleFileTree>& tree, int& sourceBank);
+    bool SaveMetaData(const wxString& path, const CBundleFileTree& tree, int sourceBank);
+    bool CheckArchive(const CBundleFileTree& tree);
+
+    // Upload steps.
+    void ProcessDependencies(const Protocol::FileTransfer::SFileLocation& location);
+    Prompt::EAnswer AskDropFile(const Protocol::FileTransfer::SFileLocation& location, int missing, wxString& text);
+    void DependencyQueryDone();
+    void StartUpload();
+    void ReconcileOldArchive();
+    int UploadFiles(const std::vector<CBundleFileTree::CNode*>& nodes);
+    bool BuildArchiveName(const Protocol::FileTransfer::SFileLocation& location, wxString& path) const;
+    void OnFileUploaded(const Protocol::FileTransfer::SFileLocation& location, const wxString& localPath);
+    void WriteBundle();
+    bool CheckFit(const CBundleFileTree& tree, wxString& message) const;
+    bool AskMissingByName();
+
+    ERunState m_state = STATE_IDLE;
+    std::atomic<bool> m_active{false};
+    bool m_hasSoundPartitions;
+    SServices m_services;
+    FileSystem::CTempFolder m_tempFolder;
+
+    std::unique_ptr<CBundleFileTree> m_tree;
+    std::unique_ptr<CBundleFileTree> m_oldTree;
+    bool m_update = false;
+    int m_srcBank = -1;
+    Protocol::FileTransfer::SFileLocation m_location{-1, -1, -1};
+    bool m_replaceBank = false;
+    Locations m_downloaded;
+    int m_contentVersion = -1;
+    struct SMissing {
+        Protocol::FileTransfer::SFileLocation file;
+        int count = 0;
+    };
+    std::vector<SMissing> m_missingByFile;
+    int m_mode = 0;
+    CLocalFilePtr m_bundleFile;
+    wxString m_bundleName;
+    int m_pendingTransfers = 0;
+    int m_pendingQueries = 0;
+    // Files whose dependency lists were asked for in this run: a list that leads back to
+    // one of them is not asked for again, so that a circle of dependencies ends.
+    std::set<Protocol::FileTransfer::SFileLocation> m_queried;
+    bool m_isConverted = false;
+    int m_conversionCount = 0;
+    int m_issueCount = 0;
+};
+
+} // namespace Orsk::FileManager::Feature
