@@ -8,7 +8,6 @@ class BankFit : public CBundleFitFixture {};
 
 } // namespace
 
-
 // The programs of a bundle against the locations of the chosen bank, in both modes.
 TEST_F(BankFit, ProgramsAgainstTheBankLocations)
 {
@@ -104,8 +103,10 @@ TEST_F(BankFit, ASampleShortageFillsTheRemovalList)
         int32_t free, used, deleted;
         bool suggested;
     };
-    // Deleted blocks count as free: they are erased before the download.
-    for (const SCase& c : {SCase{3, 6, 0, false}, SCase{1, 6, 2, false}, SCase{2, 6, 0, true}}) {
+    // Deleted blocks count as free: they are erased before the download; 4 GiB of free
+    // space is not taken for none.
+    for (const SCase& c : {SCase{3, 6, 0, false}, SCase{1, 6, 2, false}, SCase{2, 6, 0, true},
+                           SCase{4194304, 6, 0, false}}) {
         SetSampleSpace(c.free, c.used, c.deleted);
         const CBankFitCheck check = Check();
         check.PrepareSuggestions();
