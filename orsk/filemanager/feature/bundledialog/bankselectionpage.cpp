@@ -1,5 +1,7 @@
 #include "orsk/filemanager/feature/bundledialog/bankselectionpage.h"
 
+#include <algorithm>
+
 #include <wx/choice.h>
 #include <wx/filename.h>
 #include <wx/radiobut.h>
@@ -96,7 +98,7 @@ void CBankSelectionPage::Build(const CBankFitCheck::SSetup& setup, const wxStrin
     m_resultIcon = new wxStaticBitmap(mode->GetStaticBox(), wxID_ANY, Art::GetBitmap16(art, View::ICON_TIP));
     resultRow->Add(m_resultIcon);
     m_resultText = Text(mode->GetStaticBox(), ID_RESULT_TEXT, wxString());
-    m_resultText->Wrap(m_size.GetWidth() - 2 * m_border - 20);
+    m_resultText->Wrap(ResultWidth());
     resultRow->Add(m_resultText, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, m_border);
     mode->Add(resultRow, 0, wxEXPAND | wxALL, m_border);
     page->Add(mode, 0, wxEXPAND | wxALL, m_border);
@@ -105,6 +107,12 @@ void CBankSelectionPage::Build(const CBankFitCheck::SSetup& setup, const wxStrin
     SetSize(m_size);
     SetMinSize(m_size);
     Fit();
+}
+
+int CBankSelectionPage::ResultWidth() const
+{
+    // Inside the mode box and beside the result icon, each with their borders.
+    return m_size.GetWidth() - 6 * m_border - 20;
 }
 
 bool CBankSelectionPage::IsReplaceMode() const
@@ -122,10 +130,14 @@ void CBankSelectionPage::Recheck()
     wxString error;
     m_last = m_check.Check(GetSelectedBank(), IsReplaceMode(), error);
     m_resultText->SetLabel(m_last.text);
-    m_resultText->Wrap(m_size.GetWidth() - 2 * m_border - 20);
+    m_resultText->Wrap(ResultWidth());
     m_pageCount->Show(m_restore->GetSuggestedFiles().GetCount() != 0);
     m_resultIcon->SetBitmap(
         Art::GetBitmap16(Art::GetInstance(), m_last.Ok() ? View::ICON_TIP : View::ICON_WARNING));
+    // The page keeps its size unless its texts need more.
+    SetMinSize(m_size);
+    const wxSize needed = GetSizer()->GetMinSize();
+    SetMinSize(wxSize(std::max(m_size.GetWidth(), needed.GetWidth()), std::max(m_size.GetHeight(), needed.GetHeight())));
     Layout();
     if (m_owner == nullptr)
         return;

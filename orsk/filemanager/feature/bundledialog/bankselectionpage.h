@@ -42,6 +42,7 @@ public:
 
 private:
     void Build(const CBankFitCheck::SSetup& setup, const wxString& bundleFileName);
+    int ResultWidth() const;
 
     IBankSelection* m_owner;
     CBankFitCheck m_check;

@@ -59,7 +59,13 @@ protected:
         event.SetInt(bank);
         choice->GetEventHandler()->ProcessEvent(event);
     }
-    static wxString Label(wxWindow* dialog, int id) { return dialog->FindWindow(id)->GetLabel(); }
+    // The text as shown, with the breaks of its wrapping taken out.
+    static wxString Label(wxWindow* dialog, int id)
+    {
+        wxString label = dialog->FindWindow(id)->GetLabel();
+        label.Replace("\n", " ");
+        return label;
+    }
     static void Close(Dialog* dialog)
     {
         dialog->Destroy();
