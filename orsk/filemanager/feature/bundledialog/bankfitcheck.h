@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/protocol/filetransfer/filelocation.h"
+
+namespace Orsk::SoundLibrary {
+class CSoundLibrary;
+}
+namespace Orsk::FileManager {
+class CPartition;
+class ICommandEx;
+} // namespace Orsk::FileManager
+namespace Orsk::FileManager::Util {
+class CRestore;
+}
+
+namespace Orsk::FileManager::Feature {
+class CBundleFileTree;
+}
+
+namespace Orsk::FileManager::Feature::BundleDialog {
+
+// What a check of the chosen bank and mode found. The wizard may go on exactly when all
+// three flags hold.
+struct SFitResult {
+    bool fits = true;              // nothing blocks: every location-counted partition has room
+    bool destinationFits = true;   // the chosen bank has room
+    bool othersFit = true;         // every other location-counted partition has room
+    wxString text;                 // what will happen, or why it cannot
+    bool unreadable = false;       // a file of the bundle could not be examined
+
+    bool Ok() const { return fits && destinationFits && othersFit; }
+};
+
+// Whether a bundle goes into the connected instrument, with the chosen bank and mode: the
+// display-free part of the bank selection page. Location-counted partitions (programs in
+// banks) block on a shortage; a byte shortage of a sound partition is handed to the
+// restorer, whose suggested removals decide whether the wizard needs its second page.
+// Every check recomputes from the bundle, the live partitions and the sound library. GUI
+// thread only.
+class CBankFitCheck {
+public:
+    using SFileLocation = Protocol::FileTransfer::SFileLocation;
+    // Per partition name (the first folder of a bundle path): locations for a
+    // location-counted partition, block-rounded bytes for a byte-measured one.
+    using Needs = std::map<wxString, std::uint64_t>;
+
+    struct SSetup {
+        ICommandEx* command = nullptr;
+        Util::CRestore* restore = nullptr;
+        SoundLibrary::CSoundLibrary* library = nullptr;  // null: the process-wide one
+        const CBundleFileTree* tree = nullptr;
+        SFileLocation target;  // the destination partition and the preferred bank (-1 none)
+        int contentVersion = -1;
+        wxString bundleTitle;  // "Program Bundle"
+        wxString itemTitle;    // "Program"
+        wxString itemNoun;     // "program", as the model has it
+    };
+
+    struct SBankEntry {
+        wxString text;  // "A (12 programs)"
+        bool hasRoom = false;
+    };
+
+    explicit CBankFitCheck(const SSetup& setup);
+
+    // The live partition of exactly that name, or a shared stand-in named "Undefined" with
+    // index -1 and no space.
+    static const CPartition& FindPartitionByName(ICommandEx& command, const wxString& name);
+    // The index of the live partition named by the first folder of path; false (index
+    // untouched) when there is none.
+    static bool FindPartitionIndexByName(ICommandEx& command, const wxString& path, int& index);
+    static wxString GetBundleFolder(const wxString& path);
+    // The bundle's file name broken for a narrow box: words longer than 30 characters are
+    // cut into hyphenated lines of 30.
+    static wxString WrapSourceName(const wxString& name);
+
+    // The partition the bundle's listed files go to; null when the bundle names none of
+    // the instrument's partitions.
+    const CPartition* GetDestination() const;
+    // One entry per bank of the destination, and the bank to select first: the preferred
+    // bank when it exists, else the first with room, else 0. Empty without a destination.
+    std::vector<SBankEntry> GetBankEntries(int& initial) const;
+    // The names (without folder and extension) of the sounds the bundle brings, which the
+    // removal suggestions must not offer.
+    std::set<wxString> GetDependencyNames() const;
+
+    // False with the reason when a file of the bundle cannot be sized, or names a partition
+    // or a sound this instrument and library do not know.
+    bool SumBundleNeeds(Needs& needs, wxString& error) const;
+    // Lets the restorer list what each short byte-measured partition could give up.
+    void PrepareSuggestions() const;
+    // error receives the detail when a file of the bundle could not be examined.
+    SFitResult Check(int bank, bool replace, wxString& error) const;
+
+private:
+    std::int64_t CountFiles(const CPartition& partition, int bank) const;
+
+    SSetup m_setup;
+};
+
+} // namespace Orsk::FileManager::Feature::BundleDialog
