@@ -5,7 +5,9 @@
 
 
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/filelistsimple.h"
+#include "orsk/filemanager/view/librarianctrl.h"
 #include "orsk/filemanager/view/inspector.h"
 #include "orsk/filemanager/view/pnlinfo.h"
 #include "orsk/product/currentproduct.h"
@@ -17,13 +19,17 @@
 #include "sim/virtualinstrument.h"
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
-#include "src/partitionfilespage.h"
+#include "src/partitionpage.h"
 #include "tests/src/mainwindowfixture.h"
 #include "tests/support/expectmessage.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/windowtest.h"
 
 namespace {
+
+// Rows of the page's active list.
+int Rows(const CPartitionPage& page) { return page.GetActiveLibrarian().GetList().GetItemCount(); }
+
 
 using Orsk::Protocol::FileTransfer::SFileLocation;
 using Sorvel::Test::MainWindowWithInstrument;
@@ -98,9 +104,9 @@ TEST_F(MainWindowPages, ConnectingBuildsAPageAndATabPerPartitionWithTheProgramPa
     EXPECT_EQ(ActiveTab(), "program");
     EXPECT_TRUE(XRCCTRL(Frame(), "ID_PANEL_NOTEBOOK", wxPanel)->IsShown());
     // The pages show the instrument's files.
-    auto* program = dynamic_cast<CPartitionFilesPage*>(Frame().GetCurrentPage());
+    auto* program = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
     ASSERT_NE(program, nullptr);
-    EXPECT_TRUE(PumpUntil([&] { return program->GetList()->GetItemCount() == 8; }));
+    EXPECT_TRUE(PumpUntil([&] { return Rows(*program) == 8; }));
     EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-pages").empty());
 
     // View > Partition brings the page of the item forward.
@@ -217,9 +223,9 @@ TEST_F(MainWindowPages, TheInspectorShowsWhatTheSelectedFilesUseAndWhatUsesThem)
     Open();
     auto device = Connect("brallo4");
     Frame().ShowInspector(true);
-    auto* program = dynamic_cast<CPartitionFilesPage*>(Frame().GetCurrentPage());
+    auto* program = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
     ASSERT_NE(program, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return program->GetList()->GetItemCount() == 8; }));
+    ASSERT_TRUE(PumpUntil([&] { return Rows(*program) == 8; }));
     const int programs = program->GetPartitionIndex();
     program->SelectLocations({{programs, 0, 0}, {programs, 0, 2}});
     PumpPending();
