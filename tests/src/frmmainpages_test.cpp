@@ -2,6 +2,7 @@
 #include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/stattext.h>
 
 
 #include "orsk/filemanager/partition.h"
@@ -271,9 +272,16 @@ TEST_F(MainWindowPages, AContentCheckShowsItsNoticeAndRemembersWhatToConvert)
     events.OnPartitionContentCheck(index, CONTENT_CONVERTIBLE, "The programs must be converted.");
     EXPECT_EQ(Frame().GetConversionState().GetPending(), (std::vector<std::uint32_t>{static_cast<std::uint32_t>(index)}));
     EXPECT_EQ(program->GetPartitionNotice(), "The programs must be converted.");
+    // The page offers the conversion beside its notice.
+    auto* page = dynamic_cast<CPartitionPage*>(program);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->GetNoticeText().IsShown());
+    EXPECT_TRUE(page->GetButton1().IsShown());
+    EXPECT_EQ(page->GetButton1().GetLabel(), "Convert");
     EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-conversion-notice").empty());
     events.OnPartitionContentCheck(index, CONTENT_PASSED, wxEmptyString);
     EXPECT_EQ(program->GetPartitionNotice(), "");
+    EXPECT_FALSE(page->GetButton1().IsShown());
 }
 
 // What a message box said; the box is answered with OK.
