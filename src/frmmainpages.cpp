@@ -21,7 +21,7 @@
 #include "src/ipartitionpage.h"
 #include "src/menuhandler.h"
 #include "src/notebook.h"
-#include "src/partitionfilespage.h"
+#include "src/partitionpage.h"
 #include "src/partitionpageplan.h"
 #include "src/soundlibrarypanes.h"
 
@@ -44,7 +44,10 @@ IPartitionPage* CFrmMain::MakePartitionPage(int partition)
     Orsk::FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
     if (!command)
         return nullptr;
-    return new CPartitionFilesPage(m_notebook, *command, partition);
+    auto* page = new CPartitionPage(m_notebook, *command, partition);
+    // The page's Convert button stands beside the notice of programs that need converting.
+    page->Bind(Orsk::FileManager::View::EVT_PARTITION_BUTTON1, [this](wxCommandEvent&) { ConvertPendingPrograms(); });
+    return page;
 }
 
 std::vector<IPartitionPage*> CFrmMain::GetPages() const

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include <wx/event.h>
+#include <wx/string.h>
 
+#include "orsk/filemanager/view/partitionevents.h"
 #include "orsk/filemanager/view/spartitionfeatures.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
@@ -12,7 +13,7 @@ class wxWindow;
 
 // Posted by a page, with the page as the event's object, when its selection or its active
 // pane changed.
-wxDECLARE_EVENT(EVT_PARTITION_ACTIVE_PANE, wxCommandEvent);
+using Orsk::FileManager::View::EVT_PARTITION_ACTIVE_PANE;
 
 // What the main window asks of the page of one partition. The window makes its pages in one
 // place (CFrmMain::MakePartitionPage) and speaks to them only through this.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <wx/panel.h>
+#include <wx/srchctrl.h>
 
+#include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/filelistsimple.h"
+#include "orsk/filemanager/view/librarianctrl.h"
 #include "orsk/filemanager/view/inspector.h"
 #include "orsk/widget/toolbarbutton.h"
 #include "sim/instrumentcontent.h"
@@ -9,13 +12,26 @@
 #include "src/ipartitionpage.h"
 #include "src/menuhandler.h"
 #include "src/notebook.h"
-#include "src/partitionfilespage.h"
+#include "src/partitionpage.h"
 #include "src/toolbar.h"
 #include "tests/src/mainwindowfixture.h"
 #include "tests/support/expectmessage.h"
 #include "tests/support/windowtest.h"
 
 namespace {
+
+// Rows of the page's active list.
+int Rows(const CPartitionPage& page) { return page.GetActiveLibrarian().GetList().GetItemCount(); }
+
+// The keyboard focus is in the page's search field (or the native entry inside it).
+bool SearchHasFocus(const CPartitionPage& page)
+{
+    const wxWindow* search = &page.GetActiveLibrarian().GetSearch();
+    for (const wxWindow* window = wxWindow::FindFocus(); window; window = window->GetParent())
+        if (window == search)
+            return true;
+    return false;
+}
 
 using Sorvel::Test::MainWindowWithInstrument;
 using Sorvel::Test::PumpPending;
@@ -29,9 +45,9 @@ protected:
     {
         Open();
         m_device = Connect("brallo4");
-        m_programs = dynamic_cast<CPartitionFilesPage*>(Frame().GetCurrentPage());
+        m_programs = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
         ASSERT_NE(m_programs, nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return m_programs->GetList()->GetItemCount() == 8; }));
+        ASSERT_TRUE(PumpUntil([&] { return Rows(*m_programs) == 8; }));
     }
     void Send(const char* menuItem, bool checked = false)
     {
@@ -59,7 +75,7 @@ protected:
     }
 
     std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
-    CPartitionFilesPage* m_programs = nullptr;
+    CPartitionPage* m_programs = nullptr;
 };
 
 TEST_F(MainWindowCommands, TheCommandsFollowTheSelectionAndTheBusyState)
@@ -72,7 +88,7 @@ TEST_F(MainWindowCommands, TheCommandsFollowTheSelectionAndTheBusyState)
     EXPECT_TRUE(Enabled("ID_MENUITEM_DELETE"));
     EXPECT_TRUE(Button(6)->IsEnabled());
     EXPECT_TRUE(Enabled("ID_MENUITEM_RELINK")) << "programs with dependencies on a model with pianos and samples";
-    EXPECT_FALSE(Enabled("ID_MENUITEM_RENAME")) << "this page renames nothing";
+    EXPECT_TRUE(Enabled("ID_MENUITEM_RENAME")) << "the librarian renames what is selected";
     EXPECT_TRUE(Status(3).StartsWith("2 programs selected")) << Status(3);
     EXPECT_TRUE(Button(13)->IsEnabled()) << "backup";
     Frame().GetRefreshTimer().Notify();
@@ -118,14 +134,14 @@ TEST_F(MainWindowCommands, MenuAndToolbarCommandsReachTheCurrentPage)
     Send("ID_MENUITEM_INVERT_SELECTION");
     EXPECT_EQ(m_programs->GetSelection().size(), 6u);
     Send("ID_MENUITEM_FIND");
-    EXPECT_EQ(wxWindow::FindFocus(), m_programs->GetList());
+    EXPECT_TRUE(SearchHasFocus(*m_programs));
 
     // Delete, from the toolbar: asked first, then gone from the instrument.
     SelectPrograms({7});
     const int programs = m_programs->GetPartitionIndex();
     wxTEST_DIALOG(Click(CFrmMain::ID_TOOL_DELETE),
-                  Sorvel::Test::CExpectMessage("Delete the 1 selected program from the instrument?", "Delete", wxID_YES));
-    ASSERT_TRUE(PumpUntil([&] { return Enabled("ID_MENUITEM_BACKUP") && m_programs->GetList()->GetItemCount() == 7; },
+                  Sorvel::Test::CExpectMessage("Are you sure you want to delete the program \"Vibes Room\"?", "Delete", wxID_YES));
+    ASSERT_TRUE(PumpUntil([&] { return Enabled("ID_MENUITEM_BACKUP") && Rows(*m_programs) == 7; },
                           10000));
     bool onInstrument = true;
     m_device->Access([&](Sim::CVirtualInstrument& instrument) {
@@ -135,8 +151,8 @@ TEST_F(MainWindowCommands, MenuAndToolbarCommandsReachTheCurrentPage)
     // Answered no, nothing goes.
     SelectPrograms({0});
     wxTEST_DIALOG(Send("ID_MENUITEM_DELETE"),
-                  Sorvel::Test::CExpectMessage("Delete the 1 selected program from the instrument?", "Delete", wxID_NO));
-    EXPECT_EQ(m_programs->GetList()->GetItemCount(), 7);
+                  Sorvel::Test::CExpectMessage("Are you sure you want to delete the program \"Grand Hall\"?", "Delete", wxID_NO));
+    EXPECT_EQ(Rows(*m_programs), 7);
 }
 
 TEST_F(MainWindowCommands, InfoTheLibraryAndDualViewExcludeOneAnother)
@@ -242,7 +258,7 @@ TEST_F(MainWindowCommands, TheFocusCommandsMoveTheFocusToTheShownPanes)
 {
     SetUpInstrument();
     Send("ID_MENUITEM_FOCUS_INSTRUMENT");
-    EXPECT_EQ(wxWindow::FindFocus(), m_programs->GetList());
+    EXPECT_TRUE(SearchHasFocus(*m_programs));
     // The category list stands beside the piano and sample pages only.
     EXPECT_FALSE(Enabled("ID_MENUITEM_FOCUS_CATEGORY"));
     Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));

@@ -2,10 +2,13 @@
 #include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/stattext.h>
 
 
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/filelistsimple.h"
+#include "orsk/filemanager/view/librarianctrl.h"
 #include "orsk/filemanager/view/inspector.h"
 #include "orsk/filemanager/view/pnlinfo.h"
 #include "orsk/product/currentproduct.h"
@@ -19,7 +22,7 @@
 #include "sim/virtualinstrument.h"
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
-#include "src/partitionfilespage.h"
+#include "src/partitionpage.h"
 #include "src/soundlibrarypanes.h"
 #include "tests/src/mainwindowfixture.h"
 #include "tests/support/expectmessage.h"
@@ -27,6 +30,10 @@
 #include "tests/support/windowtest.h"
 
 namespace {
+
+// Rows of the page's active list.
+int Rows(const CPartitionPage& page) { return page.GetActiveLibrarian().GetList().GetItemCount(); }
+
 
 using Orsk::Protocol::FileTransfer::SFileLocation;
 using Sorvel::Test::MainWindowWithInstrument;
@@ -101,9 +108,9 @@ TEST_F(MainWindowPages, ConnectingBuildsAPageAndATabPerPartitionWithTheProgramPa
     EXPECT_EQ(ActiveTab(), "program");
     EXPECT_TRUE(XRCCTRL(Frame(), "ID_PANEL_NOTEBOOK", wxPanel)->IsShown());
     // The pages show the instrument's files.
-    auto* program = dynamic_cast<CPartitionFilesPage*>(Frame().GetCurrentPage());
+    auto* program = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
     ASSERT_NE(program, nullptr);
-    EXPECT_TRUE(PumpUntil([&] { return program->GetList()->GetItemCount() == 8; }));
+    EXPECT_TRUE(PumpUntil([&] { return Rows(*program) == 8; }));
     EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-pages").empty());
 
     // View > Partition brings the page of the item forward.
@@ -220,9 +227,9 @@ TEST_F(MainWindowPages, TheInspectorShowsWhatTheSelectedFilesUseAndWhatUsesThem)
     Open();
     auto device = Connect("brallo4");
     Frame().ShowInspector(true);
-    auto* program = dynamic_cast<CPartitionFilesPage*>(Frame().GetCurrentPage());
+    auto* program = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
     ASSERT_NE(program, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return program->GetList()->GetItemCount() == 8; }));
+    ASSERT_TRUE(PumpUntil([&] { return Rows(*program) == 8; }));
     const int programs = program->GetPartitionIndex();
     program->SelectLocations({{programs, 0, 0}, {programs, 0, 2}});
     PumpPending();
@@ -268,9 +275,16 @@ TEST_F(MainWindowPages, AContentCheckShowsItsNoticeAndRemembersWhatToConvert)
     events.OnPartitionContentCheck(index, CONTENT_CONVERTIBLE, "The programs must be converted.");
     EXPECT_EQ(Frame().GetConversionState().GetPending(), (std::vector<std::uint32_t>{static_cast<std::uint32_t>(index)}));
     EXPECT_EQ(program->GetPartitionNotice(), "The programs must be converted.");
+    // The page offers the conversion beside its notice.
+    auto* page = dynamic_cast<CPartitionPage*>(program);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->GetNoticeText().IsShown());
+    EXPECT_TRUE(page->GetButton1().IsShown());
+    EXPECT_EQ(page->GetButton1().GetLabel(), "Convert");
     EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-conversion-notice").empty());
     events.OnPartitionContentCheck(index, CONTENT_PASSED, wxEmptyString);
     EXPECT_EQ(program->GetPartitionNotice(), "");
+    EXPECT_FALSE(page->GetButton1().IsShown());
 }
 
 // What a message box said; the box is answered with OK.

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+
+#include "orsk/filemanager/view/partitionctrl.h"
+#include "src/ipartitionpage.h"
+
+namespace Orsk::Prompt {
+class CWxPrompt;
+}
+
+// The page of one partition in the main window: the librarian panes of the partition,
+// answering the main window's questions and commands.
+class CPartitionPage : public Orsk::FileManager::View::CPartitionCtrl, public IPartitionPage {
+public:
+    // Listens to the partition through the manager's commands for as long as the
+    // connection lasts: the window builds its pages once per connection.
+    CPartitionPage(wxWindow* parent, Orsk::FileManager::ICommandEx& command, int partition);
+    ~CPartitionPage() override;
+
+    wxWindow* GetWindow() override { return this; }
+    int GetPartitionIndex() const override { return CPartitionCtrl::GetPartitionIndex(); }
+    void SetFeatures(const Orsk::FileManager::View::SPartitionFeatures& features) override;
+    const Orsk::FileManager::View::SPartitionFeatures& GetFeatures() const override
+    {
+        return CPartitionCtrl::GetFeatures();
+    }
+    // The panes follow the partition themselves.
+    void RefreshContents() override {}
+    std::vector<Orsk::Protocol::FileTransfer::SFileLocation> GetSelection() const override;
+    void SelectLocations(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>& locations) override;
+    void SelectBank(int bank) override;
+    void SetPartitionNotice(const wxString& message, bool offerConversion) override;
+    wxString GetPartitionNotice() const override;
+    void SetOrganizeMode(bool on) override;
+    bool IsOrganizeMode() const override { return m_organize; }
+    void SetDualView(bool on) override { CPartitionCtrl::SetDualView(on); }
+    bool IsDualView() const override { return CPartitionCtrl::IsDualView(); }
+    void SetAutoSelect(bool on) override;
+    bool IsAutoSelect() const override { return m_autoSelect; }
+    bool IsTransferMode() const override;
+    bool CanClean() const override { return CPartitionCtrl::CanClean(); }
+    bool CanRename() const override;
+    bool CanDeleteSelection() const override { return !GetSelection().empty(); }
+    bool CanReplaceSelection() const override;
+    bool CanRelinkSelection() const override;
+    std::uint32_t GetSelectionSize() const override;
+    void DeleteSelection() override { CPartitionCtrl::DeleteSelection(); }
+    void Rename() override { CPartitionCtrl::Rename(); }
+    void DuplicateSelection() override { CPartitionCtrl::DuplicateSelection(); }
+    void SelectAll(bool select) override { CPartitionCtrl::SelectAll(select); }
+    void InvertSelection() override { CPartitionCtrl::InvertSelection(); }
+    void Find() override;
+    void Clean() override { CPartitionCtrl::Clean(); }
+    void Format() override { CPartitionCtrl::Format(); }
+    // Nothing on the page repairs yet: the menu keeps Repair disabled.
+    void Repair() override {}
+    void ActivateSoundLibrary() override {}
+
+private:
+    std::unique_ptr<Orsk::Prompt::CWxPrompt> m_prompt;
+    wxString m_notice;
+    bool m_organize = false;
+    bool m_autoSelect = false;
+};
