@@ -8,8 +8,6 @@
 #include <chrono>
 
 #include <benchmark/benchmark.h>
-#include <wx/evtloop.h>
-#include <wx/init.h>
 
 #include "orsk/filemanager/feature/backup.h"
 #include "orsk/filesystem/filesystem.h"
@@ -92,16 +90,3 @@ void BM_BackupOfAThousandSounds(benchmark::State& state)
 BENCHMARK(BM_BackupOfAThousandSounds)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    wxInitializer initializer;
-    if (!initializer.IsOk())
-        return 2;
-    wxConsoleEventLoop loop;
-    wxEventLoopActivator activate(&loop);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

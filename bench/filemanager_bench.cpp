@@ -12,9 +12,7 @@
 
 #include <benchmark/benchmark.h>
 #include <wx/dir.h>
-#include <wx/evtloop.h>
 #include <wx/filename.h>
-#include <wx/init.h>
 
 #include "orsk/filemanager/filemanager.h"
 #include "orsk/filemanager/icallback.h"
@@ -342,18 +340,3 @@ void ListingIntoTheLivePartition(benchmark::State& state)
 BENCHMARK(ListingIntoTheLivePartition)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// The stack needs the toolkit's event loop, which the benchmark library's own main does
-// not start.
-int main(int argc, char** argv)
-{
-    wxInitializer initializer;
-    if (!initializer.IsOk())
-        return 2;
-    wxConsoleEventLoop loop;
-    wxEventLoopActivator activate(&loop);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,8 +5,6 @@
 
 #include <chrono>
 
-#include <wx/evtloop.h>
-#include <wx/init.h>
 
 #include "orsk/codec/codecformat.h"
 #include "orsk/codec/util/encodestatistics.h"
@@ -73,18 +71,3 @@ void CancelAConversion(benchmark::State& state)
 BENCHMARK(CancelAConversion)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
-
-// The conversion reports through the toolkit's event loop, which the benchmark library's
-// own main does not start.
-int main(int argc, char** argv)
-{
-    wxInitializer initializer;
-    if (!initializer.IsOk())
-        return 2;
-    wxConsoleEventLoop loop;
-    wxEventLoopActivator activate(&loop);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

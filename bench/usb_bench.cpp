@@ -12,8 +12,6 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <wx/evtloop.h>
-#include <wx/init.h>
 
 #include "orsk/port/portusb.h"
 #include "orsk/stream/ioutput.h"
@@ -189,18 +187,3 @@ void UploadThroughTheStack(benchmark::State& state)
 BENCHMARK(UploadThroughTheStack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-// The stack needs the toolkit's event loop, which the benchmark library's own main does
-// not start.
-int main(int argc, char** argv)
-{
-    wxInitializer initializer;
-    if (!initializer.IsOk())
-        return 2;
-    wxConsoleEventLoop loop;
-    wxEventLoopActivator activate(&loop);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
