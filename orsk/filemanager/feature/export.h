@@ -39,11 +39,6 @@ public:
     void OnOperationStarted(int, EFileOperation, const wxString&) override {}
     int OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress) override;
     void OnOperationDone(const SProgressInfo&) override {}
-    void OnPartitionUpdated(int, int, const Protocol::FileTransfer::SPartitionInfo&,
-                            const Protocol::FileTransfer::CFileMap&, const wxString&, bool) override
-    {
-    }
-    void OnFileChanged(int, const Protocol::FileTransfer::CFile&) override {}
 
     // CFeatureBase
     void OnReady() override;

@@ -34,6 +34,13 @@ public:
     // Ends the run because a queued request failed with this text.
     virtual void Finish(const wxString& text) = 0;
 
+    // A feature follows its own commands, not the live picture of the partitions.
+    void OnPartitionUpdated(int, int, const Protocol::FileTransfer::SPartitionInfo&,
+                            const Protocol::FileTransfer::CFileMap&, const wxString&, bool) override
+    {
+    }
+    void OnFileChanged(int, const Protocol::FileTransfer::CFile&) override {}
+
 protected:
     ICommandEx* GetManager() const { return m_manager; }
     IFeature* GetHandler() const { return m_handler; }
