@@ -32,4 +32,10 @@ bool AllowSystemSleep(bool allow)
     return true;
 }
 
+bool IsSystemSleepAllowed()
+{
+    std::lock_guard lock(g_sleepMutex);
+    return g_sleepAllowed;
+}
+
 } // namespace Orsk::Util

@@ -20,6 +20,8 @@ wxString ToTitleCase(const wxString& text);
 // releases the system's sleep inhibitor where the platform offers one (elsewhere the flag is
 // only tracked). True when the state changed. Safe from any thread.
 bool AllowSystemSleep(bool allow);
+// Whether the computer may sleep: false while AllowSystemSleep(false) holds it awake.
+bool IsSystemSleepAllowed();
 
 // done of total as a percentage, 0 to 100. A zero total gives 0, or 100 once finished, so
 // empty work never yields NaN.

@@ -173,13 +173,12 @@ TEST_F(MainWindowPages, WhileTheInstrumentWorksTheCommandsAreOffAndTheComputerSt
     ASSERT_EQ(Session()->GetManager().RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
     EXPECT_FALSE(Enabled("ID_MENUITEM_FIND"));
-    // Asking again for what the window asked changes nothing.
-    EXPECT_FALSE(Orsk::Util::AllowSystemSleep(false)) << "sleep is already held off";
+    EXPECT_FALSE(Orsk::Util::IsSystemSleepAllowed()) << "the computer is kept awake";
     EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-busy").empty());
 
     device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
     ASSERT_TRUE(PumpUntil([&] { return Enabled("ID_MENUITEM_BACKUP"); }, 10000));
-    EXPECT_FALSE(Orsk::Util::AllowSystemSleep(true)) << "sleep is allowed again";
+    EXPECT_TRUE(Orsk::Util::IsSystemSleepAllowed()) << "the computer may sleep again";
 }
 
 TEST_F(MainWindowPages, TheTimeLeftIsWrittenOnceASecondWithTheRateWhenAsked)

@@ -59,8 +59,10 @@ TEST(AllowSystemSleep, ReportsOnlyChanges)
 {
     EXPECT_TRUE(AllowSystemSleep(false));
     EXPECT_FALSE(AllowSystemSleep(false));
+    EXPECT_FALSE(IsSystemSleepAllowed());
     EXPECT_TRUE(AllowSystemSleep(true));
     EXPECT_FALSE(AllowSystemSleep(true));
+    EXPECT_TRUE(IsSystemSleepAllowed());
 }
 
 TEST(Percent, ZeroTotalIsNeverNaN)
