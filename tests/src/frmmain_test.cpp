@@ -515,7 +515,7 @@ TEST_F(MainWindow, ShowsTheWelcomePanelOnceItsTimerFires)
     Frame().GetEventHandler()->ProcessEvent(fired);
     EXPECT_TRUE(welcome->IsShown());
     EXPECT_FALSE(XRCCTRL(Frame(), "ID_PANEL_INSPECTOR", wxPanel)->IsShown());
-    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-welcome").empty());
+    EXPECT_FALSE(Screenshot("main-window-welcome").empty());
 }
 
 // --- With the protocol session and a virtual instrument ------------------------------------
@@ -537,7 +537,7 @@ TEST_F(MainWindowWithInstrument, TheStatusBarFollowsAnInstrumentConnectingAndBei
     CSoundLibrary& library = *CSoundLibrary::GetInstance();
     EXPECT_FALSE(library.GetDataFolder().empty());
     EXPECT_TRUE(library.GetDataFolder().StartsWith(Session()->GetManager().GetFileCacheFolder()));
-    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-connected").empty());
+    EXPECT_FALSE(Screenshot("main-window-connected").empty());
 
     m_session.Unplug(*device);
     m_session.Rescan();

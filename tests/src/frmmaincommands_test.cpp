@@ -92,7 +92,7 @@ TEST_F(MainWindowCommands, TheCommandsFollowTheSelectionAndTheBusyState)
     EXPECT_TRUE(Status(3).StartsWith("2 programs selected")) << Status(3);
     EXPECT_TRUE(Button(13)->IsEnabled()) << "backup";
     Frame().GetRefreshTimer().Notify();
-    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-selection-status").empty());
+    EXPECT_FALSE(Screenshot("main-window-selection-status").empty());
 
     // While the instrument works, nothing that changes it can be started.
     m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.HoldReplies(); });
@@ -174,7 +174,7 @@ TEST_F(MainWindowCommands, InfoTheLibraryAndDualViewExcludeOneAnother)
     for (IPartitionPage* page : Frame().GetPages())
         EXPECT_FALSE(page->IsDualView());
     EXPECT_TRUE(Frame().GetInspector()->IsShown());
-    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-view-info").empty());
+    EXPECT_FALSE(Screenshot("main-window-view-info").empty());
 
     // The library, on a page whose partition it has sounds for, hides Info.
     Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
@@ -188,7 +188,7 @@ TEST_F(MainWindowCommands, InfoTheLibraryAndDualViewExcludeOneAnother)
     EXPECT_FALSE(Enabled("ID_SNDLIB_TRANSFER")) << "until the library's list has a selection";
     Frame().GetMenuHandler()->EnableTransfer(true);
     EXPECT_TRUE(Enabled("ID_SNDLIB_TRANSFER"));
-    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-view-library").empty());
+    EXPECT_FALSE(Screenshot("main-window-view-library").empty());
     // A partition without library sounds takes the pane away; the next one with them
     // brings it back.
     Frame().SelectPartitionTab(Frame().FindTabIndex("Program"));
@@ -203,7 +203,7 @@ TEST_F(MainWindowCommands, InfoTheLibraryAndDualViewExcludeOneAnother)
     Click(CFrmMain::ID_TOOL_DUAL_VIEW);
     EXPECT_TRUE(Checked("ID_MENUITEM_SPLIT_PANE"));
     EXPECT_FALSE(Checked("ID_MENUITEM_SOUND_LIBRARY"));
-    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-view-dual").empty());
+    EXPECT_FALSE(Screenshot("main-window-view-dual").empty());
 }
 
 TEST_F(MainWindowCommands, OrganizeAndAutoSelectApplyToEveryPage)
@@ -247,7 +247,7 @@ TEST_F(MainWindowCommands, TheDownloadsPaneTakesThePlaceOfThePages)
     EXPECT_TRUE(downloads->IsShown());
     EXPECT_FALSE(book->IsShown());
     EXPECT_FALSE(Enabled("ID_MENUITEM_FOCUS_INSTRUMENT"));
-    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-view-downloads").empty());
+    EXPECT_FALSE(Screenshot("main-window-view-downloads").empty());
     Send("ID_MENUITEM_DOWNLOADS", false);
     EXPECT_FALSE(downloads->IsShown());
     EXPECT_TRUE(book->IsShown());

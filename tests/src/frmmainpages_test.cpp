@@ -111,7 +111,7 @@ TEST_F(MainWindowPages, ConnectingBuildsAPageAndATabPerPartitionWithTheProgramPa
     auto* program = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
     ASSERT_NE(program, nullptr);
     EXPECT_TRUE(PumpUntil([&] { return Rows(*program) == 8; }));
-    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-pages").empty());
+    EXPECT_FALSE(Screenshot("main-window-pages").empty());
 
     // View > Partition brings the page of the item forward.
     const int piano = Frame().FindTabIndex("Piano");
@@ -119,7 +119,7 @@ TEST_F(MainWindowPages, ConnectingBuildsAPageAndATabPerPartitionWithTheProgramPa
     SendMenu(26001 + piano);
     EXPECT_EQ(CurrentTitle(), "Piano");
     EXPECT_EQ(ActiveTab(), "piano");
-    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-piano-page").empty());
+    EXPECT_FALSE(Screenshot("main-window-piano-page").empty());
     // An item beyond the tabs changes nothing.
     SendMenu(26001 + 31);
     EXPECT_EQ(CurrentTitle(), "Piano");
@@ -152,7 +152,7 @@ TEST_F(MainWindowPages, EveryPartitionOfALargeInstrumentHasItsMenuItem)
     SendMenu(26012);
     EXPECT_EQ(CurrentTitle(), "Part 12");
     EXPECT_EQ(ActiveTab(), "part 12");
-    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-many-partitions").empty());
+    EXPECT_FALSE(Screenshot("main-window-many-partitions").empty());
 }
 
 TEST_F(MainWindowPages, WithTheAllSwitchHiddenPartitionsHavePagesToo)
@@ -174,7 +174,7 @@ TEST_F(MainWindowPages, WhileTheInstrumentWorksTheCommandsAreOffAndTheComputerSt
     EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
     EXPECT_FALSE(Enabled("ID_MENUITEM_FIND"));
     EXPECT_FALSE(Orsk::Util::IsSystemSleepAllowed()) << "the computer is kept awake";
-    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-busy").empty());
+    EXPECT_FALSE(Screenshot("main-window-busy").empty());
 
     device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
     ASSERT_TRUE(PumpUntil([&] { return Enabled("ID_MENUITEM_BACKUP"); }, 10000));
@@ -201,7 +201,7 @@ TEST_F(MainWindowPages, TheTimeLeftIsWrittenOnceASecondWithTheRateWhenAsked)
         now = 2600;
         events.OnTransferProgress({40, 1234.56, true, 20});
         EXPECT_EQ(Status(2), rate ? "Less than one minute (1234.6KB/s)" : "Less than one minute");
-        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), rate ? "main-window-rate" : "main-window-time-left").empty());
+        EXPECT_FALSE(Screenshot(rate ? "main-window-rate" : "main-window-time-left").empty());
         m_frame->Destroy();
         wxTheApp->ProcessIdle();
     }
@@ -241,7 +241,7 @@ TEST_F(MainWindowPages, TheInspectorShowsWhatTheSelectedFilesUseAndWhatUsesThem)
     EXPECT_TRUE(panels[0]->GetSummary().StartsWith("Using 1 ")) << panels[0]->GetSummary();
     EXPECT_EQ(panels[0]->GetList()->GetItemText(0, Orsk::FileManager::View::CFileListSimple::COLUMN_NAME),
               "Concert Grand");
-    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-inspector-using").empty());
+    EXPECT_FALSE(Screenshot("main-window-inspector-using").empty());
 
     // On the piano page: the programs that use the piano.
     Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
@@ -254,7 +254,7 @@ TEST_F(MainWindowPages, TheInspectorShowsWhatTheSelectedFilesUseAndWhatUsesThem)
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_EQ(panels[0]->GetName(), "Concert Grand");
     EXPECT_TRUE(panels[0]->GetSummary().StartsWith("Used by 1 ")) << panels[0]->GetSummary();
-    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-inspector-used-by").empty());
+    EXPECT_FALSE(Screenshot("main-window-inspector-used-by").empty());
 }
 
 TEST_F(MainWindowPages, AContentCheckShowsItsNoticeAndRemembersWhatToConvert)
@@ -280,7 +280,7 @@ TEST_F(MainWindowPages, AContentCheckShowsItsNoticeAndRemembersWhatToConvert)
     EXPECT_TRUE(page->GetNoticeText().IsShown());
     EXPECT_TRUE(page->GetButton1().IsShown());
     EXPECT_EQ(page->GetButton1().GetLabel(), "Convert");
-    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-conversion-notice").empty());
+    EXPECT_FALSE(Screenshot("main-window-conversion-notice").empty());
     events.OnPartitionContentCheck(index, CONTENT_PASSED, wxEmptyString);
     EXPECT_EQ(program->GetPartitionNotice(), "");
     EXPECT_FALSE(page->GetButton1().IsShown());
@@ -362,7 +362,7 @@ TEST_F(MainWindowPages, UnpluggingInTheMiddleOfATransferLeavesTheWindowReadyForT
     EXPECT_FALSE(XRCCTRL(Frame(), "ID_PANEL_NOTEBOOK", wxPanel)->IsShown());
     EXPECT_TRUE(Frame().GetInspector()->IsNoSelectionShown());
     EXPECT_TRUE(folder.List().empty()) << "no half-uploaded file: " << testing::PrintToString(folder.List());
-    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "main-window-unplugged").empty());
+    EXPECT_FALSE(Screenshot("main-window-unplugged").empty());
 
     // The next instrument is taken as the first was.
     auto next = Connect("brallo4");

@@ -17,10 +17,12 @@
 #include "sim/modelprofiles.h"
 #include "sim/virtualusbbackend.h"
 #include "sim/virtualusbdevice.h"
+#include "orsk/widget/progressbar.h"
 #include "src/frmmain.h"
 #include "src/protocolsession.h"
 #include "tests/src/windowtestapp.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/windowtest.h"
 
 // The main window as the program opens it, with a scripted session or the program's own on
 // a virtual USB bus.
@@ -118,6 +120,18 @@ protected:
         return Frame().GetStatusBar()->GetStatusText(field);
     }
     wxMenuItem* Item(const char* name) { return Frame().GetMenuBar()->FindItem(XRCID(name)); }
+    // A picture of the window as a user sees it: a bar that finished a moment ago has had
+    // its delay and emptied, as it does a second later on the screen.
+    wxString Screenshot(const char* name)
+    {
+        wxTimer& empty = Frame().GetProgressBar()->GetEmptyTimer();
+        if (empty.IsRunning()) {
+            empty.Stop();
+            empty.Notify();
+        }
+        PumpPending();
+        return SaveScreenshot(&Frame(), name);
+    }
     bool Enabled(const char* name) { return Item(name) && Item(name)->IsEnabled(); }
     // Closing as the window manager's close button does.
     bool Close() { return Frame().Close(); }

@@ -369,11 +369,14 @@ wxString CLibrarianCtrl::MakeChoiceLabel(const wxString& name, int count) const
     int width = m_bankChoice->GetSize().x;
     if (width <= 0)
         width = DpiScale(200);
-    // The toolkit's drop-down arrow takes about the control's height of its width.
-    const int arrow = std::max(m_bankChoice->GetSize().y, 0);
+    // The toolkit's drop-down arrow takes about the control's height of its width. A choice
+    // on a page not shown yet has no height of its own: its best height stands in, so the
+    // count is not cut off once the page appears.
+    const int arrow = std::max(m_bankChoice->GetSize().y, m_bankChoice->GetBestSize().y);
     const int gap = width - dc.GetTextExtent(name).x - dc.GetTextExtent(countText).x - DpiScale(24) - arrow;
     const int space = std::max(dc.GetTextExtent(" ").x, 1);
-    const int spaces = gap > 0 ? static_cast<int>(static_cast<double>(gap) / space + 0.5) : 0;
+    // Whole spaces that fit: one space more would push the count under the arrow.
+    const int spaces = gap > 0 ? gap / space : 0;
     return name + wxString(' ', static_cast<size_t>(spaces)) + countText;
 }
 

@@ -1,5 +1,7 @@
 #include "orsk/soundlibrary/view/soundlibrarypanel.h"
 
+#include <algorithm>
+
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -210,10 +212,12 @@ void CSoundLibraryPanel::CreateColumns()
 {
     for (int column = 0; column < COLUMN_COUNT; ++column) {
         const SColumn& c = kColumns[column];
-        int width = c.width;
+        // The narrow icon columns are widened to their header where this system's font
+        // would cut the header off.
+        int width = std::max(DpiScale(c.width), m_list->GetTextExtent(c.header).x + DpiScale(16));
         if (column == COLUMN_SIZE_DESCRIPTION && !m_showSizes)
             width = 0;
-        m_list->InsertColumn(column, c.header, c.format, DpiScale(width));
+        m_list->InsertColumn(column, c.header, c.format, width);
     }
 }
 
