@@ -120,15 +120,15 @@ protected:
         return Frame().GetStatusBar()->GetStatusText(field);
     }
     wxMenuItem* Item(const char* name) { return Frame().GetMenuBar()->FindItem(XRCID(name)); }
-    // A picture of the window as a user sees it: a bar that finished a moment ago has had
-    // its delay and emptied, as it does a second later on the screen.
+    // A picture of the window as a user sees it a second later: a bar that finished a moment
+    // ago has emptied, and the welcome panel's start-up delay has run out.
     wxString Screenshot(const char* name)
     {
-        wxTimer& empty = Frame().GetProgressBar()->GetEmptyTimer();
-        if (empty.IsRunning()) {
-            empty.Stop();
-            empty.Notify();
-        }
+        for (wxTimer* delay : {&Frame().GetProgressBar()->GetEmptyTimer(), &Frame().GetWelcomeTimer()})
+            if (delay->IsRunning()) {
+                delay->Stop();
+                delay->Notify();
+            }
         PumpPending();
         return SaveScreenshot(&Frame(), name);
     }
