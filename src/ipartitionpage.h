@@ -43,6 +43,10 @@ public:
     virtual bool IsAutoSelect() const = 0;
     // The lists show their download queue.
     virtual bool IsTransferMode() const = 0;
+    // The partition's last state as the file layer reported it (ICallback::EState).
+    virtual int GetPartitionState() const = 0;
+    // Free and deleted space of the partition, in bytes.
+    virtual std::uint64_t GetFreeBytes() const = 0;
 
     // What the selection allows.
     virtual bool CanClean() const = 0;

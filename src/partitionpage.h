@@ -39,6 +39,8 @@ public:
     void SetAutoSelect(bool on) override;
     bool IsAutoSelect() const override { return m_autoSelect; }
     bool IsTransferMode() const override;
+    int GetPartitionState() const override { return CPartitionCtrl::GetPartitionState(); }
+    std::uint64_t GetFreeBytes() const override { return CPartitionCtrl::GetFreeBytes(); }
     bool CanClean() const override { return CPartitionCtrl::CanClean(); }
     bool CanRename() const override;
     bool CanDeleteSelection() const override { return !GetSelection().empty(); }

@@ -114,12 +114,14 @@ void CSoundLibraryPanes::GetSelectedLocations(std::vector<SFileLocation>& out) c
     GetSelection(out);
 }
 
+int CSoundLibraryPanes::GetPartitionState() const
+{
+    IPartitionPage* page = m_frame.GetCurrentPage();
+    return page ? page->GetPartitionState() : 0;
+}
+
 std::uint64_t CSoundLibraryPanes::GetFreeBytes() const
 {
-    const Orsk::FileManager::CPartition* partition = CurrentPartition(m_frame);
-    if (!partition)
-        return 0;
-    const auto& info = partition->GetInfo();
-    const auto blocks = std::int64_t(info.usage[info.USAGE_FREE_BLOCKS]) + info.usage[info.USAGE_DELETED_BLOCKS];
-    return blocks > 0 ? std::uint64_t(blocks) * info.eraseBlockSize : 0;
+    IPartitionPage* page = m_frame.GetCurrentPage();
+    return page ? page->GetFreeBytes() : 0;
 }

@@ -49,9 +49,9 @@ public:
     Orsk::SoundLibrary::View::ISoundLibraryPage* GetCurrentPage() override;
     int GetProductId() override;
 
-    // ISoundLibraryPage: the window keeps no partition states yet, and its pages list files
-    // only, so the selected locations are the selected files.
-    int GetPartitionState() const override { return 0; }
+    // ISoundLibraryPage, answered by the current page; the selected locations are the
+    // selected files.
+    int GetPartitionState() const override;
     void GetSelection(std::vector<Orsk::Protocol::FileTransfer::SFileLocation>& out) const override;
     void GetSelectedLocations(std::vector<Orsk::Protocol::FileTransfer::SFileLocation>& out) const override;
     std::uint64_t GetFreeBytes() const override;
