@@ -65,6 +65,12 @@ Format::EResult WriteAutoDeleteReport(ICommandEx& command, const CSuggestedFileL
 
 wxString ShowAutoDeleteList(ICommandEx& command, const CSuggestedFileList& list, Prompt::ILauncher& launcher)
 {
+    return ShowAutoRemoveReport(
+        [&](wxOutputStream& output) { return WriteAutoDeleteReport(command, list, output) == Format::OK; }, launcher);
+}
+
+wxString ShowAutoRemoveReport(const std::function<bool(wxOutputStream&)>& write, Prompt::ILauncher& launcher)
+{
     FileSystem::CTempFolder folder(FileSystem::CTempFolder::Mode_KeepUntilExit);
     if (!folder.IsOk())
         return wxString();
@@ -73,7 +79,7 @@ wxString ShowAutoDeleteList(ICommandEx& command, const CSuggestedFileList& list,
         FileSystem::RemoveFile(path);
     {
         wxFileOutputStream output(path);
-        if (!output.IsOk() || WriteAutoDeleteReport(command, list, output) != Format::OK || !output.Close()) {
+        if (!output.IsOk() || !write(output) || !output.Close()) {
             FileSystem::RemoveFile(path);
             return wxString();
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <wx/string.h>
 
 #include "orsk/filemanager/format/eresult.h"
@@ -27,5 +29,9 @@ Format::EResult WriteAutoDeleteReport(ICommandEx& command, const CSuggestedFileL
 // the program exits, replacing an earlier one, and opens it. The path, or empty when the
 // file could not be written (then nothing is opened).
 wxString ShowAutoDeleteList(ICommandEx& command, const CSuggestedFileList& list, Prompt::ILauncher& launcher);
+
+// Writes a page through write (true when the whole page was written) as
+// "Auto-Remove-Report.html" the way ShowAutoDeleteList does, and opens it: the path, or empty.
+wxString ShowAutoRemoveReport(const std::function<bool(wxOutputStream&)>& write, Prompt::ILauncher& launcher);
 
 } // namespace Orsk::FileManager::Util

@@ -1,19 +1,16 @@
 #include "orsk/filemanager/feature/bundledialog/bundlecontents.h"
 
 #include <wx/filename.h>
-#include <wx/wfstream.h>
 
 #include "orsk/filemanager/feature/bundlefiletree.h"
 #include "orsk/filemanager/format/formatstreamhtml.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/util/autodeletereport.h"
 #include "orsk/filemanager/util/filecompare.h"
 #include "orsk/filemanager/util/restore.h"
 #include "orsk/filemanager/util/suggestedfilelist.h"
-#include "orsk/filesystem/filesystem.h"
-#include "orsk/filesystem/tempfolder.h"
-#include "orsk/prompt/ilauncher.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/soundlibrary/soundnames.h"
 
@@ -137,22 +134,11 @@ bool WriteBundleContents(const ContentMap& contents, const wxString& itemNoun, w
 
 wxString ShowBundleContents(const CBankFitCheck::SSetup& setup, Prompt::ILauncher& launcher)
 {
-    FileSystem::CTempFolder folder(FileSystem::CTempFolder::Mode_KeepUntilExit);
-    if (!folder.IsOk())
-        return wxString();
-    const wxString path = folder.GetPath() + wxFileName::GetPathSeparator() + "Auto-Remove-Report.html";
-    if (FileSystem::FileExists(path))
-        FileSystem::RemoveFile(path);
-    {
-        wxFileOutputStream output(path);
-        if (!output.IsOk() || !WriteBundleContents(BuildBundleContents(setup), setup.itemNoun.Lower(), output) ||
-            !output.Close()) {
-            FileSystem::RemoveFile(path);
-            return wxString();
-        }
-    }
-    launcher.OpenDocument(path);
-    return path;
+    return Util::ShowAutoRemoveReport(
+        [&](wxOutputStream& output) {
+            return WriteBundleContents(BuildBundleContents(setup), setup.itemNoun.Lower(), output);
+        },
+        launcher);
 }
 
 } // namespace Orsk::FileManager::Feature::BundleDialog
