@@ -18,6 +18,7 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/widget/checkboxbutton.h"
+#include "orsk/filemanager/view/banklistctrl.h"
 #include "orsk/filemanager/view/inspector.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/prompt/wxlauncher.h"
@@ -261,6 +262,8 @@ void CFrmMain::BuildPanels()
     wxSizer* bankSizer = m_bankSelectorPanel->GetSizer();
     bankSizer->Add(MakeHeading(m_bankSelectorPanel, "Category"));
     bankSizer->AddSpacer(DpiScale(10));
+    m_bankList = new Orsk::FileManager::View::CBankListCtrl(m_bankSelectorPanel);
+    bankSizer->Add(m_bankList, 1, wxEXPAND);
     m_bankSelectorPanel->Hide();
 
     m_tabSizer = new wxWrapSizer(wxHORIZONTAL);
