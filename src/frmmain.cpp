@@ -35,6 +35,7 @@
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
 #include "src/partitionpageplan.h"
+#include "orsk/soundlibrary/view/soundlibrarypanel.h"
 #include "src/soundlibrarypanes.h"
 #include "src/toolbar.h"
 #include "src/updatebannerpanel.h"
@@ -71,6 +72,7 @@ wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
     EVT_MENU(XRCID("ID_MENUITEM_FOCUS_INSTRUMENT"), CFrmMain::OnFocusInstrument)
     EVT_MENU(XRCID("ID_MENUITEM_PREFERENCES"), CFrmMain::OnFileCachePrefs)
     EVT_COMMAND(wxID_ANY, EVT_PARTITION_ACTIVE_PANE, CFrmMain::OnPageSelectionChanged)
+    EVT_COMMAND(wxID_ANY, Orsk::SoundLibrary::View::EVT_SOUND_LIBRARY_ACTIVATE, CFrmMain::OnSoundLibraryActivate)
     EVT_TIMER(CFrmMain::ID_REFRESH_TIMER, CFrmMain::OnRefreshTimer)
     EVT_TIMER(CFrmMain::ID_WELCOME_TIMER, CFrmMain::OnWelcomeTimer)
     EVT_BOOKCTRL_PAGE_CHANGED(wxID_ANY, CFrmMain::OnPageChanged)

@@ -201,6 +201,7 @@ private:
     void OnRename(wxCommandEvent& event);
     void OnDuplicate(wxCommandEvent& event);
     void OnSelectAll(wxCommandEvent& event);
+    void OnSoundLibraryActivate(wxCommandEvent& event);
     void OnInvertSelection(wxCommandEvent& event);
     void OnFind(wxCommandEvent& event);
     void OnClean(wxCommandEvent& event);

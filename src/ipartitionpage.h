@@ -69,6 +69,7 @@ public:
     virtual void Clean() = 0;
     virtual void Format() = 0;
     virtual void Repair() = 0;
-    // The sound library becomes the page's active pane.
+    // The sound library becomes the page's active pane, until a pane of the page is chosen.
     virtual void ActivateSoundLibrary() = 0;
+    virtual bool IsSoundLibraryActive() const = 0;
 };

@@ -60,6 +60,7 @@ public:
     void Format() override { CPartitionCtrl::Format(); }
     void Repair() override { CPartitionCtrl::Repair(); }
     void ActivateSoundLibrary() override { CPartitionCtrl::ActivateSoundLibrary(); }
+    bool IsSoundLibraryActive() const override { return GetActivePane() == 2; }
 
 private:
     std::unique_ptr<Orsk::Prompt::CWxPrompt> m_prompt;

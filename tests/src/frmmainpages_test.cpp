@@ -458,6 +458,23 @@ TEST_F(MainWindowPages, TheSoundLibraryPanesFollowTheInstrumentAndTheLibraryTabs
     PumpPending();
     EXPECT_EQ(panes->GetCurrentPartitionName(), "Piano");
     EXPECT_TRUE(panes->GetPanel()->IsShown());
+
+    // A row of the library chosen: the library becomes the page's active pane, and Select
+    // All means its list, not the page's.
+    auto* page = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    page->GetLeft().GetList().Select(0);
+    PumpPending();
+    wxCommandEvent chosen(Orsk::SoundLibrary::View::EVT_SOUND_LIBRARY_ACTIVATE, panes->GetPanel()->GetId());
+    chosen.SetEventObject(panes->GetPanel());
+    panes->GetPanel()->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_TRUE(page->IsSoundLibraryActive());
+    SendMenu(XRCID("ID_MENUITEM_SELECT_ALL"));
+    EXPECT_EQ(page->GetLeft().GetList().GetSelectedItemCount(), 1) << "the page's lists stay as they were";
+    // A row of the page chosen gives the page its pane back.
+    page->GetLeft().GetList().Select(1);
+    PumpPending();
+    EXPECT_FALSE(page->IsSoundLibraryActive());
 }
 
 } // namespace
