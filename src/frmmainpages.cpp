@@ -260,6 +260,7 @@ void CFrmMain::HandlePageChanged()
         m_menuHandler->UpdatePartitionCommands(m_menuHandler->IsEnabled());
     }
     if (page) {
+        page->UpdateActiveHighlight();
         wxCommandEvent changed(EVT_PARTITION_ACTIVE_PANE);
         changed.SetEventObject(page->GetWindow());
         OnPageSelectionChanged(changed);

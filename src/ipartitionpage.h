@@ -72,4 +72,6 @@ public:
     // The sound library becomes the page's active pane, until a pane of the page is chosen.
     virtual void ActivateSoundLibrary() = 0;
     virtual bool IsSoundLibraryActive() const = 0;
+    // The active pane's list is the one that keeps its selection.
+    virtual void UpdateActiveHighlight() = 0;
 };

@@ -61,6 +61,7 @@ public:
     void Repair() override { CPartitionCtrl::Repair(); }
     void ActivateSoundLibrary() override { CPartitionCtrl::ActivateSoundLibrary(); }
     bool IsSoundLibraryActive() const override { return GetActivePane() == 2; }
+    void UpdateActiveHighlight() override { CPartitionCtrl::UpdateActiveHighlight(); }
 
 private:
     std::unique_ptr<Orsk::Prompt::CWxPrompt> m_prompt;

@@ -266,6 +266,14 @@ void CPartitionCtrl::ActivateSoundLibrary()
     NotifyActivePane();
 }
 
+void CPartitionCtrl::UpdateActiveHighlight()
+{
+    if (m_activePane == 2)
+        return;
+    m_left->GetList().SetKeepSelection(m_activePane == 0);
+    m_right->GetList().SetKeepSelection(m_activePane == 1);
+}
+
 int CPartitionCtrl::GetCurrentBank() const
 {
     return GetActiveLibrarian().GetCurrentBank();
@@ -650,10 +658,10 @@ void CPartitionCtrl::OnListRefresh(wxCommandEvent&)
 
 void CPartitionCtrl::OnLibrarianActivated(wxCommandEvent& event)
 {
-    if (event.GetEventObject() == m_left)
-        m_activePane = 0;
-    else if (event.GetEventObject() == m_right)
-        m_activePane = 1;
+    if (event.GetEventObject() == m_left || event.GetEventObject() == m_right) {
+        m_activePane = event.GetEventObject() == m_left ? 0 : 1;
+        UpdateActiveHighlight();
+    }
     NotifyActivePane();
 }
 

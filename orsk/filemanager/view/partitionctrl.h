@@ -82,6 +82,9 @@ public:
     void SelectBank(int bank);
     // The sound library beside the pages becomes the active pane.
     void ActivateSoundLibrary();
+    // Only the active pane's list keeps its files selected when its rows are rebuilt; with
+    // the sound library active both lists stay as they are.
+    void UpdateActiveHighlight();
     // Pane 0 or 1: that list selects every row (or none) and the other none.
     void SelectAll(bool all);
     void InvertSelection();

@@ -14,6 +14,7 @@
 #include "orsk/filemanager/view/filelistevents.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/librarianctrl.h"
+#include "orsk/filemanager/view/librarianevents.h"
 #include "orsk/filemanager/view/partitionctrl.h"
 #include "orsk/filemanager/view/partitionevents.h"
 #include "orsk/filemanager/view/usagebase.h"
@@ -251,12 +252,23 @@ TEST_F(PartitionPage, TheWindowsRequestsReachTheActivePane)
     m_page->SelectBank(-1);
     EXPECT_EQ(m_page->GetCurrentBank(), 3) << "the current bank again";
 
+    // A pane that takes a drop becomes the active one: its list alone keeps its selection.
+    wxCommandEvent activated(EVT_LIBRARIAN_ACTIVATED, CPartitionCtrl::kLeftId);
+    activated.SetEventObject(&m_page->GetLeft());
+    m_page->GetLeft().GetEventHandler()->ProcessEvent(activated);
+    EXPECT_EQ(m_page->GetActivePane(), 0);
+    EXPECT_TRUE(m_page->GetLeft().GetList().IsKeepSelection());
+    EXPECT_FALSE(m_page->GetRight().GetList().IsKeepSelection());
+
     const int notified = m_activePane;
     m_page->ActivateSoundLibrary();
     Sorvel::Test::Drain();
     EXPECT_EQ(m_page->GetActivePane(), 2);
     EXPECT_GT(m_activePane, notified);
     EXPECT_EQ(&m_page->GetActiveLibrarian(), &m_page->GetLeft()) << "the library's pane acts as the left one";
+    m_page->UpdateActiveHighlight();
+    EXPECT_TRUE(m_page->GetLeft().GetList().IsKeepSelection()) << "the lists stay as they were";
+    EXPECT_FALSE(m_page->GetRight().GetList().IsKeepSelection());
 }
 
 // The window's bank list chooses the bank of the left pane, and of the right one where the
