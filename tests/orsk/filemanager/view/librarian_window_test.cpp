@@ -389,12 +389,14 @@ TEST_F(Librarian, DropsOfInstrumentFilesMoveCopyAndSwap)
     Settle();
     EXPECT_EQ(NameAt(Live(), 0, 5), "Warm Strings");
     EXPECT_EQ(NameAt(Live(), 0, 0), "");
+    EXPECT_TRUE(ListShowsTheInstrument());
 
     IDListDataObject second(m_index);
     second.AddLocation(0, 1);
     EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 1, 10), second, wxDragCopy), wxDragCopy);
     Settle();
     EXPECT_EQ(CountNamed("Brass Section"), 2u);
+    EXPECT_TRUE(ListShowsTheInstrument());
 
     IDListDataObject third(m_index);
     third.AddLocation(0, 2);

@@ -11,7 +11,9 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/filemanager/view/banklistctrl.h"
+#include "orsk/filemanager/view/efilelistcolumn.h"
 #include "orsk/filemanager/view/filelistevents.h"
+#include "orsk/filemanager/view/idlistdataobject.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/librarianctrl.h"
 #include "orsk/filemanager/view/librarianevents.h"
@@ -30,6 +32,7 @@
 
 using namespace Orsk::FileManager::View;
 using Orsk::FileManager::ICommand;
+using Orsk::Protocol::FileTransfer::SFileLocation;
 using Sorvel::Test::PumpUntil;
 
 namespace {
@@ -127,6 +130,30 @@ TEST_F(PartitionPage, ShowsOneOrTwoPanesWithTheUsage)
     EXPECT_EQ(m_page->GetActivePane(), 1);
     EXPECT_EQ(m_page->GetLeft().GetList().GetSelectedItemCount(), 0);
     EXPECT_GT(m_activePane, 0);
+}
+
+// A file dragged from one pane onto the other goes through the page to the instrument, and
+// the pane it was dropped on becomes the active one.
+TEST_F(PartitionPage, ADropOnTheOtherPaneMovesTheFileOnTheInstrument)
+{
+    m_page->SetDualView(true);
+    m_page->SetOrganizeMode(true);
+    m_page->GetLeft().GetList().Select(0);
+    Sorvel::Test::Drain();
+    ASSERT_EQ(m_page->GetActivePane(), 0);
+    IDListDataObject dragged(m_index);
+    dragged.AddLocation(0, 0);
+    EXPECT_EQ(m_page->GetRight().OnIdListDropped(SFileLocation(m_index, 4, 7), dragged, wxDragMove), wxDragMove);
+    EXPECT_EQ(m_page->GetActivePane(), 1);
+    ASSERT_TRUE(m_window.Await("BusyEnd 0"));
+    Sorvel::Test::Drain();
+    EXPECT_TRUE(Differences(*m_device).empty());
+    for (CLibrarianCtrl* pane : {&m_page->GetLeft(), &m_page->GetRight()}) {
+        CFileListCtrl& list = pane->GetList();
+        EXPECT_EQ(list.GetItemText(list.GetModel().FindRow(SFileLocation(m_index, 4, 7)), COLUMN_NAME), "Warm Strings");
+        EXPECT_EQ(list.GetItemText(list.GetModel().FindRow(SFileLocation(m_index, 0, 0)), COLUMN_NAME), "");
+    }
+    Sorvel::Test::SaveScreenshot(m_frame, "partition_after_drop");
 }
 
 TEST_F(PartitionPage, TheProxyRefusesWhatAPaneMustNotDo)
