@@ -239,6 +239,41 @@ TEST_F(BankDownload, AddingToABankKeepsWhatItHoldsAndSkipsWhatIsThere)
     EXPECT_EQ(InBank(1).size(), 4u);
 }
 
+// The main window's bank download command: an empty collection marked as filled from a
+// path opens the dialog, where the user browses for the files.
+TEST_F(BankDownload, AnEmptyCollectionFromAPathOpensTheDialogToBrowse)
+{
+    StartWith("brallo4", "Program", {1});
+    ASSERT_TRUE(wxFileName::Mkdir(m_scratch.Path("old")));
+    programConverter::CProgramImage image(programConverter::brallo3::kDefinition);
+    image.SetFormatNumber(304);
+    ASSERT_TRUE(image.Save(m_scratch.Path("old/Vintage.ub3f")));
+    CLocalFileCollection chosen;
+    chosen.AddPath(m_scratch.Path("old"), CLocalFileCollection::ADD_TREE);
+
+    m_prompt.ExpectMessage("Program Converter", Orsk::Prompt::ANSWER_NO);
+    m_dialog.m_script = [&chosen](CBankDownloadChoice& choice) {
+        EXPECT_TRUE(choice.IsSourceEmpty());
+        EXPECT_EQ(choice.GetSourceText(), "Please browse for programs to download.");
+        EXPECT_FALSE(choice.IsDownloadEnabled());
+        // What the dialog's folder chooser hands over.
+        choice.SetSourceFiles(chosen);
+        EXPECT_EQ(choice.GetSourceText(), "1 program");
+        choice.SelectRow(4);
+        return true;
+    };
+    CLocalFileCollection none;
+    none.SetFromPath(true);
+    DownloadInto(0, none);
+    EXPECT_EQ(m_dialog.m_shown, 1);
+    EXPECT_EQ(InBank(4), (std::set<std::string>{"Vintage"}));
+    CLocalFileCollection sent;
+    m_manager->GetBankFeatureFiles(sent);
+    ASSERT_EQ(sent.Size(), 1u);
+    EXPECT_EQ(sent.At(0)->GetExt(), "ub4p") << "the converted program went down";
+    EXPECT_TRUE(m_window.m_errors.empty());
+}
+
 TEST_F(BankDownload, ReplacingABankEmptiesItFirstOnceConfirmed)
 {
     StartWith("brallo4", "Program", {2, 3, 1});
