@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -10,7 +11,9 @@
 #include <wx/string.h>
 
 #include "orsk/filemanager/feature/bundlefiletree.h"
+#include "orsk/codec/encoderinfo.h"
 #include "orsk/filemanager/feature/featurekinds.h"
+#include "orsk/filemanager/feature/ibundlewizard.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/filemanager/util/irestore.h"
 #include "orsk/filesystem/tempfolder.h"
@@ -18,7 +21,14 @@
 #include "orsk/zip/izip.h"
 
 namespace Orsk::Prompt {
+class ILauncher;
 class IPrompt;
+}
+namespace Orsk::FileManager {
+class CPartition;
+}
+namespace Orsk::FileManager::Util {
+class CRestore;
 }
 
 namespace Orsk::FileManager::Feature {
@@ -38,6 +48,7 @@ public:
         STATE_QUERYING = 1,           // the dependency lists of the upload are read
         STATE_UPLOADING = 3,
         STATE_DOWNLOADING = 4,
+        STATE_RELINKING = 5,          // the downloaded programs are told where their sounds went
         STATE_DOWNLOADED = 6,         // completes at the next OnReady
         STATE_UPLOAD_CANCELLED = 7,   // ends at the next OnReady
         STATE_DOWNLOAD_CANCELLED = 8, // ends at the next OnReady
@@ -52,6 +63,8 @@ public:
         RESULT_EMPTY = 8,          // nothing selected
         RESULT_FAILED = 9,         // the archive cannot be used (reported)
         RESULT_META_REFUSED = 10,  // the meta document was refused (reported)
+        RESULT_UP_TO_DATE = 2,     // the instrument holds every file of the bundle
+        RESULT_UNREADABLE = 11,    // a listed file cannot be read or placed (reported)
     };
 
     // What a bundle run needs of the application besides the session; none is owned.
@@ -59,6 +72,11 @@ public:
         Prompt::IPrompt* prompt = nullptr;
         // Lets pending GUI events run during archive work; empty: the application's own.
         std::function<void()> yield;
+        // The questions before a download; null: bundles are not downloaded.
+        IBundleWizard* wizard = nullptr;
+        // Opens the report of a converted bundle; null: no result box.
+        Prompt::ILauncher* launcher = nullptr;
+        Codec::SEncoderInfo creator;
     };
 
     CBundle(ICommandEx* manager, IFeature* handler, bool hasSoundPartitions, const SServices& services);
@@ -71,6 +89,8 @@ public:
                      int bank) override;
 
     ERunState GetState() const { return m_state; }
+    // Restores the sounds a downloaded bundle names but lacks; null without a prompt.
+    Util::CRestore* GetRestore() const { return m_restore.get(); }
     const wxString& GetTempPath() const { return m_tempFolder.GetPath(); }
 
     // ICallback
@@ -131,6 +151,39 @@ protected:
     bool CheckFit(const CBundleFileTree& tree, wxString& message) const;
     bool AskMissingByName();
 
+    // Download steps.
+    struct SDownloadRecord {
+        Protocol::FileTransfer::SFileLocation existing{-1, -1, -1};  // the instrument's file of that name
+        bool replace = false;   // the existing file is deleted first
+        bool download = false;
+        CLocalFilePtr file;
+        Protocol::FileTransfer::SFileLocation target{-1, -1, -1};
+    };
+    using Records = std::vector<SDownloadRecord>;
+    using Nodes = std::vector<CBundleFileTree::CNode*>;
+    // The prepared download of one extracted file.
+    enum EPrepared : int {
+        PREPARED_DOWNLOAD = 0,
+        PREPARED_CANCELLED = 1,
+        PREPARED_SKIP = 3,      // the instrument holds it, or the user kept its copy
+        PREPARED_MISSING = 5,   // the archive lacks the file
+        PREPARED_FAILED = 6,    // reported
+        PREPARED_UNPLACED = 11, // its folder names no partition (reported)
+    };
+
+    bool AskWizard(int& bank, bool& downloadOnly);
+    bool BuildDeleteList(int bank, Locations& deletes);
+    bool ConfirmReplace(int bank, size_t deleteCount, size_t suggestedCount);
+    int StartDownloads(int bank, CLocalFileCollection& collection, bool downloadOnly);
+    bool CheckListedFiles(Nodes& listed);
+    int DownloadNode(CBundleFileTree::CNode& node, int bank, Records& records, bool downloadOnly);
+    EPrepared PrepareFile(const wxString& name, int bank, SDownloadRecord& record);
+    void OnFileDownloaded(const Protocol::FileTransfer::SFileLocation& location, const wxString& localPath);
+    void RelinkDownloaded();
+    void ShowConversionResult();
+    // The live partition named by the first folder of a bundle path; null when none is.
+    const CPartition* FindBundlePartition(const wxString& name, int* index = nullptr) const;
+
     ERunState m_state = STATE_IDLE;
     std::atomic<bool> m_active{false};
     bool m_hasSoundPartitions;
@@ -155,12 +208,19 @@ protected:
     wxString m_bundleName;
     int m_pendingTransfers = 0;
     int m_pendingQueries = 0;
+    int m_pendingRelinks = 0;
+    // A download is between its start and its first request (the wizard and questions).
+    bool m_preparing = false;
     // Files whose dependency lists were asked for in this run: a list that leads back to
     // one of them is not asked for again, so that a circle of dependencies ends.
     std::set<Protocol::FileTransfer::SFileLocation> m_queried;
     bool m_isConverted = false;
     int m_conversionCount = 0;
     int m_issueCount = 0;
+    // Last among the members: it goes first, before what its transfers report to.
+    std::unique_ptr<Util::CRestore> m_restore;
+    // By partition index: the sound library's addresses of sounds the archive lacks.
+    std::map<int, std::set<wxString>> m_missingSounds;
 };
 
 } // namespace Orsk::FileManager::Feature
