@@ -174,7 +174,12 @@ protected:
     bool AskWizard(int& bank, bool& downloadOnly);
     bool BuildDeleteList(int bank, Locations& deletes);
     bool ConfirmReplace(int bank, size_t deleteCount, size_t suggestedCount);
-    int StartDownloads(int bank, CLocalFileCollection& collection, bool downloadOnly);
+    bool DeleteSuggested();
+    // The downloads, decided file by file against the instrument as the planned removals
+    // leave it; 0 with the records in the order they are to arrive.
+    int PlanDownloads(int bank, bool downloadOnly, Records& records);
+    int IssueDownloads(const Records& records, const Locations& deletes, bool downloadOnly,
+                       CLocalFileCollection& collection);
     bool CheckListedFiles(Nodes& listed);
     int DownloadNode(CBundleFileTree::CNode& node, int bank, Records& records, bool downloadOnly);
     EPrepared PrepareFile(const wxString& name, int bank, SDownloadRecord& record);

@@ -119,15 +119,14 @@ int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, C
             return RESULT_REFUSED;
         }
     }
-    // Sounds that changed or went since the wizard suggested them are left alone.
-    if (!downloadOnly && m_restore->DeleteSuggested() != Util::CRestore::DELETE_QUEUED) {
-        GetManager()->RollbackSnapshot();
-        FailWithDetail("Unable to perform pre-download delete");
+    // The decisions are taken with the removals planned, as the instrument will be.
+    if (!downloadOnly && !DeleteSuggested())
         return RESULT_REFUSED;
-    }
-
     m_active = true;
-    const int started = StartDownloads(bank, collection, downloadOnly);
+    Records records;
+    int started = PlanDownloads(bank, downloadOnly, records);
+    if (started == 0)
+        started = IssueDownloads(records, deletes, downloadOnly, collection);
     if (started != 0) {
         GetManager()->RollbackSnapshot();
         const wxString name = m_bundleName;
@@ -242,7 +241,17 @@ bool CBundle::ConfirmReplace(int bank, size_t deleteCount, size_t suggestedCount
     return m_services.prompt->ShowMessage(question) == Prompt::ANSWER_YES;
 }
 
-int CBundle::StartDownloads(int bank, CLocalFileCollection& collection, bool downloadOnly)
+bool CBundle::DeleteSuggested()
+{
+    // Sounds that changed or went since the wizard suggested them are left alone.
+    if (m_restore->DeleteSuggested() == Util::CRestore::DELETE_QUEUED)
+        return true;
+    GetManager()->RollbackSnapshot();
+    FailWithDetail("Unable to perform pre-download delete");
+    return false;
+}
+
+int CBundle::PlanDownloads(int bank, bool downloadOnly, Records& records)
 {
     m_pendingTransfers = 0;
     m_missingSounds.clear();
@@ -252,8 +261,6 @@ int CBundle::StartDownloads(int bank, CLocalFileCollection& collection, bool dow
         return RESULT_UP_TO_DATE;
     if (!m_replaceBank && !CheckListedFiles(listed))
         return RESULT_UNREADABLE;
-
-    Records records;
     for (CBundleFileTree::CNode* node : listed) {
         const int result = DownloadNode(*node, bank, records, downloadOnly);
         if (StopsTheRun(result))
@@ -265,10 +272,33 @@ int CBundle::StartDownloads(int bank, CLocalFileCollection& collection, bool dow
     // sounds it names. Records of one place keep the bundle's order.
     std::stable_sort(records.begin(), records.end(),
                      [](const SDownloadRecord& a, const SDownloadRecord& b) { return PlaceBefore(a.target, b.target); });
+    return RESULT_STARTED;
+}
 
+int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bool downloadOnly,
+                            CLocalFileCollection& collection)
+{
+    // The session runs the steps of each partition together, in the order the partitions
+    // first appear in its queue: the plan is made again so that the bank's deletion does
+    // not take the bundle's own partition ahead of the sounds.
+    GetManager()->RollbackSnapshot();
+    if (!GetManager()->BeginSnapshot()) {
+        FailWithDetail("Unable to lock queue");
+        return RESULT_REFUSED;
+    }
+    if (!downloadOnly && !DeleteSuggested())
+        return RESULT_REFUSED;
     const Product::CProductBase* model = Product::GetProduct();
     const bool shortageAllowed = model != nullptr && model->NeedsBundleConversion(m_contentVersion);
+    bool bankDeleted = deletes.empty();
     for (const SDownloadRecord& record : records) {
+        if (!bankDeleted && record.target.partition == m_location.partition) {
+            if (GetManager()->Delete(deletes) != ICommand::RESULT_SUCCESS) {
+                FailWithDetail("Unable to perform pre-download delete");
+                return RESULT_REFUSED;
+            }
+            bankDeleted = true;
+        }
         if (record.replace) {
             const ICommand::EResult deleted = GetManager()->Delete({record.existing});
             if (deleted != ICommand::RESULT_SUCCESS) {
@@ -290,6 +320,10 @@ int CBundle::StartDownloads(int bank, CLocalFileCollection& collection, bool dow
             return RESULT_REFUSED;
         }
         ++m_pendingTransfers;
+    }
+    if (!bankDeleted && GetManager()->Delete(deletes) != ICommand::RESULT_SUCCESS) {
+        FailWithDetail("Unable to perform pre-download delete");
+        return RESULT_REFUSED;
     }
     return RESULT_STARTED;
 }

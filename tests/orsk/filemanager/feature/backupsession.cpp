@@ -86,6 +86,7 @@ CBackupSession::CBackupSession()
         if (m_onYield)
             m_onYield();
     };
+    services.bundleWizard = &m_bundleWizard;
     m_maker = std::make_unique<Orsk::FileManager::Feature::CFeatureMaker>(services);
     m_featureMaker = m_maker.get();
 }

@@ -16,6 +16,7 @@
 #include "sim/bytes.h"
 #include "sim/instrumentprofile.h"
 #include "sim/virtualusbdevice.h"
+#include "tests/orsk/filemanager/feature/scriptedbundlewizard.h"
 #include "tests/orsk/protocolmanager/sessionwindow.h"
 
 namespace Sorvel::Test {
@@ -79,6 +80,8 @@ public:
     std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
     // Called whenever archive work lets events through.
     std::function<void()> m_onYield;
+    // The bundle download's wizard.
+    CScriptedBundleWizard m_bundleWizard;
     bool m_confirm = true;
     int m_confirmations = 0;
     std::unique_ptr<Orsk::FileManager::Feature::CFeatureMaker> m_maker;

@@ -1,0 +1,271 @@
+// Bundles uploaded from one virtual instrument and dropped on another of the same model,
+// through the real session on the virtual USB bus: what the second instrument holds
+// afterwards, in which order the files arrived, and the runs that must change nothing.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "orsk/filemanager/feature/bundle.h"
+#include "orsk/filemanager/feature/bundledialog/bankfitcheck.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/util/restore.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/protocolmanager/featurehandler.h"
+#include "sim/contentdependencies.h"
+#include "sim/instrumentcontent.h"
+#include "sim/virtualinstrument.h"
+#include "tests/orsk/filemanager/feature/backupsession.h"
+#include "tests/support/containerwriter.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/scratchfolder.h"
+
+using namespace Sorvel::Test;
+using Orsk::FileManager::Feature::CBundle;
+using Orsk::FileManager::Feature::IBundleWizard;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+namespace {
+
+// The instrument's record of one file: where it is and the places its list of dependencies
+// names.
+struct SHeld {
+    int bank = -1;
+    int location = -1;
+    std::vector<std::string> dependencies;  // "partition/bank/location"
+};
+
+// Each program names its sounds in its data, as a real one does: the instrument that
+// receives it reads its list from there.
+void ProgramsNameTheirSounds(Sim::SInstrumentProfile& profile)
+{
+    for (Sim::SPartitionProfile& partition : profile.partitions)
+        if (partition.name == "Program")
+            for (Sim::SPlacedFile& placed : partition.content) {
+                placed.file.data = Sim::WithDependencies(placed.file.data, placed.file.dependencies);
+                placed.file.size = static_cast<uint32_t>(placed.file.data.size());
+            }
+}
+
+void WithoutTheBundle(Sim::SInstrumentProfile& profile)
+{
+    for (Sim::SPartitionProfile& partition : profile.partitions)
+        std::erase_if(partition.content, [](const Sim::SPlacedFile& placed) {
+            return placed.file.name == "Grand Hall" || placed.file.name == "Strings Pad" ||
+                   placed.file.name == "Warm Strings";
+        });
+}
+
+class BundleDownloadTest : public testing::Test, public CBackupSession {
+protected:
+    CBundle& Bundle() const
+    {
+        auto* feature = dynamic_cast<CBundle*>(
+            m_manager->GetFeatureHandler().GetFeature(Orsk::ProtocolManager::CFeatureHandler::FEATURE_BUNDLE));
+        if (!feature)
+            throw std::runtime_error("the session made no bundle feature");
+        return *feature;
+    }
+
+    int Partition(const std::string& name)
+    {
+        int found = -1;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            for (int i = 0; i < instrument.Content().PartitionCount(); ++i)
+                if (instrument.Content().Layout(i).name == name)
+                    found = i;
+        });
+        return found;
+    }
+
+    SFileLocation Where(const std::string& partition, const std::string& name)
+    {
+        const int index = Partition(partition);
+        SFileLocation where{-1, -1, -1};
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            for (const auto& [key, file] : instrument.Content().Files(index))
+                if (file.name == name)
+                    where = {index, key.bank, key.location};
+        });
+        return where;
+    }
+
+    // The files of a partition of the connected instrument by name, as it holds them.
+    std::map<std::string, SHeld> Held(const std::string& partition)
+    {
+        const int index = Partition(partition);
+        std::map<std::string, SHeld> files;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            for (const auto& [key, file] : instrument.Content().Files(index)) {
+                SHeld held{key.bank, key.location, {}};
+                for (const auto& dependency : file.dependencies)
+                    held.dependencies.push_back(std::to_string(dependency.partition) + "/" +
+                                                std::to_string(dependency.bank) + "/" +
+                                                std::to_string(dependency.location));
+                files[file.name] = held;
+            }
+        });
+        return files;
+    }
+
+    std::string Place(const std::string& partition, const std::string& name)
+    {
+        const SFileLocation where = Where(partition, name);
+        return std::to_string(where.partition) + "/" + std::to_string(where.bank) + "/" + std::to_string(where.location);
+    }
+
+    // A bundle of the two demo programs of instrument A (the model's demo content, changed
+    // by adjust), uploaded from bank 0.
+    wxString UploadFromA(const Adjust& adjust = {}, const std::string& model = "brallo4")
+    {
+        Start(model, [&](Sim::SInstrumentProfile& profile) {
+            ProgramsNameTheirSounds(profile);
+            if (adjust)
+                adjust(profile);
+        });
+        Orsk::FileSystem::MakeDir(m_scratch.Path("bundles"));
+        const wxString path = m_scratch.Path(
+            "bundles/Two." + Orsk::Product::GetProduct()->GetPartition("Program").GetBundleExtension());
+        const int started = m_manager->GetFeatureHandler().UploadBundle(
+            {Where("Program", "Grand Hall"), Where("Program", "Strings Pad")}, Orsk::FileManager::CLocalFile::Create(path),
+            0);
+        EXPECT_EQ(started, CBundle::RESULT_STARTED);
+        EXPECT_TRUE(AwaitBundleIdle());
+        EXPECT_EQ(Status(), "Bundle uploaded successfully.");
+        return path;
+    }
+
+    // Instrument B: the same model with its demo content changed by adjust.
+    void SwitchToB(const Adjust& adjust = {}, const std::string& model = "brallo4")
+    {
+        Switch(Profile(model, [&](Sim::SInstrumentProfile& profile) {
+            ProgramsNameTheirSounds(profile);
+            if (adjust)
+                adjust(profile);
+        }));
+        m_window.m_errors.clear();
+        m_window.m_statusHistory.clear();
+    }
+
+    // The wizard answers Download with this bank and mode.
+    void Answer(int bank, bool replace, bool downloadOnly = false)
+    {
+        m_bundleWizard.m_script = [=](const IBundleWizard::SRequest&) {
+            IBundleWizard::SAnswer answer;
+            answer.result = IBundleWizard::WIZARD_DOWNLOAD;
+            answer.bank = bank;
+            answer.replace = replace;
+            answer.downloadOnly = downloadOnly;
+            return answer;
+        };
+    }
+
+    // Drops the bundle on the program partition's bank, as the user does, and waits until
+    // the feature and the session are idle; the last status text.
+    std::string Drop(const wxString& path, int bank = -1)
+    {
+        Orsk::FileManager::CLocalFileCollection files;
+        files.Add(Orsk::FileManager::CLocalFile::Create(path));
+        const Orsk::FileManager::SDownloadTarget target(SFileLocation{Partition("Program"), bank, -1});
+        EXPECT_EQ(m_manager->DownloadFiles(target, files, Orsk::FileManager::ICommand::REPLACE_ASK),
+                  Orsk::FileManager::ICommand::RESULT_SUCCESS);
+        EXPECT_TRUE(AwaitBundleIdle());
+        return Status();
+    }
+
+    bool AwaitBundleIdle()
+    {
+        return PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && m_manager->IsReady(); }, 60000);
+    }
+
+    std::string Status()
+    {
+        return m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].ToStdString();
+    }
+
+    // The names of the files whose downloads started, in order.
+    std::vector<std::string> Arrivals() const
+    {
+        std::vector<std::string> names;
+        for (const wxString& text : m_window.m_statusHistory)
+            for (const char* name : {"Grand Hall", "Strings Pad", "Concert Grand", "Warm Strings"})
+                if (text.StartsWith("Download") && text.Contains(name) &&
+                    (names.empty() || names.back() != name))
+                    names.push_back(name);
+        return names;
+    }
+};
+
+} // namespace
+
+// --- Into another instrument ------------------------------------------------------------------
+
+TEST_F(BundleDownloadTest, BundleFromAGoesIntoBInAddAndReplaceMode)
+{
+    struct SCase {
+        const char* name;
+        bool replace;
+        int bank;
+    };
+    const wxString bundle = UploadFromA();
+    const std::map<std::string, SHeld> onA = Held("Program");
+    for (const SCase& c : {SCase{"add", false, 1}, SCase{"replace", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        // B lacks the bundle's programs and its sample; it holds the piano already (where a
+        // piano goes is read from the piano itself, which test data cannot imitate) and
+        // other programs.
+        SwitchToB(WithoutTheBundle);
+        const std::map<std::string, SHeld> before = Held("Program");
+        if (c.replace)
+            m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_YES);
+        Answer(c.bank, c.replace);
+        EXPECT_EQ(Drop(bundle, c.bank), "Bundle downloaded successfully.");
+        EXPECT_THAT(m_window.m_errors, IsEmpty());
+        ASSERT_EQ(m_bundleWizard.m_requests.size(), 1u);
+        EXPECT_EQ(m_bundleWizard.m_requests[0].replaceByDefault, true) << "the bundle came from bank 0";
+        m_bundleWizard.m_requests.clear();
+
+        const std::map<std::string, SHeld> after = Held("Program");
+        ASSERT_TRUE(after.contains("Grand Hall"));
+        ASSERT_TRUE(after.contains("Strings Pad"));
+        EXPECT_EQ(after.at("Grand Hall").bank, c.bank);
+        EXPECT_EQ(after.at("Strings Pad").bank, c.bank);
+        EXPECT_TRUE(Held("Samp Lib").contains("Warm Strings"));
+        // This model finds a program's sounds itself: the programs name them as on A.
+        EXPECT_EQ(after.at("Grand Hall").dependencies, onA.at("Grand Hall").dependencies);
+        EXPECT_EQ(after.at("Strings Pad").dependencies, onA.at("Strings Pad").dependencies);
+        // The sound is written first, so that no program names a sound not yet there.
+        const std::vector<std::string> order = Arrivals();
+        ASSERT_EQ(order.size(), 3u);
+        EXPECT_EQ(order[0], "Warm Strings");
+        for (const auto& [name, held] : before) {
+            const bool replaced = c.replace && held.bank == c.bank;
+            EXPECT_EQ(after.contains(name), !replaced) << name;
+        }
+    }
+}
+
+TEST_F(BundleDownloadTest, ASecondDownloadOfTheSameBundleFindsTheInstrumentUpToDate)
+{
+    const wxString bundle = UploadFromA();
+    SwitchToB(WithoutTheBundle);
+    Answer(0, false);
+    EXPECT_EQ(Drop(bundle, 0), "Bundle downloaded successfully.");
+    const std::set<std::string> first = Described(*m_device);
+
+    m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_OK);
+    EXPECT_EQ(Drop(bundle, 0), "Instrument is up to date.");
+    ASSERT_FALSE(m_prompt.GetMessages().empty());
+    EXPECT_EQ(m_prompt.GetMessages().back().text, "All files are already downloaded to instrument.");
+    EXPECT_EQ(Described(*m_device), first);
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+}
