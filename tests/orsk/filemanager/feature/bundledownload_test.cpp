@@ -16,9 +16,13 @@
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
+#include "orsk/product/sbundlesettings.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocolmanager/featurehandler.h"
 #include "sim/contentdependencies.h"
+#include "sim/fileserver.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
+#include "tavik/protocol/filetransfer/status.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "tests/orsk/filemanager/feature/backupsession.h"
@@ -268,4 +272,77 @@ TEST_F(BundleDownloadTest, ASecondDownloadOfTheSameBundleFindsTheInstrumentUpToD
     EXPECT_EQ(m_prompt.GetMessages().back().text, "All files are already downloaded to instrument.");
     EXPECT_EQ(Described(*m_device), first);
     EXPECT_THAT(m_window.m_errors, IsEmpty());
+}
+
+// --- Relinking --------------------------------------------------------------------------------
+
+namespace {
+
+// An older unit whose programs keep their sounds' places as they were written: a program
+// that arrives must be told where its sounds went. Grand Hall plays Upright Ballad too, so
+// that the bundle nests programs.
+void NestedOnAnOlderUnit(Sim::SInstrumentProfile& profile)
+{
+    profile.contentVersion = 3;
+    std::map<std::string, int> index;
+    for (size_t i = 0; i < profile.partitions.size(); ++i)
+        index[profile.partitions[i].name] = static_cast<int>(i);
+    using Tavik::Protocol::FileTransfer::SDepSpec;
+    auto& programs = profile.partitions.at(static_cast<size_t>(index.at("Program"))).content;
+    const auto add = [&](const char* name, int location, std::vector<SDepSpec> dependencies) {
+        Sim::SStoredFile file;
+        file.name = name;
+        file.fileVersion = 100;
+        file.time = 1700000000u + static_cast<uint32_t>(location) * 86400u;
+        file.data = Sim::WithDependencies(Sim::Bytes(1536, static_cast<uint8_t>(location + 1)), dependencies);
+        file.size = static_cast<uint32_t>(file.data.size());
+        file.dependencies = std::move(dependencies);
+        programs.push_back({{0, location}, std::move(file)});
+    };
+    add("Grand Hall", 0, {SDepSpec(index.at("Piano"), 0, 0), SDepSpec(index.at("Program"), 0, 1)});
+    add("Upright Ballad", 1, {SDepSpec(index.at("Piano"), 0, 1)});
+    add("Strings Pad", 2, {SDepSpec(index.at("Samp Lib"), 0, 0)});
+}
+
+} // namespace
+
+TEST_F(BundleDownloadTest, ProgramsAreRelinkedToWhereTheirSoundsWentAndAFailedRelinkIsAFailure)
+{
+    const wxString bundle = UploadFromA(NestedOnAnOlderUnit, "brallo3");
+    ASSERT_EQ(Orsk::Product::GetProduct()->GetBundleSettings().setDependencies, 1);
+    struct SCase {
+        const char* name;
+        bool refused;
+    };
+    for (const SCase& c : {SCase{"relinked", false}, SCase{"refused", true}}) {
+        SCOPED_TRACE(c.name);
+        SwitchToB(
+            [](Sim::SInstrumentProfile& profile) {
+                NestedOnAnOlderUnit(profile);
+                WithoutTheBundle(profile);
+            },
+            "brallo3");
+        if (c.refused)
+            m_device->Access([](Sim::CVirtualInstrument& instrument) {
+                instrument.FileServer()->AnswerStatus(Tavik::Protocol::FileTransfer::CODE_REQ_FILE_SET_DEPENDENCY,
+                                                      Tavik::Protocol::FileTransfer::STATUS_FILE_ERROR);
+            });
+        Answer(1, false);
+        const std::string status = Drop(bundle, 1);
+        const std::map<std::string, SHeld> programs = Held("Program");
+        ASSERT_TRUE(programs.contains("Strings Pad"));
+        if (c.refused) {
+            EXPECT_NE(status, "Bundle downloaded successfully.");
+            EXPECT_THAT(status, HasSubstr("Set dependency failed"));
+            // The session may add its own box for the failed step.
+            EXPECT_THAT(m_window.m_errors, testing::Contains(testing::Pair(testing::_, wxString("Bundle Download Failed"))));
+            continue;
+        }
+        EXPECT_EQ(status, "Bundle downloaded successfully.");
+        EXPECT_THAT(m_window.m_errors, IsEmpty());
+        // Warm Strings took another place on B than on A.
+        EXPECT_THAT(programs.at("Strings Pad").dependencies, ElementsAre(Place("Samp Lib", "Warm Strings")));
+        EXPECT_THAT(programs.at("Grand Hall").dependencies,
+                    ElementsAre(Place("Piano", "Concert Grand"), Place("Program", "Upright Ballad")));
+    }
 }
