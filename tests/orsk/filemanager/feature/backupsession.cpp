@@ -12,6 +12,8 @@
 #include "orsk/product/partition/filespeclist.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocolmanager/featurehandler.h"
+#include "orsk/soundlibrary/listaddress.h"
+#include "orsk/soundlibrary/soundlibrary.h"
 #include "sim/democontent.h"
 #include "sim/instrumentcontent.h"
 #include "sim/modelprofiles.h"
@@ -77,6 +79,13 @@ using Orsk::ProtocolManager::CFeatureHandler;
 
 CBackupSession::CBackupSession()
 {
+    // The features' restorer uses the process-wide sound library: it is made here, with its
+    // folders in the scratch folder and a list address that leads nowhere.
+    m_hadListAddress = wxGetEnv(Orsk::SoundLibrary::kListAddressVariable, &m_listAddress);
+    wxSetEnv(Orsk::SoundLibrary::kListAddressVariable, "file://" + m_scratch.Path("nowhere.xml"));
+    Orsk::SoundLibrary::CSoundLibrary::SSetup library;
+    library.userDataFolder = m_scratch.Path("library");
+    Orsk::SoundLibrary::CSoundLibrary::CreateInstance(library);
     Orsk::FileManager::Feature::SBackupServices services;
     services.prompt = &m_prompt;
     services.contents = this;
@@ -93,8 +102,14 @@ CBackupSession::CBackupSession()
 
 CBackupSession::~CBackupSession()
 {
+    Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(nullptr);
     m_manager.reset();
     PumpPending();
+    Orsk::SoundLibrary::CSoundLibrary::DestroyInstance();
+    if (m_hadListAddress)
+        wxSetEnv(Orsk::SoundLibrary::kListAddressVariable, m_listAddress);
+    else
+        wxUnsetEnv(Orsk::SoundLibrary::kListAddressVariable);
 }
 
 Sim::SInstrumentProfile CBackupSession::Profile(std::string_view model, const Adjust& adjust)

@@ -85,6 +85,10 @@ public:
     bool m_confirm = true;
     int m_confirmations = 0;
     std::unique_ptr<Orsk::FileManager::Feature::CFeatureMaker> m_maker;
+
+private:
+    bool m_hadListAddress = false;
+    wxString m_listAddress;
 };
 
 } // namespace Sorvel::Test

@@ -19,6 +19,8 @@
 #include "orsk/product/sbundlesettings.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocolmanager/featurehandler.h"
+#include "orsk/protocolmanager/manager.h"
+#include "orsk/soundlibrary/soundlibrary.h"
 #include "sim/contentdependencies.h"
 #include "sim/fileserver.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
@@ -49,15 +51,18 @@ struct SHeld {
 };
 
 // Each program names its sounds in its data, as a real one does: the instrument that
-// receives it reads its list from there.
+// receives it reads its list from there. The programs are counted in locations, the sounds
+// in bytes.
 void ProgramsNameTheirSounds(Sim::SInstrumentProfile& profile)
 {
-    for (Sim::SPartitionProfile& partition : profile.partitions)
+    for (Sim::SPartitionProfile& partition : profile.partitions) {
+        partition.flags[Sim::SPartitionProfile::FLAG_BASIC_10] = partition.name == "Program";
         if (partition.name == "Program")
             for (Sim::SPlacedFile& placed : partition.content) {
                 placed.file.data = Sim::WithDependencies(placed.file.data, placed.file.dependencies);
                 placed.file.size = static_cast<uint32_t>(placed.file.data.size());
             }
+    }
 }
 
 void WithoutTheBundle(Sim::SInstrumentProfile& profile)
@@ -345,4 +350,98 @@ TEST_F(BundleDownloadTest, ProgramsAreRelinkedToWhereTheirSoundsWentAndAFailedRe
         EXPECT_THAT(programs.at("Grand Hall").dependencies,
                     ElementsAre(Place("Piano", "Concert Grand"), Place("Program", "Upright Ballad")));
     }
+}
+
+// --- Room for the sounds ----------------------------------------------------------------------
+
+TEST_F(BundleDownloadTest, ASampleThatExceedsTheSpaceBringsTheSecondPageAndItsRemovalsGoFirst)
+{
+    const wxString bundle = UploadFromA();
+    struct SCase {
+        const char* name;
+        bool replace;
+        Orsk::Prompt::EAnswer answer;
+        const char* status;
+    };
+    const SCase cases[] = {
+        {"add", false, Orsk::Prompt::ANSWER_YES, "Bundle downloaded successfully."},
+        {"declined", false, Orsk::Prompt::ANSWER_NO, "Bundle download cancelled."},
+        {"replace", true, Orsk::Prompt::ANSWER_YES, "Bundle downloaded successfully."},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // B's sample library is full, and holds a sample no program uses.
+        SwitchToB([](Sim::SInstrumentProfile& profile) {
+            WithoutTheBundle(profile);
+            for (Sim::SPartitionProfile& partition : profile.partitions) {
+                if (partition.name != "Samp Lib")
+                    continue;
+                Sim::SPlacedFile spare = partition.content.back();
+                spare.file.name = "Spare Pad";
+                spare.key = {1, 5};
+                partition.content.push_back(spare);
+                uint32_t used = 0;
+                for (const Sim::SPlacedFile& placed : partition.content)
+                    used += partition.BlocksFor(placed.file.size);
+                partition.blockCount = used + partition.reservedBlocks;
+            }
+        });
+        // The library tells the partition of a sound by its extension.
+        Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(m_manager.get());
+        const std::set<std::string> before = Described(*m_device);
+        const size_t samplesBefore = Held("Samp Lib").size();
+        size_t suggested = 0;
+        wxString fitText;
+        m_bundleWizard.m_script = [&](const IBundleWizard::SRequest& request) {
+            Orsk::FileManager::Feature::BundleDialog::CBankFitCheck::SSetup setup;
+            setup.command = request.command;
+            setup.restore = request.restore;
+            setup.tree = request.tree;
+            setup.target = request.target;
+            setup.contentVersion = request.contentVersion;
+            setup.bundleTitle = request.bundleName;
+            setup.itemTitle = "Program";
+            setup.itemNoun = request.itemNoun;
+            const Orsk::FileManager::Feature::BundleDialog::CBankFitCheck check(setup);
+            check.PrepareSuggestions();
+            wxString error;
+            const auto fit = check.Check(1, c.replace, error);
+            EXPECT_TRUE(fit.Ok()) << fit.text << ": " << error;
+            fitText = fit.text;
+            suggested = request.restore->GetSuggestedFiles().GetCount();
+            IBundleWizard::SAnswer answer;
+            answer.result = IBundleWizard::WIZARD_DOWNLOAD;
+            answer.bank = 1;
+            answer.replace = c.replace;
+            return answer;
+        };
+        m_prompt.ExpectMessage("Program Bundle Download", c.answer);
+        EXPECT_EQ(Drop(bundle, 1), c.status);
+        EXPECT_GE(suggested, 1u) << "the wizard has its second page";
+        ASSERT_FALSE(m_prompt.GetMessages().empty());
+        const std::string question = m_prompt.GetMessages().back().text.ToStdString();
+        EXPECT_THAT(question, testing::EndsWith(suggested == 1 ? "1 sample/piano will be deleted.\n\nDo you wish to continue?"
+                                                               : "samples/pianos will be deleted.\n\nDo you wish to continue?"));
+        EXPECT_EQ(question.starts_with("The entire contents of "), c.replace) << question;
+        EXPECT_THAT(m_window.m_errors, IsEmpty());
+        if (c.answer == Orsk::Prompt::ANSWER_NO) {
+            EXPECT_EQ(Described(*m_device), before);
+            continue;
+        }
+        const std::map<std::string, SHeld> samples = Held("Samp Lib");
+        EXPECT_TRUE(samples.contains("Warm Strings"));
+        EXPECT_EQ(samples.size(), samplesBefore - suggested + 1) << "the suggested samples made room";
+        EXPECT_TRUE(Held("Program").contains("Strings Pad"));
+    }
+}
+
+TEST_F(BundleDownloadTest, DownloadOnlyBringsTheListedFilesWithoutTheirSounds)
+{
+    const wxString bundle = UploadFromA();
+    SwitchToB(WithoutTheBundle);
+    Answer(1, false, true);
+    EXPECT_EQ(Drop(bundle, 1), "Bundle downloaded successfully.");
+    EXPECT_TRUE(Held("Program").contains("Strings Pad"));
+    EXPECT_TRUE(Held("Program").contains("Grand Hall"));
+    EXPECT_FALSE(Held("Samp Lib").contains("Warm Strings"));
 }
