@@ -205,7 +205,7 @@ bool CBundle::BuildDeleteList(int bank, Locations& deletes)
     // of the destination's banks (in add mode, none at all is allowed too).
     const bool inRange = bank >= 0 && size_t(bank) < destination->GetInfo().RealBankCount();
     if (!inRange && (m_replaceBank || bank != -1)) {
-        Finish("Meta data srcBank out of range");
+        Fail("Meta data srcBank out of range", "Meta data srcBank out of range");
         return false;
     }
     if (!m_replaceBank)

@@ -2,17 +2,21 @@
 // through the real session on the virtual USB bus: what the second instrument holds
 // afterwards, in which order the files arrived, and the runs that must change nothing.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <wx/filename.h>
 
 #include "orsk/filemanager/feature/bundle.h"
 #include "orsk/filemanager/feature/bundledialog/bankfitcheck.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/util/restore.h"
+#include "orsk/filestream/metadata.h"
+#include "orsk/filestream/stypecode.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
@@ -21,6 +25,7 @@
 #include "orsk/protocolmanager/featurehandler.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/soundlibrary/soundlibrary.h"
+#include "orsk/zip/ziparchive.h"
 #include "sim/contentdependencies.h"
 #include "sim/fileserver.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
@@ -73,6 +78,10 @@ void WithoutTheBundle(Sim::SInstrumentProfile& profile)
                    placed.file.name == "Warm Strings";
         });
 }
+
+struct SNoProgress : Orsk::Zip::IZip {
+    int OnProgress(double) override { return 0; }
+};
 
 class BundleDownloadTest : public testing::Test, public CBackupSession {
 protected:
@@ -201,12 +210,71 @@ protected:
         return m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].ToStdString();
     }
 
+    // The bundle unpacked, changed and packed again under another name.
+    using Change = std::function<void(const wxString& folder, std::string& meta)>;
+    wxString Repack(const wxString& bundle, const std::string& name, const Change& change)
+    {
+        const wxString folder = m_scratch.Path("repack-" + name);
+        SNoProgress progress;
+        EXPECT_EQ(Orsk::Zip::CZipArchive(bundle, &progress).Extract(folder), Orsk::Zip::CZipArchive::Result_Done);
+        std::string meta = ReadFile(folder + "/meta.xml");
+        change(folder, meta);
+        m_scratch.Write("repack-" + name + "/meta.xml", meta);
+        Orsk::FileManager::CLocalFileCollection files;
+        files.AddPath(folder, 0);
+        wxArrayString paths;
+        for (auto it = files.begin(); it != files.end(); ++it)
+            paths.push_back((*it)->GetFullPath());
+        paths.Sort();
+        const wxString repacked = m_scratch.Path("bundles/" + name + "." + wxFileName(bundle).GetExt());
+        EXPECT_EQ(Orsk::Zip::CZipArchive(repacked, &progress).Create(paths, folder), Orsk::Zip::CZipArchive::Result_Done);
+        return repacked;
+    }
+
+    // The path below folder of the unpacked file of that name (without extension).
+    static wxString Unpacked(const wxString& folder, const wxString& name)
+    {
+        wxArrayString paths;
+        wxArrayString folders;
+        Orsk::FileSystem::ListDir(folder, paths, folders);
+        for (const wxString& path : paths)
+            if (wxFileName(path).GetName() == name)
+                return path;
+        ADD_FAILURE() << "no unpacked " << name;
+        return {};
+    }
+
+    // Writes the program at from again as to, recording another place.
+    static void Rewrite(const wxString& from, const wxString& to, int bank, int location)
+    {
+        const Orsk::FileManager::CLocalFilePtr file = Orsk::FileManager::CLocalFile::Create(from);
+        const Orsk::FileStream::CMetaData* meta = file->GetMetaData();
+        ASSERT_NE(meta, nullptr);
+        SContainerFile container;
+        container.type = meta->GetType().ToString().ToStdString();
+        container.version = meta->GetVersion();
+        container.bank = bank;
+        container.location = location;
+        container.payload = ReadPayload(from);
+        file->CloseStream();
+        WriteContainer(to, container);
+    }
+
+    // The relative name of an unpacked file, as meta.xml names it.
+    static std::string MetaName(const wxString& folder, const wxString& path)
+    {
+        wxFileName relative(path);
+        relative.MakeRelativeTo(folder);
+        return relative.GetFullPath(wxPATH_UNIX).ToStdString();
+    }
+
     // The names of the files whose downloads started, in order.
     std::vector<std::string> Arrivals() const
     {
         std::vector<std::string> names;
         for (const wxString& text : m_window.m_statusHistory)
-            for (const char* name : {"Grand Hall", "Strings Pad", "Concert Grand", "Warm Strings"})
+            for (const char* name : {"Grand Hall", "Strings Pad", "Concert Grand", "Warm Strings", "Choir Copy",
+                                     "Placeless Copy"})
                 if (text.StartsWith("Download") && text.Contains(name) &&
                     (names.empty() || names.back() != name))
                     names.push_back(name);
@@ -444,4 +512,142 @@ TEST_F(BundleDownloadTest, DownloadOnlyBringsTheListedFilesWithoutTheirSounds)
     EXPECT_TRUE(Held("Program").contains("Strings Pad"));
     EXPECT_TRUE(Held("Program").contains("Grand Hall"));
     EXPECT_FALSE(Held("Samp Lib").contains("Warm Strings"));
+}
+
+// --- Order, refusals and cancels ---------------------------------------------------------------
+
+TEST_F(BundleDownloadTest, ListedFilesKeepTheOrderOfTheirPlacesAndNoneIsLeftOut)
+{
+    // Grand Hall came from bank 3, Strings Pad and a copy of it from one place of bank 1, and
+    // another copy records no place.
+    const wxString bundle = Repack(UploadFromA(), "Placed", [](const wxString& folder, std::string& meta) {
+        const wxString grand = Unpacked(folder, "Grand Hall");
+        const wxString strings = Unpacked(folder, "Strings Pad");
+        const wxString programs = wxFileName(strings).GetPath();
+        Rewrite(grand, grand, 3, 7);
+        Rewrite(strings, strings, 1, 2);
+        Rewrite(strings, programs + "/Choir Copy." + wxFileName(strings).GetExt(), 1, 2);
+        Rewrite(strings, programs + "/Placeless Copy." + wxFileName(strings).GetExt(), -1, -1);
+        const std::string entry = "<file name=\"" + MetaName(folder, strings) + "\"";
+        const size_t at = meta.find(entry);
+        ASSERT_NE(at, std::string::npos) << meta;
+        const std::string line = meta.substr(at, meta.find("/>", at) + 2 - at);
+        std::string copies;
+        for (const char* copy : {"Choir Copy", "Placeless Copy"}) {
+            std::string duplicate = line;
+            duplicate.replace(duplicate.find("Strings Pad"), 11, copy);
+            copies += duplicate;
+        }
+        meta.insert(meta.find("</bundle>"), copies);
+    });
+    SwitchToB(WithoutTheBundle);
+    Answer(1, false);
+    EXPECT_EQ(Drop(bundle, 1), "Bundle downloaded successfully.");
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+    EXPECT_THAT(Arrivals(), ElementsAre("Warm Strings", "Strings Pad", "Choir Copy", "Grand Hall", "Placeless Copy"));
+    const std::map<std::string, SHeld> programs = Held("Program");
+    for (const char* name : {"Strings Pad", "Choir Copy", "Grand Hall", "Placeless Copy"}) {
+        ASSERT_TRUE(programs.contains(name)) << name;
+        EXPECT_EQ(programs.at(name).bank, 1) << name;
+    }
+}
+
+TEST_F(BundleDownloadTest, AFileWhoseFolderNamesNoPartitionStopsTheRunBeforeAnythingIsSent)
+{
+    // The second listed file lies in a folder that is no partition of the instrument.
+    const wxString bundle = Repack(UploadFromA(), "Nowhere", [](const wxString& folder, std::string& meta) {
+        const wxString strings = Unpacked(folder, "Strings Pad");
+        const std::string name = MetaName(folder, strings);
+        const std::string moved = "Nowhere/" + name.substr(name.find('/') + 1);
+        Orsk::FileSystem::MakeDir(folder + "/Nowhere");
+        Orsk::FileSystem::MakeDir(wxFileName(folder + "/" + moved).GetPath());
+        ASSERT_TRUE(wxRenameFile(strings, folder + "/" + moved));
+        for (size_t at = meta.find(name); at != std::string::npos; at = meta.find(name, at))
+            meta.replace(at, name.size(), moved);
+    });
+    SwitchToB(WithoutTheBundle);
+    const std::set<std::string> before = Described(*m_device);
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replace" : "add");
+        m_window.m_errors.clear();
+        if (replace)
+            m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_YES);
+        Answer(1, replace);
+        EXPECT_THAT(Drop(bundle, 1), testing::StartsWith("Unable to parse path Nowhere"));
+        ASSERT_EQ(m_window.m_errors.size(), 1u);
+        EXPECT_EQ(m_window.m_errors[0].second, "Bundle Download Failed");
+        PumpPending();
+        EXPECT_EQ(Described(*m_device), before);
+    }
+}
+
+TEST_F(BundleDownloadTest, ABankOutsideTheModelsBanksIsRefused)
+{
+    const wxString bundle = UploadFromA();
+    SwitchToB(WithoutTheBundle);
+    const std::set<std::string> before = Described(*m_device);
+    struct SCase {
+        int bank;
+        bool replace;
+    };
+    for (const SCase& c : {SCase{99, true}, SCase{-1, true}, SCase{99, false}, SCase{-5, false}}) {
+        SCOPED_TRACE(testing::Message() << c.bank << (c.replace ? " replace" : " add"));
+        m_window.m_errors.clear();
+        Answer(c.bank, c.replace);
+        EXPECT_EQ(Drop(bundle), "Meta data srcBank out of range");
+        ASSERT_EQ(m_window.m_errors.size(), 1u);
+        EXPECT_EQ(m_window.m_errors[0].second, "Bundle Download Failed");
+        EXPECT_EQ(Described(*m_device), before);
+    }
+}
+
+TEST_F(BundleDownloadTest, ACancelAnywhereBeforeTheDownloadsChangesNothing)
+{
+    const wxString bundle = UploadFromA();
+    // B holds another Strings Pad than the bundle's.
+    SwitchToB([](Sim::SInstrumentProfile& profile) {
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            std::erase_if(partition.content, [](const Sim::SPlacedFile& placed) { return placed.file.name == "Grand Hall"; });
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            for (Sim::SPlacedFile& placed : partition.content)
+                if (placed.file.name == "Strings Pad")
+                    placed.file.data.front() ^= 0xFF;
+    });
+    const std::set<std::string> before = Described(*m_device);
+    struct SCase {
+        const char* name;
+        IBundleWizard::EResult wizard;
+        bool replace;
+        std::vector<Orsk::Prompt::EAnswer> answers;  // to the boxes titled "Program Bundle Download"
+        const char* status;
+        const char* lastBox;
+    };
+    const SCase cases[] = {
+        {"wizard cancelled", IBundleWizard::WIZARD_CANCEL, false, {}, "Bundle download cancelled.", nullptr},
+        {"wizard aborted", IBundleWizard::WIZARD_ABORT, false, {}, "Unknown error occured", nullptr},
+        {"bank kept", IBundleWizard::WIZARD_DOWNLOAD, true, {Orsk::Prompt::ANSWER_NO}, "Bundle download cancelled.",
+         nullptr},
+        {"changed file", IBundleWizard::WIZARD_DOWNLOAD, false,
+         {Orsk::Prompt::ANSWER_CANCEL, Orsk::Prompt::ANSWER_OK}, "Bundle download cancelled.",
+         "Program Bundle download cancelled."},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t shown = m_prompt.GetMessages().size();
+        m_bundleWizard.m_script = [&](const IBundleWizard::SRequest&) {
+            IBundleWizard::SAnswer answer;
+            answer.result = c.wizard;
+            answer.bank = 0;
+            answer.replace = c.replace;
+            return answer;
+        };
+        for (const Orsk::Prompt::EAnswer answer : c.answers)
+            m_prompt.ExpectMessage("Program Bundle Download", answer);
+        EXPECT_EQ(Drop(bundle, 0), c.status);
+        EXPECT_THAT(m_window.m_errors, IsEmpty());
+        EXPECT_EQ(m_prompt.GetMessages().size() - shown, c.answers.size());
+        if (c.lastBox)
+            EXPECT_EQ(m_prompt.GetMessages().back().text, c.lastBox);
+        EXPECT_EQ(Described(*m_device), before);
+    }
 }
