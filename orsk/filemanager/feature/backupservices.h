@@ -9,6 +9,10 @@ class ILauncher;
 class IPrompt;
 }
 
+namespace Orsk::SoundLibrary {
+class CSoundLibrary;
+}
+
 namespace Orsk::FileManager::Feature {
 
 class IBackupContents;
@@ -36,6 +40,8 @@ struct SBackupServices {
     Prompt::ILauncher* launcher = nullptr;
     // Written into samples converted on their way into the instrument.
     Codec::SEncoderInfo creator;
+    // Where sounds a bundle lacks are fetched from; null: the process-wide library.
+    SoundLibrary::CSoundLibrary* library = nullptr;
 };
 
 } // namespace Orsk::FileManager::Feature

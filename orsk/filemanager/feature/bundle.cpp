@@ -30,7 +30,7 @@ CBundle::CBundle(ICommandEx* manager, IFeature* handler, bool hasSoundPartitions
       m_tempFolder(FileSystem::CTempFolder::Mode_RemoveWithOwner)
 {
     if (m_services.prompt != nullptr) {
-        m_restore = std::make_unique<Util::CRestore>(this, *m_services.prompt, m_services.creator);
+        m_restore = std::make_unique<Util::CRestore>(this, *m_services.prompt, m_services.creator, m_services.library);
         m_restore->SetCommand(manager);
     }
 }

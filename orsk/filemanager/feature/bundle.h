@@ -27,6 +27,9 @@ class IPrompt;
 namespace Orsk::FileManager {
 class CPartition;
 }
+namespace Orsk::SoundLibrary {
+class CSoundLibrary;
+}
 namespace Orsk::FileManager::Util {
 class CRestore;
 }
@@ -77,6 +80,8 @@ public:
         // Opens the report of a converted bundle; null: no result box.
         Prompt::ILauncher* launcher = nullptr;
         Codec::SEncoderInfo creator;
+        // Where sounds the bundle lacks are fetched from; null: the process-wide library.
+        SoundLibrary::CSoundLibrary* library = nullptr;
     };
 
     CBundle(ICommandEx* manager, IFeature* handler, bool hasSoundPartitions, const SServices& services);
@@ -186,6 +191,7 @@ protected:
     void OnFileDownloaded(const Protocol::FileTransfer::SFileLocation& location, const wxString& localPath);
     void RelinkDownloaded();
     void ShowConversionResult();
+    SoundLibrary::CSoundLibrary& Library() const;
     // The live partition named by the first folder of a bundle path; null when none is.
     const CPartition* FindBundlePartition(const wxString& name, int* index = nullptr) const;
 

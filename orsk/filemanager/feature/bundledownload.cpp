@@ -52,6 +52,11 @@ bool StopsTheRun(int result)
 
 } // namespace
 
+SoundLibrary::CSoundLibrary& CBundle::Library() const
+{
+    return m_services.library != nullptr ? *m_services.library : *SoundLibrary::CSoundLibrary::GetInstance();
+}
+
 const CPartition* CBundle::FindBundlePartition(const wxString& name, int* index) const
 {
     const wxString folder = name.BeforeFirst(kSeparator);
@@ -375,9 +380,8 @@ int CBundle::DownloadNode(CBundleFileTree::CNode& node, int bank, Records& recor
     case PREPARED_MISSING: {
         // The sound library may know it: it is fetched once the bundle is in.
         const wxFileName name(node.GetName());
-        SoundLibrary::CSoundLibrary* library = SoundLibrary::CSoundLibrary::GetInstance();
-        const wxString source = library->GetUrlForFile(name.GetName());
-        const int partition = library->GetPartitionForFile(name.GetFullName());
+        const wxString source = Library().GetUrlForFile(name.GetName());
+        const int partition = Library().GetPartitionForFile(name.GetFullName());
         if (!source.empty() && partition != -1)
             m_missingSounds[partition].insert(source);
         return RESULT_STARTED;

@@ -23,6 +23,7 @@ std::unique_ptr<CBundleFeature> CFeatureMaker::MakeBundle(ICommandEx* manager, I
     services.wizard = m_backup.bundleWizard;
     services.launcher = m_backup.launcher;
     services.creator = m_backup.creator;
+    services.library = m_backup.library;
     return std::make_unique<CBundle>(manager, handler, hasSoundPartitions, services);
 }
 

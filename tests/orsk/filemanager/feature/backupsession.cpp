@@ -86,17 +86,22 @@ CBackupSession::CBackupSession()
     Orsk::SoundLibrary::CSoundLibrary::SSetup library;
     library.userDataFolder = m_scratch.Path("library");
     Orsk::SoundLibrary::CSoundLibrary::CreateInstance(library);
-    Orsk::FileManager::Feature::SBackupServices services;
-    services.prompt = &m_prompt;
-    services.contents = this;
-    services.managerVersion = 914;
-    services.managerBuild = 1418;
-    services.yield = [this] {
+    m_services.prompt = &m_prompt;
+    m_services.contents = this;
+    m_services.managerVersion = 914;
+    m_services.managerBuild = 1418;
+    m_services.yield = [this] {
         if (m_onYield)
             m_onYield();
     };
-    services.bundleWizard = &m_bundleWizard;
-    m_maker = std::make_unique<Orsk::FileManager::Feature::CFeatureMaker>(services);
+    m_services.bundleWizard = &m_bundleWizard;
+    UseSoundLibrary(nullptr);
+}
+
+void CBackupSession::UseSoundLibrary(Orsk::SoundLibrary::CSoundLibrary* library)
+{
+    m_services.library = library;
+    m_maker = std::make_unique<Orsk::FileManager::Feature::CFeatureMaker>(m_services);
     m_featureMaker = m_maker.get();
 }
 

@@ -33,9 +33,11 @@
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "tests/orsk/filemanager/feature/backupsession.h"
+#include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/scratchfolder.h"
+#include "tests/support/server/libraryserver.h"
 
 using namespace Sorvel::Test;
 using Orsk::FileManager::Feature::CBundle;
@@ -650,4 +652,45 @@ TEST_F(BundleDownloadTest, ACancelAnywhereBeforeTheDownloadsChangesNothing)
             EXPECT_EQ(m_prompt.GetMessages().back().text, c.lastBox);
         EXPECT_EQ(Described(*m_device), before);
     }
+}
+
+// --- Sounds the bundle leaves out --------------------------------------------------------------
+
+TEST_F(BundleDownloadTest, ASampleTheBundleLacksIsFetchedFromTheSoundLibraryAfterwards)
+{
+    CLibraryFixture library(std::nullopt, ListDocument(R"(
+<sound_libraries><lib name="Samples" type="sample"><bank name="Strings" category="1,0">
+  <instrument name="Violin"><item version="4.0"><file url="{base}/Violin.usmp4" size_kb="30"/></item></instrument>
+</bank></lib></sound_libraries>)"));
+    UseSoundLibrary(&library.Library());
+    // Strings Pad plays a sample the library calls Violin.
+    const wxString bundle = Repack(UploadFromA([](Sim::SInstrumentProfile& profile) {
+                                       for (Sim::SPartitionProfile& partition : profile.partitions)
+                                           for (Sim::SPlacedFile& placed : partition.content)
+                                               if (placed.file.name == "Warm Strings")
+                                                   placed.file.name = "Violin";
+                                   }),
+                                   "Lacking", [&](const wxString& folder, std::string&) {
+                                       const wxString violin = Unpacked(folder, "Violin");
+                                       library.ServeFile("Violin.usmp4", ReadFile(violin));
+                                       ASSERT_TRUE(Orsk::FileSystem::RemoveFile(violin));
+                                   });
+    SwitchToB(WithoutTheBundle);
+    // The list names the sounds of the connected model.
+    library.Library().SetManager(m_manager.get());
+    library.Update(true);
+    Answer(1, false);
+    EXPECT_EQ(Drop(bundle, 1), "Bundle downloaded successfully.");
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+    EXPECT_TRUE(Held("Program").contains("Strings Pad"));
+    // After the bundle, the restore fetches the sample from the library into the instrument.
+    EXPECT_TRUE(PumpUntil([&] { return Held("Samp Lib").contains("Violin") && m_manager->IsReady(); }, 20000));
+    const std::vector<std::string> log = library.Server().GetRequestLog();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [](const std::string& line) { return line.find("/Violin.usmp4") != std::string::npos; }));
+
+    // The session's features use the library: they go before it.
+    library.Library().SetManager(nullptr);
+    m_manager.reset();
+    PumpPending();
 }
