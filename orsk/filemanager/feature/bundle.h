@@ -94,8 +94,6 @@ public:
                      int bank) override;
 
     ERunState GetState() const { return m_state; }
-    // Restores the sounds a downloaded bundle names but lacks; null without a prompt.
-    Util::CRestore* GetRestore() const { return m_restore.get(); }
     const wxString& GetTempPath() const { return m_tempFolder.GetPath(); }
 
     // ICallback

@@ -133,7 +133,9 @@ int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, C
     if (started == 0)
         started = IssueDownloads(records, deletes, downloadOnly, collection);
     if (started != 0) {
-        GetManager()->RollbackSnapshot();
+        // Without a snapshot a rollback would abort whatever the session runs next.
+        if (GetManager()->IsSnapshotActive())
+            GetManager()->RollbackSnapshot();
         const wxString name = m_bundleName;
         Prompt::SMessage notice;
         notice.caption = name + " Download";

@@ -309,6 +309,11 @@ TEST_F(BundleDownloadTest, BundleFromAGoesIntoBInAddAndReplaceMode)
         Answer(c.bank, c.replace);
         EXPECT_EQ(Drop(bundle, c.bank), "Bundle downloaded successfully.");
         EXPECT_THAT(m_window.m_errors, IsEmpty());
+        if (c.replace) {
+            ASSERT_FALSE(m_prompt.GetMessages().empty());
+            EXPECT_THAT(m_prompt.GetMessages().back().text.ToStdString(),
+                        testing::MatchesRegex("The entire contents of .+ will be replaced\\.\n\nDo you wish to continue\\?"));
+        }
         ASSERT_EQ(m_bundleWizard.m_requests.size(), 1u);
         EXPECT_EQ(m_bundleWizard.m_requests[0].replaceByDefault, true) << "the bundle came from bank 0";
         m_bundleWizard.m_requests.clear();
