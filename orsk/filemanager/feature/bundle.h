@@ -10,8 +10,8 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/feature/bundlefiletree.h"
 #include "orsk/codec/encoderinfo.h"
+#include "orsk/filemanager/feature/bundlefiletree.h"
 #include "orsk/filemanager/feature/featurekinds.h"
 #include "orsk/filemanager/feature/ibundlewizard.h"
 #include "orsk/filemanager/localfileptr.h"
@@ -61,12 +61,12 @@ public:
     enum EResult : int {
         RESULT_STARTED = 0,
         RESULT_CANCELLED = 1,      // the user declined or cancelled
+        RESULT_UP_TO_DATE = 2,     // the instrument holds every file of the bundle
         RESULT_REFUSED = 6,        // the session refused a command
         RESULT_BUSY = 7,           // a run is under way
         RESULT_EMPTY = 8,          // nothing selected
         RESULT_FAILED = 9,         // the archive cannot be used (reported)
         RESULT_META_REFUSED = 10,  // the meta document was refused (reported)
-        RESULT_UP_TO_DATE = 2,     // the instrument holds every file of the bundle
         RESULT_UNREADABLE = 11,    // a listed file cannot be read or placed (reported)
     };
 
@@ -164,7 +164,8 @@ protected:
     };
     using Records = std::vector<SDownloadRecord>;
     using Nodes = std::vector<CBundleFileTree::CNode*>;
-    // The prepared download of one extracted file.
+    // The prepared download of one extracted file; the values that end the run are those of
+    // EResult, which the run answers with.
     enum EPrepared : int {
         PREPARED_DOWNLOAD = 0,
         PREPARED_CANCELLED = 1,
@@ -226,10 +227,10 @@ protected:
     bool m_isConverted = false;
     int m_conversionCount = 0;
     int m_issueCount = 0;
-    // Last among the members: it goes first, before what its transfers report to.
-    std::unique_ptr<Util::CRestore> m_restore;
     // By partition index: the sound library's addresses of sounds the archive lacks.
     std::map<int, std::set<wxString>> m_missingSounds;
+    // Last among the members: it goes first, before what its transfers report to.
+    std::unique_ptr<Util::CRestore> m_restore;
 };
 
 } // namespace Orsk::FileManager::Feature
