@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "orsk/usb/completionbatch.h"
 #include "orsk/usb/driverrequest.h"
 #include "orsk/usb/iusbdevice.h"
 #include "orsk/usb/setuppacket.h"
@@ -522,8 +523,10 @@ void CVirtualUSBDevice::Close(uint64_t handle)
         m_io->Drain();
 }
 
+// The handle's close waits for this task, so the streams outlive the batch.
 void CVirtualUSBDevice::Complete(CCompletions& completions)
 {
+    const CCompletionBatch batch;
     for (auto& [done, result] : completions)
         done(result);
     completions.clear();
