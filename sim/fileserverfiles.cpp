@@ -115,6 +115,7 @@ int32_t CFileServer::Create(const CReqFileCreate& request, SFileKey& placed)
         if (!m_content.IsFree(m_partition, placed, file.locationCount))
             return STATUS_FILE_EXISTS;
     }
+    file.data = m_content.TakeStorage(file.size);
     file.data.reserve(file.size);
     AdviseHugePages(file.data.data(), file.data.capacity());
     // Reported once, when it is closed: a file half written is no news yet.
