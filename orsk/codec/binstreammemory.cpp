@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "orsk/codec/internal/hugepages.h"
 
 namespace Orsk::Codec {
 
@@ -24,8 +23,7 @@ bool CBinStreamMemory::WriteBlock(const uint8_t* src, uint32_t len, uint32_t pos
             capacity *= 2;
         capacity = std::min<uint64_t>(capacity, kMaxSize);
         // Left uninitialised: only bytes that are written get touched.
-        auto grown = std::make_unique_for_overwrite<uint8_t[]>(size_t(capacity));
-        AdviseHugePages(grown.get(), size_t(capacity));
+        TLargeBlock grown = MakeLargeBlock(size_t(capacity));
         if (m_size != 0)
             std::memcpy(grown.get(), m_data.get(), m_size);
         m_data = std::move(grown);
@@ -45,8 +43,7 @@ void CBinStreamMemory::Reserve(uint32_t n)
     n = std::min(n, kMaxSize);
     if (n <= m_capacity)
         return;
-    auto grown = std::make_unique_for_overwrite<uint8_t[]>(n);
-    AdviseHugePages(grown.get(), n);
+    TLargeBlock grown = MakeLargeBlock(n);
     if (m_size != 0)
         std::memcpy(grown.get(), m_data.get(), m_size);
     m_data = std::move(grown);
@@ -62,11 +59,26 @@ uint32_t CBinStreamMemory::ReadBlock(uint32_t pos, uint32_t len, uint8_t* dst)
     return count;
 }
 
-void CBinStreamMemory::Attach(std::unique_ptr<uint8_t[]> data, uint32_t n)
+void CBinStreamMemory::Attach(TLargeBlock data, uint32_t n)
 {
     DiscardWindow();
     m_data = std::move(data);
     m_size = m_capacity = std::min(n, kMaxSize);
+}
+
+TLargeBlock CBinStreamMemory::Release()
+{
+    DiscardWindow();
+    m_size = m_capacity = 0;
+    return std::move(m_data);
+}
+
+void CBinStreamMemory::Adopt(TLargeBlock store)
+{
+    DiscardWindow();
+    m_capacity = uint32_t(std::min<size_t>(store ? store.get_deleter().bytes : 0, kMaxSize));
+    m_data = std::move(store);
+    m_size = 0;
 }
 
 const uint8_t* CBinStreamMemory::GetData()

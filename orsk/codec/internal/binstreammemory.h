@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/internal/hugepages.h"
 
 namespace Orsk::Codec {
 
@@ -23,16 +24,24 @@ public:
 
     // Adopts the n bytes of data as the whole content; the window starts over at position 0
     // and whatever was written before is dropped.
-    void Attach(std::unique_ptr<uint8_t[]> data, uint32_t n);
+    void Attach(TLargeBlock data, uint32_t n);
     // The content after a flush; the stream keeps ownership. Valid until the next write.
     const uint8_t* GetData();
 
     uint32_t GetCapacity() const { return m_capacity; }
+
+    // Hands the store over, its size in its deleter, for another stream to write into
+    // (Adopt); this one is empty afterwards.
+    TLargeBlock Release();
+    // Takes store, of the size its deleter names, as room for what will be written; whatever
+    // was written before is dropped. A store whose pages were touched before costs no fresh
+    // ones.
+    void Adopt(TLargeBlock store);
     // Room for n bytes in all, for a writer that knows how many it will write.
     void Reserve(uint32_t n);
 
 private:
-    std::unique_ptr<uint8_t[]> m_data;
+    TLargeBlock m_data;
     uint32_t m_capacity = 0;
     uint32_t m_size = 0;
 };

@@ -1,5 +1,6 @@
 #include "orsk/codec/ud1/encode.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 
@@ -106,6 +107,17 @@ void CEncode::EncodeStroke(const SStrokeInfo& info, CSmpStream& source)
     stroke.info = info;
     stroke.header = source.GetHeader();
     stroke.layout.m_level = reader.GetScaledLevel();
+    {
+        // The largest store at hand: the stroke's frames most likely fit it.
+        const std::lock_guard lock(m_storesMutex);
+        const auto largest = std::max_element(m_stores.begin(), m_stores.end(), [](const auto& a, const auto& b) {
+            return a.get_deleter().bytes < b.get_deleter().bytes;
+        });
+        if (largest != m_stores.end()) {
+            stroke.frames.Adopt(std::move(*largest));
+            m_stores.erase(largest);
+        }
+    }
     CStrokeEncoder encoder(m_format.GetParams(), m_options, m_progress, int32_t(info.m_id));
     encoder.Encode(reader, info.m_loop, stroke.frames, stroke.layout);
     stroke.encoded.store(true, std::memory_order_release);
@@ -139,8 +151,10 @@ void CEncode::WriteCodedStrokes(CBinStream& output)
         SStroke& stroke = *m_nextToWrite->second;
         Build("Stroke", CSectionStroke(stroke.info, stroke.header, stroke.layout, stroke.frames, *m_scale), m_format,
               output, m_progress);
-        // Written: the frames are not needed any more.
-        stroke.frames.Attach(nullptr, 0);
+        // Written: the frames are not needed any more, their store is.
+        TLargeBlock store = stroke.frames.Release();
+        const std::lock_guard lock(m_storesMutex);
+        m_stores.push_back(std::move(store));
     }
 }
 
@@ -173,6 +187,8 @@ void CEncode::EncodeTrailer(CBinStream& output)
     m_nextToWrite = m_strokes.end();
     m_header.reset();
     m_trailer.reset();
+    const std::lock_guard lock(m_storesMutex);
+    m_stores.clear();
 }
 
 } // namespace Orsk::Codec::UD1

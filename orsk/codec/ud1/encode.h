@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 #include "orsk/codec/codecformat.h"
 #include "orsk/codec/internal/encodeoptions.h"
+#include "orsk/codec/internal/hugepages.h"
 #include "orsk/codec/internal/smpencode.h"
 #include "orsk/codec/ud1/strokegainscale.h"
 
@@ -62,6 +65,10 @@ private:
     std::optional<SStrokeGainScale> m_scale;
     // The first stroke not yet written.
     StrokeMap::iterator m_nextToWrite;
+    // The frames' stores of written strokes, for strokes still to be coded: a whole-file
+    // encode then touches fresh pages for the strokes in flight only, not for every one.
+    std::mutex m_storesMutex;
+    std::vector<TLargeBlock> m_stores;
 };
 
 } // namespace Orsk::Codec::UD1

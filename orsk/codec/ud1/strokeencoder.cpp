@@ -1,6 +1,7 @@
 #include "orsk/codec/ud1/strokeencoder.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "orsk/codec/internal/binstream.h"
 #include "orsk/codec/internal/binstreammemory.h"
@@ -24,6 +25,20 @@ constexpr int32_t kAttemptLimit = 51;
 constexpr int32_t kLowestResolution = 13;
 constexpr int32_t kMaxInputBits = 16;
 
+// What a worker keeps of the plans of the strokes it codes one after another: a stroke's
+// residuals take as much memory as its values, and fresh pages for every stroke cost a
+// whole-file encode about what its extra threads gain.
+struct SPlanStore {
+    std::vector<int32_t> residuals;
+    std::vector<SFramePlan> frames;
+};
+
+SPlanStore& PlanStore()
+{
+    thread_local SPlanStore store;
+    return store;
+}
+
 } // namespace
 
 CStrokeEncoder::CStrokeEncoder(const SCodecParams& params, const SEncodeOptions& options, CProgress& progress,
@@ -32,14 +47,28 @@ CStrokeEncoder::CStrokeEncoder(const SCodecParams& params, const SEncodeOptions&
 {
 }
 
-CStrokeEncoder::~CStrokeEncoder() = default;
+CStrokeEncoder::~CStrokeEncoder() { KeepStore(); }
+
+void CStrokeEncoder::KeepStore()
+{
+    if (!m_plan)
+        return;
+    SPlanStore& store = PlanStore();
+    if (m_plan->residuals.capacity() > store.residuals.capacity())
+        store.residuals.swap(m_plan->residuals);
+    if (m_plan->frames.capacity() > store.frames.capacity())
+        store.frames.swap(m_plan->frames);
+}
 
 int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& out, SStrokeLayout& layout)
 {
     const SSmpHeader& source = reader.GetHeader();
     if (source.channels < 1 || source.channels > 2)
         throw CSmpEncode::EXCEPTION_UNSUPPORTED_SOURCE;
+    KeepStore();
     m_plan = std::make_unique<SStrokePlan>(m_params, source.channels);
+    m_plan->residuals.swap(PlanStore().residuals);
+    m_plan->frames.swap(PlanStore().frames);
     const uint32_t outStart = out.Tell();
 
     reader.SetBits(m_options.targetBits);
@@ -64,9 +93,12 @@ int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& o
         }
     }
 
-    // The stroke's output takes its whole size at once.
-    if (auto* memory = dynamic_cast<CBinStreamMemory*>(&out))
-        memory->Reserve(uint32_t(std::min<uint64_t>(out.Tell() + CodedBytes(*m_plan), CBinStreamMemory::kMaxSize)));
+    // The stroke's output takes its whole size at once, with an eighth to spare: a store
+    // handed on to later strokes (CBinStreamMemory::Adopt) then fits a longer one too.
+    if (auto* memory = dynamic_cast<CBinStreamMemory*>(&out)) {
+        const uint64_t bytes = out.Tell() + CodedBytes(*m_plan);
+        memory->Reserve(uint32_t(std::min<uint64_t>(bytes + bytes / 8, CBinStreamMemory::kMaxSize)));
+    }
     WriteFrames(*m_plan, out, m_progress);
     m_progress.AddInput(int32_t(int64_t(source.end) * std::min(source.bits, kMaxInputBits) / 8));
     m_progress.SetPercent(100.0);

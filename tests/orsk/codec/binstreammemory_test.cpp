@@ -83,6 +83,40 @@ TEST(BinStreamMemory, AttachAdoptsTheBlockAndStartsOver)
     EXPECT_TRUE(stream.IsFailed());
 }
 
+// A store handed on is written into where it is: the stream that gave it is empty, and
+// what the new one writes reads back whole, also past the store's size.
+TEST(BinStreamMemory, AStoreHandedOnIsWrittenAgain)
+{
+    CBinStreamMemory first;
+    first.Reserve(3 * CBinStreamMemory::kInitialCapacity);
+    WriteAll(first, BytePattern(1000));
+    const uint8_t* store = first.GetData();
+    CBinStreamMemory second;
+    second.Adopt(first.Release());
+    EXPECT_EQ(first.GetLength(), 0u);
+    EXPECT_EQ(first.GetCapacity(), 0u);
+    EXPECT_EQ(second.GetLength(), 0u);
+    EXPECT_EQ(second.GetCapacity(), 3 * CBinStreamMemory::kInitialCapacity);
+
+    const auto bytes = BytePattern(2 * CBinStreamMemory::kInitialCapacity + 7);
+    WriteAll(second, std::vector<uint8_t>(bytes.rbegin(), bytes.rend()));
+    EXPECT_EQ(second.GetData(), store);
+    ASSERT_EQ(second.GetLength(), uint32_t(bytes.size()));
+    EXPECT_TRUE(std::equal(bytes.rbegin(), bytes.rend(), second.GetData()));
+    WriteAll(second, bytes);
+    ASSERT_EQ(second.GetLength(), uint32_t(2 * bytes.size()));
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), second.GetData() + bytes.size()));
+
+    // Nothing to adopt, or a caller's own array of unknown size: room for nothing.
+    CBinStreamMemory none;
+    none.Adopt(nullptr);
+    EXPECT_EQ(none.GetCapacity(), 0u);
+    none.Adopt(std::make_unique<uint8_t[]>(64));
+    EXPECT_EQ(none.GetCapacity(), 0u);
+    none.WriteU8(9);
+    EXPECT_EQ(none.GetLength(), 1u);
+}
+
 TEST(BinStreamMemory, CopyFromAnotherMemoryStream)
 {
     CBinStreamMemory header;
