@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "orsk/codec/internal/valuearena.h"
+
 
 namespace Orsk::Codec {
 
@@ -23,7 +25,7 @@ bool CBinStreamMemory::WriteBlock(const uint8_t* src, uint32_t len, uint32_t pos
             capacity *= 2;
         capacity = std::min<uint64_t>(capacity, kMaxSize);
         // Left uninitialised: only bytes that are written get touched.
-        TLargeBlock grown = MakeLargeBlock(size_t(capacity));
+        TLargeBlock grown = NewStore(size_t(capacity));
         if (m_size != 0)
             std::memcpy(grown.get(), m_data.get(), m_size);
         m_data = std::move(grown);
@@ -43,7 +45,7 @@ void CBinStreamMemory::Reserve(uint32_t n)
     n = std::min(n, kMaxSize);
     if (n <= m_capacity)
         return;
-    TLargeBlock grown = MakeLargeBlock(n);
+    TLargeBlock grown = NewStore(n);
     if (m_size != 0)
         std::memcpy(grown.get(), m_data.get(), m_size);
     m_data = std::move(grown);
@@ -66,19 +68,12 @@ void CBinStreamMemory::Attach(TLargeBlock data, uint32_t n)
     m_size = m_capacity = std::min(n, kMaxSize);
 }
 
-TLargeBlock CBinStreamMemory::Release()
+TLargeBlock CBinStreamMemory::NewStore(size_t bytes)
 {
-    DiscardWindow();
-    m_size = m_capacity = 0;
-    return std::move(m_data);
-}
-
-void CBinStreamMemory::Adopt(TLargeBlock store)
-{
-    DiscardWindow();
-    m_capacity = uint32_t(std::min<size_t>(store ? store.get_deleter().bytes : 0, kMaxSize));
-    m_data = std::move(store);
-    m_size = 0;
+    if (!m_arena)
+        return MakeLargeBlock(bytes);
+    CValueArena::SBlock block = m_arena->Take(bytes);
+    return TLargeBlock(block.data, SLargeBlockFree(bytes, std::move(block.region)));
 }
 
 const uint8_t* CBinStreamMemory::GetData()

@@ -52,7 +52,13 @@ void FreeLargeBlock(void* block, size_t bytes) noexcept
         delete[] static_cast<uint8_t*>(block);
 }
 
-void SLargeBlockFree::operator()(uint8_t* block) const noexcept { FreeLargeBlock(block, bytes); }
+void SLargeBlockFree::operator()(uint8_t* block) noexcept
+{
+    if (region)
+        region.reset();
+    else
+        FreeLargeBlock(block, bytes);
+}
 
 TLargeBlock MakeLargeBlock(size_t bytes)
 {

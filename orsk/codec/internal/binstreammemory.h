@@ -8,6 +8,8 @@
 
 namespace Orsk::Codec {
 
+class CValueArena;
+
 // A byte stream whose store is an owned, growable array. The array is allocated by the
 // first write (64 KiB) and doubles when full, so that many idle streams cost nothing and a
 // whole sample set is built without reallocating on every block.
@@ -30,17 +32,16 @@ public:
 
     uint32_t GetCapacity() const { return m_capacity; }
 
-    // Hands the store over, its size in its deleter, for another stream to write into
-    // (Adopt); this one is empty afterwards.
-    TLargeBlock Release();
-    // Takes store, of the size its deleter names, as room for what will be written; whatever
-    // was written before is dropped. A store whose pages were touched before costs no fresh
-    // ones.
-    void Adopt(TLargeBlock store);
+    // Takes the stores from now on from arena: many streams of one job then share a few
+    // huge pages instead of touching small fresh pages each.
+    void SetArena(std::shared_ptr<CValueArena> arena) { m_arena = std::move(arena); }
     // Room for n bytes in all, for a writer that knows how many it will write.
     void Reserve(uint32_t n);
 
 private:
+    TLargeBlock NewStore(size_t bytes);
+
+    std::shared_ptr<CValueArena> m_arena;
     TLargeBlock m_data;
     uint32_t m_capacity = 0;
     uint32_t m_size = 0;

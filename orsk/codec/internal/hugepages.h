@@ -21,17 +21,21 @@ void* AllocateLargeBlock(size_t bytes);
 // Frees a block of AllocateLargeBlock; bytes is the size it was asked for.
 void FreeLargeBlock(void* block, size_t bytes) noexcept;
 
-// The deleter of a block of bytes from AllocateLargeBlock. It also adopts arrays made with
-// new[] (a caller's own block handed to a stream), which it frees with delete[].
+// The deleter of a block of bytes from AllocateLargeBlock, or of a block cut from a larger
+// region that others share (which only lets go of its share). It also adopts arrays made
+// with new[] (a caller's own block handed to a stream), which it frees with delete[].
 struct SLargeBlockFree {
     SLargeBlockFree() = default;
     explicit SLargeBlockFree(size_t size) : bytes(size) {}
+    SLargeBlockFree(size_t size, std::shared_ptr<uint8_t> shared) : bytes(size), region(std::move(shared)) {}
     SLargeBlockFree(std::default_delete<uint8_t[]>) noexcept {}
 
-    void operator()(uint8_t* block) const noexcept;
+    void operator()(uint8_t* block) noexcept;
 
     // The size the block was asked for; 0 for an array from new[].
     size_t bytes = 0;
+    // The region a block was cut from, while the block is held.
+    std::shared_ptr<uint8_t> region;
 };
 
 using TLargeBlock = std::unique_ptr<uint8_t[], SLargeBlockFree>;

@@ -3,10 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <utility>
 #include <vector>
 
-#include "orsk/codec/internal/hugepages.h"
+#include "orsk/codec/internal/largeblockallocator.h"
 #include "orsk/codec/smpstream.h"
 
 namespace Orsk::Codec {
@@ -75,32 +74,7 @@ private:
     // Values are not zeroed when the vector grows: Grow's caller writes them all, and
     // GrowTo zeroes what nobody wrote. A large store is a block of its own on huge pages,
     // whose first touch costs a fraction of the ordinary pages'.
-    template <typename T>
-    struct SUninitialised : std::allocator<T> {
-        template <typename U>
-        struct rebind {
-            using other = SUninitialised<U>;
-        };
-        SUninitialised() = default;
-        template <typename U>
-        SUninitialised(const SUninitialised<U>&) noexcept
-        {
-        }
-        T* allocate(size_t n) { return static_cast<T*>(AllocateLargeBlock(n * sizeof(T))); }
-        void deallocate(T* p, size_t n) noexcept { FreeLargeBlock(p, n * sizeof(T)); }
-        template <typename U>
-        void construct(U* p) noexcept
-        {
-            ::new (static_cast<void*>(p)) U;
-        }
-        template <typename U, typename... Args>
-        void construct(U* p, Args&&... args)
-        {
-            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-        }
-    };
-
-    std::vector<int32_t, SUninitialised<int32_t>> m_values;
+    std::vector<int32_t, SLargeBlockAllocator<int32_t>> m_values;
     uint32_t m_cursor = 0;
     // Set by HoldNarrow.
     bool m_narrowAllowed = false;

@@ -7,11 +7,11 @@
 
 namespace Orsk::Codec {
 
-// Hands out the blocks that the decoded strokes of one file hold their values in, cut one
-// after another from large regions on huge pages: a file of many short strokes then costs a
-// fault per huge page too, where a block of each stroke's own would cost one per small page.
-// Safe to use from several threads at once. A region stays while any block cut from it is
-// held, the arena gone or not.
+// Hands out the blocks that the strokes of one file are held in while it is decoded or
+// encoded (decoded values, coded frames), cut one after another from large regions on huge
+// pages: a file of many short strokes then costs a fault per huge page too, where a block of
+// each stroke's own would cost one per small page. Safe to use from several threads at once.
+// A region stays while any block cut from it is held, the arena gone or not.
 class CValueArena {
 public:
     // Blocks are cut from regions of regionBytes; a larger one gets a region of its own.

@@ -1,6 +1,5 @@
 #include "orsk/codec/ud1/encode.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 
@@ -10,6 +9,7 @@
 #include "orsk/codec/internal/codecparams.h"
 #include "orsk/codec/internal/progress.h"
 #include "orsk/codec/internal/strokelayout.h"
+#include "orsk/codec/internal/valuearena.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/smpheader.h"
 #include "orsk/codec/smpstream.h"
@@ -42,6 +42,9 @@ struct CEncode::SStroke {
 
 namespace {
 
+// The regions the strokes' frames are cut from: a few huge pages each.
+constexpr size_t kFramesRegionBytes = size_t(8) << 20;
+
 // Builds one section into the stream with its log line and output count.
 void Build(const char* name, CSectionBase&& section, const SCodecFormat& format, CBinStream& out,
            CProgress& progress)
@@ -68,9 +71,13 @@ void CEncode::EncodeHeader(SSampleFile& file)
     // An application's own gains stay as they are, and so do its values.
     if (file.m_common.m_encoderInfo.m_appKind != 0)
         m_options.scaleMode = 0;
+    m_framesArena = std::make_shared<CValueArena>(kFramesRegionBytes);
     for (const SMapEntry& entry : file.m_map.m_entries) {
-        if (m_strokes.count(entry.m_sampleId) == 0)
-            m_strokes.emplace(entry.m_sampleId, std::make_unique<SStroke>());
+        if (m_strokes.count(entry.m_sampleId) == 0) {
+            auto stroke = std::make_unique<SStroke>();
+            stroke->frames.SetArena(m_framesArena);
+            m_strokes.emplace(entry.m_sampleId, std::move(stroke));
+        }
     }
     m_header = std::make_unique<CBinStreamMemory>();
     m_trailer = std::make_unique<CBinStreamMemory>();
@@ -107,17 +114,6 @@ void CEncode::EncodeStroke(const SStrokeInfo& info, CSmpStream& source)
     stroke.info = info;
     stroke.header = source.GetHeader();
     stroke.layout.m_level = reader.GetScaledLevel();
-    {
-        // The largest store at hand: the stroke's frames most likely fit it.
-        const std::lock_guard lock(m_storesMutex);
-        const auto largest = std::max_element(m_stores.begin(), m_stores.end(), [](const auto& a, const auto& b) {
-            return a.get_deleter().bytes < b.get_deleter().bytes;
-        });
-        if (largest != m_stores.end()) {
-            stroke.frames.Adopt(std::move(*largest));
-            m_stores.erase(largest);
-        }
-    }
     CStrokeEncoder encoder(m_format.GetParams(), m_options, m_progress, int32_t(info.m_id));
     encoder.Encode(reader, info.m_loop, stroke.frames, stroke.layout);
     stroke.encoded.store(true, std::memory_order_release);
@@ -151,10 +147,8 @@ void CEncode::WriteCodedStrokes(CBinStream& output)
         SStroke& stroke = *m_nextToWrite->second;
         Build("Stroke", CSectionStroke(stroke.info, stroke.header, stroke.layout, stroke.frames, *m_scale), m_format,
               output, m_progress);
-        // Written: the frames are not needed any more, their store is.
-        TLargeBlock store = stroke.frames.Release();
-        const std::lock_guard lock(m_storesMutex);
-        m_stores.push_back(std::move(store));
+        // Written: the frames are not needed any more.
+        stroke.frames.Attach(nullptr, 0);
     }
 }
 
@@ -187,8 +181,7 @@ void CEncode::EncodeTrailer(CBinStream& output)
     m_nextToWrite = m_strokes.end();
     m_header.reset();
     m_trailer.reset();
-    const std::lock_guard lock(m_storesMutex);
-    m_stores.clear();
+    m_framesArena.reset();
 }
 
 } // namespace Orsk::Codec::UD1

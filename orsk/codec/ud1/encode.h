@@ -3,19 +3,17 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <vector>
 
 #include "orsk/codec/codecformat.h"
 #include "orsk/codec/internal/encodeoptions.h"
-#include "orsk/codec/internal/hugepages.h"
 #include "orsk/codec/internal/smpencode.h"
 #include "orsk/codec/ud1/strokegainscale.h"
 
 namespace Orsk::Codec {
 class CBinStreamMemory;
 class CProgress;
+class CValueArena;
 }
 
 namespace Orsk::Codec::UD1 {
@@ -65,10 +63,9 @@ private:
     std::optional<SStrokeGainScale> m_scale;
     // The first stroke not yet written.
     StrokeMap::iterator m_nextToWrite;
-    // The frames' stores of written strokes, for strokes still to be coded: a whole-file
-    // encode then touches fresh pages for the strokes in flight only, not for every one.
-    std::mutex m_storesMutex;
-    std::vector<TLargeBlock> m_stores;
+    // Where the strokes' frames are held while they wait to be written: the strokes of a
+    // file share a few huge pages instead of touching small fresh pages each.
+    std::shared_ptr<CValueArena> m_framesArena;
 };
 
 } // namespace Orsk::Codec::UD1

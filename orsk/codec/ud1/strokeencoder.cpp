@@ -29,7 +29,7 @@ constexpr int32_t kMaxInputBits = 16;
 // residuals take as much memory as its values, and fresh pages for every stroke cost a
 // whole-file encode about what its extra threads gain.
 struct SPlanStore {
-    std::vector<int32_t> residuals;
+    std::vector<int32_t, SLargeBlockAllocator<int32_t>> residuals;
     std::vector<SFramePlan> frames;
 };
 
@@ -93,12 +93,9 @@ int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& o
         }
     }
 
-    // The stroke's output takes its whole size at once, with an eighth to spare: a store
-    // handed on to later strokes (CBinStreamMemory::Adopt) then fits a longer one too.
-    if (auto* memory = dynamic_cast<CBinStreamMemory*>(&out)) {
-        const uint64_t bytes = out.Tell() + CodedBytes(*m_plan);
-        memory->Reserve(uint32_t(std::min<uint64_t>(bytes + bytes / 8, CBinStreamMemory::kMaxSize)));
-    }
+    // The stroke's output takes its whole size at once.
+    if (auto* memory = dynamic_cast<CBinStreamMemory*>(&out))
+        memory->Reserve(uint32_t(std::min<uint64_t>(out.Tell() + CodedBytes(*m_plan), CBinStreamMemory::kMaxSize)));
     WriteFrames(*m_plan, out, m_progress);
     m_progress.AddInput(int32_t(int64_t(source.end) * std::min(source.bits, kMaxInputBits) / 8));
     m_progress.SetPercent(100.0);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "orsk/codec/internal/binstreammemory.h"
+#include "orsk/codec/internal/valuearena.h"
 #include "orsk/codec/util/internal/binstreamref.h"
 #include "tests/orsk/codec/bytepattern.h"
 
@@ -83,38 +84,28 @@ TEST(BinStreamMemory, AttachAdoptsTheBlockAndStartsOver)
     EXPECT_TRUE(stream.IsFailed());
 }
 
-// A store handed on is written into where it is: the stream that gave it is empty, and
-// what the new one writes reads back whole, also past the store's size.
-TEST(BinStreamMemory, AStoreHandedOnIsWrittenAgain)
+// Streams that take their stores from one arena keep apart, also when one grows past
+// what it reserved, and keep their bytes after the arena is gone.
+TEST(BinStreamMemory, StreamsSharingAnArenaKeepTheirOwnBytes)
 {
+    auto arena = std::make_shared<Orsk::Codec::CValueArena>(4 * CBinStreamMemory::kInitialCapacity);
     CBinStreamMemory first;
-    first.Reserve(3 * CBinStreamMemory::kInitialCapacity);
-    WriteAll(first, BytePattern(1000));
-    const uint8_t* store = first.GetData();
     CBinStreamMemory second;
-    second.Adopt(first.Release());
-    EXPECT_EQ(first.GetLength(), 0u);
-    EXPECT_EQ(first.GetCapacity(), 0u);
-    EXPECT_EQ(second.GetLength(), 0u);
-    EXPECT_EQ(second.GetCapacity(), 3 * CBinStreamMemory::kInitialCapacity);
-
-    const auto bytes = BytePattern(2 * CBinStreamMemory::kInitialCapacity + 7);
-    WriteAll(second, std::vector<uint8_t>(bytes.rbegin(), bytes.rend()));
-    EXPECT_EQ(second.GetData(), store);
-    ASSERT_EQ(second.GetLength(), uint32_t(bytes.size()));
-    EXPECT_TRUE(std::equal(bytes.rbegin(), bytes.rend(), second.GetData()));
-    WriteAll(second, bytes);
-    ASSERT_EQ(second.GetLength(), uint32_t(2 * bytes.size()));
-    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), second.GetData() + bytes.size()));
-
-    // Nothing to adopt, or a caller's own array of unknown size: room for nothing.
-    CBinStreamMemory none;
-    none.Adopt(nullptr);
-    EXPECT_EQ(none.GetCapacity(), 0u);
-    none.Adopt(std::make_unique<uint8_t[]>(64));
-    EXPECT_EQ(none.GetCapacity(), 0u);
-    none.WriteU8(9);
-    EXPECT_EQ(none.GetLength(), 1u);
+    first.SetArena(arena);
+    second.SetArena(arena);
+    first.Reserve(1000);
+    second.Reserve(1000);
+    const auto a = BytePattern(3 * CBinStreamMemory::kInitialCapacity + 5);
+    const std::vector<uint8_t> b(a.rbegin(), a.rend());
+    WriteAll(first, a);
+    WriteAll(second, b);
+    WriteAll(second, b);
+    arena.reset();
+    ASSERT_EQ(first.GetLength(), uint32_t(a.size()));
+    ASSERT_EQ(second.GetLength(), uint32_t(2 * b.size()));
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), first.GetData()));
+    EXPECT_TRUE(std::equal(b.begin(), b.end(), second.GetData()));
+    EXPECT_TRUE(std::equal(b.begin(), b.end(), second.GetData() + b.size()));
 }
 
 TEST(BinStreamMemory, CopyFromAnotherMemoryStream)
