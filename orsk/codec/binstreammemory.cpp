@@ -5,7 +5,6 @@
 
 #include "orsk/codec/internal/valuearena.h"
 
-
 namespace Orsk::Codec {
 
 uint32_t CBinStreamMemory::GetLength()

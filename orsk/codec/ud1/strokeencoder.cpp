@@ -27,7 +27,8 @@ constexpr int32_t kMaxInputBits = 16;
 
 // What a worker keeps of the plans of the strokes it codes one after another: a stroke's
 // residuals take as much memory as its values, and fresh pages for every stroke cost a
-// whole-file encode about what its extra threads gain.
+// whole-file encode about what its extra threads gain. The workers end with their run, and
+// their stores with them.
 struct SPlanStore {
     std::vector<int32_t, SLargeBlockAllocator<int32_t>> residuals;
     std::vector<SFramePlan> frames;
