@@ -45,6 +45,7 @@ IPartitionPage* CFrmMain::MakePartitionPage(int partition)
     if (!command)
         return nullptr;
     auto* page = new CPartitionPage(m_notebook, *command, partition);
+    page->SetSoundLibrary(m_soundLibrary);
     // The page's Convert button stands beside the notice of programs that need converting.
     page->Bind(Orsk::FileManager::View::EVT_PARTITION_BUTTON1, [this](wxCommandEvent&) { ConvertPendingPrograms(); });
     return page;

@@ -1,7 +1,5 @@
 #include "src/partitionpage.h"
 
-#include <wx/srchctrl.h>
-
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/librarianctrl.h"
@@ -20,6 +18,12 @@ CPartitionPage::CPartitionPage(wxWindow* parent, Orsk::FileManager::ICommandEx& 
 }
 
 CPartitionPage::~CPartitionPage() = default;
+
+void CPartitionPage::SetSoundLibrary(Orsk::SoundLibrary::CSoundLibrary* library)
+{
+    GetLeft().SetSoundLibrary(library);
+    GetRight().SetSoundLibrary(library);
+}
 
 void CPartitionPage::SetFeatures(const SPartitionFeatures& features) { CPartitionCtrl::SetFeatures(features); }
 
@@ -85,10 +89,4 @@ std::uint32_t CPartitionPage::GetSelectionSize() const
     return size >= 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size);
 }
 
-void CPartitionPage::Find()
-{
-    wxSearchCtrl& search = GetActiveLibrarian().GetSearch();
-    search.SetFocus();
-    if (!search.GetValue().empty())
-        search.SelectAll();
-}
+void CPartitionPage::Find() { GetActiveLibrarian().Find(); }

@@ -8,6 +8,7 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
+#include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/view/efilelistcolumn.h"
@@ -35,6 +36,7 @@
 #include "tests/support/scratchfolder.h"
 #include "tests/support/scriptedprompt.h"
 #include "tests/support/windowtest.h"
+#include "tests/orsk/zip/zipbuilder.h"
 
 using namespace Orsk::FileManager::View;
 using Orsk::FileManager::CPartition;
@@ -244,28 +246,92 @@ TEST_F(Librarian, DuplicateDownloadAndUnzipReachTheInstrument)
     CNoProgress quiet;
     Orsk::Zip::CZipArchive archive(archivePath, &quiet);
     ASSERT_EQ(archive.Create(wxArrayString(1, inner), m_scratch.Path("in")), Orsk::Zip::CZipArchive::Result_Done);
-    Orsk::FileManager::CLocalFileCollection dropped;
-    dropped.AddFile(archivePath);
-    EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 0), 0);
+    {
+        Orsk::FileManager::CLocalFileCollection dropped;
+        dropped.AddFile(archivePath);
+        EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 0), 0);
+        EXPECT_TRUE(dropped.IsExtracted());
+    }
     EXPECT_EQ(m_pane->GetUnpackFolderCount(), 1u);
     Settle();
     EXPECT_TRUE(HasFile("Zipped Pad"));
     EXPECT_EQ(m_pane->GetUnpackFolderCount(), 0u) << "released once the queue has ended";
+    Sorvel::Test::SaveScreenshot(m_frame, "librarian_after_downloads");
 }
 
-TEST_F(Librarian, ADamagedArchiveIsRefusedAndNothingIsSent)
+// Each archive's folder stays while anything still reads a file unpacked into it: a second
+// drop does not take away the folder of a download still queued, and a folder whose file
+// someone holds outlives the queue.
+TEST_F(Librarian, UnpackedFoldersStayUntilTheirFilesAreDone)
 {
-    const wxString archivePath = m_scratch.Path("drop/broken.zip");
     wxFileName::Mkdir(m_scratch.Path("drop"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    wxFile(archivePath, wxFile::write).Write("PK\x03\x04 not really an archive");
+    CNoProgress quiet;
+    std::vector<wxString> unpacked;
+    Orsk::FileManager::CLocalFileCollection held;
+    for (const wxString name : {"First Zip", "Second Zip"}) {
+        const wxString archivePath = m_scratch.Path("drop/" + name + ".zip");
+        Orsk::Zip::CZipArchive archive(archivePath, &quiet);
+        ASSERT_EQ(archive.Create(wxArrayString(1, LocalSample(name)), m_scratch.Path("in")),
+                  Orsk::Zip::CZipArchive::Result_Done);
+        Orsk::FileManager::CLocalFileCollection dropped;
+        dropped.AddFile(archivePath);
+        EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 0), 0);
+        ASSERT_EQ(dropped.Size(), 1u);
+        unpacked.push_back(dropped.At(0)->GetFullPath());
+        held = dropped;
+    }
+    EXPECT_EQ(m_pane->GetUnpackFolderCount(), 2u) << "the first download is still queued";
+    EXPECT_TRUE(wxFileExists(unpacked[0]));
+    Settle();
+    EXPECT_TRUE(HasFile("First Zip"));
+    EXPECT_TRUE(HasFile("Second Zip"));
+    EXPECT_TRUE(wxFileExists(unpacked[1])) << "the test still holds the second one";
+    EXPECT_GE(m_pane->GetUnpackFolderCount(), 1u);
+
+    held = Orsk::FileManager::CLocalFileCollection();
+    Select(0, 0);
+    m_pane->DuplicateSelection();
+    Settle();
+    EXPECT_EQ(m_pane->GetUnpackFolderCount(), 0u);
+    EXPECT_FALSE(wxFileExists(unpacked[0]));
+    EXPECT_FALSE(wxFileExists(unpacked[1]));
+}
+
+// Archives that cannot be unpacked whole and safely are refused before anything is written
+// or sent: a damaged one, and entries that would land outside the unpack folder.
+TEST_F(Librarian, ArchivesThatCannotBeUnpackedSafelyAreRefused)
+{
+    wxFileName::Mkdir(m_scratch.Path("drop"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    struct SCase {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;  // none: not an archive at all
+    } cases[] = {
+        {"a damaged archive", {}},
+        {"an entry climbing out", {{"ok.usmp", "x"}, {"../escaped.usmp", "x"}}},
+        {"an entry climbing out from a folder", {{"a/../../escaped.usmp", "x"}}},
+        {"an absolute entry", {{"/tmp/escaped.usmp", "x"}}},
+    };
     const size_t before = Live().GetFileCount();
-    Orsk::FileManager::CLocalFileCollection dropped;
-    dropped.AddFile(archivePath);
-    EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 0), 1);
-    EXPECT_EQ(Status(), "Unzip failed: Archive extraction error");
+    for (const SCase& c : cases) {
+        const wxString archivePath = m_scratch.Path("drop/hostile.zip");
+        if (c.entries.empty()) {
+            wxFile(archivePath, wxFile::write).Write("PK\x03\x04 not really an archive");
+        } else {
+            Sorvel::Test::CZipBuilder builder;
+            for (const auto& [name, data] : c.entries)
+                builder.Add(name, data);
+            builder.WriteTo(archivePath.ToStdString());
+        }
+        Orsk::FileManager::CLocalFileCollection dropped;
+        dropped.AddFile(archivePath);
+        EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 0), 1) << c.what;
+        EXPECT_EQ(Status(), "Unzip failed: Archive extraction error") << c.what;
+        EXPECT_EQ(m_pane->GetUnpackFolderCount(), 0u) << c.what;
+        EXPECT_FALSE(wxFileExists(m_scratch.Path("escaped.usmp"))) << c.what;
+        EXPECT_FALSE(wxFileExists("/tmp/escaped.usmp")) << c.what;
+    }
     Sorvel::Test::Drain();
     EXPECT_FALSE(m_window.Has("BusyStart")) << "nothing was queued";
-    EXPECT_EQ(m_pane->GetUnpackFolderCount(), 0u);
     EXPECT_EQ(Live().GetFileCount(), before);
     EXPECT_TRUE(Differences(*m_device).empty());
 }
