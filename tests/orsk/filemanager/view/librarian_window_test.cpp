@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/choice.h>
+#include <wx/dir.h>
 #include <wx/frame.h>
 #include <wx/srchctrl.h>
 #include <wx/testing.h>
@@ -76,14 +77,15 @@ protected:
     void SetUp() override
     {
         Make();
-        Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo2");
-        Sim::AddDemoContent(profile, "brallo2");
+        Sim::SInstrumentProfile profile = Sim::GetModelProfile(ModelKey());
+        Sim::AddDemoContent(profile, ModelKey());
+        AdjustProfile(profile);
         m_ftVersion = profile.FileTransferVersion();
         m_device = Connect(profile);
         ASSERT_TRUE(m_device);
         m_window.Take();
         for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
-            if (m_manager->GetPartition(index)->GetName() == "Samp Lib")
+            if (m_manager->GetPartition(index)->GetName() == PartitionName())
                 m_index = index;
         ASSERT_GE(m_index, 0);
         const CPartition& live = Live();
@@ -111,6 +113,10 @@ protected:
         if (m_pane != nullptr)
             m_pane->Destroy();
     }
+
+    virtual const char* ModelKey() const { return "brallo2"; }
+    virtual void AdjustProfile(Sim::SInstrumentProfile&) {}
+    virtual wxString PartitionName() const { return "Samp Lib"; }
 
     wxString Status() { return m_window.m_status[Sorvel::Test::CSessionWindow::kActivityField]; }
     const CPartition& Live() { return *m_manager->GetPartition(m_index); }
@@ -529,4 +535,178 @@ TEST_F(Librarian, ADropOnAnOccupiedPlaceOffersToSubstitute)
     EXPECT_EQ(replacement, sample);
     Sorvel::Test::Drain();
     EXPECT_FALSE(m_window.Has("BusyStart")) << "the main window replaces; the pane sends nothing";
+}
+
+namespace {
+
+// A rename dialog in which the user picks the category at that row of its choice.
+class CExpectCategory : public wxExpectModalBase<CDlgRename, CExpectCategory> {
+public:
+    explicit CExpectCategory(int row) : m_row(row) {}
+
+protected:
+    int OnInvoked(CDlgRename* dialog) const override
+    {
+        EXPECT_NE(dialog->GetCategoryChoice(), nullptr);
+        if (dialog->GetCategoryChoice() != nullptr)
+            dialog->GetCategoryChoice()->SetSelection(m_row);
+        return wxID_OK;
+    }
+
+private:
+    int m_row;
+};
+
+wxString ReadAll(const wxString& path)
+{
+    wxFile file(path);
+    wxString bytes;
+    file.ReadAll(&bytes, wxConvISO8859_1);
+    return bytes;
+}
+
+} // namespace
+
+// Where the partition lets files carry a category, the rename dialog also sets it, and the
+// instrument holds the new category afterwards.
+TEST_F(Librarian, RecategoriseReachesTheInstrument)
+{
+    SPartitionFeatures features = List().GetModel().GetFeatures();
+    features.canSetCategory = true;
+    m_pane->SetFeatures(features);
+    // The choice offers the model's categories, then those the files carry besides.
+    std::vector<int> offered;
+    for (const auto& entry : Model().GetCategoryList())
+        offered.push_back(entry.id);
+    for (const auto& [where, file] : Live().GetFiles())
+        if (std::find(offered.begin(), offered.end(), file->GetCategory()) == offered.end())
+            offered.push_back(file->GetCategory());
+    ASSERT_GE(offered.size(), 2u);
+    Select(0, 2);
+    CFile* before = nullptr;
+    ASSERT_EQ(Live().FindFileByName("Nylon Guitar", before, false), CPartition::PARTITION_DONE);
+    const size_t row = offered[0] == before->GetCategory() ? 1 : 0;
+    wxTEST_DIALOG(m_pane->RenameSelection(), CExpectCategory(static_cast<int>(row)));
+    Settle();
+    CFile* after = nullptr;
+    ASSERT_EQ(Live().FindFileByName("Nylon Guitar", after, false), CPartition::PARTITION_DONE);
+    EXPECT_EQ(after->GetCategory(), offered[row]);
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        const auto* stored = instrument.Content().Find(m_index, {0, 2});
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->category, offered[row]);
+    });
+    Sorvel::Test::SaveScreenshot(m_frame, "librarian_recategorised");
+}
+
+// A file downloaded through the dialog comes back from the instrument as it went in.
+TEST_F(Librarian, UploadWritesTheFileBackAsItWentIn)
+{
+    const wxString sample = LocalSample("Round Trip");
+    m_prompt.ExpectFiles("Sound Download", wxArrayString(1, sample));
+    EXPECT_EQ(m_pane->DownloadWithDialog(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    Settle();
+    ASSERT_TRUE(HasFile("Round Trip"));
+    CFile* onInstrument = nullptr;
+    ASSERT_EQ(Live().FindFileByName("Round Trip", onInstrument, false), CPartition::PARTITION_DONE);
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        const auto* stored = instrument.Content().Find(m_index, {onInstrument->GetBank(), onInstrument->GetLocation()});
+        ASSERT_NE(stored, nullptr) << "on the instrument's side";
+        EXPECT_EQ(stored->name, "Round Trip");
+    });
+    Select(onInstrument->GetBank(), onInstrument->GetLocation());
+    const wxString out = m_scratch.Path("out");
+    wxFileName::Mkdir(out, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    m_prompt.ExpectFolder("Please select the folder where the uploaded files will be placed.", out);
+    m_pane->UploadSelection();
+    Settle();
+    wxArrayString written;
+    wxDir::GetAllFiles(out, &written);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_TRUE(wxFileName(written[0]).GetName() == "Round Trip") << written[0];
+    // The container's header records where the file was on the instrument; the data it
+    // carries is the instrument's, byte for byte, and the one that went in.
+    const std::string back = ReadAll(written[0]).ToStdString(wxConvISO8859_1);
+    const std::string sent = ReadAll(sample).ToStdString(wxConvISO8859_1);
+    ASSERT_EQ(back.size(), sent.size());
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        const auto* stored = instrument.Content().Find(m_index, {onInstrument->GetBank(), onInstrument->GetLocation()});
+        ASSERT_NE(stored, nullptr);
+        const std::string held(stored->data.begin(), stored->data.end());
+        ASSERT_LE(held.size(), back.size());
+        EXPECT_TRUE(back.compare(back.size() - held.size(), held.size(), held) == 0);
+        EXPECT_TRUE(sent.compare(sent.size() - held.size(), held.size(), held) == 0);
+    });
+}
+
+// A file the partition does not take is refused with a box, and nothing is sent.
+TEST_F(Librarian, AFileThatFailsItsChecksIsRefusedWithABox)
+{
+    Sorvel::Test::SContainerFile file;
+    file.type = "zzzz";
+    file.version = 1;
+    file.payload.assign(100, 'z');
+    const wxString odd = m_scratch.Path("in/Odd." + Model().GetExtensionForFile(CFile()));
+    Sorvel::Test::WriteContainer(odd, file);
+    const size_t before = Live().GetFileCount();
+    m_prompt.ExpectFiles("Sound Download", wxArrayString(1, odd));
+    EXPECT_NE(m_pane->DownloadWithDialog(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    EXPECT_TRUE(Status().StartsWith("Download failed: ")) << Status();
+    ASSERT_EQ(m_window.m_errors.size(), 1u);
+    EXPECT_EQ(m_window.m_errors.front().second, "Download Failed");
+    EXPECT_FALSE(m_window.m_errors.front().first.empty());
+    Sorvel::Test::Drain();
+    EXPECT_FALSE(m_window.Has("BusyStart")) << "nothing was queued";
+    EXPECT_EQ(List().GetItemCount(), static_cast<int>(before));
+    EXPECT_TRUE(Differences(*m_device).empty());
+}
+
+// A model whose programs use the demo's samples.
+class LibrarianWithPrograms : public Librarian {
+protected:
+    const char* ModelKey() const override { return "brallo4"; }
+};
+
+// A sample that programs use: the question says so, with its own icon.
+TEST_F(LibrarianWithPrograms, DeletingAFileInUseSaysWhoUsesIt)
+{
+    SPartitionFeatures features = List().GetModel().GetFeatures();
+    features.localDependencies = true;
+    m_pane->SetFeatures(features);
+    // The programs' dependency lists are read first, as the program page does.
+    for (int index = 0; index < m_manager->GetPartitionCount(); ++index) {
+        if (m_manager->GetPartition(index)->GetName() != "Program")
+            continue;
+        std::vector<SFileLocation> programs;
+        for (const auto& [where, file] : m_manager->GetPartition(index)->GetFiles())
+            programs.push_back(where);
+        ASSERT_EQ(m_manager->GetDependency(programs), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+        ASSERT_TRUE(PumpUntil([&] {
+            for (const auto& [where, file] : m_manager->GetPartition(index)->GetFiles())
+                if (file->GetDependencyStatus() == CFile::DEPENDENCIES_NOT_FETCHED)
+                    return false;
+            return true;
+        }));
+        Sorvel::Test::Drain();
+    }
+    Select(0, 1);
+    m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_NO);
+    EXPECT_FALSE(m_pane->DeleteSelection());
+    const Orsk::Prompt::SMessage& question = m_prompt.GetMessages().back();
+    EXPECT_TRUE(question.text.StartsWith("Are you sure you want to delete the sample \"Brass Section\"?\n\nThis sample is in use."))
+        << question.text;
+    EXPECT_TRUE(question.text.Contains("will be incomplete.")) << question.text.ToStdString();
+    EXPECT_EQ(question.icon, Orsk::Prompt::ICON_WARNING);
+    EXPECT_TRUE(HasFile("Brass Section"));
+}
+
+TEST_F(Librarian, FindFocusesTheSearchWithItsTextSelected)
+{
+    m_pane->GetSearch().ChangeValue("pad");
+    m_pane->Find();
+    long from = 0;
+    long to = 0;
+    m_pane->GetSearch().GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, 3);
 }
