@@ -18,6 +18,8 @@
 #include "orsk/filemanager/view/idlistdataobject.h"
 #include "orsk/filemanager/view/librarianctrl.h"
 #include "orsk/filemanager/view/librarianevents.h"
+#include "orsk/filemanager/view/pendinglocalfiles.h"
+#include "orsk/soundlibrary/soundnames.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
@@ -37,6 +39,7 @@
 #include "tests/support/scratchfolder.h"
 #include "tests/support/scriptedprompt.h"
 #include "tests/support/windowtest.h"
+#include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/orsk/zip/zipbuilder.h"
 
 using namespace Orsk::FileManager::View;
@@ -709,4 +712,120 @@ TEST_F(Librarian, FindFocusesTheSearchWithItsTextSelected)
     m_pane->GetSearch().GetSelection(&from, &to);
     EXPECT_EQ(from, 0);
     EXPECT_EQ(to, 3);
+}
+
+namespace {
+
+// The demo's first program plays a sample by name that the instrument lacks; the sound
+// library knows nothing of it.
+class LibrarianRestore : public Librarian {
+protected:
+    LibrarianRestore() : m_library(Sorvel::Test::ListDocument(""), std::nullopt) {}
+
+    const char* ModelKey() const override { return "brallo4"; }
+    wxString PartitionName() const override { return "Program"; }
+    void AdjustProfile(Sim::SInstrumentProfile& profile) override
+    {
+        int32_t samples = -1;
+        int32_t programs = -1;
+        for (size_t index = 0; index < profile.partitions.size(); ++index) {
+            if (profile.partitions[index].name == "Samp Lib")
+                samples = static_cast<int32_t>(index);
+            if (profile.partitions[index].name == "Program")
+                programs = static_cast<int32_t>(index);
+        }
+        ASSERT_GE(samples, 0);
+        ASSERT_GE(programs, 0);
+        int kind = 0;
+        ASSERT_TRUE(Orsk::SoundLibrary::CSoundNames::KindFromPartitionName("Samp Lib", &kind));
+        Orsk::SoundLibrary::CSoundNames::Get().Register(kind, "Violin");
+        Tavik::Protocol::FileTransfer::SDepSpec violin;
+        violin.depType = Tavik::Protocol::FileTransfer::SDepSpec::DEP_BY_NAME;
+        violin.status = Tavik::Protocol::FileTransfer::SDepSpec::STATUS_PRESENT;
+        violin.partition = samples;
+        violin.SetName("Violin");
+        violin.nameHash = Orsk::SoundLibrary::CSoundNames::IdOf("Violin");
+        profile.partitions[static_cast<size_t>(programs)].content.front().file.dependencies = {violin};
+    }
+
+    void SetUp() override
+    {
+        Librarian::SetUp();
+        m_pane->SetSoundLibrary(&m_library.Library());
+        std::vector<SFileLocation> programs;
+        for (const auto& [where, file] : Live().GetFiles())
+            programs.push_back(where);
+        ASSERT_EQ(m_manager->GetDependency(programs), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+        ASSERT_TRUE(PumpUntil([&] {
+            for (const auto& [where, file] : Live().GetFiles())
+                if (file->GetDependencyStatus() == CFile::DEPENDENCIES_NOT_FETCHED)
+                    return false;
+            return true;
+        }));
+        Sorvel::Test::Drain();
+    }
+    void TearDown() override
+    {
+        Librarian::TearDown();
+        CPendingLocalFiles::Get().Clear();
+        Sorvel::Test::WaitIdle(m_library.Library());
+    }
+    // The pane reads the partition afresh, as after a refresh.
+    void Refresh() { m_pane->OnPartitionUpdated(m_index, 0, Live().GetInfo(), Live().GetFiles(), wxString(), false); }
+
+    Sorvel::Test::CLibraryFixture m_library;
+};
+
+} // namespace
+
+TEST_F(LibrarianRestore, RestoreLooksUpWhatTheProgramsLack)
+{
+    Refresh();
+    const CLibrarianCtrl::Missing expected{{"Violin", Live().GetFiles().begin()->second->GetDependencies()[0].partition}};
+    EXPECT_EQ(m_pane->GetMissing(), expected);
+    int count = 0;
+    EXPECT_EQ(m_pane->GetDependencyText(*Live().GetFiles().begin()->second, count), "Not found: Samp Lib - Violin");
+    EXPECT_EQ(count, 1);
+    Sorvel::Test::SaveScreenshot(m_frame, "librarian_missing_sample");
+
+    m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_OK);
+    m_pane->Restore();
+    ASSERT_FALSE(m_prompt.GetMessages().empty());
+    EXPECT_TRUE(m_prompt.GetMessages().back().text.StartsWith(
+        "The following missing dependencies could not be found in the Sound Library"));
+    EXPECT_TRUE(m_prompt.GetMessages().back().text.Contains("Violin"));
+
+    // A selection that lacks nothing has nothing to look up.
+    const size_t asked = m_prompt.GetMessages().size();
+    Select(0, 1);
+    m_pane->Restore();
+    Sorvel::Test::Drain();
+    EXPECT_EQ(m_prompt.GetMessages().size(), asked);
+}
+
+// A dropped program that arrives lacking a sample: the pane offers the restore once.
+TEST_F(LibrarianRestore, ADroppedFileThatArrivesLackingSomethingOffersARestoreOnce)
+{
+    Sorvel::Test::SContainerFile program;
+    program.type = "ub4p";
+    const wxString path = m_scratch.Path("in/Grand Hall.prg");
+    Sorvel::Test::WriteContainer(path, program);
+    Orsk::FileManager::CLocalFileCollection dropped;
+    dropped.AddFile(path);
+    CPendingLocalFiles::Get().Replace(dropped);
+    ASSERT_EQ(CPendingLocalFiles::Get().GetNames(), wxArrayString(1, "Grand Hall"));
+
+    m_prompt.ExpectMessage("Restore missing files", Orsk::Prompt::ANSWER_YES);
+    m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_OK);
+    Refresh();
+    Sorvel::Test::Drain();
+    ASSERT_GE(m_prompt.GetMessages().size(), 2u);
+    EXPECT_EQ(m_prompt.GetMessages()[0].text,
+              "The dropped files have missing dependencies. Do you want to try to restore them?");
+    EXPECT_TRUE(m_prompt.GetMessages()[1].text.Contains("Violin"));
+    EXPECT_EQ(CPendingLocalFiles::Get().Size(), 0u);
+
+    Refresh();
+    Sorvel::Test::Drain();
+    EXPECT_EQ(m_prompt.GetMessages().size(), 2u) << "asked once";
 }
