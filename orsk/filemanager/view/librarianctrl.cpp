@@ -114,8 +114,6 @@ void CLibrarianCtrl::SetFeatures(const SPartitionFeatures& features)
 {
     m_features = features;
     m_list->SetFeatures(features);
-    // A piano or sample library chooses its bank in the main window's bank list.
-    m_bankChoice->Show(UsesBankChoice() && !IsSingleBank());
 }
 
 void CLibrarianCtrl::SetOrganizeMode(bool on)
@@ -377,7 +375,9 @@ bool CLibrarianCtrl::IsShownByCategory(const CFile& file, const std::vector<int3
 void CLibrarianCtrl::Rebuild(bool columnsOnly)
 {
     m_instrumentName->SetLabel(GetInstrumentName());
-    m_bankChoice->Show(UsesBankChoice() && !IsSingleBank());
+    // A piano or sample library also fills the bank list the main window may show; the
+    // pane's own choice stays until that list is shown in its place.
+    m_bankChoice->Show(!IsSingleBank());
     wxArrayString titles;
     if (m_partition < 0) {
         titles.push_back("No valid datatype");

@@ -18,6 +18,7 @@
 #include "orsk/filemanager/view/idlistdataobject.h"
 #include "orsk/filemanager/view/librarianctrl.h"
 #include "orsk/filemanager/view/librarianevents.h"
+#include "orsk/filemanager/view/filelistevents.h"
 #include "orsk/filemanager/view/pendinglocalfiles.h"
 #include "orsk/soundlibrary/soundnames.h"
 #include "orsk/product/currentproduct.h"
@@ -39,6 +40,7 @@
 #include "tests/support/scratchfolder.h"
 #include "tests/support/scriptedprompt.h"
 #include "tests/support/windowtest.h"
+#include "tests/orsk/filemanager/view/oldsample.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/orsk/zip/zipbuilder.h"
 
@@ -828,4 +830,74 @@ TEST_F(LibrarianRestore, ADroppedFileThatArrivesLackingSomethingOffersARestoreOn
     Refresh();
     Sorvel::Test::Drain();
     EXPECT_EQ(m_prompt.GetMessages().size(), 2u) << "asked once";
+}
+
+// A sample dropped in a format older than the model reads is converted first, when the user
+// agrees, and the converted copy goes in; the pane takes no drop meanwhile.
+TEST_F(LibrarianWithPrograms, ADroppedOlderSampleIsConvertedOnItsWayIn)
+{
+    const Orsk::FileManager::CLocalFilePtr old =
+        Sorvel::Test::WriteOlderSample(m_scratch, "in/Old Strings.usmp3");
+    const size_t before = Live().GetFileCount();
+    {
+        Orsk::FileManager::CLocalFileCollection dropped;
+        dropped.Add(old);
+        m_prompt.ExpectMessage("Sample Conversion Required", Orsk::Prompt::ANSWER_NO);
+        EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 2), 5);
+        Sorvel::Test::Drain();
+        EXPECT_FALSE(m_window.Has("BusyStart")) << "declined: nothing sent";
+    }
+    Orsk::FileManager::CLocalFileCollection dropped;
+    dropped.Add(old);
+    m_prompt.ExpectMessage("Sample Conversion Required", Orsk::Prompt::ANSWER_YES);
+    EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 2), 2);
+    EXPECT_FALSE(m_pane->IsEnabled()) << "while the conversion runs";
+    ASSERT_TRUE(PumpUntil([&] { return m_pane->IsEnabled(); }, 60000));
+    Settle();
+    EXPECT_EQ(Live().GetFileCount(), before + 1);
+    EXPECT_TRUE(HasFile("Old Strings"));
+}
+
+// The samples the selected programs play are marked in the sample library's list.
+TEST_F(LibrarianWithPrograms, TheSamplesOfSelectedProgramsAreMarked)
+{
+    int programs = -1;
+    for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
+        if (m_manager->GetPartition(index)->GetName() == "Program")
+            programs = index;
+    ASSERT_GE(programs, 0);
+    std::vector<SFileLocation> all;
+    for (const auto& [where, file] : m_manager->GetPartition(programs)->GetFiles())
+        all.push_back(where);
+    ASSERT_EQ(m_manager->GetDependency(all), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const auto& [where, file] : m_manager->GetPartition(programs)->GetFiles())
+            if (file->GetDependencyStatus() == CFile::DEPENDENCIES_NOT_FETCHED)
+                return false;
+        return true;
+    }));
+    // A second pane shows the programs; the user selects "Brass Stabs", which plays "Brass Section".
+    auto* programPane = new CLibrarianCtrl(m_frame);
+    programPane->SetManagerCommand(m_manager.get());
+    programPane->SetPartitionIndex(programs);
+    const CPartition& live = *m_manager->GetPartition(programs);
+    programPane->OnPartitionUpdated(programs, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
+    const long row = programPane->GetList().GetModel().FindRow(SFileLocation(programs, 0, 3));
+    ASSERT_GE(row, 0);
+    programPane->GetList().Select(row);
+    Sorvel::Test::Drain();
+
+    CFile* brass = nullptr;
+    CFile* strings = nullptr;
+    ASSERT_EQ(Live().FindFileByName("Brass Section", brass, false), CPartition::PARTITION_DONE);
+    ASSERT_EQ(Live().FindFileByName("Warm Strings", strings, false), CPartition::PARTITION_DONE);
+    EXPECT_EQ(m_pane->GetSelectionText(*brass), "Included in current Program/Preset selection");
+    EXPECT_EQ(m_pane->GetSelectionText(*strings), "");
+
+    programPane->GetList().DeselectAll();
+    wxCommandEvent deselected(EVT_FILE_LIST_DESELECTED, programPane->GetList().GetId());
+    programPane->GetList().GetEventHandler()->ProcessEvent(deselected);
+    Sorvel::Test::Drain();
+    EXPECT_EQ(m_pane->GetSelectionText(*brass), "") << "no program selected any more";
+    programPane->Destroy();
 }
