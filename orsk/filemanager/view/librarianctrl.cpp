@@ -501,11 +501,16 @@ void CLibrarianCtrl::RebuildBankChoice()
             libraryBanks.push_back({category.m_name, code});
         }
     }
+    const bool hadCategories = !m_categoryIds.empty();
     m_categoryIds.clear();
     if (banks == 1 && !libraryBanks.empty()) {
         for (const CBankRows::SLibraryBank& bank : libraryBanks)
             m_categoryIds.push_back(bank.code);
         m_categoryIds.push_back(-1);
+        // Categories that appear start at the row for every category, so that nothing
+        // seems to vanish from the list.
+        if (!hadCategories || m_currentBank < 0 || static_cast<size_t>(m_currentBank) >= m_categoryIds.size())
+            m_currentBank = static_cast<int>(m_categoryIds.size()) - 1;
     }
     if (!UsesBankChoice())
         m_bankList->Fill(m_info, m_files, m_currentBank, libraryBanks);

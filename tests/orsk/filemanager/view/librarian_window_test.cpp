@@ -12,6 +12,7 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/view/banklistctrl.h"
 #include "orsk/filemanager/view/efilelistcolumn.h"
 #include "orsk/filemanager/view/dlgrename.h"
 #include "orsk/filemanager/view/filelistctrl.h"
@@ -900,4 +901,73 @@ TEST_F(LibrarianWithPrograms, TheSamplesOfSelectedProgramsAreMarked)
     Sorvel::Test::Drain();
     EXPECT_EQ(m_pane->GetSelectionText(*brass), "") << "no program selected any more";
     programPane->Destroy();
+}
+
+namespace {
+
+// The sample library kept in one bank: the sound library's categories stand for banks.
+class LibrarianCategories : public Librarian {
+protected:
+    LibrarianCategories()
+        : m_library(Sorvel::Test::ListDocument(R"(<sound_libraries><lib name="Samples" type="sample">
+            <bank name="Strings" category="1,0"/><bank name="Brass" category="2,0"/></lib></sound_libraries>)"),
+                    std::nullopt)
+    {
+    }
+
+    void AdjustProfile(Sim::SInstrumentProfile& profile) override
+    {
+        for (auto& partition : profile.partitions) {
+            if (partition.name != "Samp Lib")
+                continue;
+            partition.banks.resize(1);
+            int32_t location = 0;
+            for (auto& placed : partition.content)
+                placed.key = {0, location++};
+        }
+    }
+    void SetUp() override
+    {
+        Librarian::SetUp();
+        m_pane->SetSoundLibrary(&m_library.Library());
+        m_pane->OnPartitionUpdated(m_index, 0, Live().GetInfo(), Live().GetFiles(), wxString(), false);
+    }
+    void TearDown() override
+    {
+        Librarian::TearDown();
+        Sorvel::Test::WaitIdle(m_library.Library());
+    }
+    std::vector<wxString> Shown()
+    {
+        std::vector<wxString> names;
+        for (int row = 0; row < List().GetItemCount(); ++row)
+            names.push_back(List().GetItemText(row, COLUMN_NAME));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    Sorvel::Test::CLibraryFixture m_library;
+};
+
+} // namespace
+
+TEST_F(LibrarianCategories, ACategoryChosenInTheBankListFiltersTheFiles)
+{
+    ASSERT_TRUE(m_pane->IsSingleBank());
+    EXPECT_FALSE(m_pane->GetBankChoice().IsShown());
+    const auto& rows = m_pane->GetBankList().GetRows();
+    EXPECT_TRUE(rows.IsCategoryMode());
+    EXPECT_EQ(rows.GetCategoryCodes(), (std::vector<int32_t>{1 << 16, 2 << 16, -1}));
+    EXPECT_EQ(Shown().size(), 6u) << "at first the row for every category";
+
+    m_pane->OnBankSelected(1);
+    EXPECT_EQ(Shown(), std::vector<wxString>{"Brass Section"});
+    m_pane->OnBankSelected(0);
+    EXPECT_EQ(Shown(), std::vector<wxString>{"Warm Strings"});
+    Sorvel::Test::SaveScreenshot(m_frame, "librarian_category");
+    m_pane->SetOrganizeMode(true);
+    EXPECT_GE(List().GetItemCount(), 6) << "organize mode shows every place";
+    m_pane->SetOrganizeMode(false);
+    m_pane->OnBankSelected(2);
+    EXPECT_EQ(Shown().size(), 6u) << "the last row stands for every category";
 }
