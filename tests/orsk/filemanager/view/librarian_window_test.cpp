@@ -414,6 +414,7 @@ TEST_F(Librarian, ARefusalReachesTheUserAndThePaneShowsTheRealState)
 // up of the model after that answers "Not Connected".
 TEST_F(Librarian, AnUnplugInTheMiddleEmptiesThePane)
 {
+    const wxString late = LocalSample("Late Pad");
     Select(0, 0);
     m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.UnplugAtFrame(12, -1, 2); });
     m_pane->DuplicateSelection();
@@ -424,6 +425,16 @@ TEST_F(Librarian, AnUnplugInTheMiddleEmptiesThePane)
     EXPECT_EQ(List().GetItemCount(), 0) << "no files of an instrument that is gone";
     EXPECT_EQ(m_pane->GetInstrumentName(), "Not Connected");
     EXPECT_EQ(m_pane->DownloadWithDialog(), Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED);
+    // Nothing that needs the model or a partition runs on a model that has gone.
+    Orsk::FileManager::CLocalFileCollection dropped;
+    dropped.AddFile(late);
+    EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 2), 1);
+    EXPECT_EQ(Status(), Orsk::FileManager::ICommand::ResultText(Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED));
+    m_pane->Restore();
+    EXPECT_EQ(Status(), Orsk::FileManager::ICommand::ResultText(Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED));
+    m_pane->RenameSelection();
+    EXPECT_EQ(Status(), "Rename cancelled.");
+    Sorvel::Test::SaveScreenshot(m_frame, "librarian_unplugged");
 }
 
 namespace {
