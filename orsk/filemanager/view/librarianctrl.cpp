@@ -15,7 +15,7 @@
 #include "orsk/filemanager/util/depinfo.h"
 #include "orsk/filemanager/util/restore.h"
 #include "orsk/filemanager/util/transcodehelper.h"
-#include "orsk/filemanager/view/banklistctrl.h"
+#include "orsk/filemanager/view/bankrows.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/filelistevents.h"
 #include "orsk/filemanager/view/librarianevents.h"
@@ -48,9 +48,6 @@ CLibrarianCtrl::CLibrarianCtrl(wxWindow* parent, wxWindowID id, const wxPoint& p
                                 wxDefaultValidator, "searchCtrl");
     m_search->ShowCancelButton(true);
     m_list = new CFileListCtrl(this, this);
-    m_bankList = new CBankListCtrl(this);
-    m_bankList->AddCallback(this);
-    m_bankList->Hide();
     m_searchTimer = std::make_unique<wxTimer>(this, kSearchTimerId);
     m_dropTimer = std::make_unique<wxTimer>(this, kDropTimerId);
 
@@ -66,7 +63,6 @@ CLibrarianCtrl::CLibrarianCtrl(wxWindow* parent, wxWindowID id, const wxPoint& p
     column->AddSpacer(DpiScale(10));
     column->Add(m_list, 1, wxEXPAND);
     auto* main = new wxBoxSizer(wxHORIZONTAL);
-    main->Add(m_bankList, 0, wxEXPAND);
     main->Add(column, 1, wxEXPAND);
     main->AddSpacer(DpiScale(20));
     SetSizer(main);
@@ -375,9 +371,8 @@ bool CLibrarianCtrl::IsShownByCategory(const CFile& file, const std::vector<int3
 void CLibrarianCtrl::Rebuild(bool columnsOnly)
 {
     m_instrumentName->SetLabel(GetInstrumentName());
-    // A piano or sample library also fills the bank list the main window may show; the
-    // pane's own choice stays until that list is shown in its place.
-    m_bankChoice->Show(!IsSingleBank());
+    // Pianos and samples are chosen by bank in the main window's bank list.
+    m_bankChoice->Show(!IsSingleBank() && UsesBankChoice());
     wxArrayString titles;
     if (m_partition < 0) {
         titles.push_back("No valid datatype");
@@ -512,8 +507,6 @@ void CLibrarianCtrl::RebuildBankChoice()
         if (!hadCategories || m_currentBank < 0 || static_cast<size_t>(m_currentBank) >= m_categoryIds.size())
             m_currentBank = static_cast<int>(m_categoryIds.size()) - 1;
     }
-    if (!UsesBankChoice())
-        m_bankList->Fill(m_info, m_files, m_currentBank, libraryBanks);
 
     std::vector<int> counts(banks + 1, 0);
     for (const auto& [where, file] : m_files) {
@@ -541,21 +534,30 @@ void CLibrarianCtrl::RebuildBankChoice()
         m_bankChoice->SetSelection(m_currentBank);
 }
 
-void CLibrarianCtrl::OnBankSelected(int row)
-{
-    if (row >= 0 && static_cast<size_t>(row) < m_categoryIds.size())
-        m_chosenCategories = {m_categoryIds[static_cast<size_t>(row)]};
-    m_currentBank = row;
-    m_list->DeselectAll();
-    Rebuild();
-}
-
 void CLibrarianCtrl::SelectBank(int bank)
 {
     const int banks = static_cast<int>(m_info.RealBankCount());
     m_currentBank = bank < 0 || bank > banks ? banks : bank;
     if (static_cast<unsigned>(m_currentBank) < m_bankChoice->GetCount())
         m_bankChoice->SetSelection(m_currentBank);
+    m_list->DeselectAll();
+    Rebuild();
+}
+
+void CLibrarianCtrl::OnBankSelected(int row)
+{
+    // The bank list tells its listeners the current bank each time it is filled again:
+    // that keeps the user's selection.
+    if (row == m_currentBank)
+        return;
+    if (m_categoryIds.empty()) {
+        SelectBank(row);
+        return;
+    }
+    // A single-bank library partition: the rows are the library's categories.
+    if (row >= 0 && static_cast<size_t>(row) < m_categoryIds.size())
+        m_chosenCategories = {m_categoryIds[static_cast<size_t>(row)]};
+    m_currentBank = row;
     m_list->DeselectAll();
     Rebuild();
 }

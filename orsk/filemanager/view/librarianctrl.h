@@ -48,7 +48,6 @@ class IPrompt;
 
 namespace Orsk::FileManager::View {
 
-class CBankListCtrl;
 class CFileListCtrl;
 
 // The view of one instrument partition's files: the model's name, a bank choice, a search
@@ -99,10 +98,10 @@ public:
     void ClearPendingSelection();
 
     CFileListCtrl& GetList() const { return *m_list; }
-    // The banks, or the library's categories, of a piano or sample library partition, for
-    // the main window's bank list; hidden in the pane.
-    CBankListCtrl& GetBankList() const { return *m_bankList; }
-    // Whether the pane's own bank choice picks the bank (else the bank list does).
+    // The pane's copy of the partition's description and files.
+    const Protocol::FileTransfer::SPartitionInfo& GetPartitionInfo() const { return m_info; }
+    const Protocol::FileTransfer::CFileMap& GetFiles() const { return m_files; }
+    // Whether the pane's own bank choice picks the bank (else the main window's bank list does).
     bool UsesBankChoice() const { return !m_features.isSampleLibrary && !m_features.isPiano; }
     wxChoice& GetBankChoice() const { return *m_bankChoice; }
     wxSearchCtrl& GetSearch() const { return *m_search; }
@@ -178,7 +177,8 @@ public:
     // IRestore
     void OnRestoreMessage(const wxString& text) override;
     void OnRestoreProgress(int percent) override;
-    // IBankSelectionCallback
+    // IBankSelectionCallback: the row of the main window's bank list, the last one for
+    // every bank.
     void OnBankSelected(int row) override;
 
 private:
@@ -261,7 +261,6 @@ private:
     wxChoice* m_bankChoice;
     wxSearchCtrl* m_search;
     CFileListCtrl* m_list;
-    CBankListCtrl* m_bankList;
     std::unique_ptr<wxTimer> m_searchTimer;
     std::unique_ptr<wxTimer> m_dropTimer;
     std::unique_ptr<CLocalFileCollection> m_pendingDrop;
