@@ -7,7 +7,6 @@
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/util/depinfo.h"
 #include "orsk/filemanager/util/dependencies.h"
-#include "orsk/filemanager/util/restore.h"
 #include "orsk/filemanager/util/sampleconversion.h"
 #include "orsk/filemanager/util/selectfilestodownload.h"
 #include "orsk/filemanager/util/transcodehelper.h"
@@ -35,16 +34,12 @@
 
 namespace Orsk::FileManager::View {
 
-namespace {
-
-Codec::SEncoderInfo Creator()
+Codec::SEncoderInfo CLibrarianCtrl::ApplicationCreator()
 {
     const CApplication* application = CApplication::Get();
     return Util::CreatorOf(application ? application->GetName() : wxString("Sorvel"),
                            application ? application->GetBuild() : 0);
 }
-
-} // namespace
 
 std::vector<CLibrarianCtrl::SFileLocation> CLibrarianCtrl::SelectedFiles() const
 {
@@ -184,7 +179,7 @@ Util::CTranscodeHelper* CLibrarianCtrl::Transcoder()
         return nullptr;
     // A helper collects the files of every conversion it ran: each drop starts afresh.
     if (!m_transcoder || !m_transcoder->IsBusy())
-        m_transcoder = std::make_unique<Util::CTranscodeHelper>(this, *m_prompt, Creator());
+        m_transcoder = std::make_unique<Util::CTranscodeHelper>(this, *m_prompt, ApplicationCreator());
     return m_transcoder.get();
 }
 
@@ -449,88 +444,6 @@ void CLibrarianCtrl::UploadSelection()
     const ICommand::EResult result = m_command->Upload(SelectedFiles(), 0, wxString());
     if (result != ICommand::RESULT_SUCCESS && result != ICommand::RESULT_CANCELLED)
         SetStatus(wxString::Format("Upload failed: %s", m_command->GetResultText(result)));
-}
-
-Util::CRestore* CLibrarianCtrl::Restorer()
-{
-    if (m_prompt == nullptr || m_library == nullptr)
-        return nullptr;
-    if (!m_restorer)
-        m_restorer = std::make_unique<Util::CRestore>(this, *m_prompt, Creator(), m_library);
-    m_restorer->SetCommand(m_managerCommand);
-    return m_restorer.get();
-}
-
-void CLibrarianCtrl::RunRestore(const Missing& missing, const std::vector<SFileLocation>& locations)
-{
-    Util::CRestore* restorer = m_connected ? Restorer() : nullptr;
-    if (restorer == nullptr || m_managerCommand == nullptr) {
-        SetStatus(ICommand::ResultText(ICommand::RESULT_NOT_CONNECTED));
-        return;
-    }
-    restorer->Restore(missing, std::set<SFileLocation>(locations.begin(), locations.end()), m_partition);
-}
-
-void CLibrarianCtrl::Restore()
-{
-    if (CPendingLocalFiles::Get().Size() > 0 && RestoreDroppedFiles())
-        return;
-    const std::vector<SFileLocation> selection = SelectedFiles();
-    if (selection.empty())
-        RunRestore(m_missing, {});
-    else
-        RestoreSelection(selection);
-}
-
-void CLibrarianCtrl::RestoreSelection(const std::vector<SFileLocation>& selection)
-{
-    Missing missing;
-    for (const SFileLocation& where : selection) {
-        const auto own = m_missingByFile.find(where);
-        if (own != m_missingByFile.end())
-            missing.insert(own->second.begin(), own->second.end());
-    }
-    RunRestore(missing, selection);
-}
-
-bool CLibrarianCtrl::RestoreDroppedFiles()
-{
-    CPendingLocalFiles& pending = CPendingLocalFiles::Get();
-    const wxArrayString& names = pending.GetNames();
-    Missing missing;
-    std::vector<SFileLocation> locations;
-    for (const auto& [where, file] : m_files) {
-        if (names.Index(file->GetName(), true) == wxNOT_FOUND)
-            continue;
-        locations.push_back(where);
-        std::vector<Protocol::FileTransfer::SDepSpec> resolved;
-        std::vector<Protocol::FileTransfer::SDepSpec> lacking;
-        if (m_managerCommand == nullptr ||
-            Util::SplitDependencies(*m_managerCommand, *file, resolved, lacking) != Util::SPLIT_DONE)
-            continue;
-        for (const auto& dependency : lacking) {
-            wxString partitionName;
-            missing.emplace(MissingText(dependency, partitionName), dependency.partition);
-        }
-    }
-    if (missing.empty()) {
-        pending.Clear();
-        return false;
-    }
-    if (!pending.IsRestoreWithoutAsking()) {
-        Prompt::SMessage question;
-        question.caption = "Restore missing files";
-        question.text = "The dropped files have missing dependencies. Do you want to try to restore them?";
-        question.buttons = Prompt::BUTTONS_YES_NO;
-        question.icon = Prompt::ICON_QUESTION;
-        if (m_prompt == nullptr || m_prompt->ShowMessage(question) != Prompt::ANSWER_YES) {
-            pending.Clear();
-            return true;
-        }
-    }
-    pending.Clear();
-    RunRestore(missing, locations);
-    return true;
 }
 
 } // namespace Orsk::FileManager::View

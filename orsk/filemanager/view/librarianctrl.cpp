@@ -621,11 +621,6 @@ void CLibrarianCtrl::OnProgramSelection(wxCommandEvent&)
     CProgramSelection::Get().Update(m_partition, selected);
 }
 
-void CLibrarianCtrl::OnRestoreEvent(wxCommandEvent&)
-{
-    Restore();
-}
-
 void CLibrarianCtrl::Find()
 {
     m_search->SetFocus();
@@ -661,16 +656,6 @@ void CLibrarianCtrl::OnTranscodeMessage(const wxString& text)
 }
 
 void CLibrarianCtrl::OnTranscodeProgress(int percent)
-{
-    ReportProgress(percent);
-}
-
-void CLibrarianCtrl::OnRestoreMessage(const wxString& text)
-{
-    SetStatus(text);
-}
-
-void CLibrarianCtrl::OnRestoreProgress(int percent)
 {
     ReportProgress(percent);
 }

@@ -9,6 +9,7 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#include "orsk/codec/encoderinfo.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommand.h"
 #include "orsk/filemanager/localfilecollection.h"
@@ -214,6 +215,8 @@ private:
     void RestoreSelection(const std::vector<SFileLocation>& selection);
     void RunRestore(const Missing& missing, const std::vector<SFileLocation>& locations);
     Util::CRestore* Restorer();
+    // The application that converted files record as their writer.
+    static Codec::SEncoderInfo ApplicationCreator();
     Util::CTranscodeHelper* Transcoder();
     void OnRestoreEvent(wxCommandEvent& event);
     void OnProgramSelection(wxCommandEvent& event);

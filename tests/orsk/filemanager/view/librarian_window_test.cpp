@@ -28,6 +28,7 @@
 #include "orsk/progress/iprogress.h"
 #include "orsk/zip/izip.h"
 #include "orsk/zip/ziparchive.h"
+#include "programconverter/service/programconverter.h"
 #include "sim/democontent.h"
 #include "sim/fileserver.h"
 #include "sim/modelprofiles.h"
@@ -308,7 +309,13 @@ TEST_F(Librarian, UnpackedFoldersStayUntilTheirFilesAreDone)
     }
     EXPECT_EQ(m_pane->GetUnpackFolderCount(), 2u) << "the first download is still queued";
     EXPECT_TRUE(wxFileExists(unpacked[0]));
-    Settle();
+    // The two downloads may end in one busy period or in two; the list shows planned files
+    // at once, so the instrument's side is what tells that both have gone in.
+    ASSERT_TRUE(m_window.Await("BusyEnd 0"));
+    ASSERT_TRUE(PumpUntil([&] { return Differences(*m_device).empty() && m_manager->IsReady(); }))
+        << testing::PrintToString(Differences(*m_device));
+    Sorvel::Test::Drain();
+    m_window.Take();
     EXPECT_TRUE(HasFile("First Zip"));
     EXPECT_TRUE(HasFile("Second Zip"));
     EXPECT_TRUE(wxFileExists(unpacked[1])) << "the test still holds the second one";
@@ -1098,4 +1105,35 @@ TEST_F(LibrarianCategories, ACategoryChosenInTheBankListFiltersTheFiles)
     m_pane->OnBankSelected(2);
     EXPECT_EQ(Shown().size(), 6u) << "the last row stands for every category";
     bankList->Destroy();
+}
+
+namespace {
+
+class LibrarianProgramDrops : public Librarian {
+protected:
+    const char* ModelKey() const override { return "brallo4"; }
+    wxString PartitionName() const override { return "Program"; }
+};
+
+} // namespace
+
+// A program of the older model dropped on the list goes to the converter first; one that
+// cannot be converted stops the drop before anything is sent.
+TEST_F(LibrarianProgramDrops, AnOlderProgramThatCannotBeConvertedIsNotSent)
+{
+    // The converter is the program's one; its boxes outlive this test's prompt.
+    static Sorvel::Test::CScriptedPrompt converterBoxes;
+    programConverter::CProgramConverter::GetInstance().SetPrompt(converterBoxes);
+    converterBoxes.ExpectMessage("Conversion Error", Orsk::Prompt::ANSWER_OK);
+    const size_t before = Live().GetFileCount();
+    Orsk::FileManager::CLocalFileCollection dropped;
+    dropped.AddFile(Sorvel::Test::WriteOlderProgram(m_scratch, "in/Broken Hall.ub3f", true));
+    EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 2), 5);
+    EXPECT_EQ(Status(), "Conversion cancelled.");
+    ASSERT_FALSE(converterBoxes.GetMessages().empty());
+    EXPECT_EQ(converterBoxes.GetMessages().back().text, "The program is corrupted");
+    Sorvel::Test::Drain();
+    EXPECT_FALSE(m_window.Has("BusyStart")) << "nothing sent";
+    EXPECT_EQ(Live().GetFileCount(), before);
+    EXPECT_TRUE(Differences(*m_device).empty());
 }
