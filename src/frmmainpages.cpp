@@ -45,6 +45,9 @@ IPartitionPage* CFrmMain::MakePartitionPage(int partition)
     if (!command)
         return nullptr;
     auto* page = new CPartitionPage(m_notebook, *command, partition);
+    // Without it a page's refusals and failures (a move, a delete, a download) would reach
+    // nobody.
+    page->SetProgress(m_manager->GetProgress());
     // The page's Convert button stands beside the notice of programs that need converting.
     page->Bind(Orsk::FileManager::View::EVT_PARTITION_BUTTON1, [this](wxCommandEvent&) { ConvertPendingPrograms(); });
     return page;

@@ -15,6 +15,9 @@ class CFileCache;
 class ICommandEx;
 struct SFileCacheSettings;
 }
+namespace Orsk::Progress {
+class IProgress;
+}
 namespace Orsk::Protocol::FileTransfer {
 struct SFileLocation;
 }
@@ -52,6 +55,9 @@ public:
     // The file commands and the live partitions the pages and the inspector read; null when
     // the session offers none.
     virtual Orsk::FileManager::ICommandEx* GetCommand() { return nullptr; }
+    // Where the pages report their status texts and the failures of the commands they
+    // start; null when the session takes none.
+    virtual Orsk::Progress::IProgress* GetProgress() { return nullptr; }
     // The connected instrument's file-transfer protocol version; 0 while none is connected.
     virtual int GetFileTransferVersion() const { return 0; }
     // Converts the programs of the partitions to the connected model's format.

@@ -1,0 +1,320 @@
+// What a user does with the program from start to end, through the real main window against
+// virtual instruments on the virtual USB bus: menus and the lists' own commands by id,
+// dialogs answered as the user would, every result read back from the instrument itself,
+// and a picture of the window after every step.
+#include <map>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/listctrl.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/feature/dlgbackupcontents.h"
+#include "orsk/filemanager/view/dlgrename.h"
+#include "orsk/filemanager/view/efilelistmenuid.h"
+#include "orsk/filemanager/view/filelistctrl.h"
+#include "orsk/filemanager/view/idlistdataobject.h"
+#include "orsk/filemanager/view/librarianctrl.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/protocolmanager/manager.h"
+#include "orsk/soundlibrary/listaddress.h"
+#include "orsk/soundlibrary/view/soundlibrarybutton.h"
+#include "orsk/soundlibrary/view/soundlibrarypanel.h"
+#include "sim/contentdependencies.h"
+#include "sim/instrumentcontent.h"
+#include "sim/virtualinstrument.h"
+#include "src/notebook.h"
+#include "src/partitionpage.h"
+#include "src/soundlibrarypanes.h"
+#include "tests/orsk/soundlibrary/libraryfixture.h"
+#include "tests/src/mainwindowfixture.h"
+#include "tests/support/containerwriter.h"
+#include "tests/support/expectmessage.h"
+#include "tests/support/scratchfolder.h"
+#include "tests/support/server/libraryserver.h"
+
+namespace {
+
+using Orsk::FileManager::View::CLibrarianCtrl;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+using Sorvel::Test::PumpPending;
+using Sorvel::Test::PumpUntil;
+
+// The file-transfer protocol's slot and the code of a block written into a file.
+constexpr int32_t kFileTransferSlot = Orsk::ProtocolManager::CManager::kSlotFileTransfer;
+constexpr int32_t kWriteCode = 16;
+// Long enough for a whole backup or restore of the virtual instrument.
+constexpr int kLongMs = 60000;
+
+// A delay the test runs out itself.
+class CManualTimer : public wxTimer {
+public:
+    bool Start(int, bool) override { return true; }
+};
+
+// A file dialog in which the user types a path and presses OK. The native dialog takes the
+// path once it has handled the events that brings (it changes folders in the background).
+class CExpectTypedPath : public wxExpectModalBase<wxFileDialog, CExpectTypedPath> {
+public:
+    explicit CExpectTypedPath(const wxString& path) : m_path(path) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        dialog->SetPath(m_path);
+        EXPECT_TRUE(PumpUntil([&] {
+            if (!dialog->HasFlag(wxFD_MULTIPLE))
+                return !dialog->wxFileDialog::GetPath().empty();
+            wxArrayString paths;
+            dialog->GetPaths(paths);
+            return !paths.empty();
+        }, 10000)) << m_path;
+        return wxID_OK;
+    }
+
+private:
+    wxString m_path;
+};
+
+// A rename dialog in which the user types a name and presses OK.
+class CExpectRename : public wxExpectModalBase<Orsk::FileManager::View::CDlgRename, CExpectRename> {
+public:
+    explicit CExpectRename(const wxString& name) : m_name(name) {}
+
+protected:
+    int OnInvoked(Orsk::FileManager::View::CDlgRename* dialog) const override
+    {
+        dialog->GetNameField()->SetValue(m_name);
+        return wxID_OK;
+    }
+
+private:
+    wxString m_name;
+};
+
+// Where each file of an instrument's partition lies, by name.
+using Placed = std::map<std::string, Sim::SFileKey>;
+
+class Journey : public Sorvel::Test::MainWindowWithInstrument {
+protected:
+    // A picture of the window as it is now, numbered in the journey's order.
+    void Step(const char* what)
+    {
+        const wxString name = wxString::Format("journey-%s-%02d-%s", m_journey, ++m_step, what);
+        EXPECT_FALSE(Screenshot(name.c_str()).empty()) << name;
+    }
+    void Send(const char* menuItem, bool checked = false)
+    {
+        wxCommandEvent menu(wxEVT_MENU, XRCID(menuItem));
+        menu.SetInt(checked ? 1 : 0);
+        Frame().GetEventHandler()->ProcessEvent(menu);
+        PumpPending();
+    }
+    // The tab of the partition brought forward through View > Partition.
+    CPartitionPage& ShowPartition(const wxString& name)
+    {
+        const int tab = Frame().FindTabIndex(name);
+        EXPECT_GE(tab, 0) << name;
+        wxCommandEvent menu(wxEVT_MENU, 26001 + tab);
+        Frame().GetEventHandler()->ProcessEvent(menu);
+        PumpPending();
+        auto* page = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
+        EXPECT_NE(page, nullptr) << name;
+        return *page;
+    }
+    // A command of the file list's context menu, as the user picks it.
+    void ListCommand(CPartitionPage& page, int id)
+    {
+        wxCommandEvent menu(wxEVT_MENU, id);
+        page.GetActiveLibrarian().GetList().GetEventHandler()->ProcessEvent(menu);
+        PumpPending();
+    }
+    // Idle once more: the session's queue has ended and the commands are back.
+    bool Idle(int limitMs = 10000)
+    {
+        return PumpUntil([&] { return Session() && Session()->IsReady() && Enabled("ID_MENUITEM_BACKUP"); }, limitMs);
+    }
+
+    static int PartitionOf(Sim::CVirtualUSBDevice& device, const std::string& name)
+    {
+        int found = -1;
+        device.Access([&](Sim::CVirtualInstrument& instrument) {
+            for (int index = 0; index < instrument.Content().PartitionCount(); ++index)
+                if (instrument.Content().Layout(index).name == name)
+                    found = index;
+        });
+        return found;
+    }
+    static Placed FilesOn(Sim::CVirtualUSBDevice& device, const std::string& partition)
+    {
+        Placed placed;
+        const int index = PartitionOf(device, partition);
+        device.Access([&](Sim::CVirtualInstrument& instrument) {
+            for (const auto& [key, file] : instrument.Content().Files(index))
+                placed[file.name] = key;
+        });
+        return placed;
+    }
+    // Every file of the instrument as it describes it itself: place, name, type, version,
+    // CRC and dependency list.
+    static std::set<std::string> Described(Sim::CVirtualUSBDevice& device)
+    {
+        std::set<std::string> files;
+        device.Access([&](Sim::CVirtualInstrument& instrument) {
+            Sim::CInstrumentContent& content = instrument.Content();
+            for (int index = 0; index < content.PartitionCount(); ++index)
+                for (const auto& [key, file] : content.Files(index)) {
+                    std::string line = content.Layout(index).name + "/" + std::to_string(key.bank) + "/" +
+                                       std::to_string(key.location) + " " + file.name + " type " +
+                                       std::to_string(file.typeCode) + " v" + std::to_string(file.fileVersion) +
+                                       " crc " + std::to_string(file.Crc()) + " deps";
+                    for (const auto& dependency : file.dependencies)
+                        line += " " + std::to_string(dependency.partition) + ":" + std::to_string(dependency.bank) +
+                                ":" + std::to_string(dependency.location) + ":" + dependency.GetName();
+                    files.insert(line);
+                }
+        });
+        return files;
+    }
+
+    // A file of the partition's own kind on the computer, as a user keeps it.
+    wxString LocalFile(const wxString& partition, const wxString& name, size_t bytes = 3000)
+    {
+        const Orsk::Product::SPartition& model = Orsk::Product::GetProduct()->GetPartition(partition);
+        const Orsk::Product::CFileSpec& spec = model.GetPrimarySpecs().At(0);
+        Sorvel::Test::SContainerFile file;
+        file.type = spec.GetType().ToString().ToStdString();
+        file.version = std::max(spec.GetMinVersion(), 0);
+        file.bank = -1;
+        file.location = -1;
+        file.payload.assign(bytes, 'x');
+        const wxString path = m_scratch.Path("computer/" + name + "." + spec.GetExtension());
+        Sorvel::Test::WriteContainer(path, file);
+        return path;
+    }
+    // Files of the computer dropped on the page's list; the drop's short delay is run out
+    // here.
+    void DropFiles(CPartitionPage& page, const wxArrayString& paths)
+    {
+        CLibrarianCtrl& pane = page.GetActiveLibrarian();
+        auto timer = std::make_unique<CManualTimer>();
+        CManualTimer& delay = *timer;
+        pane.SetDropTimer(std::move(timer));
+        EXPECT_EQ(pane.OnFilesDropped(SFileLocation(page.GetPartitionIndex(), -1, -1), paths, wxDragCopy), wxDragCopy);
+        delay.Notify();
+        PumpPending();
+    }
+    void Select(CPartitionPage& page, const Sim::SFileKey& key)
+    {
+        page.SelectLocations({SFileLocation(page.GetPartitionIndex(), key.bank, key.location)});
+        PumpPending();
+    }
+
+    const char* m_journey = "";
+    int m_step = 0;
+    Sorvel::Test::CScratchFolder m_scratch;
+};
+
+// Connect, look through every partition, bring three files from the computer, rename one,
+// move one, delete one, and unplug.
+TEST_F(Journey, ConnectBrowseDownloadOrganizeAndDisconnect)
+{
+    m_journey = "files";
+    Open();
+    Step("waiting");
+    auto device = Connect("brallo4");
+    Step("connected");
+
+    // Every partition's page lists what the instrument holds there.
+    std::vector<wxString> titles;
+    for (size_t index = 0; index < Frame().GetNotebook()->GetPageCount(); ++index)
+        titles.push_back(Frame().GetNotebook()->GetPageText(index));
+    ASSERT_GE(titles.size(), 3u);
+    for (const wxString& name : titles) {
+        CPartitionPage& page = ShowPartition(name);
+        const size_t held = FilesOn(*device, name.ToStdString()).size();
+        EXPECT_TRUE(PumpUntil([&] {
+            return page.GetActiveLibrarian().GetList().GetItemCount() == static_cast<int>(held);
+        })) << name;
+        Step(("browse-" + name.Lower()).c_str());
+    }
+
+    // Three samples from the computer: one chosen in the download dialog, two dropped.
+    CPartitionPage& samples = ShowPartition("Samp Lib");
+    const wxString chosen = LocalFile("Samp Lib", "Soft Pad");
+    wxTEST_DIALOG(ListCommand(samples, Orsk::FileManager::View::MENU_DOWNLOAD), CExpectTypedPath(chosen));
+    ASSERT_TRUE(Idle());
+    wxArrayString dropped;
+    dropped.Add(LocalFile("Samp Lib", "Bell Tree"));
+    dropped.Add(LocalFile("Samp Lib", "Low Drone"));
+    DropFiles(samples, dropped);
+    ASSERT_TRUE(Idle());
+    Placed held = FilesOn(*device, "Samp Lib");
+    for (const char* name : {"Soft Pad", "Bell Tree", "Low Drone"})
+        EXPECT_EQ(held.count(name), 1u) << name;
+    Step("downloaded");
+
+    // Rename from the Edit menu.
+    Select(samples, held.at("Bell Tree"));
+    wxTEST_DIALOG(Send("ID_MENUITEM_RENAME"), CExpectRename("Tubular Bells"));
+    ASSERT_TRUE(Idle());
+    held = FilesOn(*device, "Samp Lib");
+    EXPECT_EQ(held.count("Bell Tree"), 0u);
+    ASSERT_EQ(held.count("Tubular Bells"), 1u);
+    Step("renamed");
+
+    // Organize, and one file dragged to an empty place. A sample keeps to the bank of its
+    // category: dragged into another bank it stays, and the user is told why.
+    Send("ID_MENUITEM_SHOW_EMPTY", true);
+    const Sim::SFileKey from = held.at("Soft Pad");
+    const auto drag = [&](const Sim::SFileKey& to) {
+        Orsk::FileManager::View::IDListDataObject dragged(samples.GetPartitionIndex());
+        dragged.AddLocation(from.bank, from.location);
+        samples.GetActiveLibrarian().OnIdListDropped(SFileLocation(samples.GetPartitionIndex(), to.bank, to.location),
+                                                     dragged, wxDragMove);
+        PumpPending();
+    };
+    wxTEST_DIALOG(drag({0, 7}), Sorvel::Test::CExpectMessage(wxString::Format("The file \"Soft Pad\" is not allowed to "
+                                                                              "be moved from bank \"%c\".",
+                                                                              'A' + from.bank),
+                                                             "Move Failed"));
+    EXPECT_TRUE(Status(0).StartsWith("Move failed: ")) << Status(0).ToStdString();
+    Step("move-refused");
+    const Sim::SFileKey to{from.bank, from.location + 9};
+    drag(to);
+    EXPECT_TRUE(PumpUntil([&] { return FilesOn(*device, "Samp Lib").at("Soft Pad") == to; }, 10000));
+    ASSERT_TRUE(Idle());
+    held = FilesOn(*device, "Samp Lib");
+    EXPECT_EQ(held.size(), 9u);
+    Step("moved");
+    Send("ID_MENUITEM_SHOW_EMPTY", false);
+
+    // Delete, asked first.
+    Select(samples, held.at("Low Drone"));
+    wxTEST_DIALOG(Send("ID_MENUITEM_DELETE"),
+                  Sorvel::Test::CExpectMessage("Are you sure you want to delete the sample \"Low Drone\"?", "Delete",
+                                               wxID_YES));
+    ASSERT_TRUE(Idle());
+    held = FilesOn(*device, "Samp Lib");
+    EXPECT_EQ(held.count("Low Drone"), 0u);
+    EXPECT_EQ(held.count("Tubular Bells"), 1u);
+    EXPECT_EQ(held.count("Soft Pad"), 1u);
+    EXPECT_EQ(samples.GetActiveLibrarian().GetList().GetItemCount(), static_cast<int>(held.size()));
+    Step("deleted");
+
+    // The cable goes: the window says so and keeps nothing of the instrument.
+    m_session.Unplug(*device);
+    m_session.Rescan();
+    ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }, 10000));
+    EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
+    Step("disconnected");
+}
+
+} // namespace
