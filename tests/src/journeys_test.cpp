@@ -7,6 +7,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
@@ -97,6 +98,30 @@ protected:
 
 private:
     wxString m_name;
+};
+
+// A message box the program shows, answered with OK; what it said is kept.
+struct SBoxRecord {
+    bool shown = false;
+    wxString message;
+    wxString caption;
+};
+
+class CRecordBox : public wxExpectModal<wxMessageDialog> {
+public:
+    explicit CRecordBox(SBoxRecord& record) : wxExpectModal<wxMessageDialog>(wxID_OK), m_record(record) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        m_record.shown = true;
+        m_record.message = dialog->GetMessage();
+        m_record.caption = dialog->GetCaption();
+        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
+    }
+
+private:
+    SBoxRecord& m_record;
 };
 
 // Where each file of an instrument's partition lies, by name.
@@ -315,6 +340,68 @@ TEST_F(Journey, ConnectBrowseDownloadOrganizeAndDisconnect)
     ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }, 10000));
     EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
     Step("disconnected");
+}
+
+// The cable is pulled while a sample goes to the instrument: the window says what broke and
+// lets go of the instrument; plugged in again, the same download finishes.
+TEST_F(Journey, UnplugInTheMiddleOfADownloadReconnectAndFinish)
+{
+    m_journey = "unplug";
+    Open();
+    auto device = Connect("brallo4");
+    CPartitionPage* samples = &ShowPartition("Samp Lib");
+    const size_t before = FilesOn(*device, "Samp Lib").size();
+    const wxString large = LocalFile("Samp Lib", "Long Choir", 600 * 1024);
+    Step("connected");
+
+    // The instrument goes after a few blocks of the file.
+    device->Access([](Sim::CVirtualInstrument& instrument) {
+        instrument.UnplugAtFrame(kFileTransferSlot, kWriteCode, 3);
+    });
+    SBoxRecord box;
+    wxTEST_DIALOG(
+        {
+            DropFiles(*samples, wxArrayString(1, &large));
+            ASSERT_TRUE(PumpUntil([&] { return !device->IsPlugged(); }, 10000));
+            m_session.Rescan();
+            ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected" && box.shown; }, 10000));
+        },
+        CRecordBox(box));
+    EXPECT_FALSE(box.message.empty());
+    EXPECT_FALSE(box.caption.empty());
+    EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
+    EXPECT_FALSE(Frame().GetCancelButton()->IsEnabled());
+    bool complete = false;
+    device->Access([&](Sim::CVirtualInstrument& instrument) {
+        for (int partition = 0; partition < instrument.Content().PartitionCount(); ++partition)
+            for (const auto& [key, file] : instrument.Content().Files(partition))
+                complete = complete || (file.name == "Long Choir" && file.IsComplete());
+    });
+    EXPECT_FALSE(complete) << "the cable went in the middle of the file";
+    Step("unplugged");
+
+    // Plugged in again, the user sends the file once more and it arrives whole.
+    m_session.Replug(*device);
+    m_session.Rescan();
+    ASSERT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000))
+        << Status(0).ToStdString();
+    ASSERT_TRUE(Idle());
+    Step("reconnected");
+    samples = &ShowPartition("Samp Lib");
+    DropFiles(*samples, wxArrayString(1, &large));
+    ASSERT_TRUE(PumpUntil([&] { return FilesOn(*device, "Samp Lib").count("Long Choir") == 1; }, 20000));
+    ASSERT_TRUE(Idle(20000));
+    const Placed held = FilesOn(*device, "Samp Lib");
+    EXPECT_EQ(held.size(), before + 1) << "one file, nothing left of the broken one";
+    const int index = PartitionOf(*device, "Samp Lib");
+    device->Access([&](Sim::CVirtualInstrument& instrument) {
+        const Sim::SStoredFile* file = instrument.Content().Find(index, held.at("Long Choir"));
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(file->IsComplete());
+        EXPECT_GE(file->size, 600u * 1024);
+    });
+    EXPECT_EQ(samples->GetActiveLibrarian().GetList().GetItemCount(), static_cast<int>(held.size()));
+    Step("finished");
 }
 
 } // namespace
