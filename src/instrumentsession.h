@@ -55,8 +55,8 @@ public:
     // The file commands and the live partitions the pages and the inspector read; null when
     // the session offers none.
     virtual Orsk::FileManager::ICommandEx* GetCommand() { return nullptr; }
-    // Where the pages report their status texts and the failures of the commands they
-    // start; null when the session takes none.
+    // Where the pages and their panes send their status texts, errors and progress mode;
+    // null when the session offers none.
     virtual Orsk::Progress::IProgress* GetProgress() { return nullptr; }
     // The connected instrument's file-transfer protocol version; 0 while none is connected.
     virtual int GetFileTransferVersion() const { return 0; }
