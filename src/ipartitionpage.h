@@ -32,6 +32,8 @@ public:
     // Selects the listed locations of the page's partition; the others are ignored.
     virtual void SelectLocations(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>& locations) = 0;
     virtual void SelectBank(int bank) = 0;
+    // The bank the active list shows; -2 when it shows every bank.
+    virtual int GetCurrentBank() const = 0;
     // A notice about the partition's contents; an empty message takes it away.
     virtual void SetPartitionNotice(const wxString& message, bool offerConversion) = 0;
     virtual wxString GetPartitionNotice() const = 0;

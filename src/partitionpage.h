@@ -30,6 +30,7 @@ public:
     std::vector<Orsk::Protocol::FileTransfer::SFileLocation> GetSelection() const override;
     void SelectLocations(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>& locations) override;
     void SelectBank(int bank) override;
+    int GetCurrentBank() const override;
     void SetPartitionNotice(const wxString& message, bool offerConversion) override;
     wxString GetPartitionNotice() const override;
     void SetOrganizeMode(bool on) override;
