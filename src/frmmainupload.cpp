@@ -51,6 +51,9 @@ bool CFrmMain::AskUploadSource(Orsk::Upload::EUploadMode mode, SUploadChoiceResu
     dialog.Setup(*live, page->GetSelection(), page->GetCurrentBank());
     if (dialog.ShowModal() != CDialogUpload::ANSWER_UPLOAD)
         return false;
+    // The instrument may have gone while the dialog was open: its partition and pages with it.
+    if (!m_manager || !m_manager->IsReady() || !FindLivePartition(partition))
+        return false;
     result.partition = partition;
     result.bankSource = dialog.IsBankSource();
     result.bank = dialog.GetSelectedBank();

@@ -186,6 +186,52 @@ TEST_F(MainWindowUploads, ASelectionUploadsToABundle)
     EXPECT_EQ(m_scratch.List(), (std::vector<std::string>{"Two Programs.ub4pbundle"})) << Status(0);
 }
 
+TEST_F(MainWindowUploads, SavingABundleOverAnExistingFileAsksFirst)
+{
+    Open();
+    ConnectPrograms();
+    Frame().GetCurrentPage()->SelectLocations({{m_programs, 0, 1}});
+    PumpPending();
+    // The name is typed without its extension: the chooser itself saw no file of that name.
+    const wxString existing = m_scratch.Write("Ballad.ub4pbundle", "kept");
+    wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), CExpectUpload(CDialogUpload::ANSWER_UPLOAD, nullptr, nullptr),
+                  CExpectFile(m_scratch.Path("Ballad")),
+                  Sorvel::Test::CExpectMessage("The file Ballad.ub4pbundle already exists.\nDo you want to replace it?",
+                                               "Program Bundle Upload", wxNO),
+                  wxExpectDismissableModal<wxFileDialog>(wxID_CANCEL));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Sorvel::Test::ReadFile(existing), "kept");
+
+    // The whole name: the chooser's own question is the toolkit's; the bundle's follows.
+    wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), CExpectUpload(CDialogUpload::ANSWER_UPLOAD, nullptr, nullptr),
+                  CExpectFile(existing),
+                  Sorvel::Test::CExpectMessage("A Program Bundle with this file name already exists.\n\nDo you wish to "
+                                               "update this Program Bundle?",
+                                               "Program Bundle Upload", wxNO));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Sorvel::Test::ReadFile(existing), "kept");
+    EXPECT_EQ(m_scratch.List(), (std::vector<std::string>{"Ballad.ub4pbundle"}));
+}
+
+TEST_F(MainWindowUploads, AnInstrumentThatGoesWhileTheDialogIsOpenEndsTheCommand)
+{
+    Open();
+    for (const char* item : {"ID_MENUITEM_SOUND_UPLOAD", "ID_MENUITEM_BUNDLE_UPLOAD"}) {
+        ConnectPrograms();
+        // The session lets its partitions go while the dialog is open; no chooser follows.
+        wxTEST_DIALOG(Send(item), CExpectUpload(CDialogUpload::ANSWER_UPLOAD,
+                                                [&](CDialogUpload& dialog) {
+                                                    ChooseBank(dialog, 0);
+                                                    m_session.Unplug(*m_device);
+                                                    m_session.Rescan();
+                                                    EXPECT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }));
+                                                },
+                                                nullptr));
+        EXPECT_TRUE(m_scratch.List().empty()) << item;
+        EXPECT_FALSE(Session()->IsReady());
+    }
+}
+
 TEST_F(MainWindowUploads, CancellingTheUploadDialogAsksNothingMore)
 {
     Open();
