@@ -80,6 +80,14 @@ void CProtocolSession::SetWorkingFolder(const wxString& folder) { m_manager->Set
 
 int CProtocolSession::GetFileTransferVersion() const { return m_manager->GetFileTransferVersion(); }
 
+int CProtocolSession::UploadBank(int partition, int bank, const wxString& folder)
+{
+    // The bank's files go into a folder named after the bank, emptied first with the user's
+    // consent.
+    constexpr int kBankFolder = 2;
+    return m_manager->UploadBank(partition, bank, folder, kBankFolder);
+}
+
 void CProtocolSession::ConvertPrograms(const std::vector<std::uint32_t>& partitions)
 {
     m_manager->ConvertPrograms(partitions);
