@@ -396,8 +396,9 @@ TEST_F(Journey, UnplugInTheMiddleOfADownloadReconnectAndFinish)
             ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected" && box.shown; }, 10000));
         },
         CRecordBox(box));
-    EXPECT_FALSE(box.message.empty());
-    EXPECT_FALSE(box.caption.empty());
+    // The box names what broke.
+    EXPECT_EQ(box.caption, "Operation Failed");
+    EXPECT_TRUE(box.message.StartsWith("Bulk pipe write failed")) << box.message;
     EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
     EXPECT_FALSE(Frame().GetCancelButton()->IsEnabled());
     bool complete = false;
