@@ -28,11 +28,21 @@ protected:
         if (!m_title.empty())
             EXPECT_EQ(dialog->GetMessage(), m_title);
         dialog->SetPath(m_path);
-        EXPECT_TRUE(PumpUntil([&] { return !dialog->GetPath().empty(); })) << "the chooser never took " << m_path;
+        EXPECT_TRUE(PumpUntil([&] { return Took(*dialog); })) << "the chooser never took " << m_path;
         return wxID_OK;
     }
 
 private:
+    // Whether the chooser answers a path; one that chooses several answers them as a list.
+    static bool Took(wxFileDialog& dialog)
+    {
+        if (!dialog.HasFlag(wxFD_MULTIPLE))
+            return !dialog.GetPath().empty();
+        wxArrayString paths;
+        dialog.GetPaths(paths);
+        return !paths.empty();
+    }
+
     wxString m_path;
     wxString m_title;
 };
