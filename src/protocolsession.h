@@ -12,8 +12,12 @@ class CBackupContentsConfirm;
 class CReplaceDialogs;
 class CFeatureMaker;
 }
+namespace Orsk::FileManager::Feature::BundleDialog {
+class CBundleWizard;
+}
 
 namespace Orsk::Prompt {
+class CWxLauncher;
 class CWxPrompt;
 }
 
@@ -120,6 +124,8 @@ private:
     std::unique_ptr<Orsk::Prompt::CWxPrompt> m_prompt;
     std::unique_ptr<Orsk::FileManager::Feature::CBackupContentsConfirm> m_backupContents;
     std::unique_ptr<Orsk::FileManager::Feature::CReplaceDialogs> m_replaceDialogs;
+    std::unique_ptr<Orsk::Prompt::CWxLauncher> m_launcher;
+    std::unique_ptr<Orsk::FileManager::Feature::BundleDialog::CBundleWizard> m_bundleWizard;
     std::unique_ptr<Orsk::FileManager::Feature::CFeatureMaker> m_featureMaker;
     // Last, so that it goes first: it may still report while it ends.
     std::unique_ptr<Orsk::ProtocolManager::CManager> m_manager;
