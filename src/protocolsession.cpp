@@ -5,6 +5,7 @@
 #include "orsk/application/application.h"
 #include "orsk/filemanager/feature/backupcontentsconfirm.h"
 #include "orsk/filemanager/feature/bundledialog/bundlewizard.h"
+#include "orsk/filemanager/feature/bankdownloaddialogs.h"
 #include "orsk/filemanager/feature/featuremaker.h"
 #include "orsk/filemanager/feature/replacedialogs.h"
 #include "orsk/filemanager/util/sampleconversion.h"
@@ -62,6 +63,9 @@ CProtocolSession::CProtocolSession(const SSessionSettings& settings, ISessionEve
     m_bundleWizard = std::make_unique<Orsk::FileManager::Feature::BundleDialog::CBundleWizard>(
         dynamic_cast<wxWindow*>(&events), *m_launcher);
     backup.bundleWizard = m_bundleWizard.get();
+    m_bankDialogs = std::make_unique<Orsk::FileManager::Feature::CBankDownloadDialogs>(
+        dynamic_cast<wxWindow*>(&events), *m_prompt, backup.creator);
+    backup.bankDialog = m_bankDialogs.get();
     m_featureMaker = std::make_unique<Orsk::FileManager::Feature::CFeatureMaker>(backup);
     CManager::SServices services;
     services.prompt = m_prompt.get();

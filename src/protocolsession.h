@@ -9,6 +9,7 @@
 
 namespace Orsk::FileManager::Feature {
 class CBackupContentsConfirm;
+class CBankDownloadDialogs;
 class CReplaceDialogs;
 class CFeatureMaker;
 }
@@ -126,6 +127,7 @@ private:
     std::unique_ptr<Orsk::FileManager::Feature::CReplaceDialogs> m_replaceDialogs;
     std::unique_ptr<Orsk::Prompt::CWxLauncher> m_launcher;
     std::unique_ptr<Orsk::FileManager::Feature::BundleDialog::CBundleWizard> m_bundleWizard;
+    std::unique_ptr<Orsk::FileManager::Feature::CBankDownloadDialogs> m_bankDialogs;
     std::unique_ptr<Orsk::FileManager::Feature::CFeatureMaker> m_featureMaker;
     // Last, so that it goes first: it may still report while it ends.
     std::unique_ptr<Orsk::ProtocolManager::CManager> m_manager;

@@ -17,6 +17,7 @@ namespace Orsk::FileManager::Feature {
 
 class IBackupContents;
 class IBundleWizard;
+class IBankDownloadDialog;
 class IReplaceDialogs;
 
 // What the backup feature needs of the application besides the session; none is owned.
@@ -42,6 +43,8 @@ struct SBackupServices {
     Codec::SEncoderInfo creator;
     // Where sounds a bundle lacks are fetched from; null: the process-wide library.
     SoundLibrary::CSoundLibrary* library = nullptr;
+    // The bank download's choice of files, bank and mode; null: the feature is not offered.
+    IBankDownloadDialog* bankDialog = nullptr;
 };
 
 } // namespace Orsk::FileManager::Feature
