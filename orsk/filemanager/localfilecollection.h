@@ -91,6 +91,9 @@ public:
     void Sort(int mode);
 
     bool IsFromPath() const { return m_fromPath; }
+    // Marks the collection as one that files of a path are to fill: a download of it asks
+    // for that path (the bank download) instead of taking the files.
+    void MarkFromPath() { m_fromPath = true; }
     void SetExtracted(bool extracted) { m_extracted = extracted; }
     bool IsExtracted() const { return m_extracted; }
 
