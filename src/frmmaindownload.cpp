@@ -36,7 +36,7 @@ void CFrmMain::DownloadToBank()
     // An empty collection to be filled from a folder: the session asks for the folder and the
     // bank in its bank download dialog.
     Orsk::FileManager::CLocalFileCollection files;
-    files.MarkFromPath();
+    files.SetFromPath(true);
     const ICommand::EResult result = command->DownloadFiles(target, files, ICommand::REPLACE_ASK);
     switch (result) {
     case ICommand::RESULT_SUCCESS:

@@ -4,6 +4,7 @@
 
 #include "orsk/application/application.h"
 #include "orsk/filemanager/feature/backupcontentsconfirm.h"
+#include "orsk/filemanager/feature/bankdownloaddialogs.h"
 #include "orsk/filemanager/feature/featuremaker.h"
 #include "orsk/filemanager/feature/replacedialogs.h"
 #include "orsk/filemanager/util/sampleconversion.h"
@@ -50,11 +51,14 @@ CProtocolSession::CProtocolSession(const SSessionSettings& settings, ISessionEve
         backup.managerVersion = application->GetVersion();
         backup.managerBuild = application->GetBuild();
     }
+    const Orsk::Codec::SEncoderInfo creator = Orsk::FileManager::Util::CreatorOf(
+        application ? application->GetName() : wxString("Sorvel"), application ? application->GetBuild() : 0);
     m_replaceDialogs = std::make_unique<Orsk::FileManager::Feature::CReplaceDialogs>(
-        dynamic_cast<wxWindow*>(&events), *m_prompt,
-        Orsk::FileManager::Util::CreatorOf(application ? application->GetName() : wxString("Sorvel"),
-                                           application ? application->GetBuild() : 0));
+        dynamic_cast<wxWindow*>(&events), *m_prompt, creator);
     backup.replaceDialogs = m_replaceDialogs.get();
+    m_bankDialogs = std::make_unique<Orsk::FileManager::Feature::CBankDownloadDialogs>(
+        dynamic_cast<wxWindow*>(&events), *m_prompt, creator);
+    backup.bankDialog = m_bankDialogs.get();
     m_featureMaker = std::make_unique<Orsk::FileManager::Feature::CFeatureMaker>(backup);
     CManager::SServices services;
     services.prompt = m_prompt.get();

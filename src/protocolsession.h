@@ -9,6 +9,7 @@
 
 namespace Orsk::FileManager::Feature {
 class CBackupContentsConfirm;
+class CBankDownloadDialogs;
 class CReplaceDialogs;
 class CFeatureMaker;
 }
@@ -119,6 +120,7 @@ private:
     std::unique_ptr<Orsk::Prompt::CWxPrompt> m_prompt;
     std::unique_ptr<Orsk::FileManager::Feature::CBackupContentsConfirm> m_backupContents;
     std::unique_ptr<Orsk::FileManager::Feature::CReplaceDialogs> m_replaceDialogs;
+    std::unique_ptr<Orsk::FileManager::Feature::CBankDownloadDialogs> m_bankDialogs;
     std::unique_ptr<Orsk::FileManager::Feature::CFeatureMaker> m_featureMaker;
     // Last, so that it goes first: it may still report while it ends.
     std::unique_ptr<Orsk::ProtocolManager::CManager> m_manager;

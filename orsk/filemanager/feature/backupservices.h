@@ -9,6 +9,7 @@ class IPrompt;
 namespace Orsk::FileManager::Feature {
 
 class IBackupContents;
+class IBankDownloadDialog;
 class IReplaceDialogs;
 
 // What the backup feature needs of the application besides the session; none is owned.
@@ -25,6 +26,8 @@ struct SBackupServices {
     std::function<void()> yield;
     // The choices of the replace feature; null: the feature is not offered.
     IReplaceDialogs* replaceDialogs = nullptr;
+    // The bank download's choice of files, bank and mode; null: the feature is not offered.
+    IBankDownloadDialog* bankDialog = nullptr;
 };
 
 } // namespace Orsk::FileManager::Feature

@@ -1,6 +1,7 @@
 #include "orsk/filemanager/feature/featuremaker.h"
 
 #include "orsk/filemanager/feature/backup.h"
+#include "orsk/filemanager/feature/bank.h"
 #include "orsk/filemanager/feature/bundle.h"
 #include "orsk/filemanager/feature/export.h"
 #include "orsk/filemanager/feature/programconvert.h"
@@ -43,6 +44,13 @@ std::unique_ptr<CProgramConvertFeature> CFeatureMaker::MakeProgramConvert(IComma
     if (m_backup.prompt == nullptr)
         return nullptr;
     return std::make_unique<CProgramConvert>(manager, handler, *m_backup.prompt);
+}
+
+std::unique_ptr<CBankFeature> CFeatureMaker::MakeBank(ICommandEx* manager, IFeature* handler)
+{
+    if (m_backup.bankDialog == nullptr)
+        return nullptr;
+    return std::make_unique<CBank>(manager, handler, *m_backup.bankDialog);
 }
 
 } // namespace Orsk::FileManager::Feature
