@@ -50,7 +50,7 @@ bool SCommandState::SelectionUsable(std::size_t count, bool enabled, bool transf
 }
 
 wxString SCommandState::SelectionSummary(std::size_t count, const wxString& itemNoun, bool bankOrganised,
-                                         std::uint32_t selectionSize)
+                                         std::uint64_t selectionSize)
 {
     if (count == 0)
         return wxEmptyString;

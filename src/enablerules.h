@@ -40,6 +40,6 @@ struct SCommandState {
     // The status-bar summary of a selection: "2 programs selected (1.5 MB)"; empty for none.
     // The size is left out on bank-organised partitions and when it is unknown (all bits set).
     static wxString SelectionSummary(std::size_t count, const wxString& itemNoun, bool bankOrganised,
-                                     std::uint32_t selectionSize);
-    static constexpr std::uint32_t kNoSize = 0xFFFFFFFFu;
+                                     std::uint64_t selectionSize);
+    static constexpr std::uint64_t kNoSize = UINT64_MAX;
 };

@@ -18,6 +18,7 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/widget/checkboxbutton.h"
+#include "orsk/filemanager/view/banklistctrl.h"
 #include "orsk/filemanager/view/filelistevents.h"
 #include "orsk/filemanager/view/inspector.h"
 #include "orsk/filesystem/filesystem.h"
@@ -35,6 +36,7 @@
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
 #include "src/partitionpageplan.h"
+#include "orsk/soundlibrary/view/soundlibrarypanel.h"
 #include "src/soundlibrarypanes.h"
 #include "src/toolbar.h"
 #include "src/updatebannerpanel.h"
@@ -71,6 +73,7 @@ wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
     EVT_MENU(XRCID("ID_MENUITEM_FOCUS_INSTRUMENT"), CFrmMain::OnFocusInstrument)
     EVT_MENU(XRCID("ID_MENUITEM_PREFERENCES"), CFrmMain::OnFileCachePrefs)
     EVT_COMMAND(wxID_ANY, EVT_PARTITION_ACTIVE_PANE, CFrmMain::OnPageSelectionChanged)
+    EVT_COMMAND(wxID_ANY, Orsk::SoundLibrary::View::EVT_SOUND_LIBRARY_ACTIVATE, CFrmMain::OnSoundLibraryActivate)
     EVT_TIMER(CFrmMain::ID_REFRESH_TIMER, CFrmMain::OnRefreshTimer)
     EVT_TIMER(CFrmMain::ID_WELCOME_TIMER, CFrmMain::OnWelcomeTimer)
     EVT_BOOKCTRL_PAGE_CHANGED(wxID_ANY, CFrmMain::OnPageChanged)
@@ -282,6 +285,8 @@ void CFrmMain::BuildPanels()
     wxSizer* bankSizer = m_bankSelectorPanel->GetSizer();
     bankSizer->Add(MakeHeading(m_bankSelectorPanel, "Category"));
     bankSizer->AddSpacer(DpiScale(10));
+    m_bankList = new Orsk::FileManager::View::CBankListCtrl(m_bankSelectorPanel);
+    bankSizer->Add(m_bankList, 1, wxEXPAND);
     m_bankSelectorPanel->Hide();
 
     m_tabSizer = new wxWrapSizer(wxHORIZONTAL);

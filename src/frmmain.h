@@ -20,6 +20,7 @@ namespace Orsk::FileManager {
 class CPartition;
 }
 namespace Orsk::FileManager::View {
+class CBankListCtrl;
 class CInspector;
 }
 namespace Orsk::Prompt {
@@ -211,6 +212,7 @@ private:
     void OnRename(wxCommandEvent& event);
     void OnDuplicate(wxCommandEvent& event);
     void OnSelectAll(wxCommandEvent& event);
+    void OnSoundLibraryActivate(wxCommandEvent& event);
     void OnInvertSelection(wxCommandEvent& event);
     void OnFind(wxCommandEvent& event);
     void OnClean(wxCommandEvent& event);
@@ -331,6 +333,8 @@ private:
     wxPanel* m_tabPanel = nullptr;
     wxPanel* m_notebookPanel = nullptr;
     wxPanel* m_bankSelectorPanel = nullptr;
+    // The current page's banks of pianos or samples, chosen here rather than in its panes.
+    Orsk::FileManager::View::CBankListCtrl* m_bankList = nullptr;
     wxWrapSizer* m_tabSizer = nullptr;
     // One per page, hidden pages included, in the order of the Partition menu's items.
     std::vector<Orsk::Widget::CTabBarButton*> m_tabButtons;

@@ -1,6 +1,8 @@
 // The main window's commands that the current page carries out, and the device commands.
 #include "src/frmmain.h"
+#include "orsk/soundlibrary/view/soundlibrarypanel.h"
 #include "src/ipartitionpage.h"
+#include "src/soundlibrarypanes.h"
 
 namespace {
 
@@ -30,7 +32,17 @@ void CFrmMain::OnDuplicate(wxCommandEvent&)
 
 void CFrmMain::OnSelectAll(wxCommandEvent&)
 {
+    // While the sound library is the page's active pane, its list is the one meant.
+    if (IPartitionPage* page = GetCurrentPage(); page && page->IsSoundLibraryActive() && m_soundLibraryPanes) {
+        m_soundLibraryPanes->GetPanel()->SelectAll(true);
+        return;
+    }
     OnCurrentPage(GetCurrentPage(), [](IPartitionPage& page) { page.SelectAll(true); });
+}
+
+void CFrmMain::OnSoundLibraryActivate(wxCommandEvent&)
+{
+    OnCurrentPage(GetCurrentPage(), [](IPartitionPage& page) { page.ActivateSoundLibrary(); });
 }
 
 void CFrmMain::OnInvertSelection(wxCommandEvent&)

@@ -12,6 +12,7 @@
 #include "orsk/widget/checkboxbutton.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/view/banklistctrl.h"
 #include "orsk/filemanager/view/inspector.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
@@ -44,7 +45,8 @@ IPartitionPage* CFrmMain::MakePartitionPage(int partition)
     Orsk::FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
     if (!command)
         return nullptr;
-    auto* page = new CPartitionPage(m_notebook, *command, partition);
+    auto* page = new CPartitionPage(m_notebook, *command, partition, m_manager->GetProgress());
+    page->SetBankSelector(m_bankList);
     // The page's Convert button stands beside the notice of programs that need converting.
     page->Bind(Orsk::FileManager::View::EVT_PARTITION_BUTTON1, [this](wxCommandEvent&) { ConvertPendingPrograms(); });
     return page;
@@ -134,6 +136,8 @@ void CFrmMain::BuildPartitionViews()
     Orsk::FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
     m_inspector->SetFileManager(command);
     const int previous = m_notebook->GetSelection();
+    // The bank list must not tell panes that are about to go.
+    m_bankList->ClearCallbacks();
     m_notebook->DeleteAllPages();
     for (const auto& [window, title] : std::map<wxWindow*, wxString>(m_notebook->GetHiddenPages()))
         window->Destroy();
@@ -190,6 +194,12 @@ void CFrmMain::OnPartitionUpdated(int partition)
 {
     if (IPartitionPage* page = FindPage(partition))
         page->RefreshContents();
+    // The bank list counts the current page's files per bank, once the page's panes hold
+    // the new contents too.
+    CallAfter([this, partition] {
+        if (IPartitionPage* current = GetCurrentPage(); current && current->GetPartitionIndex() == partition)
+            current->AttachBankSelector();
+    });
     if (IPartitionPage* current = GetCurrentPage(); current && m_inspector->IsShown())
         m_refreshTimer.StartOnce(50);
 }
@@ -250,6 +260,7 @@ void CFrmMain::HandlePageChanged()
         m_menuHandler->UpdatePartitionCommands(m_menuHandler->IsEnabled());
     }
     if (page) {
+        page->UpdateActiveHighlight();
         wxCommandEvent changed(EVT_PARTITION_ACTIVE_PANE);
         changed.SetEventObject(page->GetWindow());
         OnPageSelectionChanged(changed);
@@ -257,6 +268,8 @@ void CFrmMain::HandlePageChanged()
     }
     UpdateSoundLibraryAvailability();
     ShowDownloads(false);
+    if (page)
+        page->AttachBankSelector();
     UpdateBankSelector();
     RelayoutMainPanel();
 }

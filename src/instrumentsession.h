@@ -17,6 +17,9 @@ class CLocalFilePtr;
 class ICommandEx;
 struct SFileCacheSettings;
 }
+namespace Orsk::Progress {
+class IProgress;
+}
 namespace Orsk::Protocol::FileTransfer {
 struct SFileLocation;
 }
@@ -54,6 +57,9 @@ public:
     // The file commands and the live partitions the pages and the inspector read; null when
     // the session offers none.
     virtual Orsk::FileManager::ICommandEx* GetCommand() { return nullptr; }
+    // Where the pages and their panes send their status texts, errors and progress mode;
+    // null when the session offers none.
+    virtual Orsk::Progress::IProgress* GetProgress() { return nullptr; }
     // The connected instrument's file-transfer protocol version; 0 while none is connected.
     virtual int GetFileTransferVersion() const { return 0; }
     // Converts the programs of the partitions to the connected model's format.

@@ -34,6 +34,8 @@ public:
     virtual void SelectBank(int bank) = 0;
     // The bank the active list shows; -2 when it shows every bank.
     virtual int GetCurrentBank() const = 0;
+    // The main window's bank list chooses this page's banks from now on.
+    virtual void AttachBankSelector() = 0;
     // A notice about the partition's contents; an empty message takes it away.
     virtual void SetPartitionNotice(const wxString& message, bool offerConversion) = 0;
     virtual wxString GetPartitionNotice() const = 0;
@@ -56,8 +58,8 @@ public:
     virtual bool CanDeleteSelection() const = 0;
     virtual bool CanReplaceSelection() const = 0;
     virtual bool CanRelinkSelection() const = 0;
-    // The bytes the selected files hold; all bits set when unknown.
-    virtual std::uint32_t GetSelectionSize() const = 0;
+    // The bytes the selected files hold.
+    virtual std::uint64_t GetSelectionSize() const = 0;
 
     // The commands the page carries out itself.
     virtual void DeleteSelection() = 0;
@@ -69,6 +71,9 @@ public:
     virtual void Clean() = 0;
     virtual void Format() = 0;
     virtual void Repair() = 0;
-    // The sound library becomes the page's active pane.
+    // The sound library becomes the page's active pane, until a pane of the page is chosen.
     virtual void ActivateSoundLibrary() = 0;
+    virtual bool IsSoundLibraryActive() const = 0;
+    // The active pane's list is the one that keeps its selection.
+    virtual void UpdateActiveHighlight() = 0;
 };

@@ -11,10 +11,12 @@ using Orsk::FileManager::View::SPartitionFeatures;
 using Orsk::FileManager::View::SPartitionState;
 using Orsk::Protocol::FileTransfer::SFileLocation;
 
-CPartitionPage::CPartitionPage(wxWindow* parent, Orsk::FileManager::ICommandEx& command, int partition)
-    : CPartitionCtrl(false, parent), m_prompt(std::make_unique<Orsk::Prompt::CWxPrompt>(this))
+CPartitionPage::CPartitionPage(wxWindow* parent, Orsk::FileManager::ICommandEx& command, int partition,
+                               Orsk::Progress::IProgress* progress)
+    : CPartitionCtrl(true, parent), m_prompt(std::make_unique<Orsk::Prompt::CWxPrompt>(this))
 {
     SetPrompt(m_prompt.get());
+    SetProgress(progress);
     SetManagerCommand(&command);
     SetCommand(&command, partition);
 }
@@ -39,17 +41,18 @@ void CPartitionPage::SelectLocations(const std::vector<SFileLocation>& locations
     GetActiveLibrarian().SelectLocations(mine);
 }
 
-void CPartitionPage::SelectBank(int bank) { GetActiveLibrarian().SelectBank(bank); }
-
-int CPartitionPage::GetCurrentBank() const { return GetActiveLibrarian().GetCurrentBank(); }
-
 void CPartitionPage::SetPartitionNotice(const wxString& message, bool offerConversion)
 {
     m_notice = message;
     SPartitionState state;
     state.text = message;
-    state.kind = message.empty() ? SPartitionState::NOTICE_NONE : SPartitionState::NOTICE_WARNING;
-    state.sortByStatus = !message.empty();
+    // Programs that can be converted are a tip beside the Convert button; anything else is
+    // a warning, with the files in trouble sorted first.
+    if (message.empty())
+        state.kind = SPartitionState::NOTICE_NONE;
+    else
+        state.kind = offerConversion ? SPartitionState::NOTICE_INFORMATION : SPartitionState::NOTICE_WARNING;
+    state.sortByStatus = !message.empty() && !offerConversion;
     state.showButton1 = offerConversion && !message.empty();
     state.button1Label = "Convert";
     SetPartitionState(state);
@@ -71,21 +74,12 @@ void CPartitionPage::SetAutoSelect(bool on)
 
 bool CPartitionPage::IsTransferMode() const { return GetPartitionState() == Orsk::FileManager::ICallback::STATE_BUSY_DOWNLOAD; }
 
-bool CPartitionPage::CanRename() const { return !GetSelection().empty(); }
-
 bool CPartitionPage::CanReplaceSelection() const
 {
     return GetSelection().size() == 1 && (GetFeatures().isPiano || GetFeatures().isSampleLibrary);
 }
 
 bool CPartitionPage::CanRelinkSelection() const { return !GetSelection().empty() && GetFeatures().hasDependencies; }
-
-std::uint32_t CPartitionPage::GetSelectionSize() const
-{
-    const std::uint64_t size = CPartitionCtrl::GetSelectionSize();
-    // A sum beyond what the count holds is no size at all.
-    return size >= 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size);
-}
 
 void CPartitionPage::Find()
 {

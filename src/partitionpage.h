@@ -14,8 +14,10 @@ class CWxPrompt;
 class CPartitionPage : public Orsk::FileManager::View::CPartitionCtrl, public IPartitionPage {
 public:
     // Listens to the partition through the manager's commands for as long as the
-    // connection lasts: the window builds its pages once per connection.
-    CPartitionPage(wxWindow* parent, Orsk::FileManager::ICommandEx& command, int partition);
+    // connection lasts: the window builds its pages once per connection. The page and its
+    // panes report through the progress interface (none: they stay silent).
+    CPartitionPage(wxWindow* parent, Orsk::FileManager::ICommandEx& command, int partition,
+                   Orsk::Progress::IProgress* progress);
     ~CPartitionPage() override;
 
     wxWindow* GetWindow() override { return this; }
@@ -29,8 +31,9 @@ public:
     void RefreshContents() override {}
     std::vector<Orsk::Protocol::FileTransfer::SFileLocation> GetSelection() const override;
     void SelectLocations(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>& locations) override;
-    void SelectBank(int bank) override;
-    int GetCurrentBank() const override;
+    void SelectBank(int bank) override { CPartitionCtrl::SelectBank(bank); }
+    void AttachBankSelector() override { CPartitionCtrl::AttachBankSelector(); }
+    int GetCurrentBank() const override { return CPartitionCtrl::GetCurrentBank(); }
     void SetPartitionNotice(const wxString& message, bool offerConversion) override;
     wxString GetPartitionNotice() const override;
     void SetOrganizeMode(bool on) override;
@@ -43,11 +46,11 @@ public:
     int GetPartitionState() const override { return CPartitionCtrl::GetPartitionState(); }
     std::uint64_t GetFreeBytes() const override { return CPartitionCtrl::GetFreeBytes(); }
     bool CanClean() const override { return CPartitionCtrl::CanClean(); }
-    bool CanRename() const override;
+    bool CanRename() const override { return CPartitionCtrl::CanRename(); }
     bool CanDeleteSelection() const override { return !GetSelection().empty(); }
     bool CanReplaceSelection() const override;
     bool CanRelinkSelection() const override;
-    std::uint32_t GetSelectionSize() const override;
+    std::uint64_t GetSelectionSize() const override { return CPartitionCtrl::GetSelectionSize(); }
     void DeleteSelection() override { CPartitionCtrl::DeleteSelection(); }
     void Rename() override { CPartitionCtrl::Rename(); }
     void DuplicateSelection() override { CPartitionCtrl::DuplicateSelection(); }
@@ -56,9 +59,10 @@ public:
     void Find() override;
     void Clean() override { CPartitionCtrl::Clean(); }
     void Format() override { CPartitionCtrl::Format(); }
-    // Nothing on the page repairs yet: the menu keeps Repair disabled.
-    void Repair() override {}
-    void ActivateSoundLibrary() override {}
+    void Repair() override { CPartitionCtrl::Repair(); }
+    void ActivateSoundLibrary() override { CPartitionCtrl::ActivateSoundLibrary(); }
+    bool IsSoundLibraryActive() const override { return GetActivePane() == 2; }
+    void UpdateActiveHighlight() override { CPartitionCtrl::UpdateActiveHighlight(); }
 
 private:
     std::unique_ptr<Orsk::Prompt::CWxPrompt> m_prompt;

@@ -42,6 +42,7 @@ public:
     Orsk::SoundLibrary::IManager* GetLibraryManager() override { return m_manager.get(); }
     wxString GetSupportedProductsText() const override;
     Orsk::FileManager::ICommandEx* GetCommand() override { return m_manager.get(); }
+    Orsk::Progress::IProgress* GetProgress() override { return this; }
     int GetFileTransferVersion() const override;
     void ConvertPrograms(const std::vector<std::uint32_t>& partitions) override;
     void ShowChooser() override { m_manager->ShowChooser(); }

@@ -154,7 +154,7 @@ TEST(SelectionSummary, CountsTheSelectionWithItsSizeWhereTheSizeIsKnown)
         std::size_t count;
         const char* noun;
         bool bankOrganised;
-        std::uint32_t size;
+        std::uint64_t size;
         const char* text;
     } cases[] = {
         {0, "program", false, 100, ""},
@@ -163,6 +163,8 @@ TEST(SelectionSummary, CountsTheSelectionWithItsSizeWhereTheSizeIsKnown)
         {2, "program", true, 1572864, "2 programs selected"},
         {3, "piano", false, SCommandState::kNoSize, "3 pianos selected"},
         {1, "song", false, 0, "1 song selected (0.0 MB)"},
+        // Beyond 4 GiB the size is still told, not wrapped or dropped.
+        {4, "sample", false, 5ull << 30, "4 samples selected (5120.0 MB)"},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(SCommandState::SelectionSummary(c.count, c.noun, c.bankOrganised, c.size), c.text) << c.text;

@@ -153,6 +153,7 @@ TEST_F(MainWindowCommands, MenuAndToolbarCommandsReachTheCurrentPage)
     wxTEST_DIALOG(Send("ID_MENUITEM_DELETE"),
                   Sorvel::Test::CExpectMessage("Are you sure you want to delete the program \"Grand Hall\"?", "Delete", wxID_NO));
     EXPECT_EQ(Rows(*m_programs), 7);
+    EXPECT_EQ(Status(0), "Delete cancelled.") << "the page's panes report on the status bar";
 }
 
 TEST_F(MainWindowCommands, InfoTheLibraryAndDualViewExcludeOneAnother)

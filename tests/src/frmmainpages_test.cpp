@@ -6,6 +6,7 @@
 
 
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/view/banklistctrl.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/filelistsimple.h"
 #include "orsk/filemanager/view/librarianctrl.h"
@@ -123,6 +124,45 @@ TEST_F(MainWindowPages, ConnectingBuildsAPageAndATabPerPartitionWithTheProgramPa
     // An item beyond the tabs changes nothing.
     SendMenu(26001 + 31);
     EXPECT_EQ(CurrentTitle(), "Piano");
+}
+
+// The piano and sample pages choose their bank in the window's bank list, which follows
+// the current page and keeps each page's choice.
+TEST_F(MainWindowPages, TheBankListChoosesTheBanksOfThePianoPage)
+{
+    using Orsk::FileManager::View::CBankListCtrl;
+    Open();
+    auto device = Connect("brallo4");
+    auto* bankList = dynamic_cast<CBankListCtrl*>(wxWindow::FindWindowById(CBankListCtrl::kId, &Frame()));
+    ASSERT_NE(bankList, nullptr);
+    EXPECT_FALSE(bankList->IsShownOnScreen()) << "the program page chooses its banks itself";
+
+    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    auto* piano = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
+    ASSERT_NE(piano, nullptr);
+    const size_t banks = piano->GetLeft().GetPartitionInfo().RealBankCount();
+    ASSERT_GE(banks, 2u);
+    ASSERT_TRUE(PumpUntil([&] { return bankList->GetItemCount() == static_cast<int>(banks) + 1; }));
+    EXPECT_TRUE(bankList->IsShownOnScreen());
+    EXPECT_EQ(bankList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), static_cast<long>(banks))
+        << "the last row: every bank";
+    EXPECT_EQ(piano->GetCurrentBank(), -2);
+
+    bankList->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    PumpPending();
+    EXPECT_EQ(piano->GetCurrentBank(), 1);
+    size_t inBank = 0;
+    for (const auto& [where, file] : piano->GetLeft().GetFiles())
+        inBank += where.bank == 1 ? 1 : 0;
+    EXPECT_EQ(Rows(*piano), static_cast<int>(inBank));
+    EXPECT_FALSE(Screenshot("main-window-bank-list").empty());
+
+    // Away and back: the page keeps its bank and the list shows it.
+    Frame().SelectPartitionTab(Frame().FindTabIndex("Program"));
+    EXPECT_FALSE(bankList->IsShownOnScreen());
+    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    EXPECT_EQ(piano->GetCurrentBank(), 1);
+    EXPECT_EQ(bankList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
 }
 
 // Every tab has its View menu item, however many partitions the instrument has; only the
@@ -418,6 +458,23 @@ TEST_F(MainWindowPages, TheSoundLibraryPanesFollowTheInstrumentAndTheLibraryTabs
     PumpPending();
     EXPECT_EQ(panes->GetCurrentPartitionName(), "Piano");
     EXPECT_TRUE(panes->GetPanel()->IsShown());
+
+    // A row of the library chosen: the library becomes the page's active pane, and Select
+    // All means its list, not the page's.
+    auto* page = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    page->GetLeft().GetList().Select(0);
+    PumpPending();
+    wxCommandEvent chosen(Orsk::SoundLibrary::View::EVT_SOUND_LIBRARY_ACTIVATE, panes->GetPanel()->GetId());
+    chosen.SetEventObject(panes->GetPanel());
+    panes->GetPanel()->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_TRUE(page->IsSoundLibraryActive());
+    SendMenu(XRCID("ID_MENUITEM_SELECT_ALL"));
+    EXPECT_EQ(page->GetLeft().GetList().GetSelectedItemCount(), 1) << "the page's lists stay as they were";
+    // A row of the page chosen gives the page its pane back.
+    page->GetLeft().GetList().Select(1);
+    PumpPending();
+    EXPECT_FALSE(page->IsSoundLibraryActive());
 }
 
 } // namespace

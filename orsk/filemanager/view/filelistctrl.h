@@ -56,6 +56,7 @@ public:
     void SetQueueMode(bool on);
     bool IsQueueMode() const { return m_model->IsQueueMode(); }
     void SetKeepSelection(bool keep) { m_keepSelection = keep; }
+    bool IsKeepSelection() const { return m_keepSelection; }
     void SortByColumn(int column);
     void SortByStatus();
     int GetSortColumn() const { return m_model->GetSortColumn(); }

@@ -319,7 +319,8 @@ bool CLibrarianCtrl::IsShownBySearch(const CFile& file, const wxString& search) 
 void CLibrarianCtrl::Rebuild(bool columnsOnly)
 {
     m_instrumentName->SetLabel(GetInstrumentName());
-    m_bankChoice->Show(!IsSingleBank());
+    // Pianos and samples are chosen by bank in the main window's bank list.
+    m_bankChoice->Show(!IsSingleBank() && !m_features.isPiano && !m_features.isSampleLibrary);
     wxArrayString titles;
     if (m_partition < 0) {
         titles.push_back("No valid datatype");
@@ -411,6 +412,15 @@ void CLibrarianCtrl::SelectBank(int bank)
     m_bankChoice->SetSelection(m_currentBank);
     m_list->DeselectAll();
     Rebuild();
+}
+
+void CLibrarianCtrl::OnBankSelected(int row)
+{
+    // The bank list tells its listeners the current bank each time it is filled again:
+    // that keeps the user's selection.
+    if (row == m_currentBank)
+        return;
+    SelectBank(row);
 }
 
 void CLibrarianCtrl::OnBankChoice(wxCommandEvent&)

@@ -8,6 +8,7 @@
 
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommand.h"
+#include "orsk/filemanager/view/ibankselectioncallback.h"
 #include "orsk/filemanager/view/ifilelistctrl.h"
 #include "orsk/filemanager/view/spartitionfeatures.h"
 #include "orsk/protocol/filetransfer/filemap.h"
@@ -42,7 +43,7 @@ class CFileListCtrl;
 // listens to the file layer for them, and turns the user's commands into file commands
 // (which only queue work and answer at once). Questions go through the prompt, status
 // texts and errors through the progress interface.
-class CLibrarianCtrl : public wxPanel, public ICallback, public IFileListCtrl {
+class CLibrarianCtrl : public wxPanel, public ICallback, public IFileListCtrl, public IBankSelectionCallback {
 public:
     static constexpr wxWindowID kBankChoiceId = 30004;
     static constexpr wxWindowID kSearchId = 30005;
@@ -76,6 +77,9 @@ public:
     void ClearPendingSelection();
 
     CFileListCtrl& GetList() const { return *m_list; }
+    // The pane's copy of the partition's description and files.
+    const Protocol::FileTransfer::SPartitionInfo& GetPartitionInfo() const { return m_info; }
+    const Protocol::FileTransfer::CFileMap& GetFiles() const { return m_files; }
     wxChoice& GetBankChoice() const { return *m_bankChoice; }
     wxSearchCtrl& GetSearch() const { return *m_search; }
     // "Not Connected" once the instrument has gone.
@@ -132,6 +136,10 @@ public:
     wxString GetUsageText(const CFile& file, int& count) const override;
     wxString GetSelectionText(const CFile& file) const override;
     ICommandEx* GetManagerCommand() override { return m_managerCommand; }
+
+    // IBankSelectionCallback: the row of the main window's bank list, the last one for
+    // every bank.
+    void OnBankSelected(int row) override;
 
 private:
     void Rebuild(bool columnsOnly = false);

@@ -3,9 +3,12 @@
 #include <wx/button.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 #include "orsk/application/dpiscale.h"
+#include "orsk/art/art.h"
+#include "orsk/filemanager/view/banklistctrl.h"
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/filelistevents.h"
@@ -42,6 +45,10 @@ CPartitionCtrl::CPartitionCtrl(bool compact, wxWindow* parent, wxWindowID id)
         m_usageDisplay = new CUsageCircle(status, kUsageDisplayId, wxDefaultPosition, DpiScaleSize(29, 29), wxTAB_TRAVERSAL);
     else
         m_usageDisplay = new CUsageBar(status, kUsageDisplayId, wxDefaultPosition, DpiScaleSize(350, 8), wxTAB_TRAVERSAL);
+    m_tipIcon = new wxStaticBitmap(status, wxID_ANY, Art::GetBitmap16(Art::GetInstance(), ICON_TIP));
+    m_warningIcon = new wxStaticBitmap(status, wxID_ANY, Art::GetBitmap16(Art::GetInstance(), ICON_WARNING));
+    m_tipIcon->Hide();
+    m_warningIcon->Hide();
     m_noticeText = new wxStaticText(status, wxID_ANY, wxString());
     m_noticeText->Hide();
     m_button2 = new wxButton(status, kButton2Id, "Button 2", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
@@ -60,7 +67,10 @@ CPartitionCtrl::CPartitionCtrl(bool compact, wxWindow* parent, wxWindowID id)
         content->Add(m_usageDisplay, 0);
     }
     content->AddSpacer(3 * DpiScale(5));
-    content->Add(m_noticeText, 1, wxEXPAND | wxLEFT, 2 * DpiScale(5));
+    content->Add(m_tipIcon, 0, wxALIGN_CENTER | wxLEFT, 2 * DpiScale(5));
+    content->Add(m_warningIcon, 0, wxALIGN_CENTER | wxLEFT, 2 * DpiScale(5));
+    // Beside the usage the notice stands level with it; below the bar it takes the width.
+    content->Add(m_noticeText, 1, (compact ? wxALIGN_CENTER_VERTICAL : wxEXPAND) | wxLEFT, 2 * DpiScale(5));
     content->Add(m_button2, 0, wxALIGN_CENTER | wxLEFT, 2 * DpiScale(5));
     content->Add(m_button1, 0, wxALIGN_CENTER | wxLEFT, 2 * DpiScale(5));
     content->AddSpacer(3 * DpiScale(5));
@@ -161,6 +171,10 @@ void CPartitionCtrl::SetOrganizeMode(bool on)
 
 void CPartitionCtrl::SetPartitionState(const SPartitionState& state)
 {
+    m_tipIcon->Show(state.kind == SPartitionState::NOTICE_INFORMATION);
+    m_warningIcon->Show(state.kind == SPartitionState::NOTICE_WARNING);
+    m_tipIcon->SetToolTip(state.text);
+    m_warningIcon->SetToolTip(state.text);
     m_noticeText->SetLabel(state.text);
     m_noticeText->SetToolTip(state.text);
     m_noticeText->Show(state.kind != SPartitionState::NOTICE_NONE);
@@ -181,7 +195,8 @@ void CPartitionCtrl::SetViewMode(int mode)
     if (mode != VIEW_READY && mode != VIEW_NOT_AVAILABLE && mode != VIEW_TRANSFER)
         return;
     const bool enable = mode != VIEW_NOT_AVAILABLE;
-    for (wxWindow* window : std::initializer_list<wxWindow*>{m_usageText, m_left, m_right, m_noticeText, m_button1, m_button2})
+    for (wxWindow* window : std::initializer_list<wxWindow*>{m_usageText, m_left, m_right, m_noticeText, m_button1, m_button2,
+                                                                     m_tipIcon, m_warningIcon})
         window->Enable(enable);
     m_left->GetList().SetQueueMode(mode == VIEW_TRANSFER);
     m_right->GetList().SetQueueMode(mode == VIEW_TRANSFER);
@@ -228,6 +243,57 @@ void CPartitionCtrl::DuplicateSelection()
 void CPartitionCtrl::Rename()
 {
     GetActiveLibrarian().RenameSelection();
+}
+
+void CPartitionCtrl::Repair()
+{
+    // The same request as the list's own Restore command, so that the pane restores in
+    // one place.
+    wxCommandEvent restore(EVT_FILE_LIST_RESTORE, GetActiveLibrarian().GetId());
+    restore.SetEventObject(&GetActiveLibrarian().GetList());
+    GetActiveLibrarian().GetEventHandler()->ProcessEvent(restore);
+}
+
+void CPartitionCtrl::SelectBank(int bank)
+{
+    CLibrarianCtrl& pane = GetActiveLibrarian();
+    pane.SelectBank(bank < 0 ? pane.GetCurrentBank() : bank);
+}
+
+void CPartitionCtrl::ActivateSoundLibrary()
+{
+    m_activePane = 2;
+    NotifyActivePane();
+}
+
+void CPartitionCtrl::UpdateActiveHighlight()
+{
+    if (m_activePane == 2)
+        return;
+    m_left->GetList().SetKeepSelection(m_activePane == 0);
+    m_right->GetList().SetKeepSelection(m_activePane == 1);
+}
+
+int CPartitionCtrl::GetCurrentBank() const
+{
+    return GetActiveLibrarian().GetCurrentBank();
+}
+
+void CPartitionCtrl::AttachBankSelector()
+{
+    if (m_bankList == nullptr)
+        return;
+    m_bankList->ClearCallbacks();
+    m_bankList->AddCallback(m_left);
+    if (m_features.dualViewAllowed)
+        m_bankList->AddCallback(m_right);
+    const Protocol::FileTransfer::SPartitionInfo& info = m_left->GetPartitionInfo();
+    const size_t banks = info.RealBankCount();
+    if (banks == 0 || !(m_features.isPiano || m_features.isSampleLibrary))
+        return;
+    // The list's last row stands for every bank.
+    const int current = m_left->IsAllBanksShown() ? static_cast<int>(banks) : m_left->GetCurrentBank();
+    m_bankList->Fill(info, m_left->GetFiles(), current);
 }
 
 void CPartitionCtrl::SelectAll(bool all)
@@ -451,6 +517,7 @@ void CPartitionCtrl::OnStateChanged(int partition, EState state, const wxString&
     case STATE_DISCONNECTED:
         SetProgressMode(false);
         m_progressModeOn = false;
+        m_canRename = false;
         ResetUsage();
         m_usageDisplay->SetToolTip("No synth connected");
         SetPartitionState(SPartitionState());
@@ -532,8 +599,10 @@ void CPartitionCtrl::OnPartitionUpdated(int partition, int resultKind,
         ResetUsage();
         m_usageDisplay->SetToolTip(wxString());
         m_canClean = false;
+        m_canRename = false;
     } else {
         m_partitionInfo = info;
+        m_canRename = true;
         m_right->Show(m_dualView);
         Layout();
         ShowUsage(info, files.Size());
@@ -589,10 +658,10 @@ void CPartitionCtrl::OnListRefresh(wxCommandEvent&)
 
 void CPartitionCtrl::OnLibrarianActivated(wxCommandEvent& event)
 {
-    if (event.GetEventObject() == m_left)
-        m_activePane = 0;
-    else if (event.GetEventObject() == m_right)
-        m_activePane = 1;
+    if (event.GetEventObject() == m_left || event.GetEventObject() == m_right) {
+        m_activePane = event.GetEventObject() == m_left ? 0 : 1;
+        UpdateActiveHighlight();
+    }
     NotifyActivePane();
 }
 

@@ -12,6 +12,7 @@
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 
 class wxButton;
+class wxStaticBitmap;
 class wxStaticText;
 
 namespace Orsk::FileManager {
@@ -26,6 +27,7 @@ class IPrompt;
 
 namespace Orsk::FileManager::View {
 
+class CBankListCtrl;
 class CLibrarianCtrl;
 class CUsageBase;
 
@@ -62,6 +64,11 @@ public:
     void SetOrganizeMode(bool on);
     void SetPartitionState(const SPartitionState& state);
     void SetViewMode(int mode);
+    // The main window's bank list (not owned; null for none).
+    void SetBankSelector(CBankListCtrl* bankList) { m_bankList = bankList; }
+    // Makes the bank list choose the banks of this page's panes, and fills it from the left
+    // pane when the partition is one whose banks are chosen there (pianos and samples).
+    void AttachBankSelector();
 
     // Commands of the main window on the active pane.
     bool Clean();
@@ -69,12 +76,25 @@ public:
     void DeleteSelection();
     void DuplicateSelection();
     void Rename();
+    // The active pane restores the files its partition's files miss.
+    void Repair();
+    // The active pane shows the bank; -1 and -2 show its current bank again.
+    void SelectBank(int bank);
+    // The sound library beside the pages becomes the active pane.
+    void ActivateSoundLibrary();
+    // Only the active pane's list keeps its files selected when its rows are rebuilt; with
+    // the sound library active both lists stay as they are.
+    void UpdateActiveHighlight();
     // Pane 0 or 1: that list selects every row (or none) and the other none.
     void SelectAll(bool all);
     void InvertSelection();
     void SetAutoSelect(bool on);
     void SetLocationMap(const uint32_t* banks, int count);
     bool CanClean() const { return m_canClean; }
+    // The partition's files may be renamed (and duplicated): its contents are known.
+    bool CanRename() const { return m_canRename; }
+    // The active pane's bank; -2 while it shows every bank.
+    int GetCurrentBank() const;
     // The bytes the active pane's selected files take on the instrument.
     uint64_t GetSelectionSize() const;
 
@@ -89,7 +109,10 @@ public:
     wxStaticText& GetUsageText() const { return *m_usageText; }
     CUsageBase& GetUsageDisplay() const { return *m_usageDisplay; }
     wxStaticText& GetNoticeText() const { return *m_noticeText; }
+    wxStaticBitmap& GetTipIcon() const { return *m_tipIcon; }
+    wxStaticBitmap& GetWarningIcon() const { return *m_warningIcon; }
     wxButton& GetButton1() const { return *m_button1; }
+    wxButton& GetButton2() const { return *m_button2; }
     // Files of the active pane's selection, in row order.
     void GetSelection(std::vector<SFileLocation>& locations) const;
     // Free and deleted space, in bytes.
@@ -154,6 +177,7 @@ private:
     ICommand* m_command = nullptr;
     Progress::IProgress* m_progress = nullptr;
     bool m_canClean = false;
+    bool m_canRename = false;
     bool m_progressModeOn = false;
     Prompt::IPrompt* m_prompt = nullptr;
     int m_activePane = 0;
@@ -161,11 +185,14 @@ private:
     bool m_compact;
     int m_partitionState = STATE_DISCONNECTED;
     wxString m_pendingStatus;
+    CBankListCtrl* m_bankList = nullptr;
 
     wxStaticText* m_usageText;
     CUsageBase* m_usageDisplay;
     CLibrarianCtrl* m_left;
     CLibrarianCtrl* m_right;
+    wxStaticBitmap* m_tipIcon;
+    wxStaticBitmap* m_warningIcon;
     wxStaticText* m_noticeText;
     wxButton* m_button1;
     wxButton* m_button2;

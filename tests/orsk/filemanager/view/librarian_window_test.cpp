@@ -133,6 +133,20 @@ protected:
         CFile* file = nullptr;
         return Live().FindFileByName(name, file, false) == CPartition::PARTITION_DONE;
     }
+    // Every file of the instrument's partition has its row with its name, and no row names
+    // a file the partition does not hold.
+    bool ListShowsTheInstrument()
+    {
+        size_t named = 0;
+        for (long row = 0; row < List().GetItemCount(); ++row)
+            named += List().GetItemText(row, COLUMN_NAME).empty() ? 0 : 1;
+        bool same = named == Live().GetFileCount();
+        for (const auto& [where, file] : Live().GetFiles()) {
+            const long row = RowOf(where.bank, where.location);
+            same = same && row >= 0 && List().GetItemText(row, COLUMN_NAME) == file->GetName();
+        }
+        return same;
+    }
     size_t CountNamed(const wxString& name)
     {
         size_t count = 0;
@@ -375,12 +389,14 @@ TEST_F(Librarian, DropsOfInstrumentFilesMoveCopyAndSwap)
     Settle();
     EXPECT_EQ(NameAt(Live(), 0, 5), "Warm Strings");
     EXPECT_EQ(NameAt(Live(), 0, 0), "");
+    EXPECT_TRUE(ListShowsTheInstrument());
 
     IDListDataObject second(m_index);
     second.AddLocation(0, 1);
     EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 1, 10), second, wxDragCopy), wxDragCopy);
     Settle();
     EXPECT_EQ(CountNamed("Brass Section"), 2u);
+    EXPECT_TRUE(ListShowsTheInstrument());
 
     IDListDataObject third(m_index);
     third.AddLocation(0, 2);
@@ -389,7 +405,84 @@ TEST_F(Librarian, DropsOfInstrumentFilesMoveCopyAndSwap)
     EXPECT_EQ(NameAt(Live(), 1, 0), "Nylon Guitar");
     EXPECT_EQ(NameAt(Live(), 0, 2), "Choir Aahs");
     EXPECT_EQ(List().GetItemText(RowOf(1, 0), COLUMN_NAME), "Nylon Guitar");
+    EXPECT_TRUE(ListShowsTheInstrument());
     Sorvel::Test::SaveScreenshot(m_frame, "librarian_after_drops");
+}
+
+// Moves that need an order, or cross into the next bank while every bank is shown.
+TEST_F(Librarian, MovesOfSeveralFilesGoInAnOrderThatFrees)
+{
+    m_pane->SetOrganizeMode(true);
+    // Two neighbours one place down: the lower one has to go first.
+    IDListDataObject pair(m_index);
+    pair.AddLocation(0, 1);
+    pair.AddLocation(0, 2);
+    EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 0, 2), pair, wxDragMove), wxDragMove);
+    Settle();
+    EXPECT_EQ(NameAt(Live(), 0, 1), "");
+    EXPECT_EQ(NameAt(Live(), 0, 2), "Brass Section");
+    EXPECT_EQ(NameAt(Live(), 0, 3), "Nylon Guitar");
+    EXPECT_TRUE(ListShowsTheInstrument());
+
+    // Three files onto the last two places of a bank: the third one opens the next bank.
+    IDListDataObject three(m_index);
+    three.AddLocation(1, 0);
+    three.AddLocation(1, 1);
+    three.AddLocation(1, 2);
+    EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 2, 30), three, wxDragMove), wxDragMove);
+    Settle();
+    EXPECT_EQ(NameAt(Live(), 2, 30), "Choir Aahs");
+    EXPECT_EQ(NameAt(Live(), 2, 31), "Fretless Bass");
+    EXPECT_EQ(NameAt(Live(), 3, 0), "Vibraphone");
+    EXPECT_TRUE(ListShowsTheInstrument());
+}
+
+// Every drop the partition cannot take is refused with its texts before anything is sent.
+TEST_F(Librarian, EveryRefusedDropSaysWhyAndSendsNothing)
+{
+    struct SCase {
+        const char* what;
+        std::vector<std::pair<int32_t, int32_t>> sources;
+        SFileLocation target;
+        wxDragResult drag;
+        int bank;  // shown bank; -2 every bank
+        const char* status;
+        const char* boxTitle;  // "" for no box
+    };
+    const int p = m_index;
+    const SCase cases[] = {
+        {"onto the place it came from", {{0, 0}}, {p, 0, 0}, wxDragMove, -2, "", ""},
+        {"past the end of the shown bank", {{0, 0}, {0, 1}, {0, 2}}, {p, 0, 30}, wxDragMove, 0,
+         "Files will not fit in this bank.", ""},
+        {"past the last bank", {{0, 0}, {0, 1}}, {p, 25, 31}, wxDragMove, -2, "Files will not fit in this bank.", ""},
+        {"a copy onto a file", {{0, 0}}, {p, 1, 1}, wxDragCopy, -2, "Duplicate failed: The destination is occupied.",
+         "Duplicate Failed"},
+        {"an empty place onto a file", {{0, 10}}, {p, 1, 0}, wxDragMove, -2, "Move / swap failed.", "Move/Swap Failed"},
+        {"several onto files", {{0, 0}, {0, 1}}, {p, 1, 0}, wxDragMove, -2, "Move failed.", "Move Failed"},
+        {"two that wait on each other", {{0, 1}, {0, 0}}, {p, 0, 0}, wxDragMove, -2, "Move failed.", "Move Failed"},
+    };
+    m_pane->SetOrganizeMode(true);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_pane->SelectBank(c.bank);
+        m_window.m_status[Sorvel::Test::CSessionWindow::kActivityField].clear();
+        m_window.m_errors.clear();
+        IDListDataObject ids(m_index);
+        for (const auto& [bank, location] : c.sources)
+            ids.AddLocation(bank, location);
+        EXPECT_EQ(m_pane->OnIdListDropped(c.target, ids, c.drag), wxDragNone);
+        EXPECT_EQ(Status(), c.status);
+        if (*c.boxTitle == '\0') {
+            EXPECT_TRUE(m_window.m_errors.empty());
+        } else {
+            ASSERT_EQ(m_window.m_errors.size(), 1u);
+            EXPECT_EQ(m_window.m_errors.front().second, c.boxTitle);
+        }
+    }
+    Sorvel::Test::Drain();
+    EXPECT_FALSE(m_window.Has("BusyStart")) << "nothing was sent";
+    EXPECT_EQ(NameAt(Live(), 0, 0), "Warm Strings");
+    EXPECT_EQ(NameAt(Live(), 1, 0), "Choir Aahs");
 }
 
 TEST_F(Librarian, RefusedDropsSendNothing)
@@ -435,6 +528,23 @@ TEST_F(Librarian, FilesOfTheComputerDroppedOnTheListGoInAfterTheDropReturns)
     delay.Notify();
     Settle();
     EXPECT_TRUE(HasFile("Dropped Pad"));
+    EXPECT_TRUE(ListShowsTheInstrument());
+}
+
+// A pane that goes while its drop waits for the delay takes the delay with it: nothing
+// arrives later for a pane that is gone.
+TEST_F(Librarian, APaneThatGoesTakesItsWaitingDropWithIt)
+{
+    auto timer = std::make_unique<CManualTimer>();
+    const wxTimer* delay = timer.get();
+    m_pane->SetDropTimer(std::move(timer));
+    m_pane->OnFilesDropped(SFileLocation(m_index, -1, -1), wxArrayString(1, LocalSample("Late Pad")), wxDragCopy);
+    EXPECT_EQ(delay->GetOwner(), m_pane) << "the pane owns the delay";
+    delete m_pane;
+    m_pane = nullptr;
+    Sorvel::Test::Drain();
+    EXPECT_FALSE(m_window.Has("BusyStart"));
+    EXPECT_FALSE(HasFile("Late Pad"));
 }
 
 // One file of the computer dropped on an occupied place of a partition whose files are used
@@ -463,4 +573,91 @@ TEST_F(Librarian, ADropOnAnOccupiedPlaceOffersToSubstitute)
     EXPECT_EQ(replacement, sample);
     Sorvel::Test::Drain();
     EXPECT_FALSE(m_window.Has("BusyStart")) << "the main window replaces; the pane sends nothing";
+}
+
+namespace {
+
+// Panes over the programs and the pianos of a brallo4 whose first piano is gone, so that
+// the program that used it misses it.
+class PaneTexts : public testing::Test, public Sorvel::Test::CSessionFixture {
+protected:
+    PaneTexts() : m_frame(new wxFrame(nullptr, wxID_ANY, "Texts", wxDefaultPosition, wxSize(900, 500))) {}
+    ~PaneTexts() override
+    {
+        m_frame->Destroy();
+        m_manager.reset();
+    }
+
+    void SetUp() override
+    {
+        Make();
+        Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
+        Sim::AddDemoContent(profile, "brallo4");
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            if (partition.name == "Piano")
+                partition.content.erase(partition.content.begin());
+        m_ftVersion = profile.FileTransferVersion();
+        m_device = Connect(profile);
+        ASSERT_TRUE(m_device);
+        m_frame->Show();
+    }
+
+    CLibrarianCtrl* MakePane(const wxString& name)
+    {
+        int index = -1;
+        for (int candidate = 0; candidate < m_manager->GetPartitionCount(); ++candidate)
+            if (m_manager->GetPartition(candidate)->GetName() == name)
+                index = candidate;
+        EXPECT_GE(index, 0) << name;
+        const CPartition& live = *m_manager->GetPartition(index);
+        SPartitionFeatures features;
+        Orsk::Product::GetProduct()->GetPartition(name).GetFeatures(live.GetInfo(), m_ftVersion, features);
+        auto* pane = new CLibrarianCtrl(m_frame);
+        pane->SetProgress(&m_window);
+        pane->SetManagerCommand(m_manager.get());
+        pane->SetPartitionIndex(index);
+        pane->SetFeatures(features);
+        pane->SetCommand(m_manager.get());
+        pane->OnPartitionUpdated(index, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
+        return pane;
+    }
+
+    const CFile& FileNamed(const CLibrarianCtrl& pane, const wxString& name)
+    {
+        for (const auto& [where, file] : pane.GetFiles())
+            if (file->GetName() == name)
+                return *file;
+        ADD_FAILURE() << name;
+        return *pane.GetFiles().begin()->second;
+    }
+
+    std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
+    int m_ftVersion = 0;
+    wxFrame* m_frame;
+};
+
+} // namespace
+
+// What a file misses and who uses it, as the list's columns and tips show them.
+TEST_F(PaneTexts, WhatAFileMissesAndWhoUsesIt)
+{
+    CLibrarianCtrl* programs = MakePane("Program");
+    int count = -1;
+    const wxString missing = programs->GetDependencyText(FileNamed(*programs, "Grand Hall"), count);
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(missing.StartsWith("Not found: Piano - ")) << missing;
+    EXPECT_EQ(missing.Find(", "), wxNOT_FOUND) << "one part per missing dependency";
+    EXPECT_EQ(programs->GetDependencyText(FileNamed(*programs, "Upright Ballad"), count), "");
+    EXPECT_EQ(count, 0);
+
+    CLibrarianCtrl* pianos = MakePane("Piano");
+    EXPECT_EQ(pianos->GetUsageText(FileNamed(*pianos, "Studio Upright"), count), "Unused");
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(pianos->GetUsageText(FileNamed(*pianos, "Bright Grand"), count), "");
+    EXPECT_EQ(count, 1) << "Upright Ballad uses it";
+
+    // A pane out of sight works nothing out.
+    programs->Hide();
+    EXPECT_EQ(programs->GetDependencyText(FileNamed(*programs, "Grand Hall"), count), "");
+    EXPECT_EQ(count, 0);
 }

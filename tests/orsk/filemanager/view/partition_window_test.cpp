@@ -4,12 +4,19 @@
 
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/progressinfo.h"
+#include "orsk/filemanager/view/banklistctrl.h"
+#include "orsk/filemanager/view/efilelistcolumn.h"
+#include "orsk/filemanager/view/filelistevents.h"
+#include "orsk/filemanager/view/idlistdataobject.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/librarianctrl.h"
+#include "orsk/filemanager/view/librarianevents.h"
 #include "orsk/filemanager/view/partitionctrl.h"
 #include "orsk/filemanager/view/partitionevents.h"
 #include "orsk/filemanager/view/usagebase.h"
@@ -25,6 +32,7 @@
 
 using namespace Orsk::FileManager::View;
 using Orsk::FileManager::ICommand;
+using Orsk::Protocol::FileTransfer::SFileLocation;
 using Sorvel::Test::PumpUntil;
 
 namespace {
@@ -104,6 +112,7 @@ TEST_F(PartitionPage, ShowsOneOrTwoPanesWithTheUsage)
     notice.button1Label = "Convert";
     m_page->SetPartitionState(notice);
     EXPECT_TRUE(m_page->GetNoticeText().IsShown());
+    EXPECT_TRUE(m_page->GetTipIcon().IsShown());
     EXPECT_EQ(m_page->GetButton1().GetLabel(), "Convert");
     Sorvel::Test::SaveScreenshot(m_frame, "partition_two_panes");
 
@@ -123,6 +132,30 @@ TEST_F(PartitionPage, ShowsOneOrTwoPanesWithTheUsage)
     EXPECT_GT(m_activePane, 0);
 }
 
+// A file dragged from one pane onto the other goes through the page to the instrument, and
+// the pane it was dropped on becomes the active one.
+TEST_F(PartitionPage, ADropOnTheOtherPaneMovesTheFileOnTheInstrument)
+{
+    m_page->SetDualView(true);
+    m_page->SetOrganizeMode(true);
+    m_page->GetLeft().GetList().Select(0);
+    Sorvel::Test::Drain();
+    ASSERT_EQ(m_page->GetActivePane(), 0);
+    IDListDataObject dragged(m_index);
+    dragged.AddLocation(0, 0);
+    EXPECT_EQ(m_page->GetRight().OnIdListDropped(SFileLocation(m_index, 4, 7), dragged, wxDragMove), wxDragMove);
+    EXPECT_EQ(m_page->GetActivePane(), 1);
+    ASSERT_TRUE(m_window.Await("BusyEnd 0"));
+    Sorvel::Test::Drain();
+    EXPECT_TRUE(Differences(*m_device).empty());
+    for (CLibrarianCtrl* pane : {&m_page->GetLeft(), &m_page->GetRight()}) {
+        CFileListCtrl& list = pane->GetList();
+        EXPECT_EQ(list.GetItemText(list.GetModel().FindRow(SFileLocation(m_index, 4, 7)), COLUMN_NAME), "Warm Strings");
+        EXPECT_EQ(list.GetItemText(list.GetModel().FindRow(SFileLocation(m_index, 0, 0)), COLUMN_NAME), "");
+    }
+    Sorvel::Test::SaveScreenshot(m_frame, "partition_after_drop");
+}
+
 TEST_F(PartitionPage, TheProxyRefusesWhatAPaneMustNotDo)
 {
     Orsk::FileManager::CLocalFileCollection none;
@@ -140,9 +173,165 @@ TEST_F(PartitionPage, TheProxyRefusesWhatAPaneMustNotDo)
     m_page->Upload({live.FilesBegin()->first}, 0, "/tmp/not-asked");
 }
 
+// The notice: a tip or a warning with its icon, its text and the buttons asked for.
+TEST_F(PartitionPage, TheNoticeShowsItsKindTextAndButtons)
+{
+    struct SCase {
+        const char* shot;
+        SPartitionState::EKind kind;
+        bool button1;
+        bool button2;
+    };
+    const SCase cases[] = {
+        {"partition_notice_tip", SPartitionState::NOTICE_INFORMATION, true, false},
+        {"partition_notice_warning", SPartitionState::NOTICE_WARNING, false, true},
+        {"", SPartitionState::NOTICE_NONE, false, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.shot);
+        SPartitionState notice;
+        notice.kind = c.kind;
+        notice.text = c.kind == SPartitionState::NOTICE_NONE ? "" : "Some sounds of this partition need attention.";
+        notice.showButton1 = c.button1;
+        notice.showButton2 = c.button2;
+        notice.button1Label = "Convert";
+        notice.button2Label = "Later";
+        m_page->SetPartitionState(notice);
+        EXPECT_EQ(m_page->GetTipIcon().IsShown(), c.kind == SPartitionState::NOTICE_INFORMATION);
+        EXPECT_EQ(m_page->GetWarningIcon().IsShown(), c.kind == SPartitionState::NOTICE_WARNING);
+        EXPECT_EQ(m_page->GetNoticeText().IsShown(), c.kind != SPartitionState::NOTICE_NONE);
+        EXPECT_EQ(m_page->GetNoticeText().GetLabel(), notice.text);
+        EXPECT_EQ(m_page->GetWarningIcon().GetToolTipText(), notice.text);
+        EXPECT_EQ(m_page->GetButton1().IsShown(), c.button1);
+        EXPECT_EQ(m_page->GetButton2().IsShown(), c.button2);
+        if (*c.shot != '\0')
+            Sorvel::Test::SaveScreenshot(m_frame, c.shot);
+    }
+}
+
+// Busy, busy with transfers that leave browsing, ready: what the page lets the user do.
+TEST_F(PartitionPage, FollowsThePartitionsStates)
+{
+    using Orsk::FileManager::ICallback;
+    int transfers = 0;
+    m_frame->Bind(EVT_PARTITION_TRANSFER_MODE, [&](wxCommandEvent&) { ++transfers; });
+    m_page->OnStateChanged(m_index, ICallback::STATE_BUSY, wxString());
+    EXPECT_FALSE(m_page->GetLeft().IsEnabled());
+    EXPECT_FALSE(m_page->GetUsageText().IsEnabled());
+    Sorvel::Test::SaveScreenshot(m_frame, "partition_busy");
+
+    m_page->OnStateChanged(m_index, ICallback::STATE_BUSY_DOWNLOAD, wxString());
+    Sorvel::Test::Drain();
+    EXPECT_TRUE(m_page->GetLeft().IsEnabled());
+    EXPECT_TRUE(m_page->GetLeft().GetList().IsQueueMode());
+    EXPECT_TRUE(m_page->GetRight().GetList().IsQueueMode());
+    EXPECT_EQ(transfers, 1);
+
+    m_page->OnStateChanged(m_index, ICallback::STATE_READY, wxString());
+    EXPECT_TRUE(m_page->GetLeft().IsEnabled());
+    EXPECT_FALSE(m_page->GetLeft().GetList().IsQueueMode());
+}
+
+// A partition counted in locations tells of a finished operation once it is ready again,
+// and only once.
+TEST_F(PartitionPage, ALocationCountedPartitionTellsOfASuccessWhenReady)
+{
+    wxString& status = m_window.m_status[Sorvel::Test::CSessionWindow::kActivityField];
+    status.clear();
+    Orsk::FileManager::SProgressInfo done;
+    done.operation = Orsk::FileManager::OPERATION_MOVE;
+    done.message = "Move completed successfully.";
+    m_page->OnOperationDone(done);
+    EXPECT_EQ(status, "");
+    m_page->OnStateChanged(m_index, Orsk::FileManager::ICallback::STATE_READY, wxString());
+    EXPECT_EQ(status, done.message);
+    status.clear();
+    m_page->OnStateChanged(m_index, Orsk::FileManager::ICallback::STATE_READY, wxString());
+    EXPECT_EQ(status, "");
+
+    // A failure is told at once.
+    done.result = Orsk::FileManager::RESULT_KIND_FAILED;
+    done.message = "Move failed: no room";
+    m_page->OnOperationDone(done);
+    EXPECT_EQ(status, done.message);
+}
+
+// What the main window asks of the active pane reaches that pane alone.
+TEST_F(PartitionPage, TheWindowsRequestsReachTheActivePane)
+{
+    EXPECT_TRUE(m_page->CanRename());
+    m_page->SetDualView(true);
+    m_page->GetRight().GetList().Select(0);
+    Sorvel::Test::Drain();
+    ASSERT_EQ(m_page->GetActivePane(), 1);
+
+    int leftRestores = 0;
+    int rightRestores = 0;
+    m_page->GetLeft().Bind(EVT_FILE_LIST_RESTORE, [&](wxCommandEvent&) { ++leftRestores; });
+    m_page->GetRight().Bind(EVT_FILE_LIST_RESTORE, [&](wxCommandEvent&) { ++rightRestores; });
+    m_page->Repair();
+    EXPECT_EQ(leftRestores, 0);
+    EXPECT_EQ(rightRestores, 1);
+
+    m_page->SelectBank(3);
+    EXPECT_EQ(m_page->GetRight().GetCurrentBank(), 3);
+    EXPECT_EQ(m_page->GetLeft().GetCurrentBank(), -2);
+    m_page->SelectBank(-1);
+    EXPECT_EQ(m_page->GetCurrentBank(), 3) << "the current bank again";
+
+    // A pane that takes a drop becomes the active one: its list alone keeps its selection.
+    wxCommandEvent activated(EVT_LIBRARIAN_ACTIVATED, CPartitionCtrl::kLeftId);
+    activated.SetEventObject(&m_page->GetLeft());
+    m_page->GetLeft().GetEventHandler()->ProcessEvent(activated);
+    EXPECT_EQ(m_page->GetActivePane(), 0);
+    EXPECT_TRUE(m_page->GetLeft().GetList().IsKeepSelection());
+    EXPECT_FALSE(m_page->GetRight().GetList().IsKeepSelection());
+
+    const int notified = m_activePane;
+    m_page->ActivateSoundLibrary();
+    Sorvel::Test::Drain();
+    EXPECT_EQ(m_page->GetActivePane(), 2);
+    EXPECT_GT(m_activePane, notified);
+    EXPECT_EQ(&m_page->GetActiveLibrarian(), &m_page->GetLeft()) << "the library's pane acts as the left one";
+    m_page->UpdateActiveHighlight();
+    EXPECT_TRUE(m_page->GetLeft().GetList().IsKeepSelection()) << "the lists stay as they were";
+    EXPECT_FALSE(m_page->GetRight().GetList().IsKeepSelection());
+}
+
+// The window's bank list chooses the bank of the left pane, and of the right one where the
+// partition allows two panes.
+TEST_F(PartitionPage, TheBankListChoosesThePanesBank)
+{
+    ASSERT_TRUE(m_features.isSampleLibrary);
+    auto* bankList = new CBankListCtrl(m_frame);
+    m_page->SetBankSelector(bankList);
+    m_page->AttachBankSelector();
+    const long banks = static_cast<long>(m_page->GetLeft().GetPartitionInfo().RealBankCount());
+    ASSERT_EQ(bankList->GetItemCount(), banks + 1);
+    EXPECT_EQ(bankList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), banks);
+
+    m_page->GetLeft().GetList().Select(0);
+    Sorvel::Test::Drain();
+    m_page->AttachBankSelector();
+    EXPECT_EQ(m_page->GetLeft().GetList().GetSelectedItemCount(), 1) << "a refill keeps the selection";
+
+    bankList->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    EXPECT_EQ(m_page->GetLeft().GetCurrentBank(), 2);
+    EXPECT_EQ(m_page->GetRight().GetCurrentBank(), 2);
+
+    SPartitionFeatures single = m_features;
+    single.dualViewAllowed = false;
+    m_page->SetFeatures(single);
+    m_page->AttachBankSelector();
+    bankList->SetItemState(4, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    EXPECT_EQ(m_page->GetLeft().GetCurrentBank(), 4);
+    EXPECT_EQ(m_page->GetRight().GetCurrentBank(), 2);
+}
+
 TEST_F(PartitionPage, AnInstrumentThatGoesAwayEmptiesThePage)
 {
     m_page->OnStateChanged(m_index, Orsk::FileManager::ICallback::STATE_DISCONNECTED, wxString());
+    EXPECT_FALSE(m_page->CanRename());
     EXPECT_EQ(m_page->GetUsageText().GetLabel(), "-- / -- used");
     EXPECT_FALSE(m_page->GetLeft().IsEnabled());
     EXPECT_EQ(m_page->GetLeft().GetList().GetItemCount(), 0);
