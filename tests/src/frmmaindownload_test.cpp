@@ -8,8 +8,11 @@
 #include <wx/testing.h>
 
 #include "orsk/filemanager/feature/bankdownloadchoice.h"
+#include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
 #include "orsk/filemanager/feature/dlgbankdownload.h"
+#include "orsk/filemanager/view/filelistevents.h"
 #include "orsk/filemanager/partition.h"
+#include "sim/contentdependencies.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "src/ipartitionpage.h"
@@ -54,6 +57,18 @@ protected:
 private:
     bool m_somethingNew;
     const char* m_screenshot;
+};
+
+// The bundle download's wizard, answered with Download and its first choices.
+class CExpectBundleWizard
+    : public wxExpectModalBase<Orsk::FileManager::Feature::BundleDialog::CDlgBundleDownload, CExpectBundleWizard> {
+protected:
+    int OnInvoked(Orsk::FileManager::Feature::BundleDialog::CDlgBundleDownload* dialog) const override
+    {
+        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, "bundle-download-wizard").empty());
+        dialog->Hide();
+        return wxID_OK;
+    }
 };
 
 class MainWindowDownloads : public MainWindowWithInstrument {
@@ -110,4 +125,49 @@ TEST_F(MainWindowDownloads, ABankDownloadPutsWhatIsNewInTheFolderIntoTheBank)
                   Sorvel::Test::CExpectFolder(CBankDownloadChoice::GetFolderTitle(), m_scratch.GetPath()));
     ASSERT_TRUE(Idle());
     EXPECT_EQ(InstrumentPrograms(0), before);
+}
+
+TEST_F(MainWindowDownloads, ABundleFromTheMenuPutsItsProgramsBackIntoTheBank)
+{
+    Open();
+    // Each program names its sounds in its data, as a real one does: the instrument that
+    // receives a bundle reads the list from there.
+    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
+    Sim::AddDemoContent(profile, "brallo4");
+    for (Sim::SPartitionProfile& partition : profile.partitions) {
+        partition.flags[Sim::SPartitionProfile::FLAG_BASIC_10] = partition.name == "Program";
+        if (partition.name == "Program")
+            for (Sim::SPlacedFile& placed : partition.content) {
+                placed.file.data = Sim::WithDependencies(placed.file.data, placed.file.dependencies);
+                placed.file.size = static_cast<uint32_t>(placed.file.data.size());
+            }
+    }
+    m_device = m_session.Plug(profile);
+    m_session.Rescan();
+    ASSERT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000)) << Status(0);
+    IPartitionPage* page = Frame().GetCurrentPage();
+    m_programs = page->GetPartitionIndex();
+    const std::set<std::string> before = InstrumentPrograms(1);
+    // A bundle of two programs of the second bank, made by the program itself.
+    page->SelectLocations({{m_programs, 1, 0}, {m_programs, 1, 1}});
+    PumpPending();
+    const wxString bundle = m_scratch.Path("Two.ub4pbundle");
+    wxCommandEvent upload(Orsk::FileManager::View::EVT_FILE_LIST_UPLOAD_TO_BUNDLE);
+    upload.SetEventObject(page->GetWindow());
+    wxTEST_DIALOG(page->GetWindow()->GetEventHandler()->ProcessEvent(upload), Sorvel::Test::CExpectFile(bundle));
+    ASSERT_TRUE(PumpUntil([&] { return wxFileExists(bundle); }, 10000)) << Status(0);
+    ASSERT_TRUE(Idle());
+    auto& session = Session()->GetManager();
+    ASSERT_EQ(session.Delete({{m_programs, 1, 0}, {m_programs, 1, 1}}), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(PumpUntil([&] { return InstrumentPrograms(1).size() == 2; }, 10000));
+    ASSERT_TRUE(Idle());
+
+    page = Frame().GetCurrentPage();
+    page->SelectBank(1);
+    PumpPending();
+    wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_DOWNLOAD"), Sorvel::Test::CExpectFile(bundle),
+                  CExpectBundleWizard());
+    ASSERT_TRUE(PumpUntil([&] { return InstrumentPrograms(1) == before; }, 20000))
+        << testing::PrintToString(InstrumentPrograms(1)) << " " << Status(0);
+    ASSERT_TRUE(Idle());
 }

@@ -218,6 +218,25 @@ TEST_F(MainWindowReplace, RelinkFromTheMenuLinksTheProgramToTheChosenSound)
     EXPECT_EQ(dependency.location, 0) << "Bright Grand is the first piano of the second bank";
 }
 
+TEST_F(MainWindowReplace, ThePagesRelinkOfADependencyRowAsksOnlyForTheSound)
+{
+    Open();
+    ConnectPrograms();
+    const SFileLocation grandHall{m_programs, 0, 0};
+    IPartitionPage* page = Frame().GetCurrentPage();
+    page->SelectLocations({grandHall});
+    PumpPending();
+    // The inspector's row of the program's piano: no question which dependency.
+    wxCommandEvent relink(Orsk::FileManager::View::EVT_PARTITION_RELINK);
+    relink.SetInt(0);
+    relink.SetEventObject(page->GetWindow());
+    wxTEST_DIALOG(page->GetWindow()->GetEventHandler()->ProcessEvent(relink),
+                  CExpectReplace("Felt Piano", "replace-dialog-relink-row"));
+    ASSERT_TRUE(PumpUntil([&] { return Dependency(grandHall).bank == 1 && Dependency(grandHall).location == 1; }, 10000))
+        << Status(0);
+    ASSERT_TRUE(Idle());
+}
+
 TEST_F(MainWindowReplace, SubstituteFromTheMenuPutsTheChosenFileInPlaceOfTheSound)
 {
     Open();

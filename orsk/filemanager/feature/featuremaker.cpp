@@ -21,6 +21,10 @@ std::unique_ptr<CBundleFeature> CFeatureMaker::MakeBundle(ICommandEx* manager, I
     CBundle::SServices services;
     services.prompt = m_backup.prompt;
     services.yield = m_backup.yield;
+    services.wizard = m_backup.bundleWizard;
+    services.launcher = m_backup.launcher;
+    services.creator = m_backup.creator;
+    services.library = m_backup.library;
     return std::make_unique<CBundle>(manager, handler, hasSoundPartitions, services);
 }
 
