@@ -244,6 +244,9 @@ private:
     void OnExport(wxCommandEvent& event);
     void OnDownloadAllToCache(wxCommandEvent& event);
     void OnSoundUpload(wxCommandEvent& event);
+    void OnSoundDownload(wxCommandEvent& event);
+    void DownloadToBank();
+    void OnBundleDownload(wxCommandEvent& event);
     void UploadSounds();
     void OnBundleUpload(wxCommandEvent& event);
     void OnListUploadToBundle(wxCommandEvent& event);

@@ -58,7 +58,7 @@ bool CFrmMain::AskUploadSource(Orsk::Upload::EUploadMode mode, SUploadChoiceResu
     result.bankSource = dialog.IsBankSource();
     result.bank = dialog.GetSelectedBank();
     result.selection = dialog.GetSelection();
-    result.titleStem = dialog.GetChoice().GetTitle().BeforeLast(' ');
+    result.titleStem = dialog.GetChoice().GetTitleStem();
     return true;
 }
 

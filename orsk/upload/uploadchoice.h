@@ -41,7 +41,8 @@ public:
                   bool withDependencies);
 
     EUploadMode GetMode() const { return m_mode; }
-    // "<Title Stem> Upload".
+    // The title stem in title case ("Program Bundle"), and the title "<Title Stem> Upload".
+    const wxString& GetTitleStem() const { return m_titleStem; }
     wxString GetTitle() const;
     // The explanation above the sources.
     wxString GetHeader() const;

@@ -1,7 +1,9 @@
 // Substitute, relink and replace from the main window's menus and the pages' events against
 // the virtual instrument: the replace feature's dialogs answered as a user does, the result
 // checked in the instrument's files.
+#include <algorithm>
 #include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 #include <wx/listbox.h>
@@ -9,12 +11,21 @@
 
 #include "orsk/filemanager/feature/dlgdepselect.h"
 #include "orsk/filemanager/feature/dlgreplace.h"
+#include "orsk/filemanager/feature/replacechoice.h"
+#include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filestream/metadata.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
 #include "orsk/filemanager/view/partitionevents.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "src/ipartitionpage.h"
 #include "tests/src/mainwindowfixture.h"
+#include "tests/support/containerwriter.h"
+#include "tests/support/expectchooser.h"
+#include "tests/support/scratchfolder.h"
 #include "tests/support/windowtest.h"
 
 namespace {
@@ -83,6 +94,22 @@ private:
     int m_row;
 };
 
+// The replace dialog's substitute: a sound file from the computer, chosen with its browse
+// button (the file chooser that follows is the next expectation).
+class CExpectSubstitute : public wxExpectModalBase<CDlgReplace, CExpectSubstitute> {
+protected:
+    int OnInvoked(CDlgReplace* dialog) const override
+    {
+        wxCommandEvent browse(wxEVT_BUTTON, CDlgReplace::ID_BROWSE);
+        browse.SetEventObject(dialog->FindWindow(CDlgReplace::ID_BROWSE));
+        dialog->GetEventHandler()->ProcessEvent(browse);
+        EXPECT_TRUE(PumpUntil([&] { return dialog->GetChoice().IsActionEnabled(); }, 10000));
+        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, "replace-dialog-substitute").empty());
+        dialog->Hide();
+        return wxID_OK;
+    }
+};
+
 class MainWindowReplace : public MainWindowWithInstrument {
 protected:
     void Send(const char* menuItem)
@@ -119,10 +146,56 @@ protected:
         return dependency;
     }
     bool Idle() { return PumpUntil([&] { return Enabled("ID_MENUITEM_BACKUP"); }, 10000); }
+    // A piano file on the computer of a kind the model keeps in the first piano bank.
+    wxString LocalPiano(const wxString& name)
+    {
+        const Orsk::Product::CFileSpec& spec =
+            Orsk::Product::GetProduct()->GetPartition("Piano").GetPrimarySpecs().At(0);
+        Sorvel::Test::SContainerFile file;
+        file.type = spec.GetType().ToString().ToStdString();
+        file.version = std::max(spec.GetMinVersion(), 0);
+        const wxString path = m_scratch.Path(name + ".upno");
+        for (int kind = 0; kind < 64; ++kind) {
+            file.payload = Sorvel::Test::PianoPayload(kind);
+            Sorvel::Test::WriteContainer(path, file);
+            if (Orsk::FileManager::CLocalFile::Create(path)->GetMetaData()->GetBank() == 0)
+                return path;
+        }
+        ADD_FAILURE() << "no piano kind of the first bank";
+        return path;
+    }
+    // "Concert Grand" gave way to the local "Concert", which the program that played the
+    // grand plays now.
+    void ExpectSubstituted()
+    {
+        ASSERT_TRUE(PumpUntil([&] { return Pianos().count("Concert") == 1 && Pianos().count("Concert Grand") == 0; },
+                              10000))
+            << testing::PrintToString(Pianos()) << " " << Status(0);
+        ASSERT_TRUE(Idle());
+        EXPECT_EQ(Status(0), "Substitute completed successfully.");
+        const auto dependency = Dependency({m_programs, 0, 0});
+        EXPECT_EQ(dependency.partition, m_pianos);
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            const Sim::SStoredFile* used = instrument.Content().Find(m_pianos, {dependency.bank, dependency.location});
+            ASSERT_NE(used, nullptr);
+            EXPECT_EQ(used->name, "Concert");
+        });
+    }
+    // The names of the sounds the instrument holds in its piano partition.
+    std::set<std::string> Pianos()
+    {
+        std::set<std::string> names;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            for (const auto& [key, file] : instrument.Content().Files(m_pianos))
+                names.insert(file.name);
+        });
+        return names;
+    }
 
     std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
     int m_programs = -1;
     int m_pianos = -1;
+    Sorvel::Test::CScratchFolder m_scratch;
 };
 
 } // namespace
@@ -143,4 +216,54 @@ TEST_F(MainWindowReplace, RelinkFromTheMenuLinksTheProgramToTheChosenSound)
     const auto dependency = Dependency(grandHall);
     EXPECT_EQ(dependency.partition, m_pianos);
     EXPECT_EQ(dependency.location, 0) << "Bright Grand is the first piano of the second bank";
+}
+
+TEST_F(MainWindowReplace, ThePagesRelinkOfADependencyRowAsksOnlyForTheSound)
+{
+    Open();
+    ConnectPrograms();
+    const SFileLocation grandHall{m_programs, 0, 0};
+    IPartitionPage* page = Frame().GetCurrentPage();
+    page->SelectLocations({grandHall});
+    PumpPending();
+    // The inspector's row of the program's piano: no question which dependency.
+    wxCommandEvent relink(Orsk::FileManager::View::EVT_PARTITION_RELINK);
+    relink.SetInt(0);
+    relink.SetEventObject(page->GetWindow());
+    wxTEST_DIALOG(page->GetWindow()->GetEventHandler()->ProcessEvent(relink),
+                  CExpectReplace("Felt Piano", "replace-dialog-relink-row"));
+    ASSERT_TRUE(PumpUntil([&] { return Dependency(grandHall).bank == 1 && Dependency(grandHall).location == 1; }, 10000))
+        << Status(0);
+    ASSERT_TRUE(Idle());
+}
+
+TEST_F(MainWindowReplace, SubstituteFromTheMenuPutsTheChosenFileInPlaceOfTheSound)
+{
+    Open();
+    ConnectPrograms();
+    const wxString concert = LocalPiano("Concert");
+    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    IPartitionPage* piano = Frame().GetCurrentPage();
+    ASSERT_NE(piano, nullptr);
+    piano->SelectLocations({{m_pianos, 0, 0}});
+    PumpPending();
+    wxTEST_DIALOG(Send("ID_MENUITEM_REPLACE"), CExpectSubstitute(), Sorvel::Test::CExpectFile(concert));
+    ExpectSubstituted();
+}
+
+TEST_F(MainWindowReplace, AFileDroppedOnASoundReplacesIt)
+{
+    Open();
+    ConnectPrograms();
+    const wxString concert = LocalPiano("Concert");
+    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    IPartitionPage* piano = Frame().GetCurrentPage();
+    ASSERT_NE(piano, nullptr);
+    piano->SelectLocations({{m_pianos, 0, 0}});
+    PumpPending();
+    wxCommandEvent replace(Orsk::FileManager::View::EVT_PARTITION_REPLACE_WITH_FILE);
+    replace.SetString(concert);
+    replace.SetEventObject(piano->GetWindow());
+    piano->GetWindow()->GetEventHandler()->ProcessEvent(replace);
+    ExpectSubstituted();
 }

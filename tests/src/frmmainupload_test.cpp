@@ -16,6 +16,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/view/filelistevents.h"
 #include "orsk/upload/dialogupload.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
@@ -184,6 +185,26 @@ TEST_F(MainWindowUploads, ASelectionUploadsToABundle)
                   CExpectFile(bundle, "Program Bundle Upload"));
     ASSERT_TRUE(Idle());
     EXPECT_EQ(m_scratch.List(), (std::vector<std::string>{"Two Programs.ub4pbundle"})) << Status(0);
+}
+
+TEST_F(MainWindowUploads, TheFileListsUploadToBundleSavesTheSelectionWithoutTheDialog)
+{
+    Open();
+    ConnectPrograms();
+    IPartitionPage* page = Frame().GetCurrentPage();
+    page->SelectLocations({{m_programs, 1, 0}, {m_programs, 1, 1}});
+    PumpPending();
+    const wxString bundle = m_scratch.Path("Listed.ub4pbundle");
+    wxCommandEvent upload(Orsk::FileManager::View::EVT_FILE_LIST_UPLOAD_TO_BUNDLE);
+    upload.SetEventObject(page->GetWindow());
+    wxTEST_DIALOG(page->GetWindow()->GetEventHandler()->ProcessEvent(upload),
+                  CExpectFile(bundle, "Program Bundle Upload"));
+    ASSERT_TRUE(PumpUntil([&] { return wxFileExists(bundle); }, 10000)) << Status(0);
+    ASSERT_TRUE(Idle());
+    // The bundle names the two programs.
+    const std::string written = Sorvel::Test::ReadFile(bundle);
+    for (const std::string& name : InstrumentPrograms(1))
+        EXPECT_EQ(written.find(name) != std::string::npos, name == "Guitar Duo" || name == "Choir Layer") << name;
 }
 
 TEST_F(MainWindowUploads, SavingABundleOverAnExistingFileAsksFirst)

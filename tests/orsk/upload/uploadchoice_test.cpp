@@ -76,6 +76,7 @@ TEST(UploadChoice, TitlesAndHeadersOfBothModes)
         const wxString stem = c.mode == Orsk::Upload::UPLOAD_TO_BUNDLE ? "program bundle" : "program";
         CUploadChoice choice(c.mode, "program", "sounds", stem, c.withDependencies);
         EXPECT_EQ(choice.GetTitle(), c.title);
+        EXPECT_EQ(choice.GetTitle(), choice.GetTitleStem() + " Upload");
         EXPECT_EQ(choice.GetHeader(), c.header);
     }
 }
