@@ -4,9 +4,12 @@
 
 #include "orsk/application/application.h"
 #include "orsk/filemanager/feature/backupcontentsconfirm.h"
+#include "orsk/filemanager/feature/bankdownloaddialogs.h"
+#include "orsk/filemanager/feature/bundledialog/bundlewizard.h"
 #include "orsk/filemanager/feature/featuremaker.h"
 #include "orsk/filemanager/feature/replacedialogs.h"
 #include "orsk/filemanager/util/sampleconversion.h"
+#include "orsk/prompt/wxlauncher.h"
 #include "orsk/prompt/wxprompt.h"
 #include "orsk/progress/overallprogress.h"
 
@@ -50,11 +53,19 @@ CProtocolSession::CProtocolSession(const SSessionSettings& settings, ISessionEve
         backup.managerVersion = application->GetVersion();
         backup.managerBuild = application->GetBuild();
     }
+    backup.creator = Orsk::FileManager::Util::CreatorOf(application ? application->GetName() : wxString("Sorvel"),
+                                                        application ? application->GetBuild() : 0);
     m_replaceDialogs = std::make_unique<Orsk::FileManager::Feature::CReplaceDialogs>(
-        dynamic_cast<wxWindow*>(&events), *m_prompt,
-        Orsk::FileManager::Util::CreatorOf(application ? application->GetName() : wxString("Sorvel"),
-                                           application ? application->GetBuild() : 0));
+        dynamic_cast<wxWindow*>(&events), *m_prompt, backup.creator);
     backup.replaceDialogs = m_replaceDialogs.get();
+    m_bankDialogs = std::make_unique<Orsk::FileManager::Feature::CBankDownloadDialogs>(
+        dynamic_cast<wxWindow*>(&events), *m_prompt, backup.creator);
+    backup.bankDialog = m_bankDialogs.get();
+    m_launcher = std::make_unique<Orsk::Prompt::CWxLauncher>();
+    backup.launcher = m_launcher.get();
+    m_bundleWizard = std::make_unique<Orsk::FileManager::Feature::BundleDialog::CBundleWizard>(
+        dynamic_cast<wxWindow*>(&events), *m_launcher);
+    backup.bundleWizard = m_bundleWizard.get();
     m_featureMaker = std::make_unique<Orsk::FileManager::Feature::CFeatureMaker>(backup);
     CManager::SServices services;
     services.prompt = m_prompt.get();

@@ -9,11 +9,16 @@
 
 namespace Orsk::FileManager::Feature {
 class CBackupContentsConfirm;
+class CBankDownloadDialogs;
 class CReplaceDialogs;
 class CFeatureMaker;
 }
+namespace Orsk::FileManager::Feature::BundleDialog {
+class CBundleWizard;
+}
 
 namespace Orsk::Prompt {
+class CWxLauncher;
 class CWxPrompt;
 }
 
@@ -91,6 +96,9 @@ private:
     std::unique_ptr<Orsk::Prompt::CWxPrompt> m_prompt;
     std::unique_ptr<Orsk::FileManager::Feature::CBackupContentsConfirm> m_backupContents;
     std::unique_ptr<Orsk::FileManager::Feature::CReplaceDialogs> m_replaceDialogs;
+    std::unique_ptr<Orsk::FileManager::Feature::CBankDownloadDialogs> m_bankDialogs;
+    std::unique_ptr<Orsk::Prompt::CWxLauncher> m_launcher;
+    std::unique_ptr<Orsk::FileManager::Feature::BundleDialog::CBundleWizard> m_bundleWizard;
     std::unique_ptr<Orsk::FileManager::Feature::CFeatureMaker> m_featureMaker;
     // Last, so that it goes first: it may still report while it ends.
     std::unique_ptr<Orsk::ProtocolManager::CManager> m_manager;

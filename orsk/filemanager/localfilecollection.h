@@ -91,6 +91,9 @@ public:
     void Sort(int mode);
 
     bool IsFromPath() const { return m_fromPath; }
+    // Marks the collection as filled from a path: the session's download of it then goes
+    // through the bank download's dialog, which asks for the files when there are none.
+    void SetFromPath(bool fromPath) { m_fromPath = fromPath; }
     void SetExtracted(bool extracted) { m_extracted = extracted; }
     bool IsExtracted() const { return m_extracted; }
 

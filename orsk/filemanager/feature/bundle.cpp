@@ -12,6 +12,7 @@
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/filemanager/queueprogress.h"
 #include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/filemanager/util/restore.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
@@ -28,10 +29,15 @@ CBundle::CBundle(ICommandEx* manager, IFeature* handler, bool hasSoundPartitions
       m_services(services),
       m_tempFolder(FileSystem::CTempFolder::Mode_RemoveWithOwner)
 {
+    if (m_services.prompt != nullptr) {
+        m_restore = std::make_unique<Util::CRestore>(this, *m_services.prompt, m_services.creator, m_services.library);
+        m_restore->SetCommand(manager);
+    }
 }
 
 CBundle::~CBundle()
 {
+    m_restore.reset();
     m_tree.reset();
     m_oldTree.reset();
 }
@@ -98,6 +104,16 @@ void CBundle::OnOperationDone(const SProgressInfo& info)
             FailWithDetail(info.message);
         else if (cancelled)
             m_state = STATE_DOWNLOAD_CANCELLED;
+        else if (info.operation == OPERATION_DOWNLOAD)
+            OnFileDownloaded(info.location, info.detail);
+        return;
+    case OPERATION_SET_DEPENDENCY:
+        if (m_state != STATE_RELINKING)
+            return;
+        if (info.result != RESULT_KIND_SUCCESS)
+            FailWithDetail(info.message);
+        else if (--m_pendingRelinks == 0)
+            m_state = STATE_DOWNLOADED;
         return;
     case OPERATION_GET_DEPENDENCY:
         if (m_state != STATE_QUERYING)
@@ -162,6 +178,8 @@ void CBundle::Reset()
 {
     m_pendingTransfers = 0;
     m_pendingQueries = 0;
+    m_pendingRelinks = 0;
+    m_preparing = false;
     m_state = STATE_IDLE;
     m_active = false;
     m_update = false;
@@ -198,11 +216,24 @@ void CBundle::Complete(const wxString& text)
 {
     if (!m_downloaded.empty())
         GetHandler()->RefreshLocations(this, m_downloaded);
+    const ERunState ended = m_state;
     Reset();
     ReportProgress(100.0);
     Status(text);
     GetHandler()->SetProgressMode(this, false);
     GetHandler()->End(this);
+    if (ended != STATE_DOWNLOADED || m_missingSounds.empty() || !m_restore)
+        return;
+    // The sounds the bundle names but lacks come from the sound library, partition by
+    // partition.
+    m_active = false;
+    const std::map<int, std::set<wxString>> missing = std::exchange(m_missingSounds, {});
+    for (const auto& [partition, sources] : missing) {
+        const wxString name = Util::ModelPartition(*GetManager(), partition).GetName();
+        for (const wxString& source : sources)
+            if (!m_restore->QueueRestore(source, name))
+                Status("Unable to restore " + source);
+    }
 }
 
 void CBundle::UpdateBundleName()
@@ -361,23 +392,6 @@ bool CBundle::CheckArchive(const CBundleFileTree& tree)
         }
     }
     return true;
-}
-
-// --- Download ---------------------------------------------------------------------------------
-
-int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, CLocalFileCollection&)
-{
-    if (m_state != STATE_IDLE)
-        return RESULT_BUSY;
-    // Putting an archive into the instrument is built on the shared steps above; until it
-    // is, the archive is checked and the user told.
-    BeginRun(std::move(bundle), 1, target);
-    int source = -1;
-    const EResult verified = Verify(m_tree, source);
-    if (verified != RESULT_STARTED)
-        return verified;
-    Fail("Bundle download is not available.", "Bundle download is not available in this version.");
-    return RESULT_FAILED;
 }
 
 } // namespace Orsk::FileManager::Feature

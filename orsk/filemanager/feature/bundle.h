@@ -3,14 +3,17 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
 #include <wx/string.h>
 
+#include "orsk/codec/encoderinfo.h"
 #include "orsk/filemanager/feature/bundlefiletree.h"
 #include "orsk/filemanager/feature/featurekinds.h"
+#include "orsk/filemanager/feature/ibundlewizard.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/filemanager/util/irestore.h"
 #include "orsk/filesystem/tempfolder.h"
@@ -18,7 +21,17 @@
 #include "orsk/zip/izip.h"
 
 namespace Orsk::Prompt {
+class ILauncher;
 class IPrompt;
+}
+namespace Orsk::FileManager {
+class CPartition;
+}
+namespace Orsk::SoundLibrary {
+class CSoundLibrary;
+}
+namespace Orsk::FileManager::Util {
+class CRestore;
 }
 
 namespace Orsk::FileManager::Feature {
@@ -38,6 +51,7 @@ public:
         STATE_QUERYING = 1,           // the dependency lists of the upload are read
         STATE_UPLOADING = 3,
         STATE_DOWNLOADING = 4,
+        STATE_RELINKING = 5,          // the downloaded programs are told where their sounds went
         STATE_DOWNLOADED = 6,         // completes at the next OnReady
         STATE_UPLOAD_CANCELLED = 7,   // ends at the next OnReady
         STATE_DOWNLOAD_CANCELLED = 8, // ends at the next OnReady
@@ -47,11 +61,13 @@ public:
     enum EResult : int {
         RESULT_STARTED = 0,
         RESULT_CANCELLED = 1,      // the user declined or cancelled
+        RESULT_UP_TO_DATE = 2,     // the instrument holds every file of the bundle
         RESULT_REFUSED = 6,        // the session refused a command
         RESULT_BUSY = 7,           // a run is under way
         RESULT_EMPTY = 8,          // nothing selected
         RESULT_FAILED = 9,         // the archive cannot be used (reported)
         RESULT_META_REFUSED = 10,  // the meta document was refused (reported)
+        RESULT_UNREADABLE = 11,    // a listed file cannot be read or placed (reported)
     };
 
     // What a bundle run needs of the application besides the session; none is owned.
@@ -59,6 +75,13 @@ public:
         Prompt::IPrompt* prompt = nullptr;
         // Lets pending GUI events run during archive work; empty: the application's own.
         std::function<void()> yield;
+        // The questions before a download; null: bundles are not downloaded.
+        IBundleWizard* wizard = nullptr;
+        // Opens the report of a converted bundle; null: no result box.
+        Prompt::ILauncher* launcher = nullptr;
+        Codec::SEncoderInfo creator;
+        // Where sounds the bundle lacks are fetched from; null: the process-wide library.
+        SoundLibrary::CSoundLibrary* library = nullptr;
     };
 
     CBundle(ICommandEx* manager, IFeature* handler, bool hasSoundPartitions, const SServices& services);
@@ -131,6 +154,46 @@ protected:
     bool CheckFit(const CBundleFileTree& tree, wxString& message) const;
     bool AskMissingByName();
 
+    // Download steps.
+    struct SDownloadRecord {
+        Protocol::FileTransfer::SFileLocation existing{-1, -1, -1};  // the instrument's file of that name
+        bool replace = false;   // the existing file is deleted first
+        bool download = false;
+        CLocalFilePtr file;
+        Protocol::FileTransfer::SFileLocation target{-1, -1, -1};
+    };
+    using Records = std::vector<SDownloadRecord>;
+    using Nodes = std::vector<CBundleFileTree::CNode*>;
+    // The prepared download of one extracted file; the values that end the run are those of
+    // EResult, which the run answers with.
+    enum EPrepared : int {
+        PREPARED_DOWNLOAD = 0,
+        PREPARED_CANCELLED = 1,
+        PREPARED_SKIP = 3,      // the instrument holds it, or the user kept its copy
+        PREPARED_MISSING = 5,   // the archive lacks the file
+        PREPARED_FAILED = 6,    // reported
+        PREPARED_UNPLACED = 11, // its folder names no partition (reported)
+    };
+
+    bool AskWizard(int& bank, bool& downloadOnly);
+    bool BuildDeleteList(int bank, Locations& deletes);
+    bool ConfirmReplace(int bank, size_t deleteCount, size_t suggestedCount);
+    bool DeleteSuggested();
+    // The downloads, decided file by file against the instrument as the planned removals
+    // leave it; 0 with the records in the order they are to arrive.
+    int PlanDownloads(int bank, bool downloadOnly, Records& records);
+    int IssueDownloads(const Records& records, const Locations& deletes, bool downloadOnly,
+                       CLocalFileCollection& collection);
+    bool CheckListedFiles(Nodes& listed);
+    int DownloadNode(CBundleFileTree::CNode& node, int bank, Records& records, bool downloadOnly);
+    EPrepared PrepareFile(const wxString& name, int bank, SDownloadRecord& record);
+    void OnFileDownloaded(const Protocol::FileTransfer::SFileLocation& location, const wxString& localPath);
+    void RelinkDownloaded();
+    void ShowConversionResult();
+    SoundLibrary::CSoundLibrary& Library() const;
+    // The live partition named by the first folder of a bundle path; null when none is.
+    const CPartition* FindBundlePartition(const wxString& name, int* index = nullptr) const;
+
     ERunState m_state = STATE_IDLE;
     std::atomic<bool> m_active{false};
     bool m_hasSoundPartitions;
@@ -155,12 +218,19 @@ protected:
     wxString m_bundleName;
     int m_pendingTransfers = 0;
     int m_pendingQueries = 0;
+    int m_pendingRelinks = 0;
+    // A download is between its start and its first request (the wizard and questions).
+    bool m_preparing = false;
     // Files whose dependency lists were asked for in this run: a list that leads back to
     // one of them is not asked for again, so that a circle of dependencies ends.
     std::set<Protocol::FileTransfer::SFileLocation> m_queried;
     bool m_isConverted = false;
     int m_conversionCount = 0;
     int m_issueCount = 0;
+    // By partition index: the sound library's addresses of sounds the archive lacks.
+    std::map<int, std::set<wxString>> m_missingSounds;
+    // Last among the members: it goes first, before what its transfers report to.
+    std::unique_ptr<Util::CRestore> m_restore;
 };
 
 } // namespace Orsk::FileManager::Feature

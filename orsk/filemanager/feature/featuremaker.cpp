@@ -1,6 +1,7 @@
 #include "orsk/filemanager/feature/featuremaker.h"
 
 #include "orsk/filemanager/feature/backup.h"
+#include "orsk/filemanager/feature/bank.h"
 #include "orsk/filemanager/feature/bundle.h"
 #include "orsk/filemanager/feature/export.h"
 #include "orsk/filemanager/feature/programconvert.h"
@@ -20,6 +21,10 @@ std::unique_ptr<CBundleFeature> CFeatureMaker::MakeBundle(ICommandEx* manager, I
     CBundle::SServices services;
     services.prompt = m_backup.prompt;
     services.yield = m_backup.yield;
+    services.wizard = m_backup.bundleWizard;
+    services.launcher = m_backup.launcher;
+    services.creator = m_backup.creator;
+    services.library = m_backup.library;
     return std::make_unique<CBundle>(manager, handler, hasSoundPartitions, services);
 }
 
@@ -43,6 +48,13 @@ std::unique_ptr<CProgramConvertFeature> CFeatureMaker::MakeProgramConvert(IComma
     if (m_backup.prompt == nullptr)
         return nullptr;
     return std::make_unique<CProgramConvert>(manager, handler, *m_backup.prompt);
+}
+
+std::unique_ptr<CBankFeature> CFeatureMaker::MakeBank(ICommandEx* manager, IFeature* handler)
+{
+    if (m_backup.bankDialog == nullptr)
+        return nullptr;
+    return std::make_unique<CBank>(manager, handler, *m_backup.bankDialog);
 }
 
 } // namespace Orsk::FileManager::Feature

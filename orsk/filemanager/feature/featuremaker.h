@@ -17,7 +17,7 @@ public:
     std::unique_ptr<CReplaceFeature> MakeReplace(ICommandEx* manager, IFeature* handler) override;
     std::unique_ptr<CExportFeature> MakeExport(ICommandEx* manager, IFeature* handler) override;
     std::unique_ptr<CProgramConvertFeature> MakeProgramConvert(ICommandEx* manager, IFeature* handler) override;
-    std::unique_ptr<CBankFeature> MakeBank(ICommandEx*, IFeature*) override { return nullptr; }
+    std::unique_ptr<CBankFeature> MakeBank(ICommandEx* manager, IFeature* handler) override;
 
 private:
     SBackupServices m_backup;

@@ -12,6 +12,8 @@
 #include "orsk/product/partition/filespeclist.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocolmanager/featurehandler.h"
+#include "orsk/soundlibrary/listaddress.h"
+#include "orsk/soundlibrary/soundlibrary.h"
 #include "sim/democontent.h"
 #include "sim/instrumentcontent.h"
 #include "sim/modelprofiles.h"
@@ -77,23 +79,42 @@ using Orsk::ProtocolManager::CFeatureHandler;
 
 CBackupSession::CBackupSession()
 {
-    Orsk::FileManager::Feature::SBackupServices services;
-    services.prompt = &m_prompt;
-    services.contents = this;
-    services.managerVersion = 914;
-    services.managerBuild = 1418;
-    services.yield = [this] {
+    // The features' restorer uses the process-wide sound library: it is made here, with its
+    // folders in the scratch folder and a list address that leads nowhere.
+    m_hadListAddress = wxGetEnv(Orsk::SoundLibrary::kListAddressVariable, &m_listAddress);
+    wxSetEnv(Orsk::SoundLibrary::kListAddressVariable, "file://" + m_scratch.Path("nowhere.xml"));
+    Orsk::SoundLibrary::CSoundLibrary::SSetup library;
+    library.userDataFolder = m_scratch.Path("library");
+    Orsk::SoundLibrary::CSoundLibrary::CreateInstance(library);
+    m_services.prompt = &m_prompt;
+    m_services.contents = this;
+    m_services.managerVersion = 914;
+    m_services.managerBuild = 1418;
+    m_services.yield = [this] {
         if (m_onYield)
             m_onYield();
     };
-    m_maker = std::make_unique<Orsk::FileManager::Feature::CFeatureMaker>(services);
+    m_services.bundleWizard = &m_bundleWizard;
+    UseSoundLibrary(nullptr);
+}
+
+void CBackupSession::UseSoundLibrary(Orsk::SoundLibrary::CSoundLibrary* library)
+{
+    m_services.library = library;
+    m_maker = std::make_unique<Orsk::FileManager::Feature::CFeatureMaker>(m_services);
     m_featureMaker = m_maker.get();
 }
 
 CBackupSession::~CBackupSession()
 {
+    Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(nullptr);
     m_manager.reset();
     PumpPending();
+    Orsk::SoundLibrary::CSoundLibrary::DestroyInstance();
+    if (m_hadListAddress)
+        wxSetEnv(Orsk::SoundLibrary::kListAddressVariable, m_listAddress);
+    else
+        wxUnsetEnv(Orsk::SoundLibrary::kListAddressVariable);
 }
 
 Sim::SInstrumentProfile CBackupSession::Profile(std::string_view model, const Adjust& adjust)

@@ -11,11 +11,13 @@
 #include <wx/string.h>
 
 #include "orsk/filemanager/feature/backup.h"
+#include "orsk/filemanager/feature/backupservices.h"
 #include "orsk/filemanager/feature/featuremaker.h"
 #include "orsk/filemanager/feature/ibackupcontents.h"
 #include "sim/bytes.h"
 #include "sim/instrumentprofile.h"
 #include "sim/virtualusbdevice.h"
+#include "tests/orsk/filemanager/feature/scriptedbundlewizard.h"
 #include "tests/orsk/protocolmanager/sessionwindow.h"
 
 namespace Sorvel::Test {
@@ -60,6 +62,9 @@ public:
     // Runs a restore of the archive through the session's command, until the feature is
     // idle again, answering a message box of that caption on the way. The last status text.
     std::string RunRestore(const wxString& path, const wxString& box = {});
+    // The features made for the next connections fetch sounds from that library; null: the
+    // process-wide one.
+    void UseSoundLibrary(Orsk::SoundLibrary::CSoundLibrary* library);
     // Pumps until the backup feature is idle; false when it did not end.
     bool AwaitIdle();
 
@@ -79,9 +84,16 @@ public:
     std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
     // Called whenever archive work lets events through.
     std::function<void()> m_onYield;
+    // The bundle download's wizard.
+    CScriptedBundleWizard m_bundleWizard;
     bool m_confirm = true;
     int m_confirmations = 0;
     std::unique_ptr<Orsk::FileManager::Feature::CFeatureMaker> m_maker;
+
+private:
+    Orsk::FileManager::Feature::SBackupServices m_services;
+    bool m_hadListAddress = false;
+    wxString m_listAddress;
 };
 
 } // namespace Sorvel::Test

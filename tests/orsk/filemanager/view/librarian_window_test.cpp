@@ -575,3 +575,90 @@ TEST_F(Librarian, ADropOnAnOccupiedPlaceOffersToSubstitute)
     Sorvel::Test::Drain();
     EXPECT_FALSE(m_window.Has("BusyStart")) << "the main window replaces; the pane sends nothing";
 }
+
+namespace {
+
+// Panes over the programs and the pianos of a brallo4 whose first piano is gone, so that
+// the program that used it misses it.
+class PaneTexts : public testing::Test, public Sorvel::Test::CSessionFixture {
+protected:
+    PaneTexts() : m_frame(new wxFrame(nullptr, wxID_ANY, "Texts", wxDefaultPosition, wxSize(900, 500))) {}
+    ~PaneTexts() override
+    {
+        m_frame->Destroy();
+        m_manager.reset();
+    }
+
+    void SetUp() override
+    {
+        Make();
+        Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
+        Sim::AddDemoContent(profile, "brallo4");
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            if (partition.name == "Piano")
+                partition.content.erase(partition.content.begin());
+        m_ftVersion = profile.FileTransferVersion();
+        m_device = Connect(profile);
+        ASSERT_TRUE(m_device);
+        m_frame->Show();
+    }
+
+    CLibrarianCtrl* MakePane(const wxString& name)
+    {
+        int index = -1;
+        for (int candidate = 0; candidate < m_manager->GetPartitionCount(); ++candidate)
+            if (m_manager->GetPartition(candidate)->GetName() == name)
+                index = candidate;
+        EXPECT_GE(index, 0) << name;
+        const CPartition& live = *m_manager->GetPartition(index);
+        SPartitionFeatures features;
+        Orsk::Product::GetProduct()->GetPartition(name).GetFeatures(live.GetInfo(), m_ftVersion, features);
+        auto* pane = new CLibrarianCtrl(m_frame);
+        pane->SetProgress(&m_window);
+        pane->SetManagerCommand(m_manager.get());
+        pane->SetPartitionIndex(index);
+        pane->SetFeatures(features);
+        pane->SetCommand(m_manager.get());
+        pane->OnPartitionUpdated(index, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
+        return pane;
+    }
+
+    const CFile& FileNamed(const CLibrarianCtrl& pane, const wxString& name)
+    {
+        for (const auto& [where, file] : pane.GetFiles())
+            if (file->GetName() == name)
+                return *file;
+        ADD_FAILURE() << name;
+        return *pane.GetFiles().begin()->second;
+    }
+
+    std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
+    int m_ftVersion = 0;
+    wxFrame* m_frame;
+};
+
+} // namespace
+
+// What a file misses and who uses it, as the list's columns and tips show them.
+TEST_F(PaneTexts, WhatAFileMissesAndWhoUsesIt)
+{
+    CLibrarianCtrl* programs = MakePane("Program");
+    int count = -1;
+    const wxString missing = programs->GetDependencyText(FileNamed(*programs, "Grand Hall"), count);
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(missing.StartsWith("Not found: Piano - ")) << missing;
+    EXPECT_EQ(missing.Find(", "), wxNOT_FOUND) << "one part per missing dependency";
+    EXPECT_EQ(programs->GetDependencyText(FileNamed(*programs, "Upright Ballad"), count), "");
+    EXPECT_EQ(count, 0);
+
+    CLibrarianCtrl* pianos = MakePane("Piano");
+    EXPECT_EQ(pianos->GetUsageText(FileNamed(*pianos, "Studio Upright"), count), "Unused");
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(pianos->GetUsageText(FileNamed(*pianos, "Bright Grand"), count), "");
+    EXPECT_EQ(count, 1) << "Upright Ballad uses it";
+
+    // A pane out of sight works nothing out.
+    programs->Hide();
+    EXPECT_EQ(programs->GetDependencyText(FileNamed(*programs, "Grand Hall"), count), "");
+    EXPECT_EQ(count, 0);
+}

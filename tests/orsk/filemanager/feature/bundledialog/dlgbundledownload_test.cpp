@@ -9,6 +9,7 @@
 #include <wx/testing.h>
 
 #include "orsk/filemanager/feature/bundledialog/bankselectionpage.h"
+#include "orsk/filemanager/feature/bundledialog/bundlewizard.h"
 #include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
 #include "orsk/filemanager/util/autodeletepage.h"
 #include "tests/orsk/filemanager/feature/bundledialog/bundlefitfixture.h"
@@ -195,4 +196,44 @@ TEST_F(BundleWizard, AnUnreadableBundleAborts)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->ShowModal(), wxID_ABORT);
     Close(dialog);
+}
+
+// The bundle download asks through the hook: the user's choices come back as its answer.
+TEST_F(BundleWizard, TheHookAnswersWithTheUsersChoices)
+{
+    using Orsk::FileManager::Feature::IBundleWizard;
+    FillBank(0, 3);
+    MakeBundle(2, 0);
+    const CBankFitCheck::SSetup setup = Setup(1);
+    IBundleWizard::SRequest request;
+    request.command = setup.command;
+    request.restore = setup.restore;
+    request.tree = setup.tree;
+    request.bundleFile = "/bundles/Evening Set.ub4b";
+    request.bundleName = setup.bundleTitle;
+    request.itemNoun = setup.itemNoun;
+    request.dependencyNouns = "pianos/samples";
+    request.contentVersion = setup.contentVersion;
+    request.target = setup.target;
+    request.replaceByDefault = true;
+    Orsk::FileManager::Feature::BundleDialog::CBundleWizard wizard(nullptr, m_launcher);
+    struct SCase {
+        int button;
+        IBundleWizard::EResult result;
+    };
+    for (const SCase& c : {SCase{Dialog::ID_NEXT_BUTTON, IBundleWizard::WIZARD_DOWNLOAD},
+                           SCase{Dialog::ID_CANCEL_BUTTON, IBundleWizard::WIZARD_CANCEL}}) {
+        SCOPED_TRACE(c.button);
+        wxTheApp->CallAfter([id = c.button] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<Dialog*>(window); dialog != nullptr && dialog->IsModal())
+                    Click(dialog, id);
+        });
+        const IBundleWizard::SAnswer answer = wizard.Ask(request);
+        EXPECT_EQ(answer.result, c.result);
+        EXPECT_TRUE(answer.replace);
+        EXPECT_EQ(answer.bank, 1);
+        EXPECT_FALSE(answer.downloadOnly);
+        Drain();
+    }
 }

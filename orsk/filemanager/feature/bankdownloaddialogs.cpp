@@ -1,0 +1,19 @@
+#include "orsk/filemanager/feature/bankdownloaddialogs.h"
+
+#include "orsk/filemanager/feature/dlgbankdownload.h"
+
+namespace Orsk::FileManager::Feature {
+
+bool CBankDownloadDialogs::ChooseBankDownload(ICommandEx& command, const CLocalFileCollection& files,
+                                              const SRequest& request, SAnswer& answer)
+{
+    CDlgBankDownload dialog(m_parent, command, m_prompt, m_creator, files, request);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    answer.bank = dialog.GetSelectedBank();
+    answer.replace = dialog.IsReplace();
+    answer.files = dialog.GetFilesToDownload();
+    return true;
+}
+
+} // namespace Orsk::FileManager::Feature
