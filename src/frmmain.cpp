@@ -139,6 +139,11 @@ CFrmMain::CFrmMain(const wxString& title)
 {
     wxXmlResource::Get()->LoadFrame(this, nullptr, "ID_CFRMMAIN");
     SetTitle(title);
+    if (wxStatusBar* bar = GetStatusBar())
+        bar->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+            FitStatusFields();
+            event.Skip();
+        });
     BuildPanels();
     SetIcons(MakeAppIcons());
     ConnectSoundLibrary();

@@ -202,6 +202,8 @@ private:
     wxStaticText* MakeHeading(wxWindow* parent, const wxString& label);
     wxPanel* FindPanel(const char* name, bool destroyChildren);
     void StartSession(const SSessionSettings& settings);
+    // Gives the status bar's activity field the room its welcome text needs.
+    void FitStatusFields();
 
     void OnClose(wxCloseEvent& event);
     void OnExit(wxCommandEvent& event);

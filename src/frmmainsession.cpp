@@ -25,6 +25,7 @@
 #include "src/menuhandler.h"
 #include "src/notebook.h"
 #include "src/settings.h"
+#include "src/statusfields.h"
 #include "src/updatebannerpanel.h"
 
 namespace {
@@ -265,6 +266,17 @@ void CFrmMain::OnOperationEnd()
     }
     if (m_menuHandler)
         m_menuHandler->EnableCommands(true);
+}
+
+void CFrmMain::FitStatusFields()
+{
+    wxStatusBar* bar = GetStatusBar();
+    if (!bar || bar->GetFieldsCount() != kStatusFieldCount)
+        return;
+    // The field draws its text inside its borders, with a margin on either side.
+    const int needed = bar->GetTextExtent(kNotConnected).x + 2 * bar->GetBorderX() + Orsk::DpiScale(16);
+    const std::array<int, kStatusFieldCount> widths = StatusFieldWidths(bar->GetSize().x, needed);
+    bar->SetStatusWidths(kStatusFieldCount, widths.data());
 }
 
 void CFrmMain::SetStatus(const wxString& text, int field)

@@ -36,19 +36,12 @@ wxString TrimSeparators(wxString folder)
     return folder;
 }
 
-// An empty name means the default folder; a folder that cannot be created gives way to the
-// default one. Whether the folder in *resolved can be used.
+// An empty name means the default folder. Whether the folder in *resolved exists or could be
+// created.
 bool ResolveFolder(const wxString& asked, wxString* resolved)
 {
-    const wxString folder = TrimSeparators(asked.empty() ? CFileCache::GetDefaultFolder() : asked);
-    *resolved = folder;
-    if (FileSystem::MakeDir(folder))
-        return true;
-    const wxString fallback = CFileCache::GetDefaultFolder();
-    if (fallback == folder)
-        return false;
-    *resolved = fallback;
-    return FileSystem::MakeDir(fallback);
+    *resolved = TrimSeparators(asked.empty() ? CFileCache::GetDefaultFolder() : asked);
+    return FileSystem::MakeDir(*resolved);
 }
 
 // The files a data folder holds for the cache: not hidden (work in progress is), no system
@@ -72,7 +65,12 @@ bool SameCRC(int32_t a, int32_t b)
 CFileCache::CFileCache(const wxString& folder, uint32_t maxSizeMB)
     : m_maxSizeMB(std::clamp(maxSizeMB, kMinSizeMB, kMaxSizeMB))
 {
-    ResolveFolder(folder, &m_folder);
+    // The program must start with a cache even when its folder is on a drive that is gone;
+    // the setting itself is left alone, so the folder is used again once it is back.
+    if (!ResolveFolder(folder, &m_folder) && m_folder != GetDefaultFolder()) {
+        m_unusableFolder = m_folder;
+        ResolveFolder(wxString(), &m_folder);
+    }
     m_dataFolder = Join(m_folder, kDataName);
     FileSystem::MakeDir(m_dataFolder);
     Reload();
@@ -316,6 +314,12 @@ wxString CFileCache::GetDataFolder() const
     return m_dataFolder;
 }
 
+wxString CFileCache::GetUnusableFolder() const
+{
+    CLock lock(m_mutex);
+    return m_unusableFolder;
+}
+
 int64_t CFileCache::GetEntryTime(const wxString& name) const
 {
     CLock lock(m_mutex);
@@ -443,8 +447,10 @@ ECacheResult CFileCache::RemoveCachedLocked(const CLocalFilePtr& file)
 ECacheResult CFileCache::SetFolder(const wxString& folder)
 {
     CLock lock(m_mutex);
-    if (TrimSeparators(folder) == m_folder)
+    if (TrimSeparators(folder) == m_folder) {
+        m_unusableFolder.clear();
         return CACHE_OK;
+    }
     wxString resolved;
     if (!ResolveFolder(folder, &resolved) || resolved == m_folder)
         return CACHE_FOLDER_UNUSABLE;
@@ -476,6 +482,7 @@ ECacheResult CFileCache::SetFolder(const wxString& folder)
 
     m_folder = resolved;
     m_dataFolder = dataFolder;
+    m_unusableFolder.clear();
     Reload();
     return CACHE_OK;
 }

@@ -34,8 +34,9 @@ public:
     static constexpr uint32_t kMinSizeMB = 1024;
     static constexpr uint32_t kMaxSizeMB = 102400;
 
-    // An empty folder, or one that cannot be created, means the default folder. The maximum
-    // is clamped to kMinSizeMB..kMaxSizeMB.
+    // An empty folder, or one that cannot be created, means the default folder (the one that
+    // could not be created is kept, see GetUnusableFolder). The maximum is clamped to
+    // kMinSizeMB..kMaxSizeMB.
     CFileCache(const wxString& folder, uint32_t maxSizeMB);
     // Stops a running copy (its listener is not told) and saves the index when it changed.
     ~CFileCache() override;
@@ -72,11 +73,16 @@ public:
     uint32_t GetMaxSizeMB() const;
     wxString GetFolder() const;
     wxString GetDataFolder() const;
+    // The folder the cache was built for when it could not be created and the default
+    // folder stands in for it, so that the user can be told; empty otherwise, and again
+    // once SetFolder has moved the cache.
+    wxString GetUnusableFolder() const;
     // CACHE_REFUSED outside kMinSizeMB..kMaxSizeMB (nothing changes); else stores and trims.
     ECacheResult SetMaxSizeMB(uint32_t maxSizeMB);
-    // Moves the cache with its files to another folder: CACHE_OK (also for the current
-    // folder), CACHE_FOLDER_UNUSABLE, CACHE_COPY_FAILED or CACHE_DELETE_FAILED. Files of other
-    // kinds stay in the old data folder.
+    // Moves the cache with its files to another folder (empty: the default folder): CACHE_OK
+    // (also for the current folder), CACHE_FOLDER_UNUSABLE for a folder that cannot be
+    // created (nothing moves), CACHE_COPY_FAILED or CACHE_DELETE_FAILED. Files of other kinds
+    // stay in the old data folder.
     ECacheResult SetFolder(const wxString& folder);
     // While a transfer runs no cached file is deleted: trimming and clearing wait.
     void SetTrimAllowed(bool allowed);
@@ -121,6 +127,7 @@ private:
     mutable std::mutex m_mutex;
     wxString m_folder;
     wxString m_dataFolder;
+    wxString m_unusableFolder;
     uint32_t m_maxSizeMB;
     std::unique_ptr<CFileCacheIndex> m_index;
     // The sizes of the files in the data folder, kept up to date by every store and delete,

@@ -36,6 +36,9 @@ struct SMessage {
     // Labels of the Yes and No buttons in place of the toolkit's; empty keeps its own.
     wxString yesLabel;
     wxString noLabel;
+    // A question whose safe answer is No (it deletes, formats or goes on without what it
+    // needs): No has the keyboard focus, so that Enter pressed out of habit loses nothing.
+    bool noDefault = false;
 
     // Whether the box offers that answer. Closing a box without a Cancel button answers
     // No (Yes/No) or OK.

@@ -23,6 +23,8 @@ long ToMessageBoxStyle(const SMessage& message)
         style = wxYES_NO | wxCANCEL;
         break;
     }
+    if (message.noDefault && (style & wxNO))
+        style |= wxNO_DEFAULT;
     switch (message.icon) {
     case ICON_NONE:
         break;

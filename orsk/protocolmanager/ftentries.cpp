@@ -155,8 +155,10 @@ int CFTReqGetFocus::Execute()
 // The snapshot's commit answers only yes or no: the result stays "Generic error".
 int CFTQueuePost::Execute()
 {
-    if (m_fileManager->CommitSnapshot())
+    if (m_fileManager->CommitSnapshot()) {
+        m_doneAtOnce = m_fileManager->IsIdle();
         return 0;
+    }
     SetFailure("Unable to start processing.", "Restore Failed", m_fileManager->GetErrorDetail());
     return 1;
 }

@@ -329,15 +329,18 @@ public:
     int Execute() override;
 };
 
-// Hands the commands held back by the file manager's snapshot to its queue (a restore).
+// Hands the commands held back by the file manager's snapshot to its queue (a restore). It
+// completes when the file manager's work on them has ended, or at once when the snapshot
+// held none: then no work starts that could report its end.
 class CFTQueuePost : public CFTBaseQueueEntry {
 public:
     explicit CFTQueuePost(FileManager::CFileManager* fileManager) : m_fileManager(fileManager) {}
     int Execute() override;
-    bool IsSynchronous() const override { return false; }
+    bool IsSynchronous() const override { return m_doneAtOnce; }
 
 private:
     FileManager::CFileManager* m_fileManager;
+    bool m_doneAtOnce = false;
 };
 
 // A notification held back until the requests queued before it have completed.

@@ -72,6 +72,13 @@ CManager::CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t fe
     const PortManagerMaker makePortManager =
         services.portManagerMaker ? services.portManagerMaker : DefaultPortManagerMaker(kind);
     m_portManager = makePortManager(this, m_filter);
+
+    const wxString unusable = m_fileCache.GetUnusableFolder();
+    if (!unusable.empty())
+        ShowNotice(wxString::Format("The file cache folder %s cannot be created.\n\nFiles are cached in %s "
+                                    "until it can be used again.",
+                                    unusable, m_fileCache.GetFolder()),
+                   "File Cache");
 }
 
 CManager::~CManager()

@@ -67,8 +67,10 @@ TEST_F(MainWindow, IsBuiltFromTheResourceWithEveryMenuItem)
     wxStatusBar* status = Frame().GetStatusBar();
     ASSERT_NE(status, nullptr);
     ASSERT_EQ(status->GetFieldsCount(), 5);
+    // The first field's share, or the pixels its welcome text needs where the share is less.
     const int widths[] = {-6, -4, -3, -3, -5};
-    for (int i = 0; i < 5; ++i)
+    EXPECT_TRUE(status->GetStatusWidth(0) == widths[0] || status->GetStatusWidth(0) > 0);
+    for (int i = 1; i < 5; ++i)
         EXPECT_EQ(status->GetStatusWidth(i), widths[i]);
 
     struct SItem {
@@ -516,6 +518,13 @@ TEST_F(MainWindow, ShowsTheWelcomePanelOnceItsTimerFires)
     EXPECT_TRUE(welcome->IsShown());
     EXPECT_FALSE(XRCCTRL(Frame(), "ID_PANEL_INSPECTOR", wxPanel)->IsShown());
     EXPECT_FALSE(Screenshot("main-window-welcome").empty());
+
+    // At the window's first size the request to connect fits its field whole.
+    wxStatusBar* bar = Frame().GetStatusBar();
+    wxRect field;
+    ASSERT_TRUE(bar->GetFieldRect(0, field));
+    EXPECT_EQ(Frame().GetSize(), ShellApp().GetWindowLimits().defaultSize);
+    EXPECT_GT(field.width, bar->GetTextExtent(Status(0)).x + 2 * bar->GetBorderX()) << Status(0);
 }
 
 // --- With the protocol session and a virtual instrument ------------------------------------

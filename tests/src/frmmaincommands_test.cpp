@@ -23,7 +23,10 @@ namespace {
 // Rows of the page's active list.
 int Rows(const CPartitionPage& page) { return page.GetActiveLibrarian().GetList().GetItemCount(); }
 
-// The keyboard focus is in the page's search field (or the native entry inside it).
+// The keyboard focus is in the page's search field (or the native entry inside it). Asked
+// right after the command, before any event is handled: the window's record of where it put
+// the focus holds until the X server's focus events arrive, and under a shared X server
+// another program's window may take the focus away in the meantime.
 bool SearchHasFocus(const CPartitionPage& page)
 {
     const wxWindow* search = &page.GetActiveLibrarian().GetSearch();
@@ -51,10 +54,15 @@ protected:
     }
     void Send(const char* menuItem, bool checked = false)
     {
+        Handle(menuItem, checked);
+        PumpPending();
+    }
+    // The command alone, with no event handled after it.
+    void Handle(const char* menuItem, bool checked = false)
+    {
         wxCommandEvent menu(wxEVT_MENU, XRCID(menuItem));
         menu.SetInt(checked ? 1 : 0);
         Frame().GetEventHandler()->ProcessEvent(menu);
-        PumpPending();
     }
     void Click(int toolbarId)
     {
@@ -133,8 +141,9 @@ TEST_F(MainWindowCommands, MenuAndToolbarCommandsReachTheCurrentPage)
     SelectPrograms({0, 1});
     Send("ID_MENUITEM_INVERT_SELECTION");
     EXPECT_EQ(m_programs->GetSelection().size(), 6u);
-    Send("ID_MENUITEM_FIND");
+    Handle("ID_MENUITEM_FIND");
     EXPECT_TRUE(SearchHasFocus(*m_programs));
+    PumpPending();
 
     // Delete, from the toolbar: asked first, then gone from the instrument.
     SelectPrograms({7});
@@ -258,8 +267,9 @@ TEST_F(MainWindowCommands, TheDownloadsPaneTakesThePlaceOfThePages)
 TEST_F(MainWindowCommands, TheFocusCommandsMoveTheFocusToTheShownPanes)
 {
     SetUpInstrument();
-    Send("ID_MENUITEM_FOCUS_INSTRUMENT");
+    Handle("ID_MENUITEM_FOCUS_INSTRUMENT");
     EXPECT_TRUE(SearchHasFocus(*m_programs));
+    PumpPending();
     // The category list stands beside the piano and sample pages only.
     EXPECT_FALSE(Enabled("ID_MENUITEM_FOCUS_CATEGORY"));
     Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));

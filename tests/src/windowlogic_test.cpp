@@ -1,8 +1,11 @@
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "src/conversionstate.h"
 #include "src/downloadsize.h"
 #include "src/partitionpageplan.h"
+#include "src/statusfields.h"
 #include "src/timeleft.h"
 
 namespace {
@@ -196,3 +199,22 @@ TEST(DownloadSize, IsRoundedUpByOneInTheLargestUnitBelowAThousand)
 }
 
 } // namespace
+
+// The fields keep their shares while the first one's share holds its text; below that the
+// first takes the pixels it needs and the rest keep sharing.
+TEST(StatusFieldWidths, TheFirstFieldNeverGetsLessThanItsTextNeeds)
+{
+    using W = std::array<int, kStatusFieldCount>;
+    const struct {
+        int barWidth;
+        int needed;
+        W widths;
+    } cases[] = {
+        {2100, 600, W{-6, -4, -3, -3, -5}},
+        {2100, 601, W{601, -4, -3, -3, -5}},
+        {1200, 420, W{420, -4, -3, -3, -5}},
+        {0, 1, W{1, -4, -3, -3, -5}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StatusFieldWidths(c.barWidth, c.needed), c.widths) << c.barWidth << "/" << c.needed;
+}

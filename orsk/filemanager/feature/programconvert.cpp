@@ -136,6 +136,7 @@ void CProgramConvert::Run()
             "Do you wish to proceed with the conversion?",
             plan.missing);
         question.buttons = Prompt::BUTTONS_YES_NO;
+        question.noDefault = true;
         question.icon = Prompt::ICON_WARNING;
         if (m_prompt.ShowMessage(question) != Prompt::ANSWER_YES) {
             manager.RollbackSnapshot();

@@ -99,6 +99,7 @@ CRestore::EResult CRestore::Restore(const Missing& missing, const std::set<SFile
         confirm.caption = "Delete";
         confirm.text = DeleteQuestion();
         confirm.buttons = Prompt::BUTTONS_YES_NO;
+        confirm.noDefault = true;
         confirm.icon = Prompt::ICON_QUESTION;
         if (m_prompt.ShowMessage(confirm) != Prompt::ANSWER_YES) {
             if (m_owner != nullptr)

@@ -88,6 +88,7 @@ bool CLibrarianCtrl::DeleteSelection()
     question.text = CLibrarianTexts::DeleteQuestion(phrase, queuedOnly, usage, m_features.itemNoun, m_features.pluralNoun);
     question.caption = "Delete";
     question.buttons = Prompt::BUTTONS_YES_NO;
+    question.noDefault = true;
     question.icon = used ? Prompt::ICON_WARNING : Prompt::ICON_QUESTION;
     if (m_prompt->ShowMessage(question) != Prompt::ANSWER_YES) {
         SetStatus("Delete cancelled.");

@@ -219,6 +219,7 @@ bool CPartitionCtrl::Format()
                                      m_partitionInfo.name);
     question.caption = "Format";
     question.buttons = Prompt::BUTTONS_YES_NO;
+    question.noDefault = true;
     question.icon = Prompt::ICON_QUESTION;
     if (m_prompt->ShowMessage(question) != Prompt::ANSWER_YES) {
         SetStatus("Format cancelled.");

@@ -443,10 +443,31 @@ TEST_F(FileCache, SetFolderRefusesUnusableFolders)
     EXPECT_EQ(cache.SetFolder(m_scratch.Path("blocker/cache")), CACHE_FOLDER_UNUSABLE);
     EXPECT_EQ(cache.GetFolder(), CFileCache::GetDefaultFolder());
 
-    // Away from the default folder, an unusable one leads back to it.
+    // Away from the default folder, an unusable one is refused too: the files stay where
+    // they are rather than move silently to a folder the user did not choose.
     EXPECT_EQ(cache.SetFolder(Folder()), CACHE_OK);
-    EXPECT_EQ(cache.SetFolder(m_scratch.Path("blocker/cache")), CACHE_OK);
-    EXPECT_EQ(cache.GetFolder(), CFileCache::GetDefaultFolder());
+    Sound("a.usmp", "a", Data("a.usmp"));
+    ASSERT_EQ(cache.Rescan(), CACHE_OK);
+    EXPECT_EQ(cache.SetFolder(m_scratch.Path("blocker/cache")), CACHE_FOLDER_UNUSABLE);
+    EXPECT_EQ(cache.GetFolder(), Folder());
+    EXPECT_EQ(DataFiles(), Strings{"a.usmp"});
+    EXPECT_EQ(cache.GetEntryCount(), 1u);
+}
+
+// A folder that cannot be created when the cache is built gives way to the default folder;
+// the cache names the folder it could not use, so that the user can be told.
+TEST_F(FileCache, AFolderThatCannotBeCreatedIsNamedWhenTheDefaultStandsIn)
+{
+    m_scratch.Write("blocker", "x");
+    const wxString unusable = m_scratch.Path("blocker/cache");
+    CFileCache fallen(unusable, 1024);
+    EXPECT_EQ(fallen.GetFolder(), CFileCache::GetDefaultFolder());
+    EXPECT_EQ(fallen.GetUnusableFolder(), unusable);
+    EXPECT_EQ(fallen.SetFolder(Folder()), CACHE_OK);
+    EXPECT_EQ(fallen.GetUnusableFolder(), wxString()) << "the user chose a folder that works";
+
+    EXPECT_EQ(CFileCache(Folder(), 1024).GetUnusableFolder(), wxString());
+    EXPECT_EQ(CFileCache("", 1024).GetUnusableFolder(), wxString());
 }
 
 TEST_F(FileCache, AnUnusableDataFolderIsReported)

@@ -37,6 +37,25 @@ TEST(MessageStyle, ButtonsAndIconsBecomeTheToolkitsFlags)
         EXPECT_EQ(ToMessageBoxStyle(Box(c.buttons, c.icon)), c.style) << c.buttons << "/" << c.icon;
 }
 
+// No is the default only where there is a No button to take it.
+TEST(MessageStyle, ASafeNoBecomesTheDefaultButton)
+{
+    const struct {
+        EButtons buttons;
+        long style;
+    } cases[] = {
+        {BUTTONS_YES_NO, wxYES_NO | wxNO_DEFAULT},
+        {BUTTONS_YES_NO_CANCEL, wxYES_NO | wxCANCEL | wxNO_DEFAULT},
+        {BUTTONS_OK, wxOK},
+        {BUTTONS_OK_CANCEL, wxOK | wxCANCEL},
+    };
+    for (const auto& c : cases) {
+        SMessage message = Box(c.buttons);
+        message.noDefault = true;
+        EXPECT_EQ(ToMessageBoxStyle(message), c.style) << c.buttons;
+    }
+}
+
 TEST(MessageStyle, OnlyOfferedAnswersComeBack)
 {
     struct SCase {

@@ -1,5 +1,7 @@
 // The desktop's message boxes behind the prompt, under a virtual X server: what the user's
 // button answers, with the toolkit's labels and with the caller's.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -38,6 +40,19 @@ private:
     int m_answer;
     wxString m_yes;
     wxString m_no;
+};
+
+// A dialog of the type, looked at and answered by the test's function.
+template <class T>
+class CExpectWith : public wxExpectModalBase<T, CExpectWith<T>> {
+public:
+    explicit CExpectWith(std::function<int(T*)> answer) : m_answer(std::move(answer)) {}
+
+protected:
+    int OnInvoked(T* dialog) const override { return m_answer(dialog); }
+
+private:
+    std::function<int(T*)> m_answer;
 };
 
 // The native dialog takes a path set from outside once it has handled the events that
@@ -90,6 +105,32 @@ TEST(WxPrompt, LabelledButtonsAnswerAsTheirKinds)
         EXPECT_EQ(answer, c.answer) << c.button;
     }
 
+}
+
+// A question whose safe answer is No starts with No as the default button, in the desktop's
+// box and in the program's own box with the caller's labels.
+TEST(WxPrompt, ASafeNoIsTheDefaultButtonOfEitherBox)
+{
+    CWxPrompt prompt;
+    SMessage message;
+    message.text = "Are you sure you want to format the Program partition? All files will be lost.";
+    message.caption = "Format";
+    message.buttons = BUTTONS_YES_NO;
+    message.noDefault = true;
+    long style = 0;
+    wxTEST_DIALOG(prompt.ShowMessage(message), CExpectWith<wxMessageDialog>([&](wxMessageDialog* dialog) {
+                      style = dialog->GetMessageDialogStyle();
+                      return wxID_NO;
+                  }));
+    EXPECT_TRUE(style & wxNO_DEFAULT);
+
+    message.yesLabel = "Format";
+    Orsk::Widget::SMsgLayout::EButton focus = Orsk::Widget::SMsgLayout::BUTTON_YES;
+    wxTEST_DIALOG(prompt.ShowMessage(message), CExpectWith<Orsk::Widget::CDlgMsg>([&](Orsk::Widget::CDlgMsg* dialog) {
+                      focus = dialog->GetLayout().focus;
+                      return wxID_NO;
+                  }));
+    EXPECT_EQ(focus, Orsk::Widget::SMsgLayout::BUTTON_NO);
 }
 
 // A name typed in the save dialog is completed with the filter's extension; in an open

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "orsk/filemanager/filecache.h"
 #include "orsk/filemanager/filemanager.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
@@ -29,6 +30,7 @@
 #include "sim/virtualusbdevice.h"
 #include "tests/orsk/protocolmanager/sessionwindow.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/userenvironment.h"
 
 using namespace Orsk::ProtocolManager;
 using Orsk::Prompt::ANSWER_OK;
@@ -569,6 +571,31 @@ TEST_F(SessionTest, TheFileCacheSettingsMoveTheCacheAndKeepItsLimits)
     m_manager->GetFileCacheSettings(read);
     EXPECT_EQ(read.maximumMB, 1024) << "the connection's file manager gets the clamped maximum";
     EXPECT_TRUE(read.enabled);
+}
+
+// A cache folder that cannot be created (a drive that is gone) is not used in silence: the
+// user hears which folder stands in for it, and the chosen one is still in the settings.
+TEST_F(SessionTest, ACacheFolderThatCannotBeCreatedIsReported)
+{
+    const Sorvel::Test::CUserEnvironment user;
+    m_scratch.Write("blocker", "a file where the folder would go");
+    CManager::SCacheSettings cache;
+    cache.folder = m_scratch.Path("blocker/cache");
+    CManager::SServices services;
+    services.prompt = &m_prompt;
+    services.portManagerMaker = [](IPortManager* owner, const Orsk::USB::SUSBDeviceFilter& filter) {
+        return std::make_unique<CPortManager>(owner, filter, std::make_unique<Sim::CVirtualUSBBackend>());
+    };
+    m_prompt.ExpectMessage("File Cache", ANSWER_OK);
+    CManager manager(Orsk::USB::SUSBDeviceFilter(Orsk::USB::SUSBDeviceFilter::ANY, 0), 6, 126, &m_window,
+                     &m_window, cache, CManager::PORT_MANAGER_SINGLE, services);
+    const wxString standIn = Orsk::FileManager::CFileCache::GetDefaultFolder();
+    EXPECT_EQ(manager.GetFileCacheFolder(), standIn);
+    ASSERT_EQ(m_prompt.GetMessages().size(), 1u);
+    const Orsk::Prompt::SMessage& notice = m_prompt.GetMessages()[0];
+    EXPECT_EQ(notice.caption, "File Cache");
+    EXPECT_THAT(notice.text.ToStdString(), HasSubstr(cache.folder.ToStdString()));
+    EXPECT_THAT(notice.text.ToStdString(), HasSubstr(standIn.ToStdString()));
 }
 
 // --- About box ---------------------------------------------------------------------------

@@ -318,6 +318,27 @@ TEST_F(CommandTest, AReadyStateReachesTheViewsAfterTheQueuedWork)
     EXPECT_THAT(seen, testing::Each(std::string("display released, before the end")));
 }
 
+// A snapshot that gathered no command (a replace or restore that found nothing to do) is
+// released without work for the instrument: the session ends its busy state at once and
+// takes the next command.
+TEST_F(CommandTest, ReleasingAnEmptySnapshotLeavesTheSessionReady)
+{
+    auto device = Start("brallo2");
+    const int piano = Find("Piano");
+    const SFileLocation first = m_manager->GetPartition(piano)->FilesBegin()->first;
+    const std::string name = m_manager->GetPartition(piano)->FilesBegin()->second->GetName().ToStdString();
+    ASSERT_TRUE(m_manager->BeginSnapshot());
+    ASSERT_TRUE(m_manager->CommitSnapshot());
+    ASSERT_TRUE(m_window.Await("BusyEnd 0"));
+    EXPECT_EQ(m_manager->GetState(), CManager::STATE_IDLE);
+    EXPECT_FALSE(m_manager->IsSnapshotActive());
+
+    m_window.Take();
+    ASSERT_EQ(m_manager->Delete({first}), ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(m_window.Await("BusyEnd 0"));
+    EXPECT_THAT(Names(piano), Not(Contains(name)));
+}
+
 // --- Where the model lets downloaded files go ---------------------------------------------
 
 // The piano partition of the Fennik 3 holds pianos of four locations; the one in the first

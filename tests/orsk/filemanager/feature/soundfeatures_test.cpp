@@ -174,6 +174,7 @@ TEST_F(ProgramConversion, DecliningTheMissingSoundsQuestionLeavesTheInstrumentAl
     EXPECT_EQ(Versions(), (std::vector<uint32_t>{5, 5, 6}));
     ASSERT_FALSE(m_prompt.GetMessages().empty());
     EXPECT_TRUE(m_prompt.GetMessages().back().text.StartsWith("1 of the programs to be converted cannot find"));
+    EXPECT_TRUE(m_prompt.GetMessages().back().noDefault);
 }
 
 TEST_F(ProgramConversion, OlderProgramsAreConvertedAndARunWithNothingLeftEnds)

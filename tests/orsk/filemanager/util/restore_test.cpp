@@ -163,6 +163,7 @@ TEST_F(Restore, WhenSpaceRunsOutTheSuggestedFilesGoFirst)
     EXPECT_EQ(m_owner.messages.back(), "Delete cancelled");
     const wxString suggested = m_restore.GetSuggestedFiles().GetSuggested().at(0).name;
     EXPECT_EQ(m_prompt.GetMessages().back().text, "Are you sure you want to delete " + suggested + "?");
+    EXPECT_TRUE(m_prompt.GetMessages().back().noDefault);
     EXPECT_TRUE(m_command.deleted.empty());
 
     m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);

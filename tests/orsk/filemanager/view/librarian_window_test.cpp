@@ -240,6 +240,7 @@ TEST_F(Librarian, DeleteAsksAndRemovesExactlyTheChosenFiles)
     EXPECT_FALSE(m_pane->DeleteSelection());
     EXPECT_EQ(Status(), "Delete cancelled.");
     EXPECT_EQ(m_prompt.GetMessages().back().text, "Are you sure you want to delete the sample \"Brass Section\"?");
+    EXPECT_TRUE(m_prompt.GetMessages().back().noDefault);
 
     const size_t before = Live().GetFileCount();
     List().Select(RowOf(1, 0));

@@ -344,6 +344,7 @@ TEST_F(PartitionPage, CommandsOnTheActivePane)
     EXPECT_FALSE(m_page->Format());
     EXPECT_EQ(m_prompt.GetMessages().back().text,
               "Are you sure you want to format the Samp Lib partition? All files will be lost.");
+    EXPECT_TRUE(m_prompt.GetMessages().back().noDefault);
     EXPECT_EQ(m_window.m_status[Sorvel::Test::CSessionWindow::kActivityField], "Format cancelled.");
 
     m_page->SetDualView(true);
