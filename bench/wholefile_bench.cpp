@@ -475,11 +475,13 @@ int DecodePeakFile()
     if (Decode(path, 0, decoded) != 0)
         return 1;
     int64_t decodedBytes = 0;
-    for (const Util::SStrokeData& stroke : decoded.strokes)
-        decodedBytes += int64_t(stroke.stream->GetSize()) * 4;
+    for (const Util::SStrokeData& stroke : decoded.strokes) {
+        const auto* memory = dynamic_cast<const CSmpStreamMemory*>(stroke.stream.get());
+        decodedBytes += int64_t(stroke.stream->GetSize()) * (memory != nullptr && memory->IsNarrow() ? 2 : 4);
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("file %.1f MB, decoded values %.1f MB (32-bit), peak resident %.1f MB\n",
+    std::printf("file %.1f MB, decoded values %.1f MB as held, peak resident %.1f MB\n",
                 double(wxFileName(path).GetSize().GetValue()) / 1048576.0, double(decodedBytes) / 1048576.0,
                 double(usage.ru_maxrss) / 1024.0);
     wxRemoveFile(path);

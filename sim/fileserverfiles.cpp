@@ -115,6 +115,7 @@ int32_t CFileServer::Create(const CReqFileCreate& request, SFileKey& placed)
         if (!m_content.IsFree(m_partition, placed, file.locationCount))
             return STATUS_FILE_EXISTS;
     }
+    file.data = m_content.TakeStorage(file.size);
     file.data.reserve(file.size);
     AdviseHugePages(file.data.data(), file.data.capacity());
     // Reported once, when it is closed: a file half written is no news yet.
@@ -215,14 +216,19 @@ void CFileServer::OnMessage(CReqFileRead& request)
     uint32_t length = 0;
     if (reply.m_status == STATUS_SUCCESS)
         reply.m_status = Read(request, length);
-    Bytes block;
+    // The block goes out straight from the stored file, unless a fault misstates its length.
+    Bytes misstatedBlock;
     if (reply.m_status == STATUS_SUCCESS) {
         const SStoredFile& file = *m_content.Find(m_partition, {request.m_bank, request.m_location});
-        const int64_t misstated = std::max<int64_t>(int64_t{length} + std::exchange(m_readLengthDelta, 0), 0);
-        block.assign(file.data.begin() + request.m_offset, file.data.begin() + request.m_offset + length);
-        block.resize(static_cast<size_t>(misstated));
-        reply.m_length = static_cast<uint32_t>(block.size());
-        reply.m_data = block.data();
+        const uint8_t* block = file.data.data() + request.m_offset;
+        reply.m_length = length;
+        reply.m_data = block;
+        if (const int64_t delta = std::exchange(m_readLengthDelta, 0)) {
+            misstatedBlock.assign(block, block + length);
+            misstatedBlock.resize(static_cast<size_t>(std::max<int64_t>(int64_t{length} + delta, 0)));
+            reply.m_length = static_cast<uint32_t>(misstatedBlock.size());
+            reply.m_data = misstatedBlock.data();
+        }
     }
     Reply(reply);
 }

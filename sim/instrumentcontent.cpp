@@ -97,8 +97,20 @@ void CInstrumentContent::Remove(int32_t partition, SFileKey key)
         return;
     if (part.layout.Flag(SPartitionProfile::FLAG_DELETED_AWAITS_CLEAN))
         part.deleted += part.layout.BlocksFor(found->second.size);
+    if (found->second.data.capacity() > m_spareStorage.capacity())
+        m_spareStorage = std::move(found->second.data);
     part.files.erase(found);
     Report({partition, key.bank, key.location});
+}
+
+Bytes CInstrumentContent::TakeStorage(size_t size)
+{
+    if (m_spareStorage.capacity() < size || m_spareStorage.capacity() / 2 > size)
+        return {};
+    Bytes storage = std::move(m_spareStorage);
+    m_spareStorage = {};
+    storage.clear();
+    return storage;
 }
 
 void CInstrumentContent::Move(int32_t partition, SFileKey from, SFileKey to)

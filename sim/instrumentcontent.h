@@ -69,6 +69,10 @@ public:
     void RemoveAll(int32_t partition);
     // Erases up to blocks of deleted space; how many were erased.
     uint32_t EraseDeleted(int32_t partition, uint32_t blocks);
+    // The storage of the largest file removed so far, emptied, when it holds size bytes
+    // and not more than twice as many; else none. A new file reuses it, as the instrument's memory is reused, instead of
+    // touching fresh pages.
+    Bytes TakeStorage(size_t size);
     // Restores a partition as the persistent copy holds it (no report).
     void Restore(int32_t partition, CFiles files, uint32_t deleted, const std::vector<SBankProfile>& banks);
 
@@ -84,6 +88,7 @@ private:
     std::vector<SPartition> m_partitions;
     uint32_t m_contentVersion;
     std::vector<CListener> m_listeners;
+    Bytes m_spareStorage;
 };
 
 } // namespace Sim

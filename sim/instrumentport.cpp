@@ -21,7 +21,7 @@ int32_t CInstrumentPort::Send(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO& s
 {
     if (stream.IsOverflow() || !m_output)
         return -1;
-    m_output(Bytes(stream.GetData(), stream.GetData() + stream.GetBitPos() / 8));
+    m_output(std::span<const uint8_t>(stream.GetData(), stream.GetBitPos() / 8));
     return m_sequence++;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <span>
 
 #include "sim/bytes.h"
 #include "tavik/port/portusbbase.h"
@@ -8,10 +10,11 @@
 namespace Sim {
 
 // The instrument's own port: the same framing as the computer's, with every frame it
-// sends handed to an output function instead of a USB pipe.
+// sends handed to an output function instead of a USB pipe. The frame is valid during the
+// call only.
 class CInstrumentPort : public Tavik::Port::CPortUSBBase {
 public:
-    using COutput = std::function<void(const Bytes&)>;
+    using COutput = std::function<void(std::span<const uint8_t>)>;
 
     explicit CInstrumentPort(uint32_t maxMessageSize) : m_maxMessageSize(maxMessageSize) {}
 

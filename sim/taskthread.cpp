@@ -18,11 +18,14 @@ CTaskThread::~CTaskThread()
 
 void CTaskThread::Post(std::function<void()> task)
 {
+    bool sleeping = false;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_tasks.push_back(std::move(task));
+        sleeping = m_sleeping;
     }
-    m_wake.notify_all();
+    if (sleeping)
+        m_wake.notify_one();
 }
 
 void CTaskThread::Drain()
@@ -38,7 +41,9 @@ void CTaskThread::Run()
         std::function<void()> task;
         {
             std::unique_lock<std::mutex> hold(m_lock);
+            m_sleeping = true;
             m_wake.wait(hold, [this] { return m_stop || !m_tasks.empty(); });
+            m_sleeping = false;
             if (m_tasks.empty())
                 return;
             task = std::move(m_tasks.front());

@@ -8,7 +8,8 @@
 
 namespace Sim {
 
-// One thread that runs posted tasks in order: the virtual USB link's I/O thread.
+// One thread that runs posted tasks in order: the virtual USB link's I/O thread. Posting
+// wakes the thread only when it sleeps.
 class CTaskThread {
 public:
     CTaskThread();
@@ -26,6 +27,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_tasks;
+    bool m_sleeping = false;
     bool m_stop = false;
     std::thread m_thread;
 };

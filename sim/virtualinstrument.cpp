@@ -1,5 +1,7 @@
 #include "sim/virtualinstrument.h"
 
+#include <span>
+
 #include "sim/contentstore.h"
 #include "sim/ctrlserver.h"
 #include "sim/displayserver.h"
@@ -35,7 +37,15 @@ CVirtualInstrument::CVirtualInstrument(SInstrumentProfile profile)
       m_content(std::make_unique<CInstrumentContent>(m_profile.partitions, m_profile.contentVersion)),
       m_port(std::make_unique<CInstrumentPort>(m_profile.maxMessageSize))
 {
-    m_port->SetOutput([this](const Bytes& frame) { Emit(frame); });
+    m_port->SetOutput([this](std::span<const uint8_t> frame) {
+        Bytes bytes;
+        if (!m_spare.empty()) {
+            bytes = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+        bytes.assign(frame.begin(), frame.end());
+        Emit(std::move(bytes));
+    });
     const auto& slots = m_profile.slots;
     m_ctrl = std::make_unique<CCtrlServer>(m_port.get(), m_profile, m_violations);
     if (slots[Tavik::Protocol::FileTransfer::kProtocolId].present)
@@ -211,15 +221,25 @@ void CVirtualInstrument::ReleaseHeld()
     m_holding = false;
     std::vector<Bytes> held;
     held.swap(m_held);
-    for (const Bytes& frame : held)
-        SendRaw(frame);
+    for (Bytes& frame : held)
+        Send(std::move(frame));
 }
 
-void CVirtualInstrument::SendRaw(const Bytes& frame)
+void CVirtualInstrument::SendRaw(const Bytes& frame) { Send(Bytes(frame)); }
+
+void CVirtualInstrument::Send(Bytes&& frame)
 {
     AddToLog(TO_COMPUTER, frame);
     if (m_output)
-        m_output(frame);
+        m_output(std::move(frame));
+}
+
+void CVirtualInstrument::Recycle(Bytes&& frame)
+{
+    // A few are enough: the link passes frames on one at a time.
+    constexpr size_t kSpareLimit = 4;
+    if (m_spare.size() < kSpareLimit && frame.capacity() != 0)
+        m_spare.push_back(std::move(frame));
 }
 
 void CVirtualInstrument::InjectFaultAt(int32_t protocol, int32_t code, CFault fault, int nth)
@@ -240,22 +260,26 @@ void CVirtualInstrument::Emit(Bytes frame)
                     if (m_holding)
                         m_held.push_back(std::move(out));
                     else
-                        SendRaw(out);
+                        Send(std::move(out));
                 }
                 return;
             }
         }
     }
-    std::vector<Bytes> frames{std::move(frame)};
-    if (!m_faults.empty()) {
-        frames = m_faults.front()(std::move(frames.front()));
-        m_faults.pop_front();
+    if (m_faults.empty()) {
+        if (m_holding)
+            m_held.push_back(std::move(frame));
+        else
+            Send(std::move(frame));
+        return;
     }
+    std::vector<Bytes> frames = m_faults.front()(std::move(frame));
+    m_faults.pop_front();
     for (Bytes& out : frames) {
         if (m_holding)
             m_held.push_back(std::move(out));
         else
-            SendRaw(out);
+            Send(std::move(out));
     }
 }
 

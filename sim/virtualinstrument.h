@@ -35,7 +35,9 @@ class CMIDIXServer;
 // device under its lock).
 class CVirtualInstrument {
 public:
-    using COutput = std::function<void(const Bytes&)>;
+    // Takes the frame; a link that is done with its bytes may give the buffer back
+    // (Recycle).
+    using COutput = std::function<void(Bytes&&)>;
     // Turns one outgoing frame into what actually leaves the instrument: none, one or more.
     using CFault = std::function<std::vector<Bytes>(Bytes)>;
 
@@ -98,6 +100,9 @@ public:
     void ReleaseHeld();
     // A frame the computer did not ask for, sent as it is.
     void SendRaw(const Bytes& frame);
+    // A buffer of a frame the link has passed on, for the instrument's next frames: a long
+    // exchange then allocates nothing per frame.
+    void Recycle(Bytes&& frame);
 
     // Another program holds the instrument: opening it is refused while set. The link (the
     // loopback port, the virtual USB device) reads it when the computer opens.
@@ -115,6 +120,8 @@ private:
     // Sets the receive result of a logged frame that is still in the log.
     void SetLoggedResult(std::optional<uint64_t> number, int32_t result);
     void Emit(Bytes frame);
+    // Logs the frame and passes it to the link.
+    void Send(Bytes&& frame);
     // Whether the frame is the one an unplug fault waits for.
     bool UnplugsAt(const Bytes& frame);
     void CheckSlot(const Bytes& frame);
@@ -136,6 +143,7 @@ private:
     std::deque<CFault> m_faults;
     bool m_holding = false;
     std::vector<Bytes> m_held;
+    std::vector<Bytes> m_spare;
     bool m_busy = false;
     std::function<void()> m_unplug;
     struct SUnplugAt {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "orsk/usb/completionbatch.h"
 #include "orsk/usb/driverrequest.h"
 #include "orsk/usb/iusbdevice.h"
 #include "orsk/usb/setuppacket.h"
@@ -38,9 +39,11 @@ CVirtualUSBDevice::CVirtualUSBDevice(SInstrumentProfile profile, const SGuid& in
       m_io(std::move(io)), m_instrument(std::make_unique<CVirtualInstrument>(m_profile))
 {
     // Called under the lock: the instrument is only ever called with it held.
-    m_instrument->SetOutput([this](const Bytes& frame) {
+    m_instrument->SetOutput([this](Bytes&& frame) {
         if (m_handle != 0 && m_handleMode == EOpenMode::OPEN_IO)
-            m_toComputer.push_back(frame);
+            m_toComputer.push_back(std::move(frame));
+        else
+            m_instrument->Recycle(std::move(frame));
     });
     // Called under the lock too, from Receive inside Deliver, which reports the rest.
     m_instrument->SetUnplugHandler([this] { Unplugged(m_pulled); });
@@ -357,14 +360,20 @@ uint32_t CVirtualUSBDevice::StartRead(uint64_t handle, bool interrupt, std::span
 uint32_t CVirtualUSBDevice::StartWrite(uint64_t handle, std::span<const uint8_t> data, CTransferDone done,
                                        bool async)
 {
+    Bytes frame;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         if (!IsLive(handle))
             return ENODEV;
+        if (!m_spareIn.empty()) {
+            frame = std::move(m_spareIn.back());
+            m_spareIn.pop_back();
+        }
     }
+    frame.assign(data.begin(), data.end());
     // Posted outside the lock, which the woken I/O thread takes at once; a handle closed in
     // between is refused by Deliver.
-    m_io->Post([this, handle, async, frame = Bytes(data.begin(), data.end()), done = std::move(done)]() mutable {
+    m_io->Post([this, handle, async, frame = std::move(frame), done = std::move(done)]() mutable {
         Deliver(handle, std::move(frame), std::move(done), async);
     });
     return 0;
@@ -400,6 +409,9 @@ void CVirtualUSBDevice::Deliver(uint64_t handle, Bytes frame, CTransferDone done
                 unplugCall = m_unplugListener;
             }
         }
+        // The frame's buffer serves the next write: a transfer allocates nothing per block.
+        if (m_spareIn.size() < kSpareFrames)
+            m_spareIn.push_back(std::move(frame));
         if (result.Ok() && async && m_withholdWrites)
             m_withheld.push_back(std::move(done));
         else
@@ -429,6 +441,7 @@ void CVirtualUSBDevice::Pump(CCompletions& completions, bool& signal)
             std::copy(frame.begin(), frame.end(), m_read->buffer.begin());
             result = {0, static_cast<uint32_t>(frame.size())};
         }
+        m_instrument->Recycle(std::move(frame));
         completions.emplace_back(std::move(m_read->done), result);
         m_read.reset();
     }
@@ -522,8 +535,10 @@ void CVirtualUSBDevice::Close(uint64_t handle)
         m_io->Drain();
 }
 
+// The handle's close waits for this task, so the streams outlive the batch.
 void CVirtualUSBDevice::Complete(CCompletions& completions)
 {
+    const CCompletionBatch batch;
     for (auto& [done, result] : completions)
         done(result);
     completions.clear();

@@ -127,6 +127,9 @@ private:
     uint64_t m_nextHandle = 1;
     EOpenMode m_handleMode = EOpenMode::OPEN_QUERY;
     std::deque<Bytes> m_toComputer;
+    // Buffers of frames from the computer that the instrument has taken, for the next ones.
+    static constexpr size_t kSpareFrames = 2;
+    std::vector<Bytes> m_spareIn;
     std::deque<Bytes> m_interrupts;
     std::deque<Bytes> m_notifications;
     std::optional<SPendingRead> m_read;

@@ -1,7 +1,5 @@
 #include "src/partitionpage.h"
 
-#include <wx/srchctrl.h>
-
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/librarianctrl.h"
@@ -22,6 +20,12 @@ CPartitionPage::CPartitionPage(wxWindow* parent, Orsk::FileManager::ICommandEx& 
 }
 
 CPartitionPage::~CPartitionPage() = default;
+
+void CPartitionPage::SetSoundLibrary(Orsk::SoundLibrary::CSoundLibrary* library)
+{
+    GetLeft().SetSoundLibrary(library);
+    GetRight().SetSoundLibrary(library);
+}
 
 void CPartitionPage::SetFeatures(const SPartitionFeatures& features) { CPartitionCtrl::SetFeatures(features); }
 
@@ -81,10 +85,4 @@ bool CPartitionPage::CanReplaceSelection() const
 
 bool CPartitionPage::CanRelinkSelection() const { return !GetSelection().empty() && GetFeatures().hasDependencies; }
 
-void CPartitionPage::Find()
-{
-    wxSearchCtrl& search = GetActiveLibrarian().GetSearch();
-    search.SetFocus();
-    if (!search.GetValue().empty())
-        search.SelectAll();
-}
+void CPartitionPage::Find() { GetActiveLibrarian().Find(); }

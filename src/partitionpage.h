@@ -8,6 +8,9 @@
 namespace Orsk::Prompt {
 class CWxPrompt;
 }
+namespace Orsk::SoundLibrary {
+class CSoundLibrary;
+}
 
 // The page of one partition in the main window: the librarian panes of the partition,
 // answering the main window's questions and commands.
@@ -21,6 +24,8 @@ public:
     ~CPartitionPage() override;
 
     wxWindow* GetWindow() override { return this; }
+    // The library both panes restore missing sounds from and name categories by.
+    void SetSoundLibrary(Orsk::SoundLibrary::CSoundLibrary* library);
     int GetPartitionIndex() const override { return CPartitionCtrl::GetPartitionIndex(); }
     void SetFeatures(const Orsk::FileManager::View::SPartitionFeatures& features) override;
     const Orsk::FileManager::View::SPartitionFeatures& GetFeatures() const override

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "orsk/codec/internal/hugepages.h"
+#include "orsk/codec/internal/valuearena.h"
 
 namespace Orsk::Codec {
 
@@ -24,8 +24,7 @@ bool CBinStreamMemory::WriteBlock(const uint8_t* src, uint32_t len, uint32_t pos
             capacity *= 2;
         capacity = std::min<uint64_t>(capacity, kMaxSize);
         // Left uninitialised: only bytes that are written get touched.
-        auto grown = std::make_unique_for_overwrite<uint8_t[]>(size_t(capacity));
-        AdviseHugePages(grown.get(), size_t(capacity));
+        TLargeBlock grown = NewStore(size_t(capacity));
         if (m_size != 0)
             std::memcpy(grown.get(), m_data.get(), m_size);
         m_data = std::move(grown);
@@ -45,8 +44,7 @@ void CBinStreamMemory::Reserve(uint32_t n)
     n = std::min(n, kMaxSize);
     if (n <= m_capacity)
         return;
-    auto grown = std::make_unique_for_overwrite<uint8_t[]>(n);
-    AdviseHugePages(grown.get(), n);
+    TLargeBlock grown = NewStore(n);
     if (m_size != 0)
         std::memcpy(grown.get(), m_data.get(), m_size);
     m_data = std::move(grown);
@@ -62,11 +60,19 @@ uint32_t CBinStreamMemory::ReadBlock(uint32_t pos, uint32_t len, uint8_t* dst)
     return count;
 }
 
-void CBinStreamMemory::Attach(std::unique_ptr<uint8_t[]> data, uint32_t n)
+void CBinStreamMemory::Attach(TLargeBlock data, uint32_t n)
 {
     DiscardWindow();
     m_data = std::move(data);
     m_size = m_capacity = std::min(n, kMaxSize);
+}
+
+TLargeBlock CBinStreamMemory::NewStore(size_t bytes)
+{
+    if (!m_arena)
+        return MakeLargeBlock(bytes);
+    CValueArena::SBlock block = m_arena->Take(bytes);
+    return TLargeBlock(block.data, SLargeBlockFree(bytes, std::move(block.region)));
 }
 
 const uint8_t* CBinStreamMemory::GetData()

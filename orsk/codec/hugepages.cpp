@@ -1,6 +1,6 @@
 #include "orsk/codec/internal/hugepages.h"
 
-#include <cstdint>
+#include <new>
 
 #include <sys/mman.h>
 
@@ -8,23 +8,61 @@ namespace Orsk::Codec {
 
 namespace {
 
-constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+constexpr size_t kHugePage = size_t(2) << 20;
+
+size_t RoundUp(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+
+bool Mapped(size_t bytes) { return bytes >= kHugePageAdviceBytes; }
 
 } // namespace
 
-void AdviseHugePages(void* data, size_t bytes)
+void* AllocateLargeBlock(size_t bytes)
 {
-    if (data == nullptr || bytes < kHugePageAdviceBytes)
-        return;
-    // Only whole huge pages inside the block: the advice applies to the pages it covers,
-    // and the block's neighbours are not ours to advise.
-    const auto begin = reinterpret_cast<uintptr_t>(data);
-    const uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
+    if (!Mapped(bytes))
+        return new uint8_t[bytes];
+    // A huge page more than needed, so that an aligned run of whole huge pages fits; the
+    // ends around it go back at once.
+    const size_t length = RoundUp(bytes);
+    void* mapping = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto begin = reinterpret_cast<uintptr_t>(mapping);
+    const uintptr_t aligned = (begin + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+    if (aligned != begin)
+        munmap(mapping, aligned - begin);
+    if (const size_t tail = begin + length + kHugePage - (aligned + length); tail != 0)
+        munmap(reinterpret_cast<void*>(aligned + length), tail);
+    auto* block = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
-    if (first < last)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    // A last piece of less than half a huge page would waste more than it saves. Only
+    // advice: where the kernel refuses, the block keeps its small pages.
+    const size_t advised = length - bytes <= kHugePage / 2 ? length : bytes & ~(kHugePage - 1);
+    madvise(block, advised, MADV_HUGEPAGE);
 #endif
+    return block;
+}
+
+void FreeLargeBlock(void* block, size_t bytes) noexcept
+{
+    if (block == nullptr)
+        return;
+    if (Mapped(bytes))
+        munmap(block, RoundUp(bytes));
+    else
+        delete[] static_cast<uint8_t*>(block);
+}
+
+void SLargeBlockFree::operator()(uint8_t* block) noexcept
+{
+    if (region)
+        region.reset();
+    else
+        FreeLargeBlock(block, bytes);
+}
+
+TLargeBlock MakeLargeBlock(size_t bytes)
+{
+    return TLargeBlock(static_cast<uint8_t*>(AllocateLargeBlock(bytes)), SLargeBlockFree(bytes));
 }
 
 } // namespace Orsk::Codec

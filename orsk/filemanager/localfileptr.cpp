@@ -25,4 +25,9 @@ CLocalFilePtr::~CLocalFilePtr()
     m_file->Release();
 }
 
+bool CLocalFilePtr::IsShared() const
+{
+    return m_file->m_refCount.load() > 1;
+}
+
 } // namespace Orsk::FileManager

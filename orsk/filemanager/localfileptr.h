@@ -17,6 +17,8 @@ public:
     CLocalFile* Get() const { return m_file; }
     CLocalFile* operator->() const { return m_file; }
     CLocalFile& operator*() const { return *m_file; }
+    // Whether another handle refers to the same file: someone else still works with it.
+    bool IsShared() const;
 
 private:
     friend class CLocalFile;

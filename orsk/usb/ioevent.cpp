@@ -2,9 +2,18 @@
 
 namespace Orsk::USB {
 
-void CIOEvent::SetData(const std::uint8_t* data, std::uint64_t length)
+CIOEvent::CIOEvent(const CIOEvent& other)
+    : CResultEvent(other), m_length(other.m_length), m_cookie(other.m_cookie), m_sequence(other.m_sequence)
 {
-    m_data.assign(data, data + length);
+    if (other.m_data) {
+        m_owned.assign(other.m_data, other.m_data + other.m_length);
+        m_data = m_owned.data();
+    }
+}
+
+void CIOEvent::ShowData(const std::uint8_t* data, std::uint64_t length)
+{
+    m_data = length ? data : nullptr;
     m_length = length;
 }
 

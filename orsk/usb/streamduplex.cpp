@@ -1,6 +1,8 @@
 #include "orsk/usb/streamduplex.h"
 
+#include "orsk/usb/completionbatch.h"
 #include "orsk/usb/factory.h"
+#include "orsk/usb/internal/streaminbox.h"
 #include "orsk/usb/ioevent.h"
 #include "orsk/usb/usbdeviceinfo.h"
 #include "orsk/usb/usbevents.h"
@@ -17,7 +19,7 @@ std::atomic<std::uint32_t> g_nextSession{1};
 
 CStreamDuplex::CStreamDuplex(CFactory* factory, std::uint8_t port, wxEvtHandler* handler, int id)
     : CEventHandlerEx(id), m_factory(factory), m_port(port), m_manager(&factory->GetManager()),
-      m_filter(-1, SUSBDeviceInfo::INTERFACE_MAIN)
+      m_filter(-1, SUSBDeviceInfo::INTERFACE_MAIN), m_inbox(std::make_unique<CStreamInbox>())
 {
     SetDelegate(handler);
     Bind(EVT_USB_DEVICE_ARRIVED, &CStreamDuplex::OnDeviceArrived, this);
@@ -28,7 +30,7 @@ CStreamDuplex::CStreamDuplex(CFactory* factory, std::uint8_t port, wxEvtHandler*
 
 CStreamDuplex::CStreamDuplex(CFactory* factory, const SUSBDeviceFilter& filter, wxEvtHandler* handler, int id)
     : CEventHandlerEx(id), m_factory(factory), m_port(SUSBDeviceInfo::kNoPort), m_manager(&factory->GetManager()),
-      m_filter(filter)
+      m_filter(filter), m_inbox(std::make_unique<CStreamInbox>())
 {
     NewSession();
     SetDelegate(handler);
@@ -128,10 +130,11 @@ void CStreamDuplex::OnWriteComplete(const SResult& result, std::uint32_t written
     PostIO(EVT_USB_STREAM_WRITTEN, result, nullptr, written, cookie, sequence);
 }
 
+// Through the inbox, behind the reports that came before it.
 void CStreamDuplex::OnError(const SResult& result)
 {
     if (m_reportErrors)
-        PostResult(EVT_USB_STREAM_ERROR, result);
+        PostIO(EVT_USB_STREAM_ERROR, result, nullptr, 0);
 }
 
 void CStreamDuplex::OnRemoved()
@@ -161,16 +164,50 @@ void CStreamDuplex::PostResult(wxEventType type, const SResult& result)
 void CStreamDuplex::PostIO(wxEventType type, const SResult& result, const std::uint8_t* data, std::uint64_t length,
                            std::uint64_t cookie, std::int32_t sequence)
 {
-    CIOEvent event(type, m_port, this);
-    event.SetSession(m_session);
-    event.SetResult(result);
-    if (data)
-        event.SetData(data, length);
-    else
-        event.SetLength(length);
-    event.SetCookie(cookie);
-    event.SetSequence(sequence);
-    SendEvent(event);
+    CStreamInbox::SReport fields;
+    fields.type = type;
+    fields.result = result;
+    fields.port = m_port;
+    fields.session = m_session;
+    fields.length = length;
+    fields.cookie = cookie;
+    fields.sequence = sequence;
+    if (m_inbox->Add(fields, data) && !CCompletionBatch::Defer(this))
+        WakeForReports();
+}
+
+void CStreamDuplex::WakeForReports() { CallAfter(&CStreamDuplex::DeliverReports); }
+
+// A handler may delete the stream, which ends the delivery, or run a nested event loop,
+// which hands out the reports that arrive meanwhile (CStreamInbox).
+void CStreamDuplex::DeliverReports()
+{
+    const std::weak_ptr<bool> alive = m_alive;
+    CStreamInbox::SReport report;
+    while (m_inbox->Take(report)) {
+        wxEvtHandler* head = GetDelegate();
+        if (report.type == EVT_USB_STREAM_ERROR) {
+            CResultEvent event(report.type, report.port, this);
+            event.SetSession(report.session);
+            event.SetResult(report.result);
+            event.SetId(GetEventId());
+            (head ? head : this)->ProcessEvent(event);
+        } else {
+            CIOEvent event(report.type, report.port, this);
+            event.SetSession(report.session);
+            event.SetResult(report.result);
+            if (report.data.empty())
+                event.SetLength(report.length);
+            else
+                event.ShowData(report.data.data(), report.data.size());
+            event.SetCookie(report.cookie);
+            event.SetSequence(report.sequence);
+            event.SetId(GetEventId());
+            (head ? head : this)->ProcessEvent(event);
+        }
+        if (alive.expired())
+            return;
+    }
 }
 
 } // namespace Orsk::USB

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "orsk/eventhandlerex.h"
@@ -13,13 +14,15 @@ namespace Orsk::USB {
 
 class CEvent;
 class CFactory;
+class CStreamInbox;
 class CUSBMan;
 struct SResult;
 struct SUSBDeviceInfo;
 
 // One port of the USB manager seen as a duplex byte stream. What the manager reports on
-// its I/O threads becomes events queued to the stream's port handler (its first
-// delegate). A stream without a device waits for one that matches its filter and opens
+// its I/O threads waits in the stream's inbox, in order, and reaches the stream's port
+// handler (its first delegate) as events on the GUI thread, which is woken once for
+// whatever arrived meanwhile. A stream without a device waits for one that matches its filter and opens
 // it when it arrives; after its device was unplugged it keeps the filter of that device,
 // so the instrument is opened again when it comes back.
 //
@@ -52,13 +55,15 @@ public:
     // While 0, stream errors are not posted and device arrivals stop here.
     void SetReportErrors(int report) { m_reportErrors = report; }
 
-    // IStreamCallback, on the manager's threads: each queues one event to the port handler.
+    // IStreamCallback, on the manager's threads: each adds one report to the inbox.
     void OnInterruptData(const SResult& result, const std::uint8_t* data, std::uint32_t length) override;
     void OnReadData(const SResult& result, const std::uint8_t* data, std::uint32_t length) override;
     void OnWriteComplete(const SResult& result, std::uint32_t written, std::uint64_t cookie,
                          std::int32_t sequence) override;
     void OnError(const SResult& result) override;
     void OnRemoved() override;
+    // Any thread: asks the GUI thread to hand out the waiting reports (CCompletionBatch).
+    void WakeForReports();
 
 private:
     bool OpenPort();
@@ -68,6 +73,8 @@ private:
     void PostResult(wxEventType type, const SResult& result);
     void PostIO(wxEventType type, const SResult& result, const std::uint8_t* data, std::uint64_t length,
                 std::uint64_t cookie = 0, std::int32_t sequence = -1);
+    // GUI thread: hands every waiting report to the port handler.
+    void DeliverReports();
 
     CFactory* m_factory;
     std::atomic<std::uint8_t> m_port;
@@ -75,6 +82,9 @@ private:
     SUSBDeviceFilter m_filter;
     std::atomic<int> m_reportErrors{1};
     std::atomic<std::uint32_t> m_session{0};
+    std::unique_ptr<CStreamInbox> m_inbox;
+    // Expires with the stream: a handler may delete it while its reports are handed out.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace Orsk::USB

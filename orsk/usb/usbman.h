@@ -28,8 +28,8 @@ struct SUSBPort;
 // arrivals, removals and errors go to the factory callback.
 //
 // Everything is called on the GUI thread. The backend's I/O threads reach the manager
-// only through transfer completions, which call the port's stream callback and queue the
-// next read back to the GUI thread.
+// only through transfer completions, which call the port's stream callback and start the
+// port's next read.
 class CUSBMan : public wxEvtHandler, private IUSBBackendListener {
 public:
     enum EMode { MODE_NORMAL = 0, MODE_RESUME_POLL = 2 };
@@ -104,11 +104,9 @@ private:
     // I/O completions, on the backend's threads.
     void OnReadDone(SUSBPort& port, std::uint32_t generation, const STransfer& transfer);
     void OnWriteDone(SUSBPort& port, std::uint64_t cookie, std::int32_t sequence, const STransfer& transfer);
+    void RestartRead(SUSBPort& port, std::uint32_t generation);
     void ArmInterruptRead(SUSBPort& port);
     void DrainNotifications(SUSBPort& port);
-    // Back on the GUI thread after a read completed.
-    void RearmRead(std::uint8_t port, std::uint32_t generation);
-    void StartDueRead(SUSBPort& port);
     void OpenNotifications(SUSBPort& port);
     void ReleaseDevice(SUSBPort& port);
 

@@ -84,7 +84,6 @@ void CUSBMan::OpenPort(std::uint8_t port, IStreamCallback* callback, bool startR
     p->open = true;
     p->closing = false;
     p->readPending = false;
-    p->readDue = false;
     p->writePending = false;
     ++p->generation;
     if (p->winUsb)
@@ -166,6 +165,8 @@ bool CUSBMan::ReadAsync(std::uint8_t port)
     return true;
 }
 
+// The stream has its own copy of the bytes once OnReadData returns, so the next read
+// starts here at once, without a round through the GUI thread.
 void CUSBMan::OnReadDone(SUSBPort& p, std::uint32_t generation, const STransfer& t)
 {
     const bool firstRead = !p.winUsb && steady_clock::now() < p.firstReadUntil;
@@ -183,34 +184,24 @@ void CUSBMan::OnReadDone(SUSBPort& p, std::uint32_t generation, const STransfer&
             stream->OnError({RESULT_READ_FAILED, t.error});
         return;
     }
-    const std::uint8_t index = p.index;
-    p.readDue = true;
-    CallAfter([this, index, generation] { RearmRead(index, generation); });
+    RestartRead(p, generation);
 }
 
-void CUSBMan::RearmRead(std::uint8_t port, std::uint32_t generation)
+// On the I/O thread. Closing the port waits for the completion that runs this, so the
+// device is still there; a close under way refuses the new read, which ends reading.
+void CUSBMan::RestartRead(SUSBPort& p, std::uint32_t generation)
 {
-    SUSBPort* p = Port(port);
-    if (!p || p->generation != generation)
+    if (p.closing || p.generation != generation || p.readPending.exchange(true))
         return;
-    StartDueRead(*p);
-}
-
-// The next read starts once: from the message queued when the last one completed, or
-// earlier from a write, so that the answer to the write finds the read waiting.
-void CUSBMan::StartDueRead(SUSBPort& p)
-{
-    if (p.closing || !p.open || !p.device || !p.readDue.exchange(false))
+    const std::uint32_t error = p.device->StartBulkRead(
+        p.readBuffer, [this, &p, generation](const STransfer& t) { OnReadDone(p, generation, t); });
+    if (!error)
         return;
-    try {
-        ReadAsync(p.index);
-    } catch (const XUSBException& e) {
-        // Reading has stopped: the link is deaf until the port opens again. A gone device
-        // is reported by its removal.
-        IStreamCallback* stream = p.callback;
-        if (stream && !IsGoneOrCancelled(e.GetResult().systemError))
-            stream->OnError(e.GetResult());
-    }
+    p.readPending = false;
+    // Reading has stopped: the link is deaf until the port opens again.
+    IStreamCallback* stream = p.callback;
+    if (stream && !p.closing && !IsGoneOrCancelled(error))
+        stream->OnError({RESULT_READ_FAILED, error});
 }
 
 std::int32_t CUSBMan::WriteAsync(std::uint8_t port, const std::uint8_t* data, std::size_t length,
@@ -219,7 +210,6 @@ std::int32_t CUSBMan::WriteAsync(std::uint8_t port, const std::uint8_t* data, st
     if (length > SUSBPort::kTransferSize)
         throw XUSBException(RESULT_WRITE_FAILED, EMSGSIZE);
     SUSBPort& p = OpenedPort(port, RESULT_WRITE_FAILED);
-    StartDueRead(p);
     {
         // One write at a time; a write that never completes must not hang the caller.
         std::unique_lock<std::mutex> hold(p.writeLock);
@@ -326,7 +316,6 @@ void CUSBMan::ReleaseDevice(SUSBPort& p)
     p.notificationsRegistered = false;
     p.firstReadUntil = {};
     p.readPending = false;
-    p.readDue = false;
     {
         std::lock_guard<std::mutex> hold(p.writeLock);
         p.writePending = false;

@@ -23,7 +23,6 @@ void SUSBPort::Reset()
     firstReadUntil = {};
     callback = nullptr;
     readPending = false;
-    readDue = false;
     closing = false;
     {
         std::lock_guard<std::mutex> hold(writeLock);

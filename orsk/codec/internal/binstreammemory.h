@@ -4,8 +4,11 @@
 #include <memory>
 
 #include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/internal/hugepages.h"
 
 namespace Orsk::Codec {
+
+class CValueArena;
 
 // A byte stream whose store is an owned, growable array. The array is allocated by the
 // first write (64 KiB) and doubles when full, so that many idle streams cost nothing and a
@@ -23,16 +26,23 @@ public:
 
     // Adopts the n bytes of data as the whole content; the window starts over at position 0
     // and whatever was written before is dropped.
-    void Attach(std::unique_ptr<uint8_t[]> data, uint32_t n);
+    void Attach(TLargeBlock data, uint32_t n);
     // The content after a flush; the stream keeps ownership. Valid until the next write.
     const uint8_t* GetData();
 
     uint32_t GetCapacity() const { return m_capacity; }
+
+    // Takes the stores from now on from arena: many streams of one job then share a few
+    // huge pages instead of touching small fresh pages each.
+    void SetArena(std::shared_ptr<CValueArena> arena) { m_arena = std::move(arena); }
     // Room for n bytes in all, for a writer that knows how many it will write.
     void Reserve(uint32_t n);
 
 private:
-    std::unique_ptr<uint8_t[]> m_data;
+    TLargeBlock NewStore(size_t bytes);
+
+    std::shared_ptr<CValueArena> m_arena;
+    TLargeBlock m_data;
     uint32_t m_capacity = 0;
     uint32_t m_size = 0;
 };

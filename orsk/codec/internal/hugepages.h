@@ -1,16 +1,46 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 
 namespace Orsk::Codec {
 
 // Large blocks are worth backing with huge pages: on a machine where the first touch of a
 // fresh page is dear (a virtual machine above all), filling a decoded sample costs more in
-// page faults than in decoding. Blocks below this are left to the ordinary pages.
-constexpr size_t kHugePageAdviceBytes = size_t(4) << 20;
+// page faults than in decoding. Blocks below this (half a huge page) come from the heap.
+constexpr size_t kHugePageAdviceBytes = size_t(1) << 20;
 
-// Asks the kernel to back the huge-page-aligned part of bytes at data with huge pages. Only
-// advice: where the kernel has none or refuses, the block stays as it was.
-void AdviseHugePages(void* data, size_t bytes);
+// A block of bytes for the codec's large buffers (loaded payloads, encoded output, decoded
+// values), left uninitialised. From kHugePageAdviceBytes up it is a mapping of its own,
+// aligned to whole huge pages and advised to use them, so that its first touch costs one
+// fault per huge page instead of one per small page; a short last piece keeps small pages
+// rather than take a whole huge page. Where the kernel has no huge pages it is an ordinary
+// mapping. Throws std::bad_alloc.
+void* AllocateLargeBlock(size_t bytes);
+// Frees a block of AllocateLargeBlock; bytes is the size it was asked for.
+void FreeLargeBlock(void* block, size_t bytes) noexcept;
+
+// The deleter of a block of bytes from AllocateLargeBlock, or of a block cut from a larger
+// region that others share (which only lets go of its share). It also adopts arrays made
+// with new[] (a caller's own block handed to a stream), which it frees with delete[].
+struct SLargeBlockFree {
+    SLargeBlockFree() = default;
+    explicit SLargeBlockFree(size_t size) : bytes(size) {}
+    SLargeBlockFree(size_t size, std::shared_ptr<uint8_t> shared) : bytes(size), region(std::move(shared)) {}
+    SLargeBlockFree(std::default_delete<uint8_t[]>) noexcept {}
+
+    void operator()(uint8_t* block) noexcept;
+
+    // The size the block was asked for; 0 for an array from new[].
+    size_t bytes = 0;
+    // The region a block was cut from, while the block is held.
+    std::shared_ptr<uint8_t> region;
+};
+
+using TLargeBlock = std::unique_ptr<uint8_t[], SLargeBlockFree>;
+
+// A TLargeBlock of bytes bytes.
+TLargeBlock MakeLargeBlock(size_t bytes);
 
 } // namespace Orsk::Codec

@@ -9,6 +9,7 @@
 #include "orsk/codec/internal/codecparams.h"
 #include "orsk/codec/internal/progress.h"
 #include "orsk/codec/internal/strokelayout.h"
+#include "orsk/codec/internal/valuearena.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/smpheader.h"
 #include "orsk/codec/smpstream.h"
@@ -41,6 +42,9 @@ struct CEncode::SStroke {
 
 namespace {
 
+// The regions the strokes' frames are cut from: a few huge pages each.
+constexpr size_t kFramesRegionBytes = size_t(8) << 20;
+
 // Builds one section into the stream with its log line and output count.
 void Build(const char* name, CSectionBase&& section, const SCodecFormat& format, CBinStream& out,
            CProgress& progress)
@@ -67,9 +71,13 @@ void CEncode::EncodeHeader(SSampleFile& file)
     // An application's own gains stay as they are, and so do its values.
     if (file.m_common.m_encoderInfo.m_appKind != 0)
         m_options.scaleMode = 0;
+    m_framesArena = std::make_shared<CValueArena>(kFramesRegionBytes);
     for (const SMapEntry& entry : file.m_map.m_entries) {
-        if (m_strokes.count(entry.m_sampleId) == 0)
-            m_strokes.emplace(entry.m_sampleId, std::make_unique<SStroke>());
+        if (m_strokes.count(entry.m_sampleId) == 0) {
+            auto stroke = std::make_unique<SStroke>();
+            stroke->frames.SetArena(m_framesArena);
+            m_strokes.emplace(entry.m_sampleId, std::move(stroke));
+        }
     }
     m_header = std::make_unique<CBinStreamMemory>();
     m_trailer = std::make_unique<CBinStreamMemory>();
@@ -173,6 +181,7 @@ void CEncode::EncodeTrailer(CBinStream& output)
     m_nextToWrite = m_strokes.end();
     m_header.reset();
     m_trailer.reset();
+    m_framesArena.reset();
 }
 
 } // namespace Orsk::Codec::UD1

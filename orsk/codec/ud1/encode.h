@@ -13,6 +13,7 @@
 namespace Orsk::Codec {
 class CBinStreamMemory;
 class CProgress;
+class CValueArena;
 }
 
 namespace Orsk::Codec::UD1 {
@@ -62,6 +63,9 @@ private:
     std::optional<SStrokeGainScale> m_scale;
     // The first stroke not yet written.
     StrokeMap::iterator m_nextToWrite;
+    // Where the strokes' frames are held while they wait to be written: the strokes of a
+    // file share a few huge pages instead of touching small fresh pages each.
+    std::shared_ptr<CValueArena> m_framesArena;
 };
 
 } // namespace Orsk::Codec::UD1

@@ -1,5 +1,6 @@
 #include "orsk/codec/ud1/framedecoder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -133,6 +134,26 @@ void KeepHistory(std::array<std::array<int32_t, 7>, 2>& history, const int32_t* 
     }
 }
 
+// A frame's values, decoded before they are stored in 16 bits: one per thread, reused by
+// every stroke the thread decodes.
+std::vector<int32_t>& FrameScratch()
+{
+    thread_local std::vector<int32_t> scratch;
+    return scratch;
+}
+
+// Stores count values in 16 bits; false (with the values stored so far meaningless) when
+// one of them does not fit.
+bool StoreNarrow(const int32_t* values, int32_t count, int16_t* to)
+{
+    uint32_t outside = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        outside |= (uint32_t(values[i]) + 0x8000u) >> 16;
+        to[i] = int16_t(values[i]);
+    }
+    return outside == 0;
+}
+
 } // namespace
 
 CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t at, uint32_t length, int32_t channels,
@@ -223,11 +244,15 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
         return scanned != RESULT_OK ? scanned : RESULT_TRUNCATED;
     }
 
-    // The output grows once; the frames are decoded into it.
+    // The output grows once; the frames are decoded into it, or into a frame of this
+    // thread's own and then stored in 16 bits where the output holds them so.
     auto* memory = dynamic_cast<CSmpStreamMemory*>(&out);
     std::vector<int32_t> local;
     int32_t* values = nullptr;
-    if (memory != nullptr) {
+    int16_t* narrow = memory != nullptr ? memory->GrowNarrow(uint32_t(total)) : nullptr;
+    if (narrow != nullptr) {
+        FrameScratch().resize(SFrameHeader::kMaxCount);
+    } else if (memory != nullptr) {
         values = memory->Grow(uint32_t(total));
     } else {
         local.resize(size_t(total));
@@ -247,7 +272,7 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
         p += headerBytes;
         if (header.IsTerminator())
             break;
-        int32_t* frame = values + decoded;
+        int32_t* frame = narrow != nullptr ? FrameScratch().data() : values + decoded;
         const int32_t words = ResidualWords(header.width, header.count, m_params.wordBits);
         if (perChannelSet && header.restart) {
             p = ReadPerChannel(p, header.width, header.count, channels, frame);
@@ -269,6 +294,12 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
                 if (std::llabs(int64_t(frame[j])) > std::llabs(int64_t(largest)))
                     largest = frame[j];
             }
+        }
+        if (narrow != nullptr && !StoreNarrow(frame, header.count, narrow + decoded)) {
+            // A value beyond 16 bits: the stroke goes on in 32.
+            values = memory->Widen(decoded);
+            narrow = nullptr;
+            std::copy_n(frame, header.count, values + decoded);
         }
         decoded += uint32_t(header.count);
     }

@@ -25,7 +25,9 @@ namespace Orsk::Codec::UD1 {
 // The frames are read straight from memory (a stream over a block in memory hands its
 // block over; any other stream is read into one first): one pass over the frame headers
 // gives the stroke's value count, the output grows once by that many, and every frame is
-// unpacked and predicted in place there.
+// unpacked and predicted in place there; an output that holds values in 16 bits gets each
+// frame from a buffer of the thread's own, and goes on in 32 bits from the first value that
+// does not fit.
 class CFrameDecoder {
 public:
     enum EResult {

@@ -1,6 +1,7 @@
 #include "orsk/codec/ud1/strokeencoder.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "orsk/codec/internal/binstream.h"
 #include "orsk/codec/internal/binstreammemory.h"
@@ -24,6 +25,21 @@ constexpr int32_t kAttemptLimit = 51;
 constexpr int32_t kLowestResolution = 13;
 constexpr int32_t kMaxInputBits = 16;
 
+// What a worker keeps of the plans of the strokes it codes one after another: a stroke's
+// residuals take as much memory as its values, and fresh pages for every stroke cost a
+// whole-file encode about what its extra threads gain. The workers end with their run, and
+// their stores with them.
+struct SPlanStore {
+    std::vector<int32_t, SLargeBlockAllocator<int32_t>> residuals;
+    std::vector<SFramePlan> frames;
+};
+
+SPlanStore& PlanStore()
+{
+    thread_local SPlanStore store;
+    return store;
+}
+
 } // namespace
 
 CStrokeEncoder::CStrokeEncoder(const SCodecParams& params, const SEncodeOptions& options, CProgress& progress,
@@ -32,14 +48,28 @@ CStrokeEncoder::CStrokeEncoder(const SCodecParams& params, const SEncodeOptions&
 {
 }
 
-CStrokeEncoder::~CStrokeEncoder() = default;
+CStrokeEncoder::~CStrokeEncoder() { KeepStore(); }
+
+void CStrokeEncoder::KeepStore()
+{
+    if (!m_plan)
+        return;
+    SPlanStore& store = PlanStore();
+    if (m_plan->residuals.capacity() > store.residuals.capacity())
+        store.residuals.swap(m_plan->residuals);
+    if (m_plan->frames.capacity() > store.frames.capacity())
+        store.frames.swap(m_plan->frames);
+}
 
 int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& out, SStrokeLayout& layout)
 {
     const SSmpHeader& source = reader.GetHeader();
     if (source.channels < 1 || source.channels > 2)
         throw CSmpEncode::EXCEPTION_UNSUPPORTED_SOURCE;
+    KeepStore();
     m_plan = std::make_unique<SStrokePlan>(m_params, source.channels);
+    m_plan->residuals.swap(PlanStore().residuals);
+    m_plan->frames.swap(PlanStore().frames);
     const uint32_t outStart = out.Tell();
 
     reader.SetBits(m_options.targetBits);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "orsk/codec/internal/largeblockallocator.h"
 #include "orsk/codec/ud1/frameplan.h"
 
 namespace Orsk::Codec {
@@ -37,8 +38,9 @@ struct SStrokePlan {
     std::array<int64_t, kSegments> segWords{};    // words of each segment, headers included
     std::vector<SFramePlan> frames;
     // The residual of every planned value in the order of its frame, as the writer packs
-    // them; splitting or widening frames leaves them as they are.
-    std::vector<int32_t> residuals;
+    // them; splitting or widening frames leaves them as they are. As large as the stroke's
+    // values: on huge pages when large.
+    std::vector<int32_t, SLargeBlockAllocator<int32_t>> residuals;
     int32_t blockCounter = 0;
     int32_t loopRepeat = 0; // extra copies of the loop segment
 };

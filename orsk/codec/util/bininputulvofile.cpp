@@ -1,6 +1,7 @@
 #include "orsk/codec/util/internal/bininputulvofile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -10,7 +11,8 @@
 #include <wx/file.h>
 #include <wx/log.h>
 
-#include "orsk/codec/internal/hugepages.h"
+#include <unistd.h>
+
 #include "orsk/filestream/binfileinputstream.h"
 #include "orsk/filestream/metadata.h"
 
@@ -18,17 +20,16 @@ namespace Orsk::Codec::Util {
 
 namespace {
 
-// n bytes of the file at path from offset at, through a handle of its own: a reader
-// thread's piece.
-bool ReadAt(const wxString& path, int64_t at, uint8_t* dst, uint32_t n)
+// n bytes of the file from offset at. pread leaves the handle's position alone, so the
+// reader threads share one handle; reading straight into the block spares the copy and the
+// zeroing that a buffered stream's read costs.
+bool ReadAt(int fd, int64_t at, uint8_t* dst, uint32_t n)
 {
-    // A failure is the caller's to report.
-    wxLogNull quiet;
-    wxFile file;
-    if (!file.Open(path) || file.Seek(at) != at)
-        return false;
     for (uint32_t filled = 0; filled < n;) {
-        const ssize_t got = file.Read(dst + filled, n - filled);
+        const ssize_t got = pread(fd, dst + filled, n - filled, off_t(at + filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        // A file that ends early (cut while it was read) is as unreadable as a failing one.
         if (got <= 0)
             return false;
         filled += uint32_t(got);
@@ -77,7 +78,7 @@ uint32_t CBinInputUlvoFile::Read(uint8_t* dst, uint32_t n)
     return uint32_t(m_stream->Read(dst, n).LastRead());
 }
 
-std::unique_ptr<uint8_t[]> CBinInputUlvoFile::ReadPayload()
+TLargeBlock CBinInputUlvoFile::ReadPayload()
 {
     if (!IsOk())
         return nullptr;
@@ -91,53 +92,47 @@ bool CBinInputUlvoFile::CheckPayload(const uint8_t* payload)
     return m_stream->IsOk() && payload != nullptr && m_stream->VerifyPayload(payload, GetLength());
 }
 
-std::unique_ptr<uint8_t[]> CBinInputUlvoFile::ReadFromFile()
+TLargeBlock CBinInputUlvoFile::ReadFromFile()
 {
     const uint32_t length = GetLength();
     const int64_t payloadAt = length != 0 ? m_stream->Seek(0) : 0;
     if (payloadAt < 0)
         return nullptr;
-    auto payload = std::make_unique_for_overwrite<uint8_t[]>(length);
-    AdviseHugePages(payload.get(), length);
+    TLargeBlock payload = MakeLargeBlock(length);
+    if (length == 0)
+        return payload;
+    wxFile file;
+    {
+        // A failure is the caller's to report.
+        wxLogNull quiet;
+        if (!file.Open(m_path))
+            return nullptr;
+    }
     const auto pieces = uint32_t(std::clamp<int64_t>(length / kMinPieceBytes, 1, m_readers));
     const uint32_t pieceBytes = length / pieces;
-    // The first piece through the container on this thread, each other one through a
-    // handle of its own; a piece whose thread cannot start is read here too.
+    // The first piece on this thread, each other one on a thread of its own; a piece whose
+    // thread cannot start is read here too.
     std::vector<std::thread> readers;
     std::vector<char> whole(pieces, 0);
-    // Each thread gets a path of its own: a string caches its conversions, so one shared
-    // by threads is written by them.
-    const auto readPiece = [&](uint32_t piece, const wxString& path) {
+    const auto readPiece = [&](uint32_t piece) {
         const uint32_t from = piece * pieceBytes;
         const uint32_t bytes = piece + 1 == pieces ? length - from : pieceBytes;
-        whole[piece] = ReadAt(path, payloadAt + from, payload.get() + from, bytes);
+        whole[piece] = ReadAt(file.fd(), payloadAt + from, payload.get() + from, bytes);
     };
     readers.reserve(pieces - 1);
     for (uint32_t piece = 1; piece < pieces; ++piece) {
         try {
-            readers.emplace_back(readPiece, piece, wxString(m_path));
+            readers.emplace_back(readPiece, piece);
         } catch (const std::system_error&) {
-            readPiece(piece, m_path);
+            readPiece(piece);
         }
     }
-    whole[0] = ReadHere(payload.get(), pieces == 1 ? length : pieceBytes);
+    readPiece(0);
     for (std::thread& reader : readers)
         reader.join();
     if (std::find(whole.begin(), whole.end(), 0) != whole.end())
         return nullptr;
     return payload;
-}
-
-bool CBinInputUlvoFile::ReadHere(uint8_t* dst, uint32_t n)
-{
-    uint32_t filled = 0;
-    while (filled < n) {
-        const auto got = uint32_t(m_stream->Read(dst + filled, n - filled).LastRead());
-        if (got == 0)
-            return false;
-        filled += got;
-    }
-    return true;
 }
 
 } // namespace Orsk::Codec::Util

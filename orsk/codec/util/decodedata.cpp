@@ -4,9 +4,10 @@
 
 namespace Orsk::Codec::Util {
 
-CDecodeData::CDecodeData(uint32_t sampleId, const uint8_t* file, uint32_t length)
+CDecodeData::CDecodeData(uint32_t sampleId, const uint8_t* file, uint32_t length, std::shared_ptr<CValueArena> arena)
     : m_sampleId(sampleId), m_input(file, length), m_output(std::make_unique<CSmpStreamBridgeDecode>())
 {
+    m_output->HoldNarrow(std::move(arena));
 }
 
 CDecodeData::~CDecodeData() = default;

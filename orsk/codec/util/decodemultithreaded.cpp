@@ -11,6 +11,7 @@
 #include "orsk/codec/internal/detectformat.h"
 #include "orsk/codec/internal/smpdecode.h"
 #include "orsk/codec/internal/smpstreambridgedecode.h"
+#include "orsk/codec/internal/valuearena.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/util/inotifydecode.h"
 #include "orsk/codec/util/internal/bininputulvofile.h"
@@ -22,18 +23,13 @@ namespace Orsk::Codec::Util {
 
 namespace {
 
-std::unique_ptr<CSmpStream> CopyStream(const CSmpStream& source)
-{
-    auto copy = std::make_unique<CSmpStreamBridgeDecode>();
-    const uint32_t size = source.GetSize();
-    copy->Reserve(size);
-    if (size != 0) {
-        copy->At(size - 1);
-        source.ReadAt(copy->Ptr(0), size, 0);
-    }
-    copy->SetHeader(source.GetHeader());
-    return copy;
-}
+// Files whose payload is at least this large decode into a value arena: below it, a stroke's
+// block of its own costs little, and a region on huge pages could cost more than the
+// values it holds.
+constexpr uint32_t kArenaPayloadBytes = 1u << 20;
+// The arena's regions: a few huge pages each, of which only those a stroke touches cost
+// memory.
+constexpr size_t kArenaRegionBytes = size_t(32) << 20;
 
 } // namespace
 
@@ -53,7 +49,7 @@ int CDecodeMultiThreaded::LoadFile(SSampleFile& file)
     if (!m_input->IsOk())
         return DECODE_OPEN_FAILED;
     const uint32_t length = m_input->GetLength();
-    std::unique_ptr<uint8_t[]> payload = m_input->ReadPayload();
+    TLargeBlock payload = m_input->ReadPayload();
     if (!payload)
         return DECODE_OPEN_FAILED;
     m_file = std::make_unique<CBinStreamMemory>();
@@ -103,10 +99,11 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
 
     const uint8_t* data = m_file->GetData();
     const uint32_t length = m_file->GetLength();
+    const auto arena = length >= kArenaPayloadBytes ? std::make_shared<CValueArena>(kArenaRegionBytes) : nullptr;
     std::map<uint32_t, size_t> jobOfId;
     for (const SMapEntry& entry : file.m_map.m_entries) {
         if (jobOfId.emplace(entry.m_sampleId, m_jobs.size()).second)
-            m_jobs.push_back(std::make_unique<CDecodeData>(entry.m_sampleId, data, length));
+            m_jobs.push_back(std::make_unique<CDecodeData>(entry.m_sampleId, data, length, arena));
     }
     // The longest strokes first, so that the workers finish close together instead of one
     // of them decoding a long stroke taken last; the results keep the key map's order.
@@ -141,20 +138,22 @@ void CDecodeMultiThreaded::OnAllDone()
 {
     const int result = DoTrailer(*m_file, *m_sampleFile);
     // An entry whose sample an earlier entry shares gets a copy of that stroke.
-    std::map<uint32_t, size_t> delivered;
+    std::map<uint32_t, const CSmpStreamBridgeDecode*> delivered;
     std::map<uint32_t, CDecodeData*> jobOfId;
     for (const auto& job : m_jobs)
         jobOfId.emplace(job->GetSampleId(), job.get());
     for (const SMapEntry& entry : m_sampleFile->m_map.m_entries) {
+        CDecodeData& job = *jobOfId.at(entry.m_sampleId);
         const auto first = delivered.find(entry.m_sampleId);
         if (first != delivered.end()) {
-            const SStrokeData& shared = (*m_results)[first->second];
-            m_results->push_back({shared.info, CopyStream(*shared.stream)});
+            auto copy = std::make_unique<CSmpStreamBridgeDecode>();
+            copy->ShareFrom(*first->second);
+            m_results->push_back({job.GetInfo(), std::move(copy)});
             continue;
         }
-        CDecodeData& job = *jobOfId.at(entry.m_sampleId);
-        m_results->push_back({job.GetInfo(), job.TakeOutput()});
-        delivered.emplace(entry.m_sampleId, m_results->size() - 1);
+        std::unique_ptr<CSmpStreamBridgeDecode> output = job.TakeOutput();
+        delivered.emplace(entry.m_sampleId, output.get());
+        m_results->push_back({job.GetInfo(), std::move(output)});
     }
     Release();
     m_listener.OnDecodeFinished(result);

@@ -1,5 +1,7 @@
 #include "orsk/filemanager/view/bankrows.h"
 
+#include <algorithm>
+
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
@@ -14,10 +16,16 @@ bool CBankRows::Fill(const Protocol::FileTransfer::SPartitionInfo& partition,
     for (const auto& [location, file] : files)
         if (location.bank >= 0 && static_cast<size_t>(location.bank) < bankCount)
             ++counts[static_cast<size_t>(location.bank)];
-    if (m_filled && counts == m_bankFileCounts)
+    // The library's list may arrive after the partition: new categories rebuild too.
+    const bool sameLibrary = std::equal(libraryBanks.begin(), libraryBanks.end(), m_libraryBanks.begin(),
+                                        m_libraryBanks.end(), [](const SLibraryBank& a, const SLibraryBank& b) {
+                                            return a.name == b.name && a.code == b.code;
+                                        });
+    if (m_filled && counts == m_bankFileCounts && sameLibrary)
         return false;
     m_filled = true;
     m_bankFileCounts = std::move(counts);
+    m_libraryBanks = libraryBanks;
 
     m_categoryCodes.clear();
     m_texts.clear();

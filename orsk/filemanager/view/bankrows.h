@@ -46,6 +46,7 @@ public:
 
 private:
     std::vector<uint32_t> m_bankFileCounts;
+    std::vector<SLibraryBank> m_libraryBanks;
     bool m_filled = false;
     bool m_categoryMode = false;
     wxString m_title;

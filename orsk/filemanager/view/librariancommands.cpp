@@ -6,6 +6,10 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/util/depinfo.h"
+#include "orsk/filemanager/util/dependencies.h"
+#include "orsk/filemanager/util/sampleconversion.h"
+#include "orsk/filemanager/util/selectfilestodownload.h"
+#include "orsk/filemanager/util/transcodehelper.h"
 #include "orsk/filemanager/view/clookup.h"
 #include "orsk/filemanager/view/dlgrename.h"
 #include "orsk/filemanager/view/duplicateplan.h"
@@ -15,6 +19,8 @@
 #include "orsk/filemanager/view/librarianctrl.h"
 #include "orsk/filemanager/view/librarianevents.h"
 #include "orsk/filemanager/view/librariantexts.h"
+#include "orsk/filemanager/view/pendinglocalfiles.h"
+#include "orsk/application/application.h"
 #include "orsk/filesystem/tempfolder.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
@@ -22,19 +28,18 @@
 #include "orsk/prompt/iprompt.h"
 #include "orsk/prompt/sfilechoice.h"
 #include "orsk/prompt/smessage.h"
+#include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/zip/ziparchive.h"
+#include "programconverter/service/programconverter.h"
 
 namespace Orsk::FileManager::View {
 
-namespace {
-
-// Unpacking reports no progress of its own here: the pane's status line says what runs.
-class CQuietZip : public Zip::IZip {
-public:
-    int OnProgress(double) override { return 0; }
-};
-
-} // namespace
+Codec::SEncoderInfo CLibrarianCtrl::ApplicationCreator()
+{
+    const CApplication* application = CApplication::Get();
+    return Util::CreatorOf(application ? application->GetName() : wxString("Sorvel"),
+                           application ? application->GetBuild() : 0);
+}
 
 std::vector<CLibrarianCtrl::SFileLocation> CLibrarianCtrl::SelectedFiles() const
 {
@@ -104,7 +109,6 @@ ICommand::EResult CLibrarianCtrl::DownloadFiles(const SFileLocation& target, con
     const ICommand::EResult result = m_command->DownloadFiles(SDownloadTarget(target), files, ICommand::REPLACE_ASK);
     switch (result) {
     case ICommand::RESULT_SUCCESS:
-        m_downloadPending = true;
         break;
     case ICommand::RESULT_UP_TO_DATE:
         SetStatus("All files already downloaded.");
@@ -129,30 +133,31 @@ ICommand::EResult CLibrarianCtrl::DownloadWithDialog()
         target.bank = selected.front().bank;
         target.location = selected.front().location;
     }
-    const Product::CProductBase* product = ConnectedProduct();
-    if (m_prompt == nullptr || product == nullptr) {
+    if (m_prompt == nullptr || m_managerCommand == nullptr || ConnectedProduct() == nullptr) {
         SetStatus(ICommand::ResultText(ICommand::RESULT_NOT_CONNECTED));
         return ICommand::RESULT_NOT_CONNECTED;
     }
-    Prompt::SFileChoice choice;
-    choice.title = "Sound Download";
-    choice.mode = Prompt::SFileChoice::CHOOSE_OPEN_MULTIPLE;
-    choice.filters.push_back(product->GetPartition(m_info.name).GetFileFilter());
-    wxArrayString paths;
-    if (!m_prompt->ChooseFiles(choice, paths))
-        return ICommand::RESULT_CANCELLED;
     CLocalFileCollection files;
-    files.AddFiles(paths);
+    if (Util::SelectFilesToDownload(*m_managerCommand, *m_prompt, target, files, false, true) != Util::SELECT_OK)
+        return ICommand::RESULT_CANCELLED;
     return DownloadFiles(target, files);
+}
+
+void CLibrarianCtrl::ReleaseUnpackFolders()
+{
+    std::erase_if(m_unpackFolders, [](const SUnpackFolder& unpacked) {
+        return std::none_of(unpacked.files.begin(), unpacked.files.end(),
+                            [](const CLocalFilePtr& file) { return file.IsShared(); });
+    });
 }
 
 bool CLibrarianCtrl::UnzipArchive(CLocalFileCollection& files)
 {
     SetStatus("Unzipping...");
-    // Earlier folders stay: a queued download may still read from them.
+    ReleaseUnpackFolders();
+    // Earlier folders whose files are still queued stay: each goes when its last reader has.
     auto folder = std::make_unique<FileSystem::CTempFolder>(FileSystem::CTempFolder::Mode_RemoveWithOwner);
-    CQuietZip quiet;
-    Zip::CZipArchive archive(files.At(0)->GetFullPath(), &quiet);
+    Zip::CZipArchive archive(files.At(0)->GetFullPath(), this);
     if (!folder->IsOk() || archive.Extract(folder->GetPath()) != Zip::CZipArchive::Result_Done) {
         SetStatus("Unzip failed: Archive extraction error");
         return false;
@@ -161,15 +166,96 @@ bool CLibrarianCtrl::UnzipArchive(CLocalFileCollection& files)
     files.Clear();
     files.SetExtracted(true);
     files.AddPath(folder->GetPath(), CLocalFileCollection::ADD_TREE);
-    m_unpackFolders.push_back(std::move(folder));
+    SUnpackFolder unpacked{std::move(folder), {}};
+    for (const CLocalFilePtr& file : files)
+        unpacked.files.push_back(file);
+    m_unpackFolders.push_back(std::move(unpacked));
     return true;
+}
+
+Util::CTranscodeHelper* CLibrarianCtrl::Transcoder()
+{
+    if (m_prompt == nullptr)
+        return nullptr;
+    // A helper collects the files of every conversion it ran: each drop starts afresh.
+    if (!m_transcoder || !m_transcoder->IsBusy())
+        m_transcoder = std::make_unique<Util::CTranscodeHelper>(this, *m_prompt, ApplicationCreator());
+    return m_transcoder.get();
 }
 
 int CLibrarianCtrl::ProcessLocalFiles(const SFileLocation& target, CLocalFileCollection& files, int fallback)
 {
     SendUpward(EVT_LIBRARIAN_ACTIVATED, 0);
+    const Product::CProductBase* product = ConnectedProduct();
+    if (product == nullptr || m_command == nullptr) {
+        SetStatus(ICommand::ResultText(ICommand::RESULT_NOT_CONNECTED));
+        return 1;
+    }
     if (files.Size() == 1 && files.At(0)->GetExt().IsSameAs("zip", false) && !UnzipArchive(files))
         return 1;
+
+    // Program files of older models are converted on the way; the converted ones join the
+    // others.
+    programConverter::CProgramConverter& converter = programConverter::CProgramConverter::GetInstance();
+    const int productId = Product::GetProductId();
+    CLocalFileCollection toConvert;
+    CLocalFileCollection plain;
+    for (const CLocalFilePtr& file : files) {
+        if (converter.IsSourceExtension(productId, file->GetExt()))
+            toConvert.Add(file);
+        else
+            plain.Add(file);
+    }
+    if (toConvert.Size() > 0 &&
+        converter.ConvertFiles(product->GetPartition(m_info.name).GetItemNoun(), productId, toConvert, plain) > 1) {
+        SetStatus("Conversion cancelled.");
+        return 5;
+    }
+
+    CPendingLocalFiles& pending = CPendingLocalFiles::Get();
+    pending.Replace(plain);
+    for (const CLocalFilePtr& file : toConvert) {
+        const wxString extension = file->GetExt();
+        // A bundle converted without its sounds needs them back at once.
+        if (converter.IsBundleSource(productId, extension) && !converter.IsBundleOptionOff(productId, extension))
+            pending.SetRestoreWithoutAsking(true);
+    }
+
+    Util::CTranscodeHelper* transcoder = Transcoder();
+    const Util::ITranscodeHelper::EResult conversion =
+        transcoder == nullptr ? Util::ITranscodeHelper::RESULT_NOT_NEEDED : transcoder->ConvertIfNeeded(plain, false);
+    switch (conversion) {
+    case Util::ITranscodeHelper::RESULT_NOT_NEEDED: {
+        const int result = DownloadOrSubstitute(target, plain, fallback);
+        if (m_library != nullptr && m_library->SyncLocalFiles() == 0)
+            m_library->AddDroppedFiles(plain);
+        return result;
+    }
+    case Util::ITranscodeHelper::RESULT_STARTED:
+        // Nothing more is dropped on the pane until the converted files have gone in.
+        Disable();
+        m_conversionTarget = target;
+        return fallback;
+    case Util::ITranscodeHelper::RESULT_DECLINED:
+        return 5;
+    default:
+        SetStatus(transcoder->GetResultText());
+        return 0;
+    }
+}
+
+void CLibrarianCtrl::OnTranscodeFinished(Util::ITranscodeHelper::EResult result, CLocalFileCollection* files)
+{
+    Enable();
+    if (result != Util::ITranscodeHelper::RESULT_SUCCESS || files == nullptr) {
+        SetStatus("An error occured: File convert failed!");
+        return;
+    }
+    DownloadOrSubstitute(m_conversionTarget, *files, 1);
+}
+
+int CLibrarianCtrl::DownloadOrSubstitute(const SFileLocation& target, const CLocalFileCollection& files, int fallback)
+{
     switch (OfferSubstitute(target, files)) {
     case SUBSTITUTE_CHOSEN:
         return fallback;

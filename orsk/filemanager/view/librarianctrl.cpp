@@ -13,15 +13,22 @@
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/filemanager/util/dependencies.h"
 #include "orsk/filemanager/util/depinfo.h"
+#include "orsk/filemanager/util/restore.h"
+#include "orsk/filemanager/util/transcodehelper.h"
+#include "orsk/filemanager/view/bankrows.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/filelistevents.h"
 #include "orsk/filemanager/view/librarianevents.h"
 #include "orsk/filemanager/view/librariantexts.h"
+#include "orsk/filemanager/view/pendinglocalfiles.h"
+#include "orsk/filemanager/view/programselection.h"
 #include "orsk/filesystem/tempfolder.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/progress/iprogress.h"
+#include "orsk/progress/overallprogress.h"
+#include "orsk/soundlibrary/soundlibrary.h"
 
 namespace Orsk::FileManager::View {
 
@@ -72,6 +79,8 @@ CLibrarianCtrl::CLibrarianCtrl(wxWindow* parent, wxWindowID id, const wxPoint& p
         Bind(type, &CLibrarianCtrl::OnListCommand, this);
     Bind(EVT_FILE_LIST_SELECTED, &CLibrarianCtrl::RelayListEvent, this);
     Bind(EVT_FILE_LIST_DESELECTED, &CLibrarianCtrl::RelayListEvent, this);
+    Bind(EVT_FILE_LIST_RESTORE, &CLibrarianCtrl::OnRestoreEvent, this);
+    Bind(EVT_FILE_LIST_PROGRAM_SELECTION, &CLibrarianCtrl::OnProgramSelection, this);
     Rebuild(true);
 }
 
@@ -79,6 +88,9 @@ CLibrarianCtrl::~CLibrarianCtrl()
 {
     m_searchTimer->Stop();
     m_dropTimer->Stop();
+    // A conversion still running reports to no one once the pane has gone.
+    if (m_transcoder)
+        m_transcoder->Cancel();
 }
 
 void CLibrarianCtrl::SetCommand(ICommand* command)
@@ -145,7 +157,8 @@ bool CLibrarianCtrl::IsAllBanksShown() const
     if (m_currentBank == -1 || m_currentBank == -2)
         return true;
     const size_t banks = m_info.RealBankCount();
-    return banks >= 2 ? static_cast<size_t>(m_currentBank) == banks : m_currentBank == 0;
+    return banks >= 2 ? static_cast<size_t>(m_currentBank) == banks
+                      : static_cast<size_t>(m_currentBank) == m_categoryIds.size();
 }
 
 wxString CLibrarianCtrl::GetBankLabel(int bank) const
@@ -178,14 +191,11 @@ wxString CLibrarianCtrl::GetDependencyText(const CFile& file, int& count) const
     if (Util::SplitDependencies(*m_managerCommand, file, resolved, missing) >= 2)
         return "An error occured retrieving file info.";
     count = static_cast<int>(missing.size());
-    const Product::CProductBase* product = ConnectedProduct();
     wxString text;
     for (const auto& dependency : missing) {
-        const CPartition* partition = m_managerCommand->GetPartition(dependency.partition);
-        const wxString name = partition == nullptr ? wxString() : partition->GetName();
-        const wxString noun = product == nullptr || name.empty() ? wxString() : product->GetPartition(name).GetItemNoun();
-        const Util::CDepInfo info(*m_managerCommand, dependency, name, noun);
-        text += (text.empty() ? "Not found: " : ", ") + wxString::Format("%s - %s", name, info.GetText());
+        wxString partitionName;
+        const wxString shown = MissingText(dependency, partitionName);
+        text += (text.empty() ? "Not found: " : ", ") + wxString::Format("%s - %s", partitionName, shown);
     }
     if (!missing.empty() || !m_features.isListPartition)
         return text;
@@ -197,6 +207,22 @@ wxString CLibrarianCtrl::GetDependencyText(const CFile& file, int& count) const
         ++count;
     }
     return text;
+}
+
+wxString CLibrarianCtrl::MissingText(const Tavik::Protocol::FileTransfer::SDepSpec& dependency, wxString& partitionName) const
+{
+    // The partition may be gone with the instrument; the model too.
+    const int count = m_managerCommand == nullptr ? 0 : m_managerCommand->GetPartitionCount();
+    const CPartition* partition = dependency.partition >= 0 && dependency.partition < count
+                                      ? m_managerCommand->GetPartition(dependency.partition)
+                                      : nullptr;
+    partitionName = partition == nullptr ? wxString() : partition->GetName();
+    if (m_managerCommand == nullptr)
+        return wxString();
+    const Product::CProductBase* product = ConnectedProduct();
+    const wxString noun =
+        product == nullptr || partitionName.empty() ? wxString() : product->GetPartition(partitionName).GetItemNoun();
+    return Util::CDepInfo(*m_managerCommand, dependency, partitionName, noun).GetText();
 }
 
 wxString CLibrarianCtrl::GetUsageText(const CFile& file, int& count) const
@@ -211,18 +237,15 @@ wxString CLibrarianCtrl::GetUsageText(const CFile& file, int& count) const
     return count == 0 ? wxString("Unused") : wxString();
 }
 
-wxString CLibrarianCtrl::GetSelectionText(const CFile&) const
+wxString CLibrarianCtrl::GetSelectionText(const CFile& file) const
 {
-    return wxString();
+    return CProgramSelection::Get().Names(file) ? wxString("Included in current Program/Preset selection") : wxString();
 }
 
 void CLibrarianCtrl::OnStateChanged(int, EState state, const wxString&)
 {
     if (state == STATE_READY) {
-        // The queue that read the unpacked files has ended.
-        if (!m_downloadPending)
-            m_unpackFolders.clear();
-        m_downloadPending = false;
+        ReleaseUnpackFolders();
         if (m_pendingSelectionSet) {
             SelectLocations(m_pendingSelection);
             ClearPendingSelection();
@@ -232,6 +255,7 @@ void CLibrarianCtrl::OnStateChanged(int, EState state, const wxString&)
         ClearPendingSelection();
     } else if (state == STATE_DISCONNECTED) {
         m_connected = false;
+        ReleaseUnpackFolders();
         ClearPendingSelection();
         m_files.Clear();
         m_bankFileCounts.clear();
@@ -248,6 +272,7 @@ int CLibrarianCtrl::OnProgress(int, EFileOperation, const SQueueProgress&)
 
 void CLibrarianCtrl::OnOperationDone(const SProgressInfo& info)
 {
+    ReleaseUnpackFolders();
     if (info.result != RESULT_KIND_SUCCESS)
         return;
     switch (info.operation) {
@@ -316,11 +341,38 @@ bool CLibrarianCtrl::IsShownBySearch(const CFile& file, const wxString& search) 
     return m_list->GetModel().GetStatusText(row).Lower().Contains(search);
 }
 
+std::vector<int32_t> CLibrarianCtrl::CategoryFilter() const
+{
+    std::vector<int32_t> filter;
+    const Product::CProductBase* product = ConnectedProduct();
+    for (const int32_t id : m_chosenCategories) {
+        filter.push_back(id);
+        if (product == nullptr || id == -1)
+            continue;
+        // The model lists its related categories low half first.
+        std::vector<int> related;
+        product->GetRelatedLibraryBanks(id, related);
+        for (const int key : related) {
+            const auto bits = static_cast<uint32_t>(key);
+            filter.push_back(static_cast<int32_t>((bits << 16) | (bits >> 16)));
+        }
+    }
+    return filter;
+}
+
+bool CLibrarianCtrl::IsShownByCategory(const CFile& file, const std::vector<int32_t>& filter) const
+{
+    const int32_t category = file.GetCategory();
+    return category == -1 || category == 0 || filter.empty() ||
+           std::find(filter.begin(), filter.end(), -1) != filter.end() ||
+           std::find(filter.begin(), filter.end(), category) != filter.end();
+}
+
 void CLibrarianCtrl::Rebuild(bool columnsOnly)
 {
     m_instrumentName->SetLabel(GetInstrumentName());
     // Pianos and samples are chosen by bank in the main window's bank list.
-    m_bankChoice->Show(!IsSingleBank() && !m_features.isPiano && !m_features.isSampleLibrary);
+    m_bankChoice->Show(!IsSingleBank() && UsesBankChoice());
     wxArrayString titles;
     if (m_partition < 0) {
         titles.push_back("No valid datatype");
@@ -333,15 +385,54 @@ void CLibrarianCtrl::Rebuild(bool columnsOnly)
         return;
     }
 
+    m_missing.clear();
+    m_missingByFile.clear();
+    CPendingLocalFiles& pending = CPendingLocalFiles::Get();
+    const wxArrayString pendingNames = pending.GetNames();
+
     const bool allBanks = IsAllBanksShown();
+    const std::vector<int32_t> filter = CategoryFilter();
     const wxString search = m_search->GetValue().Lower();
     Protocol::FileTransfer::CFileMap shown;
     for (const auto& [where, file] : m_files) {
-        if (!allBanks && where.bank != m_currentBank)
+        if (!m_categoryIds.empty()) {
+            if (!allBanks && !m_organize && !IsShownByCategory(*file, filter))
+                continue;
+        } else if (!allBanks && where.bank != m_currentBank) {
             continue;
+        }
         if (!search.empty() && !IsShownBySearch(*file, search))
             continue;
         shown.Insert(std::make_unique<CFile>(*file));
+    }
+
+    // What the shown files lack, for the restore; and whether a file just dropped has
+    // arrived without something it needs.
+    bool notRead = false;
+    bool droppedLacks = false;
+    for (const auto& [where, file] : shown) {
+        if (m_managerCommand == nullptr)
+            break;
+        std::vector<Protocol::FileTransfer::SDepSpec> resolved;
+        std::vector<Protocol::FileTransfer::SDepSpec> missing;
+        const Util::ESplitResult split = Util::SplitDependencies(*m_managerCommand, *file, resolved, missing);
+        if (split == Util::SPLIT_NOT_FETCHED) {
+            notRead = true;
+            continue;
+        }
+        if (split != Util::SPLIT_DONE || missing.empty()) {
+            pending.RemoveByName(file->GetName());
+            continue;
+        }
+        if (pendingNames.Index(file->GetName(), true) != wxNOT_FOUND)
+            droppedLacks = true;
+        Missing& own = m_missingByFile[where];
+        for (const auto& dependency : missing) {
+            wxString partitionName;
+            const wxString text = MissingText(dependency, partitionName);
+            m_missing.emplace(text, dependency.partition);
+            own.emplace(text, dependency.partition);
+        }
     }
 
     SFileListSetup setup;
@@ -360,6 +451,14 @@ void CLibrarianCtrl::Rebuild(bool columnsOnly)
     m_list->SetSetup(setup);
     m_list->Rebuild(titles, shown, m_organize, !search.empty());
     m_matches = shown.Size();
+
+    // Offered once per drop, and only when every shown file's list could be read.
+    if (!notRead && droppedLacks && !pending.IsRestoreOffered()) {
+        pending.SetRestoreOffered(true);
+        wxCommandEvent* restore = new wxCommandEvent(EVT_FILE_LIST_RESTORE, GetId());
+        restore->SetEventObject(this);
+        wxQueueEvent(this, restore);
+    }
 }
 
 wxString CLibrarianCtrl::MakeChoiceLabel(const wxString& name, int count) const
@@ -384,6 +483,31 @@ wxString CLibrarianCtrl::MakeChoiceLabel(const wxString& name, int count) const
 void CLibrarianCtrl::RebuildBankChoice()
 {
     const size_t banks = m_info.RealBankCount();
+    std::vector<CBankRows::SLibraryBank> libraryBanks;
+    if (m_library != nullptr) {
+        const wxString kind = m_info.name == "Samp Lib" ? wxString("sample")
+                              : m_info.name == "Piano"  ? wxString("piano")
+                                                        : m_info.name;
+        std::vector<SoundLibrary::SBankCategory> categories;
+        m_library->GetBanks(kind, categories);
+        for (const SoundLibrary::SBankCategory& category : categories) {
+            const auto code = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(category.m_categoryHigh)) << 16) |
+                                                   static_cast<uint16_t>(category.m_categoryLow));
+            libraryBanks.push_back({category.m_name, code});
+        }
+    }
+    const bool hadCategories = !m_categoryIds.empty();
+    m_categoryIds.clear();
+    if (banks == 1 && !libraryBanks.empty()) {
+        for (const CBankRows::SLibraryBank& bank : libraryBanks)
+            m_categoryIds.push_back(bank.code);
+        m_categoryIds.push_back(-1);
+        // Categories that appear start at the row for every category, so that nothing
+        // seems to vanish from the list.
+        if (!hadCategories || m_currentBank < 0 || static_cast<size_t>(m_currentBank) >= m_categoryIds.size())
+            m_currentBank = static_cast<int>(m_categoryIds.size()) - 1;
+    }
+
     std::vector<int> counts(banks + 1, 0);
     for (const auto& [where, file] : m_files) {
         if (where.bank >= 0 && static_cast<size_t>(where.bank) < banks)
@@ -394,22 +518,28 @@ void CLibrarianCtrl::RebuildBankChoice()
         m_bankFileCounts = counts;
         const int selection = m_bankChoice->GetSelection();
         m_bankChoice->Clear();
-        for (size_t bank = 0; bank < banks; ++bank)
-            m_bankChoice->Append(MakeChoiceLabel(m_info.banks[bank].GetLabel(), counts[bank]));
-        m_bankChoice->Append(MakeChoiceLabel("All", counts[banks]));
-        if (selection != wxNOT_FOUND && static_cast<size_t>(selection) <= banks)
+        if (m_categoryIds.empty()) {
+            for (size_t bank = 0; bank < banks; ++bank)
+                m_bankChoice->Append(MakeChoiceLabel(m_info.banks[bank].GetLabel(), counts[bank]));
+            m_bankChoice->Append(MakeChoiceLabel("All", counts[banks]));
+        }
+        if (selection != wxNOT_FOUND && static_cast<unsigned>(selection) < m_bankChoice->GetCount())
             m_bankChoice->SetSelection(selection);
     }
-    if (m_currentBank < 0 || static_cast<size_t>(m_currentBank) > banks)
+    // In a single-bank library partition the rows are the library's categories.
+    const size_t rows = m_categoryIds.empty() ? banks : m_categoryIds.size();
+    if (m_currentBank < 0 || static_cast<size_t>(m_currentBank) > rows)
         m_currentBank = banks == 1 ? 0 : static_cast<int>(banks);
-    m_bankChoice->SetSelection(m_currentBank);
+    if (static_cast<unsigned>(m_currentBank) < m_bankChoice->GetCount())
+        m_bankChoice->SetSelection(m_currentBank);
 }
 
 void CLibrarianCtrl::SelectBank(int bank)
 {
     const int banks = static_cast<int>(m_info.RealBankCount());
     m_currentBank = bank < 0 || bank > banks ? banks : bank;
-    m_bankChoice->SetSelection(m_currentBank);
+    if (static_cast<unsigned>(m_currentBank) < m_bankChoice->GetCount())
+        m_bankChoice->SetSelection(m_currentBank);
     m_list->DeselectAll();
     Rebuild();
 }
@@ -420,7 +550,16 @@ void CLibrarianCtrl::OnBankSelected(int row)
     // that keeps the user's selection.
     if (row == m_currentBank)
         return;
-    SelectBank(row);
+    if (m_categoryIds.empty()) {
+        SelectBank(row);
+        return;
+    }
+    // A single-bank library partition: the rows are the library's categories.
+    if (row >= 0 && static_cast<size_t>(row) < m_categoryIds.size())
+        m_chosenCategories = {m_categoryIds[static_cast<size_t>(row)]};
+    m_currentBank = row;
+    m_list->DeselectAll();
+    Rebuild();
 }
 
 void CLibrarianCtrl::OnBankChoice(wxCommandEvent&)
@@ -469,6 +608,56 @@ void CLibrarianCtrl::RelayListEvent(wxCommandEvent& event)
 {
     event.SetId(GetId());
     event.Skip();
+    wxCommandEvent* selection = new wxCommandEvent(EVT_FILE_LIST_PROGRAM_SELECTION, GetId());
+    selection->SetEventObject(this);
+    wxQueueEvent(this, selection);
+}
+
+void CLibrarianCtrl::OnProgramSelection(wxCommandEvent&)
+{
+    std::vector<const CFile*> selected;
+    for (const SFileLocation& where : SelectedFiles())
+        selected.push_back(m_files.Find(where));
+    CProgramSelection::Get().Update(m_partition, selected);
+}
+
+void CLibrarianCtrl::Find()
+{
+    m_search->SetFocus();
+    if (!m_search->GetValue().empty())
+        m_search->SelectAll();
+}
+
+void CLibrarianCtrl::ReportProgress(double percent)
+{
+    if (m_progress == nullptr)
+        return;
+    Progress::SOverallProgress progress;
+    progress.percent = percent;
+    progress.operation = Progress::kFeatureOperation;
+    m_progress->OnProgress(progress);
+}
+
+int CLibrarianCtrl::OnProgress(double percent)
+{
+    // The archive is unpacked on this thread: the window keeps answering meanwhile.
+    wxYield();
+    if (m_progress == nullptr)
+        return 0;
+    Progress::SOverallProgress progress;
+    progress.percent = percent;
+    progress.operation = Progress::kFeatureOperation;
+    return m_progress->OnProgress(progress) == 1 ? 1 : 0;
+}
+
+void CLibrarianCtrl::OnTranscodeMessage(const wxString& text)
+{
+    SetStatus(text);
+}
+
+void CLibrarianCtrl::OnTranscodeProgress(int percent)
+{
+    ReportProgress(percent);
 }
 
 void CLibrarianCtrl::OnListCommand(wxCommandEvent& event)

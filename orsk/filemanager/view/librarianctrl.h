@@ -1,25 +1,38 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#include "orsk/codec/encoderinfo.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommand.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/util/irestore.h"
+#include "orsk/filemanager/util/itranscodehelper.h"
 #include "orsk/filemanager/view/ibankselectioncallback.h"
 #include "orsk/filemanager/view/ifilelistctrl.h"
 #include "orsk/filemanager/view/spartitionfeatures.h"
+#include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
+#include "orsk/zip/izip.h"
 
 class wxChoice;
 class wxSearchCtrl;
 class wxStaticText;
 
-namespace Orsk::FileManager {
-class CLocalFileCollection;
+namespace Orsk::FileManager::Util {
+class CRestore;
+class CTranscodeHelper;
+}
+namespace Orsk::SoundLibrary {
+class CSoundLibrary;
 }
 namespace Orsk::FileSystem {
 class CTempFolder;
@@ -43,7 +56,13 @@ class CFileListCtrl;
 // listens to the file layer for them, and turns the user's commands into file commands
 // (which only queue work and answer at once). Questions go through the prompt, status
 // texts and errors through the progress interface.
-class CLibrarianCtrl : public wxPanel, public ICallback, public IFileListCtrl, public IBankSelectionCallback {
+class CLibrarianCtrl : public wxPanel,
+                       public ICallback,
+                       public IFileListCtrl,
+                       public Zip::IZip,
+                       public Util::ITranscodeHelper,
+                       public Util::IRestore,
+                       public IBankSelectionCallback {
 public:
     static constexpr wxWindowID kBankChoiceId = 30004;
     static constexpr wxWindowID kSearchId = 30005;
@@ -62,6 +81,9 @@ public:
     void SetManagerCommand(ICommandEx* command) { m_managerCommand = command; }
     void SetProgress(Progress::IProgress* progress) { m_progress = progress; }
     void SetPrompt(Prompt::IPrompt* prompt) { m_prompt = prompt; }
+    // The sound library that restores missing sounds, names the categories of single-bank
+    // library partitions and lists dropped files on their way; null: none of these.
+    void SetSoundLibrary(SoundLibrary::CSoundLibrary* library) { m_library = library; }
     void SetPartitionIndex(int partition);
     void SetFeatures(const SPartitionFeatures& features);
     void SetOrganizeMode(bool on);
@@ -80,6 +102,8 @@ public:
     // The pane's copy of the partition's description and files.
     const Protocol::FileTransfer::SPartitionInfo& GetPartitionInfo() const { return m_info; }
     const Protocol::FileTransfer::CFileMap& GetFiles() const { return m_files; }
+    // Whether the pane's own bank choice picks the bank (else the main window's bank list does).
+    bool UsesBankChoice() const { return !m_features.isSampleLibrary && !m_features.isPiano; }
     wxChoice& GetBankChoice() const { return *m_bankChoice; }
     wxSearchCtrl& GetSearch() const { return *m_search; }
     // "Not Connected" once the instrument has gone.
@@ -105,10 +129,18 @@ public:
     void RenameSelection();
     void SelectInInstrument();
     void UploadSelection();
+    // Puts back what the dropped files or the selected files (or, with no selection, every
+    // file of the partition) lack on the instrument, from the sound library.
+    void Restore();
+    // Focuses the search field, its text selected.
+    void Find();
     // Unpacks the single archive of the collection into a folder of its own, which stays
     // until the downloads that read from it have ended; false when it cannot be unpacked.
     bool UnzipArchive(CLocalFileCollection& files);
     size_t GetUnpackFolderCount() const { return m_unpackFolders.size(); }
+    // A missing dependency: the name the instrument shows for it and its partition.
+    using Missing = std::set<std::pair<wxString, int>>;
+    const Missing& GetMissing() const { return m_missing; }
 
     // ICallback
     void OnStateChanged(int partition, EState state, const wxString& text) override;
@@ -137,6 +169,15 @@ public:
     wxString GetSelectionText(const CFile& file) const override;
     ICommandEx* GetManagerCommand() override { return m_managerCommand; }
 
+    // IZip
+    int OnProgress(double percent) override;
+    // ITranscodeHelper
+    void OnTranscodeFinished(Util::ITranscodeHelper::EResult result, CLocalFileCollection* files) override;
+    void OnTranscodeMessage(const wxString& text) override;
+    void OnTranscodeProgress(int percent) override;
+    // IRestore
+    void OnRestoreMessage(const wxString& text) override;
+    void OnRestoreProgress(int percent) override;
     // IBankSelectionCallback: the row of the main window's bank list, the last one for
     // every bank.
     void OnBankSelected(int row) override;
@@ -163,11 +204,30 @@ private:
     // the last model.
     const Product::CProductBase* ConnectedProduct() const;
     void QueueSelection(const SFileLocation& location);
+    void ReportProgress(double percent);
+    // The text the instrument shows for a missing dependency, and the name of its partition.
+    wxString MissingText(const Tavik::Protocol::FileTransfer::SDepSpec& dependency, wxString& partitionName) const;
+    // Releases the folders of unpacked archives that nothing reads any more.
+    void ReleaseUnpackFolders();
+    int DownloadOrSubstitute(const SFileLocation& target, const CLocalFileCollection& files, int fallback);
+    // False when none of the dropped files that reached the instrument lacks anything.
+    bool RestoreDroppedFiles();
+    void RestoreSelection(const std::vector<SFileLocation>& selection);
+    void RunRestore(const Missing& missing, const std::vector<SFileLocation>& locations);
+    Util::CRestore* Restorer();
+    // The application that converted files record as their writer.
+    static Codec::SEncoderInfo ApplicationCreator();
+    Util::CTranscodeHelper* Transcoder();
+    void OnRestoreEvent(wxCommandEvent& event);
+    void OnProgramSelection(wxCommandEvent& event);
+    bool IsShownByCategory(const CFile& file, const std::vector<int32_t>& filter) const;
+    std::vector<int32_t> CategoryFilter() const;
 
     ICommand* m_command = nullptr;
     ICommandEx* m_managerCommand = nullptr;
     Progress::IProgress* m_progress = nullptr;
     Prompt::IPrompt* m_prompt = nullptr;
+    SoundLibrary::CSoundLibrary* m_library = nullptr;
     int m_partition = -1;
     int m_currentBank = -1;
     Protocol::FileTransfer::SPartitionInfo m_info;
@@ -179,10 +239,26 @@ private:
     std::vector<int> m_bankFileCounts;
     std::vector<SFileLocation> m_pendingSelection;
     bool m_pendingSelectionSet = false;
-    // Folders of unpacked archives, kept until the queue that reads them has ended.
-    std::vector<std::unique_ptr<FileSystem::CTempFolder>> m_unpackFolders;
-    bool m_downloadPending = false;
+    // Folders of unpacked archives with the files unpacked into them, kept while anyone
+    // else (a queued download, a caller) still holds one of those files.
+    struct SUnpackFolder {
+        std::unique_ptr<FileSystem::CTempFolder> folder;
+        // Handles of its own: a collection hands out copies, which would count as readers.
+        std::vector<CLocalFilePtr> files;
+    };
+    std::vector<SUnpackFolder> m_unpackFolders;
     bool m_connected = false;
+    // Missing dependencies of the shown files, all of them and per file.
+    Missing m_missing;
+    std::map<SFileLocation, Missing> m_missingByFile;
+    // Single-bank library partitions: the library's categories shown as banks (each high
+    // half first, -1 last for every category) and the ones chosen.
+    std::vector<int32_t> m_categoryIds;
+    std::vector<int32_t> m_chosenCategories;
+    // Where a drop goes once its samples are converted.
+    SFileLocation m_conversionTarget;
+    std::unique_ptr<Util::CRestore> m_restorer;
+    std::unique_ptr<Util::CTranscodeHelper> m_transcoder;
 
     wxStaticText* m_instrumentName;
     wxChoice* m_bankChoice;

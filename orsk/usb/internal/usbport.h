@@ -46,8 +46,6 @@ struct SUSBPort {
 
     std::atomic<IStreamCallback*> callback{nullptr};
     std::atomic<bool> readPending{false};
-    // A completed read whose successor is still to be started on the GUI thread.
-    std::atomic<bool> readDue{false};
     std::atomic<bool> writePending{false};
     std::atomic<bool> closing{false};
 

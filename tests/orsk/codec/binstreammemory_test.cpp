@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "orsk/codec/internal/binstreammemory.h"
+#include "orsk/codec/internal/valuearena.h"
 #include "orsk/codec/util/internal/binstreamref.h"
 #include "tests/orsk/codec/bytepattern.h"
 
@@ -81,6 +82,30 @@ TEST(BinStreamMemory, AttachAdoptsTheBlockAndStartsOver)
     EXPECT_FALSE(stream.IsFailed());
     stream.ReadU8();
     EXPECT_TRUE(stream.IsFailed());
+}
+
+// Streams that take their stores from one arena keep apart, also when one grows past
+// what it reserved, and keep their bytes after the arena is gone.
+TEST(BinStreamMemory, StreamsSharingAnArenaKeepTheirOwnBytes)
+{
+    auto arena = std::make_shared<Orsk::Codec::CValueArena>(4 * CBinStreamMemory::kInitialCapacity);
+    CBinStreamMemory first;
+    CBinStreamMemory second;
+    first.SetArena(arena);
+    second.SetArena(arena);
+    first.Reserve(1000);
+    second.Reserve(1000);
+    const auto a = BytePattern(3 * CBinStreamMemory::kInitialCapacity + 5);
+    const std::vector<uint8_t> b(a.rbegin(), a.rend());
+    WriteAll(first, a);
+    WriteAll(second, b);
+    WriteAll(second, b);
+    arena.reset();
+    ASSERT_EQ(first.GetLength(), uint32_t(a.size()));
+    ASSERT_EQ(second.GetLength(), uint32_t(2 * b.size()));
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), first.GetData()));
+    EXPECT_TRUE(std::equal(b.begin(), b.end(), second.GetData()));
+    EXPECT_TRUE(std::equal(b.begin(), b.end(), second.GetData() + b.size()));
 }
 
 TEST(BinStreamMemory, CopyFromAnotherMemoryStream)

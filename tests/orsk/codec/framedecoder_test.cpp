@@ -47,9 +47,13 @@ private:
     const std::vector<uint8_t>& m_bytes;
 };
 
-SDecoded DecodeFrom(CBinStream& in, const SCodecParams& params, int32_t channels)
+// narrow: the output holds values in 16 bits where they fit, as a decoded file's do.
+SDecoded DecodeFrom(CBinStream& in, const SCodecParams& params, int32_t channels, bool narrow = false,
+                    bool* heldNarrow = nullptr)
 {
     CSmpStreamMemory out;
+    if (narrow)
+        out.HoldNarrow(nullptr);
     SDecoded decoded;
     CFrameDecoder decoder(params);
     decoded.result = decoder.Decode(
@@ -62,6 +66,8 @@ SDecoded DecodeFrom(CBinStream& in, const SCodecParams& params, int32_t channels
     decoded.values.resize(out.GetSize());
     out.ReadAt(decoded.values.data(), out.GetSize(), 0);
     decoded.endPosition = in.Tell();
+    if (heldNarrow)
+        *heldNarrow = out.IsNarrow();
     return decoded;
 }
 
@@ -236,5 +242,48 @@ TEST(FrameDecoder, CorruptFramesEndWithAClearResult)
         const SDecoded decoded = Decode(params, row.bytes, row.channels);
         EXPECT_EQ(decoded.result, row.result) << row.name;
         EXPECT_FALSE(CFrameDecoder::GetResultText(decoded.result).empty());
+    }
+}
+
+// An output that holds values in 16 bits gets exactly what a 32-bit one gets: at the
+// extremes of 16 bits it stays narrow; from the first value beyond them, in the first frame
+// or a later one, it goes on in 32 bits with the values before kept.
+TEST(FrameDecoder, AnOutputHeldIn16BitsDecodesTheSameValues)
+{
+    const SCodecParams& params = SCodecParams::SetA();
+    const struct {
+        const char* name;
+        int32_t channels;
+        CHandFrames frames;
+        bool staysNarrow;
+    } cases[] = {
+        {"the extremes", 1,
+         CHandFrames(params).Frame(true, 16, 0, {32767, -32768, 0, -1}).Frame(false, 2, 1, {1, -1, 1}).Terminator(1),
+         true},
+        {"beyond in the first frame", 1, CHandFrames(params).Frame(true, 16, 1, {32767, 1, -5}).Terminator(1), false},
+        {"beyond in a later frame", 1,
+         CHandFrames(params)
+             .Frame(true, 9, 0, {100, 200})
+             .Frame(false, 16, 1, {32767})
+             .Frame(false, 16, 1, {-32767, 3})
+             .Terminator(1),
+         false},
+        {"below -32768", 1, CHandFrames(params).Frame(true, 16, 0, {-32768}).Frame(false, 2, 1, {-1, 1}).Terminator(1),
+         false},
+        {"two channels at the extremes", 2,
+         CHandFrames(params).Frame(true, 16, 0, {-32768, 32767, 5, 6}).Frame(false, 3, 1, {1, -1}).Terminator(2),
+         true},
+        {"two channels beyond", 2,
+         CHandFrames(params).Frame(true, 16, 0, {5, 32767, -32768, 32767}).Frame(false, 3, 1, {-1, 1}).Terminator(2),
+         false},
+    };
+    for (const auto& c : cases) {
+        const SDecoded wide = Decode(params, c.frames.Bytes(), c.channels);
+        ASSERT_EQ(wide.result, CFrameDecoder::RESULT_OK) << c.name;
+        Util::CBinStreamRef in(c.frames.Bytes().data(), uint32_t(c.frames.Bytes().size()));
+        bool heldNarrow = false;
+        const SDecoded narrow = DecodeFrom(in, params, c.channels, true, &heldNarrow);
+        EXPECT_TRUE(narrow == wide) << c.name;
+        EXPECT_EQ(heldNarrow, c.staysNarrow) << c.name;
     }
 }

@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "orsk/codec/internal/smpstreambridge.h"
 #include "orsk/codec/internal/smpstreambridgedecode.h"
 #include "orsk/codec/internal/smpstreammemory.h"
+#include "orsk/codec/internal/valuearena.h"
 
 using Orsk::Codec::CSmpStreamBridge;
 using Orsk::Codec::CSmpStreamBridgeDecode;
 using Orsk::Codec::CSmpStreamMemory;
+using Orsk::Codec::CValueArena;
 using Orsk::Codec::SSmpHeader;
 
 namespace {
@@ -123,6 +127,124 @@ TEST(SmpStreamMemory, AnAbsurdIndexThrowsInsteadOfAllocating)
     const int32_t value = 1;
     EXPECT_THROW(stream.WriteAt(CSmpStreamMemory::kMaxValues, &value, 1), std::length_error);
     EXPECT_EQ(stream.GetSize(), 0u);
+}
+
+namespace {
+
+// The extremes of 16 bits and the values around 0, written narrow.
+const std::vector<int32_t> kNarrowValues = {32767, -32768, 0, -1, 1, 32766, -32767};
+
+std::unique_ptr<CSmpStreamMemory> NarrowStream(std::shared_ptr<CValueArena> arena = nullptr)
+{
+    auto stream = std::make_unique<CSmpStreamMemory>();
+    stream->HoldNarrow(std::move(arena));
+    int16_t* narrow = stream->GrowNarrow(uint32_t(kNarrowValues.size()));
+    EXPECT_NE(narrow, nullptr);
+    if (narrow != nullptr)
+        std::copy(kNarrowValues.begin(), kNarrowValues.end(), narrow);
+    return stream;
+}
+
+} // namespace
+
+TEST(SmpStreamMemory, ValuesHeldIn16BitsReadBackExactly)
+{
+    for (const bool inArena : {false, true}) {
+        const auto stream = NarrowStream(inArena ? std::make_shared<CValueArena>(1024) : nullptr);
+        EXPECT_TRUE(stream->IsNarrow());
+        EXPECT_EQ(stream->GetValues(), nullptr) << "no 32-bit array to read in place";
+        EXPECT_EQ(stream->GetSize(), uint32_t(kNarrowValues.size()));
+        EXPECT_EQ(stream->GetCursor(), uint32_t(kNarrowValues.size()));
+        EXPECT_EQ(Values(*stream), kNarrowValues) << inArena;
+        int32_t tail[4] = {};
+        EXPECT_EQ(stream->ReadAt(tail, 4, 5), 2u);
+        EXPECT_EQ(tail[0], 32766);
+        EXPECT_EQ(tail[1], -32767);
+    }
+}
+
+TEST(SmpStreamMemory, OnlyAStreamAskedToAndEmptyHoldsValuesNarrow)
+{
+    CSmpStreamMemory notAsked;
+    EXPECT_EQ(notAsked.GrowNarrow(4), nullptr);
+    CSmpStreamMemory holding;
+    holding.HoldNarrow(nullptr);
+    holding.Push(5);
+    EXPECT_EQ(holding.GrowNarrow(4), nullptr);
+    EXPECT_EQ(Values(holding), std::vector<int32_t>{5});
+    CSmpStreamMemory tooLong;
+    tooLong.HoldNarrow(nullptr);
+    EXPECT_THROW(tooLong.GrowNarrow(CSmpStreamMemory::kMaxValues + 1), std::length_error);
+}
+
+// Every change but the narrow writer's brings the values to 32 bits first, keeping them.
+TEST(SmpStreamMemory, AChangeWidensNarrowValuesAndKeepsThem)
+{
+    const struct {
+        const char* name;
+        void (*change)(CSmpStreamMemory&);
+        std::vector<int32_t> expected;
+    } cases[] = {
+        {"At", [](CSmpStreamMemory& s) { *s.At(1) = 70000; }, {32767, 70000, 0, -1, 1, 32766, -32767}},
+        {"At past the end", [](CSmpStreamMemory& s) { *s.At(8) = -70000; },
+         {32767, -32768, 0, -1, 1, 32766, -32767, 0, -70000}},
+        {"Push at the end", [](CSmpStreamMemory& s) { s.Push(1 << 20); },
+         {32767, -32768, 0, -1, 1, 32766, -32767, 1 << 20}},
+        {"WriteAt", [](CSmpStreamMemory& s) {
+             const int32_t two[] = {40000, -40000};
+             s.WriteAt(6, two, 2);
+         },
+         {32767, -32768, 0, -1, 1, 32766, 40000, -40000}},
+        {"Grow", [](CSmpStreamMemory& s) { *s.Grow(1) = 9; }, {32767, -32768, 0, -1, 1, 32766, -32767, 9}},
+        {"Ptr", [](CSmpStreamMemory& s) { *s.Ptr(0) = -1; }, {-1, -32768, 0, -1, 1, 32766, -32767}},
+        {"Widen", [](CSmpStreamMemory& s) { s.Widen(7); }, kNarrowValues},
+    };
+    for (const auto& c : cases) {
+        const auto stream = NarrowStream();
+        c.change(*stream);
+        EXPECT_FALSE(stream->IsNarrow()) << c.name;
+        EXPECT_EQ(Values(*stream), c.expected) << c.name;
+        ASSERT_NE(stream->GetValues(), nullptr) << c.name;
+        EXPECT_TRUE(std::equal(c.expected.begin(), c.expected.end(), stream->GetValues())) << c.name;
+    }
+}
+
+// A copy shares the narrow block, and either side's change leaves the other as it was;
+// the block outlives the arena it came from and the stream that wrote it.
+TEST(SmpStreamMemory, ACopySharesNarrowValuesUntilOneSideChanges)
+{
+    auto arena = std::make_shared<CValueArena>(1024);
+    auto first = NarrowStream(arena);
+    SSmpHeader header;
+    header.end = 7;
+    header.peak = -32768;
+    first->SetHeader(header);
+    arena.reset();
+
+    CSmpStreamMemory copy;
+    copy.ShareFrom(*first);
+    EXPECT_TRUE(copy.IsNarrow());
+    EXPECT_EQ(copy.GetHeader(), header);
+    EXPECT_EQ(copy.GetCursor(), 0u);
+    *first->At(0) = 1;
+    EXPECT_EQ(Values(copy), kNarrowValues);
+    first.reset();
+    EXPECT_EQ(Values(copy), kNarrowValues);
+
+    CSmpStreamMemory second;
+    second.ShareFrom(copy);
+    copy.Push(3);
+    EXPECT_EQ(Values(second), kNarrowValues);
+
+    // A 32-bit source is copied.
+    CSmpStreamMemory wide;
+    const int32_t values[] = {1 << 20, -5};
+    wide.Append(values, 2);
+    CSmpStreamMemory wideCopy;
+    wideCopy.ShareFrom(wide);
+    *wide.At(0) = 0;
+    EXPECT_FALSE(wideCopy.IsNarrow());
+    EXPECT_EQ(Values(wideCopy), (std::vector<int32_t>{1 << 20, -5}));
 }
 
 TEST(SmpStreamBridge, WithoutFilterValuesAreScaledAndLevelEqualsPeak)

@@ -200,3 +200,21 @@ TEST_F(UlvoFile, APayloadReadInPiecesArrivesWholeAndIsChecked)
     EXPECT_FALSE(in.IsOk());
     EXPECT_EQ(in.GetResult(), 3);
 }
+
+// The payload is read again from the file for a second reader: a file cut since it was
+// opened gives no payload rather than one with a hole.
+TEST_F(UlvoFile, AFileCutAfterOpeningGivesNoPayload)
+{
+    for (const size_t size : {size_t(5000), size_t(2 * CBinInputUlvoFile::kMinPieceBytes + 3)}) {
+        const wxString path = Path("cut.usmp");
+        {
+            CBinOutputUlvoFile out(path, STypeCode("usmp"), 0, 0);
+            WriteAll(out, BytePattern(size));
+            ASSERT_TRUE(out.Close());
+        }
+        CBinInputUlvoFile in(path, CBinInputUlvoFile::CHECK_LATER, 2);
+        ASSERT_NE(in.ReadPayload(), nullptr) << size;
+        fs::resize_file(m_folder / "cut.usmp", fs::file_size(m_folder / "cut.usmp") - 1);
+        EXPECT_EQ(in.ReadPayload(), nullptr) << size;
+    }
+}

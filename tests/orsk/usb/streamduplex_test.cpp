@@ -1,25 +1,65 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "orsk/usb/ioevent.h"
 #include "orsk/usb/streamduplex.h"
 #include "orsk/usb/usbdevicefilter.h"
 #include "orsk/usb/usbdeviceinfo.h"
+#include "orsk/usb/usbevents.h"
+#include "tests/orsk/usb/rawendpoint.h"
 #include "tests/orsk/usb/virtualbus.h"
 #include "tests/support/eventpump.h"
 
 using namespace Orsk::USB;
+using Sorvel::Test::CRawEndpoint;
 using Sorvel::Test::PumpPending;
+using Sorvel::Test::PumpUntil;
 using testing::ElementsAre;
 
 namespace {
 
 class StreamTest : public Sorvel::Test::CVirtualBusTest {
 protected:
-    std::unique_ptr<CStreamDuplex> Open(std::int32_t product, bool noWait = false)
+    std::unique_ptr<CStreamDuplex> Open(std::int32_t product, bool noWait = false, wxEvtHandler* handler = nullptr)
     {
-        return m_factory->OpenStream(SUSBDeviceFilter(product, SUSBDeviceInfo::INTERFACE_MAIN), &m_log, -1, noWait);
+        return m_factory->OpenStream(SUSBDeviceFilter(product, SUSBDeviceInfo::INTERFACE_MAIN),
+                                     handler ? handler : &m_log, -1, noWait);
     }
 };
+
+// The stream's port handler: keeps a clone of every read, and lets a test act on each.
+class CReadKeeper : public wxEvtHandler {
+public:
+    CReadKeeper()
+    {
+        Bind(EVT_USB_STREAM_READ, [this](CIOEvent& event) {
+            m_reads.emplace_back(static_cast<CIOEvent*>(event.Clone()));
+            if (m_onRead)
+                m_onRead(event);
+        });
+    }
+    // The first payload byte of each frame read: the test frames carry their number there.
+    std::vector<int> Numbers() const
+    {
+        std::vector<int> numbers;
+        for (const auto& read : m_reads)
+            numbers.push_back(read->GetLength() > 16 ? read->GetData()[16] : -1);
+        return numbers;
+    }
+
+    std::vector<std::unique_ptr<CIOEvent>> m_reads;
+    std::function<void(CIOEvent&)> m_onRead;
+};
+
+void Send(Sim::CVirtualUSBDevice& device, const std::vector<Sim::Bytes>& frames)
+{
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        for (const Sim::Bytes& frame : frames)
+            instrument.SendRaw(frame);
+    });
+}
 
 } // namespace
 
@@ -149,4 +189,64 @@ TEST_F(StreamTest, AClosedStreamLeavesItsDeviceToTheStreamThatOpenedItSince)
     first.reset();
     EXPECT_TRUE(second->IsOpen());
     EXPECT_TRUE(Manager().IsOpen(0));
+}
+
+// The handler sees each frame's bytes while it handles the event; a clone keeps its own
+// copy, which the reports after it, in the stream's reused buffers, leave alone.
+TEST_F(StreamTest, ReadsReachTheHandlerInOrderAndClonesKeepTheirBytes)
+{
+    auto device = Plug(Product(12));
+    Rescan();
+    CReadKeeper keeper;
+    auto stream = Open(12, true, &keeper);
+    ASSERT_TRUE(stream);
+    std::vector<Sim::Bytes> frames;
+    for (std::uint8_t i = 1; i <= 6; ++i)
+        frames.push_back(CRawEndpoint::Frame(CRawEndpoint::Pattern(i * 1000, i)));
+    Send(*device, frames);
+    ASSERT_TRUE(PumpUntil([&] { return keeper.m_reads.size() >= frames.size(); }, 2000));
+    ASSERT_EQ(keeper.m_reads.size(), frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const CIOEvent& read = *keeper.m_reads[i];
+        EXPECT_EQ(read.GetSession(), stream->GetSession());
+        ASSERT_EQ(read.GetLength(), frames[i].size()) << i;
+        EXPECT_EQ(Sim::Bytes(read.GetData(), read.GetData() + read.GetLength()), frames[i]) << i;
+    }
+}
+
+TEST_F(StreamTest, AHandlerThatDeletesTheStreamEndsTheDelivery)
+{
+    auto device = Plug(Product(12));
+    Rescan();
+    CReadKeeper keeper;
+    auto stream = Open(12, true, &keeper);
+    ASSERT_TRUE(stream);
+    keeper.m_onRead = [&](CIOEvent&) { stream.reset(); };
+    Send(*device, {CRawEndpoint::Frame({1}), CRawEndpoint::Frame({2}), CRawEndpoint::Frame({3})});
+    ASSERT_TRUE(PumpUntil([&] { return !stream; }, 2000));
+    PumpPending();
+    EXPECT_EQ(keeper.m_reads.size(), 1u);
+    EXPECT_FALSE(Manager().IsOpen(0));
+}
+
+// A handler that waits in a nested event loop (a modal window, say) still hears what the
+// instrument sends meanwhile, in order after what it is handling.
+TEST_F(StreamTest, ANestedEventLoopInAHandlerHearsTheFramesThatArriveMeanwhile)
+{
+    auto device = Plug(Product(12));
+    Rescan();
+    CReadKeeper keeper;
+    auto stream = Open(12, true, &keeper);
+    ASSERT_TRUE(stream);
+    bool heard = false;
+    keeper.m_onRead = [&](CIOEvent& event) {
+        if (event.GetData()[16] != 1)
+            return;
+        Send(*device, {CRawEndpoint::Frame({2})});
+        heard = PumpUntil([&] { return keeper.m_reads.size() == 2; }, 2000);
+    };
+    Send(*device, {CRawEndpoint::Frame({1})});
+    ASSERT_TRUE(PumpUntil([&] { return keeper.m_reads.size() == 2; }, 3000));
+    EXPECT_TRUE(heard);
+    EXPECT_EQ(keeper.Numbers(), (std::vector<int>{1, 2}));
 }

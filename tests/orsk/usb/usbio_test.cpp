@@ -156,26 +156,25 @@ TEST_F(USBIOTest, ClosingAsksTheInstrumentToEndThePendingReadAndReportsNothingAf
     EXPECT_TRUE(m_calls.Calls().empty());
 }
 
-// The rearm queued by a completed read has not run yet when the answer to the next write
-// comes: the write has started the read, and the rearm then starts none.
-TEST_F(USBIOTest, AWriteStartsTheReadThatTheLastReadLeftDue)
+// The next read starts as soon as the stream has the bytes of the last one: frames the
+// instrument sends back to back are all read while the GUI thread handles nothing, each
+// once, in order, with a write in between.
+TEST_F(USBIOTest, ReadingGoesOnWithoutTheGUIThread)
 {
     auto device = Open();
     device->Access([](Sim::CVirtualInstrument& i) { i.SendRaw(CRawEndpoint::Frame({1})); });
-    ASSERT_TRUE(m_calls.WaitUnpumped(1));
     const Sim::Bytes frame = CRawEndpoint::Frame({2});
     Manager().WriteAsync(0, frame.data(), frame.size(), 5);
-    device->Access([](Sim::CVirtualInstrument& i) { i.SendRaw(CRawEndpoint::Frame({3})); });
-    ASSERT_TRUE(m_calls.WaitUnpumped(3));
-    Sorvel::Test::PumpPending();
-    device->Access([](Sim::CVirtualInstrument& i) { i.SendRaw(CRawEndpoint::Frame({4})); });
-    ASSERT_TRUE(m_calls.WaitFor(4));
-    std::vector<std::string> seen;
+    device->Access([](Sim::CVirtualInstrument& i) {
+        i.SendRaw(CRawEndpoint::Frame({3}));
+        i.SendRaw(CRawEndpoint::Frame({4}));
+    });
+    ASSERT_TRUE(m_calls.WaitUnpumped(4));
+    std::vector<std::string> reads;
     for (const auto& call : m_calls.Calls())
-        seen.push_back(call.what + (call.data.size() > 16 ? std::to_string(call.data[16]) : ""));
-    std::sort(seen.begin() + 1, seen.begin() + 3);
-    EXPECT_EQ(seen, (std::vector<std::string>{"read1", "read3", "written", "read4"}))
-        << "each frame read once, and no second read started";
+        if (call.what == "read")
+            reads.push_back(std::to_string(call.data.at(16)));
+    EXPECT_EQ(reads, (std::vector<std::string>{"1", "3", "4"}));
 }
 
 TEST_F(USBIOTest, AFailedReadIsReportedAndReadingStops)

@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/codec/internal/hugepages.h"
 #include "orsk/filestream/result.h"
 
 namespace Orsk::FileStream {
@@ -15,8 +16,9 @@ class CMetaData;
 namespace Orsk::Codec::Util {
 
 // Opens a sample file's MBIN container, reads its payload into memory and verifies its CRC
-// there: a decode reads the file once. A large payload may be read by several threads, a
-// piece each, so that they share the copying and the new memory's first touch.
+// there: a decode reads the file once. The payload is read straight from the file into a
+// block of its own, on huge pages when it is large; a large payload may be read by several
+// threads, a piece each, so that they share the copying and the new memory's first touch.
 class CBinInputUlvoFile {
 public:
     // When the payload's CRC is verified: on opening, or by CheckPayload, so that a reader
@@ -45,20 +47,18 @@ public:
     uint32_t Read(uint8_t* dst, uint32_t n);
     // The whole payload from its start in one block of GetLength() bytes; null when it
     // cannot be read whole. The first call hands over the block read on opening.
-    std::unique_ptr<uint8_t[]> ReadPayload();
+    TLargeBlock ReadPayload();
     // Verifies the CRC of payload (GetLength() bytes, as ReadPayload gave them): true when
     // it passed. Once it failed, the container is no longer ok.
     bool CheckPayload(const uint8_t* payload);
 
 private:
-    std::unique_ptr<uint8_t[]> ReadFromFile();
-    // Reads n payload bytes from the payload's start through the container.
-    bool ReadHere(uint8_t* dst, uint32_t n);
+    TLargeBlock ReadFromFile();
 
     const wxString m_path;
     int m_readers;
     // The payload read on opening, until ReadPayload hands it over, and where Read is in it.
-    std::unique_ptr<uint8_t[]> m_payload;
+    TLargeBlock m_payload;
     uint32_t m_readAt = 0;
     // Declared before the stream, which refers to it until it is gone.
     std::unique_ptr<FileStream::CMetaData> m_meta;

@@ -8,6 +8,7 @@
 
 namespace Orsk::Codec {
 class CSmpStreamBridgeDecode;
+class CValueArena;
 }
 
 namespace Orsk::Codec::Util {
@@ -17,8 +18,9 @@ namespace Orsk::Codec::Util {
 // once the job has reported.
 class CDecodeData {
 public:
-    // file (length bytes) must outlive the job.
-    CDecodeData(uint32_t sampleId, const uint8_t* file, uint32_t length);
+    // file (length bytes) must outlive the job. The output holds its values in 16 bits
+    // where they fit, in blocks from arena (null: its own).
+    CDecodeData(uint32_t sampleId, const uint8_t* file, uint32_t length, std::shared_ptr<CValueArena> arena);
     virtual ~CDecodeData();
     CDecodeData(const CDecodeData&) = delete;
     CDecodeData& operator=(const CDecodeData&) = delete;

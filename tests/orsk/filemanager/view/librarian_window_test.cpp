@@ -3,25 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <wx/choice.h>
+#include <wx/dir.h>
 #include <wx/frame.h>
 #include <wx/srchctrl.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
+#include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/view/banklistctrl.h"
 #include "orsk/filemanager/view/efilelistcolumn.h"
 #include "orsk/filemanager/view/dlgrename.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/idlistdataobject.h"
 #include "orsk/filemanager/view/librarianctrl.h"
 #include "orsk/filemanager/view/librarianevents.h"
+#include "orsk/filemanager/view/filelistevents.h"
+#include "orsk/filemanager/view/pendinglocalfiles.h"
+#include "orsk/soundlibrary/soundnames.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/progress/iprogress.h"
 #include "orsk/zip/izip.h"
 #include "orsk/zip/ziparchive.h"
+#include "programconverter/service/programconverter.h"
 #include "sim/democontent.h"
 #include "sim/fileserver.h"
 #include "sim/modelprofiles.h"
@@ -35,6 +42,9 @@
 #include "tests/support/scratchfolder.h"
 #include "tests/support/scriptedprompt.h"
 #include "tests/support/windowtest.h"
+#include "tests/orsk/filemanager/view/oldsample.h"
+#include "tests/orsk/soundlibrary/libraryfixture.h"
+#include "tests/orsk/zip/zipbuilder.h"
 
 using namespace Orsk::FileManager::View;
 using Orsk::FileManager::CPartition;
@@ -74,14 +84,15 @@ protected:
     void SetUp() override
     {
         Make();
-        Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo2");
-        Sim::AddDemoContent(profile, "brallo2");
+        Sim::SInstrumentProfile profile = Sim::GetModelProfile(ModelKey());
+        Sim::AddDemoContent(profile, ModelKey());
+        AdjustProfile(profile);
         m_ftVersion = profile.FileTransferVersion();
         m_device = Connect(profile);
         ASSERT_TRUE(m_device);
         m_window.Take();
         for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
-            if (m_manager->GetPartition(index)->GetName() == "Samp Lib")
+            if (m_manager->GetPartition(index)->GetName() == PartitionName())
                 m_index = index;
         ASSERT_GE(m_index, 0);
         const CPartition& live = Live();
@@ -109,6 +120,10 @@ protected:
         if (m_pane != nullptr)
             m_pane->Destroy();
     }
+
+    virtual const char* ModelKey() const { return "brallo2"; }
+    virtual void AdjustProfile(Sim::SInstrumentProfile&) {}
+    virtual wxString PartitionName() const { return "Samp Lib"; }
 
     wxString Status() { return m_window.m_status[Sorvel::Test::CSessionWindow::kActivityField]; }
     const CPartition& Live() { return *m_manager->GetPartition(m_index); }
@@ -258,28 +273,98 @@ TEST_F(Librarian, DuplicateDownloadAndUnzipReachTheInstrument)
     CNoProgress quiet;
     Orsk::Zip::CZipArchive archive(archivePath, &quiet);
     ASSERT_EQ(archive.Create(wxArrayString(1, inner), m_scratch.Path("in")), Orsk::Zip::CZipArchive::Result_Done);
-    Orsk::FileManager::CLocalFileCollection dropped;
-    dropped.AddFile(archivePath);
-    EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 0), 0);
+    {
+        Orsk::FileManager::CLocalFileCollection dropped;
+        dropped.AddFile(archivePath);
+        EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 0), 0);
+        EXPECT_TRUE(dropped.IsExtracted());
+    }
     EXPECT_EQ(m_pane->GetUnpackFolderCount(), 1u);
     Settle();
     EXPECT_TRUE(HasFile("Zipped Pad"));
     EXPECT_EQ(m_pane->GetUnpackFolderCount(), 0u) << "released once the queue has ended";
+    Sorvel::Test::SaveScreenshot(m_frame, "librarian_after_downloads");
 }
 
-TEST_F(Librarian, ADamagedArchiveIsRefusedAndNothingIsSent)
+// Each archive's folder stays while anything still reads a file unpacked into it: a second
+// drop does not take away the folder of a download still queued, and a folder whose file
+// someone holds outlives the queue.
+TEST_F(Librarian, UnpackedFoldersStayUntilTheirFilesAreDone)
 {
-    const wxString archivePath = m_scratch.Path("drop/broken.zip");
     wxFileName::Mkdir(m_scratch.Path("drop"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    wxFile(archivePath, wxFile::write).Write("PK\x03\x04 not really an archive");
+    CNoProgress quiet;
+    std::vector<wxString> unpacked;
+    Orsk::FileManager::CLocalFileCollection held;
+    for (const wxString name : {"First Zip", "Second Zip"}) {
+        const wxString archivePath = m_scratch.Path("drop/" + name + ".zip");
+        Orsk::Zip::CZipArchive archive(archivePath, &quiet);
+        ASSERT_EQ(archive.Create(wxArrayString(1, LocalSample(name)), m_scratch.Path("in")),
+                  Orsk::Zip::CZipArchive::Result_Done);
+        Orsk::FileManager::CLocalFileCollection dropped;
+        dropped.AddFile(archivePath);
+        EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 0), 0);
+        ASSERT_EQ(dropped.Size(), 1u);
+        unpacked.push_back(dropped.At(0)->GetFullPath());
+        held = dropped;
+    }
+    EXPECT_EQ(m_pane->GetUnpackFolderCount(), 2u) << "the first download is still queued";
+    EXPECT_TRUE(wxFileExists(unpacked[0]));
+    // The two downloads may end in one busy period or in two; the list shows planned files
+    // at once, so the instrument's side is what tells that both have gone in.
+    ASSERT_TRUE(m_window.Await("BusyEnd 0"));
+    ASSERT_TRUE(PumpUntil([&] { return Differences(*m_device).empty() && m_manager->IsReady(); }))
+        << testing::PrintToString(Differences(*m_device));
+    Sorvel::Test::Drain();
+    m_window.Take();
+    EXPECT_TRUE(HasFile("First Zip"));
+    EXPECT_TRUE(HasFile("Second Zip"));
+    EXPECT_TRUE(wxFileExists(unpacked[1])) << "the test still holds the second one";
+    EXPECT_GE(m_pane->GetUnpackFolderCount(), 1u);
+
+    held = Orsk::FileManager::CLocalFileCollection();
+    Select(0, 0);
+    m_pane->DuplicateSelection();
+    Settle();
+    EXPECT_EQ(m_pane->GetUnpackFolderCount(), 0u);
+    EXPECT_FALSE(wxFileExists(unpacked[0]));
+    EXPECT_FALSE(wxFileExists(unpacked[1]));
+}
+
+// Archives that cannot be unpacked whole and safely are refused before anything is written
+// or sent: a damaged one, and entries that would land outside the unpack folder.
+TEST_F(Librarian, ArchivesThatCannotBeUnpackedSafelyAreRefused)
+{
+    wxFileName::Mkdir(m_scratch.Path("drop"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    struct SCase {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;  // none: not an archive at all
+    } cases[] = {
+        {"a damaged archive", {}},
+        {"an entry climbing out", {{"ok.usmp", "x"}, {"../escaped.usmp", "x"}}},
+        {"an entry climbing out from a folder", {{"a/../../escaped.usmp", "x"}}},
+        {"an absolute entry", {{"/tmp/escaped.usmp", "x"}}},
+    };
     const size_t before = Live().GetFileCount();
-    Orsk::FileManager::CLocalFileCollection dropped;
-    dropped.AddFile(archivePath);
-    EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 0), 1);
-    EXPECT_EQ(Status(), "Unzip failed: Archive extraction error");
+    for (const SCase& c : cases) {
+        const wxString archivePath = m_scratch.Path("drop/hostile.zip");
+        if (c.entries.empty()) {
+            wxFile(archivePath, wxFile::write).Write("PK\x03\x04 not really an archive");
+        } else {
+            Sorvel::Test::CZipBuilder builder;
+            for (const auto& [name, data] : c.entries)
+                builder.Add(name, data);
+            builder.WriteTo(archivePath.ToStdString());
+        }
+        Orsk::FileManager::CLocalFileCollection dropped;
+        dropped.AddFile(archivePath);
+        EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 0), 1) << c.what;
+        EXPECT_EQ(Status(), "Unzip failed: Archive extraction error") << c.what;
+        EXPECT_EQ(m_pane->GetUnpackFolderCount(), 0u) << c.what;
+        EXPECT_FALSE(wxFileExists(m_scratch.Path("escaped.usmp"))) << c.what;
+        EXPECT_FALSE(wxFileExists("/tmp/escaped.usmp")) << c.what;
+    }
     Sorvel::Test::Drain();
     EXPECT_FALSE(m_window.Has("BusyStart")) << "nothing was queued";
-    EXPECT_EQ(m_pane->GetUnpackFolderCount(), 0u);
     EXPECT_EQ(Live().GetFileCount(), before);
     EXPECT_TRUE(Differences(*m_device).empty());
 }
@@ -350,6 +435,7 @@ TEST_F(Librarian, ARefusalReachesTheUserAndThePaneShowsTheRealState)
 // up of the model after that answers "Not Connected".
 TEST_F(Librarian, AnUnplugInTheMiddleEmptiesThePane)
 {
+    const wxString late = LocalSample("Late Pad");
     Select(0, 0);
     m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.UnplugAtFrame(12, -1, 2); });
     m_pane->DuplicateSelection();
@@ -360,6 +446,16 @@ TEST_F(Librarian, AnUnplugInTheMiddleEmptiesThePane)
     EXPECT_EQ(List().GetItemCount(), 0) << "no files of an instrument that is gone";
     EXPECT_EQ(m_pane->GetInstrumentName(), "Not Connected");
     EXPECT_EQ(m_pane->DownloadWithDialog(), Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED);
+    // Nothing that needs the model or a partition runs on a model that has gone.
+    Orsk::FileManager::CLocalFileCollection dropped;
+    dropped.AddFile(late);
+    EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 2), 1);
+    EXPECT_EQ(Status(), Orsk::FileManager::ICommand::ResultText(Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED));
+    m_pane->Restore();
+    EXPECT_EQ(Status(), Orsk::FileManager::ICommand::ResultText(Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED));
+    m_pane->RenameSelection();
+    EXPECT_EQ(Status(), "Rename cancelled.");
+    Sorvel::Test::SaveScreenshot(m_frame, "librarian_unplugged");
 }
 
 namespace {
@@ -573,6 +669,473 @@ TEST_F(Librarian, ADropOnAnOccupiedPlaceOffersToSubstitute)
     EXPECT_EQ(replacement, sample);
     Sorvel::Test::Drain();
     EXPECT_FALSE(m_window.Has("BusyStart")) << "the main window replaces; the pane sends nothing";
+}
+
+namespace {
+
+// A rename dialog in which the user picks the category at that row of its choice.
+class CExpectCategory : public wxExpectModalBase<CDlgRename, CExpectCategory> {
+public:
+    explicit CExpectCategory(int row) : m_row(row) {}
+
+protected:
+    int OnInvoked(CDlgRename* dialog) const override
+    {
+        EXPECT_NE(dialog->GetCategoryChoice(), nullptr);
+        if (dialog->GetCategoryChoice() != nullptr)
+            dialog->GetCategoryChoice()->SetSelection(m_row);
+        return wxID_OK;
+    }
+
+private:
+    int m_row;
+};
+
+wxString ReadAll(const wxString& path)
+{
+    wxFile file(path);
+    wxString bytes;
+    file.ReadAll(&bytes, wxConvISO8859_1);
+    return bytes;
+}
+
+} // namespace
+
+// Where the partition lets files carry a category, the rename dialog also sets it, and the
+// instrument holds the new category afterwards.
+TEST_F(Librarian, RecategoriseReachesTheInstrument)
+{
+    SPartitionFeatures features = List().GetModel().GetFeatures();
+    features.canSetCategory = true;
+    m_pane->SetFeatures(features);
+    // The choice offers the model's categories, then those the files carry besides.
+    std::vector<int> offered;
+    for (const auto& entry : Model().GetCategoryList())
+        offered.push_back(entry.id);
+    for (const auto& [where, file] : Live().GetFiles())
+        if (std::find(offered.begin(), offered.end(), file->GetCategory()) == offered.end())
+            offered.push_back(file->GetCategory());
+    ASSERT_GE(offered.size(), 2u);
+    Select(0, 2);
+    CFile* before = nullptr;
+    ASSERT_EQ(Live().FindFileByName("Nylon Guitar", before, false), CPartition::PARTITION_DONE);
+    const size_t row = offered[0] == before->GetCategory() ? 1 : 0;
+    wxTEST_DIALOG(m_pane->RenameSelection(), CExpectCategory(static_cast<int>(row)));
+    Settle();
+    CFile* after = nullptr;
+    ASSERT_EQ(Live().FindFileByName("Nylon Guitar", after, false), CPartition::PARTITION_DONE);
+    EXPECT_EQ(after->GetCategory(), offered[row]);
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        const auto* stored = instrument.Content().Find(m_index, {0, 2});
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->category, offered[row]);
+    });
+    Sorvel::Test::SaveScreenshot(m_frame, "librarian_recategorised");
+}
+
+// A file downloaded through the dialog comes back from the instrument as it went in.
+TEST_F(Librarian, UploadWritesTheFileBackAsItWentIn)
+{
+    const wxString sample = LocalSample("Round Trip");
+    m_prompt.ExpectFiles("Sound Download", wxArrayString(1, sample));
+    EXPECT_EQ(m_pane->DownloadWithDialog(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    Settle();
+    ASSERT_TRUE(HasFile("Round Trip"));
+    CFile* onInstrument = nullptr;
+    ASSERT_EQ(Live().FindFileByName("Round Trip", onInstrument, false), CPartition::PARTITION_DONE);
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        const auto* stored = instrument.Content().Find(m_index, {onInstrument->GetBank(), onInstrument->GetLocation()});
+        ASSERT_NE(stored, nullptr) << "on the instrument's side";
+        EXPECT_EQ(stored->name, "Round Trip");
+    });
+    Select(onInstrument->GetBank(), onInstrument->GetLocation());
+    const wxString out = m_scratch.Path("out");
+    wxFileName::Mkdir(out, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    m_prompt.ExpectFolder("Please select the folder where the uploaded files will be placed.", out);
+    m_pane->UploadSelection();
+    Settle();
+    wxArrayString written;
+    wxDir::GetAllFiles(out, &written);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_TRUE(wxFileName(written[0]).GetName() == "Round Trip") << written[0];
+    // The container's header records where the file was on the instrument; the data it
+    // carries is the instrument's, byte for byte, and the one that went in.
+    const std::string back = ReadAll(written[0]).ToStdString(wxConvISO8859_1);
+    const std::string sent = ReadAll(sample).ToStdString(wxConvISO8859_1);
+    ASSERT_EQ(back.size(), sent.size());
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        const auto* stored = instrument.Content().Find(m_index, {onInstrument->GetBank(), onInstrument->GetLocation()});
+        ASSERT_NE(stored, nullptr);
+        const std::string held(stored->data.begin(), stored->data.end());
+        ASSERT_LE(held.size(), back.size());
+        EXPECT_TRUE(back.compare(back.size() - held.size(), held.size(), held) == 0);
+        EXPECT_TRUE(sent.compare(sent.size() - held.size(), held.size(), held) == 0);
+    });
+}
+
+// A file the partition does not take is refused with a box, and nothing is sent.
+TEST_F(Librarian, AFileThatFailsItsChecksIsRefusedWithABox)
+{
+    Sorvel::Test::SContainerFile file;
+    file.type = "zzzz";
+    file.version = 1;
+    file.payload.assign(100, 'z');
+    const wxString odd = m_scratch.Path("in/Odd." + Model().GetExtensionForFile(CFile()));
+    Sorvel::Test::WriteContainer(odd, file);
+    const size_t before = Live().GetFileCount();
+    m_prompt.ExpectFiles("Sound Download", wxArrayString(1, odd));
+    EXPECT_NE(m_pane->DownloadWithDialog(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    EXPECT_TRUE(Status().StartsWith("Download failed: ")) << Status();
+    ASSERT_EQ(m_window.m_errors.size(), 1u);
+    EXPECT_EQ(m_window.m_errors.front().second, "Download Failed");
+    EXPECT_FALSE(m_window.m_errors.front().first.empty());
+    Sorvel::Test::Drain();
+    EXPECT_FALSE(m_window.Has("BusyStart")) << "nothing was queued";
+    EXPECT_EQ(List().GetItemCount(), static_cast<int>(before));
+    EXPECT_TRUE(Differences(*m_device).empty());
+}
+
+// A model whose programs use the demo's samples.
+class LibrarianWithPrograms : public Librarian {
+protected:
+    const char* ModelKey() const override { return "brallo4"; }
+};
+
+// A sample that programs use: the question says so, with its own icon.
+TEST_F(LibrarianWithPrograms, DeletingAFileInUseSaysWhoUsesIt)
+{
+    SPartitionFeatures features = List().GetModel().GetFeatures();
+    features.localDependencies = true;
+    m_pane->SetFeatures(features);
+    // The programs' dependency lists are read first, as the program page does.
+    for (int index = 0; index < m_manager->GetPartitionCount(); ++index) {
+        if (m_manager->GetPartition(index)->GetName() != "Program")
+            continue;
+        std::vector<SFileLocation> programs;
+        for (const auto& [where, file] : m_manager->GetPartition(index)->GetFiles())
+            programs.push_back(where);
+        ASSERT_EQ(m_manager->GetDependency(programs), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+        ASSERT_TRUE(PumpUntil([&] {
+            for (const auto& [where, file] : m_manager->GetPartition(index)->GetFiles())
+                if (file->GetDependencyStatus() == CFile::DEPENDENCIES_NOT_FETCHED)
+                    return false;
+            return true;
+        }));
+        Sorvel::Test::Drain();
+    }
+    Select(0, 1);
+    m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_NO);
+    EXPECT_FALSE(m_pane->DeleteSelection());
+    const Orsk::Prompt::SMessage& question = m_prompt.GetMessages().back();
+    EXPECT_TRUE(question.text.StartsWith("Are you sure you want to delete the sample \"Brass Section\"?\n\nThis sample is in use."))
+        << question.text;
+    EXPECT_TRUE(question.text.Contains("will be incomplete.")) << question.text.ToStdString();
+    EXPECT_EQ(question.icon, Orsk::Prompt::ICON_WARNING);
+    EXPECT_TRUE(HasFile("Brass Section"));
+}
+
+TEST_F(Librarian, FindFocusesTheSearchWithItsTextSelected)
+{
+    m_pane->GetSearch().ChangeValue("pad");
+    m_pane->Find();
+    long from = 0;
+    long to = 0;
+    m_pane->GetSearch().GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, 3);
+}
+
+namespace {
+
+// The demo's first program plays a sample by name that the instrument lacks; the sound
+// library knows nothing of it.
+class LibrarianRestore : public Librarian {
+protected:
+    LibrarianRestore() : m_library(Sorvel::Test::ListDocument(""), std::nullopt) {}
+
+    const char* ModelKey() const override { return "brallo4"; }
+    wxString PartitionName() const override { return "Program"; }
+    void AdjustProfile(Sim::SInstrumentProfile& profile) override
+    {
+        int32_t samples = -1;
+        int32_t programs = -1;
+        for (size_t index = 0; index < profile.partitions.size(); ++index) {
+            if (profile.partitions[index].name == "Samp Lib")
+                samples = static_cast<int32_t>(index);
+            if (profile.partitions[index].name == "Program")
+                programs = static_cast<int32_t>(index);
+        }
+        ASSERT_GE(samples, 0);
+        ASSERT_GE(programs, 0);
+        int kind = 0;
+        ASSERT_TRUE(Orsk::SoundLibrary::CSoundNames::KindFromPartitionName("Samp Lib", &kind));
+        Orsk::SoundLibrary::CSoundNames::Get().Register(kind, "Violin");
+        Tavik::Protocol::FileTransfer::SDepSpec violin;
+        violin.depType = Tavik::Protocol::FileTransfer::SDepSpec::DEP_BY_NAME;
+        violin.status = Tavik::Protocol::FileTransfer::SDepSpec::STATUS_PRESENT;
+        violin.partition = samples;
+        violin.SetName("Violin");
+        violin.nameHash = Orsk::SoundLibrary::CSoundNames::IdOf("Violin");
+        profile.partitions[static_cast<size_t>(programs)].content.front().file.dependencies = {violin};
+    }
+
+    void SetUp() override
+    {
+        Librarian::SetUp();
+        m_pane->SetSoundLibrary(&m_library.Library());
+        std::vector<SFileLocation> programs;
+        for (const auto& [where, file] : Live().GetFiles())
+            programs.push_back(where);
+        ASSERT_EQ(m_manager->GetDependency(programs), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+        ASSERT_TRUE(PumpUntil([&] {
+            for (const auto& [where, file] : Live().GetFiles())
+                if (file->GetDependencyStatus() == CFile::DEPENDENCIES_NOT_FETCHED)
+                    return false;
+            return true;
+        }));
+        Sorvel::Test::Drain();
+    }
+    void TearDown() override
+    {
+        Librarian::TearDown();
+        CPendingLocalFiles::Get().Clear();
+        Sorvel::Test::WaitIdle(m_library.Library());
+    }
+    // The pane reads the partition afresh, as after a refresh.
+    void Refresh() { m_pane->OnPartitionUpdated(m_index, 0, Live().GetInfo(), Live().GetFiles(), wxString(), false); }
+
+    Sorvel::Test::CLibraryFixture m_library;
+};
+
+} // namespace
+
+TEST_F(LibrarianRestore, RestoreLooksUpWhatTheProgramsLack)
+{
+    Refresh();
+    const CLibrarianCtrl::Missing expected{{"Violin", Live().GetFiles().begin()->second->GetDependencies()[0].partition}};
+    EXPECT_EQ(m_pane->GetMissing(), expected);
+    int count = 0;
+    EXPECT_EQ(m_pane->GetDependencyText(*Live().GetFiles().begin()->second, count), "Not found: Samp Lib - Violin");
+    EXPECT_EQ(count, 1);
+    Sorvel::Test::SaveScreenshot(m_frame, "librarian_missing_sample");
+
+    m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_OK);
+    m_pane->Restore();
+    ASSERT_FALSE(m_prompt.GetMessages().empty());
+    EXPECT_TRUE(m_prompt.GetMessages().back().text.StartsWith(
+        "The following missing dependencies could not be found in the Sound Library"));
+    EXPECT_TRUE(m_prompt.GetMessages().back().text.Contains("Violin"));
+
+    // A selection that lacks nothing has nothing to look up.
+    const size_t asked = m_prompt.GetMessages().size();
+    Select(0, 1);
+    m_pane->Restore();
+    Sorvel::Test::Drain();
+    EXPECT_EQ(m_prompt.GetMessages().size(), asked);
+}
+
+// A dropped program that arrives lacking a sample: the pane offers the restore once.
+TEST_F(LibrarianRestore, ADroppedFileThatArrivesLackingSomethingOffersARestoreOnce)
+{
+    Sorvel::Test::SContainerFile program;
+    program.type = "ub4p";
+    const wxString path = m_scratch.Path("in/Grand Hall.prg");
+    Sorvel::Test::WriteContainer(path, program);
+    Orsk::FileManager::CLocalFileCollection dropped;
+    dropped.AddFile(path);
+    CPendingLocalFiles::Get().Replace(dropped);
+    ASSERT_EQ(CPendingLocalFiles::Get().GetNames(), wxArrayString(1, "Grand Hall"));
+
+    m_prompt.ExpectMessage("Restore missing files", Orsk::Prompt::ANSWER_YES);
+    m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_OK);
+    Refresh();
+    Sorvel::Test::Drain();
+    ASSERT_GE(m_prompt.GetMessages().size(), 2u);
+    EXPECT_EQ(m_prompt.GetMessages()[0].text,
+              "The dropped files have missing dependencies. Do you want to try to restore them?");
+    EXPECT_TRUE(m_prompt.GetMessages()[1].text.Contains("Violin"));
+    EXPECT_EQ(CPendingLocalFiles::Get().Size(), 0u);
+
+    Refresh();
+    Sorvel::Test::Drain();
+    EXPECT_EQ(m_prompt.GetMessages().size(), 2u) << "asked once";
+}
+
+// A sample dropped in a format older than the model reads is converted first, when the user
+// agrees, and the converted copy goes in; the pane takes no drop meanwhile.
+TEST_F(LibrarianWithPrograms, ADroppedOlderSampleIsConvertedOnItsWayIn)
+{
+    const Orsk::FileManager::CLocalFilePtr old =
+        Sorvel::Test::WriteOlderSample(m_scratch, "in/Old Strings.usmp3");
+    const size_t before = Live().GetFileCount();
+    {
+        Orsk::FileManager::CLocalFileCollection dropped;
+        dropped.Add(old);
+        m_prompt.ExpectMessage("Sample Conversion Required", Orsk::Prompt::ANSWER_NO);
+        EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 2), 5);
+        Sorvel::Test::Drain();
+        EXPECT_FALSE(m_window.Has("BusyStart")) << "declined: nothing sent";
+    }
+    Orsk::FileManager::CLocalFileCollection dropped;
+    dropped.Add(old);
+    m_prompt.ExpectMessage("Sample Conversion Required", Orsk::Prompt::ANSWER_YES);
+    EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 2), 2);
+    EXPECT_FALSE(m_pane->IsEnabled()) << "while the conversion runs";
+    ASSERT_TRUE(PumpUntil([&] { return m_pane->IsEnabled(); }, 60000));
+    Settle();
+    EXPECT_EQ(Live().GetFileCount(), before + 1);
+    EXPECT_TRUE(HasFile("Old Strings"));
+}
+
+// The samples the selected programs play are marked in the sample library's list.
+TEST_F(LibrarianWithPrograms, TheSamplesOfSelectedProgramsAreMarked)
+{
+    int programs = -1;
+    for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
+        if (m_manager->GetPartition(index)->GetName() == "Program")
+            programs = index;
+    ASSERT_GE(programs, 0);
+    std::vector<SFileLocation> all;
+    for (const auto& [where, file] : m_manager->GetPartition(programs)->GetFiles())
+        all.push_back(where);
+    ASSERT_EQ(m_manager->GetDependency(all), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const auto& [where, file] : m_manager->GetPartition(programs)->GetFiles())
+            if (file->GetDependencyStatus() == CFile::DEPENDENCIES_NOT_FETCHED)
+                return false;
+        return true;
+    }));
+    // A second pane shows the programs; the user selects "Brass Stabs", which plays "Brass Section".
+    auto* programPane = new CLibrarianCtrl(m_frame);
+    programPane->SetManagerCommand(m_manager.get());
+    programPane->SetPartitionIndex(programs);
+    const CPartition& live = *m_manager->GetPartition(programs);
+    programPane->OnPartitionUpdated(programs, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
+    const long row = programPane->GetList().GetModel().FindRow(SFileLocation(programs, 0, 3));
+    ASSERT_GE(row, 0);
+    programPane->GetList().Select(row);
+    Sorvel::Test::Drain();
+
+    CFile* brass = nullptr;
+    CFile* strings = nullptr;
+    ASSERT_EQ(Live().FindFileByName("Brass Section", brass, false), CPartition::PARTITION_DONE);
+    ASSERT_EQ(Live().FindFileByName("Warm Strings", strings, false), CPartition::PARTITION_DONE);
+    EXPECT_EQ(m_pane->GetSelectionText(*brass), "Included in current Program/Preset selection");
+    EXPECT_EQ(m_pane->GetSelectionText(*strings), "");
+
+    programPane->GetList().DeselectAll();
+    wxCommandEvent deselected(EVT_FILE_LIST_DESELECTED, programPane->GetList().GetId());
+    programPane->GetList().GetEventHandler()->ProcessEvent(deselected);
+    Sorvel::Test::Drain();
+    EXPECT_EQ(m_pane->GetSelectionText(*brass), "") << "no program selected any more";
+    programPane->Destroy();
+}
+
+namespace {
+
+// The sample library kept in one bank: the sound library's categories stand for banks.
+class LibrarianCategories : public Librarian {
+protected:
+    LibrarianCategories()
+        : m_library(Sorvel::Test::ListDocument(R"(<sound_libraries><lib name="Samples" type="sample">
+            <bank name="Strings" category="1,0"/><bank name="Brass" category="2,0"/></lib></sound_libraries>)"),
+                    std::nullopt)
+    {
+    }
+
+    void AdjustProfile(Sim::SInstrumentProfile& profile) override
+    {
+        for (auto& partition : profile.partitions) {
+            if (partition.name != "Samp Lib")
+                continue;
+            partition.banks.resize(1);
+            int32_t location = 0;
+            for (auto& placed : partition.content)
+                placed.key = {0, location++};
+        }
+    }
+    void SetUp() override
+    {
+        Librarian::SetUp();
+        m_pane->SetSoundLibrary(&m_library.Library());
+        m_pane->OnPartitionUpdated(m_index, 0, Live().GetInfo(), Live().GetFiles(), wxString(), false);
+    }
+    void TearDown() override
+    {
+        Librarian::TearDown();
+        Sorvel::Test::WaitIdle(m_library.Library());
+    }
+    std::vector<wxString> Shown()
+    {
+        std::vector<wxString> names;
+        for (int row = 0; row < List().GetItemCount(); ++row)
+            names.push_back(List().GetItemText(row, COLUMN_NAME));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    Sorvel::Test::CLibraryFixture m_library;
+};
+
+} // namespace
+
+TEST_F(LibrarianCategories, ACategoryChosenInTheBankListFiltersTheFiles)
+{
+    ASSERT_TRUE(m_pane->IsSingleBank());
+    EXPECT_FALSE(m_pane->GetBankChoice().IsShown());
+    // The main window's bank list shows the categories and tells the pane the chosen row.
+    auto* bankList = new CBankListCtrl(m_frame);
+    bankList->AddCallback(m_pane);
+    bankList->Fill(Live().GetInfo(), Live().GetFiles(), m_pane->GetCurrentBank(),
+                   {{"Strings", 1 << 16}, {"Brass", 2 << 16}});
+    const auto& rows = bankList->GetRows();
+    EXPECT_TRUE(rows.IsCategoryMode());
+    EXPECT_EQ(rows.GetCategoryCodes(), (std::vector<int32_t>{1 << 16, 2 << 16, -1}));
+    EXPECT_EQ(m_pane->GetCurrentBank(), 2) << "at first the row for every category";
+    EXPECT_EQ(Shown().size(), 6u);
+
+    m_pane->OnBankSelected(1);
+    EXPECT_EQ(Shown(), std::vector<wxString>{"Brass Section"});
+    m_pane->OnBankSelected(0);
+    EXPECT_EQ(Shown(), std::vector<wxString>{"Warm Strings"});
+    Sorvel::Test::SaveScreenshot(m_frame, "librarian_category");
+    m_pane->SetOrganizeMode(true);
+    EXPECT_GE(List().GetItemCount(), 6) << "organize mode shows every place";
+    m_pane->SetOrganizeMode(false);
+    m_pane->OnBankSelected(2);
+    EXPECT_EQ(Shown().size(), 6u) << "the last row stands for every category";
+    bankList->Destroy();
+}
+
+namespace {
+
+class LibrarianProgramDrops : public Librarian {
+protected:
+    const char* ModelKey() const override { return "brallo4"; }
+    wxString PartitionName() const override { return "Program"; }
+};
+
+} // namespace
+
+// A program of the older model dropped on the list goes to the converter first; one that
+// cannot be converted stops the drop before anything is sent.
+TEST_F(LibrarianProgramDrops, AnOlderProgramThatCannotBeConvertedIsNotSent)
+{
+    // The converter is the program's one; its boxes outlive this test's prompt.
+    static Sorvel::Test::CScriptedPrompt converterBoxes;
+    programConverter::CProgramConverter::GetInstance().SetPrompt(converterBoxes);
+    converterBoxes.ExpectMessage("Conversion Error", Orsk::Prompt::ANSWER_OK);
+    const size_t before = Live().GetFileCount();
+    Orsk::FileManager::CLocalFileCollection dropped;
+    dropped.AddFile(Sorvel::Test::WriteOlderProgram(m_scratch, "in/Broken Hall.ub3f", true));
+    EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 2), 5);
+    EXPECT_EQ(Status(), "Conversion cancelled.");
+    ASSERT_FALSE(converterBoxes.GetMessages().empty());
+    EXPECT_EQ(converterBoxes.GetMessages().back().text, "The program is corrupted");
+    Sorvel::Test::Drain();
+    EXPECT_FALSE(m_window.Has("BusyStart")) << "nothing sent";
+    EXPECT_EQ(Live().GetFileCount(), before);
+    EXPECT_TRUE(Differences(*m_device).empty());
 }
 
 namespace {

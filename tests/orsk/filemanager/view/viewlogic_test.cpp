@@ -139,6 +139,16 @@ TEST(BankRows, OnlyChangedCountsRebuild)
     EXPECT_TRUE(rows.Fill(partition, files, {}));
     partition.bankCount = 3;
     EXPECT_TRUE(rows.Fill(partition, files, {})) << "another bank";
+
+    // The library's categories may arrive after the partition's files.
+    CBankRows single;
+    const SPartitionInfo one = Partition("Samp Lib", 1);
+    EXPECT_TRUE(single.Fill(one, files, {}));
+    EXPECT_FALSE(single.IsCategoryMode());
+    EXPECT_TRUE(single.Fill(one, files, {{"Strings", 0x10000}})) << "categories arrived";
+    EXPECT_TRUE(single.IsCategoryMode());
+    EXPECT_FALSE(single.Fill(one, files, {{"Strings", 0x10000}}));
+    EXPECT_TRUE(single.Fill(one, files, {{"Strings", 0x20000}})) << "another category";
 }
 
 TEST(BankRows, TheCurrentBanksRowAndTheLibraryName)

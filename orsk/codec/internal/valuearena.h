@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace Orsk::Codec {
+
+// Hands out the blocks that the strokes of one file are held in while it is decoded or
+// encoded (decoded values, coded frames), cut one after another from large regions on huge
+// pages: a file of many short strokes then costs a fault per huge page too, where a block of
+// each stroke's own would cost one per small page. Safe to use from several threads at once.
+// A region stays while any block cut from it is held, the arena gone or not.
+class CValueArena {
+public:
+    // Blocks are cut from regions of regionBytes; a larger one gets a region of its own.
+    explicit CValueArena(size_t regionBytes);
+    CValueArena(const CValueArena&) = delete;
+    CValueArena& operator=(const CValueArena&) = delete;
+
+    struct SBlock {
+        // Holds the region the block was cut from.
+        std::shared_ptr<uint8_t> region;
+        // bytes uninitialised bytes, aligned to 16.
+        uint8_t* data = nullptr;
+    };
+    // Throws std::bad_alloc.
+    SBlock Take(size_t bytes);
+
+private:
+    static std::shared_ptr<uint8_t> NewRegion(size_t bytes);
+
+    const size_t m_regionBytes;
+    std::mutex m_mutex;
+    std::shared_ptr<uint8_t> m_region;
+    size_t m_used = 0;
+};
+
+} // namespace Orsk::Codec

@@ -1,0 +1,42 @@
+#include "orsk/codec/internal/valuearena.h"
+
+#include "orsk/codec/internal/hugepages.h"
+
+namespace Orsk::Codec {
+
+namespace {
+
+constexpr size_t kAlignment = 16;
+
+} // namespace
+
+CValueArena::CValueArena(size_t regionBytes) : m_regionBytes(regionBytes) {}
+
+std::shared_ptr<uint8_t> CValueArena::NewRegion(size_t bytes)
+{
+    TLargeBlock block = MakeLargeBlock(bytes);
+    const SLargeBlockFree free = block.get_deleter();
+    return std::shared_ptr<uint8_t>(block.release(), free);
+}
+
+CValueArena::SBlock CValueArena::Take(size_t bytes)
+{
+    const size_t rounded = (bytes + kAlignment - 1) & ~(kAlignment - 1);
+    if (rounded > m_regionBytes) {
+        std::shared_ptr<uint8_t> own = NewRegion(rounded);
+        uint8_t* data = own.get();
+        return {std::move(own), data};
+    }
+    const std::lock_guard lock(m_mutex);
+    // The rest of a region too short for the block stays unused: only its pages that a
+    // block touched cost memory.
+    if (!m_region || m_regionBytes - m_used < rounded) {
+        m_region = NewRegion(m_regionBytes);
+        m_used = 0;
+    }
+    uint8_t* data = m_region.get() + m_used;
+    m_used += rounded;
+    return {m_region, data};
+}
+
+} // namespace Orsk::Codec

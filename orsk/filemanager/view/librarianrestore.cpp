@@ -1,0 +1,113 @@
+// What a librarian pane restores: the sounds that files on the instrument name but the
+// instrument lacks, fetched from the sound library. The dropped files that lack something
+// are offered once, when they have arrived.
+#include "orsk/application/application.h"
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/util/dependencies.h"
+#include "orsk/filemanager/util/restore.h"
+#include "orsk/filemanager/view/filelistctrl.h"
+#include "orsk/filemanager/view/librarianctrl.h"
+#include "orsk/filemanager/view/pendinglocalfiles.h"
+#include "orsk/prompt/iprompt.h"
+#include "orsk/prompt/smessage.h"
+
+namespace Orsk::FileManager::View {
+
+Util::CRestore* CLibrarianCtrl::Restorer()
+{
+    if (m_prompt == nullptr || m_library == nullptr)
+        return nullptr;
+    if (!m_restorer)
+        m_restorer = std::make_unique<Util::CRestore>(this, *m_prompt, ApplicationCreator(), m_library);
+    m_restorer->SetCommand(m_managerCommand);
+    return m_restorer.get();
+}
+
+void CLibrarianCtrl::RunRestore(const Missing& missing, const std::vector<SFileLocation>& locations)
+{
+    Util::CRestore* restorer = m_connected ? Restorer() : nullptr;
+    if (restorer == nullptr || m_managerCommand == nullptr) {
+        SetStatus(ICommand::ResultText(ICommand::RESULT_NOT_CONNECTED));
+        return;
+    }
+    restorer->Restore(missing, std::set<SFileLocation>(locations.begin(), locations.end()), m_partition);
+}
+
+void CLibrarianCtrl::Restore()
+{
+    if (CPendingLocalFiles::Get().Size() > 0 && RestoreDroppedFiles())
+        return;
+    const std::vector<SFileLocation> selection = SelectedFiles();
+    if (selection.empty())
+        RunRestore(m_missing, {});
+    else
+        RestoreSelection(selection);
+}
+
+void CLibrarianCtrl::RestoreSelection(const std::vector<SFileLocation>& selection)
+{
+    Missing missing;
+    for (const SFileLocation& where : selection) {
+        const auto own = m_missingByFile.find(where);
+        if (own != m_missingByFile.end())
+            missing.insert(own->second.begin(), own->second.end());
+    }
+    RunRestore(missing, selection);
+}
+
+bool CLibrarianCtrl::RestoreDroppedFiles()
+{
+    CPendingLocalFiles& pending = CPendingLocalFiles::Get();
+    const wxArrayString& names = pending.GetNames();
+    Missing missing;
+    std::vector<SFileLocation> locations;
+    for (const auto& [where, file] : m_files) {
+        if (names.Index(file->GetName(), true) == wxNOT_FOUND)
+            continue;
+        locations.push_back(where);
+        std::vector<Protocol::FileTransfer::SDepSpec> resolved;
+        std::vector<Protocol::FileTransfer::SDepSpec> lacking;
+        if (m_managerCommand == nullptr ||
+            Util::SplitDependencies(*m_managerCommand, *file, resolved, lacking) != Util::SPLIT_DONE)
+            continue;
+        for (const auto& dependency : lacking) {
+            wxString partitionName;
+            missing.emplace(MissingText(dependency, partitionName), dependency.partition);
+        }
+    }
+    if (missing.empty()) {
+        pending.Clear();
+        return false;
+    }
+    if (!pending.IsRestoreWithoutAsking()) {
+        Prompt::SMessage question;
+        question.caption = "Restore missing files";
+        question.text = "The dropped files have missing dependencies. Do you want to try to restore them?";
+        question.buttons = Prompt::BUTTONS_YES_NO;
+        question.icon = Prompt::ICON_QUESTION;
+        if (m_prompt == nullptr || m_prompt->ShowMessage(question) != Prompt::ANSWER_YES) {
+            pending.Clear();
+            return true;
+        }
+    }
+    pending.Clear();
+    RunRestore(missing, locations);
+    return true;
+}
+
+void CLibrarianCtrl::OnRestoreEvent(wxCommandEvent&)
+{
+    Restore();
+}
+
+void CLibrarianCtrl::OnRestoreMessage(const wxString& text)
+{
+    SetStatus(text);
+}
+
+void CLibrarianCtrl::OnRestoreProgress(int percent)
+{
+    ReportProgress(percent);
+}
+
+} // namespace Orsk::FileManager::View

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "orsk/codec/internal/valuearena.h"
+
+using Orsk::Codec::CValueArena;
+
+// Blocks taken at once by several threads never overlap and are aligned; a block larger
+// than a region gets a region of its own; every region stays while its blocks are held.
+TEST(ValueArena, BlocksNeverOverlapAndOutliveTheArena)
+{
+    auto arena = std::make_shared<CValueArena>(4096);
+    struct STaken {
+        CValueArena::SBlock block;
+        size_t bytes;
+    };
+    std::vector<std::vector<STaken>> taken(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < taken.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (size_t i = 0; i < 50; ++i) {
+                const size_t bytes = (i * 37 + t * 11) % 1500 + 1 + (i == 7 ? 5000 : 0);
+                taken[t].push_back({arena->Take(bytes), bytes});
+                std::fill_n(taken[t].back().block.data, bytes, uint8_t(t * 50 + i));
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    arena.reset();
+
+    std::vector<std::pair<uintptr_t, uintptr_t>> ranges;
+    for (size_t t = 0; t < taken.size(); ++t) {
+        for (size_t i = 0; i < taken[t].size(); ++i) {
+            const STaken& one = taken[t][i];
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(one.block.data) % 16, 0u);
+            EXPECT_TRUE(std::all_of(one.block.data, one.block.data + one.bytes,
+                                    [&](uint8_t b) { return b == uint8_t(t * 50 + i); }));
+            const auto begin = reinterpret_cast<uintptr_t>(one.block.data);
+            ranges.emplace_back(begin, begin + one.bytes);
+        }
+    }
+    std::sort(ranges.begin(), ranges.end());
+    for (size_t i = 1; i < ranges.size(); ++i)
+        EXPECT_LE(ranges[i - 1].second, ranges[i].first);
+}
