@@ -19,6 +19,7 @@
 #include "orsk/application/dpiscale.h"
 #include "orsk/widget/checkboxbutton.h"
 #include "orsk/filemanager/view/banklistctrl.h"
+#include "orsk/filemanager/view/filelistevents.h"
 #include "orsk/filemanager/view/inspector.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/prompt/wxlauncher.h"
@@ -83,6 +84,26 @@ wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
     EVT_BUTTON(CFrmMain::ID_TOOL_RESTORE, CFrmMain::OnRestore)
     EVT_MENU(XRCID("ID_MENUITEM_EXPORT"), CFrmMain::OnExport)
     EVT_MENU(XRCID("ID_SNDLIB_DOWNLOAD_ALL"), CFrmMain::OnDownloadAllToCache)
+    EVT_MENU(XRCID("ID_SNDLIB_TRANSFER"), CFrmMain::OnLibraryTransfer)
+    EVT_MENU(XRCID("ID_SNDLIB_SUBSTITUTE"), CFrmMain::OnLibrarySubstitute)
+    EVT_MENU(XRCID("ID_SNDLIB_CACHE"), CFrmMain::OnLibraryCache)
+    EVT_MENU(XRCID("ID_MENUITEM_SOUND_UPLOAD"), CFrmMain::OnSoundUpload)
+    EVT_BUTTON(CFrmMain::ID_TOOL_SOUND_UPLOAD, CFrmMain::OnSoundUpload)
+    EVT_MENU(XRCID("ID_MENUITEM_SOUND_DOWNLOAD"), CFrmMain::OnSoundDownload)
+    EVT_BUTTON(CFrmMain::ID_TOOL_SOUND_DOWNLOAD, CFrmMain::OnSoundDownload)
+    EVT_MENU(XRCID("ID_MENUITEM_BUNDLE_DOWNLOAD"), CFrmMain::OnBundleDownload)
+    EVT_BUTTON(CFrmMain::ID_TOOL_BUNDLE_DOWNLOAD, CFrmMain::OnBundleDownload)
+    EVT_MENU(XRCID("ID_MENUITEM_BUNDLE_UPLOAD"), CFrmMain::OnBundleUpload)
+    EVT_BUTTON(CFrmMain::ID_TOOL_BUNDLE_UPLOAD, CFrmMain::OnBundleUpload)
+    EVT_COMMAND(wxID_ANY, Orsk::FileManager::View::EVT_FILE_LIST_UPLOAD_TO_BUNDLE, CFrmMain::OnListUploadToBundle)
+    EVT_MENU(XRCID("ID_MENUITEM_REPLACE"), CFrmMain::OnSubstitute)
+    EVT_BUTTON(CFrmMain::ID_TOOL_SUBSTITUTE, CFrmMain::OnSubstitute)
+    EVT_COMMAND(wxID_ANY, Orsk::FileManager::View::EVT_PARTITION_SUBSTITUTE, CFrmMain::OnSubstitute)
+    EVT_MENU(XRCID("ID_MENUITEM_RELINK"), CFrmMain::OnRelink)
+    EVT_BUTTON(CFrmMain::ID_TOOL_RELINK, CFrmMain::OnRelink)
+    EVT_COMMAND(wxID_ANY, Orsk::FileManager::View::EVT_PARTITION_SUBSTITUTE_WITH_CHOICE, CFrmMain::OnRelink)
+    EVT_COMMAND(wxID_ANY, Orsk::FileManager::View::EVT_PARTITION_RELINK, CFrmMain::OnPageRelink)
+    EVT_COMMAND(wxID_ANY, Orsk::FileManager::View::EVT_PARTITION_REPLACE_WITH_FILE, CFrmMain::OnPageReplaceWithFile)
     EVT_MENU_RANGE(SPartitionPagePlan::kFirstMenuId, SPartitionPagePlan::kFirstMenuId + SPartitionPagePlan::kMaxPages - 1,
                    CFrmMain::OnPartitionMenu)
     EVT_CLOSE(CFrmMain::OnClose)

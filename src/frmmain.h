@@ -7,13 +7,18 @@
 #include <wx/thread.h>
 #include <wx/timer.h>
 
+#include "orsk/filemanager/icommand.h"
 #include "orsk/soundlibrary/isoundlibraryprogress.h"
 #include "orsk/soundlibrary/istatusbardispatcher.h"
+#include "orsk/upload/uploadchoice.h"
 #include "src/conversionstate.h"
 #include "src/instrumentsession.h"
 #include "src/startupoptions.h"
 #include "src/timeleft.h"
 
+namespace Orsk::FileManager {
+class CPartition;
+}
 namespace Orsk::FileManager::View {
 class CBankListCtrl;
 class CInspector;
@@ -74,6 +79,12 @@ public:
         ID_TOOL_AUTO_SELECT = 10069,
         ID_TOOL_RENAME = 10070,
         ID_TOOL_DELETE = 10071,
+        ID_TOOL_SUBSTITUTE = 10072,
+        ID_TOOL_RELINK = 10073,
+        ID_TOOL_SOUND_UPLOAD = 10074,
+        ID_TOOL_SOUND_DOWNLOAD = 10075,
+        ID_TOOL_BUNDLE_UPLOAD = 10076,
+        ID_TOOL_BUNDLE_DOWNLOAD = 10077,
         ID_TOOL_BACKUP = 10078,
         ID_TOOL_RESTORE = 10079,
         ID_SOUND_LIBRARY = 25000,
@@ -232,6 +243,30 @@ private:
     void OnRestore(wxCommandEvent& event);
     void OnExport(wxCommandEvent& event);
     void OnDownloadAllToCache(wxCommandEvent& event);
+    void OnSoundUpload(wxCommandEvent& event);
+    void OnSoundDownload(wxCommandEvent& event);
+    void DownloadToBank();
+    void OnBundleDownload(wxCommandEvent& event);
+    void UploadSounds();
+    void OnBundleUpload(wxCommandEvent& event);
+    void OnListUploadToBundle(wxCommandEvent& event);
+    void OnSubstitute(wxCommandEvent& event);
+    void OnRelink(wxCommandEvent& event);
+    void OnPageRelink(wxCommandEvent& event);
+    void OnPageReplaceWithFile(wxCommandEvent& event);
+    void OnLibraryTransfer(wxCommandEvent& event);
+    void OnLibrarySubstitute(wxCommandEvent& event);
+    void OnLibraryCache(wxCommandEvent& event);
+    // The upload dialog over the current page; false when it was not shown or not answered
+    // with Upload.
+    struct SUploadChoiceResult;
+    bool AskUploadSource(Orsk::Upload::EUploadMode mode, SUploadChoiceResult& result);
+    // A failure the session did not report itself goes to the status bar.
+    void ReportUploadResult(Orsk::FileManager::ICommand::EResult result);
+    // The session's live partition, looked up each time it is needed; null without one.
+    const Orsk::FileManager::CPartition* FindLivePartition(int partition) const;
+    // The first selected location of the current page; false without a page or a selection.
+    bool GetFirstSelected(Orsk::Protocol::FileTransfer::SFileLocation& location) const;
     bool IsMenuChecked(const char* name) const;
     void CheckMenu(const char* name, bool check);
     void SetToolToggle(size_t index, bool on);

@@ -239,6 +239,12 @@ void CFrmMain::OnOperationEnd()
 {
     Orsk::Util::AllowSystemSleep(true);
     m_closeAttempts = 0;
+    // An operation whose last report fell short of the end leaves no part-full bar behind
+    // (a full one empties after its delay); the library's downloads keep theirs.
+    if (m_libraryWeight == 0 && m_progressBar->GetValue() < 1) {
+        m_transferPercent = 0;
+        m_progressBar->SetValue(0);
+    }
     if (m_reselectPaneAfterBusy && GetCurrentPage()) {
         wxCommandEvent changed(EVT_PARTITION_ACTIVE_PANE);
         changed.SetEventObject(GetCurrentPage()->GetWindow());

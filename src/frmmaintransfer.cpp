@@ -5,9 +5,16 @@
 #include <wx/msgdlg.h>
 
 #include "orsk/filemanager/filecache.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
 #include "orsk/soundlibrary/soundlibrary.h"
+#include "orsk/soundlibrary/view/soundlibrarypanel.h"
 #include "src/downloadsize.h"
 #include "src/frmmain.h"
+#include "src/ipartitionpage.h"
+#include "src/soundlibrarypanes.h"
 
 using Orsk::SoundLibrary::CSoundLibrary;
 
@@ -72,4 +79,76 @@ void CFrmMain::OnCancel(wxCommandEvent&)
         m_soundLibrary->CancelAllDownloads();
     m_transferPercent = m_libraryPercent = 100.0;
     ApplyCombinedProgress();
+}
+
+bool CFrmMain::GetFirstSelected(Orsk::Protocol::FileTransfer::SFileLocation& location) const
+{
+    const IPartitionPage* page = GetCurrentPage();
+    if (!page)
+        return false;
+    const auto selection = page->GetSelection();
+    if (selection.empty())
+        return false;
+    location = selection.front();
+    return true;
+}
+
+void CFrmMain::OnSubstitute(wxCommandEvent& event)
+{
+    if (IsMenuChecked("ID_MENUITEM_SOUND_LIBRARY")) {
+        OnLibrarySubstitute(event);
+        return;
+    }
+    Orsk::Protocol::FileTransfer::SFileLocation location;
+    if (m_manager && GetFirstSelected(location))
+        m_manager->Substitute(location);
+}
+
+void CFrmMain::OnRelink(wxCommandEvent&)
+{
+    Orsk::Protocol::FileTransfer::SFileLocation location;
+    if (!m_manager || !GetFirstSelected(location))
+        return;
+    m_manager->SubstituteWithChoice(location);
+    // A substitution changes the sound the inspector shows: the selection status and the
+    // inspector are refreshed when the operation ends.
+    const Orsk::Product::CProductBase* product = Orsk::Product::GetProduct();
+    if (IsMenuChecked("ID_MENUITEM_INSPECTOR") && product &&
+        product->GetPartitionByIndex(static_cast<unsigned>(location.partition)).GetFlags().soundPartition)
+        m_reselectPaneAfterBusy = true;
+}
+
+void CFrmMain::OnPageRelink(wxCommandEvent& event)
+{
+    const IPartitionPage* page = GetCurrentPage();
+    if (!m_manager || !page)
+        return;
+    const auto selection = page->GetSelection();
+    if (!selection.empty())
+        m_manager->Relink(selection, static_cast<unsigned>(event.GetInt()));
+}
+
+void CFrmMain::OnPageReplaceWithFile(wxCommandEvent& event)
+{
+    Orsk::Protocol::FileTransfer::SFileLocation location;
+    if (m_manager && GetFirstSelected(location))
+        m_manager->ReplaceWithFile(location, Orsk::FileManager::CLocalFile::Create(event.GetString()));
+}
+
+void CFrmMain::OnLibraryTransfer(wxCommandEvent&)
+{
+    if (m_soundLibraryPanes)
+        m_soundLibraryPanes->GetPanel()->TransferToInstrument();
+}
+
+void CFrmMain::OnLibrarySubstitute(wxCommandEvent&)
+{
+    if (m_soundLibraryPanes)
+        m_soundLibraryPanes->GetPanel()->Substitute();
+}
+
+void CFrmMain::OnLibraryCache(wxCommandEvent&)
+{
+    if (m_soundLibraryPanes)
+        m_soundLibraryPanes->GetPanel()->CacheForOffline();
 }

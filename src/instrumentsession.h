@@ -12,6 +12,8 @@
 
 namespace Orsk::FileManager {
 class CFileCache;
+class CLocalFileCollection;
+class CLocalFilePtr;
 class ICommandEx;
 struct SFileCacheSettings;
 }
@@ -79,6 +81,35 @@ public:
     virtual int Backup() { return kNoFeature; }
     virtual int Restore() { return kNoFeature; }
     virtual int ExportSoundLists() { return kNoFeature; }
+
+    // The transfers of whole banks and bundles and the replace feature's operations, as the
+    // commands of the window start them; each shows its own dialogs, refusals and failures.
+    // Without them a session refuses with kNoFeature, or does nothing.
+    using Locations = std::vector<Orsk::Protocol::FileTransfer::SFileLocation>;
+    // Uploads the bank's files into a folder named after the bank inside folder; an ICommand
+    // result.
+    virtual int UploadBank(int /*partition*/, int /*bank*/, const wxString& /*folder*/) { return kNoFeature; }
+    // Asks where to save the bundle (name: the one offered) and writes it; bank is -1 for a
+    // selection.
+    virtual void UploadToBundle(const Locations& /*locations*/, int /*bank*/, const wxString& /*name*/) {}
+    // Downloads the bundle to the target; files receives the local files it used.
+    virtual void DownloadBundle(const Orsk::FileManager::CLocalFilePtr& /*bundle*/,
+                                const Orsk::Protocol::FileTransfer::SFileLocation& /*target*/,
+                                Orsk::FileManager::CLocalFileCollection& /*files*/)
+    {
+    }
+    // The local files the last bank download took.
+    virtual void GetBankFeatureFiles(Orsk::FileManager::CLocalFileCollection& /*files*/) {}
+    virtual int Substitute(const Orsk::Protocol::FileTransfer::SFileLocation& /*location*/) { return kNoFeature; }
+    virtual int SubstituteWithChoice(const Orsk::Protocol::FileTransfer::SFileLocation& /*location*/)
+    {
+        return kNoFeature;
+    }
+    virtual int Relink(const Locations& /*programs*/, unsigned /*row*/) { return kNoFeature; }
+    virtual void ReplaceWithFile(const Orsk::Protocol::FileTransfer::SFileLocation& /*location*/,
+                                 const Orsk::FileManager::CLocalFilePtr& /*file*/)
+    {
+    }
 };
 
 // The progress of the session's running operation.

@@ -34,6 +34,8 @@ public:
     virtual void SelectBank(int bank) = 0;
     // The main window's bank list chooses this page's banks from now on.
     virtual void AttachBankSelector() = 0;
+    // The bank the active list shows; -2 when it shows every bank.
+    virtual int GetCurrentBank() const = 0;
     // A notice about the partition's contents; an empty message takes it away.
     virtual void SetPartitionNotice(const wxString& message, bool offerConversion) = 0;
     virtual wxString GetPartitionNotice() const = 0;

@@ -45,6 +45,8 @@ void CPartitionPage::SelectLocations(const std::vector<SFileLocation>& locations
     GetActiveLibrarian().SelectLocations(mine);
 }
 
+int CPartitionPage::GetCurrentBank() const { return GetActiveLibrarian().GetCurrentBank(); }
+
 void CPartitionPage::SetPartitionNotice(const wxString& message, bool offerConversion)
 {
     m_notice = message;

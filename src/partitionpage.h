@@ -38,6 +38,7 @@ public:
     void SelectLocations(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>& locations) override;
     void SelectBank(int bank) override { CPartitionCtrl::SelectBank(bank); }
     void AttachBankSelector() override { CPartitionCtrl::AttachBankSelector(); }
+    int GetCurrentBank() const override;
     void SetPartitionNotice(const wxString& message, bool offerConversion) override;
     wxString GetPartitionNotice() const override;
     void SetOrganizeMode(bool on) override;

@@ -4,8 +4,8 @@
 
 #include "orsk/application/application.h"
 #include "orsk/filemanager/feature/backupcontentsconfirm.h"
-#include "orsk/filemanager/feature/bankdownloaddialogs.h"
 #include "orsk/filemanager/feature/bundledialog/bundlewizard.h"
+#include "orsk/filemanager/feature/bankdownloaddialogs.h"
 #include "orsk/filemanager/feature/featuremaker.h"
 #include "orsk/filemanager/feature/replacedialogs.h"
 #include "orsk/filemanager/util/sampleconversion.h"
@@ -58,14 +58,14 @@ CProtocolSession::CProtocolSession(const SSessionSettings& settings, ISessionEve
     m_replaceDialogs = std::make_unique<Orsk::FileManager::Feature::CReplaceDialogs>(
         dynamic_cast<wxWindow*>(&events), *m_prompt, backup.creator);
     backup.replaceDialogs = m_replaceDialogs.get();
-    m_bankDialogs = std::make_unique<Orsk::FileManager::Feature::CBankDownloadDialogs>(
-        dynamic_cast<wxWindow*>(&events), *m_prompt, backup.creator);
-    backup.bankDialog = m_bankDialogs.get();
     m_launcher = std::make_unique<Orsk::Prompt::CWxLauncher>();
     backup.launcher = m_launcher.get();
     m_bundleWizard = std::make_unique<Orsk::FileManager::Feature::BundleDialog::CBundleWizard>(
         dynamic_cast<wxWindow*>(&events), *m_launcher);
     backup.bundleWizard = m_bundleWizard.get();
+    m_bankDialogs = std::make_unique<Orsk::FileManager::Feature::CBankDownloadDialogs>(
+        dynamic_cast<wxWindow*>(&events), *m_prompt, backup.creator);
+    backup.bankDialog = m_bankDialogs.get();
     m_featureMaker = std::make_unique<Orsk::FileManager::Feature::CFeatureMaker>(backup);
     CManager::SServices services;
     services.prompt = m_prompt.get();
@@ -90,6 +90,14 @@ wxString CProtocolSession::GetWorkingFolder() const { return m_manager->GetWorki
 void CProtocolSession::SetWorkingFolder(const wxString& folder) { m_manager->SetWorkingFolder(folder); }
 
 int CProtocolSession::GetFileTransferVersion() const { return m_manager->GetFileTransferVersion(); }
+
+int CProtocolSession::UploadBank(int partition, int bank, const wxString& folder)
+{
+    // The bank's files go into a folder named after the bank, emptied first with the user's
+    // consent.
+    constexpr int kBankFolder = 2;
+    return m_manager->UploadBank(partition, bank, folder, kBankFolder);
+}
 
 void CProtocolSession::ConvertPrograms(const std::vector<std::uint32_t>& partitions)
 {

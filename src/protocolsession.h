@@ -64,6 +64,35 @@ public:
     int Backup() override { return m_manager->Backup(); }
     int Restore() override { return m_manager->Restore(); }
     int ExportSoundLists() override { return m_manager->ExportSoundLists(); }
+    int UploadBank(int partition, int bank, const wxString& folder) override;
+    void UploadToBundle(const Locations& locations, int bank, const wxString& name) override
+    {
+        m_manager->UploadToBundle(locations, bank, name);
+    }
+    void DownloadBundle(const Orsk::FileManager::CLocalFilePtr& bundle,
+                        const Orsk::Protocol::FileTransfer::SFileLocation& target,
+                        Orsk::FileManager::CLocalFileCollection& files) override
+    {
+        m_manager->DownloadBundle(bundle, target, files);
+    }
+    void GetBankFeatureFiles(Orsk::FileManager::CLocalFileCollection& files) override
+    {
+        m_manager->GetBankFeatureFiles(files);
+    }
+    int Substitute(const Orsk::Protocol::FileTransfer::SFileLocation& location) override
+    {
+        return m_manager->Substitute(location);
+    }
+    int SubstituteWithChoice(const Orsk::Protocol::FileTransfer::SFileLocation& location) override
+    {
+        return m_manager->SubstituteWithChoice(location);
+    }
+    int Relink(const Locations& programs, unsigned row) override { return m_manager->Relink(programs, row); }
+    void ReplaceWithFile(const Orsk::Protocol::FileTransfer::SFileLocation& location,
+                         const Orsk::FileManager::CLocalFilePtr& file) override
+    {
+        m_manager->ReplaceWithFile(location, file);
+    }
 
     // ICallback
     void OnPartitionsDefined() override;
@@ -96,9 +125,9 @@ private:
     std::unique_ptr<Orsk::Prompt::CWxPrompt> m_prompt;
     std::unique_ptr<Orsk::FileManager::Feature::CBackupContentsConfirm> m_backupContents;
     std::unique_ptr<Orsk::FileManager::Feature::CReplaceDialogs> m_replaceDialogs;
-    std::unique_ptr<Orsk::FileManager::Feature::CBankDownloadDialogs> m_bankDialogs;
     std::unique_ptr<Orsk::Prompt::CWxLauncher> m_launcher;
     std::unique_ptr<Orsk::FileManager::Feature::BundleDialog::CBundleWizard> m_bundleWizard;
+    std::unique_ptr<Orsk::FileManager::Feature::CBankDownloadDialogs> m_bankDialogs;
     std::unique_ptr<Orsk::FileManager::Feature::CFeatureMaker> m_featureMaker;
     // Last, so that it goes first: it may still report while it ends.
     std::unique_ptr<Orsk::ProtocolManager::CManager> m_manager;

@@ -4,6 +4,9 @@
 #include <wx/testing.h>
 
 #include "tests/src/mainwindowfixture.h"
+#include "sim/instrumentcontent.h"
+#include "sim/virtualinstrument.h"
+#include "tests/support/expectchooser.h"
 #include "tests/support/scratchfolder.h"
 
 namespace {
@@ -31,6 +34,25 @@ TEST_F(MainWindowTransfers, BackupFromTheMenuAsksForTheArchiveAndItsCancelWrites
     wxTEST_DIALOG(Send("ID_MENUITEM_BACKUP"), wxExpectDismissableModal<wxFileDialog>(wxID_CANCEL));
     EXPECT_TRUE(m_scratch.List().empty());
     EXPECT_TRUE(Session()->IsReady());
+}
+
+// The file chooser of the toolkit answers a path only once it has loaded the folder: an
+// answer that does not wait for it reads as a cancel (tests/support/expectchooser.h).
+TEST_F(MainWindowTransfers, BackupFromTheMenuWritesTheArchive)
+{
+    Open();
+    auto device = Connect("brallo4");
+    const wxString archive = m_scratch.Path("Everything.ub4b");
+    wxTEST_DIALOG(Send("ID_MENUITEM_BACKUP"), Sorvel::Test::CExpectFile(archive, "Backup"));
+    ASSERT_TRUE(PumpUntil([&] { return Status(0) == "Backup completed successfully."; }, 20000)) << Status(0);
+    EXPECT_EQ(m_scratch.List(), (std::vector<std::string>{"Everything.ub4b"}));
+    // The archive names every file the instrument holds.
+    const std::string written = Sorvel::Test::ReadFile(archive);
+    device->Access([&](Sim::CVirtualInstrument& instrument) {
+        for (int partition = 0; partition < instrument.Content().PartitionCount(); ++partition)
+            for (const auto& [key, file] : instrument.Content().Files(partition))
+                EXPECT_NE(written.find(file.name), std::string::npos) << file.name;
+    });
 }
 
 TEST_F(MainWindowTransfers, CancelDisablesItselfAndEmptiesTheLibrarysQueueWithoutAnOperation)

@@ -60,6 +60,8 @@ public:
     }
     std::shared_ptr<Sim::CVirtualUSBDevice> Plug(const Sim::SInstrumentProfile& profile) { return m_bus->Plug(profile); }
     void Unplug(Sim::CVirtualUSBDevice& device) { m_bus->Unplug(device); }
+    // The same instrument, with what it holds, plugged back in.
+    void Replug(Sim::CVirtualUSBDevice& device) { m_bus->Replug(device); }
     // Lets the device changes arrive and handles what the rescan finds.
     void Rescan()
     {

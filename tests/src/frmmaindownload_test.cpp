@@ -1,0 +1,173 @@
+// The main window's download commands from the menus against the virtual instrument: the
+// bank download's dialog filled from a folder as a user does, the result checked in the
+// instrument's files.
+#include <set>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/testing.h>
+
+#include "orsk/filemanager/feature/bankdownloadchoice.h"
+#include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
+#include "orsk/filemanager/feature/dlgbankdownload.h"
+#include "orsk/filemanager/view/filelistevents.h"
+#include "orsk/filemanager/partition.h"
+#include "sim/contentdependencies.h"
+#include "sim/instrumentcontent.h"
+#include "sim/virtualinstrument.h"
+#include "src/ipartitionpage.h"
+#include "tests/src/mainwindowfixture.h"
+#include "tests/support/expectchooser.h"
+#include "tests/support/scratchfolder.h"
+#include "tests/support/windowtest.h"
+
+namespace {
+
+using Orsk::FileManager::Feature::CBankDownloadChoice;
+using Orsk::FileManager::Feature::CDlgBankDownload;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+using Sorvel::Test::MainWindowWithInstrument;
+using Sorvel::Test::PumpPending;
+using Sorvel::Test::PumpUntil;
+
+// The bank download's dialog: its folder button pressed (the folder chooser that follows is
+// the next expectation), then Download once the files are read; or Cancel, when nothing of
+// the folder is new to the instrument and Download stays off.
+class CExpectBankDownload : public wxExpectModalBase<CDlgBankDownload, CExpectBankDownload> {
+public:
+    CExpectBankDownload(bool somethingNew, const char* screenshot)
+        : m_somethingNew(somethingNew), m_screenshot(screenshot)
+    {
+    }
+
+protected:
+    int OnInvoked(CDlgBankDownload* dialog) const override
+    {
+        wxCommandEvent folder(wxEVT_BUTTON, CDlgBankDownload::ID_FOLDER);
+        folder.SetEventObject(dialog->FindWindow(CDlgBankDownload::ID_FOLDER));
+        dialog->GetEventHandler()->ProcessEvent(folder);
+        const CBankDownloadChoice& choice = dialog->GetChoice();
+        EXPECT_TRUE(PumpUntil([&] { return !choice.IsSourceEmpty() && !choice.IsConverting(); }, 10000));
+        EXPECT_EQ(choice.IsDownloadEnabled(), m_somethingNew);
+        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, m_screenshot).empty());
+        dialog->Hide();
+        return m_somethingNew ? wxID_OK : wxID_CANCEL;
+    }
+
+private:
+    bool m_somethingNew;
+    const char* m_screenshot;
+};
+
+// The bundle download's wizard, answered with Download and its first choices.
+class CExpectBundleWizard
+    : public wxExpectModalBase<Orsk::FileManager::Feature::BundleDialog::CDlgBundleDownload, CExpectBundleWizard> {
+protected:
+    int OnInvoked(Orsk::FileManager::Feature::BundleDialog::CDlgBundleDownload* dialog) const override
+    {
+        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, "bundle-download-wizard").empty());
+        dialog->Hide();
+        return wxID_OK;
+    }
+};
+
+class MainWindowDownloads : public MainWindowWithInstrument {
+protected:
+    void Send(const char* menuItem)
+    {
+        wxCommandEvent menu(wxEVT_MENU, XRCID(menuItem));
+        Frame().GetEventHandler()->ProcessEvent(menu);
+        PumpPending();
+    }
+    std::set<std::string> InstrumentPrograms(int bank)
+    {
+        std::set<std::string> names;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            for (const auto& [key, file] : instrument.Content().Files(m_programs))
+                if (key.bank == bank)
+                    names.insert(file.name);
+        });
+        return names;
+    }
+    bool Idle() { return PumpUntil([&] { return Enabled("ID_MENUITEM_BACKUP"); }, 10000); }
+
+    std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
+    int m_programs = -1;
+    Sorvel::Test::CScratchFolder m_scratch;
+};
+
+} // namespace
+
+TEST_F(MainWindowDownloads, ABankDownloadPutsWhatIsNewInTheFolderIntoTheBank)
+{
+    Open();
+    m_device = Connect("brallo4");
+    m_programs = Frame().GetCurrentPage()->GetPartitionIndex();
+    auto& session = Session()->GetManager();
+    const std::vector<SFileLocation> bank{{m_programs, 0, 0}, {m_programs, 0, 1}, {m_programs, 0, 2}, {m_programs, 0, 3}};
+    ASSERT_EQ(session.Upload(bank, 0, m_scratch.GetPath()), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(PumpUntil([&] { return m_scratch.List().size() == 4; }, 10000));
+    ASSERT_TRUE(Idle());
+    const std::set<std::string> before = InstrumentPrograms(0);
+    ASSERT_EQ(session.Delete({{m_programs, 0, 3}}), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(PumpUntil([&] { return InstrumentPrograms(0).size() == 3; }, 10000));
+    ASSERT_TRUE(Idle());
+
+    Frame().GetCurrentPage()->SelectBank(0);
+    PumpPending();
+    wxTEST_DIALOG(Send("ID_MENUITEM_SOUND_DOWNLOAD"), CExpectBankDownload(true, "bank-download-dialog"),
+                  Sorvel::Test::CExpectFolder(CBankDownloadChoice::GetFolderTitle(), m_scratch.GetPath()));
+    ASSERT_TRUE(PumpUntil([&] { return InstrumentPrograms(0) == before; }, 10000))
+        << testing::PrintToString(InstrumentPrograms(0)) << " " << Status(0);
+    ASSERT_TRUE(Idle());
+
+    wxTEST_DIALOG(Send("ID_MENUITEM_SOUND_DOWNLOAD"), CExpectBankDownload(false, "bank-download-dialog-nothing-new"),
+                  Sorvel::Test::CExpectFolder(CBankDownloadChoice::GetFolderTitle(), m_scratch.GetPath()));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(InstrumentPrograms(0), before);
+}
+
+TEST_F(MainWindowDownloads, ABundleFromTheMenuPutsItsProgramsBackIntoTheBank)
+{
+    Open();
+    // Each program names its sounds in its data, as a real one does: the instrument that
+    // receives a bundle reads the list from there.
+    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
+    Sim::AddDemoContent(profile, "brallo4");
+    for (Sim::SPartitionProfile& partition : profile.partitions) {
+        partition.flags[Sim::SPartitionProfile::FLAG_BASIC_10] = partition.name == "Program";
+        if (partition.name == "Program")
+            for (Sim::SPlacedFile& placed : partition.content) {
+                placed.file.data = Sim::WithDependencies(placed.file.data, placed.file.dependencies);
+                placed.file.size = static_cast<uint32_t>(placed.file.data.size());
+            }
+    }
+    m_device = m_session.Plug(profile);
+    m_session.Rescan();
+    ASSERT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000)) << Status(0);
+    IPartitionPage* page = Frame().GetCurrentPage();
+    m_programs = page->GetPartitionIndex();
+    const std::set<std::string> before = InstrumentPrograms(1);
+    // A bundle of two programs of the second bank, made by the program itself.
+    page->SelectLocations({{m_programs, 1, 0}, {m_programs, 1, 1}});
+    PumpPending();
+    const wxString bundle = m_scratch.Path("Two.ub4pbundle");
+    wxCommandEvent upload(Orsk::FileManager::View::EVT_FILE_LIST_UPLOAD_TO_BUNDLE);
+    upload.SetEventObject(page->GetWindow());
+    wxTEST_DIALOG(page->GetWindow()->GetEventHandler()->ProcessEvent(upload), Sorvel::Test::CExpectFile(bundle));
+    ASSERT_TRUE(PumpUntil([&] { return wxFileExists(bundle); }, 10000)) << Status(0);
+    ASSERT_TRUE(Idle());
+    auto& session = Session()->GetManager();
+    ASSERT_EQ(session.Delete({{m_programs, 1, 0}, {m_programs, 1, 1}}), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(PumpUntil([&] { return InstrumentPrograms(1).size() == 2; }, 10000));
+    ASSERT_TRUE(Idle());
+
+    page = Frame().GetCurrentPage();
+    page->SelectBank(1);
+    PumpPending();
+    wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_DOWNLOAD"), Sorvel::Test::CExpectFile(bundle),
+                  CExpectBundleWizard());
+    ASSERT_TRUE(PumpUntil([&] { return InstrumentPrograms(1) == before; }, 20000))
+        << testing::PrintToString(InstrumentPrograms(1)) << " " << Status(0);
+    ASSERT_TRUE(Idle());
+}

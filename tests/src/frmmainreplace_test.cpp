@@ -1,0 +1,269 @@
+// Substitute, relink and replace from the main window's menus and the pages' events against
+// the virtual instrument: the replace feature's dialogs answered as a user does, the result
+// checked in the instrument's files.
+#include <algorithm>
+#include <functional>
+#include <set>
+
+#include <gtest/gtest.h>
+#include <wx/listbox.h>
+#include <wx/testing.h>
+
+#include "orsk/filemanager/feature/dlgdepselect.h"
+#include "orsk/filemanager/feature/dlgreplace.h"
+#include "orsk/filemanager/feature/replacechoice.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filestream/metadata.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/filemanager/view/partitionevents.h"
+#include "sim/instrumentcontent.h"
+#include "sim/virtualinstrument.h"
+#include "src/ipartitionpage.h"
+#include "tests/src/mainwindowfixture.h"
+#include "tests/support/containerwriter.h"
+#include "tests/support/expectchooser.h"
+#include "tests/support/scratchfolder.h"
+#include "tests/support/windowtest.h"
+
+namespace {
+
+using Orsk::FileManager::Feature::CDlgReplace;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+using Sorvel::Test::MainWindowWithInstrument;
+using Sorvel::Test::PumpPending;
+using Sorvel::Test::PumpUntil;
+
+// The replace dialog: the row naming the file is chosen as a user clicks it, then the action
+// button; a picture is taken of it.
+class CExpectReplace : public wxExpectModalBase<CDlgReplace, CExpectReplace> {
+public:
+    CExpectReplace(const wxString& file, const char* screenshot) : m_file(file), m_screenshot(screenshot) {}
+
+protected:
+    int OnInvoked(CDlgReplace* dialog) const override
+    {
+        auto* files = dynamic_cast<wxListBox*>(dialog->FindWindow(CDlgReplace::ID_FILES));
+        EXPECT_NE(files, nullptr);
+        if (!files)
+            return wxID_CANCEL;
+        int row = wxNOT_FOUND;
+        for (unsigned i = 0; i < files->GetCount(); ++i)
+            if (files->GetString(i).Contains(m_file))
+                row = static_cast<int>(i);
+        EXPECT_NE(row, wxNOT_FOUND) << m_file << " is not offered";
+        if (row == wxNOT_FOUND)
+            return wxID_CANCEL;
+        files->SetSelection(row);
+        wxCommandEvent selected(wxEVT_LISTBOX, CDlgReplace::ID_FILES);
+        selected.SetEventObject(files);
+        selected.SetInt(row);
+        dialog->GetEventHandler()->ProcessEvent(selected);
+        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, m_screenshot).empty());
+        dialog->Hide();
+        return wxID_OK;
+    }
+
+private:
+    wxString m_file;
+    const char* m_screenshot;
+};
+
+// The question which of a program's dependencies is relinked, answered with a row.
+class CExpectDependency : public wxExpectModalBase<Orsk::FileManager::Feature::CDlgDepSelect, CExpectDependency> {
+public:
+    explicit CExpectDependency(int row) : m_row(row) {}
+
+protected:
+    int OnInvoked(Orsk::FileManager::Feature::CDlgDepSelect* dialog) const override
+    {
+        auto* rows = dynamic_cast<wxListBox*>(
+            dialog->FindWindow(Orsk::FileManager::Feature::CDlgDepSelect::ID_DEPENDENCIES));
+        EXPECT_NE(rows, nullptr);
+        if (!rows || static_cast<unsigned>(m_row) >= rows->GetCount())
+            return wxID_CANCEL;
+        rows->SetSelection(m_row);
+        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, "relink-dependency-dialog").empty());
+        dialog->Hide();
+        return wxID_OK;
+    }
+
+private:
+    int m_row;
+};
+
+// The replace dialog's substitute: a sound file from the computer, chosen with its browse
+// button (the file chooser that follows is the next expectation).
+class CExpectSubstitute : public wxExpectModalBase<CDlgReplace, CExpectSubstitute> {
+protected:
+    int OnInvoked(CDlgReplace* dialog) const override
+    {
+        wxCommandEvent browse(wxEVT_BUTTON, CDlgReplace::ID_BROWSE);
+        browse.SetEventObject(dialog->FindWindow(CDlgReplace::ID_BROWSE));
+        dialog->GetEventHandler()->ProcessEvent(browse);
+        EXPECT_TRUE(PumpUntil([&] { return dialog->GetChoice().IsActionEnabled(); }, 10000));
+        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, "replace-dialog-substitute").empty());
+        dialog->Hide();
+        return wxID_OK;
+    }
+};
+
+class MainWindowReplace : public MainWindowWithInstrument {
+protected:
+    void Send(const char* menuItem)
+    {
+        wxCommandEvent menu(wxEVT_MENU, XRCID(menuItem));
+        Frame().GetEventHandler()->ProcessEvent(menu);
+        PumpPending();
+    }
+    void ConnectPrograms()
+    {
+        m_device = Connect("brallo4");
+        ASSERT_NE(Frame().GetCurrentPage(), nullptr);
+        m_programs = Frame().GetCurrentPage()->GetPartitionIndex();
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            for (int i = 0; i < instrument.Content().PartitionCount(); ++i)
+                if (instrument.Content().Layout(i).name == "Piano")
+                    m_pianos = i;
+        });
+        ASSERT_GE(m_pianos, 0);
+        ASSERT_TRUE(PumpUntil([&] {
+            const auto* live = std::as_const(*Frame().GetSession()->GetCommand()).GetPartition(m_programs);
+            return live && live->GetFileCount() == 8;
+        }));
+    }
+    // The first dependency of the program at the location, as the instrument holds it.
+    Tavik::Protocol::FileTransfer::SDepSpec Dependency(SFileLocation program)
+    {
+        Tavik::Protocol::FileTransfer::SDepSpec dependency;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            const Sim::SStoredFile* file = instrument.Content().Find(m_programs, {program.bank, program.location});
+            if (file && !file->dependencies.empty())
+                dependency = file->dependencies.front();
+        });
+        return dependency;
+    }
+    bool Idle() { return PumpUntil([&] { return Enabled("ID_MENUITEM_BACKUP"); }, 10000); }
+    // A piano file on the computer of a kind the model keeps in the first piano bank.
+    wxString LocalPiano(const wxString& name)
+    {
+        const Orsk::Product::CFileSpec& spec =
+            Orsk::Product::GetProduct()->GetPartition("Piano").GetPrimarySpecs().At(0);
+        Sorvel::Test::SContainerFile file;
+        file.type = spec.GetType().ToString().ToStdString();
+        file.version = std::max(spec.GetMinVersion(), 0);
+        const wxString path = m_scratch.Path(name + ".upno");
+        for (int kind = 0; kind < 64; ++kind) {
+            file.payload = Sorvel::Test::PianoPayload(kind);
+            Sorvel::Test::WriteContainer(path, file);
+            if (Orsk::FileManager::CLocalFile::Create(path)->GetMetaData()->GetBank() == 0)
+                return path;
+        }
+        ADD_FAILURE() << "no piano kind of the first bank";
+        return path;
+    }
+    // "Concert Grand" gave way to the local "Concert", which the program that played the
+    // grand plays now.
+    void ExpectSubstituted()
+    {
+        ASSERT_TRUE(PumpUntil([&] { return Pianos().count("Concert") == 1 && Pianos().count("Concert Grand") == 0; },
+                              10000))
+            << testing::PrintToString(Pianos()) << " " << Status(0);
+        ASSERT_TRUE(Idle());
+        EXPECT_EQ(Status(0), "Substitute completed successfully.");
+        const auto dependency = Dependency({m_programs, 0, 0});
+        EXPECT_EQ(dependency.partition, m_pianos);
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            const Sim::SStoredFile* used = instrument.Content().Find(m_pianos, {dependency.bank, dependency.location});
+            ASSERT_NE(used, nullptr);
+            EXPECT_EQ(used->name, "Concert");
+        });
+    }
+    // The names of the sounds the instrument holds in its piano partition.
+    std::set<std::string> Pianos()
+    {
+        std::set<std::string> names;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            for (const auto& [key, file] : instrument.Content().Files(m_pianos))
+                names.insert(file.name);
+        });
+        return names;
+    }
+
+    std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
+    int m_programs = -1;
+    int m_pianos = -1;
+    Sorvel::Test::CScratchFolder m_scratch;
+};
+
+} // namespace
+
+TEST_F(MainWindowReplace, RelinkFromTheMenuLinksTheProgramToTheChosenSound)
+{
+    Open();
+    ConnectPrograms();
+    const SFileLocation grandHall{m_programs, 0, 0};
+    ASSERT_EQ(Dependency(grandHall).location, 0);
+    Frame().GetCurrentPage()->SelectLocations({grandHall});
+    PumpPending();
+    wxTEST_DIALOG(Send("ID_MENUITEM_RELINK"), CExpectDependency(0),
+                  CExpectReplace("Bright Grand", "replace-dialog-relink"));
+    ASSERT_TRUE(PumpUntil([&] { return Dependency(grandHall).bank == 1; }, 10000))
+        << Dependency(grandHall).GetName() << " " << Dependency(grandHall).bank << " " << Status(0);
+    ASSERT_TRUE(Idle());
+    const auto dependency = Dependency(grandHall);
+    EXPECT_EQ(dependency.partition, m_pianos);
+    EXPECT_EQ(dependency.location, 0) << "Bright Grand is the first piano of the second bank";
+}
+
+TEST_F(MainWindowReplace, ThePagesRelinkOfADependencyRowAsksOnlyForTheSound)
+{
+    Open();
+    ConnectPrograms();
+    const SFileLocation grandHall{m_programs, 0, 0};
+    IPartitionPage* page = Frame().GetCurrentPage();
+    page->SelectLocations({grandHall});
+    PumpPending();
+    // The inspector's row of the program's piano: no question which dependency.
+    wxCommandEvent relink(Orsk::FileManager::View::EVT_PARTITION_RELINK);
+    relink.SetInt(0);
+    relink.SetEventObject(page->GetWindow());
+    wxTEST_DIALOG(page->GetWindow()->GetEventHandler()->ProcessEvent(relink),
+                  CExpectReplace("Felt Piano", "replace-dialog-relink-row"));
+    ASSERT_TRUE(PumpUntil([&] { return Dependency(grandHall).bank == 1 && Dependency(grandHall).location == 1; }, 10000))
+        << Status(0);
+    ASSERT_TRUE(Idle());
+}
+
+TEST_F(MainWindowReplace, SubstituteFromTheMenuPutsTheChosenFileInPlaceOfTheSound)
+{
+    Open();
+    ConnectPrograms();
+    const wxString concert = LocalPiano("Concert");
+    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    IPartitionPage* piano = Frame().GetCurrentPage();
+    ASSERT_NE(piano, nullptr);
+    piano->SelectLocations({{m_pianos, 0, 0}});
+    PumpPending();
+    wxTEST_DIALOG(Send("ID_MENUITEM_REPLACE"), CExpectSubstitute(), Sorvel::Test::CExpectFile(concert));
+    ExpectSubstituted();
+}
+
+TEST_F(MainWindowReplace, AFileDroppedOnASoundReplacesIt)
+{
+    Open();
+    ConnectPrograms();
+    const wxString concert = LocalPiano("Concert");
+    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    IPartitionPage* piano = Frame().GetCurrentPage();
+    ASSERT_NE(piano, nullptr);
+    piano->SelectLocations({{m_pianos, 0, 0}});
+    PumpPending();
+    wxCommandEvent replace(Orsk::FileManager::View::EVT_PARTITION_REPLACE_WITH_FILE);
+    replace.SetString(concert);
+    replace.SetEventObject(piano->GetWindow());
+    piano->GetWindow()->GetEventHandler()->ProcessEvent(replace);
+    ExpectSubstituted();
+}

@@ -1,0 +1,264 @@
+// The main window's upload commands from the menus against the virtual instrument: the
+// upload dialog, the folder and file choices answered as a user does, and the files written
+// compared with what the instrument holds.
+#include <algorithm>
+#include <functional>
+#include <set>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/radiobut.h>
+#include <wx/testing.h>
+#include <wx/xrc/xmlres.h>
+
+#include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/view/filelistevents.h"
+#include "orsk/upload/dialogupload.h"
+#include "sim/instrumentcontent.h"
+#include "sim/virtualinstrument.h"
+#include "src/ipartitionpage.h"
+#include "tests/src/mainwindowfixture.h"
+#include "tests/support/expectchooser.h"
+#include "tests/support/expectmessage.h"
+#include "tests/support/scratchfolder.h"
+#include "tests/support/windowtest.h"
+
+namespace {
+
+using Orsk::Protocol::FileTransfer::SFileLocation;
+using Orsk::Upload::CDialogUpload;
+using Sorvel::Test::CExpectFile;
+using Sorvel::Test::CExpectFolder;
+using Sorvel::Test::MainWindowWithInstrument;
+using Sorvel::Test::PumpPending;
+using Sorvel::Test::PumpUntil;
+
+// The upload dialog: what the test does in it as a user, a picture of it, then the answer.
+class CExpectUpload : public wxExpectModalBase<CDialogUpload, CExpectUpload> {
+public:
+    using CAction = std::function<void(CDialogUpload&)>;
+    CExpectUpload(int answer, CAction act, const char* screenshot)
+        : m_answer(answer), m_act(std::move(act)), m_screenshot(screenshot)
+    {
+    }
+
+protected:
+    int OnInvoked(CDialogUpload* dialog) const override
+    {
+        if (m_act)
+            m_act(*dialog);
+        if (m_screenshot) {
+            EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, m_screenshot).empty());
+        }
+        dialog->Hide();
+        return m_answer;
+    }
+
+private:
+    int m_answer;
+    CAction m_act;
+    const char* m_screenshot;
+};
+
+// The upload dialog's controls, used as a user does.
+void ChooseBank(CDialogUpload& dialog, int entry)
+{
+    auto* bank = XRCCTRL(dialog, "ID_RADIOBUTTON_BANK", wxRadioButton);
+    bank->SetValue(true);
+    wxCommandEvent radio(wxEVT_RADIOBUTTON, bank->GetId());
+    radio.SetEventObject(bank);
+    dialog.GetEventHandler()->ProcessEvent(radio);
+    auto* combo = XRCCTRL(dialog, "ID_COMBOBOX_SOURCE", wxComboBox);
+    combo->SetSelection(entry);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
+    chosen.SetEventObject(combo);
+    chosen.SetInt(entry);
+    dialog.GetEventHandler()->ProcessEvent(chosen);
+}
+
+// The names of the files below a folder, without folders and extensions.
+std::set<std::string> BaseNames(const std::vector<std::string>& files)
+{
+    std::set<std::string> names;
+    for (const std::string& file : files)
+        if (!file.empty() && file.back() != '/')
+            names.insert(wxFileName(file).GetName().utf8_string());
+    return names;
+}
+
+class MainWindowUploads : public MainWindowWithInstrument {
+protected:
+    void Send(const char* menuItem)
+    {
+        wxCommandEvent menu(wxEVT_MENU, XRCID(menuItem));
+        Frame().GetEventHandler()->ProcessEvent(menu);
+        PumpPending();
+    }
+    // The instrument connected with the program page in front.
+    void ConnectPrograms()
+    {
+        m_device = Connect("brallo4");
+        ASSERT_NE(Frame().GetCurrentPage(), nullptr);
+        m_programs = Frame().GetCurrentPage()->GetPartitionIndex();
+        ASSERT_TRUE(PumpUntil([&] { return Live() && Live()->GetFileCount() == 8; }));
+    }
+    const Orsk::FileManager::CPartition* Live()
+    {
+        return std::as_const(*Frame().GetSession()->GetCommand()).GetPartition(m_programs);
+    }
+    // The names of the programs the instrument holds in a bank.
+    std::set<std::string> InstrumentPrograms(int bank)
+    {
+        std::set<std::string> names;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            for (const auto& [key, file] : instrument.Content().Files(m_programs))
+                if (key.bank == bank)
+                    names.insert(file.name);
+        });
+        return names;
+    }
+    // The session has finished what the command started.
+    bool Idle() { return PumpUntil([&] { return Enabled("ID_MENUITEM_BACKUP"); }, 10000); }
+
+    std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
+    int m_programs = -1;
+    Sorvel::Test::CScratchFolder m_scratch;
+};
+
+} // namespace
+
+TEST_F(MainWindowUploads, ABankUploadsIntoAFolderNamedAfterTheBank)
+{
+    Open();
+    ConnectPrograms();
+    const wxString label = Live()->GetInfo().banks[1].GetLabel();
+    wxTEST_DIALOG(Send("ID_MENUITEM_SOUND_UPLOAD"),
+                  CExpectUpload(CDialogUpload::ANSWER_UPLOAD, [](CDialogUpload& dialog) { ChooseBank(dialog, 1); },
+                                "upload-dialog-sound-upload"),
+                  CExpectFolder("Please select where the bank folder should be created.", m_scratch.GetPath()));
+    ASSERT_TRUE(PumpUntil([&] { return BaseNames(m_scratch.List()).size() == 4; }, 10000))
+        << testing::PrintToString(m_scratch.List()) << " status: " << Status(0);
+    ASSERT_TRUE(Idle());
+    const std::vector<std::string> written = m_scratch.List();
+    EXPECT_EQ(BaseNames(written), InstrumentPrograms(1));
+    // The session puts the bank's folder into one of the partition's.
+    for (const std::string& file : written)
+        if (file.back() != '/')
+            EXPECT_TRUE(wxString::FromUTF8(file).StartsWith(Live()->GetName() + "/" + label + "/")) << file;
+}
+
+TEST_F(MainWindowUploads, TheSelectionUploadsWhereTheSessionAsks)
+{
+    Open();
+    ConnectPrograms();
+    Frame().GetCurrentPage()->SelectLocations({{m_programs, 0, 0}, {m_programs, 0, 2}});
+    PumpPending();
+    wxTEST_DIALOG(Send("ID_MENUITEM_SOUND_UPLOAD"),
+                  CExpectUpload(CDialogUpload::ANSWER_UPLOAD,
+                                [](CDialogUpload& dialog) {
+                                    EXPECT_FALSE(dialog.IsBankSource());
+                                    EXPECT_EQ(XRCCTRL(dialog, "ID_RADIOBUTTON_SELECTION", wxRadioButton)->GetLabel(),
+                                              "Selection (2 programs)");
+                                },
+                                nullptr),
+                  CExpectFolder("Please select the folder where the uploaded files will be placed.",
+                                m_scratch.GetPath()));
+    ASSERT_TRUE(PumpUntil([&] { return BaseNames(m_scratch.List()).size() == 2; }, 10000))
+        << testing::PrintToString(m_scratch.List()) << " status: " << Status(0);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(BaseNames(m_scratch.List()), (std::set<std::string>{"Grand Hall", "Strings Pad"}));
+}
+
+TEST_F(MainWindowUploads, ASelectionUploadsToABundle)
+{
+    Open();
+    ConnectPrograms();
+    Frame().GetCurrentPage()->SelectLocations({{m_programs, 0, 0}, {m_programs, 0, 2}});
+    PumpPending();
+    const wxString bundle = m_scratch.Path("Two Programs.ub4pbundle");
+    wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"),
+                  CExpectUpload(CDialogUpload::ANSWER_UPLOAD, nullptr, "upload-dialog-bundle-upload"),
+                  CExpectFile(bundle, "Program Bundle Upload"));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(m_scratch.List(), (std::vector<std::string>{"Two Programs.ub4pbundle"})) << Status(0);
+}
+
+TEST_F(MainWindowUploads, TheFileListsUploadToBundleSavesTheSelectionWithoutTheDialog)
+{
+    Open();
+    ConnectPrograms();
+    IPartitionPage* page = Frame().GetCurrentPage();
+    page->SelectLocations({{m_programs, 1, 0}, {m_programs, 1, 1}});
+    PumpPending();
+    const wxString bundle = m_scratch.Path("Listed.ub4pbundle");
+    wxCommandEvent upload(Orsk::FileManager::View::EVT_FILE_LIST_UPLOAD_TO_BUNDLE);
+    upload.SetEventObject(page->GetWindow());
+    wxTEST_DIALOG(page->GetWindow()->GetEventHandler()->ProcessEvent(upload),
+                  CExpectFile(bundle, "Program Bundle Upload"));
+    ASSERT_TRUE(PumpUntil([&] { return wxFileExists(bundle); }, 10000)) << Status(0);
+    ASSERT_TRUE(Idle());
+    // The bundle names the two programs.
+    const std::string written = Sorvel::Test::ReadFile(bundle);
+    for (const std::string& name : InstrumentPrograms(1))
+        EXPECT_EQ(written.find(name) != std::string::npos, name == "Guitar Duo" || name == "Choir Layer") << name;
+}
+
+TEST_F(MainWindowUploads, SavingABundleOverAnExistingFileAsksFirst)
+{
+    Open();
+    ConnectPrograms();
+    Frame().GetCurrentPage()->SelectLocations({{m_programs, 0, 1}});
+    PumpPending();
+    // The name is typed without its extension: the chooser itself saw no file of that name.
+    const wxString existing = m_scratch.Write("Ballad.ub4pbundle", "kept");
+    wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), CExpectUpload(CDialogUpload::ANSWER_UPLOAD, nullptr, nullptr),
+                  CExpectFile(m_scratch.Path("Ballad")),
+                  Sorvel::Test::CExpectMessage("The file Ballad.ub4pbundle already exists.\nDo you want to replace it?",
+                                               "Program Bundle Upload", wxNO),
+                  wxExpectDismissableModal<wxFileDialog>(wxID_CANCEL));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Sorvel::Test::ReadFile(existing), "kept");
+
+    // The whole name: the chooser's own question is the toolkit's; the bundle's follows.
+    wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), CExpectUpload(CDialogUpload::ANSWER_UPLOAD, nullptr, nullptr),
+                  CExpectFile(existing),
+                  Sorvel::Test::CExpectMessage("A Program Bundle with this file name already exists.\n\nDo you wish to "
+                                               "update this Program Bundle?",
+                                               "Program Bundle Upload", wxNO));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Sorvel::Test::ReadFile(existing), "kept");
+    EXPECT_EQ(m_scratch.List(), (std::vector<std::string>{"Ballad.ub4pbundle"}));
+}
+
+TEST_F(MainWindowUploads, AnInstrumentThatGoesWhileTheDialogIsOpenEndsTheCommand)
+{
+    Open();
+    for (const char* item : {"ID_MENUITEM_SOUND_UPLOAD", "ID_MENUITEM_BUNDLE_UPLOAD"}) {
+        ConnectPrograms();
+        // The session lets its partitions go while the dialog is open; no chooser follows.
+        wxTEST_DIALOG(Send(item), CExpectUpload(CDialogUpload::ANSWER_UPLOAD,
+                                                [&](CDialogUpload& dialog) {
+                                                    ChooseBank(dialog, 0);
+                                                    m_session.Unplug(*m_device);
+                                                    m_session.Rescan();
+                                                    EXPECT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }));
+                                                },
+                                                nullptr));
+        EXPECT_TRUE(m_scratch.List().empty()) << item;
+        EXPECT_FALSE(Session()->IsReady());
+    }
+}
+
+TEST_F(MainWindowUploads, CancellingTheUploadDialogAsksNothingMore)
+{
+    Open();
+    ConnectPrograms();
+    for (const char* item : {"ID_MENUITEM_SOUND_UPLOAD", "ID_MENUITEM_BUNDLE_UPLOAD"})
+        wxTEST_DIALOG(Send(item), CExpectUpload(CDialogUpload::ANSWER_CANCEL, nullptr, nullptr));
+    EXPECT_TRUE(m_scratch.List().empty());
+    EXPECT_TRUE(Enabled("ID_MENUITEM_BACKUP"));
+}

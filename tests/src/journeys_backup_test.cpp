@@ -1,0 +1,140 @@
+// The journey of a backup: made from the menu, the instrument changed from its own panel,
+// and the backup restored until the instrument holds exactly what it held.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/testing.h>
+
+#include "orsk/filemanager/feature/dlgbackupcontents.h"
+#include "sim/contentdependencies.h"
+#include "tests/src/journeyfixture.h"
+#include "tests/support/expectchooser.h"
+
+namespace {
+
+using Sorvel::Test::CExpectFile;
+using Sorvel::Test::Journey;
+using Sorvel::Test::PumpUntil;
+
+// Long enough for a whole backup or restore of the virtual instrument.
+constexpr int kLongMs = 60000;
+
+// The archive's contents as the restore shows them before it starts, confirmed.
+class CConfirmContents : public wxExpectModalBase<Orsk::FileManager::Feature::CDlgBackupContents, CConfirmContents> {
+protected:
+    int OnInvoked(Orsk::FileManager::Feature::CDlgBackupContents*) const override { return wxID_OK; }
+};
+
+// What a backup holds here: the programs, each naming its sounds inside its data as a real
+// one does, and synth presets. The sound partitions stay empty: where a sound goes is read
+// from the sound itself by the model, which test data cannot imitate.
+Sim::SInstrumentProfile BackupProfile()
+{
+    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
+    Sim::AddDemoContent(profile, "brallo4");
+    Sim::SPartitionProfile* programs = nullptr;
+    for (Sim::SPartitionProfile& partition : profile.partitions) {
+        if (partition.name == "Piano" || partition.name == "Samp Lib")
+            partition.content.clear();
+        if (partition.name == "Program") {
+            programs = &partition;
+            for (Sim::SPlacedFile& placed : partition.content) {
+                placed.file.data = Sim::WithDependencies(placed.file.data, placed.file.dependencies);
+                placed.file.size = static_cast<uint32_t>(placed.file.data.size());
+            }
+        }
+    }
+    for (Sim::SPartitionProfile& partition : profile.partitions)
+        if (partition.name == "Synth Preset" && programs)
+            for (int i = 0; i < 3; ++i) {
+                Sim::SPlacedFile preset = programs->content.at(static_cast<size_t>(i));
+                preset.file.name = "Preset " + std::to_string(i);
+                preset.file.dependencies.clear();
+                preset.key = {i, 2 * i};
+                partition.content.push_back(preset);
+            }
+    // Every file of the kind and version the model takes, so that it can be sent back.
+    if (const auto model = Orsk::Product::CreateProductForId(profile.productId))
+        for (Sim::SPartitionProfile& partition : profile.partitions) {
+            const Orsk::Product::CFileSpecList& specs = model->GetPartition(partition.name).GetPrimarySpecs();
+            if (specs.Size() == 0)
+                continue;
+            for (Sim::SPlacedFile& placed : partition.content) {
+                placed.file.typeCode = static_cast<uint32_t>(specs.At(0).GetType().ToInt());
+                placed.file.fileVersion = static_cast<uint32_t>(std::max(specs.At(0).GetMinVersion(), 0));
+            }
+        }
+    return profile;
+}
+
+// Back up the instrument, change it from its own panel, restore the backup: the instrument
+// holds exactly what it held at the backup.
+TEST_F(Journey, BackUpScrambleAndRestore)
+{
+    m_journey = "backup";
+    Open();
+    auto device = Connect(BackupProfile());
+    const std::set<std::string> original = Described(*device);
+    ASSERT_GE(original.size(), 11u);
+    Step("connected");
+
+    // Backup, into a new archive named in the save dialog (the dialog adds the extension).
+    const wxString folder = m_scratch.Path("backups");
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    wxTEST_DIALOG(
+        {
+            Send("ID_MENUITEM_BACKUP");
+            ASSERT_TRUE(PumpUntil([&] { return Status(0) == "Backup completed successfully."; }, kLongMs))
+                << Status(0).ToStdString();
+        },
+        CExpectFile(m_scratch.Path("backups/Instrument")));
+    ASSERT_TRUE(Idle());
+    wxArrayString archives;
+    wxDir::GetAllFiles(folder, &archives);
+    ASSERT_EQ(archives.size(), 1u);
+    const wxString archive = archives[0];
+    EXPECT_TRUE(archive.StartsWith(folder + "/Instrument.")) << archive;
+    Step("backed-up");
+
+    // On the instrument: programs swapped, moved, renamed, deleted and one added; a preset
+    // deleted.
+    const int programs = PartitionOf(*device, "Program");
+    const int presets = PartitionOf(*device, "Synth Preset");
+    device->Access([&](Sim::CVirtualInstrument& instrument) {
+        Sim::CInstrumentContent& content = instrument.Content();
+        content.Swap(programs, {0, 0}, {0, 1});
+        content.Move(programs, {0, 2}, {5, 9});
+        instrument.FrontPanelRename(programs, {0, 3}, "Renamed Program");
+        instrument.FrontPanelDelete(programs, {1, 3});
+        Sim::SStoredFile extra = *content.Find(programs, {1, 0});
+        extra.name = "Extra Program";
+        instrument.FrontPanelAdd(programs, {6, 0}, extra);
+        instrument.FrontPanelDelete(presets, {0, 0});
+    });
+    ASSERT_NE(Described(*device), original);
+    CPartitionPage& page = ShowPartition("Program");
+    EXPECT_TRUE(PumpUntil([&] { return Listed(page).count("Renamed Program") && Listed(page).count("Extra Program"); }))
+        << "the window follows what the instrument reports";
+    ASSERT_TRUE(Idle());
+    Step("scrambled");
+
+    // Restore: the archive chosen, its contents confirmed.
+    wxTEST_DIALOG(
+        {
+            Send("ID_MENUITEM_RESTORE");
+            ASSERT_TRUE(PumpUntil([&] { return Status(0) == "Restore completed successfully."; }, kLongMs))
+                << Status(0).ToStdString();
+        },
+        CExpectFile(archive), CConfirmContents());
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Described(*device), original);
+    std::set<wxString> names;
+    for (const auto& [name, key] : FilesOn(*device, "Program"))
+        names.insert(wxString(name));
+    EXPECT_TRUE(PumpUntil([&] { return Listed(page) == names; }));
+    Step("restored");
+}
+
+} // namespace

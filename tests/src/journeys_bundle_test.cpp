@@ -1,0 +1,219 @@
+// The journey of a bundle: uploaded from one instrument through the upload dialog, and
+// dropped on a second instrument of the same model through the download wizard.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/filename.h>
+#include <wx/radiobut.h>
+#include <wx/testing.h>
+
+#include "orsk/filemanager/feature/bundledialog/bankselectionpage.h"
+#include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
+#include "orsk/upload/dialogupload.h"
+#include "sim/contentdependencies.h"
+#include "tests/src/journeyfixture.h"
+#include "tests/support/expectchooser.h"
+
+namespace {
+
+using Orsk::Protocol::FileTransfer::SFileLocation;
+using Sorvel::Test::CExpectFile;
+using Sorvel::Test::Journey;
+using Sorvel::Test::PumpPending;
+using Sorvel::Test::PumpUntil;
+
+// Long enough for a whole bundle download into the virtual instrument.
+constexpr int kLongMs = 60000;
+
+// A sound file the program can read, of at least 160 bytes: "MUSP", format 4.50, the byte
+// sum of everything from offset 22 at 6, content 4.50 at 22.
+Sim::Bytes SoundData(uint32_t size, uint32_t seed)
+{
+    Sim::Bytes usp(std::max<uint32_t>(size, 160), 0);
+    const uint8_t magic[] = {'M', 'U', 'S', 'P', 0x04, 0x50};
+    std::copy(std::begin(magic), std::end(magic), usp.begin());
+    usp[22] = 0x04;
+    usp[23] = 0x50;
+    usp[26] = 1;
+    usp[124] = 1;
+    for (size_t i = 130; i < usp.size(); ++i)
+        usp[i] = static_cast<uint8_t>(i * 7 + seed * 13 + i / 251);
+    uint32_t sum = 0;
+    for (size_t i = 22; i < usp.size(); ++i)
+        sum += usp[i];
+    for (int i = 0; i < 4; ++i)
+        usp[6 + i] = static_cast<uint8_t>(sum >> (24 - 8 * i));
+    return usp;
+}
+
+// The model's demo with sounds the program can read and programs that name their sounds in
+// their data; every file of the kind and version the model takes.
+Sim::SInstrumentProfile BundleProfile(bool withTheBundle)
+{
+    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
+    Sim::AddDemoContent(profile, "brallo4");
+    const auto model = Orsk::Product::CreateProductForId(profile.productId);
+    // A sample lies in the bank of its category, where the model puts it; the demo's first
+    // category is the second bank. The programs follow their samples there.
+    int32_t samples = -1;
+    for (size_t index = 0; index < profile.partitions.size(); ++index)
+        if (profile.partitions[index].name == "Samp Lib")
+            samples = static_cast<int32_t>(index);
+    for (Sim::SPartitionProfile& partition : profile.partitions)
+        for (Sim::SPlacedFile& placed : partition.content) {
+            if (partition.name == "Samp Lib") {
+                ++placed.key.bank;
+                placed.file.category = placed.key.bank << 16;
+            }
+            for (auto& dependency : placed.file.dependencies)
+                if (dependency.partition == samples)
+                    ++dependency.bank;
+        }
+    uint32_t seed = 0;
+    for (Sim::SPartitionProfile& partition : profile.partitions) {
+        partition.flags[Sim::SPartitionProfile::FLAG_BASIC_10] = partition.name == "Program";
+        for (Sim::SPlacedFile& placed : partition.content) {
+            if (partition.name == "Piano" || partition.name == "Samp Lib")
+                placed.file.data = SoundData(placed.file.size, ++seed);
+            if (partition.name == "Program")
+                placed.file.data = Sim::WithDependencies(placed.file.data, placed.file.dependencies);
+            placed.file.size = static_cast<uint32_t>(placed.file.data.size());
+            const Orsk::Product::CFileSpecList& specs = model->GetPartition(partition.name).GetPrimarySpecs();
+            if (specs.Size() > 0) {
+                placed.file.typeCode = static_cast<uint32_t>(specs.At(0).GetType().ToInt());
+                placed.file.fileVersion = static_cast<uint32_t>(std::max(specs.At(0).GetMinVersion(), 0));
+            }
+        }
+        // The second instrument lacks the bundle's programs and their sample; it holds the
+        // piano already: where a piano goes is read from the piano itself, which test data
+        // cannot imitate.
+        if (!withTheBundle)
+            std::erase_if(partition.content, [](const Sim::SPlacedFile& placed) {
+                return placed.file.name == "Grand Hall" || placed.file.name == "Strings Pad" ||
+                       placed.file.name == "Warm Strings";
+            });
+    }
+    return profile;
+}
+
+// The upload dialog answered Upload, with a picture of it.
+class CExpectUpload : public wxExpectModalBase<Orsk::Upload::CDialogUpload, CExpectUpload> {
+protected:
+    int OnInvoked(Orsk::Upload::CDialogUpload* dialog) const override
+    {
+        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, "journey-bundle-upload-dialog").empty());
+        dialog->Hide();
+        return Orsk::Upload::CDialogUpload::ANSWER_UPLOAD;
+    }
+};
+
+// The bundle download wizard: the bank chosen, the bundle added to it, Download pressed.
+class CExpectWizard
+    : public wxExpectModalBase<Orsk::FileManager::Feature::BundleDialog::CDlgBundleDownload, CExpectWizard> {
+public:
+    explicit CExpectWizard(int bank) : m_bank(bank) {}
+
+protected:
+    int OnInvoked(Orsk::FileManager::Feature::BundleDialog::CDlgBundleDownload* dialog) const override
+    {
+        using Page = Orsk::FileManager::Feature::BundleDialog::CBankSelectionPage;
+        auto* bank = static_cast<wxChoice*>(dialog->FindWindow(Page::ID_BANK));
+        bank->SetSelection(m_bank);
+        wxCommandEvent chosen(wxEVT_CHOICE, Page::ID_BANK);
+        chosen.SetEventObject(bank);
+        chosen.SetInt(m_bank);
+        bank->GetEventHandler()->ProcessEvent(chosen);
+        auto* add = static_cast<wxRadioButton*>(dialog->FindWindow(Page::ID_ADD));
+        add->SetValue(true);
+        wxCommandEvent radio(wxEVT_RADIOBUTTON, Page::ID_ADD);
+        radio.SetEventObject(add);
+        add->GetEventHandler()->ProcessEvent(radio);
+        EXPECT_FALSE(dialog->IsReplaceMode());
+        EXPECT_EQ(dialog->GetSelectedBank(), m_bank);
+        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, "journey-bundle-wizard").empty());
+        dialog->Hide();
+        return wxID_OK;
+    }
+
+private:
+    int m_bank;
+};
+
+// Two programs go from one instrument into a bundle on the computer, and from there into a
+// second instrument of the same model, with the sample they play.
+TEST_F(Journey, BundleFromOneInstrumentIntoAnother)
+{
+    m_journey = "bundle";
+    Open();
+    auto first = Connect(BundleProfile(true));
+    CPartitionPage* programs = &ShowPartition("Program");
+    const Placed onFirst = FilesOn(*first, "Program");
+    programs->SelectLocations({SFileLocation(programs->GetPartitionIndex(), onFirst.at("Grand Hall").bank,
+                                             onFirst.at("Grand Hall").location),
+                               SFileLocation(programs->GetPartitionIndex(), onFirst.at("Strings Pad").bank,
+                                             onFirst.at("Strings Pad").location)});
+    PumpPending();
+    Step("selected");
+
+    // Bundle Upload from the menu: the upload dialog, then where the bundle goes.
+    const wxString folder = m_scratch.Path("bundles");
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const wxString bundle = folder + "/Two Programs." +
+                            Orsk::Product::GetProduct()->GetPartition("Program").GetBundleExtension();
+    wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), CExpectUpload(), CExpectFile(bundle));
+    ASSERT_TRUE(PumpUntil([&] { return wxFileName::FileExists(bundle); }, 20000)) << Status(0).ToStdString();
+    ASSERT_TRUE(Idle(20000));
+    EXPECT_EQ(Status(0), "Bundle uploaded successfully.");
+    Step("uploaded");
+
+    // The second instrument takes the first one's place.
+    m_session.Unplug(*first);
+    m_session.Rescan();
+    ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }, 10000));
+    auto second = Connect(BundleProfile(false));
+    ASSERT_EQ(FilesOn(*second, "Program").count("Grand Hall"), 0u);
+    programs = &ShowPartition("Program");
+    Step("second-connected");
+
+    // The bundle dropped on the program list: the wizard asks where, then everything goes in.
+    wxTEST_DIALOG(
+        {
+            DropFiles(*programs, wxArrayString(1, &bundle));
+            ASSERT_TRUE(PumpUntil([&] { return Status(0) == "Bundle downloaded successfully."; }, kLongMs))
+                << Status(0).ToStdString();
+        },
+        CExpectWizard(1));
+    ASSERT_TRUE(Idle());
+    const Placed onSecond = FilesOn(*second, "Program");
+    ASSERT_EQ(onSecond.count("Grand Hall"), 1u);
+    ASSERT_EQ(onSecond.count("Strings Pad"), 1u);
+    EXPECT_EQ(onSecond.at("Grand Hall").bank, 1);
+    EXPECT_EQ(onSecond.at("Strings Pad").bank, 1);
+    EXPECT_EQ(FilesOn(*second, "Samp Lib").count("Warm Strings"), 1u);
+    // The programs play the same sounds as on the first instrument.
+    std::set<std::string> firstDependencies;
+    std::set<std::string> secondDependencies;
+    const auto dependencies = [&](Sim::CVirtualUSBDevice& device, std::set<std::string>& out) {
+        const int index = PartitionOf(device, "Program");
+        device.Access([&](Sim::CVirtualInstrument& instrument) {
+            for (const auto& [key, file] : instrument.Content().Files(index))
+                if (file.name == "Grand Hall" || file.name == "Strings Pad")
+                    for (const auto& dependency : file.dependencies)
+                        out.insert(file.name + " " + std::to_string(dependency.partition) + "/" +
+                                   std::to_string(dependency.bank) + "/" + std::to_string(dependency.location));
+        });
+    };
+    dependencies(*first, firstDependencies);
+    dependencies(*second, secondDependencies);
+    EXPECT_EQ(secondDependencies, firstDependencies);
+    const Sim::SFileKey sample = FilesOn(*second, "Samp Lib").at("Warm Strings");
+    EXPECT_TRUE(secondDependencies.count("Strings Pad " + std::to_string(PartitionOf(*second, "Samp Lib")) + "/" +
+                                         std::to_string(sample.bank) + "/" + std::to_string(sample.location)))
+        << "the program plays the sample where it went: " << sample.bank << "/" << sample.location << " " << testing::PrintToString(secondDependencies);
+    EXPECT_TRUE(PumpUntil([&] { return Listed(*programs).count("Grand Hall") && Listed(*programs).count("Strings Pad"); }));
+    Step("downloaded");
+    EXPECT_EQ(Frame().GetProgressBar()->GetValue(), 0) << "no part-full bar once the download has ended";
+}
+
+} // namespace

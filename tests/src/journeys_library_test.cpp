@@ -1,0 +1,148 @@
+// The journey of a sound from the sound library, served over verified HTTPS on loopback,
+// into the place of one on the instrument.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/listctrl.h>
+
+#include "orsk/soundlibrary/listaddress.h"
+#include "orsk/soundlibrary/view/soundlibrarybutton.h"
+#include "orsk/soundlibrary/view/soundlibrarylist.h"
+#include "orsk/soundlibrary/view/soundlibrarypanel.h"
+#include "sim/contentdependencies.h"
+#include "src/soundlibrarypanes.h"
+#include "tests/orsk/soundlibrary/libraryfixture.h"
+#include "tests/src/journeyfixture.h"
+#include "tests/support/server/libraryserver.h"
+
+namespace {
+
+using Sorvel::Test::Journey;
+using Sorvel::Test::PumpPending;
+using Sorvel::Test::PumpUntil;
+
+// The sound library's list, served over verified HTTPS on loopback: one piano for the
+// model of the virtual instrument below, stored for the model's first piano bank.
+class CServedLibrary {
+public:
+    CServedLibrary()
+    {
+        const std::string list = Sorvel::Test::ListDocument(R"(
+<supported_devices>
+  <piano version="5" supported_devices="45"/>
+</supported_devices>
+<sound_libraries>
+  <lib name="Pianos" type="piano">
+    <bank name="Grand" category="1,0">
+      <instrument name="Library Upright">
+        <item version="5.0"><file url=")" + m_server.Url("/f/Library_Upright.upno") + R"(" size_kb="2"/></item>
+      </instrument>
+    </bank>
+  </lib>
+</sound_libraries>)");
+        m_served.Write("list.xml", list);
+        Sorvel::Test::WriteContainer(m_served.Path("f/Library_Upright.upno"),
+                                     {"upno", 1, 0, 510, Sorvel::Test::PianoPayload(1)});
+    }
+    bool Requested(const std::string& path) const
+    {
+        const std::vector<std::string> log = m_server.GetRequestLog();
+        return std::find(log.begin(), log.end(), path) != log.end();
+    }
+
+private:
+    Sorvel::Test::CScratchFolder m_served;
+    Sorvel::Test::CLibraryServer m_server{m_served.GetPath(), Sorvel::Test::CLibraryServer::ETls::TRUSTED};
+    Sorvel::Test::CEnvOverride m_caFile{"SSL_CERT_FILE", std::string(m_server.GetCaFile().utf8_str())};
+    Sorvel::Test::CEnvOverride m_caBundle{"CURL_CA_BUNDLE", std::nullopt};
+    Sorvel::Test::CEnvOverride m_address{Orsk::SoundLibrary::kListAddressVariable, m_server.Url("/list.xml")};
+};
+
+// A piano of the library takes the place of one on the instrument: fetched from the server,
+// sent in its place, and the program that played the old one now plays the new one.
+TEST_F(Journey, FetchASoundFromTheLibraryAndSubstituteIt)
+{
+    m_journey = "library";
+    CServedLibrary served;
+    Open();
+    Step("library-listed");
+
+    Sim::SInstrumentProfile profile = Sim::GetModelProfile("lunder5");
+    Sim::AddDemoContent(profile, "lunder5");
+    int piano = -1;
+    for (size_t index = 0; index < profile.partitions.size(); ++index)
+        if (profile.partitions[index].name == "Piano")
+            piano = static_cast<int>(index);
+    ASSERT_GE(piano, 0);
+    // The piano of the library's bank, so that its successor takes its very place.
+    const Sim::SFileKey replaced{0, 0};
+    std::string oldName;
+    for (const Sim::SPlacedFile& placed : profile.partitions[static_cast<size_t>(piano)].content)
+        if (placed.key == replaced)
+            oldName = placed.file.name;
+    ASSERT_FALSE(oldName.empty());
+    // A program that plays that piano, named.
+    const auto model = Orsk::Product::CreateProductForId(profile.productId);
+    ASSERT_TRUE(model);
+    for (Sim::SPartitionProfile& partition : profile.partitions)
+        if (partition.name == "Program") {
+            Sim::SStoredFile program;
+            program.name = "Stage Grand";
+            program.typeCode = static_cast<uint32_t>(model->GetPartition("Program").GetPrimarySpecs().At(0).GetType().ToInt());
+            program.fileVersion = 100;
+            Tavik::Protocol::FileTransfer::SDepSpec byName;
+            byName.status = Tavik::Protocol::FileTransfer::SDepSpec::STATUS_PRESENT;
+            byName.partition = piano;
+            byName.SetName(oldName.c_str());
+            program.dependencies.push_back(byName);
+            program.data = Sim::WithDependencies(Sim::Bytes(1536, 0x11), program.dependencies);
+            program.size = static_cast<uint32_t>(program.data.size());
+            partition.content.push_back({{0, 0}, program});
+        }
+    auto device = Connect(profile);
+    Step("connected");
+
+    // The piano page with the library beside it; the library's piano and the instrument's
+    // piano chosen.
+    CPartitionPage& pianos = ShowPartition("Piano");
+    Send("ID_MENUITEM_SOUND_LIBRARY", true);
+    Orsk::SoundLibrary::View::CSoundLibraryPanel& panel = *Frame().GetSoundLibraryPanes()->GetPanel();
+    ASSERT_TRUE(panel.IsShown());
+    wxListView* list = panel.GetList();
+    long row = -1;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (long each = 0; each < list->GetItemCount(); ++each)
+            if (list->GetItemText(each, Orsk::SoundLibrary::View::COLUMN_NAME) == "Library Upright")
+                row = each;
+        return row >= 0;
+    }));
+    list->Select(row);
+    Select(pianos, replaced);
+    PumpPending();
+    ASSERT_TRUE(panel.GetSubstituteButton()->IsEnabled());
+    Step("chosen");
+
+    // Substitute: the file comes from the server, then replaces the old piano.
+    wxCommandEvent press(wxEVT_BUTTON, panel.GetSubstituteButton()->GetId());
+    press.SetEventObject(panel.GetSubstituteButton());
+    panel.GetSubstituteButton()->GetEventHandler()->ProcessEvent(press);
+    ASSERT_TRUE(PumpUntil([&] { return FilesOn(*device, "Piano").count(oldName) == 0; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return FilesOn(*device, "Piano").count("Library Upright") == 1; }, 20000))
+        << Status(0).ToStdString();
+    ASSERT_TRUE(Idle(20000));
+    EXPECT_TRUE(served.Requested("/f/Library_Upright.upno"));
+    const Placed held = FilesOn(*device, "Piano");
+    EXPECT_EQ(held.at("Library Upright"), replaced);
+    // The program plays the new piano.
+    const int programs = PartitionOf(*device, "Program");
+    device->Access([&](Sim::CVirtualInstrument& instrument) {
+        const Sim::SStoredFile* program = instrument.Content().Find(programs, {0, 0});
+        ASSERT_NE(program, nullptr);
+        ASSERT_EQ(program->dependencies.size(), 1u);
+        EXPECT_EQ(std::string(program->dependencies[0].GetName()), "Library Upright");
+    });
+    Step("substituted");
+}
+
+} // namespace
