@@ -32,12 +32,13 @@ SPartitionProfile Kind(EKind kind, std::string name)
         p.reservedBlocks = 2;
         p.maxNameLength = 32;
         p.banks = std::move(banks);
-        p.flags[SPartitionProfile::FLAG_BASIC_10] = true;
         p.flags[SPartitionProfile::FLAG_DELETED_AWAITS_CLEAN] = true;
         p.flags[SPartitionProfile::FLAG_CRC_VALID] = true;
     };
-    // Small partitions in EEPROM-like memory, written byte by byte.
+    // Small partitions in EEPROM-like memory, written byte by byte; their space is a
+    // number of locations in banks, not bytes.
     auto small = [&](uint32_t blocks, std::vector<SBankProfile> banks) {
+        p.flags[SPartitionProfile::FLAG_BASIC_10] = true;
         p.eraseBlockSize = 1024;
         p.transferUnit = 1;
         p.blockCount = blocks;

@@ -86,13 +86,19 @@ protected:
         programConverter::CProgramConverter::GetInstance().SetLauncher(m_launcher);
     }
 
-    // A model's instrument whose partition of that name holds the files given by bank.
-    void StartWith(std::string_view model, const std::string& partition, const std::vector<int>& filesPerBank)
+    enum ECounting { AS_THE_MODEL_COUNTS, IN_BYTES };
+
+    // A model's instrument whose partition of that name holds the files given by bank; one
+    // counted in bytes also has the download check the room its files take.
+    void StartWith(std::string_view model, const std::string& partition, const std::vector<int>& filesPerBank,
+                   ECounting counting = AS_THE_MODEL_COUNTS)
     {
         Start(model, [&](Sim::SInstrumentProfile& profile) {
             for (Sim::SPartitionProfile& layout : profile.partitions) {
                 if (layout.name != partition)
                     continue;
+                if (counting == IN_BYTES)
+                    layout.flags[Sim::SPartitionProfile::FLAG_BASIC_10] = false;
                 layout.content.clear();
                 for (size_t bank = 0; bank < filesPerBank.size(); ++bank)
                     for (int location = 0; location < filesPerBank[bank]; ++location) {
@@ -427,7 +433,7 @@ TEST_F(BankDownload, ABankLockedSourceSelectsItsBank)
 TEST_F(BankDownload, TheWarningSaysWhyTheFilesDoNotFit)
 {
     // Banks of 16 locations: A holds 13, B is full, 29 of 128 locations are taken.
-    StartWith("brallo4", "Program", {13, 16});
+    StartWith("brallo4", "Program", {13, 16}, IN_BYTES);
     struct SCase {
         const char* name;
         int files;
@@ -475,7 +481,7 @@ TEST_F(BankDownload, TheWarningSaysWhyTheFilesDoNotFit)
 
 TEST_F(BankDownload, RefusedSourcesLeaveNothingToDownload)
 {
-    StartWith("brallo4", "Program", {2});
+    StartWith("brallo4", "Program", {2}, IN_BYTES);
     // A folder that also holds a file of another kind.
     File("mixed/Fine", 0, 0);
     WriteContainer(m_scratch.Path("mixed/Other.ub4s"), SContainerFile{"ub4s", 0, 1, 1, "other"});
@@ -491,7 +497,8 @@ TEST_F(BankDownload, RefusedSourcesLeaveNothingToDownload)
         "The files you are trying to download are of different file types:\n "));
 
     // A file that went away after the folder was read stays in the source: the folder check
-    // and the sum of the sizes say so, and nothing can be downloaded.
+    // and, in a partition counted in bytes, the sum of the sizes say so, and nothing can be
+    // downloaded.
     File("gone/Here", 0, 0);
     const wxString gone = File("gone/Gone", 0, 1);
     CLocalFileCollection files;

@@ -58,12 +58,10 @@ struct SHeld {
 };
 
 // Each program names its sounds in its data, as a real one does: the instrument that
-// receives it reads its list from there. The programs are counted in locations, the sounds
-// in bytes.
+// receives it reads its list from there.
 void ProgramsNameTheirSounds(Sim::SInstrumentProfile& profile)
 {
     for (Sim::SPartitionProfile& partition : profile.partitions) {
-        partition.flags[Sim::SPartitionProfile::FLAG_BASIC_10] = partition.name == "Program";
         if (partition.name == "Program")
             for (Sim::SPlacedFile& placed : partition.content) {
                 placed.file.data = Sim::WithDependencies(placed.file.data, placed.file.dependencies);

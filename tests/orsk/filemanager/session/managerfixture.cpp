@@ -85,8 +85,12 @@ CManagerFixture::CManagerFixture(std::string_view family, const CFileManager::SS
         info.secondProperty = layout.fileOverhead;
         info.transferUnit = layout.transferUnit;
         info.maxNameLength = layout.maxNameLength;
+        // The record's flags where the partition list puts them: the ninth and tenth move.
         for (size_t f = 0; f < layout.flags.size(); ++f)
             info.flags[f] = layout.flags[f] ? 1 : 0;
+        info.flags[8] = 0;
+        info.flags[SPartitionInfo::FLAG_TIME_COMPARE] = layout.flags[8] ? 1 : 0;
+        info.flags[SPartitionInfo::FLAG_LOCATION_COUNTED] = layout.Flag(Sim::SPartitionProfile::FLAG_BASIC_10) ? 1 : 0;
         info.bankCount = static_cast<uint32_t>(layout.banks.size());
         for (size_t b = 0; b < layout.banks.size(); ++b) {
             info.banks[b].size = static_cast<int32_t>(layout.banks[b].size);

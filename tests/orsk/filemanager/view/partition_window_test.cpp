@@ -37,9 +37,14 @@ using Sorvel::Test::PumpUntil;
 
 namespace {
 
+// A page over the sample library, whose space is counted in bytes.
 class PartitionPage : public testing::Test, public Sorvel::Test::CSessionFixture {
 protected:
-    PartitionPage() : m_frame(new wxFrame(nullptr, wxID_ANY, "Partition", wxDefaultPosition, wxSize(1200, 700))) {}
+    explicit PartitionPage(std::string partition = "Samp Lib")
+        : m_partitionName(std::move(partition)),
+          m_frame(new wxFrame(nullptr, wxID_ANY, "Partition", wxDefaultPosition, wxSize(1200, 700)))
+    {
+    }
     ~PartitionPage() override
     {
         m_frame->Destroy();
@@ -55,7 +60,7 @@ protected:
         ASSERT_TRUE(m_device);
         m_window.Take();
         for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
-            if (m_manager->GetPartition(index)->GetName() == "Samp Lib")
+            if (m_manager->GetPartition(index)->GetName() == m_partitionName)
                 m_index = index;
         ASSERT_GE(m_index, 0);
         const Orsk::FileManager::CPartition& live = *m_manager->GetPartition(m_index);
@@ -81,6 +86,7 @@ protected:
 
     void TearDown() override { EXPECT_TRUE(m_prompt.IsDone()); }
 
+    std::string m_partitionName;
     std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
     SPartitionFeatures m_features;
     wxFrame* m_frame;
@@ -88,6 +94,12 @@ protected:
     int m_index = -1;
     int m_button1 = 0;
     int m_activePane = 0;
+};
+
+// A page over the programs, whose space is counted in locations.
+class ProgramPartitionPage : public PartitionPage {
+protected:
+    ProgramPartitionPage() : PartitionPage("Program") {}
 };
 
 } // namespace
@@ -98,8 +110,16 @@ TEST_F(PartitionPage, ShowsOneOrTwoPanesWithTheUsage)
     EXPECT_EQ(m_page->GetLeft().GetList().GetItemCount(), static_cast<int>(files));
     EXPECT_EQ(m_page->GetRight().GetList().GetItemCount(), static_cast<int>(files)) << "kept while hidden";
     EXPECT_FALSE(m_page->GetRight().IsShown());
-    // This partition counts its space in locations: files over locations.
-    EXPECT_EQ(m_page->GetUsageText().GetLabel(), wxString::Format("%d / %d used", static_cast<int>(files), 26 * 32));
+    // This partition counts its space in bytes: the blocks used, and the free and deleted
+    // ones a file may take.
+    const auto& info = m_manager->GetPartition(m_index)->GetInfo();
+    const double megabytesPerBlock = info.eraseBlockSize / 1048576.0;
+    using Orsk::Protocol::FileTransfer::SPartitionInfo;
+    EXPECT_EQ(m_page->GetUsageText().GetLabel(),
+              wxString::Format("%.1f MB used, %.1f MB free", info.usage[SPartitionInfo::USAGE_USED_BLOCKS] * megabytesPerBlock,
+                               (info.usage[SPartitionInfo::USAGE_FREE_BLOCKS] +
+                                info.usage[SPartitionInfo::USAGE_DELETED_BLOCKS]) *
+                                   megabytesPerBlock));
     Sorvel::Test::SaveScreenshot(m_frame, "partition_one_pane");
 
     m_page->SetDualView(true);
@@ -232,10 +252,13 @@ TEST_F(PartitionPage, FollowsThePartitionsStates)
     EXPECT_FALSE(m_page->GetLeft().GetList().IsQueueMode());
 }
 
-// A partition counted in locations tells of a finished operation once it is ready again,
-// and only once.
-TEST_F(PartitionPage, ALocationCountedPartitionTellsOfASuccessWhenReady)
+// A partition counted in locations shows files over locations, and tells of a finished
+// operation once it is ready again, and only once.
+TEST_F(ProgramPartitionPage, ALocationCountedPartitionTellsOfASuccessWhenReady)
 {
+    const size_t files = m_manager->GetPartition(m_index)->GetFileCount();
+    EXPECT_EQ(m_page->GetUsageText().GetLabel(), wxString::Format("%d / %d used", static_cast<int>(files), 8 * 16));
+
     wxString& status = m_window.m_status[Sorvel::Test::CSessionWindow::kActivityField];
     status.clear();
     Orsk::FileManager::SProgressInfo done;
@@ -332,7 +355,7 @@ TEST_F(PartitionPage, AnInstrumentThatGoesAwayEmptiesThePage)
 {
     m_page->OnStateChanged(m_index, Orsk::FileManager::ICallback::STATE_DISCONNECTED, wxString());
     EXPECT_FALSE(m_page->CanRename());
-    EXPECT_EQ(m_page->GetUsageText().GetLabel(), "-- / -- used");
+    EXPECT_EQ(m_page->GetUsageText().GetLabel(), "-- MB used, -- MB free");
     EXPECT_FALSE(m_page->GetLeft().IsEnabled());
     EXPECT_EQ(m_page->GetLeft().GetList().GetItemCount(), 0);
     EXPECT_FALSE(m_page->GetNoticeText().IsShown());

@@ -393,10 +393,13 @@ TEST_P(FileTransferSync, ListsPartitionsBanksAndFiles)
             EXPECT_EQ(info[kSampLib].eraseBlockSize, 65536u);
             EXPECT_EQ(info[kProgram].name, "Program");
             EXPECT_EQ(info[kProgram].banks[7].size, 16);
-            // Deleted flash space awaits a clean; below version 5 the flag is derived and a
-            // flash partition of another instrument than the one named does not get it.
-            EXPECT_EQ(info[kSampLib].HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN), version >= 5);
-            EXPECT_EQ(info[kProgram].HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN), version < 5);
+            // Programs are counted in locations, sounds in bytes. Deleted flash space awaits a
+            // clean; below version 5 that is derived from how the space is counted and comes
+            // out as later versions send it.
+            EXPECT_TRUE(info[kProgram].HasFlag(SPartitionInfo::FLAG_LOCATION_COUNTED));
+            EXPECT_FALSE(info[kSampLib].HasFlag(SPartitionInfo::FLAG_LOCATION_COUNTED));
+            EXPECT_TRUE(info[kSampLib].HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN));
+            EXPECT_FALSE(info[kProgram].HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN));
             EXPECT_EQ(info[kProgram].HasFlag(SPartitionInfo::FLAG_DEPENDENCIES), version >= 6);
             EXPECT_EQ(info[kProgram].HasFlag(SPartitionInfo::FLAG_CRC_VALID), version >= 10);
         });
