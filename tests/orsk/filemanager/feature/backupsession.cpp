@@ -75,6 +75,7 @@ void PrintTo(const SArchivedFile& file, std::ostream* out)
 }
 
 using Orsk::FileManager::Feature::CBackup;
+using Orsk::FileManager::Feature::CBundle;
 using Orsk::ProtocolManager::CFeatureHandler;
 
 CBackupSession::CBackupSession()
@@ -208,6 +209,37 @@ CBackup& CBackupSession::Backup() const
     if (!feature)
         throw std::runtime_error("the session made no backup feature");
     return *feature;
+}
+
+CBundle& CBackupSession::Bundle() const
+{
+    auto* feature = dynamic_cast<CBundle*>(m_manager->GetFeatureHandler().GetFeature(CFeatureHandler::FEATURE_BUNDLE));
+    if (!feature)
+        throw std::runtime_error("the session made no bundle feature");
+    return *feature;
+}
+
+int CBackupSession::Partition(const std::string& name)
+{
+    int found = -1;
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        for (int i = 0; i < instrument.Content().PartitionCount(); ++i)
+            if (instrument.Content().Layout(i).name == name)
+                found = i;
+    });
+    return found;
+}
+
+Orsk::Protocol::FileTransfer::SFileLocation CBackupSession::Where(const std::string& partition, const std::string& name)
+{
+    const int index = Partition(partition);
+    Orsk::Protocol::FileTransfer::SFileLocation where{-1, -1, -1};
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        for (const auto& [key, file] : instrument.Content().Files(index))
+            if (file.name == name)
+                where = {index, key.bank, key.location};
+    });
+    return where;
 }
 
 wxString CBackupSession::Extension() const { return Orsk::Product::GetProduct()->GetBackupExtension(); }

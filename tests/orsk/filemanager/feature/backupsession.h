@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include "orsk/filemanager/feature/backup.h"
+#include "orsk/filemanager/feature/bundle.h"
 #include "orsk/filemanager/feature/backupservices.h"
 #include "orsk/filemanager/feature/featuremaker.h"
 #include "orsk/filemanager/feature/ibackupcontents.h"
@@ -52,6 +53,11 @@ public:
     // Pulls the connected instrument's cable and connects another one instead.
     void Switch(const Sim::SInstrumentProfile& profile);
     Orsk::FileManager::Feature::CBackup& Backup() const;
+    Orsk::FileManager::Feature::CBundle& Bundle() const;
+    // The index of the connected instrument's partition of that name; -1 when it has none.
+    int Partition(const std::string& name);
+    // Where the instrument holds the file of that name; {-1, -1, -1} when nowhere.
+    Orsk::Protocol::FileTransfer::SFileLocation Where(const std::string& partition, const std::string& name);
     // The model's backup extension.
     wxString Extension() const;
 

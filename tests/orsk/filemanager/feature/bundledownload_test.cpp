@@ -85,38 +85,6 @@ struct SNoProgress : Orsk::Zip::IZip {
 
 class BundleDownloadTest : public testing::Test, public CBackupSession {
 protected:
-    CBundle& Bundle() const
-    {
-        auto* feature = dynamic_cast<CBundle*>(
-            m_manager->GetFeatureHandler().GetFeature(Orsk::ProtocolManager::CFeatureHandler::FEATURE_BUNDLE));
-        if (!feature)
-            throw std::runtime_error("the session made no bundle feature");
-        return *feature;
-    }
-
-    int Partition(const std::string& name)
-    {
-        int found = -1;
-        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
-            for (int i = 0; i < instrument.Content().PartitionCount(); ++i)
-                if (instrument.Content().Layout(i).name == name)
-                    found = i;
-        });
-        return found;
-    }
-
-    SFileLocation Where(const std::string& partition, const std::string& name)
-    {
-        const int index = Partition(partition);
-        SFileLocation where{-1, -1, -1};
-        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
-            for (const auto& [key, file] : instrument.Content().Files(index))
-                if (file.name == name)
-                    where = {index, key.bank, key.location};
-        });
-        return where;
-    }
-
     // The files of a partition of the connected instrument by name, as it holds them.
     std::map<std::string, SHeld> Held(const std::string& partition)
     {
