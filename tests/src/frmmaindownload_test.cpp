@@ -73,23 +73,7 @@ protected:
 
 class MainWindowDownloads : public MainWindowWithInstrument {
 protected:
-    void Send(const char* menuItem)
-    {
-        wxCommandEvent menu(wxEVT_MENU, XRCID(menuItem));
-        Frame().GetEventHandler()->ProcessEvent(menu);
-        PumpPending();
-    }
-    std::set<std::string> InstrumentPrograms(int bank)
-    {
-        std::set<std::string> names;
-        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
-            for (const auto& [key, file] : instrument.Content().Files(m_programs))
-                if (key.bank == bank)
-                    names.insert(file.name);
-        });
-        return names;
-    }
-    bool Idle() { return PumpUntil([&] { return Enabled("ID_MENUITEM_BACKUP"); }, 10000); }
+    std::set<std::string> InstrumentPrograms(int bank) { return InstrumentNames(*m_device, m_programs, bank); }
 
     std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
     int m_programs = -1;
@@ -135,7 +119,6 @@ TEST_F(MainWindowDownloads, ABundleFromTheMenuPutsItsProgramsBackIntoTheBank)
     Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
     Sim::AddDemoContent(profile, "brallo4");
     for (Sim::SPartitionProfile& partition : profile.partitions) {
-        partition.flags[Sim::SPartitionProfile::FLAG_BASIC_10] = partition.name == "Program";
         if (partition.name == "Program")
             for (Sim::SPlacedFile& placed : partition.content) {
                 placed.file.data = Sim::WithDependencies(placed.file.data, placed.file.dependencies);

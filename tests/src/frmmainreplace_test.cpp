@@ -112,12 +112,6 @@ protected:
 
 class MainWindowReplace : public MainWindowWithInstrument {
 protected:
-    void Send(const char* menuItem)
-    {
-        wxCommandEvent menu(wxEVT_MENU, XRCID(menuItem));
-        Frame().GetEventHandler()->ProcessEvent(menu);
-        PumpPending();
-    }
     void ConnectPrograms()
     {
         m_device = Connect("brallo4");
@@ -145,7 +139,6 @@ protected:
         });
         return dependency;
     }
-    bool Idle() { return PumpUntil([&] { return Enabled("ID_MENUITEM_BACKUP"); }, 10000); }
     // A piano file on the computer of a kind the model keeps in the first piano bank.
     wxString LocalPiano(const wxString& name)
     {

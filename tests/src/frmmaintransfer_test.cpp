@@ -17,12 +17,6 @@ using Sorvel::Test::PumpUntil;
 
 class MainWindowTransfers : public MainWindowWithInstrument {
 protected:
-    void Send(const char* menuItem)
-    {
-        wxCommandEvent menu(wxEVT_MENU, XRCID(menuItem));
-        Frame().GetEventHandler()->ProcessEvent(menu);
-        PumpPending();
-    }
 
     Sorvel::Test::CScratchFolder m_scratch;
 };

@@ -92,12 +92,6 @@ std::set<std::string> BaseNames(const std::vector<std::string>& files)
 
 class MainWindowUploads : public MainWindowWithInstrument {
 protected:
-    void Send(const char* menuItem)
-    {
-        wxCommandEvent menu(wxEVT_MENU, XRCID(menuItem));
-        Frame().GetEventHandler()->ProcessEvent(menu);
-        PumpPending();
-    }
     // The instrument connected with the program page in front.
     void ConnectPrograms()
     {
@@ -111,18 +105,7 @@ protected:
         return std::as_const(*Frame().GetSession()->GetCommand()).GetPartition(m_programs);
     }
     // The names of the programs the instrument holds in a bank.
-    std::set<std::string> InstrumentPrograms(int bank)
-    {
-        std::set<std::string> names;
-        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
-            for (const auto& [key, file] : instrument.Content().Files(m_programs))
-                if (key.bank == bank)
-                    names.insert(file.name);
-        });
-        return names;
-    }
-    // The session has finished what the command started.
-    bool Idle() { return PumpUntil([&] { return Enabled("ID_MENUITEM_BACKUP"); }, 10000); }
+    std::set<std::string> InstrumentPrograms(int bank) { return InstrumentNames(*m_device, m_programs, bank); }
 
     std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
     int m_programs = -1;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <wx/config.h>
@@ -15,6 +17,8 @@
 #include "orsk/usb/usbman.h"
 #include "sim/democontent.h"
 #include "sim/modelprofiles.h"
+#include "sim/instrumentcontent.h"
+#include "sim/virtualinstrument.h"
 #include "sim/virtualusbbackend.h"
 #include "sim/virtualusbdevice.h"
 #include "orsk/widget/progressbar.h"
@@ -160,6 +164,35 @@ protected:
         return device;
     }
     CProtocolSession* Session() { return m_frame ? dynamic_cast<CProtocolSession*>(Frame().GetSession()) : nullptr; }
+    // Chooses the menu item as a user would.
+    void Send(const char* menuItem)
+    {
+        wxCommandEvent menu(wxEVT_MENU, XRCID(menuItem));
+        Frame().GetEventHandler()->ProcessEvent(menu);
+        PumpPending();
+    }
+    // The session has finished what the command started, its refresh of the instrument's
+    // contents included: a command given while it is busy is refused.
+    bool Idle()
+    {
+        return PumpUntil(
+            [&] {
+                return Enabled("ID_MENUITEM_BACKUP") && Session() &&
+                       Session()->GetManager().GetState() != Orsk::ProtocolManager::CManager::STATE_BUSY;
+            },
+            10000);
+    }
+    // The names of the files the instrument holds in a bank of a partition.
+    static std::set<std::string> InstrumentNames(Sim::CVirtualUSBDevice& device, int partition, int bank)
+    {
+        std::set<std::string> names;
+        device.Access([&](Sim::CVirtualInstrument& instrument) {
+            for (const auto& [key, file] : instrument.Content().Files(partition))
+                if (key.bank == bank)
+                    names.insert(file.name);
+        });
+        return names;
+    }
 
     CVirtualBusSessionMaker m_session;
 };
