@@ -58,7 +58,6 @@ CFrmMain* CApp::CreateMainWindow(const SStartupOptions& options)
     auto handler = std::make_unique<CMenuHandler>(m_frame->GetMenuBar(), m_frame->GetDrawnToolBar(), options);
     handler->BuildMenus();
     m_frame->SetMenuHandler(std::move(handler));
-    m_frame->GetRefreshTimer().SetOwner(m_frame, CFrmMain::ID_REFRESH_TIMER);
     m_frame->ShowInspector(false);
     SetTopWindow(m_frame);
     SetDefaultSize(Orsk::DpiScaleSize(1200, 700));

@@ -135,7 +135,8 @@ long SteadyMilliseconds()
 } // namespace
 
 CFrmMain::CFrmMain(const wxString& title)
-    : m_refreshTimer(), m_timeLeft(SteadyMilliseconds, false), m_welcomeTimer(this, ID_WELCOME_TIMER)
+    : m_refreshTimer(this, ID_REFRESH_TIMER), m_timeLeft(SteadyMilliseconds, false),
+      m_welcomeTimer(this, ID_WELCOME_TIMER)
 {
     wxXmlResource::Get()->LoadFrame(this, nullptr, "ID_CFRMMAIN");
     SetTitle(title);

@@ -130,7 +130,8 @@ protected:
     // ago has emptied, and the welcome panel's start-up delay has run out.
     wxString Screenshot(const char* name)
     {
-        for (wxTimer* delay : {&Frame().GetProgressBar()->GetEmptyTimer(), &Frame().GetWelcomeTimer()})
+        for (wxTimer* delay :
+             {&Frame().GetProgressBar()->GetEmptyTimer(), &Frame().GetWelcomeTimer(), &Frame().GetRefreshTimer()})
             if (delay->IsRunning()) {
                 delay->Stop();
                 delay->Notify();
