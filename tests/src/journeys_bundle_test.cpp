@@ -72,7 +72,6 @@ Sim::SInstrumentProfile BundleProfile(bool withTheBundle)
         }
     uint32_t seed = 0;
     for (Sim::SPartitionProfile& partition : profile.partitions) {
-        partition.flags[Sim::SPartitionProfile::FLAG_BASIC_10] = partition.name == "Program";
         for (Sim::SPlacedFile& placed : partition.content) {
             if (partition.name == "Piano" || partition.name == "Samp Lib")
                 placed.file.data = SoundData(placed.file.size, ++seed);
