@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <wx/timer.h>
 
+#include "orsk/filemanager/filemanager.h"
 #include "orsk/filemanager/view/efilelistcolumn.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/librarianctrl.h"
@@ -64,10 +65,18 @@ protected:
         page.GetActiveLibrarian().GetList().GetEventHandler()->ProcessEvent(menu);
         PumpPending();
     }
-    // Idle once more: the session's queue has ended and the commands are back.
+    // Idle once more: the file manager has run all it queued and the commands are back. The
+    // commands come back between two steps of one transfer too, so they alone do not say it.
     bool Idle(int limitMs = 10000)
     {
-        return PumpUntil([&] { return Session() && Session()->IsReady() && Enabled("ID_MENUITEM_BACKUP"); }, limitMs);
+        return PumpUntil(
+            [&] {
+                if (!Session() || !Session()->IsReady() || !Enabled("ID_MENUITEM_BACKUP"))
+                    return false;
+                const Orsk::FileManager::CFileManager* files = Session()->GetManager().GetFileManager();
+                return files && files->IsIdle();
+            },
+            limitMs);
     }
 
     static int PartitionOf(Sim::CVirtualUSBDevice& device, const std::string& name)
