@@ -371,6 +371,14 @@ uint32_t CVirtualUSBDevice::StartWrite(uint64_t handle, std::span<const uint8_t>
         }
     }
     frame.assign(data.begin(), data.end());
+    // The instrument answers as soon as it has the frame, so it takes it on the caller's
+    // thread: waking the I/O thread would cost more than the answer. A write started by a
+    // completion on the I/O thread is queued behind it instead, so that an exchange driven
+    // from completions never nests.
+    if (!m_io->IsCurrent()) {
+        Deliver(handle, std::move(frame), std::move(done), async);
+        return 0;
+    }
     // Posted outside the lock, which the woken I/O thread takes at once; a handle closed in
     // between is refused by Deliver.
     m_io->Post([this, handle, async, frame = std::move(frame), done = std::move(done)]() mutable {
@@ -379,8 +387,8 @@ uint32_t CVirtualUSBDevice::StartWrite(uint64_t handle, std::span<const uint8_t>
     return 0;
 }
 
-// On the I/O thread: the frame crosses the bulk-out pipe in packets and reaches the
-// instrument, whose answers wait for the computer's reads.
+// On the writer's thread or the I/O thread: the frame crosses the bulk-out pipe in
+// packets and reaches the instrument, whose answers wait for the computer's reads.
 void CVirtualUSBDevice::Deliver(uint64_t handle, Bytes frame, CTransferDone done, bool async)
 {
     CCompletions completions;

@@ -28,9 +28,11 @@ class CTaskThread;
 
 // A virtual instrument on the virtual USB bus: its USB identity (descriptors, strings,
 // vendor requests, the kernel driver's answers), its pipes and the faults a test asks
-// for. One handle may hold it open at a time. Bulk transfers are carried out on the
-// backend's I/O thread: each write is one frame for the instrument, each read takes one
-// frame the instrument sent.
+// for. One handle may hold it open at a time. Each write is one frame for the instrument,
+// each read takes one frame the instrument sent. A write reaches the instrument on the
+// writer's thread, which completes it and the pending read its answer fills before the
+// write returns; whatever else the instrument sends, and whatever a test or a fault makes
+// happen, is carried out on the backend's I/O thread.
 //
 // The instrument is only touched under the device's lock: tests reach it through Access.
 class CVirtualUSBDevice {
@@ -75,8 +77,9 @@ public:
 
     // The virtual bus's and the handle's side (backend-internal).
     void SetPlugged(bool plugged);
-    // Called, on the I/O thread and without the device's lock, when the instrument pulls
-    // its own cable (CVirtualInstrument::UnplugAtFrame): the bus tells its listener.
+    // Called, on the thread of the write and without the device's lock, when the
+    // instrument pulls its own cable (CVirtualInstrument::UnplugAtFrame): the bus tells
+    // its listener.
     void SetUnplugListener(std::function<void()> listener);
     Orsk::USB::IUSBBackend::SOpenResult Open(EOpenMode mode, const std::shared_ptr<CVirtualUSBDevice>& self);
     STransfer Control(uint64_t handle, const Orsk::USB::SSetupPacket& setup, std::span<uint8_t> data);

@@ -1,5 +1,7 @@
 #include "orsk/usb/streamduplex.h"
 
+#include <wx/thread.h>
+
 #include "orsk/usb/completionbatch.h"
 #include "orsk/usb/factory.h"
 #include "orsk/usb/internal/streaminbox.h"
@@ -19,8 +21,9 @@ std::atomic<std::uint32_t> g_nextSession{1};
 
 CStreamDuplex::CStreamDuplex(CFactory* factory, std::uint8_t port, wxEvtHandler* handler, int id)
     : CEventHandlerEx(id), m_factory(factory), m_port(port), m_manager(&factory->GetManager()),
-      m_filter(-1, SUSBDeviceInfo::INTERFACE_MAIN), m_inbox(std::make_unique<CStreamInbox>())
+      m_filter(-1, SUSBDeviceInfo::INTERFACE_MAIN), m_inbox(std::make_unique<CStreamInbox>()), m_nextTurn(this)
 {
+    Bind(wxEVT_TIMER, &CStreamDuplex::OnNextTurn, this);
     SetDelegate(handler);
     Bind(EVT_USB_DEVICE_ARRIVED, &CStreamDuplex::OnDeviceArrived, this);
     NewSession();
@@ -30,8 +33,9 @@ CStreamDuplex::CStreamDuplex(CFactory* factory, std::uint8_t port, wxEvtHandler*
 
 CStreamDuplex::CStreamDuplex(CFactory* factory, const SUSBDeviceFilter& filter, wxEvtHandler* handler, int id)
     : CEventHandlerEx(id), m_factory(factory), m_port(SUSBDeviceInfo::kNoPort), m_manager(&factory->GetManager()),
-      m_filter(filter), m_inbox(std::make_unique<CStreamInbox>())
+      m_filter(filter), m_inbox(std::make_unique<CStreamInbox>()), m_nextTurn(this)
 {
+    Bind(wxEVT_TIMER, &CStreamDuplex::OnNextTurn, this);
     NewSession();
     SetDelegate(handler);
     Bind(EVT_USB_DEVICE_ARRIVED, &CStreamDuplex::OnDeviceArrived, this);
@@ -176,15 +180,33 @@ void CStreamDuplex::PostIO(wxEventType type, const SResult& result, const std::u
         WakeForReports();
 }
 
-void CStreamDuplex::WakeForReports() { CallAfter(&CStreamDuplex::DeliverReports); }
+// The toolkit hands out every posted call, those posted meanwhile included, before its
+// event loop looks at anything else; a link that answers on the GUI thread at once would
+// then keep posting turns and hold the loop for a whole exchange. So the GUI thread's own
+// turns start from a timer due at once, which lets the loop run first (timers, input and
+// drawing), and a handler's nested event loop fires it as well.
+void CStreamDuplex::WakeForReports()
+{
+    if (wxThread::IsMain())
+        m_nextTurn.StartOnce(0);
+    else
+        CallAfter(&CStreamDuplex::DeliverReports);
+}
+
+// A posted call rather than the turn itself: the toolkit may give a timer precedence over
+// drawing, but not a posted call.
+void CStreamDuplex::OnNextTurn(wxTimerEvent&) { CallAfter(&CStreamDuplex::DeliverReports); }
 
 // A handler may delete the stream, which ends the delivery, or run a nested event loop,
-// which hands out the reports that arrive meanwhile (CStreamInbox).
+// which hands out the reports that arrive meanwhile (CStreamInbox). A turn ends after a
+// number of reports, so that a link that answers every request at once cannot hold the
+// event loop.
 void CStreamDuplex::DeliverReports()
 {
     const std::weak_ptr<bool> alive = m_alive;
     CStreamInbox::SReport report;
-    while (m_inbox->Take(report)) {
+    m_inbox->BeginTurn();
+    for (int taken = 0; taken < kReportsPerTurn && m_inbox->Take(report); ++taken) {
         wxEvtHandler* head = GetDelegate();
         if (report.type == EVT_USB_STREAM_ERROR) {
             CResultEvent event(report.type, report.port, this);
@@ -208,6 +230,8 @@ void CStreamDuplex::DeliverReports()
         if (alive.expired())
             return;
     }
+    if (m_inbox->EndTurn(report))
+        WakeForReports();
 }
 
 } // namespace Orsk::USB

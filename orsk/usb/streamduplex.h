@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <wx/timer.h>
+
 #include "orsk/eventhandlerex.h"
 #include "orsk/usb/istreamcallback.h"
 #include "orsk/usb/usbdevicefilter.h"
@@ -19,12 +21,13 @@ class CUSBMan;
 struct SResult;
 struct SUSBDeviceInfo;
 
-// One port of the USB manager seen as a duplex byte stream. What the manager reports on
-// its I/O threads waits in the stream's inbox, in order, and reaches the stream's port
-// handler (its first delegate) as events on the GUI thread, which is woken once for
-// whatever arrived meanwhile. A stream without a device waits for one that matches its filter and opens
-// it when it arrives; after its device was unplugged it keeps the filter of that device,
-// so the instrument is opened again when it comes back.
+// One port of the USB manager seen as a duplex byte stream. What the manager reports, on
+// its I/O threads or on the GUI thread inside a write the link answered at once, waits in
+// the stream's inbox, in order, and reaches the stream's port handler (its first delegate)
+// as events on the GUI thread, never inside the call that wrote. The GUI thread is woken
+// once for whatever arrives meanwhile. A stream without a device waits for one that
+// matches its filter and opens it when it arrives; after its device was unplugged it keeps
+// the filter of that device, so the instrument is opened again when it comes back.
 //
 // Each open of the stream is a session with a process-wide unique number, stamped on the
 // events it posts: a handler drops events of a session that has ended.
@@ -65,6 +68,9 @@ public:
     // Any thread: asks the GUI thread to hand out the waiting reports (CCompletionBatch).
     void WakeForReports();
 
+    // The reports one wake-up hands out at most before the event loop runs again.
+    static constexpr int kReportsPerTurn = 64;
+
 private:
     bool OpenPort();
     void OnDeviceArrived(CEvent& event);
@@ -73,6 +79,7 @@ private:
     void PostResult(wxEventType type, const SResult& result);
     void PostIO(wxEventType type, const SResult& result, const std::uint8_t* data, std::uint64_t length,
                 std::uint64_t cookie = 0, std::int32_t sequence = -1);
+    void OnNextTurn(wxTimerEvent& event);
     // GUI thread: hands every waiting report to the port handler.
     void DeliverReports();
 
@@ -83,6 +90,9 @@ private:
     std::atomic<int> m_reportErrors{1};
     std::atomic<std::uint32_t> m_session{0};
     std::unique_ptr<CStreamInbox> m_inbox;
+    // Due at once: the turn the GUI thread itself asks for waits for the event loop's next
+    // round.
+    wxTimer m_nextTurn;
     // Expires with the stream: a handler may delete it while its reports are handed out.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -31,14 +31,17 @@ bool CStreamInbox::Add(const SReport& fields, const std::uint8_t* data)
     return !std::exchange(m_wakeAsked, true);
 }
 
-bool CStreamInbox::Take(SReport& report)
+void CStreamInbox::BeginTurn()
 {
     std::lock_guard<std::mutex> hold(m_lock);
     m_wakeAsked = false;
+}
+
+bool CStreamInbox::Take(SReport& report)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
     if (m_count == 0) {
-        if (report.data.capacity() != 0 && m_spare.size() < kSpareLimit)
-            m_spare.push_back(std::move(report.data));
-        report.data = {};
+        Recycle(report);
         return false;
     }
     // The slot keeps the taker's old buffer, which the report added there next reuses.
@@ -46,6 +49,20 @@ bool CStreamInbox::Take(SReport& report)
     m_head = (m_head + 1) % m_ring.size();
     --m_count;
     return true;
+}
+
+bool CStreamInbox::EndTurn(SReport& last)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    Recycle(last);
+    return m_count != 0 && !std::exchange(m_wakeAsked, true);
+}
+
+void CStreamInbox::Recycle(SReport& report)
+{
+    if (report.data.capacity() != 0 && m_spare.size() < kSpareLimit)
+        m_spare.push_back(std::move(report.data));
+    report.data = {};
 }
 
 } // namespace Orsk::USB

@@ -15,7 +15,8 @@ struct STransfer {
     bool Ok() const { return error == 0; }
 };
 
-// Called once for every transfer that was started, on one of the backend's I/O threads.
+// Called once for every transfer that was started, on one of the backend's I/O threads
+// (or inside the write, IUSBDevice::StartBulkWrite).
 using CTransferDone = std::function<void(const STransfer&)>;
 
 } // namespace Orsk::USB

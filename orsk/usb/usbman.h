@@ -29,7 +29,7 @@ struct SUSBPort;
 //
 // Everything is called on the GUI thread. The backend's I/O threads reach the manager
 // only through transfer completions, which call the port's stream callback and start the
-// port's next read.
+// port's next read; a link that answers at once runs them inside WriteAsync.
 class CUSBMan : public wxEvtHandler, private IUSBBackendListener {
 public:
     enum EMode { MODE_NORMAL = 0, MODE_RESUME_POLL = 2 };
@@ -101,9 +101,10 @@ private:
     SUSBPort* Port(std::uint8_t port) const;
     SUSBPort& OpenedPort(std::uint8_t port, std::int32_t failure) const;
 
-    // I/O completions, on the backend's threads.
-    void OnReadDone(SUSBPort& port, std::uint32_t generation, const STransfer& transfer);
-    void OnWriteDone(SUSBPort& port, std::uint64_t cookie, std::int32_t sequence, const STransfer& transfer);
+    // I/O completions, on the backend's threads (or inside the write, IUSBDevice).
+    std::uint32_t StartRead(SUSBPort& port);
+    void OnReadDone(SUSBPort& port, const STransfer& transfer);
+    void OnWriteDone(SUSBPort& port, const STransfer& transfer);
     void RestartRead(SUSBPort& port, std::uint32_t generation);
     void ArmInterruptRead(SUSBPort& port);
     void DrainNotifications(SUSBPort& port);

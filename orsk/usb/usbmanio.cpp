@@ -155,20 +155,26 @@ bool CUSBMan::ReadAsync(std::uint8_t port)
     SUSBPort& p = OpenedPort(port, RESULT_READ_FAILED);
     if (p.readPending.exchange(true))
         throw XUSBException(RESULT_READ_PENDING, 0);
-    const std::uint32_t generation = p.generation;
-    const std::uint32_t error = p.device->StartBulkRead(
-        p.readBuffer, [this, &p, generation](const STransfer& t) { OnReadDone(p, generation, t); });
-    if (error) {
+    p.readGeneration = p.generation;
+    if (const std::uint32_t error = StartRead(p)) {
         p.readPending = false;
         throw XUSBException(RESULT_READ_FAILED, error);
     }
     return true;
 }
 
+// What a transfer needs to know of its start is kept in the port (one read and one write
+// at a time), so that its completion fits the callback without a heap block per transfer.
+std::uint32_t CUSBMan::StartRead(SUSBPort& p)
+{
+    return p.device->StartBulkRead(p.readBuffer, [this, &p](const STransfer& t) { OnReadDone(p, t); });
+}
+
 // The stream has its own copy of the bytes once OnReadData returns, so the next read
 // starts here at once, without a round through the GUI thread.
-void CUSBMan::OnReadDone(SUSBPort& p, std::uint32_t generation, const STransfer& t)
+void CUSBMan::OnReadDone(SUSBPort& p, const STransfer& t)
 {
+    const std::uint32_t generation = p.readGeneration;
     const bool firstRead = !p.winUsb && steady_clock::now() < p.firstReadUntil;
     p.readPending = false;
     if (p.closing)
@@ -187,14 +193,14 @@ void CUSBMan::OnReadDone(SUSBPort& p, std::uint32_t generation, const STransfer&
     RestartRead(p, generation);
 }
 
-// On the I/O thread. Closing the port waits for the completion that runs this, so the
-// device is still there; a close under way refuses the new read, which ends reading.
+// In the read's completion. Closing the port waits for the completion that runs this, so
+// the device is still there; a close under way refuses the new read, which ends reading.
 void CUSBMan::RestartRead(SUSBPort& p, std::uint32_t generation)
 {
     if (p.closing || p.generation != generation || p.readPending.exchange(true))
         return;
-    const std::uint32_t error = p.device->StartBulkRead(
-        p.readBuffer, [this, &p, generation](const STransfer& t) { OnReadDone(p, generation, t); });
+    p.readGeneration = generation;
+    const std::uint32_t error = StartRead(p);
     if (!error)
         return;
     p.readPending = false;
@@ -218,10 +224,13 @@ std::int32_t CUSBMan::WriteAsync(std::uint8_t port, const std::uint8_t* data, st
         p.writePending = true;
     }
     const std::int32_t sequence = CSequenceCounter::Shared().Next();
+    p.writeCookie = cookie;
+    p.writeSequence = sequence;
     std::memcpy(p.writeBuffer.data(), data, length);
-    const std::uint32_t error =
-        p.device->StartBulkWrite(std::span<const std::uint8_t>(p.writeBuffer.data(), length),
-                                 [this, &p, cookie, sequence](const STransfer& t) { OnWriteDone(p, cookie, sequence, t); });
+    // A link that answers at once completes the write, and the read of its answer, before
+    // this returns: nothing below may rely on the write still pending.
+    const std::uint32_t error = p.device->StartBulkWrite(std::span<const std::uint8_t>(p.writeBuffer.data(), length),
+                                                         [this, &p](const STransfer& t) { OnWriteDone(p, t); });
     if (error) {
         {
             std::lock_guard<std::mutex> hold(p.writeLock);
@@ -233,12 +242,12 @@ std::int32_t CUSBMan::WriteAsync(std::uint8_t port, const std::uint8_t* data, st
     return sequence;
 }
 
-void CUSBMan::OnWriteDone(SUSBPort& p, std::uint64_t cookie, std::int32_t sequence, const STransfer& t)
+void CUSBMan::OnWriteDone(SUSBPort& p, const STransfer& t)
 {
     IStreamCallback* stream = p.callback;
     if (stream && !p.closing) {
         const SResult result = t.Ok() ? SResult{RESULT_SUCCESS, 0} : SResult{RESULT_WRITE_FAILED, t.error};
-        stream->OnWriteComplete(result, t.bytes, cookie, sequence);
+        stream->OnWriteComplete(result, t.bytes, p.writeCookie, p.writeSequence);
     }
     {
         std::lock_guard<std::mutex> hold(p.writeLock);

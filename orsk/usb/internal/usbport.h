@@ -44,6 +44,12 @@ struct SUSBPort {
     // Counts the opens of the port, so that work queued for an earlier open is dropped.
     std::atomic<std::uint32_t> generation{0};
 
+    // The open the pending read belongs to, and the pending write's cookie and sequence
+    // number: set before the transfer starts, read by its completion.
+    std::uint32_t readGeneration = 0;
+    std::uint64_t writeCookie = 0;
+    std::int32_t writeSequence = -1;
+
     std::atomic<IStreamCallback*> callback{nullptr};
     std::atomic<bool> readPending{false};
     std::atomic<bool> writePending{false};
