@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <utility>
 
 #include "orsk/usb/ioevent.h"
 #include "orsk/usb/streamduplex.h"
@@ -60,6 +62,12 @@ void Send(Sim::CVirtualUSBDevice& device, const std::vector<Sim::Bytes>& frames)
             instrument.SendRaw(frame);
     });
 }
+
+// The control protocol's version query: the instrument answers it whatever it is doing.
+const Sim::Bytes kVersionQuery{0x00, 0x00, 0x00, 0x12, 0x00, 0x00, 0x00, 0x07, 0x00,
+                               0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x47, 0xD3};
+
+void AskVersion(CStreamDuplex& stream) { stream.WriteAsync(kVersionQuery.data(), kVersionQuery.size(), 0); }
 
 } // namespace
 
@@ -229,24 +237,68 @@ TEST_F(StreamTest, AHandlerThatDeletesTheStreamEndsTheDelivery)
     EXPECT_FALSE(Manager().IsOpen(0));
 }
 
-// A handler that waits in a nested event loop (a modal window, say) still hears what the
-// instrument sends meanwhile, in order after what it is handling.
-TEST_F(StreamTest, ANestedEventLoopInAHandlerHearsTheFramesThatArriveMeanwhile)
+// A handler that waits in a nested event loop (a modal window, say) still hears what
+// arrives meanwhile, in order after what it is handling: what the instrument sends on its
+// own, which the I/O thread reads, and the answer to the handler's own write, which the
+// virtual bus gives on the GUI thread before the write returns.
+TEST_F(StreamTest, ANestedEventLoopInAHandlerHearsWhatArrivesMeanwhile)
 {
     auto device = Plug(Product(12));
+    Rescan();
+    const std::pair<const char*, std::function<void(CStreamDuplex&)>> cases[] = {
+        {"sent by the instrument", [&](CStreamDuplex&) { Send(*device, {CRawEndpoint::Frame({2})}); }},
+        {"answer to the handler's write", [](CStreamDuplex& stream) { AskVersion(stream); }},
+    };
+    for (const auto& [name, meanwhile] : cases) {
+        SCOPED_TRACE(name);
+        CReadKeeper keeper;
+        auto stream = Open(12, true, &keeper);
+        ASSERT_TRUE(stream);
+        bool heard = false;
+        keeper.m_onRead = [&](CIOEvent& event) {
+            if (keeper.m_reads.size() != 1)
+                return;
+            EXPECT_EQ(event.GetData()[16], 1);
+            meanwhile(*stream);
+            heard = PumpUntil([&] { return keeper.m_reads.size() == 2; }, 2000);
+        };
+        Send(*device, {CRawEndpoint::Frame({1})});
+        ASSERT_TRUE(PumpUntil([&] { return keeper.m_reads.size() == 2; }, 3000));
+        EXPECT_TRUE(heard);
+        PumpPending();
+        EXPECT_EQ(keeper.m_reads.size(), 2u);
+    }
+}
+
+// The virtual bus answers a write before the write returns. The answer still reaches the
+// handler only after the handler that wrote has returned, and an exchange that goes on by
+// itself (each answer asks again) lets the event loop run between its turns.
+TEST_F(StreamTest, AnswersGivenAtOnceComeAfterTheWritingHandlerAndLetTheLoopRun)
+{
+    Plug(Product(12));
     Rescan();
     CReadKeeper keeper;
     auto stream = Open(12, true, &keeper);
     ASSERT_TRUE(stream);
-    bool heard = false;
-    keeper.m_onRead = [&](CIOEvent& event) {
-        if (event.GetData()[16] != 1)
-            return;
-        Send(*device, {CRawEndpoint::Frame({2})});
-        heard = PumpUntil([&] { return keeper.m_reads.size() == 2; }, 2000);
+    const size_t exchanges = 4 * CStreamDuplex::kReportsPerTurn;
+    bool answeredInside = false;
+    keeper.m_onRead = [&](CIOEvent&) {
+        const size_t heard = keeper.m_reads.size();
+        if (heard < exchanges)
+            AskVersion(*stream);
+        answeredInside = answeredInside || keeper.m_reads.size() != heard;
     };
-    Send(*device, {CRawEndpoint::Frame({1})});
-    ASSERT_TRUE(PumpUntil([&] { return keeper.m_reads.size() == 2; }, 3000));
-    EXPECT_TRUE(heard);
-    EXPECT_EQ(keeper.Numbers(), (std::vector<int>{1, 2}));
+    AskVersion(*stream);
+    EXPECT_TRUE(keeper.m_reads.empty()) << "an answer is never handed out inside the write";
+    std::set<size_t> seenByTheLoop;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            seenByTheLoop.insert(keeper.m_reads.size());
+            return keeper.m_reads.size() >= exchanges;
+        },
+        5000));
+    PumpPending();
+    EXPECT_EQ(keeper.m_reads.size(), exchanges);
+    EXPECT_FALSE(answeredInside);
+    EXPECT_GT(seenByTheLoop.size(), 3u) << "the event loop ran between the turns of the exchange";
 }

@@ -63,6 +63,7 @@ enum EPlan {
     PLAN_DOWNLOADS,  // three files downloaded, one of several blocks
     PLAN_UPLOAD,     // two files uploaded
     PLAN_CLEAN,      // deleted sample space erased
+    PLAN_LISTING,    // a partition read again, file by file
 };
 
 // One step of the plans: the request and its reply, the nth of their kind from the plan's
@@ -98,6 +99,10 @@ const SStep kSteps[] = {
     {"second upload close", CODE_REQ_FILE_CLOSE, CODE_ACK_FILE_CLOSE, 2, PLAN_UPLOAD},
     {"clean", CODE_REQ_ERASE_BLOCK, CODE_ACK_ERASE_BLOCK, 1, PLAN_CLEAN},
     {"clean poll", CODE_QRY_ERASE_STATUS, CODE_RPY_ERASE_STATUS, 1, PLAN_CLEAN},
+    {"first iterate", CODE_QRY_FILE_ITERATE, CODE_RPY_FILE_ITERATE, 1, PLAN_LISTING},
+    {"listed info", CODE_QRY_FILE_INFO, CODE_RPY_FILE_INFO, 2, PLAN_LISTING},
+    {"listed dependencies", CODE_QRY_FILE_GET_DEPENDENCY, CODE_RPY_FILE_GET_DEPENDENCY, 2, PLAN_LISTING},
+    {"iterate", CODE_QRY_FILE_ITERATE, CODE_RPY_FILE_ITERATE, 3, PLAN_LISTING},
 };
 
 using Param = std::tuple<const char*, SStep, EFault>;
@@ -214,6 +219,10 @@ protected:
         }
         if (step.plan == PLAN_CLEAN) {
             ASSERT_EQ(manager.Erase(sampLib), ICommand::RESULT_SUCCESS);
+            return;
+        }
+        if (step.plan == PLAN_LISTING) {
+            ASSERT_EQ(manager.RefreshPartition(program), ICommand::RESULT_SUCCESS);
             return;
         }
         if (step.plan == PLAN_DOWNLOADS) {
@@ -356,7 +365,9 @@ TEST_P(PlanFaults, StopRecoverAndLeaveNothingHalfWritten)
 }
 
 // Every fault at every step, over both links; the later blocks of a download are not
-// acknowledged one by one, so only the cable can fail there.
+// acknowledged one by one, so only the cable can fail there. A listed file the instrument
+// cannot describe, or whose dependencies it cannot give, stays in the list marked: a
+// refusal there fails no plan.
 std::vector<Param> Cases()
 {
     std::vector<Param> cases;
@@ -364,7 +375,8 @@ std::vector<Param> Cases()
         for (const SStep& step : kSteps)
             for (const EFault fault :
                  {FAULT_LOST, FAULT_LATE, FAULT_STATUS, FAULT_DAMAGED, FAULT_CUT, FAULT_DUPLICATED, FAULT_UNPLUG})
-                if (step.reply != CODE_ACK_FILE_WRITE || step.nth == 1 || fault == FAULT_UNPLUG)
+                if ((step.reply != CODE_ACK_FILE_WRITE || step.nth == 1 || fault == FAULT_UNPLUG) &&
+                    (step.plan != PLAN_LISTING || step.reply == CODE_RPY_FILE_ITERATE || fault != FAULT_STATUS))
                     cases.emplace_back(link, step, fault);
     return cases;
 }
