@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "orsk/usb/completionbatch.h"
 #include "orsk/usb/driverrequest.h"
@@ -391,7 +392,7 @@ uint32_t CVirtualUSBDevice::StartWrite(uint64_t handle, std::span<const uint8_t>
 // packets and reaches the instrument, whose answers wait for the computer's reads.
 void CVirtualUSBDevice::Deliver(uint64_t handle, Bytes frame, CTransferDone done, bool async)
 {
-    CCompletions completions;
+    CCompletions completions = TakeSpareCompletions();
     bool signal = false;
     std::function<void()> signalCall;
     std::function<void()> unplugCall;
@@ -429,6 +430,7 @@ void CVirtualUSBDevice::Deliver(uint64_t handle, Bytes frame, CTransferDone done
             signalCall = m_signal;
     }
     Complete(completions);
+    GiveBackCompletions(std::move(completions));
     if (signalCall)
         signalCall();
     if (unplugCall)
@@ -473,7 +475,7 @@ bool CVirtualUSBDevice::PumpHasWork() const
 void CVirtualUSBDevice::PostPump()
 {
     m_io->Post([this] {
-        CCompletions completions;
+        CCompletions completions = TakeSpareCompletions();
         bool signal = false;
         std::function<void()> signalCall;
         {
@@ -483,6 +485,7 @@ void CVirtualUSBDevice::PostPump()
                 signalCall = m_signal;
         }
         Complete(completions);
+        GiveBackCompletions(std::move(completions));
         if (signalCall)
             signalCall();
     });
@@ -541,6 +544,25 @@ void CVirtualUSBDevice::Close(uint64_t handle)
     m_io->Post([completions]() mutable { Complete(completions); });
     if (!m_io->IsCurrent())
         m_io->Drain();
+}
+
+// Each exchange makes its completions in the room the last one on the same thread left, so
+// that a steady exchange allocates nothing for them. A completion that starts another
+// exchange on the thread finds no room left and makes its own.
+CVirtualUSBDevice::CCompletions& CVirtualUSBDevice::SpareCompletions()
+{
+    thread_local CCompletions spare;
+    return spare;
+}
+
+CVirtualUSBDevice::CCompletions CVirtualUSBDevice::TakeSpareCompletions() { return std::exchange(SpareCompletions(), {}); }
+
+void CVirtualUSBDevice::GiveBackCompletions(CCompletions&& completions)
+{
+    completions.clear();
+    CCompletions& spare = SpareCompletions();
+    if (completions.capacity() > spare.capacity())
+        spare = std::move(completions);
 }
 
 // The handle's close waits for this task, so the streams outlive the batch.

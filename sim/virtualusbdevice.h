@@ -113,6 +113,9 @@ private:
     // Under the lock: the cable is out, what the open handle had pending ends.
     void Unplugged(CCompletions& completions);
     static void Complete(CCompletions& completions);
+    static CCompletions& SpareCompletions();
+    static CCompletions TakeSpareCompletions();
+    static void GiveBackCompletions(CCompletions&& completions);
 
     mutable std::mutex m_lock;
     const SInstrumentProfile m_profile;
