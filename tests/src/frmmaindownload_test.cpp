@@ -199,4 +199,5 @@ TEST_F(MainWindowDownloads, ABundleFromTheMenuPutsItsProgramsBackIntoTheBank)
     ASSERT_TRUE(PumpUntil([&] { return InstrumentPrograms(1) == before; }, 20000))
         << testing::PrintToString(InstrumentPrograms(1)) << " " << Status(0);
     ASSERT_TRUE(Idle());
+    EXPECT_TRUE(ProgressAtRest()) << Frame().GetProgressBar()->GetValue();
 }

@@ -168,6 +168,8 @@ TEST_F(MainWindowUploads, ASelectionUploadsToABundle)
                   CExpectFile(bundle, "Program Bundle Upload"));
     ASSERT_TRUE(Idle());
     EXPECT_EQ(m_scratch.List(), (std::vector<std::string>{"Two Programs.ub4pbundle"})) << Status(0);
+    EXPECT_EQ(Status(0).utf8_string(), "Bundle uploaded successfully.");
+    EXPECT_TRUE(ProgressAtRest()) << Frame().GetProgressBar()->GetValue();
 }
 
 TEST_F(MainWindowUploads, TheFileListsUploadToBundleSavesTheSelectionWithoutTheDialog)
