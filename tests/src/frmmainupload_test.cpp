@@ -129,9 +129,11 @@ TEST_F(MainWindowUploads, ABankUploadsIntoAFolderNamedAfterTheBank)
     const std::vector<std::string> written = m_scratch.List();
     EXPECT_EQ(BaseNames(written), InstrumentPrograms(1));
     // The session puts the bank's folder into one of the partition's.
-    for (const std::string& file : written)
-        if (file.back() != '/')
+    for (const std::string& file : written) {
+        if (file.back() != '/') {
             EXPECT_TRUE(wxString::FromUTF8(file).StartsWith(Live()->GetName() + "/" + label + "/")) << file;
+        }
+    }
 }
 
 TEST_F(MainWindowUploads, TheSelectionUploadsWhereTheSessionAsks)

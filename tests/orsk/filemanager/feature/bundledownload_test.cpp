@@ -622,8 +622,9 @@ TEST_F(BundleDownloadTest, ACancelAnywhereBeforeTheDownloadsChangesNothing)
         EXPECT_EQ(Drop(bundle, 0), c.status);
         EXPECT_THAT(m_window.m_errors, IsEmpty());
         EXPECT_EQ(m_prompt.GetMessages().size() - shown, c.answers.size());
-        if (c.lastBox)
+        if (c.lastBox) {
             EXPECT_EQ(m_prompt.GetMessages().back().text, c.lastBox);
+        }
         EXPECT_EQ(Described(*m_device), before);
     }
 }
