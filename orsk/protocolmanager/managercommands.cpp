@@ -205,11 +205,21 @@ CManager::EResult CManager::PrepareDownload(const wxString& status, const SDownl
     if (const EResult checked = m_fileManager->CheckDownloadFiles(files, target, text);
         checked != FileManager::ICommand::RESULT_SUCCESS) {
         m_errorDetail = text;
+        WithdrawStatus(synchronous);
         return checked;
     }
     if (!m_featureHandler->IsAnyActive())
         SetWorkingFolder(files.GetCommonFolder().GetPath());
     return FileManager::ICommand::RESULT_SUCCESS;
+}
+
+// A download that ends before anything is posted takes back the text its preparation
+// showed, so that nothing seems to be under way; the caller reports the outcome in its own
+// words.
+void CManager::WithdrawStatus(bool synchronous)
+{
+    if (!synchronous)
+        m_callback->SetStatusText(wxEmptyString, ProtocolManager::ICallback::kActivityField);
 }
 
 // Identical files are not sent again. Asked to, the user sees what is left out and may
@@ -251,8 +261,10 @@ CManager::EResult CManager::Download(const SDownloadTarget& target, const CLocal
         return prepared;
     CLocalFileCollection chosen = files;
     if (replace == FileManager::ICommand::REPLACE_CHANGED || replace == FileManager::ICommand::REPLACE_ASK) {
-        if (const EResult compared = CompareWithInstrument(target, chosen, replace))
+        if (const EResult compared = CompareWithInstrument(target, chosen, replace)) {
+            WithdrawStatus(synchronous);
             return compared;
+        }
         replace = FileManager::ICommand::REPLACE_SAME_NAME;
     }
     return Post(std::make_unique<CFTReqDownload>(m_fileManager.get(), target, chosen, replace), synchronous);

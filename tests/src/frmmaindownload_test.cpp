@@ -12,12 +12,14 @@
 #include "orsk/filemanager/feature/dlgbankdownload.h"
 #include "orsk/filemanager/view/filelistevents.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/protocol/filetransfer/file.h"
 #include "sim/contentdependencies.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "src/ipartitionpage.h"
 #include "tests/src/mainwindowfixture.h"
 #include "tests/support/expectchooser.h"
+#include "tests/support/expectmessage.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/windowtest.h"
 
@@ -111,6 +113,50 @@ TEST_F(MainWindowDownloads, ABankDownloadPutsWhatIsNewInTheFolderIntoTheBank)
     EXPECT_EQ(InstrumentPrograms(0), before);
 }
 
+// A program whose copy on the instrument has changed since the folder was saved: the
+// session asks before replacing it, and Cancel there ends the download with nothing sent
+// and no text left saying that one is being prepared.
+TEST_F(MainWindowDownloads, ABankDownloadCancelledAtTheReplaceQuestionLeavesNoPreparingText)
+{
+    Open();
+    m_device = Connect("brallo4");
+    m_programs = Frame().GetCurrentPage()->GetPartitionIndex();
+    auto& session = Session()->GetManager();
+    const std::vector<SFileLocation> bank{{m_programs, 0, 0}, {m_programs, 0, 1}, {m_programs, 0, 2}, {m_programs, 0, 3}};
+    ASSERT_EQ(session.Upload(bank, 0, m_scratch.GetPath()), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(PumpUntil([&] { return m_scratch.List().size() == 4; }, 10000));
+    ASSERT_TRUE(Idle());
+    // The first program of the bank as the session sees it: its name and its content's CRC.
+    const auto first = [&] {
+        Orsk::Protocol::FileTransfer::CFile* file = nullptr;
+        std::as_const(session).GetPartition(m_programs)->FindFileByLocation({m_programs, 0, 0}, file);
+        return file ? std::pair(file->GetName().utf8_string(), file->GetCRC()) : std::pair(std::string(), 0);
+    };
+    const auto [changed, saved] = first();
+    ASSERT_FALSE(changed.empty());
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        instrument.Content().Change(m_programs, {0, 0}, [](Sim::SStoredFile& file) {
+            for (uint8_t& byte : file.data)
+                byte ^= 0x5A;
+        });
+    });
+    ASSERT_EQ(session.RefreshPartition(m_programs), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(PumpUntil([&] { return first().second != saved; }, 10000));
+    ASSERT_TRUE(Idle());
+
+    Frame().GetCurrentPage()->SelectBank(0);
+    PumpPending();
+    wxTEST_DIALOG(Send("ID_MENUITEM_SOUND_DOWNLOAD"), CExpectBankDownload(true, "bank-download-dialog-changed"),
+                  Sorvel::Test::CExpectFolder(CBankDownloadChoice::GetFolderTitle(), m_scratch.GetPath()),
+                  Sorvel::Test::CExpectMessage("The program " + changed +
+                                                   " does already exist in the instrument, but its content "
+                                                   "differs.\n\nDo you want to replace this file?",
+                                               "Download", wxID_CANCEL));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Status(0).utf8_string(), "");
+    EXPECT_NE(first().second, saved);
+}
+
 TEST_F(MainWindowDownloads, ABundleFromTheMenuPutsItsProgramsBackIntoTheBank)
 {
     Open();
@@ -153,4 +199,5 @@ TEST_F(MainWindowDownloads, ABundleFromTheMenuPutsItsProgramsBackIntoTheBank)
     ASSERT_TRUE(PumpUntil([&] { return InstrumentPrograms(1) == before; }, 20000))
         << testing::PrintToString(InstrumentPrograms(1)) << " " << Status(0);
     ASSERT_TRUE(Idle());
+    EXPECT_TRUE(ProgressAtRest()) << Frame().GetProgressBar()->GetValue();
 }

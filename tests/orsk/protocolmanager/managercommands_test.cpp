@@ -275,6 +275,7 @@ TEST_F(CommandTest, IdenticalFilesAreLeftOutAndTheUserMayStop)
     EXPECT_EQ(m_prompt.GetMessages()[0].text, "2 programs already exist in instrument and will not be downloaded.");
     EXPECT_EQ(m_prompt.GetMessages()[0].buttons, Orsk::Prompt::BUTTONS_OK_CANCEL);
     EXPECT_TRUE(m_window.m_lines.empty()) << "nothing queued";
+    EXPECT_EQ(m_window.m_status[ICallback::kActivityField].ToStdString(), "") << "no preparing text left behind";
 
     m_prompt.ExpectMessage("Download", ANSWER_OK);
     ASSERT_EQ(m_manager->Download(target, three, ICommand::REPLACE_ASK), ICommand::RESULT_SUCCESS);
@@ -288,10 +289,15 @@ TEST_F(CommandTest, IdenticalFilesAreLeftOutAndTheUserMayStop)
     EXPECT_EQ(m_manager->Download(target, Collection({alpha, bravo}), ICommand::REPLACE_ASK),
               ICommand::RESULT_UP_TO_DATE);
     EXPECT_EQ(m_prompt.GetMessages().back().buttons, Orsk::Prompt::BUTTONS_OK);
+    EXPECT_EQ(m_window.m_status[ICallback::kActivityField].ToStdString(), "");
     // Without asking, identical files are left out silently.
     EXPECT_EQ(m_manager->Download(target, Collection({alpha}), ICommand::REPLACE_CHANGED),
               ICommand::RESULT_UP_TO_DATE);
     EXPECT_TRUE(m_window.m_lines.empty());
+    // A collection the checks refuse leaves no preparing text behind either.
+    EXPECT_EQ(m_manager->Download(target, Collection({alpha, alpha}), ICommand::REPLACE_ASK),
+              ICommand::RESULT_ARGUMENT_ERROR);
+    EXPECT_EQ(m_window.m_status[ICallback::kActivityField].ToStdString(), "");
 }
 
 // A partition's ready state waits behind what was queued before it: the views hear it once
