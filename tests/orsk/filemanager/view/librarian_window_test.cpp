@@ -1108,6 +1108,32 @@ TEST_F(LibrarianCategories, ACategoryChosenInTheBankListFiltersTheFiles)
     bankList->Destroy();
 }
 
+// The sound library beside a single-bank library partition lists the category chosen in
+// the bank list, named as the library names it; the window above hears of every choice.
+TEST_F(LibrarianCategories, TheSoundLibraryBanksFollowTheChosenCategory)
+{
+    auto banks = [&] {
+        std::vector<Orsk::SoundLibrary::SBankCategory> entries;
+        m_pane->GetInstruments(entries);
+        std::vector<std::string> texts;
+        for (const auto& entry : entries)
+            texts.push_back(wxString::Format("%s %d,%d", entry.m_name, entry.m_categoryHigh, entry.m_categoryLow).ToStdString());
+        return texts;
+    };
+    int changes = 0;
+    m_frame->Bind(EVT_LIBRARIAN_BANK_CHANGED, [&](wxCommandEvent&) { ++changes; });
+    EXPECT_EQ(banks(), std::vector<std::string>{" -1,-1"}) << "nothing chosen: every category";
+    m_pane->OnBankSelected(1);
+    EXPECT_EQ(banks(), std::vector<std::string>{"Brass 2,0"});
+    // The model shows a synth category beside the strings, which this library lacks; the
+    // strings themselves are listed once although the model's group names them again.
+    m_pane->OnBankSelected(0);
+    EXPECT_EQ(banks(), (std::vector<std::string>{"Strings 1,0", " 10,3"}));
+    m_pane->OnBankSelected(2);
+    EXPECT_EQ(banks(), std::vector<std::string>{" -1,-1"}) << "the last row stands for every category";
+    EXPECT_EQ(changes, 3);
+}
+
 namespace {
 
 class LibrarianProgramDrops : public Librarian {
