@@ -1228,6 +1228,40 @@ protected:
 
 } // namespace
 
+// The list's headers for each kind of partition: a partition counted in locations has no
+// sizes to show, one counted in bytes shows them; the status column has no title in both.
+TEST_F(PaneTexts, APartitionCountedInLocationsShowsNoSize)
+{
+    struct SCase {
+        const char* partition;
+        bool locationCounted;
+    };
+    for (const SCase& each : {SCase{"Program", true}, SCase{"Piano", false}}) {
+        CLibrarianCtrl* pane = MakePane(each.partition);
+        pane->SetSize(m_frame->GetClientSize());
+        EXPECT_EQ(pane->GetPartitionInfo().HasFlag(
+                      Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_LOCATION_COUNTED),
+                  each.locationCounted);
+        CFileListCtrl& list = pane->GetList();
+        ASSERT_EQ(list.GetColumnCount(), COLUMN_COUNT - 1) << each.partition;
+        wxListItem size;
+        size.SetMask(wxLIST_MASK_TEXT);
+        list.GetColumn(COLUMN_SIZE, size);
+        EXPECT_EQ(size.GetText(), "Size");
+        EXPECT_EQ(list.GetColumnWidth(COLUMN_SIZE) == 0, each.locationCounted) << each.partition;
+        const CFile& first = *pane->GetFiles().begin()->second;
+        const long row = list.GetModel().FindRow(first.GetFileLocation());
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(list.GetItemText(row, COLUMN_SIZE).empty(), each.locationCounted) << each.partition;
+        wxListItem status;
+        status.SetMask(wxLIST_MASK_TEXT);
+        list.GetColumn(COLUMN_STATUS, status);
+        EXPECT_EQ(status.GetText(), "");
+        Sorvel::Test::SaveScreenshot(m_frame, wxString::Format("librarian_columns_%s", each.partition).Lower());
+        pane->Destroy();
+    }
+}
+
 // What a file misses and who uses it, as the list's columns and tips show them.
 TEST_F(PaneTexts, WhatAFileMissesAndWhoUsesIt)
 {
