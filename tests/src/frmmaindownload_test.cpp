@@ -5,22 +5,29 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/filename.h>
 #include <wx/testing.h>
 
 #include "orsk/filemanager/feature/bankdownloadchoice.h"
 #include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
 #include "orsk/filemanager/feature/dlgbankdownload.h"
-#include "orsk/filemanager/view/filelistevents.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/view/filelistevents.h"
+#include "orsk/filemanager/view/librarianctrl.h"
 #include "orsk/protocol/filetransfer/file.h"
+#include "programconverter/definitions/brallo3.h"
+#include "programconverter/image/programimage.h"
+#include "programconverter/service/programconverter.h"
 #include "sim/contentdependencies.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "src/ipartitionpage.h"
+#include "src/partitionpage.h"
 #include "tests/src/mainwindowfixture.h"
 #include "tests/support/expectchooser.h"
 #include "tests/support/expectmessage.h"
 #include "tests/support/scratchfolder.h"
+#include "tests/support/scriptedprompt.h"
 #include "tests/support/windowtest.h"
 
 namespace {
@@ -33,21 +40,24 @@ using Sorvel::Test::PumpPending;
 using Sorvel::Test::PumpUntil;
 
 // The bank download's dialog: its folder button pressed (the folder chooser that follows is
-// the next expectation), then Download once the files are read; or Cancel, when nothing of
-// the folder is new to the instrument and Download stays off.
+// the next expectation), unless it came with a dropped folder's files, then Download once the
+// files are read; or Cancel, when nothing of the folder is new to the instrument and Download
+// stays off.
 class CExpectBankDownload : public wxExpectModalBase<CDlgBankDownload, CExpectBankDownload> {
 public:
-    CExpectBankDownload(bool somethingNew, const char* screenshot)
-        : m_somethingNew(somethingNew), m_screenshot(screenshot)
+    CExpectBankDownload(bool somethingNew, const char* screenshot, bool chooseFolder = true)
+        : m_somethingNew(somethingNew), m_screenshot(screenshot), m_chooseFolder(chooseFolder)
     {
     }
 
 protected:
     int OnInvoked(CDlgBankDownload* dialog) const override
     {
-        wxCommandEvent folder(wxEVT_BUTTON, CDlgBankDownload::ID_FOLDER);
-        folder.SetEventObject(dialog->FindWindow(CDlgBankDownload::ID_FOLDER));
-        dialog->GetEventHandler()->ProcessEvent(folder);
+        if (m_chooseFolder) {
+            wxCommandEvent folder(wxEVT_BUTTON, CDlgBankDownload::ID_FOLDER);
+            folder.SetEventObject(dialog->FindWindow(CDlgBankDownload::ID_FOLDER));
+            dialog->GetEventHandler()->ProcessEvent(folder);
+        }
         const CBankDownloadChoice& choice = dialog->GetChoice();
         EXPECT_TRUE(PumpUntil([&] { return !choice.IsSourceEmpty() && !choice.IsConverting(); }, 10000));
         EXPECT_EQ(choice.IsDownloadEnabled(), m_somethingNew);
@@ -59,6 +69,13 @@ protected:
 private:
     bool m_somethingNew;
     const char* m_screenshot;
+    bool m_chooseFolder;
+};
+
+// A drop waits for no timer here: the test runs the pane's drop delay out itself.
+class CHeldTimer : public wxTimer {
+public:
+    bool Start(int, bool) override { return true; }
 };
 
 // The bundle download's wizard, answered with Download and its first choices.
@@ -200,4 +217,45 @@ TEST_F(MainWindowDownloads, ABundleFromTheMenuPutsItsProgramsBackIntoTheBank)
         << testing::PrintToString(InstrumentPrograms(1)) << " " << Status(0);
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(ProgressAtRest()) << Frame().GetProgressBar()->GetValue();
+}
+
+// A folder of an older model's programs dropped on the program page goes to the bank
+// download as the folder chosen in its dialog does: the dialog converts the programs, and
+// the bank receives them.
+TEST_F(MainWindowDownloads, ADroppedFolderOfOlderProgramsIsConvertedByTheBankDownload)
+{
+    // The converter is the program's one; its boxes outlive this test's window.
+    static Sorvel::Test::CScriptedPrompt converterBoxes;
+    programConverter::CProgramConverter::GetInstance().SetPrompt(converterBoxes);
+    converterBoxes.ExpectMessage("Program Converter", Orsk::Prompt::ANSWER_NO);
+    Open();
+    m_device = Connect("brallo4");
+    Frame().SelectPartitionTab(Frame().FindTabIndex("Program"));
+    auto* page = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetLeft().GetPartitionName(), "Program");
+    m_programs = page->GetPartitionIndex();
+    const std::set<std::string> before = InstrumentPrograms(0);
+    ASSERT_TRUE(wxFileName::Mkdir(m_scratch.Path("old")));
+    for (const char* name : {"Vintage Keys", "Old Organ"}) {
+        programConverter::CProgramImage image(programConverter::brallo3::kDefinition);
+        image.SetFormatNumber(304);
+        ASSERT_TRUE(image.Save(m_scratch.Path(wxString("old/") + name + ".ub3f")));
+    }
+    auto timer = std::make_unique<CHeldTimer>();
+    CHeldTimer* drop = timer.get();
+    page->GetLeft().SetDropTimer(std::move(timer));
+    page->SelectBank(0);
+    PumpPending();
+
+    wxArrayString dropped;
+    dropped.push_back(m_scratch.Path("old"));
+    EXPECT_EQ(page->GetLeft().OnFilesDropped(SFileLocation(m_programs, 0, -1), dropped, wxDragCopy), wxDragCopy);
+    wxTEST_DIALOG(drop->Notify(), CExpectBankDownload(true, "bank-download-dialog-dropped-folder", false));
+    EXPECT_TRUE(converterBoxes.IsDone());
+    std::set<std::string> expected = before;
+    expected.insert({"Vintage Keys", "Old Organ"});
+    ASSERT_TRUE(PumpUntil([&] { return InstrumentPrograms(0) == expected; }, 10000))
+        << testing::PrintToString(InstrumentPrograms(0)) << " " << Status(0);
+    ASSERT_TRUE(Idle());
 }
