@@ -430,6 +430,16 @@ void CVirtualUSBDevice::Deliver(uint64_t handle, Bytes frame, CTransferDone done
             signalCall = m_signal;
     }
     Complete(completions);
+    // The rest of what the instrument sent in answer fills the reads that the completions
+    // start again: the whole answer is in before the write returns.
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (!ReadNextFrame(completions))
+                break;
+        }
+        Complete(completions);
+    }
     GiveBackCompletions(std::move(completions));
     if (signalCall)
         signalCall();
@@ -443,18 +453,7 @@ void CVirtualUSBDevice::Pump(CCompletions& completions, bool& signal)
         completions.emplace_back(std::move(m_read->done), STransfer{std::exchange(m_failNextRead, 0), 0});
         m_read.reset();
     }
-    if (m_read && !m_toComputer.empty()) {
-        Bytes frame = std::move(m_toComputer.front());
-        m_toComputer.pop_front();
-        STransfer result{EOVERFLOW, 0};
-        if (frame.size() <= m_read->buffer.size()) {
-            std::copy(frame.begin(), frame.end(), m_read->buffer.begin());
-            result = {0, static_cast<uint32_t>(frame.size())};
-        }
-        m_instrument->Recycle(std::move(frame));
-        completions.emplace_back(std::move(m_read->done), result);
-        m_read.reset();
-    }
+    ReadNextFrame(completions);
     if (m_interruptRead && !m_interrupts.empty()) {
         Bytes data = std::move(m_interrupts.front());
         m_interrupts.pop_front();
@@ -464,6 +463,23 @@ void CVirtualUSBDevice::Pump(CCompletions& completions, bool& signal)
         m_interruptRead.reset();
     }
     signal = m_registered && m_signal && !m_notifications.empty();
+}
+
+bool CVirtualUSBDevice::ReadNextFrame(CCompletions& completions)
+{
+    if (!m_read || m_toComputer.empty())
+        return false;
+    Bytes frame = std::move(m_toComputer.front());
+    m_toComputer.pop_front();
+    STransfer result{EOVERFLOW, 0};
+    if (frame.size() <= m_read->buffer.size()) {
+        std::copy(frame.begin(), frame.end(), m_read->buffer.begin());
+        result = {0, static_cast<uint32_t>(frame.size())};
+    }
+    m_instrument->Recycle(std::move(frame));
+    completions.emplace_back(std::move(m_read->done), result);
+    m_read.reset();
+    return true;
 }
 
 bool CVirtualUSBDevice::PumpHasWork() const

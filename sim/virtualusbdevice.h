@@ -30,8 +30,8 @@ class CTaskThread;
 // vendor requests, the kernel driver's answers), its pipes and the faults a test asks
 // for. One handle may hold it open at a time. Each write is one frame for the instrument,
 // each read takes one frame the instrument sent. A write reaches the instrument on the
-// writer's thread, which completes it and the pending read its answer fills before the
-// write returns; whatever else the instrument sends, and whatever a test or a fault makes
+// writer's thread, which completes it and the reads its answer fills before the write
+// returns; whatever else the instrument sends, and whatever a test or a fault makes
 // happen, is carried out on the backend's I/O thread.
 //
 // The instrument is only touched under the device's lock: tests reach it through Access.
@@ -106,6 +106,9 @@ private:
     void Deliver(uint64_t handle, Bytes frame, CTransferDone done, bool async);
     // Matches pending reads with what waits; returns the completions to make.
     void Pump(CCompletions& completions, bool& signal);
+    // Under the lock: completes the pending bulk read with the next frame for the computer;
+    // false when there is no read or no frame.
+    bool ReadNextFrame(CCompletions& completions);
     // Under the lock: whether Pump would complete or signal anything now.
     bool PumpHasWork() const;
     void PostPump();

@@ -1,7 +1,5 @@
 #include "orsk/usb/streamduplex.h"
 
-#include <wx/thread.h>
-
 #include "orsk/usb/completionbatch.h"
 #include "orsk/usb/factory.h"
 #include "orsk/usb/internal/streaminbox.h"
@@ -180,33 +178,33 @@ void CStreamDuplex::PostIO(wxEventType type, const SResult& result, const std::u
         WakeForReports();
 }
 
-// The toolkit hands out every posted call, those posted meanwhile included, before its
-// event loop looks at anything else; a link that answers on the GUI thread at once would
-// then keep posting turns and hold the loop for a whole exchange. So the GUI thread's own
-// turns start from a timer due at once, which lets the loop run first (timers, input and
-// drawing), and a handler's nested event loop fires it as well.
-void CStreamDuplex::WakeForReports()
+void CStreamDuplex::WakeForReports() { CallAfter(&CStreamDuplex::DeliverReports); }
+
+void CStreamDuplex::OnNextTurn(wxTimerEvent&)
 {
-    if (wxThread::IsMain())
-        m_nextTurn.StartOnce(0);
-    else
-        CallAfter(&CStreamDuplex::DeliverReports);
+    m_yielding = false;
+    CallAfter(&CStreamDuplex::DeliverReports);
 }
 
-// A posted call rather than the turn itself: the toolkit may give a timer precedence over
-// drawing, but not a posted call.
-void CStreamDuplex::OnNextTurn(wxTimerEvent&) { CallAfter(&CStreamDuplex::DeliverReports); }
-
 // A handler may delete the stream, which ends the delivery, or run a nested event loop,
-// which hands out the reports that arrive meanwhile (CStreamInbox). A turn ends after a
-// number of reports, so that a link that answers every request at once cannot hold the
-// event loop.
+// which hands out the reports that arrive meanwhile (CStreamInbox).
+//
+// A turn ends after a number of reports. The toolkit hands out every posted call, those
+// posted meanwhile included, before its event loop looks at anything else, so an exchange
+// whose answers come at once, each posting its turn, would hold the loop until it ended.
+// A turn cut short therefore leaves the next one to a timer due at once, which waits for
+// the loop's next round, and the calls posted meanwhile do nothing; the timer posts the
+// turn rather than running it, since the toolkit may put a timer before drawing but not a
+// posted call.
 void CStreamDuplex::DeliverReports()
 {
+    if (m_yielding)
+        return;
     const std::weak_ptr<bool> alive = m_alive;
     CStreamInbox::SReport report;
     m_inbox->BeginTurn();
-    for (int taken = 0; taken < kReportsPerTurn && m_inbox->Take(report); ++taken) {
+    int taken = 0;
+    for (; taken < kReportsPerTurn && m_inbox->Take(report); ++taken) {
         wxEvtHandler* head = GetDelegate();
         if (report.type == EVT_USB_STREAM_ERROR) {
             CResultEvent event(report.type, report.port, this);
@@ -230,8 +228,13 @@ void CStreamDuplex::DeliverReports()
         if (alive.expired())
             return;
     }
-    if (m_inbox->EndTurn(report))
+    const bool wake = m_inbox->EndTurn(report);
+    if (taken == kReportsPerTurn) {
+        m_yielding = true;
+        m_nextTurn.StartOnce(0);
+    } else if (wake) {
         WakeForReports();
+    }
 }
 
 } // namespace Orsk::USB

@@ -90,9 +90,9 @@ private:
     std::atomic<int> m_reportErrors{1};
     std::atomic<std::uint32_t> m_session{0};
     std::unique_ptr<CStreamInbox> m_inbox;
-    // Due at once: the turn the GUI thread itself asks for waits for the event loop's next
-    // round.
+    // After a turn cut short: the next turn waits for the event loop's next round.
     wxTimer m_nextTurn;
+    bool m_yielding = false;
     // Expires with the stream: a handler may delete it while its reports are handed out.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
