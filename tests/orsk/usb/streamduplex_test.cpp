@@ -10,6 +10,7 @@
 #include "orsk/usb/usbdevicefilter.h"
 #include "orsk/usb/usbdeviceinfo.h"
 #include "orsk/usb/usbevents.h"
+#include "tavik/protocol/ctrl/ctrlmessages.h"
 #include "tests/orsk/usb/rawendpoint.h"
 #include "tests/orsk/usb/virtualbus.h"
 #include "tests/support/eventpump.h"
@@ -235,6 +236,24 @@ TEST_F(StreamTest, AHandlerThatDeletesTheStreamEndsTheDelivery)
     PumpPending();
     EXPECT_EQ(keeper.m_reads.size(), 1u);
     EXPECT_FALSE(Manager().IsOpen(0));
+}
+
+// Every frame the instrument sends in answer to a write is read before the write returns,
+// so that the answer is whole when the GUI thread's next turn hands it out.
+TEST_F(StreamTest, AnAnswerOfSeveralFramesIsReadBeforeTheWriteReturns)
+{
+    auto device = Plug(Product(12));
+    Rescan();
+    CReadKeeper keeper;
+    auto stream = Open(12, true, &keeper);
+    ASSERT_TRUE(stream);
+    device->Access([](Sim::CVirtualInstrument& instrument) {
+        instrument.InjectFaultAt(Tavik::Protocol::Ctrl::kProtocolId, Tavik::Protocol::Ctrl::CODE_RPY_VERSION,
+                                 [](Sim::Bytes frame) { return std::vector<Sim::Bytes>{frame, frame, frame}; });
+    });
+    AskVersion(*stream);
+    PumpPending();
+    EXPECT_EQ(keeper.m_reads.size(), 3u);
 }
 
 // A handler that waits in a nested event loop (a modal window, say) still hears what
