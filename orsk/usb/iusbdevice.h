@@ -16,9 +16,9 @@ struct SSetupPacket;
 // Threads: every operation is called on the GUI thread. Completions of the transfers
 // started here (CTransferDone) run on the backend's I/O threads, exactly once per started
 // transfer, and never inside the call that started it, but for one case: a link whose
-// device answers at once (the virtual bus) may complete a bulk write, and the pending read
-// that takes its answer, on the calling thread before StartBulkWrite returns, since waking
-// another thread for it would cost more than the answer. When the device is unplugged,
+// device answers at once (the virtual bus) may complete a bulk write, and the reads that
+// take its answer, on the calling thread before StartBulkWrite returns, since waking
+// another thread for them would cost more than the answer. When the device is unplugged,
 // blocking calls fail with ENODEV and pending transfers complete with ENODEV (or
 // ECANCELED); nothing waits forever.
 class IUSBDevice {
