@@ -119,6 +119,28 @@ class MainWindowDownloads : public MainWindowWithInstrument {
 protected:
     std::set<std::string> InstrumentPrograms(int bank) { return InstrumentNames(*m_device, m_programs, bank); }
 
+    // The program page, whichever page the window's saved settings put first.
+    CPartitionPage* ShowPrograms()
+    {
+        Frame().SelectPartitionTab(Frame().FindTabIndex("Program"));
+        auto* page = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
+        if (page == nullptr || page->GetLeft().GetPartitionName() != "Program")
+            return nullptr;
+        m_programs = page->GetPartitionIndex();
+        return page;
+    }
+
+    // Saves the four programs of bank A into the scratch folder, as a bank upload does.
+    void SaveBankA()
+    {
+        const std::vector<SFileLocation> bank{{m_programs, 0, 0}, {m_programs, 0, 1}, {m_programs, 0, 2},
+                                              {m_programs, 0, 3}};
+        ASSERT_EQ(Session()->GetManager().Upload(bank, 0, m_scratch.GetPath()),
+                  Orsk::FileManager::ICommand::RESULT_SUCCESS);
+        ASSERT_TRUE(PumpUntil([&] { return m_scratch.List().size() == 4; }, 10000));
+        ASSERT_TRUE(Idle());
+    }
+
     std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
     int m_programs = -1;
     Sorvel::Test::CScratchFolder m_scratch;
@@ -130,12 +152,9 @@ TEST_F(MainWindowDownloads, ABankDownloadPutsWhatIsNewInTheFolderIntoTheBank)
 {
     Open();
     m_device = Connect("brallo4");
-    m_programs = Frame().GetCurrentPage()->GetPartitionIndex();
+    ASSERT_NE(ShowPrograms(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(SaveBankA());
     auto& session = Session()->GetManager();
-    const std::vector<SFileLocation> bank{{m_programs, 0, 0}, {m_programs, 0, 1}, {m_programs, 0, 2}, {m_programs, 0, 3}};
-    ASSERT_EQ(session.Upload(bank, 0, m_scratch.GetPath()), Orsk::FileManager::ICommand::RESULT_SUCCESS);
-    ASSERT_TRUE(PumpUntil([&] { return m_scratch.List().size() == 4; }, 10000));
-    ASSERT_TRUE(Idle());
     const std::set<std::string> before = InstrumentPrograms(0);
     ASSERT_EQ(session.Delete({{m_programs, 0, 3}}), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(PumpUntil([&] { return InstrumentPrograms(0).size() == 3; }, 10000));
@@ -162,12 +181,9 @@ TEST_F(MainWindowDownloads, ABankDownloadCancelledAtTheReplaceQuestionLeavesNoPr
 {
     Open();
     m_device = Connect("brallo4");
-    m_programs = Frame().GetCurrentPage()->GetPartitionIndex();
+    ASSERT_NE(ShowPrograms(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(SaveBankA());
     auto& session = Session()->GetManager();
-    const std::vector<SFileLocation> bank{{m_programs, 0, 0}, {m_programs, 0, 1}, {m_programs, 0, 2}, {m_programs, 0, 3}};
-    ASSERT_EQ(session.Upload(bank, 0, m_scratch.GetPath()), Orsk::FileManager::ICommand::RESULT_SUCCESS);
-    ASSERT_TRUE(PumpUntil([&] { return m_scratch.List().size() == 4; }, 10000));
-    ASSERT_TRUE(Idle());
     // The first program of the bank as the session sees it: its name and its content's CRC.
     const auto first = [&] {
         Orsk::Protocol::FileTransfer::CFile* file = nullptr;
@@ -216,8 +232,8 @@ TEST_F(MainWindowDownloads, ABundleFromTheMenuPutsItsProgramsBackIntoTheBank)
     m_device = m_session.Plug(profile);
     m_session.Rescan();
     ASSERT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000)) << Status(0);
-    IPartitionPage* page = Frame().GetCurrentPage();
-    m_programs = page->GetPartitionIndex();
+    IPartitionPage* page = ShowPrograms();
+    ASSERT_NE(page, nullptr);
     const std::set<std::string> before = InstrumentPrograms(1);
     // A bundle of two programs of the second bank, made by the program itself.
     page->SelectLocations({{m_programs, 1, 0}, {m_programs, 1, 1}});
@@ -251,11 +267,8 @@ TEST_F(MainWindowDownloads, ADroppedFolderOfOlderProgramsIsConvertedByTheBankDow
 {
     Open();
     m_device = Connect("brallo4");
-    Frame().SelectPartitionTab(Frame().FindTabIndex("Program"));
-    auto* page = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
+    CPartitionPage* page = ShowPrograms();
     ASSERT_NE(page, nullptr);
-    ASSERT_EQ(page->GetLeft().GetPartitionName(), "Program");
-    m_programs = page->GetPartitionIndex();
     const std::set<std::string> before = InstrumentPrograms(0);
     ASSERT_TRUE(wxFileName::Mkdir(m_scratch.Path("old")));
     for (const char* name : {"Vintage Keys", "Old Organ"}) {
