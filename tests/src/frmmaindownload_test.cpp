@@ -303,10 +303,8 @@ TEST_F(MainWindowDownloads, AnOlderProgramDroppedOnThePageArrivesAfterItsConvers
 {
     Open();
     m_device = Connect("brallo4");
-    Frame().SelectPartitionTab(Frame().FindTabIndex("Program"));
-    auto* page = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
+    CPartitionPage* page = ShowPrograms();
     ASSERT_NE(page, nullptr);
-    m_programs = page->GetPartitionIndex();
     // No sound identifies its pianos: the conversion reports minor issues.
     programConverter::CProgramImage image(programConverter::brallo3::kDefinition);
     image.SetFormatNumber(304);
