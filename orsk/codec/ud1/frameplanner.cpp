@@ -73,10 +73,15 @@ void CPlanner::Run(CStrokeReader& reader)
     m_plan.blockCounter = 0;
 
     int64_t total = 0;
+    int64_t blocks = 0;
     for (int32_t s = 0; s < SStrokePlan::kSegments; ++s) {
         m_segmentStart[s] = total;
         total += m_plan.SegmentValues(s);
+        blocks += m_plan.SegmentValues(s) / blockLen;
     }
+    // A block starts a frame at most: one allocation, where growing step by step would
+    // touch fresh pages for every copy.
+    m_plan.frames.reserve(size_t(blocks));
     const size_t stride = size_t(blockLen + m_plan.extraMax);
     std::array<int32_t*, kEncoderOrders> orders{};
     for (size_t k = 0; k < orders.size(); ++k)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -133,14 +134,15 @@ void WriteFrames(const SStrokePlan& plan, CStrokeReader& reader, CBinStream& out
 
     CWriter writer(plan, out);
     CDifferences differences(plan.channels);
-    std::vector<int32_t> residuals(static_cast<size_t>(largest));
+    // Left uninitialised: only as much as the longest frame needs is ever touched.
+    const auto residuals = std::make_unique_for_overwrite<int32_t[]>(size_t(largest));
     int64_t written = 0;
     int32_t percent = 0;
     for (const SFramePlan& frame : plan.frames) {
         if (progress.IsCancelled())
             throw CSmpEncode::EXCEPTION_CANCELLED;
-        differences.ComputeOrder(reader.ReadValues(uint32_t(frame.count)), frame.count, frame.order, residuals.data());
-        writer.WriteFrame(frame, residuals.data());
+        differences.ComputeOrder(reader.ReadValues(uint32_t(frame.count)), frame.count, frame.order, residuals.get());
+        writer.WriteFrame(frame, residuals.get());
         written += frame.count;
         const int32_t now = int32_t(written * 50 / total);
         if (now != percent) {
