@@ -1,6 +1,7 @@
 #include "orsk/codec/ud1/strokeencoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "orsk/codec/internal/binstream.h"
@@ -90,9 +91,11 @@ int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& o
         }
     }
 
-    // The stroke's output takes its whole size at once.
+    // The stroke's output takes its whole size at once, rounded up to a power of two: a
+    // store recycled from a written stroke of about the same size then fits.
     if (auto* memory = dynamic_cast<CBinStreamMemory*>(&out))
-        memory->Reserve(uint32_t(std::min<uint64_t>(out.Tell() + CodedBytes(*m_plan), CBinStreamMemory::kMaxSize)));
+        memory->Reserve(uint32_t(std::min<uint64_t>(std::bit_ceil(out.Tell() + CodedBytes(*m_plan)),
+                                                    CBinStreamMemory::kMaxSize)));
     reader.Seek(start);
     WriteFrames(*m_plan, reader, out, m_progress);
     m_progress.AddInput(int32_t(int64_t(source.end) * std::min(source.bits, kMaxInputBits) / 8));
