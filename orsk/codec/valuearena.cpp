@@ -54,7 +54,9 @@ CValueArena::SBlock CValueArena::Take(size_t bytes)
 
 void CValueArena::Recycle(SBlock block, size_t bytes)
 {
-    if (block.data == nullptr)
+    // A block with a region of its own is let go at once: its memory returns to the system
+    // rather than wait, perhaps to the end, for a request that large.
+    if (block.data == nullptr || bytes > m_regionBytes)
         return;
     const std::lock_guard lock(m_mutex);
     m_recycled.push_back({std::move(block), bytes});

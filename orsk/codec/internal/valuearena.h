@@ -31,7 +31,7 @@ public:
     SBlock Take(size_t bytes);
     // Takes back a block of bytes whose holder is done with it, for a later Take: a file
     // whose strokes are written while others are coded then keeps only the strokes under
-    // way in fresh memory, whatever its length.
+    // way in fresh memory, whatever its length. A block larger than a region is freed.
     void Recycle(SBlock block, size_t bytes);
 
 private:

@@ -51,16 +51,21 @@ TEST(ValueArena, BlocksNeverOverlapAndOutliveTheArena)
 }
 
 // A block given back serves the next request it holds, the smallest such first; a request
-// no recycled block holds gets fresh memory.
+// no recycled block holds gets fresh memory, and a block with a region of its own is not
+// kept.
 TEST(ValueArena, RecycledBlocksServeTheRequestsTheyHold)
 {
     CValueArena arena(1 << 20);
     CValueArena::SBlock small = arena.Take(1000);
     CValueArena::SBlock large = arena.Take(3000);
+    CValueArena::SBlock own = arena.Take(2 << 20);
     uint8_t* const smallData = small.data;
     uint8_t* const largeData = large.data;
     arena.Recycle(std::move(large), 3000);
     arena.Recycle(std::move(small), 1000);
+    const std::weak_ptr<uint8_t> ownRegion = own.region;
+    arena.Recycle(std::move(own), 2 << 20);
+    EXPECT_TRUE(ownRegion.expired());
 
     EXPECT_NE(arena.Take(4000).data, largeData);
     EXPECT_EQ(arena.Take(500).data, smallData);
