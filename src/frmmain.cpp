@@ -21,6 +21,7 @@
 #include "orsk/filemanager/view/banklistctrl.h"
 #include "orsk/filemanager/view/filelistevents.h"
 #include "orsk/filemanager/view/inspector.h"
+#include "orsk/filemanager/view/librarianevents.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/prompt/wxlauncher.h"
 #include "orsk/prompt/wxprompt.h"
@@ -74,6 +75,7 @@ wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
     EVT_MENU(XRCID("ID_MENUITEM_PREFERENCES"), CFrmMain::OnFileCachePrefs)
     EVT_COMMAND(wxID_ANY, EVT_PARTITION_ACTIVE_PANE, CFrmMain::OnPageSelectionChanged)
     EVT_COMMAND(wxID_ANY, Orsk::SoundLibrary::View::EVT_SOUND_LIBRARY_ACTIVATE, CFrmMain::OnSoundLibraryActivate)
+    EVT_COMMAND(wxID_ANY, Orsk::FileManager::View::EVT_LIBRARIAN_BANK_CHANGED, CFrmMain::OnLibrarianBankChanged)
     EVT_TIMER(CFrmMain::ID_REFRESH_TIMER, CFrmMain::OnRefreshTimer)
     EVT_TIMER(CFrmMain::ID_WELCOME_TIMER, CFrmMain::OnWelcomeTimer)
     EVT_BOOKCTRL_PAGE_CHANGED(wxID_ANY, CFrmMain::OnPageChanged)

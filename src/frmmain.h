@@ -215,6 +215,8 @@ private:
     void OnDuplicate(wxCommandEvent& event);
     void OnSelectAll(wxCommandEvent& event);
     void OnSoundLibraryActivate(wxCommandEvent& event);
+    // A pane shows another bank: the sound library lists what belongs to it.
+    void OnLibrarianBankChanged(wxCommandEvent& event);
     void OnInvertSelection(wxCommandEvent& event);
     void OnFind(wxCommandEvent& event);
     void OnClean(wxCommandEvent& event);

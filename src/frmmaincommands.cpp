@@ -45,6 +45,12 @@ void CFrmMain::OnSoundLibraryActivate(wxCommandEvent&)
     OnCurrentPage(GetCurrentPage(), [](IPartitionPage& page) { page.ActivateSoundLibrary(); });
 }
 
+void CFrmMain::OnLibrarianBankChanged(wxCommandEvent&)
+{
+    if (m_soundLibraryPanes)
+        m_soundLibraryPanes->UpdateLibraryList();
+}
+
 void CFrmMain::OnInvertSelection(wxCommandEvent&)
 {
     OnCurrentPage(GetCurrentPage(), [](IPartitionPage& page) { page.InvertSelection(); });

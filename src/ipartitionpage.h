@@ -11,6 +11,10 @@
 
 class wxWindow;
 
+namespace Orsk::FileManager::View {
+class IFileListCtrl;
+}
+
 // Posted by a page, with the page as the event's object, when its selection or its active
 // pane changed.
 using Orsk::FileManager::View::EVT_PARTITION_ACTIVE_PANE;
@@ -36,6 +40,8 @@ public:
     virtual void AttachBankSelector() = 0;
     // The bank the active list shows; -2 when it shows every bank.
     virtual int GetCurrentBank() const = 0;
+    // The list of the active pane (the left one while the sound library is active).
+    virtual const Orsk::FileManager::View::IFileListCtrl& GetActiveFileList() const = 0;
     // A notice about the partition's contents; an empty message takes it away.
     virtual void SetPartitionNotice(const wxString& message, bool offerConversion) = 0;
     virtual wxString GetPartitionNotice() const = 0;

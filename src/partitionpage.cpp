@@ -47,6 +47,8 @@ void CPartitionPage::SelectLocations(const std::vector<SFileLocation>& locations
 
 int CPartitionPage::GetCurrentBank() const { return GetActiveLibrarian().GetCurrentBank(); }
 
+const Orsk::FileManager::View::IFileListCtrl& CPartitionPage::GetActiveFileList() const { return GetActiveLibrarian(); }
+
 void CPartitionPage::SetPartitionNotice(const wxString& message, bool offerConversion)
 {
     m_notice = message;

@@ -39,6 +39,7 @@ public:
     void SelectBank(int bank) override { CPartitionCtrl::SelectBank(bank); }
     void AttachBankSelector() override { CPartitionCtrl::AttachBankSelector(); }
     int GetCurrentBank() const override;
+    const Orsk::FileManager::View::IFileListCtrl& GetActiveFileList() const override;
     void SetPartitionNotice(const wxString& message, bool offerConversion) override;
     wxString GetPartitionNotice() const override;
     void SetOrganizeMode(bool on) override;

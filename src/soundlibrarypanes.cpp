@@ -7,9 +7,9 @@
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/view/ifilelistctrl.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/soundlibrary/view/downloadstatuspanel.h"
-#include "orsk/soundlibrary/view/instrumentchoice.h"
 #include "orsk/soundlibrary/view/librarypartition.h"
 #include "orsk/soundlibrary/view/soundlibrarypanel.h"
 #include "orsk/soundlibrary/view/soundlibraryunconnectedselectorpanel.h"
@@ -83,8 +83,22 @@ wxString CSoundLibraryPanes::GetCurrentPartitionName()
 
 std::vector<Orsk::SoundLibrary::SBankCategory> CSoundLibraryPanes::GetSelectedBanks()
 {
-    // The window has no bank list yet: a connected instrument's library lists every bank.
-    return IsConnected() ? std::vector<Orsk::SoundLibrary::SBankCategory>{AllBanks()} : m_selector->GetCategories();
+    if (!IsConnected())
+        return m_selector->GetCategories();
+    IPartitionPage* page = m_frame.GetCurrentPage();
+    if (page == nullptr)
+        return {{wxString(), 0, 0}};
+    std::vector<Orsk::SoundLibrary::SBankCategory> banks;
+    page->GetActiveFileList().GetInstruments(banks);
+    // Nothing of the library belongs to the shown bank in particular: all of it does.
+    if (banks.empty())
+        banks.push_back({wxString(), -1, 0});
+    return banks;
+}
+
+void CSoundLibraryPanes::UpdateLibraryList()
+{
+    m_panel->UpdateInstrumentView();
 }
 
 bool CSoundLibraryPanes::IsConnected()

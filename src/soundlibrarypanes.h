@@ -35,6 +35,8 @@ public:
 
     // The instrument became ready or went, or the current page changed.
     void UpdateInstrumentView();
+    // The current page shows another bank: the panel lists the sounds that belong to it.
+    void UpdateLibraryList();
     // A library tab ("Piano" or "Samp Lib") was chosen while no instrument is ready.
     void SelectType(const wxString& partitionName);
 

@@ -444,6 +444,10 @@ ECacheResult CFileCache::RemoveCachedLocked(const CLocalFilePtr& file)
     return CACHE_OK;
 }
 
+// The move copies first and changes nothing of the old folder until every copy is in place,
+// so that a failure part-way leaves the cache where it was and the new folder as it was found:
+// the copies and the folders made for the move are removed again, and a file of the same
+// name the new folder held gets its place back.
 ECacheResult CFileCache::SetFolder(const wxString& folder)
 {
     CLock lock(m_mutex);
@@ -451,34 +455,74 @@ ECacheResult CFileCache::SetFolder(const wxString& folder)
         m_unusableFolder.clear();
         return CACHE_OK;
     }
+    // The folders the move makes, deepest first.
+    wxArrayString madeFolders;
+    for (wxFileName missing = wxFileName::DirName(folder.empty() ? GetDefaultFolder() : folder);
+         missing.GetDirCount() > 0 && !FileSystem::DirExists(missing.GetFullPath()); missing.RemoveLastDir())
+        madeFolders.Add(TrimSeparators(missing.GetFullPath()));
     wxString resolved;
-    if (!ResolveFolder(folder, &resolved) || resolved == m_folder)
-        return CACHE_FOLDER_UNUSABLE;
+    const bool usable = ResolveFolder(folder, &resolved);
     const wxString dataFolder = Join(resolved, kDataName);
-    if (!FileSystem::MakeDir(dataFolder))
+    if (usable && !FileSystem::DirExists(dataFolder))
+        madeFolders.Insert(dataFolder, 0);
+    wxArrayString copied;
+    wxArrayString setAside;
+    // A file the new data folder held under a cache file's name waits under a hidden name
+    // (hidden files are never the cache's) until the move is done or undone.
+    const auto asideName = [&](const wxString& name) { return Join(dataFolder, "." + name + ".before-move"); };
+    const auto undo = [&] {
+        for (const wxString& name : copied)
+            FileSystem::RemoveFile(Join(dataFolder, name));
+        for (const wxString& name : setAside)
+            FileSystem::MoveFile(asideName(name), Join(dataFolder, name));
+        for (const wxString& made : madeFolders)
+            FileSystem::RemoveDir(made);
+    };
+    if (!usable || resolved == m_folder || !FileSystem::MakeDir(dataFolder)) {
+        undo();
         return CACHE_FOLDER_UNUSABLE;
+    }
 
     m_index->Save();
-    const wxString oldIndex = m_index->GetPath();
-    if (!FileSystem::CopyFile(oldIndex, Join(resolved, kIndexName)))
-        return CACHE_COPY_FAILED;
-    FileSystem::RemoveFile(oldIndex);
-
     wxArrayString moved;
     ForEachDataFile(m_dataFolder, [&](const FileSystem::CFile& file) {
         if (IsCacheExtension(file.GetExt()))
             moved.Add(file.GetFullName());
     });
-    for (const wxString& name : moved)
-        if (!FileSystem::CopyFile(DataPath(name), Join(dataFolder, name)))
-            return CACHE_COPY_FAILED;
     for (const wxString& name : moved) {
-        if (!FileSystem::RemoveFile(DataPath(name)))
-            return CACHE_DELETE_FAILED;
-        Forget(name);
+        const wxString target = Join(dataFolder, name);
+        if (FileSystem::FileExists(target)) {
+            if (!FileSystem::MoveFile(target, asideName(name))) {
+                undo();
+                return CACHE_COPY_FAILED;
+            }
+            setAside.Add(name);
+        }
+        if (!FileSystem::CopyFile(DataPath(name), target)) {
+            undo();
+            return CACHE_COPY_FAILED;
+        }
+        copied.Add(name);
     }
-    FileSystem::RemoveDir(m_dataFolder);
-    FileSystem::RemoveDir(m_folder);
+    // The index goes last: a copy replaces the target whole or not at all, so an index the
+    // new folder already had survives every failure before.
+    const wxString oldIndex = m_index->GetPath();
+    if (!FileSystem::CopyFile(oldIndex, Join(resolved, kIndexName))) {
+        undo();
+        return CACHE_COPY_FAILED;
+    }
+
+    // Every file is in the new folder now: the cache lives there, whatever of the old folder
+    // cannot be removed.
+    const wxString oldFolder = m_folder;
+    const wxString oldDataFolder = m_dataFolder;
+    for (const wxString& name : setAside)
+        FileSystem::RemoveFile(asideName(name));
+    for (const wxString& name : moved)
+        FileSystem::RemoveFile(DataPath(name));
+    FileSystem::RemoveFile(oldIndex);
+    FileSystem::RemoveDir(oldDataFolder);
+    FileSystem::RemoveDir(oldFolder);
 
     m_folder = resolved;
     m_dataFolder = dataFolder;

@@ -79,10 +79,12 @@ public:
     wxString GetUnusableFolder() const;
     // CACHE_REFUSED outside kMinSizeMB..kMaxSizeMB (nothing changes); else stores and trims.
     ECacheResult SetMaxSizeMB(uint32_t maxSizeMB);
-    // Moves the cache with its files to another folder (empty: the default folder): CACHE_OK
-    // (also for the current folder), CACHE_FOLDER_UNUSABLE for a folder that cannot be
-    // created (nothing moves), CACHE_COPY_FAILED or CACHE_DELETE_FAILED. Files of other kinds
-    // stay in the old data folder.
+    // Moves the cache with its files to another folder (empty: the default folder), all or
+    // nothing: CACHE_OK (also for the current folder) once every file and the index are in the
+    // new folder; CACHE_FOLDER_UNUSABLE for a folder that cannot be created, CACHE_COPY_FAILED
+    // when a copy fails, and then the cache stays in its old folder with every file and the new
+    // folder is left as it was. Files of other kinds, and files the old folder does not let go
+    // of once the cache has moved, stay in the old data folder.
     ECacheResult SetFolder(const wxString& folder);
     // While a transfer runs no cached file is deleted: trimming and clearing wait.
     void SetTrimAllowed(bool allowed);

@@ -4,6 +4,7 @@
 
 #include <wx/filename.h>
 
+#include "orsk/filemanager/filecache.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
@@ -575,10 +576,14 @@ ICommand::EResult CFileManager::UploadBank(int partition, int bank, const wxStri
     return Upload(locations, folderMode, folder);
 }
 
+// The cache tells where it is and what it holds: it may have moved since the connection
+// began.
 void CFileManager::GetFileCacheSettings(SFileCacheSettings& settings) const
 {
-    settings.folder = m_settings.cacheFolder;
+    settings.folder = m_cache ? m_cache->GetFolder() : m_settings.cacheFolder;
     settings.enabled = m_cacheEnabled;
+    if (m_cache)
+        settings.sizeMB = static_cast<int32_t>(m_cache->GetSizeMB());
     settings.maximumMB = m_settings.cacheMaximumMB;
 }
 

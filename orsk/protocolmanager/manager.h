@@ -369,6 +369,8 @@ private:
     // current work.
     EResult PrepareDownload(const wxString& status, const FileManager::SDownloadTarget& target,
                             const FileManager::CLocalFileCollection& files, bool& synchronous);
+    // Clears the preparation's status text (shown only when not synchronous).
+    void WithdrawStatus(bool synchronous);
     // A single dropped bundle or backup archive goes to its feature: true when it did.
     bool OfferToFeature(FileManager::SDownloadTarget& target, const FileManager::CLocalFilePtr& file);
     // Whether the user agreed to what the comparison with the instrument leaves out;

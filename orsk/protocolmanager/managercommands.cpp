@@ -23,6 +23,7 @@
 #include "orsk/protocolmanager/requestqueue.h"
 #include "orsk/protocolmanager/uientries.h"
 #include "orsk/uimanager/uimanager.h"
+#include "programconverter/service/programconverter.h"
 
 // The file commands: each one runs at once inside the current work, or is queued between
 // the instrument display's brackets and run by the session's queue runner.
@@ -41,6 +42,24 @@ bool HoldsAnything(const wxString& folder)
 {
     const wxDir dir(folder);
     return dir.IsOpened() && (dir.HasFiles() || dir.HasSubDirs());
+}
+
+// What the partition is asked to take of a folder for the bank download. Its dialog
+// converts the programs of older models before anything is sent, so a program that becomes
+// a kind the partition takes is no reason to refuse the folder.
+CLocalFileCollection AsBankDownloadSendsThem(const Product::SPartition& model, const CLocalFileCollection& files)
+{
+    const programConverter::CProgramConverter& converter = programConverter::CProgramConverter::GetInstance();
+    const int productId = Product::GetProductId();
+    CLocalFileCollection checked;
+    for (const FileManager::CLocalFilePtr& file : files) {
+        const wxString converted = converter.GetTargetExtension(productId, file->GetExt());
+        const bool taken = !converted.empty() && (model.GetFlags().acceptsAnyKind ||
+                                                  model.CheckExtension(converted) == Product::SPartition::CHECK_ACCEPTED);
+        if (!taken)
+            checked.Add(file);
+    }
+    return checked;
 }
 
 } // namespace
@@ -128,8 +147,13 @@ CManager::EResult CManager::DownloadFiles(const SDownloadTarget& target, const C
     if (files.Size() == 1 && OfferToFeature(where, files.At(0)))
         return FileManager::ICommand::RESULT_SUCCESS;
 
+    const bool toBank = files.IsFromPath() && m_featureHandler->IsEnabled(CFeatureHandler::FEATURE_BANK) &&
+                        m_featureHandler->GetFeature(CFeatureHandler::FEATURE_BANK);
     wxString text;
-    if (!CheckDownload(where.location.partition, files, text)) {
+    if (!CheckDownload(where.location.partition,
+                       toBank ? AsBankDownloadSendsThem(FileManager::Util::ModelPartition(*this, where.location.partition), files)
+                              : files,
+                       text)) {
         m_errorDetail = text;
         if (where.location.location != -1)
             return FileManager::ICommand::RESULT_WRONG_TYPE;
@@ -149,8 +173,7 @@ CManager::EResult CManager::DownloadFiles(const SDownloadTarget& target, const C
     }
 
     CLocalFileCollection chosen = files;
-    if (files.IsFromPath() && m_featureHandler->IsEnabled(CFeatureHandler::FEATURE_BANK) &&
-        m_featureHandler->GetFeature(CFeatureHandler::FEATURE_BANK)) {
+    if (toBank) {
         if (!m_featureHandler->DownloadBank(chosen, where.location))
             return FileManager::ICommand::RESULT_SUCCESS;
         where.location.bank = m_featureHandler->GetSelectedBank();
@@ -205,11 +228,21 @@ CManager::EResult CManager::PrepareDownload(const wxString& status, const SDownl
     if (const EResult checked = m_fileManager->CheckDownloadFiles(files, target, text);
         checked != FileManager::ICommand::RESULT_SUCCESS) {
         m_errorDetail = text;
+        WithdrawStatus(synchronous);
         return checked;
     }
     if (!m_featureHandler->IsAnyActive())
         SetWorkingFolder(files.GetCommonFolder().GetPath());
     return FileManager::ICommand::RESULT_SUCCESS;
+}
+
+// A download that ends before anything is posted takes back the text its preparation
+// showed, so that nothing seems to be under way; the caller reports the outcome in its own
+// words.
+void CManager::WithdrawStatus(bool synchronous)
+{
+    if (!synchronous)
+        m_callback->SetStatusText(wxEmptyString, ProtocolManager::ICallback::kActivityField);
 }
 
 // Identical files are not sent again. Asked to, the user sees what is left out and may
@@ -251,8 +284,10 @@ CManager::EResult CManager::Download(const SDownloadTarget& target, const CLocal
         return prepared;
     CLocalFileCollection chosen = files;
     if (replace == FileManager::ICommand::REPLACE_CHANGED || replace == FileManager::ICommand::REPLACE_ASK) {
-        if (const EResult compared = CompareWithInstrument(target, chosen, replace))
+        if (const EResult compared = CompareWithInstrument(target, chosen, replace)) {
+            WithdrawStatus(synchronous);
             return compared;
+        }
         replace = FileManager::ICommand::REPLACE_SAME_NAME;
     }
     return Post(std::make_unique<CFTReqDownload>(m_fileManager.get(), target, chosen, replace), synchronous);

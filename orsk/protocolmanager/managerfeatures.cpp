@@ -68,11 +68,14 @@ bool CManager::SetFileCacheSettings(const FileManager::SFileCacheSettings& setti
 {
     using FileManager::CFileCache;
     m_cacheSettings.cacheEnabled = settings.enabled;
-    m_cacheSettings.folder = settings.folder;
     const int64_t maximum = settings.maximumMB;
     m_cacheSettings.maxSizeMB = static_cast<uint32_t>(
         std::clamp<int64_t>(maximum, CFileCache::kMinSizeMB, CFileCache::kMaxSizeMB));
+    // The setting names the folder the cache is in: a move that failed leaves both where
+    // they were.
     const FileManager::ECacheResult moved = m_fileCache.SetFolder(settings.folder);
+    if (moved == FileManager::CACHE_OK)
+        m_cacheSettings.folder = settings.folder;
     const FileManager::ECacheResult sized = m_fileCache.SetMaxSizeMB(static_cast<uint32_t>(std::max<int64_t>(maximum, 0)));
     if (m_fileManager)
         m_fileManager->SetFileCacheSettings(settings);

@@ -162,12 +162,16 @@ void CMultiThreadBase::OnJobReport(wxThreadEvent& event)
     // A job that outlived the run: the runner may have released its data.
     if (m_state == STATE_ENDED || !job)
         return;
+    const std::weak_ptr<bool> alive = m_alive;
     if (result != 0) {
         OnJobFailed(job.get());
-        Cancel(result);
+        if (!alive.expired())
+            Cancel(result);
         return;
     }
     OnJobDone(job.get());
+    if (alive.expired())
+        return;
     // A failed job or a cancel decides the report: the run ends through OnFinished.
     if (m_state != STATE_RUNNING || m_finished < m_jobs)
         return;

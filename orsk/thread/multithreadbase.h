@@ -63,11 +63,12 @@ protected:
     // The job with this index (0 to jobCount-1), made on the GUI thread before the workers
     // start; the runner keeps it until its report has been handled, and a worker runs it.
     virtual CThreadBase* CreateJob(int index) = 0;
+    // A job succeeded. The runner may be deleted here (its report ran a nested event loop).
     virtual void OnJobDone(CThreadBase*) {}
     // The run's report when every job succeeded. The runner may delete itself here.
     virtual void OnAllDone() = 0;
     // A job ended with a failure code. A runner may Cancel with a status of its own;
-    // otherwise the run is cancelled with the job's code.
+    // otherwise the run is cancelled with the job's code. The runner may be deleted here.
     virtual void OnJobFailed(CThreadBase*) {}
     // The run's report after a failure or cancel. The runner may delete itself here.
     virtual void OnFinished(int status) = 0;
@@ -100,6 +101,9 @@ private:
     int m_finished = 0;
     int m_status = 0;
     EState m_state = STATE_RUNNING;
+    // Expires with the runner: a job's report may run a nested event loop in which the
+    // runner's owner ends, and the runner with it.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace Orsk::Thread

@@ -151,32 +151,34 @@ void CTranscodeMulti::OnMessage(int kind, const wxString& text)
 
 void CTranscodeMulti::OnFileDone()
 {
-    m_busy = false;
+    // The list stays busy until its end is reported: a cancel given while the owner hears
+    // of a finished file still counts.
+    if (m_result == TRANSCODE_SUCCESS && m_current) {
+        ++m_done;
+        m_current.reset();
+        if (m_owner != nullptr && !m_cancelled)
+            m_owner->OnProgress(int(m_done) * 100 / int(m_inputs.size()));
+    }
     if (m_cancelled) {
         // Also when the last file had just finished: the user asked for nothing.
         m_result = TRANSCODE_CANCELLED;
         RemoveOutputs();
     }
     // A failed file's status stays for GetResultText.
-    if (m_result != TRANSCODE_SUCCESS) {
-        if (m_owner != nullptr)
-            m_owner->OnFinished(m_result, m_statistics);
-        return;
-    }
-    if (m_current) {
-        ++m_done;
-        m_current.reset();
-        if (m_owner != nullptr)
-            m_owner->OnProgress(int(m_done) * 100 / int(m_inputs.size()));
-    }
-    if (m_done == m_inputs.size()) {
-        if (m_owner != nullptr)
-            m_owner->OnFinished(TRANSCODE_SUCCESS, m_statistics);
+    if (m_result != TRANSCODE_SUCCESS || m_done == m_inputs.size()) {
+        Finish(m_result);
         return;
     }
     const ETranscodeResult next = StartNextFile();
-    if (next != TRANSCODE_SUCCESS && m_owner != nullptr)
-        m_owner->OnFinished(next, m_statistics);
+    if (next != TRANSCODE_SUCCESS)
+        Finish(next);
+}
+
+void CTranscodeMulti::Finish(ETranscodeResult result)
+{
+    m_busy = false;
+    if (m_owner != nullptr)
+        m_owner->OnFinished(result, m_statistics);
 }
 
 } // namespace Orsk::Transcode

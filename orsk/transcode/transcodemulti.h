@@ -60,6 +60,8 @@ private:
     ETranscodeResult StartNextFile();
     void OnFileDone();
     void RemoveOutputs();
+    // Ends the list: it is idle again and the owner hears the result.
+    void Finish(ETranscodeResult result);
 
     std::unique_ptr<Delegate::CDelayed<void()>> m_fileDone;
     ETranscodeResult m_result = TRANSCODE_SUCCESS;

@@ -5,20 +5,29 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/filename.h>
 #include <wx/testing.h>
 
 #include "orsk/filemanager/feature/bankdownloadchoice.h"
 #include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
 #include "orsk/filemanager/feature/dlgbankdownload.h"
-#include "orsk/filemanager/view/filelistevents.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/view/filelistevents.h"
+#include "orsk/filemanager/view/librarianctrl.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "programconverter/definitions/brallo3.h"
+#include "programconverter/image/programimage.h"
+#include "programconverter/service/programconverter.h"
 #include "sim/contentdependencies.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "src/ipartitionpage.h"
+#include "src/partitionpage.h"
 #include "tests/src/mainwindowfixture.h"
 #include "tests/support/expectchooser.h"
+#include "tests/support/expectmessage.h"
 #include "tests/support/scratchfolder.h"
+#include "tests/support/scriptedprompt.h"
 #include "tests/support/windowtest.h"
 
 namespace {
@@ -31,21 +40,24 @@ using Sorvel::Test::PumpPending;
 using Sorvel::Test::PumpUntil;
 
 // The bank download's dialog: its folder button pressed (the folder chooser that follows is
-// the next expectation), then Download once the files are read; or Cancel, when nothing of
-// the folder is new to the instrument and Download stays off.
+// the next expectation), unless it came with a dropped folder's files, then Download once the
+// files are read; or Cancel, when nothing of the folder is new to the instrument and Download
+// stays off.
 class CExpectBankDownload : public wxExpectModalBase<CDlgBankDownload, CExpectBankDownload> {
 public:
-    CExpectBankDownload(bool somethingNew, const char* screenshot)
-        : m_somethingNew(somethingNew), m_screenshot(screenshot)
+    CExpectBankDownload(bool somethingNew, const char* screenshot, bool chooseFolder = true)
+        : m_somethingNew(somethingNew), m_screenshot(screenshot), m_chooseFolder(chooseFolder)
     {
     }
 
 protected:
     int OnInvoked(CDlgBankDownload* dialog) const override
     {
-        wxCommandEvent folder(wxEVT_BUTTON, CDlgBankDownload::ID_FOLDER);
-        folder.SetEventObject(dialog->FindWindow(CDlgBankDownload::ID_FOLDER));
-        dialog->GetEventHandler()->ProcessEvent(folder);
+        if (m_chooseFolder) {
+            wxCommandEvent folder(wxEVT_BUTTON, CDlgBankDownload::ID_FOLDER);
+            folder.SetEventObject(dialog->FindWindow(CDlgBankDownload::ID_FOLDER));
+            dialog->GetEventHandler()->ProcessEvent(folder);
+        }
         const CBankDownloadChoice& choice = dialog->GetChoice();
         EXPECT_TRUE(PumpUntil([&] { return !choice.IsSourceEmpty() && !choice.IsConverting(); }, 10000));
         EXPECT_EQ(choice.IsDownloadEnabled(), m_somethingNew);
@@ -57,6 +69,13 @@ protected:
 private:
     bool m_somethingNew;
     const char* m_screenshot;
+    bool m_chooseFolder;
+};
+
+// A drop waits for no timer here: the test runs the pane's drop delay out itself.
+class CHeldTimer : public wxTimer {
+public:
+    bool Start(int, bool) override { return true; }
 };
 
 // The bundle download's wizard, answered with Download and its first choices.
@@ -111,6 +130,50 @@ TEST_F(MainWindowDownloads, ABankDownloadPutsWhatIsNewInTheFolderIntoTheBank)
     EXPECT_EQ(InstrumentPrograms(0), before);
 }
 
+// A program whose copy on the instrument has changed since the folder was saved: the
+// session asks before replacing it, and Cancel there ends the download with nothing sent
+// and no text left saying that one is being prepared.
+TEST_F(MainWindowDownloads, ABankDownloadCancelledAtTheReplaceQuestionLeavesNoPreparingText)
+{
+    Open();
+    m_device = Connect("brallo4");
+    m_programs = Frame().GetCurrentPage()->GetPartitionIndex();
+    auto& session = Session()->GetManager();
+    const std::vector<SFileLocation> bank{{m_programs, 0, 0}, {m_programs, 0, 1}, {m_programs, 0, 2}, {m_programs, 0, 3}};
+    ASSERT_EQ(session.Upload(bank, 0, m_scratch.GetPath()), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(PumpUntil([&] { return m_scratch.List().size() == 4; }, 10000));
+    ASSERT_TRUE(Idle());
+    // The first program of the bank as the session sees it: its name and its content's CRC.
+    const auto first = [&] {
+        Orsk::Protocol::FileTransfer::CFile* file = nullptr;
+        std::as_const(session).GetPartition(m_programs)->FindFileByLocation({m_programs, 0, 0}, file);
+        return file ? std::pair(file->GetName().utf8_string(), file->GetCRC()) : std::pair(std::string(), 0);
+    };
+    const auto [changed, saved] = first();
+    ASSERT_FALSE(changed.empty());
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        instrument.Content().Change(m_programs, {0, 0}, [](Sim::SStoredFile& file) {
+            for (uint8_t& byte : file.data)
+                byte ^= 0x5A;
+        });
+    });
+    ASSERT_EQ(session.RefreshPartition(m_programs), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(PumpUntil([&] { return first().second != saved; }, 10000));
+    ASSERT_TRUE(Idle());
+
+    Frame().GetCurrentPage()->SelectBank(0);
+    PumpPending();
+    wxTEST_DIALOG(Send("ID_MENUITEM_SOUND_DOWNLOAD"), CExpectBankDownload(true, "bank-download-dialog-changed"),
+                  Sorvel::Test::CExpectFolder(CBankDownloadChoice::GetFolderTitle(), m_scratch.GetPath()),
+                  Sorvel::Test::CExpectMessage("The program " + changed +
+                                                   " does already exist in the instrument, but its content "
+                                                   "differs.\n\nDo you want to replace this file?",
+                                               "Download", wxID_CANCEL));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Status(0).utf8_string(), "");
+    EXPECT_NE(first().second, saved);
+}
+
 TEST_F(MainWindowDownloads, ABundleFromTheMenuPutsItsProgramsBackIntoTheBank)
 {
     Open();
@@ -152,5 +215,47 @@ TEST_F(MainWindowDownloads, ABundleFromTheMenuPutsItsProgramsBackIntoTheBank)
                   CExpectBundleWizard());
     ASSERT_TRUE(PumpUntil([&] { return InstrumentPrograms(1) == before; }, 20000))
         << testing::PrintToString(InstrumentPrograms(1)) << " " << Status(0);
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(ProgressAtRest()) << Frame().GetProgressBar()->GetValue();
+}
+
+// A folder of an older model's programs dropped on the program page goes to the bank
+// download as the folder chosen in its dialog does: the dialog converts the programs, and
+// the bank receives them.
+TEST_F(MainWindowDownloads, ADroppedFolderOfOlderProgramsIsConvertedByTheBankDownload)
+{
+    // The converter is the program's one; its boxes outlive this test's window.
+    static Sorvel::Test::CScriptedPrompt converterBoxes;
+    programConverter::CProgramConverter::GetInstance().SetPrompt(converterBoxes);
+    converterBoxes.ExpectMessage("Program Converter", Orsk::Prompt::ANSWER_NO);
+    Open();
+    m_device = Connect("brallo4");
+    Frame().SelectPartitionTab(Frame().FindTabIndex("Program"));
+    auto* page = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetLeft().GetPartitionName(), "Program");
+    m_programs = page->GetPartitionIndex();
+    const std::set<std::string> before = InstrumentPrograms(0);
+    ASSERT_TRUE(wxFileName::Mkdir(m_scratch.Path("old")));
+    for (const char* name : {"Vintage Keys", "Old Organ"}) {
+        programConverter::CProgramImage image(programConverter::brallo3::kDefinition);
+        image.SetFormatNumber(304);
+        ASSERT_TRUE(image.Save(m_scratch.Path(wxString("old/") + name + ".ub3f")));
+    }
+    auto timer = std::make_unique<CHeldTimer>();
+    CHeldTimer* drop = timer.get();
+    page->GetLeft().SetDropTimer(std::move(timer));
+    page->SelectBank(0);
+    PumpPending();
+
+    wxArrayString dropped;
+    dropped.push_back(m_scratch.Path("old"));
+    EXPECT_EQ(page->GetLeft().OnFilesDropped(SFileLocation(m_programs, 0, -1), dropped, wxDragCopy), wxDragCopy);
+    wxTEST_DIALOG(drop->Notify(), CExpectBankDownload(true, "bank-download-dialog-dropped-folder", false));
+    EXPECT_TRUE(converterBoxes.IsDone());
+    std::set<std::string> expected = before;
+    expected.insert({"Vintage Keys", "Old Organ"});
+    ASSERT_TRUE(PumpUntil([&] { return InstrumentPrograms(0) == expected; }, 10000))
+        << testing::PrintToString(InstrumentPrograms(0)) << " " << Status(0);
     ASSERT_TRUE(Idle());
 }

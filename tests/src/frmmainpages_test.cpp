@@ -15,6 +15,8 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
+#include "orsk/soundlibrary/listaddress.h"
+#include "orsk/soundlibrary/view/soundlibrarylist.h"
 #include "orsk/soundlibrary/view/soundlibrarypanel.h"
 #include "orsk/soundlibrary/view/soundlibraryunconnectedselectorpanel.h"
 #include "orsk/util/util.h"
@@ -25,7 +27,9 @@
 #include "src/notebook.h"
 #include "src/partitionpage.h"
 #include "src/soundlibrarypanes.h"
+#include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/src/mainwindowfixture.h"
+#include "tests/support/server/libraryserver.h"
 #include "tests/support/expectmessage.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/windowtest.h"
@@ -475,6 +479,95 @@ TEST_F(MainWindowPages, TheSoundLibraryPanesFollowTheInstrumentAndTheLibraryTabs
     page->GetLeft().GetList().Select(1);
     PumpPending();
     EXPECT_FALSE(page->IsSoundLibraryActive());
+}
+
+namespace {
+
+// The sound library's list, served over HTTPS on loopback: pianos for the model of the
+// virtual instrument in three library banks, two of which the model files under its first
+// piano bank and one under its second.
+class CServedPianos {
+public:
+    CServedPianos()
+    {
+        m_served.Write("list.xml", Sorvel::Test::ListDocument(R"(
+<supported_devices>
+  <piano version="5" supported_devices="46"/>
+</supported_devices>
+<sound_libraries>
+  <lib name="Pianos" type="piano">
+    <bank name="Concert" category="5,0">
+      <instrument name="Concert Grand"><item version="5.0"><file url="/f/Concert_Grand.upno" size_kb="2"/></item></instrument>
+    </bank>
+    <bank name="Grand" category="1,0">
+      <instrument name="Bright Grand"><item version="5.0"><file url="/f/Bright_Grand.upno" size_kb="2"/></item></instrument>
+    </bank>
+    <bank name="Upright" category="6,0">
+      <instrument name="Soft Upright"><item version="5.0"><file url="/f/Soft_Upright.upno" size_kb="2"/></item></instrument>
+    </bank>
+  </lib>
+</sound_libraries>)"));
+    }
+
+private:
+    Sorvel::Test::CScratchFolder m_served;
+    Sorvel::Test::CLibraryServer m_server{m_served.GetPath(), Sorvel::Test::CLibraryServer::ETls::TRUSTED};
+    Sorvel::Test::CEnvOverride m_caFile{"SSL_CERT_FILE", std::string(m_server.GetCaFile().utf8_str())};
+    Sorvel::Test::CEnvOverride m_caBundle{"CURL_CA_BUNDLE", std::nullopt};
+    Sorvel::Test::CEnvOverride m_address{Orsk::SoundLibrary::kListAddressVariable, m_server.Url("/list.xml")};
+};
+
+// The names the sound-library panel lists, in order.
+std::vector<wxString> LibraryNames(Orsk::SoundLibrary::View::CSoundLibraryPanel& panel)
+{
+    std::vector<wxString> names;
+    wxListView* list = panel.GetList();
+    for (long row = 0; row < list->GetItemCount(); ++row)
+        names.push_back(list->GetItemText(row, Orsk::SoundLibrary::View::COLUMN_NAME));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// The sound library beside the piano page lists the sounds that belong to the bank the page
+// shows, and follows the bank chosen in the window's bank list.
+TEST_F(MainWindowPages, TheSoundLibraryListsTheSoundsOfTheBankChosenOnThePage)
+{
+    using Orsk::FileManager::View::CBankListCtrl;
+    CServedPianos served;
+    Open();
+    auto device = Connect("brallo4");
+    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    wxCommandEvent showLibrary(wxEVT_MENU, XRCID("ID_MENUITEM_SOUND_LIBRARY"));
+    showLibrary.SetInt(1);
+    Frame().GetEventHandler()->ProcessEvent(showLibrary);
+    PumpPending();
+    auto* piano = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
+    ASSERT_NE(piano, nullptr);
+    auto* bankList = dynamic_cast<CBankListCtrl*>(wxWindow::FindWindowById(CBankListCtrl::kId, &Frame()));
+    ASSERT_NE(bankList, nullptr);
+    const long allRow = static_cast<long>(piano->GetLeft().GetPartitionInfo().RealBankCount());
+    ASSERT_TRUE(PumpUntil([&] { return bankList->GetItemCount() == allRow + 1; }));
+    Orsk::SoundLibrary::View::CSoundLibraryPanel& panel = *Frame().GetSoundLibraryPanes()->GetPanel();
+    EXPECT_TRUE(panel.IsShownOnScreen());
+
+    const std::vector<wxString> everything{"Bright Grand", "Concert Grand", "Soft Upright"};
+    EXPECT_EQ(piano->GetCurrentBank(), -2);
+    EXPECT_EQ(LibraryNames(panel), everything) << "every bank shown: every sound";
+
+    struct SChoice {
+        long row;
+        std::vector<wxString> listed;
+    };
+    for (const SChoice& choice : {SChoice{0, {"Bright Grand", "Concert Grand"}}, SChoice{1, {"Soft Upright"}},
+                                  SChoice{2, {}}, SChoice{allRow, everything}}) {
+        bankList->SetItemState(choice.row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        PumpPending();
+        EXPECT_EQ(LibraryNames(panel), choice.listed) << "bank row " << choice.row;
+        if (choice.row == 0)
+            EXPECT_FALSE(Screenshot("main-window-library-follows-bank").empty());
+    }
 }
 
 } // namespace

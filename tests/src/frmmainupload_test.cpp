@@ -129,9 +129,11 @@ TEST_F(MainWindowUploads, ABankUploadsIntoAFolderNamedAfterTheBank)
     const std::vector<std::string> written = m_scratch.List();
     EXPECT_EQ(BaseNames(written), InstrumentPrograms(1));
     // The session puts the bank's folder into one of the partition's.
-    for (const std::string& file : written)
-        if (file.back() != '/')
+    for (const std::string& file : written) {
+        if (file.back() != '/') {
             EXPECT_TRUE(wxString::FromUTF8(file).StartsWith(Live()->GetName() + "/" + label + "/")) << file;
+        }
+    }
 }
 
 TEST_F(MainWindowUploads, TheSelectionUploadsWhereTheSessionAsks)
@@ -168,6 +170,8 @@ TEST_F(MainWindowUploads, ASelectionUploadsToABundle)
                   CExpectFile(bundle, "Program Bundle Upload"));
     ASSERT_TRUE(Idle());
     EXPECT_EQ(m_scratch.List(), (std::vector<std::string>{"Two Programs.ub4pbundle"})) << Status(0);
+    EXPECT_EQ(Status(0).utf8_string(), "Bundle uploaded successfully.");
+    EXPECT_TRUE(ProgressAtRest()) << Frame().GetProgressBar()->GetValue();
 }
 
 TEST_F(MainWindowUploads, TheFileListsUploadToBundleSavesTheSelectionWithoutTheDialog)

@@ -140,6 +140,13 @@ protected:
         return SaveScreenshot(&Frame(), name);
     }
     bool Enabled(const char* name) { return Item(name) && Item(name)->IsEnabled(); }
+    // The progress bar as it is once nothing runs: empty, or full until its delay empties it;
+    // never part-full.
+    bool ProgressAtRest()
+    {
+        Orsk::Widget::CProgressBar& bar = *Frame().GetProgressBar();
+        return bar.GetValue() == 0 || (bar.GetValue() == 1 && bar.GetEmptyTimer().IsRunning());
+    }
     // Closing as the window manager's close button does.
     bool Close() { return Frame().Close(); }
     // Whether the window went: a destroyed top-level window is deleted when the program is

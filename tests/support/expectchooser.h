@@ -25,8 +25,9 @@ public:
 protected:
     int OnInvoked(wxFileDialog* dialog) const override
     {
-        if (!m_title.empty())
+        if (!m_title.empty()) {
             EXPECT_EQ(dialog->GetMessage(), m_title);
+        }
         dialog->SetPath(m_path);
         EXPECT_TRUE(PumpUntil([&] { return Took(*dialog); })) << "the chooser never took " << m_path;
         return wxID_OK;

@@ -103,14 +103,24 @@ int CBackup::StartBackup(const wxString& archivePath, bool update)
     ReportProgress(0);
     ResetError();
 
+    m_state = STATE_SYNC_BACKUP;
+    return Synchronise();
+}
+
+CBackup::EResult CBackup::Synchronise()
+{
+    const bool begun = m_syncWaiting;
     const ICommand::EResult result = GetManager()->RefreshAllPartitions();
-    if (result != ICommand::RESULT_SUCCESS) {
+    // The session refuses while it runs a queue of its own, such as the re-reading of what
+    // the instrument reported changed; that always ends with OnReady.
+    m_syncWaiting = result == ICommand::RESULT_NOT_READY && GetManager()->IsReady();
+    if (result != ICommand::RESULT_SUCCESS && !m_syncWaiting) {
         Status(wxString::Format("Unable to sync: %s", GetManager()->GetResultText(result)));
         EndRun();
         return RESULT_REFUSED;
     }
-    m_state = STATE_SYNC_BACKUP;
-    GetHandler()->Begin(this);
+    if (!begun)
+        GetHandler()->Begin(this);
     return RESULT_STARTED;
 }
 
@@ -190,6 +200,12 @@ int CBackup::OnProgress(double percent)
 
 void CBackup::Step()
 {
+    if (m_syncWaiting) {
+        // What the session's own work reported is not this run's concern.
+        ResetError();
+        Synchronise();
+        return;
+    }
     switch (m_state) {
     case STATE_SYNC_BACKUP:
         if (m_aborted) {
@@ -278,6 +294,7 @@ void CBackup::EndRun()
     if (!ClearTempFolder())
         Status("Unable to create folder " + m_tempFolder.GetPath());
     m_state = STATE_IDLE;
+    m_syncWaiting = false;
     GetHandler()->SetProgressMode(this, false);
     GetHandler()->End(this);
 }

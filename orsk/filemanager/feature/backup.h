@@ -96,6 +96,10 @@ private:
     static bool IsForeignSystemFile(const wxString& path);
 
     void Step();
+    // Asks the session to read every partition afresh, the first step of a run. While the
+    // session is busy re-reading what the instrument reported changed, the run waits for the
+    // next OnReady and asks then. RESULT_STARTED, or RESULT_REFUSED with the run ended.
+    EResult Synchronise();
     void ResetError();
     void EndRun();
     // Shows percent (0 to 100) of the whole run; the shown progress never goes back.
@@ -134,6 +138,7 @@ private:
     FileSystem::CTempFolder m_tempFolder;
     wxString m_archiveName;
     wxString m_archivePath;
+    bool m_syncWaiting = false;  // the run waits for the session to finish its own work
     bool m_aborted = false;
     wxString m_errorText;
     bool m_update = false;

@@ -94,14 +94,7 @@ int CBackup::RestoreFile(const wxString& path)
     Status("Synchronizing...");
     ResetError();
     m_state = STATE_SYNC_RESTORE;
-    const ICommand::EResult result = GetManager()->RefreshAllPartitions();
-    if (result != ICommand::RESULT_SUCCESS) {
-        Status(wxString::Format("Unable to sync: %s", GetManager()->GetResultText(result)));
-        EndRun();
-        return RESULT_REFUSED;
-    }
-    GetHandler()->Begin(this);
-    return RESULT_STARTED;
+    return Synchronise();
 }
 
 void CBackup::StepRestore()

@@ -5,6 +5,7 @@
 
 #include <wx/filename.h>
 
+#include "orsk/filemanager/bankrow.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
@@ -63,13 +64,6 @@ int32_t CBankDownloadChoice::GetFirstBankSize() const
     return live != nullptr && m_bankCount > 0 ? live->GetProperties().banks[0].size : 0;
 }
 
-unsigned CBankDownloadChoice::CountFilesInBank(const CPartition& partition, int bank)
-{
-    return static_cast<unsigned>(std::count_if(partition.FilesBegin(), partition.FilesEnd(), [bank](const auto& entry) {
-        return bank == kAllBanks || entry.second->GetBank() == bank;
-    }));
-}
-
 // Row r shows bank MapLocation(r); the model's table is its own inverse. A table entry
 // outside the instrument's banks is not followed: the row then stands for its own bank.
 int CBankDownloadChoice::RowOfBank(int bank) const
@@ -98,9 +92,7 @@ void CBankDownloadChoice::FillBanks()
         uint32_t bank = GetModel().MapLocation(row);
         if (bank >= m_bankCount)
             bank = row;
-        const unsigned count = CountFilesInBank(*live, static_cast<int>(bank));
-        m_rows.push_back(wxString::Format(wxS("%s (%u %s%s)"), live->GetProperties().banks[bank].GetLabel(), count,
-                                          m_noun, Plural(count)));
+        m_rows.push_back(BankRowText(*live, static_cast<int>(bank), m_noun));
     }
     m_row = RowOfBank(m_initialBank);
 }
@@ -110,9 +102,10 @@ void CBankDownloadChoice::SetAllBanksRow(bool add)
     if (add) {
         if (m_rows.size() > m_bankCount)
             return;
+        // A partition gone with the instrument holds nothing.
+        static const CPartition gone;
         const CPartition* live = GetLive();
-        const unsigned count = live != nullptr ? CountFilesInBank(*live, kAllBanks) : 0;
-        m_rows.push_back(wxString::Format(wxS("All Banks (%u %s%s)"), count, m_noun, Plural(count)));
+        m_rows.push_back(BankRowText(live != nullptr ? *live : gone, kAllBanks, m_noun));
     } else {
         m_rows.resize(m_bankCount);
         if (static_cast<unsigned>(m_row) >= m_bankCount)

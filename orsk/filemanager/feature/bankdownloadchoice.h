@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/filemanager/downloadtarget.h"
 #include "orsk/filemanager/feature/filelist.h"
 #include "orsk/filemanager/view/eicon.h"
 
@@ -24,7 +25,7 @@ namespace Orsk::FileManager::Feature {
 class CBankDownloadChoice {
 public:
     // The bank meaning every bank of the partition.
-    static constexpr int kAllBanks = -2;
+    static constexpr int kAllBanks = SDownloadTarget::kEveryBank;
 
     // One line of the details tree; parents come before their children.
     struct SDetailItem {
@@ -95,9 +96,6 @@ public:
     // The folder chooser's title.
     static wxString GetFolderTitle() { return wxS("Please select the bank folder"); }
     SDetails BuildDetails() const;
-
-    // The files of the live partition that record the bank; every file for kAllBanks.
-    static unsigned CountFilesInBank(const CPartition& partition, int bank);
 
 private:
     const CPartition* GetLive() const;

@@ -218,7 +218,9 @@ void CBundle::Complete(const wxString& text)
         GetHandler()->RefreshLocations(this, m_downloaded);
     const ERunState ended = m_state;
     Reset();
-    ReportProgress(100.0);
+    // The steps are gone with the reset, and the last step may have reported short of its
+    // end: the run's end is reported as the whole run done.
+    ShowProgress(100.0);
     Status(text);
     GetHandler()->SetProgressMode(this, false);
     GetHandler()->End(this);
@@ -255,8 +257,13 @@ void CBundle::Status(const wxString& text) { GetHandler()->SetStatusText(this, t
 
 int CBundle::ReportProgress(double percent)
 {
+    return ShowProgress(GetSteps().Map(std::clamp(percent, 0.0, 100.0)));
+}
+
+int CBundle::ShowProgress(double percent)
+{
     SQueueProgress record;
-    record.overallPercent = std::clamp(GetSteps().Map(std::clamp(percent, 0.0, 100.0)), 0.0, 100.0);
+    record.overallPercent = std::clamp(percent, 0.0, 100.0);
     record.stepPercent = record.overallPercent;
     return GetHandler()->Progress(this, record);
 }

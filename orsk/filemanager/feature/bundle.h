@@ -133,7 +133,10 @@ protected:
     wxString GetMetaDataPath() const;
     wxString FailureTitle() const;
     void Status(const wxString& text);
+    // percent of the current step, placed on the whole run.
     int ReportProgress(double percent);
+    // percent of the whole run, as it is.
+    int ShowProgress(double percent);
 
     // The archive.
     EResult Verify(std::unique_ptr<CBundleFileTree>& tree, int& sourceBank);

@@ -1,5 +1,7 @@
 #include "orsk/filemanager/feature/replace.h"
 
+#include <optional>
+
 #include <wx/filename.h>
 
 #include "orsk/filemanager/downloadtarget.h"
@@ -95,6 +97,9 @@ void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, I
         Finish(manager.GetErrorDetail());
         return;
     }
+    // Where the replacement goes when that is not the old sound's place: programs that name
+    // the old sound by its place must follow it there, or they would name an empty place.
+    std::optional<SFileLocation> elsewhere;
     if (info.download) {
         if (info.deleteFirst && manager.Delete(info.deleteList) != ICommand::RESULT_SUCCESS) {
             Abandon();
@@ -120,6 +125,15 @@ void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, I
             Abandon();
             return;
         }
+        if (target != location) {
+            const CFile* planned = QueuedDownload(info.partition, info.newName);
+            if (planned == nullptr) {
+                manager.RollbackSnapshot();
+                Finish(wxString::Format("Unable to find where \"%s\" will be stored.", info.newName));
+                return;
+            }
+            elsewhere = planned->GetFileLocation();
+        }
     }
     m_pendingRelinks = 0;
     for (const SFileLocation& user : users) {
@@ -130,6 +144,8 @@ void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, I
         }
         std::vector<SDepSpec> dependencies = program->GetDependencies();
         Util::RenameInDependencies(dependencies, info.oldName, info.partition, info.newName);
+        if (elsewhere)
+            Util::MoveInDependencies(dependencies, location, *elsewhere);
         if (manager.SetDependency(user, dependencies) != ICommand::RESULT_SUCCESS) {
             Abandon();
             return;
@@ -144,6 +160,21 @@ void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, I
     manager.CommitSnapshot();
     m_state = STATE_QUEUED;
     BeginRun();
+}
+
+// A download shows in the live partition as soon as it is planned, at the place the plan
+// gave it.
+const CFile* CReplace::QueuedDownload(int partition, const wxString& name) const
+{
+    const CPartition* live = GetManager()->GetPartition(partition);
+    if (live == nullptr)
+        return nullptr;
+    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+        const CFile& file = *it->second;
+        if (file.GetTransferFlag() == CFile::TRANSFER_QUEUED && file.GetName() == name)
+            return &file;
+    }
+    return nullptr;
 }
 
 CReplace::EChoice CReplace::ChooseReplacement(IReplaceDialogs::EMode mode, const SFileLocation& location,

@@ -16,10 +16,11 @@ namespace Orsk::FileManager::Feature {
 
 // Changes which sounds programs use, in bulk: a sound substituted by a file from the
 // computer (the old one deleted, the new one downloaded into its place, every program that
-// used it renamed to the new one), every user of a sound relinked to another sound on the
-// instrument, or one dependency row of programs relinked. All work is queued inside a
-// snapshot of the partitions, so that a failure while queueing leaves the views as they
-// were. A run ends exactly once. GUI thread only.
+// used it renamed to the new one; where a bank-locked partition keeps the new one in another
+// bank, the programs that name the sound by place are pointed there), every user of a sound
+// relinked to another sound on the instrument, or one dependency row of programs relinked.
+// All work is queued inside a snapshot of the partitions, so that a failure while queueing
+// leaves the views as they were. A run ends exactly once. GUI thread only.
 class CReplace : public CReplaceFeature {
 public:
     enum EState : int {
@@ -79,6 +80,8 @@ private:
     std::vector<int> LivePartitions(const wxArrayString& names) const;
     std::vector<int> SoundPartitionsToOffer() const;
     const Protocol::FileTransfer::CFile* FileAt(const Protocol::FileTransfer::SFileLocation& location) const;
+    // The download of the name planned into the partition; null when there is none.
+    const Protocol::FileTransfer::CFile* QueuedDownload(int partition, const wxString& name) const;
     // Rolls the snapshot back and ends the run with the session's error detail.
     void Abandon();
     void Report(const wxString& verb, const wxString& title, const wxString& text);

@@ -8,6 +8,7 @@ namespace Orsk::FileManager::Util {
 
 using Protocol::FileTransfer::CFile;
 using Protocol::FileTransfer::SDepSpec;
+using Protocol::FileTransfer::SFileLocation;
 
 namespace {
 
@@ -38,6 +39,21 @@ size_t RenameInDependencies(std::vector<SDepSpec>& entries, const wxString& oldN
         ++renamed;
     }
     return renamed;
+}
+
+size_t MoveInDependencies(std::vector<SDepSpec>& entries, const SFileLocation& from, const SFileLocation& to)
+{
+    size_t moved = 0;
+    for (SDepSpec& entry : entries) {
+        if (entry.depType != SDepSpec::DEP_BY_LOCATION || entry.status == SDepSpec::STATUS_NONE ||
+            entry.partition != from.partition || entry.bank != from.bank || entry.location != from.location)
+            continue;
+        entry.partition = to.partition;
+        entry.bank = to.bank;
+        entry.location = to.location;
+        ++moved;
+    }
+    return moved;
 }
 
 bool RelinkDependency(const ICommandEx& command, std::vector<SDepSpec>& entries, size_t row, const CFile& file)

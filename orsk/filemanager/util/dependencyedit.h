@@ -26,6 +26,12 @@ void SetDependencyName(Protocol::FileTransfer::SDepSpec& entry, const wxString& 
 size_t RenameInDependencies(std::vector<Protocol::FileTransfer::SDepSpec>& entries, const wxString& oldName,
                             int partition, const wxString& newName);
 
+// Every by-location entry that names the place from (partition, bank and location) names the
+// place to instead; name and status stay. How many entries changed.
+size_t MoveInDependencies(std::vector<Protocol::FileTransfer::SDepSpec>& entries,
+                          const Protocol::FileTransfer::SFileLocation& from,
+                          const Protocol::FileTransfer::SFileLocation& to);
+
 // Points entry row at the file: by location for an entry that names a place, else by name;
 // the entry is then present. Every other by-name entry whose file is no longer found by name
 // in its partition is marked missing; empty slots, entries by location and entries of no

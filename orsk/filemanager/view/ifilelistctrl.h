@@ -1,10 +1,13 @@
 #pragma once
 
+#include <vector>
+
 #include <wx/arrstr.h>
 #include <wx/dnd.h>
 
 #include "orsk/filemanager/view/ifilelistowner.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
+#include "orsk/soundlibrary/libraryrecords.h"
 
 namespace Orsk::FileManager {
 class ICommandEx;
@@ -31,6 +34,10 @@ public:
     // What the texts of the files' dependencies are worked out against: the session's
     // commands. Null while no instrument is connected.
     virtual ICommandEx* GetManagerCommand() = 0;
+    // The sound-library banks whose sounds belong with what the list shows now, in order
+    // (emptied first); an entry whose first number is -1 stands for every bank. Empty when
+    // nothing of the library belongs to the shown bank.
+    virtual void GetInstruments(std::vector<SoundLibrary::SBankCategory>& out) const = 0;
     virtual ~IFileListCtrl() = default;
 };
 

@@ -194,6 +194,15 @@ int CLibrarianCtrl::ProcessLocalFiles(const SFileLocation& target, CLocalFileCol
     }
     if (files.Size() == 1 && files.At(0)->GetExt().IsSameAs("zip", false) && !UnzipArchive(files))
         return 1;
+    // A dropped folder goes to the bank download as a folder chosen there does: its dialog
+    // converts older programs and samples on the way.
+    if (files.IsFromPath() && !files.IsExtracted()) {
+        CPendingLocalFiles::Get().Replace(files);
+        const int result = DownloadOrSubstitute(target, files, fallback);
+        if (m_library != nullptr && m_library->SyncLocalFiles() == 0)
+            m_library->AddDroppedFiles(files);
+        return result;
+    }
 
     // Program files of older models are converted on the way; the converted ones join the
     // others.

@@ -447,6 +447,8 @@ void CLibrarianCtrl::Rebuild(bool columnsOnly)
     setup.canDownload = true;
     setup.hasDates = true;
     setup.canDuplicateOnDrop = true;
+    // A partition counted in locations has no sizes worth showing.
+    setup.hideSize = m_info.HasFlag(Protocol::FileTransfer::SPartitionInfo::FLAG_LOCATION_COUNTED);
     setup.descriptionValue = static_cast<int32_t>(m_info.maxNameLength);
     m_list->SetSetup(setup);
     m_list->Rebuild(titles, shown, m_organize, !search.empty());
@@ -485,11 +487,8 @@ void CLibrarianCtrl::RebuildBankChoice()
     const size_t banks = m_info.RealBankCount();
     std::vector<CBankRows::SLibraryBank> libraryBanks;
     if (m_library != nullptr) {
-        const wxString kind = m_info.name == "Samp Lib" ? wxString("sample")
-                              : m_info.name == "Piano"  ? wxString("piano")
-                                                        : m_info.name;
         std::vector<SoundLibrary::SBankCategory> categories;
-        m_library->GetBanks(kind, categories);
+        m_library->GetBanks(LibraryName(), categories);
         for (const SoundLibrary::SBankCategory& category : categories) {
             const auto code = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(category.m_categoryHigh)) << 16) |
                                                    static_cast<uint16_t>(category.m_categoryLow));
@@ -542,6 +541,90 @@ void CLibrarianCtrl::SelectBank(int bank)
         m_bankChoice->SetSelection(m_currentBank);
     m_list->DeselectAll();
     Rebuild();
+    NotifyBankChanged();
+}
+
+void CLibrarianCtrl::NotifyBankChanged()
+{
+    SendUpward(EVT_LIBRARIAN_BANK_CHANGED, m_currentBank);
+}
+
+wxString CLibrarianCtrl::LibraryName() const
+{
+    if (m_info.name == "Samp Lib")
+        return "sample";
+    return m_info.name == "Piano" ? wxString("piano") : m_info.name;
+}
+
+namespace {
+
+// A library-bank key of the models holds the category in its low half and the
+// sub-category in its high half; the library names a bank by the pair the other way round.
+SoundLibrary::SBankCategory FromLibraryKey(int key)
+{
+    const auto bits = static_cast<uint32_t>(key);
+    return {wxString(), static_cast<int16_t>(bits & 0xFFFF), static_cast<int16_t>(bits >> 16)};
+}
+
+// A category id as files carry it: the category in its high half.
+SoundLibrary::SBankCategory FromCategoryId(int32_t id)
+{
+    const auto bits = static_cast<uint32_t>(id);
+    return {wxString(), static_cast<int16_t>(bits >> 16), static_cast<int16_t>(bits & 0xFFFF)};
+}
+
+// The model's groups name the bank they were asked about too: a bank listed twice would
+// list its sounds twice.
+void AppendOnce(std::vector<SoundLibrary::SBankCategory>& out, const SoundLibrary::SBankCategory& entry)
+{
+    for (const SoundLibrary::SBankCategory& listed : out)
+        if (listed.m_categoryHigh == entry.m_categoryHigh && listed.m_categoryLow == entry.m_categoryLow)
+            return;
+    out.push_back(entry);
+}
+
+} // namespace
+
+void CLibrarianCtrl::GetInstruments(std::vector<SoundLibrary::SBankCategory>& out) const
+{
+    out.clear();
+    const Product::CProductBase* product = ConnectedProduct();
+    if (m_categoryIds.empty()) {
+        const int bank = GetCurrentBank();
+        if (bank == -1 || bank == -2 || product == nullptr) {
+            out.push_back(FromCategoryId(-1));
+            return;
+        }
+        const auto kind = m_info.name == "Samp Lib" ? Product::CProductBase::LIBRARY_KIND_SAMPLE_LIBRARY
+                                                    : Product::CProductBase::LIBRARY_KIND_OTHER;
+        std::vector<int> keys;
+        product->GetLibraryBanks(kind, bank, keys);
+        for (const int key : keys)
+            AppendOnce(out, FromLibraryKey(key));
+    } else {
+        // A single-bank library partition: the chosen categories, each with those the model
+        // shows beside it; nothing chosen yet is every category.
+        const std::vector<int32_t> chosen = m_chosenCategories.empty() ? std::vector<int32_t>{-1} : m_chosenCategories;
+        for (const int32_t id : chosen) {
+            AppendOnce(out, FromCategoryId(id));
+            if (product == nullptr || id == -1)
+                continue;
+            std::vector<int> related;
+            product->GetRelatedLibraryBanks(id, related);
+            for (const int key : related)
+                AppendOnce(out, FromLibraryKey(key));
+        }
+    }
+    if (m_library == nullptr)
+        return;
+    std::vector<SoundLibrary::SBankCategory> named;
+    m_library->GetBanks(LibraryName(), named);
+    for (SoundLibrary::SBankCategory& entry : out)
+        for (const SoundLibrary::SBankCategory& bank : named)
+            if (bank.m_categoryHigh == entry.m_categoryHigh && bank.m_categoryLow == entry.m_categoryLow) {
+                entry.m_name = bank.m_name;
+                break;
+            }
 }
 
 void CLibrarianCtrl::OnBankSelected(int row)
@@ -560,6 +643,7 @@ void CLibrarianCtrl::OnBankSelected(int row)
     m_currentBank = row;
     m_list->DeselectAll();
     Rebuild();
+    NotifyBankChanged();
 }
 
 void CLibrarianCtrl::OnBankChoice(wxCommandEvent&)

@@ -168,6 +168,7 @@ public:
     wxString GetUsageText(const CFile& file, int& count) const override;
     wxString GetSelectionText(const CFile& file) const override;
     ICommandEx* GetManagerCommand() override { return m_managerCommand; }
+    void GetInstruments(std::vector<SoundLibrary::SBankCategory>& out) const override;
 
     // IZip
     int OnProgress(double percent) override;
@@ -185,6 +186,10 @@ public:
 private:
     void Rebuild(bool columnsOnly = false);
     void RebuildBankChoice();
+    // The sound library's name for this partition's sounds.
+    wxString LibraryName() const;
+    // The shown bank changed: whoever lists the library's sounds for it lists them again.
+    void NotifyBankChanged();
     wxString MakeChoiceLabel(const wxString& name, int count) const;
     bool IsShownBySearch(const CFile& file, const wxString& search) const;
     void SetStatus(const wxString& text);

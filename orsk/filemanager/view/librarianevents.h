@@ -8,6 +8,8 @@ namespace Orsk::FileManager::View {
 // is the pane, processed at once on it so that they travel upward.
 wxDECLARE_EVENT(EVT_LIBRARIAN_ACTIVATED, wxCommandEvent);
 wxDECLARE_EVENT(EVT_LIBRARIAN_UPDATED, wxCommandEvent);
+// The pane shows another bank or category.
+wxDECLARE_EVENT(EVT_LIBRARIAN_BANK_CHANGED, wxCommandEvent);
 wxDECLARE_EVENT(EVT_LIBRARIAN_RELINK, wxCommandEvent);
 wxDECLARE_EVENT(EVT_LIBRARIAN_RELINK_DEPENDENCY, wxCommandEvent);
 wxDECLARE_EVENT(EVT_LIBRARIAN_SUBSTITUTE, wxCommandEvent);

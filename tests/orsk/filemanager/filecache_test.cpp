@@ -433,6 +433,80 @@ TEST_F(FileCache, SetFolderMovesTheCacheFiles)
     EXPECT_TRUE(cached);
 }
 
+// A move that fails part-way changes nothing: the cache keeps its folder, its files and its
+// index, and the new folder holds afterwards exactly what it held before. Once the obstacle
+// is gone the same move succeeds.
+TEST_F(FileCache, AMoveThatFailsPartWayLeavesBothFoldersAsTheyWere)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> obstacles;  // folders under the new folder; files hold "theirs"
+    } cases[] = {
+        // The first file copies (over a file of the same name the folder held), the second
+        // cannot: its place is a folder.
+        {"a file's place is taken", {"Data/a.usmp", "Data/b.upno/"}},
+        // Every file copies into a data folder the move made; the index cannot.
+        {"the index's place is taken", {"cache_db.xml/"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString target = m_scratch.Path("moved");
+        if (Orsk::FileSystem::DirExists(target)) {
+            ASSERT_TRUE(Orsk::FileSystem::RemoveTree(target));
+        }
+        for (const std::string& obstacle : c.obstacles) {
+            if (obstacle.back() == '/') {
+                ASSERT_TRUE(Orsk::FileSystem::MakeDir(target + "/" + obstacle));
+            } else {
+                m_scratch.Write("moved/" + obstacle, "theirs");
+            }
+        }
+        const auto targetListing = [&] {
+            Strings inside;
+            for (const std::string& entry : m_scratch.List())
+                if (entry.rfind("moved/", 0) == 0)
+                    inside.push_back(entry);
+            return inside;
+        };
+        const Strings before = targetListing();
+
+        Sound("a.usmp", "a", Data("a.usmp"));
+        Sound("b.upno", "b", Data("b.upno"));
+        Sound("c.usmp", "c", Data("c.usmp"));
+        WriteIndex({{"a.usmp", "2024-01-01"}, {"b.upno", "2024-01-02"}, {"c.usmp", "2024-01-03"}});
+        const std::string ours = ReadFile(Data("a.usmp"));
+        CFileCache cache(Folder(), 1024);
+        const int64_t aTime = cache.GetEntryTime("a.usmp");
+
+        EXPECT_EQ(cache.SetFolder(target), CACHE_COPY_FAILED);
+        EXPECT_EQ(cache.GetFolder(), Folder());
+        EXPECT_EQ(DataFiles(), (Strings{"a.usmp", "b.upno", "c.usmp"}));
+        EXPECT_TRUE(Orsk::FileSystem::FileExists(Folder() + "/cache_db.xml"));
+        EXPECT_EQ(targetListing(), before);
+        if (Orsk::FileSystem::FileExists(target + "/Data/a.usmp")) {
+            EXPECT_EQ(ReadFile(target + "/Data/a.usmp"), "theirs");
+        }
+        EXPECT_EQ(cache.GetEntryCount(), 3u);
+        EXPECT_EQ(cache.GetEntryTime("a.usmp"), aTime);
+        bool cached = false;
+        cache.IsCached({"c.usmp", CRCOf(Data("c.usmp"))}, &cached);
+        EXPECT_TRUE(cached);
+
+        for (const std::string& obstacle : c.obstacles) {
+            if (obstacle.back() == '/') {
+                ASSERT_TRUE(Orsk::FileSystem::RemoveDir(target + "/" + obstacle));
+            }
+        }
+        EXPECT_EQ(cache.SetFolder(target), CACHE_OK);
+        EXPECT_EQ(cache.GetFolder(), target);
+        EXPECT_EQ(ReadFile(target + "/Data/a.usmp"), ours) << "the cache's copy wins";
+        EXPECT_EQ(cache.GetEntryTime("a.usmp"), aTime);
+        EXPECT_EQ(cache.GetEntryCount(), 3u);
+
+        ASSERT_EQ(cache.SetFolder(Folder()), CACHE_OK);
+    }
+}
+
 TEST_F(FileCache, SetFolderRefusesUnusableFolders)
 {
     CFileCache cache("", 1024);

@@ -11,6 +11,7 @@
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"
+#include "orsk/filesystem/filesystem.h"
 #include "orsk/port/portusb.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/webaddress.h"
@@ -570,6 +571,32 @@ TEST_F(SessionTest, TheFileCacheSettingsMoveTheCacheAndKeepItsLimits)
     Connect(Model("brallo2"));
     m_manager->GetFileCacheSettings(read);
     EXPECT_EQ(read.maximumMB, 1024) << "the connection's file manager gets the clamped maximum";
+    EXPECT_TRUE(read.enabled);
+}
+
+// What the preferences read back names the folder the cache is in while an instrument is
+// connected too: the old one after a move that failed, the new one after a move.
+TEST_F(SessionTest, TheFileCacheSettingsNameTheFolderTheCacheIsIn)
+{
+    Make();
+    Connect(Model("brallo2"));
+    const wxString before = m_manager->GetFileCache().GetFolder();
+    Orsk::FileManager::SFileCacheSettings settings;
+    settings.folder = m_scratch.Path("elsewhere");
+    settings.enabled = true;
+    settings.maximumMB = 2048;
+    // The move fails at its last step: a folder holds the index's place.
+    ASSERT_TRUE(Orsk::FileSystem::MakeDir(settings.folder + "/cache_db.xml"));
+    EXPECT_FALSE(m_manager->SetFileCacheSettings(settings));
+    Orsk::FileManager::SFileCacheSettings read;
+    m_manager->GetFileCacheSettings(read);
+    EXPECT_EQ(read.folder, before);
+    EXPECT_EQ(m_manager->GetFileCache().GetFolder(), before);
+
+    ASSERT_TRUE(Orsk::FileSystem::RemoveDir(settings.folder + "/cache_db.xml"));
+    EXPECT_TRUE(m_manager->SetFileCacheSettings(settings));
+    m_manager->GetFileCacheSettings(read);
+    EXPECT_EQ(read.folder, settings.folder);
     EXPECT_TRUE(read.enabled);
 }
 

@@ -254,6 +254,46 @@ TEST_F(CommandTest, ABundleOrABackupArchiveStartsItsFeature)
                 HasSubstr("The Restore operation cannot be started right now."));
 }
 
+// A folder of an older model's programs goes to the bank download, whose dialog converts
+// them into the kind the partition takes; the same files anywhere else are refused, as are
+// programs that would not become a kind of the partition they were dropped on.
+TEST_F(CommandTest, AFolderOfOlderProgramsReachesTheBankDownload)
+{
+    Start("brallo4", true);
+    const int program = Find("Program");
+    const int piano = Find("Piano");
+    ASSERT_GE(program, 0);
+    ASSERT_GE(piano, 0);
+    m_scratch.Write("old/Vintage Keys.ub3f", "older program");
+    m_scratch.Write("old/Old Organ.ub3f", "older program");
+    CLocalFileCollection folder;
+    folder.AddPath(m_scratch.Path("old"), CLocalFileCollection::ADD_TREE);
+    ASSERT_EQ(folder.Size(), 2u);
+    ASSERT_TRUE(folder.IsFromPath());
+    CLocalFileCollection loose;
+    for (const CLocalFilePtr& file : folder)
+        loose.Add(file);
+
+    struct SCase {
+        const char* what;
+        int partition;
+        const CLocalFileCollection& files;
+        ICommand::EResult result;
+        bool toBank;
+    };
+    for (const SCase& each : {SCase{"folder on the programs", program, folder, ICommand::RESULT_SUCCESS, true},
+                              SCase{"loose files on the programs", program, loose, ICommand::RESULT_WRONG_TYPE, false},
+                              SCase{"folder on the pianos", piano, folder, ICommand::RESULT_WRONG_TYPE, false}}) {
+        m_log.clear();
+        EXPECT_EQ(m_manager->DownloadFiles(SDownloadTarget{SFileLocation(each.partition, 0, 0)}, each.files,
+                                           ICommand::REPLACE_NONE),
+                  each.result)
+            << each.what;
+        EXPECT_EQ(!m_log.empty() && m_log.front() == "bank: bank 2 0", each.toBank) << each.what;
+    }
+    EXPECT_TRUE(m_window.m_lines.empty()) << "nothing queued";
+}
+
 // --- The comparison with the instrument --------------------------------------------------
 
 // Identical files are left out; asked to, the user sees how many and may stop.
@@ -275,6 +315,7 @@ TEST_F(CommandTest, IdenticalFilesAreLeftOutAndTheUserMayStop)
     EXPECT_EQ(m_prompt.GetMessages()[0].text, "2 programs already exist in instrument and will not be downloaded.");
     EXPECT_EQ(m_prompt.GetMessages()[0].buttons, Orsk::Prompt::BUTTONS_OK_CANCEL);
     EXPECT_TRUE(m_window.m_lines.empty()) << "nothing queued";
+    EXPECT_EQ(m_window.m_status[ICallback::kActivityField].ToStdString(), "") << "no preparing text left behind";
 
     m_prompt.ExpectMessage("Download", ANSWER_OK);
     ASSERT_EQ(m_manager->Download(target, three, ICommand::REPLACE_ASK), ICommand::RESULT_SUCCESS);
@@ -288,10 +329,15 @@ TEST_F(CommandTest, IdenticalFilesAreLeftOutAndTheUserMayStop)
     EXPECT_EQ(m_manager->Download(target, Collection({alpha, bravo}), ICommand::REPLACE_ASK),
               ICommand::RESULT_UP_TO_DATE);
     EXPECT_EQ(m_prompt.GetMessages().back().buttons, Orsk::Prompt::BUTTONS_OK);
+    EXPECT_EQ(m_window.m_status[ICallback::kActivityField].ToStdString(), "");
     // Without asking, identical files are left out silently.
     EXPECT_EQ(m_manager->Download(target, Collection({alpha}), ICommand::REPLACE_CHANGED),
               ICommand::RESULT_UP_TO_DATE);
     EXPECT_TRUE(m_window.m_lines.empty());
+    // A collection the checks refuse leaves no preparing text behind either.
+    EXPECT_EQ(m_manager->Download(target, Collection({alpha, alpha}), ICommand::REPLACE_ASK),
+              ICommand::RESULT_ARGUMENT_ERROR);
+    EXPECT_EQ(m_window.m_status[ICallback::kActivityField].ToStdString(), "");
 }
 
 // A partition's ready state waits behind what was queued before it: the views hear it once

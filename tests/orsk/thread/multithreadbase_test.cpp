@@ -1,7 +1,9 @@
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -49,6 +51,7 @@ public:
     int m_allDone = 0;
     std::vector<int> m_finished;
     int m_cancelOnFailure = 0;
+    std::function<void()> m_atJobDone;
 
 protected:
     CThreadBase* CreateJob(int index) override
@@ -59,6 +62,8 @@ protected:
     void OnJobDone(CThreadBase* thread) override
     {
         m_log.push_back("done " + std::to_string(static_cast<CTestJob*>(thread)->GetIndex()));
+        if (m_atJobDone)
+            m_atJobDone();
     }
     void OnAllDone() override
     {
@@ -229,4 +234,24 @@ TEST(MultiThreadBase, RunOfNoJobsReportsAllDoneFromTheEventLoop)
     EXPECT_EQ(runner.Reports(), 0);
     ASSERT_TRUE(PumpUntil([&] { return runner.Reports() > 0; }));
     EXPECT_EQ(runner.m_log, std::vector<std::string>{"all done"});
+}
+
+// A job's report may end the runner itself (its owner goes in a nested event loop while the
+// report is shown): the last report then does not go on to report the whole run.
+TEST(MultiThreadBase, ARunnerEndedWhileAJobReportsHearsNothingMore)
+{
+    auto* runner = new CRunner({0, 0, 0}, true, 3);
+    const std::shared_ptr<SJobProbe> probe = runner->m_probe;
+    runner->m_atJobDone = [&runner] {
+        if (runner->m_log.size() < 3)
+            return;
+        // This function is the runner's own: nothing of it is touched after the delete.
+        delete std::exchange(runner, nullptr);
+    };
+    ASSERT_TRUE(runner->StartJobs());
+    ASSERT_TRUE(PumpUntil([&] { return probe->m_running == 3; }));
+    runner->ReleaseAll();
+    ASSERT_TRUE(PumpUntil([&] { return runner == nullptr; }));
+    PumpPending();
+    EXPECT_EQ(probe->m_destroyed, 3);
 }

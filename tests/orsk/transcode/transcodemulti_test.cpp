@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <set>
 
@@ -26,7 +27,12 @@ const STranscodeFormat kToVariant3{{0, 0}, SCodecFormat(3, 0, 2, 12)};
 
 struct CRecorder : ITranscode {
     void OnFinished(ETranscodeResult result, const Util::SEncodeStatistics&) override { results.push_back(result); }
-    void OnProgress(int percent) override { progress.push_back(percent); }
+    void OnProgress(int percent) override
+    {
+        progress.push_back(percent);
+        if (atProgress)
+            atProgress(percent);
+    }
     void OnMessage(int kind, const wxString& text) override { messages.push_back({kind, text}); }
 
     // Waits for the end, then until the run can report nothing more, so that a second end
@@ -41,6 +47,7 @@ struct CRecorder : ITranscode {
     std::vector<int> results;
     std::vector<int> progress;
     std::vector<std::pair<int, wxString>> messages;
+    std::function<void(int)> atProgress;
 };
 
 class Transcoding : public testing::Test {
@@ -280,23 +287,31 @@ TEST_F(Transcoding, StartRefusals)
 }
 
 // A cancel at any moment of a list ends it once, as cancelled, with none of its outputs left
-// behind: while the first file decodes, once the first file is done, and after the last
-// file's encode has reported but before the owner heard the end.
+// behind: while the first file decodes, once the first file is done, while the owner hears
+// that the first file is done, and after the last file's encode has reported but before the
+// owner heard the end.
 TEST_F(Transcoding, ACancelledListLeavesNoOutput)
 {
     const wxArrayString inputs = Paths({Sample("one.usmp", SCodecFormat(2, 0, 1, 0), 40000),
                                         Sample("two.usmp", SCodecFormat(2, 0, 1, 0), 40000)});
-    enum EMoment { RIGHT_AFTER_START, AFTER_FIRST_FILE, AFTER_LAST_FILE };
-    for (const EMoment moment : {RIGHT_AFTER_START, AFTER_FIRST_FILE, AFTER_LAST_FILE}) {
+    enum EMoment { RIGHT_AFTER_START, AFTER_FIRST_FILE, HEARING_OF_FIRST_FILE, AFTER_LAST_FILE };
+    for (const EMoment moment : {RIGHT_AFTER_START, AFTER_FIRST_FILE, HEARING_OF_FIRST_FILE, AFTER_LAST_FILE}) {
         SCOPED_TRACE(int(moment));
         CRecorder owner;
         CTranscodeMulti multi(&owner, kToVariant4, inputs, CTranscodeMulti::PLACE_BESIDE_INPUT);
+        if (moment == HEARING_OF_FIRST_FILE)
+            owner.atProgress = [&](int percent) {
+                // Idle between the files: this is the report that the first one is done.
+                if (percent == 50 && multi.IsIdle())
+                    multi.Cancel();
+            };
         ASSERT_EQ(multi.Start(), 0);
-        if (moment != RIGHT_AFTER_START) {
+        if (moment == AFTER_FIRST_FILE || moment == AFTER_LAST_FILE) {
             const wxString& awaited = multi.GetOutputPaths()[moment == AFTER_FIRST_FILE ? 0 : 1];
             ASSERT_TRUE(PumpUntil([&] { return Orsk::FileSystem::FileExists(awaited); }, 60000));
         }
-        multi.Cancel();
+        if (moment != HEARING_OF_FIRST_FILE)
+            multi.Cancel();
         owner.Wait(multi);
         EXPECT_EQ(owner.results, std::vector<int>{TRANSCODE_CANCELLED});
         EXPECT_EQ(multi.GetResultText(TRANSCODE_CANCELLED), "Cancelled");

@@ -1,9 +1,10 @@
 #include "orsk/filemanager/feature/bundledialog/bankfitcheck.h"
 
-#include <algorithm>
+#include <utility>
 
 #include <wx/filename.h>
 
+#include "orsk/filemanager/bankrow.h"
 #include "orsk/filemanager/feature/bundlefiletree.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
@@ -55,9 +56,10 @@ std::uint64_t FreeBytes(const CPartition& partition)
            partition.GetProperties().eraseBlockSize;
 }
 
-wxString Plural(std::int64_t count, bool twoOrMore)
+// Shortages are counted so: one location, two locations; none is never reported.
+wxString Plural(std::int64_t count)
 {
-    return (twoOrMore ? count >= 2 : count != 1) ? wxS("s") : wxString();
+    return count >= 2 ? wxS("s") : wxString();
 }
 
 wxString Join(const std::vector<wxString>& parts)
@@ -147,12 +149,6 @@ const CPartition* CBankFitCheck::GetDestination() const
     return std::as_const(*m_setup.command).GetPartition(index);
 }
 
-std::int64_t CBankFitCheck::CountFiles(const CPartition& partition, int bank) const
-{
-    return std::count_if(partition.FilesBegin(), partition.FilesEnd(),
-                         [bank](const auto& entry) { return entry.second->GetBank() == bank; });
-}
-
 std::vector<CBankFitCheck::SBankEntry> CBankFitCheck::GetBankEntries(int& initial) const
 {
     std::vector<SBankEntry> entries;
@@ -163,10 +159,9 @@ std::vector<CBankFitCheck::SBankEntry> CBankFitCheck::GetBankEntries(int& initia
     const SPartitionInfo& info = destination->GetProperties();
     int firstWithRoom = -1;
     for (std::size_t bank = 0; bank < info.RealBankCount(); ++bank) {
-        const std::int64_t used = CountFiles(*destination, int(bank));
+        const std::int64_t used = CountFilesInBank(*destination, int(bank));
         SBankEntry entry;
-        entry.text = wxString::Format("%s (%lld %s%s)", info.banks[bank].GetLabel(), (long long)used,
-                                      m_setup.itemNoun.Lower(), Plural(used, false));
+        entry.text = BankRowText(*destination, int(bank), m_setup.itemNoun.Lower());
         entry.hasRoom = used < info.banks[bank].size;
         if (entry.hasRoom && firstWithRoom < 0)
             firstWithRoom = int(bank);
@@ -313,10 +308,10 @@ SFitResult CBankFitCheck::Check(int bank, bool replace, wxString& error) const
             if (isDestination) {
                 available = bank < int(info.RealBankCount()) ? info.banks[std::size_t(bank)].size : 0;
                 if (!replace)
-                    available -= CountFiles(*partition, bank);
+                    available -= CountFilesInBank(*partition, bank);
             } else {
                 for (std::size_t b = 0; b < info.RealBankCount(); ++b)
-                    available += info.banks[b].size - CountFiles(*partition, int(b));
+                    available += std::int64_t(info.banks[b].size) - CountFilesInBank(*partition, int(b));
             }
             const std::int64_t wanted = std::int64_t(need);
             const bool ok = wanted <= available || shortageAllowed;
@@ -326,14 +321,14 @@ SFitResult CBankFitCheck::Check(int bank, bool replace, wxString& error) const
             const std::int64_t diff = wanted - available;
             if (!isDestination)
                 partitionMessages.push_back(wxString::Format("%s partition requires %lld additional free location%s",
-                                                             name, (long long)diff, Plural(diff, true)));
+                                                             name, (long long)diff, Plural(diff)));
             else if (replace)
                 bankMessages.push_back(wxString::Format("%s contains %lld %s, but Bank %s can only contain %lld",
                                                         m_setup.bundleTitle, (long long)wanted, m_setup.itemTitle,
                                                         letter, (long long)available));
             else
                 bankMessages.push_back(wxString::Format("Bank %s requires %lld additional free %s location%s", letter,
-                                                        (long long)diff, m_setup.itemTitle, Plural(diff, true)));
+                                                        (long long)diff, m_setup.itemTitle, Plural(diff)));
             result.fits = false;
         } else {
             const std::uint64_t free = FreeBytes(*partition);

@@ -100,8 +100,6 @@ public:
     SFitResult Check(int bank, bool replace, wxString& error) const;
 
 private:
-    std::int64_t CountFiles(const CPartition& partition, int bank) const;
-
     SSetup m_setup;
 };
 

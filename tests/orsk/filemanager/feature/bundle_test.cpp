@@ -183,6 +183,17 @@ TEST_F(BundleTest, ABundleHoldsTheProgramsWithEverySoundTheyUse)
     EXPECT_TRUE(left.empty()) << "the temporary folder is cleared";
 }
 
+TEST_F(BundleTest, TheProgressShownGoesForwardOnlyAndEndsAt100)
+{
+    Start("brallo4");
+    EXPECT_EQ(Upload({Where("Program", "Grand Hall"), Where("Program", "Strings Pad")}, BundlePath("Progress")),
+              "Bundle uploaded successfully.");
+    const std::vector<double>& shown = m_window.m_featurePercents;
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_NEAR(shown.back(), 100, 1e-9);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << testing::PrintToString(shown);
+}
+
 TEST_F(BundleTest, ALocationGivenTwiceAndASoundSharedAreUploadedOnce)
 {
     Start("brallo4");

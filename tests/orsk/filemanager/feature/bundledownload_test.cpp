@@ -273,8 +273,11 @@ TEST_F(BundleDownloadTest, BundleFromAGoesIntoBInAddAndReplaceMode)
         if (c.replace)
             m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_YES);
         Answer(c.bank, c.replace);
+        m_window.m_featurePercents.clear();
         EXPECT_EQ(Drop(bundle, c.bank), "Bundle downloaded successfully.");
         EXPECT_THAT(m_window.m_errors, IsEmpty());
+        ASSERT_FALSE(m_window.m_featurePercents.empty());
+        EXPECT_NEAR(m_window.m_featurePercents.back(), 100, 1e-9) << "the run's end is reported as done";
         if (c.replace) {
             ASSERT_FALSE(m_prompt.GetMessages().empty());
             EXPECT_THAT(m_prompt.GetMessages().back().text.ToStdString(),
@@ -619,8 +622,9 @@ TEST_F(BundleDownloadTest, ACancelAnywhereBeforeTheDownloadsChangesNothing)
         EXPECT_EQ(Drop(bundle, 0), c.status);
         EXPECT_THAT(m_window.m_errors, IsEmpty());
         EXPECT_EQ(m_prompt.GetMessages().size() - shown, c.answers.size());
-        if (c.lastBox)
+        if (c.lastBox) {
             EXPECT_EQ(m_prompt.GetMessages().back().text, c.lastBox);
+        }
         EXPECT_EQ(Described(*m_device), before);
     }
 }

@@ -148,8 +148,9 @@ TEST_F(BackupContentsDialogTest, AnswersOkOnlyForRestore)
         CDlgBackupContents dialog(nullptr, "/a/Backup.ub4b", contents);
         int answer = -1;
         wxTEST_DIALOG(answer = dialog.ShowModal(), CExpectContents([&](CDlgBackupContents& shown) {
-                          if (c.button == wxID_OK)
+                          if (c.button == wxID_OK) {
                               EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&shown, "backup-contents").empty());
+                          }
                           return c.button;
                       }));
         EXPECT_EQ(answer, c.answer);

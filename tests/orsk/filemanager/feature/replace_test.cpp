@@ -86,7 +86,7 @@ protected:
         services.prompt = &m_prompt;
         m_replaceMaker = std::make_unique<CReplaceMaker>(services, m_dialogs);
         m_featureMaker = m_replaceMaker.get();
-        Start("lunder6", [](Sim::SInstrumentProfile& profile) {
+        Start("lunder6", [this](Sim::SInstrumentProfile& profile) {
             int piano = -1;
             for (size_t p = 0; p < profile.partitions.size(); ++p)
                 if (profile.partitions[p].name == "Piano")
@@ -100,6 +100,8 @@ protected:
                     partition.content = {{{0, 0}, Program("Jazz", {ByName(piano, "Grand"), empty})},
                                          {{0, 1}, Program("Rock", {ByName(piano, "Grand")})},
                                          {{0, 2}, Program("Pop", {ByName(piano, "Upright"), ByName(piano, "Gone")})}};
+                    for (Sim::SPlacedFile& extra : MorePrograms(piano))
+                        partition.content.push_back(std::move(extra));
                 }
             }
         });
@@ -109,6 +111,9 @@ protected:
         ASSERT_GE(program, 0);
         ASSERT_TRUE(AwaitIdle());
     }
+
+    // Programs a fixture adds to the three above.
+    virtual std::vector<Sim::SPlacedFile> MorePrograms(int) { return {}; }
 
     static SDepSpec ByName(int partition, const char* name)
     {
@@ -188,9 +193,11 @@ protected:
     }
 
     // A piano file of the model's kind on the computer, of a piano kind the model keeps in
-    // the first bank (the piano partition is bank-locked).
-    Orsk::FileManager::CLocalFilePtr LocalPiano(const wxString& name)
+    // the first bank (the piano partition is bank-locked), or with anotherBank in another of
+    // the instrument's banks.
+    Orsk::FileManager::CLocalFilePtr LocalPiano(const wxString& name, bool anotherBank = false)
     {
+        const int banks = static_cast<int>(m_manager->GetPartition(piano)->GetInfo().RealBankCount());
         const Orsk::Product::CFileSpec& spec =
             Orsk::Product::GetProduct()->GetPartition("Piano").GetPrimarySpecs().At(0);
         SContainerFile file;
@@ -201,10 +208,11 @@ protected:
             file.payload = PianoPayload(kind);
             WriteContainer(path, file);
             const Orsk::FileManager::CLocalFilePtr local = Orsk::FileManager::CLocalFile::Create(path);
-            if (local->GetMetaData()->GetBank() == 0)
+            const int bank = local->GetMetaData()->GetBank();
+            if (anotherBank ? bank > 0 && bank < banks : bank == 0)
                 return local;
         }
-        ADD_FAILURE() << "no piano kind of the first bank";
+        ADD_FAILURE() << "no piano kind of the bank asked for";
         return Orsk::FileManager::CLocalFile::Create(path);
     }
 
@@ -281,4 +289,55 @@ TEST_F(Replace, CancellingTheChoiceChangesNothing)
     EXPECT_EQ(StoredNames({0, 1}), (std::vector<std::string>{"0:Grand"}));
     Feature().Substitute({program, 0, 0});
     EXPECT_TRUE(m_dialogs.m_requests.size() == 1u) << "a substitute on a program does nothing";
+}
+
+namespace {
+
+// A program that names the grand both by its place and by its name.
+class ReplaceByPlace : public Replace {
+protected:
+    std::vector<Sim::SPlacedFile> MorePrograms(int pianoPartition) override
+    {
+        return {{{0, 3}, Program("Ballad", {SDepSpec(pianoPartition, 0, 0), ByName(pianoPartition, "Grand")})}};
+    }
+
+    // Each dependency of the program at that place: "status:kind:bank:location:name".
+    std::vector<std::string> StoredEntries(Sim::SFileKey key)
+    {
+        std::vector<std::string> entries;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            if (const Sim::SStoredFile* file = instrument.Content().Find(program, key))
+                for (const SDepSpec& entry : file->dependencies)
+                    entries.push_back(std::to_string(entry.status) + ":" + std::to_string(entry.depType) + ":" +
+                                      std::to_string(entry.bank) + ":" + std::to_string(entry.location) + ":" +
+                                      entry.GetName());
+        });
+        return entries;
+    }
+};
+
+} // namespace
+
+// The piano partition keeps every piano in the bank of its kind: a substitute of another kind
+// lands in another bank, and a program that named the old sound by its place follows it
+// there instead of naming the empty place the old sound left.
+TEST_F(ReplaceByPlace, ASubstituteInAnotherBankTakesTheProgramsThatNameThePlaceAlong)
+{
+    ASSERT_TRUE(m_manager->GetPartition(piano)->IsBankBound());
+    Feature().ReplaceWithFile({piano, 0, 0}, LocalPiano("Concert", true));
+    ASSERT_TRUE(AwaitIdle()) << Status();
+    EXPECT_EQ(Status(), "Substitute completed successfully.") << testing::PrintToString(m_window.m_errors);
+
+    std::optional<Sim::SFileKey> concert;
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        for (const auto& [key, file] : instrument.Content().Files(piano))
+            if (file.name == "Concert")
+                concert = key;
+    });
+    ASSERT_TRUE(concert);
+    EXPECT_NE(concert->bank, 0);
+    const std::string place = std::to_string(concert->bank) + ":" + std::to_string(concert->location);
+    EXPECT_EQ(StoredEntries({0, 3}), (std::vector<std::string>{"0:1:" + place + ":", "0:0:-1:-1:Concert"}));
+    EXPECT_EQ(StoredNames({0, 1}), (std::vector<std::string>{"0:Concert"}));
+    EXPECT_EQ(Pianos(), (std::vector<std::string>{"Upright", "Concert"}));
 }

@@ -1,6 +1,7 @@
 // Restores of backups from one virtual instrument into another of the same model on the
 // virtual USB bus, through the real session: the result is checked through the instruments'
 // own content, not through the program.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,52 @@ TEST_F(RestoreTest, AnUnchangedInstrumentIsUpToDate)
         EXPECT_FALSE(text.StartsWith("Restoring ")) << text;
     EXPECT_EQ(Described(*m_device), m_a);
     (void)before;
+}
+
+// The instrument reports a change made on it, and the session is still reading it again when
+// the user starts a backup or a restore: the run waits for that reading to end, then runs.
+TEST_F(RestoreTest, ARunStartedWhileTheInstrumentsOwnChangeIsReadWaitsForIt)
+{
+    const wxString archive = BackUpA();
+    const int programs = Partition("Program");
+    const wxString update = m_scratch.Path("backups/after the change." + Extension());
+    const struct {
+        const char* name;
+        std::function<int()> start;
+        const char* status;
+    } cases[] = {
+        {"backup",
+         [&] {
+             m_prompt.ExpectFiles("Backup", wxArrayString(1, &update));
+             return m_manager->Backup();
+         },
+         "Backup completed successfully."},
+        {"restore",
+         [&] {
+             m_prompt.ExpectFiles("Restore", wxArrayString(1, &archive));
+             return m_manager->Restore();
+         },
+         "Restore completed successfully."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A program deleted on the instrument itself; its replies to the reading that follows
+        // wait until the run has been asked for.
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            instrument.FrontPanelDelete(programs, instrument.Content().Files(programs).begin()->first);
+            instrument.HoldReplies();
+        });
+        ASSERT_TRUE(PumpUntil(
+            [&] { return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_BUSY; }));
+        const int started = c.start();
+        m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
+        EXPECT_EQ(started, CBackup::RESULT_STARTED);
+        ASSERT_TRUE(AwaitIdle());
+        EXPECT_EQ(m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].ToStdString(), c.status);
+        EXPECT_TRUE(m_window.m_errors.empty()) << m_window.m_errors.front().first;
+    }
+    EXPECT_EQ(Archived(update).size() + 1, Archived(archive).size()) << "the backup lacks the deleted program";
+    EXPECT_EQ(Described(*m_device), m_a) << "the restore brought both deleted programs back";
 }
 
 // Whatever stops a restore before its commands go out leaves the instrument as it was.

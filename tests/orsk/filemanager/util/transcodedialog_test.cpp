@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -58,12 +60,20 @@ public:
     {
         static_cast<wxGauge*>(FindWindow(ID_GAUGE))->SetValue(percent);
         CDlgTranscodeBase::OnTranscodeProgress(percent);
+        if (percent > 0 && m_atFirstProgress) {
+            // Run while the conversion is certainly still going: a busy machine may finish
+            // both files before a pump of the test's own gets to look.
+            auto once = std::move(m_atFirstProgress);
+            m_atFirstProgress = nullptr;
+            once();
+        }
     }
 
     wxString Status() const { return static_cast<wxStaticText*>(FindWindow(ID_STATUS))->GetLabel(); }
     int Progress() const { return static_cast<wxGauge*>(FindWindow(ID_GAUGE))->GetValue(); }
 
     int m_readyCount = 0;
+    std::function<void()> m_atFirstProgress;
 
 protected:
     void ShowStatus(const wxString& text) override { static_cast<wxStaticText*>(FindWindow(ID_STATUS))->SetLabel(text); }
@@ -106,16 +116,19 @@ TEST(TranscodeDialog, ShowsProgressAndCancels)
     prompt.ExpectMessage("Sample Conversion Required", Orsk::Prompt::ANSWER_YES);
 
     auto* dialog = new CTranscodeDialog(command, prompt, files);
+    bool cancelled = false;
+    dialog->m_atFirstProgress = [&] {
+        EXPECT_TRUE(dialog->Status().StartsWith("Converting samples... ")) << dialog->Status();
+        // Cancel first: taking the picture lets events run, and with them the conversion.
+        Click(dialog->FindWindow(wxID_CANCEL));
+        cancelled = true;
+        EXPECT_FALSE(SaveScreenshot(dialog, "transcode-dialog-converting").empty());
+    };
     dialog->Show();
     Click(dialog->FindWindow(ID_SUBMIT));
     ASSERT_TRUE(dialog->IsBusy());
     EXPECT_FALSE(dialog->FindWindow(ID_SUBMIT)->IsEnabled());
-    ASSERT_TRUE(PumpUntil([&] { return dialog->Progress() > 0; }, 60000));
-    EXPECT_TRUE(dialog->Status().StartsWith("Converting samples... ")) << dialog->Status();
-    EXPECT_FALSE(SaveScreenshot(dialog, "transcode-dialog-converting").empty());
-
-    Click(dialog->FindWindow(wxID_CANCEL));
-    ASSERT_TRUE(PumpUntil([&] { return !dialog->IsBusy(); }, 60000));
+    ASSERT_TRUE(PumpUntil([&] { return cancelled && !dialog->IsBusy(); }, 60000));
     EXPECT_EQ(dialog->Status(), "Cancelled");
     EXPECT_TRUE(dialog->FindWindow(ID_SUBMIT)->IsEnabled());
     EXPECT_EQ(dialog->m_readyCount, 0);

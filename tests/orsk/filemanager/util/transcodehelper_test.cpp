@@ -150,8 +150,9 @@ TEST_F(TranscodeHelper, ConvertIfNeededAsksForWhatTheModelTakesOnlyConverted)
             EXPECT_EQ(prompt.GetMessages()[0].buttons, Orsk::Prompt::BUTTONS_YES_NO);
         }
         EXPECT_EQ(Names(helper.GetReadyFiles()), c.readyAtOnce);
-        if (c.result == ITranscodeHelper::RESULT_STARTED)
+        if (c.result == ITranscodeHelper::RESULT_STARTED) {
             ASSERT_TRUE(owner.Wait(helper));
+        }
     }
 }
 

@@ -1108,6 +1108,32 @@ TEST_F(LibrarianCategories, ACategoryChosenInTheBankListFiltersTheFiles)
     bankList->Destroy();
 }
 
+// The sound library beside a single-bank library partition lists the category chosen in
+// the bank list, named as the library names it; the window above hears of every choice.
+TEST_F(LibrarianCategories, TheSoundLibraryBanksFollowTheChosenCategory)
+{
+    auto banks = [&] {
+        std::vector<Orsk::SoundLibrary::SBankCategory> entries;
+        m_pane->GetInstruments(entries);
+        std::vector<std::string> texts;
+        for (const auto& entry : entries)
+            texts.push_back(wxString::Format("%s %d,%d", entry.m_name, entry.m_categoryHigh, entry.m_categoryLow).ToStdString());
+        return texts;
+    };
+    int changes = 0;
+    m_frame->Bind(EVT_LIBRARIAN_BANK_CHANGED, [&](wxCommandEvent&) { ++changes; });
+    EXPECT_EQ(banks(), std::vector<std::string>{" -1,-1"}) << "nothing chosen: every category";
+    m_pane->OnBankSelected(1);
+    EXPECT_EQ(banks(), std::vector<std::string>{"Brass 2,0"});
+    // The model shows a synth category beside the strings, which this library lacks; the
+    // strings themselves are listed once although the model's group names them again.
+    m_pane->OnBankSelected(0);
+    EXPECT_EQ(banks(), (std::vector<std::string>{"Strings 1,0", " 10,3"}));
+    m_pane->OnBankSelected(2);
+    EXPECT_EQ(banks(), std::vector<std::string>{" -1,-1"}) << "the last row stands for every category";
+    EXPECT_EQ(changes, 3);
+}
+
 namespace {
 
 class LibrarianProgramDrops : public Librarian {
@@ -1201,6 +1227,40 @@ protected:
 };
 
 } // namespace
+
+// The list's headers for each kind of partition: a partition counted in locations has no
+// sizes to show, one counted in bytes shows them; the status column has no title in both.
+TEST_F(PaneTexts, APartitionCountedInLocationsShowsNoSize)
+{
+    struct SCase {
+        const char* partition;
+        bool locationCounted;
+    };
+    for (const SCase& each : {SCase{"Program", true}, SCase{"Piano", false}}) {
+        CLibrarianCtrl* pane = MakePane(each.partition);
+        pane->SetSize(m_frame->GetClientSize());
+        EXPECT_EQ(pane->GetPartitionInfo().HasFlag(
+                      Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_LOCATION_COUNTED),
+                  each.locationCounted);
+        CFileListCtrl& list = pane->GetList();
+        ASSERT_EQ(list.GetColumnCount(), COLUMN_COUNT - 1) << each.partition;
+        wxListItem size;
+        size.SetMask(wxLIST_MASK_TEXT);
+        list.GetColumn(COLUMN_SIZE, size);
+        EXPECT_EQ(size.GetText(), "Size");
+        EXPECT_EQ(list.GetColumnWidth(COLUMN_SIZE) == 0, each.locationCounted) << each.partition;
+        const CFile& first = *pane->GetFiles().begin()->second;
+        const long row = list.GetModel().FindRow(first.GetFileLocation());
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(list.GetItemText(row, COLUMN_SIZE).empty(), each.locationCounted) << each.partition;
+        wxListItem status;
+        status.SetMask(wxLIST_MASK_TEXT);
+        list.GetColumn(COLUMN_STATUS, status);
+        EXPECT_EQ(status.GetText(), "");
+        Sorvel::Test::SaveScreenshot(m_frame, wxString::Format("librarian_columns_%s", each.partition).Lower());
+        pane->Destroy();
+    }
+}
 
 // What a file misses and who uses it, as the list's columns and tips show them.
 TEST_F(PaneTexts, WhatAFileMissesAndWhoUsesIt)

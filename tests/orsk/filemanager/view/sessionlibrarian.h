@@ -31,6 +31,7 @@ public:
                                  wxDragResult suggested) override;
 
     Orsk::FileManager::ICommandEx* GetManagerCommand() override { return command; }
+    void GetInstruments(std::vector<Orsk::SoundLibrary::SBankCategory>& out) const override { out = {{wxString(), -1, -1}}; }
 
     // The banks of the partition as a list shows them in organize mode.
     Orsk::FileManager::View::SFileListSetup MakeSetup() const;
