@@ -140,4 +140,3 @@ void CDifferences::ComputeOrder(const int32_t* values, int32_t count, int32_t or
 }
 
 } // namespace Orsk::Codec::UD1
-
