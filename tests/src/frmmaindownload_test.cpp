@@ -15,6 +15,7 @@
 #include "orsk/filemanager/view/filelistevents.h"
 #include "orsk/filemanager/view/librarianctrl.h"
 #include "orsk/protocol/filetransfer/file.h"
+#include "orsk/widget/dlgmsg.h"
 #include "programconverter/definitions/brallo3.h"
 #include "programconverter/image/programimage.h"
 #include "programconverter/service/programconverter.h"
@@ -27,7 +28,6 @@
 #include "tests/support/expectchooser.h"
 #include "tests/support/expectmessage.h"
 #include "tests/support/scratchfolder.h"
-#include "tests/support/scriptedprompt.h"
 #include "tests/support/windowtest.h"
 
 namespace {
@@ -78,6 +78,31 @@ public:
     bool Start(int, bool) override { return true; }
 };
 
+// The program converter's result box, a box of the program's own since its buttons carry
+// their own words, answered with one of them.
+class CExpectConversionResult : public wxExpectModalBase<Orsk::Widget::CDlgMsg, CExpectConversionResult> {
+public:
+    CExpectConversionResult(const wxString& text, int answer, const char* screenshot)
+        : m_text(text), m_answer(answer), m_screenshot(screenshot)
+    {
+    }
+
+protected:
+    int OnInvoked(Orsk::Widget::CDlgMsg* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetTitle(), "Program Converter");
+        EXPECT_EQ(dialog->GetMessage(), m_text);
+        EXPECT_EQ(dialog->GetButton(Orsk::Widget::SMsgLayout::BUTTON_YES)->GetLabel(), "View Log");
+        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, m_screenshot).empty());
+        return m_answer;
+    }
+
+private:
+    wxString m_text;
+    int m_answer;
+    const char* m_screenshot;
+};
+
 // The bundle download's wizard, answered with Download and its first choices.
 class CExpectBundleWizard
     : public wxExpectModalBase<Orsk::FileManager::Feature::BundleDialog::CDlgBundleDownload, CExpectBundleWizard> {
@@ -94,6 +119,28 @@ class MainWindowDownloads : public MainWindowWithInstrument {
 protected:
     std::set<std::string> InstrumentPrograms(int bank) { return InstrumentNames(*m_device, m_programs, bank); }
 
+    // The program page, whichever page the window's saved settings put first.
+    CPartitionPage* ShowPrograms()
+    {
+        Frame().SelectPartitionTab(Frame().FindTabIndex("Program"));
+        auto* page = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
+        if (page == nullptr || page->GetLeft().GetPartitionName() != "Program")
+            return nullptr;
+        m_programs = page->GetPartitionIndex();
+        return page;
+    }
+
+    // Saves the four programs of bank A into the scratch folder, as a bank upload does.
+    void SaveBankA()
+    {
+        const std::vector<SFileLocation> bank{{m_programs, 0, 0}, {m_programs, 0, 1}, {m_programs, 0, 2},
+                                              {m_programs, 0, 3}};
+        ASSERT_EQ(Session()->GetManager().Upload(bank, 0, m_scratch.GetPath()),
+                  Orsk::FileManager::ICommand::RESULT_SUCCESS);
+        ASSERT_TRUE(PumpUntil([&] { return m_scratch.List().size() == 4; }, 10000));
+        ASSERT_TRUE(Idle());
+    }
+
     std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
     int m_programs = -1;
     Sorvel::Test::CScratchFolder m_scratch;
@@ -105,12 +152,9 @@ TEST_F(MainWindowDownloads, ABankDownloadPutsWhatIsNewInTheFolderIntoTheBank)
 {
     Open();
     m_device = Connect("brallo4");
-    m_programs = Frame().GetCurrentPage()->GetPartitionIndex();
+    ASSERT_NE(ShowPrograms(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(SaveBankA());
     auto& session = Session()->GetManager();
-    const std::vector<SFileLocation> bank{{m_programs, 0, 0}, {m_programs, 0, 1}, {m_programs, 0, 2}, {m_programs, 0, 3}};
-    ASSERT_EQ(session.Upload(bank, 0, m_scratch.GetPath()), Orsk::FileManager::ICommand::RESULT_SUCCESS);
-    ASSERT_TRUE(PumpUntil([&] { return m_scratch.List().size() == 4; }, 10000));
-    ASSERT_TRUE(Idle());
     const std::set<std::string> before = InstrumentPrograms(0);
     ASSERT_EQ(session.Delete({{m_programs, 0, 3}}), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(PumpUntil([&] { return InstrumentPrograms(0).size() == 3; }, 10000));
@@ -137,12 +181,9 @@ TEST_F(MainWindowDownloads, ABankDownloadCancelledAtTheReplaceQuestionLeavesNoPr
 {
     Open();
     m_device = Connect("brallo4");
-    m_programs = Frame().GetCurrentPage()->GetPartitionIndex();
+    ASSERT_NE(ShowPrograms(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(SaveBankA());
     auto& session = Session()->GetManager();
-    const std::vector<SFileLocation> bank{{m_programs, 0, 0}, {m_programs, 0, 1}, {m_programs, 0, 2}, {m_programs, 0, 3}};
-    ASSERT_EQ(session.Upload(bank, 0, m_scratch.GetPath()), Orsk::FileManager::ICommand::RESULT_SUCCESS);
-    ASSERT_TRUE(PumpUntil([&] { return m_scratch.List().size() == 4; }, 10000));
-    ASSERT_TRUE(Idle());
     // The first program of the bank as the session sees it: its name and its content's CRC.
     const auto first = [&] {
         Orsk::Protocol::FileTransfer::CFile* file = nullptr;
@@ -191,8 +232,8 @@ TEST_F(MainWindowDownloads, ABundleFromTheMenuPutsItsProgramsBackIntoTheBank)
     m_device = m_session.Plug(profile);
     m_session.Rescan();
     ASSERT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000)) << Status(0);
-    IPartitionPage* page = Frame().GetCurrentPage();
-    m_programs = page->GetPartitionIndex();
+    IPartitionPage* page = ShowPrograms();
+    ASSERT_NE(page, nullptr);
     const std::set<std::string> before = InstrumentPrograms(1);
     // A bundle of two programs of the second bank, made by the program itself.
     page->SelectLocations({{m_programs, 1, 0}, {m_programs, 1, 1}});
@@ -224,17 +265,10 @@ TEST_F(MainWindowDownloads, ABundleFromTheMenuPutsItsProgramsBackIntoTheBank)
 // the bank receives them.
 TEST_F(MainWindowDownloads, ADroppedFolderOfOlderProgramsIsConvertedByTheBankDownload)
 {
-    // The converter is the program's one; its boxes outlive this test's window.
-    static Sorvel::Test::CScriptedPrompt converterBoxes;
-    programConverter::CProgramConverter::GetInstance().SetPrompt(converterBoxes);
-    converterBoxes.ExpectMessage("Program Converter", Orsk::Prompt::ANSWER_NO);
     Open();
     m_device = Connect("brallo4");
-    Frame().SelectPartitionTab(Frame().FindTabIndex("Program"));
-    auto* page = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
+    CPartitionPage* page = ShowPrograms();
     ASSERT_NE(page, nullptr);
-    ASSERT_EQ(page->GetLeft().GetPartitionName(), "Program");
-    m_programs = page->GetPartitionIndex();
     const std::set<std::string> before = InstrumentPrograms(0);
     ASSERT_TRUE(wxFileName::Mkdir(m_scratch.Path("old")));
     for (const char* name : {"Vintage Keys", "Old Organ"}) {
@@ -251,11 +285,47 @@ TEST_F(MainWindowDownloads, ADroppedFolderOfOlderProgramsIsConvertedByTheBankDow
     wxArrayString dropped;
     dropped.push_back(m_scratch.Path("old"));
     EXPECT_EQ(page->GetLeft().OnFilesDropped(SFileLocation(m_programs, 0, -1), dropped, wxDragCopy), wxDragCopy);
-    wxTEST_DIALOG(drop->Notify(), CExpectBankDownload(true, "bank-download-dialog-dropped-folder", false));
-    EXPECT_TRUE(converterBoxes.IsDone());
+    wxTEST_DIALOG(drop->Notify(),
+                  CExpectConversionResult("Done!\n\n2 programs converted with minor issues.\n\nView log for details",
+                                          wxID_NO, "program-converter-result-two"),
+                  CExpectBankDownload(true, "bank-download-dialog-dropped-folder", false));
     std::set<std::string> expected = before;
     expected.insert({"Vintage Keys", "Old Organ"});
     ASSERT_TRUE(PumpUntil([&] { return InstrumentPrograms(0) == expected; }, 10000))
         << testing::PrintToString(InstrumentPrograms(0)) << " " << Status(0);
     ASSERT_TRUE(Idle());
+}
+
+// One program of the older model dropped on the program page is converted on its way in:
+// the converter's result box, which reports minor issues, is the application's own, and Ok
+// there lets the converted program go into the bank.
+TEST_F(MainWindowDownloads, AnOlderProgramDroppedOnThePageArrivesAfterItsConversionResult)
+{
+    Open();
+    m_device = Connect("brallo4");
+    CPartitionPage* page = ShowPrograms();
+    ASSERT_NE(page, nullptr);
+    // No sound identifies its pianos: the conversion reports minor issues.
+    programConverter::CProgramImage image(programConverter::brallo3::kDefinition);
+    image.SetFormatNumber(304);
+    const wxString program = m_scratch.Path("Vintage Keys.ub3f");
+    ASSERT_TRUE(image.Save(program));
+    auto timer = std::make_unique<CHeldTimer>();
+    CHeldTimer* drop = timer.get();
+    page->GetLeft().SetDropTimer(std::move(timer));
+    page->SelectBank(0);
+    PumpPending();
+    std::set<std::string> expected = InstrumentPrograms(0);
+    expected.insert("Vintage Keys");
+
+    wxArrayString dropped;
+    dropped.push_back(program);
+    EXPECT_EQ(page->GetLeft().OnFilesDropped(SFileLocation(m_programs, 0, -1), dropped, wxDragCopy), wxDragCopy);
+    wxTEST_DIALOG(drop->Notify(),
+                  CExpectConversionResult("Done!\n\n1 program converted with minor issues.\n\nView log for details",
+                                          wxID_NO, "program-converter-result"));
+    ASSERT_TRUE(PumpUntil([&] { return InstrumentPrograms(0) == expected; }, 10000))
+        << testing::PrintToString(InstrumentPrograms(0)) << " " << Status(0);
+    ASSERT_TRUE(Idle());
+    EXPECT_NE(Status(0), "Conversion cancelled.");
 }
