@@ -14,6 +14,10 @@
 # where the first touch of a fresh page is dear, they explain most of a ratio. The last line
 # is what the machine itself allows: N flac processes encoding at once, each its own copy of
 # the music, against one.
+# Every file the runs read and write lies in a memory-backed folder where there is one
+# (/dev/shm): our encoder flushes its file to the disk before it puts it in place and flac
+# does not, so on a disk the figures would compare a disk's flush latency, which no thread
+# count changes, rather than coding.
 set -euo pipefail
 
 build=${1:-build/dev}
@@ -23,8 +27,10 @@ command -v flac >/dev/null || { echo "flac is missing (scripts/install-deps inst
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is missing (the time package)" >&2; exit 1; }
 [ -x "$bench" ] || { echo "build $bench first" >&2; exit 1; }
 
-work=$(mktemp -d)
+work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Our runs write their timed files where TMPDIR says.
+export TMPDIR=$work
 
 corpora=(music speech many)
 declare -A options=([music]="--corpus=music" [speech]="--corpus=speech" [many]="--corpus=music --samples=64")
@@ -107,4 +113,5 @@ printf '%-7s %-7s %12s %12s %10s %13.2fx %13.2fx\n' machine "flac" "" "" "" \
   "$(paired "$work/machine-1" "$work/machine-2" 1)" "$(paired "$work/machine-1" "$work/machine-4" 1)"
 echo "($rounds interleaved rounds, medians; flac -5 encodes, flac -d decodes, one core each;"
 echo " the PCM is $(du -h "$work/music.wav" | cut -f1) of music, $(du -h "$work/speech.wav" | cut -f1) of speech and"
-echo " $(du -h "$work/many.wav" | cut -f1) in the file of many samples, 16-bit; 'machine' is N flac processes at once)"
+echo " $(du -h "$work/many.wav" | cut -f1) in the file of many samples, 16-bit; 'machine' is N flac processes at once;"
+echo " files in $(dirname "$work"))"

@@ -32,6 +32,7 @@
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/widget/progressbar.h"
 #include "programconverter/converter/librarysoundidentifier.h"
+#include "programconverter/service/programconverter.h"
 #include "src/appicon.h"
 #include "src/menuhandler.h"
 #include "src/ipartitionpage.h"
@@ -151,6 +152,11 @@ CFrmMain::CFrmMain(const wxString& title)
     SetIcons(MakeAppIcons());
     ConnectSoundLibrary();
     m_launcher = std::make_unique<Orsk::Prompt::CWxLauncher>();
+    // Every conversion asks over this window and opens its report through its launcher,
+    // whichever pane, dialog or command starts it.
+    programConverter::CProgramConverter& converter = programConverter::CProgramConverter::GetInstance();
+    converter.SetPrompt(*m_libraryPrompt);
+    converter.SetLauncher(*m_launcher);
     m_updateBanner = std::make_unique<CUpdateBannerPanel>(*this, *m_launcher, [this] {
         CUpdateBanner::SInstrument instrument;
         const Orsk::Product::CProductBase* product = Orsk::Product::GetProduct();
@@ -168,6 +174,7 @@ CFrmMain::CFrmMain(const wxString& title)
 void CFrmMain::SetLauncher(std::unique_ptr<Orsk::Prompt::ILauncher> launcher)
 {
     m_updateBanner->SetLauncher(*launcher);
+    programConverter::CProgramConverter::GetInstance().SetLauncher(*launcher);
     m_launcher = std::move(launcher);
 }
 
@@ -179,6 +186,7 @@ CFrmMain::~CFrmMain()
     // The session goes next: it may still report to the window while it ends.
     m_manager.reset();
     m_menuHandler.reset();
+    programConverter::CProgramConverter::GetInstance().ResetPromptAndLauncher();
 }
 
 void CFrmMain::ConnectSoundLibrary()

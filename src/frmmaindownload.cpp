@@ -78,9 +78,6 @@ void CFrmMain::OnBundleDownload(wxCommandEvent&)
     const EBundleConversion conversion = ConvertBundleForDownload(
         bundle, converter.IsSourceExtension(productId, bundle->GetExt()),
         [&](const Orsk::FileManager::CLocalFileCollection& in, Orsk::FileManager::CLocalFileCollection& out) {
-            converter.SetPrompt(*m_libraryPrompt);
-            if (m_launcher)
-                converter.SetLauncher(*m_launcher);
             return converter.ConvertFiles(itemNoun, productId, in, out);
         });
     switch (conversion) {

@@ -40,14 +40,26 @@ void CFrmMain::OnFileCachePrefs(wxCommandEvent&)
 
     wxBusyCursor busy;
     SetStatus("Updating file cache preferences...", 0);
+    const Orsk::FileManager::SFileCacheSettings before = settings;
     settings = ApplyPrefs(settings, dialog.m_prefs);
+    wxConfigBase& config = *wxConfigBase::Get();
     if (!m_manager->SetFileCacheSettings(settings)) {
+        // The cache may have taken a part of the change (a move, but not the maximum): what
+        // it took is stored all the same, so that the next start finds the cache where it
+        // is. What it did not take leaves the stored value as it was.
+        Orsk::FileManager::SFileCacheSettings inUse;
+        m_manager->GetFileCacheSettings(inUse);
+        if (inUse.folder != before.folder)
+            Settings::WriteText(config, Settings::TEXT_FILE_CACHE_DIR, inUse.folder);
+        if (inUse.enabled != before.enabled)
+            Settings::WriteFlag(config, Settings::FLAG_ENABLE_FILE_CACHE, inUse.enabled);
+        if (inUse.maximumMB != before.maximumMB)
+            Settings::WriteInteger(config, Settings::INT_FILE_CACHE_MAX_SIZE, inUse.maximumMB);
         SetStatus("File cache preferences update failed.", 0);
         wxMessageBox("Failed to update preferences. Please try again.", "Update Preferences Failed", wxOK | wxCENTRE,
                      this);
         return;
     }
-    wxConfigBase& config = *wxConfigBase::Get();
     Settings::WriteText(config, Settings::TEXT_FILE_CACHE_DIR, settings.folder);
     Settings::WriteFlag(config, Settings::FLAG_ENABLE_FILE_CACHE, settings.enabled);
     Settings::WriteInteger(config, Settings::INT_FILE_CACHE_MAX_SIZE, settings.maximumMB);

@@ -67,6 +67,17 @@ void CBinStreamMemory::Attach(TLargeBlock data, uint32_t n)
     m_size = m_capacity = std::min(n, kMaxSize);
 }
 
+void CBinStreamMemory::Recycle()
+{
+    DiscardWindow();
+    if (m_arena && m_data && m_data.get_deleter().region) {
+        SLargeBlockFree& free = m_data.get_deleter();
+        m_arena->Recycle({std::move(free.region), m_data.release()}, free.bytes);
+    }
+    m_data.reset();
+    m_size = m_capacity = 0;
+}
+
 TLargeBlock CBinStreamMemory::NewStore(size_t bytes)
 {
     if (!m_arena)

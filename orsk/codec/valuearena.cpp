@@ -22,6 +22,19 @@ std::shared_ptr<uint8_t> CValueArena::NewRegion(size_t bytes)
 CValueArena::SBlock CValueArena::Take(size_t bytes)
 {
     const size_t rounded = (bytes + kAlignment - 1) & ~(kAlignment - 1);
+    {
+        const std::lock_guard lock(m_mutex);
+        auto best = m_recycled.end();
+        for (auto it = m_recycled.begin(); it != m_recycled.end(); ++it) {
+            if (it->bytes >= rounded && (best == m_recycled.end() || it->bytes < best->bytes))
+                best = it;
+        }
+        if (best != m_recycled.end()) {
+            SBlock block = std::move(best->block);
+            m_recycled.erase(best);
+            return block;
+        }
+    }
     if (rounded > m_regionBytes) {
         std::shared_ptr<uint8_t> own = NewRegion(rounded);
         uint8_t* data = own.get();
@@ -37,6 +50,16 @@ CValueArena::SBlock CValueArena::Take(size_t bytes)
     uint8_t* data = m_region.get() + m_used;
     m_used += rounded;
     return {m_region, data};
+}
+
+void CValueArena::Recycle(SBlock block, size_t bytes)
+{
+    // A block with a region of its own is let go at once: its memory returns to the system
+    // rather than wait, perhaps to the end, for a request that large.
+    if (block.data == nullptr || bytes > m_regionBytes)
+        return;
+    const std::lock_guard lock(m_mutex);
+    m_recycled.push_back({std::move(block), bytes});
 }
 
 } // namespace Orsk::Codec

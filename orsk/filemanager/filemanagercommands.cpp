@@ -576,15 +576,15 @@ ICommand::EResult CFileManager::UploadBank(int partition, int bank, const wxStri
     return Upload(locations, folderMode, folder);
 }
 
-// The cache tells where it is and what it holds: it may have moved since the connection
-// began.
+// The cache tells where it is, what it holds and what it keeps at most: it may have moved
+// or changed its maximum since the connection began.
 void CFileManager::GetFileCacheSettings(SFileCacheSettings& settings) const
 {
     settings.folder = m_cache ? m_cache->GetFolder() : m_settings.cacheFolder;
     settings.enabled = m_cacheEnabled;
     if (m_cache)
         settings.sizeMB = static_cast<int32_t>(m_cache->GetSizeMB());
-    settings.maximumMB = m_settings.cacheMaximumMB;
+    settings.maximumMB = m_cache ? static_cast<int32_t>(m_cache->GetMaxSizeMB()) : m_settings.cacheMaximumMB;
 }
 
 int CFileManager::SetFileCacheSettings(const SFileCacheSettings& settings)

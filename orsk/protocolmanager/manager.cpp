@@ -269,6 +269,7 @@ void CManager::OnDisconnected()
     m_state = STATE_IDLE;
     CloseSession();
     m_runner.reset();
+    m_rereading = false;
     m_downloadPartitions.clear();
     m_callback->SetStatusText("Not connected", ProtocolManager::ICallback::kConnectionField);
     m_callback->OnDisconnected();
@@ -298,6 +299,7 @@ bool CManager::IsPortOpen() const
 void CManager::StartRunner(std::unique_ptr<CRequestQueue> queue)
 {
     m_runner.reset();
+    m_rereading = false;
     m_firstFailureRecorded = false;
     m_firstFailure = SQueueFailure();
     m_runner = std::make_unique<CQueueRunner>(std::move(queue), this);
@@ -330,6 +332,7 @@ void CManager::OnEntryFailed(int, const SQueueFailure& failure)
 void CManager::OnQueueFinished(IQueueProcessor::EStatus status)
 {
     m_runner.reset();
+    m_rereading = false;
     m_firstFailureRecorded = false;
 
     ProtocolManager::ICallback::EResult result = ProtocolManager::ICallback::RESULT_OK;

@@ -396,6 +396,9 @@ private:
     void RefreshMissingDependencies(unsigned partition);
 
     EState m_state = STATE_IDLE;
+    // The running queue only reads again what the instrument reported changed: nothing of
+    // the user's is under way, and a feature started now waits for its end.
+    bool m_rereading = false;
     std::vector<unsigned> m_downloadPartitions;
     Progress::IProgress* m_progress;
     ProtocolManager::ICallback* m_callback;

@@ -365,6 +365,7 @@ bool CManager::Invalidate(const std::vector<SInvalidation>& invalidations)
     m_invalidate->Clear();
     m_state = STATE_BUSY;
     StartRunner(std::move(queue));
+    m_rereading = true;
     DrainRunner();
     return true;
 }

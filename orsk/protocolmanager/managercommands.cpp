@@ -204,7 +204,9 @@ bool CManager::OfferToFeature(SDownloadTarget& target, const FileManager::CLocal
     const Product::CProductBase* model = Product::GetProduct();
     if (m_featureHandler->IsEnabled(CFeatureHandler::FEATURE_BACKUP) && model &&
         extension == model->GetBackupExtension()) {
-        if (m_state == STATE_BUSY)
+        // While the session only reads again what the instrument changed, the restore waits
+        // for that reading to end, as one started from the menu does.
+        if (m_state == STATE_BUSY && !m_rereading)
             ShowNotice("The Restore operation cannot be started right now.\n\nThe Sorvel is currently busy "
                        "downloading other files.\nPlease wait until these tasks have finished, then try again.",
                        "Bundle Download");

@@ -22,12 +22,4 @@ void CollectBankFiles(const FileManager::CPartition& partition, int bank,
             locations.push_back(file->GetFileLocation());
 }
 
-std::size_t CountBankFiles(const FileManager::CPartition& partition, int bank)
-{
-    std::size_t count = 0;
-    for (const auto& [location, file] : partition.GetFiles())
-        count += InBank(*file, bank) ? 1 : 0;
-    return count;
-}
-
 } // namespace Orsk::Upload

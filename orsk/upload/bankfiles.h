@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstddef>
 #include <vector>
 
+#include "orsk/filemanager/downloadtarget.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
 namespace Orsk::FileManager {
@@ -12,13 +12,12 @@ class CPartition;
 namespace Orsk::Upload {
 
 // The bank number that stands for every bank of a partition.
-inline constexpr int kAllBanks = -2;
+inline constexpr int kAllBanks = FileManager::SDownloadTarget::kEveryBank;
 
 // Appends the locations of the partition's files in the bank (kAllBanks: in any bank), in
-// the partition's order: by bank, then by location.
+// the partition's order: by bank, then by location. As many as FileManager::CountFilesInBank
+// counts.
 void CollectBankFiles(const FileManager::CPartition& partition, int bank,
                       std::vector<Protocol::FileTransfer::SFileLocation>& locations);
-// The number of locations CollectBankFiles would append.
-std::size_t CountBankFiles(const FileManager::CPartition& partition, int bank);
 
 } // namespace Orsk::Upload

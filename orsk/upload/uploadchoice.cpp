@@ -1,8 +1,8 @@
 #include "orsk/upload/uploadchoice.h"
 
+#include "orsk/filemanager/bankrow.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/product/spartition.h"
-#include "orsk/upload/bankfiles.h"
 #include "orsk/util/util.h"
 
 namespace Orsk::Upload {
@@ -43,19 +43,16 @@ void CUploadChoice::Setup(const Product::SPartition& model, const FileManager::C
     m_entries.clear();
     m_selectedBankCounts.clear();
     m_selectedBanks.clear();
-    const auto& info = live.GetInfo();
-    const std::size_t banks = info.RealBankCount();
+    const std::size_t banks = live.GetInfo().RealBankCount();
     for (std::size_t i = 0; i < banks; ++i) {
         SEntry entry;
         entry.bank = static_cast<int>(model.MapLocation(static_cast<uint32_t>(i)));
-        entry.count = CountBankFiles(live, entry.bank);
-        const wxString label =
-            static_cast<std::size_t>(entry.bank) < info.banks.size() ? info.banks[entry.bank].GetLabel() : wxString();
-        entry.label = wxString::Format("%s (%s)", label, Counted(entry.count));
+        entry.count = FileManager::CountFilesInBank(live, entry.bank);
+        entry.label = FileManager::BankRowText(live, entry.bank, m_itemNoun);
         m_entries.push_back(entry);
         const int selected = model.UnmapLocation(static_cast<int32_t>(i));
         m_selectedBanks.push_back(selected);
-        m_selectedBankCounts.push_back(CountBankFiles(live, selected));
+        m_selectedBankCounts.push_back(FileManager::CountFilesInBank(live, selected));
     }
     m_entry = currentBank >= 0 && static_cast<std::size_t>(currentBank) < banks ? currentBank : 0;
     m_bankSource = m_selection.empty();

@@ -21,8 +21,8 @@ namespace programConverter {
 
 namespace {
 
-// Until the application hands down its dialogs and launcher, boxes go to the toolkit's log
-// and are answered as if the user had closed them, and nothing is opened.
+// Without an application window to ask over, boxes go to the toolkit's log and are answered
+// as if the user had closed them, and nothing is opened.
 class CLogPrompt : public Orsk::Prompt::IPrompt {
 public:
     Orsk::Prompt::EAnswer ShowMessage(const Orsk::Prompt::SMessage& message) override
@@ -48,6 +48,18 @@ public:
     }
 };
 
+CLogPrompt& LogPrompt()
+{
+    static CLogPrompt prompt;
+    return prompt;
+}
+
+CLogLauncher& LogLauncher()
+{
+    static CLogLauncher launcher;
+    return launcher;
+}
+
 } // namespace
 
 CProgramConverter::CProgramConverter(Orsk::Prompt::IPrompt& prompt, Orsk::Prompt::ILauncher& launcher)
@@ -70,11 +82,15 @@ CProgramConverter::~CProgramConverter() = default;
 
 CProgramConverter& CProgramConverter::GetInstance()
 {
-    static CLogPrompt prompt;
-    static CLogLauncher launcher;
     // Never destroyed: callers may reach it from exit hooks.
-    static CProgramConverter* instance = new CProgramConverter(prompt, launcher);
+    static CProgramConverter* instance = new CProgramConverter(LogPrompt(), LogLauncher());
     return *instance;
+}
+
+void CProgramConverter::ResetPromptAndLauncher()
+{
+    m_prompt = &LogPrompt();
+    m_launcher = &LogLauncher();
 }
 
 const std::vector<SExtensionPair>* CProgramConverter::PairsOf(int productId) const

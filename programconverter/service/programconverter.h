@@ -56,14 +56,17 @@ public:
     virtual ~CProgramConverter();
 
     // The process-wide service, made on first use; it lasts until the program exits. The
-    // application hands it the desktop's dialogs and launcher (until then its boxes go to
-    // the log).
+    // main window hands it its dialogs and launcher for as long as it lives, whoever starts
+    // a conversion; without them its boxes go to the log and count as closed.
     static CProgramConverter& GetInstance();
 
     // The main window's status text and progress display; null: none.
     void SetProgress(Orsk::Progress::IProgress* progress) { m_progress = progress; }
     void SetPrompt(Orsk::Prompt::IPrompt& prompt) { m_prompt = &prompt; }
     void SetLauncher(Orsk::Prompt::ILauncher& launcher) { m_launcher = &launcher; }
+    // Back to the log and no launcher: for the owner of the prompt and launcher it was
+    // given, before they go.
+    void ResetPromptAndLauncher();
     // The sound library that takes the sounds of bundles converted without them; null: the
     // process-wide one, made when first needed.
     void SetSoundLibrary(Orsk::SoundLibrary::CSoundLibrary* library) { m_library = library; }

@@ -700,6 +700,37 @@ TEST_F(MainWindowWithInstrument, ThePreferencesApplyAndStoreWhatTheDialogChanged
     EXPECT_EQ(Status(0), "File cache preferences update failed.");
 }
 
+// With an instrument connected, the preferences start from what the cache uses now, and a
+// change the cache took only in part (the move, not the maximum) is stored as far as it was
+// taken: the next start looks for the cache where it is.
+TEST_F(MainWindowWithInstrument, ThePreferencesStoreTheFolderTheCacheMovedToWhenItsMaximumIsRefused)
+{
+    Open();
+    auto device = Connect();
+    Orsk::FileManager::CFileCache& cache = Session()->GetManager().GetFileCache();
+    const auto menu = [&] {
+        wxCommandEvent event(wxEVT_MENU, XRCID("ID_MENUITEM_PREFERENCES"));
+        Frame().ProcessWindowEvent(event);
+    };
+    wxTEST_DIALOG(menu(), CEditPrefs([](auto& prefs) { prefs.maxSizeMB = 4096; }, wxID_OK));
+    int64_t shown = 0;
+    wxTEST_DIALOG(menu(), CEditPrefs([&](auto& prefs) { shown = prefs.maxSizeMB; }, wxID_OK));
+    EXPECT_EQ(shown, 4096) << "the dialog shows the maximum the cache has now";
+
+    const wxString folder = Sorvel::Test::GetTestHome() + "/moved-while-connected";
+    const auto moveAndRefuse = [&](auto& prefs) {
+        prefs.location = folder;
+        prefs.maxSizeMB = 500;
+    };
+    wxTEST_DIALOG(menu(), CEditPrefs(moveAndRefuse, wxID_OK),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Failed to update preferences. Please try again."));
+    EXPECT_EQ(Status(0), "File cache preferences update failed.");
+    EXPECT_EQ(wxFileName::DirName(cache.GetFolder()).GetPath(), folder);
+    EXPECT_EQ(cache.GetMaxSizeMB(), 4096u);
+    EXPECT_EQ(Config().Read("/Window/FileCacheDir"), folder);
+    EXPECT_EQ(Config().ReadLong("/Window/FileCacheMaxSize", 0), 4096);
+}
+
 // A message box that notes it was shown, for a box that comes while events are pumped.
 class CNotedMessage : public Sorvel::Test::CExpectMessageStarting {
 public:

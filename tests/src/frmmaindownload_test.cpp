@@ -15,6 +15,7 @@
 #include "orsk/filemanager/view/filelistevents.h"
 #include "orsk/filemanager/view/librarianctrl.h"
 #include "orsk/protocol/filetransfer/file.h"
+#include "orsk/widget/dlgmsg.h"
 #include "programconverter/definitions/brallo3.h"
 #include "programconverter/image/programimage.h"
 #include "programconverter/service/programconverter.h"
@@ -27,7 +28,6 @@
 #include "tests/support/expectchooser.h"
 #include "tests/support/expectmessage.h"
 #include "tests/support/scratchfolder.h"
-#include "tests/support/scriptedprompt.h"
 #include "tests/support/windowtest.h"
 
 namespace {
@@ -76,6 +76,31 @@ private:
 class CHeldTimer : public wxTimer {
 public:
     bool Start(int, bool) override { return true; }
+};
+
+// The program converter's result box, a box of the program's own since its buttons carry
+// their own words, answered with one of them.
+class CExpectConversionResult : public wxExpectModalBase<Orsk::Widget::CDlgMsg, CExpectConversionResult> {
+public:
+    CExpectConversionResult(const wxString& text, int answer, const char* screenshot)
+        : m_text(text), m_answer(answer), m_screenshot(screenshot)
+    {
+    }
+
+protected:
+    int OnInvoked(Orsk::Widget::CDlgMsg* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetTitle(), "Program Converter");
+        EXPECT_EQ(dialog->GetMessage(), m_text);
+        EXPECT_EQ(dialog->GetButton(Orsk::Widget::SMsgLayout::BUTTON_YES)->GetLabel(), "View Log");
+        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, m_screenshot).empty());
+        return m_answer;
+    }
+
+private:
+    wxString m_text;
+    int m_answer;
+    const char* m_screenshot;
 };
 
 // The bundle download's wizard, answered with Download and its first choices.
@@ -240,10 +265,6 @@ TEST_F(MainWindowDownloads, ABundleFromTheMenuPutsItsProgramsBackIntoTheBank)
 // the bank receives them.
 TEST_F(MainWindowDownloads, ADroppedFolderOfOlderProgramsIsConvertedByTheBankDownload)
 {
-    // The converter is the program's one; its boxes outlive this test's window.
-    static Sorvel::Test::CScriptedPrompt converterBoxes;
-    programConverter::CProgramConverter::GetInstance().SetPrompt(converterBoxes);
-    converterBoxes.ExpectMessage("Program Converter", Orsk::Prompt::ANSWER_NO);
     Open();
     m_device = Connect("brallo4");
     CPartitionPage* page = ShowPrograms();
@@ -264,11 +285,47 @@ TEST_F(MainWindowDownloads, ADroppedFolderOfOlderProgramsIsConvertedByTheBankDow
     wxArrayString dropped;
     dropped.push_back(m_scratch.Path("old"));
     EXPECT_EQ(page->GetLeft().OnFilesDropped(SFileLocation(m_programs, 0, -1), dropped, wxDragCopy), wxDragCopy);
-    wxTEST_DIALOG(drop->Notify(), CExpectBankDownload(true, "bank-download-dialog-dropped-folder", false));
-    EXPECT_TRUE(converterBoxes.IsDone());
+    wxTEST_DIALOG(drop->Notify(),
+                  CExpectConversionResult("Done!\n\n2 programs converted with minor issues.\n\nView log for details",
+                                          wxID_NO, "program-converter-result-two"),
+                  CExpectBankDownload(true, "bank-download-dialog-dropped-folder", false));
     std::set<std::string> expected = before;
     expected.insert({"Vintage Keys", "Old Organ"});
     ASSERT_TRUE(PumpUntil([&] { return InstrumentPrograms(0) == expected; }, 10000))
         << testing::PrintToString(InstrumentPrograms(0)) << " " << Status(0);
     ASSERT_TRUE(Idle());
+}
+
+// One program of the older model dropped on the program page is converted on its way in:
+// the converter's result box, which reports minor issues, is the application's own, and Ok
+// there lets the converted program go into the bank.
+TEST_F(MainWindowDownloads, AnOlderProgramDroppedOnThePageArrivesAfterItsConversionResult)
+{
+    Open();
+    m_device = Connect("brallo4");
+    CPartitionPage* page = ShowPrograms();
+    ASSERT_NE(page, nullptr);
+    // No sound identifies its pianos: the conversion reports minor issues.
+    programConverter::CProgramImage image(programConverter::brallo3::kDefinition);
+    image.SetFormatNumber(304);
+    const wxString program = m_scratch.Path("Vintage Keys.ub3f");
+    ASSERT_TRUE(image.Save(program));
+    auto timer = std::make_unique<CHeldTimer>();
+    CHeldTimer* drop = timer.get();
+    page->GetLeft().SetDropTimer(std::move(timer));
+    page->SelectBank(0);
+    PumpPending();
+    std::set<std::string> expected = InstrumentPrograms(0);
+    expected.insert("Vintage Keys");
+
+    wxArrayString dropped;
+    dropped.push_back(program);
+    EXPECT_EQ(page->GetLeft().OnFilesDropped(SFileLocation(m_programs, 0, -1), dropped, wxDragCopy), wxDragCopy);
+    wxTEST_DIALOG(drop->Notify(),
+                  CExpectConversionResult("Done!\n\n1 program converted with minor issues.\n\nView log for details",
+                                          wxID_NO, "program-converter-result"));
+    ASSERT_TRUE(PumpUntil([&] { return InstrumentPrograms(0) == expected; }, 10000))
+        << testing::PrintToString(InstrumentPrograms(0)) << " " << Status(0);
+    ASSERT_TRUE(Idle());
+    EXPECT_NE(Status(0), "Conversion cancelled.");
 }

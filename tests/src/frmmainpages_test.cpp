@@ -565,8 +565,9 @@ TEST_F(MainWindowPages, TheSoundLibraryListsTheSoundsOfTheBankChosenOnThePage)
         bankList->SetItemState(choice.row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         PumpPending();
         EXPECT_EQ(LibraryNames(panel), choice.listed) << "bank row " << choice.row;
-        if (choice.row == 0)
+        if (choice.row == 0) {
             EXPECT_FALSE(Screenshot("main-window-library-follows-bank").empty());
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
 
+#include "orsk/filesystem/filesystem.h"
 #include "orsk/protocolmanager/portmanager.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/usb/factory.h"
@@ -81,10 +82,14 @@ private:
 
 class MainWindow : public testing::Test {
 protected:
+    // Every test starts as a first start of the program would: without the settings and the
+    // per-user files (the sound library's cached list, the file cache) an earlier test of
+    // the same process left.
     void SetUp() override
     {
         Config().DeleteGroup("/Window");
         Config().Flush();
+        ASSERT_TRUE(Orsk::FileSystem::RemoveTree(Orsk::FileSystem::GetUserDataDir()));
     }
     void TearDown() override
     {

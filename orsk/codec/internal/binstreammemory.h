@@ -37,6 +37,9 @@ public:
     void SetArena(std::shared_ptr<CValueArena> arena) { m_arena = std::move(arena); }
     // Room for n bytes in all, for a writer that knows how many it will write.
     void Reserve(uint32_t n);
+    // Empties the stream and hands its store back to the arena, for another stream's next
+    // store; without an arena the store is simply freed.
+    void Recycle();
 
 private:
     TLargeBlock NewStore(size_t bytes);

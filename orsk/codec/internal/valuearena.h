@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Orsk::Codec {
 
@@ -25,16 +26,27 @@ public:
         // bytes uninitialised bytes, aligned to 16.
         uint8_t* data = nullptr;
     };
-    // Throws std::bad_alloc.
+    // A recycled block of at least bytes when there is one (the smallest such), otherwise a
+    // fresh one. Throws std::bad_alloc.
     SBlock Take(size_t bytes);
+    // Takes back a block of bytes whose holder is done with it, for a later Take: a file
+    // whose strokes are written while others are coded then keeps only the strokes under
+    // way in fresh memory, whatever its length. A block larger than a region is freed.
+    void Recycle(SBlock block, size_t bytes);
 
 private:
+    struct SRecycled {
+        SBlock block;
+        size_t bytes;
+    };
+
     static std::shared_ptr<uint8_t> NewRegion(size_t bytes);
 
     const size_t m_regionBytes;
     std::mutex m_mutex;
     std::shared_ptr<uint8_t> m_region;
     size_t m_used = 0;
+    std::vector<SRecycled> m_recycled;
 };
 
 } // namespace Orsk::Codec

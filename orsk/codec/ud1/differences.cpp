@@ -66,6 +66,55 @@ void ComputeChannels(std::array<std::array<uint32_t, 4>, 2>& previous, const int
     magnitudes = {m0, m1, m2, m3, m4};
 }
 
+// The history as in ComputeChannels; only the residuals of Order are stored.
+template <int32_t Channels, int32_t Order>
+void ComputeChannelsOrder(std::array<std::array<uint32_t, 4>, 2>& previous, const int32_t* values, int32_t count,
+                          int32_t* residuals)
+{
+    uint32_t p0[Channels], p1[Channels], p2[Channels], p3[Channels];
+    for (int32_t c = 0; c < Channels; ++c) {
+        p0[c] = previous[size_t(c)][0];
+        p1[c] = previous[size_t(c)][1];
+        p2[c] = previous[size_t(c)][2];
+        p3[c] = previous[size_t(c)][3];
+    }
+    for (int32_t i = 0; i < count; i += Channels) {
+        for (int32_t c = 0; c < Channels && i + c < count; ++c) {
+            const uint32_t d0 = uint32_t(values[i + c]);
+            const uint32_t d1 = d0 - p0[c];
+            const uint32_t d2 = d1 - p1[c];
+            const uint32_t d3 = d2 - p2[c];
+            const uint32_t d4 = d3 - p3[c];
+            p0[c] = d0;
+            p1[c] = d1;
+            p2[c] = d2;
+            p3[c] = d3;
+            const uint32_t d[] = {d0, d1, d2, d3, d4};
+            residuals[i + c] = int32_t(d[Order]);
+        }
+    }
+    for (int32_t c = 0; c < Channels; ++c)
+        previous[size_t(c)] = {p0[c], p1[c], p2[c], p3[c]};
+}
+
+template <int32_t Channels>
+void ComputeOrderOf(std::array<std::array<uint32_t, 4>, 2>& previous, const int32_t* values, int32_t count,
+                    int32_t order, int32_t* residuals)
+{
+    switch (order) {
+    case 0:
+        return ComputeChannelsOrder<Channels, 0>(previous, values, count, residuals);
+    case 1:
+        return ComputeChannelsOrder<Channels, 1>(previous, values, count, residuals);
+    case 2:
+        return ComputeChannelsOrder<Channels, 2>(previous, values, count, residuals);
+    case 3:
+        return ComputeChannelsOrder<Channels, 3>(previous, values, count, residuals);
+    default:
+        return ComputeChannelsOrder<Channels, 4>(previous, values, count, residuals);
+    }
+}
+
 } // namespace
 
 CDifferences::TWidths CDifferences::Compute(const int32_t* values, int32_t count,
@@ -80,6 +129,14 @@ CDifferences::TWidths CDifferences::Compute(const int32_t* values, int32_t count
     for (int32_t k = 0; k < kEncoderOrders; ++k)
         widths[size_t(k)] = WidthOfMagnitudes(magnitudes[size_t(k)]);
     return widths;
+}
+
+void CDifferences::ComputeOrder(const int32_t* values, int32_t count, int32_t order, int32_t* residuals)
+{
+    if (m_channels == 2)
+        ComputeOrderOf<2>(m_previous, values, count, order, residuals);
+    else
+        ComputeOrderOf<1>(m_previous, values, count, order, residuals);
 }
 
 } // namespace Orsk::Codec::UD1

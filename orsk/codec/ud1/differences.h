@@ -24,6 +24,10 @@ public:
     // The residuals of every order over count values (channels interleaved, starting with
     // channel 0), order k into residuals[k], and the width of each order.
     TWidths Compute(const int32_t* values, int32_t count, const std::array<int32_t*, kEncoderOrders>& residuals);
+    // The residuals of one order over count values, with the same history as Compute: a
+    // writer that replays a stroke's values gets the residuals the planner saw without
+    // anyone holding them in between.
+    void ComputeOrder(const int32_t* values, int32_t count, int32_t order, int32_t* residuals);
 
 private:
     // A channel's previous value and its previous differences of orders 1 to 3.

@@ -147,8 +147,8 @@ void CEncode::WriteCodedStrokes(CBinStream& output)
         SStroke& stroke = *m_nextToWrite->second;
         Build("Stroke", CSectionStroke(stroke.info, stroke.header, stroke.layout, stroke.frames, *m_scale), m_format,
               output, m_progress);
-        // Written: the frames are not needed any more.
-        stroke.frames.Attach(nullptr, 0);
+        // Written: the frames' store goes to a stroke still to be coded.
+        stroke.frames.Recycle();
     }
 }
 

@@ -73,12 +73,15 @@ void CPlanner::Run(CStrokeReader& reader)
     m_plan.blockCounter = 0;
 
     int64_t total = 0;
+    int64_t blocks = 0;
     for (int32_t s = 0; s < SStrokePlan::kSegments; ++s) {
         m_segmentStart[s] = total;
         total += m_plan.SegmentValues(s);
+        blocks += m_plan.SegmentValues(s) / blockLen;
     }
-    m_plan.residuals.clear();
-    m_plan.residuals.reserve(size_t(total));
+    // A block starts a frame at most: one allocation, where growing step by step would
+    // touch fresh pages for every copy.
+    m_plan.frames.reserve(size_t(blocks));
     const size_t stride = size_t(blockLen + m_plan.extraMax);
     std::array<int32_t*, kEncoderOrders> orders{};
     for (size_t k = 0; k < orders.size(); ++k)
@@ -95,8 +98,6 @@ void CPlanner::Run(CStrokeReader& reader)
             const int32_t size = blockLen + extra;
             const CDifferences::TWidths widths = m_differences.Compute(reader.ReadValues(uint32_t(size)), size, orders);
             const SCoding coding = Choose(widths, b == 0, extra == 0);
-            const int32_t* chosen = orders[size_t(coding.order)];
-            m_plan.residuals.insert(m_plan.residuals.end(), chosen, chosen + size);
             AddBlock(coding, size, b == 0 && s == SStrokePlan::kLoopSegment);
             Report(m_planned, total);
         }

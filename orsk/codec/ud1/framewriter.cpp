@@ -1,6 +1,8 @@
 #include "orsk/codec/ud1/framewriter.h"
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -8,10 +10,12 @@
 #include "orsk/codec/internal/codecparams.h"
 #include "orsk/codec/internal/progress.h"
 #include "orsk/codec/internal/smpencode.h"
+#include "orsk/codec/ud1/differences.h"
 #include "orsk/codec/ud1/frameheader.h"
 #include "orsk/codec/ud1/residualpacker.h"
 #include "orsk/codec/ud1/residualwords.h"
 #include "orsk/codec/ud1/strokeplan.h"
+#include "orsk/codec/ud1/strokereader.h"
 
 namespace Orsk::Codec::UD1 {
 
@@ -118,22 +122,27 @@ uint64_t CodedBytes(const SStrokePlan& plan)
     return words * uint64_t(plan.params.wordBits / 8);
 }
 
-void WriteFrames(const SStrokePlan& plan, CBinStream& out, CProgress& progress)
+void WriteFrames(const SStrokePlan& plan, CStrokeReader& reader, CBinStream& out, CProgress& progress)
 {
     int64_t total = 0;
-    for (const SFramePlan& frame : plan.frames)
+    int32_t largest = 0;
+    for (const SFramePlan& frame : plan.frames) {
         total += frame.count;
-    if (uint64_t(total) > plan.residuals.size())
-        throw std::logic_error("the plan holds fewer residuals than its frames");
+        largest = std::max(largest, frame.count);
+    }
     progress.SetPercent(50.0);
 
     CWriter writer(plan, out);
+    CDifferences differences(plan.channels);
+    // Left uninitialised: only as much as the longest frame needs is ever touched.
+    const auto residuals = std::make_unique_for_overwrite<int32_t[]>(size_t(largest));
     int64_t written = 0;
     int32_t percent = 0;
     for (const SFramePlan& frame : plan.frames) {
         if (progress.IsCancelled())
             throw CSmpEncode::EXCEPTION_CANCELLED;
-        writer.WriteFrame(frame, plan.residuals.data() + written);
+        differences.ComputeOrder(reader.ReadValues(uint32_t(frame.count)), frame.count, frame.order, residuals.get());
+        writer.WriteFrame(frame, residuals.get());
         written += frame.count;
         const int32_t now = int32_t(written * 50 / total);
         if (now != percent) {

@@ -9,16 +9,19 @@ class CProgress;
 
 namespace Orsk::Codec::UD1 {
 
+class CStrokeReader;
 struct SStrokePlan;
 
 // The bytes WriteFrames writes for the plan, the terminator included.
 uint64_t CodedBytes(const SStrokePlan& plan);
 
-// Writes the planned frames, with the residuals the plan holds, and the terminator.
+// Writes the planned frames and the terminator, reading the values again from the reader,
+// which stands where the plan's first value was read: the residuals are taken afresh frame
+// by frame, so no buffer as large as the stroke is held between planning and writing.
 // Reports 50 to 100 %.
 // Throws CSmpEncode::EXCEPTION_BANDWIDTH_TOO_LOW for a frame wider than 14 bits and
 // CSmpEncode::EXCEPTION_CANCELLED when the progress object asks to stop; what was written
 // until then is not a stroke and must be dropped by the caller.
-void WriteFrames(const SStrokePlan& plan, CBinStream& out, CProgress& progress);
+void WriteFrames(const SStrokePlan& plan, CStrokeReader& reader, CBinStream& out, CProgress& progress);
 
 } // namespace Orsk::Codec::UD1

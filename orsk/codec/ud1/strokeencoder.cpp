@@ -1,6 +1,7 @@
 #include "orsk/codec/ud1/strokeencoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "orsk/codec/internal/binstream.h"
@@ -25,12 +26,11 @@ constexpr int32_t kAttemptLimit = 51;
 constexpr int32_t kLowestResolution = 13;
 constexpr int32_t kMaxInputBits = 16;
 
-// What a worker keeps of the plans of the strokes it codes one after another: a stroke's
-// residuals take as much memory as its values, and fresh pages for every stroke cost a
-// whole-file encode about what its extra threads gain. The workers end with their run, and
-// their stores with them.
+// What a worker keeps of the plans of the strokes it codes one after another: where the
+// first touch of a fresh page is dear, fresh frame lists for every stroke would cost a
+// whole-file encode part of what its extra threads gain. The workers end with their run,
+// and their stores with them.
 struct SPlanStore {
-    std::vector<int32_t, SLargeBlockAllocator<int32_t>> residuals;
     std::vector<SFramePlan> frames;
 };
 
@@ -55,8 +55,6 @@ void CStrokeEncoder::KeepStore()
     if (!m_plan)
         return;
     SPlanStore& store = PlanStore();
-    if (m_plan->residuals.capacity() > store.residuals.capacity())
-        store.residuals.swap(m_plan->residuals);
     if (m_plan->frames.capacity() > store.frames.capacity())
         store.frames.swap(m_plan->frames);
 }
@@ -68,7 +66,6 @@ int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& o
         throw CSmpEncode::EXCEPTION_UNSUPPORTED_SOURCE;
     KeepStore();
     m_plan = std::make_unique<SStrokePlan>(m_params, source.channels);
-    m_plan->residuals.swap(PlanStore().residuals);
     m_plan->frames.swap(PlanStore().frames);
     const uint32_t outStart = out.Tell();
 
@@ -94,10 +91,13 @@ int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& o
         }
     }
 
-    // The stroke's output takes its whole size at once.
+    // The stroke's output takes its whole size at once, rounded up to a power of two: a
+    // store recycled from a written stroke of about the same size then fits.
     if (auto* memory = dynamic_cast<CBinStreamMemory*>(&out))
-        memory->Reserve(uint32_t(std::min<uint64_t>(out.Tell() + CodedBytes(*m_plan), CBinStreamMemory::kMaxSize)));
-    WriteFrames(*m_plan, out, m_progress);
+        memory->Reserve(uint32_t(std::min<uint64_t>(std::bit_ceil(out.Tell() + CodedBytes(*m_plan)),
+                                                    CBinStreamMemory::kMaxSize)));
+    reader.Seek(start);
+    WriteFrames(*m_plan, reader, out, m_progress);
     m_progress.AddInput(int32_t(int64_t(source.end) * std::min(source.bits, kMaxInputBits) / 8));
     m_progress.SetPercent(100.0);
 

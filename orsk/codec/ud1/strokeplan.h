@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "orsk/codec/internal/largeblockallocator.h"
 #include "orsk/codec/ud1/frameplan.h"
 
 namespace Orsk::Codec {
@@ -36,11 +35,10 @@ struct SStrokePlan {
     std::array<int32_t, kSegments> firstFrame{-1, -1, -1};
     std::array<int32_t, kSegments> expand{};      // words still missing for alignment
     std::array<int64_t, kSegments> segWords{};    // words of each segment, headers included
+    // The frames in the order the values were read. A frame's residuals are the differences
+    // of its order over its values, the history running on from the stroke's first value:
+    // splitting or widening frames leaves them as they are.
     std::vector<SFramePlan> frames;
-    // The residual of every planned value in the order of its frame, as the writer packs
-    // them; splitting or widening frames leaves them as they are. As large as the stroke's
-    // values: on huge pages when large.
-    std::vector<int32_t, SLargeBlockAllocator<int32_t>> residuals;
     int32_t blockCounter = 0;
     int32_t loopRepeat = 0; // extra copies of the loop segment
 };

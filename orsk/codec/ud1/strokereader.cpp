@@ -26,7 +26,7 @@ int32_t Shifted(int32_t value, int32_t shift)
 
 CStrokeReader::CStrokeReader(const CSmpStream& source, int32_t targetBits, int32_t scaleMode)
     : m_source(source), m_header(source.GetHeader()), m_targetBits(targetBits), m_scaleMode(scaleMode),
-      m_resolution(targetBits), m_buffer(kBufferValues)
+      m_resolution(targetBits)
 {
     if (uint64_t(std::max(m_header.end, 0)) <= source.GetSize())
         m_values = source.GetValues();
@@ -95,8 +95,10 @@ void CStrokeReader::Refill(uint32_t n)
     m_bufferStart += m_read;
     m_read = 0;
     m_fill = 0;
-    if (n > m_buffer.size())
-        m_buffer.resize(n);
+    // Made on first need: a stroke read where its values lie never needs it, and a worker's
+    // first stroke would pay fresh pages for it.
+    if (m_buffer.size() < std::max(n, kBufferValues))
+        m_buffer.resize(std::max(n, kBufferValues));
     const uint32_t want = uint32_t(m_buffer.size());
     const uint32_t end = uint32_t(std::max(m_header.end, 0));
     while (m_fill < want) {

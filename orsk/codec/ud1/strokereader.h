@@ -20,7 +20,9 @@ namespace Orsk::Codec::UD1 {
 // encodes with different options can be read at the same time.
 class CStrokeReader {
 public:
-    static constexpr uint32_t kBufferValues = 16384;
+    // Values copied at a time where they cannot be read where they lie (they need a shift,
+    // or the read wraps round the loop): few, so that the copies touch few fresh pages.
+    static constexpr uint32_t kBufferValues = 2048;
 
     // The source must hold the values its header's end names; the reader keeps a copy of
     // the header and reads the values through the source's ReadAt.

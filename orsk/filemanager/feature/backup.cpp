@@ -104,23 +104,17 @@ int CBackup::StartBackup(const wxString& archivePath, bool update)
     ResetError();
 
     m_state = STATE_SYNC_BACKUP;
-    return Synchronise();
+    return StartSync();
 }
 
-CBackup::EResult CBackup::Synchronise()
+CBackup::EResult CBackup::StartSync()
 {
-    const bool begun = m_syncWaiting;
-    const ICommand::EResult result = GetManager()->RefreshAllPartitions();
-    // The session refuses while it runs a queue of its own, such as the re-reading of what
-    // the instrument reported changed; that always ends with OnReady.
-    m_syncWaiting = result == ICommand::RESULT_NOT_READY && GetManager()->IsReady();
-    if (result != ICommand::RESULT_SUCCESS && !m_syncWaiting) {
+    const ICommand::EResult result = Synchronise();
+    if (result != ICommand::RESULT_SUCCESS) {
         Status(wxString::Format("Unable to sync: %s", GetManager()->GetResultText(result)));
         EndRun();
         return RESULT_REFUSED;
     }
-    if (!begun)
-        GetHandler()->Begin(this);
     return RESULT_STARTED;
 }
 
@@ -200,10 +194,10 @@ int CBackup::OnProgress(double percent)
 
 void CBackup::Step()
 {
-    if (m_syncWaiting) {
+    if (IsWaitingForSync()) {
         // What the session's own work reported is not this run's concern.
         ResetError();
-        Synchronise();
+        StartSync();
         return;
     }
     switch (m_state) {
@@ -294,7 +288,7 @@ void CBackup::EndRun()
     if (!ClearTempFolder())
         Status("Unable to create folder " + m_tempFolder.GetPath());
     m_state = STATE_IDLE;
-    m_syncWaiting = false;
+    StopWaitingForSync();
     GetHandler()->SetProgressMode(this, false);
     GetHandler()->End(this);
 }

@@ -96,10 +96,9 @@ private:
     static bool IsForeignSystemFile(const wxString& path);
 
     void Step();
-    // Asks the session to read every partition afresh, the first step of a run. While the
-    // session is busy re-reading what the instrument reported changed, the run waits for the
-    // next OnReady and asks then. RESULT_STARTED, or RESULT_REFUSED with the run ended.
-    EResult Synchronise();
+    // The first step of a run: the synchronisation, or the wait for the session's own work
+    // before it. RESULT_STARTED, or RESULT_REFUSED with the run ended.
+    EResult StartSync();
     void ResetError();
     void EndRun();
     // Shows percent (0 to 100) of the whole run; the shown progress never goes back.
@@ -138,7 +137,6 @@ private:
     FileSystem::CTempFolder m_tempFolder;
     wxString m_archiveName;
     wxString m_archivePath;
-    bool m_syncWaiting = false;  // the run waits for the session to finish its own work
     bool m_aborted = false;
     wxString m_errorText;
     bool m_update = false;

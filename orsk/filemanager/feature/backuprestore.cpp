@@ -94,7 +94,7 @@ int CBackup::RestoreFile(const wxString& path)
     Status("Synchronizing...");
     ResetError();
     m_state = STATE_SYNC_RESTORE;
-    return Synchronise();
+    return StartSync();
 }
 
 void CBackup::StepRestore()

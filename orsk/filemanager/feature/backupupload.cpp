@@ -222,7 +222,7 @@ CBackup::EResult CBackup::CleanPartitionFolder(int partition, bool fullRestore)
         const int status = Util::CmpFile(*live, local, &compared);
         const bool unchanged = status == 0 && (compared.flags & Util::SCmpFileRes::ON_INSTRUMENT) &&
                                !(compared.flags & Util::SCmpFileRes::kChanged) &&
-                               live->FindFileByLocation(compared.location, match) == ICommand::RESULT_SUCCESS &&
+                               live->FindFileByLocation(compared.location, match) == CPartition::PARTITION_DONE &&
                                match && HasSameContent(*live, local, *match);
         if (unchanged) {
             const wxString target = ArchivePath(partition, *match);

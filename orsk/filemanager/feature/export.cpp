@@ -35,13 +35,12 @@ void CExport::Export()
     GetSteps().AddStep(10);
     ReportProgress(0);
     GetHandler()->SetStatusText(this, "Synchronizing...");
-    if (const ICommand::EResult refused = GetManager()->RefreshAllPartitions()) {
+    if (const ICommand::EResult refused = Synchronise()) {
         m_state = STATE_SYNC_REFUSED;
         GetHandler()->SetStatusText(this, "Unable to sync: " + GetManager()->GetResultText(refused));
         return;
     }
     m_state = STATE_SYNC;
-    GetHandler()->Begin(this);
 }
 
 int CExport::ReportProgress(double percent)
@@ -60,6 +59,11 @@ void CExport::OnReady()
 {
     if (m_state != STATE_SYNC)
         return;
+    if (IsWaitingForSync()) {
+        if (const ICommand::EResult refused = Synchronise())
+            Finish(GetManager()->GetResultText(refused));
+        return;
+    }
     m_state = STATE_WRITING;
     GetSteps().NextStep();
     WriteLists();
@@ -67,7 +71,8 @@ void CExport::OnReady()
 
 void CExport::Finish(const wxString& text)
 {
-    if (m_state != STATE_SYNC && m_state != STATE_WRITING)
+    // A failure of the session's own work, while the run waits for it, is not the run's.
+    if ((m_state != STATE_SYNC && m_state != STATE_WRITING) || IsWaitingForSync())
         return;
     m_state = STATE_SYNC_REFUSED;
     GetHandler()->End(this);

@@ -4,6 +4,7 @@
 
 #include "orsk/filemanager/feature/progresssteps.h"
 #include "orsk/filemanager/icallback.h"
+#include "orsk/filemanager/icommand.h"
 
 namespace Orsk::FileManager {
 class ICommandEx;
@@ -47,10 +48,25 @@ protected:
     // The weighted progress of the running step machine.
     CProgressSteps& GetSteps() { return m_steps; }
 
+    // Asks the session to read every partition afresh, the first step of a run, and begins
+    // the run (IFeature::Begin, once per run). The session refuses while it runs a queue of
+    // its own, such as the re-reading of what the instrument reported changed; that queue
+    // always ends with OnReady, so the run waits for it, begun, and the feature calls this
+    // again from OnReady while IsWaitingForSync. RESULT_SUCCESS while synchronising or
+    // waiting; otherwise the session's refusal, with the run no longer waiting and begun only
+    // if it was before.
+    ICommand::EResult Synchronise();
+    // The run waits for the session's own queue to end; what that queue reports (progress,
+    // failures) is not the run's.
+    bool IsWaitingForSync() const { return m_syncWaiting; }
+    // The run has ended while it waited.
+    void StopWaitingForSync() { m_syncWaiting = false; }
+
 private:
     ICommandEx* m_manager;
     IFeature* m_handler;
     CProgressSteps m_steps;
+    bool m_syncWaiting = false;
 };
 
 } // namespace Orsk::FileManager::Feature

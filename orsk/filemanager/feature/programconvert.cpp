@@ -21,6 +21,7 @@ void CProgramConvert::Clear()
     m_converted.clear();
     m_partitions.clear();
     GetSteps().Reset();
+    StopWaitingForSync();
 }
 
 int CProgramConvert::Convert(const std::vector<uint32_t>& partitions)
@@ -33,20 +34,23 @@ int CProgramConvert::Convert(const std::vector<uint32_t>& partitions)
     GetSteps().AddStep(2);
     GetSteps().AddStep(10);
     m_partitions = partitions;
-    if (const ICommand::EResult refused = GetManager()->RefreshAllPartitions()) {
+    if (const ICommand::EResult refused = Synchronise()) {
         GetHandler()->SetStatusText(this, "Unable to synchronize: " + GetManager()->GetResultText(refused));
         Clear();
         return RESULT_SYNC_REFUSED;
     }
     m_state = STATE_SYNC;
-    GetHandler()->Begin(this);
     GetHandler()->SetStatusText(this, "Synchronizing...");
     return RESULT_STARTED;
 }
 
 void CProgramConvert::OnStateChanged(int, ICallback::EState state, const wxString& text)
 {
-    if (m_state != STATE_IDLE && (state == ICallback::STATE_DISCONNECTED || state == ICallback::STATE_FAILED))
+    if (m_state == STATE_IDLE)
+        return;
+    if (state == ICallback::STATE_DISCONNECTED)
+        Fail(text);
+    else if (state == ICallback::STATE_FAILED)
         Finish(text);
 }
 
@@ -91,7 +95,16 @@ void CProgramConvert::OnReady()
 {
     switch (m_state) {
     case STATE_SYNC:
-        Run();
+        if (!IsWaitingForSync()) {
+            Run();
+        } else if (const ICommand::EResult refused = Synchronise()) {
+            // Begun while it waited: the run ends as a refused one does.
+            m_state = STATE_IDLE;
+            Clear();
+            GetHandler()->SetProgressMode(this, false);
+            GetHandler()->End(this);
+            GetHandler()->SetStatusText(this, "Unable to synchronize: " + GetManager()->GetResultText(refused));
+        }
         break;
     case STATE_CONVERTED:
         if (m_failure.empty())
@@ -188,7 +201,9 @@ void CProgramConvert::Fail(const wxString& text)
 
 void CProgramConvert::Finish(const wxString& text)
 {
-    Fail(text);
+    // A failure of the session's own work, while the run waits for it, is not the run's.
+    if (!IsWaitingForSync())
+        Fail(text);
 }
 
 } // namespace Orsk::FileManager::Feature

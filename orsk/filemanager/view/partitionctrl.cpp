@@ -70,7 +70,8 @@ CPartitionCtrl::CPartitionCtrl(bool compact, wxWindow* parent, wxWindowID id)
     content->Add(m_tipIcon, 0, wxALIGN_CENTER | wxLEFT, 2 * DpiScale(5));
     content->Add(m_warningIcon, 0, wxALIGN_CENTER | wxLEFT, 2 * DpiScale(5));
     // Beside the usage the notice stands level with it; below the bar it takes the width.
-    content->Add(m_noticeText, 1, (compact ? wxALIGN_CENTER_VERTICAL : wxEXPAND) | wxLEFT, 2 * DpiScale(5));
+    const int noticePlace = compact ? static_cast<int>(wxALIGN_CENTER_VERTICAL) : static_cast<int>(wxEXPAND);
+    content->Add(m_noticeText, 1, noticePlace | wxLEFT, 2 * DpiScale(5));
     content->Add(m_button2, 0, wxALIGN_CENTER | wxLEFT, 2 * DpiScale(5));
     content->Add(m_button1, 0, wxALIGN_CENTER | wxLEFT, 2 * DpiScale(5));
     content->AddSpacer(3 * DpiScale(5));

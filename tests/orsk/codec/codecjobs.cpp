@@ -68,11 +68,13 @@ SDecodeOutcome DecodeFile(const wxString& path)
 }
 
 SEncodeOutcome EncodeFile(const Orsk::Codec::SCodecFormat& format, const wxString& path, SSampleSet& set,
-                          const std::function<void(const wxString&, const std::function<void()>&)>& onLog)
+                          const std::function<void(const wxString&, const std::function<void()>&)>& onLog,
+                          int threads)
 {
     SEncodeOutcome outcome;
     CEncodeListener listener;
     CEncodeBundle bundle(format, path, &listener, listener);
+    bundle.SetMaxThreads(threads);
     listener.onLog = onLog;
     listener.cancel = [&bundle] { bundle.RequestCancel(); };
     outcome.started = bundle.Start(set.file, set.strokes);

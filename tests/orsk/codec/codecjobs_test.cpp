@@ -298,6 +298,45 @@ TEST_F(CodecJobs, AFileWrittenWhileStrokesAreCodedHasTheBytesOfOneWrittenAtTheEn
     }
 }
 
+// However many workers share the strokes and whichever finishes first, the file has the
+// bytes of an encode on one thread: for strokes of very different lengths that leave the
+// workers uneven shares, for a file whose only stroke is empty and for one whose stroke is
+// a single frame.
+TEST_F(CodecJobs, EveryCountOfWorkersWritesTheBytesOfOne)
+{
+    const struct {
+        const char* name;
+        std::vector<SCorpusSample> samples;
+    } cases[] = {
+        {"uneven",
+         {{1, {SIGNAL_SINE, 14, 2, 90001, true, 40000, 0, 3}},
+          {2, {SIGNAL_NOISE, 16, 1, 7, false, 0, 0, 4}},
+          {3, {SIGNAL_NOISE, 14, 2, 33333, false, 0, 0, 5}},
+          {4, {SIGNAL_SILENCE, 14, 1, 5000, true, 10, 0, 6}},
+          {5, {SIGNAL_SINE, 16, 1, 150001, true, 149000, 0, 7}},
+          {6, {SIGNAL_NOISE, 14, 1, 1, false, 0, 0, 8}},
+          {7, {SIGNAL_SINE, 14, 2, 12289, true, 6000, 2000, 9}}}},
+        {"empty stroke", {{1, {SIGNAL_SINE, 14, 1, 0, false, 0, 0, 1}}}},
+        {"one frame", {{1, {SIGNAL_NOISE, 14, 2, 40, false, 0, 0, 2}}}},
+    };
+    for (const auto& c : cases) {
+        for (const SCodecFormat& format : kWholeFileFormats) {
+            SCOPED_TRACE(testing::Message() << c.name << ", variant " << format.variant << " map " << format.mapFlag);
+            SSampleSet one = MakeSampleSet(c.samples);
+            const wxString onePath = m_folder.Path("one.usmp");
+            ASSERT_EQ(EncodeFile(format, onePath, one, {}, 1).results, std::vector<int>{0});
+            const std::vector<uint8_t> expected = ReadPayload(onePath);
+            ASSERT_FALSE(expected.empty());
+            for (int threads : {2, 3, 4}) {
+                SSampleSet set = MakeSampleSet(c.samples);
+                const wxString path = m_folder.Path("many.usmp");
+                ASSERT_EQ(EncodeFile(format, path, set, {}, threads).results, std::vector<int>{0}) << threads;
+                EXPECT_EQ(ReadPayload(path), expected) << threads << " threads";
+            }
+        }
+    }
+}
+
 // A disk that refuses the first stroke's bytes ends the encode when it is written, not
 // after the last stroke, and nothing is left behind, not even the temporary.
 TEST_F(CodecJobs, ADiskRefusingTheStrokesEndsTheEncodeAtOnceAndLeavesNothing)

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "orsk/codec/internal/binstreammemory.h"
 #include "orsk/codec/internal/valuearena.h"
 
 using Orsk::Codec::CValueArena;
@@ -47,4 +48,51 @@ TEST(ValueArena, BlocksNeverOverlapAndOutliveTheArena)
     std::sort(ranges.begin(), ranges.end());
     for (size_t i = 1; i < ranges.size(); ++i)
         EXPECT_LE(ranges[i - 1].second, ranges[i].first);
+}
+
+// A block given back serves the next request it holds, the smallest such first; a request
+// no recycled block holds gets fresh memory, and a block with a region of its own is not
+// kept.
+TEST(ValueArena, RecycledBlocksServeTheRequestsTheyHold)
+{
+    CValueArena arena(1 << 20);
+    CValueArena::SBlock small = arena.Take(1000);
+    CValueArena::SBlock large = arena.Take(3000);
+    CValueArena::SBlock own = arena.Take(2 << 20);
+    uint8_t* const smallData = small.data;
+    uint8_t* const largeData = large.data;
+    arena.Recycle(std::move(large), 3000);
+    arena.Recycle(std::move(small), 1000);
+    const std::weak_ptr<uint8_t> ownRegion = own.region;
+    arena.Recycle(std::move(own), 2 << 20);
+    EXPECT_TRUE(ownRegion.expired());
+
+    EXPECT_NE(arena.Take(4000).data, largeData);
+    EXPECT_EQ(arena.Take(500).data, smallData);
+    EXPECT_EQ(arena.Take(2000).data, largeData);
+    const CValueArena::SBlock fresh = arena.Take(500);
+    EXPECT_NE(fresh.data, smallData);
+    EXPECT_NE(fresh.data, largeData);
+}
+
+// A stream that recycles its store is empty, and the next stream of the arena that needs
+// no more room writes into that store.
+TEST(ValueArena, AStreamRecyclesItsStoreForTheNextStream)
+{
+    auto arena = std::make_shared<CValueArena>(1 << 20);
+    Orsk::Codec::CBinStreamMemory first;
+    first.SetArena(arena);
+    first.Reserve(4096);
+    const uint8_t bytes[] = {1, 2, 3};
+    first.WriteBytes(bytes, sizeof bytes);
+    const uint8_t* const store = first.GetData();
+    first.Recycle();
+    EXPECT_EQ(first.GetLength(), 0u);
+
+    Orsk::Codec::CBinStreamMemory second;
+    second.SetArena(arena);
+    second.Reserve(2048);
+    second.WriteBytes(bytes, sizeof bytes);
+    EXPECT_EQ(second.GetData(), store);
+    EXPECT_EQ(second.GetLength(), 3u);
 }

@@ -547,7 +547,9 @@ TEST_F(SessionTest, TheSoundLibraryReachesTheCacheAndTheConnectedInstrument)
     EXPECT_EQ(pending.Size(), 0u);
 }
 
-// A maximum below what the cache takes is kept as the least it takes, and reported refused.
+// A maximum below what the cache takes is reported refused, and the cache keeps the maximum
+// it had; what the settings read back is always the cache's own, also while an instrument
+// is connected and after a change made during the connection.
 TEST_F(SessionTest, TheFileCacheSettingsMoveTheCacheAndKeepItsLimits)
 {
     Make();
@@ -570,8 +572,14 @@ TEST_F(SessionTest, TheFileCacheSettingsMoveTheCacheAndKeepItsLimits)
     EXPECT_FALSE(m_manager->SetFileCacheSettings(settings));
     Connect(Model("brallo2"));
     m_manager->GetFileCacheSettings(read);
-    EXPECT_EQ(read.maximumMB, 1024) << "the connection's file manager gets the clamped maximum";
+    EXPECT_EQ(read.maximumMB, 2048) << "the refused maximum did not reach the cache";
     EXPECT_TRUE(read.enabled);
+
+    settings.maximumMB = 4096;
+    EXPECT_TRUE(m_manager->SetFileCacheSettings(settings));
+    m_manager->GetFileCacheSettings(read);
+    EXPECT_EQ(read.maximumMB, 4096);
+    EXPECT_EQ(m_manager->GetFileCache().GetMaxSizeMB(), 4096u);
 }
 
 // What the preferences read back names the folder the cache is in while an instrument is

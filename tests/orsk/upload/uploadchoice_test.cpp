@@ -3,6 +3,7 @@
 // of a partition whose model maps its bank numbers, and the files of a bank.
 #include <gtest/gtest.h>
 
+#include "orsk/filemanager/bankrow.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/file.h"
@@ -198,7 +199,7 @@ TEST(BankFiles, CollectsTheFilesOfOneBankOrAllInThePartitionsOrder)
         EXPECT_EQ(found[0], (SFileLocation{9, 9, 9})) << "appended, not replaced";
         for (size_t i = 0; i < c.locations.size(); ++i)
             EXPECT_EQ(found[i + 1].location, c.locations[i]) << c.bank;
-        EXPECT_EQ(Orsk::Upload::CountBankFiles(live, c.bank), c.locations.size()) << c.bank;
+        EXPECT_EQ(Orsk::FileManager::CountFilesInBank(live, c.bank), c.locations.size()) << c.bank;
     }
 }
 

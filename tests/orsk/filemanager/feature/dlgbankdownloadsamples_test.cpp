@@ -78,7 +78,6 @@ TEST_F(BankDownloadSamples, DownloadAndCancelWaitForASampleConversion)
     EXPECT_TRUE(dialog.FindWindow(CDlgBankDownload::ID_WARNING)->IsShown());
     EXPECT_FALSE(dialog.FindWindow(CDlgBankDownload::ID_CANCEL)->IsEnabled());
     EXPECT_FALSE(dialog.FindWindow(CDlgBankDownload::ID_FOLDER)->IsEnabled());
-    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&dialog, "bank-download-converting-samples").empty());
     // Ending the dialog now would leave the conversion without its window: every way out
     // waits (an EndModal here would fail the test, the dialog not being modal).
     Click(dialog, CDlgBankDownload::ID_CANCEL);
@@ -88,6 +87,8 @@ TEST_F(BankDownloadSamples, DownloadAndCancelWaitForASampleConversion)
     close.SetCanVeto(true);
     dialog.GetEventHandler()->ProcessEvent(close);
     EXPECT_TRUE(close.GetVeto());
+    // Only now: taking the picture lets events run, and the conversion may end meanwhile.
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&dialog, "bank-download-converting-samples").empty());
 
     ASSERT_TRUE(Sorvel::Test::PumpUntil([&] { return !dialog.IsBusy(); }, 60000));
     EXPECT_EQ(Label(dialog, CDlgBankDownload::ID_SOURCE_TEXT), "2 samples");

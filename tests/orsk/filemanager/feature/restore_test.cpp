@@ -12,6 +12,8 @@
 #include "orsk/filemanager/feature/backup.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/filemanager/filemanager.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/localfilecollection.h"
 #include "orsk/protocolmanager/featurehandler.h"
 #include "orsk/protocolmanager/manager.h"
 #include "sim/contentdependencies.h"
@@ -168,27 +170,40 @@ TEST_F(RestoreTest, AnUnchangedInstrumentIsUpToDate)
 }
 
 // The instrument reports a change made on it, and the session is still reading it again when
-// the user starts a backup or a restore: the run waits for that reading to end, then runs.
+// the user starts a backup or a restore, from the menu or by dropping an archive: the run
+// waits for that reading to end, then runs (the scripted prompt fails the test on a box that
+// calls the session busy).
 TEST_F(RestoreTest, ARunStartedWhileTheInstrumentsOwnChangeIsReadWaitsForIt)
 {
+    using Orsk::FileManager::ICommand;
     const wxString archive = BackUpA();
     const int programs = Partition("Program");
     const wxString update = m_scratch.Path("backups/after the change." + Extension());
     const struct {
         const char* name;
-        std::function<int()> start;
+        // Whether the run was started.
+        std::function<bool()> start;
         const char* status;
     } cases[] = {
         {"backup",
          [&] {
              m_prompt.ExpectFiles("Backup", wxArrayString(1, &update));
-             return m_manager->Backup();
+             return m_manager->Backup() == CBackup::RESULT_STARTED;
          },
          "Backup completed successfully."},
         {"restore",
          [&] {
              m_prompt.ExpectFiles("Restore", wxArrayString(1, &archive));
-             return m_manager->Restore();
+             return m_manager->Restore() == CBackup::RESULT_STARTED;
+         },
+         "Restore completed successfully."},
+        {"dropped archive",
+         [&] {
+             Orsk::FileManager::CLocalFileCollection dropped;
+             dropped.Add(Orsk::FileManager::CLocalFile::Create(archive));
+             const Orsk::FileManager::SDownloadTarget onPrograms{{programs, -1, -1}};
+             return m_manager->DownloadFiles(onPrograms, dropped, ICommand::REPLACE_NONE) == ICommand::RESULT_SUCCESS &&
+                    Backup().GetState() != CBackup::STATE_IDLE;
          },
          "Restore completed successfully."},
     };
@@ -202,15 +217,15 @@ TEST_F(RestoreTest, ARunStartedWhileTheInstrumentsOwnChangeIsReadWaitsForIt)
         });
         ASSERT_TRUE(PumpUntil(
             [&] { return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_BUSY; }));
-        const int started = c.start();
+        const bool started = c.start();
         m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
-        EXPECT_EQ(started, CBackup::RESULT_STARTED);
+        EXPECT_TRUE(started);
         ASSERT_TRUE(AwaitIdle());
         EXPECT_EQ(m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].ToStdString(), c.status);
         EXPECT_TRUE(m_window.m_errors.empty()) << m_window.m_errors.front().first;
     }
     EXPECT_EQ(Archived(update).size() + 1, Archived(archive).size()) << "the backup lacks the deleted program";
-    EXPECT_EQ(Described(*m_device), m_a) << "the restore brought both deleted programs back";
+    EXPECT_EQ(Described(*m_device), m_a) << "the restores brought every deleted program back";
 }
 
 // Whatever stops a restore before its commands go out leaves the instrument as it was.

@@ -1,6 +1,7 @@
 // The export of sound lists and the conversion of programs on the instrument, run through the
 // real session against a virtual instrument on the virtual USB bus.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -214,4 +215,53 @@ TEST_F(ProgramConversion, AFailedConversionEndsTheRunAsAFailureOnce)
     m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_YES);
     ASSERT_EQ(m_manager->ConvertPrograms({static_cast<uint32_t>(program)}), CProgramConvert::RESULT_STARTED);
     ASSERT_TRUE(AwaitIdle());
+}
+
+// The instrument reports a change made on it, and the session is still reading it again when
+// the user starts an export or a conversion: the run waits for that reading to end, then runs.
+TEST_F(ProgramConversion, ARunStartedWhileTheInstrumentsOwnChangeIsReadWaitsForIt)
+{
+    const wxString folder = m_scratch.Path("lists");
+    ASSERT_TRUE(wxFileName::Mkdir(folder));
+    const struct {
+        const char* name;
+        std::function<int()> start;
+        const char* status;
+    } cases[] = {
+        {"export",
+         [&] {
+             m_prompt.ExpectFolder(kFolderTitle, folder);
+             m_manager->ExportSoundLists();
+             return 0;
+         },
+         "Sound lists exported successfully"},
+        {"conversion",
+         [&] {
+             m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_YES);
+             return m_manager->ConvertPrograms({static_cast<uint32_t>(program)});
+         },
+         "Conversion completed sucessfully."},
+    };
+    int renames = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A program renamed on the instrument itself; its replies to the reading that follows
+        // wait until the run has been asked for.
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            instrument.FrontPanelRename(program, {0, 2}, "Renamed " + std::to_string(++renames));
+            instrument.HoldReplies();
+        });
+        ASSERT_TRUE(
+            PumpUntil([&] { return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_BUSY; }));
+        const int started = c.start();
+        m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
+        EXPECT_EQ(started, 0);
+        ASSERT_TRUE(AwaitIdle());
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_TRUE(m_window.m_errors.empty()) << m_window.m_errors.front().first;
+    }
+    wxArrayString lists;
+    wxDir::GetAllFiles(folder, &lists);
+    EXPECT_FALSE(lists.empty());
+    EXPECT_EQ(Versions(), (std::vector<uint32_t>{6, 6, 6}));
 }
