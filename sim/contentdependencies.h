@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "sim/bytes.h"
+#include "sim/partitionprofile.h"
 #include "tavik/protocol/filetransfer/depspec.h"
 
 namespace Sim {
@@ -15,6 +16,10 @@ namespace Sim {
 
 // The data with the block of these dependencies (on locations) appended.
 Bytes WithDependencies(Bytes data, const std::vector<Tavik::Protocol::FileTransfer::SDepSpec>& dependencies);
+
+// Every file of the partition gets the block of its own dependencies, so that the instrument
+// reads them from the data as from a real program's.
+void NameDependenciesInData(SPartitionProfile& partition);
 
 // The dependencies the data's block names; none when the data carries no block.
 std::optional<std::vector<Tavik::Protocol::FileTransfer::SDepSpec>> DependenciesInData(const Bytes& data);

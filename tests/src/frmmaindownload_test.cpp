@@ -224,10 +224,7 @@ TEST_F(MainWindowDownloads, ABundleFromTheMenuPutsItsProgramsBackIntoTheBank)
     Sim::AddDemoContent(profile, "brallo4");
     for (Sim::SPartitionProfile& partition : profile.partitions) {
         if (partition.name == "Program")
-            for (Sim::SPlacedFile& placed : partition.content) {
-                placed.file.data = Sim::WithDependencies(placed.file.data, placed.file.dependencies);
-                placed.file.size = static_cast<uint32_t>(placed.file.data.size());
-            }
+            Sim::NameDependenciesInData(partition);
     }
     m_device = m_session.Plug(profile);
     m_session.Rescan();

@@ -40,10 +40,7 @@ Sim::SInstrumentProfile BackupProfile()
             partition.content.clear();
         if (partition.name == "Program") {
             programs = &partition;
-            for (Sim::SPlacedFile& placed : partition.content) {
-                placed.file.data = Sim::WithDependencies(placed.file.data, placed.file.dependencies);
-                placed.file.size = static_cast<uint32_t>(placed.file.data.size());
-            }
+            Sim::NameDependenciesInData(partition);
         }
     }
     for (Sim::SPartitionProfile& partition : profile.partitions)

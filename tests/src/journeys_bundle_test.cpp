@@ -13,6 +13,7 @@
 #include "orsk/upload/dialogupload.h"
 #include "sim/contentdependencies.h"
 #include "tests/src/journeyfixture.h"
+#include "tests/support/containerwriter.h"
 #include "tests/support/expectchooser.h"
 
 namespace {
@@ -22,30 +23,10 @@ using Sorvel::Test::CExpectFile;
 using Sorvel::Test::Journey;
 using Sorvel::Test::PumpPending;
 using Sorvel::Test::PumpUntil;
+using Sorvel::Test::SoundData;
 
 // Long enough for a whole bundle download into the virtual instrument.
 constexpr int kLongMs = 60000;
-
-// A sound file the program can read, of at least 160 bytes: "MUSP", format 4.50, the byte
-// sum of everything from offset 22 at 6, content 4.50 at 22.
-Sim::Bytes SoundData(uint32_t size, uint32_t seed)
-{
-    Sim::Bytes usp(std::max<uint32_t>(size, 160), 0);
-    const uint8_t magic[] = {'M', 'U', 'S', 'P', 0x04, 0x50};
-    std::copy(std::begin(magic), std::end(magic), usp.begin());
-    usp[22] = 0x04;
-    usp[23] = 0x50;
-    usp[26] = 1;
-    usp[124] = 1;
-    for (size_t i = 130; i < usp.size(); ++i)
-        usp[i] = static_cast<uint8_t>(i * 7 + seed * 13 + i / 251);
-    uint32_t sum = 0;
-    for (size_t i = 22; i < usp.size(); ++i)
-        sum += usp[i];
-    for (int i = 0; i < 4; ++i)
-        usp[6 + i] = static_cast<uint8_t>(sum >> (24 - 8 * i));
-    return usp;
-}
 
 // The model's demo with sounds the program can read and programs that name their sounds in
 // their data; every file of the kind and version the model takes.

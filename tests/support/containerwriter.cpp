@@ -1,5 +1,7 @@
 #include "tests/support/containerwriter.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -94,6 +96,25 @@ std::string ReadPayload(const wxString& path)
     if (stream->LastRead() != payload.size())
         return {};
     return payload;
+}
+
+std::vector<uint8_t> SoundData(uint32_t size, uint32_t seed)
+{
+    std::vector<uint8_t> usp(std::max<uint32_t>(size, 160), 0);
+    const uint8_t magic[] = {'M', 'U', 'S', 'P', 0x04, 0x50};
+    std::copy(std::begin(magic), std::end(magic), usp.begin());
+    usp[22] = 0x04;
+    usp[23] = 0x50;
+    usp[26] = 1;
+    usp[124] = 1;
+    for (size_t i = 130; i < usp.size(); ++i)
+        usp[i] = static_cast<uint8_t>(i * 7 + seed * 13 + i / 251);
+    uint32_t sum = 0;
+    for (size_t i = 22; i < usp.size(); ++i)
+        sum += usp[i];
+    for (int i = 0; i < 4; ++i)
+        usp[6 + i] = static_cast<uint8_t>(sum >> (24 - 8 * i));
+    return usp;
 }
 
 } // namespace Sorvel::Test

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -23,6 +24,10 @@ void WriteContainer(const wxString& path, const SContainerFile& file);
 // A minimal USP sound whose inner header stores pianoType in its bank position, as the
 // payload of a "upno" container.
 std::string PianoPayload(int pianoType);
+
+// A sound file the program can read, of at least 160 bytes: "MUSP", format 4.50, the byte
+// sum of everything from offset 22 at 6, content 4.50 at 22; seed varies its data.
+std::vector<uint8_t> SoundData(uint32_t size, uint32_t seed);
 
 // The bank and location an MBIN container records in its header; -2 in both when it is
 // not one.

@@ -48,27 +48,6 @@ std::string ContainerPayload(const wxString& path)
 
 } // namespace
 
-Sim::Bytes SoundData(uint32_t size, uint32_t seed)
-{
-    // A sound container as the program reads it: "MUSP", format 4.50, the byte sum of
-    // everything from offset 22 at 6, content 4.50 at 22.
-    Sim::Bytes usp(std::max<uint32_t>(size, 160), 0);
-    const uint8_t magic[] = {'M', 'U', 'S', 'P', 0x04, 0x50};
-    std::copy(std::begin(magic), std::end(magic), usp.begin());
-    usp[22] = 0x04;
-    usp[23] = 0x50;
-    usp[26] = 1;
-    usp[124] = 1;
-    for (size_t i = 130; i < usp.size(); ++i)
-        usp[i] = static_cast<uint8_t>(i * 7 + seed * 13 + i / 251);
-    uint32_t sum = 0;
-    for (size_t i = 22; i < usp.size(); ++i)
-        sum += usp[i];
-    for (int i = 0; i < 4; ++i)
-        usp[6 + i] = static_cast<uint8_t>(sum >> (24 - 8 * i));
-    return usp;
-}
-
 void PrintTo(const SArchivedFile& file, std::ostream* out)
 {
     *out << "{" << file.payload.size() << " bytes #" << std::hash<std::string>()(file.payload) % 100000 << ", bank " << file.bank << ", location " << file.location << "}";

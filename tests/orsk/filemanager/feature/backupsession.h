@@ -20,6 +20,7 @@
 #include "sim/virtualusbdevice.h"
 #include "tests/orsk/filemanager/feature/scriptedbundlewizard.h"
 #include "tests/orsk/protocolmanager/sessionwindow.h"
+#include "tests/support/containerwriter.h"
 
 namespace Sorvel::Test {
 
@@ -31,8 +32,6 @@ struct SArchivedFile {
     bool operator==(const SArchivedFile&) const = default;
 };
 void PrintTo(const SArchivedFile& file, std::ostream* out);
-// The bytes of a sound file the program can read, of at least 160 bytes.
-Sim::Bytes SoundData(uint32_t size, uint32_t seed);
 // By "partition/bank/name" (the name without extension).
 using ArchivedFiles = std::map<std::string, SArchivedFile>;
 

@@ -63,10 +63,7 @@ void ProgramsNameTheirSounds(Sim::SInstrumentProfile& profile)
 {
     for (Sim::SPartitionProfile& partition : profile.partitions) {
         if (partition.name == "Program")
-            for (Sim::SPlacedFile& placed : partition.content) {
-                placed.file.data = Sim::WithDependencies(placed.file.data, placed.file.dependencies);
-                placed.file.size = static_cast<uint32_t>(placed.file.data.size());
-            }
+            Sim::NameDependenciesInData(partition);
     }
 }
 

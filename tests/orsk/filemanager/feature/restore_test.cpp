@@ -53,10 +53,7 @@ void Content(Sim::SInstrumentProfile& profile)
             partition.flags[8] = true;
             programs = &partition;
             // Each program names its sounds in its data, as a real one does.
-            for (Sim::SPlacedFile& placed : partition.content) {
-                placed.file.data = Sim::WithDependencies(placed.file.data, placed.file.dependencies);
-                placed.file.size = static_cast<uint32_t>(placed.file.data.size());
-            }
+            Sim::NameDependenciesInData(partition);
         }
     }
     for (Sim::SPartitionProfile& partition : profile.partitions)
