@@ -22,6 +22,7 @@
 #include "sim/virtualusbbackend.h"
 #include "sim/virtualusbdevice.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/windowsapp.h"
 #include "tests/support/windowtest.h"
 
 using namespace Orsk::ProtocolManager;
@@ -32,15 +33,6 @@ using Sorvel::Test::PumpUntil;
 using testing::ElementsAre;
 
 namespace {
-
-class CChooserTestApp : public wxApp {
-public:
-    bool OnInit() override
-    {
-        SetExitOnFrameDelete(false);
-        return true;
-    }
-};
 
 const std::int32_t kKnownProducts[] = {35, 36};
 
@@ -176,7 +168,7 @@ protected:
 
 } // namespace
 
-wxApp* Sorvel::Test::MakeWindowTestApp() { return new CChooserTestApp; }
+wxApp* Sorvel::Test::MakeWindowTestApp() { return new Sorvel::Test::CWindowsApp; }
 
 // Nothing connected yet: three instruments answer, the chooser lists them, OK follows the
 // selection of exactly one usable row and connects the chosen instrument.

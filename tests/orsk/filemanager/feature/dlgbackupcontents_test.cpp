@@ -14,6 +14,7 @@
 #include "orsk/filemanager/feature/treectrlbackup.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/scratchfolder.h"
+#include "tests/support/windowsapp.h"
 #include "tests/support/windowtest.h"
 
 using Orsk::FileManager::Feature::CBackupContents;
@@ -22,15 +23,6 @@ using Orsk::FileManager::View::EIcon;
 using Sorvel::Test::CScratchFolder;
 
 namespace {
-
-class CDialogTestApp : public wxApp {
-public:
-    bool OnInit() override
-    {
-        SetExitOnFrameDelete(false);
-        return true;
-    }
-};
 
 // The dialog shown modally by the code under test, handed to the test's script.
 class CExpectContents : public wxExpectModalBase<CDlgBackupContents, CExpectContents> {
@@ -94,7 +86,7 @@ protected:
 
 } // namespace
 
-wxApp* Sorvel::Test::MakeWindowTestApp() { return new CDialogTestApp; }
+wxApp* Sorvel::Test::MakeWindowTestApp() { return new Sorvel::Test::CWindowsApp; }
 
 TEST_F(BackupContentsDialogTest, ShowsTheArchiveAndTogglesItsDetails)
 {

@@ -25,6 +25,7 @@
 #include "tests/support/recordinglauncher.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/scriptedprompt.h"
+#include "tests/support/windowsapp.h"
 #include "tests/support/windowtest.h"
 
 using namespace Orsk::FileManager;
@@ -34,15 +35,6 @@ using Orsk::Protocol::FileTransfer::SFileLocation;
 using Orsk::Protocol::FileTransfer::SPartitionInfo;
 
 namespace {
-
-class CDialogTestApp : public wxApp {
-public:
-    bool OnInit() override
-    {
-        SetExitOnFrameDelete(false);
-        return true;
-    }
-};
 
 // Live partitions whose download check accepts everything.
 class CAcceptingCommand : public Sorvel::Test::CPartitionsCommand {
@@ -138,7 +130,7 @@ protected:
 
 } // namespace
 
-wxApp* Sorvel::Test::MakeWindowTestApp() { return new CDialogTestApp; }
+wxApp* Sorvel::Test::MakeWindowTestApp() { return new Sorvel::Test::CWindowsApp; }
 
 TEST_F(BankDownloadDialog, WithoutFilesItAsksForSomeAndAFolderFillsIt)
 {

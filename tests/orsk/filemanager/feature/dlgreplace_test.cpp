@@ -15,6 +15,7 @@
 #include "orsk/protocol/filetransfer/file.h"
 #include "tests/support/partitionscommand.h"
 #include "tests/support/scriptedprompt.h"
+#include "tests/support/windowsapp.h"
 #include "tests/support/windowtest.h"
 
 using namespace Orsk::FileManager;
@@ -25,15 +26,6 @@ using Orsk::Protocol::FileTransfer::SFileLocation;
 using Orsk::Protocol::FileTransfer::SPartitionInfo;
 
 namespace {
-
-class CDialogTestApp : public wxApp {
-public:
-    bool OnInit() override
-    {
-        SetExitOnFrameDelete(false);
-        return true;
-    }
-};
 
 class ReplaceDialogs : public testing::Test {
 protected:
@@ -82,7 +74,7 @@ protected:
 
 } // namespace
 
-wxApp* Sorvel::Test::MakeWindowTestApp() { return new CDialogTestApp; }
+wxApp* Sorvel::Test::MakeWindowTestApp() { return new Sorvel::Test::CWindowsApp; }
 
 TEST_F(ReplaceDialogs, ARelinkOffersTheSoundsAndAnswersTheOneChosen)
 {

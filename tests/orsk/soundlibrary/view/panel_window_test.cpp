@@ -18,6 +18,7 @@
 #include "tests/orsk/soundlibrary/view/panelworld.h"
 #include "tests/orsk/soundlibrary/view/viewlist.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/windowsapp.h"
 #include "tests/support/windowtest.h"
 #include "orsk/widget/tabbarbutton.h"
 
@@ -27,25 +28,7 @@ using namespace Sorvel::Test;
 using Orsk::Prompt::ANSWER_OK;
 using Orsk::Protocol::FileTransfer::SFileLocation;
 
-namespace Sorvel::Test {
-
-namespace {
-
-// The tests make and destroy their windows one after another; the loop goes on.
-class CPanelTestApp : public wxApp {
-public:
-    bool OnInit() override
-    {
-        SetExitOnFrameDelete(false);
-        return true;
-    }
-};
-
-} // namespace
-
-wxApp* MakeWindowTestApp() { return new CPanelTestApp; }
-
-} // namespace Sorvel::Test
+wxApp* Sorvel::Test::MakeWindowTestApp() { return new CWindowsApp; }
 
 namespace {
 
