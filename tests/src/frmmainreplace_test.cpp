@@ -157,6 +157,16 @@ protected:
         ADD_FAILURE() << "no piano kind of the first bank";
         return path;
     }
+    // The piano page with the first piano of bank A selected; null without the page.
+    IPartitionPage* SelectFirstPiano()
+    {
+        Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+        IPartitionPage* piano = Frame().GetCurrentPage();
+        if (piano != nullptr)
+            piano->SelectLocations({{m_pianos, 0, 0}});
+        PumpPending();
+        return piano;
+    }
     // "Concert Grand" gave way to the local "Concert", which the program that played the
     // grand plays now.
     void ExpectSubstituted()
@@ -235,11 +245,8 @@ TEST_F(MainWindowReplace, SubstituteFromTheMenuPutsTheChosenFileInPlaceOfTheSoun
     Open();
     ConnectPrograms();
     const wxString concert = LocalPiano("Concert");
-    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
-    IPartitionPage* piano = Frame().GetCurrentPage();
+    IPartitionPage* piano = SelectFirstPiano();
     ASSERT_NE(piano, nullptr);
-    piano->SelectLocations({{m_pianos, 0, 0}});
-    PumpPending();
     wxTEST_DIALOG(Send("ID_MENUITEM_REPLACE"), CExpectSubstitute(), Sorvel::Test::CExpectFile(concert));
     ExpectSubstituted();
 }
@@ -249,11 +256,8 @@ TEST_F(MainWindowReplace, AFileDroppedOnASoundReplacesIt)
     Open();
     ConnectPrograms();
     const wxString concert = LocalPiano("Concert");
-    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
-    IPartitionPage* piano = Frame().GetCurrentPage();
+    IPartitionPage* piano = SelectFirstPiano();
     ASSERT_NE(piano, nullptr);
-    piano->SelectLocations({{m_pianos, 0, 0}});
-    PumpPending();
     wxCommandEvent replace(Orsk::FileManager::View::EVT_PARTITION_REPLACE_WITH_FILE);
     replace.SetString(concert);
     replace.SetEventObject(piano->GetWindow());
