@@ -51,6 +51,7 @@
 #include "orsk/codec/util/inotifyencode.h"
 #include "orsk/codec/util/internal/bininputulvofile.h"
 #include "orsk/codec/util/strokedata.h"
+#include "orsk/thread/workerpool.h"
 
 using namespace Orsk::Codec;
 
@@ -377,9 +378,17 @@ long MinorFaults()
     return usage.ru_minflt;
 }
 
+// The application starts its worker threads when it starts: a run finds them waiting.
+void ReserveWorkers(int threads)
+{
+    if (!Orsk::Thread::CWorkerPool::Shared().Reserve(threads))
+        std::fprintf(stderr, "could not start %d threads\n", threads);
+}
+
 int TimeEncode(ECorpus corpus, int threads)
 {
     SSet& set = SharedSet(corpus);
+    ReserveWorkers(threads);
     const wxString path = TempPath("timed.usmp4");
     const long faults = MinorFaults();
     const auto start = std::chrono::steady_clock::now();
@@ -395,6 +404,7 @@ int TimeEncode(ECorpus corpus, int threads)
 
 int TimeDecode(const char* path, int threads)
 {
+    ReserveWorkers(threads);
     SSet decoded;
     const long faults = MinorFaults();
     const auto start = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/protocolmanager/probelistdialog.h"
+#include "orsk/thread/workerpool.h"
 #include "src/app.h"
 #include "src/commandline.h"
 #include "src/protocolsession.h"
@@ -25,6 +26,8 @@ public:
         Sorvel::InstallUSBBackendChoice(Orsk::FileSystem::GetUserDataDir() + "/VirtualInstrument");
         Orsk::ProtocolManager::InstallProbeListDialog();
         SetInstrumentSessionMaker(MakeProtocolSessionMaker());
+        // Encoding and decoding samples find their threads waiting rather than start them.
+        Orsk::Thread::CWorkerPool::Shared().Reserve(wxThread::GetCPUCount());
         return CApp::OnInit();
     }
 };

@@ -3,44 +3,14 @@
 #include <algorithm>
 
 #include "orsk/thread/threadbase.h"
-#include "orsk/thread/threadhandler.h"
+#include "orsk/thread/workerpool.h"
 
 namespace Orsk::Thread {
 
-// One of the pool's workers: runs its first job, then takes job after job until there is
-// none left, a job failed or the pool stopped. Each job reports to the GUI thread as soon
-// as it ends.
-class CMultiThreadBase::CWorker : public CThreadBase {
-public:
-    CWorker(CMultiThreadBase& owner, int run, int first) : m_owner(owner), m_run(run), m_first(first) {}
-
-protected:
-    int DoWork() override
-    {
-        // The first job was counted as started when the worker was: it runs whatever comes.
-        for (int index = m_first; index >= 0; index = IsStopRequested() ? -1 : m_owner.TakeJob()) {
-            const int result = m_owner.m_jobObjects[size_t(index)]->RunHere();
-            if (result != 0)
-                m_owner.m_noMoreJobs.store(true);
-            auto* event = new wxThreadEvent(wxEVT_THREAD, EVENT_FINISHED);
-            event->SetInt(result);
-            event->SetPayload(SReport{m_run, index});
-            wxQueueEvent(&m_owner, event);
-            if (result != 0)
-                break;
-        }
-        return 0;
-    }
-
-private:
-    CMultiThreadBase& m_owner;
-    int m_run;
-    int m_first;
-};
-
-CMultiThreadBase::CMultiThreadBase()
+CMultiThreadBase::CMultiThreadBase(CWorkerPool* pool) : m_pool(pool ? *pool : CWorkerPool::Shared())
 {
-    Bind(wxEVT_THREAD, &CMultiThreadBase::OnJobReport, this, CThreadBase::EVENT_FINISHED);
+    Bind(wxEVT_THREAD, &CMultiThreadBase::OnJobReport, this, EVENT_JOB_DONE);
+    Bind(wxEVT_THREAD, &CMultiThreadBase::OnWorkerEnded, this, EVENT_WORKER_ENDED);
 }
 
 CMultiThreadBase::~CMultiThreadBase() { Shutdown(); }
@@ -49,38 +19,42 @@ void CMultiThreadBase::Shutdown()
 {
     Stop();
     m_state = STATE_ENDED;
+    EndWorkers();
+}
+
+void CMultiThreadBase::EndWorkers()
+{
     m_noMoreJobs.store(true);
     for (auto& job : m_jobObjects) {
         if (job)
             job->RequestStop();
     }
-    m_handler.reset();
-    // The workers are gone: nobody runs a job any more, and reports still queued are
-    // ignored.
+    {
+        std::unique_lock lock(m_workers->mutex);
+        m_workers->ended.wait(lock, [this] { return m_workers->active == 0; });
+    }
+    // Nobody runs a job any more, and reports still queued are ignored.
+    m_workersRunning = 0;
     m_jobObjects.clear();
     ++m_run;
 }
 
-bool CMultiThreadBase::IsIdle() const
-{
-    return !IsRunning() && (!m_handler || m_handler->GetRunningCount() == 0);
-}
+bool CMultiThreadBase::IsIdle() const { return !IsRunning() && m_workersRunning == 0; }
 
 void CMultiThreadBase::Init(int jobCount, int maxThreads)
 {
     Stop();
     // Whatever an earlier run left behind goes first; its late reports are ignored.
-    m_noMoreJobs.store(true);
-    m_handler.reset();
-    m_jobObjects.clear();
-    ++m_run;
+    EndWorkers();
     m_jobs = jobCount;
     m_next.store(0);
     m_noMoreJobs.store(false);
     m_finished = 0;
     m_status = 0;
     m_state = STATE_RUNNING;
-    m_handler = std::make_unique<CThreadHandler>(maxThreads, this);
+    if (maxThreads <= 0)
+        maxThreads = std::max(1, wxThread::GetCPUCount());
+    m_maxThreads = std::min(maxThreads, kMaxThreads);
 }
 
 int CMultiThreadBase::TakeJob()
@@ -113,17 +87,50 @@ bool CMultiThreadBase::StartJobs()
             return false;
         }
     }
-    const int workers = std::min(m_jobs, m_handler->GetMaxThreads());
+    const int workers = std::min(m_jobs, m_maxThreads);
     for (int w = 0; w < workers && m_state == STATE_RUNNING; ++w) {
         const int first = TakeJob();
         if (first < 0)
             break;
-        if (m_handler->Start(new CWorker(*this, m_run, first)) != CThreadHandler::START_OK) {
+        {
+            std::lock_guard lock(m_workers->mutex);
+            ++m_workers->active;
+        }
+        ++m_workersRunning;
+        if (!m_pool.Run([this, run = m_run, first, workers = m_workers] { Work(run, first, workers); })) {
+            {
+                std::lock_guard lock(m_workers->mutex);
+                --m_workers->active;
+            }
+            --m_workersRunning;
             BeginStop(kStartFailedStatus);
             return false;
         }
     }
     return true;
+}
+
+void CMultiThreadBase::Work(int run, int first, const std::shared_ptr<SWorkers>& workers)
+{
+    // The first job was counted as started when the worker was: it runs whatever comes.
+    for (int index = first; index >= 0; index = TakeJob()) {
+        const int result = m_jobObjects[size_t(index)]->RunHere();
+        if (result != 0)
+            m_noMoreJobs.store(true);
+        auto* event = new wxThreadEvent(wxEVT_THREAD, EVENT_JOB_DONE);
+        event->SetInt(result);
+        event->SetPayload(SReport{run, index});
+        wxQueueEvent(this, event);
+        if (result != 0)
+            break;
+    }
+    auto* ended = new wxThreadEvent(wxEVT_THREAD, EVENT_WORKER_ENDED);
+    ended->SetInt(run);
+    wxQueueEvent(this, ended);
+    // The last touch of the runner: it may be gone as soon as the count is down.
+    std::lock_guard lock(workers->mutex);
+    if (--workers->active == 0)
+        workers->ended.notify_all();
 }
 
 void CMultiThreadBase::Cancel(int status)
@@ -141,11 +148,8 @@ void CMultiThreadBase::BeginStop(int status)
         if (job)
             job->RequestStop();
     }
-    const bool working = m_handler && m_handler->GetRunningCount() > 0;
-    if (m_handler)
-        m_handler->StopAll();
     // With no worker left to report, the stop is complete already.
-    wxTimer::Start(working ? kStopWaitMs : kSettleMs, wxTIMER_ONE_SHOT);
+    wxTimer::Start(m_workersRunning > 0 ? kStopWaitMs : kSettleMs, wxTIMER_ONE_SHOT);
 }
 
 void CMultiThreadBase::OnJobReport(wxThreadEvent& event)
@@ -180,9 +184,12 @@ void CMultiThreadBase::OnJobReport(wxThreadEvent& event)
     OnAllDone();
 }
 
-void CMultiThreadBase::OnAllStopped()
+void CMultiThreadBase::OnWorkerEnded(wxThreadEvent& event)
 {
-    if (m_state == STATE_STOPPING)
+    if (event.GetInt() != m_run)
+        return;
+    // The last worker of a stopping run: the run ends after a short settling delay.
+    if (--m_workersRunning == 0 && m_state == STATE_STOPPING)
         wxTimer::Start(kSettleMs, wxTIMER_ONE_SHOT);
 }
 

@@ -1,38 +1,41 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <wx/timer.h>
 
-#include "orsk/thread/ithreadhandler.h"
 #include "orsk/thread/threadbase.h"
 
 namespace Orsk::Thread {
 
-class CThreadHandler;
+class CWorkerPool;
 
-// Runs N numbered jobs on a pool of worker threads and ends every run with exactly one
-// report on the GUI thread: OnAllDone when every job succeeded, otherwise OnFinished with
-// the status of the first failure or cancel. A fixed set of workers (one per slot of the
-// pool) take the jobs in index order, each the next one as soon as it is free, without
-// waiting for the GUI thread; every job's result reaches the GUI thread as a report of its
-// own (OnJobDone or OnJobFailed). A failed job or a cancel stops the pool: no job starts
-// after it, and OnFinished follows once every worker has ended (after a short settling
-// delay), or after kStopWaitMs when some never do.
-class CMultiThreadBase : public wxTimer, public IThreadHandler {
+// Runs N numbered jobs on worker threads and ends every run with exactly one report on
+// the GUI thread: OnAllDone when every job succeeded, otherwise OnFinished with the status
+// of the first failure or cancel. A fixed set of workers (at most maxThreads, each on a
+// thread of the process's worker pool) take the jobs in index order, each the next one as
+// soon as it is free, without waiting for the GUI thread; every job's result reaches the
+// GUI thread as a report of its own (OnJobDone or OnJobFailed). A failed job or a cancel
+// stops the run: no job starts after it, and OnFinished follows once every worker has
+// ended (after a short settling delay), or after kStopWaitMs when some never do.
+class CMultiThreadBase : public wxTimer {
 public:
     static constexpr int kStopWaitMs = 5000;
     static constexpr int kSettleMs = 50;
     // The status of a run whose worker thread could not be started.
     static constexpr int kStartFailedStatus = -1;
+    static constexpr int kMaxThreads = 128;
 
-    CMultiThreadBase();
+    // The workers run on the process's shared pool unless a test hands another.
+    explicit CMultiThreadBase(CWorkerPool* pool = nullptr);
     ~CMultiThreadBase() override;
 
-    // Prepares a run of jobCount jobs on a pool of maxThreads (0: one per processor).
-    // Must precede the other calls.
+    // Prepares a run of jobCount jobs on at most maxThreads workers (0: one per processor;
+    // capped at kMaxThreads). Must precede the other calls.
     void Init(int jobCount, int maxThreads = 0);
     // Makes every job and starts the workers, each with the next job: true when no start
     // failed. A run of no jobs reports OnAllDone from the event loop.
@@ -41,7 +44,7 @@ public:
     // has ended, so the first reason is the one reported.
     void Cancel(int status);
 
-    // Stops the timer, asks running jobs to stop and waits for them, without reporting.
+    // Stops the timer, asks running jobs to stop and waits for the workers, without reporting.
     // A runner whose jobs use its own members calls it first in its destructor, since
     // the base destructor (which does the same) runs after those members are gone.
     void Shutdown();
@@ -74,24 +77,37 @@ protected:
     virtual void OnFinished(int status) = 0;
 
 private:
-    class CWorker;
     enum EState { STATE_RUNNING, STATE_STOPPING, STATE_ENDED };
+    enum EEventId { EVENT_JOB_DONE = 1, EVENT_WORKER_ENDED = 2 };
     // A job's report: the run it belongs to and its index.
     struct SReport {
         int run;
         int index;
     };
+    // The workers of a run still on their threads, shared with them so that the runner can
+    // wait for the last one to let go of it.
+    struct SWorkers {
+        std::mutex mutex;
+        std::condition_variable ended;
+        int active = 0;
+    };
 
-    // A worker's end: the jobs report on their own.
-    void OnThreadFinished(int, CThreadBase*) final {}
-    void OnAllStopped() final;
+    // On a pool thread: takes job after job, then reports the worker's end.
+    void Work(int run, int first, const std::shared_ptr<SWorkers>& workers);
     void OnJobReport(wxThreadEvent& event);
+    void OnWorkerEnded(wxThreadEvent& event);
     // On a worker thread: the index of the next job to run, or -1 when there is none or
-    // the pool stopped.
+    // the run stopped.
     int TakeJob();
     void BeginStop(int status);
+    // Stops the run's jobs and waits until no worker of it is left on a thread.
+    void EndWorkers();
 
-    std::unique_ptr<CThreadHandler> m_handler;
+    CWorkerPool& m_pool;
+    std::shared_ptr<SWorkers> m_workers = std::make_shared<SWorkers>();
+    // Workers started whose end the GUI thread has not handled yet.
+    int m_workersRunning = 0;
+    int m_maxThreads = 1;
     std::vector<std::unique_ptr<CThreadBase>> m_jobObjects;
     int m_jobs = 0;
     // Counts runs, so that the late reports of a run that was shut down are ignored.

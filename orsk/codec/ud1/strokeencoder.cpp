@@ -28,8 +28,8 @@ constexpr int32_t kMaxInputBits = 16;
 
 // What a worker keeps of the plans of the strokes it codes one after another: where the
 // first touch of a fresh page is dear, fresh frame lists for every stroke would cost a
-// whole-file encode part of what its extra threads gain. The workers end with their run,
-// and their stores with them.
+// whole-file encode part of what its extra threads gain. The worker threads outlive runs,
+// and their stores with them, so a later encode's strokes find them ready.
 struct SPlanStore {
     std::vector<SFramePlan> frames;
 };

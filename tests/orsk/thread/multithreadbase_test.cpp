@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "orsk/thread/multithreadbase.h"
+#include "orsk/thread/workerpool.h"
 #include "tests/orsk/thread/testjob.h"
 #include "tests/support/eventpump.h"
 
 using Orsk::Thread::CMultiThreadBase;
 using Orsk::Thread::CThreadBase;
+using Orsk::Thread::CWorkerPool;
 using Sorvel::Test::CGate;
 using Sorvel::Test::CTestJob;
 using Sorvel::Test::PumpPending;
@@ -26,8 +28,8 @@ namespace {
 // the test asks for it; it records every call it receives.
 class CRunner : public CMultiThreadBase {
 public:
-    explicit CRunner(std::vector<int> results, bool gated = false, int maxThreads = 4)
-        : m_results(std::move(results))
+    explicit CRunner(std::vector<int> results, bool gated = false, int maxThreads = 4, CWorkerPool* pool = nullptr)
+        : CMultiThreadBase(pool), m_results(std::move(results))
     {
         for (std::size_t i = 0; i < m_results.size(); ++i)
             m_gates.push_back(gated ? std::make_shared<CGate>() : nullptr);
@@ -125,6 +127,21 @@ TEST(MultiThreadBase, WorkersTakeTheNextJobWithoutTheGuiThread)
     EXPECT_EQ(runner.m_allDone, 1);
     EXPECT_EQ(runner.m_log.size(), 13u);
     EXPECT_EQ(runner.GetFinishedCount(), 12);
+}
+
+// A run after another finds the workers' threads waiting: it starts none of its own.
+TEST(MultiThreadBase, RunsOneAfterAnotherShareTheirThreads)
+{
+    CWorkerPool pool;
+    for (int run = 0; run < 3; ++run) {
+        CRunner runner(std::vector<int>(6, 0), false, 3, &pool);
+        ASSERT_TRUE(runner.StartJobs());
+        ASSERT_TRUE(PumpUntil([&] { return runner.Reports() > 0; }));
+        EXPECT_EQ(runner.m_allDone, 1);
+    }
+    // Without the sharing there would be nine. A thread may still be leaving the run before
+    // when the next one starts (its report comes first), so a run may add up to three.
+    EXPECT_LE(pool.GetThreadCount(), 6);
 }
 
 TEST(MultiThreadBase, FailureBeforeTheLastSuccessIsReportedOnceAndNeverAsAllDone)
