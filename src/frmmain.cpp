@@ -184,6 +184,7 @@ CFrmMain::~CFrmMain()
     m_updateBanner.reset();
     DisconnectSoundLibrary();
     // The session goes next: it may still report to the window while it ends.
+    programConverter::CProgramConverter::GetInstance().SetProgress(nullptr);
     m_manager.reset();
     m_menuHandler.reset();
     programConverter::CProgramConverter::GetInstance().ResetPromptAndLauncher();

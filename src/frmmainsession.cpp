@@ -20,6 +20,7 @@
 #include "orsk/util/util.h"
 #include "orsk/filemanager/view/inspector.h"
 #include "orsk/widget/progressbar.h"
+#include "programconverter/service/programconverter.h"
 #include "src/frmmain.h"
 #include "src/ipartitionpage.h"
 #include "src/menuhandler.h"
@@ -93,6 +94,8 @@ void CFrmMain::StartSession(const SSessionSettings& settings)
     wxString reason;
     try {
         m_manager = maker(settings, *this);
+        // A conversion shows its progress in the window and hears its Cancel button.
+        programConverter::CProgramConverter::GetInstance().SetProgress(m_manager->GetProgress());
         return;
     } catch (const std::exception& error) {
         reason = wxString::FromUTF8(error.what());

@@ -29,6 +29,7 @@
 #include "orsk/usb/usbman.h"
 #include "orsk/widget/progressbar.h"
 #include "programconverter/converter/librarysoundidentifier.h"
+#include "programconverter/service/programconverter.h"
 #include "sim/democontent.h"
 #include "sim/displayserver.h"
 #include "sim/fileserver.h"
@@ -787,6 +788,24 @@ TEST_F(MainWindowWithInstrument, ShowsTheProgressOfTheSessionsOperations)
     EXPECT_EQ(Frame().GetCombinedProgress(), 0);
     events.SetCancellable(false);
     EXPECT_FALSE(Frame().GetCancelButton()->IsEnabled());
+}
+
+// A conversion reports to the window's progress display and stops at its Cancel button;
+// once the window is gone it reports to nobody.
+TEST_F(MainWindowWithInstrument, AConversionHearsTheWindowsCancelButton)
+{
+    Open();
+    programConverter::CProgramConverter& converter = programConverter::CProgramConverter::GetInstance();
+    EXPECT_EQ(converter.OnProgress(50), 0);
+    Frame().SetCancellable(true);
+    wxCommandEvent cancel(wxEVT_BUTTON, Frame().GetCancelButton()->GetId());
+    cancel.SetEventObject(Frame().GetCancelButton());
+    Frame().GetCancelButton()->GetEventHandler()->ProcessEvent(cancel);
+    EXPECT_EQ(converter.OnProgress(60), 1);
+
+    m_frame->Destroy();
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(converter.OnProgress(70), 0);
 }
 
 } // namespace
