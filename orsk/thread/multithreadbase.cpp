@@ -9,8 +9,8 @@ namespace Orsk::Thread {
 
 CMultiThreadBase::CMultiThreadBase(CWorkerPool* pool) : m_pool(pool ? *pool : CWorkerPool::Shared())
 {
-    Bind(wxEVT_THREAD, &CMultiThreadBase::OnJobReport, this, EVENT_JOB_DONE);
-    Bind(wxEVT_THREAD, &CMultiThreadBase::OnWorkerEnded, this, EVENT_WORKER_ENDED);
+    m_inbox.Bind(wxEVT_THREAD, &CMultiThreadBase::OnJobReport, this, EVENT_JOB_DONE);
+    m_inbox.Bind(wxEVT_THREAD, &CMultiThreadBase::OnWorkerEnded, this, EVENT_WORKER_ENDED);
 }
 
 CMultiThreadBase::~CMultiThreadBase() { Shutdown(); }
@@ -120,13 +120,13 @@ void CMultiThreadBase::Work(int run, int first, const std::shared_ptr<SWorkers>&
         auto* event = new wxThreadEvent(wxEVT_THREAD, EVENT_JOB_DONE);
         event->SetInt(result);
         event->SetPayload(SReport{run, index});
-        wxQueueEvent(this, event);
+        wxQueueEvent(&m_inbox, event);
         if (result != 0)
             break;
     }
     auto* ended = new wxThreadEvent(wxEVT_THREAD, EVENT_WORKER_ENDED);
     ended->SetInt(run);
-    wxQueueEvent(this, ended);
+    wxQueueEvent(&m_inbox, ended);
     // The last touch of the runner: it may be gone as soon as the count is down.
     std::lock_guard lock(workers->mutex);
     if (--workers->active == 0)

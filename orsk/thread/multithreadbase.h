@@ -104,6 +104,9 @@ private:
     void EndWorkers();
 
     CWorkerPool& m_pool;
+    // Where the workers post their reports: a member, not the runner itself, whose type
+    // changes as its destructors run while a worker may still be posting.
+    wxEvtHandler m_inbox;
     std::shared_ptr<SWorkers> m_workers = std::make_shared<SWorkers>();
     // Workers started whose end the GUI thread has not handled yet.
     int m_workersRunning = 0;
