@@ -185,8 +185,8 @@ int CBackup::OnProgress(double percent)
 {
     if (m_services.yield)
         m_services.yield();
-    else if (wxTheApp)
-        wxTheApp->Yield(true);
+    else if (wxAppConsole* app = wxAppConsole::GetInstance())
+        app->Yield(true);
     return ReportProgress(percent);
 }
 

@@ -149,8 +149,8 @@ int CBundle::OnProgress(double percent)
 {
     if (m_services.yield)
         m_services.yield();
-    else if (wxTheApp)
-        wxTheApp->Yield(true);
+    else if (wxAppConsole* app = wxAppConsole::GetInstance())
+        app->Yield(true);
     return ReportProgress(percent) == 1 ? 1 : 0;
 }
 
