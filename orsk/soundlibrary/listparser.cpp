@@ -299,7 +299,7 @@ bool LoadListDocument(const wxString& path, wxXmlDocument& document)
         return false;
     if (document.GetRoot()->GetName() == kRootName)
         return true;
-    document.SetRoot(nullptr);
+    Util::CXmlLoader::Empty(document);
     return false;
 }
 

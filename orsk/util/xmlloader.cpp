@@ -242,9 +242,11 @@ EXmlLoadResult CXmlLoader::RefuseTooLarge()
                   0);
 }
 
+void CXmlLoader::Empty(wxXmlDocument& document) { document = wxXmlDocument(); }
+
 EXmlLoadResult CXmlLoader::Load(const wxString& path, wxXmlDocument& document)
 {
-    document.SetRoot(nullptr);
+    Empty(document);
     if (!wxFileExists(path))
         return Refuse(XML_MISSING, wxString(), 0);
     // A file already too large is refused unread.
@@ -259,7 +261,7 @@ EXmlLoadResult CXmlLoader::Load(const wxString& path, wxXmlDocument& document)
 
 EXmlLoadResult CXmlLoader::LoadBytes(std::string_view bytes, wxXmlDocument& document)
 {
-    document.SetRoot(nullptr);
+    Empty(document);
     // The parser counts in int.
     if (bytes.size() > m_maxBytes || bytes.size() > std::size_t(INT_MAX))
         return RefuseTooLarge();
@@ -270,7 +272,7 @@ EXmlLoadResult CXmlLoader::LoadBytes(std::string_view bytes, wxXmlDocument& docu
     wxMemoryInputStream input(bytes.data(), bytes.size());
     wxLogNull quiet;
     if (!document.Load(input) || !document.GetRoot()) {
-        document.SetRoot(nullptr);
+        Empty(document);
         return Refuse(XML_NOT_WELL_FORMED, wxString(), 0);
     }
     m_result = XML_LOADED;

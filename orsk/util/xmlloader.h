@@ -47,6 +47,10 @@ public:
     // The same for a document already in memory.
     EXmlLoadResult LoadBytes(std::string_view bytes, wxXmlDocument& document);
 
+    // Leaves document empty, its old tree freed: the toolkit's SetRoot(nullptr) only unlinks
+    // the old root and loses it.
+    static void Empty(wxXmlDocument& document);
+
     EXmlLoadResult GetResult() const { return m_result; }
     // What was wrong with the last document, as a sentence for the user or the log, with the
     // line where the scan stopped when it stopped inside the document; empty after a load.
