@@ -55,6 +55,11 @@ CFileListCtrl::~CFileListCtrl()
 {
     if (HasCapture())
         ReleaseMouse();
+    // The generic list deselects its rows while it is destroyed, after this part of it has
+    // gone: those reports must not reach it.
+    Unbind(wxEVT_LIST_ITEM_FOCUSED, &CFileListCtrl::OnItemSelected, this, kListId);
+    Unbind(wxEVT_LIST_ITEM_SELECTED, &CFileListCtrl::OnItemSelected, this, kListId);
+    Unbind(wxEVT_LIST_ITEM_DESELECTED, &CFileListCtrl::OnItemDeselected, this, kListId);
 }
 
 void CFileListCtrl::ApplyPalette()
