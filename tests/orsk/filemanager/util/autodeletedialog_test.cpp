@@ -61,7 +61,7 @@ protected:
         wxCommandEvent event(button->IsKindOf(wxCLASSINFO(wxRadioButton)) ? wxEVT_RADIOBUTTON : wxEVT_BUTTON,
                              button->GetId());
         event.SetEventObject(button);
-        if (auto* radio = wxDynamicCast(button, wxRadioButton))
+        if (auto* radio = dynamic_cast<wxRadioButton*>(button))
             radio->SetValue(true);
         button->GetEventHandler()->ProcessEvent(event);
     }

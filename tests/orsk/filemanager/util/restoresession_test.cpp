@@ -39,7 +39,7 @@ namespace {
 
 void Click(wxWindow* control)
 {
-    auto* radio = wxDynamicCast(control, wxRadioButton);
+    auto* radio = dynamic_cast<wxRadioButton*>(control);
     if (radio != nullptr)
         radio->SetValue(true);
     wxCommandEvent event(radio != nullptr ? wxEVT_RADIOBUTTON : wxEVT_BUTTON, control->GetId());

@@ -44,7 +44,7 @@ protected:
         wxWindow* control = dialog->FindWindow(id);
         ASSERT_NE(control, nullptr);
         wxCommandEvent event(wxEVT_BUTTON, id);
-        if (auto* radio = wxDynamicCast(control, wxRadioButton)) {
+        if (auto* radio = dynamic_cast<wxRadioButton*>(control)) {
             radio->SetValue(true);
             event.SetEventType(wxEVT_RADIOBUTTON);
         }
