@@ -21,7 +21,8 @@ struct SBatch {
         for (int i = 0; i < count; ++i)
             gates.push_back(std::make_shared<CGate>());
     }
-    void RunOn(CWorkerPool& pool)
+    // Gives every task to the pool and waits until all of them run at once.
+    void Start(CWorkerPool& pool)
     {
         for (const auto& gate : gates) {
             ASSERT_TRUE(pool.Run([this, gate] {
@@ -35,6 +36,13 @@ struct SBatch {
                 ++ended;
             }));
         }
+        AwaitCount(running, int(gates.size()));
+    }
+    // Lets every task end and waits until they have.
+    void Finish()
+    {
+        OpenAll();
+        AwaitCount(ended, int(gates.size()));
     }
     void OpenAll()
     {
@@ -63,17 +71,13 @@ TEST(WorkerPool, TasksGivenAtOnceRunAtOnceAndLaterOnesReuseTheThreads)
 {
     CWorkerPool pool;
     SBatch first(4);
-    first.RunOn(pool);
-    SBatch::AwaitCount(first.running, 4);
+    first.Start(pool);
     EXPECT_EQ(pool.GetThreadCount(), 4);
-    first.OpenAll();
-    SBatch::AwaitCount(first.ended, 4);
+    first.Finish();
 
     SBatch second(3);
-    second.RunOn(pool);
-    SBatch::AwaitCount(second.running, 3);
-    second.OpenAll();
-    SBatch::AwaitCount(second.ended, 3);
+    second.Start(pool);
+    second.Finish();
     EXPECT_EQ(pool.GetThreadCount(), 4);
     for (const auto& id : second.threads)
         EXPECT_TRUE(first.threads.count(id)) << "a task of the second batch ran on a new thread";
@@ -88,10 +92,8 @@ TEST(WorkerPool, ReservedThreadsTakeTheFirstTasks)
     EXPECT_EQ(pool.GetThreadCount(), 3);
 
     SBatch batch(3);
-    batch.RunOn(pool);
-    SBatch::AwaitCount(batch.running, 3);
-    batch.OpenAll();
-    SBatch::AwaitCount(batch.ended, 3);
+    batch.Start(pool);
+    batch.Finish();
     EXPECT_EQ(pool.GetThreadCount(), 3);
 }
 
@@ -100,8 +102,7 @@ TEST(WorkerPool, EndingThePoolFinishesTheTasksGivenToIt)
     SBatch batch(2);
     {
         CWorkerPool pool;
-        batch.RunOn(pool);
-        SBatch::AwaitCount(batch.running, 2);
+        batch.Start(pool);
         batch.OpenAll();
     }
     EXPECT_EQ(batch.ended.load(), 2);
