@@ -802,6 +802,7 @@ TEST_F(MainWindowWithInstrument, AConversionHearsTheWindowsCancelButton)
     cancel.SetEventObject(Frame().GetCancelButton());
     Frame().GetCancelButton()->GetEventHandler()->ProcessEvent(cancel);
     EXPECT_EQ(converter.OnProgress(60), 1);
+    EXPECT_FALSE(Screenshot("main-window-conversion-cancelled").empty());
 
     m_frame->Destroy();
     wxTheApp->ProcessIdle();
