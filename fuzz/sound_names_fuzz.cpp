@@ -33,8 +33,23 @@ void UseOwnDataFolder()
     (void)done;
 }
 
+// A file that cannot be read is kept aside under a numbered name, up to a bound after which
+// it is left in place and nothing is saved over it: each input starts without the copies
+// earlier ones left.
+void RemoveBrokenCopies()
+{
+    const std::filesystem::path cache(CSoundNames::GetCacheFilePath().fn_str().data());
+    const std::string prefix = cache.filename().string() + ".broken.";
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(cache.parent_path(), missing)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            std::filesystem::remove(entry.path());
+    }
+}
+
 void WriteCacheFile(const uint8_t* data, size_t size)
 {
+    RemoveBrokenCopies();
     const wxString path = CSoundNames::GetCacheFilePath();
     std::FILE* file = std::fopen(path.fn_str(), "wb");
     if (!file)
