@@ -12,6 +12,7 @@
 #include "orsk/filemanager/util/sampleconversion.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/protocol/filetransfer/file.h"
+#include "orsk/soundlibrary/soundlibrary.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/partitionscommand.h"
@@ -72,6 +73,9 @@ protected:
     {
         WaitIdle(m_library);
         m_library.SetManager(nullptr);
+        // The wizard asks the process's own library, as the program does; its worker must
+        // not outlive the test into the process's end.
+        Orsk::SoundLibrary::CSoundLibrary::DestroyInstance();
     }
 
     void SetSampleSpace(int32_t freeBlocks, int32_t usedBlocks, int32_t deletedBlocks)
