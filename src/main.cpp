@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <wx/log.h>
+
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/protocolmanager/probelistdialog.h"
 #include "orsk/thread/workerpool.h"
@@ -26,8 +28,10 @@ public:
         Sorvel::InstallUSBBackendChoice(Orsk::FileSystem::GetUserDataDir() + "/VirtualInstrument");
         Orsk::ProtocolManager::InstallProbeListDialog();
         SetInstrumentSessionMaker(MakeProtocolSessionMaker());
-        // Encoding and decoding samples find their threads waiting rather than start them.
-        Orsk::Thread::CWorkerPool::Shared().Reserve(wxThread::GetCPUCount());
+        // Encoding and decoding samples find their threads waiting rather than start them. A
+        // refusal costs only speed: the runs then start the threads they need themselves.
+        if (!Orsk::Thread::CWorkerPool::Shared().Reserve(wxThread::GetCPUCount()))
+            wxLogDebug("The worker threads could not be started ahead of the first run.");
         return CApp::OnInit();
     }
 };
