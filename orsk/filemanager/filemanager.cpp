@@ -48,6 +48,18 @@ CFileManager::CFileManager(const ClientFactory& makeClient, const SSettings& set
     m_client = makeClient(*this);
 }
 
+void CFileManager::ExpireReplyWait()
+{
+    if (auto* client = dynamic_cast<Protocol::FileTransfer::CFileTransfer*>(m_client.get()))
+        client->Notify();
+}
+
+bool CFileManager::HasBrokenReply() const
+{
+    const auto* client = dynamic_cast<const Protocol::FileTransfer::CFileTransfer*>(m_client.get());
+    return client != nullptr && client->HasBrokenFrame();
+}
+
 CFileManager::~CFileManager()
 {
     // A copy out of the cache must not report to a manager that has gone.

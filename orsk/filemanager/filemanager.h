@@ -98,6 +98,11 @@ public:
     void SetHook(Hack_IFileManager* hook) { m_hook = hook; }
     EState GetState() const { return m_state; }
     bool IsIdle() const { return m_state == STATE_IDLE; }
+    // The wait for the instrument's reply ends now, as when its timer runs out: tests of a
+    // lost or broken reply need not wait the timer's minute. Nothing without a real client.
+    void ExpireReplyWait();
+    // Whether a frame that failed its checks came while a reply was owed.
+    bool HasBrokenReply() const;
 
     // Session steps (the session's request entries call them).
     EResult ResetSession();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "orsk/filemanager/feature/featurebase.h"
 #include "orsk/filemanager/filemanager.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
@@ -346,7 +347,9 @@ void CManager::OnQueueFinished(IQueueProcessor::EStatus status)
             text = m_fileManager ? m_fileManager->GetErrorDetail() : wxString();
             title = "Operation Failed";
         }
-        m_callback->ShowError(text, title);
+        const FileManager::Feature::CFeatureBase* feature = m_featureHandler->GetActiveFeature();
+        if (feature == nullptr || !feature->ReportsQueueFailures())
+            m_callback->ShowError(text, title);
     }
 
     switch (m_state) {

@@ -70,7 +70,14 @@ int ShowBundleResult(Orsk::Prompt::IPrompt& prompt, Orsk::Prompt::ILauncher& lau
     const size_t issues = withIssues > 0 ? static_cast<size_t>(withIssues) : 0;
     if (ShowResultBox(prompt, itemNoun, programs, issues) != Orsk::Prompt::ANSWER_YES)
         return 1;
-    launcher.OpenDocument(reportPath);
+    if (!launcher.OpenDocument(reportPath)) {
+        // "View Log" must not do nothing: the user is told where the log is.
+        SMessage where;
+        where.caption = "Program Converter";
+        where.text = "No application could be started to show the log.\n\nIt is saved as:\n" + reportPath;
+        where.icon = Orsk::Prompt::ICON_INFORMATION;
+        prompt.ShowMessage(where);
+    }
     return 0;
 }
 

@@ -14,16 +14,18 @@ public:
     bool OpenDocument(const wxString& path) override
     {
         documents.push_back(path);
-        return true;
+        return opens;
     }
     bool OpenUrl(const wxString& url) override
     {
         urls.push_back(url);
-        return true;
+        return opens;
     }
 
     std::vector<wxString> documents;
     std::vector<wxString> urls;
+    // False: as a desktop without an application for the file.
+    bool opens = true;
 };
 
 } // namespace Sorvel::Test

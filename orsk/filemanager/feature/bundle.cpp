@@ -46,10 +46,27 @@ CBundle::~CBundle()
 
 void CBundle::OnStateChanged(int, ICallback::EState state, const wxString& text)
 {
-    // A failed step reports its own result, which ends the run; a cancel must not be
-    // taken for a failure here.
-    if (state == STATE_DISCONNECTED && m_state != STATE_IDLE)
-        Finish(text);
+    if (m_state == STATE_IDLE)
+        return;
+    // A failed transfer reports its own result first, which has ended the run already. A
+    // fault between the transfers (a lost, late, damaged or cut reply to a bracket, a state
+    // query or a dependency request) reaches the run only here: without ending it, the
+    // bundle would stay busy for the rest of the session.
+    if (state == STATE_DISCONNECTED) {
+        // No ready state follows the cable: the run ends here.
+        if (m_state == STATE_UPLOAD_CANCELLED || m_state == STATE_DOWNLOAD_CANCELLED)
+            OnReady();
+        else
+            Fail(text, text);
+        return;
+    }
+    if (state != STATE_FAILED && state != STATE_RECONNECT)
+        return;
+    // The user's cancel of the queue arrives as a failure too; it ends as a cancel.
+    if (m_cancelRequested && state == STATE_FAILED && m_state != STATE_FAILING)
+        m_state = m_mode == 1 ? STATE_DOWNLOAD_CANCELLED : STATE_UPLOAD_CANCELLED;
+    else
+        FailWhenReady(text, Detail(text));
 }
 
 void CBundle::OnOperationStarted(int, EFileOperation operation, const wxString& text)
@@ -75,7 +92,10 @@ int CBundle::OnProgress(int, EFileOperation, const SQueueProgress& progress)
 {
     if (m_state == STATE_IDLE)
         return 0;
-    return ReportProgress(progress.overallPercent);
+    const int answer = ReportProgress(progress.overallPercent);
+    if (answer != 0)
+        m_cancelRequested = true;
+    return answer;
 }
 
 void CBundle::OnOperationDone(const SProgressInfo& info)
@@ -90,7 +110,7 @@ void CBundle::OnOperationDone(const SProgressInfo& info)
         if (m_state != STATE_UPLOADING)
             return;
         if (failed)
-            FailWithDetail(info.message);
+            FailWhenReady(info.message, Detail(info.message));
         else if (cancelled)
             m_state = STATE_UPLOAD_CANCELLED;
         else
@@ -101,7 +121,7 @@ void CBundle::OnOperationDone(const SProgressInfo& info)
         if (m_state != STATE_DOWNLOADING)
             return;
         if (failed)
-            FailWithDetail(info.message);
+            FailWhenReady(info.message, Detail(info.message));
         else if (cancelled)
             m_state = STATE_DOWNLOAD_CANCELLED;
         else if (info.operation == OPERATION_DOWNLOAD)
@@ -111,7 +131,7 @@ void CBundle::OnOperationDone(const SProgressInfo& info)
         if (m_state != STATE_RELINKING)
             return;
         if (info.result != RESULT_KIND_SUCCESS)
-            FailWithDetail(info.message);
+            FailWhenReady(info.message, Detail(info.message));
         else if (--m_pendingRelinks == 0)
             m_state = STATE_DOWNLOADED;
         return;
@@ -119,7 +139,7 @@ void CBundle::OnOperationDone(const SProgressInfo& info)
         if (m_state != STATE_QUERYING)
             return;
         if (info.result != RESULT_KIND_SUCCESS)
-            FailWithDetail(info.message);
+            FailWhenReady(info.message, Detail(info.message));
         else
             ProcessDependencies(info.location);
         return;
@@ -133,16 +153,16 @@ void CBundle::OnReady()
     case STATE_DOWNLOADED: Complete("Bundle downloaded successfully."); return;
     case STATE_UPLOAD_CANCELLED: Complete("Bundle upload cancelled."); return;
     case STATE_DOWNLOAD_CANCELLED: Complete("Bundle download cancelled."); return;
+    case STATE_FAILING: Fail(m_failureStatus, m_failureMessage); return;
     default: return;
     }
 }
 
 void CBundle::Finish(const wxString& text)
 {
-    if (m_state == STATE_UPLOAD_CANCELLED || m_state == STATE_DOWNLOAD_CANCELLED)
-        OnReady();
-    else if (m_state != STATE_IDLE)
-        Fail(text, text);
+    // A request of the session's queue failed: the queue ends next, and with it the run.
+    if (m_state != STATE_IDLE && m_state != STATE_UPLOAD_CANCELLED && m_state != STATE_DOWNLOAD_CANCELLED)
+        FailWhenReady(text, text);
 }
 
 int CBundle::OnProgress(double percent)
@@ -180,6 +200,7 @@ void CBundle::Reset()
     m_pendingQueries = 0;
     m_pendingRelinks = 0;
     m_preparing = false;
+    m_cancelRequested = false;
     m_state = STATE_IDLE;
     m_active = false;
     m_update = false;
@@ -189,6 +210,7 @@ void CBundle::Reset()
     m_location = {-1, -1, -1};
     m_replaceBank = false;
     m_downloaded.clear();
+    m_removals.clear();
     GetSteps().Reset();
     m_tree.reset();
     m_oldTree.reset();
@@ -205,12 +227,32 @@ void CBundle::Stop()
 
 void CBundle::Fail(const wxString& status, const wxString& message)
 {
+    const wxString lost = LostFiles();
     Stop();
     Status(status);
-    GetHandler()->ShowError(this, message, FailureTitle());
+    GetHandler()->ShowError(this, lost.empty() ? message : message + "\n\n" + lost, FailureTitle());
 }
 
-void CBundle::FailWithDetail(const wxString& text) { Fail(text, GetManager()->GetErrorDetail()); }
+void CBundle::FailWithDetail(const wxString& text) { Fail(text, Detail(text)); }
+
+wxString CBundle::Detail(const wxString& text) const
+{
+    // The session's detail may only say that it has none; the user then reads the reason
+    // the status line gives.
+    const wxString detail = GetManager()->GetErrorDetail();
+    const bool told = !detail.empty() && !detail.StartsWith("No detailed error");
+    return told ? detail : text;
+}
+
+void CBundle::FailWhenReady(const wxString& status, const wxString& message)
+{
+    if (m_state == STATE_IDLE || m_state == STATE_FAILING)
+        return;
+    m_failureStatus = status;
+    m_failureMessage = message;
+    m_state = STATE_FAILING;
+    Status(status);
+}
 
 void CBundle::Complete(const wxString& text)
 {

@@ -55,6 +55,8 @@ public:
         STATE_DOWNLOADED = 6,         // completes at the next OnReady
         STATE_UPLOAD_CANCELLED = 7,   // ends at the next OnReady
         STATE_DOWNLOAD_CANCELLED = 8, // ends at the next OnReady
+        STATE_FAILING = 9,            // fails at the next OnReady, once the session has
+                                      // read the instrument again after the fault
     };
 
     // The answers of the entry points and of Verify.
@@ -105,6 +107,7 @@ public:
     // CFeatureBase
     void OnReady() override;
     void Finish(const wxString& text) override;
+    bool ReportsQueueFailures() const override { return m_state != STATE_IDLE; }
 
     // IZip
     int OnProgress(double percent) override;
@@ -128,6 +131,11 @@ protected:
     void Stop();
     void Fail(const wxString& status, const wxString& message);
     void FailWithDetail(const wxString& text);
+    // A fault of the queue: the run fails when the session is ready again, with the first
+    // fault's words, and says then what the instrument lost.
+    void FailWhenReady(const wxString& status, const wxString& message);
+    // The session's detail of its last failure, or text where it has none.
+    wxString Detail(const wxString& text) const;
     void Complete(const wxString& text);
     void UpdateBundleName();
     wxString GetMetaDataPath() const;
@@ -190,6 +198,11 @@ protected:
     bool CheckListedFiles(Nodes& listed);
     int DownloadNode(CBundleFileTree::CNode& node, int bank, Records& records, bool downloadOnly);
     EPrepared PrepareFile(const wxString& name, int bank, SDownloadRecord& record);
+    // Remembers the files at these places as removed by the run, before their removal is
+    // queued.
+    void NoteRemovals(const Locations& locations);
+    // Of the files the run removed, those the instrument no longer holds; empty when none.
+    wxString LostFiles() const;
     void OnFileDownloaded(const Protocol::FileTransfer::SFileLocation& location, const wxString& localPath);
     void RelinkDownloaded();
     void ShowConversionResult();
@@ -224,12 +237,19 @@ protected:
     int m_pendingRelinks = 0;
     // A download is between its start and its first request (the wizard and questions).
     bool m_preparing = false;
+    // The user asked the session to stop the run's queue.
+    bool m_cancelRequested = false;
+    wxString m_failureStatus;
+    wxString m_failureMessage;
     // Files whose dependency lists were asked for in this run: a list that leads back to
     // one of them is not asked for again, so that a circle of dependencies ends.
     std::set<Protocol::FileTransfer::SFileLocation> m_queried;
     bool m_isConverted = false;
     int m_conversionCount = 0;
     int m_issueCount = 0;
+    // The files the download removes, by partition index and name: a run that stops says
+    // which of them the instrument lost.
+    std::vector<std::pair<int, wxString>> m_removals;
     // By partition index: the sound library's addresses of sounds the archive lacks.
     std::map<int, std::set<wxString>> m_missingSounds;
     // Last among the members: it goes first, before what its transfers report to.

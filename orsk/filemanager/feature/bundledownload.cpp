@@ -297,6 +297,13 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
         return RESULT_REFUSED;
     const Product::CProductBase* model = Product::GetProduct();
     const bool shortageAllowed = model != nullptr && model->NeedsBundleConversion(m_contentVersion);
+    NoteRemovals(deletes);
+    if (!downloadOnly)
+        for (const Util::SSuggestedFile& suggested : m_restore->GetSuggestedFiles().GetSuggested())
+            NoteRemovals({suggested.location});
+    for (const SDownloadRecord& record : records)
+        if (record.replace)
+            NoteRemovals({record.existing});
     bool bankDeleted = deletes.empty();
     for (const SDownloadRecord& record : records) {
         if (!bankDeleted && record.target.partition == m_location.partition) {
@@ -333,6 +340,29 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
         return RESULT_REFUSED;
     }
     return RESULT_STARTED;
+}
+
+void CBundle::NoteRemovals(const Locations& locations)
+{
+    for (const SFileLocation& location : locations) {
+        const CPartition* live = std::as_const(*GetManager()).GetPartition(location.partition);
+        Protocol::FileTransfer::CFile* file = nullptr;
+        if (live != nullptr && live->FindFileByLocation(location, file) == CPartition::PARTITION_DONE && file)
+            m_removals.emplace_back(location.partition, file->GetName());
+    }
+}
+
+wxString CBundle::LostFiles() const
+{
+    wxString lost;
+    for (const auto& [partition, name] : m_removals) {
+        const CPartition* live = std::as_const(*GetManager()).GetPartition(partition);
+        Protocol::FileTransfer::CFile* file = nullptr;
+        if (live == nullptr || live->FindFileByName(name, file, false) == CPartition::PARTITION_DONE)
+            continue;
+        lost += wxString::Format("\n%s (%s)", name, live->GetName());
+    }
+    return lost.empty() ? lost : "The instrument no longer holds these files it held before the download:" + lost;
 }
 
 bool CBundle::CheckListedFiles(Nodes& listed)
@@ -480,10 +510,17 @@ void CBundle::RelinkDownloaded()
     m_pendingRelinks = 0;
     for (const CBundleFileTree::CNode* node : listed) {
         std::vector<SDepSpec> dependencies;
+        bool placed = true;
         for (const CBundleFileTree::CNode* child : node->GetDependencies()) {
             const SFileLocation& where = child->GetLocation();
+            placed = placed && where.partition >= 0 && where.bank >= 0 && where.location >= 0;
             dependencies.emplace_back(where.partition, where.bank, where.location);
         }
+        // A sound the archive lacks has no place yet: the instrument refuses a link to
+        // nowhere. The program keeps the links it came with, and the sound is fetched from
+        // the sound library once the bundle is in.
+        if (!placed)
+            continue;
         if (GetManager()->SetDependency(node->GetLocation(), dependencies) != ICommand::RESULT_SUCCESS) {
             const wxString detail = GetManager()->GetErrorDetail();
             Fail(detail.empty() ? wxString("Unable to relink the downloaded files") : detail, detail);

@@ -153,7 +153,9 @@ void CBundleFileTree::AddDependencies(const SFileLocation& location, const std::
         owner->m_kind = KIND_BOTH;
     for (const SFileLocation& where : dependencies) {
         CNode& dependency = FindOrAddByLocation(where);
-        dependency.m_kind = KIND_DEPENDENCY;
+        // A selected file that another selected file uses stays listed: its own sounds go
+        // into the bundle whichever of the two was answered first.
+        dependency.m_kind = dependency.IsListed() ? KIND_BOTH : KIND_DEPENDENCY;
         const bool present = std::any_of(owner->m_dependencies.begin(), owner->m_dependencies.end(),
                                          [&](const CNode* held) { return SameLocation(held->m_location, where); });
         if (allowDuplicates || !present)

@@ -429,9 +429,11 @@ bool CBundle::CheckFit(const CBundleFileTree& tree, wxString& message) const
             continue;
         }
         const auto& usage = live->GetUsage();
-        const uint32_t capacity = static_cast<uint32_t>(
-            (static_cast<uint32_t>(usage[1]) + static_cast<uint32_t>(usage[2]) + static_cast<uint32_t>(usage[3])) *
-            info.eraseBlockSize);
+        // In bytes, a partition of 4 GiB and more does not fit 32 bits.
+        const uint64_t capacity =
+            (static_cast<uint64_t>(static_cast<uint32_t>(usage[1])) + static_cast<uint32_t>(usage[2]) +
+             static_cast<uint32_t>(usage[3])) *
+            static_cast<uint64_t>(info.eraseBlockSize);
         if (total > capacity) {
             fits = false;
             message += wxString::Format("The total size of the %ss from %s partition will be %.1f MB. The maximum size "

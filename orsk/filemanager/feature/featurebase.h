@@ -34,6 +34,9 @@ public:
     virtual void OnDisconnected() {}
     // Ends the run because a queued request failed with this text.
     virtual void Finish(const wxString& text) = 0;
+    // Whether a failure of the run's queue is shown by the feature itself when it hears the
+    // queue end, so that the session does not show it a second time.
+    virtual bool ReportsQueueFailures() const { return false; }
 
     // A feature follows its own commands, not the live picture of the partitions.
     void OnPartitionUpdated(int, int, const Protocol::FileTransfer::SPartitionInfo&,

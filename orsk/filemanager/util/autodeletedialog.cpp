@@ -6,6 +6,7 @@
 #include "orsk/application/dpiscale.h"
 #include "orsk/filemanager/util/autodeletepage.h"
 #include "orsk/filemanager/util/autodeletereport.h"
+#include "orsk/filemanager/util/unopenedreport.h"
 
 namespace Orsk::FileManager::Util {
 
@@ -33,7 +34,9 @@ CAutoDeleteDialog::CAutoDeleteDialog(wxWindow* parent, ICommandEx& command, Prom
     SetEscapeId(ID_CANCEL_BUTTON);
     SetAffirmativeId(ID_OK_BUTTON);
 
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowAutoDeleteList(m_command, m_list, m_launcher); }, ID_LIST_BUTTON);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        TellUnopenedReport(this, ShowAutoDeleteList(m_command, m_list, m_launcher));
+    }, ID_LIST_BUTTON);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         EndModal(m_page->GetOption() == CAutoDeleteTexts::OPTION_MANUAL ? wxID_CANCEL : wxID_OK);
     }, ID_OK_BUTTON);

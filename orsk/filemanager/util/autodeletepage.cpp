@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -9,6 +10,8 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/art/art.h"
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/util/iautodelete.h"
 #include "orsk/filemanager/util/suggestedfilelist.h"
 #include "orsk/widget/statictext.h"
@@ -101,6 +104,9 @@ void CAutoDeletePage::Build(const wxString&)
     m_optionExplanation = new Widget::CStaticText(options->GetStaticBox(), ID_OPTION_EXPLANATION, "\n\n");
     explanationRow->Add(m_optionExplanation, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, m_border);
     options->Add(explanationRow, 0, wxEXPAND | wxALL, m_border);
+    m_deleteList = new wxListBox(options->GetStaticBox(), ID_DELETE_LIST, wxDefaultPosition,
+                                 wxSize(-1, DpiScale(90)), 0, nullptr, wxLB_SINGLE | wxLB_HSCROLL);
+    options->Add(m_deleteList, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, m_border);
     page->Add(options, 0, wxEXPAND | wxALL, m_border);
 
     SetSizer(page);
@@ -112,6 +118,22 @@ void CAutoDeletePage::SetIcon(wxStaticBitmap* icon, unsigned index)
 {
     if (icon != nullptr)
         icon->SetBitmap(Art::GetBitmap16(Art::GetInstance(), View::EIcon(index)));
+}
+
+void CAutoDeletePage::FillDeleteList()
+{
+    wxArrayString rows;
+    for (const SSuggestedFile& file : m_list.GetSuggested()) {
+        const CPartition* live = std::as_const(m_command).GetPartition(file.GetPartition());
+        wxString row = wxString::Format("%s (%s, %.1f MB)", file.name, live ? live->GetName() : wxString("?"),
+                                        static_cast<double>(file.fileSize) / 1048576.0);
+        wxString users;
+        for (const SSuggestedFile::SUser& user : file.users)
+            users += (users.empty() ? "" : ", ") + user.name;
+        row += users.empty() ? wxString(" - not used") : " - used by " + users;
+        rows.push_back(row);
+    }
+    m_deleteList->Set(rows);
 }
 
 CAutoDeleteTexts::EOption CAutoDeletePage::GetOption() const
@@ -143,6 +165,8 @@ void CAutoDeletePage::Recalculate()
     } else {
         m_explanation->SetLabel(m_texts.GetShortfall());
     }
+    FillDeleteList();
+    m_deleteList->Show(option == CAutoDeleteTexts::OPTION_AUTOMATIC && !shortfall);
     if (m_form == CAutoDeleteTexts::FORM_RESTORE) {
         m_needList->Show(ok);
         m_optionExplanation->Show(ok);

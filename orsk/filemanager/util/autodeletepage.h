@@ -4,6 +4,7 @@
 
 #include "orsk/filemanager/util/autodeletetexts.h"
 
+class wxListBox;
 class wxRadioButton;
 class wxStaticBitmap;
 
@@ -32,6 +33,7 @@ public:
         ID_EXPLANATION,
         ID_NEED_LIST,
         ID_OPTION_EXPLANATION,
+        ID_DELETE_LIST,  // what the automatic option removes, with what uses it
     };
 
     CAutoDeletePage(CAutoDeleteTexts::EForm form, IAutoDelete* owner, wxWindow* parent, ICommandEx& command,
@@ -47,6 +49,8 @@ public:
 private:
     void Build(const wxString& itemNoun);
     void SetIcon(wxStaticBitmap* icon, unsigned index);
+    // The suggested files, one a row: what goes is seen before it is agreed to.
+    void FillDeleteList();
 
     CAutoDeleteTexts m_texts;
     CAutoDeleteTexts::EForm m_form;
@@ -62,6 +66,7 @@ private:
     Widget::CStaticText* m_optionExplanation = nullptr;
     wxRadioButton* m_manual = nullptr;
     wxRadioButton* m_automatic = nullptr;
+    wxListBox* m_deleteList = nullptr;
 };
 
 } // namespace Orsk::FileManager::Util

@@ -63,17 +63,18 @@ Format::EResult WriteAutoDeleteReport(ICommandEx& command, const CSuggestedFileL
     return html.GetStatus() == Format::OK ? Format::OK : Format::WRITE_ERROR;
 }
 
-wxString ShowAutoDeleteList(ICommandEx& command, const CSuggestedFileList& list, Prompt::ILauncher& launcher)
+SShownReport ShowAutoDeleteList(ICommandEx& command, const CSuggestedFileList& list, Prompt::ILauncher& launcher)
 {
     return ShowAutoRemoveReport(
         [&](wxOutputStream& output) { return WriteAutoDeleteReport(command, list, output) == Format::OK; }, launcher);
 }
 
-wxString ShowAutoRemoveReport(const std::function<bool(wxOutputStream&)>& write, Prompt::ILauncher& launcher)
+SShownReport ShowAutoRemoveReport(const std::function<bool(wxOutputStream&)>& write, Prompt::ILauncher& launcher)
 {
+    SShownReport shown;
     FileSystem::CTempFolder folder(FileSystem::CTempFolder::Mode_KeepUntilExit);
     if (!folder.IsOk())
-        return wxString();
+        return shown;
     const wxString path = folder.GetPath() + wxFileName::GetPathSeparator() + "Auto-Remove-Report.html";
     if (FileSystem::FileExists(path))
         FileSystem::RemoveFile(path);
@@ -81,11 +82,12 @@ wxString ShowAutoRemoveReport(const std::function<bool(wxOutputStream&)>& write,
         wxFileOutputStream output(path);
         if (!output.IsOk() || !write(output) || !output.Close()) {
             FileSystem::RemoveFile(path);
-            return wxString();
+            return shown;
         }
     }
-    launcher.OpenDocument(path);
-    return path;
+    shown.path = path;
+    shown.result = launcher.OpenDocument(path) ? SShownReport::REPORT_OPENED : SShownReport::REPORT_NOT_OPENED;
+    return shown;
 }
 
 } // namespace Orsk::FileManager::Util

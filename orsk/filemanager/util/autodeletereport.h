@@ -25,13 +25,23 @@ class CSuggestedFileList;
 // page was written.
 Format::EResult WriteAutoDeleteReport(ICommandEx& command, const CSuggestedFileList& list, wxOutputStream& output);
 
+// What became of a report that was to be shown.
+struct SShownReport {
+    enum EResult : int {
+        REPORT_OPENED = 0,
+        REPORT_NOT_OPENED = 1,   // written, but no application could be started for it
+        REPORT_NOT_WRITTEN = 2,  // nothing was opened
+    };
+    EResult result = REPORT_NOT_WRITTEN;
+    wxString path;  // empty when not written
+};
+
 // Writes the report as "Auto-Remove-Report.html" into a temporary folder that lives until
-// the program exits, replacing an earlier one, and opens it. The path, or empty when the
-// file could not be written (then nothing is opened).
-wxString ShowAutoDeleteList(ICommandEx& command, const CSuggestedFileList& list, Prompt::ILauncher& launcher);
+// the program exits, replacing an earlier one, and opens it.
+SShownReport ShowAutoDeleteList(ICommandEx& command, const CSuggestedFileList& list, Prompt::ILauncher& launcher);
 
 // Writes a page through write (true when the whole page was written) as
-// "Auto-Remove-Report.html" the way ShowAutoDeleteList does, and opens it: the path, or empty.
-wxString ShowAutoRemoveReport(const std::function<bool(wxOutputStream&)>& write, Prompt::ILauncher& launcher);
+// "Auto-Remove-Report.html" the way ShowAutoDeleteList does, and opens it.
+SShownReport ShowAutoRemoveReport(const std::function<bool(wxOutputStream&)>& write, Prompt::ILauncher& launcher);
 
 } // namespace Orsk::FileManager::Util

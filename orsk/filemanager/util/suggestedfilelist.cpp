@@ -136,6 +136,10 @@ std::uint64_t CSuggestedFileList::ComputeKey(const SCandidate& candidate, int pa
             inBank = bank->second;
     }
     std::uint64_t key = 0;
+    // A sound a kept program still plays goes only when nothing unused is left: before the
+    // last of a bank, before one the library cannot give back.
+    if (anyUnaffected)
+        key |= std::uint64_t(1) << 62;
     if (inBank == 1)
         key |= std::uint64_t(1) << 50;
     if (candidate.notInLibrary)

@@ -127,6 +127,19 @@ TEST(ProgramConverterBoxes, ABundlesResultOpensTheReportItCarried)
     EXPECT_EQ(ShowBundleResult(prompt, launcher, "program", "/b/conversion-report.html", -3, 0), 1);
 }
 
+// "View Log" on a desktop that opens nothing says where the log is.
+TEST(ProgramConverterBoxes, ALogThatCannotBeOpenedIsNamedWithItsPlace)
+{
+    CScriptedPrompt prompt;
+    CRecordingLauncher launcher;
+    launcher.opens = false;
+    prompt.ExpectMessage("Program Converter", ANSWER_YES).ExpectMessage("Program Converter", ANSWER_OK);
+    EXPECT_EQ(ShowBundleResult(prompt, launcher, "program", "/b/conversion-report.html", 2, 1), 0);
+    ASSERT_EQ(prompt.GetMessages().size(), 2u);
+    EXPECT_EQ(prompt.GetMessages()[1].text,
+              "No application could be started to show the log.\n\nIt is saved as:\n/b/conversion-report.html");
+}
+
 TEST_F(ProgramConverterTest, AnEmptyListOrOneWithoutConversionsShowsNothing)
 {
     EXPECT_EQ(Convert(57, {}), CProgramConverter::RESULT_DONE);

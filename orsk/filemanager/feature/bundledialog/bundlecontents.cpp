@@ -132,7 +132,7 @@ bool WriteBundleContents(const ContentMap& contents, const wxString& itemNoun, w
     return html.GetStatus() == Format::OK;
 }
 
-wxString ShowBundleContents(const CBankFitCheck::SSetup& setup, Prompt::ILauncher& launcher)
+Util::SShownReport ShowBundleContents(const CBankFitCheck::SSetup& setup, Prompt::ILauncher& launcher)
 {
     return Util::ShowAutoRemoveReport(
         [&](wxOutputStream& output) {

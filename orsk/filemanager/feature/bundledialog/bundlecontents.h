@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include "orsk/filemanager/feature/bundledialog/bankfitcheck.h"
+#include "orsk/filemanager/util/autodeletereport.h"
 
 class wxOutputStream;
 
@@ -31,7 +32,7 @@ ContentMap BuildBundleContents(const CBankFitCheck::SSetup& setup);
 // The list as an HTML page, the bundle's own files first; false when the stream failed.
 bool WriteBundleContents(const ContentMap& contents, const wxString& itemNoun, wxOutputStream& output);
 // Writes "Auto-Remove-Report.html" into a folder that lives until the program exits and
-// opens it; the path, or empty when it could not be written (then nothing is opened).
-wxString ShowBundleContents(const CBankFitCheck::SSetup& setup, Prompt::ILauncher& launcher);
+// opens it.
+Util::SShownReport ShowBundleContents(const CBankFitCheck::SSetup& setup, Prompt::ILauncher& launcher);
 
 } // namespace Orsk::FileManager::Feature::BundleDialog

@@ -11,6 +11,7 @@
 #include "orsk/filemanager/util/autodeletereport.h"
 #include "orsk/filemanager/util/autodeletetexts.h"
 #include "orsk/filemanager/util/restore.h"
+#include "orsk/filemanager/util/unopenedreport.h"
 
 namespace Orsk::FileManager::Feature::BundleDialog {
 
@@ -155,9 +156,10 @@ void CDlgBundleDownload::OnPrevious()
 void CDlgBundleDownload::OnList()
 {
     if (m_page == 0)
-        ShowBundleContents(m_setup, m_launcher);
+        Util::TellUnopenedReport(this, ShowBundleContents(m_setup, m_launcher));
     else
-        Util::ShowAutoDeleteList(*m_setup.command, m_setup.restore->GetSuggestedFiles(), m_launcher);
+        Util::TellUnopenedReport(
+            this, Util::ShowAutoDeleteList(*m_setup.command, m_setup.restore->GetSuggestedFiles(), m_launcher));
 }
 
 void CDlgBundleDownload::UpdateButtons()

@@ -183,6 +183,32 @@ TEST_F(BundleTest, ABundleHoldsTheProgramsWithEverySoundTheyUse)
     EXPECT_TRUE(left.empty()) << "the temporary folder is cleared";
 }
 
+// Sound partitions of 4 GiB and more: the bundle's check of what it can hold counts their
+// bytes past 32 bits.
+TEST_F(BundleTest, SoundPartitionsOfFourGibibytesAndMoreTakeTheBundle)
+{
+    for (const uint32_t blocks : {65536u, 65537u, 200000u}) {
+        SCOPED_TRACE(blocks);
+        const Adjust large = [&](Sim::SInstrumentProfile& profile) {
+            for (Sim::SPartitionProfile& partition : profile.partitions)
+                if (partition.name == "Piano" || partition.name == "Samp Lib") {
+                    partition.eraseBlockSize = 65536;
+                    partition.blockCount = blocks;
+                }
+        };
+        if (m_device)
+            Switch(Profile("brallo4", large));
+        else
+            Start("brallo4", large);
+        const wxString bundle = BundlePath(std::to_string(blocks).c_str());
+        EXPECT_EQ(Upload({Where("Program", "Grand Hall"), Where("Program", "Strings Pad")}, bundle),
+                  "Bundle uploaded successfully.");
+        EXPECT_THAT(m_window.m_errors, IsEmpty());
+        EXPECT_EQ(MetaFiles(bundle).size(), 2u);
+        m_window.m_errors.clear();
+    }
+}
+
 TEST_F(BundleTest, TheProgressShownGoesForwardOnlyAndEndsAt100)
 {
     Start("brallo4");

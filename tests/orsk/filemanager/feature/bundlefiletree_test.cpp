@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <wx/filename.h>
@@ -137,4 +138,32 @@ TEST(BundleFileTree, BuiltFromLocationsWithTheirDependencies)
     std::vector<Tree::CNode*> all;
     EXPECT_EQ(tree.Collect(Tree::COLLECT_ALL, all), Tree::TREE_OK);
     EXPECT_EQ(all.size(), 3u);
+}
+
+// Two selected programs, the first playing the second: whichever answer arrives first, the
+// second stays a listed file whose own sound is walked, and the walks are the same.
+TEST(BundleFileTree, ASelectedProgramThatAnotherPlaysKeepsItsSoundsInEitherOrder)
+{
+    const SFileLocation ballad(6, 0, 0), grand(6, 0, 1), piano(1, 0, 0), sample(5, 0, 3);
+    std::vector<std::vector<SFileLocation>> walks;
+    for (const bool balladFirst : {true, false}) {
+        SCOPED_TRACE(balladFirst ? "the player answered first" : "the played answered first");
+        Tree tree;
+        tree.BuildFromLocations({ballad, grand}, "/tmp/bundle");
+        if (balladFirst)
+            tree.AddDependencies(ballad, {grand, sample}, true);
+        tree.AddDependencies(grand, {piano}, false);
+        if (!balladFirst)
+            tree.AddDependencies(ballad, {grand, sample}, true);
+        EXPECT_EQ(tree.FindByLocation(grand)->GetKind(), Tree::KIND_BOTH);
+        EXPECT_TRUE(tree.FindByLocation(grand)->IsListed());
+        std::vector<Tree::CNode*> nodes;
+        ASSERT_EQ(tree.Collect(Tree::COLLECT_DEPENDENCIES, nodes), Tree::TREE_OK);
+        std::vector<SFileLocation> walked;
+        for (const Tree::CNode* node : nodes)
+            walked.push_back(node->GetLocation());
+        EXPECT_NE(std::find(walked.begin(), walked.end(), piano), walked.end()) << "the played program's piano";
+        walks.push_back(walked);
+    }
+    EXPECT_EQ(walks[0], walks[1]);
 }

@@ -138,7 +138,9 @@ TEST_F(AutoDeleteReport, TheNeedIsListedPerPartitionInMegabytes)
 TEST_F(AutoDeleteReport, TheReportListsEachFileWithItsUsers)
 {
     Sorvel::Test::CRecordingLauncher launcher;
-    const wxString path = ShowAutoDeleteList(m_command, m_list, launcher);
+    const SShownReport shown = ShowAutoDeleteList(m_command, m_list, launcher);
+    EXPECT_EQ(shown.result, SShownReport::REPORT_OPENED);
+    const wxString path = shown.path;
     ASSERT_FALSE(path.empty());
     EXPECT_TRUE(path.EndsWith("/Auto-Remove-Report.html"));
     EXPECT_EQ(launcher.documents, std::vector<wxString>{path});

@@ -2,8 +2,11 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
+#include <wx/testing.h>
 
 #include "orsk/filemanager/util/autodeletedialog.h"
 #include "orsk/filemanager/util/autodeletepage.h"
@@ -102,6 +105,24 @@ TEST_F(AutoDeleteDialog, OffersToRemoveTheSuggestedSounds)
     EXPECT_EQ(dialog->ShowModal(), wxID_OK);
     dialog->CallAfter([&] { Click(dialog->FindWindow(CAutoDeleteDialog::ID_CANCEL_BUTTON)); });
     EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
+    dialog->Destroy();
+    Drain();
+}
+
+// "Show Auto Delete List..." on a desktop that opens nothing tells where the list is, and the
+// list is there.
+TEST_F(AutoDeleteDialog, AListThatCannotBeOpenedIsNamedWithItsPlace)
+{
+    ASSERT_EQ(m_list.SuggestRemovals(*m_command.GetPartition(SAMPLES), {}, 3 * 1048576), 0);
+    m_launcher.opens = false;
+    auto* dialog = new CAutoDeleteDialog(nullptr, m_command, m_launcher, m_list, "program", "pianos/samples");
+    dialog->Show();
+    Click(dialog->FindWindow(CAutoDeletePage::ID_OPTION_AUTOMATIC));
+    wxTEST_DIALOG(Click(dialog->FindWindow(CAutoDeleteDialog::ID_LIST_BUTTON)),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the place of the list"));
+    ASSERT_EQ(m_launcher.documents.size(), 1u);
+    EXPECT_TRUE(wxFileName::FileExists(m_launcher.documents[0]));
+    EXPECT_FALSE(SaveScreenshot(dialog, "autodelete-dialog-list-not-opened").empty());
     dialog->Destroy();
     Drain();
 }

@@ -111,6 +111,16 @@ TEST_F(SuggestedFiles, TheFileThatHurtsLeastGoesFirst)
              t.Program(0, 1, "Two", {"Used"});
          },
          50, {"Unused"}},
+        {"an unused sample, alone in its bank or unknown to the library, before one a program plays",
+         [](SuggestedFiles& t) {
+             t.Sample(0, 0, "Used 1", 100);
+             t.Sample(0, 1, "Used 2", 100);
+             t.Sample(1, 0, "Huge 1", 100);
+             t.Sample(2, 0, "Huge 2", 100);
+             t.Program(0, 0, "Uses Used 1", {"Used 1"});
+             t.Program(0, 1, "Uses Used 2", {"Used 2"});
+         },
+         150, {"Huge 1", "Huge 2"}},
         {"a sample whose bank keeps others before the last of its bank",
          [](SuggestedFiles& t) {
              t.Sample(0, 0, "Alone", 100);
