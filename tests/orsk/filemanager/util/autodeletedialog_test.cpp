@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/filename.h>
+#include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -118,6 +119,12 @@ TEST_F(AutoDeleteDialog, AListThatCannotBeOpenedIsNamedWithItsPlace)
     auto* dialog = new CAutoDeleteDialog(nullptr, m_command, m_launcher, m_list, "program", "pianos/samples");
     dialog->Show();
     Click(dialog->FindWindow(CAutoDeletePage::ID_OPTION_AUTOMATIC));
+    // What goes is seen in the window before it is agreed to.
+    auto* rows = Find<wxListBox>(dialog, CAutoDeletePage::ID_DELETE_LIST);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE(rows->IsShown());
+    ASSERT_EQ(rows->GetCount(), 2u);
+    EXPECT_EQ(rows->GetString(0), "Strings (Samp Lib, 2.0 MB) - not used");
     wxTEST_DIALOG(Click(dialog->FindWindow(CAutoDeleteDialog::ID_LIST_BUTTON)),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the place of the list"));
     ASSERT_EQ(m_launcher.documents.size(), 1u);
