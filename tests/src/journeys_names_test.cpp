@@ -10,11 +10,17 @@
 #include <wx/filename.h>
 #include <wx/testing.h>
 
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+
+#include "orsk/filemanager/feature/bundledialog/bankselectionpage.h"
+#include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
 #include "orsk/filemanager/feature/dlgbackupcontents.h"
 #include "orsk/upload/dialogupload.h"
 #include "sim/contentdependencies.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/support/expectchooser.h"
+#include "tests/support/containerwriter.h"
 #include "tests/support/expectmessage.h"
 
 namespace {
@@ -111,6 +117,76 @@ Sim::SInstrumentProfile NamesProfile(bool filled)
         for (Sim::SPartitionProfile& partition : profile.partitions)
             if (partition.name == "Program" || partition.name == "Synth Preset")
                 partition.content.clear();
+    return profile;
+}
+
+// The bundle download wizard: the bank chosen, the bundle added to it, Download pressed.
+class CExpectWizard
+    : public wxExpectModalBase<Orsk::FileManager::Feature::BundleDialog::CDlgBundleDownload, CExpectWizard> {
+protected:
+    int OnInvoked(Orsk::FileManager::Feature::BundleDialog::CDlgBundleDownload* dialog) const override
+    {
+        using Page = Orsk::FileManager::Feature::BundleDialog::CBankSelectionPage;
+        auto* bank = static_cast<wxChoice*>(dialog->FindWindow(Page::ID_BANK));
+        bank->SetSelection(1);
+        wxCommandEvent chosen(wxEVT_CHOICE, Page::ID_BANK);
+        chosen.SetEventObject(bank);
+        chosen.SetInt(1);
+        bank->GetEventHandler()->ProcessEvent(chosen);
+        auto* add = static_cast<wxRadioButton*>(dialog->FindWindow(Page::ID_ADD));
+        add->SetValue(true);
+        wxCommandEvent radio(wxEVT_RADIOBUTTON, Page::ID_ADD);
+        radio.SetEventObject(add);
+        add->GetEventHandler()->ProcessEvent(radio);
+        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, "journey-names-bundle-wizard").empty());
+        dialog->Hide();
+        return wxID_OK;
+    }
+};
+
+// The model's demo with sounds the program can read, and programs of the given names that
+// name their sounds in their data, all playing the demo's first sample; every file of the
+// kind and version the model takes. Without the programs for the second instrument.
+Sim::SInstrumentProfile BundleNamesProfile(bool withPrograms)
+{
+    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
+    Sim::AddDemoContent(profile, "brallo4");
+    const auto model = Orsk::Product::CreateProductForId(profile.productId);
+    int32_t samples = -1;
+    for (size_t index = 0; index < profile.partitions.size(); ++index)
+        if (profile.partitions[index].name == "Samp Lib")
+            samples = static_cast<int32_t>(index);
+    uint32_t seed = 0;
+    for (Sim::SPartitionProfile& partition : profile.partitions) {
+        if (partition.name == "Piano")
+            partition.content.clear();
+        if (partition.name == "Samp Lib")
+            for (Sim::SPlacedFile& placed : partition.content) {
+                // A sample lies in the bank of its category, where the model puts it.
+                ++placed.key.bank;
+                placed.file.category = placed.key.bank << 16;
+                placed.file.data = Sorvel::Test::SoundData(placed.file.size, ++seed);
+                placed.file.size = static_cast<uint32_t>(placed.file.data.size());
+            }
+        if (partition.name == "Program") {
+            partition.content.resize(withPrograms ? std::size(kProgramNames) : 0);
+            for (size_t i = 0; i < partition.content.size(); ++i) {
+                Sim::SStoredFile& file = partition.content[i].file;
+                file.name = kProgramNames[i];
+                file.dependencies.clear();
+                file.dependencies.emplace_back(samples, 1, 0);
+                file.data.push_back(static_cast<uint8_t>(i));
+                file.data = Sim::WithDependencies(file.data, file.dependencies);
+                file.size = static_cast<uint32_t>(file.data.size());
+            }
+        }
+        const Orsk::Product::CFileSpecList& specs = model->GetPartition(partition.name).GetPrimarySpecs();
+        if (specs.Size() > 0)
+            for (Sim::SPlacedFile& placed : partition.content) {
+                placed.file.typeCode = static_cast<uint32_t>(specs.At(0).GetType().ToInt());
+                placed.file.fileVersion = static_cast<uint32_t>(std::max(specs.At(0).GetMinVersion(), 0));
+            }
+    }
     return profile;
 }
 
@@ -255,6 +331,58 @@ TEST_F(NamesJourney, UploadAndDownloadKeepEveryName)
                                                                                    Only(downloaded, "Program"));
     EXPECT_EQ(withoutPlaces(Only(downloaded, "Synth Preset")), withoutPlaces(Only(original, "Synth Preset")))
         << Differences(Only(original, "Synth Preset"), Only(downloaded, "Synth Preset"));
+}
+
+// Every program of the names goes into one bundle from the first instrument and from there
+// into the second, each with its own name and the sample it plays.
+TEST_F(NamesJourney, BundleUpAndDownKeepsEveryName)
+{
+    m_journey = "names-bundle";
+    Open();
+    auto first = Connect(BundleNamesProfile(true));
+    CPartitionPage* programs = &ShowPartition("Program");
+    std::vector<SFileLocation> all;
+    for (const auto& [name, key] : FilesOn(*first, "Program"))
+        all.emplace_back(programs->GetPartitionIndex(), key.bank, key.location);
+    ASSERT_EQ(all.size(), std::size(kProgramNames));
+    programs->SelectLocations(all);
+    PumpPending();
+    const std::set<std::string> original = Only(Described(*first), "Program");
+
+    const wxString folder = m_scratch.Path("bundles");
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const wxString bundle =
+        folder + "/Names." + Orsk::Product::GetProduct()->GetPartition("Program").GetBundleExtension();
+    wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), CExpectUpload(), CExpectFile(bundle));
+    ASSERT_TRUE(PumpUntil([&] { return wxFileName::FileExists(bundle); }, 20000)) << Status(0).ToStdString();
+    ASSERT_TRUE(Idle(20000));
+    EXPECT_EQ(Status(0), "Bundle uploaded successfully.");
+    Step("uploaded");
+
+    m_session.Unplug(*first);
+    m_session.Rescan();
+    ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }, 10000));
+    auto second = Connect(BundleNamesProfile(false));
+    programs = &ShowPartition("Program");
+    wxTEST_DIALOG(
+        {
+            DropFiles(*programs, wxArrayString(1, &bundle));
+            ASSERT_TRUE(PumpUntil([&] { return Status(0) == "Bundle downloaded successfully."; }, kLongMs))
+                << Status(0).ToStdString();
+        },
+        CExpectWizard(), CExpectNonStandardNames());
+    ASSERT_TRUE(Idle());
+    Step("downloaded");
+    // The programs went into the second bank, and play the sample the second instrument
+    // holds where the first held it.
+    const auto names = [](const std::set<std::string>& described) {
+        std::multiset<std::string> lines;
+        for (const std::string& line : described)
+            lines.insert(line.substr(line.find(' ')));
+        return lines;
+    };
+    const std::set<std::string> downloaded = Only(Described(*second), "Program");
+    EXPECT_EQ(names(downloaded), names(original)) << Differences(original, downloaded);
 }
 
 } // namespace

@@ -161,7 +161,7 @@ wxString LocalFileName(const wxString& name)
     for (size_t i = 0; i < name.length(); ++i) {
         const wxUniChar ch = name[i];
         const auto code = ch.GetValue();
-        const bool escaped = code < 0x20 || code == 0x7F || ch == '/' || ch == '\\' || ch == '%' ||
+        const bool escaped = code < 0x20 || code == 0x7F || ch == '/' || ch == '\\' || ch == ':' || ch == '%' ||
                              (i == 0 && ch == '.') || static_cast<int>(i) == suffix;
         if (escaped && code <= 0xFF)
             file << wxString::Format("%%%02X", static_cast<unsigned>(code));

@@ -23,10 +23,11 @@ wxString GetBaseName(const wxString& path);
 wxString UniqueLocalPath(const wxString& path);
 
 // The file name (without extension) an instrument file of this name gets on the computer,
-// from which DownloadName gives the name back whole: "%", "/", "\\", control characters, a
-// leading "." and a "#" that would read as a copy suffix are written as "%" and two hex
-// digits ("Str/Pad" -> "Str%2FPad", ".." -> "%2E.", "Take#2" -> "Take%232"); "Unnamed" for
-// an empty name. Every other letter stays, so the names read as the user wrote them.
+// from which DownloadName gives the name back whole. "%", "/", "\\", ":" (a drive or stream
+// on some systems, refused inside bundles), control characters, a leading "." and a "#"
+// that would read as a copy suffix are written as "%" and two hex digits ("Str/Pad" ->
+// "Str%2FPad", ".." -> "%2E.", "Take#2" -> "Take%232"); "Unnamed" for an empty name. Every
+// other letter stays, so the names read as the user wrote them.
 wxString LocalFileName(const wxString& name);
 
 // The instrument name for a local file's name (without extension): its copy suffix cut when

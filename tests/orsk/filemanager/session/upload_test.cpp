@@ -96,7 +96,7 @@ TEST_F(Uploads, NameFilesAsOneSafePathComponent)
         {wxS("."), wxS("%2E.ub2p")},
         {wxS(".."), wxS("%2E..ub2p")},
         {wxS("../../evil"), wxS("%2E.%2F..%2Fevil.ub2p")},
-        {wxS("C#m Jazz: Str/Pad"), wxS("C#m Jazz: Str%2FPad.ub2p")},
+        {wxS("C#m Jazz: Str/Pad"), wxS("C#m Jazz%3A Str%2FPad.ub2p")},
         {wxS("a\\b"), wxS("a%5Cb.ub2p")},
         {wxString("tab\there"), wxS("tab%09here.ub2p")},
     };

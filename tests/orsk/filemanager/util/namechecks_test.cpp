@@ -46,7 +46,7 @@ TEST(CopySuffix, EveryNameComesBackFromItsFileName)
         {"a\\b", "a%5Cb"},
         {"tab\there", "tab%09here"},
         {"100%", "100%25"},
-        {"Key: A#2 Pad_01", "Key: A#2 Pad_01"},
+        {"Key: A#2 Pad_01", "Key%3A A#2 Pad_01"},
         {"Cr\xC3\xA8me", "Cr\xC3\xA8me"},
     };
     for (const SCase& c : cases) {
