@@ -11,6 +11,7 @@
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/queue/entryqueue.h"
 #include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/filemanager/util/namechecks.h"
 #include "orsk/filestream/result.h"
 #include "orsk/product/spartition.h"
 
@@ -329,14 +330,16 @@ ICommand::EResult CDownloadPlanner::PlanDownload(const SDownloadTarget& target, 
     std::set<SFileLocation> replacedPlaces;
     for (const auto& group : ordered) {
         for (const CLocalFilePtr& file : group) {
-            if (live->HasUniqueNames() && !names.insert(file->GetName()).second)
+            const wxString name =
+                Util::DownloadName(file->GetName(), !live->HasUniqueNames());
+            if (live->HasUniqueNames() && !names.insert(name).second)
                 return FileExists(file, text);
             CFile* replaced = nullptr;
             if (live->IsValid()) {
                 if (!live->HasUniqueNames())
                     live->FindFileByLocation(target.location, replaced);
                 else
-                    live->FindFileByName(file->GetName(), replaced, false);
+                    live->FindFileByName(name, replaced, false);
             }
             if (replaced && replacedPlaces.count(replaced->GetFileLocation()))
                 replaced = nullptr;

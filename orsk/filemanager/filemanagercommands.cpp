@@ -140,6 +140,7 @@ ICommand::EResult CFileManager::Upload(const Locations& locations, int folderMod
     if (const EResult admitted = AdmitPlanned())
         return admitted;
     Queue::CEntryQueue plan;
+    const auto taken = std::make_shared<std::set<wxString>>();
     for (const SFileLocation& location : locations) {
         wxString destination = base;
         if (folderMode == 1 || folderMode == 2)
@@ -158,7 +159,8 @@ ICommand::EResult CFileManager::Upload(const Locations& locations, int folderMod
             return RESULT_LOCAL_FILE_ERROR;
         const wxString temporary(reserved.Release().c_str(), *wxConvFileName);
         plan.PushBack(std::make_unique<Queue::CUploadTempFile>(location, CLocalFile::Create(temporary),
-                                                               BlocksAt(GetPartition(location.partition), location)));
+                                                               BlocksAt(GetPartition(location.partition), location),
+                                                               taken));
     }
     return SubmitPlan(plan);
 }

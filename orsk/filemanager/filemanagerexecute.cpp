@@ -13,6 +13,7 @@
 #include "orsk/filemanager/queue/entryqueue.h"
 #include "orsk/filemanager/queue/progress.h"
 #include "orsk/filemanager/queueprogress.h"
+#include "orsk/filemanager/util/namechecks.h"
 #include "orsk/filestream/result.h"
 #include "orsk/stream/iinput.h"
 #include "orsk/protocol/filetransfer/filetransfer.h"
@@ -258,11 +259,8 @@ Queue::SStarted CFileManager::StartDownload(Queue::CDownload& entry)
     record.SetCRC(file->GetMetaData()->GetCRC());
     record.SetHook(nullptr);
     record.SetFileLocation(entry.GetLocation());
-    wxString name = file->GetName();
     const CPartition* live = GetPartition(entry.GetPartition());
-    if (!live->HasUniqueNames())
-        name = name.BeforeFirst('#');
-    record.SetName(name);
+    record.SetName(Util::DownloadName(file->GetName(), !live->HasUniqueNames()));
     m_state = STATE_DOWNLOAD;
     return {m_client->Download(record, *input), "Unable to execute Download: %s"};
 }

@@ -1,5 +1,7 @@
 #include "orsk/filemanager/filemanager.h"
 
+#include <set>
+
 #include <wx/datetime.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -48,10 +50,7 @@ bool HasUsableTime(const wxDateTime& time)
 // The instrument names the file; whatever it sends, the name stays inside the upload's folder.
 wxString CFileManager::GetUploadFileName(int partition, const CFile& file) const
 {
-    const wxString name = file.GetName();
-    wxString base = name.empty() || name == wxS(".") || name == wxS("..")
-                        ? wxString(wxS("Unnamed"))
-                        : Protocol::FileTransfer::SBankInfo::ToPathComponent(name);
+    const wxString base = Util::LocalFileName(file.GetName());
     const wxString extension = ModelPartition(partition).GetExtensionForFile(file);
     return extension.empty() ? base : base + wxS(".") + extension;
 }
@@ -151,11 +150,15 @@ bool CFileManager::FinishUploadFile(Queue::CUploadBase& entry, wxString& finalPa
     const CPartition* live = GetPartition(partition);
     const wxString folder = wxFileName(temporary->GetFullPath()).GetPath();
     finalPath = wxFileName(folder, GetUploadFileName(partition, *entry.GetFile())).GetFullPath();
-    if (live && !live->HasUniqueNames() && FileSystem::FileExists(finalPath))
+    // A file found at the name is replaced only when it was there before this command: two
+    // files of one command whose names clean to the same text both stay.
+    std::set<wxString>& taken = upload.GetTakenPaths();
+    if (((live && !live->HasUniqueNames()) || taken.count(finalPath) != 0) && FileSystem::FileExists(finalPath))
         finalPath = Util::UniqueLocalPath(finalPath);
     temporary->Reset();
     if (!wxRenameFile(temporary->GetFullPath(), finalPath, true))
         return false;
+    taken.insert(finalPath);
     if (m_cacheEnabled && m_cache && live && live->HasUniqueNames() &&
         live->GetInfo().HasFlag(SPartitionInfo::FLAG_CRC_VALID))
         m_cache->Add(CLocalFile::Create(finalPath));

@@ -1,3 +1,4 @@
+#include <set>
 #include <sys/stat.h>
 #include <vector>
 #include <wx/filename.h>
@@ -76,6 +77,7 @@ CZipArchive::EResult CZipArchive::Extract(const wxString& destination)
     // Every entry is checked before the first file is written, so that a hostile or
     // unsupported archive leaves nothing behind.
     std::vector<SPlannedFile> plan;
+    std::set<wxString> targets;
     std::uint64_t total = 0;
     for (const SZipEntry& entry : reader.GetEntries()) {
         wxString relative;
@@ -84,8 +86,16 @@ CZipArchive::EResult CZipArchive::Extract(const wxString& destination)
         if (!SafeRelativePath(entry.name, relative))
             return Fail(wxString::Format("The archive entry \"%s\" would be written outside the destination folder.",
                                          entry.name) + kNothingExtracted);
-        if (entry.IsDir() || entry.IsSymLink() || relative.empty())
+        // A link left out would be a file missing from what the archive stands for; the
+        // reader of the extracted folder could not tell. The whole archive is refused.
+        if (entry.IsSymLink())
+            return Fail(wxString::Format("The archive entry \"%s\" is a link, not a file.", entry.name) +
+                        kNothingExtracted);
+        if (entry.IsDir() || relative.empty())
             continue;
+        if (!targets.insert(relative).second)
+            return Fail(wxString::Format("The archive holds the entry \"%s\" twice.", entry.name) +
+                        kNothingExtracted);
         if (!reader.CanCopy(entry))
             return Fail(reader.GetError() + kNothingExtracted);
         if (ExpandsTooMuch(entry))

@@ -110,6 +110,7 @@ private:
     void FinishBackup();
     EResult WriteArchive();
     EResult PruneFolders();
+    bool HasSharedArchivePaths(int partition) const;
     EResult CleanPartitionFolder(int partition, bool fullRestore);
     EResult BuildUploadList(int partition, bool fullRestore, Locations& uploads);
 

@@ -14,6 +14,7 @@
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/queueprogress.h"
+#include "orsk/filemanager/util/namechecks.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
@@ -25,7 +26,6 @@
 
 namespace Orsk::FileManager::Feature {
 
-using Protocol::FileTransfer::SBankInfo;
 using Protocol::FileTransfer::SFileLocation;
 using Protocol::FileTransfer::SPartitionInfo;
 
@@ -255,20 +255,21 @@ CBackup::EResult CBackup::PlanPartitionRestore(int partition, bool fullRestore, 
     for (const wxString& path : paths) {
         if (IsForeignSystemFile(path))
             continue;
-        const wxString name = wxFileName(path).GetName();
+        const CLocalFilePtr file = CLocalFile::Create(path);
+        FileStream::EResult status = FileStream::FS_SUCCESS;
+        const FileStream::CMetaData* meta = file->GetMetaData(&status);
+        if (status != FileStream::FS_SUCCESS || !meta || meta->GetSize() < 0) {
+            Status("Restore failed: Unable to read " + path);
+            return RESULT_REFUSED;
+        }
+        // Compared in the form the download gives the instrument.
+        const wxString name = Util::DownloadName(wxFileName(path).GetName(), !live->HasUniqueNames());
         if (!fullRestore && !names.insert(name).second) {
             ShowBox(m_services.prompt, "Backup Archive Not Valid",
                     "This Backup Archive appears corrupt and cannot be used for Restore.\n\nReason: Archive contains "
                     "duplicates of the " +
                         live->GetName() + " file:\n\n" + name + "\n");
             Status("Restore failed: Archive extraction error");
-            return RESULT_REFUSED;
-        }
-        const CLocalFilePtr file = CLocalFile::Create(path);
-        FileStream::EResult status = FileStream::FS_SUCCESS;
-        const FileStream::CMetaData* meta = file->GetMetaData(&status);
-        if (status != FileStream::FS_SUCCESS || !meta || meta->GetSize() < 0) {
-            Status("Restore failed: Unable to read " + path);
             return RESULT_REFUSED;
         }
         // Sizes as 64-bit counts of whole blocks; a partition that reports no block size is
@@ -295,14 +296,9 @@ CBackup::EResult CBackup::PlanPartitionRestore(int partition, bool fullRestore, 
         return RESULT_TOO_BIG;
     }
 
-    // The archive names each file as the backup stored it: compared in that form.
     std::vector<CRestorePlan::SFile> present;
-    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
-        const wxString name = it->second->GetName();
-        const wxString stored = name.empty() || name == "." || name == ".." ? wxString("Unnamed")
-                                                                              : SBankInfo::ToPathComponent(name);
-        present.push_back({stored, it->second->GetFileLocation()});
-    }
+    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it)
+        present.push_back({it->second->GetName(), it->second->GetFileLocation()});
     plan.AddPartition(present, archived, fullRestore);
     return RESULT_STARTED;
 }

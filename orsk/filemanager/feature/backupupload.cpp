@@ -82,9 +82,7 @@ wxString CBackup::BankFolder(int partition, int bank) const
 // The name the file manager's upload gives the file.
 wxString CBackup::ArchivePath(int partition, const CFile& file) const
 {
-    const wxString name = file.GetName();
-    const wxString base = name.empty() || name == "." || name == ".." ? wxString("Unnamed")
-                                                                        : SBankInfo::ToPathComponent(name);
+    const wxString base = Util::LocalFileName(file.GetName());
     const wxString extension = Util::ModelPartition(*GetManager(), partition).GetExtensionForFile(file);
     return BankFolder(partition, file.GetBank()) + kSeparator +
            (extension.empty() ? base : base + "." + extension);
@@ -96,6 +94,21 @@ bool CBackup::RemoveInside(const wxString& path) const
     if (root.empty() || path == root || !FileSystem::IsSameOrInside(path, root))
         return false;
     return FileSystem::RemoveTree(path);
+}
+
+// Two files whose names clean to one file name (or repeat, where the partition allows it)
+// cannot both keep the path the archive gives them: the upload numbers the later ones, and
+// an update could no longer tell by path which archived file is which instrument file.
+bool CBackup::HasSharedArchivePaths(int partition) const
+{
+    const CPartition* live = GetManager()->GetPartition(partition);
+    if (!live)
+        return false;
+    std::set<wxString> paths;
+    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it)
+        if (!paths.insert(ArchivePath(partition, *it->second)).second)
+            return true;
+    return false;
 }
 
 CBackup::EResult CBackup::UploadForBackup()
@@ -145,11 +158,12 @@ CBackup::EResult CBackup::UploadForBackup()
     }
     Locations uploads;
     for (const SBackupSettings::SPartitionEntry& entry : m_settings.partitions) {
-        if (const EResult cleaned = CleanPartitionFolder(entry.index, entry.fullRestore)) {
+        const bool whole = entry.fullRestore || HasSharedArchivePaths(entry.index);
+        if (const EResult cleaned = CleanPartitionFolder(entry.index, whole)) {
             Status("Unable to clean out local dir.");
             return cleaned;
         }
-        if (const EResult listed = BuildUploadList(entry.index, entry.fullRestore, uploads))
+        if (const EResult listed = BuildUploadList(entry.index, whole, uploads))
             return listed;
     }
 
@@ -279,15 +293,6 @@ CBackup::EResult CBackup::ExtractArchive()
     case BACKUP_META_OK: break;
     case BACKUP_META_FORMAT_NOT_SUPPORTED: return RESULT_ARCHIVE_ERROR;
     case BACKUP_META_UNREADABLE: return RESULT_META_ERROR;
-    }
-    for (int index = 0; index < GetManager()->GetPartitionCount(); ++index) {
-        const CPartition* live = GetManager()->GetPartition(index);
-        if (!live || !live->HasUniqueNames())
-            continue;
-        const wxString name = SBankInfo::ToPathComponent(live->GetName());
-        if (FileSystem::DirExists(m_tempFolder.GetPath() + kSeparator + name) &&
-            !Util::MakeNamesUnique(m_tempFolder.GetPath(), name))
-            return RESULT_ARCHIVE_ERROR;
     }
     Product::CProductBase* model = Product::GetProduct();
     if (model && model->CheckArchiveVersion(false, m_tempFolder.GetPath(), m_contentVersion) !=

@@ -195,6 +195,9 @@ protected:
     int PlanDownloads(int bank, bool downloadOnly, Records& records);
     int IssueDownloads(const Records& records, const Locations& deletes, bool downloadOnly,
                        CLocalFileCollection& collection);
+    // Every file the meta data lists is in the bundle, and every file of the bundle is listed;
+    // else the run fails naming the first that is not, before anything is changed.
+    bool CheckContents();
     bool CheckListedFiles(Nodes& listed);
     int DownloadNode(CBundleFileTree::CNode& node, int bank, Records& records, bool downloadOnly);
     EPrepared PrepareFile(const wxString& name, int bank, SDownloadRecord& record);

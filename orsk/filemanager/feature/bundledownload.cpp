@@ -4,8 +4,10 @@
 // queue. When the last file has arrived, programs are relinked where the model needs it and
 // the sounds the archive lacks are fetched from the sound library.
 #include <algorithm>
+#include <set>
 #include <tuple>
 
+#include <wx/dir.h>
 #include <wx/filename.h>
 
 #include "orsk/filemanager/downloadtarget.h"
@@ -94,6 +96,8 @@ int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, C
 
     if (const EResult verified = Verify(m_tree, m_srcBank))
         return verified;
+    if (!CheckContents())
+        return RESULT_FAILED;
     steps.NextStep();
     GetManager()->SetWorkingFolder(wxFileName(m_bundleFile->GetFullPath()).GetPath());
 
@@ -363,6 +367,38 @@ wxString CBundle::LostFiles() const
         lost += wxString::Format("\n%s (%s)", name, live->GetName());
     }
     return lost.empty() ? lost : "The instrument no longer holds these files it held before the download:" + lost;
+}
+
+bool CBundle::CheckContents()
+{
+    const wxString& root = m_tempFolder.GetPath();
+    std::vector<CBundleFileTree::CNode*> nodes;
+    m_tree->Collect(CBundleFileTree::COLLECT_ALL, nodes);
+    std::set<wxString> known{GetMetaDataPath()};
+    wxString problem;
+    for (const CBundleFileTree::CNode* node : nodes) {
+        const wxString path = root + kSeparator + node->GetName();
+        known.insert(path);
+        // A sound the bundle leaves out may come from the sound library; a listed file not.
+        if (problem.empty() && node->IsListed() && !FileSystem::FileExists(path))
+            problem = "The bundle lists \"" + node->GetName() + "\", but does not hold it.";
+    }
+    if (problem.empty()) {
+        wxArrayString files;
+        wxDir::GetAllFiles(root, &files, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+        for (const wxString& path : files)
+            if (!known.count(path)) {
+                wxString relative = path;
+                CBundleFileTree::MakeRelative(relative, root);
+                problem = "The bundle holds \"" + relative + "\", which its meta data does not list.";
+                break;
+            }
+    }
+    if (problem.empty())
+        return true;
+    const wxString text = "Unable to use program bundle " + m_bundleFile->GetFullPath();
+    Fail(text, text + "\n\n" + problem + "\n\nNothing was changed on the instrument.");
+    return false;
 }
 
 bool CBundle::CheckListedFiles(Nodes& listed)

@@ -1,6 +1,8 @@
 #include "orsk/filemanager/feature/bundlefiletree.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include <wx/filename.h>
 #include <wx/tokenzr.h>
@@ -58,6 +60,21 @@ CBundleFileTree::EResult CBundleFileTree::BuildFromMetaData(const std::vector<CB
                                                             const wxString& rootFolder, wxString& message)
 {
     m_root = rootFolder;
+    // By name, so that a long list is read in one pass rather than searched for every entry.
+    std::map<wxString, CNode*> byName;
+    for (const auto& node : m_nodes)
+        byName.emplace(node->m_name, node.get());
+    const auto findOrAdd = [&](const wxString& name, bool& existed) -> CNode& {
+        CNode*& slot = byName[name];
+        existed = slot != nullptr;
+        if (!existed) {
+            m_nodes.push_back(std::make_unique<CNode>());
+            slot = m_nodes.back().get();
+            slot->m_name = name;
+        }
+        return *slot;
+    };
+    std::set<wxString> listed;
     for (const CBundleMetaData::SFile& entry : files) {
         for (const wxString& name : entry.dependencies)
             if (!IsSafeRelativeName(name)) {
@@ -70,24 +87,35 @@ CBundleFileTree::EResult CBundleFileTree::BuildFromMetaData(const std::vector<CB
             Clear();
             return TREE_UNSAFE_NAME;
         }
-        const bool existed = FindByName(entry.name) != nullptr;
-        CNode& node = FindOrAddByName(entry.name);
+        // Two entries of one file would give it two dependency lists: which one it plays
+        // could not be told.
+        if (!listed.insert(entry.name).second) {
+            message = "The bundle lists the file \"" + entry.name + "\" twice";
+            Clear();
+            return TREE_DUPLICATE;
+        }
+        bool existed = false;
+        CNode& node = findOrAdd(entry.name, existed);
         node.m_kind = existed ? KIND_BOTH : KIND_LISTED;
         for (const wxString& name : entry.dependencies) {
-            const bool known = FindByName(name) != nullptr;
-            CNode& dependency = FindOrAddByName(name);
+            bool known = false;
+            CNode& dependency = findOrAdd(name, known);
             if (!known)
                 dependency.m_kind = KIND_DEPENDENCY;
             node.m_dependencies.push_back(&dependency);
         }
     }
+    // A listed file that another one depends on keeps each of its own dependencies once.
+    std::set<CNode*> deduplicated;
     for (const auto& node : m_nodes)
         for (CNode* dependency : node->m_dependencies) {
-            if (dependency->m_kind != KIND_LISTED && dependency->m_kind != KIND_BOTH)
+            if ((dependency->m_kind != KIND_LISTED && dependency->m_kind != KIND_BOTH) ||
+                !deduplicated.insert(dependency).second)
                 continue;
+            std::set<CNode*> seen;
             std::vector<CNode*> unique;
             for (CNode* own : dependency->m_dependencies)
-                if (std::find(unique.begin(), unique.end(), own) == unique.end())
+                if (seen.insert(own).second)
                     unique.push_back(own);
             dependency->m_dependencies = std::move(unique);
         }

@@ -35,6 +35,7 @@ public:
         TREE_OK = 0,
         TREE_UNSAFE_NAME = 1,  // a name leaves the bundle's folder
         TREE_CYCLE = 2,        // a file depends on itself, directly or through others
+        TREE_DUPLICATE = 3,    // a file is listed twice
     };
 
     class CNode {

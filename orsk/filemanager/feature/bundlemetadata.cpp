@@ -1,5 +1,6 @@
 #include "orsk/filemanager/feature/bundlemetadata.h"
 
+#include <map>
 #include <utility>
 
 #include <wx/arrstr.h>
@@ -29,14 +30,25 @@ wxString FromArchivePath(const wxString& path)
     return local;
 }
 
-// An attribute that must name a file inside the archive, read into the platform's form.
-bool ReadPathAttribute(const wxXmlNode& element, const wxString& name, wxString* path)
+// A path that must name a file inside the archive, read into the platform's form.
+bool ReadPath(const wxString& text, wxString* path)
 {
-    wxString text;
-    if (!element.GetAttribute(name, &text) || !CBundleMetaData::IsSafeArchivePath(text))
+    if (!CBundleMetaData::IsSafeArchivePath(text))
         return false;
     *path = FromArchivePath(text);
     return true;
+}
+
+bool ReadPathAttribute(const wxXmlNode& element, const wxString& name, wxString* path)
+{
+    wxString text;
+    return element.GetAttribute(name, &text) && ReadPath(text, path);
+}
+
+bool ReadPathAttribute(const std::map<wxString, wxString>& attributes, const wxString& name, wxString* path)
+{
+    const auto found = attributes.find(name);
+    return found != attributes.end() && ReadPath(found->second, path);
 }
 
 } // namespace
@@ -137,9 +149,14 @@ bool CBundleMetaData::Load()
             return Fail("A file entry has no name, or one that leads outside the bundle.");
         if (!ReadIntAttribute(*child, "depCnt", &count) || count < 0)
             return Fail(wxString::Format("The file entry \"%s\" has no valid dependency count.", file.name));
+        // The attributes by name, read once: a long list looked up attribute by attribute
+        // would take time growing with its square.
+        std::map<wxString, wxString> attributes;
+        for (const wxXmlAttribute* attribute = child->GetAttributes(); attribute; attribute = attribute->GetNext())
+            attributes.emplace(attribute->GetName(), attribute->GetValue());
         for (int i = 0; i < count; ++i) {
             wxString dependency;
-            if (!ReadPathAttribute(*child, wxString::Format("dep%d", i), &dependency))
+            if (!ReadPathAttribute(attributes, wxString::Format("dep%d", i), &dependency))
                 return Fail(wxString::Format("The file entry \"%s\" lacks dependency %d, or it leads "
                                              "outside the bundle.",
                                              file.name, i));

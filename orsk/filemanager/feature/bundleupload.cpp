@@ -3,6 +3,7 @@
 // the meta document.
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include <wx/filename.h>
 
@@ -15,6 +16,7 @@
 #include "orsk/filemanager/util/dependencies.h"
 #include "orsk/filemanager/util/filecompare.h"
 #include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/filemanager/util/namechecks.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"
@@ -318,7 +320,8 @@ int CBundle::UploadFiles(const std::vector<CBundleFileTree::CNode*>& nodes)
             Util::SCmpFileRes compared;
             if (live && FileSystem::FileExists(path) &&
                 Util::CmpFile(*live, CLocalFile::Create(path), &compared) == 0 &&
-                compared.flags == Util::SCmpFileRes::ON_INSTRUMENT) {
+                compared.flags == Util::SCmpFileRes::ON_INSTRUMENT &&
+                compared.location.bank == location.bank && compared.location.location == location.location) {
                 if (CBundleFileTree::CNode* kept = m_tree->FindByLocation(location)) {
                     m_tree->SetName(location, path);
                     kept->SetDone(1);
@@ -349,7 +352,7 @@ bool CBundle::BuildArchiveName(const SFileLocation& location, wxString& path) co
     if (!file)
         return false;
     const wxString extension = Util::ModelPartition(*GetManager(), location.partition).GetExtensionForFile(*file);
-    const wxString name = Protocol::FileTransfer::SBankInfo::ToPathComponent(file->GetName());
+    const wxString name = Util::LocalFileName(file->GetName());
     path = GetManager()->GetSubFolderName(1, location.partition, location.bank) + kSeparator +
            (extension.empty() ? name : name + "." + extension);
     return true;
@@ -369,12 +372,16 @@ void CBundle::WriteBundle()
     Status("Creating program bundle...");
     if (!CheckArchive(*m_tree) || !SaveMetaData(GetMetaDataPath(), *m_tree, m_srcBank))
         return;
-    CLocalFileCollection files;
-    files.AddPath(m_tempFolder.GetPath(), 0);
+    // The archive holds exactly what meta.xml lists, each file once: a folder listing would
+    // leave out files it takes for hidden ones, and take in whatever else lies there.
+    std::vector<CBundleFileTree::CNode*> nodes;
+    m_tree->Collect(CBundleFileTree::COLLECT_ALL, nodes);
+    std::set<wxString> unique{GetMetaDataPath()};
+    for (const CBundleFileTree::CNode* node : nodes)
+        unique.insert(m_tempFolder.GetPath() + kSeparator + node->GetName());
     wxArrayString paths;
-    for (auto it = files.begin(); it != files.end(); ++it)
-        paths.push_back((*it)->GetFullPath());
-    paths.Sort();
+    for (const wxString& path : unique)
+        paths.push_back(path);
     Zip::CZipArchive archive(m_bundleFile->GetFullPath(), this);
     if (archive.Create(paths, m_tempFolder.GetPath()) == Zip::CZipArchive::Result_Done)
         Complete("Bundle uploaded successfully.");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <wx/string.h>
@@ -77,13 +78,19 @@ private:
 // when the entry goes (the upload failed or was cancelled) is deleted with it.
 class CUploadTempFile : public CUploadBase {
 public:
-    CUploadTempFile(const SFileLocation& location, const CLocalFilePtr& file, int32_t blocks)
-        : CUploadBase(TYPE_UPLOAD_TEMP_FILE, location, blocks), m_file(file)
+    // The final paths the files of one upload command have taken so far, shared by its
+    // entries: no file of a command replaces another file of the same command.
+    using TakenPaths = std::shared_ptr<std::set<wxString>>;
+
+    CUploadTempFile(const SFileLocation& location, const CLocalFilePtr& file, int32_t blocks,
+                    TakenPaths taken = std::make_shared<std::set<wxString>>())
+        : CUploadBase(TYPE_UPLOAD_TEMP_FILE, location, blocks), m_file(file), m_taken(std::move(taken))
     {
     }
     ~CUploadTempFile() override;
 
     const CLocalFilePtr& GetLocalFile() const { return m_file; }
+    std::set<wxString>& GetTakenPaths() { return *m_taken; }
     Stream::IOutput* GetStream() override { return m_stream.get(); }
     void SetStream(std::unique_ptr<Stream::IOutput> stream);
 
@@ -92,6 +99,7 @@ public:
 private:
     CLocalFilePtr m_file;
     std::unique_ptr<Stream::IOutput> m_stream;
+    TakenPaths m_taken;
 };
 
 // Copies an instrument file into a stream of the caller's, who keeps owning it.

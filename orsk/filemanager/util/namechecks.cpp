@@ -105,7 +105,7 @@ EStep RenameFirstOffender(const std::vector<wxString>& paths)
         wxString extension;
         FileSystem::SplitPath(path, &folder, &name, &extension);
         const wxString base = GetBaseName(path);
-        if (base != previous && !name.Contains("#")) {
+        if (base != previous && !HasCopySuffix(name)) {
             previous = base;
             continue;
         }
@@ -120,13 +120,24 @@ EStep RenameFirstOffender(const std::vector<wxString>& paths)
 
 } // namespace
 
+bool HasCopySuffix(const wxString& name)
+{
+    const int hash = name.Find('#', true);
+    if (hash == wxNOT_FOUND || static_cast<size_t>(hash) + 1 == name.length())
+        return false;
+    for (size_t i = static_cast<size_t>(hash) + 1; i < name.length(); ++i)
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    return true;
+}
+
 wxString StripCopySuffix(const wxString& path)
 {
     wxString folder;
     wxString name;
     wxString extension;
     FileSystem::SplitPath(path, &folder, &name, &extension);
-    if (!name.Contains("#"))
+    if (!HasCopySuffix(name))
         return path;
     return JoinPath(folder, name.BeforeLast('#'), extension);
 }
@@ -135,7 +146,50 @@ wxString GetBaseName(const wxString& path)
 {
     wxString name;
     FileSystem::SplitPath(path, nullptr, &name, nullptr);
-    return name.Contains("#") ? name.BeforeLast('#') : name;
+    return HasCopySuffix(name) ? name.BeforeLast('#') : name;
+}
+
+wxString LocalFileName(const wxString& name)
+{
+    if (name.empty())
+        return "Unnamed";
+    // The user's own "#n" at the end is escaped too, so that it is not taken for a copy
+    // suffix when the file comes back.
+    const int suffix = HasCopySuffix(name) ? name.Find('#', true) : wxNOT_FOUND;
+    wxString file;
+    file.reserve(name.length());
+    for (size_t i = 0; i < name.length(); ++i) {
+        const wxUniChar ch = name[i];
+        const auto code = ch.GetValue();
+        const bool escaped = code < 0x20 || code == 0x7F || ch == '/' || ch == '\\' || ch == ':' || ch == '%' ||
+                             (i == 0 && ch == '.') || static_cast<int>(i) == suffix;
+        if (escaped && code <= 0xFF)
+            file << wxString::Format("%%%02X", static_cast<unsigned>(code));
+        else
+            file << ch;
+    }
+    return file;
+}
+
+wxString DownloadName(const wxString& fileName, bool stripCopySuffix)
+{
+    const wxString file = stripCopySuffix && HasCopySuffix(fileName) ? fileName.BeforeLast('#') : fileName;
+    const auto hex = [](wxUniChar ch) {
+        const auto c = ch.GetValue();
+        return c >= '0' && c <= '9' ? int(c - '0') : c >= 'A' && c <= 'F' ? int(c - 'A' + 10)
+                                                   : c >= 'a' && c <= 'f' ? int(c - 'a' + 10) : -1;
+    };
+    wxString name;
+    name.reserve(file.length());
+    for (size_t i = 0; i < file.length(); ++i) {
+        if (file[i] == '%' && i + 2 < file.length() && hex(file[i + 1]) >= 0 && hex(file[i + 2]) >= 0) {
+            name << wxUniChar(static_cast<unsigned>(hex(file[i + 1]) * 16 + hex(file[i + 2])));
+            i += 2;
+        } else {
+            name << file[i];
+        }
+    }
+    return name;
 }
 
 wxString UniqueLocalPath(const wxString& path)
@@ -146,7 +200,7 @@ wxString UniqueLocalPath(const wxString& path)
         wxString name;
         wxString extension;
         FileSystem::SplitPath(unique, &folder, &name, &extension);
-        if (!name.Contains("#"))
+        if (!HasCopySuffix(name))
             name << "#1";
         else
             name = name.BeforeLast('#') << '#' << (LeadingNumber(name.AfterLast('#')) + 1);

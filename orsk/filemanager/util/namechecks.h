@@ -7,16 +7,32 @@
 // a repeated name is numbered ("Grand 2") and some partitions take only a small alphabet.
 namespace Orsk::FileManager::Util {
 
-// The path or name with the file name cut before its last "#"; folder and extension kept.
-// Unchanged when the file name has no "#".
+// True when the name ends in a copy suffix: "#" and a decimal number. Any other "#" is part
+// of the user's own name ("C#m Jazz").
+bool HasCopySuffix(const wxString& name);
+
+// The path or name with the file name's copy suffix cut; folder and extension kept.
+// Unchanged when the file name has no copy suffix.
 wxString StripCopySuffix(const wxString& path);
 
 // The file name of a path without folder and extension, after StripCopySuffix.
 wxString GetBaseName(const wxString& path);
 
 // A path at which nothing exists yet: the path itself, else the file name with "#1"
-// appended, or with the number after its last "#" counted up ("Piano#1" -> "Piano#2").
+// appended, or with its copy suffix counted up ("Piano#1" -> "Piano#2").
 wxString UniqueLocalPath(const wxString& path);
+
+// The file name (without extension) an instrument file of this name gets on the computer,
+// from which DownloadName gives the name back whole. "%", "/", "\\", ":" (a drive or stream
+// on some systems, refused inside bundles), control characters, a leading "." and a "#"
+// that would read as a copy suffix are written as "%" and two hex digits ("Str/Pad" ->
+// "Str%2FPad", ".." -> "%2E.", "Take#2" -> "Take%232"); "Unnamed" for an empty name. Every
+// other letter stays, so the names read as the user wrote them.
+wxString LocalFileName(const wxString& name);
+
+// The instrument name for a local file's name (without extension): its copy suffix cut when
+// stripCopySuffix is set, then every "%" with two hex digits read back as that character.
+wxString DownloadName(const wxString& fileName, bool stripCopySuffix);
 
 // The name with every character outside the instrument's name alphabet (space, letters a to
 // z and A to Z, digits, hyphen) replaced by "-"; the length stays.

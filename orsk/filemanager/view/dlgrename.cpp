@@ -7,7 +7,6 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/valtext.h>
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/art/art.h"
@@ -65,19 +64,11 @@ void CDlgRename::Build(const wxString& name)
     left->Add(new wxStaticText(this, wxID_ANY, "File Name", wxDefaultPosition, wxDefaultSize, 0, "staticText"), 0,
               wxLEFT | wxRIGHT, b);
     left->AddSpacer(DpiScale(5));
-    // The text is set after the validator, so that the validation below sees it.
+    // No length limit and no character filter of the field's own: a name pasted or typed too
+    // long is shown whole and the dialog says what is wrong, rather than cutting it.
     m_nameText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, DpiScaleSize(150, -1), 0,
                                 wxDefaultValidator, "text");
     left->Add(m_nameText, 0, wxLEFT, b);
-    // Without a limit of its own the field would take names of any length.
-    if (m_options->m_maxLength > 0)
-        m_nameText->SetMaxLength(static_cast<unsigned long>(m_options->m_maxLength));
-    wxTextValidator validator(wxFILTER_INCLUDE_CHAR_LIST);
-    wxArrayString allowed;
-    for (const char* c = kRenameCharacters; *c; ++c)
-        allowed.Add(wxString(*c));
-    validator.SetIncludes(allowed);
-    m_nameText->SetValidator(validator);
 
     auto* categoryLabel = new wxStaticText(this, wxID_ANY, "Category", wxDefaultPosition, wxDefaultSize, 0, "staticText");
     right->Add(categoryLabel, 0, wxRIGHT, b);
@@ -102,8 +93,8 @@ void CDlgRename::Build(const wxString& name)
 
     auto* warning = new wxBoxSizer(wxHORIZONTAL);
     m_warnIcon = new wxStaticBitmap(this, wxID_ANY, Art::GetBitmap16(Art::GetInstance(), ICON_WARNING));
-    m_warnText = new wxStaticText(this, wxID_ANY, "The name is already in use, please choose another name.",
-                                  wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE, "staticText");
+    m_warnText = new wxStaticText(this, wxID_ANY, RenameWarningText(RENAME_WARNING_IN_USE, 0), wxDefaultPosition,
+                                  wxDefaultSize, 0, "staticText");
     warning->Add(m_warnIcon, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxLEFT, b);
     warning->Add(m_warnText, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxLEFT | wxRIGHT, b);
     m_warnIcon->Hide();
@@ -133,6 +124,8 @@ int CDlgRename::GetCategory() const
 
 bool CDlgRename::IsWarningShown() const { return m_warnText && m_warnText->IsShown(); }
 
+wxString CDlgRename::GetWarningText() const { return m_warnText ? m_warnText->GetLabel() : wxString(); }
+
 void CDlgRename::OnNameChanged(wxCommandEvent& event)
 {
     event.Skip();
@@ -142,12 +135,15 @@ void CDlgRename::OnNameChanged(wxCommandEvent& event)
 
 void CDlgRename::CheckName()
 {
-    const SRenameVerdict verdict = CheckRename(m_nameText->GetValue(), m_options->m_flags, *m_options->m_lookup,
-                                               *m_location);
+    const SRenameVerdict verdict = CheckRename(m_nameText->GetValue(), m_options->m_flags, m_options->m_maxLength,
+                                               *m_options->m_lookup, *m_location);
     if (wxWindow* ok = FindWindow(wxID_OK))
         ok->Enable(verdict.okEnabled);
-    m_warnIcon->Show(verdict.warningShown);
-    m_warnText->Show(verdict.warningShown);
+    const bool shown = verdict.warning != RENAME_WARNING_NONE;
+    if (shown)
+        m_warnText->SetLabel(RenameWarningText(verdict.warning, m_options->m_maxLength));
+    m_warnIcon->Show(shown);
+    m_warnText->Show(shown);
     Layout();
     Fit();
 }

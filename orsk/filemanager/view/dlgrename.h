@@ -47,6 +47,7 @@ public:
     wxTextCtrl* GetNameField() const { return m_nameText; }
     wxChoice* GetCategoryChoice() const { return m_categoryChoice; }
     bool IsWarningShown() const;
+    wxString GetWarningText() const;
 
 private:
     void Build(const wxString& name);

@@ -1,6 +1,7 @@
 #include "orsk/filemanager/view/pendinglocalfiles.h"
 
 #include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/util/namechecks.h"
 #include "orsk/filestream/metadata.h"
 
 namespace Orsk::FileManager::View {
@@ -23,7 +24,8 @@ void CPendingLocalFiles::Replace(const CLocalFileCollection& files)
     Clear();
     for (const CLocalFilePtr& file : files) {
         const FileStream::CMetaData* meta = file->GetMetaData();
-        m_names.push_back(meta == nullptr ? wxString() : meta->GetName());
+        // The name the file takes on the instrument, as the downloads give it.
+        m_names.push_back(meta == nullptr ? wxString() : Util::DownloadName(meta->GetName(), true));
     }
 }
 

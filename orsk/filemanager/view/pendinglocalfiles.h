@@ -23,7 +23,7 @@ public:
     // Forgets the first file whose recorded name is the name.
     void RemoveByName(const wxString& name);
     size_t Size() const { return m_names.size(); }
-    // The names recorded in the files, in order.
+    // The instrument names of the files, in order.
     const wxArrayString& GetNames() const { return m_names; }
 
     bool IsRestoreOffered() const { return m_restoreOffered; }

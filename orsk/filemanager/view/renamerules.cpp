@@ -14,12 +14,33 @@ wxString RenameInitialText(const wxString& name, int maxLength)
     return name.Left(limit);
 }
 
-SRenameVerdict CheckRename(const wxString& text, int flags, const IDlgRename& lookup,
+wxString RenameWarningText(ERenameWarning warning, int maxLength)
+{
+    switch (warning) {
+    case RENAME_WARNING_NONE: return wxString();
+    case RENAME_WARNING_IN_USE: return "The name is already in use, please choose another name.";
+    case RENAME_WARNING_TOO_LONG:
+        return wxString::Format("The name is too long, please use at most %d characters.", maxLength);
+    case RENAME_WARNING_LETTER: return "The instrument cannot store a letter of this name.";
+    }
+    return wxString();
+}
+
+SRenameVerdict CheckRename(const wxString& text, int flags, int maxLength, const IDlgRename& lookup,
                            const Protocol::FileTransfer::SFileLocation& location)
 {
-    const bool filled = !text.empty();
-    const bool used = (flags & RENAME_UNIQUE_NAME) != 0 && lookup.IsNameUsed(location, text);
-    return {filled && !used, used};
+    if (text.empty())
+        return {false, RENAME_WARNING_NONE};
+    for (const wxUniChar ch : text) {
+        const auto code = ch.GetValue();
+        if (code < 0x20 || code == 0x7F || code > 0xFF)
+            return {false, RENAME_WARNING_LETTER};
+    }
+    if (maxLength > 0 && text.length() > static_cast<size_t>(maxLength))
+        return {false, RENAME_WARNING_TOO_LONG};
+    if ((flags & RENAME_UNIQUE_NAME) != 0 && lookup.IsNameUsed(location, text))
+        return {false, RENAME_WARNING_IN_USE};
+    return {true, RENAME_WARNING_NONE};
 }
 
 } // namespace Orsk::FileManager::View

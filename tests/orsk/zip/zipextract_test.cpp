@@ -57,22 +57,49 @@ TEST(ZipExtract, HostileNamesAreRefusedAndNothingIsWritten)
     }
 }
 
-TEST(ZipExtract, SymbolicLinkEntriesAreSkipped)
+// A link or a repeated entry would leave a file of the archive out (or one in place of the
+// other) without a word: the whole archive is refused and nothing is written.
+TEST(ZipExtract, LinkAndRepeatedEntriesAreRefused)
+{
+    struct SCase {
+        const char* what;
+        bool link;
+        const char* second;
+        const char* expected;
+    };
+    const SCase cases[] = {
+        {"link", true, "link", "is a link"},
+        {"repeat", false, "file.txt", "twice"},
+        {"repeat after cleaning", false, "./file.txt", "twice"},
+    };
+    for (const SCase& c : cases) {
+        CScratchFolder scratch;
+        CZipBuilder builder;
+        CZipBuilder::SEntry folder{"folder/", ""};
+        folder.externalAttributes = 040755u << 16;
+        builder.Add(folder);
+        builder.Add("file.txt", "content");
+        CZipBuilder::SEntry second{c.second, "../../outside"};
+        if (c.link)
+            second.externalAttributes = 0120777u << 16;
+        builder.Add(second);
+        const SOutcome outcome = ExtractBuilt(scratch, builder);
+        EXPECT_EQ(outcome.result, CZipArchive::Result_Failed) << c.what;
+        EXPECT_TRUE(outcome.detail.Contains(c.expected)) << outcome.detail;
+        EXPECT_EQ(scratch.List(), std::vector<std::string>{"in.zip"}) << c.what;
+    }
+}
+
+TEST(ZipExtract, FolderEntriesAreMadeWithTheFiles)
 {
     CScratchFolder scratch;
     CZipBuilder builder;
-    CZipBuilder::SEntry link{"link", "../../outside"};
-    link.externalAttributes = 0120777u << 16;
-    builder.Add(link);
     builder.Add("file.txt", "content");
     CZipBuilder::SEntry folder{"folder/", ""};
     folder.externalAttributes = 040755u << 16;
     builder.Add(folder);
-
     ASSERT_EQ(ExtractBuilt(scratch, builder).result, CZipArchive::Result_Done);
     EXPECT_EQ(scratch.List(), (std::vector<std::string>{"dest/", "dest/inner/", "dest/inner/file.txt", "in.zip"}));
-    struct stat info {};
-    EXPECT_NE(::lstat(scratch.Path("dest/inner/link").fn_str(), &info), 0);
 }
 
 // A link already in the destination must not carry an entry elsewhere: into a folder it

@@ -146,7 +146,7 @@ TEST_P(FileManagerEndToEnd, AHostileNameFromTheInstrumentStaysInTheUploadFolder)
                   written.end());
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(wxFileName(written[0]).GetPath(), inner);
-    EXPECT_EQ(wxFileName(written[0]).GetName(), ".._.._evil");
+    EXPECT_EQ(wxFileName(written[0]).GetName(), "%2E.%2F..%2Fevil");
     EXPECT_EQ(ReadPayload(written[0]), std::string("\x01\x02\x03\x04\x05"));
     EXPECT_FALSE(wxFileName::FileExists(e.m_folder.Path(wxS("evil.")) + wxFileName(written[0]).GetExt()));
 }

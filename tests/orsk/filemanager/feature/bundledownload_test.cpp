@@ -554,6 +554,65 @@ TEST_F(BundleDownloadTest, AFileWhoseFolderNamesNoPartitionStopsTheRunBeforeAnyt
     }
 }
 
+// Bundles whose meta data and files disagree: each is refused, naming the entry, before
+// the wizard asks anything and before anything is sent.
+TEST_F(BundleDownloadTest, BundlesWhoseListAndFilesDisagreeAreRefusedBeforeAnythingIsSent)
+{
+    const wxString uploaded = UploadFromA();
+    struct SCase {
+        const char* name;
+        Change change;
+        const char* expected;  // in the error's text
+    };
+    const SCase cases[] = {
+        {"Missing",
+         [](const wxString& folder, std::string&) { ASSERT_TRUE(wxRemoveFile(Unpacked(folder, "Strings Pad"))); },
+         "does not hold it"},
+        {"Ghost",
+         [](const wxString& folder, std::string& meta) {
+             const std::string name = MetaName(folder, Unpacked(folder, "Grand Hall"));
+             const std::string ghost = name.substr(0, name.rfind('/') + 1) + "Ghost." + name.substr(name.rfind('.') + 1);
+             meta.insert(meta.rfind("</bundle>"), "  <file name=\"" + ghost + "\" depCnt=\"0\"/>\n");
+         },
+         "Ghost"},
+        {"Unlisted",
+         [](const wxString& folder, std::string&) {
+             const wxString grand = Unpacked(folder, "Grand Hall");
+             ASSERT_TRUE(wxCopyFile(grand, wxFileName(grand).GetPath() + "/Stowaway." + wxFileName(grand).GetExt()));
+         },
+         "Stowaway"},
+        {"Twice",
+         [](const wxString&, std::string& meta) {
+             const size_t start = meta.find("<file ");
+             const size_t end = meta.find('\n', start);
+             meta.insert(start, meta.substr(start, end - start + 1));
+         },
+         "twice"},
+    };
+    SwitchToB(WithoutTheBundle);
+    const std::set<std::string> before = Described(*m_device);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString bundle = Repack(uploaded, c.name, c.change);
+        m_window.m_errors.clear();
+        bool asked = false;
+        m_bundleWizard.m_script = [&](const IBundleWizard::SRequest&) {
+            asked = true;
+            IBundleWizard::SAnswer answer;
+            answer.result = IBundleWizard::WIZARD_DOWNLOAD;
+            answer.bank = 1;
+            answer.replace = true;
+            return answer;
+        };
+        EXPECT_NE(Drop(bundle, 1), "Bundle downloaded successfully.");
+        EXPECT_FALSE(asked) << "refused before the wizard";
+        ASSERT_EQ(m_window.m_errors.size(), 1u);
+        EXPECT_THAT(m_window.m_errors[0].first.ToStdString(), HasSubstr(c.expected));
+        PumpPending();
+        EXPECT_EQ(Described(*m_device), before);
+    }
+}
+
 TEST_F(BundleDownloadTest, ABankOutsideTheModelsBanksIsRefused)
 {
     const wxString bundle = UploadFromA();

@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 
 #include "orsk/filemanager/feature/backup.h"
@@ -16,6 +17,7 @@
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/protocolmanager/featurehandler.h"
 #include "orsk/protocolmanager/manager.h"
+#include "orsk/zip/ziparchive.h"
 #include "sim/contentdependencies.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
@@ -66,6 +68,10 @@ void Content(Sim::SInstrumentProfile& profile)
                 partition.content.push_back(preset);
             }
 }
+
+struct SNoProgress : Orsk::Zip::IZip {
+    int OnProgress(double) override { return 0; }
+};
 
 class RestoreTest : public testing::Test, public CBackupSession {
 protected:
@@ -147,6 +153,75 @@ TEST_F(RestoreTest, AnotherInstrumentEndsUpHoldingExactlyTheArchive)
         EXPECT_THAT(Differences(*m_device), IsEmpty()) << "the session's picture agrees";
         EXPECT_TRUE(m_window.m_errors.empty()) << m_window.m_errors.front().first;
     }
+}
+
+// Names the user gave: ones that clean to one file name on the computer ("Str/Pad" and
+// "Str_Pad", "." and ".."), a "#" that is no copy suffix, a leading dot, a letter beyond ASCII,
+// and, in the presets that take a name twice, twins and a name like a copy suffix. Every file
+// comes back with its own name into an empty instrument, and into the unchanged one.
+TEST_F(RestoreTest, EveryNameComesBackAsTheUserGaveIt)
+{
+    const auto names = [](Sim::SInstrumentProfile& profile) {
+        const char* const programs[] = {"Str/Pad", "Str_Pad", "C#m Jazz", ".", "..", ".hidden", "Cr\xE8me"};
+        const char* const presets[] = {"Twin", "Twin#1", "Twin"};
+        for (Sim::SPartitionProfile& partition : profile.partitions) {
+            if (partition.name == "Program")
+                for (size_t i = 0; i < std::size(programs) && i < partition.content.size(); ++i)
+                    partition.content[i].file.name = programs[i];
+            if (partition.name == "Synth Preset") {
+                partition.flags[Sim::SPartitionProfile::FLAG_DUPLICATE_NAMES] = true;
+                for (size_t i = 0; i < std::size(presets) && i < partition.content.size(); ++i) {
+                    partition.content[i].file.name = presets[i];
+                    partition.content[i].file.data.push_back(static_cast<uint8_t>(i));
+                    partition.content[i].file.size = static_cast<uint32_t>(partition.content[i].file.data.size());
+                }
+            }
+        }
+    };
+    const wxString archive = BackUpA(names);
+    SNoProgress progress;
+    const wxString unpacked = m_scratch.Path("unpacked");
+    ASSERT_EQ(Orsk::Zip::CZipArchive(archive, &progress).Extract(unpacked), Orsk::Zip::CZipArchive::Result_Done);
+    wxArrayString files;
+    wxDir::GetAllFiles(unpacked, &files, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    size_t archived = 0;
+    for (const wxString& file : files)
+        archived += wxFileName(file).GetFullName() != "meta.xml";
+    EXPECT_EQ(archived, m_a.size()) << "one archive entry for every file";
+
+    Switch(B([&](Sim::SInstrumentProfile& profile) {
+        names(profile);
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            partition.content.clear();
+    }));
+    // The download asks before it writes a name with a letter beyond ASCII.
+    EXPECT_EQ(RunRestore(archive, "File Name Warning"), "Restore completed successfully.");
+    EXPECT_EQ(Described(*m_device), m_a);
+    m_confirmations = 0;
+    // The presets, which take a name twice, are put back whole every time.
+    EXPECT_EQ(RunRestore(archive, "File Name Warning"), "Restore completed successfully.");
+    EXPECT_EQ(Described(*m_device), m_a);
+}
+
+// A restore archive whose program entry is a link: refused whole, the instrument's own copy
+// of that program kept.
+TEST_F(RestoreTest, AnArchiveWithALinkForAFileIsRefusedAndChangesNothing)
+{
+    const wxString archive = BackUpA();
+    const wxString hostile = m_scratch.Path("backups/Linked." + Extension());
+    const SShellRun made = RunShell(
+        "python3 -c 'import sys, zipfile\n"
+        "src = zipfile.ZipFile(sys.argv[1]); out = zipfile.ZipFile(sys.argv[2], \"w\"); linked = False\n"
+        "for info in src.infolist():\n"
+        "    data = src.read(info)\n"
+        "    if not linked and info.filename.startswith(\"Program/\") and not info.filename.endswith(\"/\"):\n"
+        "        info.create_system = 3; info.external_attr = 0o120777 << 16; data = b\"../../elsewhere\"; linked = True\n"
+        "    out.writestr(info, data)\n"
+        "out.close()' " + Quoted(archive) + " " + Quoted(hostile));
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::set<std::string> before = Described(*m_device);
+    EXPECT_EQ(RunRestore(hostile), "Restore failed: Archive extraction error");
+    EXPECT_EQ(Described(*m_device), before);
 }
 
 TEST_F(RestoreTest, AnUnchangedInstrumentIsUpToDate)

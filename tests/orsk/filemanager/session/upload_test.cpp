@@ -93,11 +93,12 @@ TEST_F(Uploads, NameFilesAsOneSafePathComponent)
     const SCase cases[] = {
         {wxS("Grand"), wxS("Grand.ub2p")},
         {wxS(""), wxS("Unnamed.ub2p")},
-        {wxS("."), wxS("Unnamed.ub2p")},
-        {wxS(".."), wxS("Unnamed.ub2p")},
-        {wxS("../../evil"), wxS(".._.._evil.ub2p")},
-        {wxS("a\\b"), wxS("a_b.ub2p")},
-        {wxString("tab\there"), wxS("tab_here.ub2p")},
+        {wxS("."), wxS("%2E.ub2p")},
+        {wxS(".."), wxS("%2E..ub2p")},
+        {wxS("../../evil"), wxS("%2E.%2F..%2Fevil.ub2p")},
+        {wxS("C#m Jazz: Str/Pad"), wxS("C#m Jazz%3A Str%2FPad.ub2p")},
+        {wxS("a\\b"), wxS("a%5Cb.ub2p")},
+        {wxString("tab\there"), wxS("tab%09here.ub2p")},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(f.Manager().GetUploadFileName(program, Described(c.name)), c.file) << c.name;
@@ -105,23 +106,32 @@ TEST_F(Uploads, NameFilesAsOneSafePathComponent)
     const wxString folder = Folder("out/inner");
     f.PutFile({program, 0, 1}, wxS("x"));
     Run(f, {{program, 0, 1}}, {Described(wxS("../../evil"))}, folder);
-    EXPECT_EQ(FilesIn(folder), Strings{".._.._evil.ub2p"});
+    EXPECT_EQ(FilesIn(folder), Strings{"%2E.%2F..%2Fevil.ub2p"});
     EXPECT_EQ(FilesIn(f.m_folder.Path("out")), Strings{});
     EXPECT_THAT(f.m_listener.Lines("OperationDone"),
-                Contains(HasSubstr("Upload completed successfully. [" + folder.ToStdString() + "/.._.._evil.ub2p]")));
+                Contains(HasSubstr("Upload completed successfully. [" + folder.ToStdString() + "/%2E.%2F..%2Fevil.ub2p]")));
 }
 
-TEST_F(Uploads, SameNamesGetASuffixOnlyWhereThePartitionAllowsThem)
+// Two files of one upload never take one file name: the second gets a copy suffix, also
+// where the partition's names are unique. A file that was there before the upload is
+// replaced where names are unique.
+TEST_F(Uploads, NoFileOfAnUploadReplacesAnotherOfIt)
 {
     const wxString unique = Folder("unique");
-    Run(f, {{program, 0, 1}, {program, 0, 2}}, {Described(wxS("Grand")), Described(wxS("Grand"))}, unique);
-    EXPECT_EQ(FilesIn(unique), Strings{"Grand.ub2p"});
+    Run(f, {{program, 0, 1}, {program, 0, 2}, {program, 0, 3}},
+        {Described(wxS("Str/Pad")), Described(wxS("Str_Pad")), Described(wxS("Str_Pad"))}, unique);
+    EXPECT_EQ(FilesIn(unique), (Strings{"Str%2FPad.ub2p", "Str_Pad#1.ub2p", "Str_Pad.ub2p"}));
+    Run(f, {{program, 0, 1}}, {Described(wxS("Str/Pad"))}, unique);
+    EXPECT_EQ(FilesIn(unique), (Strings{"Str%2FPad.ub2p", "Str_Pad#1.ub2p", "Str_Pad.ub2p"}))
+        << "the earlier file replaced";
 
     CManagerFixture g;
     g.SetFlag(program, SPartitionInfo::FLAG_DUPLICATE_NAMES, true);
     const wxString duplicates = Folder("duplicates");
-    Run(g, {{program, 0, 1}, {program, 0, 2}}, {Described(wxS("Grand")), Described(wxS("Grand"))}, duplicates);
-    EXPECT_EQ(FilesIn(duplicates), (Strings{"Grand#1.ub2p", "Grand.ub2p"}));
+    Run(g, {{program, 0, 1}, {program, 0, 2}, {program, 0, 3}},
+        {Described(wxS("Grand")), Described(wxS("Grand")), Described(wxS("C#m"))}, duplicates);
+    Run(g, {{program, 0, 4}}, {Described(wxS("C#m"))}, duplicates);
+    EXPECT_EQ(FilesIn(duplicates), (Strings{"C#m#1.ub2p", "C#m.ub2p", "Grand#1.ub2p", "Grand.ub2p"}));
 }
 
 // A file without a time gets the time it was uploaded, in whole seconds.

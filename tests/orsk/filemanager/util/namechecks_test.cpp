@@ -18,6 +18,50 @@ TEST(CopySuffix, StripKeepsFolderAndExtension)
     EXPECT_EQ(StripCopySuffix("/back#up/Piano.upno"), "/back#up/Piano.upno");
     EXPECT_EQ(GetBaseName("/x/Grand#12.upno"), "Grand");
     EXPECT_EQ(GetBaseName("/x/Grand.upno"), "Grand");
+    // A "#" the user typed is part of the name, not a copy suffix.
+    EXPECT_EQ(StripCopySuffix("/x/C#m Jazz.upno"), "/x/C#m Jazz.upno");
+    EXPECT_EQ(StripCopySuffix("Take#"), "Take#");
+    EXPECT_EQ(GetBaseName("/x/C#m Jazz#2.upno"), "C#m Jazz");
+}
+
+// Every name an instrument file can have comes back whole from its file name, also with the
+// copy suffix a second file of one name gets on the computer.
+TEST(CopySuffix, EveryNameComesBackFromItsFileName)
+{
+    struct SCase {
+        const char* name;  // UTF-8
+        const char* file;
+    };
+    const SCase cases[] = {
+        {"Grand Hall", "Grand Hall"},
+        {"Str/Pad", "Str%2FPad"},
+        {"Str_Pad", "Str_Pad"},
+        {"C#m Jazz", "C#m Jazz"},
+        {"Take#2", "Take%232"},
+        {"Twin#", "Twin#"},
+        {".", "%2E"},
+        {"..", "%2E."},
+        {"../../x", "%2E.%2F..%2Fx"},
+        {".hidden", "%2Ehidden"},
+        {"a\\b", "a%5Cb"},
+        {"tab\there", "tab%09here"},
+        {"100%", "100%25"},
+        {"Key: A#2 Pad_01", "Key%3A A#2 Pad_01"},
+        {"Cr\xC3\xA8me", "Cr\xC3\xA8me"},
+    };
+    for (const SCase& c : cases) {
+        const wxString name = wxString::FromUTF8(c.name);
+        const wxString file = LocalFileName(name);
+        EXPECT_EQ(file, wxString::FromUTF8(c.file)) << c.name;
+        for (const bool strip : {false, true})
+            EXPECT_EQ(DownloadName(file, strip), name) << c.name << " strip " << strip;
+        EXPECT_EQ(DownloadName(file + "#3", true), name) << c.name;
+    }
+    EXPECT_EQ(LocalFileName(""), "Unnamed");
+    // A file the user named on the computer keeps its name; a "%" without two hex digits
+    // is a plain "%".
+    EXPECT_EQ(DownloadName("100% Pad", false), "100% Pad");
+    EXPECT_EQ(DownloadName("Pad#3", false), "Pad#3");
 }
 
 TEST(CopySuffix, UniqueLocalPathCountsUp)
@@ -34,7 +78,7 @@ TEST(CopySuffix, UniqueLocalPathCountsUp)
 
     CScratchFolder other;
     other.Write("Piano#x.upno", "c");
-    EXPECT_EQ(UniqueLocalPath(other.Path("Piano#x.upno")), other.Path("Piano#1.upno"));
+    EXPECT_EQ(UniqueLocalPath(other.Path("Piano#x.upno")), other.Path("Piano#x#1.upno"));
     // A folder of that name is taken too.
     folder.Write("Bank/inner.txt", "d");
     EXPECT_EQ(UniqueLocalPath(folder.Path("Bank")), folder.Path("Bank#1"));
@@ -65,7 +109,9 @@ TEST_F(MakeNamesUniqueTest, RenamesCopiesAndSuffixedNames)
         {{"Lead.usmp", "Pad.usmp"}, {"Lead.usmp", "Pad.usmp"}},
         {{"Pad#1.usmp", "Pad#2.usmp", "Pad.usmp"}, {"Pad 2.usmp", "Pad 3.usmp", "Pad.usmp"}},
         {{"Grand 2.ub3f", "Grand#1.ub3f", "Grand.ub3f"}, {"Grand 2.ub3f", "Grand 3.ub3f", "Grand.ub3f"}},
-        {{"A#B#1.ub3f"}, {"A 2.ub3f"}},
+        // Only the last "#n" is a copy suffix; an earlier "#" is the user's.
+        {{"A#B#1.ub3f"}, {"A#B 2.ub3f"}},
+        {{"C#m Jazz.ub3f", "C#m Jazz#1.ub3f"}, {"C#m Jazz 2.ub3f", "C#m Jazz.ub3f"}},
     };
     for (const SCase& c : cases) {
         CScratchFolder backup;

@@ -11,7 +11,6 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
-#include <wx/valtext.h>
 
 #include "orsk/filemanager/view/banklistctrl.h"
 #include "orsk/filemanager/view/dlgrename.h"
@@ -115,32 +114,40 @@ TEST_F(ViewCtrls, TheRenameDialogRefusesEmptyAndTakenNames)
     EXPECT_FALSE(ownName.IsWarningShown());
 }
 
-// Only letters, digits, space and hyphen can be typed, up to the longest name.
-TEST_F(ViewCtrls, TheRenameDialogFiltersWhatIsTyped)
+// Every letter the instrument stores can be typed; a name too long stays whole in the field,
+// and the dialog says so and keeps OK off instead of cutting it.
+TEST_F(ViewCtrls, TheRenameDialogTakesEveryStorableNameAndSaysWhenOneIsTooLong)
 {
     CNames names;
     const CDlgRename::SOptions options(&names, 1, 8);
     const SFileLocation location(2, 0, 5);
     CDlgRename dialog(options, location, "", 0);
     wxTextCtrl* field = dialog.GetNameField();
-    // A key reaches the field's own handlers only when the filter lets it through.
     wxString typed;
     field->Bind(wxEVT_CHAR, [&](wxKeyEvent& key) { typed += wxUniChar(key.GetUnicodeKey()); });
-    for (wxUniChar c : wxString::FromUTF8("a/b_c-D 9\xC3\xA9.")) {
+    const wxString letters = wxString::FromUTF8("a/b_c#D:9\xC3\xA9");
+    for (wxUniChar c : letters) {
         wxKeyEvent key(wxEVT_CHAR);
         key.m_keyCode = c < 128 ? static_cast<int>(c.GetValue()) : WXK_NONE;
         key.m_uniChar = c;
         key.SetEventObject(field);
         field->ProcessWindowEvent(key);
     }
-    EXPECT_EQ(typed, "abc-D 9");
-    field->AppendText("12345678");
-    field->AppendText("9");
-    EXPECT_EQ(field->GetValue(), "12345678") << "no more than the longest name";
-    auto* validator = dynamic_cast<wxTextValidator*>(dialog.GetNameField()->GetValidator());
-    ASSERT_NE(validator, nullptr);
-    EXPECT_FALSE(validator->IsValid(wxString::FromUTF8("caf\xC3\xA9")).empty()) << "an accented letter";
-    EXPECT_TRUE(validator->IsValid("Grand Piano-2").empty());
+    EXPECT_EQ(typed, letters);
+    field->SetValue("Pad_01");
+    EXPECT_TRUE(OkEnabled(dialog));
+    EXPECT_FALSE(dialog.IsWarningShown());
+    field->SetValue("Grand Hall Renamed");
+    EXPECT_EQ(dialog.GetNewName(), "Grand Hall Renamed") << "nothing is cut";
+    EXPECT_FALSE(OkEnabled(dialog));
+    EXPECT_TRUE(dialog.IsWarningShown());
+    EXPECT_EQ(dialog.GetWarningText(), "The name is too long, please use at most 8 characters.");
+    dialog.Show();
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&dialog, "rename-dialog-too-long").empty());
+    dialog.Hide();
+    field->SetValue(wxString::FromUTF8("Cr\xC3\xA8me"));
+    EXPECT_TRUE(OkEnabled(dialog));
+    EXPECT_FALSE(dialog.IsWarningShown());
 }
 
 // With the category flag the choice shows the names and starts at the file's category; with

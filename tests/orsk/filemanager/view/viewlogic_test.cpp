@@ -63,29 +63,37 @@ TEST(RenameRules, TheInitialTextStopsAtABracketWithinTheLimit)
         EXPECT_EQ(RenameInitialText(row.name, row.max), row.text) << row.name;
 }
 
-TEST(RenameRules, OkNeedsANameNobodyElseHas)
+TEST(RenameRules, OkNeedsAStorableNameOfTheLengthNobodyElseHas)
 {
     const CNames names;
     const SFileLocation own(2, 0, 1), other(2, 0, 5);
     const struct {
-        const char* text;
+        const char* text;  // UTF-8
         int flags;
         SFileLocation location;
-        bool ok, warning;
+        bool ok;
+        ERenameWarning warning;
     } rows[] = {
-        {"", RENAME_UNIQUE_NAME, other, false, false},
-        {"Grand", RENAME_UNIQUE_NAME, other, false, true},
-        {"Grand", RENAME_UNIQUE_NAME, own, true, false},
-        {"Grand", 1, other, true, false},
-        {"Upright", RENAME_UNIQUE_NAME | RENAME_CATEGORY, other, true, false},
+        {"", RENAME_UNIQUE_NAME, other, false, RENAME_WARNING_NONE},
+        {"Grand", RENAME_UNIQUE_NAME, other, false, RENAME_WARNING_IN_USE},
+        {"Grand", RENAME_UNIQUE_NAME, own, true, RENAME_WARNING_NONE},
+        {"Grand", 1, other, true, RENAME_WARNING_NONE},
+        {"Upright", RENAME_UNIQUE_NAME | RENAME_CATEGORY, other, true, RENAME_WARNING_NONE},
+        // Every name the instrument stores, up to its longest.
+        {"Pad_01", RENAME_UNIQUE_NAME, other, true, RENAME_WARNING_NONE},
+        {"Cr\xC3\xA8me", RENAME_UNIQUE_NAME, other, true, RENAME_WARNING_NONE},
+        {"Str/Pad: C#m .", RENAME_UNIQUE_NAME, other, true, RENAME_WARNING_NONE},
+        {"Sixteen letters!", RENAME_UNIQUE_NAME, other, true, RENAME_WARNING_NONE},
+        {"Grand Hall Renamed", RENAME_UNIQUE_NAME, other, false, RENAME_WARNING_TOO_LONG},
+        {"Tab\tName", 1, other, false, RENAME_WARNING_LETTER},
+        {"\xE2\x82\xAC Pad", 1, other, false, RENAME_WARNING_LETTER},
     };
     for (const auto& row : rows) {
-        const SRenameVerdict verdict = CheckRename(row.text, row.flags, names, row.location);
+        const SRenameVerdict verdict = CheckRename(wxString::FromUTF8(row.text), row.flags, 16, names, row.location);
         EXPECT_EQ(verdict.okEnabled, row.ok) << row.text << " " << row.flags;
-        EXPECT_EQ(verdict.warningShown, row.warning) << row.text << " " << row.flags;
+        EXPECT_EQ(verdict.warning, row.warning) << row.text << " " << row.flags;
     }
-    EXPECT_EQ(std::string(kRenameCharacters).size(), 64u);
-    EXPECT_EQ(std::set<char>(std::begin(kRenameCharacters), std::end(kRenameCharacters) - 1).size(), 64u);
+    EXPECT_EQ(RenameWarningText(RENAME_WARNING_TOO_LONG, 16), "The name is too long, please use at most 16 characters.");
 }
 
 // Banks and "All", or for one bank with library categories the categories and "All".
