@@ -5,6 +5,7 @@
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "src/abouttext.h"
 #include "src/frmmain.h"
+#include "src/noticedialog.h"
 
 void CFrmMain::OnAbout(wxCommandEvent&)
 {
@@ -22,6 +23,6 @@ void CFrmMain::OnAbout(wxCommandEvent&)
 
 void CFrmMain::OnOpenSourceComponents(wxCommandEvent&)
 {
-    wxMessageDialog box(this, MakeOpenSourceNotice(), "Open Source Components", wxOK | wxICON_INFORMATION);
+    CNoticeDialog box(this, "Open Source Components", MakeOpenSourceNotice());
     box.ShowModal();
 }

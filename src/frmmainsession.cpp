@@ -32,6 +32,7 @@
 namespace {
 
 constexpr const char* kNotConnected = "Please connect your Ulvo instrument to the USB port.";
+constexpr const char* kLongSelection = "999 programs selected (999.9 MB)";
 // What the cache size is when the store has none.
 constexpr long kDefaultCacheSizeMB = 10240;
 
@@ -276,9 +277,13 @@ void CFrmMain::FitStatusFields()
     wxStatusBar* bar = GetStatusBar();
     if (!bar || bar->GetFieldsCount() != kStatusFieldCount)
         return;
-    // The field draws its text inside its borders, with a margin on either side.
-    const int needed = bar->GetTextExtent(kNotConnected).x + 2 * bar->GetBorderX() + Orsk::DpiScale(16);
-    const std::array<int, kStatusFieldCount> widths = StatusFieldWidths(bar->GetSize().x, needed);
+    // A field draws its text inside its borders, with a margin on either side. The selection
+    // field is measured on a long selection of programs of a partition not kept in banks.
+    const auto needs = [bar](const wxString& text) {
+        return bar->GetTextExtent(text).x + 2 * bar->GetBorderX() + Orsk::DpiScale(16);
+    };
+    const std::array<int, kStatusFieldCount> widths = StatusFieldWidths(
+        bar->GetSize().x, {needs(kNotConnected), 0, 0, needs(kLongSelection), 0});
     bar->SetStatusWidths(kStatusFieldCount, widths.data());
 }
 

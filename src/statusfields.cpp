@@ -1,12 +1,30 @@
 #include "src/statusfields.h"
 
-#include <numeric>
+#include <cstddef>
 
-std::array<int, kStatusFieldCount> StatusFieldWidths(int barWidth, int firstNeeded)
+std::array<int, kStatusFieldCount> StatusFieldWidths(int barWidth, const std::array<int, kStatusFieldCount>& needed)
 {
     std::array<int, kStatusFieldCount> widths = {-6, -4, -3, -3, -5};
-    const int shares = -std::accumulate(widths.begin(), widths.end(), 0);
-    if (barWidth * -widths[0] < firstNeeded * shares)
-        widths[0] = firstNeeded;
+    // A field that takes its pixels leaves less to share, which may clip another: repeat
+    // until every sharing field's share holds its text.
+    for (bool changed = true; changed;) {
+        changed = false;
+        long long free = barWidth;
+        long long shares = 0;
+        for (int width : widths) {
+            if (width > 0)
+                free -= width;
+            else
+                shares -= width;
+        }
+        for (int field = 0; field < kStatusFieldCount && !changed; ++field) {
+            int& width = widths[static_cast<std::size_t>(field)];
+            const int need = needed[static_cast<std::size_t>(field)];
+            if (width < 0 && need > 0 && free * -width < need * shares) {
+                width = need;
+                changed = true;
+            }
+        }
+    }
     return widths;
 }

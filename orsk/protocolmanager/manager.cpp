@@ -461,8 +461,8 @@ void CManager::GetSupportedProductsText(wxString& text, int mode, const std::vec
     // Tab stops of the about box's product column, in pixels.
     static constexpr int kTabStops[] = {72, 48, 24};
 
-    text = mode == 1 ? "Supported Products (and OS Versions):\n\nProduct\t\t\tMininum\tRecommended\n"
-                     : "Supported Products (OS Versions):\n\nProduct\t\t\tMininum\n";
+    text = mode == 1 ? "Supported Products (and OS Versions):\n\nProduct\t\t\tMinimum\tRecommended\n"
+                     : "Supported Products (OS Versions):\n\nProduct\t\t\tMinimum\n";
     for (int index = 0; index < m_filter.GetProductCount(); ++index) {
         const int32_t id = m_filter.GetProduct(index);
         if (std::find(skip.begin(), skip.end(), id) != skip.end())

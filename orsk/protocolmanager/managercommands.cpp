@@ -282,7 +282,7 @@ CManager::EResult CManager::Download(const SDownloadTarget& target, const CLocal
                                      EReplace replace)
 {
     bool synchronous = false;
-    if (const EResult prepared = PrepareDownload("Preparing download..", target, files, synchronous))
+    if (const EResult prepared = PrepareDownload("Preparing download...", target, files, synchronous))
         return prepared;
     CLocalFileCollection chosen = files;
     if (replace == FileManager::ICommand::REPLACE_CHANGED || replace == FileManager::ICommand::REPLACE_ASK) {

@@ -68,11 +68,15 @@ TEST_F(MainWindow, IsBuiltFromTheResourceWithEveryMenuItem)
     wxStatusBar* status = Frame().GetStatusBar();
     ASSERT_NE(status, nullptr);
     ASSERT_EQ(status->GetFieldsCount(), 5);
-    // The first field's share, or the pixels its welcome text needs where the share is less.
+    // The shares; the activity and selection fields take the pixels their texts need where
+    // their shares are less.
     const int widths[] = {-6, -4, -3, -3, -5};
-    EXPECT_TRUE(status->GetStatusWidth(0) == widths[0] || status->GetStatusWidth(0) > 0);
-    for (int i = 1; i < 5; ++i)
-        EXPECT_EQ(status->GetStatusWidth(i), widths[i]);
+    for (int i = 0; i < 5; ++i) {
+        if (i == 0 || i == 3)
+            EXPECT_TRUE(status->GetStatusWidth(i) == widths[i] || status->GetStatusWidth(i) > 0) << i;
+        else
+            EXPECT_EQ(status->GetStatusWidth(i), widths[i]) << i;
+    }
 
     struct SItem {
         const char* id;
@@ -82,8 +86,8 @@ TEST_F(MainWindow, IsBuiltFromTheResourceWithEveryMenuItem)
     } items[] = {
         {"ID_MENUITEM_SOUND_UPLOAD", "Sound &Upload...\tCtrl+U", "Upload sound(s) from the focused partition in instrument", false},
         {"ID_MENUITEM_SOUND_DOWNLOAD", "Sound &Download...\tCtrl+D", "Download a sound(s) to the instrument", false},
-        {"ID_MENUITEM_BUNDLE_UPLOAD", "Bundle U&pload..\tCtrl+Shift+U",
-         "Upload program(s) from instrument including any used pianos/samples to a a bundle", false},
+        {"ID_MENUITEM_BUNDLE_UPLOAD", "Bundle U&pload...\tCtrl+Shift+U",
+         "Upload program(s) from instrument including any used pianos/samples to a bundle", false},
         {"ID_MENUITEM_BUNDLE_DOWNLOAD", "Bundle D&ownload...\tCtrl+Shift+D", "Download a bundle to instrument", false},
         {"ID_MENUITEM_BACKUP", "&Backup...\tCtrl+B", "Backup contents of instrument to backup archive", false},
         {"ID_MENUITEM_RESTORE", "&Restore...\tCtrl+R", "Restore contents of instrument from backup archive", false},
@@ -526,6 +530,10 @@ TEST_F(MainWindow, ShowsTheWelcomePanelOnceItsTimerFires)
     ASSERT_TRUE(bar->GetFieldRect(0, field));
     EXPECT_EQ(Frame().GetSize(), ShellApp().GetWindowLimits().defaultSize);
     EXPECT_GT(field.width, bar->GetTextExtent(Status(0)).x + 2 * bar->GetBorderX()) << Status(0);
+    // So does a selection with its size.
+    const wxString selection = "1 program selected (0.0 MB)";
+    ASSERT_TRUE(bar->GetFieldRect(3, field));
+    EXPECT_GT(field.width, bar->GetTextExtent(selection).x + 2 * bar->GetBorderX()) << selection;
 }
 
 // --- With the protocol session and a virtual instrument ------------------------------------

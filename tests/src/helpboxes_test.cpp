@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/msgdlg.h>
+#include <wx/textctrl.h>
 #include <wx/testing.h>
 #include <wx/xrc/xmlres.h>
 
@@ -9,8 +10,10 @@
 #include "orsk/protocolmanager/portmanager.h"
 #include "sim/virtualusbbackend.h"
 #include "src/frmmain.h"
+#include "src/noticedialog.h"
 #include "src/protocolsession.h"
 #include "tests/src/windowtestapp.h"
+#include "tests/support/windowtest.h"
 
 namespace {
 
@@ -34,6 +37,28 @@ private:
     std::vector<wxString> m_parts;
 };
 
+// The notices of the libraries, whole, in a box whose OK button a screen 1000 pixels high
+// shows: the text scrolls inside it.
+class CExpectNotice : public wxExpectModalBase<CNoticeDialog, CExpectNotice> {
+protected:
+    int OnInvoked(CNoticeDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetTitle(), "Open Source Components");
+        EXPECT_EQ(dialog->GetHeading(),
+                  "Sorvel is using open source components that come with the following licenses:");
+        const wxString text = dialog->GetTextCtrl()->GetValue();
+        for (const char* part : {"*** libcurl ***", "*** wxWidgets ***", "COPYRIGHT AND PERMISSION NOTICE"})
+            EXPECT_NE(text.Find(part), wxNOT_FOUND) << part;
+        EXPECT_LT(dialog->GetSize().y, 900);
+        const wxWindow* ok = dialog->FindWindow(wxID_OK);
+        EXPECT_NE(ok, nullptr);
+        if (ok)
+            EXPECT_TRUE(dialog->GetClientRect().Contains(ok->GetRect())) << "the OK button lies inside the box";
+        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, "open-source-components").empty());
+        return wxID_OK;
+    }
+};
+
 } // namespace
 
 // The About box names the models the session serves, with nothing plugged in.
@@ -52,11 +77,10 @@ TEST(HelpBoxes, AboutAndOpenSourceComponents)
     wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
     wxTEST_DIALOG(frame->ProcessWindowEvent(about),
                   CExpectBox("About Sorvel", {"Sorvel v9.14", "[Linux].", "Sound Library version:",
-                                              "Supported Products (OS Versions):\n\nProduct\t\t\tMininum\n ",
+                                              "Supported Products (OS Versions):\n\nProduct\t\t\tMinimum\n ",
                                               " v"}));
     wxCommandEvent components(wxEVT_MENU, XRCID("ID_OPEN_SOURCE_COMPONENTS"));
-    wxTEST_DIALOG(frame->ProcessWindowEvent(components),
-                  CExpectBox("Open Source Components", {"*** libcurl ***", "*** wxWidgets ***"}));
+    wxTEST_DIALOG(frame->ProcessWindowEvent(components), CExpectNotice());
     frame->Destroy();
     wxTheApp->ProcessIdle();
     Orsk::SoundLibrary::CSoundLibrary::DestroyInstance();

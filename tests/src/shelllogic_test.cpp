@@ -135,7 +135,7 @@ TEST(AboutText, NamesTheProgramPlatformListAndProducts)
     SAboutInfo about;
     about.versionString = "Sorvel v9.14 build R2031";
     about.buildDate = "Dec 12 2026";
-    about.supportedProducts = "Supported Products (OS Versions):\n\nProduct\t\t\tMininum\n Brallo 4\t\t\t v1.00\n";
+    about.supportedProducts = "Supported Products (OS Versions):\n\nProduct\t\t\tMinimum\n Brallo 4\t\t\t v1.00\n";
     const wxString text = MakeAboutMessage(about);
     EXPECT_TRUE(text.StartsWith("Sorvel v9.14 build R2031 [Linux].\n")) << text;
     EXPECT_NE(text.Find("-2026 "), wxNOT_FOUND) << "the rights end with the build year";

@@ -9,6 +9,7 @@
 #include <wx/button.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/hyperlink.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/stdpaths.h>
@@ -118,6 +119,12 @@ TEST_F(UpdateBanner, OffersDownloadsAndShowsTheInstaller)
     EXPECT_EQ(m_frame->GetUpdateBanner()->GetDismissAccessible().GetName(announced),
               Orsk::Widget::CAccessibilityHelper::RESULT_OK);
     EXPECT_EQ(announced, "Hide update message");
+    auto* history = XRCCTRL(*m_frame, "ID_UPDATE_HISTORY_LINK", wxHyperlinkCtrl);
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->GetLabel(), "Update History");
+    EXPECT_EQ(history->GetToolTipText(), "View update history in browser");
+    EXPECT_EQ(XRCCTRL(*m_frame, "ID_UPDATE_MESSAGE_DISMISS_BUTTON", wxButton)->GetToolTipText(),
+              "Dismiss update available view");
     EXPECT_FALSE(Sorvel::Test::SaveScreenshot(m_frame, "update-banner").empty());
 
     Press(m_button);

@@ -200,21 +200,29 @@ TEST(DownloadSize, IsRoundedUpByOneInTheLargestUnitBelowAThousand)
 
 } // namespace
 
-// The fields keep their shares while the first one's share holds its text; below that the
-// first takes the pixels it needs and the rest keep sharing.
-TEST(StatusFieldWidths, TheFirstFieldNeverGetsLessThanItsTextNeeds)
+// The fields keep their shares while each share holds its text; below that a field takes the
+// pixels it needs and the rest share what is left, which may in turn clip another field.
+TEST(StatusFieldWidths, NoFieldGetsLessThanItsTextNeeds)
 {
     using W = std::array<int, kStatusFieldCount>;
     const struct {
         int barWidth;
-        int needed;
+        W needed;
         W widths;
     } cases[] = {
-        {2100, 600, W{-6, -4, -3, -3, -5}},
-        {2100, 601, W{601, -4, -3, -3, -5}},
-        {1200, 420, W{420, -4, -3, -3, -5}},
-        {0, 1, W{1, -4, -3, -3, -5}},
+        {2100, W{600, 0, 0, 0, 0}, W{-6, -4, -3, -3, -5}},
+        {2100, W{601, 0, 0, 0, 0}, W{601, -4, -3, -3, -5}},
+        {1200, W{420, 0, 0, 0, 0}, W{420, -4, -3, -3, -5}},
+        {0, W{1, 0, 0, 0, 0}, W{1, -4, -3, -3, -5}},
+        // The selection field alone: 3/21 of 1200 is 171 pixels.
+        {1200, W{0, 0, 0, 171, 0}, W{-6, -4, -3, -3, -5}},
+        {1200, W{0, 0, 0, 230, 0}, W{-6, -4, -3, 230, -5}},
+        // The activity field's pixels leave 780 to share, 3/15 of it 156: the selection field,
+        // whose share held its text before, now takes its pixels too.
+        {1200, W{420, 0, 0, 160, 0}, W{420, -4, -3, 160, -5}},
+        {1200, W{420, 0, 0, 156, 0}, W{420, -4, -3, -3, -5}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(StatusFieldWidths(c.barWidth, c.needed), c.widths) << c.barWidth << "/" << c.needed;
+        EXPECT_EQ(StatusFieldWidths(c.barWidth, c.needed), c.widths) << c.barWidth << "/" << c.needed[0] << "/"
+                                                                     << c.needed[3];
 }

@@ -349,16 +349,16 @@ bool CBundle::LoadMetaData(const wxString& path, std::unique_ptr<CBundleFileTree
     wxString message;
     wxString status;
     if (!meta.Load()) {
-        message = wxString::Format("An error occured loading program bundle meta data from \"%s\"", path);
+        message = wxString::Format("An error occurred loading program bundle meta data from \"%s\"", path);
         if (!meta.GetError().empty())
             message += "\n\n" + meta.GetError();
-        status = "Bunde Read Error";
+        status = "Bundle Read Error";
     } else if (static_cast<uint32_t>(meta.GetVersion()) > 1) {
         message = wxString::Format("The bundle seems like it is created by a newer version of Sorvel.\nThe bundle "
                                    "version (v%d) is not supported.\n\nPlease update Sorvel, or try another program "
                                    "bundle.",
                                    meta.GetVersion());
-        status = "Bunde Not Supported";
+        status = "Bundle Not Supported";
     } else if (!model || meta.GetProduct() != static_cast<int>(model->GetCaps().productId)) {
         const auto maker = Product::CreateProductForId(meta.GetProduct());
         message = wxString::Format("The bundle was uploaded from a %s, downloading it into a %s is not "
@@ -378,9 +378,9 @@ bool CBundle::LoadMetaData(const wxString& path, std::unique_ptr<CBundleFileTree
             tree = std::move(built);
             return true;
         }
-        message = wxString::Format("An error occured loading program bundle meta data from \"%s\"", path) +
+        message = wxString::Format("An error occurred loading program bundle meta data from \"%s\"", path) +
                   "\n\n" + message;
-        status = "Bunde Read Error";
+        status = "Bundle Read Error";
     }
     Stop();
     Status(status);

@@ -193,7 +193,7 @@ bool CBundle::AskWizard(int& bank, bool& downloadOnly)
     if (answer.result != IBundleWizard::WIZARD_DOWNLOAD) {
         Stop();
         ReportProgress(0);
-        Status(answer.result == IBundleWizard::WIZARD_CANCEL ? "Bundle download cancelled." : "Unknown error occured");
+        Status(answer.result == IBundleWizard::WIZARD_CANCEL ? "Bundle download cancelled." : "Unknown error occurred");
         return false;
     }
     m_replaceBank = answer.replace;

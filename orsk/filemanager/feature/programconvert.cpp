@@ -108,7 +108,7 @@ void CProgramConvert::OnReady()
         break;
     case STATE_CONVERTED:
         if (m_failure.empty())
-            Done("Conversion completed sucessfully.");
+            Done("Conversion completed successfully.");
         else
             Fail(m_failure);
         break;
@@ -161,7 +161,7 @@ void CProgramConvert::Run()
     // no queue that could end: the run ends here, the snapshot changed nothing.
     if (plan.Count() == 0) {
         manager.RollbackSnapshot();
-        Done("Conversion completed sucessfully.");
+        Done("Conversion completed successfully.");
         return;
     }
     m_state = STATE_CONVERTING;

@@ -56,9 +56,16 @@ std::vector<CReplaceChoice::SRow> CReplaceChoice::GetRows() const
     if (live == nullptr || m_request.mode == IReplaceDialogs::MODE_SUBSTITUTE)
         return rows;
     const Product::SPartition& model = Util::ModelPartition(live);
-    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it)
-        rows.push_back({it->first, model.FormatLocation(static_cast<uint32_t>(it->first.location)) + "  " +
-                                       it->second->GetName()});
+    const auto& banks = live->GetInfo().banks;
+    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+        // The same location number recurs in every bank: the bank's label tells them apart.
+        const int bank = it->first.bank;
+        wxString text = bank >= 0 && static_cast<size_t>(bank) < live->GetInfo().RealBankCount()
+                            ? banks[static_cast<size_t>(bank)].GetLabel() + "  "
+                            : wxString();
+        text += model.FormatLocation(static_cast<uint32_t>(it->first.location)) + "  " + it->second->GetName();
+        rows.push_back({it->first, text});
+    }
     return rows;
 }
 

@@ -77,7 +77,7 @@ wxString CAutoDeleteTexts::GetOptionExplanation(EOption option) const
                ? wxString::Format("Manually remove %s until enough free memory is available. Then restart the "
                                   "Restore process",
                                   m_dependencyTitle)
-               : wxString::Format("Automatically remove the the content suggested in the Auto Delete List and "
+               : wxString::Format("Automatically remove the content suggested in the Auto Delete List and "
                                   "download the required %s",
                                   m_dependencyTitle);
 }

@@ -258,7 +258,7 @@ void CLibrarianCtrl::OnTranscodeFinished(Util::ITranscodeHelper::EResult result,
 {
     Enable();
     if (result != Util::ITranscodeHelper::RESULT_SUCCESS || files == nullptr) {
-        SetStatus("An error occured: File convert failed!");
+        SetStatus("An error occurred: File convert failed!");
         return;
     }
     DownloadOrSubstitute(m_conversionTarget, *files, 1);

@@ -184,12 +184,12 @@ wxString CLibrarianCtrl::GetDependencyText(const CFile& file, int& count) const
         return wxString();
     if (file.GetDependencyStatus() == CFile::DEPENDENCIES_FAILED) {
         count = 1;
-        return "An error occured while retrieving dependencies.";
+        return "An error occurred while retrieving dependencies.";
     }
     std::vector<Protocol::FileTransfer::SDepSpec> resolved;
     std::vector<Protocol::FileTransfer::SDepSpec> missing;
     if (Util::SplitDependencies(*m_managerCommand, file, resolved, missing) >= 2)
-        return "An error occured retrieving file info.";
+        return "An error occurred retrieving file info.";
     count = static_cast<int>(missing.size());
     wxString text;
     for (const auto& dependency : missing) {
@@ -232,7 +232,7 @@ wxString CLibrarianCtrl::GetUsageText(const CFile& file, int& count) const
         return wxString();
     std::vector<SFileLocation> users;
     if (Util::FindReferencingFiles(*m_managerCommand, file.GetFileLocation(), users) != Util::REFERENCES_DONE)
-        return "An error occured retrieving file info.";
+        return "An error occurred retrieving file info.";
     count = static_cast<int>(users.size());
     return count == 0 ? wxString("Unused") : wxString();
 }

@@ -64,7 +64,7 @@ constexpr int kPianoLocations = 15;
 constexpr int kWurlitzerType = 3;
 constexpr int kEPiano1Bank = 2;
 
-const char* const kErrorPrefix = "An error ocurred while converting backup archive: ";
+const char* const kErrorPrefix = "An error occurred while converting backup archive: ";
 
 std::unique_ptr<SPartition> MakePiano(uint32_t osVersion)
 {

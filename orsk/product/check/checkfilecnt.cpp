@@ -8,7 +8,7 @@ namespace Orsk::Product {
 CCheckFileCnt::CCheckFileCnt(const wxString& noun, uint32_t count)
     : CCheck(CHECK_FILE_COUNT,
              wxString::Format("Warning: This partition does not contain %u %ss.\nPlease download "
-                              "apropriate content from %s and download it to your Ulvo unit.",
+                              "appropriate content from %s and download it to your Ulvo unit.",
                               count, noun, GetMakerWebAddress())),
       m_noun(noun), m_count(count)
 {

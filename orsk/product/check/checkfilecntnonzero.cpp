@@ -8,7 +8,7 @@ namespace Orsk::Product {
 CCheckFileCntNonZero::CCheckFileCntNonZero(const wxString& noun)
     : CCheck(CHECK_FILE_COUNT_NON_ZERO,
              "Warning: This partition does not contain any " + noun +
-                 "s.\nPlease download apropriate content from " + GetMakerWebAddress() +
+                 "s.\nPlease download appropriate content from " + GetMakerWebAddress() +
                  " and download it to your Ulvo unit.")
 {
 }

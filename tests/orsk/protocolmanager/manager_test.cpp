@@ -656,12 +656,12 @@ TEST_F(SessionTest, TheProductListAlignsNamesByTheirWidth)
 
     wxString text;
     manager.GetSupportedProductsText(text, 1, {38});
-    EXPECT_EQ(text, wxString::Format("Supported Products (and OS Versions):\n\nProduct\t\t\tMininum\tRecommended\n"
+    EXPECT_EQ(text, wxString::Format("Supported Products (and OS Versions):\n\nProduct\t\t\tMinimum\tRecommended\n"
                                      " Ulvo Brallo 2\t\t\t\t\t v%.2f\t v%.2f\n Ulvo Brallo 4\t\t\t\t v%.2f\t v%.2f\n",
                                      minimum[0] / 100.0, recommended[0] / 100.0, minimum[1] / 100.0,
                                      recommended[1] / 100.0));
     manager.GetSupportedProductsText(text, 0, {33, 46});
-    EXPECT_EQ(text, wxString::Format("Supported Products (OS Versions):\n\nProduct\t\t\tMininum\n Ulvo Brallo 3\t\t v%.2f\n",
+    EXPECT_EQ(text, wxString::Format("Supported Products (OS Versions):\n\nProduct\t\t\tMinimum\n Ulvo Brallo 3\t\t v%.2f\n",
                                      minimum[2] / 100.0));
 }
 

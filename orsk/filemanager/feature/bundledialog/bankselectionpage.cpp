@@ -142,7 +142,7 @@ void CBankSelectionPage::Recheck()
     if (m_owner == nullptr)
         return;
     if (m_last.unreadable)
-        m_owner->OnBundleError("An error occured while processing files inside the bundle:\n\n" + error);
+        m_owner->OnBundleError("An error occurred while processing files inside the bundle:\n\n" + error);
     m_owner->OnSelectionChanged();
     m_owner->OnFitChecked(m_last.Ok());
 }

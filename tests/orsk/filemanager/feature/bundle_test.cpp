@@ -397,16 +397,16 @@ TEST_F(BundleTest, AnArchiveWhoseMetaDataCannotBeUsedIsRefusedAndKept)
         const char* message;
     };
     const std::vector<SCase> cases = {
-        {"outside", "<file name=\"../evil.bin\" depCnt=\"0\"/>", {"a.bin"}, 1, "Bunde Read Error", "meta data"},
-        {"absolute", "<file name=\"/etc/passwd\" depCnt=\"0\"/>", {"a.bin"}, 1, "Bunde Read Error", "meta data"},
-        {"dot", "<file name=\"Program/./a.bin\" depCnt=\"0\"/>", {"Program/a.bin"}, 1, "Bunde Read Error", "meta data"},
+        {"outside", "<file name=\"../evil.bin\" depCnt=\"0\"/>", {"a.bin"}, 1, "Bundle Read Error", "meta data"},
+        {"absolute", "<file name=\"/etc/passwd\" depCnt=\"0\"/>", {"a.bin"}, 1, "Bundle Read Error", "meta data"},
+        {"dot", "<file name=\"Program/./a.bin\" depCnt=\"0\"/>", {"Program/a.bin"}, 1, "Bundle Read Error", "meta data"},
         {"depOutside", "<file name=\"a.bin\" depCnt=\"1\" dep0=\"x/../../b.bin\"/>", {"a.bin"}, 1,
-         "Bunde Read Error", "meta data"},
+         "Bundle Read Error", "meta data"},
         {"cycle",
          "<file name=\"a.bin\" depCnt=\"1\" dep0=\"b.bin\"/><file name=\"b.bin\" depCnt=\"1\" dep0=\"a.bin\"/>",
-         {"a.bin", "b.bin"}, 1, "Bunde Read Error", "circle"},
-        {"newer", "<file name=\"a.bin\" depCnt=\"0\"/>", {"a.bin"}, 2, "Bunde Not Supported", "(v2)"},
-        {"negative", "<file name=\"a.bin\" depCnt=\"0\"/>", {"a.bin"}, -1, "Bunde Not Supported", "(v-1)"},
+         {"a.bin", "b.bin"}, 1, "Bundle Read Error", "circle"},
+        {"newer", "<file name=\"a.bin\" depCnt=\"0\"/>", {"a.bin"}, 2, "Bundle Not Supported", "(v2)"},
+        {"negative", "<file name=\"a.bin\" depCnt=\"0\"/>", {"a.bin"}, -1, "Bundle Not Supported", "(v-1)"},
     };
     Start("brallo4");
     for (const SCase& c : cases) {

@@ -656,7 +656,7 @@ TEST_F(BundleDownloadTest, ACancelAnywhereBeforeTheDownloadsChangesNothing)
     };
     const SCase cases[] = {
         {"wizard cancelled", IBundleWizard::WIZARD_CANCEL, false, {}, "Bundle download cancelled.", nullptr},
-        {"wizard aborted", IBundleWizard::WIZARD_ABORT, false, {}, "Unknown error occured", nullptr},
+        {"wizard aborted", IBundleWizard::WIZARD_ABORT, false, {}, "Unknown error occurred", nullptr},
         {"bank kept", IBundleWizard::WIZARD_DOWNLOAD, true, {Orsk::Prompt::ANSWER_NO}, "Bundle download cancelled.",
          nullptr},
         {"changed file", IBundleWizard::WIZARD_DOWNLOAD, false,

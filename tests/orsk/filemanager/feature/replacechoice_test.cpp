@@ -74,6 +74,9 @@ TEST_F(ReplaceChoice, ARelinkIsCompleteOnceAFileOfTheOfferedPartitionIsSelected)
     EXPECT_EQ(choice.GetPartitionPosition(), 0);
     ASSERT_EQ(choice.GetRows().size(), 1u);
     EXPECT_EQ(choice.GetRows()[0].location, SFileLocation(PIANO, 0, 3));
+    EXPECT_TRUE(choice.GetRows()[0].text.StartsWith("Grand  ")) << "the bank's label leads: "
+                                                                << choice.GetRows()[0].text;
+    EXPECT_TRUE(choice.GetRows()[0].text.EndsWith("  Grand")) << choice.GetRows()[0].text;
     EXPECT_FALSE(choice.IsActionEnabled());
     choice.Select({PIANO, 0, 3});
     EXPECT_TRUE(choice.IsActionEnabled());

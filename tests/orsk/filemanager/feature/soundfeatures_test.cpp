@@ -184,7 +184,7 @@ TEST_F(ProgramConversion, OlderProgramsAreConvertedAndARunWithNothingLeftEnds)
     ASSERT_EQ(m_manager->ConvertPrograms({static_cast<uint32_t>(program)}), CProgramConvert::RESULT_STARTED)
         << Status();
     ASSERT_TRUE(AwaitIdle());
-    EXPECT_EQ(Status(), "Conversion completed sucessfully.");
+    EXPECT_EQ(Status(), "Conversion completed successfully.");
     EXPECT_EQ(Versions(), (std::vector<uint32_t>{6, 6, 6}));
     EXPECT_TRUE(m_window.m_errors.empty());
 
@@ -193,7 +193,7 @@ TEST_F(ProgramConversion, OlderProgramsAreConvertedAndARunWithNothingLeftEnds)
         ASSERT_EQ(m_manager->ConvertPrograms({static_cast<uint32_t>(program)}), CProgramConvert::RESULT_STARTED)
             << Status();
         ASSERT_TRUE(AwaitIdle()) << Convert().GetState() << " " << m_manager->GetState() << " " << Status();
-        EXPECT_EQ(Status(), "Conversion completed sucessfully.");
+        EXPECT_EQ(Status(), "Conversion completed successfully.");
     }
     EXPECT_EQ(m_manager->ConvertPrograms({}), CProgramConvert::RESULT_NOTHING_GIVEN);
 }
@@ -240,7 +240,7 @@ TEST_F(ProgramConversion, ARunStartedWhileTheInstrumentsOwnChangeIsReadWaitsForI
              m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_YES);
              return m_manager->ConvertPrograms({static_cast<uint32_t>(program)});
          },
-         "Conversion completed sucessfully."},
+         "Conversion completed successfully."},
     };
     int renames = 0;
     for (const auto& c : cases) {

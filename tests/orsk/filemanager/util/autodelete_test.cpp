@@ -57,7 +57,7 @@ TEST(AutoDeleteTexts, EachFormSaysWhatItsOptionsDo)
         {restore, restore.GetOptionExplanation(T::OPTION_MANUAL),
          "Manually remove Pianos/Samples until enough free memory is available. Then restart the Restore process"},
         {restore, restore.GetOptionExplanation(T::OPTION_AUTOMATIC),
-         "Automatically remove the the content suggested in the Auto Delete List and download the required "
+         "Automatically remove the content suggested in the Auto Delete List and download the required "
          "Pianos/Samples"},
         {wizard, wizard.GetShortfall(),
          "The total size of the Pianos/Samples included in the Bundle exceeds the capacity of your Ulvo Keyboard"},

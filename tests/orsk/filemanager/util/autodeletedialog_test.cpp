@@ -97,7 +97,7 @@ TEST_F(AutoDeleteDialog, OffersToRemoveTheSuggestedSounds)
     Click(dialog->FindWindow(CAutoDeletePage::ID_OPTION_AUTOMATIC));
     EXPECT_TRUE(Find<wxButton>(dialog, CAutoDeleteDialog::ID_LIST_BUTTON)->IsEnabled());
     EXPECT_TRUE(Find<wxStaticText>(dialog, CAutoDeletePage::ID_OPTION_EXPLANATION)->GetLabel().StartsWith(
-        "Automatically remove the the content"));
+        "Automatically remove the content"));
     Click(dialog->FindWindow(CAutoDeleteDialog::ID_LIST_BUTTON));
     ASSERT_EQ(m_launcher.documents.size(), 1u);
     EXPECT_TRUE(m_launcher.documents[0].EndsWith("Auto-Remove-Report.html"));

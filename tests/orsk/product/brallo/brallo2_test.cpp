@@ -165,7 +165,7 @@ TEST_F(Brallo2WurlitzerTest, FullEPiano1BankFailsTheRestore)
     const wxString wurlitzer = Piano("EPiano2", "Wurli", 3, 3);
     EXPECT_EQ(Restore(), 2);
     EXPECT_EQ(m_model.GetLastError(),
-              "An error ocurred while converting backup archive: Unable to reassign Wurlitzer "
+              "An error occurred while converting backup archive: Unable to reassign Wurlitzer "
               "location, unable to get free location.");
     EXPECT_EQ(ReadStoredPlace(wurlitzer), (SStoredPlace{4, 3}));
 }
@@ -174,7 +174,7 @@ TEST_F(Brallo2WurlitzerTest, FileWithoutPianoTypeFailsTheRestore)
 {
     m_archive.Write("Piano/EPiano2/Broken.upno", "not a container");
     EXPECT_EQ(Restore(), 2);
-    EXPECT_EQ(m_model.GetLastError(), "An error ocurred while converting backup archive: Unable "
+    EXPECT_EQ(m_model.GetLastError(), "An error occurred while converting backup archive: Unable "
                                       "to get main type for file.");
 }
 

@@ -93,7 +93,7 @@ TEST(CheckFileCount, CountsAndMessages)
     const wxString web = GetMakerWebAddress();
     CCheckFileCnt exactlyTwo("program", 2);
     EXPECT_EQ(exactlyTwo.GetMessage(),
-              "Warning: This partition does not contain 2 programs.\nPlease download apropriate "
+              "Warning: This partition does not contain 2 programs.\nPlease download appropriate "
               "content from " + web + " and download it to your Ulvo unit.");
     EXPECT_EQ(exactlyTwo.GetCode(), CCheck::CHECK_FILE_COUNT);
     EXPECT_FALSE(exactlyTwo.CheckPartition(MakeFiles({{0, "upno", 2}})));
@@ -102,7 +102,7 @@ TEST(CheckFileCount, CountsAndMessages)
 
     CCheckFileCntNonZero notEmpty("sample");
     EXPECT_EQ(notEmpty.GetMessage(),
-              "Warning: This partition does not contain any samples.\nPlease download apropriate "
+              "Warning: This partition does not contain any samples.\nPlease download appropriate "
               "content from " + web + " and download it to your Ulvo unit.");
     EXPECT_EQ(notEmpty.GetCode(), CCheck::CHECK_FILE_COUNT_NON_ZERO);
     EXPECT_FALSE(notEmpty.CheckPartition(MakeFiles({})));
