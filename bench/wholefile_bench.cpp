@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -60,6 +61,7 @@ namespace {
 constexpr int32_t kRate = 44100;
 // Samples per corpus; --samples sets another count of samples of the same length.
 int32_t g_strokes = 16;
+constexpr int32_t kMaxBenchZones = 255;
 constexpr int32_t kPeak = 6000; // 14-bit content with some headroom
 const SCodecFormat kFormat(4, 0, 2, 5);
 
@@ -181,19 +183,23 @@ struct SSet {
     int64_t pcmBytes = 0;
 };
 
-std::unique_ptr<SSet> MakeSet(ECorpus corpus, int32_t framesPerStroke = 0)
+std::unique_ptr<SSet> MakeSet(ECorpus corpus, int32_t framesPerStroke = 0, int32_t strokes = 0)
 {
     const SCorpusShape& shape = kShapes[corpus];
     const int32_t frames = framesPerStroke != 0 ? framesPerStroke : shape.framesPerStroke;
-    const int64_t total = int64_t(frames) * g_strokes;
+    const int32_t count = strokes != 0 ? strokes : g_strokes;
+    const int64_t total = int64_t(frames) * count;
     const std::vector<double> signal = corpus == CORPUS_MUSIC ? MusicSignal(total) : SpeechSignal(total);
     double loudest = 1e-9;
     for (double value : signal)
         loudest = std::max(loudest, std::fabs(value));
 
     auto set = std::make_unique<SSet>();
-    for (int32_t s = 0; s < g_strokes; ++s) {
-        set->file.AddZone(SMapZone(30 + s));
+    // A zone per sample up to the 255 zones a map holds; beyond, the zones take turns.
+    const int32_t perZone = (count + kMaxBenchZones - 1) / kMaxBenchZones;
+    for (int32_t s = 0; s < count; ++s) {
+        if (s % perZone == 0)
+            set->file.AddZone(SMapZone(30 + s / perZone % 90));
         SMapEntry entry;
         entry.m_sampleId = uint32_t(s + 1);
         set->file.AddEntry(entry);
@@ -326,6 +332,49 @@ BENCHMARK(EncodeFile)
 BENCHMARK(DecodeFile)
     ->ArgsProduct({{CORPUS_MUSIC, CORPUS_SPEECH}, {1, 2, 4, 0}})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same music, about 25 MB of 16-bit PCM, in a file of as many samples as the argument:
+// a decode that does per sample work which grows with the file shows here as time that
+// grows faster than the count. One thread, so that the figures compare across counts; the
+// process CPU time beside the real time, which a busy machine stretches.
+constexpr int64_t kSplitPcmBytes = 25'000'000;
+
+std::map<int32_t, wxString> g_splitFiles;
+
+const wxString& SplitFile(int32_t strokes)
+{
+    wxString& path = g_splitFiles[strokes];
+    if (path.empty()) {
+        const auto frames = int32_t(kSplitPcmBytes / 4 / strokes);
+        auto set = MakeSet(CORPUS_MUSIC, frames, strokes);
+        path = TempPath(wxString::Format("split-%d.usmp4", int(strokes)).ToStdString());
+        if (Encode(*set, path, 0) != 0)
+            std::abort();
+    }
+    return path;
+}
+
+void DecodeSplitFile(benchmark::State& state)
+{
+    const auto strokes = int32_t(state.range(0));
+    const wxString& path = SplitFile(strokes);
+    for (auto _ : state) {
+        SSet decoded;
+        if (Decode(path, 1, decoded) != 0)
+            state.SkipWithError("decode failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * (kSplitPcmBytes / 4 / strokes) * strokes * 4);
+    state.counters["samples"] = double(strokes);
+}
+
+BENCHMARK(DecodeSplitFile)
+    ->Arg(357)
+    ->Arg(714)
+    ->Arg(1427)
+    ->Arg(2853)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 void WriteLE(std::ofstream& out, uint32_t value, int bytes)
@@ -544,5 +593,7 @@ int main(int argc, char** argv)
         if (!path.empty())
             wxRemoveFile(path);
     }
+    for (const auto& [strokes, path] : g_splitFiles)
+        wxRemoveFile(path);
     return 0;
 }

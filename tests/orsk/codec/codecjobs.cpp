@@ -54,11 +54,12 @@ void WaitForTheEnd(const Orsk::Thread::CMultiThreadBase& run, const std::functio
 
 } // namespace
 
-SDecodeOutcome DecodeFile(const wxString& path)
+SDecodeOutcome DecodeFile(const wxString& path, int threads)
 {
     SDecodeOutcome outcome;
     CDecodeListener listener;
     CDecodeBundle bundle(path, listener);
+    bundle.SetMaxThreads(threads);
     outcome.started = bundle.Run(outcome.file, outcome.strokes);
     if (outcome.started == 0) {
         WaitForTheEnd(bundle, [&] { return !listener.results.empty(); });

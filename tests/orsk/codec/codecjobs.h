@@ -23,8 +23,8 @@ struct SDecodeOutcome {
 };
 
 // Decodes a file on the worker pool and waits for its report, then until the run can report
-// nothing more: results holds every report the run gave.
-SDecodeOutcome DecodeFile(const wxString& path);
+// nothing more: results holds every report the run gave. threads as for EncodeFile.
+SDecodeOutcome DecodeFile(const wxString& path, int threads = 0);
 
 struct SEncodeOutcome {
     int started = -1;

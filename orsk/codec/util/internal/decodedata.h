@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "orsk/codec/internal/strokeextent.h"
 #include "orsk/codec/strokeinfo.h"
 #include "orsk/codec/util/internal/binstreamref.h"
 
@@ -29,6 +30,9 @@ public:
     CBinStreamRef& GetInput() { return m_input; }
     CSmpStreamBridgeDecode& GetOutput() { return *m_output; }
     SStrokeInfo& GetInfo() { return m_info; }
+    // Where the stroke lies in the file; nothing when the decoder could not place it.
+    const SStrokeExtent& GetExtent() const { return m_extent; }
+    void SetExtent(const SStrokeExtent& extent) { m_extent = extent; }
 
     // Hands the output over; the job holds none afterwards.
     std::unique_ptr<CSmpStreamBridgeDecode> TakeOutput();
@@ -38,6 +42,7 @@ private:
     CBinStreamRef m_input;
     std::unique_ptr<CSmpStreamBridgeDecode> m_output;
     SStrokeInfo m_info;
+    SStrokeExtent m_extent;
 };
 
 } // namespace Orsk::Codec::Util
