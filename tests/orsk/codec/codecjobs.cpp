@@ -70,12 +70,13 @@ SDecodeOutcome DecodeFile(const wxString& path, int threads)
 
 SEncodeOutcome EncodeFile(const Orsk::Codec::SCodecFormat& format, const wxString& path, SSampleSet& set,
                           const std::function<void(const wxString&, const std::function<void()>&)>& onLog,
-                          int threads)
+                          int threads, bool releaseCoded)
 {
     SEncodeOutcome outcome;
     CEncodeListener listener;
     CEncodeBundle bundle(format, path, &listener, listener);
     bundle.SetMaxThreads(threads);
+    bundle.SetReleaseCodedStrokes(releaseCoded);
     listener.onLog = onLog;
     listener.cancel = [&bundle] { bundle.RequestCancel(); };
     outcome.started = bundle.Start(set.file, set.strokes);

@@ -375,6 +375,29 @@ TEST_F(CodecJobs, EveryCountOfWorkersWritesTheBytesOfOne)
     }
 }
 
+// A conversion lets each sample's values go once coded: the file is the one a run that
+// keeps them writes, and a second entry of a coded sample keeps the values it shares.
+TEST_F(CodecJobs, ReleasingCodedStrokesWritesTheSameFile)
+{
+    const std::vector<SCorpusSample> samples = {
+        {3, {SIGNAL_NOISE, 14, 2, 30000, true, 10000, 0, 1}},
+        {1, {SIGNAL_SINE, 14, 1, 5000, false, 0, 0, 2}},
+        {3, {SIGNAL_NOISE, 14, 2, 30000, true, 10000, 0, 1}},
+    };
+    SSampleSet kept = MakeSampleSet(samples);
+    const wxString keptPath = m_folder.Path("kept.usmp");
+    ASSERT_EQ(EncodeFile(kVariant4, keptPath, kept).results, std::vector<int>{0});
+    SSampleSet released = MakeSampleSet(samples);
+    const std::vector<int32_t> shared = Values(*released.strokes[2].stream);
+    const wxString releasedPath = m_folder.Path("released.usmp");
+    ASSERT_EQ(EncodeFile(kVariant4, releasedPath, released, {}, 2, true).results, std::vector<int>{0});
+    EXPECT_EQ(ReadPayload(releasedPath), ReadPayload(keptPath));
+    EXPECT_EQ(released.strokes[0].stream, nullptr);
+    EXPECT_EQ(released.strokes[1].stream, nullptr);
+    ASSERT_NE(released.strokes[2].stream, nullptr);
+    EXPECT_EQ(Values(*released.strokes[2].stream), shared);
+}
+
 // A disk that refuses the first stroke's bytes ends the encode when it is written, not
 // after the last stroke, and nothing is left behind, not even the temporary.
 TEST_F(CodecJobs, ADiskRefusingTheStrokesEndsTheEncodeAtOnceAndLeavesNothing)
