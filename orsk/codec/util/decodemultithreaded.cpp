@@ -27,6 +27,8 @@ namespace {
 // block of its own costs little, and a region on huge pages could cost more than the
 // values it holds.
 constexpr uint32_t kArenaPayloadBytes = 1u << 20;
+// Strokes from this long give their loaded bytes back once decoded.
+constexpr uint32_t kReleasedStrokeBytes = 64u << 10;
 // The arena's regions: a few huge pages each, of which only those a stroke touches cost
 // memory.
 constexpr size_t kArenaRegionBytes = size_t(32) << 20;
@@ -160,7 +162,10 @@ void CDecodeMultiThreaded::ReleaseStroke(const SStrokeExtent& extent)
 {
     // Only the stroke's own job reads its section, and the trailer step reads none: the
     // pages inside it are no one's any more. The file lives until the run has reported.
-    ReleasePages(m_payload, m_payloadLength, extent.at, extent.bytes);
+    // A short stroke's few pages are not worth the call and the flush of the address
+    // space it costs every thread.
+    if (extent.bytes >= kReleasedStrokeBytes)
+        ReleasePages(m_payload, m_payloadLength, extent.at, extent.bytes);
 }
 
 Thread::CThreadBase* CDecodeMultiThreaded::CreateJob(int index)

@@ -105,13 +105,14 @@ TEST_F(CodecJobs, ResultsFollowTheKeyMapWithOneJobPerSample)
 }
 
 // A file large enough to be loaded into a mapping of its own, whose strokes share pages
-// at their ends: each job lets go of its stroke's bytes as it finishes, and every stroke
+// at their ends and are long enough to be let go: each job lets go of its stroke's bytes as it finishes, and every stroke
 // still decodes to its source on any count of workers.
 TEST_F(CodecJobs, StrokesSharingPagesDecodeWholeWhileTheFileIsLetGo)
 {
     std::vector<SCorpusSample> samples;
-    for (uint32_t id = 1; id <= 40; ++id)
-        samples.push_back({id, {SIGNAL_NOISE, 14, 1 + int32_t(id % 2), 13000 + int32_t(id) * 97, false, 0, 0, id}});
+    // Long enough that each gives its bytes back, short enough that several share a page.
+    for (uint32_t id = 1; id <= 20; ++id)
+        samples.push_back({id, {SIGNAL_NOISE, 14, 1 + int32_t(id % 2), 40000 + int32_t(id) * 97, false, 0, 0, id}});
     SSampleSet source = MakeSampleSet(samples);
     const wxString path = m_folder.Path("large.usmp");
     ASSERT_EQ(EncodeFile(kVariant4, path, source).results, std::vector<int>{0});
