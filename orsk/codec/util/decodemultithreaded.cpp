@@ -28,7 +28,7 @@ namespace {
 // values it holds.
 constexpr uint32_t kArenaPayloadBytes = 1u << 20;
 // Strokes from this long give their loaded bytes back once decoded.
-constexpr uint32_t kReleasedStrokeBytes = 64u << 10;
+constexpr uint32_t kReleasedStrokeBytes = 16u << 10;
 // The arena's regions: a few huge pages each, of which only those a stroke touches cost
 // memory.
 constexpr size_t kArenaRegionBytes = size_t(32) << 20;
