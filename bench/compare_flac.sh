@@ -1,30 +1,33 @@
 #!/usr/bin/env bash
-# Compares the sample codec's whole-file speed with FLAC's on the same PCM, for a
-# music-like (stereo) and a speech-like (mono) corpus of 14-bit content of 16 samples each,
-# and for a file of many samples (the music's notes over 64 samples). Run by hand after a
-# build (not by CI):
+# Compares the sample codec's whole-file speed with FLAC's on the same PCM. Run by hand after
+# a build (not by CI):
 #   bench/compare_flac.sh [build/dev] [rounds]
-# FLAC runs on one core (flac -5 to encode, flac -d to decode). Every round runs each
-# measurement once, all of them interleaved, so that a busy machine slows them alike; the
-# figures are the medians of the rounds. Reported per corpus: MB/s of 16-bit PCM, our speed
-# on one thread as a ratio to FLAC's on one core, and the scaling on N = 2 and 4 threads
-# (MB/s on N threads / (N x MB/s on one thread)), taken within each round, where the runs
-# it compares met the same machine, and then the median over the rounds. Beside them, the
-# minor page faults per MB of PCM of one run on one thread, ours and FLAC's (a whole process):
-# where the first touch of a fresh page is dear, they explain most of a ratio. The last line
-# is what the machine itself allows: N flac processes encoding at once, each its own copy of
-# the music, against one.
+# Corpora, all 14-bit content:
+#   music   music-like stereo, 16 samples of 3 s
+#   speech  speech-like mono, 16 samples of 6 s
+#   short   the music's notes, 25 MB of PCM in 714 samples of 0.2 s
+#   many    the same 25 MB in 2,853 samples of 0.05 s
+#   long    one stereo sample of 5 minutes
+# FLAC runs on one core (flac -5 to encode, flac -d to decode). Every figure is CPU time,
+# taken the same way for both: FLAC's from its own process's resource usage (the bench
+# program starts it and waits for it, no shell or timing program between), ours either
+# within the process around the run alone ("in-process") or, like FLAC's, from the whole
+# process's resource usage ("whole", which adds starting the program and, for an encode,
+# reading the WAV file). Every round runs each measurement once, all of them interleaved,
+# so that a busy machine slows them alike; the figures are the medians of the rounds.
+# Reported per corpus: MB/s of 16-bit PCM per core, ours on one thread as a ratio to FLAC's,
+# in-process and whole; the scaling on N = 2 and 4 threads (wall MB/s on N threads /
+# (N x wall MB/s on one thread)), taken within each round and then the median; the minor
+# page faults per MB of PCM of one run on one thread, FLAC's and ours (whole processes).
 # Every file the runs read and write lies in a memory-backed folder where there is one
 # (/dev/shm): our encoder flushes its file to the disk before it puts it in place and flac
-# does not, so on a disk the figures would compare a disk's flush latency, which no thread
-# count changes, rather than coding.
+# does not, so on a disk the figures would compare a disk's flush latency rather than coding.
 set -euo pipefail
 
 build=${1:-build/dev}
-rounds=${2:-9}
+rounds=${2:-7}
 bench="$build/bench/sorvel_wholefile_bench"
 command -v flac >/dev/null || { echo "flac is missing (scripts/install-deps installs it)" >&2; exit 1; }
-[ -x /usr/bin/time ] || { echo "/usr/bin/time is missing (the time package)" >&2; exit 1; }
 [ -x "$bench" ] || { echo "build $bench first" >&2; exit 1; }
 
 work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
@@ -32,38 +35,29 @@ trap 'rm -rf "$work"' EXIT
 # Our runs write their timed files where TMPDIR says.
 export TMPDIR=$work
 
-corpora=(music speech many)
-declare -A options=([music]="--corpus=music" [speech]="--corpus=speech" [many]="--corpus=music --samples=64")
+corpora=(music speech short many long)
+declare -A options=(
+  [music]="--corpus=music"
+  [speech]="--corpus=speech"
+  [short]="--corpus=music --samples=714 --frames=8754"
+  [many]="--corpus=music --samples=2853 --frames=2190"
+  [long]="--corpus=music --samples=1 --frames=13230000"
+)
 threads=(1 2 4)
 
 calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
-seconds() { local start end; start=$(date +%s.%N); "$@" >/dev/null 2>&1; end=$(date +%s.%N); calc "$end - $start"; echo; }
-# Runs a flac command: its seconds to stdout, its minor page faults appended to file $1.
-flac_run() {
-  local faults=$1
+# Appends a run's "wall cpu faults" line to file $1, or fails the script with the command.
+record() {
+  local out=$1 line
   shift
-  seconds /usr/bin/time -f %R -a -o "$faults" flac "$@"
+  line=$("$@") || { echo "failed: $*" >&2; exit 1; }
+  echo "$line" >> "$out"
 }
-# Runs one of ours: seconds to file $1, minor page faults to file $2.
-ours_run() {
-  local times=$1 faults=$2
-  shift 2
-  "$@" | while read -r s f; do
-    echo "$s" >> "$times"
-    echo "$f" >> "$faults"
-  done
-}
-# n flac encodes of the music at once, each to its own file.
-concurrent_flac() {
-  local i
-  for ((i = 0; i < $1; i++)); do
-    flac -5 -f -s -o "$work/machine-$i.flac" "$work/music.wav" &
-  done
-  wait
-}
-# The median over the rounds of scale x (time in file a / time in file b), line by line.
-paired() { paste "$1" "$2" | awk -v s="$3" '{ print s * $1 / $2 }' > "$work/pairs"; median "$work/pairs"; }
+# Column $2 of file $1, as a file of its own.
+column() { awk -v c="$2" '{ print $c }' "$1" > "$1.$2"; echo "$1.$2"; }
 median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# The median over the rounds of scale x (column 1 of file a / column 1 of file b), line by line.
+paired() { paste "$(column "$1" 1)" "$(column "$2" 1)" | awk -v s="$3" '{ print s * $1 / $2 }' > "$work/pairs"; median "$work/pairs"; }
 
 for c in "${corpora[@]}"; do
   # shellcheck disable=SC2086 # the options are words
@@ -76,42 +70,43 @@ done
 for ((r = 1; r <= rounds; r++)); do
   printf 'round %d of %d\r' "$r" "$rounds" >&2
   for c in "${corpora[@]}"; do
-    flac_run "$work/$c.flac-enc-faults" -5 -f -s -o "$work/out.flac" "$work/$c.wav" >> "$work/$c.flac-enc"
-    flac_run "$work/$c.flac-dec-faults" -d -f -s -o "$work/out.wav" "$work/$c.flac" >> "$work/$c.flac-dec"
+    record "$work/$c.flac-enc" "$bench" --spawn flac -5 -f -s -o "$work/out.flac" "$work/$c.wav"
+    record "$work/$c.flac-dec" "$bench" --spawn flac -d -f -s -o "$work/out.wav" "$work/$c.flac"
+    # shellcheck disable=SC2086
+    record "$work/$c.whole-enc" "$bench" --spawn "$bench" ${options[$c]} --threads=1 --from-wav="$work/$c.wav" \
+      --encode-to="$work/out.usmp4"
+    record "$work/$c.whole-dec" "$bench" --spawn "$bench" --threads=1 --time-decode="$work/$c.usmp4"
     for n in "${threads[@]}"; do
       # shellcheck disable=SC2086
-      ours_run "$work/$c.enc-$n" "$work/$c.enc-$n-faults" "$bench" ${options[$c]} --threads="$n" --time-encode
-      ours_run "$work/$c.dec-$n" "$work/$c.dec-$n-faults" "$bench" --threads="$n" --time-decode="$work/$c.usmp4"
+      record "$work/$c.enc-$n" "$bench" ${options[$c]} --threads="$n" --time-encode
+      record "$work/$c.dec-$n" "$bench" --threads="$n" --time-decode="$work/$c.usmp4"
     done
-  done
-  for n in "${threads[@]}"; do
-    seconds concurrent_flac "$n" >> "$work/machine-$n"
   done
 done
 echo >&2
 
-printf '%-7s %-7s %12s %12s %10s %14s %14s %12s %12s\n' corpus "" "flac MB/s" "ours MB/s" "ratio" "scaling N=2" \
-  "scaling N=4" "flac flt/MB" "ours flt/MB"
+printf '%-7s %-7s %10s %10s %11s %9s %12s %12s %10s %10s\n' corpus "" "flac MB/s" "ours MB/s" "in-process" "whole" \
+  "scaling N=2" "scaling N=4" "flac f/MB" "ours f/MB"
 for c in "${corpora[@]}"; do
-  bytes=$(( $(stat -c %s "$work/$c.wav") - 44 ))
+  bytes=$(($(stat -c %s "$work/$c.wav") - 44))
+  megabytes=$(calc "$bytes / 1000000")
   for op in enc dec; do
-    flac_s=$(median "$work/$c.flac-$op")
-    one=$(median "$work/$c.$op-1")
-    flac_mb=$(calc "$bytes / $flac_s / 1000000")
-    ours_mb=$(calc "$bytes / $one / 1000000")
+    flac_cpu=$(median "$(column "$work/$c.flac-$op" 2)")
+    ours_cpu=$(median "$(column "$work/$c.$op-1" 2)")
+    whole_cpu=$(median "$(column "$work/$c.whole-$op" 2)")
     s2=$(paired "$work/$c.$op-1" "$work/$c.$op-2" 0.5)
     s4=$(paired "$work/$c.$op-1" "$work/$c.$op-4" 0.25)
     label=$([ "$op" = enc ] && echo "encode" || echo "decode")
-    megabytes=$(calc "$bytes / 1000000")
-    flac_faults=$(calc "$(median "$work/$c.flac-$op-faults") / $megabytes")
-    ours_faults=$(calc "$(median "$work/$c.$op-1-faults") / $megabytes")
-    printf '%-7s %-7s %12.1f %12.1f %9.2fx %13.2fx %13.2fx %12.0f %12.0f\n' "$c" "$label" "$flac_mb" "$ours_mb" \
-      "$(calc "$ours_mb / $flac_mb")" "$s2" "$s4" "$flac_faults" "$ours_faults"
+    flac_faults=$(calc "$(median "$(column "$work/$c.flac-$op" 3)") / $megabytes")
+    ours_faults=$(calc "$(median "$(column "$work/$c.whole-$op" 3)") / $megabytes")
+    printf '%-7s %-7s %10.1f %10.1f %10.2fx %8.2fx %11.2fx %11.2fx %10.0f %10.0f\n' "$c" "$label" \
+      "$(calc "$megabytes / $flac_cpu")" "$(calc "$megabytes / $ours_cpu")" "$(calc "$flac_cpu / $ours_cpu")" \
+      "$(calc "$flac_cpu / $whole_cpu")" "$s2" "$s4" "$flac_faults" "$ours_faults"
   done
 done
-printf '%-7s %-7s %12s %12s %10s %13.2fx %13.2fx\n' machine "flac" "" "" "" \
-  "$(paired "$work/machine-1" "$work/machine-2" 1)" "$(paired "$work/machine-1" "$work/machine-4" 1)"
-echo "($rounds interleaved rounds, medians; flac -5 encodes, flac -d decodes, one core each;"
-echo " the PCM is $(du -h "$work/music.wav" | cut -f1) of music, $(du -h "$work/speech.wav" | cut -f1) of speech and"
-echo " $(du -h "$work/many.wav" | cut -f1) in the file of many samples, 16-bit; 'machine' is N flac processes at once;"
+echo "($rounds interleaved rounds, medians of CPU time; flac -5 encodes, flac -d decodes, one core each;"
+echo " ratios are flac's CPU time over ours on one thread: above 1 we are faster; 16-bit PCM:"
+for c in "${corpora[@]}"; do
+  echo " $c $(du -h "$work/$c.wav" | cut -f1)"
+done
 echo " files in $(dirname "$work"))"

@@ -6,13 +6,18 @@
 //
 //   sorvel_wholefile_bench --corpus=<c> --write-wav=<path>
 //                              writes the corpus's PCM as one WAV file and exits
-//   sorvel_wholefile_bench --corpus=<c> --encode-to=<path>
-//                              writes the corpus as a sample file
+//   sorvel_wholefile_bench --corpus=<c> [--threads=<n>] [--from-wav=<wav>] --encode-to=<path>
+//                              writes the corpus (or the WAV file --write-wav made of it) as a
+//                              sample file
 //   sorvel_wholefile_bench --corpus=<c> --threads=<n> --time-encode
 //   sorvel_wholefile_bench --threads=<n> --time-decode=<path>
-//                              print the seconds of one whole-file run and the minor page faults
-//                              it took (for bench/compare_flac.sh, which interleaves them with
-//                              FLAC's runs)
+//                              print the wall and CPU seconds of one whole-file run and the minor
+//                              page faults it took (for bench/compare_flac.sh, which interleaves
+//                              them with FLAC's runs)
+//   sorvel_wholefile_bench --spawn <program> <arguments...>
+//                              runs the program and prints its wall and CPU seconds and minor page
+//                              faults, taken from the child's own resource usage
+//   --samples=<n> and --frames=<n> give any corpus n samples or n frames per sample
 //   sorvel_wholefile_bench --golden
 //                              prints CRC-32s of the corpora written in every variant and of
 //                              their decoded values: any change of the codec's output shows
@@ -28,13 +33,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <wx/app.h>
@@ -58,8 +67,11 @@ using namespace Orsk::Codec;
 namespace {
 
 constexpr int32_t kRate = 44100;
-// Samples per corpus; --samples sets another count of samples of the same length.
+// Samples per corpus; --samples sets another count of samples of the same length, and
+// --frames another length (frames per sample).
 int32_t g_strokes = 16;
+int32_t g_frames = 0;
+constexpr int32_t kMaxBenchZones = 255;
 constexpr int32_t kPeak = 6000; // 14-bit content with some headroom
 const SCodecFormat kFormat(4, 0, 2, 5);
 
@@ -181,19 +193,23 @@ struct SSet {
     int64_t pcmBytes = 0;
 };
 
-std::unique_ptr<SSet> MakeSet(ECorpus corpus, int32_t framesPerStroke = 0)
+std::unique_ptr<SSet> MakeSet(ECorpus corpus, int32_t framesPerStroke = 0, int32_t strokes = 0)
 {
     const SCorpusShape& shape = kShapes[corpus];
-    const int32_t frames = framesPerStroke != 0 ? framesPerStroke : shape.framesPerStroke;
-    const int64_t total = int64_t(frames) * g_strokes;
+    const int32_t frames = framesPerStroke != 0 ? framesPerStroke : g_frames != 0 ? g_frames : shape.framesPerStroke;
+    const int32_t count = strokes != 0 ? strokes : g_strokes;
+    const int64_t total = int64_t(frames) * count;
     const std::vector<double> signal = corpus == CORPUS_MUSIC ? MusicSignal(total) : SpeechSignal(total);
     double loudest = 1e-9;
     for (double value : signal)
         loudest = std::max(loudest, std::fabs(value));
 
     auto set = std::make_unique<SSet>();
-    for (int32_t s = 0; s < g_strokes; ++s) {
-        set->file.AddZone(SMapZone(30 + s));
+    // A zone per sample up to the 255 zones a map holds; beyond, the zones take turns.
+    const int32_t perZone = (count + kMaxBenchZones - 1) / kMaxBenchZones;
+    for (int32_t s = 0; s < count; ++s) {
+        if (s % perZone == 0)
+            set->file.AddZone(SMapZone(30 + s / perZone % 90));
         SMapEntry entry;
         entry.m_sampleId = uint32_t(s + 1);
         set->file.AddEntry(entry);
@@ -328,6 +344,49 @@ BENCHMARK(DecodeFile)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The same music, about 25 MB of 16-bit PCM, in a file of as many samples as the argument:
+// a decode that does per sample work which grows with the file shows here as time that
+// grows faster than the count. One thread, so that the figures compare across counts; the
+// process CPU time beside the real time, which a busy machine stretches.
+constexpr int64_t kSplitPcmBytes = 25'000'000;
+
+std::map<int32_t, wxString> g_splitFiles;
+
+const wxString& SplitFile(int32_t strokes)
+{
+    wxString& path = g_splitFiles[strokes];
+    if (path.empty()) {
+        const auto frames = int32_t(kSplitPcmBytes / 4 / strokes);
+        auto set = MakeSet(CORPUS_MUSIC, frames, strokes);
+        path = TempPath(wxString::Format("split-%d.usmp4", int(strokes)).ToStdString());
+        if (Encode(*set, path, 0) != 0)
+            std::abort();
+    }
+    return path;
+}
+
+void DecodeSplitFile(benchmark::State& state)
+{
+    const auto strokes = int32_t(state.range(0));
+    const wxString& path = SplitFile(strokes);
+    for (auto _ : state) {
+        SSet decoded;
+        if (Decode(path, 1, decoded) != 0)
+            state.SkipWithError("decode failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * (kSplitPcmBytes / 4 / strokes) * strokes * 4);
+    state.counters["samples"] = double(strokes);
+}
+
+BENCHMARK(DecodeSplitFile)
+    ->Arg(357)
+    ->Arg(714)
+    ->Arg(1427)
+    ->Arg(2853)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
 void WriteLE(std::ofstream& out, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -364,18 +423,116 @@ int WriteWav(ECorpus corpus, const char* path)
     return out ? 0 : 1;
 }
 
+// A WAV file of WriteWav read back as the corpus it was written from, the samples cut
+// from it as --samples and --frames say: for timing a whole encoding process that starts
+// from PCM on disk, as the reference codec's does.
+std::unique_ptr<SSet> ReadWav(ECorpus corpus, const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    constexpr std::streamoff kWavHeader = 44;
+    in.seekg(0, std::ios::end);
+    const std::streamoff bytes = in.tellg() - kWavHeader;
+    in.seekg(kWavHeader);
+    std::vector<int16_t> pcm(size_t(std::max<std::streamoff>(0, bytes)) / 2);
+    in.read(reinterpret_cast<char*>(pcm.data()), std::streamsize(pcm.size() * 2));
+    if (!in)
+        return nullptr;
+    const SCorpusShape& shape = kShapes[corpus];
+    const int32_t frames = g_frames != 0 ? g_frames : shape.framesPerStroke;
+    auto set = std::make_unique<SSet>();
+    const int32_t perZone = (g_strokes + kMaxBenchZones - 1) / kMaxBenchZones;
+    size_t at = 0;
+    for (int32_t s = 0; s < g_strokes; ++s) {
+        if (s % perZone == 0)
+            set->file.AddZone(SMapZone(30 + s / perZone % 90));
+        SMapEntry entry;
+        entry.m_sampleId = uint32_t(s + 1);
+        set->file.AddEntry(entry);
+        const uint32_t values = uint32_t(frames * shape.channels);
+        if (at + values > pcm.size())
+            return nullptr;
+        auto stream = std::make_unique<CSmpStreamMemory>();
+        stream->Reserve(values);
+        int32_t peak = 0;
+        for (uint32_t i = 0; i < values; ++i) {
+            const int32_t value = pcm[at + i] / 4;
+            stream->Push(value);
+            if (std::abs(value) > std::abs(peak))
+                peak = value;
+        }
+        at += values;
+        SSmpHeader header;
+        header.rate = kRate;
+        header.channels = shape.channels;
+        header.bits = 14;
+        header.end = int32_t(values);
+        header.loopStart = shape.looped ? int32_t(values / 2 / uint32_t(shape.channels) * uint32_t(shape.channels))
+                                        : header.end;
+        header.level = std::abs(peak);
+        header.peak = peak;
+        stream->SetHeader(header);
+        Util::SStrokeData stroke;
+        stroke.info.m_id = entry.m_sampleId;
+        stroke.info.m_loop = shape.looped;
+        stroke.stream = std::move(stream);
+        set->pcmBytes += int64_t(values) * 2;
+        set->strokes.push_back(std::move(stroke));
+    }
+    return set;
+}
+
 double Seconds(const std::chrono::steady_clock::time_point& start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The process's minor page faults so far: on a virtual machine the first touch of each
-// fresh page is what a whole-file run costs most.
-long MinorFaults()
+double CpuSeconds(const rusage& usage)
+{
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The process's CPU time (every thread's) and minor page faults so far: on a virtual
+// machine the first touch of each fresh page is what a whole-file run costs most.
+struct SUsage {
+    double cpu = 0;
+    long faults = 0;
+};
+
+SUsage Usage()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
+    return {CpuSeconds(usage), usage.ru_minflt};
+}
+
+// Runs a program as a child of its own and prints its wall seconds, its own CPU seconds
+// and minor page faults as the kernel counted them for it: the same measure for the
+// reference codec and for a whole run of ours, with no shell or timing program between.
+int Spawn(char** command)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child < 0)
+        return 1;
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+        }
+        execvp(command[0], command);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child)
+        return 1;
+    const double seconds = Seconds(start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return 1;
+    std::printf("%.6f %.6f %ld\n", seconds, CpuSeconds(usage), usage.ru_minflt);
+    return 0;
 }
 
 // The application starts its worker threads when it starts: a run finds them waiting.
@@ -390,15 +547,15 @@ int TimeEncode(ECorpus corpus, int threads)
     SSet& set = SharedSet(corpus);
     ReserveWorkers(threads);
     const wxString path = TempPath("timed.usmp4");
-    const long faults = MinorFaults();
+    const SUsage before = Usage();
     const auto start = std::chrono::steady_clock::now();
     const int result = Encode(set, path, threads);
     const double seconds = Seconds(start);
-    const long faulted = MinorFaults() - faults;
+    const SUsage after = Usage();
     wxRemoveFile(path);
     if (result != 0)
         return 1;
-    std::printf("%.6f %ld\n", seconds, faulted);
+    std::printf("%.6f %.6f %ld\n", seconds, after.cpu - before.cpu, after.faults - before.faults);
     return 0;
 }
 
@@ -406,12 +563,13 @@ int TimeDecode(const char* path, int threads)
 {
     ReserveWorkers(threads);
     SSet decoded;
-    const long faults = MinorFaults();
+    const SUsage before = Usage();
     const auto start = std::chrono::steady_clock::now();
     if (Decode(wxString::FromUTF8(path), threads, decoded) != 0)
         return 1;
     const double seconds = Seconds(start);
-    std::printf("%.6f %ld\n", seconds, MinorFaults() - faults);
+    const SUsage after = Usage();
+    std::printf("%.6f %.6f %ld\n", seconds, after.cpu - before.cpu, after.faults - before.faults);
     return 0;
 }
 
@@ -512,6 +670,9 @@ const char* Option(int argc, char** argv, const char* name)
 
 int main(int argc, char** argv)
 {
+    // Everything after --spawn belongs to the program it runs.
+    if (argc > 2 && std::strcmp(argv[1], "--spawn") == 0)
+        return Spawn(argv + 2);
     wxInitializer toolkit;
     if (!toolkit.IsOk())
         return 2;
@@ -521,12 +682,20 @@ int main(int argc, char** argv)
     const ECorpus corpus = corpusName && std::strcmp(corpusName, "speech") == 0 ? CORPUS_SPEECH : CORPUS_MUSIC;
     if (const char* samples = Option(argc, argv, "--samples"))
         g_strokes = std::max(1, std::atoi(samples));
+    if (const char* frames = Option(argc, argv, "--frames"))
+        g_frames = std::max(1, std::atoi(frames));
+
     const char* threadsText = Option(argc, argv, "--threads");
     const int threads = Threads(threadsText ? std::atoi(threadsText) : 0);
     if (const char* path = Option(argc, argv, "--write-wav"))
         return WriteWav(corpus, path);
-    if (const char* path = Option(argc, argv, "--encode-to"))
-        return Encode(SharedSet(corpus), wxString::FromUTF8(path), 0);
+    if (const char* path = Option(argc, argv, "--encode-to")) {
+        const char* wav = Option(argc, argv, "--from-wav");
+        if (wav == nullptr)
+            return Encode(SharedSet(corpus), wxString::FromUTF8(path), threads);
+        const std::unique_ptr<SSet> set = ReadWav(corpus, wav);
+        return set ? Encode(*set, wxString::FromUTF8(path), threads) : 1;
+    }
     if (Option(argc, argv, "--time-encode"))
         return TimeEncode(corpus, threads);
     if (const char* path = Option(argc, argv, "--time-decode"))
@@ -544,5 +713,7 @@ int main(int argc, char** argv)
         if (!path.empty())
             wxRemoveFile(path);
     }
+    for (const auto& [strokes, path] : g_splitFiles)
+        wxRemoveFile(path);
     return 0;
 }

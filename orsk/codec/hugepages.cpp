@@ -1,8 +1,10 @@
 #include "orsk/codec/internal/hugepages.h"
 
+#include <algorithm>
 #include <new>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace Orsk::Codec {
 
@@ -50,6 +52,19 @@ void FreeLargeBlock(void* block, size_t bytes) noexcept
         munmap(block, RoundUp(bytes));
     else
         delete[] static_cast<uint8_t*>(block);
+}
+
+void ReleasePages(const uint8_t* block, size_t blockBytes, size_t from, size_t bytes) noexcept
+{
+    if (block == nullptr || !Mapped(blockBytes) || from >= blockBytes)
+        return;
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t end = std::min(blockBytes, from + bytes);
+    const size_t first = (from + page - 1) / page * page;
+    const size_t last = end / page * page;
+    // Only advice: a kernel that keeps the pages just keeps the memory.
+    if (last > first)
+        madvise(const_cast<uint8_t*>(block) + first, last - first, MADV_DONTNEED);
 }
 
 void SLargeBlockFree::operator()(uint8_t* block) noexcept

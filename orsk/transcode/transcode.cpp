@@ -57,6 +57,8 @@ void CTranscode::OnDecodeFinished(int result)
     }
     m_file.m_common.m_encoderInfo = m_format.encoderInfo;
     m_encode = std::make_unique<Codec::Util::CEncodeBundle>(m_format.format, m_output, this, *this);
+    // The decoded values serve this encode alone: each sample's go once it is coded.
+    m_encode->SetReleaseCodedStrokes(true);
     const int started = m_encode->Start(m_file, m_strokes);
     if (started != Codec::ENCODE_SUCCESS) {
         m_status = Codec::GetEncodeResultText(started);

@@ -23,7 +23,7 @@ namespace Orsk::Transcode {
 class ITranscode;
 
 // Converts one sample file: decodes it whole into memory, then encodes it in the target
-// format at the output path. Its owner hears OnFinished once per Start that returned 0:
+// format at the output path, letting each sample's values go once they are coded. Its owner hears OnFinished once per Start that returned 0:
 // 0, 2 (the decode failed), 3 (the encode failed) or 5 (cancelled), with the status text
 // saying why. A cancelled or failed file leaves nothing at the output path.
 class CTranscode final : public Codec::Util::IProgress,

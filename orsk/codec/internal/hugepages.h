@@ -20,6 +20,13 @@ constexpr size_t kHugePageAdviceBytes = size_t(1) << 20;
 void* AllocateLargeBlock(size_t bytes);
 // Frees a block of AllocateLargeBlock; bytes is the size it was asked for.
 void FreeLargeBlock(void* block, size_t bytes) noexcept;
+// Gives the memory of the whole pages inside a range of a block back to the system while
+// the rest of the block lives on: for a block read front to back by parts, such as a loaded
+// payload whose strokes have been decoded. The range must be one nobody reads again (its
+// pages read as zeros afterwards); the pages it only touches at its ends are kept for the
+// neighbours. Only mappings of their own give anything back: a block of blockBytes below
+// kHugePageAdviceBytes, from the heap, is left alone.
+void ReleasePages(const uint8_t* block, size_t blockBytes, size_t from, size_t bytes) noexcept;
 
 // The deleter of a block of bytes from AllocateLargeBlock, or of a block cut from a larger
 // region that others share (which only lets go of its share). It also adopts arrays made

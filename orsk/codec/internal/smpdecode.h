@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <map>
 
+#include "orsk/codec/internal/strokeextent.h"
+
 namespace Orsk::Codec {
 
 class CBinStream;
@@ -30,10 +32,10 @@ public:
     // then describes the values. in is the whole file, read through the caller's own
     // stream so that strokes can be decoded at once.
     virtual void DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info, CSmpStream& out) = 0;
-    // The bytes of the file each sample's stroke takes, for a runner that starts the
-    // longest strokes first; a sample missing from it is one the decoder cannot measure.
-    // Called after the header step, on the same thread.
-    virtual std::map<uint32_t, uint32_t> MeasureStrokes(CBinStream&) { return {}; }
+    // Where in the file each sample's stroke lies, for a runner that starts the longest
+    // strokes first and lets go of a stroke's bytes once it is decoded; a sample missing
+    // from it is one the decoder cannot place. Called after the header step.
+    virtual std::map<uint32_t, SStrokeExtent> LocateStrokes() const { return {}; }
     // Completes the file once every stroke was decoded.
     virtual void DecodeTrailer(CBinStream& in, SSampleFile& file) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 #include "orsk/codec/internal/binstream.h"
 #include "orsk/codec/internal/codecparams.h"
@@ -54,27 +55,24 @@ int CDecode::DecodeHeader(CBinStream& in, SSampleFile& file)
     Require(CSectionCommon(file, m_baseName, legacy).Read(m_format, params, in) == SECTION_READ);
     Require(Optional(CSectionCategory(file).Read(m_format, params, in)));
     Require(CSectionMap(file, legacy).Read(m_format, params, in) == SECTION_READ);
-    for (const SMapEntry& entry : file.m_map.m_entries) {
-        if (m_states.count(entry.m_sampleId) == 0)
-            m_states.emplace(entry.m_sampleId, std::make_unique<CFrameDecoder>(params));
-    }
     if (m_format.variant == 1)
         Require(Optional(CSectionProgram(file).Read(m_format, params, in)));
     CSectionPreset preset(file);
     Require(Optional(preset.Read(m_format, params, in)));
     file.m_common.SetFormatMarker(preset.GetReadVariant());
+    IndexStrokes(in, file);
     return preset.GetReadVariant();
 }
 
 void CDecode::DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info, CSmpStream& out)
 {
-    const auto state = m_states.find(sampleId);
-    Require(state != m_states.end());
+    const auto stroke = m_strokes.find(sampleId);
+    Require(stroke != m_strokes.end());
     const SCodecParams& params = m_format.GetParams();
     SSmpHeader header;
     SStrokeLayout layout;
     CSectionStroke section(sampleId, info, header, layout, m_format.IsOlderContainer() ? &m_legacy : nullptr);
-    Require(section.Read(m_format, params, in) == SECTION_READ);
+    Require(section.ReadAt(m_format, params, in, stroke->second.at) == SECTION_READ);
 
     // The layout's word positions name frame headers; each becomes the count of values
     // decoded in front of it. A position that is no frame header is a corrupt section.
@@ -84,7 +82,8 @@ void CDecode::DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info,
     const uint64_t endAt = uint64_t(uint32_t(layout.m_end)) * unit;
     int found = 0;
     int32_t peak = 0;
-    const CFrameDecoder::EResult result = state->second->Decode(
+    CFrameDecoder decoder(params);
+    const CFrameDecoder::EResult result = decoder.Decode(
         in, header.channels, out,
         [&](uint32_t position, uint32_t values) {
             const auto count = int32_t(values);
@@ -120,23 +119,35 @@ void CDecode::DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info,
     out.SetHeader(header);
 }
 
-std::map<uint32_t, uint32_t> CDecode::MeasureStrokes(CBinStream& in)
+void CDecode::IndexStrokes(CBinStream& in, const SSampleFile& file)
 {
-    std::map<uint32_t, uint32_t> sizes;
+    m_strokes.clear();
     const auto descriptor = SelectDescriptor(SECTION_STROKE, m_format);
     if (!descriptor)
-        return sizes;
+        return;
+    std::set<uint32_t> named;
+    for (const SMapEntry& entry : file.m_map.m_entries)
+        named.insert(entry.m_sampleId);
     CSectionFraming framing(m_format, m_format.GetParams(), in);
     if (framing.OpenFirst() != SECTION_READ)
-        return sizes;
-    // Only the section headers and the ids behind them are read.
+        return;
+    // Only the section headers and the ids behind them are read. A sample with a second
+    // section keeps its first, as a walk from the start would find it.
+    // The walk reads the caller's stream: an id cut short ends it before the read that
+    // would mark the stream failed for the steps after it.
+    constexpr uint32_t kIdBytes = 4;
     while (framing.SeekSection(descriptor->tag) == SECTION_READ) {
-        const uint32_t id = in.ReadU32BE();
-        if (in.IsFailed())
+        if (uint64_t(in.Tell()) + kIdBytes > in.GetLength())
             break;
-        sizes.emplace(id, framing.GetHeader().length);
+        const uint32_t id = in.ReadU32BE();
+        if (named.count(id) == 0)
+            continue;
+        // The last section of a file cut short claims more than the file holds.
+        const uint32_t at = framing.GetBodyStart() - framing.HeaderSize();
+        const uint64_t end = std::min<uint64_t>(uint64_t(framing.GetBodyStart()) + framing.GetHeader().length,
+                                                in.GetLength());
+        m_strokes.emplace(id, SStrokeExtent{at, uint32_t(end - at)});
     }
-    return sizes;
 }
 
 void CDecode::DecodeTrailer(CBinStream& in, SSampleFile& file)
@@ -147,7 +158,7 @@ void CDecode::DecodeTrailer(CBinStream& in, SSampleFile& file)
         // The meta record only keeps a rewritten file's reserve where it was; a file
         // without one is complete all the same.
         CSectionMeta(file).Read(m_format, m_format.GetParams(), in);
-    m_states.clear();
+    m_strokes.clear();
     m_legacy.Clear();
 }
 

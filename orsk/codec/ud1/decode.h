@@ -1,7 +1,6 @@
 #pragma once
 
 #include <map>
-#include <memory>
 
 #include <wx/string.h>
 
@@ -11,12 +10,11 @@
 
 namespace Orsk::Codec::UD1 {
 
-class CFrameDecoder;
-
 // The decoder of the sample containers, variants 1 to 4. DecodeHeader recognises the
-// variant and reads every section but the strokes; it makes one decode state per sample
-// the key map names, so that strokes of different samples can be decoded on different
-// threads at once (each state belongs to the one job that decodes its sample).
+// variant and reads every section but the strokes; it finds the stroke section of every
+// sample the key map names in one walk over the file, so that each stroke is read where
+// it lies (a file of thousands of strokes would otherwise walk the chain once per stroke)
+// and strokes of different samples can be decoded on different threads at once.
 class CDecode final : public CSmpDecode {
 public:
     // The base name (file name without folder and extension) stands in for the names and
@@ -28,8 +26,8 @@ public:
     // The output's header gets the rate and channels, bits 14, the stored level, the peak
     // and the segment positions in values.
     void DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info, CSmpStream& out) override;
-    // The length of every stroke section, frames included, by sample id.
-    std::map<uint32_t, uint32_t> MeasureStrokes(CBinStream& in) override;
+    // Every stroke section of a sample the map names, by sample id.
+    std::map<uint32_t, SStrokeExtent> LocateStrokes() const override { return m_strokes; }
     void DecodeTrailer(CBinStream& in, SSampleFile& file) override;
 
     const SCodecFormat& GetFormat() const { return m_format; }
@@ -37,7 +35,11 @@ public:
 private:
     wxString m_baseName;
     SCodecFormat m_format;
-    std::map<uint32_t, std::unique_ptr<CFrameDecoder>> m_states;
+    // Walks the stroke sections once; the first section of each sample the map names.
+    void IndexStrokes(CBinStream& in, const SSampleFile& file);
+
+    // Filled by DecodeHeader and only read afterwards, by the stroke jobs at once.
+    std::map<uint32_t, SStrokeExtent> m_strokes;
     // The older containers' zones, collected from the map and the stroke sections.
     CLegacyZoneTable m_legacy;
 };

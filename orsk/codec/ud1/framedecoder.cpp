@@ -142,6 +142,19 @@ std::vector<int32_t>& FrameScratch()
     return scratch;
 }
 
+// The words of a frame sorted by channel, and their order: one per thread, so that a file
+// of thousands of short strokes does not allocate them for every stroke.
+struct SPerChannelScratch {
+    std::array<std::vector<uint32_t>, CFrameDecoder::kMaxChannels> words;
+    std::vector<uint8_t> order;
+};
+
+SPerChannelScratch& PerChannelScratch()
+{
+    thread_local SPerChannelScratch scratch;
+    return scratch;
+}
+
 // Stores count values in 16 bits; false (with the values stored so far meaningless) when
 // one of them does not fit.
 bool StoreNarrow(const int32_t* values, int32_t count, int16_t* to)
@@ -191,17 +204,18 @@ const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width
 {
     const int32_t wordBits = m_params.wordBits;
     const int32_t wordBytes = wordBits / 8;
-    PerChannelWordOrder(width, count, channels, wordBits, m_order);
-    for (auto& list : m_words)
+    SPerChannelScratch& scratch = PerChannelScratch();
+    PerChannelWordOrder(width, count, channels, wordBits, scratch.order);
+    for (auto& list : scratch.words)
         list.clear();
-    for (uint8_t channel : m_order) {
-        m_words[channel].push_back(LoadWord(words, wordBytes));
+    for (uint8_t channel : scratch.order) {
+        scratch.words[channel].push_back(LoadWord(words, wordBytes));
         words += wordBytes;
     }
     for (int32_t channel = 0; channel < channels; ++channel) {
         CResidualUnpacker unpacker(width, wordBits);
         int32_t next = channel;
-        for (uint32_t packed : m_words[size_t(channel)]) {
+        for (uint32_t packed : scratch.words[size_t(channel)]) {
             unpacker.Put(packed);
             for (; unpacker.Available() && next < count; next += channels)
                 residuals[next] = unpacker.Take();

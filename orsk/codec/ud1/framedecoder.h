@@ -17,7 +17,7 @@ class CSmpStream;
 namespace Orsk::Codec::UD1 {
 
 // Turns one stroke's frames back into sample values. The decoder is the decode state of
-// one stroke: two channel histories and a frame's residuals.
+// one stroke: two channel histories; what a frame needs besides is kept per thread.
 //
 // Corrupt frames end the stroke with a result, never with a read outside the input: frames
 // that run past the input's end are reported as truncated.
@@ -66,8 +66,6 @@ private:
 
     SCodecParams m_params;
     std::array<THistory, kMaxChannels> m_history{};
-    std::array<std::vector<uint32_t>, kMaxChannels> m_words;
-    std::vector<uint8_t> m_order;
 };
 
 } // namespace Orsk::Codec::UD1

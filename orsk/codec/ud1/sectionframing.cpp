@@ -74,6 +74,14 @@ ESectionResult CSectionFraming::OpenFirst()
     return ReadHeaderAt(0) ? SECTION_READ : SECTION_NOT_FOUND;
 }
 
+ESectionResult CSectionFraming::OpenAt(uint32_t position)
+{
+    m_streamLength = m_stream.GetLength();
+    m_header = SSectionHeader();
+    m_length = -1;
+    return ReadHeaderAt(position) ? SECTION_READ : SECTION_NOT_FOUND;
+}
+
 ESectionResult CSectionFraming::SeekSection(uint32_t tag)
 {
     for (;;) {

@@ -34,6 +34,9 @@ public:
     // Reading.
     // Seeks to 0 and reads the container header section's header there.
     ESectionResult OpenFirst();
+    // Reads the header at a position an earlier walk found, for a reader that keeps an
+    // index of a file's sections instead of walking the chain again for each of them.
+    ESectionResult OpenAt(uint32_t position);
     // Follows the chain from the header last read to the next header with the tag.
     ESectionResult SeekSection(uint32_t tag);
     // OpenFirst, SeekSection for the descriptor's tag, then its version and, unless any

@@ -222,14 +222,39 @@ ESectionResult CSectionStroke::Read(const SCodecFormat& format, const SCodecPara
         if (framing.SeekSection(descriptor->tag) != SECTION_READ)
             return seen ? SECTION_NO_SUCH_STROKE : SECTION_NOT_FOUND;
         seen = true;
-        const uint32_t position = in.Tell();
-        const uint32_t id = in.ReadU32BE();
-        in.Seek(position);
-        if (id == m_id && !in.IsFailed())
+        if (IsOwnSection(in))
             break;
     }
+    return ReadBody(format, params, in, framing, descriptor->version);
+}
+
+ESectionResult CSectionStroke::ReadAt(const SCodecFormat& format, const SCodecParams& params, CBinStream& in,
+                                      uint32_t headerAt)
+{
+    const auto descriptor = SelectDescriptor(SECTION_STROKE, format);
+    if (!descriptor)
+        return SECTION_VARIANT_NOT_HANDLED;
+    CSectionFraming framing(format, params, in);
+    if (framing.OpenAt(headerAt) != SECTION_READ || framing.GetHeader().tag != descriptor->tag)
+        return SECTION_NOT_FOUND;
+    if (!IsOwnSection(in))
+        return SECTION_NO_SUCH_STROKE;
+    return ReadBody(format, params, in, framing, descriptor->version);
+}
+
+bool CSectionStroke::IsOwnSection(CBinStream& in) const
+{
+    const uint32_t position = in.Tell();
+    const uint32_t id = in.ReadU32BE();
+    in.Seek(position);
+    return id == m_id && !in.IsFailed();
+}
+
+ESectionResult CSectionStroke::ReadBody(const SCodecFormat& format, const SCodecParams& params, CBinStream& in,
+                                        CSectionFraming& framing, uint32_t expectedVersion)
+{
     const uint32_t version = framing.GetHeader().version;
-    if (version != descriptor->version)
+    if (version != expectedVersion)
         return SECTION_VERSION_MISMATCH;
     if (BodyBytesLeft(framing) < FixedSize(format.variant) - framing.HeaderSize())
         return SECTION_LENGTH_MISMATCH;

@@ -14,6 +14,8 @@ struct SStrokeLayout;
 
 namespace Orsk::Codec::UD1 {
 
+class CSectionFraming;
+
 // One sample's stroke section ("stk"): its id, keys, rate, gain, level, decay and the
 // word positions of its frames, then padding that puts the loop start on the container's
 // loop alignment, then the frames themselves. Each decode job reads the section of its
@@ -33,6 +35,11 @@ public:
     // short for its fields, or frames that would start outside the stream, give
     // SECTION_LENGTH_MISMATCH.
     ESectionResult Read(const SCodecFormat& format, const SCodecParams& params, CBinStream& in) override;
+    // Read for a section whose header lies at headerAt, found by an earlier walk over the
+    // file, so that reading every stroke of a file costs one walk instead of one each.
+    // A header there of another kind gives SECTION_NOT_FOUND, one of another sample
+    // SECTION_NO_SUCH_STROKE.
+    ESectionResult ReadAt(const SCodecFormat& format, const SCodecParams& params, CBinStream& in, uint32_t headerAt);
     // Throws CSmpEncode::EXCEPTION_UNSUPPORTED_SOURCE, before writing anything, for a
     // rate (after the tune) that the 16-bit rate field cannot hold, or a gain that the
     // 24-bit mantissa and 8-bit exponent cannot hold. The stored gain reads back as the
@@ -43,6 +50,12 @@ public:
     static uint32_t FixedSize(int32_t variant);
 
 private:
+    // Whether the body at the stream's position belongs to this sample; the position stays.
+    bool IsOwnSection(CBinStream& in) const;
+    // The fields after the header that framing has just read.
+    ESectionResult ReadBody(const SCodecFormat& format, const SCodecParams& params, CBinStream& in,
+                            CSectionFraming& framing, uint32_t expectedVersion);
+
     uint32_t m_id;
     SStrokeInfo& m_info;
     SSmpHeader& m_header;

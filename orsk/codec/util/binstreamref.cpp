@@ -5,6 +5,13 @@
 
 namespace Orsk::Codec::Util {
 
+void CBinStreamRef::Rebind(const uint8_t* data, uint32_t count)
+{
+    DiscardWindow();
+    m_data = data;
+    m_count = count;
+}
+
 bool CBinStreamRef::WriteBlock(const uint8_t*, uint32_t len, uint32_t)
 {
     return len == 0;

@@ -2,6 +2,7 @@
 
 #include "orsk/codec/internal/smpdecode.h"
 #include "orsk/codec/internal/smpstreambridgedecode.h"
+#include "orsk/codec/util/internal/binstreamref.h"
 #include "orsk/codec/util/internal/decodedata.h"
 #include "orsk/codec/util/internal/guardedstep.h"
 
@@ -17,8 +18,12 @@ int CDecodeBundle::DoHeader(CBinStream& in, SSampleFile& file)
 
 int CDecodeBundle::DoStroke(CDecodeData& data)
 {
+    // One read window per worker, not one per sample: a file of thousands of short samples
+    // would otherwise allocate and first touch a window for each.
+    thread_local CBinStreamRef input(nullptr, 0);
+    input.Rebind(data.GetFile(), data.GetFileLength());
     return GuardedDecode([&] {
-        GetDecoder().DecodeStroke(data.GetSampleId(), data.GetInput(), data.GetInfo(), data.GetOutput());
+        GetDecoder().DecodeStroke(data.GetSampleId(), input, data.GetInfo(), data.GetOutput());
     });
 }
 

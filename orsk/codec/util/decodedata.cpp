@@ -5,7 +5,7 @@
 namespace Orsk::Codec::Util {
 
 CDecodeData::CDecodeData(uint32_t sampleId, const uint8_t* file, uint32_t length, std::shared_ptr<CValueArena> arena)
-    : m_sampleId(sampleId), m_input(file, length), m_output(std::make_unique<CSmpStreamBridgeDecode>())
+    : m_sampleId(sampleId), m_file(file), m_length(length), m_output(std::make_unique<CSmpStreamBridgeDecode>())
 {
     m_output->HoldNarrow(std::move(arena));
 }

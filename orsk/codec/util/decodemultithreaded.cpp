@@ -9,13 +9,13 @@
 #include "orsk/codec/internal/binstreammemory.h"
 #include "orsk/codec/internal/codecfactory.h"
 #include "orsk/codec/internal/detectformat.h"
+#include "orsk/codec/internal/hugepages.h"
 #include "orsk/codec/internal/smpdecode.h"
 #include "orsk/codec/internal/smpstreambridgedecode.h"
 #include "orsk/codec/internal/valuearena.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/util/inotifydecode.h"
 #include "orsk/codec/util/internal/bininputulvofile.h"
-#include "orsk/codec/util/internal/binstreamref.h"
 #include "orsk/codec/util/internal/decodedata.h"
 #include "orsk/codec/util/internal/decodestrokethread.h"
 
@@ -27,6 +27,8 @@ namespace {
 // block of its own costs little, and a region on huge pages could cost more than the
 // values it holds.
 constexpr uint32_t kArenaPayloadBytes = 1u << 20;
+// Strokes from this long give their loaded bytes back once decoded.
+constexpr uint32_t kReleasedStrokeBytes = 16u << 10;
 // The arena's regions: a few huge pages each, of which only those a stroke touches cost
 // memory.
 constexpr size_t kArenaRegionBytes = size_t(32) << 20;
@@ -99,6 +101,8 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
 
     const uint8_t* data = m_file->GetData();
     const uint32_t length = m_file->GetLength();
+    m_payload = data;
+    m_payloadLength = length;
     const auto arena = length >= kArenaPayloadBytes ? std::make_shared<CValueArena>(kArenaRegionBytes) : nullptr;
     std::map<uint32_t, size_t> jobOfId;
     for (const SMapEntry& entry : file.m_map.m_entries) {
@@ -107,13 +111,13 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
     }
     // The longest strokes first, so that the workers finish close together instead of one
     // of them decoding a long stroke taken last; the results keep the key map's order.
-    CBinStreamRef view(data, length);
-    const std::map<uint32_t, uint32_t> sizes = m_decoder->MeasureStrokes(view);
-    const auto sizeOf = [&](const std::unique_ptr<CDecodeData>& job) {
-        const auto size = sizes.find(job->GetSampleId());
-        return size != sizes.end() ? size->second : 0;
-    };
-    std::stable_sort(m_jobs.begin(), m_jobs.end(), [&](const auto& a, const auto& b) { return sizeOf(a) > sizeOf(b); });
+    const std::map<uint32_t, SStrokeExtent> extents = m_decoder->LocateStrokes();
+    for (const auto& job : m_jobs) {
+        if (const auto extent = extents.find(job->GetSampleId()); extent != extents.end())
+            job->SetExtent(extent->second);
+    }
+    std::stable_sort(m_jobs.begin(), m_jobs.end(),
+                     [](const auto& a, const auto& b) { return a->GetExtent().bytes > b->GetExtent().bytes; });
     Init(int(m_jobs.size()), m_maxThreads);
     // A worker that cannot be started stops the run, which then reports through the
     // listener like any other failure: the caller hears of each run exactly once.
@@ -126,7 +130,42 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
         Release();
         return FilterLoadResult(DECODE_OPEN_FAILED);
     }
+    ReleaseCheckedStrokes();
     return DECODE_SUCCESS;
+}
+
+void CDecodeMultiThreaded::OnStrokeDecoded(const CDecodeData& data)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_releaseLock);
+        if (!m_checked) {
+            m_heldStrokes.push_back(data.GetExtent());
+            return;
+        }
+    }
+    ReleaseStroke(data.GetExtent());
+}
+
+void CDecodeMultiThreaded::ReleaseCheckedStrokes()
+{
+    std::vector<SStrokeExtent> held;
+    {
+        const std::lock_guard<std::mutex> lock(m_releaseLock);
+        m_checked = true;
+        held.swap(m_heldStrokes);
+    }
+    for (const SStrokeExtent& extent : held)
+        ReleaseStroke(extent);
+}
+
+void CDecodeMultiThreaded::ReleaseStroke(const SStrokeExtent& extent)
+{
+    // Only the stroke's own job reads its section, and the trailer step reads none: the
+    // pages inside it are no one's any more. The file lives until the run has reported.
+    // A short stroke's few pages are not worth the call and the flush of the address
+    // space it costs every thread.
+    if (extent.bytes >= kReleasedStrokeBytes)
+        ReleasePages(m_payload, m_payloadLength, extent.at, extent.bytes);
 }
 
 Thread::CThreadBase* CDecodeMultiThreaded::CreateJob(int index)
@@ -173,7 +212,14 @@ void CDecodeMultiThreaded::OnFinished(int status)
 
 void CDecodeMultiThreaded::Release()
 {
+    {
+        const std::lock_guard<std::mutex> lock(m_releaseLock);
+        m_checked = false;
+        m_heldStrokes.clear();
+    }
     m_jobs.clear();
+    m_payload = nullptr;
+    m_payloadLength = 0;
     m_decoder.reset();
     m_input.reset();
     m_file.reset();

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <wx/string.h>
 
 #include "orsk/codec/codecformat.h"
+#include "orsk/codec/internal/strokeextent.h"
 #include "orsk/codec/util/strokedata.h"
 #include "orsk/thread/multithreadbase.h"
 
@@ -29,7 +31,9 @@ class INotifyDecode;
 // pool and completes the file with the trailer step. Each distinct sample is decoded by
 // one job; every key-map entry gets its stroke in the results, in entry order. The
 // container's CRC is verified while the first strokes decode: a file that fails it ends
-// the run before anything is reported.
+// the run before anything is reported. The memory of a stroke's bytes in the loaded file
+// goes back as soon as the stroke is decoded (and the check is done with them), so that
+// the run's peak is little more than the decoded values.
 class CDecodeMultiThreaded : public Thread::CMultiThreadBase {
 public:
     // The listener must outlive the run.
@@ -50,6 +54,9 @@ public:
 
     // One sample's stroke, on the job's worker thread: a decode result.
     virtual int DoStroke(CDecodeData& data) = 0;
+    // On the job's worker thread once its stroke decoded: the file's bytes of the stroke
+    // are let go, now or, while the file's check still reads them, once it has.
+    void OnStrokeDecoded(const CDecodeData& data);
 
 protected:
     // Reads the file into memory, verifies it, recognises it and runs the header step: a
@@ -75,6 +82,10 @@ private:
     // A load result that stands only for a file that passed its check.
     int CheckedLoadResult(int result);
     void Release();
+    // Gives back the payload's memory of a decoded stroke's section.
+    void ReleaseStroke(const SStrokeExtent& extent);
+    // From now on a decoded stroke's bytes go at once; those decoded before go now.
+    void ReleaseCheckedStrokes();
 
     wxString m_path;
     INotifyDecode& m_listener;
@@ -83,11 +94,19 @@ private:
     // The container, open until its payload has been checked.
     std::unique_ptr<CBinInputUlvoFile> m_input;
     std::unique_ptr<CBinStreamMemory> m_file;
+    // The file's bytes as the jobs read them, while the run holds the file.
+    const uint8_t* m_payload = nullptr;
+    uint32_t m_payloadLength = 0;
     SSampleFile* m_sampleFile = nullptr;
     std::vector<SStrokeData>* m_results = nullptr;
     int m_maxThreads = 0;
     // One job per distinct sample id, in the order of first appearance in the key map.
     std::vector<std::unique_ptr<CDecodeData>> m_jobs;
+    // Whether the check has finished with the payload, and the strokes decoded before it
+    // had, whose bytes it still needed; both under the lock.
+    std::mutex m_releaseLock;
+    bool m_checked = false;
+    std::vector<SStrokeExtent> m_heldStrokes;
 };
 
 } // namespace Orsk::Codec::Util

@@ -6,7 +6,10 @@ namespace Orsk::Codec::Util {
 
 int CDecodeStrokeThread::DoWork()
 {
-    return m_runner.DoStroke(m_data) == 0 ? 0 : kJobFailed;
+    if (m_runner.DoStroke(m_data) != 0)
+        return kJobFailed;
+    m_runner.OnStrokeDecoded(m_data);
+    return 0;
 }
 
 } // namespace Orsk::Codec::Util

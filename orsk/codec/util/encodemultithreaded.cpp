@@ -57,7 +57,7 @@ int CEncodeMultiThreaded::Start(SSampleFile& file, std::vector<SStrokeData>& str
     std::set<uint32_t> ids;
     for (SStrokeData& stroke : strokes) {
         if (ids.insert(stroke.info.m_id).second)
-            m_jobs.push_back({m_encoder.get(), ENCODE_FAILED, &stroke.info, stroke.stream.get()});
+            m_jobs.push_back({m_encoder.get(), ENCODE_FAILED, &stroke.info, stroke.stream.get(), &stroke.stream});
     }
     std::stable_sort(m_jobs.begin(), m_jobs.end(),
                      [](const SEncodeJob& a, const SEncodeJob& b) { return a.info->m_id < b.info->m_id; });
@@ -90,9 +90,15 @@ void CEncodeMultiThreaded::RequestCancel()
 
 Thread::CThreadBase* CEncodeMultiThreaded::CreateJob(int index) { return new CEncodeStrokeThread(m_jobs[size_t(index)]); }
 
-void CEncodeMultiThreaded::OnJobDone(Thread::CThreadBase*)
+void CEncodeMultiThreaded::OnJobDone(Thread::CThreadBase* thread)
 {
     ++m_finished;
+    if (m_releaseCoded) {
+        // The coder copied what it keeps of the source; the steps after it read only frames.
+        SEncodeJob& job = static_cast<CEncodeStrokeThread*>(thread)->GetJob();
+        job.source = nullptr;
+        job.holder->reset();
+    }
     if (const int result = DoReady(); result != ENCODE_SUCCESS) {
         EndRun(result);
         return;

@@ -51,6 +51,10 @@ public:
     // How many strokes run at once; 0 (the default) means one per processor.
     void SetMaxThreads(int maxThreads) { m_maxThreads = maxThreads; }
     const wxString& GetPath() const { return m_path; }
+    // For a caller that needs the strokes' values no more once they are coded (a
+    // conversion): the values of each sample coded go at once, its stream left null, so
+    // that the run holds the values of the strokes still to code, not of the whole file.
+    void SetReleaseCodedStrokes(bool release) { m_releaseCoded = release; }
 
 protected:
     CSmpEncode& GetEncoder() { return *m_encoder; }
@@ -85,6 +89,7 @@ private:
     std::unique_ptr<CProgressEx> m_progress;
     int m_finished = 0;
     int m_maxThreads = 0;
+    bool m_releaseCoded = false;
     std::vector<SEncodeJob> m_jobs;
 };
 

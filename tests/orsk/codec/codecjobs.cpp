@@ -54,11 +54,12 @@ void WaitForTheEnd(const Orsk::Thread::CMultiThreadBase& run, const std::functio
 
 } // namespace
 
-SDecodeOutcome DecodeFile(const wxString& path)
+SDecodeOutcome DecodeFile(const wxString& path, int threads)
 {
     SDecodeOutcome outcome;
     CDecodeListener listener;
     CDecodeBundle bundle(path, listener);
+    bundle.SetMaxThreads(threads);
     outcome.started = bundle.Run(outcome.file, outcome.strokes);
     if (outcome.started == 0) {
         WaitForTheEnd(bundle, [&] { return !listener.results.empty(); });
@@ -69,12 +70,13 @@ SDecodeOutcome DecodeFile(const wxString& path)
 
 SEncodeOutcome EncodeFile(const Orsk::Codec::SCodecFormat& format, const wxString& path, SSampleSet& set,
                           const std::function<void(const wxString&, const std::function<void()>&)>& onLog,
-                          int threads)
+                          int threads, bool releaseCoded)
 {
     SEncodeOutcome outcome;
     CEncodeListener listener;
     CEncodeBundle bundle(format, path, &listener, listener);
     bundle.SetMaxThreads(threads);
+    bundle.SetReleaseCodedStrokes(releaseCoded);
     listener.onLog = onLog;
     listener.cancel = [&bundle] { bundle.RequestCancel(); };
     outcome.started = bundle.Start(set.file, set.strokes);

@@ -23,8 +23,8 @@ struct SDecodeOutcome {
 };
 
 // Decodes a file on the worker pool and waits for its report, then until the run can report
-// nothing more: results holds every report the run gave.
-SDecodeOutcome DecodeFile(const wxString& path);
+// nothing more: results holds every report the run gave. threads as for EncodeFile.
+SDecodeOutcome DecodeFile(const wxString& path, int threads = 0);
 
 struct SEncodeOutcome {
     int started = -1;
@@ -35,10 +35,10 @@ struct SEncodeOutcome {
 
 // Encodes a sample set into a file the same way, on a pool of threads workers (0: one per
 // processor). onLog, when given, hears every log line of the encode with a way to cancel
-// it.
+// it; releaseCoded lets the encode drop each sample's values once coded.
 SEncodeOutcome EncodeFile(const Orsk::Codec::SCodecFormat& format, const wxString& path, SSampleSet& set,
                           const std::function<void(const wxString&, const std::function<void()>&)>& onLog = {},
-                          int threads = 0);
+                          int threads = 0, bool releaseCoded = false);
 
 // The same steps on this thread, the container in memory, for runs that need many
 // generations: the encoder's options are those of the encode jobs; the decode names its

@@ -5,6 +5,7 @@
 
 #include "orsk/codec/internal/codecfactory.h"
 #include "orsk/codec/internal/detectformat.h"
+#include "orsk/codec/internal/hugepages.h"
 #include "orsk/codec/internal/smpdecode.h"
 #include "orsk/codec/smpstream.h"
 #include "orsk/codec/util/internal/binstreamref.h"
@@ -103,10 +104,33 @@ TEST_F(CodecJobs, ResultsFollowTheKeyMapWithOneJobPerSample)
     EXPECT_EQ(Values(*decoded.strokes[ofSample2[0]].stream), Values(*decoded.strokes[ofSample2[1]].stream));
 }
 
-// The runner starts the longest strokes first by the sizes the decoder measures: every
-// stroke section's, by sample id, in every variant; a container cut short measures no
-// more than its sections announce.
-TEST_F(CodecJobs, TheDecoderMeasuresEveryStroke)
+// A file large enough to be loaded into a mapping of its own, whose strokes share pages
+// at their ends and are long enough to be let go: each job lets go of its stroke's bytes as it finishes, and every stroke
+// still decodes to its source on any count of workers.
+TEST_F(CodecJobs, StrokesSharingPagesDecodeWholeWhileTheFileIsLetGo)
+{
+    std::vector<SCorpusSample> samples;
+    // Long enough that each gives its bytes back, short enough that several share a page.
+    for (uint32_t id = 1; id <= 20; ++id)
+        samples.push_back({id, {SIGNAL_NOISE, 14, 1 + int32_t(id % 2), 40000 + int32_t(id) * 97, false, 0, 0, id}});
+    SSampleSet source = MakeSampleSet(samples);
+    const wxString path = m_folder.Path("large.usmp");
+    ASSERT_EQ(EncodeFile(kVariant4, path, source).results, std::vector<int>{0});
+    ASSERT_GE(ReadPayload(path).size(), kHugePageAdviceBytes);
+    for (int threads : {1, 4}) {
+        const SDecodeOutcome decoded = DecodeFile(path, threads);
+        ASSERT_EQ(decoded.results, std::vector<int>{0});
+        ASSERT_EQ(decoded.strokes.size(), samples.size());
+        for (size_t i = 0; i < samples.size(); ++i)
+            EXPECT_TRUE(IsSourceAfterDrop(*source.strokes[i].stream, *decoded.strokes[i].stream))
+                << "sample " << samples[i].id << " on " << threads << " workers";
+    }
+}
+
+// The runner starts the longest strokes first and lets go of each stroke's bytes by where
+// the decoder places them: every stroke section, by sample id, in every variant, each
+// inside the file and apart from the others; in a container cut short, only what is left.
+TEST_F(CodecJobs, TheDecoderPlacesEveryStroke)
 {
     const std::vector<SCorpusSample> samples = {
         {4, {SIGNAL_SINE, 14, 1, 300, false, 0, 0, 1}},
@@ -121,19 +145,34 @@ TEST_F(CodecJobs, TheDecoderMeasuresEveryStroke)
         auto decoder = CreateDecoder(DetectFormat(in), "set");
         SSampleFile file;
         decoder->DecodeHeader(in, file);
-        Util::CBinStreamRef view(payload.data(), uint32_t(payload.size()));
-        const std::map<uint32_t, uint32_t> sizes = decoder->MeasureStrokes(view);
+        const std::map<uint32_t, SStrokeExtent> extents = decoder->LocateStrokes();
         SCOPED_TRACE(testing::Message() << "variant " << format.variant);
-        ASSERT_EQ(sizes.size(), 3u);
-        EXPECT_GT(sizes.at(9), sizes.at(6));
-        EXPECT_GT(sizes.at(6), sizes.at(4));
-        EXPECT_LT(sizes.at(9), payload.size());
+        ASSERT_EQ(extents.size(), 3u);
+        EXPECT_GT(extents.at(9).bytes, extents.at(6).bytes);
+        EXPECT_GT(extents.at(6).bytes, extents.at(4).bytes);
+        // Apart from one another, each inside the file.
+        std::vector<SStrokeExtent> inFile;
+        for (const auto& [id, extent] : extents)
+            inFile.push_back(extent);
+        std::sort(inFile.begin(), inFile.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+        for (size_t i = 1; i < inFile.size(); ++i)
+            EXPECT_LE(inFile[i - 1].at + inFile[i - 1].bytes, inFile[i].at);
+        EXPECT_LE(inFile.back().at + inFile.back().bytes, payload.size());
 
-        // Whatever the cut, what is measured is what the whole file says.
-        for (uint32_t cut = 0; cut < payload.size(); cut += uint32_t(payload.size() / 7)) {
-            Util::CBinStreamRef part(payload.data(), cut);
-            for (const auto& [id, size] : decoder->MeasureStrokes(part))
-                EXPECT_EQ(size, sizes.at(id)) << "cut at " << cut;
+        // A cut inside the last stroke: that stroke ends at the cut, the others stay whole.
+        const uint32_t cut = inFile.back().at + inFile.back().bytes / 2;
+        Util::CBinStreamRef part(payload.data(), cut);
+        auto cutDecoder = CreateDecoder(DetectFormat(part), "set");
+        SSampleFile cutFile;
+        cutDecoder->DecodeHeader(part, cutFile);
+        const std::map<uint32_t, SStrokeExtent> cutExtents = cutDecoder->LocateStrokes();
+        EXPECT_EQ(cutExtents.size(), extents.size());
+        for (const auto& [id, extent] : cutExtents) {
+            if (extent.at == inFile.back().at) {
+                EXPECT_EQ(extent.at + extent.bytes, cut);
+            } else {
+                EXPECT_EQ(extent, extents.at(id));
+            }
         }
     }
 }
@@ -335,6 +374,29 @@ TEST_F(CodecJobs, EveryCountOfWorkersWritesTheBytesOfOne)
             }
         }
     }
+}
+
+// A conversion lets each sample's values go once coded: the file is the one a run that
+// keeps them writes, and a second entry of a coded sample keeps the values it shares.
+TEST_F(CodecJobs, ReleasingCodedStrokesWritesTheSameFile)
+{
+    const std::vector<SCorpusSample> samples = {
+        {3, {SIGNAL_NOISE, 14, 2, 30000, true, 10000, 0, 1}},
+        {1, {SIGNAL_SINE, 14, 1, 5000, false, 0, 0, 2}},
+        {3, {SIGNAL_NOISE, 14, 2, 30000, true, 10000, 0, 1}},
+    };
+    SSampleSet kept = MakeSampleSet(samples);
+    const wxString keptPath = m_folder.Path("kept.usmp");
+    ASSERT_EQ(EncodeFile(kVariant4, keptPath, kept).results, std::vector<int>{0});
+    SSampleSet released = MakeSampleSet(samples);
+    const std::vector<int32_t> shared = Values(*released.strokes[2].stream);
+    const wxString releasedPath = m_folder.Path("released.usmp");
+    ASSERT_EQ(EncodeFile(kVariant4, releasedPath, released, {}, 2, true).results, std::vector<int>{0});
+    EXPECT_EQ(ReadPayload(releasedPath), ReadPayload(keptPath));
+    EXPECT_EQ(released.strokes[0].stream, nullptr);
+    EXPECT_EQ(released.strokes[1].stream, nullptr);
+    ASSERT_NE(released.strokes[2].stream, nullptr);
+    EXPECT_EQ(Values(*released.strokes[2].stream), shared);
 }
 
 // A disk that refuses the first stroke's bytes ends the encode when it is written, not

@@ -28,3 +28,41 @@ TEST(LargeBlock, EveryByteAskedForIsThere)
     TLargeBlock adopted = std::make_unique<uint8_t[]>(16);
     EXPECT_EQ(adopted.get_deleter().bytes, 0u);
 }
+
+// Letting go of a range's pages leaves every byte outside the range as it was, whether the
+// range starts, ends or lies inside a page, and a block from the heap keeps all of it.
+TEST(LargeBlock, ReleasedPagesLeaveTheirNeighboursAlone)
+{
+    constexpr size_t kMiB = size_t(1) << 20;
+    const struct {
+        size_t blockBytes;
+        size_t from;
+        size_t bytes;
+    } cases[] = {
+        {2 * kMiB, 100, 20000},          // inside pages at both ends
+        {2 * kMiB, 4096, 8192},          // on page boundaries
+        {2 * kMiB, 5000, 100},           // less than a page
+        {2 * kMiB, 2 * kMiB - 7000, 9999}, // past the block's end
+        {3 * kMiB + 5, 0, 3 * kMiB + 5}, // the whole block
+        {kHugePageAdviceBytes - 1, 0, 100000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.blockBytes << ": " << c.from << " + " << c.bytes);
+        TLargeBlock block = MakeLargeBlock(c.blockBytes);
+        for (size_t i = 0; i < c.blockBytes; ++i)
+            block[i] = uint8_t(i * 7 + 1);
+        ReleasePages(block.get(), c.blockBytes, c.from, c.bytes);
+        size_t wrong = 0;
+        size_t kept = 0;
+        for (size_t i = 0; i < c.blockBytes; ++i) {
+            const bool inside = i >= c.from && i < c.from + c.bytes;
+            const bool same = block[i] == uint8_t(i * 7 + 1);
+            wrong += !inside && !same;
+            kept += inside && same;
+        }
+        EXPECT_EQ(wrong, 0u);
+        if (c.blockBytes < kHugePageAdviceBytes) {
+            EXPECT_EQ(kept, c.bytes);
+        }
+    }
+}

@@ -212,6 +212,48 @@ TEST(SectionStroke, FindsTheSectionOfItsSample)
     EXPECT_EQ(ReadStroke(kVariant3, Container(kVariant3Later, {&seven}), 7).result, SECTION_VERSION_MISMATCH);
 }
 
+// A reader that indexed the sections reads a stroke where it lies; a position that holds
+// another sample's section or no stroke section at all is refused, never read as this one.
+TEST(SectionStroke, ReadAtAnIndexedPositionChecksWhatLiesThere)
+{
+    SStroke seven = SampleStroke(7, kVariant4);
+    SStroke nine = SampleStroke(9, kVariant4);
+    nine.info.m_rootKey = 72;
+    const std::vector<uint8_t> bytes = Container(kVariant4, {&seven, &nine});
+    const uint32_t sevenAt = uint32_t(WriteContainer(kVariant4, {}).size());
+    CBinStreamMemory first;
+    WriteContainer(kVariant4, first, {});
+    WriteStroke(kVariant4, first, seven);
+    const uint32_t nineAt = uint32_t(Content(first).size());
+
+    const struct {
+        uint32_t id;
+        uint32_t at;
+        ESectionResult result;
+    } cases[] = {
+        {9, nineAt, SECTION_READ},
+        {7, sevenAt, SECTION_READ},
+        {9, sevenAt, SECTION_NO_SUCH_STROKE},
+        {9, 0, SECTION_NOT_FOUND},                       // the container header's section
+        {9, uint32_t(bytes.size()) - 4, SECTION_NOT_FOUND}, // a header cut short
+        {9, uint32_t(bytes.size()) + 12, SECTION_NOT_FOUND},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " at " << c.at);
+        SStroke read;
+        Util::CBinStreamRef in(bytes.data(), uint32_t(bytes.size()));
+        CSectionStroke reader(c.id, read.info, read.header, read.layout);
+        ASSERT_EQ(reader.ReadAt(kVariant4, kVariant4.GetParams(), in, c.at), c.result);
+        if (c.result == SECTION_READ) {
+            EXPECT_EQ(read.info.m_rootKey, c.id == 9 ? 72 : 60);
+            // The stream is at the frames, as after a walk.
+            const SStrokeRead walked = ReadStroke(kVariant4, bytes, c.id);
+            EXPECT_EQ(read.layout, walked.stroke.layout);
+            EXPECT_EQ(in.Tell(), uint32_t(read.layout.m_start) * uint32_t(kVariant4.GetParams().bytesPerWord));
+        }
+    }
+}
+
 TEST(SectionStroke, OlderContainerGivesTheLegacyZoneItsRootKey)
 {
     for (const SCodecFormat& format : {kVariant1, kVariant2}) {

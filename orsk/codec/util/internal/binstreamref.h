@@ -13,6 +13,10 @@ public:
     // data must outlive the stream.
     CBinStreamRef(const uint8_t* data, uint32_t count) : m_data(data), m_count(count) {}
 
+    // Reads another block from its start, keeping the stream's window: a worker reading
+    // many parts of files through one stream allocates its window once.
+    void Rebind(const uint8_t* data, uint32_t count);
+
     uint32_t GetLength() override { return m_count; }
     bool WriteBlock(const uint8_t* src, uint32_t len, uint32_t pos) override;
     uint32_t ReadBlock(uint32_t pos, uint32_t len, uint8_t* dst) override;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "orsk/codec/internal/strokeextent.h"
 #include "orsk/codec/strokeinfo.h"
-#include "orsk/codec/util/internal/binstreamref.h"
 
 namespace Orsk::Codec {
 class CSmpStreamBridgeDecode;
@@ -13,8 +13,8 @@ class CValueArena;
 
 namespace Orsk::Codec::Util {
 
-// The job of decoding one sample's stroke: its own view of the whole file, its own
-// output and stroke record. The job's worker thread fills them; the runner takes them
+// The job of decoding one sample's stroke: the whole file, its own output and stroke
+// record. The job's worker thread fills them; the runner takes them
 // once the job has reported.
 class CDecodeData {
 public:
@@ -26,18 +26,25 @@ public:
     CDecodeData& operator=(const CDecodeData&) = delete;
 
     uint32_t GetSampleId() const { return m_sampleId; }
-    CBinStreamRef& GetInput() { return m_input; }
+    // The whole file, which the job reads through a stream of its worker's.
+    const uint8_t* GetFile() const { return m_file; }
+    uint32_t GetFileLength() const { return m_length; }
     CSmpStreamBridgeDecode& GetOutput() { return *m_output; }
     SStrokeInfo& GetInfo() { return m_info; }
+    // Where the stroke lies in the file; nothing when the decoder could not place it.
+    const SStrokeExtent& GetExtent() const { return m_extent; }
+    void SetExtent(const SStrokeExtent& extent) { m_extent = extent; }
 
     // Hands the output over; the job holds none afterwards.
     std::unique_ptr<CSmpStreamBridgeDecode> TakeOutput();
 
 private:
     uint32_t m_sampleId;
-    CBinStreamRef m_input;
+    const uint8_t* m_file;
+    uint32_t m_length;
     std::unique_ptr<CSmpStreamBridgeDecode> m_output;
     SStrokeInfo m_info;
+    SStrokeExtent m_extent;
 };
 
 } // namespace Orsk::Codec::Util

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace Orsk::Codec {
 class CSmpEncode;
 class CSmpStream;
@@ -16,6 +18,8 @@ struct SEncodeJob {
     int result = 1;
     const SStrokeInfo* info = nullptr;
     CSmpStream* source = nullptr;
+    // The caller's holder of the source, for a run that lets each source go once coded.
+    std::unique_ptr<CSmpStream>* holder = nullptr;
 };
 
 } // namespace Orsk::Codec::Util
