@@ -16,7 +16,7 @@
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/usb/factory.h"
 #include "orsk/usb/usbman.h"
-#include "sim/democontent.h"
+#include "sim/demo/democontent.h"
 #include "sim/modelprofiles.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"

@@ -22,7 +22,7 @@
 #include "orsk/product/spartition.h"
 #include "orsk/protocolmanager/invalidate.h"
 #include "orsk/protocolmanager/manager.h"
-#include "sim/democontent.h"
+#include "sim/demo/democontent.h"
 #include "sim/displayserver.h"
 #include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"

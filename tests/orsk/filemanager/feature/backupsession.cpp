@@ -14,7 +14,7 @@
 #include "orsk/protocolmanager/featurehandler.h"
 #include "orsk/soundlibrary/listaddress.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "sim/democontent.h"
+#include "sim/demo/democontent.h"
 #include "sim/instrumentcontent.h"
 #include "sim/modelprofiles.h"
 #include "sim/virtualinstrument.h"

@@ -29,7 +29,7 @@
 #include "orsk/zip/izip.h"
 #include "orsk/zip/ziparchive.h"
 #include "programconverter/service/programconverter.h"
-#include "sim/democontent.h"
+#include "sim/demo/democontent.h"
 #include "sim/fileserver.h"
 #include "sim/modelprofiles.h"
 #include "sim/virtualinstrument.h"
