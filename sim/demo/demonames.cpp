@@ -14,9 +14,8 @@ const std::vector<std::string>& Plain(EDemoNames kind)
     static const std::vector<std::string> samples = {"Warm Strings", "Brass Section", "Nylon Guitar",
                                                      "Ch\xF6r Aahs", "Vibes #3", "Fretless_Bass",
                                                      "Str/Pad", "Str_Pad"};
-    static const std::vector<std::string> programs = {"Grand Hall", "Upright Ballad", "Strings Pad",
-                                                      "Brass Stabs #1", "Jazz_Bass", "Se\xF1or Tango",
-                                                      "Str/Pad", "Str_Pad"};
+    static const std::vector<std::string> programs = {"Grand Hall", "Upright Ballad", "Brass Stabs #1",
+                                                      "Jazz_Bass", "Se\xF1or Tango", "Str/Pad", "Str_Pad"};
     static const std::vector<std::string> presets = {"Soft Lead", "Bell Pad", "Caf\xE9 Keys", "Drawbar #9",
                                                      "Dark_Sweep", "Str/Pad", "Str_Pad"};
     static const std::vector<std::string> others = {"Stage Setup", "Rehearsal #2", "Gro\xDF" "e B\xFChne",
