@@ -7,7 +7,7 @@
 
 #include "orsk/usb/libusb/libusbbackend.h"
 #include "orsk/usb/usbbackendmaker.h"
-#include "sim/democontent.h"
+#include "sim/demo/democontent.h"
 #include "sim/modelchoice.h"
 #include "sim/virtualinstrument.h"
 #include "sim/virtualusbbackend.h"

@@ -30,7 +30,7 @@
 #include "orsk/widget/progressbar.h"
 #include "programconverter/converter/librarysoundidentifier.h"
 #include "programconverter/service/programconverter.h"
-#include "sim/democontent.h"
+#include "sim/demo/democontent.h"
 #include "sim/displayserver.h"
 #include "sim/fileserver.h"
 #include "sim/modelprofiles.h"

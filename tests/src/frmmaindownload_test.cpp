@@ -221,7 +221,7 @@ TEST_F(MainWindowDownloads, ABundleFromTheMenuPutsItsProgramsBackIntoTheBank)
     // Each program names its sounds in its data, as a real one does: the instrument that
     // receives a bundle reads the list from there.
     Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
-    Sim::AddDemoContent(profile, "brallo4");
+    Sim::AddTestContent(profile, "brallo4");
     for (Sim::SPartitionProfile& partition : profile.partitions) {
         if (partition.name == "Program")
             Sim::NameDependenciesInData(partition);

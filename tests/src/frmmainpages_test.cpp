@@ -361,7 +361,7 @@ TEST_F(MainWindowPages, UnpluggingInTheMiddleOfATransferLeavesTheWindowReadyForT
 {
     Open();
     Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
-    Sim::AddDemoContent(profile, "brallo4");
+    Sim::AddTestContent(profile, "brallo4");
     int piano = -1;
     for (size_t index = 0; index < profile.partitions.size(); ++index)
         if (profile.partitions[index].name == "Piano")

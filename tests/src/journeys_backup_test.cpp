@@ -33,7 +33,7 @@ protected:
 Sim::SInstrumentProfile BackupProfile()
 {
     Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
-    Sim::AddDemoContent(profile, "brallo4");
+    Sim::AddTestContent(profile, "brallo4");
     Sim::SPartitionProfile* programs = nullptr;
     for (Sim::SPartitionProfile& partition : profile.partitions) {
         if (partition.name == "Piano" || partition.name == "Samp Lib")

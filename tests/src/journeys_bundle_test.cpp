@@ -33,7 +33,7 @@ constexpr int kLongMs = 60000;
 Sim::SInstrumentProfile BundleProfile(bool withTheBundle)
 {
     Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
-    Sim::AddDemoContent(profile, "brallo4");
+    Sim::AddTestContent(profile, "brallo4");
     const auto model = Orsk::Product::CreateProductForId(profile.productId);
     // A sample lies in the bank of its category, where the model puts it; the demo's first
     // category is the second bank. The programs follow their samples there.

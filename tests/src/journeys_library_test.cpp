@@ -69,7 +69,7 @@ TEST_F(Journey, FetchASoundFromTheLibraryAndSubstituteIt)
     Step("library-listed");
 
     Sim::SInstrumentProfile profile = Sim::GetModelProfile("lunder5");
-    Sim::AddDemoContent(profile, "lunder5");
+    Sim::AddTestContent(profile, "lunder5");
     int piano = -1;
     for (size_t index = 0; index < profile.partitions.size(); ++index)
         if (profile.partitions[index].name == "Piano")

@@ -16,7 +16,7 @@
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/usb/factory.h"
 #include "orsk/usb/usbman.h"
-#include "sim/democontent.h"
+#include "sim/testcontent.h"
 #include "sim/modelprofiles.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
@@ -60,7 +60,7 @@ public:
     std::shared_ptr<Sim::CVirtualUSBDevice> Plug(const char* model)
     {
         Sim::SInstrumentProfile profile = Sim::GetModelProfile(model);
-        Sim::AddDemoContent(profile, model);
+        Sim::AddTestContent(profile, model);
         return Plug(profile);
     }
     std::shared_ptr<Sim::CVirtualUSBDevice> Plug(const Sim::SInstrumentProfile& profile) { return m_bus->Plug(profile); }

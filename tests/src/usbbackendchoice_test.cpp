@@ -7,6 +7,8 @@
 #include "orsk/usb/iusbbackend.h"
 #include "orsk/usb/usbbackendmaker.h"
 #include "orsk/usb/usbconfig.h"
+#include "sim/demo/democontent.h"
+#include "sim/modelprofiles.h"
 #include "src/usbbackendchoice.h"
 #include "tests/support/scratchfolder.h"
 
@@ -70,7 +72,7 @@ TEST(USBBackendChoiceTest, AVirtualModelKeepsItsDemoContentInItsOwnFolder)
         EXPECT_NE(std::find(listed.begin(), listed.end(), std::string(c.modelFolder) + "content.txt"), listed.end())
             << c.value;
     }
-    // The model with known programs holds 4 pianos, 6 samples and 8 programs.
+    // Every demo file of the model is kept, in each of its partitions.
     auto files = [&](const char* index) {
         const std::string text = Sorvel::Test::ReadFile(folder.Path(index));
         size_t count = 0;
@@ -78,5 +80,12 @@ TEST(USBBackendChoiceTest, AVirtualModelKeepsItsDemoContentInItsOwnFolder)
             ++count;
         return count;
     };
-    EXPECT_EQ(files("brallo4/content.txt"), 18u);
+    Sim::SInstrumentProfile demo = Sim::GetModelProfile("brallo4");
+    Sim::AddDemoContent(demo, "brallo4");
+    size_t demoFiles = 0;
+    for (const Sim::SPartitionProfile& partition : demo.partitions) {
+        EXPECT_FALSE(partition.content.empty()) << partition.name;
+        demoFiles += partition.content.size();
+    }
+    EXPECT_EQ(files("brallo4/content.txt"), demoFiles);
 }

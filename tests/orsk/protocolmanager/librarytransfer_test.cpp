@@ -5,7 +5,7 @@
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/soundlibrary/downloadstatus.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "sim/democontent.h"
+#include "sim/demo/democontent.h"
 #include "sim/modelprofiles.h"
 #include "tests/orsk/protocolmanager/sessionwindow.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"

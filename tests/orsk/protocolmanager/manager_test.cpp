@@ -19,7 +19,7 @@
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/soundlibrary/soundnames.h"
 #include "orsk/usb/portdeviceinfo.h"
-#include "sim/democontent.h"
+#include "sim/demo/democontent.h"
 #include "sim/displayserver.h"
 #include "sim/fileserver.h"
 #include "sim/instrctrlserver.h"

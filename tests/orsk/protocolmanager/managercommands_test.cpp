@@ -22,7 +22,7 @@
 #include "orsk/product/spartition.h"
 #include "orsk/protocolmanager/invalidate.h"
 #include "orsk/protocolmanager/manager.h"
-#include "sim/democontent.h"
+#include "sim/testcontent.h"
 #include "sim/displayserver.h"
 #include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
@@ -59,7 +59,7 @@ using SFileLocation = Orsk::Protocol::FileTransfer::SFileLocation;
 Sim::SInstrumentProfile Model(std::string_view key)
 {
     Sim::SInstrumentProfile profile = Sim::GetModelProfile(key);
-    Sim::AddDemoContent(profile, key);
+    Sim::AddTestContent(profile, key);
     return profile;
 }
 

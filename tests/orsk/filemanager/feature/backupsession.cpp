@@ -14,7 +14,7 @@
 #include "orsk/protocolmanager/featurehandler.h"
 #include "orsk/soundlibrary/listaddress.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "sim/democontent.h"
+#include "sim/testcontent.h"
 #include "sim/instrumentcontent.h"
 #include "sim/modelprofiles.h"
 #include "sim/virtualinstrument.h"
@@ -100,7 +100,7 @@ CBackupSession::~CBackupSession()
 Sim::SInstrumentProfile CBackupSession::Profile(std::string_view model, const Adjust& adjust)
 {
     Sim::SInstrumentProfile profile = Sim::GetModelProfile(model);
-    Sim::AddDemoContent(profile, model);
+    Sim::AddTestContent(profile, model);
     // The sound partitions say that their files are compared by time too: the backup
     // compares them file by file and keeps what did not change.
     for (Sim::SPartitionProfile& partition : profile.partitions)

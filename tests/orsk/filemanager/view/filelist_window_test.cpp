@@ -18,7 +18,7 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
-#include "sim/democontent.h"
+#include "sim/demo/democontent.h"
 #include "sim/modelprofiles.h"
 #include "tests/orsk/filemanager/view/listoninstrument.h"
 #include "tests/support/eventpump.h"

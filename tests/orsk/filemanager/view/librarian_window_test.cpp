@@ -29,7 +29,7 @@
 #include "orsk/zip/izip.h"
 #include "orsk/zip/ziparchive.h"
 #include "programconverter/service/programconverter.h"
-#include "sim/democontent.h"
+#include "sim/testcontent.h"
 #include "sim/fileserver.h"
 #include "sim/modelprofiles.h"
 #include "sim/virtualinstrument.h"
@@ -85,7 +85,7 @@ protected:
     {
         Make();
         Sim::SInstrumentProfile profile = Sim::GetModelProfile(ModelKey());
-        Sim::AddDemoContent(profile, ModelKey());
+        Sim::AddTestContent(profile, ModelKey());
         AdjustProfile(profile);
         m_ftVersion = profile.FileTransferVersion();
         m_device = Connect(profile);
@@ -1182,7 +1182,7 @@ protected:
     {
         Make();
         Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
-        Sim::AddDemoContent(profile, "brallo4");
+        Sim::AddTestContent(profile, "brallo4");
         for (Sim::SPartitionProfile& partition : profile.partitions)
             if (partition.name == "Piano")
                 partition.content.erase(partition.content.begin());

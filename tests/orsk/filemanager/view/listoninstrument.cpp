@@ -6,7 +6,7 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
-#include "sim/democontent.h"
+#include "sim/testcontent.h"
 #include "sim/modelprofiles.h"
 
 namespace Sorvel::Test {
@@ -19,7 +19,7 @@ namespace {
 Sim::SInstrumentProfile Profile(std::string_view key, const std::function<void(Sim::SInstrumentProfile&)>& adjust)
 {
     Sim::SInstrumentProfile profile = Sim::GetModelProfile(key);
-    Sim::AddDemoContent(profile, key);
+    Sim::AddTestContent(profile, key);
     if (adjust)
         adjust(profile);
     return profile;

@@ -23,7 +23,7 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
-#include "sim/democontent.h"
+#include "sim/demo/democontent.h"
 #include "sim/modelprofiles.h"
 #include "sim/virtualusbdevice.h"
 #include "tests/orsk/protocolmanager/sessionwindow.h"

@@ -1,4 +1,4 @@
-#include "sim/democontent.h"
+#include "sim/testcontent.h"
 
 #include <cstring>
 #include <map>
@@ -58,7 +58,7 @@ int32_t FindPartition(const SInstrumentProfile& profile, std::string_view name)
 
 } // namespace
 
-void AddDemoContent(SInstrumentProfile& profile, std::string_view modelKey)
+void AddTestContent(SInstrumentProfile& profile, std::string_view modelKey)
 {
     static const char* const kPianos[] = {"Concert Grand", "Studio Upright", "Bright Grand", "Felt Piano"};
     static const char* const kSamples[] = {"Warm Strings", "Brass Section", "Nylon Guitar", "Choir Aahs",
