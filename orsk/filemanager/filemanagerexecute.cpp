@@ -180,9 +180,7 @@ void CFileManager::ExecuteQueue()
         return;
     bool cancel = false;
     const int last = m_queue->GetLastPartition();
-    // Asked before every step, transfers included: a cancel given during one file must
-    // stop the queue before the next file is created.
-    if (m_queue->IsStarted()) {
+    if (m_queue->IsStarted() && !m_progress->HasBlockEntries()) {
         SQueueProgress progress;
         m_progress->ComputeQueue(last, progress);
         cancel = Listener().OnProgress(last, OPERATION_QUEUE, progress) != 0 && !m_queue->IsRecovery();

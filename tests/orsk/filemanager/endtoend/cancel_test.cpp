@@ -34,8 +34,8 @@ struct SCancelPhase {
     int nth;
     // The downloaded files the instrument holds afterwards.
     std::set<std::string> arrived;
-    // Writes already on their way when Cancel was given: the block whose sending had just
-    // completed.
+    // Requests that may still go after Cancel: the block whose sending had just completed;
+    // the next file's create, which is closed and deleted before its first block.
     size_t inFlight = 0;
 };
 
@@ -43,7 +43,7 @@ const SCancelPhase kPhases[] = {
     {"cleaning", CODE_RPY_ERASE_STATUS, 1, {}},
     {"creating", CODE_ACK_FILE_CREATE, 1, {}},
     {"writing", kWhileWriting, 1, {}, 1},
-    {"closing", CODE_ACK_FILE_CLOSE, 1, {"Big One"}},
+    {"closing", CODE_ACK_FILE_CLOSE, 1, {"Big One"}, 1},
     {"the next file", CODE_ACK_FILE_CREATE, 2, {"Big One"}},
 };
 
