@@ -2,7 +2,10 @@
 // up to 10,000 files, built in normal and organize mode, sorted by every column, and one
 // screen of rows asked for its texts and looks as the list control asks when it redraws.
 // Goals: rows built and sorted in under 20 ms, organize mode in under 50 ms, and every step
-// linear or n log n in the number of rows (the complexity the benchmark reports).
+// linear or n log n in the number of rows (the complexity the benchmark reports). A
+// selection of 10,000 rows found again after a rebuild, and the dependencies of 10,000
+// selected programs gathered, each in well under the 50 ms a content update or a sort may
+// take in all, linear in the selection.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,6 +16,7 @@
 #include "orsk/filemanager/view/filelistmodel.h"
 #include "orsk/filemanager/view/ifilelistowner.h"
 #include "orsk/filemanager/view/iformatter.h"
+#include "orsk/filemanager/view/programselection.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 
 using namespace Orsk::FileManager::View;
@@ -138,6 +142,68 @@ void BM_ScreenOfRows(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ScreenOfRows)->ArgNames({"organize"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The rows of a saved selection of every file, found again after the rows were rebuilt.
+void BM_FindSelectedRows(benchmark::State& state)
+{
+    SFixture fixture(static_cast<int>(state.range(0)));
+    fixture.model.Rebuild(fixture.map, false, false);
+    std::vector<SFileLocation> selected;
+    for (size_t row = 0; row < fixture.model.GetRowCount(); ++row)
+        selected.emplace_back(1, fixture.model.Row(row).GetBank(), fixture.model.Row(row).GetLocation());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fixture.model.FindRows(selected));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_FindSelectedRows)
+    ->ArgNames({"selected"})
+    ->RangeMultiplier(2)
+    ->Range(2500, 10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// Selected programs of a dozen dependencies each, by name and by place, most of them shared
+// with other programs, gathered for one partition and then given up again.
+void BM_ProgramSelectionUpdate(benchmark::State& state)
+{
+    using SDepSpec = CProgramSelection::SDepSpec;
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<CFile>> programs;
+    std::vector<const CFile*> selected;
+    for (int i = 0; i < count; ++i) {
+        auto program = std::make_unique<CFile>(SFileLocation(2, i / kLocations, i % kLocations));
+        for (int d = 0; d < 12; ++d) {
+            SDepSpec spec;
+            spec.partition = 1;
+            if (d % 2 == 0) {
+                spec.depType = SDepSpec::DEP_BY_NAME;
+                spec.SetName(wxString::Format("Sample %05d", (i * 5 + d) % (count * 2)).utf8_str());
+            } else {
+                spec.depType = SDepSpec::DEP_BY_LOCATION;
+                spec.bank = (i + d) % kBanks;
+                spec.location = (i * 3 + d) % kLocations;
+            }
+            program->GetDependencies().push_back(spec);
+        }
+        program->SetDependencyStatus(CFile::DEPENDENCIES_VALID);
+        selected.push_back(program.get());
+        programs.push_back(std::move(program));
+    }
+    CProgramSelection& record = CProgramSelection::Get();
+    for (auto _ : state) {
+        record.Update(2, selected);
+        benchmark::DoNotOptimize(record.GetEntries().size());
+        record.Update(2, {});
+    }
+    record.Clear();
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_ProgramSelectionUpdate)
+    ->ArgNames({"programs"})
+    ->RangeMultiplier(2)
+    ->Range(2500, 10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 } // namespace
 

@@ -234,6 +234,11 @@ void CFrmMain::OnInstrumentDisconnected()
 
 void CFrmMain::OnOperationStart()
 {
+    {
+        // A cancel belongs to the operation it was given in; a new one starts without it.
+        wxMutexLocker lock(m_progressMutex);
+        m_cancelRequested = false;
+    }
     Orsk::Util::AllowSystemSleep(false);
     if (m_menuHandler)
         m_menuHandler->EnableCommands(false);
@@ -293,11 +298,13 @@ void CFrmMain::SetStatus(const wxString& text, int field)
         bar->SetStatusText(text, field);
 }
 
+// Every file of an operation sets its own progress mode: a cancel given during one file
+// must still stop the files after it, so the request stays until the operation ends and the
+// button stays off meanwhile.
 void CFrmMain::SetCancellable(bool cancellable)
 {
     wxMutexLocker lock(m_progressMutex);
-    m_cancelRequested = false;
-    m_cancelButton->Enable(cancellable);
+    m_cancelButton->Enable(cancellable && !m_cancelRequested);
 }
 
 bool CFrmMain::OnTransferProgress(const STransferProgress& progress)

@@ -73,9 +73,12 @@ void CFrmMain::OnCancel(wxCommandEvent&)
         wxMutexLocker lock(m_progressMutex);
         m_cancelButton->Disable();
     }
-    // The library's queue empties now, even when no instrument operation runs; the
-    // instrument's operation learns of the request with its next progress report.
-    if (m_soundLibrary)
+    // The library's queue empties now, even when no instrument operation runs, and with it
+    // the transfers waiting for its downloads; the instrument's operation learns of the
+    // request with its next progress report.
+    if (m_soundLibraryPanes)
+        m_soundLibraryPanes->GetPanel()->CancelPendingDownloads();
+    else if (m_soundLibrary)
         m_soundLibrary->CancelAllDownloads();
     m_transferPercent = m_libraryPercent = 100.0;
     ApplyCombinedProgress();

@@ -88,6 +88,8 @@ CPartition::EResult CPartition::AddFile(const CFile& record)
     return Add(record, m_replaceByName ? REPLACE_SAME_NAMED : KEEP_SAME_NAMED);
 }
 
+CPartition::EResult CPartition::AddFileBesideSameNamed(const CFile& record) { return Add(record, KEEP_SAME_NAMED); }
+
 CPartition::EResult CPartition::Add(const CFile& record, EReplace replace)
 {
     if (Find(record.GetFileLocation())) {

@@ -87,6 +87,9 @@ public:
     // Adds a copy at the record's location; an occupied location refuses the whole add.
     // With replace-by-name set, a file of the same name elsewhere leaves the partition.
     EResult AddFile(const CFile& record);
+    // As AddFile, but a same-named file elsewhere stays: the record tells of its own
+    // location only (a copy, a relinked or converted file read again).
+    EResult AddFileBesideSameNamed(const CFile& record);
     EResult RemoveFile(const SFileLocation& where);
     // RemoveFile, then the file's blocks become deleted blocks where deleted space must be
     // erased, else free blocks.

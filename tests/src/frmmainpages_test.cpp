@@ -260,9 +260,14 @@ TEST_F(MainWindowPages, ACancelRequestIsAnsweredWithoutTouchingTheBar)
     Frame().RequestCancel();
     EXPECT_TRUE(events.OnTransferProgress({60, 100, false, 0}));
     EXPECT_DOUBLE_EQ(Frame().GetProgressBar()->GetValue(), 0.3);
-    // A new operation forgets the request.
+    // The next file of the operation keeps it; a new operation forgets it.
+    events.SetCancellable(true);
+    EXPECT_TRUE(events.OnTransferProgress({65, 100, false, 0}));
+    events.OnOperationEnd();
+    events.OnOperationStart();
     events.SetCancellable(true);
     EXPECT_FALSE(events.OnTransferProgress({70, 100, false, 0}));
+    events.OnOperationEnd();
 }
 
 TEST_F(MainWindowPages, TheInspectorShowsWhatTheSelectedFilesUseAndWhatUsesThem)

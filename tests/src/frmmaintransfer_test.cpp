@@ -60,4 +60,36 @@ TEST_F(MainWindowTransfers, CancelDisablesItselfAndEmptiesTheLibrarysQueueWithou
     EXPECT_EQ(Frame().GetCombinedProgress(), 0) << "the completed display starts from nothing again";
 }
 
+// The session tells the window of each file of an operation as it starts it: a Cancel given
+// during one file must still stop the files after it, and a new operation starts without it.
+TEST_F(MainWindowTransfers, ACancelHoldsUntilTheOperationEnds)
+{
+    Open();
+    wxButton& cancel = *Frame().GetCancelButton();
+    STransferProgress progress;
+    progress.percent = 40;
+
+    Frame().OnOperationStart();
+    Frame().SetCancellable(true);
+    ASSERT_TRUE(cancel.IsEnabled());
+    EXPECT_FALSE(Frame().OnTransferProgress(progress));
+    wxQueueEvent(Frame().GetEventHandler(), new wxCommandEvent(wxEVT_BUTTON, CFrmMain::ID_CANCEL));
+    PumpPending();
+    EXPECT_FALSE(cancel.IsEnabled());
+
+    // The next file of the same operation.
+    Frame().SetCancellable(false);
+    Frame().SetCancellable(true);
+    EXPECT_FALSE(cancel.IsEnabled()) << "Cancel offered again for a request already given";
+    EXPECT_TRUE(Frame().OnTransferProgress(progress)) << "the request was forgotten";
+    Sorvel::Test::SaveScreenshot(&Frame(), "cancel-holds-for-the-next-file");
+
+    Frame().OnOperationEnd();
+    Frame().OnOperationStart();
+    Frame().SetCancellable(true);
+    EXPECT_TRUE(cancel.IsEnabled());
+    EXPECT_FALSE(Frame().OnTransferProgress(progress));
+    Frame().OnOperationEnd();
+}
+
 } // namespace

@@ -19,10 +19,10 @@ using Protocol::FileTransfer::CFile;
 namespace {
 
 // Reads the file at a location again before anything else runs.
-void ReadFileNext(IEntryContext& context, const SFileLocation& location)
+void ReadFileNext(IEntryContext& context, const SFileLocation& location, bool newFile = false)
 {
     if (CEntryQueue* queue = context.GetQueue())
-        queue->PushFront(std::make_unique<CFileInfo>(location));
+        queue->PushFront(std::make_unique<CFileInfo>(location, newFile));
 }
 
 uint32_t BlocksOf(const CBlockBase& entry) { return static_cast<uint32_t>(std::max(entry.GetBlocks(), 0)); }
@@ -78,7 +78,7 @@ SStarted CDownload::Start(IEntryContext& context, CPartition&) { return context.
 void CDownload::ApplyResult(IEntryContext& context, CPartition&)
 {
     const SFileLocation where = GetLocation();
-    ReadFileNext(context, m_reported);
+    ReadFileNext(context, m_reported, true);
     context.SetTransferFlag(where.partition, where, CFile::TRANSFER_COMPLETED, 100);
 }
 
@@ -267,7 +267,10 @@ void CFileInfo::ApplyResult(IEntryContext& context, CPartition& live)
     if (IsPresent()) {
         CFile record = m_file;
         record.SetFileLocation(where);
-        live.AddFile(record);
+        if (m_newFile)
+            live.AddFile(record);
+        else
+            live.AddFileBesideSameNamed(record);
     }
     live.SetChanged(true);
     if (IsPresent() && m_file.GetSize() > kReportedFileSize) {

@@ -283,7 +283,13 @@ private:
 // Reads one file's information into the entry's record.
 class CFileInfo : public CEntry {
 public:
-    explicit CFileInfo(const SFileLocation& location) : CEntry(TYPE_FILE_INFO, location) {}
+    // newFile: the location holds a file the instrument has just created, which on some
+    // models replaced a file of the same name elsewhere; any other read leaves the partition's
+    // other files as they are.
+    explicit CFileInfo(const SFileLocation& location, bool newFile = false)
+        : CEntry(TYPE_FILE_INFO, location), m_newFile(newFile)
+    {
+    }
 
     const Protocol::FileTransfer::CFile& GetFile() const { return m_file; }
     void SetFile(const Protocol::FileTransfer::CFile& file) { m_file = file; }
@@ -296,6 +302,7 @@ public:
 private:
     Protocol::FileTransfer::CFile m_file;
     int32_t m_present = 0;
+    bool m_newFile;
 };
 
 // Duplicates a file on the instrument.

@@ -1,6 +1,7 @@
 #include "orsk/filemanager/view/filelistctrl.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <wx/dataobj.h>
 
@@ -194,7 +195,13 @@ void CFileListCtrl::Rebuild(const wxArrayString& titles, const CFileMap& files, 
     m_model->Rebuild(files, organize, filtered);
     SetupColumns(titles);
     const long count = static_cast<long>(m_model->GetRowCount());
-    SetItemCount(count);
+    {
+        // The toolkit moves the focus and drops selected rows past the new end on its own;
+        // the owner hears of the selection once it is made again below.
+        const bool wasQuiet = std::exchange(m_quietSelection, true);
+        SetItemCount(count);
+        m_quietSelection = wasQuiet;
+    }
     UpdateSortIndicators();
     if (!m_model->IsResortPending())
         RefreshAllRows();
@@ -205,8 +212,8 @@ void CFileListCtrl::Rebuild(const wxArrayString& titles, const CFileMap& files, 
             EnsureVisible(std::clamp(m_savedTopRow, 0L, count - 1));
         }
     } else {
-        DeselectAll();
-        ReselectLocations(saved);
+        // The rows may have gone with the selection's record in the toolkit's list.
+        ReplaceSelection(m_model->FindRows(saved), true);
     }
 
     if (m_model->IsBankColumnShown()) {
@@ -237,7 +244,6 @@ void CFileListCtrl::SortByColumn(int column)
     m_model->SortByColumn(column);
     UpdateSortIndicators();
     RefreshAllRows();
-    DeselectAll();
     ReselectLocations(saved);
 }
 
@@ -258,7 +264,6 @@ bool CFileListCtrl::Enable(bool enable)
     m_model->SetEnabled(enable);
     if (resort) {
         RefreshAllRows();
-        DeselectAll();
         ReselectLocations(saved);
     }
     Thaw();
@@ -288,16 +293,35 @@ void CFileListCtrl::GetSelectedFileLocations(std::vector<SFileLocation>& locatio
 
 void CFileListCtrl::ReselectLocations(const std::vector<SFileLocation>& locations)
 {
-    SelectRows(m_model->FindRows(locations), true);
+    ReplaceSelection(m_model->FindRows(locations), GetSelectedItemCount() > 0);
+}
+
+// Thousands of rows may be selected again after a rebuild or a sort: the list's own report
+// of each row would reach the owner and everything it updates, once per row. The rows change
+// quietly instead and the owner hears once, of the last row selected, or of the deselection
+// when none of the rows is left.
+void CFileListCtrl::ReplaceSelection(const std::vector<long>& rows, bool hadSelection)
+{
+    const bool wasQuiet = std::exchange(m_quietSelection, true);
+    if (GetSelectedItemCount() > 0)
+        SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+    SelectRows(rows, true);
+    m_quietSelection = wasQuiet;
+    if (!rows.empty())
+        NotifySelection(true, rows.back());
+    else if (hadSelection)
+        NotifySelection(false, std::max(GetItemCount() - 1, 0));
 }
 
 void CFileListCtrl::SelectRows(const std::vector<long>& rows, bool select)
 {
-    const long state = wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED;
     for (const long row : rows)
-        SetItemState(row, select ? state : 0, state);
+        SetItemState(row, select ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
     if (rows.empty())
         return;
+    // One row has the focus; moving it along every row would report each move.
+    if (select)
+        SetItemState(rows.back(), wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
     const long count = GetItemCount();
     if (m_savedTopRow >= 0 && m_savedTopRow < count)
         EnsureVisible(m_savedTopRow);

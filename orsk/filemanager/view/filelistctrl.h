@@ -73,13 +73,16 @@ public:
     void GetSelectedRows(std::vector<long>& rows) const;
     // The selected rows that hold a file, continuation rows left out, in row order.
     void GetSelectedFileLocations(std::vector<SFileLocation>& locations) const;
+    // The selection becomes the rows of these locations, with one notification for the
+    // whole change.
     void ReselectLocations(const std::vector<SFileLocation>& locations);
-    // Sets the rows selected and focused, or clears both; brings the given rows into view.
+    // Sets the rows selected, the last of them focused, or clears their selection; brings
+    // the given rows into view.
     void SelectRows(const std::vector<long>& rows, bool select);
     // Select or deselect every row with one notification, for the last row.
     void SelectAll();
     void DeselectAll();
-    // Reverses every row's selection, each change notified.
+    // Reverses every row's selection with one notification.
     void InvertSelection();
     // Every selected row, empty and continuation rows included.
     void GetSelectedLocations(std::vector<SFileLocation>& locations) const;
@@ -128,6 +131,9 @@ private:
     void Post(wxEventType type, int value);
     void Send(wxEventType type, int value);
     void NotifySelection(bool selected, long row);
+    // The selection becomes these rows, told to the owner once; hadSelection says whether
+    // the owner knew of a selection before, to hear that it is gone.
+    void ReplaceSelection(const std::vector<long>& rows, bool hadSelection);
     int SelectRelatedRows();
     void StartAutoSelect(bool down);
     void ShowContextMenu(const wxPoint& position);

@@ -160,8 +160,19 @@ void CFileListCtrl::DeselectAll()
 
 void CFileListCtrl::InvertSelection()
 {
-    for (long row = 0; row < GetItemCount(); ++row)
-        Select(row, !IsSelected(row));
+    const long count = GetItemCount();
+    if (count == 0)
+        return;
+    std::vector<long> rows;
+    for (long row = 0; row < count; ++row)
+        if (!IsSelected(row))
+            rows.push_back(row);
+    m_quietSelection = true;
+    SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+    for (const long row : rows)
+        SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    m_quietSelection = false;
+    NotifySelection(!rows.empty(), rows.empty() ? count - 1 : rows.back());
 }
 
 void CFileListCtrl::GetSelectedLocations(std::vector<SFileLocation>& locations) const

@@ -692,6 +692,11 @@ void CLibrarianCtrl::RelayListEvent(wxCommandEvent& event)
 {
     event.SetId(GetId());
     event.Skip();
+    // However many changes arrive before the queue runs, the programs' dependencies are
+    // gathered once, for the selection as it is by then.
+    if (m_programSelectionQueued)
+        return;
+    m_programSelectionQueued = true;
     wxCommandEvent* selection = new wxCommandEvent(EVT_FILE_LIST_PROGRAM_SELECTION, GetId());
     selection->SetEventObject(this);
     wxQueueEvent(this, selection);
@@ -699,6 +704,7 @@ void CLibrarianCtrl::RelayListEvent(wxCommandEvent& event)
 
 void CLibrarianCtrl::OnProgramSelection(wxCommandEvent&)
 {
+    m_programSelectionQueued = false;
     std::vector<const CFile*> selected;
     for (const SFileLocation& where : SelectedFiles())
         selected.push_back(m_files.Find(where));
@@ -773,7 +779,6 @@ void CLibrarianCtrl::OnListCommand(wxCommandEvent& event)
 
 void CLibrarianCtrl::SelectLocations(const std::vector<SFileLocation>& locations)
 {
-    m_list->DeselectAll();
     std::vector<SFileLocation> shown;
     const bool allBanks = IsAllBanksShown();
     for (const SFileLocation& where : locations) {

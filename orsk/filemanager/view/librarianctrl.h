@@ -244,6 +244,8 @@ private:
     std::vector<int> m_bankFileCounts;
     std::vector<SFileLocation> m_pendingSelection;
     bool m_pendingSelectionSet = false;
+    // A program-selection update waits in the queue.
+    bool m_programSelectionQueued = false;
     // Folders of unpacked archives with the files unpacked into them, kept while anyone
     // else (a queued download, a caller) still holds one of those files.
     struct SUnpackFolder {

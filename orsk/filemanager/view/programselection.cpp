@@ -1,6 +1,5 @@
 #include "orsk/filemanager/view/programselection.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "orsk/protocol/instrumenttext.h"
@@ -22,13 +21,24 @@ bool IsUsable(const SDepSpec& spec)
     return false;
 }
 
-bool SameTarget(const SDepSpec& a, const SDepSpec& b)
+std::string NameKey(int partition, const char* name)
 {
-    if (a.depType != b.depType || a.partition != b.partition)
-        return false;
-    if (a.depType == SDepSpec::DEP_BY_NAME)
-        return std::strncmp(a.GetName(), b.GetName(), SDepSpec::kNameSize) == 0;
-    return a.bank == b.bank && a.location == b.location;
+    std::string key = "n" + std::to_string(partition) + ':';
+    key.append(name, strnlen(name, SDepSpec::kNameSize));
+    return key;
+}
+
+std::string PlaceKey(int partition, int bank, int location)
+{
+    return "p" + std::to_string(partition) + ':' + std::to_string(bank) + ':' + std::to_string(location);
+}
+
+// Two entries naming the same file by the same means have one key.
+std::string TargetKey(const SDepSpec& spec)
+{
+    if (spec.depType == SDepSpec::DEP_BY_NAME)
+        return NameKey(spec.partition, spec.GetName());
+    return PlaceKey(spec.partition, spec.bank, spec.location);
 }
 
 } // namespace
@@ -41,47 +51,51 @@ CProgramSelection& CProgramSelection::Get()
 
 void CProgramSelection::Update(int partition, const std::vector<const CFile*>& selected)
 {
-    std::vector<SDepSpec> wanted;
+    // Thousands of selected programs with a dozen entries each: every step goes through the
+    // keys' hash, never along the lists.
+    std::unordered_map<std::string, const SDepSpec*> wanted;
+    std::vector<const std::string*> order;
     for (const CFile* file : selected) {
         if (file == nullptr || file->GetDependencyStatus() != CFile::DEPENDENCIES_VALID)
             continue;
         for (const SDepSpec& spec : file->GetDependencies()) {
             if (!IsUsable(spec))
                 continue;
-            if (std::none_of(wanted.begin(), wanted.end(), [&](const SDepSpec& kept) { return SameTarget(kept, spec); }))
-                wanted.push_back(spec);
+            const auto [at, added] = wanted.try_emplace(TargetKey(spec), &spec);
+            if (added)
+                order.push_back(&at->first);
         }
     }
     for (SEntry& entry : m_entries) {
-        const bool still = std::any_of(wanted.begin(), wanted.end(),
-                                       [&](const SDepSpec& spec) { return SameTarget(entry.spec, spec); });
-        if (still)
+        if (wanted.contains(entry.key))
             entry.partitions.insert(partition);
         else
             entry.partitions.erase(partition);
     }
-    for (const SDepSpec& spec : wanted) {
-        if (std::none_of(m_entries.begin(), m_entries.end(),
-                         [&](const SEntry& entry) { return SameTarget(entry.spec, spec); }))
-            m_entries.push_back({spec, {partition}});
+    for (const std::string* key : order) {
+        if (m_keys.insert(*key).second)
+            m_entries.push_back({*wanted.at(*key), {partition}, *key});
     }
-    std::erase_if(m_entries, [](const SEntry& entry) { return entry.partitions.empty(); });
+    std::erase_if(m_entries, [this](const SEntry& entry) {
+        if (!entry.partitions.empty())
+            return false;
+        m_keys.erase(entry.key);
+        return true;
+    });
 }
 
 bool CProgramSelection::Names(const CFile& file) const
 {
     // Names travel in the instrument's own encoding.
     const std::string name = Protocol::ToInstrumentText(file.GetName());
-    for (const SEntry& entry : m_entries) {
-        const SDepSpec& spec = entry.spec;
-        if (spec.depType == SDepSpec::DEP_BY_NAME && spec.partition == file.GetPartition() &&
-            std::strncmp(spec.GetName(), name.c_str(), SDepSpec::kNameSize) == 0)
-            return true;
-        if (spec.depType == SDepSpec::DEP_BY_LOCATION && spec.partition == file.GetPartition() &&
-            spec.bank == file.GetBank() && spec.location == file.GetLocation())
-            return true;
-    }
-    return false;
+    return m_keys.contains(NameKey(file.GetPartition(), name.c_str())) ||
+           m_keys.contains(PlaceKey(file.GetPartition(), file.GetBank(), file.GetLocation()));
+}
+
+void CProgramSelection::Clear()
+{
+    m_entries.clear();
+    m_keys.clear();
 }
 
 } // namespace Orsk::FileManager::View

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "orsk/protocol/filetransfer/file.h"
@@ -17,23 +20,27 @@ public:
     struct SEntry {
         SDepSpec spec;
         std::set<int> partitions;
+        // What the entry names, by name or by place, as one text.
+        std::string key;
     };
 
     static CProgramSelection& Get();
 
     // The selection of one partition's pane changed to these files: their usable
     // dependencies are recorded for it, and the partition leaves every entry it no longer
-    // selects. Entries no partition selects go.
+    // selects. Entries no partition selects go. Linear in the number of entries.
     void Update(int partition, const std::vector<const CFile*>& selected);
     // Whether a selected program or preset depends on the file.
     bool Names(const CFile& file) const;
     const std::vector<SEntry>& GetEntries() const { return m_entries; }
-    void Clear() { m_entries.clear(); }
+    void Clear();
 
 private:
     CProgramSelection() = default;
 
     std::vector<SEntry> m_entries;
+    // The keys of m_entries.
+    std::unordered_set<std::string> m_keys;
 };
 
 } // namespace Orsk::FileManager::View

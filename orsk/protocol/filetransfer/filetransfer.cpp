@@ -96,9 +96,9 @@ bool IsFrameError(int32_t code)
 
 } // namespace
 
-wxString StatusFailure(const char* format, int32_t status)
+wxString StatusFailure(const char* what, int32_t status)
 {
-    return wxString::Format(format, StatusText(status), status);
+    return wxString(what) + ": " + StatusText(status);
 }
 
 void ToNameField(char (&field)[kTextSize], const wxString& name)
@@ -255,7 +255,7 @@ bool CFileTransfer::SendNext(CFileTransferMsg& request, EState state)
     return SendRequest(request, state) == RESULT_SENT;
 }
 
-int CFileTransfer::Conclude(int32_t status, const char* failureFormat, wxString& text)
+int CFileTransfer::Conclude(int32_t status, const char* failure, wxString& text)
 {
     if (status == STATUS_SUCCESS) {
         m_state = STATE_IDLE;
@@ -263,7 +263,7 @@ int CFileTransfer::Conclude(int32_t status, const char* failureFormat, wxString&
         return 0;
     }
     m_state = STATE_FAILED;
-    text = StatusFailure(failureFormat, status);
+    text = StatusFailure(failure, status);
     return 1;
 }
 

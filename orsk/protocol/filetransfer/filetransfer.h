@@ -281,7 +281,7 @@ private:
     void ForgetOwedReply();
     void Fail(const wxString& text);
     // The state a single-step acknowledgement leaves, with its status and text.
-    int Conclude(int32_t status, const char* failureFormat, wxString& text);
+    int Conclude(int32_t status, const char* failure, wxString& text);
     int64_t Now() const { return m_clock(); }
     // The record of the partition opened by Begin; only while one is open.
     SPartitionInfo& OpenPartition() { return m_partitions[static_cast<size_t>(m_currentPartition)]; }

@@ -75,7 +75,7 @@ void CFileTransfer::OnMessage(CAckFileCreate& reply)
         return;
     if (reply.m_status != STATUS_SUCCESS) {
         m_state = STATE_FAILED;
-        FinishDownload(1, StatusFailure("CReqCreateFile failed: %s (%d)", reply.m_status));
+        FinishDownload(1, StatusFailure("The instrument could not create the file", reply.m_status));
         return;
     }
     // The instrument may place the file elsewhere; everything after this goes there.
@@ -86,6 +86,15 @@ void CFileTransfer::OnMessage(CAckFileCreate& reply)
         m_listener->OnFileCreated(requested, actual);
     m_download->done = 0;
     m_download->Start(Now());
+    // A cancel given while the file was being created stops it before its first byte: the
+    // empty file is closed and deleted.
+    const int answer = m_listener->OnDownloadProgress(0, m_download->GetRate());
+    if (m_state != STATE_DOWNLOAD_CREATE || !m_download)
+        return;  // the listener ended the download meanwhile
+    if (answer == 1) {
+        SendDownloadClose(STATE_DOWNLOAD_CANCEL_CLOSE);
+        return;
+    }
     if (m_download->total > 0) {
         // One acknowledgement answers all the blocks, or the first one refused.
         m_state = STATE_DOWNLOAD_WRITE;
@@ -157,13 +166,13 @@ void CFileTransfer::OnMessage(CAckFileWrite& reply)
         return;
     CDownload& download = *m_download;
     if (reply.m_status != STATUS_SUCCESS) {
-        CloseAfterWriteFailure(StatusFailure("CReqFileWrite failed: %s (%d)", reply.m_status));
+        CloseAfterWriteFailure(StatusFailure("The instrument could not write the file", reply.m_status));
         return;
     }
     // The file is whole only once every block went out; an earlier acknowledgement would
     // close a truncated file as if it were complete.
     if (download.sent < download.total) {
-        CloseAfterWriteFailure(wxString::Format("CReqFileWrite failed: acknowledged after %u of %u bytes", download.sent,
+        CloseAfterWriteFailure(wxString::Format("The instrument confirmed the file after %u of %u bytes", download.sent,
                                                 download.total));
         return;
     }
@@ -220,7 +229,7 @@ void CFileTransfer::OnDownloadClosed(const CAckFileClose& reply)
             FinishDownload(0, kSuccess);
         } else {
             m_state = STATE_FAILED;
-            FinishDownload(1, StatusFailure("CReqFileClose failed: %s (%d)", reply.m_status));
+            FinishDownload(1, StatusFailure("The instrument could not close the file", reply.m_status));
         }
         return;
     case STATE_DOWNLOAD_CANCEL_CLOSE:
@@ -228,7 +237,7 @@ void CFileTransfer::OnDownloadClosed(const CAckFileClose& reply)
             SendDownloadDelete(STATE_DOWNLOAD_CANCEL_DELETE);
         } else {
             m_state = STATE_FAILED;
-            FinishDownload(1, StatusFailure("CancelWrite: CReqFileClose failed: %s (%d)", reply.m_status));
+            FinishDownload(1, StatusFailure("The instrument could not close the cancelled file", reply.m_status));
         }
         return;
     default:
@@ -250,7 +259,7 @@ void CFileTransfer::OnDownloadDeleted(const CAckFileDelete& reply)
         FinishDownload(2, "Download cancelled");
     } else if (m_state == STATE_DOWNLOAD_CANCEL_DELETE) {
         m_state = STATE_FAILED;
-        FinishDownload(1, StatusFailure("CancelDownload: CReqFileDelete failed: %s (%d)", reply.m_status));
+        FinishDownload(1, StatusFailure("The instrument could not delete the cancelled file", reply.m_status));
     } else {
         // After a failed write the listener learns why the writing failed, whatever the
         // delete answered.

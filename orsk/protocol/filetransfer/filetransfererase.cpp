@@ -53,7 +53,7 @@ void CFileTransfer::OnMessage(CAckEraseBlock& reply)
         return;
     if (reply.m_status != STATUS_SUCCESS) {
         m_state = STATE_FAILED;
-        FinishErase(1, m_erase->total, m_erase->done, StatusFailure("CReqEraseBlock failed: %s (%d)", reply.m_status));
+        FinishErase(1, m_erase->total, m_erase->done, StatusFailure("The instrument could not clean the partition", reply.m_status));
         return;
     }
     m_state = STATE_ERASE_BLOCK_POLL;
@@ -66,7 +66,7 @@ void CFileTransfer::OnMessage(CAckEraseAll& reply)
         return;
     if (reply.m_status != STATUS_SUCCESS) {
         m_state = STATE_FAILED;
-        FinishErase(1, m_erase->total, m_erase->done, StatusFailure("CReqEraseAll failed: %s (%d)", reply.m_status));
+        FinishErase(1, m_erase->total, m_erase->done, StatusFailure("The instrument could not format the partition", reply.m_status));
         return;
     }
     m_state = STATE_ERASE_ALL_POLL;
@@ -105,7 +105,7 @@ void CFileTransfer::OnMessage(CRpyEraseStatus& reply)
     CErase& erase = *m_erase;
     if (reply.m_status != STATUS_SUCCESS) {
         m_state = STATE_FAILED;
-        FinishErase(1, erase.total, erase.done, StatusFailure("CQryEraseStatus failed: %s (%d)", reply.m_status));
+        FinishErase(1, erase.total, erase.done, StatusFailure("The instrument could not tell how far the clean has come", reply.m_status));
         return;
     }
     erase.total = reply.m_toErase;
@@ -137,7 +137,7 @@ void CFileTransfer::OnMessage(CAckEraseCancel& reply)
                     wxString::Format("%s was cancelled.", erase.wholePartition ? "Format" : "Clean"));
     } else {
         m_state = STATE_FAILED;
-        FinishErase(1, erase.total, erase.done, StatusFailure("CReqEraseCancel failed: %s (%d)", reply.m_status));
+        FinishErase(1, erase.total, erase.done, StatusFailure("The instrument could not stop the clean", reply.m_status));
     }
 }
 

@@ -65,7 +65,7 @@ void CFileTransfer::OnMessage(CRpyPartList& reply)
         return;
     if (reply.m_status != STATUS_SUCCESS) {
         m_partitionCount = 0;
-        FinishPartitionList(1, StatusFailure("CRpyPartList failed: %s (%d)", reply.m_status));
+        FinishPartitionList(1, StatusFailure("The instrument could not list its partitions", reply.m_status));
         return;
     }
     // The reader refuses more records than there is room for.
@@ -118,13 +118,13 @@ void CFileTransfer::OnMessage(CRpyBankList& reply)
     if (!Expect(reply, !listed))
         return;
     if (reply.m_status != STATUS_SUCCESS) {
-        FinishPartitionList(1, wxString::Format("CRpyBankList failed: %d", reply.m_status));
+        FinishPartitionList(1, StatusFailure("The instrument could not list the banks of the partition", reply.m_status));
         return;
     }
     // The list moves on from the partition asked for; an answer about another one would
     // store out of place or never end.
     if (reply.m_partition != m_bankListPartition) {
-        FinishPartitionList(1, wxString::Format("CRpyBankList failed: partition %d instead of %d", reply.m_partition,
+        FinishPartitionList(1, wxString::Format("The instrument listed the banks of partition %d instead of %d", reply.m_partition,
                                                 m_bankListPartition));
         return;
     }
@@ -173,7 +173,7 @@ void CFileTransfer::OnMessage(CRpyPartState& reply)
     SPartitionInfo& info = OpenPartition();
     if (reply.m_status != STATUS_SUCCESS) {
         m_state = STATE_FAILED;
-        const wxString text = StatusFailure("CRpyPartState failed: %s (%d)", reply.m_status);
+        const wxString text = StatusFailure("The instrument could not tell the state of the partition", reply.m_status);
         if (withFiles)
             m_listener->OnPartitionState(1, m_files, info, text);
         else
@@ -211,7 +211,7 @@ void CFileTransfer::OnMessage(CRpyFileIterate& reply)
         // Each answer must name a later file of the bank asked for, or the list would
         // never end.
         if (reply.m_bank != m_iterateBank || reply.m_location <= m_iterateLocation) {
-            FinishFileList(1, wxString::Format("CRpyFileIterate failed: bank %d location %d does not follow bank %d "
+            FinishFileList(1, wxString::Format("The instrument listed bank %d location %d, which does not follow bank %d "
                                                "location %d",
                                                reply.m_bank, reply.m_location, m_iterateBank, m_iterateLocation));
             return;
@@ -225,7 +225,7 @@ void CFileTransfer::OnMessage(CRpyFileIterate& reply)
         else
             FinishFileList(0, kSuccess);
     } else {
-        FinishFileList(1, StatusFailure("CRpyFileIterate failed: %s (%d)", reply.m_status));
+        FinishFileList(1, StatusFailure("The instrument could not list the files of the partition", reply.m_status));
     }
 }
 
@@ -305,7 +305,7 @@ void CFileTransfer::OnMessage(CRpyFileInfo& reply)
     if (!found && !notFound) {
         m_state = STATE_FAILED;
         const CFile empty;
-        m_listener->OnFileInfoCompleted(kFileFailed, empty, StatusFailure("CRpyFileInfo failed: %s (%d)", reply.m_status));
+        m_listener->OnFileInfoCompleted(kFileFailed, empty, StatusFailure("The instrument could not describe the file", reply.m_status));
         return;
     }
     m_fileRecord = MakeFileRecord(reply, found);
@@ -355,7 +355,7 @@ void CFileTransfer::OnMessage(CRpyFileGetDependency& reply)
         if (done)
             m_listener->OnGetDependency(0, where, reply.GetDependencies(), kSuccess);
         else
-            m_listener->OnGetDependency(1, where, {}, StatusFailure("CQryFileGetDependency failed: %s (%d)", reply.m_status));
+            m_listener->OnGetDependency(1, where, {}, StatusFailure("The instrument could not tell what the file uses", reply.m_status));
         return;
     case STATE_LIST_FILE_DEPENDENCY:
         // A list that cannot be fetched marks its file and does not end the list.

@@ -13,9 +13,9 @@ inline const char* const kSuccess = "Success";
 // A follow-up message of a running request that the port did not take.
 inline const char* const kSendFailed = "Unable to send to synth";
 
-// A failure text built from a request's format ("... failed: %s (%d)"), filled with the
-// status text and number.
-wxString StatusFailure(const char* format, int32_t status);
+// A failure text for the user: what the instrument could not do, then the reason its
+// status gives ("The instrument could not move the file: File exists").
+wxString StatusFailure(const char* what, int32_t status);
 
 // A name as the instrument stores it: 8-bit text, at most 127 bytes and the terminator in
 // the field's 128.

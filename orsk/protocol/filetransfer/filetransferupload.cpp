@@ -40,7 +40,7 @@ void CFileTransfer::OnUploadInfo(const CRpyFileInfo& reply)
 {
     if (reply.m_status != STATUS_SUCCESS) {
         m_state = STATE_FAILED;
-        FinishUpload(1, StatusFailure("CRpyFileInfo failed: %s (%d)", reply.m_status));
+        FinishUpload(1, StatusFailure("The instrument could not describe the file", reply.m_status));
         return;
     }
     CUpload& upload = *m_upload;
@@ -63,7 +63,7 @@ void CFileTransfer::OnMessage(CAckFileOpen& reply)
         return;
     if (reply.m_status != STATUS_SUCCESS) {
         m_state = STATE_FAILED;
-        FinishUpload(1, StatusFailure("CReqOpenFile failed: %s (%d)", reply.m_status));
+        FinishUpload(1, StatusFailure("The instrument could not open the file", reply.m_status));
         return;
     }
     m_upload->Start(Now());
@@ -94,7 +94,7 @@ void CFileTransfer::OnMessage(CAckFileRead& reply)
     CUpload& upload = *m_upload;
     if (reply.m_status != STATUS_SUCCESS) {
         m_state = STATE_FAILED;
-        FinishUpload(1, StatusFailure("CReqFileRead failed: %s (%d)", reply.m_status));
+        FinishUpload(1, StatusFailure("The instrument could not read the file", reply.m_status));
         return;
     }
     // The block must be the one asked for: at the offset reached, never longer, and empty
@@ -103,7 +103,7 @@ void CFileTransfer::OnMessage(CAckFileRead& reply)
                        (reply.m_length > 0 || upload.requested == 0);
     if (!asked) {
         m_state = STATE_FAILED;
-        FinishUpload(1, wxString::Format("CReqFileRead failed: %u bytes at offset %u for %u bytes at offset %u",
+        FinishUpload(1, wxString::Format("The instrument sent %u bytes at offset %u for %u bytes at offset %u",
                                          reply.m_length, reply.m_offset, upload.requested, upload.done));
         return;
     }
@@ -149,8 +149,8 @@ void CFileTransfer::OnUploadClosed(const CAckFileClose& reply)
     if (closed)
         FinishUpload(cancelled ? 2 : 0, cancelled ? "Upload was cancelled" : kSuccess);
     else
-        FinishUpload(1, StatusFailure(cancelled ? "CancelRead: CReqFileClose failed: %s (%d)"
-                                                : "CReqFileClose failed: %s (%d)",
+        FinishUpload(1, StatusFailure(cancelled ? "The instrument could not close the file after the cancel"
+                                                : "The instrument could not close the file",
                                       reply.m_status));
 }
 

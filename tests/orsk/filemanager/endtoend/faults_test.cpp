@@ -348,7 +348,7 @@ TEST_P(PlanFaults, StopRecoverAndLeaveNothingHalfWritten)
         else if (fault == FAULT_CUT)
             EXPECT_EQ(text, "Buffer size error");
         else
-            EXPECT_THAT(text, testing::HasSubstr("failed"));
+            EXPECT_THAT(text, testing::AnyOf(testing::HasSubstr("failed"), testing::HasSubstr("could not")));
         EXPECT_TRUE(e.Manager().IsIdle()) << testing::PrintToString(failures);
     }
     // Never ready while the client would refuse the next request.

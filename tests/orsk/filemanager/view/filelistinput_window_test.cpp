@@ -1,6 +1,8 @@
 // Working in a file list under a virtual X server: selections and what the owner hears of
 // them, the keys, Auto Select with a timer the test fires, the context menu's commands and
 // the data of a drag.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
@@ -148,6 +150,62 @@ TEST(FileListInput, BulkSelectionTellsOnce)
     list.InvertSelection();
     EXPECT_EQ(static_cast<long>(Selected(list).size()), last);
     EXPECT_FALSE(list.IsSelected(0));
+}
+
+// After a rebuild, a header click or an inversion the owner hears once for the whole
+// selection, however many rows it holds: every notification makes the panes above gather
+// what the selection uses again.
+TEST(FileListInput, BulkChangesOfTheSelectionTellOnceAndKeepTheFiles)
+{
+    CListOnInstrument on("Samp Lib");
+    ASSERT_TRUE(on.Ready());
+    CFileListCtrl& list = on.List();
+    list.Rebuild(on.Titles(), on.Files(), false, false);
+    CHeard heard(on.Frame());
+    list.SelectAll();
+    heard.Take();
+    const auto selectedFiles = [&] {
+        std::vector<SFileLocation> locations;
+        list.GetSelectedFileLocations(locations);
+        std::sort(locations.begin(), locations.end());
+        return locations;
+    };
+    const std::vector<SFileLocation> all = selectedFiles();
+    ASSERT_GT(all.size(), 5u);
+    // One notification, of a selected row.
+    const auto toldOnce = [&](const std::vector<std::string>& told) {
+        return told.size() == 1 && told.front().rfind("selected ", 0) == 0 &&
+               list.IsSelected(std::stol(told.front().substr(9)));
+    };
+
+    list.Rebuild(on.Titles(), on.Files(), false, false);
+    std::vector<std::string> told = heard.Take();
+    EXPECT_TRUE(toldOnce(told)) << "a rebuild: " << testing::PrintToString(told);
+    EXPECT_EQ(selectedFiles(), all);
+
+    // The header click as the toolkit posts it.
+    auto* click = new wxListEvent(wxEVT_LIST_COL_CLICK, CFileListCtrl::kListId);
+    click->SetEventObject(&list);
+    click->m_col = COLUMN_NAME;
+    wxQueueEvent(&list, click);
+    told = heard.Take();
+    EXPECT_TRUE(toldOnce(told)) << "a sort: " << testing::PrintToString(told);
+    EXPECT_EQ(selectedFiles(), all);
+
+    list.Select(0, false);
+    heard.Take();
+    list.InvertSelection();
+    EXPECT_EQ(heard.Take(), std::vector<std::string>{"selected 0"});
+    EXPECT_EQ(Selected(list), std::vector<long>{0});
+    list.InvertSelection();
+    told = heard.Take();
+    EXPECT_TRUE(toldOnce(told)) << "an inversion: " << testing::PrintToString(told);
+    EXPECT_EQ(Selected(list).size(), all.size() - 1);
+
+    // Files that are gone leave nothing selected, and the owner hears that too.
+    list.Rebuild(on.Titles(), Orsk::Protocol::FileTransfer::CFileMap(), false, false);
+    EXPECT_EQ(heard.Take(), std::vector<std::string>{"deselected 0"});
+    EXPECT_TRUE(Selected(list).empty());
 }
 
 TEST(FileListInput, Keys)

@@ -34,11 +34,13 @@ protected:
         return file;
     }
 
-    // Starts a download of size bytes and acknowledges the create.
-    void Start(CMemoryInput& input, int32_t bank = 1, int32_t location = 2)
+    // Starts a download of size bytes and acknowledges the create; the listener is asked
+    // once, at 0 %, before the first block goes, and answers cancelAtStart.
+    void Start(CMemoryInput& input, int32_t bank = 1, int32_t location = 2, int cancelAtStart = 0)
     {
         EXPECT_CALL(m_listener, OnDownloadStarted());
         ASSERT_EQ(m_client.Download(File(input.m_bytes.size()), input), CFileTransfer::RESULT_SENT);
+        EXPECT_CALL(m_listener, OnDownloadProgress(0.0, _)).WillOnce(Return(cancelAtStart));
         Reply<CAckFileCreate>([=](CAckFileCreate& m) { m.m_status = 0; m.m_bank = bank; m.m_location = location; });
     }
 
@@ -128,6 +130,7 @@ TEST_F(FileTransferDownload, SendsBlocksPacedBySendCompletion)
     ASSERT_EQ(m_client.Download(File(10000), input), CFileTransfer::RESULT_SENT);
     EXPECT_EQ(LastPayload(),
               "00 00 00 01 00 00 00 02 00 00 27 10 75 70 6E 6F 3B 9A CA 00 00 00 00 05 00 00 00 05 47 72 61 6E 64");
+    EXPECT_CALL(m_listener, OnDownloadProgress(0.0, kUnknown)).WillOnce(Return(0));
     Reply<CAckFileCreate>([](CAckFileCreate& m) { m.m_status = 0; m.m_bank = 1; m.m_location = 2; });
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_DOWNLOAD_WRITE);
     EXPECT_FALSE(m_client.IsRunning()) << "no reply timer while blocks go out";
@@ -182,6 +185,7 @@ TEST_F(FileTransferDownload, RelocatedFileIsFollowed)
     EXPECT_CALL(m_listener, OnDownloadStarted());
     ASSERT_EQ(m_client.Download(File(10), input), CFileTransfer::RESULT_SENT);
     EXPECT_CALL(m_listener, OnFileCreated(SFileLocation(0, 1, 2), SFileLocation(0, 3, 7)));
+    EXPECT_CALL(m_listener, OnDownloadProgress(0.0, _)).WillOnce(Return(0));
     Reply<CAckFileCreate>([](CAckFileCreate& m) { m.m_status = 0; m.m_bank = 3; m.m_location = 7; });
     EXPECT_EQ(LastPayload().substr(0, 23), "00 00 00 03 00 00 00 07");
     EXPECT_CALL(m_listener, OnDownloadProgress(100.0, _)).WillOnce(Return(0));
@@ -216,6 +220,20 @@ TEST_F(FileTransferDownload, CancelClosesAndDeletesThePartialFile)
             EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
         }
     }
+
+    // A cancel given while the file was being created: not one block goes, the empty file
+    // is closed and deleted.
+    CMemoryInput input(PatternBytes(10000));
+    const size_t before = Sent();
+    Start(input, 1, 2, 1);
+    EXPECT_EQ(Sent(), before + 2) << "the create and the close";
+    EXPECT_EQ(LastCode(), CODE_REQ_FILE_CLOSE);
+    ReplyStatus<CAckFileClose>(0);
+    EXPECT_EQ(LastCode(), CODE_REQ_FILE_DELETE);
+    EXPECT_CALL(m_listener, OnDownloadCompleted(2, SFileLocation(0, 1, 2), _, wxString("Download cancelled")));
+    ReplyStatus<CAckFileDelete>(0);
+    Settle();
+    EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
 }
 
 // However the writing fails, the partial file is closed and deleted before the failure
@@ -231,7 +249,7 @@ TEST_F(FileTransferDownload, WriteFailureClosesDeletesAndReports)
     };
     const SCase cases[] = {
         {"instrument refuses", [this](CMemoryInput&) { ReplyStatus<CAckFileWrite>(STATUS_FILE_WRITE_ERROR); },
-         "CReqFileWrite failed: File write error (9)"},
+         "The instrument could not write the file: File write error"},
         {"stream runs dry",
          [this](CMemoryInput& input) {
              input.m_limit = 5000;
@@ -240,7 +258,7 @@ TEST_F(FileTransferDownload, WriteFailureClosesDeletesAndReports)
          },
          "Read from stream failed"},
         {"acknowledged too early", [this](CMemoryInput&) { ReplyStatus<CAckFileWrite>(0); },
-         "CReqFileWrite failed: acknowledged after 4054 of 10000 bytes"},
+         "The instrument confirmed the file after 4054 of 10000 bytes"},
         {"port refuses a block",
          [this](CMemoryInput&) {
              m_port.m_refuseNext = 1;
@@ -275,7 +293,7 @@ TEST_F(FileTransferDownload, FailureTextsOfEachStep)
     EXPECT_CALL(m_listener, OnDownloadStarted());
     ASSERT_EQ(m_client.Download(File(10), input), CFileTransfer::RESULT_SENT);
     EXPECT_CALL(m_listener, OnDownloadCompleted(1, SFileLocation(0, 1, 2), kUnknown,
-                                                wxString("CReqCreateFile failed: File exists (4)")));
+                                                wxString("The instrument could not create the file: File exists")));
     Reply<CAckFileCreate>([](CAckFileCreate& m) { m.m_status = STATUS_FILE_EXISTS; });
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
     EXPECT_EQ(Sent(), 1u) << "nothing to close";
@@ -289,9 +307,9 @@ TEST_F(FileTransferDownload, FailureTextsOfEachStep)
         const char* text;
     };
     const SCase cases[] = {
-        {0, 0, STATUS_FILE_CLOSE_ERROR, "CReqFileClose failed: File close error (7)"},
-        {1, 0, STATUS_FILE_CLOSE_ERROR, "CancelWrite: CReqFileClose failed: File close error (7)"},
-        {0, STATUS_FFS_NOT_ENOUGH_SPACE, STATUS_FILE_CLOSE_ERROR, "CReqFileWrite failed: FFSNotEnoughSpace (25)"},
+        {0, 0, STATUS_FILE_CLOSE_ERROR, "The instrument could not close the file: File close error"},
+        {1, 0, STATUS_FILE_CLOSE_ERROR, "The instrument could not close the cancelled file: File close error"},
+        {0, STATUS_FFS_NOT_ENOUGH_SPACE, STATUS_FILE_CLOSE_ERROR, "The instrument could not write the file: FFSNotEnoughSpace"},
     };
     for (const SCase& c : cases) {
         CMemoryInput again(PatternBytes(10));
@@ -312,7 +330,7 @@ TEST_F(FileTransferDownload, FailureTextsOfEachStep)
     EXPECT_CALL(m_listener, OnDownloadProgress(_, _)).WillOnce(Return(1));
     Complete();
     ReplyStatus<CAckFileClose>(0);
-    EXPECT_CALL(m_listener, OnDownloadCompleted(1, _, _, wxString("CancelDownload: CReqFileDelete failed: File delete error (10)")));
+    EXPECT_CALL(m_listener, OnDownloadCompleted(1, _, _, wxString("The instrument could not delete the cancelled file: File delete error")));
     ReplyStatus<CAckFileDelete>(STATUS_FILE_DELETE_ERROR);
 }
 

@@ -132,7 +132,7 @@ TEST_F(FileTransferErase, FailuresReportHowFarTheEraseGot)
     EXPECT_CALL(m_listener, OnEraseStarted());
     EXPECT_CALL(m_listener, OnEraseProgress(0.0, kUnknown)).WillOnce(Return(0));
     ASSERT_EQ(m_client.EraseBlock(0, 3), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(m_listener, OnEraseCompleted(1, 0u, 0u, kUnknown, wxString("CReqEraseBlock failed: Erase error (11)")));
+    EXPECT_CALL(m_listener, OnEraseCompleted(1, 0u, 0u, kUnknown, wxString("The instrument could not clean the partition: Erase error")));
     ReplyStatus<CAckEraseBlock>(STATUS_ERASE_ERROR);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
     m_client.ResetState();
@@ -140,7 +140,7 @@ TEST_F(FileTransferErase, FailuresReportHowFarTheEraseGot)
 
     EXPECT_CALL(m_listener, OnEraseStarted());
     ASSERT_EQ(m_client.EraseAll(0), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(m_listener, OnEraseCompleted(1, 0u, 0u, _, wxString("CReqEraseAll failed: FFSEraseInProgress (30)")));
+    EXPECT_CALL(m_listener, OnEraseCompleted(1, 0u, 0u, _, wxString("The instrument could not format the partition: FFSEraseInProgress")));
     ReplyStatus<CAckEraseAll>(STATUS_FFS_ERASE_IN_PROGRESS);
     m_client.ResetState();
     Settle();
@@ -149,7 +149,7 @@ TEST_F(FileTransferErase, FailuresReportHowFarTheEraseGot)
     EXPECT_CALL(m_listener, OnEraseProgress(_, _)).WillOnce(Return(0));
     Status(9, 3, 1);
     Poll();
-    EXPECT_CALL(m_listener, OnEraseCompleted(1, 9u, 3u, _, wxString("CQryEraseStatus failed: FFSEraseSectorFailed (32)")));
+    EXPECT_CALL(m_listener, OnEraseCompleted(1, 9u, 3u, _, wxString("The instrument could not tell how far the clean has come: FFSEraseSectorFailed")));
     Status(9, 5, 1, STATUS_FFS_ERASE_SECTOR_FAILED);
     m_client.ResetState();
     Settle();
@@ -157,7 +157,7 @@ TEST_F(FileTransferErase, FailuresReportHowFarTheEraseGot)
     Format();
     EXPECT_CALL(m_listener, OnEraseProgress(_, _)).WillOnce(Return(1));
     Status(9, 3, 1);
-    EXPECT_CALL(m_listener, OnEraseCompleted(1, 9u, 3u, _, wxString("CReqEraseCancel failed: Not supported (21)")));
+    EXPECT_CALL(m_listener, OnEraseCompleted(1, 9u, 3u, _, wxString("The instrument could not stop the clean: Not supported")));
     ReplyStatus<CAckEraseCancel>(STATUS_NOT_SUPPORTED);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
 }

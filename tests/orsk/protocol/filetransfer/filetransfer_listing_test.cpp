@@ -107,7 +107,7 @@ TEST_F(FileTransferListing, FailuresEndTheListWithTheirTexts)
 {
     Connect();
     ASSERT_EQ(m_client.QueryPartitionList(), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(m_listener, OnPartitionListCompleted(1, _, 0u, wxString("CRpyPartList failed: File error (3)")));
+    EXPECT_CALL(m_listener, OnPartitionListCompleted(1, _, 0u, wxString("The instrument could not list its partitions: File error")));
     ReplyStatus<CRpyPartList>(STATUS_FILE_ERROR);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
     m_client.ResetState();
@@ -117,7 +117,7 @@ TEST_F(FileTransferListing, FailuresEndTheListWithTheirTexts)
         m.m_status = 0;
         m.m_count = 2;
     });
-    EXPECT_CALL(m_listener, OnPartitionListCompleted(1, _, 2u, wxString("CRpyBankList failed: 3")));
+    EXPECT_CALL(m_listener, OnPartitionListCompleted(1, _, 2u, wxString("The instrument could not list the banks of the partition: ") + StatusText(3)));
     ReplyStatus<CRpyBankList>(STATUS_FILE_ERROR);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
 }
@@ -139,7 +139,7 @@ TEST_F(FileTransferListing, BankListOfAnotherPartitionEndsTheList)
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_BANK_LIST);
     for (int32_t wrong : {2, 31, -1}) {
         EXPECT_CALL(m_listener,
-                    OnPartitionListCompleted(1, _, 3u, wxString::Format("CRpyBankList failed: partition %d instead of 1", wrong)));
+                    OnPartitionListCompleted(1, _, 3u, wxString::Format("The instrument listed the banks of partition %d instead of 1", wrong)));
         Reply<CRpyBankList>([wrong](CRpyBankList& m) { m.m_status = 0; m.m_partition = wrong; });
         Settle();
         EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
@@ -217,7 +217,7 @@ TEST_F(FileTransferListing, PartitionStateStoresTheUsage)
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
 
     ASSERT_EQ(m_client.QueryPartitionState(0), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(m_listener, OnPartitionState(1, _, wxString("CRpyPartState failed: Partition error (2)")));
+    EXPECT_CALL(m_listener, OnPartitionState(1, _, wxString("The instrument could not tell the state of the partition: Partition error")));
     ReplyStatus<CRpyPartState>(STATUS_PARTITION_ERROR);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
 }
@@ -332,9 +332,9 @@ TEST_F(FileTransferListing, IterationThatDoesNotAdvanceEndsTheList)
         const char* text;
     };
     const SCase cases[] = {
-        {0, 4, "CRpyFileIterate failed: bank 0 location 4 does not follow bank 0 location 4"},
-        {0, 2, "CRpyFileIterate failed: bank 0 location 2 does not follow bank 0 location 4"},
-        {1, 7, "CRpyFileIterate failed: bank 1 location 7 does not follow bank 0 location 4"},
+        {0, 4, "The instrument listed bank 0 location 4, which does not follow bank 0 location 4"},
+        {0, 2, "The instrument listed bank 0 location 2, which does not follow bank 0 location 4"},
+        {1, 7, "The instrument listed bank 1 location 7, which does not follow bank 0 location 4"},
     };
     for (const SCase& c : cases) {
         ASSERT_EQ(m_client.QueryPartitionStateAndFileList(0), CFileTransfer::RESULT_SENT);
@@ -350,7 +350,7 @@ TEST_F(FileTransferListing, IterationThatDoesNotAdvanceEndsTheList)
 
     ASSERT_EQ(m_client.QueryPartitionStateAndFileList(0), CFileTransfer::RESULT_SENT);
     Reply<CRpyPartState>([](CRpyPartState& m) { m.m_status = 0; });
-    EXPECT_CALL(m_listener, OnPartitionState(1, _, _, wxString("CRpyFileIterate failed: Iterate error (17)")));
+    EXPECT_CALL(m_listener, OnPartitionState(1, _, _, wxString("The instrument could not list the files of the partition: Iterate error")));
     ReplyIterate(STATUS_ITERATE_ERROR, 0, -1);
 }
 
@@ -389,7 +389,7 @@ TEST_F(FileTransferListing, FileInformationOfOneFile)
     Settle();
 
     ASSERT_EQ(m_client.GetFileInfo({0, 1, 3}), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(m_listener, OnFileInfoCompleted(1, _, wxString("CRpyFileInfo failed: File error (3)")));
+    EXPECT_CALL(m_listener, OnFileInfoCompleted(1, _, wxString("The instrument could not describe the file: File error")));
     ReplyFile(1, 3, "", STATUS_FILE_ERROR);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
 }
@@ -428,7 +428,7 @@ TEST_F(FileTransferListing, DependenciesOfOneFile)
     // A refusal is reported but does not fail the client.
     ASSERT_EQ(m_client.GetDependency({0, 3, 5}), CFileTransfer::RESULT_SENT);
     EXPECT_CALL(m_listener, OnGetDependency(1, SFileLocation(0, 3, 5), testing::IsEmpty(),
-                                            wxString("CQryFileGetDependency failed: Not supported (21)")));
+                                            wxString("The instrument could not tell what the file uses: Not supported")));
     Reply<CRpyFileGetDependency>([](CRpyFileGetDependency& m) { m.m_status = STATUS_NOT_SUPPORTED; m.m_bank = 3; m.m_location = 5; });
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
 }

@@ -206,7 +206,9 @@ TEST_F(FileTransferFlows, DownloadIsPacedBySendCompletion)
     });
     const Bytes data = PatternBytes(3 * 48640 + 10);
     ASSERT_EQ(Download({kSampLib, 1, 0}, data, "Paced").status, 0);
-    ASSERT_EQ(percents.size(), 4u);
+    // Asked once before the first block, then once per block.
+    ASSERT_EQ(percents.size(), 5u);
+    EXPECT_DOUBLE_EQ(percents.front(), 0.0);
     EXPECT_DOUBLE_EQ(percents.back(), 100.0);
     EXPECT_EQ(Stored(kSampLib, 1, 0)->data, data);
 }
@@ -242,7 +244,7 @@ TEST_F(FileTransferFlows, RefusedWriteClosesDeletesAndReportsIt)
     m_instrument.FileServer()->AnswerStatus(CODE_REQ_FILE_WRITE, STATUS_FILE_WRITE_ERROR);
     const SOutcome outcome = Download({kSampLib, 0, 4}, PatternBytes(200000), "Refused");
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.text, "CReqFileWrite failed: File write error (9)");
+    EXPECT_EQ(outcome.text, "The instrument could not write the file: File write error");
     EXPECT_EQ(Stored(kSampLib, 0, 4), nullptr);
     EXPECT_TRUE(InstrumentGot(CODE_REQ_FILE_DELETE));
 }
@@ -336,12 +338,12 @@ TEST_F(FileTransferFlows, SingleStepOperationsChangeTheInstrument)
     EXPECT_EQ(Stored(kProgram, 2, 0), nullptr);
 
     // A refusal: status 1, its text, and the client waits for ResetState.
-    EXPECT_CALL(m_listener, OnDeleteCompleted(1, wxString("CReqFileDelete failed: Not found (1)")));
+    EXPECT_CALL(m_listener, OnDeleteCompleted(1, wxString("The instrument could not delete the file: Not found")));
     ASSERT_EQ(m_client.Delete({kProgram, 2, 0}), CFileTransfer::RESULT_SENT);
     ASSERT_TRUE(Await());
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
     m_client.ResetState();
-    EXPECT_CALL(m_listener, OnMoveCompleted(1, _, wxString("CReqFileMove failed: Move error (13)")));
+    EXPECT_CALL(m_listener, OnMoveCompleted(1, _, wxString("The instrument could not move the file: Move error")));
     m_instrument.FileServer()->AnswerStatus(CODE_REQ_FILE_MOVE, STATUS_MOVE_ERROR);
     ASSERT_EQ(m_client.Move({kProgram, 0, 0}, {kProgram, 3, 3}), CFileTransfer::RESULT_SENT);
     ASSERT_TRUE(Await());
@@ -658,7 +660,7 @@ TEST_F(FileTransferFlows, MisstatedReadLengthFailsTheUpload)
         CMemoryOutput output;
         const SOutcome outcome = Upload({kProgram, 0, 0}, target, output);
         EXPECT_EQ(outcome.status, 1) << delta;
-        EXPECT_TRUE(outcome.text.StartsWith("CReqFileRead failed: ")) << outcome.text;
+        EXPECT_TRUE(outcome.text.StartsWith("The instrument sent ")) << outcome.text;
         EXPECT_TRUE(output.m_bytes.empty());
         m_client.ResetState();
         Must(m_client.Reset());

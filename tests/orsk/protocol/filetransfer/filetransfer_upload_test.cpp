@@ -154,9 +154,9 @@ TEST_F(FileTransferUpload, ReadAnswerMustBeTheBlockAskedFor)
         const char* text;
     };
     const SCase cases[] = {
-        {0, 0, "CReqFileRead failed: 0 bytes at offset 0 for 200 bytes at offset 0"},
-        {0, 201, "CReqFileRead failed: 201 bytes at offset 0 for 200 bytes at offset 0"},
-        {8, 100, "CReqFileRead failed: 100 bytes at offset 8 for 200 bytes at offset 0"},
+        {0, 0, "The instrument sent 0 bytes at offset 0 for 200 bytes at offset 0"},
+        {0, 201, "The instrument sent 201 bytes at offset 0 for 200 bytes at offset 0"},
+        {8, 100, "The instrument sent 100 bytes at offset 8 for 200 bytes at offset 0"},
     };
     for (const SCase& c : cases) {
         Start(200);
@@ -188,7 +188,7 @@ TEST_F(FileTransferUpload, FailureTextsOfEachStep)
 {
     OpenPartition(1);
     ASSERT_EQ(m_client.Upload({0, 1, 2}, m_target, m_output), CFileTransfer::RESULT_SENT);
-    ExpectCompleted(1, "CRpyFileInfo failed: Not found (1)");
+    ExpectCompleted(1, "The instrument could not describe the file: Not found");
     ReplyStatus<CRpyFileInfo>(STATUS_NOT_FOUND);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
     m_client.ResetState();
@@ -196,12 +196,12 @@ TEST_F(FileTransferUpload, FailureTextsOfEachStep)
     ASSERT_EQ(m_client.Upload({0, 1, 2}, m_target, m_output), CFileTransfer::RESULT_SENT);
     EXPECT_CALL(m_listener, OnUploadStarted());
     Reply<CRpyFileInfo>([](CRpyFileInfo& m) { m.m_status = 0; m.m_bank = 1; m.m_location = 2; m.m_size = 10; });
-    ExpectCompleted(1, "CReqOpenFile failed: File open error (6)");
+    ExpectCompleted(1, "The instrument could not open the file: File open error");
     ReplyStatus<CAckFileOpen>(STATUS_FILE_OPEN_ERROR);
     m_client.ResetState();
 
     Start(10);
-    ExpectCompleted(1, "CReqFileRead failed: File read error (8)");
+    ExpectCompleted(1, "The instrument could not read the file: File read error");
     ReplyStatus<CAckFileRead>(STATUS_FILE_READ_ERROR);
     m_client.ResetState();
 
@@ -218,8 +218,8 @@ TEST_F(FileTransferUpload, FailureTextsOfEachStep)
         Start(10);
         EXPECT_CALL(m_listener, OnUploadProgress(_, _)).WillOnce(Return(answer));
         AnswerRead(file);
-        ExpectCompleted(1, answer ? "CancelRead: CReqFileClose failed: File close error (7)"
-                                  : "CReqFileClose failed: File close error (7)");
+        ExpectCompleted(1, answer ? "The instrument could not close the file after the cancel: File close error"
+                                  : "The instrument could not close the file: File close error");
         ReplyStatus<CAckFileClose>(STATUS_FILE_CLOSE_ERROR);
         Settle();
         EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
