@@ -131,7 +131,7 @@ protected:
         file.version = std::max(spec.GetMinVersion(), 0);
         file.bank = -1;
         file.location = -1;
-        file.payload.assign(bytes, 'x');
+        file.payload = KindPayload(file.type, file.version, bytes);
         const wxString path = m_scratch.Path("computer/" + name + "." + spec.GetExtension());
         WriteContainer(path, file);
         return path;
