@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "sim/contentdependencies.h"
 
@@ -133,6 +134,18 @@ SFileFacts ReadFileFacts(uint32_t typeCode, const Bytes& data)
         facts.dependencies = DependenciesInData(data);
     }
     return facts;
+}
+
+bool TakeFactsFromData(SStoredFile& file, bool keepsDependencies)
+{
+    SFileFacts facts = ReadFileFacts(file.typeCode, file.data);
+    if (facts.version)
+        file.fileVersion = *facts.version;
+    if (facts.category)
+        file.category = *facts.category;
+    if (facts.dependencies && keepsDependencies)
+        file.dependencies = std::move(*facts.dependencies);
+    return facts.version.has_value();
 }
 
 } // namespace Sim

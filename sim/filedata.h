@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sim/bytes.h"
+#include "sim/storedfile.h"
 #include "tavik/protocol/filetransfer/depspec.h"
 
 namespace Sim {
@@ -28,6 +29,10 @@ struct SFileFacts {
 };
 
 SFileFacts ReadFileFacts(uint32_t typeCode, const Bytes& data);
+
+// Sets what the file's data says of it; its dependencies only where the partition keeps
+// dependency lists. Whether the data carries a version.
+bool TakeFactsFromData(SStoredFile& file, bool keepsDependencies);
 
 // Whether the type code is one of the sound kinds (pianos, samples, pedal and pipe sounds),
 // whose data carries no program format number.

@@ -183,17 +183,12 @@ bool CFileServer::Complete(SFileKey key)
     const SPartitionProfile& layout = m_content.Layout(m_partition);
     bool taken = true;
     m_content.Change(m_partition, key, [&](SStoredFile& written) {
-        // The file's own data says what it is, as for every file the instrument holds.
-        SFileFacts facts = ReadFileFacts(written.typeCode, written.data);
-        if (facts.version)
-            written.fileVersion = *facts.version;
-        if (facts.category)
-            written.category = *facts.category;
-        // A program written whole names its sounds: the instrument takes its list from it.
-        if (facts.dependencies && layout.Flag(SPartitionProfile::FLAG_DEPENDENCIES))
-            written.dependencies = std::move(*facts.dependencies);
+        // The file's own data says what it is, as for every file the instrument holds; a
+        // program written whole names its sounds in it.
+        const bool versioned = TakeFactsFromData(written, layout.Flag(SPartitionProfile::FLAG_DEPENDENCIES));
         // A format the partition does not play stays, marked, until the computer deletes it.
-        taken = layout.TakesVersion(written.typeCode, written.fileVersion);
+        // Data whose format the instrument cannot tell is kept as it came, with no version.
+        taken = !versioned || layout.TakesVersion(written.typeCode, written.fileVersion);
         if (!taken)
             written.fileStatus = SStoredFile::kUnsupportedVersion;
     });

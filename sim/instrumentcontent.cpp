@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sim/filedata.h"
+
 namespace Sim {
 
 CInstrumentContent::CInstrumentContent(std::vector<SPartitionProfile> partitions, uint32_t contentVersion)
@@ -9,8 +11,12 @@ CInstrumentContent::CInstrumentContent(std::vector<SPartitionProfile> partitions
 {
     for (SPartitionProfile& layout : partitions) {
         SPartition partition;
-        for (SPlacedFile& placed : layout.content)
+        for (SPlacedFile& placed : layout.content) {
+            // What the instrument holds from the start reports what its data says, as every
+            // file written to it does.
+            TakeFactsFromData(placed.file, layout.Flag(SPartitionProfile::FLAG_DEPENDENCIES));
             partition.files[placed.key] = std::move(placed.file);
+        }
         layout.content.clear();
         partition.layout = std::move(layout);
         m_partitions.push_back(std::move(partition));

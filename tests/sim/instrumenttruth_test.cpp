@@ -240,8 +240,6 @@ TEST_F(InstrumentTruth, RefusesWhatThePartitionCannotTake)
          STATUS_NOT_SUPPORTED},
         {"a version the partition does not take", kSamples, "usmp", {kSamples, 0, 1}, Sample(3, 1, 0, 0), "Old",
          STATUS_NOT_SUPPORTED},
-        {"data without a version", kSamples, "usmp", {kSamples, 0, 1}, Bytes(3000, 0x55), "Filler",
-         STATUS_NOT_SUPPORTED},
         {"a name one character too long", kSamples, "usmp", {kSamples, 0, 1}, Sample(4, 1, 0, 0), longest + "x",
          STATUS_FILE_CREATE_ERROR},
         {"a name with a control character", kSamples, "usmp", {kSamples, 0, 1}, Sample(4, 1, 0, 0), "Tab\there",
