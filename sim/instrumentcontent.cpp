@@ -12,9 +12,10 @@ CInstrumentContent::CInstrumentContent(std::vector<SPartitionProfile> partitions
     for (SPartitionProfile& layout : partitions) {
         SPartition partition;
         for (SPlacedFile& placed : layout.content) {
-            // What the instrument holds from the start reports what its data says, as every
-            // file written to it does.
-            TakeFactsFromData(placed.file, layout.Flag(SPartitionProfile::FLAG_DEPENDENCIES));
+            // What the instrument holds from the start reports the version and category its
+            // data says, as every file written to it does. Its dependency list stays as the
+            // profile gives it: a list by name says more than the block in the data.
+            TakeFactsFromData(placed.file, false);
             partition.files[placed.key] = std::move(placed.file);
         }
         layout.content.clear();
