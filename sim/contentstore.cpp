@@ -15,7 +15,9 @@ namespace Sim {
 namespace {
 
 constexpr const char* kIndex = "content.txt";
-constexpr const char* kHeader = "sorvel-virtual-instrument 1";
+constexpr const char* kMark = "sorvel-virtual-instrument";
+
+std::string Header() { return std::string(kMark) + " " + std::to_string(CContentStore::kGeneration); }
 
 // Names travel as hex so that any 8-bit text, spaces included, stays one token.
 std::string Hex(const std::string& text)
@@ -85,7 +87,7 @@ bool CContentStore::SaveFile(const CInstrumentContent& content, int32_t partitio
 bool CContentStore::SaveIndex(const CInstrumentContent& content) const
 {
     std::ostringstream out;
-    out << kHeader << '\n';
+    out << Header() << '\n';
     for (int32_t p = 0; p < content.PartitionCount(); ++p) {
         const SPartitionProfile& layout = content.Layout(p);
         out << "partition " << p << ' ' << Hex(layout.name) << ' ' << content.DeletedBlocks(p) << '\n';
@@ -106,18 +108,38 @@ bool CContentStore::SaveIndex(const CInstrumentContent& content) const
 
 bool CContentStore::Prune(const CInstrumentContent& content, int32_t partition) const
 {
+    bool ok = true;
+    for (const SDataFile& data : DataFiles())
+        if (data.partition == partition && !content.Find(partition, data.key))
+            ok = Orsk::FileSystem::RemoveFile(data.path) && ok;
+    return ok;
+}
+
+std::vector<CContentStore::SDataFile> CContentStore::DataFiles() const
+{
     wxArrayString files;
     wxArrayString folders;
     Orsk::FileSystem::ListDir(m_folder, files, folders);
-    bool ok = true;
-    for (const wxString& name : files) {
-        int p = 0;
-        SFileKey key;
-        if (std::sscanf(name.utf8_str(), "p%d-b%d-l%d.bin", &p, &key.bank, &key.location) == 3 && p == partition &&
-            !content.Find(partition, key))
-            ok = Orsk::FileSystem::RemoveFile(wxFileName(m_folder, name).GetFullPath()) && ok;
+    std::vector<SDataFile> found;
+    for (const wxString& path : files) {
+        const wxFileName name(path);
+        SDataFile data;
+        if (name.GetPath() == wxFileName::DirName(m_folder).GetPath() &&
+            std::sscanf(name.GetFullName().utf8_str(), "p%d-b%d-l%d.bin", &data.partition, &data.key.bank,
+                        &data.key.location) == 3) {
+            data.path = path;
+            found.push_back(data);
+        }
     }
-    return ok;
+    return found;
+}
+
+bool CContentStore::Clear() const
+{
+    bool ok = true;
+    for (const SDataFile& data : DataFiles())
+        ok = Orsk::FileSystem::RemoveFile(data.path) && ok;
+    return ok && Orsk::FileSystem::RemoveFile(wxFileName(m_folder, kIndex).GetFullPath());
 }
 
 bool CContentStore::SaveAll(const CInstrumentContent& content) const
@@ -155,8 +177,14 @@ bool CContentStore::Load(CInstrumentContent& content, std::string& error) const
     }
     std::istringstream in(std::string(raw.begin(), raw.end()));
     std::string line;
-    if (!std::getline(in, line) || line != kHeader) {
+    if (!std::getline(in, line) || line.rfind(kMark, 0) != 0) {
         error = "the index is not a virtual instrument's";
+        return false;
+    }
+    if (line != Header()) {
+        if (Clear())
+            return true;
+        error = "the content an older build left cannot be removed";
         return false;
     }
     std::vector<CInstrumentContent::CFiles> files(content.PartitionCount());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -14,11 +15,18 @@ namespace Sim {
 // place, the index last, so a crash leaves the previous state or the new one.
 class CContentStore {
 public:
+    // The mark of what this build stores: the index's layout and the demo content a new
+    // instrument starts with. Raise it whenever either changes, so that a folder an older
+    // build wrote is replaced by the new demo rather than mixed with it.
+    static constexpr int kGeneration = 2;
+
     explicit CContentStore(wxString folder) : m_folder(std::move(folder)) {}
 
     // Replaces the content with what the folder holds. An empty folder holds nothing and
-    // leaves the content alone (true). False, with the reason and the content untouched,
-    // when the folder's content is unreadable or belongs to other partitions.
+    // leaves the content alone (true), and so does a folder written by a build of another
+    // generation: its files are removed, to make way for the content the instrument has.
+    // False, with the reason and the content untouched, when the folder's content is
+    // unreadable, is no virtual instrument's or belongs to other partitions.
     bool Load(CInstrumentContent& content, std::string& error) const;
     // Writes everything: what a new store starts with.
     bool SaveAll(const CInstrumentContent& content) const;
@@ -26,11 +34,21 @@ public:
     bool Save(const CInstrumentContent& content, const CInstrumentContent::SChange& change) const;
 
 private:
+    // A data file of the folder, by the partition and key its name gives.
+    struct SDataFile {
+        wxString path;
+        int32_t partition = -1;
+        SFileKey key;
+    };
+
     wxString DataPath(int32_t partition, SFileKey key) const;
+    std::vector<SDataFile> DataFiles() const;
     bool SaveFile(const CInstrumentContent& content, int32_t partition, SFileKey key) const;
     bool SaveIndex(const CInstrumentContent& content) const;
     // Removes the partition's data files that hold no file of the content.
     bool Prune(const CInstrumentContent& content, int32_t partition) const;
+    // Removes the index and every data file: what an older generation left.
+    bool Clear() const;
 
     wxString m_folder;
 };

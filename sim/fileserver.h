@@ -149,6 +149,9 @@ private:
     // File operations, each answering its status.
     int32_t Create(const Tavik::Protocol::FileTransfer::CReqFileCreate& request, SFileKey& placed);
     int32_t Write(const Tavik::Protocol::FileTransfer::CReqFileWrite& request, bool& answer);
+    // Takes in a file whose last byte arrived: what its data says it is, and whether the
+    // partition takes that version.
+    bool Complete(SFileKey key);
     int32_t Read(const Tavik::Protocol::FileTransfer::CReqFileRead& request, uint32_t& length);
     int32_t Close(SFileKey key);
     int32_t CopyOrMove(SFileKey from, SFileKey& to, bool move);

@@ -7,7 +7,7 @@
 
 #include <sys/mman.h>
 
-#include "sim/contentdependencies.h"
+#include "sim/filedata.h"
 #include "sim/sendmessage.h"
 
 namespace Sim {
@@ -56,6 +56,9 @@ int32_t CFileServer::CheckName(const std::string& name, std::optional<SFileKey> 
     const SPartitionProfile& layout = m_content.Layout(m_partition);
     if (name.empty() || (layout.maxNameLength && name.size() > layout.maxNameLength))
         return STATUS_FILE_CREATE_ERROR;
+    // Names are stored as 8-bit text: a control character has no place in them.
+    if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<uint8_t>(c) < 0x20 || c == 0x7F; }))
+        return STATUS_FILE_CREATE_ERROR;
     if (!layout.Flag(SPartitionProfile::FLAG_DUPLICATE_NAMES)) {
         for (const auto& [key, file] : m_content.Files(m_partition)) {
             if (file.name == name && (!renamed || key != *renamed))
@@ -91,6 +94,8 @@ int32_t CFileServer::Create(const CReqFileCreate& request, SFileKey& placed)
         (!anyLocation && (request.m_location < 0 || anyBank ||
                           static_cast<uint32_t>(request.m_location) >= layout.banks[request.m_bank].size)))
         return STATUS_FILE_CREATE_ERROR;
+    if (!layout.TakesKind(request.m_typeCode))
+        return STATUS_NOT_SUPPORTED;
     SStoredFile file;
     file.name = request.m_name;
     file.typeCode = request.m_typeCode;
@@ -164,12 +169,30 @@ int32_t CFileServer::Write(const CReqFileWrite& request, bool& answer)
     m_content.Append(m_partition, key, request.m_data, request.m_length);
     if (last) {
         answer = !std::exchange(m_withholdWriteAck, false);
-        // A program written whole names its sounds: the instrument takes its list from it.
-        if (m_content.Layout(m_partition).Flag(SPartitionProfile::FLAG_DEPENDENCIES))
-            if (auto named = DependenciesInData(m_content.Find(m_partition, key)->data))
-                m_content.Change(m_partition, key, [&](SStoredFile& written) { written.dependencies = *named; });
+        if (!Complete(key)) {
+            m_file->failed = true;
+            answer = true;
+            return STATUS_NOT_SUPPORTED;
+        }
     }
     return STATUS_SUCCESS;
+}
+
+bool CFileServer::Complete(SFileKey key)
+{
+    const SPartitionProfile& layout = m_content.Layout(m_partition);
+    bool taken = true;
+    m_content.Change(m_partition, key, [&](SStoredFile& written) {
+        // The file's own data says what it is, as for every file the instrument holds; a
+        // program written whole names its sounds in it.
+        const bool versioned = TakeFactsFromData(written, layout.Flag(SPartitionProfile::FLAG_DEPENDENCIES));
+        // A format the partition does not play stays, marked, until the computer deletes it.
+        // Data whose format the instrument cannot tell is kept as it came, with no version.
+        taken = !versioned || layout.TakesVersion(written.typeCode, written.fileVersion);
+        if (!taken)
+            written.fileStatus = SStoredFile::kUnsupportedVersion;
+    });
+    return taken;
 }
 
 void CFileServer::OnMessage(CReqFileClose& request)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sim/filedata.h"
+
 namespace Sim {
 
 CInstrumentContent::CInstrumentContent(std::vector<SPartitionProfile> partitions, uint32_t contentVersion)
@@ -9,8 +11,13 @@ CInstrumentContent::CInstrumentContent(std::vector<SPartitionProfile> partitions
 {
     for (SPartitionProfile& layout : partitions) {
         SPartition partition;
-        for (SPlacedFile& placed : layout.content)
+        for (SPlacedFile& placed : layout.content) {
+            // What the instrument holds from the start reports the version and category its
+            // data says, as every file written to it does. Its dependency list stays as the
+            // profile gives it: a list by name says more than the block in the data.
+            TakeFactsFromData(placed.file, false);
             partition.files[placed.key] = std::move(placed.file);
+        }
         layout.content.clear();
         partition.layout = std::move(layout);
         m_partitions.push_back(std::move(partition));

@@ -15,8 +15,11 @@ SInstrumentProfile SInstrumentProfile::Generic(uint8_t fileTransferVersion)
     // A program partition (small, with dependencies), a flash sample library (deleted space
     // to clean) and a settings partition: one of each behaviour.
     for (SPartitionProfile& partition : ModelPartitions("dremo2")) {
-        if (partition.name == "Program" || partition.name == "Samp Lib" || partition.name == "Settings")
+        if (partition.name == "Program" || partition.name == "Samp Lib" || partition.name == "Settings") {
+            // An instrument of no known model takes every kind of file.
+            partition.kinds.clear();
             profile.partitions.push_back(std::move(partition));
+        }
     }
     return profile;
 }

@@ -1,6 +1,7 @@
 #include "sim/modelpartitions.h"
 
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -122,6 +123,146 @@ const std::map<std::string_view, CLayout>& Families()
     return families;
 }
 
+// The kinds (and versions) each partition of a family takes, by partition name; a partition
+// not named here takes every kind. The units of a family whose OS takes other versions say
+// so in their profiles.
+using CKinds = std::map<std::string_view, std::vector<SAcceptedKind>>;
+
+const std::map<std::string_view, CKinds>& FamilyKinds()
+{
+    static const std::map<std::string_view, CKinds> families = {
+        {"varro4",
+         {{"Performance", {{KindCode("uv4p")}}},
+          {"Program", {{KindCode("uv4s")}}},
+          {"Settings", {{KindCode("uv4t")}}}}},
+        {"ostra",
+         {{"Piano", {{KindCode("upno"), 500, 599}, {KindCode("upno"), 600, 699}}},
+          {"Piano Pedal", {{KindCode("updl")}}},
+          {"Samp Lib", {{KindCode("usmp"), 300, 399}}},
+          {"Program", {{KindCode("uop")}}},
+          {"Live", {{KindCode("uol")}}},
+          {"Settings", {{KindCode("uos")}}}}},
+        {"ostra2",
+         {{"Piano", {{KindCode("upno"), 500, 599}, {KindCode("upno"), 600, 699}}},
+          {"Piano Pedal", {{KindCode("updl")}}},
+          {"Samp Lib", {{KindCode("usmp"), 400, 499}}},
+          {"Program", {{KindCode("uo2p")}}},
+          {"Live", {{KindCode("uo2l")}}},
+          {"Settings", {{KindCode("uo2t")}}}}},
+        {"dremo",
+         {{"Samp Lib", {{KindCode("udi")}, {KindCode("usmp"), 0, 299}}},
+          {"Program", {{KindCode("udg")}}},
+          {"SDremo", {{KindCode("uds")}}},
+          {"RAMFS", {{KindCode("udr")}}},
+          {"System", {{KindCode("udsy")}}}}},
+        {"brallo2",
+         {{"Piano", {{KindCode("upno"), 500, 599}, {KindCode("upno"), 600, 699}}},
+          {"Piano Pedal", {{KindCode("updl")}}},
+          {"Samp Lib", {{KindCode("usmp"), 0, 299}}},
+          {"Program", {{KindCode("ub2p")}}},
+          {"Synth", {{KindCode("ub2s")}}},
+          {"Live", {{KindCode("ub2l")}}},
+          {"Settings", {{KindCode("ub2y")}}}}},
+        {"brallo3",
+         {{"Piano", {{KindCode("upno"), 500, 599}, {KindCode("upno"), 600, 699}}},
+          {"Piano Pedal", {{KindCode("updl")}}},
+          {"Samp Lib", {{KindCode("usmp"), 300, 399}}},
+          {"SDremo", {{KindCode("usmp")}}},
+          {"Program", {{KindCode("ub3f")}}},
+          {"Song", {{KindCode("ub3s")}}},
+          {"Synth", {{KindCode("ub3y")}}},
+          {"Live", {{KindCode("ub3l")}}},
+          {"Settings", {{KindCode("ub3t")}}}}},
+        {"brallo4",
+         {{"Piano", {{KindCode("upno"), 500, 599}, {KindCode("upno"), 600, 699}}},
+          {"Piano Pedal", {{KindCode("updl")}}},
+          {"Samp Lib", {{KindCode("usmp"), 400, 499}}},
+          {"Program", {{KindCode("ub4p")}}},
+          {"Synth Preset", {{KindCode("ub4y")}}},
+          {"Organ Preset", {{KindCode("ub4o")}}},
+          {"Piano Preset", {{KindCode("ub4n")}}},
+          {"Live", {{KindCode("ub4l")}}},
+          {"Settings", {{KindCode("ub4g")}, {KindCode("ub4t")}}}}},
+        {"brallo",
+         {{"Piano", {{KindCode("upno"), 400, 599}, {KindCode("usp")}}},
+          {"Program", {{KindCode("ubpg")}}},
+          {"Synth", {{KindCode("ubs")}}}}},
+        {"fennik3",
+         {{"Piano", {{KindCode("upno"), 400, 599}}},
+          {"Samp Lib", {{KindCode("usmp"), 0, 299}}},
+          {"Program", {{KindCode("ufpg")}}},
+          {"Live", {{KindCode("ufli")}}},
+          {"System", {{KindCode("ufsy")}}},
+          {"Organ Presets", {{KindCode("ufop")}}}}},
+        {"merk2",
+         {{"Pipe", {{KindCode("upip")}}},
+          {"Program", {{KindCode("umpg")}}},
+          {"Live", {{KindCode("umli")}}},
+          {"System", {{KindCode("umsy")}}}}},
+        {"lunder",
+         {{"Piano", {{KindCode("upno"), 500, 599}}},
+          {"Program", {{KindCode("ulpg")}}},
+          {"Live", {{KindCode("ulli")}}},
+          {"System", {{KindCode("ulsy")}}}}},
+        {"lunder2",
+         {{"Piano", {{KindCode("upno"), 500, 599}}},
+          {"Piano Pedal", {{KindCode("updl")}}},
+          {"Samp Lib", {{KindCode("usmp"), 0, 299}}},
+          {"Program", {{KindCode("ul2p")}}},
+          {"Live", {{KindCode("ul2l")}}},
+          {"Settings", {{KindCode("ul2s")}}}}},
+        {"fennik4",
+         {{"Piano", {{KindCode("upno"), 500, 599}}},
+          {"Samp Lib", {{KindCode("usmp"), 0, 299}}},
+          {"Program", {{KindCode("uf4p")}}},
+          {"Live", {{KindCode("uf4l")}}},
+          {"Settings", {{KindCode("uf4s")}}}}},
+        {"varroa1",
+         {{"Performance", {{KindCode("uvap")}}},
+          {"Program", {{KindCode("uvas")}}},
+          {"Settings", {{KindCode("uvat")}}}}},
+        {"fennik5",
+         {{"Piano", {{KindCode("upno"), 500, 599}, {KindCode("upno"), 600, 699}}},
+          {"Samp Lib", {{KindCode("usmp"), 0, 299}}},
+          {"Program", {{KindCode("uf5p")}}},
+          {"Set List", {{KindCode("uf5t")}}},
+          {"Live", {{KindCode("uf5l")}}},
+          {"Settings", {{KindCode("uf5s")}}}}},
+        {"fennik6",
+         {{"Piano", {{KindCode("upno"), 500, 599}, {KindCode("upno"), 600, 699}}},
+          {"Piano Pedal", {{KindCode("updl")}}},
+          {"Samp Lib", {{KindCode("usmp"), 300, 399}}},
+          {"Program", {{KindCode("uf6p")}}},
+          {"Live", {{KindCode("uf6l")}}},
+          {"Settings", {{KindCode("uf6t")}}}}},
+        {"lunder4",
+         {{"Piano", {{KindCode("upno"), 500, 599}, {KindCode("upno"), 600, 699}}},
+          {"Piano Pedal", {{KindCode("updl")}}},
+          {"Samp Lib", {{KindCode("usmp"), 300, 399}}},
+          {"Program", {{KindCode("ul4p")}}},
+          {"Live", {{KindCode("ul4l")}}},
+          {"Settings", {{KindCode("ul4t")}}}}},
+        {"dremo2",
+         {{"Samp Lib", {{KindCode("usmp"), 300, 399}}},
+          {"Program", {{KindCode("ud2p")}}},
+          {"Live", {{KindCode("ud2l")}}},
+          {"Settings", {{KindCode("ud2s")}}},
+          {"Transient", {{KindCode("usmp")}}}}},
+        {"tolva3",
+         {{"Pipe", {{KindCode("upip")}}},
+          {"Program", {{KindCode("ut3p")}}},
+          {"Live", {{KindCode("ut3l")}}},
+          {"Settings", {{KindCode("ut3t")}}}}},
+    };
+    return families;
+}
+
+const std::set<std::string_view>& TimeCompareFamilies()
+{
+    static const std::set<std::string_view> families = {"brallo4", "fennik6"};
+    return families;
+}
+
 } // namespace
 
 std::vector<SPartitionProfile> ModelPartitions(std::string_view family)
@@ -132,6 +273,13 @@ std::vector<SPartitionProfile> ModelPartitions(std::string_view family)
     std::vector<SPartitionProfile> partitions;
     for (const auto& [kind, name] : found->second) {
         partitions.push_back(Kind(kind, name));
+        if (const auto kinds = FamilyKinds().find(family); kinds != FamilyKinds().end())
+            if (const auto taken = kinds->second.find(name); taken != kinds->second.end())
+                partitions.back().kinds = taken->second;
+        // The newest units compare a file's time as well as its CRC where the program does:
+        // on their free-form and sample partitions.
+        if (TimeCompareFamilies().contains(family) && (kind == NATIVE || kind == SAMPLES))
+            partitions.back().flags[SPartitionProfile::FLAG_TIME_COMPARE] = true;
         // The second Brallo's OS converts programs of its earlier formats to format 6.
         if (family == "brallo2" && (std::string_view(name) == "Program" || std::string_view(name) == "Synth"))
             partitions.back().convertedVersion = 6;

@@ -133,7 +133,10 @@ protected:
 
 TEST_F(FileServerScript, CreatesWritesListsReadsAndDeletesAFile)
 {
-    const Bytes data = Pattern(10);
+    // A program whose data carries its format number, 3.13, in bytes 2 and 3.
+    Bytes data = Pattern(10);
+    data[2] = 0x01;
+    data[3] = 0x39;
     m_script.Expect(Begin(kPrograms), {AckBegin(0, kPrograms)}, "begin");
     m_script.Expect(PartState(kPrograms), {Usage({0, 512, 0, 0, 0})}, "empty partition");
     m_script.Expect(Create(0, 3, 10), {FileReply<CAckFileCreate>(0, 0, 3)}, "create");
@@ -152,6 +155,7 @@ TEST_F(FileServerScript, CreatesWritesListsReadsAndDeletesAFile)
                         m.m_location = 3;
                         m.m_size = 10;
                         m.m_typeCode = kType;
+                        m.m_fileVersion = 313;
                         m.m_time = 1000;
                         m.m_category = 2;
                         std::strcpy(m.m_name, "Tone");

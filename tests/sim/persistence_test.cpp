@@ -1,6 +1,9 @@
 // A virtual instrument that keeps its content in a folder.
 #include <gtest/gtest.h>
 
+#include <wx/filefn.h>
+
+#include "sim/contentstore.h"
 #include "sim/instrumentcontent.h"
 #include "sim/modelchoice.h"
 #include "sim/modelpartitions.h"
@@ -54,13 +57,15 @@ TEST(Persistence, ContentSurvivesARestart)
     EXPECT_EQ(folder.List().size(), 2u) << "the index and one data file";
 }
 
+const std::string kHeader = "sorvel-virtual-instrument " + std::to_string(Sim::CContentStore::kGeneration) + "\n";
+
 TEST(Persistence, AFolderItCannotReadIsLeftAlone)
 {
     const std::pair<const char*, std::string> cases[] = {
         {"not an index", "something else\n"},
-        {"another instrument's partitions", "sorvel-virtual-instrument 1\npartition 0 6e6f 0\n"},
-        {"a file without its data", "sorvel-virtual-instrument 1\nfile 1 0 0 4 0 0 0 -1 1 0 41\n"},
-        {"an unknown record", "sorvel-virtual-instrument 1\nwhat 1\n"},
+        {"another instrument's partitions", kHeader + "partition 0 6e6f 0\n"},
+        {"a file without its data", kHeader + "file 1 0 0 4 0 0 0 -1 1 0 41\n"},
+        {"an unknown record", kHeader + "what 1\n"},
     };
     for (const auto& [name, index] : cases) {
         Sorvel::Test::CScratchFolder folder;
@@ -70,6 +75,55 @@ TEST(Persistence, AFolderItCannotReadIsLeftAlone)
         instrument.FrontPanelAdd(kPrograms, {0, 0}, File("New", {1}));
         EXPECT_EQ(Sorvel::Test::ReadFile(folder.Path("content.txt")), index) << name;
         EXPECT_EQ(folder.List().size(), 1u) << name;
+    }
+}
+
+// A folder an older build wrote holds the demo of its day, perhaps in another layout: the
+// instrument starts with the new demo instead, and nothing of the old folder is mixed in.
+TEST(Persistence, AFolderOfAnOlderBuildIsReplacedByTheNewDemo)
+{
+    const std::string olderIndexes[] = {
+        "sorvel-virtual-instrument 1\npartition 0 00 0\nfile 0 0 0 2 0 0 0 -1 1 0 4f6c64\n",
+        "sorvel-virtual-instrument " + std::to_string(Sim::CContentStore::kGeneration - 1) + "\nwhat 1\n",
+        "sorvel-virtual-instrument\n",
+    };
+    for (const std::string& index : olderIndexes) {
+        Sorvel::Test::CScratchFolder root;
+        const std::optional<Sim::SModelChoice> model = Sim::ChooseModel("brallo4");
+        ASSERT_TRUE(model);
+        Sim::CVirtualInstrument fresh(model->profile);
+        {
+            // Where the model keeps its content: found by persisting once, then made old.
+            Sim::CVirtualInstrument first(model->profile);
+            ASSERT_EQ(Sim::PersistModelContent(first, *model, root.GetPath()), "");
+        }
+        std::string folder;
+        for (const std::string& entry : root.List())
+            if (entry.back() == '/' && entry.find('/') == entry.size() - 1)
+                folder = entry;
+        ASSERT_FALSE(folder.empty());
+        for (const std::string& entry : root.List()) {
+            if (entry.rfind(folder, 0) == 0 && entry.back() != '/') {
+                ASSERT_TRUE(wxRemoveFile(root.Path(entry)));
+            }
+        }
+        root.Write(folder + "content.txt", index);
+        root.Write(folder + "p9-b9-l9.bin", "stale");
+
+        Sim::CVirtualInstrument restarted(model->profile);
+        ASSERT_EQ(Sim::PersistModelContent(restarted, *model, root.GetPath()), "") << index;
+        for (int32_t p = 0; p < fresh.Content().PartitionCount(); ++p) {
+            const auto& expected = fresh.Content().Files(p);
+            const auto& found = restarted.Content().Files(p);
+            ASSERT_EQ(found.size(), expected.size()) << index << " partition " << p;
+            for (const auto& [key, file] : expected) {
+                ASSERT_TRUE(found.contains(key)) << index;
+                EXPECT_EQ(found.at(key).name, file.name);
+                EXPECT_EQ(found.at(key).data, file.data);
+            }
+        }
+        EXPECT_FALSE(wxFileExists(root.Path(folder + "p9-b9-l9.bin"))) << index;
+        EXPECT_EQ(Sorvel::Test::ReadFile(root.Path(folder + "content.txt")).rfind(kHeader, 0), 0u) << index;
     }
 }
 

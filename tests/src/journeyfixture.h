@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/timer.h>
@@ -131,7 +132,7 @@ protected:
         file.version = std::max(spec.GetMinVersion(), 0);
         file.bank = -1;
         file.location = -1;
-        file.payload.assign(bytes, 'x');
+        file.payload = KindPayload(file.type, file.version, bytes);
         const wxString path = m_scratch.Path("computer/" + name + "." + spec.GetExtension());
         WriteContainer(path, file);
         return path;
@@ -168,12 +169,25 @@ protected:
     std::shared_ptr<Sim::CVirtualUSBDevice> Connect(const Sim::SInstrumentProfile& profile)
     {
         auto device = m_session.Plug(profile);
+        m_instruments.push_back(device);
         m_session.Rescan();
         EXPECT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000))
             << Status(0).ToStdString();
         return device;
     }
     using MainWindowWithInstrument::Connect;
+
+    // Whatever the journey did, the program used the protocols as an instrument expects:
+    // a tolerant virtual instrument must not hide what a real one would not take.
+    void TearDown() override
+    {
+        for (const auto& device : m_instruments)
+            device->Access([&](Sim::CVirtualInstrument& instrument) {
+                for (const std::string& violation : instrument.Violations())
+                    ADD_FAILURE() << "protocol violation: " << violation;
+            });
+        MainWindowWithInstrument::TearDown();
+    }
 
     // A delay the test runs out itself.
     class CManualTimer : public wxTimer {
@@ -183,6 +197,7 @@ protected:
 
     const char* m_journey = "";
     int m_step = 0;
+    std::vector<std::shared_ptr<Sim::CVirtualUSBDevice>> m_instruments;
     CScratchFolder m_scratch;
 };
 

@@ -117,4 +117,83 @@ std::vector<uint8_t> SoundData(uint32_t size, uint32_t seed)
     return usp;
 }
 
+namespace {
+
+void Put(std::vector<uint8_t>& data, uint32_t value, int width)
+{
+    for (int i = width - 1; i >= 0; --i)
+        data.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+} // namespace
+
+std::vector<uint8_t> SampleData(int variant, uint32_t version, uint8_t category, uint8_t subCategory, size_t size)
+{
+    std::vector<uint8_t> data;
+    const bool newer = variant >= 3;
+    const size_t word = newer ? 4 : 3;
+    // A section: its tag, version and length (the body with its padding to a whole word).
+    auto section = [&](uint32_t tag, uint32_t sectionVersion, std::vector<uint8_t> body) {
+        Put(data, tag, newer ? 4 : 3);
+        Put(data, sectionVersion, newer ? 4 : 2);
+        while ((data.size() + 4 + body.size()) % word)
+            body.push_back(0);
+        Put(data, static_cast<uint32_t>(body.size()), 4);
+        data.insert(data.end(), body.begin(), body.end());
+    };
+    if (newer)
+        section(0x55534D50, variant == 4 ? 40 : 30, {0, 2, 0, 12});
+    else
+        section(0x554453, variant == 2 ? 11 : 8, {});
+    std::vector<uint8_t> common;
+    if (newer) {
+        Put(common, 0, 1);
+        Put(common, 0, 2);
+    } else {
+        Put(common, 0, 3);
+    }
+    Put(common, 0, 3);
+    Put(common, version, 3);
+    common.resize(newer ? 109 : 111);
+    section(0x686472, static_cast<uint32_t>(variant + 7), common);
+    if (variant >= 2)
+        section(0x636174, newer ? 7 : 5, {category, subCategory, 0, 0, 0, 0, 0, 0});
+    std::vector<uint8_t> map(64);
+    for (size_t i = 0; i < map.size(); ++i)
+        map[i] = static_cast<uint8_t>(i * 5 + version);
+    const size_t header = newer ? 12 : 9;
+    if (data.size() + header + map.size() < size)
+        map.resize(size - data.size() - header, 0x5A);
+    section(0x6D6170, 21, map);
+    return data;
+}
+
+std::string KindPayload(const std::string& type, int version, size_t size)
+{
+    if (type == "usmp") {
+        const int variant = std::clamp(version / 100, 1, 4);
+        const auto data = SampleData(variant, static_cast<uint32_t>(version % 100), 1, 0, size);
+        return std::string(data.begin(), data.end());
+    }
+    if (type == "upno" || type == "usp" || type == "updl" || type == "upip") {
+        const uint16_t format = version / 100 == 4 ? 0x0440 : version / 100 == 6 ? 0x0464 : 0x0450;
+        std::string usp = PianoPayload(0);
+        usp[4] = static_cast<char>(format >> 8);
+        usp[5] = static_cast<char>(format);
+        usp[26] = static_cast<char>(version % 100 / 10);
+        if (usp.size() < size)
+            usp.resize(size, 'x');
+        uint32_t sum = 0;
+        for (size_t i = 22; i < usp.size(); ++i)
+            sum += static_cast<uint8_t>(usp[i]);
+        for (int i = 0; i < 4; ++i)
+            usp[6 + i] = static_cast<char>(sum >> (24 - 8 * i));
+        return usp;
+    }
+    std::string program(std::max<size_t>(size, 4), 'x');
+    program[2] = static_cast<char>(version >> 8);
+    program[3] = static_cast<char>(version);
+    return program;
+}
+
 } // namespace Sorvel::Test

@@ -62,7 +62,7 @@ CFileTransferDriver::SOutcome CFileTransferDriver::Download(const SFileLocation&
     CFile file(location);
     file.SetName(name);
     file.SetSize(static_cast<int32_t>(size));
-    file.SetType(Orsk::FileStream::STypeCode("usmp"));
+    file.SetType(Orsk::FileStream::STypeCode(m_downloadKind.c_str()));
     m_outcome = {};
     if (m_client.Download(file, input) == CFileTransfer::RESULT_SENT)
         Await(limitMs);

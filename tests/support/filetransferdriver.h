@@ -55,6 +55,8 @@ public:
     // The same from a stream that delivers size bytes from where it stands.
     SOutcome Download(const SFileLocation& location, Orsk::Stream::IInput& input, size_t size, const std::string& name,
                       int limitMs = 5000);
+    // The kind (type code) downloads give their files from now on; "usmp" until set.
+    void SetDownloadKind(const std::string& type) { m_downloadKind = type; }
     // Reads the file at the location of the open partition into bytes.
     SOutcome Upload(const SFileLocation& location, Bytes& bytes, int limitMs = 5000);
     // The same into a stream.
@@ -80,6 +82,7 @@ private:
     void NoteThread();
 
     SOutcome m_outcome;
+    std::string m_downloadKind = "usmp";
     uint32_t m_listed = 0;
     std::vector<wxString> m_errors;
     bool m_disconnected = false;

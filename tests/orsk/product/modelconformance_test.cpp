@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "orsk/codec/scategory.h"
 #include "orsk/codec/soundcategories.h"
 #include "orsk/product/factory.h"
+#include "orsk/filestream/stypecode.h"
 #include "orsk/product/factory/modelentry.h"
 #include "orsk/product/partition/categorynames.h"
 #include "orsk/product/productbase.h"
@@ -814,6 +816,62 @@ TEST_P(ModelConformance, ComesOutAsDescribed)
     }
     EXPECT_EQ(model.GetPartitionByIndex(static_cast<unsigned>(connection.partitions.size())).GetName(),
               row.allowGeneric ? "Generic" : "");
+}
+
+// The kinds a partition takes, as "code min-max" texts sorted; "*" for every kind. A
+// maximum of -1 stands for none.
+std::vector<std::string> KindTexts(const CFileSpecList& specs)
+{
+    std::vector<std::string> texts;
+    for (const auto& spec : specs) {
+        if (spec->GetType().IsAny())
+            return {"*"};
+        texts.push_back(spec->GetType().ToString().ToStdString() + " " +
+                        std::to_string(std::max(spec->GetMinVersion(), 0)) + "-" + std::to_string(spec->GetMaxVersion()));
+    }
+    std::sort(texts.begin(), texts.end());
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    return texts;
+}
+
+std::vector<std::string> KindTexts(const Sim::SPartitionProfile& partition)
+{
+    if (partition.kinds.empty())
+        return {"*"};
+    auto bound = [](uint32_t value, uint32_t none) { return value == none ? -1 : static_cast<int64_t>(value); };
+    std::vector<std::string> texts;
+    for (const Sim::SAcceptedKind& kind : partition.kinds) {
+        texts.push_back(Orsk::FileStream::STypeCode::FromInt(static_cast<int32_t>(kind.typeCode)).ToString().ToStdString() +
+                        " " + std::to_string(kind.minVersion) + "-" +
+                        std::to_string(bound(kind.maxVersion, UINT32_MAX)));
+    }
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+// The virtual instrument refuses a kind or version its partition does not take; the model
+// sends exactly those it takes, so the two lists must agree or a transfer the program
+// allows would be refused (or one it refuses would pass).
+TEST_P(ModelConformance, InstrumentTakesTheKindsTheModelSends)
+{
+    const SModelRow& row = GetParam();
+    const Sim::SInstrumentProfile& profile = Sim::GetModelProfile(row.profile);
+    const SConnection connection = Connect(profile);
+    ASSERT_FALSE(connection.partitions.empty()) << "the instrument was not listed";
+    CFactory factory;
+    factory.AllowGenericProduct(row.allowGeneric);
+    ASSERT_EQ(factory.Select(connection.caps), 0);
+    CProductBase& model = *factory.GetProduct();
+    model.UpdatePartitionIndex(connection.partitions);
+    for (size_t index = 0; index < profile.partitions.size(); ++index) {
+        SCOPED_TRACE(profile.partitions[index].name);
+        const SPartition& partition = model.GetPartitionByIndex(static_cast<unsigned>(index));
+        // The program sends nothing to a partition whose kinds it does not know.
+        if (partition.GetPrimarySpecs().IsEmpty())
+            continue;
+        EXPECT_EQ(testing::PrintToString(KindTexts(profile.partitions[index])),
+                  testing::PrintToString(KindTexts(partition.GetPrimarySpecs())));
+    }
 }
 
 // A product the factory serves without a row here would go unchecked.

@@ -640,7 +640,7 @@ TEST_F(CommandTest, EveryListingIsCheckedForContentTheProgramCannotHandle)
                 old.typeCode = 'u' << 24 | 'b' << 16 | '2' << 8 | 'p';
                 old.fileVersion = 5;
                 old.size = 4;
-                old.data = {1, 2, 3, 4};
+                old.data = {1, 2, 0, 5};  // format 5, as the data says
                 partition.content.push_back({{0, 0}, old});
             }
         }

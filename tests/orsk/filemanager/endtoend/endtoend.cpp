@@ -48,9 +48,8 @@ CLocalFilePtr CEndToEnd::Local(int partition, const wxString& name, size_t size)
     file.version = std::max(spec.GetMinVersion(), 0);
     file.bank = -1;
     file.location = -1;
-    file.payload.resize(size);
-    for (size_t i = 0; i < size; ++i)
-        file.payload[i] = static_cast<char>((i * 7 + size) & 0xFF);
+    // Data the instrument reads as the kind and version the container records.
+    file.payload = KindPayload(file.type, file.version, size);
     const wxString path = m_folder.Path(wxS("in/") + name + wxS(".") + model.GetExtensionForFile(CFile()));
     WriteContainer(path, file);
     return CLocalFile::Create(path);

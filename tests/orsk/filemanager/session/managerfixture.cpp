@@ -154,7 +154,7 @@ CLocalFilePtr CManagerFixture::LocalFile(const wxString& fileName, int bank, int
     container.type = type;
     container.bank = bank;
     container.location = location;
-    container.payload = std::string(size, 'x');
+    container.payload = KindPayload(type, container.version, size);
     WriteContainer(path, container);
     return CLocalFile::Create(path);
 }

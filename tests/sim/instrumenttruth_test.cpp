@@ -1,0 +1,331 @@
+// What the virtual instrument reports of a file comes from the file's own data, and what it
+// refuses it refuses with a real instrument's status, leaving its content as it was; the
+// program's file-transfer client drives it over the loopback link.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/protocol/filetransfer/filemap.h"
+#include "sim/contentdependencies.h"
+#include "sim/filedata.h"
+#include "sim/instrumentcontent.h"
+#include "sim/partitionfill.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
+#include "tests/support/filetransferdriver.h"
+#include "tests/support/linkedinstrument.h"
+
+using namespace Tavik::Protocol::FileTransfer;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+using Sim::Bytes;
+
+namespace {
+
+constexpr uint32_t Code(const char (&text)[5])
+{
+    return uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 | uint32_t(uint8_t(text[2])) << 8 |
+           uint32_t(uint8_t(text[3]));
+}
+
+void Put(Bytes& data, uint32_t value, int width)
+{
+    for (int i = width - 1; i >= 0; --i)
+        data.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A piano sound's header: "MUSP", the format code, a checksum, the content code at 22 and
+// the minor digit at 26.
+Bytes Piano(uint16_t format, uint8_t minor, size_t size = 200)
+{
+    Bytes data(size, 0x11);
+    data[0] = 'M', data[1] = 'U', data[2] = 'S', data[3] = 'P';
+    data[4] = static_cast<uint8_t>(format >> 8), data[5] = static_cast<uint8_t>(format);
+    data[22] = 0x04, data[23] = 0x50;
+    data[26] = minor;
+    return data;
+}
+
+// A sample container of the variant with its "hdr" section carrying the version and a
+// "cat" section the category, laid out as the sample writer lays them out.
+Bytes Sample(int variant, uint32_t version, uint8_t category, uint8_t sub)
+{
+    Bytes data;
+    const bool newer = variant >= 3;
+    const size_t word = newer ? 4 : 3;
+    auto section = [&](uint32_t tag, uint32_t sectionVersion, const Bytes& body) {
+        Put(data, tag, newer ? 4 : 3);
+        Put(data, sectionVersion, newer ? 4 : 2);
+        Bytes padded = body;
+        while ((data.size() + 4 + padded.size()) % word)
+            padded.push_back(0);
+        Put(data, static_cast<uint32_t>(padded.size()), 4);
+        data.insert(data.end(), padded.begin(), padded.end());
+    };
+    if (newer)
+        section(Code("USMP"), variant == 4 ? 40 : 30, {0, 2, 0, 12});
+    else
+        section(0x554453, variant == 2 ? 11 : 8, {});
+    Bytes common;
+    if (newer) {
+        Put(common, 1, 1), Put(common, 7, 2), Put(common, 0, 3);
+    } else {
+        Put(common, 0, 3), Put(common, 0, 3);
+    }
+    Put(common, version, 3);
+    common.resize(newer ? 109 : 111);
+    section(0x686472, variant + 7, common);
+    if (variant >= 2)
+        section(0x636174, newer ? 7 : 5, {category, sub, 0, 0, 0, 0, 0, 0});
+    section(0x6D6170, 21, Bytes(40, 0x22));
+    return data;
+}
+
+Bytes Cut(Bytes data, size_t size)
+{
+    data.resize(size);
+    return data;
+}
+
+Bytes Program(uint16_t format, size_t size = 64)
+{
+    Bytes data(size, 0x33);
+    data[2] = static_cast<uint8_t>(format >> 8);
+    data[3] = static_cast<uint8_t>(format);
+    return data;
+}
+
+TEST(FileData, ReadsWhatTheDataCarries)
+{
+    struct SCase {
+        const char* what;
+        uint32_t type;
+        Bytes data;
+        std::optional<uint32_t> version;
+        std::optional<int32_t> category;
+    };
+    const SCase cases[] = {
+        {"a format-5 piano", Code("upno"), Piano(0x0450, 1), 510, std::nullopt},
+        {"a format-6 piano", Code("upno"), Piano(0x0464, 0), 600, std::nullopt},
+        {"a format-4 piano in the older kind", Code("usp\0"), Piano(0x0440, 2), 420, std::nullopt},
+        {"a piano of a format without a number", Code("upno"), Piano(0x0425, 1), std::nullopt, std::nullopt},
+        {"a piano cut inside its header", Code("upno"), Piano(0x0450, 1, 100), std::nullopt, std::nullopt},
+        {"filler bytes as a piano", Code("upno"), Bytes(4096, 0x55), std::nullopt, std::nullopt},
+        {"a format-4 sample", Code("usmp"), Sample(4, 12, 5, 2), 412, 5 << 16 | 2},
+        {"a format-3 sample", Code("usmp"), Sample(3, 7, 10, 0), 307, 10 << 16},
+        {"a format-2 sample", Code("usmp"), Sample(2, 3, 1, 1), 203, 1 << 16 | 1},
+        {"a format-1 sample", Code("usmp"), Sample(1, 0, 0, 0), 8, 14 << 16},
+        {"filler bytes as a sample", Code("usmp"), Bytes(4096, 0x55), std::nullopt, std::nullopt},
+        {"a sample cut inside its sections", Code("usmp"), Cut(Sample(4, 12, 5, 2), 40), std::nullopt, std::nullopt},
+        {"a program of format 3.13", Code("ub4p"), Program(313), 313, std::nullopt},
+        {"a program of three bytes", Code("ub4p"), Program(313, 3), std::nullopt, std::nullopt},
+    };
+    for (const SCase& c : cases) {
+        const Sim::SFileFacts facts = Sim::ReadFileFacts(c.type, c.data);
+        EXPECT_EQ(facts.version, c.version) << c.what;
+        EXPECT_EQ(facts.category, c.category) << c.what;
+    }
+    const std::vector<SDepSpec> named = {SDepSpec(0, 1, 2), SDepSpec(3, 0, 5)};
+    const auto facts = Sim::ReadFileFacts(Code("ub4p"), Sim::WithDependencies(Program(602), named));
+    EXPECT_EQ(facts.version, 602u);
+    ASSERT_TRUE(facts.dependencies);
+    ASSERT_EQ(facts.dependencies->size(), 2u);
+    EXPECT_EQ((*facts.dependencies)[1].location, 5);
+    EXPECT_FALSE(Sim::ReadFileFacts(Code("upno"), Sim::WithDependencies(Piano(0x0450, 0), named)).dependencies)
+        << "a sound names no sounds";
+}
+
+// The generic instrument with its sample library taking format-4 samples and programs of one
+// kind, as a model's partitions do.
+constexpr int32_t kSamples = 0;
+constexpr int32_t kPrograms = 1;
+
+Sim::SInstrumentProfile StrictProfile()
+{
+    Sim::SInstrumentProfile profile = Sim::SInstrumentProfile::Generic();
+    profile.partitions[kSamples].kinds = {{Code("usmp"), 400, 499}};
+    profile.partitions[kPrograms].kinds = {{Code("ub4p")}};
+    profile.partitions[kSamples].content.push_back({{0, 0}, {}});
+    Sim::SStoredFile& kept = profile.partitions[kSamples].content.back().file;
+    kept.name = "Kept";
+    kept.typeCode = Code("usmp");
+    kept.fileVersion = 401;
+    kept.data = Sample(4, 1, 2, 0);
+    kept.size = static_cast<uint32_t>(kept.data.size());
+    return profile;
+}
+
+class CListing : public Sorvel::Test::CFileTransferDriver {
+public:
+    using CFileTransferDriver::CFileTransferDriver;
+    void OnPartitionState(int status, const Orsk::Protocol::FileTransfer::CFileMap& files,
+                          const Orsk::Protocol::FileTransfer::SPartitionInfo&, const wxString&) override
+    {
+        m_status = status;
+        for (const auto& [location, file] : files)
+            m_listed[{location.bank, location.location}] = file->GetName().ToStdString();
+    }
+    int m_status = -1;
+    std::map<Sim::SFileKey, std::string> m_listed;
+};
+
+class InstrumentTruth : public testing::Test {
+protected:
+    explicit InstrumentTruth(Sim::SInstrumentProfile profile = StrictProfile())
+        : m_link(std::move(profile)), m_driver(&m_link.m_port, 10)
+    {
+        EXPECT_TRUE(m_link.Plug());
+        EXPECT_TRUE(m_driver.AwaitIdle());
+        EXPECT_EQ(m_driver.ListPartitions().size(), static_cast<size_t>(Content().PartitionCount()));
+    }
+
+    bool Begin(int32_t partition) { return m_driver.Run(m_driver.Client().Begin(partition)); }
+    Sim::CInstrumentContent& Content() { return m_link.m_instrument.Content(); }
+    // Name, kind, version, category, status and bytes of every file of the partition.
+    std::map<Sim::SFileKey, std::string> Snapshot(int32_t partition)
+    {
+        std::map<Sim::SFileKey, std::string> files;
+        for (const auto& [key, file] : Content().Files(partition))
+            files[key] = file.name + " " + std::to_string(file.typeCode) + " " + std::to_string(file.fileVersion) + " " +
+                         std::to_string(file.category) + " " + std::to_string(file.fileStatus) + " " +
+                         std::to_string(file.Crc());
+        return files;
+    }
+
+    Sorvel::Test::CLinkedInstrument m_link;
+    CListing m_driver;
+};
+
+TEST_F(InstrumentTruth, AFileWrittenReportsWhatItsDataCarries)
+{
+    ASSERT_TRUE(Begin(kSamples));
+    const auto written = m_driver.Download(SFileLocation(kSamples, 1, 3), Sample(4, 23, 7, 1), "Str_Pad #2");
+    ASSERT_EQ(written.status, 0) << written.text;
+    const Sim::SStoredFile* sample = Content().Find(kSamples, {1, 3});
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->fileVersion, 423u);
+    EXPECT_EQ(sample->category, 7 << 16 | 1);
+
+    ASSERT_TRUE(m_driver.Run(m_driver.Client().End(kSamples)));
+    ASSERT_TRUE(Begin(kPrograms));
+    m_driver.SetDownloadKind("ub4p");
+    const std::vector<SDepSpec> sounds = {SDepSpec(kSamples, 1, 3)};
+    ASSERT_EQ(m_driver.Download(SFileLocation(kPrograms, 0, 0), Sim::WithDependencies(Program(313), sounds), "Pad").status,
+              0);
+    const Sim::SStoredFile* program = Content().Find(kPrograms, {0, 0});
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->fileVersion, 313u);
+    ASSERT_EQ(program->dependencies.size(), 1u);
+    EXPECT_EQ(program->dependencies[0].location, 3);
+    EXPECT_TRUE(m_link.m_instrument.Violations().empty());
+}
+
+// Each refusal answers the status a real instrument sends and leaves the partition as it
+// was: the client deletes what a refused write left.
+TEST_F(InstrumentTruth, RefusesWhatThePartitionCannotTake)
+{
+    struct SCase {
+        const char* what;
+        int32_t partition;
+        const char* kind;
+        SFileLocation place;
+        Bytes data;
+        std::string name;
+        int32_t status;
+    };
+    const std::string longest(32, 'n');
+    const SCase cases[] = {
+        {"a kind the partition does not take", kSamples, "upno", {kSamples, 0, 1}, Piano(0x0450, 0), "Grand",
+         STATUS_NOT_SUPPORTED},
+        {"a version the partition does not take", kSamples, "usmp", {kSamples, 0, 1}, Sample(3, 1, 0, 0), "Old",
+         STATUS_NOT_SUPPORTED},
+        {"a name one character too long", kSamples, "usmp", {kSamples, 0, 1}, Sample(4, 1, 0, 0), longest + "x",
+         STATUS_FILE_CREATE_ERROR},
+        {"a name with a control character", kSamples, "usmp", {kSamples, 0, 1}, Sample(4, 1, 0, 0), "Tab\there",
+         STATUS_FILE_CREATE_ERROR},
+        {"a location outside the bank", kSamples, "usmp", {kSamples, 0, 32}, Sample(4, 1, 0, 0), "Far",
+         STATUS_FILE_CREATE_ERROR},
+        {"a bank the partition does not have", kSamples, "usmp", {kSamples, 40, 0}, Sample(4, 1, 0, 0), "Far",
+         STATUS_FILE_CREATE_ERROR},
+        {"a program of another model", kPrograms, "ub3f", {kPrograms, 0, 1}, Program(313), "Other",
+         STATUS_NOT_SUPPORTED},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (m_driver.Client().GetCurrentPartition() != c.partition) {
+            if (m_driver.Client().GetCurrentPartition() >= 0) {
+                ASSERT_TRUE(m_driver.Run(m_driver.Client().End(m_driver.Client().GetCurrentPartition())));
+            }
+            ASSERT_TRUE(Begin(c.partition));
+        }
+        const auto before = Snapshot(c.partition);
+        m_driver.SetDownloadKind(c.kind);
+        const auto outcome = m_driver.Download(c.place, c.data, c.name);
+        EXPECT_NE(outcome.status, 0);
+        EXPECT_NE(outcome.text.Find(wxString::Format("(%d)", c.status)), wxNOT_FOUND) << outcome.text;
+        m_driver.Recover();
+        EXPECT_EQ(Snapshot(c.partition), before);
+    }
+    // The longest name it takes still goes in.
+    m_driver.SetDownloadKind("ub4p");
+    EXPECT_EQ(m_driver.Download({kPrograms, 0, 2}, Program(313), std::string(16, 'n')).status, 0);
+    EXPECT_TRUE(m_link.m_instrument.Violations().empty());
+}
+
+// A partition of ten thousand files, listed whole by the program's client.
+Sim::SInstrumentProfile TenThousandFiles()
+{
+    Sim::SInstrumentProfile profile = Sim::SInstrumentProfile::Generic();
+    Sim::MakeRoomFor(profile.partitions[kSamples], 10000, 4096);
+    EXPECT_EQ(Sim::AddFiles(profile.partitions[kSamples], 10000, 64, Code("usmp"), "Sound"), 10000u);
+    return profile;
+}
+
+class LargePartition : public InstrumentTruth {
+protected:
+    LargePartition() : InstrumentTruth(TenThousandFiles()) {}
+};
+
+TEST_F(LargePartition, IsListedWhole)
+{
+    ASSERT_TRUE(Begin(kSamples));
+    ASSERT_TRUE(m_driver.Run(m_driver.Client().QueryPartitionStateAndFileList(kSamples), 60000));
+    EXPECT_EQ(m_driver.m_status, 0);
+    std::map<Sim::SFileKey, std::string> expected;
+    for (const auto& [key, file] : Content().Files(kSamples))
+        expected[key] = file.name;
+    ASSERT_EQ(expected.size(), 10000u);
+    EXPECT_EQ(m_driver.m_listed.size(), expected.size());
+    EXPECT_TRUE(m_driver.m_listed == expected) << "the list differs from what the instrument holds";
+}
+
+// A partition full to its last block takes no further byte.
+Sim::SInstrumentProfile FullProfile()
+{
+    Sim::SInstrumentProfile profile = StrictProfile();
+    Sim::SPartitionProfile& samples = profile.partitions[kSamples];
+    samples.blockCount = 12;
+    EXPECT_TRUE(Sim::FillToLastBlock(samples, Code("usmp"), "Everything"));
+    EXPECT_EQ(Sim::FreeBlocks(samples), 0u);
+    return profile;
+}
+
+class FullPartition : public InstrumentTruth {
+protected:
+    FullPartition() : InstrumentTruth(FullProfile()) {}
+};
+
+TEST_F(FullPartition, RefusesTheNextWriteAndKeepsEverything)
+{
+    ASSERT_TRUE(Begin(kSamples));
+    const auto before = Snapshot(kSamples);
+    const auto usage = Content().Usage(kSamples);
+    EXPECT_EQ(usage[1], 0u) << "no free block";
+    const auto outcome = m_driver.Download(SFileLocation(kSamples, 2, 0), Sample(4, 1, 0, 0), "One more");
+    EXPECT_NE(outcome.text.Find(wxString::Format("(%d)", STATUS_FFS_NOT_ENOUGH_SPACE)), wxNOT_FOUND) << outcome.text;
+    EXPECT_EQ(Snapshot(kSamples), before);
+    EXPECT_EQ(Content().Usage(kSamples), usage);
+}
+
+} // namespace
