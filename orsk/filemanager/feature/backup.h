@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -153,9 +154,16 @@ private:
     int m_contentVersion = 0;
     // The restore's archive files, by the plan's entry numbers, and the names they take.
     std::vector<CLocalFilePtr> m_restoreFiles;
-    // The files the restore deletes to make room for the archive's, by place, and those of
-    // them deleted and not yet replaced (by a file at their place or of their name).
-    std::map<Protocol::FileTransfer::SFileLocation, wxString> m_replaced;
+    // The restore's deletes in the order they run (a delete reports its partition only):
+    // each place, the name of its file and whether it makes room for an archive file. And
+    // the files deleted to make room and not yet replaced (by a file at their place or of
+    // their name).
+    struct SPendingDelete {
+        Protocol::FileTransfer::SFileLocation location;
+        wxString name;
+        bool makesRoom;
+    };
+    std::deque<SPendingDelete> m_pendingDeletes;
     std::map<Protocol::FileTransfer::SFileLocation, wxString> m_gone;
     bool m_userCancelled = false;
     double m_shownPercent = 0;

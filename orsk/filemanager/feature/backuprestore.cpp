@@ -1,6 +1,7 @@
 // The restore: puts an archive back into the instrument. Everything is planned before the
 // first command; the commands go out inside one snapshot, so that a refusal before the
 // commit leaves the instrument as it was.
+#include <algorithm>
 #include <set>
 
 #include <wx/filename.h>
@@ -86,7 +87,7 @@ int CBackup::RestoreFile(const wxString& path)
         return RESULT_CANCELLED;
     }
     m_archivePath = chosen.GetFullPath();
-    m_replaced.clear();
+    m_pendingDeletes.clear();
     m_gone.clear();
     m_userCancelled = false;
     if (m_state != STATE_IDLE)
@@ -197,7 +198,7 @@ CBackup::EResult CBackup::StartRestore()
     }
     if (refused != ICommand::RESULT_SUCCESS) {
         GetManager()->RollbackSnapshot();
-        m_replaced.clear();
+        m_pendingDeletes.clear();
         return RESULT_REFUSED;
     }
     GetManager()->CommitSnapshot();
@@ -218,10 +219,8 @@ ICommand::EResult CBackup::IssueRestoreCommand(const CRestorePlan::SCommand& com
     case CRestorePlan::SCommand::DELETE:
         result = GetManager()->Delete(command.first);
         what = " (Delete)";
-        for (size_t i = 0; i < command.first.size(); ++i) {
-            if (command.makesRoom)
-                m_replaced[command.first[i]] = command.names[i];
-        }
+        for (size_t i = 0; i < command.first.size(); ++i)
+            m_pendingDeletes.push_back({command.first[i], command.names[i], command.makesRoom});
         break;
     case CRestorePlan::SCommand::SWAP:
         result = GetManager()->Swap(command.first, command.second);
@@ -261,8 +260,14 @@ ICommand::EResult CBackup::IssueRestoreCommand(const CRestorePlan::SCommand& com
 void CBackup::NoteRestoreStep(const SProgressInfo& info)
 {
     if (info.operation == OPERATION_DELETE) {
-        if (const auto replaced = m_replaced.find(info.location); replaced != m_replaced.end())
-            m_gone[info.location] = replaced->second;
+        const auto next = std::find_if(m_pendingDeletes.begin(), m_pendingDeletes.end(), [&](const SPendingDelete& pending) {
+            return pending.location.partition == info.location.partition;
+        });
+        if (next == m_pendingDeletes.end())
+            return;
+        if (next->makesRoom)
+            m_gone[next->location] = next->name;
+        m_pendingDeletes.erase(next);
         return;
     }
     if (info.operation != OPERATION_DOWNLOAD)
