@@ -26,9 +26,7 @@ const Product::SPartition& PartitionAt(ICommandEx& command, int index)
 // numbered banks.
 bool IsProgramPartition(const Product::SPartition& partition) { return partition.GetId() == 2 || partition.GetId() == 3; }
 
-} // namespace
-
-Format::EResult WriteAutoDeleteReport(ICommandEx& command, const CSuggestedFileList& list, wxOutputStream& output)
+Format::EResult WriteAutoDeleteRows(ICommandEx& command, const CSuggestedFileList& list, wxOutputStream& output)
 {
     Format::CFormatStreamHTML html(output, "Auto Delete List");
     html.Begin();
@@ -62,6 +60,19 @@ Format::EResult WriteAutoDeleteReport(ICommandEx& command, const CSuggestedFileL
     html.End();
     return html.GetStatus() == Format::OK ? Format::OK : Format::WRITE_ERROR;
 }
+
+} // namespace
+
+Format::EResult WriteAutoDeleteReport(ICommandEx& command, const CSuggestedFileList& list, wxOutputStream& output)
+{
+    // The writer raises a short write (a full disk); it is this function's failure result.
+    try {
+        return WriteAutoDeleteRows(command, list, output);
+    } catch (const Format::EResult failure) {
+        return failure;
+    }
+}
+
 
 wxString ShowAutoDeleteList(ICommandEx& command, const CSuggestedFileList& list, Prompt::ILauncher& launcher)
 {
