@@ -106,6 +106,8 @@ void CVirtualInstrument::SetLoggedResult(std::optional<uint64_t> number, int32_t
 void CVirtualInstrument::Receive(const Bytes& frame)
 {
     const std::optional<uint64_t> entry = AddToLog(FROM_COMPUTER, frame);
+    if (int32_t protocol = 0, code = 0; ReadHeader(frame, protocol, code))
+        ++m_received[{protocol, code}];
     if (UnplugsAt(frame)) {
         if (m_unplug)
             m_unplug();
@@ -122,6 +124,12 @@ void CVirtualInstrument::Receive(const Bytes& frame)
         m_violations.push_back("a frame that fails the frame checks (port error " + std::to_string(result) + ")");
     else
         CheckSlot(frame);
+}
+
+uint64_t CVirtualInstrument::Received(int32_t protocol, int32_t code) const
+{
+    const auto found = m_received.find({protocol, code});
+    return found == m_received.end() ? 0 : found->second;
 }
 
 void CVirtualInstrument::CheckSlot(const Bytes& frame)

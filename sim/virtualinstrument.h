@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,9 @@ public:
     void EnableLog() { m_logging = true; }
     const std::deque<SLogEntry>& Log() const { return m_log; }
     void ClearLog();
+    // How many frames of the protocol slot and message code the instrument has received,
+    // however long ago: what a test counts when the log has long moved on.
+    uint64_t Received(int32_t protocol, int32_t code) const;
     // What the computer did that the protocols do not allow, in words, in order.
     const std::vector<std::string>& Violations() const { return m_violations; }
 
@@ -140,6 +144,7 @@ private:
     bool m_logging = false;
     std::deque<SLogEntry> m_log;
     uint64_t m_logDropped = 0; // the entries that have left the front of the log
+    std::map<std::pair<int32_t, int32_t>, uint64_t> m_received;  // by protocol slot and code
     std::deque<CFault> m_faults;
     bool m_holding = false;
     std::vector<Bytes> m_held;

@@ -74,8 +74,14 @@ void CManager::OnStateChangedEx(int partition, FileManager::ICallback::EState st
         DrainRunner();
         return;
     }
-    if (m_runner && state == FileManager::ICallback::STATE_FAILED)
-        m_runner->SetError();
+    // The file manager reports the user's own cancel as a failure with the text
+    // "Cancelled": the queue ends cancelled, not failed, and no failure box follows.
+    if (m_runner && state == FileManager::ICallback::STATE_FAILED) {
+        if (text == wxS("Cancelled"))
+            m_runner->SetCancelled();
+        else
+            m_runner->SetError();
+    }
     if (FileManager::ICallback* feature = m_featureHandler->GetActiveFeature())
         feature->OnStateChanged(partition, state, text);
     else

@@ -5,20 +5,16 @@
 
 namespace Orsk::Widget {
 
-namespace {
-
-// The toolkit asks before replacing the file whose name was typed; the dialog itself asks
-// for the name it completed.
-long WithOverwritePrompt(long style) { return (style & wxFD_SAVE) ? style | wxFD_OVERWRITE_PROMPT : style; }
-
-} // namespace
-
 CFileDialog::CFileDialog(wxWindow* parent, const wxString& message, const wxString& defaultDir,
                          const wxString& defaultFile, const SFileFilter& filter, long style, const wxPoint& position)
-    : wxFileDialog(parent, message, defaultDir, defaultFile, filter.GetWildcard(), WithOverwritePrompt(style),
+    : wxFileDialog(parent, message, defaultDir, defaultFile, filter.GetWildcard(), style,
                    position, wxDefaultSize, "filedlg"),
       m_filter(filter),
-      m_saveMode((style & wxFD_SAVE) != 0)
+      m_saveMode((style & wxFD_SAVE) != 0),
+      // The toolkit asks before replacing the file whose name was typed; the dialog itself
+      // asks for the name it completed. A caller that offers its own choice for an existing
+      // file (the backup offers to update it) asks neither.
+      m_confirmOverwrite((style & wxFD_OVERWRITE_PROMPT) != 0)
 {
 }
 
@@ -26,7 +22,7 @@ int CFileDialog::ShowModal()
 {
     for (;;) {
         const int result = wxFileDialog::ShowModal();
-        if (result != wxID_OK || !m_saveMode)
+        if (result != wxID_OK || !m_saveMode || !m_confirmOverwrite)
             return result;
         const wxString typed = wxFileDialog::GetPath();
         const wxString completed = GetPath();

@@ -14,9 +14,9 @@ public:
     CFileDialog(wxWindow* parent, const wxString& message, const wxString& defaultDir, const wxString& defaultFile,
                 const SFileFilter& filter, long style, const wxPoint& position = wxDefaultPosition);
 
-    // wxID_OK or wxID_CANCEL; the path is read only after OK. In save mode an existing file
-    // is replaced only when the user agreed, also under the name the dialog completed;
-    // otherwise the user chooses again.
+    // wxID_OK or wxID_CANCEL; the path is read only after OK. In save mode with
+    // wxFD_OVERWRITE_PROMPT an existing file is replaced only when the user agreed, also
+    // under the name the dialog completed; otherwise the user chooses again.
     int ShowModal() override;
     // The chosen path, completed in save mode; empty with multiple selection (read the
     // toolkit's paths then).
@@ -25,6 +25,7 @@ public:
 private:
     SFileFilter m_filter;
     bool m_saveMode;
+    bool m_confirmOverwrite;
 };
 
 } // namespace Orsk::Widget

@@ -128,7 +128,8 @@ void CBackup::OnStateChanged(int, ICallback::EState state, const wxString& text)
         m_aborted = true;
         m_errorText = text;
         Status(wxString::Format("Backup/restore not completed: %s", text));
-        GetHandler()->ShowError(this, text, "Backup / Restore Failed");
+        const wxString gone = m_state == STATE_RESTORING ? DescribeGoneFiles() : wxString();
+        GetHandler()->ShowError(this, gone.empty() ? text : text + "\n\n" + gone, "Backup / Restore Failed");
         EndRun();
         return;
     }
@@ -137,6 +138,7 @@ void CBackup::OnStateChanged(int, ICallback::EState state, const wxString& text)
         if (!m_aborted)
             m_errorText = text;
         m_aborted = true;
+        m_userCancelled = m_userCancelled || (state == STATE_FAILED && text == "Cancelled");
     }
 }
 
@@ -170,8 +172,15 @@ int CBackup::OnProgress(int, EFileOperation, const SQueueProgress& progress)
 
 void CBackup::OnOperationDone(const SProgressInfo& info)
 {
-    if (m_state == STATE_IDLE || info.result == RESULT_KIND_SUCCESS)
+    if (m_state == STATE_IDLE)
         return;
+    if (info.result == RESULT_KIND_SUCCESS) {
+        if (m_state == STATE_RESTORING)
+            NoteRestoreStep(info);
+        return;
+    }
+    if (info.result == RESULT_KIND_CANCELLED)
+        m_userCancelled = true;
     if (!m_aborted)
         m_errorText = info.message;
     m_aborted = true;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <vector>
 
 #include <wx/string.h>
@@ -8,6 +10,9 @@
 #include "orsk/filemanager/feature/backupservices.h"
 #include "orsk/filemanager/feature/backupsettings.h"
 #include "orsk/filemanager/feature/featurekinds.h"
+#include "orsk/filemanager/feature/restoreplan.h"
+#include "orsk/filemanager/icommand.h"
+#include "orsk/filemanager/localfileptr.h"
 #include "orsk/filesystem/tempfolder.h"
 #include "orsk/zip/izip.h"
 
@@ -17,8 +22,6 @@ class CPartition;
 }
 
 namespace Orsk::FileManager::Feature {
-
-class CRestorePlan;
 
 // Copies every file of the backed-up partitions into one archive on the computer, and puts
 // an archive back into the instrument. A backup synchronises, uploads every file into a
@@ -119,7 +122,13 @@ private:
     EResult StartRestore();
     // Adds what restores the partition from the unpacked archive to the plan, and the
     // archive's files of the partition to downloads.
-    EResult PlanPartitionRestore(int partition, bool fullRestore, CRestorePlan& plan, CLocalFileCollection& downloads);
+    EResult PlanPartitionRestore(int partition, bool fullRestore, CRestorePlan& plan);
+    // Issues one command of the plan inside the snapshot; a refusal is shown to the user.
+    ICommand::EResult IssueRestoreCommand(const CRestorePlan::SCommand& command);
+    // Follows the restore's deletes and downloads as they are done.
+    void NoteRestoreStep(const SProgressInfo& info);
+    // What a restore that stopped says of the files it deleted and did not put back.
+    wxString DescribeGoneFiles() const;
     // The progress shown goes back to 0.
     void ResetProgress();
 
@@ -144,6 +153,20 @@ private:
     SBackupSettings m_settings;
     SBackupServices m_services;
     int m_contentVersion = 0;
+    // The restore's archive files, by the plan's entry numbers, and the names they take.
+    std::vector<CLocalFilePtr> m_restoreFiles;
+    // The restore's deletes in the order they run (a delete reports its partition only):
+    // each place, the name of its file and whether it makes room for an archive file. And
+    // the files deleted to make room and not yet replaced (by a file at their place or of
+    // their name).
+    struct SPendingDelete {
+        Protocol::FileTransfer::SFileLocation location;
+        wxString name;
+        bool makesRoom;
+    };
+    std::deque<SPendingDelete> m_pendingDeletes;
+    std::map<Protocol::FileTransfer::SFileLocation, wxString> m_gone;
+    bool m_userCancelled = false;
     double m_shownPercent = 0;
 };
 

@@ -1,6 +1,7 @@
 // The restore: puts an archive back into the instrument. Everything is planned before the
 // first command; the commands go out inside one snapshot, so that a refusal before the
 // commit leaves the instrument as it was.
+#include <algorithm>
 #include <set>
 
 #include <wx/filename.h>
@@ -13,12 +14,15 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/progressinfo.h"
 #include "orsk/filemanager/queueprogress.h"
 #include "orsk/filemanager/util/namechecks.h"
+#include "orsk/filemanager/util/modelpartition.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/protocol/filetransfer/bankinfo.h"
 #include "orsk/protocol/filetransfer/file.h"
@@ -26,10 +30,15 @@
 
 namespace Orsk::FileManager::Feature {
 
+using Protocol::FileTransfer::CFile;
 using Protocol::FileTransfer::SFileLocation;
 using Protocol::FileTransfer::SPartitionInfo;
 
 namespace {
+
+// A CRC as the plan compares it; -1 (what a file whose CRC cannot be had reports) is not
+// known.
+int64_t CrcOf(int32_t crc) { return crc == -1 ? CRestorePlan::kUnknownCrc : static_cast<int64_t>(static_cast<uint32_t>(crc)); }
 
 void ShowBox(Prompt::IPrompt* prompt, const wxString& caption, const wxString& text)
 {
@@ -79,6 +88,9 @@ int CBackup::RestoreFile(const wxString& path)
         return RESULT_CANCELLED;
     }
     m_archivePath = chosen.GetFullPath();
+    m_pendingDeletes.clear();
+    m_gone.clear();
+    m_userCancelled = false;
     if (m_state != STATE_IDLE)
         return RESULT_BUSY;
     if (!GetManager()->IsReady())
@@ -112,7 +124,12 @@ void CBackup::StepRestore()
         return;
     case STATE_RESTORING:
         if (m_aborted) {
-            Status(wxString::Format("Restore not completed: %s", m_errorText));
+            // A stop after deletes says what the instrument lacks now, and how to get it back.
+            const wxString gone = DescribeGoneFiles();
+            Status(m_userCancelled ? wxString("Restore cancelled")
+                                   : wxString::Format("Restore not completed: %s", m_errorText));
+            if (!gone.empty())
+                GetHandler()->ShowError(this, gone, m_userCancelled ? "Restore cancelled" : "Restore not completed");
         } else {
             Status("Restore completed successfully.");
             ReportProgress(100);
@@ -162,14 +179,10 @@ CBackup::EResult CBackup::StartRestore()
 
     Status("Preparing restore...");
     CRestorePlan plan;
-    std::vector<std::pair<int, CLocalFileCollection>> downloads;
-    for (const SBackupSettings::SPartitionEntry& entry : m_settings.partitions) {
-        CLocalFileCollection files;
-        if (const EResult planned = PlanPartitionRestore(entry.index, entry.fullRestore, plan, files))
+    m_restoreFiles.clear();
+    for (const SBackupSettings::SPartitionEntry& entry : m_settings.partitions)
+        if (const EResult planned = PlanPartitionRestore(entry.index, entry.fullRestore, plan))
             return planned;
-        if (files.Size() > 0)
-            downloads.emplace_back(entry.index, files);
-    }
     GetSteps().NextStep();
     m_state = STATE_RESTORE_UP_TO_DATE;
 
@@ -178,53 +191,19 @@ CBackup::EResult CBackup::StartRestore()
         Status("Unable to restore: FileManager seems busy. Please re-connect USB cable and try again.");
         return RESULT_BUSY;
     }
-    bool issued = false;
     ICommand::EResult refused = ICommand::RESULT_SUCCESS;
-    wxString refusedCommand;
-    const auto issue = [&](ICommand::EResult result, const char* command) {
+    for (const CRestorePlan::SCommand& command : plan.GetCommands()) {
+        refused = IssueRestoreCommand(command);
         if (refused != ICommand::RESULT_SUCCESS)
-            return;
-        if (result == ICommand::RESULT_SUCCESS) {
-            issued = true;
-            return;
-        }
-        refused = result;
-        refusedCommand = command;
-    };
-    if (!plan.GetDeletes().empty())
-        issue(GetManager()->Delete(plan.GetDeletes()), " (Delete)");
-    if (!plan.GetSwapsA().empty())
-        issue(GetManager()->Swap(plan.GetSwapsA(), plan.GetSwapsB()), " (Swap)");
-    if (!plan.GetMovesFrom().empty())
-        issue(GetManager()->Move(plan.GetMovesFrom(), plan.GetMovesTo()), " (Move)");
-    if (refused != ICommand::RESULT_SUCCESS) {
-        const wxString text = wxString::Format("Unable to restore: %s", GetManager()->GetResultText(refused));
-        GetHandler()->ShowError(this, text + "\n\n" + GetManager()->GetErrorDetail() + refusedCommand, "Restore Error");
-        Status(text);
-    } else {
-        for (const auto& [partition, files] : downloads) {
-            bool full = false;
-            for (const SBackupSettings::SPartitionEntry& entry : m_settings.partitions)
-                full = full || (entry.index == partition && entry.fullRestore);
-            const SDownloadTarget target(SFileLocation(partition, -1, -1));
-            const ICommand::EResult result =
-                GetManager()->Download(target, files, full ? ICommand::REPLACE_NONE : ICommand::REPLACE_CHANGED);
-            if (result == ICommand::RESULT_SUCCESS) {
-                issued = true;
-            } else if (result != ICommand::RESULT_UP_TO_DATE) {
-                refused = result;
-                Status(wxString::Format("Unable to restore: %s", GetManager()->GetResultText(result)));
-                break;
-            }
-        }
+            break;
     }
     if (refused != ICommand::RESULT_SUCCESS) {
         GetManager()->RollbackSnapshot();
-        GetHandler()->ShowError(this, GetManager()->GetResultText(refused), "Restore Failed");
+        m_pendingDeletes.clear();
         return RESULT_REFUSED;
     }
     GetManager()->CommitSnapshot();
-    if (issued) {
+    if (!plan.IsEmpty()) {
         m_state = STATE_RESTORING;
     } else {
         Status("Restore completed: Instrument is up to date.");
@@ -233,8 +212,96 @@ CBackup::EResult CBackup::StartRestore()
     return RESULT_STARTED;
 }
 
-CBackup::EResult CBackup::PlanPartitionRestore(int partition, bool fullRestore, CRestorePlan& plan,
-                                               CLocalFileCollection& downloads)
+ICommand::EResult CBackup::IssueRestoreCommand(const CRestorePlan::SCommand& command)
+{
+    ICommand::EResult result = ICommand::RESULT_SUCCESS;
+    const char* what = "";
+    switch (command.kind) {
+    case CRestorePlan::SCommand::DELETE:
+        result = GetManager()->Delete(command.first);
+        what = " (Delete)";
+        for (size_t i = 0; i < command.first.size(); ++i)
+            m_pendingDeletes.push_back({command.first[i], command.names[i], command.makesRoom});
+        break;
+    case CRestorePlan::SCommand::SWAP:
+        result = GetManager()->Swap(command.first, command.second);
+        what = " (Swap)";
+        break;
+    case CRestorePlan::SCommand::MOVE:
+        result = GetManager()->Move(command.first, command.second);
+        what = " (Move)";
+        break;
+    case CRestorePlan::SCommand::DOWNLOAD: {
+        CLocalFileCollection one;
+        one.Add(m_restoreFiles[command.file.entry]);
+        result = GetManager()->Download(SDownloadTarget(command.file.location), one, ICommand::REPLACE_NONE);
+        if (result == ICommand::RESULT_SUCCESS || result == ICommand::RESULT_UP_TO_DATE)
+            return ICommand::RESULT_SUCCESS;
+        // The user hears which file of the archive could not go back, named as the archive
+        // names it: the folder it was unpacked into is of no use to them.
+        const wxString entry = m_restoreFiles[command.file.entry]->GetFullPath().Mid(m_tempFolder.GetPath().length() + 1);
+        wxString detail = GetManager()->GetErrorDetail();
+        detail.Replace(m_tempFolder.GetPath() + wxFileName::GetPathSeparator(), wxEmptyString);
+        const wxString text = wxString::Format("Unable to restore: %s", GetManager()->GetResultText(result));
+        Status(text);
+        GetHandler()->ShowError(this, text + "\n\nFile: " + entry + (detail.empty() ? wxString() : "\n\n" + detail),
+                                "Restore Failed");
+        return result;
+    }
+    }
+    if (result != ICommand::RESULT_SUCCESS) {
+        const wxString text = wxString::Format("Unable to restore: %s", GetManager()->GetResultText(result));
+        GetHandler()->ShowError(this, text + "\n\n" + GetManager()->GetErrorDetail() + what, "Restore Error");
+        Status(text);
+        GetHandler()->ShowError(this, GetManager()->GetResultText(result), "Restore Failed");
+    }
+    return result;
+}
+
+void CBackup::NoteRestoreStep(const SProgressInfo& info)
+{
+    if (info.operation == OPERATION_DELETE) {
+        const auto next = std::find_if(m_pendingDeletes.begin(), m_pendingDeletes.end(), [&](const SPendingDelete& pending) {
+            return pending.location.partition == info.location.partition;
+        });
+        if (next == m_pendingDeletes.end())
+            return;
+        if (next->makesRoom)
+            m_gone[next->location] = next->name;
+        m_pendingDeletes.erase(next);
+        return;
+    }
+    if (info.operation != OPERATION_DOWNLOAD)
+        return;
+    wxString name;
+    for (const CLocalFilePtr& file : m_restoreFiles)
+        if (file->GetFullPath() == info.detail)
+            name = file->GetName();
+    std::erase_if(m_gone, [&](const auto& gone) {
+        return gone.first == info.location || (gone.first.partition == info.location.partition && gone.second == name);
+    });
+}
+
+wxString CBackup::DescribeGoneFiles() const
+{
+    if (m_gone.empty())
+        return wxString();
+    constexpr size_t kListed = 20;
+    wxString text = "The restore stopped after deleting files to make room for the backup's. The instrument no "
+                    "longer holds:\n";
+    size_t listed = 0;
+    for (const auto& [location, name] : m_gone) {
+        if (listed++ == kListed) {
+            text += wxString::Format("and %zu more\n", m_gone.size() - kListed);
+            break;
+        }
+        const CPartition* live = GetManager()->GetPartition(location.partition);
+        text += "\n" + (live ? live->GetName() + ": " : wxString()) + (name.empty() ? wxString("Unnamed") : name);
+    }
+    return text + "\n\nRun the restore again to put them back.";
+}
+
+CBackup::EResult CBackup::PlanPartitionRestore(int partition, bool fullRestore, CRestorePlan& plan)
 {
     const CPartition* live = GetManager()->GetPartition(partition);
     if (!live)
@@ -259,7 +326,13 @@ CBackup::EResult CBackup::PlanPartitionRestore(int partition, bool fullRestore, 
         FileStream::EResult status = FileStream::FS_SUCCESS;
         const FileStream::CMetaData* meta = file->GetMetaData(&status);
         if (status != FileStream::FS_SUCCESS || !meta || meta->GetSize() < 0) {
-            Status("Restore failed: Unable to read " + path);
+            // Named as the archive names it: the folder it was unpacked into is of no use to
+            // the user.
+            const wxString entry = path.Mid(m_tempFolder.GetPath().length() + 1);
+            Status("Restore failed: Unable to read " + entry);
+            ShowBox(m_services.prompt, "Restore Failed",
+                    wxString::Format("The file %s of the backup archive %s cannot be read.\n\n%s", entry,
+                                     m_archiveName, file->GetErrorMessage()));
             return RESULT_REFUSED;
         }
         // Compared in the form the download gives the instrument.
@@ -272,12 +345,12 @@ CBackup::EResult CBackup::PlanPartitionRestore(int partition, bool fullRestore, 
             Status("Restore failed: Archive extraction error");
             return RESULT_REFUSED;
         }
-        // Sizes as 64-bit counts of whole blocks; a partition that reports no block size is
-        // left to refuse what does not fit itself.
-        if (blockSize > 0)
-            blocksNeeded += (static_cast<uint64_t>(meta->GetSize()) + info.secondProperty + blockSize - 1) / blockSize;
-        archived.push_back({name, SFileLocation(partition, meta->GetBank(), meta->GetLocation())});
-        downloads.Add(file);
+        const uint64_t blocks =
+            blockSize > 0 ? (static_cast<uint64_t>(meta->GetSize()) + info.secondProperty + blockSize - 1) / blockSize : 0;
+        blocksNeeded += blocks;
+        archived.push_back({name, SFileLocation(partition, meta->GetBank(), meta->GetLocation()), CrcOf(meta->GetCRC()),
+                            blocks, m_restoreFiles.size()});
+        m_restoreFiles.push_back(file);
     }
     int64_t capacity = 0;
     for (const size_t usage : {SPartitionInfo::USAGE_FREE_BLOCKS, SPartitionInfo::USAGE_USED_BLOCKS,
@@ -296,10 +369,24 @@ CBackup::EResult CBackup::PlanPartitionRestore(int partition, bool fullRestore, 
         return RESULT_TOO_BIG;
     }
 
+    // What the instrument holds, with its content's CRC where the partition reports one.
+    const bool crcKnown = info.HasFlag(SPartitionInfo::FLAG_CRC_VALID);
     std::vector<CRestorePlan::SFile> present;
-    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it)
-        present.push_back({it->second->GetName(), it->second->GetFileLocation()});
-    plan.AddPartition(present, archived, fullRestore);
+    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+        const CFile& file = *it->second;
+        const uint64_t blocks =
+            blockSize > 0 ? (static_cast<uint64_t>(std::max(file.GetSize(), 0)) + info.secondProperty + blockSize - 1) / blockSize
+                          : 0;
+        present.push_back({file.GetName(), file.GetFileLocation(),
+                           crcKnown ? CrcOf(file.GetCRC()) : CRestorePlan::kUnknownCrc, blocks, 0});
+    }
+    uint64_t freeBlocks = info.usage[SPartitionInfo::USAGE_FREE_BLOCKS];
+    if (info.HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN))
+        freeBlocks += info.usage[SPartitionInfo::USAGE_DELETED_BLOCKS];
+    // A model that files sounds by category refuses to move them between banks: they are
+    // sent again instead.
+    const bool movesAllowed = !fullRestore && !Util::ModelPartition(live).GetFlags().categoryBanks;
+    plan.AddPartition(present, archived, movesAllowed, freeBlocks);
     return RESULT_STARTED;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <wx/string.h>
@@ -9,41 +11,56 @@
 namespace Orsk::FileManager::Feature {
 
 // The commands that turn a partition's contents into an archive's with as few transfers as
-// possible: files the archive does not hold are deleted, files it holds are swapped or moved
-// to the place the archive records. The commands run in the order deletes, swaps, moves,
-// each list in its own order; the downloads follow. Display-free.
+// possible and never more loss than one file at a time: a file already at its place with
+// the archive's content stays; where the partition may move and swap, a file elsewhere with
+// the archive's content is swapped or moved to its place; every other archive file is
+// downloaded to the place it records, right after the one delete that frees that place or
+// its name. Files the archive does not hold go last, once everything the archive holds is
+// back, unless the downloads need their room. Display-free.
 class CRestorePlan {
 public:
     using SFileLocation = Protocol::FileTransfer::SFileLocation;
     using Locations = std::vector<SFileLocation>;
 
-    // A file by its name (without extension) and its place.
+    // The CRC of a file whose content is not known.
+    static constexpr int64_t kUnknownCrc = -1;
+
+    // A file by its name (without extension), its place, its content's CRC and the blocks
+    // it takes; entry is the caller's own number for it (an archive file's download).
     struct SFile {
         wxString name;
         SFileLocation location;
+        int64_t crc = kUnknownCrc;
+        uint64_t blocks = 0;
+        size_t entry = 0;
+    };
+
+    // One command, in the order the commands must run.
+    struct SCommand {
+        enum EKind { DELETE, SWAP, MOVE, DOWNLOAD };
+        EKind kind = DELETE;
+        Locations first;    // the places deleted, swapped (a) or moved from
+        Locations second;   // the places swapped with (b) or moved to
+        SFile file;         // a download: the archive file, to its location
+        std::vector<wxString> names;  // a delete: the names of the files it removes
+        bool makesRoom = false;       // a delete: frees places or names the archive's files take
     };
 
     // Adds what restores one partition. instrument: its files; archive: the archive's files
-    // of the partition with the places they record. With fullRestore every instrument file
-    // is deleted (everything is downloaded afresh); otherwise only files whose name the
-    // archive does not hold, and the others are put in place.
-    void AddPartition(const std::vector<SFile>& instrument, const std::vector<SFile>& archive, bool fullRestore);
+    // of the partition with the places they record. movesAllowed: the partition's files may
+    // be swapped and moved into place. freeBlocks: what the partition has free now.
+    void AddPartition(const std::vector<SFile>& instrument, const std::vector<SFile>& archive, bool movesAllowed,
+                      uint64_t freeBlocks);
 
-    const Locations& GetDeletes() const { return m_deletes; }
-    const Locations& GetSwapsA() const { return m_swapA; }
-    const Locations& GetSwapsB() const { return m_swapB; }
-    const Locations& GetMovesFrom() const { return m_moveFrom; }
-    const Locations& GetMovesTo() const { return m_moveTo; }
-    bool IsEmpty() const { return m_deletes.empty() && m_swapA.empty() && m_moveFrom.empty(); }
+    const std::vector<SCommand>& GetCommands() const { return m_commands; }
+    bool IsEmpty() const { return m_commands.empty(); }
+    // How many files the plan downloads.
+    size_t CountDownloads() const;
 
 private:
-    void PlanMovesAndSwaps(const std::vector<SFile>& instrument, const std::vector<SFile>& archive);
+    void AddDelete(const std::vector<const SFile*>& files, bool makesRoom);
 
-    Locations m_deletes;
-    Locations m_swapA;
-    Locations m_swapB;
-    Locations m_moveFrom;
-    Locations m_moveTo;
+    std::vector<SCommand> m_commands;
 };
 
 } // namespace Orsk::FileManager::Feature

@@ -26,9 +26,7 @@ const Product::SPartition& PartitionAt(ICommandEx& command, int index)
 // numbered banks.
 bool IsProgramPartition(const Product::SPartition& partition) { return partition.GetId() == 2 || partition.GetId() == 3; }
 
-} // namespace
-
-Format::EResult WriteAutoDeleteReport(ICommandEx& command, const CSuggestedFileList& list, wxOutputStream& output)
+Format::EResult WriteAutoDeleteRows(ICommandEx& command, const CSuggestedFileList& list, wxOutputStream& output)
 {
     Format::CFormatStreamHTML html(output, "Auto Delete List");
     html.Begin();
@@ -63,6 +61,17 @@ Format::EResult WriteAutoDeleteReport(ICommandEx& command, const CSuggestedFileL
     return html.GetStatus() == Format::OK ? Format::OK : Format::WRITE_ERROR;
 }
 
+} // namespace
+
+Format::EResult WriteAutoDeleteReport(ICommandEx& command, const CSuggestedFileList& list, wxOutputStream& output)
+{
+    // The writer raises a short write (a full disk); it is this function's failure result.
+    try {
+        return WriteAutoDeleteRows(command, list, output);
+    } catch (const Format::EResult failure) {
+        return failure;
+    }
+}
 SShownReport ShowAutoDeleteList(ICommandEx& command, const CSuggestedFileList& list, Prompt::ILauncher& launcher)
 {
     return ShowAutoRemoveReport(

@@ -201,6 +201,14 @@ TEST(WxPrompt, TheFileDialogAsksBeforeReplacingUnderTheCompletedName)
                   Sorvel::Test::CExpectMessage(question, choice.title, wxID_YES));
     ASSERT_TRUE(chosen);
     EXPECT_EQ(paths[0], existing);
+
+    // A caller that asks its own question about an existing file (the backup offers to
+    // update an archive) gets the name without a question first.
+    choice.confirmOverwrite = false;
+    paths.clear();
+    wxTEST_DIALOG(chosen = prompt.ChooseFiles(choice, paths), CExpectTypedPath(folder + "/kept", wxID_OK));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(paths[0], existing);
 }
 
 // The dialog as the user sees it, for a person to look at.

@@ -56,6 +56,32 @@ wxString Capitalised(const wxString& type)
     return type.Left(1).Upper() + type.Mid(1).Lower();
 }
 
+bool WriteContentRows(const ContentMap& contents, const wxString& itemNoun, wxOutputStream& output)
+{
+    CContentsHTML html(output, "Bundle Content List");
+    html.Begin();
+    html.BeginRow();
+    html.Cell("File Type");
+    html.Cell("File Name");
+    html.Cell("File Size");
+    html.EndRow();
+    // The bundle's own files first, then the sounds they use.
+    for (const bool own : {true, false})
+        for (const auto& [type, rows] : contents) {
+            if ((type == itemNoun) != own)
+                continue;
+            for (const SContentRow& row : rows) {
+                html.BeginRow();
+                html.Cell(Capitalised(type));
+                html.Cell(row.text, row.downloaded ? wxString("downloaded") : wxString());
+                html.Cell(row.size);
+                html.EndRow();
+            }
+        }
+    html.End();
+    return html.GetStatus() == Format::OK;
+}
+
 } // namespace
 
 ContentMap BuildBundleContents(const CBankFitCheck::SSetup& setup)
@@ -108,28 +134,12 @@ ContentMap BuildBundleContents(const CBankFitCheck::SSetup& setup)
 
 bool WriteBundleContents(const ContentMap& contents, const wxString& itemNoun, wxOutputStream& output)
 {
-    CContentsHTML html(output, "Bundle Content List");
-    html.Begin();
-    html.BeginRow();
-    html.Cell("File Type");
-    html.Cell("File Name");
-    html.Cell("File Size");
-    html.EndRow();
-    // The bundle's own files first, then the sounds they use.
-    for (const bool own : {true, false})
-        for (const auto& [type, rows] : contents) {
-            if ((type == itemNoun) != own)
-                continue;
-            for (const SContentRow& row : rows) {
-                html.BeginRow();
-                html.Cell(Capitalised(type));
-                html.Cell(row.text, row.downloaded ? wxString("downloaded") : wxString());
-                html.Cell(row.size);
-                html.EndRow();
-            }
-        }
-    html.End();
-    return html.GetStatus() == Format::OK;
+    // The writer raises a short write (a full disk); it is this function's failure.
+    try {
+        return WriteContentRows(contents, itemNoun, output);
+    } catch (const Format::EResult) {
+        return false;
+    }
 }
 
 Util::SShownReport ShowBundleContents(const CBankFitCheck::SSetup& setup, Prompt::ILauncher& launcher)

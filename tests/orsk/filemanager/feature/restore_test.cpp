@@ -41,6 +41,30 @@ namespace {
 constexpr int32_t kFileTransferSlot = 12;
 // The code of a block written into a file.
 constexpr int32_t kWriteCode = 16;
+// The codes of a file created and of a file deleted.
+constexpr int32_t kCreateCode = 10;
+constexpr int32_t kDeleteCode = 20;
+
+// Every file of the instrument as "partition: name", as a stopped restore names them.
+std::set<std::string> Names(Sim::CVirtualUSBDevice& device)
+{
+    std::set<std::string> names;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        const Sim::CInstrumentContent& content = instrument.Content();
+        for (int partition = 0; partition < content.PartitionCount(); ++partition)
+            for (const auto& [key, file] : content.Files(partition))
+                names.insert(content.Layout(partition).name + ": " + file.name);
+    });
+    return names;
+}
+
+// How many frames of the code the instrument has received.
+uint64_t Received(Sim::CVirtualUSBDevice& device, int32_t code)
+{
+    uint64_t count = 0;
+    device.Access([&](Sim::CVirtualInstrument& instrument) { count = instrument.Received(kFileTransferSlot, code); });
+    return count;
+}
 
 // The partitions restored here: the programs, compared file by file, and the synth presets,
 // replaced as a whole. The sound partitions are left empty: where a sound goes is read from
@@ -414,4 +438,112 @@ TEST_F(RestoreTest, AFileOfAnotherKindIsRefusedByItsExtension)
     m_prompt.ExpectMessage("Restore", Orsk::Prompt::ANSWER_OK);
     EXPECT_EQ(m_manager->GetFeatureHandler().RestoreFile(other), CBackup::RESULT_CANCELLED);
     EXPECT_THAT(m_prompt.GetMessages().back().text.ToStdString(), HasSubstr("Please select an archive with the extension"));
+}
+
+// The user cancels at the first delete, in the middle of the writes and before the last
+// one: the run says "Restore cancelled", never a failure; where it stopped after deleting, a
+// box names every file the instrument no longer holds and says a second restore puts it
+// back; the instrument holds everything else; and the second restore does put it back.
+TEST_F(RestoreTest, ACancelledRestoreSaysWhatIsGoneAndASecondOnePutsItBack)
+{
+    const wxString archive = BackUpA();
+    const std::set<std::string> backedUp = Names(*m_device);
+    struct SCase {
+        const char* name;
+        int32_t code;     // the frame counted
+        uint64_t at;      // cancel once this many of them were received
+    };
+    // The scrambled instrument has six files to send again.
+    const SCase cases[] = {
+        {"at the first delete", kDeleteCode, 1},
+        {"in the middle", kCreateCode, 3},
+        {"before the last write", kCreateCode, 5},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Switch(B(Scramble));
+        const std::set<std::string> before = Names(*m_device);
+        const uint64_t start = Received(*m_device, c.code);
+        m_window.m_onProgress = [&] {
+            if (Received(*m_device, c.code) >= start + c.at)
+                m_window.m_progressAnswer = 1;
+        };
+        m_window.m_errors.clear();
+        EXPECT_EQ(RunRestore(archive), "Restore cancelled");
+        m_window.m_onProgress = nullptr;
+        m_window.m_progressAnswer = 0;
+        for (const auto& [text, title] : m_window.m_errors)
+            EXPECT_NE(title, "Operation Failed") << text;
+
+        // The files of the backup the instrument held before the restore and holds no more
+        // are named in the box, and so is nothing the instrument still holds.
+        const std::set<std::string> now = Names(*m_device);
+        std::vector<std::string> missing;
+        for (const std::string& name : before)
+            if (backedUp.count(name) && !now.count(name))
+                missing.push_back(name);
+        wxString box;
+        for (const auto& [text, title] : m_window.m_errors)
+            if (title == "Restore cancelled")
+                box = text;
+        if (!missing.empty())
+            EXPECT_FALSE(box.empty()) << "the user hears what the instrument lacks";
+        if (!box.empty()) {
+            EXPECT_THAT(box.ToStdString(), HasSubstr("The instrument no longer holds"));
+            EXPECT_THAT(box.ToStdString(), HasSubstr("Run the restore again to put them back."));
+            for (const std::string& name : missing)
+                EXPECT_THAT(box.ToStdString(), HasSubstr(name));
+            for (const wxString& line : wxSplit(box, '\n'))
+                if (line.Contains(": "))
+                    EXPECT_FALSE(now.count(line.ToStdString())) << line << " is still on the instrument";
+        }
+        m_window.m_errors.clear();
+
+        EXPECT_EQ(RunRestore(archive), "Restore completed successfully.");
+        EXPECT_EQ(Described(*m_device), m_a);
+        EXPECT_TRUE(m_window.m_errors.empty()) << m_window.m_errors.front().first;
+    }
+}
+
+// Files moved across banks, deleted and changed come back to their places, and only those
+// that are not on the instrument with their content are sent: the programs, compared by
+// time, are moved and swapped into place; the presets, replaced as a whole, are sent again
+// where they are not in place.
+TEST_F(RestoreTest, OnlyWhatIsNotInPlaceIsSent)
+{
+    const wxString archive = BackUpA();
+    struct SCase {
+        const char* name;
+        Adjust change;
+        uint64_t sent;
+    };
+    const SCase cases[] = {
+        {"unchanged", [](Sim::SInstrumentProfile&) {}, 0},
+        {"moved across banks",
+         [](Sim::SInstrumentProfile& profile) {
+             for (Sim::SPartitionProfile& partition : profile.partitions)
+                 if (partition.name == "Program")
+                     partition.content[0].key = {6, 3};
+         },
+         0},
+        {"deleted",
+         [](Sim::SInstrumentProfile& profile) {
+             for (Sim::SPartitionProfile& partition : profile.partitions)
+                 if (partition.name == "Program")
+                     partition.content.erase(partition.content.begin() + 1);
+         },
+         1},
+        // A renamed and a deleted program; two swapped presets and a deleted one.
+        {"scrambled", Scramble, 5},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Switch(B(c.change));
+        const uint64_t before = Received(*m_device, kCreateCode);
+        const std::string status = RunRestore(archive);
+        EXPECT_TRUE(status == "Restore completed successfully." || status == "Restore completed: Instrument is up to date.")
+            << status;
+        EXPECT_EQ(Described(*m_device), m_a);
+        EXPECT_EQ(Received(*m_device, kCreateCode) - before, c.sent);
+    }
 }

@@ -10,12 +10,14 @@
 #include <wx/testing.h>
 
 #include "orsk/filemanager/util/autodeletedialog.h"
+#include "orsk/filemanager/util/autodeletereport.h"
 #include "orsk/filemanager/util/autodeletepage.h"
 #include "orsk/filemanager/util/suggestedfilelist.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/fulloutput.h"
 #include "tests/support/partitionscommand.h"
 #include "tests/support/recordinglauncher.h"
 #include "tests/support/windowtest.h"
@@ -147,4 +149,18 @@ TEST_F(AutoDeleteDialog, AShortfallLeavesOnlyCancel)
     EXPECT_FALSE(SaveScreenshot(dialog, "autodelete-dialog-shortfall").empty());
     dialog->Destroy();
     Drain();
+}
+
+// A report that the disk cannot take whole is the writer's failure, not an exception out
+// of the dialog that asked for it.
+TEST(AutoDeleteReport, AShortWriteIsItsFailure)
+{
+    Sorvel::Test::CPartitionsCommand command;
+    const Orsk::FileManager::Util::CSuggestedFileList list;
+    for (const size_t room : {size_t{0}, size_t{100}}) {
+        SCOPED_TRACE(room);
+        Sorvel::Test::CFullOutput output(room);
+        EXPECT_EQ(Orsk::FileManager::Util::WriteAutoDeleteReport(command, list, output),
+                  Orsk::FileManager::Format::WRITE_ERROR);
+    }
 }

@@ -1,0 +1,214 @@
+// The journeys of a restore: a backup of one instrument's demo put back into a second
+// instrument of the model, empty or changed in every way a user changes one, until the
+// second holds exactly what the first held; counted in the files the instrument was sent.
+#include <algorithm>
+#include <regex>
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/testing.h>
+
+#include "orsk/filemanager/feature/dlgbackupcontents.h"
+#include "orsk/product/bank/samplelibrarybanks.h"
+#include "sim/contentdependencies.h"
+#include "sim/democontent.h"
+#include "sim/modelprofiles.h"
+#include "tests/src/journeyfixture.h"
+#include "tests/support/containerwriter.h"
+#include "tests/support/expectchooser.h"
+#include "tests/support/instrumentsnapshot.h"
+
+namespace {
+
+using Sorvel::Test::CExpectFile;
+using Sorvel::Test::FileWrites;
+using Sorvel::Test::Journey;
+using Sorvel::Test::PumpUntil;
+using Sorvel::Test::SInstrumentSnapshot;
+using Sorvel::Test::Snapshot;
+using Sorvel::Test::SoundData;
+
+// Long enough for a whole backup or restore of the virtual instrument.
+constexpr int kLongMs = 60000;
+// The capability flag of a partition whose files the instrument compares by time.
+constexpr size_t kTimeCompareFlag = 8;
+
+// The archive's contents as the restore shows them before it starts, confirmed.
+class CConfirmContents : public wxExpectModalBase<Orsk::FileManager::Feature::CDlgBackupContents, CConfirmContents> {
+protected:
+    int OnInvoked(Orsk::FileManager::Feature::CDlgBackupContents*) const override { return wxID_OK; }
+};
+
+// The model's demo as its instrument holds it: sounds the program can read, programs that
+// name their sounds in their data, every file of the kind and version the model takes.
+// Without content, the same instrument empty.
+Sim::SInstrumentProfile DemoProfile(const std::string& model, bool withContent)
+{
+    Sim::SInstrumentProfile profile = Sim::GetModelProfile(model);
+    if (!withContent) {
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            partition.content.clear();
+        return profile;
+    }
+    Sim::AddDemoContent(profile, model);
+    const auto product = Orsk::Product::CreateProductForId(profile.productId);
+    uint32_t seed = 0;
+    for (Sim::SPartitionProfile& partition : profile.partitions) {
+        // Where a piano goes is read from the piano's own data, which test data does not
+        // imitate yet: the demo's pianos stay out.
+        if (partition.name == "Piano")
+            partition.content.clear();
+        const Orsk::Product::CFileSpecList& specs = product->GetPartition(partition.name).GetPrimarySpecs();
+        const bool categoryBanks = product->GetPartition(partition.name).GetFlags().categoryBanks;
+        for (Sim::SPlacedFile& placed : partition.content) {
+            if (partition.name == "Piano" || partition.name == "Samp Lib")
+                placed.file.data = SoundData(placed.file.size, ++seed);
+            // A sound of a model that files sounds by category lies in a bank of its category.
+            if (categoryBanks && partition.name == "Samp Lib")
+                placed.file.category =
+                    static_cast<int32_t>(Orsk::Product::GetSampleLibraryBankTable()[static_cast<size_t>(placed.key.bank)]);
+            placed.file.size = static_cast<uint32_t>(placed.file.data.size());
+            if (specs.Size() > 0) {
+                placed.file.typeCode = static_cast<uint32_t>(specs.At(0).GetType().ToInt());
+                placed.file.fileVersion = static_cast<uint32_t>(std::max(specs.At(0).GetMinVersion(), 0));
+            }
+        }
+        Sim::NameDependenciesInData(partition);
+    }
+    return profile;
+}
+
+// The instrument's snapshot with the versions of files left out: the virtual instrument
+// of this build stores every file written to it as version 0 whatever its data says, so a
+// restored file's version says nothing about the restore.
+SInstrumentSnapshot WithoutVersions(const SInstrumentSnapshot& snapshot)
+{
+    static const std::regex version(R"(" (\S{4}) v\d+ )");
+    SInstrumentSnapshot stripped;
+    for (const std::string& line : snapshot.files)
+        stripped.files.insert(std::regex_replace(line, version, "\" $1 "));
+    return stripped;
+}
+
+class RestoreJourney : public Journey {
+protected:
+    // A backup from the menu into a new archive named in the save dialog; its path.
+    wxString BackUp()
+    {
+        const wxString folder = m_scratch.Path("backups");
+        EXPECT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        wxTEST_DIALOG(
+            {
+                Send("ID_MENUITEM_BACKUP");
+                EXPECT_TRUE(PumpUntil([&] { return Status(0) == "Backup completed successfully."; }, kLongMs))
+                    << Status(0).ToStdString();
+            },
+            CExpectFile(folder + "/Instrument"));
+        EXPECT_TRUE(Idle());
+        wxArrayString archives;
+        wxDir::GetAllFiles(folder, &archives);
+        EXPECT_EQ(archives.size(), 1u);
+        return archives.empty() ? wxString() : archives[0];
+    }
+    // A restore from the menu, its archive chosen and its contents confirmed; the status it
+    // ends with.
+    wxString Restore(const wxString& archive)
+    {
+        wxTEST_DIALOG(
+            {
+                Send("ID_MENUITEM_RESTORE");
+                EXPECT_TRUE(PumpUntil([&] { return Status(0).StartsWith("Restore "); }, kLongMs))
+                    << Status(0).ToStdString();
+                EXPECT_TRUE(Idle(kLongMs));
+            },
+            CExpectFile(archive), CConfirmContents());
+        return Status(0);
+    }
+    // The first instrument goes, the second comes in its place.
+    std::shared_ptr<Sim::CVirtualUSBDevice> Replace(Sim::CVirtualUSBDevice& first,
+                                                     const Sim::SInstrumentProfile& second)
+    {
+        m_session.Unplug(first);
+        m_session.Rescan();
+        EXPECT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }, 10000));
+        return Connect(second);
+    }
+};
+
+// Every kind of change a user makes on the instrument's own panel, in each partition that
+// holds files: two files swapped, one moved to another bank, one renamed, one deleted, one
+// changed in its bytes, and one added. The files the restore must send again: the renamed,
+// the deleted and the changed one, and where the partition is not restored by moves (it
+// does not compare by time, or it allows duplicate names) the swapped and the moved ones.
+size_t Scramble(Sim::CVirtualUSBDevice& device)
+{
+    size_t mustSend = 0;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        Sim::CInstrumentContent& content = instrument.Content();
+        for (int32_t partition = 0; partition < content.PartitionCount(); ++partition) {
+            std::vector<Sim::SFileKey> keys;
+            for (const auto& [key, file] : content.Files(partition))
+                keys.push_back(key);
+            if (keys.size() < 6)
+                continue;
+            content.Swap(partition, keys[0], keys[1]);
+            const auto& banks = content.Layout(partition).banks;
+            if (const auto free = content.FirstFree(partition, static_cast<int32_t>(banks.size()) - 1, 1))
+                content.Move(partition, keys[2], *free);
+            instrument.FrontPanelRename(partition, keys[3], "Renamed " + content.Find(partition, keys[3])->name);
+            instrument.FrontPanelDelete(partition, keys[4]);
+            content.Change(partition, keys[5], [](Sim::SStoredFile& file) {
+                if (!file.data.empty())
+                    file.data[file.data.size() / 2] ^= 0x55;
+            });
+            Sim::SStoredFile extra = *content.Find(partition, keys[5]);
+            extra.name = "Extra";
+            if (const auto free = content.FirstFree(partition, -1, extra.locationCount))
+                instrument.FrontPanelAdd(partition, *free, extra);
+            const Sim::SPartitionProfile& layout = content.Layout(partition);
+            const bool moves = layout.flags[kTimeCompareFlag] && !layout.Flag(Sim::SPartitionProfile::FLAG_DUPLICATE_NAMES);
+            mustSend += moves ? 3 : 6;
+        }
+    });
+    return mustSend;
+}
+
+class ModelRestoreJourney : public RestoreJourney, public ::testing::WithParamInterface<const char*> {};
+
+// A backup of the demo instrument, restored into an empty instrument of the model and then
+// into that instrument scrambled, gives each time the instrument backed up, sending no file
+// that is already in place.
+TEST_P(ModelRestoreJourney, BackupRestoredIntoEmptyAndIntoScrambledInstrument)
+{
+    const std::string model = GetParam();
+    m_journey = GetParam();
+    Open();
+    auto first = Connect(DemoProfile(model, true));
+    const SInstrumentSnapshot backedUp = Snapshot(*first);
+    ASSERT_FALSE(backedUp.files.empty());
+    const wxString archive = BackUp();
+    ASSERT_FALSE(archive.empty());
+    Step("backed-up");
+
+    auto second = Replace(*first, DemoProfile(model, false));
+    EXPECT_EQ(Restore(archive), "Restore completed successfully.");
+    EXPECT_SAME_INSTRUMENT(WithoutVersions(backedUp), WithoutVersions(Snapshot(*second)));
+    EXPECT_EQ(FileWrites(*second), backedUp.files.size()) << "every file is sent once";
+    Step("restored-into-empty");
+
+    const size_t mustSend = Scramble(*second);
+    ASSERT_NE(Snapshot(*second), backedUp);
+    ASSERT_TRUE(Idle());
+    const size_t before = FileWrites(*second);
+    EXPECT_EQ(Restore(archive), "Restore completed successfully.");
+    EXPECT_SAME_INSTRUMENT(WithoutVersions(backedUp), WithoutVersions(Snapshot(*second)));
+    EXPECT_EQ(FileWrites(*second) - before, mustSend) << "only what is not on the instrument is sent";
+    Step("restored-into-scrambled");
+}
+
+// One model key per family; each runs in a process of its own.
+INSTANTIATE_TEST_SUITE_P(Models, ModelRestoreJourney, ::testing::Values("brallo4"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+} // namespace

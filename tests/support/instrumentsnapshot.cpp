@@ -1,0 +1,106 @@
+#include "tests/support/instrumentsnapshot.h"
+
+#include <cstdio>
+
+#include "sim/instrumentcontent.h"
+#include "sim/virtualinstrument.h"
+#include "sim/virtualusbdevice.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
+
+namespace Sorvel::Test {
+
+namespace {
+
+using Tavik::Protocol::FileTransfer::SDepSpec;
+
+// The protocol slot in which instruments serve file transfer.
+constexpr int32_t kFileTransferSlot = 12;
+
+// The four characters of a type code, first character most significant.
+std::string Kind(uint32_t typeCode)
+{
+    std::string kind;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = static_cast<char>((typeCode >> shift) & 0xFF);
+        kind += c >= ' ' && c < 127 ? c : '?';
+    }
+    return kind;
+}
+
+std::string Place(const Sim::CInstrumentContent& content, int32_t partition, int32_t bank, int32_t location)
+{
+    const std::string name = content.IsPartition(partition) ? content.Layout(partition).name
+                                                            : "partition " + std::to_string(partition);
+    return name + "/" + std::to_string(bank) + "/" + std::to_string(location);
+}
+
+// The file a dependency finds now: at its place, or by its name in its partition.
+const Sim::SStoredFile* Resolve(const Sim::CInstrumentContent& content, const SDepSpec& dependency)
+{
+    if (!content.IsPartition(dependency.partition))
+        return nullptr;
+    if (dependency.depType == SDepSpec::DEP_BY_LOCATION)
+        return content.Find(dependency.partition, {dependency.bank, dependency.location});
+    for (const auto& [key, file] : content.Files(dependency.partition))
+        if (file.name == dependency.GetName())
+            return &file;
+    return nullptr;
+}
+
+} // namespace
+
+SInstrumentSnapshot Snapshot(const Sim::CInstrumentContent& content)
+{
+    SInstrumentSnapshot snapshot;
+    for (int32_t partition = 0; partition < content.PartitionCount(); ++partition)
+        for (const auto& [key, file] : content.Files(partition)) {
+            char crc[16];
+            std::snprintf(crc, sizeof crc, "%08X", file.Crc());
+            std::string line = Place(content, partition, key.bank, key.location) + " \"" + file.name + "\" " +
+                               Kind(file.typeCode) + " v" + std::to_string(file.fileVersion) + " " +
+                               std::to_string(file.size) + " bytes crc " + crc;
+            if (!file.IsComplete())
+                line += " incomplete";
+            for (const SDepSpec& dependency : file.dependencies) {
+                line += " | plays " + Place(content, dependency.partition, dependency.bank, dependency.location) +
+                        " \"" + dependency.GetName() + "\": ";
+                const Sim::SStoredFile* played = Resolve(content, dependency);
+                line += played ? "\"" + played->name + "\" " + Kind(played->typeCode) : "nothing";
+            }
+            snapshot.files.insert(line);
+        }
+    return snapshot;
+}
+
+SInstrumentSnapshot Snapshot(Sim::CVirtualUSBDevice& device)
+{
+    SInstrumentSnapshot snapshot;
+    device.Access([&](Sim::CVirtualInstrument& instrument) { snapshot = Snapshot(instrument.Content()); });
+    return snapshot;
+}
+
+::testing::AssertionResult SameInstrument(const SInstrumentSnapshot& expected, const SInstrumentSnapshot& actual)
+{
+    if (expected == actual)
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "the instrument differs from what it must hold:\n";
+    for (const std::string& line : expected.files)
+        if (!actual.files.count(line))
+            failure << "- " << line << "\n";
+    for (const std::string& line : actual.files)
+        if (!expected.files.count(line))
+            failure << "+ " << line << "\n";
+    return failure;
+}
+
+size_t FileWrites(Sim::CVirtualUSBDevice& device)
+{
+    uint64_t writes = 0;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        writes = instrument.Received(kFileTransferSlot, Tavik::Protocol::FileTransfer::CODE_REQ_FILE_CREATE);
+    });
+    return static_cast<size_t>(writes);
+}
+
+} // namespace Sorvel::Test
