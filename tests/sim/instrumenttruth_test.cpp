@@ -263,7 +263,7 @@ TEST_F(InstrumentTruth, RefusesWhatThePartitionCannotTake)
         m_driver.SetDownloadKind(c.kind);
         const auto outcome = m_driver.Download(c.place, c.data, c.name);
         EXPECT_NE(outcome.status, 0);
-        EXPECT_NE(outcome.text.Find(wxString::Format("(%d)", c.status)), wxNOT_FOUND) << outcome.text;
+        EXPECT_NE(outcome.text.Find(StatusText(c.status)), wxNOT_FOUND) << outcome.text;
         m_driver.Recover();
         EXPECT_EQ(Snapshot(c.partition), before);
     }
@@ -323,7 +323,7 @@ TEST_F(FullPartition, RefusesTheNextWriteAndKeepsEverything)
     const auto usage = Content().Usage(kSamples);
     EXPECT_EQ(usage[1], 0u) << "no free block";
     const auto outcome = m_driver.Download(SFileLocation(kSamples, 2, 0), Sample(4, 1, 0, 0), "One more");
-    EXPECT_NE(outcome.text.Find(wxString::Format("(%d)", STATUS_FFS_NOT_ENOUGH_SPACE)), wxNOT_FOUND) << outcome.text;
+    EXPECT_NE(outcome.text.Find(StatusText(STATUS_FFS_NOT_ENOUGH_SPACE)), wxNOT_FOUND) << outcome.text;
     EXPECT_EQ(Snapshot(kSamples), before);
     EXPECT_EQ(Content().Usage(kSamples), usage);
 }

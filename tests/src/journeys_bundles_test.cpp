@@ -17,6 +17,7 @@
 #include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
 #include "orsk/upload/dialogupload.h"
 #include "sim/contentdependencies.h"
+#include "sim/testcontent.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/expectchooser.h"
@@ -44,7 +45,7 @@ const char* const kBundled[] = {"Grand Hall", "Strings Pad", "Warm Strings"};
 Sim::SInstrumentProfile Instrument(bool isA)
 {
     Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
-    Sim::AddDemoContent(profile, "brallo4");
+    Sim::AddTestContent(profile, "brallo4");
     const auto model = Orsk::Product::CreateProductForId(profile.productId);
     int32_t samples = -1;
     for (size_t index = 0; index < profile.partitions.size(); ++index)

@@ -18,6 +18,7 @@
 #include "orsk/filemanager/feature/dlgbackupcontents.h"
 #include "orsk/upload/dialogupload.h"
 #include "sim/contentdependencies.h"
+#include "sim/testcontent.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/support/expectchooser.h"
 #include "tests/support/containerwriter.h"
@@ -77,7 +78,7 @@ protected:
 Sim::SInstrumentProfile NamesProfile(bool filled)
 {
     Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
-    Sim::AddDemoContent(profile, "brallo4");
+    Sim::AddTestContent(profile, "brallo4");
     Sim::SPartitionProfile* programs = nullptr;
     for (Sim::SPartitionProfile& partition : profile.partitions) {
         if (partition.name == "Piano" || partition.name == "Samp Lib")
@@ -150,7 +151,7 @@ protected:
 Sim::SInstrumentProfile BundleNamesProfile(bool withPrograms)
 {
     Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
-    Sim::AddDemoContent(profile, "brallo4");
+    Sim::AddTestContent(profile, "brallo4");
     const auto model = Orsk::Product::CreateProductForId(profile.productId);
     int32_t samples = -1;
     for (size_t index = 0; index < profile.partitions.size(); ++index)

@@ -11,8 +11,10 @@
 
 #include "orsk/filemanager/feature/dlgbackupcontents.h"
 #include "orsk/product/bank/samplelibrarybanks.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
 #include "sim/contentdependencies.h"
-#include "sim/democontent.h"
+#include "sim/testcontent.h"
 #include "sim/modelprofiles.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/support/containerwriter.h"
@@ -51,7 +53,7 @@ Sim::SInstrumentProfile DemoProfile(const std::string& model, bool withContent)
             partition.content.clear();
         return profile;
     }
-    Sim::AddDemoContent(profile, model);
+    Sim::AddTestContent(profile, model);
     const auto product = Orsk::Product::CreateProductForId(profile.productId);
     uint32_t seed = 0;
     for (Sim::SPartitionProfile& partition : profile.partitions) {
@@ -140,7 +142,8 @@ protected:
 // holds files: two files swapped, one moved to another bank, one renamed, one deleted, one
 // changed in its bytes, and one added. The files the restore must send again: the renamed,
 // the deleted and the changed one, and where the partition is not restored by moves (it
-// does not compare by time, or it allows duplicate names) the swapped and the moved ones.
+// does not compare by time, allows duplicate names or files its sounds in the banks of their
+// categories) the swapped and the moved ones.
 size_t Scramble(Sim::CVirtualUSBDevice& device)
 {
     size_t mustSend = 0;
@@ -167,7 +170,10 @@ size_t Scramble(Sim::CVirtualUSBDevice& device)
             if (const auto free = content.FirstFree(partition, -1, extra.locationCount))
                 instrument.FrontPanelAdd(partition, *free, extra);
             const Sim::SPartitionProfile& layout = content.Layout(partition);
-            const bool moves = layout.flags[kTimeCompareFlag] && !layout.Flag(Sim::SPartitionProfile::FLAG_DUPLICATE_NAMES);
+            const Orsk::Product::CProductBase* model = Orsk::Product::GetProduct();
+            const bool categoryBanks = model && model->GetPartition(wxString(layout.name)).GetFlags().categoryBanks;
+            const bool moves = layout.flags[kTimeCompareFlag] &&
+                               !layout.Flag(Sim::SPartitionProfile::FLAG_DUPLICATE_NAMES) && !categoryBanks;
             mustSend += moves ? 3 : 6;
         }
     });

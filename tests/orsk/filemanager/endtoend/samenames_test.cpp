@@ -8,7 +8,7 @@
 
 #include "orsk/filemanager/filemanager.h"
 #include "orsk/filemanager/partition.h"
-#include "sim/democontent.h"
+#include "sim/testcontent.h"
 #include "sim/modelprofiles.h"
 #include "sim/partitionprofile.h"
 #include "tests/support/managersession.h"
@@ -52,7 +52,7 @@ protected:
     // is told.
     static Sim::SInstrumentProfile UniqueNames(Sim::SInstrumentProfile profile)
     {
-        Sim::AddDemoContent(profile, "brallo3");
+        Sim::AddTestContent(profile, "brallo3");
         for (Sim::SPartitionProfile& partition : profile.partitions)
             partition.flags[Sim::SPartitionProfile::FLAG_DUPLICATE_NAMES] = false;
         return profile;

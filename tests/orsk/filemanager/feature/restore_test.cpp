@@ -222,8 +222,8 @@ TEST_F(RestoreTest, EveryNameComesBackAsTheUserGaveIt)
     EXPECT_EQ(RunRestore(archive, "File Name Warning"), "Restore completed successfully.");
     EXPECT_EQ(Described(*m_device), m_a);
     m_confirmations = 0;
-    // The presets, which take a name twice, are put back whole every time.
-    EXPECT_EQ(RunRestore(archive, "File Name Warning"), "Restore completed successfully.");
+    // A second restore finds every file in place, the twin presets too, and sends nothing.
+    EXPECT_EQ(RunRestore(archive), "Restore completed: Instrument is up to date.");
     EXPECT_EQ(Described(*m_device), m_a);
 }
 
