@@ -12,6 +12,7 @@
 #include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
 #include "orsk/upload/dialogupload.h"
 #include "sim/contentdependencies.h"
+#include "tests/src/bundleprofile.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/expectchooser.h"
@@ -19,6 +20,7 @@
 namespace {
 
 using Orsk::Protocol::FileTransfer::SFileLocation;
+using Sorvel::Test::BundleProfile;
 using Sorvel::Test::CExpectFile;
 using Sorvel::Test::Journey;
 using Sorvel::Test::PumpPending;
@@ -27,55 +29,6 @@ using Sorvel::Test::SoundData;
 
 // Long enough for a whole bundle download into the virtual instrument.
 constexpr int kLongMs = 60000;
-
-// The model's demo with sounds the program can read and programs that name their sounds in
-// their data; every file of the kind and version the model takes.
-Sim::SInstrumentProfile BundleProfile(bool withTheBundle)
-{
-    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
-    Sim::AddTestContent(profile, "brallo4");
-    const auto model = Orsk::Product::CreateProductForId(profile.productId);
-    // A sample lies in the bank of its category, where the model puts it; the demo's first
-    // category is the second bank. The programs follow their samples there.
-    int32_t samples = -1;
-    for (size_t index = 0; index < profile.partitions.size(); ++index)
-        if (profile.partitions[index].name == "Samp Lib")
-            samples = static_cast<int32_t>(index);
-    for (Sim::SPartitionProfile& partition : profile.partitions)
-        for (Sim::SPlacedFile& placed : partition.content) {
-            if (partition.name == "Samp Lib") {
-                ++placed.key.bank;
-                placed.file.category = placed.key.bank << 16;
-            }
-            for (auto& dependency : placed.file.dependencies)
-                if (dependency.partition == samples)
-                    ++dependency.bank;
-        }
-    uint32_t seed = 0;
-    for (Sim::SPartitionProfile& partition : profile.partitions) {
-        for (Sim::SPlacedFile& placed : partition.content) {
-            if (partition.name == "Piano" || partition.name == "Samp Lib")
-                placed.file.data = SoundData(placed.file.size, ++seed);
-            if (partition.name == "Program")
-                placed.file.data = Sim::WithDependencies(placed.file.data, placed.file.dependencies);
-            placed.file.size = static_cast<uint32_t>(placed.file.data.size());
-            const Orsk::Product::CFileSpecList& specs = model->GetPartition(partition.name).GetPrimarySpecs();
-            if (specs.Size() > 0) {
-                placed.file.typeCode = static_cast<uint32_t>(specs.At(0).GetType().ToInt());
-                placed.file.fileVersion = static_cast<uint32_t>(std::max(specs.At(0).GetMinVersion(), 0));
-            }
-        }
-        // The second instrument lacks the bundle's programs and their sample; it holds the
-        // piano already: where a piano goes is read from the piano itself, which test data
-        // cannot imitate.
-        if (!withTheBundle)
-            std::erase_if(partition.content, [](const Sim::SPlacedFile& placed) {
-                return placed.file.name == "Grand Hall" || placed.file.name == "Strings Pad" ||
-                       placed.file.name == "Warm Strings";
-            });
-    }
-    return profile;
-}
 
 // The upload dialog answered Upload, with a picture of it.
 class CExpectUpload : public wxExpectModalBase<Orsk::Upload::CDialogUpload, CExpectUpload> {

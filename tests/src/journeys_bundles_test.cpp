@@ -18,6 +18,7 @@
 #include "orsk/upload/dialogupload.h"
 #include "sim/contentdependencies.h"
 #include "sim/testcontent.h"
+#include "tests/src/bundleprofile.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/expectchooser.h"
@@ -26,6 +27,8 @@
 namespace {
 
 using Orsk::Protocol::FileTransfer::SFileLocation;
+using Sorvel::Test::BundleProfile;
+using Sorvel::Test::kBundledFiles;
 using Sorvel::Test::CExpectFile;
 using Sorvel::Test::CExpectMessageStarting;
 using Sorvel::Test::Journey;
@@ -34,54 +37,6 @@ using Sorvel::Test::PumpUntil;
 using Sorvel::Test::SoundData;
 
 constexpr int kLongMs = 60000;
-
-// The bundle's own files: two programs, the sample one plays and the piano the other plays.
-const char* const kBundled[] = {"Grand Hall", "Strings Pad", "Warm Strings"};
-
-// The model's demo with sounds the program reads and programs that name their sounds in
-// their data, every file of the kind and version the model takes; a sample lies in the bank
-// of its category, where the model puts it. B lacks the bundle's files but holds the piano:
-// where a piano goes is read from the piano itself, which test data cannot imitate.
-Sim::SInstrumentProfile Instrument(bool isA)
-{
-    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
-    Sim::AddTestContent(profile, "brallo4");
-    const auto model = Orsk::Product::CreateProductForId(profile.productId);
-    int32_t samples = -1;
-    for (size_t index = 0; index < profile.partitions.size(); ++index)
-        if (profile.partitions[index].name == "Samp Lib")
-            samples = static_cast<int32_t>(index);
-    for (Sim::SPartitionProfile& partition : profile.partitions)
-        for (Sim::SPlacedFile& placed : partition.content) {
-            if (partition.name == "Samp Lib") {
-                ++placed.key.bank;
-                placed.file.category = placed.key.bank << 16;
-            }
-            for (auto& dependency : placed.file.dependencies)
-                if (dependency.partition == samples)
-                    ++dependency.bank;
-        }
-    uint32_t seed = 0;
-    for (Sim::SPartitionProfile& partition : profile.partitions) {
-        for (Sim::SPlacedFile& placed : partition.content) {
-            if (partition.name == "Piano" || partition.name == "Samp Lib")
-                placed.file.data = SoundData(placed.file.size, ++seed);
-            if (partition.name == "Program")
-                placed.file.data = Sim::WithDependencies(placed.file.data, placed.file.dependencies);
-            placed.file.size = static_cast<uint32_t>(placed.file.data.size());
-            const Orsk::Product::CFileSpecList& specs = model->GetPartition(partition.name).GetPrimarySpecs();
-            if (specs.Size() > 0) {
-                placed.file.typeCode = static_cast<uint32_t>(specs.At(0).GetType().ToInt());
-                placed.file.fileVersion = static_cast<uint32_t>(std::max(specs.At(0).GetMinVersion(), 0));
-            }
-        }
-        if (!isA)
-            std::erase_if(partition.content, [](const Sim::SPlacedFile& placed) {
-                return std::find(std::begin(kBundled), std::end(kBundled), placed.file.name) != std::end(kBundled);
-            });
-    }
-    return profile;
-}
 
 // One file as the instrument holds it, its place within its bank left out (the free places
 // a file takes are the instrument's choice): what it plays is named by the files its
@@ -199,7 +154,7 @@ protected:
     // The bundle of A's two programs, made through Bundle Upload; A is unplugged after.
     wxString UploadFromA(Whole& onA)
     {
-        auto first = Connect(Instrument(true));
+        auto first = Connect(BundleProfile(true));
         CPartitionPage& programs = ShowPartition("Program");
         const Placed placed = FilesOn(*first, "Program");
         programs.SelectLocations(
@@ -242,7 +197,7 @@ TEST_F(BundleJourneys, BundleUpFromAAndDownIntoBInBothModes)
     const wxString bundle = UploadFromA(onA);
     for (const SCase& c : {SCase{"add", false, 1}, SCase{"replace", true, 0}}) {
         SCOPED_TRACE(c.name);
-        auto second = Connect(Instrument(false));
+        auto second = Connect(BundleProfile(false));
         const Whole before = WholeOf(*second);
         CPartitionPage& programs = ShowPartition("Program");
         Step((std::string(c.name) + "-connected").c_str());
@@ -268,7 +223,7 @@ TEST_F(BundleJourneys, BundleUpFromAAndDownIntoBInBothModes)
                 return entry.second.partition == "Program" && entry.second.bank == c.bank;
             });
         Whole actual = WholeOf(*second);
-        for (const char* name : kBundled) {
+        for (const char* name : kBundledFiles) {
             SHeldFile file = onA.at(name);
             if (file.partition == "Program")
                 file.bank = c.bank;

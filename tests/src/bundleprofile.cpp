@@ -1,0 +1,59 @@
+#include "tests/src/bundleprofile.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "sim/contentdependencies.h"
+#include "sim/modelprofiles.h"
+#include "sim/testcontent.h"
+#include "tests/support/containerwriter.h"
+
+namespace Sorvel::Test {
+
+Sim::SInstrumentProfile BundleProfile(bool withTheBundle)
+{
+    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
+    Sim::AddTestContent(profile, "brallo4");
+    const auto model = Orsk::Product::CreateProductForId(profile.productId);
+    // The demo's first category is the second bank.
+    int32_t samples = -1;
+    for (size_t index = 0; index < profile.partitions.size(); ++index)
+        if (profile.partitions[index].name == "Samp Lib")
+            samples = static_cast<int32_t>(index);
+    for (Sim::SPartitionProfile& partition : profile.partitions)
+        for (Sim::SPlacedFile& placed : partition.content) {
+            if (partition.name == "Samp Lib") {
+                ++placed.key.bank;
+                placed.file.category = placed.key.bank << 16;
+            }
+            for (auto& dependency : placed.file.dependencies)
+                if (dependency.partition == samples)
+                    ++dependency.bank;
+        }
+    uint32_t seed = 0;
+    for (Sim::SPartitionProfile& partition : profile.partitions) {
+        for (Sim::SPlacedFile& placed : partition.content) {
+            if (partition.name == "Piano" || partition.name == "Samp Lib")
+                placed.file.data = SoundData(placed.file.size, ++seed);
+            if (partition.name == "Program")
+                placed.file.data = Sim::WithDependencies(placed.file.data, placed.file.dependencies);
+            placed.file.size = static_cast<uint32_t>(placed.file.data.size());
+            const Orsk::Product::CFileSpecList& specs = model->GetPartition(partition.name).GetPrimarySpecs();
+            if (specs.Size() > 0) {
+                placed.file.typeCode = static_cast<uint32_t>(specs.At(0).GetType().ToInt());
+                placed.file.fileVersion = static_cast<uint32_t>(std::max(specs.At(0).GetMinVersion(), 0));
+            }
+        }
+        if (!withTheBundle)
+            std::erase_if(partition.content, [](const Sim::SPlacedFile& placed) {
+                return std::find(std::begin(kBundledFiles), std::end(kBundledFiles), placed.file.name) !=
+                       std::end(kBundledFiles);
+            });
+    }
+    return profile;
+}
+
+} // namespace Sorvel::Test
