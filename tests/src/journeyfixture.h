@@ -7,6 +7,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/testing.h>
 #include <wx/timer.h>
 
 #include "orsk/filemanager/filemanager.h"
@@ -21,6 +24,7 @@
 #include "src/partitionpage.h"
 #include "tests/src/mainwindowfixture.h"
 #include "tests/support/containerwriter.h"
+#include "tests/support/expectchooser.h"
 #include "tests/support/scratchfolder.h"
 
 // What a user does with the program from start to end: the main window against virtual
@@ -120,6 +124,26 @@ protected:
                 }
         });
         return files;
+    }
+
+    // A backup from the menu into a new archive of this name, given in the save dialog (the
+    // dialog adds the extension); the archive's path, empty unless it is the folder's one file.
+    wxString BackUpFromMenu(const wxString& name)
+    {
+        const wxString folder = m_scratch.Path("backups");
+        EXPECT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        wxTEST_DIALOG(
+            {
+                Send("ID_MENUITEM_BACKUP");
+                EXPECT_TRUE(PumpUntil([&] { return Status(0) == "Backup completed successfully."; }, 60000))
+                    << Status(0).ToStdString();
+            },
+            CExpectFile(folder + "/" + name));
+        EXPECT_TRUE(Idle());
+        wxArrayString archives;
+        wxDir::GetAllFiles(folder, &archives);
+        EXPECT_EQ(archives.size(), 1u);
+        return archives.size() == 1 ? archives[0] : wxString();
     }
 
     // A file of the partition's own kind on the computer, as a user keeps it.

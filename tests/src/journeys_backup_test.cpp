@@ -78,21 +78,9 @@ TEST_F(Journey, BackUpScrambleAndRestore)
     Step("connected");
 
     // Backup, into a new archive named in the save dialog (the dialog adds the extension).
-    const wxString folder = m_scratch.Path("backups");
-    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    wxTEST_DIALOG(
-        {
-            Send("ID_MENUITEM_BACKUP");
-            ASSERT_TRUE(PumpUntil([&] { return Status(0) == "Backup completed successfully."; }, kLongMs))
-                << Status(0).ToStdString();
-        },
-        CExpectFile(m_scratch.Path("backups/Instrument")));
-    ASSERT_TRUE(Idle());
-    wxArrayString archives;
-    wxDir::GetAllFiles(folder, &archives);
-    ASSERT_EQ(archives.size(), 1u);
-    const wxString archive = archives[0];
-    EXPECT_TRUE(archive.StartsWith(folder + "/Instrument.")) << archive;
+    const wxString archive = BackUpFromMenu("Instrument");
+    ASSERT_FALSE(archive.empty());
+    EXPECT_TRUE(archive.StartsWith(m_scratch.Path("backups/Instrument."))) << archive;
     Step("backed-up");
 
     // On the instrument: programs swapped, moved, renamed, deleted and one added; a preset

@@ -236,19 +236,8 @@ TEST_F(NamesJourney, BackupAndRestoreIntoAnEmptyInstrumentKeepEveryName)
     ASSERT_EQ(FilesOn(*first, "Program").size(), std::size(kProgramNames));
     Step("connected");
 
-    const wxString folder = m_scratch.Path("backups");
-    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    wxTEST_DIALOG(
-        {
-            Send("ID_MENUITEM_BACKUP");
-            ASSERT_TRUE(PumpUntil([&] { return Status(0) == "Backup completed successfully."; }, kLongMs))
-                << Status(0).ToStdString();
-        },
-        CExpectFile(m_scratch.Path("backups/Names")));
-    ASSERT_TRUE(Idle());
-    wxArrayString archives;
-    wxDir::GetAllFiles(folder, &archives);
-    ASSERT_EQ(archives.size(), 1u);
+    const wxString archive = BackUpFromMenu("Names");
+    ASSERT_FALSE(archive.empty());
     Step("backed-up");
 
     auto second = SwapInstruments(*first);
@@ -259,7 +248,7 @@ TEST_F(NamesJourney, BackupAndRestoreIntoAnEmptyInstrumentKeepEveryName)
             ASSERT_TRUE(PumpUntil([&] { return Status(0) == "Restore completed successfully."; }, kLongMs))
                 << Status(0).ToStdString();
         },
-        CExpectFile(archives[0]), CConfirmContents(), CExpectNonStandardNames());
+        CExpectFile(archive), CConfirmContents(), CExpectNonStandardNames());
     ASSERT_TRUE(Idle());
     const std::set<std::string> restored = Described(*second);
     EXPECT_EQ(restored, original) << Differences(original, restored);

@@ -95,24 +95,6 @@ SInstrumentSnapshot WithoutVersions(const SInstrumentSnapshot& snapshot)
 
 class RestoreJourney : public Journey {
 protected:
-    // A backup from the menu into a new archive named in the save dialog; its path.
-    wxString BackUp()
-    {
-        const wxString folder = m_scratch.Path("backups");
-        EXPECT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-        wxTEST_DIALOG(
-            {
-                Send("ID_MENUITEM_BACKUP");
-                EXPECT_TRUE(PumpUntil([&] { return Status(0) == "Backup completed successfully."; }, kLongMs))
-                    << Status(0).ToStdString();
-            },
-            CExpectFile(folder + "/Instrument"));
-        EXPECT_TRUE(Idle());
-        wxArrayString archives;
-        wxDir::GetAllFiles(folder, &archives);
-        EXPECT_EQ(archives.size(), 1u);
-        return archives.empty() ? wxString() : archives[0];
-    }
     // A restore from the menu, its archive chosen and its contents confirmed; the status it
     // ends with.
     wxString Restore(const wxString& archive)
@@ -193,7 +175,7 @@ TEST_P(ModelRestoreJourney, BackupRestoredIntoEmptyAndIntoScrambledInstrument)
     auto first = Connect(DemoProfile(model, true));
     const SInstrumentSnapshot backedUp = Snapshot(*first);
     ASSERT_FALSE(backedUp.files.empty());
-    const wxString archive = BackUp();
+    const wxString archive = BackUpFromMenu("Instrument");
     ASSERT_FALSE(archive.empty());
     Step("backed-up");
 
