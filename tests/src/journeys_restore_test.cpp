@@ -2,7 +2,6 @@
 // instrument of the model, empty or changed in every way a user changes one, until the
 // second holds exactly what the first held; counted in the files the instrument was sent.
 #include <algorithm>
-#include <regex>
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
@@ -10,14 +9,11 @@
 #include <wx/testing.h>
 
 #include "orsk/filemanager/feature/dlgbackupcontents.h"
-#include "orsk/product/bank/samplelibrarybanks.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
-#include "sim/contentdependencies.h"
-#include "sim/testcontent.h"
+#include "sim/demo/democontent.h"
 #include "sim/modelprofiles.h"
 #include "tests/src/journeyfixture.h"
-#include "tests/support/containerwriter.h"
 #include "tests/support/expectchooser.h"
 #include "tests/support/instrumentsnapshot.h"
 
@@ -29,7 +25,6 @@ using Sorvel::Test::Journey;
 using Sorvel::Test::PumpUntil;
 using Sorvel::Test::SInstrumentSnapshot;
 using Sorvel::Test::Snapshot;
-using Sorvel::Test::SoundData;
 
 // Long enough for a whole backup or restore of the virtual instrument.
 constexpr int kLongMs = 60000;
@@ -48,49 +43,22 @@ protected:
 Sim::SInstrumentProfile DemoProfile(const std::string& model, bool withContent)
 {
     Sim::SInstrumentProfile profile = Sim::GetModelProfile(model);
-    if (!withContent) {
-        for (Sim::SPartitionProfile& partition : profile.partitions)
-            partition.content.clear();
+    if (!withContent)
         return profile;
-    }
-    Sim::AddTestContent(profile, model);
+    Sim::AddDemoContent(profile, model);
+    // A backup holds only the partitions the model backs up; the others stay empty here.
+    // Names beyond ASCII make the download ask once for each file; their own journey answers
+    // that question, here they are spelled in ASCII.
     const auto product = Orsk::Product::CreateProductForId(profile.productId);
-    uint32_t seed = 0;
     for (Sim::SPartitionProfile& partition : profile.partitions) {
-        // Where a piano goes is read from the piano's own data, which test data does not
-        // imitate yet: the demo's pianos stay out.
-        if (partition.name == "Piano")
+        if (!product->GetPartition(wxString(partition.name)).GetFlags().backedUp)
             partition.content.clear();
-        const Orsk::Product::CFileSpecList& specs = product->GetPartition(partition.name).GetPrimarySpecs();
-        const bool categoryBanks = product->GetPartition(partition.name).GetFlags().categoryBanks;
-        for (Sim::SPlacedFile& placed : partition.content) {
-            if (partition.name == "Piano" || partition.name == "Samp Lib")
-                placed.file.data = SoundData(placed.file.size, ++seed);
-            // A sound of a model that files sounds by category lies in a bank of its category.
-            if (categoryBanks && partition.name == "Samp Lib")
-                placed.file.category =
-                    static_cast<int32_t>(Orsk::Product::GetSampleLibraryBankTable()[static_cast<size_t>(placed.key.bank)]);
-            placed.file.size = static_cast<uint32_t>(placed.file.data.size());
-            if (specs.Size() > 0) {
-                placed.file.typeCode = static_cast<uint32_t>(specs.At(0).GetType().ToInt());
-                placed.file.fileVersion = static_cast<uint32_t>(std::max(specs.At(0).GetMinVersion(), 0));
-            }
-        }
-        Sim::NameDependenciesInData(partition);
+        for (Sim::SPlacedFile& placed : partition.content)
+            for (char& letter : placed.file.name)
+                if (static_cast<unsigned char>(letter) >= 0x80)
+                    letter = 'o';
     }
     return profile;
-}
-
-// The instrument's snapshot with the versions of files left out: the virtual instrument
-// of this build stores every file written to it as version 0 whatever its data says, so a
-// restored file's version says nothing about the restore.
-SInstrumentSnapshot WithoutVersions(const SInstrumentSnapshot& snapshot)
-{
-    static const std::regex version(R"(" (\S{4}) v\d+ )");
-    SInstrumentSnapshot stripped;
-    for (const std::string& line : snapshot.files)
-        stripped.files.insert(std::regex_replace(line, version, "\" $1 "));
-    return stripped;
 }
 
 class RestoreJourney : public Journey {
@@ -181,7 +149,7 @@ TEST_P(ModelRestoreJourney, BackupRestoredIntoEmptyAndIntoScrambledInstrument)
 
     auto second = Replace(*first, DemoProfile(model, false));
     EXPECT_EQ(Restore(archive), "Restore completed successfully.");
-    EXPECT_SAME_INSTRUMENT(WithoutVersions(backedUp), WithoutVersions(Snapshot(*second)));
+    EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*second));
     EXPECT_EQ(FileWrites(*second), backedUp.files.size()) << "every file is sent once";
     Step("restored-into-empty");
 
@@ -190,13 +158,14 @@ TEST_P(ModelRestoreJourney, BackupRestoredIntoEmptyAndIntoScrambledInstrument)
     ASSERT_TRUE(Idle());
     const size_t before = FileWrites(*second);
     EXPECT_EQ(Restore(archive), "Restore completed successfully.");
-    EXPECT_SAME_INSTRUMENT(WithoutVersions(backedUp), WithoutVersions(Snapshot(*second)));
+    EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*second));
     EXPECT_EQ(FileWrites(*second) - before, mustSend) << "only what is not on the instrument is sent";
     Step("restored-into-scrambled");
 }
 
 // One model key per family; each runs in a process of its own.
-INSTANTIATE_TEST_SUITE_P(Models, ModelRestoreJourney, ::testing::Values("brallo4"),
+INSTANTIATE_TEST_SUITE_P(Models, ModelRestoreJourney, ::testing::Values("brallo4", "brallo3", "fennik6", "lunder6", "ostra2",
+                                                                                "tolva3"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
