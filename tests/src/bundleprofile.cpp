@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include "orsk/product/currentproduct.h"
-#include "orsk/product/productbase.h"
-#include "orsk/product/spartition.h"
 #include "sim/contentdependencies.h"
 #include "sim/modelprofiles.h"
 #include "sim/testcontent.h"
+#include "tests/src/journeyfixture.h"
 #include "tests/support/containerwriter.h"
 
 namespace Sorvel::Test {
@@ -17,7 +15,6 @@ Sim::SInstrumentProfile BundleProfile(bool withTheBundle)
 {
     Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
     Sim::AddTestContent(profile, "brallo4");
-    const auto model = Orsk::Product::CreateProductForId(profile.productId);
     // The demo's first category is the second bank.
     int32_t samples = -1;
     for (size_t index = 0; index < profile.partitions.size(); ++index)
@@ -41,11 +38,6 @@ Sim::SInstrumentProfile BundleProfile(bool withTheBundle)
             if (partition.name == "Program")
                 placed.file.data = Sim::WithDependencies(placed.file.data, placed.file.dependencies);
             placed.file.size = static_cast<uint32_t>(placed.file.data.size());
-            const Orsk::Product::CFileSpecList& specs = model->GetPartition(partition.name).GetPrimarySpecs();
-            if (specs.Size() > 0) {
-                placed.file.typeCode = static_cast<uint32_t>(specs.At(0).GetType().ToInt());
-                placed.file.fileVersion = static_cast<uint32_t>(std::max(specs.At(0).GetMinVersion(), 0));
-            }
         }
         if (!withTheBundle)
             std::erase_if(partition.content, [](const Sim::SPlacedFile& placed) {
@@ -53,6 +45,7 @@ Sim::SInstrumentProfile BundleProfile(bool withTheBundle)
                        std::end(kBundledFiles);
             });
     }
+    TakeTheModelsKinds(profile);
     return profile;
 }
 

@@ -19,6 +19,8 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
+#include "orsk/upload/dialogupload.h"
+#include "sim/instrumentprofile.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "src/partitionpage.h"
@@ -32,6 +34,41 @@
 // dialogs as a user answers them, with every result read back from the instrument itself
 // and a picture of the window after every step.
 namespace Sorvel::Test {
+
+// Every file of the profile of the kind and version its model takes, so that it can be sent
+// back.
+inline void TakeTheModelsKinds(Sim::SInstrumentProfile& profile)
+{
+    const auto model = Orsk::Product::CreateProductForId(profile.productId);
+    if (!model)
+        return;
+    for (Sim::SPartitionProfile& partition : profile.partitions) {
+        const Orsk::Product::CFileSpecList& specs = model->GetPartition(partition.name).GetPrimarySpecs();
+        if (specs.Size() == 0)
+            continue;
+        for (Sim::SPlacedFile& placed : partition.content) {
+            placed.file.typeCode = static_cast<uint32_t>(specs.At(0).GetType().ToInt());
+            placed.file.fileVersion = static_cast<uint32_t>(std::max(specs.At(0).GetMinVersion(), 0));
+        }
+    }
+}
+
+// The upload dialog answered Upload, with a picture of it.
+class CAnswerUpload : public wxExpectModalBase<Orsk::Upload::CDialogUpload, CAnswerUpload> {
+public:
+    explicit CAnswerUpload(const char* screenshot) : m_screenshot(screenshot) {}
+
+protected:
+    int OnInvoked(Orsk::Upload::CDialogUpload* dialog) const override
+    {
+        EXPECT_FALSE(SaveScreenshot(dialog, m_screenshot).empty());
+        dialog->Hide();
+        return Orsk::Upload::CDialogUpload::ANSWER_UPLOAD;
+    }
+
+private:
+    const char* m_screenshot;
+};
 
 class Journey : public MainWindowWithInstrument {
 protected:

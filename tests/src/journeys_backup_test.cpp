@@ -52,17 +52,7 @@ Sim::SInstrumentProfile BackupProfile()
                 preset.key = {i, 2 * i};
                 partition.content.push_back(preset);
             }
-    // Every file of the kind and version the model takes, so that it can be sent back.
-    if (const auto model = Orsk::Product::CreateProductForId(profile.productId))
-        for (Sim::SPartitionProfile& partition : profile.partitions) {
-            const Orsk::Product::CFileSpecList& specs = model->GetPartition(partition.name).GetPrimarySpecs();
-            if (specs.Size() == 0)
-                continue;
-            for (Sim::SPlacedFile& placed : partition.content) {
-                placed.file.typeCode = static_cast<uint32_t>(specs.At(0).GetType().ToInt());
-                placed.file.fileVersion = static_cast<uint32_t>(std::max(specs.At(0).GetMinVersion(), 0));
-            }
-        }
+    Sorvel::Test::TakeTheModelsKinds(profile);
     return profile;
 }
 

@@ -21,6 +21,7 @@ namespace {
 
 using Orsk::Protocol::FileTransfer::SFileLocation;
 using Sorvel::Test::BundleProfile;
+using Sorvel::Test::CAnswerUpload;
 using Sorvel::Test::CExpectFile;
 using Sorvel::Test::Journey;
 using Sorvel::Test::PumpPending;
@@ -30,16 +31,6 @@ using Sorvel::Test::SoundData;
 // Long enough for a whole bundle download into the virtual instrument.
 constexpr int kLongMs = 60000;
 
-// The upload dialog answered Upload, with a picture of it.
-class CExpectUpload : public wxExpectModalBase<Orsk::Upload::CDialogUpload, CExpectUpload> {
-protected:
-    int OnInvoked(Orsk::Upload::CDialogUpload* dialog) const override
-    {
-        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, "journey-bundle-upload-dialog").empty());
-        dialog->Hide();
-        return Orsk::Upload::CDialogUpload::ANSWER_UPLOAD;
-    }
-};
 
 // The bundle download wizard: the bank chosen, the bundle added to it, Download pressed.
 class CExpectWizard
@@ -94,7 +85,7 @@ TEST_F(Journey, BundleFromOneInstrumentIntoAnother)
     ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
     const wxString bundle = folder + "/Two Programs." +
                             Orsk::Product::GetProduct()->GetPartition("Program").GetBundleExtension();
-    wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), CExpectUpload(), CExpectFile(bundle));
+    wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), CAnswerUpload("journey-bundle-upload-dialog"), CExpectFile(bundle));
     ASSERT_TRUE(PumpUntil([&] { return wxFileName::FileExists(bundle); }, 20000)) << Status(0).ToStdString();
     ASSERT_TRUE(Idle(20000));
     EXPECT_EQ(Status(0), "Bundle uploaded successfully.");

@@ -29,6 +29,7 @@ namespace {
 using Orsk::Protocol::FileTransfer::SFileLocation;
 using Sorvel::Test::BundleProfile;
 using Sorvel::Test::kBundledFiles;
+using Sorvel::Test::CAnswerUpload;
 using Sorvel::Test::CExpectFile;
 using Sorvel::Test::CExpectMessageStarting;
 using Sorvel::Test::Journey;
@@ -101,15 +102,6 @@ std::string Differences(const Whole& expected, const Whole& actual)
     return text;
 }
 
-class CExpectUpload : public wxExpectModalBase<Orsk::Upload::CDialogUpload, CExpectUpload> {
-protected:
-    int OnInvoked(Orsk::Upload::CDialogUpload* dialog) const override
-    {
-        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, "journey-bundles-upload-dialog").empty());
-        dialog->Hide();
-        return Orsk::Upload::CDialogUpload::ANSWER_UPLOAD;
-    }
-};
 
 // The wizard: the bank chosen, the mode picked, Download pressed.
 class CExpectWizard
@@ -166,7 +158,7 @@ protected:
         EXPECT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
         const wxString bundle = folder + "/Two Programs." +
                                 Orsk::Product::GetProduct()->GetPartition("Program").GetBundleExtension();
-        wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), CExpectUpload(), CExpectFile(bundle));
+        wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), CAnswerUpload("journey-bundles-upload-dialog"), CExpectFile(bundle));
         EXPECT_TRUE(PumpUntil([&] { return Status(0) == "Bundle uploaded successfully."; }, kLongMs))
             << Status(0).ToStdString();
         EXPECT_TRUE(Idle(20000));

@@ -27,6 +27,7 @@
 namespace {
 
 using Orsk::Protocol::FileTransfer::SFileLocation;
+using Sorvel::Test::CAnswerUpload;
 using Sorvel::Test::CExpectFile;
 using Sorvel::Test::CExpectFolder;
 using Sorvel::Test::Journey;
@@ -60,16 +61,6 @@ public:
     }
 };
 
-// The upload dialog answered Upload.
-class CExpectUpload : public wxExpectModalBase<Orsk::Upload::CDialogUpload, CExpectUpload> {
-protected:
-    int OnInvoked(Orsk::Upload::CDialogUpload* dialog) const override
-    {
-        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, "journey-names-upload-dialog").empty());
-        dialog->Hide();
-        return Orsk::Upload::CDialogUpload::ANSWER_UPLOAD;
-    }
-};
 
 // The model's demo with the programs and presets renamed; with filled false the second
 // instrument, of the same model, whose program and preset partitions are empty. The sound
@@ -104,16 +95,7 @@ Sim::SInstrumentProfile NamesProfile(bool filled)
                 partition.content.push_back(preset);
             }
         }
-    if (const auto model = Orsk::Product::CreateProductForId(profile.productId))
-        for (Sim::SPartitionProfile& partition : profile.partitions) {
-            const Orsk::Product::CFileSpecList& specs = model->GetPartition(partition.name).GetPrimarySpecs();
-            if (specs.Size() == 0)
-                continue;
-            for (Sim::SPlacedFile& placed : partition.content) {
-                placed.file.typeCode = static_cast<uint32_t>(specs.At(0).GetType().ToInt());
-                placed.file.fileVersion = static_cast<uint32_t>(std::max(specs.At(0).GetMinVersion(), 0));
-            }
-        }
+    Sorvel::Test::TakeTheModelsKinds(profile);
     if (!filled)
         for (Sim::SPartitionProfile& partition : profile.partitions)
             if (partition.name == "Program" || partition.name == "Synth Preset")
@@ -278,7 +260,7 @@ TEST_F(NamesJourney, UploadAndDownloadKeepEveryName)
                 all.emplace_back(page.GetPartitionIndex(), 0, i);
         page.SelectLocations(all);
         PumpPending();
-        wxTEST_DIALOG(Send("ID_MENUITEM_SOUND_UPLOAD"), CExpectUpload(),
+        wxTEST_DIALOG(Send("ID_MENUITEM_SOUND_UPLOAD"), CAnswerUpload("journey-names-upload-dialog"),
                       CExpectFolder("Please select the folder where the uploaded files will be placed.",
                                     folder + "/" + partition));
         ASSERT_TRUE(Idle(20000));
@@ -343,7 +325,7 @@ TEST_F(NamesJourney, BundleUpAndDownKeepsEveryName)
     ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
     const wxString bundle =
         folder + "/Names." + Orsk::Product::GetProduct()->GetPartition("Program").GetBundleExtension();
-    wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), CExpectUpload(), CExpectFile(bundle));
+    wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), CAnswerUpload("journey-names-upload-dialog"), CExpectFile(bundle));
     ASSERT_TRUE(PumpUntil([&] { return wxFileName::FileExists(bundle); }, 20000)) << Status(0).ToStdString();
     ASSERT_TRUE(Idle(20000));
     EXPECT_EQ(Status(0), "Bundle uploaded successfully.");
