@@ -31,10 +31,14 @@
 #include "tests/src/mainwindowfixture.h"
 #include "tests/support/server/libraryserver.h"
 #include "tests/support/expectmessage.h"
+#include "tests/support/recordedmessage.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/windowtest.h"
 
 namespace {
+
+using Sorvel::Test::CRecordedMessage;
+using Sorvel::Test::SMessageRecord;
 
 // Rows of the page's active list.
 int Rows(const CPartitionPage& page) { return page.GetActiveLibrarian().GetList().GetItemCount(); }
@@ -334,30 +338,6 @@ TEST_F(MainWindowPages, AContentCheckShowsItsNoticeAndRemembersWhatToConvert)
     EXPECT_EQ(program->GetPartitionNotice(), "");
     EXPECT_FALSE(page->GetButton1().IsShown());
 }
-
-// What a message box said; the box is answered with OK.
-struct SMessageRecord {
-    bool shown = false;
-    wxString message;
-    wxString caption;
-};
-
-class CRecordedMessage : public wxExpectModal<wxMessageDialog> {
-public:
-    explicit CRecordedMessage(SMessageRecord& record) : wxExpectModal<wxMessageDialog>(wxID_OK), m_record(record) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        m_record.shown = true;
-        m_record.message = dialog->GetMessage();
-        m_record.caption = dialog->GetCaption();
-        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
-    }
-
-private:
-    SMessageRecord& m_record;
-};
 
 // The cable is pulled while a file comes up from the instrument: the progress ends, the
 // window says the instrument is gone and goes back to its library tabs, and it takes the
