@@ -33,6 +33,7 @@
 #include "tests/support/expectmessage.h"
 #include "tests/support/recordedmessage.h"
 #include "tests/support/scratchfolder.h"
+#include "tests/support/testprofile.h"
 #include "tests/support/windowtest.h"
 
 namespace {
@@ -345,12 +346,8 @@ TEST_F(MainWindowPages, AContentCheckShowsItsNoticeAndRemembersWhatToConvert)
 TEST_F(MainWindowPages, UnpluggingInTheMiddleOfATransferLeavesTheWindowReadyForTheNext)
 {
     Open();
-    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
-    Sim::AddTestContent(profile, "brallo4");
-    int piano = -1;
-    for (size_t index = 0; index < profile.partitions.size(); ++index)
-        if (profile.partitions[index].name == "Piano")
-            piano = static_cast<int>(index);
+    Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent("brallo4");
+    const int piano = Sorvel::Test::PartitionIndex(profile, "Piano");
     ASSERT_GE(piano, 0);
     Sim::SStoredFile large;
     large.name = "Large Grand";
