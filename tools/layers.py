@@ -8,7 +8,11 @@ after it: orsk/filemanager/queue -> orsk_filemanager_queue); a folder without so
 its parent's. A file may include a header only when its target is that header's library or
 links it, directly or through the libraries it links. So a layer that includes a header of
 a layer it does not link fails here, although the compiler, which sees the whole tree from
-its root, would accept it; and so does a header that belongs to no library.
+its root, would accept it; and so does a header that belongs to no library. Every header a
+library owns is read, whether or not one of its sources includes it, so a header-only
+interface cannot reach upwards unseen. A header in an "internal" folder is its library's
+own: another library that includes it fails, although tests, benchmarks and fuzz targets,
+which sit outside the program's folders, may.
 
     layers.py graph <build dir>
         makes sure the build folder holds the target graph: CMake reads its queries before it
@@ -17,7 +21,15 @@ its root, would accept it; and so does a header that belongs to no library.
         lists every include that crosses the link graph, and fails when there is one;
     layers.py table <build dir> <source dir> [<document>]
         prints the table of libraries and what each links; with a document, fails unless the
-        document holds that table between its two "generated" marks.
+        document holds that table between its two "generated" marks;
+    layers.py rows <build dir> <document>
+        reads the layer table under the document's heading "Layers, from the bottom" and fails
+        when a row names a library the build does not have, when a library is in no row or in
+        two, when a library links one whose row is listed after its own, or when a row's
+        folders are not those of its libraries;
+    layers.py folders <source dir> <readme>
+        fails unless the readme's folder map names every folder at the top of the tree, and
+        only those.
 """
 import collections
 import json
@@ -31,6 +43,9 @@ END_MARK = "<!-- end of generated table -->"
 LIBRARY_KINDS = ("STATIC_LIBRARY", "INTERFACE_LIBRARY", "OBJECT_LIBRARY")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 PROGRAM_FOLDERS = ("tavik/", "orsk/", "programconverter/", "sim/", "src/")
+LAYER_HEADING = "## Layers, from the bottom"
+FOLDER_MAP_HEADING = "The folders, from the bottom up"
+INTERNAL = "internal"
 
 
 class TargetGraph:
@@ -127,24 +142,134 @@ def files_of(graph, target, source_dir):
     return sorted(files)
 
 
-def crossings(graph, source_dir):
-    owners = HeaderOwners(graph)
-    found = collections.defaultdict(list)
+def program_headers(source_dir):
+    """Every header in the program's folders, found on disk rather than through the build."""
+    for top in PROGRAM_FOLDERS:
+        for folder, subfolders, names in os.walk(os.path.join(source_dir, top)):
+            subfolders.sort()
+            for name in sorted(names):
+                if name.endswith(".h"):
+                    yield os.path.relpath(os.path.join(folder, name), source_dir)
+
+
+def is_internal(header):
+    return INTERNAL in header.split("/")[:-1]
+
+
+def files_to_check(graph, owners, source_dir):
+    """Each target's sources and the headers beside them, and every header with its owner."""
+    checked = collections.defaultdict(set)
     for target in sorted(graph.kind):
         if target.endswith("_autogen") or not graph.sources[target]:
             continue
+        checked[target].update(files_of(graph, target, source_dir))
+    unowned = []
+    for header in program_headers(source_dir):
+        owner = owners.owner(header)
+        if owner:
+            checked[owner].add(header)
+        else:
+            unowned.append(header)
+    return checked, unowned
+
+
+def crossings(graph, source_dir):
+    owners = HeaderOwners(graph)
+    found = collections.defaultdict(list)
+    checked, unowned = files_to_check(graph, owners, source_dir)
+    for header in unowned:
+        found[("no library", "owns")].append(header)
+    for target in sorted(checked):
         allowed = graph.reachable(target) | {target}
-        for path in files_of(graph, target, source_dir):
+        for path in sorted(checked[target]):
             with open(os.path.join(source_dir, path), errors="replace") as text:
                 for number, line in enumerate(text, 1):
                     match = INCLUDE.match(line)
                     header = match and resolve(match.group(1), path, source_dir)
                     owner = header and owners.owner(header)
+                    place = f"{path}:{number}: {header}"
                     if header and not owner and header.startswith(PROGRAM_FOLDERS):
-                        found[(target, "no library")].append(f"{path}:{number}: {header}")
+                        found[(target, "no library")].append(place)
                     elif owner and owner not in allowed:
-                        found[(target, owner)].append(f"{path}:{number}: {header}")
+                        found[(target, owner)].append(place)
+                    elif owner and owner != target and is_internal(header) and path.startswith(PROGRAM_FOLDERS):
+                        found[(target, owner + " internal")].append(place)
     return found
+
+
+def report_crossings(found):
+    for (target, owner), places in sorted(found.items()):
+        if target == "no library":
+            print("headers that belong to no library (list them in one):")
+        elif owner == "no library":
+            print(f"{target} includes headers that belong to no library (list them in one):")
+        elif owner.endswith(" internal"):
+            print(f"{target} includes internal headers of {owner.split()[0]}, which are that library's own:")
+        else:
+            print(f"{target} includes headers of {owner}, which it does not link:")
+        for place in places:
+            print(f"    {place}")
+
+
+def markdown_table_after(document, heading):
+    """The rows of the first table under the heading, each as its list of cells."""
+    start = document.find(heading)
+    if start < 0:
+        return None
+    rows, seen_table = [], False
+    for line in document[start:].splitlines()[1:]:
+        if line.startswith("|"):
+            seen_table = True
+            cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+            if not all(set(cell) <= set("-: ") for cell in cells):
+                rows.append(cells)
+        elif seen_table:
+            break
+    return rows[1:]
+
+
+def layer_problems(graph, rows):
+    """What in the layer rows disagrees with the target graph, one sentence each."""
+    libraries = {lib for lib in graph.libraries() if (graph.folder[lib] + "/").startswith(PROGRAM_FOLDERS)}
+    row_of, problems = {}, []
+    for index, cells in enumerate(rows):
+        layer = cells[0]
+        for name in re.findall(r"`([^`]+)`", cells[1] if len(cells) > 1 else ""):
+            if name not in libraries:
+                problems.append(f'the row "{layer}" names `{name}`, which the build does not have')
+            elif name in row_of:
+                problems.append(f'`{name}` is in the rows "{rows[row_of[name]][0]}" and "{layer}"')
+            else:
+                row_of[name] = index
+    for index, cells in enumerate(rows):
+        named = set(re.findall(r"`([^`]+)`", cells[2] if len(cells) > 2 else ""))
+        present = {graph.folder[lib] + "/" for lib, row in row_of.items() if row == index}
+        for folder in sorted(named - present):
+            problems.append(f'the row "{cells[0]}" names the folder `{folder}`, where none of its libraries is')
+        for folder in sorted(present - named):
+            problems.append(f'the row "{cells[0]}" leaves out the folder `{folder}` of its libraries')
+    for lib in sorted(libraries - set(row_of)):
+        problems.append(f"`{lib}` is in no row")
+    for lib, index in sorted(row_of.items()):
+        for below in graph.links.get(lib, []):
+            if row_of.get(below, -1) > index:
+                problems.append(f'`{lib}` (row "{rows[index][0]}") links `{below}`, '
+                                f'whose row "{rows[row_of[below]][0]}" is listed after it')
+    return problems
+
+
+def folder_map_problems(source_dir, readme):
+    """Folders at the top of the tree that the readme's folder map leaves out, or names in vain."""
+    start = readme.find(FOLDER_MAP_HEADING)
+    if start < 0:
+        return [f'the readme has no folder map (a paragraph starting "{FOLDER_MAP_HEADING}")']
+    folder_list = readme[start:].split("\n\n", 2)[1]
+    named = set(re.findall(r"`([^`/]+)/`", folder_list))
+    present = {name for name in os.listdir(source_dir)
+               if os.path.isdir(os.path.join(source_dir, name)) and not name.startswith(".")
+               and name != "build"}
+    return [f"the folder map leaves out `{name}/`" for name in sorted(present - named)] + \
+           [f"the folder map names `{name}/`, which the tree does not have" for name in sorted(named - present)]
 
 
 def table(graph):
@@ -166,19 +291,24 @@ def ensure_graph(build_dir):
 def main(argv):
     if len(argv) == 3 and argv[1] == "graph":
         return ensure_graph(argv[2])
-    if len(argv) < 4 or argv[1] not in ("check", "table"):
+    if len(argv) == 4 and argv[1] == "folders":
+        problems = folder_map_problems(argv[2], open(argv[3]).read())
+        for problem in problems:
+            print(f"{argv[3]}: {problem}")
+        return 1 if problems else 0
+    if len(argv) < 4 or argv[1] not in ("check", "table", "rows"):
         sys.exit(__doc__)
     graph = TargetGraph(argv[2])
     if argv[1] == "check":
         found = crossings(graph, os.path.abspath(argv[3]))
-        for (target, owner), places in sorted(found.items()):
-            if owner == "no library":
-                print(f"{target} includes headers that belong to no library (list them in one):")
-            else:
-                print(f"{target} includes headers of {owner}, which it does not link:")
-            for place in places:
-                print(f"    {place}")
+        report_crossings(found)
         return 1 if found else 0
+    if argv[1] == "rows":
+        rows = markdown_table_after(open(argv[3]).read(), LAYER_HEADING)
+        problems = layer_problems(graph, rows) if rows else [f'no table under "{LAYER_HEADING}"']
+        for problem in problems:
+            print(f"{argv[3]}: {problem}")
+        return 1 if problems else 0
     generated = table(graph)
     if len(argv) == 4:
         print(generated)

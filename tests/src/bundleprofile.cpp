@@ -8,18 +8,15 @@
 #include "sim/testcontent.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/support/containerwriter.h"
+#include "tests/support/testprofile.h"
 
 namespace Sorvel::Test {
 
 Sim::SInstrumentProfile BundleProfile(bool withTheBundle)
 {
-    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
-    Sim::AddTestContent(profile, "brallo4");
+    Sim::SInstrumentProfile profile = ProfileWithTestContent("brallo4");
     // The demo's first category is the second bank.
-    int32_t samples = -1;
-    for (size_t index = 0; index < profile.partitions.size(); ++index)
-        if (profile.partitions[index].name == "Samp Lib")
-            samples = static_cast<int32_t>(index);
+    const int32_t samples = PartitionIndex(profile, "Samp Lib");
     for (Sim::SPartitionProfile& partition : profile.partitions)
         for (Sim::SPlacedFile& placed : partition.content) {
             if (partition.name == "Samp Lib") {

@@ -28,6 +28,7 @@
 #include "tests/support/expectchooser.h"
 #include "tests/support/expectmessage.h"
 #include "tests/support/scratchfolder.h"
+#include "tests/support/testprofile.h"
 #include "tests/support/windowtest.h"
 
 namespace {
@@ -220,8 +221,7 @@ TEST_F(MainWindowDownloads, ABundleFromTheMenuPutsItsProgramsBackIntoTheBank)
     Open();
     // Each program names its sounds in its data, as a real one does: the instrument that
     // receives a bundle reads the list from there.
-    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
-    Sim::AddTestContent(profile, "brallo4");
+    Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent("brallo4");
     for (Sim::SPartitionProfile& partition : profile.partitions) {
         if (partition.name == "Program")
             Sim::NameDependenciesInData(partition);

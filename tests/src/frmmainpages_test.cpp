@@ -31,10 +31,15 @@
 #include "tests/src/mainwindowfixture.h"
 #include "tests/support/server/libraryserver.h"
 #include "tests/support/expectmessage.h"
+#include "tests/support/recordedmessage.h"
 #include "tests/support/scratchfolder.h"
+#include "tests/support/testprofile.h"
 #include "tests/support/windowtest.h"
 
 namespace {
+
+using Sorvel::Test::CRecordedMessage;
+using Sorvel::Test::SMessageRecord;
 
 // Rows of the page's active list.
 int Rows(const CPartitionPage& page) { return page.GetActiveLibrarian().GetList().GetItemCount(); }
@@ -335,42 +340,14 @@ TEST_F(MainWindowPages, AContentCheckShowsItsNoticeAndRemembersWhatToConvert)
     EXPECT_FALSE(page->GetButton1().IsShown());
 }
 
-// What a message box said; the box is answered with OK.
-struct SMessageRecord {
-    bool shown = false;
-    wxString message;
-    wxString caption;
-};
-
-class CRecordedMessage : public wxExpectModal<wxMessageDialog> {
-public:
-    explicit CRecordedMessage(SMessageRecord& record) : wxExpectModal<wxMessageDialog>(wxID_OK), m_record(record) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        m_record.shown = true;
-        m_record.message = dialog->GetMessage();
-        m_record.caption = dialog->GetCaption();
-        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
-    }
-
-private:
-    SMessageRecord& m_record;
-};
-
 // The cable is pulled while a file comes up from the instrument: the progress ends, the
 // window says the instrument is gone and goes back to its library tabs, and it takes the
 // next instrument as the first.
 TEST_F(MainWindowPages, UnpluggingInTheMiddleOfATransferLeavesTheWindowReadyForTheNext)
 {
     Open();
-    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
-    Sim::AddTestContent(profile, "brallo4");
-    int piano = -1;
-    for (size_t index = 0; index < profile.partitions.size(); ++index)
-        if (profile.partitions[index].name == "Piano")
-            piano = static_cast<int>(index);
+    Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent("brallo4");
+    const int piano = Sorvel::Test::PartitionIndex(profile, "Piano");
     ASSERT_GE(piano, 0);
     Sim::SStoredFile large;
     large.name = "Large Grand";

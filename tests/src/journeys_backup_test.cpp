@@ -11,6 +11,7 @@
 #include "sim/contentdependencies.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/support/expectchooser.h"
+#include "tests/support/testprofile.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ protected:
 // from the sound itself by the model, which test data cannot imitate.
 Sim::SInstrumentProfile BackupProfile()
 {
-    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
-    Sim::AddTestContent(profile, "brallo4");
+    Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent("brallo4");
     Sim::SPartitionProfile* programs = nullptr;
     for (Sim::SPartitionProfile& partition : profile.partitions) {
         if (partition.name == "Piano" || partition.name == "Samp Lib")

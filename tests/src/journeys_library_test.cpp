@@ -15,6 +15,7 @@
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/support/server/libraryserver.h"
+#include "tests/support/testprofile.h"
 
 namespace {
 
@@ -68,12 +69,8 @@ TEST_F(Journey, FetchASoundFromTheLibraryAndSubstituteIt)
     Open();
     Step("library-listed");
 
-    Sim::SInstrumentProfile profile = Sim::GetModelProfile("lunder5");
-    Sim::AddTestContent(profile, "lunder5");
-    int piano = -1;
-    for (size_t index = 0; index < profile.partitions.size(); ++index)
-        if (profile.partitions[index].name == "Piano")
-            piano = static_cast<int>(index);
+    Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent("lunder5");
+    const int piano = Sorvel::Test::PartitionIndex(profile, "Piano");
     ASSERT_GE(piano, 0);
     // The piano of the library's bank, so that its successor takes its very place.
     const Sim::SFileKey replaced{0, 0};

@@ -23,6 +23,7 @@
 #include "tests/support/expectchooser.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/expectmessage.h"
+#include "tests/support/testprofile.h"
 
 namespace {
 
@@ -68,8 +69,7 @@ public:
 // which test data cannot imitate.
 Sim::SInstrumentProfile NamesProfile(bool filled)
 {
-    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
-    Sim::AddTestContent(profile, "brallo4");
+    Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent("brallo4");
     Sim::SPartitionProfile* programs = nullptr;
     for (Sim::SPartitionProfile& partition : profile.partitions) {
         if (partition.name == "Piano" || partition.name == "Samp Lib")
@@ -132,13 +132,9 @@ protected:
 // kind and version the model takes. Without the programs for the second instrument.
 Sim::SInstrumentProfile BundleNamesProfile(bool withPrograms)
 {
-    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
-    Sim::AddTestContent(profile, "brallo4");
+    Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent("brallo4");
     const auto model = Orsk::Product::CreateProductForId(profile.productId);
-    int32_t samples = -1;
-    for (size_t index = 0; index < profile.partitions.size(); ++index)
-        if (profile.partitions[index].name == "Samp Lib")
-            samples = static_cast<int32_t>(index);
+    const int32_t samples = Sorvel::Test::PartitionIndex(profile, "Samp Lib");
     uint32_t seed = 0;
     for (Sim::SPartitionProfile& partition : profile.partitions) {
         if (partition.name == "Piano")

@@ -14,14 +14,17 @@
 #include "tests/src/journeyfixture.h"
 #include "tests/support/expectchooser.h"
 #include "tests/support/expectmessage.h"
+#include "tests/support/recordedmessage.h"
 
 namespace {
 
 using Orsk::Protocol::FileTransfer::SFileLocation;
 using Sorvel::Test::CExpectFile;
+using Sorvel::Test::CRecordedMessage;
 using Sorvel::Test::Journey;
 using Sorvel::Test::PumpPending;
 using Sorvel::Test::PumpUntil;
+using Sorvel::Test::SMessageRecord;
 
 // The file-transfer protocol's slot and the code of a block written into a file.
 constexpr int32_t kFileTransferSlot = Orsk::ProtocolManager::CManager::kSlotFileTransfer;
@@ -41,30 +44,6 @@ protected:
 
 private:
     wxString m_name;
-};
-
-// A message box the program shows, answered with OK; what it said is kept.
-struct SBoxRecord {
-    bool shown = false;
-    wxString message;
-    wxString caption;
-};
-
-class CRecordBox : public wxExpectModal<wxMessageDialog> {
-public:
-    explicit CRecordBox(SBoxRecord& record) : wxExpectModal<wxMessageDialog>(wxID_OK), m_record(record) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        m_record.shown = true;
-        m_record.message = dialog->GetMessage();
-        m_record.caption = dialog->GetCaption();
-        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
-    }
-
-private:
-    SBoxRecord& m_record;
 };
 
 // Connect, look through every partition, bring three files from the computer, rename one,
@@ -178,7 +157,7 @@ TEST_F(Journey, UnplugInTheMiddleOfADownloadReconnectAndFinish)
     device->Access([](Sim::CVirtualInstrument& instrument) {
         instrument.UnplugAtFrame(kFileTransferSlot, kWriteCode, 3);
     });
-    SBoxRecord box;
+    SMessageRecord box;
     wxTEST_DIALOG(
         {
             DropFiles(*samples, wxArrayString(1, &large));
@@ -186,7 +165,7 @@ TEST_F(Journey, UnplugInTheMiddleOfADownloadReconnectAndFinish)
             m_session.Rescan();
             ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected" && box.shown; }, 10000));
         },
-        CRecordBox(box));
+        CRecordedMessage(box));
     // The box names what broke.
     EXPECT_EQ(box.caption, "Operation Failed");
     EXPECT_TRUE(box.message.StartsWith("Bulk pipe write failed")) << box.message;

@@ -27,6 +27,7 @@
 #include "src/protocolsession.h"
 #include "tests/src/windowtestapp.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/testprofile.h"
 #include "tests/support/windowtest.h"
 
 // The main window as the program opens it, with a scripted session or the program's own on
@@ -59,8 +60,7 @@ public:
     // An instrument of the model, with a few files, plugged into the bus.
     std::shared_ptr<Sim::CVirtualUSBDevice> Plug(const char* model)
     {
-        Sim::SInstrumentProfile profile = Sim::GetModelProfile(model);
-        Sim::AddTestContent(profile, model);
+        Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent(model);
         return Plug(profile);
     }
     std::shared_ptr<Sim::CVirtualUSBDevice> Plug(const Sim::SInstrumentProfile& profile) { return m_bus->Plug(profile); }

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The layer check on a small tree of its own: two libraries, one linking the other."""
+"""The layer checks on small trees of their own: two libraries, the upper one linking the
+lower one or not, a layer document and a readme."""
 import json
 import os
 import subprocess
@@ -9,6 +10,26 @@ import unittest
 
 LAYERS = os.path.join(os.path.dirname(__file__), "..", "..", "tools", "layers.py")
 
+LAYER_TABLE = """# Architecture
+
+## Layers, from the bottom
+
+| layer | libraries | folders | what it holds |
+|---|---|---|---|
+{rows}
+
+## Next
+"""
+
+README = """# Readme
+
+The folders, from the bottom up:
+
+{items}
+
+Next paragraph, naming `elsewhere/`.
+"""
+
 
 def write(path, text=""):
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -16,63 +37,159 @@ def write(path, text=""):
         out.write(text)
 
 
-class LayerCheck(unittest.TestCase):
-    """lower/ holds lib_lower; upper/ holds lib_upper, which links lib_lower (or not)."""
+def write_graph(build, upper_links_lower, listed_headers=()):
+    """The reply of CMake's file API for orsk/lower (lib_lower) and orsk/upper (lib_upper)."""
+    targets = {
+        "lower": ("lib_lower", "orsk/lower", ["orsk/lower/lower.cpp", *listed_headers], []),
+        "upper": ("lib_upper", "orsk/upper", ["orsk/upper/upper.cpp"], ["lower"] if upper_links_lower else []),
+    }
+    reply = os.path.join(build, ".cmake", "api", "v1", "reply")
+    entries = []
+    for key, (name, folder, sources, links) in targets.items():
+        write(os.path.join(reply, f"target-{key}.json"), json.dumps({
+            "id": key, "name": name, "type": "STATIC_LIBRARY", "paths": {"source": folder},
+            "sources": [{"path": p} for p in sources],
+            "dependencies": [{"id": x} for x in links]}))
+        entries.append({"id": key, "name": name, "jsonFile": f"target-{key}.json"})
+    write(os.path.join(reply, "codemodel-v2-test.json"), json.dumps({"configurations": [{"targets": entries}]}))
+    write(os.path.join(reply, "index-test.json"),
+          json.dumps({"reply": {"codemodel-v2": {"jsonFile": "codemodel-v2-test.json"}}}))
+
+
+def run_layers(*arguments):
+    result = subprocess.run([sys.executable, LAYERS, *arguments], capture_output=True, text=True)
+    return result.returncode, result.stdout + result.stderr
+
+
+class IncludeCheck(unittest.TestCase):
+    """layers.py check: no file reaches a header of a library its target does not link."""
 
     def run_check(self, upper_links_lower, files, listed_headers=()):
         with tempfile.TemporaryDirectory() as root:
             source, build = os.path.join(root, "src"), os.path.join(root, "build")
             for path, text in files.items():
                 write(os.path.join(source, path), text)
-            targets = {
-                "lower": ("lib_lower", "lower", ["lower/lower.cpp", *listed_headers], []),
-                "upper": ("lib_upper", "upper", ["upper/upper.cpp"], ["lower"] if upper_links_lower else []),
-            }
-            reply = os.path.join(build, ".cmake", "api", "v1", "reply")
-            entries = []
-            for key, (name, folder, sources, links) in targets.items():
-                write(os.path.join(reply, f"target-{key}.json"), json.dumps({
-                    "id": key, "name": name, "type": "STATIC_LIBRARY", "paths": {"source": folder},
-                    "sources": [{"path": p} for p in sources],
-                    "dependencies": [{"id": x} for x in links]}))
-                entries.append({"id": key, "name": name, "jsonFile": f"target-{key}.json"})
-            write(os.path.join(reply, "codemodel-v2-test.json"),
-                  json.dumps({"configurations": [{"targets": entries}]}))
-            write(os.path.join(reply, "index-test.json"),
-                  json.dumps({"reply": {"codemodel-v2": {"jsonFile": "codemodel-v2-test.json"}}}))
-            result = subprocess.run([sys.executable, LAYERS, "check", build, source],
-                                    capture_output=True, text=True)
-            return result.returncode, result.stdout
+            write_graph(build, upper_links_lower, listed_headers)
+            return run_layers("check", build, source)
 
     def test_cases(self):
+        lower = {"orsk/lower/lower.h": "", "orsk/lower/lower.cpp": ""}
         cases = [
             # (what, upper links lower, files, listed headers, fails, reported)
             ("an include of a linked library passes", True,
-             {"lower/lower.h": "", "lower/lower.cpp": "", "upper/upper.cpp": '#include "lower/lower.h"\n'},
+             {**lower, "orsk/upper/upper.cpp": '#include "orsk/lower/lower.h"\n'},
              (), False, ""),
             ("an include of a library that is not linked fails", False,
-             {"lower/lower.h": "", "lower/lower.cpp": "", "upper/upper.cpp": '#include "lower/lower.h"\n'},
-             (), True, "upper/upper.cpp:1: lower/lower.h"),
+             {**lower, "orsk/upper/upper.cpp": '#include "orsk/lower/lower.h"\n'},
+             (), True, "orsk/upper/upper.cpp:1: orsk/lower/lower.h"),
             ("a header-only record belongs to its folder's library", False,
-             {"lower/record.h": "", "lower/lower.cpp": "", "upper/upper.cpp": '  #  include "lower/record.h"\n'},
+             {**lower, "orsk/lower/record.h": "", "orsk/upper/upper.cpp": '  #  include "orsk/lower/record.h"\n'},
              (), True, "lib_upper includes headers of lib_lower"),
             ("a header in a folder without sources belongs to its parent's library", False,
-             {"lower/deep/record.h": "", "lower/lower.cpp": "", "upper/upper.cpp": '#include "lower/deep/record.h"\n'},
-             (), True, "lower/deep/record.h"),
+             {**lower, "orsk/lower/deep/record.h": "", "orsk/upper/upper.cpp": '#include "orsk/lower/deep/record.h"\n'},
+             (), True, "orsk/lower/deep/record.h"),
             ("a header included through another header of the target is checked too", False,
-             {"lower/lower.h": "", "lower/lower.cpp": "", "upper/upper.cpp": '#include "upper/upper.h"\n',
-              "upper/upper.h": '#include "lower/lower.h"\n'},
-             (), True, "upper/upper.h:1: lower/lower.h"),
+             {**lower, "orsk/upper/upper.cpp": '#include "orsk/upper/upper.h"\n',
+              "orsk/upper/upper.h": '#include "orsk/lower/lower.h"\n'},
+             (), True, "orsk/upper/upper.h:1: orsk/lower/lower.h"),
+            ("a header of the lower layer that no source includes cannot reach the upper one", True,
+             {**lower, "orsk/lower/icommand.h": '#include "orsk/upper/view.h"\n',
+              "orsk/upper/view.h": "", "orsk/upper/upper.cpp": ""},
+             (), True, "lib_lower includes headers of lib_upper, which it does not link:\n"
+                       "    orsk/lower/icommand.h:1: orsk/upper/view.h"),
             ("a header listed by a library belongs to it wherever it lies", False,
-             {"upper/shared.h": "", "lower/lower.cpp": "", "upper/upper.cpp": '#include "upper/shared.h"\n'},
-             ("upper/shared.h",), True, "upper/upper.cpp:1: upper/shared.h"),
+             {**lower, "orsk/upper/shared.h": "", "orsk/upper/upper.cpp": '#include "orsk/upper/shared.h"\n'},
+             ("orsk/upper/shared.h",), True, "orsk/upper/upper.cpp:1: orsk/upper/shared.h"),
+            ("an internal header of a linked library fails in another library", True,
+             {**lower, "orsk/lower/internal/detail.h": "",
+              "orsk/upper/upper.cpp": '#include "orsk/lower/internal/detail.h"\n'},
+             (), True, "lib_upper includes internal headers of lib_lower"),
+            ("an internal header serves its own library", True,
+             {**lower, "orsk/lower/internal/detail.h": "",
+              "orsk/lower/lower.cpp": '#include "orsk/lower/internal/detail.h"\n', "orsk/upper/upper.cpp": ""},
+             (), False, ""),
             ("system headers and headers outside the tree are not checked", False,
-             {"lower/lower.cpp": "", "upper/upper.cpp": '#include <vector>\n#include "absent/absent.h"\n'},
+             {**lower, "orsk/upper/upper.cpp": '#include <vector>\n#include "absent/absent.h"\n'},
              (), False, ""),
         ]
         for what, linked, files, listed, fails, reported in cases:
             with self.subTest(what):
                 code, output = self.run_check(linked, files, listed)
+                self.assertEqual(code != 0, fails, output)
+                self.assertIn(reported, output)
+
+
+class LayerRows(unittest.TestCase):
+    """layers.py rows: the document's layer table follows the links, from the bottom."""
+
+    LOWER = "| base | `lib_lower` | `orsk/lower/` | below |"
+    UPPER = "| top | `lib_upper` | `orsk/upper/` | above |"
+
+    def run_rows(self, rows, upper_links_lower=True, document=None):
+        with tempfile.TemporaryDirectory() as root:
+            build = os.path.join(root, "build")
+            write_graph(build, upper_links_lower)
+            path = os.path.join(root, "architecture.md")
+            write(path, document if document is not None else LAYER_TABLE.format(rows="\n".join(rows)))
+            return run_layers("rows", build, path)
+
+    def test_cases(self):
+        cases = [
+            # (what, rows, fails, reported)
+            ("rows in the order of the links pass", [self.LOWER, self.UPPER], False, ""),
+            ("a row listed before a row it links fails", [self.UPPER, self.LOWER], True,
+             '`lib_upper` (row "top") links `lib_lower`, whose row "base" is listed after it'),
+            ("a stale row naming a library the build lacks fails",
+             [self.LOWER, self.UPPER, "| gone | `lib_gone` | `orsk/gone/` | was |"], True,
+             'the row "gone" names `lib_gone`, which the build does not have'),
+            ("a library in no row fails", [self.LOWER], True, "`lib_upper` is in no row"),
+            ("a library in two rows fails", [self.LOWER, self.UPPER, "| again | `lib_lower` | `orsk/lower/` | |"],
+             True, '`lib_lower` is in the rows "base" and "again"'),
+            ("a row naming a folder none of its libraries is in fails",
+             [self.LOWER, "| top | `lib_upper` | `orsk/upper/`, `orsk/lower/` | above |"], True,
+             'the row "top" names the folder `orsk/lower/`, where none of its libraries is'),
+            ("a row leaving out a folder of its libraries fails",
+             [self.LOWER, "| top | `lib_upper` | | above |"], True,
+             'the row "top" leaves out the folder `orsk/upper/` of its libraries'),
+        ]
+        for what, rows, fails, reported in cases:
+            with self.subTest(what):
+                code, output = self.run_rows(rows)
+                self.assertEqual(code != 0, fails, output)
+                self.assertIn(reported, output)
+
+    def test_a_document_without_the_table_fails_saying_so(self):
+        code, output = self.run_rows([], document="# Architecture\n\nNo layers here.\n")
+        self.assertNotEqual(code, 0)
+        self.assertIn('no table under "## Layers, from the bottom"', output)
+
+
+class FolderMap(unittest.TestCase):
+    """layers.py folders: the readme's list of folders is the tree's."""
+
+    def run_folders(self, folders, items):
+        with tempfile.TemporaryDirectory() as root:
+            for folder in folders:
+                write(os.path.join(root, "tree", folder, "file"))
+            write(os.path.join(root, "tree", "top.txt"))
+            readme = os.path.join(root, "README.md")
+            write(readme, README.format(items="\n".join(items)))
+            return run_layers("folders", os.path.join(root, "tree"), readme)
+
+    def test_cases(self):
+        tree = ["orsk", "tests", ".hidden", "build"]
+        cases = [
+            # (what, items, fails, reported)
+            ("a map of every folder passes", ["- `orsk/`: the libraries;", "- `tests/` (tests)."], False, ""),
+            ("a folder the map leaves out fails", ["- `orsk/`: the libraries."], True,
+             "the folder map leaves out `tests/`"),
+            ("a folder the tree no longer has fails",
+             ["- `orsk/`: the libraries;", "- `tests/`, `gone/`."], True,
+             "the folder map names `gone/`, which the tree does not have"),
+        ]
+        for what, items, fails, reported in cases:
+            with self.subTest(what):
+                code, output = self.run_folders(tree, items)
                 self.assertEqual(code != 0, fails, output)
                 self.assertIn(reported, output)
 

@@ -35,6 +35,7 @@
 #include "tests/orsk/protocolmanager/testfeatures.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/testprofile.h"
 
 using namespace Orsk::ProtocolManager;
 using Orsk::FileManager::CLocalFile;
@@ -58,8 +59,7 @@ using SFileLocation = Orsk::Protocol::FileTransfer::SFileLocation;
 
 Sim::SInstrumentProfile Model(std::string_view key)
 {
-    Sim::SInstrumentProfile profile = Sim::GetModelProfile(key);
-    Sim::AddTestContent(profile, key);
+    Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent(key);
     return profile;
 }
 

@@ -13,13 +13,12 @@
 #include <string>
 #include <vector>
 
-#include <wx/init.h>
-
 #include "programconverter/brallo4/brallo4converter.h"
 #include "programconverter/definitions/brallo3.h"
 #include "programconverter/definitions/brallo3type2.h"
 #include "programconverter/definitions/brallo4.h"
 #include "tests/programconverter/probesupport.h"
+#include "tests/support/probemain.h"
 
 using namespace programConverter;
 using namespace Sorvel::Test;
@@ -121,16 +120,4 @@ int Convert(const std::string& folder)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    wxInitializer initializer;
-    const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "layout") {
-        DumpLayout(brallo4::kDefinition);
-        return 0;
-    }
-    if (command == "convert" && argc > 2)
-        return Convert(argv[2]);
-    std::fprintf(stderr, "usage: %s layout | convert FOLDER\n", argv[0]);
-    return 2;
-}
+int main(int argc, char** argv) { return ProbeMain(argc, argv, brallo4::kDefinition, Convert); }

@@ -12,13 +12,12 @@
 #include <string>
 #include <vector>
 
-#include <wx/init.h>
-
 #include "programconverter/definitions/lunder5.h"
 #include "programconverter/definitions/lunder6.h"
 #include "programconverter/definitions/ostra2.h"
 #include "programconverter/entry/convertprogram.h"
 #include "tests/programconverter/probesupport.h"
+#include "tests/support/probemain.h"
 
 using namespace programConverter;
 using namespace Sorvel::Test;
@@ -131,16 +130,4 @@ int Convert(const std::string& folder)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    wxInitializer initializer;
-    const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "layout") {
-        DumpLayout(lunder6::kDefinition);
-        return 0;
-    }
-    if (command == "convert" && argc > 2)
-        return Convert(argv[2]);
-    std::fprintf(stderr, "usage: %s layout | convert FOLDER\n", argv[0]);
-    return 2;
-}
+int main(int argc, char** argv) { return ProbeMain(argc, argv, lunder6::kDefinition, Convert); }

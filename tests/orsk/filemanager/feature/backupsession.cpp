@@ -24,6 +24,7 @@
 #include "tests/support/eventpump.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/shellcommand.h"
+#include "tests/support/testprofile.h"
 
 namespace Sorvel::Test {
 
@@ -99,8 +100,7 @@ CBackupSession::~CBackupSession()
 
 Sim::SInstrumentProfile CBackupSession::Profile(std::string_view model, const Adjust& adjust)
 {
-    Sim::SInstrumentProfile profile = Sim::GetModelProfile(model);
-    Sim::AddTestContent(profile, model);
+    Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent(model);
     // The sound partitions say that their files are compared by time too: the backup
     // compares them file by file and keeps what did not change.
     for (Sim::SPartitionProfile& partition : profile.partitions)

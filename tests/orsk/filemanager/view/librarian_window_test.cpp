@@ -45,6 +45,7 @@
 #include "tests/orsk/filemanager/view/oldsample.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/orsk/zip/zipbuilder.h"
+#include "tests/support/testprofile.h"
 
 using namespace Orsk::FileManager::View;
 using Orsk::FileManager::CPartition;
@@ -84,8 +85,7 @@ protected:
     void SetUp() override
     {
         Make();
-        Sim::SInstrumentProfile profile = Sim::GetModelProfile(ModelKey());
-        Sim::AddTestContent(profile, ModelKey());
+        Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent(ModelKey());
         AdjustProfile(profile);
         m_ftVersion = profile.FileTransferVersion();
         m_device = Connect(profile);
@@ -858,14 +858,8 @@ protected:
     wxString PartitionName() const override { return "Program"; }
     void AdjustProfile(Sim::SInstrumentProfile& profile) override
     {
-        int32_t samples = -1;
-        int32_t programs = -1;
-        for (size_t index = 0; index < profile.partitions.size(); ++index) {
-            if (profile.partitions[index].name == "Samp Lib")
-                samples = static_cast<int32_t>(index);
-            if (profile.partitions[index].name == "Program")
-                programs = static_cast<int32_t>(index);
-        }
+        const int32_t samples = Sorvel::Test::PartitionIndex(profile, "Samp Lib");
+        const int32_t programs = Sorvel::Test::PartitionIndex(profile, "Program");
         ASSERT_GE(samples, 0);
         ASSERT_GE(programs, 0);
         int kind = 0;
@@ -1181,8 +1175,7 @@ protected:
     void SetUp() override
     {
         Make();
-        Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo4");
-        Sim::AddTestContent(profile, "brallo4");
+        Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent("brallo4");
         for (Sim::SPartitionProfile& partition : profile.partitions)
             if (partition.name == "Piano")
                 partition.content.erase(partition.content.begin());

@@ -8,6 +8,7 @@
 #include "orsk/product/spartition.h"
 #include "sim/testcontent.h"
 #include "sim/modelprofiles.h"
+#include "tests/support/testprofile.h"
 
 namespace Sorvel::Test {
 
@@ -18,8 +19,7 @@ namespace {
 
 Sim::SInstrumentProfile Profile(std::string_view key, const std::function<void(Sim::SInstrumentProfile&)>& adjust)
 {
-    Sim::SInstrumentProfile profile = Sim::GetModelProfile(key);
-    Sim::AddTestContent(profile, key);
+    Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent(key);
     if (adjust)
         adjust(profile);
     return profile;

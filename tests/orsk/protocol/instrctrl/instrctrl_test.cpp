@@ -8,11 +8,13 @@
 #include "orsk/protocol/instrctrl/strokeevent.h"
 #include "tavik/port/porterror.h"
 #include "tests/support/messagelog.h"
+#include "tests/support/protocolclientfixture.h"
 #include "tests/support/scriptedport.h"
 
 using namespace Orsk::Protocol::InstrCtrl;
 using namespace Tavik::Protocol::InstrCtrl;
 using Sorvel::Test::Bytes;
+using Sorvel::Test::CProtocolClientFixture;
 using Sorvel::Test::CScriptedPort;
 using Sorvel::Test::Reseal;
 using Sorvel::Test::ToHex;
@@ -38,21 +40,12 @@ struct SStroke {
     bool operator==(const SStroke&) const = default;
 };
 
-class InstrCtrlTest : public testing::TestWithParam<int32_t> {
+class InstrCtrlTest : public testing::TestWithParam<int32_t>, protected CProtocolClientFixture<CListener> {
 protected:
     InstrCtrlTest() { m_port.NotifyConnected(); }
 
-    int32_t Acknowledge(uint8_t status)
-    {
-        CAckStrokeEnable ack(&m_client);
-        ack.m_status = status;
-        return m_port.Receive(WriteFrame(ack));
-    }
+    int32_t Acknowledge(uint8_t status) { return Answer<CAckStrokeEnable>(m_client, status); }
 
-    void Fail() { m_port.NotifyError({Tavik::Port::PORT_FAILURE, 0}); }
-
-    CScriptedPort m_port;
-    testing::StrictMock<CListener> m_listener;
     CInstrCtrl m_client{&m_port, GetParam(), &m_listener};
 };
 

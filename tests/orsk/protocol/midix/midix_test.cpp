@@ -8,11 +8,13 @@
 #include "orsk/protocol/midix/midixevent.h"
 #include "tavik/port/porterror.h"
 #include "tests/support/messagelog.h"
+#include "tests/support/protocolclientfixture.h"
 #include "tests/support/scriptedport.h"
 
 using namespace Orsk::Protocol::MIDIX;
 using namespace Tavik::Protocol::MIDIX;
 using Sorvel::Test::Bytes;
+using Sorvel::Test::CProtocolClientFixture;
 using Sorvel::Test::CScriptedPort;
 using Sorvel::Test::Reseal;
 using Sorvel::Test::ToHex;
@@ -33,14 +35,9 @@ struct SNote {
     bool operator==(const SNote&) const = default;
 };
 
-class MIDIXTest : public testing::Test {
+class MIDIXTest : public testing::Test, protected CProtocolClientFixture<CListener> {
 protected:
-    int32_t Acknowledge(uint32_t status)
-    {
-        CAckUpstreamEnable ack(&m_client);
-        ack.m_status = status;
-        return m_port.Receive(WriteFrame(ack));
-    }
+    int32_t Acknowledge(uint32_t status) { return Answer<CAckUpstreamEnable>(m_client, status); }
 
     // The events the listener is handed while the action runs.
     std::vector<SNote> Events(const std::function<void()>& action)
@@ -65,8 +62,6 @@ protected:
         return WriteFrame(note);
     }
 
-    CScriptedPort m_port;
-    testing::StrictMock<CListener> m_listener;
     CMIDIX m_client{&m_port, &m_listener};
 };
 

@@ -5,11 +5,13 @@
 #include "orsk/protocol/ui/uiprotocol.h"
 #include "tavik/port/porterror.h"
 #include "tests/support/messagelog.h"
+#include "tests/support/protocolclientfixture.h"
 #include "tests/support/scriptedport.h"
 
 using namespace Orsk::Protocol::UI;
 using namespace Tavik::Protocol::UI;
 using Sorvel::Test::Bytes;
+using Sorvel::Test::CProtocolClientFixture;
 using Sorvel::Test::CScriptedPort;
 using Sorvel::Test::Reseal;
 using Sorvel::Test::ToHex;
@@ -28,15 +30,12 @@ public:
     MOCK_METHOD(void, OnInfoFinished, (int result, unsigned count, const SDisplayEntry* entries), (override));
 };
 
-class UIProtocolTest : public testing::Test {
+class UIProtocolTest : public testing::Test, protected CProtocolClientFixture<CListener> {
 protected:
-    // An answer as the instrument writes it (the client is an endpoint of the same protocol).
     template <class M>
     int32_t Answer(uint32_t status)
     {
-        M answer(&m_client);
-        answer.m_status = status;
-        return m_port.Receive(WriteFrame(answer));
+        return CProtocolClientFixture::Answer<M>(m_client, status);
     }
 
     int32_t AnswerInfo(uint32_t status, uint8_t count, SDisplayEntry first = {16, 1, 0})
@@ -68,8 +67,6 @@ protected:
         EXPECT_EQ(m_client.SendProgress(1), CUIProtocol::SEND_BUSY);
     }
 
-    CScriptedPort m_port;
-    testing::StrictMock<CListener> m_listener;
     CUIProtocol m_client{&m_port, &m_listener};
 };
 
@@ -235,13 +232,13 @@ TEST_F(UIProtocolTest, TimeoutFailsTheClientAndEndsTheRequestOnce)
 
 TEST_F(UIProtocolTest, PortErrorEndsTheOutstandingRequestAndFailsTheClient)
 {
-    m_port.NotifyError({Tavik::Port::PORT_FAILURE, 0});
+    Fail();
     EXPECT_EQ(m_client.SendBegin(), CUIProtocol::SEND_OK) << "an error while idle changes nothing";
 
     EXPECT_CALL(m_listener, OnBeginFinished(IUIFinish::RESULT_PORT_ERROR));
-    m_port.NotifyError({Tavik::Port::PORT_FAILURE, 0});
+    Fail();
     EXPECT_FALSE(m_client.IsRunning()) << "no time-out reports it again";
-    m_port.NotifyError({Tavik::Port::PORT_FAILURE, 0});
+    Fail();
     Answer<CAckBegin>(0);
     ExpectFailed();
 }
