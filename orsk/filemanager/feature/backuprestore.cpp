@@ -383,10 +383,12 @@ CBackup::EResult CBackup::PlanPartitionRestore(int partition, bool fullRestore, 
     uint64_t freeBlocks = info.usage[SPartitionInfo::USAGE_FREE_BLOCKS];
     if (info.HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN))
         freeBlocks += info.usage[SPartitionInfo::USAGE_DELETED_BLOCKS];
-    // A model that files sounds by category refuses to move them between banks: they are
-    // sent again instead.
-    const bool movesAllowed = !fullRestore && !Util::ModelPartition(live).GetFlags().categoryBanks;
-    plan.AddPartition(present, archived, movesAllowed, freeBlocks);
+    // A model that files sounds by category refuses to move them between banks: within
+    // their bank they move, across banks they are sent again.
+    const CRestorePlan::EMoves moves = fullRestore                                          ? CRestorePlan::MOVES_NONE
+                                       : Util::ModelPartition(live).GetFlags().categoryBanks ? CRestorePlan::MOVES_IN_BANK
+                                                                                             : CRestorePlan::MOVES_ANYWHERE;
+    plan.AddPartition(present, archived, moves, freeBlocks);
     return RESULT_STARTED;
 }
 

@@ -87,7 +87,7 @@ void CRestorePlan::AddDelete(const std::vector<const SFile*>& files, bool makesR
 }
 
 void CRestorePlan::AddPartition(const std::vector<SFile>& instrument, const std::vector<SFile>& archive,
-                                bool movesAllowed, uint64_t freeBlocks)
+                                EMoves moves, uint64_t freeBlocks)
 {
     std::map<Place, size_t> occupant;
     for (size_t i = 0; i < instrument.size(); ++i)
@@ -108,13 +108,16 @@ void CRestorePlan::AddPartition(const std::vector<SFile>& instrument, const std:
 
     // Files elsewhere with the archive's content go to their places; what the moves land on
     // and does not stay is deleted first: its place is needed, and the moved file follows.
+    // Held within their banks, the swaps only ever exchange files of one bank, so every file
+    // stays in its bank all along.
     std::vector<std::pair<const SFile*, const SFile*>> pairs;
-    if (movesAllowed)
+    if (moves != MOVES_NONE)
         for (size_t a = 0; a < archive.size(); ++a) {
             if (done[a])
                 continue;
             for (size_t i = 0; i < instrument.size(); ++i)
-                if (!settled[i] && SameContent(instrument[i], archive[a])) {
+                if (!settled[i] && SameContent(instrument[i], archive[a]) &&
+                    (moves == MOVES_ANYWHERE || instrument[i].location.bank == archive[a].location.bank)) {
                     settled[i] = true;
                     done[a] = true;
                     pairs.emplace_back(&instrument[i], &archive[a]);
