@@ -33,7 +33,9 @@ public:
     };
 
     // A file by its name (without extension), its place, its content's CRC and the blocks
-    // it takes; entry is the caller's own number for it (an archive file's download).
+    // it takes; entry is the caller's own number for it (an archive file's download). An
+    // archive file whose place has no bank or location (-1) is sent to wherever the
+    // instrument finds room (in its bank, where it has one).
     struct SFile {
         wxString name;
         SFileLocation location;

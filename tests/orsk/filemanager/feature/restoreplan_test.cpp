@@ -234,3 +234,21 @@ TEST(RestorePlan, ReachesTheArchiveFromAnyPermutation)
             FAIL() << "seed " << seed;
     }
 }
+
+// A file that records no place is sent after every file that does, so that the instrument
+// does not give it a place another file of the archive records; it is never moved to a
+// place of no location.
+TEST(RestorePlan, FilesWithoutAPlaceGoAfterTheOthers)
+{
+    const Files archive = {File("floating", 0, -1), File("placed", 0, 0)};
+    const Files instrument = {File("floating", 1, 3)};
+    CRestorePlan plan;
+    plan.AddPartition(instrument, archive, kAnywhere, 100);
+    std::vector<std::string> sent;
+    for (const Command& command : plan.GetCommands()) {
+        EXPECT_NE(command.kind, Command::MOVE);
+        if (command.kind == Command::DOWNLOAD)
+            sent.push_back(command.file.name.ToStdString());
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"placed", "floating"}));
+}
