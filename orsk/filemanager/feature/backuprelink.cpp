@@ -1,7 +1,6 @@
 // The restore's last step: sounds that could not go back to the places the archive records
 // went elsewhere, and programs that name them by place are pointed at where they went, so
 // that every program plays what it played when it was backed up.
-#include <wx/filename.h>
 
 #include "orsk/filemanager/feature/backup.h"
 #include "orsk/filemanager/feature/ifeature.h"
