@@ -8,85 +8,21 @@
 #include <wx/filename.h>
 #include <wx/testing.h>
 
-#include "orsk/filemanager/feature/dlgbackupcontents.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
-#include "sim/demo/democontent.h"
-#include "sim/modelprofiles.h"
-#include "tests/src/journeyfixture.h"
-#include "tests/support/expectchooser.h"
+#include "tests/src/restorejourney.h"
 #include "tests/support/instrumentsnapshot.h"
 
 namespace {
 
-using Sorvel::Test::CExpectFile;
+using Sorvel::Test::DemoProfile;
 using Sorvel::Test::FileWrites;
-using Sorvel::Test::Journey;
-using Sorvel::Test::PumpUntil;
+using Sorvel::Test::RestoreJourney;
 using Sorvel::Test::SInstrumentSnapshot;
 using Sorvel::Test::Snapshot;
 
-// Long enough for a whole backup or restore of the virtual instrument.
-constexpr int kLongMs = 60000;
 // The capability flag of a partition whose files the instrument compares by time.
 constexpr size_t kTimeCompareFlag = 8;
-
-// The archive's contents as the restore shows them before it starts, confirmed.
-class CConfirmContents : public wxExpectModalBase<Orsk::FileManager::Feature::CDlgBackupContents, CConfirmContents> {
-protected:
-    int OnInvoked(Orsk::FileManager::Feature::CDlgBackupContents*) const override { return wxID_OK; }
-};
-
-// The model's demo as its instrument holds it: sounds the program can read, programs that
-// name their sounds in their data, every file of the kind and version the model takes.
-// Without content, the same instrument empty.
-Sim::SInstrumentProfile DemoProfile(const std::string& model, bool withContent)
-{
-    Sim::SInstrumentProfile profile = Sim::GetModelProfile(model);
-    if (!withContent)
-        return profile;
-    Sim::AddDemoContent(profile, model);
-    // A backup holds only the partitions the model backs up; the others stay empty here.
-    // Names beyond ASCII make the download ask once for each file; their own journey answers
-    // that question, here they are spelled in ASCII.
-    const auto product = Orsk::Product::CreateProductForId(profile.productId);
-    for (Sim::SPartitionProfile& partition : profile.partitions) {
-        if (!product->GetPartition(wxString(partition.name)).GetFlags().backedUp)
-            partition.content.clear();
-        for (Sim::SPlacedFile& placed : partition.content)
-            for (char& letter : placed.file.name)
-                if (static_cast<unsigned char>(letter) >= 0x80)
-                    letter = 'o';
-    }
-    return profile;
-}
-
-class RestoreJourney : public Journey {
-protected:
-    // A restore from the menu, its archive chosen and its contents confirmed; the status it
-    // ends with.
-    wxString Restore(const wxString& archive)
-    {
-        wxTEST_DIALOG(
-            {
-                Send("ID_MENUITEM_RESTORE");
-                EXPECT_TRUE(PumpUntil([&] { return Status(0).StartsWith("Restore "); }, kLongMs))
-                    << Status(0).ToStdString();
-                EXPECT_TRUE(Idle(kLongMs));
-            },
-            CExpectFile(archive), CConfirmContents());
-        return Status(0);
-    }
-    // The first instrument goes, the second comes in its place.
-    std::shared_ptr<Sim::CVirtualUSBDevice> Replace(Sim::CVirtualUSBDevice& first,
-                                                     const Sim::SInstrumentProfile& second)
-    {
-        m_session.Unplug(first);
-        m_session.Rescan();
-        EXPECT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }, 10000));
-        return Connect(second);
-    }
-};
 
 // Every kind of change a user makes on the instrument's own panel, in each partition that
 // holds files: two files swapped, one moved to another bank, one renamed, one deleted, one

@@ -230,6 +230,8 @@ void CBackup::Step()
     case STATE_SYNC_RESTORE:
     case STATE_RESTORING:
     case STATE_RESTORE_UP_TO_DATE:
+    case STATE_RELINK_READING:
+    case STATE_RELINKING:
         StepRestore();
         return;
     case STATE_IDLE:

@@ -40,6 +40,8 @@ public:
         STATE_SYNC_RESTORE = 3,
         STATE_RESTORING = 4,
         STATE_RESTORE_UP_TO_DATE = 5,  // the restore had nothing to transfer
+        STATE_RELINK_READING = 6,      // reading what the programs use, to relink moved sounds
+        STATE_RELINKING = 7,           // the programs of moved sounds are being relinked
     };
 
     // The answers of the entry points and of the inner steps.
@@ -129,6 +131,21 @@ private:
     void NoteRestoreStep(const SProgressInfo& info);
     // What a restore that stopped says of the files it deleted and did not put back.
     wxString DescribeGoneFiles() const;
+    // Where the archive file of the entry was recorded and where it goes instead, when the
+    // instrument cannot give it its place (a partition that files it by category, a bank or
+    // location the partition does not have).
+    void NoteRelocation(const Protocol::FileTransfer::SFileLocation& recorded,
+                        const Protocol::FileTransfer::SFileLocation& placed, const wxString& name, size_t entry);
+    // The place a download of the archive file was queued to.
+    void NoteQueuedPlace(const CRestorePlan::SFile& file);
+    // Once everything is back: programs that name a moved sound by its recorded place are
+    // pointed at where it went; first what they use is read, then the changed lists are sent.
+    enum ERelink { RELINK_NOTHING, RELINK_WAITING, RELINK_FAILED };
+    ERelink StartRelink();
+    ERelink RelinkPrograms();
+    // The end of a restore that went through; says which files moved.
+    void CompleteRestore();
+    wxString DescribeRelocations() const;
     // The progress shown goes back to 0.
     void ResetProgress();
 
@@ -166,6 +183,15 @@ private:
     };
     std::deque<SPendingDelete> m_pendingDeletes;
     std::map<Protocol::FileTransfer::SFileLocation, wxString> m_gone;
+    struct SRelocation {
+        Protocol::FileTransfer::SFileLocation recorded;
+        Protocol::FileTransfer::SFileLocation placed;  // no bank or location until queued
+        wxString name;
+        size_t entry;
+    };
+    std::vector<SRelocation> m_relocations;
+    size_t m_relinked = 0;        // programs pointed at moved sounds
+    bool m_restoreSent = false;   // the restore issued transfers (it was not up to date)
     bool m_userCancelled = false;
     double m_shownPercent = 0;
 };

@@ -16,6 +16,7 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/filemanager/queueprogress.h"
+#include "orsk/filemanager/util/containerrewrite.h"
 #include "orsk/filemanager/util/namechecks.h"
 #include "orsk/filemanager/util/modelpartition.h"
 #include "orsk/filestream/metadata.h"
@@ -39,6 +40,20 @@ namespace {
 // A CRC as the plan compares it; -1 (what a file whose CRC cannot be had reports) is not
 // known.
 int64_t CrcOf(int32_t crc) { return crc == -1 ? CRestorePlan::kUnknownCrc : static_cast<int64_t>(static_cast<uint32_t>(crc)); }
+
+bool IsWhole(const SFileLocation& place) { return place.bank >= 0 && place.location >= 0; }
+
+// The place as the partition can give it: a bank it does not have leaves the file to go
+// wherever there is room, a location beyond its bank anywhere in that bank.
+SFileLocation PlaceIn(const CPartition& live, SFileLocation place)
+{
+    const SPartitionInfo& info = live.GetInfo();
+    if (place.bank >= static_cast<int32_t>(info.RealBankCount()))
+        return SFileLocation(place.partition, -1, -1);
+    if (place.bank >= 0 && place.location >= info.banks[static_cast<size_t>(place.bank)].size)
+        place.location = -1;
+    return place;
+}
 
 void ShowBox(Prompt::IPrompt* prompt, const wxString& caption, const wxString& text)
 {
@@ -90,6 +105,9 @@ int CBackup::RestoreFile(const wxString& path)
     m_archivePath = chosen.GetFullPath();
     m_pendingDeletes.clear();
     m_gone.clear();
+    m_relocations.clear();
+    m_relinked = 0;
+    m_restoreSent = false;
     m_userCancelled = false;
     if (m_state != STATE_IDLE)
         return RESULT_BUSY;
@@ -123,6 +141,8 @@ void CBackup::StepRestore()
             EndRun();
         return;
     case STATE_RESTORING:
+    case STATE_RELINK_READING:
+    case STATE_RELINKING:
         if (m_aborted) {
             // A stop after deletes says what the instrument lacks now, and how to get it back.
             const wxString gone = DescribeGoneFiles();
@@ -130,9 +150,17 @@ void CBackup::StepRestore()
                                    : wxString::Format("Restore not completed: %s", m_errorText));
             if (!gone.empty())
                 GetHandler()->ShowError(this, gone, m_userCancelled ? "Restore cancelled" : "Restore not completed");
-        } else {
-            Status("Restore completed successfully.");
-            ReportProgress(100);
+            EndRun();
+            return;
+        }
+        {
+            const ERelink relink = m_state == STATE_RESTORING     ? StartRelink()
+                                   : m_state == STATE_RELINK_READING ? RelinkPrograms()
+                                                                     : RELINK_NOTHING;
+            if (relink == RELINK_WAITING)
+                return;
+            if (relink == RELINK_NOTHING)
+                CompleteRestore();
         }
         EndRun();
         return;
@@ -203,6 +231,7 @@ CBackup::EResult CBackup::StartRestore()
         return RESULT_REFUSED;
     }
     GetManager()->CommitSnapshot();
+    m_restoreSent = !plan.IsEmpty();
     if (!plan.IsEmpty()) {
         m_state = STATE_RESTORING;
     } else {
@@ -235,6 +264,8 @@ ICommand::EResult CBackup::IssueRestoreCommand(const CRestorePlan::SCommand& com
         CLocalFileCollection one;
         one.Add(m_restoreFiles[command.file.entry]);
         result = GetManager()->Download(SDownloadTarget(command.file.location), one, ICommand::REPLACE_NONE);
+        if (result == ICommand::RESULT_SUCCESS)
+            NoteQueuedPlace(command.file);
         if (result == ICommand::RESULT_SUCCESS || result == ICommand::RESULT_UP_TO_DATE)
             return ICommand::RESULT_SUCCESS;
         // The user hears which file of the archive could not go back, named as the archive
@@ -315,6 +346,8 @@ CBackup::EResult CBackup::PlanPartitionRestore(int partition, bool fullRestore, 
     FileSystem::ListDir(folder, paths, folders);
     paths.Sort();
     std::vector<CRestorePlan::SFile> archived;
+    Locations recorded;            // each archive file's place as the archive records it
+    std::vector<size_t> relocated;  // the archive files that cannot have that place
     std::set<wxString> names;
     const SPartitionInfo& info = live->GetInfo();
     const uint64_t blockSize = info.eraseBlockSize;
@@ -337,6 +370,9 @@ CBackup::EResult CBackup::PlanPartitionRestore(int partition, bool fullRestore, 
         }
         // Compared in the form the download gives the instrument.
         const wxString name = Util::DownloadName(wxFileName(path).GetName(), !live->HasUniqueNames());
+        FileStream::CMetaData stored;
+        if (Util::ReadStoredMetaData(path, &stored) != 0)
+            stored = *meta;
         if (!fullRestore && !names.insert(name).second) {
             ShowBox(m_services.prompt, "Backup Archive Not Valid",
                     "This Backup Archive appears corrupt and cannot be used for Restore.\n\nReason: Archive contains "
@@ -348,8 +384,12 @@ CBackup::EResult CBackup::PlanPartitionRestore(int partition, bool fullRestore, 
         const uint64_t blocks =
             blockSize > 0 ? (static_cast<uint64_t>(meta->GetSize()) + info.secondProperty + blockSize - 1) / blockSize : 0;
         blocksNeeded += blocks;
-        archived.push_back({name, SFileLocation(partition, meta->GetBank(), meta->GetLocation()), CrcOf(meta->GetCRC()),
-                            blocks, m_restoreFiles.size()});
+        // The place programs name the file by: the model's reading of the stored place, or,
+        // where the model leaves the location open (a sound filed by its category in another
+        // bank), the place the container stores.
+        const SFileLocation read(partition, meta->GetBank(), meta->GetLocation());
+        archived.push_back({name, PlaceIn(*live, read), CrcOf(meta->GetCRC()), blocks, m_restoreFiles.size()});
+        recorded.push_back(IsWhole(read) ? read : SFileLocation(partition, stored.GetBank(), stored.GetLocation()));
         m_restoreFiles.push_back(file);
     }
     int64_t capacity = 0;
@@ -380,13 +420,32 @@ CBackup::EResult CBackup::PlanPartitionRestore(int partition, bool fullRestore, 
         present.push_back({file.GetName(), file.GetFileLocation(),
                            crcKnown ? CrcOf(file.GetCRC()) : CRestorePlan::kUnknownCrc, blocks, 0});
     }
+    // A file that cannot have its recorded place and is already on the instrument with its
+    // content where it went before (a restore run again) stays there.
+    for (size_t i = 0; i < archived.size(); ++i) {
+        CRestorePlan::SFile& file = archived[i];
+        if (IsWhole(file.location))
+            continue;
+        if (IsWhole(recorded[i]))
+            relocated.push_back(i);
+        for (const CRestorePlan::SFile& held : present)
+            if (held.name == file.name && held.crc != CRestorePlan::kUnknownCrc && held.crc == file.crc &&
+                (file.location.bank < 0 || held.location.bank == file.location.bank) &&
+                std::none_of(archived.begin(), archived.end(),
+                             [&](const CRestorePlan::SFile& other) { return other.location == held.location; }))
+                file.location = held.location;
+    }
+    for (const size_t i : relocated)
+        NoteRelocation(recorded[i], archived[i].location, archived[i].name, archived[i].entry);
     uint64_t freeBlocks = info.usage[SPartitionInfo::USAGE_FREE_BLOCKS];
     if (info.HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN))
         freeBlocks += info.usage[SPartitionInfo::USAGE_DELETED_BLOCKS];
-    // A model that files sounds by category refuses to move them between banks: they are
-    // sent again instead.
-    const bool movesAllowed = !fullRestore && !Util::ModelPartition(live).GetFlags().categoryBanks;
-    plan.AddPartition(present, archived, movesAllowed, freeBlocks);
+    // A model that files sounds by category refuses to move them between banks: within
+    // their bank they move, across banks they are sent again.
+    const CRestorePlan::EMoves moves = fullRestore                                          ? CRestorePlan::MOVES_NONE
+                                       : Util::ModelPartition(live).GetFlags().categoryBanks ? CRestorePlan::MOVES_IN_BANK
+                                                                                             : CRestorePlan::MOVES_ANYWHERE;
+    plan.AddPartition(present, archived, moves, freeBlocks);
     return RESULT_STARTED;
 }
 

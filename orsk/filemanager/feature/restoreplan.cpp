@@ -21,6 +21,10 @@ bool SameContent(const SFile& instrument, const SFile& archived)
            instrument.crc == archived.crc;
 }
 
+// A file that records no bank or location goes wherever the instrument finds room: it is
+// sent, never swapped or moved to a place.
+bool HasWholePlace(const SFile& file) { return file.location.bank >= 0 && file.location.location >= 0; }
+
 // Swaps exchange two occupied places, so the places that are free stay free while the swaps
 // run: every file whose place is taken by another of the files is swapped into it first;
 // every file still away from its place then finds that place free of them and moves there,
@@ -87,7 +91,7 @@ void CRestorePlan::AddDelete(const std::vector<const SFile*>& files, bool makesR
 }
 
 void CRestorePlan::AddPartition(const std::vector<SFile>& instrument, const std::vector<SFile>& archive,
-                                bool movesAllowed, uint64_t freeBlocks)
+                                EMoves moves, uint64_t freeBlocks)
 {
     std::map<Place, size_t> occupant;
     for (size_t i = 0; i < instrument.size(); ++i)
@@ -108,13 +112,16 @@ void CRestorePlan::AddPartition(const std::vector<SFile>& instrument, const std:
 
     // Files elsewhere with the archive's content go to their places; what the moves land on
     // and does not stay is deleted first: its place is needed, and the moved file follows.
+    // Held within their banks, the swaps only ever exchange files of one bank, so every file
+    // stays in its bank all along.
     std::vector<std::pair<const SFile*, const SFile*>> pairs;
-    if (movesAllowed)
+    if (moves != MOVES_NONE)
         for (size_t a = 0; a < archive.size(); ++a) {
             if (done[a])
                 continue;
             for (size_t i = 0; i < instrument.size(); ++i)
-                if (!settled[i] && SameContent(instrument[i], archive[a])) {
+                if (!settled[i] && HasWholePlace(archive[a]) && SameContent(instrument[i], archive[a]) &&
+                    (moves == MOVES_ANYWHERE || instrument[i].location.bank == archive[a].location.bank)) {
                     settled[i] = true;
                     done[a] = true;
                     pairs.emplace_back(&instrument[i], &archive[a]);
@@ -166,15 +173,18 @@ void CRestorePlan::AddPartition(const std::vector<SFile>& instrument, const std:
         AddDelete(rest, false);
     AddDelete(inTheWay, true);
     PlanMovesAndSwaps(pairs, m_commands);
-    for (size_t a = 0; a < archive.size(); ++a) {
-        if (done[a])
-            continue;
-        AddDelete(freeing[a], true);
-        SCommand download;
-        download.kind = SCommand::DOWNLOAD;
-        download.file = archive[a];
-        m_commands.push_back(std::move(download));
-    }
+    // Files that go wherever there is room follow the others, so as not to take a place
+    // another file records.
+    for (const bool whole : {true, false})
+        for (size_t a = 0; a < archive.size(); ++a) {
+            if (done[a] || HasWholePlace(archive[a]) != whole)
+                continue;
+            AddDelete(freeing[a], true);
+            SCommand download;
+            download.kind = SCommand::DOWNLOAD;
+            download.file = archive[a];
+            m_commands.push_back(std::move(download));
+        }
     if (!restFirst)
         AddDelete(rest, false);
 }

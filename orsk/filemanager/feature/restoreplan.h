@@ -25,8 +25,17 @@ public:
     // The CRC of a file whose content is not known.
     static constexpr int64_t kUnknownCrc = -1;
 
+    // Where the partition lets a file be swapped or moved into its place.
+    enum EMoves {
+        MOVES_NONE,       // nowhere: every file not in place is sent again
+        MOVES_IN_BANK,    // within its bank only, as where a file's bank is its category's
+        MOVES_ANYWHERE,
+    };
+
     // A file by its name (without extension), its place, its content's CRC and the blocks
-    // it takes; entry is the caller's own number for it (an archive file's download).
+    // it takes; entry is the caller's own number for it (an archive file's download). An
+    // archive file whose place has no bank or location (-1) is sent to wherever the
+    // instrument finds room (in its bank, where it has one).
     struct SFile {
         wxString name;
         SFileLocation location;
@@ -48,8 +57,8 @@ public:
 
     // Adds what restores one partition. instrument: its files; archive: the archive's files
     // of the partition with the places they record. movesAllowed: the partition's files may
-    // be swapped and moved into place. freeBlocks: what the partition has free now.
-    void AddPartition(const std::vector<SFile>& instrument, const std::vector<SFile>& archive, bool movesAllowed,
+    // be swapped and moved into place, and how far. freeBlocks: what the partition has free now.
+    void AddPartition(const std::vector<SFile>& instrument, const std::vector<SFile>& archive, EMoves moves,
                       uint64_t freeBlocks);
 
     const std::vector<SCommand>& GetCommands() const { return m_commands; }

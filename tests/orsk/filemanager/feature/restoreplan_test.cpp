@@ -14,6 +14,10 @@ using Orsk::FileManager::Feature::CRestorePlan;
 using Orsk::Protocol::FileTransfer::SFileLocation;
 using Files = std::vector<CRestorePlan::SFile>;
 using Command = CRestorePlan::SCommand;
+using EMoves = CRestorePlan::EMoves;
+constexpr EMoves kAnywhere = CRestorePlan::MOVES_ANYWHERE;
+constexpr EMoves kInBank = CRestorePlan::MOVES_IN_BANK;
+constexpr EMoves kNone = CRestorePlan::MOVES_NONE;
 
 namespace {
 
@@ -52,8 +56,8 @@ struct SOutcome {
 // Carries the plan out as the instrument would, command by command. A command that would
 // lose a file (a delete of nothing, a swap or move from an empty place, a move or download
 // onto a file) fails the test, and so does a delete that makes room without its
-// replacement right behind it.
-SOutcome Apply(const CRestorePlan& plan, Contents contents)
+// replacement right behind it, and a swap or move across banks where files keep their bank.
+SOutcome Apply(const CRestorePlan& plan, Contents contents, EMoves allowed = kAnywhere)
 {
     SOutcome outcome;
     const std::vector<Command>& commands = plan.GetCommands();
@@ -73,6 +77,7 @@ SOutcome Apply(const CRestorePlan& plan, Contents contents)
                 const Place a = PlaceOf(command.first[i]);
                 const Place b = PlaceOf(command.second[i]);
                 EXPECT_TRUE(contents.count(a) && contents.count(b)) << "a swap with an empty place";
+                EXPECT_TRUE(allowed == kAnywhere || a.first == b.first) << "a swap across banks";
                 std::swap(contents[a], contents[b]);
             }
             outcome.swaps += command.first.size();
@@ -83,6 +88,7 @@ SOutcome Apply(const CRestorePlan& plan, Contents contents)
                 const Place to = PlaceOf(command.second[i]);
                 EXPECT_TRUE(contents.count(from)) << "a move from an empty place";
                 EXPECT_FALSE(contents.count(to)) << "a move onto a file";
+                EXPECT_TRUE(allowed == kAnywhere || from.first == to.first) << "a move across banks";
                 contents[to] = contents[from];
                 contents.erase(from);
             }
@@ -111,36 +117,43 @@ TEST(RestorePlan, SendsOnlyWhatIsNotInPlaceAndLosesNothingOnTheWay)
         const char* name;
         Files instrument;
         Files archive;
-        bool moves;
+        EMoves moves;
         size_t downloads, deletes, swaps, movesDone;
     };
     const SCase cases[] = {
-        {"unchanged: nothing to do", {File("a", 0, 0), File("b", 0, 1)}, {File("a", 0, 0), File("b", 0, 1)}, true,
+        {"unchanged: nothing to do", {File("a", 0, 0), File("b", 0, 1)}, {File("a", 0, 0), File("b", 0, 1)}, kAnywhere,
          0, 0, 0, 0},
         {"two files that exchanged places are swapped back", {File("a", 0, 1), File("b", 0, 0)},
-         {File("a", 0, 0), File("b", 0, 1)}, true, 0, 0, 1, 0},
+         {File("a", 0, 0), File("b", 0, 1)}, kAnywhere, 0, 0, 1, 0},
         {"where the partition cannot move, they are deleted and sent again", {File("a", 0, 1), File("b", 0, 0)},
-         {File("a", 0, 0), File("b", 0, 1)}, false, 2, 2, 0, 0},
-        {"a file moved to a free place is moved back", {File("a", 2, 5)}, {File("a", 0, 0)}, true, 0, 0, 0, 1},
-        {"a renamed file is replaced by the archive's", {File("renamed", 0, 0)}, {File("a", 0, 0)}, true, 1, 1, 0, 0},
-        {"a changed file is sent again", {File("a", 0, 0, 7)}, {File("a", 0, 0, 1)}, true, 1, 1, 0, 0},
-        {"a changed file elsewhere is deleted for its name", {File("a", 1, 1, 7)}, {File("a", 0, 0, 1)}, true, 1, 1, 0,
+         {File("a", 0, 0), File("b", 0, 1)}, kNone, 2, 2, 0, 0},
+        {"a file moved to a free place is moved back", {File("a", 2, 5)}, {File("a", 0, 0)}, kAnywhere, 0, 0, 0, 1},
+        {"a renamed file is replaced by the archive's", {File("renamed", 0, 0)}, {File("a", 0, 0)}, kAnywhere, 1, 1, 0, 0},
+        {"a changed file is sent again", {File("a", 0, 0, 7)}, {File("a", 0, 0, 1)}, kAnywhere, 1, 1, 0, 0},
+        {"a changed file elsewhere is deleted for its name", {File("a", 1, 1, 7)}, {File("a", 0, 0, 1)}, kAnywhere, 1, 1, 0,
          0},
         {"a file of unknown content is sent again", {File("a", 0, 0, CRestorePlan::kUnknownCrc)}, {File("a", 0, 0)},
-         true, 1, 1, 0, 0},
+         kAnywhere, 1, 1, 0, 0},
         {"a file in the way is deleted, then the other moves", {File("a", 0, 1), File("extra", 0, 0)},
-         {File("a", 0, 0)}, true, 0, 1, 0, 1},
-        {"an extra file goes last", {File("a", 0, 0), File("extra", 0, 1)}, {File("a", 0, 0), File("b", 1, 0)}, true,
+         {File("a", 0, 0)}, kAnywhere, 0, 1, 0, 1},
+        {"an extra file goes last", {File("a", 0, 0), File("extra", 0, 1)}, {File("a", 0, 0), File("b", 1, 0)}, kAnywhere,
          1, 1, 0, 0},
         {"a cycle of three is two swaps", {File("a", 0, 1), File("b", 0, 2), File("c", 0, 0)},
-         {File("a", 0, 0), File("b", 0, 1), File("c", 0, 2)}, true, 0, 0, 2, 0},
-        {"into an empty partition everything is sent", {}, {File("a", 0, 0), File("b", 1, 3)}, false, 2, 0, 0, 0},
+         {File("a", 0, 0), File("b", 0, 1), File("c", 0, 2)}, kAnywhere, 0, 0, 2, 0},
+        {"into an empty partition everything is sent", {}, {File("a", 0, 0), File("b", 1, 3)}, kNone, 2, 0, 0, 0},
+        {"within its bank a file is swapped back", {File("a", 1, 1), File("b", 1, 0)},
+         {File("a", 1, 0), File("b", 1, 1)}, kInBank, 0, 0, 1, 0},
+        {"within its bank a file is moved back", {File("a", 1, 5)}, {File("a", 1, 0)}, kInBank, 0, 0, 0, 1},
+        {"a file in another bank is sent again where files keep their bank", {File("a", 2, 5)}, {File("a", 0, 0)},
+         kInBank, 1, 1, 0, 0},
+        {"two files exchanged across banks are both sent again", {File("a", 1, 0), File("b", 0, 0)},
+         {File("a", 0, 0), File("b", 1, 0)}, kInBank, 2, 2, 0, 0},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         CRestorePlan plan;
         plan.AddPartition(c.instrument, c.archive, c.moves, 100);
-        const SOutcome outcome = Apply(plan, ContentsOf(c.instrument));
+        const SOutcome outcome = Apply(plan, ContentsOf(c.instrument), c.moves);
         EXPECT_EQ(outcome.contents, ContentsOf(c.archive));
         EXPECT_EQ(outcome.downloads, c.downloads);
         EXPECT_EQ(plan.CountDownloads(), c.downloads);
@@ -159,7 +172,7 @@ TEST(RestorePlan, ExtraFilesGoFirstOnlyWhenTheirRoomIsNeeded)
     for (const uint64_t free : {uint64_t{0}, uint64_t{5}}) {
         SCOPED_TRACE(free);
         CRestorePlan plan;
-        plan.AddPartition(instrument, archive, true, free);
+        plan.AddPartition(instrument, archive, kAnywhere, free);
         ASSERT_EQ(plan.GetCommands().size(), 2u);
         const Command& extraDelete = free == 0 ? plan.GetCommands().front() : plan.GetCommands().back();
         EXPECT_EQ(extraDelete.kind, Command::DELETE);
@@ -177,7 +190,7 @@ TEST(RestorePlan, ReachesTheArchiveFromAnyPermutation)
         std::mt19937 random(seed);
         const int banks = 1 + static_cast<int>(random() % 4);
         const int locations = 1 + static_cast<int>(random() % 12);
-        const bool moves = random() % 2 == 0;
+        const EMoves moves = static_cast<EMoves>(random() % 3);
         std::vector<Place> places;
         for (int b = 0; b < banks; ++b)
             for (int l = 0; l < locations; ++l)
@@ -203,7 +216,9 @@ TEST(RestorePlan, ReachesTheArchiveFromAnyPermutation)
             instrument.push_back({archive[i].name, At(places[next].first, places[next].second),
                                   changed ? 7 : archive[i].crc, 1, 0});
             const bool inPlace = instrument.back().location == archive[i].location;
-            same += !changed && (moves || inPlace) ? 1 : 0;
+            const bool movable = moves == kAnywhere ||
+                                 (moves == kInBank && instrument.back().location.bank == archive[i].location.bank);
+            same += !changed && (movable || inPlace) ? 1 : 0;
             ++next;
         }
         for (; next < places.size() && random() % 3 == 0; ++next)
@@ -212,10 +227,28 @@ TEST(RestorePlan, ReachesTheArchiveFromAnyPermutation)
 
         CRestorePlan plan;
         plan.AddPartition(instrument, archive, moves, places.size());
-        const SOutcome outcome = Apply(plan, ContentsOf(instrument));
+        const SOutcome outcome = Apply(plan, ContentsOf(instrument), moves);
         ASSERT_EQ(outcome.contents, ContentsOf(archive)) << "seed " << seed;
         ASSERT_EQ(outcome.downloads, count - same) << "seed " << seed;
         if (testing::Test::HasFailure())
             FAIL() << "seed " << seed;
     }
+}
+
+// A file that records no place is sent after every file that does, so that the instrument
+// does not give it a place another file of the archive records; it is never moved to a
+// place of no location.
+TEST(RestorePlan, FilesWithoutAPlaceGoAfterTheOthers)
+{
+    const Files archive = {File("floating", 0, -1), File("placed", 0, 0)};
+    const Files instrument = {File("floating", 1, 3)};
+    CRestorePlan plan;
+    plan.AddPartition(instrument, archive, kAnywhere, 100);
+    std::vector<std::string> sent;
+    for (const Command& command : plan.GetCommands()) {
+        EXPECT_NE(command.kind, Command::MOVE);
+        if (command.kind == Command::DOWNLOAD)
+            sent.push_back(command.file.name.ToStdString());
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"placed", "floating"}));
 }
