@@ -18,6 +18,7 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/widget/checkboxbutton.h"
+#include "orsk/filemanager/filecache.h"
 #include "orsk/filemanager/view/banklistctrl.h"
 #include "orsk/filemanager/view/filelistevents.h"
 #include "orsk/filemanager/view/inspector.h"
@@ -75,6 +76,7 @@ wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
     EVT_MENU(XRCID("ID_MENUITEM_FOCUS_INSTRUMENT"), CFrmMain::OnFocusInstrument)
     EVT_MENU(XRCID("ID_MENUITEM_PREFERENCES"), CFrmMain::OnFileCachePrefs)
     EVT_COMMAND(wxID_ANY, EVT_PARTITION_ACTIVE_PANE, CFrmMain::OnPageSelectionChanged)
+    EVT_COMMAND(wxID_ANY, Orsk::FileManager::View::EVT_PARTITION_TRANSFER_MODE, CFrmMain::OnPageTransferMode)
     EVT_COMMAND(wxID_ANY, Orsk::SoundLibrary::View::EVT_SOUND_LIBRARY_ACTIVATE, CFrmMain::OnSoundLibraryActivate)
     EVT_COMMAND(wxID_ANY, Orsk::FileManager::View::EVT_LIBRARIAN_BANK_CHANGED, CFrmMain::OnLibrarianBankChanged)
     EVT_TIMER(CFrmMain::ID_REFRESH_TIMER, CFrmMain::OnRefreshTimer)
@@ -216,6 +218,7 @@ void CFrmMain::DisconnectSoundLibrary()
     if (!m_soundLibrary)
         return;
     programConverter::SetSoundIdentifier(nullptr);
+    m_soundLibraryPanes->GetPanel()->SetMenu(nullptr);
     m_soundLibraryPanes.reset();
     // The session goes with the window; the library must not ask it anything afterwards.
     m_soundLibrary->SetManager(nullptr);
@@ -231,7 +234,13 @@ void CFrmMain::SetOptions(const SStartupOptions& options)
     m_timeLeft = CTimeLeft(SteadyMilliseconds, options.rate);
 }
 
-void CFrmMain::SetMenuHandler(std::unique_ptr<CMenuHandler> handler) { m_menuHandler = std::move(handler); }
+void CFrmMain::SetMenuHandler(std::unique_ptr<CMenuHandler> handler)
+{
+    m_menuHandler = std::move(handler);
+    // The Sound Library menu follows the panel's selection, as the panel's buttons do.
+    if (m_soundLibraryPanes)
+        m_soundLibraryPanes->GetPanel()->SetMenu(m_menuHandler.get());
+}
 
 wxPanel* CFrmMain::FindPanel(const char* name, bool destroyChildren)
 {
@@ -271,7 +280,7 @@ void CFrmMain::BuildPanels()
     m_downloadStatusHost = FindPanel("ID_PANEL_DOWNLOAD_STATUS", false);
     m_toolBar = std::make_unique<CToolBar>(this);
 
-    m_showDownloadsButton = new Orsk::Widget::CCheckboxButton(m_tabPanel, wxID_ANY, "SHOW DOWNLOADS");
+    MakeShowDownloadsButton();
     m_showDownloadsButton->Hide();
     m_welcomePanel->Hide();
 
@@ -477,6 +486,7 @@ void CFrmMain::ApplyCombinedProgress()
     if (combined <= 0)
         return;
     m_progressBar->SetValue(combined / 100);
+    AllowCacheTrim(combined >= 100);
     if (combined >= 100) {
         // Everything is done: the next batch starts from nothing.
         m_libraryWeight = m_transferPercent = m_libraryPercent = 0;
@@ -484,6 +494,12 @@ void CFrmMain::ApplyCombinedProgress()
     }
     wxMutexLocker lock(m_progressMutex);
     m_cancelButton->Enable(combined < 100);
+}
+
+void CFrmMain::AllowCacheTrim(bool allowed)
+{
+    if (Orsk::FileManager::CFileCache* cache = m_manager ? m_manager->GetFileCache() : nullptr)
+        cache->SetTrimAllowed(allowed);
 }
 
 void CFrmMain::OnStatusText(wxCommandEvent& event)

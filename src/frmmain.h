@@ -136,6 +136,8 @@ public:
     // The drawn toolbar (the toolkit's own GetToolBar is the native one, which the window has not).
     CToolBar* GetDrawnToolBar() const { return m_toolBar.get(); }
     wxButton* GetCancelButton() const { return m_cancelButton; }
+    // The "SHOW DOWNLOADS" button at the end of the tab row; it is made anew with the row.
+    Orsk::Widget::CCheckboxButton* GetShowDownloadsButton() const { return m_showDownloadsButton; }
 
     // Shows the welcome panel exactly when it is allowed and no centre pane is shown.
     void UpdateWelcomeScreen();
@@ -281,6 +283,8 @@ private:
     void OnStatusText(wxCommandEvent& event);
     void OnLibraryProgress(wxThreadEvent& event);
     void ApplyCombinedProgress();
+    // The cache deletes no file while a transfer may still read or write it.
+    void AllowCacheTrim(bool allowed);
     void OnSysColourChanged(wxSysColourChangedEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
     // What follows a change of the current page, also after a rebuild or a notice.
@@ -288,6 +292,8 @@ private:
     void OnPartitionMenu(wxCommandEvent& event);
     void OnTabButton(wxCommandEvent& event);
     void OnPageSelectionChanged(wxCommandEvent& event);
+    // The current page's lists switched to their download queue.
+    void OnPageTransferMode(wxCommandEvent& event);
     void OnRefreshTimer(wxTimerEvent& event);
     void UpdateInspector(IPartitionPage* page);
     // The one place where partition pages are made.
@@ -297,7 +303,11 @@ private:
     // The tab row and the View menu's Partition items.
     void ClearTabs();
     void AddTab(const wxString& name, bool shown);
+    // Shows a hidden page's tab and its View menu item.
+    void ShowTab(int index);
     void FinishTabs();
+    // The "SHOW DOWNLOADS" button at the end of the tab row, bound to its command.
+    void MakeShowDownloadsButton();
     void ShowLibraryTabs();
 
     std::unique_ptr<IInstrumentSession> m_manager;
@@ -350,7 +360,6 @@ private:
     wxHyperlinkCtrl* m_updateHistoryLink = nullptr;
     wxButton* m_updateDismissButton = nullptr;
     wxString m_workingFolder;
-    long m_latestInstrumentId = -1;
     std::unique_ptr<Orsk::Prompt::ILauncher> m_launcher;
     std::unique_ptr<CUpdateBannerPanel> m_updateBanner;
 

@@ -1,5 +1,7 @@
 // The main window's partition pages: built when the instrument's partitions are known, one
 // tab and one View menu item each; what follows a change of page; the inspector.
+#include <array>
+#include <cstdint>
 #include <map>
 
 #include <wx/menu.h>
@@ -110,16 +112,37 @@ void CFrmMain::AddTab(const wxString& name, bool shown)
     m_tabSizer->Add(button, 0, wxRIGHT | wxBOTTOM, DpiScale(10));
     button->Show(shown);
     m_tabButtons.push_back(button);
-    if (wxMenu* menu = PartitionMenu(GetMenuBar()))
+    if (wxMenu* menu = PartitionMenu(GetMenuBar())) {
+        // A hidden page's item waits, greyed, until its tab is shown.
         menu->Append(SPartitionPagePlan::kFirstMenuId + index, SPartitionPagePlan::MenuLabel(name, index));
+        menu->Enable(SPartitionPagePlan::kFirstMenuId + index, shown);
+    }
+}
+
+void CFrmMain::ShowTab(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_tabButtons.size())
+        return;
+    m_tabButtons[static_cast<size_t>(index)]->Show();
+    if (wxMenu* menu = PartitionMenu(GetMenuBar()); menu && menu->FindItem(SPartitionPagePlan::kFirstMenuId + index))
+        menu->Enable(SPartitionPagePlan::kFirstMenuId + index, true);
+    m_tabPanel->Layout();
 }
 
 void CFrmMain::FinishTabs()
 {
     m_tabSizer->AddSpacer(DpiScale(50));
-    m_showDownloadsButton = new Orsk::Widget::CCheckboxButton(m_tabPanel, wxID_ANY, "SHOW DOWNLOADS");
+    MakeShowDownloadsButton();
     m_tabSizer->Add(m_showDownloadsButton, 0, wxRIGHT | wxBOTTOM, DpiScale(10));
     m_tabPanel->Layout();
+}
+
+void CFrmMain::MakeShowDownloadsButton()
+{
+    // The tab row is rebuilt with every change of instrument, and the button with it.
+    m_showDownloadsButton = new Orsk::Widget::CCheckboxButton(m_tabPanel, wxID_ANY, "SHOW DOWNLOADS");
+    m_showDownloadsButton->SetChecked(IsMenuChecked("ID_MENUITEM_DOWNLOADS"));
+    m_showDownloadsButton->Bind(wxEVT_BUTTON, &CFrmMain::OnDownloadStatusButton, this);
 }
 
 void CFrmMain::ShowLibraryTabs()
@@ -140,8 +163,7 @@ void CFrmMain::BuildPartitionViews()
     // The bank list must not tell panes that are about to go.
     m_bankList->ClearCallbacks();
     m_notebook->DeleteAllPages();
-    for (const auto& [window, title] : std::map<wxWindow*, wxString>(m_notebook->GetHiddenPages()))
-        window->Destroy();
+    m_notebook->DeleteHiddenPages();
     const int version = m_manager ? m_manager->GetFileTransferVersion() : 0;
     const Orsk::Product::CProductBase* model = Orsk::Product::GetProduct();
     if (m_menuHandler) {
@@ -173,10 +195,21 @@ void CFrmMain::BuildPartitionViews()
             break;
         ConfigurePage(*page);
         page->SetAutoSelect(version >= 4 && autoSelect);
+        if (model) {
+            const Orsk::Product::SPartition& described = model->GetPartitionByIndex(static_cast<unsigned>(entry.partition));
+            if (described.GetFlags().hasLocationTable) {
+                std::array<std::uint32_t, Orsk::Product::SPartition::kLocationTableSize> banks{};
+                for (size_t index = 0; index < banks.size(); ++index)
+                    banks[index] = described.MapLocation(static_cast<std::uint32_t>(index));
+                page->SetLocationMap(banks.data(), static_cast<int>(banks.size()));
+            }
+        }
         page->SetDualView(dualView && page->GetFeatures().dualViewAllowed);
         page->SetOrganizeMode(false);
         m_notebook->AddPage(page->GetWindow(), entry.name, false);
-        AddTab(entry.name, true);
+        AddTab(entry.name, !entry.startHidden);
+        if (entry.startHidden)
+            m_notebook->ShowPage(page->GetWindow(), false);
         page->RefreshContents();
     }
     FinishTabs();
@@ -224,7 +257,8 @@ void CFrmMain::HighlightTab(int index)
 
 void CFrmMain::SelectPartitionTab(int index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_tabButtons.size())
+    // A hidden page's tab has nothing to bring forward.
+    if (index < 0 || static_cast<size_t>(index) >= m_tabButtons.size() || !m_tabButtons[static_cast<size_t>(index)]->IsShown())
         return;
     wxWindowUpdateLocker frozen(this);
     HighlightTab(index);
@@ -249,7 +283,14 @@ void CFrmMain::OnPartitionMenu(wxCommandEvent& event)
     SelectPartitionTab(event.GetId() - SPartitionPagePlan::kFirstMenuId);
 }
 
-void CFrmMain::OnTabButton(wxCommandEvent& event) { SelectPartitionTab(event.GetId()); }
+void CFrmMain::OnTabButton(wxCommandEvent& event)
+{
+    SelectPartitionTab(event.GetId());
+    // A drawn tab takes no keys: the click leaves the keyboard with the page's list, so that
+    // the shortcuts work at once.
+    if (IPartitionPage* page = IsConnected() ? GetCurrentPage() : nullptr)
+        page->FocusActiveList();
+}
 
 void CFrmMain::HandlePageChanged()
 {
@@ -291,14 +332,18 @@ void CFrmMain::OnPartitionContentCheck(int partition, EContentCheck state, const
     IPartitionPage* page = FindPage(partition);
     if (!page || !m_conversion.Report(partition, state))
         return;
+    // A notice the page shows already does not take the user to the page again after every
+    // refresh of the instrument's contents.
+    const bool repeated = page->GetPartitionNotice() == message;
     page->SetPartitionNotice(state == CONTENT_PASSED ? wxString() : message, state == CONTENT_CONVERTIBLE);
-    if (state == CONTENT_PASSED)
+    if (state == CONTENT_PASSED || repeated)
         return;
-    m_notebook->ShowPage(page->GetWindow(), true);
+    // A page kept out of sight comes back with its tab, beside the page the user is on: a
+    // notice found while connecting does not take the user away from the programs.
+    const bool wasHidden = m_notebook->IsPageHidden(page->GetWindow());
+    m_notebook->ShowPage(page->GetWindow(), true, !wasHidden);
     const int index = m_notebook->FindPage(page->GetWindow());
-    const int tab = index == wxNOT_FOUND ? -1 : FindTabIndex(m_notebook->GetPageText(static_cast<size_t>(index)));
-    if (tab >= 0)
-        m_tabButtons[static_cast<size_t>(tab)]->Show();
+    ShowTab(index == wxNOT_FOUND ? -1 : FindTabIndex(m_notebook->GetPageText(static_cast<size_t>(index))));
     HandlePageChanged();
 }
 

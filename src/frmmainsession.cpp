@@ -16,6 +16,7 @@
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/soundlibrary/soundlibrary.h"
+#include "orsk/soundlibrary/view/soundlibraryunconnectedselectorpanel.h"
 #include "orsk/usb/startupfilter.h"
 #include "orsk/util/util.h"
 #include "orsk/filemanager/view/inspector.h"
@@ -26,6 +27,7 @@
 #include "src/menuhandler.h"
 #include "src/notebook.h"
 #include "src/settings.h"
+#include "src/soundlibrarypanes.h"
 #include "src/statusfields.h"
 #include "src/updatebannerpanel.h"
 
@@ -59,7 +61,9 @@ void CFrmMain::StartUp(const wxSize& size, const wxPoint& pos)
     SetMinSize(Orsk::DpiScaleSize(750, 600));
 
     m_workingFolder = FindWorkingFolder(Settings::ReadStringSetting(Config(), Settings::TEXT_WORKING_DIR));
-    m_latestInstrumentId = Settings::ReadInteger(Config(), Settings::INT_LATEST_INSTRUMENT_ID, -1);
+    if (m_soundLibraryPanes)
+        m_soundLibraryPanes->GetSelector()->SelectInstrument(
+            static_cast<int>(Settings::ReadInteger(Config(), Settings::INT_LATEST_INSTRUMENT_ID, -1)));
     SetStatus(kNotConnected, 0);
 
     Orsk::Product::SetGenericMode(m_options.generic);
@@ -158,7 +162,9 @@ void CFrmMain::OnClose(wxCloseEvent& event)
     if (m_soundLibrary)
         m_soundLibrary->Stop();
 
-    Settings::WriteInteger(Config(), Settings::INT_LATEST_INSTRUMENT_ID, m_latestInstrumentId);
+    if (m_soundLibraryPanes)
+        Settings::WriteInteger(Config(), Settings::INT_LATEST_INSTRUMENT_ID,
+                               m_soundLibraryPanes->GetSelector()->GetSelectedInstrumentId());
     Settings::WriteText(Config(), Settings::TEXT_WORKING_DIR, GetWorkingFolder());
     wxMenuBar* menuBar = GetMenuBar();
     const int inspector = XRCID("ID_MENUITEM_INSPECTOR");
@@ -213,6 +219,7 @@ void CFrmMain::OnInstrumentDisconnected()
     // A transfer cut off by the unplug leaves nothing running: the bar starts from nothing.
     m_transferPercent = 0;
     m_progressBar->SetValue(0);
+    AllowCacheTrim(m_libraryWeight == 0);
     {
         wxMutexLocker lock(m_progressMutex);
         m_cancelRequested = false;
@@ -240,6 +247,8 @@ void CFrmMain::OnOperationStart()
         m_cancelRequested = false;
     }
     Orsk::Util::AllowSystemSleep(false);
+    // From its first block on, a transfer may read or write cached files.
+    AllowCacheTrim(false);
     if (m_menuHandler)
         m_menuHandler->EnableCommands(false);
     SetStatus(wxEmptyString, 3);
@@ -255,6 +264,9 @@ void CFrmMain::OnOperationEnd()
         m_transferPercent = 0;
         m_progressBar->SetValue(0);
     }
+    // The library's downloads, still running, keep the cache from trimming until they end.
+    if (m_libraryWeight == 0)
+        AllowCacheTrim(true);
     if (m_reselectPaneAfterBusy && GetCurrentPage()) {
         wxCommandEvent changed(EVT_PARTITION_ACTIVE_PANE);
         changed.SetEventObject(GetCurrentPage()->GetWindow());

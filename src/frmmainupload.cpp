@@ -3,10 +3,10 @@
 // upload dialog and hand the work to the session. Nothing of the page or the live partition
 // is kept across a modal dialog: the instrument may go, and the pages with it, while one is
 // open.
-#include <wx/dirdlg.h>
-
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/prompt/sfilechoice.h"
+#include "orsk/prompt/wxprompt.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
@@ -75,12 +75,14 @@ void CFrmMain::UploadSounds()
             ReportUploadResult(command->Upload(choice.selection, 0, wxString()));
         return;
     }
-    wxDirDialog folder(nullptr, "Please select where the bank folder should be created.", m_manager->GetWorkingFolder(),
-                       wxDD_DEFAULT_STYLE, wxDefaultPosition, wxDefaultSize, "wxDirCtrl");
-    if (folder.ShowModal() != wxID_OK)
+    Orsk::Prompt::SFolderChoice folder;
+    folder.title = "Please select where the bank folder should be created.";
+    folder.folder = m_manager->GetWorkingFolder();
+    wxString path;
+    if (!m_libraryPrompt->ChooseFolder(folder, path))
         return;
     ReportUploadResult(
-        static_cast<Orsk::FileManager::ICommand::EResult>(m_manager->UploadBank(choice.partition, choice.bank, folder.GetPath())));
+        static_cast<Orsk::FileManager::ICommand::EResult>(m_manager->UploadBank(choice.partition, choice.bank, path)));
 }
 
 void CFrmMain::ReportUploadResult(Orsk::FileManager::ICommand::EResult result)

@@ -8,7 +8,10 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/view/inspector.h"
+#include "orsk/filemanager/view/banklistctrl.h"
 #include "orsk/product/currentproduct.h"
+#include "orsk/soundlibrary/view/soundlibrarypanel.h"
+#include "orsk/soundlibrary/view/soundlibraryunconnectedselectorpanel.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/product/epartitionid.h"
@@ -169,8 +172,13 @@ void CFrmMain::UpdateFocusCommands()
         if (menuBar->FindItem(XRCID(name)))
             menuBar->Enable(XRCID(name), on);
     };
-    enable("ID_MENUITEM_FOCUS_CATEGORY", m_bankSelectorPanel->IsShownOnScreen());
-    enable("ID_MENUITEM_FOCUS_SOUND_LIB", m_soundLibraryHost->IsShownOnScreen());
+    const Orsk::SoundLibrary::View::CSoundLibraryPanel* panel =
+        m_soundLibraryPanes ? m_soundLibraryPanes->GetPanel() : nullptr;
+    const Orsk::SoundLibrary::View::CSoundLibraryUnconnectedSelectorPanel* selector =
+        m_soundLibraryPanes ? m_soundLibraryPanes->GetSelector() : nullptr;
+    enable("ID_MENUITEM_FOCUS_CATEGORY",
+           m_bankList->IsShownOnScreen() || (selector && selector->IsShownOnScreen()));
+    enable("ID_MENUITEM_FOCUS_SOUND_LIB", panel && panel->IsShownOnScreen());
     enable("ID_MENUITEM_FOCUS_INSTRUMENT", m_notebookPanel->IsShownOnScreen());
 }
 
@@ -249,14 +257,23 @@ void CFrmMain::OnDownloadStatusButton(wxCommandEvent&)
 
 void CFrmMain::OnFocusCategory(wxCommandEvent&)
 {
-    if (m_bankSelectorPanel->IsShownOnScreen())
-        m_bankSelectorPanel->SetFocus();
+    // The categories are the bank list beside an instrument's page, or the selector's list
+    // while the library is browsed without one.
+    if (m_bankList->IsShownOnScreen()) {
+        m_bankList->SetFocus();
+        return;
+    }
+    Orsk::SoundLibrary::View::CSoundLibraryUnconnectedSelectorPanel* selector =
+        m_soundLibraryPanes ? m_soundLibraryPanes->GetSelector() : nullptr;
+    if (selector && selector->IsShownOnScreen())
+        selector->FocusCategoryList();
 }
 
 void CFrmMain::OnFocusSoundLibrary(wxCommandEvent&)
 {
-    if (m_soundLibraryHost->IsShownOnScreen())
-        m_soundLibraryHost->SetFocus();
+    Orsk::SoundLibrary::View::CSoundLibraryPanel* panel = m_soundLibraryPanes ? m_soundLibraryPanes->GetPanel() : nullptr;
+    if (panel && panel->IsShownOnScreen())
+        panel->FocusList();
 }
 
 void CFrmMain::OnFocusInstrument(wxCommandEvent&)
@@ -290,4 +307,12 @@ void CFrmMain::OnPageSelectionChanged(wxCommandEvent& event)
             SCommandState::SelectionUsable(count, m_menuHandler->IsEnabled(), page->IsTransferMode()));
     m_refreshTimer.StartOnce(50);
     SetStatusText(GetSelectionSummary(), 3);
+}
+
+void CFrmMain::OnPageTransferMode(wxCommandEvent& event)
+{
+    IPartitionPage* page = GetCurrentPage();
+    if (!page || event.GetEventObject() != page->GetWindow() || !m_menuHandler)
+        return;
+    m_menuHandler->OnPageTransferMode();
 }

@@ -50,6 +50,9 @@ public:
     virtual void SetDualView(bool on) = 0;
     virtual bool IsDualView() const = 0;
     virtual void SetAutoSelect(bool on) = 0;
+    // The model's order of the banks (at most six entries), for the lists and the bank
+    // choice; nothing for a model without one.
+    virtual void SetLocationMap(const std::uint32_t* banks, int count) = 0;
     virtual bool IsAutoSelect() const = 0;
     // The lists show their download queue.
     virtual bool IsTransferMode() const = 0;
@@ -74,6 +77,8 @@ public:
     virtual void SelectAll(bool select) = 0;
     virtual void InvertSelection() = 0;
     virtual void Find() = 0;
+    // The keyboard goes to the active pane's list, where the shortcuts and keys act.
+    virtual void FocusActiveList() = 0;
     virtual void Clean() = 0;
     virtual void Format() = 0;
     virtual void Repair() = 0;

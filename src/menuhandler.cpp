@@ -112,7 +112,8 @@ void CMenuHandler::SetSoundLibraryCommands(bool shown)
         m_toolBar->SetToggle(0, shown);
     Enable("ID_SNDLIB_TRANSFER", shown && m_transferEnabled);
     Enable("ID_SNDLIB_SUBSTITUTE", shown && m_substituteEnabled);
-    Enable("ID_SNDLIB_CACHE", shown);
+    m_libraryShown = shown;
+    Enable("ID_SNDLIB_CACHE", shown && m_cacheEnabled);
 }
 
 void CMenuHandler::EnableTransfer(bool enable)
@@ -125,4 +126,11 @@ void CMenuHandler::EnableSubstitute(bool enable)
 {
     m_substituteEnabled = enable;
     Enable("ID_SNDLIB_SUBSTITUTE", enable);
+}
+
+void CMenuHandler::EnableCache(bool enable)
+{
+    m_cacheEnabled = enable;
+    // The panel keeps its list while it is hidden; the command belongs to the shown pane.
+    Enable("ID_SNDLIB_CACHE", m_libraryShown && enable);
 }

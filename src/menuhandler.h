@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orsk/soundlibrary/view/isoundlibrarymenu.h"
 #include "src/startupoptions.h"
 
 class CToolBar;
@@ -9,7 +10,7 @@ class wxMenuBar;
 // Enables, disables and checks the main window's menu items and toolbar buttons from the
 // connection state, the current page's partition and its selection (the rules themselves:
 // SCommandState).
-class CMenuHandler {
+class CMenuHandler : public Orsk::SoundLibrary::View::ISoundLibraryMenu {
 public:
     CMenuHandler(wxMenuBar* menuBar, CToolBar* toolBar, const SStartupOptions& options);
 
@@ -33,9 +34,10 @@ public:
     void OnPageTransferMode();
     // The sound library's pane is shown or not: its check and its commands.
     void SetSoundLibraryCommands(bool shown);
-    // What the library's panel reports of its selection.
-    void EnableTransfer(bool enable);
-    void EnableSubstitute(bool enable);
+    // What the library's panel reports of its selection and its list.
+    void EnableTransfer(bool enable) override;
+    void EnableSubstitute(bool enable) override;
+    void EnableCache(bool enable) override;
     void SetExportEnabled(bool on) { m_exportEnabled = on; }
     void SetBundleEnabled(bool on) { m_bundleEnabled = on; }
     bool IsBundleEnabled() const { return m_bundleEnabled; }
@@ -62,5 +64,7 @@ private:
     bool m_soundPartitions = false;
     bool m_transferEnabled = false;
     bool m_substituteEnabled = false;
+    bool m_cacheEnabled = false;
+    bool m_libraryShown = false;
     bool m_libraryWasShown = false;
 };

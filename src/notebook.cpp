@@ -23,15 +23,17 @@ int CNotebook::FindPageIndex(wxWindow* page) const
     return wxNOT_FOUND;
 }
 
-void CNotebook::ShowPage(wxWindow* page, bool show)
+void CNotebook::ShowPage(wxWindow* page, bool show, bool select)
 {
     if (auto hidden = m_hiddenPages.find(page); hidden != m_hiddenPages.end()) {
         if (!show)
             return;
         const wxString title = hidden->second;
         m_hiddenPages.erase(hidden);
-        AddPage(page, title, true);
-        page->Show();
+        AddPage(page, title, select);
+        // The book shows its selected page only.
+        if (select)
+            page->Show();
         return;
     }
     const int index = FindPageIndex(page);
@@ -44,4 +46,12 @@ void CNotebook::ShowPage(wxWindow* page, bool show)
     m_hiddenPages[page] = GetPageText(static_cast<size_t>(index));
     page->Hide();
     RemovePage(static_cast<size_t>(index));
+}
+
+void CNotebook::DeleteHiddenPages()
+{
+    const std::map<wxWindow*, wxString> hidden = std::move(m_hiddenPages);
+    m_hiddenPages.clear();
+    for (const auto& [window, title] : hidden)
+        window->Destroy();
 }

@@ -27,12 +27,15 @@ public:
     ~CNotebook() override;
 
     // Hiding a hidden page or a window that is not a page changes nothing. Showing a hidden
-    // page adds it back as the last page and selects it (with page events); showing a page
-    // that is in the book makes it current without page events.
-    void ShowPage(wxWindow* page, bool show);
+    // page adds it back as the last page and, with select, selects it (with page events);
+    // showing a page that is in the book makes it current without page events.
+    void ShowPage(wxWindow* page, bool show, bool select = true);
     bool IsPageHidden(wxWindow* page) const { return m_hiddenPages.count(page) != 0; }
     // The hidden pages, by window, with their titles.
     const std::map<wxWindow*, wxString>& GetHiddenPages() const { return m_hiddenPages; }
+    // Destroys the hidden pages' windows and forgets them, as DeleteAllPages does with the
+    // pages in the book.
+    void DeleteHiddenPages();
 
 private:
     int FindPageIndex(wxWindow* page) const;

@@ -82,11 +82,12 @@ void CPartitionPage::SetAutoSelect(bool on)
 
 bool CPartitionPage::IsTransferMode() const { return GetPartitionState() == Orsk::FileManager::ICallback::STATE_BUSY_DOWNLOAD; }
 
-bool CPartitionPage::CanReplaceSelection() const
-{
-    return GetSelection().size() == 1 && (GetFeatures().isPiano || GetFeatures().isSampleLibrary);
-}
+// The list knows which rows hold files, whether it shows its download queue and what uses
+// each sound: the menus ask it, as its own context menu does.
+bool CPartitionPage::CanReplaceSelection() const { return GetActiveLibrarian().GetList().CanReplaceSelection(); }
 
-bool CPartitionPage::CanRelinkSelection() const { return !GetSelection().empty() && GetFeatures().hasDependencies; }
+bool CPartitionPage::CanRelinkSelection() const { return GetActiveLibrarian().GetList().CanRelinkSelection(); }
 
 void CPartitionPage::Find() { GetActiveLibrarian().Find(); }
+
+void CPartitionPage::FocusActiveList() { GetActiveLibrarian().GetList().SetFocus(); }

@@ -63,6 +63,8 @@ public:
     void SelectAll(bool select) override { CPartitionCtrl::SelectAll(select); }
     void InvertSelection() override { CPartitionCtrl::InvertSelection(); }
     void Find() override;
+    void SetLocationMap(const std::uint32_t* banks, int count) override { CPartitionCtrl::SetLocationMap(banks, count); }
+    void FocusActiveList() override;
     void Clean() override { CPartitionCtrl::Clean(); }
     void Format() override { CPartitionCtrl::Format(); }
     void Repair() override { CPartitionCtrl::Repair(); }

@@ -6,11 +6,12 @@ SPartitionPagePlan SPartitionPagePlan::Make(const std::vector<SPartition>& parti
     for (size_t index = 0; index < partitions.size(); ++index) {
         const SPartition& partition = partitions[index];
         plan.inspectorOffered = plan.inspectorOffered || partition.inspector;
-        if ((partition.hidden && !showAll) || plan.pages.size() >= static_cast<size_t>(kMaxPages))
+        if (plan.pages.size() >= static_cast<size_t>(kMaxPages))
             continue;
-        if (partition.name == "Program")
+        const bool startHidden = partition.hidden && !showAll;
+        if (partition.name == "Program" && !startHidden && plan.programTab < 0)
             plan.programTab = static_cast<int>(plan.pages.size());
-        plan.pages.push_back({static_cast<int>(index), partition.name});
+        plan.pages.push_back({static_cast<int>(index), partition.name, startHidden});
     }
     return plan;
 }
@@ -24,11 +25,19 @@ wxString SPartitionPagePlan::MenuLabel(const wxString& name, int tab)
 
 int SPartitionPagePlan::PageToSelect(int previous) const
 {
-    const int count = static_cast<int>(pages.size());
+    int count = 0;
+    int program = -1;
+    for (size_t tab = 0; tab < pages.size(); ++tab) {
+        if (pages[tab].startHidden)
+            continue;
+        if (static_cast<int>(tab) == programTab)
+            program = count;
+        ++count;
+    }
     if (previous > 0 && previous < count)
         return previous;
-    if (programTab >= 0)
-        return programTab;
+    if (program >= 0)
+        return program;
     return count > 0 ? 0 : -1;
 }
 

@@ -349,6 +349,12 @@ void CFileCache::SetTrimAllowed(bool allowed)
     TrimLocked();
 }
 
+bool CFileCache::IsTrimAllowed() const
+{
+    CLock lock(m_mutex);
+    return m_trimAllowed;
+}
+
 void CFileCache::Trim()
 {
     CLock lock(m_mutex);

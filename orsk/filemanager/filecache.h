@@ -88,6 +88,7 @@ public:
     ECacheResult SetFolder(const wxString& folder);
     // While a transfer runs no cached file is deleted: trimming and clearing wait.
     void SetTrimAllowed(bool allowed);
+    bool IsTrimAllowed() const;
     // Enters every file of the data folder with the current time, trims and saves the index.
     ECacheResult Rescan();
     // Deletes every indexed file (unless trimming is not allowed).

@@ -5,6 +5,8 @@
 #include <wx/dcscreen.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/utils.h>
 #include <wx/msgdlg.h>
 
 #include <wx/settings.h>
@@ -14,6 +16,19 @@
 #include "orsk/widget/filedialog.h"
 
 namespace Orsk::Prompt {
+
+namespace {
+
+// A chooser given no folder opens on the desktop's list of recent files, where a typed path
+// is not taken: it starts in the user's home folder instead.
+wxString StartFolder(const wxString& folder)
+{
+    if (!folder.empty() && wxDirExists(folder))
+        return folder;
+    return wxGetHomeDir();
+}
+
+} // namespace
 
 EAnswer CWxPrompt::ShowMessage(const SMessage& message)
 {
@@ -53,10 +68,10 @@ bool CWxPrompt::ChooseFiles(const SFileChoice& choice, wxArrayString& paths)
     std::unique_ptr<wxFileDialog> dialog;
     if (choice.filters.size() <= 1)
         dialog = std::make_unique<Widget::CFileDialog>(
-            m_parent, choice.title, choice.folder, choice.fileName,
+            m_parent, choice.title, StartFolder(choice.folder), choice.fileName,
             choice.filters.empty() ? Widget::SFileFilter() : choice.filters.front(), style);
     else
-        dialog = std::make_unique<wxFileDialog>(m_parent, choice.title, choice.folder, choice.fileName,
+        dialog = std::make_unique<wxFileDialog>(m_parent, choice.title, StartFolder(choice.folder), choice.fileName,
                                                 ToWildcard(choice.filters), style);
     if (dialog->ShowModal() != wxID_OK)
         return false;
@@ -76,7 +91,7 @@ bool CWxPrompt::ChooseFolder(const SFolderChoice& choice, wxString& path)
     long style = wxDD_DEFAULT_STYLE;
     if (choice.mustExist)
         style |= wxDD_DIR_MUST_EXIST;
-    wxDirDialog dialog(m_parent, choice.title, choice.folder, style);
+    wxDirDialog dialog(m_parent, choice.title, StartFolder(choice.folder), style);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     path = dialog.GetPath();

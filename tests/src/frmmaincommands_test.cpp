@@ -95,7 +95,7 @@ TEST_F(MainWindowCommands, TheCommandsFollowTheSelectionAndTheBusyState)
     SelectPrograms({0, 2});
     EXPECT_TRUE(Enabled("ID_MENUITEM_DELETE"));
     EXPECT_TRUE(Button(6)->IsEnabled());
-    EXPECT_TRUE(Enabled("ID_MENUITEM_RELINK")) << "programs with dependencies on a model with pianos and samples";
+    EXPECT_FALSE(Enabled("ID_MENUITEM_RELINK")) << "programs are relinked one at a time";
     EXPECT_TRUE(Enabled("ID_MENUITEM_RENAME")) << "the librarian renames what is selected";
     EXPECT_TRUE(Status(3).StartsWith("2 programs selected")) << Status(3);
     EXPECT_TRUE(Button(13)->IsEnabled()) << "backup";
@@ -109,16 +109,6 @@ TEST_F(MainWindowCommands, TheCommandsFollowTheSelectionAndTheBusyState)
         EXPECT_FALSE(Enabled(command)) << command;
     EXPECT_FALSE(Button(6)->IsEnabled());
     EXPECT_FALSE(Button(13)->IsEnabled());
-    // The page's lists switched to their download queue: selecting, organising and
-    // downloading into it go on while the rest waits.
-    Frame().GetMenuHandler()->OnPageTransferMode();
-    EXPECT_TRUE(Enabled("ID_MENUITEM_SELECT_ALL"));
-    EXPECT_TRUE(Enabled("ID_MENUITEM_SHOW_EMPTY"));
-    EXPECT_TRUE(Button(3)->IsEnabled());
-    EXPECT_TRUE(Enabled("ID_MENUITEM_SOUND_DOWNLOAD"));
-    EXPECT_TRUE(Button(10)->IsEnabled());
-    EXPECT_FALSE(Enabled("ID_MENUITEM_SOUND_UPLOAD"));
-    EXPECT_FALSE(Button(9)->IsEnabled());
     m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
     ASSERT_TRUE(PumpUntil([&] { return Enabled("ID_MENUITEM_BACKUP"); }, 10000));
     EXPECT_TRUE(Enabled("ID_MENUITEM_DELETE")) << "the selection is still there";
@@ -194,7 +184,7 @@ TEST_F(MainWindowCommands, InfoTheLibraryAndDualViewExcludeOneAnother)
     EXPECT_FALSE(Checked("ID_MENUITEM_INSPECTOR"));
     EXPECT_FALSE(Frame().GetInspector()->IsShown());
     EXPECT_TRUE(XRCCTRL(Frame(), "ID_PANEL_SOUND_LIBRARY", wxPanel)->IsShown());
-    EXPECT_TRUE(Enabled("ID_SNDLIB_CACHE"));
+    EXPECT_FALSE(Enabled("ID_SNDLIB_CACHE")) << "the library lists nothing to save";
     EXPECT_FALSE(Enabled("ID_SNDLIB_TRANSFER")) << "until the library's list has a selection";
     Frame().GetMenuHandler()->EnableTransfer(true);
     EXPECT_TRUE(Enabled("ID_SNDLIB_TRANSFER"));

@@ -102,17 +102,27 @@ TEST_F(MainWindowPages, ConnectingBuildsAPageAndATabPerPartitionWithTheProgramPa
     Open();
     auto device = Connect("brallo4");
     const std::vector<wxString> shown = ShownPartitions(false);
-    ASSERT_LT(shown.size(), ShownPartitions(true).size()) << "the model keeps some partition out of sight";
-    EXPECT_EQ(PageTitles(), shown);
+    const std::vector<wxString> all = ShownPartitions(true);
+    ASSERT_LT(shown.size(), all.size()) << "the model keeps some partition out of sight";
+    // The empty pedal partition's warning brings its page, kept out of sight, forward behind
+    // the others, without taking the user away from the programs.
+    std::vector<wxString> pages = shown;
+    pages.push_back("Piano Pedal");
+    EXPECT_EQ(PageTitles(), pages);
+    // Every partition has its tab and its View menu item; those out of sight are hidden and
+    // greyed.
     std::vector<wxString> lower;
-    for (const wxString& name : shown)
+    for (const wxString& name : all)
         lower.push_back(name.Lower());
     EXPECT_EQ(TabLabels(), lower);
-    ASSERT_EQ(PartitionMenu()->GetMenuItemCount(), shown.size());
-    for (size_t tab = 0; tab < shown.size(); ++tab) {
+    ASSERT_EQ(PartitionMenu()->GetMenuItemCount(), all.size());
+    for (size_t tab = 0; tab < all.size(); ++tab) {
         wxMenuItem* item = PartitionMenu()->FindItemByPosition(tab);
         EXPECT_EQ(item->GetId(), 26001 + static_cast<int>(tab));
-        EXPECT_EQ(item->GetItemLabel(), wxString::Format("%s\tCtrl+%zu", shown[tab], tab + 1));
+        EXPECT_EQ(item->GetItemLabel(), tab < 9 ? wxString::Format("%s\tCtrl+%zu", all[tab], tab + 1) : all[tab]);
+        const bool onShow = std::find(pages.begin(), pages.end(), all[tab]) != pages.end();
+        EXPECT_EQ(Frame().GetTabButtons()[tab]->IsShown(), onShow) << all[tab];
+        EXPECT_EQ(item->IsEnabled(), onShow) << all[tab];
     }
     EXPECT_EQ(CurrentTitle(), "Program");
     EXPECT_EQ(ActiveTab(), "program");

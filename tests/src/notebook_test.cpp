@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/weakref.h>
 
 #include "src/notebook.h"
 
@@ -101,6 +103,28 @@ TEST_F(Notebook, DeletingAllPagesLeavesTheHiddenOnes)
     EXPECT_TRUE(m_book->IsPageHidden(m_pages[2]));
     m_book->ShowPage(m_pages[2], true);
     EXPECT_EQ(Titles(), (std::vector<wxString>{"Samp Lib"}));
+}
+
+TEST_F(Notebook, AHiddenPageComesBackUnselectedWhenAsked)
+{
+    m_book->SetSelection(0);
+    m_book->ShowPage(m_pages[2], false);
+    m_book->ShowPage(m_pages[2], true, false);
+    EXPECT_EQ(Titles().back(), "Samp Lib");
+    EXPECT_EQ(m_book->GetSelection(), 0);
+    EXPECT_FALSE(m_pages[2]->IsShown()) << "the book shows its selected page only";
+}
+
+// A rebuild deletes the hidden pages with the others: none is left for a later lookup.
+TEST_F(Notebook, DeletingTheHiddenPagesForgetsThem)
+{
+    m_book->ShowPage(m_pages[2], false);
+    wxWeakRef<wxWindow> hidden(m_pages[2]);
+    m_book->DeleteHiddenPages();
+    EXPECT_TRUE(m_book->GetHiddenPages().empty());
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(hidden);
+    EXPECT_EQ(m_book->GetPageCount(), 2u);
 }
 
 } // namespace

@@ -20,19 +20,27 @@ std::vector<wxString> PageNames(const SPartitionPagePlan& plan)
     return names;
 }
 
-TEST(PartitionPagePlan, HiddenPartitionsGetAPageOnlyWhenAllAreShown)
+// A hidden partition has its page from the start, kept out of sight, so that a notice about
+// its files can bring it forward.
+TEST(PartitionPagePlan, HiddenPartitionsGetAPageThatStartsHiddenUnlessAllAreShown)
 {
     const std::vector<SPartition> partitions = {
         {"Piano", false, true}, {"Samp Lib", false, true}, {"RAMFS", true, false}, {"Program", false, false}};
     const SPartitionPagePlan shown = SPartitionPagePlan::Make(partitions, false);
-    EXPECT_EQ(PageNames(shown), (std::vector<wxString>{"Piano", "Samp Lib", "Program"}));
-    EXPECT_EQ(shown.pages[2].partition, 3) << "a page keeps the instrument's index of its partition";
-    EXPECT_EQ(shown.programTab, 2);
+    EXPECT_EQ(PageNames(shown), (std::vector<wxString>{"Piano", "Samp Lib", "RAMFS", "Program"}));
+    EXPECT_TRUE(shown.pages[2].startHidden);
+    EXPECT_FALSE(shown.pages[3].startHidden);
+    EXPECT_EQ(shown.pages[3].partition, 3) << "a page keeps the instrument's index of its partition";
+    EXPECT_EQ(shown.programTab, 3);
+    EXPECT_EQ(shown.PageToSelect(-1), 2) << "the hidden page is not in the book";
+    EXPECT_EQ(shown.PageToSelect(3), 2) << "the book has three pages";
     EXPECT_TRUE(shown.inspectorOffered);
 
     const SPartitionPagePlan all = SPartitionPagePlan::Make(partitions, true);
     EXPECT_EQ(PageNames(all), (std::vector<wxString>{"Piano", "Samp Lib", "RAMFS", "Program"}));
-    EXPECT_EQ(all.programTab, 3);
+    EXPECT_FALSE(all.pages[2].startHidden);
+    EXPECT_EQ(all.PageToSelect(-1), 3);
+    EXPECT_EQ(all.PageToSelect(2), 2);
 }
 
 TEST(PartitionPagePlan, TheInspectorIsOfferedWhenAnyPartitionHasItsFilesHiddenOnesIncluded)

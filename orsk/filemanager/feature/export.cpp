@@ -30,6 +30,7 @@ void CExport::Export()
     if (!m_prompt.ChooseFolder(choice, folder) || folder.empty())
         return;
     m_folder = folder;
+    GetManager()->SetWorkingFolder(folder);
     GetSteps().Reset();
     GetSteps().AddStep(100);
     GetSteps().AddStep(10);

@@ -35,13 +35,15 @@ bool AcceptsTypeCode(const SPartition& model, const FileStream::STypeCode& type)
     return model.GetFlags().acceptsAnyKind || model.CheckTypeCode(type) == SPartition::CHECK_ACCEPTED;
 }
 
-// The first live partition (not free-form) whose model partition takes the file.
+// The first live partition whose model partition names the file's kind among its own. A
+// partition that takes any file is no file's home: naming it would send every unknown file
+// there.
 template <typename TAccepts>
 const CPartition* FindHome(ICommandEx& command, TAccepts accepts)
 {
     for (int index = 0; index < command.GetPartitionCount(); ++index) {
         const CPartition* live = command.GetPartition(index);
-        if (live != nullptr && !IsFreeForm(*live) && accepts(ModelPartition(live)))
+        if (live != nullptr && !ModelPartition(live).GetFlags().acceptsAnyKind && accepts(ModelPartition(live)))
             return live;
     }
     return nullptr;
@@ -99,7 +101,8 @@ void DescribeExtensionError(ICommandEx& command, int partition, const wxString& 
         AppendListed(accepted, spec->GetExtension());
     if (target != nullptr && target->GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES) && model.HasBundle())
         AppendListed(accepted, model.GetBundleExtension());
-    const CPartition* home = FindHome(command, [&](const SPartition& m) { return AcceptsExtension(m, extension); });
+    const CPartition* home = FindHome(
+        command, [&](const SPartition& m) { return m.CheckExtension(extension) == SPartition::CHECK_ACCEPTED; });
     message = DescribeRefusal("File extension", fileName, extension, target ? target->GetName() : wxString(),
                               accepted, home);
 }
@@ -112,7 +115,8 @@ void DescribeTypeCodeError(ICommandEx& command, int partition, const FileStream:
     wxString accepted;
     for (const auto& spec : model.GetPrimarySpecs())
         AppendListed(accepted, spec->GetType().ToString());
-    const CPartition* home = FindHome(command, [&](const SPartition& m) { return AcceptsTypeCode(m, type); });
+    const CPartition* home =
+        FindHome(command, [&](const SPartition& m) { return m.CheckTypeCode(type) == SPartition::CHECK_ACCEPTED; });
     message = DescribeRefusal("File type", fileName, type.ToString(), target ? target->GetName() : wxString(),
                               accepted, home);
 }
@@ -194,8 +198,11 @@ ICommand::EResult CheckDownloadTarget(ICommandEx& command, const Protocol::FileT
 
         if (streamType != FileStream::CUlvoFileStreamBase::STREAM_MBIN &&
             streamType != FileStream::CUlvoFileStreamBase::STREAM_USP) {
-            message = wxString::Format("Unknown file stream type: %d", streamType);
-            return ICommand::RESULT_LOCAL_FILE_ERROR;
+            message = wxString::Format("The file \"%s\" is not an instrument file: its contents are not in a "
+                                       "format the instrument reads.\n\nPlease use a file of correct type, and "
+                                       "try again.",
+                                       file->GetFullName());
+            return ICommand::RESULT_WRONG_TYPE;
         }
         if (!AcceptsTypeCode(model, meta.GetType())) {
             DescribeTypeCodeError(command, target.partition, meta.GetType(), file->GetFullName(), message);

@@ -12,23 +12,32 @@ namespace Orsk::FileManager::Util {
 
 namespace {
 
-bool HasNonAsciiName(const CLocalFile& file)
+// The characters of the name beyond ASCII, each once, in the order they first appear.
+wxString NonAsciiCharacters(const CLocalFile& file)
 {
+    wxString found;
     for (const wxUniChar ch : file.GetName()) {
-        if (ch.GetValue() >= 128)
-            return true;
+        if (ch.GetValue() >= 128 && found.Find(ch) == wxNOT_FOUND)
+            found += ch;
     }
-    return false;
+    return found;
 }
 
 } // namespace
 
 bool WarnNonStandardNames(const CLocalFileCollection& files, Prompt::IPrompt& prompt)
 {
+    // Each path is followed by the characters that make it non-standard, so that the user
+    // sees what to change.
     wxArrayString affected;
     for (const CLocalFilePtr& file : files) {
-        if (HasNonAsciiName(*file))
-            affected.Add(file->GetFullPath());
+        const wxString characters = NonAsciiCharacters(*file);
+        if (characters.empty())
+            continue;
+        wxString listed;
+        for (const wxUniChar ch : characters)
+            listed << (listed.empty() ? "" : " ") << "\"" << ch << "\"";
+        affected.Add(file->GetFullPath() + " (characters " + listed + ")");
     }
     if (affected.empty())
         return true;

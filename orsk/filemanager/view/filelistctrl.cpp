@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <wx/dataobj.h>
+#include <wx/utils.h>
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/filemanager/view/efilelistcolumn.h"
@@ -392,7 +393,11 @@ wxDragResult CFileListCtrl::OnDragOver(wxCoord x, wxCoord y, wxDragResult sugges
     }
     if (!pageDragging)
         return wxDragCopy;
-    return suggested == wxDragCopy && m_model->GetSetup().canDuplicateOnDrop ? wxDragCopy : wxDragMove;
+    // Within the page a drag moves; Ctrl asks for copies. The toolkit here suggests a copy
+    // for a drag without any key, so the key itself decides.
+    return suggested == wxDragCopy && wxGetKeyState(WXK_CONTROL) && m_model->GetSetup().canDuplicateOnDrop
+               ? wxDragCopy
+               : wxDragMove;
 }
 
 void CFileListCtrl::OnLeave()

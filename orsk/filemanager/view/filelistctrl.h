@@ -100,6 +100,8 @@ public:
     std::vector<SMenuItem> BuildContextMenu() const;
     // The drag data of the selected files, or null with the reason in refusal.
     std::unique_ptr<IDListDataObject> MakeDragData(wxString& refusal) const;
+    // What the pointer shows during a drag of the selection: the file's name, or how many.
+    wxString DragLabel() const;
 
     // Drags.
     bool IsDragging() const { return m_isDragging; }

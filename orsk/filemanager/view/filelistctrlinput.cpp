@@ -450,11 +450,23 @@ void CFileListCtrl::OnBeginDrag(wxListEvent&)
     if (data) {
         m_isDragging = true;
         m_dragCount = static_cast<int32_t>(data->GetLocations().size());
-        CDropSource source(*data, this);
-        source.DoDragDrop(wxDrag_AllowMove);
+        CDropSource source(*data, this, DragLabel());
+        // Files are moved unless the user asks for copies (Ctrl, on the drop side).
+        source.DoDragDrop(wxDrag_DefaultMove);
     }
     m_isDragging = false;
     m_dragCount = 0;
+}
+
+wxString CFileListCtrl::DragLabel() const
+{
+    const long first = GetFirstSelected();
+    if (m_dragCount == 1 && first != -1) {
+        for (long row = first; row != -1; row = GetNextSelected(row))
+            if (!m_model->Row(static_cast<size_t>(row)).IsPlaceholder())
+                return m_model->Row(static_cast<size_t>(row)).GetName();
+    }
+    return wxString::Format("%d %ss", m_dragCount, m_model->GetFeatures().itemNoun);
 }
 
 // The refusal shows until the mouse button is let go.

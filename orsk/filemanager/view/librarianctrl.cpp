@@ -1,5 +1,7 @@
 #include "orsk/filemanager/view/librarianctrl.h"
 
+#include <algorithm>
+
 #include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/sizer.h>
@@ -518,8 +520,10 @@ void CLibrarianCtrl::RebuildBankChoice()
         const int selection = m_bankChoice->GetSelection();
         m_bankChoice->Clear();
         if (m_categoryIds.empty()) {
-            for (size_t bank = 0; bank < banks; ++bank)
+            for (size_t entry = 0; entry < banks; ++entry) {
+                const auto bank = static_cast<size_t>(ChoiceToBank(static_cast<int>(entry)));
                 m_bankChoice->Append(MakeChoiceLabel(m_info.banks[bank].GetLabel(), counts[bank]));
+            }
             m_bankChoice->Append(MakeChoiceLabel("All", counts[banks]));
         }
         if (selection != wxNOT_FOUND && static_cast<unsigned>(selection) < m_bankChoice->GetCount())
@@ -530,7 +534,36 @@ void CLibrarianCtrl::RebuildBankChoice()
     if (m_currentBank < 0 || static_cast<size_t>(m_currentBank) > rows)
         m_currentBank = banks == 1 ? 0 : static_cast<int>(banks);
     if (static_cast<unsigned>(m_currentBank) < m_bankChoice->GetCount())
-        m_bankChoice->SetSelection(m_currentBank);
+        m_bankChoice->SetSelection(BankToChoice(m_currentBank));
+}
+
+// The choice lists the banks in the order the list sorts them: by the key the model's
+// location map gives each bank, where it has one. "All" and the categories of a library
+// partition keep their places.
+std::vector<int> CLibrarianCtrl::ChoiceOrder() const
+{
+    std::vector<int> order(m_info.RealBankCount());
+    for (size_t bank = 0; bank < order.size(); ++bank)
+        order[bank] = static_cast<int>(bank);
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return m_list->MapBank(a) < m_list->MapBank(b); });
+    return order;
+}
+
+int CLibrarianCtrl::ChoiceToBank(int entry) const
+{
+    const std::vector<int> order = ChoiceOrder();
+    if (!m_categoryIds.empty() || entry < 0 || static_cast<size_t>(entry) >= order.size())
+        return entry;
+    return order[static_cast<size_t>(entry)];
+}
+
+int CLibrarianCtrl::BankToChoice(int bank) const
+{
+    const std::vector<int> order = ChoiceOrder();
+    if (!m_categoryIds.empty())
+        return bank;
+    const auto found = std::find(order.begin(), order.end(), bank);
+    return found == order.end() ? bank : static_cast<int>(found - order.begin());
 }
 
 void CLibrarianCtrl::SelectBank(int bank)
@@ -538,7 +571,7 @@ void CLibrarianCtrl::SelectBank(int bank)
     const int banks = static_cast<int>(m_info.RealBankCount());
     m_currentBank = bank < 0 || bank > banks ? banks : bank;
     if (static_cast<unsigned>(m_currentBank) < m_bankChoice->GetCount())
-        m_bankChoice->SetSelection(m_currentBank);
+        m_bankChoice->SetSelection(BankToChoice(m_currentBank));
     m_list->DeselectAll();
     Rebuild();
     NotifyBankChanged();
@@ -648,7 +681,7 @@ void CLibrarianCtrl::OnBankSelected(int row)
 
 void CLibrarianCtrl::OnBankChoice(wxCommandEvent&)
 {
-    SelectBank(m_bankChoice->GetSelection());
+    SelectBank(ChoiceToBank(m_bankChoice->GetSelection()));
     if (IsShown())
         m_list->SetFocus();
 }

@@ -186,6 +186,11 @@ public:
 private:
     void Rebuild(bool columnsOnly = false);
     void RebuildBankChoice();
+    // The banks in the order of the choice's entries; the bank of an entry, the entry of a
+    // bank.
+    std::vector<int> ChoiceOrder() const;
+    int ChoiceToBank(int entry) const;
+    int BankToChoice(int bank) const;
     // The sound library's name for this partition's sounds.
     wxString LibraryName() const;
     // The shown bank changed: whoever lists the library's sounds for it lists them again.

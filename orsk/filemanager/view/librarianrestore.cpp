@@ -30,7 +30,23 @@ void CLibrarianCtrl::RunRestore(const Missing& missing, const std::vector<SFileL
         SetStatus(ICommand::ResultText(ICommand::RESULT_NOT_CONNECTED));
         return;
     }
-    restorer->Restore(missing, std::set<SFileLocation>(locations.begin(), locations.end()), m_partition);
+    // A restore that finds nothing missing says so, rather than leaving the user to wonder
+    // whether it ran.
+    if (missing.empty()) {
+        Prompt::SMessage nothing;
+        nothing.caption = "Restore";
+        nothing.text = locations.empty()
+                           ? "Nothing to restore: every sound the files of this partition use is on the instrument."
+                           : "Nothing to restore: every sound the selected files use is on the instrument.";
+        nothing.buttons = Prompt::BUTTONS_OK;
+        nothing.icon = Prompt::ICON_INFORMATION;
+        m_prompt->ShowMessage(nothing);
+        return;
+    }
+    if (restorer->Restore(missing, std::set<SFileLocation>(locations.begin(), locations.end()), m_partition) ==
+        Util::CRestore::RESTORE_QUEUED)
+        SetStatus(wxString::Format("Restoring %zu missing sound%s from the Sound Library...", missing.size(),
+                                   missing.size() == 1 ? "" : "s"));
 }
 
 void CLibrarianCtrl::Restore()

@@ -242,6 +242,7 @@ void CSoundLibraryPanel::RebuildList()
     for (std::size_t i = 0; i < m_items.Size(); ++i)
         InsertRow(i);
     UpdateOfflineText();
+    UpdateCacheCommand();
     Layout();
 }
 
@@ -442,6 +443,22 @@ void CSoundLibraryPanel::UpdateCommandState()
         m_menu->EnableTransfer(state.transferButton);
         m_menu->EnableSubstitute(state.substituteButton);
     }
+}
+
+void CSoundLibraryPanel::UpdateCacheCommand()
+{
+    // An empty list has nothing to save: the command would do nothing.
+    const bool listed = m_items.Size() > 0;
+    m_cacheButton->Enable(listed);
+    if (m_menu)
+        m_menu->EnableCache(listed);
+}
+
+void CSoundLibraryPanel::SetMenu(ISoundLibraryMenu* menu)
+{
+    m_menu = menu;
+    UpdateCommandState();
+    UpdateCacheCommand();
 }
 
 void CSoundLibraryPanel::UpdateSizeSelector()

@@ -95,7 +95,9 @@ public:
     void SelectAll(bool select);
     // Shows every row's state again (cache, instrument, download).
     void RefreshRowStates();
-    void SetMenu(ISoundLibraryMenu* menu) { m_menu = menu; }
+    // The menu follows the panel's selection and list from now on, starting with their
+    // present state; null for none.
+    void SetMenu(ISoundLibraryMenu* menu);
     void FocusList();
 
     // The commands.
@@ -148,6 +150,7 @@ private:
     void UpdateRowSize(std::size_t item);
     void SelectSize(int file);
     void UpdateCommandState();
+    void UpdateCacheCommand();
     SSelectionFacts GetSelectionFacts();
     // The selected file's URL of an item; empty when it has none.
     wxString SelectedUrl(std::size_t item) const;

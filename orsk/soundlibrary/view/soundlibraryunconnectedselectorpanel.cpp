@@ -76,7 +76,7 @@ int CSoundLibraryUnconnectedSelectorPanel::GetSelectedInstrumentId() const
 {
     const int choice = m_instrumentChoice->GetSelection();
     if (choice == wxNOT_FOUND || std::size_t(choice) >= m_instruments.size())
-        return -1;
+        return m_wantedProductId;
     return m_instruments[std::size_t(choice)].productId;
 }
 
@@ -89,9 +89,13 @@ void CSoundLibraryUnconnectedSelectorPanel::SetType(int type)
 
 void CSoundLibraryUnconnectedSelectorPanel::SelectInstrument(int productId)
 {
+    m_wantedProductId = productId;
     for (std::size_t i = 0; i < m_instruments.size(); ++i) {
         if (m_instruments[i].productId == productId) {
-            m_instrumentChoice->SetSelection(int(i));
+            if (m_instrumentChoice->GetSelection() != int(i)) {
+                m_instrumentChoice->SetSelection(int(i));
+                RefreshCategories();
+            }
             return;
         }
     }
@@ -102,10 +106,13 @@ void CSoundLibraryUnconnectedSelectorPanel::RefreshInstruments()
     std::vector<SSoundLibraryInstrument> instruments = BuildInstrumentList(m_soundLibrary);
     if (instruments.size() == m_instruments.size())
         return;
+    const int chosen = GetSelectedInstrumentId();
     m_instruments = std::move(instruments);
     m_instrumentChoice->Clear();
     for (const SSoundLibraryInstrument& instrument : m_instruments)
         m_instrumentChoice->Append(instrument.name);
+    if (chosen >= 0)
+        SelectInstrument(chosen);
 }
 
 void CSoundLibraryUnconnectedSelectorPanel::RefreshCategories()

@@ -39,14 +39,16 @@ public:
     wxString GetPartitionName() const;
     // The selected category; every bank when none is selected.
     std::vector<SBankCategory> GetCategories() const;
-    // -1 when no model is chosen.
+    // The chosen model; while the library offers no models yet, the one asked for last;
+    // -1 for none.
     int GetSelectedInstrumentId() const;
 
     // 0 pianos, 1 samples.
     void SetType(int type);
-    // Chooses the model without raising an event; nothing when it is not offered.
+    // Chooses the model without raising an event. A model the library does not offer yet is
+    // chosen once it does.
     void SelectInstrument(int productId);
-    // Offers the models again, when their number changed.
+    // Offers the models again, when their number changed, keeping the chosen one.
     void RefreshInstruments();
     void FocusCategoryList();
     void SetSoundLibraryPanel(CSoundLibraryPanel* panel) { m_panel = panel; }
@@ -68,6 +70,7 @@ private:
     std::vector<SSoundLibraryInstrument> m_instruments;
     std::vector<SBankCategory> m_categories;
     int m_sampleType = 0;
+    int m_wantedProductId = -1;
 
     wxDECLARE_EVENT_TABLE();
 };

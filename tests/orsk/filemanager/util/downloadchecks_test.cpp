@@ -27,8 +27,9 @@ TEST_F(DownloadChecks, ExtensionsOfAnotherPartitionNameTheirHome)
 
     const CLocalFilePtr odd = Container("Odd", "xyz", {"xyz1", 0, 0, 100, "x"});
     EXPECT_FALSE(CheckExtensions(m_command, PIANO, Files({odd}), message));
-    // The native partitions take any file, so they are the first home of an odd one.
-    EXPECT_NE(message.Find("belongs in the Piano (Native) partition"), wxNOT_FOUND) << message;
+    // The native partitions take any file, yet no file belongs there: an odd one has no home.
+    EXPECT_EQ(message, "File extension for \"Odd\" (xyz) is not supported by this instrument.\n\n"
+                       "Please use a file of correct type, and try again.");
 }
 
 TEST_F(DownloadChecks, DownloadTargetsAreCheckedFileByFile)
@@ -44,11 +45,12 @@ TEST_F(DownloadChecks, DownloadTargetsAreCheckedFileByFile)
         const char* message;
     } cases[] = {
         {"a program", {PROGRAM, 0, 3}, Program("Jazz"), ICommand::RESULT_SUCCESS, ""},
-        {"a raw file", {PROGRAM, 0, 3}, raw, ICommand::RESULT_LOCAL_FILE_ERROR, "Unknown file stream type: 0"},
+        {"a raw file", {PROGRAM, 0, 3}, raw, ICommand::RESULT_WRONG_TYPE,
+         "The file \"raw.ul5p\" is not an instrument file: its contents are not in a format the instrument reads."},
         {"anything into a free-form partition", {SETTINGS, -1, -1}, raw, ICommand::RESULT_SUCCESS, ""},
         {"another partition's type", {PROGRAM, 0, 3}, settings, ICommand::RESULT_WRONG_TYPE,
          "File type for \"Setup.ul5t\" (ul5t) is not supported in this partition. Program partition supports files "
-         "of type ul5p.\n\nThe file you are trying to download belongs in the Piano (Native) partition."},
+         "of type ul5p.\n\nThe file you are trying to download belongs in the Settings partition."},
         {"a piano newer than the OS takes", {PIANO, 0, 0}, Piano("Concert", 701, 0),
          ICommand::RESULT_UNSUPPORTED_VERSION,
          "The file \"Concert\" has version 7.01. The OS currently installed in your Ulvo Lunder 5 only supports "

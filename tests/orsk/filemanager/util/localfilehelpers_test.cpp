@@ -67,15 +67,16 @@ TEST_F(WarnNonStandardNamesTest, OneFileIsNamedAndCancelStopsTheDownload)
 
     const Orsk::Prompt::SMessage& asked = m_prompt.GetMessages().at(0);
     EXPECT_TRUE(asked.text.StartsWith("The file you are trying to download has a file name"));
-    EXPECT_TRUE(asked.text.Contains("replace the file later.\n\nAffected file:\n\n" + odd + "\n"));
-    EXPECT_TRUE(asked.text.EndsWith(odd + "\n"));
+    const wxString named = odd + wxString::FromUTF8(" (characters \"ü\")\n");
+    EXPECT_TRUE(asked.text.Contains("replace the file later.\n\nAffected file:\n\n" + named)) << asked.text;
+    EXPECT_TRUE(asked.text.EndsWith(named));
     EXPECT_EQ(asked.buttons, Orsk::Prompt::BUTTONS_OK_CANCEL);
     EXPECT_EQ(asked.icon, Orsk::Prompt::ICON_WARNING);
 }
 
 TEST_F(WarnNonStandardNamesTest, SeveralFilesAreListedInOrderAndOkGoesOn)
 {
-    const wxString first = m_folder.Path(wxString::FromUTF8("Über.usmp"));
+    const wxString first = m_folder.Path(wxString::FromUTF8("Überström.usmp"));
     const wxString second = m_folder.Path(wxString::FromUTF8("Çello.usmp"));
     m_files.AddFile(first);
     m_files.AddFile(m_folder.Path("Plain.usmp"));
@@ -84,8 +85,11 @@ TEST_F(WarnNonStandardNamesTest, SeveralFilesAreListedInOrderAndOkGoesOn)
     EXPECT_TRUE(WarnNonStandardNames(m_files, m_prompt));
     const wxString& text = m_prompt.GetMessages().at(0).text;
     EXPECT_TRUE(text.StartsWith("The files you are trying to download have file names"));
-    EXPECT_TRUE(text.EndsWith("replace the files later.\n\nAffected files:\n\n" + first + "\n" +
-                              second + "\n"));
+    // Each name says which characters are not standard, each once.
+    EXPECT_TRUE(text.EndsWith("replace the files later.\n\nAffected files:\n\n" + first +
+                              wxString::FromUTF8(" (characters \"Ü\" \"ö\")\n") + second +
+                              wxString::FromUTF8(" (characters \"Ç\")\n")))
+        << text;
 }
 
 TEST(LocalFileRewrite, FileReadsTheRewrittenContainerAfresh)

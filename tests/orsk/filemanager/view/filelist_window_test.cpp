@@ -8,8 +8,11 @@
 #include <wx/app.h>
 #include <wx/dataobj.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/view/dropsource.h"
 #include "orsk/filemanager/view/efilelistcolumn.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/idlistdataobject.h"
@@ -256,7 +259,14 @@ TEST(FileList, DragsOverAndDropsOnTheList)
     SFileListSetup duplicating = owner.MakeSetup();
     duplicating.canDuplicateOnDrop = true;
     list->SetSetup(duplicating);
-    EXPECT_EQ(list->OnDragOver(300, RowY(*list.get(), 4), wxDragCopy), wxDragCopy);
+    // The toolkit suggests a copy for a drag without any key: only Ctrl copies.
+    EXPECT_EQ(list->OnDragOver(300, RowY(*list.get(), 4), wxDragCopy), wxDragMove) << "a plain drag moves";
+    wxUIActionSimulator keys;
+    keys.KeyDown(WXK_CONTROL);
+    EXPECT_TRUE(Sorvel::Test::PumpUntil([] { return wxGetKeyState(WXK_CONTROL); }));
+    EXPECT_EQ(list->OnDragOver(300, RowY(*list.get(), 4), wxDragCopy), wxDragCopy) << "Ctrl copies";
+    keys.KeyUp(WXK_CONTROL);
+    EXPECT_TRUE(Sorvel::Test::PumpUntil([] { return !wxGetKeyState(WXK_CONTROL); }));
     EXPECT_EQ(rows.GetDropHighlightFirst(), 4);
     Sorvel::Test::SaveScreenshot(&instrument.Frame(), "filelist_drop_highlight");
 
@@ -288,6 +298,29 @@ TEST(FileList, DragsOverAndDropsOnTheList)
 }
 
 // The drop target hands data on to its list as the data object received it.
+// The pointer of a drag shows what is dragged: the label drawn in a framed box, wider for a
+// longer label.
+TEST(FileList, TheDragPictureShowsItsLabel)
+{
+    wxFrame frame(nullptr, wxID_ANY, "drag");
+    const wxIcon one = Orsk::FileManager::View::CDropSource::MakeDragIcon("Grand", frame);
+    const wxIcon many = Orsk::FileManager::View::CDropSource::MakeDragIcon("12 programs", frame);
+    ASSERT_TRUE(one.IsOk());
+    ASSERT_TRUE(many.IsOk());
+    EXPECT_GT(many.GetWidth(), one.GetWidth());
+    wxBitmap picture;
+    picture.CopyFromIcon(many);
+    const wxImage image = picture.ConvertToImage();
+    EXPECT_EQ(wxColour(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0)), wxColour(140, 26, 17))
+        << "the frame";
+    const wxColour ground(image.GetRed(3, 3), image.GetGreen(3, 3), image.GetBlue(3, 3));
+    int drawn = 0;
+    for (int x = 3; x < image.GetWidth() - 3; ++x)
+        for (int y = 3; y < image.GetHeight() - 3; ++y)
+            drawn += wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) != ground ? 1 : 0;
+    EXPECT_GT(drawn, 20) << "the label is drawn";
+}
+
 TEST(FileList, DropTargetForwardsToItsList)
 {
     CInstrumentWithList instrument("brallo2");

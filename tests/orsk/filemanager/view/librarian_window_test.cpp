@@ -921,12 +921,15 @@ TEST_F(LibrarianRestore, RestoreLooksUpWhatTheProgramsLack)
         "The following missing dependencies could not be found in the Sound Library"));
     EXPECT_TRUE(m_prompt.GetMessages().back().text.Contains("Violin"));
 
-    // A selection that lacks nothing has nothing to look up.
+    // A selection that lacks nothing has nothing to look up, and the user is told so.
     const size_t asked = m_prompt.GetMessages().size();
     Select(0, 1);
+    m_prompt.ExpectMessage("Restore", Orsk::Prompt::ANSWER_OK);
     m_pane->Restore();
     Sorvel::Test::Drain();
-    EXPECT_EQ(m_prompt.GetMessages().size(), asked);
+    ASSERT_EQ(m_prompt.GetMessages().size(), asked + 1);
+    EXPECT_EQ(m_prompt.GetMessages().back().text,
+              "Nothing to restore: every sound the selected files use is on the instrument.");
 }
 
 // A dropped program that arrives lacking a sample: the pane offers the restore once.

@@ -37,9 +37,11 @@ class CRecordingMenu : public ISoundLibraryMenu {
 public:
     void EnableTransfer(bool enable) override { m_transfer = enable; }
     void EnableSubstitute(bool enable) override { m_substitute = enable; }
+    void EnableCache(bool enable) override { m_cache = enable; }
 
     bool m_transfer = false;
     bool m_substitute = false;
+    bool m_cache = false;
 };
 
 std::vector<std::string> ListedNames(const CSoundLibraryPanel& panel)
@@ -316,6 +318,7 @@ TEST(SoundLibraryPanel, CachedFilesGoToTheInstrumentAndAreMarked)
     CSoundLibraryPanel& panel = *world.m_panel;
     CRecordingMenu menu;
     panel.SetMenu(&menu);
+    EXPECT_TRUE(menu.m_cache) << "the listed sounds can be saved";
     world.SelectRows({world.RowOf("Upright")});
     EXPECT_TRUE(panel.GetTransferButton()->IsEnabled());
     EXPECT_TRUE(panel.GetSubstituteButton()->IsEnabled());

@@ -1,0 +1,499 @@
+// The main window's commands reached the way a user reaches them: menu commands and button
+// clicks sent to the window, the notifications the session gives, keys typed into the
+// window. Each checks what the command must change, not that a handler ran.
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/listctrl.h>
+#include <wx/testing.h>
+#include <wx/uiaction.h>
+
+#include "orsk/filemanager/filecache.h"
+#include "orsk/filemanager/icallback.h"
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/view/inspector.h"
+#include "orsk/filemanager/view/banklistctrl.h"
+#include "orsk/filemanager/view/filelistctrl.h"
+#include "orsk/filemanager/view/librarianctrl.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/soundlibrary/listaddress.h"
+#include "orsk/soundlibrary/view/soundlibrarybutton.h"
+#include "orsk/soundlibrary/view/soundlibrarylist.h"
+#include "orsk/soundlibrary/view/soundlibrarypanel.h"
+#include "orsk/soundlibrary/view/soundlibraryunconnectedselectorpanel.h"
+#include "orsk/widget/checkboxbutton.h"
+#include "orsk/widget/tabbarbutton.h"
+#include "orsk/widget/toolbarbutton.h"
+#include "sim/virtualinstrument.h"
+#include "src/ipartitionpage.h"
+#include "src/notebook.h"
+#include "src/partitionpage.h"
+#include "src/soundlibrarypanes.h"
+#include "src/toolbar.h"
+#include "tests/orsk/soundlibrary/libraryfixture.h"
+#include "tests/src/mainwindowfixture.h"
+#include "tests/support/expectchooser.h"
+#include "tests/support/expectmessage.h"
+#include "tests/support/scratchfolder.h"
+#include "tests/support/server/libraryserver.h"
+#include "tests/support/windowtest.h"
+
+namespace {
+
+using Orsk::SoundLibrary::View::CSoundLibraryPanel;
+using Sorvel::Test::Config;
+using Sorvel::Test::MainWindowWithInstrument;
+using Sorvel::Test::PumpPending;
+using Sorvel::Test::PumpUntil;
+
+constexpr int kBralloFour = 46;
+constexpr int kFennikFive = 39;
+
+// Pianos of the sound library for two models, served over HTTPS on loopback.
+class CServedLibrary {
+public:
+    CServedLibrary()
+    {
+        m_served.Write("list.xml", Sorvel::Test::ListDocument(R"(
+<supported_devices>
+  <piano version="5" supported_devices="46,39"/>
+</supported_devices>
+<sound_libraries>
+  <lib name="Pianos" type="piano">
+    <bank name="Concert" category="5,0">
+      <instrument name="Concert Grand"><item version="5.0"><file url="/f/Concert_Grand.upno" size_kb="2"/></item></instrument>
+    </bank>
+    <bank name="Grand" category="1,0">
+      <instrument name="Bright Grand"><item version="5.0"><file url="/f/Bright_Grand.upno" size_kb="2"/></item></instrument>
+    </bank>
+  </lib>
+</sound_libraries>)"));
+    }
+
+private:
+    Sorvel::Test::CScratchFolder m_served;
+    Sorvel::Test::CLibraryServer m_server{m_served.GetPath(), Sorvel::Test::CLibraryServer::ETls::TRUSTED};
+    Sorvel::Test::CEnvOverride m_caFile{"SSL_CERT_FILE", std::string(m_server.GetCaFile().utf8_str())};
+    Sorvel::Test::CEnvOverride m_caBundle{"CURL_CA_BUNDLE", std::nullopt};
+    Sorvel::Test::CEnvOverride m_address{Orsk::SoundLibrary::kListAddressVariable, m_server.Url("/list.xml")};
+};
+
+class MainWindowWiring : public MainWindowWithInstrument {
+protected:
+    // The command alone, with no event handled after it.
+    void Handle(const char* menuItem, bool checked = false)
+    {
+        wxCommandEvent menu(wxEVT_MENU, XRCID(menuItem));
+        menu.SetInt(checked ? 1 : 0);
+        Frame().GetEventHandler()->ProcessEvent(menu);
+    }
+    void Send(const char* menuItem, bool checked = false)
+    {
+        Handle(menuItem, checked);
+        PumpPending();
+    }
+    // A click of a drawn button, as the button sends it: to its own handler, from where it
+    // travels to its parents.
+    static void Click(wxWindow& button)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, button.GetId());
+        click.SetEventObject(&button);
+        button.GetEventHandler()->ProcessEvent(click);
+        PumpPending();
+    }
+    CPartitionPage* Page(const char* name)
+    {
+        for (IPartitionPage* page : Frame().GetPages())
+            if (Frame().GetNotebook()->GetPageText(static_cast<size_t>(Frame().GetNotebook()->FindPage(page->GetWindow()))) ==
+                name)
+                return dynamic_cast<CPartitionPage*>(page);
+        return nullptr;
+    }
+    void ShowPage(const char* name)
+    {
+        Orsk::Widget::CTabBarButton* tab = Frame().GetTabButtons().at(static_cast<size_t>(Frame().FindTabIndex(name)));
+        Click(*tab);
+    }
+    CSoundLibraryPanes& Panes() { return *Frame().GetSoundLibraryPanes(); }
+    // The keyboard focus is in the window or one of its children.
+    static bool FocusIn(const wxWindow& window)
+    {
+        for (const wxWindow* focus = wxWindow::FindFocus(); focus; focus = focus->GetParent())
+            if (focus == &window)
+                return true;
+        return false;
+    }
+    bool DownloadsShown() { return Item("ID_MENUITEM_DOWNLOADS")->IsChecked(); }
+};
+
+// The button at the end of the tab row switches the downloads pane, before an instrument is
+// connected and after, when the row was made anew with the instrument's pages.
+TEST_F(MainWindowWiring, TheShowDownloadsButtonSwitchesTheDownloadsPane)
+{
+    Open();
+    Send("ID_MENUITEM_SOUND_LIBRARY", true);
+    ASSERT_NE(Frame().GetShowDownloadsButton(), nullptr);
+    Click(*Frame().GetShowDownloadsButton());
+    EXPECT_TRUE(DownloadsShown());
+    EXPECT_TRUE(XRCCTRL(Frame(), "ID_PANEL_DOWNLOAD_STATUS", wxPanel)->IsShown());
+    EXPECT_TRUE(Frame().GetShowDownloadsButton()->IsChecked());
+
+    auto device = Connect("brallo4");
+    Orsk::Widget::CCheckboxButton* button = Frame().GetShowDownloadsButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(DownloadsShown()) << "the pages come forward with the instrument";
+    Click(*button);
+    EXPECT_TRUE(DownloadsShown());
+    EXPECT_TRUE(button->IsChecked());
+    EXPECT_FALSE(Frame().GetNotebook()->IsShown());
+    EXPECT_FALSE(Screenshot("wiring-downloads-from-the-tab-row").empty());
+    Click(*button);
+    EXPECT_FALSE(DownloadsShown());
+    EXPECT_FALSE(button->IsChecked());
+    EXPECT_TRUE(Frame().GetNotebook()->IsShown());
+    EXPECT_FALSE(XRCCTRL(Frame(), "ID_PANEL_DOWNLOAD_STATUS", wxPanel)->IsShown());
+}
+
+// While the instrument works, a page whose lists show their download queue tells the window
+// so: selecting, organising and downloading into the queue go on.
+TEST_F(MainWindowWiring, ThePagesDownloadQueueKeepsSelectingOrganisingAndDownloadingOn)
+{
+    Open();
+    auto device = Connect("brallo4");
+    CPartitionPage* programs = Page("Program");
+    ASSERT_NE(programs, nullptr);
+    ASSERT_EQ(Frame().GetCurrentPage(), programs);
+    device->Access([](Sim::CVirtualInstrument& instrument) { instrument.HoldReplies(); });
+    ASSERT_EQ(Session()->GetManager().RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_FALSE(Enabled("ID_MENUITEM_SELECT_ALL"));
+
+    // A page that is not the current one changes nothing.
+    CPartitionPage* piano = Page("Piano");
+    ASSERT_NE(piano, nullptr);
+    piano->OnStateChanged(piano->GetPartitionIndex(), Orsk::FileManager::ICallback::STATE_BUSY_DOWNLOAD, wxString());
+    PumpPending();
+    EXPECT_FALSE(Enabled("ID_MENUITEM_SELECT_ALL"));
+
+    // The file layer tells the page that a download plan runs; the page's lists switch and
+    // the page tells the window.
+    programs->OnStateChanged(programs->GetPartitionIndex(), Orsk::FileManager::ICallback::STATE_BUSY_DOWNLOAD,
+                             wxString());
+    ASSERT_TRUE(programs->IsTransferMode());
+    PumpPending();
+    EXPECT_TRUE(Enabled("ID_MENUITEM_SELECT_ALL"));
+    EXPECT_TRUE(Enabled("ID_MENUITEM_SHOW_EMPTY"));
+    EXPECT_TRUE(Frame().GetDrawnToolBar()->GetButton(3)->IsEnabled());
+    EXPECT_TRUE(Enabled("ID_MENUITEM_SOUND_DOWNLOAD"));
+    EXPECT_TRUE(Frame().GetDrawnToolBar()->GetButton(10)->IsEnabled());
+    EXPECT_FALSE(Enabled("ID_MENUITEM_SOUND_UPLOAD"));
+    EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
+    device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
+    EXPECT_TRUE(Idle());
+}
+
+// The model chosen in the library's selector is the one the next start shows, also when the
+// library's list arrives only after the window opened.
+TEST_F(MainWindowWiring, TheLibrarysChosenInstrumentIsRestoredAndSaved)
+{
+    CServedLibrary served;
+    Config().Write("/Window/LatestInstrumentID", static_cast<long>(kFennikFive));
+    Open();
+    Orsk::SoundLibrary::View::CSoundLibraryUnconnectedSelectorPanel& selector = *Panes().GetSelector();
+    Send("ID_MENUITEM_SOUND_LIBRARY", true);
+    ASSERT_TRUE(PumpUntil([&] { return selector.GetInstrumentChoice()->GetCount() == 2; }));
+    EXPECT_EQ(selector.GetSelectedInstrumentId(), kFennikFive);
+    EXPECT_EQ(selector.GetInstrumentChoice()->GetStringSelection(), "Ulvo Fennik 5");
+    EXPECT_FALSE(Screenshot("wiring-library-instrument-restored").empty());
+
+    // The user chooses the other model.
+    wxChoice& choice = *selector.GetInstrumentChoice();
+    choice.SetStringSelection("Ulvo Brallo 4");
+    wxCommandEvent chosen(wxEVT_CHOICE, choice.GetId());
+    chosen.SetEventObject(&choice);
+    chosen.SetInt(choice.GetSelection());
+    choice.GetEventHandler()->ProcessEvent(chosen);
+    ASSERT_TRUE(Close());
+    ASSERT_TRUE(Gone());
+    EXPECT_EQ(Config().ReadLong("/Window/LatestInstrumentID", -1), kBralloFour);
+}
+
+TEST_F(MainWindowWiring, AModelTheLibraryDoesNotOfferIsKeptForWhenItDoes)
+{
+    Config().Write("/Window/LatestInstrumentID", 12345L);
+    Open();
+    EXPECT_EQ(Panes().GetSelector()->GetSelectedInstrumentId(), 12345);
+    ASSERT_TRUE(Close());
+    ASSERT_TRUE(Gone());
+    EXPECT_EQ(Config().ReadLong("/Window/LatestInstrumentID", -1), 12345);
+}
+
+// No cached file is deleted while a transfer may use it: from the start of the backup to its
+// end the cache keeps every file, and trims again once it has ended.
+TEST_F(MainWindowWiring, TheCacheKeepsItsFilesWhileATransferRuns)
+{
+    Open();
+    auto device = Connect("brallo4");
+    Orsk::FileManager::CFileCache* cache = Frame().GetSession()->GetFileCache();
+    ASSERT_NE(cache, nullptr);
+    ASSERT_TRUE(cache->IsTrimAllowed());
+    Sorvel::Test::CScratchFolder scratch;
+    const wxString archive = scratch.Path("Held.ub4b");
+    device->Access([](Sim::CVirtualInstrument& instrument) { instrument.HoldReplies(); });
+    wxTEST_DIALOG(Send("ID_MENUITEM_BACKUP"), Sorvel::Test::CExpectFile(archive, "Backup"));
+    ASSERT_TRUE(PumpUntil([&] { return !Enabled("ID_MENUITEM_RESTORE"); }));
+    EXPECT_FALSE(cache->IsTrimAllowed()) << "the backup has started";
+    device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
+    ASSERT_TRUE(PumpUntil([&] { return Status(0) == "Backup completed successfully."; }, 20000)) << Status(0);
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(cache->IsTrimAllowed());
+}
+
+// Alt+1 reaches the categories wherever they are shown: the bank list beside an instrument's
+// page, or the selector's list while the library is browsed without one; Alt+2 reaches the
+// library's list itself.
+TEST_F(MainWindowWiring, TheFocusCommandsReachTheCategoriesAndTheLibrarysList)
+{
+    CServedLibrary served;
+    Open();
+    Send("ID_MENUITEM_SOUND_LIBRARY", true);
+    ASSERT_TRUE(PumpUntil([&] { return Panes().GetSelector()->GetInstrumentChoice()->GetCount() == 2; }));
+    PumpPending();
+    EXPECT_TRUE(Enabled("ID_MENUITEM_FOCUS_CATEGORY")) << "the selector's categories are shown";
+    EXPECT_TRUE(Enabled("ID_MENUITEM_FOCUS_SOUND_LIB"));
+    Frame().Raise();
+    Handle("ID_MENUITEM_FOCUS_CATEGORY");
+    EXPECT_TRUE(FocusIn(*Panes().GetSelector()->GetCategoryList()));
+    Handle("ID_MENUITEM_FOCUS_SOUND_LIB");
+    EXPECT_TRUE(FocusIn(*Panes().GetPanel()->GetList())) << "the list, not the search field";
+
+    auto device = Connect("brallo4");
+    ShowPage("Piano");
+    ASSERT_TRUE(XRCCTRL(Frame(), "ID_PANEL_BANK_SELECTOR", wxPanel)->IsShownOnScreen());
+    EXPECT_TRUE(Enabled("ID_MENUITEM_FOCUS_CATEGORY"));
+    Frame().Raise();
+    Handle("ID_MENUITEM_FOCUS_CATEGORY");
+    auto* bankList = dynamic_cast<Orsk::FileManager::View::CBankListCtrl*>(
+        XRCCTRL(Frame(), "ID_PANEL_BANK_SELECTOR", wxPanel)->GetChildren().GetLast()->GetData());
+    ASSERT_NE(bankList, nullptr);
+    EXPECT_TRUE(FocusIn(*bankList));
+    ShowPage("Program");
+    EXPECT_FALSE(Enabled("ID_MENUITEM_FOCUS_CATEGORY")) << "the program page has no categories";
+}
+
+// A partition the model keeps out of sight has its page from the start, without a tab to
+// show it; a notice about its files brings it forward with its tab and its menu item.
+TEST_F(MainWindowWiring, AHiddenPartitionsPageComesForwardWithANoticeAboutIt)
+{
+    Open();
+    auto device = Connect("brallo4");
+    const Orsk::Product::CProductBase& model = *Orsk::Product::GetProduct();
+    int hidden = -1;
+    for (int index = 0; index < Frame().GetSession()->GetCommand()->GetPartitionCount() && hidden < 0; ++index)
+        if (model.GetPartitionByIndex(static_cast<unsigned>(index)).GetFlags().hidden)
+            hidden = index;
+    ASSERT_GE(hidden, 0) << "the model keeps a partition out of sight";
+    IPartitionPage* page = Frame().FindPage(hidden);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Frame().GetNotebook()->FindPage(page->GetWindow()), wxNOT_FOUND) << "not in the book";
+    const wxString name = std::as_const(*Frame().GetSession()->GetCommand()).GetPartition(hidden)->GetName();
+    const int tab = Frame().FindTabIndex(name);
+    ASSERT_GE(tab, 0);
+    EXPECT_FALSE(Frame().GetTabButtons()[static_cast<size_t>(tab)]->IsShown());
+    EXPECT_FALSE(Frame().GetMenuBar()->IsEnabled(26001 + tab));
+    // Its menu item, chosen anyway, changes nothing.
+    const wxString before = Frame().GetNotebook()->GetPageText(static_cast<size_t>(Frame().GetNotebook()->GetSelection()));
+    wxCommandEvent item(wxEVT_MENU, 26001 + tab);
+    Frame().GetEventHandler()->ProcessEvent(item);
+    EXPECT_EQ(Frame().GetNotebook()->GetPageText(static_cast<size_t>(Frame().GetNotebook()->GetSelection())), before);
+
+    Frame().OnPartitionContentCheck(hidden, CONTENT_FAILED, "A file of this partition is damaged.");
+    PumpPending();
+    EXPECT_NE(Frame().GetNotebook()->FindPage(page->GetWindow()), wxNOT_FOUND) << "in the book";
+    EXPECT_NE(Frame().GetCurrentPage(), page) << "the user stays where he is";
+    EXPECT_TRUE(Frame().GetTabButtons()[static_cast<size_t>(tab)]->IsShown());
+    EXPECT_TRUE(Frame().GetMenuBar()->IsEnabled(26001 + tab));
+    ShowPage(name.mb_str());
+    EXPECT_EQ(Frame().GetCurrentPage(), page);
+    EXPECT_EQ(page->GetPartitionNotice(), "A file of this partition is damaged.");
+    EXPECT_FALSE(Screenshot("wiring-hidden-partition-brought-forward").empty());
+}
+
+// "Save To Offline Cache" is offered when the library lists something to save, and
+// "Transfer To Instrument" follows the panel's selection as the panel's own button does.
+TEST_F(MainWindowWiring, TheSoundLibraryMenuFollowsThePanelsListAndSelection)
+{
+    Open();
+    Send("ID_MENUITEM_SOUND_LIBRARY", true);
+    ASSERT_TRUE(Item("ID_MENUITEM_SOUND_LIBRARY")->IsChecked());
+    EXPECT_EQ(Panes().GetPanel()->GetList()->GetItemCount(), 0) << "no list was ever fetched";
+    EXPECT_FALSE(Enabled("ID_SNDLIB_CACHE")) << "nothing to save";
+    EXPECT_FALSE(Panes().GetPanel()->GetCacheButton()->IsEnabled());
+}
+
+TEST_F(MainWindowWiring, TransferToInstrumentIsOfferedForTheSelectionThePanelTransfers)
+{
+    CServedLibrary served;
+    Open();
+    auto device = Connect("brallo4");
+    ShowPage("Piano");
+    Send("ID_MENUITEM_SOUND_LIBRARY", true);
+    CSoundLibraryPanel& panel = *Panes().GetPanel();
+    ASSERT_TRUE(PumpUntil([&] { return panel.GetList()->GetItemCount() > 0; })) << "the library lists pianos";
+    EXPECT_TRUE(Enabled("ID_SNDLIB_CACHE"));
+    EXPECT_FALSE(Enabled("ID_SNDLIB_TRANSFER"));
+    panel.GetList()->Select(0);
+    PumpPending();
+    ASSERT_TRUE(panel.GetTransferButton()->IsEnabled());
+    EXPECT_TRUE(Enabled("ID_SNDLIB_TRANSFER"));
+    EXPECT_FALSE(Screenshot("wiring-library-transfer-offered").empty());
+    // The library hidden takes its commands with it.
+    Send("ID_MENUITEM_SOUND_LIBRARY", false);
+    EXPECT_FALSE(Enabled("ID_SNDLIB_TRANSFER"));
+    EXPECT_FALSE(Enabled("ID_SNDLIB_CACHE"));
+}
+
+// Substitute and Relink are offered for what the list can substitute and relink: one file,
+// and on a sound partition one that a program uses.
+TEST_F(MainWindowWiring, SubstituteAndRelinkFollowTheListsChecks)
+{
+    Open();
+    auto device = Connect("brallo4");
+    CPartitionPage* programs = Page("Program");
+    ASSERT_NE(programs, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return programs->GetActiveLibrarian().GetList().GetItemCount() == 8; }));
+    const int partition = programs->GetPartitionIndex();
+    struct SCase {
+        const char* what;
+        std::vector<int> locations;
+        bool relink;
+    } cases[] = {
+        {"nothing", {}, false},
+        {"one program", {0}, true},
+        {"two programs", {0, 2}, false},
+    };
+    for (const SCase& c : cases) {
+        std::vector<Orsk::Protocol::FileTransfer::SFileLocation> wanted;
+        for (int location : c.locations)
+            wanted.push_back({partition, location / 4, location % 4});
+        programs->SelectLocations(wanted);
+        PumpPending();
+        EXPECT_EQ(Enabled("ID_MENUITEM_RELINK"), c.relink) << c.what;
+        EXPECT_EQ(Frame().GetDrawnToolBar()->GetButton(8)->IsEnabled(), c.relink) << c.what;
+        EXPECT_EQ(Enabled("ID_MENUITEM_RELINK"), programs->GetActiveLibrarian().GetList().CanRelinkSelection())
+            << c.what;
+        EXPECT_FALSE(Enabled("ID_MENUITEM_REPLACE")) << c.what << ": programs are not substituted";
+    }
+
+    ShowPage("Piano");
+    CPartitionPage* piano = Page("Piano");
+    ASSERT_NE(piano, nullptr);
+    Orsk::FileManager::View::CFileListCtrl& list = piano->GetActiveLibrarian().GetList();
+    ASSERT_TRUE(PumpUntil([&] { return list.GetItemCount() > 1; }));
+    list.Select(0);
+    PumpPending();
+    EXPECT_EQ(Enabled("ID_MENUITEM_REPLACE"), list.CanReplaceSelection());
+    EXPECT_TRUE(Enabled("ID_MENUITEM_REPLACE")) << "one piano";
+    list.Select(1);
+    PumpPending();
+    EXPECT_FALSE(Enabled("ID_MENUITEM_REPLACE")) << "two pianos";
+}
+
+// "Restore Partition" says what it found when nothing is missing.
+TEST_F(MainWindowWiring, RestorePartitionSaysWhenNothingIsMissing)
+{
+    Open();
+    auto device = Connect("brallo4");
+    ShowPage("Piano");
+    wxTEST_DIALOG(Send("ID_MENUITEM_REPAIR"),
+                  Sorvel::Test::CExpectMessage(
+                      "Nothing to restore: every sound the files of this partition use is on the instrument.", "Restore"));
+}
+
+// A keyboard shortcut works right after a tab was clicked: the click leaves the keyboard
+// with the page's list, not with the drawn tab.
+TEST_F(MainWindowWiring, AShortcutWorksRightAfterATabClick)
+{
+    Open();
+    auto device = Connect("brallo4");
+    CPartitionPage* programs = Page("Program");
+    ASSERT_NE(programs, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return programs->GetActiveLibrarian().GetList().GetItemCount() == 8; }));
+    ShowPage("Piano");
+    Frame().Raise();
+    ShowPage("Program");
+    EXPECT_TRUE(FocusIn(programs->GetActiveLibrarian().GetList()));
+    // The X server is shared with other test programs, whose windows may take the keyboard
+    // for a moment: the click and the keys are given again until they reach this window.
+    wxUIActionSimulator keys;
+    bool selected = false;
+    for (int attempt = 0; attempt < 5 && !selected; ++attempt) {
+        Frame().Raise();
+        ShowPage("Piano");
+        ShowPage("Program");
+        keys.Char('a', wxMOD_CONTROL);
+        selected = PumpUntil([&] { return programs->GetSelection().size() == 8; }, 2000);
+    }
+    EXPECT_TRUE(selected) << programs->GetSelection().size();
+}
+
+// A model that orders its piano banks through a location map shows them in that order in
+// the bank choice, and a choice of an entry shows the files of the bank it names.
+TEST_F(MainWindowWiring, TheBankChoiceFollowsTheModelsLocationMap)
+{
+    Open();
+    auto device = Connect("brallo");
+    const Orsk::Product::CProductBase& model = *Orsk::Product::GetProduct();
+    CPartitionPage* piano = Page("Piano");
+    ASSERT_NE(piano, nullptr);
+    const Orsk::Product::SPartition& described = model.GetPartitionByIndex(static_cast<unsigned>(piano->GetPartitionIndex()));
+    ASSERT_TRUE(described.GetFlags().hasLocationTable);
+    ShowPage("Piano");
+    Orsk::FileManager::View::CLibrarianCtrl& pane = piano->GetActiveLibrarian();
+    const auto& info = std::as_const(*Frame().GetSession()->GetCommand()).GetPartition(piano->GetPartitionIndex())->GetInfo();
+    const size_t banks = info.RealBankCount();
+    ASSERT_TRUE(PumpUntil([&] { return pane.GetBankChoice().GetCount() == banks + 1; }));
+    // The list sorts a bank by the number the map gives it; the choice lists the banks so.
+    std::vector<size_t> order(banks);
+    for (size_t bank = 0; bank < banks; ++bank)
+        order[bank] = bank;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return described.MapLocation(static_cast<std::uint32_t>(a)) < described.MapLocation(static_cast<std::uint32_t>(b));
+    });
+    ASSERT_NE(order.front(), 0u) << "the map puts another bank first";
+    for (size_t entry = 0; entry < banks; ++entry)
+        EXPECT_TRUE(pane.GetBankChoice().GetString(static_cast<unsigned>(entry)).StartsWith(info.banks[order[entry]].GetLabel()))
+            << entry << ": " << pane.GetBankChoice().GetString(static_cast<unsigned>(entry));
+    // The first entry chosen as the user chooses it.
+    wxChoice& choice = pane.GetBankChoice();
+    choice.SetSelection(0);
+    wxCommandEvent chosen(wxEVT_CHOICE, choice.GetId());
+    chosen.SetEventObject(&choice);
+    chosen.SetInt(0);
+    choice.GetEventHandler()->ProcessEvent(chosen);
+    PumpPending();
+    EXPECT_EQ(pane.GetCurrentBank(), static_cast<int>(order.front()));
+    EXPECT_EQ(choice.GetSelection(), 0);
+}
+
+// Info stays where the user put it while the pages change under it.
+TEST_F(MainWindowWiring, TheInspectorStaysShownFromPageToPage)
+{
+    Open();
+    auto device = Connect("brallo4");
+    Send("ID_MENUITEM_INSPECTOR", true);
+    wxPanel* inspector = XRCCTRL(Frame(), "ID_PANEL_INSPECTOR", wxPanel);
+    ASSERT_TRUE(inspector->IsShown());
+    for (const char* name : {"Piano", "Program", "Samp Lib", "Program"}) {
+        ShowPage(name);
+        EXPECT_TRUE(Item("ID_MENUITEM_INSPECTOR")->IsChecked()) << name;
+        EXPECT_TRUE(inspector->IsShown()) << name;
+        EXPECT_TRUE(Frame().GetInspector()->IsShown()) << name;
+    }
+    EXPECT_FALSE(Screenshot("wiring-inspector-after-page-switches").empty());
+}
+
+} // namespace
