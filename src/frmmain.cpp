@@ -37,6 +37,7 @@
 #include "src/menuhandler.h"
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
+#include "src/partitionpage.h"
 #include "src/partitionpageplan.h"
 #include "orsk/soundlibrary/view/soundlibrarypanel.h"
 #include "src/soundlibrarypanes.h"
@@ -175,6 +176,9 @@ void CFrmMain::SetLauncher(std::unique_ptr<Orsk::Prompt::ILauncher> launcher)
 {
     m_updateBanner->SetLauncher(*launcher);
     programConverter::CProgramConverter::GetInstance().SetLauncher(*launcher);
+    for (IPartitionPage* page : GetPages())
+        if (auto* shown = dynamic_cast<CPartitionPage*>(page))
+            shown->SetLauncher(launcher.get());
     m_launcher = std::move(launcher);
 }
 
