@@ -38,6 +38,7 @@
 #include "src/menuhandler.h"
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
+#include "src/partitionpage.h"
 #include "src/partitionpageplan.h"
 #include "orsk/soundlibrary/view/soundlibrarypanel.h"
 #include "src/soundlibrarypanes.h"
@@ -177,6 +178,9 @@ void CFrmMain::SetLauncher(std::unique_ptr<Orsk::Prompt::ILauncher> launcher)
 {
     m_updateBanner->SetLauncher(*launcher);
     programConverter::CProgramConverter::GetInstance().SetLauncher(*launcher);
+    for (IPartitionPage* page : GetPages())
+        if (auto* shown = dynamic_cast<CPartitionPage*>(page))
+            shown->SetLauncher(launcher.get());
     m_launcher = std::move(launcher);
 }
 

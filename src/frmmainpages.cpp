@@ -50,6 +50,7 @@ IPartitionPage* CFrmMain::MakePartitionPage(int partition)
     auto* page = new CPartitionPage(m_notebook, *command, partition, m_manager->GetProgress());
     page->SetBankSelector(m_bankList);
     page->SetSoundLibrary(m_soundLibrary);
+    page->SetLauncher(m_launcher.get());
     // The page's Convert button stands beside the notice of programs that need converting.
     page->Bind(Orsk::FileManager::View::EVT_PARTITION_BUTTON1, [this](wxCommandEvent&) { ConvertPendingPrograms(); });
     return page;

@@ -1,12 +1,56 @@
 #include "orsk/soundlibrary/filenamefromurl.h"
 
+#include <string>
+
 namespace Orsk::SoundLibrary {
+
+namespace {
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A list may give an address escaped ("Warm%20Strings.usmp3") or not; the file's name is the
+// same either way, and it is by that name that programs and the instrument know the sound.
+// A "%" that starts no escape, or escapes that make no UTF-8 text, stay as they are.
+wxString Unescaped(const wxString& name)
+{
+    if (name.Find('%') == wxNOT_FOUND)
+        return name;
+    const std::string bytes = name.utf8_string();
+    std::string decoded;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const int high = bytes[i] == '%' && i + 2 < bytes.size() ? HexValue(bytes[i + 1]) : -1;
+        const int low = high >= 0 ? HexValue(bytes[i + 2]) : -1;
+        const int byte = low < 0 ? -1 : high * 16 + low;
+        // A separator or a control character would make the name reach another folder or
+        // no file at all: those stay escaped.
+        if (byte < 0x20 || byte == '/' || byte == '\\') {
+            decoded += bytes[i];
+            continue;
+        }
+        decoded += static_cast<char>(byte);
+        i += 2;
+    }
+    const wxString text = wxString::FromUTF8(decoded.data(), decoded.size());
+    return text.empty() ? name : text;
+}
+
+} // namespace
 
 wxString FileNameFromUrl(const wxString& url)
 {
     wxString name = url.AfterLast('/');
     if (name.empty() && url.Find('/') != wxNOT_FOUND)
         name = url.BeforeLast('/').AfterLast('/');
+    name = Unescaped(name);
     if (name.EndsWith(wxS("upno")))
         name.Replace(wxS("_"), wxS(" "));
     return name;

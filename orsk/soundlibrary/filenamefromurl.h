@@ -5,7 +5,8 @@
 namespace Orsk::SoundLibrary {
 
 // The name by which a library file is matched everywhere: the last path component of its
-// URL (of the folder before a trailing "/"), the whole text when it has no "/". Piano file
+// URL (of the folder before a trailing "/"), the whole text when it has no "/", with its
+// escapes ("%20") read, except those of separators and control characters. Piano file
 // names (ending in "upno") have their underscores turned into blanks.
 wxString FileNameFromUrl(const wxString& url);
 

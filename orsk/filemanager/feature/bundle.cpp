@@ -21,6 +21,17 @@
 
 namespace Orsk::FileManager::Feature {
 
+namespace {
+
+// "a" or "an" as the name sounds: "an unknown Ulvo instrument", "a Brallo 4".
+wxString WithArticle(const wxString& name)
+{
+    const bool vowel = !name.empty() && wxString("aeiouAEIOU").Find(name[0]) != wxNOT_FOUND;
+    return (vowel ? "an " : "a ") + name;
+}
+
+} // namespace
+
 using Protocol::FileTransfer::SFileLocation;
 
 CBundle::CBundle(ICommandEx* manager, IFeature* handler, bool hasSoundPartitions, const SServices& services)
@@ -361,10 +372,10 @@ bool CBundle::LoadMetaData(const wxString& path, std::unique_ptr<CBundleFileTree
         status = "Bundle Not Supported";
     } else if (!model || meta.GetProduct() != static_cast<int>(model->GetCaps().productId)) {
         const auto maker = Product::CreateProductForId(meta.GetProduct());
-        message = wxString::Format("The bundle was uploaded from a %s, downloading it into a %s is not "
+        message = wxString::Format("The bundle was uploaded from %s, downloading it into %s is not "
                                    "supported.\n\nPlease try another bundle.",
-                                   maker ? maker->GetName() : wxString("unknown Ulvo instrument"),
-                                   model ? model->GetName() : wxString("unknown Ulvo instrument"));
+                                   WithArticle(maker ? maker->GetName() : wxString("unknown Ulvo instrument")),
+                                   WithArticle(model ? model->GetName() : wxString("unknown Ulvo instrument")));
         status = "Bundle Not Supported";
     } else {
         auto built = std::make_unique<CBundleFileTree>(m_tempFolder.GetPath());

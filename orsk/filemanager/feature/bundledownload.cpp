@@ -320,7 +320,8 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
         if (record.replace) {
             const ICommand::EResult deleted = GetManager()->Delete({record.existing});
             if (deleted != ICommand::RESULT_SUCCESS) {
-                Fail("Unable to delete file: " + GetManager()->GetResultText(deleted), GetManager()->GetErrorDetail());
+                const wxString status = "Unable to delete file: " + GetManager()->GetResultText(deleted);
+                Fail(status, Detail(status));
                 return RESULT_REFUSED;
             }
         }
@@ -558,8 +559,8 @@ void CBundle::RelinkDownloaded()
         if (!placed)
             continue;
         if (GetManager()->SetDependency(node->GetLocation(), dependencies) != ICommand::RESULT_SUCCESS) {
-            const wxString detail = GetManager()->GetErrorDetail();
-            Fail(detail.empty() ? wxString("Unable to relink the downloaded files") : detail, detail);
+            const wxString status = "Unable to relink the downloaded files";
+            Fail(status, Detail(status));
             return;
         }
         ++m_pendingRelinks;

@@ -173,8 +173,8 @@ void CBundle::ProcessDependencies(const SFileLocation& location)
     if (!next.empty()) {
         m_pendingQueries += static_cast<int>(next.size());
         if (GetManager()->GetDependency(next) != ICommand::RESULT_SUCCESS) {
-            const wxString detail = GetManager()->GetErrorDetail();
-            Fail(detail, detail);
+            const wxString status = "Unable to read the dependencies of the selected files";
+            Fail(status, Detail(status));
             return;
         }
     }

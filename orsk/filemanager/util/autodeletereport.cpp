@@ -75,16 +75,17 @@ Format::EResult WriteAutoDeleteReport(ICommandEx& command, const CSuggestedFileL
 SShownReport ShowAutoDeleteList(ICommandEx& command, const CSuggestedFileList& list, Prompt::ILauncher& launcher)
 {
     return ShowAutoRemoveReport(
-        [&](wxOutputStream& output) { return WriteAutoDeleteReport(command, list, output) == Format::OK; }, launcher);
+        "Auto-Remove-Report.html", [&](wxOutputStream& output) { return WriteAutoDeleteReport(command, list, output) == Format::OK; }, launcher);
 }
 
-SShownReport ShowAutoRemoveReport(const std::function<bool(wxOutputStream&)>& write, Prompt::ILauncher& launcher)
+SShownReport ShowAutoRemoveReport(const wxString& fileName, const std::function<bool(wxOutputStream&)>& write,
+                                  Prompt::ILauncher& launcher)
 {
     SShownReport shown;
     FileSystem::CTempFolder folder(FileSystem::CTempFolder::Mode_KeepUntilExit);
     if (!folder.IsOk())
         return shown;
-    const wxString path = folder.GetPath() + wxFileName::GetPathSeparator() + "Auto-Remove-Report.html";
+    const wxString path = folder.GetPath() + wxFileName::GetPathSeparator() + fileName;
     if (FileSystem::FileExists(path))
         FileSystem::RemoveFile(path);
     {

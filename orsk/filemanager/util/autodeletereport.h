@@ -40,8 +40,9 @@ struct SShownReport {
 // the program exits, replacing an earlier one, and opens it.
 SShownReport ShowAutoDeleteList(ICommandEx& command, const CSuggestedFileList& list, Prompt::ILauncher& launcher);
 
-// Writes a page through write (true when the whole page was written) as
-// "Auto-Remove-Report.html" the way ShowAutoDeleteList does, and opens it.
-SShownReport ShowAutoRemoveReport(const std::function<bool(wxOutputStream&)>& write, Prompt::ILauncher& launcher);
+// Writes a page through write (true when the whole page was written) under that file name
+// the way ShowAutoDeleteList does, and opens it.
+SShownReport ShowAutoRemoveReport(const wxString& fileName, const std::function<bool(wxOutputStream&)>& write,
+                                  Prompt::ILauncher& launcher);
 
 } // namespace Orsk::FileManager::Util

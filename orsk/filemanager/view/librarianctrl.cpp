@@ -387,8 +387,6 @@ void CLibrarianCtrl::Rebuild(bool columnsOnly)
         return;
     }
 
-    m_missing.clear();
-    m_missingByFile.clear();
     CPendingLocalFiles& pending = CPendingLocalFiles::Get();
     const wxArrayString pendingNames = pending.GetNames();
 
@@ -408,8 +406,7 @@ void CLibrarianCtrl::Rebuild(bool columnsOnly)
         shown.Insert(std::make_unique<CFile>(*file));
     }
 
-    // What the shown files lack, for the restore; and whether a file just dropped has
-    // arrived without something it needs.
+    // Whether a file just dropped has arrived without something it needs.
     bool notRead = false;
     bool droppedLacks = false;
     for (const auto& [where, file] : shown) {
@@ -428,13 +425,6 @@ void CLibrarianCtrl::Rebuild(bool columnsOnly)
         }
         if (pendingNames.Index(file->GetName(), true) != wxNOT_FOUND)
             droppedLacks = true;
-        Missing& own = m_missingByFile[where];
-        for (const auto& dependency : missing) {
-            wxString partitionName;
-            const wxString text = MissingText(dependency, partitionName);
-            m_missing.emplace(text, dependency.partition);
-            own.emplace(text, dependency.partition);
-        }
     }
 
     SFileListSetup setup;

@@ -44,6 +44,7 @@ namespace Orsk::Progress {
 class IProgress;
 }
 namespace Orsk::Prompt {
+class ILauncher;
 class IPrompt;
 }
 
@@ -81,6 +82,8 @@ public:
     void SetManagerCommand(ICommandEx* command) { m_managerCommand = command; }
     void SetProgress(Progress::IProgress* progress) { m_progress = progress; }
     void SetPrompt(Prompt::IPrompt* prompt) { m_prompt = prompt; }
+    // Opens the list of sounds a restore proposes to remove; null: the list is not opened.
+    void SetLauncher(Prompt::ILauncher* launcher) { m_launcher = launcher; }
     // The sound library that restores missing sounds, names the categories of single-bank
     // library partitions and lists dropped files on their way; null: none of these.
     void SetSoundLibrary(SoundLibrary::CSoundLibrary* library) { m_library = library; }
@@ -140,7 +143,8 @@ public:
     size_t GetUnpackFolderCount() const { return m_unpackFolders.size(); }
     // A missing dependency: the name the instrument shows for it and its partition.
     using Missing = std::set<std::pair<wxString, int>>;
-    const Missing& GetMissing() const { return m_missing; }
+    // What the pane's files lack on the instrument now.
+    Missing GetMissing() const;
 
     // ICallback
     void OnStateChanged(int partition, EState state, const wxString& text) override;
@@ -222,7 +226,8 @@ private:
     int DownloadOrSubstitute(const SFileLocation& target, const CLocalFileCollection& files, int fallback);
     // False when none of the dropped files that reached the instrument lacks anything.
     bool RestoreDroppedFiles();
-    void RestoreSelection(const std::vector<SFileLocation>& selection);
+    // What those files lack on the instrument now.
+    Missing MissingNow(const std::vector<SFileLocation>& locations) const;
     void RunRestore(const Missing& missing, const std::vector<SFileLocation>& locations);
     Util::CRestore* Restorer();
     // The application that converted files record as their writer.
@@ -237,6 +242,7 @@ private:
     ICommandEx* m_managerCommand = nullptr;
     Progress::IProgress* m_progress = nullptr;
     Prompt::IPrompt* m_prompt = nullptr;
+    Prompt::ILauncher* m_launcher = nullptr;
     SoundLibrary::CSoundLibrary* m_library = nullptr;
     int m_partition = -1;
     int m_currentBank = -1;
@@ -260,9 +266,6 @@ private:
     };
     std::vector<SUnpackFolder> m_unpackFolders;
     bool m_connected = false;
-    // Missing dependencies of the shown files, all of them and per file.
-    Missing m_missing;
-    std::map<SFileLocation, Missing> m_missingByFile;
     // Single-bank library partitions: the library's categories shown as banks (each high
     // half first, -1 last for every category) and the ones chosen.
     std::vector<int32_t> m_categoryIds;

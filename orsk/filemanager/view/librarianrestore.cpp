@@ -1,17 +1,38 @@
 // What a librarian pane restores: the sounds that files on the instrument name but the
 // instrument lacks, fetched from the sound library. The dropped files that lack something
 // are offered once, when they have arrived.
+#include <wx/toplevel.h>
+
 #include "orsk/application/application.h"
 #include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/util/autodeletedialog.h"
 #include "orsk/filemanager/util/dependencies.h"
 #include "orsk/filemanager/util/restore.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/librarianctrl.h"
 #include "orsk/filemanager/view/pendinglocalfiles.h"
+#include "orsk/prompt/ilauncher.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/prompt/smessage.h"
 
 namespace Orsk::FileManager::View {
+
+namespace {
+
+// Without a launcher the auto-delete list is still written, and its button says where.
+class CNoLauncher final : public Prompt::ILauncher {
+public:
+    bool OpenDocument(const wxString&) override { return false; }
+    bool OpenUrl(const wxString&) override { return false; }
+};
+
+Prompt::ILauncher& LauncherOrNone(Prompt::ILauncher* launcher)
+{
+    static CNoLauncher none;
+    return launcher != nullptr ? *launcher : none;
+}
+
+} // namespace
 
 Util::CRestore* CLibrarianCtrl::Restorer()
 {
@@ -43,10 +64,22 @@ void CLibrarianCtrl::RunRestore(const Missing& missing, const std::vector<SFileL
         m_prompt->ShowMessage(nothing);
         return;
     }
+    // When the sounds do not fit, the user sees what would be removed for them and decides,
+    // over the window this pane is in.
+    restorer->SetAskRemovals(
+        Util::AskRemovalsInDialog(wxGetTopLevelParent(this), *m_managerCommand, LauncherOrNone(m_launcher)));
     if (restorer->Restore(missing, std::set<SFileLocation>(locations.begin(), locations.end()), m_partition) ==
         Util::CRestore::RESTORE_QUEUED)
         SetStatus(wxString::Format("Restoring %zu missing sound%s from the Sound Library...", missing.size(),
                                    missing.size() == 1 ? "" : "s"));
+}
+
+CLibrarianCtrl::Missing CLibrarianCtrl::GetMissing() const
+{
+    std::vector<SFileLocation> all;
+    for (const auto& [where, file] : m_files)
+        all.push_back(where);
+    return MissingNow(all);
 }
 
 void CLibrarianCtrl::Restore()
@@ -54,36 +87,25 @@ void CLibrarianCtrl::Restore()
     if (CPendingLocalFiles::Get().Size() > 0 && RestoreDroppedFiles())
         return;
     const std::vector<SFileLocation> selection = SelectedFiles();
-    if (selection.empty())
-        RunRestore(m_missing, {});
-    else
-        RestoreSelection(selection);
-}
-
-void CLibrarianCtrl::RestoreSelection(const std::vector<SFileLocation>& selection)
-{
-    Missing missing;
-    for (const SFileLocation& where : selection) {
-        const auto own = m_missingByFile.find(where);
-        if (own != m_missingByFile.end())
-            missing.insert(own->second.begin(), own->second.end());
+    if (selection.empty()) {
+        RunRestore(GetMissing(), {});
+    } else {
+        RunRestore(MissingNow(selection), selection);
     }
-    RunRestore(missing, selection);
 }
 
-bool CLibrarianCtrl::RestoreDroppedFiles()
+CLibrarianCtrl::Missing CLibrarianCtrl::MissingNow(const std::vector<SFileLocation>& locations) const
 {
-    CPendingLocalFiles& pending = CPendingLocalFiles::Get();
-    const wxArrayString& names = pending.GetNames();
+    // Read against the instrument as it is now, not as this pane last listed it: a sound
+    // deleted from another partition since then is missing all the same.
     Missing missing;
-    std::vector<SFileLocation> locations;
-    for (const auto& [where, file] : m_files) {
-        if (names.Index(file->GetName(), true) == wxNOT_FOUND)
-            continue;
-        locations.push_back(where);
+    if (m_managerCommand == nullptr)
+        return missing;
+    for (const SFileLocation& where : locations) {
+        const CFile* file = m_files.Find(where);
         std::vector<Protocol::FileTransfer::SDepSpec> resolved;
         std::vector<Protocol::FileTransfer::SDepSpec> lacking;
-        if (m_managerCommand == nullptr ||
+        if (file == nullptr ||
             Util::SplitDependencies(*m_managerCommand, *file, resolved, lacking) != Util::SPLIT_DONE)
             continue;
         for (const auto& dependency : lacking) {
@@ -91,6 +113,18 @@ bool CLibrarianCtrl::RestoreDroppedFiles()
             missing.emplace(MissingText(dependency, partitionName), dependency.partition);
         }
     }
+    return missing;
+}
+
+bool CLibrarianCtrl::RestoreDroppedFiles()
+{
+    CPendingLocalFiles& pending = CPendingLocalFiles::Get();
+    const wxArrayString& names = pending.GetNames();
+    std::vector<SFileLocation> locations;
+    for (const auto& [where, file] : m_files)
+        if (names.Index(file->GetName(), true) != wxNOT_FOUND)
+            locations.push_back(where);
+    const Missing missing = MissingNow(locations);
     if (missing.empty()) {
         pending.Clear();
         return false;

@@ -149,6 +149,12 @@ void CPartitionCtrl::SetPrompt(Prompt::IPrompt* prompt)
     m_right->SetPrompt(prompt);
 }
 
+void CPartitionCtrl::SetLauncher(Prompt::ILauncher* launcher)
+{
+    m_left->SetLauncher(launcher);
+    m_right->SetLauncher(launcher);
+}
+
 void CPartitionCtrl::SetFeatures(const SPartitionFeatures& features)
 {
     m_features = features;

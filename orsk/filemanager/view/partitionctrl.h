@@ -22,6 +22,7 @@ namespace Orsk::Progress {
 class IProgress;
 }
 namespace Orsk::Prompt {
+class ILauncher;
 class IPrompt;
 }
 
@@ -59,6 +60,8 @@ public:
     void SetManagerCommand(ICommandEx* command);
     void SetProgress(Progress::IProgress* progress);
     void SetPrompt(Prompt::IPrompt* prompt);
+    // What opens the reports the panes' dialogs write; null: none is opened.
+    void SetLauncher(Prompt::ILauncher* launcher);
     void SetFeatures(const SPartitionFeatures& features);
     bool SetDualView(bool on);
     void SetOrganizeMode(bool on);

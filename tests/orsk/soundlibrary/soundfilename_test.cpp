@@ -76,9 +76,20 @@ TEST(FileNameFromUrl, TakesTheLastPathComponent)
         {"bare_name.usmp3", "bare_name.usmp3"},
         {"file://a.upno", "a.upno"},
         {"", ""},
+        // An escaped address names the file by its name as the instrument knows it.
+        {"https://host/lib/Warm%20Strings.usmp3", "Warm Strings.usmp3"},
+        {"https://host/lib/Warm%20Strings_2.usmp3", "Warm Strings_2.usmp3"},
+        {"https://host/lib/My_Grand%205.3.upno", "My Grand 5.3.upno"},
+        {"https://host/lib/Cr%C3%A8me%23%5F.usmp3", "Cr\xC3\xA8me#_.usmp3"},
+        {"https://host/lib/100%.usmp3", "100%.usmp3"},
+        {"https://host/lib/a%zz%4.usmp3", "a%zz%4.usmp3"},
+        {"https://host/lib/%FF%FE.usmp3", "%FF%FE.usmp3"},
+        // Escapes that would leave the folder or end the name stay escaped.
+        {"https://host/lib/..%2F..%2Fpasswd", "..%2F..%2Fpasswd"},
+        {"https://host/lib/a%5Cb%00.usmp3", "a%5Cb%00.usmp3"},
     };
     for (const auto& [url, name] : cases)
-        EXPECT_EQ(FileNameFromUrl(url), name) << url;
+        EXPECT_EQ(FileNameFromUrl(url), wxString::FromUTF8(name)) << url;
 }
 
 TEST(IsSafeDownloadName, OnlyAPlainFileNameOfAtMost255BytesMayBeWritten)

@@ -144,8 +144,10 @@ bool WriteBundleContents(const ContentMap& contents, const wxString& itemNoun, w
 
 Util::SShownReport ShowBundleContents(const CBankFitCheck::SSetup& setup, Prompt::ILauncher& launcher)
 {
+    // Its own name: a content list is no list of removals, and opening one must not
+    // replace the other.
     return Util::ShowAutoRemoveReport(
-        [&](wxOutputStream& output) {
+        "Bundle-Content-List.html", [&](wxOutputStream& output) {
             return WriteBundleContents(BuildBundleContents(setup), setup.itemNoun.Lower(), output);
         },
         launcher);

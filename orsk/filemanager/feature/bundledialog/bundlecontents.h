@@ -31,7 +31,7 @@ using ContentMap = std::map<wxString, std::vector<SContentRow>>;
 ContentMap BuildBundleContents(const CBankFitCheck::SSetup& setup);
 // The list as an HTML page, the bundle's own files first; false when the stream failed.
 bool WriteBundleContents(const ContentMap& contents, const wxString& itemNoun, wxOutputStream& output);
-// Writes "Auto-Remove-Report.html" into a folder that lives until the program exits and
+// Writes "Bundle-Content-List.html" into a folder that lives until the program exits and
 // opens it.
 Util::SShownReport ShowBundleContents(const CBankFitCheck::SSetup& setup, Prompt::ILauncher& launcher);
 

@@ -431,7 +431,7 @@ TEST_F(BundleTest, AnArchiveOfAnotherModelNamesBothModels)
         int product;
         const char* named;
     };
-    for (const SCase& c : {SCase{38, "Brallo 3"}, SCase{9999, "unknown Ulvo instrument"}}) {
+    for (const SCase& c : {SCase{38, "uploaded from an Ulvo Brallo 3,"}, SCase{9999, "uploaded from an unknown Ulvo instrument,"}}) {
         SCOPED_TRACE(c.product);
         const wxString archive = MakeArchive("other", Meta("<file name=\"a.bin\" depCnt=\"0\"/>", c.product), {"a.bin"});
         m_window.m_errors.clear();
@@ -439,7 +439,7 @@ TEST_F(BundleTest, AnArchiveOfAnotherModelNamesBothModels)
         EXPECT_EQ(Upload({Where("Program", "Grand Hall")}, archive), "Bundle Not Supported");
         ASSERT_EQ(m_window.m_errors.size(), 1u);
         EXPECT_THAT(m_window.m_errors[0].first.ToStdString(), HasSubstr(c.named));
-        EXPECT_THAT(m_window.m_errors[0].first.ToStdString(), HasSubstr("Brallo 4"));
+        EXPECT_THAT(m_window.m_errors[0].first.ToStdString(), HasSubstr("into an Ulvo Brallo 4 "));
     }
 }
 

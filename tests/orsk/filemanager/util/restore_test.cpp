@@ -77,6 +77,8 @@ protected:
         SetFree(100000);
         m_fixture.ServeFile("Violin.usmp4", "violin");
         m_fixture.ServeFile("Cello.usmp4", std::string(3000, 'c'));
+        m_fixture.ServeFile("Warm Strings.usmp4", "warm");
+        m_fixture.ServeFile("Soft Pad.usmp4", "soft");
         m_fixture.Update(true);
         m_library.SetManager(&m_manager);
         m_restore.SetCommand(&m_command);
@@ -107,6 +109,8 @@ protected:
 <sound_libraries><lib name="Samples" type="sample"><bank name="Strings" category="1,0">
   <instrument name="Violin"><item version="4.0"><file url="{base}/Violin.usmp4" size_kb="1"/></item></instrument>
   <instrument name="Cello"><item version="4.0"><file url="{base}/Cello.usmp4" size_kb="3"/></item></instrument>
+  <instrument name="Warm Strings"><item version="4.0"><file url="{base}/Warm%20Strings.usmp4" size_kb="1"/></item></instrument>
+  <instrument name="Soft Pad"><item version="4.0"><file url="{base}/Soft Pad.usmp4" size_kb="1"/></item></instrument>
 </bank></lib></sound_libraries>)")};
     Orsk::SoundLibrary::CSoundLibrary& m_library = m_fixture.Library();
     CManager m_manager{m_fixture.m_scratch.Path("cache"), m_command};
@@ -200,4 +204,15 @@ TEST_F(Restore, SizesAreCountedAsThePartitionCountsThem)
     EXPECT_EQ(m_restore.GetLibraryItemSize("Violin", SAMPLES), 4096);
     EXPECT_EQ(m_restore.BlockAlignedSize(SAMPLES, 4000), 8192u);
     EXPECT_EQ(m_restore.BlockAlignedSize(SAMPLES, 5'000'000'000), 5'000'003'584u);
+}
+
+// Names with blanks are found whether the list escapes them in the address or not, and the
+// file fetched keeps the name the programs use.
+TEST_F(Restore, SoundsWhoseNamesHoldBlanksAreFoundHoweverTheListWritesTheirAddress)
+{
+    EXPECT_EQ(m_restore.Restore({{"Warm Strings", SAMPLES}, {"Soft Pad", SAMPLES}}, {}, PROGRAM),
+              CRestore::RESTORE_QUEUED);
+    EXPECT_TRUE(m_prompt.GetMessages().empty()) << m_prompt.GetMessages().front().text;
+    ASSERT_TRUE(PumpUntil([&] { return m_command.downloaded.size() == 2; }));
+    EXPECT_EQ(m_command.downloaded, (std::vector<wxString>{"Soft Pad.usmp4", "Warm Strings.usmp4"}));
 }

@@ -872,6 +872,11 @@ protected:
         violin.SetName("Violin");
         violin.nameHash = Orsk::SoundLibrary::CSoundNames::IdOf("Violin");
         profile.partitions[static_cast<size_t>(programs)].content.front().file.dependencies = {violin};
+        // The third program plays a sample the instrument holds, by name.
+        Tavik::Protocol::FileTransfer::SDepSpec strings = violin;
+        strings.SetName("Warm Strings");
+        strings.nameHash = Orsk::SoundLibrary::CSoundNames::IdOf("Warm Strings");
+        profile.partitions[static_cast<size_t>(programs)].content.at(2).file.dependencies = {strings};
     }
 
     void SetUp() override
@@ -930,6 +935,35 @@ TEST_F(LibrarianRestore, RestoreLooksUpWhatTheProgramsLack)
     ASSERT_EQ(m_prompt.GetMessages().size(), asked + 1);
     EXPECT_EQ(m_prompt.GetMessages().back().text,
               "Nothing to restore: every sound the selected files use is on the instrument.");
+}
+
+// A sound deleted through another pane is missing for this one at once, before this pane
+// lists its own partition again.
+TEST_F(LibrarianRestore, ASoundDeletedMeanwhileIsOfferedAtOnce)
+{
+    Refresh();
+    int samples = -1;
+    for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
+        if (m_manager->GetPartition(index)->GetName() == "Samp Lib")
+            samples = index;
+    ASSERT_GE(samples, 0);
+    EXPECT_FALSE(m_pane->GetMissing().contains({"Warm Strings", samples}));
+    CFile* strings = nullptr;
+    ASSERT_EQ(m_manager->GetPartition(samples)->FindFileByName("Warm Strings", strings, false), CPartition::PARTITION_DONE);
+    ASSERT_EQ(m_manager->Delete({strings->GetFileLocation()}), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(PumpUntil([&] {
+        CFile* gone = nullptr;
+        return m_manager->GetPartition(samples)->FindFileByName("Warm Strings", gone, false) != CPartition::PARTITION_DONE;
+    }));
+    Sorvel::Test::Drain();
+
+    EXPECT_TRUE(m_pane->GetMissing().contains({"Warm Strings", samples}));
+    Select(0, 2);
+    m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_OK);
+    m_pane->Restore();
+    ASSERT_FALSE(m_prompt.GetMessages().empty());
+    EXPECT_EQ(m_prompt.GetMessages().back().text,
+              "The following missing dependencies could not be found in the Sound Library \n\nWarm Strings\n");
 }
 
 // A dropped program that arrives lacking a sample: the pane offers the restore once.

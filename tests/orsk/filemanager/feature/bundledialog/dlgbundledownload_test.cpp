@@ -175,7 +175,7 @@ TEST_F(BundleWizard, TheContentListOpens)
     Dialog* dialog = Open();
     Click(dialog, Dialog::ID_LIST_BUTTON);
     ASSERT_EQ(m_launcher.documents.size(), 1u);
-    EXPECT_TRUE(m_launcher.documents[0].EndsWith("Auto-Remove-Report.html"));
+    EXPECT_TRUE(m_launcher.documents[0].EndsWith("/Bundle-Content-List.html"));
     const std::string page = ReadFile(m_launcher.documents[0]);
     const std::size_t program = page.find("<td>Song0</td>");
     const std::size_t sample = page.find("<td>Strings</td>");

@@ -1,0 +1,226 @@
+// The journey of sounds that programs name but a full instrument lacks: restored from the
+// sound library, served on loopback, through the main window's Restore Partition, with the
+// unused sound the auto-delete window proposes removed to make room.
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/radiobut.h>
+#include <wx/testing.h>
+
+#include "orsk/filemanager/util/autodeletedialog.h"
+#include "orsk/filemanager/util/autodeletepage.h"
+#include "orsk/soundlibrary/listaddress.h"
+#include "orsk/soundlibrary/soundlibrary.h"
+#include "orsk/soundlibrary/soundnames.h"
+#include "sim/contentdependencies.h"
+#include "tests/orsk/soundlibrary/libraryfixture.h"
+#include "tests/src/journeyfixture.h"
+#include "tests/support/containerwriter.h"
+#include "tests/support/expectmessage.h"
+#include "tests/support/server/libraryserver.h"
+
+namespace {
+
+using Sorvel::Test::CExpectMessageStarting;
+using Sorvel::Test::Journey;
+using Sorvel::Test::PumpUntil;
+using Tavik::Protocol::FileTransfer::SDepSpec;
+
+// One file as the instrument holds it, and the names of the files its dependencies lead to
+// on the same instrument now.
+struct SHeld {
+    std::string partition;
+    uint32_t type = 0;
+    uint32_t version = 0;
+    uint32_t crc = 0;
+    std::string plays;
+
+    bool operator==(const SHeld&) const = default;
+};
+using Store = std::map<std::string, SHeld>;
+
+Store StoreOf(Sim::CVirtualUSBDevice& device)
+{
+    Store store;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        Sim::CInstrumentContent& content = instrument.Content();
+        for (int index = 0; index < content.PartitionCount(); ++index)
+            for (const auto& [key, file] : content.Files(index)) {
+                SHeld held{content.Layout(index).name, file.typeCode, file.fileVersion, file.Crc(), ""};
+                for (const SDepSpec& dependency : file.dependencies) {
+                    std::string played = "nothing";
+                    if (content.IsPartition(dependency.partition) &&
+                        content.HasName(dependency.partition, dependency.GetName()))
+                        played = content.Layout(dependency.partition).name + "/" + dependency.GetName();
+                    held.plays += (held.plays.empty() ? "" : ", ") + played;
+                }
+                store[file.name] = held;
+            }
+    });
+    return store;
+}
+
+std::string Text(const SHeld& file)
+{
+    std::ostringstream text;
+    text << file.partition << " type " << file.type << " v" << file.version << " crc " << file.crc << " plays ["
+         << file.plays << "]";
+    return text.str();
+}
+
+std::string Differences(const Store& expected, const Store& actual)
+{
+    std::string text;
+    for (const auto& [name, file] : expected)
+        if (!actual.contains(name))
+            text += "missing " + name + ": " + Text(file) + "\n";
+        else if (!(actual.at(name) == file))
+            text += "differs " + name + ": " + Text(actual.at(name)) + ", must be " + Text(file) + "\n";
+    for (const auto& [name, file] : actual)
+        if (!expected.contains(name))
+            text += "extra " + name + ": " + Text(file) + "\n";
+    return text;
+}
+
+// The auto-delete window answered with the automatic removal, its list of what goes
+// checked inside the window.
+class CAnswerAutoDelete
+    : public wxExpectModalBase<Orsk::FileManager::Util::CAutoDeleteDialog, CAnswerAutoDelete> {
+protected:
+    int OnInvoked(Orsk::FileManager::Util::CAutoDeleteDialog* dialog) const override
+    {
+        using Orsk::FileManager::Util::CAutoDeletePage;
+        auto* automatic = static_cast<wxRadioButton*>(dialog->FindWindow(CAutoDeletePage::ID_OPTION_AUTOMATIC));
+        automatic->SetValue(true);
+        wxCommandEvent radio(wxEVT_RADIOBUTTON, CAutoDeletePage::ID_OPTION_AUTOMATIC);
+        radio.SetEventObject(automatic);
+        automatic->GetEventHandler()->ProcessEvent(radio);
+        EXPECT_TRUE(dialog->FindWindow(Orsk::FileManager::Util::CAutoDeleteDialog::ID_OK_BUTTON)->IsEnabled());
+        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, "journey-missing-autodelete").empty());
+        dialog->Hide();
+        return wxID_OK;
+    }
+};
+
+class MissingJourney : public Journey {
+protected:
+    MissingJourney()
+        : m_server(m_served.GetPath(), Sorvel::Test::CLibraryServer::ETls::TRUSTED),
+          m_caFile("SSL_CERT_FILE", std::string(m_server.GetCaFile().utf8_str())),
+          m_caBundle("CURL_CA_BUNDLE", std::nullopt)
+    {
+    }
+
+    Sorvel::Test::CScratchFolder m_served;
+    Sorvel::Test::CLibraryServer m_server;
+    Sorvel::Test::CEnvOverride m_caFile;
+    Sorvel::Test::CEnvOverride m_caBundle;
+};
+
+} // namespace
+
+// A full sample library, a program that lacks "Warm Strings" (listed under an escaped
+// address) and one that plays a sound the instrument holds: Restore Partition asks in the
+// auto-delete window, removes only the unused sound, and the missing one comes back; every
+// program then plays its own sound.
+TEST_F(MissingJourney, RestoreOntoAFullInstrumentRemovesOnlyWhatNoProgramUses)
+{
+    m_journey = "missing";
+    Sim::SInstrumentProfile profile = Sim::GetModelProfile("lunder5");
+    int samples = -1;
+    int programs = -1;
+    for (size_t index = 0; index < profile.partitions.size(); ++index) {
+        if (profile.partitions[index].name == "Samp Lib")
+            samples = static_cast<int>(index);
+        if (profile.partitions[index].name == "Program")
+            programs = static_cast<int>(index);
+    }
+    ASSERT_GE(samples, 0);
+    ASSERT_GE(programs, 0);
+    const auto model = Orsk::Product::CreateProductForId(profile.productId);
+    ASSERT_TRUE(model);
+    // The served sound is a file of the kind the model takes, as the library gives it, under
+    // an address that escapes its blank.
+    const Orsk::Product::CFileSpec& sampleSpec = model->GetPartition("Samp Lib").GetPrimarySpecs().At(0);
+    Sorvel::Test::SContainerFile served;
+    served.type = sampleSpec.GetType().ToString().ToStdString();
+    served.version = std::max(sampleSpec.GetMinVersion(), 0);
+    served.bank = -1;
+    served.location = -1;
+    served.payload = Sorvel::Test::KindPayload(served.type, served.version, 40000);
+    const std::string extension = sampleSpec.GetExtension().ToStdString();
+    Sorvel::Test::WriteContainer(m_served.Path("f/Warm Strings." + extension), served);
+    m_served.Write("list.xml", Sorvel::Test::ListDocument(R"(
+<sound_libraries><lib name="Samples" type="sample"><bank name="Strings" category="1,0">
+  <instrument name="Warm Strings"><item version="3.0"><file url=")" +
+                                                       m_server.Url("/f/Warm%20Strings." + extension) +
+                                                       R"(" size_kb="40"/></item></instrument>
+</bank></lib></sound_libraries>)"));
+    Sorvel::Test::CEnvOverride address(Orsk::SoundLibrary::kListAddressVariable, m_server.Url("/list.xml"));
+    Open();
+    Orsk::SoundLibrary::CSoundLibrary& library = *Orsk::SoundLibrary::CSoundLibrary::GetInstance();
+    ASSERT_TRUE(PumpUntil([&] { return !library.GetUrlForFile("Warm Strings").empty(); }, 20000));
+
+    // Two samples fill the partition: one a program plays, one nobody plays.
+    Sim::SPartitionProfile& sampleLib = profile.partitions[static_cast<size_t>(samples)];
+    const auto sample = [&](const char* name, int32_t location, uint32_t bytes, uint8_t fill) {
+        Sim::SPlacedFile placed;
+        placed.key = {0, location};
+        placed.file.name = name;
+        placed.file.typeCode = static_cast<uint32_t>(sampleSpec.GetType().ToInt());
+        placed.file.fileVersion = static_cast<uint32_t>(std::max(sampleSpec.GetMinVersion(), 0));
+        placed.file.data.assign(bytes, fill);
+        placed.file.size = bytes;
+        return placed;
+    };
+    sampleLib.content = {sample("Kept Used", 0, 3 * sampleLib.eraseBlockSize, 0x4B),
+                         sample("Old Unused", 1, 3 * sampleLib.eraseBlockSize, 0x55)};
+    sampleLib.blockCount = sampleLib.BlocksFor(3 * sampleLib.eraseBlockSize) * 2 + sampleLib.reservedBlocks;
+    const auto program = [&](const char* name, int32_t location, const char* plays) {
+        Sim::SPlacedFile placed;
+        placed.key = {0, location};
+        placed.file.name = name;
+        placed.file.typeCode =
+            static_cast<uint32_t>(model->GetPartition("Program").GetPrimarySpecs().At(0).GetType().ToInt());
+        placed.file.fileVersion = 100;
+        SDepSpec byName;
+        byName.status = SDepSpec::STATUS_PRESENT;
+        byName.partition = samples;
+        byName.SetName(plays);
+        byName.nameHash = Orsk::SoundLibrary::CSoundNames::IdOf(plays);
+        placed.file.dependencies.push_back(byName);
+        placed.file.data = Sim::WithDependencies(Sim::Bytes(1536, static_cast<uint8_t>(location + 1)),
+                                                 placed.file.dependencies);
+        placed.file.size = static_cast<uint32_t>(placed.file.data.size());
+        return placed;
+    };
+    Sim::SPartitionProfile& programLib = profile.partitions[static_cast<size_t>(programs)];
+    programLib.content = {program("Plays Kept", 0, "Kept Used"), program("Plays Warm", 1, "Warm Strings")};
+    auto device = Connect(profile);
+    const Store before = StoreOf(*device);
+    ShowPartition("Program");
+    Step("connected");
+
+    wxTEST_DIALOG(
+        {
+            Send("ID_MENUITEM_REPAIR");
+            EXPECT_TRUE(PumpUntil([&] { return StoreOf(*device).contains("Warm Strings"); }, 30000))
+                << Status(0).ToStdString();
+        },
+        CAnswerAutoDelete(), CExpectMessageStarting("Are you sure you want to delete Old Unused?", "Delete", wxID_YES));
+    ASSERT_TRUE(Idle(20000));
+    Sorvel::Test::WaitIdle(library);
+    Step("restored");
+
+    const Store after = StoreOf(*device);
+    Store expected = before;
+    expected.erase("Old Unused");
+    SHeld restored = before.at("Kept Used");
+    // The bytes are the library's; the instrument's CRC of them is taken as it reports it.
+    restored.crc = after.contains("Warm Strings") ? after.at("Warm Strings").crc : 0;
+    expected["Warm Strings"] = restored;
+    expected["Plays Warm"].plays = "Samp Lib/Warm Strings";
+    EXPECT_EQ(Differences(expected, after), "");
+}
