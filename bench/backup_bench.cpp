@@ -1,7 +1,8 @@
-// A backup of 1,000 sounds (100 MB) from a virtual instrument on the virtual USB bus,
-// through the real session and backup feature: the wall time and the GUI thread's CPU time
-// per MB, and the longest time the GUI thread went without letting events through while
-// the archive was written (the target: at most 50 ms).
+// Backups of 1,000 sounds (100 MB) and of 2,000 sounds (200 MB) from a virtual instrument
+// on the virtual USB bus, through the real session and backup feature: the MB/s from the
+// start to the archive in place (the target at 2,000 sounds: at least 150 MB/s), the GUI
+// thread's CPU time per MB and per file, and the longest time the GUI thread went without
+// letting events through while the archive was written (the target: at most 50 ms).
 #include <time.h>
 
 #include <algorithm>
@@ -17,9 +18,8 @@
 
 namespace {
 
-constexpr int kFiles = 1000;
 constexpr uint32_t kFileSize = 100 * 1000;
-constexpr double kMB = kFiles * static_cast<double>(kFileSize) / 1e6;
+constexpr int kBanks = 32;
 
 double ThreadSeconds()
 {
@@ -28,20 +28,21 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The sample library holds the sounds, 32 banks of 32 locations; nothing else holds files.
-void ThousandSounds(Sim::SInstrumentProfile& profile)
+// The sample library holds the sounds in 32 banks; nothing else holds files.
+void Sounds(Sim::SInstrumentProfile& profile, int files)
 {
+    const int perBank = (files + kBanks - 1) / kBanks;
     for (Sim::SPartitionProfile& partition : profile.partitions) {
         partition.content.clear();
         if (partition.name != "Samp Lib")
             continue;
         partition.banks.clear();
-        for (int b = 0; b < 32; ++b)
-            partition.banks.push_back({"B" + std::to_string(b), 32});
-        partition.blockCount = 8192;
-        for (int i = 0; i < kFiles; ++i) {
+        for (int b = 0; b < kBanks; ++b)
+            partition.banks.push_back({"B" + std::to_string(b), static_cast<uint32_t>(perBank)});
+        partition.blockCount = 8192 * static_cast<uint32_t>((files + 999) / 1000);
+        for (int i = 0; i < files; ++i) {
             Sim::SPlacedFile placed;
-            placed.key = {i / 32, i % 32};
+            placed.key = {i / perBank, i % perBank};
             placed.file.name = "Sound " + std::to_string(i);
             placed.file.typeCode = 0x75736D70;  // "usmp"
             placed.file.fileVersion = 100;
@@ -55,15 +56,18 @@ void ThousandSounds(Sim::SInstrumentProfile& profile)
 
 class CBench : public Sorvel::Test::CBackupSession {};
 
-void BM_BackupOfAThousandSounds(benchmark::State& state)
+void BM_BackupOfSounds(benchmark::State& state)
 {
+    const int files = static_cast<int>(state.range(0));
+    const double mb = files * static_cast<double>(kFileSize) / 1e6;
     CBench session;
-    session.Start("brallo4", ThousandSounds);
+    session.Start("brallo4", [files](Sim::SInstrumentProfile& profile) { Sounds(profile, files); });
     const wxString folder = session.m_scratch.Path("backups");
     Orsk::FileSystem::MakeDir(folder);
     int run = 0;
     double longestStall = 0;
     double cpu = 0;
+    double wall = 0;
     for (auto _ : state) {
         const wxString archive = folder + wxString::Format("/Run%d.", ++run) + session.Extension();
         auto last = std::chrono::steady_clock::now();
@@ -76,17 +80,22 @@ void BM_BackupOfAThousandSounds(benchmark::State& state)
             last = now;
         };
         const double startCpu = ThreadSeconds();
+        const auto startWall = std::chrono::steady_clock::now();
         const std::string result = session.RunBackup(archive);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - startWall).count();
         cpu += ThreadSeconds() - startCpu;
         if (result != "Backup completed successfully.") {
             state.SkipWithError(result.c_str());
             break;
         }
     }
-    state.counters["MB"] = kMB;
-    state.counters["GUI_CPU_ms_per_MB"] = benchmark::Counter(cpu * 1000 / kMB / std::max(run, 1));
+    const int runs = std::max(run, 1);
+    state.counters["MB"] = mb;
+    state.counters["MB_per_s"] = mb * runs / std::max(wall, 1e-9);
+    state.counters["GUI_CPU_ms_per_MB"] = cpu * 1000 / mb / runs;
+    state.counters["GUI_CPU_ms_per_file"] = cpu * 1000 / files / runs;
     state.counters["longest_archive_stall_ms"] = longestStall;
 }
-BENCHMARK(BM_BackupOfAThousandSounds)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_BackupOfSounds)->ArgNames({"files"})->Arg(1000)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace

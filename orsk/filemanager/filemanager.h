@@ -116,6 +116,7 @@ public:
     EResult DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files, EReplace replace) override;
     EResult Download(const SDownloadTarget& target, const CLocalFileCollection& files, EReplace replace) override;
     EResult Upload(const Locations& locations, int folderMode, const wxString& folder) override;
+    EResult UploadWorkFiles(const Locations& locations, const wxString& folder) override;
     EResult UploadStream(const SFileLocation& location, Stream::IOutput* stream) override;
     EResult Delete(const Locations& locations) override;
     EResult Swap(const Locations& first, const Locations& second) override;
@@ -246,6 +247,7 @@ private:
     // The upload served from the file cache; false when the cache does not hold the file or
     // cannot copy it.
     bool StartCacheCopy(Queue::CUploadTempFile& upload);
+    EResult PlanUpload(const Locations& locations, int folderMode, const wxString& folder, bool workFiles);
 
     // IEntryContext
     IFileTransferClient& GetClient() override { return *m_client; }

@@ -131,6 +131,17 @@ ICommand::EResult CFileManager::Download(const SDownloadTarget& target, const CL
 
 ICommand::EResult CFileManager::Upload(const Locations& locations, int folderMode, const wxString& folder)
 {
+    return PlanUpload(locations, folderMode, folder, false);
+}
+
+ICommand::EResult CFileManager::UploadWorkFiles(const Locations& locations, const wxString& folder)
+{
+    return folder.empty() ? RESULT_ARGUMENT_ERROR : PlanUpload(locations, 1, folder, true);
+}
+
+ICommand::EResult CFileManager::PlanUpload(const Locations& locations, int folderMode, const wxString& folder,
+                                           bool workFiles)
+{
     const wxString base = folder.empty() ? m_workingFolder : folder;
     if (!FileSystem::DirExists(base))
         return RESULT_LOCAL_FOLDER_ERROR;
@@ -160,7 +171,7 @@ ICommand::EResult CFileManager::Upload(const Locations& locations, int folderMod
         const wxString temporary(reserved.Release().c_str(), *wxConvFileName);
         plan.PushBack(std::make_unique<Queue::CUploadTempFile>(location, CLocalFile::Create(temporary),
                                                                BlocksAt(GetPartition(location.partition), location),
-                                                               taken));
+                                                               taken, workFiles));
     }
     return SubmitPlan(plan);
 }

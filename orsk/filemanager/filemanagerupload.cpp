@@ -18,6 +18,7 @@
 #include "orsk/filemanager/util/localfilehelpers.h"
 #include "orsk/filemanager/util/namechecks.h"
 #include "orsk/filestream/binfileoutputstream.h"
+#include "orsk/filestream/iofilestream.h"
 #include "orsk/filestream/result.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/spartition.h"
@@ -63,7 +64,8 @@ Queue::SStarted CFileManager::StartUploadTempFile(Queue::CUploadTempFile& upload
     upload.SetFile(std::make_unique<CFile>(upload.GetLocation()));
     // The temporary's name is this upload's own: whatever is found there is replaced.
     auto stream = std::make_unique<FileStream::CBINFileOutputStream>(
-        path, upload.GetFile(), 1, FileSystem::CAtomicFileOutputStream::REPLACE_ENTRY);
+        path, upload.GetFile(), 1, FileSystem::CAtomicFileOutputStream::REPLACE_ENTRY,
+        upload.IsWorkFile() ? FileStream::CIOFileStream::NOT_DURABLE : FileStream::CIOFileStream::DURABLE);
     if (!stream->IsOk()) {
         OnProtocolError(wxS("Upload failed: Unable to open file ") + path,
                         wxS("Unable to open file ") + path + wxS(": ") +

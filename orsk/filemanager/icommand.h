@@ -78,6 +78,10 @@ public:
                                   EReplace replace) = 0;
     virtual EResult Download(const SDownloadTarget& target, const CLocalFileCollection& files, EReplace replace) = 0;
     virtual EResult Upload(const Locations& locations, int folderMode, const wxString& folder) = 0;
+    // As Upload with bank folders (folder mode 1), for a feature's own work folder whose files
+    // go on into an archive: a file is reported done without waiting for the disk, since the
+    // archive is made durable as a whole and the folder is thrown away after.
+    virtual EResult UploadWorkFiles(const Locations& locations, const wxString& folder) = 0;
     virtual EResult UploadStream(const SFileLocation& location, Stream::IOutput* stream) = 0;
     virtual EResult Delete(const Locations& locations) = 0;
     virtual EResult Swap(const Locations& first, const Locations& second) = 0;

@@ -10,8 +10,8 @@
 namespace Orsk::FileStream {
 
 CBINFileOutputStream::CBINFileOutputStream(const wxString& path, CMetaData* meta, int headerVersion,
-                                           EReplace replace)
-    : CUlvoFileStreamBase(path), m_file(std::make_unique<CIOFileStream>(path, replace)), m_meta(meta)
+                                           EReplace replace, EDurability durability)
+    : CUlvoFileStreamBase(path), m_file(std::make_unique<CIOFileStream>(path, replace, durability)), m_meta(meta)
 {
     m_header.headerVersion = headerVersion == 1 ? 1 : 0;
     const auto room = static_cast<int64_t>(m_header.Size());

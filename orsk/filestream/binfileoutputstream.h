@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "orsk/filestream/iofilestream.h"
 #include "orsk/filestream/mbinheader.h"
 #include "orsk/filestream/ulvofilestreambase.h"
 #include "orsk/filesystem/atomicfileoutputstream.h"
@@ -10,7 +11,6 @@
 
 namespace Orsk::FileStream {
 
-class CIOFileStream;
 class CMetaData;
 
 // Writes an MBIN container: the payload goes after room left for the header; Close
@@ -24,9 +24,12 @@ public:
     // until Close has returned.
     // Result 5 when the file cannot be created. replace says what Close replaces at path: the
     // content of the file there, or the entry itself (see CIOFileStream).
+    // durability is the file's once in place (see CIOFileStream).
     using EReplace = FileSystem::CAtomicFileOutputStream::EReplace;
+    using EDurability = CIOFileStream::EDurability;
     CBINFileOutputStream(const wxString& path, CMetaData* meta, int headerVersion,
-                         EReplace replace = FileSystem::CAtomicFileOutputStream::REPLACE_CONTENT);
+                         EReplace replace = FileSystem::CAtomicFileOutputStream::REPLACE_CONTENT,
+                         EDurability durability = CIOFileStream::DURABLE);
     ~CBINFileOutputStream() override;
 
     int GetStreamType() const override { return STREAM_MBIN; }

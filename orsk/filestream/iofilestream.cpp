@@ -30,7 +30,8 @@ void SyncFolder(const std::string& file)
 
 } // namespace
 
-CIOFileStream::CIOFileStream(const wxString& target, EReplace replace)
+CIOFileStream::CIOFileStream(const wxString& target, EReplace replace, EDurability durability)
+    : m_durability(durability)
 {
     const std::string native(target.fn_str());
     if (native.empty())
@@ -56,7 +57,7 @@ size_t CIOFileStream::Write(const void* buffer, size_t n)
 {
     const size_t done = IsOk() ? m_temporary->Write(buffer, n) : 0;
     m_unsynced += done;
-    if (m_unsynced >= kWriteBackBytes) {
+    if (m_durability == DURABLE && m_unsynced >= kWriteBackBytes) {
         // Only a head start for Commit's fsync, which reports any failure of the data.
         ::sync_file_range(Descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
         m_unsynced = 0;
@@ -111,8 +112,10 @@ EResult CIOFileStream::Commit()
 {
     if (!IsOk())
         return FS_FILE_ERROR;
-    // Space is often only claimed on flush, so a full disk may show up here first.
-    const bool synced = ::fsync(Descriptor()) == 0;
+    // Space is often only claimed on flush, so a full disk may show up here first. A file
+    // that need not be durable learns of it when the disk writes it back: whatever it goes
+    // on into is made durable as a whole and fails then.
+    const bool synced = m_durability == NOT_DURABLE || ::fsync(Descriptor()) == 0;
     const bool closed = m_temporary->Close();
     if (!synced || !closed) {
         Discard();
@@ -122,7 +125,8 @@ EResult CIOFileStream::Commit()
     m_temporary.reset();
     if (!placed)
         return FS_FILE_ERROR;
-    SyncFolder(m_target.path);
+    if (m_durability == DURABLE)
+        SyncFolder(m_target.path);
     return FS_SUCCESS;
 }
 

@@ -28,13 +28,17 @@ namespace Orsk::FileStream {
 // and a file that may not be written (read-only) is refused. REPLACE_ENTRY replaces whatever
 // is at the target, a link too, as a rename does, and the file gets a new file's mode: for
 // targets that are this program's own work files. A large file goes to the disk while it is
-// written, so that Commit waits only for its tail.
+// written, so that Commit waits only for its tail. A file that need not be durable (one that
+// goes on into something made durable as a whole) takes its name without waiting for the
+// disk at all.
 class CIOFileStream {
 public:
     using EReplace = FileSystem::CAtomicFileOutputStream::EReplace;
+    enum EDurability { DURABLE, NOT_DURABLE };
 
     explicit CIOFileStream(const wxString& target,
-                           EReplace replace = FileSystem::CAtomicFileOutputStream::REPLACE_CONTENT);
+                           EReplace replace = FileSystem::CAtomicFileOutputStream::REPLACE_CONTENT,
+                           EDurability durability = DURABLE);
     ~CIOFileStream();
     CIOFileStream(const CIOFileStream&) = delete;
     CIOFileStream& operator=(const CIOFileStream&) = delete;
@@ -55,8 +59,8 @@ public:
     bool SetTimes(const wxDateTime& time);
 
     // Flushes, closes and renames the temporary over the target: 0, 12 when the data
-    // did not reach the disk, 5 when it cannot take the target's name. Any failure
-    // removes the temporary.
+    // did not reach the disk (for a durable file), 5 when it cannot take the target's name.
+    // Any failure removes the temporary.
     EResult Commit();
     // Closes and removes the temporary.
     void Discard();
@@ -66,6 +70,7 @@ private:
 
     FileSystem::SReplaceTarget m_target;
     std::unique_ptr<FileSystem::CTemporaryFile> m_temporary;
+    EDurability m_durability;
     // Bytes written since the disk was last asked to start on them.
     size_t m_unsynced = 0;
 };

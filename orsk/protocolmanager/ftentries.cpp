@@ -75,8 +75,10 @@ int CFTReqDownloadBank::Execute()
 
 int CFTReqUpload::Execute()
 {
-    return Conclude(m_fileManager->Upload(m_locations, m_folderMode, m_folder), "Unable to upload: %s",
-                    "Upload Failed");
+    const FileManager::ICommand::EResult planned = m_workFiles
+                                                       ? m_fileManager->UploadWorkFiles(m_locations, m_folder)
+                                                       : m_fileManager->Upload(m_locations, m_folderMode, m_folder);
+    return Conclude(planned, "Unable to upload: %s", "Upload Failed");
 }
 
 int CFTReqUploadBank::Execute()

@@ -188,9 +188,11 @@ private:
 
 class CFTReqUpload : public CFTReqLocationsBase {
 public:
+    // workFiles: the files go into a feature's work folder (ICommand::UploadWorkFiles).
     CFTReqUpload(FileManager::CFileManager* fileManager, const Locations& locations, const wxString& folder,
-                 int folderMode)
-        : CFTReqLocationsBase(fileManager, locations), m_folder(folder), m_folderMode(folderMode)
+                 int folderMode, bool workFiles = false)
+        : CFTReqLocationsBase(fileManager, locations), m_folder(folder), m_folderMode(folderMode),
+          m_workFiles(workFiles)
     {
     }
     int Execute() override;
@@ -198,6 +200,7 @@ public:
 private:
     wxString m_folder;
     int m_folderMode;
+    bool m_workFiles;
 };
 
 class CFTReqUploadBank : public CFTReqBase {

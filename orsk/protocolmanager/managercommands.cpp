@@ -316,6 +316,16 @@ CManager::EResult CManager::Upload(const Locations& locations, int folderMode, c
     return PostConditional(std::make_unique<CFTReqUpload>(m_fileManager.get(), locations, target, folderMode));
 }
 
+CManager::EResult CManager::UploadWorkFiles(const Locations& locations, const wxString& folder)
+{
+    ResetErrorDetail();
+    if (locations.empty() || folder.empty()) {
+        m_errorDetail = "Internal Error: Nothing to upload.";
+        return FileManager::ICommand::RESULT_ARGUMENT_ERROR;
+    }
+    return PostConditional(std::make_unique<CFTReqUpload>(m_fileManager.get(), locations, folder, 1, true));
+}
+
 CManager::EResult CManager::UploadStream(const SFileLocation& location, Stream::IOutput* stream)
 {
     ResetErrorDetail();

@@ -130,6 +130,8 @@ void CSoundNames::Register(int kind, const wxString& name)
 
 void CSoundNames::LearnLocked(int kind, const wxString& name)
 {
+    if (!IsKind(kind) || !m_learnedWhole[kind].insert(Narrow(name)).second)
+        return;
     RegisterLocked(kind, name);
     SSoundFileName parsed;
     parsed.Parse(name, false);
@@ -151,6 +153,8 @@ void CSoundNames::Reset()
     m_tables[0].clear();
     m_tables[1].clear();
     m_learned.clear();
+    m_learnedWhole[0].clear();
+    m_learnedWhole[1].clear();
     m_keepCacheFile = false;
     InsertBuiltIns();
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <wx/string.h>
 
@@ -42,7 +43,8 @@ public:
     // sample are ignored.
     void Register(int kind, const wxString& name);
     // Adds a name and, when it ends in a version, the same name with every lower minor
-    // version down to 0 (from 99 at most).
+    // version down to 0 (from 99 at most). A name learned before costs a lookup only: every
+    // listing of a partition learns all its names again.
     void Learn(int kind, const wxString& name);
 
     // "Piano" is the piano kind, "Samp Lib" the sample kind; false (kind untouched) for any
@@ -87,6 +89,8 @@ private:
     // elements never move.
     std::map<std::uint32_t, const char*> m_tables[2];
     std::deque<SLearned> m_learned;
+    // The names Learn has taken in whole, per kind (their lower versions included).
+    std::unordered_set<std::string> m_learnedWhole[2];
     // The cache file could not be read nor moved aside: it must not be saved over.
     bool m_keepCacheFile = false;
 };

@@ -29,6 +29,10 @@ namespace {
 constexpr uint32_t kArenaPayloadBytes = 1u << 20;
 // Strokes from this long give their loaded bytes back once decoded.
 constexpr uint32_t kReleasedStrokeBytes = 16u << 10;
+// Short strokes side by side are decoded together up to this many bytes: every job costs a
+// hand-over to a worker and a report to the GUI thread, which for a stroke of a few
+// kilobytes is much of its decoding time.
+constexpr uint32_t kUnitBytes = 128u << 10;
 // The arena's regions: a few huge pages each, of which only those a stroke touches cost
 // memory.
 constexpr size_t kArenaRegionBytes = size_t(32) << 20;
@@ -109,16 +113,34 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
         if (jobOfId.emplace(entry.m_sampleId, m_jobs.size()).second)
             m_jobs.push_back(std::make_unique<CDecodeData>(entry.m_sampleId, data, length, arena));
     }
-    // The longest strokes first, so that the workers finish close together instead of one
-    // of them decoding a long stroke taken last; the results keep the key map's order.
     const std::map<uint32_t, SStrokeExtent> extents = m_decoder->LocateStrokes();
+    std::vector<CDecodeData*> byPlace;
     for (const auto& job : m_jobs) {
         if (const auto extent = extents.find(job->GetSampleId()); extent != extents.end())
             job->SetExtent(extent->second);
+        byPlace.push_back(job.get());
     }
-    std::stable_sort(m_jobs.begin(), m_jobs.end(),
-                     [](const auto& a, const auto& b) { return a->GetExtent().bytes > b->GetExtent().bytes; });
-    Init(int(m_jobs.size()), m_maxThreads);
+    // Units hold strokes that follow each other without a gap, so that a decoded unit
+    // gives back one range of the file; a stroke the decoder could not place goes alone.
+    std::stable_sort(byPlace.begin(), byPlace.end(),
+                     [](const CDecodeData* a, const CDecodeData* b) { return a->GetExtent().at < b->GetExtent().at; });
+    m_units.clear();
+    for (CDecodeData* job : byPlace) {
+        const SStrokeExtent& extent = job->GetExtent();
+        SUnit* last = m_units.empty() ? nullptr : &m_units.back();
+        if (last && extent.bytes > 0 && last->extent.bytes > 0 && last->extent.bytes + extent.bytes <= kUnitBytes &&
+            last->extent.at + last->extent.bytes == extent.at) {
+            last->strokes.push_back(job);
+            last->extent.bytes += extent.bytes;
+        } else {
+            m_units.push_back({{job}, extent});
+        }
+    }
+    // The largest units first, so that the workers finish close together instead of one
+    // of them decoding a long stroke taken last; the results keep the key map's order.
+    std::stable_sort(m_units.begin(), m_units.end(),
+                     [](const SUnit& a, const SUnit& b) { return a.extent.bytes > b.extent.bytes; });
+    Init(int(m_units.size()), m_maxThreads);
     // A worker that cannot be started stops the run, which then reports through the
     // listener like any other failure: the caller hears of each run exactly once.
     StartJobs();
@@ -134,16 +156,16 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
     return DECODE_SUCCESS;
 }
 
-void CDecodeMultiThreaded::OnStrokeDecoded(const CDecodeData& data)
+void CDecodeMultiThreaded::OnUnitDecoded(const SUnit& unit)
 {
     {
         const std::lock_guard<std::mutex> lock(m_releaseLock);
         if (!m_checked) {
-            m_heldStrokes.push_back(data.GetExtent());
+            m_heldStrokes.push_back(unit.extent);
             return;
         }
     }
-    ReleaseStroke(data.GetExtent());
+    ReleaseStroke(unit.extent);
 }
 
 void CDecodeMultiThreaded::ReleaseCheckedStrokes()
@@ -170,7 +192,7 @@ void CDecodeMultiThreaded::ReleaseStroke(const SStrokeExtent& extent)
 
 Thread::CThreadBase* CDecodeMultiThreaded::CreateJob(int index)
 {
-    return new CDecodeStrokeThread(*this, *m_jobs[size_t(index)]);
+    return new CDecodeStrokeThread(*this, m_units[size_t(index)]);
 }
 
 void CDecodeMultiThreaded::OnAllDone()
@@ -217,6 +239,7 @@ void CDecodeMultiThreaded::Release()
         m_checked = false;
         m_heldStrokes.clear();
     }
+    m_units.clear();
     m_jobs.clear();
     m_payload = nullptr;
     m_payloadLength = 0;

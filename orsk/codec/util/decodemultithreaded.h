@@ -28,8 +28,9 @@ class INotifyDecode;
 
 // Decodes a whole sample file: reads its container into memory once, recognises the
 // variant, runs the header step on the GUI thread, decodes the strokes on the worker
-// pool and completes the file with the trailer step. Each distinct sample is decoded by
-// one job; every key-map entry gets its stroke in the results, in entry order. The
+// pool and completes the file with the trailer step. Each distinct sample is decoded once,
+// in a unit of work: a long stroke alone, short strokes that lie side by side in the file
+// several to a unit; every key-map entry gets its stroke in the results, in entry order. The
 // container's CRC is verified while the first strokes decode: a file that fails it ends
 // the run before anything is reported. The memory of a stroke's bytes in the loaded file
 // goes back as soon as the stroke is decoded (and the check is done with them), so that
@@ -52,11 +53,17 @@ public:
     // How many strokes run at once; 0 (the default) means one per processor.
     void SetMaxThreads(int maxThreads) { m_maxThreads = maxThreads; }
 
+    // Strokes that lie side by side in the file, decoded by one job, and the bytes they take.
+    struct SUnit {
+        std::vector<CDecodeData*> strokes;
+        SStrokeExtent extent;
+    };
+
     // One sample's stroke, on the job's worker thread: a decode result.
     virtual int DoStroke(CDecodeData& data) = 0;
-    // On the job's worker thread once its stroke decoded: the file's bytes of the stroke
-    // are let go, now or, while the file's check still reads them, once it has.
-    void OnStrokeDecoded(const CDecodeData& data);
+    // On the job's worker thread once its unit decoded: the file's bytes of the unit are
+    // let go, now or, while the file's check still reads them, once it has.
+    void OnUnitDecoded(const SUnit& unit);
 
 protected:
     // Reads the file into memory, verifies it, recognises it and runs the header step: a
@@ -100,8 +107,10 @@ private:
     SSampleFile* m_sampleFile = nullptr;
     std::vector<SStrokeData>* m_results = nullptr;
     int m_maxThreads = 0;
-    // One job per distinct sample id, in the order of first appearance in the key map.
+    // One per distinct sample id, in the order of first appearance in the key map.
     std::vector<std::unique_ptr<CDecodeData>> m_jobs;
+    // The jobs of the workers, the largest first.
+    std::vector<SUnit> m_units;
     // Whether the check has finished with the payload, and the strokes decoded before it
     // had, whose bytes it still needed; both under the lock.
     std::mutex m_releaseLock;

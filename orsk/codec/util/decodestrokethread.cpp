@@ -6,9 +6,10 @@ namespace Orsk::Codec::Util {
 
 int CDecodeStrokeThread::DoWork()
 {
-    if (m_runner.DoStroke(m_data) != 0)
-        return kJobFailed;
-    m_runner.OnStrokeDecoded(m_data);
+    for (CDecodeData* stroke : m_unit.strokes)
+        if (m_runner.DoStroke(*stroke) != 0)
+            return kJobFailed;
+    m_runner.OnUnitDecoded(m_unit);
     return 0;
 }
 

@@ -177,7 +177,7 @@ CBackup::EResult CBackup::UploadForBackup()
         FinishBackup();
         return RESULT_STARTED;
     }
-    const ICommand::EResult result = GetManager()->Upload(uploads, 1, m_tempFolder.GetPath());
+    const ICommand::EResult result = GetManager()->UploadWorkFiles(uploads, m_tempFolder.GetPath());
     if (result != ICommand::RESULT_SUCCESS) {
         Status(wxString::Format("Unable to start backup: %s", GetManager()->GetResultText(result)));
         return RESULT_REFUSED;

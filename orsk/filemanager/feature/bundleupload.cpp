@@ -336,7 +336,7 @@ int CBundle::UploadFiles(const std::vector<CBundleFileTree::CNode*>& nodes)
     }
     if (collected.empty())
         return 0;
-    const ICommand::EResult result = GetManager()->Upload(collected, 1, m_tempFolder.GetPath());
+    const ICommand::EResult result = GetManager()->UploadWorkFiles(collected, m_tempFolder.GetPath());
     if (result != ICommand::RESULT_SUCCESS) {
         FailWithDetail(wxString::Format("Unable to execute UploadAsync: %s", GetManager()->GetResultText(result)));
         return RESULT_REFUSED;

@@ -75,7 +75,8 @@ private:
 };
 
 // Copies an instrument file into a temporary file on disk. A temporary file still on disk
-// when the entry goes (the upload failed or was cancelled) is deleted with it.
+// when the entry goes (the upload failed or was cancelled) is deleted with it. A work file
+// (see ICommand::UploadWorkFiles) is put in place without waiting for the disk.
 class CUploadTempFile : public CUploadBase {
 public:
     // The final paths the files of one upload command have taken so far, shared by its
@@ -83,14 +84,16 @@ public:
     using TakenPaths = std::shared_ptr<std::set<wxString>>;
 
     CUploadTempFile(const SFileLocation& location, const CLocalFilePtr& file, int32_t blocks,
-                    TakenPaths taken = std::make_shared<std::set<wxString>>())
-        : CUploadBase(TYPE_UPLOAD_TEMP_FILE, location, blocks), m_file(file), m_taken(std::move(taken))
+                    TakenPaths taken = std::make_shared<std::set<wxString>>(), bool workFile = false)
+        : CUploadBase(TYPE_UPLOAD_TEMP_FILE, location, blocks), m_file(file), m_taken(std::move(taken)),
+          m_workFile(workFile)
     {
     }
     ~CUploadTempFile() override;
 
     const CLocalFilePtr& GetLocalFile() const { return m_file; }
     std::set<wxString>& GetTakenPaths() { return *m_taken; }
+    bool IsWorkFile() const { return m_workFile; }
     Stream::IOutput* GetStream() override { return m_stream.get(); }
     void SetStream(std::unique_ptr<Stream::IOutput> stream);
 
@@ -100,6 +103,7 @@ private:
     CLocalFilePtr m_file;
     std::unique_ptr<Stream::IOutput> m_stream;
     TakenPaths m_taken;
+    bool m_workFile;
 };
 
 // Copies an instrument file into a stream of the caller's, who keeps owning it.

@@ -182,6 +182,12 @@ void CFileListCtrl::UpdateSortIndicators()
 
 void CFileListCtrl::Rebuild(const wxArrayString& titles, const CFileMap& files, bool organize, bool filtered)
 {
+    Rebuild(titles, CFileListModel::EveryFile(files), organize, filtered);
+}
+
+void CFileListCtrl::Rebuild(const wxArrayString& titles, const CFileListModel::ShownFiles& files, bool organize,
+                            bool filtered)
+{
     Freeze();
     m_savedTopRow = GetTopItem();
     std::vector<SFileLocation> saved;

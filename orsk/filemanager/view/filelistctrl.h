@@ -49,6 +49,8 @@ public:
     void SetupColumns(const wxArrayString& titles);
     // Rebuilds every row; the selected files stay selected when the list keeps its
     // selection, else the scroll position is kept.
+    void Rebuild(const wxArrayString& titles, const CFileListModel::ShownFiles& files, bool organize, bool filtered);
+    // Every file of the map.
     void Rebuild(const wxArrayString& titles, const CFileMap& files, bool organize, bool filtered);
     void UpdateFile(const CFile& file);
     void InvalidateStatusTexts() { m_model->InvalidateStatusTexts(); }

@@ -57,7 +57,16 @@ bool CFileListModel::SetEnabled(bool enabled)
     return true;
 }
 
-void CFileListModel::Rebuild(const CFileMap& files, bool organize, bool filtered)
+CFileListModel::ShownFiles CFileListModel::EveryFile(const CFileMap& files)
+{
+    ShownFiles shown;
+    shown.reserve(files.Size());
+    for (const auto& [where, file] : files)
+        shown.push_back(file.get());
+    return shown;
+}
+
+void CFileListModel::Rebuild(const ShownFiles& files, bool organize, bool filtered)
 {
     if (m_queueResetPending) {
         m_completed.clear();
@@ -71,7 +80,7 @@ void CFileListModel::Rebuild(const CFileMap& files, bool organize, bool filtered
     m_sorter.ClearRows();
     m_items.clear();
     std::vector<CItem*> rows;
-    rows.reserve(files.Size());
+    rows.reserve(files.size());
     AddFileRows(files, rows);
     if (m_showEmpty)
         AddEmptyRows(rows);
@@ -91,9 +100,10 @@ void CFileListModel::Rebuild(const CFileMap& files, bool organize, bool filtered
         m_sorter.Sort();
 }
 
-void CFileListModel::AddFileRows(const CFileMap& files, std::vector<CItem*>& rows)
+void CFileListModel::AddFileRows(const ShownFiles& files, std::vector<CItem*>& rows)
 {
-    for (const auto& [where, file] : files) {
+    m_items.reserve(files.size());
+    for (const CFile* file : files) {
         auto head = std::make_unique<CItem>(*file, &m_sorter, this);
         rows.push_back(head.get());
         const bool grouped = m_features.modelFlag6 && file->GetLocationCount() == 4;

@@ -31,6 +31,8 @@ public:
     using CFile = Protocol::FileTransfer::CFile;
     using CFileMap = Protocol::FileTransfer::CFileMap;
     using SFileLocation = Protocol::FileTransfer::SFileLocation;
+    // The files a list shows, in location order; the records belong to the caller.
+    using ShownFiles = std::vector<const CFile*>;
 
     // The look of a row; the control maps each to its colours and font.
     enum ERowLook {
@@ -65,7 +67,10 @@ public:
     // order). Empty locations are shown in organize mode unless a filter is active;
     // switching to them sorts by location. Rows sorted by status stay unsorted until the
     // list is next enabled, so that a running transfer does not reshuffle them.
-    void Rebuild(const CFileMap& files, bool organize, bool filtered);
+    void Rebuild(const ShownFiles& files, bool organize, bool filtered);
+    // Every file of the map.
+    void Rebuild(const CFileMap& files, bool organize, bool filtered) { Rebuild(EveryFile(files), organize, filtered); }
+    static ShownFiles EveryFile(const CFileMap& files);
     bool IsOrganizeMode() const { return m_organizeMode; }
     bool IsResortPending() const { return m_resortPending; }
     bool ShowsEmpty() const { return m_showEmpty; }
@@ -155,7 +160,7 @@ public:
     long GetDropHighlightCount() const { return m_dropHighlightCount; }
 
 private:
-    void AddFileRows(const CFileMap& files, std::vector<CItem*>& rows);
+    void AddFileRows(const ShownFiles& files, std::vector<CItem*>& rows);
     void AddEmptyRows(std::vector<CItem*>& rows);
     wxString MakeCellText(const CItem& row, int column);
     wxString MakeFileStatusText(const CItem& row);

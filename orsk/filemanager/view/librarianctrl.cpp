@@ -313,12 +313,13 @@ void CLibrarianCtrl::OnPartitionUpdated(int partition, int resultKind, const Pro
 {
     if (partition != m_partition)
         return;
-    m_files.Clear();
     if (resultKind == 0) {
         m_connected = true;
         m_info = info;
-        m_files.CopyFrom(files);
+        m_files.AssignFrom(files);
         RebuildBankChoice();
+    } else {
+        m_files.Clear();
     }
     Rebuild();
 }
@@ -393,7 +394,8 @@ void CLibrarianCtrl::Rebuild(bool columnsOnly)
     const bool allBanks = IsAllBanksShown();
     const std::vector<int32_t> filter = CategoryFilter();
     const wxString search = m_search->GetValue().Lower();
-    Protocol::FileTransfer::CFileMap shown;
+    CFileListModel::ShownFiles shown;
+    shown.reserve(m_files.Size());
     for (const auto& [where, file] : m_files) {
         if (!m_categoryIds.empty()) {
             if (!allBanks && !m_organize && !IsShownByCategory(*file, filter))
@@ -403,15 +405,16 @@ void CLibrarianCtrl::Rebuild(bool columnsOnly)
         }
         if (!search.empty() && !IsShownBySearch(*file, search))
             continue;
-        shown.Insert(std::make_unique<CFile>(*file));
+        shown.push_back(file.get());
     }
 
     // Whether a file just dropped has arrived without something it needs.
     bool notRead = false;
     bool droppedLacks = false;
-    for (const auto& [where, file] : shown) {
+    for (const CFile* file : shown) {
         if (m_managerCommand == nullptr)
             break;
+        const SFileLocation where = file->GetFileLocation();
         std::vector<Protocol::FileTransfer::SDepSpec> resolved;
         std::vector<Protocol::FileTransfer::SDepSpec> missing;
         const Util::ESplitResult split = Util::SplitDependencies(*m_managerCommand, *file, resolved, missing);
@@ -444,7 +447,7 @@ void CLibrarianCtrl::Rebuild(bool columnsOnly)
     setup.descriptionValue = static_cast<int32_t>(m_info.maxNameLength);
     m_list->SetSetup(setup);
     m_list->Rebuild(titles, shown, m_organize, !search.empty());
-    m_matches = shown.Size();
+    m_matches = shown.size();
 
     // Offered once per drop, and only when every shown file's list could be read.
     if (!notRead && droppedLacks && !pending.IsRestoreOffered()) {

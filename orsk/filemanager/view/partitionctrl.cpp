@@ -416,6 +416,9 @@ ICommand::EResult CPartitionCtrl::Upload(const Locations& locations, int folderM
     return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Upload(locations, folderMode, wxString());
 }
 
+// Work folders are the features' own; a page has none.
+ICommand::EResult CPartitionCtrl::UploadWorkFiles(const Locations&, const wxString&) { return RESULT_NOT_ALLOWED; }
+
 ICommand::EResult CPartitionCtrl::UploadStream(const SFileLocation& location, Stream::IOutput* stream)
 {
     return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->UploadStream(location, stream);

@@ -35,6 +35,22 @@ void CFileMap::Clear()
     m_files.clear();
 }
 
+void CFileMap::AssignFrom(const CFileMap& other)
+{
+    auto mine = m_files.begin();
+    for (const auto& [where, file] : other) {
+        while (mine != m_files.end() && mine->first < where)
+            mine = m_files.erase(mine);
+        if (mine != m_files.end() && !(where < mine->first)) {
+            *mine->second = *file;
+            ++mine;
+        } else {
+            m_files.emplace_hint(mine, where, std::make_unique<CFile>(*file));
+        }
+    }
+    m_files.erase(mine, m_files.end());
+}
+
 void CFileMap::CopyFrom(const CFileMap& other)
 {
     for (const auto& [where, file] : other) {

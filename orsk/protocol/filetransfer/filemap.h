@@ -31,6 +31,9 @@ public:
     void Clear();
     // Adds a copy of each record of another map as Insert does; entries held stay.
     void CopyFrom(const CFileMap& other);
+    // Becomes a copy of another map. A record at a location both hold is assigned in place
+    // rather than made anew: a listing taken again mostly holds the same places.
+    void AssignFrom(const CFileMap& other);
 
     size_t Size() const { return m_files.size(); }
     bool IsEmpty() const { return m_files.empty(); }

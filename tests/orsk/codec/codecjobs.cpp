@@ -61,6 +61,7 @@ SDecodeOutcome DecodeFile(const wxString& path, int threads)
     CDecodeBundle bundle(path, listener);
     bundle.SetMaxThreads(threads);
     outcome.started = bundle.Run(outcome.file, outcome.strokes);
+    outcome.jobs = bundle.GetJobCount();
     if (outcome.started == 0) {
         WaitForTheEnd(bundle, [&] { return !listener.results.empty(); });
     }

@@ -20,6 +20,8 @@ struct SDecodeOutcome {
     std::vector<int> results;
     Orsk::Codec::SSampleFile file;
     std::vector<Orsk::Codec::Util::SStrokeData> strokes;
+    // The jobs the workers were given.
+    int jobs = 0;
 };
 
 // Decodes a file on the worker pool and waits for its report, then until the run can report

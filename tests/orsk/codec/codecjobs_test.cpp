@@ -177,6 +177,43 @@ TEST_F(CodecJobs, TheDecoderPlacesEveryStroke)
     }
 }
 
+// Short strokes side by side are decoded several to a job; whatever the count of workers,
+// each decodes to its source and the results follow the key map. A stroke that cannot be
+// decoded inside such a job fails the whole file with one report.
+TEST_F(CodecJobs, ShortStrokesDecodeSeveralToAJob)
+{
+    std::vector<SCorpusSample> samples;
+    for (uint32_t id = 1; id <= 60; ++id)
+        samples.push_back({id, {SIGNAL_SINE, 14, 1 + int32_t(id % 2), 200 + int32_t(id) * 31, false, 0, 0, id}});
+    samples.push_back({99, {SIGNAL_NOISE, 14, 2, 100000, false, 0, 0, 99}});
+    SSampleSet source = MakeSampleSet(samples);
+    const wxString path = m_folder.Path("short.usmp");
+    ASSERT_EQ(EncodeFile(kVariant4, path, source).results, std::vector<int>{0});
+    for (int threads : {1, 3}) {
+        const SDecodeOutcome decoded = DecodeFile(path, threads);
+        ASSERT_EQ(decoded.results, std::vector<int>{0});
+        EXPECT_LT(decoded.jobs, 10) << "the short strokes share jobs";
+        ASSERT_EQ(decoded.strokes.size(), samples.size());
+        for (size_t i = 0; i < samples.size(); ++i) {
+            EXPECT_EQ(decoded.strokes[i].info.m_id, decoded.file.m_map.m_entries[i].m_sampleId);
+            const auto original = std::find_if(samples.begin(), samples.end(), [&](const SCorpusSample& s) {
+                return s.id == decoded.file.m_map.m_entries[i].m_sampleId;
+            });
+            ASSERT_NE(original, samples.end());
+            EXPECT_TRUE(IsSourceAfterDrop(*source.strokes[size_t(original - samples.begin())].stream,
+                                          *decoded.strokes[i].stream))
+                << "sample " << original->id << " on " << threads << " workers";
+        }
+    }
+
+    std::vector<uint8_t> payload = ReadPayload(path);
+    RenameStroke(payload, 30, 77);
+    ASSERT_TRUE(WritePayload(path, payload));
+    const SDecodeOutcome broken = DecodeFile(path, 2);
+    EXPECT_EQ(broken.results, std::vector<int>{1});
+    EXPECT_TRUE(broken.strokes.empty());
+}
+
 TEST_F(CodecJobs, AMissingStrokeFailsTheDecodeWithOneReport)
 {
     const wxString path = Encoded({

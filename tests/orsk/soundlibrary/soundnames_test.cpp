@@ -148,6 +148,28 @@ TEST_F(SoundNameCache, LearnedNamesComeBackNextRunWithTheirKind)
     EXPECT_TRUE(Knows(CSoundNames::KIND_SAMPLE, "Twin"));
 }
 
+// Every listing learns all of a partition's names again; what was learned before must stay
+// learned whole, whatever came first.
+TEST_F(SoundNameCache, LearningAgainKeepsEveryLowerVersion)
+{
+    // Known by its own name first (from the library list): its lower versions come with Learn.
+    m_names.Register(CSoundNames::KIND_SAMPLE, "Warm Pad 3.2");
+    EXPECT_FALSE(Knows(CSoundNames::KIND_SAMPLE, "Warm Pad 3.0"));
+    m_names.Learn(CSoundNames::KIND_SAMPLE, "Warm Pad 3.2");
+    EXPECT_TRUE(Knows(CSoundNames::KIND_SAMPLE, "Warm Pad 3.0"));
+
+    // Learned as one kind, then as the other: both tables hold it.
+    m_names.Learn(CSoundNames::KIND_PIANO, "Hall 1.1");
+    m_names.Learn(CSoundNames::KIND_SAMPLE, "Hall 1.1");
+    EXPECT_TRUE(Knows(CSoundNames::KIND_SAMPLE, "Hall 1.0"));
+
+    // After a reset the same name is learned anew.
+    m_names.Reset();
+    m_names.Learn(CSoundNames::KIND_PIANO, "Hall 1.1");
+    EXPECT_TRUE(Knows(CSoundNames::KIND_PIANO, "Hall 1.0"));
+    EXPECT_FALSE(Knows(CSoundNames::KIND_SAMPLE, "Hall 1.0"));
+}
+
 TEST_F(SoundNameCache, OnlyAWellFormedCacheOfVersionOneIsRead)
 {
     struct SCase {

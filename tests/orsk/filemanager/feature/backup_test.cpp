@@ -15,8 +15,10 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/zip/ziparchive.h"
+#include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tests/orsk/filemanager/feature/backupsession.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/scratchfolder.h"
@@ -282,6 +284,44 @@ TEST_F(BackupTest, CancelLeavesThePreviousArchiveAsItWas)
         EXPECT_TRUE(Leftovers().empty());
     }
     // The session is usable afterwards.
+    EXPECT_EQ(RunBackup(archive), "Backup completed successfully.");
+    EXPECT_EQ(Archived(archive), Expected(*m_device));
+}
+
+// A fault at any step of fetching a file ends the run: the archive that was there stays as it
+// was, and neither a temporary beside it nor anything in the work folder is left.
+TEST_F(BackupTest, AFaultWhileFetchingLeavesThePreviousArchiveAndNoTemporary)
+{
+    using namespace Tavik::Protocol::FileTransfer;
+    Start("brallo4");
+    const wxString archive = Archive("Previous");
+    ASSERT_EQ(RunBackup(archive), "Backup completed successfully.");
+    const std::string before = ReadFile(archive);
+    const int piano = Partition("Piano");
+    uint8_t seed = 50;
+    struct SCase {
+        const char* step;
+        int32_t code;
+    };
+    for (const SCase& c : {SCase{"open", CODE_REQ_FILE_OPEN}, {"read", CODE_REQ_FILE_READ}, {"close", CODE_REQ_FILE_CLOSE}}) {
+        SCOPED_TRACE(c.step);
+        // Something to fetch again, so that the update uploads.
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            instrument.Content().Change(piano, {0, 0}, [&](Sim::SStoredFile& file) {
+                file.data = SoundData(file.size, ++seed);
+                file.time += 3600;
+            });
+            instrument.FileServer()->AnswerStatus(c.code, 13);
+        });
+        EXPECT_THAT(RunBackup(archive), StartsWith("Backup not completed"));
+        EXPECT_EQ(ReadFile(archive), before);
+        EXPECT_TRUE(Leftovers().empty());
+        wxArrayString work;
+        if (Orsk::FileSystem::DirExists(Backup().GetTempPath()))
+            Orsk::FileSystem::ListDir(Backup().GetTempPath(), work, work);
+        EXPECT_TRUE(work.empty()) << "the work folder is emptied";
+    }
+    // The next run brings the archive up to date.
     EXPECT_EQ(RunBackup(archive), "Backup completed successfully.");
     EXPECT_EQ(Archived(archive), Expected(*m_device));
 }

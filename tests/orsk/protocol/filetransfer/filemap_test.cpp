@@ -117,3 +117,48 @@ TEST(CFileMap, CopyFromAddsIndependentCopiesAndKeepsWhatIsHeld)
     source.Clear();
     EXPECT_EQ(target.Find({0, 0, 1})->GetName(), wxS("copied"));
 }
+
+// The target ends equal to the source whatever the two held: places only the target held go,
+// places only the source holds come as copies, and places both hold keep the target's record
+// with the source's content.
+TEST(CFileMap, AssignFromBecomesACopyReusingTheRecordsAtSharedPlaces)
+{
+    struct SCase {
+        const char* what;
+        std::vector<int> target;
+        std::vector<int> source;
+    };
+    const SCase cases[] = {
+        {"into an empty map", {}, {1, 2, 3}},
+        {"from an empty map", {1, 2, 3}, {}},
+        {"the same places", {1, 2, 3}, {1, 2, 3}},
+        {"places before, between and after", {2, 4}, {1, 2, 3, 4, 5}},
+        {"places gone before, between and after", {1, 2, 3, 4, 5}, {2, 4}},
+        {"no place in common", {1, 3}, {2, 4}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFileMap source;
+        for (const int location : c.source)
+            source.Insert(Named({0, 0, location}, wxString::Format("new %d", location)));
+        CFileMap target;
+        for (const int location : c.target)
+            target.Insert(Named({0, 0, location}, wxString::Format("old %d", location)));
+        std::vector<const CFile*> held;
+        for (const int location : c.target)
+            held.push_back(target.Find({0, 0, location}));
+
+        target.AssignFrom(source);
+
+        EXPECT_EQ(Keys(target), Keys(source));
+        for (const auto& [where, file] : source) {
+            const CFile* copy = target.Find(where);
+            ASSERT_NE(copy, nullptr);
+            EXPECT_NE(copy, file.get());
+            EXPECT_EQ(copy->GetName(), file->GetName());
+        }
+        for (size_t i = 0; i < c.target.size(); ++i)
+            if (source.Find({0, 0, c.target[i]}))
+                EXPECT_EQ(target.Find({0, 0, c.target[i]}), held[i]) << "the record at a shared place is reused";
+    }
+}

@@ -1,0 +1,170 @@
+// A librarian pane showing a sample library of 10,000 files, against the file manager's own
+// cost of taking the same listing into its live partition: the time per file of a new
+// listing shown in the window (goal: at most twice the file manager's), the names of a
+// listing learned again as the session does on every listing, and a click on the Name
+// column with the rows repainted (goal: under 20 ms). Runs under a virtual X server:
+//   xvfb-run -a build/dev/bench/sorvel_librarian_bench
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/view/efilelistcolumn.h"
+#include "orsk/filemanager/view/filelistctrl.h"
+#include "orsk/filemanager/view/librarianctrl.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/protocol/filetransfer/filemap.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
+#include "orsk/soundlibrary/soundnames.h"
+
+namespace {
+
+using Orsk::FileManager::View::CLibrarianCtrl;
+using Orsk::Protocol::FileTransfer::CFile;
+using Orsk::Protocol::FileTransfer::CFileMap;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+using Orsk::Protocol::FileTransfer::SPartitionInfo;
+
+constexpr int kPartition = 1;
+constexpr int kBanks = 32;
+constexpr int kLocations = 1024;
+
+SPartitionInfo SampleLibrary()
+{
+    SPartitionInfo info;
+    info.index = kPartition;
+    info.name = "Samp Lib";
+    info.bankCount = kBanks;
+    info.eraseBlockSize = 4096;
+    info.maxNameLength = 32;
+    for (int bank = 0; bank < kBanks; ++bank) {
+        info.banks[static_cast<size_t>(bank)].size = kLocations;
+        info.banks[static_cast<size_t>(bank)].SetName(wxString::Format("Bank %d", bank + 1));
+    }
+    return info;
+}
+
+CFileMap Listing(int files)
+{
+    CFileMap map;
+    for (int i = 0; i < files; ++i) {
+        auto file = std::make_unique<CFile>(SFileLocation(kPartition, i % kBanks, (i / kBanks) * 3 % kLocations));
+        file->SetName(wxString::Format("Sound %05d_%c %d.%d", (i * 7919) % 100000, 'A' + i % 26, 1 + i % 3, i % 10));
+        file->SetSize(1000 + (i * 37) % 90000);
+        file->SetVersion(100 + i % 7);
+        file->SetCategory(((i % 19) << 16) | (i % 3));
+        file->SetTime(wxDateTime(static_cast<time_t>(1600000000 + i * 60)));
+        map.Insert(std::move(file));
+    }
+    return map;
+}
+
+// The CPU time per file of an iteration in microseconds (shown with the unit "s").
+benchmark::Counter PerFile(const benchmark::State& state)
+{
+    return benchmark::Counter(static_cast<double>(state.range(0)) * 1e-6,
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// A shown pane over the sample library with every bank shown, given the listing once.
+struct SWindow {
+    explicit SWindow(const CFileMap& files)
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "Librarian", wxDefaultPosition, wxSize(1180, 700));
+        pane = new CLibrarianCtrl(frame);
+        pane->SetPartitionIndex(kPartition);
+        frame->Show();
+        pane->SetSize(frame->GetClientSize());
+        pane->OnPartitionUpdated(kPartition, 0, SampleLibrary(), files, wxString(), false);
+        pane->SelectBank(-2);
+        Paint();
+    }
+    ~SWindow() { frame->Destroy(); }
+
+    // Paints what is due now, as the event loop would before the next user input.
+    void Paint()
+    {
+        frame->Update();
+        wxTheApp->ProcessPendingEvents();
+    }
+
+    wxFrame* frame;
+    CLibrarianCtrl* pane;
+};
+
+void BM_FileManagerTakesTheListing(benchmark::State& state)
+{
+    const CFileMap files = Listing(static_cast<int>(state.range(0)));
+    Orsk::FileManager::CPartition live;
+    live.SetInfo(SampleLibrary());
+    for (auto _ : state)
+        live.SetFiles(files);
+    state.counters["cpu_us_per_file"] = PerFile(state);
+}
+BENCHMARK(BM_FileManagerTakesTheListing)->ArgName("files")->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_WindowShowsTheListing(benchmark::State& state)
+{
+    const CFileMap files = Listing(static_cast<int>(state.range(0)));
+    const SPartitionInfo info = SampleLibrary();
+    SWindow window(files);
+    for (auto _ : state) {
+        window.pane->OnPartitionUpdated(kPartition, 0, info, files, wxString(), false);
+        window.Paint();
+    }
+    state.counters["rows"] = static_cast<double>(window.pane->GetList().GetItemCount());
+    state.counters["cpu_us_per_file"] = PerFile(state);
+}
+BENCHMARK(BM_WindowShowsTheListing)->ArgName("files")->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// What the session does with every listing of a sound partition before the window hears of it.
+void BM_SoundNamesOfAListing(benchmark::State& state)
+{
+    const CFileMap files = Listing(static_cast<int>(state.range(0)));
+    Orsk::SoundLibrary::CSoundNames& names = Orsk::SoundLibrary::CSoundNames::Get();
+    names.Reset();
+    for (auto _ : state)
+        for (const auto& [where, file] : files)
+            names.Learn(Orsk::SoundLibrary::CSoundNames::KIND_SAMPLE, file->GetName());
+    names.Reset();
+    state.counters["cpu_us_per_file"] = PerFile(state);
+}
+BENCHMARK(BM_SoundNamesOfAListing)->ArgName("files")->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A click on the Name column: the sort, the selection kept and the rows shown repainted.
+void BM_WindowSortsByName(benchmark::State& state)
+{
+    const CFileMap files = Listing(static_cast<int>(state.range(0)));
+    SWindow window(files);
+    for (auto _ : state) {
+        window.pane->GetList().SortByColumn(Orsk::FileManager::View::COLUMN_NAME);
+        window.Paint();
+    }
+}
+BENCHMARK(BM_WindowSortsByName)->ArgName("files")->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// The panes need the toolkit's GUI and its event loop.
+int main(int argc, char** argv)
+{
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv)) {
+        fprintf(stderr, "The toolkit could not start: is there a display?\n");
+        return 2;
+    }
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+    wxEntryCleanup();
+    return 0;
+}
