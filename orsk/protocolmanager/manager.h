@@ -206,7 +206,7 @@ public:
     int Restore();
     int ExportSoundLists();
     int ConvertPrograms(const std::vector<uint32_t>& partitions);
-    int SubstituteWithChoice(const SFileLocation& location);
+    int SubstituteWithChoice(const Locations& selection);
     int Relink(const Locations& programs, unsigned row);
     int Substitute(const SFileLocation& location);
     void SetMultiLocationPartition(int partition);

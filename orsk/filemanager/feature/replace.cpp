@@ -39,8 +39,11 @@ CReplace::CReplace(ICommandEx* manager, IFeature* handler, Prompt::IPrompt& prom
 
 // --- Entry points ----------------------------------------------------------------------------
 
-void CReplace::SubstituteOrRelink(const SFileLocation& location)
+void CReplace::SubstituteOrRelink(const Locations& selection)
 {
+    if (selection.empty())
+        return;
+    const SFileLocation& location = selection.front();
     const Product::SPartition& model = Util::ModelPartition(*GetManager(), location.partition);
     if (model.GetFlags().soundPartition) {
         StartReplace(location, CLocalFilePtr(), IReplaceDialogs::MODE_RELINK_SOUND);
@@ -49,7 +52,8 @@ void CReplace::SubstituteOrRelink(const SFileLocation& location)
     unsigned row = 0;
     if (model.GetBankLayout().entryCount >= 2 && !m_dialogs.ChooseDependency(*GetManager(), location, row))
         return;
-    Relink({location}, row);
+    // Every selected program has the row relinked, not only the one the row was chosen on.
+    Relink(selection, row);
 }
 
 void CReplace::Substitute(const SFileLocation& location)

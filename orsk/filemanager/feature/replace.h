@@ -37,7 +37,7 @@ public:
     CReplace(ICommandEx* manager, IFeature* handler, Prompt::IPrompt& prompt, IReplaceDialogs& dialogs);
 
     // CReplaceFeature
-    void SubstituteOrRelink(const Protocol::FileTransfer::SFileLocation& location) override;
+    void SubstituteOrRelink(const std::vector<Protocol::FileTransfer::SFileLocation>& selection) override;
     void Relink(const std::vector<Protocol::FileTransfer::SFileLocation>& programs, unsigned row) override;
     void Substitute(const Protocol::FileTransfer::SFileLocation& location) override;
     void ReplaceWithFile(const Protocol::FileTransfer::SFileLocation& location, CLocalFilePtr file) override;

@@ -35,7 +35,7 @@ TEST_F(Replace, RelinkingASoundPointsItsUsersAtAnotherWithoutDeletingAnything)
     upright.instrumentFile = true;
     upright.location = {piano, 0, 1};
     m_dialogs.m_choices.push_back(upright);
-    Feature().SubstituteOrRelink({piano, 0, 0});
+    Feature().SubstituteOrRelink({{piano, 0, 0}});
     ASSERT_TRUE(AwaitIdle()) << Status();
     EXPECT_EQ(Status(), "Relink completed successfully.");
     ASSERT_EQ(m_dialogs.m_requests.size(), 1u);
@@ -47,7 +47,7 @@ TEST_F(Replace, RelinkingASoundPointsItsUsersAtAnotherWithoutDeletingAnything)
 
     // Now nobody plays the grand: relinking it has nothing to do.
     m_dialogs.m_choices.push_back(upright);
-    Feature().SubstituteOrRelink({piano, 0, 0});
+    Feature().SubstituteOrRelink({{piano, 0, 0}});
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(Status(), "Relink: Nothing to be done.");
 }
@@ -75,7 +75,7 @@ TEST_F(Replace, RelinkingARowMarksOnlyRealEntriesWhoseSoundIsGone)
 TEST_F(Replace, CancellingTheChoiceChangesNothing)
 {
     m_dialogs.m_choices.push_back(std::nullopt);
-    Feature().SubstituteOrRelink({piano, 0, 0});
+    Feature().SubstituteOrRelink({{piano, 0, 0}});
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(Pianos(), (std::vector<std::string>{"Grand", "Upright"}));
     EXPECT_EQ(StoredNames({0, 1}), (std::vector<std::string>{"0:Grand"}));
