@@ -112,7 +112,8 @@ void CFrmMain::OnRelink(wxCommandEvent&)
     Orsk::Protocol::FileTransfer::SFileLocation location;
     if (!m_manager || !GetFirstSelected(location))
         return;
-    m_manager->SubstituteWithChoice(location);
+    // Every selected program is relinked, not only the first.
+    m_manager->SubstituteWithChoice(GetCurrentPage()->GetSelection());
     // A substitution changes the sound the inspector shows: the selection status and the
     // inspector are refreshed when the operation ends.
     const Orsk::Product::CProductBase* product = Orsk::Product::GetProduct();

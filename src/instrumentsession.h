@@ -101,7 +101,7 @@ public:
     // The local files the last bank download took.
     virtual void GetBankFeatureFiles(Orsk::FileManager::CLocalFileCollection& /*files*/) {}
     virtual int Substitute(const Orsk::Protocol::FileTransfer::SFileLocation& /*location*/) { return kNoFeature; }
-    virtual int SubstituteWithChoice(const Orsk::Protocol::FileTransfer::SFileLocation& /*location*/)
+    virtual int SubstituteWithChoice(const Locations& /*selection*/)
     {
         return kNoFeature;
     }

@@ -83,9 +83,9 @@ public:
     {
         return m_manager->Substitute(location);
     }
-    int SubstituteWithChoice(const Orsk::Protocol::FileTransfer::SFileLocation& location) override
+    int SubstituteWithChoice(const Locations& selection) override
     {
-        return m_manager->SubstituteWithChoice(location);
+        return m_manager->SubstituteWithChoice(selection);
     }
     int Relink(const Locations& programs, unsigned row) override { return m_manager->Relink(programs, row); }
     void ReplaceWithFile(const Orsk::Protocol::FileTransfer::SFileLocation& location,

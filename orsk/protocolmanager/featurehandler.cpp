@@ -216,10 +216,10 @@ int CFeatureHandler::UploadBundle(const Locations& locations, const CLocalFilePt
                                  [&](CBundleFeature& f) { return f.UploadBundle(locations, bundle, bank); });
 }
 
-int CFeatureHandler::SubstituteOrRelink(const SFileLocation& location)
+int CFeatureHandler::SubstituteOrRelink(const Locations& selection)
 {
     return Enter<CReplaceFeature>(FEATURE_REPLACE, [&](CReplaceFeature& f) {
-        f.SubstituteOrRelink(location);
+        f.SubstituteOrRelink(selection);
         return 0;
     });
 }

@@ -100,7 +100,7 @@ public:
     int DownloadBundle(const FileManager::CLocalFilePtr& bundle, const SFileLocation& target,
                        FileManager::CLocalFileCollection& files);
     int UploadBundle(const Locations& locations, const FileManager::CLocalFilePtr& bundle, int bank);
-    int SubstituteOrRelink(const SFileLocation& location);
+    int SubstituteOrRelink(const Locations& selection);
     int Relink(const Locations& programs, unsigned row);
     int Substitute(const SFileLocation& location);
     int ReplaceWithFile(const SFileLocation& location, const FileManager::CLocalFilePtr& file);

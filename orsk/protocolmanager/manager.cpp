@@ -378,6 +378,14 @@ void CManager::OnQueueFinished(IQueueProcessor::EStatus status)
     if (status == IQueueProcessor::STATUS_OK)
         for (const unsigned partition : m_downloadPartitions)
             RefreshMissingDependencies(partition);
+    // The user chose a bank: the end says where the files are, or that they all went there.
+    // A failure has said its own words.
+    if (m_bankPlaces.IsExpecting()) {
+        if (status == IQueueProcessor::STATUS_OK)
+            m_callback->SetStatusText(m_bankPlaces.TakeReport(*this), ProtocolManager::ICallback::kActivityField);
+        else
+            m_bankPlaces.Clear();
+    }
     m_downloadPartitions.clear();
     if (m_invalidate->Flush())
         return;

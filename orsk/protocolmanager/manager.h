@@ -16,6 +16,7 @@
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/protocol/instrctrl/iinstrctrl.h"
 #include "orsk/protocol/midix/imidix.h"
+#include "orsk/protocolmanager/bankplaces.h"
 #include "orsk/protocolmanager/ifeaturehandler.h"
 #include "orsk/protocolmanager/iinvalidate.h"
 #include "orsk/protocolmanager/iportmanager.h"
@@ -206,7 +207,7 @@ public:
     int Restore();
     int ExportSoundLists();
     int ConvertPrograms(const std::vector<uint32_t>& partitions);
-    int SubstituteWithChoice(const SFileLocation& location);
+    int SubstituteWithChoice(const Locations& selection);
     int Relink(const Locations& programs, unsigned row);
     int Substitute(const SFileLocation& location);
     void SetMultiLocationPartition(int partition);
@@ -419,6 +420,8 @@ private:
     USB::SUSBDeviceFilter m_filter;
     int m_options;
     FileManager::CLocalFileCollection m_pendingFiles;
+    // The bank download under way, to say at its end where its files went.
+    CBankPlaces m_bankPlaces;
     wxString m_errorDetail;
     SQueueFailure m_firstFailure;
     bool m_firstFailureRecorded = false;

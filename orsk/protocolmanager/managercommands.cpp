@@ -180,7 +180,13 @@ CManager::EResult CManager::DownloadFiles(const SDownloadTarget& target, const C
         chosen = m_featureHandler->GetBankFiles();
     }
     chosen.Sort(CLocalFileCollection::SORT_BY_LOCATION);
-    return Download(where, chosen, replace);
+    if (!toBank)
+        return Download(where, chosen, replace);
+    m_bankPlaces.Expect(where.location.partition, where.location.bank, chosen);
+    const EResult result = Download(where, chosen, replace);
+    if (result != FileManager::ICommand::RESULT_SUCCESS)
+        m_bankPlaces.Clear();
+    return result;
 }
 
 bool CManager::OfferToFeature(SDownloadTarget& target, const FileManager::CLocalFilePtr& file)
@@ -506,7 +512,12 @@ CManager::EResult CManager::DownloadBank(const CLocalFileCollection& files, int 
         m_errorDetail = kNotReady;
         return FileManager::ICommand::RESULT_NOT_READY;
     }
-    return Post(std::make_unique<CFTReqDownloadBank>(m_fileManager.get(), partition, bank, files), false);
+    m_bankPlaces.Expect(partition, bank, files);
+    const EResult result =
+        Post(std::make_unique<CFTReqDownloadBank>(m_fileManager.get(), partition, bank, files), false);
+    if (result != FileManager::ICommand::RESULT_SUCCESS)
+        m_bankPlaces.Clear();
+    return result;
 }
 
 // The bank's subfolder is named from what the instrument calls its partition and bank, so

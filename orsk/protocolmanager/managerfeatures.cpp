@@ -21,9 +21,9 @@ int CManager::ConvertPrograms(const std::vector<uint32_t>& partitions)
     return m_featureHandler->ConvertPrograms(partitions);
 }
 
-int CManager::SubstituteWithChoice(const SFileLocation& location)
+int CManager::SubstituteWithChoice(const Locations& selection)
 {
-    return m_featureHandler->SubstituteOrRelink(location);
+    return m_featureHandler->SubstituteOrRelink(selection);
 }
 
 int CManager::Relink(const Locations& programs, unsigned row) { return m_featureHandler->Relink(programs, row); }

@@ -3,6 +3,7 @@
 // instrument's files.
 #include <set>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/filename.h>
@@ -325,4 +326,44 @@ TEST_F(MainWindowDownloads, AnOlderProgramDroppedOnThePageArrivesAfterItsConvers
         << testing::PrintToString(InstrumentPrograms(0)) << " " << Status(0);
     ASSERT_TRUE(Idle());
     EXPECT_NE(Status(0), "Conversion cancelled.");
+}
+
+// A program of the folder whose copy in bank A has changed, added to bank C with Yes to the
+// question whether to replace it: the instrument keeps one program of a name, so it is
+// replaced where it was; the end says so, naming the program and its bank, and no text of
+// the preparation stays behind.
+TEST_F(MainWindowDownloads, ABankDownloadSaysWhichFilesWentElsewhereThanTheChosenBank)
+{
+    Open();
+    m_device = Connect("brallo4");
+    ASSERT_NE(ShowPrograms(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(SaveBankA());
+    std::string changed;
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        changed = instrument.Content().Find(m_programs, {0, 0})->name;
+        instrument.Content().Change(m_programs, {0, 0}, [](Sim::SStoredFile& file) {
+            for (uint8_t& byte : file.data)
+                byte ^= 0x5A;
+        });
+    });
+    auto& session = Session()->GetManager();
+    ASSERT_EQ(session.RefreshPartition(m_programs), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(Idle());
+    // Only the changed program is new to the instrument: the others are left out as already
+    // downloaded.
+
+    Frame().GetCurrentPage()->SelectBank(2);
+    PumpPending();
+    wxTEST_DIALOG(Send("ID_MENUITEM_SOUND_DOWNLOAD"), CExpectBankDownload(true, "bank-download-add-to-c"),
+                  Sorvel::Test::CExpectFolder(CBankDownloadChoice::GetFolderTitle(), m_scratch.GetPath()),
+                  Sorvel::Test::CExpectMessage("The program " + changed +
+                                                   " does already exist in the instrument, but its content "
+                                                   "differs.\n\nDo you want to replace this file?",
+                                               "Download", wxID_YES));
+    ASSERT_TRUE(Idle());
+    Sorvel::Test::SaveScreenshot(&Frame(), "bank-download-add-to-c-done");
+    EXPECT_EQ(InstrumentPrograms(2), std::set<std::string>{}) << "the instrument holds one program of a name";
+    EXPECT_TRUE(InstrumentPrograms(0).contains(changed));
+    EXPECT_THAT(Status(0).utf8_string(), testing::HasSubstr(changed));
+    EXPECT_EQ(Status(0).utf8_string(), "Download completed. Not in bank C: \"" + changed + "\" is in bank A.");
 }

@@ -3,6 +3,7 @@
 // checked in the instrument's files.
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "tests/src/mainwindowfixture.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/expectchooser.h"
+#include "tests/support/instrumentsnapshot.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/windowtest.h"
 
@@ -263,4 +265,49 @@ TEST_F(MainWindowReplace, AFileDroppedOnASoundReplacesIt)
     replace.SetEventObject(piano->GetWindow());
     piano->GetWindow()->GetEventHandler()->ProcessEvent(replace);
     ExpectSubstituted();
+}
+
+// Four programs selected and relinked from the menu: the row chosen on the first is relinked
+// in every one of them, and nothing else on the instrument changes.
+TEST_F(MainWindowReplace, RelinkOfFourSelectedProgramsRelinksEveryOne)
+{
+    Open();
+    ConnectPrograms();
+    const std::vector<SFileLocation> four{
+        {m_programs, 0, 0}, {m_programs, 0, 1}, {m_programs, 0, 2}, {m_programs, 0, 3}};
+    const SFileLocation brightGrand{m_pianos, 1, 0};
+    // What the instrument must hold afterwards: the same store, each of the four programs'
+    // first sound pointed at the bright grand, by place or by name as the entry names it.
+    std::optional<Sim::CInstrumentContent> expected;
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        expected.emplace(instrument.Content());
+        const Sim::SStoredFile* bright = instrument.Content().Find(m_pianos, {brightGrand.bank, brightGrand.location});
+        ASSERT_NE(bright, nullptr);
+        ASSERT_EQ(bright->name, "Bright Grand");
+        for (const SFileLocation& program : four)
+            expected->Change(m_programs, {program.bank, program.location}, [&](Sim::SStoredFile& file) {
+                ASSERT_FALSE(file.dependencies.empty()) << file.name;
+                auto& entry = file.dependencies.front();
+                entry.partition = m_pianos;
+                entry.status = Tavik::Protocol::FileTransfer::SDepSpec::STATUS_PRESENT;
+                if (entry.depType == Tavik::Protocol::FileTransfer::SDepSpec::DEP_BY_LOCATION) {
+                    entry.bank = brightGrand.bank;
+                    entry.location = brightGrand.location;
+                } else {
+                    entry.SetName(bright->name.c_str());
+                }
+            });
+    });
+    ASSERT_TRUE(expected);
+
+    Frame().GetCurrentPage()->SelectLocations(four);
+    PumpPending();
+    ASSERT_EQ(Frame().GetCurrentPage()->GetSelection().size(), 4u);
+    Sorvel::Test::SaveScreenshot(&Frame(), "relink-four-programs-selected");
+    wxTEST_DIALOG(Send("ID_MENUITEM_RELINK"), CExpectDependency(0),
+                  CExpectReplace("Bright Grand", "replace-dialog-relink-four"));
+    ASSERT_TRUE(PumpUntil([&] { return Status(0) == "Relink completed successfully."; }, 10000)) << Status(0);
+    ASSERT_TRUE(Idle());
+    Sorvel::Test::SaveScreenshot(&Frame(), "relink-four-programs-relinked");
+    EXPECT_SAME_INSTRUMENT(Sorvel::Test::Snapshot(*expected), Sorvel::Test::Snapshot(*m_device));
 }

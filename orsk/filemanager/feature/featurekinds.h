@@ -42,7 +42,9 @@ public:
 class CReplaceFeature : public CFeatureBase {
 public:
     using CFeatureBase::CFeatureBase;
-    virtual void SubstituteOrRelink(const Protocol::FileTransfer::SFileLocation& location) = 0;
+    // The selection's first file says what is relinked: a sound's every user, or a
+    // dependency row of every selected program.
+    virtual void SubstituteOrRelink(const std::vector<Protocol::FileTransfer::SFileLocation>& selection) = 0;
     virtual void Relink(const std::vector<Protocol::FileTransfer::SFileLocation>& programs, unsigned row) = 0;
     virtual void Substitute(const Protocol::FileTransfer::SFileLocation& location) = 0;
     virtual void ReplaceWithFile(const Protocol::FileTransfer::SFileLocation& location, CLocalFilePtr file) = 0;

@@ -1,5 +1,6 @@
 #include "orsk/filemanager/feature/replace.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <wx/filename.h>
@@ -38,8 +39,11 @@ CReplace::CReplace(ICommandEx* manager, IFeature* handler, Prompt::IPrompt& prom
 
 // --- Entry points ----------------------------------------------------------------------------
 
-void CReplace::SubstituteOrRelink(const SFileLocation& location)
+void CReplace::SubstituteOrRelink(const Locations& selection)
 {
+    if (selection.empty())
+        return;
+    const SFileLocation& location = selection.front();
     const Product::SPartition& model = Util::ModelPartition(*GetManager(), location.partition);
     if (model.GetFlags().soundPartition) {
         StartReplace(location, CLocalFilePtr(), IReplaceDialogs::MODE_RELINK_SOUND);
@@ -48,7 +52,8 @@ void CReplace::SubstituteOrRelink(const SFileLocation& location)
     unsigned row = 0;
     if (model.GetBankLayout().entryCount >= 2 && !m_dialogs.ChooseDependency(*GetManager(), location, row))
         return;
-    Relink({location}, row);
+    // Every selected program has the row relinked, not only the one the row was chosen on.
+    Relink(selection, row);
 }
 
 void CReplace::Substitute(const SFileLocation& location)
@@ -81,6 +86,7 @@ void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, I
     }
     m_operation = mode == IReplaceDialogs::MODE_RELINK_SOUND ? "Relink" : "Substitute";
     m_downloaded.clear();
+    m_deleteLast.clear();
     SReplaceInfo info;
     if (ChooseReplacement(mode, location, file, info) != CHOICE_GO_ON)
         return;
@@ -97,14 +103,18 @@ void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, I
         Finish(manager.GetErrorDetail());
         return;
     }
+    m_record = SRunRecord();
+    m_record.oldPartition = location.partition;
+    m_record.oldName = info.oldName;
+    m_record.partition = info.partition;
+    m_record.newName = info.newName;
+    m_record.download = info.download;
     // Where the replacement goes when that is not the old sound's place: programs that name
     // the old sound by its place must follow it there, or they would name an empty place.
     std::optional<SFileLocation> elsewhere;
+    // The deletes that wait until the programs play the replacement.
+    Locations deleteLast;
     if (info.download) {
-        if (info.deleteFirst && manager.Delete(info.deleteList) != ICommand::RESULT_SUCCESS) {
-            Abandon();
-            return;
-        }
         SFileLocation target(info.partition, location.bank, location.location);
         if (Util::ModelPartition(manager, info.partition).GetFlags().categoryBanks) {
             FileStream::EResult status = FileStream::FS_SUCCESS;
@@ -118,6 +128,20 @@ void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, I
             // partition: it goes wherever its own bank has room.
             if (meta->GetBank() != location.bank)
                 target = SFileLocation(info.partition, -1, -1);
+        }
+        // Only a replacement that takes the old sound's place needs the old one gone first;
+        // otherwise the old sound stays until every program plays the new one, so that a
+        // fault on the way leaves each program a sound to play. A copy of the replacement's
+        // name goes first either way: the instrument holds one file of a name.
+        Locations deleteFirst;
+        if (info.deleteFirst) {
+            for (const SFileLocation& doomed : info.deleteList)
+                (doomed == location && target != location ? deleteLast : deleteFirst).push_back(doomed);
+            RecordDeletes(info.deleteList);
+        }
+        if (!deleteFirst.empty() && manager.Delete(deleteFirst) != ICommand::RESULT_SUCCESS) {
+            Abandon();
+            return;
         }
         CLocalFileCollection files;
         files.Add(info.localFile);
@@ -150,6 +174,8 @@ void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, I
             Abandon();
             return;
         }
+        m_record.users.push_back(user);
+        m_record.userNames.push_back(program->GetName());
         ++m_pendingRelinks;
     }
     if (!info.download && m_pendingRelinks == 0) {
@@ -159,7 +185,17 @@ void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, I
     }
     manager.CommitSnapshot();
     m_state = STATE_QUEUED;
+    // The session runs each partition's steps together, deletes before the other
+    // partitions' changes: the old sound's delete waits for the programs' changes to end.
+    m_deleteLast = std::move(deleteLast);
     BeginRun();
+}
+
+void CReplace::RecordDeletes(const Locations& locations)
+{
+    for (const SFileLocation& doomed : locations)
+        if (const CFile* file = FileAt(doomed))
+            m_record.deleted.emplace_back(doomed.partition, file->GetName());
 }
 
 // A download shows in the live partition as soon as it is planned, at the place the plan
@@ -356,7 +392,8 @@ void CReplace::Relink(const Locations& programs, unsigned row)
         Finish(manager.GetErrorDetail());
         return;
     }
-    m_state = STATE_RELINKING;
+    m_record = SRunRecord();
+    m_state = STATE_QUEUED;
     const CFile* replacement = FileAt(selection.location);
     if (replacement == nullptr) {
         Abandon();
@@ -394,7 +431,7 @@ void CReplace::OnStateChanged(int, ICallback::EState state, const wxString& text
 
 void CReplace::OnOperationStarted(int, EFileOperation operation, const wxString& text)
 {
-    if (m_state == STATE_IDLE)
+    if (m_state != STATE_QUEUED)
         return;
     Status(text);
     GetHandler()->SetProgressMode(this, GetManager()->IsOperationSupported(operation));
@@ -405,46 +442,29 @@ int CReplace::OnProgress(int, EFileOperation, const SQueueProgress& progress)
     return m_state == STATE_IDLE ? 0 : GetHandler()->Progress(this, progress);
 }
 
+// The steps are counted by their kind, whatever order the run queued them in: a failed one
+// ends the run once the session is idle again.
 void CReplace::OnOperationDone(const SProgressInfo& info)
 {
-    const bool ok = info.result == RESULT_KIND_SUCCESS;
-    const auto failed = [&] {
-        if (info.result == RESULT_KIND_CANCELLED)
-            ReportNotCompleted(info.message);
-        else
-            Finish(info.message);
-    };
-    switch (m_state) {
-    case STATE_QUEUED:
-        if (info.operation != OPERATION_DELETE)
-            return;
-        if (ok)
-            m_state = STATE_DOWNLOADING;
-        else
-            Finish(info.message);
+    if (m_state != STATE_QUEUED)
         return;
-    case STATE_DOWNLOADING:
-        if (info.operation == OPERATION_DOWNLOAD && ok) {
-            m_downloaded.push_back(info.location);
-            m_state = STATE_RELINKING;
-        } else if ((info.operation == OPERATION_DOWNLOAD || info.operation == OPERATION_CLEAN) && !ok) {
-            failed();
-        }
+    switch (info.operation) {
+    case OPERATION_DELETE:
+    case OPERATION_DOWNLOAD:
+    case OPERATION_CLEAN:
+    case OPERATION_SET_DEPENDENCY: break;
+    default: return;
+    }
+    if (info.result != RESULT_KIND_SUCCESS) {
+        FailWhenReady(info.message, info.result == RESULT_KIND_CANCELLED);
         return;
-    case STATE_RELINKING:
-        if (info.operation != OPERATION_SET_DEPENDENCY)
-            return;
-        if (!ok) {
-            failed();
-            return;
-        }
-        if (--m_pendingRelinks <= 0) {
+    }
+    if (info.operation == OPERATION_DOWNLOAD)
+        m_downloaded.push_back(info.location);
+    else if (info.operation == OPERATION_SET_DEPENDENCY) {
+        m_record.relinked.push_back(info.location);
+        if (--m_pendingRelinks < 0)
             m_pendingRelinks = 0;
-            m_state = STATE_IDLE;
-        }
-        return;
-    default:
-        return;
     }
 }
 
@@ -456,6 +476,14 @@ void CReplace::OnReady()
         GetHandler()->RefreshLocations(this, m_downloaded);
         m_downloaded.clear();
     }
+    if (m_state == STATE_FAILING) {
+        ReportFailure();
+        return;
+    }
+    if (!m_deleteLast.empty()) {
+        DeleteReplacedSound();
+        return;
+    }
     m_state = STATE_IDLE;
     EndRun();
     SQueueProgress done;
@@ -464,14 +492,39 @@ void CReplace::OnReady()
     Status(m_operation + " completed successfully.");
 }
 
+// The last step of a substitute whose replacement has a place of its own: every program
+// plays the replacement now, so the old sound can go.
+void CReplace::DeleteReplacedSound()
+{
+    const Locations doomed = std::move(m_deleteLast);
+    m_deleteLast.clear();
+    m_queueingOwnStep = true;
+    const ICommand::EResult queued = GetManager()->Delete(doomed);
+    m_queueingOwnStep = false;
+    if (queued != ICommand::RESULT_SUCCESS && m_running) {
+        FailWhenReady(GetManager()->GetErrorDetail(), false);
+        ReportFailure();
+    }
+}
+
+// Another queue takes the session: the run cannot hear its own end any more.
 void CReplace::OnQueueStarted()
 {
-    EndRun();
+    if (m_queueingOwnStep)
+        return;
+    if (m_state == STATE_FAILING)
+        ReportFailure();
+    else
+        EndRun();
+    m_state = STATE_IDLE;
 }
 
 void CReplace::OnDisconnected()
 {
+    if (m_state == STATE_FAILING)
+        ReportFailure();
     m_state = STATE_IDLE;
+    m_deleteLast.clear();
     EndRun();
 }
 
@@ -502,18 +555,82 @@ void CReplace::Report(const wxString& verb, const wxString& title, const wxStrin
     const wxString message = m_operation + verb + text;
     EndRun();
     m_state = STATE_IDLE;
+    m_deleteLast.clear();
     Status(message);
     GetHandler()->ShowError(this, message, m_operation + title);
 }
 
 void CReplace::Finish(const wxString& text)
 {
+    if (m_running) {
+        FailWhenReady(text, false);
+        return;
+    }
     Report(" failed: ", " Failed", text);
 }
 
 void CReplace::ReportNotCompleted(const wxString& text)
 {
     Report(" not completed: ", " Not Completed", text);
+}
+
+void CReplace::FailWhenReady(const wxString& text, bool cancelled)
+{
+    if (m_state == STATE_FAILING)
+        return;
+    m_state = STATE_FAILING;
+    m_failure = text;
+    m_failureCancelled = cancelled;
+    Status(m_operation + (cancelled ? " not completed: " : " failed: ") + text);
+}
+
+void CReplace::ReportFailure()
+{
+    const wxString lost = LostSounds();
+    const wxString text = lost.empty() ? m_failure : m_failure + "\n\n" + lost;
+    if (m_failureCancelled)
+        ReportNotCompleted(text);
+    else
+        Report(" failed: ", " Failed", text);
+}
+
+bool CReplace::Holds(int partition, const wxString& name) const
+{
+    const CPartition* live = GetManager()->GetPartition(partition);
+    CFile* file = nullptr;
+    return live != nullptr && live->FindFileByName(name, file, false) == CPartition::PARTITION_DONE &&
+           file->GetTransferFlag() != CFile::TRANSFER_QUEUED;
+}
+
+wxString CReplace::LostSounds() const
+{
+    const bool newHeld = !m_record.download || Holds(m_record.partition, m_record.newName);
+    // A program plays the replacement once its change is confirmed and the replacement is
+    // there; until then it names the sound the run replaces.
+    wxString silent;
+    for (size_t i = 0; i < m_record.users.size(); ++i) {
+        const bool relinked = std::find(m_record.relinked.begin(), m_record.relinked.end(), m_record.users[i]) !=
+                              m_record.relinked.end();
+        if (relinked ? newHeld : Holds(m_record.oldPartition, m_record.oldName))
+            continue;
+        silent += wxString::Format("\n%s", m_record.userNames[i]);
+    }
+    wxString lost;
+    for (const auto& [partition, name] : m_record.deleted) {
+        if (Holds(partition, name))
+            continue;
+        const CPartition* live = GetManager()->GetPartition(partition);
+        lost += wxString::Format("\n\"%s\" (%s)", name, live != nullptr ? live->GetName() : wxString());
+    }
+    // The old sound gone and the new one played by every user is the substitute done.
+    if (lost.empty() || (silent.empty() && newHeld))
+        return {};
+    wxString text = "The instrument no longer holds:" + lost;
+    if (!newHeld)
+        text += wxString::Format("\n\n\"%s\" was not written.", m_record.newName);
+    if (!silent.empty())
+        text += "\n\nThese programs play no sound in its place:" + silent;
+    return text;
 }
 
 void CReplace::Status(const wxString& text)

@@ -221,7 +221,7 @@ TEST_F(FeatureHandlerTest, EachEntryPointReachesItsFeatureAndAnswersItsResult)
          "download 1 /tmp/set.ul5pbundle"},
         {CFeatureHandler::FEATURE_BUNDLE, [&] { return m_handler.UploadBundle(two, file, 2); }, "bundle",
          "upload 2 /tmp/set.ul5pbundle 2"},
-        {CFeatureHandler::FEATURE_REPLACE, [&] { return m_handler.SubstituteOrRelink(target); }, "replace",
+        {CFeatureHandler::FEATURE_REPLACE, [&] { return m_handler.SubstituteOrRelink({target}); }, "replace",
          "substitute or relink 3"},
         {CFeatureHandler::FEATURE_REPLACE, [&] { return m_handler.Relink(two, 1); }, "replace", "relink 2 1"},
         {CFeatureHandler::FEATURE_REPLACE, [&] { return m_handler.Substitute(target); }, "replace", "substitute 3"},
@@ -281,7 +281,7 @@ TEST_F(FeatureHandlerTest, AFeatureThatDoesNotExistIsUnavailable)
         EXPECT_EQ(m_handler.RestoreFile("/tmp/a.utbackup"), kUnavailable);
         EXPECT_EQ(m_handler.DownloadBundle(file, target, files), kUnavailable);
         EXPECT_EQ(m_handler.UploadBundle({target}, file, -1), kUnavailable);
-        EXPECT_EQ(m_handler.SubstituteOrRelink(target), kUnavailable);
+        EXPECT_EQ(m_handler.SubstituteOrRelink({target}), kUnavailable);
         EXPECT_EQ(m_handler.Relink({target}, 0), kUnavailable);
         EXPECT_EQ(m_handler.Substitute(target), kUnavailable);
         EXPECT_EQ(m_handler.ReplaceWithFile(target, file), kUnavailable);

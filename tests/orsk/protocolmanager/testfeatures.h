@@ -102,9 +102,9 @@ public:
 class CTestReplace : public CTestFeature<CReplaceFeature> {
 public:
     using CTestFeature::CTestFeature;
-    void SubstituteOrRelink(const SFileLocation& location) override
+    void SubstituteOrRelink(const std::vector<SFileLocation>& selection) override
     {
-        Entry("substitute or relink " + std::to_string(location.location));
+        Entry("substitute or relink " + std::to_string(selection.front().location));
     }
     void Relink(const std::vector<SFileLocation>& programs, unsigned row) override
     {

@@ -1,0 +1,179 @@
+// A fault at every step of a substitute, injected by the virtual instrument: the run ends
+// once, the session takes the next run, and the one message names every sound the
+// instrument lost and every program left playing nothing. A replacement that goes to a
+// place of its own is written and played before the old sound is deleted, so that no fault
+// leaves a program without a sound.
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "orsk/filemanager/filemanager.h"
+#include "orsk/protocolmanager/manager.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
+#include "tests/orsk/filemanager/feature/replacesession.h"
+
+using namespace Sorvel::Test;
+using namespace Tavik::Protocol::FileTransfer;
+using testing::HasSubstr;
+
+namespace {
+
+constexpr int32_t kFileTransferSlot = 12;
+
+enum EFault { FAULT_LOST, FAULT_LATE, FAULT_DAMAGED, FAULT_CUT };
+
+const char* FaultName(EFault fault)
+{
+    switch (fault) {
+    case FAULT_LOST: return "lost";
+    case FAULT_LATE: return "late";
+    case FAULT_DAMAGED: return "damaged";
+    case FAULT_CUT: return "cut";
+    }
+    return "?";
+}
+
+// The nth reply of its kind from the run's start.
+struct SStep {
+    const char* name;
+    int32_t reply;
+    int nth;
+};
+
+const SStep kSteps[] = {
+    {"begin", CODE_ACK_BEGIN, 1},
+    {"delete", CODE_ACK_FILE_DELETE, 1},
+    {"create", CODE_ACK_FILE_CREATE, 1},
+    {"write", CODE_ACK_FILE_WRITE, 1},
+    {"close", CODE_ACK_FILE_CLOSE, 1},
+    {"first relink", CODE_ACK_FILE_SET_DEPENDENCY, 1},
+    {"second relink", CODE_ACK_FILE_SET_DEPENDENCY, 2},
+    {"end", CODE_ACK_END, 1},
+};
+
+// In place: the replacement takes the old sound's place, which must be emptied first.
+// Elsewhere: the bank-locked partition keeps the replacement in another bank.
+enum EPlace { PLACE_SAME, PLACE_ELSEWHERE };
+
+using Param = std::tuple<SStep, EFault, EPlace>;
+
+class ReplaceFaults : public CReplaceSession, public testing::WithParamInterface<Param> {
+protected:
+    void Arm(const SStep& step, EFault fault)
+    {
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            instrument.InjectFaultAt(
+                kFileTransferSlot, step.reply,
+                [this, fault, &instrument](Sim::Bytes frame) {
+                    m_fired = true;
+                    switch (fault) {
+                    case FAULT_LOST: return std::vector<Sim::Bytes>{};
+                    case FAULT_LATE: instrument.HoldReplies(); break;
+                    case FAULT_DAMAGED: frame.back() ^= 0xFF; break;
+                    case FAULT_CUT: frame.resize(frame.size() / 2); break;
+                    }
+                    return std::vector<Sim::Bytes>{frame};
+                },
+                step.nth);
+        });
+    }
+
+    void RunOutTheReplyTimer(EFault fault)
+    {
+        Orsk::FileManager::CFileManager& files = *m_manager->GetFileManager();
+        ASSERT_TRUE(PumpUntil([&] { return m_fired.load(); }, 60000)) << "the run never reached the step";
+        if (fault == FAULT_DAMAGED || fault == FAULT_CUT)
+            ASSERT_TRUE(PumpUntil([&] { return files.HasBrokenReply(); }, 10000));
+        PumpPending();
+        files.ExpireReplyWait();
+        if (fault == FAULT_LATE)
+            m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
+    }
+
+    // Each program of the instrument that names a piano the instrument does not hold, with
+    // that name; "Gone" was never there.
+    std::map<std::string, std::string> SilentPrograms()
+    {
+        std::map<std::string, std::string> silent;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            std::set<std::string> pianos;
+            for (const auto& [key, file] : instrument.Content().Files(piano))
+                pianos.insert(file.name);
+            for (const auto& [key, file] : instrument.Content().Files(program))
+                for (const SDepSpec& entry : file.dependencies)
+                    if (const std::string name = entry.GetName();
+                        entry.status != SDepSpec::STATUS_NONE && name != "Gone" && !pianos.contains(name))
+                        silent[file.name] = entry.GetName();
+        });
+        return silent;
+    }
+
+    std::atomic<bool> m_fired{false};
+};
+
+} // namespace
+
+TEST_P(ReplaceFaults, TheRunEndsOnceAndSaysWhatTheInstrumentLost)
+{
+    const auto& [step, fault, place] = GetParam();
+    Arm(step, fault);
+    Feature().ReplaceWithFile({piano, 0, 0}, LocalPiano("Concert", place == PLACE_ELSEWHERE));
+    RunOutTheReplyTimer(fault);
+    ASSERT_TRUE(PumpUntil([&] { return AwaitIdle() && m_manager->GetFileManager()->IsIdle(); }, 60000))
+        << "the substitute stays " << Feature().GetState() << "; " << Status();
+
+    std::string shown;
+    for (const auto& [text, title] : m_window.m_errors)
+        shown += "[" + title.ToStdString() + ": " + text.ToStdString() + "] ";
+    const std::vector<std::string> pianos = Pianos();
+    const std::map<std::string, std::string> silent = SilentPrograms();
+    if (Status() == "Substitute completed successfully.") {
+        EXPECT_TRUE(m_window.m_errors.empty()) << shown;
+        EXPECT_TRUE(silent.empty()) << "success with a program playing nothing";
+    } else {
+        ASSERT_EQ(m_window.m_errors.size(), 1u) << shown;
+        const std::string error = m_window.m_errors.front().first.ToStdString();
+        EXPECT_THAT(m_window.m_errors.front().second.ToStdString(), testing::StartsWith("Substitute"));
+        EXPECT_THAT(error, testing::Not(HasSubstr("No detailed error")));
+        // Every program left playing nothing is named, and the sound it lost.
+        for (const auto& [name, sound] : silent) {
+            EXPECT_THAT(error, HasSubstr(name)) << "left silent without a word";
+            EXPECT_THAT(error, HasSubstr("\"" + sound + "\"")) << "lost without a word";
+        }
+    }
+    // A replacement with a place of its own is played before the old sound goes.
+    if (place == PLACE_ELSEWHERE)
+        EXPECT_TRUE(silent.empty()) << silent.begin()->first << " plays nothing; " << shown;
+    // Nothing the run did not touch is gone.
+    EXPECT_EQ(std::count(pianos.begin(), pianos.end(), "Upright"), 1);
+
+    // The session and the feature take the next run.
+    m_window.m_errors.clear();
+    IReplaceDialogs::SSelection upright;
+    upright.instrumentFile = true;
+    upright.location = {piano, 0, 1};
+    m_dialogs.m_choices.push_back(upright);
+    Feature().Relink({{program, 0, 2}}, 0);
+    ASSERT_TRUE(AwaitIdle()) << Status();
+    EXPECT_EQ(Status(), "Relink completed successfully.");
+    EXPECT_TRUE(m_window.m_errors.empty()) << m_window.m_errors.front().first;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ReplaceFaults,
+                         testing::Combine(testing::ValuesIn(kSteps),
+                                          testing::Values(FAULT_LOST, FAULT_LATE, FAULT_DAMAGED, FAULT_CUT),
+                                          testing::Values(PLACE_SAME, PLACE_ELSEWHERE)),
+                         [](const testing::TestParamInfo<Param>& info) {
+                             std::string name = std::string(std::get<0>(info.param).name) + "_" +
+                                                FaultName(std::get<1>(info.param)) +
+                                                (std::get<2>(info.param) == PLACE_SAME ? "_inPlace" : "_elsewhere");
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
