@@ -255,6 +255,10 @@ void CFrmMain::OnOperationEnd()
         m_transferPercent = 0;
         m_progressBar->SetValue(0);
     }
+    // Nor a time left that no longer runs: a cancelled or failed operation never reports its
+    // end at 100 %.
+    if (m_libraryWeight == 0)
+        SetStatus(wxEmptyString, 2);
     if (m_reselectPaneAfterBusy && GetCurrentPage()) {
         wxCommandEvent changed(EVT_PARTITION_ACTIVE_PANE);
         changed.SetEventObject(GetCurrentPage()->GetWindow());
