@@ -264,9 +264,13 @@ void CFrmMain::OnOperationEnd()
         m_transferPercent = 0;
         m_progressBar->SetValue(0);
     }
-    // The library's downloads, still running, keep the cache from trimming until they end.
-    if (m_libraryWeight == 0)
+    // The library's downloads, still running, keep the cache from trimming until they end;
+    // nor does a time left stay that no longer runs: a cancelled or failed operation never
+    // reports its end at 100 %.
+    if (m_libraryWeight == 0) {
         AllowCacheTrim(true);
+        SetStatus(wxEmptyString, 2);
+    }
     if (m_reselectPaneAfterBusy && GetCurrentPage()) {
         wxCommandEvent changed(EVT_PARTITION_ACTIVE_PANE);
         changed.SetEventObject(GetCurrentPage()->GetWindow());

@@ -48,6 +48,13 @@ CFileManager::CFileManager(const ClientFactory& makeClient, const SSettings& set
     m_client = makeClient(*this);
 }
 
+void CFileManager::SetClock(Clock clock)
+{
+    if (auto* client = dynamic_cast<Protocol::FileTransfer::CFileTransfer*>(m_client.get()))
+        client->SetClock(clock);
+    m_clock = std::move(clock);
+}
+
 void CFileManager::ExpireReplyWait()
 {
     if (auto* client = dynamic_cast<Protocol::FileTransfer::CFileTransfer*>(m_client.get()))

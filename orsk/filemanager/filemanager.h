@@ -9,6 +9,7 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include "orsk/filemanager/cancelsummary.h"
 #include "orsk/filemanager/downloadplanner.h"
 #include "orsk/filemanager/downloadtarget.h"
 #include "orsk/filemanager/filecachesettings.h"
@@ -173,9 +174,9 @@ public:
     void GetFileCacheSettings(SFileCacheSettings& settings) const;
     int SetFileCacheSettings(const SFileCacheSettings& settings);
     // Milliseconds of a steady clock; a download's file progress is shown at most once a
-    // second by it. Tests set their own.
+    // second by it, and the client measures its transfer rates by it. Tests set their own.
     using Clock = std::function<int64_t()>;
-    void SetClock(Clock clock) { m_clock = std::move(clock); }
+    void SetClock(Clock clock);
     // The name an uploaded instrument file takes on the computer: its name made one safe
     // path component ("Unnamed" for none), a dot and the extension the model gives its type.
     wxString GetUploadFileName(int partition, const CFile& file) const;
@@ -271,6 +272,10 @@ private:
     void ApplyStepResult();
     void Recover();
     bool IsRecoveryQueue() const;
+    // The words for a cancel of a queue that writes files into the instrument; empty for a
+    // queue that writes none. The current download, when cancelled, had been created and
+    // was removed again.
+    wxString CancelledDownloadsText(bool currentRemoved);
     // A download stopped before its end may leave a broken file on the instrument: it is
     // remembered, beyond this session, until a reading of its partition has removed it.
     void RememberCutDownload();
@@ -340,6 +345,8 @@ private:
     SCacheCopy m_cacheCopy;
     // The record of the running download; the client reads it until the download ends.
     std::unique_ptr<CFile> m_downloadRecord;
+    // The names of the files the working queue has written whole so far.
+    std::vector<wxString> m_written;
     Clock m_clock;
     int64_t m_lastFileProgress = -1;
     bool m_cacheEnabled = false;

@@ -153,6 +153,7 @@ Queue::CEntryQueue& CFileManager::NewWorkingQueue()
 {
     m_queue = std::make_unique<Queue::CEntryQueue>(m_progress.get());
     m_abortRequested = false;
+    m_written.clear();
     return *m_queue;
 }
 
@@ -181,7 +182,10 @@ void CFileManager::ExecuteQueue()
         return;
     bool cancel = false;
     const int last = m_queue->GetLastPartition();
-    if (m_queue->IsStarted() && !m_progress->HasBlockEntries()) {
+    // Asked before every step, transfers included: a Cancel given while the last block or
+    // the close of one file was on its way must stop the next file's create or the next
+    // erase before it is sent, not after.
+    if (m_queue->IsStarted()) {
         SQueueProgress progress;
         m_progress->ComputeQueue(last, progress);
         cancel = Listener().OnProgress(last, OPERATION_QUEUE, progress) != 0 && !m_queue->IsRecovery();
@@ -191,7 +195,18 @@ void CFileManager::ExecuteQueue()
     m_current.reset();
     if (cancel) {
         m_errorDetail = wxS("Operation was cancelled by user");
+        const wxString summary = CancelledDownloadsText(false);
         Listener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, wxS("Cancelled"));
+        if (!summary.empty()) {
+            SProgressInfo info;
+            info.operation = OPERATION_DOWNLOAD;
+            info.result = RESULT_KIND_CANCELLED;
+            info.location = SFileLocation{last, -1, -1};
+            info.message = summary;
+            Listener().OnOperationDone(info);
+            if (!m_queue)
+                return;  // the listener ended the session meanwhile
+        }
         Recover();
         return;
     }
@@ -271,8 +286,16 @@ void CFileManager::CompleteStep(EFileOperation operation, int status, const SFil
     const EResultKind kind = ResultKindOfStatus(status);
     wxString message = GetOperationName(operation);
     switch (kind) {
-    case RESULT_KIND_SUCCESS: message += wxS(" completed successfully."); break;
-    case RESULT_KIND_CANCELLED: message += wxS(" cancelled."); break;
+    case RESULT_KIND_SUCCESS:
+        message += wxS(" completed successfully.");
+        if (m_current && m_current->GetType() == Queue::TYPE_DOWNLOAD)
+            m_written.push_back(static_cast<const Queue::CDownload&>(*m_current).GetLocalFile()->GetName());
+        break;
+    case RESULT_KIND_CANCELLED:
+        message += wxS(" cancelled.");
+        if (const wxString summary = CancelledDownloadsText(operation == OPERATION_DOWNLOAD); !summary.empty())
+            message = summary;
+        break;
     default: {
         // A client that reports its success text with a refusal has said nothing about it.
         wxString reason = text == wxS("Success") ? wxString() : text;
@@ -302,6 +325,19 @@ void CFileManager::CompleteStep(EFileOperation operation, int status, const SFil
         return;
     }
     FailStep(shortForm && !text.empty() && text != wxS("Success") ? text : message);
+}
+
+wxString CFileManager::CancelledDownloadsText(bool currentRemoved)
+{
+    CCancelSummary summary;
+    for (const wxString& name : m_written)
+        summary.AddWritten(name);
+    if (currentRemoved && m_current && m_current->GetType() == Queue::TYPE_DOWNLOAD)
+        summary.AddRemoved(static_cast<const Queue::CDownload&>(*m_current).GetLocalFile()->GetName());
+    for (size_t i = 0; m_queue && i < m_queue->Size(); ++i)
+        if (const Queue::CEntry* waiting = m_queue->At(i); waiting->GetType() == Queue::TYPE_DOWNLOAD)
+            summary.AddNotWritten(static_cast<const Queue::CDownload*>(waiting)->GetLocalFile()->GetName());
+    return summary.IsEmpty() ? wxString() : summary.Text();
 }
 
 void CFileManager::FailStep(const wxString& text)

@@ -127,8 +127,13 @@ void CSoundLibrary::CacheAllFiles()
 
 void CSoundLibrary::CancelAllDownloads()
 {
+    // The window's one Cancel button also stops transfers with the instrument: only a
+    // cancel that stopped downloads of the library says so, or the status bar would call an
+    // upload from the instrument a download.
+    bool downloading = false;
     {
         std::lock_guard lock(m_mutex);
+        downloading = !m_tasks.empty() || !m_current.m_url.empty();
         for (const STask& task : m_tasks)
             if (!task.m_url.empty())
                 SetDownloadStatus(task.m_url, DOWNLOAD_ABORTED, -1);
@@ -136,7 +141,8 @@ void CSoundLibrary::CancelAllDownloads()
     }
     s_cancel = true;
     m_waker.Wake();
-    m_receivers.StatusText(wxS("Downloads Cancelled"), 0);
+    if (downloading)
+        m_receivers.StatusText(wxS("Downloads Cancelled"), 0);
     m_receivers.Progress(100, UpdateDownloadShare());
 }
 

@@ -1,5 +1,7 @@
 #include "orsk/widget/progressbar.h"
 
+#include <algorithm>
+
 #include <wx/dcclient.h>
 #include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
@@ -61,7 +63,30 @@ const wxBitmap* CProgressBar::Render()
         dc.SetBrush(wxBrush(kAccentColour));
         dc.DrawRectangle(0, bar.y, bar.fillWidth, bar.height);
     }
+    const wxString text = GetText();
+    if (!text.empty()) {
+        // The percent sits in the middle of the bar: white where the fill has reached it,
+        // dark on the track beyond, so that it reads on both.
+        dc.SetFont(wxFont(wxFontInfo(wxSize(0, std::max(bar.height - DpiScale(4), 6))).Family(wxFONTFAMILY_SWISS)));
+        const wxSize extent = dc.GetTextExtent(text);
+        const int x = (width - extent.GetWidth()) / 2;
+        const int y = bar.y + (bar.height - extent.GetHeight()) / 2;
+        {
+            wxDCClipper filled(dc, wxRect(0, bar.y, bar.fillWidth, bar.height));
+            dc.SetTextForeground(*wxWHITE);
+            dc.DrawText(text, x, y);
+        }
+        wxDCClipper rest(dc, wxRect(bar.fillWidth, bar.y, width - bar.fillWidth, bar.height));
+        dc.SetTextForeground(wxColour(64, 64, 64));
+        dc.DrawText(text, x, y);
+    }
     return m_buffer.get();
+}
+
+wxString CProgressBar::GetText() const
+{
+    const int percent = m_model.GetShownPercent();
+    return percent < 0 ? wxString() : wxString::Format("%d%%", percent);
 }
 
 void CProgressBar::OnEraseBackground(wxEraseEvent&) {}

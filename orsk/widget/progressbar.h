@@ -11,7 +11,8 @@
 namespace Orsk::Widget {
 
 // The main window's transfer progress: a flat bar drawn in the accent colour on a grey
-// track. A full bar stays full for a second and then empties. GUI thread only.
+// track, with the percent done written across it. A full bar stays full for a second and
+// then empties. GUI thread only.
 class CProgressBar : public wxPanel {
 public:
     static constexpr int kEmptyDelayMs = 1000;
@@ -22,6 +23,8 @@ public:
     // The fraction done, 0 to 1; values outside are clamped.
     void SetValue(double fraction);
     double GetValue() const { return m_model.GetValue(); }
+    // The percent written on the bar ("75%"); empty while the bar is empty.
+    wxString GetText() const;
     // The delay after which a full bar empties (tests fire it instead of waiting).
     wxTimer& GetEmptyTimer() { return m_timer; }
 

@@ -17,6 +17,15 @@ void CProgressModel::OnDelayElapsed()
         m_value = 0;
 }
 
+int CProgressModel::GetShownPercent() const
+{
+    if (m_value <= 0)
+        return -1;
+    // The fraction came from a percentage: a little above the whole number it meant must not
+    // round down below it.
+    return static_cast<int>(m_value * 100 + 1e-9);
+}
+
 CProgressModel::SGeometry CProgressModel::GetGeometry(int width, int height, int barHeight) const
 {
     SGeometry geometry{0, height, static_cast<int>(width * m_value)};

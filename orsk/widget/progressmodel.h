@@ -12,6 +12,9 @@ public:
     // The delay after a full bar ran out: empties the bar if it is still full.
     void OnDelayElapsed();
     double GetValue() const { return m_value; }
+    // The whole percent the bar shows as text, rounded down so that it never claims more
+    // than is done: none (-1) for an empty bar.
+    int GetShownPercent() const;
 
     // Where the bar goes in a window of the given size: barHeight high and centred, or the
     // whole height when the window is lower; the fill as wide as the value's share.

@@ -268,6 +268,16 @@ TEST_F(Downloads, CancelAbortsTheWaitingAndStopsTheRunningDownload)
     EXPECT_TRUE(Cached().empty());
 }
 
+// The window's Cancel also stops transfers with the instrument, uploads among them: with
+// nothing of the library to stop, the status bar is left to the instrument's own words.
+TEST_F(Downloads, ACancelWithNothingOfTheLibraryRunningSaysNothing)
+{
+    const size_t before = TextsOf(0).size();
+    m_library.CancelAllDownloads();
+    EXPECT_EQ(TextsOf(0).size(), before) << testing::PrintToString(TextsOf(0));
+    EXPECT_EQ(m_progress.Calls().back().first, 100) << "the library's share still ends";
+}
+
 TEST_F(Downloads, StopEndsAStalledDownload)
 {
     const wxString stalled = Url("/_stall");

@@ -50,3 +50,17 @@ TEST(ProgressModel, TheBarIsCentredOrFillsALowWindow)
         EXPECT_EQ(geometry.fillWidth, row.fill) << row.width;
     }
 }
+
+// The bar's own text says how far it is, never more than is done: 99.9 % is not yet 100.
+TEST(ProgressModel, TheShownPercentRoundsDown)
+{
+    const struct {
+        double given;
+        int shown;
+    } rows[] = {{0.0, -1}, {-1, -1}, {0.004, 0}, {0.29, 29}, {0.75, 75}, {0.999, 99}, {1.0, 100}, {0.57, 57}};
+    for (const auto& row : rows) {
+        CProgressModel model;
+        model.SetValue(row.given);
+        EXPECT_EQ(model.GetShownPercent(), row.shown) << row.given;
+    }
+}

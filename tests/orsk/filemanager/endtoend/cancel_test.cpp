@@ -34,17 +34,25 @@ struct SCancelPhase {
     int nth;
     // The downloaded files the instrument holds afterwards.
     std::set<std::string> arrived;
-    // Requests that may still go after Cancel: the block whose sending had just completed;
-    // the next file's create, which is closed and deleted before its first block.
+    // Requests that may still reach the instrument after Cancel: a block already on the
+    // wire, which cannot be recalled; its file is then closed and deleted. No create and no
+    // erase goes after a Cancel.
     size_t inFlight = 0;
+    // What the user is told of the files.
+    std::string told;
 };
 
 const SCancelPhase kPhases[] = {
-    {"cleaning", CODE_RPY_ERASE_STATUS, 1, {}},
-    {"creating", CODE_ACK_FILE_CREATE, 1, {}},
-    {"writing", kWhileWriting, 1, {}, 1},
-    {"closing", CODE_ACK_FILE_CLOSE, 1, {"Big One"}, 1},
-    {"the next file", CODE_ACK_FILE_CREATE, 2, {"Big One"}},
+    {"cleaning", CODE_RPY_ERASE_STATUS, 1, {}, 0,
+     R"(Download cancelled. Nothing was written. Not written: "Big One", "Two".)"},
+    {"creating", CODE_ACK_FILE_CREATE, 1, {}, 0,
+     R"(Download cancelled. Nothing was written. Not written: "Big One" (removed from the instrument), "Two".)"},
+    {"writing", kWhileWriting, 1, {}, 1,
+     R"(Download cancelled. Nothing was written. Not written: "Big One" (removed from the instrument), "Two".)"},
+    {"closing", CODE_ACK_FILE_CLOSE, 1, {"Big One"}, 0,
+     R"(Download cancelled. Written: "Big One". Not written: "Two".)"},
+    {"the next file", CODE_ACK_FILE_CREATE, 2, {"Big One"}, 0,
+     R"(Download cancelled. Written: "Big One". Not written: "Two" (removed from the instrument).)"},
 };
 
 int32_t CodeOf(const Sim::Bytes& frame)
@@ -146,6 +154,9 @@ TEST_P(CancelPhases, NothingIsWrittenAfterTheCancel)
     const std::vector<std::string> log = e.m_listener.m_log;
     EXPECT_TRUE(std::any_of(log.begin(), log.end(),
                             [](const std::string& line) { return line.find("ancelled") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [&](const std::string& line) { return line.find(phase.told) != std::string::npos; }))
+        << testing::PrintToString(log);
     for (const std::string& failure : e.Failures())
         EXPECT_EQ(failure, "Cancelled");
 }

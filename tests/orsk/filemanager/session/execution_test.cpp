@@ -447,7 +447,8 @@ TEST_F(Execution, CancellingADownloadReportsNoFailure)
     EXPECT_EQ(Client().DownloadProgress(10), 1);
     f.m_listener.m_progressAnswer = 0;
     ASSERT_TRUE(Client().CompleteDownload(2));
-    EXPECT_THAT(f.m_listener.Lines("OperationDone"), Contains(S("OperationDone 2 1 #/1/0 Download cancelled. [") +
+    EXPECT_THAT(f.m_listener.Lines("OperationDone"), Contains(S("OperationDone 2 1 #/1/0 Download cancelled. Nothing was written. "
+                                                                "Not written: \"New\" (removed from the instrument). [") +
                                                               file->GetFullPath().ToStdString() + "]"));
     EXPECT_THAT(f.m_listener.Lines("StateChanged"), testing::Not(Contains(testing::HasSubstr("StateChanged -2 5"))));
     EXPECT_EQ(Sent(), S({"Begin #", "Download #/1/0 New", "End #"}));

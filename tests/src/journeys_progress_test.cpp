@@ -1,0 +1,113 @@
+// A long transfer as the user follows it: the bar, the status bar's time left and the file's
+// row tell how far it is and how long it still takes. The session's clocks run slow, as if
+// the instrument took long over every block, so the rate is measured and the time left shown;
+// what the window shows is read at every progress report of the transfer.
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orsk/filemanager/filemanager.h"
+#include "orsk/filemanager/view/efilelistcolumn.h"
+#include "orsk/protocolmanager/manager.h"
+#include "orsk/widget/progressbar.h"
+#include "tests/src/journeyfixture.h"
+
+namespace {
+
+using Orsk::FileManager::View::COLUMN_NAME;
+using Orsk::FileManager::View::COLUMN_STATUS;
+using Sorvel::Test::Journey;
+
+// What the window showed at one progress report.
+struct SShown {
+    std::string bar;
+    std::string timeLeft;
+    std::string row;
+};
+
+class SlowTransfer : public Journey {
+protected:
+    // Every reading of the session's clock finds this much more time gone.
+    static constexpr int64_t kMsPerReading = 3000;
+
+    void Start(bool rate)
+    {
+        SStartupOptions options;
+        options.rate = rate;
+        Open(options);
+        auto device = Connect("brallo4");
+        m_samples = &ShowPartition("Samp Lib");
+        Session()->GetManager().GetFileManager()->SetClock([this] { return m_now += kMsPerReading; });
+        // The window reads its clock once per report, before it writes that report's texts:
+        // what it shows then is the last report's.
+        Frame().SetTimeLeftClock([this] {
+            m_shown.push_back({BarText(), Status(2).ToStdString(), RowStatus("Long Choir").ToStdString()});
+            return m_now;
+        });
+    }
+
+    // The status column of the row of that name in the page's list; empty when no row has it.
+    wxString RowStatus(const wxString& name)
+    {
+        const Orsk::FileManager::View::CFileListCtrl& list = m_samples->GetActiveLibrarian().GetList();
+        for (long row = 0; row < list.GetItemCount(); ++row)
+            if (list.GetItemText(row, COLUMN_NAME) == name)
+                return list.GetItemText(row, COLUMN_STATUS);
+        return {};
+    }
+    std::string BarText() { return Frame().GetProgressBar()->GetText().ToStdString(); }
+    wxString Status(int field) { return Frame().GetStatusBar()->GetStatusText(field); }
+
+    int64_t m_now = 0;
+    CPartitionPage* m_samples = nullptr;
+    std::vector<SShown> m_shown;
+};
+
+int PercentIn(const std::string& text)
+{
+    std::smatch match;
+    static const std::regex percent("([0-9]+)%");
+    return std::regex_search(text, match, percent) ? std::stoi(match[1]) : -1;
+}
+
+TEST_F(SlowTransfer, TheBarTheStatusBarAndTheRowTellHowFarAndHowLong)
+{
+    m_journey = "progress";
+    Start(true);
+    const wxString large = LocalFile("Samp Lib", "Long Choir", 2 * 1024 * 1024);
+    // The listing's full bar has emptied, as it does a second after its end.
+    Screenshot("progress-before");
+    DropFiles(*m_samples, wxArrayString(1, &large));
+    ASSERT_TRUE(Idle(30000));
+    Step("done");
+    ASSERT_GT(m_shown.size(), 20u);
+
+    const std::regex timeLeft(R"((About [0-9]+ minutes?|Less than one minute) \([0-9]+\.[0-9]KB/s\))");
+    int lastBar = -1;
+    bool timeShown = false;
+    bool minutesShown = false;
+    for (size_t report = 1; report < m_shown.size(); ++report) {
+        const SShown& shown = m_shown[report];
+        const int bar = PercentIn(shown.bar);
+        EXPECT_GE(bar, lastBar) << "the bar went back at report " << report;
+        lastBar = bar;
+        if (!shown.timeLeft.empty()) {
+            timeShown = true;
+            minutesShown = minutesShown || shown.timeLeft.rfind("About ", 0) == 0;
+            EXPECT_TRUE(std::regex_match(shown.timeLeft, timeLeft)) << shown.timeLeft;
+        }
+        // The file's row follows the bar: it is the only file, and its row is rewritten once
+        // a second.
+        const int row = PercentIn(shown.row);
+        if (row >= 0 && bar >= 0)
+            EXPECT_LE(bar - row, 10) << "report " << report << ": bar " << shown.bar << ", row " << shown.row;
+    }
+    EXPECT_TRUE(timeShown) << "no time left shown during the whole transfer";
+    EXPECT_TRUE(minutesShown) << "minutes never shown for a transfer of several minutes";
+    EXPECT_GE(lastBar, 90);
+    EXPECT_TRUE(Status(2).empty()) << "a time left stayed after the end: " << Status(2);
+}
+
+} // namespace
