@@ -234,7 +234,10 @@ ICommand::EResult CBackup::IssueRestoreCommand(const CRestorePlan::SCommand& com
     case CRestorePlan::SCommand::DOWNLOAD: {
         CLocalFileCollection one;
         one.Add(m_restoreFiles[command.file.entry]);
-        result = GetManager()->Download(SDownloadTarget(command.file.location), one, ICommand::REPLACE_NONE);
+        // The archive's names are the ones the instrument held when it was backed up.
+        SDownloadTarget target(command.file.location);
+        target.namesFromInstrument = true;
+        result = GetManager()->Download(target, one, ICommand::REPLACE_NONE);
         if (result == ICommand::RESULT_SUCCESS || result == ICommand::RESULT_UP_TO_DATE)
             return ICommand::RESULT_SUCCESS;
         // The user hears which file of the archive could not go back, named as the archive
