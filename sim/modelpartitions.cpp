@@ -263,17 +263,6 @@ const std::set<std::string_view>& TimeCompareFamilies()
     return families;
 }
 
-// The families whose units let two programs or presets share a name (the program keeps no
-// index of names for them). Their sound partitions still name every sound once: programs
-// find their sounds by name.
-const std::set<std::string_view>& DuplicateNameFamilies()
-{
-    static const std::set<std::string_view> families = {"varro4",  "dremo",  "fennik3", "fennik4",
-                                                        "brallo",  "brallo2", "merk2",  "tolva3",
-                                                        "lunder",  "lunder2", "varroa1"};
-    return families;
-}
-
 } // namespace
 
 std::vector<SPartitionProfile> ModelPartitions(std::string_view family)
@@ -291,8 +280,6 @@ std::vector<SPartitionProfile> ModelPartitions(std::string_view family)
         // on their free-form and sample partitions.
         if (TimeCompareFamilies().contains(family) && (kind == NATIVE || kind == SAMPLES))
             partitions.back().flags[SPartitionProfile::FLAG_TIME_COMPARE] = true;
-        if (DuplicateNameFamilies().contains(family) && (kind == PROGRAM || kind == USER))
-            partitions.back().flags[SPartitionProfile::FLAG_DUPLICATE_NAMES] = true;
         // The second Brallo's OS converts programs of its earlier formats to format 6.
         if (family == "brallo2" && (std::string_view(name) == "Program" || std::string_view(name) == "Synth"))
             partitions.back().convertedVersion = 6;
