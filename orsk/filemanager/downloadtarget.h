@@ -14,6 +14,9 @@ struct SDownloadTarget {
     Protocol::FileTransfer::SFileLocation location;
     // Non-zero: a file may go into another bank than the one given when that bank is full.
     int32_t anyBank = 0;
+    // The files' names are ones an instrument gave them (a backup's files going back): the
+    // warning about letters beyond ASCII, advice for files got from elsewhere, is not asked.
+    bool namesFromInstrument = false;
 
     SDownloadTarget() = default;
     explicit SDownloadTarget(const Protocol::FileTransfer::SFileLocation& where, int32_t anyBank_ = 0)

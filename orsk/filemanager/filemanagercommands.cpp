@@ -548,7 +548,7 @@ ICommand::EResult CFileManager::CheckDownloadFiles(const CLocalFileCollection& f
                wxS(".\n\nPlease make sure you download one file type at a time, and try again.");
         return RESULT_NOT_ALLOWED;
     }
-    if (!Util::WarnNonStandardNames(files, GetPrompt())) {
+    if (!target.namesFromInstrument && !Util::WarnNonStandardNames(files, GetPrompt())) {
         text = wxS("Download was cancelled.");
         return RESULT_CANCELLED;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <wx/arrstr.h>
@@ -60,6 +61,9 @@ public:
     // unless replaced (tests need not fill a disk to meet a full one).
     using FreeSpaceProbe = std::function<std::uint64_t(const wxString& folder)>;
     void SetFreeSpaceProbe(FreeSpaceProbe probe) { m_freeSpace = std::move(probe); }
+    // The most files an extraction takes: an archive of more file entries is refused before
+    // anything is written (what it is for cannot hold them). No limit unless set.
+    void SetMaxFiles(std::size_t maxFiles) { m_maxFiles = maxFiles; }
 
     static wxString GetResultText(EResult result);
     // What went wrong in the last failed operation.
@@ -71,6 +75,7 @@ private:
     wxString m_archivePath;
     IZip* m_progress;
     FreeSpaceProbe m_freeSpace;
+    std::size_t m_maxFiles = SIZE_MAX;
     wxString m_errorDetail;
 };
 

@@ -109,6 +109,9 @@ CZipArchive::EResult CZipArchive::Extract(const wxString& destination)
         plan.push_back({&entry, destination + wxFILE_SEP_PATH + relative});
         total = entry.size > kUnbounded - total ? kUnbounded : total + entry.size;
     }
+    if (plan.size() > m_maxFiles)
+        return Fail(wxString::Format("The archive holds %zu files, more than the %zu allowed.", plan.size(),
+                                     m_maxFiles) + kNothingExtracted);
     if (const std::uint64_t free = m_freeSpace(destination); total > free)
         return Fail(wxString::Format("The archive's files take %s bytes, but only %s bytes are free at \"%s\".",
                                      Bytes(total), Bytes(free), destination) + kNothingExtracted);

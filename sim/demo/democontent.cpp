@@ -114,13 +114,15 @@ private:
         return nullptr;
     }
 
-    // The piano kind the partition stores: its main one, else the older USP file.
+    // The piano kind the partition stores: its main one, else the older USP file. Pedal and
+    // pipe sounds are made like pianos: their data starts with a piano sound's header, which
+    // is where the instrument reads their format.
     std::optional<STypeCode> PianoType(size_t p) const
     {
-        if (SpecOf(p, Orsk::FileStream::kTypePiano))
-            return Orsk::FileStream::kTypePiano;
-        if (SpecOf(p, STypeCode(Orsk::FileStream::kExtUSP)))
-            return STypeCode(Orsk::FileStream::kExtUSP);
+        for (const STypeCode& type : {Orsk::FileStream::kTypePiano, STypeCode(Orsk::FileStream::kExtUSP),
+                                      Orsk::FileStream::kTypePedal, Orsk::FileStream::kTypePipe})
+            if (SpecOf(p, type))
+                return type;
         return std::nullopt;
     }
 

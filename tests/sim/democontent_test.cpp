@@ -172,7 +172,9 @@ TEST_P(DemoContent, EveryFileIsOfAKindAndVersionItsPartitionTakesAndReadsAsItsMe
             if (!TakesAnyKind(model))
                 EXPECT_EQ(model.GetPrimarySpecs().Match(type, file.fileVersion), Orsk::Product::CFileSpecList::FOUND)
                     << "version " << file.fileVersion;
-            const bool piano = type == Orsk::FileStream::kTypePiano || type == STypeCode(Orsk::FileStream::kExtUSP);
+            // Pedal and pipe sounds start with a piano sound's header too.
+            const bool piano = type == Orsk::FileStream::kTypePiano || type == STypeCode(Orsk::FileStream::kExtUSP) ||
+                               type == Orsk::FileStream::kTypePedal || type == Orsk::FileStream::kTypePipe;
             if (piano) {
                 Sorvel::Test::CMemoryInput data(file.data);
                 int version = 0;

@@ -30,8 +30,12 @@ Sim::SInstrumentProfile BundleProfile(bool withTheBundle)
     uint32_t seed = 0;
     for (Sim::SPartitionProfile& partition : profile.partitions) {
         for (Sim::SPlacedFile& placed : partition.content) {
-            if (partition.name == "Piano" || partition.name == "Samp Lib")
+            // Sounds the instrument reads: piano data for pianos, a sample container of the
+            // model's format, filed in the category of its bank, for samples.
+            if (partition.name == "Piano")
                 placed.file.data = SoundData(placed.file.size, ++seed);
+            if (partition.name == "Samp Lib")
+                placed.file.data = SampleData(4, 0, static_cast<uint8_t>(placed.key.bank), 0, placed.file.size + ++seed);
             if (partition.name == "Program")
                 placed.file.data = Sim::WithDependencies(placed.file.data, placed.file.dependencies);
             placed.file.size = static_cast<uint32_t>(placed.file.data.size());

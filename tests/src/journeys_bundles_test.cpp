@@ -17,12 +17,15 @@
 #include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
 #include "orsk/upload/dialogupload.h"
 #include "sim/contentdependencies.h"
+#include "sim/demo/democontent.h"
+#include "sim/modelprofiles.h"
 #include "sim/testcontent.h"
 #include "tests/src/bundleprofile.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/expectchooser.h"
 #include "tests/support/expectmessage.h"
+#include "tests/support/instrumentsnapshot.h"
 
 namespace {
 
@@ -234,3 +237,95 @@ TEST_F(BundleJourneys, BundleUpFromAAndDownIntoBInBothModes)
         ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }, 10000));
     }
 }
+
+namespace {
+
+using Sorvel::Test::WhatFilesPlay;
+
+bool IsAscii(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The bundle journey of a model's demo: the programs of the first program bank, bundled on A,
+// dropped into that bank of an empty B. Programs whose names, or whose sounds' names, hold
+// letters beyond ASCII are left out here (the download asks about each of them; the names
+// journey answers that), and so are names the bank's partition holds twice.
+class ModelBundleJourney : public Journey, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ModelBundleJourney, BankBundledOnADownloadedIntoAnEmptyBPlaysTheSameSounds)
+{
+    const std::string model = GetParam();
+    m_journey = GetParam();
+    Open();
+    Sim::SInstrumentProfile demo = Sim::GetModelProfile(model);
+    Sim::AddDemoContent(demo, model);
+    auto first = Connect(demo);
+    const wxString extension = Orsk::Product::GetProduct()->GetPartition("Program").GetBundleExtension();
+    ASSERT_FALSE(extension.empty()) << "the model makes no bundles";
+
+    const auto playedOnA = WhatFilesPlay(*first, "Program");
+    std::multimap<std::string, std::string> expected;
+    std::vector<SFileLocation> chosen;
+    CPartitionPage& programs = ShowPartition("Program");
+    for (const auto& [name, key] : FilesOn(*first, "Program")) {
+        const auto [from, to] = playedOnA.equal_range(name);
+        if (key.bank != 0 || std::next(from) != to || !IsAscii(name) || !IsAscii(from->second))
+            continue;
+        chosen.emplace_back(programs.GetPartitionIndex(), key.bank, key.location);
+        expected.emplace(name, from->second);
+    }
+    ASSERT_FALSE(chosen.empty());
+    programs.SelectLocations(chosen);
+    PumpPending();
+    const wxString folder = m_scratch.Path("bundles");
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const wxString bundle = folder + "/Bank A." + extension;
+    const std::string uploadShot = "journey-" + model + "-bundle-upload-dialog";
+    wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), CAnswerUpload(uploadShot.c_str()), CExpectFile(bundle));
+    ASSERT_TRUE(PumpUntil([&] { return Status(0) == "Bundle uploaded successfully."; }, kLongMs))
+        << Status(0).ToStdString();
+    ASSERT_TRUE(Idle(20000));
+    Step("bundle-uploaded");
+    m_session.Unplug(*first);
+    m_session.Rescan();
+    ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }, 10000));
+
+    auto second = Connect(Sim::GetModelProfile(model));
+    CPartitionPage& target = ShowPartition("Program");
+    const std::string wizardShot = "journey-" + model + "-bundle-wizard";
+    wxTEST_DIALOG(
+        {
+            DropFiles(target, wxArrayString(1, &bundle));
+            EXPECT_TRUE(PumpUntil([&] { return Status(0) == "Bundle downloaded successfully."; }, kLongMs))
+                << Status(0).ToStdString();
+        },
+        CExpectWizard(0, false, wizardShot.c_str()));
+    ASSERT_TRUE(Idle());
+    Step("bundle-downloaded");
+
+    const auto playedOnB = WhatFilesPlay(*second, "Program");
+    std::string differences;
+    for (const auto& [name, plays] : expected)
+        if (const auto found = playedOnB.find(name); found == playedOnB.end())
+            differences += "missing \"" + name + "\", which plays" + plays + "\n";
+        else if (found->second != plays)
+            differences += "\"" + name + "\" plays" + found->second + "\n  must play" + plays + "\n";
+    for (const auto& [name, plays] : playedOnB)
+        if (!expected.contains(name))
+            differences += "extra \"" + name + "\"\n";
+    EXPECT_EQ(differences, "");
+    for (const auto& [name, key] : FilesOn(*second, "Program"))
+        EXPECT_EQ(key.bank, 0) << name;
+}
+
+// Every model key that makes bundles; each runs in a process of its own.
+INSTANTIATE_TEST_SUITE_P(Models, ModelBundleJourney,
+                         ::testing::Values("brallo4", "brallo3", "fennik6", "lunder6", "ostra2", "tolva3"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+} // namespace

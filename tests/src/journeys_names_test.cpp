@@ -226,7 +226,8 @@ TEST_F(NamesJourney, BackupAndRestoreIntoAnEmptyInstrumentKeepEveryName)
             ASSERT_TRUE(PumpUntil([&] { return Status(0) == "Restore completed successfully."; }, kLongMs))
                 << Status(0).ToStdString();
         },
-        CExpectFile(archive), CConfirmContents(), CExpectNonStandardNames());
+        // The names are the instrument's own: none is questioned on the way back.
+        CExpectFile(archive), CConfirmContents());
     ASSERT_TRUE(Idle());
     const std::set<std::string> restored = Described(*second);
     EXPECT_EQ(restored, original) << Differences(original, restored);

@@ -66,15 +66,23 @@ size_t Scramble(Sim::CVirtualUSBDevice& device)
     return mustSend;
 }
 
-class ModelRestoreJourney : public RestoreJourney, public ::testing::WithParamInterface<const char*> {};
+// One model key, and whether the restore into the scrambled instrument can know which files
+// are in place: instruments whose file-transfer protocol reports no CRC give it no way to
+// tell a file in place from a changed one, so there it may send more than the changed files.
+struct SModelCase {
+    const char* key;
+    bool writesKnown;
+};
+
+class ModelRestoreJourney : public RestoreJourney, public ::testing::WithParamInterface<SModelCase> {};
 
 // A backup of the demo instrument, restored into an empty instrument of the model and then
 // into that instrument scrambled, gives each time the instrument backed up, sending no file
 // that is already in place.
 TEST_P(ModelRestoreJourney, BackupRestoredIntoEmptyAndIntoScrambledInstrument)
 {
-    const std::string model = GetParam();
-    m_journey = GetParam();
+    const std::string model = GetParam().key;
+    m_journey = GetParam().key;
     Open();
     auto first = Connect(DemoProfile(model, true));
     const SInstrumentSnapshot backedUp = Snapshot(*first);
@@ -95,13 +103,61 @@ TEST_P(ModelRestoreJourney, BackupRestoredIntoEmptyAndIntoScrambledInstrument)
     const size_t before = FileWrites(*second);
     EXPECT_EQ(Restore(archive), "Restore completed successfully.");
     EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*second));
-    EXPECT_EQ(FileWrites(*second) - before, mustSend) << "only what is not on the instrument is sent";
+    const size_t sent = FileWrites(*second) - before;
+    if (GetParam().writesKnown)
+        EXPECT_EQ(sent, mustSend) << "only what is not on the instrument is sent";
+    else
+        EXPECT_GE(sent, mustSend) << "whatever is not on the instrument is sent";
     Step("restored-into-scrambled");
 }
 
-// One model key per family; each runs in a process of its own.
-INSTANTIATE_TEST_SUITE_P(Models, ModelRestoreJourney, ::testing::Values("brallo4", "brallo3", "fennik6", "lunder6", "ostra2",
-                                                                                "tolva3"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+// Every model key that backs up; each runs in a process of its own.
+INSTANTIATE_TEST_SUITE_P(Models, ModelRestoreJourney,
+                         ::testing::Values(
+                             SModelCase{"varro4-ftv7", false},
+                             SModelCase{"varro4-ftv8", false},
+                             SModelCase{"ostra", false},
+                             SModelCase{"ostra2", true},
+                             SModelCase{"ostra2-73", true},
+                             SModelCase{"dremo", false},
+                             SModelCase{"dremo-old-samples", false},
+                             SModelCase{"brallo2", false},
+                             SModelCase{"brallo2-ftv6", false},
+                             SModelCase{"brallo3", true},
+                             SModelCase{"brallo4", true},
+                             SModelCase{"brallo", false},
+                             SModelCase{"brallo-preupnov5", false},
+                             SModelCase{"brallo-prev400", false},
+                             SModelCase{"fennik3", false},
+                             SModelCase{"fennik3-preupnov5", false},
+                             SModelCase{"brallo-ex", false},
+                             SModelCase{"brallo-ex-preupnov5", false},
+                             SModelCase{"merk2", false},
+                             SModelCase{"fennik3hp", false},
+                             SModelCase{"merk2d", false},
+                             SModelCase{"lunder", false},
+                             SModelCase{"lunder2", false},
+                             SModelCase{"lunder2-early", false},
+                             SModelCase{"fennik4d", false},
+                             SModelCase{"fennik4-sw", false},
+                             SModelCase{"varro-a1", false},
+                             SModelCase{"fennik5", false},
+                             SModelCase{"fennik5-ftv8", false},
+                             SModelCase{"lunder3", false},
+                             SModelCase{"lunder3-early", false},
+                             SModelCase{"fennik6", true},
+                             SModelCase{"lunder4", false},
+                             SModelCase{"lunder4-early", false},
+                             SModelCase{"dremo2", false},
+                             SModelCase{"dremo2-24-banks", false},
+                             SModelCase{"dremo2-unsorted", false},
+                             SModelCase{"lunder5", true},
+                             SModelCase{"lunder6", true},
+                             SModelCase{"tolva3", true}),
+                         [](const ::testing::TestParamInfo<SModelCase>& info) {
+                             std::string name = info.param.key;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 } // namespace

@@ -35,17 +35,10 @@ inline Sim::SInstrumentProfile DemoProfile(const std::string& model, bool withCo
         return profile;
     Sim::AddDemoContent(profile, model);
     // A backup holds only the partitions the model backs up; the others stay empty here.
-    // Names beyond ASCII make the download ask once for each file; their own journey answers
-    // that question, here they are spelled in ASCII.
     const auto product = Orsk::Product::CreateProductForId(profile.productId);
-    for (Sim::SPartitionProfile& partition : profile.partitions) {
+    for (Sim::SPartitionProfile& partition : profile.partitions)
         if (!product->GetPartition(wxString(partition.name)).GetFlags().backedUp)
             partition.content.clear();
-        for (Sim::SPlacedFile& placed : partition.content)
-            for (char& letter : placed.file.name)
-                if (static_cast<unsigned char>(letter) >= 0x80)
-                    letter = 'o';
-    }
     return profile;
 }
 

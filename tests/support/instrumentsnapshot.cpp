@@ -94,6 +94,33 @@ SInstrumentSnapshot Snapshot(Sim::CVirtualUSBDevice& device)
     return failure;
 }
 
+std::multimap<std::string, std::string> WhatFilesPlay(Sim::CVirtualUSBDevice& device, const std::string& partition)
+{
+    std::multimap<std::string, std::string> plays;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        const Sim::CInstrumentContent& content = instrument.Content();
+        for (int32_t index = 0; index < content.PartitionCount(); ++index) {
+            if (content.Layout(index).name != partition)
+                continue;
+            for (const auto& [key, file] : content.Files(index)) {
+                std::string line;
+                for (const SDepSpec& dependency : file.dependencies) {
+                    const Sim::SStoredFile* played = Resolve(content, dependency);
+                    char crc[16];
+                    std::snprintf(crc, sizeof crc, "%08X", played ? played->Crc() : 0u);
+                    line += played ? " | " + (content.IsPartition(dependency.partition)
+                                                  ? content.Layout(dependency.partition).name
+                                                  : std::string()) +
+                                         " \"" + played->name + "\" " + Kind(played->typeCode) + " crc " + crc
+                                   : std::string(" | nothing");
+                }
+                plays.emplace(file.name, line);
+            }
+        }
+    });
+    return plays;
+}
+
 size_t FileWrites(Sim::CVirtualUSBDevice& device)
 {
     uint64_t writes = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <set>
 #include <string>
 
@@ -31,6 +32,11 @@ SInstrumentSnapshot Snapshot(Sim::CVirtualUSBDevice& device);
 ::testing::AssertionResult SameInstrument(const SInstrumentSnapshot& expected, const SInstrumentSnapshot& actual);
 
 #define EXPECT_SAME_INSTRUMENT(expected, actual) EXPECT_TRUE(::Sorvel::Test::SameInstrument((expected), (actual)))
+
+// What each file of the named partition plays, by the file's name: for each of its
+// dependencies in order, the partition, name, kind and CRC of the file it resolves to now
+// ("nothing" where none), wherever that file lies. Files of one name are listed together.
+std::multimap<std::string, std::string> WhatFilesPlay(Sim::CVirtualUSBDevice& device, const std::string& partition);
 
 // How many files the instrument has been asked to create since it was plugged in: the
 // transfers runs sent to it.

@@ -16,6 +16,10 @@
 #include "orsk/filesystem/tempfolder.h"
 #include "orsk/zip/izip.h"
 
+namespace Orsk::Product {
+class CProductBase;
+}
+
 namespace Orsk::FileManager {
 class CLocalFileCollection;
 class CPartition;
@@ -149,8 +153,12 @@ private:
     // The progress shown goes back to 0.
     void ResetProgress();
 
-    // Unpacks m_archivePath into the temporary folder and checks it.
+    // Unpacks m_archivePath into the temporary folder and checks it: no more files than the
+    // instrument has places for, made on a product it can go back to, accepted by the model.
     EResult ExtractArchive();
+    size_t MostArchivedFiles();
+    static bool CanRestoreInto(int productId, const Product::CProductBase& model);
+    void ShowArchiveError(const wxString& text);
 
     // Where the file of an instrument partition and bank lives in the temporary folder.
     wxString PartitionFolder(int partition) const;

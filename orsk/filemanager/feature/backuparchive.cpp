@@ -31,9 +31,11 @@ bool WriteBackupMetaData(const wxString& folder, const SBackupOrigin& origin)
     return document.Save();
 }
 
-EBackupMetaResult ReadBackupMetaData(const wxString& folder, int* contentVersion)
+EBackupMetaResult ReadBackupMetaData(const wxString& folder, int* contentVersion, int* productId)
 {
     *contentVersion = 0;
+    if (productId)
+        *productId = -1;
     const wxString path = CBackupMetaData::PathIn(folder);
     if (!FileSystem::FileExists(path) && !FileSystem::DirExists(path))
         return BACKUP_META_OK;
@@ -43,6 +45,8 @@ EBackupMetaResult ReadBackupMetaData(const wxString& folder, int* contentVersion
     if (document.Get(CBackupMetaData::BACKUP_FORMAT_VERSION) != CBackupMetaData::kBackupFormatVersion)
         return BACKUP_META_FORMAT_NOT_SUPPORTED;
     *contentVersion = document.Get(CBackupMetaData::PRODUCT_CONTENT_VERSION);
+    if (productId)
+        *productId = document.Get(CBackupMetaData::PRODUCT_ID);
     return BACKUP_META_OK;
 }
 

@@ -263,7 +263,10 @@ ICommand::EResult CBackup::IssueRestoreCommand(const CRestorePlan::SCommand& com
     case CRestorePlan::SCommand::DOWNLOAD: {
         CLocalFileCollection one;
         one.Add(m_restoreFiles[command.file.entry]);
-        result = GetManager()->Download(SDownloadTarget(command.file.location), one, ICommand::REPLACE_NONE);
+        // The archive's names are the ones the instrument held when it was backed up.
+        SDownloadTarget target(command.file.location);
+        target.namesFromInstrument = true;
+        result = GetManager()->Download(target, one, ICommand::REPLACE_NONE);
         if (result == ICommand::RESULT_SUCCESS)
             NoteQueuedPlace(command.file);
         if (result == ICommand::RESULT_SUCCESS || result == ICommand::RESULT_UP_TO_DATE)

@@ -1,5 +1,6 @@
 // The backup's upload step: which files of the old archive stay, which are fetched again,
 // and where each lies in the temporary folder; and the unpacking shared with the restore.
+#include <algorithm>
 #include <set>
 
 #include <wx/filename.h>
@@ -281,31 +282,70 @@ CBackup::EResult CBackup::BuildUploadList(int partition, bool fullRestore, Locat
     return RESULT_STARTED;
 }
 
+// The places of the partitions a backup holds, and one for the meta document: no archive of
+// this instrument has more files.
+size_t CBackup::MostArchivedFiles()
+{
+    size_t places = 1;
+    for (const SBackupSettings::SPartitionEntry& entry : m_settings.partitions)
+        if (const CPartition* live = GetManager()->GetPartition(entry.index))
+            places += static_cast<size_t>(std::max<int64_t>(live->GetInfo().GetLocationCount(), 0));
+    return places;
+}
+
+void CBackup::ShowArchiveError(const wxString& text)
+{
+    Prompt::SMessage message;
+    message.caption = "Archive Error";
+    message.text = text;
+    message.icon = Prompt::ICON_ERROR;
+    if (m_services.prompt)
+        m_services.prompt->ShowMessage(message);
+}
+
 CBackup::EResult CBackup::ExtractArchive()
 {
     Zip::CZipArchive archive(m_archivePath, this);
+    archive.SetMaxFiles(MostArchivedFiles());
     switch (archive.Extract(m_tempFolder.GetPath())) {
     case Zip::CZipArchive::Result_Done: break;
     case Zip::CZipArchive::Result_Cancelled: return RESULT_CANCELLED;
-    case Zip::CZipArchive::Result_Failed: return RESULT_ARCHIVE_ERROR;
+    case Zip::CZipArchive::Result_Failed:
+        ShowArchiveError(wxString::Format("The backup archive %s cannot be used.\n\n%s", m_archiveName,
+                                          archive.GetErrorDetail()));
+        return RESULT_ARCHIVE_ERROR;
     }
-    switch (ReadBackupMetaData(m_tempFolder.GetPath(), &m_contentVersion)) {
+    int productId = -1;
+    switch (ReadBackupMetaData(m_tempFolder.GetPath(), &m_contentVersion, &productId)) {
     case BACKUP_META_OK: break;
     case BACKUP_META_FORMAT_NOT_SUPPORTED: return RESULT_ARCHIVE_ERROR;
     case BACKUP_META_UNREADABLE: return RESULT_META_ERROR;
     }
     Product::CProductBase* model = Product::GetProduct();
+    if (model && productId >= 0 && !CanRestoreInto(productId, *model)) {
+        const auto maker = Product::CreateProductForId(productId);
+        ShowArchiveError(wxString::Format("The backup archive was made on a %s, restoring it into a %s is not "
+                                          "supported.\n\nPlease select a backup archive of this instrument.",
+                                          maker ? maker->GetName() : wxString("unknown Ulvo instrument"),
+                                          model->GetName()));
+        return RESULT_ARCHIVE_ERROR;
+    }
     if (model && model->CheckArchiveVersion(false, m_tempFolder.GetPath(), m_contentVersion) !=
                      Product::CProductBase::ARCHIVE_ACCEPTED) {
-        Prompt::SMessage message;
-        message.caption = "Archive Error";
-        message.text = model->GetLastError();
-        message.icon = Prompt::ICON_ERROR;
-        if (m_services.prompt)
-            m_services.prompt->ShowMessage(message);
+        ShowArchiveError(model->GetLastError());
         return RESULT_ARCHIVE_ERROR;
     }
     return RESULT_STARTED;
+}
+
+// A backup goes back into its own product, or into one that shares its kind of archive
+// (the units of one family that differ in their keyboards or panels).
+bool CBackup::CanRestoreInto(int productId, const Product::CProductBase& model)
+{
+    if (productId == static_cast<int>(model.GetCaps().productId))
+        return true;
+    const auto maker = Product::CreateProductForId(productId);
+    return maker && maker->GetBackupExtension().CmpNoCase(model.GetBackupExtension()) == 0;
 }
 
 } // namespace Orsk::FileManager::Feature

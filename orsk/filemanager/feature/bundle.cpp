@@ -9,6 +9,7 @@
 #include "orsk/filemanager/feature/ifeature.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/filemanager/queueprogress.h"
 #include "orsk/filemanager/util/modelpartition.h"
@@ -17,6 +18,7 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/zip/ziparchive.h"
 
 namespace Orsk::FileManager::Feature {
@@ -329,6 +331,13 @@ CBundle::EResult CBundle::Verify(std::unique_ptr<CBundleFileTree>& tree, int& so
     GetHandler()->SetProgressMode(this, true);
     const wxString path = m_bundleFile->GetFullPath();
     Zip::CZipArchive archive(path, this);
+    // A bundle holds at most a file for every place of the instrument, its meta document and
+    // its conversion report: more was not made for this instrument.
+    size_t places = 2;
+    for (int index = 0; index < GetManager()->GetPartitionCount(); ++index)
+        if (const CPartition* live = GetManager()->GetPartition(index))
+            places += static_cast<size_t>(std::max<int64_t>(live->GetInfo().GetLocationCount(), 0));
+    archive.SetMaxFiles(places);
     const Zip::CZipArchive::EResult extracted = archive.Extract(m_tempFolder.GetPath());
     GetHandler()->SetProgressMode(this, false);
     if (extracted == Zip::CZipArchive::Result_Cancelled) {

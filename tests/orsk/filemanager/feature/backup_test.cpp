@@ -240,7 +240,7 @@ TEST_F(BackupTest, AnArchiveThatCannotBeReadIsNotReplaced)
 {
     Start("brallo4");
     const wxString archive = m_scratch.Write("backups/Damaged." + Extension(), "PK\x03\x04 not really a zip");
-    EXPECT_EQ(RunBackup(archive), "Backup failed: Archive extraction error");
+    EXPECT_EQ(RunBackup(archive, "Archive Error"), "Backup failed: Archive extraction error");
     EXPECT_EQ(ReadFile(archive), "PK\x03\x04 not really a zip");
     EXPECT_TRUE(Leftovers().empty());
 }

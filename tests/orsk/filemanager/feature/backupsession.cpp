@@ -228,11 +228,13 @@ bool CBackupSession::AwaitIdle()
     return PumpUntil([&] { return Backup().GetState() == CBackup::STATE_IDLE && m_manager->IsReady(); }, 60000);
 }
 
-std::string CBackupSession::RunBackup(const wxString& path)
+std::string CBackupSession::RunBackup(const wxString& path, const wxString& box)
 {
     m_prompt.ExpectFiles("Backup", wxArrayString(1, &path));
     if (Orsk::FileSystem::FileExists(path))
         m_prompt.ExpectMessage("Backup", Orsk::Prompt::ANSWER_OK);
+    if (!box.empty())
+        m_prompt.ExpectMessage(box, Orsk::Prompt::ANSWER_OK);
     const int started = m_manager->Backup();
     EXPECT_TRUE(AwaitIdle());
     EXPECT_TRUE(started == CBackup::RESULT_STARTED || started == CBackup::RESULT_REFUSED) << started;

@@ -61,9 +61,9 @@ public:
     wxString Extension() const;
 
     // Runs a backup into the path through the session's command, answering the dialogs
-    // (update: OK to the question on an existing archive), until the feature is idle again.
-    // The last status text.
-    std::string RunBackup(const wxString& path);
+    // (update: OK to the question on an existing archive, and to a box of that caption),
+    // until the feature is idle again. The last status text.
+    std::string RunBackup(const wxString& path, const wxString& box = {});
     // Runs a restore of the archive through the session's command, until the feature is
     // idle again, answering a message box of that caption on the way. The last status text.
     std::string RunRestore(const wxString& path, const wxString& box = {});

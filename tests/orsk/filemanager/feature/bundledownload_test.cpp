@@ -588,6 +588,21 @@ TEST_F(BundleDownloadTest, BundlesWhoseListAndFilesDisagreeAreRefusedBeforeAnyth
              meta.insert(start, meta.substr(start, end - start + 1));
          },
          "twice"},
+        {"AnotherProduct",
+         [](const wxString&, std::string& meta) {
+             const size_t at = meta.find("product=\"");
+             ASSERT_NE(at, std::string::npos);
+             meta.replace(at, meta.find('"', at + 9) - at + 1, "product=\"33\"");
+         },
+         "uploaded from a Ulvo Brallo 2"},
+        {"MoreFilesThanPlaces",
+         [](const wxString& folder, std::string&) {
+             const wxString grand = Unpacked(folder, "Grand Hall");
+             for (int copy = 0; copy < 4000; ++copy)
+                 ASSERT_TRUE(wxCopyFile(grand, wxFileName(grand).GetPath() + wxString::Format("/Copy %d.", copy) +
+                                                   wxFileName(grand).GetExt()));
+         },
+         "files, more than the"},
     };
     SwitchToB(WithoutTheBundle);
     const std::set<std::string> before = Described(*m_device);

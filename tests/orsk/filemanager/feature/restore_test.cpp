@@ -218,8 +218,9 @@ TEST_F(RestoreTest, EveryNameComesBackAsTheUserGaveIt)
         for (Sim::SPartitionProfile& partition : profile.partitions)
             partition.content.clear();
     }));
-    // The download asks before it writes a name with a letter beyond ASCII.
-    EXPECT_EQ(RunRestore(archive, "File Name Warning"), "Restore completed successfully.");
+    // Names the instrument gave its files go back without a question, letters beyond ASCII
+    // too.
+    EXPECT_EQ(RunRestore(archive), "Restore completed successfully.");
     EXPECT_EQ(Described(*m_device), m_a);
     m_confirmations = 0;
     // A second restore finds every file in place, the twin presets too, and sends nothing.
@@ -244,7 +245,7 @@ TEST_F(RestoreTest, AnArchiveWithALinkForAFileIsRefusedAndChangesNothing)
         "out.close()' " + Quoted(archive) + " " + Quoted(hostile));
     ASSERT_EQ(made.status, 0) << made.output;
     const std::set<std::string> before = Described(*m_device);
-    EXPECT_EQ(RunRestore(hostile), "Restore failed: Archive extraction error");
+    EXPECT_EQ(RunRestore(hostile, "Archive Error"), "Restore failed: Archive extraction error");
     EXPECT_EQ(Described(*m_device), before);
 }
 
@@ -424,7 +425,7 @@ TEST_F(RestoreTest, AHostileArchiveIsRefusedAndWritesNothingOutside)
                                         "z.writestr(\"meta.xml\", \"<x/>\"); z.writestr(sys.argv[2], \"evil\"); z.close()' " +
                                         Quoted(hostile) + " '" + entry + "'");
         ASSERT_EQ(made.status, 0) << made.output;
-        EXPECT_EQ(RunRestore(hostile), "Restore failed: Archive extraction error");
+        EXPECT_EQ(RunRestore(hostile, "Archive Error"), "Restore failed: Archive extraction error");
         EXPECT_FALSE(Orsk::FileSystem::FileExists("/tmp/absolute-escape.txt"));
         EXPECT_FALSE(Orsk::FileSystem::FileExists(wxFileName(Backup().GetTempPath()).GetPath() + "/escaped.txt"));
         EXPECT_EQ(Described(*m_device), before);
