@@ -594,7 +594,7 @@ TEST_F(BundleDownloadTest, BundlesWhoseListAndFilesDisagreeAreRefusedBeforeAnyth
              ASSERT_NE(at, std::string::npos);
              meta.replace(at, meta.find('"', at + 9) - at + 1, "product=\"33\"");
          },
-         "uploaded from a Ulvo Brallo 2"},
+         "uploaded from an Ulvo Brallo 2"},
         {"MoreFilesThanPlaces",
          [](const wxString& folder, std::string&) {
              const wxString grand = Unpacked(folder, "Grand Hall");
