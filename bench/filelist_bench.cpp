@@ -15,7 +15,7 @@
 #include "orsk/filemanager/view/efilelistcolumn.h"
 #include "orsk/filemanager/view/filelistmodel.h"
 #include "orsk/filemanager/view/ifilelistowner.h"
-#include "orsk/filemanager/view/iformatter.h"
+#include "orsk/viewrecords/iformatter.h"
 #include "orsk/filemanager/view/programselection.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 

@@ -6,7 +6,7 @@
 #include <wx/string.h>
 
 #include "orsk/filemanager/view/partitionevents.h"
-#include "orsk/filemanager/view/spartitionfeatures.h"
+#include "orsk/viewrecords/spartitionfeatures.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
 class wxWindow;

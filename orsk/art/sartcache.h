@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "orsk/filemanager/view/eicon.h"
+#include "orsk/viewrecords/eicon.h"
 
 class wxBitmap;
 class wxImageList;

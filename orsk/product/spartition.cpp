@@ -4,8 +4,8 @@
 
 #include <wx/filename.h>
 
-#include "orsk/filemanager/view/eicon.h"
-#include "orsk/filemanager/view/spartitionfeatures.h"
+#include "orsk/viewrecords/eicon.h"
+#include "orsk/viewrecords/spartitionfeatures.h"
 #include "orsk/product/epartitionid.h"
 #include "orsk/product/partition/partitiontexts.h"
 #include "orsk/protocol/filetransfer/file.h"

@@ -8,7 +8,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/view/iformatter.h"
+#include "orsk/viewrecords/iformatter.h"
 #include "orsk/product/checklist.h"
 #include "orsk/product/partition/filespeclist.h"
 #include "orsk/product/partition/sbanklayout.h"

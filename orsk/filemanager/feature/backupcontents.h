@@ -6,7 +6,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/view/eicon.h"
+#include "orsk/viewrecords/eicon.h"
 
 namespace Orsk::FileManager::Feature {
 

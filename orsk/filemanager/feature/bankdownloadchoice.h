@@ -7,7 +7,7 @@
 
 #include "orsk/filemanager/downloadtarget.h"
 #include "orsk/filemanager/feature/filelist.h"
-#include "orsk/filemanager/view/eicon.h"
+#include "orsk/viewrecords/eicon.h"
 
 namespace Orsk::Product {
 class SPartition;

@@ -10,7 +10,7 @@
 #include "orsk/filemanager/view/crowtextcache.h"
 #include "orsk/filemanager/view/sfilelistsetup.h"
 #include "orsk/filemanager/view/sitemsorter.h"
-#include "orsk/filemanager/view/spartitionfeatures.h"
+#include "orsk/viewrecords/spartitionfeatures.h"
 
 namespace Orsk::Protocol::FileTransfer {
 class CFileMap;

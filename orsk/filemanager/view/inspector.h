@@ -5,7 +5,7 @@
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 
-#include "orsk/filemanager/view/spartitionfeatures.h"
+#include "orsk/viewrecords/spartitionfeatures.h"
 #include "orsk/protocol/filetransfer/file.h"
 
 class wxBoxSizer;

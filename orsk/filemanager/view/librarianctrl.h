@@ -17,7 +17,7 @@
 #include "orsk/filemanager/util/itranscodehelper.h"
 #include "orsk/filemanager/view/ibankselectioncallback.h"
 #include "orsk/filemanager/view/ifilelistctrl.h"
-#include "orsk/filemanager/view/spartitionfeatures.h"
+#include "orsk/viewrecords/spartitionfeatures.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"

@@ -7,7 +7,7 @@
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommand.h"
 #include "orsk/filemanager/view/iparentdragdrop.h"
-#include "orsk/filemanager/view/spartitionfeatures.h"
+#include "orsk/viewrecords/spartitionfeatures.h"
 #include "orsk/filemanager/view/spartitionstate.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 

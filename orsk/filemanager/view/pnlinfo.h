@@ -2,7 +2,7 @@
 
 #include <wx/panel.h>
 
-#include "orsk/filemanager/view/spartitionfeatures.h"
+#include "orsk/viewrecords/spartitionfeatures.h"
 #include "orsk/protocol/filetransfer/file.h"
 
 class wxStaticBitmap;

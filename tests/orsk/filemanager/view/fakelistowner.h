@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/view/iformatter.h"
+#include "orsk/viewrecords/iformatter.h"
 #include "orsk/filemanager/view/ifilelistowner.h"
 #include "orsk/protocol/filetransfer/file.h"
 

@@ -7,7 +7,7 @@
 #include <wx/frame.h>
 
 #include "orsk/filemanager/view/filelistctrl.h"
-#include "orsk/filemanager/view/spartitionfeatures.h"
+#include "orsk/viewrecords/spartitionfeatures.h"
 #include "sim/instrumentprofile.h"
 #include "tests/orsk/filemanager/view/sessionlibrarian.h"
 #include "tests/support/managersession.h"

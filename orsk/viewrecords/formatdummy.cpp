@@ -1,4 +1,4 @@
-#include "orsk/filemanager/view/formatdummy.h"
+#include "orsk/viewrecords/formatdummy.h"
 
 namespace Orsk::FileManager::View {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/view/spartitionfeatures.h"
+#include "orsk/viewrecords/spartitionfeatures.h"
 
 using namespace Orsk::FileManager::View;
 

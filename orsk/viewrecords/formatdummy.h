@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orsk/filemanager/view/iformatter.h"
+#include "orsk/viewrecords/iformatter.h"
 
 namespace Orsk::FileManager::View {
 

@@ -2,7 +2,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/view/formatdummy.h"
+#include "orsk/viewrecords/formatdummy.h"
 
 namespace Orsk::FileManager::View {
 
