@@ -7,7 +7,7 @@
 
 #include <wx/timer.h>
 
-#include "orsk/eventhandlerex.h"
+#include "orsk/core/eventhandlerex.h"
 #include "tavik/port/portusbbase.h"
 
 namespace Orsk::USB {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "orsk/eventhandlerex.h"
+#include "orsk/core/eventhandlerex.h"
 #include "orsk/usb/ifactorycallback.h"
 #include "orsk/usb/usbtimer.h"
 

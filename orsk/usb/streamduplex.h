@@ -8,7 +8,7 @@
 
 #include <wx/timer.h>
 
-#include "orsk/eventhandlerex.h"
+#include "orsk/core/eventhandlerex.h"
 #include "orsk/usb/istreamcallback.h"
 #include "orsk/usb/usbdevicefilter.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/eventhandlerex.h"
+#include "orsk/core/eventhandlerex.h"
 #include "tests/support/eventpump.h"
 
 using Orsk::CEventHandlerEx;

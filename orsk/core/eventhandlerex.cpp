@@ -1,4 +1,4 @@
-#include "orsk/eventhandlerex.h"
+#include "orsk/core/eventhandlerex.h"
 
 namespace Orsk {
 
