@@ -9,7 +9,7 @@
 #include "orsk/filemanager/filecacheresult.h"
 #include "orsk/filesystem/atomicfileoutputstream.h"
 #include "orsk/filesystem/filesystem.h"
-#include "orsk/util/xmlloader.h"
+#include "orsk/xml/xmlloader.h"
 
 namespace Orsk::FileManager {
 

@@ -7,7 +7,7 @@
 #include <wx/xml/xml.h>
 
 #include "orsk/filesystem/filesystem.h"
-#include "orsk/util/xmlloader.h"
+#include "orsk/xml/xmlloader.h"
 
 namespace Orsk::SoundLibrary {
 

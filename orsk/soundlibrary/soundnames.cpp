@@ -11,7 +11,7 @@
 #include "orsk/soundlibrary/builtinsoundnames.h"
 #include "orsk/soundlibrary/soundfilename.h"
 #include "orsk/util/util.h"
-#include "orsk/util/xmlloader.h"
+#include "orsk/xml/xmlloader.h"
 
 namespace Orsk::SoundLibrary {
 

@@ -3,7 +3,7 @@
 #include <wx/filename.h>
 
 #include "orsk/filemanager/feature/xmlattribute.h"
-#include "orsk/util/xmlloader.h"
+#include "orsk/xml/xmlloader.h"
 
 namespace Orsk::FileManager::Feature {
 

@@ -6,7 +6,7 @@
 
 #include "orsk/filemanager/filecacheindex.h"
 #include "orsk/filemanager/filecacheresult.h"
-#include "orsk/util/xmlloader.h"
+#include "orsk/xml/xmlloader.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/userenvironment.h"
 #include "tests/support/xmltext.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <wx/xml/xml.h>
 
-#include "orsk/util/xmlloader.h"
+#include "orsk/xml/xmlloader.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/xmltext.h"
 

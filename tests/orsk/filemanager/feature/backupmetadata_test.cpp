@@ -2,7 +2,7 @@
 
 #include "orsk/filemanager/feature/backuparchive.h"
 #include "orsk/filemanager/feature/backupmetadata.h"
-#include "orsk/util/xmlloader.h"
+#include "orsk/xml/xmlloader.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/xmltext.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "orsk/filemanager/feature/bundlemetadata.h"
-#include "orsk/util/xmlloader.h"
+#include "orsk/xml/xmlloader.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/shellcommand.h"
 #include "tests/support/xmltext.h"

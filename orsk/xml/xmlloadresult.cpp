@@ -1,6 +1,6 @@
-#include "orsk/util/xmlloadresult.h"
+#include "orsk/xml/xmlloadresult.h"
 
-#include "orsk/util/xmlloader.h"
+#include "orsk/xml/xmlloader.h"
 
 namespace Orsk::Util {
 

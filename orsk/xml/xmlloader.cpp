@@ -1,4 +1,4 @@
-#include "orsk/util/xmlloader.h"
+#include "orsk/xml/xmlloader.h"
 
 #include <climits>
 #include <cstdio>

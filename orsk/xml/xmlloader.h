@@ -6,7 +6,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/util/xmlloadresult.h"
+#include "orsk/xml/xmlloadresult.h"
 
 class wxXmlDocument;
 
