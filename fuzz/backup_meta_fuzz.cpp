@@ -7,7 +7,7 @@
 
 #include "fuzz/abortonassert.h"
 #include "fuzz/containerfile.h"
-#include "orsk/filemanager/feature/backupmetadata.h"
+#include "orsk/backupmeta/backupmetadata.h"
 
 namespace {
 

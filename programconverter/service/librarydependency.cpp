@@ -2,7 +2,7 @@
 
 #include <wx/filename.h>
 
-#include "orsk/filemanager/feature/bundlemetadata.h"
+#include "orsk/backupmeta/bundlemetadata.h"
 
 namespace programConverter {
 

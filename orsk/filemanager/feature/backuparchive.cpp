@@ -2,7 +2,7 @@
 
 #include <wx/filename.h>
 
-#include "orsk/filemanager/feature/backupmetadata.h"
+#include "orsk/backupmeta/backupmetadata.h"
 #include "orsk/filemanager/util/namechecks.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/protocol/filetransfer/bankinfo.h"

@@ -5,7 +5,7 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 
-#include "orsk/filemanager/feature/bundlemetadata.h"
+#include "orsk/backupmeta/bundlemetadata.h"
 #include "orsk/filemanager/feature/ifeature.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"

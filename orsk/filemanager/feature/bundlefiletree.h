@@ -5,7 +5,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/feature/bundlemetadata.h"
+#include "orsk/backupmeta/bundlemetadata.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
 namespace Orsk::FileManager::Feature {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "orsk/filemanager/feature/backup.h"
-#include "orsk/filemanager/feature/backupmetadata.h"
+#include "orsk/backupmeta/backupmetadata.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"

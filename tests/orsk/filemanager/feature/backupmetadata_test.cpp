@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "orsk/filemanager/feature/backuparchive.h"
-#include "orsk/filemanager/feature/backupmetadata.h"
+#include "orsk/backupmeta/backupmetadata.h"
 #include "orsk/xml/xmlloader.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/xmltext.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "orsk/filemanager/feature/bundlemetadata.h"
+#include "orsk/backupmeta/bundlemetadata.h"
 #include "orsk/xml/xmlloader.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/shellcommand.h"

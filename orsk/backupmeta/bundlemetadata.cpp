@@ -1,4 +1,4 @@
-#include "orsk/filemanager/feature/bundlemetadata.h"
+#include "orsk/backupmeta/bundlemetadata.h"
 
 #include <map>
 #include <utility>
@@ -6,7 +6,7 @@
 #include <wx/arrstr.h>
 #include <wx/filename.h>
 
-#include "orsk/filemanager/feature/xmlattribute.h"
+#include "orsk/backupmeta/xmlattribute.h"
 #include "orsk/xml/xmlloader.h"
 
 namespace Orsk::FileManager::Feature {

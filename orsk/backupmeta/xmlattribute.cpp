@@ -1,4 +1,4 @@
-#include "orsk/filemanager/feature/xmlattribute.h"
+#include "orsk/backupmeta/xmlattribute.h"
 
 #include <climits>
 

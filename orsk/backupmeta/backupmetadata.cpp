@@ -1,8 +1,8 @@
-#include "orsk/filemanager/feature/backupmetadata.h"
+#include "orsk/backupmeta/backupmetadata.h"
 
 #include <wx/filename.h>
 
-#include "orsk/filemanager/feature/xmlattribute.h"
+#include "orsk/backupmeta/xmlattribute.h"
 #include "orsk/xml/xmlloader.h"
 
 namespace Orsk::FileManager::Feature {
