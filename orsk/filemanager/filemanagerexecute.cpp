@@ -13,7 +13,7 @@
 #include "orsk/filemanager/queue/entryqueue.h"
 #include "orsk/filemanager/queue/progress.h"
 #include "orsk/filemanager/queueprogress.h"
-#include "orsk/filemanager/util/namechecks.h"
+#include "orsk/filenames/namechecks.h"
 #include "orsk/filestream/result.h"
 #include "orsk/stream/iinput.h"
 #include "orsk/protocol/filetransfer/filetransfer.h"

@@ -16,7 +16,7 @@
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/queue/progress.h"
 #include "orsk/filemanager/util/localfilehelpers.h"
-#include "orsk/filemanager/util/namechecks.h"
+#include "orsk/filenames/namechecks.h"
 #include "orsk/filestream/binfileoutputstream.h"
 #include "orsk/filestream/iofilestream.h"
 #include "orsk/filestream/result.h"

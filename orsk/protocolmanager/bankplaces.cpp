@@ -5,7 +5,7 @@
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/protocol/filetransfer/file.h"
-#include "orsk/filemanager/util/namechecks.h"
+#include "orsk/filenames/namechecks.h"
 
 namespace Orsk::ProtocolManager {
 

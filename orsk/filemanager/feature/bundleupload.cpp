@@ -16,7 +16,7 @@
 #include "orsk/filemanager/util/dependencies.h"
 #include "orsk/filemanager/util/filecompare.h"
 #include "orsk/filemanager/util/modelpartition.h"
-#include "orsk/filemanager/util/namechecks.h"
+#include "orsk/filenames/namechecks.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"

@@ -2,7 +2,7 @@
 
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/filemanager/util/containerrewrite.h"
+#include "orsk/filenames/containerrewrite.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/filestream/result.h"
 #include "orsk/product/webaddress.h"

@@ -2,7 +2,7 @@
 
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/filemanager/util/namechecks.h"
+#include "orsk/filenames/namechecks.h"
 
 namespace Orsk::FileManager::Util {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orsk/filemanager/util/igetuniquename.h"
+#include "orsk/filenames/igetuniquename.h"
 
 namespace Orsk::FileManager {
 class CLocalFileCollection;

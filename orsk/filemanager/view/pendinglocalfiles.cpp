@@ -1,7 +1,7 @@
 #include "orsk/filemanager/view/pendinglocalfiles.h"
 
 #include "orsk/filemanager/localfile.h"
-#include "orsk/filemanager/util/namechecks.h"
+#include "orsk/filenames/namechecks.h"
 #include "orsk/filestream/metadata.h"
 
 namespace Orsk::FileManager::View {

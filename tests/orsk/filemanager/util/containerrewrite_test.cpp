@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "orsk/filemanager/util/containerrewrite.h"
+#include "orsk/filenames/containerrewrite.h"
 #include "orsk/filestream/result.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/filesizelimit.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
-#include "orsk/filemanager/util/namechecks.h"
+#include "orsk/filenames/namechecks.h"
 #include "tests/support/scratchfolder.h"
 
 namespace {

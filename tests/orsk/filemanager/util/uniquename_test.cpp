@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/util/igetuniquename.h"
+#include "orsk/filenames/igetuniquename.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "orsk/filemanager/util/igetuniquename.h"
+#include "orsk/filenames/igetuniquename.h"
 
 namespace Orsk::FileManager::Util {
 

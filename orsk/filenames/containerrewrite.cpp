@@ -1,4 +1,4 @@
-#include "orsk/filemanager/util/containerrewrite.h"
+#include "orsk/filenames/containerrewrite.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,11 +1,11 @@
-#include "orsk/filemanager/util/namechecks.h"
+#include "orsk/filenames/namechecks.h"
 
 #include <algorithm>
 #include <vector>
 
 #include <wx/filename.h>
 
-#include "orsk/filemanager/util/igetuniquename.h"
+#include "orsk/filenames/igetuniquename.h"
 #include "orsk/filesystem/filecollection.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/protocol/filetransfer/bankinfo.h"
