@@ -11,7 +11,7 @@
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
-#include "orsk/widget/sfilefilter.h"
+#include "orsk/widgetrecords/sfilefilter.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 
 namespace Orsk::Product {

@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/widget/sfilefilter.h"
+#include "orsk/widgetrecords/sfilefilter.h"
 
 namespace Orsk::Prompt {
 

@@ -13,7 +13,7 @@
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/cancellingprompt.h"
-#include "orsk/widget/sfilefilter.h"
+#include "orsk/widgetrecords/sfilefilter.h"
 #include "orsk/protocolmanager/featurehandler.h"
 #include "orsk/protocolmanager/ftentries.h"
 #include "orsk/protocolmanager/icallback.h"

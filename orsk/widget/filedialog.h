@@ -2,7 +2,7 @@
 
 #include <wx/filedlg.h>
 
-#include "orsk/widget/sfilefilter.h"
+#include "orsk/widgetrecords/sfilefilter.h"
 
 namespace Orsk::Widget {
 

@@ -3,7 +3,7 @@
 
 #include "orsk/prompt/smessage.h"
 #include "orsk/prompt/wxstyle.h"
-#include "orsk/widget/sfilefilter.h"
+#include "orsk/widgetrecords/sfilefilter.h"
 
 using namespace Orsk::Prompt;
 

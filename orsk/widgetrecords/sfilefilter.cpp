@@ -1,4 +1,4 @@
-#include "orsk/widget/sfilefilter.h"
+#include "orsk/widgetrecords/sfilefilter.h"
 
 #include <wx/filename.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "orsk/widget/sfilefilter.h"
+#include "orsk/widgetrecords/sfilefilter.h"
 
 using Orsk::Widget::SFileFilter;
 
