@@ -10,9 +10,9 @@
 
 #include "fuzz/abortonassert.h"
 #include "fuzz/containerfile.h"
-#include "orsk/filemanager/cachefilename.h"
-#include "orsk/filemanager/filecacheindex.h"
-#include "orsk/filemanager/filecacheresult.h"
+#include "orsk/filecache/cachefilename.h"
+#include "orsk/filecache/filecacheindex.h"
+#include "orsk/filecache/filecacheresult.h"
 
 namespace {
 

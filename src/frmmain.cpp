@@ -18,7 +18,7 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/widget/checkboxbutton.h"
-#include "orsk/filemanager/filecache.h"
+#include "orsk/filecache/filecache.h"
 #include "orsk/filemanager/view/banklistctrl.h"
 #include "orsk/filemanager/view/filelistevents.h"
 #include "orsk/filemanager/view/inspector.h"

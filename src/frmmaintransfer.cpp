@@ -4,7 +4,7 @@
 #include <wx/button.h>
 #include <wx/msgdlg.h>
 
-#include "orsk/filemanager/filecache.h"
+#include "orsk/filecache/filecache.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"

@@ -4,7 +4,7 @@
 
 #include <wx/filename.h>
 
-#include "orsk/filemanager/filecache.h"
+#include "orsk/filecache/filecache.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/queue/entry.h"
 #include "orsk/filemanager/queue/entryqueue.h"

@@ -4,7 +4,7 @@
 
 #include <wx/filename.h>
 
-#include "orsk/filemanager/filecache.h"
+#include "orsk/filecache/filecache.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"

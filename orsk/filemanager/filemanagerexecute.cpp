@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "orsk/filemanager/filecache.h"
+#include "orsk/filecache/filecache.h"
 #include "orsk/filemanager/fileoperation.h"
 #include "orsk/filemanager/hack_ifilemanager.h"
 #include "orsk/filemanager/icallback.h"

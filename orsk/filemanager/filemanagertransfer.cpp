@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "orsk/filemanager/filecache.h"
+#include "orsk/filecache/filecache.h"
 #include "orsk/filemanager/fileoperation.h"
 #include "orsk/filemanager/hack_ifilemanager.h"
 #include "orsk/filemanager/icallback.h"

@@ -6,8 +6,8 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
-#include "orsk/filemanager/filecache.h"
-#include "orsk/filemanager/filecacheresult.h"
+#include "orsk/filecache/filecache.h"
+#include "orsk/filecache/filecacheresult.h"
 #include "orsk/filemanager/fileoperation.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/localfile.h"

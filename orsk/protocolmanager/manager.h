@@ -8,7 +8,7 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
-#include "orsk/filemanager/filecache.h"
+#include "orsk/filecache/filecache.h"
 #include "orsk/filemanager/filecachesettings.h"
 #include "orsk/filemanager/hack_ifilemanager.h"
 #include "orsk/filemanager/icallback.h"

@@ -13,7 +13,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
-#include "orsk/filemanager/filecacheresult.h"
+#include "orsk/filecache/filecacheresult.h"
 #include "orsk/soundlibrary/downloadstatus.h"
 #include "orsk/soundlibrary/httptransfer.h"
 #include "orsk/protocol/filetransfer/filelocation.h"

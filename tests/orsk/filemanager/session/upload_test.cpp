@@ -10,8 +10,8 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
-#include "orsk/filemanager/filecache.h"
-#include "orsk/filemanager/filecacheresult.h"
+#include "orsk/filecache/filecache.h"
+#include "orsk/filecache/filecacheresult.h"
 #include "orsk/filestream/stypecode.h"
 #include "orsk/filesystem/filesystem.h"
 #include "tests/orsk/filemanager/session/managerfixture.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "orsk/filemanager/filecacheindex.h"
-#include "orsk/filemanager/filecacheresult.h"
+#include "orsk/filecache/filecacheindex.h"
+#include "orsk/filecache/filecacheresult.h"
 #include "orsk/xml/xmlloader.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/userenvironment.h"

@@ -1,4 +1,4 @@
-#include "tests/orsk/filemanager/filecachetestbase.h"
+#include "tests/orsk/filecache/filecachetestbase.h"
 
 #include <stdexcept>
 #include <unistd.h>

@@ -1,13 +1,13 @@
-#include "orsk/filemanager/filecache.h"
+#include "orsk/filecache/filecache.h"
 
 #include <algorithm>
 
 #include <wx/filename.h>
 
-#include "orsk/filemanager/cachefilename.h"
-#include "orsk/filemanager/copyasync.h"
-#include "orsk/filemanager/filecacheindex.h"
-#include "orsk/filemanager/filecacheresult.h"
+#include "orsk/filecache/cachefilename.h"
+#include "orsk/filecache/copyasync.h"
+#include "orsk/filecache/filecacheindex.h"
+#include "orsk/filecache/filecacheresult.h"
 #include "orsk/filemanager/icachecopy.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filestream/metadata.h"

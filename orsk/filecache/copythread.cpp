@@ -1,4 +1,4 @@
-#include "orsk/filemanager/copythread.h"
+#include "orsk/filecache/copythread.h"
 
 #include <wx/log.h>
 

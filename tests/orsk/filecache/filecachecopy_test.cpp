@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
 
-#include "orsk/filemanager/copyasync.h"
-#include "orsk/filemanager/filecache.h"
-#include "orsk/filemanager/filecacheresult.h"
+#include "orsk/filecache/copyasync.h"
+#include "orsk/filecache/filecache.h"
+#include "orsk/filecache/filecacheresult.h"
 #include "orsk/filemanager/icachecopy.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/thread/threadhandler.h"
-#include "tests/orsk/filemanager/filecachetestbase.h"
+#include "tests/orsk/filecache/filecachetestbase.h"
 #include "tests/support/eventpump.h"
 
 using namespace Orsk::FileManager;

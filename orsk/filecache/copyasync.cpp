@@ -1,6 +1,6 @@
-#include "orsk/filemanager/copyasync.h"
+#include "orsk/filecache/copyasync.h"
 
-#include "orsk/filemanager/copythread.h"
+#include "orsk/filecache/copythread.h"
 #include "orsk/filemanager/icopyasync.h"
 
 namespace Orsk::FileManager {

@@ -1,4 +1,4 @@
-#include "orsk/filemanager/filecacheresult.h"
+#include "orsk/filecache/filecacheresult.h"
 
 #include <array>
 

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/filecache.h"
-#include "orsk/filemanager/filecacheresult.h"
+#include "orsk/filecache/filecache.h"
+#include "orsk/filecache/filecacheresult.h"
 #include "orsk/filemanager/localfile.h"
-#include "tests/orsk/filemanager/filecachetestbase.h"
+#include "tests/orsk/filecache/filecachetestbase.h"
 
 using namespace Orsk::FileManager;
 using namespace Sorvel::Test;

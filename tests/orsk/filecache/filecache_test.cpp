@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
 
-#include "orsk/filemanager/copyasync.h"
-#include "orsk/filemanager/filecache.h"
-#include "orsk/filemanager/filecacheresult.h"
+#include "orsk/filecache/copyasync.h"
+#include "orsk/filecache/filecache.h"
+#include "orsk/filecache/filecacheresult.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filesystem/filesystem.h"
-#include "tests/orsk/filemanager/filecachetestbase.h"
+#include "tests/orsk/filecache/filecachetestbase.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/eventpump.h"
 

@@ -1,12 +1,12 @@
-#include "orsk/filemanager/filecacheindex.h"
+#include "orsk/filecache/filecacheindex.h"
 
 #include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/xml/xml.h>
 
-#include "orsk/filemanager/cachefilename.h"
-#include "orsk/filemanager/filecacheresult.h"
+#include "orsk/filecache/cachefilename.h"
+#include "orsk/filecache/filecacheresult.h"
 #include "orsk/filesystem/atomicfileoutputstream.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/xml/xmlloader.h"

@@ -8,7 +8,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/filecacheresult.h"
+#include "orsk/filecache/filecacheresult.h"
 
 namespace Orsk::FileManager {
 

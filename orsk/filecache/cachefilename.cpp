@@ -1,4 +1,4 @@
-#include "orsk/filemanager/cachefilename.h"
+#include "orsk/filecache/cachefilename.h"
 
 namespace Orsk::FileManager {
 

@@ -8,7 +8,7 @@
 #include <wx/string.h>
 #include <wx/timer.h>
 
-#include "orsk/filemanager/filecacheresult.h"
+#include "orsk/filecache/filecacheresult.h"
 #include "orsk/filemanager/icopyasync.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/filemanager/scachekey.h"
