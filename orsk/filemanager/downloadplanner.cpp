@@ -10,7 +10,7 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/queue/entryqueue.h"
-#include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/transfercheck/modelpartition.h"
 #include "orsk/filenames/namechecks.h"
 #include "orsk/filestream/result.h"
 #include "orsk/product/spartition.h"

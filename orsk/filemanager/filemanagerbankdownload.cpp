@@ -10,8 +10,8 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/queue/entryqueue.h"
-#include "orsk/filemanager/util/filecompare.h"
-#include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/transfercheck/filecompare.h"
+#include "orsk/transfercheck/modelpartition.h"
 #include "orsk/product/spartition.h"
 
 // The download of a whole bank (or of every bank): the bank's files are replaced by the

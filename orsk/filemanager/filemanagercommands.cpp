@@ -14,8 +14,8 @@
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/filesystem/nativepath.h"
 #include "orsk/filesystem/temporaryfile.h"
-#include "orsk/filemanager/util/downloadchecks.h"
-#include "orsk/filemanager/util/localfilehelpers.h"
+#include "orsk/transfercheck/downloadchecks.h"
+#include "orsk/transfercheck/localfilehelpers.h"
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/cancellingprompt.h"
 

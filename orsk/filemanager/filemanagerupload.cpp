@@ -15,7 +15,7 @@
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/queue/progress.h"
-#include "orsk/filemanager/util/localfilehelpers.h"
+#include "orsk/transfercheck/localfilehelpers.h"
 #include "orsk/filenames/namechecks.h"
 #include "orsk/filestream/binfileoutputstream.h"
 #include "orsk/filestream/iofilestream.h"

@@ -18,7 +18,7 @@
 #include "orsk/filemanager/queueprogress.h"
 #include "orsk/filenames/containerrewrite.h"
 #include "orsk/filenames/namechecks.h"
-#include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/transfercheck/modelpartition.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"

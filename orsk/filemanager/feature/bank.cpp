@@ -3,7 +3,7 @@
 #include "orsk/filemanager/feature/ibankdownloaddialog.h"
 #include "orsk/filemanager/feature/ifeature.h"
 #include "orsk/filemanager/icommandex.h"
-#include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/transfercheck/modelpartition.h"
 #include "orsk/product/spartition.h"
 
 namespace Orsk::FileManager::Feature {

@@ -10,7 +10,7 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/util/autodeletetexts.h"
-#include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/transfercheck/modelpartition.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/file.h"

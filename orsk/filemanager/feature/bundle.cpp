@@ -12,7 +12,7 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/filemanager/queueprogress.h"
-#include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/transfercheck/modelpartition.h"
 #include "orsk/filemanager/util/restore.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"

@@ -15,7 +15,7 @@
 #include "orsk/filemanager/feature/featurekinds.h"
 #include "orsk/filemanager/feature/ibundlewizard.h"
 #include "orsk/filemanager/localfileptr.h"
-#include "orsk/filemanager/util/irestore.h"
+#include "orsk/transfercheck/irestore.h"
 #include "orsk/filesystem/tempfolder.h"
 #include "orsk/prompt/smessage.h"
 #include "orsk/zip/izip.h"

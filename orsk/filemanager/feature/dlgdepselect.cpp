@@ -9,7 +9,7 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/util/depinfo.h"
-#include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/transfercheck/modelpartition.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/file.h"
 

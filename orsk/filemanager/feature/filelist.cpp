@@ -7,9 +7,9 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/util/downloadchecks.h"
-#include "orsk/filemanager/util/filecompare.h"
-#include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/transfercheck/downloadchecks.h"
+#include "orsk/transfercheck/filecompare.h"
+#include "orsk/transfercheck/modelpartition.h"
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"
 

@@ -5,7 +5,7 @@
 
 #include "orsk/filemanager/format/formatstreamhtml.h"
 #include "orsk/filemanager/icommandex.h"
-#include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/transfercheck/modelpartition.h"
 #include "orsk/filemanager/util/suggestedfilelist.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/filesystem/tempfolder.h"

@@ -1,7 +1,7 @@
 #include "orsk/filemanager/util/autodeletetexts.h"
 
 #include "orsk/filemanager/icommandex.h"
-#include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/transfercheck/modelpartition.h"
 #include "orsk/filemanager/util/suggestedfilelist.h"
 #include "orsk/product/spartition.h"
 

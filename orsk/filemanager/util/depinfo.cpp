@@ -2,8 +2,8 @@
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/util/dependencies.h"
-#include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/transfercheck/dependencies.h"
+#include "orsk/transfercheck/modelpartition.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/instrumenttext.h"
 #include "orsk/soundlibrary/soundnames.h"

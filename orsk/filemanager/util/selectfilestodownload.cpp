@@ -2,7 +2,7 @@
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/transfercheck/modelpartition.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"

@@ -6,7 +6,7 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/util/depinfo.h"
-#include "orsk/filemanager/util/dependencies.h"
+#include "orsk/transfercheck/dependencies.h"
 #include "orsk/filemanager/util/sampleconversion.h"
 #include "orsk/filemanager/util/selectfilestodownload.h"
 #include "orsk/filemanager/util/transcodehelper.h"

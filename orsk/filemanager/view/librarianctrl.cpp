@@ -13,7 +13,7 @@
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"
-#include "orsk/filemanager/util/dependencies.h"
+#include "orsk/transfercheck/dependencies.h"
 #include "orsk/filemanager/util/depinfo.h"
 #include "orsk/filemanager/util/restore.h"
 #include "orsk/filemanager/util/transcodehelper.h"

@@ -13,7 +13,7 @@
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommand.h"
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/filemanager/util/irestore.h"
+#include "orsk/transfercheck/irestore.h"
 #include "orsk/filemanager/util/itranscodehelper.h"
 #include "orsk/filemanager/view/ibankselectioncallback.h"
 #include "orsk/filemanager/view/ifilelistctrl.h"

@@ -6,7 +6,7 @@
 #include "orsk/application/application.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/util/autodeletedialog.h"
-#include "orsk/filemanager/util/dependencies.h"
+#include "orsk/transfercheck/dependencies.h"
 #include "orsk/filemanager/util/restore.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/librarianctrl.h"

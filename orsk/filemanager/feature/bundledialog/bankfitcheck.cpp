@@ -10,7 +10,7 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/util/filecompare.h"
+#include "orsk/transfercheck/filecompare.h"
 #include "orsk/filemanager/util/restore.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"

@@ -8,7 +8,7 @@
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/util/autodeletereport.h"
-#include "orsk/filemanager/util/filecompare.h"
+#include "orsk/transfercheck/filecompare.h"
 #include "orsk/filemanager/util/restore.h"
 #include "orsk/filemanager/util/suggestedfilelist.h"
 #include "orsk/soundlibrary/soundlibrary.h"

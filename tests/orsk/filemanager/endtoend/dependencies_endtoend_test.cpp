@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/util/dependencies.h"
+#include "orsk/transfercheck/dependencies.h"
 #include "orsk/filemanager/util/depinfo.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "sim/instrumentcontent.h"

@@ -4,7 +4,7 @@
 
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/filemanager/util/irestore.h"
+#include "orsk/transfercheck/irestore.h"
 #include "orsk/filemanager/util/restore.h"
 #include "orsk/filemanager/util/sampleconversion.h"
 #include "orsk/product/currentproduct.h"

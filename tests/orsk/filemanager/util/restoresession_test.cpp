@@ -11,7 +11,7 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/util/autodeletedialog.h"
 #include "orsk/filemanager/util/autodeletepage.h"
-#include "orsk/filemanager/util/irestore.h"
+#include "orsk/transfercheck/irestore.h"
 #include "orsk/filemanager/util/restore.h"
 #include "orsk/filemanager/util/sampleconversion.h"
 #include "orsk/protocol/filetransfer/file.h"

@@ -7,7 +7,7 @@
 
 #include "orsk/filemanager/feature/bundledialog/bankfitcheck.h"
 #include "orsk/filemanager/feature/bundlefiletree.h"
-#include "orsk/filemanager/util/irestore.h"
+#include "orsk/transfercheck/irestore.h"
 #include "orsk/filemanager/util/restore.h"
 #include "orsk/filemanager/util/sampleconversion.h"
 #include "orsk/product/currentproduct.h"

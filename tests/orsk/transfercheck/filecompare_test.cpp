@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/util/filecompare.h"
+#include "orsk/transfercheck/filecompare.h"
 #include "orsk/filesystem/filesystem.h"
 #include "tests/orsk/filemanager/util/checksfixture.h"
 #include "tests/support/scriptedprompt.h"

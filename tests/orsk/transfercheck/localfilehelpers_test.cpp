@@ -2,8 +2,8 @@
 
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/filemanager/util/localfilehelpers.h"
-#include "orsk/filemanager/util/namecheck.h"
+#include "orsk/transfercheck/localfilehelpers.h"
+#include "orsk/transfercheck/namecheck.h"
 #include "orsk/codec/scategory.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/product/currentproduct.h"

@@ -1,4 +1,4 @@
-#include "orsk/filemanager/util/dependencies.h"
+#include "orsk/transfercheck/dependencies.h"
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"

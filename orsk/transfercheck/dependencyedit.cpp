@@ -1,4 +1,4 @@
-#include "orsk/filemanager/util/dependencyedit.h"
+#include "orsk/transfercheck/dependencyedit.h"
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"

@@ -1,4 +1,4 @@
-#include "orsk/filemanager/util/namecheck.h"
+#include "orsk/transfercheck/namecheck.h"
 
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"

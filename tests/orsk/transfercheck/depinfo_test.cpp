@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/util/dependencies.h"
-#include "orsk/filemanager/util/dependencyedit.h"
+#include "orsk/transfercheck/dependencies.h"
+#include "orsk/transfercheck/dependencyedit.h"
 #include "orsk/filemanager/util/depinfo.h"
 #include "orsk/protocol/instrumenttext.h"
 #include "orsk/util/util.h"

@@ -1,9 +1,9 @@
-#include "orsk/filemanager/util/conversionplan.h"
+#include "orsk/transfercheck/conversionplan.h"
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/util/dependencies.h"
-#include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/transfercheck/dependencies.h"
+#include "orsk/transfercheck/modelpartition.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/file.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "orsk/filemanager/downloadtarget.h"
-#include "orsk/filemanager/util/downloadchecks.h"
+#include "orsk/transfercheck/downloadchecks.h"
 #include "tests/orsk/filemanager/util/checksfixture.h"
 
 using namespace Orsk::FileManager;

@@ -1,11 +1,11 @@
-#include "orsk/filemanager/util/downloadchecks.h"
+#include "orsk/transfercheck/downloadchecks.h"
 
 #include "orsk/filemanager/downloadtarget.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/transfercheck/modelpartition.h"
 #include "orsk/filestream/result.h"
 #include "orsk/filestream/ulvofileinputstreambase.h"
 #include "orsk/product/currentproduct.h"

@@ -1,4 +1,4 @@
-#include "orsk/filemanager/util/modelpartition.h"
+#include "orsk/transfercheck/modelpartition.h"
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
