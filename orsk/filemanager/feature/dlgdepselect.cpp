@@ -8,7 +8,7 @@
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/util/depinfo.h"
+#include "orsk/depinfo/depinfo.h"
 #include "orsk/transfercheck/modelpartition.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/file.h"

@@ -14,7 +14,7 @@
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/filemanager/queueprogress.h"
 #include "orsk/transfercheck/dependencyedit.h"
-#include "orsk/filemanager/util/depinfo.h"
+#include "orsk/depinfo/depinfo.h"
 #include "orsk/transfercheck/filecompare.h"
 #include "orsk/transfercheck/modelpartition.h"
 #include "orsk/filesystem/filesystem.h"

@@ -8,7 +8,7 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/transfercheck/dependencies.h"
-#include "orsk/filemanager/util/depinfo.h"
+#include "orsk/depinfo/depinfo.h"
 #include "orsk/transfercheck/modelpartition.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"

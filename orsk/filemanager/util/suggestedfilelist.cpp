@@ -5,7 +5,7 @@
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/util/depinfo.h"
+#include "orsk/depinfo/depinfo.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 

@@ -3,7 +3,7 @@
 // on the instrument itself.
 #include <wx/menu.h>
 
-#include "orsk/filemanager/util/depinfo.h"
+#include "orsk/depinfo/depinfo.h"
 #include "orsk/filemanager/view/dropsource.h"
 #include "orsk/filemanager/view/efilelistmenuid.h"
 #include "orsk/filemanager/view/filelistctrl.h"

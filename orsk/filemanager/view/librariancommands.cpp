@@ -5,7 +5,7 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/filemanager/util/depinfo.h"
+#include "orsk/depinfo/depinfo.h"
 #include "orsk/transfercheck/dependencies.h"
 #include "orsk/filemanager/util/sampleconversion.h"
 #include "orsk/filemanager/util/selectfilestodownload.h"

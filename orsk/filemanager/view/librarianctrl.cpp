@@ -14,7 +14,7 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/transfercheck/dependencies.h"
-#include "orsk/filemanager/util/depinfo.h"
+#include "orsk/depinfo/depinfo.h"
 #include "orsk/filemanager/util/restore.h"
 #include "orsk/filemanager/util/transcodehelper.h"
 #include "orsk/filemanager/view/bankrows.h"

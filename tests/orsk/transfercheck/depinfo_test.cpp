@@ -2,7 +2,7 @@
 
 #include "orsk/transfercheck/dependencies.h"
 #include "orsk/transfercheck/dependencyedit.h"
-#include "orsk/filemanager/util/depinfo.h"
+#include "orsk/depinfo/depinfo.h"
 #include "orsk/protocol/instrumenttext.h"
 #include "orsk/util/util.h"
 #include "tests/orsk/filemanager/util/checksfixture.h"

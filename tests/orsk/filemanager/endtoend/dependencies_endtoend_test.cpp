@@ -8,7 +8,7 @@
 
 #include "orsk/filemanager/partition.h"
 #include "orsk/transfercheck/dependencies.h"
-#include "orsk/filemanager/util/depinfo.h"
+#include "orsk/depinfo/depinfo.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"

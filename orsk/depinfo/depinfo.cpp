@@ -1,4 +1,4 @@
-#include "orsk/filemanager/util/depinfo.h"
+#include "orsk/depinfo/depinfo.h"
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
