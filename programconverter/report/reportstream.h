@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orsk/filemanager/format/formatstreamhtml.h"
+#include "orsk/reportwriter/formatstreamhtml.h"
 
 namespace programConverter::htmlReport {
 

@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/format/eresult.h"
+#include "orsk/reportwriter/eresult.h"
 
 class wxOutputStream;
 

@@ -1,4 +1,4 @@
-#include "orsk/filemanager/format/formatstreamhtml.h"
+#include "orsk/reportwriter/formatstreamhtml.h"
 
 #include <wx/stream.h>
 

@@ -4,8 +4,8 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/format/eresult.h"
-#include "orsk/filemanager/format/formatstreambase.h"
+#include "orsk/reportwriter/eresult.h"
+#include "orsk/reportwriter/formatstreambase.h"
 
 class wxOutputStream;
 

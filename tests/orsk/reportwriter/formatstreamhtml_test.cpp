@@ -3,7 +3,7 @@
 #include <wx/mstream.h>
 #include <wx/wfstream.h>
 
-#include "orsk/filemanager/format/formatstreamhtml.h"
+#include "orsk/reportwriter/formatstreamhtml.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/shellcommand.h"
 
