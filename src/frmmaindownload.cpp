@@ -4,7 +4,7 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/filemanager/util/selectfilestodownload.h"
+#include "orsk/soundtransfer/selectfilestodownload.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"

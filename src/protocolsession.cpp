@@ -8,7 +8,7 @@
 #include "orsk/filemanager/feature/bankdownloaddialogs.h"
 #include "orsk/filemanager/feature/featuremaker.h"
 #include "orsk/filemanager/feature/replacedialogs.h"
-#include "orsk/filemanager/util/sampleconversion.h"
+#include "orsk/soundtransfer/sampleconversion.h"
 #include "orsk/prompt/wxlauncher.h"
 #include "orsk/prompt/wxprompt.h"
 #include "orsk/progress/overallprogress.h"

@@ -9,7 +9,7 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/util/autodeletetexts.h"
+#include "orsk/soundtransfer/autodeletetexts.h"
 #include "orsk/transfercheck/modelpartition.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/spartition.h"

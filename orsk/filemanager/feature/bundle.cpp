@@ -13,7 +13,7 @@
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/filemanager/queueprogress.h"
 #include "orsk/transfercheck/modelpartition.h"
-#include "orsk/filemanager/util/restore.h"
+#include "orsk/soundtransfer/restore.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"

@@ -19,7 +19,7 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/transfercheck/filecompare.h"
 #include "orsk/transfercheck/modelpartition.h"
-#include "orsk/filemanager/util/restore.h"
+#include "orsk/soundtransfer/restore.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"

@@ -4,7 +4,7 @@
 
 #include "orsk/filemanager/feature/bankdownloadchoice.h"
 #include "orsk/filemanager/feature/ibankdownloaddialog.h"
-#include "orsk/filemanager/util/dlgtranscodebase.h"
+#include "orsk/soundtransfer/dlgtranscodebase.h"
 
 class wxButton;
 class wxChoice;

@@ -5,7 +5,7 @@
 #include <wx/dialog.h>
 
 #include "orsk/filemanager/feature/replacechoice.h"
-#include "orsk/filemanager/util/dlgtranscodebase.h"
+#include "orsk/soundtransfer/dlgtranscodebase.h"
 
 class wxButton;
 class wxChoice;

@@ -5,7 +5,7 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/filemanager/util/autodeletepage.h"
-#include "orsk/filemanager/util/autodeletereport.h"
+#include "orsk/soundtransfer/autodeletereport.h"
 #include "orsk/filemanager/util/unopenedreport.h"
 
 namespace Orsk::FileManager::Util {

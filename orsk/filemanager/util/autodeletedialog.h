@@ -3,8 +3,8 @@
 #include <wx/dialog.h>
 
 #include "orsk/filemanager/util/iautodelete.h"
-#include "orsk/filemanager/util/restore.h"
-#include "orsk/filemanager/util/suggestedfilelist.h"
+#include "orsk/soundtransfer/restore.h"
+#include "orsk/soundtransfer/suggestedfilelist.h"
 
 namespace Orsk::Prompt {
 class ILauncher;

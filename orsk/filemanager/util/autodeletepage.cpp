@@ -13,7 +13,7 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/util/iautodelete.h"
-#include "orsk/filemanager/util/suggestedfilelist.h"
+#include "orsk/soundtransfer/suggestedfilelist.h"
 #include "orsk/widget/statictext.h"
 
 namespace Orsk::FileManager::Util {

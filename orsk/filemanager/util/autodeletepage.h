@@ -2,7 +2,7 @@
 
 #include <wx/panel.h>
 
-#include "orsk/filemanager/util/autodeletetexts.h"
+#include "orsk/soundtransfer/autodeletetexts.h"
 
 class wxListBox;
 class wxRadioButton;

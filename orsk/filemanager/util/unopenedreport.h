@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orsk/filemanager/util/autodeletereport.h"
+#include "orsk/soundtransfer/autodeletereport.h"
 
 class wxWindow;
 

@@ -14,7 +14,7 @@
 #include "orsk/filemanager/icommand.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/transfercheck/irestore.h"
-#include "orsk/filemanager/util/itranscodehelper.h"
+#include "orsk/soundtransfer/itranscodehelper.h"
 #include "orsk/filemanager/view/ibankselectioncallback.h"
 #include "orsk/filemanager/view/ifilelistctrl.h"
 #include "orsk/viewrecords/spartitionfeatures.h"

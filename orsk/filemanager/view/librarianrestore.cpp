@@ -7,7 +7,7 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/util/autodeletedialog.h"
 #include "orsk/transfercheck/dependencies.h"
-#include "orsk/filemanager/util/restore.h"
+#include "orsk/soundtransfer/restore.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/librarianctrl.h"
 #include "orsk/filemanager/view/pendinglocalfiles.h"

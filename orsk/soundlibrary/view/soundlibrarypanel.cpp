@@ -13,7 +13,7 @@
 #include <wx/wupdlock.h>
 
 #include "orsk/application/dpiscale.h"
-#include "orsk/filemanager/util/transferhelper.h"
+#include "orsk/soundtransfer/transferhelper.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/soundlibrary/view/isoundlibrarymenu.h"
 #include "orsk/soundlibrary/view/librarypartition.h"

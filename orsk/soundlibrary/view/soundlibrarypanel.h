@@ -8,7 +8,7 @@
 #include <wx/timer.h>
 
 #include "orsk/delegate/delayed.h"
-#include "orsk/filemanager/util/itransferhelper.h"
+#include "orsk/soundtransfer/itransferhelper.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/soundlibrary/isoundlibrarylistener.h"
 #include "orsk/soundlibrary/libraryrecords.h"

@@ -5,7 +5,7 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 
-#include "orsk/filemanager/util/transferhelper.h"
+#include "orsk/soundtransfer/transferhelper.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/prompt/iprompt.h"

@@ -11,7 +11,7 @@
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/transfercheck/filecompare.h"
-#include "orsk/filemanager/util/restore.h"
+#include "orsk/soundtransfer/restore.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/protocol/filetransfer/file.h"

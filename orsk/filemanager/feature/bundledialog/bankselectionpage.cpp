@@ -12,7 +12,7 @@
 #include "orsk/application/dpiscale.h"
 #include "orsk/art/art.h"
 #include "orsk/filemanager/feature/bundledialog/ibankselection.h"
-#include "orsk/filemanager/util/restore.h"
+#include "orsk/soundtransfer/restore.h"
 #include "orsk/widget/statictext.h"
 
 namespace Orsk::FileManager::Feature::BundleDialog {

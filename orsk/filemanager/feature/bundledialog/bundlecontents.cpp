@@ -7,10 +7,10 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/util/autodeletereport.h"
+#include "orsk/soundtransfer/autodeletereport.h"
 #include "orsk/transfercheck/filecompare.h"
-#include "orsk/filemanager/util/restore.h"
-#include "orsk/filemanager/util/suggestedfilelist.h"
+#include "orsk/soundtransfer/restore.h"
+#include "orsk/soundtransfer/suggestedfilelist.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/soundlibrary/soundnames.h"
 

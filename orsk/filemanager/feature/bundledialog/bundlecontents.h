@@ -7,7 +7,7 @@
 #include <wx/string.h>
 
 #include "orsk/filemanager/feature/bundledialog/bankfitcheck.h"
-#include "orsk/filemanager/util/autodeletereport.h"
+#include "orsk/soundtransfer/autodeletereport.h"
 
 class wxOutputStream;
 

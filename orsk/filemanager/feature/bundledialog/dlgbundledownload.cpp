@@ -8,9 +8,9 @@
 #include "orsk/filemanager/feature/bundledialog/bankselectionpage.h"
 #include "orsk/filemanager/feature/bundledialog/bundlecontents.h"
 #include "orsk/filemanager/util/autodeletepage.h"
-#include "orsk/filemanager/util/autodeletereport.h"
-#include "orsk/filemanager/util/autodeletetexts.h"
-#include "orsk/filemanager/util/restore.h"
+#include "orsk/soundtransfer/autodeletereport.h"
+#include "orsk/soundtransfer/autodeletetexts.h"
+#include "orsk/soundtransfer/restore.h"
 #include "orsk/filemanager/util/unopenedreport.h"
 
 namespace Orsk::FileManager::Feature::BundleDialog {

@@ -14,7 +14,7 @@
 #include "orsk/filemanager/feature/bundledialog/bankfitcheck.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/filemanager/util/restore.h"
+#include "orsk/soundtransfer/restore.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/filestream/stypecode.h"
 #include "orsk/filesystem/filesystem.h"

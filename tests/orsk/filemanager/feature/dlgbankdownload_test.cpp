@@ -14,7 +14,7 @@
 #include "orsk/filemanager/feature/treectrlbank.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/util/sampleconversion.h"
+#include "orsk/soundtransfer/sampleconversion.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "programconverter/definitions/brallo3.h"

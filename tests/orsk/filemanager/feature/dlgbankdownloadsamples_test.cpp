@@ -6,7 +6,7 @@
 
 #include "orsk/filemanager/feature/dlgbankdownload.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/util/sampleconversion.h"
+#include "orsk/soundtransfer/sampleconversion.h"
 #include "orsk/product/currentproduct.h"
 #include "tests/orsk/filemanager/util/samplefiles.h"
 #include "tests/support/eventpump.h"

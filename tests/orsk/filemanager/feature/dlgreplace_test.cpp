@@ -10,7 +10,7 @@
 #include "orsk/filemanager/feature/dlgdepselect.h"
 #include "orsk/filemanager/feature/dlgreplace.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/util/sampleconversion.h"
+#include "orsk/soundtransfer/sampleconversion.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "tests/support/partitionscommand.h"

@@ -10,9 +10,9 @@
 #include <wx/testing.h>
 
 #include "orsk/filemanager/util/autodeletedialog.h"
-#include "orsk/filemanager/util/autodeletereport.h"
+#include "orsk/soundtransfer/autodeletereport.h"
 #include "orsk/filemanager/util/autodeletepage.h"
-#include "orsk/filemanager/util/suggestedfilelist.h"
+#include "orsk/soundtransfer/suggestedfilelist.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"

@@ -5,8 +5,8 @@
 #include <wx/string.h>
 
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/filemanager/util/itranscodehelper.h"
-#include "orsk/filemanager/util/transcodehelper.h"
+#include "orsk/soundtransfer/itranscodehelper.h"
+#include "orsk/soundtransfer/transcodehelper.h"
 #include "tests/support/eventpump.h"
 
 namespace Sorvel::Test {

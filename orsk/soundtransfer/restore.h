@@ -8,11 +8,11 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
-#include "orsk/filemanager/util/itranscodehelper.h"
-#include "orsk/filemanager/util/itransferhelper.h"
-#include "orsk/filemanager/util/suggestedfilelist.h"
-#include "orsk/filemanager/util/transcodehelper.h"
-#include "orsk/filemanager/util/transferhelper.h"
+#include "orsk/soundtransfer/itranscodehelper.h"
+#include "orsk/soundtransfer/itransferhelper.h"
+#include "orsk/soundtransfer/suggestedfilelist.h"
+#include "orsk/soundtransfer/transcodehelper.h"
+#include "orsk/soundtransfer/transferhelper.h"
 
 namespace Orsk::FileManager {
 class CPartition;

@@ -7,7 +7,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/util/transferentry.h"
+#include "orsk/soundtransfer/transferentry.h"
 #include "orsk/soundlibrary/isoundlibrarylistener.h"
 
 namespace Orsk::SoundLibrary {

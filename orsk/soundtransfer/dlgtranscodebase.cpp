@@ -1,7 +1,7 @@
-#include "orsk/filemanager/util/dlgtranscodebase.h"
+#include "orsk/soundtransfer/dlgtranscodebase.h"
 
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/filemanager/util/selectfilestodownload.h"
+#include "orsk/soundtransfer/selectfilestodownload.h"
 
 namespace Orsk::FileManager::Util {
 

@@ -9,7 +9,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/util/suggestedfile.h"
+#include "orsk/soundtransfer/suggestedfile.h"
 
 namespace Orsk::FileManager {
 class CPartition;

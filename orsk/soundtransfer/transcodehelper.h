@@ -7,7 +7,7 @@
 
 #include "orsk/codec/encoderinfo.h"
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/filemanager/util/itranscodehelper.h"
+#include "orsk/soundtransfer/itranscodehelper.h"
 
 namespace Orsk::Product {
 class CProductBase;

@@ -1,4 +1,4 @@
-#include "orsk/filemanager/util/restore.h"
+#include "orsk/soundtransfer/restore.h"
 
 #include <map>
 #include <vector>
@@ -10,7 +10,7 @@
 #include "orsk/transfercheck/dependencies.h"
 #include "orsk/transfercheck/irestore.h"
 #include "orsk/transfercheck/modelpartition.h"
-#include "orsk/filemanager/util/sampleconversion.h"
+#include "orsk/soundtransfer/sampleconversion.h"
 #include "orsk/filesystem/file.h"
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"

@@ -1,4 +1,4 @@
-#include "orsk/filemanager/util/autodeletereport.h"
+#include "orsk/soundtransfer/autodeletereport.h"
 
 #include <wx/filename.h>
 #include <wx/wfstream.h>
@@ -6,7 +6,7 @@
 #include "orsk/reportwriter/formatstreamhtml.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/transfercheck/modelpartition.h"
-#include "orsk/filemanager/util/suggestedfilelist.h"
+#include "orsk/soundtransfer/suggestedfilelist.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/filesystem/tempfolder.h"
 #include "orsk/product/spartition.h"

@@ -2,8 +2,8 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/util/itranscodehelper.h"
-#include "orsk/filemanager/util/transcodehelper.h"
+#include "orsk/soundtransfer/itranscodehelper.h"
+#include "orsk/soundtransfer/transcodehelper.h"
 
 namespace Orsk::FileManager {
 class ICommandEx;

@@ -1,4 +1,4 @@
-#include "orsk/filemanager/util/sampleconversion.h"
+#include "orsk/soundtransfer/sampleconversion.h"
 
 #include "orsk/filestream/filetypes.h"
 #include "orsk/product/currentproduct.h"

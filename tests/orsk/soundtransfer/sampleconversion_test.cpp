@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/util/sampleconversion.h"
+#include "orsk/soundtransfer/sampleconversion.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 

@@ -4,7 +4,7 @@
 
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/filemanager/util/selectfilestodownload.h"
+#include "orsk/soundtransfer/selectfilestodownload.h"
 #include "orsk/product/currentproduct.h"
 #include "tests/support/partitionscommand.h"
 #include "tests/support/scriptedprompt.h"

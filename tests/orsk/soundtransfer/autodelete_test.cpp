@@ -3,9 +3,9 @@
 #include <wx/mstream.h>
 #include <wx/wfstream.h>
 
-#include "orsk/filemanager/util/autodeletereport.h"
-#include "orsk/filemanager/util/autodeletetexts.h"
-#include "orsk/filemanager/util/suggestedfilelist.h"
+#include "orsk/soundtransfer/autodeletereport.h"
+#include "orsk/soundtransfer/autodeletetexts.h"
+#include "orsk/soundtransfer/suggestedfilelist.h"
 #include "tests/orsk/filemanager/util/checksfixture.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/recordinglauncher.h"

@@ -7,8 +7,8 @@
 
 #include <wx/event.h>
 
-#include "orsk/filemanager/util/itransferhelper.h"
-#include "orsk/filemanager/util/transferhelper.h"
+#include "orsk/soundtransfer/itransferhelper.h"
+#include "orsk/soundtransfer/transferhelper.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/eventpump.h"

@@ -1,4 +1,4 @@
-#include "orsk/filemanager/util/selectfilestodownload.h"
+#include "orsk/soundtransfer/selectfilestodownload.h"
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfilecollection.h"

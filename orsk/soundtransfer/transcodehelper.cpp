@@ -1,9 +1,9 @@
-#include "orsk/filemanager/util/transcodehelper.h"
+#include "orsk/soundtransfer/transcodehelper.h"
 
 #include <algorithm>
 
 #include "orsk/filemanager/localfile.h"
-#include "orsk/filemanager/util/sampleconversion.h"
+#include "orsk/soundtransfer/sampleconversion.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/prompt/iprompt.h"

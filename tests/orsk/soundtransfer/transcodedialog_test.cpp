@@ -10,8 +10,8 @@
 #include <wx/stattext.h>
 
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/filemanager/util/dlgtranscodebase.h"
-#include "orsk/filemanager/util/sampleconversion.h"
+#include "orsk/soundtransfer/dlgtranscodebase.h"
+#include "orsk/soundtransfer/sampleconversion.h"
 #include "orsk/product/currentproduct.h"
 #include "tests/orsk/filemanager/util/samplefiles.h"
 #include "tests/support/eventpump.h"

@@ -1,8 +1,8 @@
-#include "orsk/filemanager/util/autodeletetexts.h"
+#include "orsk/soundtransfer/autodeletetexts.h"
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/transfercheck/modelpartition.h"
-#include "orsk/filemanager/util/suggestedfilelist.h"
+#include "orsk/soundtransfer/suggestedfilelist.h"
 #include "orsk/product/spartition.h"
 
 namespace Orsk::FileManager::Util {

@@ -1,8 +1,8 @@
-#include "orsk/filemanager/util/transferhelper.h"
+#include "orsk/soundtransfer/transferhelper.h"
 
 #include <algorithm>
 
-#include "orsk/filemanager/util/itransferhelper.h"
+#include "orsk/soundtransfer/itransferhelper.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 
 namespace Orsk::FileManager::Util {

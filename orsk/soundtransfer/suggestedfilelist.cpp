@@ -1,4 +1,4 @@
-#include "orsk/filemanager/util/suggestedfilelist.h"
+#include "orsk/soundtransfer/suggestedfilelist.h"
 
 #include <algorithm>
 #include <bit>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "orsk/filemanager/util/suggestedfilelist.h"
+#include "orsk/soundtransfer/suggestedfilelist.h"
 #include "tests/orsk/filemanager/util/checksfixture.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/userenvironment.h"
