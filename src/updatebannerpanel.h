@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "orsk/widget/accessibilityhelper.h"
+#include "orsk/widgetlogic/accessibilityhelper.h"
 #include "src/updatebanner.h"
 
 namespace Orsk::Prompt {

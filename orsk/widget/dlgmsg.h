@@ -4,7 +4,7 @@
 
 #include <wx/dialog.h>
 
-#include "orsk/widget/msglayout.h"
+#include "orsk/widgetlogic/msglayout.h"
 
 class wxButton;
 

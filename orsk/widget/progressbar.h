@@ -6,7 +6,7 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
-#include "orsk/widget/progressmodel.h"
+#include "orsk/widgetlogic/progressmodel.h"
 
 namespace Orsk::Widget {
 

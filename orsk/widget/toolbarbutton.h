@@ -5,7 +5,7 @@
 #include <wx/bmpbndl.h>
 
 #include "orsk/widget/button.h"
-#include "orsk/widget/toolbarlook.h"
+#include "orsk/widgetlogic/toolbarlook.h"
 
 namespace Orsk::Widget {
 

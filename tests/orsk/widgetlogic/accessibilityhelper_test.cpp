@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "orsk/widget/accessibilityhelper.h"
+#include "orsk/widgetlogic/accessibilityhelper.h"
 
 using Orsk::Widget::CAccessibilityHelper;
 

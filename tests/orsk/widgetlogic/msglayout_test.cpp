@@ -4,7 +4,7 @@
 
 #include <wx/defs.h>
 
-#include "orsk/widget/msglayout.h"
+#include "orsk/widgetlogic/msglayout.h"
 
 using namespace Orsk::Widget;
 using B = SMsgLayout;

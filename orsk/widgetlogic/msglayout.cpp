@@ -1,4 +1,4 @@
-#include "orsk/widget/msglayout.h"
+#include "orsk/widgetlogic/msglayout.h"
 
 #include <wx/defs.h>
 

@@ -1,4 +1,4 @@
-#include "orsk/widget/toolbarlook.h"
+#include "orsk/widgetlogic/toolbarlook.h"
 
 namespace Orsk::Widget {
 

@@ -1,7 +1,7 @@
 // The toolbar buttons' choice of picture and the pictures made from one glyph.
 #include <gtest/gtest.h>
 
-#include "orsk/widget/toolbarlook.h"
+#include "orsk/widgetlogic/toolbarlook.h"
 
 using namespace Orsk::Widget;
 

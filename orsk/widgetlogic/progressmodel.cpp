@@ -1,4 +1,4 @@
-#include "orsk/widget/progressmodel.h"
+#include "orsk/widgetlogic/progressmodel.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "orsk/widget/buttonstate.h"
+#include "orsk/widgetlogic/buttonstate.h"
 
 namespace Orsk::Widget {
 

@@ -1,4 +1,4 @@
-#include "orsk/widget/buttonstate.h"
+#include "orsk/widgetlogic/buttonstate.h"
 
 namespace Orsk::Widget {
 

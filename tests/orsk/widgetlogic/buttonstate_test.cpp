@@ -2,7 +2,7 @@
 // what the button shows meanwhile.
 #include <gtest/gtest.h>
 
-#include "orsk/widget/buttonstate.h"
+#include "orsk/widgetlogic/buttonstate.h"
 
 using namespace Orsk::Widget;
 

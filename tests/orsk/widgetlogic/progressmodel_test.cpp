@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/widget/progressmodel.h"
+#include "orsk/widgetlogic/progressmodel.h"
 
 using namespace Orsk::Widget;
 
