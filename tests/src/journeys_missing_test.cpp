@@ -9,8 +9,8 @@
 #include <wx/radiobut.h>
 #include <wx/testing.h>
 
-#include "orsk/filemanager/util/autodeletedialog.h"
-#include "orsk/filemanager/util/autodeletepage.h"
+#include "orsk/autodelete/autodeletedialog.h"
+#include "orsk/autodelete/autodeletepage.h"
 #include "orsk/soundlibrary/listaddress.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/soundlibrary/soundnames.h"

@@ -5,7 +5,7 @@
 
 #include "orsk/application/application.h"
 #include "orsk/filemanager/icommandex.h"
-#include "orsk/filemanager/util/autodeletedialog.h"
+#include "orsk/autodelete/autodeletedialog.h"
 #include "orsk/transfercheck/dependencies.h"
 #include "orsk/soundtransfer/restore.h"
 #include "orsk/filemanager/view/filelistctrl.h"

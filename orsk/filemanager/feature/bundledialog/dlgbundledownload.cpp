@@ -7,11 +7,11 @@
 #include "orsk/application/dpiscale.h"
 #include "orsk/filemanager/feature/bundledialog/bankselectionpage.h"
 #include "orsk/filemanager/feature/bundledialog/bundlecontents.h"
-#include "orsk/filemanager/util/autodeletepage.h"
+#include "orsk/autodelete/autodeletepage.h"
 #include "orsk/soundtransfer/autodeletereport.h"
 #include "orsk/soundtransfer/autodeletetexts.h"
 #include "orsk/soundtransfer/restore.h"
-#include "orsk/filemanager/util/unopenedreport.h"
+#include "orsk/autodelete/unopenedreport.h"
 
 namespace Orsk::FileManager::Feature::BundleDialog {
 

@@ -4,7 +4,7 @@
 
 #include "orsk/filemanager/feature/bundledialog/bankfitcheck.h"
 #include "orsk/filemanager/feature/bundledialog/ibankselection.h"
-#include "orsk/filemanager/util/iautodelete.h"
+#include "orsk/autodelete/iautodelete.h"
 
 class wxButton;
 

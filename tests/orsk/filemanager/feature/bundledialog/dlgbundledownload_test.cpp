@@ -11,7 +11,7 @@
 #include "orsk/filemanager/feature/bundledialog/bankselectionpage.h"
 #include "orsk/filemanager/feature/bundledialog/bundlewizard.h"
 #include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
-#include "orsk/filemanager/util/autodeletepage.h"
+#include "orsk/autodelete/autodeletepage.h"
 #include "tests/orsk/filemanager/feature/bundledialog/bundlefitfixture.h"
 #include "tests/support/recordinglauncher.h"
 #include "tests/support/scratchfolder.h"

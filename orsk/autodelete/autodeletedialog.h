@@ -2,7 +2,7 @@
 
 #include <wx/dialog.h>
 
-#include "orsk/filemanager/util/iautodelete.h"
+#include "orsk/autodelete/iautodelete.h"
 #include "orsk/soundtransfer/restore.h"
 #include "orsk/soundtransfer/suggestedfilelist.h"
 

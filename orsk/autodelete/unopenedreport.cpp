@@ -1,4 +1,4 @@
-#include "orsk/filemanager/util/unopenedreport.h"
+#include "orsk/autodelete/unopenedreport.h"
 
 #include <wx/msgdlg.h>
 

@@ -9,8 +9,8 @@
 #include <wx/radiobut.h>
 
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/util/autodeletedialog.h"
-#include "orsk/filemanager/util/autodeletepage.h"
+#include "orsk/autodelete/autodeletedialog.h"
+#include "orsk/autodelete/autodeletepage.h"
 #include "orsk/transfercheck/irestore.h"
 #include "orsk/soundtransfer/restore.h"
 #include "orsk/soundtransfer/sampleconversion.h"

@@ -9,9 +9,9 @@
 #include <wx/stattext.h>
 #include <wx/testing.h>
 
-#include "orsk/filemanager/util/autodeletedialog.h"
+#include "orsk/autodelete/autodeletedialog.h"
 #include "orsk/soundtransfer/autodeletereport.h"
-#include "orsk/filemanager/util/autodeletepage.h"
+#include "orsk/autodelete/autodeletepage.h"
 #include "orsk/soundtransfer/suggestedfilelist.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/protocol/filetransfer/file.h"

@@ -1,12 +1,12 @@
-#include "orsk/filemanager/util/autodeletedialog.h"
+#include "orsk/autodelete/autodeletedialog.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
 
 #include "orsk/application/dpiscale.h"
-#include "orsk/filemanager/util/autodeletepage.h"
+#include "orsk/autodelete/autodeletepage.h"
 #include "orsk/soundtransfer/autodeletereport.h"
-#include "orsk/filemanager/util/unopenedreport.h"
+#include "orsk/autodelete/unopenedreport.h"
 
 namespace Orsk::FileManager::Util {
 

@@ -1,4 +1,4 @@
-#include "orsk/filemanager/util/autodeletepage.h"
+#include "orsk/autodelete/autodeletepage.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@
 #include "orsk/art/art.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/util/iautodelete.h"
+#include "orsk/autodelete/iautodelete.h"
 #include "orsk/soundtransfer/suggestedfilelist.h"
 #include "orsk/widget/statictext.h"
 
