@@ -6,7 +6,7 @@
 #include "orsk/filemanager/feature/backupcontentsconfirm.h"
 #include "orsk/filemanager/feature/bundledialog/bundlewizard.h"
 #include "orsk/filemanager/feature/bankdownloaddialogs.h"
-#include "orsk/filemanager/feature/featuremaker.h"
+#include "orsk/feature/featuremaker.h"
 #include "orsk/filemanager/feature/replacedialogs.h"
 #include "orsk/soundtransfer/sampleconversion.h"
 #include "orsk/prompt/wxlauncher.h"

@@ -7,8 +7,8 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/feature/backupsettings.h"
-#include "orsk/filemanager/feature/ifeature.h"
+#include "orsk/feature/backup/backupsettings.h"
+#include "orsk/feature/ifeature.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 

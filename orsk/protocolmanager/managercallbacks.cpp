@@ -1,4 +1,4 @@
-#include "orsk/filemanager/feature/featurebase.h"
+#include "orsk/feature/featurebase.h"
 #include "orsk/filemanager/filemanager.h"
 #include "orsk/filemanager/fileoperation.h"
 #include "orsk/filemanager/partition.h"

@@ -9,7 +9,7 @@
 #include <wx/filename.h>
 #include <wx/testing.h>
 
-#include "orsk/filemanager/feature/bankdownloadchoice.h"
+#include "orsk/feature/bankdownload/bankdownloadchoice.h"
 #include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
 #include "orsk/filemanager/feature/dlgbankdownload.h"
 #include "orsk/filemanager/partition.h"

@@ -12,7 +12,7 @@
 
 #include "orsk/filemanager/feature/dlgdepselect.h"
 #include "orsk/filemanager/feature/dlgreplace.h"
-#include "orsk/filemanager/feature/replacechoice.h"
+#include "orsk/feature/replace/replacechoice.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filestream/metadata.h"

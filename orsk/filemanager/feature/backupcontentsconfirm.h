@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orsk/filemanager/feature/ibackupcontents.h"
+#include "orsk/feature/backup/ibackupcontents.h"
 
 class wxWindow;
 

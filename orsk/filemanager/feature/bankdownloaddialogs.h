@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orsk/codec/encoderinfo.h"
-#include "orsk/filemanager/feature/ibankdownloaddialog.h"
+#include "orsk/feature/bankdownload/ibankdownloaddialog.h"
 
 class wxWindow;
 

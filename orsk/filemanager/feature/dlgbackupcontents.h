@@ -2,7 +2,7 @@
 
 #include <wx/dialog.h>
 
-#include "orsk/filemanager/feature/backupcontents.h"
+#include "orsk/feature/backup/backupcontents.h"
 
 class wxButton;
 class wxStaticLine;

@@ -2,8 +2,8 @@
 
 #include <wx/dialog.h>
 
-#include "orsk/filemanager/feature/bankdownloadchoice.h"
-#include "orsk/filemanager/feature/ibankdownloaddialog.h"
+#include "orsk/feature/bankdownload/bankdownloadchoice.h"
+#include "orsk/feature/bankdownload/ibankdownloaddialog.h"
 #include "orsk/soundtransfer/dlgtranscodebase.h"
 
 class wxButton;

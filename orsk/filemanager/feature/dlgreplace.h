@@ -4,7 +4,7 @@
 
 #include <wx/dialog.h>
 
-#include "orsk/filemanager/feature/replacechoice.h"
+#include "orsk/feature/replace/replacechoice.h"
 #include "orsk/soundtransfer/dlgtranscodebase.h"
 
 class wxButton;

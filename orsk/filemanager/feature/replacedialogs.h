@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orsk/codec/encoderinfo.h"
-#include "orsk/filemanager/feature/ireplacedialogs.h"
+#include "orsk/feature/replace/ireplacedialogs.h"
 
 class wxWindow;
 

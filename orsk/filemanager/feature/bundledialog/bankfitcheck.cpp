@@ -5,7 +5,7 @@
 #include <wx/filename.h>
 
 #include "orsk/filemanager/bankrow.h"
-#include "orsk/filemanager/feature/bundlefiletree.h"
+#include "orsk/feature/bundle/bundlefiletree.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfileptr.h"

@@ -2,7 +2,7 @@
 
 #include <wx/filename.h>
 
-#include "orsk/filemanager/feature/bundlefiletree.h"
+#include "orsk/feature/bundle/bundlefiletree.h"
 #include "orsk/reportwriter/formatstreamhtml.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfileptr.h"

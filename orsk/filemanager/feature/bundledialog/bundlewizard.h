@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orsk/filemanager/feature/ibundlewizard.h"
+#include "orsk/feature/bundle/ibundlewizard.h"
 
 class wxWindow;
 

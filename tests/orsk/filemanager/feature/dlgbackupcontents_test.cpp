@@ -9,7 +9,7 @@
 #include <wx/button.h>
 #include <wx/testing.h>
 
-#include "orsk/filemanager/feature/backupcontents.h"
+#include "orsk/feature/backup/backupcontents.h"
 #include "orsk/filemanager/feature/dlgbackupcontents.h"
 #include "orsk/filemanager/feature/treectrlbackup.h"
 #include "tests/support/eventpump.h"

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/feature/featuremaker.h"
-#include "orsk/filemanager/feature/replace.h"
+#include "orsk/feature/featuremaker.h"
+#include "orsk/feature/replace/replace.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/product/currentproduct.h"
@@ -17,7 +17,7 @@
 #include "orsk/protocolmanager/featurehandler.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
-#include "tests/orsk/filemanager/feature/backupsession.h"
+#include "tests/orsk/feature/backupsession.h"
 #include "tests/orsk/filemanager/feature/scriptedreplacedialogs.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/eventpump.h"

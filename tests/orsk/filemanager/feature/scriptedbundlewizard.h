@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "orsk/filemanager/feature/ibundlewizard.h"
+#include "orsk/feature/bundle/ibundlewizard.h"
 
 namespace Sorvel::Test {
 

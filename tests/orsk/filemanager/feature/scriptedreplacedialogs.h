@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/feature/ireplacedialogs.h"
+#include "orsk/feature/replace/ireplacedialogs.h"
 
 namespace Sorvel::Test {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "orsk/filemanager/feature/bundledialog/bankfitcheck.h"
-#include "orsk/filemanager/feature/bundlefiletree.h"
+#include "orsk/feature/bundle/bundlefiletree.h"
 #include "orsk/transfercheck/irestore.h"
 #include "orsk/soundtransfer/restore.h"
 #include "orsk/soundtransfer/sampleconversion.h"

@@ -1,0 +1,207 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/feature/backup/backupservices.h"
+#include "orsk/feature/backup/backupsettings.h"
+#include "orsk/feature/featurekinds.h"
+#include "orsk/feature/restore/restoreplan.h"
+#include "orsk/filemanager/icommand.h"
+#include "orsk/filemanager/localfileptr.h"
+#include "orsk/filesystem/tempfolder.h"
+#include "orsk/zip/izip.h"
+
+namespace Orsk::Product {
+class CProductBase;
+}
+
+namespace Orsk::FileManager {
+class CLocalFileCollection;
+class CPartition;
+}
+
+namespace Orsk::FileManager::Feature {
+
+// Copies every file of the backed-up partitions into one archive on the computer, and puts
+// an archive back into the instrument. A backup synchronises, uploads every file into a
+// temporary folder laid out like the archive, writes the meta document and zips the folder.
+// Updating an existing archive unpacks it first and uploads only what the instrument does
+// not hold unchanged; the old archive is replaced only by a complete new one, so a failed or
+// cancelled run never loses the previous backup.
+//
+// A step machine (ERunState) driven by the session's OnReady; GUI thread only.
+class CBackup : public CBackupFeature, public Zip::IZip {
+public:
+    enum ERunState : int {
+        STATE_IDLE = 0,
+        STATE_SYNC_BACKUP = 1,
+        STATE_UPLOADING = 2,
+        STATE_SYNC_RESTORE = 3,
+        STATE_RESTORING = 4,
+        STATE_RESTORE_UP_TO_DATE = 5,  // the restore had nothing to transfer
+        STATE_RELINK_READING = 6,      // reading what the programs use, to relink moved sounds
+        STATE_RELINKING = 7,           // the programs of moved sounds are being relinked
+    };
+
+    // The answers of the entry points and of the inner steps.
+    enum EResult : int {
+        RESULT_STARTED = 0,
+        RESULT_BUSY = 3,           // a run is under way
+        RESULT_NOT_READY = 4,      // the session is not ready
+        RESULT_CANCELLED = 5,      // the user cancelled (a dialog, or the archive work)
+        RESULT_REFUSED = 6,        // the session refused a command, or the archive is damaged
+        RESULT_ARCHIVE_ERROR = 7,  // the archive cannot be read or used with this instrument
+        RESULT_FOLDER_ERROR = 8,   // a local folder or file cannot be cleared or rewritten
+        RESULT_NAME_ERROR = 9,     // a name the instrument reported cannot name a folder
+        RESULT_TOO_BIG = 12,       // the archive does not fit into a partition
+        RESULT_META_ERROR = 13,    // the meta document cannot be written or read
+    };
+
+    CBackup(ICommandEx* manager, IFeature* handler, const SBackupSettings& settings,
+            const SBackupServices& services);
+    ~CBackup() override;
+
+    // CBackupFeature
+    int Backup() override;
+    int Restore() override;
+    int RestoreFile(const wxString& path) override;
+
+    // Starts a backup into archivePath, updating it when update is set (the archive must
+    // exist then). What Backup does after its dialogs.
+    int StartBackup(const wxString& archivePath, bool update);
+
+    ERunState GetState() const { return m_state; }
+    // The folder the archive's contents are gathered in while a run goes on.
+    const wxString& GetTempPath() const { return m_tempFolder.GetPath(); }
+
+    // ICallback
+    void OnStateChanged(int partition, ICallback::EState state, const wxString& text) override;
+    void OnOperationStarted(int partition, EFileOperation operation, const wxString& text) override;
+    int OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress) override;
+    void OnOperationDone(const SProgressInfo& info) override;
+
+    // CFeatureBase
+    void OnReady() override;
+    void Finish(const wxString& text) override;
+
+    // IZip
+    int OnProgress(double percent) override;
+
+private:
+    using Locations = std::vector<Protocol::FileTransfer::SFileLocation>;
+
+    // The weights of the steps of a run.
+    static constexpr uint32_t kWeightSync = 2;
+    static constexpr uint32_t kWeightVerify = 10;  // unpacking (and planning a restore)
+    static constexpr uint32_t kWeightTransfer = 100;
+    static constexpr uint32_t kWeightArchive = 10;
+
+    // Files other systems leave in folders; never part of an archive, never restored.
+    static bool IsForeignSystemFile(const wxString& path);
+
+    void Step();
+    // The first step of a run: the synchronisation, or the wait for the session's own work
+    // before it. RESULT_STARTED, or RESULT_REFUSED with the run ended.
+    EResult StartSync();
+    void ResetError();
+    void EndRun();
+    // Shows percent (0 to 100) of the whole run; the shown progress never goes back.
+    int ReportProgress(double percent);
+    void Status(const wxString& text);
+
+    // Backup steps.
+    EResult UploadForBackup();
+    void FinishBackup();
+    EResult WriteArchive();
+    EResult PruneFolders();
+    bool HasSharedArchivePaths(int partition) const;
+    EResult CleanPartitionFolder(int partition, bool fullRestore);
+    EResult BuildUploadList(int partition, bool fullRestore, Locations& uploads);
+
+    // Restore steps.
+    void StepRestore();
+    EResult StartRestore();
+    // Adds what restores the partition from the unpacked archive to the plan, and the
+    // archive's files of the partition to downloads.
+    EResult PlanPartitionRestore(int partition, bool fullRestore, CRestorePlan& plan);
+    // Issues one command of the plan inside the snapshot; a refusal is shown to the user.
+    ICommand::EResult IssueRestoreCommand(const CRestorePlan::SCommand& command);
+    // Follows the restore's deletes and downloads as they are done.
+    void NoteRestoreStep(const SProgressInfo& info);
+    // What a restore that stopped says of the files it deleted and did not put back.
+    wxString DescribeGoneFiles() const;
+    // Where the archive file of the entry was recorded and where it goes instead, when the
+    // instrument cannot give it its place (a partition that files it by category, a bank or
+    // location the partition does not have).
+    void NoteRelocation(const Protocol::FileTransfer::SFileLocation& recorded,
+                        const Protocol::FileTransfer::SFileLocation& placed, const wxString& name, size_t entry);
+    // The place a download of the archive file was queued to.
+    void NoteQueuedPlace(const CRestorePlan::SFile& file);
+    // Once everything is back: programs that name a moved sound by its recorded place are
+    // pointed at where it went; first what they use is read, then the changed lists are sent.
+    enum ERelink { RELINK_NOTHING, RELINK_WAITING, RELINK_FAILED };
+    ERelink StartRelink();
+    ERelink RelinkPrograms();
+    // The end of a restore that went through; says which files moved.
+    void CompleteRestore();
+    wxString DescribeRelocations() const;
+    // The progress shown goes back to 0.
+    void ResetProgress();
+
+    // Unpacks m_archivePath into the temporary folder and checks it: no more files than the
+    // instrument has places for, made on a product it can go back to, accepted by the model.
+    EResult ExtractArchive();
+    size_t MostArchivedFiles();
+    static bool CanRestoreInto(int productId, const Product::CProductBase& model);
+    void ShowArchiveError(const wxString& text);
+
+    // Where the file of an instrument partition and bank lives in the temporary folder.
+    wxString PartitionFolder(int partition) const;
+    wxString BankFolder(int partition, int bank) const;
+    wxString ArchivePath(int partition, const Protocol::FileTransfer::CFile& file) const;
+    // Removes a folder below the temporary folder, never anything else.
+    bool RemoveInside(const wxString& path) const;
+    bool ClearTempFolder();
+
+    ERunState m_state = STATE_IDLE;
+    FileSystem::CTempFolder m_tempFolder;
+    wxString m_archiveName;
+    wxString m_archivePath;
+    bool m_aborted = false;
+    wxString m_errorText;
+    bool m_update = false;
+    SBackupSettings m_settings;
+    SBackupServices m_services;
+    int m_contentVersion = 0;
+    // The restore's archive files, by the plan's entry numbers, and the names they take.
+    std::vector<CLocalFilePtr> m_restoreFiles;
+    // The restore's deletes in the order they run (a delete reports its partition only):
+    // each place, the name of its file and whether it makes room for an archive file. And
+    // the files deleted to make room and not yet replaced (by a file at their place or of
+    // their name).
+    struct SPendingDelete {
+        Protocol::FileTransfer::SFileLocation location;
+        wxString name;
+        bool makesRoom;
+    };
+    std::deque<SPendingDelete> m_pendingDeletes;
+    std::map<Protocol::FileTransfer::SFileLocation, wxString> m_gone;
+    struct SRelocation {
+        Protocol::FileTransfer::SFileLocation recorded;
+        Protocol::FileTransfer::SFileLocation placed;  // no bank or location until queued
+        wxString name;
+        size_t entry;
+    };
+    std::vector<SRelocation> m_relocations;
+    size_t m_relinked = 0;        // programs pointed at moved sounds
+    bool m_restoreSent = false;   // the restore issued transfers (it was not up to date)
+    bool m_userCancelled = false;
+    double m_shownPercent = 0;
+};
+
+} // namespace Orsk::FileManager::Feature

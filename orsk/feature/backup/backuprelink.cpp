@@ -1,0 +1,183 @@
+// The restore's last step: sounds that could not go back to the places the archive records
+// went elsewhere, and programs that name them by place are pointed at where they went, so
+// that every program plays what it played when it was backed up.
+
+#include "orsk/feature/backup/backup.h"
+#include "orsk/feature/ifeature.h"
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/transfercheck/dependencyedit.h"
+#include "orsk/transfercheck/modelpartition.h"
+#include "orsk/product/spartition.h"
+#include "orsk/prompt/iprompt.h"
+#include "orsk/protocol/filetransfer/bankinfo.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
+
+namespace Orsk::FileManager::Feature {
+
+using Protocol::FileTransfer::CFile;
+using Protocol::FileTransfer::SDepSpec;
+using Protocol::FileTransfer::SFileLocation;
+using Protocol::FileTransfer::SPartitionInfo;
+
+namespace {
+
+const char* const kNotRelinked = "\n\nThe programs that use them could not be relinked to them: use Relink on "
+                                  "those programs to point them there.";
+
+bool IsWhole(const SFileLocation& place) { return place.bank >= 0 && place.location >= 0; }
+
+// The place as the user reads it in the file list: the bank's label and the location's.
+wxString PlaceText(const CPartition* live, const SFileLocation& place)
+{
+    if (!live || !IsWhole(place))
+        return "?";
+    const SPartitionInfo& info = live->GetInfo();
+    const wxString bank = static_cast<size_t>(place.bank) < info.RealBankCount()
+                              ? info.banks[static_cast<size_t>(place.bank)].GetLabel()
+                              : wxString::Format("%d", place.bank + 1);
+    const wxString location = Util::ModelPartition(live).FormatLocation(static_cast<uint32_t>(place.location));
+    return bank.empty() ? location : bank + " " + location;
+}
+
+} // namespace
+
+void CBackup::NoteRelocation(const SFileLocation& recorded, const SFileLocation& placed, const wxString& name,
+                             size_t entry)
+{
+    m_relocations.push_back({recorded, placed, name, entry});
+}
+
+// The download planner gives the file its place as the download is queued, and the live
+// partition shows it there at once.
+void CBackup::NoteQueuedPlace(const CRestorePlan::SFile& file)
+{
+    if (IsWhole(file.location))
+        return;
+    const CPartition* live = GetManager()->GetPartition(file.location.partition);
+    if (!live)
+        return;
+    for (SRelocation& relocation : m_relocations) {
+        if (relocation.entry != file.entry)
+            continue;
+        for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it)
+            if (it->second->GetTransferFlag() == CFile::TRANSFER_QUEUED && it->second->GetName() == file.name)
+                relocation.placed = it->second->GetFileLocation();
+    }
+}
+
+CBackup::ERelink CBackup::StartRelink()
+{
+    if (m_relocations.empty())
+        return RELINK_NOTHING;
+    // What the programs use now, as the instrument read it from the programs just written.
+    Locations programs;
+    for (int partition = 0; partition < GetManager()->GetPartitionCount(); ++partition) {
+        const CPartition* live = GetManager()->GetPartition(partition);
+        if (!live || !live->GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES))
+            continue;
+        for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it)
+            programs.push_back(it->second->GetFileLocation());
+    }
+    if (programs.empty())
+        return RELINK_NOTHING;
+    Status("Relinking programs...");
+    const ICommand::EResult result = GetManager()->GetDependency(programs);
+    if (result != ICommand::RESULT_SUCCESS) {
+        Status(wxString::Format("Restore not completed: Unable to relink programs: %s",
+                                GetManager()->GetResultText(result)));
+        GetHandler()->ShowError(this, DescribeRelocations() + kNotRelinked, "Restore not completed");
+        return RELINK_FAILED;
+    }
+    m_state = STATE_RELINK_READING;
+    return RELINK_WAITING;
+}
+
+CBackup::ERelink CBackup::RelinkPrograms()
+{
+    if (!GetManager()->BeginSnapshot()) {
+        Status("Restore not completed: Unable to relink programs: the system seems busy.");
+        GetHandler()->ShowError(this, DescribeRelocations() + kNotRelinked, "Restore not completed");
+        return RELINK_FAILED;
+    }
+    m_relinked = 0;
+    for (int partition = 0; partition < GetManager()->GetPartitionCount(); ++partition) {
+        const CPartition* live = GetManager()->GetPartition(partition);
+        if (!live || !live->GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES))
+            continue;
+        for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+            std::vector<SDepSpec> dependencies = it->second->GetDependencies();
+            size_t moved = 0;
+            // Each entry follows one move only: a sound that went to a place another one was
+            // recorded at must not be moved on with it.
+            for (SDepSpec& entry : dependencies) {
+                for (const SRelocation& relocation : m_relocations) {
+                    if (!IsWhole(relocation.placed))
+                        continue;
+                    std::vector<SDepSpec> one{entry};
+                    if (Util::MoveInDependencies(one, relocation.recorded, relocation.placed) == 0)
+                        continue;
+                    entry = one.front();
+                    entry.status = SDepSpec::STATUS_PRESENT;
+                    ++moved;
+                    break;
+                }
+            }
+            if (moved == 0)
+                continue;
+            const ICommand::EResult result = GetManager()->SetDependency(it->second->GetFileLocation(), dependencies);
+            if (result != ICommand::RESULT_SUCCESS) {
+                GetManager()->RollbackSnapshot();
+                Status(wxString::Format("Restore not completed: Unable to relink programs: %s",
+                                        GetManager()->GetResultText(result)));
+                GetHandler()->ShowError(this, DescribeRelocations() + kNotRelinked, "Restore not completed");
+                return RELINK_FAILED;
+            }
+            ++m_relinked;
+        }
+    }
+    GetManager()->CommitSnapshot();
+    if (m_relinked == 0)
+        return RELINK_NOTHING;
+    m_state = STATE_RELINKING;
+    return RELINK_WAITING;
+}
+
+void CBackup::CompleteRestore()
+{
+    // An instrument that was up to date, its programs too, has been told so already.
+    if (!m_restoreSent && m_relinked == 0)
+        return;
+    Status("Restore completed successfully.");
+    ReportProgress(100);
+    if (m_relocations.empty() || !m_services.prompt)
+        return;
+    Prompt::SMessage message;
+    message.caption = "Restore";
+    message.text = DescribeRelocations();
+    message.icon = Prompt::ICON_INFORMATION;
+    m_services.prompt->ShowMessage(message);
+}
+
+wxString CBackup::DescribeRelocations() const
+{
+    constexpr size_t kListed = 20;
+    wxString text = "These files could not go back to the places the backup records and were stored elsewhere:\n";
+    size_t listed = 0;
+    for (const SRelocation& relocation : m_relocations) {
+        if (listed++ == kListed) {
+            text += wxString::Format("and %zu more\n", m_relocations.size() - kListed);
+            break;
+        }
+        const CPartition* live = GetManager()->GetPartition(relocation.recorded.partition);
+        text += wxString::Format("\n%s: \"%s\" from %s to %s", live ? live->GetName() : wxString(), relocation.name,
+                                 PlaceText(live, relocation.recorded), PlaceText(live, relocation.placed));
+    }
+    if (m_relinked > 0)
+        text += wxString::Format("\n\n%zu program%s using them now use%s them where they are.", m_relinked,
+                                 m_relinked == 1 ? "" : "s", m_relinked == 1 ? "s" : "");
+    return text;
+}
+
+} // namespace Orsk::FileManager::Feature

@@ -1,0 +1,455 @@
+// The restore: puts an archive back into the instrument. Everything is planned before the
+// first command; the commands go out inside one snapshot, so that a refusal before the
+// commit leaves the instrument as it was.
+#include <algorithm>
+#include <set>
+
+#include <wx/filename.h>
+
+#include "orsk/feature/backup/backup.h"
+#include "orsk/feature/backup/ibackupcontents.h"
+#include "orsk/feature/ifeature.h"
+#include "orsk/feature/restore/restoreplan.h"
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/progressinfo.h"
+#include "orsk/filemanager/queueprogress.h"
+#include "orsk/filenames/containerrewrite.h"
+#include "orsk/filenames/namechecks.h"
+#include "orsk/transfercheck/modelpartition.h"
+#include "orsk/filestream/metadata.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/prompt/iprompt.h"
+#include "orsk/protocol/filetransfer/bankinfo.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
+
+namespace Orsk::FileManager::Feature {
+
+using Protocol::FileTransfer::CFile;
+using Protocol::FileTransfer::SFileLocation;
+using Protocol::FileTransfer::SPartitionInfo;
+
+namespace {
+
+// A CRC as the plan compares it; -1 (what a file whose CRC cannot be had reports) is not
+// known.
+int64_t CrcOf(int32_t crc) { return crc == -1 ? CRestorePlan::kUnknownCrc : static_cast<int64_t>(static_cast<uint32_t>(crc)); }
+
+bool IsWhole(const SFileLocation& place) { return place.bank >= 0 && place.location >= 0; }
+
+// The place as the partition can give it: a bank it does not have leaves the file to go
+// wherever there is room, a location beyond its bank anywhere in that bank.
+SFileLocation PlaceIn(const CPartition& live, SFileLocation place)
+{
+    const SPartitionInfo& info = live.GetInfo();
+    if (place.bank >= static_cast<int32_t>(info.RealBankCount()))
+        return SFileLocation(place.partition, -1, -1);
+    if (place.bank >= 0 && place.location >= info.banks[static_cast<size_t>(place.bank)].size)
+        place.location = -1;
+    return place;
+}
+
+void ShowBox(Prompt::IPrompt* prompt, const wxString& caption, const wxString& text)
+{
+    if (!prompt)
+        return;
+    Prompt::SMessage message;
+    message.caption = caption;
+    message.text = text;
+    message.icon = Prompt::ICON_ERROR;
+    prompt->ShowMessage(message);
+}
+
+} // namespace
+
+int CBackup::Restore()
+{
+    if (m_state != STATE_IDLE)
+        return RESULT_BUSY;
+    if (!GetManager()->IsReady())
+        return RESULT_NOT_READY;
+    Prompt::SFileChoice choice;
+    choice.title = "Restore";
+    choice.mode = Prompt::SFileChoice::CHOOSE_OPEN;
+    choice.folder = GetManager()->GetWorkingFolder();
+    choice.fileName = "Backup." + m_settings.extension;
+    choice.filters.emplace_back(m_settings.typeName, m_settings.extension);
+    wxArrayString paths;
+    if (!m_services.prompt || !m_services.prompt->ChooseFiles(choice, paths) || paths.empty())
+        return RESULT_CANCELLED;
+    return RestoreFile(paths[0]);
+}
+
+int CBackup::RestoreFile(const wxString& path)
+{
+    const wxFileName chosen(path);
+    GetManager()->SetWorkingFolder(chosen.GetPath());
+    m_archiveName = chosen.GetFullName();
+    if (!chosen.GetExt().IsSameAs(m_settings.extension, false)) {
+        Prompt::SMessage message;
+        message.caption = "Restore";
+        message.text = wxString::Format("The extension of the backup archive %s is unknown.\nPlease select an "
+                                        "archive with the extension \".%s\".",
+                                        m_archiveName, m_settings.extension);
+        message.icon = Prompt::ICON_ERROR;
+        if (m_services.prompt)
+            m_services.prompt->ShowMessage(message);
+        return RESULT_CANCELLED;
+    }
+    m_archivePath = chosen.GetFullPath();
+    m_pendingDeletes.clear();
+    m_gone.clear();
+    m_relocations.clear();
+    m_relinked = 0;
+    m_restoreSent = false;
+    m_userCancelled = false;
+    if (m_state != STATE_IDLE)
+        return RESULT_BUSY;
+    if (!GetManager()->IsReady())
+        return RESULT_NOT_READY;
+
+    CProgressSteps& steps = GetSteps();
+    steps.Reset();
+    steps.AddStep(kWeightSync);
+    steps.AddStep(kWeightVerify);
+    steps.AddStep(kWeightTransfer);
+    m_shownPercent = 0;
+    ReportProgress(0);
+    Status("Synchronizing...");
+    ResetError();
+    m_state = STATE_SYNC_RESTORE;
+    return StartSync();
+}
+
+void CBackup::StepRestore()
+{
+    switch (m_state) {
+    case STATE_SYNC_RESTORE:
+        if (m_aborted) {
+            Status(wxString::Format("Restore not completed: %s", m_errorText));
+            EndRun();
+            return;
+        }
+        // A restore with nothing to send ends at once: no step will report back.
+        if (StartRestore() != RESULT_STARTED || m_state == STATE_RESTORE_UP_TO_DATE)
+            EndRun();
+        return;
+    case STATE_RESTORING:
+    case STATE_RELINK_READING:
+    case STATE_RELINKING:
+        if (m_aborted) {
+            // A stop after deletes says what the instrument lacks now, and how to get it back.
+            const wxString gone = DescribeGoneFiles();
+            Status(m_userCancelled ? wxString("Restore cancelled")
+                                   : wxString::Format("Restore not completed: %s", m_errorText));
+            if (!gone.empty())
+                GetHandler()->ShowError(this, gone, m_userCancelled ? "Restore cancelled" : "Restore not completed");
+            EndRun();
+            return;
+        }
+        {
+            const ERelink relink = m_state == STATE_RESTORING     ? StartRelink()
+                                   : m_state == STATE_RELINK_READING ? RelinkPrograms()
+                                                                     : RELINK_NOTHING;
+            if (relink == RELINK_WAITING)
+                return;
+            if (relink == RELINK_NOTHING)
+                CompleteRestore();
+        }
+        EndRun();
+        return;
+    case STATE_RESTORE_UP_TO_DATE:
+        EndRun();
+        return;
+    default:
+        return;
+    }
+}
+
+void CBackup::ResetProgress()
+{
+    m_shownPercent = 0;
+    SQueueProgress record;
+    GetHandler()->Progress(this, record);
+}
+
+CBackup::EResult CBackup::StartRestore()
+{
+    if (!ClearTempFolder()) {
+        Status("Restore failed: Unable to clear the temporary folder " + m_tempFolder.GetPath());
+        return RESULT_FOLDER_ERROR;
+    }
+    Status("Verifying backup archive...");
+    GetSteps().NextStep();
+    GetHandler()->SetProgressMode(this, true);
+    const EResult extracted = ExtractArchive();
+    GetHandler()->SetProgressMode(this, false);
+    if (extracted == RESULT_CANCELLED) {
+        Status("Restore not completed: Cancelled");
+        ResetProgress();
+        return extracted;
+    }
+    if (extracted != RESULT_STARTED) {
+        Status("Restore failed: Archive extraction error");
+        return extracted;
+    }
+    if (m_services.contents && !m_services.contents->ConfirmRestore(m_archivePath, m_tempFolder.GetPath())) {
+        Status("Restore not completed: Cancelled");
+        ResetProgress();
+        return RESULT_CANCELLED;
+    }
+
+    Status("Preparing restore...");
+    CRestorePlan plan;
+    m_restoreFiles.clear();
+    for (const SBackupSettings::SPartitionEntry& entry : m_settings.partitions)
+        if (const EResult planned = PlanPartitionRestore(entry.index, entry.fullRestore, plan))
+            return planned;
+    GetSteps().NextStep();
+    m_state = STATE_RESTORE_UP_TO_DATE;
+
+    if (!GetManager()->BeginSnapshot()) {
+        GetHandler()->ShowError(this, "The system seems busy. Please re-connect USB and try again.", "Restore Failed");
+        Status("Unable to restore: FileManager seems busy. Please re-connect USB cable and try again.");
+        return RESULT_BUSY;
+    }
+    ICommand::EResult refused = ICommand::RESULT_SUCCESS;
+    for (const CRestorePlan::SCommand& command : plan.GetCommands()) {
+        refused = IssueRestoreCommand(command);
+        if (refused != ICommand::RESULT_SUCCESS)
+            break;
+    }
+    if (refused != ICommand::RESULT_SUCCESS) {
+        GetManager()->RollbackSnapshot();
+        m_pendingDeletes.clear();
+        return RESULT_REFUSED;
+    }
+    GetManager()->CommitSnapshot();
+    m_restoreSent = !plan.IsEmpty();
+    if (!plan.IsEmpty()) {
+        m_state = STATE_RESTORING;
+    } else {
+        Status("Restore completed: Instrument is up to date.");
+        ReportProgress(100);
+    }
+    return RESULT_STARTED;
+}
+
+ICommand::EResult CBackup::IssueRestoreCommand(const CRestorePlan::SCommand& command)
+{
+    ICommand::EResult result = ICommand::RESULT_SUCCESS;
+    const char* what = "";
+    switch (command.kind) {
+    case CRestorePlan::SCommand::DELETE:
+        result = GetManager()->Delete(command.first);
+        what = " (Delete)";
+        for (size_t i = 0; i < command.first.size(); ++i)
+            m_pendingDeletes.push_back({command.first[i], command.names[i], command.makesRoom});
+        break;
+    case CRestorePlan::SCommand::SWAP:
+        result = GetManager()->Swap(command.first, command.second);
+        what = " (Swap)";
+        break;
+    case CRestorePlan::SCommand::MOVE:
+        result = GetManager()->Move(command.first, command.second);
+        what = " (Move)";
+        break;
+    case CRestorePlan::SCommand::DOWNLOAD: {
+        CLocalFileCollection one;
+        one.Add(m_restoreFiles[command.file.entry]);
+        // The archive's names are the ones the instrument held when it was backed up.
+        SDownloadTarget target(command.file.location);
+        target.namesFromInstrument = true;
+        result = GetManager()->Download(target, one, ICommand::REPLACE_NONE);
+        if (result == ICommand::RESULT_SUCCESS)
+            NoteQueuedPlace(command.file);
+        if (result == ICommand::RESULT_SUCCESS || result == ICommand::RESULT_UP_TO_DATE)
+            return ICommand::RESULT_SUCCESS;
+        // The user hears which file of the archive could not go back, named as the archive
+        // names it: the folder it was unpacked into is of no use to them.
+        const wxString entry = m_restoreFiles[command.file.entry]->GetFullPath().Mid(m_tempFolder.GetPath().length() + 1);
+        wxString detail = GetManager()->GetErrorDetail();
+        detail.Replace(m_tempFolder.GetPath() + wxFileName::GetPathSeparator(), wxEmptyString);
+        const wxString text = wxString::Format("Unable to restore: %s", GetManager()->GetResultText(result));
+        Status(text);
+        GetHandler()->ShowError(this, text + "\n\nFile: " + entry + (detail.empty() ? wxString() : "\n\n" + detail),
+                                "Restore Failed");
+        return result;
+    }
+    }
+    if (result != ICommand::RESULT_SUCCESS) {
+        const wxString text = wxString::Format("Unable to restore: %s", GetManager()->GetResultText(result));
+        GetHandler()->ShowError(this, text + "\n\n" + GetManager()->GetErrorDetail() + what, "Restore Error");
+        Status(text);
+        GetHandler()->ShowError(this, GetManager()->GetResultText(result), "Restore Failed");
+    }
+    return result;
+}
+
+void CBackup::NoteRestoreStep(const SProgressInfo& info)
+{
+    if (info.operation == OPERATION_DELETE) {
+        const auto next = std::find_if(m_pendingDeletes.begin(), m_pendingDeletes.end(), [&](const SPendingDelete& pending) {
+            return pending.location.partition == info.location.partition;
+        });
+        if (next == m_pendingDeletes.end())
+            return;
+        if (next->makesRoom)
+            m_gone[next->location] = next->name;
+        m_pendingDeletes.erase(next);
+        return;
+    }
+    if (info.operation != OPERATION_DOWNLOAD)
+        return;
+    wxString name;
+    for (const CLocalFilePtr& file : m_restoreFiles)
+        if (file->GetFullPath() == info.detail)
+            name = file->GetName();
+    std::erase_if(m_gone, [&](const auto& gone) {
+        return gone.first == info.location || (gone.first.partition == info.location.partition && gone.second == name);
+    });
+}
+
+wxString CBackup::DescribeGoneFiles() const
+{
+    if (m_gone.empty())
+        return wxString();
+    constexpr size_t kListed = 20;
+    wxString text = "The restore stopped after deleting files to make room for the backup's. The instrument no "
+                    "longer holds:\n";
+    size_t listed = 0;
+    for (const auto& [location, name] : m_gone) {
+        if (listed++ == kListed) {
+            text += wxString::Format("and %zu more\n", m_gone.size() - kListed);
+            break;
+        }
+        const CPartition* live = GetManager()->GetPartition(location.partition);
+        text += "\n" + (live ? live->GetName() + ": " : wxString()) + (name.empty() ? wxString("Unnamed") : name);
+    }
+    return text + "\n\nRun the restore again to put them back.";
+}
+
+CBackup::EResult CBackup::PlanPartitionRestore(int partition, bool fullRestore, CRestorePlan& plan)
+{
+    const CPartition* live = GetManager()->GetPartition(partition);
+    if (!live)
+        return RESULT_STARTED;
+    const wxString folder = PartitionFolder(partition);
+    if (!FileSystem::DirExists(folder))
+        return RESULT_STARTED;
+
+    wxArrayString paths;
+    wxArrayString folders;
+    FileSystem::ListDir(folder, paths, folders);
+    paths.Sort();
+    std::vector<CRestorePlan::SFile> archived;
+    Locations recorded;            // each archive file's place as the archive records it
+    std::vector<size_t> relocated;  // the archive files that cannot have that place
+    std::set<wxString> names;
+    const SPartitionInfo& info = live->GetInfo();
+    const uint64_t blockSize = info.eraseBlockSize;
+    uint64_t blocksNeeded = 0;
+    for (const wxString& path : paths) {
+        if (IsForeignSystemFile(path))
+            continue;
+        const CLocalFilePtr file = CLocalFile::Create(path);
+        FileStream::EResult status = FileStream::FS_SUCCESS;
+        const FileStream::CMetaData* meta = file->GetMetaData(&status);
+        if (status != FileStream::FS_SUCCESS || !meta || meta->GetSize() < 0) {
+            // Named as the archive names it: the folder it was unpacked into is of no use to
+            // the user.
+            const wxString entry = path.Mid(m_tempFolder.GetPath().length() + 1);
+            Status("Restore failed: Unable to read " + entry);
+            ShowBox(m_services.prompt, "Restore Failed",
+                    wxString::Format("The file %s of the backup archive %s cannot be read.\n\n%s", entry,
+                                     m_archiveName, file->GetErrorMessage()));
+            return RESULT_REFUSED;
+        }
+        // Compared in the form the download gives the instrument.
+        const wxString name = Util::DownloadName(wxFileName(path).GetName(), !live->HasUniqueNames());
+        FileStream::CMetaData stored;
+        if (Util::ReadStoredMetaData(path, &stored) != 0)
+            stored = *meta;
+        if (!fullRestore && !names.insert(name).second) {
+            ShowBox(m_services.prompt, "Backup Archive Not Valid",
+                    "This Backup Archive appears corrupt and cannot be used for Restore.\n\nReason: Archive contains "
+                    "duplicates of the " +
+                        live->GetName() + " file:\n\n" + name + "\n");
+            Status("Restore failed: Archive extraction error");
+            return RESULT_REFUSED;
+        }
+        const uint64_t blocks =
+            blockSize > 0 ? (static_cast<uint64_t>(meta->GetSize()) + info.secondProperty + blockSize - 1) / blockSize : 0;
+        blocksNeeded += blocks;
+        // The place programs name the file by: the model's reading of the stored place, or,
+        // where the model leaves the location open (a sound filed by its category in another
+        // bank), the place the container stores.
+        const SFileLocation read(partition, meta->GetBank(), meta->GetLocation());
+        archived.push_back({name, PlaceIn(*live, read), CrcOf(meta->GetCRC()), blocks, m_restoreFiles.size()});
+        recorded.push_back(IsWhole(read) ? read : SFileLocation(partition, stored.GetBank(), stored.GetLocation()));
+        m_restoreFiles.push_back(file);
+    }
+    int64_t capacity = 0;
+    for (const size_t usage : {SPartitionInfo::USAGE_FREE_BLOCKS, SPartitionInfo::USAGE_USED_BLOCKS,
+                               SPartitionInfo::USAGE_DELETED_BLOCKS})
+        capacity += info.usage[usage];
+    if (blockSize > 0 && static_cast<int64_t>(blocksNeeded) > capacity) {
+        Status("Restore failed: Backup archive is too big");
+        const Product::CProductBase* model = Product::GetProduct();
+        wxString text = wxString::Format("The contents of the backup archive exceeds the size of the connected "
+                                         "instruments %s partition.",
+                                         live->GetName());
+        if (model && model->GetName() == "Ulvo Brallo")
+            text += "\nAre you trying to restore a Ulvo Brallo Classic using a Ulvo Brallo EX backup archive?"
+                    "\n\nPlease find the correct archive, and try again.";
+        ShowBox(m_services.prompt, "Backup", text);
+        return RESULT_TOO_BIG;
+    }
+
+    // What the instrument holds, with its content's CRC where the partition reports one.
+    const bool crcKnown = info.HasFlag(SPartitionInfo::FLAG_CRC_VALID);
+    std::vector<CRestorePlan::SFile> present;
+    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+        const CFile& file = *it->second;
+        const uint64_t blocks =
+            blockSize > 0 ? (static_cast<uint64_t>(std::max(file.GetSize(), 0)) + info.secondProperty + blockSize - 1) / blockSize
+                          : 0;
+        present.push_back({file.GetName(), file.GetFileLocation(),
+                           crcKnown ? CrcOf(file.GetCRC()) : CRestorePlan::kUnknownCrc, blocks, 0});
+    }
+    // A file that cannot have its recorded place and is already on the instrument with its
+    // content where it went before (a restore run again) stays there.
+    for (size_t i = 0; i < archived.size(); ++i) {
+        CRestorePlan::SFile& file = archived[i];
+        if (IsWhole(file.location))
+            continue;
+        if (IsWhole(recorded[i]))
+            relocated.push_back(i);
+        for (const CRestorePlan::SFile& held : present)
+            if (held.name == file.name && held.crc != CRestorePlan::kUnknownCrc && held.crc == file.crc &&
+                (file.location.bank < 0 || held.location.bank == file.location.bank) &&
+                std::none_of(archived.begin(), archived.end(),
+                             [&](const CRestorePlan::SFile& other) { return other.location == held.location; }))
+                file.location = held.location;
+    }
+    for (const size_t i : relocated)
+        NoteRelocation(recorded[i], archived[i].location, archived[i].name, archived[i].entry);
+    uint64_t freeBlocks = info.usage[SPartitionInfo::USAGE_FREE_BLOCKS];
+    if (info.HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN))
+        freeBlocks += info.usage[SPartitionInfo::USAGE_DELETED_BLOCKS];
+    // A model that files sounds by category refuses to move them between banks: within
+    // their bank they move, across banks they are sent again.
+    const CRestorePlan::EMoves moves = fullRestore                                          ? CRestorePlan::MOVES_NONE
+                                       : Util::ModelPartition(live).GetFlags().categoryBanks ? CRestorePlan::MOVES_IN_BANK
+                                                                                             : CRestorePlan::MOVES_ANYWHERE;
+    plan.AddPartition(present, archived, moves, freeBlocks);
+    return RESULT_STARTED;
+}
+
+} // namespace Orsk::FileManager::Feature

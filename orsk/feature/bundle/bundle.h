@@ -1,0 +1,262 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/codec/encoderinfo.h"
+#include "orsk/feature/bundle/bundlefiletree.h"
+#include "orsk/feature/featurekinds.h"
+#include "orsk/feature/bundle/ibundlewizard.h"
+#include "orsk/filemanager/localfileptr.h"
+#include "orsk/transfercheck/irestore.h"
+#include "orsk/filesystem/tempfolder.h"
+#include "orsk/prompt/smessage.h"
+#include "orsk/zip/izip.h"
+
+namespace Orsk::Prompt {
+class ILauncher;
+class IPrompt;
+}
+namespace Orsk::FileManager {
+class CPartition;
+}
+namespace Orsk::SoundLibrary {
+class CSoundLibrary;
+}
+namespace Orsk::FileManager::Util {
+class CRestore;
+}
+
+namespace Orsk::FileManager::Feature {
+
+// Bundles: zip archives carrying instrument files (programs) with every sound they use and a
+// "meta.xml" of the dependency structure. An upload gathers the selected files and what
+// they depend on into a temporary folder laid out like the archive and zips it; a download
+// unpacks an archive and puts its contents into the instrument. An archive is rewritten
+// under a temporary name and replaces the old one only when complete.
+//
+// A step machine (ERunState) driven by the session's notifications and OnReady; every run
+// ends in exactly one of Fail, Stop or Complete. GUI thread only.
+class CBundle : public CBundleFeature, public Zip::IZip, public Util::IRestore {
+public:
+    enum ERunState : int {
+        STATE_IDLE = 0,
+        STATE_QUERYING = 1,           // the dependency lists of the upload are read
+        STATE_UPLOADING = 3,
+        STATE_DOWNLOADING = 4,
+        STATE_RELINKING = 5,          // the downloaded programs are told where their sounds went
+        STATE_DOWNLOADED = 6,         // completes at the next OnReady
+        STATE_UPLOAD_CANCELLED = 7,   // ends at the next OnReady
+        STATE_DOWNLOAD_CANCELLED = 8, // ends at the next OnReady
+        STATE_FAILING = 9,            // fails at the next OnReady, once the session has
+                                      // read the instrument again after the fault
+    };
+
+    // The answers of the entry points and of Verify.
+    enum EResult : int {
+        RESULT_STARTED = 0,
+        RESULT_CANCELLED = 1,      // the user declined or cancelled
+        RESULT_UP_TO_DATE = 2,     // the instrument holds every file of the bundle
+        RESULT_REFUSED = 6,        // the session refused a command
+        RESULT_BUSY = 7,           // a run is under way
+        RESULT_EMPTY = 8,          // nothing selected
+        RESULT_FAILED = 9,         // the archive cannot be used (reported)
+        RESULT_META_REFUSED = 10,  // the meta document was refused (reported)
+        RESULT_UNREADABLE = 11,    // a listed file cannot be read or placed (reported)
+    };
+
+    // What a bundle run needs of the application besides the session; none is owned.
+    struct SServices {
+        Prompt::IPrompt* prompt = nullptr;
+        // Lets pending GUI events run during archive work; empty: the application's own.
+        std::function<void()> yield;
+        // The questions before a download; null: bundles are not downloaded.
+        IBundleWizard* wizard = nullptr;
+        // Opens the report of a converted bundle; null: no result box.
+        Prompt::ILauncher* launcher = nullptr;
+        Codec::SEncoderInfo creator;
+        // Where sounds the bundle lacks are fetched from; null: the process-wide library.
+        SoundLibrary::CSoundLibrary* library = nullptr;
+    };
+
+    CBundle(ICommandEx* manager, IFeature* handler, bool hasSoundPartitions, const SServices& services);
+    ~CBundle() override;
+
+    // CBundleFeature
+    int DownloadBundle(CLocalFilePtr bundle, const Protocol::FileTransfer::SFileLocation& target,
+                       CLocalFileCollection& files) override;
+    int UploadBundle(const std::vector<Protocol::FileTransfer::SFileLocation>& locations, CLocalFilePtr bundle,
+                     int bank) override;
+
+    ERunState GetState() const { return m_state; }
+    const wxString& GetTempPath() const { return m_tempFolder.GetPath(); }
+
+    // ICallback
+    void OnStateChanged(int partition, ICallback::EState state, const wxString& text) override;
+    void OnOperationStarted(int partition, EFileOperation operation, const wxString& text) override;
+    int OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress) override;
+    void OnOperationDone(const SProgressInfo& info) override;
+
+    // CFeatureBase
+    void OnReady() override;
+    void Finish(const wxString& text) override;
+    bool ReportsQueueFailures() const override { return m_state != STATE_IDLE; }
+
+    // IZip
+    int OnProgress(double percent) override;
+
+    // IRestore
+    void OnRestoreMessage(const wxString& text) override;
+    void OnRestoreProgress(int percent) override;
+
+protected:
+    using Locations = std::vector<Protocol::FileTransfer::SFileLocation>;
+
+    // The weights of the steps of a run.
+    static constexpr uint32_t kWeightVerify = 10;
+    static constexpr uint32_t kWeightDependencies = 2;
+    static constexpr uint32_t kWeightTransfer = 100;
+    static constexpr uint32_t kWeightArchive = 10;
+
+    // Run lifecycle.
+    void BeginRun(CLocalFilePtr bundle, int mode, const Protocol::FileTransfer::SFileLocation& location);
+    void Reset();
+    void Stop();
+    void Fail(const wxString& status, const wxString& message);
+    void FailWithDetail(const wxString& text);
+    // A fault of the queue: the run fails when the session is ready again, with the first
+    // fault's words, and says then what the instrument lost.
+    void FailWhenReady(const wxString& status, const wxString& message);
+    // The session's detail of its last failure, or text where it has none.
+    wxString Detail(const wxString& text) const;
+    void Complete(const wxString& text);
+    void UpdateBundleName();
+    wxString GetMetaDataPath() const;
+    wxString FailureTitle() const;
+    void Status(const wxString& text);
+    // percent of the current step, placed on the whole run.
+    int ReportProgress(double percent);
+    // percent of the whole run, as it is.
+    int ShowProgress(double percent);
+
+    // The archive.
+    EResult Verify(std::unique_ptr<CBundleFileTree>& tree, int& sourceBank);
+    bool LoadMetaData(const wxString& path, std::unique_ptr<CBundleFileTree>& tree, int& sourceBank);
+    bool SaveMetaData(const wxString& path, const CBundleFileTree& tree, int sourceBank);
+    bool CheckArchive(const CBundleFileTree& tree);
+
+    // Upload steps.
+    void ProcessDependencies(const Protocol::FileTransfer::SFileLocation& location);
+    Prompt::EAnswer AskDropFile(const Protocol::FileTransfer::SFileLocation& location, int missing, wxString& text);
+    void DependencyQueryDone();
+    void StartUpload();
+    void ReconcileOldArchive();
+    int UploadFiles(const std::vector<CBundleFileTree::CNode*>& nodes);
+    bool BuildArchiveName(const Protocol::FileTransfer::SFileLocation& location, wxString& path) const;
+    void OnFileUploaded(const Protocol::FileTransfer::SFileLocation& location, const wxString& localPath);
+    void WriteBundle();
+    bool CheckFit(const CBundleFileTree& tree, wxString& message) const;
+    bool AskMissingByName();
+
+    // Download steps.
+    struct SDownloadRecord {
+        Protocol::FileTransfer::SFileLocation existing{-1, -1, -1};  // the instrument's file of that name
+        bool replace = false;   // the existing file is deleted first
+        bool download = false;
+        CLocalFilePtr file;
+        Protocol::FileTransfer::SFileLocation target{-1, -1, -1};
+    };
+    using Records = std::vector<SDownloadRecord>;
+    using Nodes = std::vector<CBundleFileTree::CNode*>;
+    // The prepared download of one extracted file; the values that end the run are those of
+    // EResult, which the run answers with.
+    enum EPrepared : int {
+        PREPARED_DOWNLOAD = 0,
+        PREPARED_CANCELLED = 1,
+        PREPARED_SKIP = 3,      // the instrument holds it, or the user kept its copy
+        PREPARED_MISSING = 5,   // the archive lacks the file
+        PREPARED_FAILED = 6,    // reported
+        PREPARED_UNPLACED = 11, // its folder names no partition (reported)
+    };
+
+    bool AskWizard(int& bank, bool& downloadOnly);
+    bool BuildDeleteList(int bank, Locations& deletes);
+    bool ConfirmReplace(int bank, size_t deleteCount, size_t suggestedCount);
+    bool DeleteSuggested();
+    // The downloads, decided file by file against the instrument as the planned removals
+    // leave it; 0 with the records in the order they are to arrive.
+    int PlanDownloads(int bank, bool downloadOnly, Records& records);
+    int IssueDownloads(const Records& records, const Locations& deletes, bool downloadOnly,
+                       CLocalFileCollection& collection);
+    // Every file the meta data lists is in the bundle, and every file of the bundle is listed;
+    // else the run fails naming the first that is not, before anything is changed.
+    bool CheckContents();
+    bool CheckListedFiles(Nodes& listed);
+    int DownloadNode(CBundleFileTree::CNode& node, int bank, Records& records, bool downloadOnly);
+    EPrepared PrepareFile(const wxString& name, int bank, SDownloadRecord& record);
+    // Remembers the files at these places as removed by the run, before their removal is
+    // queued.
+    void NoteRemovals(const Locations& locations);
+    // Of the files the run removed, those the instrument no longer holds; empty when none.
+    wxString LostFiles() const;
+    void OnFileDownloaded(const Protocol::FileTransfer::SFileLocation& location, const wxString& localPath);
+    void RelinkDownloaded();
+    void ShowConversionResult();
+    SoundLibrary::CSoundLibrary& Library() const;
+    // The live partition named by the first folder of a bundle path; null when none is.
+    const CPartition* FindBundlePartition(const wxString& name, int* index = nullptr) const;
+
+    ERunState m_state = STATE_IDLE;
+    std::atomic<bool> m_active{false};
+    bool m_hasSoundPartitions;
+    SServices m_services;
+    FileSystem::CTempFolder m_tempFolder;
+
+    std::unique_ptr<CBundleFileTree> m_tree;
+    std::unique_ptr<CBundleFileTree> m_oldTree;
+    bool m_update = false;
+    int m_srcBank = -1;
+    Protocol::FileTransfer::SFileLocation m_location{-1, -1, -1};
+    bool m_replaceBank = false;
+    Locations m_downloaded;
+    int m_contentVersion = -1;
+    struct SMissing {
+        Protocol::FileTransfer::SFileLocation file;
+        int count = 0;
+    };
+    std::vector<SMissing> m_missingByFile;
+    int m_mode = 0;
+    CLocalFilePtr m_bundleFile;
+    wxString m_bundleName;
+    int m_pendingTransfers = 0;
+    int m_pendingQueries = 0;
+    int m_pendingRelinks = 0;
+    // A download is between its start and its first request (the wizard and questions).
+    bool m_preparing = false;
+    // The user asked the session to stop the run's queue.
+    bool m_cancelRequested = false;
+    wxString m_failureStatus;
+    wxString m_failureMessage;
+    // Files whose dependency lists were asked for in this run: a list that leads back to
+    // one of them is not asked for again, so that a circle of dependencies ends.
+    std::set<Protocol::FileTransfer::SFileLocation> m_queried;
+    bool m_isConverted = false;
+    int m_conversionCount = 0;
+    int m_issueCount = 0;
+    // The files the download removes, by partition index and name: a run that stops says
+    // which of them the instrument lost.
+    std::vector<std::pair<int, wxString>> m_removals;
+    // By partition index: the sound library's addresses of sounds the archive lacks.
+    std::map<int, std::set<wxString>> m_missingSounds;
+    // Last among the members: it goes first, before what its transfers report to.
+    std::unique_ptr<Util::CRestore> m_restore;
+};
+
+} // namespace Orsk::FileManager::Feature

@@ -1,0 +1,583 @@
+// The bundle download: the archive is unpacked, the wizard asks where its files go, what was
+// agreed to go is deleted, and every file the instrument does not hold in the same form is
+// downloaded, sounds before the programs that use them, inside one snapshot of the session's
+// queue. When the last file has arrived, programs are relinked where the model needs it and
+// the sounds the archive lacks are fetched from the sound library.
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include "orsk/filemanager/downloadtarget.h"
+#include "orsk/feature/bundle/bundle.h"
+#include "orsk/feature/ifeature.h"
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/transfercheck/filecompare.h"
+#include "orsk/transfercheck/modelpartition.h"
+#include "orsk/soundtransfer/restore.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/sbundlesettings.h"
+#include "orsk/product/spartition.h"
+#include "orsk/prompt/iprompt.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
+#include "orsk/soundlibrary/soundlibrary.h"
+#include "programconverter/service/resultbox.h"
+
+namespace Orsk::FileManager::Feature {
+
+using SDepSpec = ICommand::SDepSpec;
+using Protocol::FileTransfer::SFileLocation;
+
+namespace {
+
+const wxChar kSeparator = wxFileName::GetPathSeparator();
+
+// Places in the instrument's order, where "none" (-1) comes after every real place.
+bool PlaceBefore(const SFileLocation& a, const SFileLocation& b)
+{
+    return std::make_tuple(uint32_t(a.partition), uint32_t(a.bank), uint32_t(a.location)) <
+           std::make_tuple(uint32_t(b.partition), uint32_t(b.bank), uint32_t(b.location));
+}
+
+bool StopsTheRun(int result)
+{
+    return result != 0 && result != 3;
+}
+
+} // namespace
+
+SoundLibrary::CSoundLibrary& CBundle::Library() const
+{
+    return m_services.library != nullptr ? *m_services.library : *SoundLibrary::CSoundLibrary::GetInstance();
+}
+
+const CPartition* CBundle::FindBundlePartition(const wxString& name, int* index) const
+{
+    const wxString folder = name.BeforeFirst(kSeparator);
+    for (int i = 0; i < GetManager()->GetPartitionCount(); ++i) {
+        const CPartition* live = std::as_const(*GetManager()).GetPartition(i);
+        if (live != nullptr && live->GetName() == folder) {
+            if (index != nullptr)
+                *index = i;
+            return live;
+        }
+    }
+    return nullptr;
+}
+
+int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, CLocalFileCollection& collection)
+{
+    if (bundle.Get() == nullptr || bundle->GetFullPath().empty())
+        return RESULT_EMPTY;
+    // The wizard and the questions run nested event loops: a second drop meanwhile must not
+    // start another run on the same members.
+    if (m_state != STATE_IDLE || m_preparing)
+        return RESULT_BUSY;
+    BeginRun(std::move(bundle), 1, target);
+    m_preparing = true;
+    UpdateBundleName();
+    GetHandler()->Begin(this);
+    CProgressSteps& steps = GetSteps();
+    steps.AddStep(kWeightVerify);
+    steps.AddStep(kWeightTransfer);
+    steps.AddStep(kWeightDependencies);
+    if (m_services.wizard == nullptr || m_restore == nullptr || m_services.prompt == nullptr) {
+        Fail("Bundle download is not available.", "Bundle download is not available in this version.");
+        return RESULT_REFUSED;
+    }
+
+    if (const EResult verified = Verify(m_tree, m_srcBank))
+        return verified;
+    if (!CheckContents())
+        return RESULT_FAILED;
+    steps.NextStep();
+    GetManager()->SetWorkingFolder(wxFileName(m_bundleFile->GetFullPath()).GetPath());
+
+    int bank = -1;
+    bool downloadOnly = false;
+    if (!AskWizard(bank, downloadOnly))
+        return RESULT_CANCELLED;
+
+    Locations deletes;
+    if (!BuildDeleteList(bank, deletes))
+        return RESULT_REFUSED;
+    if (!GetManager()->BeginSnapshot()) {
+        FailWithDetail("Unable to lock queue");
+        return RESULT_REFUSED;
+    }
+    const size_t suggested = downloadOnly ? 0 : m_restore->GetSuggestedFiles().GetCount();
+    if (!deletes.empty() || suggested != 0) {
+        if (!ConfirmReplace(bank, deletes.size(), suggested)) {
+            GetManager()->RollbackSnapshot();
+            Stop();
+            ReportProgress(0);
+            Status("Bundle download cancelled.");
+            return RESULT_CANCELLED;
+        }
+        if (!deletes.empty() && GetManager()->Delete(deletes) != ICommand::RESULT_SUCCESS) {
+            GetManager()->RollbackSnapshot();
+            FailWithDetail("Unable to perform pre-download delete");
+            return RESULT_REFUSED;
+        }
+    }
+    // The decisions are taken with the removals planned, as the instrument will be.
+    if (!downloadOnly && !DeleteSuggested())
+        return RESULT_REFUSED;
+    m_active = true;
+    Records records;
+    int started = PlanDownloads(bank, downloadOnly, records);
+    if (started == 0)
+        started = IssueDownloads(records, deletes, downloadOnly, collection);
+    if (started != 0) {
+        // Without a snapshot a rollback would abort whatever the session runs next.
+        if (GetManager()->IsSnapshotActive())
+            GetManager()->RollbackSnapshot();
+        const wxString name = m_bundleName;
+        Prompt::SMessage notice;
+        notice.caption = name + " Download";
+        notice.icon = Prompt::ICON_INFORMATION;
+        if (started == RESULT_UP_TO_DATE) {
+            Stop();
+            ReportProgress(0);
+            Status("Instrument is up to date.");
+            notice.text = "All files are already downloaded to instrument.";
+            m_services.prompt->ShowMessage(notice);
+        } else if (started == RESULT_CANCELLED) {
+            Stop();
+            ReportProgress(0);
+            Status("Bundle download cancelled.");
+            notice.text = name + " download cancelled.";
+            m_services.prompt->ShowMessage(notice);
+        }
+        // Any other answer ended the run with its own report.
+        return started;
+    }
+
+    ShowConversionResult();
+    m_preparing = false;
+    m_state = STATE_DOWNLOADING;
+    // Without the commit nothing is sent and no result would ever end the run.
+    if (!GetManager()->CommitSnapshot()) {
+        FailWithDetail("Unable to start the downloads");
+        return RESULT_REFUSED;
+    }
+    return RESULT_STARTED;
+}
+
+bool CBundle::AskWizard(int& bank, bool& downloadOnly)
+{
+    SFileLocation where = m_location;
+    if (where.bank == -1 || where.bank == SDownloadTarget::kEveryBank)
+        where.bank = m_srcBank;
+    const Product::SPartition& model = Util::ModelPartition(*GetManager(), m_location.partition);
+    IBundleWizard::SRequest request;
+    request.command = GetManager();
+    request.restore = m_restore.get();
+    request.tree = m_tree.get();
+    request.bundleFile = m_bundleFile->GetFullPath();
+    request.bundleName = m_bundleName;
+    request.itemNoun = model.GetItemNoun();
+    request.dependencyNouns = model.GetPluralNoun();
+    request.contentVersion = m_contentVersion;
+    request.target = where;
+    request.replaceByDefault = m_srcBank != -1 && m_srcBank != SDownloadTarget::kEveryBank;
+    const IBundleWizard::SAnswer answer = m_services.wizard->Ask(request);
+    if (answer.result != IBundleWizard::WIZARD_DOWNLOAD) {
+        Stop();
+        ReportProgress(0);
+        Status(answer.result == IBundleWizard::WIZARD_CANCEL ? "Bundle download cancelled." : "Unknown error occurred");
+        return false;
+    }
+    m_replaceBank = answer.replace;
+    bank = answer.bank;
+    downloadOnly = answer.downloadOnly;
+    return true;
+}
+
+bool CBundle::BuildDeleteList(int bank, Locations& deletes)
+{
+    std::vector<CBundleFileTree::CNode*> listed;
+    m_tree->Collect(CBundleFileTree::COLLECT_LISTED, listed);
+    const CPartition* destination = listed.empty() ? nullptr : FindBundlePartition(listed.front()->GetName());
+    if (destination == nullptr) {
+        const wxString text = m_replaceBank ? "Unable to build delete list: Internal error" : "Unable to get partition";
+        Fail(text, text);
+        return false;
+    }
+    // The bank picks the files to delete and the targets of the downloads: it must be one
+    // of the destination's banks (in add mode, none at all is allowed too).
+    const bool inRange = bank >= 0 && size_t(bank) < destination->GetInfo().RealBankCount();
+    if (!inRange && (m_replaceBank || bank != -1)) {
+        Fail("Meta data srcBank out of range", "Meta data srcBank out of range");
+        return false;
+    }
+    if (!m_replaceBank)
+        return true;
+    for (auto it = destination->FilesBegin(); it != destination->FilesEnd(); ++it)
+        if (it->second->GetBank() == bank)
+            deletes.push_back(it->second->GetFileLocation());
+    return true;
+}
+
+bool CBundle::ConfirmReplace(int bank, size_t deleteCount, size_t suggestedCount)
+{
+    std::vector<CBundleFileTree::CNode*> listed;
+    m_tree->Collect(CBundleFileTree::COLLECT_LISTED, listed);
+    const CPartition* destination = FindBundlePartition(listed.front()->GetName());
+    wxString text;
+    if (deleteCount != 0 && bank >= 0) {
+        text = wxString::Format("The entire contents of %s will be replaced",
+                                destination->GetInfo().banks[size_t(bank)].GetLabel());
+        if (suggestedCount != 0)
+            text += " and ";
+    }
+    if (suggestedCount > 1)
+        text += wxString::Format("%zu samples/pianos will be deleted", suggestedCount);
+    else if (suggestedCount == 1)
+        text += wxString::Format("%zu sample/piano will be deleted", suggestedCount);
+    text += ".\n\nDo you wish to continue?";
+    Prompt::SMessage question;
+    question.text = text;
+    question.caption = m_bundleName + " Download";
+    question.buttons = Prompt::BUTTONS_YES_NO;
+    question.icon = Prompt::ICON_QUESTION;
+    return m_services.prompt->ShowMessage(question) == Prompt::ANSWER_YES;
+}
+
+bool CBundle::DeleteSuggested()
+{
+    // Sounds that changed or went since the wizard suggested them are left alone.
+    if (m_restore->DeleteSuggested() == Util::CRestore::DELETE_QUEUED)
+        return true;
+    GetManager()->RollbackSnapshot();
+    FailWithDetail("Unable to perform pre-download delete");
+    return false;
+}
+
+int CBundle::PlanDownloads(int bank, bool downloadOnly, Records& records)
+{
+    m_pendingTransfers = 0;
+    m_missingSounds.clear();
+    Nodes listed;
+    m_tree->Collect(CBundleFileTree::COLLECT_LISTED, listed);
+    if (listed.empty())
+        return RESULT_UP_TO_DATE;
+    if (!m_replaceBank && !CheckListedFiles(listed))
+        return RESULT_UNREADABLE;
+    for (CBundleFileTree::CNode* node : listed) {
+        const int result = DownloadNode(*node, bank, records, downloadOnly);
+        if (StopsTheRun(result))
+            return result;
+    }
+    if (records.empty())
+        return RESULT_UP_TO_DATE;
+    // Sound partitions come before the program partitions: a program arrives after the
+    // sounds it names. Records of one place keep the bundle's order.
+    std::stable_sort(records.begin(), records.end(),
+                     [](const SDownloadRecord& a, const SDownloadRecord& b) { return PlaceBefore(a.target, b.target); });
+    return RESULT_STARTED;
+}
+
+int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bool downloadOnly,
+                            CLocalFileCollection& collection)
+{
+    // The session runs the steps of each partition together, in the order the partitions
+    // first appear in its queue: the plan is made again so that the bank's deletion does
+    // not take the bundle's own partition ahead of the sounds.
+    GetManager()->RollbackSnapshot();
+    if (!GetManager()->BeginSnapshot()) {
+        FailWithDetail("Unable to lock queue");
+        return RESULT_REFUSED;
+    }
+    if (!downloadOnly && !DeleteSuggested())
+        return RESULT_REFUSED;
+    const Product::CProductBase* model = Product::GetProduct();
+    const bool shortageAllowed = model != nullptr && model->NeedsBundleConversion(m_contentVersion);
+    NoteRemovals(deletes);
+    if (!downloadOnly)
+        for (const Util::SSuggestedFile& suggested : m_restore->GetSuggestedFiles().GetSuggested())
+            NoteRemovals({suggested.location});
+    for (const SDownloadRecord& record : records)
+        if (record.replace)
+            NoteRemovals({record.existing});
+    bool bankDeleted = deletes.empty();
+    for (const SDownloadRecord& record : records) {
+        if (!bankDeleted && record.target.partition == m_location.partition) {
+            if (GetManager()->Delete(deletes) != ICommand::RESULT_SUCCESS) {
+                FailWithDetail("Unable to perform pre-download delete");
+                return RESULT_REFUSED;
+            }
+            bankDeleted = true;
+        }
+        if (record.replace) {
+            const ICommand::EResult deleted = GetManager()->Delete({record.existing});
+            if (deleted != ICommand::RESULT_SUCCESS) {
+                const wxString status = "Unable to delete file: " + GetManager()->GetResultText(deleted);
+                Fail(status, Detail(status));
+                return RESULT_REFUSED;
+            }
+        }
+        if (!record.download)
+            continue;
+        collection.Add(record.file);
+        CLocalFileCollection one;
+        one.Add(record.file);
+        const bool anyBank = record.target.partition == m_location.partition && shortageAllowed;
+        const ICommand::EResult requested =
+            GetManager()->Download(SDownloadTarget(record.target, anyBank ? 1 : 0), one, ICommand::REPLACE_NONE);
+        if (requested != ICommand::RESULT_SUCCESS) {
+            FailWithDetail(wxString::Format("Unable to download %s: %s", record.file->GetFullName(),
+                                            GetManager()->GetResultText(requested)));
+            return RESULT_REFUSED;
+        }
+        ++m_pendingTransfers;
+    }
+    if (!bankDeleted && GetManager()->Delete(deletes) != ICommand::RESULT_SUCCESS) {
+        FailWithDetail("Unable to perform pre-download delete");
+        return RESULT_REFUSED;
+    }
+    return RESULT_STARTED;
+}
+
+void CBundle::NoteRemovals(const Locations& locations)
+{
+    for (const SFileLocation& location : locations) {
+        const CPartition* live = std::as_const(*GetManager()).GetPartition(location.partition);
+        Protocol::FileTransfer::CFile* file = nullptr;
+        if (live != nullptr && live->FindFileByLocation(location, file) == CPartition::PARTITION_DONE && file)
+            m_removals.emplace_back(location.partition, file->GetName());
+    }
+}
+
+wxString CBundle::LostFiles() const
+{
+    wxString lost;
+    for (const auto& [partition, name] : m_removals) {
+        const CPartition* live = std::as_const(*GetManager()).GetPartition(partition);
+        Protocol::FileTransfer::CFile* file = nullptr;
+        if (live == nullptr || live->FindFileByName(name, file, false) == CPartition::PARTITION_DONE)
+            continue;
+        lost += wxString::Format("\n%s (%s)", name, live->GetName());
+    }
+    return lost.empty() ? lost : "The instrument no longer holds these files it held before the download:" + lost;
+}
+
+bool CBundle::CheckContents()
+{
+    const wxString& root = m_tempFolder.GetPath();
+    std::vector<CBundleFileTree::CNode*> nodes;
+    m_tree->Collect(CBundleFileTree::COLLECT_ALL, nodes);
+    std::set<wxString> known{GetMetaDataPath()};
+    wxString problem;
+    for (const CBundleFileTree::CNode* node : nodes) {
+        const wxString path = root + kSeparator + node->GetName();
+        known.insert(path);
+        // A sound the bundle leaves out may come from the sound library; a listed file not.
+        if (problem.empty() && node->IsListed() && !FileSystem::FileExists(path))
+            problem = "The bundle lists \"" + node->GetName() + "\", but does not hold it.";
+    }
+    if (problem.empty()) {
+        wxArrayString files;
+        wxDir::GetAllFiles(root, &files, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+        for (const wxString& path : files)
+            if (!known.count(path)) {
+                wxString relative = path;
+                CBundleFileTree::MakeRelative(relative, root);
+                problem = "The bundle holds \"" + relative + "\", which its meta data does not list.";
+                break;
+            }
+    }
+    if (problem.empty())
+        return true;
+    const wxString text = "Unable to use program bundle " + m_bundleFile->GetFullPath();
+    Fail(text, text + "\n\n" + problem + "\n\nNothing was changed on the instrument.");
+    return false;
+}
+
+bool CBundle::CheckListedFiles(Nodes& listed)
+{
+    const wxString& first = listed.front()->GetName();
+    if (FindBundlePartition(first) == nullptr) {
+        const wxString text = "Unable to parse path " + first;
+        Fail(text, text);
+        return false;
+    }
+    // In add mode the files keep the order of the places they came from. Files that came
+    // from one place, or whose container names none, are all kept, in the bundle's order.
+    std::vector<std::pair<SFileLocation, CBundleFileTree::CNode*>> keyed;
+    for (CBundleFileTree::CNode* node : listed) {
+        const CLocalFilePtr file = CLocalFile::Create(m_tempFolder.GetPath() + kSeparator + node->GetName());
+        const FileStream::CMetaData* meta = file->GetMetaData();
+        if (meta == nullptr) {
+            Prompt::SMessage box;
+            box.text = file->GetErrorMessage();
+            box.caption = "Download Error";
+            box.icon = Prompt::ICON_ERROR;
+            m_services.prompt->ShowMessage(box);
+            Fail(wxString(), wxString());
+            return false;
+        }
+        keyed.emplace_back(SFileLocation{-1, meta->GetBank(), meta->GetLocation()}, node);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return PlaceBefore(a.first, b.first); });
+    listed.clear();
+    for (const auto& entry : keyed)
+        listed.push_back(entry.second);
+    return true;
+}
+
+int CBundle::DownloadNode(CBundleFileTree::CNode& node, int bank, Records& records, bool downloadOnly)
+{
+    if (node.GetDone())
+        return RESULT_STARTED;
+    SDownloadRecord record;
+    const EPrepared prepared = PrepareFile(node.GetName(), bank, record);
+    switch (prepared) {
+    case PREPARED_DOWNLOAD:
+        node.SetDone(1);
+        records.push_back(record);
+        break;
+    case PREPARED_MISSING: {
+        // The sound library may know it: it is fetched once the bundle is in.
+        const wxFileName name(node.GetName());
+        const wxString source = Library().GetUrlForFile(name.GetName());
+        const int partition = Library().GetPartitionForFile(name.GetFullName());
+        if (!source.empty() && partition != -1)
+            m_missingSounds[partition].insert(source);
+        return RESULT_STARTED;
+    }
+    case PREPARED_SKIP:
+        node.SetDone(1);
+        node.SetLocation(record.existing);
+        break;
+    default: return prepared;
+    }
+    int result = prepared;
+    if (node.IsListed() && !downloadOnly) {
+        for (CBundleFileTree::CNode* child : node.GetDependencies()) {
+            result = DownloadNode(*child, bank, records, false);
+            if (StopsTheRun(result))
+                return result;
+        }
+    }
+    return result;
+}
+
+CBundle::EPrepared CBundle::PrepareFile(const wxString& name, int bank, SDownloadRecord& record)
+{
+    int index = -1;
+    const CPartition* live = FindBundlePartition(name, &index);
+    if (live == nullptr) {
+        const wxString text = wxString::Format("Unable to parse path %s", name);
+        Fail(text, text);
+        return PREPARED_UNPLACED;
+    }
+    const wxString path = m_tempFolder.GetPath() + kSeparator + name;
+    const CLocalFilePtr file = CLocalFile::Create(path);
+    Util::SReplaceRes decision;
+    const ICommand::EResult checked = Util::CheckReplace(*live, file, m_bundleName + " Download",
+                                                         ICommand::REPLACE_ASK, &decision, *m_services.prompt);
+    if (checked == ICommand::RESULT_CANCELLED)
+        return PREPARED_CANCELLED;
+    if (checked != ICommand::RESULT_SUCCESS && checked != ICommand::RESULT_UP_TO_DATE) {
+        FailWithDetail("Unable to open file: " + decision.text);
+        Prompt::SMessage box;
+        box.text = decision.text;
+        box.caption = "File Error";
+        box.icon = Prompt::ICON_ERROR;
+        m_services.prompt->ShowMessage(box);
+        return PREPARED_FAILED;
+    }
+    record.existing = decision.location;
+    if (decision.decision == Util::SReplaceRes::SKIP)
+        return PREPARED_SKIP;
+    record.replace = (decision.decision & Util::SReplaceRes::REPLACE_BIT) != 0;
+    record.download = (decision.decision & Util::SReplaceRes::DOWNLOAD) != 0;
+    if (record.download) {
+        record.file = file;
+        record.target = {index, -1, -1};
+        if (index == m_location.partition && bank != -1 && bank != SDownloadTarget::kEveryBank) {
+            record.target.bank = bank;
+            // Replace mode emptied the bank: the files take its first free places. Added
+            // files start looking where they were dropped.
+            if (!m_replaceBank)
+                record.target.location = bank == m_location.bank ? std::max(m_location.location, 0) : 0;
+        }
+    }
+    if (!FileSystem::FileExists(path))
+        return PREPARED_MISSING;
+    return checked == ICommand::RESULT_UP_TO_DATE ? PREPARED_SKIP : PREPARED_DOWNLOAD;
+}
+
+void CBundle::OnFileDownloaded(const SFileLocation& location, const wxString& localPath)
+{
+    m_downloaded.push_back(location);
+    if (CBundleFileTree::CNode* node = m_tree->FindByRelativeName(localPath))
+        node->SetLocation(location);
+    if (--m_pendingTransfers > 0)
+        return;
+    std::vector<CBundleFileTree::CNode*> all;
+    m_tree->Collect(CBundleFileTree::COLLECT_ALL, all);
+    const bool nested = std::any_of(all.begin(), all.end(), [](const CBundleFileTree::CNode* node) {
+        return node->GetKind() == CBundleFileTree::KIND_BOTH;
+    });
+    const Product::CProductBase* model = Product::GetProduct();
+    if (nested && model != nullptr && model->GetBundleSettings().setDependencies == 1)
+        RelinkDownloaded();
+    else
+        m_state = STATE_DOWNLOADED;
+}
+
+void CBundle::RelinkDownloaded()
+{
+    std::vector<CBundleFileTree::CNode*> listed;
+    m_tree->Collect(CBundleFileTree::COLLECT_LISTED, listed);
+    // Success waits for every relink's result: a program left pointing at the wrong sounds
+    // is no success.
+    m_state = STATE_RELINKING;
+    m_pendingRelinks = 0;
+    for (const CBundleFileTree::CNode* node : listed) {
+        std::vector<SDepSpec> dependencies;
+        bool placed = true;
+        for (const CBundleFileTree::CNode* child : node->GetDependencies()) {
+            const SFileLocation& where = child->GetLocation();
+            placed = placed && where.partition >= 0 && where.bank >= 0 && where.location >= 0;
+            dependencies.emplace_back(where.partition, where.bank, where.location);
+        }
+        // A sound the archive lacks has no place yet: the instrument refuses a link to
+        // nowhere. The program keeps the links it came with, and the sound is fetched from
+        // the sound library once the bundle is in.
+        if (!placed)
+            continue;
+        if (GetManager()->SetDependency(node->GetLocation(), dependencies) != ICommand::RESULT_SUCCESS) {
+            const wxString status = "Unable to relink the downloaded files";
+            Fail(status, Detail(status));
+            return;
+        }
+        ++m_pendingRelinks;
+    }
+    if (m_pendingRelinks == 0)
+        m_state = STATE_DOWNLOADED;
+}
+
+void CBundle::ShowConversionResult()
+{
+    const wxString report = m_tempFolder.GetPath() + kSeparator + "conversion-report.html";
+    if (!m_isConverted || m_services.launcher == nullptr || !FileSystem::FileExists(report))
+        return;
+    const wxString noun = Util::ModelPartition(*GetManager(), m_location.partition).GetItemNoun();
+    // Either answer lets the download go on; "View Log" has opened the report already.
+    programConverter::ShowBundleResult(*m_services.prompt, *m_services.launcher, noun, report, m_conversionCount,
+                                       m_issueCount);
+}
+
+} // namespace Orsk::FileManager::Feature

@@ -1,0 +1,268 @@
+#include "orsk/feature/bundle/bundlefiletree.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include <wx/filename.h>
+#include <wx/tokenzr.h>
+
+namespace Orsk::FileManager::Feature {
+
+namespace {
+
+bool SameLocation(const Protocol::FileTransfer::SFileLocation& a, const Protocol::FileTransfer::SFileLocation& b)
+{
+    return a.partition == b.partition && a.bank == b.bank && a.location == b.location;
+}
+
+} // namespace
+
+bool CBundleFileTree::IsSafeRelativeName(const wxString& name)
+{
+    if (name.empty() || name.StartsWith("/") || name.StartsWith("\\") || wxFileName(name).HasVolume() ||
+        name.Contains(":"))
+        return false;
+    // Components split at either separator: an archive made elsewhere may use the other.
+    wxString component;
+    for (size_t i = 0; i <= name.length(); ++i) {
+        if (i == name.length() || name[i] == '/' || name[i] == '\\') {
+            if (component.empty() || component == "." || component == "..")
+                return false;
+            component.clear();
+        } else {
+            component += name[i];
+        }
+    }
+    return true;
+}
+
+bool CBundleFileTree::MakeRelative(wxString& path, const wxString& root)
+{
+    wxFileName file(path);
+    if (!file.MakeRelativeTo(root))
+        return false;
+    const wxString relative = file.GetFullPath();
+    if (relative.StartsWith("..") || wxFileName(relative).IsAbsolute())
+        return false;
+    path = relative;
+    return true;
+}
+
+void CBundleFileTree::BuildFromLocations(const std::vector<SFileLocation>& locations, const wxString& rootFolder)
+{
+    m_root = rootFolder;
+    for (const SFileLocation& location : locations)
+        FindOrAddByLocation(location).m_kind = KIND_LISTED;
+}
+
+CBundleFileTree::EResult CBundleFileTree::BuildFromMetaData(const std::vector<CBundleMetaData::SFile>& files,
+                                                            const wxString& rootFolder, wxString& message)
+{
+    m_root = rootFolder;
+    // By name, so that a long list is read in one pass rather than searched for every entry.
+    std::map<wxString, CNode*> byName;
+    for (const auto& node : m_nodes)
+        byName.emplace(node->m_name, node.get());
+    const auto findOrAdd = [&](const wxString& name, bool& existed) -> CNode& {
+        CNode*& slot = byName[name];
+        existed = slot != nullptr;
+        if (!existed) {
+            m_nodes.push_back(std::make_unique<CNode>());
+            slot = m_nodes.back().get();
+            slot->m_name = name;
+        }
+        return *slot;
+    };
+    std::set<wxString> listed;
+    for (const CBundleMetaData::SFile& entry : files) {
+        for (const wxString& name : entry.dependencies)
+            if (!IsSafeRelativeName(name)) {
+                message = "The bundle names a file outside it: \"" + name + "\"";
+                Clear();
+                return TREE_UNSAFE_NAME;
+            }
+        if (!IsSafeRelativeName(entry.name)) {
+            message = "The bundle names a file outside it: \"" + entry.name + "\"";
+            Clear();
+            return TREE_UNSAFE_NAME;
+        }
+        // Two entries of one file would give it two dependency lists: which one it plays
+        // could not be told.
+        if (!listed.insert(entry.name).second) {
+            message = "The bundle lists the file \"" + entry.name + "\" twice";
+            Clear();
+            return TREE_DUPLICATE;
+        }
+        bool existed = false;
+        CNode& node = findOrAdd(entry.name, existed);
+        node.m_kind = existed ? KIND_BOTH : KIND_LISTED;
+        for (const wxString& name : entry.dependencies) {
+            bool known = false;
+            CNode& dependency = findOrAdd(name, known);
+            if (!known)
+                dependency.m_kind = KIND_DEPENDENCY;
+            node.m_dependencies.push_back(&dependency);
+        }
+    }
+    // A listed file that another one depends on keeps each of its own dependencies once.
+    std::set<CNode*> deduplicated;
+    for (const auto& node : m_nodes)
+        for (CNode* dependency : node->m_dependencies) {
+            if ((dependency->m_kind != KIND_LISTED && dependency->m_kind != KIND_BOTH) ||
+                !deduplicated.insert(dependency).second)
+                continue;
+            std::set<CNode*> seen;
+            std::vector<CNode*> unique;
+            for (CNode* own : dependency->m_dependencies)
+                if (seen.insert(own).second)
+                    unique.push_back(own);
+            dependency->m_dependencies = std::move(unique);
+        }
+    std::vector<CNode*> walked;
+    if (Collect(COLLECT_LISTED_WITH_DEPENDENCIES, walked) == TREE_CYCLE) {
+        message = "The bundle's files depend on each other in a circle";
+        Clear();
+        return TREE_CYCLE;
+    }
+    return TREE_OK;
+}
+
+CBundleFileTree::CNode& CBundleFileTree::FindOrAddByLocation(const SFileLocation& location)
+{
+    if (CNode* found = FindByLocation(location))
+        return *found;
+    auto node = std::make_unique<CNode>();
+    node->m_location = location;
+    m_nodes.push_back(std::move(node));
+    return *m_nodes.back();
+}
+
+CBundleFileTree::CNode& CBundleFileTree::FindOrAddByName(const wxString& name)
+{
+    if (CNode* found = FindByName(name))
+        return *found;
+    auto node = std::make_unique<CNode>();
+    node->m_name = name;
+    m_nodes.push_back(std::move(node));
+    return *m_nodes.back();
+}
+
+CBundleFileTree::CNode* CBundleFileTree::FindByName(const wxString& name) const
+{
+    for (const auto& node : m_nodes)
+        if (node->m_name == name)
+            return node.get();
+    return nullptr;
+}
+
+CBundleFileTree::CNode* CBundleFileTree::FindByLocation(const SFileLocation& location) const
+{
+    for (const auto& node : m_nodes)
+        if (SameLocation(node->m_location, location))
+            return node.get();
+    return nullptr;
+}
+
+CBundleFileTree::CNode* CBundleFileTree::FindByRelativeName(const wxString& path) const
+{
+    wxString relative = path;
+    MakeRelative(relative, m_root);
+    return FindByName(relative);
+}
+
+void CBundleFileTree::AddDependencies(const SFileLocation& location, const std::vector<SFileLocation>& dependencies,
+                                      bool allowDuplicates)
+{
+    CNode* owner = FindByLocation(location);
+    if (owner == nullptr)
+        return;
+    if (owner->m_kind == KIND_DEPENDENCY)
+        owner->m_kind = KIND_BOTH;
+    for (const SFileLocation& where : dependencies) {
+        CNode& dependency = FindOrAddByLocation(where);
+        // A selected file that another selected file uses stays listed: its own sounds go
+        // into the bundle whichever of the two was answered first.
+        dependency.m_kind = dependency.IsListed() ? KIND_BOTH : KIND_DEPENDENCY;
+        const bool present = std::any_of(owner->m_dependencies.begin(), owner->m_dependencies.end(),
+                                         [&](const CNode* held) { return SameLocation(held->m_location, where); });
+        if (allowDuplicates || !present)
+            owner->m_dependencies.push_back(&dependency);
+    }
+}
+
+void CBundleFileTree::RemoveListed(const SFileLocation& location)
+{
+    const auto found = std::find_if(m_nodes.begin(), m_nodes.end(), [&](const auto& node) {
+        return node->m_kind == KIND_LISTED && SameLocation(node->m_location, location);
+    });
+    if (found == m_nodes.end())
+        return;
+    // Nobody may keep pointing at it, should it be someone's dependency after all.
+    for (const auto& node : m_nodes)
+        std::erase(node->m_dependencies, found->get());
+    m_nodes.erase(found);
+}
+
+void CBundleFileTree::SetName(const SFileLocation& location, const wxString& path)
+{
+    wxString relative = path;
+    MakeRelative(relative, m_root);
+    if (CNode* node = FindByLocation(location))
+        node->m_name = relative;
+}
+
+void CBundleFileTree::MarkDone(const std::vector<SFileLocation>& locations)
+{
+    for (const SFileLocation& location : locations)
+        if (CNode* node = FindByLocation(location))
+            node->m_done = 1;
+}
+
+bool CBundleFileTree::Walk(CNode* node, bool preOrder, std::vector<CNode*>& path, std::vector<CNode*>& out) const
+{
+    for (CNode* dependency : node->m_dependencies) {
+        if (std::find(path.begin(), path.end(), dependency) != path.end())
+            return false;
+        if (preOrder)
+            out.push_back(dependency);
+        if (dependency->IsListed()) {
+            path.push_back(dependency);
+            const bool fine = Walk(dependency, preOrder, path, out);
+            path.pop_back();
+            if (!fine)
+                return false;
+        }
+        if (!preOrder && dependency->m_kind != KIND_LISTED)
+            out.push_back(dependency);
+    }
+    return true;
+}
+
+CBundleFileTree::EResult CBundleFileTree::Collect(ECollect kind, std::vector<CNode*>& out) const
+{
+    out.clear();
+    if (kind != COLLECT_LISTED_WITH_DEPENDENCIES && kind != COLLECT_LISTED && kind != COLLECT_DEPENDENCIES) {
+        for (const auto& node : m_nodes)
+            out.push_back(node.get());
+        return TREE_OK;
+    }
+    for (const auto& node : m_nodes) {
+        if (node->m_kind != KIND_LISTED)
+            continue;
+        if (kind == COLLECT_LISTED) {
+            out.push_back(node.get());
+            continue;
+        }
+        if (kind == COLLECT_LISTED_WITH_DEPENDENCIES)
+            out.push_back(node.get());
+        std::vector<CNode*> path{node.get()};
+        if (!Walk(node.get(), kind == COLLECT_LISTED_WITH_DEPENDENCIES, path, out)) {
+            out.clear();
+            return TREE_CYCLE;
+        }
+    }
+    return TREE_OK;
+}
+
+} // namespace Orsk::FileManager::Feature

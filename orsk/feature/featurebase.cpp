@@ -1,0 +1,20 @@
+#include "orsk/feature/featurebase.h"
+
+#include "orsk/feature/ifeature.h"
+#include "orsk/filemanager/icommandex.h"
+
+namespace Orsk::FileManager::Feature {
+
+ICommand::EResult CFeatureBase::Synchronise()
+{
+    const bool begun = m_syncWaiting;
+    const ICommand::EResult result = m_manager->RefreshAllPartitions();
+    m_syncWaiting = result == ICommand::RESULT_NOT_READY && m_manager->IsReady();
+    if (result != ICommand::RESULT_SUCCESS && !m_syncWaiting)
+        return result;
+    if (!begun)
+        m_handler->Begin(this);
+    return ICommand::RESULT_SUCCESS;
+}
+
+} // namespace Orsk::FileManager::Feature

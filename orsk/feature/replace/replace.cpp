@@ -1,0 +1,641 @@
+#include "orsk/feature/replace/replace.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <wx/filename.h>
+
+#include "orsk/filemanager/downloadtarget.h"
+#include "orsk/feature/ifeature.h"
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/progressinfo.h"
+#include "orsk/filemanager/queueprogress.h"
+#include "orsk/transfercheck/dependencyedit.h"
+#include "orsk/depinfo/depinfo.h"
+#include "orsk/transfercheck/filecompare.h"
+#include "orsk/transfercheck/modelpartition.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/prompt/iprompt.h"
+
+namespace Orsk::FileManager::Feature {
+
+using Protocol::FileTransfer::CFile;
+using Protocol::FileTransfer::SDepSpec;
+using Protocol::FileTransfer::SFileLocation;
+
+CReplace::CReplace(ICommandEx* manager, IFeature* handler, Prompt::IPrompt& prompt, IReplaceDialogs& dialogs)
+    : CReplaceFeature(manager, handler), m_prompt(prompt), m_dialogs(dialogs)
+{
+    for (int index = 0; index < manager->GetPartitionCount(); ++index)
+        if (!Util::ModelPartition(*manager, index).GetFlags().hidden)
+            manager->AddCallback(index, this);
+}
+
+// --- Entry points ----------------------------------------------------------------------------
+
+void CReplace::SubstituteOrRelink(const Locations& selection)
+{
+    if (selection.empty())
+        return;
+    const SFileLocation& location = selection.front();
+    const Product::SPartition& model = Util::ModelPartition(*GetManager(), location.partition);
+    if (model.GetFlags().soundPartition) {
+        StartReplace(location, CLocalFilePtr(), IReplaceDialogs::MODE_RELINK_SOUND);
+        return;
+    }
+    unsigned row = 0;
+    if (model.GetBankLayout().entryCount >= 2 && !m_dialogs.ChooseDependency(*GetManager(), location, row))
+        return;
+    // Every selected program has the row relinked, not only the one the row was chosen on.
+    Relink(selection, row);
+}
+
+void CReplace::Substitute(const SFileLocation& location)
+{
+    if (Util::ModelPartition(*GetManager(), location.partition).GetFlags().soundPartition)
+        StartReplace(location, CLocalFilePtr(), IReplaceDialogs::MODE_SUBSTITUTE);
+}
+
+void CReplace::ReplaceWithFile(const SFileLocation& location, CLocalFilePtr file)
+{
+    StartReplace(location, std::move(file), IReplaceDialogs::MODE_SUBSTITUTE);
+}
+
+// --- Substitute and relink of a sound ----------------------------------------------------------
+
+const CFile* CReplace::FileAt(const SFileLocation& location) const
+{
+    const CPartition* live = GetManager()->GetPartition(location.partition);
+    CFile* file = nullptr;
+    if (live == nullptr || live->FindFileByLocation(location, file) != CPartition::PARTITION_DONE)
+        return nullptr;
+    return file;
+}
+
+void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, IReplaceDialogs::EMode mode)
+{
+    if (m_state != STATE_IDLE) {
+        Status(wxString::Format("Unable to %s: Instrument seems busy.", m_operation));
+        return;
+    }
+    m_operation = mode == IReplaceDialogs::MODE_RELINK_SOUND ? "Relink" : "Substitute";
+    m_downloaded.clear();
+    m_deleteLast.clear();
+    SReplaceInfo info;
+    if (ChooseReplacement(mode, location, file, info) != CHOICE_GO_ON)
+        return;
+    ICommandEx& manager = *GetManager();
+    if (info.localFile.Get() != nullptr && FileSystem::FileExists(info.localFile->GetFullPath()))
+        manager.SetWorkingFolder(wxFileName(info.localFile->GetFullPath()).GetPath(wxPATH_GET_VOLUME));
+
+    Locations users;
+    if (Util::FindReferencingFiles(manager, location, users) != Util::REFERENCES_DONE) {
+        Status(m_operation + " failed: Unable to get references to this sound.");
+        return;
+    }
+    if (!manager.BeginSnapshot()) {
+        Finish(manager.GetErrorDetail());
+        return;
+    }
+    m_record = SRunRecord();
+    m_record.oldPartition = location.partition;
+    m_record.oldName = info.oldName;
+    m_record.partition = info.partition;
+    m_record.newName = info.newName;
+    m_record.download = info.download;
+    // Where the replacement goes when that is not the old sound's place: programs that name
+    // the old sound by its place must follow it there, or they would name an empty place.
+    std::optional<SFileLocation> elsewhere;
+    // The deletes that wait until the programs play the replacement.
+    Locations deleteLast;
+    if (info.download) {
+        SFileLocation target(info.partition, location.bank, location.location);
+        if (Util::ModelPartition(manager, info.partition).GetFlags().categoryBanks) {
+            FileStream::EResult status = FileStream::FS_SUCCESS;
+            const FileStream::CMetaData* meta = info.localFile->GetMetaData(&status);
+            if (status != FileStream::FS_SUCCESS || meta == nullptr) {
+                manager.RollbackSnapshot();
+                Finish(info.localFile->GetErrorMessage());
+                return;
+            }
+            // A sound of another bank cannot take the old one's place in a bank-locked
+            // partition: it goes wherever its own bank has room.
+            if (meta->GetBank() != location.bank)
+                target = SFileLocation(info.partition, -1, -1);
+        }
+        // Only a replacement that takes the old sound's place needs the old one gone first;
+        // otherwise the old sound stays until every program plays the new one, so that a
+        // fault on the way leaves each program a sound to play. A copy of the replacement's
+        // name goes first either way: the instrument holds one file of a name.
+        Locations deleteFirst;
+        if (info.deleteFirst) {
+            for (const SFileLocation& doomed : info.deleteList)
+                (doomed == location && target != location ? deleteLast : deleteFirst).push_back(doomed);
+            RecordDeletes(info.deleteList);
+        }
+        if (!deleteFirst.empty() && manager.Delete(deleteFirst) != ICommand::RESULT_SUCCESS) {
+            Abandon();
+            return;
+        }
+        CLocalFileCollection files;
+        files.Add(info.localFile);
+        if (manager.Download(SDownloadTarget(target), files, ICommand::REPLACE_NONE) != ICommand::RESULT_SUCCESS) {
+            Abandon();
+            return;
+        }
+        if (target != location) {
+            const CFile* planned = QueuedDownload(info.partition, info.newName);
+            if (planned == nullptr) {
+                manager.RollbackSnapshot();
+                Finish(wxString::Format("Unable to find where \"%s\" will be stored.", info.newName));
+                return;
+            }
+            elsewhere = planned->GetFileLocation();
+        }
+    }
+    m_pendingRelinks = 0;
+    for (const SFileLocation& user : users) {
+        const CFile* program = FileAt(user);
+        if (program == nullptr) {
+            Abandon();
+            return;
+        }
+        std::vector<SDepSpec> dependencies = program->GetDependencies();
+        Util::RenameInDependencies(dependencies, info.oldName, info.partition, info.newName);
+        if (elsewhere)
+            Util::MoveInDependencies(dependencies, location, *elsewhere);
+        if (manager.SetDependency(user, dependencies) != ICommand::RESULT_SUCCESS) {
+            Abandon();
+            return;
+        }
+        m_record.users.push_back(user);
+        m_record.userNames.push_back(program->GetName());
+        ++m_pendingRelinks;
+    }
+    if (!info.download && m_pendingRelinks == 0) {
+        Status(m_operation + ": Nothing to be done.");
+        manager.RollbackSnapshot();
+        return;
+    }
+    manager.CommitSnapshot();
+    m_state = STATE_QUEUED;
+    // The session runs each partition's steps together, deletes before the other
+    // partitions' changes: the old sound's delete waits for the programs' changes to end.
+    m_deleteLast = std::move(deleteLast);
+    BeginRun();
+}
+
+void CReplace::RecordDeletes(const Locations& locations)
+{
+    for (const SFileLocation& doomed : locations)
+        if (const CFile* file = FileAt(doomed))
+            m_record.deleted.emplace_back(doomed.partition, file->GetName());
+}
+
+// A download shows in the live partition as soon as it is planned, at the place the plan
+// gave it.
+const CFile* CReplace::QueuedDownload(int partition, const wxString& name) const
+{
+    const CPartition* live = GetManager()->GetPartition(partition);
+    if (live == nullptr)
+        return nullptr;
+    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+        const CFile& file = *it->second;
+        if (file.GetTransferFlag() == CFile::TRANSFER_QUEUED && file.GetName() == name)
+            return &file;
+    }
+    return nullptr;
+}
+
+CReplace::EChoice CReplace::ChooseReplacement(IReplaceDialogs::EMode mode, const SFileLocation& location,
+                                              const CLocalFilePtr& file, SReplaceInfo& info)
+{
+    info.partition = location.partition;
+    const CFile* old = FileAt(location);
+    if (old == nullptr) {
+        Status(m_operation + " failed: Unable to get source file information");
+        return CHOICE_STOPPED;
+    }
+    info.oldName = old->GetName();
+    if (file.Get() != nullptr && !file->GetFullPath().empty()) {
+        info.newName = file->GetName();
+        info.localFile = file;
+    } else {
+        IReplaceDialogs::SRequest request;
+        request.partition = location.partition;
+        request.mode = mode;
+        request.name = info.oldName;
+        if (mode == IReplaceDialogs::MODE_RELINK_SOUND)
+            request.partitions = SoundPartitionsToOffer();
+        IReplaceDialogs::SSelection selection;
+        m_state = STATE_DIALOG;
+        const bool chosen = m_dialogs.ChooseReplacement(*GetManager(), request, selection);
+        m_state = STATE_IDLE;
+        if (!chosen)
+            return CHOICE_STOPPED;
+        info.partition = selection.location.partition;
+        if (selection.instrumentFile) {
+            info.download = false;
+            const CFile* replacement = FileAt(selection.location);
+            if (replacement == nullptr) {
+                Finish(GetManager()->GetErrorDetail());
+                return CHOICE_FINISHED;
+            }
+            info.newName = replacement->GetName();
+            return CHOICE_GO_ON;
+        }
+        if (selection.localFile.Get() == nullptr)
+            return CHOICE_STOPPED;
+        info.newName = selection.localFile->GetName();
+        info.localFile = selection.localFile;
+    }
+    if (mode == IReplaceDialogs::MODE_SUBSTITUTE) {
+        bool deleteFirst = false;
+        SFileLocation existing;
+        if (!CheckExisting(info.localFile, info.partition, info.download, deleteFirst, existing))
+            return CHOICE_STOPPED;
+        if (deleteFirst && existing != location)
+            info.deleteList.push_back(existing);
+        info.deleteFirst = true;
+        info.deleteList.push_back(location);
+    }
+    return CHOICE_GO_ON;
+}
+
+bool CReplace::CheckExisting(const CLocalFilePtr& file, int partition, bool& download, bool& deleteFirst,
+                             SFileLocation& existing)
+{
+    download = true;
+    deleteFirst = false;
+    const CPartition* live = GetManager()->GetPartition(partition);
+    if (live == nullptr)
+        return true;
+    Util::SCmpFileRes compared;
+    Util::CmpFile(*live, file, &compared);
+    if (!(compared.flags & Util::SCmpFileRes::ON_INSTRUMENT))
+        return true;
+    const Product::SPartition& model = Util::ModelPartition(live);
+    const wxString noun = model.GetItemNoun();
+    Prompt::SMessage question;
+    question.caption = "Substitute";
+    question.icon = Prompt::ICON_QUESTION;
+    if (compared.flags & Util::SCmpFileRes::kChanged) {
+        question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;
+        question.text = wxString::Format("The %s \"%s\" does already exist in instrument. The %s you are downloading is "
+                                         "%s than the one in the instrument.\n\nDo you wish to replace this %s?",
+                                         noun, file->GetName(), noun,
+                                         (compared.flags & Util::SCmpFileRes::LOCAL_OLDER) ? "older" : "newer", noun);
+        switch (m_prompt.ShowMessage(question)) {
+        case Prompt::ANSWER_YES:
+            deleteFirst = true;
+            existing = compared.location;
+            return true;
+        case Prompt::ANSWER_NO:
+            // The programs are relinked to the instrument's copy.
+            download = false;
+            return true;
+        default:
+            return false;
+        }
+    }
+    download = false;
+    Locations users;
+    Util::FindReferencingFiles(*GetManager(), compared.location, users);
+    question.buttons = Prompt::BUTTONS_YES_NO;
+    question.text = wxString::Format(
+        "The substitute %s \"%s\" does already exist in instrument and will not be downloaded. It is currently used "
+        "by %zu %ss.\n\nIf you proceed a Relink operation to this %s will be performed instead of a Substitute "
+        "(nothing will be deleted).\n\nDo you wish to continue?",
+        noun, file->GetName(), users.size(), model.GetSingularNounAlt(), noun);
+    return m_prompt.ShowMessage(question) == Prompt::ANSWER_YES;
+}
+
+std::vector<int> CReplace::LivePartitions(const wxArrayString& names) const
+{
+    std::vector<int> indices;
+    ICommandEx& manager = *GetManager();
+    for (const wxString& name : names) {
+        for (int index = 0; index < manager.GetPartitionCount(); ++index) {
+            const CPartition* live = manager.GetPartition(index);
+            if (live != nullptr && live->GetName() == name) {
+                indices.push_back(index);
+                break;
+            }
+        }
+    }
+    return indices;
+}
+
+// Only the model whose programs take sounds of several partitions in one slot offers them
+// all for a relink of a sound; every other model offers the sound's own partition.
+std::vector<int> CReplace::SoundPartitionsToOffer() const
+{
+    const Product::CProductBase* product = Product::GetProduct();
+    if (product == nullptr || product->GetName() != "Ulvo Fennik 4")
+        return {};
+    const Product::SBankLayout& layout = product->GetPartition("Program").GetBankLayout();
+    if (layout.entryCount == 0)
+        return {};
+    return LivePartitions(layout.entries[0].names);
+}
+
+// --- Relink of one dependency row -------------------------------------------------------------
+
+void CReplace::Relink(const Locations& programs, unsigned row)
+{
+    m_operation = "Relink";
+    if (m_state != STATE_IDLE) {
+        Status("Unable to relink: Instrument seems busy.");
+        return;
+    }
+    if (programs.empty())
+        return;
+    m_downloaded.clear();
+    ICommandEx& manager = *GetManager();
+    const CFile* first = FileAt(programs.front());
+    if (first == nullptr) {
+        Status("Unable to relink: Cannot find source file.");
+        return;
+    }
+    const std::vector<SDepSpec> firstDependencies = first->GetDependencies();
+    if (row >= firstDependencies.size()) {
+        Status("Unable to relink: Incorrect dep index.");
+        return;
+    }
+    const SDepSpec& entry = firstDependencies[row];
+    const CPartition* programPartition = manager.GetPartition(programs.front().partition);
+    const Util::CDepInfo dependency(manager, entry, programPartition ? programPartition->GetName() : wxString(),
+                                    Util::ModelPartition(manager, entry.partition).GetItemNoun());
+    const Product::SPartition& programModel = Util::ModelPartition(programPartition);
+
+    IReplaceDialogs::SRequest request;
+    request.partition = dependency.GetPartitionIndex();
+    request.mode = IReplaceDialogs::MODE_RELINK_DEPENDENCY;
+    request.name = dependency.GetText();
+    request.noun = programModel.GetItemNoun();
+    const Product::SBankLayout& layout = programModel.GetBankLayout();
+    if (row < layout.entryCount && row < layout.entries.size())
+        request.partitions = LivePartitions(layout.entries[row].names);
+    IReplaceDialogs::SSelection selection;
+    m_state = STATE_DIALOG;
+    const bool chosen = m_dialogs.ChooseReplacement(*GetManager(), request, selection);
+    m_state = STATE_IDLE;
+    if (!chosen)
+        return;
+    if (!manager.BeginSnapshot()) {
+        Finish(manager.GetErrorDetail());
+        return;
+    }
+    m_record = SRunRecord();
+    m_state = STATE_QUEUED;
+    const CFile* replacement = FileAt(selection.location);
+    if (replacement == nullptr) {
+        Abandon();
+        return;
+    }
+    m_pendingRelinks = static_cast<int>(programs.size());
+    for (const SFileLocation& location : programs) {
+        const CFile* program = FileAt(location);
+        if (program == nullptr) {
+            manager.RollbackSnapshot();
+            Status("Unable to relink: Cannot find source file.");
+            m_state = STATE_IDLE;
+            return;
+        }
+        std::vector<SDepSpec> dependencies = program->GetDependencies();
+        Util::RelinkDependency(manager, dependencies, row, *replacement);
+        if (manager.SetDependency(location, dependencies) != ICommand::RESULT_SUCCESS) {
+            Abandon();
+            return;
+        }
+    }
+    manager.CommitSnapshot();
+    BeginRun();
+}
+
+// --- Notifications -----------------------------------------------------------------------------
+
+void CReplace::OnStateChanged(int, ICallback::EState state, const wxString& text)
+{
+    if (m_state == STATE_DIALOG && state == ICallback::STATE_DISCONNECTED)
+        m_dialogs.CancelChoice();
+    else if (m_state != STATE_IDLE && m_state != STATE_DIALOG && state == ICallback::STATE_FAILED)
+        Finish(text);
+}
+
+void CReplace::OnOperationStarted(int, EFileOperation operation, const wxString& text)
+{
+    if (m_state != STATE_QUEUED)
+        return;
+    Status(text);
+    GetHandler()->SetProgressMode(this, GetManager()->IsOperationSupported(operation));
+}
+
+int CReplace::OnProgress(int, EFileOperation, const SQueueProgress& progress)
+{
+    return m_state == STATE_IDLE ? 0 : GetHandler()->Progress(this, progress);
+}
+
+// The steps are counted by their kind, whatever order the run queued them in: a failed one
+// ends the run once the session is idle again.
+void CReplace::OnOperationDone(const SProgressInfo& info)
+{
+    if (m_state != STATE_QUEUED)
+        return;
+    switch (info.operation) {
+    case OPERATION_DELETE:
+    case OPERATION_DOWNLOAD:
+    case OPERATION_CLEAN:
+    case OPERATION_SET_DEPENDENCY: break;
+    default: return;
+    }
+    if (info.result != RESULT_KIND_SUCCESS) {
+        FailWhenReady(info.message, info.result == RESULT_KIND_CANCELLED);
+        return;
+    }
+    if (info.operation == OPERATION_DOWNLOAD)
+        m_downloaded.push_back(info.location);
+    else if (info.operation == OPERATION_SET_DEPENDENCY) {
+        m_record.relinked.push_back(info.location);
+        if (--m_pendingRelinks < 0)
+            m_pendingRelinks = 0;
+    }
+}
+
+void CReplace::OnReady()
+{
+    if (!m_running)
+        return;
+    if (!m_downloaded.empty()) {
+        GetHandler()->RefreshLocations(this, m_downloaded);
+        m_downloaded.clear();
+    }
+    if (m_state == STATE_FAILING) {
+        ReportFailure();
+        return;
+    }
+    if (!m_deleteLast.empty()) {
+        DeleteReplacedSound();
+        return;
+    }
+    m_state = STATE_IDLE;
+    EndRun();
+    SQueueProgress done;
+    done.overallPercent = done.stepPercent = 100;
+    GetHandler()->Progress(this, done);
+    Status(m_operation + " completed successfully.");
+}
+
+// The last step of a substitute whose replacement has a place of its own: every program
+// plays the replacement now, so the old sound can go.
+void CReplace::DeleteReplacedSound()
+{
+    const Locations doomed = std::move(m_deleteLast);
+    m_deleteLast.clear();
+    m_queueingOwnStep = true;
+    const ICommand::EResult queued = GetManager()->Delete(doomed);
+    m_queueingOwnStep = false;
+    if (queued != ICommand::RESULT_SUCCESS && m_running) {
+        FailWhenReady(GetManager()->GetErrorDetail(), false);
+        ReportFailure();
+    }
+}
+
+// Another queue takes the session: the run cannot hear its own end any more.
+void CReplace::OnQueueStarted()
+{
+    if (m_queueingOwnStep)
+        return;
+    if (m_state == STATE_FAILING)
+        ReportFailure();
+    else
+        EndRun();
+    m_state = STATE_IDLE;
+}
+
+void CReplace::OnDisconnected()
+{
+    if (m_state == STATE_FAILING)
+        ReportFailure();
+    m_state = STATE_IDLE;
+    m_deleteLast.clear();
+    EndRun();
+}
+
+// --- Ending a run ------------------------------------------------------------------------------
+
+void CReplace::BeginRun()
+{
+    m_running = true;
+    GetHandler()->Begin(this);
+}
+
+void CReplace::EndRun()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    GetHandler()->End(this);
+}
+
+void CReplace::Abandon()
+{
+    GetManager()->RollbackSnapshot();
+    Finish(GetManager()->GetErrorDetail());
+}
+
+void CReplace::Report(const wxString& verb, const wxString& title, const wxString& text)
+{
+    const wxString message = m_operation + verb + text;
+    EndRun();
+    m_state = STATE_IDLE;
+    m_deleteLast.clear();
+    Status(message);
+    GetHandler()->ShowError(this, message, m_operation + title);
+}
+
+void CReplace::Finish(const wxString& text)
+{
+    if (m_running) {
+        FailWhenReady(text, false);
+        return;
+    }
+    Report(" failed: ", " Failed", text);
+}
+
+void CReplace::ReportNotCompleted(const wxString& text)
+{
+    Report(" not completed: ", " Not Completed", text);
+}
+
+void CReplace::FailWhenReady(const wxString& text, bool cancelled)
+{
+    if (m_state == STATE_FAILING)
+        return;
+    m_state = STATE_FAILING;
+    m_failure = text;
+    m_failureCancelled = cancelled;
+    Status(m_operation + (cancelled ? " not completed: " : " failed: ") + text);
+}
+
+void CReplace::ReportFailure()
+{
+    const wxString lost = LostSounds();
+    const wxString text = lost.empty() ? m_failure : m_failure + "\n\n" + lost;
+    if (m_failureCancelled)
+        ReportNotCompleted(text);
+    else
+        Report(" failed: ", " Failed", text);
+}
+
+bool CReplace::Holds(int partition, const wxString& name) const
+{
+    const CPartition* live = GetManager()->GetPartition(partition);
+    CFile* file = nullptr;
+    return live != nullptr && live->FindFileByName(name, file, false) == CPartition::PARTITION_DONE &&
+           file->GetTransferFlag() != CFile::TRANSFER_QUEUED;
+}
+
+wxString CReplace::LostSounds() const
+{
+    const bool newHeld = !m_record.download || Holds(m_record.partition, m_record.newName);
+    // A program plays the replacement once its change is confirmed and the replacement is
+    // there; until then it names the sound the run replaces.
+    wxString silent;
+    for (size_t i = 0; i < m_record.users.size(); ++i) {
+        const bool relinked = std::find(m_record.relinked.begin(), m_record.relinked.end(), m_record.users[i]) !=
+                              m_record.relinked.end();
+        if (relinked ? newHeld : Holds(m_record.oldPartition, m_record.oldName))
+            continue;
+        silent += wxString::Format("\n%s", m_record.userNames[i]);
+    }
+    wxString lost;
+    for (const auto& [partition, name] : m_record.deleted) {
+        if (Holds(partition, name))
+            continue;
+        const CPartition* live = GetManager()->GetPartition(partition);
+        lost += wxString::Format("\n\"%s\" (%s)", name, live != nullptr ? live->GetName() : wxString());
+    }
+    // The old sound gone and the new one played by every user is the substitute done.
+    if (lost.empty() || (silent.empty() && newHeld))
+        return {};
+    wxString text = "The instrument no longer holds:" + lost;
+    if (!newHeld)
+        text += wxString::Format("\n\n\"%s\" was not written.", m_record.newName);
+    if (!silent.empty())
+        text += "\n\nThese programs play no sound in its place:" + silent;
+    return text;
+}
+
+void CReplace::Status(const wxString& text)
+{
+    GetHandler()->SetStatusText(this, text);
+}
+
+} // namespace Orsk::FileManager::Feature

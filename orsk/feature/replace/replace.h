@@ -1,0 +1,135 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include "orsk/feature/featurekinds.h"
+#include "orsk/feature/replace/ireplacedialogs.h"
+
+namespace Orsk::Prompt {
+class IPrompt;
+}
+
+namespace Orsk::FileManager::Feature {
+
+// Changes which sounds programs use, in bulk: a sound substituted by a file from the
+// computer (the old one deleted, the new one downloaded into its place, every program that
+// used it renamed to the new one; where a bank-locked partition keeps the new one in another
+// bank, the programs that name the sound by place are pointed there, and the old one is
+// deleted only once every program plays the new one), every user of a sound relinked to
+// another sound on the instrument, or one dependency row of programs relinked.
+// All work is queued inside a snapshot of the partitions, so that a failure while queueing
+// leaves the views as they were. A run ends exactly once; a run that fails after a delete
+// says which sounds the instrument lost and which programs now play nothing in their place.
+// GUI thread only.
+class CReplace : public CReplaceFeature {
+public:
+    enum EState : int {
+        STATE_IDLE = 0,
+        STATE_DIALOG = 1,
+        STATE_QUEUED = 2,             // the run's steps are queued; each result is counted
+        STATE_FAILING = 7,            // a step failed; the run ends once the session is idle
+    };
+
+    CReplace(ICommandEx* manager, IFeature* handler, Prompt::IPrompt& prompt, IReplaceDialogs& dialogs);
+
+    // CReplaceFeature
+    void SubstituteOrRelink(const std::vector<Protocol::FileTransfer::SFileLocation>& selection) override;
+    void Relink(const std::vector<Protocol::FileTransfer::SFileLocation>& programs, unsigned row) override;
+    void Substitute(const Protocol::FileTransfer::SFileLocation& location) override;
+    void ReplaceWithFile(const Protocol::FileTransfer::SFileLocation& location, CLocalFilePtr file) override;
+
+    EState GetState() const { return m_state; }
+
+    // ICallback
+    void OnStateChanged(int partition, ICallback::EState state, const wxString& text) override;
+    void OnOperationStarted(int partition, EFileOperation operation, const wxString& text) override;
+    int OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress) override;
+    void OnOperationDone(const SProgressInfo& info) override;
+
+    // CFeatureBase
+    void OnReady() override;
+    void OnQueueStarted() override;
+    void OnDisconnected() override;
+    void Finish(const wxString& text) override;
+    bool ReportsQueueFailures() const override { return m_running; }
+
+private:
+    using Locations = std::vector<Protocol::FileTransfer::SFileLocation>;
+
+    struct SReplaceInfo {
+        wxString oldName;
+        wxString newName;
+        int partition = -1;
+        bool download = false;
+        CLocalFilePtr localFile;
+        bool deleteFirst = false;
+        Locations deleteList;
+    };
+
+    // What a run changes on the instrument, to say after a fault what it lost.
+    struct SRunRecord {
+        std::vector<std::pair<int, wxString>> deleted;  // partition and name of each sound to delete
+        int oldPartition = -1;                          // of the sound replaced
+        wxString oldName;
+        int partition = -1;                             // of the replacement
+        wxString newName;
+        bool download = false;
+        Locations users;                                // the programs changed
+        std::vector<wxString> userNames;
+        Locations relinked;                             // the changes the instrument confirmed
+    };
+
+    enum EChoice : int { CHOICE_GO_ON = 0, CHOICE_STOPPED = 1, CHOICE_FINISHED = 2 };
+
+    void StartReplace(const Protocol::FileTransfer::SFileLocation& location, CLocalFilePtr file,
+                      IReplaceDialogs::EMode mode);
+    EChoice ChooseReplacement(IReplaceDialogs::EMode mode, const Protocol::FileTransfer::SFileLocation& location,
+                              const CLocalFilePtr& file, SReplaceInfo& info);
+    // Whether the user goes on with a replacement that is on the instrument already;
+    // download and deleteFirst say what then happens.
+    bool CheckExisting(const CLocalFilePtr& file, int partition, bool& download, bool& deleteFirst,
+                       Protocol::FileTransfer::SFileLocation& existing);
+    // The live partitions of the names, in that order; names without one are left out.
+    std::vector<int> LivePartitions(const wxArrayString& names) const;
+    std::vector<int> SoundPartitionsToOffer() const;
+    const Protocol::FileTransfer::CFile* FileAt(const Protocol::FileTransfer::SFileLocation& location) const;
+    // The download of the name planned into the partition; null when there is none.
+    const Protocol::FileTransfer::CFile* QueuedDownload(int partition, const wxString& name) const;
+    // Rolls the snapshot back and ends the run with the session's error detail.
+    void Abandon();
+    // Remembers the failure; it is reported when the session is idle again, with what the
+    // instrument then holds.
+    void FailWhenReady(const wxString& text, bool cancelled);
+    void ReportFailure();
+    void DeleteReplacedSound();
+    // Notes the names of the sounds at the locations, which the run deletes.
+    void RecordDeletes(const Locations& locations);
+    // Which sounds the run deleted that the instrument no longer holds, and which programs
+    // play nothing in their place; empty when nothing was lost.
+    wxString LostSounds() const;
+    bool Holds(int partition, const wxString& name) const;
+    void Report(const wxString& verb, const wxString& title, const wxString& text);
+    void ReportNotCompleted(const wxString& text);
+    void Status(const wxString& text);
+    void BeginRun();
+    void EndRun();
+
+    Prompt::IPrompt& m_prompt;
+    IReplaceDialogs& m_dialogs;
+    EState m_state = STATE_IDLE;
+    bool m_running = false;  // between Begin and End
+    int m_pendingRelinks = 0;
+    wxString m_operation;
+    Locations m_downloaded;
+    Locations m_deleteLast;       // deleted once the programs play the replacement
+    bool m_queueingOwnStep = false;
+    SRunRecord m_record;
+    wxString m_failure;
+    bool m_failureCancelled = false;
+};
+
+} // namespace Orsk::FileManager::Feature

@@ -1,0 +1,200 @@
+#include "orsk/feature/restore/restoreplan.h"
+
+#include <map>
+#include <set>
+#include <utility>
+
+namespace Orsk::FileManager::Feature {
+
+namespace {
+
+using Place = std::pair<int32_t, int32_t>;  // bank, location
+using SFile = CRestorePlan::SFile;
+
+Place PlaceOf(const Protocol::FileTransfer::SFileLocation& location) { return {location.bank, location.location}; }
+
+// The instrument file holds the archive file's content: a file whose CRC is not known is
+// never taken for another.
+bool SameContent(const SFile& instrument, const SFile& archived)
+{
+    return instrument.name == archived.name && instrument.crc != CRestorePlan::kUnknownCrc &&
+           instrument.crc == archived.crc;
+}
+
+// A file that records no bank or location goes wherever the instrument finds room: it is
+// sent, never swapped or moved to a place.
+bool HasWholePlace(const SFile& file) { return file.location.bank >= 0 && file.location.location >= 0; }
+
+// Swaps exchange two occupied places, so the places that are free stay free while the swaps
+// run: every file whose place is taken by another of the files is swapped into it first;
+// every file still away from its place then finds that place free of them and moves there,
+// and no move lands on a place that another move has yet to leave. Each pair is an
+// instrument file and the place it goes to; no two pairs share a file or a place.
+void PlanMovesAndSwaps(const std::vector<std::pair<const SFile*, const SFile*>>& pairs,
+                       std::vector<CRestorePlan::SCommand>& commands)
+{
+    std::map<Place, size_t> occupant;
+    std::vector<CRestorePlan::SFileLocation> position;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        occupant[PlaceOf(pairs[i].first->location)] = i;
+        position.push_back(pairs[i].first->location);
+    }
+    CRestorePlan::SCommand swaps;
+    swaps.kind = CRestorePlan::SCommand::SWAP;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        CRestorePlan::SFileLocation target = pairs[i].second->location;
+        target.partition = position[i].partition;
+        const auto other = occupant.find(PlaceOf(target));
+        if (PlaceOf(position[i]) == PlaceOf(target) || other == occupant.end())
+            continue;
+        const size_t displaced = other->second;
+        swaps.first.push_back(position[i]);
+        swaps.second.push_back(target);
+        occupant[PlaceOf(target)] = i;
+        occupant[PlaceOf(position[i])] = displaced;
+        position[displaced] = position[i];
+        position[i] = target;
+    }
+    CRestorePlan::SCommand moves;
+    moves.kind = CRestorePlan::SCommand::MOVE;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        CRestorePlan::SFileLocation target = pairs[i].second->location;
+        target.partition = position[i].partition;
+        if (PlaceOf(position[i]) == PlaceOf(target))
+            continue;
+        moves.first.push_back(position[i]);
+        moves.second.push_back(target);
+        occupant.erase(PlaceOf(position[i]));
+        occupant[PlaceOf(target)] = i;
+        position[i] = target;
+    }
+    if (!swaps.first.empty())
+        commands.push_back(std::move(swaps));
+    if (!moves.first.empty())
+        commands.push_back(std::move(moves));
+}
+
+} // namespace
+
+void CRestorePlan::AddDelete(const std::vector<const SFile*>& files, bool makesRoom)
+{
+    if (files.empty())
+        return;
+    SCommand command;
+    command.kind = SCommand::DELETE;
+    command.makesRoom = makesRoom;
+    for (const SFile* file : files) {
+        command.first.push_back(file->location);
+        command.names.push_back(file->name);
+    }
+    m_commands.push_back(std::move(command));
+}
+
+void CRestorePlan::AddPartition(const std::vector<SFile>& instrument, const std::vector<SFile>& archive,
+                                EMoves moves, uint64_t freeBlocks)
+{
+    std::map<Place, size_t> occupant;
+    for (size_t i = 0; i < instrument.size(); ++i)
+        occupant[PlaceOf(instrument[i].location)] = i;
+    std::vector<bool> settled(instrument.size(), false);  // stays, or is moved into place
+    std::vector<bool> done(archive.size(), false);
+    // A place that the archive records twice is given to the first file only.
+    std::set<Place> claimed;
+    for (size_t a = 0; a < archive.size(); ++a) {
+        if (!claimed.insert(PlaceOf(archive[a].location)).second)
+            continue;
+        const auto there = occupant.find(PlaceOf(archive[a].location));
+        if (there != occupant.end() && SameContent(instrument[there->second], archive[a])) {
+            settled[there->second] = true;
+            done[a] = true;
+        }
+    }
+
+    // Files elsewhere with the archive's content go to their places; what the moves land on
+    // and does not stay is deleted first: its place is needed, and the moved file follows.
+    // Held within their banks, the swaps only ever exchange files of one bank, so every file
+    // stays in its bank all along.
+    std::vector<std::pair<const SFile*, const SFile*>> pairs;
+    if (moves != MOVES_NONE)
+        for (size_t a = 0; a < archive.size(); ++a) {
+            if (done[a])
+                continue;
+            for (size_t i = 0; i < instrument.size(); ++i)
+                if (!settled[i] && HasWholePlace(archive[a]) && SameContent(instrument[i], archive[a]) &&
+                    (moves == MOVES_ANYWHERE || instrument[i].location.bank == archive[a].location.bank)) {
+                    settled[i] = true;
+                    done[a] = true;
+                    pairs.emplace_back(&instrument[i], &archive[a]);
+                    break;
+                }
+        }
+    std::vector<bool> deleted(instrument.size(), false);
+    std::vector<const SFile*> inTheWay;
+    for (const auto& [from, to] : pairs) {
+        const auto there = occupant.find(PlaceOf(to->location));
+        if (there != occupant.end() && !settled[there->second] && !deleted[there->second]) {
+            deleted[there->second] = true;
+            inTheWay.push_back(&instrument[there->second]);
+        }
+    }
+
+    // The downloads, each after the delete that frees its place, or its name where a file
+    // of that name stays in the way; the files the archive does not hold go last unless
+    // the downloads need their blocks.
+    uint64_t needed = 0;
+    uint64_t freed = 0;
+    std::vector<std::vector<const SFile*>> freeing(archive.size());
+    for (size_t a = 0; a < archive.size(); ++a) {
+        if (done[a])
+            continue;
+        needed += archive[a].blocks;
+        const auto there = occupant.find(PlaceOf(archive[a].location));
+        if (there != occupant.end() && !settled[there->second] && !deleted[there->second]) {
+            deleted[there->second] = true;
+            freeing[a].push_back(&instrument[there->second]);
+        }
+        for (size_t i = 0; i < instrument.size(); ++i)
+            if (!settled[i] && !deleted[i] && instrument[i].name == archive[a].name) {
+                deleted[i] = true;
+                freeing[a].push_back(&instrument[i]);
+            }
+        for (const SFile* file : freeing[a])
+            freed += file->blocks;
+    }
+    for (const SFile* file : inTheWay)
+        freed += file->blocks;
+    std::vector<const SFile*> rest;
+    for (size_t i = 0; i < instrument.size(); ++i)
+        if (!settled[i] && !deleted[i])
+            rest.push_back(&instrument[i]);
+    const bool restFirst = needed > freeBlocks + freed;
+
+    if (restFirst)
+        AddDelete(rest, false);
+    AddDelete(inTheWay, true);
+    PlanMovesAndSwaps(pairs, m_commands);
+    // Files that go wherever there is room follow the others, so as not to take a place
+    // another file records.
+    for (const bool whole : {true, false})
+        for (size_t a = 0; a < archive.size(); ++a) {
+            if (done[a] || HasWholePlace(archive[a]) != whole)
+                continue;
+            AddDelete(freeing[a], true);
+            SCommand download;
+            download.kind = SCommand::DOWNLOAD;
+            download.file = archive[a];
+            m_commands.push_back(std::move(download));
+        }
+    if (!restFirst)
+        AddDelete(rest, false);
+}
+
+size_t CRestorePlan::CountDownloads() const
+{
+    size_t downloads = 0;
+    for (const SCommand& command : m_commands)
+        downloads += command.kind == SCommand::DOWNLOAD ? 1 : 0;
+    return downloads;
+}
+
+} // namespace Orsk::FileManager::Feature

@@ -1,0 +1,742 @@
+// Bundles uploaded from one virtual instrument and dropped on another of the same model,
+// through the real session on the virtual USB bus: what the second instrument holds
+// afterwards, in which order the files arrived, and the runs that must change nothing.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include "orsk/feature/bundle/bundle.h"
+#include "orsk/filemanager/feature/bundledialog/bankfitcheck.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/soundtransfer/restore.h"
+#include "orsk/filestream/metadata.h"
+#include "orsk/filestream/stypecode.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/sbundlesettings.h"
+#include "orsk/product/spartition.h"
+#include "orsk/protocolmanager/featurehandler.h"
+#include "orsk/protocolmanager/manager.h"
+#include "orsk/soundlibrary/soundlibrary.h"
+#include "orsk/zip/ziparchive.h"
+#include "sim/contentdependencies.h"
+#include "sim/fileserver.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
+#include "tavik/protocol/filetransfer/status.h"
+#include "sim/instrumentcontent.h"
+#include "sim/virtualinstrument.h"
+#include "tests/orsk/feature/backupsession.h"
+#include "tests/orsk/soundlibrary/libraryfixture.h"
+#include "tests/support/containerwriter.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/scratchfolder.h"
+#include "tests/support/server/libraryserver.h"
+
+using namespace Sorvel::Test;
+using Orsk::FileManager::Feature::CBundle;
+using Orsk::FileManager::Feature::IBundleWizard;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+namespace {
+
+// The instrument's record of one file: where it is and the places its list of dependencies
+// names.
+struct SHeld {
+    int bank = -1;
+    int location = -1;
+    std::vector<std::string> dependencies;  // "partition/bank/location"
+};
+
+// Each program names its sounds in its data, as a real one does: the instrument that
+// receives it reads its list from there.
+void ProgramsNameTheirSounds(Sim::SInstrumentProfile& profile)
+{
+    for (Sim::SPartitionProfile& partition : profile.partitions) {
+        if (partition.name == "Program")
+            Sim::NameDependenciesInData(partition);
+    }
+}
+
+void WithoutTheBundle(Sim::SInstrumentProfile& profile)
+{
+    for (Sim::SPartitionProfile& partition : profile.partitions)
+        std::erase_if(partition.content, [](const Sim::SPlacedFile& placed) {
+            return placed.file.name == "Grand Hall" || placed.file.name == "Strings Pad" ||
+                   placed.file.name == "Warm Strings";
+        });
+}
+
+struct SNoProgress : Orsk::Zip::IZip {
+    int OnProgress(double) override { return 0; }
+};
+
+class BundleDownloadTest : public testing::Test, public CBackupSession {
+protected:
+    // The files of a partition of the connected instrument by name, as it holds them.
+    std::map<std::string, SHeld> Held(const std::string& partition)
+    {
+        const int index = Partition(partition);
+        std::map<std::string, SHeld> files;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            for (const auto& [key, file] : instrument.Content().Files(index)) {
+                SHeld held{key.bank, key.location, {}};
+                for (const auto& dependency : file.dependencies)
+                    held.dependencies.push_back(std::to_string(dependency.partition) + "/" +
+                                                std::to_string(dependency.bank) + "/" +
+                                                std::to_string(dependency.location));
+                files[file.name] = held;
+            }
+        });
+        return files;
+    }
+
+    std::string Place(const std::string& partition, const std::string& name)
+    {
+        const SFileLocation where = Where(partition, name);
+        return std::to_string(where.partition) + "/" + std::to_string(where.bank) + "/" + std::to_string(where.location);
+    }
+
+    // A bundle of the two demo programs of instrument A (the model's demo content, changed
+    // by adjust), uploaded from bank 0.
+    wxString UploadFromA(const Adjust& adjust = {}, const std::string& model = "brallo4")
+    {
+        Start(model, [&](Sim::SInstrumentProfile& profile) {
+            ProgramsNameTheirSounds(profile);
+            if (adjust)
+                adjust(profile);
+        });
+        Orsk::FileSystem::MakeDir(m_scratch.Path("bundles"));
+        const wxString path = m_scratch.Path(
+            "bundles/Two." + Orsk::Product::GetProduct()->GetPartition("Program").GetBundleExtension());
+        const int started = m_manager->GetFeatureHandler().UploadBundle(
+            {Where("Program", "Grand Hall"), Where("Program", "Strings Pad")}, Orsk::FileManager::CLocalFile::Create(path),
+            0);
+        EXPECT_EQ(started, CBundle::RESULT_STARTED);
+        EXPECT_TRUE(AwaitBundleIdle());
+        EXPECT_EQ(Status(), "Bundle uploaded successfully.");
+        return path;
+    }
+
+    // Instrument B: the same model with its demo content changed by adjust.
+    void SwitchToB(const Adjust& adjust = {}, const std::string& model = "brallo4")
+    {
+        Switch(Profile(model, [&](Sim::SInstrumentProfile& profile) {
+            ProgramsNameTheirSounds(profile);
+            if (adjust)
+                adjust(profile);
+        }));
+        m_window.m_errors.clear();
+        m_window.m_statusHistory.clear();
+    }
+
+    // The wizard answers Download with this bank and mode.
+    void Answer(int bank, bool replace, bool downloadOnly = false)
+    {
+        m_bundleWizard.m_script = [=](const IBundleWizard::SRequest&) {
+            IBundleWizard::SAnswer answer;
+            answer.result = IBundleWizard::WIZARD_DOWNLOAD;
+            answer.bank = bank;
+            answer.replace = replace;
+            answer.downloadOnly = downloadOnly;
+            return answer;
+        };
+    }
+
+    // Drops the bundle on the program partition's bank, as the user does, and waits until
+    // the feature and the session are idle; the last status text.
+    std::string Drop(const wxString& path, int bank = -1)
+    {
+        Orsk::FileManager::CLocalFileCollection files;
+        files.Add(Orsk::FileManager::CLocalFile::Create(path));
+        const Orsk::FileManager::SDownloadTarget target(SFileLocation{Partition("Program"), bank, -1});
+        EXPECT_EQ(m_manager->DownloadFiles(target, files, Orsk::FileManager::ICommand::REPLACE_ASK),
+                  Orsk::FileManager::ICommand::RESULT_SUCCESS);
+        EXPECT_TRUE(AwaitBundleIdle());
+        return Status();
+    }
+
+    bool AwaitBundleIdle()
+    {
+        return PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && m_manager->IsReady(); }, 60000);
+    }
+
+    std::string Status()
+    {
+        return m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].ToStdString();
+    }
+
+    // The bundle unpacked, changed and packed again under another name.
+    using Change = std::function<void(const wxString& folder, std::string& meta)>;
+    wxString Repack(const wxString& bundle, const std::string& name, const Change& change)
+    {
+        const wxString folder = m_scratch.Path("repack-" + name);
+        SNoProgress progress;
+        EXPECT_EQ(Orsk::Zip::CZipArchive(bundle, &progress).Extract(folder), Orsk::Zip::CZipArchive::Result_Done);
+        std::string meta = ReadFile(folder + "/meta.xml");
+        change(folder, meta);
+        m_scratch.Write("repack-" + name + "/meta.xml", meta);
+        Orsk::FileManager::CLocalFileCollection files;
+        files.AddPath(folder, 0);
+        wxArrayString paths;
+        for (auto it = files.begin(); it != files.end(); ++it)
+            paths.push_back((*it)->GetFullPath());
+        paths.Sort();
+        const wxString repacked = m_scratch.Path("bundles/" + name + "." + wxFileName(bundle).GetExt());
+        EXPECT_EQ(Orsk::Zip::CZipArchive(repacked, &progress).Create(paths, folder), Orsk::Zip::CZipArchive::Result_Done);
+        return repacked;
+    }
+
+    // The path below folder of the unpacked file of that name (without extension).
+    static wxString Unpacked(const wxString& folder, const wxString& name)
+    {
+        wxArrayString paths;
+        wxArrayString folders;
+        Orsk::FileSystem::ListDir(folder, paths, folders);
+        for (const wxString& path : paths)
+            if (wxFileName(path).GetName() == name)
+                return path;
+        ADD_FAILURE() << "no unpacked " << name;
+        return {};
+    }
+
+    // Writes the program at from again as to, recording another place.
+    static void Rewrite(const wxString& from, const wxString& to, int bank, int location)
+    {
+        const Orsk::FileManager::CLocalFilePtr file = Orsk::FileManager::CLocalFile::Create(from);
+        const Orsk::FileStream::CMetaData* meta = file->GetMetaData();
+        ASSERT_NE(meta, nullptr);
+        SContainerFile container;
+        container.type = meta->GetType().ToString().ToStdString();
+        container.version = meta->GetVersion();
+        container.bank = bank;
+        container.location = location;
+        container.payload = ReadPayload(from);
+        file->CloseStream();
+        WriteContainer(to, container);
+    }
+
+    // The relative name of an unpacked file, as meta.xml names it.
+    static std::string MetaName(const wxString& folder, const wxString& path)
+    {
+        wxFileName relative(path);
+        relative.MakeRelativeTo(folder);
+        return relative.GetFullPath(wxPATH_UNIX).ToStdString();
+    }
+
+    // The names of the files whose downloads started, in order.
+    std::vector<std::string> Arrivals() const
+    {
+        std::vector<std::string> names;
+        for (const wxString& text : m_window.m_statusHistory)
+            for (const char* name : {"Grand Hall", "Strings Pad", "Concert Grand", "Warm Strings", "Choir Copy",
+                                     "Placeless Copy"})
+                if (text.StartsWith("Download") && text.Contains(name) &&
+                    (names.empty() || names.back() != name))
+                    names.push_back(name);
+        return names;
+    }
+};
+
+} // namespace
+
+// --- Into another instrument ------------------------------------------------------------------
+
+TEST_F(BundleDownloadTest, BundleFromAGoesIntoBInAddAndReplaceMode)
+{
+    struct SCase {
+        const char* name;
+        bool replace;
+        int bank;
+    };
+    const wxString bundle = UploadFromA();
+    const std::map<std::string, SHeld> onA = Held("Program");
+    for (const SCase& c : {SCase{"add", false, 1}, SCase{"replace", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        // B lacks the bundle's programs and its sample; it holds the piano already (where a
+        // piano goes is read from the piano itself, which test data cannot imitate) and
+        // other programs.
+        SwitchToB(WithoutTheBundle);
+        const std::map<std::string, SHeld> before = Held("Program");
+        if (c.replace)
+            m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_YES);
+        Answer(c.bank, c.replace);
+        m_window.m_featurePercents.clear();
+        EXPECT_EQ(Drop(bundle, c.bank), "Bundle downloaded successfully.");
+        EXPECT_THAT(m_window.m_errors, IsEmpty());
+        ASSERT_FALSE(m_window.m_featurePercents.empty());
+        EXPECT_NEAR(m_window.m_featurePercents.back(), 100, 1e-9) << "the run's end is reported as done";
+        if (c.replace) {
+            ASSERT_FALSE(m_prompt.GetMessages().empty());
+            EXPECT_THAT(m_prompt.GetMessages().back().text.ToStdString(),
+                        testing::MatchesRegex("The entire contents of .+ will be replaced\\.\n\nDo you wish to continue\\?"));
+        }
+        ASSERT_EQ(m_bundleWizard.m_requests.size(), 1u);
+        EXPECT_EQ(m_bundleWizard.m_requests[0].replaceByDefault, true) << "the bundle came from bank 0";
+        m_bundleWizard.m_requests.clear();
+
+        const std::map<std::string, SHeld> after = Held("Program");
+        ASSERT_TRUE(after.contains("Grand Hall"));
+        ASSERT_TRUE(after.contains("Strings Pad"));
+        EXPECT_EQ(after.at("Grand Hall").bank, c.bank);
+        EXPECT_EQ(after.at("Strings Pad").bank, c.bank);
+        EXPECT_TRUE(Held("Samp Lib").contains("Warm Strings"));
+        // This model finds a program's sounds itself: the programs name them as on A.
+        EXPECT_EQ(after.at("Grand Hall").dependencies, onA.at("Grand Hall").dependencies);
+        EXPECT_EQ(after.at("Strings Pad").dependencies, onA.at("Strings Pad").dependencies);
+        // The sound is written first, so that no program names a sound not yet there.
+        const std::vector<std::string> order = Arrivals();
+        ASSERT_EQ(order.size(), 3u);
+        EXPECT_EQ(order[0], "Warm Strings");
+        for (const auto& [name, held] : before) {
+            const bool replaced = c.replace && held.bank == c.bank;
+            EXPECT_EQ(after.contains(name), !replaced) << name;
+        }
+    }
+}
+
+TEST_F(BundleDownloadTest, ASecondDownloadOfTheSameBundleFindsTheInstrumentUpToDate)
+{
+    const wxString bundle = UploadFromA();
+    SwitchToB(WithoutTheBundle);
+    Answer(0, false);
+    EXPECT_EQ(Drop(bundle, 0), "Bundle downloaded successfully.");
+    const std::set<std::string> first = Described(*m_device);
+
+    m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_OK);
+    EXPECT_EQ(Drop(bundle, 0), "Instrument is up to date.");
+    ASSERT_FALSE(m_prompt.GetMessages().empty());
+    EXPECT_EQ(m_prompt.GetMessages().back().text, "All files are already downloaded to instrument.");
+    EXPECT_EQ(Described(*m_device), first);
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+}
+
+// --- Relinking --------------------------------------------------------------------------------
+
+namespace {
+
+// An older unit whose programs keep their sounds' places as they were written: a program
+// that arrives must be told where its sounds went. Grand Hall plays Upright Ballad too, so
+// that the bundle nests programs.
+void NestedOnAnOlderUnit(Sim::SInstrumentProfile& profile)
+{
+    profile.contentVersion = 3;
+    std::map<std::string, int> index;
+    for (size_t i = 0; i < profile.partitions.size(); ++i)
+        index[profile.partitions[i].name] = static_cast<int>(i);
+    using Tavik::Protocol::FileTransfer::SDepSpec;
+    auto& programs = profile.partitions.at(static_cast<size_t>(index.at("Program"))).content;
+    const auto add = [&](const char* name, int location, std::vector<SDepSpec> dependencies) {
+        Sim::SStoredFile file;
+        file.name = name;
+        file.fileVersion = 100;
+        file.time = 1700000000u + static_cast<uint32_t>(location) * 86400u;
+        file.data = Sim::WithDependencies(Sim::Bytes(1536, static_cast<uint8_t>(location + 1)), dependencies);
+        file.size = static_cast<uint32_t>(file.data.size());
+        file.dependencies = std::move(dependencies);
+        programs.push_back({{0, location}, std::move(file)});
+    };
+    add("Grand Hall", 0, {SDepSpec(index.at("Piano"), 0, 0), SDepSpec(index.at("Program"), 0, 1)});
+    add("Upright Ballad", 1, {SDepSpec(index.at("Piano"), 0, 1)});
+    add("Strings Pad", 2, {SDepSpec(index.at("Samp Lib"), 0, 0)});
+}
+
+} // namespace
+
+TEST_F(BundleDownloadTest, ProgramsAreRelinkedToWhereTheirSoundsWentAndAFailedRelinkIsAFailure)
+{
+    const wxString bundle = UploadFromA(NestedOnAnOlderUnit, "brallo3");
+    ASSERT_EQ(Orsk::Product::GetProduct()->GetBundleSettings().setDependencies, 1);
+    struct SCase {
+        const char* name;
+        bool refused;
+    };
+    for (const SCase& c : {SCase{"relinked", false}, SCase{"refused", true}}) {
+        SCOPED_TRACE(c.name);
+        SwitchToB(
+            [](Sim::SInstrumentProfile& profile) {
+                NestedOnAnOlderUnit(profile);
+                WithoutTheBundle(profile);
+            },
+            "brallo3");
+        if (c.refused)
+            m_device->Access([](Sim::CVirtualInstrument& instrument) {
+                instrument.FileServer()->AnswerStatus(Tavik::Protocol::FileTransfer::CODE_REQ_FILE_SET_DEPENDENCY,
+                                                      Tavik::Protocol::FileTransfer::STATUS_FILE_ERROR);
+            });
+        Answer(1, false);
+        const std::string status = Drop(bundle, 1);
+        const std::map<std::string, SHeld> programs = Held("Program");
+        ASSERT_TRUE(programs.contains("Strings Pad"));
+        if (c.refused) {
+            EXPECT_NE(status, "Bundle downloaded successfully.");
+            EXPECT_THAT(status, HasSubstr("Set dependency failed"));
+            // The session may add its own box for the failed step.
+            EXPECT_THAT(m_window.m_errors, testing::Contains(testing::Pair(testing::_, wxString("Bundle Download Failed"))));
+            continue;
+        }
+        EXPECT_EQ(status, "Bundle downloaded successfully.");
+        EXPECT_THAT(m_window.m_errors, IsEmpty());
+        // Warm Strings took another place on B than on A.
+        EXPECT_THAT(programs.at("Strings Pad").dependencies, ElementsAre(Place("Samp Lib", "Warm Strings")));
+        EXPECT_THAT(programs.at("Grand Hall").dependencies,
+                    ElementsAre(Place("Piano", "Concert Grand"), Place("Program", "Upright Ballad")));
+    }
+}
+
+// --- Room for the sounds ----------------------------------------------------------------------
+
+TEST_F(BundleDownloadTest, ASampleThatExceedsTheSpaceBringsTheSecondPageAndItsRemovalsGoFirst)
+{
+    const wxString bundle = UploadFromA();
+    struct SCase {
+        const char* name;
+        bool replace;
+        Orsk::Prompt::EAnswer answer;
+        const char* status;
+    };
+    const SCase cases[] = {
+        {"add", false, Orsk::Prompt::ANSWER_YES, "Bundle downloaded successfully."},
+        {"declined", false, Orsk::Prompt::ANSWER_NO, "Bundle download cancelled."},
+        {"replace", true, Orsk::Prompt::ANSWER_YES, "Bundle downloaded successfully."},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // B's sample library is full, and holds a sample no program uses.
+        SwitchToB([](Sim::SInstrumentProfile& profile) {
+            WithoutTheBundle(profile);
+            for (Sim::SPartitionProfile& partition : profile.partitions) {
+                if (partition.name != "Samp Lib")
+                    continue;
+                Sim::SPlacedFile spare = partition.content.back();
+                spare.file.name = "Spare Pad";
+                spare.key = {1, 5};
+                partition.content.push_back(spare);
+                uint32_t used = 0;
+                for (const Sim::SPlacedFile& placed : partition.content)
+                    used += partition.BlocksFor(placed.file.size);
+                partition.blockCount = used + partition.reservedBlocks;
+            }
+        });
+        // The library tells the partition of a sound by its extension.
+        Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(m_manager.get());
+        const std::set<std::string> before = Described(*m_device);
+        const size_t samplesBefore = Held("Samp Lib").size();
+        size_t suggested = 0;
+        wxString fitText;
+        m_bundleWizard.m_script = [&](const IBundleWizard::SRequest& request) {
+            Orsk::FileManager::Feature::BundleDialog::CBankFitCheck::SSetup setup;
+            setup.command = request.command;
+            setup.restore = request.restore;
+            setup.tree = request.tree;
+            setup.target = request.target;
+            setup.contentVersion = request.contentVersion;
+            setup.bundleTitle = request.bundleName;
+            setup.itemTitle = "Program";
+            setup.itemNoun = request.itemNoun;
+            const Orsk::FileManager::Feature::BundleDialog::CBankFitCheck check(setup);
+            check.PrepareSuggestions();
+            wxString error;
+            const auto fit = check.Check(1, c.replace, error);
+            EXPECT_TRUE(fit.Ok()) << fit.text << ": " << error;
+            fitText = fit.text;
+            suggested = request.restore->GetSuggestedFiles().GetCount();
+            IBundleWizard::SAnswer answer;
+            answer.result = IBundleWizard::WIZARD_DOWNLOAD;
+            answer.bank = 1;
+            answer.replace = c.replace;
+            return answer;
+        };
+        m_prompt.ExpectMessage("Program Bundle Download", c.answer);
+        EXPECT_EQ(Drop(bundle, 1), c.status);
+        EXPECT_GE(suggested, 1u) << "the wizard has its second page";
+        ASSERT_FALSE(m_prompt.GetMessages().empty());
+        const std::string question = m_prompt.GetMessages().back().text.ToStdString();
+        EXPECT_THAT(question, testing::EndsWith(suggested == 1 ? "1 sample/piano will be deleted.\n\nDo you wish to continue?"
+                                                               : "samples/pianos will be deleted.\n\nDo you wish to continue?"));
+        EXPECT_EQ(question.starts_with("The entire contents of "), c.replace) << question;
+        EXPECT_THAT(m_window.m_errors, IsEmpty());
+        if (c.answer == Orsk::Prompt::ANSWER_NO) {
+            EXPECT_EQ(Described(*m_device), before);
+            continue;
+        }
+        const std::map<std::string, SHeld> samples = Held("Samp Lib");
+        EXPECT_TRUE(samples.contains("Warm Strings"));
+        EXPECT_EQ(samples.size(), samplesBefore - suggested + 1) << "the suggested samples made room";
+        EXPECT_TRUE(Held("Program").contains("Strings Pad"));
+    }
+}
+
+TEST_F(BundleDownloadTest, DownloadOnlyBringsTheListedFilesWithoutTheirSounds)
+{
+    const wxString bundle = UploadFromA();
+    SwitchToB(WithoutTheBundle);
+    Answer(1, false, true);
+    EXPECT_EQ(Drop(bundle, 1), "Bundle downloaded successfully.");
+    EXPECT_TRUE(Held("Program").contains("Strings Pad"));
+    EXPECT_TRUE(Held("Program").contains("Grand Hall"));
+    EXPECT_FALSE(Held("Samp Lib").contains("Warm Strings"));
+}
+
+// --- Order, refusals and cancels ---------------------------------------------------------------
+
+TEST_F(BundleDownloadTest, ListedFilesKeepTheOrderOfTheirPlacesAndNoneIsLeftOut)
+{
+    // Grand Hall came from bank 3, Strings Pad and a copy of it from one place of bank 1, and
+    // another copy records no place.
+    const wxString bundle = Repack(UploadFromA(), "Placed", [](const wxString& folder, std::string& meta) {
+        const wxString grand = Unpacked(folder, "Grand Hall");
+        const wxString strings = Unpacked(folder, "Strings Pad");
+        const wxString programs = wxFileName(strings).GetPath();
+        Rewrite(grand, grand, 3, 7);
+        Rewrite(strings, strings, 1, 2);
+        Rewrite(strings, programs + "/Choir Copy." + wxFileName(strings).GetExt(), 1, 2);
+        Rewrite(strings, programs + "/Placeless Copy." + wxFileName(strings).GetExt(), -1, -1);
+        const std::string entry = "<file name=\"" + MetaName(folder, strings) + "\"";
+        const size_t at = meta.find(entry);
+        ASSERT_NE(at, std::string::npos) << meta;
+        const std::string line = meta.substr(at, meta.find("/>", at) + 2 - at);
+        std::string copies;
+        for (const char* copy : {"Choir Copy", "Placeless Copy"}) {
+            std::string duplicate = line;
+            duplicate.replace(duplicate.find("Strings Pad"), 11, copy);
+            copies += duplicate;
+        }
+        meta.insert(meta.find("</bundle>"), copies);
+    });
+    SwitchToB(WithoutTheBundle);
+    Answer(1, false);
+    EXPECT_EQ(Drop(bundle, 1), "Bundle downloaded successfully.");
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+    EXPECT_THAT(Arrivals(), ElementsAre("Warm Strings", "Strings Pad", "Choir Copy", "Grand Hall", "Placeless Copy"));
+    const std::map<std::string, SHeld> programs = Held("Program");
+    for (const char* name : {"Strings Pad", "Choir Copy", "Grand Hall", "Placeless Copy"}) {
+        ASSERT_TRUE(programs.contains(name)) << name;
+        EXPECT_EQ(programs.at(name).bank, 1) << name;
+    }
+}
+
+TEST_F(BundleDownloadTest, AFileWhoseFolderNamesNoPartitionStopsTheRunBeforeAnythingIsSent)
+{
+    // The second listed file lies in a folder that is no partition of the instrument.
+    const wxString bundle = Repack(UploadFromA(), "Nowhere", [](const wxString& folder, std::string& meta) {
+        const wxString strings = Unpacked(folder, "Strings Pad");
+        const std::string name = MetaName(folder, strings);
+        const std::string moved = "Nowhere/" + name.substr(name.find('/') + 1);
+        Orsk::FileSystem::MakeDir(folder + "/Nowhere");
+        Orsk::FileSystem::MakeDir(wxFileName(folder + "/" + moved).GetPath());
+        ASSERT_TRUE(wxRenameFile(strings, folder + "/" + moved));
+        for (size_t at = meta.find(name); at != std::string::npos; at = meta.find(name, at))
+            meta.replace(at, name.size(), moved);
+    });
+    SwitchToB(WithoutTheBundle);
+    const std::set<std::string> before = Described(*m_device);
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replace" : "add");
+        m_window.m_errors.clear();
+        if (replace)
+            m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_YES);
+        Answer(1, replace);
+        EXPECT_THAT(Drop(bundle, 1), testing::StartsWith("Unable to parse path Nowhere"));
+        ASSERT_EQ(m_window.m_errors.size(), 1u);
+        EXPECT_EQ(m_window.m_errors[0].second, "Bundle Download Failed");
+        PumpPending();
+        EXPECT_EQ(Described(*m_device), before);
+    }
+}
+
+// Bundles whose meta data and files disagree: each is refused, naming the entry, before
+// the wizard asks anything and before anything is sent.
+TEST_F(BundleDownloadTest, BundlesWhoseListAndFilesDisagreeAreRefusedBeforeAnythingIsSent)
+{
+    const wxString uploaded = UploadFromA();
+    struct SCase {
+        const char* name;
+        Change change;
+        const char* expected;  // in the error's text
+    };
+    const SCase cases[] = {
+        {"Missing",
+         [](const wxString& folder, std::string&) { ASSERT_TRUE(wxRemoveFile(Unpacked(folder, "Strings Pad"))); },
+         "does not hold it"},
+        {"Ghost",
+         [](const wxString& folder, std::string& meta) {
+             const std::string name = MetaName(folder, Unpacked(folder, "Grand Hall"));
+             const std::string ghost = name.substr(0, name.rfind('/') + 1) + "Ghost." + name.substr(name.rfind('.') + 1);
+             meta.insert(meta.rfind("</bundle>"), "  <file name=\"" + ghost + "\" depCnt=\"0\"/>\n");
+         },
+         "Ghost"},
+        {"Unlisted",
+         [](const wxString& folder, std::string&) {
+             const wxString grand = Unpacked(folder, "Grand Hall");
+             ASSERT_TRUE(wxCopyFile(grand, wxFileName(grand).GetPath() + "/Stowaway." + wxFileName(grand).GetExt()));
+         },
+         "Stowaway"},
+        {"Twice",
+         [](const wxString&, std::string& meta) {
+             const size_t start = meta.find("<file ");
+             const size_t end = meta.find('\n', start);
+             meta.insert(start, meta.substr(start, end - start + 1));
+         },
+         "twice"},
+        {"AnotherProduct",
+         [](const wxString&, std::string& meta) {
+             const size_t at = meta.find("product=\"");
+             ASSERT_NE(at, std::string::npos);
+             meta.replace(at, meta.find('"', at + 9) - at + 1, "product=\"33\"");
+         },
+         "uploaded from an Ulvo Brallo 2"},
+        {"MoreFilesThanPlaces",
+         [](const wxString& folder, std::string&) {
+             const wxString grand = Unpacked(folder, "Grand Hall");
+             for (int copy = 0; copy < 4000; ++copy)
+                 ASSERT_TRUE(wxCopyFile(grand, wxFileName(grand).GetPath() + wxString::Format("/Copy %d.", copy) +
+                                                   wxFileName(grand).GetExt()));
+         },
+         "files, more than the"},
+    };
+    SwitchToB(WithoutTheBundle);
+    const std::set<std::string> before = Described(*m_device);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString bundle = Repack(uploaded, c.name, c.change);
+        m_window.m_errors.clear();
+        bool asked = false;
+        m_bundleWizard.m_script = [&](const IBundleWizard::SRequest&) {
+            asked = true;
+            IBundleWizard::SAnswer answer;
+            answer.result = IBundleWizard::WIZARD_DOWNLOAD;
+            answer.bank = 1;
+            answer.replace = true;
+            return answer;
+        };
+        EXPECT_NE(Drop(bundle, 1), "Bundle downloaded successfully.");
+        EXPECT_FALSE(asked) << "refused before the wizard";
+        ASSERT_EQ(m_window.m_errors.size(), 1u);
+        EXPECT_THAT(m_window.m_errors[0].first.ToStdString(), HasSubstr(c.expected));
+        PumpPending();
+        EXPECT_EQ(Described(*m_device), before);
+    }
+}
+
+TEST_F(BundleDownloadTest, ABankOutsideTheModelsBanksIsRefused)
+{
+    const wxString bundle = UploadFromA();
+    SwitchToB(WithoutTheBundle);
+    const std::set<std::string> before = Described(*m_device);
+    struct SCase {
+        int bank;
+        bool replace;
+    };
+    for (const SCase& c : {SCase{99, true}, SCase{-1, true}, SCase{99, false}, SCase{-5, false}}) {
+        SCOPED_TRACE(testing::Message() << c.bank << (c.replace ? " replace" : " add"));
+        m_window.m_errors.clear();
+        Answer(c.bank, c.replace);
+        EXPECT_EQ(Drop(bundle), "Meta data srcBank out of range");
+        ASSERT_EQ(m_window.m_errors.size(), 1u);
+        EXPECT_EQ(m_window.m_errors[0].second, "Bundle Download Failed");
+        EXPECT_EQ(Described(*m_device), before);
+    }
+}
+
+TEST_F(BundleDownloadTest, ACancelAnywhereBeforeTheDownloadsChangesNothing)
+{
+    const wxString bundle = UploadFromA();
+    // B holds another Strings Pad than the bundle's.
+    SwitchToB([](Sim::SInstrumentProfile& profile) {
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            std::erase_if(partition.content, [](const Sim::SPlacedFile& placed) { return placed.file.name == "Grand Hall"; });
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            for (Sim::SPlacedFile& placed : partition.content)
+                if (placed.file.name == "Strings Pad")
+                    placed.file.data.front() ^= 0xFF;
+    });
+    const std::set<std::string> before = Described(*m_device);
+    struct SCase {
+        const char* name;
+        IBundleWizard::EResult wizard;
+        bool replace;
+        std::vector<Orsk::Prompt::EAnswer> answers;  // to the boxes titled "Program Bundle Download"
+        const char* status;
+        const char* lastBox;
+    };
+    const SCase cases[] = {
+        {"wizard cancelled", IBundleWizard::WIZARD_CANCEL, false, {}, "Bundle download cancelled.", nullptr},
+        {"wizard aborted", IBundleWizard::WIZARD_ABORT, false, {}, "Unknown error occurred", nullptr},
+        {"bank kept", IBundleWizard::WIZARD_DOWNLOAD, true, {Orsk::Prompt::ANSWER_NO}, "Bundle download cancelled.",
+         nullptr},
+        {"changed file", IBundleWizard::WIZARD_DOWNLOAD, false,
+         {Orsk::Prompt::ANSWER_CANCEL, Orsk::Prompt::ANSWER_OK}, "Bundle download cancelled.",
+         "Program Bundle download cancelled."},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t shown = m_prompt.GetMessages().size();
+        m_bundleWizard.m_script = [&](const IBundleWizard::SRequest&) {
+            IBundleWizard::SAnswer answer;
+            answer.result = c.wizard;
+            answer.bank = 0;
+            answer.replace = c.replace;
+            return answer;
+        };
+        for (const Orsk::Prompt::EAnswer answer : c.answers)
+            m_prompt.ExpectMessage("Program Bundle Download", answer);
+        EXPECT_EQ(Drop(bundle, 0), c.status);
+        EXPECT_THAT(m_window.m_errors, IsEmpty());
+        EXPECT_EQ(m_prompt.GetMessages().size() - shown, c.answers.size());
+        if (c.lastBox) {
+            EXPECT_EQ(m_prompt.GetMessages().back().text, c.lastBox);
+        }
+        EXPECT_EQ(Described(*m_device), before);
+    }
+}
+
+// --- Sounds the bundle leaves out --------------------------------------------------------------
+
+TEST_F(BundleDownloadTest, ASampleTheBundleLacksIsFetchedFromTheSoundLibraryAfterwards)
+{
+    CLibraryFixture library(std::nullopt, ListDocument(R"(
+<sound_libraries><lib name="Samples" type="sample"><bank name="Strings" category="1,0">
+  <instrument name="Violin"><item version="4.0"><file url="{base}/Violin.usmp4" size_kb="30"/></item></instrument>
+</bank></lib></sound_libraries>)"));
+    UseSoundLibrary(&library.Library());
+    // Strings Pad plays a sample the library calls Violin.
+    const wxString bundle = Repack(UploadFromA([](Sim::SInstrumentProfile& profile) {
+                                       for (Sim::SPartitionProfile& partition : profile.partitions)
+                                           for (Sim::SPlacedFile& placed : partition.content)
+                                               if (placed.file.name == "Warm Strings")
+                                                   placed.file.name = "Violin";
+                                   }),
+                                   "Lacking", [&](const wxString& folder, std::string&) {
+                                       const wxString violin = Unpacked(folder, "Violin");
+                                       library.ServeFile("Violin.usmp4", ReadFile(violin));
+                                       ASSERT_TRUE(Orsk::FileSystem::RemoveFile(violin));
+                                   });
+    SwitchToB(WithoutTheBundle);
+    // The list names the sounds of the connected model.
+    library.Library().SetManager(m_manager.get());
+    library.Update(true);
+    Answer(1, false);
+    EXPECT_EQ(Drop(bundle, 1), "Bundle downloaded successfully.");
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+    EXPECT_TRUE(Held("Program").contains("Strings Pad"));
+    // After the bundle, the restore fetches the sample from the library into the instrument.
+    EXPECT_TRUE(PumpUntil([&] { return Held("Samp Lib").contains("Violin") && m_manager->IsReady(); }, 20000));
+    const std::vector<std::string> log = library.Server().GetRequestLog();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [](const std::string& line) { return line.find("/Violin.usmp4") != std::string::npos; }));
+
+    // The session's features use the library: they go before it.
+    library.Library().SetManager(nullptr);
+    m_manager.reset();
+    PumpPending();
+}
