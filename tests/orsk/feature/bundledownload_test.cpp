@@ -11,7 +11,7 @@
 #include <wx/filename.h>
 
 #include "orsk/feature/bundle/bundle.h"
-#include "orsk/filemanager/feature/bundledialog/bankfitcheck.h"
+#include "orsk/bundlefit/bankfitcheck.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/soundtransfer/restore.h"

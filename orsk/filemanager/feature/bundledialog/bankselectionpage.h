@@ -2,7 +2,7 @@
 
 #include <wx/panel.h>
 
-#include "orsk/filemanager/feature/bundledialog/bankfitcheck.h"
+#include "orsk/bundlefit/bankfitcheck.h"
 
 class wxChoice;
 class wxRadioButton;

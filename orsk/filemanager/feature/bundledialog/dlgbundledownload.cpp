@@ -6,7 +6,7 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/filemanager/feature/bundledialog/bankselectionpage.h"
-#include "orsk/filemanager/feature/bundledialog/bundlecontents.h"
+#include "orsk/bundlefit/bundlecontents.h"
 #include "orsk/autodelete/autodeletepage.h"
 #include "orsk/soundtransfer/autodeletereport.h"
 #include "orsk/soundtransfer/autodeletetexts.h"

@@ -2,7 +2,7 @@
 
 #include <wx/dialog.h>
 
-#include "orsk/filemanager/feature/bundledialog/bankfitcheck.h"
+#include "orsk/bundlefit/bankfitcheck.h"
 #include "orsk/filemanager/feature/bundledialog/ibankselection.h"
 #include "orsk/autodelete/iautodelete.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "orsk/filemanager/feature/bundledialog/bankfitcheck.h"
+#include "orsk/bundlefit/bankfitcheck.h"
 #include "orsk/feature/bundle/bundlefiletree.h"
 #include "orsk/transfercheck/irestore.h"
 #include "orsk/soundtransfer/restore.h"

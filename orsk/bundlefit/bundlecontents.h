@@ -6,7 +6,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/feature/bundledialog/bankfitcheck.h"
+#include "orsk/bundlefit/bankfitcheck.h"
 #include "orsk/soundtransfer/autodeletereport.h"
 
 class wxOutputStream;

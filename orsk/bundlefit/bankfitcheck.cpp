@@ -1,4 +1,4 @@
-#include "orsk/filemanager/feature/bundledialog/bankfitcheck.h"
+#include "orsk/bundlefit/bankfitcheck.h"
 
 #include <utility>
 

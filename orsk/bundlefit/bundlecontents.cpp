@@ -1,4 +1,4 @@
-#include "orsk/filemanager/feature/bundledialog/bundlecontents.h"
+#include "orsk/bundlefit/bundlecontents.h"
 
 #include <wx/filename.h>
 
