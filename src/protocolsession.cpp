@@ -4,7 +4,7 @@
 
 #include "orsk/application/application.h"
 #include "orsk/filemanager/feature/backupcontentsconfirm.h"
-#include "orsk/filemanager/feature/bundledialog/bundlewizard.h"
+#include "orsk/bundledialog/bundlewizard.h"
 #include "orsk/filemanager/feature/bankdownloaddialogs.h"
 #include "orsk/feature/featuremaker.h"
 #include "orsk/filemanager/feature/replacedialogs.h"

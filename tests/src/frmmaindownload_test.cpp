@@ -10,7 +10,7 @@
 #include <wx/testing.h>
 
 #include "orsk/feature/bankdownload/bankdownloadchoice.h"
-#include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
+#include "orsk/bundledialog/dlgbundledownload.h"
 #include "orsk/filemanager/feature/dlgbankdownload.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/view/filelistevents.h"

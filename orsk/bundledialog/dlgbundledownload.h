@@ -3,7 +3,7 @@
 #include <wx/dialog.h>
 
 #include "orsk/bundlefit/bankfitcheck.h"
-#include "orsk/filemanager/feature/bundledialog/ibankselection.h"
+#include "orsk/bundledialog/ibankselection.h"
 #include "orsk/autodelete/iautodelete.h"
 
 class wxButton;

@@ -1,11 +1,11 @@
-#include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
+#include "orsk/bundledialog/dlgbundledownload.h"
 
 #include <wx/button.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
 #include "orsk/application/dpiscale.h"
-#include "orsk/filemanager/feature/bundledialog/bankselectionpage.h"
+#include "orsk/bundledialog/bankselectionpage.h"
 #include "orsk/bundlefit/bundlecontents.h"
 #include "orsk/autodelete/autodeletepage.h"
 #include "orsk/soundtransfer/autodeletereport.h"

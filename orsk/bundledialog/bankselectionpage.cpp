@@ -1,4 +1,4 @@
-#include "orsk/filemanager/feature/bundledialog/bankselectionpage.h"
+#include "orsk/bundledialog/bankselectionpage.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/art/art.h"
-#include "orsk/filemanager/feature/bundledialog/ibankselection.h"
+#include "orsk/bundledialog/ibankselection.h"
 #include "orsk/soundtransfer/restore.h"
 #include "orsk/widget/statictext.h"
 

@@ -1,6 +1,6 @@
-#include "orsk/filemanager/feature/bundledialog/bundlewizard.h"
+#include "orsk/bundledialog/bundlewizard.h"
 
-#include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
+#include "orsk/bundledialog/dlgbundledownload.h"
 
 namespace Orsk::FileManager::Feature::BundleDialog {
 

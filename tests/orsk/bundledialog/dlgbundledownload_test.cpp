@@ -8,9 +8,9 @@
 #include <wx/stattext.h>
 #include <wx/testing.h>
 
-#include "orsk/filemanager/feature/bundledialog/bankselectionpage.h"
-#include "orsk/filemanager/feature/bundledialog/bundlewizard.h"
-#include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
+#include "orsk/bundledialog/bankselectionpage.h"
+#include "orsk/bundledialog/bundlewizard.h"
+#include "orsk/bundledialog/dlgbundledownload.h"
 #include "orsk/autodelete/autodeletepage.h"
 #include "tests/orsk/filemanager/feature/bundledialog/bundlefitfixture.h"
 #include "tests/support/recordinglauncher.h"
