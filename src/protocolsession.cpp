@@ -3,11 +3,11 @@
 #include <wx/window.h>
 
 #include "orsk/application/application.h"
-#include "orsk/filemanager/feature/backupcontentsconfirm.h"
+#include "orsk/featuredialogs/backup/backupcontentsconfirm.h"
 #include "orsk/bundledialog/bundlewizard.h"
-#include "orsk/filemanager/feature/bankdownloaddialogs.h"
+#include "orsk/featuredialogs/bankdownload/bankdownloaddialogs.h"
 #include "orsk/feature/featuremaker.h"
-#include "orsk/filemanager/feature/replacedialogs.h"
+#include "orsk/featuredialogs/replace/replacedialogs.h"
 #include "orsk/soundtransfer/sampleconversion.h"
 #include "orsk/prompt/wxlauncher.h"
 #include "orsk/prompt/wxprompt.h"

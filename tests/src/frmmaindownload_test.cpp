@@ -11,7 +11,7 @@
 
 #include "orsk/feature/bankdownload/bankdownloadchoice.h"
 #include "orsk/bundledialog/dlgbundledownload.h"
-#include "orsk/filemanager/feature/dlgbankdownload.h"
+#include "orsk/featuredialogs/bankdownload/dlgbankdownload.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/view/filelistevents.h"
 #include "orsk/filemanager/view/librarianctrl.h"

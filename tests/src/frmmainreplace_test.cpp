@@ -10,8 +10,8 @@
 #include <wx/listbox.h>
 #include <wx/testing.h>
 
-#include "orsk/filemanager/feature/dlgdepselect.h"
-#include "orsk/filemanager/feature/dlgreplace.h"
+#include "orsk/featuredialogs/replace/dlgdepselect.h"
+#include "orsk/featuredialogs/replace/dlgreplace.h"
 #include "orsk/feature/replace/replacechoice.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"

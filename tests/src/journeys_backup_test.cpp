@@ -7,7 +7,7 @@
 #include <wx/filename.h>
 #include <wx/testing.h>
 
-#include "orsk/filemanager/feature/dlgbackupcontents.h"
+#include "orsk/featuredialogs/backup/dlgbackupcontents.h"
 #include "sim/contentdependencies.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/support/expectchooser.h"

@@ -15,7 +15,7 @@
 
 #include "orsk/bundledialog/bankselectionpage.h"
 #include "orsk/bundledialog/dlgbundledownload.h"
-#include "orsk/filemanager/feature/dlgbackupcontents.h"
+#include "orsk/featuredialogs/backup/dlgbackupcontents.h"
 #include "orsk/upload/dialogupload.h"
 #include "sim/contentdependencies.h"
 #include "sim/testcontent.h"

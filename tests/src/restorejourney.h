@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/testing.h>
 
-#include "orsk/filemanager/feature/dlgbackupcontents.h"
+#include "orsk/featuredialogs/backup/dlgbackupcontents.h"
 #include "orsk/product/productbase.h"
 #include "sim/demo/democontent.h"
 #include "sim/modelprofiles.h"

@@ -1,4 +1,4 @@
-#include "orsk/filemanager/feature/dlgbankdownload.h"
+#include "orsk/featuredialogs/bankdownload/dlgbankdownload.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -13,7 +13,7 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/art/art.h"
-#include "orsk/filemanager/feature/treectrlbank.h"
+#include "orsk/featuredialogs/bankdownload/treectrlbank.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/transfercheck/modelpartition.h"
 #include "orsk/product/spartition.h"

@@ -10,8 +10,8 @@
 #include <wx/testing.h>
 
 #include "orsk/feature/backup/backupcontents.h"
-#include "orsk/filemanager/feature/dlgbackupcontents.h"
-#include "orsk/filemanager/feature/treectrlbackup.h"
+#include "orsk/featuredialogs/backup/dlgbackupcontents.h"
+#include "orsk/featuredialogs/backup/treectrlbackup.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/windowsapp.h"

@@ -10,8 +10,8 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 
-#include "orsk/filemanager/feature/dlgbankdownload.h"
-#include "orsk/filemanager/feature/treectrlbank.h"
+#include "orsk/featuredialogs/bankdownload/dlgbankdownload.h"
+#include "orsk/featuredialogs/bankdownload/treectrlbank.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/soundtransfer/sampleconversion.h"

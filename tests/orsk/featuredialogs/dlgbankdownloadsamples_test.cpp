@@ -4,7 +4,7 @@
 #include <wx/filename.h>
 #include <wx/stattext.h>
 
-#include "orsk/filemanager/feature/dlgbankdownload.h"
+#include "orsk/featuredialogs/bankdownload/dlgbankdownload.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/soundtransfer/sampleconversion.h"
 #include "orsk/product/currentproduct.h"

@@ -1,7 +1,7 @@
-#include "orsk/filemanager/feature/replacedialogs.h"
+#include "orsk/featuredialogs/replace/replacedialogs.h"
 
-#include "orsk/filemanager/feature/dlgdepselect.h"
-#include "orsk/filemanager/feature/dlgreplace.h"
+#include "orsk/featuredialogs/replace/dlgdepselect.h"
+#include "orsk/featuredialogs/replace/dlgreplace.h"
 
 namespace Orsk::FileManager::Feature {
 

@@ -1,4 +1,4 @@
-#include "orsk/filemanager/feature/dlgdepselect.h"
+#include "orsk/featuredialogs/replace/dlgdepselect.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

@@ -1,4 +1,4 @@
-#include "orsk/filemanager/feature/dlgreplace.h"
+#include "orsk/featuredialogs/replace/dlgreplace.h"
 
 #include <wx/app.h>
 #include <wx/artprov.h>

@@ -7,8 +7,8 @@
 #include <wx/listbox.h>
 #include <wx/stattext.h>
 
-#include "orsk/filemanager/feature/dlgdepselect.h"
-#include "orsk/filemanager/feature/dlgreplace.h"
+#include "orsk/featuredialogs/replace/dlgdepselect.h"
+#include "orsk/featuredialogs/replace/dlgreplace.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/soundtransfer/sampleconversion.h"
 #include "orsk/product/currentproduct.h"

@@ -1,4 +1,4 @@
-#include "orsk/filemanager/feature/dlgbackupcontents.h"
+#include "orsk/featuredialogs/backup/dlgbackupcontents.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -8,7 +8,7 @@
 #include <wx/stattext.h>
 
 #include "orsk/art/art.h"
-#include "orsk/filemanager/feature/treectrlbackup.h"
+#include "orsk/featuredialogs/backup/treectrlbackup.h"
 
 namespace Orsk::FileManager::Feature {
 

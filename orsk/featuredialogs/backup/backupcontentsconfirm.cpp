@@ -1,6 +1,6 @@
-#include "orsk/filemanager/feature/backupcontentsconfirm.h"
+#include "orsk/featuredialogs/backup/backupcontentsconfirm.h"
 
-#include "orsk/filemanager/feature/dlgbackupcontents.h"
+#include "orsk/featuredialogs/backup/dlgbackupcontents.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"

@@ -1,6 +1,6 @@
-#include "orsk/filemanager/feature/bankdownloaddialogs.h"
+#include "orsk/featuredialogs/bankdownload/bankdownloaddialogs.h"
 
-#include "orsk/filemanager/feature/dlgbankdownload.h"
+#include "orsk/featuredialogs/bankdownload/dlgbankdownload.h"
 
 namespace Orsk::FileManager::Feature {
 
