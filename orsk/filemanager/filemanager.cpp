@@ -6,9 +6,9 @@
 
 #include "orsk/filecache/filecache.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/queue/entry.h"
-#include "orsk/filemanager/queue/entryqueue.h"
-#include "orsk/filemanager/queue/progress.h"
+#include "orsk/filequeue/entry.h"
+#include "orsk/filequeue/entryqueue.h"
+#include "orsk/filequeue/progress.h"
 #include "orsk/filestream/iconvert.h"
 #include "orsk/protocol/filetransfer/filetransfer.h"
 

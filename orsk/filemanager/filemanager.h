@@ -16,9 +16,9 @@
 #include "orsk/filemanager/icachecopy.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfileptr.h"
-#include "orsk/filemanager/queue/entry.h"
-#include "orsk/filemanager/queue/ientrycontext.h"
-#include "orsk/filemanager/queue/state.h"
+#include "orsk/filequeue/entry.h"
+#include "orsk/filequeue/ientrycontext.h"
+#include "orsk/filequeue/state.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
 

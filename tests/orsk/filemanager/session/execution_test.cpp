@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "orsk/filemanager/hack_ifilemanager.h"
-#include "orsk/filemanager/queue/progress.h"
+#include "orsk/filequeue/progress.h"
 #include "tests/orsk/filemanager/session/managerfixture.h"
 
 using namespace Sorvel::Test;

@@ -5,7 +5,7 @@
 #include <wx/filefn.h>
 
 #include "orsk/filemanager/localfile.h"
-#include "orsk/filemanager/queue/entries.h"
+#include "orsk/filequeue/entries.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "tests/support/memorystreams.h"
 #include "tests/support/scratchfolder.h"

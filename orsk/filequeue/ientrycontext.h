@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "orsk/filemanager/queue/started.h"
-#include "orsk/filemanager/queue/state.h"
+#include "orsk/filequeue/started.h"
+#include "orsk/filequeue/state.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
 namespace Orsk::FileManager {

@@ -6,7 +6,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/queue/started.h"
+#include "orsk/filequeue/started.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
 namespace Orsk::FileManager {

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "orsk/filemanager/queue/entry.h"
-#include "orsk/filemanager/queue/iprogress.h"
+#include "orsk/filequeue/entry.h"
+#include "orsk/filequeue/iprogress.h"
 
 namespace Orsk::FileManager {
 struct SQueueProgress;

@@ -1,11 +1,11 @@
-#include "orsk/filemanager/queue/entries.h"
+#include "orsk/filequeue/entries.h"
 
 #include <algorithm>
 
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/queue/entryqueue.h"
+#include "orsk/filequeue/entryqueue.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
 #include "orsk/protocol/filetransfer/ifiletransferclient.h"
 #include "orsk/stream/ioutput.h"

@@ -5,7 +5,7 @@
 #include <deque>
 #include <memory>
 
-#include "orsk/filemanager/queue/entry.h"
+#include "orsk/filequeue/entry.h"
 
 namespace Orsk::FileManager::Queue {
 

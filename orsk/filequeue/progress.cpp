@@ -1,10 +1,10 @@
-#include "orsk/filemanager/queue/progress.h"
+#include "orsk/filequeue/progress.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "orsk/filemanager/queue/entry.h"
+#include "orsk/filequeue/entry.h"
 #include "orsk/filemanager/queueprogress.h"
 
 namespace Orsk::FileManager::Queue {

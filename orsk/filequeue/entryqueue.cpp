@@ -1,9 +1,9 @@
-#include "orsk/filemanager/queue/entryqueue.h"
+#include "orsk/filequeue/entryqueue.h"
 
 #include <algorithm>
 
-#include "orsk/filemanager/queue/entries.h"
-#include "orsk/filemanager/queue/iprogress.h"
+#include "orsk/filequeue/entries.h"
+#include "orsk/filequeue/iprogress.h"
 
 namespace Orsk::FileManager::Queue {
 

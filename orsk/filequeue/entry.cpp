@@ -1,4 +1,4 @@
-#include "orsk/filemanager/queue/entry.h"
+#include "orsk/filequeue/entry.h"
 
 #include <cmath>
 #include <limits>

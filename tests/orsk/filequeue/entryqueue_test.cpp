@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/queue/entries.h"
-#include "orsk/filemanager/queue/entryqueue.h"
-#include "orsk/filemanager/queue/progress.h"
+#include "orsk/filequeue/entries.h"
+#include "orsk/filequeue/entryqueue.h"
+#include "orsk/filequeue/progress.h"
 
 using namespace Orsk::FileManager::Queue;
 

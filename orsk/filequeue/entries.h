@@ -8,8 +8,8 @@
 #include <wx/string.h>
 
 #include "orsk/filemanager/localfileptr.h"
-#include "orsk/filemanager/queue/entry.h"
-#include "orsk/filemanager/queue/ientrycontext.h"
+#include "orsk/filequeue/entry.h"
+#include "orsk/filequeue/ientrycontext.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/stream/ioutput.h"
 #include "tavik/protocol/filetransfer/depspec.h"
