@@ -1,6 +1,6 @@
 #include "orsk/protocolmanager/ftentries.h"
 
-#include "orsk/filemanager/filemanager.h"
+#include "orsk/filesession/filemanager.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/protocolmanager/requestqueue.h"
 

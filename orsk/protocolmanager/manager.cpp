@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "orsk/feature/featurebase.h"
-#include "orsk/filemanager/filemanager.h"
+#include "orsk/filesession/filemanager.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/port/portusb.h"

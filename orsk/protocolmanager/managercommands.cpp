@@ -1,7 +1,7 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
-#include "orsk/filemanager/filemanager.h"
+#include "orsk/filesession/filemanager.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/localfile.h"

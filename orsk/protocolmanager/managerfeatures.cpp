@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "orsk/filemanager/filemanager.h"
+#include "orsk/filesession/filemanager.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/protocolmanager/featurehandler.h"
 #include "orsk/protocolmanager/manager.h"

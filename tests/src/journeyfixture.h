@@ -12,7 +12,7 @@
 #include <wx/testing.h>
 #include <wx/timer.h>
 
-#include "orsk/filemanager/filemanager.h"
+#include "orsk/filesession/filemanager.h"
 #include "orsk/filemanager/view/efilelistcolumn.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/librarianctrl.h"

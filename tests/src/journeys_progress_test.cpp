@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/filemanager.h"
+#include "orsk/filesession/filemanager.h"
 #include "orsk/filemanager/view/efilelistcolumn.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/widget/progressbar.h"

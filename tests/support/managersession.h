@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "orsk/filemanager/filemanager.h"
+#include "orsk/filesession/filemanager.h"
 #include "sim/instrumentprofile.h"
 
 namespace Orsk::Protocol::FileTransfer {

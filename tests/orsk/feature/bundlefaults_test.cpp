@@ -14,7 +14,7 @@
 #include <wx/filename.h>
 
 #include "orsk/feature/bundle/bundle.h"
-#include "orsk/filemanager/filemanager.h"
+#include "orsk/filesession/filemanager.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filesystem/filesystem.h"

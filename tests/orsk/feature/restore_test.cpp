@@ -12,7 +12,7 @@
 
 #include "orsk/feature/backup/backup.h"
 #include "orsk/filesystem/filesystem.h"
-#include "orsk/filemanager/filemanager.h"
+#include "orsk/filesession/filemanager.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/protocolmanager/featurehandler.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/filemanager.h"
+#include "orsk/filesession/filemanager.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/protocolmanager/ftentries.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "orsk/filecache/filecache.h"
-#include "orsk/filemanager/filemanager.h"
+#include "orsk/filesession/filemanager.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/filemanager.h"
+#include "orsk/filesession/filemanager.h"
 #include "orsk/filemanager/icallback.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/filemanager.h"
+#include "orsk/filesession/filemanager.h"
 #include "orsk/filemanager/partition.h"
 #include "sim/testcontent.h"
 #include "sim/modelprofiles.h"

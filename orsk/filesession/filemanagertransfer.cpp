@@ -1,4 +1,4 @@
-#include "orsk/filemanager/filemanager.h"
+#include "orsk/filesession/filemanager.h"
 
 #include <algorithm>
 #include <cmath>

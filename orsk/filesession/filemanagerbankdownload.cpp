@@ -1,10 +1,10 @@
-#include "orsk/filemanager/filemanager.h"
+#include "orsk/filesession/filemanager.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 
-#include "orsk/filemanager/downloadplanner.h"
+#include "orsk/filesession/downloadplanner.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"

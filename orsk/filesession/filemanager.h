@@ -10,7 +10,7 @@
 #include <wx/string.h>
 
 #include "orsk/filemanager/cancelsummary.h"
-#include "orsk/filemanager/downloadplanner.h"
+#include "orsk/filesession/downloadplanner.h"
 #include "orsk/filemanager/downloadtarget.h"
 #include "orsk/filemanager/filecachesettings.h"
 #include "orsk/filemanager/icachecopy.h"

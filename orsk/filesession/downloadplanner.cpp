@@ -1,4 +1,4 @@
-#include "orsk/filemanager/downloadplanner.h"
+#include "orsk/filesession/downloadplanner.h"
 
 #include <algorithm>
 #include <optional>
