@@ -4,7 +4,7 @@
 
 #include <wx/listctrl.h>
 
-#include "orsk/filemanager/view/bankrows.h"
+#include "orsk/viewlogic/bankrows.h"
 
 namespace Orsk::Protocol::FileTransfer {
 class CFileMap;

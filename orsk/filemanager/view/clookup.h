@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/view/idlgrename.h"
+#include "orsk/viewlogic/idlgrename.h"
 
 namespace Orsk::FileManager::View {
 

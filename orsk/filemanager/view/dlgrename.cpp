@@ -10,8 +10,8 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/art/art.h"
-#include "orsk/filemanager/view/dummy.h"
-#include "orsk/filemanager/view/renamerules.h"
+#include "orsk/viewlogic/dummy.h"
+#include "orsk/viewlogic/renamerules.h"
 
 namespace Orsk::FileManager::View {
 

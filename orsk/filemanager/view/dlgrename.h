@@ -5,7 +5,7 @@
 #include <wx/arrstr.h>
 #include <wx/dialog.h>
 
-#include "orsk/filemanager/view/idlgrename.h"
+#include "orsk/viewlogic/idlgrename.h"
 
 class wxChoice;
 class wxStaticBitmap;

@@ -14,7 +14,7 @@
 #include "orsk/filemanager/view/dlgrename.h"
 #include "orsk/filemanager/view/duplicateplan.h"
 #include "orsk/filestream/metadata.h"
-#include "orsk/filemanager/view/renamerules.h"
+#include "orsk/viewlogic/renamerules.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/librarianctrl.h"
 #include "orsk/filemanager/view/librarianevents.h"

@@ -17,7 +17,7 @@
 #include "orsk/depinfo/depinfo.h"
 #include "orsk/soundtransfer/restore.h"
 #include "orsk/soundtransfer/transcodehelper.h"
-#include "orsk/filemanager/view/bankrows.h"
+#include "orsk/viewlogic/bankrows.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/filelistevents.h"
 #include "orsk/filemanager/view/librarianevents.h"

@@ -3,7 +3,7 @@
 #include <wx/containr.h>
 #include <wx/window.h>
 
-#include "orsk/filemanager/view/usagegeometry.h"
+#include "orsk/viewlogic/usagegeometry.h"
 
 namespace Orsk::FileManager::View {
 

@@ -15,7 +15,7 @@
 #include "orsk/filemanager/view/banklistctrl.h"
 #include "orsk/filemanager/view/dlgrename.h"
 #include "orsk/filemanager/view/ibankselectioncallback.h"
-#include "orsk/filemanager/view/renamerules.h"
+#include "orsk/viewlogic/renamerules.h"
 #include "orsk/filemanager/view/usagebar.h"
 #include "orsk/filemanager/view/usagecircle.h"
 #include "orsk/protocol/filetransfer/file.h"

@@ -1,4 +1,4 @@
-#include "orsk/filemanager/view/usagegeometry.h"
+#include "orsk/viewlogic/usagegeometry.h"
 
 namespace Orsk::FileManager::View {
 

@@ -2,7 +2,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/view/idlgrename.h"
+#include "orsk/viewlogic/idlgrename.h"
 
 // What the rename dialog allows, without a window.
 namespace Orsk::FileManager::View {

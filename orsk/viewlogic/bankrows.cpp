@@ -1,4 +1,4 @@
-#include "orsk/filemanager/view/bankrows.h"
+#include "orsk/viewlogic/bankrows.h"
 
 #include <algorithm>
 

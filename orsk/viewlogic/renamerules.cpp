@@ -1,4 +1,4 @@
-#include "orsk/filemanager/view/renamerules.h"
+#include "orsk/viewlogic/renamerules.h"
 
 namespace Orsk::FileManager::View {
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/view/bankrows.h"
-#include "orsk/filemanager/view/renamerules.h"
-#include "orsk/filemanager/view/usagegeometry.h"
+#include "orsk/viewlogic/bankrows.h"
+#include "orsk/viewlogic/renamerules.h"
+#include "orsk/viewlogic/usagegeometry.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"

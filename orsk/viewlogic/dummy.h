@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orsk/filemanager/view/idlgrename.h"
+#include "orsk/viewlogic/idlgrename.h"
 
 namespace Orsk::FileManager::View {
 
