@@ -19,7 +19,7 @@
 #include "orsk/application/dpiscale.h"
 #include "orsk/widget/checkboxbutton.h"
 #include "orsk/filecache/filecache.h"
-#include "orsk/filemanager/view/banklistctrl.h"
+#include "orsk/viewctrls/banklistctrl.h"
 #include "orsk/filemanager/view/filelistevents.h"
 #include "orsk/filemanager/view/inspector.h"
 #include "orsk/filemanager/view/librarianevents.h"

@@ -14,7 +14,7 @@
 #include "orsk/widget/checkboxbutton.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/view/banklistctrl.h"
+#include "orsk/viewctrls/banklistctrl.h"
 #include "orsk/filemanager/view/inspector.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"

@@ -6,7 +6,7 @@
 
 
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/view/banklistctrl.h"
+#include "orsk/viewctrls/banklistctrl.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/filelistsimple.h"
 #include "orsk/filemanager/view/librarianctrl.h"

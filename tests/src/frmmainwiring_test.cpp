@@ -14,7 +14,7 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/view/inspector.h"
-#include "orsk/filemanager/view/banklistctrl.h"
+#include "orsk/viewctrls/banklistctrl.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/librarianctrl.h"
 #include "orsk/product/currentproduct.h"

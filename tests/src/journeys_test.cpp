@@ -6,7 +6,7 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
-#include "orsk/filemanager/view/dlgrename.h"
+#include "orsk/viewctrls/dlgrename.h"
 #include "orsk/filemanager/view/efilelistmenuid.h"
 #include "orsk/filemanager/view/idlistdataobject.h"
 #include "orsk/protocolmanager/manager.h"

@@ -11,7 +11,7 @@
 #include "orsk/soundtransfer/selectfilestodownload.h"
 #include "orsk/soundtransfer/transcodehelper.h"
 #include "orsk/filemanager/view/clookup.h"
-#include "orsk/filemanager/view/dlgrename.h"
+#include "orsk/viewctrls/dlgrename.h"
 #include "orsk/filemanager/view/duplicateplan.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/viewlogic/renamerules.h"

@@ -15,7 +15,7 @@
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/transfercheck/irestore.h"
 #include "orsk/soundtransfer/itranscodehelper.h"
-#include "orsk/filemanager/view/ibankselectioncallback.h"
+#include "orsk/viewctrls/ibankselectioncallback.h"
 #include "orsk/filemanager/view/ifilelistctrl.h"
 #include "orsk/viewrecords/spartitionfeatures.h"
 #include "orsk/protocol/filetransfer/file.h"

@@ -1,4 +1,4 @@
-#include "orsk/filemanager/view/dlgrename.h"
+#include "orsk/viewctrls/dlgrename.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

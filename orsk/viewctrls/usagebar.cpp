@@ -1,4 +1,4 @@
-#include "orsk/filemanager/view/usagebar.h"
+#include "orsk/viewctrls/usagebar.h"
 
 #include <wx/dc.h>
 

@@ -1,7 +1,7 @@
-#include "orsk/filemanager/view/banklistctrl.h"
+#include "orsk/viewctrls/banklistctrl.h"
 
 #include "orsk/application/dpiscale.h"
-#include "orsk/filemanager/view/ibankselectioncallback.h"
+#include "orsk/viewctrls/ibankselectioncallback.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orsk/filemanager/view/usagebase.h"
+#include "orsk/viewctrls/usagebase.h"
 
 namespace Orsk::FileManager::View {
 

@@ -12,12 +12,12 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "orsk/filemanager/view/banklistctrl.h"
-#include "orsk/filemanager/view/dlgrename.h"
-#include "orsk/filemanager/view/ibankselectioncallback.h"
+#include "orsk/viewctrls/banklistctrl.h"
+#include "orsk/viewctrls/dlgrename.h"
+#include "orsk/viewctrls/ibankselectioncallback.h"
 #include "orsk/viewlogic/renamerules.h"
-#include "orsk/filemanager/view/usagebar.h"
-#include "orsk/filemanager/view/usagecircle.h"
+#include "orsk/viewctrls/usagebar.h"
+#include "orsk/viewctrls/usagecircle.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"

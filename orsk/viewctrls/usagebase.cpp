@@ -1,4 +1,4 @@
-#include "orsk/filemanager/view/usagebase.h"
+#include "orsk/viewctrls/usagebase.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>

@@ -1,4 +1,4 @@
-#include "orsk/filemanager/view/usagecircle.h"
+#include "orsk/viewctrls/usagecircle.h"
 
 #include <memory>
 
