@@ -12,11 +12,11 @@
 
 #include <wx/init.h>
 
-#include "orsk/filemanager/view/efilelistcolumn.h"
-#include "orsk/filemanager/view/filelistmodel.h"
-#include "orsk/filemanager/view/ifilelistowner.h"
+#include "orsk/filelistmodel/efilelistcolumn.h"
+#include "orsk/filelistmodel/filelistmodel.h"
+#include "orsk/filelistmodel/ifilelistowner.h"
 #include "orsk/viewrecords/iformatter.h"
-#include "orsk/filemanager/view/programselection.h"
+#include "orsk/filelistmodel/programselection.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 
 using namespace Orsk::FileManager::View;

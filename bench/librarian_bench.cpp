@@ -14,7 +14,7 @@
 #include <wx/init.h>
 
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/view/efilelistcolumn.h"
+#include "orsk/filelistmodel/efilelistcolumn.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/librarianctrl.h"
 #include "orsk/protocol/filetransfer/file.h"

@@ -13,7 +13,7 @@
 #include <wx/timer.h>
 
 #include "orsk/filesession/filemanager.h"
-#include "orsk/filemanager/view/efilelistcolumn.h"
+#include "orsk/filelistmodel/efilelistcolumn.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/librarianctrl.h"
 #include "orsk/product/currentproduct.h"

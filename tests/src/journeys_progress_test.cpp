@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "orsk/filesession/filemanager.h"
-#include "orsk/filemanager/view/efilelistcolumn.h"
+#include "orsk/filelistmodel/efilelistcolumn.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/widget/progressbar.h"
 #include "tests/src/journeyfixture.h"

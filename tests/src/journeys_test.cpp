@@ -7,7 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "orsk/viewctrls/dlgrename.h"
-#include "orsk/filemanager/view/efilelistmenuid.h"
+#include "orsk/filelistmodel/efilelistmenuid.h"
 #include "orsk/filemanager/view/idlistdataobject.h"
 #include "orsk/protocolmanager/manager.h"
 #include "src/notebook.h"

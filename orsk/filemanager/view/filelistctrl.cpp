@@ -7,7 +7,7 @@
 #include <wx/utils.h>
 
 #include "orsk/application/dpiscale.h"
-#include "orsk/filemanager/view/efilelistcolumn.h"
+#include "orsk/filelistmodel/efilelistcolumn.h"
 #include "orsk/filemanager/view/idlistdataobject.h"
 #include "orsk/filemanager/view/ifilelistctrl.h"
 #include "orsk/filemanager/view/iparentdragdrop.h"

@@ -6,9 +6,9 @@
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 
-#include "orsk/filemanager/view/filelistmodel.h"
+#include "orsk/filelistmodel/filelistmodel.h"
 #include "orsk/filemanager/view/irecvdropcontrol.h"
-#include "orsk/filemanager/view/smenuitem.h"
+#include "orsk/filelistmodel/smenuitem.h"
 
 namespace Orsk::FileManager::View {
 

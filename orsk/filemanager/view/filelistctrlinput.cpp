@@ -5,10 +5,10 @@
 
 #include "orsk/depinfo/depinfo.h"
 #include "orsk/filemanager/view/dropsource.h"
-#include "orsk/filemanager/view/efilelistmenuid.h"
+#include "orsk/filelistmodel/efilelistmenuid.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/filelistevents.h"
-#include "orsk/filemanager/view/filelistmenu.h"
+#include "orsk/filelistmodel/filelistmenu.h"
 #include "orsk/filemanager/view/idlistdataobject.h"
 #include "orsk/filemanager/view/ifilelistctrl.h"
 #include "orsk/product/currentproduct.h"

@@ -4,7 +4,7 @@
 
 #include <wx/dataobj.h>
 
-#include "orsk/filemanager/view/sidlist.h"
+#include "orsk/filelistmodel/sidlist.h"
 
 namespace Orsk::FileManager::View {
 

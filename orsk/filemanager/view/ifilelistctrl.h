@@ -5,7 +5,7 @@
 #include <wx/arrstr.h>
 #include <wx/dnd.h>
 
-#include "orsk/filemanager/view/ifilelistowner.h"
+#include "orsk/filelistmodel/ifilelistowner.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/soundlibrary/libraryrecords.h"
 

@@ -3,7 +3,7 @@
 // copied, moved or swapped on it, after every dragged location was checked against the
 // partition.
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/filemanager/view/dropplan.h"
+#include "orsk/filelistmodel/dropplan.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/idlistdataobject.h"
 #include "orsk/filemanager/view/librarianctrl.h"

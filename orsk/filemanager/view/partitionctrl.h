@@ -8,7 +8,7 @@
 #include "orsk/filemanager/icommand.h"
 #include "orsk/filemanager/view/iparentdragdrop.h"
 #include "orsk/viewrecords/spartitionfeatures.h"
-#include "orsk/filemanager/view/spartitionstate.h"
+#include "orsk/filelistmodel/spartitionstate.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 
 class wxButton;

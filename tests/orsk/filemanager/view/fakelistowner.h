@@ -5,7 +5,7 @@
 #include <wx/string.h>
 
 #include "orsk/viewrecords/iformatter.h"
-#include "orsk/filemanager/view/ifilelistowner.h"
+#include "orsk/filelistmodel/ifilelistowner.h"
 #include "orsk/protocol/filetransfer/file.h"
 
 namespace Sorvel::Test {

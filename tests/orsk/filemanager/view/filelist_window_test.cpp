@@ -13,7 +13,7 @@
 
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/view/dropsource.h"
-#include "orsk/filemanager/view/efilelistcolumn.h"
+#include "orsk/filelistmodel/efilelistcolumn.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/idlistdataobject.h"
 #include "orsk/filemanager/view/iparentdragdrop.h"

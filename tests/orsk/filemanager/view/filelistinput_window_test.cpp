@@ -8,8 +8,8 @@
 #include <wx/frame.h>
 
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/view/efilelistcolumn.h"
-#include "orsk/filemanager/view/efilelistmenuid.h"
+#include "orsk/filelistmodel/efilelistcolumn.h"
+#include "orsk/filelistmodel/efilelistmenuid.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/filelistevents.h"
 #include "orsk/filemanager/view/idlistdataobject.h"

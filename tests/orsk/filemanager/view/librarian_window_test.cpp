@@ -13,7 +13,7 @@
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/viewctrls/banklistctrl.h"
-#include "orsk/filemanager/view/efilelistcolumn.h"
+#include "orsk/filelistmodel/efilelistcolumn.h"
 #include "orsk/viewctrls/dlgrename.h"
 #include "orsk/filemanager/view/filelistctrl.h"
 #include "orsk/filemanager/view/idlistdataobject.h"

@@ -4,7 +4,7 @@
 
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/view/ifilelistctrl.h"
-#include "orsk/filemanager/view/sfilelistsetup.h"
+#include "orsk/filelistmodel/sfilelistsetup.h"
 
 namespace Sorvel::Test {
 

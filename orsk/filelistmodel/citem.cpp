@@ -1,4 +1,4 @@
-#include "orsk/filemanager/view/citem.h"
+#include "orsk/filelistmodel/citem.h"
 
 namespace Orsk::FileManager::View {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/view/duplicateplan.h"
-#include "orsk/filemanager/view/librariantexts.h"
+#include "orsk/filelistmodel/duplicateplan.h"
+#include "orsk/filelistmodel/librariantexts.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 

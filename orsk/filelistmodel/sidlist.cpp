@@ -1,4 +1,4 @@
-#include "orsk/filemanager/view/sidlist.h"
+#include "orsk/filelistmodel/sidlist.h"
 
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "tavik/bitstreami.h"

@@ -1,4 +1,4 @@
-#include "orsk/filemanager/view/duplicateplan.h"
+#include "orsk/filelistmodel/duplicateplan.h"
 
 #include "orsk/protocol/filetransfer/filemap.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "orsk/filemanager/view/dropplan.h"
+#include "orsk/filelistmodel/dropplan.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 

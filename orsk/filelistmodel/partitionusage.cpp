@@ -1,4 +1,4 @@
-#include "orsk/filemanager/view/partitionusage.h"
+#include "orsk/filelistmodel/partitionusage.h"
 
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 

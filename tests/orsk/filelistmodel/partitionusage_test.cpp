@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/view/partitionusage.h"
-#include "orsk/filemanager/view/pendingselection.h"
+#include "orsk/filelistmodel/partitionusage.h"
+#include "orsk/filelistmodel/pendingselection.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 
 using namespace Orsk::FileManager::View;

@@ -6,10 +6,10 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/view/citem.h"
-#include "orsk/filemanager/view/crowtextcache.h"
-#include "orsk/filemanager/view/sfilelistsetup.h"
-#include "orsk/filemanager/view/sitemsorter.h"
+#include "orsk/filelistmodel/citem.h"
+#include "orsk/filelistmodel/crowtextcache.h"
+#include "orsk/filelistmodel/sfilelistsetup.h"
+#include "orsk/filelistmodel/sitemsorter.h"
 #include "orsk/viewrecords/spartitionfeatures.h"
 
 namespace Orsk::Protocol::FileTransfer {

@@ -1,7 +1,7 @@
-#include "orsk/filemanager/view/filelistmenu.h"
+#include "orsk/filelistmodel/filelistmenu.h"
 
-#include "orsk/filemanager/view/efilelistmenuid.h"
-#include "orsk/filemanager/view/filelistmodel.h"
+#include "orsk/filelistmodel/efilelistmenuid.h"
+#include "orsk/filelistmodel/filelistmodel.h"
 #include "orsk/product/partition/sbanklayout.h"
 
 namespace Orsk::FileManager::View {

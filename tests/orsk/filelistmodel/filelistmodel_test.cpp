@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/view/efilelistcolumn.h"
-#include "orsk/filemanager/view/filelistmodel.h"
+#include "orsk/filelistmodel/efilelistcolumn.h"
+#include "orsk/filelistmodel/filelistmodel.h"
 #include "orsk/product/webaddress.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 #include "tests/orsk/filemanager/view/fakelistowner.h"

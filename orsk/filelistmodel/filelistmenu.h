@@ -5,7 +5,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/view/smenuitem.h"
+#include "orsk/filelistmodel/smenuitem.h"
 
 namespace Orsk::Product {
 struct SBankLayout;

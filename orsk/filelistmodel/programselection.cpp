@@ -1,4 +1,4 @@
-#include "orsk/filemanager/view/programselection.h"
+#include "orsk/filelistmodel/programselection.h"
 
 #include <cstring>
 

@@ -4,9 +4,9 @@
 #include <random>
 
 #include "orsk/codec/scategory.h"
-#include "orsk/filemanager/view/citem.h"
-#include "orsk/filemanager/view/efilelistcolumn.h"
-#include "orsk/filemanager/view/sitemsorter.h"
+#include "orsk/filelistmodel/citem.h"
+#include "orsk/filelistmodel/efilelistcolumn.h"
+#include "orsk/filelistmodel/sitemsorter.h"
 
 using namespace Orsk::FileManager::View;
 using Orsk::Protocol::FileTransfer::CFile;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/view/efilelistmenuid.h"
-#include "orsk/filemanager/view/filelistmenu.h"
-#include "orsk/filemanager/view/filelistmodel.h"
+#include "orsk/filelistmodel/efilelistmenuid.h"
+#include "orsk/filelistmodel/filelistmenu.h"
+#include "orsk/filelistmodel/filelistmodel.h"
 #include "orsk/product/partition/sbanklayout.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 #include "tests/orsk/filemanager/view/fakelistowner.h"

@@ -1,4 +1,4 @@
-#include "orsk/filemanager/view/dropplan.h"
+#include "orsk/filelistmodel/dropplan.h"
 
 #include <algorithm>
 

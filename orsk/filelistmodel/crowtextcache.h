@@ -5,7 +5,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/view/efilelistcolumn.h"
+#include "orsk/filelistmodel/efilelistcolumn.h"
 
 namespace Orsk::FileManager::View {
 

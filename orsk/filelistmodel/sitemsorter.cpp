@@ -1,12 +1,12 @@
-#include "orsk/filemanager/view/sitemsorter.h"
+#include "orsk/filelistmodel/sitemsorter.h"
 
 #include <algorithm>
 
 #include "orsk/codec/categoryorder.h"
 #include "orsk/codec/soundcategories.h"
-#include "orsk/filemanager/view/citem.h"
-#include "orsk/filemanager/view/efilelistcolumn.h"
-#include "orsk/filemanager/view/filelistmodel.h"
+#include "orsk/filelistmodel/citem.h"
+#include "orsk/filelistmodel/efilelistcolumn.h"
+#include "orsk/filelistmodel/filelistmodel.h"
 
 namespace Orsk::FileManager::View {
 

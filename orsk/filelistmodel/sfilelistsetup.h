@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "orsk/filemanager/view/sbankspan.h"
+#include "orsk/filelistmodel/sbankspan.h"
 
 namespace Orsk::FileManager::View {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <random>
 
-#include "orsk/filemanager/view/sidlist.h"
+#include "orsk/filelistmodel/sidlist.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 
 using namespace Orsk::FileManager::View;

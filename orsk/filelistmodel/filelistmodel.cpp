@@ -1,11 +1,11 @@
-#include "orsk/filemanager/view/filelistmodel.h"
+#include "orsk/filelistmodel/filelistmodel.h"
 
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "orsk/filemanager/view/efilelistcolumn.h"
-#include "orsk/filemanager/view/ifilelistowner.h"
+#include "orsk/filelistmodel/efilelistcolumn.h"
+#include "orsk/filelistmodel/ifilelistowner.h"
 #include "orsk/product/webaddress.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 

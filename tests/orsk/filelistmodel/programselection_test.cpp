@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "orsk/filemanager/view/programselection.h"
+#include "orsk/filelistmodel/programselection.h"
 
 using namespace Orsk::FileManager::View;
 using Orsk::Protocol::FileTransfer::CFile;

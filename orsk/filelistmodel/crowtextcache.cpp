@@ -1,4 +1,4 @@
-#include "orsk/filemanager/view/crowtextcache.h"
+#include "orsk/filelistmodel/crowtextcache.h"
 
 namespace Orsk::FileManager::View {
 

@@ -1,4 +1,4 @@
-#include "orsk/filemanager/view/librariantexts.h"
+#include "orsk/filelistmodel/librariantexts.h"
 
 namespace Orsk::FileManager::View {
 
