@@ -15,8 +15,8 @@
 
 #include "orsk/filemanager/partition.h"
 #include "orsk/filelistmodel/efilelistcolumn.h"
-#include "orsk/filemanager/view/filelistctrl.h"
-#include "orsk/filemanager/view/librarianctrl.h"
+#include "orsk/fileview/filelistctrl.h"
+#include "orsk/fileview/librarianctrl.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"

@@ -15,7 +15,7 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/viewctrls/banklistctrl.h"
-#include "orsk/filemanager/view/inspector.h"
+#include "orsk/fileview/inspector.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"

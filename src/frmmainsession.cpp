@@ -19,7 +19,7 @@
 #include "orsk/soundlibrary/view/soundlibraryunconnectedselectorpanel.h"
 #include "orsk/usb/startupfilter.h"
 #include "orsk/util/util.h"
-#include "orsk/filemanager/view/inspector.h"
+#include "orsk/fileview/inspector.h"
 #include "orsk/widget/progressbar.h"
 #include "programconverter/service/programconverter.h"
 #include "src/frmmain.h"

@@ -7,7 +7,7 @@
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/view/inspector.h"
+#include "orsk/fileview/inspector.h"
 #include "orsk/viewctrls/banklistctrl.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/soundlibrary/view/soundlibrarypanel.h"

@@ -5,7 +5,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/view/partitionevents.h"
+#include "orsk/fileview/partitionevents.h"
 #include "orsk/viewrecords/spartitionfeatures.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 

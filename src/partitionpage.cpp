@@ -1,8 +1,8 @@
 #include "src/partitionpage.h"
 
 #include "orsk/filemanager/icommandex.h"
-#include "orsk/filemanager/view/filelistctrl.h"
-#include "orsk/filemanager/view/librarianctrl.h"
+#include "orsk/fileview/filelistctrl.h"
+#include "orsk/fileview/librarianctrl.h"
 #include "orsk/prompt/wxprompt.h"
 
 using Orsk::FileManager::View::SPartitionFeatures;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "orsk/filemanager/view/partitionctrl.h"
+#include "orsk/fileview/partitionctrl.h"
 #include "src/ipartitionpage.h"
 
 namespace Orsk::Prompt {

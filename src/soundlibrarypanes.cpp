@@ -7,7 +7,7 @@
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/view/ifilelistctrl.h"
+#include "orsk/fileview/ifilelistctrl.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/soundlibrary/view/downloadstatuspanel.h"
 #include "orsk/soundlibrary/view/librarypartition.h"

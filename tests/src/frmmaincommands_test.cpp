@@ -2,10 +2,10 @@
 #include <wx/panel.h>
 #include <wx/srchctrl.h>
 
-#include "orsk/filemanager/view/filelistctrl.h"
-#include "orsk/filemanager/view/filelistsimple.h"
-#include "orsk/filemanager/view/librarianctrl.h"
-#include "orsk/filemanager/view/inspector.h"
+#include "orsk/fileview/filelistctrl.h"
+#include "orsk/fileview/filelistsimple.h"
+#include "orsk/fileview/librarianctrl.h"
+#include "orsk/fileview/inspector.h"
 #include "orsk/widget/toolbarbutton.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"

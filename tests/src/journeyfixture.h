@@ -14,8 +14,8 @@
 
 #include "orsk/filesession/filemanager.h"
 #include "orsk/filelistmodel/efilelistcolumn.h"
-#include "orsk/filemanager/view/filelistctrl.h"
-#include "orsk/filemanager/view/librarianctrl.h"
+#include "orsk/fileview/filelistctrl.h"
+#include "orsk/fileview/librarianctrl.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"

@@ -8,7 +8,7 @@
 
 #include "orsk/viewctrls/dlgrename.h"
 #include "orsk/filelistmodel/efilelistmenuid.h"
-#include "orsk/filemanager/view/idlistdataobject.h"
+#include "orsk/fileview/idlistdataobject.h"
 #include "orsk/protocolmanager/manager.h"
 #include "src/notebook.h"
 #include "tests/src/journeyfixture.h"

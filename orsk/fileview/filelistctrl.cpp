@@ -1,0 +1,466 @@
+#include "orsk/fileview/filelistctrl.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <wx/dataobj.h>
+#include <wx/utils.h>
+
+#include "orsk/application/dpiscale.h"
+#include "orsk/filelistmodel/efilelistcolumn.h"
+#include "orsk/fileview/idlistdataobject.h"
+#include "orsk/fileview/ifilelistctrl.h"
+#include "orsk/fileview/iparentdragdrop.h"
+#include "orsk/fileview/librariandroptarget.h"
+#include "orsk/fileview/sviewpalette.h"
+
+namespace Orsk::FileManager::View {
+
+namespace {
+
+// Pixels from the top or bottom edge within which a drag scrolls the rows.
+constexpr int kScrollMargin = 35;
+
+wxListColumnFormat ColumnAlignment(int column)
+{
+    switch (column) {
+    case COLUMN_LOCATION:
+    case COLUMN_SIZE:
+        return wxLIST_FORMAT_RIGHT;
+    case COLUMN_VERSION:
+        return wxLIST_FORMAT_CENTRE;
+    default:
+        return wxLIST_FORMAT_LEFT;
+    }
+}
+
+} // namespace
+
+CFileListCtrl::CFileListCtrl(IFileListCtrl* owner, wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                             const wxSize& size, long style)
+    : wxListView(parent, id, pos, size, style, wxDefaultValidator, "listCtrl"),
+      m_attrCurrent(std::make_unique<wxItemAttr>()),
+      m_owner(owner),
+      m_style(style),
+      m_model(std::make_unique<CFileListModel>(*owner))
+{
+    ApplyPalette();
+    m_dropTarget = new CLibrarianDropTarget(*this);
+    SetDropTarget(m_dropTarget);
+    UpdateSortIndicators();
+
+    m_autoSelectTimer = std::make_unique<wxTimer>(this);
+    BindEvents();
+}
+
+CFileListCtrl::~CFileListCtrl()
+{
+    if (HasCapture())
+        ReleaseMouse();
+    // The generic list deselects its rows while it is destroyed, after this part of it has
+    // gone: those reports must not reach it.
+    Unbind(wxEVT_LIST_ITEM_FOCUSED, &CFileListCtrl::OnItemSelected, this, kListId);
+    Unbind(wxEVT_LIST_ITEM_SELECTED, &CFileListCtrl::OnItemSelected, this, kListId);
+    Unbind(wxEVT_LIST_ITEM_DESELECTED, &CFileListCtrl::OnItemDeselected, this, kListId);
+}
+
+void CFileListCtrl::ApplyPalette()
+{
+    const SViewPalette& palette = GetViewPalette();
+    m_attrTransfer.SetTextColour(palette.transferText);
+    wxFont bold = GetFont();
+    bold.SetNumericWeight(700);
+    m_attrTransfer.SetFont(bold);
+    m_attrQueue.SetTextColour(palette.queueText);
+    m_attrError.SetBackgroundColour(palette.errorBack);
+    m_attrMissingDependency.SetBackgroundColour(palette.warningBack);
+    m_attrHighlight.SetBackgroundColour(palette.highlightBack);
+    m_attrDisabled.SetBackgroundColour(GetParent()->GetBackgroundColour());
+}
+
+wxString CFileListCtrl::OnGetItemText(long item, long column) const
+{
+    return m_model->GetCellText(item, column);
+}
+
+wxItemAttr* CFileListCtrl::OnGetItemAttr(long item) const
+{
+    switch (m_model->GetRowLook(item)) {
+    case CFileListModel::LOOK_DISABLED:
+        *m_attrCurrent = m_attrDisabled;
+        break;
+    case CFileListModel::LOOK_HIGHLIGHT:
+        *m_attrCurrent = m_attrHighlight;
+        break;
+    case CFileListModel::LOOK_ERROR:
+        *m_attrCurrent = m_attrError;
+        break;
+    case CFileListModel::LOOK_MISSING_DEPENDENCY:
+        *m_attrCurrent = m_attrMissingDependency;
+        break;
+    case CFileListModel::LOOK_TRANSFER:
+        *m_attrCurrent = m_attrTransfer;
+        break;
+    case CFileListModel::LOOK_QUEUE:
+        *m_attrCurrent = m_attrQueue;
+        break;
+    case CFileListModel::LOOK_NORMAL:
+        *m_attrCurrent = m_attrNormal;
+        break;
+    }
+    return m_attrCurrent.get();
+}
+
+void CFileListCtrl::RefreshRow(long row)
+{
+    wxRect bounds;
+    if (GetItemRect(row, bounds))
+        RefreshRect(bounds, false);
+}
+
+void CFileListCtrl::RefreshRows(long first, long last)
+{
+    wxRect top;
+    wxRect bottom;
+    if (!GetItemRect(first, top) || !GetItemRect(last, bottom))
+        return;
+    RefreshRect(wxRect(top.x, top.y, top.width, bottom.GetBottom() - top.y + 1), false);
+}
+
+void CFileListCtrl::RefreshAllRows()
+{
+    const long count = static_cast<long>(m_model->GetRowCount());
+    if (count == 0)
+        Refresh();
+    else
+        RefreshItems(0, count - 1);
+}
+
+void CFileListCtrl::SetupColumns(const wxArrayString& titles)
+{
+    const int count = static_cast<int>(titles.size());
+    const bool inPlace = GetColumnCount() == count;
+    if (!inPlace)
+        DeleteAllColumns();
+    for (int i = 0; i < count; ++i) {
+        int width = i < COLUMN_COUNT ? DpiScale(m_model->GetColumnWidth(i)) : GetClientSize().x / count;
+        if (!inPlace) {
+            InsertColumn(i, titles[static_cast<size_t>(i)], ColumnAlignment(i), width);
+            continue;
+        }
+        // A shown column keeps the width the user gave it.
+        const int present = GetColumnWidth(i);
+        if (width != 0 && present != 0)
+            width = present;
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_FORMAT | wxLIST_MASK_WIDTH);
+        item.SetText(titles[static_cast<size_t>(i)]);
+        item.SetAlign(ColumnAlignment(i));
+        item.SetWidth(width);
+        SetColumn(i, item);
+    }
+}
+
+void CFileListCtrl::UpdateSortIndicators()
+{
+    const int sortColumn = m_model->GetSortColumn();
+    for (int i = 0; i < GetColumnCount(); ++i) {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        GetColumn(i, item);
+        bool changed = false;
+        const wxString title = m_model->DecorateTitle(item.GetText(), i, changed);
+        if (i != sortColumn && !changed)
+            continue;
+        item.SetMask(wxLIST_MASK_TEXT);
+        item.SetText(title);
+        SetColumn(i, item);
+        if (i == sortColumn)
+            Refresh();
+    }
+}
+
+void CFileListCtrl::Rebuild(const wxArrayString& titles, const CFileMap& files, bool organize, bool filtered)
+{
+    Rebuild(titles, CFileListModel::EveryFile(files), organize, filtered);
+}
+
+void CFileListCtrl::Rebuild(const wxArrayString& titles, const CFileListModel::ShownFiles& files, bool organize,
+                            bool filtered)
+{
+    Freeze();
+    m_savedTopRow = GetTopItem();
+    std::vector<SFileLocation> saved;
+    if (m_keepSelection)
+        GetSelectedFileLocations(saved);
+
+    const bool showEmpty = organize && !filtered;
+    const long style = m_style | (showEmpty ? wxLC_HRULES : 0);
+    if (style != GetWindowStyleFlag())
+        SetWindowStyleFlag(style);
+
+    m_model->Rebuild(files, organize, filtered);
+    SetupColumns(titles);
+    const long count = static_cast<long>(m_model->GetRowCount());
+    {
+        // The toolkit moves the focus and drops selected rows past the new end on its own;
+        // the owner hears of the selection once it is made again below.
+        const bool wasQuiet = std::exchange(m_quietSelection, true);
+        SetItemCount(count);
+        m_quietSelection = wasQuiet;
+    }
+    UpdateSortIndicators();
+    if (!m_model->IsResortPending())
+        RefreshAllRows();
+
+    if (saved.empty()) {
+        if (count > 0) {
+            EnsureVisible(count - 1);
+            EnsureVisible(std::clamp(m_savedTopRow, 0L, count - 1));
+        }
+    } else {
+        // The rows may have gone with the selection's record in the toolkit's list.
+        ReplaceSelection(m_model->FindRows(saved), true);
+    }
+
+    if (m_model->IsBankColumnShown()) {
+        SetColumnWidth(COLUMN_BANK, wxLIST_AUTOSIZE_USEHEADER);
+        if (GetColumnWidth(COLUMN_BANK) < DpiScale(CFileListModel::GetDefaultColumnWidth(COLUMN_BANK)))
+            SetColumnWidth(COLUMN_BANK, DpiScale(CFileListModel::GetDefaultColumnWidth(COLUMN_BANK)));
+    }
+    Thaw();
+}
+
+void CFileListCtrl::UpdateFile(const CFile& file)
+{
+    const long row = m_model->UpdateFile(file);
+    if (row >= 0)
+        RefreshRow(row);
+}
+
+void CFileListCtrl::SetQueueMode(bool on)
+{
+    if (m_model->SetQueueMode(on))
+        Refresh(false);
+}
+
+void CFileListCtrl::SortByColumn(int column)
+{
+    std::vector<SFileLocation> saved;
+    GetSelectedFileLocations(saved);
+    m_model->SortByColumn(column);
+    UpdateSortIndicators();
+    RefreshAllRows();
+    ReselectLocations(saved);
+}
+
+void CFileListCtrl::SortByStatus()
+{
+    m_model->GetSorter().SetSort(COLUMN_STATUS, 0);
+    SortByColumn(COLUMN_STATUS);
+}
+
+bool CFileListCtrl::Enable(bool enable)
+{
+    std::vector<SFileLocation> saved;
+    const bool resort = m_model->IsResortPending();
+    if (resort && m_keepSelection)
+        GetSelectedFileLocations(saved);
+    const bool result = wxListView::Enable(enable);
+    Freeze();
+    m_model->SetEnabled(enable);
+    if (resort) {
+        RefreshAllRows();
+        ReselectLocations(saved);
+    }
+    Thaw();
+    // The space below the rows greys out with the rows.
+    SetBackgroundColour(enable ? wxNullColour : wxColour(240, 240, 240));
+    Refresh(false);
+    return result;
+}
+
+void CFileListCtrl::GetSelectedRows(std::vector<long>& rows) const
+{
+    for (long row = GetFirstSelected(); row != -1; row = GetNextSelected(row))
+        rows.push_back(row);
+}
+
+void CFileListCtrl::GetSelectedFileLocations(std::vector<SFileLocation>& locations) const
+{
+    const int partition = m_owner->GetPartitionIndex();
+    for (long row = GetFirstSelected(); row != -1; row = GetNextSelected(row)) {
+        if (static_cast<size_t>(row) >= m_model->GetRowCount())
+            break;
+        const CItem& item = m_model->Row(static_cast<size_t>(row));
+        if (!item.IsPlaceholder() && !item.IsContinuation())
+            locations.emplace_back(partition, item.GetBank(), item.GetLocation());
+    }
+}
+
+void CFileListCtrl::ReselectLocations(const std::vector<SFileLocation>& locations)
+{
+    ReplaceSelection(m_model->FindRows(locations), GetSelectedItemCount() > 0);
+}
+
+// Thousands of rows may be selected again after a rebuild or a sort: the list's own report
+// of each row would reach the owner and everything it updates, once per row. The rows change
+// quietly instead and the owner hears once, of the last row selected, or of the deselection
+// when none of the rows is left.
+void CFileListCtrl::ReplaceSelection(const std::vector<long>& rows, bool hadSelection)
+{
+    const bool wasQuiet = std::exchange(m_quietSelection, true);
+    if (GetSelectedItemCount() > 0)
+        SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+    SelectRows(rows, true);
+    m_quietSelection = wasQuiet;
+    if (!rows.empty())
+        NotifySelection(true, rows.back());
+    else if (hadSelection)
+        NotifySelection(false, std::max(GetItemCount() - 1, 0));
+}
+
+void CFileListCtrl::SelectRows(const std::vector<long>& rows, bool select)
+{
+    for (const long row : rows)
+        SetItemState(row, select ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+    if (rows.empty())
+        return;
+    // One row has the focus; moving it along every row would report each move.
+    if (select)
+        SetItemState(rows.back(), wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    const long count = GetItemCount();
+    if (m_savedTopRow >= 0 && m_savedTopRow < count)
+        EnsureVisible(m_savedTopRow);
+    EnsureVisible(rows.front());
+    EnsureVisible(rows.back());
+}
+
+
+wxWindow* CFileListCtrl::GetRowsWindow() const
+{
+    // The rows have a window of their own below the header; drops arrive in its
+    // coordinates.
+    for (wxWindow* child : GetChildren())
+        if (static_cast<void*>(child) == static_cast<void*>(m_mainWin))
+            return child;
+    return const_cast<CFileListCtrl*>(this);
+}
+
+long CFileListCtrl::HitRow(wxCoord x, wxCoord y) const
+{
+    int flags = 0;
+    const long row = const_cast<CFileListCtrl*>(this)->HitTest(wxPoint(x, y), flags);
+    if (row < 0 || row >= GetItemCount() || (flags & wxLIST_HITTEST_ONITEM) == 0)
+        return -1;
+    return row;
+}
+
+void CFileListCtrl::ClearDropHighlight()
+{
+    const long first = m_model->GetDropHighlightFirst();
+    if (first < 0)
+        return;
+    const long last = first + m_model->GetDropHighlightCount() - 1;
+    m_model->SetDropHighlight(-1, 0);
+    RefreshRows(first, last);
+}
+
+wxDragResult CFileListCtrl::OnDragOver(wxCoord x, wxCoord y, wxDragResult suggested)
+{
+    (void)x;
+    const long count = GetItemCount();
+    const long top = GetTopItem();
+    if (count > 0) {
+        if (y < kScrollMargin) {
+            EnsureVisible(top > 0 ? top - 1 : 0);
+        } else if (y > GetRowsWindow()->GetClientSize().y - kScrollMargin) {
+            const long lastShown = std::min(top + GetCountPerPage() - 1, count - 1);
+            if (lastShown + 1 < count)
+                EnsureVisible(lastShown + 1);
+        }
+    }
+
+    const bool pageDragging = m_parentDragDrop != nullptr && m_parentDragDrop->IsDragging();
+    const long marked = pageDragging ? m_parentDragDrop->GetDragCount() : 1;
+    if (m_model->IsOrganizeMode()) {
+        const long row = HitRow(1, y);
+        if (row < 0) {
+            ClearDropHighlight();
+            return wxDragNone;
+        }
+        if (row != m_model->GetDropHighlightFirst()) {
+            ClearDropHighlight();
+            if (row + marked <= count) {
+                m_model->SetDropHighlight(row, marked);
+                RefreshRows(row, row + marked - 1);
+            }
+        }
+    }
+    if (!pageDragging)
+        return wxDragCopy;
+    // Within the page a drag moves; Ctrl asks for copies. The toolkit here suggests a copy
+    // for a drag without any key, so the key itself decides.
+    return suggested == wxDragCopy && wxGetKeyState(WXK_CONTROL) && m_model->GetSetup().canDuplicateOnDrop
+               ? wxDragCopy
+               : wxDragMove;
+}
+
+void CFileListCtrl::OnLeave()
+{
+    ClearDropHighlight();
+}
+
+CFileListCtrl::SFileLocation CFileListCtrl::DropTarget(long row) const
+{
+    const int partition = m_owner->GetPartitionIndex();
+    if (row >= 0) {
+        const CItem& item = m_model->Row(static_cast<size_t>(row));
+        return SFileLocation(partition, item.GetBank(), item.GetLocation());
+    }
+    const bool anyBank = m_owner->IsAllBanksShown() || m_owner->IsSingleBank();
+    return SFileLocation(partition, anyBank ? -1 : m_owner->GetCurrentBank(), -1);
+}
+
+wxDragResult CFileListCtrl::OnDropFiles(wxCoord x, wxCoord y, const wxFileDataObject& files, wxDragResult suggested)
+{
+    ClearDropHighlight();
+    const bool organize = m_model->IsOrganizeMode();
+    const long row = organize ? HitRow(1, y) : HitRow(x, y);
+    if (organize && row < 0)
+        return wxDragNone;
+    return m_owner->OnFilesDropped(DropTarget(row), files.GetFilenames(), suggested);
+}
+
+wxDragResult CFileListCtrl::OnDropIDs(wxCoord x, wxCoord y, const IDListDataObject& ids, wxDragResult suggested)
+{
+    ClearDropHighlight();
+    const bool organize = m_model->IsOrganizeMode();
+    const long row = organize ? HitRow(1, y) : HitRow(x, y);
+    if (organize && row < 0)
+        return wxDragNone;
+    return m_owner->OnIdListDropped(DropTarget(row), ids, suggested);
+}
+
+void CFileListCtrl::OnHeaderClick(wxListEvent& event)
+{
+    if (event.GetColumn() >= 0)
+        SortByColumn(event.GetColumn());
+}
+
+void CFileListCtrl::OnColumnBeginDrag(wxListEvent& event)
+{
+    if (!m_model->IsColumnResizable(event.GetColumn()))
+        event.Veto();
+    else
+        event.Skip();
+}
+
+void CFileListCtrl::OnSysColourChanged(wxSysColourChangedEvent& event)
+{
+    GetViewPalette().Fill();
+    ApplyPalette();
+    event.Skip();
+}
+
+} // namespace Orsk::FileManager::View

@@ -1,0 +1,695 @@
+#include "orsk/fileview/partitionctrl.h"
+
+#include <wx/button.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include "orsk/application/dpiscale.h"
+#include "orsk/art/art.h"
+#include "orsk/viewctrls/banklistctrl.h"
+#include "orsk/filemanager/progressinfo.h"
+#include "orsk/fileview/filelistctrl.h"
+#include "orsk/fileview/filelistevents.h"
+#include "orsk/fileview/librarianctrl.h"
+#include "orsk/fileview/librarianevents.h"
+#include "orsk/fileview/partitionevents.h"
+#include "orsk/filelistmodel/partitionusage.h"
+#include "orsk/filelistmodel/pendingselection.h"
+#include "orsk/viewctrls/usagebar.h"
+#include "orsk/viewctrls/usagecircle.h"
+#include "orsk/progress/iprogress.h"
+#include "orsk/prompt/iprompt.h"
+#include "orsk/prompt/smessage.h"
+#include "orsk/protocol/filetransfer/filemap.h"
+
+namespace Orsk::FileManager::View {
+
+CPartitionCtrl::CPartitionCtrl(bool compact, wxWindow* parent, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel"), m_compact(compact)
+{
+    m_left = new CLibrarianCtrl(this, kLeftId);
+    m_right = new CLibrarianCtrl(this, kRightId);
+    m_right->Hide();
+    // The panes share the width evenly whatever their lists' columns ask for.
+    m_left->SetMinSize(DpiScaleSize(200, -1));
+    m_right->SetMinSize(DpiScaleSize(200, -1));
+    m_left->GetList().SetParentDragDrop(this);
+    m_right->GetList().SetParentDragDrop(this);
+
+    auto* status = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME, "panel");
+    status->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
+    m_usageText = new wxStaticText(status, kUsageTextId, "XXX.XX MB used, XXX.XX MB free.");
+    if (compact)
+        m_usageDisplay = new CUsageCircle(status, kUsageDisplayId, wxDefaultPosition, DpiScaleSize(29, 29), wxTAB_TRAVERSAL);
+    else
+        m_usageDisplay = new CUsageBar(status, kUsageDisplayId, wxDefaultPosition, DpiScaleSize(350, 8), wxTAB_TRAVERSAL);
+    m_tipIcon = new wxStaticBitmap(status, wxID_ANY, Art::GetBitmap16(Art::GetInstance(), ICON_TIP));
+    m_warningIcon = new wxStaticBitmap(status, wxID_ANY, Art::GetBitmap16(Art::GetInstance(), ICON_WARNING));
+    m_tipIcon->Hide();
+    m_warningIcon->Hide();
+    m_noticeText = new wxStaticText(status, wxID_ANY, wxString());
+    m_noticeText->Hide();
+    m_button2 = new wxButton(status, kButton2Id, "Button 2", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    m_button1 = new wxButton(status, kButton1Id, "Button 1", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    m_button1->Hide();
+    m_button2->Hide();
+
+    auto* content = new wxBoxSizer(compact ? wxHORIZONTAL : wxVERTICAL);
+    content->AddSpacer(DpiScale(10));
+    if (compact) {
+        content->Add(m_usageDisplay, 0, wxALIGN_CENTER);
+        content->AddSpacer(DpiScale(5));
+        content->Add(m_usageText, 0, wxALIGN_CENTER | wxALL, DpiScale(5));
+    } else {
+        content->Add(m_usageText, 0, wxBOTTOM, 2);
+        content->Add(m_usageDisplay, 0);
+    }
+    content->AddSpacer(3 * DpiScale(5));
+    content->Add(m_tipIcon, 0, wxALIGN_CENTER | wxLEFT, 2 * DpiScale(5));
+    content->Add(m_warningIcon, 0, wxALIGN_CENTER | wxLEFT, 2 * DpiScale(5));
+    // Beside the usage the notice stands level with it; below the bar it takes the width.
+    const int noticePlace = compact ? static_cast<int>(wxALIGN_CENTER_VERTICAL) : static_cast<int>(wxEXPAND);
+    content->Add(m_noticeText, 1, noticePlace | wxLEFT, 2 * DpiScale(5));
+    content->Add(m_button2, 0, wxALIGN_CENTER | wxLEFT, 2 * DpiScale(5));
+    content->Add(m_button1, 0, wxALIGN_CENTER | wxLEFT, 2 * DpiScale(5));
+    content->AddSpacer(3 * DpiScale(5));
+    content->AddSpacer(DpiScale(10));
+    auto* outer = new wxBoxSizer(compact ? wxVERTICAL : wxHORIZONTAL);
+    outer->AddSpacer(DpiScale(10));
+    outer->Add(content, 1, wxEXPAND);
+    outer->AddSpacer(DpiScale(10));
+    status->SetSizer(outer);
+
+    auto* panes = new wxBoxSizer(wxHORIZONTAL);
+    panes->Add(m_left, 1, wxEXPAND);
+    panes->Add(m_right, 1, wxEXPAND | wxLEFT, DpiScale(20));
+    auto* strip = new wxBoxSizer(wxHORIZONTAL);
+    strip->Add(status, 1, wxEXPAND | wxRIGHT, DpiScale(20));
+    auto* main = new wxBoxSizer(wxVERTICAL);
+    main->Add(panes, 1, wxEXPAND);
+    main->AddSpacer(DpiScale(10));
+    main->Add(strip, 0, wxEXPAND);
+    SetSizer(main);
+
+    Bind(EVT_FILE_LIST_SELECTED, &CPartitionCtrl::OnListSelected, this);
+    Bind(EVT_FILE_LIST_DESELECTED, &CPartitionCtrl::OnListDeselected, this);
+    Bind(EVT_FILE_LIST_REFRESH, &CPartitionCtrl::OnListRefresh, this);
+    Bind(EVT_LIBRARIAN_ACTIVATED, &CPartitionCtrl::OnLibrarianActivated, this);
+    Bind(EVT_LIBRARIAN_UPDATED, &CPartitionCtrl::OnLibrarianUpdated, this);
+    Bind(EVT_LIBRARIAN_SUBSTITUTE, &CPartitionCtrl::OnLibrarianRelay, this);
+    Bind(EVT_LIBRARIAN_RELINK, &CPartitionCtrl::OnLibrarianRelay, this);
+    Bind(EVT_LIBRARIAN_RELINK_DEPENDENCY, &CPartitionCtrl::OnLibrarianRelay, this);
+    Bind(EVT_LIBRARIAN_REPLACE_WITH_FILE, [this](wxCommandEvent& event) {
+        auto* replace = new wxCommandEvent(EVT_PARTITION_REPLACE_WITH_FILE, 0);
+        replace->SetString(event.GetString());
+        replace->SetEventObject(this);
+        GetEventHandler()->QueueEvent(replace);
+    });
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Post(EVT_PARTITION_BUTTON1); }, kButton1Id);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Post(EVT_PARTITION_BUTTON2); }, kButton2Id);
+
+    SetViewMode(VIEW_NOT_AVAILABLE);
+    ResetUsage();
+    m_usageDisplay->SetToolTip("No synth connected");
+}
+
+CPartitionCtrl::~CPartitionCtrl() = default;
+
+void CPartitionCtrl::SetCommand(ICommand* command, int partition)
+{
+    m_command = command;
+    m_partition = partition;
+    if (m_command != nullptr)
+        m_command->AddCallback(partition, this);
+    for (CLibrarianCtrl* pane : {m_left, m_right}) {
+        pane->SetPartitionIndex(partition);
+        pane->SetCommand(this);
+    }
+}
+
+void CPartitionCtrl::SetManagerCommand(ICommandEx* command)
+{
+    m_left->SetManagerCommand(command);
+    m_right->SetManagerCommand(command);
+}
+
+void CPartitionCtrl::SetProgress(Progress::IProgress* progress)
+{
+    m_progress = progress;
+    m_left->SetProgress(progress);
+    m_right->SetProgress(progress);
+}
+
+void CPartitionCtrl::SetPrompt(Prompt::IPrompt* prompt)
+{
+    m_prompt = prompt;
+    m_left->SetPrompt(prompt);
+    m_right->SetPrompt(prompt);
+}
+
+void CPartitionCtrl::SetLauncher(Prompt::ILauncher* launcher)
+{
+    m_left->SetLauncher(launcher);
+    m_right->SetLauncher(launcher);
+}
+
+void CPartitionCtrl::SetFeatures(const SPartitionFeatures& features)
+{
+    m_features = features;
+    m_left->SetFeatures(features);
+    m_right->SetFeatures(features);
+}
+
+bool CPartitionCtrl::SetDualView(bool on)
+{
+    m_dualView = on;
+    m_right->Show(on);
+    Layout();
+    return m_dualView;
+}
+
+void CPartitionCtrl::SetOrganizeMode(bool on)
+{
+    m_left->SetOrganizeMode(on);
+    m_right->SetOrganizeMode(on);
+}
+
+void CPartitionCtrl::SetPartitionState(const SPartitionState& state)
+{
+    m_tipIcon->Show(state.kind == SPartitionState::NOTICE_INFORMATION);
+    m_warningIcon->Show(state.kind == SPartitionState::NOTICE_WARNING);
+    m_tipIcon->SetToolTip(state.text);
+    m_warningIcon->SetToolTip(state.text);
+    m_noticeText->SetLabel(state.text);
+    m_noticeText->SetToolTip(state.text);
+    m_noticeText->Show(state.kind != SPartitionState::NOTICE_NONE);
+    m_button1->SetLabel(state.button1Label);
+    m_button2->SetLabel(state.button2Label);
+    m_button1->Show(state.showButton1);
+    m_button2->Show(state.showButton2);
+    Layout();
+    Refresh();
+    if (state.kind != SPartitionState::NOTICE_NONE && state.sortByStatus) {
+        m_left->GetList().SortByStatus();
+        m_right->GetList().SortByStatus();
+    }
+}
+
+void CPartitionCtrl::SetViewMode(int mode)
+{
+    if (mode != VIEW_READY && mode != VIEW_NOT_AVAILABLE && mode != VIEW_TRANSFER)
+        return;
+    const bool enable = mode != VIEW_NOT_AVAILABLE;
+    for (wxWindow* window : std::initializer_list<wxWindow*>{m_usageText, m_left, m_right, m_noticeText, m_button1, m_button2,
+                                                                     m_tipIcon, m_warningIcon})
+        window->Enable(enable);
+    m_left->GetList().SetQueueMode(mode == VIEW_TRANSFER);
+    m_right->GetList().SetQueueMode(mode == VIEW_TRANSFER);
+}
+
+bool CPartitionCtrl::Clean()
+{
+    if (Erase(m_partition) == RESULT_SUCCESS)
+        return true;
+    SetStatus("Unable to issue erase command.");
+    return false;
+}
+
+bool CPartitionCtrl::Format()
+{
+    if (m_prompt == nullptr)
+        return false;
+    Prompt::SMessage question;
+    question.text = wxString::Format("Are you sure you want to format the %s partition? All files will be lost.",
+                                     m_partitionInfo.name);
+    question.caption = "Format";
+    question.buttons = Prompt::BUTTONS_YES_NO;
+    question.noDefault = true;
+    question.icon = Prompt::ICON_QUESTION;
+    if (m_prompt->ShowMessage(question) != Prompt::ANSWER_YES) {
+        SetStatus("Format cancelled.");
+        return false;
+    }
+    if (Format(m_partition) == RESULT_SUCCESS)
+        return true;
+    SetStatus("Unable to issue format command.");
+    return false;
+}
+
+void CPartitionCtrl::DeleteSelection()
+{
+    GetActiveLibrarian().DeleteSelection();
+}
+
+void CPartitionCtrl::DuplicateSelection()
+{
+    GetActiveLibrarian().DuplicateSelection();
+}
+
+void CPartitionCtrl::Rename()
+{
+    GetActiveLibrarian().RenameSelection();
+}
+
+void CPartitionCtrl::Repair()
+{
+    // The same request as the list's own Restore command, so that the pane restores in
+    // one place.
+    wxCommandEvent restore(EVT_FILE_LIST_RESTORE, GetActiveLibrarian().GetId());
+    restore.SetEventObject(&GetActiveLibrarian().GetList());
+    GetActiveLibrarian().GetEventHandler()->ProcessEvent(restore);
+}
+
+void CPartitionCtrl::SelectBank(int bank)
+{
+    CLibrarianCtrl& pane = GetActiveLibrarian();
+    pane.SelectBank(bank < 0 ? pane.GetCurrentBank() : bank);
+}
+
+void CPartitionCtrl::ActivateSoundLibrary()
+{
+    m_activePane = 2;
+    NotifyActivePane();
+}
+
+void CPartitionCtrl::UpdateActiveHighlight()
+{
+    if (m_activePane == 2)
+        return;
+    m_left->GetList().SetKeepSelection(m_activePane == 0);
+    m_right->GetList().SetKeepSelection(m_activePane == 1);
+}
+
+int CPartitionCtrl::GetCurrentBank() const
+{
+    return GetActiveLibrarian().GetCurrentBank();
+}
+
+void CPartitionCtrl::AttachBankSelector()
+{
+    if (m_bankList == nullptr)
+        return;
+    m_bankList->ClearCallbacks();
+    m_bankList->AddCallback(m_left);
+    if (m_features.dualViewAllowed)
+        m_bankList->AddCallback(m_right);
+    const Protocol::FileTransfer::SPartitionInfo& info = m_left->GetPartitionInfo();
+    const size_t banks = info.RealBankCount();
+    if (banks == 0 || !(m_features.isPiano || m_features.isSampleLibrary))
+        return;
+    // The list's last row stands for every bank.
+    const int current = m_left->IsAllBanksShown() ? static_cast<int>(banks) : m_left->GetCurrentBank();
+    m_bankList->Fill(info, m_left->GetFiles(), current);
+}
+
+void CPartitionCtrl::SelectAll(bool all)
+{
+    CFileListCtrl& chosen = (m_activePane == 1 ? m_right : m_left)->GetList();
+    CFileListCtrl& other = (m_activePane == 1 ? m_left : m_right)->GetList();
+    if (all)
+        chosen.SelectAll();
+    else
+        chosen.DeselectAll();
+    other.DeselectAll();
+}
+
+void CPartitionCtrl::InvertSelection()
+{
+    GetActiveLibrarian().GetList().InvertSelection();
+}
+
+void CPartitionCtrl::SetAutoSelect(bool on)
+{
+    m_left->GetList().SetAutoSelect(on);
+    m_right->GetList().SetAutoSelect(on);
+}
+
+void CPartitionCtrl::SetLocationMap(const uint32_t* banks, int count)
+{
+    m_left->GetList().SetBankOrder(banks, count);
+    m_right->GetList().SetBankOrder(banks, count);
+}
+
+uint64_t CPartitionCtrl::GetSelectionSize() const
+{
+    return GetActiveLibrarian().GetList().GetSelectedStorageSize();
+}
+
+bool CPartitionCtrl::CountsLocations() const
+{
+    return m_partitionInfo.HasFlag(Protocol::FileTransfer::SPartitionInfo::FLAG_LOCATION_COUNTED);
+}
+
+void CPartitionCtrl::SetProgressMode(bool on)
+{
+    if (m_progress != nullptr)
+        m_progress->SetProgressMode(on);
+}
+
+void CPartitionCtrl::GetSelection(std::vector<SFileLocation>& locations) const
+{
+    GetActiveLibrarian().GetList().GetSelectedFileLocations(locations);
+}
+
+uint64_t CPartitionCtrl::GetFreeBytes() const
+{
+    return SPartitionUsage::FreeBytes(m_partitionInfo);
+}
+
+void CPartitionCtrl::SetStatus(const wxString& text)
+{
+    if (m_progress != nullptr)
+        m_progress->SetStatusText(text);
+}
+
+void CPartitionCtrl::Post(wxEventType type, int value)
+{
+    auto* event = new wxCommandEvent(type, 0);
+    event->SetInt(value);
+    event->SetEventObject(this);
+    GetEventHandler()->QueueEvent(event);
+}
+
+void CPartitionCtrl::NotifyActivePane()
+{
+    Post(EVT_PARTITION_ACTIVE_PANE);
+}
+
+void CPartitionCtrl::ShowUsage(const Protocol::FileTransfer::SPartitionInfo& info, size_t files)
+{
+    const SPartitionUsage usage = SPartitionUsage::Make(info, files, m_compact);
+    m_usageText->SetLabel(usage.label);
+    m_usageDisplay->SetValues(usage.freePercent, usage.deletedPercent, usage.usedPercent);
+    m_usageDisplay->SetToolTip(usage.tooltip);
+}
+
+void CPartitionCtrl::ResetUsage()
+{
+    const SPartitionUsage usage = SPartitionUsage::Reset(m_partitionInfo, m_compact);
+    m_usageText->SetLabel(usage.label);
+    m_usageDisplay->SetValues(0, 0, 0);
+}
+
+// --- The proxy -------------------------------------------------------------------------
+
+ICommand::EResult CPartitionCtrl::AddCallback(int, ICallback*)
+{
+    return RESULT_SUCCESS;
+}
+
+ICommand::EResult CPartitionCtrl::DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files,
+                                                EReplace replace)
+{
+    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->DownloadFiles(target, files, replace);
+}
+
+ICommand::EResult CPartitionCtrl::Download(const SDownloadTarget&, const CLocalFileCollection&, EReplace)
+{
+    return RESULT_NOT_ALLOWED;
+}
+
+// The manager asks the user where to put the files.
+ICommand::EResult CPartitionCtrl::Upload(const Locations& locations, int folderMode, const wxString&)
+{
+    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Upload(locations, folderMode, wxString());
+}
+
+// Work folders are the features' own; a page has none.
+ICommand::EResult CPartitionCtrl::UploadWorkFiles(const Locations&, const wxString&) { return RESULT_NOT_ALLOWED; }
+
+ICommand::EResult CPartitionCtrl::UploadStream(const SFileLocation& location, Stream::IOutput* stream)
+{
+    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->UploadStream(location, stream);
+}
+
+ICommand::EResult CPartitionCtrl::Delete(const Locations& locations)
+{
+    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Delete(locations);
+}
+
+ICommand::EResult CPartitionCtrl::Swap(const Locations& first, const Locations& second)
+{
+    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Swap(first, second);
+}
+
+ICommand::EResult CPartitionCtrl::Move(const Locations& sources, const Locations& destinations)
+{
+    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Move(sources, destinations);
+}
+
+ICommand::EResult CPartitionCtrl::Copy(const Locations& sources, const Locations& destinations)
+{
+    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Copy(sources, destinations);
+}
+
+ICommand::EResult CPartitionCtrl::SetFileProps(int what, const Locations& locations, const wxArrayString& names,
+                                               const std::vector<int32_t>& categories)
+{
+    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->SetFileProps(what, locations, names, categories);
+}
+
+ICommand::EResult CPartitionCtrl::Convert(const Locations&)
+{
+    return RESULT_GENERIC_ERROR;
+}
+
+ICommand::EResult CPartitionCtrl::Erase(int partition)
+{
+    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Erase(partition);
+}
+
+ICommand::EResult CPartitionCtrl::Format(int partition)
+{
+    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Format(partition);
+}
+
+ICommand::EResult CPartitionCtrl::GetDependency(const Locations& locations)
+{
+    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->GetDependency(locations);
+}
+
+ICommand::EResult CPartitionCtrl::SetDependency(const SFileLocation&, const std::vector<SDepSpec>&)
+{
+    return RESULT_GENERIC_ERROR;
+}
+
+ICommand::EResult CPartitionCtrl::RefreshPartition(int partition)
+{
+    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->RefreshPartition(partition);
+}
+
+wxString CPartitionCtrl::GetResultText(EResult result)
+{
+    return m_command == nullptr ? ResultText(result) : m_command->GetResultText(result);
+}
+
+ICommand::EResult CPartitionCtrl::SetFocus(const SFileLocation& location)
+{
+    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->SetFocus(location);
+}
+
+ICommand::EResult CPartitionCtrl::GetFocus(int partition)
+{
+    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->GetFocus(partition);
+}
+
+wxString CPartitionCtrl::GetErrorDetail()
+{
+    return m_command == nullptr ? wxString() : m_command->GetErrorDetail();
+}
+
+// --- The file layer's notifications -------------------------------------------------------
+
+void CPartitionCtrl::OnStateChanged(int partition, EState state, const wxString& text)
+{
+    m_partitionState = state;
+    switch (state) {
+    case STATE_READY:
+        if (!CountsLocations() || m_progressModeOn) {
+            SetProgressMode(false);
+            m_progressModeOn = false;
+        }
+        if (!m_pendingStatus.empty()) {
+            SetStatus(m_pendingStatus);
+            m_pendingStatus.clear();
+        }
+        SetViewMode(VIEW_READY);
+        ArbitratePendingSelections();
+        break;
+    case STATE_BUSY:
+        SetViewMode(VIEW_NOT_AVAILABLE);
+        break;
+    case STATE_BUSY_DOWNLOAD:
+        SetViewMode(VIEW_TRANSFER);
+        Post(EVT_PARTITION_TRANSFER_MODE);
+        break;
+    case STATE_DISCONNECTED:
+        SetProgressMode(false);
+        m_progressModeOn = false;
+        m_canRename = false;
+        ResetUsage();
+        m_usageDisplay->SetToolTip("No synth connected");
+        SetPartitionState(SPartitionState());
+        SetViewMode(VIEW_NOT_AVAILABLE);
+        break;
+    case STATE_FAILED:
+        SetViewMode(VIEW_NOT_AVAILABLE);
+        if (CountsLocations() && m_progressModeOn) {
+            SetProgressMode(false);
+            m_progressModeOn = false;
+        }
+        break;
+    default:
+        break;
+    }
+    m_left->OnStateChanged(partition, state, text);
+    m_right->OnStateChanged(partition, state, text);
+}
+
+void CPartitionCtrl::ArbitratePendingSelections()
+{
+    const bool sameFiles = m_left->IsAllBanksShown() || m_right->IsAllBanksShown() ||
+                           m_left->GetCurrentBank() == m_right->GetCurrentBank();
+    const SPendingSelection keep = SPendingSelection::Arbitrate(m_dualView, sameFiles, m_activePane,
+                                                                m_left->HasPendingSelection(),
+                                                                m_right->HasPendingSelection());
+    if (keep.dropLeft)
+        m_left->ClearPendingSelection();
+    if (keep.dropRight)
+        m_right->ClearPendingSelection();
+}
+
+void CPartitionCtrl::OnOperationStarted(int partition, EFileOperation operation, const wxString& text)
+{
+    const bool transfer = operation >= OPERATION_DOWNLOAD && operation <= OPERATION_DELETE;
+    const bool erase = (operation == OPERATION_CLEAN || operation == OPERATION_FORMAT) && m_features.protocolAbove4;
+    if (transfer || erase) {
+        if (!CountsLocations()) {
+            SetProgressMode(true);
+        } else if (!m_progressModeOn) {
+            SetProgressMode(true);
+            m_progressModeOn = true;
+        }
+    }
+    m_left->OnOperationStarted(partition, operation, text);
+    m_right->OnOperationStarted(partition, operation, text);
+    SetStatus(text);
+}
+
+int CPartitionCtrl::OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress)
+{
+    m_left->OnProgress(partition, operation, progress);
+    m_right->OnProgress(partition, operation, progress);
+    return 0;
+}
+
+void CPartitionCtrl::OnOperationDone(const SProgressInfo& info)
+{
+    if (info.operation >= OPERATION_DOWNLOAD && info.operation <= OPERATION_DELETE && !CountsLocations())
+        SetProgressMode(false);
+    m_left->OnOperationDone(info);
+    m_right->OnOperationDone(info);
+    if (info.operation <= OPERATION_END && info.result == RESULT_KIND_SUCCESS)
+        return;
+    // A partition counted in locations tells of a success once it is ready again.
+    if (m_partitionInfo.HasFlag(Protocol::FileTransfer::SPartitionInfo::FLAG_LOCATION_COUNTED) &&
+        info.result == RESULT_KIND_SUCCESS)
+        m_pendingStatus = info.message;
+    else
+        SetStatus(info.message);
+}
+
+void CPartitionCtrl::OnPartitionUpdated(int partition, int resultKind,
+                                        const Protocol::FileTransfer::SPartitionInfo& info,
+                                        const Protocol::FileTransfer::CFileMap& files, const wxString& text,
+                                        bool localUpdate)
+{
+    if (resultKind != 0) {
+        ResetUsage();
+        m_usageDisplay->SetToolTip(wxString());
+        m_canClean = false;
+        m_canRename = false;
+    } else {
+        m_partitionInfo = info;
+        m_canRename = true;
+        m_right->Show(m_dualView);
+        Layout();
+        ShowUsage(info, files.Size());
+        m_canClean = info.usage[Protocol::FileTransfer::SPartitionInfo::USAGE_DELETED_BLOCKS] != 0;
+    }
+    m_left->OnPartitionUpdated(partition, resultKind, info, files, text, localUpdate);
+    if (m_features.dualViewAllowed)
+        m_right->OnPartitionUpdated(partition, resultKind, info, files, text, localUpdate);
+}
+
+void CPartitionCtrl::OnFileChanged(int partition, const Protocol::FileTransfer::CFile& file)
+{
+    m_left->OnFileChanged(partition, file);
+    if (m_features.dualViewAllowed)
+        m_right->OnFileChanged(partition, file);
+}
+
+bool CPartitionCtrl::IsDragging() const
+{
+    return m_left->GetList().IsDragging() || m_right->GetList().IsDragging();
+}
+
+int CPartitionCtrl::GetDragCount() const
+{
+    return m_left->GetList().IsDragging() ? m_left->GetList().GetDragCount() : m_right->GetList().GetDragCount();
+}
+
+// --- The panes' events ------------------------------------------------------------------
+
+void CPartitionCtrl::OnListSelected(wxCommandEvent& event)
+{
+    if (event.GetId() == kLeftId) {
+        m_activePane = 0;
+        m_right->GetList().DeselectAll();
+    } else if (event.GetId() == kRightId) {
+        m_activePane = 1;
+        m_left->GetList().DeselectAll();
+    }
+    NotifyActivePane();
+}
+
+void CPartitionCtrl::OnListDeselected(wxCommandEvent&)
+{
+    NotifyActivePane();
+}
+
+void CPartitionCtrl::OnListRefresh(wxCommandEvent&)
+{
+    const EResult result = RefreshPartition(m_left->GetPartitionIndex());
+    if (result != RESULT_SUCCESS)
+        SetStatus(wxString::Format("Refresh failed: %s", GetResultText(result)));
+}
+
+void CPartitionCtrl::OnLibrarianActivated(wxCommandEvent& event)
+{
+    if (event.GetEventObject() == m_left || event.GetEventObject() == m_right) {
+        m_activePane = event.GetEventObject() == m_left ? 0 : 1;
+        UpdateActiveHighlight();
+    }
+    NotifyActivePane();
+}
+
+void CPartitionCtrl::OnLibrarianUpdated(wxCommandEvent&)
+{
+    NotifyActivePane();
+}
+
+void CPartitionCtrl::OnLibrarianRelay(wxCommandEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == EVT_LIBRARIAN_SUBSTITUTE)
+        Post(EVT_PARTITION_SUBSTITUTE);
+    else if (type == EVT_LIBRARIAN_RELINK)
+        Post(EVT_PARTITION_SUBSTITUTE_WITH_CHOICE);
+    else
+        Post(EVT_PARTITION_RELINK, event.GetInt());
+}
+
+} // namespace Orsk::FileManager::View
