@@ -5,7 +5,7 @@
 #include <wx/utils.h>
 
 #include "orsk/filemanager/filecachesettings.h"
-#include "orsk/preferences/dialogprefs.h"
+#include "orsk/preferencesdialog/dialogprefs.h"
 #include "orsk/prompt/wxlauncher.h"
 #include "orsk/prompt/wxprompt.h"
 #include "orsk/soundlibrary/soundlibrary.h"

@@ -21,7 +21,7 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/filesystem/filesystem.h"
-#include "orsk/preferences/dialogprefs.h"
+#include "orsk/preferencesdialog/dialogprefs.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/protocolmanager/portmanager.h"
 #include "orsk/soundlibrary/soundlibrary.h"

@@ -1,4 +1,4 @@
-#include "orsk/preferences/dialogprefs.h"
+#include "orsk/preferencesdialog/dialogprefs.h"
 
 #include <algorithm>
 

@@ -15,7 +15,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/filecache/filecache.h"
-#include "orsk/preferences/dialogprefs.h"
+#include "orsk/preferencesdialog/dialogprefs.h"
 #include "tests/support/recordinglauncher.h"
 #include "tests/support/scriptedprompt.h"
 #include "tests/support/scratchfolder.h"
