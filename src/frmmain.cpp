@@ -25,7 +25,7 @@
 #include "orsk/fileview/librarianevents.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/prompt/wxlauncher.h"
-#include "orsk/prompt/wxprompt.h"
+#include "orsk/promptbox/wxprompt.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/soundlibrary/filenamefromurl.h"

@@ -8,7 +8,7 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
-#include "orsk/prompt/wxprompt.h"
+#include "orsk/promptbox/wxprompt.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "programconverter/service/programconverter.h"
 #include "src/bundleconversion.h"

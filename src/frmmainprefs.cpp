@@ -7,7 +7,7 @@
 #include "orsk/filemanager/filecachesettings.h"
 #include "orsk/preferencesdialog/dialogprefs.h"
 #include "orsk/prompt/wxlauncher.h"
-#include "orsk/prompt/wxprompt.h"
+#include "orsk/promptbox/wxprompt.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "src/frmmain.h"
 #include "src/settings.h"

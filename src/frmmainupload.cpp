@@ -6,7 +6,7 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/prompt/sfilechoice.h"
-#include "orsk/prompt/wxprompt.h"
+#include "orsk/promptbox/wxprompt.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"

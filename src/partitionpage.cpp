@@ -3,7 +3,7 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/fileview/filelistctrl.h"
 #include "orsk/fileview/librarianctrl.h"
-#include "orsk/prompt/wxprompt.h"
+#include "orsk/promptbox/wxprompt.h"
 
 using Orsk::FileManager::View::SPartitionFeatures;
 using Orsk::FileManager::View::SPartitionState;

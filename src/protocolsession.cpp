@@ -10,7 +10,7 @@
 #include "orsk/featuredialogs/replace/replacedialogs.h"
 #include "orsk/soundtransfer/sampleconversion.h"
 #include "orsk/prompt/wxlauncher.h"
-#include "orsk/prompt/wxprompt.h"
+#include "orsk/promptbox/wxprompt.h"
 #include "orsk/progress/overallprogress.h"
 
 using Orsk::ProtocolManager::CManager;

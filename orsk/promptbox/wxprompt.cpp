@@ -1,4 +1,4 @@
-#include "orsk/prompt/wxprompt.h"
+#include "orsk/promptbox/wxprompt.h"
 
 #include <memory>
 

@@ -10,7 +10,7 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
-#include "orsk/prompt/wxprompt.h"
+#include "orsk/promptbox/wxprompt.h"
 #include "orsk/widget/dlgmsg.h"
 #include "orsk/widget/filedialog.h"
 #include "tests/support/expectmessage.h"
