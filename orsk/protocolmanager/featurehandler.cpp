@@ -13,7 +13,7 @@
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/protocolmanager/ifeaturehandler.h"
-#include "orsk/protocolmanager/queuefailure.h"
+#include "orsk/requestqueue/queuefailure.h"
 
 namespace Orsk::ProtocolManager {
 

@@ -4,7 +4,7 @@
 
 #include <wx/timer.h>
 
-#include "orsk/protocolmanager/invalidation.h"
+#include "orsk/requestqueue/invalidation.h"
 
 namespace Orsk::ProtocolManager {
 

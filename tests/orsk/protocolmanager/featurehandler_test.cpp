@@ -18,7 +18,7 @@
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/protocolmanager/featurehandler.h"
 #include "orsk/protocolmanager/ifeaturehandler.h"
-#include "orsk/protocolmanager/queuefailure.h"
+#include "orsk/requestqueue/queuefailure.h"
 #include "tests/orsk/protocolmanager/testfeatures.h"
 #include "tests/support/partitionscommand.h"
 

@@ -10,8 +10,8 @@
 #include "orsk/filesession/filemanager.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/protocolmanager/ftentries.h"
-#include "orsk/protocolmanager/requestqueue.h"
+#include "orsk/requestqueue/ftentries.h"
+#include "orsk/requestqueue/requestqueue.h"
 #include "tests/support/recordingcallback.h"
 #include "tests/support/scriptedfiletransfer.h"
 

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/protocolmanager/iqueueprocessor.h"
-#include "orsk/protocolmanager/queuefailure.h"
-#include "orsk/protocolmanager/queuerunner.h"
-#include "orsk/protocolmanager/requestqueue.h"
+#include "orsk/requestqueue/iqueueprocessor.h"
+#include "orsk/requestqueue/queuefailure.h"
+#include "orsk/requestqueue/queuerunner.h"
+#include "orsk/requestqueue/requestqueue.h"
 
 using namespace Orsk::ProtocolManager;
 

@@ -1,8 +1,8 @@
-#include "orsk/protocolmanager/queuerunner.h"
+#include "orsk/requestqueue/queuerunner.h"
 
-#include "orsk/protocolmanager/iqueueprocessor.h"
-#include "orsk/protocolmanager/queuefailure.h"
-#include "orsk/protocolmanager/requestqueue.h"
+#include "orsk/requestqueue/iqueueprocessor.h"
+#include "orsk/requestqueue/queuefailure.h"
+#include "orsk/requestqueue/requestqueue.h"
 
 namespace Orsk::ProtocolManager {
 

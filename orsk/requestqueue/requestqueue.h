@@ -3,7 +3,7 @@
 #include <deque>
 #include <memory>
 
-#include "orsk/protocolmanager/queueentry.h"
+#include "orsk/requestqueue/queueentry.h"
 
 namespace Orsk::ProtocolManager {
 

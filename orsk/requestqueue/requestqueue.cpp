@@ -1,4 +1,4 @@
-#include "orsk/protocolmanager/requestqueue.h"
+#include "orsk/requestqueue/requestqueue.h"
 
 namespace Orsk::ProtocolManager {
 

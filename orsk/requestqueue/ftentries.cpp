@@ -1,8 +1,8 @@
-#include "orsk/protocolmanager/ftentries.h"
+#include "orsk/requestqueue/ftentries.h"
 
 #include "orsk/filesession/filemanager.h"
 #include "orsk/filemanager/icallback.h"
-#include "orsk/protocolmanager/requestqueue.h"
+#include "orsk/requestqueue/requestqueue.h"
 
 namespace Orsk::ProtocolManager {
 

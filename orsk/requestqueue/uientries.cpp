@@ -1,4 +1,4 @@
-#include "orsk/protocolmanager/uientries.h"
+#include "orsk/requestqueue/uientries.h"
 
 #include "orsk/uimanager/icommand.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orsk/protocolmanager/queueentry.h"
+#include "orsk/requestqueue/queueentry.h"
 
 namespace Orsk::Protocol::InstrCtrl {
 class CInstrCtrl;

@@ -1,4 +1,4 @@
-#include "orsk/protocolmanager/enableentries.h"
+#include "orsk/requestqueue/enableentries.h"
 
 #include "orsk/protocol/instrctrl/instrctrl.h"
 #include "orsk/protocol/midix/midix.h"

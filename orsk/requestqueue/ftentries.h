@@ -11,8 +11,8 @@
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommand.h"
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/protocolmanager/invalidation.h"
-#include "orsk/protocolmanager/queueentry.h"
+#include "orsk/requestqueue/invalidation.h"
+#include "orsk/requestqueue/queueentry.h"
 
 namespace Orsk::FileManager {
 class CFileManager;

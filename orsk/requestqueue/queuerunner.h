@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "orsk/protocolmanager/iqueueprocessor.h"
+#include "orsk/requestqueue/iqueueprocessor.h"
 
 namespace Orsk::ProtocolManager {
 

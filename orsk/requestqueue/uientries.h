@@ -2,7 +2,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/protocolmanager/queueentry.h"
+#include "orsk/requestqueue/queueentry.h"
 #include "orsk/uimanager/icommand.h"
 
 namespace Orsk::ProtocolManager {
