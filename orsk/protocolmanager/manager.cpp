@@ -15,7 +15,7 @@
 #include "orsk/protocol/instrctrl/instrctrl.h"
 #include "orsk/protocol/midix/midix.h"
 #include "orsk/requestqueue/enableentries.h"
-#include "orsk/protocolmanager/featurehandler.h"
+#include "orsk/featurehandler/featurehandler.h"
 #include "orsk/requestqueue/ftentries.h"
 #include "orsk/protocolmanager/icallback.h"
 #include "orsk/protocolmanager/invalidate.h"

@@ -17,7 +17,7 @@
 #include "orsk/protocol/instrctrl/iinstrctrl.h"
 #include "orsk/protocol/midix/imidix.h"
 #include "orsk/protocolmanager/bankplaces.h"
-#include "orsk/protocolmanager/ifeaturehandler.h"
+#include "orsk/featurehandler/ifeaturehandler.h"
 #include "orsk/protocolmanager/iinvalidate.h"
 #include "orsk/protocolmanager/iportmanager.h"
 #include "orsk/requestqueue/iqueueprocessor.h"

@@ -12,7 +12,7 @@
 #include "orsk/product/webaddress.h"
 #include "orsk/protocol/instrctrl/strokeevent.h"
 #include "orsk/protocol/midix/midixevent.h"
-#include "orsk/protocolmanager/featurehandler.h"
+#include "orsk/featurehandler/featurehandler.h"
 #include "orsk/requestqueue/ftentries.h"
 #include "orsk/protocolmanager/icallback.h"
 #include "orsk/protocolmanager/invalidate.h"

@@ -14,7 +14,7 @@
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/cancellingprompt.h"
 #include "orsk/widgetrecords/sfilefilter.h"
-#include "orsk/protocolmanager/featurehandler.h"
+#include "orsk/featurehandler/featurehandler.h"
 #include "orsk/requestqueue/ftentries.h"
 #include "orsk/protocolmanager/icallback.h"
 #include "orsk/progress/iprogress.h"

@@ -2,7 +2,7 @@
 
 #include "orsk/filesession/filemanager.h"
 #include "orsk/prompt/iprompt.h"
-#include "orsk/protocolmanager/featurehandler.h"
+#include "orsk/featurehandler/featurehandler.h"
 #include "orsk/protocolmanager/manager.h"
 
 // What the main window starts through the session besides the file commands: the features'

@@ -11,7 +11,7 @@
 #include "orsk/product/productbase.h"
 #include "orsk/product/partition/filespeclist.h"
 #include "orsk/product/spartition.h"
-#include "orsk/protocolmanager/featurehandler.h"
+#include "orsk/featurehandler/featurehandler.h"
 #include "orsk/soundlibrary/listaddress.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "sim/testcontent.h"

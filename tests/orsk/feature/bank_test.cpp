@@ -20,7 +20,7 @@
 #include "orsk/product/productbase.h"
 #include "orsk/product/partition/filespeclist.h"
 #include "orsk/product/spartition.h"
-#include "orsk/protocolmanager/featurehandler.h"
+#include "orsk/featurehandler/featurehandler.h"
 #include "programconverter/definitions/brallo3.h"
 #include "programconverter/image/programimage.h"
 #include "programconverter/service/programconverter.h"

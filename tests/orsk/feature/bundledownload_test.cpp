@@ -22,7 +22,7 @@
 #include "orsk/product/productbase.h"
 #include "orsk/product/sbundlesettings.h"
 #include "orsk/product/spartition.h"
-#include "orsk/protocolmanager/featurehandler.h"
+#include "orsk/featurehandler/featurehandler.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/zip/ziparchive.h"

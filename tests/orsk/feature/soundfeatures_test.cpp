@@ -12,7 +12,7 @@
 #include "orsk/feature/export/export.h"
 #include "orsk/feature/conversion/programconvert.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/protocolmanager/featurehandler.h"
+#include "orsk/featurehandler/featurehandler.h"
 #include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"

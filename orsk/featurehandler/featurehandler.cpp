@@ -1,4 +1,4 @@
-#include "orsk/protocolmanager/featurehandler.h"
+#include "orsk/featurehandler/featurehandler.h"
 
 #include <bit>
 
@@ -12,7 +12,7 @@
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
-#include "orsk/protocolmanager/ifeaturehandler.h"
+#include "orsk/featurehandler/ifeaturehandler.h"
 #include "orsk/requestqueue/queuefailure.h"
 
 namespace Orsk::ProtocolManager {
