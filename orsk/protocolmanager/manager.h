@@ -18,7 +18,7 @@
 #include "orsk/protocol/midix/imidix.h"
 #include "orsk/protocolmanager/bankplaces.h"
 #include "orsk/featurehandler/ifeaturehandler.h"
-#include "orsk/protocolmanager/iinvalidate.h"
+#include "orsk/notify/iinvalidate.h"
 #include "orsk/protocolmanager/iportmanager.h"
 #include "orsk/requestqueue/iqueueprocessor.h"
 #include "orsk/requestqueue/queuefailure.h"

@@ -19,7 +19,7 @@
 #include "orsk/protocolmanager/icallback.h"
 #include "orsk/progress/iprogress.h"
 #include "orsk/protocolmanager/manager.h"
-#include "orsk/protocolmanager/notifyer.h"
+#include "orsk/notify/notifyer.h"
 #include "orsk/requestqueue/requestqueue.h"
 #include "orsk/requestqueue/uientries.h"
 #include "orsk/uimanager/uimanager.h"

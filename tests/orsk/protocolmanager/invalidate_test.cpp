@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/protocolmanager/iinvalidate.h"
-#include "orsk/protocolmanager/invalidate.h"
+#include "orsk/notify/iinvalidate.h"
+#include "orsk/notify/invalidate.h"
 
 using namespace Orsk::ProtocolManager;
 using Orsk::Protocol::FileTransfer::SFileLocation;

@@ -20,7 +20,7 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
-#include "orsk/protocolmanager/invalidate.h"
+#include "orsk/notify/invalidate.h"
 #include "orsk/protocolmanager/manager.h"
 #include "sim/testcontent.h"
 #include "sim/displayserver.h"

@@ -1,4 +1,4 @@
-#include "orsk/protocolmanager/notifyer.h"
+#include "orsk/notify/notifyer.h"
 
 #include "orsk/filemanager/queueprogress.h"
 #include "orsk/progress/iprogress.h"

@@ -1,4 +1,4 @@
-#include "orsk/protocolmanager/errorbox.h"
+#include "orsk/notify/errorbox.h"
 
 #include "orsk/prompt/iprompt.h"
 

@@ -1,8 +1,8 @@
-#include "orsk/protocolmanager/invalidate.h"
+#include "orsk/notify/invalidate.h"
 
 #include <algorithm>
 
-#include "orsk/protocolmanager/iinvalidate.h"
+#include "orsk/notify/iinvalidate.h"
 
 namespace Orsk::ProtocolManager {
 
