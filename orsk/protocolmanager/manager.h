@@ -19,7 +19,7 @@
 #include "orsk/protocolmanager/bankplaces.h"
 #include "orsk/featurehandler/ifeaturehandler.h"
 #include "orsk/notify/iinvalidate.h"
-#include "orsk/protocolmanager/iportmanager.h"
+#include "orsk/portmanager/iportmanager.h"
 #include "orsk/requestqueue/iqueueprocessor.h"
 #include "orsk/requestqueue/queuefailure.h"
 #include "orsk/soundlibrary/imanager.h"

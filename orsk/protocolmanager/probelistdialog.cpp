@@ -5,7 +5,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
-#include "orsk/protocolmanager/iprobe.h"
+#include "orsk/portmanager/iprobe.h"
 
 namespace Orsk::ProtocolManager {
 

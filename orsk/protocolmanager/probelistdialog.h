@@ -5,7 +5,7 @@
 
 #include <wx/dialog.h>
 
-#include "orsk/protocolmanager/probechooser.h"
+#include "orsk/portmanager/probechooser.h"
 
 class wxButton;
 class wxListCtrl;

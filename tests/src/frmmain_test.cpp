@@ -23,7 +23,7 @@
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/preferencesdialog/dialogprefs.h"
 #include "orsk/product/currentproduct.h"
-#include "orsk/protocolmanager/portmanager.h"
+#include "orsk/portmanager/portmanager.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/usb/factory.h"
 #include "orsk/usb/usbman.h"

@@ -10,9 +10,9 @@
 #include <wx/testing.h>
 
 #include "orsk/port/portusb.h"
-#include "orsk/protocolmanager/iportmanager.h"
-#include "orsk/protocolmanager/portmanagermulti.h"
-#include "orsk/protocolmanager/probe.h"
+#include "orsk/portmanager/iportmanager.h"
+#include "orsk/portmanager/portmanagermulti.h"
+#include "orsk/portmanager/probe.h"
 #include "orsk/protocolmanager/probelistdialog.h"
 #include "orsk/usb/factory.h"
 #include "orsk/usb/portdeviceinfo.h"

@@ -1,9 +1,9 @@
-#include "orsk/protocolmanager/probe.h"
+#include "orsk/portmanager/probe.h"
 
 #include "orsk/port/portusb.h"
 #include "orsk/port/portusbevent.h"
 #include "orsk/protocol/ctrl/ctrlprotocol.h"
-#include "orsk/protocolmanager/iprobe.h"
+#include "orsk/portmanager/iprobe.h"
 #include "orsk/usb/portdeviceinfo.h"
 #include "orsk/usb/usbdevicefilter.h"
 #include "orsk/usb/usbdeviceinfo.h"

@@ -1,4 +1,4 @@
-#include "orsk/protocolmanager/probechooser.h"
+#include "orsk/portmanager/probechooser.h"
 
 #include <wx/defs.h>
 

@@ -1,12 +1,12 @@
-#include "orsk/protocolmanager/portmanagermulti.h"
+#include "orsk/portmanager/portmanagermulti.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "orsk/port/portusb.h"
-#include "orsk/protocolmanager/iportmanager.h"
-#include "orsk/protocolmanager/probe.h"
-#include "orsk/protocolmanager/probechooser.h"
+#include "orsk/portmanager/iportmanager.h"
+#include "orsk/portmanager/probe.h"
+#include "orsk/portmanager/probechooser.h"
 #include "orsk/usb/factory.h"
 #include "orsk/usb/iusbbackend.h"
 #include "orsk/usb/portdeviceinfo.h"

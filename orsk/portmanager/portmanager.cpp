@@ -1,10 +1,10 @@
-#include "orsk/protocolmanager/portmanager.h"
+#include "orsk/portmanager/portmanager.h"
 
 #include "orsk/port/portusb.h"
 #include "orsk/port/portusbevent.h"
 #include "orsk/product/webaddress.h"
 #include "orsk/protocol/ctrl/ctrlprotocol.h"
-#include "orsk/protocolmanager/iportmanager.h"
+#include "orsk/portmanager/iportmanager.h"
 #include "orsk/usb/event.h"
 #include "orsk/usb/factory.h"
 #include "orsk/usb/iusbbackend.h"

@@ -5,7 +5,7 @@
 #include <wx/event.h>
 
 #include "orsk/protocol/ctrl/ictrlprotocol.h"
-#include "orsk/protocolmanager/portmanagerbase.h"
+#include "orsk/portmanager/portmanagerbase.h"
 #include "orsk/usb/usbtimer.h"
 
 namespace Orsk::Port {

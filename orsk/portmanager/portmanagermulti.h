@@ -5,8 +5,8 @@
 
 #include <wx/timer.h>
 
-#include "orsk/protocolmanager/iprobe.h"
-#include "orsk/protocolmanager/portmanagerbase.h"
+#include "orsk/portmanager/iprobe.h"
+#include "orsk/portmanager/portmanagerbase.h"
 #include "orsk/usb/usbdevicefilter.h"
 #include "orsk/usb/usbtimer.h"
 
