@@ -1,4 +1,4 @@
-#include "orsk/protocolmanager/probelistdialog.h"
+#include "orsk/chooser/probelistdialog.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>

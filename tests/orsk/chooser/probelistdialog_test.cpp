@@ -13,7 +13,7 @@
 #include "orsk/portmanager/iportmanager.h"
 #include "orsk/portmanager/portmanagermulti.h"
 #include "orsk/portmanager/probe.h"
-#include "orsk/protocolmanager/probelistdialog.h"
+#include "orsk/chooser/probelistdialog.h"
 #include "orsk/usb/factory.h"
 #include "orsk/usb/portdeviceinfo.h"
 #include "orsk/usb/usbdevicefilter.h"
