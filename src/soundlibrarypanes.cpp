@@ -10,7 +10,7 @@
 #include "orsk/fileview/ifilelistctrl.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/soundlibrary/view/downloadstatuspanel.h"
-#include "orsk/soundlibrary/view/librarypartition.h"
+#include "orsk/libraryviewmodel/librarypartition.h"
 #include "orsk/soundlibrary/view/soundlibrarypanel.h"
 #include "orsk/soundlibrary/view/soundlibraryunconnectedselectorpanel.h"
 #include "src/frmmain.h"

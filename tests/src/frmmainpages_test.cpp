@@ -16,7 +16,7 @@
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/soundlibrary/listaddress.h"
-#include "orsk/soundlibrary/view/soundlibrarylist.h"
+#include "orsk/libraryviewmodel/soundlibrarylist.h"
 #include "orsk/soundlibrary/view/soundlibrarypanel.h"
 #include "orsk/soundlibrary/view/soundlibraryunconnectedselectorpanel.h"
 #include "orsk/util/util.h"

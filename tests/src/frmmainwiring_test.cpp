@@ -22,7 +22,7 @@
 #include "orsk/product/spartition.h"
 #include "orsk/soundlibrary/listaddress.h"
 #include "orsk/soundlibrary/view/soundlibrarybutton.h"
-#include "orsk/soundlibrary/view/soundlibrarylist.h"
+#include "orsk/libraryviewmodel/soundlibrarylist.h"
 #include "orsk/soundlibrary/view/soundlibrarypanel.h"
 #include "orsk/soundlibrary/view/soundlibraryunconnectedselectorpanel.h"
 #include "orsk/widget/checkboxbutton.h"

@@ -8,7 +8,7 @@
 
 #include "orsk/soundlibrary/listaddress.h"
 #include "orsk/soundlibrary/view/soundlibrarybutton.h"
-#include "orsk/soundlibrary/view/soundlibrarylist.h"
+#include "orsk/libraryviewmodel/soundlibrarylist.h"
 #include "orsk/soundlibrary/view/soundlibrarypanel.h"
 #include "sim/contentdependencies.h"
 #include "src/soundlibrarypanes.h"

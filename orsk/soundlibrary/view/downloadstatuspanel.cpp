@@ -7,7 +7,7 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/soundlibrary/view/downloadrow.h"
+#include "orsk/libraryviewmodel/downloadrow.h"
 
 namespace Orsk::SoundLibrary::View {
 

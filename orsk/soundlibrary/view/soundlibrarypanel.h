@@ -12,9 +12,9 @@
 #include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/soundlibrary/isoundlibrarylistener.h"
 #include "orsk/soundlibrary/libraryrecords.h"
-#include "orsk/soundlibrary/view/commandstate.h"
-#include "orsk/soundlibrary/view/panelmessage.h"
-#include "orsk/soundlibrary/view/soundlibrarylist.h"
+#include "orsk/libraryviewmodel/commandstate.h"
+#include "orsk/libraryviewmodel/panelmessage.h"
+#include "orsk/libraryviewmodel/soundlibrarylist.h"
 
 class wxBoxSizer;
 class wxGenericStaticText;

@@ -12,10 +12,10 @@
 #include "orsk/soundlibrary/filenamefromurl.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/soundlibrary/view/isoundlibrarypage.h"
-#include "orsk/soundlibrary/view/sizetext.h"
+#include "orsk/libraryviewmodel/sizetext.h"
 #include "orsk/soundlibrary/view/soundlibrarybutton.h"
 #include "orsk/soundlibrary/view/soundlibrarypanelinstrumentview.h"
-#include "orsk/soundlibrary/view/transferplan.h"
+#include "orsk/libraryviewmodel/transferplan.h"
 
 namespace Orsk::SoundLibrary::View {
 

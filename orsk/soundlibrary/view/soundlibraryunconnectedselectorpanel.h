@@ -5,7 +5,7 @@
 #include <wx/panel.h>
 
 #include "orsk/soundlibrary/libraryrecords.h"
-#include "orsk/soundlibrary/view/instrumentchoice.h"
+#include "orsk/libraryviewmodel/instrumentchoice.h"
 
 class wxChoice;
 class wxListCtrl;

@@ -10,7 +10,7 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/soundlibrary/listaddress.h"
 #include "orsk/soundlibrary/view/downloadstatuspanel.h"
-#include "orsk/soundlibrary/view/instrumentchoice.h"
+#include "orsk/libraryviewmodel/instrumentchoice.h"
 #include "orsk/soundlibrary/view/soundlibrarypanel.h"
 #include "orsk/soundlibrary/view/soundlibraryunconnectedselectorpanel.h"
 #include "sim/modelprofiles.h"

@@ -1,4 +1,4 @@
-#include "orsk/soundlibrary/view/instrumentchoice.h"
+#include "orsk/libraryviewmodel/instrumentchoice.h"
 
 #include <algorithm>
 #include <memory>
@@ -6,7 +6,7 @@
 #include "orsk/product/factory.h"
 #include "orsk/product/productbase.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/soundlibrary/view/librarypartition.h"
+#include "orsk/libraryviewmodel/librarypartition.h"
 
 namespace Orsk::SoundLibrary::View {
 

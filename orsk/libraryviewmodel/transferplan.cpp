@@ -1,4 +1,4 @@
-#include "orsk/soundlibrary/view/transferplan.h"
+#include "orsk/libraryviewmodel/transferplan.h"
 
 namespace Orsk::SoundLibrary::View {
 

@@ -1,4 +1,4 @@
-#include "orsk/soundlibrary/view/panelmessage.h"
+#include "orsk/libraryviewmodel/panelmessage.h"
 
 namespace Orsk::SoundLibrary::View {
 

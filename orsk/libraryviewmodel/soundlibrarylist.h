@@ -6,7 +6,7 @@
 #include <wx/string.h>
 
 #include "orsk/soundlibrary/libraryrecords.h"
-#include "orsk/soundlibrary/view/rowlook.h"
+#include "orsk/libraryviewmodel/rowlook.h"
 
 namespace Orsk::SoundLibrary {
 class CSoundLibrary;

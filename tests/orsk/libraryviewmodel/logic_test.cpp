@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/soundlibrary/view/commandstate.h"
-#include "orsk/soundlibrary/view/instrumentchoice.h"
-#include "orsk/soundlibrary/view/soundlibrarylist.h"
-#include "orsk/soundlibrary/view/transferplan.h"
+#include "orsk/libraryviewmodel/commandstate.h"
+#include "orsk/libraryviewmodel/instrumentchoice.h"
+#include "orsk/libraryviewmodel/soundlibrarylist.h"
+#include "orsk/libraryviewmodel/transferplan.h"
 #include "tests/orsk/soundlibrary/view/viewlist.h"
 
 using namespace Orsk::SoundLibrary;

@@ -1,4 +1,4 @@
-#include "orsk/soundlibrary/view/sizetext.h"
+#include "orsk/libraryviewmodel/sizetext.h"
 
 namespace Orsk::SoundLibrary::View {
 

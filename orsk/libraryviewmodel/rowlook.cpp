@@ -1,6 +1,6 @@
-#include "orsk/soundlibrary/view/rowlook.h"
+#include "orsk/libraryviewmodel/rowlook.h"
 
-#include "orsk/soundlibrary/view/sizetext.h"
+#include "orsk/libraryviewmodel/sizetext.h"
 
 namespace Orsk::SoundLibrary::View {
 

@@ -1,11 +1,11 @@
 // The texts the sound-library views show: sizes, row states, download rows and notices.
 #include <gtest/gtest.h>
 
-#include "orsk/soundlibrary/view/downloadrow.h"
-#include "orsk/soundlibrary/view/librarypartition.h"
-#include "orsk/soundlibrary/view/panelmessage.h"
-#include "orsk/soundlibrary/view/rowlook.h"
-#include "orsk/soundlibrary/view/sizetext.h"
+#include "orsk/libraryviewmodel/downloadrow.h"
+#include "orsk/libraryviewmodel/librarypartition.h"
+#include "orsk/libraryviewmodel/panelmessage.h"
+#include "orsk/libraryviewmodel/rowlook.h"
+#include "orsk/libraryviewmodel/sizetext.h"
 
 using namespace Orsk::SoundLibrary;
 using namespace Orsk::SoundLibrary::View;

@@ -1,4 +1,4 @@
-#include "orsk/soundlibrary/view/librarypartition.h"
+#include "orsk/libraryviewmodel/librarypartition.h"
 
 namespace Orsk::SoundLibrary::View {
 

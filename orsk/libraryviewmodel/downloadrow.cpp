@@ -1,6 +1,6 @@
-#include "orsk/soundlibrary/view/downloadrow.h"
+#include "orsk/libraryviewmodel/downloadrow.h"
 
-#include "orsk/soundlibrary/view/sizetext.h"
+#include "orsk/libraryviewmodel/sizetext.h"
 
 namespace Orsk::SoundLibrary::View {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "orsk/protocol/filetransfer/filelocation.h"
-#include "orsk/soundlibrary/view/panelmessage.h"
+#include "orsk/libraryviewmodel/panelmessage.h"
 
 namespace Orsk::SoundLibrary::View {
 

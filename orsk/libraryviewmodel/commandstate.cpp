@@ -1,4 +1,4 @@
-#include "orsk/soundlibrary/view/commandstate.h"
+#include "orsk/libraryviewmodel/commandstate.h"
 
 namespace Orsk::SoundLibrary::View {
 

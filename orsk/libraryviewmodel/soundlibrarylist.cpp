@@ -1,4 +1,4 @@
-#include "orsk/soundlibrary/view/soundlibrarylist.h"
+#include "orsk/libraryviewmodel/soundlibrarylist.h"
 
 #include "orsk/soundlibrary/soundlibrary.h"
 
