@@ -40,7 +40,7 @@
 #include "src/notebook.h"
 #include "src/partitionpage.h"
 #include "src/partitionpageplan.h"
-#include "orsk/soundlibrary/view/soundlibrarypanel.h"
+#include "orsk/libraryview/soundlibrarypanel.h"
 #include "src/soundlibrarypanes.h"
 #include "src/toolbar.h"
 #include "src/updatebannerpanel.h"

@@ -1,6 +1,6 @@
 // The main window's commands that the current page carries out, and the device commands.
 #include "src/frmmain.h"
-#include "orsk/soundlibrary/view/soundlibrarypanel.h"
+#include "orsk/libraryview/soundlibrarypanel.h"
 #include "src/ipartitionpage.h"
 #include "src/soundlibrarypanes.h"
 

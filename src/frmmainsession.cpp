@@ -16,7 +16,7 @@
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/soundlibrary/view/soundlibraryunconnectedselectorpanel.h"
+#include "orsk/libraryview/soundlibraryunconnectedselectorpanel.h"
 #include "orsk/usb/startupfilter.h"
 #include "orsk/util/util.h"
 #include "orsk/fileview/inspector.h"

@@ -10,7 +10,7 @@
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/soundlibrary/view/soundlibrarypanel.h"
+#include "orsk/libraryview/soundlibrarypanel.h"
 #include "src/downloadsize.h"
 #include "src/frmmain.h"
 #include "src/ipartitionpage.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orsk/soundlibrary/view/isoundlibrarymenu.h"
+#include "orsk/libraryview/isoundlibrarymenu.h"
 #include "src/startupoptions.h"
 
 class CToolBar;

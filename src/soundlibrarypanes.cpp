@@ -9,10 +9,10 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/fileview/ifilelistctrl.h"
 #include "orsk/product/currentproduct.h"
-#include "orsk/soundlibrary/view/downloadstatuspanel.h"
+#include "orsk/libraryview/downloadstatuspanel.h"
 #include "orsk/libraryviewmodel/librarypartition.h"
-#include "orsk/soundlibrary/view/soundlibrarypanel.h"
-#include "orsk/soundlibrary/view/soundlibraryunconnectedselectorpanel.h"
+#include "orsk/libraryview/soundlibrarypanel.h"
+#include "orsk/libraryview/soundlibraryunconnectedselectorpanel.h"
 #include "src/frmmain.h"
 #include "src/ipartitionpage.h"
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "orsk/soundlibrary/view/isoundlibrarypage.h"
-#include "orsk/soundlibrary/view/soundlibrarypanelinstrumentview.h"
+#include "orsk/libraryview/isoundlibrarypage.h"
+#include "orsk/libraryview/soundlibrarypanelinstrumentview.h"
 
 class CFrmMain;
 class wxPanel;

@@ -7,9 +7,9 @@
 #include <wx/listctrl.h>
 
 #include "orsk/soundlibrary/listaddress.h"
-#include "orsk/soundlibrary/view/soundlibrarybutton.h"
+#include "orsk/libraryview/soundlibrarybutton.h"
 #include "orsk/libraryviewmodel/soundlibrarylist.h"
-#include "orsk/soundlibrary/view/soundlibrarypanel.h"
+#include "orsk/libraryview/soundlibrarypanel.h"
 #include "sim/contentdependencies.h"
 #include "src/soundlibrarypanes.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"

@@ -1,4 +1,4 @@
-#include "orsk/soundlibrary/view/soundlibraryicons.h"
+#include "orsk/libraryview/soundlibraryicons.h"
 
 #include "resources/soundlibrary/cached.h"
 #include "resources/soundlibrary/download_inst.h"

@@ -1,4 +1,4 @@
-#include "orsk/soundlibrary/view/soundlibraryunconnectedselectorpanel.h"
+#include "orsk/libraryview/soundlibraryunconnectedselectorpanel.h"
 
 #include <wx/choice.h>
 #include <wx/listctrl.h>
@@ -7,7 +7,7 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/soundlibrary/view/soundlibrarypanel.h"
+#include "orsk/libraryview/soundlibrarypanel.h"
 
 namespace Orsk::SoundLibrary::View {
 

@@ -1,4 +1,4 @@
-#include "tests/orsk/soundlibrary/view/panelworld.h"
+#include "tests/orsk/libraryview/panelworld.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/soundlibrary/listaddress.h"
-#include "orsk/soundlibrary/view/downloadstatuspanel.h"
+#include "orsk/libraryview/downloadstatuspanel.h"
 #include "orsk/libraryviewmodel/instrumentchoice.h"
-#include "orsk/soundlibrary/view/soundlibrarypanel.h"
-#include "orsk/soundlibrary/view/soundlibraryunconnectedselectorpanel.h"
+#include "orsk/libraryview/soundlibrarypanel.h"
+#include "orsk/libraryview/soundlibraryunconnectedselectorpanel.h"
 #include "sim/modelprofiles.h"
 #include "tests/orsk/soundlibrary/view/viewlist.h"
 #include "tests/support/containerwriter.h"

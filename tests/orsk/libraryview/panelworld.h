@@ -9,8 +9,8 @@
 
 #include "orsk/soundlibrary/imanager.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/soundlibrary/view/isoundlibrarypage.h"
-#include "orsk/soundlibrary/view/soundlibrarypanelinstrumentview.h"
+#include "orsk/libraryview/isoundlibrarypage.h"
+#include "orsk/libraryview/soundlibrarypanelinstrumentview.h"
 #include "tests/orsk/protocolmanager/sessionwindow.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/server/libraryserver.h"

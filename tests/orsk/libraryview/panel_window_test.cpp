@@ -10,12 +10,12 @@
 #include <wx/srchctrl.h>
 #include <wx/stattext.h>
 
-#include "orsk/soundlibrary/view/downloadstatuspanel.h"
-#include "orsk/soundlibrary/view/isoundlibrarymenu.h"
-#include "orsk/soundlibrary/view/soundlibrarybutton.h"
-#include "orsk/soundlibrary/view/soundlibrarypanel.h"
-#include "orsk/soundlibrary/view/soundlibraryunconnectedselectorpanel.h"
-#include "tests/orsk/soundlibrary/view/panelworld.h"
+#include "orsk/libraryview/downloadstatuspanel.h"
+#include "orsk/libraryview/isoundlibrarymenu.h"
+#include "orsk/libraryview/soundlibrarybutton.h"
+#include "orsk/libraryview/soundlibrarypanel.h"
+#include "orsk/libraryview/soundlibraryunconnectedselectorpanel.h"
+#include "tests/orsk/libraryview/panelworld.h"
 #include "tests/orsk/soundlibrary/view/viewlist.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/windowsapp.h"

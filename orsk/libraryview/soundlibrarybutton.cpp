@@ -1,4 +1,4 @@
-#include "orsk/soundlibrary/view/soundlibrarybutton.h"
+#include "orsk/libraryview/soundlibrarybutton.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "orsk/soundlibrary/view/soundlibrarypanel.h"
+#include "orsk/libraryview/soundlibrarypanel.h"
 
 #include <algorithm>
 
@@ -15,13 +15,13 @@
 #include "orsk/application/dpiscale.h"
 #include "orsk/soundtransfer/transferhelper.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/soundlibrary/view/isoundlibrarymenu.h"
+#include "orsk/libraryview/isoundlibrarymenu.h"
 #include "orsk/libraryviewmodel/librarypartition.h"
 #include "orsk/libraryviewmodel/rowlook.h"
-#include "orsk/soundlibrary/view/soundlibrarybutton.h"
+#include "orsk/libraryview/soundlibrarybutton.h"
 #include "orsk/libraryviewmodel/sizetext.h"
-#include "orsk/soundlibrary/view/soundlibraryicons.h"
-#include "orsk/soundlibrary/view/soundlibrarypanelinstrumentview.h"
+#include "orsk/libraryview/soundlibraryicons.h"
+#include "orsk/libraryview/soundlibrarypanelinstrumentview.h"
 #include "orsk/widget/lightanddarkbitmap.h"
 #include "orsk/widget/tabbarbutton.h"
 

@@ -1,4 +1,4 @@
-#include "orsk/soundlibrary/view/downloadstatuspanel.h"
+#include "orsk/libraryview/downloadstatuspanel.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>

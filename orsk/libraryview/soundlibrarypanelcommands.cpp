@@ -1,6 +1,6 @@
 // The panel's commands that move library files: to the instrument, in place of a file on it,
 // and into the local cache; and the list's context menu.
-#include "orsk/soundlibrary/view/soundlibrarypanel.h"
+#include "orsk/libraryview/soundlibrarypanel.h"
 
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -11,10 +11,10 @@
 #include "orsk/prompt/iprompt.h"
 #include "orsk/soundlibrary/filenamefromurl.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/soundlibrary/view/isoundlibrarypage.h"
+#include "orsk/libraryview/isoundlibrarypage.h"
 #include "orsk/libraryviewmodel/sizetext.h"
-#include "orsk/soundlibrary/view/soundlibrarybutton.h"
-#include "orsk/soundlibrary/view/soundlibrarypanelinstrumentview.h"
+#include "orsk/libraryview/soundlibrarybutton.h"
+#include "orsk/libraryview/soundlibrarypanelinstrumentview.h"
 #include "orsk/libraryviewmodel/transferplan.h"
 
 namespace Orsk::SoundLibrary::View {
