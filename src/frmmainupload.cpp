@@ -11,7 +11,7 @@
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/upload/bankfiles.h"
-#include "orsk/upload/dialogupload.h"
+#include "orsk/uploaddialog/dialogupload.h"
 #include "src/frmmain.h"
 #include "src/ipartitionpage.h"
 

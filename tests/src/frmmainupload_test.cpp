@@ -17,7 +17,7 @@
 
 #include "orsk/filemanager/partition.h"
 #include "orsk/fileview/filelistevents.h"
-#include "orsk/upload/dialogupload.h"
+#include "orsk/uploaddialog/dialogupload.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "src/ipartitionpage.h"

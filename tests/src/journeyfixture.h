@@ -19,7 +19,7 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
-#include "orsk/upload/dialogupload.h"
+#include "orsk/uploaddialog/dialogupload.h"
 #include "sim/instrumentprofile.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"

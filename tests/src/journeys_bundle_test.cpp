@@ -10,7 +10,7 @@
 
 #include "orsk/bundledialog/bankselectionpage.h"
 #include "orsk/bundledialog/dlgbundledownload.h"
-#include "orsk/upload/dialogupload.h"
+#include "orsk/uploaddialog/dialogupload.h"
 #include "sim/contentdependencies.h"
 #include "tests/src/bundleprofile.h"
 #include "tests/src/journeyfixture.h"

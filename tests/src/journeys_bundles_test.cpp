@@ -15,7 +15,7 @@
 
 #include "orsk/bundledialog/bankselectionpage.h"
 #include "orsk/bundledialog/dlgbundledownload.h"
-#include "orsk/upload/dialogupload.h"
+#include "orsk/uploaddialog/dialogupload.h"
 #include "sim/contentdependencies.h"
 #include "sim/demo/democontent.h"
 #include "sim/modelprofiles.h"

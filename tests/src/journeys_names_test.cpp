@@ -16,7 +16,7 @@
 #include "orsk/bundledialog/bankselectionpage.h"
 #include "orsk/bundledialog/dlgbundledownload.h"
 #include "orsk/featuredialogs/backup/dlgbackupcontents.h"
-#include "orsk/upload/dialogupload.h"
+#include "orsk/uploaddialog/dialogupload.h"
 #include "sim/contentdependencies.h"
 #include "sim/testcontent.h"
 #include "tests/src/journeyfixture.h"

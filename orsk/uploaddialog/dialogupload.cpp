@@ -1,4 +1,4 @@
-#include "orsk/upload/dialogupload.h"
+#include "orsk/uploaddialog/dialogupload.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 
 #include "orsk/filemanager/partition.h"
 #include "orsk/protocol/filetransfer/file.h"
-#include "orsk/upload/dialogupload.h"
+#include "orsk/uploaddialog/dialogupload.h"
 #include "orsk/widget/statictext.h"
 #include "tests/support/windowtest.h"
 
