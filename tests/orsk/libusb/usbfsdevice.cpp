@@ -1,4 +1,4 @@
-#include "tests/orsk/usb/libusb/usbfsdevice.h"
+#include "tests/orsk/libusb/usbfsdevice.h"
 
 #include <algorithm>
 #include <array>

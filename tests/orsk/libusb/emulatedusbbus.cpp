@@ -1,4 +1,4 @@
-#include "tests/orsk/usb/libusb/emulatedusbbus.h"
+#include "tests/orsk/libusb/emulatedusbbus.h"
 
 #include <sys/stat.h>
 
@@ -13,7 +13,7 @@
 #include "orsk/usb/usbconfig.h"
 #include "sim/virtualusbbackend.h"
 #include "sim/virtualusbdevice.h"
-#include "tests/orsk/usb/libusb/usbfsdevice.h"
+#include "tests/orsk/libusb/usbfsdevice.h"
 
 namespace Sorvel::Test {
 

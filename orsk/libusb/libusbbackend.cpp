@@ -1,4 +1,4 @@
-#include "orsk/usb/libusb/libusbbackend.h"
+#include "orsk/libusb/libusbbackend.h"
 
 #include <cerrno>
 #include <chrono>
@@ -6,8 +6,8 @@
 #include <libusb.h>
 #include <wx/log.h>
 
-#include "orsk/usb/libusb/libusbdevice.h"
-#include "orsk/usb/libusb/libusberror.h"
+#include "orsk/libusb/libusbdevice.h"
+#include "orsk/libusb/libusberror.h"
 #include "orsk/usb/usbconfig.h"
 
 namespace Orsk::USB {

@@ -1,11 +1,11 @@
-#include "orsk/usb/libusb/libusbdevice.h"
+#include "orsk/libusb/libusbdevice.h"
 
 #include <cerrno>
 #include <chrono>
 
 #include <libusb.h>
 
-#include "orsk/usb/libusb/libusberror.h"
+#include "orsk/libusb/libusberror.h"
 #include "orsk/usb/setuppacket.h"
 
 namespace Orsk::USB {

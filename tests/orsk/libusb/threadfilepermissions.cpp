@@ -1,4 +1,4 @@
-#include "tests/orsk/usb/libusb/threadfilepermissions.h"
+#include "tests/orsk/libusb/threadfilepermissions.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>

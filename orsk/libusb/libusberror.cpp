@@ -1,4 +1,4 @@
-#include "orsk/usb/libusb/libusberror.h"
+#include "orsk/libusb/libusberror.h"
 
 #include <cerrno>
 

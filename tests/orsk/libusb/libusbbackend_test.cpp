@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "orsk/usb/factory.h"
-#include "orsk/usb/libusb/libusbbackend.h"
+#include "orsk/libusb/libusbbackend.h"
 #include "orsk/usb/result.h"
 #include "orsk/usb/streamduplex.h"
 #include "orsk/usb/usbconfig.h"
