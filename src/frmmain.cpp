@@ -32,7 +32,7 @@
 #include "orsk/soundlibrary/promptnotifier.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/widget/progressbar.h"
-#include "programconverter/converter/librarysoundidentifier.h"
+#include "programconverter/libraryidentifier/librarysoundidentifier.h"
 #include "programconverter/service/programconverter.h"
 #include "src/appicon.h"
 #include "src/menuhandler.h"

@@ -28,7 +28,7 @@
 #include "orsk/usb/factory.h"
 #include "orsk/usb/usbman.h"
 #include "orsk/widget/progressbar.h"
-#include "programconverter/converter/librarysoundidentifier.h"
+#include "programconverter/libraryidentifier/librarysoundidentifier.h"
 #include "programconverter/service/programconverter.h"
 #include "sim/demo/democontent.h"
 #include "sim/displayserver.h"

@@ -1,4 +1,4 @@
-#include "programconverter/converter/librarysoundidentifier.h"
+#include "programconverter/libraryidentifier/librarysoundidentifier.h"
 
 #include "orsk/soundlibrary/soundlibrary.h"
 
