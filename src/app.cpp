@@ -6,7 +6,7 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "src/commandline.h"
+#include "src/commandline/commandline.h"
 #include "src/frmmain.h"
 #include "src/menuhandler.h"
 #include "src/notebook.h"

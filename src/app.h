@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orsk/application/application.h"
-#include "src/startupoptions.h"
+#include "src/commandline/startupoptions.h"
 
 class CFrmMain;
 

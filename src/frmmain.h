@@ -13,7 +13,7 @@
 #include "orsk/upload/uploadchoice.h"
 #include "src/conversionstate.h"
 #include "src/instrumentsession.h"
-#include "src/startupoptions.h"
+#include "src/commandline/startupoptions.h"
 #include "src/timeleft.h"
 
 namespace Orsk::FileManager {

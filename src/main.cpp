@@ -8,7 +8,7 @@
 #include "orsk/chooser/probelistdialog.h"
 #include "orsk/thread/workerpool.h"
 #include "src/app.h"
-#include "src/commandline.h"
+#include "src/commandline/commandline.h"
 #include "src/protocolsession.h"
 #include "src/usbbackendchoice.h"
 

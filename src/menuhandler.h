@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orsk/libraryview/isoundlibrarymenu.h"
-#include "src/startupoptions.h"
+#include "src/commandline/startupoptions.h"
 
 class CToolBar;
 class IPartitionPage;

@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-#include "src/virtualinstrumentvariable.h"
+#include "src/commandline/virtualinstrumentvariable.h"
 
 namespace Orsk::USB {
 class IUSBBackend;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/commandline.h"
+#include "src/commandline/commandline.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-#include "src/startupoptions.h"
+#include "src/commandline/startupoptions.h"
 
 // What the command line asks the program to do.
 enum ECommandLine {

@@ -1,11 +1,11 @@
-#include "src/commandline.h"
+#include "src/commandline/commandline.h"
 
 #include <string>
 
 #include <wx/cmdline.h>
 #include <wx/msgout.h>
 
-#include "src/virtualinstrumentvariable.h"
+#include "src/commandline/virtualinstrumentvariable.h"
 
 namespace {
 
