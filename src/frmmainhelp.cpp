@@ -3,7 +3,7 @@
 
 #include "orsk/application/application.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "src/abouttext.h"
+#include "src/shelllogic/abouttext.h"
 #include "src/frmmain.h"
 #include "src/noticedialog.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "orsk/widgetlogic/accessibilityhelper.h"
-#include "src/updatebanner.h"
+#include "src/shelllogic/updatebanner.h"
 
 namespace Orsk::Prompt {
 class ILauncher;

@@ -1,4 +1,4 @@
-#include "src/updatebanner.h"
+#include "src/shelllogic/updatebanner.h"
 
 #include "orsk/soundlibrary/filenamefromurl.h"
 

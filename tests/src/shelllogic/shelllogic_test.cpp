@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "src/abouttext.h"
-#include "src/updatebanner.h"
+#include "src/shelllogic/abouttext.h"
+#include "src/shelllogic/updatebanner.h"
 
 using Orsk::SoundLibrary::SUpdateInfo;
 

@@ -1,4 +1,4 @@
-#include "src/abouttext.h"
+#include "src/shelllogic/abouttext.h"
 
 namespace {
 
