@@ -39,7 +39,7 @@
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
 #include "src/partitionpage.h"
-#include "src/partitionpageplan.h"
+#include "src/windowlogic/partitionpageplan.h"
 #include "orsk/libraryview/soundlibrarypanel.h"
 #include "src/soundlibrarypanes.h"
 #include "src/toolbar.h"

@@ -11,10 +11,10 @@
 #include "orsk/soundlibrary/isoundlibraryprogress.h"
 #include "orsk/soundlibrary/istatusbardispatcher.h"
 #include "orsk/upload/uploadchoice.h"
-#include "src/conversionstate.h"
+#include "src/windowlogic/conversionstate.h"
 #include "src/instrumentsession.h"
 #include "src/commandline/startupoptions.h"
-#include "src/timeleft.h"
+#include "src/windowlogic/timeleft.h"
 
 namespace Orsk::FileManager {
 class CPartition;

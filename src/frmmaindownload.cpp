@@ -11,7 +11,7 @@
 #include "orsk/promptbox/wxprompt.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "programconverter/service/programconverter.h"
-#include "src/bundleconversion.h"
+#include "src/windowlogic/bundleconversion.h"
 #include "src/frmmain.h"
 #include "src/ipartitionpage.h"
 

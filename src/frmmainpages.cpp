@@ -25,7 +25,7 @@
 #include "src/menuhandler.h"
 #include "src/notebook.h"
 #include "src/partitionpage.h"
-#include "src/partitionpageplan.h"
+#include "src/windowlogic/partitionpageplan.h"
 #include "src/soundlibrarypanes.h"
 
 using Orsk::DpiScale;

@@ -28,7 +28,7 @@
 #include "src/notebook.h"
 #include "src/settings.h"
 #include "src/soundlibrarypanes.h"
-#include "src/statusfields.h"
+#include "src/windowlogic/statusfields.h"
 #include "src/updatebannerpanel.h"
 
 namespace {

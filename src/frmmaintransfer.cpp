@@ -11,7 +11,7 @@
 #include "orsk/product/spartition.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/libraryview/soundlibrarypanel.h"
-#include "src/downloadsize.h"
+#include "src/windowlogic/downloadsize.h"
 #include "src/frmmain.h"
 #include "src/ipartitionpage.h"
 #include "src/soundlibrarypanes.h"

@@ -17,7 +17,7 @@
 #include "orsk/product/epartitionid.h"
 #include "orsk/widget/checkboxbutton.h"
 #include "orsk/widget/toolbarbutton.h"
-#include "src/enablerules.h"
+#include "src/windowlogic/enablerules.h"
 #include "src/frmmain.h"
 #include "src/ipartitionpage.h"
 #include "src/menuhandler.h"

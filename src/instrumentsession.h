@@ -8,7 +8,7 @@
 #include <wx/string.h>
 
 #include "orsk/usb/usbdevicefilter.h"
-#include "src/contentcheck.h"
+#include "src/windowlogic/contentcheck.h"
 
 namespace Orsk::FileManager {
 class CFileCache;

@@ -4,7 +4,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/widget/toolbarbutton.h"
-#include "src/enablerules.h"
+#include "src/windowlogic/enablerules.h"
 #include "src/ipartitionpage.h"
 #include "src/toolbar.h"
 

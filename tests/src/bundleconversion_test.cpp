@@ -3,7 +3,7 @@
 
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
-#include "src/bundleconversion.h"
+#include "src/windowlogic/bundleconversion.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/enablerules.h"
+#include "src/windowlogic/enablerules.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "src/conversionstate.h"
-#include "src/downloadsize.h"
-#include "src/partitionpageplan.h"
-#include "src/statusfields.h"
-#include "src/timeleft.h"
+#include "src/windowlogic/conversionstate.h"
+#include "src/windowlogic/downloadsize.h"
+#include "src/windowlogic/partitionpageplan.h"
+#include "src/windowlogic/statusfields.h"
+#include "src/windowlogic/timeleft.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "src/downloadsize.h"
+#include "src/windowlogic/downloadsize.h"
 
 wxString FormatDownloadSize(std::int64_t bytes)
 {

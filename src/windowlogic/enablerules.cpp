@@ -1,4 +1,4 @@
-#include "src/enablerules.h"
+#include "src/windowlogic/enablerules.h"
 
 std::vector<SCommandState::SSwitch> SCommandState::Evaluate() const
 {

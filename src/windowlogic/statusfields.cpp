@@ -1,4 +1,4 @@
-#include "src/statusfields.h"
+#include "src/windowlogic/statusfields.h"
 
 #include <cstddef>
 

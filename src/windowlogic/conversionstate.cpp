@@ -1,4 +1,4 @@
-#include "src/conversionstate.h"
+#include "src/windowlogic/conversionstate.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/contentcheck.h"
+#include "src/windowlogic/contentcheck.h"
 
 // Which partitions hold programs that must be converted before the pages may use their
 // dependencies, as the content checks report them. Partition indices come from the

@@ -1,4 +1,4 @@
-#include "src/timeleft.h"
+#include "src/windowlogic/timeleft.h"
 
 bool CTimeLeft::Update(double secondsLeft, double rateKBs, wxString& text)
 {

@@ -1,4 +1,4 @@
-#include "src/partitionpageplan.h"
+#include "src/windowlogic/partitionpageplan.h"
 
 SPartitionPagePlan SPartitionPagePlan::Make(const std::vector<SPartition>& partitions, bool showAll)
 {

@@ -1,4 +1,4 @@
-#include "src/bundleconversion.h"
+#include "src/windowlogic/bundleconversion.h"
 
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
