@@ -9,7 +9,7 @@
 #include "orsk/thread/workerpool.h"
 #include "src/app.h"
 #include "src/commandline/commandline.h"
-#include "src/protocolsession.h"
+#include "src/session/protocolsession.h"
 #include "src/usbbackendchoice.h"
 
 namespace {

@@ -37,7 +37,7 @@
 #include "sim/virtualinstrument.h"
 #include "sim/virtualusbbackend.h"
 #include "sim/virtualusbdevice.h"
-#include "src/protocolsession.h"
+#include "src/session/protocolsession.h"
 #include "src/frmmain.h"
 #include "src/menuhandler.h"
 #include "tests/src/mainwindowfixture.h"

@@ -11,7 +11,7 @@
 #include "sim/virtualusbbackend.h"
 #include "src/frmmain.h"
 #include "src/noticedialog.h"
-#include "src/protocolsession.h"
+#include "src/session/protocolsession.h"
 #include "tests/src/windowtestapp.h"
 #include "tests/support/windowtest.h"
 

@@ -24,7 +24,7 @@
 #include "sim/virtualusbdevice.h"
 #include "orsk/widget/progressbar.h"
 #include "src/frmmain.h"
-#include "src/protocolsession.h"
+#include "src/session/protocolsession.h"
 #include "tests/src/windowtestapp.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/testprofile.h"

@@ -1,4 +1,4 @@
-#include "src/protocolsession.h"
+#include "src/session/protocolsession.h"
 
 #include <wx/window.h>
 
