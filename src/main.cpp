@@ -10,7 +10,7 @@
 #include "src/app.h"
 #include "src/commandline/commandline.h"
 #include "src/session/protocolsession.h"
-#include "src/usbbackendchoice.h"
+#include "src/usbbackend/usbbackendchoice.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "orsk/usb/usbconfig.h"
 #include "sim/demo/democontent.h"
 #include "sim/modelprofiles.h"
-#include "src/usbbackendchoice.h"
+#include "src/usbbackend/usbbackendchoice.h"
 #include "tests/support/scratchfolder.h"
 
 using namespace Orsk::USB;

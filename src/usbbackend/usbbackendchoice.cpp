@@ -1,4 +1,4 @@
-#include "src/usbbackendchoice.h"
+#include "src/usbbackend/usbbackendchoice.h"
 
 #include <string>
 
