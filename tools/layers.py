@@ -4,8 +4,7 @@
 Every header of the program belongs to one library: the library that lists it among its
 sources, else the library that compiles the source file of the same name beside it, else
 the one library compiled in its folder (or, where a folder holds several, the one named
-after it: orsk/filemanager/queue -> orsk_filemanager_queue); a folder without sources is
-its parent's. A file may include a header only when its target is that header's library or
+after the folder's path: orsk/usb -> orsk_usb); a folder without sources is its parent's. A file may include a header only when its target is that header's library or
 links it, directly or through the libraries it links. So a layer that includes a header of
 a layer it does not link fails here, although the compiler, which sees the whole tree from
 its root, would accept it; and so does a header that belongs to no library. Every header a
