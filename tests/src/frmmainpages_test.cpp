@@ -478,11 +478,10 @@ namespace {
 // The sound library's list, served over HTTPS on loopback: pianos for the model of the
 // virtual instrument in three library banks, two of which the model files under its first
 // piano bank and one under its second.
-class CServedPianos {
+class CServedPianos : public Sorvel::Test::CServedList {
 public:
     CServedPianos()
-    {
-        m_served.Write("list.xml", Sorvel::Test::ListDocument(R"(
+        : CServedList(Sorvel::Test::ListDocument(R"(
 <supported_devices>
   <piano version="5" supported_devices="46"/>
 </supported_devices>
@@ -498,15 +497,9 @@ public:
       <instrument name="Soft Upright"><item version="5.0"><file url="/f/Soft_Upright.upno" size_kb="2"/></item></instrument>
     </bank>
   </lib>
-</sound_libraries>)"));
+</sound_libraries>)"))
+    {
     }
-
-private:
-    Sorvel::Test::CScratchFolder m_served;
-    Sorvel::Test::CLibraryServer m_server{m_served.GetPath(), Sorvel::Test::CLibraryServer::ETls::TRUSTED};
-    Sorvel::Test::CEnvOverride m_caFile{"SSL_CERT_FILE", std::string(m_server.GetCaFile().utf8_str())};
-    Sorvel::Test::CEnvOverride m_caBundle{"CURL_CA_BUNDLE", std::nullopt};
-    Sorvel::Test::CEnvOverride m_address{Orsk::SoundLibrary::kListAddressVariable, m_server.Url("/list.xml")};
 };
 
 // The names the sound-library panel lists, in order.

@@ -54,11 +54,10 @@ constexpr int kBralloFour = 46;
 constexpr int kFennikFive = 39;
 
 // Pianos of the sound library for two models, served over HTTPS on loopback.
-class CServedLibrary {
+class CServedLibrary : public Sorvel::Test::CServedList {
 public:
     CServedLibrary()
-    {
-        m_served.Write("list.xml", Sorvel::Test::ListDocument(R"(
+        : CServedList(Sorvel::Test::ListDocument(R"(
 <supported_devices>
   <piano version="5" supported_devices="46,39"/>
 </supported_devices>
@@ -71,15 +70,9 @@ public:
       <instrument name="Bright Grand"><item version="5.0"><file url="/f/Bright_Grand.upno" size_kb="2"/></item></instrument>
     </bank>
   </lib>
-</sound_libraries>)"));
+</sound_libraries>)"))
+    {
     }
-
-private:
-    Sorvel::Test::CScratchFolder m_served;
-    Sorvel::Test::CLibraryServer m_server{m_served.GetPath(), Sorvel::Test::CLibraryServer::ETls::TRUSTED};
-    Sorvel::Test::CEnvOverride m_caFile{"SSL_CERT_FILE", std::string(m_server.GetCaFile().utf8_str())};
-    Sorvel::Test::CEnvOverride m_caBundle{"CURL_CA_BUNDLE", std::nullopt};
-    Sorvel::Test::CEnvOverride m_address{Orsk::SoundLibrary::kListAddressVariable, m_server.Url("/list.xml")};
 };
 
 class MainWindowWiring : public MainWindowWithInstrument {

@@ -25,11 +25,11 @@ using Sorvel::Test::PumpUntil;
 
 // The sound library's list, served over verified HTTPS on loopback: one piano for the
 // model of the virtual instrument below, stored for the model's first piano bank.
-class CServedLibrary {
+class CServedLibrary : public Sorvel::Test::CServedList {
 public:
     CServedLibrary()
-    {
-        const std::string list = Sorvel::Test::ListDocument(R"(
+        : CServedList([](const Sorvel::Test::CLibraryServer& server) {
+              return Sorvel::Test::ListDocument(R"(
 <supported_devices>
   <piano version="5" supported_devices="45"/>
 </supported_devices>
@@ -37,27 +37,16 @@ public:
   <lib name="Pianos" type="piano">
     <bank name="Grand" category="1,0">
       <instrument name="Library Upright">
-        <item version="5.0"><file url=")" + m_server.Url("/f/Library_Upright.upno") + R"(" size_kb="2"/></item>
+        <item version="5.0"><file url=")" + server.Url("/f/Library_Upright.upno") + R"(" size_kb="2"/></item>
       </instrument>
     </bank>
   </lib>
 </sound_libraries>)");
-        m_served.Write("list.xml", list);
-        Sorvel::Test::WriteContainer(m_served.Path("f/Library_Upright.upno"),
+          })
+    {
+        Sorvel::Test::WriteContainer(Folder().Path("f/Library_Upright.upno"),
                                      {"upno", 1, 0, 510, Sorvel::Test::PianoPayload(1)});
     }
-    bool Requested(const std::string& path) const
-    {
-        const std::vector<std::string> log = m_server.GetRequestLog();
-        return std::find(log.begin(), log.end(), path) != log.end();
-    }
-
-private:
-    Sorvel::Test::CScratchFolder m_served;
-    Sorvel::Test::CLibraryServer m_server{m_served.GetPath(), Sorvel::Test::CLibraryServer::ETls::TRUSTED};
-    Sorvel::Test::CEnvOverride m_caFile{"SSL_CERT_FILE", std::string(m_server.GetCaFile().utf8_str())};
-    Sorvel::Test::CEnvOverride m_caBundle{"CURL_CA_BUNDLE", std::nullopt};
-    Sorvel::Test::CEnvOverride m_address{Orsk::SoundLibrary::kListAddressVariable, m_server.Url("/list.xml")};
 };
 
 // A piano of the library takes the place of one on the instrument: fetched from the server,

@@ -1,5 +1,6 @@
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -141,6 +142,26 @@ std::string ListDocument(const std::string& children, const std::string& datetim
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<morvane datetime=\"" + datetime + "\">\n"
          + children + "\n</morvane>\n";
+}
+
+CServedList::CServedList(const std::function<std::string(const CLibraryServer&)>& list)
+    : m_server(m_served.GetPath(), CLibraryServer::ETls::TRUSTED),
+      m_caFile("SSL_CERT_FILE", std::string(m_server.GetCaFile().utf8_str())),
+      m_caBundle("CURL_CA_BUNDLE", std::nullopt),
+      m_address(Orsk::SoundLibrary::kListAddressVariable, m_server.Url("/list.xml"))
+{
+    m_served.Write("list.xml", list(m_server));
+}
+
+CServedList::CServedList(const std::string& list)
+    : CServedList([&](const CLibraryServer&) { return list; })
+{
+}
+
+bool CServedList::Requested(const std::string& path) const
+{
+    const std::vector<std::string> log = m_server.GetRequestLog();
+    return std::find(log.begin(), log.end(), path) != log.end();
 }
 
 } // namespace Sorvel::Test

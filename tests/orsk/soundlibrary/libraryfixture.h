@@ -115,6 +115,28 @@ private:
     std::unique_ptr<Orsk::SoundLibrary::CSoundLibrary> m_library;
 };
 
+// The sound library's list as the program finds it on start: served over verified HTTPS on
+// loopback (a CA made for the test), the program's list address pointing at it, for as long
+// as this lives. Other files go beside the list through Folder().
+class CServedList {
+public:
+    // The list is written after the server starts, so it may name the server's addresses.
+    explicit CServedList(const std::function<std::string(const CLibraryServer&)>& list);
+    explicit CServedList(const std::string& list);
+
+    const CScratchFolder& Folder() const { return m_served; }
+    const CLibraryServer& Server() const { return m_server; }
+    // Whether the server was asked for a path ("/f/a.upno").
+    bool Requested(const std::string& path) const;
+
+private:
+    CScratchFolder m_served;
+    CLibraryServer m_server;
+    CEnvOverride m_caFile;
+    CEnvOverride m_caBundle;
+    CEnvOverride m_address;
+};
+
 // Waits until the worker has found its queue empty; false when it did not within the limit.
 bool WaitIdle(Orsk::SoundLibrary::CSoundLibrary& library);
 
