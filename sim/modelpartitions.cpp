@@ -257,6 +257,15 @@ const std::map<std::string_view, CKinds>& FamilyKinds()
     return families;
 }
 
+// The families whose models keep no file per name: their instruments let programs and
+// presets share a name, as a musician saves "Grand Hall" again in another bank.
+const std::set<std::string_view>& RepeatingNameFamilies()
+{
+    static const std::set<std::string_view> families = {"varro4", "dremo", "fennik3", "fennik4", "brallo", "brallo2",
+                                                        "merk2", "tolva3", "lunder", "lunder2", "varroa1"};
+    return families;
+}
+
 const std::set<std::string_view>& TimeCompareFamilies()
 {
     static const std::set<std::string_view> families = {"brallo4", "fennik6"};
@@ -280,6 +289,8 @@ std::vector<SPartitionProfile> ModelPartitions(std::string_view family)
         // on their free-form and sample partitions.
         if (TimeCompareFamilies().contains(family) && (kind == NATIVE || kind == SAMPLES))
             partitions.back().flags[SPartitionProfile::FLAG_TIME_COMPARE] = true;
+        if (RepeatingNameFamilies().contains(family) && (kind == PROGRAM || kind == USER))
+            partitions.back().flags[SPartitionProfile::FLAG_DUPLICATE_NAMES] = true;
         // The second Brallo's OS converts programs of its earlier formats to format 6.
         if (family == "brallo2" && (std::string_view(name) == "Program" || std::string_view(name) == "Synth"))
             partitions.back().convertedVersion = 6;

@@ -235,6 +235,32 @@ TEST_P(DemoContent, NamesNeedingCareAreThere)
     EXPECT_TRUE(slashAndUnderscore);
 }
 
+// Where the instrument lets files share a name, the demo holds two files of one name, so a
+// user meets them in every transfer; an instrument of a model that keeps one file per name
+// never lets them share one.
+TEST_P(DemoContent, TwoFilesShareANameWhereThePartitionAllowsIt)
+{
+    bool anyRepeating = false;
+    for (const Sim::SPartitionProfile& partition : m_profile.partitions) {
+        SCOPED_TRACE(partition.name);
+        std::map<std::string, int> counts;
+        for (const Sim::SPlacedFile& placed : partition.content)
+            ++counts[placed.file.name];
+        const bool twice = std::any_of(counts.begin(), counts.end(), [](const auto& c) { return c.second > 1; });
+        const bool repeating = partition.Flag(Sim::SPartitionProfile::FLAG_DUPLICATE_NAMES);
+        anyRepeating |= repeating;
+        EXPECT_EQ(twice, repeating);
+        if (repeating) {
+            EXPECT_FALSE(m_model->HasUniqueFileNames());
+        }
+    }
+    const bool hasPrograms = std::any_of(m_profile.partitions.begin(), m_profile.partitions.end(),
+                                         [](const Sim::SPartitionProfile& p) { return p.name == "Program"; });
+    if (hasPrograms && !m_model->HasUniqueFileNames()) {
+        EXPECT_TRUE(anyRepeating) << "a model without unique names, and no partition lets names repeat";
+    }
+}
+
 // The first page the program shows, the first bank of the programs (or of the first
 // partition shown), holds files; and the same profile always gets the same content.
 TEST_P(DemoContent, OpensOnAPageWithContentAndIsTheSameEveryTime)

@@ -299,7 +299,12 @@ TEST_F(CommandTest, AFolderOfOlderProgramsReachesTheBankDownload)
 // Identical files are left out; asked to, the user sees how many and may stop.
 TEST_F(CommandTest, IdenticalFilesAreLeftOutAndTheUserMayStop)
 {
-    auto device = Start("brallo2");
+    // A unit whose program names are unique, where a file is matched by its name.
+    auto device = Start("brallo2", false, [](Sim::SInstrumentProfile& profile) {
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            if (partition.name == "Program")
+                partition.flags[Sim::SPartitionProfile::FLAG_DUPLICATE_NAMES] = false;
+    });
     const int program = Find("Program");
     const SDownloadTarget target{SFileLocation(program, 0, -1)};
     const CLocalFilePtr alpha = Local(program, "Alpha", "alpha");

@@ -179,6 +179,10 @@ protected:
         return file->GetName().ToStdString() + " " + std::to_string(file->GetTransferFlag());
     }
 
+    // The units of this family let programs share a name; the rules for a unit whose
+    // program names are unique are tried on such a variant of it.
+    void UniqueProgramNames() { f.SetFlag(program, SPartitionInfo::FLAG_DUPLICATE_NAMES, false); }
+
     CManagerFixture f;
     const int program = f.Find(wxS("Program"));
     const int piano = f.Find(wxS("Piano"));
@@ -215,6 +219,7 @@ TEST_F(DownloadPlanning, FilesWithAStoredPlaceGoThereFirstInsideOneBracket)
 
 TEST_F(DownloadPlanning, ReplacingDeletesTheSameNamedFileAndTakesItsPlaceInAnyBank)
 {
+    UniqueProgramNames();
     f.PutFile({program, 5, 7}, wxS("Grand"), 3000);
     const CLocalFilePtr grand = f.LocalFile(wxS("Grand.upro"), 0, 0);
 
@@ -450,6 +455,7 @@ protected:
 // replacing, let alone twice.
 TEST_F(BankDownload, TwoFilesOfOneNameAreRefused)
 {
+    UniqueProgramNames();
     f.PutFile({program, 6, 0}, wxS("Grand"));
     const CLocalFilePtr one = f.LocalFile(wxS("one/Grand.upro"), -1, -1);
     const CLocalFilePtr two = f.LocalFile(wxS("two/Grand.upro"), -1, -1);
@@ -575,6 +581,7 @@ TEST_F(BankDownload, ErasesWhatTheFilesNeedBeyondTheFreeSpace)
 
 TEST_F(BankDownload, AsksBeforeReplacingASameNamedFileInAnotherBank)
 {
+    UniqueProgramNames();
     // Programs counted by location are compared by CRC, so a twin of another CRC differs.
     f.SetFlag(program, SPartitionInfo::FLAG_LOCATION_COUNTED, true);
     f.PutFile({program, 5, 3}, wxS("Twin"));
@@ -602,6 +609,7 @@ TEST_F(BankDownload, AsksBeforeReplacingASameNamedFileInAnotherBank)
 
     // Cancel ends the bank download with nothing planned.
     CManagerFixture g;
+    g.SetFlag(program, SPartitionInfo::FLAG_DUPLICATE_NAMES, false);
     g.SetFlag(program, SPartitionInfo::FLAG_LOCATION_COUNTED, true);
     g.PutFile({program, 5, 3}, wxS("Twin"));
     CScriptedPrompt cancelling;

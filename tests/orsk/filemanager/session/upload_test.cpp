@@ -117,6 +117,8 @@ TEST_F(Uploads, NameFilesAsOneSafePathComponent)
 // replaced where names are unique.
 TEST_F(Uploads, NoFileOfAnUploadReplacesAnotherOfIt)
 {
+    // A unit of the family whose program names are unique.
+    f.SetFlag(program, SPartitionInfo::FLAG_DUPLICATE_NAMES, false);
     const wxString unique = Folder("unique");
     Run(f, {{program, 0, 1}, {program, 0, 2}, {program, 0, 3}},
         {Described(wxS("Str/Pad")), Described(wxS("Str_Pad")), Described(wxS("Str_Pad"))}, unique);
