@@ -223,7 +223,7 @@ Sim::SInstrumentProfile FortyFourFiles()
 // bank (its model files samples by category) the ones that changed bank; where the
 // partition is restored without moves (it does not compare by time) the swapped and the
 // moved files as well.
-size_t ScrambleAsTheReview(Sim::CVirtualUSBDevice& device)
+size_t ScrambleAsTheReview(Sim::CVirtualUSBDevice& device, bool everyPartition = false)
 {
     size_t mustSend = 0;
     device.Access([&](Sim::CVirtualInstrument& instrument) {
@@ -233,7 +233,17 @@ size_t ScrambleAsTheReview(Sim::CVirtualUSBDevice& device)
             for (const auto& [key, file] : content.Files(partition))
                 keys.push_back(key);
             const std::string& name = content.Layout(partition).name;
-            if (keys.size() < 6 || (name != "Samp Lib" && name != "Program"))
+            if (!everyPartition && name != "Samp Lib" && name != "Program")
+                continue;
+            // A partition too small for the whole scramble has its two files exchanged and
+            // one of them renamed and changed on the panel.
+            if (keys.size() >= 2 && keys.size() < 6 && everyPartition) {
+                content.Swap(partition, keys[0], keys[1]);
+                instrument.FrontPanelRename(partition, keys[0], "Renamed " + content.Find(partition, keys[0])->name);
+                content.Change(partition, keys[1], [](Sim::SStoredFile& file) { file.data[file.data.size() / 2] ^= 0x55; });
+                continue;
+            }
+            if (keys.size() < 6)
                 continue;
             // Two files of one bank exchange their places, or the first two where each bank
             // holds one.
@@ -340,7 +350,7 @@ TEST_F(RestorePlacesJourney, ACancelledRestoreLosesNothingAndASecondOnePutsEvery
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ScrambleAsTheReview(*second);
+        ScrambleAsTheReview(*second, true);
         const SInstrumentSnapshot scrambled = Snapshot(*second);
         ASSERT_TRUE(Idle());
         uint64_t start = 0;
