@@ -1,12 +1,15 @@
 #pragma once
 
+#include "orsk/protocol/filetransfer/ifiletransferclient.h"
+
 namespace Orsk::FileManager::Queue {
 
-// What starting a step did: the client's result for its request (0: sent, or no request was
-// needed, or the failure is reported already) and the format ("...: %s") a refusal is
-// reported in with the result's text.
+// What starting a step did: the client's result for its request (RESULT_SENT also when no
+// request was needed, or when the failure is reported already) and the format ("...: %s") a
+// refusal is reported in with the result's text.
 struct SStarted {
-    int result = 0;
+    Protocol::FileTransfer::IFileTransferClient::ERequestResult result =
+        Protocol::FileTransfer::IFileTransferClient::RESULT_SENT;
     const char* refusal = "";
 };
 

@@ -261,7 +261,7 @@ private:
     Queue::SStarted StartUploadTempFile(Queue::CUploadTempFile& entry) override;
 
     // A request the client did not send: its status text in the format, as a protocol error.
-    void Refused(const char* format, int result);
+    void Refused(const char* format, IFileTransferClient::ERequestResult result);
     // Ends the current step as the client reported it: OnOperationDone, then the next step
     // on success, else the recovery. A short completion reports the client's text as the
     // failure, a full one the message.

@@ -26,7 +26,6 @@ namespace Orsk::FileManager {
 
 using Protocol::FileTransfer::CFile;
 using Protocol::FileTransfer::CFileMap;
-using Protocol::FileTransfer::CFileTransfer;
 using Protocol::FileTransfer::SPartitionInfo;
 
 namespace {
@@ -66,12 +65,12 @@ ICommand::EResult CFileManager::ResetSession()
         OnResetSent(0, wxS("Faking OnResetSent since not supported"));
         return RESULT_SUCCESS;
     }
-    const int result = m_client->Reset();
-    if (result != CFileTransfer::RESULT_SENT) {
+    const IFileTransferClient::ERequestResult result = m_client->Reset();
+    if (result != IFileTransferClient::RESULT_SENT) {
         // Nothing waits for a reply: the manager stays usable for another reset.
         m_state = STATE_IDLE;
         const wxString text = wxString::Format(wxS("Unable to execute SendResetAsync: %s"),
-                                               CFileTransfer::ResultText(result));
+                                               IFileTransferClient::ResultText(result));
         OnProtocolError(text, text);
         return RESULT_GENERIC_ERROR;
     }
@@ -88,11 +87,11 @@ ICommand::EResult CFileManager::QueryContentVersion()
         OnContentVersion(0);
         return RESULT_NOT_IMPLEMENTED;
     }
-    const int result = m_client->QueryContentVersion();
-    if (result != CFileTransfer::RESULT_SENT) {
+    const IFileTransferClient::ERequestResult result = m_client->QueryContentVersion();
+    if (result != IFileTransferClient::RESULT_SENT) {
         m_state = before;
         const wxString text = wxString::Format(wxS("Unable to execute GetContentVersionAsync: %s"),
-                                               CFileTransfer::ResultText(result));
+                                               IFileTransferClient::ResultText(result));
         OnProtocolError(text, text);
         return RESULT_GENERIC_ERROR;
     }
@@ -230,9 +229,9 @@ void CFileManager::ExecuteQueue()
     StartEntry();
 }
 
-void CFileManager::Refused(const char* format, int result)
+void CFileManager::Refused(const char* format, IFileTransferClient::ERequestResult result)
 {
-    const wxString text = wxString::Format(format, CFileTransfer::ResultText(result));
+    const wxString text = wxString::Format(format, IFileTransferClient::ResultText(result));
     OnProtocolError(text, text);
 }
 
@@ -248,7 +247,7 @@ void CFileManager::StartEntry()
         return;
     }
     const Queue::SStarted started = m_current->Start(*this, *live);
-    if (started.result != CFileTransfer::RESULT_SENT)
+    if (started.result != IFileTransferClient::RESULT_SENT)
         Refused(started.refusal, started.result);
 }
 

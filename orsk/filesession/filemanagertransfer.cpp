@@ -245,11 +245,11 @@ void CFileManager::OnResetSent(int status, const wxString&)
         OnProtocolError(text, text);
     }
     m_state = STATE_PARTITION_LIST;
-    const int result = m_client->QueryPartitionList();
-    if (result != 0) {
+    const IFileTransferClient::ERequestResult result = m_client->QueryPartitionList();
+    if (result != IFileTransferClient::RESULT_SENT) {
         m_state = STATE_IDLE;
         const wxString format = wxS("Unable to execute GetPartitionListAsync: %s");
-        const wxString refused = wxString::Format(format, Protocol::FileTransfer::CFileTransfer::ResultText(result));
+        const wxString refused = wxString::Format(format, IFileTransferClient::ResultText(result));
         OnProtocolError(refused, refused);
         const wxString generic = wxString::Format(format, ResultText(RESULT_GENERIC_ERROR));
         OnProtocolError(generic, generic);

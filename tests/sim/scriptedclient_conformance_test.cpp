@@ -70,29 +70,32 @@ TEST_F(ScriptedClientConformanceTest, AdmitsRequestsAsTheRealClientDoes)
 {
     struct SStep {
         const char* what;
-        std::function<int(IFileTransferClient&)> request;
-        int expected;
+        std::function<IFileTransferClient::ERequestResult(IFileTransferClient&)> request;
+        IFileTransferClient::ERequestResult expected;
         bool settle;
     };
+    constexpr auto kSent = IFileTransferClient::RESULT_SENT;
+    constexpr auto kBusy = IFileTransferClient::RESULT_BUSY;
+    constexpr auto kPartition = IFileTransferClient::RESULT_PARTITION_ERROR;
     const SStep steps[] = {
-        {"delete outside a bracket", [](auto& c) { return c.Delete(SFileLocation(1, 0, 1)); }, 4, false},
-        {"end of no bracket", [](auto& c) { return c.End(1); }, 4, false},
-        {"begin of partition 32", [](auto& c) { return c.Begin(32); }, 4, false},
-        {"state outside a bracket", [](auto& c) { return c.QueryPartitionState(1); }, 4, false},
-        {"focus outside a bracket", [](auto& c) { return c.GetFocus(1); }, 4, false},
-        {"notices need no bracket", [](auto& c) { return c.InvalidateEnable(1, true); }, 0, true},
-        {"begin", [](auto& c) { return c.Begin(1); }, 0, false},
-        {"anything while begin waits", [](auto& c) { return c.Reset(); }, 3, true},
-        {"state of another partition", [](auto& c) { return c.QueryPartitionState(2); }, 4, false},
-        {"end of another partition", [](auto& c) { return c.End(2); }, 4, false},
-        {"state in the bracket", [](auto& c) { return c.QueryPartitionState(1); }, 0, true},
-        {"end", [](auto& c) { return c.End(1); }, 0, true},
-        {"state after the end", [](auto& c) { return c.QueryPartitionState(1); }, 4, false},
+        {"delete outside a bracket", [](auto& c) { return c.Delete(SFileLocation(1, 0, 1)); }, kPartition, false},
+        {"end of no bracket", [](auto& c) { return c.End(1); }, kPartition, false},
+        {"begin of partition 32", [](auto& c) { return c.Begin(32); }, kPartition, false},
+        {"state outside a bracket", [](auto& c) { return c.QueryPartitionState(1); }, kPartition, false},
+        {"focus outside a bracket", [](auto& c) { return c.GetFocus(1); }, kPartition, false},
+        {"notices need no bracket", [](auto& c) { return c.InvalidateEnable(1, true); }, kSent, true},
+        {"begin", [](auto& c) { return c.Begin(1); }, kSent, false},
+        {"anything while begin waits", [](auto& c) { return c.Reset(); }, kBusy, true},
+        {"state of another partition", [](auto& c) { return c.QueryPartitionState(2); }, kPartition, false},
+        {"end of another partition", [](auto& c) { return c.End(2); }, kPartition, false},
+        {"state in the bracket", [](auto& c) { return c.QueryPartitionState(1); }, kSent, true},
+        {"end", [](auto& c) { return c.End(1); }, kSent, true},
+        {"state after the end", [](auto& c) { return c.QueryPartitionState(1); }, kPartition, false},
     };
     ASSERT_TRUE(m_port->IsOpen());
     for (const SStep& step : steps) {
         SCOPED_TRACE(step.what);
-        const int real = step.request(*m_real);
+        const IFileTransferClient::ERequestResult real = step.request(*m_real);
         EXPECT_EQ(real, step.expected);
         EXPECT_EQ(step.request(m_scripted), real);
         if (step.settle)

@@ -33,7 +33,7 @@ bool CFileTransferDriver::Await(int limitMs)
         limitMs);
 }
 
-bool CFileTransferDriver::Run(int requestResult, int limitMs)
+bool CFileTransferDriver::Run(CFileTransfer::ERequestResult requestResult, int limitMs)
 {
     return requestResult == CFileTransfer::RESULT_SENT && Await(limitMs) &&
            m_client.GetState() == CFileTransfer::STATE_IDLE;

@@ -46,7 +46,7 @@ public:
     // error or the disconnection.
     bool Await(int limitMs = 5000);
     // Sends the request and waits for it; true when it ended with the client idle.
-    bool Run(int requestResult, int limitMs = 5000);
+    bool Run(CFileTransfer::ERequestResult requestResult, int limitMs = 5000);
     // Reset and the partition list: the partitions' names in the instrument's order; empty
     // when the list failed.
     std::vector<wxString> ListPartitions();

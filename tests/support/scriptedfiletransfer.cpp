@@ -11,8 +11,6 @@ namespace Sorvel::Test {
 
 namespace {
 
-constexpr int kBusy = 3;
-constexpr int kPartitionError = 4;
 constexpr int kPartitionCount = 32;
 constexpr int kNotFound = 5;
 
@@ -109,97 +107,97 @@ CScriptedFileTransfer::ClientFactory CScriptedFileTransfer::Factory(CScriptedFil
     };
 }
 
-int CScriptedFileTransfer::Admit() const { return m_state == STATE_IDLE ? 0 : kBusy; }
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::Admit() const { return m_state == STATE_IDLE ? RESULT_SENT : RESULT_BUSY; }
 
-int CScriptedFileTransfer::Admit(int partition) const
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::Admit(int partition) const
 {
     if (m_state != STATE_IDLE)
-        return kBusy;
-    return partition == m_openPartition ? 0 : kPartitionError;
+        return RESULT_BUSY;
+    return partition == m_openPartition ? RESULT_SENT : RESULT_PARTITION_ERROR;
 }
 
-int CScriptedFileTransfer::AdmitOpen(int partition) const
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::AdmitOpen(int partition) const
 {
-    if (const int refused = Admit(partition))
+    if (const ERequestResult refused = Admit(partition))
         return refused;
-    return m_openPartition >= 0 ? 0 : kPartitionError;
+    return m_openPartition >= 0 ? RESULT_SENT : RESULT_PARTITION_ERROR;
 }
 
-int CScriptedFileTransfer::Send(int admitted, SRequest request)
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::Send(ERequestResult admitted, SRequest request)
 {
     if (admitted)
         return admitted;
     if (m_refuseNext) {
-        return std::exchange(m_refuseNext, 0);
+        return std::exchange(m_refuseNext, RESULT_SENT);
     }
     m_requests.push_back(std::move(request));
     m_state = STATE_WAITING;
     m_cancelRequested = false;
     m_uploadStarted = false;
     m_created = SFileLocation();
-    return 0;
+    return RESULT_SENT;
 }
 
-int CScriptedFileTransfer::Reset() { return Send(Admit(), Make(REQ_RESET, -1)); }
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::Reset() { return Send(Admit(), Make(REQ_RESET, -1)); }
 
-int CScriptedFileTransfer::QueryContentVersion() { return Send(Admit(), Make(REQ_CONTENT_VERSION, -1)); }
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::QueryContentVersion() { return Send(Admit(), Make(REQ_CONTENT_VERSION, -1)); }
 
-int CScriptedFileTransfer::Begin(int partition)
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::Begin(int partition)
 {
-    int admitted = Admit();
+    ERequestResult admitted = Admit();
     if (!admitted && (partition < 0 || partition >= kPartitionCount))
-        admitted = kPartitionError;
+        admitted = RESULT_PARTITION_ERROR;
     return Send(admitted, Make(REQ_BEGIN, partition));
 }
 
-int CScriptedFileTransfer::End(int partition) { return Send(Admit(partition), Make(REQ_END, partition)); }
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::End(int partition) { return Send(Admit(partition), Make(REQ_END, partition)); }
 
-int CScriptedFileTransfer::InvalidateEnable(int partition, bool enable)
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::InvalidateEnable(int partition, bool enable)
 {
     SRequest request = Make(REQ_INVALIDATE_ENABLE, partition);
     request.enable = enable;
     return Send(Admit(), std::move(request));
 }
 
-int CScriptedFileTransfer::QueryPartitionList() { return Send(Admit(), Make(REQ_PARTITION_LIST, -1)); }
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::QueryPartitionList() { return Send(Admit(), Make(REQ_PARTITION_LIST, -1)); }
 
-int CScriptedFileTransfer::QueryPartitionState(int partition)
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::QueryPartitionState(int partition)
 {
     return Send(AdmitOpen(partition), Make(REQ_PARTITION_STATE, partition));
 }
 
-int CScriptedFileTransfer::QueryPartitionStateAndFileList(int partition)
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::QueryPartitionStateAndFileList(int partition)
 {
     return Send(AdmitOpen(partition), Make(REQ_PARTITION_STATE_AND_FILES, partition));
 }
 
-int CScriptedFileTransfer::GetFileInfo(const SFileLocation& location)
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::GetFileInfo(const SFileLocation& location)
 {
     return Send(AdmitOpen(location.partition), Make(REQ_FILE_INFO, location.partition, location));
 }
 
-int CScriptedFileTransfer::GetDependency(const SFileLocation& location)
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::GetDependency(const SFileLocation& location)
 {
     return Send(AdmitOpen(location.partition), Make(REQ_GET_DEPENDENCY, location.partition, location));
 }
 
-int CScriptedFileTransfer::Download(const CFile& file, Orsk::Stream::IInput& input)
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::Download(const CFile& file, Orsk::Stream::IInput& input)
 {
     const SFileLocation location = file.GetFileLocation();
-    if (const int refused = AdmitOpen(location.partition))
+    if (const ERequestResult refused = AdmitOpen(location.partition))
         return refused;
     if (m_refuseNext)
-        return std::exchange(m_refuseNext, 0);
+        return std::exchange(m_refuseNext, RESULT_SENT);
     SRequest request = Make(REQ_DOWNLOAD, location.partition, location);
     request.name = file.GetName();
     request.file = file;
     request.input = &input;
-    Send(0, std::move(request));
+    Send(RESULT_SENT, std::move(request));
     m_listener.OnDownloadStarted();
-    return 0;
+    return RESULT_SENT;
 }
 
-int CScriptedFileTransfer::Upload(const SFileLocation& location, CFile& target, Orsk::Stream::IOutput& output)
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::Upload(const SFileLocation& location, CFile& target, Orsk::Stream::IOutput& output)
 {
     SRequest request = Make(REQ_UPLOAD, location.partition, location);
     request.target = &target;
@@ -207,104 +205,104 @@ int CScriptedFileTransfer::Upload(const SFileLocation& location, CFile& target, 
     return Send(AdmitOpen(location.partition), std::move(request));
 }
 
-int CScriptedFileTransfer::EraseBlock(int partition, uint32_t blocks)
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::EraseBlock(int partition, uint32_t blocks)
 {
-    if (const int refused = AdmitOpen(partition))
+    if (const ERequestResult refused = AdmitOpen(partition))
         return refused;
     if (m_refuseNext)
-        return std::exchange(m_refuseNext, 0);
+        return std::exchange(m_refuseNext, RESULT_SENT);
     SRequest request = Make(REQ_ERASE_BLOCK, partition, SFileLocation(partition));
     request.blocks = blocks;
-    Send(0, std::move(request));
+    Send(RESULT_SENT, std::move(request));
     m_listener.OnEraseStarted();
     // Only the later reports can cancel a clean: the real client does not read this answer.
     m_listener.OnEraseProgress(0, kUnknownRate);
-    return 0;
+    return RESULT_SENT;
 }
 
-int CScriptedFileTransfer::EraseAll(int partition)
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::EraseAll(int partition)
 {
-    if (const int refused = AdmitOpen(partition))
+    if (const ERequestResult refused = AdmitOpen(partition))
         return refused;
     if (m_refuseNext)
-        return std::exchange(m_refuseNext, 0);
-    Send(0, Make(REQ_ERASE_ALL, partition, SFileLocation(partition)));
+        return std::exchange(m_refuseNext, RESULT_SENT);
+    Send(RESULT_SENT, Make(REQ_ERASE_ALL, partition, SFileLocation(partition)));
     m_listener.OnEraseStarted();
-    return 0;
+    return RESULT_SENT;
 }
 
-int CScriptedFileTransfer::Delete(const SFileLocation& location)
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::Delete(const SFileLocation& location)
 {
-    if (const int refused = AdmitOpen(location.partition))
+    if (const ERequestResult refused = AdmitOpen(location.partition))
         return refused;
     if (m_refuseNext)
-        return std::exchange(m_refuseNext, 0);
-    Send(0, Make(REQ_DELETE, location.partition, location));
+        return std::exchange(m_refuseNext, RESULT_SENT);
+    Send(RESULT_SENT, Make(REQ_DELETE, location.partition, location));
     m_listener.OnDeleteStarted();
-    return 0;
+    return RESULT_SENT;
 }
 
-int CScriptedFileTransfer::Copy(const SFileLocation& source, const SFileLocation& destination)
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::Copy(const SFileLocation& source, const SFileLocation& destination)
 {
     SRequest request = Make(REQ_COPY, source.partition, source);
     request.second = destination;
     return Send(AdmitOpen(source.partition), std::move(request));
 }
 
-int CScriptedFileTransfer::Move(const SFileLocation& source, const SFileLocation& destination)
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::Move(const SFileLocation& source, const SFileLocation& destination)
 {
     SRequest request = Make(REQ_MOVE, source.partition, source);
     request.second = destination;
     return Send(AdmitOpen(source.partition), std::move(request));
 }
 
-int CScriptedFileTransfer::Swap(const SFileLocation& first, const SFileLocation& second)
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::Swap(const SFileLocation& first, const SFileLocation& second)
 {
     SRequest request = Make(REQ_SWAP, first.partition, first);
     request.second = second;
     return Send(AdmitOpen(first.partition), std::move(request));
 }
 
-int CScriptedFileTransfer::Rename(const SFileLocation& location, const wxString& name)
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::Rename(const SFileLocation& location, const wxString& name)
 {
     SRequest request = Make(REQ_RENAME, location.partition, location);
     request.name = name;
     return Send(AdmitOpen(location.partition), std::move(request));
 }
 
-int CScriptedFileTransfer::Convert(const SFileLocation& location)
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::Convert(const SFileLocation& location)
 {
-    if (const int refused = AdmitOpen(location.partition))
+    if (const ERequestResult refused = AdmitOpen(location.partition))
         return refused;
     if (m_refuseNext)
-        return std::exchange(m_refuseNext, 0);
-    Send(0, Make(REQ_CONVERT, location.partition, location));
+        return std::exchange(m_refuseNext, RESULT_SENT);
+    Send(RESULT_SENT, Make(REQ_CONVERT, location.partition, location));
     m_listener.OnConvertStarted();
-    return 0;
+    return RESULT_SENT;
 }
 
 // The request holds at most eight entries; more do not fit and are refused.
-int CScriptedFileTransfer::SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies)
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies)
 {
-    int admitted = AdmitOpen(location.partition);
+    ERequestResult admitted = AdmitOpen(location.partition);
     if (!admitted && dependencies.size() > 8)
-        admitted = 1;
+        admitted = RESULT_ERROR;
     SRequest request = Make(REQ_SET_DEPENDENCY, location.partition, location);
     request.dependencies = dependencies;
     return Send(admitted, std::move(request));
 }
 
-int CScriptedFileTransfer::SetFocus(const SFileLocation& location)
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::SetFocus(const SFileLocation& location)
 {
     return Send(AdmitOpen(location.partition), Make(REQ_SET_FOCUS, location.partition, location));
 }
 
-int CScriptedFileTransfer::GetFocus(int partition)
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::GetFocus(int partition)
 {
     return Send(AdmitOpen(partition), Make(REQ_GET_FOCUS, partition, SFileLocation(partition)));
 }
 
-int CScriptedFileTransfer::SetCategory(const SFileLocation& location, int category)
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::SetCategory(const SFileLocation& location, int category)
 {
     SRequest request = Make(REQ_SET_CATEGORY, location.partition, location);
     request.category = category;

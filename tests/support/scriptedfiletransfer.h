@@ -97,30 +97,30 @@ public:
     static ClientFactory Factory(CScriptedFileTransfer*& made, int32_t version = 10);
 
     // Requests.
-    int Reset() override;
-    int QueryContentVersion() override;
-    int Begin(int partition) override;
-    int End(int partition) override;
-    int InvalidateEnable(int partition, bool enable) override;
-    int QueryPartitionList() override;
-    int QueryPartitionState(int partition) override;
-    int QueryPartitionStateAndFileList(int partition) override;
-    int GetFileInfo(const SFileLocation& location) override;
-    int GetDependency(const SFileLocation& location) override;
-    int Download(const CFile& file, Orsk::Stream::IInput& input) override;
-    int Upload(const SFileLocation& location, CFile& target, Orsk::Stream::IOutput& output) override;
-    int EraseBlock(int partition, uint32_t blocks) override;
-    int EraseAll(int partition) override;
-    int Delete(const SFileLocation& location) override;
-    int Copy(const SFileLocation& source, const SFileLocation& destination) override;
-    int Move(const SFileLocation& source, const SFileLocation& destination) override;
-    int Swap(const SFileLocation& first, const SFileLocation& second) override;
-    int Rename(const SFileLocation& location, const wxString& name) override;
-    int Convert(const SFileLocation& location) override;
-    int SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies) override;
-    int SetFocus(const SFileLocation& location) override;
-    int GetFocus(int partition) override;
-    int SetCategory(const SFileLocation& location, int category) override;
+    ERequestResult Reset() override;
+    ERequestResult QueryContentVersion() override;
+    ERequestResult Begin(int partition) override;
+    ERequestResult End(int partition) override;
+    ERequestResult InvalidateEnable(int partition, bool enable) override;
+    ERequestResult QueryPartitionList() override;
+    ERequestResult QueryPartitionState(int partition) override;
+    ERequestResult QueryPartitionStateAndFileList(int partition) override;
+    ERequestResult GetFileInfo(const SFileLocation& location) override;
+    ERequestResult GetDependency(const SFileLocation& location) override;
+    ERequestResult Download(const CFile& file, Orsk::Stream::IInput& input) override;
+    ERequestResult Upload(const SFileLocation& location, CFile& target, Orsk::Stream::IOutput& output) override;
+    ERequestResult EraseBlock(int partition, uint32_t blocks) override;
+    ERequestResult EraseAll(int partition) override;
+    ERequestResult Delete(const SFileLocation& location) override;
+    ERequestResult Copy(const SFileLocation& source, const SFileLocation& destination) override;
+    ERequestResult Move(const SFileLocation& source, const SFileLocation& destination) override;
+    ERequestResult Swap(const SFileLocation& first, const SFileLocation& second) override;
+    ERequestResult Rename(const SFileLocation& location, const wxString& name) override;
+    ERequestResult Convert(const SFileLocation& location) override;
+    ERequestResult SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies) override;
+    ERequestResult SetFocus(const SFileLocation& location) override;
+    ERequestResult GetFocus(int partition) override;
+    ERequestResult SetCategory(const SFileLocation& location, int category) override;
     void ResetState() override;
     // One version for reading and writing, as in the real client.
     int32_t GetProtocolVersion() const override { return m_version; }
@@ -132,8 +132,8 @@ public:
     // The requests sent since the last call, described; the test reads them step by step.
     std::vector<std::string> TakeLog();
     // The next request answers result without being sent, as the real client does when its
-    // port refuses the write (1) or the partition's transfer unit is too large (5).
-    void RefuseNext(int result) { m_refuseNext = result; }
+    // port refuses the write or the partition's transfer unit is too large.
+    void RefuseNext(ERequestResult result) { m_refuseNext = result; }
     // The request waiting for its reply; null when none.
     const SRequest* Outstanding() const { return m_state == STATE_WAITING ? &m_requests.back() : nullptr; }
     bool IsIdle() const { return m_state == STATE_IDLE; }
@@ -190,11 +190,11 @@ public:
 private:
     enum EState { STATE_IDLE, STATE_WAITING, STATE_FAILED, STATE_DISCONNECTED };
 
-    int Admit() const;
-    int Admit(int partition) const;
-    int AdmitOpen(int partition) const;
+    ERequestResult Admit() const;
+    ERequestResult Admit(int partition) const;
+    ERequestResult AdmitOpen(int partition) const;
     // Records and sends the request after its admission; answers the refusal otherwise.
-    int Send(int admitted, SRequest request);
+    ERequestResult Send(ERequestResult admitted, SRequest request);
     // Whether the outstanding request is one of the kinds; fails the test otherwise.
     bool Awaiting(std::initializer_list<ERequest> kinds, const char* playback) const;
     // Ends the outstanding request: the state its status leaves, and the text to report.
@@ -204,7 +204,7 @@ private:
     int32_t m_version;
     EState m_state;
     int m_openPartition = -1;
-    int m_refuseNext = 0;
+    ERequestResult m_refuseNext = RESULT_SENT;
     int m_resetStateCount = 0;
     bool m_cancelRequested = false;
     bool m_uploadStarted = false;

@@ -139,37 +139,25 @@ double CFileTransfer::CErase::Percent() const
     return total == 0 ? 0.0 : static_cast<double>(done) / total * 100.0;
 }
 
-const char* CFileTransfer::ResultText(int result)
+CFileTransfer::ERequestResult CFileTransfer::Reset()
 {
-    switch (result) {
-    case RESULT_SENT: return kSuccess;
-    case RESULT_ERROR: return "Error";
-    case RESULT_BUSY: return "Busy";
-    case RESULT_PARTITION_ERROR: return "Partition error";
-    case RESULT_BLOCK_SIZE_ERROR: return "Transfer unit larger than the largest block";
-    default: return "Unknown error";
-    }
-}
-
-int CFileTransfer::Reset()
-{
-    if (const int refused = Admit())
+    if (const ERequestResult refused = Admit())
         return refused;
     CReqReset request(this);
     return SendRequest(request, STATE_RESET);
 }
 
-int CFileTransfer::QueryContentVersion()
+CFileTransfer::ERequestResult CFileTransfer::QueryContentVersion()
 {
-    if (const int refused = Admit())
+    if (const ERequestResult refused = Admit())
         return refused;
     CQryContentVersion request(this);
     return SendRequest(request, STATE_CONTENT_VERSION);
 }
 
-int CFileTransfer::Begin(int partition)
+CFileTransfer::ERequestResult CFileTransfer::Begin(int partition)
 {
-    if (const int refused = Admit())
+    if (const ERequestResult refused = Admit())
         return refused;
     if (static_cast<unsigned>(partition) >= kPartitionCount)
         return RESULT_PARTITION_ERROR;
@@ -178,17 +166,17 @@ int CFileTransfer::Begin(int partition)
     return SendRequest(request, STATE_BEGIN);
 }
 
-int CFileTransfer::End(int partition)
+CFileTransfer::ERequestResult CFileTransfer::End(int partition)
 {
-    if (const int refused = Admit(partition))
+    if (const ERequestResult refused = Admit(partition))
         return refused;
     CReqEnd request(this);
     return SendRequest(request, STATE_END);
 }
 
-int CFileTransfer::InvalidateEnable(int partition, bool enable)
+CFileTransfer::ERequestResult CFileTransfer::InvalidateEnable(int partition, bool enable)
 {
-    if (const int refused = Admit())
+    if (const ERequestResult refused = Admit())
         return refused;
     CReqInvalidateEnable request(this);
     request.m_partition = partition;
@@ -219,25 +207,25 @@ void CFileTransfer::DropRecords()
     m_erase.reset();
 }
 
-int CFileTransfer::Admit() const { return m_state == STATE_IDLE ? RESULT_SENT : RESULT_BUSY; }
+CFileTransfer::ERequestResult CFileTransfer::Admit() const { return m_state == STATE_IDLE ? RESULT_SENT : RESULT_BUSY; }
 
-int CFileTransfer::Admit(int partition) const
+CFileTransfer::ERequestResult CFileTransfer::Admit(int partition) const
 {
     if (m_state != STATE_IDLE)
         return RESULT_BUSY;
     return partition == m_currentPartition ? RESULT_SENT : RESULT_PARTITION_ERROR;
 }
 
-int CFileTransfer::AdmitOpen(int partition) const
+CFileTransfer::ERequestResult CFileTransfer::AdmitOpen(int partition) const
 {
-    if (const int refused = Admit(partition))
+    if (const ERequestResult refused = Admit(partition))
         return refused;
     return m_currentPartition >= 0 ? RESULT_SENT : RESULT_PARTITION_ERROR;
 }
 
 // A request that does not fit what the device accepts, or that the port could not start
 // writing, fails at once instead of waiting for a reply that cannot come.
-int CFileTransfer::SendRequest(CFileTransferMsg& request, EState state)
+CFileTransfer::ERequestResult CFileTransfer::SendRequest(CFileTransferMsg& request, EState state)
 {
     Tavik::CBitStreamO stream(Tavik::SBuffer{m_transmit.data(), m_transmit.size()});
     request.Write(stream);

@@ -93,15 +93,6 @@ public:
         STATE_CONVERT = 47,
     };
 
-    // What a request returns; nothing is sent unless RESULT_SENT.
-    enum ERequestResult {
-        RESULT_SENT = 0,
-        RESULT_ERROR = 1,            // the request could not be handed to the port
-        RESULT_BUSY = 3,             // another request runs, the client failed, or no device
-        RESULT_PARTITION_ERROR = 4,  // not the partition opened by Begin
-        RESULT_BLOCK_SIZE_ERROR = 5, // the partition's transfer unit exceeds the largest block
-    };
-
     // The records of a running transfer or erase (filetransferrecords.h).
     class CRateBase;
     class CTransfer;
@@ -122,52 +113,50 @@ public:
     CFileTransfer(Tavik::Port::CPortBase* port, IFileTransfer* listener);
     ~CFileTransfer() override;
 
-    static const char* ResultText(int result);
-
-    int Reset() override;
-    int QueryContentVersion() override;
+    ERequestResult Reset() override;
+    ERequestResult QueryContentVersion() override;
     // Opens a partition (0 to 31) for the requests that follow.
-    int Begin(int partition) override;
+    ERequestResult Begin(int partition) override;
     // Closes the partition opened by Begin.
-    int End(int partition) override;
-    int InvalidateEnable(int partition, bool enable) override;
+    ERequestResult End(int partition) override;
+    ERequestResult InvalidateEnable(int partition, bool enable) override;
 
     // The partitions with their banks: OnPartitionListCompleted.
-    int QueryPartitionList() override;
+    ERequestResult QueryPartitionList() override;
     // The usage of the open partition: OnPartitionState without files.
-    int QueryPartitionState(int partition) override;
+    ERequestResult QueryPartitionState(int partition) override;
     // The usage and every file of the open partition: OnPartitionState with the file map.
-    int QueryPartitionStateAndFileList(int partition) override;
+    ERequestResult QueryPartitionStateAndFileList(int partition) override;
     // One file of the open partition: OnFileInfoCompleted.
-    int GetFileInfo(const SFileLocation& location) override;
-    int GetDependency(const SFileLocation& location) override;
+    ERequestResult GetFileInfo(const SFileLocation& location) override;
+    ERequestResult GetDependency(const SFileLocation& location) override;
 
     // Writes file (partition, bank, location, name, size, type, time, category) into the
     // instrument from input, which delivers exactly the file's size from where it stands.
     // The stream must outlive the download; the client only reads it.
-    int Download(const CFile& file, Stream::IInput& input) override;
+    ERequestResult Download(const CFile& file, Stream::IInput& input) override;
     // Reads the file at location into output and its metadata into target; both must
     // outlive the upload. The client only writes the stream; closing it is the caller's.
-    int Upload(const SFileLocation& location, CFile& target, Stream::IOutput& output) override;
+    ERequestResult Upload(const SFileLocation& location, CFile& target, Stream::IOutput& output) override;
 
     // A clean: erases a number of blocks of deleted space of the open partition.
-    int EraseBlock(int partition, uint32_t blocks) override;
+    ERequestResult EraseBlock(int partition, uint32_t blocks) override;
     // A format: erases the whole open partition.
-    int EraseAll(int partition) override;
+    ERequestResult EraseAll(int partition) override;
 
     // The single-step file operations; the second location of Copy, Move and Swap names a
     // bank and location of the open partition as well.
-    int Delete(const SFileLocation& location) override;
-    int Copy(const SFileLocation& source, const SFileLocation& destination) override;
-    int Move(const SFileLocation& source, const SFileLocation& destination) override;
-    int Swap(const SFileLocation& first, const SFileLocation& second) override;
-    int Rename(const SFileLocation& location, const wxString& name) override;
-    int Convert(const SFileLocation& location) override;
+    ERequestResult Delete(const SFileLocation& location) override;
+    ERequestResult Copy(const SFileLocation& source, const SFileLocation& destination) override;
+    ERequestResult Move(const SFileLocation& source, const SFileLocation& destination) override;
+    ERequestResult Swap(const SFileLocation& first, const SFileLocation& second) override;
+    ERequestResult Rename(const SFileLocation& location, const wxString& name) override;
+    ERequestResult Convert(const SFileLocation& location) override;
     // At most eight entries (what the message holds); more are refused with RESULT_ERROR.
-    int SetDependency(const SFileLocation& location, const std::vector<Tavik::Protocol::FileTransfer::SDepSpec>& dependencies) override;
-    int SetFocus(const SFileLocation& location) override;
-    int GetFocus(int partition) override;
-    int SetCategory(const SFileLocation& location, int category) override;
+    ERequestResult SetDependency(const SFileLocation& location, const std::vector<Tavik::Protocol::FileTransfer::SDepSpec>& dependencies) override;
+    ERequestResult SetFocus(const SFileLocation& location) override;
+    ERequestResult GetFocus(int partition) override;
+    ERequestResult SetCategory(const SFileLocation& location, int category) override;
 
     // Accepts requests again after a failure, dropping what an interrupted request left;
     // a disconnected client stays disconnected.
@@ -266,11 +255,11 @@ protected:
     void OnSecondTimer() override;
 
 private:
-    int Admit() const;
-    int Admit(int partition) const;
+    ERequestResult Admit() const;
+    ERequestResult Admit(int partition) const;
     // As Admit(partition), and the partition must be open: the requests that read its record.
-    int AdmitOpen(int partition) const;
-    int SendRequest(Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EState state);
+    ERequestResult AdmitOpen(int partition) const;
+    ERequestResult SendRequest(Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EState state);
     // A follow-up message of a running request; false when the port did not take it, in
     // which case the caller ends its request.
     bool SendNext(Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EState state);
@@ -326,7 +315,7 @@ private:
     void OnUploadClosed(const Tavik::Protocol::FileTransfer::CAckFileClose& reply);
 
     // Erase (filetransfererase.cpp).
-    int StartErase(bool wholePartition, Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EState state);
+    ERequestResult StartErase(bool wholePartition, Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EState state);
     void SchedulePoll();
     void SendPoll();
     void FinishErase(int status, uint32_t total, uint32_t done, const wxString& text);

@@ -39,9 +39,9 @@ bool ClosedAnyway(int32_t status) { return status == STATUS_SUCCESS || status ==
 
 } // namespace
 
-int CFileTransfer::Download(const CFile& file, Stream::IInput& input)
+CFileTransfer::ERequestResult CFileTransfer::Download(const CFile& file, Stream::IInput& input)
 {
-    if (const int refused = AdmitOpen(file.GetPartition()))
+    if (const ERequestResult refused = AdmitOpen(file.GetPartition()))
         return refused;
     const uint32_t blockSize = BlockSizeForOpenPartition();
     if (blockSize == 0)
@@ -63,7 +63,7 @@ int CFileTransfer::Download(const CFile& file, Stream::IInput& input)
     request.m_time = TimeForWire(file.GetTime());
     request.m_category = file.GetCategory();
     ToNameField(request.m_name, file.GetName());
-    const int result = SendRequest(request, STATE_DOWNLOAD_CREATE);
+    const ERequestResult result = SendRequest(request, STATE_DOWNLOAD_CREATE);
     if (result != RESULT_SENT)
         m_download.reset();
     return result;

@@ -14,9 +14,9 @@ namespace Orsk::Protocol::FileTransfer {
 
 using namespace Tavik::Protocol::FileTransfer;
 
-int CFileTransfer::EraseBlock(int partition, uint32_t blocks)
+CFileTransfer::ERequestResult CFileTransfer::EraseBlock(int partition, uint32_t blocks)
 {
-    if (const int refused = AdmitOpen(partition))
+    if (const ERequestResult refused = AdmitOpen(partition))
         return refused;
     m_listener->OnEraseStarted();
     // Only the status polls can cancel a clean: this first answer is not examined.
@@ -26,22 +26,22 @@ int CFileTransfer::EraseBlock(int partition, uint32_t blocks)
     return StartErase(false, request, STATE_ERASE_BLOCK);
 }
 
-int CFileTransfer::EraseAll(int partition)
+CFileTransfer::ERequestResult CFileTransfer::EraseAll(int partition)
 {
-    if (const int refused = AdmitOpen(partition))
+    if (const ERequestResult refused = AdmitOpen(partition))
         return refused;
     m_listener->OnEraseStarted();
     CReqEraseAll request(this);
     return StartErase(true, request, STATE_ERASE_ALL);
 }
 
-int CFileTransfer::StartErase(bool wholePartition, CFileTransferMsg& request, EState state)
+CFileTransfer::ERequestResult CFileTransfer::StartErase(bool wholePartition, CFileTransferMsg& request, EState state)
 {
     CErase& erase = NewRecord(m_erase);
     erase.blockSize = OpenPartition().eraseBlockSize;
     erase.wholePartition = wholePartition;
     erase.Start(Now());
-    const int result = SendRequest(request, state);
+    const ERequestResult result = SendRequest(request, state);
     if (result != RESULT_SENT)
         m_erase.reset();
     return result;

@@ -26,9 +26,9 @@ void Address(CReqFilePair& request, const SFileLocation& first, const SFileLocat
 
 } // namespace
 
-int CFileTransfer::Delete(const SFileLocation& location)
+CFileTransfer::ERequestResult CFileTransfer::Delete(const SFileLocation& location)
 {
-    if (const int refused = AdmitOpen(location.partition))
+    if (const ERequestResult refused = AdmitOpen(location.partition))
         return refused;
     m_listener->OnDeleteStarted();
     CReqFileDelete request(this);
@@ -36,36 +36,36 @@ int CFileTransfer::Delete(const SFileLocation& location)
     return SendRequest(request, STATE_DELETE);
 }
 
-int CFileTransfer::Copy(const SFileLocation& source, const SFileLocation& destination)
+CFileTransfer::ERequestResult CFileTransfer::Copy(const SFileLocation& source, const SFileLocation& destination)
 {
-    if (const int refused = AdmitOpen(source.partition))
+    if (const ERequestResult refused = AdmitOpen(source.partition))
         return refused;
     CReqFileCopy request(this);
     Address(request, source, destination);
     return SendRequest(request, STATE_COPY);
 }
 
-int CFileTransfer::Move(const SFileLocation& source, const SFileLocation& destination)
+CFileTransfer::ERequestResult CFileTransfer::Move(const SFileLocation& source, const SFileLocation& destination)
 {
-    if (const int refused = AdmitOpen(source.partition))
+    if (const ERequestResult refused = AdmitOpen(source.partition))
         return refused;
     CReqFileMove request(this);
     Address(request, source, destination);
     return SendRequest(request, STATE_MOVE);
 }
 
-int CFileTransfer::Swap(const SFileLocation& first, const SFileLocation& second)
+CFileTransfer::ERequestResult CFileTransfer::Swap(const SFileLocation& first, const SFileLocation& second)
 {
-    if (const int refused = AdmitOpen(first.partition))
+    if (const ERequestResult refused = AdmitOpen(first.partition))
         return refused;
     CReqFileSwap request(this);
     Address(request, first, second);
     return SendRequest(request, STATE_SWAP);
 }
 
-int CFileTransfer::Rename(const SFileLocation& location, const wxString& name)
+CFileTransfer::ERequestResult CFileTransfer::Rename(const SFileLocation& location, const wxString& name)
 {
-    if (const int refused = AdmitOpen(location.partition))
+    if (const ERequestResult refused = AdmitOpen(location.partition))
         return refused;
     CReqFileRename request(this);
     Address(request, location);
@@ -73,9 +73,9 @@ int CFileTransfer::Rename(const SFileLocation& location, const wxString& name)
     return SendRequest(request, STATE_RENAME);
 }
 
-int CFileTransfer::Convert(const SFileLocation& location)
+CFileTransfer::ERequestResult CFileTransfer::Convert(const SFileLocation& location)
 {
-    if (const int refused = AdmitOpen(location.partition))
+    if (const ERequestResult refused = AdmitOpen(location.partition))
         return refused;
     m_listener->OnConvertStarted();
     CReqFileConvert request(this);
@@ -83,9 +83,9 @@ int CFileTransfer::Convert(const SFileLocation& location)
     return SendRequest(request, STATE_CONVERT);
 }
 
-int CFileTransfer::SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies)
+CFileTransfer::ERequestResult CFileTransfer::SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies)
 {
-    if (const int refused = AdmitOpen(location.partition))
+    if (const ERequestResult refused = AdmitOpen(location.partition))
         return refused;
     CReqFileSetDependency request(this);
     Address(request, location);
@@ -94,26 +94,26 @@ int CFileTransfer::SetDependency(const SFileLocation& location, const std::vecto
     return SendRequest(request, STATE_SET_DEPENDENCY);
 }
 
-int CFileTransfer::SetFocus(const SFileLocation& location)
+CFileTransfer::ERequestResult CFileTransfer::SetFocus(const SFileLocation& location)
 {
-    if (const int refused = AdmitOpen(location.partition))
+    if (const ERequestResult refused = AdmitOpen(location.partition))
         return refused;
     CReqFileSetFocus request(this);
     Address(request, location);
     return SendRequest(request, STATE_SET_FOCUS);
 }
 
-int CFileTransfer::GetFocus(int partition)
+CFileTransfer::ERequestResult CFileTransfer::GetFocus(int partition)
 {
-    if (const int refused = AdmitOpen(partition))
+    if (const ERequestResult refused = AdmitOpen(partition))
         return refused;
     CQryFileGetFocus request(this);
     return SendRequest(request, STATE_GET_FOCUS);
 }
 
-int CFileTransfer::SetCategory(const SFileLocation& location, int category)
+CFileTransfer::ERequestResult CFileTransfer::SetCategory(const SFileLocation& location, int category)
 {
-    if (const int refused = AdmitOpen(location.partition))
+    if (const ERequestResult refused = AdmitOpen(location.partition))
         return refused;
     CReqFileSetCategory request(this);
     Address(request, location);

@@ -51,9 +51,9 @@ wxDateTime TimeFromSeconds(uint32_t seconds)
 
 } // namespace
 
-int CFileTransfer::QueryPartitionList()
+CFileTransfer::ERequestResult CFileTransfer::QueryPartitionList()
 {
-    if (const int refused = Admit())
+    if (const ERequestResult refused = Admit())
         return refused;
     CQryPartList request(this);
     return SendRequest(request, STATE_PARTITION_LIST);
@@ -147,18 +147,18 @@ void CFileTransfer::FinishPartitionList(int status, const wxString& text)
     m_listener->OnPartitionListCompleted(status, m_partitions.data(), m_partitionCount, text);
 }
 
-int CFileTransfer::QueryPartitionState(int partition)
+CFileTransfer::ERequestResult CFileTransfer::QueryPartitionState(int partition)
 {
-    if (const int refused = AdmitOpen(partition))
+    if (const ERequestResult refused = AdmitOpen(partition))
         return refused;
     CQryPartState request(this);
     request.m_partition = partition;
     return SendRequest(request, STATE_PARTITION_STATE);
 }
 
-int CFileTransfer::QueryPartitionStateAndFileList(int partition)
+CFileTransfer::ERequestResult CFileTransfer::QueryPartitionStateAndFileList(int partition)
 {
-    if (const int refused = AdmitOpen(partition))
+    if (const ERequestResult refused = AdmitOpen(partition))
         return refused;
     CQryPartState request(this);
     request.m_partition = partition;
@@ -260,9 +260,9 @@ void CFileTransfer::FinishFileList(int status, const wxString& text)
     m_listener->OnPartitionState(status, m_files, OpenPartition(), text);
 }
 
-int CFileTransfer::GetFileInfo(const SFileLocation& location)
+CFileTransfer::ERequestResult CFileTransfer::GetFileInfo(const SFileLocation& location)
 {
-    if (const int refused = AdmitOpen(location.partition))
+    if (const ERequestResult refused = AdmitOpen(location.partition))
         return refused;
     m_fileRecord.reset();
     m_fileInfoResult = kFileFailed;
@@ -272,9 +272,9 @@ int CFileTransfer::GetFileInfo(const SFileLocation& location)
     return SendRequest(request, STATE_FILE_INFO);
 }
 
-int CFileTransfer::GetDependency(const SFileLocation& location)
+CFileTransfer::ERequestResult CFileTransfer::GetDependency(const SFileLocation& location)
 {
-    if (const int refused = AdmitOpen(location.partition))
+    if (const ERequestResult refused = AdmitOpen(location.partition))
         return refused;
     CQryFileGetDependency request(this);
     request.m_bank = location.bank;

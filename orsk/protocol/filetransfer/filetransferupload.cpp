@@ -13,9 +13,9 @@ namespace Orsk::Protocol::FileTransfer {
 
 using namespace Tavik::Protocol::FileTransfer;
 
-int CFileTransfer::Upload(const SFileLocation& location, CFile& target, Stream::IOutput& output)
+CFileTransfer::ERequestResult CFileTransfer::Upload(const SFileLocation& location, CFile& target, Stream::IOutput& output)
 {
-    if (const int refused = AdmitOpen(location.partition))
+    if (const ERequestResult refused = AdmitOpen(location.partition))
         return refused;
     const uint32_t blockSize = BlockSizeForOpenPartition();
     if (blockSize == 0)
@@ -30,7 +30,7 @@ int CFileTransfer::Upload(const SFileLocation& location, CFile& target, Stream::
     CQryFileInfo request(this);
     request.m_bank = location.bank;
     request.m_location = location.location;
-    const int result = SendRequest(request, STATE_UPLOAD_INFO);
+    const ERequestResult result = SendRequest(request, STATE_UPLOAD_INFO);
     if (result != RESULT_SENT)
         m_upload.reset();
     return result;

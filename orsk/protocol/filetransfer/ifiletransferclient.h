@@ -18,42 +18,56 @@ class CFile;
 struct SFileLocation;
 
 // The requests of the file-transfer client, as the file manager drives them. At most one
-// request is outstanding: a request answers 0 when sent, 3 while another one runs, after a
-// failure until ResetState, or while disconnected, and 4 when it names another partition
-// than the one opened by Begin (Begin itself refuses a partition above 31). Each sent
-// request ends in exactly one completion callback of IFileTransfer, or in OnProtocolError.
+// request is outstanding: a request answers RESULT_BUSY while another one runs, after a
+// failure until ResetState, or while disconnected, and RESULT_PARTITION_ERROR when it names
+// another partition than the one opened by Begin (Begin itself refuses a partition above
+// 31). Each sent request ends in exactly one completion callback of IFileTransfer, or in
+// OnProtocolError.
 // The started callbacks of Download, Delete, Convert, EraseBlock and EraseAll come from
 // inside the request, before it is sent; Upload's comes with the first reply.
 class IFileTransferClient {
 public:
+    // What a request returns; nothing is sent unless RESULT_SENT. The numbers stay as they
+    // are: logs and the scripted test clients show them.
+    enum ERequestResult {
+        RESULT_SENT = 0,
+        RESULT_ERROR = 1,            // the request could not be handed to the port
+        RESULT_BUSY = 3,             // another request runs, the client failed, or no device
+        RESULT_PARTITION_ERROR = 4,  // not the partition opened by Begin
+        RESULT_BLOCK_SIZE_ERROR = 5, // the partition's transfer unit exceeds the largest block
+    };
+
+    // The one text of each result, for the messages that report a refused request.
+    static const char* ResultText(ERequestResult result);
+
     virtual ~IFileTransferClient() = default;
 
-    virtual int Reset() = 0;
-    virtual int QueryContentVersion() = 0;
-    virtual int Begin(int partition) = 0;
-    virtual int End(int partition) = 0;
-    virtual int InvalidateEnable(int partition, bool enable) = 0;
-    virtual int QueryPartitionList() = 0;
-    virtual int QueryPartitionState(int partition) = 0;
-    virtual int QueryPartitionStateAndFileList(int partition) = 0;
-    virtual int GetFileInfo(const SFileLocation& location) = 0;
-    virtual int GetDependency(const SFileLocation& location) = 0;
+    virtual ERequestResult Reset() = 0;
+    virtual ERequestResult QueryContentVersion() = 0;
+    virtual ERequestResult Begin(int partition) = 0;
+    virtual ERequestResult End(int partition) = 0;
+    virtual ERequestResult InvalidateEnable(int partition, bool enable) = 0;
+    virtual ERequestResult QueryPartitionList() = 0;
+    virtual ERequestResult QueryPartitionState(int partition) = 0;
+    virtual ERequestResult QueryPartitionStateAndFileList(int partition) = 0;
+    virtual ERequestResult GetFileInfo(const SFileLocation& location) = 0;
+    virtual ERequestResult GetDependency(const SFileLocation& location) = 0;
     // The record and the stream must outlive the transfer.
-    virtual int Download(const CFile& file, Stream::IInput& input) = 0;
-    virtual int Upload(const SFileLocation& location, CFile& target, Stream::IOutput& output) = 0;
-    virtual int EraseBlock(int partition, uint32_t blocks) = 0;
-    virtual int EraseAll(int partition) = 0;
-    virtual int Delete(const SFileLocation& location) = 0;
-    virtual int Copy(const SFileLocation& source, const SFileLocation& destination) = 0;
-    virtual int Move(const SFileLocation& source, const SFileLocation& destination) = 0;
-    virtual int Swap(const SFileLocation& first, const SFileLocation& second) = 0;
-    virtual int Rename(const SFileLocation& location, const wxString& name) = 0;
-    virtual int Convert(const SFileLocation& location) = 0;
-    virtual int SetDependency(const SFileLocation& location,
+    virtual ERequestResult Download(const CFile& file, Stream::IInput& input) = 0;
+    virtual ERequestResult Upload(const SFileLocation& location, CFile& target, Stream::IOutput& output) = 0;
+    virtual ERequestResult EraseBlock(int partition, uint32_t blocks) = 0;
+    virtual ERequestResult EraseAll(int partition) = 0;
+    virtual ERequestResult Delete(const SFileLocation& location) = 0;
+    virtual ERequestResult Copy(const SFileLocation& source, const SFileLocation& destination) = 0;
+    virtual ERequestResult Move(const SFileLocation& source, const SFileLocation& destination) = 0;
+    virtual ERequestResult Swap(const SFileLocation& first, const SFileLocation& second) = 0;
+    virtual ERequestResult Rename(const SFileLocation& location, const wxString& name) = 0;
+    virtual ERequestResult Convert(const SFileLocation& location) = 0;
+    virtual ERequestResult SetDependency(const SFileLocation& location,
                               const std::vector<Tavik::Protocol::FileTransfer::SDepSpec>& dependencies) = 0;
-    virtual int SetFocus(const SFileLocation& location) = 0;
-    virtual int GetFocus(int partition) = 0;
-    virtual int SetCategory(const SFileLocation& location, int category) = 0;
+    virtual ERequestResult SetFocus(const SFileLocation& location) = 0;
+    virtual ERequestResult GetFocus(int partition) = 0;
+    virtual ERequestResult SetCategory(const SFileLocation& location, int category) = 0;
 
     // Stops the timers and accepts requests again after a failure; a disconnected client
     // stays disconnected.

@@ -95,7 +95,7 @@ protected:
                    state == CFileTransfer::STATE_DISCONNECTED;
         });
     }
-    void Must(int result)
+    void Must(CFileTransfer::ERequestResult result)
     {
         ASSERT_EQ(result, CFileTransfer::RESULT_SENT);
         ASSERT_TRUE(Await());

@@ -465,7 +465,7 @@ TEST_F(Execution, CancellingADownloadReportsNoFailure)
 TEST_F(Execution, ARefusedRequestFailsWithTheClientsText)
 {
     ASSERT_EQ(f.Manager().Delete({At(0, 1)}), ICommand::RESULT_SUCCESS);
-    Client().RefuseNext(1);
+    Client().RefuseNext(CScriptedFileTransfer::RESULT_ERROR);
     ASSERT_TRUE(Client().Complete());
     EXPECT_EQ(f.Manager().GetErrorDetail(), "Unable to execute Delete: Error");
     EXPECT_THAT(f.m_listener.Lines("StateChanged"), Contains("StateChanged -2 5 Unable to execute Delete: Error"));

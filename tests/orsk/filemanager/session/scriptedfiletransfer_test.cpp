@@ -32,19 +32,19 @@ protected:
 // only inside the bracket of their partition.
 TEST_F(ScriptedFileTransferTest, AdmitsRequestsByTheRealClientsRules)
 {
-    EXPECT_EQ(m_client.Delete(SFileLocation(1, 0, 1)), 4);  // no bracket open
-    EXPECT_EQ(m_client.Begin(32), 4);
-    EXPECT_EQ(m_client.End(1), 4);
-    EXPECT_EQ(m_client.Begin(1), 0);
-    EXPECT_EQ(m_client.QueryPartitionList(), 3);  // Begin still waits
+    EXPECT_EQ(m_client.Delete(SFileLocation(1, 0, 1)), CScriptedFileTransfer::RESULT_PARTITION_ERROR);  // no bracket open
+    EXPECT_EQ(m_client.Begin(32), CScriptedFileTransfer::RESULT_PARTITION_ERROR);
+    EXPECT_EQ(m_client.End(1), CScriptedFileTransfer::RESULT_PARTITION_ERROR);
+    EXPECT_EQ(m_client.Begin(1), CScriptedFileTransfer::RESULT_SENT);
+    EXPECT_EQ(m_client.QueryPartitionList(), CScriptedFileTransfer::RESULT_BUSY);  // Begin still waits
     ASSERT_TRUE(m_client.Complete());
     EXPECT_EQ(m_client.GetOpenPartition(), 1);
-    EXPECT_EQ(m_client.QueryPartitionState(2), 4);
-    EXPECT_EQ(m_client.Rename(SFileLocation(1, 0, 2), wxS("New")), 0);
+    EXPECT_EQ(m_client.QueryPartitionState(2), CScriptedFileTransfer::RESULT_PARTITION_ERROR);
+    EXPECT_EQ(m_client.Rename(SFileLocation(1, 0, 2), wxS("New")), CScriptedFileTransfer::RESULT_SENT);
     ASSERT_TRUE(m_client.Complete(1));
-    EXPECT_EQ(m_client.End(1), 3);  // failed until reset
+    EXPECT_EQ(m_client.End(1), CScriptedFileTransfer::RESULT_BUSY);  // failed until reset
     m_client.ResetState();
-    EXPECT_EQ(m_client.End(1), 0);
+    EXPECT_EQ(m_client.End(1), CScriptedFileTransfer::RESULT_SENT);
     ASSERT_TRUE(m_client.Complete());
     EXPECT_EQ(m_client.GetOpenPartition(), -1);
 
@@ -54,13 +54,13 @@ TEST_F(ScriptedFileTransferTest, AdmitsRequestsByTheRealClientsRules)
 TEST_F(ScriptedFileTransferTest, PlaybackThatTheClientCouldNotProduceFailsTheTest)
 {
     EXPECT_NONFATAL_FAILURE(m_client.Complete(), "no request waits");
-    ASSERT_EQ(m_client.Reset(), 0);
+    ASSERT_EQ(m_client.Reset(), CScriptedFileTransfer::RESULT_SENT);
     EXPECT_NONFATAL_FAILURE(m_client.CompletePartitionList(0, {}), "Reset waits");
     EXPECT_NONFATAL_FAILURE(m_client.DownloadProgress(10), "Reset waits");
     ASSERT_TRUE(m_client.Complete());
     m_client.Disconnect();
     EXPECT_NONFATAL_FAILURE(m_client.InvalidateFile(0, 0, 1), "disconnected");
-    EXPECT_EQ(m_client.Reset(), 3);
+    EXPECT_EQ(m_client.Reset(), CScriptedFileTransfer::RESULT_BUSY);
     EXPECT_FALSE(m_client.IsConnected());
 }
 
@@ -82,23 +82,23 @@ TEST_F(ScriptedFileTransferTest, StartedCallbacksComeFromInsideTheRequest)
     }
     m_client.Begin(2);
     m_client.Complete();
-    ASSERT_EQ(m_client.Download(file, input), 0);
+    ASSERT_EQ(m_client.Download(file, input), CScriptedFileTransfer::RESULT_SENT);
     m_client.FileCreated(SFileLocation(2, 1, 0));
     EXPECT_EQ(m_client.DownloadProgress(50), 1);
     EXPECT_TRUE(m_client.IsCancelRequested());
     m_client.CompleteDownload(2);
     EXPECT_TRUE(m_client.IsIdle());  // a cancel leaves the client usable
-    ASSERT_EQ(m_client.EraseBlock(2, 40), 0);
+    ASSERT_EQ(m_client.EraseBlock(2, 40), CScriptedFileTransfer::RESULT_SENT);
     m_client.CompleteErase(1, 40, 30);
     EXPECT_TRUE(m_client.IsFailed());
 }
 
 TEST_F(ScriptedFileTransferTest, RefusesTheNextRequestWhenTold)
 {
-    m_client.RefuseNext(1);
-    EXPECT_EQ(m_client.Reset(), 1);
+    m_client.RefuseNext(CScriptedFileTransfer::RESULT_ERROR);
+    EXPECT_EQ(m_client.Reset(), CScriptedFileTransfer::RESULT_ERROR);
     EXPECT_TRUE(m_client.TakeLog().empty());
-    EXPECT_EQ(m_client.Reset(), 0);
+    EXPECT_EQ(m_client.Reset(), CScriptedFileTransfer::RESULT_SENT);
 }
 
 TEST_F(ScriptedFileTransferTest, UploadFillsTheCallersRecordAndStream)
@@ -107,7 +107,7 @@ TEST_F(ScriptedFileTransferTest, UploadFillsTheCallersRecordAndStream)
     m_client.Complete();
     CScriptedFileTransfer::CFile target;
     Sorvel::Test::CMemoryOutput output;
-    ASSERT_EQ(m_client.Upload(SFileLocation(0, 1, 2), target, output), 0);
+    ASSERT_EQ(m_client.Upload(SFileLocation(0, 1, 2), target, output), CScriptedFileTransfer::RESULT_SENT);
     EXPECT_NONFATAL_FAILURE(m_client.UploadProgress(10), "before UploadStarted");
     CScriptedFileTransfer::CFile info(SFileLocation(0, 9, 9));
     info.SetName(wxS("Organ"));

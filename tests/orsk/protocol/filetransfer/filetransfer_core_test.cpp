@@ -35,7 +35,7 @@ public:
 
 const char* const kResetFrame = "00 00 00 12 00 00 00 0C 00 00 00 0A 00 00 00 39 A2 BC";
 
-using Request = std::function<int(CFileTransfer&)>;
+using Request = std::function<CFileTransfer::ERequestResult(CFileTransfer&)>;
 
 // Every request the client offers, with arguments it would accept once connected.
 const std::pair<const char*, Request> kRequests[] = {
@@ -434,12 +434,26 @@ TEST(FileTransferClient, ListenerMayDeleteTheClientInACallback)
     EXPECT_FALSE(port.IsRegistered(client));
 }
 
+// The numbers are what logs and older callers know; the texts are what a refusal shows.
 TEST(FileTransferClient, ResultTexts)
 {
-    EXPECT_STREQ(CFileTransfer::ResultText(0), "Success");
-    EXPECT_STREQ(CFileTransfer::ResultText(1), "Error");
-    EXPECT_STREQ(CFileTransfer::ResultText(3), "Busy");
-    EXPECT_STREQ(CFileTransfer::ResultText(4), "Partition error");
-    EXPECT_STREQ(CFileTransfer::ResultText(2), "Unknown error");
-    EXPECT_STREQ(CFileTransfer::ResultText(-1), "Unknown error");
+    using ERequestResult = IFileTransferClient::ERequestResult;
+    const struct {
+        ERequestResult result;
+        int number;
+        const char* text;
+    } cases[] = {
+        {IFileTransferClient::RESULT_SENT, 0, "Success"},
+        {IFileTransferClient::RESULT_ERROR, 1, "Error"},
+        {IFileTransferClient::RESULT_BUSY, 3, "Busy"},
+        {IFileTransferClient::RESULT_PARTITION_ERROR, 4, "Partition error"},
+        {IFileTransferClient::RESULT_BLOCK_SIZE_ERROR, 5, "Transfer unit larger than the largest block"},
+        // Numbers outside the set, as a cast from an old log or a stray int would give.
+        {static_cast<ERequestResult>(2), 2, "Unknown error"},
+        {static_cast<ERequestResult>(-1), -1, "Unknown error"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(static_cast<int>(c.result), c.number) << c.text;
+        EXPECT_STREQ(IFileTransferClient::ResultText(c.result), c.text) << c.number;
+    }
 }

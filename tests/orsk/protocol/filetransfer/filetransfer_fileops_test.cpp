@@ -13,7 +13,7 @@ using Listener = testing::StrictMock<CFileTransferListener>;
 // (status 0 or 1, and a text) and its failure text.
 struct SOperation {
     const char* name;
-    std::function<int(CFileTransfer&)> request;
+    std::function<CFileTransfer::ERequestResult(CFileTransfer&)> request;
     int32_t code;
     const char* payload;
     std::function<void(Listener&, int, const wxString&)> expect;

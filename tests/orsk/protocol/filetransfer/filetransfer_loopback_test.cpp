@@ -86,7 +86,7 @@ protected:
     }
 
     // A request that must succeed.
-    void Must(int result)
+    void Must(CFileTransfer::ERequestResult result)
     {
         ASSERT_EQ(result, CFileTransfer::RESULT_SENT);
         ASSERT_TRUE(Await());
