@@ -17,6 +17,7 @@
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "sim/virtualinstrument.h"
 #include "tests/src/restorejourney.h"
+#include "tests/support/recordedmessage.h"
 #include "tests/support/instrumentsnapshot.h"
 
 namespace {
@@ -36,30 +37,6 @@ using Tavik::Protocol::FileTransfer::SDepSpec;
 constexpr int32_t kFileTransferSlot = 12;
 constexpr int32_t kDeleteCode = Tavik::Protocol::FileTransfer::CODE_REQ_FILE_DELETE;
 constexpr int32_t kCreateCode = Tavik::Protocol::FileTransfer::CODE_REQ_FILE_CREATE;
-
-struct SBox {
-    bool shown = false;
-    wxString caption;
-    wxString message;
-};
-
-// A box the run shows, read and closed with OK.
-class CRecordBox : public wxExpectModal<wxMessageDialog> {
-public:
-    explicit CRecordBox(SBox& box) : wxExpectModal<wxMessageDialog>(wxID_OK), m_box(box) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        m_box.shown = true;
-        m_box.caption = dialog->GetCaption();
-        m_box.message = dialog->GetMessage();
-        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
-    }
-
-private:
-    SBox& m_box;
-};
 
 int32_t PartitionNamed(const Sim::CInstrumentContent& content, const std::string& name)
 {
@@ -151,14 +128,14 @@ TEST_F(RestorePlacesJourney, ASoundThatCannotHaveItsPlaceIsRelinkedWhereItWent)
     Step("backed-up");
 
     auto second = Replace(*first, DemoProfile("brallo4", false));
-    SBox box;
+    Sorvel::Test::SMessageRecord box;
     wxTEST_DIALOG(
         {
             Send("ID_MENUITEM_RESTORE");
             EXPECT_TRUE(PumpUntil([&] { return Status(0).StartsWith("Restore "); }, kLongRestoreMs));
             EXPECT_TRUE(Idle(kLongRestoreMs));
         },
-        CExpectFile(archive), CConfirmContents(), CRecordBox(box));
+        CExpectFile(archive), CConfirmContents(), Sorvel::Test::CRecordedMessage(box));
     EXPECT_EQ(Status(0), "Restore completed successfully.");
     EXPECT_EQ(box.caption, "Restore");
     EXPECT_TRUE(box.message.Contains("\"" + name + "\"")) << box.message;
@@ -360,7 +337,7 @@ TEST_F(RestorePlacesJourney, ACancelledRestoreLosesNothingAndASecondOnePutsEvery
             return count;
         };
         start = received();
-        SBox box;
+        Sorvel::Test::SMessageRecord box;
         wxTEST_DIALOG(
             {
                 Send("ID_MENUITEM_RESTORE");
@@ -371,7 +348,7 @@ TEST_F(RestorePlacesJourney, ACancelledRestoreLosesNothingAndASecondOnePutsEvery
                 EXPECT_TRUE(PumpUntil([&] { return Status(0).StartsWith("Restore "); }, kLongRestoreMs));
                 EXPECT_TRUE(Idle(kLongRestoreMs));
             },
-            CExpectFile(archive), CConfirmContents(), CRecordBox(box).Optional());
+            CExpectFile(archive), CConfirmContents(), Sorvel::Test::CRecordedMessage(box).Optional());
         EXPECT_EQ(Status(0), "Restore cancelled");
         Step(c.name);
 
