@@ -12,9 +12,11 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
 #include "sim/partitionprofile.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
+#include "tavik/protocol/filetransfer/status.h"
 #include "sim/virtualinstrument.h"
 #include "tests/src/restorejourney.h"
 #include "tests/support/recordedmessage.h"
@@ -92,7 +94,71 @@ std::optional<Sim::SFileKey> WhereIs(Sim::CVirtualUSBDevice& device, int32_t par
     return where;
 }
 
-class RestorePlacesJourney : public RestoreJourney {};
+class RestorePlacesJourney : public RestoreJourney {
+protected:
+    // A brallo4 whose sample, played by its place, is reported in a category whose bank is not
+    // the one it sits in, backed up from the menu; then an empty brallo4 in its place.
+    struct SMisplaced {
+        std::shared_ptr<Sim::CVirtualUSBDevice> first, second;
+        int32_t samples = -1;
+        Sim::SFileKey recorded;
+        std::string name;
+        wxString archive;
+    };
+    SMisplaced BackUpAMisplacedSound()
+    {
+        SMisplaced misplaced;
+        misplaced.first = Connect(DemoProfile("brallo4", true));
+        misplaced.first->Access([&](Sim::CVirtualInstrument& instrument) {
+            Sim::CInstrumentContent& content = instrument.Content();
+            misplaced.samples = PartitionNamed(content, "Samp Lib");
+            ASSERT_GE(misplaced.samples, 0);
+            const std::optional<Sim::SFileKey> played = SoundPlayedByPlace(content, misplaced.samples);
+            ASSERT_TRUE(played);
+            misplaced.recorded = *played;
+            misplaced.name = content.Find(misplaced.samples, misplaced.recorded)->name;
+            // The category of a sample filed in another bank.
+            std::optional<int32_t> category;
+            for (const auto& [key, file] : content.Files(misplaced.samples))
+                if (key.bank != misplaced.recorded.bank)
+                    category = file.category;
+            ASSERT_TRUE(category);
+            content.Change(misplaced.samples, misplaced.recorded, [&](Sim::SStoredFile& file) { file.category = *category; });
+        });
+        if (HasFatalFailure())
+            return misplaced;
+        misplaced.archive = BackUpFromMenu("Relink");
+        Step("backed-up");
+        misplaced.second = Replace(*misplaced.first, DemoProfile("brallo4", false));
+        return misplaced;
+    }
+    // The first instrument as the second must hold it: the backup, with the sample where it
+    // went on the second and its programs playing it there.
+    void ExpectTheBackupWithTheSoundWhereItWent(const SMisplaced& misplaced)
+    {
+        const std::optional<Sim::SFileKey> placed = WhereIs(*misplaced.second, misplaced.samples, misplaced.name);
+        ASSERT_TRUE(placed);
+        EXPECT_NE(placed->bank, misplaced.recorded.bank);
+        misplaced.first->Access([&](Sim::CVirtualInstrument& instrument) {
+            Sim::CInstrumentContent& content = instrument.Content();
+            content.Move(misplaced.samples, misplaced.recorded, *placed);
+            FollowWithItsPrograms(content, misplaced.samples, misplaced.recorded, *placed);
+        });
+        EXPECT_SAME_INSTRUMENT(Snapshot(*misplaced.first), Snapshot(*misplaced.second));
+    }
+    // A restore from the menu, with the box it shows.
+    wxString RestoreRecordingTheBox(const wxString& archive, Sorvel::Test::SMessageRecord& box)
+    {
+        wxTEST_DIALOG(
+            {
+                Send("ID_MENUITEM_RESTORE");
+                EXPECT_TRUE(PumpUntil([&] { return Status(0).StartsWith("Restore "); }, kLongRestoreMs));
+                EXPECT_TRUE(Idle(kLongRestoreMs));
+            },
+            CExpectFile(archive), CConfirmContents(), Sorvel::Test::CRecordedMessage(box));
+        return Status(0);
+    }
+};
 
 // A sample the instrument reports in a category whose bank is not the one it sits in,
 // restored into a model that files every sample in its category's bank: the sample goes to
@@ -102,63 +168,48 @@ TEST_F(RestorePlacesJourney, ASoundThatCannotHaveItsPlaceIsRelinkedWhereItWent)
 {
     m_journey = "relink";
     Open();
-    auto first = Connect(DemoProfile("brallo4", true));
-    int32_t samples = -1;
-    Sim::SFileKey recorded;
-    std::string name;
-    first->Access([&](Sim::CVirtualInstrument& instrument) {
-        Sim::CInstrumentContent& content = instrument.Content();
-        samples = PartitionNamed(content, "Samp Lib");
-        ASSERT_GE(samples, 0);
-        const std::optional<Sim::SFileKey> played = SoundPlayedByPlace(content, samples);
-        ASSERT_TRUE(played);
-        recorded = *played;
-        name = content.Find(samples, recorded)->name;
-        // The category of a sample filed in another bank.
-        std::optional<int32_t> category;
-        for (const auto& [key, file] : content.Files(samples))
-            if (key.bank != recorded.bank)
-                category = file.category;
-        ASSERT_TRUE(category);
-        content.Change(samples, recorded, [&](Sim::SStoredFile& file) { file.category = *category; });
-    });
-    ASSERT_FALSE(HasFatalFailure());
-    const wxString archive = BackUpFromMenu("Relink");
-    ASSERT_FALSE(archive.empty());
-    Step("backed-up");
-
-    auto second = Replace(*first, DemoProfile("brallo4", false));
+    const SMisplaced misplaced = BackUpAMisplacedSound();
+    ASSERT_FALSE(misplaced.archive.empty());
     Sorvel::Test::SMessageRecord box;
-    wxTEST_DIALOG(
-        {
-            Send("ID_MENUITEM_RESTORE");
-            EXPECT_TRUE(PumpUntil([&] { return Status(0).StartsWith("Restore "); }, kLongRestoreMs));
-            EXPECT_TRUE(Idle(kLongRestoreMs));
-        },
-        CExpectFile(archive), CConfirmContents(), Sorvel::Test::CRecordedMessage(box));
-    EXPECT_EQ(Status(0), "Restore completed successfully.");
+    EXPECT_EQ(RestoreRecordingTheBox(misplaced.archive, box).ToStdString(), "Restore completed successfully.");
     EXPECT_EQ(box.caption, "Restore");
-    EXPECT_TRUE(box.message.Contains("\"" + name + "\"")) << box.message;
+    EXPECT_TRUE(box.message.Contains("\"" + misplaced.name + "\"")) << box.message;
     EXPECT_TRUE(box.message.Contains("now use")) << box.message;
     Step("restored-and-relinked");
+    ExpectTheBackupWithTheSoundWhereItWent(misplaced);
 
-    // What the instrument must hold: the backup, with the sample where it went and its
-    // programs playing it there.
-    const std::optional<Sim::SFileKey> placed = WhereIs(*second, samples, name);
-    ASSERT_TRUE(placed);
-    EXPECT_NE(placed->bank, recorded.bank);
-    first->Access([&](Sim::CVirtualInstrument& instrument) {
-        Sim::CInstrumentContent& content = instrument.Content();
-        content.Move(samples, recorded, *placed);
-        FollowWithItsPrograms(content, samples, recorded, *placed);
+    const size_t before = FileWrites(*misplaced.second);
+    EXPECT_EQ(Restore(misplaced.archive), "Restore completed: Instrument is up to date.");
+    EXPECT_EQ(FileWrites(*misplaced.second), before);
+    ExpectTheBackupWithTheSoundWhereItWent(misplaced);
+    Step("restored");
+}
+
+// The same restore stops after its transfers, when the instrument refuses the first
+// relink: its programs still name the sample's old place. Run again, it has
+// nothing to send, and points them at where the sample went instead of calling the
+// instrument up to date.
+TEST_F(RestorePlacesJourney, ARestoreStoppedBeforeItsRelinkRelinksWhenRunAgain)
+{
+    m_journey = "relink-stopped";
+    Open();
+    const SMisplaced misplaced = BackUpAMisplacedSound();
+    ASSERT_FALSE(misplaced.archive.empty());
+    misplaced.second->Access([&](Sim::CVirtualInstrument& instrument) {
+        instrument.FileServer()->AnswerStatus(Tavik::Protocol::FileTransfer::CODE_REQ_FILE_SET_DEPENDENCY,
+                                              Tavik::Protocol::FileTransfer::STATUS_FILE_ERROR);
     });
-    EXPECT_SAME_INSTRUMENT(Snapshot(*first), Snapshot(*second));
+    Sorvel::Test::SMessageRecord stopped;
+    EXPECT_TRUE(RestoreRecordingTheBox(misplaced.archive, stopped).StartsWith("Restore not completed")) << Status(0);
+    Step("stopped-at-the-relink");
 
-    const size_t before = FileWrites(*second);
-    EXPECT_EQ(Restore(archive), "Restore completed: Instrument is up to date.");
-    EXPECT_EQ(FileWrites(*second), before);
-    EXPECT_SAME_INSTRUMENT(Snapshot(*first), Snapshot(*second));
-    Step("restored-again");
+    const size_t before = FileWrites(*misplaced.second);
+    Sorvel::Test::SMessageRecord box;
+    EXPECT_EQ(RestoreRecordingTheBox(misplaced.archive, box).ToStdString(), "Restore completed successfully.");
+    EXPECT_EQ(FileWrites(*misplaced.second), before) << "nothing is sent again";
+    EXPECT_TRUE(box.message.Contains("now use")) << box.message;
+    ExpectTheBackupWithTheSoundWhereItWent(misplaced);
+    Step("relinked-when-run-again");
 }
 
 // The instrument of the review: 44 files, the model's demo less files no program plays

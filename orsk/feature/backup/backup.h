@@ -149,6 +149,7 @@ private:
     ERelink RelinkPrograms();
     // The end of a restore that went through; says which files moved.
     void CompleteRestore();
+    void ReportUpToDate();
     wxString DescribeRelocations() const;
     // The progress shown goes back to 0.
     void ResetProgress();
@@ -197,6 +198,8 @@ private:
         wxString name;
         size_t entry;
     };
+    // Whether programs that name the recorded place may be pointed at where it went.
+    bool Followable(const SRelocation& relocation) const;
     std::vector<SRelocation> m_relocations;
     size_t m_relinked = 0;        // programs pointed at moved sounds
     bool m_restoreSent = false;   // the restore issued transfers (it was not up to date)

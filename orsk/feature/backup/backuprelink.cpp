@@ -2,6 +2,8 @@
 // went elsewhere, and programs that name them by place are pointed at where they went, so
 // that every program plays what it played when it was backed up.
 
+#include <algorithm>
+
 #include "orsk/feature/backup/backup.h"
 #include "orsk/feature/ifeature.h"
 #include "orsk/filemanager/icommandex.h"
@@ -67,6 +69,16 @@ void CBackup::NoteQueuedPlace(const CRestorePlan::SFile& file)
     }
 }
 
+// Programs written by this run name the places the archive records. A run that wrote nothing
+// meets programs an earlier run may have pointed at where their sounds went already: one
+// that names a recorded place another sound went to cannot tell the two apart, so it stays.
+bool CBackup::Followable(const SRelocation& relocation) const
+{
+    return m_restoreSent || std::none_of(m_relocations.begin(), m_relocations.end(), [&](const SRelocation& other) {
+               return other.placed == relocation.recorded;
+           });
+}
+
 CBackup::ERelink CBackup::StartRelink()
 {
     if (m_relocations.empty())
@@ -113,7 +125,7 @@ CBackup::ERelink CBackup::RelinkPrograms()
             // recorded at must not be moved on with it.
             for (SDepSpec& entry : dependencies) {
                 for (const SRelocation& relocation : m_relocations) {
-                    if (!IsWhole(relocation.placed))
+                    if (!IsWhole(relocation.placed) || !Followable(relocation))
                         continue;
                     std::vector<SDepSpec> one{entry};
                     if (Util::MoveInDependencies(one, relocation.recorded, relocation.placed) == 0)
@@ -144,11 +156,18 @@ CBackup::ERelink CBackup::RelinkPrograms()
     return RELINK_WAITING;
 }
 
+void CBackup::ReportUpToDate()
+{
+    Status("Restore completed: Instrument is up to date.");
+    ReportProgress(100);
+}
+
 void CBackup::CompleteRestore()
 {
-    // An instrument that was up to date, its programs too, has been told so already.
-    if (!m_restoreSent && m_relinked == 0)
+    if (!m_restoreSent && m_relinked == 0) {
+        ReportUpToDate();
         return;
+    }
     Status("Restore completed successfully.");
     ReportProgress(100);
     if (m_relocations.empty() || !m_services.prompt)

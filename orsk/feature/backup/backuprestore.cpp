@@ -136,9 +136,20 @@ void CBackup::StepRestore()
             EndRun();
             return;
         }
-        // A restore with nothing to send ends at once: no step will report back.
-        if (StartRestore() != RESULT_STARTED || m_state == STATE_RESTORE_UP_TO_DATE)
+        if (StartRestore() != RESULT_STARTED) {
             EndRun();
+            return;
+        }
+        if (m_state == STATE_RESTORE_UP_TO_DATE) {
+            // Nothing to send; an earlier run that stopped may still have left sounds where
+            // they went with programs that name their old places.
+            const ERelink relink = StartRelink();
+            if (relink == RELINK_WAITING)
+                return;
+            if (relink == RELINK_NOTHING)
+                ReportUpToDate();
+            EndRun();
+        }
         return;
     case STATE_RESTORING:
     case STATE_RELINK_READING:
@@ -232,12 +243,8 @@ CBackup::EResult CBackup::StartRestore()
     }
     GetManager()->CommitSnapshot();
     m_restoreSent = !plan.IsEmpty();
-    if (!plan.IsEmpty()) {
+    if (m_restoreSent)
         m_state = STATE_RESTORING;
-    } else {
-        Status("Restore completed: Instrument is up to date.");
-        ReportProgress(100);
-    }
     return RESULT_STARTED;
 }
 
