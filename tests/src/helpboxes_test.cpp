@@ -52,8 +52,9 @@ protected:
         EXPECT_LT(dialog->GetSize().y, 900);
         const wxWindow* ok = dialog->FindWindow(wxID_OK);
         EXPECT_NE(ok, nullptr);
-        if (ok)
+        if (ok) {
             EXPECT_TRUE(dialog->GetClientRect().Contains(ok->GetRect())) << "the OK button lies inside the box";
+        }
         EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, "open-source-components").empty());
         return wxID_OK;
     }

@@ -89,8 +89,9 @@ protected:
     {
         Orsk::FileManager::CFileManager& files = *m_manager->GetFileManager();
         ASSERT_TRUE(PumpUntil([&] { return m_fired.load(); }, 60000)) << "the run never reached the step";
-        if (fault == FAULT_DAMAGED || fault == FAULT_CUT)
+        if (fault == FAULT_DAMAGED || fault == FAULT_CUT) {
             ASSERT_TRUE(PumpUntil([&] { return files.HasBrokenReply(); }, 10000));
+        }
         PumpPending();
         files.ExpireReplyWait();
         if (fault == FAULT_LATE)
@@ -149,8 +150,9 @@ TEST_P(ReplaceFaults, TheRunEndsOnceAndSaysWhatTheInstrumentLost)
         }
     }
     // A replacement with a place of its own is played before the old sound goes.
-    if (place == PLACE_ELSEWHERE)
+    if (place == PLACE_ELSEWHERE) {
         EXPECT_TRUE(silent.empty()) << silent.begin()->first << " plays nothing; " << shown;
+    }
     // Nothing the run did not touch is gone.
     EXPECT_EQ(std::count(pianos.begin(), pianos.end(), "Upright"), 1);
 

@@ -487,16 +487,18 @@ TEST_F(RestoreTest, ACancelledRestoreSaysWhatIsGoneAndASecondOnePutsItBack)
         for (const auto& [text, title] : m_window.m_errors)
             if (title == "Restore cancelled")
                 box = text;
-        if (!missing.empty())
+        if (!missing.empty()) {
             EXPECT_FALSE(box.empty()) << "the user hears what the instrument lacks";
+        }
         if (!box.empty()) {
             EXPECT_THAT(box.ToStdString(), HasSubstr("The instrument no longer holds"));
             EXPECT_THAT(box.ToStdString(), HasSubstr("Run the restore again to put them back."));
             for (const std::string& name : missing)
                 EXPECT_THAT(box.ToStdString(), HasSubstr(name));
             for (const wxString& line : wxSplit(box, '\n'))
-                if (line.Contains(": "))
+                if (line.Contains(": ")) {
                     EXPECT_FALSE(now.count(line.ToStdString())) << line << " is still on the instrument";
+                }
         }
         m_window.m_errors.clear();
 

@@ -68,9 +68,10 @@ SOutcome Apply(const CRestorePlan& plan, Contents contents, EMoves allowed = kAn
             for (const SFileLocation& location : command.first)
                 EXPECT_EQ(contents.erase(PlaceOf(location)), 1u) << "a delete of an empty place";
             outcome.deletes += command.first.size();
-            if (command.makesRoom)
+            if (command.makesRoom) {
                 EXPECT_TRUE(c + 1 < commands.size() && commands[c + 1].kind != Command::DELETE)
                     << "a delete that makes room is followed by what takes it";
+            }
             break;
         case Command::SWAP:
             for (size_t i = 0; i < command.first.size(); ++i) {

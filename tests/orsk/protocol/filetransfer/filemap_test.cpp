@@ -158,7 +158,8 @@ TEST(CFileMap, AssignFromBecomesACopyReusingTheRecordsAtSharedPlaces)
             EXPECT_EQ(copy->GetName(), file->GetName());
         }
         for (size_t i = 0; i < c.target.size(); ++i)
-            if (source.Find({0, 0, c.target[i]}))
+            if (source.Find({0, 0, c.target[i]})) {
                 EXPECT_EQ(target.Find({0, 0, c.target[i]}), held[i]) << "the record at a shared place is reused";
+            }
     }
 }
