@@ -11,9 +11,12 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/radiobut.h>
 #include <wx/testing.h>
+#include <wx/xrc/xmlres.h>
 
 #include "orsk/filelistmodel/efilelistmenuid.h"
+#include "orsk/uploaddialog/dialogupload.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/support/expectchooser.h"
 
@@ -99,6 +102,24 @@ private:
     std::optional<std::string> m_before;
 };
 
+// The upload dialog answered Upload with its first bank as the source.
+class CUploadABank : public wxExpectModalBase<Orsk::Upload::CDialogUpload, CUploadABank> {
+protected:
+    int OnInvoked(Orsk::Upload::CDialogUpload* dialog) const override
+    {
+        auto* bank = XRCCTRL(*dialog, "ID_RADIOBUTTON_BANK", wxRadioButton);
+        EXPECT_NE(bank, nullptr);
+        if (!bank)
+            return wxID_CANCEL;
+        bank->SetValue(true);
+        wxCommandEvent radio(wxEVT_RADIOBUTTON, bank->GetId());
+        radio.SetEventObject(bank);
+        dialog->GetEventHandler()->ProcessEvent(radio);
+        dialog->Hide();
+        return Orsk::Upload::CDialogUpload::ANSWER_UPLOAD;
+    }
+};
+
 class Choosers : public Journey {
 protected:
     // Every chooser of the window once, with a file selected, each closed at once; what
@@ -109,6 +130,7 @@ protected:
         Select(samples, selected);
         wxTEST_DIALOG(ListCommand(samples, Orsk::FileManager::View::MENU_DOWNLOAD), CLookIntoFile(seen));
         wxTEST_DIALOG(Send("ID_MENUITEM_SOUND_UPLOAD"), Sorvel::Test::CAnswerUpload("journey-choosers-upload-dialog"), CLookIntoFolder(seen));
+        wxTEST_DIALOG(Send("ID_MENUITEM_SOUND_UPLOAD"), CUploadABank(), CLookIntoFolder(seen));
         wxTEST_DIALOG(Send("ID_MENUITEM_BACKUP"), CLookIntoFile(seen));
         wxTEST_DIALOG(Send("ID_MENUITEM_RESTORE"), CLookIntoFile(seen));
         wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), Sorvel::Test::CAnswerUpload("journey-choosers-upload-dialog"), CLookIntoFile(seen));
@@ -146,7 +168,7 @@ TEST_F(Choosers, EveryChooserOpensInTheLastFolderUsed)
     ASSERT_TRUE(Idle());
     const Sim::SFileKey soft = FilesOn(*device, "Samp Lib").at("Soft Pad");
     std::vector<std::string> seen = LookIntoEveryChooser(samples, soft);
-    EXPECT_EQ(seen.size(), 7u);
+    EXPECT_EQ(seen.size(), 8u) << testing::PrintToString(seen);
     EXPECT_TRUE(NotIn(seen, computer).empty()) << "not in " << computer << ":\n"
                                                << testing::PrintToString(NotIn(seen, computer));
 
