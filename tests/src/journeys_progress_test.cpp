@@ -155,8 +155,9 @@ TEST_F(SlowTransfer, APictureInTheMiddleOfALongTransfer)
     EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "journey-progress-middle").empty());
     m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
     ASSERT_TRUE(Idle(30000));
-    for (const char* name : {"Long Choir", "Long Strings", "Long Brass"})
+    for (const char* name : {"Long Choir", "Long Strings", "Long Brass"}) {
         EXPECT_EQ(FilesOn(*m_device, "Samp Lib").count(name), 1u) << name;
+    }
 }
 
 } // namespace

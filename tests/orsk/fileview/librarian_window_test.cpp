@@ -892,10 +892,12 @@ TEST_F(Librarian, EveryRefusalNamesTheFileAndTheReasonInPlainWords)
         }));
         Sorvel::Test::Drain();
         const auto& [box, title] = m_window.m_errors.front();
-        for (const wxString& shown : {box, title, Status()})
+        for (const wxString& shown : {box, title, Status()}) {
             EXPECT_EQ(InternalWords(shown), "") << shown;
-        for (const char* name : c.named)
+        }
+        for (const char* name : c.named) {
             EXPECT_NE(box.Find(wxString::Format("\"%s\"", name)), wxNOT_FOUND) << box;
+        }
         EXPECT_NE(box.Find(c.reason), wxNOT_FOUND) << box;
         EXPECT_TRUE(Differences(*m_device).empty()) << testing::PrintToString(Differences(*m_device));
         EXPECT_TRUE(ListShowsTheInstrument());
