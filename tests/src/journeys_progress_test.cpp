@@ -105,8 +105,9 @@ TEST_F(SlowTransfer, TheBarTheStatusBarAndTheRowTellHowFarAndHowLong)
         // The file's row follows the bar: it is the only file, and its row is rewritten once
         // a second.
         const int row = PercentIn(shown.row);
-        if (row >= 0 && bar >= 0)
+        if (row >= 0 && bar >= 0) {
             EXPECT_LE(bar - row, 10) << "report " << report << ": bar " << shown.bar << ", row " << shown.row;
+        }
     }
     EXPECT_TRUE(timeShown) << "no time left shown during the whole transfer";
     EXPECT_TRUE(minutesShown) << "minutes never shown for a transfer of several minutes";
