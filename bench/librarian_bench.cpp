@@ -2,7 +2,8 @@
 // cost of taking the same listing into its live partition: the time per file of a new
 // listing shown in the window (goal: at most twice the file manager's), the names of a
 // listing learned again as the session does on every listing, and a click on the Name
-// column with the rows repainted (goal: under 20 ms). Runs under a virtual X server:
+// column with the rows repainted (goal: under 20 ms), and both again with every row selected
+// (goal: under 50 ms). Runs under a virtual X server:
 //   xvfb-run -a build/dev/bench/sorvel_librarian_bench
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filelistmodel/efilelistcolumn.h"
 #include "orsk/fileview/filelistctrl.h"
+#include "orsk/fileview/filelistevents.h"
 #include "orsk/fileview/librarianctrl.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filemap.h"
@@ -147,6 +149,44 @@ void BM_WindowSortsByName(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WindowSortsByName)->ArgName("files")->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A new listing and a click on the Name column while every one of the rows is selected: the
+// selection is found again, the pane told once and what the selection uses gathered once
+// (goal: under 50 ms of GUI time each). "selected" counts the rows still selected after an
+// iteration, "notifications" what the pane heard in it.
+void BM_WindowKeepsEverySelectedRow(benchmark::State& state)
+{
+    const CFileMap files = Listing(static_cast<int>(state.range(0)));
+    const SPartitionInfo info = SampleLibrary();
+    SWindow window(files);
+    Orsk::FileManager::View::CFileListCtrl& list = window.pane->GetList();
+    list.SelectAll();
+    window.Paint();
+    int notifications = 0;
+    const auto count = [&](wxCommandEvent& event) {
+        ++notifications;
+        event.Skip();
+    };
+    window.pane->Bind(Orsk::FileManager::View::EVT_FILE_LIST_SELECTED, count);
+    window.pane->Bind(Orsk::FileManager::View::EVT_FILE_LIST_DESELECTED, count);
+    window.pane->Bind(Orsk::FileManager::View::EVT_FILE_LIST_PROGRAM_SELECTION, count);
+    const bool sort = state.range(1) != 0;
+    for (auto _ : state) {
+        if (sort)
+            list.SortByColumn(Orsk::FileManager::View::COLUMN_NAME);
+        else
+            window.pane->OnPartitionUpdated(kPartition, 0, info, files, wxString(), false);
+        window.Paint();
+    }
+    state.counters["selected"] = static_cast<double>(list.GetSelectedItemCount());
+    state.counters["notifications"] =
+        benchmark::Counter(static_cast<double>(notifications), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WindowKeepsEverySelectedRow)
+    ->ArgNames({"files", "sort"})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

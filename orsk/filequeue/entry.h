@@ -93,10 +93,16 @@ public:
     virtual wxString GetStartedText() const;
     // The location the step fills with a file once it has run; none for most kinds.
     virtual std::optional<SFileLocation> GetFilledLocation() const;
+    // The files the step is about, in the user's words ("\"Grand Hall\""), for a failure to
+    // name them; taken when the step is planned, before its planned effect moved or renamed
+    // them in the live picture. Empty for steps of a whole partition.
+    const wxString& GetSubject() const { return m_subject; }
+    void SetSubject(const wxString& subject) { m_subject = subject; }
 
 private:
     int32_t m_type;
     SFileLocation m_location;
+    wxString m_subject;
 };
 
 // A step whose size in the partition's storage blocks is known: its weight in the progress

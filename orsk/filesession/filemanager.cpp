@@ -16,7 +16,7 @@ namespace Orsk::FileManager {
 
 namespace {
 
-const wxString kNoErrorDetail = wxS("No detailed error message available (CFileManager).");
+const wxString kNoErrorDetail = wxS("No detailed error message available.");
 
 } // namespace
 

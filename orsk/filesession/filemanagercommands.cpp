@@ -48,6 +48,30 @@ int32_t BlocksAt(const CPartition* live, const SFileLocation& location)
                                           live->GetInfo());
 }
 
+// The name of the file at a location in quotes, as a failure names it; empty when none.
+wxString QuotedNameAt(const CPartition& live, const SFileLocation& location)
+{
+    CFile* file = nullptr;
+    if (HasUnsetField(location) || live.FindFileByLocation(location, file) != CPartition::PARTITION_DONE)
+        return wxString();
+    return wxS("\"") + file->GetName() + wxS("\"");
+}
+
+// What a step is about, read before its planned effect changes the live picture: a
+// download names the computer's file, a swap both of its files.
+wxString SubjectOf(const Queue::CEntry& entry, const CPartition& live)
+{
+    if (entry.GetType() == Queue::TYPE_DOWNLOAD)
+        return wxS("\"") + static_cast<const Queue::CDownload&>(entry).GetLocalFile()->GetName() + wxS("\"");
+    const wxString first = QuotedNameAt(live, entry.GetLocation());
+    if (entry.GetType() != Queue::TYPE_SWAP)
+        return first;
+    const wxString second = QuotedNameAt(live, static_cast<const Queue::CSwap&>(entry).GetSecond());
+    if (first.empty() || second.empty())
+        return first + second;
+    return first + wxS(" and ") + second;
+}
+
 int32_t TransferFlagAt(const CPartition* live, const SFileLocation& location, bool& exists)
 {
     CFile* file = nullptr;
@@ -610,9 +634,12 @@ int CFileManager::SetFileCacheSettings(const SFileCacheSettings& settings)
 // live partitions before anything is sent.
 void CFileManager::ApplyPlannedEffects(const Queue::CEntryQueue& plan)
 {
-    for (size_t i = 0; const Queue::CEntry* entry = plan.At(i); ++i) {
+    for (size_t i = 0; Queue::CEntry* entry = plan.At(i); ++i) {
         CPartition* live = GetPartition(entry->GetPartition());
-        if (live && entry->ApplyPlannedEffect(*live))
+        if (!live)
+            continue;
+        entry->SetSubject(SubjectOf(*entry, *live));
+        if (entry->ApplyPlannedEffect(*live))
             live->SetChanged(true);
     }
     ReportChangedPartitions();

@@ -17,6 +17,7 @@
 #include "orsk/filestream/result.h"
 #include "orsk/stream/iinput.h"
 #include "orsk/protocol/filetransfer/filetransfer.h"
+#include "orsk/filesession/refusalreason.h"
 #include "orsk/protocol/filetransfer/ifiletransferclient.h"
 
 // The session steps, the loop that runs the working queue one step at a time, and the
@@ -70,7 +71,7 @@ ICommand::EResult CFileManager::ResetSession()
         // Nothing waits for a reply: the manager stays usable for another reset.
         m_state = STATE_IDLE;
         const wxString text = wxString::Format(wxS("Unable to execute SendResetAsync: %s"),
-                                               IFileTransferClient::ResultText(result));
+                                               RefusalReason(result));
         OnProtocolError(text, text);
         return RESULT_GENERIC_ERROR;
     }
@@ -91,7 +92,7 @@ ICommand::EResult CFileManager::QueryContentVersion()
     if (result != IFileTransferClient::RESULT_SENT) {
         m_state = before;
         const wxString text = wxString::Format(wxS("Unable to execute GetContentVersionAsync: %s"),
-                                               IFileTransferClient::ResultText(result));
+                                               RefusalReason(result));
         OnProtocolError(text, text);
         return RESULT_GENERIC_ERROR;
     }
@@ -231,7 +232,9 @@ void CFileManager::ExecuteQueue()
 
 void CFileManager::Refused(const char* format, IFileTransferClient::ERequestResult result)
 {
-    const wxString text = wxString::Format(format, IFileTransferClient::ResultText(result));
+    wxString text = wxString::Format(format, RefusalReason(result));
+    if (m_current && !m_current->GetSubject().empty())
+        text += wxS(" (") + m_current->GetSubject() + wxS(")");
     OnProtocolError(text, text);
 }
 
@@ -302,6 +305,9 @@ void CFileManager::CompleteStep(EFileOperation operation, int status, const SFil
             reason = kind == RESULT_KIND_FAILED           ? wxS("Unknown error")
                      : kind == RESULT_KIND_LOCAL_FILE_ERROR ? wxS("Local file error")
                                                             : wxS("Unknown result");
+        // The instrument's reason says "the file"; the user learns which.
+        if (m_current && !m_current->GetSubject().empty())
+            reason = m_current->GetSubject() + wxS(": ") + reason;
         message += wxS(" failed: ") + reason;
     }
     }
@@ -323,7 +329,12 @@ void CFileManager::CompleteStep(EFileOperation operation, int status, const SFil
         Recover();
         return;
     }
-    FailStep(shortForm && !text.empty() && text != wxS("Success") ? text : message);
+    if (!shortForm || text.empty() || text == wxS("Success"))
+        FailStep(message);
+    else if (m_current && !m_current->GetSubject().empty())
+        FailStep(m_current->GetSubject() + wxS(": ") + text);
+    else
+        FailStep(text);
 }
 
 wxString CFileManager::CancelledDownloadsText(bool currentRemoved)

@@ -16,6 +16,7 @@
 #include "orsk/filequeue/progress.h"
 #include "orsk/filemanager/queueprogress.h"
 #include "orsk/protocol/filetransfer/filetransfer.h"
+#include "orsk/filesession/refusalreason.h"
 #include "orsk/protocol/filetransfer/ifiletransferclient.h"
 
 // The file-transfer client's callbacks: each completes the step whose state it matches and
@@ -249,7 +250,7 @@ void CFileManager::OnResetSent(int status, const wxString&)
     if (result != IFileTransferClient::RESULT_SENT) {
         m_state = STATE_IDLE;
         const wxString format = wxS("Unable to execute GetPartitionListAsync: %s");
-        const wxString refused = wxString::Format(format, IFileTransferClient::ResultText(result));
+        const wxString refused = wxString::Format(format, RefusalReason(result));
         OnProtocolError(refused, refused);
         const wxString generic = wxString::Format(format, ResultText(RESULT_GENERIC_ERROR));
         OnProtocolError(generic, generic);
@@ -317,13 +318,16 @@ void CFileManager::OnCopyCompleted(int status, const SFileLocation& destination,
 
 // The instrument may claim more partitions than the 32 kept: the rest are not taken.
 void CFileManager::OnPartitionListCompleted(int status, const SPartitionInfo* partitions, uint32_t count,
-                                            const wxString&)
+                                            const wxString& reason)
 {
     if (m_state != STATE_PARTITION_LIST)
         return;
     m_state = STATE_IDLE;
     if (status != 0) {
-        const wxString text = wxString::Format(wxS("PartitionList failed: %d"), status);
+        // The client's reason says what the instrument answered; a bare status number says
+        // nothing to the user.
+        const wxString text = wxS("PartitionList failed: ") +
+                              (reason.empty() || reason == wxS("Success") ? wxString(wxS("Unknown error")) : reason);
         OnProtocolError(text, text);
     } else if (partitions) {
         m_partitionCount = static_cast<int32_t>(std::min<uint32_t>(count, kPartitionCount));
@@ -484,7 +488,7 @@ void CFileManager::OnInvalidateEnable(int failed, int)
     if (!entry)
         return;
     if (failed != 0) {
-        const wxString text = wxString::Format(wxS("Unable to send InvalidateEnable: %d"), failed);
+        const wxString text = wxS("Unable to send InvalidateEnable: The instrument would not report its changes");
         OnProtocolError(text, text);
         return;
     }

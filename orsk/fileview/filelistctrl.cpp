@@ -322,14 +322,23 @@ void CFileListCtrl::ReplaceSelection(const std::vector<long>& rows, bool hadSele
 
 void CFileListCtrl::SelectRows(const std::vector<long>& rows, bool select)
 {
-    for (const long row : rows)
-        SetItemState(row, select ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
     if (rows.empty())
         return;
+    // The toolkit keeps the selected rows of a virtual list in order: rows given in the order
+    // of a sort would each move the rows kept after them. In order, each only adds to the
+    // end; every row at once is one range.
+    std::vector<long> ordered(rows);
+    std::sort(ordered.begin(), ordered.end());
+    ordered.erase(std::unique(ordered.begin(), ordered.end()), ordered.end());
+    const long count = GetItemCount();
+    if (select && static_cast<long>(ordered.size()) == count && ordered.front() == 0 && ordered.back() == count - 1)
+        SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    else
+        for (const long row : ordered)
+            SetItemState(row, select ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
     // One row has the focus; moving it along every row would report each move.
     if (select)
         SetItemState(rows.back(), wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
-    const long count = GetItemCount();
     if (m_savedTopRow >= 0 && m_savedTopRow < count)
         EnsureVisible(m_savedTopRow);
     EnsureVisible(rows.front());

@@ -35,7 +35,7 @@ using FileManager::SDownloadTarget;
 
 namespace {
 
-const wxString kNoErrorDetail = wxS("No detailed error information available (USB::CManager).");
+const wxString kNoErrorDetail = wxS("No detailed error information available.");
 const wxString kNotReady = wxS("Instrument is not ready");
 
 bool HoldsAnything(const wxString& folder)

@@ -323,7 +323,8 @@ TEST_F(FullPartition, RefusesTheNextWriteAndKeepsEverything)
     const auto usage = Content().Usage(kSamples);
     EXPECT_EQ(usage[1], 0u) << "no free block";
     const auto outcome = m_driver.Download(SFileLocation(kSamples, 2, 0), Sample(4, 1, 0, 0), "One more");
-    EXPECT_NE(outcome.text.Find(StatusText(STATUS_FFS_NOT_ENOUGH_SPACE)), wxNOT_FOUND) << outcome.text;
+    // The instrument's own code for a full file system reaches the user in words.
+    EXPECT_NE(outcome.text.Find("Not enough space"), wxNOT_FOUND) << outcome.text;
     EXPECT_EQ(Snapshot(kSamples), before);
     EXPECT_EQ(Content().Usage(kSamples), usage);
 }

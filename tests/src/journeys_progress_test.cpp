@@ -2,6 +2,7 @@
 // row tell how far it is and how long it still takes. The session's clocks run slow, as if
 // the instrument took long over every block, so the rate is measured and the time left shown;
 // what the window shows is read at every progress report of the transfer.
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "orsk/filelistmodel/efilelistcolumn.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/widget/progressbar.h"
+#include "sim/virtualinstrument.h"
+#include "sim/virtualusbdevice.h"
 #include "tests/src/journeyfixture.h"
 
 namespace {
@@ -37,7 +40,7 @@ protected:
         SStartupOptions options;
         options.rate = rate;
         Open(options);
-        auto device = Connect("brallo4");
+        m_device = Connect("brallo4");
         m_samples = &ShowPartition("Samp Lib");
         Session()->GetManager().GetFileManager()->SetClock([this] { return m_now += kMsPerReading; });
         // The window reads its clock once per report, before it writes that report's texts:
@@ -61,6 +64,7 @@ protected:
     wxString Status(int field) { return Frame().GetStatusBar()->GetStatusText(field); }
 
     int64_t m_now = 0;
+    std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
     CPartitionPage* m_samples = nullptr;
     std::vector<SShown> m_shown;
 };
@@ -109,6 +113,52 @@ TEST_F(SlowTransfer, TheBarTheStatusBarAndTheRowTellHowFarAndHowLong)
     EXPECT_TRUE(minutesShown) << "minutes never shown for a transfer of several minutes";
     EXPECT_GE(lastBar, 90);
     EXPECT_TRUE(Status(2).empty()) << "a time left stayed after the end: " << Status(2);
+}
+
+// Three long samples on their way, stopped past the middle as a slow instrument stops
+// while it confirms a file: the picture shows the bar's percent, the time left and the
+// rows' states, for a person to look at.
+TEST_F(SlowTransfer, APictureInTheMiddleOfALongTransfer)
+{
+    Start(false);
+    wxArrayString large;
+    for (const char* name : {"Long Choir", "Long Strings", "Long Brass"})
+        large.Add(LocalFile("Samp Lib", name, 1024 * 1024));
+    bool held = false;
+    Frame().SetTimeLeftClock([&] {
+        // Past the middle the instrument keeps its answers: the file whose blocks are all
+        // sent waits for its confirmation, and the bar stays where it is.
+        if (!held && PercentIn(BarText()) >= 50 && !Status(2).empty()) {
+            held = true;
+            m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.HoldReplies(); });
+        }
+        return m_now;
+    });
+    DropFiles(*m_samples, large);
+    ASSERT_TRUE(Sorvel::Test::PumpUntil([&] { return held; }, 30000)) << "the bar never passed the middle";
+    // The blocks already on their way go out; the file they finish waits for the answer.
+    EXPECT_TRUE(Sorvel::Test::PumpUntil([&] {
+        for (const char* name : {"Long Choir", "Long Strings", "Long Brass"})
+            if (PercentIn(RowStatus(name).ToStdString()) == 100)
+                return true;
+        return false;
+    }));
+    const int bar = PercentIn(BarText());
+    EXPECT_GE(bar, 50);
+    EXPECT_LT(bar, 100);
+    EXPECT_TRUE(std::regex_match(Status(2).ToStdString(), std::regex(R"(About [0-9]+ minutes?|Less than one minute)")))
+        << Status(2);
+    std::vector<std::string> rows;
+    for (const char* name : {"Long Choir", "Long Strings", "Long Brass"})
+        rows.push_back(RowStatus(name).ToStdString());
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& row) { return PercentIn(row) >= 0; }))
+        << testing::PrintToString(rows);
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "journey-progress-middle").empty());
+    m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
+    ASSERT_TRUE(Idle(30000));
+    for (const char* name : {"Long Choir", "Long Strings", "Long Brass"}) {
+        EXPECT_EQ(FilesOn(*m_device, "Samp Lib").count(name), 1u) << name;
+    }
 }
 
 } // namespace

@@ -94,11 +94,32 @@ bool IsFrameError(int32_t code)
            code == Tavik::Port::PORT_UNKNOWN_PROTOCOL || code == Tavik::Port::PORT_UNKNOWN_MESSAGE;
 }
 
+// A status as the user reads it. The flash file system's own codes name its internals;
+// the others already read as words.
+wxString StatusWords(int32_t status)
+{
+    switch (status) {
+    case STATUS_FFS_FAIL: return wxS("The instrument's file system failed");
+    case STATUS_FFS_INITIATION_FAIL: return wxS("The instrument's file system did not start");
+    case STATUS_FFS_FILE_EXISTS: return wxS("File exists");
+    case STATUS_FFS_NOT_ENOUGH_SPACE: return wxS("Not enough space");
+    case STATUS_FFS_FAILED_TO_WRITE_FILE: return wxS("The file could not be written");
+    case STATUS_FFS_FILE_DOES_NOT_EXIST: return wxS("File not found");
+    case STATUS_FFS_FILE_IS_NOT_OPEN: return wxS("File is not open");
+    case STATUS_FFS_FILE_IS_ALREADY_OPEN: return wxS("File is already open");
+    case STATUS_FFS_ERASE_IN_PROGRESS: return wxS("A clean of the partition is still running");
+    case STATUS_FFS_NOT_ENOUGH_DELETED_BLOCKS: return wxS("Not enough deleted space to clean");
+    case STATUS_FFS_ERASE_SECTOR_FAILED: return wxS("A part of the memory could not be cleaned");
+    case STATUS_FFS_CHECKSUM_ERROR: return wxS("Checksum error");
+    default: return wxString::FromAscii(StatusText(status));
+    }
+}
+
 } // namespace
 
 wxString StatusFailure(const char* what, int32_t status)
 {
-    return wxString(what) + ": " + StatusText(status);
+    return wxString(what) + ": " + StatusWords(status);
 }
 
 void ToNameField(char (&field)[kTextSize], const wxString& name)
@@ -378,7 +399,8 @@ void CFileTransfer::OnMalformedMessage(int32_t code)
         return;
     StopTimeout();
     ForgetOwedReply();
-    Fail(wxString::Format("Malformed message: %s (m_state == %d)", rule->name, m_state));
+    // The user learns what went wrong, not which record of the protocol it was.
+    Fail(wxS("The instrument's reply could not be read"));
 }
 
 void CFileTransfer::OnTimeout()

@@ -2,6 +2,10 @@
 // what it lists and finds, and its commands, each checked on the instrument's side.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <regex>
+
 #include <wx/choice.h>
 #include <wx/dir.h>
 #include <wx/frame.h>
@@ -16,6 +20,8 @@
 #include "orsk/filelistmodel/efilelistcolumn.h"
 #include "orsk/viewctrls/dlgrename.h"
 #include "orsk/fileview/filelistctrl.h"
+#include "orsk/protocol/filetransfer/filemap.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/fileview/idlistdataobject.h"
 #include "orsk/fileview/librarianctrl.h"
 #include "orsk/fileview/librarianevents.h"
@@ -51,6 +57,7 @@ using namespace Orsk::FileManager::View;
 using Orsk::FileManager::CPartition;
 using Orsk::Protocol::FileTransfer::CFile;
 using Orsk::Protocol::FileTransfer::SFileLocation;
+using Orsk::Protocol::FileTransfer::SPartitionInfo;
 using Sorvel::Test::PumpUntil;
 
 namespace {
@@ -794,6 +801,170 @@ TEST_F(Librarian, AFileThatFailsItsChecksIsRefusedWithABox)
     EXPECT_FALSE(m_window.Has("BusyStart")) << "nothing was queued";
     EXPECT_EQ(List().GetItemCount(), static_cast<int>(before));
     EXPECT_TRUE(Differences(*m_device).empty());
+}
+
+namespace {
+
+// Words of the program's own insides that a user must never read: request and reply
+// records, states, status numbers, the flash file system's codes.
+std::string InternalWords(const wxString& text)
+{
+    static const std::regex kInternal(R"(\bC(Req|Ack|Rpy|Qry|FT)[A-Za-z]*|m_state|Async\b|\bFFS[A-Z]|\(\d+\)|: -?\d+$)");
+    std::smatch found;
+    const std::string plain = text.ToStdString();
+    return std::regex_search(plain, found, kInternal) ? found.str() : std::string();
+}
+
+} // namespace
+
+// Each command the instrument refuses: the box and the status line name the file and the
+// instrument's reason in plain words, and the instrument holds what it held.
+TEST_F(Librarian, EveryRefusalNamesTheFileAndTheReasonInPlainWords)
+{
+    using namespace Tavik::Protocol::FileTransfer;
+    const wxString late = LocalSample("Late Pad");
+    const wxString out = m_scratch.Path("out");
+    ASSERT_TRUE(wxFileName::Mkdir(out, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const auto drop = [&](SFileLocation from, SFileLocation to, wxDragResult kind) {
+        IDListDataObject dragged(m_index);
+        dragged.AddLocation(from.bank, from.location);
+        m_pane->OnIdListDropped(SFileLocation(m_index, to.bank, to.location), dragged, kind);
+    };
+    struct SCase {
+        const char* command;
+        int32_t code;
+        int32_t status;
+        std::function<void()> run;
+        std::vector<const char*> named;
+        const char* reason;
+    };
+    const std::vector<SCase> cases = {
+        {"duplicate", CODE_REQ_FILE_COPY, STATUS_FFS_NOT_ENOUGH_SPACE,
+         [&] {
+             Select(0, 1);
+             m_pane->DuplicateSelection();
+         },
+         {"Brass Section"}, "Not enough space"},
+        {"move by drag", CODE_REQ_FILE_MOVE, STATUS_FILE_EXISTS, [&] { drop({m_index, 0, 0}, {m_index, 0, 5}, wxDragMove); },
+         {"Warm Strings"}, "File exists"},
+        {"swap by drag", CODE_REQ_FILE_SWAP, STATUS_SWAP_ERROR, [&] { drop({m_index, 0, 0}, {m_index, 0, 1}, wxDragMove); },
+         {"Warm Strings", "Brass Section"}, "Swap error"},
+        {"copy by drag", CODE_REQ_FILE_COPY, STATUS_FFS_FILE_EXISTS,
+         [&] { drop({m_index, 0, 2}, {m_index, 1, 10}, wxDragCopy); }, {"Nylon Guitar"}, "File exists"},
+        {"delete", CODE_REQ_FILE_DELETE, STATUS_FILE_DELETE_ERROR,
+         [&] {
+             Select(1, 2);
+             m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);
+             m_pane->DeleteSelection();
+         },
+         {"Vibraphone"}, "File delete error"},
+        {"rename", CODE_REQ_FILE_RENAME, STATUS_RENAME_ERROR,
+         [&] {
+             Select(1, 1);
+             wxTEST_DIALOG(m_pane->RenameSelection(), CExpectRename("Fretted Bass", wxID_OK));
+         },
+         {"Fretless Bass"}, "Rename error"},
+        {"upload", CODE_REQ_FILE_OPEN, STATUS_FFS_FILE_IS_ALREADY_OPEN,
+         [&] {
+             Select(1, 0);
+             m_prompt.ExpectFolder("Please select the folder where the uploaded files will be placed.", out);
+             m_pane->UploadSelection();
+         },
+         {"Choir Aahs"}, "File is already open"},
+        {"download", CODE_REQ_FILE_CREATE, STATUS_FFS_NOT_ENOUGH_SPACE,
+         [&] {
+             m_prompt.ExpectFiles("Sound Download", wxArrayString(1, late));
+             m_pane->DownloadWithDialog();
+         },
+         {"Late Pad"}, "Not enough space"},
+    };
+    m_pane->SetOrganizeMode(true);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.command);
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->AnswerStatus(c.code, c.status); });
+        m_window.m_errors.clear();
+        m_window.Take();
+        c.run();
+        ASSERT_TRUE(PumpUntil([&] { return !m_window.m_errors.empty(); }, 10000)) << "no box; status: " << Status();
+        ASSERT_TRUE(PumpUntil([&] {
+            return std::any_of(m_window.m_lines.begin(), m_window.m_lines.end(),
+                               [](const std::string& line) { return line.rfind("BusyEnd", 0) == 0; });
+        }));
+        Sorvel::Test::Drain();
+        const auto& [box, title] = m_window.m_errors.front();
+        for (const wxString& shown : {box, title, Status()}) {
+            EXPECT_EQ(InternalWords(shown), "") << shown;
+        }
+        for (const char* name : c.named) {
+            EXPECT_NE(box.Find(wxString::Format("\"%s\"", name)), wxNOT_FOUND) << box;
+        }
+        EXPECT_NE(box.Find(c.reason), wxNOT_FOUND) << box;
+        EXPECT_TRUE(Differences(*m_device).empty()) << testing::PrintToString(Differences(*m_device));
+        EXPECT_TRUE(ListShowsTheInstrument());
+    }
+    EXPECT_FALSE(HasFile("Fretted Bass"));
+    EXPECT_FALSE(HasFile("Late Pad"));
+    Sorvel::Test::SaveScreenshot(m_frame, "librarian_after_refusals");
+}
+
+// Ten thousand selected rows go through a new listing of the partition and a click on a
+// column header: the pane hears once per change, gathers what the selection uses once, and
+// every row stays selected. (How long that takes is the librarian benchmark's to measure.)
+TEST(LibrarianSelection, TenThousandSelectedRowsSurviveAListingAndASortWithOneNotificationEach)
+{
+    constexpr int kFiles = 10000;
+    SPartitionInfo info;
+    info.index = 1;
+    info.name = "Samp Lib";
+    info.bankCount = 32;
+    info.eraseBlockSize = 4096;
+    info.maxNameLength = 32;
+    for (auto& bank : info.banks)
+        bank.size = 1024;
+    Orsk::Protocol::FileTransfer::CFileMap files;
+    for (int i = 0; i < kFiles; ++i) {
+        auto file = std::make_unique<CFile>(SFileLocation(1, i % 32, i / 32));
+        file->SetName(wxString::Format("Sound %05d", (i * 7919) % 100000));
+        file->SetSize(1000 + i);
+        files.Insert(std::move(file));
+    }
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Selection", wxDefaultPosition, wxSize(1180, 700));
+    auto* pane = new CLibrarianCtrl(frame);
+    pane->SetPartitionIndex(1);
+    frame->Show();
+    pane->SetSize(frame->GetClientSize());
+    pane->OnPartitionUpdated(1, 0, info, files, wxString(), false);
+    pane->SelectBank(-2);
+    pane->GetList().SelectAll();
+    Sorvel::Test::Drain();
+    ASSERT_EQ(pane->GetList().GetSelectedItemCount(), kFiles);
+
+    std::map<std::string, int> heard;
+    const auto count = [&](const char* what) {
+        return [&heard, what](wxCommandEvent& event) {
+            ++heard[what];
+            event.Skip();
+        };
+    };
+    pane->Bind(EVT_FILE_LIST_SELECTED, count("selected"));
+    pane->Bind(EVT_FILE_LIST_DESELECTED, count("deselected"));
+    pane->Bind(EVT_FILE_LIST_PROGRAM_SELECTION, count("gathered"));
+    const std::map<std::string, int> once{{"gathered", 1}, {"selected", 1}};
+
+    pane->OnPartitionUpdated(1, 0, info, files, wxString(), false);
+    Sorvel::Test::Drain();
+    EXPECT_EQ(heard, once) << "a new listing";
+    EXPECT_EQ(pane->GetList().GetSelectedItemCount(), kFiles);
+
+    heard.clear();
+    auto* click = new wxListEvent(wxEVT_LIST_COL_CLICK, CFileListCtrl::kListId);
+    click->SetEventObject(&pane->GetList());
+    click->m_col = COLUMN_NAME;
+    wxQueueEvent(&pane->GetList(), click);
+    Sorvel::Test::Drain();
+    EXPECT_EQ(heard, once) << "a sort";
+    EXPECT_EQ(pane->GetList().GetSelectedItemCount(), kFiles);
+    frame->Destroy();
 }
 
 // A model whose programs use the demo's samples.

@@ -372,22 +372,24 @@ TEST_F(Execution, RecoveryReadsAgainThenClosesThenGivesUp)
     ASSERT_TRUE(Client().Complete());
     EXPECT_EQ(Sent(), S({"Begin #", "Delete #/0/1", "End #", "Begin #", "QueryPartitionStateAndFileList #"}));
     EXPECT_EQ(Client().GetResetStateCount(), 1);
-    EXPECT_EQ(f.Manager().GetErrorDetail(), "Delete failed: File not found (17)");
-    EXPECT_THAT(f.m_listener.Lines("StateChanged"), Contains("StateChanged -2 5 Delete failed: File not found (17)"));
+    // The failure names the file the instrument would not delete.
+    EXPECT_EQ(f.Manager().GetErrorDetail(), "\"P1\": Delete failed: File not found (17)");
+    EXPECT_THAT(f.m_listener.Lines("StateChanged"),
+                Contains("StateChanged -2 5 \"P1\": Delete failed: File not found (17)"));
     EXPECT_THAT(f.m_listener.Lines("OperationDone"),
-                Contains(S("OperationDone 5 2 #/-1/-1 Delete failed: Delete failed: File not found (17)")));
+                Contains(S("OperationDone 5 2 #/-1/-1 Delete failed: \"P1\": Delete failed: File not found (17)")));
 
     // The re-read fails: only the bracket is closed, and the listener hears no new failure.
     const size_t failures = f.m_listener.m_states.size();
     ASSERT_TRUE(Client().CompletePartitionStateWithFiles(1, CFileMap(), SPartitionInfo()));
     EXPECT_EQ(Sent(), S({"End #"}));
     EXPECT_EQ(f.m_listener.m_states.size(), failures + 1);  // only "Busy"
-    EXPECT_EQ(f.Manager().GetErrorDetail(), "Delete failed: File not found (17)");
+    EXPECT_EQ(f.Manager().GetErrorDetail(), "\"P1\": Delete failed: File not found (17)");
 
     ASSERT_TRUE(Client().Complete(1));
     EXPECT_EQ(f.m_listener.m_states.back().state, 6);
     EXPECT_EQ(f.m_listener.m_states.back().text,
-              "Unable to handle error (Delete failed: File not found (17)).\n\nPlease re-connect the USB-cable and "
+              "Unable to handle error (\"P1\": Delete failed: File not found (17)).\n\nPlease re-connect the USB-cable and "
               "try again.");
     EXPECT_TRUE(f.Plan().empty());
 }
@@ -462,14 +464,36 @@ TEST_F(Execution, CancellingADownloadReportsNoFailure)
 }
 
 // A request the client refuses fails the plan with the client's status text.
-TEST_F(Execution, ARefusedRequestFailsWithTheClientsText)
+// Each refusal of the client reaches the user as a reason in words, with the file it was
+// about; nothing more is sent but the closing bracket.
+TEST(ExecutionRefusals, ARefusedRequestSaysWhyInWordsAndNamesTheFile)
 {
-    ASSERT_EQ(f.Manager().Delete({At(0, 1)}), ICommand::RESULT_SUCCESS);
-    Client().RefuseNext(CScriptedFileTransfer::RESULT_ERROR);
-    ASSERT_TRUE(Client().Complete());
-    EXPECT_EQ(f.Manager().GetErrorDetail(), "Unable to execute Delete: Error");
-    EXPECT_THAT(f.m_listener.Lines("StateChanged"), Contains("StateChanged -2 5 Unable to execute Delete: Error"));
-    EXPECT_EQ(Sent(), S({"Begin #", "End #"}));
+    const struct {
+        CScriptedFileTransfer::ERequestResult refusal;
+        const char* reason;
+    } cases[] = {
+        {CScriptedFileTransfer::RESULT_ERROR, "The request could not be sent over the USB connection"},
+        {CScriptedFileTransfer::RESULT_BUSY,
+         "The instrument is still busy with an earlier request, or is no longer connected"},
+        {CScriptedFileTransfer::RESULT_PARTITION_ERROR,
+         "The request is for another partition than the one the instrument has open"},
+        {CScriptedFileTransfer::RESULT_BLOCK_SIZE_ERROR,
+         "The partition's transfer unit is larger than the largest block the instrument takes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        Sorvel::Test::CManagerFixture f;
+        const int p = f.Find(wxS("Program"));
+        f.PutFile({p, 0, 1}, wxS("P1"), 1500);
+        ASSERT_EQ(f.Manager().Delete({{p, 0, 1}}), ICommand::RESULT_SUCCESS);
+        f.m_client->RefuseNext(c.refusal);
+        ASSERT_TRUE(f.m_client->Complete());
+        const wxString text = wxString("Unable to execute Delete: ") + c.reason + " (\"P1\")";
+        EXPECT_EQ(f.Manager().GetErrorDetail(), text);
+        EXPECT_THAT(f.m_listener.Lines("StateChanged"), Contains("StateChanged -2 5 " + text.ToStdString()));
+        const std::string at = std::to_string(p);
+        EXPECT_EQ(f.m_client->TakeLog(), (std::vector<std::string>{"Begin " + at, "End " + at}));
+    }
 }
 
 // The real client reports its success text with a refused begin or end: the failure says

@@ -42,7 +42,7 @@ TEST(FileManager, StartsNotReadyWithEmptyPartitionsAndTheDefaultDetail)
     EXPECT_EQ(m.manager->GetPartition(32), nullptr);
     EXPECT_EQ(m.manager->GetPartition(-1), nullptr);
     EXPECT_EQ(m.manager->GetPartition(0)->GetName(), "Undefined");
-    EXPECT_EQ(m.manager->GetErrorDetail(), "No detailed error message available (CFileManager).");
+    EXPECT_EQ(m.manager->GetErrorDetail(), "No detailed error message available.");
     EXPECT_TRUE(m.client->TakeLog().empty());
 }
 

@@ -392,7 +392,7 @@ TEST_F(FileTransferCore, MalformedAwaitedReplyFailsAtOnce)
     const Bytes noPartition = Sorvel::Test::FromHex("00 00 00 12 00 00 00 0C 00 00 00 0A 00 00 00 2A 00 00");
     for (const Bytes& frame : {noStatus, noPartition}) {
         if (frame[15] == 0x3A)
-            ExpectProtocolError("Malformed message: CAckReset (m_state == 5)");
+            ExpectProtocolError("The instrument's reply could not be read");
         ASSERT_EQ(m_port.Receive(Sorvel::Test::Reseal(frame)), 0);
     }
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);

@@ -309,7 +309,7 @@ TEST_F(FileTransferDownload, FailureTextsOfEachStep)
     const SCase cases[] = {
         {0, 0, STATUS_FILE_CLOSE_ERROR, "The instrument could not close the file: File close error"},
         {1, 0, STATUS_FILE_CLOSE_ERROR, "The instrument could not close the cancelled file: File close error"},
-        {0, STATUS_FFS_NOT_ENOUGH_SPACE, STATUS_FILE_CLOSE_ERROR, "The instrument could not write the file: FFSNotEnoughSpace"},
+        {0, STATUS_FFS_NOT_ENOUGH_SPACE, STATUS_FILE_CLOSE_ERROR, "The instrument could not write the file: Not enough space"},
     };
     for (const SCase& c : cases) {
         CMemoryInput again(PatternBytes(10));

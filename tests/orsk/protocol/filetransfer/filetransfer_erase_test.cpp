@@ -140,7 +140,7 @@ TEST_F(FileTransferErase, FailuresReportHowFarTheEraseGot)
 
     EXPECT_CALL(m_listener, OnEraseStarted());
     ASSERT_EQ(m_client.EraseAll(0), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(m_listener, OnEraseCompleted(1, 0u, 0u, _, wxString("The instrument could not format the partition: FFSEraseInProgress")));
+    EXPECT_CALL(m_listener, OnEraseCompleted(1, 0u, 0u, _, wxString("The instrument could not format the partition: A clean of the partition is still running")));
     ReplyStatus<CAckEraseAll>(STATUS_FFS_ERASE_IN_PROGRESS);
     m_client.ResetState();
     Settle();
@@ -149,7 +149,7 @@ TEST_F(FileTransferErase, FailuresReportHowFarTheEraseGot)
     EXPECT_CALL(m_listener, OnEraseProgress(_, _)).WillOnce(Return(0));
     Status(9, 3, 1);
     Poll();
-    EXPECT_CALL(m_listener, OnEraseCompleted(1, 9u, 3u, _, wxString("The instrument could not tell how far the clean has come: FFSEraseSectorFailed")));
+    EXPECT_CALL(m_listener, OnEraseCompleted(1, 9u, 3u, _, wxString("The instrument could not tell how far the clean has come: A part of the memory could not be cleaned")));
     Status(9, 5, 1, STATUS_FFS_ERASE_SECTOR_FAILED);
     m_client.ResetState();
     Settle();

@@ -575,9 +575,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SFaultCase{FAULT_UNPLUG, CODE_REQ_FILE_WRITE, 2, 0, ""},
                     SFaultCase{FAULT_UNPLUG, CODE_REQ_FILE_WRITE, 3, 0, ""},
                     SFaultCase{FAULT_UNPLUG, CODE_REQ_FILE_CLOSE, 1, 0, ""},
-                    SFaultCase{FAULT_BAD_REPLY, CODE_REQ_FILE_CREATE, 1, 0, "Malformed message: CAckFileCreate (m_state == 19)"},
-                    SFaultCase{FAULT_BAD_REPLY, CODE_REQ_FILE_WRITE, 3, 1, "Malformed message: CAckFileWrite (m_state == 21)"},
-                    SFaultCase{FAULT_BAD_REPLY, CODE_REQ_FILE_CLOSE, 1, 2, "Malformed message: CAckFileClose (m_state == 23)"}));
+                    SFaultCase{FAULT_BAD_REPLY, CODE_REQ_FILE_CREATE, 1, 0, "The instrument's reply could not be read"},
+                    SFaultCase{FAULT_BAD_REPLY, CODE_REQ_FILE_WRITE, 3, 1, "The instrument's reply could not be read"},
+                    SFaultCase{FAULT_BAD_REPLY, CODE_REQ_FILE_CLOSE, 1, 2, "The instrument's reply could not be read"}));
 
 class UploadFaults : public FileTransferFaults {};
 
@@ -616,16 +616,16 @@ INSTANTIATE_TEST_SUITE_P(
                     SFaultCase{FAULT_UNPLUG, CODE_REQ_FILE_READ, 1, 0, ""},
                     SFaultCase{FAULT_UNPLUG, CODE_REQ_FILE_READ, 2, 0, ""},
                     SFaultCase{FAULT_UNPLUG, CODE_REQ_FILE_READ, 3, 0, ""},
-                    SFaultCase{FAULT_BAD_REPLY, CODE_QRY_FILE_INFO, 1, 0, "Malformed message: CRpyFileInfo (m_state == 17)"},
-                    SFaultCase{FAULT_BAD_REPLY, CODE_REQ_FILE_OPEN, 1, 1, "Malformed message: CAckFileOpen (m_state == 18)"},
-                    SFaultCase{FAULT_BAD_REPLY, CODE_REQ_FILE_READ, 2, 3, "Malformed message: CAckFileRead (m_state == 20)"}));
+                    SFaultCase{FAULT_BAD_REPLY, CODE_QRY_FILE_INFO, 1, 0, "The instrument's reply could not be read"},
+                    SFaultCase{FAULT_BAD_REPLY, CODE_REQ_FILE_OPEN, 1, 1, "The instrument's reply could not be read"},
+                    SFaultCase{FAULT_BAD_REPLY, CODE_REQ_FILE_READ, 2, 3, "The instrument's reply could not be read"}));
 
 // The close after the last read is struck too: the whole file arrived, but a transfer
 // whose close failed is not reported done.
 INSTANTIATE_TEST_SUITE_P(
     Close, UploadFaults,
     testing::Values(SFaultCase{FAULT_TIME_OUT, CODE_REQ_FILE_CLOSE, 1, 5, "Timeout: No reply from synth"},
-                    SFaultCase{FAULT_BAD_REPLY, CODE_REQ_FILE_CLOSE, 1, 5, "Malformed message: CAckFileClose (m_state == 22)"}));
+                    SFaultCase{FAULT_BAD_REPLY, CODE_REQ_FILE_CLOSE, 1, 5, "The instrument's reply could not be read"}));
 
 // An instrument that sends every reply twice: each copy comes while the next request waits
 // for its own reply, and is dropped, so the partition list, a download of several blocks

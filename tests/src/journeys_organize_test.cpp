@@ -1,0 +1,183 @@
+// Organising the programs of an instrument that lets two of them share a name: after every
+// command given through the window the list shows exactly what the instrument lists.
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/testing.h>
+
+#include "orsk/filelistmodel/citem.h"
+#include "orsk/filelistmodel/efilelistcolumn.h"
+#include "orsk/filelistmodel/filelistmodel.h"
+#include "orsk/fileview/filelistctrl.h"
+#include "orsk/fileview/idlistdataobject.h"
+#include "orsk/fileview/librarianctrl.h"
+#include "sim/demo/democontent.h"
+#include "sim/instrumentcontent.h"
+#include "sim/modelprofiles.h"
+#include "sim/virtualinstrument.h"
+#include "tests/src/journeyfixture.h"
+#include "tests/src/replaceexpectations.h"
+
+namespace {
+
+using Orsk::FileManager::View::CFileListCtrl;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+using Sorvel::Test::Journey;
+using Sorvel::Test::PumpPending;
+
+class OrganizeJourney : public Journey {
+protected:
+    // Every named row of the page's list as "bank/location name", against the instrument's
+    // own listing of the partition: what only one side has, empty when they agree.
+    static std::vector<std::string> ListAgainstInstrument(CPartitionPage& page, Sim::CVirtualUSBDevice& device)
+    {
+        std::multiset<std::string> shown;
+        std::multiset<std::string> held;
+        const CFileListCtrl& list = page.GetActiveLibrarian().GetList();
+        for (long row = 0; row < list.GetItemCount(); ++row) {
+            const wxString name = list.GetItemText(row, Orsk::FileManager::View::COLUMN_NAME);
+            const Orsk::FileManager::View::CItem& item = list.GetModel().Row(static_cast<size_t>(row));
+            if (!name.empty() && !item.IsPlaceholder() && !item.IsContinuation())
+                shown.insert(std::to_string(item.GetBank()) + "/" + std::to_string(item.GetLocation()) + " " +
+                             name.ToStdString(wxConvUTF8));
+        }
+        device.Access([&](Sim::CVirtualInstrument& instrument) {
+            for (const auto& [key, file] : instrument.Content().Files(page.GetPartitionIndex()))
+                held.insert(std::to_string(key.bank) + "/" + std::to_string(key.location) + " " +
+                            wxString(file.name.c_str(), wxConvISO8859_1).ToStdString(wxConvUTF8));
+        });
+        std::vector<std::string> differences;
+        for (const std::string& row : shown)
+            if (shown.count(row) != held.count(row))
+                differences.push_back(row + " shown " + std::to_string(shown.count(row)) + " times, held " +
+                                      std::to_string(held.count(row)));
+        for (const std::string& file : held)
+            if (shown.count(file) == 0)
+                differences.push_back(file + " held, not shown");
+        return differences;
+    }
+
+    // The places of every program of that name, in the instrument's order.
+    static std::vector<Sim::SFileKey> PlacesOf(Sim::CVirtualUSBDevice& device, int partition, const std::string& name)
+    {
+        std::vector<Sim::SFileKey> places;
+        device.Access([&](Sim::CVirtualInstrument& instrument) {
+            for (const auto& [key, file] : instrument.Content().Files(partition))
+                if (file.name == name)
+                    places.push_back(key);
+        });
+        return places;
+    }
+
+    // The first empty location of the bank.
+    static Sim::SFileKey EmptyIn(Sim::CVirtualUSBDevice& device, int partition, int32_t bank)
+    {
+        Sim::SFileKey empty{bank, -1};
+        device.Access([&](Sim::CVirtualInstrument& instrument) {
+            const auto& layout = instrument.Content().Layout(partition);
+            for (int32_t location = 0; empty.location < 0 && location < static_cast<int32_t>(layout.banks[bank].size);
+                 ++location)
+                if (!instrument.Content().Find(partition, {bank, location}))
+                    empty.location = location;
+        });
+        return empty;
+    }
+
+    void Drag(CPartitionPage& page, const Sim::SFileKey& from, const Sim::SFileKey& to, wxDragResult kind)
+    {
+        Orsk::FileManager::View::IDListDataObject dragged(page.GetPartitionIndex());
+        dragged.AddLocation(from.bank, from.location);
+        EXPECT_EQ(page.GetActiveLibrarian().OnIdListDropped(SFileLocation(page.GetPartitionIndex(), to.bank, to.location),
+                                                            dragged, kind),
+                  kind);
+        PumpPending();
+    }
+};
+
+TEST_F(OrganizeJourney, TheListShowsEveryProgramAfterEachCommandWhenTwoShareAName)
+{
+    m_journey = "organize-names";
+    Open();
+    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo2");
+    Sim::AddDemoContent(profile, "brallo2");
+    auto device = Connect(profile);
+    CPartitionPage& programs = ShowPartition("Program");
+    const int partition = programs.GetPartitionIndex();
+    ASSERT_TRUE(Idle());
+
+    // A program name the demo holds twice.
+    std::string twin;
+    device->Access([&](Sim::CVirtualInstrument& instrument) {
+        std::map<std::string, int> seen;
+        for (const auto& [key, file] : instrument.Content().Files(partition))
+            if (++seen[file.name] == 2 && twin.empty())
+                twin = file.name;
+    });
+    ASSERT_FALSE(twin.empty()) << "the demo holds no two programs of one name";
+    const auto check = [&](const char* step) {
+        ASSERT_TRUE(Idle()) << step;
+        const std::vector<std::string> differences = ListAgainstInstrument(programs, *device);
+        EXPECT_TRUE(differences.empty()) << step << ":\n" << testing::PrintToString(differences);
+        Step(step);
+    };
+    check("connected");
+
+    // Duplicate from the Edit menu: a third one.
+    Select(programs, PlacesOf(*device, partition, twin).back());
+    Send("ID_MENUITEM_DUPLICATE");
+    check("duplicated");
+    ASSERT_EQ(PlacesOf(*device, partition, twin).size(), 3u);
+
+    Send("ID_MENUITEM_SHOW_EMPTY", true);
+    // Dragged within its bank, and into the next bank.
+    const Sim::SFileKey first = PlacesOf(*device, partition, twin).front();
+    Drag(programs, first, EmptyIn(*device, partition, first.bank), wxDragMove);
+    check("moved-within-bank");
+    const Sim::SFileKey second = PlacesOf(*device, partition, twin)[1];
+    const int32_t otherBank = second.bank == 0 ? 1 : 0;
+    Drag(programs, second, EmptyIn(*device, partition, otherBank), wxDragMove);
+    check("moved-across-banks");
+    // Copied by a drag with Ctrl into the other bank: four of one name.
+    Drag(programs, PlacesOf(*device, partition, twin).back(), EmptyIn(*device, partition, otherBank), wxDragCopy);
+    check("copied-across-banks");
+    ASSERT_EQ(PlacesOf(*device, partition, twin).size(), 4u);
+    // Dropped onto another of its name: the two change places.
+    const std::vector<Sim::SFileKey> four = PlacesOf(*device, partition, twin);
+    Drag(programs, four[0], four[1], wxDragMove);
+    check("swapped-with-its-namesake");
+
+    // Relinked, all four at once: the list reads each of them again from the instrument.
+    std::vector<SFileLocation> selected;
+    for (const Sim::SFileKey& key : PlacesOf(*device, partition, twin))
+        selected.emplace_back(partition, key.bank, key.location);
+    std::string sound;
+    int soundPartition = -1;
+    device->Access([&](Sim::CVirtualInstrument& instrument) {
+        const Sim::SStoredFile* program = instrument.Content().Find(partition, four[0]);
+        if (!program || program->dependencies.empty())
+            return;
+        soundPartition = program->dependencies.front().partition;
+        for (const auto& [key, file] : instrument.Content().Files(soundPartition))
+            if (sound.empty() && file.name != program->dependencies.front().GetName())
+                sound = file.name;
+    });
+    ASSERT_FALSE(sound.empty()) << "no other sound to relink to";
+    programs.SelectLocations(selected);
+    PumpPending();
+    wxTEST_DIALOG(Send("ID_MENUITEM_RELINK"), Sorvel::Test::CExpectDependency(0),
+                  Sorvel::Test::CExpectReplace(wxString(sound.c_str(), wxConvISO8859_1), "journey-organize-names-relink"));
+    check("relinked");
+
+    // A refresh (F5 in the list) reads the whole partition again.
+    wxKeyEvent f5(wxEVT_CHAR);
+    f5.m_keyCode = WXK_F5;
+    programs.GetActiveLibrarian().GetList().GetEventHandler()->ProcessEvent(f5);
+    PumpPending();
+    check("refreshed");
+    Send("ID_MENUITEM_SHOW_EMPTY", false);
+    check("organize-mode-off");
+}
+
+} // namespace
