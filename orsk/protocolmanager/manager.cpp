@@ -344,8 +344,16 @@ void CManager::OnQueueFinished(IQueueProcessor::EStatus status)
         wxString text = m_firstFailure.detail;
         wxString title = m_firstFailure.title;
         if (text.empty() && title.empty()) {
-            text = m_fileManager ? m_fileManager->GetErrorDetail() : wxString();
+            text = FileManager::ICommand::BoxText(m_fileManager ? m_fileManager->GetErrorDetail() : wxString(),
+                                                  m_firstFailure.message);
             title = "Operation Failed";
+        }
+        // A bank download that stopped may have emptied the bank already: the user learns
+        // what the instrument lost and what it did not receive.
+        if (m_bankPlaces.IsExpecting()) {
+            title = "Bank Download Failed";
+            if (const wxString losses = m_bankPlaces.TakeLosses(*this); !losses.empty())
+                text += "\n\n" + losses;
         }
         const FileManager::Feature::CFeatureBase* feature = m_featureHandler->GetActiveFeature();
         if (feature == nullptr || !feature->ReportsQueueFailures())
