@@ -25,6 +25,7 @@ namespace {
 using Orsk::FileManager::Feature::CBankDownloadChoice;
 using Orsk::FileManager::Feature::CDlgBankDownload;
 using Orsk::Protocol::FileTransfer::SFileLocation;
+using Sorvel::Test::PumpPending;
 using Sorvel::Test::PumpUntil;
 
 const char* const kNonAscii = "Se\xF1or Tango";  // as the instrument stores it
@@ -190,8 +191,8 @@ TEST_F(BankDownloadJourney, ReplacingAFullBankSaysWhichProgramsStayInTheirBankAn
     expected.insert("Program/1/0 " + m_savedGrandHall.substr(std::string("Program/0/0 ").size()));
     const std::set<std::string> after = Described(*m_device);
     EXPECT_EQ(after, expected) << Differences(expected, after);
-    EXPECT_EQ(Status(0), wxString::FromUTF8("Download completed. Not in bank B: \"C#m Jazz\" is in bank A, \"Señor "
-                                            "Tango\" is in bank A, \"Brass Stabs\" is in bank A. Taken out of other "
+    EXPECT_EQ(Status(0).utf8_string(), std::string("Download completed. Not in bank B: \"Brass Stabs\" is in bank A, \"C#m Jazz\" is in "
+                                            "bank A, \"Señor Tango\" is in bank A. Taken out of other "
                                             "banks into bank B: \"Grand Hall\" (bank A)."));
 }
 
@@ -213,7 +214,7 @@ TEST_F(BankDownloadJourney, AddingToABankSaysWhereEachProgramIs)
     expected.insert(m_savedGrandHall);
     const std::set<std::string> after = Described(*m_device);
     EXPECT_EQ(after, expected) << Differences(expected, after);
-    EXPECT_EQ(Status(0), wxString::FromUTF8("Download completed. Not in bank C: \"Grand Hall\" is in bank A, \"C#m "
-                                            "Jazz\" is in bank A, \"Señor Tango\" is in bank A, \"Brass Stabs\" is in "
+    EXPECT_EQ(Status(0).utf8_string(), std::string("Download completed. Not in bank C: \"Grand Hall\" is in bank A, \"Brass "
+                                            "Stabs\" is in bank A, \"C#m Jazz\" is in bank A, \"Señor Tango\" is in "
                                             "bank A."));
 }
