@@ -99,50 +99,66 @@ int CBankPlaces::BankOf(const FileManager::CPartition& live, const wxString& nam
     return found;
 }
 
-wxString CBankPlaces::TakeReport(const FileManager::ICommandEx& command)
+CBankPlaces::SReport CBankPlaces::TakeReport(const FileManager::ICommandEx& command)
 {
     const FileManager::CPartition* live = command.GetPartition(m_partition);
-    const wxString done = "Download completed successfully.";
+    SReport report{"Download completed successfully.", {}};
     if (live == nullptr) {
         Clear();
-        return done;
+        return report;
     }
-    wxString elsewhere;
+    std::vector<wxString> elsewhere;
     std::vector<wxString> takenOut;
     std::vector<wxString> missing;
     for (const SNamed& named : m_names) {
         const int now = BankOf(*live, named.name);
         if (now == kNowhere) {
-            missing.push_back(named.name);
+            missing.push_back("\"" + named.name + "\"");
             continue;
         }
         if (m_bank < 0)
             continue;
         if (now != m_bank) {
-            elsewhere += wxString::Format("%s\"%s\" is in %s", elsewhere.empty() ? "" : ", ", named.name,
-                                          BankLabel(*live, now));
+            elsewhere.push_back(wxString::Format("\"%s\" is in %s.", named.name, BankLabel(*live, now)));
             continue;
         }
         const auto before = m_elsewhereBefore.find(named.name);
         if (before != m_elsewhereBefore.end())
-            takenOut.push_back(wxString::Format("\"%s\" (%s)", named.name, BankLabel(*live, before->second)));
+            takenOut.push_back(wxString::Format("\"%s\" (was in %s)", named.name, BankLabel(*live, before->second)));
     }
     const wxString chosen = BankLabel(*live, m_bank);
+    const bool unique = live->HasUniqueNames();
+    const wxString noun = live->GetName();
+    const bool toOneBank = m_bank >= 0;
     Clear();
     if (elsewhere.empty() && takenOut.empty() && missing.empty())
-        return done;
-    wxString text = "Download completed.";
-    if (!elsewhere.empty())
-        text += wxString::Format(" Not in %s: %s.", chosen, elsewhere);
-    if (!takenOut.empty()) {
-        wxString list;
-        for (const wxString& entry : takenOut)
-            list += (list.empty() ? "" : ", ") + entry;
-        text += wxString::Format(" Taken out of other banks into %s: %s.", chosen, list);
-    }
-    if (!missing.empty())
-        text += " Not on the instrument: " + Quoted(missing) + ".";
-    return text;
+        return report;
+
+    // The status line holds a few words; the box names every file.
+    if (!elsewhere.empty() || (!missing.empty() && toOneBank))
+        report.status = "Download completed. Not every file is in " + chosen + ".";
+    else if (!missing.empty())
+        report.status = "Download completed. Not every file is on the instrument.";
+    else
+        report.status = takenOut.size() == 1
+                            ? "Download completed. 1 file was taken out of another bank into " + chosen + "."
+                            : wxString::Format("Download completed. %zu files were taken out of other banks into %s.",
+                                               takenOut.size(), chosen);
+    const auto section = [&](const wxString& heading, const std::vector<wxString>& lines) {
+        if (lines.empty())
+            return;
+        if (!report.details.empty())
+            report.details += "\n\n";
+        report.details += heading;
+        for (const wxString& line : lines)
+            report.details += "\n" + line;
+    };
+    section("Not in " + chosen + ":", elsewhere);
+    section("Taken out of other banks into " + chosen + ":", takenOut);
+    section("Not on the instrument:", missing);
+    if (unique && (!elsewhere.empty() || !takenOut.empty()))
+        report.details += "\n\nThe " + noun + " partition keeps one file of a name, wherever it lies.";
+    return report;
 }
 
 wxString CBankPlaces::TakeLosses(const FileManager::ICommandEx& command)

@@ -29,10 +29,15 @@ public:
                 const FileManager::CLocalFileCollection& sent, const FileManager::CLocalFileCollection& source);
     void Clear();
     bool IsExpecting() const { return m_partition >= 0; }
-    // The end of a completed download in words: each file the partition holds outside the
-    // chosen bank with its place, each file taken out of another bank, each file the
-    // instrument does not hold; or that the download completed. The expectation ends.
-    wxString TakeReport(const FileManager::ICommandEx& command);
+    // The end of a completed download in words.
+    struct SReport {
+        wxString status;   // for the status line
+        wxString details;  // every file not where it was sent, one a line; empty when none
+    };
+    // Each file the partition holds outside the chosen bank with its place, each file taken
+    // out of another bank, each file the instrument does not hold; or only that the download
+    // completed. The expectation ends.
+    SReport TakeReport(const FileManager::ICommandEx& command);
     // The end of a stopped download: the files the instrument held before and holds no
     // more, and the files it did not receive; empty when it lost nothing. The expectation
     // ends.

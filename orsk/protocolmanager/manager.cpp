@@ -389,10 +389,19 @@ void CManager::OnQueueFinished(IQueueProcessor::EStatus status)
     // The user chose a bank: the end says where the files are, or that they all went there.
     // A failure has said its own words.
     if (m_bankPlaces.IsExpecting()) {
-        if (status == IQueueProcessor::STATUS_OK)
-            m_callback->SetStatusText(m_bankPlaces.TakeReport(*this), ProtocolManager::ICallback::kActivityField);
-        else
+        if (status == IQueueProcessor::STATUS_OK) {
+            const CBankPlaces::SReport report = m_bankPlaces.TakeReport(*this);
+            m_callback->SetStatusText(report.status, ProtocolManager::ICallback::kActivityField);
+            if (!report.details.empty() && m_prompt) {
+                Prompt::SMessage message;
+                message.text = report.details;
+                message.caption = "Bank Download";
+                message.icon = Prompt::ICON_INFORMATION;
+                m_prompt->ShowMessage(message);
+            }
+        } else {
             m_bankPlaces.Clear();
+        }
     }
     m_downloadPartitions.clear();
     if (m_invalidate->Flush())

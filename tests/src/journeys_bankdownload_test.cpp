@@ -1,8 +1,8 @@
 // A bank of programs saved to the computer and put back through the bank download, in both
 // of its modes, from the menu: one program of the folder has changed on the instrument, the
 // others are there as saved, all in bank A of a partition that keeps one program of a name;
-// bank B is full. What the instrument holds afterwards is compared whole, and the end of
-// the download names every program that is not where the user sent it.
+// bank B is full. What the instrument holds afterwards is compared whole, and a box at the
+// end of the download names every program that is not where the user sent it.
 #include <set>
 #include <string>
 
@@ -136,16 +136,23 @@ protected:
     }
 
     // The bank download from the menu into the bank shown on the program page.
-    void DownloadFolder(int bank, bool replace, const char* screenshot)
+    // The box at the end names each program that is not where it was sent.
+    void DownloadFolder(int bank, bool replace, const char* screenshot, const wxString& places)
     {
         m_program = &ShowPartition("Program");
         m_program->SelectBank(bank);
         PumpPending();
-        wxTEST_DIALOG(Send("ID_MENUITEM_SOUND_DOWNLOAD"), CFillBankDownload(replace, bank, screenshot),
+        wxTEST_DIALOG(
+            {
+                Send("ID_MENUITEM_SOUND_DOWNLOAD");
+                EXPECT_TRUE(Idle());
+            },
+            CFillBankDownload(replace, bank, screenshot),
                       Sorvel::Test::CExpectFolder(CBankDownloadChoice::GetFolderTitle(), m_folder),
                       Sorvel::Test::CExpectMessage("The program Grand Hall does already exist in the instrument, but "
                                                    "its content differs.\n\nDo you want to replace this file?",
-                                                   replace ? "Bank Download" : "Download", wxID_YES));
+                                                   replace ? "Bank Download" : "Download", wxID_YES),
+                      Sorvel::Test::CExpectMessage(places, "Bank Download"));
         ASSERT_TRUE(Idle());
     }
 
@@ -181,7 +188,15 @@ TEST_F(BankDownloadJourney, ReplacingAFullBankSaysWhichProgramsStayInTheirBankAn
     const std::set<std::string> before = Described(*m_device);
     Step("before");
 
-    ASSERT_NO_FATAL_FAILURE(DownloadFolder(1, true, "journey-bank-replace-dialog"));
+    ASSERT_NO_FATAL_FAILURE(DownloadFolder(1, true, "journey-bank-replace-dialog",
+                                           wxString::FromUTF8("Not in bank B:\n"
+                                                              "\"Brass Stabs\" is in bank A.\n"
+                                                              "\"C#m Jazz\" is in bank A.\n"
+                                                              "\"Señor Tango\" is in bank A.\n\n"
+                                                              "Taken out of other banks into bank B:\n"
+                                                              "\"Grand Hall\" (was in bank A)\n\n"
+                                                              "The Program partition keeps one file of a name, "
+                                                              "wherever it lies.")));
     Step("done");
 
     std::set<std::string> expected;
@@ -191,9 +206,7 @@ TEST_F(BankDownloadJourney, ReplacingAFullBankSaysWhichProgramsStayInTheirBankAn
     expected.insert("Program/1/0 " + m_savedGrandHall.substr(std::string("Program/0/0 ").size()));
     const std::set<std::string> after = Described(*m_device);
     EXPECT_EQ(after, expected) << Differences(expected, after);
-    EXPECT_EQ(Status(0).utf8_string(), std::string("Download completed. Not in bank B: \"Brass Stabs\" is in bank A, \"C#m Jazz\" is in "
-                                            "bank A, \"Señor Tango\" is in bank A. Taken out of other "
-                                            "banks into bank B: \"Grand Hall\" (bank A)."));
+    EXPECT_EQ(Status(0), "Download completed. Not every file is in bank B.");
 }
 
 // Add the folder to bank C: the changed "Grand Hall" is replaced where it lies, the others
@@ -204,7 +217,14 @@ TEST_F(BankDownloadJourney, AddingToABankSaysWhereEachProgramIs)
     ASSERT_NO_FATAL_FAILURE(SaveBankAAndChangeGrandHall());
     const std::set<std::string> before = Described(*m_device);
 
-    ASSERT_NO_FATAL_FAILURE(DownloadFolder(2, false, "journey-bank-add-dialog"));
+    ASSERT_NO_FATAL_FAILURE(DownloadFolder(2, false, "journey-bank-add-dialog",
+                                           wxString::FromUTF8("Not in bank C:\n"
+                                                              "\"Grand Hall\" is in bank A.\n"
+                                                              "\"Brass Stabs\" is in bank A.\n"
+                                                              "\"C#m Jazz\" is in bank A.\n"
+                                                              "\"Señor Tango\" is in bank A.\n\n"
+                                                              "The Program partition keeps one file of a name, "
+                                                              "wherever it lies.")));
     Step("done");
 
     std::set<std::string> expected;
@@ -214,7 +234,5 @@ TEST_F(BankDownloadJourney, AddingToABankSaysWhereEachProgramIs)
     expected.insert(m_savedGrandHall);
     const std::set<std::string> after = Described(*m_device);
     EXPECT_EQ(after, expected) << Differences(expected, after);
-    EXPECT_EQ(Status(0).utf8_string(), std::string("Download completed. Not in bank C: \"Grand Hall\" is in bank A, \"Brass "
-                                            "Stabs\" is in bank A, \"C#m Jazz\" is in bank A, \"Señor Tango\" is in "
-                                            "bank A."));
+    EXPECT_EQ(Status(0), "Download completed. Not every file is in bank C.");
 }

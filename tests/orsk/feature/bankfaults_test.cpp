@@ -99,6 +99,14 @@ protected:
         m_prompt.ExpectMessage(mode == MODE_REPLACE ? "Bank Download" : "Download", Orsk::Prompt::ANSWER_YES);
     }
 
+    // A download that completes with "Old 0-1" in bank A (where add mode replaces it, and
+    // from where replace mode takes it) says so in a box.
+    void ExpectThePlacesBox()
+    {
+        if (OnInstrument()["Old 0-1"].starts_with("0/"))
+            m_prompt.ExpectMessage("Bank Download", Orsk::Prompt::ANSWER_OK);
+    }
+
     void Arm(const SStep& step, EFault fault)
     {
         m_device->Access([&](Sim::CVirtualInstrument& instrument) {
@@ -232,6 +240,7 @@ TEST_P(BankFaults, TheRunEndsOnceAndSaysWhatTheInstrumentLost)
         if (OldInBankA())
             m_prompt.ExpectMessage(step.mode == MODE_REPLACE ? "Bank Download" : "Download",
                                    Orsk::Prompt::ANSWER_YES);
+        ExpectThePlacesBox();
         DownloadInto(2, m_folder);
         EXPECT_TRUE(m_window.m_errors.empty()) << m_window.m_errors.front().first;
         EXPECT_THAT(Status(), testing::StartsWith("Download completed"));
