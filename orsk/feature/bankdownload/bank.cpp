@@ -22,7 +22,6 @@ int CBank::DownloadBank(const CLocalFileCollection& files, const Protocol::FileT
     request.partition = static_cast<unsigned>(target.partition);
     request.bank = target.bank;
     request.noun = Util::ModelPartition(manager, target.partition).GetItemNoun();
-    m_files.Clear();
     m_source.Clear();
     IBankDownloadDialog::SAnswer answer;
     if (!m_dialog.ChooseBankDownload(manager, files, request, answer))
