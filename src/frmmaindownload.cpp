@@ -46,10 +46,12 @@ void CFrmMain::DownloadToBank()
         break;
     case ICommand::RESULT_UP_TO_DATE: SetStatusText("All files already downloaded."); break;
     case ICommand::RESULT_CANCELLED: break;
-    default:
-        SetStatusText(wxString::Format("Bank download failed: %s", command->GetResultText(result)));
-        ShowError(command->GetErrorDetail(), "Download Failed");
+    default: {
+        const wxString reason = command->GetResultText(result);
+        SetStatusText(wxString::Format("Bank download failed: %s", reason));
+        ShowError(ICommand::BoxText(command->GetErrorDetail(), reason), "Download Failed");
         break;
+    }
     }
 }
 

@@ -77,6 +77,9 @@ public:
     // The bank chosen in the last dialog; -1 for none.
     virtual int GetSelectedBank() const = 0;
     virtual const CLocalFileCollection& GetFiles() const = 0;
+    // Every file the user gave in the last dialog, also those left out because the
+    // instrument holds them.
+    virtual const CLocalFileCollection& GetSourceFiles() const = 0;
 };
 
 } // namespace Orsk::FileManager::Feature

@@ -285,6 +285,13 @@ const CLocalFileCollection& CFeatureHandler::GetBankFiles() const
     return bank ? bank->GetFiles() : none;
 }
 
+const CLocalFileCollection& CFeatureHandler::GetBankSourceFiles() const
+{
+    static const CLocalFileCollection none;
+    const auto* bank = static_cast<const CBankFeature*>(GetFeature(FEATURE_BANK));
+    return bank ? bank->GetSourceFiles() : none;
+}
+
 // A partition restored file by file is one whose files are compared by time and whose
 // names are unique.
 SBackupSettings CFeatureHandler::MakeBackupSettings(ICommandEx& commands, const Product::CProductBase& model,

@@ -113,6 +113,8 @@ public:
     int GetSelectedBank() const;
     // Empty without a bank feature.
     const FileManager::CLocalFileCollection& GetBankFiles() const;
+    // Every file the user gave in the bank dialog; empty without a bank feature.
+    const FileManager::CLocalFileCollection& GetBankSourceFiles() const;
 
     // What the backup feature is given: the session's working folder, the model's backup
     // kind, "Backup <today>.<extension>" and the backed-up partitions.

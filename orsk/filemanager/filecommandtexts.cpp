@@ -34,6 +34,12 @@ wxString ICommand::ResultText(int result)
     return wxString::FromAscii(kTexts[static_cast<size_t>(result)]);
 }
 
+wxString ICommand::BoxText(const wxString& detail, const wxString& reason)
+{
+    const bool told = !detail.empty() && !detail.StartsWith(wxS("No detailed error"));
+    return told || reason.empty() ? detail : reason;
+}
+
 wxString GetOperationName(EFileOperation operation)
 {
     static const std::array<const char*, 20> kNames = {

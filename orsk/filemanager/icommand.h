@@ -72,6 +72,10 @@ public:
 
     // The fixed text of a result; "Unknown error" outside 0 to 19.
     static wxString ResultText(int result);
+    // What an error box says: the detail of the last failure, or, where the session has
+    // none to give (an empty detail, or the words that say there is none), the reason the
+    // status line gives.
+    static wxString BoxText(const wxString& detail, const wxString& reason);
 
     virtual EResult AddCallback(int partition, ICallback* callback) = 0;
     virtual EResult DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files,

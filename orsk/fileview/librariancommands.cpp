@@ -96,8 +96,9 @@ bool CLibrarianCtrl::DeleteSelection()
     }
     const ICommand::EResult result = m_command->Delete(locations);
     if (result != ICommand::RESULT_SUCCESS) {
-        SetStatus(wxString::Format("Delete failed: %s", m_command->GetResultText(result)));
-        ShowError(m_command->GetErrorDetail(), "Delete Failed");
+        const wxString reason = m_command->GetResultText(result);
+        SetStatus(wxString::Format("Delete failed: %s", reason));
+        ShowError(ICommand::BoxText(m_command->GetErrorDetail(), reason), "Delete Failed");
         return false;
     }
     return true;
@@ -117,10 +118,12 @@ ICommand::EResult CLibrarianCtrl::DownloadFiles(const SFileLocation& target, con
     case ICommand::RESULT_CANCELLED:
         SetStatus("Download cancelled.");
         break;
-    default:
-        SetStatus(wxString::Format("Download failed: %s", m_command->GetResultText(result)));
-        ShowError(m_command->GetErrorDetail(), "Download Failed");
+    default: {
+        const wxString reason = m_command->GetResultText(result);
+        SetStatus(wxString::Format("Download failed: %s", reason));
+        ShowError(ICommand::BoxText(m_command->GetErrorDetail(), reason), "Download Failed");
         break;
+    }
     }
     return result;
 }

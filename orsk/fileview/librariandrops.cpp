@@ -95,8 +95,9 @@ wxDragResult CLibrarianCtrl::OnIdListDropped(const SFileLocation& target, const 
         break;
     }
     if (result != ICommand::RESULT_SUCCESS) {
-        SetStatus(wxString::Format(failure, m_command->GetResultText(result)));
-        ShowError(m_command->GetErrorDetail(), title);
+        const wxString reason = m_command->GetResultText(result);
+        SetStatus(wxString::Format(failure, reason));
+        ShowError(ICommand::BoxText(m_command->GetErrorDetail(), reason), title);
         return plan.kind == SDropPlan::DROP_SWAP ? wxDragNone : suggested;
     }
     if (plan.kind == SDropPlan::DROP_MOVE)

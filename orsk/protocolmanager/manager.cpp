@@ -344,8 +344,16 @@ void CManager::OnQueueFinished(IQueueProcessor::EStatus status)
         wxString text = m_firstFailure.detail;
         wxString title = m_firstFailure.title;
         if (text.empty() && title.empty()) {
-            text = m_fileManager ? m_fileManager->GetErrorDetail() : wxString();
+            text = FileManager::ICommand::BoxText(m_fileManager ? m_fileManager->GetErrorDetail() : wxString(),
+                                                  m_firstFailure.message);
             title = "Operation Failed";
+        }
+        // A bank download that stopped may have emptied the bank already: the user learns
+        // what the instrument lost and what it did not receive.
+        if (m_bankPlaces.IsExpecting()) {
+            title = "Bank Download Failed";
+            if (const wxString losses = m_bankPlaces.TakeLosses(*this); !losses.empty())
+                text += "\n\n" + losses;
         }
         const FileManager::Feature::CFeatureBase* feature = m_featureHandler->GetActiveFeature();
         if (feature == nullptr || !feature->ReportsQueueFailures())
@@ -381,10 +389,19 @@ void CManager::OnQueueFinished(IQueueProcessor::EStatus status)
     // The user chose a bank: the end says where the files are, or that they all went there.
     // A failure has said its own words.
     if (m_bankPlaces.IsExpecting()) {
-        if (status == IQueueProcessor::STATUS_OK)
-            m_callback->SetStatusText(m_bankPlaces.TakeReport(*this), ProtocolManager::ICallback::kActivityField);
-        else
+        if (status == IQueueProcessor::STATUS_OK) {
+            const CBankPlaces::SReport report = m_bankPlaces.TakeReport(*this);
+            m_callback->SetStatusText(report.status, ProtocolManager::ICallback::kActivityField);
+            if (!report.details.empty() && m_prompt) {
+                Prompt::SMessage message;
+                message.text = report.details;
+                message.caption = "Bank Download";
+                message.icon = Prompt::ICON_INFORMATION;
+                m_prompt->ShowMessage(message);
+            }
+        } else {
             m_bankPlaces.Clear();
+        }
     }
     m_downloadPartitions.clear();
     if (m_invalidate->Flush())

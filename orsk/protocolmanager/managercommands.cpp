@@ -182,7 +182,8 @@ CManager::EResult CManager::DownloadFiles(const SDownloadTarget& target, const C
     chosen.Sort(CLocalFileCollection::SORT_BY_LOCATION);
     if (!toBank)
         return Download(where, chosen, replace);
-    m_bankPlaces.Expect(where.location.partition, where.location.bank, chosen);
+    m_bankPlaces.Expect(*this, where.location.partition, where.location.bank, chosen,
+                        m_featureHandler->GetBankSourceFiles());
     const EResult result = Download(where, chosen, replace);
     if (result != FileManager::ICommand::RESULT_SUCCESS)
         m_bankPlaces.Clear();
@@ -512,7 +513,9 @@ CManager::EResult CManager::DownloadBank(const CLocalFileCollection& files, int 
         m_errorDetail = kNotReady;
         return FileManager::ICommand::RESULT_NOT_READY;
     }
-    m_bankPlaces.Expect(partition, bank, files);
+    // The bank feature's dialog left out what the instrument holds already; the end says
+    // where those are too.
+    m_bankPlaces.Expect(*this, partition, bank, files, m_featureHandler->GetBankSourceFiles());
     const EResult result =
         Post(std::make_unique<CFTReqDownloadBank>(m_fileManager.get(), partition, bank, files), false);
     if (result != FileManager::ICommand::RESULT_SUCCESS)

@@ -330,8 +330,8 @@ TEST_F(MainWindowDownloads, AnOlderProgramDroppedOnThePageArrivesAfterItsConvers
 
 // A program of the folder whose copy in bank A has changed, added to bank C with Yes to the
 // question whether to replace it: the instrument keeps one program of a name, so it is
-// replaced where it was; the end says so, naming the program and its bank, and no text of
-// the preparation stays behind.
+// replaced where it was, and the others stay where they are; the box at the end names each
+// program and its bank, and no text of the preparation stays behind.
 TEST_F(MainWindowDownloads, ABankDownloadSaysWhichFilesWentElsewhereThanTheChosenBank)
 {
     Open();
@@ -354,16 +354,25 @@ TEST_F(MainWindowDownloads, ABankDownloadSaysWhichFilesWentElsewhereThanTheChose
 
     Frame().GetCurrentPage()->SelectBank(2);
     PumpPending();
-    wxTEST_DIALOG(Send("ID_MENUITEM_SOUND_DOWNLOAD"), CExpectBankDownload(true, "bank-download-add-to-c"),
+    wxTEST_DIALOG(
+        {
+            Send("ID_MENUITEM_SOUND_DOWNLOAD");
+            EXPECT_TRUE(Idle());
+        },
+        CExpectBankDownload(true, "bank-download-add-to-c"),
                   Sorvel::Test::CExpectFolder(CBankDownloadChoice::GetFolderTitle(), m_scratch.GetPath()),
                   Sorvel::Test::CExpectMessage("The program " + changed +
                                                    " does already exist in the instrument, but its content "
                                                    "differs.\n\nDo you want to replace this file?",
-                                               "Download", wxID_YES));
+                                               "Download", wxID_YES),
+                  Sorvel::Test::CExpectMessage("Not in bank C:\n\"" + changed +
+                                                   "\" is in bank A.\n\"Brass Stabs\" is in bank A.\n\"Strings Pad\" is "
+                                                   "in bank A.\n\"Upright Ballad\" is in bank A.\n\nThe Program "
+                                                   "partition keeps one file of a name, wherever it lies.",
+                                               "Bank Download"));
     ASSERT_TRUE(Idle());
     Sorvel::Test::SaveScreenshot(&Frame(), "bank-download-add-to-c-done");
     EXPECT_EQ(InstrumentPrograms(2), std::set<std::string>{}) << "the instrument holds one program of a name";
     EXPECT_TRUE(InstrumentPrograms(0).contains(changed));
-    EXPECT_THAT(Status(0).utf8_string(), testing::HasSubstr(changed));
-    EXPECT_EQ(Status(0).utf8_string(), "Download completed. Not in bank C: \"" + changed + "\" is in bank A.");
+    EXPECT_EQ(Status(0), "Download completed. Not every file is in bank C.");
 }

@@ -22,19 +22,24 @@ int CBank::DownloadBank(const CLocalFileCollection& files, const Protocol::FileT
     request.partition = static_cast<unsigned>(target.partition);
     request.bank = target.bank;
     request.noun = Util::ModelPartition(manager, target.partition).GetItemNoun();
+    m_source.Clear();
     IBankDownloadDialog::SAnswer answer;
     if (!m_dialog.ChooseBankDownload(manager, files, request, answer))
         return BANK_DONE;
     m_bank = answer.bank;
     m_files = answer.files;
+    m_source = answer.source;
     if (!answer.replace)
         return BANK_ADD_FILES;
 
     const ICommand::EResult queued = manager.DownloadBank(m_files, target.partition, m_bank);
+    // The session read the source while queueing; a later call must not take it for its own.
+    m_source.Clear();
     if (queued == ICommand::RESULT_SUCCESS)
         return BANK_DONE;
-    GetHandler()->SetStatusText(this, wxString::Format(wxS("Bank download failed: %s"), manager.GetResultText(queued)));
-    GetHandler()->ShowError(this, manager.GetErrorDetail(), wxS("Bank Download Failed"));
+    const wxString reason = manager.GetResultText(queued);
+    GetHandler()->SetStatusText(this, wxString::Format(wxS("Bank download failed: %s"), reason));
+    GetHandler()->ShowError(this, ICommand::BoxText(manager.GetErrorDetail(), reason), wxS("Bank Download Failed"));
     return BANK_REFUSED;
 }
 

@@ -21,6 +21,7 @@ public:
     // Every bank reads as -1: any bank to the ordinary download.
     int GetSelectedBank() const override { return m_bank == kAllBanks ? -1 : m_bank; }
     const CLocalFileCollection& GetFiles() const override { return m_files; }
+    const CLocalFileCollection& GetSourceFiles() const override { return m_source; }
 
     void OnReady() override {}
     void Finish(const wxString&) override {}
@@ -35,6 +36,7 @@ private:
     IBankDownloadDialog& m_dialog;
     int m_bank = -1;  // chosen in the last dialog; kAllBanks: every bank
     CLocalFileCollection m_files;
+    CLocalFileCollection m_source;
 };
 
 } // namespace Orsk::FileManager::Feature

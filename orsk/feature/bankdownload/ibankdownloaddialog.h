@@ -25,6 +25,8 @@ public:
         int bank = -1;  // -2: every bank
         bool replace = false;
         CLocalFileCollection files;  // the files to download
+        // Every file the user gave, also those left out because the instrument holds them.
+        CLocalFileCollection source;
     };
 
     // True with the answer when the user chose to download; false when cancelled.

@@ -252,9 +252,7 @@ wxString CBundle::Detail(const wxString& text) const
 {
     // The session's detail may only say that it has none; the user then reads the reason
     // the status line gives.
-    const wxString detail = GetManager()->GetErrorDetail();
-    const bool told = !detail.empty() && !detail.StartsWith("No detailed error");
-    return told ? detail : text;
+    return ICommand::BoxText(GetManager()->GetErrorDetail(), text);
 }
 
 void CBundle::FailWhenReady(const wxString& status, const wxString& message)

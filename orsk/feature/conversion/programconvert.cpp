@@ -134,9 +134,10 @@ void CProgramConvert::Run()
         if (programs.empty())
             continue;
         m_pending += static_cast<int>(programs.size());
-        if (manager.Convert(programs) != ICommand::RESULT_SUCCESS) {
+        if (const ICommand::EResult queued = manager.Convert(programs); queued != ICommand::RESULT_SUCCESS) {
+            const wxString text = ICommand::BoxText(manager.GetErrorDetail(), manager.GetResultText(queued));
             manager.RollbackSnapshot();
-            Fail(manager.GetErrorDetail());
+            Fail(text);
             return;
         }
     }

@@ -29,6 +29,15 @@ using Protocol::FileTransfer::CFile;
 using Protocol::FileTransfer::SDepSpec;
 using Protocol::FileTransfer::SFileLocation;
 
+namespace {
+
+// The session keeps no detail when the instrument's listing no longer holds a file the run
+// was given: these are the reasons the user reads then.
+const wxString kSourceGone = wxS("Cannot find source file.");
+const wxString kChosenGone = wxS("The chosen file is no longer on the instrument.");
+
+} // namespace
+
 CReplace::CReplace(ICommandEx* manager, IFeature* handler, Prompt::IPrompt& prompt, IReplaceDialogs& dialogs)
     : CReplaceFeature(manager, handler), m_prompt(prompt), m_dialogs(dialogs)
 {
@@ -100,7 +109,7 @@ void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, I
         return;
     }
     if (!manager.BeginSnapshot()) {
-        Finish(manager.GetErrorDetail());
+        Finish(ICommand::BoxText(manager.GetErrorDetail(), ICommand::ResultText(ICommand::RESULT_NOT_READY)));
         return;
     }
     m_record = SRunRecord();
@@ -139,14 +148,16 @@ void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, I
                 (doomed == location && target != location ? deleteLast : deleteFirst).push_back(doomed);
             RecordDeletes(info.deleteList);
         }
-        if (!deleteFirst.empty() && manager.Delete(deleteFirst) != ICommand::RESULT_SUCCESS) {
-            Abandon();
+        if (const ICommand::EResult deleted = deleteFirst.empty() ? ICommand::RESULT_SUCCESS : manager.Delete(deleteFirst);
+            deleted != ICommand::RESULT_SUCCESS) {
+            Abandon(manager.GetResultText(deleted));
             return;
         }
         CLocalFileCollection files;
         files.Add(info.localFile);
-        if (manager.Download(SDownloadTarget(target), files, ICommand::REPLACE_NONE) != ICommand::RESULT_SUCCESS) {
-            Abandon();
+        if (const ICommand::EResult downloaded = manager.Download(SDownloadTarget(target), files, ICommand::REPLACE_NONE);
+            downloaded != ICommand::RESULT_SUCCESS) {
+            Abandon(manager.GetResultText(downloaded));
             return;
         }
         if (target != location) {
@@ -163,15 +174,15 @@ void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, I
     for (const SFileLocation& user : users) {
         const CFile* program = FileAt(user);
         if (program == nullptr) {
-            Abandon();
+            Abandon(kSourceGone);
             return;
         }
         std::vector<SDepSpec> dependencies = program->GetDependencies();
         Util::RenameInDependencies(dependencies, info.oldName, info.partition, info.newName);
         if (elsewhere)
             Util::MoveInDependencies(dependencies, location, *elsewhere);
-        if (manager.SetDependency(user, dependencies) != ICommand::RESULT_SUCCESS) {
-            Abandon();
+        if (const ICommand::EResult set = manager.SetDependency(user, dependencies); set != ICommand::RESULT_SUCCESS) {
+            Abandon(manager.GetResultText(set));
             return;
         }
         m_record.users.push_back(user);
@@ -244,7 +255,7 @@ CReplace::EChoice CReplace::ChooseReplacement(IReplaceDialogs::EMode mode, const
             info.download = false;
             const CFile* replacement = FileAt(selection.location);
             if (replacement == nullptr) {
-                Finish(GetManager()->GetErrorDetail());
+                Finish(ICommand::BoxText(GetManager()->GetErrorDetail(), kChosenGone));
                 return CHOICE_FINISHED;
             }
             info.newName = replacement->GetName();
@@ -389,14 +400,14 @@ void CReplace::Relink(const Locations& programs, unsigned row)
     if (!chosen)
         return;
     if (!manager.BeginSnapshot()) {
-        Finish(manager.GetErrorDetail());
+        Finish(ICommand::BoxText(manager.GetErrorDetail(), ICommand::ResultText(ICommand::RESULT_NOT_READY)));
         return;
     }
     m_record = SRunRecord();
     m_state = STATE_QUEUED;
     const CFile* replacement = FileAt(selection.location);
     if (replacement == nullptr) {
-        Abandon();
+        Abandon(kChosenGone);
         return;
     }
     m_pendingRelinks = static_cast<int>(programs.size());
@@ -410,8 +421,8 @@ void CReplace::Relink(const Locations& programs, unsigned row)
         }
         std::vector<SDepSpec> dependencies = program->GetDependencies();
         Util::RelinkDependency(manager, dependencies, row, *replacement);
-        if (manager.SetDependency(location, dependencies) != ICommand::RESULT_SUCCESS) {
-            Abandon();
+        if (const ICommand::EResult set = manager.SetDependency(location, dependencies); set != ICommand::RESULT_SUCCESS) {
+            Abandon(manager.GetResultText(set));
             return;
         }
     }
@@ -502,7 +513,7 @@ void CReplace::DeleteReplacedSound()
     const ICommand::EResult queued = GetManager()->Delete(doomed);
     m_queueingOwnStep = false;
     if (queued != ICommand::RESULT_SUCCESS && m_running) {
-        FailWhenReady(GetManager()->GetErrorDetail(), false);
+        FailWhenReady(ICommand::BoxText(GetManager()->GetErrorDetail(), GetManager()->GetResultText(queued)), false);
         ReportFailure();
     }
 }
@@ -544,10 +555,10 @@ void CReplace::EndRun()
     GetHandler()->End(this);
 }
 
-void CReplace::Abandon()
+void CReplace::Abandon(const wxString& reason)
 {
     GetManager()->RollbackSnapshot();
-    Finish(GetManager()->GetErrorDetail());
+    Finish(ICommand::BoxText(GetManager()->GetErrorDetail(), reason));
 }
 
 void CReplace::Report(const wxString& verb, const wxString& title, const wxString& text)

@@ -99,8 +99,9 @@ private:
     const Protocol::FileTransfer::CFile* FileAt(const Protocol::FileTransfer::SFileLocation& location) const;
     // The download of the name planned into the partition; null when there is none.
     const Protocol::FileTransfer::CFile* QueuedDownload(int partition, const wxString& name) const;
-    // Rolls the snapshot back and ends the run with the session's error detail.
-    void Abandon();
+    // A step could not be queued: the queued ones are taken back and the run fails with
+    // the session's detail, or the reason when the session has none.
+    void Abandon(const wxString& reason);
     // Remembers the failure; it is reported when the session is idle again, with what the
     // instrument then holds.
     void FailWhenReady(const wxString& text, bool cancelled);

@@ -13,6 +13,7 @@ bool CBankDownloadDialogs::ChooseBankDownload(ICommandEx& command, const CLocalF
     answer.bank = dialog.GetSelectedBank();
     answer.replace = dialog.IsReplace();
     answer.files = dialog.GetFilesToDownload();
+    answer.source = dialog.GetChoice().GetFileList().GetSource();
     return true;
 }
 

@@ -59,7 +59,8 @@ public:
 // Live partitions whose bank download is refused.
 class CRefusingCommand : public Sorvel::Test::CPartitionsCommand {
 public:
-    wxString GetErrorDetail() override { return "The bank is in use."; }
+    wxString GetErrorDetail() override { return m_detail; }
+    wxString m_detail = "The bank is in use.";
 };
 
 class BankFeature : public testing::Test {
@@ -105,13 +106,27 @@ TEST_F(BankFeature, EachAnswerOfTheDialogTellsTheCallerWhatIsLeft)
     EXPECT_TRUE(m_reports.m_lines.empty());
 }
 
+// The box gives the session's detail; where the session has none, the reason the status
+// line gives, never the words that say there is none.
 TEST_F(BankFeature, AReplaceThatCannotBeQueuedIsReported)
 {
+    const std::string reason = m_command.GetResultText(ICommandEx::RESULT_NOT_IMPLEMENTED).ToStdString();
+    const struct {
+        const char* detail;
+        std::string box;
+    } cases[] = {
+        {"The bank is in use.", "The bank is in use."},
+        {"No detailed error information available (USB::CManager).", reason},
+        {"", reason},
+    };
     m_dialog.m_answer.bank = 0;
     m_dialog.m_answer.replace = true;
-    EXPECT_EQ(m_bank.DownloadBank(m_files, SFileLocation(0, 0, -1)), CBank::BANK_REFUSED);
-    EXPECT_EQ(m_reports.m_lines,
-              (std::vector<std::string>{"Status Bank download failed: " +
-                                            m_command.GetResultText(ICommandEx::RESULT_NOT_IMPLEMENTED).ToStdString(),
-                                        "Error Bank Download Failed: The bank is in use."}));
+    for (const auto& c : cases) {
+        m_reports.m_lines.clear();
+        m_command.m_detail = c.detail;
+        EXPECT_EQ(m_bank.DownloadBank(m_files, SFileLocation(0, 0, -1)), CBank::BANK_REFUSED);
+        EXPECT_EQ(m_reports.m_lines, (std::vector<std::string>{"Status Bank download failed: " + reason,
+                                                               "Error Bank Download Failed: " + c.box}))
+            << c.detail;
+    }
 }

@@ -1,5 +1,6 @@
 // Substitute and relink through the real session against a virtual instrument: what the
 // instrument holds afterwards, its programs' dependency lists included.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,6 +82,50 @@ TEST_F(Replace, CancellingTheChoiceChangesNothing)
     EXPECT_EQ(StoredNames({0, 1}), (std::vector<std::string>{"0:Grand"}));
     Feature().Substitute({program, 0, 0});
     EXPECT_TRUE(m_dialogs.m_requests.size() == 1u) << "a substitute on a program does nothing";
+}
+
+// Where the session has no detail of its own, the box says the reason in the user's words,
+// as the status line does.
+TEST_F(Replace, EachRefusedStepSaysItsReasonInTheBox)
+{
+    IReplaceDialogs::SSelection upright;
+    upright.instrumentFile = true;
+    upright.location = {piano, 0, 1};
+    IReplaceDialogs::SSelection empty = upright;
+    empty.location = {piano, 3, 3};
+    // Other work holds the session's queue while the user chooses.
+    const auto busy = [this] { ASSERT_TRUE(m_manager->BeginSnapshot()); };
+    const struct {
+        const char* name;
+        IReplaceDialogs::SSelection choice;
+        std::function<void()> whileChoosing;
+        bool relinkRow;
+        std::string box;
+    } cases[] = {
+        {"a sound, the session busy", upright, busy, false, "Relink failed: Instrument is not ready"},
+        {"a row, the session busy", upright, busy, true, "Relink failed: Instrument is not ready"},
+        {"a sound, the chosen file gone", empty, {}, false,
+         "Relink failed: The chosen file is no longer on the instrument."},
+        {"a row, the chosen file gone", empty, {}, true,
+         "Relink failed: The chosen file is no longer on the instrument."},
+    };
+    for (const auto& c : cases) {
+        m_window.m_errors.clear();
+        m_dialogs.m_choices.push_back(c.choice);
+        m_dialogs.m_whileChoosing = c.whileChoosing;
+        if (c.relinkRow)
+            Feature().Relink({{program, 0, 0}}, 0);
+        else
+            Feature().SubstituteOrRelink({{piano, 0, 0}});
+        if (c.whileChoosing)
+            m_manager->RollbackSnapshot();
+        ASSERT_TRUE(AwaitIdle()) << c.name;
+        ASSERT_EQ(m_window.m_errors.size(), 1u) << c.name << ": " << Status();
+        EXPECT_EQ(m_window.m_errors.front().first, c.box) << c.name;
+        EXPECT_EQ(m_window.m_errors.front().second, "Relink Failed") << c.name;
+        EXPECT_EQ(Status(), c.box) << c.name;
+    }
+    EXPECT_EQ(StoredNames({0, 1}), (std::vector<std::string>{"0:Grand"})) << "nothing relinked";
 }
 
 namespace {

@@ -145,6 +145,7 @@ public:
     }
     int GetSelectedBank() const override { return 4; }
     const CLocalFileCollection& GetFiles() const override { return m_files; }
+    const CLocalFileCollection& GetSourceFiles() const override { return m_files; }
 
     CLocalFileCollection m_files;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,8 @@ public:
     bool ChooseReplacement(Orsk::FileManager::ICommandEx&, const SRequest& request, SSelection& selection) override
     {
         m_requests.push_back(request);
+        if (m_whileChoosing)
+            m_whileChoosing();
         if (m_choices.empty()) {
             ADD_FAILURE() << "unexpected replacement dialog";
             return false;
@@ -39,6 +42,8 @@ public:
     void CancelChoice() override {}
 
     std::deque<std::optional<SSelection>> m_choices;
+    // What else happens while the user chooses.
+    std::function<void()> m_whileChoosing;
     std::vector<SRequest> m_requests;
     unsigned m_row = 0;
     int m_dependencyQuestions = 0;
