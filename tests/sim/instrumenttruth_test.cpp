@@ -145,6 +145,8 @@ Sim::SInstrumentProfile StrictProfile()
 {
     Sim::SInstrumentProfile profile = Sim::SInstrumentProfile::Generic();
     profile.partitions[kSamples].kinds = {{Code("usmp"), 400, 499}};
+    // Small enough that a file larger than it costs the tests little.
+    profile.partitions[kSamples].blockCount = 64;
     profile.partitions[kPrograms].kinds = {{Code("ub4p")}};
     profile.partitions[kSamples].content.push_back({{0, 0}, {}});
     Sim::SStoredFile& kept = profile.partitions[kSamples].content.back().file;
@@ -235,6 +237,8 @@ TEST_F(InstrumentTruth, RefusesWhatThePartitionCannotTake)
         int32_t status;
     };
     const std::string longest(32, 'n');
+    const Sim::SPartitionProfile& samples = Content().Layout(kSamples);
+    const size_t wholePartition = size_t{samples.blockCount} * samples.eraseBlockSize;
     const SCase cases[] = {
         {"a kind the partition does not take", kSamples, "upno", {kSamples, 0, 1}, Piano(0x0450, 0), "Grand",
          STATUS_NOT_SUPPORTED},
@@ -248,6 +252,16 @@ TEST_F(InstrumentTruth, RefusesWhatThePartitionCannotTake)
          STATUS_FILE_CREATE_ERROR},
         {"a bank the partition does not have", kSamples, "usmp", {kSamples, 40, 0}, Sample(4, 1, 0, 0), "Far",
          STATUS_FILE_CREATE_ERROR},
+        {"piano bytes sent as a sample", kSamples, "usmp", {kSamples, 0, 1}, Piano(0x0450, 0), "Grand",
+         STATUS_NOT_SUPPORTED},
+        {"a sample whose header is not a sample's", kSamples, "usmp", {kSamples, 0, 1}, Bytes(4096, 0x55), "Noise",
+         STATUS_NOT_SUPPORTED},
+        {"a sample cut inside its sections", kSamples, "usmp", {kSamples, 0, 1}, Cut(Sample(4, 1, 0, 0), 40), "Cut",
+         STATUS_NOT_SUPPORTED},
+        {"a sample larger than the free space", kSamples, "usmp", {kSamples, 0, 1}, Bytes(wholePartition, 0x55),
+         "Huge", STATUS_FFS_NOT_ENOUGH_SPACE},
+        {"two files of one name where names are unique", kSamples, "usmp", {kSamples, 0, 1}, Sample(4, 1, 0, 0),
+         "Kept", STATUS_FILE_EXISTS},
         {"a program of another model", kPrograms, "ub3f", {kPrograms, 0, 1}, Program(313), "Other",
          STATUS_NOT_SUPPORTED},
     };
