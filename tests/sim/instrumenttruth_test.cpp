@@ -3,6 +3,7 @@
 // program's file-transfer client drives it over the loopback link.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "sim/contentdependencies.h"
 #include "sim/filedata.h"
 #include "sim/instrumentcontent.h"
+#include "sim/modelprofiles.h"
 #include "sim/partitionfill.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tests/support/filetransferdriver.h"
@@ -340,6 +342,34 @@ TEST_F(FullPartition, RefusesTheNextWriteAndKeepsEverything)
     EXPECT_NE(outcome.text.Find(StatusText(STATUS_FFS_NOT_ENOUGH_SPACE)), wxNOT_FOUND) << outcome.text;
     EXPECT_EQ(Snapshot(kSamples), before);
     EXPECT_EQ(Content().Usage(kSamples), usage);
+}
+
+// The newest units compare times on their sample and free-form partitions, so that a restore
+// can leave in place what did not change; the program's client must see that in the list.
+TEST(ModelTimeCompare, TheClientSeesItOnTheNewestUnitsSoundPartitions)
+{
+    struct SCase {
+        const char* model;
+        const char* partition;
+        bool compared;
+    };
+    const SCase cases[] = {
+        {"brallo4", "Samp Lib", true},  {"brallo4", "Samp Lib (Native)", true}, {"brallo4", "Program", false},
+        {"fennik6", "Samp Lib", true},  {"fennik6", "Piano (Native)", true},     {"fennik6", "Piano", false},
+        {"lunder5", "Samp Lib", false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.partition);
+        Sorvel::Test::CLinkedInstrument link(Sim::GetModelProfile(c.model));
+        Sorvel::Test::CFileTransferDriver driver(&link.m_port, 10);
+        ASSERT_TRUE(link.Plug());
+        ASSERT_TRUE(driver.AwaitIdle());
+        const std::vector<wxString> names = driver.ListPartitions();
+        const auto found = std::find(names.begin(), names.end(), wxString(c.partition));
+        ASSERT_NE(found, names.end());
+        const auto& info = driver.Client().GetPartitionInfo(static_cast<int>(found - names.begin()));
+        EXPECT_EQ(info.HasFlag(Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_TIME_COMPARE), c.compared);
+    }
 }
 
 } // namespace

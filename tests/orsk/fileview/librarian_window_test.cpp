@@ -178,7 +178,8 @@ protected:
         file.version = std::max(spec.GetMinVersion(), 0);
         file.bank = -1;
         file.location = -1;
-        file.payload.assign(3000, 'x');
+        // Data the instrument reads as a file of that kind and version: it refuses any other.
+        file.payload = Sorvel::Test::KindPayload(file.type, file.version, 3000);
         const wxString path = m_scratch.Path("in/" + name + "." + Model().GetExtensionForFile(CFile()));
         Sorvel::Test::WriteContainer(path, file);
         return path;
