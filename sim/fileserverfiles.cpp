@@ -186,11 +186,16 @@ bool CFileServer::Complete(SFileKey key)
         // The file's own data says what it is, as for every file the instrument holds; a
         // program written whole names its sounds in it.
         const bool versioned = TakeFactsFromData(written, layout.Flag(SPartitionProfile::FLAG_DEPENDENCIES));
-        // A format the partition does not play stays, marked, until the computer deletes it.
-        // Data whose format the instrument cannot tell is kept as it came, with no version.
-        taken = !versioned || layout.TakesVersion(written.typeCode, written.fileVersion);
-        if (!taken)
+        // A format the partition does not play stays, marked, until the computer deletes it;
+        // so does data the instrument cannot read, where it stores only kinds it plays. A
+        // partition that takes every kind keeps whatever it is given.
+        if (!versioned && !layout.kinds.empty()) {
+            taken = false;
+            written.fileStatus = SStoredFile::kUnsupportedFormat;
+        } else if (versioned && !layout.TakesVersion(written.typeCode, written.fileVersion)) {
+            taken = false;
             written.fileStatus = SStoredFile::kUnsupportedVersion;
+        }
     });
     return taken;
 }

@@ -23,6 +23,7 @@ struct SFileKey {
 // incomplete.
 struct SStoredFile {
     static constexpr uint32_t kUnsupportedVersion = 3;
+    static constexpr uint32_t kUnsupportedFormat = 5;
 
     std::string name;  // 8-bit ISO-8859-1
     uint32_t typeCode = 0;  // first character most significant
@@ -30,7 +31,8 @@ struct SStoredFile {
     uint32_t time = 0xFFFFFFFF;  // seconds since 1970 UTC; all bits set: none
     int32_t category = -1;
     uint32_t locationCount = 1;
-    uint32_t fileStatus = 0;  // 0 ok, 2 broken, 3 a version the partition does not take
+    uint32_t fileStatus = 0;  // 0 ok, 2 broken, 3 a version the partition does not take,
+                              // 5 data the instrument cannot read
     uint32_t size = 0;        // declared at creation
     Bytes data;               // size bytes once complete
     std::vector<Tavik::Protocol::FileTransfer::SDepSpec> dependencies;

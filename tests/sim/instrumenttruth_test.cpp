@@ -3,6 +3,7 @@
 // program's file-transfer client drives it over the loopback link.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "sim/contentdependencies.h"
 #include "sim/filedata.h"
 #include "sim/instrumentcontent.h"
+#include "sim/modelprofiles.h"
 #include "sim/partitionfill.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tests/support/filetransferdriver.h"
@@ -145,6 +147,8 @@ Sim::SInstrumentProfile StrictProfile()
 {
     Sim::SInstrumentProfile profile = Sim::SInstrumentProfile::Generic();
     profile.partitions[kSamples].kinds = {{Code("usmp"), 400, 499}};
+    // Small enough that a file larger than it costs the tests little.
+    profile.partitions[kSamples].blockCount = 64;
     profile.partitions[kPrograms].kinds = {{Code("ub4p")}};
     profile.partitions[kSamples].content.push_back({{0, 0}, {}});
     Sim::SStoredFile& kept = profile.partitions[kSamples].content.back().file;
@@ -235,6 +239,8 @@ TEST_F(InstrumentTruth, RefusesWhatThePartitionCannotTake)
         int32_t status;
     };
     const std::string longest(32, 'n');
+    const Sim::SPartitionProfile& samples = Content().Layout(kSamples);
+    const size_t wholePartition = size_t{samples.blockCount} * samples.eraseBlockSize;
     const SCase cases[] = {
         {"a kind the partition does not take", kSamples, "upno", {kSamples, 0, 1}, Piano(0x0450, 0), "Grand",
          STATUS_NOT_SUPPORTED},
@@ -248,6 +254,16 @@ TEST_F(InstrumentTruth, RefusesWhatThePartitionCannotTake)
          STATUS_FILE_CREATE_ERROR},
         {"a bank the partition does not have", kSamples, "usmp", {kSamples, 40, 0}, Sample(4, 1, 0, 0), "Far",
          STATUS_FILE_CREATE_ERROR},
+        {"piano bytes sent as a sample", kSamples, "usmp", {kSamples, 0, 1}, Piano(0x0450, 0), "Grand",
+         STATUS_NOT_SUPPORTED},
+        {"a sample whose header is not a sample's", kSamples, "usmp", {kSamples, 0, 1}, Bytes(4096, 0x55), "Noise",
+         STATUS_NOT_SUPPORTED},
+        {"a sample cut inside its sections", kSamples, "usmp", {kSamples, 0, 1}, Cut(Sample(4, 1, 0, 0), 40), "Cut",
+         STATUS_NOT_SUPPORTED},
+        {"a sample larger than the free space", kSamples, "usmp", {kSamples, 0, 1}, Bytes(wholePartition, 0x55),
+         "Huge", STATUS_FFS_NOT_ENOUGH_SPACE},
+        {"two files of one name where names are unique", kSamples, "usmp", {kSamples, 0, 1}, Sample(4, 1, 0, 0),
+         "Kept", STATUS_FILE_EXISTS},
         {"a program of another model", kPrograms, "ub3f", {kPrograms, 0, 1}, Program(313), "Other",
          STATUS_NOT_SUPPORTED},
     };
@@ -327,6 +343,34 @@ TEST_F(FullPartition, RefusesTheNextWriteAndKeepsEverything)
     EXPECT_NE(outcome.text.Find("Not enough space"), wxNOT_FOUND) << outcome.text;
     EXPECT_EQ(Snapshot(kSamples), before);
     EXPECT_EQ(Content().Usage(kSamples), usage);
+}
+
+// The newest units compare times on their sample and free-form partitions, so that a restore
+// can leave in place what did not change; the program's client must see that in the list.
+TEST(ModelTimeCompare, TheClientSeesItOnTheNewestUnitsSoundPartitions)
+{
+    struct SCase {
+        const char* model;
+        const char* partition;
+        bool compared;
+    };
+    const SCase cases[] = {
+        {"brallo4", "Samp Lib", true},  {"brallo4", "Samp Lib (Native)", true}, {"brallo4", "Program", false},
+        {"fennik6", "Samp Lib", true},  {"fennik6", "Piano (Native)", true},     {"fennik6", "Piano", false},
+        {"lunder5", "Samp Lib", false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.partition);
+        Sorvel::Test::CLinkedInstrument link(Sim::GetModelProfile(c.model));
+        Sorvel::Test::CFileTransferDriver driver(&link.m_port, 10);
+        ASSERT_TRUE(link.Plug());
+        ASSERT_TRUE(driver.AwaitIdle());
+        const std::vector<wxString> names = driver.ListPartitions();
+        const auto found = std::find(names.begin(), names.end(), wxString(c.partition));
+        ASSERT_NE(found, names.end());
+        const auto& info = driver.Client().GetPartitionInfo(static_cast<int>(found - names.begin()));
+        EXPECT_EQ(info.HasFlag(Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_TIME_COMPARE), c.compared);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tests/orsk/feature/backupsession.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
@@ -17,6 +18,7 @@
 #include "sim/testcontent.h"
 #include "sim/instrumentcontent.h"
 #include "sim/modelprofiles.h"
+#include "sim/partitionprofile.h"
 #include "sim/virtualinstrument.h"
 #include "sim/virtualusbbackend.h"
 #include "tests/support/containerwriter.h"
@@ -45,6 +47,20 @@ std::string ContainerPayload(const wxString& path)
     if (!header.HasMagic() || bytes.size() < header.Size() + header.TrailerSize())
         return {};
     return bytes.substr(header.Size(), bytes.size() - header.Size() - header.TrailerSize());
+}
+
+// A sample the partition takes, in the oldest format it plays, filed in the category the
+// file has: the instrument refuses sample data it cannot read, as a real one does.
+std::vector<uint8_t> ModelSample(const Sim::SPartitionProfile& partition, const Sim::SStoredFile& file, uint32_t seed)
+{
+    uint32_t version = 400;
+    for (const Sim::SAcceptedKind& kind : partition.kinds)
+        if (kind.typeCode == Sim::KindCode("usmp"))
+            version = kind.minVersion;
+    // Formats below 200 are the first container variant, which names no version of its own.
+    const int variant = version < 200 ? 1 : static_cast<int>(std::min<uint32_t>(version / 100, 4));
+    const auto category = static_cast<uint8_t>(std::max(file.category, 0) >> 16);
+    return SampleData(variant, version % 100, category, 0, file.size + seed);
 }
 
 } // namespace
@@ -108,7 +124,8 @@ Sim::SInstrumentProfile CBackupSession::Profile(std::string_view model, const Ad
             partition.flags[kTimeCompareFlag] = true;
             uint32_t seed = 0;
             for (Sim::SPlacedFile& placed : partition.content) {
-                placed.file.data = SoundData(placed.file.size, ++seed);
+                placed.file.data = partition.name == "Piano" ? SoundData(placed.file.size, ++seed)
+                                                             : ModelSample(partition, placed.file, ++seed);
                 placed.file.size = static_cast<uint32_t>(placed.file.data.size());
             }
         }

@@ -185,7 +185,8 @@ protected:
         file.version = std::max(spec.GetMinVersion(), 0);
         file.bank = -1;
         file.location = -1;
-        file.payload.assign(3000, 'x');
+        // Data the instrument reads as a file of that kind and version: it refuses any other.
+        file.payload = Sorvel::Test::KindPayload(file.type, file.version, 3000);
         const wxString path = m_scratch.Path("in/" + name + "." + Model().GetExtensionForFile(CFile()));
         Sorvel::Test::WriteContainer(path, file);
         return path;
@@ -965,6 +966,56 @@ TEST(LibrarianSelection, TenThousandSelectedRowsSurviveAListingAndASortWithOneNo
     EXPECT_EQ(heard, once) << "a sort";
     EXPECT_EQ(pane->GetList().GetSelectedItemCount(), kFiles);
     frame->Destroy();
+}
+
+// A sample file whose data is not a sample's is refused by the instrument: the user is told,
+// and the instrument holds what it held, nothing half written or marked left behind.
+TEST_F(Librarian, ASampleWhoseDataTheInstrumentCannotReadIsRefusedAndLeavesNothing)
+{
+    const auto held = [&] {
+        std::vector<std::string> files;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            for (const auto& [key, file] : instrument.Content().Files(m_index))
+                files.push_back(std::to_string(key.bank) + "/" + std::to_string(key.location) + " " + file.name + " " +
+                                std::to_string(file.fileStatus) + " " + std::to_string(file.Crc()));
+        });
+        return files;
+    };
+    const Orsk::Product::CFileSpec& spec = Model().GetPrimarySpecs().At(0);
+    const struct {
+        const char* name;
+        std::string payload;
+    } cases[] = {{"Piano As Sample", Sorvel::Test::PianoPayload(0) + std::string(3000, 'p')},
+                 {"Noise", std::string(3000, 'x')}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sorvel::Test::SContainerFile file;
+        file.type = spec.GetType().ToString().ToStdString();
+        file.version = std::max(spec.GetMinVersion(), 0);
+        file.bank = -1;
+        file.location = -1;
+        file.payload = c.payload;
+        const wxString path = m_scratch.Path(wxString("in/") + c.name + "." + Model().GetExtensionForFile(CFile()));
+        Sorvel::Test::WriteContainer(path, file);
+        const auto before = held();
+        m_window.m_errors.clear();
+        m_prompt.ExpectFiles("Sound Download", wxArrayString(1, &path));
+        m_pane->DownloadWithDialog();
+        ASSERT_TRUE(PumpUntil([&] {
+            return std::any_of(m_window.m_lines.begin(), m_window.m_lines.end(),
+                               [](const std::string& line) { return line.starts_with("BusyEnd"); }) &&
+                   m_manager->IsReady();
+        }));
+        Sorvel::Test::Drain();
+        m_window.Take();
+        EXPECT_TRUE(Status().StartsWith("Download failed: ")) << Status();
+        EXPECT_NE(Status().Find("Not supported"), wxNOT_FOUND) << Status();
+        EXPECT_EQ(m_window.m_errors.size(), 1u);
+        EXPECT_EQ(held(), before) << testing::PrintToString(held());
+        EXPECT_FALSE(HasFile(c.name));
+        EXPECT_TRUE(Differences(*m_device).empty());
+    }
+    Sorvel::Test::SaveScreenshot(m_frame, "librarian_unreadable_sample_refused");
 }
 
 // A model whose programs use the demo's samples.

@@ -90,6 +90,18 @@ protected:
         return -1;
     }
 
+    // Bytes of at least size that the instrument reads as a file of the partition's first kind
+    // and version: it refuses sound data it cannot read.
+    std::string Readable(int partition, size_t size)
+    {
+        const Orsk::Product::CFileSpec& spec = Orsk::Product::GetProduct()
+                                                   ->GetPartition(m_manager->GetPartition(partition)->GetName())
+                                                   .GetPrimarySpecs()
+                                                   .At(0);
+        return Sorvel::Test::KindPayload(spec.GetType().ToString().ToStdString(), std::max(spec.GetMinVersion(), 0),
+                                         size);
+    }
+
     // A file of the partition's first kind in the scratch folder's "in", recording the bank
     // (-1: none).
     CLocalFilePtr Local(int partition, const wxString& name, const std::string& payload = "program data",
@@ -194,7 +206,7 @@ TEST_F(CommandTest, FilesGoToThePartitionThatTakesThem)
     const int samples = Find("Samp Lib");
     ASSERT_GE(program, 0);
     ASSERT_GE(samples, 0);
-    const CLocalFileCollection files = Collection({Local(samples, "Dropped", std::string(3000, 's'))});
+    const CLocalFileCollection files = Collection({Local(samples, "Dropped", Readable(samples, 3000))});
 
     EXPECT_EQ(m_manager->DownloadFiles(SDownloadTarget{SFileLocation(program, 0, 1)}, files, ICommand::REPLACE_NONE),
               ICommand::RESULT_WRONG_TYPE);
@@ -681,7 +693,7 @@ TEST_F(CommandTest, FilesMissingADependencyAreReadAgainAfterADownload)
         const int samples = Find("Samp Lib");
         m_window.m_listener.TakeLog();
         ASSERT_EQ(m_manager->Download(SDownloadTarget{SFileLocation(samples, -1, -1)},
-                                      Collection({Local(samples, "New Sample", std::string(2000, 'n'))}),
+                                      Collection({Local(samples, "New Sample", Readable(samples, 2000))}),
                                       ICommand::REPLACE_NONE),
                   ICommand::RESULT_SUCCESS)
             << m_manager->GetErrorDetail();
