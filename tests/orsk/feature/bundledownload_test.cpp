@@ -36,6 +36,7 @@
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/instrumentsnapshot.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/server/libraryserver.h"
 
@@ -259,7 +260,7 @@ TEST_F(BundleDownloadTest, BundleFromAGoesIntoBInAddAndReplaceMode)
         int bank;
     };
     const wxString bundle = UploadFromA();
-    const std::map<std::string, SHeld> onA = Held("Program");
+    const auto playedOnA = WhatFilesPlay(*m_device, "Program");
     for (const SCase& c : {SCase{"add", false, 1}, SCase{"replace", true, 0}}) {
         SCOPED_TRACE(c.name);
         // B lacks the bundle's programs and its sample; it holds the piano already (where a
@@ -289,10 +290,13 @@ TEST_F(BundleDownloadTest, BundleFromAGoesIntoBInAddAndReplaceMode)
         ASSERT_TRUE(after.contains("Strings Pad"));
         EXPECT_EQ(after.at("Grand Hall").bank, c.bank);
         EXPECT_EQ(after.at("Strings Pad").bank, c.bank);
-        EXPECT_TRUE(Held("Samp Lib").contains("Warm Strings"));
-        // This model finds a program's sounds itself: the programs name them as on A.
-        EXPECT_EQ(after.at("Grand Hall").dependencies, onA.at("Grand Hall").dependencies);
-        EXPECT_EQ(after.at("Strings Pad").dependencies, onA.at("Strings Pad").dependencies);
+        ASSERT_TRUE(Held("Samp Lib").contains("Warm Strings"));
+        // The sample did not get the place it had on A (B holds other samples there): the
+        // program names where it went, and each program plays on B what it played on A.
+        EXPECT_EQ(after.at("Strings Pad").dependencies, std::vector<std::string>{Place("Samp Lib", "Warm Strings")});
+        const auto playedOnB = WhatFilesPlay(*m_device, "Program");
+        for (const char* program : {"Grand Hall", "Strings Pad"})
+            EXPECT_EQ(playedOnB.find(program)->second, playedOnA.find(program)->second) << program;
         // The sound is written first, so that no program names a sound not yet there.
         const std::vector<std::string> order = Arrivals();
         ASSERT_EQ(order.size(), 3u);
