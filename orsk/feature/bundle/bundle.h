@@ -230,9 +230,11 @@ protected:
     // The names of the sounds of the program's bundle that its list does not reach.
     std::vector<wxString> Unreached(const CBundleFileTree::CNode& program,
                                     const std::vector<Protocol::FileTransfer::SDepSpec>& entries) const;
-    // The place the sound had where the bundle was made, as its file records it; none (-1)
-    // when the file records none.
-    Protocol::FileTransfer::SFileLocation RecordedPlace(const CBundleFileTree::CNode& sound) const;
+    // For each entry of the program's list as it arrived, the sound of its bundle it names
+    // (null for an empty slot); false when the entries and the bundle's sounds disagree.
+    bool FollowEntries(const CBundleFileTree::CNode& program,
+                       const std::vector<Protocol::FileTransfer::SDepSpec>& entries,
+                       std::vector<const CBundleFileTree::CNode*>& sounds) const;
     void ShowConversionResult();
     SoundLibrary::CSoundLibrary& Library() const;
     // The live partition named by the first folder of a bundle path; null when none is.

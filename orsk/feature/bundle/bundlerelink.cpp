@@ -12,15 +12,11 @@
 
 #include "orsk/feature/bundle/bundle.h"
 #include "orsk/filemanager/icommandex.h"
-#include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filestream/metadata.h"
-#include "orsk/filesystem/filesystem.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/transfercheck/dependencies.h"
-#include "orsk/transfercheck/dependencyedit.h"
 #include "orsk/transfercheck/modelpartition.h"
 
 namespace Orsk::FileManager::Feature {
@@ -32,7 +28,6 @@ using Protocol::FileTransfer::SPartitionInfo;
 
 namespace {
 
-const wxChar kSeparator = wxFileName::GetPathSeparator();
 const char* const kUnreadable = "Unable to read the dependencies of the downloaded files";
 
 bool IsPlaced(const SFileLocation& where)
@@ -146,28 +141,8 @@ void CBundle::OnProgramRead(const SFileLocation&)
         RelinkRead();
 }
 
-SFileLocation CBundle::RecordedPlace(const CBundleFileTree::CNode& sound) const
-{
-    const wxString path = m_tempFolder.GetPath() + kSeparator + sound.GetName();
-    SFileLocation place{-1, -1, -1};
-    if (!FileSystem::FileExists(path))
-        return place;
-    const CLocalFilePtr file = CLocalFile::Create(path);
-    if (const FileStream::CMetaData* meta = file->GetMetaData();
-        meta != nullptr && meta->GetBank() >= 0 && meta->GetLocation() >= 0)
-        place = {sound.GetLocation().partition, meta->GetBank(), meta->GetLocation()};
-    file->CloseStream();
-    return place;
-}
-
 void CBundle::RelinkRead()
 {
-    std::map<const CBundleFileTree::CNode*, SFileLocation> recorded;
-    for (const CBundleFileTree::CNode* program : m_relinked)
-        for (const CBundleFileTree::CNode* sound : program->GetDependencies())
-            if (IsPlaced(sound->GetLocation()) && !recorded.contains(sound))
-                recorded[sound] = RecordedPlace(*sound);
-
     m_state = STATE_RELINKING;
     m_pendingRelinks = 0;
     for (const CBundleFileTree::CNode* program : m_relinked) {
@@ -176,28 +151,28 @@ void CBundle::RelinkRead()
             Fail(kUnreadable, Detail(kUnreadable));
             return;
         }
-        const std::vector<SDepSpec>& written = file->GetDependencies();
-        std::vector<SDepSpec> entries = written;
+        std::vector<SDepSpec> entries = file->GetDependencies();
         bool changed = false;
-        // Each entry follows one sound only: a sound that went where another one was must
-        // not take that one's programs with it.
-        for (size_t row = 0; row < written.size(); ++row) {
-            for (const CBundleFileTree::CNode* sound : program->GetDependencies()) {
-                const auto from = recorded.find(sound);
-                if (from == recorded.end() || !IsPlaced(from->second))
+        std::vector<const CBundleFileTree::CNode*> sounds;
+        if (FollowEntries(*program, entries, sounds)) {
+            for (size_t row = 0; row < entries.size(); ++row) {
+                SDepSpec& entry = entries[row];
+                if (entry.depType != SDepSpec::DEP_BY_LOCATION || sounds[row] == nullptr ||
+                    !IsPlaced(sounds[row]->GetLocation()))
                     continue;
-                std::vector<SDepSpec> one{written[row]};
-                if (Util::MoveInDependencies(one, from->second, sound->GetLocation()) == 0)
-                    continue;
-                entries[row] = one.front();
-                entries[row].status = SDepSpec::STATUS_PRESENT;
-                changed = changed || !(from->second == sound->GetLocation());
-                break;
+                const SFileLocation& where = sounds[row]->GetLocation();
+                changed = changed || entry.status != SDepSpec::STATUS_PRESENT || entry.partition != where.partition ||
+                          entry.bank != where.bank || entry.location != where.location;
+                entry.partition = where.partition;
+                entry.bank = where.bank;
+                entry.location = where.location;
+                entry.status = SDepSpec::STATUS_PRESENT;
             }
         }
-        // Entries that name no place the bundle's sounds had (a list changed after the
-        // program was written, files that record no place): the program gets the list of
-        // its bundle's sounds where they are, as models that need a relink always do.
+        // Entries that cannot be told apart (a list changed after the program was written,
+        // more places than sounds), or a sound its entry does not reach: the program gets
+        // the list of its bundle's sounds where they are, as models that need a relink
+        // always do.
         if (!Unreached(*program, entries).empty() && EveryPlaced(*program)) {
             entries = ListOfPlaces(*program);
             changed = true;
@@ -213,6 +188,36 @@ void CBundle::RelinkRead()
     }
     if (m_pendingRelinks == 0)
         CheckRelinked();
+}
+
+bool CBundle::FollowEntries(const CBundleFileTree::CNode& program, const std::vector<SDepSpec>& entries,
+                            std::vector<const CBundleFileTree::CNode*>& sounds) const
+{
+    // The upload took the sounds in the order of the list, each place once (a program that
+    // plays programs keeps repeats); the list as it arrived still names the places of the
+    // instrument the bundle came from, so equal entries are one sound.
+    const auto& bundled = program.GetDependencies();
+    std::map<wxString, const CBundleFileTree::CNode*> followed;
+    size_t next = 0;
+    sounds.assign(entries.size(), nullptr);
+    for (size_t row = 0; row < entries.size(); ++row) {
+        const SDepSpec& entry = entries[row];
+        if (entry.status != SDepSpec::STATUS_PRESENT && entry.status != SDepSpec::STATUS_MISSING)
+            continue;
+        const wxString key = entry.depType == SDepSpec::DEP_BY_NAME
+                                 ? wxString::Format("%d:", entry.partition) + wxString::FromUTF8(entry.GetName())
+                                 : wxString::Format("%d/%d/%d", entry.partition, entry.bank, entry.location);
+        const auto seen = followed.find(key);
+        if (seen == followed.end()) {
+            if (next == bundled.size())
+                return false;
+            followed[key] = bundled[next++];
+        } else if (next < bundled.size() && bundled[next] == seen->second) {
+            ++next;
+        }
+        sounds[row] = followed[key];
+    }
+    return next == bundled.size();
 }
 
 void CBundle::CheckRelinked()
