@@ -90,8 +90,11 @@ void CFileServer::Unexpected(const CFileTransferMsg& message)
 
 int32_t CFileServer::Gate(const CFileTransferMsg& request, EGate gate)
 {
-    if (const auto status = m_statusFaults.Take(request.GetCode()))
+    m_scripted = false;
+    if (const auto status = m_statusFaults.Take(request.GetCode())) {
+        m_scripted = true;
         return *status;
+    }
     if (m_request && m_request->GetBitPos() != m_requestEnd) {
         Violation("file-transfer request " + std::to_string(request.GetCode()) + " has bytes after its fields");
         return STATUS_USB_SIZE_ERROR;

@@ -191,6 +191,9 @@ private:
     uint32_t m_requestEnd = 0;
 
     CStatusFaults m_statusFaults;
+    // The request at hand got its status from the script: a scripted success has no effect
+    // either, as an instrument that acknowledges what it did not do.
+    bool m_scripted = false;
     uint32_t m_stretchNames = 0;
     uint32_t m_overstateCount = 0;
     int32_t m_readLengthDelta = 0;

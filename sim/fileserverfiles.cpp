@@ -423,7 +423,7 @@ void CFileServer::OnMessage(CReqFileSetDependency& request)
         reply.m_status = STATUS_NOT_SUPPORTED;
     if (reply.m_status == STATUS_SUCCESS && !m_content.Find(m_partition, key))
         reply.m_status = STATUS_NOT_FOUND;
-    if (reply.m_status == STATUS_SUCCESS)
+    if (reply.m_status == STATUS_SUCCESS && !m_scripted)
         m_content.Change(m_partition, key, [&](SStoredFile& file) { file.dependencies = request.GetDependencies(); });
     Reply(reply);
 }

@@ -250,7 +250,8 @@ bool IsAscii(const std::string& text)
 // The bundle journey of a model's demo: the programs of the first program bank, bundled on A,
 // dropped into that bank of an empty B. Programs whose names, or whose sounds' names, hold
 // letters beyond ASCII are left out here (the download asks about each of them; the names
-// journey answers that), and so are names the bank's partition holds twice.
+// journey answers that), and so are names the bank's partition holds twice and programs that
+// miss a sound on A (the upload asks about them; the missing-sounds journeys answer that).
 class ModelBundleJourney : public Journey, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ModelBundleJourney, BankBundledOnADownloadedIntoAnEmptyBPlaysTheSameSounds)
@@ -270,7 +271,8 @@ TEST_P(ModelBundleJourney, BankBundledOnADownloadedIntoAnEmptyBPlaysTheSameSound
     CPartitionPage& programs = ShowPartition("Program");
     for (const auto& [name, key] : FilesOn(*first, "Program")) {
         const auto [from, to] = playedOnA.equal_range(name);
-        if (key.bank != 0 || std::next(from) != to || !IsAscii(name) || !IsAscii(from->second))
+        if (key.bank != 0 || std::next(from) != to || !IsAscii(name) || !IsAscii(from->second) ||
+            from->second.find("| nothing") != std::string::npos)
             continue;
         chosen.emplace_back(programs.GetPartitionIndex(), key.bank, key.location);
         expected.emplace(name, from->second);
@@ -319,9 +321,19 @@ TEST_P(ModelBundleJourney, BankBundledOnADownloadedIntoAnEmptyBPlaysTheSameSound
         EXPECT_EQ(key.bank, 0) << name;
 }
 
-// Every model key that makes bundles; each runs in a process of its own.
+// Every model key whose bundles the virtual instrument can carry; each runs in a process of
+// its own. Of the restore journeys' keys, these are left out:
+// - no bundle kind on their program partition: dremo, dremo-old-samples, brallo,
+//   brallo-preupnov5, brallo-prev400, brallo-ex, brallo-ex-preupnov5, brallo2-ftv6, fennik3,
+//   fennik3-preupnov5, fennik3hp, merk2, merk2d, lunder;
+// - file-transfer version 8 or below, whose dependency entries carry a name but no place,
+//   while the virtual instrument's demo programs name their sounds by place only: the
+//   upload finds programs that "cannot find their used pianos/samples" on A. ostra, brallo2,
+//   lunder2, lunder2-early, fennik4d, fennik4-sw, fennik5-ftv8, lunder3, lunder3-early,
+//   lunder4, lunder4-early, dremo2, dremo2-24-banks, dremo2-unsorted.
 INSTANTIATE_TEST_SUITE_P(Models, ModelBundleJourney,
-                         ::testing::Values("brallo4", "brallo3", "fennik6", "lunder6", "ostra2", "tolva3"),
+                         ::testing::Values("varro4-ftv7", "varro4-ftv8", "varro-a1", "ostra2", "ostra2-73", "brallo3",
+                                           "brallo4", "fennik5", "fennik6", "lunder5", "lunder6", "tolva3"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');

@@ -146,9 +146,18 @@ void CBundle::OnOperationDone(const SProgressInfo& info)
         if (info.result != RESULT_KIND_SUCCESS)
             FailWhenReady(info.message, Detail(info.message));
         else if (--m_pendingRelinks == 0)
-            m_state = STATE_DOWNLOADED;
+            CheckRelinked();
         return;
     case OPERATION_GET_DEPENDENCY:
+        if (m_state == STATE_READING_LINKS || m_state == STATE_CHECKING) {
+            if (info.result != RESULT_KIND_SUCCESS)
+                FailWhenReady(info.message, Detail(info.message));
+            else if (m_state == STATE_READING_LINKS)
+                OnProgramRead(info.location);
+            else
+                OnProgramChecked(info.location);
+            return;
+        }
         if (m_state != STATE_QUERYING)
             return;
         if (info.result != RESULT_KIND_SUCCESS)
@@ -212,6 +221,9 @@ void CBundle::Reset()
     m_pendingTransfers = 0;
     m_pendingQueries = 0;
     m_pendingRelinks = 0;
+    m_pendingChecks = 0;
+    m_relinked.clear();
+    m_unreached.clear();
     m_preparing = false;
     m_cancelRequested = false;
     m_state = STATE_IDLE;

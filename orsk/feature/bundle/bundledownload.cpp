@@ -534,39 +534,7 @@ void CBundle::OnFileDownloaded(const SFileLocation& location, const wxString& lo
     if (nested && model != nullptr && model->GetBundleSettings().setDependencies == 1)
         RelinkDownloaded();
     else
-        m_state = STATE_DOWNLOADED;
-}
-
-void CBundle::RelinkDownloaded()
-{
-    std::vector<CBundleFileTree::CNode*> listed;
-    m_tree->Collect(CBundleFileTree::COLLECT_LISTED, listed);
-    // Success waits for every relink's result: a program left pointing at the wrong sounds
-    // is no success.
-    m_state = STATE_RELINKING;
-    m_pendingRelinks = 0;
-    for (const CBundleFileTree::CNode* node : listed) {
-        std::vector<SDepSpec> dependencies;
-        bool placed = true;
-        for (const CBundleFileTree::CNode* child : node->GetDependencies()) {
-            const SFileLocation& where = child->GetLocation();
-            placed = placed && where.partition >= 0 && where.bank >= 0 && where.location >= 0;
-            dependencies.emplace_back(where.partition, where.bank, where.location);
-        }
-        // A sound the archive lacks has no place yet: the instrument refuses a link to
-        // nowhere. The program keeps the links it came with, and the sound is fetched from
-        // the sound library once the bundle is in.
-        if (!placed)
-            continue;
-        if (GetManager()->SetDependency(node->GetLocation(), dependencies) != ICommand::RESULT_SUCCESS) {
-            const wxString status = "Unable to relink the downloaded files";
-            Fail(status, Detail(status));
-            return;
-        }
-        ++m_pendingRelinks;
-    }
-    if (m_pendingRelinks == 0)
-        m_state = STATE_DOWNLOADED;
+        ReadDownloadedPrograms();
 }
 
 void CBundle::ShowConversionResult()

@@ -36,6 +36,7 @@
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/instrumentsnapshot.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/server/libraryserver.h"
 
@@ -259,7 +260,7 @@ TEST_F(BundleDownloadTest, BundleFromAGoesIntoBInAddAndReplaceMode)
         int bank;
     };
     const wxString bundle = UploadFromA();
-    const std::map<std::string, SHeld> onA = Held("Program");
+    const auto playedOnA = WhatFilesPlay(*m_device, "Program");
     for (const SCase& c : {SCase{"add", false, 1}, SCase{"replace", true, 0}}) {
         SCOPED_TRACE(c.name);
         // B lacks the bundle's programs and its sample; it holds the piano already (where a
@@ -289,10 +290,13 @@ TEST_F(BundleDownloadTest, BundleFromAGoesIntoBInAddAndReplaceMode)
         ASSERT_TRUE(after.contains("Strings Pad"));
         EXPECT_EQ(after.at("Grand Hall").bank, c.bank);
         EXPECT_EQ(after.at("Strings Pad").bank, c.bank);
-        EXPECT_TRUE(Held("Samp Lib").contains("Warm Strings"));
-        // This model finds a program's sounds itself: the programs name them as on A.
-        EXPECT_EQ(after.at("Grand Hall").dependencies, onA.at("Grand Hall").dependencies);
-        EXPECT_EQ(after.at("Strings Pad").dependencies, onA.at("Strings Pad").dependencies);
+        ASSERT_TRUE(Held("Samp Lib").contains("Warm Strings"));
+        // The sample did not get the place it had on A (B holds other samples there): the
+        // program names where it went, and each program plays on B what it played on A.
+        EXPECT_EQ(after.at("Strings Pad").dependencies, std::vector<std::string>{Place("Samp Lib", "Warm Strings")});
+        const auto playedOnB = WhatFilesPlay(*m_device, "Program");
+        for (const char* program : {"Grand Hall", "Strings Pad"})
+            EXPECT_EQ(playedOnB.find(program)->second, playedOnA.find(program)->second) << program;
         // The sound is written first, so that no program names a sound not yet there.
         const std::vector<std::string> order = Arrivals();
         ASSERT_EQ(order.size(), 3u);
@@ -392,6 +396,100 @@ TEST_F(BundleDownloadTest, ProgramsAreRelinkedToWhereTheirSoundsWentAndAFailedRe
                     ElementsAre(Place("Piano", "Concert Grand"), Place("Program", "Upright Ballad")));
     }
 }
+
+namespace {
+
+using Tavik::Protocol::FileTransfer::SDepSpec;
+
+// Strings Pad on A: the list the instrument keeps for it (listed) and the one its data
+// carries, which a receiving instrument reads (carried), each named by the files at the
+// places, "@x/y" for a place of the sample library.
+void StringsPadNames(Sim::SInstrumentProfile& profile, const std::vector<std::string>& listed,
+                     const std::vector<std::string>& carried)
+{
+    std::map<std::string, SDepSpec> places;
+    for (size_t index = 0; index < profile.partitions.size(); ++index)
+        for (const Sim::SPlacedFile& placed : profile.partitions[index].content)
+            places[placed.file.name] = SDepSpec(static_cast<int>(index), placed.key.bank, placed.key.location);
+    const auto entries = [&](const std::vector<std::string>& names) {
+        std::vector<SDepSpec> list;
+        for (const std::string& name : names)
+            list.push_back(name.starts_with("@") ? SDepSpec(places.at("Warm Strings").partition, name[1] - '0',
+                                                            name[3] - '0')
+                                                 : places.at(name));
+        return list;
+    };
+    for (Sim::SPartitionProfile& partition : profile.partitions)
+        for (Sim::SPlacedFile& placed : partition.content)
+            if (placed.file.name == "Strings Pad") {
+                placed.file.dependencies = entries(listed);
+                placed.file.data = Sim::WithDependencies(placed.file.data, entries(carried));
+                placed.file.size = static_cast<uint32_t>(placed.file.data.size());
+            }
+}
+
+} // namespace
+
+// On a model that leaves a program's list as the program was written, the list names the
+// places its sounds had on A. Each entry is pointed at where its sound went on B, the others
+// stay as they were; where the entries cannot be followed, the program gets its bundle's
+// sounds; and an instrument that does not keep the new list makes the run fail, naming the
+// program and the sound it cannot find.
+namespace {
+
+struct SRelinkCase {
+    const char* name;
+    std::vector<std::string> listed;
+    std::vector<std::string> carried;
+    bool kept;
+    std::vector<std::string> plays;
+};
+
+class BundleRelinkTest : public BundleDownloadTest, public testing::WithParamInterface<SRelinkCase> {};
+
+} // namespace
+
+TEST_P(BundleRelinkTest, EveryProgramReachesTheSoundsOfItsBundleOrTheRunSaysWhichItCannot)
+{
+    const SRelinkCase& c = GetParam();
+    const wxString bundle =
+        UploadFromA([&](Sim::SInstrumentProfile& profile) { StringsPadNames(profile, c.listed, c.carried); });
+    ASSERT_EQ(Orsk::Product::GetProduct()->GetBundleSettings().setDependencies, 0);
+    SwitchToB(WithoutTheBundle);
+    if (!c.kept)
+        m_device->Access([](Sim::CVirtualInstrument& instrument) {
+            instrument.FileServer()->AnswerStatus(Tavik::Protocol::FileTransfer::CODE_REQ_FILE_SET_DEPENDENCY,
+                                                  Tavik::Protocol::FileTransfer::STATUS_SUCCESS);
+        });
+    Answer(1, false);
+    const std::string status = Drop(bundle, 1);
+    const std::map<std::string, SHeld> programs = Held("Program");
+    ASSERT_TRUE(programs.contains("Strings Pad")) << "nothing downloaded is taken away";
+    ASSERT_NE(Place("Samp Lib", "Warm Strings"), "5/0/0") << "the sample must land elsewhere than on A";
+    if (!c.kept) {
+        EXPECT_EQ(status, "Bundle downloaded, but some sounds could not be placed.");
+        ASSERT_EQ(m_window.m_errors.size(), 1u);
+        EXPECT_THAT(m_window.m_errors[0].first.ToStdString(), HasSubstr("\"Strings Pad\" cannot find \"Warm Strings\""));
+        return;
+    }
+    EXPECT_EQ(status, "Bundle downloaded successfully.");
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+    std::vector<std::string> expected;
+    for (const std::string& name : c.plays)
+        expected.push_back(Place(name == "Concert Grand" ? "Piano" : "Samp Lib", name));
+    EXPECT_EQ(programs.at("Strings Pad").dependencies, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, BundleRelinkTest,
+    testing::Values(SRelinkCase{"EachEntryFollowsItsSound",
+                                {"Warm Strings", "Concert Grand", "Warm Strings"},
+                                {"Warm Strings", "Concert Grand", "Warm Strings"},
+                                true,
+                                {"Warm Strings", "Concert Grand", "Warm Strings"}},
+                    SRelinkCase{"ADataListThatNamesOtherPlaces", {"Warm Strings"}, {"@0/7"}, true, {"Warm Strings"}},
+                    SRelinkCase{"ARelinkTheInstrumentDoesNotKeep", {"Warm Strings"}, {"Warm Strings"}, false, {}}),
+    [](const testing::TestParamInfo<SRelinkCase>& info) { return std::string(info.param.name); });
 
 // --- Room for the sounds ----------------------------------------------------------------------
 

@@ -1,0 +1,290 @@
+// The end of a bundle download: every program must play the sounds of its bundle. A program
+// names its sounds by the places they had on the instrument the bundle was made on, and here
+// they may have gone elsewhere (into their category's bank, to the first free place, onto a
+// file of that name the instrument held). The downloaded programs are pointed at where their
+// sounds went, and their lists are read back from the instrument before the run may say that
+// it succeeded.
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include <wx/filename.h>
+
+#include "orsk/feature/bundle/bundle.h"
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/product/spartition.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
+#include "orsk/transfercheck/dependencies.h"
+#include "orsk/transfercheck/modelpartition.h"
+
+namespace Orsk::FileManager::Feature {
+
+using Protocol::FileTransfer::CFile;
+using Protocol::FileTransfer::SDepSpec;
+using Protocol::FileTransfer::SFileLocation;
+using Protocol::FileTransfer::SPartitionInfo;
+
+namespace {
+
+const char* const kUnreadable = "Unable to read the dependencies of the downloaded files";
+
+bool IsPlaced(const SFileLocation& where)
+{
+    return where.partition >= 0 && where.bank >= 0 && where.location >= 0;
+}
+
+const CFile* FileAt(const ICommandEx& manager, const SFileLocation& where)
+{
+    const CPartition* live = manager.GetPartition(where.partition);
+    CFile* file = nullptr;
+    if (live == nullptr || live->FindFileByLocation(where, file) != CPartition::PARTITION_DONE)
+        return nullptr;
+    return file;
+}
+
+// The name the instrument shows for a file of the bundle: its file where it landed, else the
+// archive's file name.
+wxString ShownName(const ICommandEx& manager, const CBundleFileTree::CNode& node)
+{
+    if (const CFile* file = FileAt(manager, node.GetLocation()))
+        return file->GetName();
+    return wxFileName(node.GetName()).GetName();
+}
+
+// The list a program gets when its own entries cannot be followed: one entry a sound, at
+// the place it took.
+std::vector<SDepSpec> ListOfPlaces(const CBundleFileTree::CNode& program)
+{
+    std::vector<SDepSpec> entries;
+    for (const CBundleFileTree::CNode* sound : program.GetDependencies()) {
+        const SFileLocation& where = sound->GetLocation();
+        entries.emplace_back(where.partition, where.bank, where.location);
+    }
+    return entries;
+}
+
+bool EveryPlaced(const CBundleFileTree::CNode& program)
+{
+    const auto& sounds = program.GetDependencies();
+    return std::all_of(sounds.begin(), sounds.end(),
+                       [](const CBundleFileTree::CNode* sound) { return IsPlaced(sound->GetLocation()); });
+}
+
+} // namespace
+
+void CBundle::RelinkDownloaded()
+{
+    std::vector<CBundleFileTree::CNode*> listed;
+    m_tree->Collect(CBundleFileTree::COLLECT_LISTED, listed);
+    // Success waits for every relink's result: a program left pointing at the wrong sounds
+    // is no success.
+    m_state = STATE_RELINKING;
+    m_pendingRelinks = 0;
+    for (const CBundleFileTree::CNode* node : listed) {
+        // A sound the archive lacks has no place yet: the instrument refuses a link to
+        // nowhere. The program keeps the links it came with, and the sound is fetched from
+        // the sound library once the bundle is in.
+        if (!EveryPlaced(*node))
+            continue;
+        if (GetManager()->SetDependency(node->GetLocation(), ListOfPlaces(*node)) != ICommand::RESULT_SUCCESS) {
+            const wxString status = "Unable to relink the downloaded files";
+            Fail(status, Detail(status));
+            return;
+        }
+        ++m_pendingRelinks;
+    }
+    if (m_pendingRelinks == 0)
+        CheckRelinked();
+}
+
+CBundle::Nodes CBundle::ProgramsToRelink() const
+{
+    const ICommandEx& manager = *GetManager();
+    Nodes listed;
+    m_tree->Collect(CBundleFileTree::COLLECT_LISTED, listed);
+    Nodes programs;
+    for (CBundleFileTree::CNode* node : listed) {
+        const CPartition* live = manager.GetPartition(node->GetLocation().partition);
+        const auto& sounds = node->GetDependencies();
+        // A sound the archive lacks is fetched from the sound library after the run: only
+        // the sounds the bundle placed are linked and checked here.
+        if (IsPlaced(node->GetLocation()) && live != nullptr &&
+            live->GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES) &&
+            std::any_of(sounds.begin(), sounds.end(),
+                        [](const CBundleFileTree::CNode* sound) { return IsPlaced(sound->GetLocation()); }))
+            programs.push_back(node);
+    }
+    return programs;
+}
+
+void CBundle::ReadDownloadedPrograms()
+{
+    m_relinked = ProgramsToRelink();
+    if (m_relinked.empty()) {
+        m_state = STATE_DOWNLOADED;
+        return;
+    }
+    Locations programs;
+    for (const CBundleFileTree::CNode* node : m_relinked)
+        programs.push_back(node->GetLocation());
+    m_state = STATE_READING_LINKS;
+    m_pendingChecks = static_cast<int>(programs.size());
+    if (GetManager()->GetDependency(programs) != ICommand::RESULT_SUCCESS)
+        Fail(kUnreadable, Detail(kUnreadable));
+}
+
+void CBundle::OnProgramRead(const SFileLocation&)
+{
+    if (--m_pendingChecks == 0)
+        RelinkRead();
+}
+
+void CBundle::RelinkRead()
+{
+    m_state = STATE_RELINKING;
+    m_pendingRelinks = 0;
+    for (const CBundleFileTree::CNode* program : m_relinked) {
+        const CFile* file = FileAt(*GetManager(), program->GetLocation());
+        if (file == nullptr || file->GetDependencyStatus() != CFile::DEPENDENCIES_VALID) {
+            Fail(kUnreadable, Detail(kUnreadable));
+            return;
+        }
+        std::vector<SDepSpec> entries = file->GetDependencies();
+        bool changed = false;
+        std::vector<const CBundleFileTree::CNode*> sounds;
+        if (FollowEntries(*program, entries, sounds)) {
+            for (size_t row = 0; row < entries.size(); ++row) {
+                SDepSpec& entry = entries[row];
+                if (entry.depType != SDepSpec::DEP_BY_LOCATION || sounds[row] == nullptr ||
+                    !IsPlaced(sounds[row]->GetLocation()))
+                    continue;
+                const SFileLocation& where = sounds[row]->GetLocation();
+                changed = changed || entry.status != SDepSpec::STATUS_PRESENT || entry.partition != where.partition ||
+                          entry.bank != where.bank || entry.location != where.location;
+                entry.partition = where.partition;
+                entry.bank = where.bank;
+                entry.location = where.location;
+                entry.status = SDepSpec::STATUS_PRESENT;
+            }
+        }
+        // Entries that cannot be told apart (a list changed after the program was written,
+        // more places than sounds), or a sound its entry does not reach: the program gets
+        // the list of its bundle's sounds where they are, as models that need a relink
+        // always do.
+        if (!Unreached(*program, entries).empty() && EveryPlaced(*program)) {
+            entries = ListOfPlaces(*program);
+            changed = true;
+        }
+        if (!changed)
+            continue;
+        if (GetManager()->SetDependency(program->GetLocation(), entries) != ICommand::RESULT_SUCCESS) {
+            const wxString status = "Unable to relink the downloaded files";
+            Fail(status, Detail(status));
+            return;
+        }
+        ++m_pendingRelinks;
+    }
+    if (m_pendingRelinks == 0)
+        CheckRelinked();
+}
+
+bool CBundle::FollowEntries(const CBundleFileTree::CNode& program, const std::vector<SDepSpec>& entries,
+                            std::vector<const CBundleFileTree::CNode*>& sounds) const
+{
+    // The upload took the sounds in the order of the list, each place once (a program that
+    // plays programs keeps repeats); the list as it arrived still names the places of the
+    // instrument the bundle came from, so equal entries are one sound.
+    const auto& bundled = program.GetDependencies();
+    std::map<wxString, const CBundleFileTree::CNode*> followed;
+    size_t next = 0;
+    sounds.assign(entries.size(), nullptr);
+    for (size_t row = 0; row < entries.size(); ++row) {
+        const SDepSpec& entry = entries[row];
+        if (entry.status != SDepSpec::STATUS_PRESENT && entry.status != SDepSpec::STATUS_MISSING)
+            continue;
+        const wxString key = entry.depType == SDepSpec::DEP_BY_NAME
+                                 ? wxString::Format("%d:", entry.partition) + wxString::FromUTF8(entry.GetName())
+                                 : wxString::Format("%d/%d/%d", entry.partition, entry.bank, entry.location);
+        const auto seen = followed.find(key);
+        if (seen == followed.end()) {
+            if (next == bundled.size())
+                return false;
+            followed[key] = bundled[next++];
+        } else if (next < bundled.size() && bundled[next] == seen->second) {
+            ++next;
+        }
+        sounds[row] = followed[key];
+    }
+    return next == bundled.size();
+}
+
+void CBundle::CheckRelinked()
+{
+    m_relinked = ProgramsToRelink();
+    m_unreached.clear();
+    if (m_relinked.empty()) {
+        m_state = STATE_DOWNLOADED;
+        return;
+    }
+    Locations programs;
+    for (const CBundleFileTree::CNode* node : m_relinked)
+        programs.push_back(node->GetLocation());
+    m_state = STATE_CHECKING;
+    m_pendingChecks = static_cast<int>(programs.size());
+    if (GetManager()->GetDependency(programs) != ICommand::RESULT_SUCCESS)
+        Fail(kUnreadable, Detail(kUnreadable));
+}
+
+std::vector<wxString> CBundle::Unreached(const CBundleFileTree::CNode& program,
+                                         const std::vector<SDepSpec>& entries) const
+{
+    const ICommandEx& manager = *GetManager();
+    std::set<SFileLocation> reached;
+    for (const SDepSpec& entry : entries) {
+        const CFile* found = nullptr;
+        if (Util::ResolveDependency(manager, entry, &found) && found != nullptr)
+            reached.insert(found->GetFileLocation());
+    }
+    std::vector<wxString> names;
+    for (const CBundleFileTree::CNode* sound : program.GetDependencies())
+        if (IsPlaced(sound->GetLocation()) && !reached.contains(sound->GetLocation()))
+            names.push_back(ShownName(manager, *sound));
+    return names;
+}
+
+void CBundle::OnProgramChecked(const SFileLocation& location)
+{
+    const auto program = std::find_if(m_relinked.begin(), m_relinked.end(), [&](const CBundleFileTree::CNode* node) {
+        return node->GetLocation() == location;
+    });
+    if (program != m_relinked.end()) {
+        const CFile* file = FileAt(*GetManager(), location);
+        const bool read = file != nullptr && file->GetDependencyStatus() == CFile::DEPENDENCIES_VALID;
+        std::vector<wxString> unreached = Unreached(**program, read ? file->GetDependencies() : std::vector<SDepSpec>());
+        if (!unreached.empty())
+            m_unreached.emplace_back(ShownName(*GetManager(), **program), std::move(unreached));
+    }
+    if (--m_pendingChecks == 0)
+        CheckDone();
+}
+
+void CBundle::CheckDone()
+{
+    if (m_unreached.empty()) {
+        m_state = STATE_DOWNLOADED;
+        return;
+    }
+    const Product::SPartition& model = Util::ModelPartition(*GetManager(), m_location.partition);
+    wxString text = wxString::Format("The bundle was downloaded, but not every %s reaches its %s:",
+                                     model.GetItemNoun(), model.GetPluralNoun());
+    for (const auto& [program, sounds] : m_unreached) {
+        text += "\n\"" + program + "\" cannot find";
+        for (size_t i = 0; i < sounds.size(); ++i)
+            text += (i == 0 ? " \"" : ", \"") + sounds[i] + "\"";
+    }
+    FailWhenReady("Bundle downloaded, but some sounds could not be placed.", text);
+}
+
+} // namespace Orsk::FileManager::Feature
