@@ -341,8 +341,9 @@ TEST_F(SessionTest, AnUnknownContentLayoutEndsTheSynchronisation)
 
 // --- The end of a queue ------------------------------------------------------------------
 
-// A failed re-read has no title and no detail: the box shows the file manager's detail.
-TEST_F(SessionTest, AFailureWithoutTextsShowsTheFileManagersDetail)
+// A failed re-read has no title and no detail, and the file manager has none either: the
+// box says the reason the status line gives, not that there is no detail.
+TEST_F(SessionTest, AFailureWithoutTextsShowsTheReasonOfTheStatusLine)
 {
     Make();
     Connect(Model("brallo2"));
@@ -351,7 +352,10 @@ TEST_F(SessionTest, AFailureWithoutTextsShowsTheFileManagersDetail)
     m_manager->GetInvalidate().Notify();
     ASSERT_TRUE(m_window.Await("BusyEnd 1"));
     EXPECT_THAT(m_window.Take(), ElementsAre("Error Operation Failed", "BusyEnd 1")) << "no busy start for re-reads";
-    EXPECT_EQ(m_window.m_errors.back().first, m_manager->GetFileManager()->GetErrorDetail());
+    EXPECT_THAT(m_manager->GetFileManager()->GetErrorDetail().ToStdString(), HasSubstr("No detailed error"));
+    EXPECT_EQ(m_window.m_errors.back().first,
+              m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField]);
+    EXPECT_THAT(m_window.m_errors.back().first.ToStdString(), HasSubstr("failed"));
     EXPECT_EQ(m_manager->GetState(), CManager::STATE_IDLE);
 }
 
