@@ -45,6 +45,7 @@
 #include "src/commands/replacecommands.h"
 #include "src/commands/soundlibrarycommands.h"
 #include "src/commands/uploadcommands.h"
+#include "src/commands/viewcommands.h"
 #include "src/menuhandler.h"
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
@@ -62,16 +63,7 @@ wxDEFINE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
 wxDEFINE_EVENT(EVT_FRAME_LIBRARY_PROGRESS, wxThreadEvent);
 
 wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
-    EVT_MENU(XRCID("ID_MENUITEM_SPLIT_PANE"), CFrmMain::OnDualView)
-    EVT_MENU(XRCID("ID_MENUITEM_SHOW_EMPTY"), CFrmMain::OnOrganize)
-    EVT_MENU(XRCID("ID_MENUITEM_LOADONARROWKEYS"), CFrmMain::OnAutoSelect)
     EVT_MENU(wxID_EXIT, CFrmMain::OnExit)
-    EVT_MENU(XRCID("ID_MENUITEM_INSPECTOR"), CFrmMain::OnInspector)
-    EVT_MENU(XRCID("ID_MENUITEM_SOUND_LIBRARY"), CFrmMain::OnSoundLibrary)
-    EVT_MENU(XRCID("ID_MENUITEM_DOWNLOADS"), CFrmMain::OnDownloads)
-    EVT_MENU(XRCID("ID_MENUITEM_FOCUS_CATEGORY"), CFrmMain::OnFocusCategory)
-    EVT_MENU(XRCID("ID_MENUITEM_FOCUS_SOUND_LIB"), CFrmMain::OnFocusSoundLibrary)
-    EVT_MENU(XRCID("ID_MENUITEM_FOCUS_INSTRUMENT"), CFrmMain::OnFocusInstrument)
     EVT_COMMAND(wxID_ANY, EVT_PARTITION_ACTIVE_PANE, CFrmMain::OnPageSelectionChanged)
     EVT_COMMAND(wxID_ANY, Orsk::FileManager::View::EVT_PARTITION_TRANSFER_MODE, CFrmMain::OnPageTransferMode)
     EVT_TIMER(CFrmMain::ID_REFRESH_TIMER, CFrmMain::OnRefreshTimer)
@@ -82,11 +74,6 @@ wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
                    CFrmMain::OnPartitionMenu)
     EVT_CLOSE(CFrmMain::OnClose)
     EVT_SYS_COLOUR_CHANGED(CFrmMain::OnSysColourChanged)
-    EVT_BUTTON(CFrmMain::ID_TOOL_SOUND_LIBRARY, CFrmMain::OnToolSoundLibrary)
-    EVT_BUTTON(CFrmMain::ID_TOOL_INFO, CFrmMain::OnToolInspector)
-    EVT_BUTTON(CFrmMain::ID_TOOL_DUAL_VIEW, CFrmMain::OnToolDualView)
-    EVT_BUTTON(CFrmMain::ID_TOOL_ORGANIZE, CFrmMain::OnToolOrganize)
-    EVT_BUTTON(CFrmMain::ID_TOOL_AUTO_SELECT, CFrmMain::OnToolAutoSelect)
     EVT_COMMAND(wxID_ANY, EVT_FRAME_STATUS_TEXT, CFrmMain::OnStatusText)
     wx__DECLARE_EVT1(EVT_FRAME_LIBRARY_PROGRESS, wxID_ANY, wxThreadEventHandler(CFrmMain::OnLibraryProgress))
 wxEND_EVENT_TABLE()
@@ -153,6 +140,9 @@ void CFrmMain::MakeCommands()
     m_commands.push_back(std::make_unique<CSoundLibraryCommands>(*this));
     m_commands.push_back(std::make_unique<CPreferencesCommand>(*this));
     m_commands.push_back(std::make_unique<CHelpCommands>(*this));
+    m_commands.push_back(std::make_unique<CViewCommands>(
+        *this, CViewCommands::STools{ID_TOOL_INFO, ID_TOOL_SOUND_LIBRARY, ID_TOOL_DUAL_VIEW, ID_TOOL_ORGANIZE,
+                                     ID_TOOL_AUTO_SELECT}));
 }
 
 Orsk::Prompt::IPrompt* CFrmMain::GetPrompt() const { return m_libraryPrompt.get(); }

@@ -153,6 +153,11 @@ public:
     void SetOrganizeModeAll(bool on);
     void SetAutoSelectAll(bool on);
     void ShowDownloads(bool show);
+    // A View menu item's check and a toolbar switch, set from the program.
+    void CheckMenu(const char* name, bool check);
+    void SetToolToggle(size_t index, bool on);
+    // The current page's banks of pianos or samples.
+    Orsk::FileManager::View::CBankListCtrl* GetBankList() const { return m_bankList; }
     void UpdateBankSelector();
     void UpdateFocusCommands();
     // The selection summary of the status bar's field 3.
@@ -219,25 +224,7 @@ private:
 
     void OnClose(wxCloseEvent& event);
     void OnExit(wxCommandEvent& event);
-    // The view switches, from the menus and the toolbar.
-    void OnInspector(wxCommandEvent& event);
-    void OnToolInspector(wxCommandEvent& event);
-    void OnSoundLibrary(wxCommandEvent& event);
-    void OnToolSoundLibrary(wxCommandEvent& event);
-    void OnDualView(wxCommandEvent& event);
-    void OnToolDualView(wxCommandEvent& event);
-    void OnOrganize(wxCommandEvent& event);
-    void OnToolOrganize(wxCommandEvent& event);
-    void OnAutoSelect(wxCommandEvent& event);
-    void OnToolAutoSelect(wxCommandEvent& event);
-    void OnDownloads(wxCommandEvent& event);
-    void OnDownloadStatusButton(wxCommandEvent& event);
-    void OnFocusCategory(wxCommandEvent& event);
-    void OnFocusSoundLibrary(wxCommandEvent& event);
-    void OnFocusInstrument(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
-    void CheckMenu(const char* name, bool check);
-    void SetToolToggle(size_t index, bool on);
     bool IsConnected() const;
     void OnWelcomeTimer(wxTimerEvent& event);
     void OnStatusText(wxCommandEvent& event);
