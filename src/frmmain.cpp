@@ -145,6 +145,14 @@ void CFrmMain::MakeCommands()
                                      ID_TOOL_AUTO_SELECT}));
 }
 
+std::vector<const CWindowCommand*> CFrmMain::GetCommands() const
+{
+    std::vector<const CWindowCommand*> commands;
+    for (const std::unique_ptr<CWindowCommand>& command : m_commands)
+        commands.push_back(command.get());
+    return commands;
+}
+
 Orsk::Prompt::IPrompt* CFrmMain::GetPrompt() const { return m_libraryPrompt.get(); }
 
 void CFrmMain::SetLauncher(std::unique_ptr<Orsk::Prompt::ILauncher> launcher)

@@ -109,6 +109,8 @@ public:
     // The window keeps the handler and deletes it.
     void SetMenuHandler(std::unique_ptr<CMenuHandler> handler);
     CMenuHandler* GetMenuHandler() const { return m_menuHandler.get(); }
+    // The commands of the menus and the toolbar; the menu handler enables their items.
+    std::vector<const CWindowCommand*> GetCommands() const;
     CNotebook* GetNotebook() const { return m_notebook; }
     // The sound-library panel, its selector and the downloads pane; null once the library has
     // been let go.

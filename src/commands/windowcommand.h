@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 
 #include "src/commands/commandhost.h"
+#include "src/windowlogic/enablerules.h"
 
 // A command of the main window: a small class that binds its own menu items, toolbar
 // buttons and page events to the window and carries them out through the window's narrow
@@ -19,6 +20,10 @@ public:
     CWindowCommand(const CWindowCommand&) = delete;
     CWindowCommand& operator=(const CWindowCommand&) = delete;
 
+    // The rows of the enable table that are this command's: those of the menu items and
+    // toolbar buttons it binds. Its items follow them.
+    std::vector<SCommandState::SSwitch> OwnRows(const std::vector<SCommandState::SSwitch>& table) const;
+
 protected:
     ICommandHost& Host() const { return m_host; }
 
@@ -26,7 +31,8 @@ protected:
     template <typename Command>
     void BindMenu(const char* xrcName, void (Command::*method)(wxCommandEvent&))
     {
-        BindEvent(wxEVT_MENU, XrcId(xrcName), method);
+        m_menuItems.push_back(XrcId(xrcName));
+        BindEvent(wxEVT_MENU, m_menuItems.back(), method);
     }
     // A stock menu item (About, Exit), by its id.
     template <typename Command>
@@ -38,6 +44,7 @@ protected:
     template <typename Command>
     void BindTool(int id, void (Command::*method)(wxCommandEvent&))
     {
+        m_tools.push_back(id);
         BindEvent(wxEVT_BUTTON, id, method);
     }
     // An event a page or a pane sends up to the window, from any of them.
@@ -60,5 +67,8 @@ private:
     }
 
     ICommandHost& m_host;
+    // The resource ids of the bound menu items and the ids of the bound toolbar buttons.
+    std::vector<int> m_menuItems;
+    std::vector<int> m_tools;
     std::vector<std::function<void()>> m_unbind;
 };
