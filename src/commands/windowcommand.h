@@ -34,7 +34,7 @@ protected:
         m_menuItems.push_back(XrcId(xrcName));
         BindEvent(wxEVT_MENU, m_menuItems.back(), method);
     }
-    // A stock menu item (About, Exit), by its id.
+    // A stock menu item (About), by its id.
     template <typename Command>
     void BindStockMenu(int id, void (Command::*method)(wxCommandEvent&))
     {
