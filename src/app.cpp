@@ -55,7 +55,8 @@ CFrmMain* CApp::CreateMainWindow(const SStartupOptions& options)
     m_frame = new CFrmMain(title);
     m_frame->SetOptions(options);
     m_frame->SetTitle(title);
-    auto handler = std::make_unique<CMenuHandler>(m_frame->GetMenuBar(), m_frame->GetDrawnToolBar(), options);
+    auto handler = std::make_unique<CMenuHandler>(m_frame->GetMenuBar(), m_frame->GetDrawnToolBar(), options,
+                                                  m_frame->GetCommands());
     handler->BuildMenus();
     m_frame->SetMenuHandler(std::move(handler));
     m_frame->ShowInspector(false);

@@ -35,6 +35,17 @@
 #include "programconverter/libraryidentifier/librarysoundidentifier.h"
 #include "programconverter/service/programconverter.h"
 #include "src/appicon.h"
+#include "src/commands/backupcommands.h"
+#include "src/commands/devicecommands.h"
+#include "src/commands/downloadcommands.h"
+#include "src/commands/exportcommand.h"
+#include "src/commands/helpcommands.h"
+#include "src/commands/pagecommands.h"
+#include "src/commands/preferencescommand.h"
+#include "src/commands/replacecommands.h"
+#include "src/commands/soundlibrarycommands.h"
+#include "src/commands/uploadcommands.h"
+#include "src/commands/viewcommands.h"
 #include "src/menuhandler.h"
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
@@ -52,75 +63,17 @@ wxDEFINE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
 wxDEFINE_EVENT(EVT_FRAME_LIBRARY_PROGRESS, wxThreadEvent);
 
 wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
-    EVT_MENU(XRCID("ID_MENUITEM_DELETE"), CFrmMain::OnDelete)
-    EVT_MENU(XRCID("ID_MENUITEM_RENAME"), CFrmMain::OnRename)
-    EVT_MENU(XRCID("ID_MENUITEM_DUPLICATE"), CFrmMain::OnDuplicate)
-    EVT_MENU(XRCID("ID_MENUITEM_SPLIT_PANE"), CFrmMain::OnDualView)
-    EVT_MENU(XRCID("ID_MENUITEM_SELECT_ALL"), CFrmMain::OnSelectAll)
-    EVT_MENU(XRCID("ID_MENUITEM_INVERT_SELECTION"), CFrmMain::OnInvertSelection)
-    EVT_MENU(XRCID("ID_MENUITEM_FIND"), CFrmMain::OnFind)
-    EVT_MENU(XRCID("ID_MENUITEM_SHOW_EMPTY"), CFrmMain::OnOrganize)
-    EVT_MENU(XRCID("ID_MENUITEM_CLEAN"), CFrmMain::OnClean)
-    EVT_MENU(XRCID("ID_MENUITEM_FORMAT"), CFrmMain::OnFormat)
-    EVT_MENU(XRCID("ID_MENUITEM_LOADONARROWKEYS"), CFrmMain::OnAutoSelect)
-    EVT_MENU(XRCID("ID_MENUITEM_SELECT_DEVICE"), CFrmMain::OnSelectDevice)
-    EVT_MENU(XRCID("ID_MENUITEM_DISCONNECT_DEVICE"), CFrmMain::OnDisconnectDevice)
-    EVT_MENU(XRCID("ID_MENUITEM_REPAIR"), CFrmMain::OnRepair)
     EVT_MENU(wxID_EXIT, CFrmMain::OnExit)
-    EVT_MENU(wxID_ABOUT, CFrmMain::OnAbout)
-    EVT_MENU(XRCID("ID_OPEN_SOURCE_COMPONENTS"), CFrmMain::OnOpenSourceComponents)
-    EVT_MENU(XRCID("ID_MENUITEM_INSPECTOR"), CFrmMain::OnInspector)
-    EVT_MENU(XRCID("ID_MENUITEM_SOUND_LIBRARY"), CFrmMain::OnSoundLibrary)
-    EVT_MENU(XRCID("ID_MENUITEM_DOWNLOADS"), CFrmMain::OnDownloads)
-    EVT_MENU(XRCID("ID_MENUITEM_FOCUS_CATEGORY"), CFrmMain::OnFocusCategory)
-    EVT_MENU(XRCID("ID_MENUITEM_FOCUS_SOUND_LIB"), CFrmMain::OnFocusSoundLibrary)
-    EVT_MENU(XRCID("ID_MENUITEM_FOCUS_INSTRUMENT"), CFrmMain::OnFocusInstrument)
-    EVT_MENU(XRCID("ID_MENUITEM_PREFERENCES"), CFrmMain::OnFileCachePrefs)
     EVT_COMMAND(wxID_ANY, EVT_PARTITION_ACTIVE_PANE, CFrmMain::OnPageSelectionChanged)
     EVT_COMMAND(wxID_ANY, Orsk::FileManager::View::EVT_PARTITION_TRANSFER_MODE, CFrmMain::OnPageTransferMode)
-    EVT_COMMAND(wxID_ANY, Orsk::SoundLibrary::View::EVT_SOUND_LIBRARY_ACTIVATE, CFrmMain::OnSoundLibraryActivate)
-    EVT_COMMAND(wxID_ANY, Orsk::FileManager::View::EVT_LIBRARIAN_BANK_CHANGED, CFrmMain::OnLibrarianBankChanged)
     EVT_TIMER(CFrmMain::ID_REFRESH_TIMER, CFrmMain::OnRefreshTimer)
     EVT_TIMER(CFrmMain::ID_WELCOME_TIMER, CFrmMain::OnWelcomeTimer)
     EVT_BOOKCTRL_PAGE_CHANGED(wxID_ANY, CFrmMain::OnPageChanged)
     EVT_BUTTON(CFrmMain::ID_CANCEL, CFrmMain::OnCancel)
-    EVT_MENU(XRCID("ID_MENUITEM_BACKUP"), CFrmMain::OnMakeBackup)
-    EVT_BUTTON(CFrmMain::ID_TOOL_BACKUP, CFrmMain::OnMakeBackup)
-    EVT_MENU(XRCID("ID_MENUITEM_RESTORE"), CFrmMain::OnRestore)
-    EVT_BUTTON(CFrmMain::ID_TOOL_RESTORE, CFrmMain::OnRestore)
-    EVT_MENU(XRCID("ID_MENUITEM_EXPORT"), CFrmMain::OnExport)
-    EVT_MENU(XRCID("ID_SNDLIB_DOWNLOAD_ALL"), CFrmMain::OnDownloadAllToCache)
-    EVT_MENU(XRCID("ID_SNDLIB_TRANSFER"), CFrmMain::OnLibraryTransfer)
-    EVT_MENU(XRCID("ID_SNDLIB_SUBSTITUTE"), CFrmMain::OnLibrarySubstitute)
-    EVT_MENU(XRCID("ID_SNDLIB_CACHE"), CFrmMain::OnLibraryCache)
-    EVT_MENU(XRCID("ID_MENUITEM_SOUND_UPLOAD"), CFrmMain::OnSoundUpload)
-    EVT_BUTTON(CFrmMain::ID_TOOL_SOUND_UPLOAD, CFrmMain::OnSoundUpload)
-    EVT_MENU(XRCID("ID_MENUITEM_SOUND_DOWNLOAD"), CFrmMain::OnSoundDownload)
-    EVT_BUTTON(CFrmMain::ID_TOOL_SOUND_DOWNLOAD, CFrmMain::OnSoundDownload)
-    EVT_MENU(XRCID("ID_MENUITEM_BUNDLE_DOWNLOAD"), CFrmMain::OnBundleDownload)
-    EVT_BUTTON(CFrmMain::ID_TOOL_BUNDLE_DOWNLOAD, CFrmMain::OnBundleDownload)
-    EVT_MENU(XRCID("ID_MENUITEM_BUNDLE_UPLOAD"), CFrmMain::OnBundleUpload)
-    EVT_BUTTON(CFrmMain::ID_TOOL_BUNDLE_UPLOAD, CFrmMain::OnBundleUpload)
-    EVT_COMMAND(wxID_ANY, Orsk::FileManager::View::EVT_FILE_LIST_UPLOAD_TO_BUNDLE, CFrmMain::OnListUploadToBundle)
-    EVT_MENU(XRCID("ID_MENUITEM_REPLACE"), CFrmMain::OnSubstitute)
-    EVT_BUTTON(CFrmMain::ID_TOOL_SUBSTITUTE, CFrmMain::OnSubstitute)
-    EVT_COMMAND(wxID_ANY, Orsk::FileManager::View::EVT_PARTITION_SUBSTITUTE, CFrmMain::OnSubstitute)
-    EVT_MENU(XRCID("ID_MENUITEM_RELINK"), CFrmMain::OnRelink)
-    EVT_BUTTON(CFrmMain::ID_TOOL_RELINK, CFrmMain::OnRelink)
-    EVT_COMMAND(wxID_ANY, Orsk::FileManager::View::EVT_PARTITION_SUBSTITUTE_WITH_CHOICE, CFrmMain::OnRelink)
-    EVT_COMMAND(wxID_ANY, Orsk::FileManager::View::EVT_PARTITION_RELINK, CFrmMain::OnPageRelink)
-    EVT_COMMAND(wxID_ANY, Orsk::FileManager::View::EVT_PARTITION_REPLACE_WITH_FILE, CFrmMain::OnPageReplaceWithFile)
     EVT_MENU_RANGE(SPartitionPagePlan::kFirstMenuId, SPartitionPagePlan::kFirstMenuId + SPartitionPagePlan::kMaxPages - 1,
                    CFrmMain::OnPartitionMenu)
     EVT_CLOSE(CFrmMain::OnClose)
     EVT_SYS_COLOUR_CHANGED(CFrmMain::OnSysColourChanged)
-    EVT_BUTTON(CFrmMain::ID_TOOL_SOUND_LIBRARY, CFrmMain::OnToolSoundLibrary)
-    EVT_BUTTON(CFrmMain::ID_TOOL_INFO, CFrmMain::OnToolInspector)
-    EVT_BUTTON(CFrmMain::ID_TOOL_DUAL_VIEW, CFrmMain::OnToolDualView)
-    EVT_BUTTON(CFrmMain::ID_TOOL_ORGANIZE, CFrmMain::OnToolOrganize)
-    EVT_BUTTON(CFrmMain::ID_TOOL_AUTO_SELECT, CFrmMain::OnToolAutoSelect)
-    EVT_BUTTON(CFrmMain::ID_TOOL_RENAME, CFrmMain::OnRename)
-    EVT_BUTTON(CFrmMain::ID_TOOL_DELETE, CFrmMain::OnDelete)
     EVT_COMMAND(wxID_ANY, EVT_FRAME_STATUS_TEXT, CFrmMain::OnStatusText)
     wx__DECLARE_EVT1(EVT_FRAME_LIBRARY_PROGRESS, wxID_ANY, wxThreadEventHandler(CFrmMain::OnLibraryProgress))
 wxEND_EVENT_TABLE()
@@ -172,7 +125,35 @@ CFrmMain::CFrmMain(const wxString& title)
         return instrument;
     });
     m_updateBanner->ShowUpdateBanner();
+    MakeCommands();
 }
+
+void CFrmMain::MakeCommands()
+{
+    m_commands.push_back(std::make_unique<CBackupCommands>(*this, ID_TOOL_BACKUP, ID_TOOL_RESTORE));
+    m_commands.push_back(std::make_unique<CExportCommand>(*this));
+    m_commands.push_back(std::make_unique<CUploadCommands>(*this, ID_TOOL_SOUND_UPLOAD, ID_TOOL_BUNDLE_UPLOAD));
+    m_commands.push_back(std::make_unique<CDownloadCommands>(*this, ID_TOOL_SOUND_DOWNLOAD, ID_TOOL_BUNDLE_DOWNLOAD));
+    m_commands.push_back(std::make_unique<CReplaceCommands>(*this, ID_TOOL_SUBSTITUTE, ID_TOOL_RELINK));
+    m_commands.push_back(std::make_unique<CPageCommands>(*this, ID_TOOL_RENAME, ID_TOOL_DELETE));
+    m_commands.push_back(std::make_unique<CDeviceCommands>(*this, m_options));
+    m_commands.push_back(std::make_unique<CSoundLibraryCommands>(*this));
+    m_commands.push_back(std::make_unique<CPreferencesCommand>(*this));
+    m_commands.push_back(std::make_unique<CHelpCommands>(*this));
+    m_commands.push_back(std::make_unique<CViewCommands>(
+        *this, CViewCommands::STools{ID_TOOL_INFO, ID_TOOL_SOUND_LIBRARY, ID_TOOL_DUAL_VIEW, ID_TOOL_ORGANIZE,
+                                     ID_TOOL_AUTO_SELECT}));
+}
+
+std::vector<const CWindowCommand*> CFrmMain::GetCommands() const
+{
+    std::vector<const CWindowCommand*> commands;
+    for (const std::unique_ptr<CWindowCommand>& command : m_commands)
+        commands.push_back(command.get());
+    return commands;
+}
+
+Orsk::Prompt::IPrompt* CFrmMain::GetPrompt() const { return m_libraryPrompt.get(); }
 
 void CFrmMain::SetLauncher(std::unique_ptr<Orsk::Prompt::ILauncher> launcher)
 {
@@ -475,6 +456,25 @@ void CFrmMain::RequestCancel()
     m_cancelRequested = true;
     m_libraryCancelRequested = true;
 }
+
+void CFrmMain::OnCancel(wxCommandEvent&)
+{
+    RequestCancel();
+    {
+        wxMutexLocker lock(m_progressMutex);
+        m_cancelButton->Disable();
+    }
+    // The library's queue empties now, even when no instrument operation runs, and with it
+    // the transfers waiting for its downloads; the instrument's operation learns of the
+    // request with its next progress report.
+    if (m_soundLibraryPanes)
+        m_soundLibraryPanes->GetPanel()->CancelPendingDownloads();
+    else if (m_soundLibrary)
+        m_soundLibrary->CancelAllDownloads();
+    m_transferPercent = m_libraryPercent = 100.0;
+    ApplyCombinedProgress();
+}
+
 
 void CFrmMain::OnLibraryProgress(wxThreadEvent& event)
 {

@@ -7,10 +7,9 @@
 #include <wx/thread.h>
 #include <wx/timer.h>
 
-#include "orsk/filemanager/icommand.h"
 #include "orsk/soundlibrary/isoundlibraryprogress.h"
 #include "orsk/soundlibrary/istatusbardispatcher.h"
-#include "orsk/upload/uploadchoice.h"
+#include "src/commands/commandhost.h"
 #include "src/windowlogic/conversionstate.h"
 #include "src/instrumentsession.h"
 #include "src/commandline/startupoptions.h"
@@ -38,6 +37,7 @@ class CSoundLibrary;
 }
 
 class CMenuHandler;
+class CWindowCommand;
 class CSoundLibraryPanes;
 class IPartitionPage;
 class wxBookCtrlEvent;
@@ -67,6 +67,7 @@ struct SLibraryProgress {
 // progress and messages, reads the settings at start-up and writes them when it closes.
 class CFrmMain : public wxFrame,
                  public ISessionEvents,
+                 public ICommandHost,
                  public Orsk::SoundLibrary::IStatusBarDispatcher,
                  public Orsk::SoundLibrary::ISoundLibraryProgress {
 public:
@@ -108,14 +109,16 @@ public:
     // The window keeps the handler and deletes it.
     void SetMenuHandler(std::unique_ptr<CMenuHandler> handler);
     CMenuHandler* GetMenuHandler() const { return m_menuHandler.get(); }
+    // The commands of the menus and the toolbar; the menu handler enables their items.
+    std::vector<const CWindowCommand*> GetCommands() const;
     CNotebook* GetNotebook() const { return m_notebook; }
     // The sound-library panel, its selector and the downloads pane; null once the library has
     // been let go.
-    CSoundLibraryPanes* GetSoundLibraryPanes() const { return m_soundLibraryPanes.get(); }
+    CSoundLibraryPanes* GetSoundLibraryPanes() const override { return m_soundLibraryPanes.get(); }
     wxTimer& GetRefreshTimer() { return m_refreshTimer; }
     wxTimer& GetWelcomeTimer() { return m_welcomeTimer; }
     // The session, null when there is none.
-    IInstrumentSession* GetSession() const { return m_manager.get(); }
+    IInstrumentSession* GetSession() const override { return m_manager.get(); }
     bool IsStartUpDone() const { return m_startupDone; }
     int GetCloseAttempts() const { return m_closeAttempts; }
     // The folder operations start in: the session's, or the one found at start-up.
@@ -152,6 +155,11 @@ public:
     void SetOrganizeModeAll(bool on);
     void SetAutoSelectAll(bool on);
     void ShowDownloads(bool show);
+    // A View menu item's check and a toolbar switch, set from the program.
+    void CheckMenu(const char* name, bool check);
+    void SetToolToggle(size_t index, bool on);
+    // The current page's banks of pianos or samples.
+    Orsk::FileManager::View::CBankListCtrl* GetBankList() const { return m_bankList; }
     void UpdateBankSelector();
     void UpdateFocusCommands();
     // The selection summary of the status bar's field 3.
@@ -164,7 +172,7 @@ public:
     // The pages in the book, in tab order; the current one, null when there is none; the
     // page of a partition, also when it is hidden, null when it has none.
     std::vector<IPartitionPage*> GetPages() const;
-    IPartitionPage* GetCurrentPage() const;
+    IPartitionPage* GetCurrentPage() const override;
     IPartitionPage* FindPage(int partition) const;
     const std::vector<Orsk::Widget::CTabBarButton*>& GetTabButtons() const { return m_tabButtons; }
     const SConversionState& GetConversionState() const { return m_conversion; }
@@ -193,6 +201,13 @@ public:
     void SetCancellable(bool cancellable) override;
     bool OnTransferProgress(const STransferProgress& progress) override;
 
+    // ICommandHost
+    wxFrame& GetCommandWindow() override { return *this; }
+    Orsk::Prompt::IPrompt* GetPrompt() const override;
+    Orsk::SoundLibrary::CSoundLibrary* GetSoundLibrary() const override { return m_soundLibrary; }
+    bool IsMenuChecked(const char* name) const override;
+    void ReselectAfterOperation() override { m_reselectPaneAfterBusy = true; }
+
     // The clock of the time-left text; tests set their own.
     void SetTimeLeftClock(CTimeLeft::Clock clock) { m_timeLeft = CTimeLeft(std::move(clock), m_options.rate); }
 
@@ -204,81 +219,15 @@ private:
     wxStaticText* MakeHeading(wxWindow* parent, const wxString& label);
     wxPanel* FindPanel(const char* name, bool destroyChildren);
     void StartSession(const SSessionSettings& settings);
+    // The commands of the menus and the toolbar, each binding its own items.
+    void MakeCommands();
     // Gives the status bar's activity field the room its welcome text needs.
     void FitStatusFields();
 
     void OnClose(wxCloseEvent& event);
     void OnExit(wxCommandEvent& event);
-    void OnAbout(wxCommandEvent& event);
-    void OnOpenSourceComponents(wxCommandEvent& event);
-    // The commands the current page carries out.
-    void OnDelete(wxCommandEvent& event);
-    void OnRename(wxCommandEvent& event);
-    void OnDuplicate(wxCommandEvent& event);
-    void OnSelectAll(wxCommandEvent& event);
-    void OnSoundLibraryActivate(wxCommandEvent& event);
-    // A pane shows another bank: the sound library lists what belongs to it.
-    void OnLibrarianBankChanged(wxCommandEvent& event);
-    void OnInvertSelection(wxCommandEvent& event);
-    void OnFind(wxCommandEvent& event);
-    void OnClean(wxCommandEvent& event);
-    void OnFormat(wxCommandEvent& event);
-    void OnRepair(wxCommandEvent& event);
-    void OnSelectDevice(wxCommandEvent& event);
-    void OnDisconnectDevice(wxCommandEvent& event);
-    // The view switches, from the menus and the toolbar.
-    void OnInspector(wxCommandEvent& event);
-    void OnToolInspector(wxCommandEvent& event);
-    void OnSoundLibrary(wxCommandEvent& event);
-    void OnToolSoundLibrary(wxCommandEvent& event);
-    void OnDualView(wxCommandEvent& event);
-    void OnToolDualView(wxCommandEvent& event);
-    void OnOrganize(wxCommandEvent& event);
-    void OnToolOrganize(wxCommandEvent& event);
-    void OnAutoSelect(wxCommandEvent& event);
-    void OnToolAutoSelect(wxCommandEvent& event);
-    void OnDownloads(wxCommandEvent& event);
-    void OnDownloadStatusButton(wxCommandEvent& event);
-    void OnFocusCategory(wxCommandEvent& event);
-    void OnFocusSoundLibrary(wxCommandEvent& event);
-    void OnFocusInstrument(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
-    // The commands that move files between the computer and the instrument, and the
-    // features that change the instrument's contents as a whole.
-    void OnMakeBackup(wxCommandEvent& event);
-    void OnRestore(wxCommandEvent& event);
-    void OnExport(wxCommandEvent& event);
-    void OnDownloadAllToCache(wxCommandEvent& event);
-    void OnSoundUpload(wxCommandEvent& event);
-    void OnSoundDownload(wxCommandEvent& event);
-    void DownloadToBank();
-    void OnBundleDownload(wxCommandEvent& event);
-    void UploadSounds();
-    void OnBundleUpload(wxCommandEvent& event);
-    void OnListUploadToBundle(wxCommandEvent& event);
-    void OnSubstitute(wxCommandEvent& event);
-    void OnRelink(wxCommandEvent& event);
-    void OnPageRelink(wxCommandEvent& event);
-    void OnPageReplaceWithFile(wxCommandEvent& event);
-    void OnLibraryTransfer(wxCommandEvent& event);
-    void OnLibrarySubstitute(wxCommandEvent& event);
-    void OnLibraryCache(wxCommandEvent& event);
-    // The upload dialog over the current page; false when it was not shown or not answered
-    // with Upload.
-    struct SUploadChoiceResult;
-    bool AskUploadSource(Orsk::Upload::EUploadMode mode, SUploadChoiceResult& result);
-    // A failure the session did not report itself goes to the status bar.
-    void ReportUploadResult(Orsk::FileManager::ICommand::EResult result);
-    // The session's live partition, looked up each time it is needed; null without one.
-    const Orsk::FileManager::CPartition* FindLivePartition(int partition) const;
-    // The first selected location of the current page; false without a page or a selection.
-    bool GetFirstSelected(Orsk::Protocol::FileTransfer::SFileLocation& location) const;
-    bool IsMenuChecked(const char* name) const;
-    void CheckMenu(const char* name, bool check);
-    void SetToolToggle(size_t index, bool on);
     bool IsConnected() const;
-    // Edit > Preferences...: the file cache's settings through the preferences dialog.
-    void OnFileCachePrefs(wxCommandEvent& event);
     void OnWelcomeTimer(wxTimerEvent& event);
     void OnStatusText(wxCommandEvent& event);
     void OnLibraryProgress(wxThreadEvent& event);
@@ -362,6 +311,8 @@ private:
     wxString m_workingFolder;
     std::unique_ptr<Orsk::Prompt::ILauncher> m_launcher;
     std::unique_ptr<CUpdateBannerPanel> m_updateBanner;
+    // Last, so that they unbind while everything they reach is still there.
+    std::vector<std::unique_ptr<CWindowCommand>> m_commands;
 
     wxDECLARE_EVENT_TABLE();
 };

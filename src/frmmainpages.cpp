@@ -143,7 +143,10 @@ void CFrmMain::MakeShowDownloadsButton()
     // The tab row is rebuilt with every change of instrument, and the button with it.
     m_showDownloadsButton = new Orsk::Widget::CCheckboxButton(m_tabPanel, wxID_ANY, "SHOW DOWNLOADS");
     m_showDownloadsButton->SetChecked(IsMenuChecked("ID_MENUITEM_DOWNLOADS"));
-    m_showDownloadsButton->Bind(wxEVT_BUTTON, &CFrmMain::OnDownloadStatusButton, this);
+    m_showDownloadsButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        wxWindowUpdateLocker frozen(this);
+        ShowDownloads(!IsMenuChecked("ID_MENUITEM_DOWNLOADS"));
+    });
 }
 
 void CFrmMain::ShowLibraryTabs()

@@ -4,12 +4,14 @@
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/widget/toolbarbutton.h"
+#include "src/commands/windowcommand.h"
 #include "src/windowlogic/enablerules.h"
 #include "src/ipartitionpage.h"
 #include "src/toolbar.h"
 
-CMenuHandler::CMenuHandler(wxMenuBar* menuBar, CToolBar* toolBar, const SStartupOptions& options)
-    : m_menuBar(menuBar), m_toolBar(toolBar), m_options(options)
+CMenuHandler::CMenuHandler(wxMenuBar* menuBar, CToolBar* toolBar, const SStartupOptions& options,
+                           std::vector<const CWindowCommand*> commands)
+    : m_menuBar(menuBar), m_toolBar(toolBar), m_commands(std::move(commands)), m_options(options)
 {
 }
 
@@ -84,11 +86,13 @@ void CMenuHandler::Apply()
     state.bundleEnabled = m_bundleEnabled;
     state.soundPartitions = m_soundPartitions;
     state.multiple = m_options.multiple;
-    for (const SCommandState::SSwitch& command : state.Evaluate()) {
-        if (command.menuItem)
-            Enable(command.menuItem, command.enabled);
-        EnableButton(command.toolbarButton, command.enabled);
-    }
+    const std::vector<SCommandState::SSwitch> table = state.Evaluate();
+    for (const CWindowCommand* command : m_commands)
+        for (const SCommandState::SSwitch& row : command->OwnRows(table)) {
+            if (row.menuItem)
+                Enable(row.menuItem, row.enabled);
+            EnableButton(row.toolbarButton, row.enabled);
+        }
 }
 
 void CMenuHandler::OnPageTransferMode()

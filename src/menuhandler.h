@@ -1,18 +1,24 @@
 #pragma once
 
+#include <vector>
+
 #include "orsk/libraryview/isoundlibrarymenu.h"
 #include "src/commandline/startupoptions.h"
 
 class CToolBar;
+class CWindowCommand;
 class IPartitionPage;
 class wxMenuBar;
 
 // Enables, disables and checks the main window's menu items and toolbar buttons from the
 // connection state, the current page's partition and its selection (the rules themselves:
-// SCommandState).
+// SCommandState). Each of the window's commands takes the rows of the rules that are its
+// own.
 class CMenuHandler : public Orsk::SoundLibrary::View::ISoundLibraryMenu {
 public:
-    CMenuHandler(wxMenuBar* menuBar, CToolBar* toolBar, const SStartupOptions& options);
+    // The commands are the window's, which outlive the handler.
+    CMenuHandler(wxMenuBar* menuBar, CToolBar* toolBar, const SStartupOptions& options,
+                 std::vector<const CWindowCommand*> commands);
 
     // The start-up adjustment: without the several-instrument switch the File menu loses
     // "Connect Instrument...", "Disconnect Instrument" and the separator above "E&xit";
@@ -55,6 +61,7 @@ private:
 
     wxMenuBar* m_menuBar;
     CToolBar* m_toolBar;
+    std::vector<const CWindowCommand*> m_commands;
     SStartupOptions m_options;
     IPartitionPage* m_page = nullptr;
     bool m_enabled = false;

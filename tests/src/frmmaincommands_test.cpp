@@ -1,3 +1,7 @@
+#include <map>
+#include <string>
+#include <utility>
+
 #include <gtest/gtest.h>
 #include <wx/panel.h>
 #include <wx/srchctrl.h>
@@ -9,6 +13,7 @@
 #include "orsk/widget/toolbarbutton.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
+#include "src/commands/windowcommand.h"
 #include "src/ipartitionpage.h"
 #include "src/menuhandler.h"
 #include "src/notebook.h"
@@ -120,6 +125,24 @@ TEST_F(MainWindowCommands, TheCommandsFollowTheSelectionAndTheBusyState)
     EXPECT_TRUE(Enabled("ID_MENUITEM_SOUND_LIBRARY"));
     Frame().SelectPartitionTab(Frame().FindTabIndex("Program"));
     EXPECT_FALSE(Enabled("ID_MENUITEM_SOUND_LIBRARY")) << "the library has no programs";
+}
+
+// Each command enables its own items from the enable rules: a row no command takes would
+// leave its item disabled for good, a row two take would be switched twice.
+TEST_F(MainWindowCommands, EveryRowOfTheEnableRulesIsTakenByOneCommand)
+{
+    Open();
+    SCommandState state;
+    state.multiple = true;  // the rows of the device commands too
+    const std::vector<SCommandState::SSwitch> table = state.Evaluate();
+    std::map<std::pair<std::string, int>, int> takers;
+    for (const CWindowCommand* command : Frame().GetCommands())
+        for (const SCommandState::SSwitch& row : command->OwnRows(table))
+            ++takers[{row.menuItem ? row.menuItem : "", row.toolbarButton}];
+    for (const SCommandState::SSwitch& row : table)
+        EXPECT_EQ((takers[{row.menuItem ? row.menuItem : "", row.toolbarButton}]), 1)
+            << (row.menuItem ? row.menuItem : "no menu item") << ", toolbar button " << row.toolbarButton;
+    EXPECT_FALSE(Screenshot("main-window-commands-unconnected").empty());
 }
 
 TEST_F(MainWindowCommands, MenuAndToolbarCommandsReachTheCurrentPage)
