@@ -14,6 +14,7 @@
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
 #include "orsk/zip/ziparchive.h"
 #include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
@@ -136,6 +137,60 @@ TEST_F(BackupTest, ABackupHoldsEveryFileOfTheInstrumentWithItsPlace)
 
     EXPECT_TRUE(Leftovers().empty());
     EXPECT_EQ(Backup().GetState(), CBackup::STATE_IDLE);
+}
+
+// Each fetched file goes straight into the archive being written: while the files arrive no
+// file of their own appears in the work folder, and only the archive's temporary grows beside
+// the archive. Two files of one name both arrive, the later one numbered, in a new backup and
+// in an update (which fetches their partition whole).
+TEST_F(BackupTest, FetchedFilesGoStraightIntoTheArchiveTwoOfOneNameToo)
+{
+    Start("brallo4", [](Sim::SInstrumentProfile& profile) {
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            if (partition.name == "Samp Lib") {
+                partition.flags[Sim::SPartitionProfile::FLAG_DUPLICATE_NAMES] = true;
+                partition.content.push_back({{1, 5}, Sound("Se\xF1or Pad", 3000, 1)});
+                partition.content.push_back({{1, 6}, Sound("Se\xF1or Pad", 5000, 2)});
+            }
+    });
+    const wxString archive = Archive("Straight");
+    size_t files = 0;
+    const Orsk::Product::CProductBase& model = *Orsk::Product::GetProduct();
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        for (int index = 0; index < instrument.Content().PartitionCount(); ++index)
+            if (model.GetPartitionByIndex(static_cast<unsigned>(index)).GetFlags().backedUp)
+                files += instrument.Content().Files(index).size();
+    });
+    int arrivals = 0;
+    bool updating = false;
+    m_window.m_onProgress = [&] {
+        if (!m_window.m_status[0].StartsWith("Backing up "))
+            return;
+        ++arrivals;
+        wxArrayString work;
+        wxArrayString folders;
+        if (Orsk::FileSystem::DirExists(Backup().GetTempPath()))
+            Orsk::FileSystem::ListDir(Backup().GetTempPath(), work, folders);
+        // An update keeps the files it need not fetch again in the work folder, never one fetched.
+        for (const wxString& path : work)
+            EXPECT_TRUE(updating && !path.Contains("/Samp Lib/")) << "a file of its own: " << path;
+        EXPECT_EQ(Leftovers().size(), 1u) << "the archive being written";
+    };
+    for (const bool update : {false, true}) {
+        SCOPED_TRACE(update ? "update" : "new backup");
+        arrivals = 0;
+        updating = update;
+        ASSERT_EQ(RunBackup(archive), "Backup completed successfully.");
+        EXPECT_GT(arrivals, 0) << "a partition of two files of one name is fetched whole";
+        const std::vector<std::string> entries = Entries(archive);
+        EXPECT_EQ(entries.size(), files + 1) << "every file and the meta document";
+        EXPECT_THAT(entries, Contains("Samp Lib/B/Se\xC3\xB1or Pad.usmp4"));
+        EXPECT_THAT(entries, Contains("Samp Lib/B/Se\xC3\xB1or Pad#1.usmp4"));
+        const SShellRun tested = RunShell("LC_ALL=C.UTF-8 unzip -t " + Quoted(archive));
+        EXPECT_EQ(tested.status, 0) << tested.output;
+        EXPECT_TRUE(Leftovers().empty());
+    }
+    m_window.m_onProgress = nullptr;
 }
 
 TEST_F(BackupTest, TheProgressShownGoesForwardOnlyAndEndsAt100)
