@@ -221,7 +221,10 @@ void CBackup::Step()
         return;
     case STATE_UPLOADING:
         if (m_aborted) {
-            Status(wxString::Format("Backup not completed: %s", m_errorText));
+            // A fetch the archive refused failed for the archive's sake: its reason is the one to tell.
+            const Zip::CZipWriter* writer = m_archive.GetWriter();
+            Status(wxString::Format("Backup not completed: %s",
+                                    writer && !writer->IsOk() ? writer->GetError() : m_errorText));
             EndRun();
             return;
         }

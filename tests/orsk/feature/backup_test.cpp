@@ -22,6 +22,7 @@
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tests/orsk/feature/backupsession.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/shellcommand.h"
 
@@ -379,6 +380,48 @@ TEST_F(BackupTest, AFaultWhileFetchingLeavesThePreviousArchiveAndNoTemporary)
     // The next run brings the archive up to date.
     EXPECT_EQ(RunBackup(archive), "Backup completed successfully.");
     EXPECT_EQ(Archived(archive), Expected(*m_device));
+}
+
+// A disk that fills while the archive is written (the update's, as its kept files join it; the
+// new one's, as the files arrive) fails the run: an archive that was there stays as it was, a
+// new one never appears, and nothing is left beside it.
+TEST_F(BackupTest, ADiskThatFillsWhileFetchingLeavesThePreviousArchiveAndNoTemporary)
+{
+    Start("brallo4");
+    const wxString previous = Archive("Filled");
+    ASSERT_EQ(RunBackup(previous), "Backup completed successfully.");
+    const std::string before = ReadFile(previous);
+    const int piano = Partition("Piano");
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        instrument.Content().Change(piano, {0, 0}, [](Sim::SStoredFile& file) {
+            file.data = SoundData(file.size, 77);
+            file.time += 3600;
+        });
+    });
+    struct SCase {
+        wxString archive;
+        const char* said;
+    };
+    for (const SCase& c : {SCase{previous, "Unable to create backup archive."},
+                           SCase{Archive("NeverFilled"), "(the disk may be full)"}}) {
+        const wxString& archive = c.archive;
+        SCOPED_TRACE(archive.ToStdString());
+        std::string result;
+        {
+            // Room for the files kept from the old archive, not for the new archive.
+            const CFileSizeLimit full(before.size() / 2);
+            result = RunBackup(archive);
+        }
+        EXPECT_THAT(result, StartsWith("Backup not completed"));
+        EXPECT_THAT(result, HasSubstr(c.said));
+        if (archive == previous)
+            EXPECT_EQ(ReadFile(archive), before);
+        else
+            EXPECT_FALSE(Orsk::FileSystem::FileExists(archive));
+        EXPECT_TRUE(Leftovers().empty());
+    }
+    EXPECT_EQ(RunBackup(previous), "Backup completed successfully.");
+    EXPECT_EQ(Archived(previous), Expected(*m_device));
 }
 
 TEST_F(BackupTest, ACancelledNewBackupLeavesNothing)
