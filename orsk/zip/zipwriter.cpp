@@ -258,6 +258,8 @@ bool CZipWriter::EndEntry(EntryId entry, const wxDateTime& time)
     const wxDateTime held = CZipArchive::ClampToDOSRange(time.IsValid() ? time : wxDateTime::Now());
     SEntry done = m_open.entry;
     done.dosTime = ToDOSTime(held);
+    // The zip time keeps even seconds only: the marker tells an extraction that an odd second
+    // or a fraction was lost.
     done.marker = held.GetSecond() % 2 != 0 || held.GetMillisecond() != 0 ? '1' : '0';
     done.crc = crc;
     done.size = m_open.length;
