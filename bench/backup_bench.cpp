@@ -1,4 +1,4 @@
-// Backups of 1,000 sounds (100 MB) and of 2,000 sounds (200 MB) from a virtual instrument
+// Backups of 1,000 sounds (100 MB), of 2,000 sounds (200 MB) and of 4 long sounds (100 MB) from a virtual instrument
 // on the virtual USB bus, through the real session and backup feature: the MB/s from the
 // start to the archive in place (the target at 2,000 sounds: at least 150 MB/s), the GUI
 // thread's CPU time per MB and per file, and the longest time the GUI thread went without
@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kFileSize = 100 * 1000;
 constexpr int kBanks = 32;
 
 double ThreadSeconds()
@@ -29,8 +28,9 @@ double ThreadSeconds()
 }
 
 // The sample library holds the sounds in 32 banks; nothing else holds files.
-void Sounds(Sim::SInstrumentProfile& profile, int files)
+void Sounds(Sim::SInstrumentProfile& profile, int files, uint32_t fileSize)
 {
+    const uint64_t bytes = uint64_t(files) * fileSize;
     const int perBank = (files + kBanks - 1) / kBanks;
     for (Sim::SPartitionProfile& partition : profile.partitions) {
         partition.content.clear();
@@ -39,7 +39,7 @@ void Sounds(Sim::SInstrumentProfile& profile, int files)
         partition.banks.clear();
         for (int b = 0; b < kBanks; ++b)
             partition.banks.push_back({"B" + std::to_string(b), static_cast<uint32_t>(perBank)});
-        partition.blockCount = 8192 * static_cast<uint32_t>((files + 999) / 1000);
+        partition.blockCount = 8192 * static_cast<uint32_t>((bytes + 99999999) / 100000000);
         for (int i = 0; i < files; ++i) {
             Sim::SPlacedFile placed;
             placed.key = {i / perBank, i % perBank};
@@ -47,7 +47,7 @@ void Sounds(Sim::SInstrumentProfile& profile, int files)
             placed.file.typeCode = 0x75736D70;  // "usmp"
             placed.file.fileVersion = 100;
             placed.file.time = 1700000000u;
-            placed.file.data = Sorvel::Test::SoundData(kFileSize, static_cast<uint32_t>(i));
+            placed.file.data = Sorvel::Test::SoundData(fileSize, static_cast<uint32_t>(i));
             placed.file.size = static_cast<uint32_t>(placed.file.data.size());
             partition.content.push_back(std::move(placed));
         }
@@ -59,9 +59,10 @@ class CBench : public Sorvel::Test::CBackupSession {};
 void BM_BackupOfSounds(benchmark::State& state)
 {
     const int files = static_cast<int>(state.range(0));
-    const double mb = files * static_cast<double>(kFileSize) / 1e6;
+    const auto fileSize = static_cast<uint32_t>(state.range(1) * 1000);
+    const double mb = files * static_cast<double>(fileSize) / 1e6;
     CBench session;
-    session.Start("brallo4", [files](Sim::SInstrumentProfile& profile) { Sounds(profile, files); });
+    session.Start("brallo4", [files, fileSize](Sim::SInstrumentProfile& profile) { Sounds(profile, files, fileSize); });
     const wxString folder = session.m_scratch.Path("backups");
     Orsk::FileSystem::MakeDir(folder);
     int run = 0;
@@ -96,6 +97,13 @@ void BM_BackupOfSounds(benchmark::State& state)
     state.counters["GUI_CPU_ms_per_file"] = cpu * 1000 / files / runs;
     state.counters["longest_archive_stall_ms"] = longestStall;
 }
-BENCHMARK(BM_BackupOfSounds)->ArgNames({"files"})->Arg(1000)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_BackupOfSounds)
+    ->ArgNames({"files", "kB"})
+    ->Args({1000, 100})
+    ->Args({2000, 100})
+    ->Args({4, 25000})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace

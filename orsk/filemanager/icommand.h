@@ -19,6 +19,7 @@ namespace Orsk::FileManager {
 
 class ICallback;
 class CLocalFileCollection;
+class IUploadSink;
 
 // The file commands on the connected instrument. A command answers at once with an
 // EResult; what happens later reaches the listener registered with AddCallback. A refused
@@ -86,6 +87,8 @@ public:
     // go on into an archive: a file is reported done without waiting for the disk, since the
     // archive is made durable as a whole and the folder is thrown away after.
     virtual EResult UploadWorkFiles(const Locations& locations, const wxString& folder) = 0;
+    // As Upload, each file into a stream the sink opens for it, in the order of locations.
+    virtual EResult UploadToSink(const Locations& locations, IUploadSink* sink) = 0;
     virtual EResult UploadStream(const SFileLocation& location, Stream::IOutput* stream) = 0;
     virtual EResult Delete(const Locations& locations) = 0;
     virtual EResult Swap(const Locations& first, const Locations& second) = 0;

@@ -194,8 +194,15 @@ wxString DownloadName(const wxString& fileName, bool stripCopySuffix)
 
 wxString UniqueLocalPath(const wxString& path)
 {
+    return UniqueLocalPath(path, [](const wxString& candidate) {
+        return FileSystem::FileExists(candidate) || FileSystem::DirExists(candidate);
+    });
+}
+
+wxString UniqueLocalPath(const wxString& path, const std::function<bool(const wxString&)>& taken)
+{
     wxString unique = path;
-    while (FileSystem::FileExists(unique) || FileSystem::DirExists(unique)) {
+    while (taken(unique)) {
         wxString folder;
         wxString name;
         wxString extension;

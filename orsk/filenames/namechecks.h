@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <wx/string.h>
 
 // The names of files on the computer and on the instrument. On the computer two instrument
@@ -21,6 +23,8 @@ wxString GetBaseName(const wxString& path);
 // A path at which nothing exists yet: the path itself, else the file name with "#1"
 // appended, or with its copy suffix counted up ("Piano#1" -> "Piano#2").
 wxString UniqueLocalPath(const wxString& path);
+// As above, where taken says which paths are in use (names not yet on disk).
+wxString UniqueLocalPath(const wxString& path, const std::function<bool(const wxString&)>& taken);
 
 // The file name (without extension) an instrument file of this name gets on the computer,
 // from which DownloadName gives the name back whole. "%", "/", "\\", ":" (a drive or stream

@@ -110,6 +110,8 @@ void CUploadTempFile::SetStream(std::unique_ptr<Stream::IOutput> stream) { m_str
 
 SStarted CUploadTempFile::Start(IEntryContext& context, CPartition&) { return context.StartUploadTempFile(*this); }
 
+SStarted CUploadToSink::Start(IEntryContext& context, CPartition&) { return context.StartUploadToSink(*this); }
+
 SStarted CUploadStream::Start(IEntryContext& context, CPartition&) { return context.StartUpload(*this); }
 
 SStarted CDelete::Start(IEntryContext& context, CPartition&)

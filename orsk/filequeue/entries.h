@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/filemanager/iuploadsink.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/filequeue/entry.h"
 #include "orsk/filequeue/ientrycontext.h"
@@ -104,6 +105,26 @@ private:
     std::unique_ptr<Stream::IOutput> m_stream;
     TakenPaths m_taken;
     bool m_workFile;
+};
+
+// Copies an instrument file into a stream a sink opens for it when the entry starts (each
+// start, a retry too, opens it anew); the stream goes with the entry.
+class CUploadToSink : public CUploadBase {
+public:
+    CUploadToSink(const SFileLocation& location, IUploadSink* sink, int32_t blocks)
+        : CUploadBase(TYPE_UPLOAD_STREAM, location, blocks), m_sink(sink)
+    {
+    }
+
+    IUploadSink& GetSink() const { return *m_sink; }
+    Stream::IOutput* GetStream() override { return m_stream.get(); }
+    void SetStream(std::unique_ptr<Stream::IOutput> stream) { m_stream = std::move(stream); }
+
+    SStarted Start(IEntryContext& context, CPartition& live) override;
+
+private:
+    IUploadSink* m_sink;
+    std::unique_ptr<Stream::IOutput> m_stream;
 };
 
 // Copies an instrument file into a stream of the caller's, who keeps owning it.

@@ -20,6 +20,7 @@ class CDownload;
 class CEntryQueue;
 class CUploadBase;
 class CUploadTempFile;
+class CUploadToSink;
 
 // The file manager as the running entry sees it: the client its request goes to, the state
 // the manager waits in, the working queue a finished step adds steps to. Entries whose start
@@ -45,6 +46,8 @@ public:
     virtual SStarted StartUpload(CUploadBase& entry) = 0;
     // An upload into a temporary file, which the file cache may serve instead of the client.
     virtual SStarted StartUploadTempFile(CUploadTempFile& entry) = 0;
+    // An upload into a stream its sink opens now.
+    virtual SStarted StartUploadToSink(CUploadToSink& entry) = 0;
 };
 
 } // namespace Orsk::FileManager::Queue

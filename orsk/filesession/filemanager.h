@@ -118,6 +118,7 @@ public:
     EResult Download(const SDownloadTarget& target, const CLocalFileCollection& files, EReplace replace) override;
     EResult Upload(const Locations& locations, int folderMode, const wxString& folder) override;
     EResult UploadWorkFiles(const Locations& locations, const wxString& folder) override;
+    EResult UploadToSink(const Locations& locations, IUploadSink* sink) override;
     EResult UploadStream(const SFileLocation& location, Stream::IOutput* stream) override;
     EResult Delete(const Locations& locations) override;
     EResult Swap(const Locations& first, const Locations& second) override;
@@ -259,6 +260,7 @@ private:
     Queue::SStarted StartDownload(Queue::CDownload& entry) override;
     Queue::SStarted StartUpload(Queue::CUploadBase& entry) override;
     Queue::SStarted StartUploadTempFile(Queue::CUploadTempFile& entry) override;
+    Queue::SStarted StartUploadToSink(Queue::CUploadToSink& entry) override;
 
     // A request the client did not send: its status text in the format, as a protocol error.
     void Refused(const char* format, IFileTransferClient::ERequestResult result);

@@ -200,6 +200,22 @@ ICommand::EResult CFileManager::PlanUpload(const Locations& locations, int folde
     return SubmitPlan(plan);
 }
 
+ICommand::EResult CFileManager::UploadToSink(const Locations& locations, IUploadSink* sink)
+{
+    if (!sink || locations.empty())
+        return RESULT_ARGUMENT_ERROR;
+    for (const SFileLocation& location : locations)
+        if (!GetPartition(location.partition))
+            return RESULT_ARGUMENT_ERROR;
+    if (const EResult admitted = AdmitPlanned())
+        return admitted;
+    Queue::CEntryQueue plan;
+    for (const SFileLocation& location : locations)
+        plan.PushBack(std::make_unique<Queue::CUploadToSink>(location, sink,
+                                                             BlocksAt(GetPartition(location.partition), location)));
+    return SubmitPlan(plan);
+}
+
 ICommand::EResult CFileManager::UploadStream(const SFileLocation& location, Stream::IOutput* stream)
 {
     if (m_state != STATE_IDLE)

@@ -76,6 +76,20 @@ Queue::SStarted CFileManager::StartUploadTempFile(Queue::CUploadTempFile& upload
     return StartUpload(upload);
 }
 
+Queue::SStarted CFileManager::StartUploadToSink(Queue::CUploadToSink& upload)
+{
+    upload.SetStream(nullptr);  // what a previous start wrote of the file goes first
+    upload.SetFile(std::make_unique<CFile>(upload.GetLocation()));
+    std::unique_ptr<Stream::IOutput> stream = upload.GetSink().OpenUpload(upload.GetLocation(), upload.GetFile());
+    if (!stream || !stream->IsOk()) {
+        OnProtocolError(wxS("Upload failed: Unable to open the file's place in the archive"),
+                        wxS("Unable to write the file into the archive being made."));
+        return {};
+    }
+    upload.SetStream(std::move(stream));
+    return StartUpload(upload);
+}
+
 Queue::SStarted CFileManager::StartUpload(Queue::CUploadBase& entry)
 {
     m_state = STATE_UPLOAD;

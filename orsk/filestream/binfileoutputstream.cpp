@@ -11,7 +11,13 @@ namespace Orsk::FileStream {
 
 CBINFileOutputStream::CBINFileOutputStream(const wxString& path, CMetaData* meta, int headerVersion,
                                            EReplace replace, EDurability durability)
-    : CUlvoFileStreamBase(path), m_file(std::make_unique<CIOFileStream>(path, replace, durability)), m_meta(meta)
+    : CBINFileOutputStream(std::make_unique<CIOFileStream>(path, replace, durability), path, meta, headerVersion)
+{
+}
+
+CBINFileOutputStream::CBINFileOutputStream(std::unique_ptr<IContainerFile> file, const wxString& path,
+                                           CMetaData* meta, int headerVersion)
+    : CUlvoFileStreamBase(path), m_file(std::move(file)), m_meta(meta)
 {
     m_header.headerVersion = headerVersion == 1 ? 1 : 0;
     const auto room = static_cast<int64_t>(m_header.Size());

@@ -30,6 +30,9 @@ public:
     CBINFileOutputStream(const wxString& path, CMetaData* meta, int headerVersion,
                          EReplace replace = FileSystem::CAtomicFileOutputStream::REPLACE_CONTENT,
                          EDurability durability = CIOFileStream::DURABLE);
+    // Writes the container into file instead (an archive's entry); path names it in errors.
+    CBINFileOutputStream(std::unique_ptr<IContainerFile> file, const wxString& path, CMetaData* meta,
+                         int headerVersion);
     ~CBINFileOutputStream() override;
 
     int GetStreamType() const override { return STREAM_MBIN; }
@@ -52,7 +55,7 @@ private:
     bool RunPass(uint64_t skipHead, uint16_t* crc16, uint32_t* crc32);
     void Fail(EResult result);
 
-    std::unique_ptr<CIOFileStream> m_file;
+    std::unique_ptr<IContainerFile> m_file;
     SMBINHeader m_header;
     CMetaData* m_meta;
     size_t m_lastWrite = 0;

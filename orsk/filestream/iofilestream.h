@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/filestream/icontainerfile.h"
 #include "orsk/filestream/result.h"
 #include "orsk/filesystem/atomicfileoutputstream.h"
 #include "orsk/filesystem/replacetarget.h"
@@ -31,7 +32,7 @@ namespace Orsk::FileStream {
 // written, so that Commit waits only for its tail. A file that need not be durable (one that
 // goes on into something made durable as a whole) takes its name without waiting for the
 // disk at all.
-class CIOFileStream {
+class CIOFileStream : public IContainerFile {
 public:
     using EReplace = FileSystem::CAtomicFileOutputStream::EReplace;
     enum EDurability { DURABLE, NOT_DURABLE };
@@ -39,31 +40,31 @@ public:
     explicit CIOFileStream(const wxString& target,
                            EReplace replace = FileSystem::CAtomicFileOutputStream::REPLACE_CONTENT,
                            EDurability durability = DURABLE);
-    ~CIOFileStream();
+    ~CIOFileStream() override;
     CIOFileStream(const CIOFileStream&) = delete;
     CIOFileStream& operator=(const CIOFileStream&) = delete;
 
     // The temporary is open.
-    bool IsOk() const;
+    bool IsOk() const override;
 
     // Both return how many bytes went through; fewer than n means the disk refused
     // (full, quota, I/O error) or the end was reached.
-    size_t Write(const void* buffer, size_t n);
-    size_t Read(void* buffer, size_t n);
+    size_t Write(const void* buffer, size_t n) override;
+    size_t Read(void* buffer, size_t n) override;
     // The new position from the start, or -1.
-    int64_t Seek(int64_t position);
-    int64_t SeekEnd();
-    int64_t Tell() const;
-    int64_t GetLength() const;
+    int64_t Seek(int64_t position) override;
+    int64_t SeekEnd() override;
+    int64_t Tell() const override;
+    int64_t GetLength() const override;
     // Access and modification time; the creation time cannot be set here.
-    bool SetTimes(const wxDateTime& time);
+    bool SetTimes(const wxDateTime& time) override;
 
     // Flushes, closes and renames the temporary over the target: 0, 12 when the data
     // did not reach the disk (for a durable file), 5 when it cannot take the target's name.
     // Any failure removes the temporary.
-    EResult Commit();
+    EResult Commit() override;
     // Closes and removes the temporary.
-    void Discard();
+    void Discard() override;
 
 private:
     int Descriptor() const;

@@ -54,6 +54,15 @@ bool CAtomicFileOutputStream::Commit(bool sync)
     return committed;
 }
 
+bool CAtomicFileOutputStream::Truncate(wxFileOffset length)
+{
+    if (!IsOk() || length < 0 || ::ftruncate(m_temporary->GetDescriptor(), static_cast<off_t>(length)) != 0) {
+        m_lasterror = wxSTREAM_WRITE_ERROR;
+        return false;
+    }
+    return true;
+}
+
 void CAtomicFileOutputStream::Discard()
 {
     if (!m_temporary)

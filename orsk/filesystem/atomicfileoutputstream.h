@@ -37,6 +37,8 @@ public:
     bool Commit(bool sync = true);
     // Drops what was written; the target is left untouched.
     void Discard();
+    // Cuts the file written so far to length (what was written past it is dropped).
+    bool Truncate(wxFileOffset length);
 
     const wxString& GetTargetPath() const { return m_target; }
     // The native path of the temporary file, for a last fix-up before Commit; empty when

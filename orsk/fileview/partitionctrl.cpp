@@ -418,6 +418,7 @@ ICommand::EResult CPartitionCtrl::Upload(const Locations& locations, int folderM
 
 // Work folders are the features' own; a page has none.
 ICommand::EResult CPartitionCtrl::UploadWorkFiles(const Locations&, const wxString&) { return RESULT_NOT_ALLOWED; }
+ICommand::EResult CPartitionCtrl::UploadToSink(const Locations&, IUploadSink*) { return RESULT_NOT_ALLOWED; }
 
 ICommand::EResult CPartitionCtrl::UploadStream(const SFileLocation& location, Stream::IOutput* stream)
 {

@@ -127,6 +127,7 @@ public:
     EResult Download(const SDownloadTarget& target, const CLocalFileCollection& files, EReplace replace) override;
     EResult Upload(const Locations& locations, int folderMode, const wxString& folder) override;
     EResult UploadWorkFiles(const Locations& locations, const wxString& folder) override;
+    EResult UploadToSink(const Locations& locations, IUploadSink* sink) override;
     EResult UploadStream(const SFileLocation& location, Stream::IOutput* stream) override;
     EResult Delete(const Locations& locations) override;
     EResult Swap(const Locations& first, const Locations& second) override;

@@ -239,6 +239,7 @@ public:
                      EReplace replace) override;
     EResult Upload(const Locations& locations, int folderMode, const wxString& folder) override;
     EResult UploadWorkFiles(const Locations& locations, const wxString& folder) override;
+    EResult UploadToSink(const Locations& locations, FileManager::IUploadSink* sink) override;
     EResult UploadStream(const SFileLocation& location, Stream::IOutput* stream) override;
     EResult Delete(const Locations& locations) override;
     EResult Swap(const Locations& first, const Locations& second) override;

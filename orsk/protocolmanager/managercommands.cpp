@@ -333,6 +333,16 @@ CManager::EResult CManager::UploadWorkFiles(const Locations& locations, const wx
     return PostConditional(std::make_unique<CFTReqUpload>(m_fileManager.get(), locations, folder, 1, true));
 }
 
+CManager::EResult CManager::UploadToSink(const Locations& locations, FileManager::IUploadSink* sink)
+{
+    ResetErrorDetail();
+    if (locations.empty() || !sink) {
+        m_errorDetail = "Internal Error: Nothing to upload.";
+        return FileManager::ICommand::RESULT_ARGUMENT_ERROR;
+    }
+    return PostConditional(std::make_unique<CFTReqUploadToSink>(m_fileManager.get(), locations, sink));
+}
+
 CManager::EResult CManager::UploadStream(const SFileLocation& location, Stream::IOutput* stream)
 {
     ResetErrorDetail();

@@ -87,6 +87,11 @@ int CFTReqUploadBank::Execute()
                     "Upload Failed");
 }
 
+int CFTReqUploadToSink::Execute()
+{
+    return Conclude(m_fileManager->UploadToSink(m_locations, m_sink), "Unable to upload: %s", "Upload Failed");
+}
+
 int CFTReqUploadStream::Execute()
 {
     return Conclude(m_fileManager->UploadStream(m_location, m_stream), "Unable to upload: %s", "Upload Failed");

@@ -219,6 +219,19 @@ private:
 };
 
 // Uploads into a stream the caller keeps owning and keeps alive until the queue has ended.
+class CFTReqUploadToSink : public CFTReqLocationsBase {
+public:
+    CFTReqUploadToSink(FileManager::CFileManager* fileManager, const Locations& locations,
+                       FileManager::IUploadSink* sink)
+        : CFTReqLocationsBase(fileManager, locations), m_sink(sink)
+    {
+    }
+    int Execute() override;
+
+private:
+    FileManager::IUploadSink* m_sink;
+};
+
 class CFTReqUploadStream : public CFTReqBase {
 public:
     CFTReqUploadStream(FileManager::CFileManager* fileManager, const SFileLocation& location, Stream::IOutput* stream)

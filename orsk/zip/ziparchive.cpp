@@ -1,7 +1,6 @@
 #include "orsk/zip/ziparchive.h"
 
 #include <wx/datetime.h>
-#include <wx/zipstrm.h>
 
 #include "orsk/zip/extractbudget.h"
 
@@ -32,15 +31,6 @@ wxDateTime CZipArchive::ClampToDOSRange(const wxDateTime& time)
     if (time > kLast)
         return kLast;
     return time;
-}
-
-void CZipArchive::SetEntryTimeExtra(wxZipEntry& entry, const wxDateTime& time)
-{
-    // The zip time keeps even seconds only: an odd second or a fraction is lost.
-    char marker = '0';
-    if (time.IsValid() && (time.GetSecond() % 2 != 0 || time.GetMillisecond() != 0))
-        marker = '1';
-    entry.SetExtra(&marker, 1);
 }
 
 wxString CZipArchive::GetResultText(EResult result)

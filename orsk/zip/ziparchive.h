@@ -9,7 +9,6 @@
 #include "orsk/zip/izip.h"
 
 class wxDateTime;
-class wxZipEntry;
 
 namespace Orsk::Zip {
 
@@ -50,9 +49,6 @@ public:
     // Archives that reach 4 GiB are written in the Zip64 format.
     EResult Create(const wxArrayString& files, const wxString& baseFolder);
 
-    // Stores "1" in the entry's extra field when time loses its odd second or its fraction in
-    // the zip format's two-second time, else "0".
-    static void SetEntryTimeExtra(wxZipEntry& entry, const wxDateTime& time);
     // The time held within what the zip format can store (1980-01-01 00:00:00 to 2107-12-31
     // 23:59:58, local time); an invalid time stays invalid.
     static wxDateTime ClampToDOSRange(const wxDateTime& time);

@@ -49,6 +49,7 @@ public:
     }
     EResult Upload(const Locations&, int, const wxString&) override { return RESULT_NOT_IMPLEMENTED; }
     EResult UploadWorkFiles(const Locations&, const wxString&) override { return RESULT_NOT_IMPLEMENTED; }
+    EResult UploadToSink(const Locations&, Orsk::FileManager::IUploadSink*) override { return RESULT_NOT_IMPLEMENTED; }
     EResult UploadStream(const SFileLocation&, Orsk::Stream::IOutput*) override { return RESULT_NOT_IMPLEMENTED; }
     EResult Delete(const Locations&) override { return RESULT_NOT_IMPLEMENTED; }
     EResult Swap(const Locations&, const Locations&) override { return RESULT_NOT_IMPLEMENTED; }

@@ -15,7 +15,7 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/prompt/iprompt.h"
-#include "orsk/zip/ziparchive.h"
+#include "orsk/zip/zipwriter.h"
 
 namespace Orsk::FileManager::Feature {
 
@@ -221,7 +221,10 @@ void CBackup::Step()
         return;
     case STATE_UPLOADING:
         if (m_aborted) {
-            Status(wxString::Format("Backup not completed: %s", m_errorText));
+            // A fetch the archive refused failed for the archive's sake: its reason is the one to tell.
+            const Zip::CZipWriter* writer = m_archive.GetWriter();
+            Status(wxString::Format("Backup not completed: %s",
+                                    writer && !writer->IsOk() ? writer->GetError() : m_errorText));
             EndRun();
             return;
         }
@@ -277,9 +280,13 @@ CBackup::EResult CBackup::WriteArchive()
         if (!IsForeignSystemFile(file))
             entries.push_back(file);
     entries.Sort();
-    Zip::CZipArchive archive(m_archivePath, this);
-    switch (archive.Create(entries, m_tempFolder.GetPath())) {
-    case Zip::CZipArchive::Result_Done: return RESULT_STARTED;
+    // The fetched files are in the archive already; the files kept from the old one and the
+    // meta document join them.
+    Zip::CZipWriter* writer = m_archive.GetWriter();
+    if (!writer)
+        return RESULT_ARCHIVE_ERROR;
+    switch (writer->AddFiles(entries, m_tempFolder.GetPath(), this)) {
+    case Zip::CZipArchive::Result_Done: return writer->Commit() ? RESULT_STARTED : RESULT_ARCHIVE_ERROR;
     case Zip::CZipArchive::Result_Cancelled: return RESULT_CANCELLED;
     case Zip::CZipArchive::Result_Failed: return RESULT_ARCHIVE_ERROR;
     }
@@ -296,6 +303,7 @@ void CBackup::ResetError()
 
 void CBackup::EndRun()
 {
+    m_archive.Close();
     if (!ClearTempFolder())
         Status("Unable to create folder " + m_tempFolder.GetPath());
     m_state = STATE_IDLE;

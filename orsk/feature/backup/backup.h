@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/feature/backup/archiveuploads.h"
 #include "orsk/feature/backup/backupservices.h"
 #include "orsk/feature/backup/backupsettings.h"
 #include "orsk/feature/featurekinds.h"
@@ -28,11 +29,12 @@ class CPartition;
 namespace Orsk::FileManager::Feature {
 
 // Copies every file of the backed-up partitions into one archive on the computer, and puts
-// an archive back into the instrument. A backup synchronises, uploads every file into a
-// temporary folder laid out like the archive, writes the meta document and zips the folder.
-// Updating an existing archive unpacks it first and uploads only what the instrument does
-// not hold unchanged; the old archive is replaced only by a complete new one, so a failed or
-// cancelled run never loses the previous backup.
+// an archive back into the instrument. A backup synchronises and fetches every file straight
+// into the archive being written (each under the path it has in the unpacked layout), then
+// adds the meta document. Updating an existing archive unpacks it into a temporary folder
+// first, fetches only what the instrument does not hold unchanged and adds the files kept.
+// The old archive is replaced only by a complete new one, so a failed or cancelled run never
+// loses the previous backup.
 //
 // A step machine (ERunState) driven by the session's OnReady; GUI thread only.
 class CBackup : public CBackupFeature, public Zip::IZip {
@@ -116,6 +118,9 @@ private:
 
     // Backup steps.
     EResult UploadForBackup();
+    // Begins the new archive and names the entry of each file to fetch: its path in the
+    // unpacked layout, numbered where it would meet a file kept or fetched before it.
+    bool StartArchive(const Locations& uploads);
     void FinishBackup();
     EResult WriteArchive();
     EResult PruneFolders();
@@ -171,6 +176,7 @@ private:
 
     ERunState m_state = STATE_IDLE;
     FileSystem::CTempFolder m_tempFolder;
+    CArchiveUploads m_archive;
     wxString m_archiveName;
     wxString m_archivePath;
     bool m_aborted = false;

@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 
 #include "orsk/feature/backup/backup.h"
+#include "orsk/backupmeta/backupmetadata.h"
 #include "orsk/feature/backup/backuparchive.h"
 #include "orsk/feature/ifeature.h"
 #include "orsk/filemanager/icommandex.h"
@@ -168,6 +169,10 @@ CBackup::EResult CBackup::UploadForBackup()
             return listed;
     }
 
+    if (!StartArchive(uploads)) {
+        Status(wxString::Format("Unable to start backup: %s", m_archive.GetError()));
+        return RESULT_ARCHIVE_ERROR;
+    }
     GetSteps().NextStep();
     ResetError();
     Status("Backing up...");
@@ -178,12 +183,37 @@ CBackup::EResult CBackup::UploadForBackup()
         FinishBackup();
         return RESULT_STARTED;
     }
-    const ICommand::EResult result = GetManager()->UploadWorkFiles(uploads, m_tempFolder.GetPath());
+    const ICommand::EResult result = GetManager()->UploadToSink(uploads, &m_archive);
     if (result != ICommand::RESULT_SUCCESS) {
         Status(wxString::Format("Unable to start backup: %s", GetManager()->GetResultText(result)));
         return RESULT_REFUSED;
     }
     return RESULT_STARTED;
+}
+
+bool CBackup::StartArchive(const Locations& uploads)
+{
+    if (!m_archive.Start(m_archivePath))
+        return false;
+    const wxString& root = m_tempFolder.GetPath();
+    wxArrayString kept;
+    wxArrayString folders;
+    FileSystem::ListDir(root, kept, folders);
+    std::set<wxString> taken(kept.begin(), kept.end());
+    taken.insert(CBackupMetaData::PathIn(root));
+    for (const Protocol::FileTransfer::SFileLocation& location : uploads) {
+        const CPartition* live = GetManager()->GetPartition(location.partition);
+        CFile* file = nullptr;
+        if (!live || live->FindFileByLocation(location, file) != CPartition::PARTITION_DONE || !file)
+            continue;  // not listed: its upload fails and says so
+        const wxString path = Util::UniqueLocalPath(ArchivePath(location.partition, *file),
+                                                    [&taken](const wxString& candidate) { return taken.count(candidate) != 0; });
+        taken.insert(path);
+        wxFileName relative(path);
+        relative.MakeRelativeTo(root);
+        m_archive.SetEntryName(location, relative.GetFullPath(wxPATH_UNIX));
+    }
+    return true;
 }
 
 CBackup::EResult CBackup::PruneFolders()

@@ -14,6 +14,7 @@
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
 #include "orsk/zip/ziparchive.h"
 #include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
@@ -21,6 +22,7 @@
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tests/orsk/feature/backupsession.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/shellcommand.h"
 
@@ -136,6 +138,60 @@ TEST_F(BackupTest, ABackupHoldsEveryFileOfTheInstrumentWithItsPlace)
 
     EXPECT_TRUE(Leftovers().empty());
     EXPECT_EQ(Backup().GetState(), CBackup::STATE_IDLE);
+}
+
+// Each fetched file goes straight into the archive being written: while the files arrive no
+// file of their own appears in the work folder, and only the archive's temporary grows beside
+// the archive. Two files of one name both arrive, the later one numbered, in a new backup and
+// in an update (which fetches their partition whole).
+TEST_F(BackupTest, FetchedFilesGoStraightIntoTheArchiveTwoOfOneNameToo)
+{
+    Start("brallo4", [](Sim::SInstrumentProfile& profile) {
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            if (partition.name == "Samp Lib") {
+                partition.flags[Sim::SPartitionProfile::FLAG_DUPLICATE_NAMES] = true;
+                partition.content.push_back({{1, 5}, Sound("Se\xF1or Pad", 3000, 1)});
+                partition.content.push_back({{1, 6}, Sound("Se\xF1or Pad", 5000, 2)});
+            }
+    });
+    const wxString archive = Archive("Straight");
+    size_t files = 0;
+    const Orsk::Product::CProductBase& model = *Orsk::Product::GetProduct();
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        for (int index = 0; index < instrument.Content().PartitionCount(); ++index)
+            if (model.GetPartitionByIndex(static_cast<unsigned>(index)).GetFlags().backedUp)
+                files += instrument.Content().Files(index).size();
+    });
+    int arrivals = 0;
+    bool updating = false;
+    m_window.m_onProgress = [&] {
+        if (!m_window.m_status[0].StartsWith("Backing up "))
+            return;
+        ++arrivals;
+        wxArrayString work;
+        wxArrayString folders;
+        if (Orsk::FileSystem::DirExists(Backup().GetTempPath()))
+            Orsk::FileSystem::ListDir(Backup().GetTempPath(), work, folders);
+        // An update keeps the files it need not fetch again in the work folder, never one fetched.
+        for (const wxString& path : work)
+            EXPECT_TRUE(updating && !path.Contains("/Samp Lib/")) << "a file of its own: " << path;
+        EXPECT_EQ(Leftovers().size(), 1u) << "the archive being written";
+    };
+    for (const bool update : {false, true}) {
+        SCOPED_TRACE(update ? "update" : "new backup");
+        arrivals = 0;
+        updating = update;
+        ASSERT_EQ(RunBackup(archive), "Backup completed successfully.");
+        EXPECT_GT(arrivals, 0) << "a partition of two files of one name is fetched whole";
+        const std::vector<std::string> entries = Entries(archive);
+        EXPECT_EQ(entries.size(), files + 1) << "every file and the meta document";
+        EXPECT_THAT(entries, Contains("Samp Lib/B/Se\xC3\xB1or Pad.usmp4"));
+        EXPECT_THAT(entries, Contains("Samp Lib/B/Se\xC3\xB1or Pad#1.usmp4"));
+        const SShellRun tested = RunShell("LC_ALL=C.UTF-8 unzip -t " + Quoted(archive));
+        EXPECT_EQ(tested.status, 0) << tested.output;
+        EXPECT_TRUE(Leftovers().empty());
+    }
+    m_window.m_onProgress = nullptr;
 }
 
 TEST_F(BackupTest, TheProgressShownGoesForwardOnlyAndEndsAt100)
@@ -324,6 +380,48 @@ TEST_F(BackupTest, AFaultWhileFetchingLeavesThePreviousArchiveAndNoTemporary)
     // The next run brings the archive up to date.
     EXPECT_EQ(RunBackup(archive), "Backup completed successfully.");
     EXPECT_EQ(Archived(archive), Expected(*m_device));
+}
+
+// A disk that fills while the archive is written (the update's, as its kept files join it; the
+// new one's, as the files arrive) fails the run: an archive that was there stays as it was, a
+// new one never appears, and nothing is left beside it.
+TEST_F(BackupTest, ADiskThatFillsWhileFetchingLeavesThePreviousArchiveAndNoTemporary)
+{
+    Start("brallo4");
+    const wxString previous = Archive("Filled");
+    ASSERT_EQ(RunBackup(previous), "Backup completed successfully.");
+    const std::string before = ReadFile(previous);
+    const int piano = Partition("Piano");
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        instrument.Content().Change(piano, {0, 0}, [](Sim::SStoredFile& file) {
+            file.data = SoundData(file.size, 77);
+            file.time += 3600;
+        });
+    });
+    struct SCase {
+        wxString archive;
+        const char* said;
+    };
+    for (const SCase& c : {SCase{previous, "Unable to create backup archive."},
+                           SCase{Archive("NeverFilled"), "(the disk may be full)"}}) {
+        const wxString& archive = c.archive;
+        SCOPED_TRACE(archive.ToStdString());
+        std::string result;
+        {
+            // Room for the files kept from the old archive, not for the new archive.
+            const CFileSizeLimit full(before.size() / 2);
+            result = RunBackup(archive);
+        }
+        EXPECT_THAT(result, StartsWith("Backup not completed"));
+        EXPECT_THAT(result, HasSubstr(c.said));
+        if (archive == previous)
+            EXPECT_EQ(ReadFile(archive), before);
+        else
+            EXPECT_FALSE(Orsk::FileSystem::FileExists(archive));
+        EXPECT_TRUE(Leftovers().empty());
+    }
+    EXPECT_EQ(RunBackup(previous), "Backup completed successfully.");
+    EXPECT_EQ(Archived(previous), Expected(*m_device));
 }
 
 TEST_F(BackupTest, ACancelledNewBackupLeavesNothing)
