@@ -22,7 +22,7 @@ constexpr uint32_t kSampleKind = 0x75736D70; // "usmp"
 class CListing : public Sorvel::Test::CFileTransferDriver {
 public:
     using CFileTransferDriver::CFileTransferDriver;
-    void OnPartitionState(int status, const Orsk::Protocol::FileTransfer::CFileMap& files,
+    void OnPartitionState(EStatus status, const Orsk::Protocol::FileTransfer::CFileMap& files,
                           const Orsk::Protocol::FileTransfer::SPartitionInfo&, const wxString&) override
     {
         m_status = status;

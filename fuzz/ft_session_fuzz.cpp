@@ -38,11 +38,11 @@ using namespace Orsk::Protocol::FileTransfer;
 // A listener whose progress answers can ask the client to cancel.
 class CListener : public Sorvel::Test::CNullFileTransferListener {
 public:
-    int OnDownloadProgress(double, double) override { return m_cancel; }
-    int OnUploadProgress(double, double) override { return m_cancel; }
-    int OnEraseProgress(double, double) override { return m_cancel; }
+    EProgressAnswer OnDownloadProgress(double, double) override { return m_cancel; }
+    EProgressAnswer OnUploadProgress(double, double) override { return m_cancel; }
+    EProgressAnswer OnEraseProgress(double, double) override { return m_cancel; }
 
-    int m_cancel = 0;
+    EProgressAnswer m_cancel = PROGRESS_CONTINUE;
 };
 
 class CInput {
@@ -176,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             port.NotifyConnected();
             break;
         default:
-            listener.m_cancel = step >> 3 & 1;
+            listener.m_cancel = (step >> 3 & 1) != 0 ? IFileTransfer::PROGRESS_CANCEL : IFileTransfer::PROGRESS_CONTINUE;
             client.ResetState();
             break;
         }

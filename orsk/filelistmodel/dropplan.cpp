@@ -62,6 +62,80 @@ bool CanSwap(const SDropPlan::SInput& in, const SDropPlan::Locations& destinatio
     return FollowersEmpty(in, destinations[0]);
 }
 
+// Each dragged file goes to the next place after the target, through the banks in order;
+// false when they do not all fit in the target's bank (or in the banks shown).
+bool PlaceAfterTarget(const SDropPlan::SInput& in, SDropPlan::Locations& destinations)
+{
+    uint64_t start = static_cast<uint64_t>(in.target.location);
+    for (size_t bank = 0; bank < static_cast<size_t>(in.target.bank); ++bank)
+        start += in.bankSizes[bank];
+    for (size_t i = 0; i < in.sources.size(); ++i) {
+        uint64_t position = start + i;
+        size_t bank = 0;
+        while (bank < in.bankSizes.size() && position >= in.bankSizes[bank])
+            position -= in.bankSizes[bank++];
+        const bool fits = bank < in.bankSizes.size() &&
+                          (destinations.empty() || static_cast<int32_t>(bank) == destinations.front().bank ||
+                           in.allBanksShown);
+        if (!fits)
+            return false;
+        destinations.emplace_back(in.target.partition, static_cast<int32_t>(bank), static_cast<int32_t>(position));
+    }
+    return true;
+}
+
+// Whether every destination is empty or one of the dragged files' own places.
+bool DestinationsFree(const SDropPlan::SInput& in, const SDropPlan::Locations& destinations)
+{
+    bool free = true;
+    for (const SFileLocation& where : destinations) {
+        const bool isSource = std::any_of(in.sources.begin(), in.sources.end(),
+                                          [&](const SFileLocation& source) { return SamePlace(source, where); });
+        free = free && (isSource || !Holds(*in.files, where));
+    }
+    return free;
+}
+
+SDropPlan RefuseOccupiedMove()
+{
+    return Refuse("Move failed.",
+                  "The move operation could not be completed since the destination is occupied.\n\n"
+                  "Please try again with empty any destination.",
+                  "Move Failed");
+}
+
+// A plan of the drop's kind, or the refusal that says why the file system cannot do it.
+SDropPlan ChooseKind(const SDropPlan::SInput& in, const SDropPlan::Locations& destinations)
+{
+    const bool free = DestinationsFree(in, destinations);
+    SDropPlan plan;
+    if (in.copy) {
+        if (!free)
+            return Refuse("Duplicate failed: The destination is occupied.",
+                          "The duplicate operation could not be completed since the destination is occupied.\n\n"
+                          "Please try again with an empty destination.",
+                          "Duplicate Failed");
+        if (!in.canDuplicate)
+            return Refuse("Duplicate is not supported on this file system.");
+        plan.kind = SDropPlan::DROP_COPY;
+    } else if (free) {
+        if (!in.canMove)
+            return Refuse("Move is not supported on this file system.");
+        plan.kind = SDropPlan::DROP_MOVE;
+    } else {
+        if (!CanSwap(in, destinations)) {
+            if (in.sources.size() == 1)
+                return Refuse("Move / swap failed.", "The move / swap operation could not be completed.",
+                              "Move/Swap Failed");
+            return RefuseOccupiedMove();
+        }
+        if (!in.canSwap)
+            return Refuse("Swap is not supported on this file system.");
+        plan.kind = SDropPlan::DROP_SWAP;
+    }
+    return plan;
+}
+
 } // namespace
 
 bool SDropPlan::OrderMoves(const Locations& sources, const Locations& destinations, const CFileMap& files,
@@ -107,64 +181,18 @@ SDropPlan SDropPlan::Make(const SInput& in)
         in.target.bank < 0 || in.target.location < 0 || static_cast<size_t>(in.target.bank) >= in.bankSizes.size())
         return SDropPlan();
 
-    // Each dragged file goes to the next place after the target, through the banks in order.
-    uint64_t start = static_cast<uint64_t>(in.target.location);
-    for (size_t bank = 0; bank < static_cast<size_t>(in.target.bank); ++bank)
-        start += in.bankSizes[bank];
     Locations destinations;
-    for (size_t i = 0; i < in.sources.size(); ++i) {
-        uint64_t position = start + i;
-        size_t bank = 0;
-        while (bank < in.bankSizes.size() && position >= in.bankSizes[bank])
-            position -= in.bankSizes[bank++];
-        const bool fits = bank < in.bankSizes.size() &&
-                          (destinations.empty() || static_cast<int32_t>(bank) == destinations.front().bank ||
-                           in.allBanksShown);
-        if (!fits)
-            return Refuse("Files will not fit in this bank.");
-        destinations.emplace_back(in.target.partition, static_cast<int32_t>(bank), static_cast<int32_t>(position));
-    }
+    if (!PlaceAfterTarget(in, destinations))
+        return Refuse("Files will not fit in this bank.");
     bool stays = true;
     for (size_t i = 0; i < in.sources.size(); ++i)
         stays = stays && SamePlace(in.sources[i], destinations[i]);
     if (stays)
         return SDropPlan();
 
-    bool free = true;
-    for (const SFileLocation& where : destinations) {
-        const bool isSource = std::any_of(in.sources.begin(), in.sources.end(),
-                                          [&](const SFileLocation& source) { return SamePlace(source, where); });
-        free = free && (isSource || !Holds(*in.files, where));
-    }
-
-    SDropPlan plan;
-    if (in.copy) {
-        if (!free)
-            return Refuse("Duplicate failed: The destination is occupied.",
-                          "The duplicate operation could not be completed since the destination is occupied.\n\n"
-                          "Please try again with an empty destination.",
-                          "Duplicate Failed");
-        if (!in.canDuplicate)
-            return Refuse("Duplicate is not supported on this file system.");
-        plan.kind = DROP_COPY;
-    } else if (free) {
-        if (!in.canMove)
-            return Refuse("Move is not supported on this file system.");
-        plan.kind = DROP_MOVE;
-    } else {
-        if (!CanSwap(in, destinations)) {
-            if (in.sources.size() == 1)
-                return Refuse("Move / swap failed.", "The move / swap operation could not be completed.",
-                              "Move/Swap Failed");
-            return Refuse("Move failed.",
-                          "The move operation could not be completed since the destination is occupied.\n\n"
-                          "Please try again with empty any destination.",
-                          "Move Failed");
-        }
-        if (!in.canSwap)
-            return Refuse("Swap is not supported on this file system.");
-        plan.kind = DROP_SWAP;
-    }
+    SDropPlan plan = ChooseKind(in, destinations);
+    if (plan.kind == DROP_NONE)
+        return plan;
 
     // The continuation rows of a file of four locations move with their head.
     Locations sources;
@@ -184,10 +212,7 @@ SDropPlan SDropPlan::Make(const SInput& in)
 
     if (plan.kind == DROP_MOVE) {
         if (!OrderMoves(sources, targets, *in.files, plan.sources, plan.destinations, plan.unmoved))
-            return Refuse("Move failed.",
-                          "The move operation could not be completed since the destination is occupied.\n\n"
-                          "Please try again with empty any destination.",
-                          "Move Failed");
+            return RefuseOccupiedMove();
         if (plan.sources.empty())
             return SDropPlan();
         return plan;

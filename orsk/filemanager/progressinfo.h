@@ -6,6 +6,7 @@
 
 #include "orsk/filemanager/fileoperation.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
+#include "orsk/protocol/filetransfer/ifiletransfer.h"
 
 namespace Orsk::FileManager {
 
@@ -18,17 +19,17 @@ enum EResultKind : int32_t {
     RESULT_KIND_UNKNOWN = 4,
 };
 
-// The result kind of a file-transfer completion status: 0 done and 5 done with the file
-// not present succeed, 1 failed, 2 cancelled; anything else is an unknown result.
-constexpr EResultKind ResultKindOfStatus(int status)
+// The result kind of a file-transfer completion status; a number cast from outside the set
+// is an unknown result.
+constexpr EResultKind ResultKindOfStatus(Protocol::FileTransfer::IFileTransfer::EStatus status)
 {
+    using Protocol::FileTransfer::IFileTransfer;
     switch (status) {
-    case 0:
-    case 5: return RESULT_KIND_SUCCESS;
-    case 1: return RESULT_KIND_FAILED;
-    case 2: return RESULT_KIND_CANCELLED;
-    default: return RESULT_KIND_UNKNOWN;
+    case IFileTransfer::STATUS_DONE: return RESULT_KIND_SUCCESS;
+    case IFileTransfer::STATUS_FAILED: return RESULT_KIND_FAILED;
+    case IFileTransfer::STATUS_CANCELLED: return RESULT_KIND_CANCELLED;
     }
+    return RESULT_KIND_UNKNOWN;
 }
 
 // A finished step, as ICallback::OnOperationDone reports it.

@@ -15,6 +15,7 @@
 namespace Orsk::FileManager::Queue {
 
 using Protocol::FileTransfer::CFile;
+using Protocol::FileTransfer::IFileTransfer;
 
 namespace {
 
@@ -35,7 +36,7 @@ SStarted CBegin::Start(IEntryContext& context, CPartition& live)
 {
     context.Await(STATE_BEGIN);
     if (live.GetBeginCount() != 0) {
-        context.GetReplies().OnBeginSent(0, GetPartition(), wxEmptyString);
+        context.GetReplies().OnBeginSent(IFileTransfer::STATUS_DONE, GetPartition(), wxEmptyString);
         return {};
     }
     return {context.GetClient().Begin(GetPartition()), "Unable to execute Begin: %s"};
@@ -45,7 +46,7 @@ SStarted CEnd::Start(IEntryContext& context, CPartition& live)
 {
     context.Await(STATE_END);
     if (live.GetBeginCount() != 1) {
-        context.GetReplies().OnEndSent(0, GetPartition(), wxEmptyString);
+        context.GetReplies().OnEndSent(IFileTransfer::STATUS_DONE, GetPartition(), wxEmptyString);
         return {};
     }
     return {context.GetClient().End(GetPartition()), "Unable to execute End: %s"};

@@ -187,46 +187,46 @@ public:
 
     // IFileTransfer
     void OnDownloadStarted() override;
-    int OnDownloadProgress(double percent, double rate) override;
+    EProgressAnswer OnDownloadProgress(double percent, double rate) override;
     void OnFileCreated(const SFileLocation& requested, const SFileLocation& actual) override;
-    void OnDownloadCompleted(int status, const SFileLocation& location, double rate, const wxString& text) override;
+    void OnDownloadCompleted(EStatus status, const SFileLocation& location, double rate, const wxString& text) override;
     void OnUploadStarted() override;
-    int OnUploadProgress(double percent, double rate) override;
-    void OnUploadCompleted(int status, const SFileLocation& location, double rate, const wxString& text) override;
+    EProgressAnswer OnUploadProgress(double percent, double rate) override;
+    void OnUploadCompleted(EStatus status, const SFileLocation& location, double rate, const wxString& text) override;
     void OnDeleteStarted() override;
-    void OnDeleteCompleted(int status, const wxString& text) override;
+    void OnDeleteCompleted(EStatus status, const wxString& text) override;
     void OnConvertStarted() override;
-    void OnConvertCompleted(int status, const SFileLocation& location, const wxString& text) override;
+    void OnConvertCompleted(EStatus status, const SFileLocation& location, const wxString& text) override;
     void OnEraseStarted() override;
-    int OnEraseProgress(double percent, double rate) override;
-    void OnEraseCompleted(int status, uint32_t total, uint32_t done, double rate, const wxString& text) override;
-    void OnResetSent(int status, const wxString& text) override;
+    EProgressAnswer OnEraseProgress(double percent, double rate) override;
+    void OnEraseCompleted(EStatus status, uint32_t total, uint32_t done, double rate, const wxString& text) override;
+    void OnResetSent(EStatus status, const wxString& text) override;
     void OnContentVersion(uint32_t version) override;
-    void OnBeginSent(int status, int partition, const wxString& text) override;
-    void OnEndSent(int status, int partition, const wxString& text) override;
-    void OnMoveCompleted(int status, const SFileLocation& destination, const wxString& text) override;
-    void OnRenameCompleted(int status, const SFileLocation& location, const wxString& text) override;
-    void OnSwapCompleted(int status, const wxString& text) override;
-    void OnCopyCompleted(int status, const SFileLocation& destination, const wxString& text) override;
-    void OnPartitionListCompleted(int status, const SPartitionInfo* partitions, uint32_t count,
+    void OnBeginSent(EStatus status, int partition, const wxString& text) override;
+    void OnEndSent(EStatus status, int partition, const wxString& text) override;
+    void OnMoveCompleted(EStatus status, const SFileLocation& destination, const wxString& text) override;
+    void OnRenameCompleted(EStatus status, const SFileLocation& location, const wxString& text) override;
+    void OnSwapCompleted(EStatus status, const wxString& text) override;
+    void OnCopyCompleted(EStatus status, const SFileLocation& destination, const wxString& text) override;
+    void OnPartitionListCompleted(EStatus status, const SPartitionInfo* partitions, uint32_t count,
                                   const wxString& text) override;
-    void OnPartitionState(int status, const CFileMap& files, const SPartitionInfo& partition,
+    void OnPartitionState(EStatus status, const CFileMap& files, const SPartitionInfo& partition,
                           const wxString& text) override;
-    void OnPartitionState(int status, const SPartitionInfo& partition, const wxString& text) override;
-    void OnFileInfoCompleted(int result, const CFile& file, const wxString& text) override;
-    void OnGetDependency(int status, const SFileLocation& location, const std::vector<SDepSpec>& dependencies,
+    void OnPartitionState(EStatus status, const SPartitionInfo& partition, const wxString& text) override;
+    void OnFileInfoCompleted(EFileInfo result, const CFile& file, const wxString& text) override;
+    void OnGetDependency(EStatus status, const SFileLocation& location, const std::vector<SDepSpec>& dependencies,
                          const wxString& text) override;
-    void OnSetDependency(int status, const SFileLocation& location, const wxString& text) override;
+    void OnSetDependency(EStatus status, const SFileLocation& location, const wxString& text) override;
     void OnProtocolError(const wxString& text, const wxString& detail) override;
     void OnConnected() override;
     void OnDisconnected() override;
-    void OnInvalidateEnable(int failed, int partition) override;
+    void OnInvalidateEnable(EStatus status, int partition) override;
     void OnInvalidatePartition(int partition) override;
     void OnInvalidateBank(int partition, int bank) override;
     void OnInvalidateFile(int partition, int bank, int location) override;
-    void OnSetFocusCompleted(int status, const wxString& text) override;
-    void OnSetCategoryCompleted(int status, const wxString& text) override;
-    void OnGetFocusCompleted(int status, const SFileLocation& location, const wxString& text) override;
+    void OnSetFocusCompleted(EStatus status, const wxString& text) override;
+    void OnSetCategoryCompleted(EStatus status, const wxString& text) override;
+    void OnGetFocusCompleted(EStatus status, const SFileLocation& location, const wxString& text) override;
 
     // ICacheCopy
     void OnCacheCopyFinished(bool success) override;
@@ -267,7 +267,7 @@ private:
     // Ends the current step as the client reported it: OnOperationDone, then the next step
     // on success, else the recovery. A short completion reports the client's text as the
     // failure, a full one the message.
-    void CompleteStep(EFileOperation operation, int status, const SFileLocation& location,
+    void CompleteStep(EFileOperation operation, EStatus status, const SFileLocation& location,
                       const wxString& text, const wxString& detail, bool shortForm);
     // A step that failed without a result record of its own.
     void FailStep(const wxString& text);
@@ -284,7 +284,7 @@ private:
     void RemoveCutDownload(int partition);
     // The current entry when the manager waits in that state; null otherwise.
     Queue::CEntry* Awaiting(EState state) const;
-    void OnBracketSent(EState state, EFileOperation operation, int32_t change, int status, const wxString& text);
+    void OnBracketSent(EState state, EFileOperation operation, int32_t change, EStatus status, const wxString& text);
     ICallback& Listener();
     void SetTransferFlag(int partition, const SFileLocation& location, int32_t flag, int32_t progress) override;
     // Moves the upload's temporary file to its final name; false when it could not.

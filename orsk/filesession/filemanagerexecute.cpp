@@ -63,7 +63,7 @@ ICommand::EResult CFileManager::ResetSession()
     Listener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_CONNECTED, wxS("Instrument connected."));
     m_state = STATE_RESET;
     if (m_client->GetProtocolVersion() < 5) {
-        OnResetSent(0, wxS("Faking OnResetSent since not supported"));
+        OnResetSent(STATUS_DONE, wxS("Faking OnResetSent since not supported"));
         return RESULT_SUCCESS;
     }
     const IFileTransferClient::ERequestResult result = m_client->Reset();
@@ -282,7 +282,7 @@ Queue::SStarted CFileManager::StartDownload(Queue::CDownload& entry)
     return {m_client->Download(record, *input), "Unable to execute Download: %s"};
 }
 
-void CFileManager::CompleteStep(EFileOperation operation, int status, const SFileLocation& location,
+void CFileManager::CompleteStep(EFileOperation operation, EStatus status, const SFileLocation& location,
                                 const wxString& text, const wxString& detail, bool shortForm)
 {
     const EResultKind kind = ResultKindOfStatus(status);

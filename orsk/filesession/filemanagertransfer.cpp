@@ -24,6 +24,7 @@
 
 namespace Orsk::FileManager {
 
+using Protocol::FileTransfer::IFileTransfer;
 using Protocol::FileTransfer::SFileLocation;
 
 namespace {
@@ -59,11 +60,11 @@ void CFileManager::OnDownloadStarted()
     m_lastFileProgress = -1;
 }
 
-int CFileManager::OnDownloadProgress(double percent, double rate)
+IFileTransfer::EProgressAnswer CFileManager::OnDownloadProgress(double percent, double rate)
 {
     Queue::CEntry* entry = Awaiting(STATE_DOWNLOAD);
     if (!entry)
-        return 0;
+        return PROGRESS_CONTINUE;
     SQueueProgress progress;
     m_progress->ComputeStep(*entry, percent, rate, progress);
     // A file's own progress is shown at most once a second.
@@ -72,7 +73,8 @@ int CFileManager::OnDownloadProgress(double percent, double rate)
         m_lastFileProgress = now;
         SetTransferFlag(entry->GetPartition(), entry->GetLocation(), -1, static_cast<int32_t>(percent));
     }
-    return Listener().OnProgress(entry->GetPartition(), OPERATION_DOWNLOAD, progress) != 0 ? 1 : 0;
+    const bool cancel = Listener().OnProgress(entry->GetPartition(), OPERATION_DOWNLOAD, progress) != 0;
+    return cancel ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
 }
 
 // The instrument stored the file elsewhere: its placeholder follows it, and a placeholder
@@ -118,7 +120,7 @@ void CFileManager::OnFileCreated(const SFileLocation& requested, const SFileLoca
     Listener().OnPartitionUpdated(actual.partition, 0, live->GetInfo(), live->GetFiles(), kUpdateText, true);
 }
 
-void CFileManager::OnDownloadCompleted(int status, const SFileLocation& location, double, const wxString& text)
+void CFileManager::OnDownloadCompleted(EStatus status, const SFileLocation& location, double, const wxString& text)
 {
     Queue::CEntry* entry = Awaiting(STATE_DOWNLOAD);
     if (!entry || entry->GetType() != Queue::TYPE_DOWNLOAD)
@@ -145,14 +147,15 @@ void CFileManager::OnUploadStarted()
     Listener().OnOperationStarted(entry->GetPartition(), OPERATION_UPLOAD, entry->GetStartedText());
 }
 
-int CFileManager::OnUploadProgress(double percent, double rate)
+IFileTransfer::EProgressAnswer CFileManager::OnUploadProgress(double percent, double rate)
 {
     Queue::CEntry* entry = m_current.get();
     if ((m_state != STATE_UPLOAD && m_state != STATE_CACHE_COPY) || !entry)
-        return 0;
+        return PROGRESS_CONTINUE;
     SQueueProgress progress;
     m_progress->ComputeStep(*entry, percent, rate, progress);
-    return Listener().OnProgress(entry->GetPartition(), OPERATION_UPLOAD, progress) != 0 ? 1 : 0;
+    const bool cancel = Listener().OnProgress(entry->GetPartition(), OPERATION_UPLOAD, progress) != 0;
+    return cancel ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
 }
 
 void CFileManager::OnDeleteStarted()
@@ -161,7 +164,7 @@ void CFileManager::OnDeleteStarted()
         Listener().OnOperationStarted(entry->GetPartition(), OPERATION_DELETE, entry->GetStartedText());
 }
 
-void CFileManager::OnDeleteCompleted(int status, const wxString& text)
+void CFileManager::OnDeleteCompleted(EStatus status, const wxString& text)
 {
     if (Queue::CEntry* entry = Awaiting(STATE_DELETE))
         CompleteStep(OPERATION_DELETE, status, WholePartition(*entry), text, wxEmptyString, true);
@@ -173,7 +176,7 @@ void CFileManager::OnConvertStarted()
         Listener().OnOperationStarted(entry->GetPartition(), OPERATION_CONVERT, entry->GetStartedText());
 }
 
-void CFileManager::OnConvertCompleted(int status, const SFileLocation& location, const wxString& text)
+void CFileManager::OnConvertCompleted(EStatus status, const SFileLocation& location, const wxString& text)
 {
     if (Awaiting(STATE_CONVERT))
         CompleteStep(OPERATION_CONVERT, status, location, text, wxEmptyString, false);
@@ -192,18 +195,19 @@ void CFileManager::OnEraseStarted()
         SetTransferFlag(next->GetPartition(), next->GetLocation(), CFile::TRANSFER_CLEANING, 0);
 }
 
-int CFileManager::OnEraseProgress(double percent, double rate)
+IFileTransfer::EProgressAnswer CFileManager::OnEraseProgress(double percent, double rate)
 {
     Queue::CEntry* entry = m_current.get();
     if ((m_state != STATE_ERASE && m_state != STATE_FORMAT) || !entry)
-        return 0;
+        return PROGRESS_CONTINUE;
     SQueueProgress progress;
     m_progress->ComputeStep(*entry, percent, rate, progress);
-    return Listener().OnProgress(entry->GetPartition(), OPERATION_CLEAN, progress) != 0 ? 1 : 0;
+    const bool cancel = Listener().OnProgress(entry->GetPartition(), OPERATION_CLEAN, progress) != 0;
+    return cancel ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
 }
 
 // An erase that freed more than it was asked to spares the erases waiting behind it.
-void CFileManager::OnEraseCompleted(int status, uint32_t total, uint32_t done, double, const wxString& text)
+void CFileManager::OnEraseCompleted(EStatus status, uint32_t total, uint32_t done, double, const wxString& text)
 {
     Queue::CEntry* entry = m_current.get();
     if ((m_state != STATE_ERASE && m_state != STATE_FORMAT) || !entry)
@@ -237,11 +241,11 @@ void CFileManager::OnEraseCompleted(int status, uint32_t total, uint32_t done, d
     CompleteStep(operation, status, WholePartition(*entry), text, wxEmptyString, true);
 }
 
-void CFileManager::OnResetSent(int status, const wxString&)
+void CFileManager::OnResetSent(EStatus status, const wxString&)
 {
     if (m_state != STATE_RESET)
         return;
-    if (status != 0) {
+    if (status != STATUS_DONE) {
         const wxString text = wxS("Unable to initialize protocol. Please re-connect instrument and try again.");
         OnProtocolError(text, text);
     }
@@ -266,64 +270,64 @@ void CFileManager::OnContentVersion(uint32_t version)
         m_hook->OnContentVersion(version, 0, 0);
 }
 
-void CFileManager::OnBeginSent(int status, int, const wxString& text)
+void CFileManager::OnBeginSent(EStatus status, int, const wxString& text)
 {
     OnBracketSent(STATE_BEGIN, OPERATION_BEGIN, +1, status, text);
 }
 
-void CFileManager::OnEndSent(int status, int, const wxString& text)
+void CFileManager::OnEndSent(EStatus status, int, const wxString& text)
 {
     OnBracketSent(STATE_END, OPERATION_END, -1, status, text);
 }
 
 // The instrument counts the brackets open on a partition; so does its live picture.
-void CFileManager::OnBracketSent(EState state, EFileOperation operation, int32_t change, int status,
+void CFileManager::OnBracketSent(EState state, EFileOperation operation, int32_t change, EStatus status,
                                  const wxString& text)
 {
     Queue::CEntry* entry = Awaiting(state);
     if (!entry)
         return;
     CPartition* live = GetPartition(entry->GetPartition());
-    if (status != 0)
+    if (status != STATUS_DONE)
         m_state = STATE_BRACKET_FAILED;
     else if (live)
         live->SetBeginCount(std::max(live->GetBeginCount() + change, 0));
     CompleteStep(operation, status, WholePartition(*entry), text, wxEmptyString, true);
 }
 
-void CFileManager::OnMoveCompleted(int status, const SFileLocation& destination, const wxString& text)
+void CFileManager::OnMoveCompleted(EStatus status, const SFileLocation& destination, const wxString& text)
 {
     if (Awaiting(STATE_MOVE))
         CompleteStep(OPERATION_MOVE, status, destination, text, wxEmptyString, false);
 }
 
-void CFileManager::OnRenameCompleted(int status, const SFileLocation& location, const wxString& text)
+void CFileManager::OnRenameCompleted(EStatus status, const SFileLocation& location, const wxString& text)
 {
     if (Awaiting(STATE_RENAME))
         CompleteStep(OPERATION_RENAME, status, location, text, wxEmptyString, false);
 }
 
-void CFileManager::OnSwapCompleted(int status, const wxString& text)
+void CFileManager::OnSwapCompleted(EStatus status, const wxString& text)
 {
     if (Queue::CEntry* entry = Awaiting(STATE_SWAP))
         CompleteStep(OPERATION_SWAP, status, static_cast<Queue::CSwap&>(*entry).GetSecond(), text, wxEmptyString,
                      false);
 }
 
-void CFileManager::OnCopyCompleted(int status, const SFileLocation& destination, const wxString& text)
+void CFileManager::OnCopyCompleted(EStatus status, const SFileLocation& destination, const wxString& text)
 {
     if (Awaiting(STATE_COPY))
         CompleteStep(OPERATION_COPY, status, destination, text, wxEmptyString, false);
 }
 
 // The instrument may claim more partitions than the 32 kept: the rest are not taken.
-void CFileManager::OnPartitionListCompleted(int status, const SPartitionInfo* partitions, uint32_t count,
+void CFileManager::OnPartitionListCompleted(EStatus status, const SPartitionInfo* partitions, uint32_t count,
                                             const wxString& reason)
 {
     if (m_state != STATE_PARTITION_LIST)
         return;
     m_state = STATE_IDLE;
-    if (status != 0) {
+    if (status != STATUS_DONE) {
         // The client's reason says what the instrument answered; a bare status number says
         // nothing to the user.
         const wxString text = wxS("PartitionList failed: ") +
@@ -341,7 +345,7 @@ void CFileManager::OnPartitionListCompleted(int status, const SPartitionInfo* pa
         m_hook->OnPartitionListReceived();
 }
 
-void CFileManager::OnPartitionState(int status, const CFileMap& files, const SPartitionInfo& partition,
+void CFileManager::OnPartitionState(EStatus status, const CFileMap& files, const SPartitionInfo& partition,
                                     const wxString& text)
 {
     Queue::CEntry* entry = Awaiting(STATE_PARTITION_STATE_AND_FILES);
@@ -349,9 +353,9 @@ void CFileManager::OnPartitionState(int status, const CFileMap& files, const SPa
     if (!live)
         return;
     const EResultKind kind = ResultKindOfStatus(status);
-    live->SetValid(status == 0);
+    live->SetValid(status == STATUS_DONE);
     // A failed read keeps the picture as it was; the recovery reads it again.
-    if (status == 0) {
+    if (status == STATUS_DONE) {
         live->SetInfo(partition);
         live->SetFiles(files);
         live->SetSynced(true);
@@ -396,7 +400,7 @@ void CFileManager::RemoveCutDownload(int partition)
         m_queue->InsertBeforeEnd(std::move(read));
 }
 
-void CFileManager::OnPartitionState(int status, const SPartitionInfo& partition, const wxString& text)
+void CFileManager::OnPartitionState(EStatus status, const SPartitionInfo& partition, const wxString& text)
 {
     Queue::CEntry* entry = Awaiting(STATE_PARTITION_STATE);
     CPartition* live = entry ? GetPartition(entry->GetPartition()) : nullptr;
@@ -418,15 +422,15 @@ void CFileManager::OnPartitionState(int status, const SPartitionInfo& partition,
     }
 }
 
-void CFileManager::OnFileInfoCompleted(int result, const CFile& file, const wxString& text)
+void CFileManager::OnFileInfoCompleted(EFileInfo result, const CFile& file, const wxString& text)
 {
     Queue::CEntry* entry = Awaiting(STATE_FILE_INFO);
     if (!entry)
         return;
     auto& info = static_cast<Queue::CFileInfo&>(*entry);
     info.SetFile(file);
-    info.SetPresent(result != 5);
-    if (ResultKindOfStatus(result) == RESULT_KIND_SUCCESS) {
+    info.SetPresent(result != FILE_INFO_NOT_FOUND);
+    if (result == FILE_INFO_FOUND || result == FILE_INFO_NOT_FOUND) {
         ApplyStepResult();
         ExecuteQueue();
     } else {
@@ -434,21 +438,21 @@ void CFileManager::OnFileInfoCompleted(int result, const CFile& file, const wxSt
     }
 }
 
-void CFileManager::OnGetDependency(int status, const SFileLocation& location,
+void CFileManager::OnGetDependency(EStatus status, const SFileLocation& location,
                                    const std::vector<SDepSpec>& dependencies, const wxString& text)
 {
     Queue::CEntry* entry = Awaiting(STATE_GET_DEPENDENCY);
     if (!entry)
         return;
     auto& get = static_cast<Queue::CGetDependency&>(*entry);
-    get.SetStatus(status == 0 ? 0 : 2);
+    get.SetStatus(status == STATUS_DONE ? 0 : 2);
     get.SetDependencies(dependencies);
     if (CPartition* live = GetPartition(entry->GetPartition()))
         live->SetDependencies(entry->GetLocation(), get.GetStatus(), dependencies);
     CompleteStep(OPERATION_GET_DEPENDENCY, status, location, text, wxEmptyString, false);
 }
 
-void CFileManager::OnSetDependency(int status, const SFileLocation& location, const wxString& text)
+void CFileManager::OnSetDependency(EStatus status, const SFileLocation& location, const wxString& text)
 {
     if (Awaiting(STATE_SET_DEPENDENCY))
         CompleteStep(OPERATION_SET_DEPENDENCY, status, location, text, wxEmptyString, false);
@@ -482,12 +486,12 @@ void CFileManager::OnDisconnected()
     Listener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_DISCONNECTED, wxS("Instrument disconnected."));
 }
 
-void CFileManager::OnInvalidateEnable(int failed, int)
+void CFileManager::OnInvalidateEnable(EStatus status, int)
 {
     Queue::CEntry* entry = Awaiting(STATE_INVALIDATE_ENABLE);
     if (!entry)
         return;
-    if (failed != 0) {
+    if (status != STATUS_DONE) {
         const wxString text = wxS("Unable to send InvalidateEnable: The instrument would not report its changes");
         OnProtocolError(text, text);
         return;
@@ -514,19 +518,19 @@ void CFileManager::OnInvalidateFile(int partition, int bank, int location)
         m_hook->OnInvalidateFile(SFileLocation{partition, bank, location});
 }
 
-void CFileManager::OnSetFocusCompleted(int status, const wxString& text)
+void CFileManager::OnSetFocusCompleted(EStatus status, const wxString& text)
 {
     if (Queue::CEntry* entry = Awaiting(STATE_SET_FOCUS))
         CompleteStep(OPERATION_SELECT, status, WholePartition(*entry), text, wxEmptyString, true);
 }
 
-void CFileManager::OnSetCategoryCompleted(int status, const wxString& text)
+void CFileManager::OnSetCategoryCompleted(EStatus status, const wxString& text)
 {
     if (Queue::CEntry* entry = Awaiting(STATE_SET_CATEGORY))
         CompleteStep(OPERATION_SET_CATEGORY, status, WholePartition(*entry), text, wxEmptyString, true);
 }
 
-void CFileManager::OnGetFocusCompleted(int status, const SFileLocation&, const wxString& text)
+void CFileManager::OnGetFocusCompleted(EStatus status, const SFileLocation&, const wxString& text)
 {
     if (Queue::CEntry* entry = Awaiting(STATE_GET_FOCUS))
         CompleteStep(OPERATION_GET_SELECTED, status, WholePartition(*entry), text, wxEmptyString, true);

@@ -136,26 +136,26 @@ void CFileManager::OnCacheCopyFinished(bool success)
         return;
     const SFileLocation where{entry->GetPartition(), m_cacheCopy.bank, m_cacheCopy.location};
     const wxString cancelled = wxS("File cache copy cancelled!");
-    if (OnUploadProgress(50, kUnknownRate) != 0) {
-        OnUploadCompleted(2, where, kUnknownRate, cancelled);
+    if (OnUploadProgress(50, kUnknownRate) == PROGRESS_CANCEL) {
+        OnUploadCompleted(STATUS_CANCELLED, where, kUnknownRate, cancelled);
         return;
     }
     if (!success) {
-        OnUploadCompleted(1, where, kUnknownRate, wxS("File cache copy error!"));
+        OnUploadCompleted(STATUS_FAILED, where, kUnknownRate, wxS("File cache copy error!"));
         return;
     }
     // The cache may hold the file from another place: it takes the place it is uploaded from.
     if (Util::RewriteMetaData(m_cacheCopy.file, where.bank, where.location, 0) != 0) {
-        OnUploadCompleted(1, where, kUnknownRate, wxS("File cache meta data update error!"));
+        OnUploadCompleted(STATUS_FAILED, where, kUnknownRate, wxS("File cache meta data update error!"));
         return;
     }
     m_cacheCopy.file->CloseStream();
-    if (OnUploadProgress(100, kUnknownRate) != 0) {
-        OnUploadCompleted(2, where, kUnknownRate, cancelled);
+    if (OnUploadProgress(100, kUnknownRate) == PROGRESS_CANCEL) {
+        OnUploadCompleted(STATUS_CANCELLED, where, kUnknownRate, cancelled);
         return;
     }
     m_cacheCopy.entry->SetFile(std::make_unique<CFile>(*m_cacheCopy.record));
-    OnUploadCompleted(0, where, kUnknownRate, wxS("File found in cache!"));
+    OnUploadCompleted(STATUS_DONE, where, kUnknownRate, wxS("File found in cache!"));
 }
 
 bool CFileManager::FinishUploadFile(Queue::CUploadBase& entry, wxString& finalPath)
@@ -181,7 +181,7 @@ bool CFileManager::FinishUploadFile(Queue::CUploadBase& entry, wxString& finalPa
     return true;
 }
 
-void CFileManager::OnUploadCompleted(int status, const SFileLocation& location, double, const wxString& text)
+void CFileManager::OnUploadCompleted(EStatus status, const SFileLocation& location, double, const wxString& text)
 {
     if (m_state != STATE_UPLOAD && m_state != STATE_CACHE_COPY)
         return;
@@ -192,7 +192,7 @@ void CFileManager::OnUploadCompleted(int status, const SFileLocation& location, 
     auto& entry = static_cast<Queue::CUploadBase&>(*current);
     const bool fromCache = m_state == STATE_CACHE_COPY;
     m_cacheCopy = SCacheCopy();
-    int finalStatus = status;
+    EStatus finalStatus = status;
     wxString finalText = text;
     if (!fromCache && ResultKindOfStatus(status) == RESULT_KIND_SUCCESS && entry.GetFile() && entry.GetStream()) {
         CFile& record = *entry.GetFile();
@@ -200,14 +200,14 @@ void CFileManager::OnUploadCompleted(int status, const SFileLocation& location, 
             record.SetTime(wxDateTime(static_cast<time_t>(wxDateTime::Now().GetTicks())));
         // Closing writes the container header; a stream that fails here has not got the file.
         if (!entry.GetStream()->Close()) {
-            finalStatus = 1;
+            finalStatus = STATUS_FAILED;
             finalText = ResultText(RESULT_LOCAL_FILE_ERROR);
         }
     }
     wxString detail;
     if (ResultKindOfStatus(finalStatus) == RESULT_KIND_SUCCESS && entry.GetType() == Queue::TYPE_UPLOAD_TEMP_FILE &&
         entry.GetFile() && !FinishUploadFile(entry, detail)) {
-        finalStatus = 1;
+        finalStatus = STATUS_FAILED;
         finalText = ResultText(RESULT_LOCAL_FILE_ERROR);
         detail.clear();
     }

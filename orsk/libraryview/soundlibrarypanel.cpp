@@ -92,6 +92,23 @@ CSoundLibraryButton* MakeCommandButton(wxWindow* parent, int id, const wxString&
     return button;
 }
 
+// The list's marks, on the instrument and cached, each centred in a picture as wide as two.
+wxImageList* MarkImages()
+{
+    auto* images = new wxImageList(30, 15, true, 2);
+    for (const ESoundLibraryIcon mark : {ICON_ON_INSTRUMENT, ICON_CACHED}) {
+        wxBitmap picture = SoundLibraryIcon(mark, wxSize(15, 15)).GetBitmap(wxSize(15, 15));
+        wxImage wide(30, 15);
+        wide.InitAlpha();
+        for (int x = 0; x < 30; ++x)
+            for (int y = 0; y < 15; ++y)
+                wide.SetAlpha(x, y, 0);
+        wide.Paste(picture.ConvertToImage(), 7, 0);
+        images->Add(wxBitmap(wide));
+    }
+    return images;
+}
+
 } // namespace
 
 CSoundLibraryPanel::CSoundLibraryPanel(wxWindow* parent, CSoundLibraryPanelInstrumentView* instrumentView,
@@ -115,7 +132,7 @@ CSoundLibraryPanel::~CSoundLibraryPanel()
     m_statusTimer.Stop();
 }
 
-void CSoundLibraryPanel::BuildControls()
+wxSizer* CSoundLibraryPanel::BuildTitleRow()
 {
     auto* titleRow = new wxBoxSizer(wxHORIZONTAL);
     auto* icon = new Widget::CLightAndDarkBitmap(this, SoundLibraryIcon(ICON_SOUND_LIB, wxSize(20, 20)),
@@ -135,31 +152,11 @@ void CSoundLibraryPanel::BuildControls()
     m_search->ShowCancelButton(true);
     m_search->Bind(wxEVT_KEY_DOWN, &CSoundLibraryPanel::OnSearchKeyDown, this);
     titleRow->Add(m_search, 0, wxALIGN_CENTER_VERTICAL);
+    return titleRow;
+}
 
-    auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(titleRow, 0, wxEXPAND);
-    left->AddSpacer(DpiScale(10));
-    m_offlineText = new wxStaticText(this, wxID_ANY, kOfflineText);
-    m_offlineText->SetForegroundColour(kButtonColour);
-    m_offlineText->Hide();
-    left->Add(m_offlineText, 0, wxEXPAND | wxBOTTOM, DpiScale(10));
-    m_list = new wxListView(this, ID_LIST, wxDefaultPosition, wxDefaultSize, wxLC_REPORT, wxDefaultValidator,
-                            "listCtrl");
-    m_list->SetMinSize(wxSize(DpiScale(100), -1));
-    auto* images = new wxImageList(30, 15, true, 2);
-    for (const ESoundLibraryIcon mark : {ICON_ON_INSTRUMENT, ICON_CACHED}) {
-        wxBitmap picture = SoundLibraryIcon(mark, wxSize(15, 15)).GetBitmap(wxSize(15, 15));
-        wxImage wide(30, 15);
-        wide.InitAlpha();
-        for (int x = 0; x < 30; ++x)
-            for (int y = 0; y < 15; ++y)
-                wide.SetAlpha(x, y, 0);
-        wide.Paste(picture.ConvertToImage(), 7, 0);
-        images->Add(wxBitmap(wide));
-    }
-    m_list->AssignImageList(images, wxIMAGE_LIST_SMALL);
-    left->Add(m_list, 1, wxEXPAND);
-
+void CSoundLibraryPanel::BuildSizePanel()
+{
     m_sizePanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME, "panel");
     m_sizePanel->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
     auto* sizeRow = new wxBoxSizer(wxHORIZONTAL);
@@ -178,8 +175,25 @@ void CSoundLibraryPanel::BuildControls()
     height->AddSpacer(DpiScale(48));
     sizeRow->Add(height);
     m_sizePanel->SetSizer(sizeRow);
-    left->Add(m_sizePanel, 0, wxEXPAND | wxTOP, DpiScale(10));
     m_sizePanel->Hide();
+}
+
+void CSoundLibraryPanel::BuildControls()
+{
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(BuildTitleRow(), 0, wxEXPAND);
+    left->AddSpacer(DpiScale(10));
+    m_offlineText = new wxStaticText(this, wxID_ANY, kOfflineText);
+    m_offlineText->SetForegroundColour(kButtonColour);
+    m_offlineText->Hide();
+    left->Add(m_offlineText, 0, wxEXPAND | wxBOTTOM, DpiScale(10));
+    m_list = new wxListView(this, ID_LIST, wxDefaultPosition, wxDefaultSize, wxLC_REPORT, wxDefaultValidator,
+                            "listCtrl");
+    m_list->SetMinSize(wxSize(DpiScale(100), -1));
+    m_list->AssignImageList(MarkImages(), wxIMAGE_LIST_SMALL);
+    left->Add(m_list, 1, wxEXPAND);
+    BuildSizePanel();
+    left->Add(m_sizePanel, 0, wxEXPAND | wxTOP, DpiScale(10));
 
     m_buttonSizer = new wxBoxSizer(wxVERTICAL);
     m_transferButton = MakeCommandButton(this, ID_TRANSFER, "Transfer", "To Instrument", ICON_DOWNLOAD_INST,

@@ -141,6 +141,10 @@ public:
 
 private:
     void BuildControls();
+    // The icon, the title and the search field.
+    wxSizer* BuildTitleRow();
+    // The row of size buttons below the list, hidden until a sound with sizes is chosen.
+    void BuildSizePanel();
     void CreateColumns();
     void RebuildList();
     void UpdateOfflineText();

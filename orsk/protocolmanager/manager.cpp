@@ -134,6 +134,27 @@ void CManager::OnConnected()
     StartSession();
 }
 
+void CManager::CreateFileManager(int version)
+{
+    Port::CPortUSB* port = m_portManager->GetPort();
+    Product::CProductBase* model = Product::GetProduct();
+    m_fileManager.reset();
+    m_cacheSettings.replaceSameNamed = model->HasUniqueFileNames();
+    FileManager::CFileManager::SSettings settings;
+    settings.modelOption = m_cacheSettings.replaceSameNamed;
+    settings.cacheEnabled = m_cacheSettings.cacheEnabled;
+    settings.cacheFolder = m_cacheSettings.folder;
+    settings.cacheMaximumMB = static_cast<int32_t>(m_cacheSettings.maxSizeMB);
+    m_fileManager = std::make_unique<FileManager::CFileManager>(port, settings, &m_fileCache);
+    m_fileManager->SetConverter(&model->GetConvert());
+    m_fileManager->SetHook(this);
+    m_fileManager->SetWorkingFolder(m_workingFolder);
+    m_fileManager->SetPrompt(m_prompt);
+    if (version != kMaxFileTransferVersion)
+        m_fileManager->SetProtocolVersion(version);
+    m_notifyer = std::make_unique<CNotifyer>(m_progress);
+}
+
 bool CManager::CheckProtocolVersions(const USB::SPortDeviceInfo& device)
 {
     Port::CPortUSB* port = m_portManager->GetPort();
@@ -153,22 +174,7 @@ bool CManager::CheckProtocolVersions(const USB::SPortDeviceInfo& device)
                                                          : "(Sorvel seems outdated)\n";
             passed = false;
         } else {
-            Product::CProductBase* model = Product::GetProduct();
-            m_fileManager.reset();
-            m_cacheSettings.replaceSameNamed = model->HasUniqueFileNames();
-            FileManager::CFileManager::SSettings settings;
-            settings.modelOption = m_cacheSettings.replaceSameNamed;
-            settings.cacheEnabled = m_cacheSettings.cacheEnabled;
-            settings.cacheFolder = m_cacheSettings.folder;
-            settings.cacheMaximumMB = static_cast<int32_t>(m_cacheSettings.maxSizeMB);
-            m_fileManager = std::make_unique<FileManager::CFileManager>(port, settings, &m_fileCache);
-            m_fileManager->SetConverter(&model->GetConvert());
-            m_fileManager->SetHook(this);
-            m_fileManager->SetWorkingFolder(m_workingFolder);
-            m_fileManager->SetPrompt(m_prompt);
-            if (version != kMaxFileTransferVersion)
-                m_fileManager->SetProtocolVersion(version);
-            m_notifyer = std::make_unique<CNotifyer>(m_progress);
+            CreateFileManager(version);
         }
     }
 

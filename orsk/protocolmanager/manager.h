@@ -338,6 +338,8 @@ private:
 
     // Connection.
     bool CheckProtocolVersions(const USB::SPortDeviceInfo& device);
+    // A file manager for the connected model, speaking the instrument's file-transfer version.
+    void CreateFileManager(int version);
     // Refuses the connected instrument: the port manager takes the next one, or offers the
     // choice again.
     void LetDeviceGo();

@@ -87,7 +87,7 @@ CManager::EResult CManager::Post(std::unique_ptr<CQueueEntry> entry, bool synchr
         return FileManager::ICommand::RESULT_NOT_CONNECTED;
     if (synchronous) {
         NoteDownloadPartition(*entry);
-        if (entry->Execute() != 0)
+        if (entry->Execute() != CQueueEntry::EXECUTE_ACCEPTED)
             m_errorDetail = entry->GetDetail();
         const auto* request = dynamic_cast<const CFTBaseQueueEntry*>(entry.get());
         return request ? request->GetResult() : FileManager::ICommand::RESULT_GENERIC_ERROR;

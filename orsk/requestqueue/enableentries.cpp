@@ -5,16 +5,16 @@
 
 namespace Orsk::ProtocolManager {
 
-int CInstrCtrlEnable::Execute()
+CQueueEntry::EExecute CInstrCtrlEnable::Execute()
 {
     m_client->SendStrokeEnable(m_enable);
-    return 0;
+    return EXECUTE_ACCEPTED;
 }
 
-int CMIDIXEnable::Execute()
+CQueueEntry::EExecute CMIDIXEnable::Execute()
 {
     m_client->SendUpstreamEnable(m_enable);
-    return 0;
+    return EXECUTE_ACCEPTED;
 }
 
 } // namespace Orsk::ProtocolManager

@@ -16,7 +16,7 @@ namespace Orsk::ProtocolManager {
 class CInstrCtrlEnable : public CQueueEntry {
 public:
     CInstrCtrlEnable(Protocol::InstrCtrl::CInstrCtrl* client, bool enable) : m_client(client), m_enable(enable) {}
-    int Execute() override;
+    EExecute Execute() override;
     bool IsSynchronous() const override { return false; }
 
 private:
@@ -29,7 +29,7 @@ private:
 class CMIDIXEnable : public CQueueEntry {
 public:
     CMIDIXEnable(Protocol::MIDIX::CMIDIX* client, bool enable) : m_client(client), m_enable(enable) {}
-    int Execute() override;
+    EExecute Execute() override;
     bool IsSynchronous() const override { return false; }
 
 private:

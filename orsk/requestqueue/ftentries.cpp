@@ -8,25 +8,25 @@ namespace Orsk::ProtocolManager {
 
 using FileManager::ICommand;
 
-int CFTReqBase::Conclude(EResult result, const char* message, const char* title)
+CQueueEntry::EExecute CFTReqBase::Conclude(EResult result, const char* message, const char* title)
 {
     m_result = result;
     if (result == ICommand::RESULT_SUCCESS) {
         m_doneAtOnce = m_fileManager->IsIdle() && !m_fileManager->IsSnapshotActive();
-        return 0;
+        return EXECUTE_ACCEPTED;
     }
     const wxString heading = wxString::FromUTF8(title);
     SetFailure(wxString::Format(wxString::FromUTF8(message), m_fileManager->GetResultText(result)), heading,
                heading.empty() ? wxString() : m_fileManager->GetErrorDetail());
-    return 1;
+    return EXECUTE_REFUSED;
 }
 
-int CFTReqPartList::Execute()
+CQueueEntry::EExecute CFTReqPartList::Execute()
 {
     return Conclude(m_fileManager->ResetSession(), "GetPartitionList failed: %s", "File Listing Failed");
 }
 
-int CFTQryContentVersion::Execute()
+CQueueEntry::EExecute CFTQryContentVersion::Execute()
 {
     EResult result = m_fileManager->QueryContentVersion();
     if (result == kAnsweredAtOnce)
@@ -34,46 +34,46 @@ int CFTQryContentVersion::Execute()
     return Conclude(result, "GetContentVersion failed: %s", "Get Content Version Failed");
 }
 
-int CFTReqInvalidateEnable::Execute()
+CQueueEntry::EExecute CFTReqInvalidateEnable::Execute()
 {
     return Conclude(m_on ? m_fileManager->EnableInvalidation() : m_fileManager->DisableInvalidation(),
                     "InvalidateEnable failed: %s");
 }
 
-int CFTReqPartStates::Execute()
+CQueueEntry::EExecute CFTReqPartStates::Execute()
 {
     return Conclude(m_fileManager->RefreshAllPartitions(), "GetPartitionStatesAndFileLists failed: %s",
                     "File Listing Failed");
 }
 
-int CFTReqPartitionState::Execute()
+CQueueEntry::EExecute CFTReqPartitionState::Execute()
 {
     return Conclude(m_fileManager->RefreshPartition(m_partition), "GetPartitionStateAndFileList failed: %s",
                     "File Listing Failed");
 }
 
-int CFTReqInvalidate::Execute()
+CQueueEntry::EExecute CFTReqInvalidate::Execute()
 {
     return Conclude(m_fileManager->RefreshPartition(m_partition), "InvalidatePartition failed: %s");
 }
 
-int CFTReqInvalidateFile::Execute()
+CQueueEntry::EExecute CFTReqInvalidateFile::Execute()
 {
     return Conclude(m_fileManager->GetFileInfo(m_locations), "InvalidateFile failed: %s");
 }
 
-int CFTReqDownload::Execute()
+CQueueEntry::EExecute CFTReqDownload::Execute()
 {
     return Conclude(m_fileManager->Download(m_target, m_files, m_replace), "Unable to download: %s", "Download Failed");
 }
 
-int CFTReqDownloadBank::Execute()
+CQueueEntry::EExecute CFTReqDownloadBank::Execute()
 {
     return Conclude(m_fileManager->DownloadBank(m_files, m_partition, m_bank), "Unable to download: %s",
                     "Download Failed");
 }
 
-int CFTReqUpload::Execute()
+CQueueEntry::EExecute CFTReqUpload::Execute()
 {
     const FileManager::ICommand::EResult planned = m_workFiles
                                                        ? m_fileManager->UploadWorkFiles(m_locations, m_folder)
@@ -81,99 +81,99 @@ int CFTReqUpload::Execute()
     return Conclude(planned, "Unable to upload: %s", "Upload Failed");
 }
 
-int CFTReqUploadBank::Execute()
+CQueueEntry::EExecute CFTReqUploadBank::Execute()
 {
     return Conclude(m_fileManager->UploadBank(m_partition, m_bank, m_folder, m_folderMode), "Unable to upload: %s",
                     "Upload Failed");
 }
 
-int CFTReqUploadToSink::Execute()
+CQueueEntry::EExecute CFTReqUploadToSink::Execute()
 {
     return Conclude(m_fileManager->UploadToSink(m_locations, m_sink), "Unable to upload: %s", "Upload Failed");
 }
 
-int CFTReqUploadStream::Execute()
+CQueueEntry::EExecute CFTReqUploadStream::Execute()
 {
     return Conclude(m_fileManager->UploadStream(m_location, m_stream), "Unable to upload: %s", "Upload Failed");
 }
 
-int CFTReqDelete::Execute()
+CQueueEntry::EExecute CFTReqDelete::Execute()
 {
     return Conclude(m_fileManager->Delete(m_locations), "Unable to delete: %s", "Delete Failed");
 }
 
-int CFTReqSwap::Execute()
+CQueueEntry::EExecute CFTReqSwap::Execute()
 {
     return Conclude(m_fileManager->Swap(m_first, m_second), "Unable to swap: %s", "Swap Failed");
 }
 
-int CFTReqMove::Execute()
+CQueueEntry::EExecute CFTReqMove::Execute()
 {
     return Conclude(m_fileManager->Move(m_first, m_second), "Unable to move: %s", "Move Failed");
 }
 
-int CFTReqCopy::Execute()
+CQueueEntry::EExecute CFTReqCopy::Execute()
 {
     return Conclude(m_fileManager->Copy(m_first, m_second), "Unable to duplicate: %s", "Duplicate Failed");
 }
 
-int CFTReqSetFileProps::Execute()
+CQueueEntry::EExecute CFTReqSetFileProps::Execute()
 {
     return Conclude(m_fileManager->SetFileProps(m_what, m_locations, m_names, m_categories), "Unable to rename: %s",
                     "Rename Failed");
 }
 
-int CFTReqConvert::Execute()
+CQueueEntry::EExecute CFTReqConvert::Execute()
 {
     return Conclude(m_fileManager->Convert(m_locations), "Unable to convert: %s", "Convert Failed");
 }
 
-int CFTReqErase::Execute()
+CQueueEntry::EExecute CFTReqErase::Execute()
 {
     return Conclude(m_fileManager->Erase(m_partition), "Clean failed: %s", "Clean Failed");
 }
 
-int CFTReqFormat::Execute()
+CQueueEntry::EExecute CFTReqFormat::Execute()
 {
     return Conclude(m_fileManager->Format(m_partition), "Format failed: %s", "Format Failed");
 }
 
-int CFTReqGetDependency::Execute()
+CQueueEntry::EExecute CFTReqGetDependency::Execute()
 {
     return Conclude(m_fileManager->GetDependency(m_locations), "GetDependency failed: %s");
 }
 
-int CFTReqSetDependency::Execute()
+CQueueEntry::EExecute CFTReqSetDependency::Execute()
 {
     return Conclude(m_fileManager->SetDependency(m_location, m_dependencies), "SetDependency failed: %s",
                     "Relink Failed");
 }
 
-int CFTReqSetFocus::Execute()
+CQueueEntry::EExecute CFTReqSetFocus::Execute()
 {
     return Conclude(m_fileManager->SetFocus(m_location), "Unable to set focus: %s");
 }
 
-int CFTReqGetFocus::Execute()
+CQueueEntry::EExecute CFTReqGetFocus::Execute()
 {
     return Conclude(m_fileManager->GetFocus(m_partition), "Unable to get focus: %s");
 }
 
 // The snapshot's commit answers only yes or no: the result stays "Generic error".
-int CFTQueuePost::Execute()
+CQueueEntry::EExecute CFTQueuePost::Execute()
 {
     if (m_fileManager->CommitSnapshot()) {
         m_doneAtOnce = m_fileManager->IsIdle();
-        return 0;
+        return EXECUTE_ACCEPTED;
     }
     SetFailure("Unable to start processing.", "Restore Failed", m_fileManager->GetErrorDetail());
-    return 1;
+    return EXECUTE_REFUSED;
 }
 
-int CFTNotifyState::Execute()
+CQueueEntry::EExecute CFTNotifyState::Execute()
 {
     m_receiver->OnStateChangedEx(m_partition, m_state, m_otherState, m_text);
-    return 0;
+    return EXECUTE_ACCEPTED;
 }
 
 std::unique_ptr<CRequestQueue> MakeInvalidationQueue(FileManager::CFileManager* fileManager,

@@ -58,7 +58,7 @@ protected:
     // Keeps the file manager's answer; a refusal fills the message from the format and the
     // result's text and, for a request with a title, the title and the file manager's
     // detail. 0 when the call was accepted, else 1.
-    int Conclude(EResult result, const char* message, const char* title = "");
+    EExecute Conclude(EResult result, const char* message, const char* title = "");
 
     FileManager::CFileManager* m_fileManager;
     int m_partition;
@@ -96,7 +96,7 @@ protected:
 class CFTReqPartList : public CFTReqBase {
 public:
     explicit CFTReqPartList(FileManager::CFileManager* fileManager) : CFTReqBase(fileManager, -1) {}
-    int Execute() override;
+    EExecute Execute() override;
 };
 
 // Asks for the instrument's content version; a protocol too old to ask has it reported
@@ -107,14 +107,14 @@ public:
     static constexpr int kAnsweredAtOnce = FileManager::ICommand::RESULT_NOT_IMPLEMENTED;
 
     explicit CFTQryContentVersion(FileManager::CFileManager* fileManager) : CFTReqBase(fileManager, -1) {}
-    int Execute() override;
+    EExecute Execute() override;
 };
 
 // Switches the instrument's change notices on or off.
 class CFTReqInvalidateEnable : public CFTReqBase {
 public:
     CFTReqInvalidateEnable(FileManager::CFileManager* fileManager, bool on) : CFTReqBase(fileManager, -1), m_on(on) {}
-    int Execute() override;
+    EExecute Execute() override;
 
 private:
     bool m_on;
@@ -124,20 +124,20 @@ private:
 class CFTReqPartStates : public CFTReqBase {
 public:
     explicit CFTReqPartStates(FileManager::CFileManager* fileManager) : CFTReqBase(fileManager, -1) {}
-    int Execute() override;
+    EExecute Execute() override;
 };
 
 class CFTReqPartitionState : public CFTReqBase {
 public:
     using CFTReqBase::CFTReqBase;
-    int Execute() override;
+    EExecute Execute() override;
 };
 
 // Re-reads a partition the instrument reported changed.
 class CFTReqInvalidate : public CFTReqBase {
 public:
     using CFTReqBase::CFTReqBase;
-    int Execute() override;
+    EExecute Execute() override;
 };
 
 // Re-reads files the instrument reported changed; at least one location.
@@ -147,7 +147,7 @@ public:
         : CFTReqBase(fileManager, locations.empty() ? -1 : locations.front().partition), m_locations(locations)
     {
     }
-    int Execute() override;
+    EExecute Execute() override;
     const Locations& GetLocations() const { return m_locations; }
 
 private:
@@ -161,7 +161,7 @@ public:
         : CFTReqBase(fileManager, target.location.partition), m_target(target), m_files(files), m_replace(replace)
     {
     }
-    int Execute() override;
+    EExecute Execute() override;
     bool IsDownload() const override { return true; }
 
 private:
@@ -178,7 +178,7 @@ public:
         : CFTReqBase(fileManager, partition), m_bank(bank), m_files(files)
     {
     }
-    int Execute() override;
+    EExecute Execute() override;
     bool IsDownload() const override { return true; }
 
 private:
@@ -195,7 +195,7 @@ public:
           m_workFiles(workFiles)
     {
     }
-    int Execute() override;
+    EExecute Execute() override;
 
 private:
     wxString m_folder;
@@ -210,7 +210,7 @@ public:
         : CFTReqBase(fileManager, partition), m_bank(bank), m_folder(folder), m_folderMode(folderMode)
     {
     }
-    int Execute() override;
+    EExecute Execute() override;
 
 private:
     int m_bank;
@@ -238,7 +238,7 @@ public:
         : CFTReqBase(fileManager, -1), m_location(location), m_stream(stream)
     {
     }
-    int Execute() override;
+    EExecute Execute() override;
 
 private:
     SFileLocation m_location;
@@ -248,27 +248,27 @@ private:
 class CFTReqDelete : public CFTReqLocationsBase {
 public:
     using CFTReqLocationsBase::CFTReqLocationsBase;
-    int Execute() override;
+    EExecute Execute() override;
 };
 
 class CFTReqSwap : public CFTReqListPairBase {
 public:
     using CFTReqListPairBase::CFTReqListPairBase;
-    int Execute() override;
+    EExecute Execute() override;
 };
 
 // Moves the first list's files to the second list's locations.
 class CFTReqMove : public CFTReqListPairBase {
 public:
     using CFTReqListPairBase::CFTReqListPairBase;
-    int Execute() override;
+    EExecute Execute() override;
 };
 
 // Duplicates the first list's files at the second list's locations.
 class CFTReqCopy : public CFTReqListPairBase {
 public:
     using CFTReqListPairBase::CFTReqListPairBase;
-    int Execute() override;
+    EExecute Execute() override;
 };
 
 // Renames files or sets their categories (ICommand::EFileProps bits in what).
@@ -279,7 +279,7 @@ public:
         : CFTReqLocationsBase(fileManager, locations), m_what(what), m_names(names), m_categories(categories)
     {
     }
-    int Execute() override;
+    EExecute Execute() override;
 
 private:
     int m_what;
@@ -290,26 +290,26 @@ private:
 class CFTReqConvert : public CFTReqLocationsBase {
 public:
     using CFTReqLocationsBase::CFTReqLocationsBase;
-    int Execute() override;
+    EExecute Execute() override;
 };
 
 // Erases the partition's deleted space (a clean).
 class CFTReqErase : public CFTReqBase {
 public:
     using CFTReqBase::CFTReqBase;
-    int Execute() override;
+    EExecute Execute() override;
 };
 
 class CFTReqFormat : public CFTReqBase {
 public:
     using CFTReqBase::CFTReqBase;
-    int Execute() override;
+    EExecute Execute() override;
 };
 
 class CFTReqGetDependency : public CFTReqLocationsBase {
 public:
     using CFTReqLocationsBase::CFTReqLocationsBase;
-    int Execute() override;
+    EExecute Execute() override;
 };
 
 // Relinks a file to the sounds it depends on.
@@ -320,7 +320,7 @@ public:
         : CFTReqBase(fileManager, -1), m_location(location), m_dependencies(dependencies)
     {
     }
-    int Execute() override;
+    EExecute Execute() override;
 
 private:
     SFileLocation m_location;
@@ -333,7 +333,7 @@ public:
         : CFTReqBase(fileManager, -1), m_location(location)
     {
     }
-    int Execute() override;
+    EExecute Execute() override;
 
 private:
     SFileLocation m_location;
@@ -342,7 +342,7 @@ private:
 class CFTReqGetFocus : public CFTReqBase {
 public:
     using CFTReqBase::CFTReqBase;
-    int Execute() override;
+    EExecute Execute() override;
 };
 
 // Hands the commands held back by the file manager's snapshot to its queue (a restore). It
@@ -351,7 +351,7 @@ public:
 class CFTQueuePost : public CFTBaseQueueEntry {
 public:
     explicit CFTQueuePost(FileManager::CFileManager* fileManager) : m_fileManager(fileManager) {}
-    int Execute() override;
+    EExecute Execute() override;
     bool IsSynchronous() const override { return m_doneAtOnce; }
 
 private:
@@ -379,7 +379,7 @@ public:
         : CFTNotifyBase(receiver, partition), m_state(state), m_otherState(otherState), m_text(text)
     {
     }
-    int Execute() override;
+    EExecute Execute() override;
     bool IsSynchronous() const override { return true; }
 
 private:

@@ -63,12 +63,12 @@ void CQueueRunner::Drain()
 
         m_inCall = true;
         m_completedEarly = false;
-        const int refused = m_current->Execute();
+        const CQueueEntry::EExecute executed = m_current->Execute();
         if (!frame->alive)
             return;
         m_inCall = false;
 
-        if (refused != 0) {
+        if (executed != CQueueEntry::EXECUTE_ACCEPTED) {
             m_error = true;
             const SQueueFailure failure{m_current->GetMessage(), m_current->GetTitle(), m_current->GetDetail()};
             m_inCall = true;  // a Drain from the report would run entries under this loop's feet

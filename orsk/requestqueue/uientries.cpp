@@ -4,29 +4,29 @@
 
 namespace Orsk::ProtocolManager {
 
-int CUIReqBase::Conclude(UIManager::ICommand::EResult answer, const char* message)
+CQueueEntry::EExecute CUIReqBase::Conclude(UIManager::ICommand::EResult answer, const char* message)
 {
     if (answer == UIManager::ICommand::RESULT_DONE)
-        return 0;
+        return EXECUTE_ACCEPTED;
     SetFailure(wxString::FromUTF8(message));
-    return 1;
+    return EXECUTE_REFUSED;
 }
 
-int CUIReqInfo::Execute()
+CQueueEntry::EExecute CUIReqInfo::Execute()
 {
     if (!m_display) {
         SetFailure("UIManager is null");
-        return 1;
+        return EXECUTE_REFUSED;
     }
     return Conclude(m_display->QueryInfo(), "Unable to execute UIInfo");
 }
 
-int CUIReqBegin::Execute() { return Conclude(m_display->Begin(), "Unable to execute UIBegin"); }
+CQueueEntry::EExecute CUIReqBegin::Execute() { return Conclude(m_display->Begin(), "Unable to execute UIBegin"); }
 
-int CUIReqEnd::Execute() { return Conclude(m_display->End(), "Unable to execute UIEnd"); }
+CQueueEntry::EExecute CUIReqEnd::Execute() { return Conclude(m_display->End(), "Unable to execute UIEnd"); }
 
-int CUIReqText::Execute() { return Conclude(m_display->SetText(m_text), "Unable to execute UIReqText"); }
+CQueueEntry::EExecute CUIReqText::Execute() { return Conclude(m_display->SetText(m_text), "Unable to execute UIReqText"); }
 
-int CUIShutdownNoAck::Execute() { return Conclude(m_display->Shutdown(), "Unable to execute UIShutdown"); }
+CQueueEntry::EExecute CUIShutdownNoAck::Execute() { return Conclude(m_display->Shutdown(), "Unable to execute UIShutdown"); }
 
 } // namespace Orsk::ProtocolManager

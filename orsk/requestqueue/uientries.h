@@ -16,7 +16,7 @@ public:
 
 protected:
     // 0 when the display took the request; else the message and 1.
-    int Conclude(UIManager::ICommand::EResult answer, const char* message);
+    EExecute Conclude(UIManager::ICommand::EResult answer, const char* message);
 
     UIManager::ICommand* m_display;
 };
@@ -25,25 +25,25 @@ protected:
 class CUIReqInfo : public CUIReqBase {
 public:
     using CUIReqBase::CUIReqBase;
-    int Execute() override;
+    EExecute Execute() override;
 };
 
 class CUIReqBegin : public CUIReqBase {
 public:
     using CUIReqBase::CUIReqBase;
-    int Execute() override;
+    EExecute Execute() override;
 };
 
 class CUIReqEnd : public CUIReqBase {
 public:
     using CUIReqBase::CUIReqBase;
-    int Execute() override;
+    EExecute Execute() override;
 };
 
 class CUIReqText : public CUIReqBase {
 public:
     CUIReqText(UIManager::ICommand* display, const wxString& text) : CUIReqBase(display), m_text(text) {}
-    int Execute() override;
+    EExecute Execute() override;
     bool IsSynchronous() const override { return true; }
 
 private:
@@ -54,7 +54,7 @@ private:
 class CUIShutdownNoAck : public CUIReqBase {
 public:
     using CUIReqBase::CUIReqBase;
-    int Execute() override;
+    EExecute Execute() override;
     bool IsSynchronous() const override { return true; }
 };
 

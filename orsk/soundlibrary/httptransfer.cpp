@@ -100,6 +100,76 @@ const char* RedirectProtocols(const std::string& address)
     return secure ? "https" : "http,https";
 }
 
+// The transfer's address, the protocols it may use and follow, its certificate checks, its
+// time limits and the callbacks that write and watch it.
+void Configure(CURL* easy, const std::string& address, const STransferTimeouts& timeouts, SContext& context)
+{
+    curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocols(address));
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    const std::string caBundle = ChosenCaBundle();
+    if (!caBundle.empty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, caBundle.c_str());
+    curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, kCaCacheSeconds);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(timeouts.connect.count()));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, timeouts.lowSpeedLimit);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                     long(std::max<long long>(1, timeouts.lowSpeedPeriod.count())));
+    const std::int64_t limit = ParseDownloadLimit(std::getenv(kDownloadLimitVariable));
+    if (limit > 0)
+        curl_easy_setopt(easy, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(limit));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteCallback);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &context);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, ProgressCallback);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &context);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+}
+
+// Runs the transfer until it ends, is cancelled or stalls for longer than stall; the
+// library's result. The multi interface lets a cancel wake the transfer and lets a stall be
+// timed finer than the library's whole-second low-speed limit.
+int Perform(CURLM* multi, const SContext& context, std::chrono::milliseconds stall)
+{
+    int result = -1;
+    std::int64_t lastReceived = 0;
+    auto lastActivity = std::chrono::steady_clock::now();
+    while (result < 0) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_RECV_ERROR;
+            break;
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left))
+            if (message->msg == CURLMSG_DONE)
+                result = message->data.result;
+        if (result >= 0)
+            break;
+        if (context.Cancelled()) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (context.received != lastReceived) {
+            lastReceived = context.received;
+            lastActivity = now;
+        }
+        const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastActivity);
+        if (idle >= stall) {
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        const auto wait = std::min(kLongestPoll, stall - idle);
+        curl_multi_poll(multi, nullptr, 0, int(std::max<long long>(1, wait.count())), nullptr);
+    }
+    return result;
+}
+
 } // namespace
 
 std::int64_t ParseDownloadLimit(const char* text)
@@ -159,67 +229,10 @@ int CHttpTransfer::Fetch(const wxString& destination, const wxString& url)
     }
 
     const std::string address = UrlText(url);
-    curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocols(address));
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    const std::string caBundle = ChosenCaBundle();
-    if (!caBundle.empty())
-        curl_easy_setopt(easy, CURLOPT_CAINFO, caBundle.c_str());
-    curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, kCaCacheSeconds);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_timeouts.connect.count()));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, m_timeouts.lowSpeedLimit);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
-                     long(std::max<long long>(1, m_timeouts.lowSpeedPeriod.count())));
-    const std::int64_t limit = ParseDownloadLimit(std::getenv(kDownloadLimitVariable));
-    if (limit > 0)
-        curl_easy_setopt(easy, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(limit));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteCallback);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &context);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, ProgressCallback);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &context);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-
-    // The multi interface lets a cancel wake the transfer and lets a stall be timed finer
-    // than the library's whole-second low-speed limit.
+    Configure(easy, address, m_timeouts, context);
     curl_multi_add_handle(multi, easy);
     m_waker.Attach(multi);
-    int result = -1;
-    std::int64_t lastReceived = 0;
-    auto lastActivity = std::chrono::steady_clock::now();
-    while (result < 0) {
-        int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
-            result = CURLE_RECV_ERROR;
-            break;
-        }
-        int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left))
-            if (message->msg == CURLMSG_DONE)
-                result = message->data.result;
-        if (result >= 0)
-            break;
-        if (context.Cancelled()) {
-            result = CURLE_ABORTED_BY_CALLBACK;
-            break;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (context.received != lastReceived) {
-            lastReceived = context.received;
-            lastActivity = now;
-        }
-        const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastActivity);
-        if (idle >= m_timeouts.stall) {
-            result = CURLE_OPERATION_TIMEDOUT;
-            break;
-        }
-        const auto wait = std::min(kLongestPoll, m_timeouts.stall - idle);
-        curl_multi_poll(multi, nullptr, 0, int(std::max<long long>(1, wait.count())), nullptr);
-    }
+    const int performed = Perform(multi, context, m_timeouts.stall);
     m_waker.Detach();
 
     long status = 0;
@@ -232,7 +245,7 @@ int CHttpTransfer::Fetch(const wxString& destination, const wxString& url)
     curl_easy_cleanup(easy);
 
     const bool closed = std::fclose(context.file) == 0;
-    result = TransferResult({result, status, declared, context.received, !context.writeFailed && closed});
+    int result = TransferResult({performed, status, declared, context.received, !context.writeFailed && closed});
     if (result == CURLE_OK && !temporary.Commit(FileSystem::NativePath(destination), false))
         result = CURLE_WRITE_ERROR;
     if (result != CURLE_OK)

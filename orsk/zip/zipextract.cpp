@@ -1,3 +1,4 @@
+#include <functional>
 #include <set>
 #include <sys/stat.h>
 #include <vector>
@@ -61,6 +62,101 @@ wxString FindLinkOnTheWay(const wxString& destination, const wxString& relative)
     return wxString();
 }
 
+// The archive's files and where each goes, or the reason the whole archive is refused.
+struct SPlan {
+    std::vector<SPlannedFile> files;
+    std::uint64_t total = 0;
+    wxString refusal;
+};
+
+SPlan Refused(const wxString& reason)
+{
+    SPlan plan;
+    plan.refusal = reason;
+    return plan;
+}
+
+// Every entry is checked before the first file is written, so that a hostile or
+// unsupported archive leaves nothing behind.
+SPlan PlanFiles(CZipReader& reader, const wxString& destination)
+{
+    SPlan plan;
+    std::set<wxString> targets;
+    for (const SZipEntry& entry : reader.GetEntries()) {
+        wxString relative;
+        if (!entry.nameDecoded)
+            return Refused("The archive holds an entry whose name is not valid UTF-8.");
+        if (!SafeRelativePath(entry.name, relative))
+            return Refused(wxString::Format("The archive entry \"%s\" would be written outside the destination folder.",
+                                            entry.name));
+        // A link left out would be a file missing from what the archive stands for; the
+        // reader of the extracted folder could not tell. The whole archive is refused.
+        if (entry.IsSymLink())
+            return Refused(wxString::Format("The archive entry \"%s\" is a link, not a file.", entry.name));
+        if (entry.IsDir() || relative.empty())
+            continue;
+        if (!targets.insert(relative).second)
+            return Refused(wxString::Format("The archive holds the entry \"%s\" twice.", entry.name));
+        if (!reader.CanCopy(entry))
+            return Refused(reader.GetError());
+        if (ExpandsTooMuch(entry))
+            return Refused(wxString::Format("The archive entry \"%s\" declares %s bytes from %s compressed bytes, more "
+                                            "than %s times as many, which only a crafted archive does.",
+                                            entry.name, Bytes(entry.size), Bytes(entry.compressedSize),
+                                            Bytes(kMaxExpansion)));
+        if (const wxString link = FindLinkOnTheWay(destination, relative); !link.empty())
+            return Refused(wxString::Format("The archive entry \"%s\" would be written through the link \"%s\".",
+                                            entry.name, link));
+        plan.files.push_back({&entry, destination + wxFILE_SEP_PATH + relative});
+        plan.total = entry.size > kUnbounded - plan.total ? kUnbounded : plan.total + entry.size;
+    }
+    return plan;
+}
+
+// How writing one planned file ended.
+enum EWritten { WRITTEN_DONE, WRITTEN_STOPPED, WRITTEN_FAILED };
+
+// Writes one planned file through the extraction. onBytes takes the size of each piece
+// written and answers false to stop; a stopped file is dropped. A failure says why.
+EWritten WriteFile(CZipReader& reader, CExtraction& extraction, const SPlannedFile& file,
+                   const std::function<bool(std::size_t)>& onBytes, wxString& failure)
+{
+    const SZipEntry& entry = *file.entry;
+    if (!extraction.MakeFolders(FileSystem::NativePath(wxFileName(file.target).GetPath()))) {
+        failure = wxString::Format("The folder for \"%s\" cannot be created.", file.target);
+        return WRITTEN_FAILED;
+    }
+    FileSystem::CTemporaryFile* output = extraction.Stage(FileSystem::NativePath(file.target));
+    if (!output) {
+        failure = wxString::Format("The file \"%s\" cannot be created.", file.target);
+        return WRITTEN_FAILED;
+    }
+    bool written = true;
+    const CZipReader::ECopy copy = reader.CopyEntry(entry, [&](const char* data, std::size_t size) {
+        written = output->Write(data, size) == size;
+        return written && onBytes(size);
+    });
+    if (!written || (copy == CZipReader::Copy_Done && !output->Close())) {
+        failure = wxString::Format("The file \"%s\" cannot be written (the disk may be full).", file.target);
+        return WRITTEN_FAILED;
+    }
+    if (copy == CZipReader::Copy_Failed) {
+        failure = reader.GetError();
+        return WRITTEN_FAILED;
+    }
+    if (copy == CZipReader::Copy_Stopped) {
+        extraction.DropLast();
+        return WRITTEN_STOPPED;
+    }
+    const wxDateTime time = ExtractedTime(entry);
+    if (time.IsValid() &&
+        !FileSystem::SetFileTimes(wxString(output->GetPath().c_str(), *wxConvFileName), time, time, time)) {
+        failure = wxString::Format("The time of \"%s\" cannot be set.", file.target);
+        return WRITTEN_FAILED;
+    }
+    return WRITTEN_DONE;
+}
+
 } // namespace
 
 CZipArchive::EResult CZipArchive::Extract(const wxString& destination)
@@ -74,47 +170,15 @@ CZipArchive::EResult CZipArchive::Extract(const wxString& destination)
     if (!reader.ReadDirectory())
         return Fail(reader.GetError() + kNothingExtracted);
 
-    // Every entry is checked before the first file is written, so that a hostile or
-    // unsupported archive leaves nothing behind.
-    std::vector<SPlannedFile> plan;
-    std::set<wxString> targets;
-    std::uint64_t total = 0;
-    for (const SZipEntry& entry : reader.GetEntries()) {
-        wxString relative;
-        if (!entry.nameDecoded)
-            return Fail(wxString("The archive holds an entry whose name is not valid UTF-8.") + kNothingExtracted);
-        if (!SafeRelativePath(entry.name, relative))
-            return Fail(wxString::Format("The archive entry \"%s\" would be written outside the destination folder.",
-                                         entry.name) + kNothingExtracted);
-        // A link left out would be a file missing from what the archive stands for; the
-        // reader of the extracted folder could not tell. The whole archive is refused.
-        if (entry.IsSymLink())
-            return Fail(wxString::Format("The archive entry \"%s\" is a link, not a file.", entry.name) +
-                        kNothingExtracted);
-        if (entry.IsDir() || relative.empty())
-            continue;
-        if (!targets.insert(relative).second)
-            return Fail(wxString::Format("The archive holds the entry \"%s\" twice.", entry.name) +
-                        kNothingExtracted);
-        if (!reader.CanCopy(entry))
-            return Fail(reader.GetError() + kNothingExtracted);
-        if (ExpandsTooMuch(entry))
-            return Fail(wxString::Format("The archive entry \"%s\" declares %s bytes from %s compressed bytes, more than "
-                                         "%s times as many, which only a crafted archive does.",
-                                         entry.name, Bytes(entry.size), Bytes(entry.compressedSize),
-                                         Bytes(kMaxExpansion)) + kNothingExtracted);
-        if (const wxString link = FindLinkOnTheWay(destination, relative); !link.empty())
-            return Fail(wxString::Format("The archive entry \"%s\" would be written through the link \"%s\".",
-                                         entry.name, link) + kNothingExtracted);
-        plan.push_back({&entry, destination + wxFILE_SEP_PATH + relative});
-        total = entry.size > kUnbounded - total ? kUnbounded : total + entry.size;
-    }
-    if (plan.size() > m_maxFiles)
-        return Fail(wxString::Format("The archive holds %zu files, more than the %zu allowed.", plan.size(),
+    const SPlan plan = PlanFiles(reader, destination);
+    if (!plan.refusal.empty())
+        return Fail(plan.refusal + kNothingExtracted);
+    if (plan.files.size() > m_maxFiles)
+        return Fail(wxString::Format("The archive holds %zu files, more than the %zu allowed.", plan.files.size(),
                                      m_maxFiles) + kNothingExtracted);
-    if (const std::uint64_t free = m_freeSpace(destination); total > free)
+    if (const std::uint64_t free = m_freeSpace(destination); plan.total > free)
         return Fail(wxString::Format("The archive's files take %s bytes, but only %s bytes are free at \"%s\".",
-                                     Bytes(total), Bytes(free), destination) + kNothingExtracted);
+                                     Bytes(plan.total), Bytes(free), destination) + kNothingExtracted);
 
     CExtraction extraction;   // undoes everything unless committed
     if (!extraction.MakeFolders(FileSystem::NativePath(destination)))
@@ -122,41 +186,21 @@ CZipArchive::EResult CZipArchive::Extract(const wxString& destination)
 
     std::uint64_t done = 0;
     bool cancelled = false;
-    for (const SPlannedFile& file : plan) {
-        const SZipEntry& entry = *file.entry;
-        if (!extraction.MakeFolders(FileSystem::NativePath(wxFileName(file.target).GetPath())))
-            return Fail(wxString::Format("The folder for \"%s\" cannot be created.", file.target) + kNothingKept);
-        FileSystem::CTemporaryFile* output = extraction.Stage(FileSystem::NativePath(file.target));
-        if (!output)
-            return Fail(wxString::Format("The file \"%s\" cannot be created.", file.target) + kNothingKept);
-
-        const bool last = &file == &plan.back();
+    for (const SPlannedFile& file : plan.files) {
+        const bool last = &file == &plan.files.back();
         std::uint64_t entryDone = 0;
-        bool written = true;
-        const CZipReader::ECopy copy = reader.CopyEntry(entry, [&](const char* data, std::size_t size) {
-            written = output->Write(data, size) == size;
-            if (!written)
-                return false;
+        wxString failure;
+        const auto onBytes = [&](std::size_t size) {
             entryDone += size;
             done += size;
-            const bool finished = last && entryDone == entry.size;
-            cancelled = m_progress->OnProgress(Util::Percent(done, total, finished)) != 0;
+            const bool finished = last && entryDone == file.entry->size;
+            cancelled = m_progress->OnProgress(Util::Percent(done, plan.total, finished)) != 0;
             return !cancelled;
-        });
-        if (!written || (copy == CZipReader::Copy_Done && !output->Close()))
-            return Fail(wxString::Format("The file \"%s\" cannot be written (the disk may be full).", file.target)
-                        + kNothingKept);
-        if (copy == CZipReader::Copy_Failed)
-            return Fail(reader.GetError() + kNothingKept);
-        if (copy == CZipReader::Copy_Stopped) {
-            extraction.DropLast();   // the unfinished file
-            break;
-        }
-        const wxDateTime time = ExtractedTime(entry);
-        if (time.IsValid() && !FileSystem::SetFileTimes(wxString(output->GetPath().c_str(), *wxConvFileName),
-                                                        time, time, time))
-            return Fail(wxString::Format("The time of \"%s\" cannot be set.", file.target) + kNothingKept);
-        if (cancelled)
+        };
+        const EWritten written = WriteFile(reader, extraction, file, onBytes, failure);
+        if (written == WRITTEN_FAILED)
+            return Fail(failure + kNothingKept);
+        if (written == WRITTEN_STOPPED || cancelled)
             break;
     }
     if (!extraction.Commit())

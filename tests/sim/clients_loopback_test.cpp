@@ -30,6 +30,7 @@ using testing::NiceMock;
 namespace {
 
 using Linked = Sorvel::Test::CLinkedInstrument;
+using Orsk::Protocol::FileTransfer::IFileTransfer;
 
 class FileTransferLoopback : public testing::TestWithParam<uint8_t> {
 protected:
@@ -57,16 +58,16 @@ protected:
 
 TEST_P(FileTransferLoopback, RunsTheClientCoreRequests)
 {
-    EXPECT_CALL(m_listener, OnResetSent(0, wxString("Success")));
+    EXPECT_CALL(m_listener, OnResetSent(IFileTransfer::STATUS_DONE, wxString("Success")));
     ASSERT_EQ(m_client.Reset(), CFileTransfer::RESULT_SENT);
     ASSERT_TRUE(Settled());
     EXPECT_CALL(m_listener, OnContentVersion(7u));
     ASSERT_EQ(m_client.QueryContentVersion(), CFileTransfer::RESULT_SENT);
     ASSERT_TRUE(Settled());
-    EXPECT_CALL(m_listener, OnInvalidateEnable(0, 1));
+    EXPECT_CALL(m_listener, OnInvalidateEnable(IFileTransfer::STATUS_DONE, 1));
     ASSERT_EQ(m_client.InvalidateEnable(1, true), CFileTransfer::RESULT_SENT);
     ASSERT_TRUE(Settled());
-    EXPECT_CALL(m_listener, OnBeginSent(0, 1, wxString("Success")));
+    EXPECT_CALL(m_listener, OnBeginSent(IFileTransfer::STATUS_DONE, 1, wxString("Success")));
     ASSERT_EQ(m_client.Begin(1), CFileTransfer::RESULT_SENT);
     ASSERT_TRUE(Settled());
     EXPECT_EQ(m_client.GetCurrentPartition(), 1);
@@ -78,7 +79,7 @@ TEST_P(FileTransferLoopback, RunsTheClientCoreRequests)
     m_link.m_instrument.FrontPanelAdd(1, {2, 3}, file);
     PumpPending();
 
-    EXPECT_CALL(m_listener, OnEndSent(0, 1, wxString("Success")));
+    EXPECT_CALL(m_listener, OnEndSent(IFileTransfer::STATUS_DONE, 1, wxString("Success")));
     ASSERT_EQ(m_client.End(1), CFileTransfer::RESULT_SENT);
     ASSERT_TRUE(Settled());
     EXPECT_EQ(m_client.GetCurrentPartition(), -1);
@@ -87,7 +88,7 @@ TEST_P(FileTransferLoopback, RunsTheClientCoreRequests)
 
 TEST_P(FileTransferLoopback, BeginOfAPartitionTheInstrumentLacksFails)
 {
-    EXPECT_CALL(m_listener, OnBeginSent(1, 5, wxString("Success")));
+    EXPECT_CALL(m_listener, OnBeginSent(IFileTransfer::STATUS_FAILED, 5, wxString("Success")));
     ASSERT_EQ(m_client.Begin(5), CFileTransfer::RESULT_SENT);
     ASSERT_TRUE(PumpUntil([&] { return m_client.GetState() == CFileTransfer::STATE_FAILED; }, 2000));
 }

@@ -23,6 +23,7 @@ using Sorvel::Test::PumpPending;
 using Sorvel::Test::PumpUntil;
 using testing::_;
 using testing::NiceMock;
+using Orsk::Protocol::FileTransfer::IFileTransfer;
 
 namespace {
 
@@ -60,16 +61,16 @@ protected:
 TEST_F(FileTransferOverUSBTest, RunsTheClientCoreRequests)
 {
     ASSERT_TRUE(m_port->IsOpen());
-    EXPECT_CALL(m_listener, OnResetSent(0, wxString("Success")));
+    EXPECT_CALL(m_listener, OnResetSent(IFileTransfer::STATUS_DONE, wxString("Success")));
     ASSERT_EQ(m_client->Reset(), CFileTransfer::RESULT_SENT);
     ASSERT_TRUE(Settled());
     EXPECT_CALL(m_listener, OnContentVersion(7u));
     ASSERT_EQ(m_client->QueryContentVersion(), CFileTransfer::RESULT_SENT);
     ASSERT_TRUE(Settled());
-    EXPECT_CALL(m_listener, OnInvalidateEnable(0, 1));
+    EXPECT_CALL(m_listener, OnInvalidateEnable(IFileTransfer::STATUS_DONE, 1));
     ASSERT_EQ(m_client->InvalidateEnable(1, true), CFileTransfer::RESULT_SENT);
     ASSERT_TRUE(Settled());
-    EXPECT_CALL(m_listener, OnBeginSent(0, 1, wxString("Success")));
+    EXPECT_CALL(m_listener, OnBeginSent(IFileTransfer::STATUS_DONE, 1, wxString("Success")));
     ASSERT_EQ(m_client->Begin(1), CFileTransfer::RESULT_SENT);
     ASSERT_TRUE(Settled());
 
@@ -83,7 +84,7 @@ TEST_F(FileTransferOverUSBTest, RunsTheClientCoreRequests)
     });
     EXPECT_TRUE(PumpUntil([&] { return noticed; }, 2000));
 
-    EXPECT_CALL(m_listener, OnEndSent(0, 1, wxString("Success")));
+    EXPECT_CALL(m_listener, OnEndSent(IFileTransfer::STATUS_DONE, 1, wxString("Success")));
     ASSERT_EQ(m_client->End(1), CFileTransfer::RESULT_SENT);
     ASSERT_TRUE(Settled());
     m_device->Access([](Sim::CVirtualInstrument& instrument) { EXPECT_THAT(instrument.Violations(), testing::IsEmpty()); });
@@ -234,7 +235,7 @@ TEST_P(UnplugMidTransferOverUSBTest, EndsWithTheWriteErrorAndTheClientServesAfte
     std::vector<uint8_t> back;
     const CFileTransferDriver::SOutcome outcome =
         c.download ? m_driver->Download(where, data, "Cut", kTransferLimitMs) : m_driver->Upload(where, back, kTransferLimitMs);
-    EXPECT_EQ(outcome.status, -1) << "a broken transfer has no completion: " << outcome.text;
+    EXPECT_FALSE(outcome.status.has_value()) << "a broken transfer has no completion: " << outcome.text;
     ASSERT_EQ(m_driver->Errors().size(), 1u);
     EXPECT_EQ(m_driver->Errors()[0].ToStdString(), "Bulk pipe write failed: No such device");
     Rescan();

@@ -163,7 +163,7 @@ Sim::SInstrumentProfile StrictProfile()
 class CListing : public Sorvel::Test::CFileTransferDriver {
 public:
     using CFileTransferDriver::CFileTransferDriver;
-    void OnPartitionState(int status, const Orsk::Protocol::FileTransfer::CFileMap& files,
+    void OnPartitionState(EStatus status, const Orsk::Protocol::FileTransfer::CFileMap& files,
                           const Orsk::Protocol::FileTransfer::SPartitionInfo&, const wxString&) override
     {
         m_status = status;

@@ -15,6 +15,7 @@
 #include "tests/support/scriptedfiletransfer.h"
 
 using Orsk::Protocol::FileTransfer::CFileTransfer;
+using Orsk::Protocol::FileTransfer::IFileTransfer;
 using Orsk::Protocol::FileTransfer::IFileTransferClient;
 using Orsk::Protocol::FileTransfer::SFileLocation;
 using Orsk::Protocol::FileTransfer::SPartitionInfo;
@@ -50,7 +51,7 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return m_real->GetState() == CFileTransfer::STATE_IDLE; }, 2000));
         ASSERT_NE(m_scripted.Outstanding(), nullptr);
         if (m_scripted.Outstanding()->kind == CScriptedFileTransfer::REQ_PARTITION_STATE)
-            m_scripted.CompletePartitionState(0, SPartitionInfo());
+            m_scripted.CompletePartitionState(IFileTransfer::STATUS_DONE, SPartitionInfo());
         else
             m_scripted.Complete();
     }

@@ -93,17 +93,17 @@ void CFileTransferDriver::Recover()
     m_errors.clear();
 }
 
-void CFileTransferDriver::OnDownloadCompleted(int status, const SFileLocation& location, double, const wxString& text)
+void CFileTransferDriver::OnDownloadCompleted(EStatus status, const SFileLocation& location, double, const wxString& text)
 {
     Keep(status, location, text);
 }
 
-void CFileTransferDriver::OnUploadCompleted(int status, const SFileLocation& location, double, const wxString& text)
+void CFileTransferDriver::OnUploadCompleted(EStatus status, const SFileLocation& location, double, const wxString& text)
 {
     Keep(status, location, text);
 }
 
-void CFileTransferDriver::OnPartitionListCompleted(int, const Orsk::Protocol::FileTransfer::SPartitionInfo*,
+void CFileTransferDriver::OnPartitionListCompleted(EStatus, const Orsk::Protocol::FileTransfer::SPartitionInfo*,
                                                    uint32_t count, const wxString&)
 {
     NoteThread();
@@ -128,7 +128,7 @@ void CFileTransferDriver::OnDisconnected()
     m_disconnected = true;
 }
 
-void CFileTransferDriver::Keep(int status, const SFileLocation& location, const wxString& text)
+void CFileTransferDriver::Keep(EStatus status, const SFileLocation& location, const wxString& text)
 {
     NoteThread();
     m_outcome = {status, location, text};

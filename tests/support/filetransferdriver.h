@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,9 @@ public:
     using SFileLocation = Orsk::Protocol::FileTransfer::SFileLocation;
     using Bytes = std::vector<uint8_t>;
 
-    // How a download or upload ended; status -1 while no completion came.
+    // How a download or upload ended; no status while no completion came.
     struct SOutcome {
-        int status = -1;
+        std::optional<EStatus> status;
         SFileLocation location;
         wxString text;
     };
@@ -69,16 +70,16 @@ public:
     // Whether every outcome, error and connection change reached the driver on the GUI thread.
     bool IsOnGuiThread() const { return m_onGuiThread; }
 
-    void OnDownloadCompleted(int status, const SFileLocation& location, double, const wxString& text) override;
-    void OnUploadCompleted(int status, const SFileLocation& location, double, const wxString& text) override;
-    void OnPartitionListCompleted(int, const Orsk::Protocol::FileTransfer::SPartitionInfo*, uint32_t count,
+    void OnDownloadCompleted(EStatus status, const SFileLocation& location, double, const wxString& text) override;
+    void OnUploadCompleted(EStatus status, const SFileLocation& location, double, const wxString& text) override;
+    void OnPartitionListCompleted(EStatus, const Orsk::Protocol::FileTransfer::SPartitionInfo*, uint32_t count,
                                   const wxString&) override;
     void OnProtocolError(const wxString& text, const wxString&) override;
     void OnConnected() override;
     void OnDisconnected() override;
 
 private:
-    void Keep(int status, const SFileLocation& location, const wxString& text);
+    void Keep(EStatus status, const SFileLocation& location, const wxString& text);
     void NoteThread();
 
     SOutcome m_outcome;

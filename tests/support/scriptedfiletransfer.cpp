@@ -12,7 +12,6 @@ namespace Sorvel::Test {
 namespace {
 
 constexpr int kPartitionCount = 32;
-constexpr int kNotFound = 5;
 
 const char* Name(CScriptedFileTransfer::ERequest kind)
 {
@@ -335,7 +334,7 @@ bool CScriptedFileTransfer::Awaiting(std::initializer_list<ERequest> kinds, cons
     return false;
 }
 
-wxString CScriptedFileTransfer::Conclude(int status, const wxString& text, const char* name)
+wxString CScriptedFileTransfer::Conclude(EStatus status, const wxString& text, const char* name)
 {
     if (status == kSuccess) {
         m_state = STATE_IDLE;
@@ -346,10 +345,10 @@ wxString CScriptedFileTransfer::Conclude(int status, const wxString& text, const
         return text.empty() ? wxString::Format("%s cancelled", name) : text;
     }
     m_state = STATE_FAILED;
-    return text.empty() ? wxString::Format("%s failed: Error (%d)", name, status) : text;
+    return text.empty() ? wxString::Format("%s failed: Error (%d)", name, static_cast<int>(status)) : text;
 }
 
-bool CScriptedFileTransfer::Complete(int status, const wxString& text)
+bool CScriptedFileTransfer::Complete(EStatus status, const wxString& text)
 {
     if (!Awaiting({REQ_BEGIN, REQ_END, REQ_INVALIDATE_ENABLE, REQ_RESET, REQ_DELETE, REQ_COPY, REQ_MOVE, REQ_SWAP,
                    REQ_RENAME, REQ_CONVERT, REQ_SET_DEPENDENCY, REQ_SET_FOCUS, REQ_SET_CATEGORY},
@@ -362,19 +361,19 @@ bool CScriptedFileTransfer::Complete(int status, const wxString& text)
         const wxString reported = Conclude(status, text, name);
         m_openPartition = status == kSuccess ? request.partition : -1;
         // The real client reports its success text even when the instrument refused.
-        m_listener.OnBeginSent(status == kSuccess ? 0 : 1, request.partition, text.empty() ? wxS("Success") : reported);
+        m_listener.OnBeginSent(status == kSuccess ? kSuccess : kFailed, request.partition, text.empty() ? wxS("Success") : reported);
         break;
     }
     case REQ_END: {
         const wxString reported = Conclude(status, text, name);
         m_openPartition = -1;
-        m_listener.OnEndSent(status == kSuccess ? 0 : 1, request.partition, text.empty() ? wxS("Success") : reported);
+        m_listener.OnEndSent(status == kSuccess ? kSuccess : kFailed, request.partition, text.empty() ? wxS("Success") : reported);
         break;
     }
     case REQ_INVALIDATE_ENABLE:
         // A refusal does not fail the client.
         m_state = STATE_IDLE;
-        m_listener.OnInvalidateEnable(status == kSuccess ? 0 : 1, request.partition);
+        m_listener.OnInvalidateEnable(status == kSuccess ? kSuccess : kFailed, request.partition);
         break;
     case REQ_RESET: m_listener.OnResetSent(status, Conclude(status, text, name)); break;
     case REQ_DELETE: m_listener.OnDeleteCompleted(status, Conclude(status, text, name)); break;
@@ -402,7 +401,7 @@ bool CScriptedFileTransfer::CompleteContentVersion(uint32_t version)
     return true;
 }
 
-bool CScriptedFileTransfer::CompletePartitionList(int status, const std::vector<SPartitionInfo>& partitions)
+bool CScriptedFileTransfer::CompletePartitionList(EStatus status, const std::vector<SPartitionInfo>& partitions)
 {
     if (!Awaiting({REQ_PARTITION_LIST}, "CompletePartitionList"))
         return false;
@@ -415,7 +414,7 @@ bool CScriptedFileTransfer::CompletePartitionList(int status, const std::vector<
     return true;
 }
 
-bool CScriptedFileTransfer::CompletePartitionState(int status, const SPartitionInfo& partition)
+bool CScriptedFileTransfer::CompletePartitionState(EStatus status, const SPartitionInfo& partition)
 {
     if (!Awaiting({REQ_PARTITION_STATE}, "CompletePartitionState"))
         return false;
@@ -423,7 +422,7 @@ bool CScriptedFileTransfer::CompletePartitionState(int status, const SPartitionI
     return true;
 }
 
-bool CScriptedFileTransfer::CompletePartitionStateWithFiles(int status, const CFileMap& files,
+bool CScriptedFileTransfer::CompletePartitionStateWithFiles(EStatus status, const CFileMap& files,
                                                             const SPartitionInfo& partition)
 {
     if (!Awaiting({REQ_PARTITION_STATE_AND_FILES}, "CompletePartitionStateWithFiles"))
@@ -432,17 +431,17 @@ bool CScriptedFileTransfer::CompletePartitionStateWithFiles(int status, const CF
     return true;
 }
 
-bool CScriptedFileTransfer::CompleteFileInfo(int result, const CFile& file)
+bool CScriptedFileTransfer::CompleteFileInfo(EFileInfo result, const CFile& file)
 {
     if (!Awaiting({REQ_FILE_INFO}, "CompleteFileInfo"))
         return false;
     // A file that is not there is an answer, not a failure.
-    const wxString text = Conclude(result == kNotFound ? kSuccess : result, {}, "CRpyFileInfo");
+    const wxString text = Conclude(result == IFileTransfer::FILE_INFO_FAILED ? kFailed : kSuccess, {}, "CRpyFileInfo");
     m_listener.OnFileInfoCompleted(result, file, text);
     return true;
 }
 
-bool CScriptedFileTransfer::CompleteGetDependency(int status, const std::vector<SDepSpec>& dependencies)
+bool CScriptedFileTransfer::CompleteGetDependency(EStatus status, const std::vector<SDepSpec>& dependencies)
 {
     if (!Awaiting({REQ_GET_DEPENDENCY}, "CompleteGetDependency"))
         return false;
@@ -451,7 +450,7 @@ bool CScriptedFileTransfer::CompleteGetDependency(int status, const std::vector<
     return true;
 }
 
-bool CScriptedFileTransfer::CompleteGetFocus(int status, const SFileLocation& focus)
+bool CScriptedFileTransfer::CompleteGetFocus(EStatus status, const SFileLocation& focus)
 {
     if (!Awaiting({REQ_GET_FOCUS}, "CompleteGetFocus"))
         return false;
@@ -468,16 +467,16 @@ bool CScriptedFileTransfer::FileCreated(const SFileLocation& actual)
     return true;
 }
 
-int CScriptedFileTransfer::DownloadProgress(double percent, double rate)
+std::optional<CScriptedFileTransfer::EProgressAnswer> CScriptedFileTransfer::DownloadProgress(double percent, double rate)
 {
     if (!Awaiting({REQ_DOWNLOAD}, "DownloadProgress"))
-        return -1;
-    const int answer = m_listener.OnDownloadProgress(percent, rate);
-    m_cancelRequested = m_cancelRequested || answer != 0;
+        return std::nullopt;
+    const IFileTransfer::EProgressAnswer answer = m_listener.OnDownloadProgress(percent, rate);
+    m_cancelRequested = m_cancelRequested || answer == IFileTransfer::PROGRESS_CANCEL;
     return answer;
 }
 
-bool CScriptedFileTransfer::CompleteDownload(int status, const wxString& text)
+bool CScriptedFileTransfer::CompleteDownload(EStatus status, const wxString& text)
 {
     if (!Awaiting({REQ_DOWNLOAD}, "CompleteDownload"))
         return false;
@@ -502,20 +501,20 @@ bool CScriptedFileTransfer::UploadStarted(const CFile& info)
     return true;
 }
 
-int CScriptedFileTransfer::UploadProgress(double percent, double rate)
+std::optional<CScriptedFileTransfer::EProgressAnswer> CScriptedFileTransfer::UploadProgress(double percent, double rate)
 {
     if (!Awaiting({REQ_UPLOAD}, "UploadProgress"))
-        return -1;
+        return std::nullopt;
     if (!m_uploadStarted) {
         ADD_FAILURE() << "UploadProgress played back before UploadStarted";
-        return -1;
+        return std::nullopt;
     }
-    const int answer = m_listener.OnUploadProgress(percent, rate);
-    m_cancelRequested = m_cancelRequested || answer != 0;
+    const IFileTransfer::EProgressAnswer answer = m_listener.OnUploadProgress(percent, rate);
+    m_cancelRequested = m_cancelRequested || answer == IFileTransfer::PROGRESS_CANCEL;
     return answer;
 }
 
-bool CScriptedFileTransfer::CompleteUpload(int status, const std::vector<uint8_t>& bytes, const wxString& text)
+bool CScriptedFileTransfer::CompleteUpload(EStatus status, const std::vector<uint8_t>& bytes, const wxString& text)
 {
     if (!Awaiting({REQ_UPLOAD}, "CompleteUpload"))
         return false;
@@ -526,16 +525,16 @@ bool CScriptedFileTransfer::CompleteUpload(int status, const std::vector<uint8_t
     return true;
 }
 
-int CScriptedFileTransfer::EraseProgress(double percent, double rate)
+std::optional<CScriptedFileTransfer::EProgressAnswer> CScriptedFileTransfer::EraseProgress(double percent, double rate)
 {
     if (!Awaiting({REQ_ERASE_BLOCK, REQ_ERASE_ALL}, "EraseProgress"))
-        return -1;
-    const int answer = m_listener.OnEraseProgress(percent, rate);
-    m_cancelRequested = m_cancelRequested || answer != 0;
+        return std::nullopt;
+    const IFileTransfer::EProgressAnswer answer = m_listener.OnEraseProgress(percent, rate);
+    m_cancelRequested = m_cancelRequested || answer == IFileTransfer::PROGRESS_CANCEL;
     return answer;
 }
 
-bool CScriptedFileTransfer::CompleteErase(int status, uint32_t total, uint32_t done, const wxString& text)
+bool CScriptedFileTransfer::CompleteErase(EStatus status, uint32_t total, uint32_t done, const wxString& text)
 {
     if (!Awaiting({REQ_ERASE_BLOCK, REQ_ERASE_ALL}, "CompleteErase"))
         return false;

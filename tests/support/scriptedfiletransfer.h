@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
     using CFile = Orsk::Protocol::FileTransfer::CFile;
     using CFileMap = Orsk::Protocol::FileTransfer::CFileMap;
     using IFileTransfer = Orsk::Protocol::FileTransfer::IFileTransfer;
+    using EStatus = IFileTransfer::EStatus;
+    using EFileInfo = IFileTransfer::EFileInfo;
+    using EProgressAnswer = IFileTransfer::EProgressAnswer;
     using SDepSpec = Tavik::Protocol::FileTransfer::SDepSpec;
     using SFileLocation = Orsk::Protocol::FileTransfer::SFileLocation;
     using SPartitionInfo = Orsk::Protocol::FileTransfer::SPartitionInfo;
@@ -86,9 +90,9 @@ public:
         std::string Describe() const;
     };
 
-    static constexpr int kSuccess = 0;
-    static constexpr int kFailed = 1;
-    static constexpr int kCancelled = 2;
+    static constexpr EStatus kSuccess = IFileTransfer::STATUS_DONE;
+    static constexpr EStatus kFailed = IFileTransfer::STATUS_FAILED;
+    static constexpr EStatus kCancelled = IFileTransfer::STATUS_CANCELLED;
     static constexpr double kUnknownRate = 1.7976931348623157e308;
 
     explicit CScriptedFileTransfer(IFileTransfer& listener, int32_t version = 10, bool connected = true);
@@ -144,37 +148,36 @@ public:
     // A progress report was answered with a cancel; the transfer then ends cancelled.
     bool IsCancelRequested() const { return m_cancelRequested; }
 
-    // Playback of replies. Status 0 succeeds, 2 cancels (transfers and erases only), any
-    // other fails; an empty text becomes the real client's kind of text. A failure leaves
-    // the client failed until ResetState, a cancel leaves it idle.
+    // Playback of replies. A cancel is for transfers and erases only; an empty text becomes
+    // the real client's kind of text. A failure leaves the client failed until ResetState, a
+    // cancel leaves it idle.
     //
     // The one-step requests: begin, end, invalidation switch, reset, delete, copy, move,
     // swap, rename, convert, set dependency, set focus, set category.
-    bool Complete(int status = kSuccess, const wxString& text = {});
+    bool Complete(EStatus status = kSuccess, const wxString& text = {});
     bool CompleteContentVersion(uint32_t version);
     // The partitions in list order; their count is the count reported.
-    bool CompletePartitionList(int status, const std::vector<SPartitionInfo>& partitions);
-    bool CompletePartitionState(int status, const SPartitionInfo& partition);
-    bool CompletePartitionStateWithFiles(int status, const CFileMap& files, const SPartitionInfo& partition);
-    // result: 0 found, 5 not found, 1 failed.
-    bool CompleteFileInfo(int result, const CFile& file);
-    bool CompleteGetDependency(int status, const std::vector<SDepSpec>& dependencies);
-    bool CompleteGetFocus(int status, const SFileLocation& focus);
+    bool CompletePartitionList(EStatus status, const std::vector<SPartitionInfo>& partitions);
+    bool CompletePartitionState(EStatus status, const SPartitionInfo& partition);
+    bool CompletePartitionStateWithFiles(EStatus status, const CFileMap& files, const SPartitionInfo& partition);
+    bool CompleteFileInfo(EFileInfo result, const CFile& file);
+    bool CompleteGetDependency(EStatus status, const std::vector<SDepSpec>& dependencies);
+    bool CompleteGetFocus(EStatus status, const SFileLocation& focus);
 
     // A download: the instrument may create the file elsewhere, reports progress (the
-    // listener's answer is returned, -1 when no download runs) and completes at the
+    // listener's answer is returned, none when no download runs) and completes at the
     // location it created the file at.
     bool FileCreated(const SFileLocation& actual);
-    int DownloadProgress(double percent, double rate = kUnknownRate);
-    bool CompleteDownload(int status, const wxString& text = {});
+    std::optional<EProgressAnswer> DownloadProgress(double percent, double rate = kUnknownRate);
+    bool CompleteDownload(EStatus status, const wxString& text = {});
     // An upload: the instrument describes the file (copied into the caller's record, which
     // keeps the requested location), the bytes go into the caller's stream.
     bool UploadStarted(const CFile& info);
-    int UploadProgress(double percent, double rate = kUnknownRate);
-    bool CompleteUpload(int status, const std::vector<uint8_t>& bytes = {}, const wxString& text = {});
+    std::optional<EProgressAnswer> UploadProgress(double percent, double rate = kUnknownRate);
+    bool CompleteUpload(EStatus status, const std::vector<uint8_t>& bytes = {}, const wxString& text = {});
     // An erase (clean or format).
-    int EraseProgress(double percent, double rate = kUnknownRate);
-    bool CompleteErase(int status, uint32_t total, uint32_t done, const wxString& text = {});
+    std::optional<EProgressAnswer> EraseProgress(double percent, double rate = kUnknownRate);
+    bool CompleteErase(EStatus status, uint32_t total, uint32_t done, const wxString& text = {});
 
     // A time-out, a malformed reply or a port error, as the real client reports them while a
     // request is outstanding, or in any other state but disconnected; the client is failed
@@ -198,7 +201,7 @@ private:
     // Whether the outstanding request is one of the kinds; fails the test otherwise.
     bool Awaiting(std::initializer_list<ERequest> kinds, const char* playback) const;
     // Ends the outstanding request: the state its status leaves, and the text to report.
-    wxString Conclude(int status, const wxString& text, const char* name);
+    wxString Conclude(EStatus status, const wxString& text, const char* name);
 
     IFileTransfer& m_listener;
     int32_t m_version;

@@ -167,6 +167,34 @@ bool StoreNarrow(const int32_t* values, int32_t count, int16_t* to)
     return outside == 0;
 }
 
+// The value of largest magnitude of the first count values and largest; the earlier one
+// where two tie.
+int32_t Largest(const int32_t* values, int32_t count, int32_t largest)
+{
+    for (int32_t j = 0; j < count; ++j) {
+        if (std::llabs(int64_t(values[j])) > std::llabs(int64_t(largest)))
+            largest = values[j];
+    }
+    return largest;
+}
+
+// The frames in memory: the stream's own block, or what is left of the stream read into
+// copy, which base then says the offset of.
+const uint8_t* FramesInMemory(CBinStream& in, std::vector<uint8_t>& copy, uint32_t& base)
+{
+    const uint32_t start = in.Tell();
+    const uint32_t length = in.GetLength();
+    base = 0;
+    if (const uint8_t* block = length != 0 ? in.GetBlock() : nullptr)
+        return block;
+    copy.resize(start < length ? length - start : 0);
+    in.Seek(start);
+    for (uint8_t& byte : copy)
+        byte = in.ReadU8();
+    base = start;
+    return copy.data();
+}
+
 } // namespace
 
 CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t at, uint32_t length, int32_t channels,
@@ -224,6 +252,28 @@ const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width
     return words;
 }
 
+const uint8_t* CFrameDecoder::DecodeFrame(const uint8_t* words, const SFrameHeader& header, int32_t channels,
+                                          int32_t* values)
+{
+    const int32_t wordBytes = m_params.wordBits / 8;
+    if (m_params.wordPerChannel != 0 && channels > 1 && header.restart) {
+        words = ReadPerChannel(words, header.width, header.count, channels, values);
+    } else {
+        if (wordBytes == 4)
+            Unpack<4>(words, header.width, header.count, values);
+        else
+            Unpack<3>(words, header.width, header.count, values);
+        words += ResidualWords(header.width, header.count, m_params.wordBits) * wordBytes;
+    }
+    const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
+    if (channels == 2)
+        PredictOrder<2>(header.order, m_history, values, header.count, orders);
+    else
+        PredictOrder<1>(header.order, m_history, values, header.count, orders);
+    KeepHistory(m_history, values, header.count, channels);
+    return words;
+}
+
 CFrameDecoder::EResult
 CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
                       const std::function<void(uint32_t position, uint32_t values)>& beforeHeader, int32_t* peak)
@@ -234,20 +284,11 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
         return RESULT_BAD_CHANNELS;
     m_history = {};
 
-    // The frames in memory: the stream's own block, or what is left of the stream.
     const uint32_t start = in.Tell();
     const uint32_t length = in.GetLength();
     std::vector<uint8_t> copy;
-    const uint8_t* data = length != 0 ? in.GetBlock() : nullptr;
     uint32_t base = 0;
-    if (data == nullptr) {
-        copy.resize(start < length ? length - start : 0);
-        in.Seek(start);
-        for (uint8_t& byte : copy)
-            byte = in.ReadU8();
-        data = copy.data();
-        base = start;
-    }
+    const uint8_t* data = FramesInMemory(in, copy, base);
     const uint32_t size = uint32_t(length - base);
     const uint32_t at = start >= base && start - base <= size ? start - base : size;
 
@@ -274,8 +315,6 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
     }
 
     const int32_t headerBytes = m_params.headerBits / 8;
-    const int32_t wordBytes = m_params.wordBits / 8;
-    const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
     const uint8_t* p = data + at;
     uint32_t decoded = 0;
     int32_t largest = 0;
@@ -287,28 +326,9 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
         if (header.IsTerminator())
             break;
         int32_t* frame = narrow != nullptr ? FrameScratch().data() : values + decoded;
-        const int32_t words = ResidualWords(header.width, header.count, m_params.wordBits);
-        if (perChannelSet && header.restart) {
-            p = ReadPerChannel(p, header.width, header.count, channels, frame);
-        } else {
-            if (wordBytes == 4)
-                Unpack<4>(p, header.width, header.count, frame);
-            else
-                Unpack<3>(p, header.width, header.count, frame);
-            p += words * wordBytes;
-        }
-        const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
-        if (channels == 2)
-            PredictOrder<2>(header.order, m_history, frame, header.count, orders);
-        else
-            PredictOrder<1>(header.order, m_history, frame, header.count, orders);
-        KeepHistory(m_history, frame, header.count, channels);
-        if (peak) {
-            for (int32_t j = 0; j < header.count; ++j) {
-                if (std::llabs(int64_t(frame[j])) > std::llabs(int64_t(largest)))
-                    largest = frame[j];
-            }
-        }
+        p = DecodeFrame(p, header, channels, frame);
+        if (peak)
+            largest = Largest(frame, header.count, largest);
         if (narrow != nullptr && !StoreNarrow(frame, header.count, narrow + decoded)) {
             // A value beyond 16 bits: the stroke goes on in 32.
             values = memory->Widen(decoded);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "orsk/codec/internal/codecparams.h"
+#include "orsk/codec/ud1/frameheader.h"
 
 class wxString;
 
@@ -63,6 +64,9 @@ private:
     EResult Scan(const uint8_t* data, uint32_t at, uint32_t length, int32_t channels, uint64_t& values) const;
     const uint8_t* ReadPerChannel(const uint8_t* words, int32_t width, int32_t count, int32_t channels,
                                   int32_t* residuals);
+    // Unpacks and predicts the frame whose words start at words into values, and keeps the
+    // channels' histories; where the frame's words end.
+    const uint8_t* DecodeFrame(const uint8_t* words, const SFrameHeader& header, int32_t channels, int32_t* values);
 
     SCodecParams m_params;
     std::array<THistory, kMaxChannels> m_history{};

@@ -43,6 +43,46 @@ wxString FileStatusText(int32_t status)
     }
 }
 
+// The heading of each dependency column: the dependency's name and its label.
+std::vector<wxString> DependencyHeadings(const Product::SBankLayout& layout)
+{
+    std::vector<wxString> headings;
+    for (uint32_t i = 0; i < layout.entryCount && i < layout.entries.size(); ++i) {
+        const auto& entry = layout.entries[i];
+        wxString heading = entry.depIndex >= 0 && static_cast<size_t>(entry.depIndex) < layout.depNames.size()
+                               ? layout.depNames[static_cast<size_t>(entry.depIndex)]
+                               : wxString();
+        if (layout.hasLabels && entry.labelIndex >= 0 && static_cast<size_t>(entry.labelIndex) < layout.labels.size())
+            heading += " " + layout.labels[static_cast<size_t>(entry.labelIndex)];
+        headings.push_back(heading);
+    }
+    return headings;
+}
+
+// The Info column: a damaged file's state; for a file with dependencies what it misses; for
+// a sound the programs that use it.
+wxString Remark(ICommandEx& command, const Product::SPartition& model, const CFile& file, const SFileLocation& where,
+                bool dependencies)
+{
+    if (file.GetFileStatus() != CFile::FILE_OK)
+        return FileStatusText(file.GetFileStatus());
+    if (dependencies) {
+        std::vector<SDepSpec> resolved, missing;
+        if (Util::SplitDependencies(command, file, resolved, missing) == Util::SPLIT_NOT_FETCHED)
+            return "WARNING: Sound dependencies not initialized!";
+        if (!missing.empty())
+            return wxString::Format("WARNING: %s is missing %d %s", model.GetItemNoun(),
+                                    static_cast<int>(missing.size()), model.GetPluralNoun());
+        return wxString();
+    }
+    std::vector<SFileLocation> users;
+    const bool traced = Util::FindReferencingFiles(command, where, users) == Util::REFERENCES_DONE;
+    if (!traced || users.empty())
+        return "Unused";
+    return wxString::Format("Used by %d %s%s", static_cast<int>(users.size()), model.GetSingularNounAlt(),
+                            users.size() == 1 ? "" : "s");
+}
+
 } // namespace
 
 bool CSoundList::IsListed() const
@@ -98,7 +138,6 @@ CSoundList::EResult CSoundList::Write(wxOutputStream& output) const
     const bool dependencies = info.HasFlag(SPartitionInfo::FLAG_DEPENDENCIES);
     const bool sizes = !info.HasFlag(SPartitionInfo::FLAG_LOCATION_COUNTED);
     const bool categories = model.CanSetCategory();
-    const Product::SBankLayout& layout = model.GetBankLayout();
 
     Format::CFormatStreamHTML html(output, wxString());
     try {
@@ -111,18 +150,9 @@ CSoundList::EResult CSoundList::Write(wxOutputStream& output) const
         html.Cell("Version");
         if (sizes)
             html.Cell("Size");
-        if (dependencies) {
-            for (uint32_t i = 0; i < layout.entryCount && i < layout.entries.size(); ++i) {
-                const auto& entry = layout.entries[i];
-                wxString heading = entry.depIndex >= 0 && static_cast<size_t>(entry.depIndex) < layout.depNames.size()
-                                       ? layout.depNames[static_cast<size_t>(entry.depIndex)]
-                                       : wxString();
-                if (layout.hasLabels && entry.labelIndex >= 0 &&
-                    static_cast<size_t>(entry.labelIndex) < layout.labels.size())
-                    heading += " " + layout.labels[static_cast<size_t>(entry.labelIndex)];
+        if (dependencies)
+            for (const wxString& heading : DependencyHeadings(model.GetBankLayout()))
                 html.Cell(heading);
-            }
-        }
         html.Cell("Info");
         html.EndRow();
 
@@ -147,24 +177,7 @@ CSoundList::EResult CSoundList::Write(wxOutputStream& output) const
                     html.Cell((dep.IsPresent() && !dep.Resolve() ? "Not found: " : "") + dep.GetText());
                 }
             }
-            wxString remark;
-            if (file.GetFileStatus() != CFile::FILE_OK) {
-                remark = FileStatusText(file.GetFileStatus());
-            } else if (dependencies) {
-                std::vector<SDepSpec> resolved, missing;
-                if (Util::SplitDependencies(m_command, file, resolved, missing) == Util::SPLIT_NOT_FETCHED)
-                    remark = "WARNING: Sound dependencies not initialized!";
-                else if (!missing.empty())
-                    remark = wxString::Format("WARNING: %s is missing %d %s", model.GetItemNoun(),
-                                              static_cast<int>(missing.size()), model.GetPluralNoun());
-            } else {
-                std::vector<SFileLocation> users;
-                const bool traced = Util::FindReferencingFiles(m_command, where, users) == Util::REFERENCES_DONE;
-                remark = !traced || users.empty() ? wxString("Unused")
-                                       : wxString::Format("Used by %d %s%s", static_cast<int>(users.size()),
-                                                          model.GetSingularNounAlt(), users.size() == 1 ? "" : "s");
-            }
-            html.Cell(remark);
+            html.Cell(Remark(m_command, model, file, where, dependencies));
             html.EndRow();
         }
         html.End();

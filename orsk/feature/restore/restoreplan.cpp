@@ -10,6 +10,8 @@ namespace {
 
 using Place = std::pair<int32_t, int32_t>;  // bank, location
 using SFile = CRestorePlan::SFile;
+// An instrument file and the archive file whose place it moves to.
+using Pair = std::pair<const SFile*, const SFile*>;
 
 Place PlaceOf(const Protocol::FileTransfer::SFileLocation& location) { return {location.bank, location.location}; }
 
@@ -30,7 +32,7 @@ bool HasWholePlace(const SFile& file) { return file.location.bank >= 0 && file.l
 // every file still away from its place then finds that place free of them and moves there,
 // and no move lands on a place that another move has yet to leave. Each pair is an
 // instrument file and the place it goes to; no two pairs share a file or a place.
-void PlanMovesAndSwaps(const std::vector<std::pair<const SFile*, const SFile*>>& pairs,
+void PlanMovesAndSwaps(const std::vector<Pair>& pairs,
                        std::vector<CRestorePlan::SCommand>& commands)
 {
     std::map<Place, size_t> occupant;
@@ -74,6 +76,47 @@ void PlanMovesAndSwaps(const std::vector<std::pair<const SFile*, const SFile*>>&
         commands.push_back(std::move(moves));
 }
 
+// The files that are already where the archive has them, with its content. A place that the
+// archive records twice is given to the first file only.
+void SettleInPlace(const std::vector<SFile>& instrument, const std::vector<SFile>& archive,
+                   const std::map<Place, size_t>& occupant, std::vector<bool>& settled, std::vector<bool>& done)
+{
+    std::set<Place> claimed;
+    for (size_t a = 0; a < archive.size(); ++a) {
+        if (!claimed.insert(PlaceOf(archive[a].location)).second)
+            continue;
+        const auto there = occupant.find(PlaceOf(archive[a].location));
+        if (there != occupant.end() && SameContent(instrument[there->second], archive[a])) {
+            settled[there->second] = true;
+            done[a] = true;
+        }
+    }
+}
+
+// Each archive file not yet in place paired with an instrument file elsewhere that holds its
+// content, where the partition allows the move. Held within their banks, the swaps only ever
+// exchange files of one bank, so every file stays in its bank all along.
+std::vector<Pair> PairMoves(const std::vector<SFile>& instrument, const std::vector<SFile>& archive,
+                            CRestorePlan::EMoves moves, std::vector<bool>& settled, std::vector<bool>& done)
+{
+    std::vector<Pair> pairs;
+    if (moves == CRestorePlan::MOVES_NONE)
+        return pairs;
+    for (size_t a = 0; a < archive.size(); ++a) {
+        if (done[a])
+            continue;
+        for (size_t i = 0; i < instrument.size(); ++i)
+            if (!settled[i] && HasWholePlace(archive[a]) && SameContent(instrument[i], archive[a]) &&
+                (moves == CRestorePlan::MOVES_ANYWHERE || instrument[i].location.bank == archive[a].location.bank)) {
+                settled[i] = true;
+                done[a] = true;
+                pairs.emplace_back(&instrument[i], &archive[a]);
+                break;
+            }
+    }
+    return pairs;
+}
+
 } // namespace
 
 void CRestorePlan::AddDelete(const std::vector<const SFile*>& files, bool makesRoom)
@@ -98,36 +141,11 @@ void CRestorePlan::AddPartition(const std::vector<SFile>& instrument, const std:
         occupant[PlaceOf(instrument[i].location)] = i;
     std::vector<bool> settled(instrument.size(), false);  // stays, or is moved into place
     std::vector<bool> done(archive.size(), false);
-    // A place that the archive records twice is given to the first file only.
-    std::set<Place> claimed;
-    for (size_t a = 0; a < archive.size(); ++a) {
-        if (!claimed.insert(PlaceOf(archive[a].location)).second)
-            continue;
-        const auto there = occupant.find(PlaceOf(archive[a].location));
-        if (there != occupant.end() && SameContent(instrument[there->second], archive[a])) {
-            settled[there->second] = true;
-            done[a] = true;
-        }
-    }
+    SettleInPlace(instrument, archive, occupant, settled, done);
 
     // Files elsewhere with the archive's content go to their places; what the moves land on
     // and does not stay is deleted first: its place is needed, and the moved file follows.
-    // Held within their banks, the swaps only ever exchange files of one bank, so every file
-    // stays in its bank all along.
-    std::vector<std::pair<const SFile*, const SFile*>> pairs;
-    if (moves != MOVES_NONE)
-        for (size_t a = 0; a < archive.size(); ++a) {
-            if (done[a])
-                continue;
-            for (size_t i = 0; i < instrument.size(); ++i)
-                if (!settled[i] && HasWholePlace(archive[a]) && SameContent(instrument[i], archive[a]) &&
-                    (moves == MOVES_ANYWHERE || instrument[i].location.bank == archive[a].location.bank)) {
-                    settled[i] = true;
-                    done[a] = true;
-                    pairs.emplace_back(&instrument[i], &archive[a]);
-                    break;
-                }
-        }
+    const std::vector<Pair> pairs = PairMoves(instrument, archive, moves, settled, done);
     std::vector<bool> deleted(instrument.size(), false);
     std::vector<const SFile*> inTheWay;
     for (const auto& [from, to] : pairs) {

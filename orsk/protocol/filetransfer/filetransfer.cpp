@@ -18,6 +18,7 @@
 namespace Orsk::Protocol::FileTransfer {
 
 using namespace Tavik::Protocol::FileTransfer;
+using enum IFileTransfer::EStatus;
 
 namespace {
 
@@ -35,6 +36,9 @@ struct SReplyRule {
 };
 
 using S = CFileTransfer;
+
+// A single-step acknowledgement ends done or failed, never cancelled.
+IFileTransfer::EStatus Ended(bool done) { return done ? STATUS_DONE : STATUS_FAILED; }
 
 const SReplyRule kReplyRules[] = {
     {CODE_RPY_PART_LIST, "CRpyPartList", {S::STATE_PARTITION_LIST}},
@@ -264,16 +268,16 @@ bool CFileTransfer::SendNext(CFileTransferMsg& request, EState state)
     return SendRequest(request, state) == RESULT_SENT;
 }
 
-int CFileTransfer::Conclude(int32_t status, const char* failure, wxString& text)
+IFileTransfer::EStatus CFileTransfer::Conclude(int32_t status, const char* failure, wxString& text)
 {
     if (status == STATUS_SUCCESS) {
         m_state = STATE_IDLE;
         text = kSuccess;
-        return 0;
+        return STATUS_DONE;
     }
     m_state = STATE_FAILED;
     text = StatusFailure(failure, status);
-    return 1;
+    return STATUS_FAILED;
 }
 
 // The largest multiple of the open partition's transfer unit that fits a block; a unit
@@ -293,7 +297,7 @@ void CFileTransfer::Cancel()
         CReqEraseCancel request(this);
         if (!SendNext(request, STATE_ERASE_CANCEL)) {
             m_state = STATE_FAILED;
-            FinishErase(1, m_erase->total, m_erase->done, kSendFailed);
+            FinishErase(STATUS_FAILED, m_erase->total, m_erase->done, kSendFailed);
         }
     } else if (m_download) {
         SendDownloadClose(STATE_DOWNLOAD_CANCEL_CLOSE);
@@ -434,7 +438,7 @@ void CFileTransfer::OnMessage(CAckReset& reply)
         return;
     const bool done = reply.m_status == STATUS_SUCCESS;
     m_state = done ? STATE_IDLE : STATE_FAILED;
-    m_listener->OnResetSent(done ? 0 : 1, kSuccess);
+    m_listener->OnResetSent(Ended(done), kSuccess);
 }
 
 void CFileTransfer::OnMessage(CRpyContentVersion& reply)
@@ -453,7 +457,7 @@ void CFileTransfer::OnMessage(CAckBegin& reply)
     const bool done = reply.m_status == STATUS_SUCCESS && static_cast<uint32_t>(reply.m_partition) < kPartitionCount;
     m_state = done ? STATE_IDLE : STATE_FAILED;
     m_currentPartition = done ? reply.m_partition : -1;
-    m_listener->OnBeginSent(done ? 0 : 1, reply.m_partition, kSuccess);
+    m_listener->OnBeginSent(Ended(done), reply.m_partition, kSuccess);
 }
 
 void CFileTransfer::OnMessage(CAckEnd& reply)
@@ -464,7 +468,7 @@ void CFileTransfer::OnMessage(CAckEnd& reply)
     const int partition = m_currentPartition;
     m_state = done ? STATE_IDLE : STATE_FAILED;
     m_currentPartition = -1;
-    m_listener->OnEndSent(done ? 0 : 1, partition, kSuccess);
+    m_listener->OnEndSent(Ended(done), partition, kSuccess);
 }
 
 // A refusal does not fail the client: the notices of that partition just stay off.
@@ -473,7 +477,7 @@ void CFileTransfer::OnMessage(CAckInvalidateEnable& reply)
     if (!Expect(reply))
         return;
     m_state = STATE_IDLE;
-    m_listener->OnInvalidateEnable(reply.m_status != STATUS_SUCCESS ? 1 : 0, reply.m_partition);
+    m_listener->OnInvalidateEnable(Ended(reply.m_status == STATUS_SUCCESS), reply.m_partition);
 }
 
 } // namespace Orsk::Protocol::FileTransfer

@@ -12,6 +12,7 @@
 #include "orsk/port/timeouthandlerex.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/protocol/filetransfer/filemap.h"
+#include "orsk/protocol/filetransfer/ifiletransfer.h"
 #include "orsk/protocol/filetransfer/ifiletransferclient.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "tavik/protocol/filetransfer/filetransferbase.h"
@@ -24,7 +25,6 @@ class IOutput;
 namespace Orsk::Protocol::FileTransfer {
 
 class CFile;
-class IFileTransfer;
 
 // The client side of the file-transfer protocol. It keeps at most one request outstanding:
 // each request moves it from idle into the request's state, the matching reply is taken
@@ -270,7 +270,7 @@ private:
     void ForgetOwedReply();
     void Fail(const wxString& text);
     // The state a single-step acknowledgement leaves, with its status and text.
-    int Conclude(int32_t status, const char* failure, wxString& text);
+    IFileTransfer::EStatus Conclude(int32_t status, const char* failure, wxString& text);
     int64_t Now() const { return m_clock(); }
     // The record of the partition opened by Begin; only while one is open.
     SPartitionInfo& OpenPartition() { return m_partitions[static_cast<size_t>(m_currentPartition)]; }
@@ -287,13 +287,13 @@ private:
     // Listing (filetransferlisting.cpp).
     void ApplyPartitionRecord(size_t index, const Tavik::Protocol::FileTransfer::SPartitionRecord& record);
     void QueryBankList(int32_t partition);
-    void FinishPartitionList(int status, const wxString& text);
+    void FinishPartitionList(IFileTransfer::EStatus status, const wxString& text);
     void SendIterate(int32_t bank, int32_t location);
     void SendListFileInfo(int32_t bank, int32_t location);
     void SendDependencyQuery(int32_t bank, int32_t location, EState state);
     void NextAfterListedFile();
-    void FinishFileList(int status, const wxString& text);
-    void FinishFileInfo(int result, const wxString& text);
+    void FinishFileList(IFileTransfer::EStatus status, const wxString& text);
+    void FinishFileInfo(IFileTransfer::EFileInfo result, const wxString& text);
     // The record a file-info reply describes, or a placeholder named "(Unknown name)".
     std::unique_ptr<CFile> MakeFileRecord(const Tavik::Protocol::FileTransfer::CRpyFileInfo& reply, bool found) const;
     void FillFromFileInfo(CFile& file, const Tavik::Protocol::FileTransfer::CRpyFileInfo& reply) const;
@@ -303,7 +303,7 @@ private:
     void CloseAfterWriteFailure(const wxString& text);
     void SendDownloadClose(EState state);
     void SendDownloadDelete(EState state);
-    void FinishDownload(int status, const wxString& text);
+    void FinishDownload(IFileTransfer::EStatus status, const wxString& text);
     void OnDownloadClosed(const Tavik::Protocol::FileTransfer::CAckFileClose& reply);
     void OnDownloadDeleted(const Tavik::Protocol::FileTransfer::CAckFileDelete& reply);
 
@@ -311,14 +311,14 @@ private:
     void OnUploadInfo(const Tavik::Protocol::FileTransfer::CRpyFileInfo& reply);
     void SendNextRead();
     void SendUploadClose(EState state);
-    void FinishUpload(int status, const wxString& text);
+    void FinishUpload(IFileTransfer::EStatus status, const wxString& text);
     void OnUploadClosed(const Tavik::Protocol::FileTransfer::CAckFileClose& reply);
 
     // Erase (filetransfererase.cpp).
     ERequestResult StartErase(bool wholePartition, Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EState state);
     void SchedulePoll();
     void SendPoll();
-    void FinishErase(int status, uint32_t total, uint32_t done, const wxString& text);
+    void FinishErase(IFileTransfer::EStatus status, uint32_t total, uint32_t done, const wxString& text);
 
     EState m_state = STATE_DISCONNECTED;
     IFileTransfer* m_listener;
@@ -332,7 +332,7 @@ private:
     uint32_t m_partitionCount = 0;
     int32_t m_bankListPartition = -1;
     std::unique_ptr<CFile> m_fileRecord;
-    int m_fileInfoResult = 1;
+    IFileTransfer::EFileInfo m_fileInfoResult = IFileTransfer::FILE_INFO_FAILED;
     CFileMap m_files;
     // Where the file list stands: the bank searched and the last file found in it.
     int32_t m_iterateBank = -1;

@@ -16,6 +16,8 @@
 namespace Orsk::Protocol::FileTransfer {
 
 using namespace Tavik::Protocol::FileTransfer;
+using enum IFileTransfer::EStatus;
+using enum IFileTransfer::EProgressAnswer;
 
 namespace {
 
@@ -75,7 +77,7 @@ void CFileTransfer::OnMessage(CAckFileCreate& reply)
         return;
     if (reply.m_status != STATUS_SUCCESS) {
         m_state = STATE_FAILED;
-        FinishDownload(1, StatusFailure("The instrument could not create the file", reply.m_status));
+        FinishDownload(STATUS_FAILED, StatusFailure("The instrument could not create the file", reply.m_status));
         return;
     }
     // The instrument may place the file elsewhere; everything after this goes there.
@@ -88,10 +90,10 @@ void CFileTransfer::OnMessage(CAckFileCreate& reply)
     m_download->Start(Now());
     // A cancel given while the file was being created stops it before its first byte: the
     // empty file is closed and deleted.
-    const int answer = m_listener->OnDownloadProgress(0, m_download->GetRate());
+    const IFileTransfer::EProgressAnswer answer = m_listener->OnDownloadProgress(0, m_download->GetRate());
     if (m_state != STATE_DOWNLOAD_CREATE || !m_download)
         return;  // the listener ended the download meanwhile
-    if (answer == 1) {
+    if (answer == PROGRESS_CANCEL) {
         SendDownloadClose(STATE_DOWNLOAD_CANCEL_CLOSE);
         return;
     }
@@ -144,10 +146,11 @@ void CFileTransfer::OnSendComplete(uint32_t sequence)
     CDownload& download = *m_download;
     download.done += download.lastLength;
     download.UpdateRate(Now());
-    const int answer = m_listener->OnDownloadProgress(download.Percent(), download.GetRate());
+    const IFileTransfer::EProgressAnswer answer =
+        m_listener->OnDownloadProgress(download.Percent(), download.GetRate());
     if (m_state != STATE_DOWNLOAD_WRITE || !m_download)
         return;  // the listener ended the download meanwhile
-    if (answer == 1) {
+    if (answer == PROGRESS_CANCEL) {
         Cancel();
     } else if (download.sent < download.total) {
         SendNextWrite();
@@ -196,7 +199,7 @@ void CFileTransfer::SendDownloadClose(EState state)
     if (SendNext(request, state))
         return;
     m_state = STATE_FAILED;
-    FinishDownload(1, state == STATE_DOWNLOAD_FAILED_CLOSE ? m_writeError : wxString(kSendFailed));
+    FinishDownload(STATUS_FAILED, state == STATE_DOWNLOAD_FAILED_CLOSE ? m_writeError : wxString(kSendFailed));
 }
 
 void CFileTransfer::SendDownloadDelete(EState state)
@@ -207,7 +210,7 @@ void CFileTransfer::SendDownloadDelete(EState state)
     if (SendNext(request, state))
         return;
     m_state = STATE_FAILED;
-    FinishDownload(1, state == STATE_DOWNLOAD_FAILED_DELETE ? m_writeError : wxString(kSendFailed));
+    FinishDownload(STATUS_FAILED, state == STATE_DOWNLOAD_FAILED_DELETE ? m_writeError : wxString(kSendFailed));
 }
 
 void CFileTransfer::OnMessage(CAckFileClose& reply)
@@ -226,10 +229,10 @@ void CFileTransfer::OnDownloadClosed(const CAckFileClose& reply)
     case STATE_DOWNLOAD_CLOSE:
         if (reply.m_status == STATUS_SUCCESS) {
             m_state = STATE_IDLE;
-            FinishDownload(0, kSuccess);
+            FinishDownload(STATUS_DONE, kSuccess);
         } else {
             m_state = STATE_FAILED;
-            FinishDownload(1, StatusFailure("The instrument could not close the file", reply.m_status));
+            FinishDownload(STATUS_FAILED, StatusFailure("The instrument could not close the file", reply.m_status));
         }
         return;
     case STATE_DOWNLOAD_CANCEL_CLOSE:
@@ -237,7 +240,7 @@ void CFileTransfer::OnDownloadClosed(const CAckFileClose& reply)
             SendDownloadDelete(STATE_DOWNLOAD_CANCEL_DELETE);
         } else {
             m_state = STATE_FAILED;
-            FinishDownload(1, StatusFailure("The instrument could not close the cancelled file", reply.m_status));
+            FinishDownload(STATUS_FAILED, StatusFailure("The instrument could not close the cancelled file", reply.m_status));
         }
         return;
     default:
@@ -245,7 +248,7 @@ void CFileTransfer::OnDownloadClosed(const CAckFileClose& reply)
             SendDownloadDelete(STATE_DOWNLOAD_FAILED_DELETE);
         } else {
             m_state = STATE_FAILED;
-            FinishDownload(1, m_writeError);
+            FinishDownload(STATUS_FAILED, m_writeError);
         }
         return;
     }
@@ -256,19 +259,19 @@ void CFileTransfer::OnDownloadDeleted(const CAckFileDelete& reply)
     if (m_state == STATE_DOWNLOAD_CANCEL_DELETE &&
         (reply.m_status == STATUS_SUCCESS || reply.m_status == STATUS_NOT_FOUND)) {
         m_state = STATE_IDLE;
-        FinishDownload(2, "Download cancelled");
+        FinishDownload(STATUS_CANCELLED, "Download cancelled");
     } else if (m_state == STATE_DOWNLOAD_CANCEL_DELETE) {
         m_state = STATE_FAILED;
-        FinishDownload(1, StatusFailure("The instrument could not delete the cancelled file", reply.m_status));
+        FinishDownload(STATUS_FAILED, StatusFailure("The instrument could not delete the cancelled file", reply.m_status));
     } else {
         // After a failed write the listener learns why the writing failed, whatever the
         // delete answered.
         m_state = STATE_FAILED;
-        FinishDownload(1, m_writeError);
+        FinishDownload(STATUS_FAILED, m_writeError);
     }
 }
 
-void CFileTransfer::FinishDownload(int status, const wxString& text)
+void CFileTransfer::FinishDownload(IFileTransfer::EStatus status, const wxString& text)
 {
     const wxString message = text;
     const SFileLocation location = m_download->location;

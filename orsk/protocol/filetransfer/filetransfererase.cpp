@@ -13,6 +13,8 @@
 namespace Orsk::Protocol::FileTransfer {
 
 using namespace Tavik::Protocol::FileTransfer;
+using enum IFileTransfer::EStatus;
+using enum IFileTransfer::EProgressAnswer;
 
 CFileTransfer::ERequestResult CFileTransfer::EraseBlock(int partition, uint32_t blocks)
 {
@@ -53,7 +55,7 @@ void CFileTransfer::OnMessage(CAckEraseBlock& reply)
         return;
     if (reply.m_status != STATUS_SUCCESS) {
         m_state = STATE_FAILED;
-        FinishErase(1, m_erase->total, m_erase->done, StatusFailure("The instrument could not clean the partition", reply.m_status));
+        FinishErase(STATUS_FAILED, m_erase->total, m_erase->done, StatusFailure("The instrument could not clean the partition", reply.m_status));
         return;
     }
     m_state = STATE_ERASE_BLOCK_POLL;
@@ -66,7 +68,7 @@ void CFileTransfer::OnMessage(CAckEraseAll& reply)
         return;
     if (reply.m_status != STATUS_SUCCESS) {
         m_state = STATE_FAILED;
-        FinishErase(1, m_erase->total, m_erase->done, StatusFailure("The instrument could not format the partition", reply.m_status));
+        FinishErase(STATUS_FAILED, m_erase->total, m_erase->done, StatusFailure("The instrument could not format the partition", reply.m_status));
         return;
     }
     m_state = STATE_ERASE_ALL_POLL;
@@ -94,7 +96,7 @@ void CFileTransfer::SendPoll()
     CQryEraseStatus request(this);
     if (!SendNext(request, m_state)) {
         m_state = STATE_FAILED;
-        FinishErase(1, m_erase->total, m_erase->done, kSendFailed);
+        FinishErase(STATUS_FAILED, m_erase->total, m_erase->done, kSendFailed);
     }
 }
 
@@ -105,7 +107,7 @@ void CFileTransfer::OnMessage(CRpyEraseStatus& reply)
     CErase& erase = *m_erase;
     if (reply.m_status != STATUS_SUCCESS) {
         m_state = STATE_FAILED;
-        FinishErase(1, erase.total, erase.done, StatusFailure("The instrument could not tell how far the clean has come", reply.m_status));
+        FinishErase(STATUS_FAILED, erase.total, erase.done, StatusFailure("The instrument could not tell how far the clean has come", reply.m_status));
         return;
     }
     erase.total = reply.m_toErase;
@@ -113,14 +115,14 @@ void CFileTransfer::OnMessage(CRpyEraseStatus& reply)
     erase.UpdateRate(Now());
     if (reply.m_busy == 0) {
         m_state = STATE_IDLE;
-        FinishErase(0, reply.m_toErase, reply.m_erased, wxString::Format("%s completed successfully.", "Erase"));
+        FinishErase(STATUS_DONE, reply.m_toErase, reply.m_erased, wxString::Format("%s completed successfully.", "Erase"));
         return;
     }
     const EState state = m_state;
-    const int answer = m_listener->OnEraseProgress(erase.Percent(), erase.GetRate());
+    const IFileTransfer::EProgressAnswer answer = m_listener->OnEraseProgress(erase.Percent(), erase.GetRate());
     if (m_state != state || !m_erase)
         return;  // the listener ended the erase meanwhile
-    if (answer == 1)
+    if (answer == PROGRESS_CANCEL)
         Cancel();
     else
         SchedulePoll();
@@ -133,15 +135,15 @@ void CFileTransfer::OnMessage(CAckEraseCancel& reply)
     const CErase& erase = *m_erase;
     if (reply.m_status == STATUS_SUCCESS) {
         m_state = STATE_IDLE;
-        FinishErase(2, erase.total, erase.done,
+        FinishErase(STATUS_CANCELLED, erase.total, erase.done,
                     wxString::Format("%s was cancelled.", erase.wholePartition ? "Format" : "Clean"));
     } else {
         m_state = STATE_FAILED;
-        FinishErase(1, erase.total, erase.done, StatusFailure("The instrument could not stop the clean", reply.m_status));
+        FinishErase(STATUS_FAILED, erase.total, erase.done, StatusFailure("The instrument could not stop the clean", reply.m_status));
     }
 }
 
-void CFileTransfer::FinishErase(int status, uint32_t total, uint32_t done, const wxString& text)
+void CFileTransfer::FinishErase(IFileTransfer::EStatus status, uint32_t total, uint32_t done, const wxString& text)
 {
     const double rate = m_erase ? m_erase->GetRate() : 0.0;
     m_erase.reset();

@@ -6,6 +6,7 @@
 namespace Orsk::Protocol::FileTransfer {
 
 using namespace Tavik::Protocol::FileTransfer;
+using enum IFileTransfer::EStatus;
 
 namespace {
 
@@ -130,7 +131,7 @@ void CFileTransfer::OnMessage(CAckFileDelete& reply)
         return;
     }
     wxString text;
-    const int status = Conclude(reply.m_status, "The instrument could not delete the file", text);
+    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not delete the file", text);
     m_listener->OnDeleteCompleted(status, text);
 }
 
@@ -139,7 +140,7 @@ void CFileTransfer::OnMessage(CAckFileCopy& reply)
     if (!Expect(reply))
         return;
     wxString text;
-    const int status = Conclude(reply.m_status, "The instrument could not duplicate the file", text);
+    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not duplicate the file", text);
     m_listener->OnCopyCompleted(status, InOpenPartition(reply.m_targetBank, reply.m_targetLocation), text);
 }
 
@@ -148,7 +149,7 @@ void CFileTransfer::OnMessage(CAckFileMove& reply)
     if (!Expect(reply))
         return;
     wxString text;
-    const int status = Conclude(reply.m_status, "The instrument could not move the file", text);
+    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not move the file", text);
     m_listener->OnMoveCompleted(status, InOpenPartition(reply.m_targetBank, reply.m_targetLocation), text);
 }
 
@@ -157,7 +158,7 @@ void CFileTransfer::OnMessage(CAckFileSwap& reply)
     if (!Expect(reply))
         return;
     wxString text;
-    const int status = Conclude(reply.m_status, "The instrument could not swap the files", text);
+    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not swap the files", text);
     m_listener->OnSwapCompleted(status, text);
 }
 
@@ -166,7 +167,7 @@ void CFileTransfer::OnMessage(CAckFileRename& reply)
     if (!Expect(reply))
         return;
     wxString text;
-    const int status = Conclude(reply.m_status, "The instrument could not rename the file", text);
+    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not rename the file", text);
     m_listener->OnRenameCompleted(status, InOpenPartition(reply.m_bank, reply.m_location), text);
 }
 
@@ -175,7 +176,7 @@ void CFileTransfer::OnMessage(CAckFileConvert& reply)
     if (!Expect(reply))
         return;
     wxString text;
-    const int status = Conclude(reply.m_status, "The instrument could not convert the file", text);
+    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not convert the file", text);
     m_listener->OnConvertCompleted(status, InOpenPartition(reply.m_bank, reply.m_location), text);
 }
 
@@ -184,7 +185,7 @@ void CFileTransfer::OnMessage(CAckFileSetDependency& reply)
     if (!Expect(reply))
         return;
     wxString text;
-    const int status = Conclude(reply.m_status, "The instrument could not relink the file", text);
+    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not relink the file", text);
     m_listener->OnSetDependency(status, InOpenPartition(reply.m_bank, reply.m_location), text);
 }
 
@@ -193,7 +194,7 @@ void CFileTransfer::OnMessage(CAckFileSetFocus& reply)
     if (!Expect(reply))
         return;
     wxString text;
-    const int status = Conclude(reply.m_status, "The instrument could not select the file", text);
+    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not select the file", text);
     m_listener->OnSetFocusCompleted(status, text);
 }
 
@@ -202,7 +203,8 @@ void CFileTransfer::OnMessage(CRpyFileGetFocus& reply)
     if (!Expect(reply))
         return;
     wxString text;
-    const int status = Conclude(reply.m_status, "The instrument could not tell which file is selected", text);
+    const IFileTransfer::EStatus status =
+        Conclude(reply.m_status, "The instrument could not tell which file is selected", text);
     m_listener->OnGetFocusCompleted(status, InOpenPartition(reply.m_bank, reply.m_location), text);
 }
 
@@ -211,7 +213,8 @@ void CFileTransfer::OnMessage(CAckFileSetCategory& reply)
     if (!Expect(reply))
         return;
     wxString text;
-    const int status = Conclude(reply.m_status, "The instrument could not change the category of the file", text);
+    const IFileTransfer::EStatus status =
+        Conclude(reply.m_status, "The instrument could not change the category of the file", text);
     m_listener->OnSetCategoryCompleted(status, text);
 }
 

@@ -16,6 +16,8 @@
 namespace Orsk::Protocol::FileTransfer {
 
 using namespace Tavik::Protocol::FileTransfer;
+using enum IFileTransfer::EStatus;
+using enum IFileTransfer::EFileInfo;
 
 namespace {
 
@@ -26,10 +28,6 @@ const char* const kDeletedSpacePartition = "Program";
 const char* const kUnknownName = "(Unknown name)";
 // A time the instrument does not know.
 constexpr uint32_t kNoTime = 0xFFFFFFFF;
-
-constexpr int kFileFound = 0;
-constexpr int kFileNotFound = 5;
-constexpr int kFileFailed = 1;
 
 // Flags passed on as they arrive: partition information index, wire record index.
 constexpr std::pair<size_t, size_t> kPassedFlags[] = {
@@ -65,7 +63,7 @@ void CFileTransfer::OnMessage(CRpyPartList& reply)
         return;
     if (reply.m_status != STATUS_SUCCESS) {
         m_partitionCount = 0;
-        FinishPartitionList(1, StatusFailure("The instrument could not list its partitions", reply.m_status));
+        FinishPartitionList(STATUS_FAILED, StatusFailure("The instrument could not list its partitions", reply.m_status));
         return;
     }
     // The reader refuses more records than there is room for.
@@ -73,7 +71,7 @@ void CFileTransfer::OnMessage(CRpyPartList& reply)
     for (size_t i = 0; i < m_partitionCount; ++i)
         ApplyPartitionRecord(i, reply.m_records[i]);
     if (m_partitionCount == 0)
-        FinishPartitionList(0, kSuccess);
+        FinishPartitionList(STATUS_DONE, kSuccess);
     else
         QueryBankList(0);
 }
@@ -107,7 +105,7 @@ void CFileTransfer::QueryBankList(int32_t partition)
     CQryBankList request(this);
     request.m_partition = partition;
     if (!SendNext(request, STATE_BANK_LIST))
-        FinishPartitionList(1, kSendFailed);
+        FinishPartitionList(STATUS_FAILED, kSendFailed);
 }
 
 void CFileTransfer::OnMessage(CRpyBankList& reply)
@@ -118,13 +116,13 @@ void CFileTransfer::OnMessage(CRpyBankList& reply)
     if (!Expect(reply, !listed))
         return;
     if (reply.m_status != STATUS_SUCCESS) {
-        FinishPartitionList(1, StatusFailure("The instrument could not list the banks of the partition", reply.m_status));
+        FinishPartitionList(STATUS_FAILED, StatusFailure("The instrument could not list the banks of the partition", reply.m_status));
         return;
     }
     // The list moves on from the partition asked for; an answer about another one would
     // store out of place or never end.
     if (reply.m_partition != m_bankListPartition) {
-        FinishPartitionList(1, wxString::Format("The instrument listed the banks of partition %d instead of %d", reply.m_partition,
+        FinishPartitionList(STATUS_FAILED, wxString::Format("The instrument listed the banks of partition %d instead of %d", reply.m_partition,
                                                 m_bankListPartition));
         return;
     }
@@ -138,10 +136,10 @@ void CFileTransfer::OnMessage(CRpyBankList& reply)
     if (static_cast<uint32_t>(next) < m_partitionCount)
         QueryBankList(next);
     else
-        FinishPartitionList(0, kSuccess);
+        FinishPartitionList(STATUS_DONE, kSuccess);
 }
 
-void CFileTransfer::FinishPartitionList(int status, const wxString& text)
+void CFileTransfer::FinishPartitionList(IFileTransfer::EStatus status, const wxString& text)
 {
     m_state = status == 0 ? STATE_IDLE : STATE_FAILED;
     m_listener->OnPartitionListCompleted(status, m_partitions.data(), m_partitionCount, text);
@@ -175,16 +173,16 @@ void CFileTransfer::OnMessage(CRpyPartState& reply)
         m_state = STATE_FAILED;
         const wxString text = StatusFailure("The instrument could not tell the state of the partition", reply.m_status);
         if (withFiles)
-            m_listener->OnPartitionState(1, m_files, info, text);
+            m_listener->OnPartitionState(STATUS_FAILED, m_files, info, text);
         else
-            m_listener->OnPartitionState(1, info, text);
+            m_listener->OnPartitionState(STATUS_FAILED, info, text);
         return;
     }
     for (size_t i = 0; i < info.usage.size(); ++i)
         info.usage[i] = static_cast<int32_t>(reply.m_usage[i]);
     if (!withFiles) {
         m_state = STATE_IDLE;
-        m_listener->OnPartitionState(0, info, kSuccess);
+        m_listener->OnPartitionState(STATUS_DONE, info, kSuccess);
         return;
     }
     m_fileRecord.reset();
@@ -200,7 +198,7 @@ void CFileTransfer::SendIterate(int32_t bank, int32_t location)
     request.m_bank = bank;
     request.m_location = location;
     if (!SendNext(request, STATE_FILE_ITERATE))
-        FinishFileList(1, kSendFailed);
+        FinishFileList(STATUS_FAILED, kSendFailed);
 }
 
 void CFileTransfer::OnMessage(CRpyFileIterate& reply)
@@ -211,7 +209,7 @@ void CFileTransfer::OnMessage(CRpyFileIterate& reply)
         // Each answer must name a later file of the bank asked for, or the list would
         // never end.
         if (reply.m_bank != m_iterateBank || reply.m_location <= m_iterateLocation) {
-            FinishFileList(1, wxString::Format("The instrument listed bank %d location %d, which does not follow bank %d "
+            FinishFileList(STATUS_FAILED, wxString::Format("The instrument listed bank %d location %d, which does not follow bank %d "
                                                "location %d",
                                                reply.m_bank, reply.m_location, m_iterateBank, m_iterateLocation));
             return;
@@ -223,9 +221,9 @@ void CFileTransfer::OnMessage(CRpyFileIterate& reply)
         if (static_cast<size_t>(next) < OpenPartition().RealBankCount())
             SendIterate(next, -1);
         else
-            FinishFileList(0, kSuccess);
+            FinishFileList(STATUS_DONE, kSuccess);
     } else {
-        FinishFileList(1, StatusFailure("The instrument could not list the files of the partition", reply.m_status));
+        FinishFileList(STATUS_FAILED, StatusFailure("The instrument could not list the files of the partition", reply.m_status));
     }
 }
 
@@ -235,7 +233,7 @@ void CFileTransfer::SendListFileInfo(int32_t bank, int32_t location)
     request.m_bank = bank;
     request.m_location = location;
     if (!SendNext(request, STATE_LIST_FILE_INFO))
-        FinishFileList(1, kSendFailed);
+        FinishFileList(STATUS_FAILED, kSendFailed);
 }
 
 void CFileTransfer::SendDependencyQuery(int32_t bank, int32_t location, EState state)
@@ -246,15 +244,15 @@ void CFileTransfer::SendDependencyQuery(int32_t bank, int32_t location, EState s
     if (SendNext(request, state))
         return;
     if (state == STATE_LIST_FILE_DEPENDENCY)
-        FinishFileList(1, kSendFailed);
+        FinishFileList(STATUS_FAILED, kSendFailed);
     else
-        FinishFileInfo(kFileFailed, kSendFailed);
+        FinishFileInfo(FILE_INFO_FAILED, kSendFailed);
 }
 
 // The list goes on after the last file found, whatever the file-info reply named.
 void CFileTransfer::NextAfterListedFile() { SendIterate(m_iterateBank, m_iterateLocation); }
 
-void CFileTransfer::FinishFileList(int status, const wxString& text)
+void CFileTransfer::FinishFileList(IFileTransfer::EStatus status, const wxString& text)
 {
     m_state = status == 0 ? STATE_IDLE : STATE_FAILED;
     m_listener->OnPartitionState(status, m_files, OpenPartition(), text);
@@ -265,7 +263,7 @@ CFileTransfer::ERequestResult CFileTransfer::GetFileInfo(const SFileLocation& lo
     if (const ERequestResult refused = AdmitOpen(location.partition))
         return refused;
     m_fileRecord.reset();
-    m_fileInfoResult = kFileFailed;
+    m_fileInfoResult = FILE_INFO_FAILED;
     CQryFileInfo request(this);
     request.m_bank = location.bank;
     request.m_location = location.location;
@@ -305,11 +303,11 @@ void CFileTransfer::OnMessage(CRpyFileInfo& reply)
     if (!found && !notFound) {
         m_state = STATE_FAILED;
         const CFile empty;
-        m_listener->OnFileInfoCompleted(kFileFailed, empty, StatusFailure("The instrument could not describe the file", reply.m_status));
+        m_listener->OnFileInfoCompleted(FILE_INFO_FAILED, empty, StatusFailure("The instrument could not describe the file", reply.m_status));
         return;
     }
     m_fileRecord = MakeFileRecord(reply, found);
-    m_fileInfoResult = found ? kFileFound : kFileNotFound;
+    m_fileInfoResult = found ? FILE_INFO_FOUND : FILE_INFO_NOT_FOUND;
     if (dependencies && found)
         SendDependencyQuery(reply.m_bank, reply.m_location, STATE_FILE_INFO_DEPENDENCY);
     else
@@ -353,9 +351,9 @@ void CFileTransfer::OnMessage(CRpyFileGetDependency& reply)
     case STATE_GET_DEPENDENCY:
         m_state = STATE_IDLE;
         if (done)
-            m_listener->OnGetDependency(0, where, reply.GetDependencies(), kSuccess);
+            m_listener->OnGetDependency(STATUS_DONE, where, reply.GetDependencies(), kSuccess);
         else
-            m_listener->OnGetDependency(1, where, {}, StatusFailure("The instrument could not tell what the file uses", reply.m_status));
+            m_listener->OnGetDependency(STATUS_FAILED, where, {}, StatusFailure("The instrument could not tell what the file uses", reply.m_status));
         return;
     case STATE_LIST_FILE_DEPENDENCY:
         // A list that cannot be fetched marks its file and does not end the list.
@@ -378,9 +376,9 @@ void CFileTransfer::OnMessage(CRpyFileGetDependency& reply)
 
 // The record is the caller's only during the call; it goes with this function's frame,
 // so the listener may delete the client meanwhile.
-void CFileTransfer::FinishFileInfo(int result, const wxString& text)
+void CFileTransfer::FinishFileInfo(IFileTransfer::EFileInfo result, const wxString& text)
 {
-    m_state = result == kFileFailed ? STATE_FAILED : STATE_IDLE;
+    m_state = result == FILE_INFO_FAILED ? STATE_FAILED : STATE_IDLE;
     std::unique_ptr<CFile> record = std::move(m_fileRecord);
     if (!record)
         record = std::make_unique<CFile>();

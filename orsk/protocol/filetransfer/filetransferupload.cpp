@@ -12,6 +12,8 @@
 namespace Orsk::Protocol::FileTransfer {
 
 using namespace Tavik::Protocol::FileTransfer;
+using enum IFileTransfer::EStatus;
+using enum IFileTransfer::EProgressAnswer;
 
 CFileTransfer::ERequestResult CFileTransfer::Upload(const SFileLocation& location, CFile& target, Stream::IOutput& output)
 {
@@ -40,7 +42,7 @@ void CFileTransfer::OnUploadInfo(const CRpyFileInfo& reply)
 {
     if (reply.m_status != STATUS_SUCCESS) {
         m_state = STATE_FAILED;
-        FinishUpload(1, StatusFailure("The instrument could not describe the file", reply.m_status));
+        FinishUpload(STATUS_FAILED, StatusFailure("The instrument could not describe the file", reply.m_status));
         return;
     }
     CUpload& upload = *m_upload;
@@ -53,7 +55,7 @@ void CFileTransfer::OnUploadInfo(const CRpyFileInfo& reply)
     request.m_location = upload.location.location;
     if (!SendNext(request, STATE_UPLOAD_OPEN)) {
         m_state = STATE_FAILED;
-        FinishUpload(1, kSendFailed);
+        FinishUpload(STATUS_FAILED, kSendFailed);
     }
 }
 
@@ -63,7 +65,7 @@ void CFileTransfer::OnMessage(CAckFileOpen& reply)
         return;
     if (reply.m_status != STATUS_SUCCESS) {
         m_state = STATE_FAILED;
-        FinishUpload(1, StatusFailure("The instrument could not open the file", reply.m_status));
+        FinishUpload(STATUS_FAILED, StatusFailure("The instrument could not open the file", reply.m_status));
         return;
     }
     m_upload->Start(Now());
@@ -81,7 +83,7 @@ void CFileTransfer::SendNextRead()
     request.m_length = upload.requested;
     if (!SendNext(request, STATE_UPLOAD_READ)) {
         m_state = STATE_FAILED;
-        FinishUpload(1, kSendFailed);
+        FinishUpload(STATUS_FAILED, kSendFailed);
     }
 }
 
@@ -94,7 +96,7 @@ void CFileTransfer::OnMessage(CAckFileRead& reply)
     CUpload& upload = *m_upload;
     if (reply.m_status != STATUS_SUCCESS) {
         m_state = STATE_FAILED;
-        FinishUpload(1, StatusFailure("The instrument could not read the file", reply.m_status));
+        FinishUpload(STATUS_FAILED, StatusFailure("The instrument could not read the file", reply.m_status));
         return;
     }
     // The block must be the one asked for: at the offset reached, never longer, and empty
@@ -103,16 +105,16 @@ void CFileTransfer::OnMessage(CAckFileRead& reply)
                        (reply.m_length > 0 || upload.requested == 0);
     if (!asked) {
         m_state = STATE_FAILED;
-        FinishUpload(1, wxString::Format("The instrument sent %u bytes at offset %u for %u bytes at offset %u",
+        FinishUpload(STATUS_FAILED, wxString::Format("The instrument sent %u bytes at offset %u for %u bytes at offset %u",
                                          reply.m_length, reply.m_offset, upload.requested, upload.done));
         return;
     }
     upload.done += reply.m_length;
     upload.UpdateRate(Now());
-    const int answer = m_listener->OnUploadProgress(upload.Percent(), upload.GetRate());
+    const IFileTransfer::EProgressAnswer answer = m_listener->OnUploadProgress(upload.Percent(), upload.GetRate());
     if (m_state != STATE_UPLOAD_READ || !m_upload)
         return;  // the listener ended the upload meanwhile
-    if (answer == 1) {
+    if (answer == PROGRESS_CANCEL) {
         Cancel();  // the block just received is not written
         return;
     }
@@ -120,7 +122,7 @@ void CFileTransfer::OnMessage(CAckFileRead& reply)
         upload.output->Write(reply.m_data, reply.m_length);
         if (upload.output->LastWrite() != reply.m_length) {
             m_state = STATE_FAILED;
-            FinishUpload(1, "Unable to write to stream");
+            FinishUpload(STATUS_FAILED, "Unable to write to stream");
             return;
         }
     }
@@ -137,7 +139,7 @@ void CFileTransfer::SendUploadClose(EState state)
     request.m_location = m_upload->location.location;
     if (!SendNext(request, state)) {
         m_state = STATE_FAILED;
-        FinishUpload(1, kSendFailed);
+        FinishUpload(STATUS_FAILED, kSendFailed);
     }
 }
 
@@ -147,14 +149,14 @@ void CFileTransfer::OnUploadClosed(const CAckFileClose& reply)
     const bool cancelled = m_state == STATE_UPLOAD_CANCEL_CLOSE;
     m_state = closed ? STATE_IDLE : STATE_FAILED;
     if (closed)
-        FinishUpload(cancelled ? 2 : 0, cancelled ? "Upload was cancelled" : kSuccess);
+        FinishUpload(cancelled ? STATUS_CANCELLED : STATUS_DONE, cancelled ? "Upload was cancelled" : kSuccess);
     else
-        FinishUpload(1, StatusFailure(cancelled ? "The instrument could not close the file after the cancel"
+        FinishUpload(STATUS_FAILED, StatusFailure(cancelled ? "The instrument could not close the file after the cancel"
                                                 : "The instrument could not close the file",
                                       reply.m_status));
 }
 
-void CFileTransfer::FinishUpload(int status, const wxString& text)
+void CFileTransfer::FinishUpload(IFileTransfer::EStatus status, const wxString& text)
 {
     const SFileLocation location = m_upload->location;
     const double rate = m_upload->GetRate();

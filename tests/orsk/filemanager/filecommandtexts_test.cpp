@@ -28,10 +28,10 @@ TEST(FileCommandTexts, OperationsWithoutANameAreUnknownCommands)
 TEST(FileCommandTexts, TransferStatusesMapToResultKinds)
 {
     using namespace Orsk::FileManager;
-    static_assert(ResultKindOfStatus(0) == RESULT_KIND_SUCCESS);
-    static_assert(ResultKindOfStatus(5) == RESULT_KIND_SUCCESS);
-    static_assert(ResultKindOfStatus(1) == RESULT_KIND_FAILED);
-    static_assert(ResultKindOfStatus(2) == RESULT_KIND_CANCELLED);
-    static_assert(ResultKindOfStatus(3) == RESULT_KIND_UNKNOWN);
-    static_assert(ResultKindOfStatus(-1) == RESULT_KIND_UNKNOWN);
+    using Orsk::Protocol::FileTransfer::IFileTransfer;
+    static_assert(ResultKindOfStatus(IFileTransfer::STATUS_DONE) == RESULT_KIND_SUCCESS);
+    static_assert(ResultKindOfStatus(IFileTransfer::STATUS_FAILED) == RESULT_KIND_FAILED);
+    static_assert(ResultKindOfStatus(IFileTransfer::STATUS_CANCELLED) == RESULT_KIND_CANCELLED);
+    static_assert(ResultKindOfStatus(static_cast<IFileTransfer::EStatus>(3)) == RESULT_KIND_UNKNOWN);
+    static_assert(ResultKindOfStatus(static_cast<IFileTransfer::EStatus>(-1)) == RESULT_KIND_UNKNOWN);
 }

@@ -68,7 +68,7 @@ TEST_F(FTEntries, ARefusalIsWordedWithTheResultTextAndTheFileManagersDetail)
     for (const SRefusal& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<CFTBaseQueueEntry> entry = c.make(&m_fileManager);
-        ASSERT_EQ(entry->Execute(), 1);
+        ASSERT_EQ(entry->Execute(), CQueueEntry::EXECUTE_REFUSED);
         ASSERT_NE(entry->GetResult(), ICommand::RESULT_SUCCESS);
         EXPECT_EQ(entry->GetMessage(), wxString::Format(c.message, ICommand::ResultText(entry->GetResult())));
         EXPECT_EQ(entry->GetTitle(), c.title);
@@ -82,7 +82,7 @@ TEST_F(FTEntries, ADownloadRefusedForAnIdleInstrumentCarriesTheWhy)
     CFTReqDownload entry(&m_fileManager, Orsk::FileManager::SDownloadTarget(SFileLocation(2, 0, 0)),
                          Orsk::FileManager::CLocalFileCollection(), ICommand::REPLACE_SAME_NAME);
     EXPECT_EQ(entry.GetResult(), ICommand::RESULT_GENERIC_ERROR) << "until it ran";
-    ASSERT_EQ(entry.Execute(), 1);
+    ASSERT_EQ(entry.Execute(), CQueueEntry::EXECUTE_REFUSED);
     EXPECT_EQ(entry.GetResult(), ICommand::RESULT_NOT_READY);
     EXPECT_EQ(entry.GetMessage(), "Unable to download: Instrument is not ready");
     EXPECT_EQ(entry.GetDetail(), "Instrument is not ready");
@@ -102,7 +102,7 @@ TEST_F(FTEntries, OnlyDownloadsCountAsDownloads)
 TEST_F(FTEntries, ACommitWithoutASnapshotFailsTheRestore)
 {
     CFTQueuePost entry(&m_fileManager);
-    ASSERT_EQ(entry.Execute(), 1);
+    ASSERT_EQ(entry.Execute(), CQueueEntry::EXECUTE_REFUSED);
     EXPECT_EQ(entry.GetMessage(), "Unable to start processing.");
     EXPECT_EQ(entry.GetTitle(), "Restore Failed");
     EXPECT_EQ(entry.GetDetail(), m_fileManager.GetErrorDetail());
@@ -116,7 +116,7 @@ TEST_F(FTEntries, AHeldBackStateChangeReachesItsReceiverWhenRun)
                          Orsk::FileManager::ICallback::STATE_BUSY, "Ready");
     EXPECT_TRUE(entry.IsSynchronous());
     EXPECT_TRUE(receiver.TakeLog().empty());
-    EXPECT_EQ(entry.Execute(), 0);
+    EXPECT_EQ(entry.Execute(), CQueueEntry::EXECUTE_ACCEPTED);
     EXPECT_EQ(receiver.TakeLog(), std::vector<std::string>{"StateChangedEx 3 0 1 Ready"});
 }
 

@@ -21,18 +21,19 @@ using Log = std::vector<std::string>;
 // test asks inside its call (a completion arriving at once), and answers as told.
 class CScriptEntry : public CQueueEntry {
 public:
-    CScriptEntry(std::string name, Log& log, bool synchronous, int answer = 0, std::function<void()> during = {})
+    CScriptEntry(std::string name, Log& log, bool synchronous, EExecute answer = EXECUTE_ACCEPTED,
+                 std::function<void()> during = {})
         : m_name(std::move(name)), m_log(log), m_synchronous(synchronous), m_answer(answer), m_during(std::move(during))
     {
     }
     ~CScriptEntry() override { m_log.push_back("~" + m_name); }
 
-    int Execute() override
+    EExecute Execute() override
     {
         m_log.push_back(m_name);
         if (m_during)
             m_during();
-        if (m_answer != 0)
+        if (m_answer != EXECUTE_ACCEPTED)
             SetFailure("Unable to " + m_name, m_name + " Failed", "detail of " + m_name);
         return m_answer;
     }
@@ -42,7 +43,7 @@ private:
     std::string m_name;
     Log& m_log;
     bool m_synchronous;
-    int m_answer;
+    EExecute m_answer;
     std::function<void()> m_during;
 };
 
@@ -74,7 +75,9 @@ protected:
     std::unique_ptr<CQueueEntry> Entry(const std::string& name, std::function<void()> during = {})
     {
         const bool refuses = name.front() == '!';
-        return std::make_unique<CScriptEntry>(name, m_log, name.back() != '*', refuses ? 1 : 0, std::move(during));
+        return std::make_unique<CScriptEntry>(name, m_log, name.back() != '*',
+                                              refuses ? CQueueEntry::EXECUTE_REFUSED : CQueueEntry::EXECUTE_ACCEPTED,
+                                              std::move(during));
     }
     // The log since the last call.
     Log Take() { return std::exchange(m_log, {}); }
@@ -217,6 +220,24 @@ TEST_F(RunnerTest, ARunnerDeletedInsideAnEntrysCallStopsThere)
     m_runner->Drain();
     EXPECT_EQ(Take(), (Log{"delete*", "~end*", "runner deleted", "~delete*"}))
         << "the running entry goes once its call has returned";
+}
+
+// The numbers are what callers compared before the results had names.
+TEST(QueueEntry, ExecuteTexts)
+{
+    const struct {
+        CQueueEntry::EExecute result;
+        int number;
+        const char* text;
+    } cases[] = {
+        {CQueueEntry::EXECUTE_ACCEPTED, 0, "Accepted"},
+        {CQueueEntry::EXECUTE_REFUSED, 1, "Refused"},
+        {static_cast<CQueueEntry::EExecute>(2), 2, "Unknown result"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(static_cast<int>(c.result), c.number) << c.text;
+        EXPECT_STREQ(CQueueEntry::ExecuteText(c.result), c.text) << c.number;
+    }
 }
 
 } // namespace

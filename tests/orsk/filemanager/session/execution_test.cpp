@@ -27,6 +27,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Not;
+using Orsk::Protocol::FileTransfer::IFileTransfer;
 namespace Queue = Orsk::FileManager::Queue;
 
 namespace {
@@ -63,10 +64,10 @@ protected:
     Strings Sent() { return f.m_client->TakeLog(); }
     CScriptedFileTransfer& Client() { return *f.m_client; }
     // The instrument's answer to a state read: the partition as the file manager has it.
-    void AnswerState() { ASSERT_TRUE(Client().CompletePartitionState(0, f.Live(program).GetInfo())); }
+    void AnswerState() { ASSERT_TRUE(Client().CompletePartitionState(IFileTransfer::STATUS_DONE, f.Live(program).GetInfo())); }
     void AnswerStateWithFiles(const CFileMap& files)
     {
-        ASSERT_TRUE(Client().CompletePartitionStateWithFiles(0, files, f.Live(program).GetInfo()));
+        ASSERT_TRUE(Client().CompletePartitionStateWithFiles(IFileTransfer::STATUS_DONE, files, f.Live(program).GetInfo()));
     }
     wxString NameAt(int bank, int location)
     {
@@ -134,9 +135,9 @@ TEST_F(Execution, BeginAndEndFollowTheBeginCount)
             ASSERT_NE(outstanding, nullptr) << c.count;
             sent.push_back(outstanding->Describe());
             switch (outstanding->kind) {
-            case CScriptedFileTransfer::REQ_FILE_INFO: g.m_client->CompleteFileInfo(5, CFile()); break;
+            case CScriptedFileTransfer::REQ_FILE_INFO: g.m_client->CompleteFileInfo(IFileTransfer::FILE_INFO_NOT_FOUND, CFile()); break;
             case CScriptedFileTransfer::REQ_PARTITION_STATE:
-                g.m_client->CompletePartitionState(0, g.Live(program).GetInfo());
+                g.m_client->CompletePartitionState(IFileTransfer::STATUS_DONE, g.Live(program).GetInfo());
                 break;
             default: g.m_client->Complete(); break;
             }
@@ -152,29 +153,29 @@ TEST_F(Execution, CallbacksOutsideTheirStateAreIgnored)
 {
     CFileManager& m = f.Manager();
     const std::vector<std::function<void()>> strays = {
-        [&] { m.OnBeginSent(0, program, wxS("Success")); },
-        [&] { m.OnEndSent(0, program, wxS("Success")); },
-        [&] { m.OnDeleteCompleted(0, wxS("Success")); },
-        [&] { m.OnConvertCompleted(0, At(0, 0), wxS("Success")); },
-        [&] { m.OnDownloadCompleted(0, At(0, 0), 0, wxS("Success")); },
-        [&] { m.OnUploadCompleted(0, At(0, 0), 0, wxS("Success")); },
-        [&] { m.OnEraseCompleted(0, 1, 1, 0, wxS("Success")); },
-        [&] { m.OnMoveCompleted(0, At(0, 0), wxS("Success")); },
-        [&] { m.OnRenameCompleted(0, At(0, 0), wxS("Success")); },
-        [&] { m.OnSwapCompleted(0, wxS("Success")); },
-        [&] { m.OnCopyCompleted(0, At(0, 0), wxS("Success")); },
-        [&] { m.OnPartitionState(0, CFileMap(), SPartitionInfo(), wxS("Success")); },
-        [&] { m.OnPartitionState(0, SPartitionInfo(), wxS("Success")); },
-        [&] { m.OnFileInfoCompleted(0, CFile(), wxS("Success")); },
-        [&] { m.OnGetDependency(0, At(0, 0), {}, wxS("Success")); },
-        [&] { m.OnSetDependency(0, At(0, 0), wxS("Success")); },
-        [&] { m.OnResetSent(0, wxS("Success")); },
+        [&] { m.OnBeginSent(IFileTransfer::STATUS_DONE, program, wxS("Success")); },
+        [&] { m.OnEndSent(IFileTransfer::STATUS_DONE, program, wxS("Success")); },
+        [&] { m.OnDeleteCompleted(IFileTransfer::STATUS_DONE, wxS("Success")); },
+        [&] { m.OnConvertCompleted(IFileTransfer::STATUS_DONE, At(0, 0), wxS("Success")); },
+        [&] { m.OnDownloadCompleted(IFileTransfer::STATUS_DONE, At(0, 0), 0, wxS("Success")); },
+        [&] { m.OnUploadCompleted(IFileTransfer::STATUS_DONE, At(0, 0), 0, wxS("Success")); },
+        [&] { m.OnEraseCompleted(IFileTransfer::STATUS_DONE, 1, 1, 0, wxS("Success")); },
+        [&] { m.OnMoveCompleted(IFileTransfer::STATUS_DONE, At(0, 0), wxS("Success")); },
+        [&] { m.OnRenameCompleted(IFileTransfer::STATUS_DONE, At(0, 0), wxS("Success")); },
+        [&] { m.OnSwapCompleted(IFileTransfer::STATUS_DONE, wxS("Success")); },
+        [&] { m.OnCopyCompleted(IFileTransfer::STATUS_DONE, At(0, 0), wxS("Success")); },
+        [&] { m.OnPartitionState(IFileTransfer::STATUS_DONE, CFileMap(), SPartitionInfo(), wxS("Success")); },
+        [&] { m.OnPartitionState(IFileTransfer::STATUS_DONE, SPartitionInfo(), wxS("Success")); },
+        [&] { m.OnFileInfoCompleted(IFileTransfer::FILE_INFO_FOUND, CFile(), wxS("Success")); },
+        [&] { m.OnGetDependency(IFileTransfer::STATUS_DONE, At(0, 0), {}, wxS("Success")); },
+        [&] { m.OnSetDependency(IFileTransfer::STATUS_DONE, At(0, 0), wxS("Success")); },
+        [&] { m.OnResetSent(IFileTransfer::STATUS_DONE, wxS("Success")); },
         [&] { m.OnContentVersion(3); },
-        [&] { m.OnPartitionListCompleted(0, nullptr, 0, wxS("Success")); },
-        [&] { m.OnInvalidateEnable(0, program); },
-        [&] { m.OnSetFocusCompleted(0, wxS("Success")); },
-        [&] { m.OnSetCategoryCompleted(0, wxS("Success")); },
-        [&] { m.OnGetFocusCompleted(0, At(0, 0), wxS("Success")); },
+        [&] { m.OnPartitionListCompleted(IFileTransfer::STATUS_DONE, nullptr, 0, wxS("Success")); },
+        [&] { m.OnInvalidateEnable(IFileTransfer::STATUS_DONE, program); },
+        [&] { m.OnSetFocusCompleted(IFileTransfer::STATUS_DONE, wxS("Success")); },
+        [&] { m.OnSetCategoryCompleted(IFileTransfer::STATUS_DONE, wxS("Success")); },
+        [&] { m.OnGetFocusCompleted(IFileTransfer::STATUS_DONE, At(0, 0), wxS("Success")); },
         [&] { m.OnCacheCopyFinished(true); },
     };
     // Idle: nothing runs.
@@ -212,7 +213,7 @@ TEST_F(Execution, StartsTheSessionAndListsThePartitions)
     std::vector<SPartitionInfo> listed(3);
     listed[1].name = wxS("Program");
     listed[1].eraseBlockSize = 2048;
-    ASSERT_TRUE(g.m_client->CompletePartitionList(0, listed));
+    ASSERT_TRUE(g.m_client->CompletePartitionList(IFileTransfer::STATUS_DONE, listed));
     EXPECT_TRUE(g.Manager().IsIdle());
     EXPECT_EQ(g.Manager().GetPartitionCount(), 3);
     EXPECT_EQ(g.Manager().GetPartitionName(1), "Program");
@@ -241,7 +242,7 @@ TEST_F(Execution, ProtocolVersionFourHasNoResetAndNoContentVersion)
     manager.SetHook(&recorder);
     ASSERT_EQ(manager.ResetSession(), ICommand::RESULT_SUCCESS);
     EXPECT_EQ(client->TakeLog(), Strings{"QueryPartitionList"});
-    ASSERT_TRUE(client->CompletePartitionList(0, std::vector<SPartitionInfo>(2)));
+    ASSERT_TRUE(client->CompletePartitionList(IFileTransfer::STATUS_DONE, std::vector<SPartitionInfo>(2)));
     EXPECT_EQ(manager.QueryContentVersion(), ICommand::RESULT_NOT_IMPLEMENTED);
     EXPECT_THAT(client->TakeLog(), IsEmpty());
     EXPECT_EQ(recorder.log, (Strings{"PartitionListReceived", "ContentVersion 0"}));
@@ -255,7 +256,7 @@ TEST_F(Execution, APartitionListBeyondThirtyTwoIsCut)
     for (size_t i = 0; i < records.size(); ++i)
         records[i].name = wxString::Format(wxS("P%d"), static_cast<int>(i));
     CFileManagerTestAccess::SetState(f.Manager(), CFileManager::STATE_PARTITION_LIST);
-    f.Manager().OnPartitionListCompleted(0, records.data(), 40, wxS("Success"));
+    f.Manager().OnPartitionListCompleted(IFileTransfer::STATUS_DONE, records.data(), 40, wxS("Success"));
     EXPECT_EQ(f.Manager().GetPartitionCount(), CFileManager::kPartitionCount);
     EXPECT_EQ(f.Manager().GetPartitionName(31), "P31");
     EXPECT_EQ(f.Manager().GetPartition(32), nullptr);
@@ -274,8 +275,8 @@ TEST_F(Execution, ADownloadReadsBackTheFileItWrote)
     EXPECT_EQ(Sent(), S({"Begin #", "Download #/1/0 New"}));
     EXPECT_EQ(FileAt(1, 0)->GetTransferFlag(), CFile::TRANSFER_DOWNLOADING);
     EXPECT_THAT(f.m_listener.Lines("OperationStarted"), Contains(S("OperationStarted # 2 Downloading New...")));
-    EXPECT_EQ(Client().DownloadProgress(40, 600), 0);
-    ASSERT_TRUE(Client().CompleteDownload(0));
+    EXPECT_EQ(Client().DownloadProgress(40, 600), IFileTransfer::PROGRESS_CONTINUE);
+    ASSERT_TRUE(Client().CompleteDownload(IFileTransfer::STATUS_DONE));
     EXPECT_EQ(FileAt(1, 0)->GetTransferFlag(), CFile::TRANSFER_COMPLETED);
     EXPECT_THAT(f.m_listener.Lines("FileChanged"),
                 ElementsAre(S("FileChanged # #/1/0 3 0%"), S("FileChanged # #/1/0 3 40%"),
@@ -288,7 +289,7 @@ TEST_F(Execution, ADownloadReadsBackTheFileItWrote)
     CFile written(At(1, 0));
     written.SetName(wxS("New"));
     written.SetSize(200000);
-    ASSERT_TRUE(Client().CompleteFileInfo(0, written));
+    ASSERT_TRUE(Client().CompleteFileInfo(IFileTransfer::FILE_INFO_FOUND, written));
     EXPECT_EQ(NameAt(1, 0), "New");
     EXPECT_EQ(FileAt(1, 0)->GetTransferFlag(), CFile::TRANSFER_NONE);
     EXPECT_THAT(Sent(), Contains(S("QueryPartitionState #")));
@@ -309,11 +310,11 @@ TEST_F(Execution, AFileCreatedElsewhereReaimsTheDisplacedPlaceholder)
     EXPECT_EQ(NameAt(1, 1), "First");
     EXPECT_EQ(NameAt(1, 0), "-");
     EXPECT_EQ(NameAt(0, 4), "Second");
-    ASSERT_TRUE(Client().CompleteDownload(0));
+    ASSERT_TRUE(Client().CompleteDownload(IFileTransfer::STATUS_DONE));
     EXPECT_EQ(Sent(), S({"GetFileInfo #/1/1"}));
     CFile written(At(1, 1));
     written.SetName(wxS("First"));
-    ASSERT_TRUE(Client().CompleteFileInfo(0, written));
+    ASSERT_TRUE(Client().CompleteFileInfo(IFileTransfer::FILE_INFO_FOUND, written));
     EXPECT_EQ(Sent(), S({"Download #/0/4 Second"}));
 
     // A real file at the actual location: the picture is read again instead.
@@ -341,7 +342,7 @@ TEST_F(Execution, AnEraseSurplusShrinksTheLaterErases)
     queue->PushFront(std::make_unique<Queue::CErase>(where, 50));
     queue->PushFront(std::make_unique<Queue::CErase>(where, 20));
     const uint32_t freeBefore = f.Live(piano).GetUsage()[SPartitionInfo::USAGE_FREE_BLOCKS];
-    ASSERT_TRUE(Client().CompleteErase(0, 80, 110));
+    ASSERT_TRUE(Client().CompleteErase(IFileTransfer::STATUS_DONE, 80, 110));
     EXPECT_EQ(f.Plan(), (Strings{"Erase " + p + "/-1/-1 40", "PartState " + p, "End " + p}));
     EXPECT_EQ(f.Live(piano).GetUsage()[SPartitionInfo::USAGE_FREE_BLOCKS], freeBefore);
     EXPECT_THAT(f.m_listener.Lines("OperationStarted"), Contains("OperationStarted " + p + " 9 Cleaning..."));
@@ -356,7 +357,7 @@ TEST_F(Execution, AnEraseSurplusShrinksTheLaterErases)
         info.usage[SPartitionInfo::USAGE_DELETED_BLOCKS] = 10;
         return info;
     }());
-    ASSERT_TRUE(g.m_client->CompleteErase(0, 80, 86));
+    ASSERT_TRUE(g.m_client->CompleteErase(IFileTransfer::STATUS_DONE, 80, 86));
     EXPECT_EQ(g.Live(piano).GetUsage()[SPartitionInfo::USAGE_DELETED_BLOCKS], 4u);
 }
 
@@ -367,7 +368,7 @@ TEST_F(Execution, RecoveryReadsAgainThenClosesThenGivesUp)
 {
     ASSERT_EQ(f.Manager().Delete({At(0, 1)}), ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(Client().Complete());
-    ASSERT_TRUE(Client().Complete(1, wxS("Delete failed: File not found (17)")));
+    ASSERT_TRUE(Client().Complete(IFileTransfer::STATUS_FAILED, wxS("Delete failed: File not found (17)")));
     ASSERT_TRUE(Client().Complete());
     ASSERT_TRUE(Client().Complete());
     EXPECT_EQ(Sent(), S({"Begin #", "Delete #/0/1", "End #", "Begin #", "QueryPartitionStateAndFileList #"}));
@@ -381,12 +382,12 @@ TEST_F(Execution, RecoveryReadsAgainThenClosesThenGivesUp)
 
     // The re-read fails: only the bracket is closed, and the listener hears no new failure.
     const size_t failures = f.m_listener.m_states.size();
-    ASSERT_TRUE(Client().CompletePartitionStateWithFiles(1, CFileMap(), SPartitionInfo()));
+    ASSERT_TRUE(Client().CompletePartitionStateWithFiles(IFileTransfer::STATUS_FAILED, CFileMap(), SPartitionInfo()));
     EXPECT_EQ(Sent(), S({"End #"}));
     EXPECT_EQ(f.m_listener.m_states.size(), failures + 1);  // only "Busy"
     EXPECT_EQ(f.Manager().GetErrorDetail(), "\"P1\": Delete failed: File not found (17)");
 
-    ASSERT_TRUE(Client().Complete(1));
+    ASSERT_TRUE(Client().Complete(IFileTransfer::STATUS_FAILED));
     EXPECT_EQ(f.m_listener.m_states.back().state, 6);
     EXPECT_EQ(f.m_listener.m_states.back().text,
               "Unable to handle error (\"P1\": Delete failed: File not found (17)).\n\nPlease re-connect the USB-cable and "
@@ -446,9 +447,9 @@ TEST_F(Execution, CancellingADownloadReportsNoFailure)
               ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(Client().Complete());
     f.m_listener.m_progressAnswer = 1;
-    EXPECT_EQ(Client().DownloadProgress(10), 1);
+    EXPECT_EQ(Client().DownloadProgress(10), IFileTransfer::PROGRESS_CANCEL);
     f.m_listener.m_progressAnswer = 0;
-    ASSERT_TRUE(Client().CompleteDownload(2));
+    ASSERT_TRUE(Client().CompleteDownload(IFileTransfer::STATUS_CANCELLED));
     EXPECT_THAT(f.m_listener.Lines("OperationDone"), Contains(S("OperationDone 2 1 #/1/0 Download cancelled. Nothing was written. "
                                                                 "Not written: \"New\" (removed from the instrument). [") +
                                                               file->GetFullPath().ToStdString() + "]"));
@@ -501,7 +502,7 @@ TEST(ExecutionRefusals, ARefusedRequestSaysWhyInWordsAndNamesTheFile)
 TEST_F(Execution, ARefusedBracketIsReportedAsAFailure)
 {
     ASSERT_EQ(f.Manager().Delete({At(0, 1)}), ICommand::RESULT_SUCCESS);
-    ASSERT_TRUE(Client().Complete(1));
+    ASSERT_TRUE(Client().Complete(IFileTransfer::STATUS_FAILED));
     EXPECT_EQ(f.Manager().GetErrorDetail(), "Begin failed: Unknown error");
     EXPECT_THAT(f.m_listener.Lines("StateChanged"), Contains("StateChanged -2 5 Begin failed: Unknown error"));
     EXPECT_THAT(f.m_listener.Lines("StateChanged"), testing::Not(Contains("StateChanged -2 5 Success")));
@@ -550,7 +551,7 @@ TEST_F(Execution, ALostBracketReplyCountsAsDone)
         ASSERT_EQ(g.Manager().Delete({At(0, 1)}), ICommand::RESULT_SUCCESS);
         for (int i = 0; i < c.completions; ++i) {
             if (g.m_client->Outstanding()->kind == CScriptedFileTransfer::REQ_PARTITION_STATE)
-                ASSERT_TRUE(g.m_client->CompletePartitionState(0, g.Live(program).GetInfo()));
+                ASSERT_TRUE(g.m_client->CompletePartitionState(IFileTransfer::STATUS_DONE, g.Live(program).GetInfo()));
             else
                 ASSERT_TRUE(g.m_client->Complete());
         }
@@ -560,7 +561,7 @@ TEST_F(Execution, ALostBracketReplyCountsAsDone)
         while (const auto* outstanding = g.m_client->Outstanding()) {
             sent.push_back(outstanding->Describe());
             if (outstanding->kind == CScriptedFileTransfer::REQ_PARTITION_STATE_AND_FILES)
-                g.m_client->CompletePartitionStateWithFiles(0, CFileMap(), g.Live(program).GetInfo());
+                g.m_client->CompletePartitionStateWithFiles(IFileTransfer::STATUS_DONE, CFileMap(), g.Live(program).GetInfo());
             else
                 g.m_client->Complete();
         }

@@ -19,6 +19,7 @@ using testing::Return;
 namespace {
 
 using SFileLocation = CScriptedFileTransfer::SFileLocation;
+using Orsk::Protocol::FileTransfer::IFileTransfer;
 
 class ScriptedFileTransferTest : public testing::Test {
 protected:
@@ -41,7 +42,7 @@ TEST_F(ScriptedFileTransferTest, AdmitsRequestsByTheRealClientsRules)
     EXPECT_EQ(m_client.GetOpenPartition(), 1);
     EXPECT_EQ(m_client.QueryPartitionState(2), CScriptedFileTransfer::RESULT_PARTITION_ERROR);
     EXPECT_EQ(m_client.Rename(SFileLocation(1, 0, 2), wxS("New")), CScriptedFileTransfer::RESULT_SENT);
-    ASSERT_TRUE(m_client.Complete(1));
+    ASSERT_TRUE(m_client.Complete(IFileTransfer::STATUS_FAILED));
     EXPECT_EQ(m_client.End(1), CScriptedFileTransfer::RESULT_BUSY);  // failed until reset
     m_client.ResetState();
     EXPECT_EQ(m_client.End(1), CScriptedFileTransfer::RESULT_SENT);
@@ -55,7 +56,7 @@ TEST_F(ScriptedFileTransferTest, PlaybackThatTheClientCouldNotProduceFailsTheTes
 {
     EXPECT_NONFATAL_FAILURE(m_client.Complete(), "no request waits");
     ASSERT_EQ(m_client.Reset(), CScriptedFileTransfer::RESULT_SENT);
-    EXPECT_NONFATAL_FAILURE(m_client.CompletePartitionList(0, {}), "Reset waits");
+    EXPECT_NONFATAL_FAILURE(m_client.CompletePartitionList(IFileTransfer::STATUS_DONE, {}), "Reset waits");
     EXPECT_NONFATAL_FAILURE(m_client.DownloadProgress(10), "Reset waits");
     ASSERT_TRUE(m_client.Complete());
     m_client.Disconnect();
@@ -71,25 +72,25 @@ TEST_F(ScriptedFileTransferTest, StartedCallbacksComeFromInsideTheRequest)
     file.SetName(wxS("Grand"));
     {
         InSequence order;
-        EXPECT_CALL(m_listener, OnBeginSent(0, 2, wxString("Success")));
+        EXPECT_CALL(m_listener, OnBeginSent(IFileTransfer::STATUS_DONE, 2, wxString("Success")));
         EXPECT_CALL(m_listener, OnDownloadStarted());
         EXPECT_CALL(m_listener, OnFileCreated(SFileLocation(2, 0, 4), SFileLocation(2, 1, 0)));
-        EXPECT_CALL(m_listener, OnDownloadProgress(50.0, _)).WillOnce(Return(1));
-        EXPECT_CALL(m_listener, OnDownloadCompleted(2, SFileLocation(2, 1, 0), _, wxString("Download cancelled")));
+        EXPECT_CALL(m_listener, OnDownloadProgress(50.0, _)).WillOnce(Return(IFileTransfer::PROGRESS_CANCEL));
+        EXPECT_CALL(m_listener, OnDownloadCompleted(IFileTransfer::STATUS_CANCELLED, SFileLocation(2, 1, 0), _, wxString("Download cancelled")));
         EXPECT_CALL(m_listener, OnEraseStarted());
         EXPECT_CALL(m_listener, OnEraseProgress(0.0, _));
-        EXPECT_CALL(m_listener, OnEraseCompleted(1, 40u, 30u, _, _));
+        EXPECT_CALL(m_listener, OnEraseCompleted(IFileTransfer::STATUS_FAILED, 40u, 30u, _, _));
     }
     m_client.Begin(2);
     m_client.Complete();
     ASSERT_EQ(m_client.Download(file, input), CScriptedFileTransfer::RESULT_SENT);
     m_client.FileCreated(SFileLocation(2, 1, 0));
-    EXPECT_EQ(m_client.DownloadProgress(50), 1);
+    EXPECT_EQ(m_client.DownloadProgress(50), IFileTransfer::PROGRESS_CANCEL);
     EXPECT_TRUE(m_client.IsCancelRequested());
-    m_client.CompleteDownload(2);
+    m_client.CompleteDownload(IFileTransfer::STATUS_CANCELLED);
     EXPECT_TRUE(m_client.IsIdle());  // a cancel leaves the client usable
     ASSERT_EQ(m_client.EraseBlock(2, 40), CScriptedFileTransfer::RESULT_SENT);
-    m_client.CompleteErase(1, 40, 30);
+    m_client.CompleteErase(IFileTransfer::STATUS_FAILED, 40, 30);
     EXPECT_TRUE(m_client.IsFailed());
 }
 
@@ -112,9 +113,9 @@ TEST_F(ScriptedFileTransferTest, UploadFillsTheCallersRecordAndStream)
     CScriptedFileTransfer::CFile info(SFileLocation(0, 9, 9));
     info.SetName(wxS("Organ"));
     EXPECT_CALL(m_listener, OnUploadStarted());
-    EXPECT_CALL(m_listener, OnUploadCompleted(0, SFileLocation(0, 1, 2), _, wxString("Success")));
+    EXPECT_CALL(m_listener, OnUploadCompleted(IFileTransfer::STATUS_DONE, SFileLocation(0, 1, 2), _, wxString("Success")));
     m_client.UploadStarted(info);
-    m_client.CompleteUpload(0, {1, 2, 3});
+    m_client.CompleteUpload(IFileTransfer::STATUS_DONE, {1, 2, 3});
     EXPECT_EQ(target.GetName(), "Organ");
     EXPECT_EQ(target.GetFileLocation(), SFileLocation(0, 1, 2));
     EXPECT_EQ(output.m_bytes.size(), 3u);

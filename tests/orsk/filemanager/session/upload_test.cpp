@@ -29,6 +29,7 @@ using Orsk::Protocol::FileTransfer::SPartitionInfo;
 using Strings = std::vector<std::string>;
 using testing::Contains;
 using testing::HasSubstr;
+using Orsk::Protocol::FileTransfer::IFileTransfer;
 
 namespace {
 
@@ -63,9 +64,9 @@ protected:
         ASSERT_TRUE(g.m_client->Complete());
         for (const CFile& file : described) {
             ASSERT_TRUE(g.m_client->UploadStarted(file));
-            ASSERT_TRUE(g.m_client->CompleteUpload(0, {1, 2, 3, 4}));
+            ASSERT_TRUE(g.m_client->CompleteUpload(IFileTransfer::STATUS_DONE, {1, 2, 3, 4}));
         }
-        ASSERT_TRUE(g.m_client->CompletePartitionState(0, g.Live(locations.front().partition).GetInfo()));
+        ASSERT_TRUE(g.m_client->CompletePartitionState(IFileTransfer::STATUS_DONE, g.Live(locations.front().partition).GetInfo()));
         ASSERT_TRUE(g.m_client->Complete());
         EXPECT_TRUE(g.Manager().IsIdle());
     }
@@ -159,8 +160,8 @@ TEST_F(Uploads, AFailedUploadLeavesNoFile)
     ASSERT_TRUE(f.m_client->Complete());
     ASSERT_TRUE(f.m_client->UploadStarted(Described(wxS("Half"))));
     f.m_listener.m_progressAnswer = 1;
-    EXPECT_EQ(f.m_client->UploadProgress(50), 1);
-    ASSERT_TRUE(f.m_client->CompleteUpload(2, {1, 2}));
+    EXPECT_EQ(f.m_client->UploadProgress(50), IFileTransfer::PROGRESS_CANCEL);
+    ASSERT_TRUE(f.m_client->CompleteUpload(IFileTransfer::STATUS_CANCELLED, {1, 2}));
     EXPECT_EQ(FilesIn(folder), Strings{});
     EXPECT_THAT(f.m_listener.Lines("OperationDone"), Contains(HasSubstr("Upload cancelled.")));
 }
@@ -207,11 +208,11 @@ TEST_F(Uploads, NothingAtTheTemporaryNameIsWrittenThrough)
         ASSERT_TRUE(g.m_client->UploadStarted(Described(wxS("Grand"))));
         if (c.cancel) {
             g.m_listener.m_progressAnswer = 1;
-            EXPECT_EQ(g.m_client->UploadProgress(50), 1);
-            ASSERT_TRUE(g.m_client->CompleteUpload(2, {1, 2}));
+            EXPECT_EQ(g.m_client->UploadProgress(50), IFileTransfer::PROGRESS_CANCEL);
+            ASSERT_TRUE(g.m_client->CompleteUpload(IFileTransfer::STATUS_CANCELLED, {1, 2}));
         } else {
-            ASSERT_TRUE(g.m_client->CompleteUpload(0, {1, 2, 3, 4}));
-            ASSERT_TRUE(g.m_client->CompletePartitionState(0, g.Live(program).GetInfo()));
+            ASSERT_TRUE(g.m_client->CompleteUpload(IFileTransfer::STATUS_DONE, {1, 2, 3, 4}));
+            ASSERT_TRUE(g.m_client->CompletePartitionState(IFileTransfer::STATUS_DONE, g.Live(program).GetInfo()));
             ASSERT_TRUE(g.m_client->Complete());
             EXPECT_EQ(ReadPayload(folder + wxS("/Grand.ub2p")), std::string("\x01\x02\x03\x04"));
         }

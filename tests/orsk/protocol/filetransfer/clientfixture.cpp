@@ -6,6 +6,7 @@ namespace Sorvel::Test {
 
 using namespace Tavik::Protocol::FileTransfer;
 using testing::_;
+using Orsk::Protocol::FileTransfer::IFileTransfer;
 
 CClientTest::CClientTest()
 {
@@ -27,7 +28,7 @@ void CClientTest::ListPartitions(const std::vector<SPartitionRecord>& records, c
         m.m_count = static_cast<uint32_t>(records.size());
         std::copy(records.begin(), records.end(), m.m_records.begin());
     });
-    EXPECT_CALL(m_listener, OnPartitionListCompleted(0, _, static_cast<uint32_t>(records.size()), wxString("Success")));
+    EXPECT_CALL(m_listener, OnPartitionListCompleted(IFileTransfer::STATUS_DONE, _, static_cast<uint32_t>(records.size()), wxString("Success")));
     for (size_t p = 0; p < records.size(); ++p) {
         Reply<CRpyBankList>([&](CRpyBankList& m) {
             m.m_status = 0;
@@ -46,7 +47,7 @@ void CClientTest::ListPartitions(const std::vector<SPartitionRecord>& records, c
 void CClientTest::Open(int partition)
 {
     ASSERT_EQ(m_client.Begin(partition), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(m_listener, OnBeginSent(0, partition, wxString("Success")));
+    EXPECT_CALL(m_listener, OnBeginSent(IFileTransfer::STATUS_DONE, partition, wxString("Success")));
     Reply<CAckBegin>([partition](CAckBegin& m) {
         m.m_status = 0;
         m.m_partition = partition;

@@ -74,7 +74,7 @@ protected:
     void Open(int partition)
     {
         ASSERT_EQ(m_client.Begin(partition), CFileTransfer::RESULT_SENT);
-        EXPECT_CALL(m_listener, OnBeginSent(0, partition, wxString("Success")));
+        EXPECT_CALL(m_listener, OnBeginSent(IFileTransfer::STATUS_DONE, partition, wxString("Success")));
         Reply<CAckBegin>([partition](CAckBegin& m) { m.m_status = 0; m.m_partition = partition; });
         testing::Mock::VerifyAndClearExpectations(&m_listener);
     }
@@ -143,7 +143,7 @@ TEST_F(FileTransferCore, SendsOneRequestAtATimeWithItsReplyTimer)
         EXPECT_EQ(request(m_client), CFileTransfer::RESULT_BUSY) << name;
     EXPECT_EQ(m_port.m_sent.size(), 1u);
 
-    EXPECT_CALL(m_listener, OnResetSent(0, wxString("Success")));
+    EXPECT_CALL(m_listener, OnResetSent(IFileTransfer::STATUS_DONE, wxString("Success")));
     ReplyStatus<CAckReset>(STATUS_SUCCESS);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
     EXPECT_FALSE(m_client.IsRunning());
@@ -165,7 +165,7 @@ TEST_F(FileTransferCore, BeginAndEndBracketOnePartition)
     for (int partition : {32, -1, 1000})
         EXPECT_EQ(m_client.Begin(partition), CFileTransfer::RESULT_PARTITION_ERROR) << partition;
     EXPECT_EQ(m_client.End(-1), CFileTransfer::RESULT_SENT) << "nothing open: -1 is current";
-    EXPECT_CALL(m_listener, OnEndSent(0, -1, wxString("Success")));
+    EXPECT_CALL(m_listener, OnEndSent(IFileTransfer::STATUS_DONE, -1, wxString("Success")));
     ReplyStatus<CAckEnd>(STATUS_SUCCESS);
 
     Open(3);
@@ -173,7 +173,7 @@ TEST_F(FileTransferCore, BeginAndEndBracketOnePartition)
     EXPECT_EQ(m_client.End(2), CFileTransfer::RESULT_PARTITION_ERROR);
     ASSERT_EQ(m_client.End(3), CFileTransfer::RESULT_SENT);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_END);
-    EXPECT_CALL(m_listener, OnEndSent(0, 3, wxString("Success")));
+    EXPECT_CALL(m_listener, OnEndSent(IFileTransfer::STATUS_DONE, 3, wxString("Success")));
     ReplyStatus<CAckEnd>(STATUS_SUCCESS);
     EXPECT_EQ(m_client.GetCurrentPartition(), -1);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
@@ -184,7 +184,7 @@ TEST_F(FileTransferCore, FailureStatusesFailTheClientUntilResetState)
     Connect();
     Open(3);
     ASSERT_EQ(m_client.End(3), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(m_listener, OnEndSent(1, 3, wxString("Success")));
+    EXPECT_CALL(m_listener, OnEndSent(IFileTransfer::STATUS_FAILED, 3, wxString("Success")));
     ReplyStatus<CAckEnd>(STATUS_PARTITION_ERROR);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
     EXPECT_EQ(m_client.GetCurrentPartition(), -1);
@@ -192,14 +192,14 @@ TEST_F(FileTransferCore, FailureStatusesFailTheClientUntilResetState)
     m_client.ResetState();
 
     ASSERT_EQ(m_client.Begin(4), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(m_listener, OnBeginSent(1, 4, wxString("Success")));
+    EXPECT_CALL(m_listener, OnBeginSent(IFileTransfer::STATUS_FAILED, 4, wxString("Success")));
     Reply<CAckBegin>([](CAckBegin& m) { m.m_status = STATUS_PARTITION_ERROR; m.m_partition = 4; });
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
     m_client.ResetState();
     EXPECT_EQ(m_client.End(4), CFileTransfer::RESULT_PARTITION_ERROR) << "a failed Begin opens nothing";
 
     ASSERT_EQ(m_client.Reset(), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(m_listener, OnResetSent(1, wxString("Success")));
+    EXPECT_CALL(m_listener, OnResetSent(IFileTransfer::STATUS_FAILED, wxString("Success")));
     ReplyStatus<CAckReset>(STATUS_INTERNAL_ERROR);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
     m_client.ResetState();
@@ -218,7 +218,7 @@ TEST_F(FileTransferCore, ContentVersionAndInvalidationEnable)
     EXPECT_EQ(ToHex(Bytes(m_port.m_sent.back().begin() + 16, m_port.m_sent.back().end() - 2)),
               "00 00 00 02 00 00 00 00");
     // A refusal is reported but does not fail the client.
-    EXPECT_CALL(m_listener, OnInvalidateEnable(1, 2));
+    EXPECT_CALL(m_listener, OnInvalidateEnable(IFileTransfer::STATUS_FAILED, 2));
     Reply<CAckInvalidateEnable>([](CAckInvalidateEnable& m) { m.m_status = STATUS_FILE_ERROR; m.m_partition = 2; });
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
 }
@@ -247,7 +247,7 @@ TEST_F(FileTransferCore, RepliesNothingWaitsForAreDropped)
     Reply<CAckBegin>();
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_RESET);
     EXPECT_TRUE(m_client.IsRunning()) << "the reply timer still guards the reset";
-    EXPECT_CALL(m_listener, OnResetSent(0, wxString("Success")));
+    EXPECT_CALL(m_listener, OnResetSent(IFileTransfer::STATUS_DONE, wxString("Success")));
     ReplyStatus<CAckReset>(0);
     ReplyStatus<CAckReset>(0);
     testing::Mock::VerifyAndClearExpectations(&m_listener);
@@ -293,7 +293,7 @@ TEST_F(FileTransferCore, ALateReplyNeverPassesForTheNextRequestsOwn)
     testing::Mock::VerifyAndClearExpectations(&m_listener);
     m_client.ResetState();
     ASSERT_EQ(m_client.Begin(2), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(m_listener, OnBeginSent(0, 1, testing::_));
+    EXPECT_CALL(m_listener, OnBeginSent(IFileTransfer::STATUS_DONE, 1, testing::_));
     Reply<CAckBegin>([](CAckBegin& m) { m.m_status = 0; m.m_partition = 1; });
     ASSERT_EQ(m_client.QueryPartitionState(1), CFileTransfer::RESULT_SENT);
     // The second begin's reply comes behind the first's: dropped, the state query waits on.
@@ -317,7 +317,7 @@ TEST_F(FileTransferCore, ABrokenFrameWaitsForTheOwedReply)
     m_port.NotifyError({Tavik::Port::PORT_BUFFER_SIZE_ERROR, 0});
     EXPECT_TRUE(m_client.HasBrokenFrame());
     EXPECT_TRUE(m_client.IsRunning());
-    EXPECT_CALL(m_listener, OnResetSent(0, wxString("Success")));
+    EXPECT_CALL(m_listener, OnResetSent(IFileTransfer::STATUS_DONE, wxString("Success")));
     ReplyStatus<CAckReset>(0);
     testing::Mock::VerifyAndClearExpectations(&m_listener);
     EXPECT_FALSE(m_client.HasBrokenFrame());
@@ -362,7 +362,7 @@ TEST_F(FileTransferCore, InvalidationsPassInEveryState)
     notices(2);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_RESET);
     EXPECT_TRUE(m_client.IsRunning()) << "the reply timer keeps running";
-    EXPECT_CALL(m_listener, OnResetSent(0, wxString("Success")));
+    EXPECT_CALL(m_listener, OnResetSent(IFileTransfer::STATUS_DONE, wxString("Success")));
     ReplyStatus<CAckReset>(0);
 }
 
@@ -426,7 +426,7 @@ TEST(FileTransferClient, ListenerMayDeleteTheClientInACallback)
     EXPECT_CALL(listener, OnConnected());
     port.NotifyConnected();
     ASSERT_EQ(client->Begin(0), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(listener, OnBeginSent(0, 0, _)).WillOnce(Invoke([&](int, int, const wxString&) { delete client; }));
+    EXPECT_CALL(listener, OnBeginSent(IFileTransfer::STATUS_DONE, 0, _)).WillOnce(Invoke([&](int, int, const wxString&) { delete client; }));
     CAckBegin ack(client);
     ack.m_status = 0;
     ack.m_partition = 0;
@@ -455,5 +455,38 @@ TEST(FileTransferClient, ResultTexts)
     for (const auto& c : cases) {
         EXPECT_EQ(static_cast<int>(c.result), c.number) << c.text;
         EXPECT_STREQ(IFileTransferClient::ResultText(c.result), c.text) << c.number;
+    }
+}
+
+// The callbacks' numbers are what logs show and the file manager's messages print.
+TEST(FileTransferClient, CallbackTexts)
+{
+    using EStatus = IFileTransfer::EStatus;
+    using EFileInfo = IFileTransfer::EFileInfo;
+    using EProgressAnswer = IFileTransfer::EProgressAnswer;
+    const struct {
+        int value;
+        int number;
+        const char* text;
+        const char* (*table)(int);
+    } cases[] = {
+        {IFileTransfer::STATUS_DONE, 0, "Done", [](int v) { return IFileTransfer::StatusText(EStatus(v)); }},
+        {IFileTransfer::STATUS_FAILED, 1, "Failed", [](int v) { return IFileTransfer::StatusText(EStatus(v)); }},
+        {IFileTransfer::STATUS_CANCELLED, 2, "Cancelled", [](int v) { return IFileTransfer::StatusText(EStatus(v)); }},
+        {3, 3, "Unknown status", [](int v) { return IFileTransfer::StatusText(EStatus(v)); }},
+        {IFileTransfer::FILE_INFO_FOUND, 0, "Found", [](int v) { return IFileTransfer::FileInfoText(EFileInfo(v)); }},
+        {IFileTransfer::FILE_INFO_FAILED, 1, "Failed", [](int v) { return IFileTransfer::FileInfoText(EFileInfo(v)); }},
+        {IFileTransfer::FILE_INFO_NOT_FOUND, 5, "Not found",
+         [](int v) { return IFileTransfer::FileInfoText(EFileInfo(v)); }},
+        {2, 2, "Unknown result", [](int v) { return IFileTransfer::FileInfoText(EFileInfo(v)); }},
+        {IFileTransfer::PROGRESS_CONTINUE, 0, "Continue",
+         [](int v) { return IFileTransfer::ProgressAnswerText(EProgressAnswer(v)); }},
+        {IFileTransfer::PROGRESS_CANCEL, 1, "Cancel",
+         [](int v) { return IFileTransfer::ProgressAnswerText(EProgressAnswer(v)); }},
+        {-1, -1, "Unknown answer", [](int v) { return IFileTransfer::ProgressAnswerText(EProgressAnswer(v)); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.value, c.number) << c.text;
+        EXPECT_STREQ(c.table(c.value), c.text) << c.number;
     }
 }

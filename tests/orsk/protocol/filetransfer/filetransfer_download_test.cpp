@@ -36,7 +36,8 @@ protected:
 
     // Starts a download of size bytes and acknowledges the create; the listener is asked
     // once, at 0 %, before the first block goes, and answers cancelAtStart.
-    void Start(CMemoryInput& input, int32_t bank = 1, int32_t location = 2, int cancelAtStart = 0)
+    void Start(CMemoryInput& input, int32_t bank = 1, int32_t location = 2,
+               IFileTransfer::EProgressAnswer cancelAtStart = IFileTransfer::PROGRESS_CONTINUE)
     {
         EXPECT_CALL(m_listener, OnDownloadStarted());
         ASSERT_EQ(m_client.Download(File(input.m_bytes.size()), input), CFileTransfer::RESULT_SENT);
@@ -67,7 +68,7 @@ protected:
     Bytes WriteAll()
     {
         Bytes written;
-        EXPECT_CALL(m_listener, OnDownloadProgress(_, _)).WillRepeatedly(Return(0));
+        EXPECT_CALL(m_listener, OnDownloadProgress(_, _)).WillRepeatedly(Return(IFileTransfer::PROGRESS_CONTINUE));
         while (m_client.GetState() == CFileTransfer::STATE_DOWNLOAD_WRITE && LastCode() == CODE_REQ_FILE_WRITE) {
             const Bytes& frame = m_port.m_sent.back();
             written.insert(written.end(), frame.begin() + 32, frame.end() - 2);
@@ -83,7 +84,7 @@ protected:
     {
         ReplyStatus<CAckFileWrite>(0);
         EXPECT_EQ(LastCode(), CODE_REQ_FILE_CLOSE);
-        EXPECT_CALL(m_listener, OnDownloadCompleted(0, SFileLocation(0, 1, 2), _, wxString("Success")));
+        EXPECT_CALL(m_listener, OnDownloadCompleted(IFileTransfer::STATUS_DONE, SFileLocation(0, 1, 2), _, wxString("Success")));
         ReplyStatus<CAckFileClose>(0);
         Settle();
         EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
@@ -130,7 +131,7 @@ TEST_F(FileTransferDownload, SendsBlocksPacedBySendCompletion)
     ASSERT_EQ(m_client.Download(File(10000), input), CFileTransfer::RESULT_SENT);
     EXPECT_EQ(LastPayload(),
               "00 00 00 01 00 00 00 02 00 00 27 10 75 70 6E 6F 3B 9A CA 00 00 00 00 05 00 00 00 05 47 72 61 6E 64");
-    EXPECT_CALL(m_listener, OnDownloadProgress(0.0, kUnknown)).WillOnce(Return(0));
+    EXPECT_CALL(m_listener, OnDownloadProgress(0.0, kUnknown)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     Reply<CAckFileCreate>([](CAckFileCreate& m) { m.m_status = 0; m.m_bank = 1; m.m_location = 2; });
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_DOWNLOAD_WRITE);
     EXPECT_FALSE(m_client.IsRunning()) << "no reply timer while blocks go out";
@@ -138,13 +139,13 @@ TEST_F(FileTransferDownload, SendsBlocksPacedBySendCompletion)
     EXPECT_EQ(LastBlock(0, 3584), Bytes(data.begin(), data.begin() + 3584));
     m_client.OnSendComplete(99);  // not the last write: ignored
     EXPECT_EQ(Sent(), 2u);
-    EXPECT_CALL(m_listener, OnDownloadProgress(DoubleNear(35.84, 1e-9), kUnknown)).WillOnce(Return(0));
+    EXPECT_CALL(m_listener, OnDownloadProgress(DoubleNear(35.84, 1e-9), kUnknown)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     Complete();
     EXPECT_EQ(LastBlock(3584, 3584), Bytes(data.begin() + 3584, data.begin() + 7168));
-    EXPECT_CALL(m_listener, OnDownloadProgress(DoubleNear(71.68, 1e-9), kUnknown)).WillOnce(Return(0));
+    EXPECT_CALL(m_listener, OnDownloadProgress(DoubleNear(71.68, 1e-9), kUnknown)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     Complete();
     EXPECT_EQ(LastBlock(7168, 2832), Bytes(data.begin() + 7168, data.end()));
-    EXPECT_CALL(m_listener, OnDownloadProgress(100.0, kUnknown)).WillOnce(Return(0));
+    EXPECT_CALL(m_listener, OnDownloadProgress(100.0, kUnknown)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     Complete();
     Complete();  // a repeated completion changes nothing
     EXPECT_EQ(Sent(), 4u) << "nothing more until the instrument acknowledges";
@@ -161,7 +162,7 @@ TEST_F(FileTransferDownload, EmptyFileIsCreatedAndClosed)
     EXPECT_EQ(LastCode(), CODE_REQ_FILE_CLOSE);
     EXPECT_EQ(LastPayload(), "00 00 00 01 00 00 00 02");
     EXPECT_EQ(Sent(), 2u);
-    EXPECT_CALL(m_listener, OnDownloadCompleted(0, SFileLocation(0, 1, 2), kUnknown, wxString("Success")));
+    EXPECT_CALL(m_listener, OnDownloadCompleted(IFileTransfer::STATUS_DONE, SFileLocation(0, 1, 2), kUnknown, wxString("Success")));
     ReplyStatus<CAckFileClose>(0);
 }
 
@@ -185,14 +186,14 @@ TEST_F(FileTransferDownload, RelocatedFileIsFollowed)
     EXPECT_CALL(m_listener, OnDownloadStarted());
     ASSERT_EQ(m_client.Download(File(10), input), CFileTransfer::RESULT_SENT);
     EXPECT_CALL(m_listener, OnFileCreated(SFileLocation(0, 1, 2), SFileLocation(0, 3, 7)));
-    EXPECT_CALL(m_listener, OnDownloadProgress(0.0, _)).WillOnce(Return(0));
+    EXPECT_CALL(m_listener, OnDownloadProgress(0.0, _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     Reply<CAckFileCreate>([](CAckFileCreate& m) { m.m_status = 0; m.m_bank = 3; m.m_location = 7; });
     EXPECT_EQ(LastPayload().substr(0, 23), "00 00 00 03 00 00 00 07");
-    EXPECT_CALL(m_listener, OnDownloadProgress(100.0, _)).WillOnce(Return(0));
+    EXPECT_CALL(m_listener, OnDownloadProgress(100.0, _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     Complete();
     ReplyStatus<CAckFileWrite>(0);
     EXPECT_EQ(LastPayload(), "00 00 00 03 00 00 00 07");
-    EXPECT_CALL(m_listener, OnDownloadCompleted(0, SFileLocation(0, 3, 7), _, wxString("Success")));
+    EXPECT_CALL(m_listener, OnDownloadCompleted(IFileTransfer::STATUS_DONE, SFileLocation(0, 3, 7), _, wxString("Success")));
     ReplyStatus<CAckFileClose>(0);
 }
 
@@ -204,7 +205,7 @@ TEST_F(FileTransferDownload, CancelClosesAndDeletesThePartialFile)
         for (int32_t deleteStatus : {0, static_cast<int32_t>(STATUS_NOT_FOUND)}) {
             CMemoryInput input(PatternBytes(10000));
             Start(input);
-            EXPECT_CALL(m_listener, OnDownloadProgress(_, _)).WillOnce(Return(1));
+            EXPECT_CALL(m_listener, OnDownloadProgress(_, _)).WillOnce(Return(IFileTransfer::PROGRESS_CANCEL));
             Complete();
             EXPECT_EQ(LastCode(), CODE_REQ_FILE_CLOSE);
             EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_DOWNLOAD_CANCEL_CLOSE);
@@ -214,7 +215,7 @@ TEST_F(FileTransferDownload, CancelClosesAndDeletesThePartialFile)
             ReplyStatus<CAckFileClose>(closeStatus);
             EXPECT_EQ(LastCode(), CODE_REQ_FILE_DELETE);
             EXPECT_EQ(LastPayload(), "00 00 00 01 00 00 00 02");
-            EXPECT_CALL(m_listener, OnDownloadCompleted(2, SFileLocation(0, 1, 2), _, wxString("Download cancelled")));
+            EXPECT_CALL(m_listener, OnDownloadCompleted(IFileTransfer::STATUS_CANCELLED, SFileLocation(0, 1, 2), _, wxString("Download cancelled")));
             ReplyStatus<CAckFileDelete>(deleteStatus);
             Settle();
             EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
@@ -225,12 +226,12 @@ TEST_F(FileTransferDownload, CancelClosesAndDeletesThePartialFile)
     // is closed and deleted.
     CMemoryInput input(PatternBytes(10000));
     const size_t before = Sent();
-    Start(input, 1, 2, 1);
+    Start(input, 1, 2, IFileTransfer::PROGRESS_CANCEL);
     EXPECT_EQ(Sent(), before + 2) << "the create and the close";
     EXPECT_EQ(LastCode(), CODE_REQ_FILE_CLOSE);
     ReplyStatus<CAckFileClose>(0);
     EXPECT_EQ(LastCode(), CODE_REQ_FILE_DELETE);
-    EXPECT_CALL(m_listener, OnDownloadCompleted(2, SFileLocation(0, 1, 2), _, wxString("Download cancelled")));
+    EXPECT_CALL(m_listener, OnDownloadCompleted(IFileTransfer::STATUS_CANCELLED, SFileLocation(0, 1, 2), _, wxString("Download cancelled")));
     ReplyStatus<CAckFileDelete>(0);
     Settle();
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
@@ -253,7 +254,7 @@ TEST_F(FileTransferDownload, WriteFailureClosesDeletesAndReports)
         {"stream runs dry",
          [this](CMemoryInput& input) {
              input.m_limit = 5000;
-             EXPECT_CALL(m_listener, OnDownloadProgress(_, _)).WillOnce(Return(0));
+             EXPECT_CALL(m_listener, OnDownloadProgress(_, _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
              Complete();
          },
          "Read from stream failed"},
@@ -262,7 +263,7 @@ TEST_F(FileTransferDownload, WriteFailureClosesDeletesAndReports)
         {"port refuses a block",
          [this](CMemoryInput&) {
              m_port.m_refuseNext = 1;
-             EXPECT_CALL(m_listener, OnDownloadProgress(_, _)).WillOnce(Return(0));
+             EXPECT_CALL(m_listener, OnDownloadProgress(_, _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
              Complete();
          },
          "Unable to send to synth"},
@@ -276,7 +277,7 @@ TEST_F(FileTransferDownload, WriteFailureClosesDeletesAndReports)
             EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_DOWNLOAD_FAILED_CLOSE);
             ReplyStatus<CAckFileClose>(STATUS_FILE_INCOMPLETE);
             EXPECT_EQ(LastCode(), CODE_REQ_FILE_DELETE);
-            EXPECT_CALL(m_listener, OnDownloadCompleted(1, SFileLocation(0, 1, 2), _, wxString(c.text)));
+            EXPECT_CALL(m_listener, OnDownloadCompleted(IFileTransfer::STATUS_FAILED, SFileLocation(0, 1, 2), _, wxString(c.text)));
             ReplyStatus<CAckFileDelete>(deleteStatus);
             Settle();
             EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED) << c.name;
@@ -292,7 +293,7 @@ TEST_F(FileTransferDownload, FailureTextsOfEachStep)
 
     EXPECT_CALL(m_listener, OnDownloadStarted());
     ASSERT_EQ(m_client.Download(File(10), input), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(m_listener, OnDownloadCompleted(1, SFileLocation(0, 1, 2), kUnknown,
+    EXPECT_CALL(m_listener, OnDownloadCompleted(IFileTransfer::STATUS_FAILED, SFileLocation(0, 1, 2), kUnknown,
                                                 wxString("The instrument could not create the file: File exists")));
     Reply<CAckFileCreate>([](CAckFileCreate& m) { m.m_status = STATUS_FILE_EXISTS; });
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
@@ -301,24 +302,24 @@ TEST_F(FileTransferDownload, FailureTextsOfEachStep)
     Settle();
 
     struct SCase {
-        int answer;          // to the progress callback
+        IFileTransfer::EProgressAnswer answer; // to the progress callback
         int32_t writeStatus; // of the acknowledgement, when the write goes on
         int32_t closeStatus;
         const char* text;
     };
     const SCase cases[] = {
-        {0, 0, STATUS_FILE_CLOSE_ERROR, "The instrument could not close the file: File close error"},
-        {1, 0, STATUS_FILE_CLOSE_ERROR, "The instrument could not close the cancelled file: File close error"},
-        {0, STATUS_FFS_NOT_ENOUGH_SPACE, STATUS_FILE_CLOSE_ERROR, "The instrument could not write the file: Not enough space"},
+        {IFileTransfer::PROGRESS_CONTINUE, 0, STATUS_FILE_CLOSE_ERROR, "The instrument could not close the file: File close error"},
+        {IFileTransfer::PROGRESS_CANCEL, 0, STATUS_FILE_CLOSE_ERROR, "The instrument could not close the cancelled file: File close error"},
+        {IFileTransfer::PROGRESS_CONTINUE, STATUS_FFS_NOT_ENOUGH_SPACE, STATUS_FILE_CLOSE_ERROR, "The instrument could not write the file: Not enough space"},
     };
     for (const SCase& c : cases) {
         CMemoryInput again(PatternBytes(10));
         Start(again);
         EXPECT_CALL(m_listener, OnDownloadProgress(_, _)).WillOnce(Return(c.answer));
         Complete();
-        if (c.answer == 0)
+        if (c.answer == IFileTransfer::PROGRESS_CONTINUE)
             ReplyStatus<CAckFileWrite>(c.writeStatus);
-        EXPECT_CALL(m_listener, OnDownloadCompleted(1, _, _, wxString(c.text)));
+        EXPECT_CALL(m_listener, OnDownloadCompleted(IFileTransfer::STATUS_FAILED, _, _, wxString(c.text)));
         ReplyStatus<CAckFileClose>(c.closeStatus);
         Settle();
         EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
@@ -327,10 +328,10 @@ TEST_F(FileTransferDownload, FailureTextsOfEachStep)
 
     CMemoryInput last(PatternBytes(10));
     Start(last);
-    EXPECT_CALL(m_listener, OnDownloadProgress(_, _)).WillOnce(Return(1));
+    EXPECT_CALL(m_listener, OnDownloadProgress(_, _)).WillOnce(Return(IFileTransfer::PROGRESS_CANCEL));
     Complete();
     ReplyStatus<CAckFileClose>(0);
-    EXPECT_CALL(m_listener, OnDownloadCompleted(1, _, _, wxString("The instrument could not delete the cancelled file: File delete error")));
+    EXPECT_CALL(m_listener, OnDownloadCompleted(IFileTransfer::STATUS_FAILED, _, _, wxString("The instrument could not delete the cancelled file: File delete error")));
     ReplyStatus<CAckFileDelete>(STATUS_FILE_DELETE_ERROR);
 }
 
@@ -371,7 +372,7 @@ TEST_F(FileTransferDownload, RateIsKnownAfterThreeSeconds)
     std::vector<double> rates;
     EXPECT_CALL(m_listener, OnDownloadProgress(_, _)).WillRepeatedly([&](double, double rate) {
         rates.push_back(rate);
-        return 0;
+        return IFileTransfer::PROGRESS_CONTINUE;
     });
     const size_t blocks = (size + m_client.GetMaxBlockSize() - 1) / m_client.GetMaxBlockSize();
     for (size_t i = 0; i < blocks; ++i) {
@@ -392,7 +393,7 @@ TEST_F(FileTransferDownload, TimeOutLeavesTheClientReadyAfterReset)
     OpenPartition(1);
     CMemoryInput input(PatternBytes(100));
     Start(input);
-    EXPECT_CALL(m_listener, OnDownloadProgress(_, _)).WillOnce(Return(0));
+    EXPECT_CALL(m_listener, OnDownloadProgress(_, _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     Complete();
     ExpectProtocolError("Timeout: No reply from synth");
     m_client.Notify();

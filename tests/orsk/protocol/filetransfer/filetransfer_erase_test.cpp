@@ -17,7 +17,7 @@ protected:
     void Clean(uint32_t blocks)
     {
         EXPECT_CALL(m_listener, OnEraseStarted());
-        EXPECT_CALL(m_listener, OnEraseProgress(0.0, kUnknown)).WillOnce(Return(1));  // not examined
+        EXPECT_CALL(m_listener, OnEraseProgress(0.0, kUnknown)).WillOnce(Return(IFileTransfer::PROGRESS_CANCEL));  // not examined
         ASSERT_EQ(m_client.EraseBlock(0, blocks), CFileTransfer::RESULT_SENT);
         ReplyStatus<CAckEraseBlock>(0);
         Settle();
@@ -63,14 +63,14 @@ TEST_F(FileTransferErase, CleanPollsUntilDone)
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_ERASE_BLOCK_POLL);
     Poll();
 
-    EXPECT_CALL(m_listener, OnEraseProgress(40.0, _)).WillOnce(Return(0));
+    EXPECT_CALL(m_listener, OnEraseProgress(40.0, _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     Status(10, 4, 1);
     Poll();
     // More done than to do is stored as all done.
-    EXPECT_CALL(m_listener, OnEraseProgress(100.0, _)).WillOnce(Return(0));
+    EXPECT_CALL(m_listener, OnEraseProgress(100.0, _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     Status(10, 12, 1);
     Poll();
-    EXPECT_CALL(m_listener, OnEraseCompleted(0, 10u, 11u, _, wxString("Erase completed successfully.")));
+    EXPECT_CALL(m_listener, OnEraseCompleted(IFileTransfer::STATUS_DONE, 10u, 11u, _, wxString("Erase completed successfully.")));
     Status(10, 11, 0);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
     EXPECT_FALSE(m_client.IsSecondTimerRunning());
@@ -83,12 +83,12 @@ TEST_F(FileTransferErase, FormatPollsAtOnceThenEvery750Ms)
     Format();
     EXPECT_EQ(LastCode(), CODE_QRY_ERASE_STATUS) << "the first poll goes at once";
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_ERASE_ALL_POLL);
-    EXPECT_CALL(m_listener, OnEraseProgress(50.0, _)).WillOnce(Return(0));
+    EXPECT_CALL(m_listener, OnEraseProgress(50.0, _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     Status(4, 2, 1);
     EXPECT_EQ(Sent(), 2u);
     EXPECT_EQ(m_client.GetInterval(), 60000);
     Poll();
-    EXPECT_CALL(m_listener, OnEraseCompleted(0, 4u, 4u, _, wxString("Erase completed successfully.")));
+    EXPECT_CALL(m_listener, OnEraseCompleted(IFileTransfer::STATUS_DONE, 4u, 4u, _, wxString("Erase completed successfully.")));
     Status(4, 4, 0);
 }
 
@@ -97,7 +97,7 @@ TEST_F(FileTransferErase, EmptyEraseIsAtZeroPercent)
 {
     OpenPartition(1);
     Format();
-    EXPECT_CALL(m_listener, OnEraseProgress(0.0, _)).WillOnce(Return(0));
+    EXPECT_CALL(m_listener, OnEraseProgress(0.0, _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     Status(0, 0, 1);
 }
 
@@ -111,7 +111,7 @@ TEST_F(FileTransferErase, CancelStopsThePollsAndNamesTheErase)
             Clean(3);
             Poll();
         }
-        EXPECT_CALL(m_listener, OnEraseProgress(_, _)).WillOnce(Return(1));
+        EXPECT_CALL(m_listener, OnEraseProgress(_, _)).WillOnce(Return(IFileTransfer::PROGRESS_CANCEL));
         Status(10, 2, 1);
         EXPECT_EQ(LastCode(), CODE_REQ_ERASE_CANCEL);
         EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_ERASE_CANCEL);
@@ -119,7 +119,7 @@ TEST_F(FileTransferErase, CancelStopsThePollsAndNamesTheErase)
         const size_t sent = Sent();
         m_client.FireSecondTimer();  // a late poll expiry asks nothing
         EXPECT_EQ(Sent(), sent);
-        EXPECT_CALL(m_listener, OnEraseCompleted(2, 10u, 2u, _, wxString(format ? "Format was cancelled." : "Clean was cancelled.")));
+        EXPECT_CALL(m_listener, OnEraseCompleted(IFileTransfer::STATUS_CANCELLED, 10u, 2u, _, wxString(format ? "Format was cancelled." : "Clean was cancelled.")));
         ReplyStatus<CAckEraseCancel>(0);
         Settle();
         EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
@@ -130,9 +130,9 @@ TEST_F(FileTransferErase, FailuresReportHowFarTheEraseGot)
 {
     OpenPartition(1);
     EXPECT_CALL(m_listener, OnEraseStarted());
-    EXPECT_CALL(m_listener, OnEraseProgress(0.0, kUnknown)).WillOnce(Return(0));
+    EXPECT_CALL(m_listener, OnEraseProgress(0.0, kUnknown)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     ASSERT_EQ(m_client.EraseBlock(0, 3), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(m_listener, OnEraseCompleted(1, 0u, 0u, kUnknown, wxString("The instrument could not clean the partition: Erase error")));
+    EXPECT_CALL(m_listener, OnEraseCompleted(IFileTransfer::STATUS_FAILED, 0u, 0u, kUnknown, wxString("The instrument could not clean the partition: Erase error")));
     ReplyStatus<CAckEraseBlock>(STATUS_ERASE_ERROR);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
     m_client.ResetState();
@@ -140,24 +140,24 @@ TEST_F(FileTransferErase, FailuresReportHowFarTheEraseGot)
 
     EXPECT_CALL(m_listener, OnEraseStarted());
     ASSERT_EQ(m_client.EraseAll(0), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(m_listener, OnEraseCompleted(1, 0u, 0u, _, wxString("The instrument could not format the partition: A clean of the partition is still running")));
+    EXPECT_CALL(m_listener, OnEraseCompleted(IFileTransfer::STATUS_FAILED, 0u, 0u, _, wxString("The instrument could not format the partition: A clean of the partition is still running")));
     ReplyStatus<CAckEraseAll>(STATUS_FFS_ERASE_IN_PROGRESS);
     m_client.ResetState();
     Settle();
 
     Format();
-    EXPECT_CALL(m_listener, OnEraseProgress(_, _)).WillOnce(Return(0));
+    EXPECT_CALL(m_listener, OnEraseProgress(_, _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     Status(9, 3, 1);
     Poll();
-    EXPECT_CALL(m_listener, OnEraseCompleted(1, 9u, 3u, _, wxString("The instrument could not tell how far the clean has come: A part of the memory could not be cleaned")));
+    EXPECT_CALL(m_listener, OnEraseCompleted(IFileTransfer::STATUS_FAILED, 9u, 3u, _, wxString("The instrument could not tell how far the clean has come: A part of the memory could not be cleaned")));
     Status(9, 5, 1, STATUS_FFS_ERASE_SECTOR_FAILED);
     m_client.ResetState();
     Settle();
 
     Format();
-    EXPECT_CALL(m_listener, OnEraseProgress(_, _)).WillOnce(Return(1));
+    EXPECT_CALL(m_listener, OnEraseProgress(_, _)).WillOnce(Return(IFileTransfer::PROGRESS_CANCEL));
     Status(9, 3, 1);
-    EXPECT_CALL(m_listener, OnEraseCompleted(1, 9u, 3u, _, wxString("The instrument could not stop the clean: Not supported")));
+    EXPECT_CALL(m_listener, OnEraseCompleted(IFileTransfer::STATUS_FAILED, 9u, 3u, _, wxString("The instrument could not stop the clean: Not supported")));
     ReplyStatus<CAckEraseCancel>(STATUS_NOT_SUPPORTED);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
 }
@@ -181,7 +181,7 @@ TEST_F(FileTransferErase, RateCountsErasedBytes)
         OpenPartition(1, c.blockSize);
         Format();
         m_now += c.elapsed;
-        EXPECT_CALL(m_listener, OnEraseProgress(_, DoubleEq(c.rate))).WillOnce(Return(0));
+        EXPECT_CALL(m_listener, OnEraseProgress(_, DoubleEq(c.rate))).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
         Status(200000, c.done, 1);
         Settle();
         m_client.ResetState();
@@ -209,7 +209,7 @@ TEST_F(FileTransferErase, TimedOutEraseIsDroppedOnReset)
     EXPECT_FALSE(m_client.HasRunningRecord());
     Clean(1);
     Poll();
-    EXPECT_CALL(m_listener, OnEraseCompleted(0, 1u, 1u, _, _));
+    EXPECT_CALL(m_listener, OnEraseCompleted(IFileTransfer::STATUS_DONE, 1u, 1u, _, _));
     Status(1, 1, 0);
 }
 

@@ -16,7 +16,7 @@ struct SOperation {
     std::function<CFileTransfer::ERequestResult(CFileTransfer&)> request;
     int32_t code;
     const char* payload;
-    std::function<void(Listener&, int, const wxString&)> expect;
+    std::function<void(Listener&, IFileTransfer::EStatus, const wxString&)> expect;
     const char* failure;
 };
 
@@ -72,33 +72,33 @@ TEST_F(FileTransferFileOps, EachOperationCompletesWithItsLocationAndText)
     const SFileLocation moved(0, 5, 6);
     const SOperation operations[] = {
         {"Delete", [&](CFileTransfer& c) { return c.Delete(file); }, CODE_REQ_FILE_DELETE, "00 00 00 01 00 00 00 02",
-         [](Listener& l, int s, const wxString& t) { EXPECT_CALL(l, OnDeleteCompleted(s, t)); }, "The instrument could not delete the file: File delete error"},
+         [](Listener& l, IFileTransfer::EStatus s, const wxString& t) { EXPECT_CALL(l, OnDeleteCompleted(s, t)); }, "The instrument could not delete the file: File delete error"},
         {"Copy", [&](CFileTransfer& c) { return c.Copy(file, elsewhere); }, CODE_REQ_FILE_COPY,
          "00 00 00 01 00 00 00 02 00 00 00 05 00 00 00 06",
-         [&](Listener& l, int s, const wxString& t) { EXPECT_CALL(l, OnCopyCompleted(s, moved, t)); }, "The instrument could not duplicate the file: Copy error"},
+         [&](Listener& l, IFileTransfer::EStatus s, const wxString& t) { EXPECT_CALL(l, OnCopyCompleted(s, moved, t)); }, "The instrument could not duplicate the file: Copy error"},
         {"Move", [&](CFileTransfer& c) { return c.Move(file, elsewhere); }, CODE_REQ_FILE_MOVE,
          "00 00 00 01 00 00 00 02 00 00 00 05 00 00 00 06",
-         [&](Listener& l, int s, const wxString& t) { EXPECT_CALL(l, OnMoveCompleted(s, moved, t)); }, "The instrument could not move the file: Move error"},
+         [&](Listener& l, IFileTransfer::EStatus s, const wxString& t) { EXPECT_CALL(l, OnMoveCompleted(s, moved, t)); }, "The instrument could not move the file: Move error"},
         {"Swap", [&](CFileTransfer& c) { return c.Swap(file, elsewhere); }, CODE_REQ_FILE_SWAP,
          "00 00 00 01 00 00 00 02 00 00 00 05 00 00 00 06",
-         [](Listener& l, int s, const wxString& t) { EXPECT_CALL(l, OnSwapCompleted(s, t)); }, "The instrument could not swap the files: Swap error"},
+         [](Listener& l, IFileTransfer::EStatus s, const wxString& t) { EXPECT_CALL(l, OnSwapCompleted(s, t)); }, "The instrument could not swap the files: Swap error"},
         {"Rename", [&](CFileTransfer& c) { return c.Rename(file, wxString::FromUTF8("N\xC3\xA9")); }, CODE_REQ_FILE_RENAME,
          "00 00 00 01 00 00 00 02 00 00 00 02 4E E9",
-         [&](Listener& l, int s, const wxString& t) { EXPECT_CALL(l, OnRenameCompleted(s, file, t)); }, "The instrument could not rename the file: Rename error"},
+         [&](Listener& l, IFileTransfer::EStatus s, const wxString& t) { EXPECT_CALL(l, OnRenameCompleted(s, file, t)); }, "The instrument could not rename the file: Rename error"},
         {"Convert", [&](CFileTransfer& c) { return c.Convert(file); }, CODE_REQ_FILE_CONVERT, "00 00 00 01 00 00 00 02",
-         [&](Listener& l, int s, const wxString& t) { EXPECT_CALL(l, OnConvertCompleted(s, file, t)); }, "The instrument could not convert the file: Not supported"},
+         [&](Listener& l, IFileTransfer::EStatus s, const wxString& t) { EXPECT_CALL(l, OnConvertCompleted(s, file, t)); }, "The instrument could not convert the file: Not supported"},
         {"SetDependency", [&](CFileTransfer& c) { return c.SetDependency(file, {}); }, CODE_REQ_FILE_SET_DEPENDENCY,
          "00 00 00 01 00 00 00 02 00 00 00 00",
-         [&](Listener& l, int s, const wxString& t) { EXPECT_CALL(l, OnSetDependency(s, file, t)); },
+         [&](Listener& l, IFileTransfer::EStatus s, const wxString& t) { EXPECT_CALL(l, OnSetDependency(s, file, t)); },
          "The instrument could not relink the file: Too many dependencies error"},
         {"SetFocus", [&](CFileTransfer& c) { return c.SetFocus(file); }, CODE_REQ_FILE_SET_FOCUS, "00 00 00 01 00 00 00 02",
-         [](Listener& l, int s, const wxString& t) { EXPECT_CALL(l, OnSetFocusCompleted(s, t)); }, "The instrument could not select the file: Not found"},
+         [](Listener& l, IFileTransfer::EStatus s, const wxString& t) { EXPECT_CALL(l, OnSetFocusCompleted(s, t)); }, "The instrument could not select the file: Not found"},
         {"GetFocus", [&](CFileTransfer& c) { return c.GetFocus(0); }, CODE_QRY_FILE_GET_FOCUS, "",
-         [](Listener& l, int s, const wxString& t) { EXPECT_CALL(l, OnGetFocusCompleted(s, SFileLocation(0, 7, 8), t)); },
+         [](Listener& l, IFileTransfer::EStatus s, const wxString& t) { EXPECT_CALL(l, OnGetFocusCompleted(s, SFileLocation(0, 7, 8), t)); },
          "The instrument could not tell which file is selected: Not found"},
         {"SetCategory", [&](CFileTransfer& c) { return c.SetCategory(file, 9); }, CODE_REQ_FILE_SET_CATEGORY,
          "00 00 00 01 00 00 00 02 00 00 00 09",
-         [](Listener& l, int s, const wxString& t) { EXPECT_CALL(l, OnSetCategoryCompleted(s, t)); }, "The instrument could not change the category of the file: File error"},
+         [](Listener& l, IFileTransfer::EStatus s, const wxString& t) { EXPECT_CALL(l, OnSetCategoryCompleted(s, t)); }, "The instrument could not change the category of the file: File error"},
     };
     const int32_t failures[] = {STATUS_FILE_DELETE_ERROR, STATUS_COPY_ERROR, STATUS_MOVE_ERROR, STATUS_SWAP_ERROR,
                                 STATUS_RENAME_ERROR, STATUS_NOT_SUPPORTED, STATUS_TOO_MANY_DEPENDENCIES,
@@ -116,7 +116,7 @@ TEST_F(FileTransferFileOps, EachOperationCompletesWithItsLocationAndText)
             EXPECT_EQ(LastCode(), op.code) << op.name;
             EXPECT_EQ(LastPayload(), op.payload) << op.name;
             EXPECT_EQ(op.request(m_client), CFileTransfer::RESULT_BUSY) << op.name;
-            op.expect(m_listener, status ? 1 : 0, status ? wxString(op.failure) : wxString("Success"));
+            op.expect(m_listener, status ? IFileTransfer::STATUS_FAILED : IFileTransfer::STATUS_DONE, status ? wxString(op.failure) : wxString("Success"));
             Answer(op.code, status);
             Settle();
             EXPECT_EQ(m_client.GetState(), status ? CFileTransfer::STATE_FAILED : CFileTransfer::STATE_IDLE) << op.name;

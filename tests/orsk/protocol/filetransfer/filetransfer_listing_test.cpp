@@ -47,7 +47,7 @@ TEST_F(FileTransferListing, EmptyPartitionListCompletesAtOnce)
     Connect();
     ASSERT_EQ(m_client.QueryPartitionList(), CFileTransfer::RESULT_SENT);
     EXPECT_EQ(Sorvel::Test::ToHex(m_port.m_sent.back()), "00 00 00 12 00 00 00 0C 00 00 00 0A 00 00 00 00 05 C6");
-    EXPECT_CALL(m_listener, OnPartitionListCompleted(0, _, 0u, wxString("Success")));
+    EXPECT_CALL(m_listener, OnPartitionListCompleted(IFileTransfer::STATUS_DONE, _, 0u, wxString("Success")));
     Reply<CRpyPartList>([](CRpyPartList& m) { m.m_status = 0; });
     EXPECT_EQ(Sent(), 1u) << "no bank list";
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
@@ -69,7 +69,7 @@ TEST_F(FileTransferListing, ListsEveryPartitionWithItsBanksInOrder)
         EXPECT_EQ(LastCode(), CODE_QRY_BANK_LIST);
         EXPECT_EQ(LastPayload(), "00 00 00 0" + std::to_string(p));
         if (p == 2) {
-            EXPECT_CALL(m_listener, OnPartitionListCompleted(0, _, 3u, wxString("Success")))
+            EXPECT_CALL(m_listener, OnPartitionListCompleted(IFileTransfer::STATUS_DONE, _, 3u, wxString("Success")))
                 .WillOnce(Invoke([](int, const SPartitionInfo* info, uint32_t, const wxString&) {
                     EXPECT_EQ(info[0].index, 0);
                     EXPECT_EQ(info[0].transferUnit, 512u);
@@ -107,7 +107,7 @@ TEST_F(FileTransferListing, FailuresEndTheListWithTheirTexts)
 {
     Connect();
     ASSERT_EQ(m_client.QueryPartitionList(), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(m_listener, OnPartitionListCompleted(1, _, 0u, wxString("The instrument could not list its partitions: File error")));
+    EXPECT_CALL(m_listener, OnPartitionListCompleted(IFileTransfer::STATUS_FAILED, _, 0u, wxString("The instrument could not list its partitions: File error")));
     ReplyStatus<CRpyPartList>(STATUS_FILE_ERROR);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
     m_client.ResetState();
@@ -117,7 +117,7 @@ TEST_F(FileTransferListing, FailuresEndTheListWithTheirTexts)
         m.m_status = 0;
         m.m_count = 2;
     });
-    EXPECT_CALL(m_listener, OnPartitionListCompleted(1, _, 2u, wxString("The instrument could not list the banks of the partition: ") + StatusText(3)));
+    EXPECT_CALL(m_listener, OnPartitionListCompleted(IFileTransfer::STATUS_FAILED, _, 2u, wxString("The instrument could not list the banks of the partition: ") + StatusText(3)));
     ReplyStatus<CRpyBankList>(STATUS_FILE_ERROR);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
 }
@@ -139,7 +139,7 @@ TEST_F(FileTransferListing, BankListOfAnotherPartitionEndsTheList)
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_BANK_LIST);
     for (int32_t wrong : {2, 31, -1}) {
         EXPECT_CALL(m_listener,
-                    OnPartitionListCompleted(1, _, 3u, wxString::Format("The instrument listed the banks of partition %d instead of 1", wrong)));
+                    OnPartitionListCompleted(IFileTransfer::STATUS_FAILED, _, 3u, wxString::Format("The instrument listed the banks of partition %d instead of 1", wrong)));
         Reply<CRpyBankList>([wrong](CRpyBankList& m) { m.m_status = 0; m.m_partition = wrong; });
         Settle();
         EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
@@ -206,7 +206,7 @@ TEST_F(FileTransferListing, PartitionStateStoresTheUsage)
     OpenPartition(1);
     ASSERT_EQ(m_client.QueryPartitionState(0), CFileTransfer::RESULT_SENT);
     EXPECT_EQ(LastPayload(), "00 00 00 00");
-    EXPECT_CALL(m_listener, OnPartitionState(0, _, wxString("Success")))
+    EXPECT_CALL(m_listener, OnPartitionState(IFileTransfer::STATUS_DONE, _, wxString("Success")))
         .WillOnce(Invoke([](int, const SPartitionInfo& info, const wxString&) {
             EXPECT_EQ(info.usage, (std::array<int32_t, 5>{5, 100, 40, 7, 2}));
         }));
@@ -217,7 +217,7 @@ TEST_F(FileTransferListing, PartitionStateStoresTheUsage)
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
 
     ASSERT_EQ(m_client.QueryPartitionState(0), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(m_listener, OnPartitionState(1, _, wxString("The instrument could not tell the state of the partition: Partition error")));
+    EXPECT_CALL(m_listener, OnPartitionState(IFileTransfer::STATUS_FAILED, _, wxString("The instrument could not tell the state of the partition: Partition error")));
     ReplyStatus<CRpyPartState>(STATUS_PARTITION_ERROR);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
 }
@@ -237,7 +237,7 @@ TEST_F(FileTransferListing, PartitionRequestsNeedAnOpenPartition)
 
     // An instrument that opens a partition the client keeps no record for opens nothing.
     ASSERT_EQ(m_client.Begin(3), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(m_listener, OnBeginSent(1, 40, wxString("Success")));
+    EXPECT_CALL(m_listener, OnBeginSent(IFileTransfer::STATUS_FAILED, 40, wxString("Success")));
     Reply<CAckBegin>([](CAckBegin& m) { m.m_status = 0; m.m_partition = 40; });
     EXPECT_EQ(m_client.GetCurrentPartition(), -1);
 }
@@ -250,7 +250,7 @@ TEST_F(FileTransferListing, EmptyPartitionIteratesEveryBank)
     EXPECT_EQ(LastPayload(), "00 00 00 00 FF FF FF FF 00 00 00 00");
     ReplyIterate(STATUS_NOT_FOUND, 0, -1);
     EXPECT_EQ(LastPayload(), "00 00 00 01 FF FF FF FF 00 00 00 00");
-    EXPECT_CALL(m_listener, OnPartitionState(0, _, _, wxString("Success")))
+    EXPECT_CALL(m_listener, OnPartitionState(IFileTransfer::STATUS_DONE, _, _, wxString("Success")))
         .WillOnce(Invoke([](int, const CFileMap& files, const SPartitionInfo&, const wxString&) {
             EXPECT_TRUE(files.IsEmpty());
         }));
@@ -297,7 +297,7 @@ TEST_F(FileTransferListing, ListsFilesWithTheirDependencies)
     Reply<CRpyFileGetDependency>([](CRpyFileGetDependency& m) { m.m_status = 0; m.m_bank = 0; m.m_location = 0; });
     EXPECT_EQ(LastPayload(), "00 00 00 01 00 00 00 00 00 00 00 00") << "the list goes on from the file iterated";
 
-    EXPECT_CALL(m_listener, OnPartitionState(0, _, _, wxString("Success")))
+    EXPECT_CALL(m_listener, OnPartitionState(IFileTransfer::STATUS_DONE, _, _, wxString("Success")))
         .WillOnce(Invoke([](int, const CFileMap& files, const SPartitionInfo&, const wxString&) {
             ASSERT_EQ(files.Size(), 4u);
             const CFile* grand = files.Find({0, 0, 4});
@@ -341,7 +341,7 @@ TEST_F(FileTransferListing, IterationThatDoesNotAdvanceEndsTheList)
         Reply<CRpyPartState>([](CRpyPartState& m) { m.m_status = 0; });
         ReplyIterate(0, 0, 4);
         ReplyFile(0, 4, "A");
-        EXPECT_CALL(m_listener, OnPartitionState(1, _, _, wxString(c.text)));
+        EXPECT_CALL(m_listener, OnPartitionState(IFileTransfer::STATUS_FAILED, _, _, wxString(c.text)));
         ReplyIterate(0, c.bank, c.location);
         Settle();
         EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
@@ -350,7 +350,7 @@ TEST_F(FileTransferListing, IterationThatDoesNotAdvanceEndsTheList)
 
     ASSERT_EQ(m_client.QueryPartitionStateAndFileList(0), CFileTransfer::RESULT_SENT);
     Reply<CRpyPartState>([](CRpyPartState& m) { m.m_status = 0; });
-    EXPECT_CALL(m_listener, OnPartitionState(1, _, _, wxString("The instrument could not list the files of the partition: Iterate error")));
+    EXPECT_CALL(m_listener, OnPartitionState(IFileTransfer::STATUS_FAILED, _, _, wxString("The instrument could not list the files of the partition: Iterate error")));
     ReplyIterate(STATUS_ITERATE_ERROR, 0, -1);
 }
 
@@ -361,7 +361,7 @@ TEST_F(FileTransferListing, FileInformationOfOneFile)
     EXPECT_EQ(LastPayload(), "00 00 00 01 00 00 00 02");
     ReplyFile(1, 2, "Strings");
     ASSERT_EQ(LastCode(), CODE_QRY_FILE_GET_DEPENDENCY);
-    EXPECT_CALL(m_listener, OnFileInfoCompleted(0, _, wxString("Success")))
+    EXPECT_CALL(m_listener, OnFileInfoCompleted(IFileTransfer::FILE_INFO_FOUND, _, wxString("Success")))
         .WillOnce(Invoke([](int, const CFile& file, const wxString&) {
             EXPECT_EQ(file.GetFileLocation(), SFileLocation(0, 1, 2));
             EXPECT_EQ(file.GetName(), "Strings");
@@ -379,7 +379,7 @@ TEST_F(FileTransferListing, FileInformationOfOneFile)
 
     // Not found: a placeholder, and no dependency query.
     ASSERT_EQ(m_client.GetFileInfo({0, 1, 3}), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(m_listener, OnFileInfoCompleted(5, _, wxString("Success")))
+    EXPECT_CALL(m_listener, OnFileInfoCompleted(IFileTransfer::FILE_INFO_NOT_FOUND, _, wxString("Success")))
         .WillOnce(Invoke([](int, const CFile& file, const wxString&) {
             EXPECT_EQ(file.GetName(), "(Unknown name)");
             EXPECT_EQ(file.GetFileStatus(), CFile::FILE_BROKEN);
@@ -389,7 +389,7 @@ TEST_F(FileTransferListing, FileInformationOfOneFile)
     Settle();
 
     ASSERT_EQ(m_client.GetFileInfo({0, 1, 3}), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(m_listener, OnFileInfoCompleted(1, _, wxString("The instrument could not describe the file: File error")));
+    EXPECT_CALL(m_listener, OnFileInfoCompleted(IFileTransfer::FILE_INFO_FAILED, _, wxString("The instrument could not describe the file: File error")));
     ReplyFile(1, 3, "", STATUS_FILE_ERROR);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
 }
@@ -400,7 +400,7 @@ TEST_F(FileTransferListing, TimesFromTheInstrument)
     OpenPartition(1);
     for (uint32_t seconds : {0u, 1000000000u, 0x7FFFFFFFu, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
         ASSERT_EQ(m_client.GetFileInfo({0, 0, 0}), CFileTransfer::RESULT_SENT);
-        EXPECT_CALL(m_listener, OnFileInfoCompleted(0, _, _)).WillOnce(Invoke([seconds](int, const CFile& file, const wxString&) {
+        EXPECT_CALL(m_listener, OnFileInfoCompleted(IFileTransfer::FILE_INFO_FOUND, _, _)).WillOnce(Invoke([seconds](int, const CFile& file, const wxString&) {
             if (seconds == 0xFFFFFFFFu)
                 EXPECT_FALSE(file.GetTime().IsValid());
             else
@@ -416,7 +416,7 @@ TEST_F(FileTransferListing, DependenciesOfOneFile)
     OpenPartition(1);
     ASSERT_EQ(m_client.GetDependency({0, 3, 4}), CFileTransfer::RESULT_SENT);
     EXPECT_EQ(LastPayload(), "00 00 00 03 00 00 00 04");
-    EXPECT_CALL(m_listener, OnGetDependency(0, SFileLocation(0, 3, 4), testing::SizeIs(1), wxString("Success")));
+    EXPECT_CALL(m_listener, OnGetDependency(IFileTransfer::STATUS_DONE, SFileLocation(0, 3, 4), testing::SizeIs(1), wxString("Success")));
     Reply<CRpyFileGetDependency>([](CRpyFileGetDependency& m) {
         m.m_status = 0;
         m.m_bank = 3;
@@ -427,7 +427,7 @@ TEST_F(FileTransferListing, DependenciesOfOneFile)
 
     // A refusal is reported but does not fail the client.
     ASSERT_EQ(m_client.GetDependency({0, 3, 5}), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(m_listener, OnGetDependency(1, SFileLocation(0, 3, 5), testing::IsEmpty(),
+    EXPECT_CALL(m_listener, OnGetDependency(IFileTransfer::STATUS_FAILED, SFileLocation(0, 3, 5), testing::IsEmpty(),
                                             wxString("The instrument could not tell what the file uses: Not supported")));
     Reply<CRpyFileGetDependency>([](CRpyFileGetDependency& m) { m.m_status = STATUS_NOT_SUPPORTED; m.m_bank = 3; m.m_location = 5; });
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
@@ -440,7 +440,7 @@ TEST_F(FileTransferListing, FollowUpThatCannotBeSentEndsTheRequest)
     Connect();
     ASSERT_EQ(m_client.QueryPartitionList(), CFileTransfer::RESULT_SENT);
     m_port.m_failSends = true;
-    EXPECT_CALL(m_listener, OnPartitionListCompleted(1, _, 1u, wxString("Unable to send to synth")));
+    EXPECT_CALL(m_listener, OnPartitionListCompleted(IFileTransfer::STATUS_FAILED, _, 1u, wxString("Unable to send to synth")));
     Reply<CRpyPartList>([](CRpyPartList& m) { m.m_status = 0; m.m_count = 1; });
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
     EXPECT_FALSE(m_client.IsRunning());

@@ -35,7 +35,7 @@ namespace {
 constexpr int kSampLib = 0;
 constexpr int kProgram = 1;
 
-// How a request ended, as the listener heard it.
+// How a request ended, as the listener heard it: its status's number, -1 while none came.
 struct SOutcome {
     int status = -1;
     SFileLocation location;
@@ -51,13 +51,14 @@ protected:
     {
         m_client.SetVersion(m_instrument.Profile().FileTransferVersion());
         m_instrument.EnableLog(); // InstrumentGot reads it
-        auto keep = [this](int status, const SFileLocation& location, double, const wxString& text) {
+        auto keep = [this](IFileTransfer::EStatus status, const SFileLocation& location, double, const wxString& text) {
             m_outcome = SOutcome{status, location, text};
         };
         ON_CALL(m_listener, OnDownloadCompleted(_, _, _, _)).WillByDefault(keep);
         ON_CALL(m_listener, OnUploadCompleted(_, _, _, _)).WillByDefault(keep);
         ON_CALL(m_listener, OnEraseCompleted(_, _, _, _, _))
-            .WillByDefault([this](int status, uint32_t total, uint32_t done, double, const wxString& text) {
+            .WillByDefault([this](IFileTransfer::EStatus status, uint32_t total, uint32_t done, double,
+                                  const wxString& text) {
                 m_outcome = SOutcome{status, {}, text, total, done};
             });
         ON_CALL(m_listener, OnProtocolError(_, _)).WillByDefault([this](const wxString& text, const wxString&) {
@@ -202,7 +203,7 @@ TEST_F(FileTransferFlows, DownloadIsPacedBySendCompletion)
     std::vector<double> percents;
     EXPECT_CALL(m_listener, OnDownloadProgress(_, _)).WillRepeatedly([&](double percent, double) {
         percents.push_back(percent);
-        return 0;
+        return IFileTransfer::PROGRESS_CONTINUE;
     });
     const Bytes data = PatternBytes(3 * 48640 + 10);
     ASSERT_EQ(Download({kSampLib, 1, 0}, data, "Paced").status, 0);
@@ -229,7 +230,7 @@ TEST_F(FileTransferFlows, RelocatedFileIsReportedAndFollowed)
 TEST_F(FileTransferFlows, CancelledDownloadLeavesNothingBehind)
 {
     Open(kSampLib);
-    EXPECT_CALL(m_listener, OnDownloadProgress(_, _)).WillOnce(Return(0)).WillOnce(Return(1)).WillRepeatedly(Return(0));
+    EXPECT_CALL(m_listener, OnDownloadProgress(_, _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE)).WillOnce(Return(IFileTransfer::PROGRESS_CANCEL)).WillRepeatedly(Return(IFileTransfer::PROGRESS_CONTINUE));
     const SOutcome outcome = Download({kSampLib, 0, 3}, PatternBytes(200000), "Cancelled");
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.text, "Download cancelled");
@@ -253,7 +254,7 @@ TEST_F(FileTransferFlows, CancelledUploadClosesTheFile)
 {
     Open(kProgram);
     ASSERT_EQ(Download({kProgram, 0, 1}, PatternBytes(120000), "Long").status, 0);
-    EXPECT_CALL(m_listener, OnUploadProgress(_, _)).WillOnce(Return(0)).WillOnce(Return(1));
+    EXPECT_CALL(m_listener, OnUploadProgress(_, _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE)).WillOnce(Return(IFileTransfer::PROGRESS_CANCEL));
     CFile target;
     CMemoryOutput output;
     const SOutcome outcome = Upload({kProgram, 0, 1}, target, output);
@@ -276,7 +277,7 @@ TEST_F(FileTransferFlows, CleanAndFormatArePolledAndCancelled)
     std::vector<double> percents;
     EXPECT_CALL(m_listener, OnEraseProgress(_, _)).WillRepeatedly([&](double percent, double) {
         percents.push_back(percent);
-        return 0;
+        return IFileTransfer::PROGRESS_CONTINUE;
     });
     m_outcome = {};
     ASSERT_EQ(m_client.EraseBlock(kSampLib, deleted), CFileTransfer::RESULT_SENT);
@@ -294,7 +295,7 @@ TEST_F(FileTransferFlows, CleanAndFormatArePolledAndCancelled)
     testing::Mock::VerifyAndClearExpectations(&m_listener);
 
     // A format, cancelled at its first progress.
-    EXPECT_CALL(m_listener, OnEraseProgress(_, _)).WillOnce(Return(1));
+    EXPECT_CALL(m_listener, OnEraseProgress(_, _)).WillOnce(Return(IFileTransfer::PROGRESS_CANCEL));
     m_outcome = {};
     ASSERT_EQ(m_client.EraseAll(kSampLib), CFileTransfer::RESULT_SENT);
     ASSERT_TRUE(PumpUntil([&] { return m_outcome.status >= 0; }));
@@ -310,40 +311,40 @@ TEST_F(FileTransferFlows, SingleStepOperationsChangeTheInstrument)
     ASSERT_EQ(Download({kProgram, 0, 0}, PatternBytes(100), "One").status, 0);
     ASSERT_EQ(Download({kProgram, 0, 1}, PatternBytes(200), "Two").status, 0);
 
-    EXPECT_CALL(m_listener, OnCopyCompleted(0, SFileLocation(kProgram, 1, 0), wxString("Success")));
+    EXPECT_CALL(m_listener, OnCopyCompleted(IFileTransfer::STATUS_DONE, SFileLocation(kProgram, 1, 0), wxString("Success")));
     Must(m_client.Copy({kProgram, 0, 0}, {kProgram, 1, 0}));
-    EXPECT_CALL(m_listener, OnMoveCompleted(0, SFileLocation(kProgram, 2, 0), wxString("Success")));
+    EXPECT_CALL(m_listener, OnMoveCompleted(IFileTransfer::STATUS_DONE, SFileLocation(kProgram, 2, 0), wxString("Success")));
     Must(m_client.Move({kProgram, 1, 0}, {kProgram, 2, 0}));
-    EXPECT_CALL(m_listener, OnSwapCompleted(0, wxString("Success")));
+    EXPECT_CALL(m_listener, OnSwapCompleted(IFileTransfer::STATUS_DONE, wxString("Success")));
     Must(m_client.Swap({kProgram, 0, 0}, {kProgram, 0, 1}));
     EXPECT_EQ(Stored(kProgram, 0, 0)->name, "Two");
-    EXPECT_CALL(m_listener, OnRenameCompleted(0, SFileLocation(kProgram, 0, 0), wxString("Success")));
+    EXPECT_CALL(m_listener, OnRenameCompleted(IFileTransfer::STATUS_DONE, SFileLocation(kProgram, 0, 0), wxString("Success")));
     Must(m_client.Rename({kProgram, 0, 0}, wxString::FromUTF8("Tw\xC3\xB6")));
     EXPECT_EQ(Stored(kProgram, 0, 0)->name, "Tw\xF6");
-    EXPECT_CALL(m_listener, OnSetCategoryCompleted(0, wxString("Success")));
+    EXPECT_CALL(m_listener, OnSetCategoryCompleted(IFileTransfer::STATUS_DONE, wxString("Success")));
     Must(m_client.SetCategory({kProgram, 0, 0}, 11));
     EXPECT_EQ(Stored(kProgram, 0, 0)->category, 11);
-    EXPECT_CALL(m_listener, OnSetDependency(0, SFileLocation(kProgram, 0, 0), wxString("Success")));
+    EXPECT_CALL(m_listener, OnSetDependency(IFileTransfer::STATUS_DONE, SFileLocation(kProgram, 0, 0), wxString("Success")));
     Must(m_client.SetDependency({kProgram, 0, 0}, {SDepSpec(kSampLib, 3, 4)}));
-    EXPECT_CALL(m_listener, OnGetDependency(0, SFileLocation(kProgram, 0, 0), testing::SizeIs(1), wxString("Success")));
+    EXPECT_CALL(m_listener, OnGetDependency(IFileTransfer::STATUS_DONE, SFileLocation(kProgram, 0, 0), testing::SizeIs(1), wxString("Success")));
     Must(m_client.GetDependency({kProgram, 0, 0}));
-    EXPECT_CALL(m_listener, OnSetFocusCompleted(0, wxString("Success")));
+    EXPECT_CALL(m_listener, OnSetFocusCompleted(IFileTransfer::STATUS_DONE, wxString("Success")));
     Must(m_client.SetFocus({kProgram, 0, 1}));
-    EXPECT_CALL(m_listener, OnGetFocusCompleted(0, SFileLocation(kProgram, 0, 1), wxString("Success")));
+    EXPECT_CALL(m_listener, OnGetFocusCompleted(IFileTransfer::STATUS_DONE, SFileLocation(kProgram, 0, 1), wxString("Success")));
     Must(m_client.GetFocus(kProgram));
-    EXPECT_CALL(m_listener, OnConvertCompleted(0, SFileLocation(kProgram, 0, 1), wxString("Success")));
+    EXPECT_CALL(m_listener, OnConvertCompleted(IFileTransfer::STATUS_DONE, SFileLocation(kProgram, 0, 1), wxString("Success")));
     Must(m_client.Convert({kProgram, 0, 1}));
-    EXPECT_CALL(m_listener, OnDeleteCompleted(0, wxString("Success")));
+    EXPECT_CALL(m_listener, OnDeleteCompleted(IFileTransfer::STATUS_DONE, wxString("Success")));
     Must(m_client.Delete({kProgram, 2, 0}));
     EXPECT_EQ(Stored(kProgram, 2, 0), nullptr);
 
     // A refusal: status 1, its text, and the client waits for ResetState.
-    EXPECT_CALL(m_listener, OnDeleteCompleted(1, wxString("The instrument could not delete the file: Not found")));
+    EXPECT_CALL(m_listener, OnDeleteCompleted(IFileTransfer::STATUS_FAILED, wxString("The instrument could not delete the file: Not found")));
     ASSERT_EQ(m_client.Delete({kProgram, 2, 0}), CFileTransfer::RESULT_SENT);
     ASSERT_TRUE(Await());
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
     m_client.ResetState();
-    EXPECT_CALL(m_listener, OnMoveCompleted(1, _, wxString("The instrument could not move the file: Move error")));
+    EXPECT_CALL(m_listener, OnMoveCompleted(IFileTransfer::STATUS_FAILED, _, wxString("The instrument could not move the file: Move error")));
     m_instrument.FileServer()->AnswerStatus(CODE_REQ_FILE_MOVE, STATUS_MOVE_ERROR);
     ASSERT_EQ(m_client.Move({kProgram, 0, 0}, {kProgram, 3, 3}), CFileTransfer::RESULT_SENT);
     ASSERT_TRUE(Await());
@@ -386,7 +387,7 @@ TEST_P(FileTransferSync, ListsPartitionsBanksAndFiles)
     Must(m_client.Reset());
     Must(m_client.QueryContentVersion());
 
-    EXPECT_CALL(m_listener, OnPartitionListCompleted(0, _, 3u, wxString("Success")))
+    EXPECT_CALL(m_listener, OnPartitionListCompleted(IFileTransfer::STATUS_DONE, _, 3u, wxString("Success")))
         .WillOnce([&](int, const SPartitionInfo* info, uint32_t, const wxString&) {
             EXPECT_EQ(info[kSampLib].name, "Samp Lib");
             EXPECT_EQ(info[kSampLib].bankCount, 26u);
@@ -406,13 +407,13 @@ TEST_P(FileTransferSync, ListsPartitionsBanksAndFiles)
             EXPECT_EQ(info[kProgram].HasFlag(SPartitionInfo::FLAG_CRC_VALID), version >= 10);
         });
     Must(m_client.QueryPartitionList());
-    EXPECT_CALL(m_listener, OnInvalidateEnable(0, kProgram));
+    EXPECT_CALL(m_listener, OnInvalidateEnable(IFileTransfer::STATUS_DONE, kProgram));
     Must(m_client.InvalidateEnable(kProgram, true));
     Must(m_client.Begin(kProgram));
 
     // The instrument cannot describe the first file: it is listed as a broken placeholder.
     m_instrument.FileServer()->AnswerStatus(CODE_QRY_FILE_INFO, STATUS_FILE_ERROR);
-    EXPECT_CALL(m_listener, OnPartitionState(0, _, _, wxString("Success")))
+    EXPECT_CALL(m_listener, OnPartitionState(IFileTransfer::STATUS_DONE, _, _, wxString("Success")))
         .WillOnce([&](int, const CFileMap& files, const SPartitionInfo& partition, const wxString&) {
             ASSERT_EQ(files.Size(), 3u);
             EXPECT_EQ(partition.usage[0], 3) << "three files";
@@ -429,7 +430,7 @@ TEST_P(FileTransferSync, ListsPartitionsBanksAndFiles)
         });
     Must(m_client.QueryPartitionStateAndFileList(kProgram));
 
-    EXPECT_CALL(m_listener, OnFileInfoCompleted(0, _, wxString("Success"))).WillOnce([&](int, const CFile& file, const wxString&) {
+    EXPECT_CALL(m_listener, OnFileInfoCompleted(IFileTransfer::FILE_INFO_FOUND, _, wxString("Success"))).WillOnce([&](int, const CFile& file, const wxString&) {
         EXPECT_EQ(file.GetName(), "Organ");
         if (version >= 6) {
             ASSERT_EQ(file.GetDependencies().size(), 1u);
@@ -438,7 +439,7 @@ TEST_P(FileTransferSync, ListsPartitionsBanksAndFiles)
         EXPECT_EQ(file.GetCRC(), version >= 10 ? static_cast<int32_t>(Stored(kProgram, 0, 2)->Crc()) : -1);
     });
     Must(m_client.GetFileInfo({kProgram, 0, 2}));
-    EXPECT_CALL(m_listener, OnFileInfoCompleted(5, _, wxString("Success"))).WillOnce([](int, const CFile& file, const wxString&) {
+    EXPECT_CALL(m_listener, OnFileInfoCompleted(IFileTransfer::FILE_INFO_NOT_FOUND, _, wxString("Success"))).WillOnce([](int, const CFile& file, const wxString&) {
         EXPECT_EQ(file.GetName(), "(Unknown name)");
     });
     Must(m_client.GetFileInfo({kProgram, 5, 5}));

@@ -66,7 +66,7 @@ protected:
         return static_cast<uint32_t>(frame[at] << 24 | frame[at + 1] << 16 | frame[at + 2] << 8 | frame[at + 3]);
     }
 
-    void ExpectCompleted(int status, const char* text)
+    void ExpectCompleted(IFileTransfer::EStatus status, const char* text)
     {
         EXPECT_CALL(m_listener, OnUploadCompleted(status, SFileLocation(0, 1, 2), _, wxString(text)));
     }
@@ -90,16 +90,16 @@ TEST_F(FileTransferUpload, ReadsTheFileBlockByBlock)
     EXPECT_EQ(m_target.GetLocationCount(), 0) << "left alone";
 
     EXPECT_EQ(LastPayload(), "00 00 00 01 00 00 00 02 00 00 00 00 00 00 0E 00");
-    EXPECT_CALL(m_listener, OnUploadProgress(DoubleNear(35.84, 1e-9), _)).WillOnce(Return(0));
+    EXPECT_CALL(m_listener, OnUploadProgress(DoubleNear(35.84, 1e-9), _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     AnswerRead(file);
     EXPECT_EQ(LastPayload(), "00 00 00 01 00 00 00 02 00 00 0E 00 00 00 0E 00");
-    EXPECT_CALL(m_listener, OnUploadProgress(DoubleNear(71.68, 1e-9), _)).WillOnce(Return(0));
+    EXPECT_CALL(m_listener, OnUploadProgress(DoubleNear(71.68, 1e-9), _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     AnswerRead(file);
     EXPECT_EQ(LastPayload(), "00 00 00 01 00 00 00 02 00 00 1C 00 00 00 0B 10");
-    EXPECT_CALL(m_listener, OnUploadProgress(100.0, _)).WillOnce(Return(0));
+    EXPECT_CALL(m_listener, OnUploadProgress(100.0, _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     AnswerRead(file);
     EXPECT_EQ(LastCode(), CODE_REQ_FILE_CLOSE);
-    ExpectCompleted(0, "Success");
+    ExpectCompleted(IFileTransfer::STATUS_DONE, "Success");
     ReplyStatus<CAckFileClose>(0);
     EXPECT_EQ(m_output.m_bytes, file);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
@@ -114,12 +114,12 @@ TEST_F(FileTransferUpload, EdgeSizesArriveWhole)
         m_output.m_bytes.clear();
         Start(static_cast<uint32_t>(size));
         // An empty file is asked for once, with length 0, and is whole at once.
-        EXPECT_CALL(m_listener, OnUploadProgress(_, _)).WillRepeatedly(Return(0));
+        EXPECT_CALL(m_listener, OnUploadProgress(_, _)).WillRepeatedly(Return(IFileTransfer::PROGRESS_CONTINUE));
         if (size == 0)
-            EXPECT_CALL(m_listener, OnUploadProgress(100.0, _)).WillOnce(Return(0));
+            EXPECT_CALL(m_listener, OnUploadProgress(100.0, _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
         while (LastCode() == CODE_REQ_FILE_READ)
             AnswerRead(file);
-        ExpectCompleted(0, "Success");
+        ExpectCompleted(IFileTransfer::STATUS_DONE, "Success");
         ReplyStatus<CAckFileClose>(0);
         Settle();
         EXPECT_EQ(m_output.m_bytes, file) << size;
@@ -131,12 +131,12 @@ TEST_F(FileTransferUpload, CancelDropsTheBlockAndCloses)
     OpenPartition(1);
     const Bytes file = PatternBytes(100);
     Start(100);
-    EXPECT_CALL(m_listener, OnUploadProgress(100.0, _)).WillOnce(Return(1));
+    EXPECT_CALL(m_listener, OnUploadProgress(100.0, _)).WillOnce(Return(IFileTransfer::PROGRESS_CANCEL));
     AnswerRead(file);
     EXPECT_EQ(LastCode(), CODE_REQ_FILE_CLOSE);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_UPLOAD_CANCEL_CLOSE);
     EXPECT_TRUE(m_output.m_bytes.empty()) << "the block of the cancel is not written";
-    ExpectCompleted(2, "Upload was cancelled");
+    ExpectCompleted(IFileTransfer::STATUS_CANCELLED, "Upload was cancelled");
     ReplyStatus<CAckFileClose>(0);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
 }
@@ -160,7 +160,7 @@ TEST_F(FileTransferUpload, ReadAnswerMustBeTheBlockAskedFor)
     };
     for (const SCase& c : cases) {
         Start(200);
-        ExpectCompleted(1, c.text);
+        ExpectCompleted(IFileTransfer::STATUS_FAILED, c.text);
         Reply<CAckFileRead>([&](CAckFileRead& m) {
             m.m_status = 0;
             m.m_offset = c.offset;
@@ -175,7 +175,7 @@ TEST_F(FileTransferUpload, ReadAnswerMustBeTheBlockAskedFor)
 
     // A shorter block than asked is fine: the rest is asked for next.
     Start(200);
-    EXPECT_CALL(m_listener, OnUploadProgress(50.0, _)).WillOnce(Return(0));
+    EXPECT_CALL(m_listener, OnUploadProgress(50.0, _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     Reply<CAckFileRead>([&](CAckFileRead& m) {
         m.m_status = 0;
         m.m_length = 100;
@@ -188,7 +188,7 @@ TEST_F(FileTransferUpload, FailureTextsOfEachStep)
 {
     OpenPartition(1);
     ASSERT_EQ(m_client.Upload({0, 1, 2}, m_target, m_output), CFileTransfer::RESULT_SENT);
-    ExpectCompleted(1, "The instrument could not describe the file: Not found");
+    ExpectCompleted(IFileTransfer::STATUS_FAILED, "The instrument could not describe the file: Not found");
     ReplyStatus<CRpyFileInfo>(STATUS_NOT_FOUND);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
     m_client.ResetState();
@@ -196,29 +196,29 @@ TEST_F(FileTransferUpload, FailureTextsOfEachStep)
     ASSERT_EQ(m_client.Upload({0, 1, 2}, m_target, m_output), CFileTransfer::RESULT_SENT);
     EXPECT_CALL(m_listener, OnUploadStarted());
     Reply<CRpyFileInfo>([](CRpyFileInfo& m) { m.m_status = 0; m.m_bank = 1; m.m_location = 2; m.m_size = 10; });
-    ExpectCompleted(1, "The instrument could not open the file: File open error");
+    ExpectCompleted(IFileTransfer::STATUS_FAILED, "The instrument could not open the file: File open error");
     ReplyStatus<CAckFileOpen>(STATUS_FILE_OPEN_ERROR);
     m_client.ResetState();
 
     Start(10);
-    ExpectCompleted(1, "The instrument could not read the file: File read error");
+    ExpectCompleted(IFileTransfer::STATUS_FAILED, "The instrument could not read the file: File read error");
     ReplyStatus<CAckFileRead>(STATUS_FILE_READ_ERROR);
     m_client.ResetState();
 
     const Bytes file = PatternBytes(10);
     Start(10);
     m_output.m_limit = 3;
-    EXPECT_CALL(m_listener, OnUploadProgress(_, _)).WillOnce(Return(0));
-    ExpectCompleted(1, "Unable to write to stream");
+    EXPECT_CALL(m_listener, OnUploadProgress(_, _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
+    ExpectCompleted(IFileTransfer::STATUS_FAILED, "Unable to write to stream");
     AnswerRead(file);
     m_client.ResetState();
     m_output.m_limit = static_cast<size_t>(-1);
 
-    for (int answer : {0, 1}) {
+    for (const IFileTransfer::EProgressAnswer answer : {IFileTransfer::PROGRESS_CONTINUE, IFileTransfer::PROGRESS_CANCEL}) {
         Start(10);
         EXPECT_CALL(m_listener, OnUploadProgress(_, _)).WillOnce(Return(answer));
         AnswerRead(file);
-        ExpectCompleted(1, answer ? "The instrument could not close the file after the cancel: File close error"
+        ExpectCompleted(IFileTransfer::STATUS_FAILED, answer == IFileTransfer::PROGRESS_CANCEL ? "The instrument could not close the file after the cancel: File close error"
                                   : "The instrument could not close the file: File close error");
         ReplyStatus<CAckFileClose>(STATUS_FILE_CLOSE_ERROR);
         Settle();
