@@ -38,6 +38,13 @@ public:
     virtual std::map<uint32_t, SStrokeExtent> LocateStrokes() const { return {}; }
     // Completes the file once every stroke was decoded.
     virtual void DecodeTrailer(CBinStream& in, SSampleFile& file) = 0;
+
+    // How many threads may decode one long stroke together (1 by default); the values are
+    // the same whatever the count.
+    void SetStrokeThreads(int32_t threads) { m_strokeThreads = threads; }
+
+protected:
+    int32_t m_strokeThreads = 1;
 };
 
 } // namespace Orsk::Codec

@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/internal/splitrun.h"
 #include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/smpstream.h"
 #include "orsk/codec/ud1/frameheader.h"
@@ -167,10 +168,74 @@ bool StoreNarrow(const int32_t* values, int32_t count, int16_t* to)
     return outside == 0;
 }
 
+// A long stroke is decoded by several threads in pieces of about this many values, a
+// round of pieces at a time: each piece's values wait in 32 bits of their own until the
+// pieces before it are known, so the pieces are what the memory holds beyond the output.
+constexpr uint32_t kPieceValues = 1u << 19;
+
+// C(t + k, k) modulo 2^32, for k up to 6: exact in 128 bits at every step.
+uint32_t RisingBinomial(uint32_t t, int32_t k)
+{
+    unsigned __int128 value = 1;
+    for (int32_t i = 1; i <= k; ++i)
+        value = value * (uint64_t(t) + uint64_t(i)) / uint64_t(i);
+    return uint32_t(value);
+}
+
+// What a frame does to the values of one channel when its residuals are all 0: a predictor
+// of order n continues the polynomial of degree n - 1 through the last n values, so the
+// history after mine values of the channel follows from the history before in closed form.
+// Prediction is linear, so a piece decoded from zero histories differs from the true values
+// by exactly what the true histories give this way.
+void Carry(std::array<int32_t, 7>& history, int32_t order, int32_t mine)
+{
+    static constexpr uint32_t kChoose[7][7] = {{1},
+                                                {1, 1},
+                                                {1, 2, 1},
+                                                {1, 3, 3, 1},
+                                                {1, 4, 6, 4, 1},
+                                                {1, 5, 10, 10, 5, 1},
+                                                {1, 6, 15, 20, 15, 6, 1}};
+    // The backward differences of orders 0 to n - 1 at the last value before the frame.
+    std::array<uint32_t, 7> differences{};
+    for (int32_t k = 0; k < order; ++k) {
+        uint32_t sum = 0;
+        for (int32_t j = 0; j <= k; ++j) {
+            const uint32_t term = kChoose[k][j] * uint32_t(history[size_t(j)]);
+            sum = j % 2 == 0 ? sum + term : sum - term;
+        }
+        differences[size_t(k)] = sum;
+    }
+    std::array<int32_t, 7> after{};
+    for (int32_t i = 0; i < 7; ++i) {
+        const int32_t t = mine - 1 - i;
+        if (t < 0) {
+            after[size_t(i)] = history[size_t(i - mine)];
+            continue;
+        }
+        uint32_t value = 0;
+        for (int32_t k = 0; k < order; ++k)
+            value += RisingBinomial(uint32_t(t), k) * differences[size_t(k)];
+        after[size_t(i)] = int32_t(value);
+    }
+    history = after;
+}
+
+// The first value of largest magnitude; 0 for none.
+int32_t Largest(const int32_t* values, size_t count)
+{
+    int32_t largest = 0;
+    for (size_t j = 0; j < count; ++j) {
+        if (std::llabs(int64_t(values[j])) > std::llabs(int64_t(largest)))
+            largest = values[j];
+    }
+    return largest;
+}
+
 } // namespace
 
 CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t at, uint32_t length, int32_t channels,
-                                           uint64_t& values) const
+                                           uint64_t& values, std::vector<SFrameAt>* frames) const
 {
     const int32_t headerBytes = m_params.headerBits / 8;
     const int32_t wordBytes = m_params.wordBits / 8;
@@ -181,6 +246,8 @@ CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t at, uin
         if (position + uint64_t(headerBytes) > length)
             return RESULT_TRUNCATED;
         const uint32_t word = LoadWord(data + position, headerBytes);
+        if (frames != nullptr && values <= UINT32_MAX)
+            frames->push_back({uint32_t(position), uint32_t(values)});
         position += uint64_t(headerBytes);
         if (word >> 24 != 0)
             return RESULT_BAD_HEADER;
@@ -224,6 +291,124 @@ const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width
     return words;
 }
 
+void CFrameDecoder::DecodeFrames(const uint8_t* data, const std::vector<SFrameAt>& frames, size_t first, size_t last,
+                                 int32_t channels, THistories& history, int32_t* values)
+{
+    const int32_t headerBytes = m_params.headerBits / 8;
+    const int32_t wordBytes = m_params.wordBits / 8;
+    const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
+    const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
+    for (size_t f = first; f < last; ++f) {
+        const uint8_t* p = data + frames[f].at;
+        const SFrameHeader header = SFrameHeader::Unpack(LoadWord(p, headerBytes));
+        p += headerBytes;
+        int32_t* frame = values + (frames[f].first - frames[first].first);
+        if (perChannelSet && header.restart)
+            ReadPerChannel(p, header.width, header.count, channels, frame);
+        else if (wordBytes == 4)
+            Unpack<4>(p, header.width, header.count, frame);
+        else
+            Unpack<3>(p, header.width, header.count, frame);
+        if (channels == 2)
+            PredictOrder<2>(header.order, history, frame, header.count, orders);
+        else
+            PredictOrder<1>(header.order, history, frame, header.count, orders);
+        KeepHistory(history, frame, header.count, channels);
+    }
+}
+
+int32_t CFrameDecoder::DecodeSplit(const uint8_t* data, const std::vector<SFrameAt>& frames, int32_t channels,
+                                   CSmpStream& out, int16_t* narrow, int32_t* values)
+{
+    const int32_t headerBytes = m_params.headerBits / 8;
+    const auto header = [&](size_t f) { return SFrameHeader::Unpack(LoadWord(data + frames[f].at, headerBytes)); };
+    // The frames cut into pieces; the terminator is the last entry of frames.
+    const size_t count = frames.size() - 1;
+    std::vector<size_t> cuts{0};
+    for (size_t f = 1; f < count; ++f) {
+        if (frames[f].first - frames[cuts.back()].first >= kPieceValues)
+            cuts.push_back(f);
+    }
+    cuts.push_back(count);
+    const size_t pieces = cuts.size() - 1;
+    const auto round = size_t(std::max(m_pieces, 1));
+    std::vector<std::vector<int32_t>> buffers(round);
+    std::vector<THistories> ends(round);
+    std::vector<THistories> starts(round);
+    std::vector<int32_t> peaks(round);
+    std::vector<char> fits(round);
+    // The true histories in front of the next piece.
+    THistories carried{};
+    int32_t largest = 0;
+    for (size_t from = 0; from < pieces; from += round) {
+        const size_t inRound = std::min(round, pieces - from);
+        // Every piece from zero histories, at once.
+        RunSplit(int32_t(inRound), [&](int32_t p) {
+            const size_t first = cuts[from + size_t(p)];
+            const size_t last = cuts[from + size_t(p) + 1];
+            buffers[size_t(p)].resize(frames[last].first - frames[first].first);
+            ends[size_t(p)] = {};
+            DecodeFrames(data, frames, first, last, channels, ends[size_t(p)], buffers[size_t(p)].data());
+        });
+        // The true histories in front of each piece, from piece to piece: the piece's own
+        // end plus what the histories in front of it become over its frames.
+        for (size_t p = 0; p < inRound; ++p) {
+            starts[p] = carried;
+            for (size_t f = cuts[from + p]; f < cuts[from + p + 1]; ++f) {
+                const SFrameHeader h = header(f);
+                for (int32_t c = 0; c < channels; ++c)
+                    Carry(carried[size_t(c)], h.order, (h.count - c + channels - 1) / channels);
+            }
+            for (int32_t c = 0; c < channels; ++c) {
+                for (size_t k = 0; k < 7; ++k)
+                    carried[size_t(c)][k] =
+                        int32_t(uint32_t(carried[size_t(c)][k]) + uint32_t(ends[p][size_t(c)][k]));
+            }
+        }
+        // Each piece brought to its true values and stored, at once.
+        RunSplit(int32_t(inRound), [&](int32_t p) {
+            const size_t first = cuts[from + size_t(p)];
+            const size_t last = cuts[from + size_t(p) + 1];
+            std::vector<int32_t>& buffer = buffers[size_t(p)];
+            THistories history = starts[size_t(p)];
+            std::vector<int32_t>& correction = FrameScratch();
+            int32_t* at = buffer.data();
+            const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
+            for (size_t f = first; f < last && history != THistories{}; ++f) {
+                const SFrameHeader h = header(f);
+                correction.assign(size_t(h.count), 0);
+                if (channels == 2)
+                    PredictOrder<2>(h.order, history, correction.data(), h.count, orders);
+                else
+                    PredictOrder<1>(h.order, history, correction.data(), h.count, orders);
+                KeepHistory(history, correction.data(), h.count, channels);
+                for (int32_t j = 0; j < h.count; ++j)
+                    at[j] = int32_t(uint32_t(at[j]) + uint32_t(correction[size_t(j)]));
+                at += h.count;
+            }
+            peaks[size_t(p)] = Largest(buffer.data(), buffer.size());
+            const uint32_t offset = frames[first].first;
+            if (narrow != nullptr)
+                fits[size_t(p)] = StoreNarrow(buffer.data(), int32_t(buffer.size()), narrow + offset);
+            else
+                std::copy(buffer.begin(), buffer.end(), values + offset);
+        });
+        for (size_t p = 0; p < inRound; ++p) {
+            if (std::llabs(int64_t(peaks[p])) > std::llabs(int64_t(largest)))
+                largest = peaks[p];
+        }
+        if (narrow != nullptr && std::find(fits.begin(), fits.begin() + long(inRound), 0) != fits.begin() + long(inRound)) {
+            // A value beyond 16 bits: the stroke goes on in 32, this round's pieces too.
+            const uint32_t start = frames[cuts[from]].first;
+            values = static_cast<CSmpStreamMemory&>(out).Widen(start);
+            narrow = nullptr;
+            for (size_t p = 0; p < inRound; ++p)
+                std::copy(buffers[p].begin(), buffers[p].end(), values + frames[cuts[from + p]].first);
+        }
+    }
+    return largest;
+}
+
 CFrameDecoder::EResult
 CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
                       const std::function<void(uint32_t position, uint32_t values)>& beforeHeader, int32_t* peak)
@@ -252,7 +437,9 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
     const uint32_t at = start >= base && start - base <= size ? start - base : size;
 
     uint64_t total = 0;
-    const EResult scanned = Scan(data, at, size, channels, total);
+    // Where more threads may help, the frames' places are kept for the pieces.
+    std::vector<SFrameAt> frames;
+    const EResult scanned = Scan(data, at, size, channels, total, m_pieces > 1 ? &frames : nullptr);
     if (scanned != RESULT_OK || total > CSmpStreamMemory::kMaxValues) {
         in.Seek(length);
         return scanned != RESULT_OK ? scanned : RESULT_TRUNCATED;
@@ -274,6 +461,19 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
     }
 
     const int32_t headerBytes = m_params.headerBits / 8;
+    if (m_pieces > 1 && total >= 2 * uint64_t(kPieceValues) && frames.size() > 2) {
+        if (beforeHeader) {
+            for (const SFrameAt& frame : frames)
+                beforeHeader(base + frame.at, frame.first);
+        }
+        const int32_t largest = DecodeSplit(data, frames, channels, out, narrow, values);
+        if (memory == nullptr)
+            out.Append(local.data(), uint32_t(local.size()));
+        if (peak)
+            *peak = largest;
+        in.Seek(base + frames.back().at + uint32_t(headerBytes));
+        return RESULT_OK;
+    }
     const int32_t wordBytes = m_params.wordBits / 8;
     const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
     const uint8_t* p = data + at;

@@ -140,6 +140,9 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
     // of them decoding a long stroke taken last; the results keep the key map's order.
     std::stable_sort(m_units.begin(), m_units.end(),
                      [](const SUnit& a, const SUnit& b) { return a.extent.bytes > b.extent.bytes; });
+    // Threads that no unit of their own would keep busy help decode the long strokes.
+    const int threads = m_maxThreads > 0 ? m_maxThreads : wxThread::GetCPUCount();
+    m_decoder->SetStrokeThreads(std::max(1, threads / int(std::max<size_t>(m_units.size(), 1))));
     Init(int(m_units.size()), m_maxThreads);
     // A worker that cannot be started stops the run, which then reports through the
     // listener like any other failure: the caller hears of each run exactly once.
