@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include <wx/string.h>
@@ -173,21 +174,32 @@ bool StoreNarrow(const int32_t* values, int32_t count, int16_t* to)
 // pieces before it are known, so the pieces are what the memory holds beyond the output.
 constexpr uint32_t kPieceValues = 1u << 19;
 
-// C(t + k, k) modulo 2^32, for k up to 6: exact in 128 bits at every step.
-uint32_t RisingBinomial(uint32_t t, int32_t k)
+// The inverse of an odd number modulo 2^32 (Newton's iteration, each step doubling the
+// bits that are right).
+constexpr uint32_t OddInverse(uint32_t odd)
 {
-    unsigned __int128 value = 1;
-    for (int32_t i = 1; i <= k; ++i)
-        value = value * (uint64_t(t) + uint64_t(i)) / uint64_t(i);
-    return uint32_t(value);
+    uint32_t x = odd;
+    for (int i = 0; i < 5; ++i)
+        x *= 2 - odd * x;
+    return x;
 }
 
-// What a frame does to the values of one channel when its residuals are all 0: a predictor
-// of order n continues the polynomial of degree n - 1 through the last n values, so the
-// history after mine values of the channel follows from the history before in closed form.
-// Prediction is linear, so a piece decoded from zero histories differs from the true values
-// by exactly what the true histories give this way.
-void Carry(std::array<int32_t, 7>& history, int32_t order, int32_t mine)
+// C(t + k, k) modulo 2^32, for k up to 6, without a division: the product
+// (t + 1) ... (t + k) is k! times the binomial, and k! is 2^a times an odd number, so the
+// binomial is the product shifted right by a (exact modulo 2^64, so right in its low 32
+// bits) times the odd number's inverse.
+uint32_t RisingBinomial(uint32_t t, int32_t k)
+{
+    static constexpr int32_t kTwos[7] = {0, 0, 1, 1, 3, 3, 4};
+    static constexpr uint32_t kOddInverse[7] = {1, 1, 1, OddInverse(3), OddInverse(3), OddInverse(15), OddInverse(45)};
+    uint64_t product = 1;
+    for (int32_t i = 1; i <= k; ++i)
+        product *= uint64_t(t) + uint64_t(i);
+    return uint32_t(product >> kTwos[k]) * kOddInverse[k];
+}
+
+// The backward differences of orders 0 to order - 1 at the last value of a history.
+std::array<uint32_t, 7> HistoryDifferences(const std::array<int32_t, 7>& history, int32_t order)
 {
     static constexpr uint32_t kChoose[7][7] = {{1},
                                                 {1, 1},
@@ -196,7 +208,6 @@ void Carry(std::array<int32_t, 7>& history, int32_t order, int32_t mine)
                                                 {1, 4, 6, 4, 1},
                                                 {1, 5, 10, 10, 5, 1},
                                                 {1, 6, 15, 20, 15, 6, 1}};
-    // The backward differences of orders 0 to n - 1 at the last value before the frame.
     std::array<uint32_t, 7> differences{};
     for (int32_t k = 0; k < order; ++k) {
         uint32_t sum = 0;
@@ -206,6 +217,17 @@ void Carry(std::array<int32_t, 7>& history, int32_t order, int32_t mine)
         }
         differences[size_t(k)] = sum;
     }
+    return differences;
+}
+
+// What a frame does to the values of one channel when its residuals are all 0: a predictor
+// of order n continues the polynomial of degree n - 1 through the last n values, so the
+// history after mine values of the channel follows from the history before in closed form.
+// Prediction is linear, so a piece decoded from zero histories differs from the true values
+// by exactly what the true histories give this way.
+void Carry(std::array<int32_t, 7>& history, int32_t order, int32_t mine)
+{
+    const std::array<uint32_t, 7> differences = HistoryDifferences(history, order);
     std::array<int32_t, 7> after{};
     for (int32_t i = 0; i < 7; ++i) {
         const int32_t t = mine - 1 - i;
@@ -219,6 +241,41 @@ void Carry(std::array<int32_t, 7>& history, int32_t order, int32_t mine)
         after[size_t(i)] = int32_t(value);
     }
     history = after;
+}
+
+// Adds to one channel's values in a frame (every channels-th from values) what the history
+// in front of the frame gives them, and leaves the history as it is after the frame. The
+// polynomial is stepped along by its differences, one addition per order and value, which
+// costs a fraction of predicting the values afresh.
+void AddCarried(std::array<int32_t, 7>& history, int32_t order, int32_t mine, int32_t* values, int32_t channels)
+{
+    if (order == 0) {
+        Carry(history, order, mine);
+        return;
+    }
+    std::array<uint32_t, 7> d = HistoryDifferences(history, order);
+    if (mine < 7) {
+        // A frame this short is rare: its values from the closed form, one by one.
+        for (int32_t t = 0; t < mine; ++t) {
+            uint32_t value = 0;
+            for (int32_t k = 0; k < order; ++k)
+                value += RisingBinomial(uint32_t(t), k) * d[size_t(k)];
+            values[size_t(t) * size_t(channels)] = int32_t(uint32_t(values[size_t(t) * size_t(channels)]) + value);
+        }
+        Carry(history, order, mine);
+        return;
+    }
+    for (int32_t t = 0; t < mine; ++t) {
+        for (int32_t k = order - 2; k >= 0; --k)
+            d[size_t(k)] += d[size_t(k + 1)];
+        values[size_t(t) * size_t(channels)] = int32_t(uint32_t(values[size_t(t) * size_t(channels)]) + d[0]);
+    }
+    // The last seven values, stepping the differences back.
+    for (int32_t i = 0; i < 7; ++i) {
+        history[size_t(i)] = int32_t(d[0]);
+        for (int32_t k = 0; k + 1 < order; ++k)
+            d[size_t(k)] -= d[size_t(k + 1)];
+    }
 }
 
 // The first value of largest magnitude; 0 for none.
@@ -332,7 +389,13 @@ int32_t CFrameDecoder::DecodeSplit(const uint8_t* data, const std::vector<SFrame
     cuts.push_back(count);
     const size_t pieces = cuts.size() - 1;
     const auto round = size_t(std::max(m_pieces, 1));
-    std::vector<std::vector<int32_t>> buffers(round);
+    // Each piece's values, left uninitialised: every one is decoded before it is read.
+    size_t longest = 0;
+    for (size_t piece = 0; piece < pieces; ++piece)
+        longest = std::max<size_t>(longest, frames[cuts[piece + 1]].first - frames[cuts[piece]].first);
+    std::vector<std::unique_ptr<int32_t[]>> buffers;
+    for (size_t p = 0; p < std::min(round, pieces); ++p)
+        buffers.push_back(std::make_unique_for_overwrite<int32_t[]>(longest));
     std::vector<THistories> ends(round);
     std::vector<THistories> starts(round);
     std::vector<int32_t> peaks(round);
@@ -346,9 +409,8 @@ int32_t CFrameDecoder::DecodeSplit(const uint8_t* data, const std::vector<SFrame
         RunSplit(int32_t(inRound), [&](int32_t p) {
             const size_t first = cuts[from + size_t(p)];
             const size_t last = cuts[from + size_t(p) + 1];
-            buffers[size_t(p)].resize(frames[last].first - frames[first].first);
             ends[size_t(p)] = {};
-            DecodeFrames(data, frames, first, last, channels, ends[size_t(p)], buffers[size_t(p)].data());
+            DecodeFrames(data, frames, first, last, channels, ends[size_t(p)], buffers[size_t(p)].get());
         });
         // The true histories in front of each piece, from piece to piece: the piece's own
         // end plus what the histories in front of it become over its frames.
@@ -369,29 +431,22 @@ int32_t CFrameDecoder::DecodeSplit(const uint8_t* data, const std::vector<SFrame
         RunSplit(int32_t(inRound), [&](int32_t p) {
             const size_t first = cuts[from + size_t(p)];
             const size_t last = cuts[from + size_t(p) + 1];
-            std::vector<int32_t>& buffer = buffers[size_t(p)];
+            int32_t* const buffer = buffers[size_t(p)].get();
+            const size_t size = frames[last].first - frames[first].first;
             THistories history = starts[size_t(p)];
-            std::vector<int32_t>& correction = FrameScratch();
-            int32_t* at = buffer.data();
-            const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
+            int32_t* at = buffer;
             for (size_t f = first; f < last && history != THistories{}; ++f) {
                 const SFrameHeader h = header(f);
-                correction.assign(size_t(h.count), 0);
-                if (channels == 2)
-                    PredictOrder<2>(h.order, history, correction.data(), h.count, orders);
-                else
-                    PredictOrder<1>(h.order, history, correction.data(), h.count, orders);
-                KeepHistory(history, correction.data(), h.count, channels);
-                for (int32_t j = 0; j < h.count; ++j)
-                    at[j] = int32_t(uint32_t(at[j]) + uint32_t(correction[size_t(j)]));
+                for (int32_t c = 0; c < channels && c < h.count; ++c)
+                    AddCarried(history[size_t(c)], h.order, (h.count - c + channels - 1) / channels, at + c, channels);
                 at += h.count;
             }
-            peaks[size_t(p)] = Largest(buffer.data(), buffer.size());
+            peaks[size_t(p)] = Largest(buffer, size);
             const uint32_t offset = frames[first].first;
             if (narrow != nullptr)
-                fits[size_t(p)] = StoreNarrow(buffer.data(), int32_t(buffer.size()), narrow + offset);
+                fits[size_t(p)] = StoreNarrow(buffer, int32_t(size), narrow + offset);
             else
-                std::copy(buffer.begin(), buffer.end(), values + offset);
+                std::copy_n(buffer, size, values + offset);
         });
         for (size_t p = 0; p < inRound; ++p) {
             if (std::llabs(int64_t(peaks[p])) > std::llabs(int64_t(largest)))
@@ -402,8 +457,11 @@ int32_t CFrameDecoder::DecodeSplit(const uint8_t* data, const std::vector<SFrame
             const uint32_t start = frames[cuts[from]].first;
             values = static_cast<CSmpStreamMemory&>(out).Widen(start);
             narrow = nullptr;
-            for (size_t p = 0; p < inRound; ++p)
-                std::copy(buffers[p].begin(), buffers[p].end(), values + frames[cuts[from + p]].first);
+            for (size_t p = 0; p < inRound; ++p) {
+                const size_t first = cuts[from + p];
+                std::copy_n(buffers[p].get(), frames[cuts[from + p + 1]].first - frames[first].first,
+                            values + frames[first].first);
+            }
         }
     }
     return largest;

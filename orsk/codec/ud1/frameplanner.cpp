@@ -61,7 +61,9 @@ public:
     void Run(CStrokeReader& reader, int32_t pieces);
 
 private:
-    std::vector<SBlock> CutBlocks(int64_t& total) const;
+    // Calls visit with every block, in order.
+    template <typename Visit>
+    void CutBlocks(Visit&& visit) const;
     // Every block's widths, the blocks cut into pieces coded at once, each piece reading
     // with a reader of its own from where its first block lies.
     std::vector<CDifferences::TWidths> SplitWidths(const std::vector<SBlock>& blocks, CStrokeReader& reader,
@@ -84,29 +86,24 @@ private:
     int32_t m_percent = 0;
 };
 
-std::vector<SBlock> CPlanner::CutBlocks(int64_t& total) const
+template <typename Visit>
+void CPlanner::CutBlocks(Visit&& visit) const
 {
     const int32_t blockLen = m_plan.blockLen;
-    std::vector<SBlock> blocks;
-    int64_t count = 0;
-    for (int32_t s = 0; s < SStrokePlan::kSegments; ++s)
-        count += m_plan.SegmentValues(s) / blockLen;
-    blocks.reserve(size_t(count));
-    total = 0;
+    int64_t at = 0;
     for (int32_t s = 0; s < SStrokePlan::kSegments; ++s) {
         const int64_t values = m_plan.SegmentValues(s);
         const int64_t segmentBlocks = values / blockLen;
         int64_t remainder = values % blockLen;
-        int64_t at = total;
+        int64_t next = at;
         for (int64_t b = 0; b < segmentBlocks; ++b) {
             const int32_t extra = int32_t(std::min<int64_t>(remainder, m_plan.extraMax));
             remainder -= extra;
-            blocks.push_back({at, blockLen + extra, b == 0, extra == 0, b == 0 && s == SStrokePlan::kLoopSegment});
-            at += blockLen + extra;
+            visit(SBlock{next, blockLen + extra, b == 0, extra == 0, b == 0 && s == SStrokePlan::kLoopSegment});
+            next += blockLen + extra;
         }
-        total += values;
+        at += values;
     }
-    return blocks;
 }
 
 std::vector<CDifferences::TWidths> CPlanner::SplitWidths(const std::vector<SBlock>& blocks, CStrokeReader& reader,
@@ -148,33 +145,39 @@ void CPlanner::Run(CStrokeReader& reader, int32_t pieces)
     m_plan.blockCounter = 0;
 
     int64_t total = 0;
-    const std::vector<SBlock> blocks = CutBlocks(total);
-    int64_t at = 0;
+    int64_t count = 0;
     for (int32_t s = 0; s < SStrokePlan::kSegments; ++s) {
-        m_segmentStart[s] = at;
-        at += m_plan.SegmentValues(s);
+        m_segmentStart[s] = total;
+        total += m_plan.SegmentValues(s);
+        count += m_plan.SegmentValues(s) / m_plan.blockLen;
     }
     // A block starts a frame at most: one allocation, where growing step by step would
     // touch fresh pages for every copy.
-    m_plan.frames.reserve(blocks.size());
-    // Where the stroke is long enough to share, the widths come first from every piece at
-    // once; choosing and merging, which follow from block to block, then take them in order.
-    const std::vector<CDifferences::TWidths> split =
-        pieces > 1 ? SplitWidths(blocks, reader, pieces) : std::vector<CDifferences::TWidths>();
-    const size_t stride = size_t(m_plan.blockLen + m_plan.extraMax);
-    std::array<int32_t*, kEncoderOrders> orders{};
-    for (size_t k = 0; k < orders.size(); ++k)
-        orders[k] = m_scratch.data() + k * stride;
-    for (size_t b = 0; b < blocks.size(); ++b) {
+    m_plan.frames.reserve(size_t(count));
+    const auto plan = [&](const SBlock& block, const CDifferences::TWidths& widths) {
         if (m_progress.IsCancelled())
             throw CSmpEncode::EXCEPTION_CANCELLED;
-        const SBlock& block = blocks[b];
-        const CDifferences::TWidths widths =
-            split.empty() ? m_differences.Compute(reader.ReadValues(uint32_t(block.size)), block.size, orders)
-                          : split[b];
         const SCoding coding = Choose(widths, block.segmentStart, block.standard);
         AddBlock(coding, block.size, block.loopMark);
         Report(m_planned, total);
+    };
+    if (pieces > 1) {
+        // The widths come first from every piece at once; choosing and merging, which
+        // follow from block to block, then take them in order.
+        std::vector<SBlock> blocks;
+        blocks.reserve(size_t(count));
+        CutBlocks([&](const SBlock& block) { blocks.push_back(block); });
+        const std::vector<CDifferences::TWidths> widths = SplitWidths(blocks, reader, pieces);
+        for (size_t b = 0; b < blocks.size(); ++b)
+            plan(blocks[b], widths[b]);
+    } else {
+        const size_t stride = size_t(m_plan.blockLen + m_plan.extraMax);
+        std::array<int32_t*, kEncoderOrders> orders{};
+        for (size_t k = 0; k < orders.size(); ++k)
+            orders[k] = m_scratch.data() + k * stride;
+        CutBlocks([&](const SBlock& block) {
+            plan(block, m_differences.Compute(reader.ReadValues(uint32_t(block.size)), block.size, orders));
+        });
     }
     for (int32_t& first : m_plan.firstFrame) {
         if (first == -1)

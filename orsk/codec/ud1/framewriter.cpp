@@ -35,6 +35,7 @@ public:
 
     void WriteFrame(const SFramePlan& frame, const int32_t* residuals);
     void WriteTerminator() { PutWord(SFrameHeader::Terminator(m_plan.params, m_plan.channels).Pack()); }
+    void Reserve(uint64_t bytes) { m_bytes.reserve(size_t(bytes)); }
     // Writes the bytes packed so far to out and starts afresh.
     void Drain(CBinStream& out)
     {
@@ -107,16 +108,20 @@ void CWriter::PutPerChannel(const SFramePlan& frame, const int32_t* residuals)
         PutWord(m_packed[channel][next[channel]++]);
 }
 
+// The words of a frame, its header's included.
+uint64_t FrameWords(const SFramePlan& frame)
+{
+    return 1 + uint64_t(frame.wordPerChannel ? PerChannelWords(frame.width, frame.count, frame.channels, frame.wordBits)
+                                             : ResidualWords(frame.width, frame.count, frame.wordBits));
+}
+
 } // namespace
 
 uint64_t CodedBytes(const SStrokePlan& plan)
 {
     uint64_t words = 1; // the terminator
-    for (const SFramePlan& frame : plan.frames) {
-        words += 1 + uint64_t(frame.wordPerChannel
-                                  ? PerChannelWords(frame.width, frame.count, frame.channels, frame.wordBits)
-                                  : ResidualWords(frame.width, frame.count, frame.wordBits));
-    }
+    for (const SFramePlan& frame : plan.frames)
+        words += FrameWords(frame);
     return words * uint64_t(plan.params.wordBits / 8);
 }
 
@@ -199,6 +204,11 @@ void WriteFrames(const SStrokePlan& plan, CStrokeReader& reader, CBinStream& out
         if (first == last)
             return;
         CStrokeReader own(reader);
+        // The piece's bytes are known before they are packed: one block, no copies as it grows.
+        uint64_t words = 0;
+        for (size_t f = first; f < last; ++f)
+            words += FrameWords(plan.frames[f]);
+        writers[size_t(p)]->Reserve(words * uint64_t(plan.params.wordBits / 8));
         WriteRange(plan, own, first, last, at[first], *writers[size_t(p)], nullptr, progress, p == 0);
     });
     for (const auto& writer : writers)
