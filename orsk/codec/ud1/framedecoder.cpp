@@ -172,7 +172,9 @@ bool StoreNarrow(const int32_t* values, int32_t count, int16_t* to)
 // A long stroke is decoded by several threads in pieces of about this many values, a
 // round of pieces at a time: each piece's values wait in 32 bits of their own until the
 // pieces before it are known, so the pieces are what the memory holds beyond the output.
-constexpr uint32_t kPieceValues = 1u << 19;
+constexpr uint32_t kPieceValues = 1u << 18;
+// Frames read are reported done with in steps of at least this many bytes.
+constexpr uint32_t kConsumedStep = 1u << 20;
 
 // The inverse of an odd number modulo 2^32 (Newton's iteration, each step doubling the
 // bits that are right).
@@ -374,8 +376,8 @@ void CFrameDecoder::DecodeFrames(const uint8_t* data, const std::vector<SFrameAt
     }
 }
 
-int32_t CFrameDecoder::DecodeSplit(const uint8_t* data, const std::vector<SFrameAt>& frames, int32_t channels,
-                                   CSmpStream& out, int16_t* narrow, int32_t* values)
+int32_t CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t base, const std::vector<SFrameAt>& frames,
+                                   int32_t channels, CSmpStream& out, int16_t* narrow, int32_t* values)
 {
     const int32_t headerBytes = m_params.headerBits / 8;
     const auto header = [&](size_t f) { return SFrameHeader::Unpack(LoadWord(data + frames[f].at, headerBytes)); };
@@ -463,6 +465,10 @@ int32_t CFrameDecoder::DecodeSplit(const uint8_t* data, const std::vector<SFrame
                             values + frames[first].first);
             }
         }
+        if (m_onConsumed) {
+            const uint32_t begin = frames[cuts[from]].at;
+            m_onConsumed(base + begin, frames[cuts[from + inRound]].at - begin);
+        }
     }
     return largest;
 }
@@ -524,7 +530,7 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
             for (const SFrameAt& frame : frames)
                 beforeHeader(base + frame.at, frame.first);
         }
-        const int32_t largest = DecodeSplit(data, frames, channels, out, narrow, values);
+        const int32_t largest = DecodeSplit(data, base, frames, channels, out, narrow, values);
         if (memory == nullptr)
             out.Append(local.data(), uint32_t(local.size()));
         if (peak)
@@ -535,9 +541,14 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
     const int32_t wordBytes = m_params.wordBits / 8;
     const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
     const uint8_t* p = data + at;
+    const uint8_t* unreported = p;
     uint32_t decoded = 0;
     int32_t largest = 0;
     for (;;) {
+        if (m_onConsumed && uint32_t(p - unreported) >= kConsumedStep) {
+            m_onConsumed(uint32_t(base + (unreported - data)), uint32_t(p - unreported));
+            unreported = p;
+        }
         if (beforeHeader)
             beforeHeader(uint32_t(base + (p - data)), decoded);
         const SFrameHeader header = SFrameHeader::Unpack(LoadWord(p, headerBytes));

@@ -46,6 +46,12 @@ public:
     // How many threads may decode one long stroke together; the values are the same
     // whatever the count.
     void SetPieces(int32_t pieces) { m_pieces = pieces; }
+    // Hears, while the frames decode, of ranges of the input (where they start and how many
+    // bytes) that no later frame of the stroke reads again.
+    void SetOnConsumed(std::function<void(uint32_t at, uint32_t bytes)> onConsumed)
+    {
+        m_onConsumed = std::move(onConsumed);
+    }
 
     // Decodes frames from the input's position up to and including the terminator and
     // appends the values to out (channels interleaved); the input is left behind the
@@ -80,13 +86,15 @@ private:
                       int32_t channels, THistories& history, int32_t* values);
     // Decodes a long stroke's frames in pieces on several threads; the values are
     // those of one thread. Returns the largest value as Decode's peak does.
-    int32_t DecodeSplit(const uint8_t* data, const std::vector<SFrameAt>& frames, int32_t channels,
+    // base is the input position of data[0], for the ranges reported consumed.
+    int32_t DecodeSplit(const uint8_t* data, uint32_t base, const std::vector<SFrameAt>& frames, int32_t channels,
                         CSmpStream& out, int16_t* narrow, int32_t* values);
     const uint8_t* ReadPerChannel(const uint8_t* words, int32_t width, int32_t count, int32_t channels,
                                   int32_t* residuals);
 
     SCodecParams m_params;
     int32_t m_pieces = 1;
+    std::function<void(uint32_t at, uint32_t bytes)> m_onConsumed;
     THistories m_history{};
 };
 
