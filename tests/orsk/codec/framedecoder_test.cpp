@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -49,8 +50,11 @@ private:
 };
 
 // narrow: the output holds values in 16 bits where they fit, as a decoded file's do.
+// The ranges of the input the decoder said it was done with, where each starts and its bytes.
+using TRanges = std::vector<std::pair<uint32_t, uint32_t>>;
+
 SDecoded DecodeFrom(CBinStream& in, const SCodecParams& params, int32_t channels, bool narrow = false,
-                    bool* heldNarrow = nullptr, int32_t pieces = 1)
+                    bool* heldNarrow = nullptr, int32_t pieces = 1, TRanges* consumed = nullptr)
 {
     CSmpStreamMemory out;
     if (narrow)
@@ -58,6 +62,8 @@ SDecoded DecodeFrom(CBinStream& in, const SCodecParams& params, int32_t channels
     SDecoded decoded;
     CFrameDecoder decoder(params);
     decoder.SetPieces(pieces);
+    if (consumed)
+        decoder.SetOnConsumed([consumed](uint32_t at, uint32_t bytes) { consumed->emplace_back(at, bytes); });
     decoded.result = decoder.Decode(
         in, channels, out,
         [&](uint32_t position, uint32_t values) {
@@ -294,7 +300,9 @@ TEST(FrameDecoder, AnOutputHeldIn16BitsDecodesTheSameValues)
 // gives: values, the place and count in front of every header, the peak and where the input
 // is left, in 16 or 32 bits. The frames use every order with small residuals, so the
 // histories that cross from piece to piece matter everywhere; in one case the values climb
-// past 16 bits late in the stroke, after pieces were already held in 16.
+// past 16 bits late in the stroke, after pieces were already held in 16. The input is said
+// done with front to back, in ranges that follow one another and stay inside the frames, so
+// that a caller may let them go while the stroke decodes.
 TEST(FrameDecoder, ALongStrokeDecodesTheSameOnSeveralThreads)
 {
     const SCodecParams& params = SCodecParams::SetA();
@@ -331,13 +339,27 @@ TEST(FrameDecoder, ALongStrokeDecodesTheSameOnSeveralThreads)
         frames.Terminator(c.channels);
         for (const bool narrow : {false, true}) {
             Util::CBinStreamRef one(frames.Bytes().data(), uint32_t(frames.Bytes().size()));
-            const SDecoded alone = DecodeFrom(one, params, c.channels, narrow);
+            TRanges aloneRanges;
+            const SDecoded alone = DecodeFrom(one, params, c.channels, narrow, nullptr, 1, &aloneRanges);
+            const auto followOneAnother = [&](const TRanges& ranges, const char* how) {
+                ASSERT_FALSE(ranges.empty()) << c.name << ", " << how;
+                uint32_t next = 0;
+                for (const auto& [at, bytes] : ranges) {
+                    EXPECT_EQ(at, next) << c.name << ", " << how;
+                    EXPECT_GT(bytes, 0u) << c.name << ", " << how;
+                    next = at + bytes;
+                }
+                EXPECT_LT(next, alone.endPosition) << c.name << ", " << how;
+            };
+            followOneAnother(aloneRanges, "one thread");
             ASSERT_EQ(alone.result, CFrameDecoder::RESULT_OK) << c.name;
             ASSERT_EQ(alone.values.size(), size_t(kFrames) * size_t(kPerChannel * c.channels)) << c.name;
             for (const int32_t pieces : {2, 4}) {
                 Util::CBinStreamRef in(frames.Bytes().data(), uint32_t(frames.Bytes().size()));
                 bool heldNarrow = false;
-                const SDecoded split = DecodeFrom(in, params, c.channels, narrow, &heldNarrow, pieces);
+                TRanges ranges;
+                const SDecoded split = DecodeFrom(in, params, c.channels, narrow, &heldNarrow, pieces, &ranges);
+                followOneAnother(ranges, "several threads");
                 const auto differ = std::mismatch(split.values.begin(), split.values.end(), alone.values.begin(),
                                                   alone.values.end());
                 EXPECT_TRUE(split == alone)

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include <wx/filefn.h>
+
 #include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/smpstream.h"
 #include "tests/orsk/codec/codecjobs.h"
@@ -136,4 +138,21 @@ TEST(LongStroke, TheFileIsTheSameWhateverTheThreadCount)
             }
         }
     }
+}
+
+// A cancel while the threads code pieces of the one stroke ends the encode as cancelled,
+// once, with no file left behind.
+TEST(LongStroke, ACancelWhileThePiecesAreCodedLeavesNoFile)
+{
+    CScratchFolder folder;
+    const wxString path = folder.Path("cancelled.usmp");
+    SSampleSet set = LongSet(2, true);
+    // The segments are checked once the blocks are planned and before the frames are written.
+    const auto cancelAtTheFirstCheck = [](const wxString& text, const std::function<void()>& cancel) {
+        if (text.Contains("Segment"))
+            cancel();
+    };
+    const SEncodeOutcome outcome = EncodeFile(SCodecFormat(4, 0, 2, 5), path, set, cancelAtTheFirstCheck, 4);
+    EXPECT_EQ(outcome.results, std::vector<int>{7});
+    EXPECT_FALSE(wxFileExists(path));
 }
