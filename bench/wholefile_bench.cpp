@@ -387,6 +387,56 @@ BENCHMARK(DecodeSplitFile)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
+// One stereo sample of five minutes, on 1, 2 and 4 threads: the threads share the one
+// sample in pieces, so the figures show how far they speed it up.
+constexpr int32_t kLongFrames = 300 * kRate;
+
+SSet& LongSet()
+{
+    static const std::unique_ptr<SSet> set = MakeSet(CORPUS_MUSIC, kLongFrames, 1);
+    return *set;
+}
+
+wxString g_longFile;
+
+const wxString& LongFile()
+{
+    if (g_longFile.empty()) {
+        g_longFile = TempPath("long.usmp4");
+        if (Encode(LongSet(), g_longFile, 0) != 0)
+            std::abort();
+    }
+    return g_longFile;
+}
+
+void EncodeLongSample(benchmark::State& state)
+{
+    SSet& set = LongSet();
+    const wxString path = TempPath("encode-long.usmp4");
+    for (auto _ : state) {
+        if (Encode(set, path, Threads(state.range(0))) != 0)
+            state.SkipWithError("encode failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * set.pcmBytes);
+    state.counters["threads"] = Threads(state.range(0));
+    wxRemoveFile(path);
+}
+
+void DecodeLongSample(benchmark::State& state)
+{
+    const wxString& path = LongFile();
+    for (auto _ : state) {
+        SSet decoded;
+        if (Decode(path, Threads(state.range(0)), decoded) != 0)
+            state.SkipWithError("decode failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * LongSet().pcmBytes);
+    state.counters["threads"] = Threads(state.range(0));
+}
+
+BENCHMARK(EncodeLongSample)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DecodeLongSample)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void WriteLE(std::ofstream& out, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -715,5 +765,7 @@ int main(int argc, char** argv)
     }
     for (const auto& [strokes, path] : g_splitFiles)
         wxRemoveFile(path);
+    if (!g_longFile.empty())
+        wxRemoveFile(g_longFile);
     return 0;
 }

@@ -17,6 +17,9 @@ struct SEncodeOptions {
     // How a source finer than the target is brought down: 0 by the difference of the
     // resolutions, 2 by as much as its peak needs, 1 not at all.
     int32_t scaleMode = 0;
+    // How many threads may code one long stroke together; the output is the same whatever
+    // the count.
+    int32_t strokeThreads = 1;
 };
 
 } // namespace Orsk::Codec

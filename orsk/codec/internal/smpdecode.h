@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "orsk/codec/internal/strokeextent.h"
@@ -38,6 +39,19 @@ public:
     virtual std::map<uint32_t, SStrokeExtent> LocateStrokes() const { return {}; }
     // Completes the file once every stroke was decoded.
     virtual void DecodeTrailer(CBinStream& in, SSampleFile& file) = 0;
+
+    // How many threads may decode one long stroke together (1 by default); the values are
+    // the same whatever the count.
+    void SetStrokeThreads(int32_t threads) { m_strokeThreads = threads; }
+    // Called, on the stroke's thread, with ranges of the input (where they start and how
+    // many bytes) that a stroke being decoded has finished with, so that a caller holding
+    // the input may let them go before the whole stroke is decoded.
+    using TConsumed = std::function<void(uint32_t at, uint32_t bytes)>;
+    void SetOnConsumed(TConsumed onConsumed) { m_onConsumed = std::move(onConsumed); }
+
+protected:
+    int32_t m_strokeThreads = 1;
+    TConsumed m_onConsumed;
 };
 
 } // namespace Orsk::Codec

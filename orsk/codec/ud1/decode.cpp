@@ -83,6 +83,8 @@ void CDecode::DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info,
     int found = 0;
     int32_t peak = 0;
     CFrameDecoder decoder(params);
+    decoder.SetPieces(m_strokeThreads);
+    decoder.SetOnConsumed(m_onConsumed);
     const CFrameDecoder::EResult result = decoder.Decode(
         in, header.channels, out,
         [&](uint32_t position, uint32_t values) {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include <wx/string.h>
 
 #include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/internal/splitrun.h"
 #include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/smpstream.h"
 #include "orsk/codec/ud1/frameheader.h"
@@ -167,38 +169,132 @@ bool StoreNarrow(const int32_t* values, int32_t count, int16_t* to)
     return outside == 0;
 }
 
-// The value of largest magnitude of the first count values and largest; the earlier one
-// where two tie.
-int32_t Largest(const int32_t* values, int32_t count, int32_t largest)
+// A long stroke is decoded by several threads in pieces of about this many values, a
+// round of pieces at a time: each piece's values wait in 32 bits of their own until the
+// pieces before it are known, so the pieces are what the memory holds beyond the output.
+constexpr uint32_t kPieceValues = 1u << 18;
+// Frames read are reported done with in steps of at least this many bytes.
+constexpr uint32_t kConsumedStep = 1u << 20;
+
+// The inverse of an odd number modulo 2^32 (Newton's iteration, each step doubling the
+// bits that are right).
+constexpr uint32_t OddInverse(uint32_t odd)
 {
-    for (int32_t j = 0; j < count; ++j) {
+    uint32_t x = odd;
+    for (int i = 0; i < 5; ++i)
+        x *= 2 - odd * x;
+    return x;
+}
+
+// C(t + k, k) modulo 2^32, for k up to 6, without a division: the product
+// (t + 1) ... (t + k) is k! times the binomial, and k! is 2^a times an odd number, so the
+// binomial is the product shifted right by a (exact modulo 2^64, so right in its low 32
+// bits) times the odd number's inverse.
+uint32_t RisingBinomial(uint32_t t, int32_t k)
+{
+    static constexpr int32_t kTwos[7] = {0, 0, 1, 1, 3, 3, 4};
+    static constexpr uint32_t kOddInverse[7] = {1, 1, 1, OddInverse(3), OddInverse(3), OddInverse(15), OddInverse(45)};
+    uint64_t product = 1;
+    for (int32_t i = 1; i <= k; ++i)
+        product *= uint64_t(t) + uint64_t(i);
+    return uint32_t(product >> kTwos[k]) * kOddInverse[k];
+}
+
+// The backward differences of orders 0 to order - 1 at the last value of a history.
+std::array<uint32_t, 7> HistoryDifferences(const std::array<int32_t, 7>& history, int32_t order)
+{
+    static constexpr uint32_t kChoose[7][7] = {{1},
+                                                {1, 1},
+                                                {1, 2, 1},
+                                                {1, 3, 3, 1},
+                                                {1, 4, 6, 4, 1},
+                                                {1, 5, 10, 10, 5, 1},
+                                                {1, 6, 15, 20, 15, 6, 1}};
+    std::array<uint32_t, 7> differences{};
+    for (int32_t k = 0; k < order; ++k) {
+        uint32_t sum = 0;
+        for (int32_t j = 0; j <= k; ++j) {
+            const uint32_t term = kChoose[k][j] * uint32_t(history[size_t(j)]);
+            sum = j % 2 == 0 ? sum + term : sum - term;
+        }
+        differences[size_t(k)] = sum;
+    }
+    return differences;
+}
+
+// What a frame does to the values of one channel when its residuals are all 0: a predictor
+// of order n continues the polynomial of degree n - 1 through the last n values, so the
+// history after mine values of the channel follows from the history before in closed form.
+// Prediction is linear, so a piece decoded from zero histories differs from the true values
+// by exactly what the true histories give this way.
+void Carry(std::array<int32_t, 7>& history, int32_t order, int32_t mine)
+{
+    const std::array<uint32_t, 7> differences = HistoryDifferences(history, order);
+    std::array<int32_t, 7> after{};
+    for (int32_t i = 0; i < 7; ++i) {
+        const int32_t t = mine - 1 - i;
+        if (t < 0) {
+            after[size_t(i)] = history[size_t(i - mine)];
+            continue;
+        }
+        uint32_t value = 0;
+        for (int32_t k = 0; k < order; ++k)
+            value += RisingBinomial(uint32_t(t), k) * differences[size_t(k)];
+        after[size_t(i)] = int32_t(value);
+    }
+    history = after;
+}
+
+// Adds to one channel's values in a frame (every channels-th from values) what the history
+// in front of the frame gives them, and leaves the history as it is after the frame. The
+// polynomial is stepped along by its differences, one addition per order and value, which
+// costs a fraction of predicting the values afresh.
+void AddCarried(std::array<int32_t, 7>& history, int32_t order, int32_t mine, int32_t* values, int32_t channels)
+{
+    if (order == 0) {
+        Carry(history, order, mine);
+        return;
+    }
+    std::array<uint32_t, 7> d = HistoryDifferences(history, order);
+    if (mine < 7) {
+        // A frame this short is rare: its values from the closed form, one by one.
+        for (int32_t t = 0; t < mine; ++t) {
+            uint32_t value = 0;
+            for (int32_t k = 0; k < order; ++k)
+                value += RisingBinomial(uint32_t(t), k) * d[size_t(k)];
+            values[size_t(t) * size_t(channels)] = int32_t(uint32_t(values[size_t(t) * size_t(channels)]) + value);
+        }
+        Carry(history, order, mine);
+        return;
+    }
+    for (int32_t t = 0; t < mine; ++t) {
+        for (int32_t k = order - 2; k >= 0; --k)
+            d[size_t(k)] += d[size_t(k + 1)];
+        values[size_t(t) * size_t(channels)] = int32_t(uint32_t(values[size_t(t) * size_t(channels)]) + d[0]);
+    }
+    // The last seven values, stepping the differences back.
+    for (int32_t i = 0; i < 7; ++i) {
+        history[size_t(i)] = int32_t(d[0]);
+        for (int32_t k = 0; k + 1 < order; ++k)
+            d[size_t(k)] -= d[size_t(k + 1)];
+    }
+}
+
+// The first value of largest magnitude; 0 for none.
+int32_t Largest(const int32_t* values, size_t count)
+{
+    int32_t largest = 0;
+    for (size_t j = 0; j < count; ++j) {
         if (std::llabs(int64_t(values[j])) > std::llabs(int64_t(largest)))
             largest = values[j];
     }
     return largest;
 }
 
-// The frames in memory: the stream's own block, or what is left of the stream read into
-// copy, which base then says the offset of.
-const uint8_t* FramesInMemory(CBinStream& in, std::vector<uint8_t>& copy, uint32_t& base)
-{
-    const uint32_t start = in.Tell();
-    const uint32_t length = in.GetLength();
-    base = 0;
-    if (const uint8_t* block = length != 0 ? in.GetBlock() : nullptr)
-        return block;
-    copy.resize(start < length ? length - start : 0);
-    in.Seek(start);
-    for (uint8_t& byte : copy)
-        byte = in.ReadU8();
-    base = start;
-    return copy.data();
-}
-
 } // namespace
 
 CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t at, uint32_t length, int32_t channels,
-                                           uint64_t& values) const
+                                           uint64_t& values, std::vector<SFrameAt>* frames) const
 {
     const int32_t headerBytes = m_params.headerBits / 8;
     const int32_t wordBytes = m_params.wordBits / 8;
@@ -209,6 +305,8 @@ CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t at, uin
         if (position + uint64_t(headerBytes) > length)
             return RESULT_TRUNCATED;
         const uint32_t word = LoadWord(data + position, headerBytes);
+        if (frames != nullptr && values <= UINT32_MAX)
+            frames->push_back({uint32_t(position), uint32_t(values)});
         position += uint64_t(headerBytes);
         if (word >> 24 != 0)
             return RESULT_BAD_HEADER;
@@ -252,26 +350,127 @@ const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width
     return words;
 }
 
-const uint8_t* CFrameDecoder::DecodeFrame(const uint8_t* words, const SFrameHeader& header, int32_t channels,
-                                          int32_t* values)
+void CFrameDecoder::DecodeFrames(const uint8_t* data, const std::vector<SFrameAt>& frames, size_t first, size_t last,
+                                 int32_t channels, THistories& history, int32_t* values)
 {
+    const int32_t headerBytes = m_params.headerBits / 8;
     const int32_t wordBytes = m_params.wordBits / 8;
-    if (m_params.wordPerChannel != 0 && channels > 1 && header.restart) {
-        words = ReadPerChannel(words, header.width, header.count, channels, values);
-    } else {
-        if (wordBytes == 4)
-            Unpack<4>(words, header.width, header.count, values);
-        else
-            Unpack<3>(words, header.width, header.count, values);
-        words += ResidualWords(header.width, header.count, m_params.wordBits) * wordBytes;
-    }
+    const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
     const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
-    if (channels == 2)
-        PredictOrder<2>(header.order, m_history, values, header.count, orders);
-    else
-        PredictOrder<1>(header.order, m_history, values, header.count, orders);
-    KeepHistory(m_history, values, header.count, channels);
-    return words;
+    for (size_t f = first; f < last; ++f) {
+        const uint8_t* p = data + frames[f].at;
+        const SFrameHeader header = SFrameHeader::Unpack(LoadWord(p, headerBytes));
+        p += headerBytes;
+        int32_t* frame = values + (frames[f].first - frames[first].first);
+        if (perChannelSet && header.restart)
+            ReadPerChannel(p, header.width, header.count, channels, frame);
+        else if (wordBytes == 4)
+            Unpack<4>(p, header.width, header.count, frame);
+        else
+            Unpack<3>(p, header.width, header.count, frame);
+        if (channels == 2)
+            PredictOrder<2>(header.order, history, frame, header.count, orders);
+        else
+            PredictOrder<1>(header.order, history, frame, header.count, orders);
+        KeepHistory(history, frame, header.count, channels);
+    }
+}
+
+int32_t CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t base, const std::vector<SFrameAt>& frames,
+                                   int32_t channels, CSmpStream& out, int16_t* narrow, int32_t* values)
+{
+    const int32_t headerBytes = m_params.headerBits / 8;
+    const auto header = [&](size_t f) { return SFrameHeader::Unpack(LoadWord(data + frames[f].at, headerBytes)); };
+    // The frames cut into pieces; the terminator is the last entry of frames.
+    const size_t count = frames.size() - 1;
+    std::vector<size_t> cuts{0};
+    for (size_t f = 1; f < count; ++f) {
+        if (frames[f].first - frames[cuts.back()].first >= kPieceValues)
+            cuts.push_back(f);
+    }
+    cuts.push_back(count);
+    const size_t pieces = cuts.size() - 1;
+    const auto round = size_t(std::max(m_pieces, 1));
+    // Each piece's values, left uninitialised: every one is decoded before it is read.
+    size_t longest = 0;
+    for (size_t piece = 0; piece < pieces; ++piece)
+        longest = std::max<size_t>(longest, frames[cuts[piece + 1]].first - frames[cuts[piece]].first);
+    std::vector<std::unique_ptr<int32_t[]>> buffers;
+    for (size_t p = 0; p < std::min(round, pieces); ++p)
+        buffers.push_back(std::make_unique_for_overwrite<int32_t[]>(longest));
+    std::vector<THistories> ends(round);
+    std::vector<THistories> starts(round);
+    std::vector<int32_t> peaks(round);
+    std::vector<char> fits(round);
+    // The true histories in front of the next piece.
+    THistories carried{};
+    int32_t largest = 0;
+    for (size_t from = 0; from < pieces; from += round) {
+        const size_t inRound = std::min(round, pieces - from);
+        // Every piece from zero histories, at once.
+        RunSplit(int32_t(inRound), [&](int32_t p) {
+            const size_t first = cuts[from + size_t(p)];
+            const size_t last = cuts[from + size_t(p) + 1];
+            ends[size_t(p)] = {};
+            DecodeFrames(data, frames, first, last, channels, ends[size_t(p)], buffers[size_t(p)].get());
+        });
+        // The true histories in front of each piece, from piece to piece: the piece's own
+        // end plus what the histories in front of it become over its frames.
+        for (size_t p = 0; p < inRound; ++p) {
+            starts[p] = carried;
+            for (size_t f = cuts[from + p]; f < cuts[from + p + 1]; ++f) {
+                const SFrameHeader h = header(f);
+                for (int32_t c = 0; c < channels; ++c)
+                    Carry(carried[size_t(c)], h.order, (h.count - c + channels - 1) / channels);
+            }
+            for (int32_t c = 0; c < channels; ++c) {
+                for (size_t k = 0; k < 7; ++k)
+                    carried[size_t(c)][k] =
+                        int32_t(uint32_t(carried[size_t(c)][k]) + uint32_t(ends[p][size_t(c)][k]));
+            }
+        }
+        // Each piece brought to its true values and stored, at once.
+        RunSplit(int32_t(inRound), [&](int32_t p) {
+            const size_t first = cuts[from + size_t(p)];
+            const size_t last = cuts[from + size_t(p) + 1];
+            int32_t* const buffer = buffers[size_t(p)].get();
+            const size_t size = frames[last].first - frames[first].first;
+            THistories history = starts[size_t(p)];
+            int32_t* at = buffer;
+            for (size_t f = first; f < last && history != THistories{}; ++f) {
+                const SFrameHeader h = header(f);
+                for (int32_t c = 0; c < channels && c < h.count; ++c)
+                    AddCarried(history[size_t(c)], h.order, (h.count - c + channels - 1) / channels, at + c, channels);
+                at += h.count;
+            }
+            peaks[size_t(p)] = Largest(buffer, size);
+            const uint32_t offset = frames[first].first;
+            if (narrow != nullptr)
+                fits[size_t(p)] = StoreNarrow(buffer, int32_t(size), narrow + offset);
+            else
+                std::copy_n(buffer, size, values + offset);
+        });
+        for (size_t p = 0; p < inRound; ++p) {
+            if (std::llabs(int64_t(peaks[p])) > std::llabs(int64_t(largest)))
+                largest = peaks[p];
+        }
+        if (narrow != nullptr && std::find(fits.begin(), fits.begin() + long(inRound), 0) != fits.begin() + long(inRound)) {
+            // A value beyond 16 bits: the stroke goes on in 32, this round's pieces too.
+            const uint32_t start = frames[cuts[from]].first;
+            values = static_cast<CSmpStreamMemory&>(out).Widen(start);
+            narrow = nullptr;
+            for (size_t p = 0; p < inRound; ++p) {
+                const size_t first = cuts[from + p];
+                std::copy_n(buffers[p].get(), frames[cuts[from + p + 1]].first - frames[first].first,
+                            values + frames[first].first);
+            }
+        }
+        if (m_onConsumed) {
+            const uint32_t begin = frames[cuts[from]].at;
+            m_onConsumed(base + begin, frames[cuts[from + inRound]].at - begin);
+        }
+    }
+    return largest;
 }
 
 CFrameDecoder::EResult
@@ -284,16 +483,27 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
         return RESULT_BAD_CHANNELS;
     m_history = {};
 
+    // The frames in memory: the stream's own block, or what is left of the stream.
     const uint32_t start = in.Tell();
     const uint32_t length = in.GetLength();
     std::vector<uint8_t> copy;
+    const uint8_t* data = length != 0 ? in.GetBlock() : nullptr;
     uint32_t base = 0;
-    const uint8_t* data = FramesInMemory(in, copy, base);
+    if (data == nullptr) {
+        copy.resize(start < length ? length - start : 0);
+        in.Seek(start);
+        for (uint8_t& byte : copy)
+            byte = in.ReadU8();
+        data = copy.data();
+        base = start;
+    }
     const uint32_t size = uint32_t(length - base);
     const uint32_t at = start >= base && start - base <= size ? start - base : size;
 
     uint64_t total = 0;
-    const EResult scanned = Scan(data, at, size, channels, total);
+    // Where more threads may help, the frames' places are kept for the pieces.
+    std::vector<SFrameAt> frames;
+    const EResult scanned = Scan(data, at, size, channels, total, m_pieces > 1 ? &frames : nullptr);
     if (scanned != RESULT_OK || total > CSmpStreamMemory::kMaxValues) {
         in.Seek(length);
         return scanned != RESULT_OK ? scanned : RESULT_TRUNCATED;
@@ -315,10 +525,30 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
     }
 
     const int32_t headerBytes = m_params.headerBits / 8;
+    if (m_pieces > 1 && total >= 2 * uint64_t(kPieceValues) && frames.size() > 2) {
+        if (beforeHeader) {
+            for (const SFrameAt& frame : frames)
+                beforeHeader(base + frame.at, frame.first);
+        }
+        const int32_t largest = DecodeSplit(data, base, frames, channels, out, narrow, values);
+        if (memory == nullptr)
+            out.Append(local.data(), uint32_t(local.size()));
+        if (peak)
+            *peak = largest;
+        in.Seek(base + frames.back().at + uint32_t(headerBytes));
+        return RESULT_OK;
+    }
+    const int32_t wordBytes = m_params.wordBits / 8;
+    const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
     const uint8_t* p = data + at;
+    const uint8_t* unreported = p;
     uint32_t decoded = 0;
     int32_t largest = 0;
     for (;;) {
+        if (m_onConsumed && uint32_t(p - unreported) >= kConsumedStep) {
+            m_onConsumed(uint32_t(base + (unreported - data)), uint32_t(p - unreported));
+            unreported = p;
+        }
         if (beforeHeader)
             beforeHeader(uint32_t(base + (p - data)), decoded);
         const SFrameHeader header = SFrameHeader::Unpack(LoadWord(p, headerBytes));
@@ -326,9 +556,28 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
         if (header.IsTerminator())
             break;
         int32_t* frame = narrow != nullptr ? FrameScratch().data() : values + decoded;
-        p = DecodeFrame(p, header, channels, frame);
-        if (peak)
-            largest = Largest(frame, header.count, largest);
+        const int32_t words = ResidualWords(header.width, header.count, m_params.wordBits);
+        if (perChannelSet && header.restart) {
+            p = ReadPerChannel(p, header.width, header.count, channels, frame);
+        } else {
+            if (wordBytes == 4)
+                Unpack<4>(p, header.width, header.count, frame);
+            else
+                Unpack<3>(p, header.width, header.count, frame);
+            p += words * wordBytes;
+        }
+        const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
+        if (channels == 2)
+            PredictOrder<2>(header.order, m_history, frame, header.count, orders);
+        else
+            PredictOrder<1>(header.order, m_history, frame, header.count, orders);
+        KeepHistory(m_history, frame, header.count, channels);
+        if (peak) {
+            for (int32_t j = 0; j < header.count; ++j) {
+                if (std::llabs(int64_t(frame[j])) > std::llabs(int64_t(largest)))
+                    largest = frame[j];
+            }
+        }
         if (narrow != nullptr && !StoreNarrow(frame, header.count, narrow + decoded)) {
             // A value beyond 16 bits: the stroke goes on in 32.
             values = memory->Widen(decoded);

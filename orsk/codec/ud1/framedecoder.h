@@ -44,6 +44,16 @@ public:
 
     explicit CFrameDecoder(const SCodecParams& params) : m_params(params) {}
 
+    // How many threads may decode one long stroke together; the values are the same
+    // whatever the count.
+    void SetPieces(int32_t pieces) { m_pieces = pieces; }
+    // Hears, while the frames decode, of ranges of the input (where they start and how many
+    // bytes) that no later frame of the stroke reads again.
+    void SetOnConsumed(std::function<void(uint32_t at, uint32_t bytes)> onConsumed)
+    {
+        m_onConsumed = std::move(onConsumed);
+    }
+
     // Decodes frames from the input's position up to and including the terminator and
     // appends the values to out (channels interleaved); the input is left behind the
     // terminator. beforeHeader, when given, is called with the input position in front of
@@ -59,9 +69,27 @@ private:
     // The last values of one channel, the most recent first: all a predictor of order 7
     // or less needs.
     using THistory = std::array<int32_t, 7>;
+    using THistories = std::array<THistory, kMaxChannels>;
 
-    // Checks every frame header from at and counts the values up to the terminator.
-    EResult Scan(const uint8_t* data, uint32_t at, uint32_t length, int32_t channels, uint64_t& values) const;
+    // A frame found by Scan: where its header lies and the values in front of it.
+    struct SFrameAt {
+        uint32_t at = 0;
+        uint32_t first = 0;
+    };
+
+    // Checks every frame header from at and counts the values up to the terminator; where
+    // frames is given, it receives every frame's place, the terminator's last.
+    EResult Scan(const uint8_t* data, uint32_t at, uint32_t length, int32_t channels, uint64_t& values,
+                 std::vector<SFrameAt>* frames) const;
+    // Unpacks and predicts frames [first, last) into values (the first frame's first value
+    // at values[0]) from the histories given, which are left as they are after the frames.
+    void DecodeFrames(const uint8_t* data, const std::vector<SFrameAt>& frames, size_t first, size_t last,
+                      int32_t channels, THistories& history, int32_t* values);
+    // Decodes a long stroke's frames in pieces on several threads; the values are
+    // those of one thread. Returns the largest value as Decode's peak does.
+    // base is the input position of data[0], for the ranges reported consumed.
+    int32_t DecodeSplit(const uint8_t* data, uint32_t base, const std::vector<SFrameAt>& frames, int32_t channels,
+                        CSmpStream& out, int16_t* narrow, int32_t* values);
     const uint8_t* ReadPerChannel(const uint8_t* words, int32_t width, int32_t count, int32_t channels,
                                   int32_t* residuals);
     // Unpacks and predicts the frame whose words start at words into values, and keeps the
@@ -69,7 +97,9 @@ private:
     const uint8_t* DecodeFrame(const uint8_t* words, const SFrameHeader& header, int32_t channels, int32_t* values);
 
     SCodecParams m_params;
-    std::array<THistory, kMaxChannels> m_history{};
+    int32_t m_pieces = 1;
+    std::function<void(uint32_t at, uint32_t bytes)> m_onConsumed;
+    THistories m_history{};
 };
 
 } // namespace Orsk::Codec::UD1

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "orsk/codec/internal/codecparams.h"
 #include "orsk/codec/internal/encodeoptions.h"
 #include "orsk/codec/internal/progress.h"
 #include "orsk/codec/internal/smpencode.h"
+#include "orsk/codec/internal/splitrun.h"
 #include "orsk/codec/ud1/differences.h"
 #include "orsk/codec/ud1/strokeplan.h"
 #include "orsk/codec/ud1/strokereader.h"
@@ -17,6 +19,18 @@ namespace {
 
 constexpr int32_t kSearchStartWidth = 24;
 constexpr int32_t kFixedWidth = 16;
+// The differences of orders up to 4 need this many values of each channel before a block
+// to be what they are when the stroke is read from its start.
+constexpr int32_t kPrimingValues = kEncoderOrders - 1;
+
+// One block as the planner cuts it.
+struct SBlock {
+    int64_t at = 0; // value index of its first value
+    int32_t size = 0;
+    bool segmentStart = false;
+    bool standard = true;
+    bool loopMark = false;
+};
 
 struct SCoding {
     bool restart = false;
@@ -44,9 +58,16 @@ public:
     {
     }
 
-    void Run(CStrokeReader& reader);
+    void Run(CStrokeReader& reader, int32_t pieces);
 
 private:
+    // Calls visit with every block, in order.
+    template <typename Visit>
+    void CutBlocks(Visit&& visit) const;
+    // Every block's widths, the blocks cut into pieces coded at once, each piece reading
+    // with a reader of its own from where its first block lies.
+    std::vector<CDifferences::TWidths> SplitWidths(const std::vector<SBlock>& blocks, CStrokeReader& reader,
+                                                   int32_t pieces) const;
     // Sets m_forced when the block must start a new frame although its coding would join.
     SCoding Choose(const CDifferences::TWidths& widths, bool segmentStart, bool standard);
     void AddBlock(const SCoding& coding, int32_t values, bool loopMark);
@@ -65,42 +86,98 @@ private:
     int32_t m_percent = 0;
 };
 
-void CPlanner::Run(CStrokeReader& reader)
+template <typename Visit>
+void CPlanner::CutBlocks(Visit&& visit) const
 {
     const int32_t blockLen = m_plan.blockLen;
+    int64_t at = 0;
+    for (int32_t s = 0; s < SStrokePlan::kSegments; ++s) {
+        const int64_t values = m_plan.SegmentValues(s);
+        const int64_t segmentBlocks = values / blockLen;
+        int64_t remainder = values % blockLen;
+        int64_t next = at;
+        for (int64_t b = 0; b < segmentBlocks; ++b) {
+            const int32_t extra = int32_t(std::min<int64_t>(remainder, m_plan.extraMax));
+            remainder -= extra;
+            visit(SBlock{next, blockLen + extra, b == 0, extra == 0, b == 0 && s == SStrokePlan::kLoopSegment});
+            next += blockLen + extra;
+        }
+        at += values;
+    }
+}
+
+std::vector<CDifferences::TWidths> CPlanner::SplitWidths(const std::vector<SBlock>& blocks, CStrokeReader& reader,
+                                                         int32_t pieces) const
+{
+    std::vector<CDifferences::TWidths> widths(blocks.size());
+    const uint32_t base = reader.Tell();
+    const size_t stride = size_t(m_plan.blockLen + m_plan.extraMax);
+    RunSplit(pieces, [&](int32_t piece) {
+        const size_t first = blocks.size() * size_t(piece) / size_t(pieces);
+        const size_t last = blocks.size() * size_t(piece + 1) / size_t(pieces);
+        if (first == last)
+            return;
+        CStrokeReader own(reader);
+        CDifferences differences(m_plan.channels);
+        std::vector<int32_t> scratch(size_t(kEncoderOrders) * stride);
+        std::array<int32_t*, kEncoderOrders> orders{};
+        for (size_t k = 0; k < orders.size(); ++k)
+            orders[k] = scratch.data() + k * stride;
+        const int64_t at = blocks[first].at;
+        const int64_t priming = std::min<int64_t>(at, int64_t(kPrimingValues) * m_plan.channels);
+        own.Seek(uint32_t(base + at - priming));
+        if (priming > 0)
+            differences.ComputeOrder(own.ReadValues(uint32_t(priming)), int32_t(priming), 0, scratch.data());
+        for (size_t b = first; b < last; ++b) {
+            if (m_progress.IsCancelled())
+                throw CSmpEncode::EXCEPTION_CANCELLED;
+            const int32_t size = blocks[b].size;
+            widths[b] = differences.Compute(own.ReadValues(uint32_t(size)), size, orders);
+        }
+    });
+    return widths;
+}
+
+void CPlanner::Run(CStrokeReader& reader, int32_t pieces)
+{
     m_plan.frames.clear();
     m_plan.firstFrame = {-1, -1, -1};
     m_plan.blockCounter = 0;
 
     int64_t total = 0;
-    int64_t blocks = 0;
+    int64_t count = 0;
     for (int32_t s = 0; s < SStrokePlan::kSegments; ++s) {
         m_segmentStart[s] = total;
         total += m_plan.SegmentValues(s);
-        blocks += m_plan.SegmentValues(s) / blockLen;
+        count += m_plan.SegmentValues(s) / m_plan.blockLen;
     }
     // A block starts a frame at most: one allocation, where growing step by step would
     // touch fresh pages for every copy.
-    m_plan.frames.reserve(size_t(blocks));
-    const size_t stride = size_t(blockLen + m_plan.extraMax);
-    std::array<int32_t*, kEncoderOrders> orders{};
-    for (size_t k = 0; k < orders.size(); ++k)
-        orders[k] = m_scratch.data() + k * stride;
-    for (int32_t s = 0; s < SStrokePlan::kSegments; ++s) {
-        const int64_t values = m_plan.SegmentValues(s);
-        const int64_t blocks = values / blockLen;
-        int64_t remainder = values % blockLen;
-        for (int64_t b = 0; b < blocks; ++b) {
-            if (m_progress.IsCancelled())
-                throw CSmpEncode::EXCEPTION_CANCELLED;
-            const int32_t extra = int32_t(std::min<int64_t>(remainder, m_plan.extraMax));
-            remainder -= extra;
-            const int32_t size = blockLen + extra;
-            const CDifferences::TWidths widths = m_differences.Compute(reader.ReadValues(uint32_t(size)), size, orders);
-            const SCoding coding = Choose(widths, b == 0, extra == 0);
-            AddBlock(coding, size, b == 0 && s == SStrokePlan::kLoopSegment);
-            Report(m_planned, total);
-        }
+    m_plan.frames.reserve(size_t(count));
+    const auto plan = [&](const SBlock& block, const CDifferences::TWidths& widths) {
+        if (m_progress.IsCancelled())
+            throw CSmpEncode::EXCEPTION_CANCELLED;
+        const SCoding coding = Choose(widths, block.segmentStart, block.standard);
+        AddBlock(coding, block.size, block.loopMark);
+        Report(m_planned, total);
+    };
+    if (pieces > 1) {
+        // The widths come first from every piece at once; choosing and merging, which
+        // follow from block to block, then take them in order.
+        std::vector<SBlock> blocks;
+        blocks.reserve(size_t(count));
+        CutBlocks([&](const SBlock& block) { blocks.push_back(block); });
+        const std::vector<CDifferences::TWidths> widths = SplitWidths(blocks, reader, pieces);
+        for (size_t b = 0; b < blocks.size(); ++b)
+            plan(blocks[b], widths[b]);
+    } else {
+        const size_t stride = size_t(m_plan.blockLen + m_plan.extraMax);
+        std::array<int32_t*, kEncoderOrders> orders{};
+        for (size_t k = 0; k < orders.size(); ++k)
+            orders[k] = m_scratch.data() + k * stride;
+        CutBlocks([&](const SBlock& block) {
+            plan(block, m_differences.Compute(reader.ReadValues(uint32_t(block.size)), block.size, orders));
+        });
     }
     for (int32_t& first : m_plan.firstFrame) {
         if (first == -1)
@@ -170,9 +247,10 @@ void CPlanner::Report(int64_t planned, int64_t total)
 
 } // namespace
 
-void PlanFrames(SStrokePlan& plan, CStrokeReader& reader, const SEncodeOptions& options, CProgress& progress)
+void PlanFrames(SStrokePlan& plan, CStrokeReader& reader, const SEncodeOptions& options, CProgress& progress,
+                int32_t pieces)
 {
-    CPlanner(plan, options, progress).Run(reader);
+    CPlanner(plan, options, progress).Run(reader, pieces);
 }
 
 } // namespace Orsk::Codec::UD1

@@ -25,6 +25,9 @@ namespace {
 constexpr int32_t kAttemptLimit = 51;
 constexpr int32_t kLowestResolution = 13;
 constexpr int32_t kMaxInputBits = 16;
+// A stroke is shared among threads only in pieces of at least this many values: below, the
+// hand-over to the threads costs more than they gain.
+constexpr int64_t kMinPieceValues = int64_t(1) << 18;
 
 // What a worker keeps of the plans of the strokes it codes one after another: where the
 // first touch of a fresh page is dear, fresh frame lists for every stroke would cost a
@@ -71,6 +74,11 @@ int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& o
 
     reader.SetBits(m_options.targetBits);
     const uint32_t start = reader.Tell();
+    const int32_t pieces =
+        reader.ReadsInPlace()
+            ? int32_t(std::clamp<int64_t>(int64_t(std::max(source.end, 0)) / kMinPieceValues, 1,
+                                          std::max(m_options.strokeThreads, 1)))
+            : 1;
     int32_t attempts = 0;
     for (;;) {
         if (m_progress.IsCancelled())
@@ -81,7 +89,7 @@ int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& o
             attempts = 0;
         }
         reader.Seek(start);
-        PlanFrames(*m_plan, reader, m_options, m_progress);
+        PlanFrames(*m_plan, reader, m_options, m_progress, pieces);
         const EOutcome outcome = CheckSegments(attempts);
         if (outcome == OUTCOME_PASSED)
             break;
@@ -97,7 +105,7 @@ int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& o
         memory->Reserve(uint32_t(std::min<uint64_t>(std::bit_ceil(out.Tell() + CodedBytes(*m_plan)),
                                                     CBinStreamMemory::kMaxSize)));
     reader.Seek(start);
-    WriteFrames(*m_plan, reader, out, m_progress);
+    WriteFrames(*m_plan, reader, out, m_progress, pieces);
     m_progress.AddInput(int32_t(int64_t(source.end) * std::min(source.bits, kMaxInputBits) / 8));
     m_progress.SetPercent(100.0);
 

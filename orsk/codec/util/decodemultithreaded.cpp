@@ -140,6 +140,12 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
     // of them decoding a long stroke taken last; the results keep the key map's order.
     std::stable_sort(m_units.begin(), m_units.end(),
                      [](const SUnit& a, const SUnit& b) { return a.extent.bytes > b.extent.bytes; });
+    // A long stroke gives back the bytes it has decoded while it goes on, as a unit does
+    // when it is done.
+    m_decoder->SetOnConsumed([this](uint32_t at, uint32_t bytes) { OnBytesDecoded({at, bytes}); });
+    // Threads that no unit of their own would keep busy help decode the long strokes.
+    const int threads = m_maxThreads > 0 ? m_maxThreads : wxThread::GetCPUCount();
+    m_decoder->SetStrokeThreads(std::max(1, threads / int(std::max<size_t>(m_units.size(), 1))));
     Init(int(m_units.size()), m_maxThreads);
     // A worker that cannot be started stops the run, which then reports through the
     // listener like any other failure: the caller hears of each run exactly once.
@@ -156,16 +162,18 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
     return DECODE_SUCCESS;
 }
 
-void CDecodeMultiThreaded::OnUnitDecoded(const SUnit& unit)
+void CDecodeMultiThreaded::OnUnitDecoded(const SUnit& unit) { OnBytesDecoded(unit.extent); }
+
+void CDecodeMultiThreaded::OnBytesDecoded(const SStrokeExtent& extent)
 {
     {
         const std::lock_guard<std::mutex> lock(m_releaseLock);
         if (!m_checked) {
-            m_heldStrokes.push_back(unit.extent);
+            m_heldStrokes.push_back(extent);
             return;
         }
     }
-    ReleaseStroke(unit.extent);
+    ReleaseStroke(extent);
 }
 
 void CDecodeMultiThreaded::ReleaseCheckedStrokes()

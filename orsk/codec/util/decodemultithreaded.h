@@ -89,6 +89,9 @@ private:
     // A load result that stands only for a file that passed its check.
     int CheckedLoadResult(int result);
     void Release();
+    // The bytes of a stroke's section that its decoding is done with go now, or, while the
+    // file's check still reads them, once it has; on the worker's thread.
+    void OnBytesDecoded(const SStrokeExtent& extent);
     // Gives back the payload's memory of a decoded stroke's section.
     void ReleaseStroke(const SStrokeExtent& extent);
     // From now on a decoded stroke's bytes go at once; those decoded before go now.

@@ -4,6 +4,8 @@
 #include <numeric>
 #include <set>
 
+#include <wx/thread.h>
+
 #include "orsk/codec/encoderesult.h"
 #include "orsk/codec/internal/codecfactory.h"
 #include "orsk/codec/internal/encodeoptions.h"
@@ -20,11 +22,13 @@ namespace Orsk::Codec::Util {
 namespace {
 
 // Every encode of a whole file brings its values to 14 bits, as much as their peak needs.
-SEncodeOptions FileEncodeOptions()
+// Threads that no stroke of their own would keep busy help code the long ones.
+SEncodeOptions FileEncodeOptions(int threads, size_t strokes)
 {
     SEncodeOptions options;
     options.targetBits = 14;
     options.scaleMode = 2;
+    options.strokeThreads = std::max(1, threads / int(std::max<size_t>(strokes, 1)));
     return options;
 }
 
@@ -52,9 +56,13 @@ int CEncodeMultiThreaded::Start(SSampleFile& file, std::vector<SStrokeData>& str
     Release();
     m_finished = 0;
     m_progress = std::make_unique<CProgressEx>(m_progressSink);
-    m_encoder = CreateEncoder(m_format, FileEncodeOptions(), *m_progress);
     // Two strokes of one sample would be coded into one record by two threads at once.
     std::set<uint32_t> ids;
+    for (const SStrokeData& stroke : strokes)
+        ids.insert(stroke.info.m_id);
+    const int threads = m_maxThreads > 0 ? m_maxThreads : wxThread::GetCPUCount();
+    m_encoder = CreateEncoder(m_format, FileEncodeOptions(threads, ids.size()), *m_progress);
+    ids.clear();
     for (SStrokeData& stroke : strokes) {
         if (ids.insert(stroke.info.m_id).second)
             m_jobs.push_back({m_encoder.get(), ENCODE_FAILED, &stroke.info, stroke.stream.get(), &stroke.stream});

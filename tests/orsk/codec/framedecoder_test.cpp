@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -48,14 +50,20 @@ private:
 };
 
 // narrow: the output holds values in 16 bits where they fit, as a decoded file's do.
+// The ranges of the input the decoder said it was done with, where each starts and its bytes.
+using TRanges = std::vector<std::pair<uint32_t, uint32_t>>;
+
 SDecoded DecodeFrom(CBinStream& in, const SCodecParams& params, int32_t channels, bool narrow = false,
-                    bool* heldNarrow = nullptr)
+                    bool* heldNarrow = nullptr, int32_t pieces = 1, TRanges* consumed = nullptr)
 {
     CSmpStreamMemory out;
     if (narrow)
         out.HoldNarrow(nullptr);
     SDecoded decoded;
     CFrameDecoder decoder(params);
+    decoder.SetPieces(pieces);
+    if (consumed)
+        decoder.SetOnConsumed([consumed](uint32_t at, uint32_t bytes) { consumed->emplace_back(at, bytes); });
     decoded.result = decoder.Decode(
         in, channels, out,
         [&](uint32_t position, uint32_t values) {
@@ -285,5 +293,83 @@ TEST(FrameDecoder, AnOutputHeldIn16BitsDecodesTheSameValues)
         const SDecoded narrow = DecodeFrom(in, params, c.channels, true, &heldNarrow);
         EXPECT_TRUE(narrow == wide) << c.name;
         EXPECT_EQ(heldNarrow, c.staysNarrow) << c.name;
+    }
+}
+
+// A stroke of a few million values decoded by several threads gives what one thread
+// gives: values, the place and count in front of every header, the peak and where the input
+// is left, in 16 or 32 bits. The frames use every order with small residuals, so the
+// histories that cross from piece to piece matter everywhere; in one case the values climb
+// past 16 bits late in the stroke, after pieces were already held in 16. The input is said
+// done with front to back, in ranges that follow one another and stay inside the frames, so
+// that a caller may let them go while the stroke decodes.
+TEST(FrameDecoder, ALongStrokeDecodesTheSameOnSeveralThreads)
+{
+    const SCodecParams& params = SCodecParams::SetA();
+    const struct {
+        const char* name;
+        int32_t channels;
+        bool climbs;
+    } cases[] = {{"one channel", 1, false}, {"two channels", 2, false}, {"two channels beyond 16 bits", 2, true}};
+    for (const auto& c : cases) {
+        // Each channel a tone, climbing late in the stroke when asked; every frame holds
+        // the differences of its order, as an encoder would write them.
+        constexpr int32_t kFrames = 700;
+        constexpr int32_t kPerChannel = 3000;
+        std::vector<std::vector<int32_t>> x(size_t(c.channels));
+        for (int32_t channel = 0; channel < c.channels; ++channel) {
+            for (int32_t t = 0; t < kFrames * kPerChannel; ++t) {
+                const double climb = c.climbs && t > 680 * kPerChannel ? (t - 680 * kPerChannel) * 0.5 : 0.0;
+                x[size_t(channel)].push_back(
+                    int32_t(std::lround(9000.0 * std::sin(t * (0.003 + 0.001 * channel)) + climb)));
+            }
+        }
+        CHandFrames frames(params);
+        for (int32_t f = 0; f < kFrames; ++f) {
+            // Order 0 now and then, so that some pieces begin after a frame that needs no
+            // history.
+            const int32_t order = f % 97 == 0 ? 0 : 1 + f % 7;
+            std::vector<int32_t> residuals;
+            for (int32_t t = f * kPerChannel; t < (f + 1) * kPerChannel; ++t) {
+                for (int32_t channel = 0; channel < c.channels; ++channel)
+                    residuals.push_back(Difference(x[size_t(channel)], order, size_t(t)));
+            }
+            frames.Frame(order == 0, WidthOf(residuals), order, residuals);
+        }
+        frames.Terminator(c.channels);
+        for (const bool narrow : {false, true}) {
+            Util::CBinStreamRef one(frames.Bytes().data(), uint32_t(frames.Bytes().size()));
+            TRanges aloneRanges;
+            const SDecoded alone = DecodeFrom(one, params, c.channels, narrow, nullptr, 1, &aloneRanges);
+            const auto followOneAnother = [&](const TRanges& ranges, const char* how) {
+                ASSERT_FALSE(ranges.empty()) << c.name << ", " << how;
+                uint32_t next = 0;
+                for (const auto& [at, bytes] : ranges) {
+                    EXPECT_EQ(at, next) << c.name << ", " << how;
+                    EXPECT_GT(bytes, 0u) << c.name << ", " << how;
+                    next = at + bytes;
+                }
+                EXPECT_LT(next, alone.endPosition) << c.name << ", " << how;
+            };
+            followOneAnother(aloneRanges, "one thread");
+            ASSERT_EQ(alone.result, CFrameDecoder::RESULT_OK) << c.name;
+            ASSERT_EQ(alone.values.size(), size_t(kFrames) * size_t(kPerChannel * c.channels)) << c.name;
+            for (const int32_t pieces : {2, 4}) {
+                Util::CBinStreamRef in(frames.Bytes().data(), uint32_t(frames.Bytes().size()));
+                bool heldNarrow = false;
+                TRanges ranges;
+                const SDecoded split = DecodeFrom(in, params, c.channels, narrow, &heldNarrow, pieces, &ranges);
+                followOneAnother(ranges, "several threads");
+                const auto differ = std::mismatch(split.values.begin(), split.values.end(), alone.values.begin(),
+                                                  alone.values.end());
+                EXPECT_TRUE(split == alone)
+                    << c.name << ", " << pieces << " threads" << (narrow ? ", 16 bits" : "") << ": first value apart at "
+                    << (differ.first - split.values.begin()) << " of " << alone.values.size() << ", peak "
+                    << split.peak << " against " << alone.peak;
+                if (narrow) {
+                    EXPECT_EQ(heldNarrow, !c.climbs) << c.name << ", " << pieces << " threads";
+                }
+            }
+        }
     }
 }

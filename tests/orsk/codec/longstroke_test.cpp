@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include <wx/filefn.h>
+
+#include "orsk/codec/internal/smpstreammemory.h"
+#include "orsk/codec/smpstream.h"
+#include "tests/orsk/codec/codecjobs.h"
+#include "tests/orsk/codec/samplecorpus.h"
+#include "tests/support/scratchfolder.h"
+
+using namespace Orsk::Codec;
+using namespace Sorvel::Test;
+
+namespace {
+
+// A stroke long enough to be coded by several threads, whose content changes every few
+// thousand frames (tones of rising pitch, noise of several loudnesses, silence), so that the
+// frames' orders and widths change often and pieces begin anywhere among them. 16 bits, so
+// that the reader shifts the values down.
+std::unique_ptr<CSmpStreamMemory> ChangingStroke(int32_t channels, int32_t frames, bool looped)
+{
+    auto stream = std::make_unique<CSmpStreamMemory>();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    int32_t peak = 0;
+    for (int32_t frame = 0; frame < frames; ++frame) {
+        const int32_t part = frame / 3001 % 5;
+        for (int32_t channel = 0; channel < channels; ++channel) {
+            double value = 0.0;
+            if (part == 0 || part == 3)
+                value = 30000.0 * std::sin(frame * (0.002 + 0.0001 * (frame / 3001 % 40)) * (1 + channel));
+            else if (part == 1)
+                value = 30000.0 * unit(random);
+            else if (part == 4)
+                value = 300.0 * unit(random) + 8000.0 * std::sin(frame * 0.05);
+            const auto rounded = int32_t(std::lround(value));
+            stream->Push(rounded);
+            if (std::abs(rounded) > std::abs(peak))
+                peak = rounded;
+        }
+    }
+    SSmpHeader header;
+    header.rate = 44100;
+    header.channels = channels;
+    header.bits = 16;
+    header.end = frames * channels;
+    header.loopStart = looped ? (frames - 12345) * channels : header.end;
+    header.firstEnd = looped ? 50000 * channels : 0;
+    header.level = peak;
+    header.peak = peak;
+    stream->SetHeader(header);
+    return stream;
+}
+
+SSampleSet LongSet(int32_t channels, bool looped)
+{
+    SSampleSet set = MakeSampleSet({{1, SStrokeSpec{SIGNAL_SILENCE, 16, channels, 8, false, 0, 0, 1}}});
+    set.strokes[0].info.m_loop = looped;
+    set.strokes[0].stream = ChangingStroke(channels, channels == 2 ? 700'000 : 1'300'000, looped);
+    return set;
+}
+
+std::vector<int32_t> Values(const CSmpStream& stream)
+{
+    std::vector<int32_t> values(stream.GetSize());
+    stream.ReadAt(values.data(), uint32_t(values.size()), 0);
+    return values;
+}
+
+// The file decodes to the source on one thread, and to the same values and header on 2
+// and 4.
+void DecodesAlikeOnEveryThreadCount(const wxString& path, int32_t channels, bool looped)
+{
+    const SDecodeOutcome alone = DecodeFile(path, 1);
+    ASSERT_EQ(alone.results, std::vector<int>{0});
+    ASSERT_EQ(alone.strokes.size(), 1u);
+    const SSampleSet source = LongSet(channels, looped);
+    EXPECT_TRUE(IsSourceAfterDrop(*source.strokes[0].stream, *alone.strokes[0].stream));
+    const std::vector<int32_t> expected = Values(*alone.strokes[0].stream);
+    const SSmpHeader& header = alone.strokes[0].stream->GetHeader();
+    for (const int threads : {2, 4}) {
+        const SDecodeOutcome decoded = DecodeFile(path, threads);
+        ASSERT_EQ(decoded.results, std::vector<int>{0}) << threads << " threads";
+        ASSERT_EQ(decoded.strokes.size(), 1u);
+        const std::vector<int32_t> values = Values(*decoded.strokes[0].stream);
+        const auto differ = std::mismatch(values.begin(), values.end(), expected.begin(), expected.end());
+        EXPECT_TRUE(values == expected) << threads << " threads: first value apart at "
+                                        << (differ.first - values.begin()) << " of " << expected.size();
+        const SSmpHeader& got = decoded.strokes[0].stream->GetHeader();
+        EXPECT_EQ(got.end, header.end);
+        EXPECT_EQ(got.loopStart, header.loopStart);
+        EXPECT_EQ(got.firstEnd, header.firstEnd);
+        EXPECT_EQ(got.peak, header.peak);
+    }
+}
+
+} // namespace
+
+// One long stroke is coded by as many threads as the encode may use, in pieces that start
+// anywhere among its frames; the file must be the same byte for byte whatever the count, in
+// every variant (3- and 4-byte words, words per channel), looped or not, and decode to the
+// source, alike on every thread count.
+TEST(LongStroke, TheFileIsTheSameWhateverTheThreadCount)
+{
+    CScratchFolder folder;
+    const struct {
+        int32_t channels;
+        bool looped;
+    } shapes[] = {{2, true}, {1, false}};
+    for (const SCodecFormat& format : kWholeFileFormats) {
+        for (const auto& shape : shapes) {
+            SCOPED_TRACE(testing::Message() << "variant " << format.variant << " map " << format.mapFlag << ", "
+                                            << shape.channels << " channels" << (shape.looped ? ", looped" : ""));
+            std::vector<uint8_t> first;
+            for (const int threads : {1, 2, 4}) {
+                SSampleSet set = LongSet(shape.channels, shape.looped);
+                const wxString path = folder.Path(wxString::Format("long-%d.usmp", threads));
+                ASSERT_EQ(EncodeFile(format, path, set, {}, threads).results, std::vector<int>{0})
+                    << threads << " threads";
+                const std::vector<uint8_t> bytes = ReadPayload(path);
+                ASSERT_FALSE(bytes.empty());
+                if (first.empty()) {
+                    first = bytes;
+                    DecodesAlikeOnEveryThreadCount(path, shape.channels, shape.looped);
+                    continue;
+                }
+                ASSERT_EQ(bytes.size(), first.size()) << threads << " threads";
+                const auto differ = std::mismatch(bytes.begin(), bytes.end(), first.begin());
+                EXPECT_TRUE(differ.first == bytes.end())
+                    << threads << " threads: first difference at byte " << (differ.first - bytes.begin()) << " of "
+                    << bytes.size();
+            }
+        }
+    }
+}
+
+// A cancel while the threads code pieces of the one stroke ends the encode as cancelled,
+// once, with no file left behind.
+TEST(LongStroke, ACancelWhileThePiecesAreCodedLeavesNoFile)
+{
+    CScratchFolder folder;
+    const wxString path = folder.Path("cancelled.usmp");
+    SSampleSet set = LongSet(2, true);
+    // The segments are checked once the blocks are planned and before the frames are written.
+    const auto cancelAtTheFirstCheck = [](const wxString& text, const std::function<void()>& cancel) {
+        if (text.Contains("Segment"))
+            cancel();
+    };
+    const SEncodeOutcome outcome = EncodeFile(SCodecFormat(4, 0, 2, 5), path, set, cancelAtTheFirstCheck, 4);
+    EXPECT_EQ(outcome.results, std::vector<int>{7});
+    EXPECT_FALSE(wxFileExists(path));
+}
