@@ -226,7 +226,7 @@ public:
         : CFTReqLocationsBase(fileManager, locations), m_sink(sink)
     {
     }
-    int Execute() override;
+    EExecute Execute() override;
 
 private:
     FileManager::IUploadSink* m_sink;

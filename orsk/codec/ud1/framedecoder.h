@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "orsk/codec/internal/codecparams.h"
-#include "orsk/codec/ud1/frameheader.h"
 
 class wxString;
 
@@ -92,9 +91,6 @@ private:
                         CSmpStream& out, int16_t* narrow, int32_t* values);
     const uint8_t* ReadPerChannel(const uint8_t* words, int32_t width, int32_t count, int32_t channels,
                                   int32_t* residuals);
-    // Unpacks and predicts the frame whose words start at words into values, and keeps the
-    // channels' histories; where the frame's words end.
-    const uint8_t* DecodeFrame(const uint8_t* words, const SFrameHeader& header, int32_t channels, int32_t* values);
 
     SCodecParams m_params;
     int32_t m_pieces = 1;
