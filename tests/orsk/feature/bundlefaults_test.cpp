@@ -27,6 +27,7 @@
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
+#include "tests/orsk/feature/replyfault.h"
 #include "tests/orsk/feature/backupsession.h"
 #include "tests/support/eventpump.h"
 
@@ -39,26 +40,11 @@ using testing::HasSubstr;
 
 namespace {
 
-// The file-transfer protocol's slot, for faults at its frames.
-constexpr int32_t kFileTransferSlot = 12;
-
-enum EFault {
-    FAULT_LOST,     // the reply never comes: the reply timer runs out
-    FAULT_LATE,     // the reply comes after the reply timer ran out
-    FAULT_DAMAGED,  // the reply arrives with a broken checksum
-    FAULT_CUT,      // the reply arrives cut short
-};
-
-const char* FaultName(EFault fault)
-{
-    switch (fault) {
-    case FAULT_LOST: return "lost";
-    case FAULT_LATE: return "late";
-    case FAULT_DAMAGED: return "damaged";
-    case FAULT_CUT: return "cut";
-    }
-    return "?";
-}
+using EFault = Sorvel::Test::EReplyFault;
+using enum Sorvel::Test::EReplyFault;
+using Sorvel::Test::ArmReplyFault;
+using Sorvel::Test::FaultName;
+using Sorvel::Test::kFileTransferSlot;
 
 // One reply of a run, the nth of its kind from the run's start.
 struct SStep {
@@ -159,37 +145,13 @@ protected:
         return names;
     }
 
-    void Arm(const SStep& step, EFault fault)
-    {
-        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
-            instrument.InjectFaultAt(
-                kFileTransferSlot, step.reply,
-                [this, fault, &instrument](Sim::Bytes frame) {
-                    m_fired = true;
-                    switch (fault) {
-                    case FAULT_LOST: return std::vector<Sim::Bytes>{};
-                    case FAULT_LATE: instrument.HoldReplies(); break;
-                    case FAULT_DAMAGED: frame.back() ^= 0xFF; break;
-                    case FAULT_CUT: frame.resize(frame.size() / 2); break;
-                    }
-                    return std::vector<Sim::Bytes>{frame};
-                },
-                step.nth);
-        });
-    }
+    void Arm(const SStep& step, EFault fault) { ArmReplyFault(*m_device, step.reply, step.nth, fault, m_fired); }
 
     // The reply timer runs out once the fault has struck: at once for a reply that never
     // comes, after the broken frame for one that came broken.
     void RunOutTheReplyTimer(EFault fault)
     {
-        Orsk::FileManager::CFileManager& files = *m_manager->GetFileManager();
-        ASSERT_TRUE(PumpUntil([&] { return m_fired.load(); }, 60000)) << "the run never reached the step";
-        if (fault == FAULT_DAMAGED || fault == FAULT_CUT)
-            ASSERT_TRUE(PumpUntil([&] { return files.HasBrokenReply(); }, 10000));
-        PumpPending();
-        files.ExpireReplyWait();
-        if (fault == FAULT_LATE)
-            m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
+        Sorvel::Test::RunOutTheReplyTimer(*m_manager->GetFileManager(), *m_device, fault, m_fired);
     }
 
     bool AwaitEnd()
@@ -224,8 +186,9 @@ TEST_P(BundleFaults, TheRunEndsOnceAndTheNextRunCompletes)
         m_window.m_statusHistory.clear();
     }
     const std::set<std::string> before = Names();
-    if (!step.upload)
+    if (!step.upload) {
         ASSERT_EQ(StartDownload(0), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    }
     RunOutTheReplyTimer(fault);
     ASSERT_TRUE(AwaitEnd()) << "the bundle stays " << Bundle().GetState() << "; " << Status();
 
@@ -247,12 +210,14 @@ TEST_P(BundleFaults, TheRunEndsOnceAndTheNextRunCompletes)
         const std::string error = m_window.m_errors.front().first.ToStdString();
         EXPECT_EQ(m_window.m_errors.front().second, step.upload ? "Bundle Upload Failed" : "Bundle Download Failed");
         EXPECT_THAT(error, testing::Not(HasSubstr("No detailed error")));
-        if (step.upload)
+        if (step.upload) {
             EXPECT_FALSE(wxFileName::FileExists(m_bundle)) << "no archive from a failed upload";
+        }
         // What the instrument lost on the way is named.
         for (const std::string& name : before)
-            if (!after.contains(name))
+            if (!after.contains(name)) {
                 EXPECT_THAT(error, HasSubstr(name)) << "lost without a word";
+            }
     }
 
     // The next run on the same connection completes: another bank is replaced; files that

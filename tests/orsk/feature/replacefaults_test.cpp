@@ -17,6 +17,7 @@
 #include "orsk/filesession/filemanager.h"
 #include "orsk/protocolmanager/manager.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
+#include "tests/orsk/feature/replyfault.h"
 #include "tests/orsk/filemanager/feature/replacesession.h"
 
 using namespace Sorvel::Test;
@@ -25,20 +26,11 @@ using testing::HasSubstr;
 
 namespace {
 
-constexpr int32_t kFileTransferSlot = 12;
-
-enum EFault { FAULT_LOST, FAULT_LATE, FAULT_DAMAGED, FAULT_CUT };
-
-const char* FaultName(EFault fault)
-{
-    switch (fault) {
-    case FAULT_LOST: return "lost";
-    case FAULT_LATE: return "late";
-    case FAULT_DAMAGED: return "damaged";
-    case FAULT_CUT: return "cut";
-    }
-    return "?";
-}
+using EFault = Sorvel::Test::EReplyFault;
+using enum Sorvel::Test::EReplyFault;
+using Sorvel::Test::ArmReplyFault;
+using Sorvel::Test::FaultName;
+using Sorvel::Test::kFileTransferSlot;
 
 // The nth reply of its kind from the run's start.
 struct SStep {
@@ -66,36 +58,11 @@ using Param = std::tuple<SStep, EFault, EPlace>;
 
 class ReplaceFaults : public CReplaceSession, public testing::WithParamInterface<Param> {
 protected:
-    void Arm(const SStep& step, EFault fault)
-    {
-        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
-            instrument.InjectFaultAt(
-                kFileTransferSlot, step.reply,
-                [this, fault, &instrument](Sim::Bytes frame) {
-                    m_fired = true;
-                    switch (fault) {
-                    case FAULT_LOST: return std::vector<Sim::Bytes>{};
-                    case FAULT_LATE: instrument.HoldReplies(); break;
-                    case FAULT_DAMAGED: frame.back() ^= 0xFF; break;
-                    case FAULT_CUT: frame.resize(frame.size() / 2); break;
-                    }
-                    return std::vector<Sim::Bytes>{frame};
-                },
-                step.nth);
-        });
-    }
+    void Arm(const SStep& step, EFault fault) { ArmReplyFault(*m_device, step.reply, step.nth, fault, m_fired); }
 
     void RunOutTheReplyTimer(EFault fault)
     {
-        Orsk::FileManager::CFileManager& files = *m_manager->GetFileManager();
-        ASSERT_TRUE(PumpUntil([&] { return m_fired.load(); }, 60000)) << "the run never reached the step";
-        if (fault == FAULT_DAMAGED || fault == FAULT_CUT) {
-            ASSERT_TRUE(PumpUntil([&] { return files.HasBrokenReply(); }, 10000));
-        }
-        PumpPending();
-        files.ExpireReplyWait();
-        if (fault == FAULT_LATE)
-            m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
+        Sorvel::Test::RunOutTheReplyTimer(*m_manager->GetFileManager(), *m_device, fault, m_fired);
     }
 
     // Each program of the instrument that names a piano the instrument does not hold, with
