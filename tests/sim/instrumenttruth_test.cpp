@@ -279,7 +279,10 @@ TEST_F(InstrumentTruth, RefusesWhatThePartitionCannotTake)
         m_driver.SetDownloadKind(c.kind);
         const auto outcome = m_driver.Download(c.place, c.data, c.name);
         EXPECT_NE(outcome.status, 0);
-        EXPECT_NE(outcome.text.Find(StatusText(c.status)), wxNOT_FOUND) << outcome.text;
+        // The client words the file system's own codes for the user; the others read as they are.
+        const wxString reason = c.status == STATUS_FFS_NOT_ENOUGH_SPACE ? wxString("Not enough space")
+                                                                        : wxString(StatusText(c.status));
+        EXPECT_NE(outcome.text.Find(reason), wxNOT_FOUND) << outcome.text;
         m_driver.Recover();
         EXPECT_EQ(Snapshot(c.partition), before);
     }
