@@ -12,9 +12,13 @@ namespace Sim {
 // A program names the sounds it plays inside its own data, and an instrument reads its
 // dependency list from there when the program is written. The virtual instrument's
 // programs carry them in a block at the end of their data: for each dependency its
-// partition, bank and location (one byte each), then the count and "UDEP".
+// partition, bank and location (one byte each), then the count and "UDEP". Instruments
+// whose protocol carries a dependency by name only name their sounds by name: for each its
+// partition, the name's length and the name, then the block's size (two bytes), the count
+// and "UDEN".
 
-// The data with the block of these dependencies (on locations) appended.
+// The data with the block of these dependencies appended: a block of names when any entry
+// is by name, else a block of places.
 Bytes WithDependencies(Bytes data, const std::vector<Tavik::Protocol::FileTransfer::SDepSpec>& dependencies);
 
 // Every file of the partition gets the block of its own dependencies, so that the instrument

@@ -30,6 +30,8 @@ using Tavik::Protocol::FileTransfer::SDepSpec;
 constexpr size_t kProgramNameLimit = 17;
 // A day apart, from the same morning on, so that lists sorted by time show an order.
 constexpr uint32_t kFirstTime = 1700000000u;
+// The first file-transfer version whose dependency entries carry a dep type and a place.
+constexpr int32_t kFirstVersionWithPlaces = 9;
 
 enum EKind { KIND_PIANO, KIND_SAMPLE, KIND_IMAGE, KIND_PLAIN };
 
@@ -319,8 +321,24 @@ private:
             const std::vector<SFileKey>& keys = m_sounds.at(sources[slot]);
             const SFileKey& key = keys[(index + slot * 2) % keys.size()];
             sounds.emplace_back(static_cast<int32_t>(sources[slot]), key.bank, key.location);
+            if (m_profile.FileTransferVersion() < kFirstVersionWithPlaces)
+                NameTheSound(sounds.back(), key);
         }
         return sounds;
+    }
+
+    // Before the protocol carried a dependency's place, programs named their sounds by name.
+    void NameTheSound(SDepSpec& sound, const SFileKey& key) const
+    {
+        for (const SPlacedFile& placed : m_profile.partitions[static_cast<size_t>(sound.partition)].content) {
+            if (placed.key.bank == key.bank && placed.key.location == key.location) {
+                sound.depType = SDepSpec::DEP_BY_NAME;
+                sound.bank = -1;
+                sound.location = -1;
+                sound.SetName(placed.file.name.c_str());
+                return;
+            }
+        }
     }
 
     size_t PartitionIndex(const wxString& name) const

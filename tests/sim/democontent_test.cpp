@@ -69,8 +69,10 @@ std::vector<std::string> Places(const std::vector<Tavik::Protocol::FileTransfer:
 {
     std::vector<std::string> places;
     for (const auto& dependency : dependencies)
-        places.push_back(std::to_string(dependency.partition) + " " + std::to_string(dependency.bank) + "/" +
-                         std::to_string(dependency.location));
+        places.push_back(std::to_string(dependency.partition) + " " +
+                         (dependency.depType == Tavik::Protocol::FileTransfer::SDepSpec::DEP_BY_NAME
+                              ? std::string("\"") + dependency.GetName() + "\""
+                              : std::to_string(dependency.bank) + "/" + std::to_string(dependency.location)));
     return places;
 }
 
@@ -100,6 +102,17 @@ protected:
             return nullptr;
         for (const Sim::SPlacedFile& placed : m_profile.partitions[partition].content) {
             if (placed.key.bank == bank && placed.key.location == location)
+                return &placed.file;
+        }
+        return nullptr;
+    }
+
+    const Sim::SStoredFile* FileNamed(int32_t partition, const std::string& name) const
+    {
+        if (partition < 0 || partition >= static_cast<int32_t>(m_profile.partitions.size()))
+            return nullptr;
+        for (const Sim::SPlacedFile& placed : m_profile.partitions[partition].content) {
+            if (placed.file.name == name)
                 return &placed.file;
         }
         return nullptr;
@@ -194,10 +207,16 @@ TEST_P(DemoContent, EveryFileIsOfAKindAndVersionItsPartitionTakesAndReadsAsItsMe
                 ASSERT_TRUE(named.has_value());
                 EXPECT_EQ(Places(*named), Places(file.dependencies));
             }
+            // Before version 9 the protocol carries a dependency's name only, so programs name
+            // their sounds by name; from then on by place.
+            const bool byName = m_profile.FileTransferVersion() < 9;
             for (const auto& dependency : file.dependencies) {
-                EXPECT_NE(FileAt(dependency.partition, dependency.bank, dependency.location), nullptr)
-                    << "plays a sound that is not there: " << dependency.partition << " " << dependency.bank << "/"
-                    << dependency.location;
+                EXPECT_EQ(dependency.depType == Tavik::Protocol::FileTransfer::SDepSpec::DEP_BY_NAME, byName)
+                    << Places({dependency})[0];
+                EXPECT_NE(byName ? FileNamed(dependency.partition, dependency.GetName())
+                                 : FileAt(dependency.partition, dependency.bank, dependency.location),
+                          nullptr)
+                    << "plays a sound that is not there: " << Places({dependency})[0];
             }
             if (model.GetFlags().backedUp || piano)
                 ExpectSentBackAsFetched(partition, placed);

@@ -163,7 +163,7 @@ Sim::SInstrumentProfile StrictProfile()
 class CListing : public Sorvel::Test::CFileTransferDriver {
 public:
     using CFileTransferDriver::CFileTransferDriver;
-    void OnPartitionState(EStatus status, const Orsk::Protocol::FileTransfer::CFileMap& files,
+    void OnPartitionState(int status, const Orsk::Protocol::FileTransfer::CFileMap& files,
                           const Orsk::Protocol::FileTransfer::SPartitionInfo&, const wxString&) override
     {
         m_status = status;
@@ -279,8 +279,9 @@ TEST_F(InstrumentTruth, RefusesWhatThePartitionCannotTake)
         m_driver.SetDownloadKind(c.kind);
         const auto outcome = m_driver.Download(c.place, c.data, c.name);
         EXPECT_NE(outcome.status, 0);
-        // The file system's own codes reach the user in words.
-        const wxString reason = c.status == STATUS_FFS_NOT_ENOUGH_SPACE ? wxString("Not enough space") : wxString(StatusText(c.status));
+        // The client words the file system's own codes for the user; the others read as they are.
+        const wxString reason = c.status == STATUS_FFS_NOT_ENOUGH_SPACE ? wxString("Not enough space")
+                                                                        : wxString(StatusText(c.status));
         EXPECT_NE(outcome.text.Find(reason), wxNOT_FOUND) << outcome.text;
         m_driver.Recover();
         EXPECT_EQ(Snapshot(c.partition), before);
@@ -376,3 +377,87 @@ TEST(ModelTimeCompare, TheClientSeesItOnTheNewestUnitsSoundPartitions)
 }
 
 } // namespace
+
+namespace {
+
+class CDependencyReader : public CListing {
+public:
+    using CListing::CListing;
+    void OnGetDependency(int status, const SFileLocation&, const std::vector<SDepSpec>& dependencies,
+                         const wxString&) override
+    {
+        m_status = status;
+        m_dependencies = dependencies;
+    }
+    int m_status = -1;
+    std::vector<SDepSpec> m_dependencies;
+};
+
+SDepSpec ByName(int32_t partition, const char* name)
+{
+    SDepSpec entry;
+    entry.status = SDepSpec::STATUS_PRESENT;
+    entry.partition = partition;
+    entry.SetName(name);
+    return entry;
+}
+
+// One entry as the reply carried it: status, partition, how it is found and what it names.
+std::string Shown(const SDepSpec& entry)
+{
+    return std::to_string(entry.status) + " " + std::to_string(entry.partition) + " " +
+           (entry.depType == SDepSpec::DEP_BY_NAME ? std::string("name \"") + entry.GetName() + "\""
+                                                   : "place " + std::to_string(entry.bank) + "/" +
+                                                         std::to_string(entry.location));
+}
+
+} // namespace
+
+// A program written by the program names its sound in the form its instrument's protocol
+// carries; the instrument resolves it against what it holds when asked, and after a relink
+// request reports what the request named.
+TEST(DependencyReply, CarriesTheFormOfTheInstrumentsVersion)
+{
+    struct SCase {
+        int version;
+        SDepSpec written;
+        SDepSpec relinked;
+        std::string reported, afterDelete, afterRelink;
+    };
+    const SCase cases[] = {
+        {7, ByName(kSamples, "Warm Str #1"), ByName(kSamples, "Kept"), "0 0 name \"Warm Str #1\"",
+         "1 0 name \"Warm Str #1\"", "0 0 name \"Kept\""},
+        {8, ByName(kSamples, "Warm Str #1"), ByName(kSamples, "Kept"), "0 0 name \"Warm Str #1\"",
+         "1 0 name \"Warm Str #1\"", "0 0 name \"Kept\""},
+        {10, SDepSpec(kSamples, 1, 3), SDepSpec(kSamples, 0, 0), "0 0 place 1/3", "1 0 place 1/3", "0 0 place 0/0"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE("file-transfer version " + std::to_string(c.version));
+        Sim::SInstrumentProfile profile = StrictProfile();
+        profile.slots[12].version = static_cast<uint8_t>(c.version);
+        Sorvel::Test::CLinkedInstrument link(std::move(profile));
+        CDependencyReader driver(&link.m_port, c.version);
+        ASSERT_TRUE(link.Plug());
+        ASSERT_TRUE(driver.AwaitIdle());
+        driver.ListPartitions();
+        ASSERT_TRUE(driver.Run(driver.Client().Begin(kSamples)));
+        ASSERT_EQ(driver.Download(SFileLocation(kSamples, 1, 3), Sample(4, 23, 7, 1), "Warm Str #1").status, 0);
+        ASSERT_TRUE(driver.Run(driver.Client().End(kSamples)));
+        ASSERT_TRUE(driver.Run(driver.Client().Begin(kPrograms)));
+        driver.SetDownloadKind("ub4p");
+        const SFileLocation program(kPrograms, 0, 0);
+        ASSERT_EQ(driver.Download(program, Sim::WithDependencies(Program(313), {c.written}), "Pad").status, 0);
+        const auto reply = [&] {
+            driver.m_dependencies.clear();
+            EXPECT_TRUE(driver.Run(driver.Client().GetDependency(program)));
+            EXPECT_EQ(driver.m_status, 0);
+            return driver.m_dependencies.empty() ? std::string("nothing") : Shown(driver.m_dependencies[0]);
+        };
+        EXPECT_EQ(reply(), c.reported);
+        link.m_instrument.Content().Remove(kSamples, {1, 3});
+        EXPECT_EQ(reply(), c.afterDelete);
+        ASSERT_TRUE(driver.Run(driver.Client().SetDependency(program, {c.relinked})));
+        EXPECT_EQ(reply(), c.afterRelink);
+        EXPECT_TRUE(link.m_instrument.Violations().empty());
+    }
+}

@@ -325,15 +325,13 @@ TEST_P(ModelBundleJourney, BankBundledOnADownloadedIntoAnEmptyBPlaysTheSameSound
 // its own. Of the restore journeys' keys, these are left out:
 // - no bundle kind on their program partition: dremo, dremo-old-samples, brallo,
 //   brallo-preupnov5, brallo-prev400, brallo-ex, brallo-ex-preupnov5, brallo2-ftv6, fennik3,
-//   fennik3-preupnov5, fennik3hp, merk2, merk2d, lunder;
-// - file-transfer version 8 or below, whose dependency entries carry a name but no place,
-//   while the virtual instrument's demo programs name their sounds by place only: the
-//   upload finds programs that "cannot find their used pianos/samples" on A. ostra, brallo2,
-//   lunder2, lunder2-early, fennik4d, fennik4-sw, fennik5-ftv8, lunder3, lunder3-early,
-//   lunder4, lunder4-early, dremo2, dremo2-24-banks, dremo2-unsorted.
+//   fennik3-preupnov5, fennik3hp, merk2, merk2d, lunder.
 INSTANTIATE_TEST_SUITE_P(Models, ModelBundleJourney,
-                         ::testing::Values("varro4-ftv7", "varro4-ftv8", "varro-a1", "ostra2", "ostra2-73", "brallo3",
-                                           "brallo4", "fennik5", "fennik6", "lunder5", "lunder6", "tolva3"),
+                         ::testing::Values("varro4-ftv7", "varro4-ftv8", "varro-a1", "ostra", "ostra2", "ostra2-73",
+                                           "brallo2", "brallo3", "brallo4", "fennik4d", "fennik4-sw", "fennik5",
+                                           "fennik5-ftv8", "fennik6", "lunder2", "lunder2-early", "lunder3",
+                                           "lunder3-early", "lunder4", "lunder4-early", "lunder5", "lunder6",
+                                           "dremo2", "dremo2-24-banks", "dremo2-unsorted", "tolva3"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');
