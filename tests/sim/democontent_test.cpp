@@ -182,9 +182,10 @@ TEST_P(DemoContent, EveryFileIsOfAKindAndVersionItsPartitionTakesAndReadsAsItsMe
             EXPECT_EQ(file.size, file.data.size());
             EXPECT_LE(file.name.size(), std::min<size_t>(partition.maxNameLength, model.GetNameLimit()));
             const STypeCode type = STypeCode::FromInt(static_cast<int32_t>(file.typeCode));
-            if (!TakesAnyKind(model))
+            if (!TakesAnyKind(model)) {
                 EXPECT_EQ(model.GetPrimarySpecs().Match(type, file.fileVersion), Orsk::Product::CFileSpecList::FOUND)
                     << "version " << file.fileVersion;
+            }
             // Pedal and pipe sounds start with a piano sound's header too.
             const bool piano = type == Orsk::FileStream::kTypePiano || type == STypeCode(Orsk::FileStream::kExtUSP) ||
                                type == Orsk::FileStream::kTypePedal || type == Orsk::FileStream::kTypePipe;
@@ -221,8 +222,9 @@ TEST_P(DemoContent, EveryFileIsOfAKindAndVersionItsPartitionTakesAndReadsAsItsMe
             if (model.GetFlags().backedUp || piano)
                 ExpectSentBackAsFetched(partition, placed);
         }
-        if (partition.banks.size() > 1)
+        if (partition.banks.size() > 1) {
             EXPECT_GE(banks.size(), 2u) << "all files in one bank";
+        }
     }
 }
 
@@ -285,8 +287,9 @@ TEST_P(DemoContent, TwoFilesShareANameWhereThePartitionAllowsIt)
 TEST_P(DemoContent, OpensOnAPageWithContentAndIsTheSameEveryTime)
 {
     for (const Sim::SPartitionProfile& partition : m_profile.partitions) {
-        if (partition.name == "Program")
+        if (partition.name == "Program") {
             EXPECT_NE(FileAt(static_cast<int32_t>(&partition - m_profile.partitions.data()), 0, 0), nullptr);
+        }
     }
     Sim::SInstrumentProfile again = Sim::GetModelProfile(GetParam());
     Sim::AddDemoContent(again, GetParam());

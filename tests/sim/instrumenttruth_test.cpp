@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,7 +164,7 @@ Sim::SInstrumentProfile StrictProfile()
 class CListing : public Sorvel::Test::CFileTransferDriver {
 public:
     using CFileTransferDriver::CFileTransferDriver;
-    void OnPartitionState(int status, const Orsk::Protocol::FileTransfer::CFileMap& files,
+    void OnPartitionState(EStatus status, const Orsk::Protocol::FileTransfer::CFileMap& files,
                           const Orsk::Protocol::FileTransfer::SPartitionInfo&, const wxString&) override
     {
         m_status = status;
@@ -279,9 +280,8 @@ TEST_F(InstrumentTruth, RefusesWhatThePartitionCannotTake)
         m_driver.SetDownloadKind(c.kind);
         const auto outcome = m_driver.Download(c.place, c.data, c.name);
         EXPECT_NE(outcome.status, 0);
-        // The client words the file system's own codes for the user; the others read as they are.
-        const wxString reason = c.status == STATUS_FFS_NOT_ENOUGH_SPACE ? wxString("Not enough space")
-                                                                        : wxString(StatusText(c.status));
+        // The file system's own codes reach the user in words.
+        const wxString reason = c.status == STATUS_FFS_NOT_ENOUGH_SPACE ? wxString("Not enough space") : wxString(StatusText(c.status));
         EXPECT_NE(outcome.text.Find(reason), wxNOT_FOUND) << outcome.text;
         m_driver.Recover();
         EXPECT_EQ(Snapshot(c.partition), before);
@@ -383,13 +383,13 @@ namespace {
 class CDependencyReader : public CListing {
 public:
     using CListing::CListing;
-    void OnGetDependency(int status, const SFileLocation&, const std::vector<SDepSpec>& dependencies,
+    void OnGetDependency(EStatus status, const SFileLocation&, const std::vector<SDepSpec>& dependencies,
                          const wxString&) override
     {
         m_status = status;
         m_dependencies = dependencies;
     }
-    int m_status = -1;
+    std::optional<EStatus> m_status;
     std::vector<SDepSpec> m_dependencies;
 };
 
@@ -450,7 +450,7 @@ TEST(DependencyReply, CarriesTheFormOfTheInstrumentsVersion)
         const auto reply = [&] {
             driver.m_dependencies.clear();
             EXPECT_TRUE(driver.Run(driver.Client().GetDependency(program)));
-            EXPECT_EQ(driver.m_status, 0);
+            EXPECT_EQ(driver.m_status, CListing::STATUS_DONE);
             return driver.m_dependencies.empty() ? std::string("nothing") : Shown(driver.m_dependencies[0]);
         };
         EXPECT_EQ(reply(), c.reported);
