@@ -321,11 +321,10 @@ TEST_P(ModelBundleJourney, BankBundledOnADownloadedIntoAnEmptyBPlaysTheSameSound
         EXPECT_EQ(key.bank, 0) << name;
 }
 
-// Every model key whose bundles the virtual instrument can carry; each runs in a process of
-// its own. Of the restore journeys' keys, these are left out:
-// - no bundle kind on their program partition: dremo, dremo-old-samples, brallo,
-//   brallo-preupnov5, brallo-prev400, brallo-ex, brallo-ex-preupnov5, brallo2-ftv6, fennik3,
-//   fennik3-preupnov5, fennik3hp, merk2, merk2d, lunder.
+// Every model key that makes bundles; each runs in a process of its own. Of the restore
+// journeys' keys, these have no bundle kind on their program partition: dremo,
+// dremo-old-samples, brallo, brallo-preupnov5, brallo-prev400, brallo-ex, brallo-ex-preupnov5,
+// brallo2-ftv6, fennik3, fennik3-preupnov5, fennik3hp, merk2, merk2d, lunder.
 INSTANTIATE_TEST_SUITE_P(Models, ModelBundleJourney,
                          ::testing::Values("varro4-ftv7", "varro4-ftv8", "varro-a1", "ostra", "ostra2", "ostra2-73",
                                            "brallo2", "brallo3", "brallo4", "fennik4d", "fennik4-sw", "fennik5",
