@@ -1,6 +1,9 @@
 // The journey of a bundle: uploaded from one instrument through the upload dialog, and
 // dropped on a second instrument of the same model through the download wizard.
 #include <algorithm>
+#include <map>
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
@@ -16,6 +19,8 @@
 #include "tests/src/journeyfixture.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/expectchooser.h"
+#include "tests/support/expectmessage.h"
+#include "orsk/autodelete/autodeletepage.h"
 
 namespace {
 
@@ -63,6 +68,61 @@ protected:
 private:
     int m_bank;
 };
+
+// The wizard over an instrument without room: the bank chosen, Next, the automatic removal
+// of the suggested sounds chosen on the second page, Download.
+class CExpectWizardMakingRoom
+    : public wxExpectModalBase<Orsk::FileManager::Feature::BundleDialog::CDlgBundleDownload, CExpectWizardMakingRoom> {
+protected:
+    int OnInvoked(Orsk::FileManager::Feature::BundleDialog::CDlgBundleDownload* dialog) const override
+    {
+        using Dialog = Orsk::FileManager::Feature::BundleDialog::CDlgBundleDownload;
+        const auto click = [dialog](int id) {
+            wxWindow* control = dialog->FindWindow(id);
+            EXPECT_NE(control, nullptr) << id;
+            if (!control)
+                return;
+            wxCommandEvent event(wxEVT_BUTTON, id);
+            if (auto* radio = dynamic_cast<wxRadioButton*>(control)) {
+                radio->SetValue(true);
+                event.SetEventType(wxEVT_RADIOBUTTON);
+            }
+            event.SetEventObject(control);
+            control->GetEventHandler()->ProcessEvent(event);
+        };
+        click(Dialog::ID_NEXT_BUTTON);
+        EXPECT_EQ(dialog->GetCurrentPage(), 1) << "the second page asks for room";
+        click(Orsk::FileManager::Util::CAutoDeletePage::ID_OPTION_AUTOMATIC);
+        EXPECT_FALSE(dialog->IsDownloadOnly());
+        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, "journey-bundle-full-wizard").empty());
+        dialog->Hide();
+        return wxID_OK;
+    }
+};
+
+// What each program of the instrument plays: the names of the files its entries lead to,
+// "nothing" where an entry leads nowhere.
+std::map<std::string, std::string> WhatEachProgramPlays(Sim::CVirtualUSBDevice& device)
+{
+    std::map<std::string, std::string> plays;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        Sim::CInstrumentContent& content = instrument.Content();
+        for (int32_t index = 0; index < content.PartitionCount(); ++index)
+            for (const auto& [key, file] : content.Files(index)) {
+                std::string sounds;
+                for (const auto& dependency : file.dependencies) {
+                    const Sim::SStoredFile* sound =
+                        content.IsPartition(dependency.partition)
+                            ? content.Find(dependency.partition, {dependency.bank, dependency.location})
+                            : nullptr;
+                    sounds += (sounds.empty() ? "" : ", ") + (sound ? sound->name : std::string("nothing"));
+                }
+                if (!file.dependencies.empty())
+                    plays[file.name] = sounds;
+            }
+    });
+    return plays;
+}
 
 // Two programs go from one instrument into a bundle on the computer, and from there into a
 // second instrument of the same model, with the sample they play.
@@ -138,6 +198,87 @@ TEST_F(Journey, BundleFromOneInstrumentIntoAnother)
     EXPECT_TRUE(PumpUntil([&] { return Listed(*programs).count("Grand Hall") && Listed(*programs).count("Strings Pad"); }));
     Step("downloaded");
     EXPECT_EQ(Frame().GetProgressBar()->GetValue(), 0) << "no part-full bar once the download has ended";
+}
+
+// The bundle dropped on an instrument whose sample library is full: the wizard's second page
+// removes the suggested sounds, the user confirms, and only sounds no program plays go; every
+// program that stays plays what it played, and the bundle's programs play their own sounds.
+TEST_F(Journey, ABundleOntoAFullInstrumentRemovesOnlyWhatNoProgramPlays)
+{
+    m_journey = "bundle-full";
+    Open();
+    auto first = Connect(BundleProfile(true));
+    CPartitionPage* programs = &ShowPartition("Program");
+    const Placed onFirst = FilesOn(*first, "Program");
+    programs->SelectLocations({SFileLocation(programs->GetPartitionIndex(), onFirst.at("Strings Pad").bank,
+                                             onFirst.at("Strings Pad").location)});
+    PumpPending();
+    const wxString folder = m_scratch.Path("bundles");
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const wxString bundle = folder + "/Pad." + Orsk::Product::GetProduct()->GetPartition("Program").GetBundleExtension();
+    wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), CAnswerUpload("journey-bundle-full-upload"), CExpectFile(bundle));
+    ASSERT_TRUE(PumpUntil([&] { return wxFileName::FileExists(bundle); }, 20000)) << Status(0).ToStdString();
+    ASSERT_TRUE(Idle(20000));
+    const std::string padPlays = WhatEachProgramPlays(*first).at("Strings Pad");
+    m_session.Unplug(*first);
+    m_session.Rescan();
+    ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }, 10000));
+
+    // The second instrument's sample library holds a sample no program plays, beside the
+    // ones its programs play, and has no free block left.
+    Sim::SInstrumentProfile full = BundleProfile(false);
+    for (Sim::SPartitionProfile& partition : full.partitions) {
+        if (partition.name != "Samp Lib")
+            continue;
+        ASSERT_FALSE(partition.content.empty());
+        Sim::SPlacedFile unused = partition.content.front();
+        unused.file.name = "Old Unused";
+        for (const Sim::SPlacedFile& placed : partition.content)
+            if (placed.key.bank == unused.key.bank)
+                unused.key.location = std::max(unused.key.location, placed.key.location + 1);
+        partition.content.push_back(unused);
+        uint32_t used = partition.reservedBlocks;
+        for (const Sim::SPlacedFile& placed : partition.content)
+            used += partition.BlocksFor(placed.file.size);
+        partition.blockCount = used;
+    }
+    auto second = Connect(full);
+    const std::map<std::string, std::string> before = WhatEachProgramPlays(*second);
+    std::set<std::string> played;
+    for (const auto& [program, sounds] : before)
+        for (wxString sound : wxSplit(sounds, ','))
+            played.insert(sound.Trim(false).ToStdString());
+    const Placed samplesBefore = FilesOn(*second, "Samp Lib");
+    programs = &ShowPartition("Program");
+    Step("full");
+
+    wxTEST_DIALOG(
+        {
+            DropFiles(*programs, wxArrayString(1, &bundle));
+            ASSERT_TRUE(PumpUntil([&] { return Status(0).StartsWith("Bundle download"); }, kLongMs))
+                << Status(0).ToStdString();
+        },
+        CExpectWizardMakingRoom(),
+        Sorvel::Test::CExpectMessageStarting("1 sample/piano will be deleted", "Program Bundle Download", wxID_YES));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Status(0), "Bundle downloaded successfully.");
+    Step("downloaded");
+
+    const Placed samplesAfter = FilesOn(*second, "Samp Lib");
+    EXPECT_EQ(samplesAfter.count("Warm Strings"), 1u);
+    size_t removed = 0;
+    for (const auto& [name, place] : samplesBefore)
+        if (!samplesAfter.count(name)) {
+            ++removed;
+            EXPECT_FALSE(played.count(name)) << name << " was played and is gone";
+        }
+    EXPECT_EQ(removed, 1u);
+    EXPECT_EQ(samplesAfter.count("Old Unused"), 0u) << "the sample no program plays goes";
+    const std::map<std::string, std::string> after = WhatEachProgramPlays(*second);
+    for (const auto& [program, sounds] : before)
+        EXPECT_EQ(after.count(program) ? after.at(program) : "gone", sounds) << program;
+    ASSERT_EQ(after.count("Strings Pad"), 1u);
+    EXPECT_EQ(after.at("Strings Pad"), padPlays);
 }
 
 } // namespace
