@@ -9,13 +9,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <wx/choice.h>
-#include <wx/radiobut.h>
 #include <wx/testing.h>
 
 #include "orsk/feature/bankdownload/bankdownloadchoice.h"
 #include "orsk/featuredialogs/bankdownload/dlgbankdownload.h"
 #include "sim/contentdependencies.h"
 #include "tests/src/journeyfixture.h"
+#include "tests/support/clickcontrol.h"
 #include "tests/support/expectchooser.h"
 #include "tests/support/expectmessage.h"
 #include "tests/support/testprofile.h"
@@ -42,16 +42,10 @@ public:
 protected:
     int OnInvoked(CDlgBankDownload* dialog) const override
     {
-        Click(dialog, wxEVT_BUTTON, CDlgBankDownload::ID_FOLDER);
+        Sorvel::Test::ClickControl(*dialog, CDlgBankDownload::ID_FOLDER);
         const CBankDownloadChoice& choice = dialog->GetChoice();
         EXPECT_TRUE(PumpUntil([&] { return !choice.IsSourceEmpty() && !choice.IsConverting(); }, 10000));
-        auto* radio = dynamic_cast<wxRadioButton*>(
-            dialog->FindWindow(m_replace ? CDlgBankDownload::ID_REPLACE : CDlgBankDownload::ID_ADD));
-        EXPECT_NE(radio, nullptr);
-        if (radio != nullptr) {
-            radio->SetValue(true);
-            Click(dialog, wxEVT_RADIOBUTTON, radio->GetId());
-        }
+        Sorvel::Test::ClickControl(*dialog, m_replace ? CDlgBankDownload::ID_REPLACE : CDlgBankDownload::ID_ADD);
         EXPECT_EQ(choice.GetSelectedBank(), m_bank);
         EXPECT_EQ(choice.IsReplace(), m_replace);
         EXPECT_TRUE(choice.IsDownloadEnabled()) << choice.GetWarning();
@@ -65,13 +59,6 @@ protected:
     }
 
 private:
-    static void Click(CDlgBankDownload* dialog, wxEventType type, int id)
-    {
-        wxCommandEvent event(type, id);
-        event.SetEventObject(dialog->FindWindow(id));
-        dialog->GetEventHandler()->ProcessEvent(event);
-    }
-
     bool m_replace;
     int m_bank;
     const char* m_screenshot;

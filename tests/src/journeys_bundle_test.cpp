@@ -8,19 +8,19 @@
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/filename.h>
-#include <wx/radiobut.h>
 #include <wx/testing.h>
 
+#include "orsk/autodelete/autodeletepage.h"
 #include "orsk/bundledialog/bankselectionpage.h"
 #include "orsk/bundledialog/dlgbundledownload.h"
 #include "orsk/uploaddialog/dialogupload.h"
 #include "sim/contentdependencies.h"
 #include "tests/src/bundleprofile.h"
 #include "tests/src/journeyfixture.h"
+#include "tests/support/clickcontrol.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/expectchooser.h"
 #include "tests/support/expectmessage.h"
-#include "orsk/autodelete/autodeletepage.h"
 
 namespace {
 
@@ -53,11 +53,7 @@ protected:
         chosen.SetEventObject(bank);
         chosen.SetInt(m_bank);
         bank->GetEventHandler()->ProcessEvent(chosen);
-        auto* add = static_cast<wxRadioButton*>(dialog->FindWindow(Page::ID_ADD));
-        add->SetValue(true);
-        wxCommandEvent radio(wxEVT_RADIOBUTTON, Page::ID_ADD);
-        radio.SetEventObject(add);
-        add->GetEventHandler()->ProcessEvent(radio);
+        Sorvel::Test::ClickControl(*dialog, Page::ID_ADD);
         EXPECT_FALSE(dialog->IsReplaceMode());
         EXPECT_EQ(dialog->GetSelectedBank(), m_bank);
         EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, "journey-bundle-wizard").empty());
@@ -77,22 +73,9 @@ protected:
     int OnInvoked(Orsk::FileManager::Feature::BundleDialog::CDlgBundleDownload* dialog) const override
     {
         using Dialog = Orsk::FileManager::Feature::BundleDialog::CDlgBundleDownload;
-        const auto click = [dialog](int id) {
-            wxWindow* control = dialog->FindWindow(id);
-            EXPECT_NE(control, nullptr) << id;
-            if (!control)
-                return;
-            wxCommandEvent event(wxEVT_BUTTON, id);
-            if (auto* radio = dynamic_cast<wxRadioButton*>(control)) {
-                radio->SetValue(true);
-                event.SetEventType(wxEVT_RADIOBUTTON);
-            }
-            event.SetEventObject(control);
-            control->GetEventHandler()->ProcessEvent(event);
-        };
-        click(Dialog::ID_NEXT_BUTTON);
+        Sorvel::Test::ClickControl(*dialog, Dialog::ID_NEXT_BUTTON);
         EXPECT_EQ(dialog->GetCurrentPage(), 1) << "the second page asks for room";
-        click(Orsk::FileManager::Util::CAutoDeletePage::ID_OPTION_AUTOMATIC);
+        Sorvel::Test::ClickControl(*dialog, Orsk::FileManager::Util::CAutoDeletePage::ID_OPTION_AUTOMATIC);
         EXPECT_FALSE(dialog->IsDownloadOnly());
         EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, "journey-bundle-full-wizard").empty());
         dialog->Hide();

@@ -6,7 +6,6 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <wx/radiobut.h>
 #include <wx/testing.h>
 
 #include "orsk/autodelete/autodeletedialog.h"
@@ -17,6 +16,7 @@
 #include "sim/contentdependencies.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/src/journeyfixture.h"
+#include "tests/support/clickcontrol.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/expectmessage.h"
 #include "tests/support/server/libraryserver.h"
@@ -91,12 +91,7 @@ class CAnswerAutoDelete
 protected:
     int OnInvoked(Orsk::FileManager::Util::CAutoDeleteDialog* dialog) const override
     {
-        using Orsk::FileManager::Util::CAutoDeletePage;
-        auto* automatic = static_cast<wxRadioButton*>(dialog->FindWindow(CAutoDeletePage::ID_OPTION_AUTOMATIC));
-        automatic->SetValue(true);
-        wxCommandEvent radio(wxEVT_RADIOBUTTON, CAutoDeletePage::ID_OPTION_AUTOMATIC);
-        radio.SetEventObject(automatic);
-        automatic->GetEventHandler()->ProcessEvent(radio);
+        Sorvel::Test::ClickControl(*dialog, Orsk::FileManager::Util::CAutoDeletePage::ID_OPTION_AUTOMATIC);
         EXPECT_TRUE(dialog->FindWindow(Orsk::FileManager::Util::CAutoDeleteDialog::ID_OK_BUTTON)->IsEnabled());
         EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, "journey-missing-autodelete").empty());
         dialog->Hide();
