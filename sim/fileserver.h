@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "sim/filerequestguard.h"
 #include "sim/instrumentcontent.h"
 #include "sim/statusfaults.h"
-#include "tavik/protocol/filetransfer/filetransferbase.h"
 
 namespace Sim {
 
@@ -17,7 +17,7 @@ namespace Sim {
 // fields) and answers a violation with the status a real instrument gives; it never reads
 // past what the wire format says. Changes go to the content, whose reports become change
 // notices for the partitions whose notices are on, sent after the reply that caused them.
-class CFileServer : public Tavik::Protocol::FileTransfer::CFileTransferBase {
+class CFileServer : public CFileRequestGuard {
 public:
     CFileServer(Tavik::Port::CPortBase* port, int32_t version, CInstrumentContent& content, uint32_t maxMessageSize,
                 std::vector<std::string>& violations);
@@ -50,9 +50,6 @@ public:
     // Sends the change notices gathered since the last reply.
     void FlushNotices();
 
-    void Dispatch(Tavik::CBitStreamI& stream, const Tavik::Port::SMsgHeader& header) override;
-    void OnMalformedMessage(int32_t code) override;
-
     void OnMessage(Tavik::Protocol::FileTransfer::CQryContentVersion& request) override;
     void OnMessage(Tavik::Protocol::FileTransfer::CReqFileConvert& request) override;
     void OnMessage(Tavik::Protocol::FileTransfer::CReqFileSetDependency& request) override;
@@ -83,40 +80,6 @@ public:
     void OnMessage(Tavik::Protocol::FileTransfer::CReqBegin& request) override;
     void OnMessage(Tavik::Protocol::FileTransfer::CQryBankList& request) override;
     void OnMessage(Tavik::Protocol::FileTransfer::CQryPartList& request) override;
-    // What only an instrument sends never comes from the computer.
-    void OnMessage(Tavik::Protocol::FileTransfer::CInvalidateFile& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CInvalidateBank& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CInvalidatePart& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyContentVersion& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileConvert& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileSetDependency& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileSetCategory& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyFileGetFocus& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileSetFocus& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyFileGetDependency& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckInvalidateEnable& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckReset& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckEraseCancel& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyEraseStatus& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckEraseAll& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckEraseBlock& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyFileInfo& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyFileIterate& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileRename& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileSwap& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileMove& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileCopy& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileDelete& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileRead& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileWrite& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileClose& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileOpen& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileCreate& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyPartState& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckEnd& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckBegin& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyBankList& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyPartList& message) override { Unexpected(message); }
 
 private:
     using CUsage = CInstrumentContent::CUsage;
@@ -141,9 +104,7 @@ private:
     // erase pass at any time. 0 when it may go ahead, else the status to answer.
     enum EGate { GATE_SESSION, GATE_PARTITION, GATE_ANY_TIME };
     int32_t Gate(const Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EGate gate);
-    void Reply(Tavik::Port::CMsgBase& reply);
-    void Unexpected(const Tavik::Protocol::FileTransfer::CFileTransferMsg& message);
-    void Violation(const std::string& text);
+    void Serve(Tavik::CBitStreamI& stream, const Tavik::Port::SMsgHeader& header) override;
     void OnChange(const CInstrumentContent::SChange& change);
 
     // File operations, each answering its status.
@@ -177,8 +138,6 @@ private:
     std::string Stretch(const char* name) const;
 
     CInstrumentContent& m_content;
-    std::vector<std::string>& m_violations;
-    std::vector<uint8_t> m_transmit;
     int32_t m_partition = -1;
     std::optional<SOpenFile> m_file;
     std::optional<SErase> m_erase;
@@ -186,9 +145,6 @@ private:
     std::bitset<32> m_notices;
     std::map<int32_t, SFileKey> m_focus;
     std::vector<CInstrumentContent::SChange> m_pendingNotices;
-    // The request being handled: its reader and where its frame ends, in bits.
-    Tavik::CBitStreamI* m_request = nullptr;
-    uint32_t m_requestEnd = 0;
 
     CStatusFaults m_statusFaults;
     // The request at hand got its status from the script: a scripted success has no effect

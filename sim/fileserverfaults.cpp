@@ -20,7 +20,7 @@ std::string CFileServer::Stretch(const char* name) const
 void CFileServer::SendStretched(const CRpyPartList& reply, uint32_t count)
 {
     const uint32_t records = count ? count : reply.m_count;
-    CRawFrame frame(*this, reply.GetCode(), static_cast<uint32_t>(m_transmit.size()) + records * 512);
+    CRawFrame frame(*this, reply.GetCode(), MaxMessageSize() + records * 512);
     frame.U32(static_cast<uint32_t>(reply.m_status));
     frame.U8(static_cast<uint8_t>(records));
     for (uint32_t i = 0; i < records; ++i) {
@@ -46,7 +46,7 @@ void CFileServer::SendStretched(const CRpyPartList& reply, uint32_t count)
 void CFileServer::SendStretched(const CRpyBankList& reply, uint32_t count)
 {
     const uint32_t records = count ? count : reply.m_count;
-    CRawFrame frame(*this, reply.GetCode(), static_cast<uint32_t>(m_transmit.size()) + records * 512);
+    CRawFrame frame(*this, reply.GetCode(), MaxMessageSize() + records * 512);
     frame.U32(static_cast<uint32_t>(reply.m_status));
     frame.U32(static_cast<uint32_t>(reply.m_partition));
     frame.U8(static_cast<uint8_t>(records));
@@ -61,7 +61,7 @@ void CFileServer::SendStretched(const CRpyBankList& reply, uint32_t count)
 
 void CFileServer::SendStretched(const CRpyFileInfo& reply)
 {
-    CRawFrame frame(*this, reply.GetCode(), static_cast<uint32_t>(m_transmit.size()) + m_stretchNames);
+    CRawFrame frame(*this, reply.GetCode(), MaxMessageSize() + m_stretchNames);
     frame.U32(static_cast<uint32_t>(reply.m_status));
     frame.U32(static_cast<uint32_t>(reply.m_bank));
     frame.U32(static_cast<uint32_t>(reply.m_location));
@@ -83,7 +83,7 @@ void CFileServer::SendStretched(const CRpyFileInfo& reply)
 void CFileServer::SendStretched(const CRpyFileGetDependency& reply, const std::vector<SDepSpec>& dependencies,
                                 uint32_t count)
 {
-    CRawFrame frame(*this, reply.GetCode(), static_cast<uint32_t>(m_transmit.size()) + count * 512);
+    CRawFrame frame(*this, reply.GetCode(), MaxMessageSize() + count * 512);
     frame.U32(static_cast<uint32_t>(reply.m_status));
     frame.U32(static_cast<uint32_t>(reply.m_bank));
     frame.U32(static_cast<uint32_t>(reply.m_location));

@@ -269,7 +269,7 @@ int32_t CFileServer::Read(const CReqFileRead& request, uint32_t& length)
     // The reply must fit one frame: 38 bytes of header, fields and trailer around the block.
     constexpr uint32_t kReplyOverhead = 38;
     if (uint64_t{request.m_offset} + request.m_length > file.data.size() ||
-        uint64_t{request.m_length} + kReplyOverhead > m_transmit.size())
+        uint64_t{request.m_length} + kReplyOverhead > MaxMessageSize())
         return STATUS_FILE_READ_ERROR;
     length = request.m_length;
     return STATUS_SUCCESS;
