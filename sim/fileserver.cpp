@@ -33,7 +33,7 @@ void CopyText(char (&target)[kTextSize], const std::string& text)
 
 CFileServer::CFileServer(Tavik::Port::CPortBase* port, int32_t version, CInstrumentContent& content,
                          uint32_t maxMessageSize, std::vector<std::string>& violations)
-    : CFileRequestGuard(port, version, maxMessageSize, violations), m_content(content)
+    : CFileRequestGuard(port, version, maxMessageSize, violations), m_content(content), m_eraser(content)
 {
     m_content.AddListener([this](const CInstrumentContent::SChange& change) { OnChange(change); });
     port->RegisterProtocol(this);
@@ -71,7 +71,7 @@ int32_t CFileServer::Gate(const CFileTransferMsg& request, EGate gate)
     }
     if (HasBytesAfterFields(request))
         return STATUS_USB_SIZE_ERROR;
-    if (m_erase && gate != GATE_ANY_TIME)
+    if (m_eraser.IsRunning() && gate != GATE_ANY_TIME)
         return STATUS_FFS_ERASE_IN_PROGRESS;
     if (gate == GATE_PARTITION && m_partition < 0)
         return STATUS_PARTITION_ERROR;
@@ -117,7 +117,7 @@ void CFileServer::OnMessage(CReqReset& request)
         // a running erase and the change notices.
         CloseOpenFile();
         m_partition = -1;
-        m_erase.reset();
+        m_eraser.Abandon();
         m_notices.reset();
     }
     Reply(reply);

@@ -8,6 +8,7 @@
 
 #include "sim/filerequestguard.h"
 #include "sim/instrumentcontent.h"
+#include "sim/partitioneraser.h"
 #include "sim/statusfaults.h"
 
 namespace Sim {
@@ -39,14 +40,14 @@ public:
     // The next file created goes to this location, wherever the request asked.
     void PlaceNextCreateAt(SFileKey key) { m_placeNextCreate = key; }
     // Blocks an erase advances per status poll; 0: a quarter of the erase at a time.
-    void SetEraseStep(uint32_t blocks) { m_eraseStep = blocks; }
+    void SetEraseStep(uint32_t blocks) { m_eraser.SetStep(blocks); }
     // The next clean erases this many deleted blocks more than asked (as far as there are),
     // and says so in its last status: as an instrument does that erases whole sectors.
-    void EraseMoreNextTime(uint32_t blocks) { m_eraseSurplus = blocks; }
+    void EraseMoreNextTime(uint32_t blocks) { m_eraser.EraseMoreNextTime(blocks); }
 
     bool IsNoticeEnabled(int32_t partition) const;
     int32_t OpenPartition() const { return m_partition; }
-    bool IsErasing() const { return m_erase.has_value(); }
+    bool IsErasing() const { return m_eraser.IsRunning(); }
     // Sends the change notices gathered since the last reply.
     void FlushNotices();
 
@@ -90,13 +91,6 @@ private:
         bool writing = false;
         bool failed = false;  // a write was refused: later blocks go unanswered
     };
-    struct SErase {
-        int32_t partition = -1;
-        uint32_t total = 0;
-        uint32_t done = 0;
-        uint32_t deletedAtStart = 0;
-        uint32_t extra = 0;  // erased beyond the total asked
-    };
 
     // What every request must pass before it is carried out: an injected status, no bytes
     // after its fields, then by its kind: no erase running (session requests), and a
@@ -127,7 +121,6 @@ private:
     int32_t CheckName(const std::string& name, std::optional<SFileKey> renamed) const;
     int32_t Iterate(SFileKey after, SFileKey& next) const;
     void FillFileInfo(Tavik::Protocol::FileTransfer::CRpyFileInfo& reply, const SStoredFile& file) const;
-    void AdvanceErase();
 
     // Replies that break the message limits on purpose.
     void SendStretched(const Tavik::Protocol::FileTransfer::CRpyPartList& reply, uint32_t count);
@@ -140,8 +133,7 @@ private:
     CInstrumentContent& m_content;
     int32_t m_partition = -1;
     std::optional<SOpenFile> m_file;
-    std::optional<SErase> m_erase;
-    SErase m_lastErase;
+    CPartitionEraser m_eraser;
     std::bitset<32> m_notices;
     std::map<int32_t, SFileKey> m_focus;
     std::vector<CInstrumentContent::SChange> m_pendingNotices;
@@ -155,8 +147,6 @@ private:
     int32_t m_readLengthDelta = 0;
     bool m_withholdWriteAck = false;
     std::optional<SFileKey> m_placeNextCreate;
-    uint32_t m_eraseStep = 0;
-    uint32_t m_eraseSurplus = 0;
 };
 
 } // namespace Sim
