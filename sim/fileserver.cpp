@@ -33,7 +33,8 @@ void CopyText(char (&target)[kTextSize], const std::string& text)
 
 CFileServer::CFileServer(Tavik::Port::CPortBase* port, int32_t version, CInstrumentContent& content,
                          uint32_t maxMessageSize, std::vector<std::string>& violations)
-    : CFileRequestGuard(port, version, maxMessageSize, violations), m_content(content), m_eraser(content)
+    : CFileRequestGuard(port, version, maxMessageSize, violations), m_content(content), m_eraser(content),
+      m_stretched(*this, maxMessageSize)
 {
     m_content.AddListener([this](const CInstrumentContent::SChange& change) { OnChange(change); });
     port->RegisterProtocol(this);
@@ -148,9 +149,7 @@ void CFileServer::OnMessage(CQryPartList& request)
             std::copy(layout.flags.begin(), layout.flags.end(), record.flags.begin());
         }
     }
-    if (m_stretchNames || m_overstateCount)
-        SendStretched(reply, std::exchange(m_overstateCount, 0));
-    else
+    if (!m_stretched.Send(reply))
         Reply(reply);
 }
 
@@ -169,9 +168,7 @@ void CFileServer::OnMessage(CQryBankList& request)
             reply.m_records[b].size = banks[b].size;
         }
     }
-    if (m_stretchNames || m_overstateCount)
-        SendStretched(reply, std::exchange(m_overstateCount, 0));
-    else
+    if (!m_stretched.Send(reply))
         Reply(reply);
 }
 
@@ -277,9 +274,7 @@ void CFileServer::OnMessage(CQryFileInfo& request)
     }
     if (file)
         FillFileInfo(reply, *file);
-    if (m_stretchNames)
-        SendStretched(reply);
-    else
+    if (!m_stretched.Send(reply))
         Reply(reply);
 }
 
@@ -315,9 +310,7 @@ void CFileServer::OnMessage(CQryFileGetDependency& request)
                                                     : std::vector<SDepSpec>{};
     if (file)
         reply.SetDependencies(dependencies);
-    if (m_overstateCount)
-        SendStretched(reply, dependencies, std::exchange(m_overstateCount, 0));
-    else
+    if (!m_stretched.Send(reply, dependencies))
         Reply(reply);
 }
 

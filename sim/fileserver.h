@@ -10,6 +10,7 @@
 #include "sim/instrumentcontent.h"
 #include "sim/partitioneraser.h"
 #include "sim/statusfaults.h"
+#include "sim/stretchedreplies.h"
 
 namespace Sim {
 
@@ -29,10 +30,10 @@ public:
     void AnswerStatus(int32_t code, int32_t status, int nth = 1) { m_statusFaults.Add(code, status, nth); }
     // The next reply that carries names (file information, partition or bank list) sends
     // every name with this many bytes.
-    void StretchNextNames(uint32_t length) { m_stretchNames = length; }
+    void StretchNextNames(uint32_t length) { m_stretched.StretchNextNames(length); }
     // The next partition list, bank list or dependency reply claims this many records and
     // carries them all.
-    void OverstateNextCount(uint32_t count) { m_overstateCount = count; }
+    void OverstateNextCount(uint32_t count) { m_stretched.OverstateNextCount(count); }
     // The next read acknowledgement carries this many bytes more (or fewer) than asked.
     void MisstateNextReadLength(int32_t delta) { m_readLengthDelta = delta; }
     // The acknowledgement of the next file whose last block arrives is not sent.
@@ -122,18 +123,12 @@ private:
     int32_t Iterate(SFileKey after, SFileKey& next) const;
     void FillFileInfo(Tavik::Protocol::FileTransfer::CRpyFileInfo& reply, const SStoredFile& file) const;
 
-    // Replies that break the message limits on purpose.
-    void SendStretched(const Tavik::Protocol::FileTransfer::CRpyPartList& reply, uint32_t count);
-    void SendStretched(const Tavik::Protocol::FileTransfer::CRpyBankList& reply, uint32_t count);
-    void SendStretched(const Tavik::Protocol::FileTransfer::CRpyFileInfo& reply);
-    void SendStretched(const Tavik::Protocol::FileTransfer::CRpyFileGetDependency& reply,
-                       const std::vector<Tavik::Protocol::FileTransfer::SDepSpec>& dependencies, uint32_t count);
-    std::string Stretch(const char* name) const;
 
     CInstrumentContent& m_content;
     int32_t m_partition = -1;
     std::optional<SOpenFile> m_file;
     CPartitionEraser m_eraser;
+    CStretchedReplies m_stretched;
     std::bitset<32> m_notices;
     std::map<int32_t, SFileKey> m_focus;
     std::vector<CInstrumentContent::SChange> m_pendingNotices;
@@ -142,8 +137,6 @@ private:
     // The request at hand got its status from the script: a scripted success has no effect
     // either, as an instrument that acknowledges what it did not do.
     bool m_scripted = false;
-    uint32_t m_stretchNames = 0;
-    uint32_t m_overstateCount = 0;
     int32_t m_readLengthDelta = 0;
     bool m_withholdWriteAck = false;
     std::optional<SFileKey> m_placeNextCreate;
