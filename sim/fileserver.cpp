@@ -33,8 +33,8 @@ void CopyText(char (&target)[kTextSize], const std::string& text)
 
 CFileServer::CFileServer(Tavik::Port::CPortBase* port, int32_t version, CInstrumentContent& content,
                          uint32_t maxMessageSize, std::vector<std::string>& violations)
-    : CFileRequestGuard(port, version, maxMessageSize, violations), m_content(content), m_eraser(content),
-      m_stretched(*this, maxMessageSize)
+    : CFileRequestGuard(port, version, maxMessageSize, violations), m_content(content),
+      m_blocks(content, maxMessageSize), m_eraser(content), m_stretched(*this, maxMessageSize)
 {
     m_content.AddListener([this](const CInstrumentContent::SChange& change) { OnChange(change); });
     port->RegisterProtocol(this);
@@ -116,7 +116,7 @@ void CFileServer::OnMessage(CReqReset& request)
     if (reply.m_status == STATUS_SUCCESS) {
         // A reset ends whatever the last session left: the open file, the open partition,
         // a running erase and the change notices.
-        CloseOpenFile();
+        m_blocks.Leave();
         m_partition = -1;
         m_eraser.Abandon();
         m_notices.reset();
@@ -179,7 +179,7 @@ void CFileServer::OnMessage(CReqBegin& request)
     reply.m_status = Gate(request, GATE_SESSION);
     if (reply.m_status == STATUS_SUCCESS && !m_content.IsPartition(request.m_partition))
         reply.m_status = STATUS_PARTITION_ERROR;
-    if (reply.m_status == STATUS_SUCCESS && m_file)
+    if (reply.m_status == STATUS_SUCCESS && m_blocks.IsOpen())
         reply.m_status = STATUS_FFS_FILE_IS_ALREADY_OPEN;
     if (reply.m_status == STATUS_SUCCESS) {
         // The open partition should have been ended first; the instrument switches anyway.
@@ -198,10 +198,10 @@ void CFileServer::OnMessage(CReqEnd& request)
     if (reply.m_status == STATUS_SUCCESS) {
         // The open file should have been closed first. The instrument closes it as it is
         // (a file being written stays incomplete) and ends the partition all the same.
-        if (m_file)
-            Violation("End while file " + std::to_string(m_file->key.bank) + "/" + std::to_string(m_file->key.location) +
-                      " is open");
-        CloseOpenFile();
+        if (m_blocks.IsOpen())
+            Violation("End while file " + std::to_string(m_blocks.OpenKey().bank) + "/" +
+                      std::to_string(m_blocks.OpenKey().location) + " is open");
+        m_blocks.Leave();
         m_partition = -1;
     }
     Reply(reply);

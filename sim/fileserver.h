@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/blocktransfer.h"
 #include "sim/filerequestguard.h"
 #include "sim/instrumentcontent.h"
 #include "sim/partitioneraser.h"
@@ -35,9 +36,9 @@ public:
     // carries them all.
     void OverstateNextCount(uint32_t count) { m_stretched.OverstateNextCount(count); }
     // The next read acknowledgement carries this many bytes more (or fewer) than asked.
-    void MisstateNextReadLength(int32_t delta) { m_readLengthDelta = delta; }
+    void MisstateNextReadLength(int32_t delta) { m_blocks.MisstateNextReadLength(delta); }
     // The acknowledgement of the next file whose last block arrives is not sent.
-    void WithholdFinalWriteAck() { m_withholdWriteAck = true; }
+    void WithholdFinalWriteAck() { m_blocks.WithholdFinalWriteAck(); }
     // The next file created goes to this location, wherever the request asked.
     void PlaceNextCreateAt(SFileKey key) { m_placeNextCreate = key; }
     // Blocks an erase advances per status poll; 0: a quarter of the erase at a time.
@@ -86,13 +87,6 @@ public:
 private:
     using CUsage = CInstrumentContent::CUsage;
 
-    // The file a create or open left open.
-    struct SOpenFile {
-        SFileKey key;
-        bool writing = false;
-        bool failed = false;  // a write was refused: later blocks go unanswered
-    };
-
     // What every request must pass before it is carried out: an injected status, no bytes
     // after its fields, then by its kind: no erase running (session requests), and a
     // partition opened by Begin (partition requests); the requests that run or stop an
@@ -104,20 +98,9 @@ private:
 
     // File operations, each answering its status.
     int32_t Create(const Tavik::Protocol::FileTransfer::CReqFileCreate& request, SFileKey& placed);
-    int32_t Write(const Tavik::Protocol::FileTransfer::CReqFileWrite& request, bool& answer);
-    // Takes in a file whose last byte arrived: what its data says it is, and whether the
-    // partition takes that version.
-    bool Complete(SFileKey key);
-    int32_t Read(const Tavik::Protocol::FileTransfer::CReqFileRead& request, uint32_t& length);
-    int32_t Close(SFileKey key);
     int32_t CopyOrMove(SFileKey from, SFileKey& to, bool move);
     int32_t Swap(SFileKey first, SFileKey second);
     int32_t Rename(SFileKey key, const std::string& name);
-    // Leaves an open file as it is: complete, or incomplete and broken.
-    void CloseOpenFile();
-    // Whether the file at the key is open for writing: its name and category are not
-    // settled until it is closed.
-    bool IsBeingWritten(SFileKey key) const;
     // Whether the name fits the partition and, where names must be unique, is not taken.
     int32_t CheckName(const std::string& name, std::optional<SFileKey> renamed) const;
     int32_t Iterate(SFileKey after, SFileKey& next) const;
@@ -126,7 +109,7 @@ private:
 
     CInstrumentContent& m_content;
     int32_t m_partition = -1;
-    std::optional<SOpenFile> m_file;
+    CBlockTransfer m_blocks;
     CPartitionEraser m_eraser;
     CStretchedReplies m_stretched;
     std::bitset<32> m_notices;
@@ -137,8 +120,6 @@ private:
     // The request at hand got its status from the script: a scripted success has no effect
     // either, as an instrument that acknowledges what it did not do.
     bool m_scripted = false;
-    int32_t m_readLengthDelta = 0;
-    bool m_withholdWriteAck = false;
     std::optional<SFileKey> m_placeNextCreate;
 };
 

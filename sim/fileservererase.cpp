@@ -10,7 +10,7 @@ void CFileServer::OnMessage(CReqEraseBlock& request)
 {
     CAckEraseBlock reply(this);
     reply.m_status = Gate(request, GATE_PARTITION);
-    if (reply.m_status == STATUS_SUCCESS && m_file)
+    if (reply.m_status == STATUS_SUCCESS && m_blocks.IsOpen())
         reply.m_status = STATUS_FFS_FILE_IS_ALREADY_OPEN;
     if (reply.m_status == STATUS_SUCCESS && request.m_blocks > m_content.DeletedBlocks(m_partition))
         reply.m_status = STATUS_FFS_NOT_ENOUGH_DELETED_BLOCKS;
@@ -23,7 +23,7 @@ void CFileServer::OnMessage(CReqEraseAll& request)
 {
     CAckEraseAll reply(this);
     reply.m_status = Gate(request, GATE_PARTITION);
-    if (reply.m_status == STATUS_SUCCESS && m_file)
+    if (reply.m_status == STATUS_SUCCESS && m_blocks.IsOpen())
         reply.m_status = STATUS_FFS_FILE_IS_ALREADY_OPEN;
     if (reply.m_status == STATUS_SUCCESS) {
         m_eraser.StartFormat(m_partition);
