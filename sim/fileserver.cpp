@@ -1,7 +1,6 @@
 #include "sim/fileserver.h"
 
 #include <algorithm>
-#include <utility>
 #include <cstring>
 
 #include "sim/dependencystatus.h"
@@ -36,16 +35,11 @@ CFileServer::CFileServer(Tavik::Port::CPortBase* port, int32_t version, CInstrum
     : CFileRequestGuard(port, version, maxMessageSize, violations), m_content(content),
       m_blocks(content, maxMessageSize), m_eraser(content), m_stretched(*this, maxMessageSize)
 {
-    m_content.AddListener([this](const CInstrumentContent::SChange& change) { OnChange(change); });
+    m_content.AddListener([this](const CInstrumentContent::SChange& change) { m_notices.Note(change); });
     port->RegisterProtocol(this);
 }
 
 CFileServer::~CFileServer() { GetPort()->UnregisterProtocol(this); }
-
-bool CFileServer::IsNoticeEnabled(int32_t partition) const
-{
-    return partition >= 0 && partition < static_cast<int32_t>(m_notices.size()) && m_notices.test(partition);
-}
 
 void CFileServer::Serve(Tavik::CBitStreamI& stream, const Tavik::Port::SMsgHeader& header)
 {
@@ -79,17 +73,9 @@ int32_t CFileServer::Gate(const CFileTransferMsg& request, EGate gate)
     return STATUS_SUCCESS;
 }
 
-void CFileServer::OnChange(const CInstrumentContent::SChange& change)
-{
-    if (IsNoticeEnabled(change.partition))
-        m_pendingNotices.push_back(change);
-}
-
 void CFileServer::FlushNotices()
 {
-    std::vector<CInstrumentContent::SChange> notices;
-    notices.swap(m_pendingNotices);
-    for (const auto& change : notices) {
+    for (const auto& change : m_notices.Take()) {
         if (change.bank < 0) {
             CInvalidatePart notice(this);
             notice.m_partition = change.partition;
@@ -119,7 +105,7 @@ void CFileServer::OnMessage(CReqReset& request)
         m_blocks.Leave();
         m_partition = -1;
         m_eraser.Abandon();
-        m_notices.reset();
+        m_notices.DisableAll();
     }
     Reply(reply);
 }
@@ -226,7 +212,7 @@ void CFileServer::OnMessage(CReqInvalidateEnable& request)
     if (reply.m_status == STATUS_SUCCESS && !m_content.IsPartition(request.m_partition))
         reply.m_status = STATUS_PARTITION_ERROR;
     if (reply.m_status == STATUS_SUCCESS)
-        m_notices.set(request.m_partition, request.m_enable);
+        m_notices.Enable(request.m_partition, request.m_enable);
     Reply(reply);
 }
 

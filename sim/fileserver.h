@@ -1,12 +1,12 @@
 #pragma once
 
-#include <bitset>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "sim/blocktransfer.h"
+#include "sim/changenotices.h"
 #include "sim/filerequestguard.h"
 #include "sim/instrumentcontent.h"
 #include "sim/partitioneraser.h"
@@ -47,7 +47,7 @@ public:
     // and says so in its last status: as an instrument does that erases whole sectors.
     void EraseMoreNextTime(uint32_t blocks) { m_eraser.EraseMoreNextTime(blocks); }
 
-    bool IsNoticeEnabled(int32_t partition) const;
+    bool IsNoticeEnabled(int32_t partition) const { return m_notices.IsEnabled(partition); }
     int32_t OpenPartition() const { return m_partition; }
     bool IsErasing() const { return m_eraser.IsRunning(); }
     // Sends the change notices gathered since the last reply.
@@ -85,8 +85,6 @@ public:
     void OnMessage(Tavik::Protocol::FileTransfer::CQryPartList& request) override;
 
 private:
-    using CUsage = CInstrumentContent::CUsage;
-
     // What every request must pass before it is carried out: an injected status, no bytes
     // after its fields, then by its kind: no erase running (session requests), and a
     // partition opened by Begin (partition requests); the requests that run or stop an
@@ -94,7 +92,6 @@ private:
     enum EGate { GATE_SESSION, GATE_PARTITION, GATE_ANY_TIME };
     int32_t Gate(const Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EGate gate);
     void Serve(Tavik::CBitStreamI& stream, const Tavik::Port::SMsgHeader& header) override;
-    void OnChange(const CInstrumentContent::SChange& change);
 
     // File operations, each answering its status.
     int32_t Create(const Tavik::Protocol::FileTransfer::CReqFileCreate& request, SFileKey& placed);
@@ -112,9 +109,8 @@ private:
     CBlockTransfer m_blocks;
     CPartitionEraser m_eraser;
     CStretchedReplies m_stretched;
-    std::bitset<32> m_notices;
+    CChangeNotices m_notices;
     std::map<int32_t, SFileKey> m_focus;
-    std::vector<CInstrumentContent::SChange> m_pendingNotices;
 
     CStatusFaults m_statusFaults;
     // The request at hand got its status from the script: a scripted success has no effect
