@@ -15,11 +15,12 @@
 
 namespace Sim {
 
-// The instrument's side of the file-transfer protocol, in the version of its profile. It
-// checks every request (its version, its length, the order of requests, the ranges of its
-// fields) and answers a violation with the status a real instrument gives; it never reads
-// past what the wire format says. Changes go to the content, whose reports become change
-// notices for the partitions whose notices are on, sent after the reply that caused them.
+// The instrument's side of the file-transfer protocol, in the version of its profile. Its
+// guard takes only requests of that version that can be read; it checks every request (its
+// length, the order of requests, the ranges of its fields) and answers a violation with the
+// status a real instrument gives; it never reads past what the wire format says. Changes go
+// to the content, whose reports become change notices for the partitions whose notices are
+// on, sent after the reply that caused them.
 class CFileServer : public CFileRequestGuard {
 public:
     CFileServer(Tavik::Port::CPortBase* port, int32_t version, CInstrumentContent& content, uint32_t maxMessageSize,
@@ -102,7 +103,6 @@ private:
     int32_t CheckName(const std::string& name, std::optional<SFileKey> renamed) const;
     int32_t Iterate(SFileKey after, SFileKey& next) const;
     void FillFileInfo(Tavik::Protocol::FileTransfer::CRpyFileInfo& reply, const SStoredFile& file) const;
-
 
     CInstrumentContent& m_content;
     int32_t m_partition = -1;
