@@ -9,6 +9,8 @@
 
 #include "orsk/filesystem/atomicfileoutputstream.h"
 #include "orsk/filesystem/filesystem.h"
+#include "sim/contentindexreader.h"
+#include "sim/indextext.h"
 
 namespace Sim {
 
@@ -18,36 +20,6 @@ constexpr const char* kIndex = "content.txt";
 constexpr const char* kMark = "sorvel-virtual-instrument";
 
 std::string Header() { return std::string(kMark) + " " + std::to_string(CContentStore::kGeneration); }
-
-// Names travel as hex so that any 8-bit text, spaces included, stays one token.
-std::string Hex(const std::string& text)
-{
-    if (text.empty())
-        return "-";
-    std::string out;
-    char digits[3];
-    for (unsigned char c : text) {
-        std::snprintf(digits, sizeof digits, "%02x", c);
-        out += digits;
-    }
-    return out;
-}
-
-bool Unhex(const std::string& hex, std::string& text)
-{
-    text.clear();
-    if (hex == "-")
-        return true;
-    if (hex.size() % 2)
-        return false;
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        unsigned value = 0;
-        if (std::sscanf(hex.c_str() + i, "%2x", &value) != 1)
-            return false;
-        text += static_cast<char>(value);
-    }
-    return true;
-}
 
 bool WriteAtomically(const wxString& path, const void* data, size_t size)
 {
@@ -90,16 +62,16 @@ bool CContentStore::SaveIndex(const CInstrumentContent& content) const
     out << Header() << '\n';
     for (int32_t p = 0; p < content.PartitionCount(); ++p) {
         const SPartitionProfile& layout = content.Layout(p);
-        out << "partition " << p << ' ' << Hex(layout.name) << ' ' << content.DeletedBlocks(p) << '\n';
+        out << "partition " << p << ' ' << IndexText(layout.name) << ' ' << content.DeletedBlocks(p) << '\n';
         for (size_t b = 0; b < layout.banks.size(); ++b)
-            out << "bank " << p << ' ' << b << ' ' << Hex(layout.banks[b].name) << '\n';
+            out << "bank " << p << ' ' << b << ' ' << IndexText(layout.banks[b].name) << '\n';
         for (const auto& [key, file] : content.Files(p)) {
             out << "file " << p << ' ' << key.bank << ' ' << key.location << ' ' << file.size << ' ' << file.typeCode
                 << ' ' << file.fileVersion << ' ' << file.time << ' ' << file.category << ' ' << file.locationCount << ' '
-                << file.fileStatus << ' ' << Hex(file.name) << '\n';
+                << file.fileStatus << ' ' << IndexText(file.name) << '\n';
             for (const auto& dep : file.dependencies)
                 out << "dep " << (dep.flag ? 1 : 0) << ' ' << dep.status << ' ' << dep.partition << ' ' << dep.nameHash
-                    << ' ' << dep.depType << ' ' << dep.bank << ' ' << dep.location << ' ' << Hex(dep.GetName()) << '\n';
+                    << ' ' << dep.depType << ' ' << dep.bank << ' ' << dep.location << ' ' << IndexText(dep.GetName()) << '\n';
         }
     }
     const std::string text = out.str();
@@ -187,67 +159,12 @@ bool CContentStore::Load(CInstrumentContent& content, std::string& error) const
         error = "the content an older build left cannot be removed";
         return false;
     }
-    std::vector<CInstrumentContent::CFiles> files(content.PartitionCount());
-    std::vector<uint32_t> deleted(content.PartitionCount());
-    std::vector<std::vector<SBankProfile>> banks(content.PartitionCount());
-    std::vector<bool> seen(content.PartitionCount());
-    SStoredFile* last = nullptr;
-    int lineNumber = 1;
-    auto fail = [&](const std::string& why) {
-        error = "line " + std::to_string(lineNumber) + " of the index: " + why;
+    CContentIndexReader reader(content, [this](int32_t partition, SFileKey key, Bytes& data) {
+        return ReadWhole(DataPath(partition, key), data);
+    });
+    if (!reader.Read(in, error))
         return false;
-    };
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        std::istringstream fields(line);
-        std::string kind, nameHex, name;
-        int32_t p = -1;
-        fields >> kind;
-        if (kind == "partition") {
-            fields >> p >> nameHex;
-            if (!fields || !content.IsPartition(p) || !Unhex(nameHex, name) || name != content.Layout(p).name)
-                return fail("a partition this instrument does not have");
-            fields >> deleted[p];
-            seen[p] = true;
-        } else if (kind == "bank") {
-            size_t b = 0;
-            fields >> p >> b >> nameHex;
-            if (!fields || !content.IsPartition(p) || b >= content.Layout(p).banks.size() || !Unhex(nameHex, name))
-                return fail("a bank this instrument does not have");
-            banks[p].resize(std::max(banks[p].size(), b + 1));
-            banks[p][b] = {name, content.Layout(p).banks[b].size};
-        } else if (kind == "file") {
-            SFileKey key;
-            SStoredFile file;
-            fields >> p >> key.bank >> key.location >> file.size >> file.typeCode >> file.fileVersion >> file.time >>
-                file.category >> file.locationCount >> file.fileStatus >> nameHex;
-            if (!fields || !content.IsPartition(p) || !content.IsLocation(p, key) || !Unhex(nameHex, file.name))
-                return fail("a file at a location this instrument does not have");
-            if (!ReadWhole(DataPath(p, key), file.data) || file.data.size() > file.size)
-                return fail("the data of a file is missing or too long");
-            last = &(files[p][key] = std::move(file));
-        } else if (kind == "dep") {
-            Tavik::Protocol::FileTransfer::SDepSpec dep;
-            int flag = 0;
-            fields >> flag >> dep.status >> dep.partition >> dep.nameHash >> dep.depType >> dep.bank >> dep.location >>
-                nameHex;
-            if (!fields || !last || !Unhex(nameHex, name))
-                return fail("a dependency without its file");
-            dep.flag = flag != 0;
-            dep.SetName(name.c_str());
-            last->dependencies.push_back(dep);
-        } else if (!kind.empty()) {
-            return fail("an unknown record");
-        }
-    }
-    for (int32_t p = 0; p < content.PartitionCount(); ++p) {
-        if (!seen[p]) {
-            error = "the index lacks the partition " + content.Layout(p).name;
-            return false;
-        }
-    }
-    for (int32_t p = 0; p < content.PartitionCount(); ++p)
-        content.Restore(p, std::move(files[p]), deleted[p], banks[p]);
+    reader.Restore(content);
     return true;
 }
 

@@ -1,11 +1,9 @@
 #include "sim/fileserver.h"
 
 #include <algorithm>
-#include <utility>
 #include <cstring>
 
 #include "sim/dependencystatus.h"
-#include "sim/sendmessage.h"
 #include "tavik/bitstreami.h"
 #include "tavik/port/msgheader.h"
 #include "tavik/port/portbase.h"
@@ -34,36 +32,17 @@ void CopyText(char (&target)[kTextSize], const std::string& text)
 
 CFileServer::CFileServer(Tavik::Port::CPortBase* port, int32_t version, CInstrumentContent& content,
                          uint32_t maxMessageSize, std::vector<std::string>& violations)
-    : CFileTransferBase(port), m_content(content), m_violations(violations), m_transmit(maxMessageSize)
+    : CFileRequestGuard(port, version, maxMessageSize, violations), m_content(content),
+      m_blocks(content, maxMessageSize), m_eraser(content), m_stretched(*this, maxMessageSize)
 {
-    SetVersion(version);
-    m_content.AddListener([this](const CInstrumentContent::SChange& change) { OnChange(change); });
+    m_content.AddListener([this](const CInstrumentContent::SChange& change) { m_notices.Note(change); });
     port->RegisterProtocol(this);
 }
 
 CFileServer::~CFileServer() { GetPort()->UnregisterProtocol(this); }
 
-bool CFileServer::IsNoticeEnabled(int32_t partition) const
+void CFileServer::Serve(Tavik::CBitStreamI& stream, const Tavik::Port::SMsgHeader& header)
 {
-    return partition >= 0 && partition < static_cast<int32_t>(m_notices.size()) && m_notices.test(partition);
-}
-
-void CFileServer::Dispatch(Tavik::CBitStreamI& stream, const Tavik::Port::SMsgHeader& header)
-{
-    // The computer speaks the instrument's version once it has read the protocol list; a
-    // frame in any other layout would be misread, so it is not answered.
-    if (header.protocolVersion != GetVersion()) {
-        Violation("file-transfer frame of version " + std::to_string(header.protocolVersion) + " for an instrument of version " +
-                  std::to_string(GetVersion()));
-        return;
-    }
-    // A code the protocol does not have: the instrument cannot tell which reply it wants.
-    if (header.messageCode < 0 || header.messageCode >= kCodeCount) {
-        Violation("file-transfer message code " + std::to_string(header.messageCode) + " is unknown");
-        return;
-    }
-    m_request = &stream;
-    m_requestEnd = static_cast<uint32_t>(header.payloadLength + 18) * 8;
     // A dependency list holds eight entries; the reader would drop the rest unseen.
     if (header.messageCode == CODE_REQ_FILE_SET_DEPENDENCY && stream.GetLength() >= stream.GetBitPos() + 96 &&
         stream.PeekBits(stream.GetBitPos() + 64, 32) > kMaxDependencies) {
@@ -75,17 +54,7 @@ void CFileServer::Dispatch(Tavik::CBitStreamI& stream, const Tavik::Port::SMsgHe
     } else {
         CFileTransferBase::Dispatch(stream, header);
     }
-    m_request = nullptr;
     FlushNotices();
-}
-
-void CFileServer::Reply(Tavik::Port::CMsgBase& reply) { SendMessage(*this, reply, m_transmit); }
-
-void CFileServer::Violation(const std::string& text) { m_violations.push_back(text); }
-
-void CFileServer::Unexpected(const CFileTransferMsg& message)
-{
-    Violation("file-transfer message " + std::to_string(message.GetCode()) + " is not sent to an instrument");
 }
 
 int32_t CFileServer::Gate(const CFileTransferMsg& request, EGate gate)
@@ -95,64 +64,18 @@ int32_t CFileServer::Gate(const CFileTransferMsg& request, EGate gate)
         m_scripted = true;
         return *status;
     }
-    if (m_request && m_request->GetBitPos() != m_requestEnd) {
-        Violation("file-transfer request " + std::to_string(request.GetCode()) + " has bytes after its fields");
+    if (HasBytesAfterFields(request))
         return STATUS_USB_SIZE_ERROR;
-    }
-    if (m_erase && gate != GATE_ANY_TIME)
+    if (m_eraser.IsRunning() && gate != GATE_ANY_TIME)
         return STATUS_FFS_ERASE_IN_PROGRESS;
     if (gate == GATE_PARTITION && m_partition < 0)
         return STATUS_PARTITION_ERROR;
     return STATUS_SUCCESS;
 }
 
-// A request too short for its fields: the instrument cannot read it and says so in the
-// reply the request expects.
-void CFileServer::OnMalformedMessage(int32_t code)
-{
-    Violation("file-transfer request " + std::to_string(code) + " is shorter than its fields");
-    auto refuse = [this](auto reply) {
-        reply.m_status = STATUS_USB_SIZE_ERROR;
-        Reply(reply);
-    };
-    switch (code) {
-    case CODE_QRY_BANK_LIST: refuse(CRpyBankList(this)); break;
-    case CODE_REQ_BEGIN: refuse(CAckBegin(this)); break;
-    case CODE_QRY_PART_STATE: refuse(CRpyPartState(this)); break;
-    case CODE_REQ_FILE_CREATE: refuse(CAckFileCreate(this)); break;
-    case CODE_REQ_FILE_OPEN: refuse(CAckFileOpen(this)); break;
-    case CODE_REQ_FILE_CLOSE: refuse(CAckFileClose(this)); break;
-    case CODE_REQ_FILE_WRITE: refuse(CAckFileWrite(this)); break;
-    case CODE_REQ_FILE_READ: refuse(CAckFileRead(this)); break;
-    case CODE_REQ_FILE_DELETE: refuse(CAckFileDelete(this)); break;
-    case CODE_REQ_FILE_COPY: refuse(CAckFileCopy(this)); break;
-    case CODE_REQ_FILE_MOVE: refuse(CAckFileMove(this)); break;
-    case CODE_REQ_FILE_SWAP: refuse(CAckFileSwap(this)); break;
-    case CODE_REQ_FILE_RENAME: refuse(CAckFileRename(this)); break;
-    case CODE_QRY_FILE_INFO: refuse(CRpyFileInfo(this)); break;
-    case CODE_QRY_FILE_ITERATE: refuse(CRpyFileIterate(this)); break;
-    case CODE_REQ_ERASE_BLOCK: refuse(CAckEraseBlock(this)); break;
-    case CODE_QRY_FILE_GET_DEPENDENCY: refuse(CRpyFileGetDependency(this)); break;
-    case CODE_REQ_INVALIDATE_ENABLE: refuse(CAckInvalidateEnable(this)); break;
-    case CODE_REQ_FILE_SET_FOCUS: refuse(CAckFileSetFocus(this)); break;
-    case CODE_REQ_FILE_SET_CATEGORY: refuse(CAckFileSetCategory(this)); break;
-    case CODE_REQ_FILE_SET_DEPENDENCY: refuse(CAckFileSetDependency(this)); break;
-    case CODE_REQ_FILE_CONVERT: refuse(CAckFileConvert(this)); break;
-    default: break;  // a reply from the computer, already out of place
-    }
-}
-
-void CFileServer::OnChange(const CInstrumentContent::SChange& change)
-{
-    if (IsNoticeEnabled(change.partition))
-        m_pendingNotices.push_back(change);
-}
-
 void CFileServer::FlushNotices()
 {
-    std::vector<CInstrumentContent::SChange> notices;
-    notices.swap(m_pendingNotices);
-    for (const auto& change : notices) {
+    for (const auto& change : m_notices.Take()) {
         if (change.bank < 0) {
             CInvalidatePart notice(this);
             notice.m_partition = change.partition;
@@ -179,10 +102,10 @@ void CFileServer::OnMessage(CReqReset& request)
     if (reply.m_status == STATUS_SUCCESS) {
         // A reset ends whatever the last session left: the open file, the open partition,
         // a running erase and the change notices.
-        CloseOpenFile();
+        m_blocks.Leave();
         m_partition = -1;
-        m_erase.reset();
-        m_notices.reset();
+        m_eraser.Abandon();
+        m_notices.DisableAll();
     }
     Reply(reply);
 }
@@ -212,9 +135,7 @@ void CFileServer::OnMessage(CQryPartList& request)
             std::copy(layout.flags.begin(), layout.flags.end(), record.flags.begin());
         }
     }
-    if (m_stretchNames || m_overstateCount)
-        SendStretched(reply, std::exchange(m_overstateCount, 0));
-    else
+    if (!m_stretched.Send(reply))
         Reply(reply);
 }
 
@@ -233,9 +154,7 @@ void CFileServer::OnMessage(CQryBankList& request)
             reply.m_records[b].size = banks[b].size;
         }
     }
-    if (m_stretchNames || m_overstateCount)
-        SendStretched(reply, std::exchange(m_overstateCount, 0));
-    else
+    if (!m_stretched.Send(reply))
         Reply(reply);
 }
 
@@ -246,7 +165,7 @@ void CFileServer::OnMessage(CReqBegin& request)
     reply.m_status = Gate(request, GATE_SESSION);
     if (reply.m_status == STATUS_SUCCESS && !m_content.IsPartition(request.m_partition))
         reply.m_status = STATUS_PARTITION_ERROR;
-    if (reply.m_status == STATUS_SUCCESS && m_file)
+    if (reply.m_status == STATUS_SUCCESS && m_blocks.IsOpen())
         reply.m_status = STATUS_FFS_FILE_IS_ALREADY_OPEN;
     if (reply.m_status == STATUS_SUCCESS) {
         // The open partition should have been ended first; the instrument switches anyway.
@@ -265,10 +184,10 @@ void CFileServer::OnMessage(CReqEnd& request)
     if (reply.m_status == STATUS_SUCCESS) {
         // The open file should have been closed first. The instrument closes it as it is
         // (a file being written stays incomplete) and ends the partition all the same.
-        if (m_file)
-            Violation("End while file " + std::to_string(m_file->key.bank) + "/" + std::to_string(m_file->key.location) +
-                      " is open");
-        CloseOpenFile();
+        if (m_blocks.IsOpen())
+            Violation("End while file " + std::to_string(m_blocks.OpenKey().bank) + "/" +
+                      std::to_string(m_blocks.OpenKey().location) + " is open");
+        m_blocks.Leave();
         m_partition = -1;
     }
     Reply(reply);
@@ -293,7 +212,7 @@ void CFileServer::OnMessage(CReqInvalidateEnable& request)
     if (reply.m_status == STATUS_SUCCESS && !m_content.IsPartition(request.m_partition))
         reply.m_status = STATUS_PARTITION_ERROR;
     if (reply.m_status == STATUS_SUCCESS)
-        m_notices.set(request.m_partition, request.m_enable);
+        m_notices.Enable(request.m_partition, request.m_enable);
     Reply(reply);
 }
 
@@ -341,9 +260,7 @@ void CFileServer::OnMessage(CQryFileInfo& request)
     }
     if (file)
         FillFileInfo(reply, *file);
-    if (m_stretchNames)
-        SendStretched(reply);
-    else
+    if (!m_stretched.Send(reply))
         Reply(reply);
 }
 
@@ -379,9 +296,7 @@ void CFileServer::OnMessage(CQryFileGetDependency& request)
                                                     : std::vector<SDepSpec>{};
     if (file)
         reply.SetDependencies(dependencies);
-    if (m_overstateCount)
-        SendStretched(reply, dependencies, std::exchange(m_overstateCount, 0));
-    else
+    if (!m_stretched.Send(reply, dependencies))
         Reply(reply);
 }
 

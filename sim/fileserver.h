@@ -1,23 +1,27 @@
 #pragma once
 
-#include <bitset>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "sim/blocktransfer.h"
+#include "sim/changenotices.h"
+#include "sim/filerequestguard.h"
 #include "sim/instrumentcontent.h"
+#include "sim/partitioneraser.h"
 #include "sim/statusfaults.h"
-#include "tavik/protocol/filetransfer/filetransferbase.h"
+#include "sim/stretchedreplies.h"
 
 namespace Sim {
 
-// The instrument's side of the file-transfer protocol, in the version of its profile. It
-// checks every request (its version, its length, the order of requests, the ranges of its
-// fields) and answers a violation with the status a real instrument gives; it never reads
-// past what the wire format says. Changes go to the content, whose reports become change
-// notices for the partitions whose notices are on, sent after the reply that caused them.
-class CFileServer : public Tavik::Protocol::FileTransfer::CFileTransferBase {
+// The instrument's side of the file-transfer protocol, in the version of its profile. Its
+// guard takes only requests of that version that can be read; it checks every request (its
+// length, the order of requests, the ranges of its fields) and answers a violation with the
+// status a real instrument gives; it never reads past what the wire format says. Changes go
+// to the content, whose reports become change notices for the partitions whose notices are
+// on, sent after the reply that caused them.
+class CFileServer : public CFileRequestGuard {
 public:
     CFileServer(Tavik::Port::CPortBase* port, int32_t version, CInstrumentContent& content, uint32_t maxMessageSize,
                 std::vector<std::string>& violations);
@@ -28,30 +32,27 @@ public:
     void AnswerStatus(int32_t code, int32_t status, int nth = 1) { m_statusFaults.Add(code, status, nth); }
     // The next reply that carries names (file information, partition or bank list) sends
     // every name with this many bytes.
-    void StretchNextNames(uint32_t length) { m_stretchNames = length; }
+    void StretchNextNames(uint32_t length) { m_stretched.StretchNextNames(length); }
     // The next partition list, bank list or dependency reply claims this many records and
     // carries them all.
-    void OverstateNextCount(uint32_t count) { m_overstateCount = count; }
+    void OverstateNextCount(uint32_t count) { m_stretched.OverstateNextCount(count); }
     // The next read acknowledgement carries this many bytes more (or fewer) than asked.
-    void MisstateNextReadLength(int32_t delta) { m_readLengthDelta = delta; }
+    void MisstateNextReadLength(int32_t delta) { m_blocks.MisstateNextReadLength(delta); }
     // The acknowledgement of the next file whose last block arrives is not sent.
-    void WithholdFinalWriteAck() { m_withholdWriteAck = true; }
+    void WithholdFinalWriteAck() { m_blocks.WithholdFinalWriteAck(); }
     // The next file created goes to this location, wherever the request asked.
     void PlaceNextCreateAt(SFileKey key) { m_placeNextCreate = key; }
     // Blocks an erase advances per status poll; 0: a quarter of the erase at a time.
-    void SetEraseStep(uint32_t blocks) { m_eraseStep = blocks; }
+    void SetEraseStep(uint32_t blocks) { m_eraser.SetStep(blocks); }
     // The next clean erases this many deleted blocks more than asked (as far as there are),
     // and says so in its last status: as an instrument does that erases whole sectors.
-    void EraseMoreNextTime(uint32_t blocks) { m_eraseSurplus = blocks; }
+    void EraseMoreNextTime(uint32_t blocks) { m_eraser.EraseMoreNextTime(blocks); }
 
-    bool IsNoticeEnabled(int32_t partition) const;
+    bool IsNoticeEnabled(int32_t partition) const { return m_notices.IsEnabled(partition); }
     int32_t OpenPartition() const { return m_partition; }
-    bool IsErasing() const { return m_erase.has_value(); }
+    bool IsErasing() const { return m_eraser.IsRunning(); }
     // Sends the change notices gathered since the last reply.
     void FlushNotices();
-
-    void Dispatch(Tavik::CBitStreamI& stream, const Tavik::Port::SMsgHeader& header) override;
-    void OnMalformedMessage(int32_t code) override;
 
     void OnMessage(Tavik::Protocol::FileTransfer::CQryContentVersion& request) override;
     void OnMessage(Tavik::Protocol::FileTransfer::CReqFileConvert& request) override;
@@ -83,124 +84,39 @@ public:
     void OnMessage(Tavik::Protocol::FileTransfer::CReqBegin& request) override;
     void OnMessage(Tavik::Protocol::FileTransfer::CQryBankList& request) override;
     void OnMessage(Tavik::Protocol::FileTransfer::CQryPartList& request) override;
-    // What only an instrument sends never comes from the computer.
-    void OnMessage(Tavik::Protocol::FileTransfer::CInvalidateFile& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CInvalidateBank& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CInvalidatePart& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyContentVersion& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileConvert& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileSetDependency& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileSetCategory& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyFileGetFocus& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileSetFocus& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyFileGetDependency& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckInvalidateEnable& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckReset& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckEraseCancel& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyEraseStatus& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckEraseAll& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckEraseBlock& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyFileInfo& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyFileIterate& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileRename& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileSwap& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileMove& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileCopy& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileDelete& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileRead& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileWrite& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileClose& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileOpen& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileCreate& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyPartState& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckEnd& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckBegin& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyBankList& message) override { Unexpected(message); }
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyPartList& message) override { Unexpected(message); }
 
 private:
-    using CUsage = CInstrumentContent::CUsage;
-
-    // The file a create or open left open.
-    struct SOpenFile {
-        SFileKey key;
-        bool writing = false;
-        bool failed = false;  // a write was refused: later blocks go unanswered
-    };
-    struct SErase {
-        int32_t partition = -1;
-        uint32_t total = 0;
-        uint32_t done = 0;
-        uint32_t deletedAtStart = 0;
-        uint32_t extra = 0;  // erased beyond the total asked
-    };
-
     // What every request must pass before it is carried out: an injected status, no bytes
     // after its fields, then by its kind: no erase running (session requests), and a
     // partition opened by Begin (partition requests); the requests that run or stop an
     // erase pass at any time. 0 when it may go ahead, else the status to answer.
     enum EGate { GATE_SESSION, GATE_PARTITION, GATE_ANY_TIME };
     int32_t Gate(const Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EGate gate);
-    void Reply(Tavik::Port::CMsgBase& reply);
-    void Unexpected(const Tavik::Protocol::FileTransfer::CFileTransferMsg& message);
-    void Violation(const std::string& text);
-    void OnChange(const CInstrumentContent::SChange& change);
+    void Serve(Tavik::CBitStreamI& stream, const Tavik::Port::SMsgHeader& header) override;
 
     // File operations, each answering its status.
     int32_t Create(const Tavik::Protocol::FileTransfer::CReqFileCreate& request, SFileKey& placed);
-    int32_t Write(const Tavik::Protocol::FileTransfer::CReqFileWrite& request, bool& answer);
-    // Takes in a file whose last byte arrived: what its data says it is, and whether the
-    // partition takes that version.
-    bool Complete(SFileKey key);
-    int32_t Read(const Tavik::Protocol::FileTransfer::CReqFileRead& request, uint32_t& length);
-    int32_t Close(SFileKey key);
     int32_t CopyOrMove(SFileKey from, SFileKey& to, bool move);
     int32_t Swap(SFileKey first, SFileKey second);
     int32_t Rename(SFileKey key, const std::string& name);
-    // Leaves an open file as it is: complete, or incomplete and broken.
-    void CloseOpenFile();
-    // Whether the file at the key is open for writing: its name and category are not
-    // settled until it is closed.
-    bool IsBeingWritten(SFileKey key) const;
     // Whether the name fits the partition and, where names must be unique, is not taken.
     int32_t CheckName(const std::string& name, std::optional<SFileKey> renamed) const;
     int32_t Iterate(SFileKey after, SFileKey& next) const;
     void FillFileInfo(Tavik::Protocol::FileTransfer::CRpyFileInfo& reply, const SStoredFile& file) const;
-    void AdvanceErase();
-
-    // Replies that break the message limits on purpose.
-    void SendStretched(const Tavik::Protocol::FileTransfer::CRpyPartList& reply, uint32_t count);
-    void SendStretched(const Tavik::Protocol::FileTransfer::CRpyBankList& reply, uint32_t count);
-    void SendStretched(const Tavik::Protocol::FileTransfer::CRpyFileInfo& reply);
-    void SendStretched(const Tavik::Protocol::FileTransfer::CRpyFileGetDependency& reply,
-                       const std::vector<Tavik::Protocol::FileTransfer::SDepSpec>& dependencies, uint32_t count);
-    std::string Stretch(const char* name) const;
 
     CInstrumentContent& m_content;
-    std::vector<std::string>& m_violations;
-    std::vector<uint8_t> m_transmit;
     int32_t m_partition = -1;
-    std::optional<SOpenFile> m_file;
-    std::optional<SErase> m_erase;
-    SErase m_lastErase;
-    std::bitset<32> m_notices;
+    CBlockTransfer m_blocks;
+    CPartitionEraser m_eraser;
+    CStretchedReplies m_stretched;
+    CChangeNotices m_notices;
     std::map<int32_t, SFileKey> m_focus;
-    std::vector<CInstrumentContent::SChange> m_pendingNotices;
-    // The request being handled: its reader and where its frame ends, in bits.
-    Tavik::CBitStreamI* m_request = nullptr;
-    uint32_t m_requestEnd = 0;
 
     CStatusFaults m_statusFaults;
     // The request at hand got its status from the script: a scripted success has no effect
     // either, as an instrument that acknowledges what it did not do.
     bool m_scripted = false;
-    uint32_t m_stretchNames = 0;
-    uint32_t m_overstateCount = 0;
-    int32_t m_readLengthDelta = 0;
-    bool m_withholdWriteAck = false;
     std::optional<SFileKey> m_placeNextCreate;
-    uint32_t m_eraseStep = 0;
-    uint32_t m_eraseSurplus = 0;
 };
 
 } // namespace Sim

@@ -5,29 +5,11 @@
 #include <cstdint>
 #include <utility>
 
-#include <sys/mman.h>
-
-#include "sim/filedata.h"
-#include "sim/sendmessage.h"
-
 namespace Sim {
 
 using namespace Tavik::Protocol::FileTransfer;
 
 namespace {
-
-// A large file is stored on huge pages: on a virtual machine the first touch of each fresh
-// page costs more than copying the bytes into it. Only advice; whole huge pages inside the
-// block.
-void AdviseHugePages(uint8_t* data, size_t bytes)
-{
-    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
-    const auto begin = reinterpret_cast<uintptr_t>(data);
-    const uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
-    if (first < last)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
 
 template <class TRequest, class TReply>
 void Echo(TReply& reply, const TRequest& request)
@@ -37,19 +19,6 @@ void Echo(TReply& reply, const TRequest& request)
 }
 
 } // namespace
-
-void CFileServer::CloseOpenFile()
-{
-    if (!m_file)
-        return;
-    const SFileKey key = m_file->key;
-    const bool wrote = m_file->writing;
-    m_file.reset();
-    if (wrote)
-        m_content.Change(m_partition, key, [](SStoredFile&) {});
-}
-
-bool CFileServer::IsBeingWritten(SFileKey key) const { return m_file && m_file->writing && m_file->key == key; }
 
 int32_t CFileServer::CheckName(const std::string& name, std::optional<SFileKey> renamed) const
 {
@@ -85,7 +54,7 @@ void CFileServer::OnMessage(CReqFileCreate& request)
 
 int32_t CFileServer::Create(const CReqFileCreate& request, SFileKey& placed)
 {
-    if (m_file)
+    if (m_blocks.IsOpen())
         return STATUS_FFS_FILE_IS_ALREADY_OPEN;
     const SPartitionProfile& layout = m_content.Layout(m_partition);
     const bool anyBank = request.m_bank == -1;
@@ -120,12 +89,7 @@ int32_t CFileServer::Create(const CReqFileCreate& request, SFileKey& placed)
         if (!m_content.IsFree(m_partition, placed, file.locationCount))
             return STATUS_FILE_EXISTS;
     }
-    file.data = m_content.TakeStorage(file.size);
-    file.data.reserve(file.size);
-    AdviseHugePages(file.data.data(), file.data.capacity());
-    // Reported once, when it is closed: a file half written is no news yet.
-    m_content.Add(m_partition, placed, std::move(file), false);
-    m_file = SOpenFile{placed, true, false};
+    m_blocks.Create(m_partition, placed, std::move(file));
     return STATUS_SUCCESS;
 }
 
@@ -136,68 +100,13 @@ void CFileServer::OnMessage(CReqFileWrite& request)
     reply.m_status = Gate(request, GATE_PARTITION);
     // Blocks are not acknowledged one by one: the one reply comes when the whole file is in,
     // or for the first block refused.
-    bool answer = reply.m_status != STATUS_SUCCESS;
-    if (answer && m_file && m_file->writing && m_file->key == SFileKey{request.m_bank, request.m_location}) {
-        // A refused block fails the file being written; its one reply is this one.
-        answer = !std::exchange(m_file->failed, true);
-    }
+    bool answer = false;
     if (reply.m_status == STATUS_SUCCESS)
-        reply.m_status = Write(request, answer);
+        reply.m_status = m_blocks.Write(request, answer);
+    else
+        answer = m_blocks.Refuse({request.m_bank, request.m_location});
     if (answer)
         Reply(reply);
-}
-
-int32_t CFileServer::Write(const CReqFileWrite& request, bool& answer)
-{
-    const SFileKey key{request.m_bank, request.m_location};
-    if (!m_file || !m_file->writing || m_file->key != key) {
-        answer = true;
-        return STATUS_FFS_FILE_IS_NOT_OPEN;
-    }
-    if (m_file->failed)
-        return STATUS_FILE_WRITE_ERROR;  // already answered: the rest of the file goes unheard
-    const SStoredFile& file = *m_content.Find(m_partition, key);
-    const uint64_t end = uint64_t{request.m_offset} + request.m_length;
-    const uint32_t unit = std::max<uint32_t>(m_content.Layout(m_partition).transferUnit, 1);
-    const bool last = end == file.size;
-    if (request.m_offset != file.data.size() || request.m_length == 0 || end > file.size ||
-        (!last && request.m_length % unit != 0)) {
-        m_file->failed = true;
-        answer = true;
-        return STATUS_FILE_WRITE_ERROR;
-    }
-    m_content.Append(m_partition, key, request.m_data, request.m_length);
-    if (last) {
-        answer = !std::exchange(m_withholdWriteAck, false);
-        if (!Complete(key)) {
-            m_file->failed = true;
-            answer = true;
-            return STATUS_NOT_SUPPORTED;
-        }
-    }
-    return STATUS_SUCCESS;
-}
-
-bool CFileServer::Complete(SFileKey key)
-{
-    const SPartitionProfile& layout = m_content.Layout(m_partition);
-    bool taken = true;
-    m_content.Change(m_partition, key, [&](SStoredFile& written) {
-        // The file's own data says what it is, as for every file the instrument holds; a
-        // program written whole names its sounds in it.
-        const bool versioned = TakeFactsFromData(written, layout.Flag(SPartitionProfile::FLAG_DEPENDENCIES));
-        // A format the partition does not play stays, marked, until the computer deletes it;
-        // so does data the instrument cannot read, where it stores only kinds it plays. A
-        // partition that takes every kind keeps whatever it is given.
-        if (!versioned && !layout.kinds.empty()) {
-            taken = false;
-            written.fileStatus = SStoredFile::kUnsupportedFormat;
-        } else if (versioned && !layout.TakesVersion(written.typeCode, written.fileVersion)) {
-            taken = false;
-            written.fileStatus = SStoredFile::kUnsupportedVersion;
-        }
-    });
-    return taken;
 }
 
 void CFileServer::OnMessage(CReqFileClose& request)
@@ -206,18 +115,8 @@ void CFileServer::OnMessage(CReqFileClose& request)
     Echo(reply, request);
     reply.m_status = Gate(request, GATE_PARTITION);
     if (reply.m_status == STATUS_SUCCESS)
-        reply.m_status = Close({request.m_bank, request.m_location});
+        reply.m_status = m_blocks.Close({request.m_bank, request.m_location});
     Reply(reply);
-}
-
-int32_t CFileServer::Close(SFileKey key)
-{
-    if (!m_file || m_file->key != key)
-        return STATUS_FFS_FILE_IS_NOT_OPEN;
-    const bool incomplete = m_file->writing && !m_content.Find(m_partition, key)->IsComplete();
-    CloseOpenFile();
-    // What was written stays, reported broken, until the computer deletes it.
-    return incomplete ? STATUS_FILE_INCOMPLETE : STATUS_SUCCESS;
 }
 
 void CFileServer::OnMessage(CReqFileOpen& request)
@@ -226,12 +125,12 @@ void CFileServer::OnMessage(CReqFileOpen& request)
     Echo(reply, request);
     reply.m_status = Gate(request, GATE_PARTITION);
     const SFileKey key{request.m_bank, request.m_location};
-    if (reply.m_status == STATUS_SUCCESS && m_file)
+    if (reply.m_status == STATUS_SUCCESS && m_blocks.IsOpen())
         reply.m_status = STATUS_FFS_FILE_IS_ALREADY_OPEN;
     if (reply.m_status == STATUS_SUCCESS && !m_content.Find(m_partition, key))
         reply.m_status = STATUS_NOT_FOUND;
     if (reply.m_status == STATUS_SUCCESS)
-        m_file = SOpenFile{key, false, false};
+        m_blocks.Open(m_partition, key);
     Reply(reply);
 }
 
@@ -241,38 +140,11 @@ void CFileServer::OnMessage(CReqFileRead& request)
     Echo(reply, request);
     reply.m_offset = request.m_offset;
     reply.m_status = Gate(request, GATE_PARTITION);
-    uint32_t length = 0;
-    if (reply.m_status == STATUS_SUCCESS)
-        reply.m_status = Read(request, length);
     // The block goes out straight from the stored file, unless a fault misstates its length.
     Bytes misstatedBlock;
-    if (reply.m_status == STATUS_SUCCESS) {
-        const SStoredFile& file = *m_content.Find(m_partition, {request.m_bank, request.m_location});
-        const uint8_t* block = file.data.data() + request.m_offset;
-        reply.m_length = length;
-        reply.m_data = block;
-        if (const int64_t delta = std::exchange(m_readLengthDelta, 0)) {
-            misstatedBlock.assign(block, block + length);
-            misstatedBlock.resize(static_cast<size_t>(std::max<int64_t>(int64_t{length} + delta, 0)));
-            reply.m_length = static_cast<uint32_t>(misstatedBlock.size());
-            reply.m_data = misstatedBlock.data();
-        }
-    }
+    if (reply.m_status == STATUS_SUCCESS)
+        reply.m_status = m_blocks.Read(request, reply, misstatedBlock);
     Reply(reply);
-}
-
-int32_t CFileServer::Read(const CReqFileRead& request, uint32_t& length)
-{
-    if (!m_file || m_file->writing || m_file->key != SFileKey{request.m_bank, request.m_location})
-        return STATUS_FFS_FILE_IS_NOT_OPEN;
-    const SStoredFile& file = *m_content.Find(m_partition, m_file->key);
-    // The reply must fit one frame: 38 bytes of header, fields and trailer around the block.
-    constexpr uint32_t kReplyOverhead = 38;
-    if (uint64_t{request.m_offset} + request.m_length > file.data.size() ||
-        uint64_t{request.m_length} + kReplyOverhead > m_transmit.size())
-        return STATUS_FILE_READ_ERROR;
-    length = request.m_length;
-    return STATUS_SUCCESS;
 }
 
 void CFileServer::OnMessage(CReqFileDelete& request)
@@ -283,7 +155,7 @@ void CFileServer::OnMessage(CReqFileDelete& request)
     const SFileKey key{request.m_bank, request.m_location};
     if (reply.m_status == STATUS_SUCCESS && !m_content.Find(m_partition, key))
         reply.m_status = STATUS_NOT_FOUND;
-    if (reply.m_status == STATUS_SUCCESS && m_file && m_file->key == key)
+    if (reply.m_status == STATUS_SUCCESS && m_blocks.IsOpen(key))
         reply.m_status = STATUS_FFS_FILE_IS_ALREADY_OPEN;
     if (reply.m_status == STATUS_SUCCESS)
         m_content.Remove(m_partition, key);
@@ -322,7 +194,7 @@ int32_t CFileServer::CopyOrMove(SFileKey from, SFileKey& to, bool move)
     const SStoredFile* file = m_content.Find(m_partition, from);
     if (!file)
         return STATUS_NOT_FOUND;
-    if (m_file)
+    if (m_blocks.IsOpen())
         return STATUS_FFS_FILE_IS_ALREADY_OPEN;
     const auto ignore = move ? std::optional<SFileKey>(from) : std::nullopt;
     if (to.location == -1) {
@@ -366,7 +238,7 @@ int32_t CFileServer::Swap(SFileKey first, SFileKey second)
     const SStoredFile* b = m_content.Find(m_partition, second);
     if (!a && !b)
         return STATUS_NOT_FOUND;
-    if (m_file)
+    if (m_blocks.IsOpen())
         return STATUS_FFS_FILE_IS_ALREADY_OPEN;
     // Each file must fit where the other was, with the other one gone.
     if ((a && !m_content.IsFree(m_partition, second, a->locationCount, second)) ||
@@ -390,7 +262,7 @@ int32_t CFileServer::Rename(SFileKey key, const std::string& name)
 {
     if (!m_content.Find(m_partition, key))
         return STATUS_NOT_FOUND;
-    if (IsBeingWritten(key))
+    if (m_blocks.IsBeingWritten(key))
         return STATUS_FFS_FILE_IS_ALREADY_OPEN;
     if (const int32_t status = CheckName(name, key))
         return status == STATUS_FILE_EXISTS ? status : STATUS_RENAME_ERROR;
@@ -406,7 +278,7 @@ void CFileServer::OnMessage(CReqFileSetCategory& request)
     const SFileKey key{request.m_bank, request.m_location};
     if (reply.m_status == STATUS_SUCCESS && !m_content.Find(m_partition, key))
         reply.m_status = STATUS_NOT_FOUND;
-    if (reply.m_status == STATUS_SUCCESS && IsBeingWritten(key))
+    if (reply.m_status == STATUS_SUCCESS && m_blocks.IsBeingWritten(key))
         reply.m_status = STATUS_FFS_FILE_IS_ALREADY_OPEN;
     if (reply.m_status == STATUS_SUCCESS)
         m_content.Change(m_partition, key, [&](SStoredFile& file) { file.category = request.m_category; });

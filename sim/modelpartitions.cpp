@@ -1,9 +1,12 @@
 #include "sim/modelpartitions.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Sim {
 
@@ -123,138 +126,141 @@ const std::map<std::string_view, CLayout>& Families()
     return families;
 }
 
-// The kinds (and versions) each partition of a family takes, by partition name; a partition
-// not named here takes every kind. The units of a family whose OS takes other versions say
-// so in their profiles.
-using CKinds = std::map<std::string_view, std::vector<SAcceptedKind>>;
+// The kinds (and versions) each partition of a family takes, a row per kind, by partition
+// name; a partition without a row takes every kind. The units of a family whose OS takes
+// other versions say so in their profiles.
+struct SKindRow {
+    std::string_view family;
+    std::string_view partition;
+    std::string_view kind;
+    uint32_t minVersion = 0;
+    uint32_t maxVersion = UINT32_MAX;
+};
 
-const std::map<std::string_view, CKinds>& FamilyKinds()
+constexpr SKindRow kKindRows[] = {
+    {"varro4",   "Performance",    "uv4p"},
+    {"varro4",   "Program",        "uv4s"},
+    {"varro4",   "Settings",       "uv4t"},
+    {"ostra",    "Piano",          "upno", 500, 599},
+    {"ostra",    "Piano",          "upno", 600, 699},
+    {"ostra",    "Piano Pedal",    "updl"},
+    {"ostra",    "Samp Lib",       "usmp", 300, 399},
+    {"ostra",    "Program",        "uop"},
+    {"ostra",    "Live",           "uol"},
+    {"ostra",    "Settings",       "uos"},
+    {"ostra2",   "Piano",          "upno", 500, 599},
+    {"ostra2",   "Piano",          "upno", 600, 699},
+    {"ostra2",   "Piano Pedal",    "updl"},
+    {"ostra2",   "Samp Lib",       "usmp", 400, 499},
+    {"ostra2",   "Program",        "uo2p"},
+    {"ostra2",   "Live",           "uo2l"},
+    {"ostra2",   "Settings",       "uo2t"},
+    {"dremo",    "Samp Lib",       "udi"},
+    {"dremo",    "Samp Lib",       "usmp", 0, 299},
+    {"dremo",    "Program",        "udg"},
+    {"dremo",    "SDremo",         "uds"},
+    {"dremo",    "RAMFS",          "udr"},
+    {"dremo",    "System",         "udsy"},
+    {"brallo2",  "Piano",          "upno", 500, 599},
+    {"brallo2",  "Piano",          "upno", 600, 699},
+    {"brallo2",  "Piano Pedal",    "updl"},
+    {"brallo2",  "Samp Lib",       "usmp", 0, 299},
+    {"brallo2",  "Program",        "ub2p"},
+    {"brallo2",  "Synth",          "ub2s"},
+    {"brallo2",  "Live",           "ub2l"},
+    {"brallo2",  "Settings",       "ub2y"},
+    {"brallo3",  "Piano",          "upno", 500, 599},
+    {"brallo3",  "Piano",          "upno", 600, 699},
+    {"brallo3",  "Piano Pedal",    "updl"},
+    {"brallo3",  "Samp Lib",       "usmp", 300, 399},
+    {"brallo3",  "SDremo",         "usmp"},
+    {"brallo3",  "Program",        "ub3f"},
+    {"brallo3",  "Song",           "ub3s"},
+    {"brallo3",  "Synth",          "ub3y"},
+    {"brallo3",  "Live",           "ub3l"},
+    {"brallo3",  "Settings",       "ub3t"},
+    {"brallo4",  "Piano",          "upno", 500, 599},
+    {"brallo4",  "Piano",          "upno", 600, 699},
+    {"brallo4",  "Piano Pedal",    "updl"},
+    {"brallo4",  "Samp Lib",       "usmp", 400, 499},
+    {"brallo4",  "Program",        "ub4p"},
+    {"brallo4",  "Synth Preset",   "ub4y"},
+    {"brallo4",  "Organ Preset",   "ub4o"},
+    {"brallo4",  "Piano Preset",   "ub4n"},
+    {"brallo4",  "Live",           "ub4l"},
+    {"brallo4",  "Settings",       "ub4g"},
+    {"brallo4",  "Settings",       "ub4t"},
+    {"brallo",   "Piano",          "upno", 400, 599},
+    {"brallo",   "Piano",          "usp"},
+    {"brallo",   "Program",        "ubpg"},
+    {"brallo",   "Synth",          "ubs"},
+    {"fennik3",  "Piano",          "upno", 400, 599},
+    {"fennik3",  "Samp Lib",       "usmp", 0, 299},
+    {"fennik3",  "Program",        "ufpg"},
+    {"fennik3",  "Live",           "ufli"},
+    {"fennik3",  "System",         "ufsy"},
+    {"fennik3",  "Organ Presets",  "ufop"},
+    {"merk2",    "Pipe",           "upip"},
+    {"merk2",    "Program",        "umpg"},
+    {"merk2",    "Live",           "umli"},
+    {"merk2",    "System",         "umsy"},
+    {"lunder",   "Piano",          "upno", 500, 599},
+    {"lunder",   "Program",        "ulpg"},
+    {"lunder",   "Live",           "ulli"},
+    {"lunder",   "System",         "ulsy"},
+    {"lunder2",  "Piano",          "upno", 500, 599},
+    {"lunder2",  "Piano Pedal",    "updl"},
+    {"lunder2",  "Samp Lib",       "usmp", 0, 299},
+    {"lunder2",  "Program",        "ul2p"},
+    {"lunder2",  "Live",           "ul2l"},
+    {"lunder2",  "Settings",       "ul2s"},
+    {"fennik4",  "Piano",          "upno", 500, 599},
+    {"fennik4",  "Samp Lib",       "usmp", 0, 299},
+    {"fennik4",  "Program",        "uf4p"},
+    {"fennik4",  "Live",           "uf4l"},
+    {"fennik4",  "Settings",       "uf4s"},
+    {"varroa1",  "Performance",    "uvap"},
+    {"varroa1",  "Program",        "uvas"},
+    {"varroa1",  "Settings",       "uvat"},
+    {"fennik5",  "Piano",          "upno", 500, 599},
+    {"fennik5",  "Piano",          "upno", 600, 699},
+    {"fennik5",  "Samp Lib",       "usmp", 0, 299},
+    {"fennik5",  "Program",        "uf5p"},
+    {"fennik5",  "Set List",       "uf5t"},
+    {"fennik5",  "Live",           "uf5l"},
+    {"fennik5",  "Settings",       "uf5s"},
+    {"fennik6",  "Piano",          "upno", 500, 599},
+    {"fennik6",  "Piano",          "upno", 600, 699},
+    {"fennik6",  "Piano Pedal",    "updl"},
+    {"fennik6",  "Samp Lib",       "usmp", 300, 399},
+    {"fennik6",  "Program",        "uf6p"},
+    {"fennik6",  "Live",           "uf6l"},
+    {"fennik6",  "Settings",       "uf6t"},
+    {"lunder4",  "Piano",          "upno", 500, 599},
+    {"lunder4",  "Piano",          "upno", 600, 699},
+    {"lunder4",  "Piano Pedal",    "updl"},
+    {"lunder4",  "Samp Lib",       "usmp", 300, 399},
+    {"lunder4",  "Program",        "ul4p"},
+    {"lunder4",  "Live",           "ul4l"},
+    {"lunder4",  "Settings",       "ul4t"},
+    {"dremo2",   "Samp Lib",       "usmp", 300, 399},
+    {"dremo2",   "Program",        "ud2p"},
+    {"dremo2",   "Live",           "ud2l"},
+    {"dremo2",   "Settings",       "ud2s"},
+    {"dremo2",   "Transient",      "usmp"},
+    {"tolva3",   "Pipe",           "upip"},
+    {"tolva3",   "Program",        "ut3p"},
+    {"tolva3",   "Live",           "ut3l"},
+    {"tolva3",   "Settings",       "ut3t"},
+};
+
+std::vector<SAcceptedKind> PartitionKinds(std::string_view family, std::string_view partition)
 {
-    static const std::map<std::string_view, CKinds> families = {
-        {"varro4",
-         {{"Performance", {{KindCode("uv4p")}}},
-          {"Program", {{KindCode("uv4s")}}},
-          {"Settings", {{KindCode("uv4t")}}}}},
-        {"ostra",
-         {{"Piano", {{KindCode("upno"), 500, 599}, {KindCode("upno"), 600, 699}}},
-          {"Piano Pedal", {{KindCode("updl")}}},
-          {"Samp Lib", {{KindCode("usmp"), 300, 399}}},
-          {"Program", {{KindCode("uop")}}},
-          {"Live", {{KindCode("uol")}}},
-          {"Settings", {{KindCode("uos")}}}}},
-        {"ostra2",
-         {{"Piano", {{KindCode("upno"), 500, 599}, {KindCode("upno"), 600, 699}}},
-          {"Piano Pedal", {{KindCode("updl")}}},
-          {"Samp Lib", {{KindCode("usmp"), 400, 499}}},
-          {"Program", {{KindCode("uo2p")}}},
-          {"Live", {{KindCode("uo2l")}}},
-          {"Settings", {{KindCode("uo2t")}}}}},
-        {"dremo",
-         {{"Samp Lib", {{KindCode("udi")}, {KindCode("usmp"), 0, 299}}},
-          {"Program", {{KindCode("udg")}}},
-          {"SDremo", {{KindCode("uds")}}},
-          {"RAMFS", {{KindCode("udr")}}},
-          {"System", {{KindCode("udsy")}}}}},
-        {"brallo2",
-         {{"Piano", {{KindCode("upno"), 500, 599}, {KindCode("upno"), 600, 699}}},
-          {"Piano Pedal", {{KindCode("updl")}}},
-          {"Samp Lib", {{KindCode("usmp"), 0, 299}}},
-          {"Program", {{KindCode("ub2p")}}},
-          {"Synth", {{KindCode("ub2s")}}},
-          {"Live", {{KindCode("ub2l")}}},
-          {"Settings", {{KindCode("ub2y")}}}}},
-        {"brallo3",
-         {{"Piano", {{KindCode("upno"), 500, 599}, {KindCode("upno"), 600, 699}}},
-          {"Piano Pedal", {{KindCode("updl")}}},
-          {"Samp Lib", {{KindCode("usmp"), 300, 399}}},
-          {"SDremo", {{KindCode("usmp")}}},
-          {"Program", {{KindCode("ub3f")}}},
-          {"Song", {{KindCode("ub3s")}}},
-          {"Synth", {{KindCode("ub3y")}}},
-          {"Live", {{KindCode("ub3l")}}},
-          {"Settings", {{KindCode("ub3t")}}}}},
-        {"brallo4",
-         {{"Piano", {{KindCode("upno"), 500, 599}, {KindCode("upno"), 600, 699}}},
-          {"Piano Pedal", {{KindCode("updl")}}},
-          {"Samp Lib", {{KindCode("usmp"), 400, 499}}},
-          {"Program", {{KindCode("ub4p")}}},
-          {"Synth Preset", {{KindCode("ub4y")}}},
-          {"Organ Preset", {{KindCode("ub4o")}}},
-          {"Piano Preset", {{KindCode("ub4n")}}},
-          {"Live", {{KindCode("ub4l")}}},
-          {"Settings", {{KindCode("ub4g")}, {KindCode("ub4t")}}}}},
-        {"brallo",
-         {{"Piano", {{KindCode("upno"), 400, 599}, {KindCode("usp")}}},
-          {"Program", {{KindCode("ubpg")}}},
-          {"Synth", {{KindCode("ubs")}}}}},
-        {"fennik3",
-         {{"Piano", {{KindCode("upno"), 400, 599}}},
-          {"Samp Lib", {{KindCode("usmp"), 0, 299}}},
-          {"Program", {{KindCode("ufpg")}}},
-          {"Live", {{KindCode("ufli")}}},
-          {"System", {{KindCode("ufsy")}}},
-          {"Organ Presets", {{KindCode("ufop")}}}}},
-        {"merk2",
-         {{"Pipe", {{KindCode("upip")}}},
-          {"Program", {{KindCode("umpg")}}},
-          {"Live", {{KindCode("umli")}}},
-          {"System", {{KindCode("umsy")}}}}},
-        {"lunder",
-         {{"Piano", {{KindCode("upno"), 500, 599}}},
-          {"Program", {{KindCode("ulpg")}}},
-          {"Live", {{KindCode("ulli")}}},
-          {"System", {{KindCode("ulsy")}}}}},
-        {"lunder2",
-         {{"Piano", {{KindCode("upno"), 500, 599}}},
-          {"Piano Pedal", {{KindCode("updl")}}},
-          {"Samp Lib", {{KindCode("usmp"), 0, 299}}},
-          {"Program", {{KindCode("ul2p")}}},
-          {"Live", {{KindCode("ul2l")}}},
-          {"Settings", {{KindCode("ul2s")}}}}},
-        {"fennik4",
-         {{"Piano", {{KindCode("upno"), 500, 599}}},
-          {"Samp Lib", {{KindCode("usmp"), 0, 299}}},
-          {"Program", {{KindCode("uf4p")}}},
-          {"Live", {{KindCode("uf4l")}}},
-          {"Settings", {{KindCode("uf4s")}}}}},
-        {"varroa1",
-         {{"Performance", {{KindCode("uvap")}}},
-          {"Program", {{KindCode("uvas")}}},
-          {"Settings", {{KindCode("uvat")}}}}},
-        {"fennik5",
-         {{"Piano", {{KindCode("upno"), 500, 599}, {KindCode("upno"), 600, 699}}},
-          {"Samp Lib", {{KindCode("usmp"), 0, 299}}},
-          {"Program", {{KindCode("uf5p")}}},
-          {"Set List", {{KindCode("uf5t")}}},
-          {"Live", {{KindCode("uf5l")}}},
-          {"Settings", {{KindCode("uf5s")}}}}},
-        {"fennik6",
-         {{"Piano", {{KindCode("upno"), 500, 599}, {KindCode("upno"), 600, 699}}},
-          {"Piano Pedal", {{KindCode("updl")}}},
-          {"Samp Lib", {{KindCode("usmp"), 300, 399}}},
-          {"Program", {{KindCode("uf6p")}}},
-          {"Live", {{KindCode("uf6l")}}},
-          {"Settings", {{KindCode("uf6t")}}}}},
-        {"lunder4",
-         {{"Piano", {{KindCode("upno"), 500, 599}, {KindCode("upno"), 600, 699}}},
-          {"Piano Pedal", {{KindCode("updl")}}},
-          {"Samp Lib", {{KindCode("usmp"), 300, 399}}},
-          {"Program", {{KindCode("ul4p")}}},
-          {"Live", {{KindCode("ul4l")}}},
-          {"Settings", {{KindCode("ul4t")}}}}},
-        {"dremo2",
-         {{"Samp Lib", {{KindCode("usmp"), 300, 399}}},
-          {"Program", {{KindCode("ud2p")}}},
-          {"Live", {{KindCode("ud2l")}}},
-          {"Settings", {{KindCode("ud2s")}}},
-          {"Transient", {{KindCode("usmp")}}}}},
-        {"tolva3",
-         {{"Pipe", {{KindCode("upip")}}},
-          {"Program", {{KindCode("ut3p")}}},
-          {"Live", {{KindCode("ut3l")}}},
-          {"Settings", {{KindCode("ut3t")}}}}},
-    };
-    return families;
+    std::vector<SAcceptedKind> kinds;
+    for (const SKindRow& row : kKindRows)
+        if (row.family == family && row.partition == partition)
+            kinds.push_back({KindCode(row.kind), row.minVersion, row.maxVersion});
+    return kinds;
 }
 
 // The families whose models keep no file per name: their instruments let programs and
@@ -282,9 +288,7 @@ std::vector<SPartitionProfile> ModelPartitions(std::string_view family)
     std::vector<SPartitionProfile> partitions;
     for (const auto& [kind, name] : found->second) {
         partitions.push_back(Kind(kind, name));
-        if (const auto kinds = FamilyKinds().find(family); kinds != FamilyKinds().end())
-            if (const auto taken = kinds->second.find(name); taken != kinds->second.end())
-                partitions.back().kinds = taken->second;
+        partitions.back().kinds = PartitionKinds(family, name);
         // The newest units compare a file's time as well as its CRC where the program does:
         // on their free-form and sample partitions.
         if (TimeCompareFamilies().contains(family) && (kind == NATIVE || kind == SAMPLES))

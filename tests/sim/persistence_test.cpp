@@ -61,17 +61,29 @@ const std::string kHeader = "sorvel-virtual-instrument " + std::to_string(Sim::C
 
 TEST(Persistence, AFolderItCannotReadIsLeftAlone)
 {
-    const std::pair<const char*, std::string> cases[] = {
-        {"not an index", "something else\n"},
-        {"another instrument's partitions", kHeader + "partition 0 6e6f 0\n"},
-        {"a file without its data", kHeader + "file 1 0 0 4 0 0 0 -1 1 0 41\n"},
-        {"an unknown record", kHeader + "what 1\n"},
+    const std::string firstPartition = Sim::CVirtualInstrument().Content().Layout(0).name;
+    const struct {
+        const char* name;
+        std::string index;
+        std::string error;
+    } cases[] = {
+        {"not an index", "something else\n", "the index is not a virtual instrument's"},
+        {"another instrument's partitions", kHeader + "partition 0 6e6f 0\n",
+         "line 2 of the index: a partition this instrument does not have"},
+        {"a bank past the partition's", kHeader + "bank 1 99 41\n",
+         "line 2 of the index: a bank this instrument does not have"},
+        {"a file without its data", kHeader + "file 1 0 0 4 0 0 0 -1 1 0 41\n",
+         "line 2 of the index: the data of a file is missing or too long"},
+        {"a dependency before any file", kHeader + "\ndep 0 0 0 0 0 0 0 -\n",
+         "line 3 of the index: a dependency without its file"},
+        {"an unknown record", kHeader + "what 1\n", "line 2 of the index: an unknown record"},
+        {"no partition at all", kHeader, "the index lacks the partition " + firstPartition},
     };
-    for (const auto& [name, index] : cases) {
+    for (const auto& [name, index, error] : cases) {
         Sorvel::Test::CScratchFolder folder;
         folder.Write("content.txt", index);
         Sim::CVirtualInstrument instrument;
-        EXPECT_NE(instrument.PersistTo(folder.GetPath()), "") << name;
+        EXPECT_EQ(instrument.PersistTo(folder.GetPath()), error) << name;
         instrument.FrontPanelAdd(kPrograms, {0, 0}, File("New", {1}));
         EXPECT_EQ(Sorvel::Test::ReadFile(folder.Path("content.txt")), index) << name;
         EXPECT_EQ(folder.List().size(), 1u) << name;

@@ -1,26 +1,31 @@
-// Replies that break the limits of the message classes on purpose: names longer than a
-// text field holds, more records than a reply has room for. They are written field by field
-// from the reply the instrument would otherwise have sent.
-#include "sim/fileserver.h"
+#include "sim/stretchedreplies.h"
+
+#include <algorithm>
+#include <utility>
 
 #include "sim/rawframe.h"
+#include "tavik/port/protocolbase.h"
 
 namespace Sim {
 
 using namespace Tavik::Protocol::FileTransfer;
 
-std::string CFileServer::Stretch(const char* name) const
+std::string CStretchedReplies::Stretch(const char* name) const
 {
     std::string text(name);
-    if (m_stretchNames)
-        text.resize(m_stretchNames, 'x');
+    if (m_names)
+        text.resize(m_names, 'x');
     return text;
 }
 
-void CFileServer::SendStretched(const CRpyPartList& reply, uint32_t count)
+bool CStretchedReplies::Send(const CRpyPartList& reply)
 {
+    if (!m_names && !m_count)
+        return false;
+    const uint32_t count = std::exchange(m_count, 0);
     const uint32_t records = count ? count : reply.m_count;
-    CRawFrame frame(*this, reply.GetCode(), static_cast<uint32_t>(m_transmit.size()) + records * 512);
+    const int32_t version = m_endpoint.GetVersion();
+    CRawFrame frame(m_endpoint, reply.GetCode(), m_maxMessageSize + records * 512);
     frame.U32(static_cast<uint32_t>(reply.m_status));
     frame.U8(static_cast<uint8_t>(records));
     for (uint32_t i = 0; i < records; ++i) {
@@ -32,21 +37,25 @@ void CFileServer::SendStretched(const CRpyPartList& reply, uint32_t count)
         frame.U32(record.transferUnit);
         frame.U32(record.maxNameLength);
         int flags = SPartitionRecord::kBasicFlags;
-        if (GetVersion() >= kVersionPartitionFlags)
+        if (version >= kVersionPartitionFlags)
             flags += 2;
         for (int f = 0; f < flags; ++f)
             frame.U8(record.flags[f] ? 1 : 0);
-        if (GetVersion() >= kVersionCRC)
+        if (version >= kVersionCRC)
             frame.U8(record.flags[SPartitionRecord::FLAG_CRC_VALID] ? 1 : 0);
     }
-    m_stretchNames = 0;
+    m_names = 0;
     frame.Send();
+    return true;
 }
 
-void CFileServer::SendStretched(const CRpyBankList& reply, uint32_t count)
+bool CStretchedReplies::Send(const CRpyBankList& reply)
 {
+    if (!m_names && !m_count)
+        return false;
+    const uint32_t count = std::exchange(m_count, 0);
     const uint32_t records = count ? count : reply.m_count;
-    CRawFrame frame(*this, reply.GetCode(), static_cast<uint32_t>(m_transmit.size()) + records * 512);
+    CRawFrame frame(m_endpoint, reply.GetCode(), m_maxMessageSize + records * 512);
     frame.U32(static_cast<uint32_t>(reply.m_status));
     frame.U32(static_cast<uint32_t>(reply.m_partition));
     frame.U8(static_cast<uint8_t>(records));
@@ -55,13 +64,17 @@ void CFileServer::SendStretched(const CRpyBankList& reply, uint32_t count)
         frame.Text(Stretch(record.name));
         frame.U32(record.size);
     }
-    m_stretchNames = 0;
+    m_names = 0;
     frame.Send();
+    return true;
 }
 
-void CFileServer::SendStretched(const CRpyFileInfo& reply)
+bool CStretchedReplies::Send(const CRpyFileInfo& reply)
 {
-    CRawFrame frame(*this, reply.GetCode(), static_cast<uint32_t>(m_transmit.size()) + m_stretchNames);
+    if (!m_names)
+        return false;
+    const int32_t version = m_endpoint.GetVersion();
+    CRawFrame frame(m_endpoint, reply.GetCode(), m_maxMessageSize + m_names);
     frame.U32(static_cast<uint32_t>(reply.m_status));
     frame.U32(static_cast<uint32_t>(reply.m_bank));
     frame.U32(static_cast<uint32_t>(reply.m_location));
@@ -72,18 +85,21 @@ void CFileServer::SendStretched(const CRpyFileInfo& reply)
     frame.U32(static_cast<uint32_t>(reply.m_category));
     frame.Text(Stretch(reply.m_name));
     frame.U32(reply.m_locationCount);
-    if (GetVersion() >= kVersionFileStatus)
+    if (version >= kVersionFileStatus)
         frame.U32(reply.m_fileStatus);
-    if (GetVersion() >= kVersionCRC)
+    if (version >= kVersionCRC)
         frame.U32(reply.m_crc);
-    m_stretchNames = 0;
+    m_names = 0;
     frame.Send();
+    return true;
 }
 
-void CFileServer::SendStretched(const CRpyFileGetDependency& reply, const std::vector<SDepSpec>& dependencies,
-                                uint32_t count)
+bool CStretchedReplies::Send(const CRpyFileGetDependency& reply, const std::vector<SDepSpec>& dependencies)
 {
-    CRawFrame frame(*this, reply.GetCode(), static_cast<uint32_t>(m_transmit.size()) + count * 512);
+    if (!m_count)
+        return false;
+    const uint32_t count = std::exchange(m_count, 0);
+    CRawFrame frame(m_endpoint, reply.GetCode(), m_maxMessageSize + count * 512);
     frame.U32(static_cast<uint32_t>(reply.m_status));
     frame.U32(static_cast<uint32_t>(reply.m_bank));
     frame.U32(static_cast<uint32_t>(reply.m_location));
@@ -96,13 +112,14 @@ void CFileServer::SendStretched(const CRpyFileGetDependency& reply, const std::v
         frame.U32(static_cast<uint32_t>(entry.partition));
         frame.U32(entry.nameHash);
         frame.Text(entry.GetName());
-        if (GetVersion() >= kVersionDepLocation) {
+        if (m_endpoint.GetVersion() >= kVersionDepLocation) {
             frame.U32(static_cast<uint32_t>(entry.depType));
             frame.U32(static_cast<uint32_t>(entry.bank));
             frame.U32(static_cast<uint32_t>(entry.location));
         }
     }
     frame.Send();
+    return true;
 }
 
 } // namespace Sim
