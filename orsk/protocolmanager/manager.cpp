@@ -336,46 +336,75 @@ void CManager::OnEntryFailed(int, const SQueueFailure& failure)
     m_featureHandler->NotifyFailure(failure);
 }
 
+// The queue's end, in order: its result and any failure box, the state it leaves, the
+// re-reads a download calls for, the bank download's report, then the invalidations that
+// waited, and only when none runs, the controls come back.
 void CManager::OnQueueFinished(IQueueProcessor::EStatus status)
 {
     m_runner.reset();
     m_rereading = false;
     m_firstFailureRecorded = false;
 
-    ProtocolManager::ICallback::EResult result = ProtocolManager::ICallback::RESULT_OK;
-    if (status == IQueueProcessor::STATUS_CANCELLED) {
-        result = ProtocolManager::ICallback::RESULT_CANCELLED;
-    } else if (status != IQueueProcessor::STATUS_OK) {
-        result = ProtocolManager::ICallback::RESULT_FAILED;
-        wxString text = m_firstFailure.detail;
-        wxString title = m_firstFailure.title;
-        if (text.empty() && title.empty()) {
-            text = FileManager::ICommand::BoxText(m_fileManager ? m_fileManager->GetErrorDetail() : wxString(),
-                                                  m_firstFailure.message);
-            title = "Operation Failed";
-        }
-        // A bank download that stopped may have emptied the bank already: the user learns
-        // what the instrument lost and what it did not receive.
-        if (m_bankPlaces.IsExpecting()) {
-            title = "Bank Download Failed";
-            if (const wxString losses = m_bankPlaces.TakeLosses(*this); !losses.empty())
-                text += "\n\n" + losses;
-        }
-        const FileManager::Feature::CFeatureBase* feature = m_featureHandler->GetActiveFeature();
-        if (feature == nullptr || !feature->ReportsQueueFailures())
-            m_callback->ShowError(text, title);
-    }
+    const ProtocolManager::ICallback::EResult result = QueueResult(status);
+    if (result == ProtocolManager::ICallback::RESULT_FAILED)
+        ReportQueueFailure();
+    if (!LeaveQueueState(result))
+        return;
 
+    if (status == IQueueProcessor::STATUS_OK)
+        for (const unsigned partition : m_downloadPartitions)
+            RefreshMissingDependencies(partition);
+    ReportBankPlaces(status);
+    m_downloadPartitions.clear();
+    if (m_invalidate->Flush())
+        return;
+    if (m_state == STATE_IDLE && !m_featureHandler->NotifyReady())
+        m_callback->OnBusyEnd(result);
+}
+
+ProtocolManager::ICallback::EResult CManager::QueueResult(IQueueProcessor::EStatus status)
+{
+    if (status == IQueueProcessor::STATUS_OK)
+        return ProtocolManager::ICallback::RESULT_OK;
+    return status == IQueueProcessor::STATUS_CANCELLED ? ProtocolManager::ICallback::RESULT_CANCELLED
+                                                       : ProtocolManager::ICallback::RESULT_FAILED;
+}
+
+// The first failure's own box, else the status line's reason; a feature that reports its
+// queue's failures itself shows its own.
+void CManager::ReportQueueFailure()
+{
+    wxString text = m_firstFailure.detail;
+    wxString title = m_firstFailure.title;
+    if (text.empty() && title.empty()) {
+        text = FileManager::ICommand::BoxText(m_fileManager ? m_fileManager->GetErrorDetail() : wxString(),
+                                              m_firstFailure.message);
+        title = "Operation Failed";
+    }
+    // A bank download that stopped may have emptied the bank already: the user learns
+    // what the instrument lost and what it did not receive.
+    if (m_bankPlaces.IsExpecting()) {
+        title = "Bank Download Failed";
+        if (const wxString losses = m_bankPlaces.TakeLosses(*this); !losses.empty())
+            text += "\n\n" + losses;
+    }
+    const FileManager::Feature::CFeatureBase* feature = m_featureHandler->GetActiveFeature();
+    if (feature == nullptr || !feature->ReportsQueueFailures())
+        m_callback->ShowError(text, title);
+}
+
+bool CManager::LeaveQueueState(ProtocolManager::ICallback::EResult result)
+{
     switch (m_state) {
     case STATE_SYNCHRONISING:
         m_state = STATE_IDLE;
         if (Product::CProductBase* model = Product::GetProduct())
             m_featureHandler->CreateFeatures(*this, *model);
         m_callback->OnSessionReady(result);
-        break;
+        return true;
     case STATE_BUSY:
         m_state = STATE_IDLE;
-        break;
+        return true;
     case STATE_SHUTTING_DOWN:
         m_state = STATE_IDLE;
         if (m_kind == PORT_MANAGER_MULTI && m_releaseRequested) {
@@ -384,36 +413,31 @@ void CManager::OnQueueFinished(IQueueProcessor::EStatus status)
         } else {
             m_callback->CloseWindow();
         }
-        return;
+        return false;
     default:
-        break;
+        return true;
     }
+}
 
-    if (status == IQueueProcessor::STATUS_OK)
-        for (const unsigned partition : m_downloadPartitions)
-            RefreshMissingDependencies(partition);
-    // The user chose a bank: the end says where the files are, or that they all went there.
-    // A failure has said its own words.
-    if (m_bankPlaces.IsExpecting()) {
-        if (status == IQueueProcessor::STATUS_OK) {
-            const CBankPlaces::SReport report = m_bankPlaces.TakeReport(*this);
-            m_callback->SetStatusText(report.status, ProtocolManager::ICallback::kActivityField);
-            if (!report.details.empty() && m_prompt) {
-                Prompt::SMessage message;
-                message.text = report.details;
-                message.caption = "Bank Download";
-                message.icon = Prompt::ICON_INFORMATION;
-                m_prompt->ShowMessage(message);
-            }
-        } else {
-            m_bankPlaces.Clear();
-        }
-    }
-    m_downloadPartitions.clear();
-    if (m_invalidate->Flush())
+// The user chose a bank: the end says where the files are, or that they all went there.
+// A failure has said its own words.
+void CManager::ReportBankPlaces(IQueueProcessor::EStatus status)
+{
+    if (!m_bankPlaces.IsExpecting())
         return;
-    if (m_state == STATE_IDLE && !m_featureHandler->NotifyReady())
-        m_callback->OnBusyEnd(result);
+    if (status != IQueueProcessor::STATUS_OK) {
+        m_bankPlaces.Clear();
+        return;
+    }
+    const CBankPlaces::SReport report = m_bankPlaces.TakeReport(*this);
+    m_callback->SetStatusText(report.status, ProtocolManager::ICallback::kActivityField);
+    if (!report.details.empty() && m_prompt) {
+        Prompt::SMessage message;
+        message.text = report.details;
+        message.caption = "Bank Download";
+        message.icon = Prompt::ICON_INFORMATION;
+        m_prompt->ShowMessage(message);
+    }
 }
 
 // --- Quitting -------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "orsk/protocol/instrctrl/iinstrctrl.h"
 #include "orsk/protocol/midix/imidix.h"
 #include "orsk/protocolmanager/bankplaces.h"
+#include "orsk/protocolmanager/icallback.h"
 #include "orsk/featurehandler/ifeaturehandler.h"
 #include "orsk/notify/iinvalidate.h"
 #include "orsk/portmanager/iportmanager.h"
@@ -66,7 +67,6 @@ class CPortManagerBase;
 class CQueueEntry;
 class CQueueRunner;
 class CRequestQueue;
-class ICallback;
 
 // The session with the connected instrument. It owns the port manager; for each instrument
 // the port manager reports it checks model, OS and protocol versions, builds the file
@@ -355,6 +355,12 @@ private:
     // A new runner over the queue, after forgetting the last queue's failure.
     void StartRunner(std::unique_ptr<CRequestQueue> queue);
     void DrainRunner();
+    // The steps of a queue's end.
+    static ProtocolManager::ICallback::EResult QueueResult(IQueueProcessor::EStatus status);
+    void ReportQueueFailure();
+    // False when the queue ended the session.
+    bool LeaveQueueState(ProtocolManager::ICallback::EResult result);
+    void ReportBankPlaces(IQueueProcessor::EStatus status);
     bool HasOption(int option) const { return (m_options & option) != 0; }
     // Whether the port manager holds an open instrument.
     bool IsPortOpen() const;
