@@ -35,13 +35,9 @@
 
 namespace Orsk::ProtocolManager {
 
-namespace {
+using enum CProtocolClients::EOption;
 
-// The paragraph after every refusal of an instrument.
-wxString VisitMakerParagraph()
-{
-    return "\n\nPlease visit " + Product::GetMakerWebAddress() + " for the latest software updates.";
-}
+namespace {
 
 // The port manager of the kind, on the program's USB backend.
 CManager::PortManagerMaker DefaultPortManagerMaker(int kind)
@@ -65,7 +61,7 @@ CManager::CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t fe
       m_featureHandler(std::make_unique<CFeatureHandler>(featureMask, this, services.featureMaker)),
       m_kind(kind),
       m_filter(filter),
-      m_options(options),
+      m_clients(options, {callback, [this] { DrainRunner(); }, [this] { return m_state == STATE_SYNCHRONISING; }}),
       m_invalidate(std::make_unique<CInvalidate>(this)),
       m_soundNames(&SoundLibrary::CSoundNames::Get()),
       m_prompt(services.prompt)
@@ -97,7 +93,7 @@ void CManager::OnConnected()
 {
     // An instrument reported while the last one's session still stands replaces it: that
     // session ends as a disconnection ends it, before the model it works with is replaced.
-    if (m_fileManager || m_display || m_midix || m_instrCtrl || m_runner)
+    if (m_fileManager || m_clients.Any() || m_runner)
         OnDisconnected();
     m_refusedSession = false;
     m_invalidate->Clear();
@@ -106,7 +102,7 @@ void CManager::OnConnected()
     caps.productId = static_cast<uint32_t>(device.GetProductId());
     caps.osVersion = device.GetOsVersion();
     caps.osBuild = device.GetBuildNumber();
-    caps.fileTransferVersion = static_cast<uint32_t>(device.GetProtocolVersion(kSlotFileTransfer));
+    caps.fileTransferVersion = static_cast<uint32_t>(device.GetProtocolVersion(CProtocolClients::kSlotFileTransfer));
     caps.variant = device.GetVariant();
 
     // What a refused instrument's checks made goes with it: letting it go reports no
@@ -119,7 +115,7 @@ void CManager::OnConnected()
         LetDeviceGo();
         return;
     }
-    if (!CheckProtocolVersions(device)) {
+    if (!m_clients.Check(device, m_portManager->GetPort(), [this](int version) { CreateFileManager(version); })) {
         CloseSession();
         LetDeviceGo();
         return;
@@ -150,79 +146,9 @@ void CManager::CreateFileManager(int version)
     m_fileManager->SetHook(this);
     m_fileManager->SetWorkingFolder(m_workingFolder);
     m_fileManager->SetPrompt(m_prompt);
-    if (version != kMaxFileTransferVersion)
+    if (version != CProtocolClients::kMaxFileTransferVersion)
         m_fileManager->SetProtocolVersion(version);
     m_notifyer = std::make_unique<CNotifyer>(m_progress);
-}
-
-bool CManager::CheckProtocolVersions(const USB::SPortDeviceInfo& device)
-{
-    Port::CPortUSB* port = m_portManager->GetPort();
-    wxString report = wxString::Format("The connected %s (v%.2f) does not support required protocols:\n\n",
-                                       device.GetProductName(), device.GetOsVersion() / 100.0);
-    bool passed = true;
-
-    if (HasOption(OPTION_FILE_TRANSFER)) {
-        const int version = device.GetProtocolVersion(kSlotFileTransfer);
-        if (!device.HasProtocol(kSlotFileTransfer)) {
-            report += "FileTransfer protocol is not supported.\n";
-            passed = false;
-        } else if (version < kMinFileTransferVersion || version > kMaxFileTransferVersion) {
-            report += wxString::Format("FileTransfer protocol v%d (or minimum V%d) is required, v%d was found.\n",
-                                       kMaxFileTransferVersion, kMinFileTransferVersion, version);
-            report += version <= kMaxFileTransferVersion ? "(Ulvo instrument OS seems outdated)\n"
-                                                         : "(Sorvel seems outdated)\n";
-            passed = false;
-        } else {
-            CreateFileManager(version);
-        }
-    }
-
-    if (HasOption(OPTION_DISPLAY)) {
-        const int version = device.GetProtocolVersion(kSlotDisplay);
-        if (!device.HasProtocol(kSlotDisplay)) {
-            report += "UI Protocol is not supported";
-            passed = false;
-        } else if (version != kDisplayVersion) {
-            report += wxString::Format("UI protocol v%d is required, v%d was found.\n", kDisplayVersion, version);
-            passed = false;
-        } else {
-            m_display = std::make_unique<UIManager::CUIManager>(port);
-            m_display->SetListener(this);
-        }
-    }
-
-    if (HasOption(OPTION_MIDIX)) {
-        const int version = device.GetProtocolVersion(kSlotMIDIX);
-        if (!device.HasProtocol(kSlotMIDIX)) {
-            report += "MIDIX protocol is not supported.\n";
-            passed = false;
-        } else if (version != kMIDIXVersion) {
-            report += wxString::Format("MIDIX protocol v%d is required, v%d was found.\n", kMIDIXVersion, version);
-            passed = false;
-        } else {
-            m_midix.reset();
-            m_midix = std::make_unique<Protocol::MIDIX::CMIDIX>(port, this);
-        }
-    }
-
-    if (HasOption(OPTION_INSTRCTRL)) {
-        const int version = device.GetProtocolVersion(kSlotInstrCtrl);
-        if (!device.HasProtocol(kSlotInstrCtrl)) {
-            report += "Instrument Protocol is not supported";
-            passed = false;
-        } else if (version < kMinInstrCtrlVersion || version > kMaxInstrCtrlVersion) {
-            report += wxString::Format("Instrument Protocol v%d is not supported", version);
-            passed = false;
-        } else {
-            m_instrCtrl.reset();
-            m_instrCtrl = std::make_unique<Protocol::InstrCtrl::CInstrCtrl>(port, version, this);
-        }
-    }
-
-    if (!passed)
-        m_callback->OnProtocolNotSupported(report + VisitMakerParagraph());
-    return passed;
 }
 
 void CManager::LetDeviceGo()
@@ -249,23 +175,23 @@ void CManager::StartSession()
 {
     auto queue = std::make_unique<CRequestQueue>();
     FileManager::CFileManager* files = m_fileManager.get();
-    if (HasOption(OPTION_DISPLAY)) {
-        queue->PushBack(std::make_unique<CUIReqInfo>(m_display.get()));
-        queue->PushBack(std::make_unique<CUIReqBegin>(m_display.get()));
-        queue->PushBack(std::make_unique<CUIReqText>(m_display.get(), "Synchronizing..."));
+    if (m_clients.HasOption(OPTION_DISPLAY)) {
+        queue->PushBack(std::make_unique<CUIReqInfo>(m_clients.Display()));
+        queue->PushBack(std::make_unique<CUIReqBegin>(m_clients.Display()));
+        queue->PushBack(std::make_unique<CUIReqText>(m_clients.Display(), "Synchronizing..."));
     }
-    if (HasOption(OPTION_FILE_TRANSFER)) {
+    if (m_clients.HasOption(OPTION_FILE_TRANSFER)) {
         queue->PushBack(std::make_unique<CFTReqPartList>(files));
         queue->PushBack(std::make_unique<CFTQryContentVersion>(files));
         queue->PushBack(std::make_unique<CFTReqInvalidateEnable>(files, true));
         queue->PushBack(std::make_unique<CFTReqPartStates>(files));
     }
-    if (HasOption(OPTION_INSTRCTRL))
-        queue->PushBack(std::make_unique<CInstrCtrlEnable>(m_instrCtrl.get(), true));
-    if (HasOption(OPTION_MIDIX))
-        queue->PushBack(std::make_unique<CMIDIXEnable>(m_midix.get(), true));
-    if (HasOption(OPTION_DISPLAY))
-        queue->PushBack(std::make_unique<CUIReqEnd>(m_display.get()));
+    if (m_clients.HasOption(OPTION_INSTRCTRL))
+        queue->PushBack(std::make_unique<CInstrCtrlEnable>(m_clients.InstrCtrl(), true));
+    if (m_clients.HasOption(OPTION_MIDIX))
+        queue->PushBack(std::make_unique<CMIDIXEnable>(m_clients.MIDIX(), true));
+    if (m_clients.HasOption(OPTION_DISPLAY))
+        queue->PushBack(std::make_unique<CUIReqEnd>(m_clients.Display()));
     m_state = STATE_SYNCHRONISING;
     RunQueue(std::move(queue));
 }
@@ -290,9 +216,7 @@ void CManager::CloseSession()
         m_invalidate->Clear();
     m_fileManager.reset();
     m_notifyer.reset();
-    m_display.reset();
-    m_instrCtrl.reset();
-    m_midix.reset();
+    m_clients.Close();
 }
 
 bool CManager::IsPortOpen() const
@@ -451,13 +375,13 @@ CManager::EQuit CManager::RequestQuit()
             return QUIT_REFUSED;
         }
         auto queue = std::make_unique<CRequestQueue>();
-        if (HasOption(OPTION_DISPLAY) && m_display)
-            queue->PushBack(std::make_unique<CUIShutdownNoAck>(m_display.get()));
-        if (HasOption(OPTION_INSTRCTRL) && m_instrCtrl)
-            queue->PushBack(std::make_unique<CInstrCtrlEnable>(m_instrCtrl.get(), false));
-        if (HasOption(OPTION_MIDIX) && m_midix)
-            queue->PushBack(std::make_unique<CMIDIXEnable>(m_midix.get(), false));
-        if (HasOption(OPTION_FILE_TRANSFER) && m_fileManager)
+        if (m_clients.HasOption(OPTION_DISPLAY) && m_clients.Display())
+            queue->PushBack(std::make_unique<CUIShutdownNoAck>(m_clients.Display()));
+        if (m_clients.HasOption(OPTION_INSTRCTRL) && m_clients.InstrCtrl())
+            queue->PushBack(std::make_unique<CInstrCtrlEnable>(m_clients.InstrCtrl(), false));
+        if (m_clients.HasOption(OPTION_MIDIX) && m_clients.MIDIX())
+            queue->PushBack(std::make_unique<CMIDIXEnable>(m_clients.MIDIX(), false));
+        if (m_clients.HasOption(OPTION_FILE_TRANSFER) && m_fileManager)
             queue->PushBack(std::make_unique<CFTReqInvalidateEnable>(m_fileManager.get(), false));
         m_state = STATE_SHUTTING_DOWN;
         RunQueue(std::move(queue));
@@ -508,7 +432,7 @@ void CManager::ShowMessage(const wxString& text, const wxString& title)
 
 int CManager::GetFileTransferVersion() const
 {
-    return m_portManager->GetDeviceDescription().GetProtocolVersion(kSlotFileTransfer);
+    return m_portManager->GetDeviceDescription().GetProtocolVersion(CProtocolClients::kSlotFileTransfer);
 }
 
 void CManager::GetSupportedProductsText(wxString& text, int mode, const std::vector<int32_t>& skip) const
