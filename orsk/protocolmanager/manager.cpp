@@ -471,22 +471,6 @@ void CManager::TakePendingFiles(FileManager::CLocalFileCollection& files)
     m_pendingFiles = FileManager::CLocalFileCollection();
 }
 
-void CManager::SetMultiLocationPartition(int partition)
-{
-    if (m_fileManager)
-        m_fileManager->SetMultiLocationPartition(partition);
-}
-
-void CManager::SetBankBound(int partition, bool bound)
-{
-    if (m_fileManager)
-        m_fileManager->SetBankBound(partition, bound);
-}
-
-void CManager::ShowChooser() { m_portManager->ShowChooser(); }
-
-void CManager::ReleaseInstrument() { m_portManager->ReleaseInstrument(); }
-
 // --- The sound library's side -----------------------------------------------------------------
 
 wxString CManager::GetFileCacheFolder() const { return m_fileCache.GetFolder(); }

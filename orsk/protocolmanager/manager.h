@@ -160,26 +160,13 @@ public:
     // Asks where to save a bundle of the files at the locations (bank: the bank they are, or
     // -1 for a selection) and lets the bundle feature write it.
     void UploadToBundle(const Locations& locations, int bank, const wxString& name);
-    // The files taken from the bank download's dialog.
-    void GetBankFeatureFiles(FileManager::CLocalFileCollection& files) const;
-    // The features' operations; each answers the feature's result, or
-    // CFeatureHandler::kUnavailable without the feature.
-    int Backup();
-    int Restore();
-    int ExportSoundLists();
-    int ConvertPrograms(const std::vector<uint32_t>& partitions);
-    int SubstituteWithChoice(const Locations& selection);
-    int Relink(const Locations& programs, unsigned row);
-    int Substitute(const SFileLocation& location);
-    void SetMultiLocationPartition(int partition);
-    void SetBankBound(int partition, bool bound);
-    // The device commands of the chooser among several instruments.
-    void ShowChooser();
-    void ReleaseInstrument();
 
     EState GetState() const { return m_state; }
+    // The port manager; its chooser among several instruments takes the device commands.
     CPortManagerBase* GetPortManager() const { return m_portManager.get(); }
     CInvalidate& GetInvalidate() const { return *m_invalidate; }
+    // The features and their operations (backup, restore, export, conversion, substitute,
+    // relink, the bank download's files).
     CFeatureHandler& GetFeatureHandler() const { return *m_featureHandler; }
     FileManager::CFileCache& GetFileCache() { return m_fileCache; }
 

@@ -244,9 +244,9 @@ void CManager::ApplyPartitionRules(const Product::CProductBase& model)
         const Product::SPartitionFlags& flags = model.GetPartitionByIndex(static_cast<unsigned>(index)).GetFlags();
         if (flags.multiLocationFiles && multiLocation == -1)
             multiLocation = index;
-        SetBankBound(index, flags.categoryBanks);
+        m_fileManager->SetBankBound(index, flags.categoryBanks);
     }
-    SetMultiLocationPartition(multiLocation);
+    m_fileManager->SetMultiLocationPartition(multiLocation);
 }
 
 void CManager::OnInvalidateFile(const SFileLocation& location) { m_invalidate->AddFile(location); }
