@@ -79,7 +79,7 @@ void Mend(CFuzzPort& port, CFileTransfer& client, std::vector<uint8_t>& frame)
     Put32(frame, 0, static_cast<uint32_t>(frame.size()));
     Tavik::CBitStreamO out(frame.data(), static_cast<uint32_t>(frame.size() * 8));
     out.SetBitPos(static_cast<uint32_t>(frame.size() - 2) * 8);
-    port.WriteTrailer(&client, out);
+    port.WriteTrailer(&client.Endpoint(), out);
 }
 
 void Receive(CFuzzPort& port, std::vector<uint8_t> frame)
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CListener listener;
     CFileTransfer client(&port, &listener);
     const int32_t version = 3 + (setup >> 5);
-    client.SetVersion(version);
+    client.SetProtocolVersion(version);
     int64_t now = 0;
     client.SetClock([&now] { return now += 10; });
     Sorvel::Test::CMemoryInput source(std::vector<uint8_t>(3000, 0x5A));
@@ -167,9 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         case 3:
             if (step & 8)
-                client.FireSecondTimer();
+                client.Endpoint().FireSecondTimer();
             else
-                client.Notify();
+                client.Endpoint().Notify();
             break;
         case 4:
             port.NotifyDisconnected();

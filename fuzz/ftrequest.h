@@ -17,7 +17,7 @@ namespace Sorvel::Fuzz {
 inline void OpenPartition(CFuzzPort& port, Orsk::Protocol::FileTransfer::CFileTransfer& client)
 {
     client.Begin(0);
-    Tavik::Protocol::FileTransfer::CAckBegin ack(&client);
+    Tavik::Protocol::FileTransfer::CAckBegin ack(&client.Endpoint());
     ack.m_status = 0;
     ack.m_partition = 0;
     std::vector<uint8_t> frame(64);

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Sorvel::Test::CNullFileTransferListener fileListener;
     CFileTransfer files(&port, &fileListener);
     // The second byte also picks the file-transfer version (3 to 10) and request.
-    files.SetVersion(3 + (data[1] >> 5));
+    files.SetProtocolVersion(3 + (data[1] >> 5));
     Sorvel::Test::CMemoryInput input(std::vector<uint8_t>(100, 0x5A));
     Sorvel::Test::CMemoryOutput output;
     CFile file(SFileLocation(0, 0, 0));

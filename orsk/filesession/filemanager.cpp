@@ -58,7 +58,7 @@ void CFileManager::SetClock(Clock clock)
 void CFileManager::ExpireReplyWait()
 {
     if (auto* client = dynamic_cast<Protocol::FileTransfer::CFileTransfer*>(m_client.get()))
-        client->Notify();
+        client->Endpoint().Notify();
 }
 
 bool CFileManager::HasBrokenReply() const

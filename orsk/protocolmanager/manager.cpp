@@ -35,13 +35,9 @@
 
 namespace Orsk::ProtocolManager {
 
-namespace {
+using enum CProtocolClients::EOption;
 
-// The paragraph after every refusal of an instrument.
-wxString VisitMakerParagraph()
-{
-    return "\n\nPlease visit " + Product::GetMakerWebAddress() + " for the latest software updates.";
-}
+namespace {
 
 // The port manager of the kind, on the program's USB backend.
 CManager::PortManagerMaker DefaultPortManagerMaker(int kind)
@@ -65,7 +61,7 @@ CManager::CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t fe
       m_featureHandler(std::make_unique<CFeatureHandler>(featureMask, this, services.featureMaker)),
       m_kind(kind),
       m_filter(filter),
-      m_options(options),
+      m_clients(options, {callback, [this] { DrainRunner(); }, [this] { return m_state == STATE_SYNCHRONISING; }}),
       m_invalidate(std::make_unique<CInvalidate>(this)),
       m_soundNames(&SoundLibrary::CSoundNames::Get()),
       m_prompt(services.prompt)
@@ -97,7 +93,7 @@ void CManager::OnConnected()
 {
     // An instrument reported while the last one's session still stands replaces it: that
     // session ends as a disconnection ends it, before the model it works with is replaced.
-    if (m_fileManager || m_display || m_midix || m_instrCtrl || m_runner)
+    if (m_fileManager || m_clients.Any() || m_runner)
         OnDisconnected();
     m_refusedSession = false;
     m_invalidate->Clear();
@@ -106,7 +102,7 @@ void CManager::OnConnected()
     caps.productId = static_cast<uint32_t>(device.GetProductId());
     caps.osVersion = device.GetOsVersion();
     caps.osBuild = device.GetBuildNumber();
-    caps.fileTransferVersion = static_cast<uint32_t>(device.GetProtocolVersion(kSlotFileTransfer));
+    caps.fileTransferVersion = static_cast<uint32_t>(device.GetProtocolVersion(CProtocolClients::kSlotFileTransfer));
     caps.variant = device.GetVariant();
 
     // What a refused instrument's checks made goes with it: letting it go reports no
@@ -119,7 +115,7 @@ void CManager::OnConnected()
         LetDeviceGo();
         return;
     }
-    if (!CheckProtocolVersions(device)) {
+    if (!m_clients.Check(device, m_portManager->GetPort(), [this](int version) { CreateFileManager(version); })) {
         CloseSession();
         LetDeviceGo();
         return;
@@ -150,79 +146,9 @@ void CManager::CreateFileManager(int version)
     m_fileManager->SetHook(this);
     m_fileManager->SetWorkingFolder(m_workingFolder);
     m_fileManager->SetPrompt(m_prompt);
-    if (version != kMaxFileTransferVersion)
+    if (version != CProtocolClients::kMaxFileTransferVersion)
         m_fileManager->SetProtocolVersion(version);
     m_notifyer = std::make_unique<CNotifyer>(m_progress);
-}
-
-bool CManager::CheckProtocolVersions(const USB::SPortDeviceInfo& device)
-{
-    Port::CPortUSB* port = m_portManager->GetPort();
-    wxString report = wxString::Format("The connected %s (v%.2f) does not support required protocols:\n\n",
-                                       device.GetProductName(), device.GetOsVersion() / 100.0);
-    bool passed = true;
-
-    if (HasOption(OPTION_FILE_TRANSFER)) {
-        const int version = device.GetProtocolVersion(kSlotFileTransfer);
-        if (!device.HasProtocol(kSlotFileTransfer)) {
-            report += "FileTransfer protocol is not supported.\n";
-            passed = false;
-        } else if (version < kMinFileTransferVersion || version > kMaxFileTransferVersion) {
-            report += wxString::Format("FileTransfer protocol v%d (or minimum V%d) is required, v%d was found.\n",
-                                       kMaxFileTransferVersion, kMinFileTransferVersion, version);
-            report += version <= kMaxFileTransferVersion ? "(Ulvo instrument OS seems outdated)\n"
-                                                         : "(Sorvel seems outdated)\n";
-            passed = false;
-        } else {
-            CreateFileManager(version);
-        }
-    }
-
-    if (HasOption(OPTION_DISPLAY)) {
-        const int version = device.GetProtocolVersion(kSlotDisplay);
-        if (!device.HasProtocol(kSlotDisplay)) {
-            report += "UI Protocol is not supported";
-            passed = false;
-        } else if (version != kDisplayVersion) {
-            report += wxString::Format("UI protocol v%d is required, v%d was found.\n", kDisplayVersion, version);
-            passed = false;
-        } else {
-            m_display = std::make_unique<UIManager::CUIManager>(port);
-            m_display->SetListener(this);
-        }
-    }
-
-    if (HasOption(OPTION_MIDIX)) {
-        const int version = device.GetProtocolVersion(kSlotMIDIX);
-        if (!device.HasProtocol(kSlotMIDIX)) {
-            report += "MIDIX protocol is not supported.\n";
-            passed = false;
-        } else if (version != kMIDIXVersion) {
-            report += wxString::Format("MIDIX protocol v%d is required, v%d was found.\n", kMIDIXVersion, version);
-            passed = false;
-        } else {
-            m_midix.reset();
-            m_midix = std::make_unique<Protocol::MIDIX::CMIDIX>(port, this);
-        }
-    }
-
-    if (HasOption(OPTION_INSTRCTRL)) {
-        const int version = device.GetProtocolVersion(kSlotInstrCtrl);
-        if (!device.HasProtocol(kSlotInstrCtrl)) {
-            report += "Instrument Protocol is not supported";
-            passed = false;
-        } else if (version < kMinInstrCtrlVersion || version > kMaxInstrCtrlVersion) {
-            report += wxString::Format("Instrument Protocol v%d is not supported", version);
-            passed = false;
-        } else {
-            m_instrCtrl.reset();
-            m_instrCtrl = std::make_unique<Protocol::InstrCtrl::CInstrCtrl>(port, version, this);
-        }
-    }
-
-    if (!passed)
-        m_callback->OnProtocolNotSupported(report + VisitMakerParagraph());
-    return passed;
 }
 
 void CManager::LetDeviceGo()
@@ -249,23 +175,23 @@ void CManager::StartSession()
 {
     auto queue = std::make_unique<CRequestQueue>();
     FileManager::CFileManager* files = m_fileManager.get();
-    if (HasOption(OPTION_DISPLAY)) {
-        queue->PushBack(std::make_unique<CUIReqInfo>(m_display.get()));
-        queue->PushBack(std::make_unique<CUIReqBegin>(m_display.get()));
-        queue->PushBack(std::make_unique<CUIReqText>(m_display.get(), "Synchronizing..."));
+    if (m_clients.HasOption(OPTION_DISPLAY)) {
+        queue->PushBack(std::make_unique<CUIReqInfo>(m_clients.Display()));
+        queue->PushBack(std::make_unique<CUIReqBegin>(m_clients.Display()));
+        queue->PushBack(std::make_unique<CUIReqText>(m_clients.Display(), "Synchronizing..."));
     }
-    if (HasOption(OPTION_FILE_TRANSFER)) {
+    if (m_clients.HasOption(OPTION_FILE_TRANSFER)) {
         queue->PushBack(std::make_unique<CFTReqPartList>(files));
         queue->PushBack(std::make_unique<CFTQryContentVersion>(files));
         queue->PushBack(std::make_unique<CFTReqInvalidateEnable>(files, true));
         queue->PushBack(std::make_unique<CFTReqPartStates>(files));
     }
-    if (HasOption(OPTION_INSTRCTRL))
-        queue->PushBack(std::make_unique<CInstrCtrlEnable>(m_instrCtrl.get(), true));
-    if (HasOption(OPTION_MIDIX))
-        queue->PushBack(std::make_unique<CMIDIXEnable>(m_midix.get(), true));
-    if (HasOption(OPTION_DISPLAY))
-        queue->PushBack(std::make_unique<CUIReqEnd>(m_display.get()));
+    if (m_clients.HasOption(OPTION_INSTRCTRL))
+        queue->PushBack(std::make_unique<CInstrCtrlEnable>(m_clients.InstrCtrl(), true));
+    if (m_clients.HasOption(OPTION_MIDIX))
+        queue->PushBack(std::make_unique<CMIDIXEnable>(m_clients.MIDIX(), true));
+    if (m_clients.HasOption(OPTION_DISPLAY))
+        queue->PushBack(std::make_unique<CUIReqEnd>(m_clients.Display()));
     m_state = STATE_SYNCHRONISING;
     RunQueue(std::move(queue));
 }
@@ -290,9 +216,7 @@ void CManager::CloseSession()
         m_invalidate->Clear();
     m_fileManager.reset();
     m_notifyer.reset();
-    m_display.reset();
-    m_instrCtrl.reset();
-    m_midix.reset();
+    m_clients.Close();
 }
 
 bool CManager::IsPortOpen() const
@@ -336,46 +260,75 @@ void CManager::OnEntryFailed(int, const SQueueFailure& failure)
     m_featureHandler->NotifyFailure(failure);
 }
 
+// The queue's end, in order: its result and any failure box, the state it leaves, the
+// re-reads a download calls for, the bank download's report, then the invalidations that
+// waited, and only when none runs, the controls come back.
 void CManager::OnQueueFinished(IQueueProcessor::EStatus status)
 {
     m_runner.reset();
     m_rereading = false;
     m_firstFailureRecorded = false;
 
-    ProtocolManager::ICallback::EResult result = ProtocolManager::ICallback::RESULT_OK;
-    if (status == IQueueProcessor::STATUS_CANCELLED) {
-        result = ProtocolManager::ICallback::RESULT_CANCELLED;
-    } else if (status != IQueueProcessor::STATUS_OK) {
-        result = ProtocolManager::ICallback::RESULT_FAILED;
-        wxString text = m_firstFailure.detail;
-        wxString title = m_firstFailure.title;
-        if (text.empty() && title.empty()) {
-            text = FileManager::ICommand::BoxText(m_fileManager ? m_fileManager->GetErrorDetail() : wxString(),
-                                                  m_firstFailure.message);
-            title = "Operation Failed";
-        }
-        // A bank download that stopped may have emptied the bank already: the user learns
-        // what the instrument lost and what it did not receive.
-        if (m_bankPlaces.IsExpecting()) {
-            title = "Bank Download Failed";
-            if (const wxString losses = m_bankPlaces.TakeLosses(*this); !losses.empty())
-                text += "\n\n" + losses;
-        }
-        const FileManager::Feature::CFeatureBase* feature = m_featureHandler->GetActiveFeature();
-        if (feature == nullptr || !feature->ReportsQueueFailures())
-            m_callback->ShowError(text, title);
-    }
+    const ProtocolManager::ICallback::EResult result = QueueResult(status);
+    if (result == ProtocolManager::ICallback::RESULT_FAILED)
+        ReportQueueFailure();
+    if (!LeaveQueueState(result))
+        return;
 
+    if (status == IQueueProcessor::STATUS_OK)
+        for (const unsigned partition : m_downloadPartitions)
+            RefreshMissingDependencies(partition);
+    ReportBankPlaces(status);
+    m_downloadPartitions.clear();
+    if (m_invalidate->Flush())
+        return;
+    if (m_state == STATE_IDLE && !m_featureHandler->NotifyReady())
+        m_callback->OnBusyEnd(result);
+}
+
+ProtocolManager::ICallback::EResult CManager::QueueResult(IQueueProcessor::EStatus status)
+{
+    if (status == IQueueProcessor::STATUS_OK)
+        return ProtocolManager::ICallback::RESULT_OK;
+    return status == IQueueProcessor::STATUS_CANCELLED ? ProtocolManager::ICallback::RESULT_CANCELLED
+                                                       : ProtocolManager::ICallback::RESULT_FAILED;
+}
+
+// The first failure's own box, else the status line's reason; a feature that reports its
+// queue's failures itself shows its own.
+void CManager::ReportQueueFailure()
+{
+    wxString text = m_firstFailure.detail;
+    wxString title = m_firstFailure.title;
+    if (text.empty() && title.empty()) {
+        text = FileManager::ICommand::BoxText(m_fileManager ? m_fileManager->GetErrorDetail() : wxString(),
+                                              m_firstFailure.message);
+        title = "Operation Failed";
+    }
+    // A bank download that stopped may have emptied the bank already: the user learns
+    // what the instrument lost and what it did not receive.
+    if (m_bankPlaces.IsExpecting()) {
+        title = "Bank Download Failed";
+        if (const wxString losses = m_bankPlaces.TakeLosses(*this); !losses.empty())
+            text += "\n\n" + losses;
+    }
+    const FileManager::Feature::CFeatureBase* feature = m_featureHandler->GetActiveFeature();
+    if (feature == nullptr || !feature->ReportsQueueFailures())
+        m_callback->ShowError(text, title);
+}
+
+bool CManager::LeaveQueueState(ProtocolManager::ICallback::EResult result)
+{
     switch (m_state) {
     case STATE_SYNCHRONISING:
         m_state = STATE_IDLE;
         if (Product::CProductBase* model = Product::GetProduct())
             m_featureHandler->CreateFeatures(*this, *model);
         m_callback->OnSessionReady(result);
-        break;
+        return true;
     case STATE_BUSY:
         m_state = STATE_IDLE;
-        break;
+        return true;
     case STATE_SHUTTING_DOWN:
         m_state = STATE_IDLE;
         if (m_kind == PORT_MANAGER_MULTI && m_releaseRequested) {
@@ -384,36 +337,31 @@ void CManager::OnQueueFinished(IQueueProcessor::EStatus status)
         } else {
             m_callback->CloseWindow();
         }
-        return;
+        return false;
     default:
-        break;
+        return true;
     }
+}
 
-    if (status == IQueueProcessor::STATUS_OK)
-        for (const unsigned partition : m_downloadPartitions)
-            RefreshMissingDependencies(partition);
-    // The user chose a bank: the end says where the files are, or that they all went there.
-    // A failure has said its own words.
-    if (m_bankPlaces.IsExpecting()) {
-        if (status == IQueueProcessor::STATUS_OK) {
-            const CBankPlaces::SReport report = m_bankPlaces.TakeReport(*this);
-            m_callback->SetStatusText(report.status, ProtocolManager::ICallback::kActivityField);
-            if (!report.details.empty() && m_prompt) {
-                Prompt::SMessage message;
-                message.text = report.details;
-                message.caption = "Bank Download";
-                message.icon = Prompt::ICON_INFORMATION;
-                m_prompt->ShowMessage(message);
-            }
-        } else {
-            m_bankPlaces.Clear();
-        }
-    }
-    m_downloadPartitions.clear();
-    if (m_invalidate->Flush())
+// The user chose a bank: the end says where the files are, or that they all went there.
+// A failure has said its own words.
+void CManager::ReportBankPlaces(IQueueProcessor::EStatus status)
+{
+    if (!m_bankPlaces.IsExpecting())
         return;
-    if (m_state == STATE_IDLE && !m_featureHandler->NotifyReady())
-        m_callback->OnBusyEnd(result);
+    if (status != IQueueProcessor::STATUS_OK) {
+        m_bankPlaces.Clear();
+        return;
+    }
+    const CBankPlaces::SReport report = m_bankPlaces.TakeReport(*this);
+    m_callback->SetStatusText(report.status, ProtocolManager::ICallback::kActivityField);
+    if (!report.details.empty() && m_prompt) {
+        Prompt::SMessage message;
+        message.text = report.details;
+        message.caption = "Bank Download";
+        message.icon = Prompt::ICON_INFORMATION;
+        m_prompt->ShowMessage(message);
+    }
 }
 
 // --- Quitting -------------------------------------------------------------------------------
@@ -427,13 +375,13 @@ CManager::EQuit CManager::RequestQuit()
             return QUIT_REFUSED;
         }
         auto queue = std::make_unique<CRequestQueue>();
-        if (HasOption(OPTION_DISPLAY) && m_display)
-            queue->PushBack(std::make_unique<CUIShutdownNoAck>(m_display.get()));
-        if (HasOption(OPTION_INSTRCTRL) && m_instrCtrl)
-            queue->PushBack(std::make_unique<CInstrCtrlEnable>(m_instrCtrl.get(), false));
-        if (HasOption(OPTION_MIDIX) && m_midix)
-            queue->PushBack(std::make_unique<CMIDIXEnable>(m_midix.get(), false));
-        if (HasOption(OPTION_FILE_TRANSFER) && m_fileManager)
+        if (m_clients.HasOption(OPTION_DISPLAY) && m_clients.Display())
+            queue->PushBack(std::make_unique<CUIShutdownNoAck>(m_clients.Display()));
+        if (m_clients.HasOption(OPTION_INSTRCTRL) && m_clients.InstrCtrl())
+            queue->PushBack(std::make_unique<CInstrCtrlEnable>(m_clients.InstrCtrl(), false));
+        if (m_clients.HasOption(OPTION_MIDIX) && m_clients.MIDIX())
+            queue->PushBack(std::make_unique<CMIDIXEnable>(m_clients.MIDIX(), false));
+        if (m_clients.HasOption(OPTION_FILE_TRANSFER) && m_fileManager)
             queue->PushBack(std::make_unique<CFTReqInvalidateEnable>(m_fileManager.get(), false));
         m_state = STATE_SHUTTING_DOWN;
         RunQueue(std::move(queue));
@@ -484,7 +432,7 @@ void CManager::ShowMessage(const wxString& text, const wxString& title)
 
 int CManager::GetFileTransferVersion() const
 {
-    return m_portManager->GetDeviceDescription().GetProtocolVersion(kSlotFileTransfer);
+    return m_portManager->GetDeviceDescription().GetProtocolVersion(CProtocolClients::kSlotFileTransfer);
 }
 
 void CManager::GetSupportedProductsText(wxString& text, int mode, const std::vector<int32_t>& skip) const
@@ -522,22 +470,6 @@ void CManager::TakePendingFiles(FileManager::CLocalFileCollection& files)
     files = m_pendingFiles;
     m_pendingFiles = FileManager::CLocalFileCollection();
 }
-
-void CManager::SetMultiLocationPartition(int partition)
-{
-    if (m_fileManager)
-        m_fileManager->SetMultiLocationPartition(partition);
-}
-
-void CManager::SetBankBound(int partition, bool bound)
-{
-    if (m_fileManager)
-        m_fileManager->SetBankBound(partition, bound);
-}
-
-void CManager::ShowChooser() { m_portManager->ShowChooser(); }
-
-void CManager::ReleaseInstrument() { m_portManager->ReleaseInstrument(); }
 
 // --- The sound library's side -----------------------------------------------------------------
 

@@ -14,16 +14,15 @@
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/protocol/instrctrl/iinstrctrl.h"
-#include "orsk/protocol/midix/imidix.h"
 #include "orsk/protocolmanager/bankplaces.h"
+#include "orsk/protocolmanager/icallback.h"
+#include "orsk/protocolmanager/protocolclients.h"
 #include "orsk/featurehandler/ifeaturehandler.h"
 #include "orsk/notify/iinvalidate.h"
 #include "orsk/portmanager/iportmanager.h"
 #include "orsk/requestqueue/iqueueprocessor.h"
 #include "orsk/requestqueue/queuefailure.h"
 #include "orsk/soundlibrary/imanager.h"
-#include "orsk/uimanager/icallback.h"
 #include "orsk/usb/usbdevicefilter.h"
 
 namespace Orsk::FileManager {
@@ -41,20 +40,8 @@ class IProgress;
 namespace Orsk::Prompt {
 class IPrompt;
 }
-namespace Orsk::Protocol::InstrCtrl {
-class CInstrCtrl;
-}
-namespace Orsk::Protocol::MIDIX {
-class CMIDIX;
-}
 namespace Orsk::SoundLibrary {
 class CSoundNames;
-}
-namespace Orsk::UIManager {
-class CUIManager;
-}
-namespace Orsk::USB {
-struct SPortDeviceInfo;
 }
 
 namespace Orsk::ProtocolManager {
@@ -66,7 +53,6 @@ class CPortManagerBase;
 class CQueueEntry;
 class CQueueRunner;
 class CRequestQueue;
-class ICallback;
 
 // The session with the connected instrument. It owns the port manager; for each instrument
 // the port manager reports it checks model, OS and protocol versions, builds the file
@@ -84,9 +70,6 @@ class CManager : public IPortManager,
                  public FileManager::ICommandEx,
                  public FileManager::ICallback,
                  public FileManager::Hack_IFileManager,
-                 public UIManager::ICallback,
-                 public Protocol::MIDIX::IMIDIX,
-                 public Protocol::InstrCtrl::IInstrCtrl,
                  public IFeatureHandler,
                  public IQueueProcessor,
                  public IInvalidate,
@@ -101,14 +84,6 @@ public:
         STATE_SHUTTING_DOWN = 3,
     };
 
-    // What the session speaks to the instrument.
-    enum EOption : int {
-        OPTION_FILE_TRANSFER = 2,
-        OPTION_DISPLAY = 4,
-        OPTION_MIDIX = 8,
-        OPTION_INSTRCTRL = 16,
-    };
-
     // The port managers: one instrument at a time, or a chooser among several.
     enum EPortManagerKind : int {
         PORT_MANAGER_SINGLE = 0,
@@ -120,20 +95,6 @@ public:
         QUIT_ACCEPTED = 0,
         QUIT_REFUSED = 2,  // an operation runs
     };
-
-    // The port slots of the protocols the session checks.
-    static constexpr int kSlotFileTransfer = 12;
-    static constexpr int kSlotDisplay = 6;
-    static constexpr int kSlotMIDIX = 13;
-    static constexpr int kSlotInstrCtrl = 10;
-    // The file-transfer versions the session speaks; the newest is the client's own.
-    static constexpr int kMinFileTransferVersion = 3;
-    static constexpr int kMaxFileTransferVersion = 10;
-    // The versions of the optional protocols the session speaks.
-    static constexpr int kDisplayVersion = 1;
-    static constexpr int kMIDIXVersion = 0;
-    static constexpr int kMinInstrCtrlVersion = 2;
-    static constexpr int kMaxInstrCtrlVersion = 3;
 
     // The file-cache settings of the main window.
     struct SCacheSettings {
@@ -157,9 +118,9 @@ public:
         PortManagerMaker portManagerMaker;
     };
 
-    // options: EOption bits; featureMask: the feature handler's flags. The callback and
-    // progress targets are not owned. The port manager is made here and schedules its own
-    // first scan.
+    // options: CProtocolClients::EOption bits; featureMask: the feature handler's flags. The
+    // callback and progress targets are not owned. The port manager is made here and
+    // schedules its own first scan.
     CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t featureMask,
              ProtocolManager::ICallback* callback, Progress::IProgress* progress, const SCacheSettings& cacheSettings,
              EPortManagerKind kind, const SServices& services);
@@ -199,29 +160,14 @@ public:
     // Asks where to save a bundle of the files at the locations (bank: the bank they are, or
     // -1 for a selection) and lets the bundle feature write it.
     void UploadToBundle(const Locations& locations, int bank, const wxString& name);
-    // The files taken from the bank download's dialog.
-    void GetBankFeatureFiles(FileManager::CLocalFileCollection& files) const;
-    // The features' operations; each answers the feature's result, or
-    // CFeatureHandler::kUnavailable without the feature.
-    int Backup();
-    int Restore();
-    int ExportSoundLists();
-    int ConvertPrograms(const std::vector<uint32_t>& partitions);
-    int SubstituteWithChoice(const Locations& selection);
-    int Relink(const Locations& programs, unsigned row);
-    int Substitute(const SFileLocation& location);
-    void SetMultiLocationPartition(int partition);
-    void SetBankBound(int partition, bool bound);
-    // The device commands of the chooser among several instruments.
-    void ShowChooser();
-    void ReleaseInstrument();
 
     EState GetState() const { return m_state; }
+    // The port manager; its chooser among several instruments takes the device commands.
     CPortManagerBase* GetPortManager() const { return m_portManager.get(); }
     CInvalidate& GetInvalidate() const { return *m_invalidate; }
+    // The features and their operations (backup, restore, export, conversion, substitute,
+    // relink, the bank download's files).
     CFeatureHandler& GetFeatureHandler() const { return *m_featureHandler; }
-    // Null without a display or while not connected.
-    UIManager::CUIManager* GetDisplayManager() const { return m_display.get(); }
     FileManager::CFileCache& GetFileCache() { return m_fileCache; }
 
     // IPortManager
@@ -295,20 +241,6 @@ public:
     void OnInvalidateFile(const SFileLocation& location) override;
     void OnInvalidatePartition(int32_t partition, int32_t bank) override;
 
-    // UIManager::ICallback
-    void OnInfoDone(UIManager::ICallback::EStatus status, unsigned count,
-                    const Tavik::Protocol::UI::SDisplayEntry* entries) override;
-    void OnBeginDone(UIManager::ICallback::EStatus status) override;
-    void OnEndDone(UIManager::ICallback::EStatus status) override;
-
-    // IMIDIX
-    void OnUpstreamEnabled(int status) override;
-    void OnMIDIXEvent(Protocol::MIDIX::CMIDIXEvent& event) override;
-
-    // IInstrCtrl
-    void OnInstrCtrlResult(int code, const wxString& text) override;
-    void OnStroke(Protocol::InstrCtrl::CStrokeEvent& event) override;
-
     // IFeatureHandler
     void OnFeatureStarting(int flag) override;
     bool OnFeatureReady(int flag) override;
@@ -337,7 +269,6 @@ private:
     class CDummyNotifyer;
 
     // Connection.
-    bool CheckProtocolVersions(const USB::SPortDeviceInfo& device);
     // A file manager for the connected model, speaking the instrument's file-transfer version.
     void CreateFileManager(int version);
     // Refuses the connected instrument: the port manager takes the next one, or offers the
@@ -355,7 +286,12 @@ private:
     // A new runner over the queue, after forgetting the last queue's failure.
     void StartRunner(std::unique_ptr<CRequestQueue> queue);
     void DrainRunner();
-    bool HasOption(int option) const { return (m_options & option) != 0; }
+    // The steps of a queue's end.
+    static ProtocolManager::ICallback::EResult QueueResult(IQueueProcessor::EStatus status);
+    void ReportQueueFailure();
+    // False when the queue ended the session.
+    bool LeaveQueueState(ProtocolManager::ICallback::EResult result);
+    void ReportBankPlaces(IQueueProcessor::EStatus status);
     // Whether the port manager holds an open instrument.
     bool IsPortOpen() const;
 
@@ -413,15 +349,12 @@ private:
     FileManager::CFileCache m_fileCache;
     std::unique_ptr<CQueueRunner> m_runner;
     wxString m_workingFolder;
-    std::unique_ptr<UIManager::CUIManager> m_display;
-    std::unique_ptr<Protocol::MIDIX::CMIDIX> m_midix;
-    std::unique_ptr<Protocol::InstrCtrl::CInstrCtrl> m_instrCtrl;
     std::unique_ptr<CPortManagerBase> m_portManager;
     std::unique_ptr<CFeatureHandler> m_featureHandler;
     bool m_releaseRequested = false;
     EPortManagerKind m_kind;
     USB::SUSBDeviceFilter m_filter;
-    int m_options;
+    CProtocolClients m_clients;
     FileManager::CLocalFileCollection m_pendingFiles;
     // The bank download under way, to say at its end where its files went.
     CBankPlaces m_bankPlaces;

@@ -10,8 +10,6 @@
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/product/webaddress.h"
-#include "orsk/protocol/instrctrl/strokeevent.h"
-#include "orsk/protocol/midix/midixevent.h"
 #include "orsk/featurehandler/featurehandler.h"
 #include "orsk/requestqueue/ftentries.h"
 #include "orsk/protocolmanager/icallback.h"
@@ -95,16 +93,16 @@ void CManager::OnStateChanged(int partition, FileManager::ICallback::EState stat
 
 void CManager::OnOperationStarted(int partition, FileManager::EFileOperation operation, const wxString& text)
 {
-    if (HasOption(OPTION_DISPLAY) && m_display) {
-        m_display->ResetProgress();
+    if (m_clients.HasOption(CProtocolClients::OPTION_DISPLAY) && m_clients.Display()) {
+        m_clients.Display()->ResetProgress();
         switch (operation) {
-        case FileManager::OPERATION_DOWNLOAD: m_display->SetText("Downloading..."); break;
-        case FileManager::OPERATION_UPLOAD: m_display->SetText("Uploading..."); break;
-        case FileManager::OPERATION_DELETE: m_display->SetText("Deleting..."); break;
-        case FileManager::OPERATION_CLEAN: m_display->SetText("Cleaning..."); break;
-        case FileManager::OPERATION_FORMAT: m_display->SetText("Formatting..."); break;
-        case FileManager::OPERATION_CONVERT: m_display->SetText("Converting..."); break;
-        default: m_display->SetText(wxString(' ', 16)); break;
+        case FileManager::OPERATION_DOWNLOAD: m_clients.Display()->SetText("Downloading..."); break;
+        case FileManager::OPERATION_UPLOAD: m_clients.Display()->SetText("Uploading..."); break;
+        case FileManager::OPERATION_DELETE: m_clients.Display()->SetText("Deleting..."); break;
+        case FileManager::OPERATION_CLEAN: m_clients.Display()->SetText("Cleaning..."); break;
+        case FileManager::OPERATION_FORMAT: m_clients.Display()->SetText("Formatting..."); break;
+        case FileManager::OPERATION_CONVERT: m_clients.Display()->SetText("Converting..."); break;
+        default: m_clients.Display()->SetText(wxString(' ', 16)); break;
         }
     }
     Target().OnOperationStarted(partition, operation, text);
@@ -112,7 +110,7 @@ void CManager::OnOperationStarted(int partition, FileManager::EFileOperation ope
 
 int CManager::OnProgress(int partition, FileManager::EFileOperation operation, const SQueueProgress& progress)
 {
-    if (HasOption(OPTION_DISPLAY) && m_display) {
+    if (m_clients.HasOption(CProtocolClients::OPTION_DISPLAY) && m_clients.Display()) {
         switch (operation) {
         case FileManager::OPERATION_DOWNLOAD:
         case FileManager::OPERATION_UPLOAD:
@@ -120,7 +118,7 @@ int CManager::OnProgress(int partition, FileManager::EFileOperation operation, c
         case FileManager::OPERATION_CLEAN:
         case FileManager::OPERATION_FORMAT:
         case FileManager::OPERATION_CONVERT:
-            m_display->SetProgress(static_cast<int>(progress.overallPercent));
+            m_clients.Display()->SetProgress(static_cast<int>(progress.overallPercent));
             break;
         default: break;
         }
@@ -246,60 +244,14 @@ void CManager::ApplyPartitionRules(const Product::CProductBase& model)
         const Product::SPartitionFlags& flags = model.GetPartitionByIndex(static_cast<unsigned>(index)).GetFlags();
         if (flags.multiLocationFiles && multiLocation == -1)
             multiLocation = index;
-        SetBankBound(index, flags.categoryBanks);
+        m_fileManager->SetBankBound(index, flags.categoryBanks);
     }
-    SetMultiLocationPartition(multiLocation);
+    m_fileManager->SetMultiLocationPartition(multiLocation);
 }
 
 void CManager::OnInvalidateFile(const SFileLocation& location) { m_invalidate->AddFile(location); }
 
 void CManager::OnInvalidatePartition(int32_t partition, int32_t) { m_invalidate->AddPartition(partition); }
-
-// --- Display and optional protocols -------------------------------------------------------
-
-void CManager::OnInfoDone(UIManager::ICallback::EStatus, unsigned, const Tavik::Protocol::UI::SDisplayEntry*)
-{
-    if (HasOption(OPTION_DISPLAY) && m_state == STATE_SYNCHRONISING)
-        DrainRunner();
-}
-
-void CManager::OnBeginDone(UIManager::ICallback::EStatus)
-{
-    if (HasOption(OPTION_DISPLAY))
-        DrainRunner();
-}
-
-void CManager::OnEndDone(UIManager::ICallback::EStatus)
-{
-    if (HasOption(OPTION_DISPLAY))
-        DrainRunner();
-}
-
-void CManager::OnUpstreamEnabled(int status)
-{
-    if (HasOption(OPTION_MIDIX) && status != 0)
-        m_callback->SetStatusText("Failed to enable MIDIX", ProtocolManager::ICallback::kActivityField);
-    DrainRunner();
-}
-
-void CManager::OnMIDIXEvent(Protocol::MIDIX::CMIDIXEvent& event)
-{
-    if (HasOption(OPTION_MIDIX))
-        m_callback->OnInstrumentEvent(event);
-}
-
-void CManager::OnInstrCtrlResult(int code, const wxString& text)
-{
-    if (HasOption(OPTION_INSTRCTRL) && code != 0)
-        m_callback->SetStatusText(text, ProtocolManager::ICallback::kActivityField);
-    DrainRunner();
-}
-
-void CManager::OnStroke(Protocol::InstrCtrl::CStrokeEvent& event)
-{
-    if (HasOption(OPTION_INSTRCTRL))
-        m_callback->OnInstrumentEvent(event);
-}
 
 // --- Features -----------------------------------------------------------------------------
 

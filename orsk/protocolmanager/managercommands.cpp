@@ -94,11 +94,11 @@ CManager::EResult CManager::Post(std::unique_ptr<CQueueEntry> entry, bool synchr
     }
     const CQueueEntry& posted = *entry;
     auto queue = std::make_unique<CRequestQueue>();
-    if (HasOption(OPTION_DISPLAY))
-        queue->PushBack(std::make_unique<CUIReqBegin>(m_display.get()));
+    if (m_clients.HasOption(CProtocolClients::OPTION_DISPLAY))
+        queue->PushBack(std::make_unique<CUIReqBegin>(m_clients.Display()));
     queue->PushBack(std::move(entry));
-    if (HasOption(OPTION_DISPLAY))
-        queue->PushBack(std::make_unique<CUIReqEnd>(m_display.get()));
+    if (m_clients.HasOption(CProtocolClients::OPTION_DISPLAY))
+        queue->PushBack(std::make_unique<CUIReqEnd>(m_clients.Display()));
     // Noted before the queue runs: it may end inside RunQueue and take the entry with it.
     NoteDownloadPartition(posted);
     m_state = STATE_BUSY;

@@ -5,30 +5,10 @@
 #include "orsk/featurehandler/featurehandler.h"
 #include "orsk/protocolmanager/manager.h"
 
-// What the main window starts through the session besides the file commands: the features'
-// operations and the file cache's settings.
+// What the main window starts through the session besides the file commands: the bundle
+// download, a replacement from the sound library, and the file cache's settings.
 
 namespace Orsk::ProtocolManager {
-
-int CManager::Backup() { return m_featureHandler->Backup(); }
-
-int CManager::Restore() { return m_featureHandler->Restore(); }
-
-int CManager::ExportSoundLists() { return m_featureHandler->ExportSoundLists(); }
-
-int CManager::ConvertPrograms(const std::vector<uint32_t>& partitions)
-{
-    return m_featureHandler->ConvertPrograms(partitions);
-}
-
-int CManager::SubstituteWithChoice(const Locations& selection)
-{
-    return m_featureHandler->SubstituteOrRelink(selection);
-}
-
-int CManager::Relink(const Locations& programs, unsigned row) { return m_featureHandler->Relink(programs, row); }
-
-int CManager::Substitute(const SFileLocation& location) { return m_featureHandler->Substitute(location); }
 
 void CManager::ReplaceWithFile(const SFileLocation& location, const FileManager::CLocalFilePtr& file)
 {
@@ -45,11 +25,6 @@ void CManager::DownloadBundle(const FileManager::CLocalFilePtr& bundle, const SF
         return;
     }
     m_featureHandler->DownloadBundle(bundle, target, files);
-}
-
-void CManager::GetBankFeatureFiles(FileManager::CLocalFileCollection& files) const
-{
-    files = m_featureHandler->GetBankFiles();
 }
 
 void CManager::GetFileCacheSettings(FileManager::SFileCacheSettings& settings)

@@ -7,6 +7,8 @@
 #include "orsk/bundledialog/bundlewizard.h"
 #include "orsk/featuredialogs/bankdownload/bankdownloaddialogs.h"
 #include "orsk/feature/featuremaker.h"
+#include "orsk/featurehandler/featurehandler.h"
+#include "orsk/portmanager/portmanagerbase.h"
 #include "orsk/featuredialogs/replace/replacedialogs.h"
 #include "orsk/soundtransfer/sampleconversion.h"
 #include "orsk/prompt/wxlauncher.h"
@@ -101,7 +103,37 @@ int CProtocolSession::UploadBank(int partition, int bank, const wxString& folder
 
 void CProtocolSession::ConvertPrograms(const std::vector<std::uint32_t>& partitions)
 {
-    m_manager->ConvertPrograms(partitions);
+    m_manager->GetFeatureHandler().ConvertPrograms(partitions);
+}
+
+void CProtocolSession::ShowChooser() { m_manager->GetPortManager()->ShowChooser(); }
+
+void CProtocolSession::ReleaseInstrument() { m_manager->GetPortManager()->ReleaseInstrument(); }
+
+int CProtocolSession::Backup() { return m_manager->GetFeatureHandler().Backup(); }
+
+int CProtocolSession::Restore() { return m_manager->GetFeatureHandler().Restore(); }
+
+int CProtocolSession::ExportSoundLists() { return m_manager->GetFeatureHandler().ExportSoundLists(); }
+
+void CProtocolSession::GetBankFeatureFiles(Orsk::FileManager::CLocalFileCollection& files)
+{
+    files = m_manager->GetFeatureHandler().GetBankFiles();
+}
+
+int CProtocolSession::Substitute(const Orsk::Protocol::FileTransfer::SFileLocation& location)
+{
+    return m_manager->GetFeatureHandler().Substitute(location);
+}
+
+int CProtocolSession::SubstituteWithChoice(const Locations& selection)
+{
+    return m_manager->GetFeatureHandler().SubstituteOrRelink(selection);
+}
+
+int CProtocolSession::Relink(const Locations& programs, unsigned row)
+{
+    return m_manager->GetFeatureHandler().Relink(programs, row);
 }
 
 void CProtocolSession::OnPartitionsDefined()

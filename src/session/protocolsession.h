@@ -49,8 +49,8 @@ public:
     Orsk::Progress::IProgress* GetProgress() override { return this; }
     int GetFileTransferVersion() const override;
     void ConvertPrograms(const std::vector<std::uint32_t>& partitions) override;
-    void ShowChooser() override { m_manager->ShowChooser(); }
-    void ReleaseInstrument() override { m_manager->ReleaseInstrument(); }
+    void ShowChooser() override;
+    void ReleaseInstrument() override;
     Orsk::FileManager::CFileCache* GetFileCache() override { return &m_manager->GetFileCache(); }
     bool GetFileCacheSettings(Orsk::FileManager::SFileCacheSettings& settings) override
     {
@@ -61,9 +61,9 @@ public:
     {
         return m_manager->SetFileCacheSettings(settings);
     }
-    int Backup() override { return m_manager->Backup(); }
-    int Restore() override { return m_manager->Restore(); }
-    int ExportSoundLists() override { return m_manager->ExportSoundLists(); }
+    int Backup() override;
+    int Restore() override;
+    int ExportSoundLists() override;
     int UploadBank(int partition, int bank, const wxString& folder) override;
     void UploadToBundle(const Locations& locations, int bank, const wxString& name) override
     {
@@ -75,19 +75,10 @@ public:
     {
         m_manager->DownloadBundle(bundle, target, files);
     }
-    void GetBankFeatureFiles(Orsk::FileManager::CLocalFileCollection& files) override
-    {
-        m_manager->GetBankFeatureFiles(files);
-    }
-    int Substitute(const Orsk::Protocol::FileTransfer::SFileLocation& location) override
-    {
-        return m_manager->Substitute(location);
-    }
-    int SubstituteWithChoice(const Locations& selection) override
-    {
-        return m_manager->SubstituteWithChoice(selection);
-    }
-    int Relink(const Locations& programs, unsigned row) override { return m_manager->Relink(programs, row); }
+    void GetBankFeatureFiles(Orsk::FileManager::CLocalFileCollection& files) override;
+    int Substitute(const Orsk::Protocol::FileTransfer::SFileLocation& location) override;
+    int SubstituteWithChoice(const Locations& selection) override;
+    int Relink(const Locations& programs, unsigned row) override;
     void ReplaceWithFile(const Orsk::Protocol::FileTransfer::SFileLocation& location,
                          const Orsk::FileManager::CLocalFilePtr& file) override
     {

@@ -36,7 +36,7 @@ class FileTransferLoopback : public testing::TestWithParam<uint8_t> {
 protected:
     FileTransferLoopback() : m_link(Profile()), m_client(&m_link.m_port, &m_listener)
     {
-        m_client.SetVersion(GetParam());  // as the protocol manager does once it read the protocol list
+        m_client.SetProtocolVersion(GetParam());  // as the protocol manager does once it read the protocol list
         EXPECT_CALL(m_listener, OnConnected());
         EXPECT_TRUE(m_link.Plug());
     }

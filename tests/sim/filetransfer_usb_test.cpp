@@ -38,7 +38,7 @@ protected:
         m_port = std::make_unique<Orsk::Port::CPortUSB>(
             m_factory.get(), Orsk::USB::SUSBDeviceFilter(Orsk::USB::SUSBDeviceFilter::ANY, 0), &m_owner, 0);
         m_client = std::make_unique<CFileTransfer>(m_port.get(), &m_listener);
-        m_client->SetVersion(10);
+        m_client->SetProtocolVersion(10);
         PumpPending();
     }
     ~FileTransferOverUSBTest() override

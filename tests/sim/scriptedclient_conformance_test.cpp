@@ -35,7 +35,7 @@ protected:
         m_port = std::make_unique<Orsk::Port::CPortUSB>(
             m_factory.get(), Orsk::USB::SUSBDeviceFilter(Orsk::USB::SUSBDeviceFilter::ANY, 0), &m_owner, 0);
         m_real = std::make_unique<CFileTransfer>(m_port.get(), &m_realListener);
-        m_real->SetVersion(10);
+        m_real->SetProtocolVersion(10);
         PumpPending();
     }
     ~ScriptedClientConformanceTest() override

@@ -764,7 +764,7 @@ TEST_F(MainWindowWithInstrument, AnInstrumentWithoutTheProtocolsIsReportedOverTh
 {
     Open();
     Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo2");
-    profile.slots[Orsk::ProtocolManager::CManager::kSlotFileTransfer] = {true, 11};
+    profile.slots[Orsk::ProtocolManager::CProtocolClients::kSlotFileTransfer] = {true, 11};
     m_session.Plug(profile);
     bool shown = false;
     wxTEST_DIALOG(

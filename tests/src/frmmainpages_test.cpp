@@ -373,7 +373,7 @@ TEST_F(MainWindowPages, UnpluggingInTheMiddleOfATransferLeavesTheWindowReadyForT
     Sorvel::Test::CScratchFolder folder;
     // The instrument goes after it has sent a few blocks of the file.
     device->Access([](Sim::CVirtualInstrument& instrument) {
-        instrument.UnplugAtFrame(Orsk::ProtocolManager::CManager::kSlotFileTransfer, -1, 12);
+        instrument.UnplugAtFrame(Orsk::ProtocolManager::CProtocolClients::kSlotFileTransfer, -1, 12);
     });
     SMessageRecord box;
     wxTEST_DIALOG(

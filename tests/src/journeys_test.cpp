@@ -27,7 +27,7 @@ using Sorvel::Test::PumpUntil;
 using Sorvel::Test::SMessageRecord;
 
 // The file-transfer protocol's slot and the code of a block written into a file.
-constexpr int32_t kFileTransferSlot = Orsk::ProtocolManager::CManager::kSlotFileTransfer;
+constexpr int32_t kFileTransferSlot = Orsk::ProtocolManager::CProtocolClients::kSlotFileTransfer;
 constexpr int32_t kWriteCode = 16;
 
 // A rename dialog in which the user types a name and presses OK.

@@ -13,7 +13,7 @@ using Orsk::Protocol::FileTransfer::CFile;
 
 CFileTransferDriver::CFileTransferDriver(Tavik::Port::CPortBase* port, int version) : m_client(port, this)
 {
-    m_client.SetVersion(version);
+    m_client.SetProtocolVersion(version);
 }
 
 bool CFileTransferDriver::AwaitIdle(int limitMs)

@@ -150,8 +150,8 @@ bool CManagerSession::Await(const std::function<bool()>& condition, int limitMs)
 {
     return PumpUntil(
         [&] {
-            if (m_client->IsSecondTimerRunning())
-                m_client->FireSecondTimer();
+            if (m_client->Endpoint().IsSecondTimerRunning())
+                m_client->Endpoint().FireSecondTimer();
             return condition();
         },
         limitMs);

@@ -1,5 +1,7 @@
-// The single-step file operations: one request, one acknowledgement, one completion.
+// The single-step file operations: one request, one acknowledgement, one completion. The
+// client sends the requests; the endpoint answers the acknowledgements.
 #include "orsk/protocol/filetransfer/filetransfer.h"
+#include "orsk/protocol/filetransfer/downloadrun.h"
 #include "orsk/protocol/filetransfer/filetransfertexts.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
 
@@ -7,6 +9,7 @@ namespace Orsk::Protocol::FileTransfer {
 
 using namespace Tavik::Protocol::FileTransfer;
 using enum IFileTransfer::EStatus;
+using enum CClientEndpoint::EState;
 
 namespace {
 
@@ -31,103 +34,103 @@ CFileTransfer::ERequestResult CFileTransfer::Delete(const SFileLocation& locatio
 {
     if (const ERequestResult refused = AdmitOpen(location.partition))
         return refused;
-    m_listener->OnDeleteStarted();
-    CReqFileDelete request(this);
+    m_listener.OnDeleteStarted();
+    CReqFileDelete request(&m_endpoint);
     Address(request, location);
-    return SendRequest(request, STATE_DELETE);
+    return m_endpoint.SendRequest(request, STATE_DELETE);
 }
 
 CFileTransfer::ERequestResult CFileTransfer::Copy(const SFileLocation& source, const SFileLocation& destination)
 {
     if (const ERequestResult refused = AdmitOpen(source.partition))
         return refused;
-    CReqFileCopy request(this);
+    CReqFileCopy request(&m_endpoint);
     Address(request, source, destination);
-    return SendRequest(request, STATE_COPY);
+    return m_endpoint.SendRequest(request, STATE_COPY);
 }
 
 CFileTransfer::ERequestResult CFileTransfer::Move(const SFileLocation& source, const SFileLocation& destination)
 {
     if (const ERequestResult refused = AdmitOpen(source.partition))
         return refused;
-    CReqFileMove request(this);
+    CReqFileMove request(&m_endpoint);
     Address(request, source, destination);
-    return SendRequest(request, STATE_MOVE);
+    return m_endpoint.SendRequest(request, STATE_MOVE);
 }
 
 CFileTransfer::ERequestResult CFileTransfer::Swap(const SFileLocation& first, const SFileLocation& second)
 {
     if (const ERequestResult refused = AdmitOpen(first.partition))
         return refused;
-    CReqFileSwap request(this);
+    CReqFileSwap request(&m_endpoint);
     Address(request, first, second);
-    return SendRequest(request, STATE_SWAP);
+    return m_endpoint.SendRequest(request, STATE_SWAP);
 }
 
 CFileTransfer::ERequestResult CFileTransfer::Rename(const SFileLocation& location, const wxString& name)
 {
     if (const ERequestResult refused = AdmitOpen(location.partition))
         return refused;
-    CReqFileRename request(this);
+    CReqFileRename request(&m_endpoint);
     Address(request, location);
     ToNameField(request.m_name, name);
-    return SendRequest(request, STATE_RENAME);
+    return m_endpoint.SendRequest(request, STATE_RENAME);
 }
 
 CFileTransfer::ERequestResult CFileTransfer::Convert(const SFileLocation& location)
 {
     if (const ERequestResult refused = AdmitOpen(location.partition))
         return refused;
-    m_listener->OnConvertStarted();
-    CReqFileConvert request(this);
+    m_listener.OnConvertStarted();
+    CReqFileConvert request(&m_endpoint);
     Address(request, location);
-    return SendRequest(request, STATE_CONVERT);
+    return m_endpoint.SendRequest(request, STATE_CONVERT);
 }
 
 CFileTransfer::ERequestResult CFileTransfer::SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies)
 {
     if (const ERequestResult refused = AdmitOpen(location.partition))
         return refused;
-    CReqFileSetDependency request(this);
+    CReqFileSetDependency request(&m_endpoint);
     Address(request, location);
     if (!request.SetDependencies(dependencies))
         return RESULT_ERROR;
-    return SendRequest(request, STATE_SET_DEPENDENCY);
+    return m_endpoint.SendRequest(request, STATE_SET_DEPENDENCY);
 }
 
 CFileTransfer::ERequestResult CFileTransfer::SetFocus(const SFileLocation& location)
 {
     if (const ERequestResult refused = AdmitOpen(location.partition))
         return refused;
-    CReqFileSetFocus request(this);
+    CReqFileSetFocus request(&m_endpoint);
     Address(request, location);
-    return SendRequest(request, STATE_SET_FOCUS);
+    return m_endpoint.SendRequest(request, STATE_SET_FOCUS);
 }
 
 CFileTransfer::ERequestResult CFileTransfer::GetFocus(int partition)
 {
     if (const ERequestResult refused = AdmitOpen(partition))
         return refused;
-    CQryFileGetFocus request(this);
-    return SendRequest(request, STATE_GET_FOCUS);
+    CQryFileGetFocus request(&m_endpoint);
+    return m_endpoint.SendRequest(request, STATE_GET_FOCUS);
 }
 
 CFileTransfer::ERequestResult CFileTransfer::SetCategory(const SFileLocation& location, int category)
 {
     if (const ERequestResult refused = AdmitOpen(location.partition))
         return refused;
-    CReqFileSetCategory request(this);
+    CReqFileSetCategory request(&m_endpoint);
     Address(request, location);
     request.m_category = category;
-    return SendRequest(request, STATE_SET_CATEGORY);
+    return m_endpoint.SendRequest(request, STATE_SET_CATEGORY);
 }
 
-void CFileTransfer::OnMessage(CAckFileDelete& reply)
+void CClientEndpoint::OnMessage(CAckFileDelete& reply)
 {
     if (!Expect(reply))
         return;
     if (m_state != STATE_DELETE) {
-        OnDownloadDeleted(reply);
+        m_runs.download->OnDeleted(reply);
         return;
     }
     wxString text;
@@ -135,25 +138,25 @@ void CFileTransfer::OnMessage(CAckFileDelete& reply)
     m_listener->OnDeleteCompleted(status, text);
 }
 
-void CFileTransfer::OnMessage(CAckFileCopy& reply)
+void CClientEndpoint::OnMessage(CAckFileCopy& reply)
 {
     if (!Expect(reply))
         return;
     wxString text;
     const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not duplicate the file", text);
-    m_listener->OnCopyCompleted(status, InOpenPartition(reply.m_targetBank, reply.m_targetLocation), text);
+    m_listener->OnCopyCompleted(status, m_partitions.InOpen(reply.m_targetBank, reply.m_targetLocation), text);
 }
 
-void CFileTransfer::OnMessage(CAckFileMove& reply)
+void CClientEndpoint::OnMessage(CAckFileMove& reply)
 {
     if (!Expect(reply))
         return;
     wxString text;
     const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not move the file", text);
-    m_listener->OnMoveCompleted(status, InOpenPartition(reply.m_targetBank, reply.m_targetLocation), text);
+    m_listener->OnMoveCompleted(status, m_partitions.InOpen(reply.m_targetBank, reply.m_targetLocation), text);
 }
 
-void CFileTransfer::OnMessage(CAckFileSwap& reply)
+void CClientEndpoint::OnMessage(CAckFileSwap& reply)
 {
     if (!Expect(reply))
         return;
@@ -162,34 +165,34 @@ void CFileTransfer::OnMessage(CAckFileSwap& reply)
     m_listener->OnSwapCompleted(status, text);
 }
 
-void CFileTransfer::OnMessage(CAckFileRename& reply)
+void CClientEndpoint::OnMessage(CAckFileRename& reply)
 {
     if (!Expect(reply))
         return;
     wxString text;
     const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not rename the file", text);
-    m_listener->OnRenameCompleted(status, InOpenPartition(reply.m_bank, reply.m_location), text);
+    m_listener->OnRenameCompleted(status, m_partitions.InOpen(reply.m_bank, reply.m_location), text);
 }
 
-void CFileTransfer::OnMessage(CAckFileConvert& reply)
+void CClientEndpoint::OnMessage(CAckFileConvert& reply)
 {
     if (!Expect(reply))
         return;
     wxString text;
     const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not convert the file", text);
-    m_listener->OnConvertCompleted(status, InOpenPartition(reply.m_bank, reply.m_location), text);
+    m_listener->OnConvertCompleted(status, m_partitions.InOpen(reply.m_bank, reply.m_location), text);
 }
 
-void CFileTransfer::OnMessage(CAckFileSetDependency& reply)
+void CClientEndpoint::OnMessage(CAckFileSetDependency& reply)
 {
     if (!Expect(reply))
         return;
     wxString text;
     const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not relink the file", text);
-    m_listener->OnSetDependency(status, InOpenPartition(reply.m_bank, reply.m_location), text);
+    m_listener->OnSetDependency(status, m_partitions.InOpen(reply.m_bank, reply.m_location), text);
 }
 
-void CFileTransfer::OnMessage(CAckFileSetFocus& reply)
+void CClientEndpoint::OnMessage(CAckFileSetFocus& reply)
 {
     if (!Expect(reply))
         return;
@@ -198,17 +201,17 @@ void CFileTransfer::OnMessage(CAckFileSetFocus& reply)
     m_listener->OnSetFocusCompleted(status, text);
 }
 
-void CFileTransfer::OnMessage(CRpyFileGetFocus& reply)
+void CClientEndpoint::OnMessage(CRpyFileGetFocus& reply)
 {
     if (!Expect(reply))
         return;
     wxString text;
     const IFileTransfer::EStatus status =
         Conclude(reply.m_status, "The instrument could not tell which file is selected", text);
-    m_listener->OnGetFocusCompleted(status, InOpenPartition(reply.m_bank, reply.m_location), text);
+    m_listener->OnGetFocusCompleted(status, m_partitions.InOpen(reply.m_bank, reply.m_location), text);
 }
 
-void CFileTransfer::OnMessage(CAckFileSetCategory& reply)
+void CClientEndpoint::OnMessage(CAckFileSetCategory& reply)
 {
     if (!Expect(reply))
         return;

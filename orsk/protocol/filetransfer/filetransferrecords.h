@@ -3,14 +3,23 @@
 #include <cstdint>
 
 #include "orsk/protocol/filetransfer/filelocation.h"
-#include "orsk/protocol/filetransfer/filetransfer.h"
+
+namespace Orsk::Stream {
+class IInput;
+class IOutput;
+}
 
 // The records of a running transfer or erase; only the client's own sources see them.
 namespace Orsk::Protocol::FileTransfer {
 
+class CFile;
+
+// The rate while it is not yet known.
+inline constexpr double kUnknownRate = 1.7976931348623157e308;
+
 // Progress over time. The rate stays unknown for the first three seconds, so that the
 // start of a transfer does not report wild figures.
-class CFileTransfer::CRateBase {
+class CRateBase {
 public:
     virtual ~CRateBase() = default;
 
@@ -27,7 +36,7 @@ private:
     int64_t m_start = 0;
 };
 
-class CFileTransfer::CTransfer : public CRateBase {
+class CTransfer : public CRateBase {
 public:
     uint64_t GetBytesDone() const override { return done; }
     // An empty file is whole at once: 100.
@@ -38,7 +47,7 @@ public:
     uint32_t done = 0;
 };
 
-class CFileTransfer::CDownload : public CTransfer {
+class CDownload : public CTransfer {
 public:
     Stream::IInput* input = nullptr;
     // Bytes handed to the port; done counts those whose sending completed.
@@ -46,7 +55,7 @@ public:
     uint32_t lastLength = 0;
 };
 
-class CFileTransfer::CUpload : public CTransfer {
+class CUpload : public CTransfer {
 public:
     Stream::IOutput* output = nullptr;
     CFile* target = nullptr;
@@ -54,7 +63,7 @@ public:
     uint32_t requested = 0;
 };
 
-class CFileTransfer::CErase : public CRateBase {
+class CErase : public CRateBase {
 public:
     uint64_t GetBytesDone() const override { return static_cast<uint64_t>(done) * blockSize; }
     // Nothing to erase yet reads as 0, not as a division by zero.
@@ -65,13 +74,5 @@ public:
     uint32_t done = 0;
     bool wholePartition = false;
 };
-
-template <class TRecord>
-TRecord& CFileTransfer::NewRecord(std::unique_ptr<TRecord>& slot)
-{
-    DropRecords();
-    slot = std::make_unique<TRecord>();
-    return *slot;
-}
 
 } // namespace Orsk::Protocol::FileTransfer

@@ -20,5 +20,7 @@ wxString StatusFailure(const char* what, int32_t status);
 // A name as the instrument stores it: 8-bit text, at most 127 bytes and the terminator in
 // the field's 128.
 void ToNameField(char (&field)[Tavik::Protocol::FileTransfer::kTextSize], const wxString& name);
+// A name as the instrument sent it, up to its terminator or the field's end.
+wxString FromNameField(const char (&field)[Tavik::Protocol::FileTransfer::kTextSize]);
 
 } // namespace Orsk::Protocol::FileTransfer

@@ -22,69 +22,72 @@ public:
     // A malformed frame of a known code arrived; nothing of it is handed on.
     virtual void OnMalformedMessage(int32_t /*code*/) {}
 
-    virtual void OnMessage(CInvalidateFile& message) = 0;
-    virtual void OnMessage(CInvalidateBank& message) = 0;
-    virtual void OnMessage(CInvalidatePart& message) = 0;
-    virtual void OnMessage(CQryContentVersion& message) = 0;
-    virtual void OnMessage(CReqFileConvert& message) = 0;
-    virtual void OnMessage(CReqFileSetDependency& message) = 0;
-    virtual void OnMessage(CReqFileSetCategory& message) = 0;
-    virtual void OnMessage(CQryFileGetFocus& message) = 0;
-    virtual void OnMessage(CReqFileSetFocus& message) = 0;
-    virtual void OnMessage(CQryFileGetDependency& message) = 0;
-    virtual void OnMessage(CReqInvalidateEnable& message) = 0;
-    virtual void OnMessage(CReqReset& message) = 0;
-    virtual void OnMessage(CReqEraseCancel& message) = 0;
-    virtual void OnMessage(CQryEraseStatus& message) = 0;
-    virtual void OnMessage(CReqEraseAll& message) = 0;
-    virtual void OnMessage(CReqEraseBlock& message) = 0;
-    virtual void OnMessage(CQryFileInfo& message) = 0;
-    virtual void OnMessage(CQryFileIterate& message) = 0;
-    virtual void OnMessage(CReqFileRename& message) = 0;
-    virtual void OnMessage(CReqFileSwap& message) = 0;
-    virtual void OnMessage(CReqFileMove& message) = 0;
-    virtual void OnMessage(CReqFileCopy& message) = 0;
-    virtual void OnMessage(CReqFileDelete& message) = 0;
-    virtual void OnMessage(CReqFileRead& message) = 0;
-    virtual void OnMessage(CReqFileWrite& message) = 0;
-    virtual void OnMessage(CReqFileClose& message) = 0;
-    virtual void OnMessage(CReqFileOpen& message) = 0;
-    virtual void OnMessage(CReqFileCreate& message) = 0;
-    virtual void OnMessage(CQryPartState& message) = 0;
-    virtual void OnMessage(CReqEnd& message) = 0;
-    virtual void OnMessage(CReqBegin& message) = 0;
-    virtual void OnMessage(CQryBankList& message) = 0;
-    virtual void OnMessage(CQryPartList& message) = 0;
-    virtual void OnMessage(CRpyContentVersion& message) = 0;
-    virtual void OnMessage(CAckFileConvert& message) = 0;
-    virtual void OnMessage(CAckFileSetDependency& message) = 0;
-    virtual void OnMessage(CAckFileSetCategory& message) = 0;
-    virtual void OnMessage(CRpyFileGetFocus& message) = 0;
-    virtual void OnMessage(CAckFileSetFocus& message) = 0;
-    virtual void OnMessage(CRpyFileGetDependency& message) = 0;
-    virtual void OnMessage(CAckInvalidateEnable& message) = 0;
-    virtual void OnMessage(CAckReset& message) = 0;
-    virtual void OnMessage(CAckEraseCancel& message) = 0;
-    virtual void OnMessage(CRpyEraseStatus& message) = 0;
-    virtual void OnMessage(CAckEraseAll& message) = 0;
-    virtual void OnMessage(CAckEraseBlock& message) = 0;
-    virtual void OnMessage(CRpyFileInfo& message) = 0;
-    virtual void OnMessage(CRpyFileIterate& message) = 0;
-    virtual void OnMessage(CAckFileRename& message) = 0;
-    virtual void OnMessage(CAckFileSwap& message) = 0;
-    virtual void OnMessage(CAckFileMove& message) = 0;
-    virtual void OnMessage(CAckFileCopy& message) = 0;
-    virtual void OnMessage(CAckFileDelete& message) = 0;
-    virtual void OnMessage(CAckFileRead& message) = 0;
-    virtual void OnMessage(CAckFileWrite& message) = 0;
-    virtual void OnMessage(CAckFileClose& message) = 0;
-    virtual void OnMessage(CAckFileOpen& message) = 0;
-    virtual void OnMessage(CAckFileCreate& message) = 0;
-    virtual void OnMessage(CRpyPartState& message) = 0;
-    virtual void OnMessage(CAckEnd& message) = 0;
-    virtual void OnMessage(CAckBegin& message) = 0;
-    virtual void OnMessage(CRpyBankList& message) = 0;
-    virtual void OnMessage(CRpyPartList& message) = 0;
+    // A message an endpoint has no handler for is dropped: a computer's end handles the
+    // replies and notices, an instrument's the requests and queries.
+
+    virtual void OnMessage(CInvalidateFile& /*message*/) {}
+    virtual void OnMessage(CInvalidateBank& /*message*/) {}
+    virtual void OnMessage(CInvalidatePart& /*message*/) {}
+    virtual void OnMessage(CQryContentVersion& /*message*/) {}
+    virtual void OnMessage(CReqFileConvert& /*message*/) {}
+    virtual void OnMessage(CReqFileSetDependency& /*message*/) {}
+    virtual void OnMessage(CReqFileSetCategory& /*message*/) {}
+    virtual void OnMessage(CQryFileGetFocus& /*message*/) {}
+    virtual void OnMessage(CReqFileSetFocus& /*message*/) {}
+    virtual void OnMessage(CQryFileGetDependency& /*message*/) {}
+    virtual void OnMessage(CReqInvalidateEnable& /*message*/) {}
+    virtual void OnMessage(CReqReset& /*message*/) {}
+    virtual void OnMessage(CReqEraseCancel& /*message*/) {}
+    virtual void OnMessage(CQryEraseStatus& /*message*/) {}
+    virtual void OnMessage(CReqEraseAll& /*message*/) {}
+    virtual void OnMessage(CReqEraseBlock& /*message*/) {}
+    virtual void OnMessage(CQryFileInfo& /*message*/) {}
+    virtual void OnMessage(CQryFileIterate& /*message*/) {}
+    virtual void OnMessage(CReqFileRename& /*message*/) {}
+    virtual void OnMessage(CReqFileSwap& /*message*/) {}
+    virtual void OnMessage(CReqFileMove& /*message*/) {}
+    virtual void OnMessage(CReqFileCopy& /*message*/) {}
+    virtual void OnMessage(CReqFileDelete& /*message*/) {}
+    virtual void OnMessage(CReqFileRead& /*message*/) {}
+    virtual void OnMessage(CReqFileWrite& /*message*/) {}
+    virtual void OnMessage(CReqFileClose& /*message*/) {}
+    virtual void OnMessage(CReqFileOpen& /*message*/) {}
+    virtual void OnMessage(CReqFileCreate& /*message*/) {}
+    virtual void OnMessage(CQryPartState& /*message*/) {}
+    virtual void OnMessage(CReqEnd& /*message*/) {}
+    virtual void OnMessage(CReqBegin& /*message*/) {}
+    virtual void OnMessage(CQryBankList& /*message*/) {}
+    virtual void OnMessage(CQryPartList& /*message*/) {}
+    virtual void OnMessage(CRpyContentVersion& /*message*/) {}
+    virtual void OnMessage(CAckFileConvert& /*message*/) {}
+    virtual void OnMessage(CAckFileSetDependency& /*message*/) {}
+    virtual void OnMessage(CAckFileSetCategory& /*message*/) {}
+    virtual void OnMessage(CRpyFileGetFocus& /*message*/) {}
+    virtual void OnMessage(CAckFileSetFocus& /*message*/) {}
+    virtual void OnMessage(CRpyFileGetDependency& /*message*/) {}
+    virtual void OnMessage(CAckInvalidateEnable& /*message*/) {}
+    virtual void OnMessage(CAckReset& /*message*/) {}
+    virtual void OnMessage(CAckEraseCancel& /*message*/) {}
+    virtual void OnMessage(CRpyEraseStatus& /*message*/) {}
+    virtual void OnMessage(CAckEraseAll& /*message*/) {}
+    virtual void OnMessage(CAckEraseBlock& /*message*/) {}
+    virtual void OnMessage(CRpyFileInfo& /*message*/) {}
+    virtual void OnMessage(CRpyFileIterate& /*message*/) {}
+    virtual void OnMessage(CAckFileRename& /*message*/) {}
+    virtual void OnMessage(CAckFileSwap& /*message*/) {}
+    virtual void OnMessage(CAckFileMove& /*message*/) {}
+    virtual void OnMessage(CAckFileCopy& /*message*/) {}
+    virtual void OnMessage(CAckFileDelete& /*message*/) {}
+    virtual void OnMessage(CAckFileRead& /*message*/) {}
+    virtual void OnMessage(CAckFileWrite& /*message*/) {}
+    virtual void OnMessage(CAckFileClose& /*message*/) {}
+    virtual void OnMessage(CAckFileOpen& /*message*/) {}
+    virtual void OnMessage(CAckFileCreate& /*message*/) {}
+    virtual void OnMessage(CRpyPartState& /*message*/) {}
+    virtual void OnMessage(CAckEnd& /*message*/) {}
+    virtual void OnMessage(CAckBegin& /*message*/) {}
+    virtual void OnMessage(CRpyBankList& /*message*/) {}
+    virtual void OnMessage(CRpyPartList& /*message*/) {}
 
 private:
     template <class M>

@@ -102,8 +102,7 @@ TEST_F(BankDownload, AnEmptyCollectionFromAPathOpensTheDialogToBrowse)
     DownloadInto(0, none);
     EXPECT_EQ(m_dialog.m_shown, 1);
     EXPECT_EQ(InBank(4), (std::set<std::string>{"Vintage"}));
-    CLocalFileCollection sent;
-    m_manager->GetBankFeatureFiles(sent);
+    const CLocalFileCollection sent = m_manager->GetFeatureHandler().GetBankFiles();
     ASSERT_EQ(sent.Size(), 1u);
     EXPECT_EQ(sent.At(0)->GetExt(), "ub4p") << "the converted program went down";
     EXPECT_TRUE(m_window.m_errors.empty());

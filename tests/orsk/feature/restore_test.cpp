@@ -285,13 +285,13 @@ TEST_F(RestoreTest, ARunStartedWhileTheInstrumentsOwnChangeIsReadWaitsForIt)
         {"backup",
          [&] {
              m_prompt.ExpectFiles("Backup", wxArrayString(1, &update));
-             return m_manager->Backup() == CBackup::RESULT_STARTED;
+             return m_manager->GetFeatureHandler().Backup() == CBackup::RESULT_STARTED;
          },
          "Backup completed successfully."},
         {"restore",
          [&] {
              m_prompt.ExpectFiles("Restore", wxArrayString(1, &archive));
-             return m_manager->Restore() == CBackup::RESULT_STARTED;
+             return m_manager->GetFeatureHandler().Restore() == CBackup::RESULT_STARTED;
          },
          "Restore completed successfully."},
         {"dropped archive",
@@ -386,7 +386,7 @@ TEST_F(RestoreTest, AnUnplugInTheMiddleFailsTruthfullyAndASecondRestoreCompletes
     m_device->Access(
         [](Sim::CVirtualInstrument& instrument) { instrument.UnplugAtFrame(kFileTransferSlot, kWriteCode, 4); });
     m_prompt.ExpectFiles("Restore", wxArrayString(1, &archive));
-    ASSERT_EQ(m_manager->Restore(), CBackup::RESULT_STARTED);
+    ASSERT_EQ(m_manager->GetFeatureHandler().Restore(), CBackup::RESULT_STARTED);
     ASSERT_TRUE(m_window.Await("Disconnected", 60000));
     EXPECT_THAT(m_window.m_status[0].ToStdString(), Not(HasSubstr("completed successfully")));
     ASSERT_FALSE(m_window.m_errors.empty()) << "the user is told";

@@ -73,7 +73,7 @@ protected:
         m_port = std::make_unique<Orsk::Port::CPortUSB>(
             m_factory.get(), Orsk::USB::SUSBDeviceFilter(Orsk::USB::SUSBDeviceFilter::ANY, 0), &m_owner, 0);
         m_client = std::make_unique<CFileTransfer>(m_port.get(), &m_listener);
-        m_client->SetVersion(m_profile.FileTransferVersion());
+        m_client->SetProtocolVersion(m_profile.FileTransferVersion());
         PumpPending();
         ASSERT_TRUE(m_port->IsOpen());
     }

@@ -392,7 +392,7 @@ TEST_F(SessionTest, CommandsWhileBusyAreRefusedOrRunInsideTheWork)
 // to ask the instrument and end at once, as the session sees.
 TEST_F(SessionTest, ARefreshWithNoPartitionListenedToEndsAtOnce)
 {
-    Make(CManager::OPTION_FILE_TRANSFER);
+    Make(CProtocolClients::OPTION_FILE_TRANSFER);
     m_window.m_listensToPartitions = false;
     auto device = Connect(Model("brallo2"));
     ASSERT_THAT(m_window.Take(), ElementsAre("BusyStart", "PartitionsDefined", "SessionReady 0", "BusyEnd 0"));
@@ -486,8 +486,8 @@ TEST_F(SessionTest, QuittingWhileIdleEndsTheSessionFirst)
 // MIDI stream on, and the end of the session switches them off again.
 TEST_F(SessionTest, TheOptionalProtocolsAreSwitchedOnForTheSessionAndOffAtItsEnd)
 {
-    Make(CManager::OPTION_FILE_TRANSFER | CManager::OPTION_DISPLAY | CManager::OPTION_MIDIX |
-         CManager::OPTION_INSTRCTRL);
+    Make(CProtocolClients::OPTION_FILE_TRANSFER | CProtocolClients::OPTION_DISPLAY | CProtocolClients::OPTION_MIDIX |
+         CProtocolClients::OPTION_INSTRCTRL);
     auto device = Connect(Model("brallo2"));
     ASSERT_TRUE(m_window.Has("SessionReady 0")) << testing::PrintToString(m_window.m_lines);
     device->Access([](Sim::CVirtualInstrument& instrument) {
@@ -506,7 +506,7 @@ TEST_F(SessionTest, TheOptionalProtocolsAreSwitchedOnForTheSessionAndOffAtItsEnd
 
 TEST_F(SessionTest, AReleaseEndsTheSessionAndResumesThePortManager)
 {
-    Make(CManager::OPTION_FILE_TRANSFER | CManager::OPTION_DISPLAY, CManager::PORT_MANAGER_MULTI);
+    Make(CProtocolClients::OPTION_FILE_TRANSFER | CProtocolClients::OPTION_DISPLAY, CManager::PORT_MANAGER_MULTI);
     Connect(Model("brallo2"));
     m_window.Take();
     EXPECT_EQ(m_manager->ReleaseDevice(), CManager::QUIT_ACCEPTED);
@@ -526,7 +526,7 @@ TEST_F(SessionTest, AReleaseEndsTheSessionAndResumesThePortManager)
 
 TEST_F(SessionTest, ARefusedInstrumentOffersTheChoiceAgainWithSeveralInstruments)
 {
-    Make(CManager::OPTION_FILE_TRANSFER | CManager::OPTION_DISPLAY, CManager::PORT_MANAGER_MULTI);
+    Make(CProtocolClients::OPTION_FILE_TRANSFER | CProtocolClients::OPTION_DISPLAY, CManager::PORT_MANAGER_MULTI);
     Plug(Sim::GetModelProfile("generic"));
     Rescan();
     ASSERT_TRUE(PumpUntil([&] { return !m_portManager->m_calls.empty(); }));

@@ -118,8 +118,8 @@ public:
     CSessionFixture();
     ~CSessionFixture();
 
-    void Make(int options = Orsk::ProtocolManager::CManager::OPTION_FILE_TRANSFER |
-                            Orsk::ProtocolManager::CManager::OPTION_DISPLAY,
+    void Make(int options = Orsk::ProtocolManager::CProtocolClients::OPTION_FILE_TRANSFER |
+                            Orsk::ProtocolManager::CProtocolClients::OPTION_DISPLAY,
               Orsk::ProtocolManager::CManager::EPortManagerKind kind =
                   Orsk::ProtocolManager::CManager::PORT_MANAGER_SINGLE);
     // Ends the session and forgets what the window heard, for the next case of a table.

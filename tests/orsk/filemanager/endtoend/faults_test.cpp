@@ -292,7 +292,7 @@ TEST_P(PlanFaults, StopRecoverAndLeaveNothingHalfWritten)
         ASSERT_TRUE(e.Session().Await([&] { return m_fired.load() || Stopped(); }));
         ASSERT_TRUE(m_fired.load()) << "the plan never reached the step";
         PumpPending();
-        client.Notify();
+        client.Endpoint().Notify();
         if (fault == FAULT_LATE)
             e.Link().Access([&](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
     }
@@ -304,7 +304,7 @@ TEST_P(PlanFaults, StopRecoverAndLeaveNothingHalfWritten)
         ASSERT_TRUE(m_fired.load()) << "the plan never reached the step";
         ASSERT_TRUE(client.HasBrokenFrame()) << Tail(e.m_listener.m_log);
         EXPECT_EQ(e.Failures().size(), failuresBefore);
-        client.Notify();
+        client.Endpoint().Notify();
     }
     if (fault == FAULT_UNPLUG) {
         ASSERT_TRUE(e.Session().Await([&] {

@@ -57,7 +57,7 @@ protected:
     template <class M>
     void Reply(const std::function<void(M&)>& fill = nullptr)
     {
-        M reply(&m_client);
+        M reply(&m_client.Endpoint());
         if (fill)
             fill(reply);
         ASSERT_EQ(m_port.Receive(WriteFrame(reply, 0x110000)), 0);

@@ -58,7 +58,7 @@ protected:
     template <class M>
     void Reply(const std::function<void(M&)>& fill = nullptr)
     {
-        M reply(&m_client);
+        M reply(&m_client.Endpoint());
         if (fill)
             fill(reply);
         ASSERT_EQ(m_port.Receive(Sorvel::Test::WriteFrame(reply)), 0);
@@ -136,8 +136,8 @@ TEST_F(FileTransferCore, SendsOneRequestAtATimeWithItsReplyTimer)
     ASSERT_EQ(m_port.m_sent.size(), 1u);
     EXPECT_EQ(ToHex(m_port.m_sent[0]), kResetFrame);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_RESET);
-    EXPECT_TRUE(m_client.IsRunning());
-    EXPECT_EQ(m_client.GetInterval(), 60000);
+    EXPECT_TRUE(m_client.Endpoint().IsRunning());
+    EXPECT_EQ(m_client.Endpoint().GetInterval(), 60000);
 
     for (const auto& [name, request] : kRequests)
         EXPECT_EQ(request(m_client), CFileTransfer::RESULT_BUSY) << name;
@@ -146,12 +146,12 @@ TEST_F(FileTransferCore, SendsOneRequestAtATimeWithItsReplyTimer)
     EXPECT_CALL(m_listener, OnResetSent(IFileTransfer::STATUS_DONE, wxString("Success")));
     ReplyStatus<CAckReset>(STATUS_SUCCESS);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
-    EXPECT_FALSE(m_client.IsRunning());
+    EXPECT_FALSE(m_client.Endpoint().IsRunning());
 }
 
 TEST_F(FileTransferCore, WritesInTheVersionTheInstrumentSpeaks)
 {
-    m_client.SetVersion(5);
+    m_client.SetProtocolVersion(5);
     Connect();
     ASSERT_EQ(m_client.Begin(3), CFileTransfer::RESULT_SENT);
     ASSERT_EQ(m_client.GetState(), CFileTransfer::STATE_BEGIN);
@@ -246,7 +246,7 @@ TEST_F(FileTransferCore, RepliesNothingWaitsForAreDropped)
     ASSERT_EQ(m_client.Reset(), CFileTransfer::RESULT_SENT);
     Reply<CAckBegin>();
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_RESET);
-    EXPECT_TRUE(m_client.IsRunning()) << "the reply timer still guards the reset";
+    EXPECT_TRUE(m_client.Endpoint().IsRunning()) << "the reply timer still guards the reset";
     EXPECT_CALL(m_listener, OnResetSent(IFileTransfer::STATUS_DONE, wxString("Success")));
     ReplyStatus<CAckReset>(0);
     ReplyStatus<CAckReset>(0);
@@ -262,7 +262,7 @@ TEST_F(FileTransferCore, RequestsFromTheInstrumentAreIgnored)
     Reply<CQryPartList>();
     Reply<CReqFileWrite>();
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_RESET);
-    EXPECT_TRUE(m_client.IsRunning());
+    EXPECT_TRUE(m_client.Endpoint().IsRunning());
 }
 
 TEST_F(FileTransferCore, NoReplyInTimeFailsTheClient)
@@ -270,7 +270,7 @@ TEST_F(FileTransferCore, NoReplyInTimeFailsTheClient)
     Connect();
     ASSERT_EQ(m_client.Begin(1), CFileTransfer::RESULT_SENT);
     ExpectProtocolError("Timeout: No reply from synth");
-    m_client.Notify();
+    m_client.Endpoint().Notify();
     testing::Mock::VerifyAndClearExpectations(&m_listener);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
 
@@ -289,7 +289,7 @@ TEST_F(FileTransferCore, ALateReplyNeverPassesForTheNextRequestsOwn)
     Connect();
     ASSERT_EQ(m_client.Begin(1), CFileTransfer::RESULT_SENT);
     ExpectProtocolError("Timeout: No reply from synth");
-    m_client.Notify();
+    m_client.Endpoint().Notify();
     testing::Mock::VerifyAndClearExpectations(&m_listener);
     m_client.ResetState();
     ASSERT_EQ(m_client.Begin(2), CFileTransfer::RESULT_SENT);
@@ -316,7 +316,7 @@ TEST_F(FileTransferCore, ABrokenFrameWaitsForTheOwedReply)
     m_port.NotifyError({Tavik::Port::PORT_CRC_ERROR, 0});
     m_port.NotifyError({Tavik::Port::PORT_BUFFER_SIZE_ERROR, 0});
     EXPECT_TRUE(m_client.HasBrokenFrame());
-    EXPECT_TRUE(m_client.IsRunning());
+    EXPECT_TRUE(m_client.Endpoint().IsRunning());
     EXPECT_CALL(m_listener, OnResetSent(IFileTransfer::STATUS_DONE, wxString("Success")));
     ReplyStatus<CAckReset>(0);
     testing::Mock::VerifyAndClearExpectations(&m_listener);
@@ -326,7 +326,7 @@ TEST_F(FileTransferCore, ABrokenFrameWaitsForTheOwedReply)
     ASSERT_EQ(m_client.Reset(), CFileTransfer::RESULT_SENT);
     m_port.NotifyError({Tavik::Port::PORT_CRC_ERROR, 0});
     ExpectProtocolError("Message CRC error");
-    m_client.Notify();
+    m_client.Endpoint().Notify();
     testing::Mock::VerifyAndClearExpectations(&m_listener);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
     EXPECT_FALSE(m_client.HasBrokenFrame());
@@ -337,10 +337,10 @@ TEST_F(FileTransferCore, ABrokenFrameWaitsForTheOwedReply)
     m_port.NotifyError({19, 31});
     testing::Mock::VerifyAndClearExpectations(&m_listener);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_RESET) << "the file manager recovers";
-    EXPECT_TRUE(m_client.IsRunning());
+    EXPECT_TRUE(m_client.Endpoint().IsRunning());
 
     ExpectProtocolError("Timeout: No reply from synth");
-    m_client.Notify();
+    m_client.Endpoint().Notify();
     m_port.NotifyError({Tavik::Port::PORT_CRC_ERROR, 0});  // failed: nothing
 }
 
@@ -361,7 +361,7 @@ TEST_F(FileTransferCore, InvalidationsPassInEveryState)
     ASSERT_EQ(m_client.Reset(), CFileTransfer::RESULT_SENT);
     notices(2);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_RESET);
-    EXPECT_TRUE(m_client.IsRunning()) << "the reply timer keeps running";
+    EXPECT_TRUE(m_client.Endpoint().IsRunning()) << "the reply timer keeps running";
     EXPECT_CALL(m_listener, OnResetSent(IFileTransfer::STATUS_DONE, wxString("Success")));
     ReplyStatus<CAckReset>(0);
 }
@@ -374,7 +374,7 @@ TEST_F(FileTransferCore, DisconnectionEndsTheSession)
     EXPECT_CALL(m_listener, OnDisconnected());
     m_port.NotifyDisconnected();
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_DISCONNECTED);
-    EXPECT_FALSE(m_client.IsRunning());
+    EXPECT_FALSE(m_client.Endpoint().IsRunning());
     EXPECT_EQ(m_client.Reset(), CFileTransfer::RESULT_BUSY);
 
     // A new connection starts with nothing open.
@@ -396,7 +396,7 @@ TEST_F(FileTransferCore, MalformedAwaitedReplyFailsAtOnce)
         ASSERT_EQ(m_port.Receive(Sorvel::Test::Reseal(frame)), 0);
     }
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
-    EXPECT_FALSE(m_client.IsRunning());
+    EXPECT_FALSE(m_client.Endpoint().IsRunning());
 }
 
 TEST_F(FileTransferCore, RequestThatCannotBeSentFailsAtOnce)
@@ -405,7 +405,7 @@ TEST_F(FileTransferCore, RequestThatCannotBeSentFailsAtOnce)
     m_port.m_failSends = true;
     EXPECT_EQ(m_client.Reset(), CFileTransfer::RESULT_ERROR);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
-    EXPECT_FALSE(m_client.IsRunning());
+    EXPECT_FALSE(m_client.Endpoint().IsRunning());
     m_port.m_failSends = false;
     EXPECT_EQ(m_client.Reset(), CFileTransfer::RESULT_SENT);
 }
@@ -415,23 +415,25 @@ TEST(FileTransferClient, ListenerMayDeleteTheClientInACallback)
     CSizedPort port;
     StrictMock<CListener> listener;
     auto* client = new CFileTransfer(&port, &listener);
+    const auto* endpoint = &client->Endpoint();
     EXPECT_CALL(listener, OnConnected());
     port.NotifyConnected();
     ASSERT_EQ(client->Reset(), CFileTransfer::RESULT_SENT);
     EXPECT_CALL(listener, OnProtocolError(_, _)).WillOnce(Invoke([&](const wxString&, const wxString&) { delete client; }));
-    client->Notify();
-    EXPECT_FALSE(port.IsRegistered(client));
+    client->Endpoint().Notify();
+    EXPECT_FALSE(port.IsRegistered(endpoint));
 
     client = new CFileTransfer(&port, &listener);
+    endpoint = &client->Endpoint();
     EXPECT_CALL(listener, OnConnected());
     port.NotifyConnected();
     ASSERT_EQ(client->Begin(0), CFileTransfer::RESULT_SENT);
     EXPECT_CALL(listener, OnBeginSent(IFileTransfer::STATUS_DONE, 0, _)).WillOnce(Invoke([&](int, int, const wxString&) { delete client; }));
-    CAckBegin ack(client);
+    CAckBegin ack(&client->Endpoint());
     ack.m_status = 0;
     ack.m_partition = 0;
     EXPECT_EQ(port.Receive(Sorvel::Test::WriteFrame(ack)), 0);
-    EXPECT_FALSE(port.IsRegistered(client));
+    EXPECT_FALSE(port.IsRegistered(endpoint));
 }
 
 // The numbers are what logs and older callers know; the texts are what a refusal shows.

@@ -46,7 +46,7 @@ protected:
     }
 
     // The port finished sending the last frame.
-    void Complete() { m_client.OnSendComplete(static_cast<uint32_t>(m_port.m_lastSequence)); }
+    void Complete() { m_client.Endpoint().OnSendComplete(static_cast<uint32_t>(m_port.m_lastSequence)); }
 
     // The data of the write block sent last, checked against its header fields.
     Bytes LastBlock(uint32_t offset, uint32_t length)
@@ -134,10 +134,10 @@ TEST_F(FileTransferDownload, SendsBlocksPacedBySendCompletion)
     EXPECT_CALL(m_listener, OnDownloadProgress(0.0, kUnknown)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     Reply<CAckFileCreate>([](CAckFileCreate& m) { m.m_status = 0; m.m_bank = 1; m.m_location = 2; });
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_DOWNLOAD_WRITE);
-    EXPECT_FALSE(m_client.IsRunning()) << "no reply timer while blocks go out";
+    EXPECT_FALSE(m_client.Endpoint().IsRunning()) << "no reply timer while blocks go out";
 
     EXPECT_EQ(LastBlock(0, 3584), Bytes(data.begin(), data.begin() + 3584));
-    m_client.OnSendComplete(99);  // not the last write: ignored
+    m_client.Endpoint().OnSendComplete(99);  // not the last write: ignored
     EXPECT_EQ(Sent(), 2u);
     EXPECT_CALL(m_listener, OnDownloadProgress(DoubleNear(35.84, 1e-9), kUnknown)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     Complete();
@@ -149,8 +149,8 @@ TEST_F(FileTransferDownload, SendsBlocksPacedBySendCompletion)
     Complete();
     Complete();  // a repeated completion changes nothing
     EXPECT_EQ(Sent(), 4u) << "nothing more until the instrument acknowledges";
-    EXPECT_TRUE(m_client.IsRunning()) << "a lost acknowledgement must not hang the download";
-    EXPECT_EQ(m_client.GetInterval(), 60000);
+    EXPECT_TRUE(m_client.Endpoint().IsRunning()) << "a lost acknowledgement must not hang the download";
+    EXPECT_EQ(m_client.Endpoint().GetInterval(), 60000);
     FinishNormally();
 }
 
@@ -209,9 +209,9 @@ TEST_F(FileTransferDownload, CancelClosesAndDeletesThePartialFile)
             Complete();
             EXPECT_EQ(LastCode(), CODE_REQ_FILE_CLOSE);
             EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_DOWNLOAD_CANCEL_CLOSE);
-            EXPECT_TRUE(m_client.IsRunning());
+            EXPECT_TRUE(m_client.Endpoint().IsRunning());
             ReplyStatus<CAckFileWrite>(STATUS_FILE_WRITE_ERROR);  // late: ignored
-            EXPECT_TRUE(m_client.IsRunning());
+            EXPECT_TRUE(m_client.Endpoint().IsRunning());
             ReplyStatus<CAckFileClose>(closeStatus);
             EXPECT_EQ(LastCode(), CODE_REQ_FILE_DELETE);
             EXPECT_EQ(LastPayload(), "00 00 00 01 00 00 00 02");
@@ -396,7 +396,7 @@ TEST_F(FileTransferDownload, TimeOutLeavesTheClientReadyAfterReset)
     EXPECT_CALL(m_listener, OnDownloadProgress(_, _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     Complete();
     ExpectProtocolError("Timeout: No reply from synth");
-    m_client.Notify();
+    m_client.Endpoint().Notify();
     Settle();
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
     EXPECT_TRUE(m_client.HasRunningRecord());

@@ -35,11 +35,11 @@ protected:
     // The poll timer fires; the status query goes out.
     void Poll()
     {
-        ASSERT_TRUE(m_client.IsSecondTimerRunning());
-        EXPECT_FALSE(m_client.IsRunning()) << "no reply timer between polls";
-        m_client.FireSecondTimer();
+        ASSERT_TRUE(m_client.Endpoint().IsSecondTimerRunning());
+        EXPECT_FALSE(m_client.Endpoint().IsRunning()) << "no reply timer between polls";
+        m_client.Endpoint().FireSecondTimer();
         EXPECT_EQ(LastCode(), CODE_QRY_ERASE_STATUS);
-        EXPECT_TRUE(m_client.IsRunning());
+        EXPECT_TRUE(m_client.Endpoint().IsRunning());
     }
 
     void Status(uint32_t total, uint32_t done, uint32_t busy, int32_t status = 0)
@@ -73,7 +73,7 @@ TEST_F(FileTransferErase, CleanPollsUntilDone)
     EXPECT_CALL(m_listener, OnEraseCompleted(IFileTransfer::STATUS_DONE, 10u, 11u, _, wxString("Erase completed successfully.")));
     Status(10, 11, 0);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_IDLE);
-    EXPECT_FALSE(m_client.IsSecondTimerRunning());
+    EXPECT_FALSE(m_client.Endpoint().IsSecondTimerRunning());
     EXPECT_FALSE(m_client.HasRunningRecord());
 }
 
@@ -86,7 +86,7 @@ TEST_F(FileTransferErase, FormatPollsAtOnceThenEvery750Ms)
     EXPECT_CALL(m_listener, OnEraseProgress(50.0, _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     Status(4, 2, 1);
     EXPECT_EQ(Sent(), 2u);
-    EXPECT_EQ(m_client.GetInterval(), 60000);
+    EXPECT_EQ(m_client.Endpoint().GetInterval(), 60000);
     Poll();
     EXPECT_CALL(m_listener, OnEraseCompleted(IFileTransfer::STATUS_DONE, 4u, 4u, _, wxString("Erase completed successfully.")));
     Status(4, 4, 0);
@@ -115,9 +115,9 @@ TEST_F(FileTransferErase, CancelStopsThePollsAndNamesTheErase)
         Status(10, 2, 1);
         EXPECT_EQ(LastCode(), CODE_REQ_ERASE_CANCEL);
         EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_ERASE_CANCEL);
-        EXPECT_FALSE(m_client.IsSecondTimerRunning());
+        EXPECT_FALSE(m_client.Endpoint().IsSecondTimerRunning());
         const size_t sent = Sent();
-        m_client.FireSecondTimer();  // a late poll expiry asks nothing
+        m_client.Endpoint().FireSecondTimer();  // a late poll expiry asks nothing
         EXPECT_EQ(Sent(), sent);
         EXPECT_CALL(m_listener, OnEraseCompleted(IFileTransfer::STATUS_CANCELLED, 10u, 2u, _, wxString(format ? "Format was cancelled." : "Clean was cancelled.")));
         ReplyStatus<CAckEraseCancel>(0);
@@ -202,7 +202,7 @@ TEST_F(FileTransferErase, TimedOutEraseIsDroppedOnReset)
     OpenPartition(1);
     Format();
     ExpectProtocolError("Timeout: No reply from synth");
-    m_client.Notify();
+    m_client.Endpoint().Notify();
     Settle();
     EXPECT_TRUE(m_client.HasRunningRecord());
     m_client.ResetState();

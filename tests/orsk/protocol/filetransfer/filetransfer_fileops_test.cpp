@@ -139,7 +139,7 @@ TEST_F(FileTransferFileOps, NeedTheOpenPartition)
 TEST_F(FileTransferFileOps, SetDependencyTakesAtMostEightEntries)
 {
     OpenPartition(1);
-    m_client.SetVersion(9);
+    m_client.SetProtocolVersion(9);
     EXPECT_EQ(m_client.SetDependency({0, 1, 2}, std::vector<SDepSpec>(9)), CFileTransfer::RESULT_ERROR);
     EXPECT_EQ(Sent(), 0u);
     ASSERT_EQ(m_client.SetDependency({0, 1, 2}, std::vector<SDepSpec>(8, SDepSpec(0, 3, 4))), CFileTransfer::RESULT_SENT);

@@ -173,7 +173,7 @@ TEST_F(FileTransferListing, FlagsFollowTheProtocolVersion)
         {10, {R::FLAG_BASIC_10, R::FLAG_DEPENDENCIES}, "Other", "Program", false, true},
     };
     for (const SCase& c : cases) {
-        m_client.SetVersion(c.version);
+        m_client.SetProtocolVersion(c.version);
         m_port.m_product = c.product;
         Connect();
         ListPartitions({PartitionRecord(c.name, 1, 0x10000, c.wire)}, {1});
@@ -443,7 +443,7 @@ TEST_F(FileTransferListing, FollowUpThatCannotBeSentEndsTheRequest)
     EXPECT_CALL(m_listener, OnPartitionListCompleted(IFileTransfer::STATUS_FAILED, _, 1u, wxString("Unable to send to synth")));
     Reply<CRpyPartList>([](CRpyPartList& m) { m.m_status = 0; m.m_count = 1; });
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
-    EXPECT_FALSE(m_client.IsRunning());
+    EXPECT_FALSE(m_client.Endpoint().IsRunning());
 }
 
 } // namespace

@@ -49,7 +49,7 @@ protected:
     explicit FileTransferFlows(Sim::SInstrumentProfile profile = Sim::SInstrumentProfile::Generic())
         : m_instrument(std::move(profile)), m_port(m_instrument), m_client(&m_port, &m_listener)
     {
-        m_client.SetVersion(m_instrument.Profile().FileTransferVersion());
+        m_client.SetProtocolVersion(m_instrument.Profile().FileTransferVersion());
         m_instrument.EnableLog(); // InstrumentGot reads it
         auto keep = [this](IFileTransfer::EStatus status, const SFileLocation& location, double, const wxString& text) {
             m_outcome = SOutcome{status, location, text};
@@ -282,9 +282,9 @@ TEST_F(FileTransferFlows, CleanAndFormatArePolledAndCancelled)
     m_outcome = {};
     ASSERT_EQ(m_client.EraseBlock(kSampLib, deleted), CFileTransfer::RESULT_SENT);
     while (m_outcome.status < 0) {
-        ASSERT_TRUE(PumpUntil([&] { return m_client.IsSecondTimerRunning() || m_outcome.status >= 0; }));
-        if (m_client.IsSecondTimerRunning())
-            m_client.FireSecondTimer();
+        ASSERT_TRUE(PumpUntil([&] { return m_client.Endpoint().IsSecondTimerRunning() || m_outcome.status >= 0; }));
+        if (m_client.Endpoint().IsSecondTimerRunning())
+            m_client.Endpoint().FireSecondTimer();
     }
     EXPECT_EQ(m_outcome.status, 0);
     EXPECT_EQ(m_outcome.text, "Erase completed successfully.");
@@ -514,8 +514,8 @@ protected:
         if (c.fault == FAULT_TIME_OUT) {
             ASSERT_TRUE(PumpUntil([&] { return InstrumentGot(c.code, c.nth); }));
             PumpPending();
-            ASSERT_TRUE(m_client.IsRunning()) << "the wait is guarded";
-            m_client.Notify();
+            ASSERT_TRUE(m_client.Endpoint().IsRunning()) << "the wait is guarded";
+            m_client.Endpoint().Notify();
         }
         ASSERT_TRUE(Await());
         if (c.fault == FAULT_UNPLUG) {
@@ -676,8 +676,8 @@ TEST_F(FileTransferFlows, WithheldFinalAcknowledgementTimesOut)
     m_instrument.FileServer()->WithholdFinalWriteAck();
     CMemoryInput input(PatternBytes(100000));
     ASSERT_EQ(m_client.Download(File({kSampLib, 0, 0}, 100000, "Silent"), input), CFileTransfer::RESULT_SENT);
-    ASSERT_TRUE(PumpUntil([&] { return m_client.IsRunning() && Stored(kSampLib, 0, 0) && Stored(kSampLib, 0, 0)->IsComplete(); }));
-    m_client.Notify();
+    ASSERT_TRUE(PumpUntil([&] { return m_client.Endpoint().IsRunning() && Stored(kSampLib, 0, 0) && Stored(kSampLib, 0, 0)->IsComplete(); }));
+    m_client.Endpoint().Notify();
     EXPECT_THAT(m_errors, testing::ElementsAre(wxString("Timeout: No reply from synth")));
     EXPECT_EQ(m_outcome.status, -1);
 }

@@ -229,7 +229,7 @@ TEST_F(FileTransferUpload, FailureTextsOfEachStep)
 
 TEST_F(FileTransferUpload, CrcComesWithThePartitionsCrcFlag)
 {
-    m_client.SetVersion(10);
+    m_client.SetProtocolVersion(10);
     OpenPartition(1, 0x10000, {SPartitionRecord::FLAG_CRC_VALID});
     ASSERT_EQ(m_client.Upload({0, 1, 2}, m_target, m_output), CFileTransfer::RESULT_SENT);
     EXPECT_CALL(m_listener, OnUploadStarted());

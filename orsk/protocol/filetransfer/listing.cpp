@@ -1,16 +1,13 @@
 // The partition list with its bank lists, the partition state with or without the file
 // list, and the information and dependencies of one file.
-#include <cstring>
-#include <string_view>
 #include <utility>
 
-#include <wx/datetime.h>
+#include "orsk/protocol/filetransfer/listing.h"
 
 #include "orsk/protocol/filetransfer/file.h"
-#include "orsk/protocol/filetransfer/filetransfer.h"
+#include "orsk/protocol/filetransfer/fileinforeply.h"
 #include "orsk/protocol/filetransfer/filetransfertexts.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
-#include "orsk/protocol/instrumenttext.h"
 #include "tavik/port/portbase.h"
 
 namespace Orsk::Protocol::FileTransfer {
@@ -18,6 +15,7 @@ namespace Orsk::Protocol::FileTransfer {
 using namespace Tavik::Protocol::FileTransfer;
 using enum IFileTransfer::EStatus;
 using enum IFileTransfer::EFileInfo;
+using enum CClientEndpoint::EState;
 
 namespace {
 
@@ -26,8 +24,6 @@ namespace {
 const char* const kDeletedSpaceProduct = "Ulvo Dremo";
 const char* const kDeletedSpacePartition = "Program";
 const char* const kUnknownName = "(Unknown name)";
-// A time the instrument does not know.
-constexpr uint32_t kNoTime = 0xFFFFFFFF;
 
 // Flags passed on as they arrive: partition information index, wire record index.
 constexpr std::pair<size_t, size_t> kPassedFlags[] = {
@@ -38,28 +34,17 @@ constexpr std::pair<size_t, size_t> kPassedFlags[] = {
     {SPartitionInfo::FLAG_CRC_VALID, SPartitionRecord::FLAG_CRC_VALID},
 };
 
-wxString Text(const char (&bytes)[kTextSize]) { return FromInstrumentText(std::string_view(bytes, strnlen(bytes, kTextSize))); }
-
-wxDateTime TimeFromSeconds(uint32_t seconds)
-{
-    if (seconds == kNoTime)
-        return wxInvalidDateTime;
-    return wxDateTime(wxLongLong(static_cast<wxLongLong_t>(seconds) * 1000));
-}
-
 } // namespace
 
-CFileTransfer::ERequestResult CFileTransfer::QueryPartitionList()
+CListing::ERequestResult CListing::QueryPartitionList()
 {
-    if (const ERequestResult refused = Admit())
-        return refused;
-    CQryPartList request(this);
-    return SendRequest(request, STATE_PARTITION_LIST);
+    CQryPartList request(&m_endpoint);
+    return m_endpoint.SendRequest(request, STATE_PARTITION_LIST);
 }
 
-void CFileTransfer::OnMessage(CRpyPartList& reply)
+void CListing::OnReply(CRpyPartList& reply)
 {
-    if (!Expect(reply))
+    if (!m_endpoint.Expect(reply))
         return;
     if (reply.m_status != STATUS_SUCCESS) {
         m_partitionCount = 0;
@@ -76,44 +61,44 @@ void CFileTransfer::OnMessage(CRpyPartList& reply)
         QueryBankList(0);
 }
 
-void CFileTransfer::ApplyPartitionRecord(size_t index, const SPartitionRecord& record)
+void CListing::ApplyPartitionRecord(size_t index, const SPartitionRecord& record)
 {
-    SPartitionInfo& info = m_partitions[index];
+    SPartitionInfo& info = m_endpoint.Partitions().At(index);
     info.index = static_cast<int32_t>(index);
     info.eraseBlockSize = record.eraseBlockSize;
     info.secondProperty = record.secondProperty;
     info.transferUnit = record.transferUnit;
     info.maxNameLength = record.maxNameLength;
-    info.name = Text(record.name);
+    info.name = FromNameField(record.name);
     for (const auto& [to, from] : kPassedFlags)
         info.flags[to] = record.flags[from];
 
-    const int32_t version = GetVersion();
+    const int32_t version = m_endpoint.GetVersion();
     bool deletedAwaitsClean = record.flags[SPartitionRecord::FLAG_DELETED_AWAITS_CLEAN];
     if (version < kVersionPartitionFlags) {
         deletedAwaitsClean = !record.flags[SPartitionRecord::FLAG_BASIC_10] ||
-                             (GetPort()->GetDeviceProduct() == kDeletedSpaceProduct && info.name == kDeletedSpacePartition);
+                             (m_endpoint.GetPort()->GetDeviceProduct() == kDeletedSpaceProduct && info.name == kDeletedSpacePartition);
     }
     info.flags[SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN] = deletedAwaitsClean;
     // Version 5 sends the dependency flag but cannot serve dependency queries.
     info.flags[SPartitionInfo::FLAG_DEPENDENCIES] = version >= kVersionDependencies && record.flags[SPartitionRecord::FLAG_DEPENDENCIES];
 }
 
-void CFileTransfer::QueryBankList(int32_t partition)
+void CListing::QueryBankList(int32_t partition)
 {
     m_bankListPartition = partition;
-    CQryBankList request(this);
+    CQryBankList request(&m_endpoint);
     request.m_partition = partition;
-    if (!SendNext(request, STATE_BANK_LIST))
+    if (!m_endpoint.SendNext(request, STATE_BANK_LIST))
         FinishPartitionList(STATUS_FAILED, kSendFailed);
 }
 
-void CFileTransfer::OnMessage(CRpyBankList& reply)
+void CListing::OnReply(CRpyBankList& reply)
 {
     // The banks of a partition already listed came again: a duplicate of an answer taken.
     const bool listed = reply.m_status == STATUS_SUCCESS && reply.m_partition >= 0 &&
                         reply.m_partition < m_bankListPartition;
-    if (!Expect(reply, !listed))
+    if (!m_endpoint.Expect(reply, !listed))
         return;
     if (reply.m_status != STATUS_SUCCESS) {
         FinishPartitionList(STATUS_FAILED, StatusFailure("The instrument could not list the banks of the partition", reply.m_status));
@@ -126,11 +111,11 @@ void CFileTransfer::OnMessage(CRpyBankList& reply)
                                                 m_bankListPartition));
         return;
     }
-    SPartitionInfo& info = m_partitions[static_cast<size_t>(m_bankListPartition)];
+    SPartitionInfo& info = m_endpoint.Partitions().At(static_cast<size_t>(m_bankListPartition));
     info.bankCount = reply.m_count;
     for (size_t j = 0; j < reply.m_count; ++j) {
         info.banks[j].size = static_cast<int32_t>(reply.m_records[j].size);
-        info.banks[j].SetName(Text(reply.m_records[j].name));
+        info.banks[j].SetName(FromNameField(reply.m_records[j].name));
     }
     const int32_t next = m_bankListPartition + 1;
     if (static_cast<uint32_t>(next) < m_partitionCount)
@@ -139,50 +124,39 @@ void CFileTransfer::OnMessage(CRpyBankList& reply)
         FinishPartitionList(STATUS_DONE, kSuccess);
 }
 
-void CFileTransfer::FinishPartitionList(IFileTransfer::EStatus status, const wxString& text)
+void CListing::FinishPartitionList(IFileTransfer::EStatus status, const wxString& text)
 {
-    m_state = status == 0 ? STATE_IDLE : STATE_FAILED;
-    m_listener->OnPartitionListCompleted(status, m_partitions.data(), m_partitionCount, text);
+    m_endpoint.SetState(status == 0 ? STATE_IDLE : STATE_FAILED);
+    m_listener.OnPartitionListCompleted(status, m_endpoint.Partitions().Data(), m_partitionCount, text);
 }
 
-CFileTransfer::ERequestResult CFileTransfer::QueryPartitionState(int partition)
+CListing::ERequestResult CListing::QueryPartitionState(int partition, bool withFiles)
 {
-    if (const ERequestResult refused = AdmitOpen(partition))
-        return refused;
-    CQryPartState request(this);
+    CQryPartState request(&m_endpoint);
     request.m_partition = partition;
-    return SendRequest(request, STATE_PARTITION_STATE);
+    return m_endpoint.SendRequest(request, withFiles ? STATE_PARTITION_STATE_AND_FILES : STATE_PARTITION_STATE);
 }
 
-CFileTransfer::ERequestResult CFileTransfer::QueryPartitionStateAndFileList(int partition)
+void CListing::OnReply(CRpyPartState& reply)
 {
-    if (const ERequestResult refused = AdmitOpen(partition))
-        return refused;
-    CQryPartState request(this);
-    request.m_partition = partition;
-    return SendRequest(request, STATE_PARTITION_STATE_AND_FILES);
-}
-
-void CFileTransfer::OnMessage(CRpyPartState& reply)
-{
-    if (!Expect(reply))
+    if (!m_endpoint.Expect(reply))
         return;
-    const bool withFiles = m_state == STATE_PARTITION_STATE_AND_FILES;
-    SPartitionInfo& info = OpenPartition();
+    const bool withFiles = m_endpoint.GetState() == STATE_PARTITION_STATE_AND_FILES;
+    SPartitionInfo& info = m_endpoint.Partitions().Open();
     if (reply.m_status != STATUS_SUCCESS) {
-        m_state = STATE_FAILED;
+        m_endpoint.SetState(STATE_FAILED);
         const wxString text = StatusFailure("The instrument could not tell the state of the partition", reply.m_status);
         if (withFiles)
-            m_listener->OnPartitionState(STATUS_FAILED, m_files, info, text);
+            m_listener.OnPartitionState(STATUS_FAILED, m_files, info, text);
         else
-            m_listener->OnPartitionState(STATUS_FAILED, info, text);
+            m_listener.OnPartitionState(STATUS_FAILED, info, text);
         return;
     }
     for (size_t i = 0; i < info.usage.size(); ++i)
         info.usage[i] = static_cast<int32_t>(reply.m_usage[i]);
     if (!withFiles) {
-        m_state = STATE_IDLE;
-        m_listener->OnPartitionState(STATUS_DONE, info, kSuccess);
+        m_endpoint.SetState(STATE_IDLE);
+        m_listener.OnPartitionState(STATUS_DONE, info, kSuccess);
         return;
     }
     m_fileRecord.reset();
@@ -190,20 +164,20 @@ void CFileTransfer::OnMessage(CRpyPartState& reply)
     SendIterate(0, -1);
 }
 
-void CFileTransfer::SendIterate(int32_t bank, int32_t location)
+void CListing::SendIterate(int32_t bank, int32_t location)
 {
     m_iterateBank = bank;
     m_iterateLocation = location;
-    CQryFileIterate request(this);
+    CQryFileIterate request(&m_endpoint);
     request.m_bank = bank;
     request.m_location = location;
-    if (!SendNext(request, STATE_FILE_ITERATE))
+    if (!m_endpoint.SendNext(request, STATE_FILE_ITERATE))
         FinishFileList(STATUS_FAILED, kSendFailed);
 }
 
-void CFileTransfer::OnMessage(CRpyFileIterate& reply)
+void CListing::OnReply(CRpyFileIterate& reply)
 {
-    if (!Expect(reply))
+    if (!m_endpoint.Expect(reply))
         return;
     if (reply.m_status == STATUS_SUCCESS) {
         // Each answer must name a later file of the bank asked for, or the list would
@@ -218,7 +192,7 @@ void CFileTransfer::OnMessage(CRpyFileIterate& reply)
         SendListFileInfo(reply.m_bank, reply.m_location);
     } else if (reply.m_status == STATUS_NOT_FOUND) {
         const int32_t next = m_iterateBank + 1;
-        if (static_cast<size_t>(next) < OpenPartition().RealBankCount())
+        if (static_cast<size_t>(next) < m_endpoint.Partitions().Open().RealBankCount())
             SendIterate(next, -1);
         else
             FinishFileList(STATUS_DONE, kSuccess);
@@ -227,21 +201,21 @@ void CFileTransfer::OnMessage(CRpyFileIterate& reply)
     }
 }
 
-void CFileTransfer::SendListFileInfo(int32_t bank, int32_t location)
+void CListing::SendListFileInfo(int32_t bank, int32_t location)
 {
-    CQryFileInfo request(this);
+    CQryFileInfo request(&m_endpoint);
     request.m_bank = bank;
     request.m_location = location;
-    if (!SendNext(request, STATE_LIST_FILE_INFO))
+    if (!m_endpoint.SendNext(request, STATE_LIST_FILE_INFO))
         FinishFileList(STATUS_FAILED, kSendFailed);
 }
 
-void CFileTransfer::SendDependencyQuery(int32_t bank, int32_t location, EState state)
+void CListing::SendDependencyQuery(int32_t bank, int32_t location, CClientEndpoint::EState state)
 {
-    CQryFileGetDependency request(this);
+    CQryFileGetDependency request(&m_endpoint);
     request.m_bank = bank;
     request.m_location = location;
-    if (SendNext(request, state))
+    if (m_endpoint.SendNext(request, state))
         return;
     if (state == STATE_LIST_FILE_DEPENDENCY)
         FinishFileList(STATUS_FAILED, kSendFailed);
@@ -250,48 +224,38 @@ void CFileTransfer::SendDependencyQuery(int32_t bank, int32_t location, EState s
 }
 
 // The list goes on after the last file found, whatever the file-info reply named.
-void CFileTransfer::NextAfterListedFile() { SendIterate(m_iterateBank, m_iterateLocation); }
+void CListing::NextAfterListedFile() { SendIterate(m_iterateBank, m_iterateLocation); }
 
-void CFileTransfer::FinishFileList(IFileTransfer::EStatus status, const wxString& text)
+void CListing::FinishFileList(IFileTransfer::EStatus status, const wxString& text)
 {
-    m_state = status == 0 ? STATE_IDLE : STATE_FAILED;
-    m_listener->OnPartitionState(status, m_files, OpenPartition(), text);
+    m_endpoint.SetState(status == 0 ? STATE_IDLE : STATE_FAILED);
+    m_listener.OnPartitionState(status, m_files, m_endpoint.Partitions().Open(), text);
 }
 
-CFileTransfer::ERequestResult CFileTransfer::GetFileInfo(const SFileLocation& location)
+CListing::ERequestResult CListing::GetFileInfo(const SFileLocation& location)
 {
-    if (const ERequestResult refused = AdmitOpen(location.partition))
-        return refused;
     m_fileRecord.reset();
     m_fileInfoResult = FILE_INFO_FAILED;
-    CQryFileInfo request(this);
+    CQryFileInfo request(&m_endpoint);
     request.m_bank = location.bank;
     request.m_location = location.location;
-    return SendRequest(request, STATE_FILE_INFO);
+    return m_endpoint.SendRequest(request, STATE_FILE_INFO);
 }
 
-CFileTransfer::ERequestResult CFileTransfer::GetDependency(const SFileLocation& location)
+CListing::ERequestResult CListing::GetDependency(const SFileLocation& location)
 {
-    if (const ERequestResult refused = AdmitOpen(location.partition))
-        return refused;
-    CQryFileGetDependency request(this);
+    CQryFileGetDependency request(&m_endpoint);
     request.m_bank = location.bank;
     request.m_location = location.location;
-    return SendRequest(request, STATE_GET_DEPENDENCY);
+    return m_endpoint.SendRequest(request, STATE_GET_DEPENDENCY);
 }
 
-void CFileTransfer::OnMessage(CRpyFileInfo& reply)
+void CListing::OnFileInfo(const CRpyFileInfo& reply)
 {
-    if (!Expect(reply))
-        return;
-    if (m_state == STATE_UPLOAD_INFO) {
-        OnUploadInfo(reply);
-        return;
-    }
     const bool found = reply.m_status == STATUS_SUCCESS;
     const bool notFound = reply.m_status == STATUS_NOT_FOUND;
-    const bool dependencies = OpenPartition().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES);
-    if (m_state == STATE_LIST_FILE_INFO) {
+    const bool dependencies = m_endpoint.Partitions().Open().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES);
+    if (m_endpoint.GetState() == STATE_LIST_FILE_INFO) {
         // A file the instrument cannot describe stays in the list as a broken placeholder.
         m_files.Insert(MakeFileRecord(reply, found));
         if (dependencies && !notFound)
@@ -301,9 +265,9 @@ void CFileTransfer::OnMessage(CRpyFileInfo& reply)
         return;
     }
     if (!found && !notFound) {
-        m_state = STATE_FAILED;
+        m_endpoint.SetState(STATE_FAILED);
         const CFile empty;
-        m_listener->OnFileInfoCompleted(FILE_INFO_FAILED, empty, StatusFailure("The instrument could not describe the file", reply.m_status));
+        m_listener.OnFileInfoCompleted(FILE_INFO_FAILED, empty, StatusFailure("The instrument could not describe the file", reply.m_status));
         return;
     }
     m_fileRecord = MakeFileRecord(reply, found);
@@ -314,46 +278,32 @@ void CFileTransfer::OnMessage(CRpyFileInfo& reply)
         FinishFileInfo(m_fileInfoResult, kSuccess);
 }
 
-std::unique_ptr<CFile> CFileTransfer::MakeFileRecord(const CRpyFileInfo& reply, bool found) const
+std::unique_ptr<CFile> CListing::MakeFileRecord(const CRpyFileInfo& reply, bool found) const
 {
-    auto file = std::make_unique<CFile>(InOpenPartition(reply.m_bank, reply.m_location));
+    auto file = std::make_unique<CFile>(m_endpoint.Partitions().InOpen(reply.m_bank, reply.m_location));
     if (!found) {
         file->SetName(kUnknownName);
         file->SetFileStatus(CFile::FILE_BROKEN);
         return file;
     }
-    FillFromFileInfo(*file, reply);
+    FillFromFileInfo(*file, reply, m_endpoint.Partitions());
     file->SetLocationCount(static_cast<int32_t>(reply.m_locationCount));
     return file;
 }
 
-void CFileTransfer::FillFromFileInfo(CFile& file, const CRpyFileInfo& reply) const
+void CListing::OnReply(CRpyFileGetDependency& reply)
 {
-    file.SetFileLocation(InOpenPartition(reply.m_bank, reply.m_location));
-    file.SetName(Text(reply.m_name));
-    file.SetCRC(OpenPartition().HasFlag(SPartitionInfo::FLAG_CRC_VALID) ? static_cast<int32_t>(reply.m_crc)
-                                                                         : FileStream::CMetaData::kUnknown);
-    file.SetSize(static_cast<int32_t>(reply.m_size));
-    file.SetType(FileStream::STypeCode::FromInt(static_cast<int32_t>(reply.m_typeCode)));
-    file.SetTime(TimeFromSeconds(reply.m_time));
-    file.SetVersion(static_cast<int32_t>(reply.m_fileVersion));
-    file.SetCategory(reply.m_category);
-    file.SetFileStatus(static_cast<int32_t>(reply.m_fileStatus));
-}
-
-void CFileTransfer::OnMessage(CRpyFileGetDependency& reply)
-{
-    if (!Expect(reply))
+    if (!m_endpoint.Expect(reply))
         return;
-    const SFileLocation where = InOpenPartition(reply.m_bank, reply.m_location);
+    const SFileLocation where = m_endpoint.Partitions().InOpen(reply.m_bank, reply.m_location);
     const bool done = reply.m_status == STATUS_SUCCESS;
-    switch (m_state) {
+    switch (m_endpoint.GetState()) {
     case STATE_GET_DEPENDENCY:
-        m_state = STATE_IDLE;
+        m_endpoint.SetState(STATE_IDLE);
         if (done)
-            m_listener->OnGetDependency(STATUS_DONE, where, reply.GetDependencies(), kSuccess);
+            m_listener.OnGetDependency(STATUS_DONE, where, reply.GetDependencies(), kSuccess);
         else
-            m_listener->OnGetDependency(STATUS_FAILED, where, {}, StatusFailure("The instrument could not tell what the file uses", reply.m_status));
+            m_listener.OnGetDependency(STATUS_FAILED, where, {}, StatusFailure("The instrument could not tell what the file uses", reply.m_status));
         return;
     case STATE_LIST_FILE_DEPENDENCY:
         // A list that cannot be fetched marks its file and does not end the list.
@@ -376,13 +326,19 @@ void CFileTransfer::OnMessage(CRpyFileGetDependency& reply)
 
 // The record is the caller's only during the call; it goes with this function's frame,
 // so the listener may delete the client meanwhile.
-void CFileTransfer::FinishFileInfo(IFileTransfer::EFileInfo result, const wxString& text)
+void CListing::FinishFileInfo(IFileTransfer::EFileInfo result, const wxString& text)
 {
-    m_state = result == FILE_INFO_FAILED ? STATE_FAILED : STATE_IDLE;
+    m_endpoint.SetState(result == FILE_INFO_FAILED ? STATE_FAILED : STATE_IDLE);
     std::unique_ptr<CFile> record = std::move(m_fileRecord);
     if (!record)
         record = std::make_unique<CFile>();
-    m_listener->OnFileInfoCompleted(result, *record, text);
+    m_listener.OnFileInfoCompleted(result, *record, text);
+}
+
+void CListing::Forget()
+{
+    m_fileRecord.reset();
+    m_files.Clear();
 }
 
 } // namespace Orsk::Protocol::FileTransfer
