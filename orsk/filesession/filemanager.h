@@ -273,6 +273,12 @@ private:
     void FailStep(const wxString& text);
     void ApplyStepResult();
     void Recover();
+    // The steps of the recovery.
+    void ReleaseAfterSessionStep();
+    int NoteWhatTheFailedStepLeft();
+    void AdviseReconnect();
+    std::vector<int> RecoveryOrder(int failedPartition) const;
+    void PlanPartitionRecovery(Queue::CEntryQueue& queue, int index, int failedPartition, int32_t attempt);
     bool IsRecoveryQueue() const;
     // The words for a cancel of a queue that writes files into the instrument; empty for a
     // queue that writes none. The current download, when cancelled, had been created and

@@ -387,23 +387,50 @@ void CFileManager::Recover()
     if (m_state == STATE_CACHE_COPY && m_cache)
         m_cache->CancelCopy();
     if (!m_queue) {
-        // A session step (reset, content version, partition list) that failed leaves
-        // nothing to repair, and a failure reported while idle has no step at all; the
-        // manager and the client take requests again. The manager is never ready while
-        // its client refuses requests.
-        if (m_state == STATE_RESET || m_state == STATE_CONTENT_VERSION || m_state == STATE_PARTITION_LIST ||
-            m_state == STATE_IDLE) {
-            m_state = STATE_IDLE;
-            m_client->ResetState();
-        }
+        ReleaseAfterSessionStep();
         return;
     }
     const bool recovery = m_queue->IsRecovery();
     const int32_t attempt = m_queue->GetRecoveryAttempt();
-    // What the failed step may have left on the instrument. An end whose reply never came
-    // most likely closed its bracket (and the client no longer counts on it either way). A
-    // transfer may have left a file open, and a download a file only partly written, which
-    // the next reading of its partition removes.
+    const int failedPartition = NoteWhatTheFailedStepLeft();
+    DiscardWorkingQueue();
+    m_current.reset();
+    m_downloadRecord.reset();
+    if (recovery && attempt > 1) {
+        AdviseReconnect();
+        return;
+    }
+    if (!m_client->IsConnected())
+        return;
+    const std::vector<int> order = RecoveryOrder(failedPartition);
+    const int32_t next = attempt + 1;
+    Queue::CEntryQueue& queue = NewWorkingQueue();
+    for (const int index : order)
+        PlanPartitionRecovery(queue, index, failedPartition, next);
+    queue.SetRecovery(true);
+    queue.SetRecoveryAttempt(next);
+    m_client->ResetState();
+    ExecuteQueue();
+}
+
+// A session step (reset, content version, partition list) that failed leaves nothing to
+// repair, and a failure reported while idle has no step at all; the manager and the client
+// take requests again. The manager is never ready while its client refuses requests.
+void CFileManager::ReleaseAfterSessionStep()
+{
+    if (m_state == STATE_RESET || m_state == STATE_CONTENT_VERSION || m_state == STATE_PARTITION_LIST ||
+        m_state == STATE_IDLE) {
+        m_state = STATE_IDLE;
+        m_client->ResetState();
+    }
+}
+
+// What the failed step may have left on the instrument. An end whose reply never came most
+// likely closed its bracket (and the client no longer counts on it either way). A transfer
+// may have left a file open, and a download a file only partly written, which the next
+// reading of its partition removes. Returns the failed step's partition, -1 for none.
+int CFileManager::NoteWhatTheFailedStepLeft()
+{
     const int failedPartition = m_current && GetPartition(m_current->GetPartition()) ? m_current->GetPartition() : -1;
     if (failedPartition >= 0) {
         if (m_state == STATE_END)
@@ -411,21 +438,22 @@ void CFileManager::Recover()
         if (m_state == STATE_DOWNLOAD)
             RememberCutDownload();
     }
-    DiscardWorkingQueue();
-    m_current.reset();
-    m_downloadRecord.reset();
-    if (recovery && attempt > 1) {
-        wxString advice = wxS("Unable to handle error");
-        if (m_errorDetail != DefaultErrorDetail())
-            advice += wxS(" (") + m_errorDetail + wxS(")");
-        advice += wxS(".\n\nPlease re-connect the USB-cable and try again.");
-        Listener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_RECONNECT, advice);
-        return;
-    }
-    if (!m_client->IsConnected())
-        return;
-    // Open brackets first, the last opened first, then the partitions not read since they
-    // changed, and the failed step's partition in any case.
+    return failedPartition;
+}
+
+void CFileManager::AdviseReconnect()
+{
+    wxString advice = wxS("Unable to handle error");
+    if (m_errorDetail != DefaultErrorDetail())
+        advice += wxS(" (") + m_errorDetail + wxS(")");
+    advice += wxS(".\n\nPlease re-connect the USB-cable and try again.");
+    Listener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_RECONNECT, advice);
+}
+
+// Open brackets first, the last opened first, then the partitions not read since they
+// changed, and the failed step's partition in any case.
+std::vector<int> CFileManager::RecoveryOrder(int failedPartition) const
+{
     std::vector<int> order;
     const int count = std::min(m_partitionCount, kPartitionCount);
     for (int index = 0; index < count; ++index)
@@ -436,43 +464,41 @@ void CFileManager::Recover()
         if (live.GetBeginCount() <= 0 && (!live.IsSynced() || index == failedPartition))
             order.push_back(index);
     }
-    const int32_t next = attempt + 1;
-    Queue::CEntryQueue& queue = NewWorkingQueue();
-    for (const int index : order) {
-        CPartition& live = *m_partitions[static_cast<size_t>(index)];
-        const SFileLocation where{index, -1, -1};
-        const bool open = live.GetBeginCount() > 0;
-        bool begun = false;
-        if (next == 1) {
-            if (live.IsValid()) {
-                // The failed step's bracket is closed and opened again: that closes a file
-                // the step left open, and a late reply of the step then meets a request it
-                // cannot be taken for.
-                if (open && index == failedPartition) {
-                    queue.PushBack(std::make_unique<Queue::CEnd>(where));
-                    queue.PushBack(std::make_unique<Queue::CBegin>(where));
-                    begun = true;
-                } else if (!open) {
-                    queue.PushBack(std::make_unique<Queue::CBegin>(where));
-                    begun = true;
-                }
-                queue.PushBack(std::make_unique<Queue::CPartStateAndFileList>(where));
-            } else if (open) {
-                m_errorDetail =
-                    wxString::Format(wxS("Unable to synchronize %s partition. Please re-connect USB cable."),
-                                     live.GetName());
-                Listener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_RECONNECT, m_errorDetail);
-            } else {
-                continue;
+    return order;
+}
+
+// The first attempt reads the partition again inside its bracket; a later one only closes
+// the bracket left open.
+void CFileManager::PlanPartitionRecovery(Queue::CEntryQueue& queue, int index, int failedPartition, int32_t attempt)
+{
+    CPartition& live = *m_partitions[static_cast<size_t>(index)];
+    const SFileLocation where{index, -1, -1};
+    const bool open = live.GetBeginCount() > 0;
+    bool begun = false;
+    if (attempt == 1) {
+        if (live.IsValid()) {
+            // The failed step's bracket is closed and opened again: that closes a file the
+            // step left open, and a late reply of the step then meets a request it cannot be
+            // taken for.
+            if (open && index == failedPartition) {
+                queue.PushBack(std::make_unique<Queue::CEnd>(where));
+                queue.PushBack(std::make_unique<Queue::CBegin>(where));
+                begun = true;
+            } else if (!open) {
+                queue.PushBack(std::make_unique<Queue::CBegin>(where));
+                begun = true;
             }
+            queue.PushBack(std::make_unique<Queue::CPartStateAndFileList>(where));
+        } else if (open) {
+            m_errorDetail = wxString::Format(wxS("Unable to synchronize %s partition. Please re-connect USB cable."),
+                                             live.GetName());
+            Listener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_RECONNECT, m_errorDetail);
+        } else {
+            return;
         }
-        if (open || begun)
-            queue.PushBack(std::make_unique<Queue::CEnd>(where));
     }
-    queue.SetRecovery(true);
-    queue.SetRecoveryAttempt(next);
-    m_client->ResetState();
-    ExecuteQueue();
+    if (open || begun)
+        queue.PushBack(std::make_unique<Queue::CEnd>(where));
 }
 
 } // namespace Orsk::FileManager
