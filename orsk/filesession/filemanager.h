@@ -319,9 +319,6 @@ private:
 
     // The model's description of a live partition.
     const Product::SPartition& ModelPartition(int partition) const;
-    // Bank downloads: the files whose names are taken in another bank.
-    EResult SortOutSameNamed(const CPartition& live, int bank, const CLocalFileCollection& files,
-                             std::vector<SFileLocation>& deletes, std::vector<CLocalFilePtr>& kept);
     Prompt::IPrompt& GetPrompt();
 
     EState m_state = STATE_NOT_READY;
