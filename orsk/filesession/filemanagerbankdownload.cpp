@@ -4,8 +4,6 @@
 #include "orsk/filequeue/entries.h"
 #include "orsk/filequeue/entryqueue.h"
 #include "orsk/filesession/bankdownloadplan.h"
-#include "orsk/transfercheck/modelpartition.h"
-#include "orsk/product/spartition.h"
 
 // The download of a whole bank (or of every bank), planned by CBankDownloadPlan and run as
 // the working queue inside one bracket.
@@ -14,25 +12,19 @@ namespace Orsk::FileManager {
 
 using Protocol::FileTransfer::SFileLocation;
 
-const Product::SPartition& CFileManager::ModelPartition(int partition) const
-{
-    return Util::ModelPartition(GetPartition(partition));
-}
-
 ICommand::EResult CFileManager::DownloadBank(const CLocalFileCollection& files, int partition, int bank)
 {
-    ResetErrorDetail();
-    if (m_state != STATE_IDLE)
+    m_runner.ResetErrorDetail();
+    if (m_runner.GetState() != STATE_IDLE)
         return Fail(RESULT_NOT_READY, wxS("Instrument is not ready"));
-    const CPartition* live = partition >= 0 && partition < m_partitionCount ? GetPartition(partition) : nullptr;
+    const CPartition* live = partition >= 0 && partition < m_partitions.GetCount() ? GetPartition(partition) : nullptr;
     CBankDownloadPlan plan(files, live, partition, bank);
-    if (const EResult result = plan.Check(m_planner, GetPrompt(), m_errorDetail))
+    if (const EResult result = plan.Check(m_planner, GetPrompt(), m_runner.ErrorDetail()))
         return result;
 
-    m_current.reset();
-    Queue::CEntryQueue& queue = NewWorkingQueue();
-    if (const EResult result = plan.Fill(queue, m_errorDetail)) {
-        DiscardWorkingQueue();
+    Queue::CEntryQueue& queue = m_runner.NewWorkingQueue();
+    if (const EResult result = plan.Fill(queue, m_runner.ErrorDetail())) {
+        m_runner.DiscardWorkingQueue();
         return result;
     }
     ApplyPlannedEffects(queue);
@@ -41,7 +33,7 @@ ICommand::EResult CFileManager::DownloadBank(const CLocalFileCollection& files, 
     queue.PushBack(std::make_unique<Queue::CPartState>(bracket));
     queue.PushBack(std::make_unique<Queue::CEnd>(bracket));
     queue.SetDownload(true);
-    ExecuteQueue();
+    m_runner.ExecuteQueue();
     return RESULT_SUCCESS;
 }
 

@@ -1,35 +1,37 @@
-#include "orsk/filesession/filemanager.h"
+#include "orsk/filesession/steprunner.h"
 
 #include <algorithm>
+#include <optional>
 
-#include "orsk/filecache/filecache.h"
-#include "orsk/filemanager/fileoperation.h"
-#include "orsk/filemanager/hack_ifilemanager.h"
+#include "orsk/filemanager/cancelsummary.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"
+#include "orsk/filemanager/queueprogress.h"
+#include "orsk/filenames/namechecks.h"
 #include "orsk/filequeue/entries.h"
 #include "orsk/filequeue/entryqueue.h"
 #include "orsk/filequeue/progress.h"
-#include "orsk/filemanager/queueprogress.h"
-#include "orsk/filenames/namechecks.h"
-#include "orsk/filestream/result.h"
-#include "orsk/stream/iinput.h"
-#include "orsk/protocol/filetransfer/filetransfer.h"
+#include "orsk/filesession/livepartitions.h"
 #include "orsk/filesession/refusalreason.h"
-#include "orsk/protocol/filetransfer/ifiletransferclient.h"
-
-// The session steps, the loop that runs the working queue one step at a time, and the
-// recovery after a failure.
+#include "orsk/filesession/uploadfiles.h"
+#include "orsk/filestream/binfileoutputstream.h"
+#include "orsk/filestream/iofilestream.h"
+#include "orsk/filestream/result.h"
+#include "orsk/protocol/filetransfer/filetransfer.h"
+#include "orsk/stream/iinput.h"
 
 namespace Orsk::FileManager {
 
 using Protocol::FileTransfer::CFile;
 using Protocol::FileTransfer::CFileMap;
+using Protocol::FileTransfer::SFileLocation;
 using Protocol::FileTransfer::SPartitionInfo;
 
 namespace {
+
+const wxString kNoErrorDetail = wxS("No detailed error message available.");
 
 // Stands in while no listener is registered.
 class CSilentCallback : public ICallback {
@@ -42,114 +44,71 @@ public:
     void OnFileChanged(int, const CFile&) override {}
 };
 
+// A download the cable cut: the instrument keeps what it had received as a broken file,
+// and only the next session can remove it. Kept beyond the file manager, which ends with
+// its session; GUI thread only.
+struct SCutDownload {
+    wxString partition;
+    SFileLocation location;
+    wxString name;
+};
+
+std::optional<SCutDownload>& CutDownload()
+{
+    static std::optional<SCutDownload> cut;
+    return cut;
+}
+
 } // namespace
 
-ICallback& CFileManager::Listener()
+CStepRunner::CStepRunner(CLivePartitions& partitions, CUploadFiles& uploads,
+                        Protocol::FileTransfer::IFileTransfer& replies)
+    : m_partitions(partitions),
+      m_uploads(uploads),
+      m_replies(replies),
+      m_progress(std::make_unique<Queue::CProgress>()),
+      m_errorDetail(kNoErrorDetail)
+{
+}
+
+CStepRunner::~CStepRunner()
+{
+    // A copy out of the cache must not report to a manager that has gone.
+    if (m_state == STATE_CACHE_COPY)
+        m_uploads.CancelCopy();
+    m_current.reset();
+    m_queue.reset();
+    m_client.reset();
+}
+
+void CStepRunner::ExpireReplyWait()
+{
+    if (auto* client = dynamic_cast<Protocol::FileTransfer::CFileTransfer*>(m_client.get()))
+        client->Notify();
+}
+
+bool CStepRunner::HasBrokenReply() const
+{
+    const auto* client = dynamic_cast<const Protocol::FileTransfer::CFileTransfer*>(m_client.get());
+    return client != nullptr && client->HasBrokenFrame();
+}
+
+ICallback& CStepRunner::GetListener()
 {
     static CSilentCallback silent;
     return m_listener ? *m_listener : silent;
 }
 
-ICommand::EResult CFileManager::ResetSession()
+void CStepRunner::ResetErrorDetail() { m_errorDetail = kNoErrorDetail; }
+
+const wxString& CStepRunner::DefaultErrorDetail() { return kNoErrorDetail; }
+
+bool CStepRunner::IsBusy() const
 {
-    if (m_state == STATE_CACHE_COPY && m_cache)
-        m_cache->CancelCopy();
-    m_current.reset();
-    DiscardWorkingQueue();
-    m_downloadRecord.reset();
-    DeletePartitions();
-    m_snapshotActive = false;
-    CreatePartitions();
-    Listener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_CONNECTED, wxS("Instrument connected."));
-    m_state = STATE_RESET;
-    if (m_client->GetProtocolVersion() < 5) {
-        OnResetSent(STATUS_DONE, wxS("Faking OnResetSent since not supported"));
-        return RESULT_SUCCESS;
-    }
-    const IFileTransferClient::ERequestResult result = m_client->Reset();
-    if (result != IFileTransferClient::RESULT_SENT) {
-        // Nothing waits for a reply: the manager stays usable for another reset.
-        m_state = STATE_IDLE;
-        const wxString text = wxString::Format(wxS("Unable to execute SendResetAsync: %s"),
-                                               RefusalReason(result));
-        OnProtocolError(text, text);
-        return RESULT_GENERIC_ERROR;
-    }
-    return RESULT_SUCCESS;
+    return (m_state != STATE_IDLE || m_partitions.IsSnapshotActive()) && m_queue;
 }
 
-ICommand::EResult CFileManager::QueryContentVersion()
-{
-    if (m_state != STATE_IDLE && m_state != STATE_NOT_READY)
-        return RESULT_NOT_READY;
-    const EState before = m_state;
-    m_state = STATE_CONTENT_VERSION;
-    if (m_client->GetProtocolVersion() < 8) {
-        OnContentVersion(0);
-        return RESULT_NOT_IMPLEMENTED;
-    }
-    const IFileTransferClient::ERequestResult result = m_client->QueryContentVersion();
-    if (result != IFileTransferClient::RESULT_SENT) {
-        m_state = before;
-        const wxString text = wxString::Format(wxS("Unable to execute GetContentVersionAsync: %s"),
-                                               RefusalReason(result));
-        OnProtocolError(text, text);
-        return RESULT_GENERIC_ERROR;
-    }
-    return RESULT_SUCCESS;
-}
-
-ICommand::EResult CFileManager::EnableInvalidation()
-{
-    if (m_state != STATE_IDLE)
-        return RESULT_NOT_READY;
-    std::vector<std::unique_ptr<Queue::CEntry>> entries;
-    for (int index = 0; index < m_partitionCount; ++index)
-        if (m_partitions[static_cast<size_t>(index)]->HasListener())
-            entries.push_back(std::make_unique<Queue::CInvalidateEnable>(SFileLocation{index, -1, -1}, true));
-    StartDirect(std::move(entries));
-    return RESULT_SUCCESS;
-}
-
-ICommand::EResult CFileManager::DisableInvalidation()
-{
-    if (m_state != STATE_IDLE)
-        return RESULT_NOT_READY;
-    std::vector<std::unique_ptr<Queue::CEntry>> entries;
-    for (int index = 0; index < m_partitionCount; ++index)
-        if (m_partitions[static_cast<size_t>(index)]->HasListener())
-            entries.push_back(std::make_unique<Queue::CInvalidateEnable>(SFileLocation{index, -1, -1}, false));
-    StartDirect(std::move(entries));
-    return RESULT_SUCCESS;
-}
-
-// One bracket per run of locations in the same partition, each ending with a state read.
-ICommand::EResult CFileManager::GetFileInfo(const Locations& locations)
-{
-    if (m_state != STATE_IDLE)
-        return RESULT_NOT_READY;
-    if (locations.empty())
-        return RESULT_ARGUMENT_ERROR;
-    for (const SFileLocation& location : locations)
-        if (!GetPartition(location.partition))
-            return RESULT_ARGUMENT_ERROR;
-    std::vector<std::unique_ptr<Queue::CEntry>> entries;
-    entries.push_back(std::make_unique<Queue::CBegin>(locations.front()));
-    for (size_t i = 0; i < locations.size(); ++i) {
-        if (i > 0 && locations[i].partition != locations[i - 1].partition) {
-            entries.push_back(std::make_unique<Queue::CPartState>(locations[i - 1]));
-            entries.push_back(std::make_unique<Queue::CEnd>(locations[i - 1]));
-            entries.push_back(std::make_unique<Queue::CBegin>(locations[i]));
-        }
-        entries.push_back(std::make_unique<Queue::CFileInfo>(locations[i]));
-    }
-    entries.push_back(std::make_unique<Queue::CPartState>(locations.back()));
-    entries.push_back(std::make_unique<Queue::CEnd>(locations.back()));
-    StartDirect(std::move(entries));
-    return RESULT_SUCCESS;
-}
-
-Queue::CEntryQueue& CFileManager::NewWorkingQueue()
+Queue::CEntryQueue& CStepRunner::NewWorkingQueue()
 {
     m_queue = std::make_unique<Queue::CEntryQueue>(m_progress.get());
     m_abortRequested = false;
@@ -157,18 +116,44 @@ Queue::CEntryQueue& CFileManager::NewWorkingQueue()
     return *m_queue;
 }
 
-void CFileManager::DiscardWorkingQueue()
+void CStepRunner::DiscardWorkingQueue()
 {
     m_queue.reset();
     m_abortRequested = false;
 }
 
-bool CFileManager::IsRecoveryQueue() const { return m_queue && m_queue->IsRecovery(); }
+void CStepRunner::StartDirect(std::vector<std::unique_ptr<Queue::CEntry>> entries)
+{
+    Queue::CEntryQueue& queue = NewWorkingQueue();
+    for (auto& entry : entries)
+        queue.PushBack(std::move(entry));
+    ExecuteQueue();
+}
 
+void CStepRunner::Abandon()
+{
+    if (m_state == STATE_CACHE_COPY)
+        m_uploads.CancelCopy();
+    m_current.reset();
+    DiscardWorkingQueue();
+    m_downloadRecord.reset();
+}
 
-Queue::CEntry* CFileManager::Awaiting(EState state) const { return m_state == state ? m_current.get() : nullptr; }
+bool CStepRunner::IsRecoveryQueue() const { return m_queue && m_queue->IsRecovery(); }
 
-void CFileManager::ExecuteQueue()
+Queue::CEntry* CStepRunner::Awaiting(EState state) const { return m_state == state ? m_current.get() : nullptr; }
+
+Queue::CEntry* CStepRunner::FindQueuedDownload(const SFileLocation& location) const
+{
+    if (!m_queue)
+        return nullptr;
+    for (size_t i = 0; Queue::CEntry* entry = m_queue->At(i); ++i)
+        if (entry->GetType() == Queue::TYPE_DOWNLOAD && entry->GetLocation() == location)
+            return entry;
+    return nullptr;
+}
+
+void CStepRunner::ExecuteQueue()
 {
     if (!m_queue)
         return;
@@ -178,7 +163,7 @@ void CFileManager::ExecuteQueue()
         Recover();
         return;
     }
-    if (m_snapshotActive)
+    if (m_partitions.IsSnapshotActive())
         return;
     bool cancel = false;
     const int last = m_queue->GetLastPartition();
@@ -188,7 +173,7 @@ void CFileManager::ExecuteQueue()
     if (m_queue->IsStarted()) {
         SQueueProgress progress;
         m_progress->ComputeQueue(last, progress);
-        cancel = Listener().OnProgress(last, OPERATION_QUEUE, progress) != 0 && !m_queue->IsRecovery();
+        cancel = GetListener().OnProgress(last, OPERATION_QUEUE, progress) != 0 && !m_queue->IsRecovery();
         if (!m_queue)
             return;  // the listener ended the session meanwhile
     }
@@ -196,14 +181,14 @@ void CFileManager::ExecuteQueue()
     if (cancel) {
         m_errorDetail = wxS("Operation was cancelled by user");
         const wxString summary = CancelledDownloadsText(false);
-        Listener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, wxS("Cancelled"));
+        GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, wxS("Cancelled"));
         if (!summary.empty()) {
             SProgressInfo info;
             info.operation = OPERATION_DOWNLOAD;
             info.result = RESULT_KIND_CANCELLED;
             info.location = SFileLocation{last, -1, -1};
             info.message = summary;
-            Listener().OnOperationDone(info);
+            GetListener().OnOperationDone(info);
             if (!m_queue)
                 return;  // the listener ended the session meanwhile
         }
@@ -216,37 +201,37 @@ void CFileManager::ExecuteQueue()
             SQueueProgress done;
             done.stepPercent = 100;
             done.overallPercent = 100;
-            Listener().OnProgress(last, OPERATION_QUEUE, done);
+            GetListener().OnProgress(last, OPERATION_QUEUE, done);
         }
         DiscardWorkingQueue();
-        Listener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_READY, wxS("Ready"));
+        GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_READY, wxS("Ready"));
         return;
     }
     if (!m_queue->IsStarted())
-        Listener().OnStateChanged(ICallback::kInstrument,
-                                  m_queue->IsDownload() ? ICallback::STATE_BUSY_DOWNLOAD : ICallback::STATE_BUSY,
-                                  wxS("Busy"));
+        GetListener().OnStateChanged(ICallback::kInstrument,
+                                     m_queue->IsDownload() ? ICallback::STATE_BUSY_DOWNLOAD : ICallback::STATE_BUSY,
+                                     wxS("Busy"));
     m_current = m_queue->TakeFront();
     StartEntry();
 }
 
-void CFileManager::Refused(const char* format, IFileTransferClient::ERequestResult result)
+void CStepRunner::Refused(const char* format, IFileTransferClient::ERequestResult result)
 {
     wxString text = wxString::Format(format, RefusalReason(result));
     if (m_current && !m_current->GetSubject().empty())
         text += wxS(" (") + m_current->GetSubject() + wxS(")");
-    OnProtocolError(text, text);
+    ProtocolError(text, text);
 }
 
 // Sends the current entry's request and waits in the state that names its reply.
-void CFileManager::StartEntry()
+void CStepRunner::StartEntry()
 {
     const int partition = m_current->GetPartition();
-    CPartition* live = GetPartition(partition);
-    if (!live || partition >= m_partitionCount) {
+    CPartition* live = m_partitions.Get(partition);
+    if (!live || partition >= m_partitions.GetCount()) {
         // A step of a partition the instrument did not list never reaches the client.
         const wxString text = wxString::Format(wxS("Internal Error: Partition %d is not registered"), partition);
-        OnProtocolError(text, text);
+        ProtocolError(text, text);
         return;
     }
     const Queue::SStarted started = m_current->Start(*this, *live);
@@ -254,7 +239,7 @@ void CFileManager::StartEntry()
         Refused(started.refusal, started.result);
 }
 
-Queue::SStarted CFileManager::StartDownload(Queue::CDownload& entry)
+Queue::SStarted CStepRunner::StartDownload(Queue::CDownload& entry)
 {
     const CLocalFilePtr& file = entry.GetLocalFile();
     FileStream::EResult status = FileStream::FS_SUCCESS;
@@ -267,8 +252,8 @@ Queue::SStarted CFileManager::StartDownload(Queue::CDownload& entry)
     }
     if (!input || status != 0) {
         const wxString reason = FileStream::GetResultText(status);
-        OnProtocolError(wxS("Download failed: Unable to open ") + file->GetFullPath() + wxS(" (") + reason + wxS(")"),
-                        wxS("Unable to open ") + file->GetFullPath() + wxS(": ") + reason);
+        ProtocolError(wxS("Download failed: Unable to open ") + file->GetFullPath() + wxS(" (") + reason + wxS(")"),
+                      wxS("Unable to open ") + file->GetFullPath() + wxS(": ") + reason);
         return {};
     }
     m_downloadRecord = std::make_unique<CFile>(*file->GetMetaData());
@@ -276,14 +261,14 @@ Queue::SStarted CFileManager::StartDownload(Queue::CDownload& entry)
     record.SetCRC(file->GetMetaData()->GetCRC());
     record.SetHook(nullptr);
     record.SetFileLocation(entry.GetLocation());
-    const CPartition* live = GetPartition(entry.GetPartition());
+    const CPartition* live = m_partitions.Get(entry.GetPartition());
     record.SetName(Util::DownloadName(file->GetName(), !live->HasUniqueNames()));
     m_state = STATE_DOWNLOAD;
     return {m_client->Download(record, *input), "Unable to execute Download: %s"};
 }
 
-void CFileManager::CompleteStep(EFileOperation operation, EStatus status, const SFileLocation& location,
-                                const wxString& text, const wxString& detail, bool shortForm)
+void CStepRunner::CompleteStep(EFileOperation operation, EStatus status, const SFileLocation& location,
+                               const wxString& text, const wxString& detail, bool shortForm)
 {
     const EResultKind kind = ResultKindOfStatus(status);
     wxString message = GetOperationName(operation);
@@ -317,7 +302,7 @@ void CFileManager::CompleteStep(EFileOperation operation, EStatus status, const 
     info.location = location;
     info.message = message;
     info.detail = detail;
-    Listener().OnOperationDone(info);
+    GetListener().OnOperationDone(info);
     if (!m_current)
         return;  // the listener ended the session meanwhile
     if (kind == RESULT_KIND_SUCCESS) {
@@ -337,7 +322,7 @@ void CFileManager::CompleteStep(EFileOperation operation, EStatus status, const 
         FailStep(text);
 }
 
-wxString CFileManager::CancelledDownloadsText(bool currentRemoved)
+wxString CStepRunner::CancelledDownloadsText(bool currentRemoved)
 {
     CCancelSummary summary;
     for (const wxString& name : m_written)
@@ -350,42 +335,42 @@ wxString CFileManager::CancelledDownloadsText(bool currentRemoved)
     return summary.IsEmpty() ? wxString() : summary.Text();
 }
 
-void CFileManager::FailStep(const wxString& text)
+void CStepRunner::FailStep(const wxString& text)
 {
     if (!IsRecoveryQueue()) {
         m_errorDetail = text;
-        Listener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, text);
+        GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, text);
     }
     Recover();
 }
 
 // What a finished step tells about the live partition beyond its planned effect.
-void CFileManager::ApplyStepResult()
+void CStepRunner::ApplyStepResult()
 {
-    if (CPartition* live = GetPartition(m_current->GetPartition()))
+    if (CPartition* live = m_partitions.Get(m_current->GetPartition()))
         m_current->ApplyResult(*this, *live);
 }
 
-void CFileManager::SetTransferFlag(int partition, const SFileLocation& location, int32_t flag, int32_t progress)
+void CStepRunner::SetTransferFlag(int partition, const SFileLocation& location, int32_t flag, int32_t progress)
 {
-    CPartition* live = GetPartition(partition);
+    CPartition* live = m_partitions.Get(partition);
     CFile* file = nullptr;
     if (!live || live->FindFileByLocation(location, file) != CPartition::PARTITION_DONE)
         return;
     if (flag >= 0)
         file->SetTransferFlag(flag);
     file->SetProgress(progress);
-    if (file->GetSize() > kReportedFileSize)
-        Listener().OnFileChanged(partition, *file);
+    if (file->GetSize() > Queue::kReportedFileSize)
+        GetListener().OnFileChanged(partition, *file);
 }
 
 // After a failed or cancelled step: the partitions the queue had touched are read again
 // inside their brackets; when that fails the open brackets are only closed; when that fails
 // too the user is asked to reconnect.
-void CFileManager::Recover()
+void CStepRunner::Recover()
 {
-    if (m_state == STATE_CACHE_COPY && m_cache)
-        m_cache->CancelCopy();
+    if (m_state == STATE_CACHE_COPY)
+        m_uploads.CancelCopy();
     if (!m_queue) {
         ReleaseAfterSessionStep();
         return;
@@ -416,7 +401,7 @@ void CFileManager::Recover()
 // A session step (reset, content version, partition list) that failed leaves nothing to
 // repair, and a failure reported while idle has no step at all; the manager and the client
 // take requests again. The manager is never ready while its client refuses requests.
-void CFileManager::ReleaseAfterSessionStep()
+void CStepRunner::ReleaseAfterSessionStep()
 {
     if (m_state == STATE_RESET || m_state == STATE_CONTENT_VERSION || m_state == STATE_PARTITION_LIST ||
         m_state == STATE_IDLE) {
@@ -429,38 +414,39 @@ void CFileManager::ReleaseAfterSessionStep()
 // likely closed its bracket (and the client no longer counts on it either way). A transfer
 // may have left a file open, and a download a file only partly written, which the next
 // reading of its partition removes. Returns the failed step's partition, -1 for none.
-int CFileManager::NoteWhatTheFailedStepLeft()
+int CStepRunner::NoteWhatTheFailedStepLeft()
 {
-    const int failedPartition = m_current && GetPartition(m_current->GetPartition()) ? m_current->GetPartition() : -1;
+    const int failedPartition =
+        m_current && m_partitions.Get(m_current->GetPartition()) ? m_current->GetPartition() : -1;
     if (failedPartition >= 0) {
         if (m_state == STATE_END)
-            m_partitions[static_cast<size_t>(failedPartition)]->SetBeginCount(0);
+            m_partitions.Get(failedPartition)->SetBeginCount(0);
         if (m_state == STATE_DOWNLOAD)
             RememberCutDownload();
     }
     return failedPartition;
 }
 
-void CFileManager::AdviseReconnect()
+void CStepRunner::AdviseReconnect()
 {
     wxString advice = wxS("Unable to handle error");
     if (m_errorDetail != DefaultErrorDetail())
         advice += wxS(" (") + m_errorDetail + wxS(")");
     advice += wxS(".\n\nPlease re-connect the USB-cable and try again.");
-    Listener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_RECONNECT, advice);
+    GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_RECONNECT, advice);
 }
 
 // Open brackets first, the last opened first, then the partitions not read since they
 // changed, and the failed step's partition in any case.
-std::vector<int> CFileManager::RecoveryOrder(int failedPartition) const
+std::vector<int> CStepRunner::RecoveryOrder(int failedPartition) const
 {
     std::vector<int> order;
-    const int count = std::min(m_partitionCount, kPartitionCount);
+    const int count = std::min(m_partitions.GetCount(), CLivePartitions::kCount);
     for (int index = 0; index < count; ++index)
-        if (m_partitions[static_cast<size_t>(index)]->GetBeginCount() > 0)
+        if (m_partitions.Get(index)->GetBeginCount() > 0)
             order.insert(order.begin(), index);
     for (int index = 0; index < count; ++index) {
-        const CPartition& live = *m_partitions[static_cast<size_t>(index)];
+        const CPartition& live = *m_partitions.Get(index);
         if (live.GetBeginCount() <= 0 && (!live.IsSynced() || index == failedPartition))
             order.push_back(index);
     }
@@ -469,9 +455,9 @@ std::vector<int> CFileManager::RecoveryOrder(int failedPartition) const
 
 // The first attempt reads the partition again inside its bracket; a later one only closes
 // the bracket left open.
-void CFileManager::PlanPartitionRecovery(Queue::CEntryQueue& queue, int index, int failedPartition, int32_t attempt)
+void CStepRunner::PlanPartitionRecovery(Queue::CEntryQueue& queue, int index, int failedPartition, int32_t attempt)
 {
-    CPartition& live = *m_partitions[static_cast<size_t>(index)];
+    CPartition& live = *m_partitions.Get(index);
     const SFileLocation where{index, -1, -1};
     const bool open = live.GetBeginCount() > 0;
     bool begun = false;
@@ -492,13 +478,90 @@ void CFileManager::PlanPartitionRecovery(Queue::CEntryQueue& queue, int index, i
         } else if (open) {
             m_errorDetail = wxString::Format(wxS("Unable to synchronize %s partition. Please re-connect USB cable."),
                                              live.GetName());
-            Listener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_RECONNECT, m_errorDetail);
+            GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_RECONNECT, m_errorDetail);
         } else {
             return;
         }
     }
     if (open || begun)
         queue.PushBack(std::make_unique<Queue::CEnd>(where));
+}
+
+void CStepRunner::ProtocolError(const wxString& text, const wxString& detail)
+{
+    if (!IsRecoveryQueue()) {
+        m_errorDetail = detail;
+        GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, text);
+    }
+    Recover();
+}
+
+void CStepRunner::RememberCutDownload()
+{
+    if (m_current && m_current->GetType() == Queue::TYPE_DOWNLOAD && m_downloadRecord)
+        CutDownload() = SCutDownload{m_partitions.GetName(m_current->GetPartition()), m_current->GetLocation(),
+                                     m_downloadRecord->GetName()};
+}
+
+// The broken remains of a download the cable cut in an earlier session are deleted in the
+// bracket that has just read them.
+void CStepRunner::RemoveCutDownload(int partition)
+{
+    std::optional<SCutDownload>& cut = CutDownload();
+    CPartition* live = m_partitions.Get(partition);
+    if (!cut || !m_queue || !live || live->GetName() != cut->partition)
+        return;
+    const SFileLocation where{partition, cut->location.bank, cut->location.location};
+    CFile* file = nullptr;
+    const bool remains = live->FindFileByLocation(where, file) == CPartition::PARTITION_DONE &&
+                         file->GetFileStatus() != CFile::FILE_OK && file->GetName() == cut->name;
+    cut.reset();
+    if (!remains)
+        return;
+    auto remove = std::make_unique<Queue::CDelete>(where, 0);
+    auto read = std::make_unique<Queue::CPartStateAndFileList>(SFileLocation{partition, -1, -1});
+    if (m_queue->InsertBeforeEnd(std::move(remove)))
+        m_queue->InsertBeforeEnd(std::move(read));
+}
+
+Queue::SStarted CStepRunner::StartUploadTempFile(Queue::CUploadTempFile& upload)
+{
+    if (m_uploads.StartCacheCopy(upload))
+        return {};
+    const wxString path = upload.GetLocalFile()->GetFullPath();
+    upload.SetFile(std::make_unique<CFile>(upload.GetLocation()));
+    // The temporary's name is this upload's own: whatever is found there is replaced.
+    auto stream = std::make_unique<FileStream::CBINFileOutputStream>(
+        path, upload.GetFile(), 1, FileSystem::CAtomicFileOutputStream::REPLACE_ENTRY,
+        upload.IsWorkFile() ? FileStream::CIOFileStream::NOT_DURABLE : FileStream::CIOFileStream::DURABLE);
+    if (!stream->IsOk()) {
+        ProtocolError(wxS("Upload failed: Unable to open file ") + path,
+                      wxS("Unable to open file ") + path + wxS(": ") + FileStream::GetResultText(stream->GetResult()));
+        return {};
+    }
+    upload.SetStream(std::move(stream));
+    return StartUpload(upload);
+}
+
+Queue::SStarted CStepRunner::StartUploadToSink(Queue::CUploadToSink& upload)
+{
+    upload.SetStream(nullptr);  // what a previous start wrote of the file goes first
+    upload.SetFile(std::make_unique<CFile>(upload.GetLocation()));
+    std::unique_ptr<Stream::IOutput> stream = upload.GetSink().OpenUpload(upload.GetLocation(), upload.GetFile());
+    if (!stream || !stream->IsOk()) {
+        ProtocolError(wxS("Upload failed: Unable to open the file's place in the archive"),
+                      wxS("Unable to write the file into the archive being made."));
+        return {};
+    }
+    upload.SetStream(std::move(stream));
+    return StartUpload(upload);
+}
+
+Queue::SStarted CStepRunner::StartUpload(Queue::CUploadBase& entry)
+{
+    m_state = STATE_UPLOAD;
+    return {m_client->Upload(entry.GetLocation(), *entry.GetFile(), *entry.GetStream()),
+            "Unable to execute Upload: %s"};
 }
 
 } // namespace Orsk::FileManager
