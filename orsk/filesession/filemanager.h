@@ -172,25 +172,18 @@ public:
     // second by it, and the client measures its transfer rates by it. Tests set their own.
     using Clock = std::function<int64_t()>;
     void SetClock(Clock clock);
-    // The name an uploaded instrument file takes on the computer: its name made one safe
-    // path component ("Unnamed" for none), a dot and the extension the model gives its type.
-    wxString GetUploadFileName(int partition, const CFile& file) const
-    {
-        return m_uploads.GetUploadFileName(partition, file);
-    }
 
     // Where downloads go; it reads the live partitions of this manager.
     const CDownloadPlanner& GetPlanner() const { return m_planner; }
 
 private:
-    // Tests reach the state, the working queue and the replies through it.
+    // Tests reach the state, the working queue, the replies and the uploads through it.
     friend struct CFileManagerTestAccess;
 
     EResult PlanUpload(const Locations& locations, int folderMode, const wxString& folder, bool workFiles);
     // Planned commands: the plan's effects on the live partitions, then its submission into
     // the working queue inside the brackets of its partitions.
     void ApplyPlannedEffects(const Queue::CEntryQueue& plan);
-    void ReportChangedPartitions();
     void Submit(Queue::CEntryQueue& plan);
     // Command helpers: a refusal with its detail; the admission of a planned command.
     EResult Fail(EResult result, const wxString& detail);
@@ -202,7 +195,7 @@ private:
     CLivePartitions m_partitions;
     CStepReplies m_replies;
     CUploadFiles m_uploads;
-    // Owns the client; it goes first when the manager ends, while the others still stand.
+    // Owns the client; declared after what the client's last callbacks reach, so it ends first.
     CStepRunner m_runner;
     CDownloadPlanner m_planner;
     wxString m_workingFolder;

@@ -177,7 +177,7 @@ TEST_F(Execution, CallbacksOutsideTheirStateAreIgnored)
         [&] { replies.OnSetFocusCompleted(IFileTransfer::STATUS_DONE, wxS("Success")); },
         [&] { replies.OnSetCategoryCompleted(IFileTransfer::STATUS_DONE, wxS("Success")); },
         [&] { replies.OnGetFocusCompleted(IFileTransfer::STATUS_DONE, At(0, 0), wxS("Success")); },
-        [&] { CFileManagerTestAccess::CacheCopies(m).OnCacheCopyFinished(true); },
+        [&] { CFileManagerTestAccess::Uploads(m).OnCacheCopyFinished(true); },
     };
     // Idle: nothing runs.
     for (const auto& stray : strays)

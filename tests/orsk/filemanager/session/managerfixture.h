@@ -26,7 +26,7 @@ namespace Orsk::FileManager {
 
 // What the tests of the commands read and set inside the file manager: the state (as the
 // session would have left it), the steps it has planned, and where the client's replies and
-// the cache's copies reach it.
+// the local side of uploads are.
 struct CFileManagerTestAccess {
     static void SetState(CFileManager& manager, CFileManager::EState state) { manager.m_runner.Await(state); }
     static void SetPartitionCount(CFileManager& manager, int32_t count) { manager.m_partitions.SetCount(count); }
@@ -41,7 +41,8 @@ struct CFileManagerTestAccess {
         return manager.GetPlanner().GetReserved();
     }
     static Protocol::FileTransfer::IFileTransfer& Replies(CFileManager& manager) { return manager.m_replies; }
-    static ICacheCopy& CacheCopies(CFileManager& manager) { return manager.m_uploads; }
+    // The local side of uploads: the names uploaded files take, the cache's copies.
+    static CUploadFiles& Uploads(CFileManager& manager) { return manager.m_uploads; }
 };
 
 } // namespace Orsk::FileManager
