@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 
 #include "orsk/filecache/cachefilename.h"
+#include "orsk/filecache/cachefoldermove.h"
 #include "orsk/filecache/copyasync.h"
 #include "orsk/filecache/filecacheindex.h"
 #include "orsk/filecache/filecacheresult.h"
@@ -53,6 +54,16 @@ void ForEachDataFile(const wxString& dataFolder, F&& visit)
     files.Add(dataFolder, FileSystem::CFileCollection::AddMode_Folder);
     for (FileSystem::CFile& file : files)
         visit(file);
+}
+
+// The folders that do not exist yet down to this one, deepest first.
+wxArrayString MissingFolders(const wxString& folder)
+{
+    wxArrayString missingFolders;
+    for (wxFileName missing = wxFileName::DirName(folder);
+         missing.GetDirCount() > 0 && !FileSystem::DirExists(missing.GetFullPath()); missing.RemoveLastDir())
+        missingFolders.Add(TrimSeparators(missing.GetFullPath()));
+    return missingFolders;
 }
 
 bool SameCRC(int32_t a, int32_t b)
@@ -461,80 +472,52 @@ ECacheResult CFileCache::SetFolder(const wxString& folder)
         m_unusableFolder.clear();
         return CACHE_OK;
     }
-    // The folders the move makes, deepest first.
-    wxArrayString madeFolders;
-    for (wxFileName missing = wxFileName::DirName(folder.empty() ? GetDefaultFolder() : folder);
-         missing.GetDirCount() > 0 && !FileSystem::DirExists(missing.GetFullPath()); missing.RemoveLastDir())
-        madeFolders.Add(TrimSeparators(missing.GetFullPath()));
+    const wxArrayString madeFolders = MissingFolders(folder.empty() ? GetDefaultFolder() : folder);
     wxString resolved;
     const bool usable = ResolveFolder(folder, &resolved);
-    const wxString dataFolder = Join(resolved, kDataName);
-    if (usable && !FileSystem::DirExists(dataFolder))
-        madeFolders.Insert(dataFolder, 0);
-    wxArrayString copied;
-    wxArrayString setAside;
-    // A file the new data folder held under a cache file's name waits under a hidden name
-    // (hidden files are never the cache's) until the move is done or undone.
-    const auto asideName = [&](const wxString& name) { return Join(dataFolder, "." + name + ".before-move"); };
-    const auto undo = [&] {
-        for (const wxString& name : copied)
-            FileSystem::RemoveFile(Join(dataFolder, name));
-        for (const wxString& name : setAside)
-            FileSystem::MoveFile(asideName(name), Join(dataFolder, name));
-        for (const wxString& made : madeFolders)
-            FileSystem::RemoveDir(made);
-    };
-    if (!usable || resolved == m_folder || !FileSystem::MakeDir(dataFolder)) {
-        undo();
+    CCacheFolderMove move(Join(resolved, kDataName), madeFolders, usable);
+    if (!usable || resolved == m_folder || !move.MakeDataFolder()) {
+        move.Undo();
         return CACHE_FOLDER_UNUSABLE;
     }
-
     m_index->Save();
     wxArrayString moved;
     ForEachDataFile(m_dataFolder, [&](const FileSystem::CFile& file) {
         if (IsCacheExtension(file.GetExt()))
             moved.Add(file.GetFullName());
     });
-    for (const wxString& name : moved) {
-        const wxString target = Join(dataFolder, name);
-        if (FileSystem::FileExists(target)) {
-            if (!FileSystem::MoveFile(target, asideName(name))) {
-                undo();
-                return CACHE_COPY_FAILED;
-            }
-            setAside.Add(name);
-        }
-        if (!FileSystem::CopyFile(DataPath(name), target)) {
-            undo();
-            return CACHE_COPY_FAILED;
-        }
-        copied.Add(name);
-    }
-    // The index goes last: a copy replaces the target whole or not at all, so an index the
-    // new folder already had survives every failure before.
-    const wxString oldIndex = m_index->GetPath();
-    if (!FileSystem::CopyFile(oldIndex, Join(resolved, kIndexName))) {
-        undo();
+    if (!CopyInto(move, moved, resolved)) {
+        move.Undo();
         return CACHE_COPY_FAILED;
     }
-
-    // Every file is in the new folder now: the cache lives there, whatever of the old folder
-    // cannot be removed.
-    const wxString oldFolder = m_folder;
-    const wxString oldDataFolder = m_dataFolder;
-    for (const wxString& name : setAside)
-        FileSystem::RemoveFile(asideName(name));
-    for (const wxString& name : moved)
-        FileSystem::RemoveFile(DataPath(name));
-    FileSystem::RemoveFile(oldIndex);
-    FileSystem::RemoveDir(oldDataFolder);
-    FileSystem::RemoveDir(oldFolder);
-
+    move.DropSetAside();
+    RemoveOldFolder(moved);
     m_folder = resolved;
-    m_dataFolder = dataFolder;
+    m_dataFolder = move.GetDataFolder();
     m_unusableFolder.clear();
     Reload();
     return CACHE_OK;
+}
+
+// The data files, then the index. The index goes last: a copy replaces the target whole or
+// not at all, so an index the new folder already had survives every failure before.
+bool CFileCache::CopyInto(CCacheFolderMove& move, const wxArrayString& names, const wxString& folder) const
+{
+    for (const wxString& name : names)
+        if (!move.CopyIn(DataPath(name), name))
+            return false;
+    return FileSystem::CopyFile(m_index->GetPath(), Join(folder, kIndexName));
+}
+
+// Every file is in the new folder now: the cache lives there, whatever of the old folder
+// cannot be removed.
+void CFileCache::RemoveOldFolder(const wxArrayString& names) const
+{
+    for (const wxString& name : names)
+        FileSystem::RemoveFile(DataPath(name));
+    FileSystem::RemoveFile(m_index->GetPath());
+    FileSystem::RemoveDir(m_dataFolder);
+    FileSystem::RemoveDir(m_folder);
 }
 
 } // namespace Orsk::FileManager

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 #include <wx/timer.h>
 
@@ -15,6 +16,7 @@
 
 namespace Orsk::FileManager {
 
+class CCacheFolderMove;
 class CCopyAsync;
 class CFileCacheIndex;
 class ICacheCopy;
@@ -126,6 +128,9 @@ private:
     wxString DataPath(const wxString& name) const;
     void Forget(const wxString& name);
     std::unique_ptr<CCopyAsync> TakeCopy();
+    // The steps of a move to another folder.
+    bool CopyInto(CCacheFolderMove& move, const wxArrayString& names, const wxString& folder) const;
+    void RemoveOldFolder(const wxArrayString& names) const;
 
     mutable std::mutex m_mutex;
     wxString m_folder;

@@ -193,6 +193,110 @@ ICommand::EResult CDownloadPlanner::LocalFileFailure(const CLocalFilePtr& file, 
     return RESULT_LOCAL_FILE_ERROR;
 }
 
+// Where a file starts looking for its place: the target's bank (and its location, else the
+// one the file records), else the bank and location the file records.
+CDownloadPlanner::SStart CDownloadPlanner::StartOf(const SDownloadTarget& target, const FileStream::CMetaData& meta)
+{
+    const int32_t targetBank = target.location.bank;
+    const int32_t targetLocation = target.location.location;
+    if (targetBank >= 0)
+        return {targetBank, targetLocation >= 0 ? targetLocation : meta.GetLocation()};
+    if (meta.GetBank() >= 0)
+        return {meta.GetBank(), meta.GetLocation()};
+    return {-1, targetLocation};
+}
+
+// Four free locations in a row in one bank, searched from the start and once more from the
+// bank's beginning; the three after the first are reserved for the file.
+ICommand::EResult CDownloadPlanner::FindMultiLocationRun(int partition, const SStart& start, int32_t& bank,
+                                                         int32_t& location, wxString& text,
+                                                         const Queue::CEntryQueue& plannedDownloads,
+                                                         const Queue::CEntryQueue& plannedDeletes)
+{
+    const CPartition* live = m_partitions.GetPartition(partition);
+    const SPartitionInfo& info = live->GetInfo();
+    const wxString full = wxS("Unable to find enough free locations in partition list.\n\nPlease delete some ") +
+                          Util::ModelPartition(live).GetItemNoun() + wxS("s, and try again.");
+    // With no bank to start from, the run starts in the first bank.
+    bank = std::max(start.bank, 0);
+    if (static_cast<size_t>(bank) >= info.RealBankCount()) {
+        text = full;
+        return RESULT_PARTITION_LIST_FULL;
+    }
+    const int32_t size = info.banks[static_cast<size_t>(bank)].size;
+    int32_t run = start.location >= 0 && start.location < size ? start.location : 0;
+    bool wrapped = false;
+    for (int32_t k = 0; k < kMultiLocationRun;) {
+        const int32_t wanted = run + k;
+        if (wanted >= size) {
+            if (wrapped) {
+                text = full;
+                return RESULT_PARTITION_LIST_FULL;
+            }
+            wrapped = true;
+            run = 0;
+            k = 0;
+            continue;
+        }
+        int32_t foundBank = -1;
+        int32_t foundLocation = -1;
+        if (!FindFreeLocation(partition, foundBank, foundLocation, bank, wanted, plannedDownloads, plannedDeletes,
+                              false)) {
+            text = full;
+            return RESULT_PARTITION_LIST_FULL;
+        }
+        if (foundBank == bank && foundLocation == wanted) {
+            ++k;
+        } else {
+            run = wanted + 1;
+            k = 0;
+        }
+    }
+    location = run;
+    for (int32_t k = 1; k < kMultiLocationRun; ++k)
+        m_reserved.push_back({partition, bank, run + k});
+    return RESULT_SUCCESS;
+}
+
+// No free location was found from the start: the bank is full where the partition keeps
+// files in their bank, else the partition.
+ICommand::EResult CDownloadPlanner::NoFreeLocation(const CPartition& live, int32_t startBank, wxString& text)
+{
+    const SPartitionInfo& info = live.GetInfo();
+    const wxString noun = Util::ModelPartition(&live).GetItemNoun();
+    if (live.IsBankBound() && startBank < 0) {
+        text = wxS("The bank is full.\n\nPlease delete some ") + noun + wxS("s, and try again.");
+        return RESULT_BANK_TOO_SMALL;
+    }
+    if (live.IsBankBound()) {
+        const wxString label = static_cast<size_t>(startBank) < info.RealBankCount()
+                                   ? info.banks[static_cast<size_t>(startBank)].GetLabel()
+                                   : wxString();
+        text = wxString::Format(wxS("The bank \"%s\" is full.\n\nPlease delete some %ss, and try again."), label,
+                                noun);
+        return RESULT_BANK_TOO_SMALL;
+    }
+    text = wxString::Format(wxS("The %s partition is full.\n\nPlease delete some %ss, and try again."),
+                            live.GetName(), noun);
+    return RESULT_PARTITION_LIST_FULL;
+}
+
+// A target bank the file must go into, unless the target lets it take any bank.
+ICommand::EResult CDownloadPlanner::CheckTargetBank(const CPartition& live, const SDownloadTarget& target,
+                                                    int32_t bank, wxString& text)
+{
+    const int32_t targetBank = target.location.bank;
+    if (targetBank < 0 || bank == targetBank || target.anyBank != 0)
+        return RESULT_SUCCESS;
+    const SPartitionInfo& info = live.GetInfo();
+    const wxString label = static_cast<size_t>(targetBank) < info.RealBankCount()
+                               ? info.banks[static_cast<size_t>(targetBank)].GetLabel()
+                               : wxString();
+    text = wxS("The bank \"") + label + wxS("\" is full.\n\nPlease delete some ") +
+           Util::ModelPartition(&live).GetItemNoun() + wxS("s, or choose another bank for download.");
+    return RESULT_BANK_TOO_SMALL;
+}
+
 ICommand::EResult CDownloadPlanner::PlanOneDownload(const SDownloadTarget& target, const CLocalFilePtr& file,
                                                     std::unique_ptr<Queue::CDownload>& entry, bool replacing,
                                                     wxString& text, const Queue::CEntryQueue& plannedDownloads,
@@ -206,119 +310,30 @@ ICommand::EResult CDownloadPlanner::PlanOneDownload(const SDownloadTarget& targe
     const FileStream::CMetaData* meta = file->GetMetaData(&status);
     if (status != 0)
         return LocalFileFailure(file, status, text);
-    const SPartitionInfo& info = live->GetInfo();
-    const int32_t blocks = BlocksOf(meta->GetSize(), info);
-
-    const int32_t targetBank = target.location.bank;
-    const int32_t targetLocation = target.location.location;
-    int32_t startBank = -1;
-    int32_t startLocation = targetLocation;
-    if (targetBank >= 0) {
-        startBank = targetBank;
-        startLocation = targetLocation >= 0 ? targetLocation : meta->GetLocation();
-    } else if (meta->GetBank() >= 0) {
-        startBank = meta->GetBank();
-        startLocation = meta->GetLocation();
-    }
-
-    const wxString noun = Util::ModelPartition(live).GetItemNoun();
-    int32_t bank = startBank;
-    int32_t location = startLocation;
+    const int32_t blocks = BlocksOf(meta->GetSize(), live->GetInfo());
+    const SStart start = StartOf(target, *meta);
+    int32_t bank = start.bank;
+    int32_t location = start.location;
     if (replacing) {
         // The caller deletes the file at the start position; the new one takes its place.
     } else if (partition == m_multiLocationPartition && m_locationCountReader &&
                m_locationCountReader(file) == kMultiLocationRun) {
-        const wxString full = wxS("Unable to find enough free locations in partition list.\n\nPlease delete some ") +
-                              noun + wxS("s, and try again.");
-        // With no bank to start from, the run starts in the first bank.
-        bank = std::max(startBank, 0);
-        if (static_cast<size_t>(bank) >= info.RealBankCount()) {
-            text = full;
-            return RESULT_PARTITION_LIST_FULL;
-        }
-        const int32_t size = info.banks[static_cast<size_t>(bank)].size;
-        int32_t run = startLocation >= 0 && startLocation < size ? startLocation : 0;
-        bool wrapped = false;
-        for (int32_t k = 0; k < kMultiLocationRun;) {
-            const int32_t wanted = run + k;
-            if (wanted >= size) {
-                if (wrapped) {
-                    text = full;
-                    return RESULT_PARTITION_LIST_FULL;
-                }
-                wrapped = true;
-                run = 0;
-                k = 0;
-                continue;
-            }
-            int32_t foundBank = -1;
-            int32_t foundLocation = -1;
-            if (!FindFreeLocation(partition, foundBank, foundLocation, bank, wanted, plannedDownloads, plannedDeletes,
-                                  false)) {
-                text = full;
-                return RESULT_PARTITION_LIST_FULL;
-            }
-            if (foundBank == bank && foundLocation == wanted) {
-                ++k;
-            } else {
-                run = wanted + 1;
-                k = 0;
-            }
-        }
-        location = run;
-        for (int32_t k = 1; k < kMultiLocationRun; ++k)
-            m_reserved.push_back({partition, bank, run + k});
-    } else if (!FindFreeLocation(partition, bank, location, startBank, startLocation, plannedDownloads,
+        if (const EResult result =
+                FindMultiLocationRun(partition, start, bank, location, text, plannedDownloads, plannedDeletes))
+            return result;
+    } else if (!FindFreeLocation(partition, bank, location, start.bank, start.location, plannedDownloads,
                                  plannedDeletes, false)) {
-        if (live->IsBankBound() && startBank < 0) {
-            text = wxS("The bank is full.\n\nPlease delete some ") + noun + wxS("s, and try again.");
-            return RESULT_BANK_TOO_SMALL;
-        }
-        if (live->IsBankBound()) {
-            const wxString label = static_cast<size_t>(startBank) < info.RealBankCount()
-                                       ? info.banks[static_cast<size_t>(startBank)].GetLabel()
-                                       : wxString();
-            text = wxString::Format(wxS("The bank \"%s\" is full.\n\nPlease delete some %ss, and try again."), label,
-                                    noun);
-            return RESULT_BANK_TOO_SMALL;
-        }
-        text = wxString::Format(wxS("The %s partition is full.\n\nPlease delete some %ss, and try again."),
-                                live->GetName(), noun);
-        return RESULT_PARTITION_LIST_FULL;
+        return NoFreeLocation(*live, start.bank, text);
     }
-
-    if (targetBank >= 0 && bank != targetBank && target.anyBank == 0) {
-        const wxString label = static_cast<size_t>(targetBank) < info.RealBankCount()
-                                   ? info.banks[static_cast<size_t>(targetBank)].GetLabel()
-                                   : wxString();
-        text = wxS("The bank \"") + label + wxS("\" is full.\n\nPlease delete some ") + noun +
-               wxS("s, or choose another bank for download.");
-        return RESULT_BANK_TOO_SMALL;
-    }
+    if (const EResult result = CheckTargetBank(*live, target, bank, text))
+        return result;
     entry = std::make_unique<Queue::CDownload>(SFileLocation{partition, bank, location}, file, blocks);
     return RESULT_SUCCESS;
 }
 
-ICommand::EResult CDownloadPlanner::PlanDownload(const SDownloadTarget& target, const CLocalFileCollection& files,
-                                                 EReplace replace, Queue::CEntryQueue& plan, wxString& text)
-{
-    const int partition = target.location.partition;
-    const CPartition* live = m_partitions.GetPartition(partition);
-    if (!live)
-        return RESULT_ARGUMENT_ERROR;
-    const SPartitionInfo& info = live->GetInfo();
-
-    // Files that know their place go first, so that they get it before others fill it.
-    std::vector<CLocalFilePtr> ordered[3];
-    for (const CLocalFilePtr& file : files) {
-        FileStream::EResult status = FileStream::FS_SUCCESS;
-        const FileStream::CMetaData* meta = file->GetMetaData(&status);
-        if (status != 0)
-            return LocalFileFailure(file, status, text);
-        const int known = (meta->GetBank() >= 0 ? 1 : 0) + (meta->GetLocation() >= 0 ? 1 : 0);
-        ordered[2 - known].push_back(file);
-    }
-
+// What a download plans before it is checked for space: the deletes of replaced files, the
+// downloads, the blocks they need and free, and the names and places already given.
+struct CDownloadPlanner::SDraft {
     Queue::CEntryQueue deletes;
     Queue::CEntryQueue downloads;
     uint64_t needed = 0;
@@ -328,57 +343,92 @@ ICommand::EResult CDownloadPlanner::PlanDownload(const SDownloadTarget& target, 
     std::set<wxString> names;
     // An instrument file is replaced once, however many files of the download find it.
     std::set<SFileLocation> replacedPlaces;
-    for (const auto& group : ordered) {
-        for (const CLocalFilePtr& file : group) {
-            const wxString name =
-                Util::DownloadName(file->GetName(), !live->HasUniqueNames());
-            if (live->HasUniqueNames() && !names.insert(name).second)
-                return FileExists(file, text);
-            CFile* replaced = nullptr;
-            if (live->IsValid()) {
-                if (!live->HasUniqueNames())
-                    live->FindFileByLocation(target.location, replaced);
-                else
-                    live->FindFileByName(name, replaced, false);
-            }
-            if (replaced && replacedPlaces.count(replaced->GetFileLocation()))
-                replaced = nullptr;
-            SDownloadTarget place = target;
-            bool replacing = false;
-            if (replaced && replace == REPLACE_SAME_NAME) {
-                const int32_t blocks = BlocksOf(replaced->GetSize(), info);
-                replacedPlaces.insert(replaced->GetFileLocation());
-                deletes.PushBack(std::make_unique<Queue::CDelete>(replaced->GetFileLocation(), blocks));
-                freed += static_cast<uint32_t>(blocks);
-                place.location = replaced->GetFileLocation();
-                place.location.partition = partition;
-                replacing = true;
-            } else if (replaced && live->HasUniqueNames()) {
-                return FileExists(file, text);
-            }
-            std::unique_ptr<Queue::CDownload> entry;
-            const EResult result = PlanOneDownload(place, file, entry, replacing, text, downloads, deletes);
-            if (result != RESULT_SUCCESS)
-                return result;
-            needed += static_cast<uint32_t>(entry->GetBlocks());
-            downloads.PushBack(std::move(entry));
-        }
-    }
+};
 
-    uint32_t eraseBlocks = 0;
-    const EResult space = CheckFreeSpace(partition, static_cast<uint32_t>(std::min<uint64_t>(needed, UINT32_MAX)),
-                                         static_cast<uint32_t>(std::min<uint64_t>(freed, UINT32_MAX)), eraseBlocks,
-                                         text);
-    if (space != RESULT_SUCCESS)
-        return space;
-    while (!deletes.IsEmpty())
-        plan.PushBack(deletes.TakeFront());
-    if (eraseBlocks > 0)
-        plan.PushBack(std::make_unique<Queue::CErase>(target.location, static_cast<int32_t>(eraseBlocks)));
-    while (!downloads.IsEmpty())
-        plan.PushBack(downloads.TakeFront());
+// Files that know their place go first, so that they get it before others fill it.
+ICommand::EResult CDownloadPlanner::OrderByKnownPlace(const CLocalFileCollection& files,
+                                                      std::vector<CLocalFilePtr> (&ordered)[3], wxString& text)
+{
+    for (const CLocalFilePtr& file : files) {
+        FileStream::EResult status = FileStream::FS_SUCCESS;
+        const FileStream::CMetaData* meta = file->GetMetaData(&status);
+        if (status != 0)
+            return LocalFileFailure(file, status, text);
+        const int known = (meta->GetBank() >= 0 ? 1 : 0) + (meta->GetLocation() >= 0 ? 1 : 0);
+        ordered[2 - known].push_back(file);
+    }
     return RESULT_SUCCESS;
 }
 
+// One file of a download: the instrument file it replaces (by name, or by place where names
+// repeat), then its own place.
+ICommand::EResult CDownloadPlanner::PlanFile(const SDownloadTarget& target, const CLocalFilePtr& file,
+                                             EReplace replace, SDraft& draft, wxString& text)
+{
+    const int partition = target.location.partition;
+    const CPartition* live = m_partitions.GetPartition(partition);
+    const wxString name = Util::DownloadName(file->GetName(), !live->HasUniqueNames());
+    if (live->HasUniqueNames() && !draft.names.insert(name).second)
+        return FileExists(file, text);
+    CFile* replaced = nullptr;
+    if (live->IsValid()) {
+        if (!live->HasUniqueNames())
+            live->FindFileByLocation(target.location, replaced);
+        else
+            live->FindFileByName(name, replaced, false);
+    }
+    if (replaced && draft.replacedPlaces.count(replaced->GetFileLocation()))
+        replaced = nullptr;
+    SDownloadTarget place = target;
+    bool replacing = false;
+    if (replaced && replace == REPLACE_SAME_NAME) {
+        const int32_t blocks = BlocksOf(replaced->GetSize(), live->GetInfo());
+        draft.replacedPlaces.insert(replaced->GetFileLocation());
+        draft.deletes.PushBack(std::make_unique<Queue::CDelete>(replaced->GetFileLocation(), blocks));
+        draft.freed += static_cast<uint32_t>(blocks);
+        place.location = replaced->GetFileLocation();
+        place.location.partition = partition;
+        replacing = true;
+    } else if (replaced && live->HasUniqueNames()) {
+        return FileExists(file, text);
+    }
+    std::unique_ptr<Queue::CDownload> entry;
+    const EResult result = PlanOneDownload(place, file, entry, replacing, text, draft.downloads, draft.deletes);
+    if (result != RESULT_SUCCESS)
+        return result;
+    draft.needed += static_cast<uint32_t>(entry->GetBlocks());
+    draft.downloads.PushBack(std::move(entry));
+    return RESULT_SUCCESS;
+}
+
+ICommand::EResult CDownloadPlanner::PlanDownload(const SDownloadTarget& target, const CLocalFileCollection& files,
+                                                 EReplace replace, Queue::CEntryQueue& plan, wxString& text)
+{
+    const int partition = target.location.partition;
+    if (!m_partitions.GetPartition(partition))
+        return RESULT_ARGUMENT_ERROR;
+    std::vector<CLocalFilePtr> ordered[3];
+    if (const EResult result = OrderByKnownPlace(files, ordered, text))
+        return result;
+    SDraft draft;
+    for (const auto& group : ordered)
+        for (const CLocalFilePtr& file : group)
+            if (const EResult result = PlanFile(target, file, replace, draft, text))
+                return result;
+
+    uint32_t eraseBlocks = 0;
+    const EResult space =
+        CheckFreeSpace(partition, static_cast<uint32_t>(std::min<uint64_t>(draft.needed, UINT32_MAX)),
+                       static_cast<uint32_t>(std::min<uint64_t>(draft.freed, UINT32_MAX)), eraseBlocks, text);
+    if (space != RESULT_SUCCESS)
+        return space;
+    while (!draft.deletes.IsEmpty())
+        plan.PushBack(draft.deletes.TakeFront());
+    if (eraseBlocks > 0)
+        plan.PushBack(std::make_unique<Queue::CErase>(target.location, static_cast<int32_t>(eraseBlocks)));
+    while (!draft.downloads.IsEmpty())
+        plan.PushBack(draft.downloads.TakeFront());
+    return RESULT_SUCCESS;
+}
 
 } // namespace Orsk::FileManager

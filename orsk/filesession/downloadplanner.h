@@ -12,6 +12,10 @@
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
+namespace Orsk::FileStream {
+class CMetaData;
+}
+
 namespace Orsk::FileManager {
 
 namespace Queue {
@@ -20,6 +24,7 @@ class CEntryQueue;
 }
 
 class CLocalFileCollection;
+class CPartition;
 class ICommandEx;
 
 // Plans downloads against the live partitions: where each file goes, what it replaces and
@@ -68,7 +73,25 @@ public:
     static EResult FileExists(const CLocalFilePtr& file, wxString& text);
 
 private:
+    struct SStart {
+        int32_t bank = -1;
+        int32_t location = -1;
+    };
+    struct SDraft;
+
     bool IsReserved(int partition, int32_t bank, int32_t location) const;
+    // The steps of planning one file.
+    static SStart StartOf(const SDownloadTarget& target, const FileStream::CMetaData& meta);
+    EResult FindMultiLocationRun(int partition, const SStart& start, int32_t& bank, int32_t& location, wxString& text,
+                                 const Queue::CEntryQueue& plannedDownloads, const Queue::CEntryQueue& plannedDeletes);
+    static EResult NoFreeLocation(const CPartition& live, int32_t startBank, wxString& text);
+    static EResult CheckTargetBank(const CPartition& live, const SDownloadTarget& target, int32_t bank,
+                                   wxString& text);
+    // The steps of planning a collection.
+    static EResult OrderByKnownPlace(const CLocalFileCollection& files, std::vector<CLocalFilePtr> (&ordered)[3],
+                                     wxString& text);
+    EResult PlanFile(const SDownloadTarget& target, const CLocalFilePtr& file, EReplace replace, SDraft& draft,
+                     wxString& text);
 
     const ICommandEx& m_partitions;
     int32_t m_multiLocationPartition = -1;

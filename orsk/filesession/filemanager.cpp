@@ -4,21 +4,15 @@
 
 #include <wx/filename.h>
 
-#include "orsk/filecache/filecache.h"
+#include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filequeue/entry.h"
+#include "orsk/filequeue/entries.h"
 #include "orsk/filequeue/entryqueue.h"
-#include "orsk/filequeue/progress.h"
+#include "orsk/filesession/refusalreason.h"
 #include "orsk/filestream/iconvert.h"
 #include "orsk/protocol/filetransfer/filetransfer.h"
 
 namespace Orsk::FileManager {
-
-namespace {
-
-const wxString kNoErrorDetail = wxS("No detailed error message available.");
-
-} // namespace
 
 CFileManager::CFileManager(Tavik::Port::CPortBase* port, const SSettings& settings, CFileCache* cache)
     : CFileManager(
@@ -32,100 +26,51 @@ CFileManager::CFileManager(Tavik::Port::CPortBase* port, const SSettings& settin
 // The client may report its connection from inside its construction, so everything its
 // callbacks touch exists before it is made.
 CFileManager::CFileManager(const ClientFactory& makeClient, const SSettings& settings, CFileCache* cache)
-    : m_progress(std::make_unique<Queue::CProgress>()),
-      m_errorDetail(kNoErrorDetail),
+    : m_partitions(settings.modelOption),
+      m_replies(m_partitions, m_runner, m_uploads),
+      m_uploads(cache, settings.cacheEnabled, m_partitions, m_runner, m_replies),
+      m_runner(m_partitions, m_uploads, m_replies),
       m_planner(*this),
-      m_cacheEnabled(settings.cacheEnabled),
-      m_cache(cache),
       m_settings(settings)
 {
     m_converter = &FileStream::IConvert::GetDefault();
-    m_clock = [] {
+    m_replies.SetClock([] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
-    };
-    CreatePartitions();
-    m_client = makeClient(*this);
+    });
+    m_runner.SetClient(makeClient(m_replies));
 }
+
+CFileManager::~CFileManager() = default;
 
 void CFileManager::SetClock(Clock clock)
 {
-    if (auto* client = dynamic_cast<Protocol::FileTransfer::CFileTransfer*>(m_client.get()))
+    if (auto* client = dynamic_cast<Protocol::FileTransfer::CFileTransfer*>(&m_runner.GetClient()))
         client->SetClock(clock);
-    m_clock = std::move(clock);
+    m_replies.SetClock(std::move(clock));
 }
 
-void CFileManager::ExpireReplyWait()
-{
-    if (auto* client = dynamic_cast<Protocol::FileTransfer::CFileTransfer*>(m_client.get()))
-        client->Endpoint().Notify();
-}
+void CFileManager::ExpireReplyWait() { m_runner.ExpireReplyWait(); }
 
-bool CFileManager::HasBrokenReply() const
-{
-    const auto* client = dynamic_cast<const Protocol::FileTransfer::CFileTransfer*>(m_client.get());
-    return client != nullptr && client->HasBrokenFrame();
-}
-
-CFileManager::~CFileManager()
-{
-    // A copy out of the cache must not report to a manager that has gone.
-    if (m_state == STATE_CACHE_COPY && m_cache)
-        m_cache->CancelCopy();
-    m_current.reset();
-    m_queue.reset();
-    m_client.reset();
-}
-
-void CFileManager::CreatePartitions()
-{
-    for (auto& partition : m_partitions) {
-        partition = std::make_unique<CPartition>();
-        if (m_settings.modelOption)
-            partition->SetReplaceByName();
-    }
-}
-
-void CFileManager::DeletePartitions()
-{
-    for (auto& partition : m_partitions)
-        partition.reset();
-    for (auto& copy : m_snapshot)
-        copy.reset();
-    m_partitionCount = 0;
-}
-
-void CFileManager::ResetErrorDetail() { m_errorDetail = kNoErrorDetail; }
-
-const wxString& CFileManager::DefaultErrorDetail() { return kNoErrorDetail; }
+bool CFileManager::HasBrokenReply() const { return m_runner.HasBrokenReply(); }
 
 wxString CFileManager::GetResultText(EResult result) { return ResultText(result); }
 
-wxString CFileManager::GetErrorDetail() { return m_errorDetail; }
+wxString CFileManager::GetErrorDetail() { return m_runner.ErrorDetail(); }
 
-bool CFileManager::IsReady() { return m_state != STATE_NOT_READY; }
+bool CFileManager::IsReady() { return m_runner.GetState() != STATE_NOT_READY; }
 
-int CFileManager::GetPartitionCount() { return m_partitionCount; }
+int CFileManager::GetPartitionCount() { return m_partitions.GetCount(); }
 
 wxString CFileManager::GetWorkingFolder() { return m_workingFolder; }
 
 void CFileManager::SetWorkingFolder(const wxString& folder) { m_workingFolder = folder; }
 
-const CPartition* CFileManager::GetPartition(int index) const
-{
-    return index >= 0 && index < kPartitionCount ? m_partitions[static_cast<size_t>(index)].get() : nullptr;
-}
+const CPartition* CFileManager::GetPartition(int index) const { return m_partitions.Get(index); }
 
-CPartition* CFileManager::GetPartition(int index)
-{
-    return index >= 0 && index < kPartitionCount ? m_partitions[static_cast<size_t>(index)].get() : nullptr;
-}
+CPartition* CFileManager::GetPartition(int index) { return m_partitions.Get(index); }
 
-wxString CFileManager::GetPartitionName(int index) const
-{
-    const CPartition* partition = GetPartition(index);
-    return partition ? partition->GetName() : wxString();
-}
+wxString CFileManager::GetPartitionName(int index) const { return m_partitions.GetName(index); }
 
 CPartition* CFileManager::SetBankBound(int partition, bool bound)
 {
@@ -135,11 +80,9 @@ CPartition* CFileManager::SetBankBound(int partition, bool bound)
     return live;
 }
 
-bool CFileManager::IsSnapshotActive() { return m_snapshotActive; }
+bool CFileManager::IsSnapshotActive() { return m_partitions.IsSnapshotActive(); }
 
-bool CFileManager::IsBusy() const { return (m_state != STATE_IDLE || m_snapshotActive) && m_queue; }
-
-void CFileManager::SetProtocolVersion(int32_t version) { m_client->SetProtocolVersion(version); }
+void CFileManager::SetProtocolVersion(int32_t version) { m_runner.GetClient().SetProtocolVersion(version); }
 
 bool CFileManager::IsOperationSupported(int operation)
 {
@@ -150,7 +93,7 @@ bool CFileManager::IsOperationSupported(int operation)
     case OPERATION_DELETE:
     case OPERATION_CONVERT: return true;
     case OPERATION_CLEAN:
-    case OPERATION_FORMAT: return m_client->GetProtocolVersion() > 4;
+    case OPERATION_FORMAT: return m_runner.GetClient().GetProtocolVersion() > 4;
     default: return false;
     }
 }
@@ -173,13 +116,110 @@ wxString CFileManager::GetSubFolderName(int mode, int partition, int bank)
 
 ICommand::EResult CFileManager::AddCallback(int partition, ICallback* callback)
 {
-    if (m_state != STATE_IDLE && m_state != STATE_NOT_READY)
+    if (m_runner.GetState() != STATE_IDLE && m_runner.GetState() != STATE_NOT_READY)
         return RESULT_NOT_READY;
-    if (m_listener && m_listener != callback)
+    if (m_runner.GetRegisteredListener() && m_runner.GetRegisteredListener() != callback)
         return RESULT_ARGUMENT_ERROR;
     if (CPartition* live = GetPartition(partition))
         live->SetHasListener(true);
-    m_listener = callback;
+    m_runner.SetListener(callback);
+    return RESULT_SUCCESS;
+}
+
+// Session steps: each runs alone, as a queue of its own or as a request whose reply the
+// replies take.
+ICommand::EResult CFileManager::ResetSession()
+{
+    m_runner.Abandon();
+    m_partitions.Reset();
+    m_runner.GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_CONNECTED,
+                                          wxS("Instrument connected."));
+    m_runner.Await(STATE_RESET);
+    if (m_runner.GetClient().GetProtocolVersion() < 5) {
+        m_replies.OnResetSent(Protocol::FileTransfer::IFileTransfer::STATUS_DONE,
+                              wxS("Faking OnResetSent since not supported"));
+        return RESULT_SUCCESS;
+    }
+    const IFileTransferClient::ERequestResult result = m_runner.GetClient().Reset();
+    if (result != IFileTransferClient::RESULT_SENT) {
+        // Nothing waits for a reply: the manager stays usable for another reset.
+        m_runner.Await(STATE_IDLE);
+        const wxString text = wxString::Format(wxS("Unable to execute SendResetAsync: %s"),
+                                               RefusalReason(result));
+        m_runner.ProtocolError(text, text);
+        return RESULT_GENERIC_ERROR;
+    }
+    return RESULT_SUCCESS;
+}
+
+ICommand::EResult CFileManager::QueryContentVersion()
+{
+    const EState before = m_runner.GetState();
+    if (before != STATE_IDLE && before != STATE_NOT_READY)
+        return RESULT_NOT_READY;
+    m_runner.Await(STATE_CONTENT_VERSION);
+    if (m_runner.GetClient().GetProtocolVersion() < 8) {
+        m_replies.OnContentVersion(0);
+        return RESULT_NOT_IMPLEMENTED;
+    }
+    const IFileTransferClient::ERequestResult result = m_runner.GetClient().QueryContentVersion();
+    if (result != IFileTransferClient::RESULT_SENT) {
+        m_runner.Await(before);
+        const wxString text = wxString::Format(wxS("Unable to execute GetContentVersionAsync: %s"),
+                                               RefusalReason(result));
+        m_runner.ProtocolError(text, text);
+        return RESULT_GENERIC_ERROR;
+    }
+    return RESULT_SUCCESS;
+}
+
+ICommand::EResult CFileManager::EnableInvalidation()
+{
+    if (m_runner.GetState() != STATE_IDLE)
+        return RESULT_NOT_READY;
+    std::vector<std::unique_ptr<Queue::CEntry>> entries;
+    for (int index = 0; index < m_partitions.GetCount(); ++index)
+        if (m_partitions.Get(index)->HasListener())
+            entries.push_back(std::make_unique<Queue::CInvalidateEnable>(SFileLocation{index, -1, -1}, true));
+    m_runner.StartDirect(std::move(entries));
+    return RESULT_SUCCESS;
+}
+
+ICommand::EResult CFileManager::DisableInvalidation()
+{
+    if (m_runner.GetState() != STATE_IDLE)
+        return RESULT_NOT_READY;
+    std::vector<std::unique_ptr<Queue::CEntry>> entries;
+    for (int index = 0; index < m_partitions.GetCount(); ++index)
+        if (m_partitions.Get(index)->HasListener())
+            entries.push_back(std::make_unique<Queue::CInvalidateEnable>(SFileLocation{index, -1, -1}, false));
+    m_runner.StartDirect(std::move(entries));
+    return RESULT_SUCCESS;
+}
+
+// One bracket per run of locations in the same partition, each ending with a state read.
+ICommand::EResult CFileManager::GetFileInfo(const Locations& locations)
+{
+    if (m_runner.GetState() != STATE_IDLE)
+        return RESULT_NOT_READY;
+    if (locations.empty())
+        return RESULT_ARGUMENT_ERROR;
+    for (const SFileLocation& location : locations)
+        if (!GetPartition(location.partition))
+            return RESULT_ARGUMENT_ERROR;
+    std::vector<std::unique_ptr<Queue::CEntry>> entries;
+    entries.push_back(std::make_unique<Queue::CBegin>(locations.front()));
+    for (size_t i = 0; i < locations.size(); ++i) {
+        if (i > 0 && locations[i].partition != locations[i - 1].partition) {
+            entries.push_back(std::make_unique<Queue::CPartState>(locations[i - 1]));
+            entries.push_back(std::make_unique<Queue::CEnd>(locations[i - 1]));
+            entries.push_back(std::make_unique<Queue::CBegin>(locations[i]));
+        }
+        entries.push_back(std::make_unique<Queue::CFileInfo>(locations[i]));
+    }
+    entries.push_back(std::make_unique<Queue::CPartState>(locations.back()));
+    entries.push_back(std::make_unique<Queue::CEnd>(locations.back()));
+    m_runner.StartDirect(std::move(entries));
     return RESULT_SUCCESS;
 }
 

@@ -16,6 +16,7 @@
 #include "orsk/filesystem/temporaryfile.h"
 #include "orsk/transfercheck/downloadchecks.h"
 #include "orsk/transfercheck/localfilehelpers.h"
+#include "orsk/transfercheck/modelpartition.h"
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/cancellingprompt.h"
 
@@ -31,7 +32,6 @@ using Protocol::FileTransfer::SPartitionInfo;
 namespace {
 
 const wxString kNotReady = wxS("Instrument is not ready");
-const wxString kUpdateText = wxS("Partition cache update: Download");
 
 bool HasUnsetField(const SFileLocation& location)
 {
@@ -88,15 +88,15 @@ Prompt::IPrompt& CFileManager::GetPrompt()
 
 ICommand::EResult CFileManager::Fail(EResult result, const wxString& detail)
 {
-    m_errorDetail = detail;
+    m_runner.ErrorDetail() = detail;
     return result;
 }
 
 ICommand::EResult CFileManager::AdmitPlanned()
 {
-    if (!IsBusy() && m_state != STATE_IDLE)
+    if (!m_runner.IsBusy() && m_runner.GetState() != STATE_IDLE)
         return Fail(RESULT_NOT_READY, kNotReady);
-    ResetErrorDetail();
+    m_runner.ResetErrorDetail();
     return RESULT_SUCCESS;
 }
 
@@ -109,29 +109,11 @@ ICommand::EResult CFileManager::SubmitPlan(Queue::CEntryQueue& plan)
     return RESULT_SUCCESS;
 }
 
-void CFileManager::StartDirect(std::vector<std::unique_ptr<Queue::CEntry>> entries)
-{
-    Queue::CEntryQueue& queue = NewWorkingQueue();
-    for (auto& entry : entries)
-        queue.PushBack(std::move(entry));
-    ExecuteQueue();
-}
-
-Queue::CEntry* CFileManager::FindQueuedDownload(const SFileLocation& location) const
-{
-    if (!m_queue)
-        return nullptr;
-    for (size_t i = 0; Queue::CEntry* entry = m_queue->At(i); ++i)
-        if (entry->GetType() == Queue::TYPE_DOWNLOAD && entry->GetLocation() == location)
-            return entry;
-    return nullptr;
-}
-
 ICommand::EResult CFileManager::Download(const SDownloadTarget& target, const CLocalFileCollection& files,
                                          EReplace replace)
 {
-    ResetErrorDetail();
-    if (!IsBusy() && m_state != STATE_IDLE)
+    m_runner.ResetErrorDetail();
+    if (!m_runner.IsBusy() && m_runner.GetState() != STATE_IDLE)
         return Fail(RESULT_NOT_READY, kNotReady);
     if (files.Size() == 0)
         return Fail(RESULT_ARGUMENT_ERROR, wxS("Internal Error: No files to download"));
@@ -147,7 +129,7 @@ ICommand::EResult CFileManager::Download(const SDownloadTarget& target, const CL
     m_planner.RebuildReservedLocations();
     Queue::CEntryQueue plan;
     plan.SetDownload(true);
-    const EResult result = m_planner.PlanDownload(target, files, replace, plan, m_errorDetail);
+    const EResult result = m_planner.PlanDownload(target, files, replace, plan, m_runner.ErrorDetail());
     if (result != RESULT_SUCCESS)
         return result;
     return SubmitPlan(plan);
@@ -218,7 +200,7 @@ ICommand::EResult CFileManager::UploadToSink(const Locations& locations, IUpload
 
 ICommand::EResult CFileManager::UploadStream(const SFileLocation& location, Stream::IOutput* stream)
 {
-    if (m_state != STATE_IDLE)
+    if (m_runner.GetState() != STATE_IDLE)
         return RESULT_NOT_READY;
     const CPartition* live = GetPartition(location.partition);
     if (!stream || !live)
@@ -229,7 +211,7 @@ ICommand::EResult CFileManager::UploadStream(const SFileLocation& location, Stre
     entries.push_back(std::make_unique<Queue::CBegin>(location));
     entries.push_back(std::move(upload));
     entries.push_back(std::make_unique<Queue::CEnd>(location));
-    StartDirect(std::move(entries));
+    m_runner.StartDirect(std::move(entries));
     return RESULT_SUCCESS;
 }
 
@@ -239,18 +221,18 @@ ICommand::EResult CFileManager::Delete(const Locations& locations)
 {
     if (const EResult admitted = AdmitPlanned())
         return admitted;
-    const bool joining = IsBusy();
+    const bool joining = m_runner.IsBusy();
     bool cancelled = false;
     Queue::CEntryQueue plan;
     for (const SFileLocation& location : locations) {
         CPartition* live = GetPartition(location.partition);
         bool exists = false;
         if (joining && TransferFlagAt(live, location, exists) == CFile::TRANSFER_QUEUED) {
-            if (Queue::CEntry* download = FindQueuedDownload(location)) {
+            if (Queue::CEntry* download = m_runner.FindQueuedDownload(location)) {
                 live->RemoveQueuedFile(location,
                                        static_cast<uint32_t>(static_cast<Queue::CBlockBase*>(download)->GetBlocks()));
                 live->SetChanged(true);
-                m_queue->Remove(download);
+                m_runner.GetQueue()->Remove(download);
                 cancelled = true;
                 continue;
             }
@@ -258,7 +240,7 @@ ICommand::EResult CFileManager::Delete(const Locations& locations)
         plan.PushBack(std::make_unique<Queue::CDelete>(location, BlocksAt(live, location)));
     }
     if (cancelled)
-        ReportChangedPartitions();
+        m_partitions.ReportChanged(m_runner.GetRegisteredListener());
     return SubmitPlan(plan);
 }
 
@@ -269,7 +251,7 @@ ICommand::EResult CFileManager::Swap(const Locations& first, const Locations& se
                     wxS("Internal Error: Either no files to move, or different source and destination list sizes."));
     if (const EResult admitted = AdmitPlanned())
         return admitted;
-    const bool joining = IsBusy();
+    const bool joining = m_runner.IsBusy();
     Queue::CEntryQueue plan;
     for (size_t i = 0; i < first.size(); ++i) {
         if (joining) {
@@ -294,7 +276,7 @@ ICommand::EResult CFileManager::Move(const Locations& sources, const Locations& 
     if (const EResult admitted = AdmitPlanned())
         return admitted;
     m_planner.RebuildReservedLocations();
-    const bool joining = IsBusy();
+    const bool joining = m_runner.IsBusy();
     Queue::CEntryQueue plan;
     for (size_t i = 0; i < sources.size(); ++i) {
         bool exists = false;
@@ -385,7 +367,7 @@ ICommand::EResult CFileManager::Convert(const Locations& locations)
 
 ICommand::EResult CFileManager::Erase(int partition)
 {
-    if (m_state != STATE_IDLE)
+    if (m_runner.GetState() != STATE_IDLE)
         return RESULT_NOT_READY;
     const CPartition* live = GetPartition(partition);
     if (!live)
@@ -398,13 +380,13 @@ ICommand::EResult CFileManager::Erase(int partition)
         where, static_cast<int32_t>(std::min<uint32_t>(usage[SPartitionInfo::USAGE_DELETED_BLOCKS], INT32_MAX))));
     entries.push_back(std::make_unique<Queue::CPartState>(where));
     entries.push_back(std::make_unique<Queue::CEnd>(where));
-    StartDirect(std::move(entries));
+    m_runner.StartDirect(std::move(entries));
     return RESULT_SUCCESS;
 }
 
 ICommand::EResult CFileManager::Format(int partition)
 {
-    if (m_state != STATE_IDLE)
+    if (m_runner.GetState() != STATE_IDLE)
         return RESULT_NOT_READY;
     const CPartition* live = GetPartition(partition);
     if (!live)
@@ -421,7 +403,7 @@ ICommand::EResult CFileManager::Format(int partition)
         std::make_unique<Queue::CFormat>(where, static_cast<int32_t>(std::min<uint64_t>(blocks, INT32_MAX))));
     entries.push_back(std::make_unique<Queue::CPartState>(where));
     entries.push_back(std::make_unique<Queue::CEnd>(where));
-    StartDirect(std::move(entries));
+    m_runner.StartDirect(std::move(entries));
     return RESULT_SUCCESS;
 }
 
@@ -472,15 +454,14 @@ ICommand::EResult CFileManager::SetDependency(const SFileLocation& location, con
 
 ICommand::EResult CFileManager::RefreshPartition(int partition)
 {
-    if (m_state != STATE_IDLE)
+    if (m_runner.GetState() != STATE_IDLE)
         return RESULT_NOT_READY;
     if (partition != kEveryListenedPartition && !GetPartition(partition))
         return RESULT_ARGUMENT_ERROR;
     std::vector<std::unique_ptr<Queue::CEntry>> entries;
     for (int index = 0; index < kPartitionCount; ++index) {
-        const bool wanted = partition == kEveryListenedPartition
-                                ? m_partitions[static_cast<size_t>(index)]->HasListener()
-                                : index == partition;
+        const bool wanted =
+            partition == kEveryListenedPartition ? m_partitions.Get(index)->HasListener() : index == partition;
         if (!wanted)
             continue;
         const SFileLocation where{index, -1, -1};
@@ -488,7 +469,7 @@ ICommand::EResult CFileManager::RefreshPartition(int partition)
         entries.push_back(std::make_unique<Queue::CPartStateAndFileList>(where));
         entries.push_back(std::make_unique<Queue::CEnd>(where));
     }
-    StartDirect(std::move(entries));
+    m_runner.StartDirect(std::move(entries));
     return RESULT_SUCCESS;
 }
 
@@ -496,7 +477,7 @@ ICommand::EResult CFileManager::RefreshAllPartitions() { return RefreshPartition
 
 ICommand::EResult CFileManager::SetFocus(const SFileLocation& location)
 {
-    if (m_state != STATE_IDLE)
+    if (m_runner.GetState() != STATE_IDLE)
         return RESULT_NOT_READY;
     if (!GetPartition(location.partition))
         return RESULT_ARGUMENT_ERROR;
@@ -504,13 +485,13 @@ ICommand::EResult CFileManager::SetFocus(const SFileLocation& location)
     entries.push_back(std::make_unique<Queue::CBegin>(location));
     entries.push_back(std::make_unique<Queue::CSetFocus>(location));
     entries.push_back(std::make_unique<Queue::CEnd>(location));
-    StartDirect(std::move(entries));
+    m_runner.StartDirect(std::move(entries));
     return RESULT_SUCCESS;
 }
 
 ICommand::EResult CFileManager::GetFocus(int partition)
 {
-    if (m_state != STATE_IDLE)
+    if (m_runner.GetState() != STATE_IDLE)
         return RESULT_NOT_READY;
     if (!GetPartition(partition))
         return RESULT_ARGUMENT_ERROR;
@@ -519,50 +500,38 @@ ICommand::EResult CFileManager::GetFocus(int partition)
     entries.push_back(std::make_unique<Queue::CBegin>(where));
     entries.push_back(std::make_unique<Queue::CGetFocus>(where));
     entries.push_back(std::make_unique<Queue::CEnd>(where));
-    StartDirect(std::move(entries));
+    m_runner.StartDirect(std::move(entries));
     return RESULT_SUCCESS;
 }
 
 bool CFileManager::BeginSnapshot()
 {
-    if (m_snapshotActive || m_state != STATE_IDLE)
+    if (m_partitions.IsSnapshotActive() || m_runner.GetState() != STATE_IDLE)
         return false;
-    for (int index = 0; index < m_partitionCount && index < kPartitionCount; ++index)
-        m_snapshot[static_cast<size_t>(index)] =
-            std::make_unique<CPartition>(*m_partitions[static_cast<size_t>(index)]);
-    m_snapshotActive = true;
+    m_partitions.BeginSnapshot();
     return true;
 }
 
 bool CFileManager::CommitSnapshot()
 {
-    if (!m_snapshotActive || m_state != STATE_IDLE)
+    if (!m_partitions.IsSnapshotActive() || m_runner.GetState() != STATE_IDLE)
         return false;
-    for (auto& copy : m_snapshot)
-        copy.reset();
-    m_snapshotActive = false;
-    ReportChangedPartitions();
-    if (m_queue && !m_queue->IsEmpty())
-        ExecuteQueue();
+    m_partitions.CommitSnapshot();
+    m_partitions.ReportChanged(m_runner.GetRegisteredListener());
+    if (const Queue::CEntryQueue* queue = m_runner.GetQueue(); queue && !queue->IsEmpty())
+        m_runner.ExecuteQueue();
     return true;
 }
 
 bool CFileManager::RollbackSnapshot()
 {
-    if (!m_snapshotActive || m_state != STATE_IDLE) {
-        m_abortRequested = true;
+    if (!m_partitions.IsSnapshotActive() || m_runner.GetState() != STATE_IDLE) {
+        m_runner.RequestAbort();
         return true;
     }
-    DiscardWorkingQueue();
-    for (size_t index = 0; index < m_snapshot.size(); ++index) {
-        if (!m_snapshot[index])
-            continue;
-        *m_partitions[index] = std::move(*m_snapshot[index]);
-        m_partitions[index]->SetChanged(true);
-        m_snapshot[index].reset();
-    }
-    m_snapshotActive = false;
-    ReportChangedPartitions();
+    m_runner.DiscardWorkingQueue();
+    m_partitions.RollbackSnapshot();
+    m_partitions.ReportChanged(m_runner.GetRegisteredListener());
     return true;
 }
 
@@ -582,7 +551,8 @@ ICommand::EResult CFileManager::CheckDownloadFiles(const CLocalFileCollection& f
         return RESULT_WRONG_TYPE;
     if (const EResult result = Util::CheckDownloadTarget(*this, target.location, files, text))
         return result;
-    if (!ModelPartition(partition).GetFlags().mixedKindsDownload && !Util::HaveSameExtension(files)) {
+    if (!Util::ModelPartition(GetPartition(partition)).GetFlags().mixedKindsDownload &&
+        !Util::HaveSameExtension(files)) {
         text = wxS("The files you are trying to download are of different file types:\n ") +
                Util::DescribeFileTypes(files) +
                wxS(".\n\nPlease make sure you download one file type at a time, and try again.");
@@ -613,7 +583,7 @@ SDownloadTarget CFileManager::NormalizeTarget(const SDownloadTarget& target)
 
 ICommand::EResult CFileManager::UploadBank(int partition, int bank, const wxString& folder, int folderMode)
 {
-    if (m_state != STATE_IDLE)
+    if (m_runner.GetState() != STATE_IDLE)
         return RESULT_NOT_READY;
     const CPartition* live = GetPartition(partition);
     if (folder.empty() || !live || bank == -1)
@@ -633,16 +603,17 @@ ICommand::EResult CFileManager::UploadBank(int partition, int bank, const wxStri
 // or changed its maximum since the connection began.
 void CFileManager::GetFileCacheSettings(SFileCacheSettings& settings) const
 {
-    settings.folder = m_cache ? m_cache->GetFolder() : m_settings.cacheFolder;
-    settings.enabled = m_cacheEnabled;
-    if (m_cache)
-        settings.sizeMB = static_cast<int32_t>(m_cache->GetSizeMB());
-    settings.maximumMB = m_cache ? static_cast<int32_t>(m_cache->GetMaxSizeMB()) : m_settings.cacheMaximumMB;
+    CFileCache* cache = m_uploads.GetCache();
+    settings.folder = cache ? cache->GetFolder() : m_settings.cacheFolder;
+    settings.enabled = m_uploads.IsCacheEnabled();
+    if (cache)
+        settings.sizeMB = static_cast<int32_t>(cache->GetSizeMB());
+    settings.maximumMB = cache ? static_cast<int32_t>(cache->GetMaxSizeMB()) : m_settings.cacheMaximumMB;
 }
 
 int CFileManager::SetFileCacheSettings(const SFileCacheSettings& settings)
 {
-    m_cacheEnabled = settings.enabled;
+    m_uploads.SetCacheEnabled(settings.enabled);
     return 1;
 }
 
@@ -658,35 +629,20 @@ void CFileManager::ApplyPlannedEffects(const Queue::CEntryQueue& plan)
         if (entry->ApplyPlannedEffect(*live))
             live->SetChanged(true);
     }
-    ReportChangedPartitions();
-}
-
-void CFileManager::ReportChangedPartitions()
-{
-    if (m_snapshotActive)
-        return;
-    for (int index = 0; index < m_partitionCount && index < kPartitionCount; ++index) {
-        CPartition& live = *m_partitions[static_cast<size_t>(index)];
-        if (!live.IsChanged())
-            continue;
-        live.SetChanged(false);
-        if (m_listener)
-            m_listener->OnPartitionUpdated(index, 0, live.GetInfo(), live.GetFiles(), kUpdateText, true);
-    }
+    m_partitions.ReportChanged(m_runner.GetRegisteredListener());
 }
 
 // A plan joins a running queue inside the brackets of its partitions; otherwise it becomes
 // a new working queue and starts.
 void CFileManager::Submit(Queue::CEntryQueue& plan)
 {
-    const bool busy = IsBusy();
-    if (!busy)
-        NewWorkingQueue();
-    m_queue->SetDownload(plan.IsDownload());
+    const bool busy = m_runner.IsBusy();
+    Queue::CEntryQueue& queue = busy ? *m_runner.GetQueue() : m_runner.NewWorkingQueue();
+    queue.SetDownload(plan.IsDownload());
     while (!plan.IsEmpty())
-        m_queue->AddInBracket(plan.TakeFront());
+        queue.AddInBracket(plan.TakeFront());
     if (!busy)
-        ExecuteQueue();
+        m_runner.ExecuteQueue();
 }
 
 } // namespace Orsk::FileManager

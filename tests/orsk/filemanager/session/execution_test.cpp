@@ -152,31 +152,32 @@ TEST_F(Execution, BeginAndEndFollowTheBeginCount)
 TEST_F(Execution, CallbacksOutsideTheirStateAreIgnored)
 {
     CFileManager& m = f.Manager();
+    IFileTransfer& replies = CFileManagerTestAccess::Replies(m);
     const std::vector<std::function<void()>> strays = {
-        [&] { m.OnBeginSent(IFileTransfer::STATUS_DONE, program, wxS("Success")); },
-        [&] { m.OnEndSent(IFileTransfer::STATUS_DONE, program, wxS("Success")); },
-        [&] { m.OnDeleteCompleted(IFileTransfer::STATUS_DONE, wxS("Success")); },
-        [&] { m.OnConvertCompleted(IFileTransfer::STATUS_DONE, At(0, 0), wxS("Success")); },
-        [&] { m.OnDownloadCompleted(IFileTransfer::STATUS_DONE, At(0, 0), 0, wxS("Success")); },
-        [&] { m.OnUploadCompleted(IFileTransfer::STATUS_DONE, At(0, 0), 0, wxS("Success")); },
-        [&] { m.OnEraseCompleted(IFileTransfer::STATUS_DONE, 1, 1, 0, wxS("Success")); },
-        [&] { m.OnMoveCompleted(IFileTransfer::STATUS_DONE, At(0, 0), wxS("Success")); },
-        [&] { m.OnRenameCompleted(IFileTransfer::STATUS_DONE, At(0, 0), wxS("Success")); },
-        [&] { m.OnSwapCompleted(IFileTransfer::STATUS_DONE, wxS("Success")); },
-        [&] { m.OnCopyCompleted(IFileTransfer::STATUS_DONE, At(0, 0), wxS("Success")); },
-        [&] { m.OnPartitionState(IFileTransfer::STATUS_DONE, CFileMap(), SPartitionInfo(), wxS("Success")); },
-        [&] { m.OnPartitionState(IFileTransfer::STATUS_DONE, SPartitionInfo(), wxS("Success")); },
-        [&] { m.OnFileInfoCompleted(IFileTransfer::FILE_INFO_FOUND, CFile(), wxS("Success")); },
-        [&] { m.OnGetDependency(IFileTransfer::STATUS_DONE, At(0, 0), {}, wxS("Success")); },
-        [&] { m.OnSetDependency(IFileTransfer::STATUS_DONE, At(0, 0), wxS("Success")); },
-        [&] { m.OnResetSent(IFileTransfer::STATUS_DONE, wxS("Success")); },
-        [&] { m.OnContentVersion(3); },
-        [&] { m.OnPartitionListCompleted(IFileTransfer::STATUS_DONE, nullptr, 0, wxS("Success")); },
-        [&] { m.OnInvalidateEnable(IFileTransfer::STATUS_DONE, program); },
-        [&] { m.OnSetFocusCompleted(IFileTransfer::STATUS_DONE, wxS("Success")); },
-        [&] { m.OnSetCategoryCompleted(IFileTransfer::STATUS_DONE, wxS("Success")); },
-        [&] { m.OnGetFocusCompleted(IFileTransfer::STATUS_DONE, At(0, 0), wxS("Success")); },
-        [&] { m.OnCacheCopyFinished(true); },
+        [&] { replies.OnBeginSent(IFileTransfer::STATUS_DONE, program, wxS("Success")); },
+        [&] { replies.OnEndSent(IFileTransfer::STATUS_DONE, program, wxS("Success")); },
+        [&] { replies.OnDeleteCompleted(IFileTransfer::STATUS_DONE, wxS("Success")); },
+        [&] { replies.OnConvertCompleted(IFileTransfer::STATUS_DONE, At(0, 0), wxS("Success")); },
+        [&] { replies.OnDownloadCompleted(IFileTransfer::STATUS_DONE, At(0, 0), 0, wxS("Success")); },
+        [&] { replies.OnUploadCompleted(IFileTransfer::STATUS_DONE, At(0, 0), 0, wxS("Success")); },
+        [&] { replies.OnEraseCompleted(IFileTransfer::STATUS_DONE, 1, 1, 0, wxS("Success")); },
+        [&] { replies.OnMoveCompleted(IFileTransfer::STATUS_DONE, At(0, 0), wxS("Success")); },
+        [&] { replies.OnRenameCompleted(IFileTransfer::STATUS_DONE, At(0, 0), wxS("Success")); },
+        [&] { replies.OnSwapCompleted(IFileTransfer::STATUS_DONE, wxS("Success")); },
+        [&] { replies.OnCopyCompleted(IFileTransfer::STATUS_DONE, At(0, 0), wxS("Success")); },
+        [&] { replies.OnPartitionState(IFileTransfer::STATUS_DONE, CFileMap(), SPartitionInfo(), wxS("Success")); },
+        [&] { replies.OnPartitionState(IFileTransfer::STATUS_DONE, SPartitionInfo(), wxS("Success")); },
+        [&] { replies.OnFileInfoCompleted(IFileTransfer::FILE_INFO_FOUND, CFile(), wxS("Success")); },
+        [&] { replies.OnGetDependency(IFileTransfer::STATUS_DONE, At(0, 0), {}, wxS("Success")); },
+        [&] { replies.OnSetDependency(IFileTransfer::STATUS_DONE, At(0, 0), wxS("Success")); },
+        [&] { replies.OnResetSent(IFileTransfer::STATUS_DONE, wxS("Success")); },
+        [&] { replies.OnContentVersion(3); },
+        [&] { replies.OnPartitionListCompleted(IFileTransfer::STATUS_DONE, nullptr, 0, wxS("Success")); },
+        [&] { replies.OnInvalidateEnable(IFileTransfer::STATUS_DONE, program); },
+        [&] { replies.OnSetFocusCompleted(IFileTransfer::STATUS_DONE, wxS("Success")); },
+        [&] { replies.OnSetCategoryCompleted(IFileTransfer::STATUS_DONE, wxS("Success")); },
+        [&] { replies.OnGetFocusCompleted(IFileTransfer::STATUS_DONE, At(0, 0), wxS("Success")); },
+        [&] { CFileManagerTestAccess::Uploads(m).OnCacheCopyFinished(true); },
     };
     // Idle: nothing runs.
     for (const auto& stray : strays)
@@ -256,7 +257,8 @@ TEST_F(Execution, APartitionListBeyondThirtyTwoIsCut)
     for (size_t i = 0; i < records.size(); ++i)
         records[i].name = wxString::Format(wxS("P%d"), static_cast<int>(i));
     CFileManagerTestAccess::SetState(f.Manager(), CFileManager::STATE_PARTITION_LIST);
-    f.Manager().OnPartitionListCompleted(IFileTransfer::STATUS_DONE, records.data(), 40, wxS("Success"));
+    CFileManagerTestAccess::Replies(f.Manager())
+        .OnPartitionListCompleted(IFileTransfer::STATUS_DONE, records.data(), 40, wxS("Success"));
     EXPECT_EQ(f.Manager().GetPartitionCount(), CFileManager::kPartitionCount);
     EXPECT_EQ(f.Manager().GetPartitionName(31), "P31");
     EXPECT_EQ(f.Manager().GetPartition(32), nullptr);

@@ -25,17 +25,24 @@
 namespace Orsk::FileManager {
 
 // What the tests of the commands read and set inside the file manager: the state (as the
-// session would have left it) and the steps it has planned.
+// session would have left it), the steps it has planned, and where the client's replies and
+// the local side of uploads are.
 struct CFileManagerTestAccess {
-    static void SetState(CFileManager& manager, CFileManager::EState state) { manager.m_state = state; }
-    static void SetPartitionCount(CFileManager& manager, int32_t count) { manager.m_partitionCount = count; }
-    static const Queue::CEntryQueue* GetQueue(const CFileManager& manager) { return manager.m_queue.get(); }
-    static Queue::CEntryQueue* GetQueue(CFileManager& manager) { return manager.m_queue.get(); }
-    static const Queue::CEntry* GetCurrent(const CFileManager& manager) { return manager.m_current.get(); }
+    static void SetState(CFileManager& manager, CFileManager::EState state) { manager.m_runner.Await(state); }
+    static void SetPartitionCount(CFileManager& manager, int32_t count) { manager.m_partitions.SetCount(count); }
+    static const Queue::CEntryQueue* GetQueue(const CFileManager& manager)
+    {
+        return const_cast<CFileManager&>(manager).m_runner.GetQueue();
+    }
+    static Queue::CEntryQueue* GetQueue(CFileManager& manager) { return manager.m_runner.GetQueue(); }
+    static const Queue::CEntry* GetCurrent(const CFileManager& manager) { return manager.m_runner.GetCurrent(); }
     static const std::vector<Protocol::FileTransfer::SFileLocation>& GetReserved(const CFileManager& manager)
     {
         return manager.GetPlanner().GetReserved();
     }
+    static Protocol::FileTransfer::IFileTransfer& Replies(CFileManager& manager) { return manager.m_replies; }
+    // The local side of uploads: the names uploaded files take, the cache's copies.
+    static CUploadFiles& Uploads(CFileManager& manager) { return manager.m_uploads; }
 };
 
 } // namespace Orsk::FileManager

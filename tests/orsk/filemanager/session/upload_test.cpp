@@ -21,6 +21,7 @@
 using namespace Sorvel::Test;
 using Orsk::FileManager::CFileCache;
 using Orsk::FileManager::CFileManager;
+using Orsk::FileManager::CFileManagerTestAccess;
 using Orsk::FileManager::CLocalFile;
 using Orsk::FileManager::ICommand;
 using Orsk::Protocol::FileTransfer::CFile;
@@ -101,8 +102,9 @@ TEST_F(Uploads, NameFilesAsOneSafePathComponent)
         {wxS("a\\b"), wxS("a%5Cb.ub2p")},
         {wxString("tab\there"), wxS("tab%09here.ub2p")},
     };
+    const Orsk::FileManager::CUploadFiles& uploads = CFileManagerTestAccess::Uploads(f.Manager());
     for (const SCase& c : cases)
-        EXPECT_EQ(f.Manager().GetUploadFileName(program, Described(c.name)), c.file) << c.name;
+        EXPECT_EQ(uploads.GetUploadFileName(program, Described(c.name)), c.file) << c.name;
 
     const wxString folder = Folder("out/inner");
     f.PutFile({program, 0, 1}, wxS("x"));

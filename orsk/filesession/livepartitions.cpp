@@ -1,0 +1,95 @@
+#include "orsk/filesession/livepartitions.h"
+
+#include "orsk/filemanager/icallback.h"
+#include "orsk/filemanager/partition.h"
+
+namespace Orsk::FileManager {
+
+namespace {
+
+const wxString kUpdateText = wxS("Partition cache update: Download");
+
+} // namespace
+
+CLivePartitions::CLivePartitions(bool replaceByName) : m_replaceByName(replaceByName) { Create(); }
+
+CLivePartitions::~CLivePartitions() = default;
+
+void CLivePartitions::Create()
+{
+    for (auto& partition : m_partitions) {
+        partition = std::make_unique<CPartition>();
+        if (m_replaceByName)
+            partition->SetReplaceByName();
+    }
+}
+
+void CLivePartitions::Reset()
+{
+    for (auto& partition : m_partitions)
+        partition.reset();
+    for (auto& copy : m_snapshot)
+        copy.reset();
+    m_count = 0;
+    m_snapshotActive = false;
+    Create();
+}
+
+CPartition* CLivePartitions::Get(int index)
+{
+    return index >= 0 && index < kCount ? m_partitions[static_cast<size_t>(index)].get() : nullptr;
+}
+
+const CPartition* CLivePartitions::Get(int index) const
+{
+    return index >= 0 && index < kCount ? m_partitions[static_cast<size_t>(index)].get() : nullptr;
+}
+
+wxString CLivePartitions::GetName(int index) const
+{
+    const CPartition* partition = Get(index);
+    return partition ? partition->GetName() : wxString();
+}
+
+void CLivePartitions::BeginSnapshot()
+{
+    for (int index = 0; index < m_count && index < kCount; ++index)
+        m_snapshot[static_cast<size_t>(index)] =
+            std::make_unique<CPartition>(*m_partitions[static_cast<size_t>(index)]);
+    m_snapshotActive = true;
+}
+
+void CLivePartitions::CommitSnapshot()
+{
+    for (auto& copy : m_snapshot)
+        copy.reset();
+    m_snapshotActive = false;
+}
+
+void CLivePartitions::RollbackSnapshot()
+{
+    for (size_t index = 0; index < m_snapshot.size(); ++index) {
+        if (!m_snapshot[index])
+            continue;
+        *m_partitions[index] = std::move(*m_snapshot[index]);
+        m_partitions[index]->SetChanged(true);
+        m_snapshot[index].reset();
+    }
+    m_snapshotActive = false;
+}
+
+void CLivePartitions::ReportChanged(ICallback* listener)
+{
+    if (m_snapshotActive)
+        return;
+    for (int index = 0; index < m_count && index < kCount; ++index) {
+        CPartition& live = *m_partitions[static_cast<size_t>(index)];
+        if (!live.IsChanged())
+            continue;
+        live.SetChanged(false);
+        if (listener)
+            listener->OnPartitionUpdated(index, 0, live.GetInfo(), live.GetFiles(), kUpdateText, true);
+    }
+}
+
+} // namespace Orsk::FileManager
