@@ -40,7 +40,8 @@ CBundle::CBundle(ICommandEx* manager, IFeature* handler, bool hasSoundPartitions
     : CBundleFeature(manager, handler),
       m_hasSoundPartitions(hasSoundPartitions),
       m_services(services),
-      m_tempFolder(FileSystem::CTempFolder::Mode_RemoveWithOwner)
+      m_tempFolder(FileSystem::CTempFolder::Mode_RemoveWithOwner),
+      m_relink(*manager)
 {
     if (m_services.prompt != nullptr) {
         m_restore = std::make_unique<Util::CRestore>(this, *m_services.prompt, m_services.creator, m_services.library);
@@ -145,17 +146,17 @@ void CBundle::OnOperationDone(const SProgressInfo& info)
             return;
         if (info.result != RESULT_KIND_SUCCESS)
             FailWhenReady(info.message, Detail(info.message));
-        else if (--m_pendingRelinks == 0)
-            CheckRelinked();
+        else
+            TakeRelinkStep(m_relink.OnProgramRelinked());
         return;
     case OPERATION_GET_DEPENDENCY:
         if (m_state == STATE_READING_LINKS || m_state == STATE_CHECKING) {
             if (info.result != RESULT_KIND_SUCCESS)
                 FailWhenReady(info.message, Detail(info.message));
             else if (m_state == STATE_READING_LINKS)
-                OnProgramRead(info.location);
+                TakeRelinkStep(m_relink.OnProgramRead());
             else
-                OnProgramChecked(info.location);
+                TakeRelinkStep(m_relink.OnProgramChecked(info.location));
             return;
         }
         if (m_state != STATE_QUERYING)
@@ -220,10 +221,7 @@ void CBundle::Reset()
 {
     m_pendingTransfers = 0;
     m_pendingQueries = 0;
-    m_pendingRelinks = 0;
-    m_pendingChecks = 0;
-    m_relinked.clear();
-    m_unreached.clear();
+    m_relink.Reset();
     m_preparing = false;
     m_cancelRequested = false;
     m_state = STATE_IDLE;

@@ -12,6 +12,7 @@
 
 #include "orsk/codec/encoderinfo.h"
 #include "orsk/feature/bundle/bundlefiletree.h"
+#include "orsk/feature/bundle/bundlerelink.h"
 #include "orsk/feature/featurekinds.h"
 #include "orsk/feature/bundle/ibundlewizard.h"
 #include "orsk/filemanager/localfileptr.h"
@@ -211,30 +212,8 @@ protected:
     // Of the files the run removed, those the instrument no longer holds; empty when none.
     wxString LostFiles() const;
     void OnFileDownloaded(const Protocol::FileTransfer::SFileLocation& location, const wxString& localPath);
-    // Each listed program's list made of the places its bundle's sounds took, as the models
-    // that need it are told after a bundle.
-    void RelinkDownloaded();
-    // A program keeps the places of its sounds it was written with, which are the places the
-    // sounds had on the instrument the bundle came from. Each downloaded program's list is
-    // read from the instrument, the entries that name such a place are pointed at where the
-    // sound went, and the lists are read again: the run succeeds only when every program
-    // reaches every sound of its bundle.
-    void ReadDownloadedPrograms();
-    void OnProgramRead(const Protocol::FileTransfer::SFileLocation& location);
-    void RelinkRead();
-    void CheckRelinked();
-    void OnProgramChecked(const Protocol::FileTransfer::SFileLocation& location);
-    void CheckDone();
-    // The listed programs whose bundle placed at least one of their sounds.
-    Nodes ProgramsToRelink() const;
-    // The names of the sounds of the program's bundle that its list does not reach.
-    std::vector<wxString> Unreached(const CBundleFileTree::CNode& program,
-                                    const std::vector<Protocol::FileTransfer::SDepSpec>& entries) const;
-    // For each entry of the program's list as it arrived, the sound of its bundle it names
-    // (null for an empty slot); false when the entries and the bundle's sounds disagree.
-    bool FollowEntries(const CBundleFileTree::CNode& program,
-                       const std::vector<Protocol::FileTransfer::SDepSpec>& entries,
-                       std::vector<const CBundleFileTree::CNode*>& sounds) const;
+    // The relink after the downloads moves the run from phase to phase.
+    void TakeRelinkStep(CBundleRelink::EStep step);
     void ShowConversionResult();
     SoundLibrary::CSoundLibrary& Library() const;
     // The live partition named by the first folder of a bundle path; null when none is.
@@ -264,12 +243,7 @@ protected:
     wxString m_bundleName;
     int m_pendingTransfers = 0;
     int m_pendingQueries = 0;
-    int m_pendingRelinks = 0;
-    int m_pendingChecks = 0;
-    // The downloaded programs whose lists are read, then checked.
-    Nodes m_relinked;
-    // By program: the sounds of its bundle it does not reach on the instrument.
-    std::vector<std::pair<wxString, std::vector<wxString>>> m_unreached;
+    CBundleRelink m_relink;
     // A download is between its start and its first request (the wizard and questions).
     bool m_preparing = false;
     // The user asked the session to stop the run's queue.

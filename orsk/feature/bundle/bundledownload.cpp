@@ -531,10 +531,35 @@ void CBundle::OnFileDownloaded(const SFileLocation& location, const wxString& lo
         return node->GetKind() == CBundleFileTree::KIND_BOTH;
     });
     const Product::CProductBase* model = Product::GetProduct();
-    if (nested && model != nullptr && model->GetBundleSettings().setDependencies == 1)
-        RelinkDownloaded();
-    else
-        ReadDownloadedPrograms();
+    if (nested && model != nullptr && model->GetBundleSettings().setDependencies == 1) {
+        m_state = STATE_RELINKING;
+        TakeRelinkStep(m_relink.RelinkDownloaded(*m_tree));
+    } else {
+        m_state = STATE_READING_LINKS;
+        TakeRelinkStep(m_relink.ReadDownloadedPrograms(*m_tree));
+    }
+}
+
+void CBundle::TakeRelinkStep(CBundleRelink::EStep step)
+{
+    switch (step) {
+    case CBundleRelink::STEP_WAITING: return;
+    case CBundleRelink::STEP_RELINK:
+        m_state = STATE_RELINKING;
+        TakeRelinkStep(m_relink.RelinkRead());
+        return;
+    case CBundleRelink::STEP_CHECK:
+        m_state = STATE_CHECKING;
+        TakeRelinkStep(m_relink.CheckRelinked());
+        return;
+    case CBundleRelink::STEP_DONE: m_state = STATE_DOWNLOADED; return;
+    case CBundleRelink::STEP_UNREADABLE: FailWithDetail("Unable to read the dependencies of the downloaded files"); return;
+    case CBundleRelink::STEP_REFUSED: FailWithDetail("Unable to relink the downloaded files"); return;
+    case CBundleRelink::STEP_UNREACHED:
+        FailWhenReady("Bundle downloaded, but some sounds could not be placed.",
+                      m_relink.UnreachedText(Util::ModelPartition(*GetManager(), m_location.partition)));
+        return;
+    }
 }
 
 void CBundle::ShowConversionResult()
