@@ -5,7 +5,6 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 
-#include "orsk/backupmeta/bundlemetadata.h"
 #include "orsk/feature/ifeature.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
@@ -22,17 +21,6 @@
 #include "orsk/zip/ziparchive.h"
 
 namespace Orsk::FileManager::Feature {
-
-namespace {
-
-// "a" or "an" as the name sounds: "an unknown Ulvo instrument", "a Brallo 4".
-wxString WithArticle(const wxString& name)
-{
-    const bool vowel = !name.empty() && wxString("aeiouAEIOU").Find(name[0]) != wxNOT_FOUND;
-    return (vowel ? "an " : "a ") + name;
-}
-
-} // namespace
 
 using Protocol::FileTransfer::SFileLocation;
 
@@ -358,101 +346,19 @@ CBundle::EResult CBundle::Verify(std::unique_ptr<CBundleFileTree>& tree, int& so
         Fail(text, archive.GetErrorDetail().empty() ? text : text + "\n\n" + archive.GetErrorDetail());
         return RESULT_FAILED;
     }
-    m_contentVersion = -1;
-    if (!LoadMetaData(GetMetaDataPath(), tree, sourceBank))
+    if (!m_meta.Load(GetMetaDataPath(), m_tempFolder.GetPath(), tree, sourceBank)) {
+        Stop();
+        Status(m_meta.GetStatus());
+        GetHandler()->ShowError(this, m_meta.GetMessage(), FailureTitle());
         return RESULT_META_REFUSED;
+    }
     Product::CProductBase* model = Product::GetProduct();
-    if (model && model->CheckArchiveVersion(true, m_tempFolder.GetPath(), m_contentVersion) !=
+    if (model && model->CheckArchiveVersion(true, m_tempFolder.GetPath(), m_meta.GetContentVersion()) !=
                      Product::CProductBase::ARCHIVE_ACCEPTED) {
         Fail("Archive Error", model->GetLastError());
         return RESULT_FAILED;
     }
     return RESULT_STARTED;
-}
-
-bool CBundle::LoadMetaData(const wxString& path, std::unique_ptr<CBundleFileTree>& tree, int& sourceBank)
-{
-    CBundleMetaData meta(path);
-    const Product::CProductBase* model = Product::GetProduct();
-    wxString message;
-    wxString status;
-    if (!meta.Load()) {
-        message = wxString::Format("An error occurred loading program bundle meta data from \"%s\"", path);
-        if (!meta.GetError().empty())
-            message += "\n\n" + meta.GetError();
-        status = "Bundle Read Error";
-    } else if (static_cast<uint32_t>(meta.GetVersion()) > 1) {
-        message = wxString::Format("The bundle seems like it is created by a newer version of Sorvel.\nThe bundle "
-                                   "version (v%d) is not supported.\n\nPlease update Sorvel, or try another program "
-                                   "bundle.",
-                                   meta.GetVersion());
-        status = "Bundle Not Supported";
-    } else if (!model || meta.GetProduct() != static_cast<int>(model->GetCaps().productId)) {
-        const auto maker = Product::CreateProductForId(meta.GetProduct());
-        message = wxString::Format("The bundle was uploaded from %s, downloading it into %s is not "
-                                   "supported.\n\nPlease try another bundle.",
-                                   WithArticle(maker ? maker->GetName() : wxString("unknown Ulvo instrument")),
-                                   WithArticle(model ? model->GetName() : wxString("unknown Ulvo instrument")));
-        status = "Bundle Not Supported";
-    } else {
-        auto built = std::make_unique<CBundleFileTree>(m_tempFolder.GetPath());
-        if (built->BuildFromMetaData(meta.GetFiles(), m_tempFolder.GetPath(), message) ==
-            CBundleFileTree::TREE_OK) {
-            sourceBank = meta.GetSource();
-            m_contentVersion = meta.GetContentVersion();
-            m_isConverted = meta.IsConverted();
-            m_conversionCount = meta.GetConversionCount();
-            m_issueCount = meta.GetIssueCount();
-            tree = std::move(built);
-            return true;
-        }
-        message = wxString::Format("An error occurred loading program bundle meta data from \"%s\"", path) +
-                  "\n\n" + message;
-        status = "Bundle Read Error";
-    }
-    Stop();
-    Status(status);
-    GetHandler()->ShowError(this, message, FailureTitle());
-    return false;
-}
-
-namespace {
-
-void AddFileEntries(CBundleMetaData& meta, const CBundleFileTree::CNode& node)
-{
-    wxArrayString names;
-    for (const CBundleFileTree::CNode* dependency : node.GetDependencies())
-        names.push_back(dependency->GetName());
-    meta.AddFile(node.GetName(), names);
-    for (const CBundleFileTree::CNode* dependency : node.GetDependencies())
-        if (dependency->IsListed())
-            AddFileEntries(meta, *dependency);
-}
-
-} // namespace
-
-bool CBundle::SaveMetaData(const wxString& path, const CBundleFileTree& tree, int sourceBank)
-{
-    CBundleMetaData meta = CBundleMetaData::CreateNew(path);
-    const Product::CProductBase* model = Product::GetProduct();
-    meta.SetVersion(1);
-    meta.SetProduct(model ? static_cast<int>(model->GetCaps().productId) : 0);
-    meta.SetProductVersion(model ? static_cast<int>(model->GetCaps().osVersion * 100) : -1);
-    meta.SetContentVersion(model ? model->GetContentVersion() : -1);
-    meta.SetSource(sourceBank);
-    std::vector<CBundleFileTree::CNode*> listed;
-    // A circle in the tree was refused when it was built; the walk below cannot meet one.
-    const bool walked = tree.Collect(CBundleFileTree::COLLECT_LISTED, listed) == CBundleFileTree::TREE_OK;
-    std::vector<CBundleFileTree::CNode*> all;
-    if (walked && tree.Collect(CBundleFileTree::COLLECT_LISTED_WITH_DEPENDENCIES, all) == CBundleFileTree::TREE_OK) {
-        for (const CBundleFileTree::CNode* node : listed)
-            AddFileEntries(meta, *node);
-        if (meta.Save())
-            return true;
-    }
-    const wxString text = wxString::Format("Unable to save meta data %s", path);
-    Fail(text, text);
-    return false;
 }
 
 bool CBundle::CheckArchive(const CBundleFileTree& tree)

@@ -12,6 +12,7 @@
 
 #include "orsk/codec/encoderinfo.h"
 #include "orsk/feature/bundle/bundlefiletree.h"
+#include "orsk/feature/bundle/bundlemeta.h"
 #include "orsk/feature/bundle/bundlerelink.h"
 #include "orsk/feature/featurekinds.h"
 #include "orsk/feature/bundle/ibundlewizard.h"
@@ -153,8 +154,6 @@ protected:
 
     // The archive.
     EResult Verify(std::unique_ptr<CBundleFileTree>& tree, int& sourceBank);
-    bool LoadMetaData(const wxString& path, std::unique_ptr<CBundleFileTree>& tree, int& sourceBank);
-    bool SaveMetaData(const wxString& path, const CBundleFileTree& tree, int sourceBank);
     bool CheckArchive(const CBundleFileTree& tree);
 
     // Upload steps.
@@ -232,7 +231,7 @@ protected:
     Protocol::FileTransfer::SFileLocation m_location{-1, -1, -1};
     bool m_replaceBank = false;
     Locations m_downloaded;
-    int m_contentVersion = -1;
+    CBundleMeta m_meta;
     struct SMissing {
         Protocol::FileTransfer::SFileLocation file;
         int count = 0;
@@ -253,9 +252,6 @@ protected:
     // Files whose dependency lists were asked for in this run: a list that leads back to
     // one of them is not asked for again, so that a circle of dependencies ends.
     std::set<Protocol::FileTransfer::SFileLocation> m_queried;
-    bool m_isConverted = false;
-    int m_conversionCount = 0;
-    int m_issueCount = 0;
     // The files the download removes, by partition index and name: a run that stops says
     // which of them the instrument lost.
     std::vector<std::pair<int, wxString>> m_removals;

@@ -186,7 +186,7 @@ bool CBundle::AskWizard(int& bank, bool& downloadOnly)
     request.bundleName = m_bundleName;
     request.itemNoun = model.GetItemNoun();
     request.dependencyNouns = model.GetPluralNoun();
-    request.contentVersion = m_contentVersion;
+    request.contentVersion = m_meta.GetContentVersion();
     request.target = where;
     request.replaceByDefault = m_srcBank != -1 && m_srcBank != SDownloadTarget::kEveryBank;
     const IBundleWizard::SAnswer answer = m_services.wizard->Ask(request);
@@ -300,7 +300,7 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
     if (!downloadOnly && !DeleteSuggested())
         return RESULT_REFUSED;
     const Product::CProductBase* model = Product::GetProduct();
-    const bool shortageAllowed = model != nullptr && model->NeedsBundleConversion(m_contentVersion);
+    const bool shortageAllowed = model != nullptr && model->NeedsBundleConversion(m_meta.GetContentVersion());
     NoteRemovals(deletes);
     if (!downloadOnly)
         for (const Util::SSuggestedFile& suggested : m_restore->GetSuggestedFiles().GetSuggested())
@@ -565,12 +565,12 @@ void CBundle::TakeRelinkStep(CBundleRelink::EStep step)
 void CBundle::ShowConversionResult()
 {
     const wxString report = m_tempFolder.GetPath() + kSeparator + "conversion-report.html";
-    if (!m_isConverted || m_services.launcher == nullptr || !FileSystem::FileExists(report))
+    if (!m_meta.IsConverted() || m_services.launcher == nullptr || !FileSystem::FileExists(report))
         return;
     const wxString noun = Util::ModelPartition(*GetManager(), m_location.partition).GetItemNoun();
     // Either answer lets the download go on; "View Log" has opened the report already.
-    programConverter::ShowBundleResult(*m_services.prompt, *m_services.launcher, noun, report, m_conversionCount,
-                                       m_issueCount);
+    programConverter::ShowBundleResult(*m_services.prompt, *m_services.launcher, noun, report,
+                                       m_meta.GetConversionCount(), m_meta.GetIssueCount());
 }
 
 } // namespace Orsk::FileManager::Feature
