@@ -29,6 +29,7 @@ CBundle::CBundle(ICommandEx* manager, IFeature* handler, bool hasSoundPartitions
       m_hasSoundPartitions(hasSoundPartitions),
       m_services(services),
       m_tempFolder(FileSystem::CTempFolder::Mode_RemoveWithOwner),
+      m_plan(*manager, *this, services.prompt, services.library),
       m_relink(*manager)
 {
     if (m_services.prompt != nullptr) {
@@ -275,12 +276,12 @@ void CBundle::Complete(const wxString& text)
     Status(text);
     GetHandler()->SetProgressMode(this, false);
     GetHandler()->End(this);
-    if (ended != STATE_DOWNLOADED || m_missingSounds.empty() || !m_restore)
+    if (ended != STATE_DOWNLOADED || !m_plan.HasMissingSounds() || !m_restore)
         return;
     // The sounds the bundle names but lacks come from the sound library, partition by
     // partition.
     m_active = false;
-    const std::map<int, std::set<wxString>> missing = std::exchange(m_missingSounds, {});
+    const std::map<int, std::set<wxString>> missing = m_plan.TakeMissingSounds();
     for (const auto& [partition, sources] : missing) {
         const wxString name = Util::ModelPartition(*GetManager(), partition).GetName();
         for (const wxString& source : sources)

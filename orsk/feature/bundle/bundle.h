@@ -11,10 +11,12 @@
 #include <wx/string.h>
 
 #include "orsk/codec/encoderinfo.h"
+#include "orsk/feature/bundle/bundledownloadplan.h"
 #include "orsk/feature/bundle/bundlefiletree.h"
 #include "orsk/feature/bundle/bundlemeta.h"
 #include "orsk/feature/bundle/bundlerelink.h"
 #include "orsk/feature/featurekinds.h"
+#include "orsk/feature/bundle/ibundlerun.h"
 #include "orsk/feature/bundle/ibundlewizard.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/protocol/filetransfer/file.h"
@@ -47,7 +49,7 @@ namespace Orsk::FileManager::Feature {
 //
 // A step machine (ERunState) driven by the session's notifications and OnReady; every run
 // ends in exactly one of Fail, Stop or Complete. GUI thread only.
-class CBundle : public CBundleFeature, public Zip::IZip, public Util::IRestore {
+class CBundle : public CBundleFeature, public Zip::IZip, public Util::IRestore, private IBundleRun {
 public:
     enum ERunState : int {
         STATE_IDLE = 0,
@@ -135,13 +137,13 @@ protected:
     void BeginRun(CLocalFilePtr bundle, int mode, const Protocol::FileTransfer::SFileLocation& location);
     void Reset();
     void Stop();
-    void Fail(const wxString& status, const wxString& message);
+    void Fail(const wxString& status, const wxString& message) override;
     void FailWithDetail(const wxString& text);
     // A fault of the queue: the run fails when the session is ready again, with the first
     // fault's words, and says then what the instrument lost.
     void FailWhenReady(const wxString& status, const wxString& message);
     // The session's detail of its last failure, or text where it has none.
-    wxString Detail(const wxString& text) const;
+    wxString Detail(const wxString& text) const override;
     void Complete(const wxString& text);
     void UpdateBundleName();
     wxString GetMetaDataPath() const;
@@ -170,41 +172,16 @@ protected:
     bool AskMissingByName();
 
     // Download steps.
-    struct SDownloadRecord {
-        Protocol::FileTransfer::SFileLocation existing{-1, -1, -1};  // the instrument's file of that name
-        bool replace = false;   // the existing file is deleted first
-        bool download = false;
-        CLocalFilePtr file;
-        Protocol::FileTransfer::SFileLocation target{-1, -1, -1};
-    };
-    using Records = std::vector<SDownloadRecord>;
-    using Nodes = std::vector<CBundleFileTree::CNode*>;
-    // The prepared download of one extracted file; the values that end the run are those of
-    // EResult, which the run answers with.
-    enum EPrepared : int {
-        PREPARED_DOWNLOAD = 0,
-        PREPARED_CANCELLED = 1,
-        PREPARED_SKIP = 3,      // the instrument holds it, or the user kept its copy
-        PREPARED_MISSING = 5,   // the archive lacks the file
-        PREPARED_FAILED = 6,    // reported
-        PREPARED_UNPLACED = 11, // its folder names no partition (reported)
-    };
-
+    using Records = CBundleDownloadPlan::Records;
     bool AskWizard(int& bank, bool& downloadOnly);
     bool BuildDeleteList(int bank, Locations& deletes);
     bool ConfirmReplace(int bank, size_t deleteCount, size_t suggestedCount);
     bool DeleteSuggested();
-    // The downloads, decided file by file against the instrument as the planned removals
-    // leave it; 0 with the records in the order they are to arrive.
-    int PlanDownloads(int bank, bool downloadOnly, Records& records);
     int IssueDownloads(const Records& records, const Locations& deletes, bool downloadOnly,
                        CLocalFileCollection& collection);
     // Every file the meta data lists is in the bundle, and every file of the bundle is listed;
     // else the run fails naming the first that is not, before anything is changed.
     bool CheckContents();
-    bool CheckListedFiles(Nodes& listed);
-    int DownloadNode(CBundleFileTree::CNode& node, int bank, Records& records, bool downloadOnly);
-    EPrepared PrepareFile(const wxString& name, int bank, SDownloadRecord& record);
     // Remembers the files at these places as removed by the run, before their removal is
     // queued.
     void NoteRemovals(const Locations& locations);
@@ -214,9 +191,6 @@ protected:
     // The relink after the downloads moves the run from phase to phase.
     void TakeRelinkStep(CBundleRelink::EStep step);
     void ShowConversionResult();
-    SoundLibrary::CSoundLibrary& Library() const;
-    // The live partition named by the first folder of a bundle path; null when none is.
-    const CPartition* FindBundlePartition(const wxString& name, int* index = nullptr) const;
 
     ERunState m_state = STATE_IDLE;
     std::atomic<bool> m_active{false};
@@ -242,6 +216,7 @@ protected:
     wxString m_bundleName;
     int m_pendingTransfers = 0;
     int m_pendingQueries = 0;
+    CBundleDownloadPlan m_plan;
     CBundleRelink m_relink;
     // A download is between its start and its first request (the wizard and questions).
     bool m_preparing = false;
@@ -255,8 +230,6 @@ protected:
     // The files the download removes, by partition index and name: a run that stops says
     // which of them the instrument lost.
     std::vector<std::pair<int, wxString>> m_removals;
-    // By partition index: the sound library's addresses of sounds the archive lacks.
-    std::map<int, std::set<wxString>> m_missingSounds;
     // Last among the members: it goes first, before what its transfers report to.
     std::unique_ptr<Util::CRestore> m_restore;
 };

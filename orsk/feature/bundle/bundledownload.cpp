@@ -5,7 +5,6 @@
 // the sounds the archive lacks are fetched from the sound library.
 #include <algorithm>
 #include <set>
-#include <tuple>
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -28,7 +27,6 @@
 #include "orsk/prompt/iprompt.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
-#include "orsk/soundlibrary/soundlibrary.h"
 #include "programconverter/service/resultbox.h"
 
 namespace Orsk::FileManager::Feature {
@@ -40,38 +38,7 @@ namespace {
 
 const wxChar kSeparator = wxFileName::GetPathSeparator();
 
-// Places in the instrument's order, where "none" (-1) comes after every real place.
-bool PlaceBefore(const SFileLocation& a, const SFileLocation& b)
-{
-    return std::make_tuple(uint32_t(a.partition), uint32_t(a.bank), uint32_t(a.location)) <
-           std::make_tuple(uint32_t(b.partition), uint32_t(b.bank), uint32_t(b.location));
-}
-
-bool StopsTheRun(int result)
-{
-    return result != 0 && result != 3;
-}
-
 } // namespace
-
-SoundLibrary::CSoundLibrary& CBundle::Library() const
-{
-    return m_services.library != nullptr ? *m_services.library : *SoundLibrary::CSoundLibrary::GetInstance();
-}
-
-const CPartition* CBundle::FindBundlePartition(const wxString& name, int* index) const
-{
-    const wxString folder = name.BeforeFirst(kSeparator);
-    for (int i = 0; i < GetManager()->GetPartitionCount(); ++i) {
-        const CPartition* live = std::as_const(*GetManager()).GetPartition(i);
-        if (live != nullptr && live->GetName() == folder) {
-            if (index != nullptr)
-                *index = i;
-            return live;
-        }
-    }
-    return nullptr;
-}
 
 int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, CLocalFileCollection& collection)
 {
@@ -132,8 +99,17 @@ int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, C
     if (!downloadOnly && !DeleteSuggested())
         return RESULT_REFUSED;
     m_active = true;
+    m_pendingTransfers = 0;
+    CBundleDownloadPlan::SRequest request;
+    request.tree = m_tree.get();
+    request.root = m_tempFolder.GetPath();
+    request.bundleName = m_bundleName;
+    request.dropped = m_location;
+    request.bank = bank;
+    request.replaceBank = m_replaceBank;
+    request.downloadOnly = downloadOnly;
     Records records;
-    int started = PlanDownloads(bank, downloadOnly, records);
+    int started = m_plan.Make(request, records);
     if (started == 0)
         started = IssueDownloads(records, deletes, downloadOnly, collection);
     if (started != 0) {
@@ -206,7 +182,8 @@ bool CBundle::BuildDeleteList(int bank, Locations& deletes)
 {
     std::vector<CBundleFileTree::CNode*> listed;
     m_tree->Collect(CBundleFileTree::COLLECT_LISTED, listed);
-    const CPartition* destination = listed.empty() ? nullptr : FindBundlePartition(listed.front()->GetName());
+    const CPartition* destination =
+        listed.empty() ? nullptr : CBundleDownloadPlan::FindBundlePartition(*GetManager(), listed.front()->GetName());
     if (destination == nullptr) {
         const wxString text = m_replaceBank ? "Unable to build delete list: Internal error" : "Unable to get partition";
         Fail(text, text);
@@ -231,7 +208,7 @@ bool CBundle::ConfirmReplace(int bank, size_t deleteCount, size_t suggestedCount
 {
     std::vector<CBundleFileTree::CNode*> listed;
     m_tree->Collect(CBundleFileTree::COLLECT_LISTED, listed);
-    const CPartition* destination = FindBundlePartition(listed.front()->GetName());
+    const CPartition* destination = CBundleDownloadPlan::FindBundlePartition(*GetManager(), listed.front()->GetName());
     wxString text;
     if (deleteCount != 0 && bank >= 0) {
         text = wxString::Format("The entire contents of %s will be replaced",
@@ -262,30 +239,6 @@ bool CBundle::DeleteSuggested()
     return false;
 }
 
-int CBundle::PlanDownloads(int bank, bool downloadOnly, Records& records)
-{
-    m_pendingTransfers = 0;
-    m_missingSounds.clear();
-    Nodes listed;
-    m_tree->Collect(CBundleFileTree::COLLECT_LISTED, listed);
-    if (listed.empty())
-        return RESULT_UP_TO_DATE;
-    if (!m_replaceBank && !CheckListedFiles(listed))
-        return RESULT_UNREADABLE;
-    for (CBundleFileTree::CNode* node : listed) {
-        const int result = DownloadNode(*node, bank, records, downloadOnly);
-        if (StopsTheRun(result))
-            return result;
-    }
-    if (records.empty())
-        return RESULT_UP_TO_DATE;
-    // Sound partitions come before the program partitions: a program arrives after the
-    // sounds it names. Records of one place keep the bundle's order.
-    std::stable_sort(records.begin(), records.end(),
-                     [](const SDownloadRecord& a, const SDownloadRecord& b) { return PlaceBefore(a.target, b.target); });
-    return RESULT_STARTED;
-}
-
 int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bool downloadOnly,
                             CLocalFileCollection& collection)
 {
@@ -305,11 +258,11 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
     if (!downloadOnly)
         for (const Util::SSuggestedFile& suggested : m_restore->GetSuggestedFiles().GetSuggested())
             NoteRemovals({suggested.location});
-    for (const SDownloadRecord& record : records)
+    for (const CBundleDownloadPlan::SRecord& record : records)
         if (record.replace)
             NoteRemovals({record.existing});
     bool bankDeleted = deletes.empty();
-    for (const SDownloadRecord& record : records) {
+    for (const CBundleDownloadPlan::SRecord& record : records) {
         if (!bankDeleted && record.target.partition == m_location.partition) {
             if (GetManager()->Delete(deletes) != ICommand::RESULT_SUCCESS) {
                 FailWithDetail("Unable to perform pre-download delete");
@@ -400,122 +353,6 @@ bool CBundle::CheckContents()
     const wxString text = "Unable to use program bundle " + m_bundleFile->GetFullPath();
     Fail(text, text + "\n\n" + problem + "\n\nNothing was changed on the instrument.");
     return false;
-}
-
-bool CBundle::CheckListedFiles(Nodes& listed)
-{
-    const wxString& first = listed.front()->GetName();
-    if (FindBundlePartition(first) == nullptr) {
-        const wxString text = "Unable to parse path " + first;
-        Fail(text, text);
-        return false;
-    }
-    // In add mode the files keep the order of the places they came from. Files that came
-    // from one place, or whose container names none, are all kept, in the bundle's order.
-    std::vector<std::pair<SFileLocation, CBundleFileTree::CNode*>> keyed;
-    for (CBundleFileTree::CNode* node : listed) {
-        const CLocalFilePtr file = CLocalFile::Create(m_tempFolder.GetPath() + kSeparator + node->GetName());
-        const FileStream::CMetaData* meta = file->GetMetaData();
-        if (meta == nullptr) {
-            Prompt::SMessage box;
-            box.text = file->GetErrorMessage();
-            box.caption = "Download Error";
-            box.icon = Prompt::ICON_ERROR;
-            m_services.prompt->ShowMessage(box);
-            Fail(wxString(), wxString());
-            return false;
-        }
-        keyed.emplace_back(SFileLocation{-1, meta->GetBank(), meta->GetLocation()}, node);
-    }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return PlaceBefore(a.first, b.first); });
-    listed.clear();
-    for (const auto& entry : keyed)
-        listed.push_back(entry.second);
-    return true;
-}
-
-int CBundle::DownloadNode(CBundleFileTree::CNode& node, int bank, Records& records, bool downloadOnly)
-{
-    if (node.GetDone())
-        return RESULT_STARTED;
-    SDownloadRecord record;
-    const EPrepared prepared = PrepareFile(node.GetName(), bank, record);
-    switch (prepared) {
-    case PREPARED_DOWNLOAD:
-        node.SetDone(1);
-        records.push_back(record);
-        break;
-    case PREPARED_MISSING: {
-        // The sound library may know it: it is fetched once the bundle is in.
-        const wxFileName name(node.GetName());
-        const wxString source = Library().GetUrlForFile(name.GetName());
-        const int partition = Library().GetPartitionForFile(name.GetFullName());
-        if (!source.empty() && partition != -1)
-            m_missingSounds[partition].insert(source);
-        return RESULT_STARTED;
-    }
-    case PREPARED_SKIP:
-        node.SetDone(1);
-        node.SetLocation(record.existing);
-        break;
-    default: return prepared;
-    }
-    int result = prepared;
-    if (node.IsListed() && !downloadOnly) {
-        for (CBundleFileTree::CNode* child : node.GetDependencies()) {
-            result = DownloadNode(*child, bank, records, false);
-            if (StopsTheRun(result))
-                return result;
-        }
-    }
-    return result;
-}
-
-CBundle::EPrepared CBundle::PrepareFile(const wxString& name, int bank, SDownloadRecord& record)
-{
-    int index = -1;
-    const CPartition* live = FindBundlePartition(name, &index);
-    if (live == nullptr) {
-        const wxString text = wxString::Format("Unable to parse path %s", name);
-        Fail(text, text);
-        return PREPARED_UNPLACED;
-    }
-    const wxString path = m_tempFolder.GetPath() + kSeparator + name;
-    const CLocalFilePtr file = CLocalFile::Create(path);
-    Util::SReplaceRes decision;
-    const ICommand::EResult checked = Util::CheckReplace(*live, file, m_bundleName + " Download",
-                                                         ICommand::REPLACE_ASK, &decision, *m_services.prompt);
-    if (checked == ICommand::RESULT_CANCELLED)
-        return PREPARED_CANCELLED;
-    if (checked != ICommand::RESULT_SUCCESS && checked != ICommand::RESULT_UP_TO_DATE) {
-        FailWithDetail("Unable to open file: " + decision.text);
-        Prompt::SMessage box;
-        box.text = decision.text;
-        box.caption = "File Error";
-        box.icon = Prompt::ICON_ERROR;
-        m_services.prompt->ShowMessage(box);
-        return PREPARED_FAILED;
-    }
-    record.existing = decision.location;
-    if (decision.decision == Util::SReplaceRes::SKIP)
-        return PREPARED_SKIP;
-    record.replace = (decision.decision & Util::SReplaceRes::REPLACE_BIT) != 0;
-    record.download = (decision.decision & Util::SReplaceRes::DOWNLOAD) != 0;
-    if (record.download) {
-        record.file = file;
-        record.target = {index, -1, -1};
-        if (index == m_location.partition && bank != -1 && bank != SDownloadTarget::kEveryBank) {
-            record.target.bank = bank;
-            // Replace mode emptied the bank: the files take its first free places. Added
-            // files start looking where they were dropped.
-            if (!m_replaceBank)
-                record.target.location = bank == m_location.bank ? std::max(m_location.location, 0) : 0;
-        }
-    }
-    if (!FileSystem::FileExists(path))
-        return PREPARED_MISSING;
-    return checked == ICommand::RESULT_UP_TO_DATE ? PREPARED_SKIP : PREPARED_DOWNLOAD;
 }
 
 void CBundle::OnFileDownloaded(const SFileLocation& location, const wxString& localPath)
