@@ -173,7 +173,14 @@ protected:
 
     // Download steps.
     using Records = CBundleDownloadPlan::Records;
+    // The bundle unpacked and checked before the wizard opens; RESULT_STARTED to go on.
+    EResult UnpackDownload();
     bool AskWizard(int& bank, bool& downloadOnly);
+    // What goes before the downloads, asked and queued in the session's snapshot;
+    // RESULT_STARTED to go on.
+    EResult PlanRemovals(int bank, bool downloadOnly, Locations& deletes);
+    // A download that sends nothing says why, unless it has ended with its own report.
+    int EndUnstarted(int started);
     bool BuildDeleteList(int bank, Locations& deletes);
     bool ConfirmReplace(int bank, size_t deleteCount, size_t suggestedCount);
     bool DeleteSuggested();

@@ -52,6 +52,47 @@ int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, C
     m_preparing = true;
     UpdateBundleName();
     GetHandler()->Begin(this);
+    if (const EResult unpacked = UnpackDownload())
+        return unpacked;
+
+    int bank = -1;
+    bool downloadOnly = false;
+    if (!AskWizard(bank, downloadOnly))
+        return RESULT_CANCELLED;
+    Locations deletes;
+    if (const EResult removed = PlanRemovals(bank, downloadOnly, deletes))
+        return removed;
+
+    m_active = true;
+    m_pendingTransfers = 0;
+    CBundleDownloadPlan::SRequest request;
+    request.tree = m_tree.get();
+    request.root = m_tempFolder.GetPath();
+    request.bundleName = m_bundleName;
+    request.dropped = m_location;
+    request.bank = bank;
+    request.replaceBank = m_replaceBank;
+    request.downloadOnly = downloadOnly;
+    Records records;
+    int started = m_plan.Make(request, records);
+    if (started == 0)
+        started = IssueDownloads(records, deletes, downloadOnly, collection);
+    if (started != 0)
+        return EndUnstarted(started);
+
+    ShowConversionResult();
+    m_preparing = false;
+    m_state = STATE_DOWNLOADING;
+    // Without the commit nothing is sent and no result would ever end the run.
+    if (!GetManager()->CommitSnapshot()) {
+        FailWithDetail("Unable to start the downloads");
+        return RESULT_REFUSED;
+    }
+    return RESULT_STARTED;
+}
+
+CBundle::EResult CBundle::UnpackDownload()
+{
     CProgressSteps& steps = GetSteps();
     steps.AddStep(kWeightVerify);
     steps.AddStep(kWeightTransfer);
@@ -60,20 +101,17 @@ int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, C
         Fail("Bundle download is not available.", "Bundle download is not available in this version.");
         return RESULT_REFUSED;
     }
-
     if (const EResult verified = Verify(m_tree, m_srcBank))
         return verified;
     if (!CheckContents())
         return RESULT_FAILED;
     steps.NextStep();
     GetManager()->SetWorkingFolder(wxFileName(m_bundleFile->GetFullPath()).GetPath());
+    return RESULT_STARTED;
+}
 
-    int bank = -1;
-    bool downloadOnly = false;
-    if (!AskWizard(bank, downloadOnly))
-        return RESULT_CANCELLED;
-
-    Locations deletes;
+CBundle::EResult CBundle::PlanRemovals(int bank, bool downloadOnly, Locations& deletes)
+{
     if (!BuildDeleteList(bank, deletes))
         return RESULT_REFUSED;
     if (!GetManager()->BeginSnapshot()) {
@@ -98,54 +136,33 @@ int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, C
     // The decisions are taken with the removals planned, as the instrument will be.
     if (!downloadOnly && !DeleteSuggested())
         return RESULT_REFUSED;
-    m_active = true;
-    m_pendingTransfers = 0;
-    CBundleDownloadPlan::SRequest request;
-    request.tree = m_tree.get();
-    request.root = m_tempFolder.GetPath();
-    request.bundleName = m_bundleName;
-    request.dropped = m_location;
-    request.bank = bank;
-    request.replaceBank = m_replaceBank;
-    request.downloadOnly = downloadOnly;
-    Records records;
-    int started = m_plan.Make(request, records);
-    if (started == 0)
-        started = IssueDownloads(records, deletes, downloadOnly, collection);
-    if (started != 0) {
-        // Without a snapshot a rollback would abort whatever the session runs next.
-        if (GetManager()->IsSnapshotActive())
-            GetManager()->RollbackSnapshot();
-        const wxString name = m_bundleName;
-        Prompt::SMessage notice;
-        notice.caption = name + " Download";
-        notice.icon = Prompt::ICON_INFORMATION;
-        if (started == RESULT_UP_TO_DATE) {
-            Stop();
-            ReportProgress(0);
-            Status("Instrument is up to date.");
-            notice.text = "All files are already downloaded to instrument.";
-            m_services.prompt->ShowMessage(notice);
-        } else if (started == RESULT_CANCELLED) {
-            Stop();
-            ReportProgress(0);
-            Status("Bundle download cancelled.");
-            notice.text = name + " download cancelled.";
-            m_services.prompt->ShowMessage(notice);
-        }
-        // Any other answer ended the run with its own report.
-        return started;
-    }
-
-    ShowConversionResult();
-    m_preparing = false;
-    m_state = STATE_DOWNLOADING;
-    // Without the commit nothing is sent and no result would ever end the run.
-    if (!GetManager()->CommitSnapshot()) {
-        FailWithDetail("Unable to start the downloads");
-        return RESULT_REFUSED;
-    }
     return RESULT_STARTED;
+}
+
+int CBundle::EndUnstarted(int started)
+{
+    // Without a snapshot a rollback would abort whatever the session runs next.
+    if (GetManager()->IsSnapshotActive())
+        GetManager()->RollbackSnapshot();
+    const wxString name = m_bundleName;
+    Prompt::SMessage notice;
+    notice.caption = name + " Download";
+    notice.icon = Prompt::ICON_INFORMATION;
+    if (started == RESULT_UP_TO_DATE) {
+        Stop();
+        ReportProgress(0);
+        Status("Instrument is up to date.");
+        notice.text = "All files are already downloaded to instrument.";
+        m_services.prompt->ShowMessage(notice);
+    } else if (started == RESULT_CANCELLED) {
+        Stop();
+        ReportProgress(0);
+        Status("Bundle download cancelled.");
+        notice.text = name + " download cancelled.";
+        m_services.prompt->ShowMessage(notice);
+    }
+    // Any other answer ended the run with its own report.
+    return started;
 }
 
 bool CBundle::AskWizard(int& bank, bool& downloadOnly)
