@@ -293,67 +293,78 @@ SFitResult CBankFitCheck::Check(int bank, bool replace, wxString& error) const
     // model decides where the converted programs go.
     const Product::CProductBase* product = Product::GetProduct();
     const bool shortageAllowed = product != nullptr && product->NeedsBundleConversion(m_setup.contentVersion);
-    const wxString letter = BankName(*destination, bank);
-    std::vector<wxString> bankMessages;
-    std::vector<wxString> partitionMessages;
+    SFitTexts texts;
+    texts.letter = BankName(*destination, bank);
     for (const auto& [name, need] : needs) {
         int index = -1;
         const CPartition* partition = FindLive(*m_setup.command, name, index);
         if (partition == nullptr)
             continue;
-        const SPartitionInfo& info = partition->GetProperties();
-        if (IsLocationCounted(*partition)) {
-            const bool isDestination = index == m_setup.target.partition;
-            std::int64_t available = 0;
-            if (isDestination) {
-                available = bank < int(info.RealBankCount()) ? info.banks[std::size_t(bank)].size : 0;
-                if (!replace)
-                    available -= CountFilesInBank(*partition, bank);
-            } else {
-                for (std::size_t b = 0; b < info.RealBankCount(); ++b)
-                    available += std::int64_t(info.banks[b].size) - CountFilesInBank(*partition, int(b));
-            }
-            const std::int64_t wanted = std::int64_t(need);
-            const bool ok = wanted <= available || shortageAllowed;
-            (isDestination ? result.destinationFits : result.othersFit) = ok;
-            if (ok)
-                continue;
-            const std::int64_t diff = wanted - available;
-            if (!isDestination)
-                partitionMessages.push_back(wxString::Format("%s partition requires %lld additional free location%s",
-                                                             name, (long long)diff, Plural(diff)));
-            else if (replace)
-                bankMessages.push_back(wxString::Format("%s contains %lld %s, but Bank %s can only contain %lld",
-                                                        m_setup.bundleTitle, (long long)wanted, m_setup.itemTitle,
-                                                        letter, (long long)available));
-            else
-                bankMessages.push_back(wxString::Format("Bank %s requires %lld additional free %s location%s", letter,
-                                                        (long long)diff, m_setup.itemTitle, Plural(diff)));
-            result.fits = false;
-        } else {
-            const std::uint64_t free = FreeBytes(*partition);
-            if (need <= free)
-                continue;
-            const std::uint64_t total = free + Blocks(partition->GetUsage()[SPartitionInfo::USAGE_USED_BLOCKS]) *
-                                                   info.eraseBlockSize;
-            if (need >= total)
-                partitionMessages.push_back(wxString::Format(
-                    "The Bundle does not fit in this product: %s partition is not big enough. The Bundle contains "
-                    "%.1f MB, but partition size is %.1f MB",
-                    name, double(need) / kMegabyte, double(total) / kMegabyte));
-            // The answer is the list itself: it decides whether the wizard has a second page.
-            m_setup.restore->SuggestRemovals(*partition, gone, need);
-        }
+        if (IsLocationCounted(*partition))
+            CheckLocations(*partition, index == m_setup.target.partition, name, std::int64_t(need), bank, replace,
+                           shortageAllowed, result, texts);
+        else
+            CheckBytes(*partition, name, need, gone, texts);
     }
 
     if (result.Ok())
         result.text = replace ? wxString::Format("Replace all %ss in Bank %s with the bundled %ss", m_setup.itemTitle,
-                                                 letter, m_setup.itemTitle)
+                                                 texts.letter, m_setup.itemTitle)
                               : wxString::Format("Add the bundled %ss to Bank %s, keeping the existing %ss",
-                                                 m_setup.itemTitle, letter, m_setup.itemTitle);
+                                                 m_setup.itemTitle, texts.letter, m_setup.itemTitle);
     else
-        result.text = Join({Join(bankMessages), Join(partitionMessages)});
+        result.text = Join({Join(texts.bank), Join(texts.partition)});
     return result;
+}
+
+void CBankFitCheck::CheckLocations(const CPartition& partition, bool isDestination, const wxString& name,
+                                   std::int64_t wanted, int bank, bool replace, bool shortageAllowed,
+                                   SFitResult& result, SFitTexts& texts) const
+{
+    const SPartitionInfo& info = partition.GetProperties();
+    std::int64_t available = 0;
+    if (isDestination) {
+        available = bank < int(info.RealBankCount()) ? info.banks[std::size_t(bank)].size : 0;
+        if (!replace)
+            available -= CountFilesInBank(partition, bank);
+    } else {
+        for (std::size_t b = 0; b < info.RealBankCount(); ++b)
+            available += std::int64_t(info.banks[b].size) - CountFilesInBank(partition, int(b));
+    }
+    const bool ok = wanted <= available || shortageAllowed;
+    (isDestination ? result.destinationFits : result.othersFit) = ok;
+    if (ok)
+        return;
+    const std::int64_t diff = wanted - available;
+    const wxString& letter = texts.letter;
+    if (!isDestination)
+        texts.partition.push_back(wxString::Format("%s partition requires %lld additional free location%s", name,
+                                                   (long long)diff, Plural(diff)));
+    else if (replace)
+        texts.bank.push_back(wxString::Format("%s contains %lld %s, but Bank %s can only contain %lld",
+                                              m_setup.bundleTitle, (long long)wanted, m_setup.itemTitle, letter,
+                                              (long long)available));
+    else
+        texts.bank.push_back(wxString::Format("Bank %s requires %lld additional free %s location%s", letter,
+                                              (long long)diff, m_setup.itemTitle, Plural(diff)));
+    result.fits = false;
+}
+
+void CBankFitCheck::CheckBytes(const CPartition& partition, const wxString& name, std::uint64_t need,
+                               const GoneFiles& gone, SFitTexts& texts) const
+{
+    const std::uint64_t free = FreeBytes(partition);
+    if (need <= free)
+        return;
+    const std::uint64_t total =
+        free + Blocks(partition.GetUsage()[SPartitionInfo::USAGE_USED_BLOCKS]) * partition.GetProperties().eraseBlockSize;
+    if (need >= total)
+        texts.partition.push_back(wxString::Format(
+            "The Bundle does not fit in this product: %s partition is not big enough. The Bundle contains "
+            "%.1f MB, but partition size is %.1f MB",
+            name, double(need) / kMegabyte, double(total) / kMegabyte));
+    // The answer is the list itself: it decides whether the wizard has a second page.
+    m_setup.restore->SuggestRemovals(partition, gone, need);
 }
 
 } // namespace Orsk::FileManager::Feature::BundleDialog

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -100,6 +101,23 @@ public:
     SFitResult Check(int bank, bool replace, wxString& error) const;
 
 private:
+    // The texts of a check that finds the bundle does not fit.
+    struct SFitTexts {
+        wxString letter;                  // the chosen bank's
+        std::vector<wxString> bank;       // what the chosen bank lacks
+        std::vector<wxString> partition;  // what other partitions lack
+    };
+    // The files, by partition index and name, that the download removes first.
+    using GoneFiles = std::set<std::pair<int, wxString>>;
+
+    // A partition that counts files: enough free places for wanted files, in the chosen bank
+    // for the destination, anywhere for the others.
+    void CheckLocations(const CPartition& partition, bool isDestination, const wxString& name, std::int64_t wanted,
+                        int bank, bool replace, bool shortageAllowed, SFitResult& result, SFitTexts& texts) const;
+    // A partition that counts bytes: a shortage lets the restorer suggest what could go.
+    void CheckBytes(const CPartition& partition, const wxString& name, std::uint64_t need, const GoneFiles& gone,
+                    SFitTexts& texts) const;
+
     SSetup m_setup;
 };
 

@@ -134,6 +134,12 @@ private:
     // Adds what restores the partition from the unpacked archive to the plan, and the
     // archive's files of the partition to downloads.
     EResult PlanPartitionRestore(int partition, bool fullRestore, CRestorePlan& plan);
+    // The files of the partition's folder of the archive, with the places the archive records
+    // and the blocks they need; RESULT_STARTED, or the refusal already shown.
+    EResult ReadArchivedFiles(const CPartition& live, int partition, bool fullRestore,
+                              std::vector<CRestorePlan::SFile>& archived, Locations& recorded, uint64_t& blocksNeeded);
+    // false (shown) when the archive's files need more blocks than the partition has.
+    bool FitsPartition(const CPartition& live, uint64_t blocksNeeded);
     // Issues one command of the plan inside the snapshot; a refusal is shown to the user.
     ICommand::EResult IssueRestoreCommand(const CRestorePlan::SCommand& command);
     // Follows the restore's deletes and downloads as they are done.

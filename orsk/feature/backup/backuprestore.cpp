@@ -55,6 +55,47 @@ SFileLocation PlaceIn(const CPartition& live, SFileLocation place)
     return place;
 }
 
+// What the instrument holds, with its content's CRC where the partition reports one.
+std::vector<CRestorePlan::SFile> PresentFiles(const CPartition& live)
+{
+    const SPartitionInfo& info = live.GetInfo();
+    const uint64_t blockSize = info.eraseBlockSize;
+    const bool crcKnown = info.HasFlag(SPartitionInfo::FLAG_CRC_VALID);
+    std::vector<CRestorePlan::SFile> present;
+    for (auto it = live.FilesBegin(); it != live.FilesEnd(); ++it) {
+        const CFile& file = *it->second;
+        const uint64_t blocks =
+            blockSize > 0 ? (static_cast<uint64_t>(std::max(file.GetSize(), 0)) + info.secondProperty + blockSize - 1) / blockSize
+                          : 0;
+        present.push_back({file.GetName(), file.GetFileLocation(),
+                           crcKnown ? CrcOf(file.GetCRC()) : CRestorePlan::kUnknownCrc, blocks, 0});
+    }
+    return present;
+}
+
+// The archive files that cannot have the place the archive records for them. One that is
+// already on the instrument with its content where it went before (a restore run again)
+// stays there.
+std::vector<size_t> SettleRelocated(std::vector<CRestorePlan::SFile>& archived, const std::vector<SFileLocation>& recorded,
+                                    const std::vector<CRestorePlan::SFile>& present)
+{
+    std::vector<size_t> relocated;
+    for (size_t i = 0; i < archived.size(); ++i) {
+        CRestorePlan::SFile& file = archived[i];
+        if (IsWhole(file.location))
+            continue;
+        if (IsWhole(recorded[i]))
+            relocated.push_back(i);
+        for (const CRestorePlan::SFile& held : present)
+            if (held.name == file.name && held.crc != CRestorePlan::kUnknownCrc && held.crc == file.crc &&
+                (file.location.bank < 0 || held.location.bank == file.location.bank) &&
+                std::none_of(archived.begin(), archived.end(),
+                             [&](const CRestorePlan::SFile& other) { return other.location == held.location; }))
+                file.location = held.location;
+    }
+    return relocated;
+}
+
 void ShowBox(Prompt::IPrompt* prompt, const wxString& caption, const wxString& text)
 {
     if (!prompt)
@@ -351,17 +392,41 @@ CBackup::EResult CBackup::PlanPartitionRestore(int partition, bool fullRestore, 
     if (!FileSystem::DirExists(folder))
         return RESULT_STARTED;
 
+    std::vector<CRestorePlan::SFile> archived;
+    Locations recorded;  // each archive file's place as the archive records it
+    uint64_t blocksNeeded = 0;
+    if (const EResult read = ReadArchivedFiles(*live, partition, fullRestore, archived, recorded, blocksNeeded))
+        return read;
+    if (!FitsPartition(*live, blocksNeeded))
+        return RESULT_TOO_BIG;
+
+    const std::vector<CRestorePlan::SFile> present = PresentFiles(*live);
+    for (const size_t i : SettleRelocated(archived, recorded, present))
+        NoteRelocation(recorded[i], archived[i].location, archived[i].name, archived[i].entry);
+    const SPartitionInfo& info = live->GetInfo();
+    uint64_t freeBlocks = info.usage[SPartitionInfo::USAGE_FREE_BLOCKS];
+    if (info.HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN))
+        freeBlocks += info.usage[SPartitionInfo::USAGE_DELETED_BLOCKS];
+    // A model that files sounds by category refuses to move them between banks: within
+    // their bank they move, across banks they are sent again.
+    const CRestorePlan::EMoves moves = fullRestore                                          ? CRestorePlan::MOVES_NONE
+                                       : Util::ModelPartition(live).GetFlags().categoryBanks ? CRestorePlan::MOVES_IN_BANK
+                                                                                             : CRestorePlan::MOVES_ANYWHERE;
+    plan.AddPartition(present, archived, moves, freeBlocks);
+    return RESULT_STARTED;
+}
+
+CBackup::EResult CBackup::ReadArchivedFiles(const CPartition& live, int partition, bool fullRestore,
+                                            std::vector<CRestorePlan::SFile>& archived, Locations& recorded,
+                                            uint64_t& blocksNeeded)
+{
     wxArrayString paths;
     wxArrayString folders;
-    FileSystem::ListDir(folder, paths, folders);
+    FileSystem::ListDir(PartitionFolder(partition), paths, folders);
     paths.Sort();
-    std::vector<CRestorePlan::SFile> archived;
-    Locations recorded;            // each archive file's place as the archive records it
-    std::vector<size_t> relocated;  // the archive files that cannot have that place
     std::set<wxString> names;
-    const SPartitionInfo& info = live->GetInfo();
+    const SPartitionInfo& info = live.GetInfo();
     const uint64_t blockSize = info.eraseBlockSize;
-    uint64_t blocksNeeded = 0;
     for (const wxString& path : paths) {
         if (IsForeignSystemFile(path))
             continue;
@@ -379,7 +444,7 @@ CBackup::EResult CBackup::PlanPartitionRestore(int partition, bool fullRestore, 
             return RESULT_REFUSED;
         }
         // Compared in the form the download gives the instrument.
-        const wxString name = Util::DownloadName(wxFileName(path).GetName(), !live->HasUniqueNames());
+        const wxString name = Util::DownloadName(wxFileName(path).GetName(), !live.HasUniqueNames());
         FileStream::CMetaData stored;
         if (Util::ReadStoredMetaData(path, &stored) != 0)
             stored = *meta;
@@ -387,7 +452,7 @@ CBackup::EResult CBackup::PlanPartitionRestore(int partition, bool fullRestore, 
             ShowBox(m_services.prompt, "Backup Archive Not Valid",
                     "This Backup Archive appears corrupt and cannot be used for Restore.\n\nReason: Archive contains "
                     "duplicates of the " +
-                        live->GetName() + " file:\n\n" + name + "\n");
+                        live.GetName() + " file:\n\n" + name + "\n");
             Status("Restore failed: Archive extraction error");
             return RESULT_REFUSED;
         }
@@ -398,65 +463,32 @@ CBackup::EResult CBackup::PlanPartitionRestore(int partition, bool fullRestore, 
         // where the model leaves the location open (a sound filed by its category in another
         // bank), the place the container stores.
         const SFileLocation read(partition, meta->GetBank(), meta->GetLocation());
-        archived.push_back({name, PlaceIn(*live, read), CrcOf(meta->GetCRC()), blocks, m_restoreFiles.size()});
+        archived.push_back({name, PlaceIn(live, read), CrcOf(meta->GetCRC()), blocks, m_restoreFiles.size()});
         recorded.push_back(IsWhole(read) ? read : SFileLocation(partition, stored.GetBank(), stored.GetLocation()));
         m_restoreFiles.push_back(file);
     }
+    return RESULT_STARTED;
+}
+
+bool CBackup::FitsPartition(const CPartition& live, uint64_t blocksNeeded)
+{
+    const SPartitionInfo& info = live.GetInfo();
     int64_t capacity = 0;
     for (const size_t usage : {SPartitionInfo::USAGE_FREE_BLOCKS, SPartitionInfo::USAGE_USED_BLOCKS,
                                SPartitionInfo::USAGE_DELETED_BLOCKS})
         capacity += info.usage[usage];
-    if (blockSize > 0 && static_cast<int64_t>(blocksNeeded) > capacity) {
-        Status("Restore failed: Backup archive is too big");
-        const Product::CProductBase* model = Product::GetProduct();
-        wxString text = wxString::Format("The contents of the backup archive exceeds the size of the connected "
-                                         "instruments %s partition.",
-                                         live->GetName());
-        if (model && model->GetName() == "Ulvo Brallo")
-            text += "\nAre you trying to restore a Ulvo Brallo Classic using a Ulvo Brallo EX backup archive?"
-                    "\n\nPlease find the correct archive, and try again.";
-        ShowBox(m_services.prompt, "Backup", text);
-        return RESULT_TOO_BIG;
-    }
-
-    // What the instrument holds, with its content's CRC where the partition reports one.
-    const bool crcKnown = info.HasFlag(SPartitionInfo::FLAG_CRC_VALID);
-    std::vector<CRestorePlan::SFile> present;
-    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
-        const CFile& file = *it->second;
-        const uint64_t blocks =
-            blockSize > 0 ? (static_cast<uint64_t>(std::max(file.GetSize(), 0)) + info.secondProperty + blockSize - 1) / blockSize
-                          : 0;
-        present.push_back({file.GetName(), file.GetFileLocation(),
-                           crcKnown ? CrcOf(file.GetCRC()) : CRestorePlan::kUnknownCrc, blocks, 0});
-    }
-    // A file that cannot have its recorded place and is already on the instrument with its
-    // content where it went before (a restore run again) stays there.
-    for (size_t i = 0; i < archived.size(); ++i) {
-        CRestorePlan::SFile& file = archived[i];
-        if (IsWhole(file.location))
-            continue;
-        if (IsWhole(recorded[i]))
-            relocated.push_back(i);
-        for (const CRestorePlan::SFile& held : present)
-            if (held.name == file.name && held.crc != CRestorePlan::kUnknownCrc && held.crc == file.crc &&
-                (file.location.bank < 0 || held.location.bank == file.location.bank) &&
-                std::none_of(archived.begin(), archived.end(),
-                             [&](const CRestorePlan::SFile& other) { return other.location == held.location; }))
-                file.location = held.location;
-    }
-    for (const size_t i : relocated)
-        NoteRelocation(recorded[i], archived[i].location, archived[i].name, archived[i].entry);
-    uint64_t freeBlocks = info.usage[SPartitionInfo::USAGE_FREE_BLOCKS];
-    if (info.HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN))
-        freeBlocks += info.usage[SPartitionInfo::USAGE_DELETED_BLOCKS];
-    // A model that files sounds by category refuses to move them between banks: within
-    // their bank they move, across banks they are sent again.
-    const CRestorePlan::EMoves moves = fullRestore                                          ? CRestorePlan::MOVES_NONE
-                                       : Util::ModelPartition(live).GetFlags().categoryBanks ? CRestorePlan::MOVES_IN_BANK
-                                                                                             : CRestorePlan::MOVES_ANYWHERE;
-    plan.AddPartition(present, archived, moves, freeBlocks);
-    return RESULT_STARTED;
+    if (info.eraseBlockSize == 0 || static_cast<int64_t>(blocksNeeded) <= capacity)
+        return true;
+    Status("Restore failed: Backup archive is too big");
+    const Product::CProductBase* model = Product::GetProduct();
+    wxString text = wxString::Format("The contents of the backup archive exceeds the size of the connected "
+                                     "instruments %s partition.",
+                                     live.GetName());
+    if (model && model->GetName() == "Ulvo Brallo")
+        text += "\nAre you trying to restore a Ulvo Brallo Classic using a Ulvo Brallo EX backup archive?"
+                "\n\nPlease find the correct archive, and try again.";
+    ShowBox(m_services.prompt, "Backup", text);
+    return false;
 }
 
 } // namespace Orsk::FileManager::Feature

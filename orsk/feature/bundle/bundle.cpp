@@ -5,7 +5,6 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 
-#include "orsk/backupmeta/bundlemetadata.h"
 #include "orsk/feature/ifeature.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
@@ -23,24 +22,15 @@
 
 namespace Orsk::FileManager::Feature {
 
-namespace {
-
-// "a" or "an" as the name sounds: "an unknown Ulvo instrument", "a Brallo 4".
-wxString WithArticle(const wxString& name)
-{
-    const bool vowel = !name.empty() && wxString("aeiouAEIOU").Find(name[0]) != wxNOT_FOUND;
-    return (vowel ? "an " : "a ") + name;
-}
-
-} // namespace
-
 using Protocol::FileTransfer::SFileLocation;
 
 CBundle::CBundle(ICommandEx* manager, IFeature* handler, bool hasSoundPartitions, const SServices& services)
     : CBundleFeature(manager, handler),
       m_hasSoundPartitions(hasSoundPartitions),
       m_services(services),
-      m_tempFolder(FileSystem::CTempFolder::Mode_RemoveWithOwner)
+      m_tempFolder(FileSystem::CTempFolder::Mode_RemoveWithOwner),
+      m_plan(*manager, *this, services.prompt, services.library),
+      m_relink(*manager)
 {
     if (m_services.prompt != nullptr) {
         m_restore = std::make_unique<Util::CRestore>(this, *m_services.prompt, m_services.creator, m_services.library);
@@ -145,17 +135,17 @@ void CBundle::OnOperationDone(const SProgressInfo& info)
             return;
         if (info.result != RESULT_KIND_SUCCESS)
             FailWhenReady(info.message, Detail(info.message));
-        else if (--m_pendingRelinks == 0)
-            CheckRelinked();
+        else
+            TakeRelinkStep(m_relink.OnProgramRelinked());
         return;
     case OPERATION_GET_DEPENDENCY:
         if (m_state == STATE_READING_LINKS || m_state == STATE_CHECKING) {
             if (info.result != RESULT_KIND_SUCCESS)
                 FailWhenReady(info.message, Detail(info.message));
             else if (m_state == STATE_READING_LINKS)
-                OnProgramRead(info.location);
+                TakeRelinkStep(m_relink.OnProgramRead());
             else
-                OnProgramChecked(info.location);
+                TakeRelinkStep(m_relink.OnProgramChecked(info.location));
             return;
         }
         if (m_state != STATE_QUERYING)
@@ -220,10 +210,7 @@ void CBundle::Reset()
 {
     m_pendingTransfers = 0;
     m_pendingQueries = 0;
-    m_pendingRelinks = 0;
-    m_pendingChecks = 0;
-    m_relinked.clear();
-    m_unreached.clear();
+    m_relink.Reset();
     m_preparing = false;
     m_cancelRequested = false;
     m_state = STATE_IDLE;
@@ -289,12 +276,12 @@ void CBundle::Complete(const wxString& text)
     Status(text);
     GetHandler()->SetProgressMode(this, false);
     GetHandler()->End(this);
-    if (ended != STATE_DOWNLOADED || m_missingSounds.empty() || !m_restore)
+    if (ended != STATE_DOWNLOADED || !m_plan.HasMissingSounds() || !m_restore)
         return;
     // The sounds the bundle names but lacks come from the sound library, partition by
     // partition.
     m_active = false;
-    const std::map<int, std::set<wxString>> missing = std::exchange(m_missingSounds, {});
+    const std::map<int, std::set<wxString>> missing = m_plan.TakeMissingSounds();
     for (const auto& [partition, sources] : missing) {
         const wxString name = Util::ModelPartition(*GetManager(), partition).GetName();
         for (const wxString& source : sources)
@@ -360,101 +347,19 @@ CBundle::EResult CBundle::Verify(std::unique_ptr<CBundleFileTree>& tree, int& so
         Fail(text, archive.GetErrorDetail().empty() ? text : text + "\n\n" + archive.GetErrorDetail());
         return RESULT_FAILED;
     }
-    m_contentVersion = -1;
-    if (!LoadMetaData(GetMetaDataPath(), tree, sourceBank))
+    if (!m_meta.Load(GetMetaDataPath(), m_tempFolder.GetPath(), tree, sourceBank)) {
+        Stop();
+        Status(m_meta.GetStatus());
+        GetHandler()->ShowError(this, m_meta.GetMessage(), FailureTitle());
         return RESULT_META_REFUSED;
+    }
     Product::CProductBase* model = Product::GetProduct();
-    if (model && model->CheckArchiveVersion(true, m_tempFolder.GetPath(), m_contentVersion) !=
+    if (model && model->CheckArchiveVersion(true, m_tempFolder.GetPath(), m_meta.GetContentVersion()) !=
                      Product::CProductBase::ARCHIVE_ACCEPTED) {
         Fail("Archive Error", model->GetLastError());
         return RESULT_FAILED;
     }
     return RESULT_STARTED;
-}
-
-bool CBundle::LoadMetaData(const wxString& path, std::unique_ptr<CBundleFileTree>& tree, int& sourceBank)
-{
-    CBundleMetaData meta(path);
-    const Product::CProductBase* model = Product::GetProduct();
-    wxString message;
-    wxString status;
-    if (!meta.Load()) {
-        message = wxString::Format("An error occurred loading program bundle meta data from \"%s\"", path);
-        if (!meta.GetError().empty())
-            message += "\n\n" + meta.GetError();
-        status = "Bundle Read Error";
-    } else if (static_cast<uint32_t>(meta.GetVersion()) > 1) {
-        message = wxString::Format("The bundle seems like it is created by a newer version of Sorvel.\nThe bundle "
-                                   "version (v%d) is not supported.\n\nPlease update Sorvel, or try another program "
-                                   "bundle.",
-                                   meta.GetVersion());
-        status = "Bundle Not Supported";
-    } else if (!model || meta.GetProduct() != static_cast<int>(model->GetCaps().productId)) {
-        const auto maker = Product::CreateProductForId(meta.GetProduct());
-        message = wxString::Format("The bundle was uploaded from %s, downloading it into %s is not "
-                                   "supported.\n\nPlease try another bundle.",
-                                   WithArticle(maker ? maker->GetName() : wxString("unknown Ulvo instrument")),
-                                   WithArticle(model ? model->GetName() : wxString("unknown Ulvo instrument")));
-        status = "Bundle Not Supported";
-    } else {
-        auto built = std::make_unique<CBundleFileTree>(m_tempFolder.GetPath());
-        if (built->BuildFromMetaData(meta.GetFiles(), m_tempFolder.GetPath(), message) ==
-            CBundleFileTree::TREE_OK) {
-            sourceBank = meta.GetSource();
-            m_contentVersion = meta.GetContentVersion();
-            m_isConverted = meta.IsConverted();
-            m_conversionCount = meta.GetConversionCount();
-            m_issueCount = meta.GetIssueCount();
-            tree = std::move(built);
-            return true;
-        }
-        message = wxString::Format("An error occurred loading program bundle meta data from \"%s\"", path) +
-                  "\n\n" + message;
-        status = "Bundle Read Error";
-    }
-    Stop();
-    Status(status);
-    GetHandler()->ShowError(this, message, FailureTitle());
-    return false;
-}
-
-namespace {
-
-void AddFileEntries(CBundleMetaData& meta, const CBundleFileTree::CNode& node)
-{
-    wxArrayString names;
-    for (const CBundleFileTree::CNode* dependency : node.GetDependencies())
-        names.push_back(dependency->GetName());
-    meta.AddFile(node.GetName(), names);
-    for (const CBundleFileTree::CNode* dependency : node.GetDependencies())
-        if (dependency->IsListed())
-            AddFileEntries(meta, *dependency);
-}
-
-} // namespace
-
-bool CBundle::SaveMetaData(const wxString& path, const CBundleFileTree& tree, int sourceBank)
-{
-    CBundleMetaData meta = CBundleMetaData::CreateNew(path);
-    const Product::CProductBase* model = Product::GetProduct();
-    meta.SetVersion(1);
-    meta.SetProduct(model ? static_cast<int>(model->GetCaps().productId) : 0);
-    meta.SetProductVersion(model ? static_cast<int>(model->GetCaps().osVersion * 100) : -1);
-    meta.SetContentVersion(model ? model->GetContentVersion() : -1);
-    meta.SetSource(sourceBank);
-    std::vector<CBundleFileTree::CNode*> listed;
-    // A circle in the tree was refused when it was built; the walk below cannot meet one.
-    const bool walked = tree.Collect(CBundleFileTree::COLLECT_LISTED, listed) == CBundleFileTree::TREE_OK;
-    std::vector<CBundleFileTree::CNode*> all;
-    if (walked && tree.Collect(CBundleFileTree::COLLECT_LISTED_WITH_DEPENDENCIES, all) == CBundleFileTree::TREE_OK) {
-        for (const CBundleFileTree::CNode* node : listed)
-            AddFileEntries(meta, *node);
-        if (meta.Save())
-            return true;
-    }
-    const wxString text = wxString::Format("Unable to save meta data %s", path);
-    Fail(text, text);
-    return false;
 }
 
 bool CBundle::CheckArchive(const CBundleFileTree& tree)

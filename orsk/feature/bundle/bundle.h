@@ -11,8 +11,12 @@
 #include <wx/string.h>
 
 #include "orsk/codec/encoderinfo.h"
+#include "orsk/feature/bundle/bundledownloadplan.h"
 #include "orsk/feature/bundle/bundlefiletree.h"
+#include "orsk/feature/bundle/bundlemeta.h"
+#include "orsk/feature/bundle/bundlerelink.h"
 #include "orsk/feature/featurekinds.h"
+#include "orsk/feature/bundle/ibundlerun.h"
 #include "orsk/feature/bundle/ibundlewizard.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/protocol/filetransfer/file.h"
@@ -45,7 +49,7 @@ namespace Orsk::FileManager::Feature {
 //
 // A step machine (ERunState) driven by the session's notifications and OnReady; every run
 // ends in exactly one of Fail, Stop or Complete. GUI thread only.
-class CBundle : public CBundleFeature, public Zip::IZip, public Util::IRestore {
+class CBundle : public CBundleFeature, public Zip::IZip, public Util::IRestore, private IBundleRun {
 public:
     enum ERunState : int {
         STATE_IDLE = 0,
@@ -133,13 +137,13 @@ protected:
     void BeginRun(CLocalFilePtr bundle, int mode, const Protocol::FileTransfer::SFileLocation& location);
     void Reset();
     void Stop();
-    void Fail(const wxString& status, const wxString& message);
+    void Fail(const wxString& status, const wxString& message) override;
     void FailWithDetail(const wxString& text);
     // A fault of the queue: the run fails when the session is ready again, with the first
     // fault's words, and says then what the instrument lost.
     void FailWhenReady(const wxString& status, const wxString& message);
     // The session's detail of its last failure, or text where it has none.
-    wxString Detail(const wxString& text) const;
+    wxString Detail(const wxString& text) const override;
     void Complete(const wxString& text);
     void UpdateBundleName();
     wxString GetMetaDataPath() const;
@@ -152,8 +156,6 @@ protected:
 
     // The archive.
     EResult Verify(std::unique_ptr<CBundleFileTree>& tree, int& sourceBank);
-    bool LoadMetaData(const wxString& path, std::unique_ptr<CBundleFileTree>& tree, int& sourceBank);
-    bool SaveMetaData(const wxString& path, const CBundleFileTree& tree, int sourceBank);
     bool CheckArchive(const CBundleFileTree& tree);
 
     // Upload steps.
@@ -170,75 +172,32 @@ protected:
     bool AskMissingByName();
 
     // Download steps.
-    struct SDownloadRecord {
-        Protocol::FileTransfer::SFileLocation existing{-1, -1, -1};  // the instrument's file of that name
-        bool replace = false;   // the existing file is deleted first
-        bool download = false;
-        CLocalFilePtr file;
-        Protocol::FileTransfer::SFileLocation target{-1, -1, -1};
-    };
-    using Records = std::vector<SDownloadRecord>;
-    using Nodes = std::vector<CBundleFileTree::CNode*>;
-    // The prepared download of one extracted file; the values that end the run are those of
-    // EResult, which the run answers with.
-    enum EPrepared : int {
-        PREPARED_DOWNLOAD = 0,
-        PREPARED_CANCELLED = 1,
-        PREPARED_SKIP = 3,      // the instrument holds it, or the user kept its copy
-        PREPARED_MISSING = 5,   // the archive lacks the file
-        PREPARED_FAILED = 6,    // reported
-        PREPARED_UNPLACED = 11, // its folder names no partition (reported)
-    };
-
+    using Records = CBundleDownloadPlan::Records;
+    // The bundle unpacked and checked before the wizard opens; RESULT_STARTED to go on.
+    EResult UnpackDownload();
     bool AskWizard(int& bank, bool& downloadOnly);
+    // What goes before the downloads, asked and queued in the session's snapshot;
+    // RESULT_STARTED to go on.
+    EResult PlanRemovals(int bank, bool downloadOnly, Locations& deletes);
+    // A download that sends nothing says why, unless it has ended with its own report.
+    int EndUnstarted(int started);
     bool BuildDeleteList(int bank, Locations& deletes);
     bool ConfirmReplace(int bank, size_t deleteCount, size_t suggestedCount);
     bool DeleteSuggested();
-    // The downloads, decided file by file against the instrument as the planned removals
-    // leave it; 0 with the records in the order they are to arrive.
-    int PlanDownloads(int bank, bool downloadOnly, Records& records);
     int IssueDownloads(const Records& records, const Locations& deletes, bool downloadOnly,
                        CLocalFileCollection& collection);
     // Every file the meta data lists is in the bundle, and every file of the bundle is listed;
     // else the run fails naming the first that is not, before anything is changed.
     bool CheckContents();
-    bool CheckListedFiles(Nodes& listed);
-    int DownloadNode(CBundleFileTree::CNode& node, int bank, Records& records, bool downloadOnly);
-    EPrepared PrepareFile(const wxString& name, int bank, SDownloadRecord& record);
     // Remembers the files at these places as removed by the run, before their removal is
     // queued.
     void NoteRemovals(const Locations& locations);
     // Of the files the run removed, those the instrument no longer holds; empty when none.
     wxString LostFiles() const;
     void OnFileDownloaded(const Protocol::FileTransfer::SFileLocation& location, const wxString& localPath);
-    // Each listed program's list made of the places its bundle's sounds took, as the models
-    // that need it are told after a bundle.
-    void RelinkDownloaded();
-    // A program keeps the places of its sounds it was written with, which are the places the
-    // sounds had on the instrument the bundle came from. Each downloaded program's list is
-    // read from the instrument, the entries that name such a place are pointed at where the
-    // sound went, and the lists are read again: the run succeeds only when every program
-    // reaches every sound of its bundle.
-    void ReadDownloadedPrograms();
-    void OnProgramRead(const Protocol::FileTransfer::SFileLocation& location);
-    void RelinkRead();
-    void CheckRelinked();
-    void OnProgramChecked(const Protocol::FileTransfer::SFileLocation& location);
-    void CheckDone();
-    // The listed programs whose bundle placed at least one of their sounds.
-    Nodes ProgramsToRelink() const;
-    // The names of the sounds of the program's bundle that its list does not reach.
-    std::vector<wxString> Unreached(const CBundleFileTree::CNode& program,
-                                    const std::vector<Protocol::FileTransfer::SDepSpec>& entries) const;
-    // For each entry of the program's list as it arrived, the sound of its bundle it names
-    // (null for an empty slot); false when the entries and the bundle's sounds disagree.
-    bool FollowEntries(const CBundleFileTree::CNode& program,
-                       const std::vector<Protocol::FileTransfer::SDepSpec>& entries,
-                       std::vector<const CBundleFileTree::CNode*>& sounds) const;
+    // The relink after the downloads moves the run from phase to phase.
+    void TakeRelinkStep(CBundleRelink::EStep step);
     void ShowConversionResult();
-    SoundLibrary::CSoundLibrary& Library() const;
-    // The live partition named by the first folder of a bundle path; null when none is.
-    const CPartition* FindBundlePartition(const wxString& name, int* index = nullptr) const;
 
     ERunState m_state = STATE_IDLE;
     std::atomic<bool> m_active{false};
@@ -253,7 +212,7 @@ protected:
     Protocol::FileTransfer::SFileLocation m_location{-1, -1, -1};
     bool m_replaceBank = false;
     Locations m_downloaded;
-    int m_contentVersion = -1;
+    CBundleMeta m_meta;
     struct SMissing {
         Protocol::FileTransfer::SFileLocation file;
         int count = 0;
@@ -264,12 +223,8 @@ protected:
     wxString m_bundleName;
     int m_pendingTransfers = 0;
     int m_pendingQueries = 0;
-    int m_pendingRelinks = 0;
-    int m_pendingChecks = 0;
-    // The downloaded programs whose lists are read, then checked.
-    Nodes m_relinked;
-    // By program: the sounds of its bundle it does not reach on the instrument.
-    std::vector<std::pair<wxString, std::vector<wxString>>> m_unreached;
+    CBundleDownloadPlan m_plan;
+    CBundleRelink m_relink;
     // A download is between its start and its first request (the wizard and questions).
     bool m_preparing = false;
     // The user asked the session to stop the run's queue.
@@ -279,14 +234,9 @@ protected:
     // Files whose dependency lists were asked for in this run: a list that leads back to
     // one of them is not asked for again, so that a circle of dependencies ends.
     std::set<Protocol::FileTransfer::SFileLocation> m_queried;
-    bool m_isConverted = false;
-    int m_conversionCount = 0;
-    int m_issueCount = 0;
     // The files the download removes, by partition index and name: a run that stops says
     // which of them the instrument lost.
     std::vector<std::pair<int, wxString>> m_removals;
-    // By partition index: the sound library's addresses of sounds the archive lacks.
-    std::map<int, std::set<wxString>> m_missingSounds;
     // Last among the members: it goes first, before what its transfers report to.
     std::unique_ptr<Util::CRestore> m_restore;
 };

@@ -5,7 +5,6 @@
 // the sounds the archive lacks are fetched from the sound library.
 #include <algorithm>
 #include <set>
-#include <tuple>
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -28,7 +27,6 @@
 #include "orsk/prompt/iprompt.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
-#include "orsk/soundlibrary/soundlibrary.h"
 #include "programconverter/service/resultbox.h"
 
 namespace Orsk::FileManager::Feature {
@@ -40,38 +38,7 @@ namespace {
 
 const wxChar kSeparator = wxFileName::GetPathSeparator();
 
-// Places in the instrument's order, where "none" (-1) comes after every real place.
-bool PlaceBefore(const SFileLocation& a, const SFileLocation& b)
-{
-    return std::make_tuple(uint32_t(a.partition), uint32_t(a.bank), uint32_t(a.location)) <
-           std::make_tuple(uint32_t(b.partition), uint32_t(b.bank), uint32_t(b.location));
-}
-
-bool StopsTheRun(int result)
-{
-    return result != 0 && result != 3;
-}
-
 } // namespace
-
-SoundLibrary::CSoundLibrary& CBundle::Library() const
-{
-    return m_services.library != nullptr ? *m_services.library : *SoundLibrary::CSoundLibrary::GetInstance();
-}
-
-const CPartition* CBundle::FindBundlePartition(const wxString& name, int* index) const
-{
-    const wxString folder = name.BeforeFirst(kSeparator);
-    for (int i = 0; i < GetManager()->GetPartitionCount(); ++i) {
-        const CPartition* live = std::as_const(*GetManager()).GetPartition(i);
-        if (live != nullptr && live->GetName() == folder) {
-            if (index != nullptr)
-                *index = i;
-            return live;
-        }
-    }
-    return nullptr;
-}
 
 int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, CLocalFileCollection& collection)
 {
@@ -85,6 +52,47 @@ int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, C
     m_preparing = true;
     UpdateBundleName();
     GetHandler()->Begin(this);
+    if (const EResult unpacked = UnpackDownload())
+        return unpacked;
+
+    int bank = -1;
+    bool downloadOnly = false;
+    if (!AskWizard(bank, downloadOnly))
+        return RESULT_CANCELLED;
+    Locations deletes;
+    if (const EResult removed = PlanRemovals(bank, downloadOnly, deletes))
+        return removed;
+
+    m_active = true;
+    m_pendingTransfers = 0;
+    CBundleDownloadPlan::SRequest request;
+    request.tree = m_tree.get();
+    request.root = m_tempFolder.GetPath();
+    request.bundleName = m_bundleName;
+    request.dropped = m_location;
+    request.bank = bank;
+    request.replaceBank = m_replaceBank;
+    request.downloadOnly = downloadOnly;
+    Records records;
+    int started = m_plan.Make(request, records);
+    if (started == 0)
+        started = IssueDownloads(records, deletes, downloadOnly, collection);
+    if (started != 0)
+        return EndUnstarted(started);
+
+    ShowConversionResult();
+    m_preparing = false;
+    m_state = STATE_DOWNLOADING;
+    // Without the commit nothing is sent and no result would ever end the run.
+    if (!GetManager()->CommitSnapshot()) {
+        FailWithDetail("Unable to start the downloads");
+        return RESULT_REFUSED;
+    }
+    return RESULT_STARTED;
+}
+
+CBundle::EResult CBundle::UnpackDownload()
+{
     CProgressSteps& steps = GetSteps();
     steps.AddStep(kWeightVerify);
     steps.AddStep(kWeightTransfer);
@@ -93,20 +101,17 @@ int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, C
         Fail("Bundle download is not available.", "Bundle download is not available in this version.");
         return RESULT_REFUSED;
     }
-
     if (const EResult verified = Verify(m_tree, m_srcBank))
         return verified;
     if (!CheckContents())
         return RESULT_FAILED;
     steps.NextStep();
     GetManager()->SetWorkingFolder(wxFileName(m_bundleFile->GetFullPath()).GetPath());
+    return RESULT_STARTED;
+}
 
-    int bank = -1;
-    bool downloadOnly = false;
-    if (!AskWizard(bank, downloadOnly))
-        return RESULT_CANCELLED;
-
-    Locations deletes;
+CBundle::EResult CBundle::PlanRemovals(int bank, bool downloadOnly, Locations& deletes)
+{
     if (!BuildDeleteList(bank, deletes))
         return RESULT_REFUSED;
     if (!GetManager()->BeginSnapshot()) {
@@ -131,45 +136,33 @@ int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, C
     // The decisions are taken with the removals planned, as the instrument will be.
     if (!downloadOnly && !DeleteSuggested())
         return RESULT_REFUSED;
-    m_active = true;
-    Records records;
-    int started = PlanDownloads(bank, downloadOnly, records);
-    if (started == 0)
-        started = IssueDownloads(records, deletes, downloadOnly, collection);
-    if (started != 0) {
-        // Without a snapshot a rollback would abort whatever the session runs next.
-        if (GetManager()->IsSnapshotActive())
-            GetManager()->RollbackSnapshot();
-        const wxString name = m_bundleName;
-        Prompt::SMessage notice;
-        notice.caption = name + " Download";
-        notice.icon = Prompt::ICON_INFORMATION;
-        if (started == RESULT_UP_TO_DATE) {
-            Stop();
-            ReportProgress(0);
-            Status("Instrument is up to date.");
-            notice.text = "All files are already downloaded to instrument.";
-            m_services.prompt->ShowMessage(notice);
-        } else if (started == RESULT_CANCELLED) {
-            Stop();
-            ReportProgress(0);
-            Status("Bundle download cancelled.");
-            notice.text = name + " download cancelled.";
-            m_services.prompt->ShowMessage(notice);
-        }
-        // Any other answer ended the run with its own report.
-        return started;
-    }
-
-    ShowConversionResult();
-    m_preparing = false;
-    m_state = STATE_DOWNLOADING;
-    // Without the commit nothing is sent and no result would ever end the run.
-    if (!GetManager()->CommitSnapshot()) {
-        FailWithDetail("Unable to start the downloads");
-        return RESULT_REFUSED;
-    }
     return RESULT_STARTED;
+}
+
+int CBundle::EndUnstarted(int started)
+{
+    // Without a snapshot a rollback would abort whatever the session runs next.
+    if (GetManager()->IsSnapshotActive())
+        GetManager()->RollbackSnapshot();
+    const wxString name = m_bundleName;
+    Prompt::SMessage notice;
+    notice.caption = name + " Download";
+    notice.icon = Prompt::ICON_INFORMATION;
+    if (started == RESULT_UP_TO_DATE) {
+        Stop();
+        ReportProgress(0);
+        Status("Instrument is up to date.");
+        notice.text = "All files are already downloaded to instrument.";
+        m_services.prompt->ShowMessage(notice);
+    } else if (started == RESULT_CANCELLED) {
+        Stop();
+        ReportProgress(0);
+        Status("Bundle download cancelled.");
+        notice.text = name + " download cancelled.";
+        m_services.prompt->ShowMessage(notice);
+    }
+    // Any other answer ended the run with its own report.
+    return started;
 }
 
 bool CBundle::AskWizard(int& bank, bool& downloadOnly)
@@ -186,7 +179,7 @@ bool CBundle::AskWizard(int& bank, bool& downloadOnly)
     request.bundleName = m_bundleName;
     request.itemNoun = model.GetItemNoun();
     request.dependencyNouns = model.GetPluralNoun();
-    request.contentVersion = m_contentVersion;
+    request.contentVersion = m_meta.GetContentVersion();
     request.target = where;
     request.replaceByDefault = m_srcBank != -1 && m_srcBank != SDownloadTarget::kEveryBank;
     const IBundleWizard::SAnswer answer = m_services.wizard->Ask(request);
@@ -206,7 +199,8 @@ bool CBundle::BuildDeleteList(int bank, Locations& deletes)
 {
     std::vector<CBundleFileTree::CNode*> listed;
     m_tree->Collect(CBundleFileTree::COLLECT_LISTED, listed);
-    const CPartition* destination = listed.empty() ? nullptr : FindBundlePartition(listed.front()->GetName());
+    const CPartition* destination =
+        listed.empty() ? nullptr : CBundleDownloadPlan::FindBundlePartition(*GetManager(), listed.front()->GetName());
     if (destination == nullptr) {
         const wxString text = m_replaceBank ? "Unable to build delete list: Internal error" : "Unable to get partition";
         Fail(text, text);
@@ -231,7 +225,7 @@ bool CBundle::ConfirmReplace(int bank, size_t deleteCount, size_t suggestedCount
 {
     std::vector<CBundleFileTree::CNode*> listed;
     m_tree->Collect(CBundleFileTree::COLLECT_LISTED, listed);
-    const CPartition* destination = FindBundlePartition(listed.front()->GetName());
+    const CPartition* destination = CBundleDownloadPlan::FindBundlePartition(*GetManager(), listed.front()->GetName());
     wxString text;
     if (deleteCount != 0 && bank >= 0) {
         text = wxString::Format("The entire contents of %s will be replaced",
@@ -262,30 +256,6 @@ bool CBundle::DeleteSuggested()
     return false;
 }
 
-int CBundle::PlanDownloads(int bank, bool downloadOnly, Records& records)
-{
-    m_pendingTransfers = 0;
-    m_missingSounds.clear();
-    Nodes listed;
-    m_tree->Collect(CBundleFileTree::COLLECT_LISTED, listed);
-    if (listed.empty())
-        return RESULT_UP_TO_DATE;
-    if (!m_replaceBank && !CheckListedFiles(listed))
-        return RESULT_UNREADABLE;
-    for (CBundleFileTree::CNode* node : listed) {
-        const int result = DownloadNode(*node, bank, records, downloadOnly);
-        if (StopsTheRun(result))
-            return result;
-    }
-    if (records.empty())
-        return RESULT_UP_TO_DATE;
-    // Sound partitions come before the program partitions: a program arrives after the
-    // sounds it names. Records of one place keep the bundle's order.
-    std::stable_sort(records.begin(), records.end(),
-                     [](const SDownloadRecord& a, const SDownloadRecord& b) { return PlaceBefore(a.target, b.target); });
-    return RESULT_STARTED;
-}
-
 int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bool downloadOnly,
                             CLocalFileCollection& collection)
 {
@@ -300,16 +270,16 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
     if (!downloadOnly && !DeleteSuggested())
         return RESULT_REFUSED;
     const Product::CProductBase* model = Product::GetProduct();
-    const bool shortageAllowed = model != nullptr && model->NeedsBundleConversion(m_contentVersion);
+    const bool shortageAllowed = model != nullptr && model->NeedsBundleConversion(m_meta.GetContentVersion());
     NoteRemovals(deletes);
     if (!downloadOnly)
         for (const Util::SSuggestedFile& suggested : m_restore->GetSuggestedFiles().GetSuggested())
             NoteRemovals({suggested.location});
-    for (const SDownloadRecord& record : records)
+    for (const CBundleDownloadPlan::SRecord& record : records)
         if (record.replace)
             NoteRemovals({record.existing});
     bool bankDeleted = deletes.empty();
-    for (const SDownloadRecord& record : records) {
+    for (const CBundleDownloadPlan::SRecord& record : records) {
         if (!bankDeleted && record.target.partition == m_location.partition) {
             if (GetManager()->Delete(deletes) != ICommand::RESULT_SUCCESS) {
                 FailWithDetail("Unable to perform pre-download delete");
@@ -402,122 +372,6 @@ bool CBundle::CheckContents()
     return false;
 }
 
-bool CBundle::CheckListedFiles(Nodes& listed)
-{
-    const wxString& first = listed.front()->GetName();
-    if (FindBundlePartition(first) == nullptr) {
-        const wxString text = "Unable to parse path " + first;
-        Fail(text, text);
-        return false;
-    }
-    // In add mode the files keep the order of the places they came from. Files that came
-    // from one place, or whose container names none, are all kept, in the bundle's order.
-    std::vector<std::pair<SFileLocation, CBundleFileTree::CNode*>> keyed;
-    for (CBundleFileTree::CNode* node : listed) {
-        const CLocalFilePtr file = CLocalFile::Create(m_tempFolder.GetPath() + kSeparator + node->GetName());
-        const FileStream::CMetaData* meta = file->GetMetaData();
-        if (meta == nullptr) {
-            Prompt::SMessage box;
-            box.text = file->GetErrorMessage();
-            box.caption = "Download Error";
-            box.icon = Prompt::ICON_ERROR;
-            m_services.prompt->ShowMessage(box);
-            Fail(wxString(), wxString());
-            return false;
-        }
-        keyed.emplace_back(SFileLocation{-1, meta->GetBank(), meta->GetLocation()}, node);
-    }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return PlaceBefore(a.first, b.first); });
-    listed.clear();
-    for (const auto& entry : keyed)
-        listed.push_back(entry.second);
-    return true;
-}
-
-int CBundle::DownloadNode(CBundleFileTree::CNode& node, int bank, Records& records, bool downloadOnly)
-{
-    if (node.GetDone())
-        return RESULT_STARTED;
-    SDownloadRecord record;
-    const EPrepared prepared = PrepareFile(node.GetName(), bank, record);
-    switch (prepared) {
-    case PREPARED_DOWNLOAD:
-        node.SetDone(1);
-        records.push_back(record);
-        break;
-    case PREPARED_MISSING: {
-        // The sound library may know it: it is fetched once the bundle is in.
-        const wxFileName name(node.GetName());
-        const wxString source = Library().GetUrlForFile(name.GetName());
-        const int partition = Library().GetPartitionForFile(name.GetFullName());
-        if (!source.empty() && partition != -1)
-            m_missingSounds[partition].insert(source);
-        return RESULT_STARTED;
-    }
-    case PREPARED_SKIP:
-        node.SetDone(1);
-        node.SetLocation(record.existing);
-        break;
-    default: return prepared;
-    }
-    int result = prepared;
-    if (node.IsListed() && !downloadOnly) {
-        for (CBundleFileTree::CNode* child : node.GetDependencies()) {
-            result = DownloadNode(*child, bank, records, false);
-            if (StopsTheRun(result))
-                return result;
-        }
-    }
-    return result;
-}
-
-CBundle::EPrepared CBundle::PrepareFile(const wxString& name, int bank, SDownloadRecord& record)
-{
-    int index = -1;
-    const CPartition* live = FindBundlePartition(name, &index);
-    if (live == nullptr) {
-        const wxString text = wxString::Format("Unable to parse path %s", name);
-        Fail(text, text);
-        return PREPARED_UNPLACED;
-    }
-    const wxString path = m_tempFolder.GetPath() + kSeparator + name;
-    const CLocalFilePtr file = CLocalFile::Create(path);
-    Util::SReplaceRes decision;
-    const ICommand::EResult checked = Util::CheckReplace(*live, file, m_bundleName + " Download",
-                                                         ICommand::REPLACE_ASK, &decision, *m_services.prompt);
-    if (checked == ICommand::RESULT_CANCELLED)
-        return PREPARED_CANCELLED;
-    if (checked != ICommand::RESULT_SUCCESS && checked != ICommand::RESULT_UP_TO_DATE) {
-        FailWithDetail("Unable to open file: " + decision.text);
-        Prompt::SMessage box;
-        box.text = decision.text;
-        box.caption = "File Error";
-        box.icon = Prompt::ICON_ERROR;
-        m_services.prompt->ShowMessage(box);
-        return PREPARED_FAILED;
-    }
-    record.existing = decision.location;
-    if (decision.decision == Util::SReplaceRes::SKIP)
-        return PREPARED_SKIP;
-    record.replace = (decision.decision & Util::SReplaceRes::REPLACE_BIT) != 0;
-    record.download = (decision.decision & Util::SReplaceRes::DOWNLOAD) != 0;
-    if (record.download) {
-        record.file = file;
-        record.target = {index, -1, -1};
-        if (index == m_location.partition && bank != -1 && bank != SDownloadTarget::kEveryBank) {
-            record.target.bank = bank;
-            // Replace mode emptied the bank: the files take its first free places. Added
-            // files start looking where they were dropped.
-            if (!m_replaceBank)
-                record.target.location = bank == m_location.bank ? std::max(m_location.location, 0) : 0;
-        }
-    }
-    if (!FileSystem::FileExists(path))
-        return PREPARED_MISSING;
-    return checked == ICommand::RESULT_UP_TO_DATE ? PREPARED_SKIP : PREPARED_DOWNLOAD;
-}
-
 void CBundle::OnFileDownloaded(const SFileLocation& location, const wxString& localPath)
 {
     m_downloaded.push_back(location);
@@ -531,21 +385,46 @@ void CBundle::OnFileDownloaded(const SFileLocation& location, const wxString& lo
         return node->GetKind() == CBundleFileTree::KIND_BOTH;
     });
     const Product::CProductBase* model = Product::GetProduct();
-    if (nested && model != nullptr && model->GetBundleSettings().setDependencies == 1)
-        RelinkDownloaded();
-    else
-        ReadDownloadedPrograms();
+    if (nested && model != nullptr && model->GetBundleSettings().setDependencies == 1) {
+        m_state = STATE_RELINKING;
+        TakeRelinkStep(m_relink.RelinkDownloaded(*m_tree));
+    } else {
+        m_state = STATE_READING_LINKS;
+        TakeRelinkStep(m_relink.ReadDownloadedPrograms(*m_tree));
+    }
+}
+
+void CBundle::TakeRelinkStep(CBundleRelink::EStep step)
+{
+    switch (step) {
+    case CBundleRelink::STEP_WAITING: return;
+    case CBundleRelink::STEP_RELINK:
+        m_state = STATE_RELINKING;
+        TakeRelinkStep(m_relink.RelinkRead());
+        return;
+    case CBundleRelink::STEP_CHECK:
+        m_state = STATE_CHECKING;
+        TakeRelinkStep(m_relink.CheckRelinked());
+        return;
+    case CBundleRelink::STEP_DONE: m_state = STATE_DOWNLOADED; return;
+    case CBundleRelink::STEP_UNREADABLE: FailWithDetail("Unable to read the dependencies of the downloaded files"); return;
+    case CBundleRelink::STEP_REFUSED: FailWithDetail("Unable to relink the downloaded files"); return;
+    case CBundleRelink::STEP_UNREACHED:
+        FailWhenReady("Bundle downloaded, but some sounds could not be placed.",
+                      m_relink.UnreachedText(Util::ModelPartition(*GetManager(), m_location.partition)));
+        return;
+    }
 }
 
 void CBundle::ShowConversionResult()
 {
     const wxString report = m_tempFolder.GetPath() + kSeparator + "conversion-report.html";
-    if (!m_isConverted || m_services.launcher == nullptr || !FileSystem::FileExists(report))
+    if (!m_meta.IsConverted() || m_services.launcher == nullptr || !FileSystem::FileExists(report))
         return;
     const wxString noun = Util::ModelPartition(*GetManager(), m_location.partition).GetItemNoun();
     // Either answer lets the download go on; "View Log" has opened the report already.
-    programConverter::ShowBundleResult(*m_services.prompt, *m_services.launcher, noun, report, m_conversionCount,
-                                       m_issueCount);
+    programConverter::ShowBundleResult(*m_services.prompt, *m_services.launcher, noun, report,
+                                       m_meta.GetConversionCount(), m_meta.GetIssueCount());
 }
 
 } // namespace Orsk::FileManager::Feature

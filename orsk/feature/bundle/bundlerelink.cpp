@@ -4,20 +4,21 @@
 // file of that name the instrument held). The downloaded programs are pointed at where their
 // sounds went, and their lists are read back from the instrument before the run may say that
 // it succeeded.
+#include "orsk/feature/bundle/bundlerelink.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 #include <wx/filename.h>
 
-#include "orsk/feature/bundle/bundle.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/transfercheck/dependencies.h"
-#include "orsk/transfercheck/modelpartition.h"
 
 namespace Orsk::FileManager::Feature {
 
@@ -27,8 +28,6 @@ using Protocol::FileTransfer::SFileLocation;
 using Protocol::FileTransfer::SPartitionInfo;
 
 namespace {
-
-const char* const kUnreadable = "Unable to read the dependencies of the downloaded files";
 
 bool IsPlaced(const SFileLocation& where)
 {
@@ -74,13 +73,22 @@ bool EveryPlaced(const CBundleFileTree::CNode& program)
 
 } // namespace
 
-void CBundle::RelinkDownloaded()
+void CBundleRelink::Reset()
 {
+    m_tree = nullptr;
+    m_pendingRelinks = 0;
+    m_pendingChecks = 0;
+    m_relinked.clear();
+    m_unreached.clear();
+}
+
+CBundleRelink::EStep CBundleRelink::RelinkDownloaded(const CBundleFileTree& tree)
+{
+    m_tree = &tree;
     std::vector<CBundleFileTree::CNode*> listed;
-    m_tree->Collect(CBundleFileTree::COLLECT_LISTED, listed);
+    tree.Collect(CBundleFileTree::COLLECT_LISTED, listed);
     // Success waits for every relink's result: a program left pointing at the wrong sounds
     // is no success.
-    m_state = STATE_RELINKING;
     m_pendingRelinks = 0;
     for (const CBundleFileTree::CNode* node : listed) {
         // A sound the archive lacks has no place yet: the instrument refuses a link to
@@ -88,25 +96,20 @@ void CBundle::RelinkDownloaded()
         // the sound library once the bundle is in.
         if (!EveryPlaced(*node))
             continue;
-        if (GetManager()->SetDependency(node->GetLocation(), ListOfPlaces(*node)) != ICommand::RESULT_SUCCESS) {
-            const wxString status = "Unable to relink the downloaded files";
-            Fail(status, Detail(status));
-            return;
-        }
+        if (m_manager.SetDependency(node->GetLocation(), ListOfPlaces(*node)) != ICommand::RESULT_SUCCESS)
+            return STEP_REFUSED;
         ++m_pendingRelinks;
     }
-    if (m_pendingRelinks == 0)
-        CheckRelinked();
+    return m_pendingRelinks == 0 ? STEP_CHECK : STEP_WAITING;
 }
 
-CBundle::Nodes CBundle::ProgramsToRelink() const
+CBundleRelink::Nodes CBundleRelink::ProgramsToRelink() const
 {
-    const ICommandEx& manager = *GetManager();
     Nodes listed;
     m_tree->Collect(CBundleFileTree::COLLECT_LISTED, listed);
     Nodes programs;
     for (CBundleFileTree::CNode* node : listed) {
-        const CPartition* live = manager.GetPartition(node->GetLocation().partition);
+        const CPartition* live = std::as_const(m_manager).GetPartition(node->GetLocation().partition);
         const auto& sounds = node->GetDependencies();
         // A sound the archive lacks is fetched from the sound library after the run: only
         // the sounds the bundle placed are linked and checked here.
@@ -119,79 +122,85 @@ CBundle::Nodes CBundle::ProgramsToRelink() const
     return programs;
 }
 
-void CBundle::ReadDownloadedPrograms()
+CBundleRelink::EStep CBundleRelink::ReadDownloadedPrograms(const CBundleFileTree& tree)
 {
+    m_tree = &tree;
     m_relinked = ProgramsToRelink();
-    if (m_relinked.empty()) {
-        m_state = STATE_DOWNLOADED;
-        return;
-    }
-    Locations programs;
+    return ReadLists();
+}
+
+CBundleRelink::EStep CBundleRelink::ReadLists()
+{
+    if (m_relinked.empty())
+        return STEP_DONE;
+    std::vector<SFileLocation> programs;
     for (const CBundleFileTree::CNode* node : m_relinked)
         programs.push_back(node->GetLocation());
-    m_state = STATE_READING_LINKS;
     m_pendingChecks = static_cast<int>(programs.size());
-    if (GetManager()->GetDependency(programs) != ICommand::RESULT_SUCCESS)
-        Fail(kUnreadable, Detail(kUnreadable));
+    if (m_manager.GetDependency(programs) != ICommand::RESULT_SUCCESS)
+        return STEP_UNREADABLE;
+    return STEP_WAITING;
 }
 
-void CBundle::OnProgramRead(const SFileLocation&)
+CBundleRelink::EStep CBundleRelink::OnProgramRead()
 {
-    if (--m_pendingChecks == 0)
-        RelinkRead();
+    return --m_pendingChecks == 0 ? STEP_RELINK : STEP_WAITING;
 }
 
-void CBundle::RelinkRead()
+CBundleRelink::EStep CBundleRelink::RelinkRead()
 {
-    m_state = STATE_RELINKING;
     m_pendingRelinks = 0;
     for (const CBundleFileTree::CNode* program : m_relinked) {
-        const CFile* file = FileAt(*GetManager(), program->GetLocation());
-        if (file == nullptr || file->GetDependencyStatus() != CFile::DEPENDENCIES_VALID) {
-            Fail(kUnreadable, Detail(kUnreadable));
-            return;
-        }
+        const CFile* file = FileAt(m_manager, program->GetLocation());
+        if (file == nullptr || file->GetDependencyStatus() != CFile::DEPENDENCIES_VALID)
+            return STEP_UNREADABLE;
         std::vector<SDepSpec> entries = file->GetDependencies();
-        bool changed = false;
-        std::vector<const CBundleFileTree::CNode*> sounds;
-        if (FollowEntries(*program, entries, sounds)) {
-            for (size_t row = 0; row < entries.size(); ++row) {
-                SDepSpec& entry = entries[row];
-                if (entry.depType != SDepSpec::DEP_BY_LOCATION || sounds[row] == nullptr ||
-                    !IsPlaced(sounds[row]->GetLocation()))
-                    continue;
-                const SFileLocation& where = sounds[row]->GetLocation();
-                changed = changed || entry.status != SDepSpec::STATUS_PRESENT || entry.partition != where.partition ||
-                          entry.bank != where.bank || entry.location != where.location;
-                entry.partition = where.partition;
-                entry.bank = where.bank;
-                entry.location = where.location;
-                entry.status = SDepSpec::STATUS_PRESENT;
-            }
-        }
-        // Entries that cannot be told apart (a list changed after the program was written,
-        // more places than sounds), or a sound its entry does not reach: the program gets
-        // the list of its bundle's sounds where they are, as models that need a relink
-        // always do.
-        if (!Unreached(*program, entries).empty() && EveryPlaced(*program)) {
-            entries = ListOfPlaces(*program);
-            changed = true;
-        }
-        if (!changed)
+        if (!Relinked(*program, entries))
             continue;
-        if (GetManager()->SetDependency(program->GetLocation(), entries) != ICommand::RESULT_SUCCESS) {
-            const wxString status = "Unable to relink the downloaded files";
-            Fail(status, Detail(status));
-            return;
-        }
+        if (m_manager.SetDependency(program->GetLocation(), entries) != ICommand::RESULT_SUCCESS)
+            return STEP_REFUSED;
         ++m_pendingRelinks;
     }
-    if (m_pendingRelinks == 0)
-        CheckRelinked();
+    return m_pendingRelinks == 0 ? STEP_CHECK : STEP_WAITING;
 }
 
-bool CBundle::FollowEntries(const CBundleFileTree::CNode& program, const std::vector<SDepSpec>& entries,
-                            std::vector<const CBundleFileTree::CNode*>& sounds) const
+bool CBundleRelink::Relinked(const CBundleFileTree::CNode& program, std::vector<SDepSpec>& entries) const
+{
+    bool changed = false;
+    std::vector<const CBundleFileTree::CNode*> sounds;
+    if (FollowEntries(program, entries, sounds)) {
+        for (size_t row = 0; row < entries.size(); ++row) {
+            SDepSpec& entry = entries[row];
+            if (entry.depType != SDepSpec::DEP_BY_LOCATION || sounds[row] == nullptr ||
+                !IsPlaced(sounds[row]->GetLocation()))
+                continue;
+            const SFileLocation& where = sounds[row]->GetLocation();
+            changed = changed || entry.status != SDepSpec::STATUS_PRESENT || entry.partition != where.partition ||
+                      entry.bank != where.bank || entry.location != where.location;
+            entry.partition = where.partition;
+            entry.bank = where.bank;
+            entry.location = where.location;
+            entry.status = SDepSpec::STATUS_PRESENT;
+        }
+    }
+    // Entries that cannot be told apart (a list changed after the program was written,
+    // more places than sounds), or a sound its entry does not reach: the program gets
+    // the list of its bundle's sounds where they are, as models that need a relink
+    // always do.
+    if (!Unreached(program, entries).empty() && EveryPlaced(program)) {
+        entries = ListOfPlaces(program);
+        changed = true;
+    }
+    return changed;
+}
+
+CBundleRelink::EStep CBundleRelink::OnProgramRelinked()
+{
+    return --m_pendingRelinks == 0 ? STEP_CHECK : STEP_WAITING;
+}
+
+bool CBundleRelink::FollowEntries(const CBundleFileTree::CNode& program, const std::vector<SDepSpec>& entries,
+                                  std::vector<const CBundleFileTree::CNode*>& sounds) const
 {
     // The upload took the sounds in the order of the list, each place once (a program that
     // plays programs keeps repeats); the list as it arrived still names the places of the
@@ -220,63 +229,48 @@ bool CBundle::FollowEntries(const CBundleFileTree::CNode& program, const std::ve
     return next == bundled.size();
 }
 
-void CBundle::CheckRelinked()
+CBundleRelink::EStep CBundleRelink::CheckRelinked()
 {
     m_relinked = ProgramsToRelink();
     m_unreached.clear();
-    if (m_relinked.empty()) {
-        m_state = STATE_DOWNLOADED;
-        return;
-    }
-    Locations programs;
-    for (const CBundleFileTree::CNode* node : m_relinked)
-        programs.push_back(node->GetLocation());
-    m_state = STATE_CHECKING;
-    m_pendingChecks = static_cast<int>(programs.size());
-    if (GetManager()->GetDependency(programs) != ICommand::RESULT_SUCCESS)
-        Fail(kUnreadable, Detail(kUnreadable));
+    return ReadLists();
 }
 
-std::vector<wxString> CBundle::Unreached(const CBundleFileTree::CNode& program,
-                                         const std::vector<SDepSpec>& entries) const
+std::vector<wxString> CBundleRelink::Unreached(const CBundleFileTree::CNode& program,
+                                               const std::vector<SDepSpec>& entries) const
 {
-    const ICommandEx& manager = *GetManager();
     std::set<SFileLocation> reached;
     for (const SDepSpec& entry : entries) {
         const CFile* found = nullptr;
-        if (Util::ResolveDependency(manager, entry, &found) && found != nullptr)
+        if (Util::ResolveDependency(m_manager, entry, &found) && found != nullptr)
             reached.insert(found->GetFileLocation());
     }
     std::vector<wxString> names;
     for (const CBundleFileTree::CNode* sound : program.GetDependencies())
         if (IsPlaced(sound->GetLocation()) && !reached.contains(sound->GetLocation()))
-            names.push_back(ShownName(manager, *sound));
+            names.push_back(ShownName(m_manager, *sound));
     return names;
 }
 
-void CBundle::OnProgramChecked(const SFileLocation& location)
+CBundleRelink::EStep CBundleRelink::OnProgramChecked(const SFileLocation& location)
 {
     const auto program = std::find_if(m_relinked.begin(), m_relinked.end(), [&](const CBundleFileTree::CNode* node) {
         return node->GetLocation() == location;
     });
     if (program != m_relinked.end()) {
-        const CFile* file = FileAt(*GetManager(), location);
+        const CFile* file = FileAt(m_manager, location);
         const bool read = file != nullptr && file->GetDependencyStatus() == CFile::DEPENDENCIES_VALID;
         std::vector<wxString> unreached = Unreached(**program, read ? file->GetDependencies() : std::vector<SDepSpec>());
         if (!unreached.empty())
-            m_unreached.emplace_back(ShownName(*GetManager(), **program), std::move(unreached));
+            m_unreached.emplace_back(ShownName(m_manager, **program), std::move(unreached));
     }
-    if (--m_pendingChecks == 0)
-        CheckDone();
+    if (--m_pendingChecks != 0)
+        return STEP_WAITING;
+    return m_unreached.empty() ? STEP_DONE : STEP_UNREACHED;
 }
 
-void CBundle::CheckDone()
+wxString CBundleRelink::UnreachedText(const Product::SPartition& model) const
 {
-    if (m_unreached.empty()) {
-        m_state = STATE_DOWNLOADED;
-        return;
-    }
-    const Product::SPartition& model = Util::ModelPartition(*GetManager(), m_location.partition);
     wxString text = wxString::Format("The bundle was downloaded, but not every %s reaches its %s:",
                                      model.GetItemNoun(), model.GetPluralNoun());
     for (const auto& [program, sounds] : m_unreached) {
@@ -284,7 +278,7 @@ void CBundle::CheckDone()
         for (size_t i = 0; i < sounds.size(); ++i)
             text += (i == 0 ? " \"" : ", \"") + sounds[i] + "\"";
     }
-    FailWhenReady("Bundle downloaded, but some sounds could not be placed.", text);
+    return text;
 }
 
 } // namespace Orsk::FileManager::Feature

@@ -370,8 +370,13 @@ void CBundle::WriteBundle()
 {
     GetSteps().NextStep();
     Status("Creating program bundle...");
-    if (!CheckArchive(*m_tree) || !SaveMetaData(GetMetaDataPath(), *m_tree, m_srcBank))
+    if (!CheckArchive(*m_tree))
         return;
+    if (!CBundleMeta::Save(GetMetaDataPath(), *m_tree, m_srcBank)) {
+        const wxString text = wxString::Format("Unable to save meta data %s", GetMetaDataPath());
+        Fail(text, text);
+        return;
+    }
     // The archive holds exactly what meta.xml lists, each file once: a folder listing would
     // leave out files it takes for hidden ones, and take in whatever else lies there.
     std::vector<CBundleFileTree::CNode*> nodes;

@@ -123,72 +123,10 @@ void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, I
     std::optional<SFileLocation> elsewhere;
     // The deletes that wait until the programs play the replacement.
     Locations deleteLast;
-    if (info.download) {
-        SFileLocation target(info.partition, location.bank, location.location);
-        if (Util::ModelPartition(manager, info.partition).GetFlags().categoryBanks) {
-            FileStream::EResult status = FileStream::FS_SUCCESS;
-            const FileStream::CMetaData* meta = info.localFile->GetMetaData(&status);
-            if (status != FileStream::FS_SUCCESS || meta == nullptr) {
-                manager.RollbackSnapshot();
-                Finish(info.localFile->GetErrorMessage());
-                return;
-            }
-            // A sound of another bank cannot take the old one's place in a bank-locked
-            // partition: it goes wherever its own bank has room.
-            if (meta->GetBank() != location.bank)
-                target = SFileLocation(info.partition, -1, -1);
-        }
-        // Only a replacement that takes the old sound's place needs the old one gone first;
-        // otherwise the old sound stays until every program plays the new one, so that a
-        // fault on the way leaves each program a sound to play. A copy of the replacement's
-        // name goes first either way: the instrument holds one file of a name.
-        Locations deleteFirst;
-        if (info.deleteFirst) {
-            for (const SFileLocation& doomed : info.deleteList)
-                (doomed == location && target != location ? deleteLast : deleteFirst).push_back(doomed);
-            RecordDeletes(info.deleteList);
-        }
-        if (const ICommand::EResult deleted = deleteFirst.empty() ? ICommand::RESULT_SUCCESS : manager.Delete(deleteFirst);
-            deleted != ICommand::RESULT_SUCCESS) {
-            Abandon(manager.GetResultText(deleted));
-            return;
-        }
-        CLocalFileCollection files;
-        files.Add(info.localFile);
-        if (const ICommand::EResult downloaded = manager.Download(SDownloadTarget(target), files, ICommand::REPLACE_NONE);
-            downloaded != ICommand::RESULT_SUCCESS) {
-            Abandon(manager.GetResultText(downloaded));
-            return;
-        }
-        if (target != location) {
-            const CFile* planned = QueuedDownload(info.partition, info.newName);
-            if (planned == nullptr) {
-                manager.RollbackSnapshot();
-                Finish(wxString::Format("Unable to find where \"%s\" will be stored.", info.newName));
-                return;
-            }
-            elsewhere = planned->GetFileLocation();
-        }
-    }
-    m_pendingRelinks = 0;
-    for (const SFileLocation& user : users) {
-        const CFile* program = FileAt(user);
-        if (program == nullptr) {
-            Abandon(kSourceGone);
-            return;
-        }
-        std::vector<SDepSpec> dependencies = program->GetDependencies();
-        Util::RenameInDependencies(dependencies, info.oldName, info.partition, info.newName);
-        if (elsewhere)
-            Util::MoveInDependencies(dependencies, location, *elsewhere);
-        if (const ICommand::EResult set = manager.SetDependency(user, dependencies); set != ICommand::RESULT_SUCCESS) {
-            Abandon(manager.GetResultText(set));
-            return;
-        }
-        m_record.users.push_back(user);
-        m_record.userNames.push_back(program->GetName());
-        ++m_pendingRelinks;
-    }
+    if (info.download && !QueueReplacement(info, location, elsewhere, deleteLast))
+        return;
+    if (!QueueRelinks(users, info, location, elsewhere))
+        return;
     if (!info.download && m_pendingRelinks == 0) {
         Status(m_operation + ": Nothing to be done.");
         manager.RollbackSnapshot();
@@ -200,6 +138,92 @@ void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, I
     // partitions' changes: the old sound's delete waits for the programs' changes to end.
     m_deleteLast = std::move(deleteLast);
     BeginRun();
+}
+
+bool CReplace::QueueReplacement(const SReplaceInfo& info, const SFileLocation& location,
+                                std::optional<SFileLocation>& elsewhere, Locations& deleteLast)
+{
+    ICommandEx& manager = *GetManager();
+    SFileLocation target(info.partition, location.bank, location.location);
+    if (!PlaceReplacement(info, location, target))
+        return false;
+    // Only a replacement that takes the old sound's place needs the old one gone first;
+    // otherwise the old sound stays until every program plays the new one, so that a
+    // fault on the way leaves each program a sound to play. A copy of the replacement's
+    // name goes first either way: the instrument holds one file of a name.
+    Locations deleteFirst;
+    if (info.deleteFirst) {
+        for (const SFileLocation& doomed : info.deleteList)
+            (doomed == location && target != location ? deleteLast : deleteFirst).push_back(doomed);
+        RecordDeletes(info.deleteList);
+    }
+    if (const ICommand::EResult deleted = deleteFirst.empty() ? ICommand::RESULT_SUCCESS : manager.Delete(deleteFirst);
+        deleted != ICommand::RESULT_SUCCESS) {
+        Abandon(manager.GetResultText(deleted));
+        return false;
+    }
+    CLocalFileCollection files;
+    files.Add(info.localFile);
+    if (const ICommand::EResult downloaded = manager.Download(SDownloadTarget(target), files, ICommand::REPLACE_NONE);
+        downloaded != ICommand::RESULT_SUCCESS) {
+        Abandon(manager.GetResultText(downloaded));
+        return false;
+    }
+    if (target != location) {
+        const CFile* planned = QueuedDownload(info.partition, info.newName);
+        if (planned == nullptr) {
+            manager.RollbackSnapshot();
+            Finish(wxString::Format("Unable to find where \"%s\" will be stored.", info.newName));
+            return false;
+        }
+        elsewhere = planned->GetFileLocation();
+    }
+    return true;
+}
+
+bool CReplace::PlaceReplacement(const SReplaceInfo& info, const SFileLocation& location, SFileLocation& target)
+{
+    ICommandEx& manager = *GetManager();
+    if (!Util::ModelPartition(manager, info.partition).GetFlags().categoryBanks)
+        return true;
+    FileStream::EResult status = FileStream::FS_SUCCESS;
+    const FileStream::CMetaData* meta = info.localFile->GetMetaData(&status);
+    if (status != FileStream::FS_SUCCESS || meta == nullptr) {
+        manager.RollbackSnapshot();
+        Finish(info.localFile->GetErrorMessage());
+        return false;
+    }
+    // A sound of another bank cannot take the old one's place in a bank-locked
+    // partition: it goes wherever its own bank has room.
+    if (meta->GetBank() != location.bank)
+        target = SFileLocation(info.partition, -1, -1);
+    return true;
+}
+
+bool CReplace::QueueRelinks(const Locations& users, const SReplaceInfo& info, const SFileLocation& location,
+                            const std::optional<SFileLocation>& elsewhere)
+{
+    ICommandEx& manager = *GetManager();
+    m_pendingRelinks = 0;
+    for (const SFileLocation& user : users) {
+        const CFile* program = FileAt(user);
+        if (program == nullptr) {
+            Abandon(kSourceGone);
+            return false;
+        }
+        std::vector<SDepSpec> dependencies = program->GetDependencies();
+        Util::RenameInDependencies(dependencies, info.oldName, info.partition, info.newName);
+        if (elsewhere)
+            Util::MoveInDependencies(dependencies, location, *elsewhere);
+        if (const ICommand::EResult set = manager.SetDependency(user, dependencies); set != ICommand::RESULT_SUCCESS) {
+            Abandon(manager.GetResultText(set));
+            return false;
+        }
+        m_record.users.push_back(user);
+        m_record.userNames.push_back(program->GetName());
+        ++m_pendingRelinks;
+    }
+    return true;
 }
 
 void CReplace::RecordDeletes(const Locations& locations)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,18 @@ private:
 
     void StartReplace(const Protocol::FileTransfer::SFileLocation& location, CLocalFilePtr file,
                       IReplaceDialogs::EMode mode);
+    // The replacement's download and the deletes that go before it; false when the run
+    // ended. elsewhere: where it goes when not to the old sound's place.
+    bool QueueReplacement(const SReplaceInfo& info, const Protocol::FileTransfer::SFileLocation& location,
+                          std::optional<Protocol::FileTransfer::SFileLocation>& elsewhere, Locations& deleteLast);
+    // Where the replacement goes in a partition whose banks hold categories; false when
+    // the run ended.
+    bool PlaceReplacement(const SReplaceInfo& info, const Protocol::FileTransfer::SFileLocation& location,
+                          Protocol::FileTransfer::SFileLocation& target);
+    // Each program that uses the old sound named the replacement; false when the run ended.
+    bool QueueRelinks(const Locations& users, const SReplaceInfo& info,
+                      const Protocol::FileTransfer::SFileLocation& location,
+                      const std::optional<Protocol::FileTransfer::SFileLocation>& elsewhere);
     EChoice ChooseReplacement(IReplaceDialogs::EMode mode, const Protocol::FileTransfer::SFileLocation& location,
                               const CLocalFilePtr& file, SReplaceInfo& info);
     // Whether the user goes on with a replacement that is on the instrument already;

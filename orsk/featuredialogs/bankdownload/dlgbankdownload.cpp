@@ -38,12 +38,33 @@ CDlgBankDownload::CDlgBankDownload(wxWindow* parent, ICommandEx& command, Prompt
       m_minSize(DpiScaleSize(550, 200))
 {
     SetTitle(m_choice.GetTitle());
-    const int border = DpiScale(10);
-    const int detailsWidth = m_minSize.GetWidth() - DpiScale(100);
     auto* top = new wxBoxSizer(wxVERTICAL);
+    AddHeader(*top, command, static_cast<int>(request.partition));
+    AddSource(*top);
+    AddDestination(*top);
+    AddWarning(*top);
+    AddButtons(*top);
+    AddDetails(*top);
 
-    // Header: the partition's icon, the title and what the dialog does.
-    const auto icon = static_cast<View::EIcon>(Util::ModelPartition(command, static_cast<int>(request.partition)).GetIconIndex());
+    SetSizer(top);
+    SetMinSize(m_minSize);
+    Fit();
+    SetEscapeId(ID_CANCEL);
+    SetAffirmativeId(ID_DOWNLOAD);
+    BindEvents();
+
+    RefreshControls();
+    CentreOnParent();
+    m_choice.SetSourceFiles(files);
+    RefreshControls();
+    Raise();
+}
+
+// The partition's icon, the title and what the dialog does.
+void CDlgBankDownload::AddHeader(wxBoxSizer& top, ICommandEx& command, int partition)
+{
+    const int border = DpiScale(10);
+    const auto icon = static_cast<View::EIcon>(Util::ModelPartition(command, partition).GetIconIndex());
     auto* header = new wxBoxSizer(wxHORIZONTAL);
     header->Add(new wxStaticBitmap(this, wxID_ANY, Art::GetBitmap48(Art::GetInstance(), icon)), 0, wxALL, border);
     auto* headerTexts = new wxBoxSizer(wxVERTICAL);
@@ -54,8 +75,12 @@ CDlgBankDownload::CDlgBankDownload(wxWindow* parent, ICommandEx& command, Prompt
     m_description->Wrap(m_minSize.GetWidth() - DpiScale(100));
     headerTexts->Add(m_description, 0, wxEXPAND);
     header->Add(headerTexts, 1, wxTOP | wxRIGHT | wxBOTTOM | wxALIGN_CENTER_VERTICAL, border);
-    top->Add(header, 0, wxEXPAND);
+    top.Add(header, 0, wxEXPAND);
+}
 
+void CDlgBankDownload::AddSource(wxBoxSizer& top)
+{
+    const int border = DpiScale(10);
     auto* source = new wxStaticBoxSizer(wxVERTICAL, this, wxS("Source"));
     m_source = new Widget::CStaticText(this, ID_SOURCE_TEXT, wxString());
     source->Add(m_source, 0, wxALL | wxEXPAND, border / 2);
@@ -68,8 +93,12 @@ CDlgBankDownload::CDlgBankDownload(wxWindow* parent, ICommandEx& command, Prompt
     m_folder = new wxButton(this, ID_FOLDER, wxS("Folder..."));
     browse->Add(m_folder, 0);
     source->Add(browse, 0, wxEXPAND | wxALL, border / 2);
-    top->Add(source, 0, wxEXPAND | wxLEFT | wxRIGHT, border);
+    top.Add(source, 0, wxEXPAND | wxLEFT | wxRIGHT, border);
+}
 
+void CDlgBankDownload::AddDestination(wxBoxSizer& top)
+{
+    const int border = DpiScale(10);
     auto* destination = new wxStaticBoxSizer(wxVERTICAL, this, wxS("Destination"));
     m_add = new wxRadioButton(this, ID_ADD, wxS("Add to bank"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     destination->Add(m_add, 0, wxALL, border / 2);
@@ -77,17 +106,26 @@ CDlgBankDownload::CDlgBankDownload(wxWindow* parent, ICommandEx& command, Prompt
     destination->Add(m_replace, 0, wxALL, border / 2);
     m_banks = new wxChoice(this, ID_BANKS);
     destination->Add(m_banks, 0, wxALL | wxEXPAND, border / 2);
-    top->Add(destination, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+    top.Add(destination, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+}
 
+// Hidden until the choice has something to warn about.
+void CDlgBankDownload::AddWarning(wxBoxSizer& top)
+{
+    const int border = DpiScale(10);
     auto* warning = new wxBoxSizer(wxHORIZONTAL);
     m_warningIcon = new wxStaticBitmap(this, ID_WARNING_ICON, Art::GetBitmap16(Art::GetInstance(), View::ICON_WARNING));
     warning->Add(m_warningIcon, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, border / 2);
     m_warning = new wxStaticText(this, ID_WARNING, wxString());
     warning->Add(m_warning, 1, wxALIGN_CENTER_VERTICAL);
-    top->Add(warning, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+    top.Add(warning, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
     m_warningIcon->Hide();
     m_warning->Hide();
+}
 
+void CDlgBankDownload::AddButtons(wxBoxSizer& top)
+{
+    const int border = DpiScale(10);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     m_details = new wxButton(this, ID_DETAILS, wxS("Show Details >>"));
     buttons->Add(m_details, 0, wxALL, border);
@@ -96,27 +134,30 @@ CDlgBankDownload::CDlgBankDownload(wxWindow* parent, ICommandEx& command, Prompt
     buttons->Add(m_download, 0, wxTOP | wxBOTTOM, border);
     m_cancel = new wxButton(this, ID_CANCEL, wxS("Cancel"));
     buttons->Add(m_cancel, 0, wxALL, border);
-    top->Add(buttons, 0, wxEXPAND);
+    top.Add(buttons, 0, wxEXPAND);
+}
 
+// Hidden until "Show Details >>".
+void CDlgBankDownload::AddDetails(wxBoxSizer& top)
+{
+    const int border = DpiScale(10);
+    const int detailsWidth = m_minSize.GetWidth() - DpiScale(100);
     m_line = new wxStaticLine(this);
-    top->Add(m_line, 0, wxEXPAND | wxLEFT | wxRIGHT, border);
+    top.Add(m_line, 0, wxEXPAND | wxLEFT | wxRIGHT, border);
     m_summary = new wxStaticText(this, ID_DETAILS_SUMMARY, wxString(), wxDefaultPosition, wxSize(detailsWidth, -1));
-    top->Add(m_summary, 0, wxLEFT | wxRIGHT | wxTOP, border);
+    top.Add(m_summary, 0, wxLEFT | wxRIGHT | wxTOP, border);
     m_tree = new CTreeCtrlBank(this, ID_TREE, wxDefaultPosition, wxSize(detailsWidth, detailsWidth / 2),
                                wxTR_HAS_BUTTONS | wxTR_TWIST_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_MULTIPLE |
                                    wxTR_HIDE_ROOT);
     m_tree->SetImageList(Art::GetImageList(Art::GetInstance()));
-    top->Add(m_tree, 1, wxEXPAND | wxALL, border);
+    top.Add(m_tree, 1, wxEXPAND | wxALL, border);
     m_line->Hide();
     m_summary->Hide();
     m_tree->Hide();
+}
 
-    SetSizer(top);
-    SetMinSize(m_minSize);
-    Fit();
-    SetEscapeId(ID_CANCEL);
-    SetAffirmativeId(ID_DOWNLOAD);
-
+void CDlgBankDownload::BindEvents()
+{
     Bind(wxEVT_CLOSE_WINDOW, &CDlgBankDownload::OnClose, this);
     Bind(wxEVT_BUTTON, &CDlgBankDownload::OnDownload, this, ID_DOWNLOAD);
     Bind(wxEVT_BUTTON, &CDlgBankDownload::OnCancel, this, ID_CANCEL);
@@ -125,12 +166,6 @@ CDlgBankDownload::CDlgBankDownload(wxWindow* parent, ICommandEx& command, Prompt
     Bind(wxEVT_BUTTON, &CDlgBankDownload::OnFiles, this, ID_FILES);
     Bind(wxEVT_CHOICE, &CDlgBankDownload::OnDestinationChanged, this, ID_BANKS);
     Bind(wxEVT_RADIOBUTTON, &CDlgBankDownload::OnDestinationChanged, this);
-
-    RefreshControls();
-    CentreOnParent();
-    m_choice.SetSourceFiles(files);
-    RefreshControls();
-    Raise();
 }
 
 void CDlgBankDownload::RefreshControls()

@@ -6,6 +6,7 @@
 #include "orsk/feature/bankdownload/ibankdownloaddialog.h"
 #include "orsk/soundtransfer/dlgtranscodebase.h"
 
+class wxBoxSizer;
 class wxButton;
 class wxChoice;
 class wxRadioButton;
@@ -61,6 +62,14 @@ protected:
 
 private:
     bool IsWorking() const { return IsBusy() || m_choice.IsConverting(); }
+    // The dialog's parts, top to bottom, in the order of its controls.
+    void AddHeader(wxBoxSizer& top, ICommandEx& command, int partition);
+    void AddSource(wxBoxSizer& top);
+    void AddDestination(wxBoxSizer& top);
+    void AddWarning(wxBoxSizer& top);
+    void AddButtons(wxBoxSizer& top);
+    void AddDetails(wxBoxSizer& top);
+    void BindEvents();
     void RefreshControls();
     void BuildDetailsTree();
     void FitToContents();

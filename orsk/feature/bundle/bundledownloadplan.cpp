@@ -1,0 +1,210 @@
+#include "orsk/feature/bundle/bundledownloadplan.h"
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
+#include <wx/filename.h>
+
+#include "orsk/feature/bundle/ibundlerun.h"
+#include "orsk/filemanager/downloadtarget.h"
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/prompt/iprompt.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/soundlibrary/soundlibrary.h"
+#include "orsk/transfercheck/filecompare.h"
+
+namespace Orsk::FileManager::Feature {
+
+using Protocol::FileTransfer::SFileLocation;
+
+namespace {
+
+const wxChar kSeparator = wxFileName::GetPathSeparator();
+
+// Places in the instrument's order, where "none" (-1) comes after every real place.
+bool PlaceBefore(const SFileLocation& a, const SFileLocation& b)
+{
+    return std::make_tuple(uint32_t(a.partition), uint32_t(a.bank), uint32_t(a.location)) <
+           std::make_tuple(uint32_t(b.partition), uint32_t(b.bank), uint32_t(b.location));
+}
+
+bool StopsTheRun(int result)
+{
+    return result != 0 && result != 3;
+}
+
+} // namespace
+
+const CPartition* CBundleDownloadPlan::FindBundlePartition(ICommandEx& manager, const wxString& name,
+                                                           int* index)
+{
+    const wxString folder = name.BeforeFirst(kSeparator);
+    for (int i = 0; i < manager.GetPartitionCount(); ++i) {
+        const CPartition* live = std::as_const(manager).GetPartition(i);
+        if (live != nullptr && live->GetName() == folder) {
+            if (index != nullptr)
+                *index = i;
+            return live;
+        }
+    }
+    return nullptr;
+}
+
+SoundLibrary::CSoundLibrary& CBundleDownloadPlan::Library() const
+{
+    return m_library != nullptr ? *m_library : *SoundLibrary::CSoundLibrary::GetInstance();
+}
+
+std::map<int, std::set<wxString>> CBundleDownloadPlan::TakeMissingSounds()
+{
+    return std::exchange(m_missingSounds, {});
+}
+
+CBundleDownloadPlan::EPlanned CBundleDownloadPlan::Make(const SRequest& request, Records& records)
+{
+    m_request = request;
+    m_missingSounds.clear();
+    Nodes listed;
+    request.tree->Collect(CBundleFileTree::COLLECT_LISTED, listed);
+    if (listed.empty())
+        return PLANNED_UP_TO_DATE;
+    if (!request.replaceBank && !OrderListedFiles(listed))
+        return PLANNED_UNPLACED;
+    for (CBundleFileTree::CNode* node : listed) {
+        const int result = DownloadNode(*node, records, request.downloadOnly);
+        if (StopsTheRun(result))
+            return static_cast<EPlanned>(result);
+    }
+    if (records.empty())
+        return PLANNED_UP_TO_DATE;
+    // Sound partitions come before the program partitions: a program arrives after the
+    // sounds it names. Records of one place keep the bundle's order.
+    std::stable_sort(records.begin(), records.end(),
+                     [](const SRecord& a, const SRecord& b) { return PlaceBefore(a.target, b.target); });
+    return PLANNED;
+}
+
+bool CBundleDownloadPlan::OrderListedFiles(Nodes& listed)
+{
+    const wxString& first = listed.front()->GetName();
+    if (FindBundlePartition(m_manager, first) == nullptr) {
+        const wxString text = "Unable to parse path " + first;
+        m_run.Fail(text, text);
+        return false;
+    }
+    // In add mode the files keep the order of the places they came from. Files that came
+    // from one place, or whose container names none, are all kept, in the bundle's order.
+    std::vector<std::pair<SFileLocation, CBundleFileTree::CNode*>> keyed;
+    for (CBundleFileTree::CNode* node : listed) {
+        const CLocalFilePtr file = CLocalFile::Create(m_request.root + kSeparator + node->GetName());
+        const FileStream::CMetaData* meta = file->GetMetaData();
+        if (meta == nullptr) {
+            Prompt::SMessage box;
+            box.text = file->GetErrorMessage();
+            box.caption = "Download Error";
+            box.icon = Prompt::ICON_ERROR;
+            m_prompt->ShowMessage(box);
+            m_run.Fail(wxString(), wxString());
+            return false;
+        }
+        keyed.emplace_back(SFileLocation{-1, meta->GetBank(), meta->GetLocation()}, node);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return PlaceBefore(a.first, b.first); });
+    listed.clear();
+    for (const auto& entry : keyed)
+        listed.push_back(entry.second);
+    return true;
+}
+
+int CBundleDownloadPlan::DownloadNode(CBundleFileTree::CNode& node, Records& records, bool downloadOnly)
+{
+    if (node.GetDone())
+        return PLANNED;
+    SRecord record;
+    const EPrepared prepared = PrepareFile(node.GetName(), record);
+    switch (prepared) {
+    case PREPARED_DOWNLOAD:
+        node.SetDone(1);
+        records.push_back(record);
+        break;
+    case PREPARED_MISSING: {
+        // The sound library may know it: it is fetched once the bundle is in.
+        const wxFileName name(node.GetName());
+        const wxString source = Library().GetUrlForFile(name.GetName());
+        const int partition = Library().GetPartitionForFile(name.GetFullName());
+        if (!source.empty() && partition != -1)
+            m_missingSounds[partition].insert(source);
+        return PLANNED;
+    }
+    case PREPARED_SKIP:
+        node.SetDone(1);
+        node.SetLocation(record.existing);
+        break;
+    default: return prepared;
+    }
+    int result = prepared;
+    if (node.IsListed() && !downloadOnly) {
+        for (CBundleFileTree::CNode* child : node.GetDependencies()) {
+            result = DownloadNode(*child, records, false);
+            if (StopsTheRun(result))
+                return result;
+        }
+    }
+    return result;
+}
+
+CBundleDownloadPlan::EPrepared CBundleDownloadPlan::PrepareFile(const wxString& name, SRecord& record)
+{
+    int index = -1;
+    const CPartition* live = FindBundlePartition(m_manager, name, &index);
+    if (live == nullptr) {
+        const wxString text = wxString::Format("Unable to parse path %s", name);
+        m_run.Fail(text, text);
+        return PREPARED_UNPLACED;
+    }
+    const wxString path = m_request.root + kSeparator + name;
+    const CLocalFilePtr file = CLocalFile::Create(path);
+    Util::SReplaceRes decision;
+    const ICommand::EResult checked = Util::CheckReplace(*live, file, m_request.bundleName + " Download",
+                                                         ICommand::REPLACE_ASK, &decision, *m_prompt);
+    if (checked == ICommand::RESULT_CANCELLED)
+        return PREPARED_CANCELLED;
+    if (checked != ICommand::RESULT_SUCCESS && checked != ICommand::RESULT_UP_TO_DATE) {
+        const wxString status = "Unable to open file: " + decision.text;
+        m_run.Fail(status, m_run.Detail(status));
+        Prompt::SMessage box;
+        box.text = decision.text;
+        box.caption = "File Error";
+        box.icon = Prompt::ICON_ERROR;
+        m_prompt->ShowMessage(box);
+        return PREPARED_FAILED;
+    }
+    record.existing = decision.location;
+    if (decision.decision == Util::SReplaceRes::SKIP)
+        return PREPARED_SKIP;
+    record.replace = (decision.decision & Util::SReplaceRes::REPLACE_BIT) != 0;
+    record.download = (decision.decision & Util::SReplaceRes::DOWNLOAD) != 0;
+    if (record.download) {
+        record.file = file;
+        record.target = {index, -1, -1};
+        const int bank = m_request.bank;
+        const SFileLocation& dropped = m_request.dropped;
+        if (index == dropped.partition && bank != -1 && bank != SDownloadTarget::kEveryBank) {
+            record.target.bank = bank;
+            // Replace mode emptied the bank: the files take its first free places. Added
+            // files start looking where they were dropped.
+            if (!m_request.replaceBank)
+                record.target.location = bank == dropped.bank ? std::max(dropped.location, 0) : 0;
+        }
+    }
+    if (!FileSystem::FileExists(path))
+        return PREPARED_MISSING;
+    return checked == ICommand::RESULT_UP_TO_DATE ? PREPARED_SKIP : PREPARED_DOWNLOAD;
+}
+
+} // namespace Orsk::FileManager::Feature

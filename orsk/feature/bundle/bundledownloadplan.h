@@ -1,0 +1,111 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/feature/bundle/bundlefiletree.h"
+#include "orsk/filemanager/localfileptr.h"
+
+namespace Orsk::Prompt {
+class IPrompt;
+}
+namespace Orsk::SoundLibrary {
+class CSoundLibrary;
+}
+namespace Orsk::FileManager {
+class CPartition;
+class ICommandEx;
+}
+
+namespace Orsk::FileManager::Feature {
+
+class IBundleRun;
+
+// The downloads of an unpacked bundle, decided file by file against the instrument as the
+// planned removals leave it: a file the instrument holds in the same form is skipped, one it
+// holds in another form is replaced or kept as the user answers. Sounds the archive lacks are
+// noted for the sound library. A plan that cannot be made ends the run. GUI thread only.
+class CBundleDownloadPlan {
+public:
+    using SFileLocation = Protocol::FileTransfer::SFileLocation;
+    using Nodes = std::vector<CBundleFileTree::CNode*>;
+
+    // The download of one file.
+    struct SRecord {
+        SFileLocation existing{-1, -1, -1};  // the instrument's file of that name
+        bool replace = false;                 // the existing file is deleted first
+        bool download = false;
+        CLocalFilePtr file;
+        SFileLocation target{-1, -1, -1};
+    };
+    using Records = std::vector<SRecord>;
+
+    // Where the bundle goes, as the wizard was answered.
+    struct SRequest {
+        const CBundleFileTree* tree = nullptr;
+        wxString root;                      // the folder the bundle was unpacked into
+        wxString bundleName;                // "Program Bundle"
+        SFileLocation dropped{-1, -1, -1};  // where the bundle was dropped
+        int bank = -1;                      // the bank chosen, or -1
+        bool replaceBank = false;
+        bool downloadOnly = false;          // the listed files without what they use
+    };
+
+    // The answers of Make, with the values of the run's own results.
+    enum EPlanned : int {
+        PLANNED = 0,            // the records are to be issued
+        PLANNED_CANCELLED = 1,
+        PLANNED_UP_TO_DATE = 2, // the instrument holds every file
+        PLANNED_FAILED = 6,     // reported
+        PLANNED_UNPLACED = 11,  // a file cannot be read or placed (reported)
+    };
+
+    // library: where sounds the bundle lacks are looked up; null: the process-wide library.
+    CBundleDownloadPlan(ICommandEx& manager, IBundleRun& run, Prompt::IPrompt* prompt,
+                        SoundLibrary::CSoundLibrary* library)
+        : m_manager(manager), m_run(run), m_prompt(prompt), m_library(library)
+    {
+    }
+
+    // The records in the order they are to arrive: sound partitions before the program
+    // partitions, so that a program arrives after the sounds it names.
+    EPlanned Make(const SRequest& request, Records& records);
+    // By partition index: the sound library's addresses of sounds the archive lacks, as the
+    // last plan found them; taken once.
+    std::map<int, std::set<wxString>> TakeMissingSounds();
+    bool HasMissingSounds() const { return !m_missingSounds.empty(); }
+
+    // The live partition named by the first folder of a bundle path; null when none is.
+    static const CPartition* FindBundlePartition(ICommandEx& manager, const wxString& name,
+                                                 int* index = nullptr);
+
+private:
+    // The prepared download of one extracted file.
+    enum EPrepared : int {
+        PREPARED_DOWNLOAD = 0,
+        PREPARED_CANCELLED = 1,
+        PREPARED_SKIP = 3,      // the instrument holds it, or the user kept its copy
+        PREPARED_MISSING = 5,   // the archive lacks the file
+        PREPARED_FAILED = 6,    // reported
+        PREPARED_UNPLACED = 11, // its folder names no partition (reported)
+    };
+
+    // In add mode the files keep the order of the places they came from; false (reported)
+    // when one cannot be read.
+    bool OrderListedFiles(Nodes& listed);
+    int DownloadNode(CBundleFileTree::CNode& node, Records& records, bool downloadOnly);
+    EPrepared PrepareFile(const wxString& name, SRecord& record);
+    SoundLibrary::CSoundLibrary& Library() const;
+
+    ICommandEx& m_manager;
+    IBundleRun& m_run;
+    Prompt::IPrompt* m_prompt;
+    SoundLibrary::CSoundLibrary* m_library;
+    SRequest m_request;
+    std::map<int, std::set<wxString>> m_missingSounds;
+};
+
+} // namespace Orsk::FileManager::Feature
