@@ -454,7 +454,7 @@ void CLibrarianCtrl::UploadSelection()
 {
     if (m_command == nullptr)
         return;
-    const ICommand::EResult result = m_command->Upload(SelectedFiles(), 0, wxString());
+    const ICommand::EResult result = m_command->Upload(SelectedFiles());
     if (result != ICommand::RESULT_SUCCESS && result != ICommand::RESULT_CANCELLED)
         SetStatus(wxString::Format("Upload failed: %s", m_command->GetResultText(result)));
 }

@@ -95,13 +95,6 @@ CLibrarianCtrl::~CLibrarianCtrl()
         m_transcoder->Cancel();
 }
 
-void CLibrarianCtrl::SetCommand(ICommand* command)
-{
-    m_command = command;
-    if (m_command != nullptr && m_partition >= 0)
-        m_command->AddCallback(m_partition, this);
-}
-
 void CLibrarianCtrl::SetPartitionIndex(int partition)
 {
     m_partition = partition;

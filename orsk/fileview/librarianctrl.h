@@ -17,6 +17,7 @@
 #include "orsk/soundtransfer/itranscodehelper.h"
 #include "orsk/viewctrls/ibankselectioncallback.h"
 #include "orsk/fileview/ifilelistctrl.h"
+#include "orsk/fileview/ipanecommand.h"
 #include "orsk/viewrecords/spartitionfeatures.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filemap.h"
@@ -77,8 +78,9 @@ public:
                    const wxString& name = "LibrarianCtrl");
     ~CLibrarianCtrl() override;
 
-    // Keeps the command interface and listens through it to the partition.
-    void SetCommand(ICommand* command);
+    // What the pane commands the instrument through. It does not listen to the partition
+    // itself: whoever holds the pane hands it the partition's notifications (ICallback).
+    void SetCommand(IPaneCommand* command) { m_command = command; }
     void SetManagerCommand(ICommandEx* command) { m_managerCommand = command; }
     void SetProgress(Progress::IProgress* progress) { m_progress = progress; }
     void SetPrompt(Prompt::IPrompt* prompt) { m_prompt = prompt; }
@@ -238,7 +240,7 @@ private:
     bool IsShownByCategory(const CFile& file, const std::vector<int32_t>& filter) const;
     std::vector<int32_t> CategoryFilter() const;
 
-    ICommand* m_command = nullptr;
+    IPaneCommand* m_command = nullptr;
     ICommandEx* m_managerCommand = nullptr;
     Progress::IProgress* m_progress = nullptr;
     Prompt::IPrompt* m_prompt = nullptr;

@@ -211,7 +211,7 @@ void CPartitionCtrl::SetViewMode(int mode)
 
 bool CPartitionCtrl::Clean()
 {
-    if (Erase(m_partition) == RESULT_SUCCESS)
+    if (m_command != nullptr && m_command->Erase(m_partition) == ICommand::RESULT_SUCCESS)
         return true;
     SetStatus("Unable to issue erase command.");
     return false;
@@ -232,7 +232,7 @@ bool CPartitionCtrl::Format()
         SetStatus("Format cancelled.");
         return false;
     }
-    if (Format(m_partition) == RESULT_SUCCESS)
+    if (m_command != nullptr && m_command->Format(m_partition) == ICommand::RESULT_SUCCESS)
         return true;
     SetStatus("Unable to issue format command.");
     return false;
@@ -392,108 +392,55 @@ void CPartitionCtrl::ResetUsage()
     m_usageDisplay->SetValues(0, 0, 0);
 }
 
-// --- The proxy -------------------------------------------------------------------------
-
-ICommand::EResult CPartitionCtrl::AddCallback(int, ICallback*)
-{
-    return RESULT_SUCCESS;
-}
+// --- The panes' commands --------------------------------------------------------------
 
 ICommand::EResult CPartitionCtrl::DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files,
-                                                EReplace replace)
+                                                ICommand::EReplace replace)
 {
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->DownloadFiles(target, files, replace);
-}
-
-ICommand::EResult CPartitionCtrl::Download(const SDownloadTarget&, const CLocalFileCollection&, EReplace)
-{
-    return RESULT_NOT_ALLOWED;
+    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->DownloadFiles(target, files, replace);
 }
 
 // The manager asks the user where to put the files.
-ICommand::EResult CPartitionCtrl::Upload(const Locations& locations, int folderMode, const wxString&)
+ICommand::EResult CPartitionCtrl::Upload(const Locations& locations)
 {
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Upload(locations, folderMode, wxString());
-}
-
-// Work folders are the features' own; a page has none.
-ICommand::EResult CPartitionCtrl::UploadWorkFiles(const Locations&, const wxString&) { return RESULT_NOT_ALLOWED; }
-ICommand::EResult CPartitionCtrl::UploadToSink(const Locations&, IUploadSink*) { return RESULT_NOT_ALLOWED; }
-
-ICommand::EResult CPartitionCtrl::UploadStream(const SFileLocation& location, Stream::IOutput* stream)
-{
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->UploadStream(location, stream);
+    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->Upload(locations, 0, wxString());
 }
 
 ICommand::EResult CPartitionCtrl::Delete(const Locations& locations)
 {
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Delete(locations);
+    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->Delete(locations);
 }
 
 ICommand::EResult CPartitionCtrl::Swap(const Locations& first, const Locations& second)
 {
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Swap(first, second);
+    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->Swap(first, second);
 }
 
 ICommand::EResult CPartitionCtrl::Move(const Locations& sources, const Locations& destinations)
 {
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Move(sources, destinations);
+    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->Move(sources, destinations);
 }
 
 ICommand::EResult CPartitionCtrl::Copy(const Locations& sources, const Locations& destinations)
 {
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Copy(sources, destinations);
+    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->Copy(sources, destinations);
 }
 
 ICommand::EResult CPartitionCtrl::SetFileProps(int what, const Locations& locations, const wxArrayString& names,
                                                const std::vector<int32_t>& categories)
 {
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->SetFileProps(what, locations, names, categories);
-}
-
-ICommand::EResult CPartitionCtrl::Convert(const Locations&)
-{
-    return RESULT_GENERIC_ERROR;
-}
-
-ICommand::EResult CPartitionCtrl::Erase(int partition)
-{
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Erase(partition);
-}
-
-ICommand::EResult CPartitionCtrl::Format(int partition)
-{
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Format(partition);
-}
-
-ICommand::EResult CPartitionCtrl::GetDependency(const Locations& locations)
-{
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->GetDependency(locations);
-}
-
-ICommand::EResult CPartitionCtrl::SetDependency(const SFileLocation&, const std::vector<SDepSpec>&)
-{
-    return RESULT_GENERIC_ERROR;
-}
-
-ICommand::EResult CPartitionCtrl::RefreshPartition(int partition)
-{
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->RefreshPartition(partition);
-}
-
-wxString CPartitionCtrl::GetResultText(EResult result)
-{
-    return m_command == nullptr ? ResultText(result) : m_command->GetResultText(result);
+    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED
+                                : m_command->SetFileProps(what, locations, names, categories);
 }
 
 ICommand::EResult CPartitionCtrl::SetFocus(const SFileLocation& location)
 {
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->SetFocus(location);
+    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->SetFocus(location);
 }
 
-ICommand::EResult CPartitionCtrl::GetFocus(int partition)
+wxString CPartitionCtrl::GetResultText(EResult result)
 {
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->GetFocus(partition);
+    return m_command == nullptr ? ICommand::ResultText(result) : m_command->GetResultText(result);
 }
 
 wxString CPartitionCtrl::GetErrorDetail()
@@ -663,8 +610,9 @@ void CPartitionCtrl::OnListDeselected(wxCommandEvent&)
 
 void CPartitionCtrl::OnListRefresh(wxCommandEvent&)
 {
-    const EResult result = RefreshPartition(m_left->GetPartitionIndex());
-    if (result != RESULT_SUCCESS)
+    const EResult result = m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED
+                                                : m_command->RefreshPartition(m_left->GetPartitionIndex());
+    if (result != ICommand::RESULT_SUCCESS)
         SetStatus(wxString::Format("Refresh failed: %s", GetResultText(result)));
 }
 

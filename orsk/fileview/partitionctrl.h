@@ -6,6 +6,7 @@
 
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommand.h"
+#include "orsk/fileview/ipanecommand.h"
 #include "orsk/fileview/iparentdragdrop.h"
 #include "orsk/viewrecords/spartitionfeatures.h"
 #include "orsk/filelistmodel/spartitionstate.h"
@@ -35,9 +36,8 @@ class CUsageBase;
 // One notebook page of the main window: a partition's files in one or two librarian
 // panes, its usage, and a notice with up to two buttons. It stands between the panes and
 // the file layer: it listens to the partition and hands every notification to its panes,
-// and the panes command the instrument through it, which refuses what a pane must not do
-// on its own (single downloads, conversions, dependency changes).
-class CPartitionCtrl : public wxPanel, public ICommand, public ICallback, public IParentDragDrop {
+// and the panes command the instrument through it, with only the commands a pane may give.
+class CPartitionCtrl : public wxPanel, public IPaneCommand, public ICallback, public IParentDragDrop {
 public:
     static constexpr wxWindowID kUsageTextId = 20262;
     static constexpr wxWindowID kUsageDisplayId = 20263;
@@ -121,31 +121,6 @@ public:
     // Free and deleted space, in bytes.
     uint64_t GetFreeBytes() const;
 
-    // ICommand, as the panes see it.
-    EResult AddCallback(int partition, ICallback* callback) override;
-    EResult DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files, EReplace replace) override;
-    EResult Download(const SDownloadTarget& target, const CLocalFileCollection& files, EReplace replace) override;
-    EResult Upload(const Locations& locations, int folderMode, const wxString& folder) override;
-    EResult UploadWorkFiles(const Locations& locations, const wxString& folder) override;
-    EResult UploadToSink(const Locations& locations, IUploadSink* sink) override;
-    EResult UploadStream(const SFileLocation& location, Stream::IOutput* stream) override;
-    EResult Delete(const Locations& locations) override;
-    EResult Swap(const Locations& first, const Locations& second) override;
-    EResult Move(const Locations& sources, const Locations& destinations) override;
-    EResult Copy(const Locations& sources, const Locations& destinations) override;
-    EResult SetFileProps(int what, const Locations& locations, const wxArrayString& names,
-                         const std::vector<int32_t>& categories) override;
-    EResult Convert(const Locations& locations) override;
-    EResult Erase(int partition) override;
-    EResult Format(int partition) override;
-    EResult GetDependency(const Locations& locations) override;
-    EResult SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies) override;
-    EResult RefreshPartition(int partition) override;
-    wxString GetResultText(EResult result) override;
-    EResult SetFocus(const SFileLocation& location) override;
-    EResult GetFocus(int partition) override;
-    wxString GetErrorDetail() override;
-
     // ICallback
     void OnStateChanged(int partition, EState state, const wxString& text) override;
     void OnOperationStarted(int partition, EFileOperation operation, const wxString& text) override;
@@ -161,6 +136,20 @@ public:
     int GetDragCount() const override;
 
 private:
+    // IPaneCommand: what the panes ask, handed on to the file manager.
+    EResult DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files,
+                          ICommand::EReplace replace) override;
+    EResult Upload(const Locations& locations) override;
+    EResult Delete(const Locations& locations) override;
+    EResult Swap(const Locations& first, const Locations& second) override;
+    EResult Move(const Locations& sources, const Locations& destinations) override;
+    EResult Copy(const Locations& sources, const Locations& destinations) override;
+    EResult SetFileProps(int what, const Locations& locations, const wxArrayString& names,
+                         const std::vector<int32_t>& categories) override;
+    EResult SetFocus(const SFileLocation& location) override;
+    wxString GetResultText(EResult result) override;
+    wxString GetErrorDetail() override;
+
     void ShowUsage(const Protocol::FileTransfer::SPartitionInfo& info, size_t files);
     void ResetUsage();
     void SetStatus(const wxString& text);

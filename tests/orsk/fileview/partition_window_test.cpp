@@ -1,6 +1,8 @@
 // A partition page over the virtual instrument behind the protocol manager, under a
-// virtual X server: its panes, usage, notice and states, and the commands it refuses.
+// virtual X server: its panes, usage, notice and states, and the commands it hands on.
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -176,21 +178,39 @@ TEST_F(PartitionPage, ADropOnTheOtherPaneMovesTheFileOnTheInstrument)
     Sorvel::Test::SaveScreenshot(m_frame, "partition_after_drop");
 }
 
-TEST_F(PartitionPage, TheProxyRefusesWhatAPaneMustNotDo)
-{
-    Orsk::FileManager::CLocalFileCollection none;
-    EXPECT_EQ(m_page->Download(Orsk::FileManager::SDownloadTarget(), none, ICommand::REPLACE_ASK),
-              ICommand::RESULT_NOT_ALLOWED);
-    EXPECT_EQ(m_page->Convert({}), ICommand::RESULT_GENERIC_ERROR);
-    EXPECT_EQ(m_page->SetDependency({}, {}), ICommand::RESULT_GENERIC_ERROR);
-    EXPECT_EQ(m_page->AddCallback(m_index, nullptr), ICommand::RESULT_SUCCESS);
-    Sorvel::Test::Drain();
-    EXPECT_FALSE(m_window.Has("BusyStart")) << "nothing reached the manager";
+namespace {
 
-    // An upload always lets the manager ask for the folder.
+// What a pane must not ask on its own is not offered to it: single downloads, conversions,
+// changes of a program's sounds, work-folder uploads, listening to the partition.
+template <class T>
+concept OffersSingleDownloads = requires(T& command, const Orsk::FileManager::SDownloadTarget& target,
+                                         const Orsk::FileManager::CLocalFileCollection& files) {
+    command.Download(target, files, ICommand::REPLACE_ASK);
+};
+template <class T>
+concept OffersConversions = requires(T& command) { command.Convert(ICommand::Locations()); };
+template <class T>
+concept OffersDependencyChanges = requires(T& command) {
+    command.SetDependency(SFileLocation(), std::vector<ICommand::SDepSpec>());
+};
+template <class T>
+concept OffersWorkFolders = requires(T& command) { command.UploadWorkFiles(ICommand::Locations(), wxString()); };
+template <class T>
+concept OffersListening = requires(T& command) { command.AddCallback(0, nullptr); };
+
+static_assert(!OffersSingleDownloads<IPaneCommand> && !OffersConversions<IPaneCommand> &&
+              !OffersDependencyChanges<IPaneCommand> && !OffersWorkFolders<IPaneCommand> &&
+              !OffersListening<IPaneCommand>);
+static_assert(!std::is_convertible_v<CPartitionCtrl*, ICommand*>, "the page is no file manager to its panes");
+
+} // namespace
+
+TEST_F(PartitionPage, APanesUploadLetsTheManagerAskForTheFolder)
+{
     m_prompt.ExpectFolder("Please select the folder where the uploaded files will be placed.", wxString());
     const Orsk::FileManager::CPartition& live = *m_manager->GetPartition(m_index);
-    m_page->Upload({live.FilesBegin()->first}, 0, "/tmp/not-asked");
+    IPaneCommand& panes = *m_page;
+    panes.Upload({live.FilesBegin()->first});
 }
 
 // The notice: a tip or a warning with its icon, its text and the buttons asked for.
