@@ -1,13 +1,8 @@
 #include "orsk/fileview/partitionctrl.h"
 
-#include <wx/button.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
-#include <wx/statbmp.h>
-#include <wx/stattext.h>
 
 #include "orsk/application/dpiscale.h"
-#include "orsk/art/art.h"
 #include "orsk/viewctrls/banklistctrl.h"
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/fileview/filelistctrl.h"
@@ -15,10 +10,9 @@
 #include "orsk/fileview/librarianctrl.h"
 #include "orsk/fileview/librarianevents.h"
 #include "orsk/fileview/partitionevents.h"
+#include "orsk/fileview/partitionstrip.h"
 #include "orsk/filelistmodel/partitionusage.h"
 #include "orsk/filelistmodel/pendingselection.h"
-#include "orsk/viewctrls/usagebar.h"
-#include "orsk/viewctrls/usagecircle.h"
 #include "orsk/progress/iprogress.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/prompt/smessage.h"
@@ -27,7 +21,7 @@
 namespace Orsk::FileManager::View {
 
 CPartitionCtrl::CPartitionCtrl(bool compact, wxWindow* parent, wxWindowID id)
-    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel"), m_compact(compact)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel")
 {
     m_left = new CLibrarianCtrl(this, kLeftId);
     m_right = new CLibrarianCtrl(this, kRightId);
@@ -37,62 +31,30 @@ CPartitionCtrl::CPartitionCtrl(bool compact, wxWindow* parent, wxWindowID id)
     m_right->SetMinSize(DpiScaleSize(200, -1));
     m_left->GetList().SetParentDragDrop(this);
     m_right->GetList().SetParentDragDrop(this);
+    m_strip = new CPartitionStrip(compact, this);
+    Arrange();
+    BindEvents();
 
-    auto* status = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME, "panel");
-    status->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
-    m_usageText = new wxStaticText(status, kUsageTextId, "XXX.XX MB used, XXX.XX MB free.");
-    if (compact)
-        m_usageDisplay = new CUsageCircle(status, kUsageDisplayId, wxDefaultPosition, DpiScaleSize(29, 29), wxTAB_TRAVERSAL);
-    else
-        m_usageDisplay = new CUsageBar(status, kUsageDisplayId, wxDefaultPosition, DpiScaleSize(350, 8), wxTAB_TRAVERSAL);
-    m_tipIcon = new wxStaticBitmap(status, wxID_ANY, Art::GetBitmap16(Art::GetInstance(), ICON_TIP));
-    m_warningIcon = new wxStaticBitmap(status, wxID_ANY, Art::GetBitmap16(Art::GetInstance(), ICON_WARNING));
-    m_tipIcon->Hide();
-    m_warningIcon->Hide();
-    m_noticeText = new wxStaticText(status, wxID_ANY, wxString());
-    m_noticeText->Hide();
-    m_button2 = new wxButton(status, kButton2Id, "Button 2", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
-    m_button1 = new wxButton(status, kButton1Id, "Button 1", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
-    m_button1->Hide();
-    m_button2->Hide();
+    SetViewMode(VIEW_NOT_AVAILABLE);
+    m_strip->ResetUsage(m_partitionInfo, "No synth connected");
+}
 
-    auto* content = new wxBoxSizer(compact ? wxHORIZONTAL : wxVERTICAL);
-    content->AddSpacer(DpiScale(10));
-    if (compact) {
-        content->Add(m_usageDisplay, 0, wxALIGN_CENTER);
-        content->AddSpacer(DpiScale(5));
-        content->Add(m_usageText, 0, wxALIGN_CENTER | wxALL, DpiScale(5));
-    } else {
-        content->Add(m_usageText, 0, wxBOTTOM, 2);
-        content->Add(m_usageDisplay, 0);
-    }
-    content->AddSpacer(3 * DpiScale(5));
-    content->Add(m_tipIcon, 0, wxALIGN_CENTER | wxLEFT, 2 * DpiScale(5));
-    content->Add(m_warningIcon, 0, wxALIGN_CENTER | wxLEFT, 2 * DpiScale(5));
-    // Beside the usage the notice stands level with it; below the bar it takes the width.
-    const int noticePlace = compact ? static_cast<int>(wxALIGN_CENTER_VERTICAL) : static_cast<int>(wxEXPAND);
-    content->Add(m_noticeText, 1, noticePlace | wxLEFT, 2 * DpiScale(5));
-    content->Add(m_button2, 0, wxALIGN_CENTER | wxLEFT, 2 * DpiScale(5));
-    content->Add(m_button1, 0, wxALIGN_CENTER | wxLEFT, 2 * DpiScale(5));
-    content->AddSpacer(3 * DpiScale(5));
-    content->AddSpacer(DpiScale(10));
-    auto* outer = new wxBoxSizer(compact ? wxVERTICAL : wxHORIZONTAL);
-    outer->AddSpacer(DpiScale(10));
-    outer->Add(content, 1, wxEXPAND);
-    outer->AddSpacer(DpiScale(10));
-    status->SetSizer(outer);
-
+void CPartitionCtrl::Arrange()
+{
     auto* panes = new wxBoxSizer(wxHORIZONTAL);
     panes->Add(m_left, 1, wxEXPAND);
     panes->Add(m_right, 1, wxEXPAND | wxLEFT, DpiScale(20));
     auto* strip = new wxBoxSizer(wxHORIZONTAL);
-    strip->Add(status, 1, wxEXPAND | wxRIGHT, DpiScale(20));
+    strip->Add(m_strip, 1, wxEXPAND | wxRIGHT, DpiScale(20));
     auto* main = new wxBoxSizer(wxVERTICAL);
     main->Add(panes, 1, wxEXPAND);
     main->AddSpacer(DpiScale(10));
     main->Add(strip, 0, wxEXPAND);
     SetSizer(main);
+}
 
+void CPartitionCtrl::BindEvents()
+{
     Bind(EVT_FILE_LIST_SELECTED, &CPartitionCtrl::OnListSelected, this);
     Bind(EVT_FILE_LIST_DESELECTED, &CPartitionCtrl::OnListDeselected, this);
     Bind(EVT_FILE_LIST_REFRESH, &CPartitionCtrl::OnListRefresh, this);
@@ -107,12 +69,8 @@ CPartitionCtrl::CPartitionCtrl(bool compact, wxWindow* parent, wxWindowID id)
         replace->SetEventObject(this);
         GetEventHandler()->QueueEvent(replace);
     });
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Post(EVT_PARTITION_BUTTON1); }, kButton1Id);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Post(EVT_PARTITION_BUTTON2); }, kButton2Id);
-
-    SetViewMode(VIEW_NOT_AVAILABLE);
-    ResetUsage();
-    m_usageDisplay->SetToolTip("No synth connected");
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Post(EVT_PARTITION_BUTTON1); }, CPartitionStrip::kButton1Id);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Post(EVT_PARTITION_BUTTON2); }, CPartitionStrip::kButton2Id);
 }
 
 CPartitionCtrl::~CPartitionCtrl() = default;
@@ -178,17 +136,7 @@ void CPartitionCtrl::SetOrganizeMode(bool on)
 
 void CPartitionCtrl::SetPartitionState(const SPartitionState& state)
 {
-    m_tipIcon->Show(state.kind == SPartitionState::NOTICE_INFORMATION);
-    m_warningIcon->Show(state.kind == SPartitionState::NOTICE_WARNING);
-    m_tipIcon->SetToolTip(state.text);
-    m_warningIcon->SetToolTip(state.text);
-    m_noticeText->SetLabel(state.text);
-    m_noticeText->SetToolTip(state.text);
-    m_noticeText->Show(state.kind != SPartitionState::NOTICE_NONE);
-    m_button1->SetLabel(state.button1Label);
-    m_button2->SetLabel(state.button2Label);
-    m_button1->Show(state.showButton1);
-    m_button2->Show(state.showButton2);
+    m_strip->ShowNotice(state);
     Layout();
     Refresh();
     if (state.kind != SPartitionState::NOTICE_NONE && state.sortByStatus) {
@@ -202,9 +150,9 @@ void CPartitionCtrl::SetViewMode(int mode)
     if (mode != VIEW_READY && mode != VIEW_NOT_AVAILABLE && mode != VIEW_TRANSFER)
         return;
     const bool enable = mode != VIEW_NOT_AVAILABLE;
-    for (wxWindow* window : std::initializer_list<wxWindow*>{m_usageText, m_left, m_right, m_noticeText, m_button1, m_button2,
-                                                                     m_tipIcon, m_warningIcon})
-        window->Enable(enable);
+    m_strip->EnableContents(enable);
+    m_left->Enable(enable);
+    m_right->Enable(enable);
     m_left->GetList().SetQueueMode(mode == VIEW_TRANSFER);
     m_right->GetList().SetQueueMode(mode == VIEW_TRANSFER);
 }
@@ -377,21 +325,6 @@ void CPartitionCtrl::NotifyActivePane()
     Post(EVT_PARTITION_ACTIVE_PANE);
 }
 
-void CPartitionCtrl::ShowUsage(const Protocol::FileTransfer::SPartitionInfo& info, size_t files)
-{
-    const SPartitionUsage usage = SPartitionUsage::Make(info, files, m_compact);
-    m_usageText->SetLabel(usage.label);
-    m_usageDisplay->SetValues(usage.freePercent, usage.deletedPercent, usage.usedPercent);
-    m_usageDisplay->SetToolTip(usage.tooltip);
-}
-
-void CPartitionCtrl::ResetUsage()
-{
-    const SPartitionUsage usage = SPartitionUsage::Reset(m_partitionInfo, m_compact);
-    m_usageText->SetLabel(usage.label);
-    m_usageDisplay->SetValues(0, 0, 0);
-}
-
 // --- The panes' commands --------------------------------------------------------------
 
 ICommand::EResult CPartitionCtrl::DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files,
@@ -477,8 +410,7 @@ void CPartitionCtrl::OnStateChanged(int partition, EState state, const wxString&
         SetProgressMode(false);
         m_progressModeOn = false;
         m_canRename = false;
-        ResetUsage();
-        m_usageDisplay->SetToolTip("No synth connected");
+        m_strip->ResetUsage(m_partitionInfo, "No synth connected");
         SetPartitionState(SPartitionState());
         SetViewMode(VIEW_NOT_AVAILABLE);
         break;
@@ -555,8 +487,7 @@ void CPartitionCtrl::OnPartitionUpdated(int partition, int resultKind,
                                         bool localUpdate)
 {
     if (resultKind != 0) {
-        ResetUsage();
-        m_usageDisplay->SetToolTip(wxString());
+        m_strip->ResetUsage(m_partitionInfo, wxString());
         m_canClean = false;
         m_canRename = false;
     } else {
@@ -564,7 +495,7 @@ void CPartitionCtrl::OnPartitionUpdated(int partition, int resultKind,
         m_canRename = true;
         m_right->Show(m_dualView);
         Layout();
-        ShowUsage(info, files.Size());
+        m_strip->ShowUsage(info, files.Size());
         m_canClean = info.usage[Protocol::FileTransfer::SPartitionInfo::USAGE_DELETED_BLOCKS] != 0;
     }
     m_left->OnPartitionUpdated(partition, resultKind, info, files, text, localUpdate);

@@ -12,10 +12,6 @@
 #include "orsk/filelistmodel/spartitionstate.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 
-class wxButton;
-class wxStaticBitmap;
-class wxStaticText;
-
 namespace Orsk::FileManager {
 class ICommandEx;
 }
@@ -31,7 +27,7 @@ namespace Orsk::FileManager::View {
 
 class CBankListCtrl;
 class CLibrarianCtrl;
-class CUsageBase;
+class CPartitionStrip;
 
 // One notebook page of the main window: a partition's files in one or two librarian
 // panes, its usage, and a notice with up to two buttons. It stands between the panes and
@@ -39,12 +35,8 @@ class CUsageBase;
 // and the panes command the instrument through it, with only the commands a pane may give.
 class CPartitionCtrl : public wxPanel, public IPaneCommand, public ICallback, public IParentDragDrop {
 public:
-    static constexpr wxWindowID kUsageTextId = 20262;
-    static constexpr wxWindowID kUsageDisplayId = 20263;
     static constexpr wxWindowID kLeftId = 20264;
     static constexpr wxWindowID kRightId = 20265;
-    static constexpr wxWindowID kButton1Id = 20266;
-    static constexpr wxWindowID kButton2Id = 20267;
 
     enum EViewMode : int {
         VIEW_READY = 0,
@@ -109,13 +101,8 @@ public:
     CLibrarianCtrl& GetLeft() const { return *m_left; }
     CLibrarianCtrl& GetRight() const { return *m_right; }
     CLibrarianCtrl& GetActiveLibrarian() const { return m_activePane == 1 ? *m_right : *m_left; }
-    wxStaticText& GetUsageText() const { return *m_usageText; }
-    CUsageBase& GetUsageDisplay() const { return *m_usageDisplay; }
-    wxStaticText& GetNoticeText() const { return *m_noticeText; }
-    wxStaticBitmap& GetTipIcon() const { return *m_tipIcon; }
-    wxStaticBitmap& GetWarningIcon() const { return *m_warningIcon; }
-    wxButton& GetButton1() const { return *m_button1; }
-    wxButton& GetButton2() const { return *m_button2; }
+    // The usage and the notice below the panes.
+    CPartitionStrip& GetStrip() const { return *m_strip; }
     // Files of the active pane's selection, in row order.
     void GetSelection(std::vector<SFileLocation>& locations) const;
     // Free and deleted space, in bytes.
@@ -136,6 +123,8 @@ public:
     int GetDragCount() const override;
 
 private:
+    void Arrange();
+    void BindEvents();
     // IPaneCommand: what the panes ask, handed on to the file manager.
     EResult DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files,
                           ICommand::EReplace replace) override;
@@ -150,8 +139,6 @@ private:
     wxString GetResultText(EResult result) override;
     wxString GetErrorDetail() override;
 
-    void ShowUsage(const Protocol::FileTransfer::SPartitionInfo& info, size_t files);
-    void ResetUsage();
     void SetStatus(const wxString& text);
     void SetProgressMode(bool on);
     bool CountsLocations() const;
@@ -176,20 +163,13 @@ private:
     Prompt::IPrompt* m_prompt = nullptr;
     int m_activePane = 0;
     bool m_dualView = false;
-    bool m_compact;
     int m_partitionState = STATE_DISCONNECTED;
     wxString m_pendingStatus;
     CBankListCtrl* m_bankList = nullptr;
 
-    wxStaticText* m_usageText;
-    CUsageBase* m_usageDisplay;
     CLibrarianCtrl* m_left;
     CLibrarianCtrl* m_right;
-    wxStaticBitmap* m_tipIcon;
-    wxStaticBitmap* m_warningIcon;
-    wxStaticText* m_noticeText;
-    wxButton* m_button1;
-    wxButton* m_button2;
+    CPartitionStrip* m_strip;
 };
 
 } // namespace Orsk::FileManager::View

@@ -20,6 +20,7 @@
 #include "orsk/fileview/librarianctrl.h"
 #include "orsk/fileview/librarianevents.h"
 #include "orsk/fileview/partitionctrl.h"
+#include "orsk/fileview/partitionstrip.h"
 #include "orsk/fileview/partitionevents.h"
 #include "orsk/viewctrls/usagebase.h"
 #include "orsk/product/currentproduct.h"
@@ -117,7 +118,7 @@ TEST_F(PartitionPage, ShowsOneOrTwoPanesWithTheUsage)
     const auto& info = m_manager->GetPartition(m_index)->GetInfo();
     const double megabytesPerBlock = info.eraseBlockSize / 1048576.0;
     using Orsk::Protocol::FileTransfer::SPartitionInfo;
-    EXPECT_EQ(m_page->GetUsageText().GetLabel(),
+    EXPECT_EQ(m_page->GetStrip().GetUsageText().GetLabel(),
               wxString::Format("%.1f MB used, %.1f MB free", info.usage[SPartitionInfo::USAGE_USED_BLOCKS] * megabytesPerBlock,
                                (info.usage[SPartitionInfo::USAGE_FREE_BLOCKS] +
                                 info.usage[SPartitionInfo::USAGE_DELETED_BLOCKS]) *
@@ -133,14 +134,14 @@ TEST_F(PartitionPage, ShowsOneOrTwoPanesWithTheUsage)
     notice.showButton1 = true;
     notice.button1Label = "Convert";
     m_page->SetPartitionState(notice);
-    EXPECT_TRUE(m_page->GetNoticeText().IsShown());
-    EXPECT_TRUE(m_page->GetTipIcon().IsShown());
-    EXPECT_EQ(m_page->GetButton1().GetLabel(), "Convert");
+    EXPECT_TRUE(m_page->GetStrip().GetNoticeText().IsShown());
+    EXPECT_TRUE(m_page->GetStrip().GetTipIcon().IsShown());
+    EXPECT_EQ(m_page->GetStrip().GetButton1().GetLabel(), "Convert");
     Sorvel::Test::SaveScreenshot(m_frame, "partition_two_panes");
 
-    wxCommandEvent click(wxEVT_BUTTON, CPartitionCtrl::kButton1Id);
-    click.SetEventObject(&m_page->GetButton1());
-    m_page->GetButton1().GetEventHandler()->ProcessEvent(click);
+    wxCommandEvent click(wxEVT_BUTTON, CPartitionStrip::kButton1Id);
+    click.SetEventObject(&m_page->GetStrip().GetButton1());
+    m_page->GetStrip().GetButton1().GetEventHandler()->ProcessEvent(click);
     Sorvel::Test::Drain();
     EXPECT_EQ(m_button1, 1);
 
@@ -237,13 +238,13 @@ TEST_F(PartitionPage, TheNoticeShowsItsKindTextAndButtons)
         notice.button1Label = "Convert";
         notice.button2Label = "Later";
         m_page->SetPartitionState(notice);
-        EXPECT_EQ(m_page->GetTipIcon().IsShown(), c.kind == SPartitionState::NOTICE_INFORMATION);
-        EXPECT_EQ(m_page->GetWarningIcon().IsShown(), c.kind == SPartitionState::NOTICE_WARNING);
-        EXPECT_EQ(m_page->GetNoticeText().IsShown(), c.kind != SPartitionState::NOTICE_NONE);
-        EXPECT_EQ(m_page->GetNoticeText().GetLabel(), notice.text);
-        EXPECT_EQ(m_page->GetWarningIcon().GetToolTipText(), notice.text);
-        EXPECT_EQ(m_page->GetButton1().IsShown(), c.button1);
-        EXPECT_EQ(m_page->GetButton2().IsShown(), c.button2);
+        EXPECT_EQ(m_page->GetStrip().GetTipIcon().IsShown(), c.kind == SPartitionState::NOTICE_INFORMATION);
+        EXPECT_EQ(m_page->GetStrip().GetWarningIcon().IsShown(), c.kind == SPartitionState::NOTICE_WARNING);
+        EXPECT_EQ(m_page->GetStrip().GetNoticeText().IsShown(), c.kind != SPartitionState::NOTICE_NONE);
+        EXPECT_EQ(m_page->GetStrip().GetNoticeText().GetLabel(), notice.text);
+        EXPECT_EQ(m_page->GetStrip().GetWarningIcon().GetToolTipText(), notice.text);
+        EXPECT_EQ(m_page->GetStrip().GetButton1().IsShown(), c.button1);
+        EXPECT_EQ(m_page->GetStrip().GetButton2().IsShown(), c.button2);
         if (*c.shot != '\0')
             Sorvel::Test::SaveScreenshot(m_frame, c.shot);
     }
@@ -257,7 +258,7 @@ TEST_F(PartitionPage, FollowsThePartitionsStates)
     m_frame->Bind(EVT_PARTITION_TRANSFER_MODE, [&](wxCommandEvent&) { ++transfers; });
     m_page->OnStateChanged(m_index, ICallback::STATE_BUSY, wxString());
     EXPECT_FALSE(m_page->GetLeft().IsEnabled());
-    EXPECT_FALSE(m_page->GetUsageText().IsEnabled());
+    EXPECT_FALSE(m_page->GetStrip().GetUsageText().IsEnabled());
     Sorvel::Test::SaveScreenshot(m_frame, "partition_busy");
 
     m_page->OnStateChanged(m_index, ICallback::STATE_BUSY_DOWNLOAD, wxString());
@@ -277,7 +278,7 @@ TEST_F(PartitionPage, FollowsThePartitionsStates)
 TEST_F(ProgramPartitionPage, ALocationCountedPartitionTellsOfASuccessWhenReady)
 {
     const size_t files = m_manager->GetPartition(m_index)->GetFileCount();
-    EXPECT_EQ(m_page->GetUsageText().GetLabel(), wxString::Format("%d / %d used", static_cast<int>(files), 8 * 16));
+    EXPECT_EQ(m_page->GetStrip().GetUsageText().GetLabel(), wxString::Format("%d / %d used", static_cast<int>(files), 8 * 16));
 
     wxString& status = m_window.m_status[Sorvel::Test::CSessionWindow::kActivityField];
     status.clear();
@@ -375,10 +376,10 @@ TEST_F(PartitionPage, AnInstrumentThatGoesAwayEmptiesThePage)
 {
     m_page->OnStateChanged(m_index, Orsk::FileManager::ICallback::STATE_DISCONNECTED, wxString());
     EXPECT_FALSE(m_page->CanRename());
-    EXPECT_EQ(m_page->GetUsageText().GetLabel(), "-- MB used, -- MB free");
+    EXPECT_EQ(m_page->GetStrip().GetUsageText().GetLabel(), "-- MB used, -- MB free");
     EXPECT_FALSE(m_page->GetLeft().IsEnabled());
     EXPECT_EQ(m_page->GetLeft().GetList().GetItemCount(), 0);
-    EXPECT_FALSE(m_page->GetNoticeText().IsShown());
+    EXPECT_FALSE(m_page->GetStrip().GetNoticeText().IsShown());
 }
 
 TEST_F(PartitionPage, CommandsOnTheActivePane)
