@@ -9,11 +9,11 @@
 #include "orsk/fileview/filelistevents.h"
 #include "orsk/fileview/librarianctrl.h"
 #include "orsk/fileview/librarianevents.h"
+#include "orsk/fileview/pageprogress.h"
 #include "orsk/fileview/partitionevents.h"
 #include "orsk/fileview/partitionstrip.h"
 #include "orsk/filelistmodel/partitionusage.h"
 #include "orsk/filelistmodel/pendingselection.h"
-#include "orsk/progress/iprogress.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/prompt/smessage.h"
 #include "orsk/protocol/filetransfer/filemap.h"
@@ -56,10 +56,10 @@ void CPartitionCtrl::Arrange()
 void CPartitionCtrl::BindEvents()
 {
     Bind(EVT_FILE_LIST_SELECTED, &CPartitionCtrl::OnListSelected, this);
-    Bind(EVT_FILE_LIST_DESELECTED, &CPartitionCtrl::OnListDeselected, this);
+    Bind(EVT_FILE_LIST_DESELECTED, [this](wxCommandEvent&) { NotifyActivePane(); });
     Bind(EVT_FILE_LIST_REFRESH, &CPartitionCtrl::OnListRefresh, this);
     Bind(EVT_LIBRARIAN_ACTIVATED, &CPartitionCtrl::OnLibrarianActivated, this);
-    Bind(EVT_LIBRARIAN_UPDATED, &CPartitionCtrl::OnLibrarianUpdated, this);
+    Bind(EVT_LIBRARIAN_UPDATED, [this](wxCommandEvent&) { NotifyActivePane(); });
     Bind(EVT_LIBRARIAN_SUBSTITUTE, &CPartitionCtrl::OnLibrarianRelay, this);
     Bind(EVT_LIBRARIAN_RELINK, &CPartitionCtrl::OnLibrarianRelay, this);
     Bind(EVT_LIBRARIAN_RELINK_DEPENDENCY, &CPartitionCtrl::OnLibrarianRelay, this);
@@ -95,7 +95,7 @@ void CPartitionCtrl::SetManagerCommand(ICommandEx* command)
 
 void CPartitionCtrl::SetProgress(Progress::IProgress* progress)
 {
-    m_progress = progress;
+    m_report.SetProgress(progress);
     m_left->SetProgress(progress);
     m_right->SetProgress(progress);
 }
@@ -161,7 +161,7 @@ bool CPartitionCtrl::Clean()
 {
     if (m_command != nullptr && m_command->Erase(m_partition) == ICommand::RESULT_SUCCESS)
         return true;
-    SetStatus("Unable to issue erase command.");
+    m_report.SetStatus("Unable to issue erase command.");
     return false;
 }
 
@@ -177,28 +177,13 @@ bool CPartitionCtrl::Format()
     question.noDefault = true;
     question.icon = Prompt::ICON_QUESTION;
     if (m_prompt->ShowMessage(question) != Prompt::ANSWER_YES) {
-        SetStatus("Format cancelled.");
+        m_report.SetStatus("Format cancelled.");
         return false;
     }
     if (m_command != nullptr && m_command->Format(m_partition) == ICommand::RESULT_SUCCESS)
         return true;
-    SetStatus("Unable to issue format command.");
+    m_report.SetStatus("Unable to issue format command.");
     return false;
-}
-
-void CPartitionCtrl::DeleteSelection()
-{
-    GetActiveLibrarian().DeleteSelection();
-}
-
-void CPartitionCtrl::DuplicateSelection()
-{
-    GetActiveLibrarian().DuplicateSelection();
-}
-
-void CPartitionCtrl::Rename()
-{
-    GetActiveLibrarian().RenameSelection();
 }
 
 void CPartitionCtrl::Repair()
@@ -230,11 +215,6 @@ void CPartitionCtrl::UpdateActiveHighlight()
     m_right->GetList().SetKeepSelection(m_activePane == 1);
 }
 
-int CPartitionCtrl::GetCurrentBank() const
-{
-    return GetActiveLibrarian().GetCurrentBank();
-}
-
 void CPartitionCtrl::AttachBankSelector()
 {
     if (m_bankList == nullptr)
@@ -263,11 +243,6 @@ void CPartitionCtrl::SelectAll(bool all)
     other.DeselectAll();
 }
 
-void CPartitionCtrl::InvertSelection()
-{
-    GetActiveLibrarian().GetList().InvertSelection();
-}
-
 void CPartitionCtrl::SetAutoSelect(bool on)
 {
     m_left->GetList().SetAutoSelect(on);
@@ -280,36 +255,14 @@ void CPartitionCtrl::SetLocationMap(const uint32_t* banks, int count)
     m_right->GetList().SetBankOrder(banks, count);
 }
 
-uint64_t CPartitionCtrl::GetSelectionSize() const
-{
-    return GetActiveLibrarian().GetList().GetSelectedStorageSize();
-}
-
 bool CPartitionCtrl::CountsLocations() const
 {
     return m_partitionInfo.HasFlag(Protocol::FileTransfer::SPartitionInfo::FLAG_LOCATION_COUNTED);
 }
 
-void CPartitionCtrl::SetProgressMode(bool on)
-{
-    if (m_progress != nullptr)
-        m_progress->SetProgressMode(on);
-}
-
-void CPartitionCtrl::GetSelection(std::vector<SFileLocation>& locations) const
-{
-    GetActiveLibrarian().GetList().GetSelectedFileLocations(locations);
-}
-
 uint64_t CPartitionCtrl::GetFreeBytes() const
 {
     return SPartitionUsage::FreeBytes(m_partitionInfo);
-}
-
-void CPartitionCtrl::SetStatus(const wxString& text)
-{
-    if (m_progress != nullptr)
-        m_progress->SetStatusText(text);
 }
 
 void CPartitionCtrl::Post(wxEventType type, int value)
@@ -388,14 +341,7 @@ void CPartitionCtrl::OnStateChanged(int partition, EState state, const wxString&
     m_partitionState = state;
     switch (state) {
     case STATE_READY:
-        if (!CountsLocations() || m_progressModeOn) {
-            SetProgressMode(false);
-            m_progressModeOn = false;
-        }
-        if (!m_pendingStatus.empty()) {
-            SetStatus(m_pendingStatus);
-            m_pendingStatus.clear();
-        }
+        m_report.OnReady(CountsLocations());
         SetViewMode(VIEW_READY);
         ArbitratePendingSelections();
         break;
@@ -407,8 +353,7 @@ void CPartitionCtrl::OnStateChanged(int partition, EState state, const wxString&
         Post(EVT_PARTITION_TRANSFER_MODE);
         break;
     case STATE_DISCONNECTED:
-        SetProgressMode(false);
-        m_progressModeOn = false;
+        m_report.OnDisconnected();
         m_canRename = false;
         m_strip->ResetUsage(m_partitionInfo, "No synth connected");
         SetPartitionState(SPartitionState());
@@ -416,10 +361,7 @@ void CPartitionCtrl::OnStateChanged(int partition, EState state, const wxString&
         break;
     case STATE_FAILED:
         SetViewMode(VIEW_NOT_AVAILABLE);
-        if (CountsLocations() && m_progressModeOn) {
-            SetProgressMode(false);
-            m_progressModeOn = false;
-        }
+        m_report.OnFailed(CountsLocations());
         break;
     default:
         break;
@@ -445,17 +387,11 @@ void CPartitionCtrl::OnOperationStarted(int partition, EFileOperation operation,
 {
     const bool transfer = operation >= OPERATION_DOWNLOAD && operation <= OPERATION_DELETE;
     const bool erase = (operation == OPERATION_CLEAN || operation == OPERATION_FORMAT) && m_features.protocolAbove4;
-    if (transfer || erase) {
-        if (!CountsLocations()) {
-            SetProgressMode(true);
-        } else if (!m_progressModeOn) {
-            SetProgressMode(true);
-            m_progressModeOn = true;
-        }
-    }
+    if (transfer || erase)
+        m_report.OnTransferStarted(CountsLocations());
     m_left->OnOperationStarted(partition, operation, text);
     m_right->OnOperationStarted(partition, operation, text);
-    SetStatus(text);
+    m_report.SetStatus(text);
 }
 
 int CPartitionCtrl::OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress)
@@ -467,18 +403,11 @@ int CPartitionCtrl::OnProgress(int partition, EFileOperation operation, const SQ
 
 void CPartitionCtrl::OnOperationDone(const SProgressInfo& info)
 {
-    if (info.operation >= OPERATION_DOWNLOAD && info.operation <= OPERATION_DELETE && !CountsLocations())
-        SetProgressMode(false);
+    if (info.operation >= OPERATION_DOWNLOAD && info.operation <= OPERATION_DELETE)
+        m_report.OnTransferEnded(CountsLocations());
     m_left->OnOperationDone(info);
     m_right->OnOperationDone(info);
-    if (info.operation <= OPERATION_END && info.result == RESULT_KIND_SUCCESS)
-        return;
-    // A partition counted in locations tells of a success once it is ready again.
-    if (m_partitionInfo.HasFlag(Protocol::FileTransfer::SPartitionInfo::FLAG_LOCATION_COUNTED) &&
-        info.result == RESULT_KIND_SUCCESS)
-        m_pendingStatus = info.message;
-    else
-        SetStatus(info.message);
+    m_report.OnOperationDone(info, CountsLocations());
 }
 
 void CPartitionCtrl::OnPartitionUpdated(int partition, int resultKind,
@@ -534,17 +463,12 @@ void CPartitionCtrl::OnListSelected(wxCommandEvent& event)
     NotifyActivePane();
 }
 
-void CPartitionCtrl::OnListDeselected(wxCommandEvent&)
-{
-    NotifyActivePane();
-}
-
 void CPartitionCtrl::OnListRefresh(wxCommandEvent&)
 {
     const EResult result = m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED
                                                 : m_command->RefreshPartition(m_left->GetPartitionIndex());
     if (result != ICommand::RESULT_SUCCESS)
-        SetStatus(wxString::Format("Refresh failed: %s", GetResultText(result)));
+        m_report.SetStatus(wxString::Format("Refresh failed: %s", GetResultText(result)));
 }
 
 void CPartitionCtrl::OnLibrarianActivated(wxCommandEvent& event)
@@ -553,11 +477,6 @@ void CPartitionCtrl::OnLibrarianActivated(wxCommandEvent& event)
         m_activePane = event.GetEventObject() == m_left ? 0 : 1;
         UpdateActiveHighlight();
     }
-    NotifyActivePane();
-}
-
-void CPartitionCtrl::OnLibrarianUpdated(wxCommandEvent&)
-{
     NotifyActivePane();
 }
 

@@ -7,6 +7,7 @@
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommand.h"
 #include "orsk/fileview/ipanecommand.h"
+#include "orsk/fileview/pageprogress.h"
 #include "orsk/fileview/iparentdragdrop.h"
 #include "orsk/viewrecords/spartitionfeatures.h"
 #include "orsk/filelistmodel/spartitionstate.h"
@@ -68,9 +69,6 @@ public:
     // Commands of the main window on the active pane.
     bool Clean();
     bool Format();
-    void DeleteSelection();
-    void DuplicateSelection();
-    void Rename();
     // The active pane restores the files its partition's files miss.
     void Repair();
     // The active pane shows the bank; -1 and -2 show its current bank again.
@@ -82,16 +80,11 @@ public:
     void UpdateActiveHighlight();
     // Pane 0 or 1: that list selects every row (or none) and the other none.
     void SelectAll(bool all);
-    void InvertSelection();
     void SetAutoSelect(bool on);
     void SetLocationMap(const uint32_t* banks, int count);
     bool CanClean() const { return m_canClean; }
     // The partition's files may be renamed (and duplicated): its contents are known.
     bool CanRename() const { return m_canRename; }
-    // The active pane's bank; -2 while it shows every bank.
-    int GetCurrentBank() const;
-    // The bytes the active pane's selected files take on the instrument.
-    uint64_t GetSelectionSize() const;
 
     int GetPartitionIndex() const { return m_partition; }
     const SPartitionFeatures& GetFeatures() const { return m_features; }
@@ -100,11 +93,11 @@ public:
     int GetActivePane() const { return m_activePane; }
     CLibrarianCtrl& GetLeft() const { return *m_left; }
     CLibrarianCtrl& GetRight() const { return *m_right; }
+    // The pane the main window's commands act on: the left one while the sound library is
+    // active.
     CLibrarianCtrl& GetActiveLibrarian() const { return m_activePane == 1 ? *m_right : *m_left; }
     // The usage and the notice below the panes.
     CPartitionStrip& GetStrip() const { return *m_strip; }
-    // Files of the active pane's selection, in row order.
-    void GetSelection(std::vector<SFileLocation>& locations) const;
     // Free and deleted space, in bytes.
     uint64_t GetFreeBytes() const;
 
@@ -139,32 +132,26 @@ private:
     wxString GetResultText(EResult result) override;
     wxString GetErrorDetail() override;
 
-    void SetStatus(const wxString& text);
-    void SetProgressMode(bool on);
     bool CountsLocations() const;
     void NotifyActivePane();
     void Post(wxEventType type, int value = 0);
     void ArbitratePendingSelections();
     void OnListSelected(wxCommandEvent& event);
-    void OnListDeselected(wxCommandEvent& event);
     void OnListRefresh(wxCommandEvent& event);
     void OnLibrarianActivated(wxCommandEvent& event);
-    void OnLibrarianUpdated(wxCommandEvent& event);
     void OnLibrarianRelay(wxCommandEvent& event);
 
     SPartitionFeatures m_features;
     int m_partition = -1;
     Protocol::FileTransfer::SPartitionInfo m_partitionInfo;
     ICommand* m_command = nullptr;
-    Progress::IProgress* m_progress = nullptr;
     bool m_canClean = false;
     bool m_canRename = false;
-    bool m_progressModeOn = false;
     Prompt::IPrompt* m_prompt = nullptr;
     int m_activePane = 0;
     bool m_dualView = false;
     int m_partitionState = STATE_DISCONNECTED;
-    wxString m_pendingStatus;
+    CPageProgress m_report;
     CBankListCtrl* m_bankList = nullptr;
 
     CLibrarianCtrl* m_left;

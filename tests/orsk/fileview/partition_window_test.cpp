@@ -321,7 +321,7 @@ TEST_F(PartitionPage, TheWindowsRequestsReachTheActivePane)
     EXPECT_EQ(m_page->GetRight().GetCurrentBank(), 3);
     EXPECT_EQ(m_page->GetLeft().GetCurrentBank(), -2);
     m_page->SelectBank(-1);
-    EXPECT_EQ(m_page->GetCurrentBank(), 3) << "the current bank again";
+    EXPECT_EQ(m_page->GetActiveLibrarian().GetCurrentBank(), 3) << "the current bank again";
 
     // A pane that takes a drop becomes the active one: its list alone keeps its selection.
     wxCommandEvent activated(EVT_LIBRARIAN_ACTIVATED, CPartitionCtrl::kLeftId);
@@ -399,7 +399,7 @@ TEST_F(PartitionPage, CommandsOnTheActivePane)
     m_page->SelectAll(true);
     EXPECT_EQ(m_page->GetRight().GetList().GetSelectedItemCount(), m_page->GetRight().GetList().GetItemCount());
     EXPECT_EQ(m_page->GetLeft().GetList().GetSelectedItemCount(), 0);
-    EXPECT_GT(m_page->GetSelectionSize(), 0u);
+    EXPECT_GT(m_page->GetActiveLibrarian().GetList().GetSelectedStorageSize(), 0u);
 
     EXPECT_TRUE(m_page->Clean());
     EXPECT_TRUE(m_window.Await("BusyEnd 0"));
