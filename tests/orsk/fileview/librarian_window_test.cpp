@@ -502,7 +502,7 @@ TEST_F(Librarian, AnUnplugInTheMiddleEmptiesThePane)
     dropped.AddFile(late);
     EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 2), 1);
     EXPECT_EQ(Status(), Orsk::FileManager::ICommand::ResultText(Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED));
-    m_pane->Restore();
+    m_pane->GetRestore().Restore();
     EXPECT_EQ(Status(), Orsk::FileManager::ICommand::ResultText(Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED));
     m_pane->RenameSelection();
     EXPECT_EQ(Status(), "Rename cancelled.");
@@ -1176,15 +1176,15 @@ protected:
 TEST_F(LibrarianRestore, RestoreLooksUpWhatTheProgramsLack)
 {
     Refresh();
-    const CLibrarianCtrl::Missing expected{{"Violin", Live().GetFiles().begin()->second->GetDependencies()[0].partition}};
-    EXPECT_EQ(m_pane->GetMissing(), expected);
+    const CPaneRestore::Missing expected{{"Violin", Live().GetFiles().begin()->second->GetDependencies()[0].partition}};
+    EXPECT_EQ(m_pane->GetRestore().GetMissing(), expected);
     int count = 0;
     EXPECT_EQ(m_pane->GetDependencyText(*Live().GetFiles().begin()->second, count), "Not found: Samp Lib - Violin");
     EXPECT_EQ(count, 1);
     Sorvel::Test::SaveScreenshot(m_frame, "librarian_missing_sample");
 
     m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_OK);
-    m_pane->Restore();
+    m_pane->GetRestore().Restore();
     ASSERT_FALSE(m_prompt.GetMessages().empty());
     EXPECT_TRUE(m_prompt.GetMessages().back().text.StartsWith(
         "The following missing dependencies could not be found in the Sound Library"));
@@ -1194,7 +1194,7 @@ TEST_F(LibrarianRestore, RestoreLooksUpWhatTheProgramsLack)
     const size_t asked = m_prompt.GetMessages().size();
     Select(0, 1);
     m_prompt.ExpectMessage("Restore", Orsk::Prompt::ANSWER_OK);
-    m_pane->Restore();
+    m_pane->GetRestore().Restore();
     Sorvel::Test::Drain();
     ASSERT_EQ(m_prompt.GetMessages().size(), asked + 1);
     EXPECT_EQ(m_prompt.GetMessages().back().text,
@@ -1211,7 +1211,7 @@ TEST_F(LibrarianRestore, ASoundDeletedMeanwhileIsOfferedAtOnce)
         if (m_manager->GetPartition(index)->GetName() == "Samp Lib")
             samples = index;
     ASSERT_GE(samples, 0);
-    EXPECT_FALSE(m_pane->GetMissing().contains({"Warm Strings", samples}));
+    EXPECT_FALSE(m_pane->GetRestore().GetMissing().contains({"Warm Strings", samples}));
     CFile* strings = nullptr;
     ASSERT_EQ(m_manager->GetPartition(samples)->FindFileByName("Warm Strings", strings, false), CPartition::PARTITION_DONE);
     ASSERT_EQ(m_manager->Delete({strings->GetFileLocation()}), Orsk::FileManager::ICommand::RESULT_SUCCESS);
@@ -1221,10 +1221,10 @@ TEST_F(LibrarianRestore, ASoundDeletedMeanwhileIsOfferedAtOnce)
     }));
     Sorvel::Test::Drain();
 
-    EXPECT_TRUE(m_pane->GetMissing().contains({"Warm Strings", samples}));
+    EXPECT_TRUE(m_pane->GetRestore().GetMissing().contains({"Warm Strings", samples}));
     Select(0, 2);
     m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_OK);
-    m_pane->Restore();
+    m_pane->GetRestore().Restore();
     ASSERT_FALSE(m_prompt.GetMessages().empty());
     EXPECT_EQ(m_prompt.GetMessages().back().text,
               "The following missing dependencies could not be found in the Sound Library \n\nWarm Strings\n");
