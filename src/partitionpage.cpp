@@ -32,7 +32,7 @@ void CPartitionPage::SetFeatures(const SPartitionFeatures& features) { CPartitio
 std::vector<SFileLocation> CPartitionPage::GetSelection() const
 {
     std::vector<SFileLocation> locations;
-    CPartitionCtrl::GetSelection(locations);
+    GetActiveLibrarian().GetList().GetSelectedFileLocations(locations);
     return locations;
 }
 
@@ -87,6 +87,19 @@ bool CPartitionPage::IsTransferMode() const { return GetPartitionState() == Orsk
 bool CPartitionPage::CanReplaceSelection() const { return GetActiveLibrarian().GetList().CanReplaceSelection(); }
 
 bool CPartitionPage::CanRelinkSelection() const { return GetActiveLibrarian().GetList().CanRelinkSelection(); }
+
+std::uint64_t CPartitionPage::GetSelectionSize() const
+{
+    return GetActiveLibrarian().GetList().GetSelectedStorageSize();
+}
+
+void CPartitionPage::DeleteSelection() { GetActiveLibrarian().DeleteSelection(); }
+
+void CPartitionPage::Rename() { GetActiveLibrarian().RenameSelection(); }
+
+void CPartitionPage::DuplicateSelection() { GetActiveLibrarian().DuplicateSelection(); }
+
+void CPartitionPage::InvertSelection() { GetActiveLibrarian().GetList().InvertSelection(); }
 
 void CPartitionPage::Find() { GetActiveLibrarian().Find(); }
 

@@ -56,12 +56,12 @@ public:
     bool CanDeleteSelection() const override { return !GetSelection().empty(); }
     bool CanReplaceSelection() const override;
     bool CanRelinkSelection() const override;
-    std::uint64_t GetSelectionSize() const override { return CPartitionCtrl::GetSelectionSize(); }
-    void DeleteSelection() override { CPartitionCtrl::DeleteSelection(); }
-    void Rename() override { CPartitionCtrl::Rename(); }
-    void DuplicateSelection() override { CPartitionCtrl::DuplicateSelection(); }
+    std::uint64_t GetSelectionSize() const override;
+    void DeleteSelection() override;
+    void Rename() override;
+    void DuplicateSelection() override;
     void SelectAll(bool select) override { CPartitionCtrl::SelectAll(select); }
-    void InvertSelection() override { CPartitionCtrl::InvertSelection(); }
+    void InvertSelection() override;
     void Find() override;
     void SetLocationMap(const std::uint32_t* banks, int count) override { CPartitionCtrl::SetLocationMap(banks, count); }
     void FocusActiveList() override;

@@ -52,10 +52,10 @@ wxString CLibrarianCtrl::DescribeUsage(const std::vector<SFileLocation>& locatio
 {
     size_t usedCount = 0;
     size_t users = 0;
-    if (m_managerCommand != nullptr) {
+    if (m_services.manager != nullptr) {
         for (const SFileLocation& where : locations) {
             std::vector<SFileLocation> referencing;
-            if (Util::FindReferencingFiles(*m_managerCommand, where, referencing) != Util::REFERENCES_DONE)
+            if (Util::FindReferencingFiles(*m_services.manager, where, referencing) != Util::REFERENCES_DONE)
                 continue;
             users += referencing.size();
             usedCount += referencing.empty() ? 0 : 1;
@@ -68,7 +68,7 @@ wxString CLibrarianCtrl::DescribeUsage(const std::vector<SFileLocation>& locatio
 bool CLibrarianCtrl::DeleteSelection()
 {
     const std::vector<SFileLocation> locations = SelectedFiles();
-    if (locations.empty() || m_command == nullptr || m_prompt == nullptr)
+    if (locations.empty() || m_services.command == nullptr || m_services.prompt == nullptr)
         return false;
     bool queuedOnly = false;
     if (m_list->IsQueueMode()) {
@@ -90,15 +90,15 @@ bool CLibrarianCtrl::DeleteSelection()
     question.buttons = Prompt::BUTTONS_YES_NO;
     question.noDefault = true;
     question.icon = used ? Prompt::ICON_WARNING : Prompt::ICON_QUESTION;
-    if (m_prompt->ShowMessage(question) != Prompt::ANSWER_YES) {
-        SetStatus("Delete cancelled.");
+    if (m_services.prompt->ShowMessage(question) != Prompt::ANSWER_YES) {
+        m_services.SetStatus("Delete cancelled.");
         return false;
     }
-    const ICommand::EResult result = m_command->Delete(locations);
+    const ICommand::EResult result = m_services.command->Delete(locations);
     if (result != ICommand::RESULT_SUCCESS) {
-        const wxString reason = m_command->GetResultText(result);
-        SetStatus(wxString::Format("Delete failed: %s", reason));
-        ShowError(ICommand::BoxText(m_command->GetErrorDetail(), reason), "Delete Failed");
+        const wxString reason = m_services.command->GetResultText(result);
+        m_services.SetStatus(wxString::Format("Delete failed: %s", reason));
+        m_services.ShowError(ICommand::BoxText(m_services.command->GetErrorDetail(), reason), "Delete Failed");
         return false;
     }
     return true;
@@ -106,22 +106,22 @@ bool CLibrarianCtrl::DeleteSelection()
 
 ICommand::EResult CLibrarianCtrl::DownloadFiles(const SFileLocation& target, const CLocalFileCollection& files)
 {
-    if (m_command == nullptr)
+    if (m_services.command == nullptr)
         return ICommand::RESULT_NOT_CONNECTED;
-    const ICommand::EResult result = m_command->DownloadFiles(SDownloadTarget(target), files, ICommand::REPLACE_ASK);
+    const ICommand::EResult result = m_services.command->DownloadFiles(SDownloadTarget(target), files, ICommand::REPLACE_ASK);
     switch (result) {
     case ICommand::RESULT_SUCCESS:
         break;
     case ICommand::RESULT_UP_TO_DATE:
-        SetStatus("All files already downloaded.");
+        m_services.SetStatus("All files already downloaded.");
         break;
     case ICommand::RESULT_CANCELLED:
-        SetStatus("Download cancelled.");
+        m_services.SetStatus("Download cancelled.");
         break;
     default: {
-        const wxString reason = m_command->GetResultText(result);
-        SetStatus(wxString::Format("Download failed: %s", reason));
-        ShowError(ICommand::BoxText(m_command->GetErrorDetail(), reason), "Download Failed");
+        const wxString reason = m_services.command->GetResultText(result);
+        m_services.SetStatus(wxString::Format("Download failed: %s", reason));
+        m_services.ShowError(ICommand::BoxText(m_services.command->GetErrorDetail(), reason), "Download Failed");
         break;
     }
     }
@@ -137,12 +137,12 @@ ICommand::EResult CLibrarianCtrl::DownloadWithDialog()
         target.bank = selected.front().bank;
         target.location = selected.front().location;
     }
-    if (m_prompt == nullptr || m_managerCommand == nullptr || ConnectedProduct() == nullptr) {
-        SetStatus(ICommand::ResultText(ICommand::RESULT_NOT_CONNECTED));
+    if (m_services.prompt == nullptr || m_services.manager == nullptr || ConnectedProduct() == nullptr) {
+        m_services.SetStatus(ICommand::ResultText(ICommand::RESULT_NOT_CONNECTED));
         return ICommand::RESULT_NOT_CONNECTED;
     }
     CLocalFileCollection files;
-    if (Util::SelectFilesToDownload(*m_managerCommand, *m_prompt, target, files, false, true) != Util::SELECT_OK)
+    if (Util::SelectFilesToDownload(*m_services.manager, *m_services.prompt, target, files, false, true) != Util::SELECT_OK)
         return ICommand::RESULT_CANCELLED;
     return DownloadFiles(target, files);
 }
@@ -157,16 +157,16 @@ void CLibrarianCtrl::ReleaseUnpackFolders()
 
 bool CLibrarianCtrl::UnzipArchive(CLocalFileCollection& files)
 {
-    SetStatus("Unzipping...");
+    m_services.SetStatus("Unzipping...");
     ReleaseUnpackFolders();
     // Earlier folders whose files are still queued stay: each goes when its last reader has.
     auto folder = std::make_unique<FileSystem::CTempFolder>(FileSystem::CTempFolder::Mode_RemoveWithOwner);
     Zip::CZipArchive archive(files.At(0)->GetFullPath(), this);
     if (!folder->IsOk() || archive.Extract(folder->GetPath()) != Zip::CZipArchive::Result_Done) {
-        SetStatus("Unzip failed: Archive extraction error");
+        m_services.SetStatus("Unzip failed: Archive extraction error");
         return false;
     }
-    SetStatus(wxString());
+    m_services.SetStatus(wxString());
     files.Clear();
     files.SetExtracted(true);
     files.AddPath(folder->GetPath(), CLocalFileCollection::ADD_TREE);
@@ -179,11 +179,11 @@ bool CLibrarianCtrl::UnzipArchive(CLocalFileCollection& files)
 
 Util::CTranscodeHelper* CLibrarianCtrl::Transcoder()
 {
-    if (m_prompt == nullptr)
+    if (m_services.prompt == nullptr)
         return nullptr;
     // A helper collects the files of every conversion it ran: each drop starts afresh.
     if (!m_transcoder || !m_transcoder->IsBusy())
-        m_transcoder = std::make_unique<Util::CTranscodeHelper>(this, *m_prompt, ApplicationCreator());
+        m_transcoder = std::make_unique<Util::CTranscodeHelper>(this, *m_services.prompt, ApplicationCreator());
     return m_transcoder.get();
 }
 
@@ -191,8 +191,8 @@ int CLibrarianCtrl::ProcessLocalFiles(const SFileLocation& target, CLocalFileCol
 {
     SendUpward(EVT_LIBRARIAN_ACTIVATED, 0);
     const Product::CProductBase* product = ConnectedProduct();
-    if (product == nullptr || m_command == nullptr) {
-        SetStatus(ICommand::ResultText(ICommand::RESULT_NOT_CONNECTED));
+    if (product == nullptr || m_services.command == nullptr) {
+        m_services.SetStatus(ICommand::ResultText(ICommand::RESULT_NOT_CONNECTED));
         return 1;
     }
     if (files.Size() == 1 && files.At(0)->GetExt().IsSameAs("zip", false) && !UnzipArchive(files))
@@ -202,8 +202,8 @@ int CLibrarianCtrl::ProcessLocalFiles(const SFileLocation& target, CLocalFileCol
     if (files.IsFromPath() && !files.IsExtracted()) {
         CPendingLocalFiles::Get().Replace(files);
         const int result = DownloadOrSubstitute(target, files, fallback);
-        if (m_library != nullptr && m_library->SyncLocalFiles() == 0)
-            m_library->AddDroppedFiles(files);
+        if (m_services.library != nullptr && m_services.library->SyncLocalFiles() == 0)
+            m_services.library->AddDroppedFiles(files);
         return result;
     }
 
@@ -221,7 +221,7 @@ int CLibrarianCtrl::ProcessLocalFiles(const SFileLocation& target, CLocalFileCol
     }
     if (toConvert.Size() > 0 &&
         converter.ConvertFiles(product->GetPartition(m_info.name).GetItemNoun(), productId, toConvert, plain) > 1) {
-        SetStatus("Conversion cancelled.");
+        m_services.SetStatus("Conversion cancelled.");
         return 5;
     }
 
@@ -240,8 +240,8 @@ int CLibrarianCtrl::ProcessLocalFiles(const SFileLocation& target, CLocalFileCol
     switch (conversion) {
     case Util::ITranscodeHelper::RESULT_NOT_NEEDED: {
         const int result = DownloadOrSubstitute(target, plain, fallback);
-        if (m_library != nullptr && m_library->SyncLocalFiles() == 0)
-            m_library->AddDroppedFiles(plain);
+        if (m_services.library != nullptr && m_services.library->SyncLocalFiles() == 0)
+            m_services.library->AddDroppedFiles(plain);
         return result;
     }
     case Util::ITranscodeHelper::RESULT_STARTED:
@@ -252,7 +252,7 @@ int CLibrarianCtrl::ProcessLocalFiles(const SFileLocation& target, CLocalFileCol
     case Util::ITranscodeHelper::RESULT_DECLINED:
         return 5;
     default:
-        SetStatus(transcoder->GetResultText());
+        m_services.SetStatus(transcoder->GetResultText());
         return 0;
     }
 }
@@ -261,7 +261,7 @@ void CLibrarianCtrl::OnTranscodeFinished(Util::ITranscodeHelper::EResult result,
 {
     Enable();
     if (result != Util::ITranscodeHelper::RESULT_SUCCESS || files == nullptr) {
-        SetStatus("An error occurred: File convert failed!");
+        m_services.SetStatus("An error occurred: File convert failed!");
         return;
     }
     DownloadOrSubstitute(m_conversionTarget, *files, 1);
@@ -290,7 +290,7 @@ CLibrarianCtrl::ESubstituteAnswer CLibrarianCtrl::OfferSubstitute(const SFileLoc
                                                                   const CLocalFileCollection& files)
 {
     if (!m_features.localDependencies || !m_organize || target.location < 0 || files.Size() != 1 ||
-        m_prompt == nullptr || m_managerCommand == nullptr)
+        m_services.prompt == nullptr || m_services.manager == nullptr)
         return SUBSTITUTE_DOWNLOAD;
     const bool beyond = target.bank >= 0 && static_cast<size_t>(target.bank) < m_info.RealBankCount() &&
                         target.location >= m_info.banks[static_cast<size_t>(target.bank)].size;
@@ -305,7 +305,7 @@ CLibrarianCtrl::ESubstituteAnswer CLibrarianCtrl::OfferSubstitute(const SFileLoc
     if (partition.CheckTypeCode(local->GetType()) != Product::SPartition::CHECK_ACCEPTED)
         return SUBSTITUTE_DOWNLOAD;
     std::vector<SFileLocation> users;
-    if (Util::FindReferencingFiles(*m_managerCommand, target, users) != Util::REFERENCES_DONE)
+    if (Util::FindReferencingFiles(*m_services.manager, target, users) != Util::REFERENCES_DONE)
         return SUBSTITUTE_DOWNLOAD;
 
     const wxString item = partition.GetItemNoun();
@@ -325,7 +325,7 @@ CLibrarianCtrl::ESubstituteAnswer CLibrarianCtrl::OfferSubstitute(const SFileLoc
     question.icon = Prompt::ICON_QUESTION;
     question.yesLabel = "Substitute";
     question.noLabel = "Just Download";
-    switch (m_prompt->ShowMessage(question)) {
+    switch (m_services.prompt->ShowMessage(question)) {
     case Prompt::ANSWER_YES: {
         SelectLocations({target});
         wxCommandEvent replace(EVT_LIBRARIAN_REPLACE_WITH_FILE, GetId());
@@ -344,24 +344,24 @@ CLibrarianCtrl::ESubstituteAnswer CLibrarianCtrl::OfferSubstitute(const SFileLoc
 void CLibrarianCtrl::DuplicateSelection()
 {
     const std::vector<SFileLocation> selection = SelectedFiles();
-    if (selection.empty() || m_command == nullptr)
+    if (selection.empty() || m_services.command == nullptr)
         return;
     std::vector<uint32_t> bankSizes;
     for (size_t bank = 0; bank < m_info.RealBankCount(); ++bank)
         bankSizes.push_back(static_cast<uint32_t>(std::max(m_info.banks[bank].size, 0)));
     const std::vector<SFileLocation> destinations = FindDuplicateDestinations(selection, bankSizes, m_files);
     if (destinations.size() < selection.size()) {
-        SetStatus("Duplicate failed: " + m_info.name + " partition does not contain enough empty locations");
-        ShowError(wxString::Format("Duplicate failed since %s partition does not contain enough empty locations.",
+        m_services.SetStatus("Duplicate failed: " + m_info.name + " partition does not contain enough empty locations");
+        m_services.ShowError(wxString::Format("Duplicate failed since %s partition does not contain enough empty locations.",
                                    m_info.name),
                   "Duplicate Failed");
         return;
     }
-    const ICommand::EResult result = m_command->Copy(selection, destinations);
+    const ICommand::EResult result = m_services.command->Copy(selection, destinations);
     if (result != ICommand::RESULT_SUCCESS) {
-        const wxString text = "Duplicate failed: " + m_command->GetResultText(result);
-        SetStatus(text);
-        ShowError(text, "Duplicate Failed");
+        const wxString text = "Duplicate failed: " + m_services.command->GetResultText(result);
+        m_services.SetStatus(text);
+        m_services.ShowError(text, "Duplicate Failed");
         return;
     }
     if (IsAllBanksShown())
@@ -396,9 +396,9 @@ void CLibrarianCtrl::RenameSelection()
 {
     const std::vector<SFileLocation> selection = SelectedFiles();
     const CPartition* live =
-        m_managerCommand == nullptr || !m_connected ? nullptr : m_managerCommand->GetPartition(m_partition);
-    if (selection.empty() || live == nullptr || m_command == nullptr) {
-        SetStatus("Rename cancelled.");
+        m_services.manager == nullptr || !m_connected ? nullptr : m_services.manager->GetPartition(m_partition);
+    if (selection.empty() || live == nullptr || m_services.command == nullptr) {
+        m_services.SetStatus("Rename cancelled.");
         return;
     }
     CLookup lookup(*live);
@@ -421,12 +421,12 @@ void CLibrarianCtrl::RenameSelection()
     for (const SFileLocation& where : selection) {
         const CFile* file = m_files.Find(where);
         if (file == nullptr) {
-            SetStatus("Rename cancelled.");
+            m_services.SetStatus("Rename cancelled.");
             return;
         }
         CDlgRename dialog(options, where, file->GetName(), file->GetCategory());
         if (dialog.ShowModal() != wxID_OK) {
-            SetStatus("Rename cancelled.");
+            m_services.SetStatus("Rename cancelled.");
             return;
         }
         locations.push_back(where);
@@ -435,28 +435,28 @@ void CLibrarianCtrl::RenameSelection()
         lookup.Rename(where, dialog.GetNewName());
     }
     const int what = m_features.canSetCategory ? ICommand::PROPS_RENAME | ICommand::PROPS_CATEGORY : ICommand::PROPS_RENAME;
-    const ICommand::EResult result = m_command->SetFileProps(what, locations, names, categories);
+    const ICommand::EResult result = m_services.command->SetFileProps(what, locations, names, categories);
     if (result != ICommand::RESULT_SUCCESS)
-        SetStatus(wxString::Format("SetCategory failed: %s", m_command->GetResultText(result)));
+        m_services.SetStatus(wxString::Format("SetCategory failed: %s", m_services.command->GetResultText(result)));
 }
 
 void CLibrarianCtrl::SelectInInstrument()
 {
     const std::vector<SFileLocation> selection = SelectedFiles();
-    if (selection.size() != 1 || m_command == nullptr)
+    if (selection.size() != 1 || m_services.command == nullptr)
         return;
-    const ICommand::EResult result = m_command->SetFocus(selection.front());
+    const ICommand::EResult result = m_services.command->SetFocus(selection.front());
     if (result != ICommand::RESULT_SUCCESS)
-        SetStatus(wxString::Format("Focus failed: %s", m_command->GetResultText(result)));
+        m_services.SetStatus(wxString::Format("Focus failed: %s", m_services.command->GetResultText(result)));
 }
 
 void CLibrarianCtrl::UploadSelection()
 {
-    if (m_command == nullptr)
+    if (m_services.command == nullptr)
         return;
-    const ICommand::EResult result = m_command->Upload(SelectedFiles(), 0, wxString());
+    const ICommand::EResult result = m_services.command->Upload(SelectedFiles());
     if (result != ICommand::RESULT_SUCCESS && result != ICommand::RESULT_CANCELLED)
-        SetStatus(wxString::Format("Upload failed: %s", m_command->GetResultText(result)));
+        m_services.SetStatus(wxString::Format("Upload failed: %s", m_services.command->GetResultText(result)));
 }
 
 } // namespace Orsk::FileManager::View

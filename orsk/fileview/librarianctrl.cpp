@@ -81,7 +81,7 @@ CLibrarianCtrl::CLibrarianCtrl(wxWindow* parent, wxWindowID id, const wxPoint& p
         Bind(type, &CLibrarianCtrl::OnListCommand, this);
     Bind(EVT_FILE_LIST_SELECTED, &CLibrarianCtrl::RelayListEvent, this);
     Bind(EVT_FILE_LIST_DESELECTED, &CLibrarianCtrl::RelayListEvent, this);
-    Bind(EVT_FILE_LIST_RESTORE, &CLibrarianCtrl::OnRestoreEvent, this);
+    Bind(EVT_FILE_LIST_RESTORE, [this](wxCommandEvent&) { m_restore.Restore(); });
     Bind(EVT_FILE_LIST_PROGRAM_SELECTION, &CLibrarianCtrl::OnProgramSelection, this);
     Rebuild(true);
 }
@@ -93,13 +93,6 @@ CLibrarianCtrl::~CLibrarianCtrl()
     // A conversion still running reports to no one once the pane has gone.
     if (m_transcoder)
         m_transcoder->Cancel();
-}
-
-void CLibrarianCtrl::SetCommand(ICommand* command)
-{
-    m_command = command;
-    if (m_command != nullptr && m_partition >= 0)
-        m_command->AddCallback(m_partition, this);
 }
 
 void CLibrarianCtrl::SetPartitionIndex(int partition)
@@ -137,18 +130,6 @@ wxString CLibrarianCtrl::GetInstrumentName() const
     return product == nullptr ? wxString("Not Connected") : product->GetName();
 }
 
-void CLibrarianCtrl::SetStatus(const wxString& text)
-{
-    if (m_progress != nullptr)
-        m_progress->SetStatusText(text);
-}
-
-void CLibrarianCtrl::ShowError(const wxString& text, const wxString& title)
-{
-    if (m_progress != nullptr)
-        m_progress->ShowError(text, title);
-}
-
 int CLibrarianCtrl::GetCurrentBank() const
 {
     return IsAllBanksShown() ? -2 : m_currentBank;
@@ -182,7 +163,7 @@ uint32_t CLibrarianCtrl::BlockAlignedSize(uint32_t size) const
 wxString CLibrarianCtrl::GetDependencyText(const CFile& file, int& count) const
 {
     count = 0;
-    if (!IsShown() || m_managerCommand == nullptr)
+    if (!IsShown() || m_services.manager == nullptr)
         return wxString();
     if (file.GetDependencyStatus() == CFile::DEPENDENCIES_FAILED) {
         count = 1;
@@ -190,19 +171,19 @@ wxString CLibrarianCtrl::GetDependencyText(const CFile& file, int& count) const
     }
     std::vector<Protocol::FileTransfer::SDepSpec> resolved;
     std::vector<Protocol::FileTransfer::SDepSpec> missing;
-    if (Util::SplitDependencies(*m_managerCommand, file, resolved, missing) >= 2)
+    if (Util::SplitDependencies(*m_services.manager, file, resolved, missing) >= 2)
         return "An error occurred retrieving file info.";
     count = static_cast<int>(missing.size());
     wxString text;
     for (const auto& dependency : missing) {
         wxString partitionName;
-        const wxString shown = MissingText(dependency, partitionName);
+        const wxString shown = m_restore.MissingText(dependency, partitionName);
         text += (text.empty() ? "Not found: " : ", ") + wxString::Format("%s - %s", partitionName, shown);
     }
     if (!missing.empty() || !m_features.isListPartition)
         return text;
     for (const auto& dependency : resolved) {
-        const Util::CDepInfo info(*m_managerCommand, dependency, m_info.name, wxString());
+        const Util::CDepInfo info(*m_services.manager, dependency, m_info.name, wxString());
         if (!info.IsPartitionListed() || info.IsResolvedDeep())
             continue;
         text += (text.empty() ? "" : ", ") + ("Program " + info.GetText() + " is missing a piano/sample");
@@ -211,29 +192,13 @@ wxString CLibrarianCtrl::GetDependencyText(const CFile& file, int& count) const
     return text;
 }
 
-wxString CLibrarianCtrl::MissingText(const Tavik::Protocol::FileTransfer::SDepSpec& dependency, wxString& partitionName) const
-{
-    // The partition may be gone with the instrument; the model too.
-    const int count = m_managerCommand == nullptr ? 0 : m_managerCommand->GetPartitionCount();
-    const CPartition* partition = dependency.partition >= 0 && dependency.partition < count
-                                      ? m_managerCommand->GetPartition(dependency.partition)
-                                      : nullptr;
-    partitionName = partition == nullptr ? wxString() : partition->GetName();
-    if (m_managerCommand == nullptr)
-        return wxString();
-    const Product::CProductBase* product = ConnectedProduct();
-    const wxString noun =
-        product == nullptr || partitionName.empty() ? wxString() : product->GetPartition(partitionName).GetItemNoun();
-    return Util::CDepInfo(*m_managerCommand, dependency, partitionName, noun).GetText();
-}
-
 wxString CLibrarianCtrl::GetUsageText(const CFile& file, int& count) const
 {
     count = 0;
-    if (!IsShown() || m_managerCommand == nullptr)
+    if (!IsShown() || m_services.manager == nullptr)
         return wxString();
     std::vector<SFileLocation> users;
-    if (Util::FindReferencingFiles(*m_managerCommand, file.GetFileLocation(), users) != Util::REFERENCES_DONE)
+    if (Util::FindReferencingFiles(*m_services.manager, file.GetFileLocation(), users) != Util::REFERENCES_DONE)
         return "An error occurred retrieving file info.";
     count = static_cast<int>(users.size());
     return count == 0 ? wxString("Unused") : wxString();
@@ -388,12 +353,20 @@ void CLibrarianCtrl::Rebuild(bool columnsOnly)
         return;
     }
 
-    CPendingLocalFiles& pending = CPendingLocalFiles::Get();
-    const wxArrayString pendingNames = pending.GetNames();
+    const wxString search = m_search->GetValue().Lower();
+    const CFileListModel::ShownFiles shown = ShownFiles(search);
+    const bool droppedLack = m_restore.DroppedFilesLack(shown);
+    m_list->SetSetup(ListSetup());
+    m_list->Rebuild(titles, shown, m_organize, !search.empty());
+    m_matches = shown.size();
+    if (droppedLack)
+        m_restore.OfferOnce();
+}
 
+CFileListModel::ShownFiles CLibrarianCtrl::ShownFiles(const wxString& search) const
+{
     const bool allBanks = IsAllBanksShown();
     const std::vector<int32_t> filter = CategoryFilter();
-    const wxString search = m_search->GetValue().Lower();
     CFileListModel::ShownFiles shown;
     shown.reserve(m_files.Size());
     for (const auto& [where, file] : m_files) {
@@ -407,29 +380,12 @@ void CLibrarianCtrl::Rebuild(bool columnsOnly)
             continue;
         shown.push_back(file.get());
     }
+    return shown;
+}
 
-    // Whether a file just dropped has arrived without something it needs.
-    bool notRead = false;
-    bool droppedLacks = false;
-    for (const CFile* file : shown) {
-        if (m_managerCommand == nullptr)
-            break;
-        const SFileLocation where = file->GetFileLocation();
-        std::vector<Protocol::FileTransfer::SDepSpec> resolved;
-        std::vector<Protocol::FileTransfer::SDepSpec> missing;
-        const Util::ESplitResult split = Util::SplitDependencies(*m_managerCommand, *file, resolved, missing);
-        if (split == Util::SPLIT_NOT_FETCHED) {
-            notRead = true;
-            continue;
-        }
-        if (split != Util::SPLIT_DONE || missing.empty()) {
-            pending.RemoveByName(file->GetName());
-            continue;
-        }
-        if (pendingNames.Index(file->GetName(), true) != wxNOT_FOUND)
-            droppedLacks = true;
-    }
-
+SFileListSetup CLibrarianCtrl::ListSetup() const
+{
+    const bool allBanks = IsAllBanksShown();
     SFileListSetup setup;
     for (size_t bank = 0; bank < m_info.RealBankCount(); ++bank) {
         if (!allBanks && static_cast<int>(bank) != m_currentBank && !(IsSingleBank() && bank == 0))
@@ -445,17 +401,7 @@ void CLibrarianCtrl::Rebuild(bool columnsOnly)
     // A partition counted in locations has no sizes worth showing.
     setup.hideSize = m_info.HasFlag(Protocol::FileTransfer::SPartitionInfo::FLAG_LOCATION_COUNTED);
     setup.descriptionValue = static_cast<int32_t>(m_info.maxNameLength);
-    m_list->SetSetup(setup);
-    m_list->Rebuild(titles, shown, m_organize, !search.empty());
-    m_matches = shown.size();
-
-    // Offered once per drop, and only when every shown file's list could be read.
-    if (!notRead && droppedLacks && !pending.IsRestoreOffered()) {
-        pending.SetRestoreOffered(true);
-        wxCommandEvent* restore = new wxCommandEvent(EVT_FILE_LIST_RESTORE, GetId());
-        restore->SetEventObject(this);
-        wxQueueEvent(this, restore);
-    }
+    return setup;
 }
 
 wxString CLibrarianCtrl::MakeChoiceLabel(const wxString& name, int count) const
@@ -481,9 +427,9 @@ void CLibrarianCtrl::RebuildBankChoice()
 {
     const size_t banks = m_info.RealBankCount();
     std::vector<CBankRows::SLibraryBank> libraryBanks;
-    if (m_library != nullptr) {
+    if (m_services.library != nullptr) {
         std::vector<SoundLibrary::SBankCategory> categories;
-        m_library->GetBanks(LibraryName(), categories);
+        m_services.library->GetBanks(LibraryName(), categories);
         for (const SoundLibrary::SBankCategory& category : categories) {
             const auto code = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(category.m_categoryHigh)) << 16) |
                                                    static_cast<uint16_t>(category.m_categoryLow));
@@ -641,10 +587,10 @@ void CLibrarianCtrl::GetInstruments(std::vector<SoundLibrary::SBankCategory>& ou
                 AppendOnce(out, FromLibraryKey(key));
         }
     }
-    if (m_library == nullptr)
+    if (m_services.library == nullptr)
         return;
     std::vector<SoundLibrary::SBankCategory> named;
-    m_library->GetBanks(LibraryName(), named);
+    m_services.library->GetBanks(LibraryName(), named);
     for (SoundLibrary::SBankCategory& entry : out)
         for (const SoundLibrary::SBankCategory& bank : named)
             if (bank.m_categoryHigh == entry.m_categoryHigh && bank.m_categoryLow == entry.m_categoryLow) {
@@ -691,7 +637,7 @@ void CLibrarianCtrl::OnSearchKey(wxKeyEvent& event)
         return;
     }
     m_search->ChangeValue(wxString());
-    SetStatus(wxString());
+    m_services.SetStatus(wxString());
 }
 
 void CLibrarianCtrl::OnSearchTimer(wxTimerEvent&)
@@ -699,9 +645,9 @@ void CLibrarianCtrl::OnSearchTimer(wxTimerEvent&)
     Rebuild();
     const bool active = !m_search->GetValue().empty();
     if (active)
-        SetStatus(CLibrarianTexts::MatchesText(m_matches));
+        m_services.SetStatus(CLibrarianTexts::MatchesText(m_matches));
     else if (m_searchActive)
-        SetStatus(wxString());
+        m_services.SetStatus(wxString());
     m_searchActive = active;
     SendUpward(EVT_LIBRARIAN_UPDATED, GetId());
 }
@@ -744,36 +690,26 @@ void CLibrarianCtrl::Find()
         m_search->SelectAll();
 }
 
-void CLibrarianCtrl::ReportProgress(double percent)
-{
-    if (m_progress == nullptr)
-        return;
-    Progress::SOverallProgress progress;
-    progress.percent = percent;
-    progress.operation = Progress::kFeatureOperation;
-    m_progress->OnProgress(progress);
-}
-
 int CLibrarianCtrl::OnProgress(double percent)
 {
     // The archive is unpacked on this thread: the window keeps answering meanwhile.
     wxYield();
-    if (m_progress == nullptr)
+    if (m_services.progress == nullptr)
         return 0;
     Progress::SOverallProgress progress;
     progress.percent = percent;
     progress.operation = Progress::kFeatureOperation;
-    return m_progress->OnProgress(progress) == 1 ? 1 : 0;
+    return m_services.progress->OnProgress(progress) == 1 ? 1 : 0;
 }
 
 void CLibrarianCtrl::OnTranscodeMessage(const wxString& text)
 {
-    SetStatus(text);
+    m_services.SetStatus(text);
 }
 
 void CLibrarianCtrl::OnTranscodeProgress(int percent)
 {
-    ReportProgress(percent);
+    m_services.ReportProgress(percent);
 }
 
 void CLibrarianCtrl::OnListCommand(wxCommandEvent& event)

@@ -13,10 +13,13 @@
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommand.h"
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/transfercheck/irestore.h"
 #include "orsk/soundtransfer/itranscodehelper.h"
 #include "orsk/viewctrls/ibankselectioncallback.h"
 #include "orsk/fileview/ifilelistctrl.h"
+#include "orsk/fileview/ipanecommand.h"
+#include "orsk/fileview/panerestore.h"
+#include "orsk/fileview/spaneservices.h"
+#include "orsk/filelistmodel/sfilelistsetup.h"
 #include "orsk/viewrecords/spartitionfeatures.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filemap.h"
@@ -28,7 +31,6 @@ class wxSearchCtrl;
 class wxStaticText;
 
 namespace Orsk::FileManager::Util {
-class CRestore;
 class CTranscodeHelper;
 }
 namespace Orsk::SoundLibrary {
@@ -62,7 +64,6 @@ class CLibrarianCtrl : public wxPanel,
                        public IFileListCtrl,
                        public Zip::IZip,
                        public Util::ITranscodeHelper,
-                       public Util::IRestore,
                        public IBankSelectionCallback {
 public:
     static constexpr wxWindowID kBankChoiceId = 30004;
@@ -77,16 +78,17 @@ public:
                    const wxString& name = "LibrarianCtrl");
     ~CLibrarianCtrl() override;
 
-    // Keeps the command interface and listens through it to the partition.
-    void SetCommand(ICommand* command);
-    void SetManagerCommand(ICommandEx* command) { m_managerCommand = command; }
-    void SetProgress(Progress::IProgress* progress) { m_progress = progress; }
-    void SetPrompt(Prompt::IPrompt* prompt) { m_prompt = prompt; }
+    // What the pane commands the instrument through. It does not listen to the partition
+    // itself: whoever holds the pane hands it the partition's notifications (ICallback).
+    void SetCommand(IPaneCommand* command) { m_services.command = command; }
+    void SetManagerCommand(ICommandEx* command) { m_services.manager = command; }
+    void SetProgress(Progress::IProgress* progress) { m_services.progress = progress; }
+    void SetPrompt(Prompt::IPrompt* prompt) { m_services.prompt = prompt; }
     // Opens the list of sounds a restore proposes to remove; null: the list is not opened.
-    void SetLauncher(Prompt::ILauncher* launcher) { m_launcher = launcher; }
+    void SetLauncher(Prompt::ILauncher* launcher) { m_services.launcher = launcher; }
     // The sound library that restores missing sounds, names the categories of single-bank
     // library partitions and lists dropped files on their way; null: none of these.
-    void SetSoundLibrary(SoundLibrary::CSoundLibrary* library) { m_library = library; }
+    void SetSoundLibrary(SoundLibrary::CSoundLibrary* library) { m_services.library = library; }
     void SetPartitionIndex(int partition);
     void SetFeatures(const SPartitionFeatures& features);
     void SetOrganizeMode(bool on);
@@ -132,19 +134,20 @@ public:
     void RenameSelection();
     void SelectInInstrument();
     void UploadSelection();
-    // Puts back what the dropped files or the selected files (or, with no selection, every
-    // file of the partition) lack on the instrument, from the sound library.
-    void Restore();
     // Focuses the search field, its text selected.
     void Find();
     // Unpacks the single archive of the collection into a folder of its own, which stays
     // until the downloads that read from it have ended; false when it cannot be unpacked.
     bool UnzipArchive(CLocalFileCollection& files);
     size_t GetUnpackFolderCount() const { return m_unpackFolders.size(); }
-    // A missing dependency: the name the instrument shows for it and its partition.
-    using Missing = std::set<std::pair<wxString, int>>;
-    // What the pane's files lack on the instrument now.
-    Missing GetMissing() const;
+    // The restore of the sounds the pane's files lack, from the sound library.
+    CPaneRestore& GetRestore() { return m_restore; }
+    // Whether the pane lists a connected instrument's partition, and that instrument's
+    // model (null after a disconnection, although the program still knows the last model).
+    bool IsConnected() const { return m_connected; }
+    const Product::CProductBase* ConnectedProduct() const;
+    // The application that converted files record as their writer.
+    static Codec::SEncoderInfo ApplicationCreator();
 
     // ICallback
     void OnStateChanged(int partition, EState state, const wxString& text) override;
@@ -166,12 +169,12 @@ public:
     wxString GetBankLabel(int bank) const override;
     bool IsAllBanksShown() const override;
     bool IsSingleBank() const override { return m_info.RealBankCount() == 1; }
-    void ShowTip(const wxString& text) override { SetStatus(text); }
+    void ShowTip(const wxString& text) override { m_services.SetStatus(text); }
     uint32_t BlockAlignedSize(uint32_t size) const override;
     wxString GetDependencyText(const CFile& file, int& count) const override;
     wxString GetUsageText(const CFile& file, int& count) const override;
     wxString GetSelectionText(const CFile& file) const override;
-    ICommandEx* GetManagerCommand() override { return m_managerCommand; }
+    ICommandEx* GetManagerCommand() override { return m_services.manager; }
     void GetInstruments(std::vector<SoundLibrary::SBankCategory>& out) const override;
 
     // IZip
@@ -180,15 +183,15 @@ public:
     void OnTranscodeFinished(Util::ITranscodeHelper::EResult result, CLocalFileCollection* files) override;
     void OnTranscodeMessage(const wxString& text) override;
     void OnTranscodeProgress(int percent) override;
-    // IRestore
-    void OnRestoreMessage(const wxString& text) override;
-    void OnRestoreProgress(int percent) override;
     // IBankSelectionCallback: the row of the main window's bank list, the last one for
     // every bank.
     void OnBankSelected(int row) override;
 
 private:
     void Rebuild(bool columnsOnly = false);
+    // The files the bank, the categories and the search (lower case) let the list show.
+    CFileListModel::ShownFiles ShownFiles(const wxString& search) const;
+    SFileListSetup ListSetup() const;
     void RebuildBankChoice();
     // The banks in the order of the choice's entries; the bank of an entry, the entry of a
     // bank.
@@ -201,8 +204,6 @@ private:
     void NotifyBankChanged();
     wxString MakeChoiceLabel(const wxString& name, int count) const;
     bool IsShownBySearch(const CFile& file, const wxString& search) const;
-    void SetStatus(const wxString& text);
-    void ShowError(const wxString& text, const wxString& title);
     void OnBankChoice(wxCommandEvent& event);
     void OnSearchText(wxCommandEvent& event);
     void OnSearchKey(wxKeyEvent& event);
@@ -214,36 +215,17 @@ private:
     std::vector<SFileLocation> SelectedFiles() const;
     wxString DescribeUsage(const std::vector<SFileLocation>& locations, bool& used) const;
     void CollectCategories(std::vector<int>& ids, wxArrayString& names) const;
-    // The connected model; null after a disconnection, although the program still knows
-    // the last model.
-    const Product::CProductBase* ConnectedProduct() const;
     void QueueSelection(const SFileLocation& location);
-    void ReportProgress(double percent);
-    // The text the instrument shows for a missing dependency, and the name of its partition.
-    wxString MissingText(const Tavik::Protocol::FileTransfer::SDepSpec& dependency, wxString& partitionName) const;
     // Releases the folders of unpacked archives that nothing reads any more.
     void ReleaseUnpackFolders();
     int DownloadOrSubstitute(const SFileLocation& target, const CLocalFileCollection& files, int fallback);
-    // False when none of the dropped files that reached the instrument lacks anything.
-    bool RestoreDroppedFiles();
-    // What those files lack on the instrument now.
-    Missing MissingNow(const std::vector<SFileLocation>& locations) const;
-    void RunRestore(const Missing& missing, const std::vector<SFileLocation>& locations);
-    Util::CRestore* Restorer();
-    // The application that converted files record as their writer.
-    static Codec::SEncoderInfo ApplicationCreator();
     Util::CTranscodeHelper* Transcoder();
-    void OnRestoreEvent(wxCommandEvent& event);
     void OnProgramSelection(wxCommandEvent& event);
     bool IsShownByCategory(const CFile& file, const std::vector<int32_t>& filter) const;
     std::vector<int32_t> CategoryFilter() const;
 
-    ICommand* m_command = nullptr;
-    ICommandEx* m_managerCommand = nullptr;
-    Progress::IProgress* m_progress = nullptr;
-    Prompt::IPrompt* m_prompt = nullptr;
-    Prompt::ILauncher* m_launcher = nullptr;
-    SoundLibrary::CSoundLibrary* m_library = nullptr;
+    SPaneServices m_services;
+    CPaneRestore m_restore{*this, m_services};
     int m_partition = -1;
     int m_currentBank = -1;
     Protocol::FileTransfer::SPartitionInfo m_info;
@@ -272,7 +254,6 @@ private:
     std::vector<int32_t> m_chosenCategories;
     // Where a drop goes once its samples are converted.
     SFileLocation m_conversionTarget;
-    std::unique_ptr<Util::CRestore> m_restorer;
     std::unique_ptr<Util::CTranscodeHelper> m_transcoder;
 
     wxStaticText* m_instrumentName;

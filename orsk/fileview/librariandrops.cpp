@@ -66,12 +66,12 @@ wxDragResult CLibrarianCtrl::OnIdListDropped(const SFileLocation& target, const 
     const SDropPlan plan = SDropPlan::Make(input);
     if (plan.kind == SDropPlan::DROP_NONE) {
         if (!plan.status.empty())
-            SetStatus(plan.status);
+            m_services.SetStatus(plan.status);
         if (!plan.errorText.empty())
-            ShowError(plan.errorText, plan.errorTitle);
+            m_services.ShowError(plan.errorText, plan.errorTitle);
         return wxDragNone;
     }
-    if (m_command == nullptr)
+    if (m_services.command == nullptr)
         return wxDragNone;
 
     ICommand::EResult result = ICommand::RESULT_SUCCESS;
@@ -79,25 +79,25 @@ wxDragResult CLibrarianCtrl::OnIdListDropped(const SFileLocation& target, const 
     wxString title;
     switch (plan.kind) {
     case SDropPlan::DROP_SWAP:
-        result = m_command->Swap(plan.sources, plan.destinations);
+        result = m_services.command->Swap(plan.sources, plan.destinations);
         failure = "Swap failed: %s";
         title = "Swap Failed";
         break;
     case SDropPlan::DROP_MOVE:
-        result = m_command->Move(plan.sources, plan.destinations);
+        result = m_services.command->Move(plan.sources, plan.destinations);
         failure = "Move failed: %s";
         title = "Move Failed";
         break;
     default:
-        result = m_command->Copy(plan.sources, plan.destinations);
+        result = m_services.command->Copy(plan.sources, plan.destinations);
         failure = "Duplicate failed: %s";
         title = "Duplicate Failed";
         break;
     }
     if (result != ICommand::RESULT_SUCCESS) {
-        const wxString reason = m_command->GetResultText(result);
-        SetStatus(wxString::Format(failure, reason));
-        ShowError(ICommand::BoxText(m_command->GetErrorDetail(), reason), title);
+        const wxString reason = m_services.command->GetResultText(result);
+        m_services.SetStatus(wxString::Format(failure, reason));
+        m_services.ShowError(ICommand::BoxText(m_services.command->GetErrorDetail(), reason), title);
         return plan.kind == SDropPlan::DROP_SWAP ? wxDragNone : suggested;
     }
     if (plan.kind == SDropPlan::DROP_MOVE)

@@ -1,25 +1,19 @@
 #include "orsk/fileview/partitionctrl.h"
 
-#include <wx/button.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
-#include <wx/statbmp.h>
-#include <wx/stattext.h>
 
 #include "orsk/application/dpiscale.h"
-#include "orsk/art/art.h"
 #include "orsk/viewctrls/banklistctrl.h"
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/fileview/filelistctrl.h"
 #include "orsk/fileview/filelistevents.h"
 #include "orsk/fileview/librarianctrl.h"
 #include "orsk/fileview/librarianevents.h"
+#include "orsk/fileview/pageprogress.h"
 #include "orsk/fileview/partitionevents.h"
+#include "orsk/fileview/partitionstrip.h"
 #include "orsk/filelistmodel/partitionusage.h"
 #include "orsk/filelistmodel/pendingselection.h"
-#include "orsk/viewctrls/usagebar.h"
-#include "orsk/viewctrls/usagecircle.h"
-#include "orsk/progress/iprogress.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/prompt/smessage.h"
 #include "orsk/protocol/filetransfer/filemap.h"
@@ -27,7 +21,7 @@
 namespace Orsk::FileManager::View {
 
 CPartitionCtrl::CPartitionCtrl(bool compact, wxWindow* parent, wxWindowID id)
-    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel"), m_compact(compact)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel")
 {
     m_left = new CLibrarianCtrl(this, kLeftId);
     m_right = new CLibrarianCtrl(this, kRightId);
@@ -37,67 +31,35 @@ CPartitionCtrl::CPartitionCtrl(bool compact, wxWindow* parent, wxWindowID id)
     m_right->SetMinSize(DpiScaleSize(200, -1));
     m_left->GetList().SetParentDragDrop(this);
     m_right->GetList().SetParentDragDrop(this);
+    m_strip = new CPartitionStrip(compact, this);
+    Arrange();
+    BindEvents();
 
-    auto* status = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME, "panel");
-    status->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
-    m_usageText = new wxStaticText(status, kUsageTextId, "XXX.XX MB used, XXX.XX MB free.");
-    if (compact)
-        m_usageDisplay = new CUsageCircle(status, kUsageDisplayId, wxDefaultPosition, DpiScaleSize(29, 29), wxTAB_TRAVERSAL);
-    else
-        m_usageDisplay = new CUsageBar(status, kUsageDisplayId, wxDefaultPosition, DpiScaleSize(350, 8), wxTAB_TRAVERSAL);
-    m_tipIcon = new wxStaticBitmap(status, wxID_ANY, Art::GetBitmap16(Art::GetInstance(), ICON_TIP));
-    m_warningIcon = new wxStaticBitmap(status, wxID_ANY, Art::GetBitmap16(Art::GetInstance(), ICON_WARNING));
-    m_tipIcon->Hide();
-    m_warningIcon->Hide();
-    m_noticeText = new wxStaticText(status, wxID_ANY, wxString());
-    m_noticeText->Hide();
-    m_button2 = new wxButton(status, kButton2Id, "Button 2", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
-    m_button1 = new wxButton(status, kButton1Id, "Button 1", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
-    m_button1->Hide();
-    m_button2->Hide();
+    SetViewMode(VIEW_NOT_AVAILABLE);
+    m_strip->ResetUsage(m_partitionInfo, "No synth connected");
+}
 
-    auto* content = new wxBoxSizer(compact ? wxHORIZONTAL : wxVERTICAL);
-    content->AddSpacer(DpiScale(10));
-    if (compact) {
-        content->Add(m_usageDisplay, 0, wxALIGN_CENTER);
-        content->AddSpacer(DpiScale(5));
-        content->Add(m_usageText, 0, wxALIGN_CENTER | wxALL, DpiScale(5));
-    } else {
-        content->Add(m_usageText, 0, wxBOTTOM, 2);
-        content->Add(m_usageDisplay, 0);
-    }
-    content->AddSpacer(3 * DpiScale(5));
-    content->Add(m_tipIcon, 0, wxALIGN_CENTER | wxLEFT, 2 * DpiScale(5));
-    content->Add(m_warningIcon, 0, wxALIGN_CENTER | wxLEFT, 2 * DpiScale(5));
-    // Beside the usage the notice stands level with it; below the bar it takes the width.
-    const int noticePlace = compact ? static_cast<int>(wxALIGN_CENTER_VERTICAL) : static_cast<int>(wxEXPAND);
-    content->Add(m_noticeText, 1, noticePlace | wxLEFT, 2 * DpiScale(5));
-    content->Add(m_button2, 0, wxALIGN_CENTER | wxLEFT, 2 * DpiScale(5));
-    content->Add(m_button1, 0, wxALIGN_CENTER | wxLEFT, 2 * DpiScale(5));
-    content->AddSpacer(3 * DpiScale(5));
-    content->AddSpacer(DpiScale(10));
-    auto* outer = new wxBoxSizer(compact ? wxVERTICAL : wxHORIZONTAL);
-    outer->AddSpacer(DpiScale(10));
-    outer->Add(content, 1, wxEXPAND);
-    outer->AddSpacer(DpiScale(10));
-    status->SetSizer(outer);
-
+void CPartitionCtrl::Arrange()
+{
     auto* panes = new wxBoxSizer(wxHORIZONTAL);
     panes->Add(m_left, 1, wxEXPAND);
     panes->Add(m_right, 1, wxEXPAND | wxLEFT, DpiScale(20));
     auto* strip = new wxBoxSizer(wxHORIZONTAL);
-    strip->Add(status, 1, wxEXPAND | wxRIGHT, DpiScale(20));
+    strip->Add(m_strip, 1, wxEXPAND | wxRIGHT, DpiScale(20));
     auto* main = new wxBoxSizer(wxVERTICAL);
     main->Add(panes, 1, wxEXPAND);
     main->AddSpacer(DpiScale(10));
     main->Add(strip, 0, wxEXPAND);
     SetSizer(main);
+}
 
+void CPartitionCtrl::BindEvents()
+{
     Bind(EVT_FILE_LIST_SELECTED, &CPartitionCtrl::OnListSelected, this);
-    Bind(EVT_FILE_LIST_DESELECTED, &CPartitionCtrl::OnListDeselected, this);
+    Bind(EVT_FILE_LIST_DESELECTED, [this](wxCommandEvent&) { NotifyActivePane(); });
     Bind(EVT_FILE_LIST_REFRESH, &CPartitionCtrl::OnListRefresh, this);
     Bind(EVT_LIBRARIAN_ACTIVATED, &CPartitionCtrl::OnLibrarianActivated, this);
-    Bind(EVT_LIBRARIAN_UPDATED, &CPartitionCtrl::OnLibrarianUpdated, this);
+    Bind(EVT_LIBRARIAN_UPDATED, [this](wxCommandEvent&) { NotifyActivePane(); });
     Bind(EVT_LIBRARIAN_SUBSTITUTE, &CPartitionCtrl::OnLibrarianRelay, this);
     Bind(EVT_LIBRARIAN_RELINK, &CPartitionCtrl::OnLibrarianRelay, this);
     Bind(EVT_LIBRARIAN_RELINK_DEPENDENCY, &CPartitionCtrl::OnLibrarianRelay, this);
@@ -107,12 +69,8 @@ CPartitionCtrl::CPartitionCtrl(bool compact, wxWindow* parent, wxWindowID id)
         replace->SetEventObject(this);
         GetEventHandler()->QueueEvent(replace);
     });
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Post(EVT_PARTITION_BUTTON1); }, kButton1Id);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Post(EVT_PARTITION_BUTTON2); }, kButton2Id);
-
-    SetViewMode(VIEW_NOT_AVAILABLE);
-    ResetUsage();
-    m_usageDisplay->SetToolTip("No synth connected");
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Post(EVT_PARTITION_BUTTON1); }, CPartitionStrip::kButton1Id);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Post(EVT_PARTITION_BUTTON2); }, CPartitionStrip::kButton2Id);
 }
 
 CPartitionCtrl::~CPartitionCtrl() = default;
@@ -137,7 +95,7 @@ void CPartitionCtrl::SetManagerCommand(ICommandEx* command)
 
 void CPartitionCtrl::SetProgress(Progress::IProgress* progress)
 {
-    m_progress = progress;
+    m_report.SetProgress(progress);
     m_left->SetProgress(progress);
     m_right->SetProgress(progress);
 }
@@ -178,17 +136,7 @@ void CPartitionCtrl::SetOrganizeMode(bool on)
 
 void CPartitionCtrl::SetPartitionState(const SPartitionState& state)
 {
-    m_tipIcon->Show(state.kind == SPartitionState::NOTICE_INFORMATION);
-    m_warningIcon->Show(state.kind == SPartitionState::NOTICE_WARNING);
-    m_tipIcon->SetToolTip(state.text);
-    m_warningIcon->SetToolTip(state.text);
-    m_noticeText->SetLabel(state.text);
-    m_noticeText->SetToolTip(state.text);
-    m_noticeText->Show(state.kind != SPartitionState::NOTICE_NONE);
-    m_button1->SetLabel(state.button1Label);
-    m_button2->SetLabel(state.button2Label);
-    m_button1->Show(state.showButton1);
-    m_button2->Show(state.showButton2);
+    m_strip->ShowNotice(state);
     Layout();
     Refresh();
     if (state.kind != SPartitionState::NOTICE_NONE && state.sortByStatus) {
@@ -202,18 +150,18 @@ void CPartitionCtrl::SetViewMode(int mode)
     if (mode != VIEW_READY && mode != VIEW_NOT_AVAILABLE && mode != VIEW_TRANSFER)
         return;
     const bool enable = mode != VIEW_NOT_AVAILABLE;
-    for (wxWindow* window : std::initializer_list<wxWindow*>{m_usageText, m_left, m_right, m_noticeText, m_button1, m_button2,
-                                                                     m_tipIcon, m_warningIcon})
-        window->Enable(enable);
+    m_strip->EnableContents(enable);
+    m_left->Enable(enable);
+    m_right->Enable(enable);
     m_left->GetList().SetQueueMode(mode == VIEW_TRANSFER);
     m_right->GetList().SetQueueMode(mode == VIEW_TRANSFER);
 }
 
 bool CPartitionCtrl::Clean()
 {
-    if (Erase(m_partition) == RESULT_SUCCESS)
+    if (m_command != nullptr && m_command->Erase(m_partition) == ICommand::RESULT_SUCCESS)
         return true;
-    SetStatus("Unable to issue erase command.");
+    m_report.SetStatus("Unable to issue erase command.");
     return false;
 }
 
@@ -229,28 +177,13 @@ bool CPartitionCtrl::Format()
     question.noDefault = true;
     question.icon = Prompt::ICON_QUESTION;
     if (m_prompt->ShowMessage(question) != Prompt::ANSWER_YES) {
-        SetStatus("Format cancelled.");
+        m_report.SetStatus("Format cancelled.");
         return false;
     }
-    if (Format(m_partition) == RESULT_SUCCESS)
+    if (m_command != nullptr && m_command->Format(m_partition) == ICommand::RESULT_SUCCESS)
         return true;
-    SetStatus("Unable to issue format command.");
+    m_report.SetStatus("Unable to issue format command.");
     return false;
-}
-
-void CPartitionCtrl::DeleteSelection()
-{
-    GetActiveLibrarian().DeleteSelection();
-}
-
-void CPartitionCtrl::DuplicateSelection()
-{
-    GetActiveLibrarian().DuplicateSelection();
-}
-
-void CPartitionCtrl::Rename()
-{
-    GetActiveLibrarian().RenameSelection();
 }
 
 void CPartitionCtrl::Repair()
@@ -282,11 +215,6 @@ void CPartitionCtrl::UpdateActiveHighlight()
     m_right->GetList().SetKeepSelection(m_activePane == 1);
 }
 
-int CPartitionCtrl::GetCurrentBank() const
-{
-    return GetActiveLibrarian().GetCurrentBank();
-}
-
 void CPartitionCtrl::AttachBankSelector()
 {
     if (m_bankList == nullptr)
@@ -315,11 +243,6 @@ void CPartitionCtrl::SelectAll(bool all)
     other.DeselectAll();
 }
 
-void CPartitionCtrl::InvertSelection()
-{
-    GetActiveLibrarian().GetList().InvertSelection();
-}
-
 void CPartitionCtrl::SetAutoSelect(bool on)
 {
     m_left->GetList().SetAutoSelect(on);
@@ -332,36 +255,14 @@ void CPartitionCtrl::SetLocationMap(const uint32_t* banks, int count)
     m_right->GetList().SetBankOrder(banks, count);
 }
 
-uint64_t CPartitionCtrl::GetSelectionSize() const
-{
-    return GetActiveLibrarian().GetList().GetSelectedStorageSize();
-}
-
 bool CPartitionCtrl::CountsLocations() const
 {
     return m_partitionInfo.HasFlag(Protocol::FileTransfer::SPartitionInfo::FLAG_LOCATION_COUNTED);
 }
 
-void CPartitionCtrl::SetProgressMode(bool on)
-{
-    if (m_progress != nullptr)
-        m_progress->SetProgressMode(on);
-}
-
-void CPartitionCtrl::GetSelection(std::vector<SFileLocation>& locations) const
-{
-    GetActiveLibrarian().GetList().GetSelectedFileLocations(locations);
-}
-
 uint64_t CPartitionCtrl::GetFreeBytes() const
 {
     return SPartitionUsage::FreeBytes(m_partitionInfo);
-}
-
-void CPartitionCtrl::SetStatus(const wxString& text)
-{
-    if (m_progress != nullptr)
-        m_progress->SetStatusText(text);
 }
 
 void CPartitionCtrl::Post(wxEventType type, int value)
@@ -377,123 +278,55 @@ void CPartitionCtrl::NotifyActivePane()
     Post(EVT_PARTITION_ACTIVE_PANE);
 }
 
-void CPartitionCtrl::ShowUsage(const Protocol::FileTransfer::SPartitionInfo& info, size_t files)
-{
-    const SPartitionUsage usage = SPartitionUsage::Make(info, files, m_compact);
-    m_usageText->SetLabel(usage.label);
-    m_usageDisplay->SetValues(usage.freePercent, usage.deletedPercent, usage.usedPercent);
-    m_usageDisplay->SetToolTip(usage.tooltip);
-}
-
-void CPartitionCtrl::ResetUsage()
-{
-    const SPartitionUsage usage = SPartitionUsage::Reset(m_partitionInfo, m_compact);
-    m_usageText->SetLabel(usage.label);
-    m_usageDisplay->SetValues(0, 0, 0);
-}
-
-// --- The proxy -------------------------------------------------------------------------
-
-ICommand::EResult CPartitionCtrl::AddCallback(int, ICallback*)
-{
-    return RESULT_SUCCESS;
-}
+// --- The panes' commands --------------------------------------------------------------
 
 ICommand::EResult CPartitionCtrl::DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files,
-                                                EReplace replace)
+                                                ICommand::EReplace replace)
 {
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->DownloadFiles(target, files, replace);
-}
-
-ICommand::EResult CPartitionCtrl::Download(const SDownloadTarget&, const CLocalFileCollection&, EReplace)
-{
-    return RESULT_NOT_ALLOWED;
+    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->DownloadFiles(target, files, replace);
 }
 
 // The manager asks the user where to put the files.
-ICommand::EResult CPartitionCtrl::Upload(const Locations& locations, int folderMode, const wxString&)
+ICommand::EResult CPartitionCtrl::Upload(const Locations& locations)
 {
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Upload(locations, folderMode, wxString());
-}
-
-// Work folders are the features' own; a page has none.
-ICommand::EResult CPartitionCtrl::UploadWorkFiles(const Locations&, const wxString&) { return RESULT_NOT_ALLOWED; }
-ICommand::EResult CPartitionCtrl::UploadToSink(const Locations&, IUploadSink*) { return RESULT_NOT_ALLOWED; }
-
-ICommand::EResult CPartitionCtrl::UploadStream(const SFileLocation& location, Stream::IOutput* stream)
-{
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->UploadStream(location, stream);
+    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->Upload(locations, 0, wxString());
 }
 
 ICommand::EResult CPartitionCtrl::Delete(const Locations& locations)
 {
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Delete(locations);
+    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->Delete(locations);
 }
 
 ICommand::EResult CPartitionCtrl::Swap(const Locations& first, const Locations& second)
 {
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Swap(first, second);
+    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->Swap(first, second);
 }
 
 ICommand::EResult CPartitionCtrl::Move(const Locations& sources, const Locations& destinations)
 {
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Move(sources, destinations);
+    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->Move(sources, destinations);
 }
 
 ICommand::EResult CPartitionCtrl::Copy(const Locations& sources, const Locations& destinations)
 {
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Copy(sources, destinations);
+    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->Copy(sources, destinations);
 }
 
 ICommand::EResult CPartitionCtrl::SetFileProps(int what, const Locations& locations, const wxArrayString& names,
                                                const std::vector<int32_t>& categories)
 {
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->SetFileProps(what, locations, names, categories);
-}
-
-ICommand::EResult CPartitionCtrl::Convert(const Locations&)
-{
-    return RESULT_GENERIC_ERROR;
-}
-
-ICommand::EResult CPartitionCtrl::Erase(int partition)
-{
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Erase(partition);
-}
-
-ICommand::EResult CPartitionCtrl::Format(int partition)
-{
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->Format(partition);
-}
-
-ICommand::EResult CPartitionCtrl::GetDependency(const Locations& locations)
-{
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->GetDependency(locations);
-}
-
-ICommand::EResult CPartitionCtrl::SetDependency(const SFileLocation&, const std::vector<SDepSpec>&)
-{
-    return RESULT_GENERIC_ERROR;
-}
-
-ICommand::EResult CPartitionCtrl::RefreshPartition(int partition)
-{
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->RefreshPartition(partition);
-}
-
-wxString CPartitionCtrl::GetResultText(EResult result)
-{
-    return m_command == nullptr ? ResultText(result) : m_command->GetResultText(result);
+    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED
+                                : m_command->SetFileProps(what, locations, names, categories);
 }
 
 ICommand::EResult CPartitionCtrl::SetFocus(const SFileLocation& location)
 {
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->SetFocus(location);
+    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->SetFocus(location);
 }
 
-ICommand::EResult CPartitionCtrl::GetFocus(int partition)
+wxString CPartitionCtrl::GetResultText(EResult result)
 {
-    return m_command == nullptr ? RESULT_NOT_CONNECTED : m_command->GetFocus(partition);
+    return m_command == nullptr ? ICommand::ResultText(result) : m_command->GetResultText(result);
 }
 
 wxString CPartitionCtrl::GetErrorDetail()
@@ -508,14 +341,7 @@ void CPartitionCtrl::OnStateChanged(int partition, EState state, const wxString&
     m_partitionState = state;
     switch (state) {
     case STATE_READY:
-        if (!CountsLocations() || m_progressModeOn) {
-            SetProgressMode(false);
-            m_progressModeOn = false;
-        }
-        if (!m_pendingStatus.empty()) {
-            SetStatus(m_pendingStatus);
-            m_pendingStatus.clear();
-        }
+        m_report.OnReady(CountsLocations());
         SetViewMode(VIEW_READY);
         ArbitratePendingSelections();
         break;
@@ -527,20 +353,15 @@ void CPartitionCtrl::OnStateChanged(int partition, EState state, const wxString&
         Post(EVT_PARTITION_TRANSFER_MODE);
         break;
     case STATE_DISCONNECTED:
-        SetProgressMode(false);
-        m_progressModeOn = false;
+        m_report.OnDisconnected();
         m_canRename = false;
-        ResetUsage();
-        m_usageDisplay->SetToolTip("No synth connected");
+        m_strip->ResetUsage(m_partitionInfo, "No synth connected");
         SetPartitionState(SPartitionState());
         SetViewMode(VIEW_NOT_AVAILABLE);
         break;
     case STATE_FAILED:
         SetViewMode(VIEW_NOT_AVAILABLE);
-        if (CountsLocations() && m_progressModeOn) {
-            SetProgressMode(false);
-            m_progressModeOn = false;
-        }
+        m_report.OnFailed(CountsLocations());
         break;
     default:
         break;
@@ -566,17 +387,11 @@ void CPartitionCtrl::OnOperationStarted(int partition, EFileOperation operation,
 {
     const bool transfer = operation >= OPERATION_DOWNLOAD && operation <= OPERATION_DELETE;
     const bool erase = (operation == OPERATION_CLEAN || operation == OPERATION_FORMAT) && m_features.protocolAbove4;
-    if (transfer || erase) {
-        if (!CountsLocations()) {
-            SetProgressMode(true);
-        } else if (!m_progressModeOn) {
-            SetProgressMode(true);
-            m_progressModeOn = true;
-        }
-    }
+    if (transfer || erase)
+        m_report.OnTransferStarted(CountsLocations());
     m_left->OnOperationStarted(partition, operation, text);
     m_right->OnOperationStarted(partition, operation, text);
-    SetStatus(text);
+    m_report.SetStatus(text);
 }
 
 int CPartitionCtrl::OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress)
@@ -588,18 +403,11 @@ int CPartitionCtrl::OnProgress(int partition, EFileOperation operation, const SQ
 
 void CPartitionCtrl::OnOperationDone(const SProgressInfo& info)
 {
-    if (info.operation >= OPERATION_DOWNLOAD && info.operation <= OPERATION_DELETE && !CountsLocations())
-        SetProgressMode(false);
+    if (info.operation >= OPERATION_DOWNLOAD && info.operation <= OPERATION_DELETE)
+        m_report.OnTransferEnded(CountsLocations());
     m_left->OnOperationDone(info);
     m_right->OnOperationDone(info);
-    if (info.operation <= OPERATION_END && info.result == RESULT_KIND_SUCCESS)
-        return;
-    // A partition counted in locations tells of a success once it is ready again.
-    if (m_partitionInfo.HasFlag(Protocol::FileTransfer::SPartitionInfo::FLAG_LOCATION_COUNTED) &&
-        info.result == RESULT_KIND_SUCCESS)
-        m_pendingStatus = info.message;
-    else
-        SetStatus(info.message);
+    m_report.OnOperationDone(info, CountsLocations());
 }
 
 void CPartitionCtrl::OnPartitionUpdated(int partition, int resultKind,
@@ -608,8 +416,7 @@ void CPartitionCtrl::OnPartitionUpdated(int partition, int resultKind,
                                         bool localUpdate)
 {
     if (resultKind != 0) {
-        ResetUsage();
-        m_usageDisplay->SetToolTip(wxString());
+        m_strip->ResetUsage(m_partitionInfo, wxString());
         m_canClean = false;
         m_canRename = false;
     } else {
@@ -617,7 +424,7 @@ void CPartitionCtrl::OnPartitionUpdated(int partition, int resultKind,
         m_canRename = true;
         m_right->Show(m_dualView);
         Layout();
-        ShowUsage(info, files.Size());
+        m_strip->ShowUsage(info, files.Size());
         m_canClean = info.usage[Protocol::FileTransfer::SPartitionInfo::USAGE_DELETED_BLOCKS] != 0;
     }
     m_left->OnPartitionUpdated(partition, resultKind, info, files, text, localUpdate);
@@ -656,16 +463,12 @@ void CPartitionCtrl::OnListSelected(wxCommandEvent& event)
     NotifyActivePane();
 }
 
-void CPartitionCtrl::OnListDeselected(wxCommandEvent&)
-{
-    NotifyActivePane();
-}
-
 void CPartitionCtrl::OnListRefresh(wxCommandEvent&)
 {
-    const EResult result = RefreshPartition(m_left->GetPartitionIndex());
-    if (result != RESULT_SUCCESS)
-        SetStatus(wxString::Format("Refresh failed: %s", GetResultText(result)));
+    const EResult result = m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED
+                                                : m_command->RefreshPartition(m_left->GetPartitionIndex());
+    if (result != ICommand::RESULT_SUCCESS)
+        m_report.SetStatus(wxString::Format("Refresh failed: %s", GetResultText(result)));
 }
 
 void CPartitionCtrl::OnLibrarianActivated(wxCommandEvent& event)
@@ -674,11 +477,6 @@ void CPartitionCtrl::OnLibrarianActivated(wxCommandEvent& event)
         m_activePane = event.GetEventObject() == m_left ? 0 : 1;
         UpdateActiveHighlight();
     }
-    NotifyActivePane();
-}
-
-void CPartitionCtrl::OnLibrarianUpdated(wxCommandEvent&)
-{
     NotifyActivePane();
 }
 

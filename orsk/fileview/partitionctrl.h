@@ -6,14 +6,12 @@
 
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommand.h"
+#include "orsk/fileview/ipanecommand.h"
+#include "orsk/fileview/pageprogress.h"
 #include "orsk/fileview/iparentdragdrop.h"
 #include "orsk/viewrecords/spartitionfeatures.h"
 #include "orsk/filelistmodel/spartitionstate.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
-
-class wxButton;
-class wxStaticBitmap;
-class wxStaticText;
 
 namespace Orsk::FileManager {
 class ICommandEx;
@@ -30,21 +28,16 @@ namespace Orsk::FileManager::View {
 
 class CBankListCtrl;
 class CLibrarianCtrl;
-class CUsageBase;
+class CPartitionStrip;
 
 // One notebook page of the main window: a partition's files in one or two librarian
 // panes, its usage, and a notice with up to two buttons. It stands between the panes and
 // the file layer: it listens to the partition and hands every notification to its panes,
-// and the panes command the instrument through it, which refuses what a pane must not do
-// on its own (single downloads, conversions, dependency changes).
-class CPartitionCtrl : public wxPanel, public ICommand, public ICallback, public IParentDragDrop {
+// and the panes command the instrument through it, with only the commands a pane may give.
+class CPartitionCtrl : public wxPanel, public IPaneCommand, public ICallback, public IParentDragDrop {
 public:
-    static constexpr wxWindowID kUsageTextId = 20262;
-    static constexpr wxWindowID kUsageDisplayId = 20263;
     static constexpr wxWindowID kLeftId = 20264;
     static constexpr wxWindowID kRightId = 20265;
-    static constexpr wxWindowID kButton1Id = 20266;
-    static constexpr wxWindowID kButton2Id = 20267;
 
     enum EViewMode : int {
         VIEW_READY = 0,
@@ -76,9 +69,6 @@ public:
     // Commands of the main window on the active pane.
     bool Clean();
     bool Format();
-    void DeleteSelection();
-    void DuplicateSelection();
-    void Rename();
     // The active pane restores the files its partition's files miss.
     void Repair();
     // The active pane shows the bank; -1 and -2 show its current bank again.
@@ -90,16 +80,11 @@ public:
     void UpdateActiveHighlight();
     // Pane 0 or 1: that list selects every row (or none) and the other none.
     void SelectAll(bool all);
-    void InvertSelection();
     void SetAutoSelect(bool on);
     void SetLocationMap(const uint32_t* banks, int count);
     bool CanClean() const { return m_canClean; }
     // The partition's files may be renamed (and duplicated): its contents are known.
     bool CanRename() const { return m_canRename; }
-    // The active pane's bank; -2 while it shows every bank.
-    int GetCurrentBank() const;
-    // The bytes the active pane's selected files take on the instrument.
-    uint64_t GetSelectionSize() const;
 
     int GetPartitionIndex() const { return m_partition; }
     const SPartitionFeatures& GetFeatures() const { return m_features; }
@@ -108,43 +93,13 @@ public:
     int GetActivePane() const { return m_activePane; }
     CLibrarianCtrl& GetLeft() const { return *m_left; }
     CLibrarianCtrl& GetRight() const { return *m_right; }
+    // The pane the main window's commands act on: the left one while the sound library is
+    // active.
     CLibrarianCtrl& GetActiveLibrarian() const { return m_activePane == 1 ? *m_right : *m_left; }
-    wxStaticText& GetUsageText() const { return *m_usageText; }
-    CUsageBase& GetUsageDisplay() const { return *m_usageDisplay; }
-    wxStaticText& GetNoticeText() const { return *m_noticeText; }
-    wxStaticBitmap& GetTipIcon() const { return *m_tipIcon; }
-    wxStaticBitmap& GetWarningIcon() const { return *m_warningIcon; }
-    wxButton& GetButton1() const { return *m_button1; }
-    wxButton& GetButton2() const { return *m_button2; }
-    // Files of the active pane's selection, in row order.
-    void GetSelection(std::vector<SFileLocation>& locations) const;
+    // The usage and the notice below the panes.
+    CPartitionStrip& GetStrip() const { return *m_strip; }
     // Free and deleted space, in bytes.
     uint64_t GetFreeBytes() const;
-
-    // ICommand, as the panes see it.
-    EResult AddCallback(int partition, ICallback* callback) override;
-    EResult DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files, EReplace replace) override;
-    EResult Download(const SDownloadTarget& target, const CLocalFileCollection& files, EReplace replace) override;
-    EResult Upload(const Locations& locations, int folderMode, const wxString& folder) override;
-    EResult UploadWorkFiles(const Locations& locations, const wxString& folder) override;
-    EResult UploadToSink(const Locations& locations, IUploadSink* sink) override;
-    EResult UploadStream(const SFileLocation& location, Stream::IOutput* stream) override;
-    EResult Delete(const Locations& locations) override;
-    EResult Swap(const Locations& first, const Locations& second) override;
-    EResult Move(const Locations& sources, const Locations& destinations) override;
-    EResult Copy(const Locations& sources, const Locations& destinations) override;
-    EResult SetFileProps(int what, const Locations& locations, const wxArrayString& names,
-                         const std::vector<int32_t>& categories) override;
-    EResult Convert(const Locations& locations) override;
-    EResult Erase(int partition) override;
-    EResult Format(int partition) override;
-    EResult GetDependency(const Locations& locations) override;
-    EResult SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies) override;
-    EResult RefreshPartition(int partition) override;
-    wxString GetResultText(EResult result) override;
-    EResult SetFocus(const SFileLocation& location) override;
-    EResult GetFocus(int partition) override;
-    wxString GetErrorDetail() override;
 
     // ICallback
     void OnStateChanged(int partition, EState state, const wxString& text) override;
@@ -161,46 +116,47 @@ public:
     int GetDragCount() const override;
 
 private:
-    void ShowUsage(const Protocol::FileTransfer::SPartitionInfo& info, size_t files);
-    void ResetUsage();
-    void SetStatus(const wxString& text);
-    void SetProgressMode(bool on);
+    void Arrange();
+    void BindEvents();
+    // IPaneCommand: what the panes ask, handed on to the file manager.
+    EResult DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files,
+                          ICommand::EReplace replace) override;
+    EResult Upload(const Locations& locations) override;
+    EResult Delete(const Locations& locations) override;
+    EResult Swap(const Locations& first, const Locations& second) override;
+    EResult Move(const Locations& sources, const Locations& destinations) override;
+    EResult Copy(const Locations& sources, const Locations& destinations) override;
+    EResult SetFileProps(int what, const Locations& locations, const wxArrayString& names,
+                         const std::vector<int32_t>& categories) override;
+    EResult SetFocus(const SFileLocation& location) override;
+    wxString GetResultText(EResult result) override;
+    wxString GetErrorDetail() override;
+
     bool CountsLocations() const;
     void NotifyActivePane();
     void Post(wxEventType type, int value = 0);
     void ArbitratePendingSelections();
     void OnListSelected(wxCommandEvent& event);
-    void OnListDeselected(wxCommandEvent& event);
     void OnListRefresh(wxCommandEvent& event);
     void OnLibrarianActivated(wxCommandEvent& event);
-    void OnLibrarianUpdated(wxCommandEvent& event);
     void OnLibrarianRelay(wxCommandEvent& event);
 
     SPartitionFeatures m_features;
     int m_partition = -1;
     Protocol::FileTransfer::SPartitionInfo m_partitionInfo;
     ICommand* m_command = nullptr;
-    Progress::IProgress* m_progress = nullptr;
     bool m_canClean = false;
     bool m_canRename = false;
-    bool m_progressModeOn = false;
     Prompt::IPrompt* m_prompt = nullptr;
     int m_activePane = 0;
     bool m_dualView = false;
-    bool m_compact;
     int m_partitionState = STATE_DISCONNECTED;
-    wxString m_pendingStatus;
+    CPageProgress m_report;
     CBankListCtrl* m_bankList = nullptr;
 
-    wxStaticText* m_usageText;
-    CUsageBase* m_usageDisplay;
     CLibrarianCtrl* m_left;
     CLibrarianCtrl* m_right;
-    wxStaticBitmap* m_tipIcon;
-    wxStaticBitmap* m_warningIcon;
-    wxStaticText* m_noticeText;
-    wxButton* m_button1;
-    wxButton* m_button2;
+    CPartitionStrip* m_strip;
 };
 
 } // namespace Orsk::FileManager::View

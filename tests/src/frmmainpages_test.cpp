@@ -11,6 +11,7 @@
 #include "orsk/fileview/filelistsimple.h"
 #include "orsk/fileview/librarianctrl.h"
 #include "orsk/fileview/inspector.h"
+#include "orsk/fileview/partitionstrip.h"
 #include "orsk/fileview/pnlinfo.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
@@ -341,13 +342,13 @@ TEST_F(MainWindowPages, AContentCheckShowsItsNoticeAndRemembersWhatToConvert)
     // The page offers the conversion beside its notice.
     auto* page = dynamic_cast<CPartitionPage*>(program);
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(page->GetNoticeText().IsShown());
-    EXPECT_TRUE(page->GetButton1().IsShown());
-    EXPECT_EQ(page->GetButton1().GetLabel(), "Convert");
+    EXPECT_TRUE(page->GetStrip().GetNoticeText().IsShown());
+    EXPECT_TRUE(page->GetStrip().GetButton1().IsShown());
+    EXPECT_EQ(page->GetStrip().GetButton1().GetLabel(), "Convert");
     EXPECT_FALSE(Screenshot("main-window-conversion-notice").empty());
     events.OnPartitionContentCheck(index, CONTENT_PASSED, wxEmptyString);
     EXPECT_EQ(program->GetPartitionNotice(), "");
-    EXPECT_FALSE(page->GetButton1().IsShown());
+    EXPECT_FALSE(page->GetStrip().GetButton1().IsShown());
 }
 
 // The cable is pulled while a file comes up from the instrument: the progress ends, the

@@ -77,6 +77,47 @@ public:
     int OnProgress(double) override { return 0; }
 };
 
+// A pane alone commands the manager as its page would hand its commands on, and listens to
+// its partition as the page would tell it.
+class CManagerCommands final : public IPaneCommand {
+public:
+    void Attach(CLibrarianCtrl& pane, Orsk::FileManager::ICommand& manager)
+    {
+        m_manager = &manager;
+        pane.SetCommand(this);
+        manager.AddCallback(pane.GetPartitionIndex(), &pane);
+    }
+
+    EResult DownloadFiles(const Orsk::FileManager::SDownloadTarget& target,
+                          const Orsk::FileManager::CLocalFileCollection& files,
+                          Orsk::FileManager::ICommand::EReplace replace) override
+    {
+        return m_manager->DownloadFiles(target, files, replace);
+    }
+    EResult Upload(const Locations& locations) override { return m_manager->Upload(locations, 0, wxString()); }
+    EResult Delete(const Locations& locations) override { return m_manager->Delete(locations); }
+    EResult Swap(const Locations& first, const Locations& second) override { return m_manager->Swap(first, second); }
+    EResult Move(const Locations& sources, const Locations& destinations) override
+    {
+        return m_manager->Move(sources, destinations);
+    }
+    EResult Copy(const Locations& sources, const Locations& destinations) override
+    {
+        return m_manager->Copy(sources, destinations);
+    }
+    EResult SetFileProps(int what, const Locations& locations, const wxArrayString& names,
+                         const std::vector<int32_t>& categories) override
+    {
+        return m_manager->SetFileProps(what, locations, names, categories);
+    }
+    EResult SetFocus(const SFileLocation& location) override { return m_manager->SetFocus(location); }
+    wxString GetResultText(EResult result) override { return m_manager->GetResultText(result); }
+    wxString GetErrorDetail() override { return m_manager->GetErrorDetail(); }
+
+private:
+    Orsk::FileManager::ICommand* m_manager = nullptr;
+};
+
 // A pane over "Samp Lib" of a brallo2 instrument with its demo content, on the virtual USB
 // bus behind the protocol manager, which the pane's commands go through as the page's
 // commands do.
@@ -111,7 +152,7 @@ protected:
         m_pane->SetManagerCommand(m_manager.get());
         m_pane->SetPartitionIndex(m_index);
         m_pane->SetFeatures(features);
-        m_pane->SetCommand(m_manager.get());
+        m_commands.Attach(*m_pane, *m_manager);
         auto timer = std::make_unique<CManualTimer>();
         m_searchTimer = timer.get();
         m_pane->SetSearchTimer(std::move(timer));
@@ -194,6 +235,7 @@ protected:
 
     std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
     int m_ftVersion = 0;
+    CManagerCommands m_commands;
     wxFrame* m_frame;
     CLibrarianCtrl* m_pane = nullptr;
     CManualTimer* m_searchTimer = nullptr;
@@ -460,7 +502,7 @@ TEST_F(Librarian, AnUnplugInTheMiddleEmptiesThePane)
     dropped.AddFile(late);
     EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 2), 1);
     EXPECT_EQ(Status(), Orsk::FileManager::ICommand::ResultText(Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED));
-    m_pane->Restore();
+    m_pane->GetRestore().Restore();
     EXPECT_EQ(Status(), Orsk::FileManager::ICommand::ResultText(Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED));
     m_pane->RenameSelection();
     EXPECT_EQ(Status(), "Rename cancelled.");
@@ -1134,15 +1176,15 @@ protected:
 TEST_F(LibrarianRestore, RestoreLooksUpWhatTheProgramsLack)
 {
     Refresh();
-    const CLibrarianCtrl::Missing expected{{"Violin", Live().GetFiles().begin()->second->GetDependencies()[0].partition}};
-    EXPECT_EQ(m_pane->GetMissing(), expected);
+    const CPaneRestore::Missing expected{{"Violin", Live().GetFiles().begin()->second->GetDependencies()[0].partition}};
+    EXPECT_EQ(m_pane->GetRestore().GetMissing(), expected);
     int count = 0;
     EXPECT_EQ(m_pane->GetDependencyText(*Live().GetFiles().begin()->second, count), "Not found: Samp Lib - Violin");
     EXPECT_EQ(count, 1);
     Sorvel::Test::SaveScreenshot(m_frame, "librarian_missing_sample");
 
     m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_OK);
-    m_pane->Restore();
+    m_pane->GetRestore().Restore();
     ASSERT_FALSE(m_prompt.GetMessages().empty());
     EXPECT_TRUE(m_prompt.GetMessages().back().text.StartsWith(
         "The following missing dependencies could not be found in the Sound Library"));
@@ -1152,7 +1194,7 @@ TEST_F(LibrarianRestore, RestoreLooksUpWhatTheProgramsLack)
     const size_t asked = m_prompt.GetMessages().size();
     Select(0, 1);
     m_prompt.ExpectMessage("Restore", Orsk::Prompt::ANSWER_OK);
-    m_pane->Restore();
+    m_pane->GetRestore().Restore();
     Sorvel::Test::Drain();
     ASSERT_EQ(m_prompt.GetMessages().size(), asked + 1);
     EXPECT_EQ(m_prompt.GetMessages().back().text,
@@ -1169,7 +1211,7 @@ TEST_F(LibrarianRestore, ASoundDeletedMeanwhileIsOfferedAtOnce)
         if (m_manager->GetPartition(index)->GetName() == "Samp Lib")
             samples = index;
     ASSERT_GE(samples, 0);
-    EXPECT_FALSE(m_pane->GetMissing().contains({"Warm Strings", samples}));
+    EXPECT_FALSE(m_pane->GetRestore().GetMissing().contains({"Warm Strings", samples}));
     CFile* strings = nullptr;
     ASSERT_EQ(m_manager->GetPartition(samples)->FindFileByName("Warm Strings", strings, false), CPartition::PARTITION_DONE);
     ASSERT_EQ(m_manager->Delete({strings->GetFileLocation()}), Orsk::FileManager::ICommand::RESULT_SUCCESS);
@@ -1179,10 +1221,10 @@ TEST_F(LibrarianRestore, ASoundDeletedMeanwhileIsOfferedAtOnce)
     }));
     Sorvel::Test::Drain();
 
-    EXPECT_TRUE(m_pane->GetMissing().contains({"Warm Strings", samples}));
+    EXPECT_TRUE(m_pane->GetRestore().GetMissing().contains({"Warm Strings", samples}));
     Select(0, 2);
     m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_OK);
-    m_pane->Restore();
+    m_pane->GetRestore().Restore();
     ASSERT_FALSE(m_prompt.GetMessages().empty());
     EXPECT_EQ(m_prompt.GetMessages().back().text,
               "The following missing dependencies could not be found in the Sound Library \n\nWarm Strings\n");
@@ -1459,7 +1501,7 @@ protected:
         pane->SetManagerCommand(m_manager.get());
         pane->SetPartitionIndex(index);
         pane->SetFeatures(features);
-        pane->SetCommand(m_manager.get());
+        m_commands.Attach(*pane, *m_manager);
         pane->OnPartitionUpdated(index, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
         return pane;
     }
@@ -1475,6 +1517,7 @@ protected:
 
     std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
     int m_ftVersion = 0;
+    CManagerCommands m_commands;
     wxFrame* m_frame;
 };
 

@@ -1,6 +1,8 @@
 // A partition page over the virtual instrument behind the protocol manager, under a
-// virtual X server: its panes, usage, notice and states, and the commands it refuses.
+// virtual X server: its panes, usage, notice and states, and the commands it hands on.
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -18,6 +20,7 @@
 #include "orsk/fileview/librarianctrl.h"
 #include "orsk/fileview/librarianevents.h"
 #include "orsk/fileview/partitionctrl.h"
+#include "orsk/fileview/partitionstrip.h"
 #include "orsk/fileview/partitionevents.h"
 #include "orsk/viewctrls/usagebase.h"
 #include "orsk/product/currentproduct.h"
@@ -115,7 +118,7 @@ TEST_F(PartitionPage, ShowsOneOrTwoPanesWithTheUsage)
     const auto& info = m_manager->GetPartition(m_index)->GetInfo();
     const double megabytesPerBlock = info.eraseBlockSize / 1048576.0;
     using Orsk::Protocol::FileTransfer::SPartitionInfo;
-    EXPECT_EQ(m_page->GetUsageText().GetLabel(),
+    EXPECT_EQ(m_page->GetStrip().GetUsageText().GetLabel(),
               wxString::Format("%.1f MB used, %.1f MB free", info.usage[SPartitionInfo::USAGE_USED_BLOCKS] * megabytesPerBlock,
                                (info.usage[SPartitionInfo::USAGE_FREE_BLOCKS] +
                                 info.usage[SPartitionInfo::USAGE_DELETED_BLOCKS]) *
@@ -131,14 +134,14 @@ TEST_F(PartitionPage, ShowsOneOrTwoPanesWithTheUsage)
     notice.showButton1 = true;
     notice.button1Label = "Convert";
     m_page->SetPartitionState(notice);
-    EXPECT_TRUE(m_page->GetNoticeText().IsShown());
-    EXPECT_TRUE(m_page->GetTipIcon().IsShown());
-    EXPECT_EQ(m_page->GetButton1().GetLabel(), "Convert");
+    EXPECT_TRUE(m_page->GetStrip().GetNoticeText().IsShown());
+    EXPECT_TRUE(m_page->GetStrip().GetTipIcon().IsShown());
+    EXPECT_EQ(m_page->GetStrip().GetButton1().GetLabel(), "Convert");
     Sorvel::Test::SaveScreenshot(m_frame, "partition_two_panes");
 
-    wxCommandEvent click(wxEVT_BUTTON, CPartitionCtrl::kButton1Id);
-    click.SetEventObject(&m_page->GetButton1());
-    m_page->GetButton1().GetEventHandler()->ProcessEvent(click);
+    wxCommandEvent click(wxEVT_BUTTON, CPartitionStrip::kButton1Id);
+    click.SetEventObject(&m_page->GetStrip().GetButton1());
+    m_page->GetStrip().GetButton1().GetEventHandler()->ProcessEvent(click);
     Sorvel::Test::Drain();
     EXPECT_EQ(m_button1, 1);
 
@@ -176,21 +179,39 @@ TEST_F(PartitionPage, ADropOnTheOtherPaneMovesTheFileOnTheInstrument)
     Sorvel::Test::SaveScreenshot(m_frame, "partition_after_drop");
 }
 
-TEST_F(PartitionPage, TheProxyRefusesWhatAPaneMustNotDo)
-{
-    Orsk::FileManager::CLocalFileCollection none;
-    EXPECT_EQ(m_page->Download(Orsk::FileManager::SDownloadTarget(), none, ICommand::REPLACE_ASK),
-              ICommand::RESULT_NOT_ALLOWED);
-    EXPECT_EQ(m_page->Convert({}), ICommand::RESULT_GENERIC_ERROR);
-    EXPECT_EQ(m_page->SetDependency({}, {}), ICommand::RESULT_GENERIC_ERROR);
-    EXPECT_EQ(m_page->AddCallback(m_index, nullptr), ICommand::RESULT_SUCCESS);
-    Sorvel::Test::Drain();
-    EXPECT_FALSE(m_window.Has("BusyStart")) << "nothing reached the manager";
+namespace {
 
-    // An upload always lets the manager ask for the folder.
+// What a pane must not ask on its own is not offered to it: single downloads, conversions,
+// changes of a program's sounds, work-folder uploads, listening to the partition.
+template <class T>
+concept OffersSingleDownloads = requires(T& command, const Orsk::FileManager::SDownloadTarget& target,
+                                         const Orsk::FileManager::CLocalFileCollection& files) {
+    command.Download(target, files, ICommand::REPLACE_ASK);
+};
+template <class T>
+concept OffersConversions = requires(T& command) { command.Convert(ICommand::Locations()); };
+template <class T>
+concept OffersDependencyChanges = requires(T& command) {
+    command.SetDependency(SFileLocation(), std::vector<ICommand::SDepSpec>());
+};
+template <class T>
+concept OffersWorkFolders = requires(T& command) { command.UploadWorkFiles(ICommand::Locations(), wxString()); };
+template <class T>
+concept OffersListening = requires(T& command) { command.AddCallback(0, nullptr); };
+
+static_assert(!OffersSingleDownloads<IPaneCommand> && !OffersConversions<IPaneCommand> &&
+              !OffersDependencyChanges<IPaneCommand> && !OffersWorkFolders<IPaneCommand> &&
+              !OffersListening<IPaneCommand>);
+static_assert(!std::is_convertible_v<CPartitionCtrl*, ICommand*>, "the page is no file manager to its panes");
+
+} // namespace
+
+TEST_F(PartitionPage, APanesUploadLetsTheManagerAskForTheFolder)
+{
     m_prompt.ExpectFolder("Please select the folder where the uploaded files will be placed.", wxString());
     const Orsk::FileManager::CPartition& live = *m_manager->GetPartition(m_index);
-    m_page->Upload({live.FilesBegin()->first}, 0, "/tmp/not-asked");
+    IPaneCommand& panes = *m_page;
+    panes.Upload({live.FilesBegin()->first});
 }
 
 // The notice: a tip or a warning with its icon, its text and the buttons asked for.
@@ -217,13 +238,13 @@ TEST_F(PartitionPage, TheNoticeShowsItsKindTextAndButtons)
         notice.button1Label = "Convert";
         notice.button2Label = "Later";
         m_page->SetPartitionState(notice);
-        EXPECT_EQ(m_page->GetTipIcon().IsShown(), c.kind == SPartitionState::NOTICE_INFORMATION);
-        EXPECT_EQ(m_page->GetWarningIcon().IsShown(), c.kind == SPartitionState::NOTICE_WARNING);
-        EXPECT_EQ(m_page->GetNoticeText().IsShown(), c.kind != SPartitionState::NOTICE_NONE);
-        EXPECT_EQ(m_page->GetNoticeText().GetLabel(), notice.text);
-        EXPECT_EQ(m_page->GetWarningIcon().GetToolTipText(), notice.text);
-        EXPECT_EQ(m_page->GetButton1().IsShown(), c.button1);
-        EXPECT_EQ(m_page->GetButton2().IsShown(), c.button2);
+        EXPECT_EQ(m_page->GetStrip().GetTipIcon().IsShown(), c.kind == SPartitionState::NOTICE_INFORMATION);
+        EXPECT_EQ(m_page->GetStrip().GetWarningIcon().IsShown(), c.kind == SPartitionState::NOTICE_WARNING);
+        EXPECT_EQ(m_page->GetStrip().GetNoticeText().IsShown(), c.kind != SPartitionState::NOTICE_NONE);
+        EXPECT_EQ(m_page->GetStrip().GetNoticeText().GetLabel(), notice.text);
+        EXPECT_EQ(m_page->GetStrip().GetWarningIcon().GetToolTipText(), notice.text);
+        EXPECT_EQ(m_page->GetStrip().GetButton1().IsShown(), c.button1);
+        EXPECT_EQ(m_page->GetStrip().GetButton2().IsShown(), c.button2);
         if (*c.shot != '\0')
             Sorvel::Test::SaveScreenshot(m_frame, c.shot);
     }
@@ -237,7 +258,7 @@ TEST_F(PartitionPage, FollowsThePartitionsStates)
     m_frame->Bind(EVT_PARTITION_TRANSFER_MODE, [&](wxCommandEvent&) { ++transfers; });
     m_page->OnStateChanged(m_index, ICallback::STATE_BUSY, wxString());
     EXPECT_FALSE(m_page->GetLeft().IsEnabled());
-    EXPECT_FALSE(m_page->GetUsageText().IsEnabled());
+    EXPECT_FALSE(m_page->GetStrip().GetUsageText().IsEnabled());
     Sorvel::Test::SaveScreenshot(m_frame, "partition_busy");
 
     m_page->OnStateChanged(m_index, ICallback::STATE_BUSY_DOWNLOAD, wxString());
@@ -257,7 +278,7 @@ TEST_F(PartitionPage, FollowsThePartitionsStates)
 TEST_F(ProgramPartitionPage, ALocationCountedPartitionTellsOfASuccessWhenReady)
 {
     const size_t files = m_manager->GetPartition(m_index)->GetFileCount();
-    EXPECT_EQ(m_page->GetUsageText().GetLabel(), wxString::Format("%d / %d used", static_cast<int>(files), 8 * 16));
+    EXPECT_EQ(m_page->GetStrip().GetUsageText().GetLabel(), wxString::Format("%d / %d used", static_cast<int>(files), 8 * 16));
 
     wxString& status = m_window.m_status[Sorvel::Test::CSessionWindow::kActivityField];
     status.clear();
@@ -300,7 +321,7 @@ TEST_F(PartitionPage, TheWindowsRequestsReachTheActivePane)
     EXPECT_EQ(m_page->GetRight().GetCurrentBank(), 3);
     EXPECT_EQ(m_page->GetLeft().GetCurrentBank(), -2);
     m_page->SelectBank(-1);
-    EXPECT_EQ(m_page->GetCurrentBank(), 3) << "the current bank again";
+    EXPECT_EQ(m_page->GetActiveLibrarian().GetCurrentBank(), 3) << "the current bank again";
 
     // A pane that takes a drop becomes the active one: its list alone keeps its selection.
     wxCommandEvent activated(EVT_LIBRARIAN_ACTIVATED, CPartitionCtrl::kLeftId);
@@ -355,10 +376,10 @@ TEST_F(PartitionPage, AnInstrumentThatGoesAwayEmptiesThePage)
 {
     m_page->OnStateChanged(m_index, Orsk::FileManager::ICallback::STATE_DISCONNECTED, wxString());
     EXPECT_FALSE(m_page->CanRename());
-    EXPECT_EQ(m_page->GetUsageText().GetLabel(), "-- MB used, -- MB free");
+    EXPECT_EQ(m_page->GetStrip().GetUsageText().GetLabel(), "-- MB used, -- MB free");
     EXPECT_FALSE(m_page->GetLeft().IsEnabled());
     EXPECT_EQ(m_page->GetLeft().GetList().GetItemCount(), 0);
-    EXPECT_FALSE(m_page->GetNoticeText().IsShown());
+    EXPECT_FALSE(m_page->GetStrip().GetNoticeText().IsShown());
 }
 
 TEST_F(PartitionPage, CommandsOnTheActivePane)
@@ -378,7 +399,7 @@ TEST_F(PartitionPage, CommandsOnTheActivePane)
     m_page->SelectAll(true);
     EXPECT_EQ(m_page->GetRight().GetList().GetSelectedItemCount(), m_page->GetRight().GetList().GetItemCount());
     EXPECT_EQ(m_page->GetLeft().GetList().GetSelectedItemCount(), 0);
-    EXPECT_GT(m_page->GetSelectionSize(), 0u);
+    EXPECT_GT(m_page->GetActiveLibrarian().GetList().GetSelectedStorageSize(), 0u);
 
     EXPECT_TRUE(m_page->Clean());
     EXPECT_TRUE(m_window.Await("BusyEnd 0"));

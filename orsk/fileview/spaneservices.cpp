@@ -1,0 +1,30 @@
+#include "orsk/fileview/spaneservices.h"
+
+#include "orsk/progress/iprogress.h"
+#include "orsk/progress/overallprogress.h"
+
+namespace Orsk::FileManager::View {
+
+void SPaneServices::SetStatus(const wxString& text) const
+{
+    if (progress != nullptr)
+        progress->SetStatusText(text);
+}
+
+void SPaneServices::ShowError(const wxString& text, const wxString& title) const
+{
+    if (progress != nullptr)
+        progress->ShowError(text, title);
+}
+
+void SPaneServices::ReportProgress(double percent) const
+{
+    if (progress == nullptr)
+        return;
+    Progress::SOverallProgress overall;
+    overall.percent = percent;
+    overall.operation = Progress::kFeatureOperation;
+    progress->OnProgress(overall);
+}
+
+} // namespace Orsk::FileManager::View
