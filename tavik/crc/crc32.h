@@ -19,6 +19,8 @@ public:
     // is crc, as Update would take the bytes themselves.
     void Append(uint32_t crc, uint64_t length);
     uint32_t GetValue() const;
+    // The CRC as it is, all ones included: what Append and Crc32Combine take.
+    uint32_t GetCRC() const { return ~m_state; }
 
 private:
     uint32_t m_state = 0xFFFFFFFF;
