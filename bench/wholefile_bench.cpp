@@ -17,7 +17,9 @@
 //   sorvel_wholefile_bench --spawn <program> <arguments...>
 //                              runs the program and prints its wall and CPU seconds and minor page
 //                              faults, taken from the child's own resource usage
-//   --samples=<n> and --frames=<n> give any corpus n samples or n frames per sample
+//   --samples=<n> and --frames=<n> give any corpus n samples or n frames per sample;
+//   --repeat=<n> times n runs in a row (the figures are their sums), for a profiler that
+//   should see the runs rather than the making of the corpus
 //   sorvel_wholefile_bench --golden
 //                              prints CRC-32s of the corpora written in every variant and of
 //                              their decoded values: any change of the codec's output shows
@@ -592,14 +594,16 @@ void ReserveWorkers(int threads)
         std::fprintf(stderr, "could not start %d threads\n", threads);
 }
 
-int TimeEncode(ECorpus corpus, int threads)
+int TimeEncode(ECorpus corpus, int threads, int repeat)
 {
     SSet& set = SharedSet(corpus);
     ReserveWorkers(threads);
     const wxString path = TempPath("timed.usmp4");
     const SUsage before = Usage();
     const auto start = std::chrono::steady_clock::now();
-    const int result = Encode(set, path, threads);
+    int result = 0;
+    for (int r = 0; r < repeat && result == 0; ++r)
+        result = Encode(set, path, threads);
     const double seconds = Seconds(start);
     const SUsage after = Usage();
     wxRemoveFile(path);
@@ -609,14 +613,16 @@ int TimeEncode(ECorpus corpus, int threads)
     return 0;
 }
 
-int TimeDecode(const char* path, int threads)
+int TimeDecode(const char* path, int threads, int repeat)
 {
     ReserveWorkers(threads);
-    SSet decoded;
     const SUsage before = Usage();
     const auto start = std::chrono::steady_clock::now();
-    if (Decode(wxString::FromUTF8(path), threads, decoded) != 0)
-        return 1;
+    for (int r = 0; r < repeat; ++r) {
+        SSet decoded;
+        if (Decode(wxString::FromUTF8(path), threads, decoded) != 0)
+            return 1;
+    }
     const double seconds = Seconds(start);
     const SUsage after = Usage();
     std::printf("%.6f %.6f %ld\n", seconds, after.cpu - before.cpu, after.faults - before.faults);
@@ -746,10 +752,12 @@ int main(int argc, char** argv)
         const std::unique_ptr<SSet> set = ReadWav(corpus, wav);
         return set ? Encode(*set, wxString::FromUTF8(path), threads) : 1;
     }
+    const char* repeatText = Option(argc, argv, "--repeat");
+    const int repeat = repeatText ? std::max(1, std::atoi(repeatText)) : 1;
     if (Option(argc, argv, "--time-encode"))
-        return TimeEncode(corpus, threads);
+        return TimeEncode(corpus, threads, repeat);
     if (const char* path = Option(argc, argv, "--time-decode"))
-        return TimeDecode(path, threads);
+        return TimeDecode(path, threads, repeat);
     if (Option(argc, argv, "--golden"))
         return Golden();
     if (const char* megabytes = Option(argc, argv, "--make-peak-file-mb"))

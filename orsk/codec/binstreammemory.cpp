@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "orsk/codec/internal/valuearena.h"
 
@@ -15,6 +16,7 @@ uint32_t CBinStreamMemory::GetLength()
 
 bool CBinStreamMemory::WriteBlock(const uint8_t* src, uint32_t len, uint32_t pos)
 {
+    m_crc.reset();
     const uint64_t end = uint64_t(pos) + len;
     if (end > kMaxSize)
         return false;
@@ -37,6 +39,40 @@ bool CBinStreamMemory::WriteBlock(const uint8_t* src, uint32_t len, uint32_t pos
         std::memcpy(m_data.get() + pos, src, len);
     m_size = std::max(m_size, uint32_t(end));
     return true;
+}
+
+uint8_t* CBinStreamMemory::Extend(uint32_t n)
+{
+    const uint32_t at = Tell();
+    Flush();
+    const uint64_t end = uint64_t(at) + n;
+    if (end > kMaxSize)
+        throw std::length_error("a codec stream would exceed its largest size");
+    if (end > m_capacity) {
+        uint64_t capacity = std::max(m_capacity, kInitialCapacity);
+        while (capacity < end)
+            capacity *= 2;
+        Reserve(uint32_t(std::min<uint64_t>(capacity, kMaxSize)));
+    }
+    if (at > m_size)
+        std::memset(m_data.get() + m_size, 0, at - m_size);
+    m_size = std::max(m_size, uint32_t(end));
+    m_crc.reset();
+    Seek(uint32_t(end));
+    return m_data.get() + at;
+}
+
+void CBinStreamMemory::SetCRC(uint32_t crc)
+{
+    Flush();
+    m_crc = crc;
+}
+
+std::optional<uint32_t> CBinStreamMemory::GetBlockCRC()
+{
+    // Set once the content was complete: a window written since makes it stale.
+    Flush();
+    return m_crc;
 }
 
 void CBinStreamMemory::Reserve(uint32_t n)
@@ -63,6 +99,7 @@ uint32_t CBinStreamMemory::ReadBlock(uint32_t pos, uint32_t len, uint8_t* dst)
 void CBinStreamMemory::Attach(TLargeBlock data, uint32_t n)
 {
     DiscardWindow();
+    m_crc.reset();
     m_data = std::move(data);
     m_size = m_capacity = std::min(n, kMaxSize);
 }
@@ -70,6 +107,7 @@ void CBinStreamMemory::Attach(TLargeBlock data, uint32_t n)
 void CBinStreamMemory::Recycle()
 {
     DiscardWindow();
+    m_crc.reset();
     if (m_arena && m_data && m_data.get_deleter().region) {
         SLargeBlockFree& free = m_data.get_deleter();
         m_arena->Recycle({std::move(free.region), m_data.release()}, free.bytes);

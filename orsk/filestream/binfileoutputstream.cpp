@@ -31,16 +31,27 @@ bool CBINFileOutputStream::IsOk() const
     return m_file->IsOk() && !m_closed && GetResult() == FS_SUCCESS;
 }
 
-Stream::IOutput& CBINFileOutputStream::Write(const void* buffer, size_t n)
+Stream::IOutput& CBINFileOutputStream::Write(const void* buffer, size_t n) { return WriteKnown(buffer, n, nullptr); }
+
+Stream::IOutput& CBINFileOutputStream::WriteChecked(const void* buffer, size_t n, uint32_t crc)
+{
+    return WriteKnown(buffer, n, &crc);
+}
+
+Stream::IOutput& CBINFileOutputStream::WriteKnown(const void* buffer, size_t n, const uint32_t* crc)
 {
     const int64_t at = IsOk() ? Tell() : -1;
     m_lastWrite = IsOk() ? m_file->Write(buffer, n) : 0;
     if (m_lastWrite < n)
         Fail(FS_STREAM_WRITE_ERROR);
     // The CRC follows the payload while it is written front to back; a write anywhere else
-    // leaves it to a pass over the finished payload.
+    // leaves it to a pass over the finished payload. A known CRC stands for the whole write
+    // only: a short write reads its bytes.
     if (at == m_crcCovered) {
-        m_payloadCRC.Update(static_cast<const uint8_t*>(buffer), m_lastWrite);
+        if (crc != nullptr && m_lastWrite == n)
+            m_payloadCRC.Append(*crc, m_lastWrite);
+        else
+            m_payloadCRC.Update(static_cast<const uint8_t*>(buffer), m_lastWrite);
         m_crcCovered += static_cast<int64_t>(m_lastWrite);
     } else if (m_lastWrite > 0) {
         m_crcCovered = -1;

@@ -40,6 +40,9 @@ public:
     // Open, not yet closed, and nothing has failed.
     bool IsOk() const override;
     IOutput& Write(const void* buffer, size_t n) override;
+    // Write for bytes whose CRC-32 (the true one) the caller took already: the payload's CRC
+    // takes it instead of reading the bytes again.
+    IOutput& WriteChecked(const void* buffer, size_t n, uint32_t crc);
     size_t LastWrite() const override { return m_lastWrite; }
     // Payload positions; the length is that of the whole file so far, header room included.
     int64_t Seek(int64_t position) override;
@@ -53,6 +56,8 @@ private:
     EResult WriteHeader();
     EResult AppendTrailer();
     bool RunPass(uint64_t skipHead, uint16_t* crc16, uint32_t* crc32);
+    // Write, with the bytes' CRC when it is known.
+    IOutput& WriteKnown(const void* buffer, size_t n, const uint32_t* crc);
     void Fail(EResult result);
 
     std::unique_ptr<IContainerFile> m_file;

@@ -6,6 +6,7 @@
 #include "tavik/crc/bytesum.h"
 #include "tavik/crc/crc16.h"
 #include "tavik/crc/crc32.h"
+#include "tavik/crc/crc32combine.h"
 #include "tavik/crc/crctables.h"
 
 namespace Tavik::CRC {
@@ -48,6 +49,8 @@ void CCRC32X::Update(const uint8_t* data, size_t n)
     }
     m_state = ~static_cast<uint32_t>(crc);
 }
+
+void CCRC32X::Append(uint32_t crc, uint64_t length) { m_state = ~Crc32Combine(~m_state, crc, length); }
 
 uint32_t CCRC32X::GetValue() const { return m_state == 0 ? 0 : ~m_state; }
 

@@ -15,7 +15,12 @@ public:
 class CCRC32X : public CCRC32 {
 public:
     void Update(const uint8_t* data, size_t n);
+    // Takes length bytes checked elsewhere, whose own CRC (the true one, see Crc32Combine)
+    // is crc, as Update would take the bytes themselves.
+    void Append(uint32_t crc, uint64_t length);
     uint32_t GetValue() const;
+    // The CRC as it is, all ones included: what Append and Crc32Combine take.
+    uint32_t GetCRC() const { return ~m_state; }
 
 private:
     uint32_t m_state = 0xFFFFFFFF;

@@ -7,6 +7,7 @@
 #include "tavik/crc/bytesum.h"
 #include "tavik/crc/crc16.h"
 #include "tavik/crc/crc32.h"
+#include "tavik/crc/crc32combine.h"
 #include "tests/support/scriptedport.h"
 
 using namespace Tavik::CRC;
@@ -89,6 +90,64 @@ TEST(Crc32, MatchesZlibAndNeverReportsAllOnes)
     CCRC32X crc;
     crc.Update(allOnesCrc.data(), 4);
     EXPECT_EQ(crc.GetValue(), 0u);
+}
+
+uint32_t ZlibCrc(const uint8_t* data, size_t n) { return static_cast<uint32_t>(crc32(0, data, static_cast<uInt>(n))); }
+
+TEST(Crc32Combine, GivesTheCrcOfTheWholeFromThePiecesAtEverySplit)
+{
+    std::mt19937 random(3);
+    // Lengths around zlib's and our blocks, and splits at both ends and inside.
+    for (size_t n : {0u, 1u, 2u, 7u, 8u, 9u, 4095u, 4096u, 4097u, 65537u, (1u << 20) + 3u}) {
+        const Bytes data = RandomBytes(random, n);
+        const uint32_t whole = ZlibCrc(data.data(), n);
+        for (size_t split : {size_t(0), size_t(1), n / 2, n / 3 * 2 + 1, n - 1, n}) {
+            if (split > n)
+                continue;
+            const uint32_t first = ZlibCrc(data.data(), split);
+            const uint32_t second = ZlibCrc(data.data() + split, n - split);
+            EXPECT_EQ(Crc32Combine(first, second, n - split), whole) << n << " split at " << split;
+        }
+    }
+}
+
+TEST(Crc32Combine, ChainsPiecesOfUnevenSizesAndTheAllOnesCrc)
+{
+    std::mt19937 random(4);
+    const Bytes data = RandomBytes(random, 300000);
+    CCRC32X pieces;
+    size_t at = 0;
+    for (size_t size : {0u, 1u, 3u, 4096u, 17u, 0u, 100000u, 65536u, 5u}) {
+        pieces.Append(ZlibCrc(data.data() + at, size), size);
+        at += size;
+    }
+    pieces.Update(data.data() + at, data.size() - at);
+    CCRC32X direct;
+    direct.Update(data.data(), data.size());
+    EXPECT_EQ(pieces.GetValue(), direct.GetValue());
+
+    // A piece whose true CRC is all ones (GetValue would say 0) still combines as itself.
+    const Bytes allOnesCrc{0xFF, 0xFF, 0xFF, 0xFF};
+    Bytes joined = data;
+    joined.insert(joined.end(), allOnesCrc.begin(), allOnesCrc.end());
+    CCRC32X withAllOnes;
+    withAllOnes.Update(data.data(), data.size());
+    withAllOnes.Append(0xFFFFFFFFu, 4);
+    EXPECT_EQ(withAllOnes.GetValue(), ZlibCrc(joined.data(), joined.size()));
+}
+
+TEST(Crc32Combine, LengthsBeyondFourGigabytesShiftConsistently)
+{
+    // No direct CRC of so many bytes: moving a CRC along l1 and then l2 bytes must equal
+    // moving it along l1 + l2 at once, which exercises every power the length's bits use.
+    std::mt19937 random(5);
+    for (uint64_t l1 : {uint64_t(1) << 32, (uint64_t(1) << 40) + 12345, uint64_t(5'000'000'001)}) {
+        const uint64_t l2 = l1 / 3 + 7;
+        const uint32_t a = random();
+        const uint32_t b = random();
+        const uint32_t c = random();
+        EXPECT_EQ(Crc32Combine(Crc32Combine(a, b, l1), c, l2), Crc32Combine(a, Crc32Combine(b, c, l2), l1 + l2)) << l1;
+    }
 }
 
 TEST(ByteSum, AddsUnsignedBytesModulo2To32)

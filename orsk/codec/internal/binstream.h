@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Orsk::Codec {
 
@@ -34,6 +35,9 @@ public:
     // The whole store as one block of GetLength() bytes, for readers that take many bytes
     // at once; null when the store is not one block in memory. Valid until the next write.
     virtual const uint8_t* GetBlock() { return nullptr; }
+    // The CRC-32 (the true one) of the whole store, when the stream knows it without reading
+    // the bytes; a copy (CopyFrom) hands it on with the bytes.
+    virtual std::optional<uint32_t> GetBlockCRC() { return std::nullopt; }
 
     uint8_t ReadU8()
     {
@@ -65,8 +69,8 @@ public:
     uint32_t Tell() const { return m_start + m_pos; }
     void Flush();
 
-    // Appends the whole content of src at this stream's position, in blocks; src keeps
-    // its position. A source that has failed, or ends early, stops the copy and marks this
+    // Appends the whole content of src at this stream's position, in blocks (with its CRC
+    // when src knows it); src keeps its position. A source that has failed, or ends early, stops the copy and marks this
     // stream as failed.
     void CopyFrom(CBinStream& src);
 
@@ -74,6 +78,13 @@ public:
 
 protected:
     void MarkFailed() { m_failed = true; }
+    // WriteBlock for bytes whose CRC-32 is known: a store that checks what it takes uses crc
+    // instead of reading the bytes again.
+    virtual bool WriteCheckedBlock(const uint8_t* src, uint32_t len, uint32_t pos, uint32_t crc)
+    {
+        static_cast<void>(crc);
+        return WriteBlock(src, len, pos);
+    }
     // Forgets the window without writing it, for a store whose content was replaced.
     void DiscardWindow();
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "orsk/codec/internal/binstream.h"
 #include "orsk/codec/internal/hugepages.h"
@@ -37,6 +38,14 @@ public:
     void SetArena(std::shared_ptr<CValueArena> arena) { m_arena = std::move(arena); }
     // Room for n bytes in all, for a writer that knows how many it will write.
     void Reserve(uint32_t n);
+    // n bytes at the stream's position for the caller to fill (several threads at once, each
+    // its own part), left uninitialised; the stream goes on behind them. Valid until the next
+    // write. Throws std::length_error past kMaxSize.
+    uint8_t* Extend(uint32_t n);
+    // The CRC-32 (the true one) of the whole content as written so far, for a copy that
+    // passes it on instead of reading the bytes again; any later write forgets it.
+    void SetCRC(uint32_t crc);
+    std::optional<uint32_t> GetBlockCRC() override;
     // Empties the stream and hands its store back to the arena, for another stream's next
     // store; without an arena the store is simply freed.
     void Recycle();
@@ -48,6 +57,8 @@ private:
     TLargeBlock m_data;
     uint32_t m_capacity = 0;
     uint32_t m_size = 0;
+    // The content's CRC as its writer gave it.
+    std::optional<uint32_t> m_crc;
 };
 
 } // namespace Orsk::Codec

@@ -1,8 +1,11 @@
 #include "orsk/codec/ud1/framedecoder.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include <wx/string.h>
@@ -169,10 +172,10 @@ bool StoreNarrow(const int32_t* values, int32_t count, int16_t* to)
     return outside == 0;
 }
 
-// A long stroke is decoded by several threads in pieces of about this many values, a
-// round of pieces at a time: each piece's values wait in 32 bits of their own until the
-// pieces before it are known, so the pieces are what the memory holds beyond the output.
-constexpr uint32_t kPieceValues = 1u << 18;
+// A long stroke is decoded by several threads in pieces of about this many values: each
+// thread holds its piece's values in 32 bits until the histories in front of it are known,
+// so the pieces are what the memory holds beyond the output, and one stays in the cache.
+constexpr uint32_t kPieceValues = 1u << 17;
 // Frames read are reported done with in steps of at least this many bytes.
 constexpr uint32_t kConsumedStep = 1u << 20;
 
@@ -227,8 +230,18 @@ std::array<uint32_t, 7> HistoryDifferences(const std::array<int32_t, 7>& history
 // history after mine values of the channel follows from the history before in closed form.
 // Prediction is linear, so a piece decoded from zero histories differs from the true values
 // by exactly what the true histories give this way.
+void StepHistory(std::array<int32_t, 7>& history, int32_t order, int32_t mine, int32_t* values, int32_t channels);
+
+// Frames up to this many values of a channel carry their history by stepping along them,
+// which for a short frame costs less than the closed form's binomials.
+constexpr int32_t kSteppedCarry = 64;
+
 void Carry(std::array<int32_t, 7>& history, int32_t order, int32_t mine)
 {
+    if (order > 0 && mine >= 7 && mine < kSteppedCarry) {
+        StepHistory(history, order, mine, nullptr, 1);
+        return;
+    }
     const std::array<uint32_t, 7> differences = HistoryDifferences(history, order);
     std::array<int32_t, 7> after{};
     for (int32_t i = 0; i < 7; ++i) {
@@ -245,6 +258,45 @@ void Carry(std::array<int32_t, 7>& history, int32_t order, int32_t mine)
     history = after;
 }
 
+// Steps the polynomial whose differences are d along mine values of one channel, adding it
+// to them (every channels-th from values) when they are given, and leaves d as at the last
+// of them; the differences live in registers for the frame, one addition per order and value.
+template <int32_t Order>
+void StepCarried(std::array<uint32_t, 7>& d, int32_t mine, int32_t* values, int32_t channels)
+{
+    if constexpr (Order == 0) {
+        static_cast<void>(d);
+        static_cast<void>(mine);
+        static_cast<void>(values);
+        static_cast<void>(channels);
+    } else {
+        uint32_t r[Order];
+        for (int32_t k = 0; k < Order; ++k)
+            r[k] = d[size_t(k)];
+        if (values == nullptr) {
+            for (int32_t t = 0; t < mine; ++t) {
+                for (int32_t k = Order - 2; k >= 0; --k)
+                    r[k] += r[k + 1];
+            }
+        } else {
+            for (int32_t t = 0; t < mine; ++t, values += channels) {
+                for (int32_t k = Order - 2; k >= 0; --k)
+                    r[k] += r[k + 1];
+                *values = int32_t(uint32_t(*values) + r[0]);
+            }
+        }
+        for (int32_t k = 0; k < Order; ++k)
+            d[size_t(k)] = r[k];
+    }
+}
+
+template <int32_t... Orders>
+void StepOrder(int32_t order, std::array<uint32_t, 7>& d, int32_t mine, int32_t* values, int32_t channels,
+               std::integer_sequence<int32_t, Orders...>)
+{
+    ((order == Orders ? StepCarried<Orders>(d, mine, values, channels) : void()), ...);
+}
+
 // Adds to one channel's values in a frame (every channels-th from values) what the history
 // in front of the frame gives them, and leaves the history as it is after the frame. The
 // polynomial is stepped along by its differences, one addition per order and value, which
@@ -255,9 +307,9 @@ void AddCarried(std::array<int32_t, 7>& history, int32_t order, int32_t mine, in
         Carry(history, order, mine);
         return;
     }
-    std::array<uint32_t, 7> d = HistoryDifferences(history, order);
     if (mine < 7) {
         // A frame this short is rare: its values from the closed form, one by one.
+        const std::array<uint32_t, 7> d = HistoryDifferences(history, order);
         for (int32_t t = 0; t < mine; ++t) {
             uint32_t value = 0;
             for (int32_t k = 0; k < order; ++k)
@@ -267,11 +319,16 @@ void AddCarried(std::array<int32_t, 7>& history, int32_t order, int32_t mine, in
         Carry(history, order, mine);
         return;
     }
-    for (int32_t t = 0; t < mine; ++t) {
-        for (int32_t k = order - 2; k >= 0; --k)
-            d[size_t(k)] += d[size_t(k + 1)];
-        values[size_t(t) * size_t(channels)] = int32_t(uint32_t(values[size_t(t) * size_t(channels)]) + d[0]);
-    }
+    StepHistory(history, order, mine, values, channels);
+}
+
+// For a frame of at least seven values of the channel and an order above 0: steps the
+// polynomial of the history along the frame, adding it to the values when they are given,
+// and leaves the history as after the frame.
+void StepHistory(std::array<int32_t, 7>& history, int32_t order, int32_t mine, int32_t* values, int32_t channels)
+{
+    std::array<uint32_t, 7> d = HistoryDifferences(history, order);
+    StepOrder(order, d, mine, values, channels, std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>());
     // The last seven values, stepping the differences back.
     for (int32_t i = 0; i < 7; ++i) {
         history[size_t(i)] = int32_t(d[0]);
@@ -376,6 +433,72 @@ void CFrameDecoder::DecodeFrames(const uint8_t* data, const std::vector<SFrameAt
     }
 }
 
+namespace {
+
+// What the pieces of one long stroke share while several threads decode them: the next
+// piece to take, and the true histories in front of each piece as they become known, one
+// piece after the other.
+template <typename THistories>
+class CPieceChain {
+public:
+    explicit CPieceChain(size_t pieces) : m_starts(pieces + 1) {}
+
+    size_t Take() { return m_next.fetch_add(1); }
+    // Waits until the histories in front of piece are known; false when the run was
+    // abandoned instead.
+    bool WaitStart(size_t piece, THistories& start)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_known.wait(lock, [&] { return m_abandoned || m_knownUpTo > piece; });
+        start = m_starts[piece];
+        return !m_abandoned;
+    }
+    void PublishStart(size_t piece, const THistories& start)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_starts[piece] = start;
+            m_knownUpTo = piece + 1;
+        }
+        m_known.notify_all();
+    }
+    // A piece that fails lets the others stop waiting for it.
+    void Abandon()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_abandoned = true;
+        }
+        m_known.notify_all();
+    }
+
+private:
+    std::atomic<size_t> m_next{0};
+    std::mutex m_lock;
+    std::condition_variable m_known;
+    std::vector<THistories> m_starts;
+    // The first piece whose start is still unknown; the first piece starts from zero.
+    size_t m_knownUpTo = 1;
+    bool m_abandoned = false;
+};
+
+// A piece's values from zero histories: one buffer per thread, reused by every piece and
+// stroke the thread decodes, so that its pages are touched once in the thread's life.
+std::vector<int32_t>& PieceBuffer()
+{
+    thread_local std::vector<int32_t> buffer;
+    return buffer;
+}
+
+// The headers of a piece's frames: one list per thread, like the piece's values.
+std::vector<SFrameHeader>& PieceHeaders()
+{
+    thread_local std::vector<SFrameHeader> headers;
+    return headers;
+}
+
+} // namespace
+
 int32_t CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t base, const std::vector<SFrameAt>& frames,
                                    int32_t channels, CSmpStream& out, int16_t* narrow, int32_t* values)
 {
@@ -390,85 +513,114 @@ int32_t CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t base, const std
     }
     cuts.push_back(count);
     const size_t pieces = cuts.size() - 1;
-    const auto round = size_t(std::max(m_pieces, 1));
-    // Each piece's values, left uninitialised: every one is decoded before it is read.
     size_t longest = 0;
     for (size_t piece = 0; piece < pieces; ++piece)
         longest = std::max<size_t>(longest, frames[cuts[piece + 1]].first - frames[cuts[piece]].first);
-    std::vector<std::unique_ptr<int32_t[]>> buffers;
-    for (size_t p = 0; p < std::min(round, pieces); ++p)
-        buffers.push_back(std::make_unique_for_overwrite<int32_t[]>(longest));
-    std::vector<THistories> ends(round);
-    std::vector<THistories> starts(round);
-    std::vector<int32_t> peaks(round);
-    std::vector<char> fits(round);
-    // The true histories in front of the next piece.
-    THistories carried{};
-    int32_t largest = 0;
-    for (size_t from = 0; from < pieces; from += round) {
-        const size_t inRound = std::min(round, pieces - from);
-        // Every piece from zero histories, at once.
-        RunSplit(int32_t(inRound), [&](int32_t p) {
-            const size_t first = cuts[from + size_t(p)];
-            const size_t last = cuts[from + size_t(p) + 1];
-            ends[size_t(p)] = {};
-            DecodeFrames(data, frames, first, last, channels, ends[size_t(p)], buffers[size_t(p)].get());
-        });
-        // The true histories in front of each piece, from piece to piece: the piece's own
-        // end plus what the histories in front of it become over its frames.
-        for (size_t p = 0; p < inRound; ++p) {
-            starts[p] = carried;
-            for (size_t f = cuts[from + p]; f < cuts[from + p + 1]; ++f) {
-                const SFrameHeader h = header(f);
-                for (int32_t c = 0; c < channels; ++c)
-                    Carry(carried[size_t(c)], h.order, (h.count - c + channels - 1) / channels);
-            }
-            for (int32_t c = 0; c < channels; ++c) {
-                for (size_t k = 0; k < 7; ++k)
-                    carried[size_t(c)][k] =
-                        int32_t(uint32_t(carried[size_t(c)][k]) + uint32_t(ends[p][size_t(c)][k]));
-            }
+
+    // Each thread takes the next piece and decodes it from zero histories; the true
+    // histories in front of it then follow from those in front of the piece before, in
+    // closed form over the frames' headers alone, which is all that passes from piece to
+    // piece. The piece is then brought to its true values frame by frame while the frame
+    // is in the cache, and stored. No thread waits for another's whole piece, only for the
+    // few histories in front of its own.
+    CPieceChain<THistories> chain(pieces);
+    std::vector<int32_t> peaks(pieces, 0);
+    // The true values of pieces that do not fit 16 bits, kept to be stored once the
+    // stroke goes on in 32 bits; under the lock.
+    std::mutex wideLock;
+    std::vector<std::pair<size_t, std::vector<int32_t>>> wide;
+    // The pieces done, and how many from the first the listener has heard of; under the lock.
+    std::mutex doneLock;
+    std::vector<char> done(pieces, 0);
+    size_t reported = 0;
+    const auto decodePiece = [&](size_t piece) {
+        const size_t first = cuts[piece];
+        const size_t last = cuts[piece + 1];
+        std::vector<int32_t>& buffer = PieceBuffer();
+        if (buffer.size() < longest)
+            buffer.resize(longest);
+        // The headers are read once, while their bytes are at hand for the frames.
+        std::vector<SFrameHeader>& headers = PieceHeaders();
+        headers.clear();
+        for (size_t f = first; f < last; ++f)
+            headers.push_back(header(f));
+        THistories ends{};
+        DecodeFrames(data, frames, first, last, channels, ends, buffer.data());
+        THistories start{};
+        if (!chain.WaitStart(piece, start))
+            return;
+        THistories after = start;
+        for (const SFrameHeader& h : headers) {
+            for (int32_t c = 0; c < channels; ++c)
+                Carry(after[size_t(c)], h.order, (h.count - c + channels - 1) / channels);
         }
-        // Each piece brought to its true values and stored, at once.
-        RunSplit(int32_t(inRound), [&](int32_t p) {
-            const size_t first = cuts[from + size_t(p)];
-            const size_t last = cuts[from + size_t(p) + 1];
-            int32_t* const buffer = buffers[size_t(p)].get();
-            const size_t size = frames[last].first - frames[first].first;
-            THistories history = starts[size_t(p)];
-            int32_t* at = buffer;
-            for (size_t f = first; f < last && history != THistories{}; ++f) {
-                const SFrameHeader h = header(f);
+        for (int32_t c = 0; c < channels; ++c) {
+            for (size_t k = 0; k < 7; ++k)
+                after[size_t(c)][k] = int32_t(uint32_t(after[size_t(c)][k]) + uint32_t(ends[size_t(c)][k]));
+        }
+        chain.PublishStart(piece + 1, after);
+
+        const uint32_t offset = frames[first].first;
+        int32_t* at = buffer.data();
+        int32_t largest = 0;
+        bool fits = true;
+        for (const SFrameHeader& h : headers) {
+            if (start != THistories{}) {
                 for (int32_t c = 0; c < channels && c < h.count; ++c)
-                    AddCarried(history[size_t(c)], h.order, (h.count - c + channels - 1) / channels, at + c, channels);
-                at += h.count;
+                    AddCarried(start[size_t(c)], h.order, (h.count - c + channels - 1) / channels, at + c, channels);
             }
-            peaks[size_t(p)] = Largest(buffer, size);
-            const uint32_t offset = frames[first].first;
-            if (narrow != nullptr)
-                fits[size_t(p)] = StoreNarrow(buffer, int32_t(size), narrow + offset);
-            else
-                std::copy_n(buffer, size, values + offset);
-        });
-        for (size_t p = 0; p < inRound; ++p) {
-            if (std::llabs(int64_t(peaks[p])) > std::llabs(int64_t(largest)))
-                largest = peaks[p];
+            const int32_t frameLargest = Largest(at, size_t(h.count));
+            if (std::llabs(int64_t(frameLargest)) > std::llabs(int64_t(largest)))
+                largest = frameLargest;
+            const uint32_t into = offset + uint32_t(at - buffer.data());
+            if (narrow == nullptr)
+                std::copy_n(at, h.count, values + into);
+            else if (fits)
+                fits = StoreNarrow(at, h.count, narrow + into);
+            at += h.count;
         }
-        if (narrow != nullptr && std::find(fits.begin(), fits.begin() + long(inRound), 0) != fits.begin() + long(inRound)) {
-            // A value beyond 16 bits: the stroke goes on in 32, this round's pieces too.
-            const uint32_t start = frames[cuts[from]].first;
-            values = static_cast<CSmpStreamMemory&>(out).Widen(start);
-            narrow = nullptr;
-            for (size_t p = 0; p < inRound; ++p) {
-                const size_t first = cuts[from + p];
-                std::copy_n(buffers[p].get(), frames[cuts[from + p + 1]].first - frames[first].first,
-                            values + frames[first].first);
-            }
+        peaks[piece] = largest;
+        if (!fits) {
+            const size_t size = size_t(at - buffer.data());
+            const std::lock_guard<std::mutex> lock(wideLock);
+            wide.emplace_back(piece, std::vector<int32_t>(buffer.data(), buffer.data() + size));
         }
         if (m_onConsumed) {
-            const uint32_t begin = frames[cuts[from]].at;
-            m_onConsumed(base + begin, frames[cuts[from + inRound]].at - begin);
+            // The listener hears of the pieces in order and one at a time, as from one
+            // thread: the pieces done in front of those not yet done, as one range.
+            const std::lock_guard<std::mutex> lock(doneLock);
+            done[piece] = 1;
+            const size_t from = reported;
+            while (reported < pieces && done[reported] != 0)
+                ++reported;
+            if (reported > from) {
+                const uint32_t begin = frames[cuts[from]].at;
+                m_onConsumed(base + begin, frames[cuts[reported]].at - begin);
+            }
         }
+    };
+    const auto threads = int32_t(std::min<size_t>(size_t(std::max(m_pieces, 1)), pieces));
+    RunSplit(threads, [&](int32_t) {
+        try {
+            for (size_t piece = chain.Take(); piece < pieces; piece = chain.Take())
+                decodePiece(piece);
+        } catch (...) {
+            chain.Abandon();
+            throw;
+        }
+    });
+
+    int32_t largest = 0;
+    for (const int32_t peak : peaks) {
+        if (std::llabs(int64_t(peak)) > std::llabs(int64_t(largest)))
+            largest = peak;
+    }
+    if (!wide.empty()) {
+        // A value beyond 16 bits: the stroke goes on in 32, with the true values of the
+        // pieces that held such values in place of what 16 bits made of them.
+        values = static_cast<CSmpStreamMemory&>(out).Widen(frames[count].first);
+        for (const auto& [piece, kept] : wide)
+            std::copy(kept.begin(), kept.end(), values + frames[cuts[piece]].first);
     }
     return largest;
 }
@@ -501,8 +653,10 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
     const uint32_t at = start >= base && start - base <= size ? start - base : size;
 
     uint64_t total = 0;
-    // Where more threads may help, the frames' places are kept for the pieces.
-    std::vector<SFrameAt> frames;
+    // Where more threads may help, the frames' places are kept for the pieces, in a list
+    // the thread keeps for its next stroke, so that its pages are touched once.
+    thread_local std::vector<SFrameAt> frames;
+    frames.clear();
     const EResult scanned = Scan(data, at, size, channels, total, m_pieces > 1 ? &frames : nullptr);
     if (scanned != RESULT_OK || total > CSmpStreamMemory::kMaxValues) {
         in.Seek(length);

@@ -38,6 +38,13 @@ struct SCoding {
     int32_t width = 0;
 };
 
+// The widths of a long stroke's blocks: one store per thread, kept for its next stroke.
+std::vector<std::array<uint8_t, kEncoderOrders>>& WidthStore()
+{
+    thread_local std::vector<std::array<uint8_t, kEncoderOrders>> store;
+    return store;
+}
+
 SCoding Best(const CDifferences::TWidths& widths)
 {
     SCoding best{false, 0, kSearchStartWidth};
@@ -64,10 +71,11 @@ private:
     // Calls visit with every block, in order.
     template <typename Visit>
     void CutBlocks(Visit&& visit) const;
-    // Every block's widths, the blocks cut into pieces coded at once, each piece reading
-    // with a reader of its own from where its first block lies.
-    std::vector<CDifferences::TWidths> SplitWidths(const std::vector<SBlock>& blocks, CStrokeReader& reader,
-                                                   int32_t pieces) const;
+    // A block's widths as the pieces keep them (no width exceeds a byte).
+    using TWidthStore = std::vector<std::array<uint8_t, kEncoderOrders>>;
+    // The widths of the count blocks, the blocks cut into pieces coded at once, each piece
+    // reading with a reader of its own from where its first block lies.
+    const TWidthStore& SplitWidths(int64_t count, CStrokeReader& reader, int32_t pieces) const;
     // Sets m_forced when the block must start a new frame although its coding would join.
     SCoding Choose(const CDifferences::TWidths& widths, bool segmentStart, bool standard);
     void AddBlock(const SCoding& coding, int32_t values, bool loopMark);
@@ -106,15 +114,18 @@ void CPlanner::CutBlocks(Visit&& visit) const
     }
 }
 
-std::vector<CDifferences::TWidths> CPlanner::SplitWidths(const std::vector<SBlock>& blocks, CStrokeReader& reader,
-                                                         int32_t pieces) const
+const CPlanner::TWidthStore& CPlanner::SplitWidths(int64_t count, CStrokeReader& reader, int32_t pieces) const
 {
-    std::vector<CDifferences::TWidths> widths(blocks.size());
+    // The widths wait in a store the thread keeps for its next stroke, at a byte each, so
+    // that a long stroke touches few fresh pages for them.
+    TWidthStore& widths = WidthStore();
+    if (widths.size() < size_t(count))
+        widths.resize(size_t(count));
     const uint32_t base = reader.Tell();
     const size_t stride = size_t(m_plan.blockLen + m_plan.extraMax);
     RunSplit(pieces, [&](int32_t piece) {
-        const size_t first = blocks.size() * size_t(piece) / size_t(pieces);
-        const size_t last = blocks.size() * size_t(piece + 1) / size_t(pieces);
+        const int64_t first = count * piece / pieces;
+        const int64_t last = count * (piece + 1) / pieces;
         if (first == last)
             return;
         CStrokeReader own(reader);
@@ -123,17 +134,26 @@ std::vector<CDifferences::TWidths> CPlanner::SplitWidths(const std::vector<SBloc
         std::array<int32_t*, kEncoderOrders> orders{};
         for (size_t k = 0; k < orders.size(); ++k)
             orders[k] = scratch.data() + k * stride;
-        const int64_t at = blocks[first].at;
-        const int64_t priming = std::min<int64_t>(at, int64_t(kPrimingValues) * m_plan.channels);
-        own.Seek(uint32_t(base + at - priming));
-        if (priming > 0)
-            differences.ComputeOrder(own.ReadValues(uint32_t(priming)), int32_t(priming), 0, scratch.data());
-        for (size_t b = first; b < last; ++b) {
+        int64_t index = 0;
+        bool primed = false;
+        // Every piece walks the cut, which costs little, rather than a list of every block.
+        CutBlocks([&](const SBlock& block) {
+            const int64_t b = index++;
+            if (b < first || b >= last)
+                return;
+            if (!primed) {
+                primed = true;
+                const int64_t priming = std::min<int64_t>(block.at, int64_t(kPrimingValues) * m_plan.channels);
+                own.Seek(uint32_t(base + block.at - priming));
+                if (priming > 0)
+                    differences.ComputeOrder(own.ReadValues(uint32_t(priming)), int32_t(priming), 0, scratch.data());
+            }
             if (m_progress.IsCancelled())
                 throw CSmpEncode::EXCEPTION_CANCELLED;
-            const int32_t size = blocks[b].size;
-            widths[b] = differences.Compute(own.ReadValues(uint32_t(size)), size, orders);
-        }
+            const CDifferences::TWidths computed = differences.Compute(own.ReadValues(uint32_t(block.size)), block.size, orders);
+            for (size_t k = 0; k < computed.size(); ++k)
+                widths[size_t(b)][k] = uint8_t(computed[k]);
+        });
     });
     return widths;
 }
@@ -164,12 +184,15 @@ void CPlanner::Run(CStrokeReader& reader, int32_t pieces)
     if (pieces > 1) {
         // The widths come first from every piece at once; choosing and merging, which
         // follow from block to block, then take them in order.
-        std::vector<SBlock> blocks;
-        blocks.reserve(size_t(count));
-        CutBlocks([&](const SBlock& block) { blocks.push_back(block); });
-        const std::vector<CDifferences::TWidths> widths = SplitWidths(blocks, reader, pieces);
-        for (size_t b = 0; b < blocks.size(); ++b)
-            plan(blocks[b], widths[b]);
+        const TWidthStore& widths = SplitWidths(count, reader, pieces);
+        size_t b = 0;
+        CutBlocks([&](const SBlock& block) {
+            CDifferences::TWidths wide;
+            for (size_t k = 0; k < wide.size(); ++k)
+                wide[k] = widths[b][k];
+            ++b;
+            plan(block, wide);
+        });
     } else {
         const size_t stride = size_t(m_plan.blockLen + m_plan.extraMax);
         std::array<int32_t*, kEncoderOrders> orders{};

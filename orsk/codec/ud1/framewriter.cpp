@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/internal/binstreammemory.h"
 #include "orsk/codec/internal/codecparams.h"
 #include "orsk/codec/internal/progress.h"
 #include "orsk/codec/internal/smpencode.h"
@@ -17,6 +18,7 @@
 #include "orsk/codec/ud1/residualwords.h"
 #include "orsk/codec/ud1/strokeplan.h"
 #include "orsk/codec/ud1/strokereader.h"
+#include "tavik/crc/crc32.h"
 
 namespace Orsk::Codec::UD1 {
 
@@ -27,34 +29,29 @@ constexpr int32_t kMaxWrittenWidth = 14;
 // be what they are when the stroke is read from its start.
 constexpr int32_t kPrimingValues = kEncoderOrders - 1;
 
-// Packs frames' headers and residuals into big-endian words of 3 or 4 bytes in a buffer of
-// bytes, which goes to a stream when drained.
+// Packs frames' headers and residuals into big-endian words of 3 or 4 bytes at a cursor
+// into memory that has room for them (FrameWords tells how much each frame takes).
 class CWriter {
 public:
-    explicit CWriter(const SStrokePlan& plan) : m_plan(plan), m_wordBytes(plan.params.wordBits / 8) {}
+    CWriter(const SStrokePlan& plan, uint8_t* to) : m_plan(plan), m_wordBytes(plan.params.wordBits / 8), m_at(to) {}
 
     void WriteFrame(const SFramePlan& frame, const int32_t* residuals);
     void WriteTerminator() { PutWord(SFrameHeader::Terminator(m_plan.params, m_plan.channels).Pack()); }
-    void Reserve(uint64_t bytes) { m_bytes.reserve(size_t(bytes)); }
-    // Writes the bytes packed so far to out and starts afresh.
-    void Drain(CBinStream& out)
-    {
-        out.WriteBytes(m_bytes.data(), uint32_t(m_bytes.size()));
-        m_bytes.clear();
-    }
+    uint8_t* At() const { return m_at; }
+    void MoveTo(uint8_t* to) { m_at = to; }
 
 private:
     void PutWord(uint32_t word)
     {
         for (int32_t shift = (m_wordBytes - 1) * 8; shift >= 0; shift -= 8)
-            m_bytes.push_back(uint8_t(word >> shift));
+            *m_at++ = uint8_t(word >> shift);
     }
     void PutPacked(const int32_t* residuals, int32_t count, int32_t width);
     void PutPerChannel(const SFramePlan& frame, const int32_t* residuals);
 
     const SStrokePlan& m_plan;
     int32_t m_wordBytes;
-    std::vector<uint8_t> m_bytes;
+    uint8_t* m_at;
     std::array<std::vector<uint32_t>, 2> m_packed;
     std::vector<uint8_t> m_order;
 };
@@ -127,23 +124,29 @@ uint64_t CodedBytes(const SStrokePlan& plan)
 
 namespace {
 
-// Writes frames [first, last) of the plan, whose first value is the value index at, into
-// the writer, reading them with reader (which stands at the plan's first value) and a
-// difference history of their own. Reports progress when report says so; drains to out
-// after every frame when out is given.
+// Writes frames [first, last) of the plan, whose first value is the value index at, reading
+// them with reader (which stands at the plan's first value) and a difference history of
+// their own, and gives their bytes to crc. Each frame is packed at the writer's
+// cursor, or, when out is given, into a buffer of the frame's size that then goes to out.
+// Reports progress when report says so.
 void WriteRange(const SStrokePlan& plan, CStrokeReader& reader, size_t first, size_t last, int64_t at,
-                CWriter& writer, CBinStream* out, CProgress& progress, bool report)
+                CWriter& writer, CBinStream* out, Tavik::CRC::CCRC32X& crc, CProgress& progress, bool report)
 {
     int64_t total = 0;
     int32_t largest = 0;
+    uint64_t largestBytes = 0;
+    const auto wordBytes = uint64_t(plan.params.wordBits / 8);
     for (size_t f = first; f < last; ++f) {
         total += plan.frames[f].count;
         largest = std::max(largest, plan.frames[f].count);
+        largestBytes = std::max(largestBytes, FrameWords(plan.frames[f]) * wordBytes);
     }
     CDifferences differences(plan.channels);
     const int64_t priming = std::min<int64_t>(at, int64_t(kPrimingValues) * plan.channels);
     // Left uninitialised: only as much as the longest frame needs is ever touched.
     const auto residuals = std::make_unique_for_overwrite<int32_t[]>(size_t(std::max<int64_t>(largest, priming)));
+    const auto frameBytes =
+        out != nullptr ? std::make_unique_for_overwrite<uint8_t[]>(size_t(largestBytes)) : nullptr;
     if (at > 0) {
         reader.Seek(uint32_t(reader.Tell() + at - priming));
         differences.ComputeOrder(reader.ReadValues(uint32_t(priming)), int32_t(priming), 0, residuals.get());
@@ -155,9 +158,15 @@ void WriteRange(const SStrokePlan& plan, CStrokeReader& reader, size_t first, si
         if (progress.IsCancelled())
             throw CSmpEncode::EXCEPTION_CANCELLED;
         differences.ComputeOrder(reader.ReadValues(uint32_t(frame.count)), frame.count, frame.order, residuals.get());
-        writer.WriteFrame(frame, residuals.get());
         if (out != nullptr)
-            writer.Drain(*out);
+            writer.MoveTo(frameBytes.get());
+        uint8_t* const packed = writer.At();
+        writer.WriteFrame(frame, residuals.get());
+        // The bytes are checked while they are in the cache, on the thread that packed them.
+        const auto bytes = size_t(writer.At() - packed);
+        crc.Update(packed, bytes);
+        if (out != nullptr)
+            out->WriteBytes(packed, uint32_t(bytes));
         written += frame.count;
         const int32_t now = int32_t(written * 50 / total);
         if (report && now != percent) {
@@ -169,25 +178,32 @@ void WriteRange(const SStrokePlan& plan, CStrokeReader& reader, size_t first, si
 
 } // namespace
 
-void WriteFrames(const SStrokePlan& plan, CStrokeReader& reader, CBinStream& out, CProgress& progress, int32_t pieces)
+uint32_t WriteFrames(const SStrokePlan& plan, CStrokeReader& reader, CBinStream& out, CProgress& progress,
+                     int32_t pieces)
 {
     progress.SetPercent(50.0);
     const size_t frames = plan.frames.size();
-    if (pieces <= 1 || frames < size_t(pieces)) {
-        CWriter writer(plan);
-        WriteRange(plan, reader, 0, frames, 0, writer, &out, progress, true);
+    const auto wordBytes = uint64_t(plan.params.wordBits / 8);
+    auto* memory = dynamic_cast<CBinStreamMemory*>(&out);
+    if (pieces <= 1 || frames < size_t(pieces) || memory == nullptr) {
+        CWriter writer(plan, nullptr);
+        Tavik::CRC::CCRC32X crc;
+        WriteRange(plan, reader, 0, frames, 0, writer, &out, crc, progress, true);
+        std::array<uint8_t, 4> terminator{};
+        writer.MoveTo(terminator.data());
         writer.WriteTerminator();
-        writer.Drain(out);
-        return;
+        crc.Update(terminator.data(), size_t(wordBytes));
+        out.WriteBytes(terminator.data(), uint32_t(wordBytes));
+        return crc.GetCRC();
     }
     // The frames cut into pieces of about as many values each, packed at once by as many
-    // threads into buffers of their own, which then go to the output in order: the bytes
-    // are the same as one thread's.
-    int64_t total = 0;
+    // threads straight into their places in the output, whose bytes are known from the
+    // plan: the bytes are the same as one thread's, and each piece's CRC, taken on its own
+    // thread, joins the others' without the bytes being read again.
     std::vector<int64_t> at(frames + 1, 0);
     for (size_t f = 0; f < frames; ++f)
         at[f + 1] = at[f] + plan.frames[f].count;
-    total = at[frames];
+    const int64_t total = at[frames];
     std::vector<size_t> bounds(size_t(pieces) + 1, frames);
     bounds[0] = 0;
     for (int32_t p = 1; p < pieces; ++p) {
@@ -195,28 +211,38 @@ void WriteFrames(const SStrokePlan& plan, CStrokeReader& reader, CBinStream& out
         bounds[size_t(p)] = size_t(std::lower_bound(at.begin(), at.end(), target) - at.begin());
         bounds[size_t(p)] = std::clamp(bounds[size_t(p)], bounds[size_t(p) - 1], frames);
     }
-    std::vector<std::unique_ptr<CWriter>> writers;
-    for (int32_t p = 0; p < pieces; ++p)
-        writers.push_back(std::make_unique<CWriter>(plan));
+    std::vector<uint64_t> offsets(size_t(pieces) + 1, 0);
+    for (int32_t p = 0; p < pieces; ++p) {
+        uint64_t words = 0;
+        for (size_t f = bounds[size_t(p)]; f < bounds[size_t(p) + 1]; ++f)
+            words += FrameWords(plan.frames[f]);
+        offsets[size_t(p) + 1] = offsets[size_t(p)] + words * wordBytes;
+    }
+    const uint64_t start = out.Tell();
+    const uint64_t size = offsets[size_t(pieces)] + wordBytes;
+    if (start + size > CBinStreamMemory::kMaxSize)
+        throw CSmpEncode::EXCEPTION_UNSUPPORTED_SOURCE;
+    uint8_t* const base = memory->Extend(uint32_t(size));
+    std::vector<uint32_t> crcs(size_t(pieces), 0);
     RunSplit(pieces, [&](int32_t p) {
         const size_t first = bounds[size_t(p)];
         const size_t last = bounds[size_t(p) + 1];
         if (first == last)
             return;
         CStrokeReader own(reader);
-        // The piece's bytes are known before they are packed: one block, no copies as it grows.
-        uint64_t words = 0;
-        for (size_t f = first; f < last; ++f)
-            words += FrameWords(plan.frames[f]);
-        writers[size_t(p)]->Reserve(words * uint64_t(plan.params.wordBits / 8));
-        WriteRange(plan, own, first, last, at[first], *writers[size_t(p)], nullptr, progress, p == 0);
+        CWriter writer(plan, base + offsets[size_t(p)]);
+        Tavik::CRC::CCRC32X crc;
+        WriteRange(plan, own, first, last, at[first], writer, nullptr, crc, progress, p == 0);
+        crcs[size_t(p)] = crc.GetCRC();
     });
-    for (const auto& writer : writers)
-        writer->Drain(out);
-    CWriter terminator(plan);
+    CWriter terminator(plan, base + offsets[size_t(pieces)]);
     terminator.WriteTerminator();
-    terminator.Drain(out);
+    Tavik::CRC::CCRC32X crc;
+    for (int32_t p = 0; p < pieces; ++p)
+        crc.Append(crcs[size_t(p)], offsets[size_t(p) + 1] - offsets[size_t(p)]);
+    crc.Update(base + offsets[size_t(pieces)], size_t(wordBytes));
     progress.SetPercent(100.0);
+    return crc.GetCRC();
 }
 
 } // namespace Orsk::Codec::UD1

@@ -105,7 +105,10 @@ int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& o
         memory->Reserve(uint32_t(std::min<uint64_t>(std::bit_ceil(out.Tell() + CodedBytes(*m_plan)),
                                                     CBinStreamMemory::kMaxSize)));
     reader.Seek(start);
-    WriteFrames(*m_plan, reader, out, m_progress, pieces);
+    const uint32_t crc = WriteFrames(*m_plan, reader, out, m_progress, pieces);
+    // A stroke's own store carries the CRC its threads took, for the file's writer.
+    if (auto* memory = dynamic_cast<CBinStreamMemory*>(&out); memory != nullptr && outStart == 0)
+        memory->SetCRC(crc);
     m_progress.AddInput(int32_t(int64_t(source.end) * std::min(source.bits, kMaxInputBits) / 8));
     m_progress.SetPercent(100.0);
 

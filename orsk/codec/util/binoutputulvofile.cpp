@@ -63,6 +63,16 @@ bool CBinOutputUlvoFile::WriteBlock(const uint8_t* src, uint32_t len, uint32_t p
     return true;
 }
 
+bool CBinOutputUlvoFile::WriteCheckedBlock(const uint8_t* src, uint32_t len, uint32_t pos, uint32_t crc)
+{
+    if (m_closed || !m_stream->IsOk() || m_stream->Seek(pos) != int64_t(pos))
+        return false;
+    if (m_stream->WriteChecked(src, len, crc).LastWrite() != len)
+        return false;
+    m_extent = std::max(m_extent, pos + len);
+    return true;
+}
+
 uint32_t CBinOutputUlvoFile::ReadBlock(uint32_t, uint32_t, uint8_t*) { return 0; }
 
 } // namespace Orsk::Codec::Util

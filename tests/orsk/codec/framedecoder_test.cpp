@@ -310,12 +310,19 @@ TEST(FrameDecoder, ALongStrokeDecodesTheSameOnSeveralThreads)
         const char* name;
         int32_t channels;
         bool climbs;
-    } cases[] = {{"one channel", 1, false}, {"two channels", 2, false}, {"two channels beyond 16 bits", 2, true}};
+        int32_t frames;
+        int32_t perChannel;
+    } cases[] = {{"one channel", 1, false, 700, 3000},
+                 {"two channels", 2, false, 700, 3000},
+                 {"two channels beyond 16 bits", 2, true, 700, 3000},
+                 // Frames as short as an encoder's blocks: the histories are carried along
+                 // them step by step rather than in closed form.
+                 {"two channels, short frames", 2, false, 40000, 24}};
     for (const auto& c : cases) {
         // Each channel a tone, climbing late in the stroke when asked; every frame holds
         // the differences of its order, as an encoder would write them.
-        constexpr int32_t kFrames = 700;
-        constexpr int32_t kPerChannel = 3000;
+        const int32_t kFrames = c.frames;
+        const int32_t kPerChannel = c.perChannel;
         std::vector<std::vector<int32_t>> x(size_t(c.channels));
         for (int32_t channel = 0; channel < c.channels; ++channel) {
             for (int32_t t = 0; t < kFrames * kPerChannel; ++t) {

@@ -10,12 +10,15 @@
 
 #include <wx/string.h>
 
+#include "orsk/codec/internal/binstreammemory.h"
 #include "orsk/codec/util/internal/bininputulvofile.h"
 #include "orsk/codec/util/internal/binoutputulvofile.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/filestream/stypecode.h"
+#include "tavik/crc/crc32.h"
 #include "tests/orsk/codec/bytepattern.h"
 
+using Orsk::Codec::CBinStreamMemory;
 using Orsk::Codec::Util::CBinInputUlvoFile;
 using Orsk::Codec::Util::CBinOutputUlvoFile;
 using Orsk::FileStream::STypeCode;
@@ -72,6 +75,45 @@ TEST_F(UlvoFile, WrittenPayloadReadsBackWithItsHeader)
         const auto payload = in.ReadPayload();
         ASSERT_NE(payload, nullptr) << size;
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), payload.get())) << size;
+    }
+}
+
+TEST_F(UlvoFile, ABlockCopiedWithItsCrcLeavesTheContainerCheckable)
+{
+    // Written bytes in the window before the block and after it, and a block whose CRC its
+    // writer gave: the container's CRC joins it without reading it; a block changed after
+    // its CRC was given must be read instead.
+    const auto head = BytePattern(37);
+    const auto frames = BytePattern(70001);
+    Tavik::CRC::CCRC32X framesCrc;
+    framesCrc.Update(frames.data(), frames.size());
+    for (const bool changedAfter : {false, true}) {
+        CBinStreamMemory block;
+        WriteAll(block, frames);
+        block.SetCRC(framesCrc.GetCRC());
+        auto expected = frames;
+        if (changedAfter) {
+            block.Seek(5);
+            block.WriteU8(0xAB);
+            expected[5] = 0xAB;
+        }
+        EXPECT_EQ(block.GetBlockCRC().has_value(), !changedAfter);
+        const wxString path = Path("sample.usmp");
+        {
+            CBinOutputUlvoFile out(path, STypeCode("usmp"), 412, 0);
+            WriteAll(out, head);
+            out.CopyFrom(block);
+            out.WriteU8(7);
+            ASSERT_TRUE(out.Close()) << changedAfter;
+        }
+        CBinInputUlvoFile in(path);
+        ASSERT_TRUE(in.IsOk()) << "the container's CRC must verify, changed after: " << changedAfter;
+        const auto payload = in.ReadPayload();
+        ASSERT_NE(payload, nullptr);
+        ASSERT_EQ(in.GetLength(), uint32_t(head.size() + frames.size() + 1));
+        EXPECT_TRUE(std::equal(head.begin(), head.end(), payload.get()));
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), payload.get() + head.size())) << changedAfter;
+        EXPECT_EQ(payload[head.size() + frames.size()], 7);
     }
 }
 

@@ -39,6 +39,9 @@ public:
     // The container cannot be read back while it is written.
     uint32_t ReadBlock(uint32_t pos, uint32_t len, uint8_t* dst) override;
 
+protected:
+    bool WriteCheckedBlock(const uint8_t* src, uint32_t len, uint32_t pos, uint32_t crc) override;
+
 private:
     // Declared before the stream, which refers to it until it is gone.
     std::unique_ptr<FileStream::CMetaData> m_meta;
