@@ -251,7 +251,10 @@ struct CWaiter : Util::INotifyDecode, Util::INotifyEncode {
     void Wait()
     {
         while (result < 0) {
-            wxEventLoopBase::GetActive()->DispatchTimeout(1);
+            // The pool's reports wake the loop; the timeout only bounds a missed wake-up.
+            // Waking every millisecond would add the waiting thread's polls to the CPU time
+            // of the run, which an application's idle event loop does not spend.
+            wxEventLoopBase::GetActive()->DispatchTimeout(50);
             // The workers' reports are queued events of the pool.
             wxAppConsole::GetInstance()->ProcessPendingEvents();
         }

@@ -10,6 +10,8 @@ namespace Orsk::Codec {
 // fresh page is dear (a virtual machine above all), filling a decoded sample costs more in
 // page faults than in decoding. Blocks below this (half a huge page) come from the heap.
 constexpr size_t kHugePageAdviceBytes = size_t(1) << 20;
+// The size of a huge page, to which the large blocks are aligned.
+constexpr size_t kHugePageBytes = size_t(2) << 20;
 
 // A block of bytes for the codec's large buffers (loaded payloads, encoded output, decoded
 // values), left uninitialised. From kHugePageAdviceBytes up it is a mapping of its own,

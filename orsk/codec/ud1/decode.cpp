@@ -124,9 +124,12 @@ void CDecode::DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info,
 void CDecode::IndexStrokes(CBinStream& in, const SSampleFile& file)
 {
     m_strokes.clear();
+    m_metaAt.reset();
+    m_walked = false;
     const auto descriptor = SelectDescriptor(SECTION_STROKE, m_format);
     if (!descriptor)
         return;
+    const auto metaDescriptor = SelectDescriptor(SECTION_META, m_format);
     std::set<uint32_t> named;
     for (const SMapEntry& entry : file.m_map.m_entries)
         named.insert(entry.m_sampleId);
@@ -134,11 +137,20 @@ void CDecode::IndexStrokes(CBinStream& in, const SSampleFile& file)
     if (framing.OpenFirst() != SECTION_READ)
         return;
     // Only the section headers and the ids behind them are read. A sample with a second
-    // section keeps its first, as a walk from the start would find it.
+    // section keeps its first, as a walk from the start would find it, and so does the
+    // meta section, which the trailer step then reads without walking the strokes again:
+    // their bytes may have gone back to the system by then.
     // The walk reads the caller's stream: an id cut short ends it before the read that
-    // would mark the stream failed for the steps after it.
+    // would mark the stream failed for the steps after it; nothing lies behind such a
+    // section.
+    m_walked = true;
     constexpr uint32_t kIdBytes = 4;
-    while (framing.SeekSection(descriptor->tag) == SECTION_READ) {
+    while (framing.SeekNext() == SECTION_READ) {
+        const uint32_t tag = framing.GetHeader().tag;
+        if (metaDescriptor && tag == metaDescriptor->tag && !m_metaAt)
+            m_metaAt = framing.GetBodyStart() - framing.HeaderSize();
+        if (tag != descriptor->tag)
+            continue;
         if (uint64_t(in.Tell()) + kIdBytes > in.GetLength())
             break;
         const uint32_t id = in.ReadU32BE();
@@ -152,15 +164,25 @@ void CDecode::IndexStrokes(CBinStream& in, const SSampleFile& file)
     }
 }
 
+void CDecode::ReadMeta(CBinStream& in, SSampleFile& file)
+{
+    // The meta record only keeps a rewritten file's reserve where it was; a file without
+    // one is complete all the same.
+    CSectionMeta meta(file);
+    if (m_metaAt)
+        meta.ReadAt(m_format, m_format.GetParams(), in, *m_metaAt);
+    else if (!m_walked)
+        meta.Read(m_format, m_format.GetParams(), in);
+}
+
 void CDecode::DecodeTrailer(CBinStream& in, SSampleFile& file)
 {
     if (m_format.IsOlderContainer())
         m_legacy.BuildZones(file);
     else if (m_format.IsNewerContainer())
-        // The meta record only keeps a rewritten file's reserve where it was; a file
-        // without one is complete all the same.
-        CSectionMeta(file).Read(m_format, m_format.GetParams(), in);
+        ReadMeta(in, file);
     m_strokes.clear();
+    m_metaAt.reset();
     m_legacy.Clear();
 }
 

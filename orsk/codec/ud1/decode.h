@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 
 #include <wx/string.h>
 
@@ -35,11 +36,18 @@ public:
 private:
     wxString m_baseName;
     SCodecFormat m_format;
-    // Walks the stroke sections once; the first section of each sample the map names.
+    // Walks the sections once; the first stroke section of each sample the map names, and
+    // the first meta section.
     void IndexStrokes(CBinStream& in, const SSampleFile& file);
+    // The meta section, where the walk found it; a walk that found none leaves the file
+    // without one.
+    void ReadMeta(CBinStream& in, SSampleFile& file);
 
     // Filled by DecodeHeader and only read afterwards, by the stroke jobs at once.
     std::map<uint32_t, SStrokeExtent> m_strokes;
+    // Where the walk found the meta section's header, and whether it walked at all.
+    std::optional<uint32_t> m_metaAt;
+    bool m_walked = false;
     // The older containers' zones, collected from the map and the stroke sections.
     CLegacyZoneTable m_legacy;
 };

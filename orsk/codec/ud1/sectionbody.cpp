@@ -13,6 +13,13 @@ ESectionResult FindSection(ESectionKind kind, const SCodecFormat& format, CSecti
     return descriptor ? framing.Find(*descriptor) : SECTION_VARIANT_NOT_HANDLED;
 }
 
+ESectionResult FindSectionAt(ESectionKind kind, const SCodecFormat& format, CSectionFraming& framing,
+                             uint32_t headerAt)
+{
+    const auto descriptor = SelectDescriptor(kind, format);
+    return descriptor ? framing.FindAt(*descriptor, headerAt) : SECTION_VARIANT_NOT_HANDLED;
+}
+
 uint32_t BodyBytesLeft(CSectionFraming& framing)
 {
     CBinStream& stream = framing.GetStream();

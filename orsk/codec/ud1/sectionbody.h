@@ -22,6 +22,9 @@ class CSectionFraming;
 // length checks; SECTION_VARIANT_NOT_HANDLED for a format without such a section. After
 // a find the stream is at the body.
 ESectionResult FindSection(ESectionKind kind, const SCodecFormat& format, CSectionFraming& framing);
+// The same for a section whose header an earlier walk found at headerAt.
+ESectionResult FindSectionAt(ESectionKind kind, const SCodecFormat& format, CSectionFraming& framing,
+                             uint32_t headerAt);
 
 // Bytes the body may still read from the stream's position: inside the section found
 // last and inside the stream (the last section of a cut file claims more than is left).

@@ -82,16 +82,22 @@ ESectionResult CSectionFraming::OpenAt(uint32_t position)
     return ReadHeaderAt(position) ? SECTION_READ : SECTION_NOT_FOUND;
 }
 
+ESectionResult CSectionFraming::SeekNext()
+{
+    // Lengths are taken in 64 bits, so a corrupt one can neither wrap nor lead back.
+    const int64_t next = int64_t(m_bodyStart) + m_length;
+    if (m_length < 0 || uint64_t(next) >= m_streamLength || !ReadHeaderAt(uint64_t(next)))
+        return SECTION_NOT_FOUND;
+    return SECTION_READ;
+}
+
 ESectionResult CSectionFraming::SeekSection(uint32_t tag)
 {
-    for (;;) {
-        // Lengths are taken in 64 bits, so a corrupt one can neither wrap nor lead back.
-        const int64_t next = int64_t(m_bodyStart) + m_length;
-        if (m_length < 0 || uint64_t(next) >= m_streamLength || !ReadHeaderAt(uint64_t(next)))
-            return SECTION_NOT_FOUND;
+    while (SeekNext() == SECTION_READ) {
         if (m_header.tag == tag)
             return SECTION_READ;
     }
+    return SECTION_NOT_FOUND;
 }
 
 ESectionResult CSectionFraming::Find(const SSectionDescriptor& descriptor)
@@ -101,6 +107,18 @@ ESectionResult CSectionFraming::Find(const SSectionDescriptor& descriptor)
         result = SeekSection(descriptor.tag);
     if (result != SECTION_READ)
         return result;
+    return CheckFound(descriptor);
+}
+
+ESectionResult CSectionFraming::FindAt(const SSectionDescriptor& descriptor, uint32_t position)
+{
+    if (OpenAt(position) != SECTION_READ || m_header.tag != descriptor.tag)
+        return SECTION_NOT_FOUND;
+    return CheckFound(descriptor);
+}
+
+ESectionResult CSectionFraming::CheckFound(const SSectionDescriptor& descriptor) const
+{
     if (m_header.version != descriptor.version)
         return SECTION_VERSION_MISMATCH;
     if (descriptor.expectedLength != -1 && m_header.length != uint32_t(descriptor.expectedLength))

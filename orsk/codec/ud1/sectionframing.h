@@ -37,11 +37,16 @@ public:
     // Reads the header at a position an earlier walk found, for a reader that keeps an
     // index of a file's sections instead of walking the chain again for each of them.
     ESectionResult OpenAt(uint32_t position);
+    // Follows the chain from the header last read to the next header, whatever its tag.
+    ESectionResult SeekNext();
     // Follows the chain from the header last read to the next header with the tag.
     ESectionResult SeekSection(uint32_t tag);
     // OpenFirst, SeekSection for the descriptor's tag, then its version and, unless any
     // length is allowed, its length.
     ESectionResult Find(const SSectionDescriptor& descriptor);
+    // Find for the section whose header an earlier walk found at position: a header there
+    // of another kind gives SECTION_NOT_FOUND.
+    ESectionResult FindAt(const SSectionDescriptor& descriptor, uint32_t position);
     // Drops bytes up to the next multiple of the alignment unit.
     void SkipToAlignment();
     const SSectionHeader& GetHeader() const { return m_header; }
@@ -67,6 +72,8 @@ public:
 
 private:
     bool ReadHeaderAt(uint64_t position);
+    // The version and length checks of Find on the header just read.
+    ESectionResult CheckFound(const SSectionDescriptor& descriptor) const;
     // The variant-1 map header's length is 3 bytes per entry too large.
     bool CorrectOldMapLength(int64_t& length);
 

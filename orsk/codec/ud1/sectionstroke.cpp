@@ -113,6 +113,70 @@ struct SPositions {
     uint32_t end = 0;
 };
 
+// What the section stores besides the stroke's records: read first, then checked and
+// turned into the records.
+struct SStoredFields {
+    uint16_t rate = 0;
+    uint8_t channels = 0;
+    uint32_t mantissa = 0;
+    uint8_t exponent = 0;
+    SPositions positions;
+    uint32_t coefficient = 0;
+};
+
+// The fields behind the section's header, in the order the section holds them; those
+// that are the records' own go straight into info and layout. A section cut short leaves
+// the stream failed.
+SStoredFields ReadFields(const SCodecFormat& format, uint32_t version, CBinStream& in, SStrokeInfo& info,
+                         SStrokeLayout& layout)
+{
+    SStoredFields fields;
+    info.m_id = in.ReadU32BE();
+    info.m_byteA = in.ReadU8();
+    info.m_rootKey = in.ReadU8();
+    fields.rate = in.ReadU16BE();
+    fields.channels = in.ReadU8();
+    fields.mantissa = in.ReadU24BE();
+    fields.exponent = in.ReadU8();
+    layout.m_level = format.IsOlderContainer() ? int32_t(in.ReadU24BE()) : ReadS24BE(in);
+    in.ReadU16BE();
+    fields.positions.start = in.ReadU32BE();
+    const uint32_t slot1 = in.ReadU24BE();
+    in.ReadU16BE();
+    fields.positions.firstEnd = in.ReadU32BE();
+    in.ReadU24BE();
+    in.ReadU16BE();
+    fields.positions.loopStart = in.ReadU32BE();
+    const uint32_t slot3 = in.ReadU24BE();
+    in.ReadU16BE();
+    fields.positions.end = in.ReadU32BE();
+    in.ReadU16BE();
+    fields.coefficient = format.variant == 1 ? slot1 : slot3;
+    const bool v11 = HasV11Values(format.variant, version);
+    if (v11) {
+        info.m_v11Word = in.ReadU32BE();
+        info.m_v11Byte = in.ReadU8();
+    }
+    if (format.IsNewerContainer()) {
+        in.ReadU8();
+        ReadFloatBE(in); // the gain is recomputed from mantissa and exponent
+        in.ReadU8();
+        info.m_decayTime = ReadFloatBE(in);
+        in.ReadU8();
+        in.ReadU16BE();
+        in.ReadU8();
+        for (uint32_t i = 0; i < kNewerZeroWords; ++i)
+            in.ReadU32BE();
+        layout.m_layoutWord = in.ReadU32BE();
+        layout.m_shift = in.ReadU8();
+    } else {
+        info.m_decayTime = float(CoefficientToTime(int(fields.coefficient), kDecayRate));
+    }
+    for (uint32_t i = 0; i < TailSize(format.variant, v11); ++i)
+        in.ReadU8();
+    return fields;
+}
+
 } // namespace
 
 CSectionStroke::CSectionStroke(uint32_t id, SStrokeInfo& info, SSmpHeader& header, SStrokeLayout& layout,
@@ -261,52 +325,13 @@ ESectionResult CSectionStroke::ReadBody(const SCodecFormat& format, const SCodec
 
     SStrokeInfo info = m_info;
     SStrokeLayout layout = m_layout;
-    info.m_id = in.ReadU32BE();
-    info.m_byteA = in.ReadU8();
-    info.m_rootKey = in.ReadU8();
-    const uint16_t rate = in.ReadU16BE();
-    const uint8_t channels = in.ReadU8();
-    const uint32_t mantissa = in.ReadU24BE();
-    const uint8_t exponent = in.ReadU8();
-    layout.m_level = format.IsOlderContainer() ? int32_t(in.ReadU24BE()) : ReadS24BE(in);
-    in.ReadU16BE();
-    SPositions positions;
-    positions.start = in.ReadU32BE();
-    const uint32_t slot1 = in.ReadU24BE();
-    in.ReadU16BE();
-    positions.firstEnd = in.ReadU32BE();
-    in.ReadU24BE();
-    in.ReadU16BE();
-    positions.loopStart = in.ReadU32BE();
-    const uint32_t slot3 = in.ReadU24BE();
-    in.ReadU16BE();
-    positions.end = in.ReadU32BE();
-    in.ReadU16BE();
-    const uint32_t coefficient = format.variant == 1 ? slot1 : slot3;
-    const bool v11 = HasV11Values(format.variant, version);
-    if (v11) {
-        info.m_v11Word = in.ReadU32BE();
-        info.m_v11Byte = in.ReadU8();
-    }
-    if (format.IsNewerContainer()) {
-        in.ReadU8();
-        ReadFloatBE(in); // the gain is recomputed from mantissa and exponent below
-        in.ReadU8();
-        info.m_decayTime = ReadFloatBE(in);
-        in.ReadU8();
-        in.ReadU16BE();
-        in.ReadU8();
-        for (uint32_t i = 0; i < kNewerZeroWords; ++i)
-            in.ReadU32BE();
-        layout.m_layoutWord = in.ReadU32BE();
-        layout.m_shift = in.ReadU8();
-    } else {
-        info.m_decayTime = float(CoefficientToTime(int(coefficient), kDecayRate));
-    }
-    for (uint32_t i = 0; i < TailSize(format.variant, v11); ++i)
-        in.ReadU8();
+    const SStoredFields fields = ReadFields(format, version, in, info, layout);
     if (in.IsFailed())
         return SECTION_LENGTH_MISMATCH;
+    const SPositions& positions = fields.positions;
+    const uint32_t coefficient = fields.coefficient;
+    const uint32_t mantissa = fields.mantissa;
+    const uint8_t exponent = fields.exponent;
     // Frames that would start outside the stream cannot belong to this container.
     const uint64_t framesAt = uint64_t(positions.start) * uint64_t(params.bytesPerWord);
     if (framesAt > in.GetLength())
@@ -328,8 +353,8 @@ ESectionResult CSectionStroke::ReadBody(const SCodecFormat& format, const SCodec
 
     m_info = info;
     m_layout = layout;
-    m_header.rate = rate;
-    m_header.channels = channels;
+    m_header.rate = fields.rate;
+    m_header.channels = fields.channels;
     m_header.bits = m_header.firstEnd = m_header.loopStart = m_header.end = m_header.level = 0;
     if (format.IsOlderContainer() && m_legacy != nullptr)
         m_legacy->SetRootKey(m_id, info.m_rootKey);

@@ -9,7 +9,6 @@
 #include "orsk/codec/internal/binstreammemory.h"
 #include "orsk/codec/internal/codecfactory.h"
 #include "orsk/codec/internal/detectformat.h"
-#include "orsk/codec/internal/hugepages.h"
 #include "orsk/codec/internal/smpdecode.h"
 #include "orsk/codec/internal/smpstreambridgedecode.h"
 #include "orsk/codec/internal/valuearena.h"
@@ -17,6 +16,7 @@
 #include "orsk/codec/util/inotifydecode.h"
 #include "orsk/codec/util/internal/bininputulvofile.h"
 #include "orsk/codec/util/internal/decodedata.h"
+#include "orsk/codec/util/internal/decodedpages.h"
 #include "orsk/codec/util/internal/decodestrokethread.h"
 
 namespace Orsk::Codec::Util {
@@ -27,8 +27,6 @@ namespace {
 // block of its own costs little, and a region on huge pages could cost more than the
 // values it holds.
 constexpr uint32_t kArenaPayloadBytes = 1u << 20;
-// Strokes from this long give their loaded bytes back once decoded.
-constexpr uint32_t kReleasedStrokeBytes = 16u << 10;
 // Short strokes side by side are decoded together up to this many bytes: every job costs a
 // hand-over to a worker and a report to the GUI thread, which for a stroke of a few
 // kilobytes is much of its decoding time.
@@ -105,8 +103,7 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
 
     const uint8_t* data = m_file->GetData();
     const uint32_t length = m_file->GetLength();
-    m_payload = data;
-    m_payloadLength = length;
+    m_pages = std::make_unique<CDecodedPages>(data, length);
     const auto arena = length >= kArenaPayloadBytes ? std::make_shared<CValueArena>(kArenaRegionBytes) : nullptr;
     std::map<uint32_t, size_t> jobOfId;
     for (const SMapEntry& entry : file.m_map.m_entries) {
@@ -136,10 +133,13 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
             m_units.push_back({{job}, extent});
         }
     }
-    // The largest units first, so that the workers finish close together instead of one
-    // of them decoding a long stroke taken last; the results keep the key map's order.
-    std::stable_sort(m_units.begin(), m_units.end(),
-                     [](const SUnit& a, const SUnit& b) { return a.extent.bytes > b.extent.bytes; });
+    // The long strokes first, the largest first, so that the workers finish close together
+    // instead of one of them decoding a long stroke taken last; the units of short strokes,
+    // all about as large, after them in the file's order, so that the pages they are read
+    // from are done with one after another. The results keep the key map's order.
+    std::stable_sort(m_units.begin(), m_units.end(), [](const SUnit& a, const SUnit& b) {
+        return std::max(a.extent.bytes, kUnitBytes) > std::max(b.extent.bytes, kUnitBytes);
+    });
     // A long stroke gives back the bytes it has decoded while it goes on, as a unit does
     // when it is done.
     m_decoder->SetOnConsumed([this](uint32_t at, uint32_t bytes) { OnBytesDecoded({at, bytes}); });
@@ -166,36 +166,24 @@ void CDecodeMultiThreaded::OnUnitDecoded(const SUnit& unit) { OnBytesDecoded(uni
 
 void CDecodeMultiThreaded::OnBytesDecoded(const SStrokeExtent& extent)
 {
-    {
-        const std::lock_guard<std::mutex> lock(m_releaseLock);
-        if (!m_checked) {
-            m_heldStrokes.push_back(extent);
-            return;
-        }
-    }
-    ReleaseStroke(extent);
+    // Only the stroke's own job reads its section, and the trailer step reads none: the
+    // pages inside it are no one's any more. The file lives until the run has reported.
+    const std::lock_guard<std::mutex> lock(m_releaseLock);
+    if (!m_checked)
+        m_heldStrokes.push_back(extent);
+    else if (m_pages)
+        m_pages->Decoded(extent.at, extent.bytes);
 }
 
 void CDecodeMultiThreaded::ReleaseCheckedStrokes()
 {
-    std::vector<SStrokeExtent> held;
-    {
-        const std::lock_guard<std::mutex> lock(m_releaseLock);
-        m_checked = true;
-        held.swap(m_heldStrokes);
+    const std::lock_guard<std::mutex> lock(m_releaseLock);
+    m_checked = true;
+    for (const SStrokeExtent& extent : m_heldStrokes) {
+        if (m_pages)
+            m_pages->Decoded(extent.at, extent.bytes);
     }
-    for (const SStrokeExtent& extent : held)
-        ReleaseStroke(extent);
-}
-
-void CDecodeMultiThreaded::ReleaseStroke(const SStrokeExtent& extent)
-{
-    // Only the stroke's own job reads its section, and the trailer step reads none: the
-    // pages inside it are no one's any more. The file lives until the run has reported.
-    // A short stroke's few pages are not worth the call and the flush of the address
-    // space it costs every thread.
-    if (extent.bytes >= kReleasedStrokeBytes)
-        ReleasePages(m_payload, m_payloadLength, extent.at, extent.bytes);
+    m_heldStrokes.clear();
 }
 
 Thread::CThreadBase* CDecodeMultiThreaded::CreateJob(int index)
@@ -246,11 +234,10 @@ void CDecodeMultiThreaded::Release()
         const std::lock_guard<std::mutex> lock(m_releaseLock);
         m_checked = false;
         m_heldStrokes.clear();
+        m_pages.reset();
     }
     m_units.clear();
     m_jobs.clear();
-    m_payload = nullptr;
-    m_payloadLength = 0;
     m_decoder.reset();
     m_input.reset();
     m_file.reset();

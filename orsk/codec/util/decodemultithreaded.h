@@ -24,6 +24,7 @@ namespace Orsk::Codec::Util {
 
 class CBinInputUlvoFile;
 class CDecodeData;
+class CDecodedPages;
 class INotifyDecode;
 
 // Decodes a whole sample file: reads its container into memory once, recognises the
@@ -32,9 +33,9 @@ class INotifyDecode;
 // in a unit of work: a long stroke alone, short strokes that lie side by side in the file
 // several to a unit; every key-map entry gets its stroke in the results, in entry order. The
 // container's CRC is verified while the first strokes decode: a file that fails it ends
-// the run before anything is reported. The memory of a stroke's bytes in the loaded file
-// goes back as soon as the stroke is decoded (and the check is done with them), so that
-// the run's peak is little more than the decoded values.
+// the run before anything is reported. The memory of the loaded file goes back a huge page
+// at a time as soon as the strokes decoded cover it (and the check is done with them), so
+// that the run's peak is little more than the decoded values.
 class CDecodeMultiThreaded : public Thread::CMultiThreadBase {
 public:
     // The listener must outlive the run.
@@ -92,8 +93,6 @@ private:
     // The bytes of a stroke's section that its decoding is done with go now, or, while the
     // file's check still reads them, once it has; on the worker's thread.
     void OnBytesDecoded(const SStrokeExtent& extent);
-    // Gives back the payload's memory of a decoded stroke's section.
-    void ReleaseStroke(const SStrokeExtent& extent);
     // From now on a decoded stroke's bytes go at once; those decoded before go now.
     void ReleaseCheckedStrokes();
 
@@ -104,9 +103,6 @@ private:
     // The container, open until its payload has been checked.
     std::unique_ptr<CBinInputUlvoFile> m_input;
     std::unique_ptr<CBinStreamMemory> m_file;
-    // The file's bytes as the jobs read them, while the run holds the file.
-    const uint8_t* m_payload = nullptr;
-    uint32_t m_payloadLength = 0;
     SSampleFile* m_sampleFile = nullptr;
     std::vector<SStrokeData>* m_results = nullptr;
     int m_maxThreads = 0;
@@ -114,11 +110,12 @@ private:
     std::vector<std::unique_ptr<CDecodeData>> m_jobs;
     // The jobs of the workers, the largest first.
     std::vector<SUnit> m_units;
-    // Whether the check has finished with the payload, and the strokes decoded before it
-    // had, whose bytes it still needed; both under the lock.
+    // Whether the check has finished with the payload, the strokes decoded before it had,
+    // whose bytes it still needed, and the payload's pages given back; all under the lock.
     std::mutex m_releaseLock;
     bool m_checked = false;
     std::vector<SStrokeExtent> m_heldStrokes;
+    std::unique_ptr<CDecodedPages> m_pages;
 };
 
 } // namespace Orsk::Codec::Util

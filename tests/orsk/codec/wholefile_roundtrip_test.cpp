@@ -93,6 +93,8 @@ TEST_P(WholeFileRoundTrip, DecodedValuesAreTheSourceAt14BitsAndReencodeIsIdentic
     if (format.variant != 1) {
         EXPECT_EQ(decoded.file.GetCategory()->m_category, 3);
     }
+    // The newer containers end with a meta record, found behind the strokes.
+    EXPECT_EQ(decoded.file.GetMeta() != nullptr, format.IsNewerContainer());
 
     SSampleSet again{std::move(decoded.file), std::move(decoded.strokes)};
     const SEncodeOutcome reencoded = EncodeFile(format, second, again);

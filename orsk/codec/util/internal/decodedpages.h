@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace Orsk::Codec::Util {
+
+// Gives a loaded payload's memory back to the system by whole huge pages, each once the
+// ranges decoded from the payload cover it. Letting go of a part of a huge page splits it
+// into small pages: on a machine whose first touch of a page is dear, that costs more than
+// decoding, and the scattered small pages it leaves make the next huge page of decoded
+// values wait for the kernel to gather free memory. A whole huge page given back is one the
+// values can take at once. A long range also gives back its part of the huge pages at its
+// ends. Not thread-safe: its owner calls it under its own lock.
+class CDecodedPages {
+public:
+    // The payload (length bytes, from AllocateLargeBlock) must outlive the object; null
+    // gives nothing back.
+    CDecodedPages(const uint8_t* payload, uint32_t length);
+
+    // The range [at, at + bytes) is one nobody reads again.
+    void Decoded(uint32_t at, uint32_t bytes);
+
+private:
+    const uint8_t* m_payload;
+    uint32_t m_length;
+    // The decoded ranges so far, merged: first byte to the byte behind the last.
+    std::map<uint32_t, uint32_t> m_ranges;
+    // Which huge pages of the payload have gone back.
+    std::vector<bool> m_released;
+};
+
+} // namespace Orsk::Codec::Util

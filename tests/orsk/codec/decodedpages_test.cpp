@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "orsk/codec/internal/hugepages.h"
+#include "orsk/codec/util/internal/decodedpages.h"
+
+using namespace Orsk::Codec;
+
+// Whatever order and size the decoded ranges come in, the bytes of a payload that no range
+// named are still there: they may be a stroke another worker is decoding.
+TEST(DecodedPages, BytesNotYetDecodedStay)
+{
+    constexpr uint32_t kHuge = uint32_t(kHugePageBytes);
+    constexpr uint32_t kLength = 5 * kHuge + 12345;
+    using TRanges = std::vector<std::pair<uint32_t, uint32_t>>;
+    const struct {
+        const char* name;
+        TRanges ranges;
+    } cases[] = {
+        {"short strokes side by side, out of order",
+         {{kHuge - 5000, 70000}, {kHuge + 65000, 128000}, {100, kHuge - 5100}, {3 * kHuge, 9000}}},
+        {"a long stroke inside one huge page", {{kHuge + 4096, kHuge - 8192}}},
+        {"a long stroke across huge pages, its neighbours left", {{kHuge / 2 + 3, 3 * kHuge}}},
+        {"a long stroke ending inside the first of its pages", {{kHuge + 100, kHuge + 50}}},
+        {"overlapping and repeated ranges", {{1000, 3 * kHuge}, {2000, kHuge}, {1000, 3 * kHuge}}},
+        {"the payload's last page, past its end", {{4 * kHuge + 7, kHuge + 12338}, {5 * kHuge, 2 * kHuge}}},
+        {"one step after another, as a long stroke reports them",
+         {{kHuge / 3, 1 << 20}, {kHuge / 3 + (1 << 20), 1 << 20}, {kHuge / 3 + (2 << 20), 1 << 20}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLargeBlock payload = MakeLargeBlock(kLength);
+        for (uint32_t i = 0; i < kLength; ++i)
+            payload[i] = uint8_t(i * 13 + 5);
+        std::vector<bool> decoded(kLength, false);
+        Util::CDecodedPages pages(payload.get(), kLength);
+        for (const auto& [at, bytes] : c.ranges) {
+            pages.Decoded(at, bytes);
+            for (uint64_t i = at; i < uint64_t(at) + bytes && i < kLength; ++i)
+                decoded[size_t(i)] = true;
+            size_t lost = 0;
+            for (uint32_t i = 0; i < kLength; ++i)
+                lost += !decoded[i] && payload[i] != uint8_t(i * 13 + 5);
+            EXPECT_EQ(lost, 0u) << "after " << at << " + " << bytes;
+        }
+    }
+}
+
+// A payload the run does not hold gives nothing back and does not fail.
+TEST(DecodedPages, NoPayloadIsLeftAlone)
+{
+    Util::CDecodedPages pages(nullptr, 0);
+    pages.Decoded(0, 1 << 22);
+    TLargeBlock empty = MakeLargeBlock(0);
+    Util::CDecodedPages none(empty.get(), 0);
+    none.Decoded(0, 100);
+}
