@@ -1,7 +1,6 @@
 #include "src/frmmain.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -18,7 +17,6 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/widget/checkboxbutton.h"
-#include "orsk/filecache/filecache.h"
 #include "orsk/viewctrls/banklistctrl.h"
 #include "orsk/fileview/filelistevents.h"
 #include "orsk/fileview/inspector.h"
@@ -31,7 +29,6 @@
 #include "orsk/soundlibrary/filenamefromurl.h"
 #include "orsk/soundlibrary/promptnotifier.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/widget/progressbar.h"
 #include "programconverter/libraryidentifier/librarysoundidentifier.h"
 #include "programconverter/service/programconverter.h"
 #include "src/appicon.h"
@@ -54,13 +51,13 @@
 #include "orsk/libraryview/soundlibrarypanel.h"
 #include "src/soundlibrarypanes.h"
 #include "src/toolbar.h"
+#include "src/transferprogress.h"
 #include "src/updatebannerpanel.h"
 
 using Orsk::DpiScale;
 using Orsk::DpiScaleSize;
 
 wxDEFINE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
-wxDEFINE_EVENT(EVT_FRAME_LIBRARY_PROGRESS, wxThreadEvent);
 
 wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
     EVT_MENU(wxID_EXIT, CFrmMain::OnExit)
@@ -69,13 +66,11 @@ wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
     EVT_TIMER(CFrmMain::ID_REFRESH_TIMER, CFrmMain::OnRefreshTimer)
     EVT_TIMER(CFrmMain::ID_WELCOME_TIMER, CFrmMain::OnWelcomeTimer)
     EVT_BOOKCTRL_PAGE_CHANGED(wxID_ANY, CFrmMain::OnPageChanged)
-    EVT_BUTTON(CFrmMain::ID_CANCEL, CFrmMain::OnCancel)
     EVT_MENU_RANGE(SPartitionPagePlan::kFirstMenuId, SPartitionPagePlan::kFirstMenuId + SPartitionPagePlan::kMaxPages - 1,
                    CFrmMain::OnPartitionMenu)
     EVT_CLOSE(CFrmMain::OnClose)
     EVT_SYS_COLOUR_CHANGED(CFrmMain::OnSysColourChanged)
     EVT_COMMAND(wxID_ANY, EVT_FRAME_STATUS_TEXT, CFrmMain::OnStatusText)
-    wx__DECLARE_EVT1(EVT_FRAME_LIBRARY_PROGRESS, wxID_ANY, wxThreadEventHandler(CFrmMain::OnLibraryProgress))
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -85,17 +80,10 @@ const wxColour kTabRowBackground(224, 224, 224);
 // The conversions find sounds through the sound library while a main window lives.
 programConverter::CLibrarySoundIdentifier g_librarySounds;
 
-long SteadyMilliseconds()
-{
-    using namespace std::chrono;
-    return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 } // namespace
 
 CFrmMain::CFrmMain(const wxString& title)
-    : m_refreshTimer(this, ID_REFRESH_TIMER), m_timeLeft(SteadyMilliseconds, false),
-      m_welcomeTimer(this, ID_WELCOME_TIMER)
+    : m_refreshTimer(this, ID_REFRESH_TIMER), m_welcomeTimer(this, ID_WELCOME_TIMER)
 {
     wxXmlResource::Get()->LoadFrame(this, nullptr, "ID_CFRMMAIN");
     SetTitle(title);
@@ -187,12 +175,12 @@ void CFrmMain::ConnectSoundLibrary()
     CSoundLibrary::SSetup setup;
     setup.notifier = m_libraryNotifier.get();
     setup.statusBar = this;
-    setup.progress = this;
+    setup.progress = m_progress.get();
     m_soundLibrary = CSoundLibrary::CreateInstance(setup);
     // A library made before this window reports here from now on.
     m_soundLibrary->SetNotifier(setup.notifier);
     m_soundLibrary->SetStatusBarDispatcher(this);
-    m_soundLibrary->SetProgressListener(this);
+    m_soundLibrary->SetProgressListener(m_progress.get());
     programConverter::SetSoundIdentifier(&g_librarySounds);
     m_soundLibraryPanes = std::make_unique<CSoundLibraryPanes>(*this, m_soundLibraryHost, m_downloadStatusHost,
                                                                m_soundLibrary, m_libraryPrompt.get());
@@ -216,7 +204,7 @@ void CFrmMain::DisconnectSoundLibrary()
 void CFrmMain::SetOptions(const SStartupOptions& options)
 {
     m_options = options;
-    m_timeLeft = CTimeLeft(SteadyMilliseconds, options.rate);
+    m_progress->SetShowRate(options.rate);
 }
 
 void CFrmMain::SetMenuHandler(std::unique_ptr<CMenuHandler> handler)
@@ -269,16 +257,7 @@ void CFrmMain::BuildPanels()
     m_showDownloadsButton->Hide();
     m_welcomePanel->Hide();
 
-    wxPanel* progress = FindPanel("ID_PROGRESS", true);
-    progress->SetSizer(nullptr);
-    m_progressBar = new Orsk::Widget::CProgressBar(progress);
-    m_cancelButton = new wxButton(progress, ID_CANCEL, "Cancel");
-    m_cancelButton->Disable();
-    auto* progressSizer = new wxBoxSizer(wxHORIZONTAL);
-    progressSizer->Add(m_progressBar, 1, wxEXPAND);
-    progressSizer->AddSpacer(DpiScale(20));
-    progressSizer->Add(m_cancelButton);
-    progress->SetSizer(progressSizer);
+    m_progress = std::make_unique<CTransferProgress>(*this, *FindPanel("ID_PROGRESS", true), ID_CANCEL);
 
     m_notebook = new CNotebook;
     m_notebook->Create(m_notebookPanel, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, wxBK_TOP);
@@ -427,83 +406,6 @@ void CFrmMain::SetStatusText(const wxString& text, int field)
     event->SetString(wxString(text.wc_str()));
     event->SetInt(field);
     wxQueueEvent(this, event);
-}
-
-void CFrmMain::OnProgress(double percent, double downloadShare)
-{
-    {
-        // A report after the user cancelled the library's transfers is dropped until the
-        // library starts again from nothing.
-        wxMutexLocker lock(m_progressMutex);
-        if (percent == 0)
-            m_libraryCancelRequested = false;
-        else if (m_libraryCancelRequested)
-            return;
-    }
-    auto* event = new wxThreadEvent(EVT_FRAME_LIBRARY_PROGRESS, GetId());
-    event->SetPayload(SLibraryProgress{percent, downloadShare});
-    wxQueueEvent(this, event);
-}
-
-double CFrmMain::GetCombinedProgress() const
-{
-    return (1 - m_libraryWeight) * m_transferPercent + m_libraryWeight * m_libraryPercent;
-}
-
-void CFrmMain::RequestCancel()
-{
-    wxMutexLocker lock(m_progressMutex);
-    m_cancelRequested = true;
-    m_libraryCancelRequested = true;
-}
-
-void CFrmMain::OnCancel(wxCommandEvent&)
-{
-    RequestCancel();
-    {
-        wxMutexLocker lock(m_progressMutex);
-        m_cancelButton->Disable();
-    }
-    // The library's queue empties now, even when no instrument operation runs, and with it
-    // the transfers waiting for its downloads; the instrument's operation learns of the
-    // request with its next progress report.
-    if (m_soundLibraryPanes)
-        m_soundLibraryPanes->GetPanel()->CancelPendingDownloads();
-    else if (m_soundLibrary)
-        m_soundLibrary->CancelAllDownloads();
-    m_transferPercent = m_libraryPercent = 100.0;
-    ApplyCombinedProgress();
-}
-
-
-void CFrmMain::OnLibraryProgress(wxThreadEvent& event)
-{
-    const auto report = event.GetPayload<SLibraryProgress>();
-    m_libraryWeight = report.weight;
-    m_libraryPercent = report.percent;
-    ApplyCombinedProgress();
-}
-
-void CFrmMain::ApplyCombinedProgress()
-{
-    const double combined = GetCombinedProgress();
-    if (combined <= 0)
-        return;
-    m_progressBar->SetValue(combined / 100);
-    AllowCacheTrim(combined >= 100);
-    if (combined >= 100) {
-        // Everything is done: the next batch starts from nothing.
-        m_libraryWeight = m_transferPercent = m_libraryPercent = 0;
-        Orsk::SoundLibrary::CSoundLibrary::ResetTransferRate();
-    }
-    wxMutexLocker lock(m_progressMutex);
-    m_cancelButton->Enable(combined < 100);
-}
-
-void CFrmMain::AllowCacheTrim(bool allowed)
-{
-    if (Orsk::FileManager::CFileCache* cache = m_manager ? m_manager->GetFileCache() : nullptr)
-        cache->SetTrimAllowed(allowed);
 }
 
 void CFrmMain::OnStatusText(wxCommandEvent& event)

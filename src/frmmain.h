@@ -4,16 +4,13 @@
 #include <vector>
 
 #include <wx/frame.h>
-#include <wx/thread.h>
 #include <wx/timer.h>
 
-#include "orsk/soundlibrary/isoundlibraryprogress.h"
 #include "orsk/soundlibrary/istatusbardispatcher.h"
 #include "src/commands/commandhost.h"
 #include "src/windowlogic/conversionstate.h"
 #include "src/instrumentsession.h"
 #include "src/commandline/startupoptions.h"
-#include "src/windowlogic/timeleft.h"
 
 namespace Orsk::FileManager {
 class CPartition;
@@ -28,7 +25,6 @@ class ILauncher;
 }
 namespace Orsk::Widget {
 class CCheckboxButton;
-class CProgressBar;
 class CTabBarButton;
 }
 namespace Orsk::SoundLibrary {
@@ -43,6 +39,7 @@ class IPartitionPage;
 class wxBookCtrlEvent;
 class CNotebook;
 class CToolBar;
+class CTransferProgress;
 class CUpdateBannerPanel;
 class wxButton;
 class wxHyperlinkCtrl;
@@ -52,15 +49,6 @@ class wxWrapSizer;
 
 // Posted by the window to itself to write a status text on the GUI thread.
 wxDECLARE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
-// Posted when the sound library reports progress from its worker thread; it carries the
-// report (SLibraryProgress), so that nothing of it is shared with the worker.
-wxDECLARE_EVENT(EVT_FRAME_LIBRARY_PROGRESS, wxThreadEvent);
-
-// The sound library's progress report as it travels to the GUI thread.
-struct SLibraryProgress {
-    double percent = 0;
-    double weight = 0;  // the library's share of the combined progress, 0 to 1
-};
 
 // The program's only top-level window, built from the resource's ID_CFRMMAIN. It owns the
 // session with the instrument for its whole life, receives the sound library's status texts,
@@ -68,8 +56,7 @@ struct SLibraryProgress {
 class CFrmMain : public wxFrame,
                  public ISessionEvents,
                  public ICommandHost,
-                 public Orsk::SoundLibrary::IStatusBarDispatcher,
-                 public Orsk::SoundLibrary::ISoundLibraryProgress {
+                 public Orsk::SoundLibrary::IStatusBarDispatcher {
 public:
     enum {
         // The toolbar's buttons, which the window handles like the matching menu commands.
@@ -126,19 +113,13 @@ public:
 
     // Written through a posted event, so that any thread may call it.
     void SetStatusText(const wxString& text, int field = 0) override;
-    // The sound library's progress, from its worker thread: shown through a posted event.
-    void OnProgress(double percent, double downloadShare) override;
-    // The bar's value (0 to 100) for the library's and the instrument's transfers together.
-    double GetCombinedProgress() const;
-    // The user asked to cancel: the session's operation and the library's transfers.
-    void RequestCancel();
-    Orsk::Widget::CProgressBar* GetProgressBar() const { return m_progressBar; }
+    // The progress bar and its Cancel button.
+    CTransferProgress& GetTransferProgress() const { return *m_progress; }
     CUpdateBannerPanel* GetUpdateBanner() const { return m_updateBanner.get(); }
     // Opens folders and pages on the desktop; tests put a recording one in.
     void SetLauncher(std::unique_ptr<Orsk::Prompt::ILauncher> launcher);
     // The drawn toolbar (the toolkit's own GetToolBar is the native one, which the window has not).
     CToolBar* GetDrawnToolBar() const { return m_toolBar.get(); }
-    wxButton* GetCancelButton() const { return m_cancelButton; }
     // The "SHOW DOWNLOADS" button at the end of the tab row; it is made anew with the row.
     Orsk::Widget::CCheckboxButton* GetShowDownloadsButton() const { return m_showDownloadsButton; }
 
@@ -208,9 +189,6 @@ public:
     bool IsMenuChecked(const char* name) const override;
     void ReselectAfterOperation() override { m_reselectPaneAfterBusy = true; }
 
-    // The clock of the time-left text; tests set their own.
-    void SetTimeLeftClock(CTimeLeft::Clock clock) { m_timeLeft = CTimeLeft(std::move(clock), m_options.rate); }
-
 private:
     void BuildPanels();
     void BuildWelcomePanel();
@@ -226,14 +204,9 @@ private:
 
     void OnClose(wxCloseEvent& event);
     void OnExit(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
     bool IsConnected() const;
     void OnWelcomeTimer(wxTimerEvent& event);
     void OnStatusText(wxCommandEvent& event);
-    void OnLibraryProgress(wxThreadEvent& event);
-    void ApplyCombinedProgress();
-    // The cache deletes no file while a transfer may still read or write it.
-    void AllowCacheTrim(bool allowed);
     void OnSysColourChanged(wxSysColourChangedEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
     // What follows a change of the current page, also after a rebuild or a notice.
@@ -266,26 +239,16 @@ private:
     std::unique_ptr<Orsk::SoundLibrary::CPromptNotifier> m_libraryNotifier;
     std::unique_ptr<CSoundLibraryPanes> m_soundLibraryPanes;
     wxPanel* m_mainPanel = nullptr;
-    Orsk::Widget::CProgressBar* m_progressBar = nullptr;
-    wxButton* m_cancelButton = nullptr;
     CNotebook* m_notebook = nullptr;
     wxPanel* m_inspectorPanel = nullptr;
     Orsk::FileManager::View::CInspector* m_inspector = nullptr;
     wxTimer m_refreshTimer;
-    // The cancel flags, guarded by m_progressMutex: the library's worker reads its own.
-    bool m_cancelRequested = false;
-    bool m_libraryCancelRequested = false;
-    // The progress values, on the GUI thread only: the library's arrive in its events.
-    double m_libraryWeight = 0;
-    double m_libraryPercent = 0;
-    double m_transferPercent = 0;
-    CTimeLeft m_timeLeft;
+    std::unique_ptr<CTransferProgress> m_progress;
     SConversionState m_conversion;
     bool m_reselectPaneAfterBusy = false;
     bool m_startupDone = false;
     bool m_sessionFailed = false;
     int m_closeAttempts = 0;
-    mutable wxMutex m_progressMutex;
     SStartupOptions m_options;
     std::unique_ptr<CMenuHandler> m_menuHandler;
     std::unique_ptr<CToolBar> m_toolBar;

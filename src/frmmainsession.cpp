@@ -20,7 +20,6 @@
 #include "orsk/usb/startupfilter.h"
 #include "orsk/util/util.h"
 #include "orsk/fileview/inspector.h"
-#include "orsk/widget/progressbar.h"
 #include "programconverter/service/programconverter.h"
 #include "src/frmmain.h"
 #include "src/ipartitionpage.h"
@@ -28,6 +27,7 @@
 #include "src/notebook.h"
 #include "src/settings.h"
 #include "src/soundlibrarypanes.h"
+#include "src/transferprogress.h"
 #include "src/windowlogic/statusfields.h"
 #include "src/updatebannerpanel.h"
 
@@ -135,10 +135,7 @@ void CFrmMain::OnExit(wxCommandEvent&)
 void CFrmMain::OnClose(wxCloseEvent& event)
 {
     SetStatus("Quitting...", 0);
-    {
-        wxMutexLocker lock(m_progressMutex);
-        m_cancelRequested = false;
-    }
+    m_progress->ForgetCancel();
     bool forced = m_closeAttempts >= kForcedCloseAttempts;
     if (!forced) {
         if (m_manager && m_manager->RequestQuit() == IInstrumentSession::QUIT_REFUSED) {
@@ -216,15 +213,7 @@ void CFrmMain::OnInstrumentDisconnected()
         SetToolToggle(3, false);
         SetOrganizeModeAll(false);
     }
-    // A transfer cut off by the unplug leaves nothing running: the bar starts from nothing.
-    m_transferPercent = 0;
-    m_progressBar->SetValue(0);
-    AllowCacheTrim(m_libraryWeight == 0);
-    {
-        wxMutexLocker lock(m_progressMutex);
-        m_cancelRequested = false;
-        m_cancelButton->Disable();
-    }
+    m_progress->OnInstrumentDisconnected();
     UpdateBankSelector();
     m_notebook->Hide();
     m_notebookPanel->Hide();
@@ -241,14 +230,8 @@ void CFrmMain::OnInstrumentDisconnected()
 
 void CFrmMain::OnOperationStart()
 {
-    {
-        // A cancel belongs to the operation it was given in; a new one starts without it.
-        wxMutexLocker lock(m_progressMutex);
-        m_cancelRequested = false;
-    }
     Orsk::Util::AllowSystemSleep(false);
-    // From its first block on, a transfer may read or write cached files.
-    AllowCacheTrim(false);
+    m_progress->OnOperationStart();
     if (m_menuHandler)
         m_menuHandler->EnableCommands(false);
     SetStatus(wxEmptyString, 3);
@@ -258,19 +241,7 @@ void CFrmMain::OnOperationEnd()
 {
     Orsk::Util::AllowSystemSleep(true);
     m_closeAttempts = 0;
-    // An operation whose last report fell short of the end leaves no part-full bar behind
-    // (a full one empties after its delay); the library's downloads keep theirs.
-    if (m_libraryWeight == 0 && m_progressBar->GetValue() < 1) {
-        m_transferPercent = 0;
-        m_progressBar->SetValue(0);
-    }
-    // The library's downloads, still running, keep the cache from trimming until they end;
-    // nor does a time left stay that no longer runs: a cancelled or failed operation never
-    // reports its end at 100 %.
-    if (m_libraryWeight == 0) {
-        AllowCacheTrim(true);
-        SetStatus(wxEmptyString, 2);
-    }
+    m_progress->OnOperationEnd();
     if (m_reselectPaneAfterBusy && GetCurrentPage()) {
         wxCommandEvent changed(EVT_PARTITION_ACTIVE_PANE);
         changed.SetEventObject(GetCurrentPage()->GetWindow());
@@ -314,34 +285,9 @@ void CFrmMain::SetStatus(const wxString& text, int field)
         bar->SetStatusText(text, field);
 }
 
-// Every file of an operation sets its own progress mode: a cancel given during one file
-// must still stop the files after it, so the request stays until the operation ends and the
-// button stays off meanwhile.
-void CFrmMain::SetCancellable(bool cancellable)
-{
-    wxMutexLocker lock(m_progressMutex);
-    m_cancelButton->Enable(cancellable && !m_cancelRequested);
-}
+void CFrmMain::SetCancellable(bool cancellable) { m_progress->SetCancellable(cancellable); }
 
-bool CFrmMain::OnTransferProgress(const STransferProgress& progress)
-{
-    if (progress.percent == 100) {
-        SetStatus(wxEmptyString, 2);
-    } else if (progress.estimateValid) {
-        wxString text;
-        if (m_timeLeft.Update(progress.secondsLeft, progress.rate, text))
-            SetStatus(text, 2);
-    }
-    m_transferPercent = progress.percent;
-    {
-        wxMutexLocker lock(m_progressMutex);
-        if (m_cancelRequested)
-            return true;
-    }
-    ApplyCombinedProgress();
-    wxMutexLocker lock(m_progressMutex);
-    return m_cancelRequested;
-}
+bool CFrmMain::OnTransferProgress(const STransferProgress& progress) { return m_progress->OnTransferProgress(progress); }
 
 void CFrmMain::ShowError(const wxString& message, const wxString& caption)
 {

@@ -247,7 +247,7 @@ TEST_F(MainWindowPages, TheTimeLeftIsWrittenOnceASecondWithTheRateWhenAsked)
         options.rate = rate;
         Open(options);
         long now = 0;
-        Frame().SetTimeLeftClock([&] { return now; });
+        Frame().GetTransferProgress().SetTimeLeftClock([&] { return now; });
         ISessionEvents& events = Frame();
         EXPECT_FALSE(events.OnTransferProgress({10, 1234.56, true, 95}));
         EXPECT_EQ(Status(2), "") << "the first second has no estimate";
@@ -272,9 +272,9 @@ TEST_F(MainWindowPages, ACancelRequestIsAnsweredWithoutTouchingTheBar)
     ISessionEvents& events = Frame();
     events.SetCancellable(true);
     EXPECT_FALSE(events.OnTransferProgress({30, 100, false, 0}));
-    Frame().RequestCancel();
+    Frame().GetTransferProgress().RequestCancel();
     EXPECT_TRUE(events.OnTransferProgress({60, 100, false, 0}));
-    EXPECT_DOUBLE_EQ(Frame().GetProgressBar()->GetValue(), 0.3);
+    EXPECT_DOUBLE_EQ(Frame().GetTransferProgress().GetProgressBar()->GetValue(), 0.3);
     // The next file of the operation keeps it; a new operation forgets it.
     events.SetCancellable(true);
     EXPECT_TRUE(events.OnTransferProgress({65, 100, false, 0}));
@@ -390,8 +390,8 @@ TEST_F(MainWindowPages, UnpluggingInTheMiddleOfATransferLeavesTheWindowReadyForT
     EXPECT_EQ(box.caption, "Operation Failed");
     EXPECT_TRUE(box.message.StartsWith("Bulk pipe write failed")) << box.message;
     PumpPending();
-    EXPECT_DOUBLE_EQ(Frame().GetProgressBar()->GetValue(), 0);
-    EXPECT_FALSE(Frame().GetCancelButton()->IsEnabled());
+    EXPECT_DOUBLE_EQ(Frame().GetTransferProgress().GetProgressBar()->GetValue(), 0);
+    EXPECT_FALSE(Frame().GetTransferProgress().GetCancelButton()->IsEnabled());
     EXPECT_EQ(Status(2), "");
     EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
     EXPECT_EQ(TabLabels(), (std::vector<wxString>{"piano", "samp lib"}));

@@ -24,6 +24,7 @@
 #include "sim/virtualusbdevice.h"
 #include "orsk/widget/progressbar.h"
 #include "src/frmmain.h"
+#include "src/transferprogress.h"
 #include "src/session/protocolsession.h"
 #include "tests/src/windowtestapp.h"
 #include "tests/support/eventpump.h"
@@ -136,7 +137,7 @@ protected:
     wxString Screenshot(const char* name)
     {
         for (wxTimer* delay :
-             {&Frame().GetProgressBar()->GetEmptyTimer(), &Frame().GetWelcomeTimer(), &Frame().GetRefreshTimer()})
+             {&Frame().GetTransferProgress().GetProgressBar()->GetEmptyTimer(), &Frame().GetWelcomeTimer(), &Frame().GetRefreshTimer()})
             if (delay->IsRunning()) {
                 delay->Stop();
                 delay->Notify();
@@ -149,7 +150,7 @@ protected:
     // never part-full.
     bool ProgressAtRest()
     {
-        Orsk::Widget::CProgressBar& bar = *Frame().GetProgressBar();
+        Orsk::Widget::CProgressBar& bar = *Frame().GetTransferProgress().GetProgressBar();
         return bar.GetValue() == 0 || (bar.GetValue() == 1 && bar.GetEmptyTimer().IsRunning());
     }
     // Closing as the window manager's close button does.
