@@ -12,11 +12,10 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/stdpaths.h>
-#include <wx/wrapsizer.h>
+#include <wx/wupdlock.h>
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/application/dpiscale.h"
-#include "orsk/widget/checkboxbutton.h"
 #include "orsk/viewctrls/banklistctrl.h"
 #include "orsk/fileview/filelistevents.h"
 #include "orsk/fileview/inspector.h"
@@ -50,6 +49,7 @@
 #include "src/windowlogic/partitionpageplan.h"
 #include "orsk/libraryview/soundlibrarypanel.h"
 #include "src/soundlibrarypanes.h"
+#include "src/tabrow.h"
 #include "src/toolbar.h"
 #include "src/transferprogress.h"
 #include "src/updatebannerpanel.h"
@@ -74,8 +74,6 @@ wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
 wxEND_EVENT_TABLE()
 
 namespace {
-
-const wxColour kTabRowBackground(224, 224, 224);
 
 // The conversions find sounds through the sound library while a main window lives.
 programConverter::CLibrarySoundIdentifier g_librarySounds;
@@ -243,7 +241,6 @@ wxStaticText* CFrmMain::MakeHeading(wxWindow* parent, const wxString& label)
 void CFrmMain::BuildPanels()
 {
     m_mainPanel = FindPanel("ID_PANEL2", false);
-    m_tabPanel = FindPanel("ID_PANEL_NOTEBOOK_BUTTONS", true);
     m_inspectorPanel = FindPanel("ID_PANEL_INSPECTOR", false);
     m_soundLibraryHost = FindPanel("ID_PANEL_SOUND_LIBRARY", true);
     m_welcomePanel = FindPanel("ID_PANEL_WELCOME_SCREEN", false);
@@ -252,9 +249,11 @@ void CFrmMain::BuildPanels()
     m_bankSelectorPanel = FindPanel("ID_PANEL_BANK_SELECTOR", true);
     m_downloadStatusHost = FindPanel("ID_PANEL_DOWNLOAD_STATUS", false);
     m_toolBar = std::make_unique<CToolBar>(this);
-
-    MakeShowDownloadsButton();
-    m_showDownloadsButton->Hide();
+    m_tabRow = std::make_unique<CTabRow>(*this, *FindPanel("ID_PANEL_NOTEBOOK_BUTTONS", true),
+                                         [this](int index) { OnTabButton(index); }, [this] {
+                                             wxWindowUpdateLocker frozen(this);
+                                             ShowDownloads(!IsMenuChecked("ID_MENUITEM_DOWNLOADS"));
+                                         });
     m_welcomePanel->Hide();
 
     m_progress = std::make_unique<CTransferProgress>(*this, *FindPanel("ID_PROGRESS", true), ID_CANCEL);
@@ -279,19 +278,6 @@ void CFrmMain::BuildPanels()
     bankSizer->Add(m_bankList, 1, wxEXPAND);
     m_bankSelectorPanel->Hide();
 
-    m_tabSizer = new wxWrapSizer(wxHORIZONTAL);
-    auto* tabColumn = new wxBoxSizer(wxVERTICAL);
-    tabColumn->AddSpacer(DpiScale(20));
-    tabColumn->Add(m_tabSizer, 0, wxALIGN_CENTER_HORIZONTAL);
-    tabColumn->AddSpacer(DpiScale(10));
-    auto* tabRow = new wxBoxSizer(wxHORIZONTAL);
-    tabRow->AddSpacer(DpiScale(20));
-    tabRow->Add(tabColumn, 1, wxEXPAND);
-    tabRow->AddSpacer(DpiScale(10));
-    m_tabPanel->SetSizer(tabRow);
-    m_tabSizer->Add(m_showDownloadsButton, 0, wxRIGHT | wxBOTTOM, DpiScale(10));
-    m_tabPanel->Hide();
-
     m_notebookPanel->GetSizer()->Add(m_notebook, 1, wxEXPAND);
 
     m_inspectorPanel->SetMinSize(DpiScaleSize(400, -1));
@@ -307,7 +293,7 @@ void CFrmMain::BuildPanels()
     BuildWelcomePanel();
     if (m_updatePanel && m_updatePanel->IsShown())
         ApplyUpdateBannerColours();
-    m_tabPanel->SetBackgroundColour(kTabRowBackground);
+    m_tabRow->ApplyColours();
 }
 
 void CFrmMain::BuildWelcomePanel()
@@ -374,8 +360,8 @@ void CFrmMain::OnSysColourChanged(wxSysColourChangedEvent& event)
     wxFrame::OnSysColourChanged(event);
     if (m_updatePanel && m_updatePanel->IsShown())
         ApplyUpdateBannerColours();
-    if (m_tabPanel)
-        m_tabPanel->SetBackgroundColour(kTabRowBackground);
+    if (m_tabRow)
+        m_tabRow->ApplyColours();
 }
 
 void CFrmMain::RelayoutMainPanel()

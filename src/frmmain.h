@@ -24,8 +24,6 @@ class CWxPrompt;
 class ILauncher;
 }
 namespace Orsk::Widget {
-class CCheckboxButton;
-class CTabBarButton;
 }
 namespace Orsk::SoundLibrary {
 class CPromptNotifier;
@@ -39,13 +37,13 @@ class IPartitionPage;
 class wxBookCtrlEvent;
 class CNotebook;
 class CToolBar;
+class CTabRow;
 class CTransferProgress;
 class CUpdateBannerPanel;
 class wxButton;
 class wxHyperlinkCtrl;
 class wxPanel;
 class wxStaticText;
-class wxWrapSizer;
 
 // Posted by the window to itself to write a status text on the GUI thread.
 wxDECLARE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
@@ -120,8 +118,6 @@ public:
     void SetLauncher(std::unique_ptr<Orsk::Prompt::ILauncher> launcher);
     // The drawn toolbar (the toolkit's own GetToolBar is the native one, which the window has not).
     CToolBar* GetDrawnToolBar() const { return m_toolBar.get(); }
-    // The "SHOW DOWNLOADS" button at the end of the tab row; it is made anew with the row.
-    Orsk::Widget::CCheckboxButton* GetShowDownloadsButton() const { return m_showDownloadsButton; }
 
     // Shows the welcome panel exactly when it is allowed and no centre pane is shown.
     void UpdateWelcomeScreen();
@@ -155,12 +151,9 @@ public:
     std::vector<IPartitionPage*> GetPages() const;
     IPartitionPage* GetCurrentPage() const override;
     IPartitionPage* FindPage(int partition) const;
-    const std::vector<Orsk::Widget::CTabBarButton*>& GetTabButtons() const { return m_tabButtons; }
+    // The tabs above the pages and the "SHOW DOWNLOADS" button at their end.
+    CTabRow& GetTabRow() const { return *m_tabRow; }
     const SConversionState& GetConversionState() const { return m_conversion; }
-    // The tab of the label, letter case ignored; -1 for none.
-    int FindTabIndex(const wxString& label) const;
-    // Marks the tab as the active one; an index outside the tabs changes nothing.
-    void HighlightTab(int index);
     // Brings the page of the tab forward; an index outside the tabs does nothing.
     void SelectPartitionTab(int index);
     // Hands the partitions waiting for a conversion to the session.
@@ -212,7 +205,7 @@ private:
     // What follows a change of the current page, also after a rebuild or a notice.
     void HandlePageChanged();
     void OnPartitionMenu(wxCommandEvent& event);
-    void OnTabButton(wxCommandEvent& event);
+    void OnTabButton(int index);
     void OnPageSelectionChanged(wxCommandEvent& event);
     // The current page's lists switched to their download queue.
     void OnPageTransferMode(wxCommandEvent& event);
@@ -222,15 +215,6 @@ private:
     IPartitionPage* MakePartitionPage(int partition);
     void ConfigurePage(IPartitionPage& page);
     void SetConversionRestriction(bool full);
-    // The tab row and the View menu's Partition items.
-    void ClearTabs();
-    void AddTab(const wxString& name, bool shown);
-    // Shows a hidden page's tab and its View menu item.
-    void ShowTab(int index);
-    void FinishTabs();
-    // The "SHOW DOWNLOADS" button at the end of the tab row, bound to its command.
-    void MakeShowDownloadsButton();
-    void ShowLibraryTabs();
 
     std::unique_ptr<IInstrumentSession> m_manager;
     // The process-wide library, and the box that shows its messages over this window.
@@ -256,16 +240,12 @@ private:
     wxPanel* m_welcomePanel = nullptr;
     wxTimer m_welcomeTimer;
     bool m_welcomeAllowed = false;
-    wxPanel* m_tabPanel = nullptr;
+    std::unique_ptr<CTabRow> m_tabRow;
     wxPanel* m_notebookPanel = nullptr;
     wxPanel* m_bankSelectorPanel = nullptr;
     // The current page's banks of pianos or samples, chosen here rather than in its panes.
     Orsk::FileManager::View::CBankListCtrl* m_bankList = nullptr;
-    wxWrapSizer* m_tabSizer = nullptr;
-    // One per page, hidden pages included, in the order of the Partition menu's items.
-    std::vector<Orsk::Widget::CTabBarButton*> m_tabButtons;
     wxPanel* m_downloadStatusHost = nullptr;
-    Orsk::Widget::CCheckboxButton* m_showDownloadsButton = nullptr;
     wxPanel* m_updatePanel = nullptr;
     wxStaticText* m_updateText = nullptr;
     wxButton* m_updateButton = nullptr;

@@ -6,12 +6,10 @@
 
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/wrapsizer.h>
 #include <wx/wupdlock.h>
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/application/dpiscale.h"
-#include "orsk/widget/checkboxbutton.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/viewctrls/banklistctrl.h"
@@ -27,20 +25,11 @@
 #include "src/partitionpage.h"
 #include "src/windowlogic/partitionpageplan.h"
 #include "src/soundlibrarypanes.h"
+#include "src/tabrow.h"
 
 using Orsk::DpiScale;
 using Orsk::FileManager::View::SPartitionFeatures;
 using Orsk::Protocol::FileTransfer::SFileLocation;
-
-namespace {
-
-wxMenu* PartitionMenu(wxMenuBar* menuBar)
-{
-    wxMenuItem* item = menuBar ? menuBar->FindItem(XRCID("ID_SUBMENU_PARTITION")) : nullptr;
-    return item ? item->GetSubMenu() : nullptr;
-}
-
-} // namespace
 
 IPartitionPage* CFrmMain::MakePartitionPage(int partition)
 {
@@ -93,71 +82,6 @@ void CFrmMain::ConfigurePage(IPartitionPage& page)
     page.SetFeatures(features);
 }
 
-void CFrmMain::ClearTabs()
-{
-    if (wxMenu* menu = PartitionMenu(GetMenuBar()))
-        while (menu->GetMenuItemCount() > 0)
-            menu->Destroy(menu->FindItemByPosition(0));
-    m_tabButtons.clear();
-    m_tabSizer->Clear(true);
-    m_showDownloadsButton = nullptr;
-}
-
-void CFrmMain::AddTab(const wxString& name, bool shown)
-{
-    const int index = static_cast<int>(m_tabButtons.size());
-    auto* button = new Orsk::Widget::CTabBarButton(m_tabPanel, index, name.Lower(), wxDefaultPosition,
-                                                   Orsk::DpiScaleSize(130, 28));
-    button->SetSubLabel("partition");
-    button->Bind(wxEVT_BUTTON, &CFrmMain::OnTabButton, this);
-    m_tabSizer->Add(button, 0, wxRIGHT | wxBOTTOM, DpiScale(10));
-    button->Show(shown);
-    m_tabButtons.push_back(button);
-    if (wxMenu* menu = PartitionMenu(GetMenuBar())) {
-        // A hidden page's item waits, greyed, until its tab is shown.
-        menu->Append(SPartitionPagePlan::kFirstMenuId + index, SPartitionPagePlan::MenuLabel(name, index));
-        menu->Enable(SPartitionPagePlan::kFirstMenuId + index, shown);
-    }
-}
-
-void CFrmMain::ShowTab(int index)
-{
-    if (index < 0 || static_cast<size_t>(index) >= m_tabButtons.size())
-        return;
-    m_tabButtons[static_cast<size_t>(index)]->Show();
-    if (wxMenu* menu = PartitionMenu(GetMenuBar()); menu && menu->FindItem(SPartitionPagePlan::kFirstMenuId + index))
-        menu->Enable(SPartitionPagePlan::kFirstMenuId + index, true);
-    m_tabPanel->Layout();
-}
-
-void CFrmMain::FinishTabs()
-{
-    m_tabSizer->AddSpacer(DpiScale(50));
-    MakeShowDownloadsButton();
-    m_tabSizer->Add(m_showDownloadsButton, 0, wxRIGHT | wxBOTTOM, DpiScale(10));
-    m_tabPanel->Layout();
-}
-
-void CFrmMain::MakeShowDownloadsButton()
-{
-    // The tab row is rebuilt with every change of instrument, and the button with it.
-    m_showDownloadsButton = new Orsk::Widget::CCheckboxButton(m_tabPanel, wxID_ANY, "SHOW DOWNLOADS");
-    m_showDownloadsButton->SetChecked(IsMenuChecked("ID_MENUITEM_DOWNLOADS"));
-    m_showDownloadsButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxWindowUpdateLocker frozen(this);
-        ShowDownloads(!IsMenuChecked("ID_MENUITEM_DOWNLOADS"));
-    });
-}
-
-void CFrmMain::ShowLibraryTabs()
-{
-    ClearTabs();
-    AddTab("Piano", true);
-    AddTab("Samp Lib", true);
-    HighlightTab(0);
-    FinishTabs();
-}
-
 void CFrmMain::BuildPartitionViews()
 {
     wxWindowUpdateLocker frozen(this);
@@ -175,7 +99,7 @@ void CFrmMain::BuildPartitionViews()
         m_menuHandler->SetBundleEnabled(version >= 6);
         m_menuHandler->SetSoundPartitions(model && model->HasSoundPartitions());
     }
-    ClearTabs();
+    m_tabRow->Clear();
 
     std::vector<SPartitionPagePlan::SPartition> partitions;
     const int count = command ? command->GetPartitionCount() : 0;
@@ -211,13 +135,13 @@ void CFrmMain::BuildPartitionViews()
         page->SetDualView(dualView && page->GetFeatures().dualViewAllowed);
         page->SetOrganizeMode(false);
         m_notebook->AddPage(page->GetWindow(), entry.name, false);
-        AddTab(entry.name, !entry.startHidden);
+        m_tabRow->AddTab(entry.name, !entry.startHidden);
         if (entry.startHidden)
             m_notebook->ShowPage(page->GetWindow(), false);
         page->RefreshContents();
     }
-    FinishTabs();
-    m_tabPanel->Show();
+    m_tabRow->Finish();
+    m_tabRow->ShowRow(true);
 
     const int selected = plan.PageToSelect(previous);
     if (selected >= 0 && static_cast<size_t>(selected) < m_notebook->GetPageCount())
@@ -242,31 +166,15 @@ void CFrmMain::OnPartitionUpdated(int partition)
         m_refreshTimer.StartOnce(50);
 }
 
-int CFrmMain::FindTabIndex(const wxString& label) const
-{
-    std::vector<wxString> labels;
-    for (const Orsk::Widget::CTabBarButton* button : m_tabButtons)
-        labels.push_back(button->GetLabel());
-    return SPartitionPagePlan::FindTabIndex(labels, label);
-}
-
-void CFrmMain::HighlightTab(int index)
-{
-    if (index < 0 || static_cast<size_t>(index) >= m_tabButtons.size())
-        return;
-    for (Orsk::Widget::CTabBarButton* button : m_tabButtons)
-        button->SetActive(false);
-    m_tabButtons[static_cast<size_t>(index)]->SetActive(true);
-}
-
 void CFrmMain::SelectPartitionTab(int index)
 {
     // A hidden page's tab has nothing to bring forward.
-    if (index < 0 || static_cast<size_t>(index) >= m_tabButtons.size() || !m_tabButtons[static_cast<size_t>(index)]->IsShown())
+    const std::vector<Orsk::Widget::CTabBarButton*>& tabs = m_tabRow->GetTabButtons();
+    if (index < 0 || static_cast<size_t>(index) >= tabs.size() || !tabs[static_cast<size_t>(index)]->IsShown())
         return;
     wxWindowUpdateLocker frozen(this);
-    HighlightTab(index);
-    const wxString label = m_tabButtons[static_cast<size_t>(index)]->GetLabel().Lower();
+    m_tabRow->HighlightTab(index);
+    const wxString label = tabs[static_cast<size_t>(index)]->GetLabel().Lower();
     size_t page = 0;
     for (size_t candidate = 0; candidate < m_notebook->GetPageCount(); ++candidate)
         if (m_notebook->GetPageText(candidate).Lower() == label) {
@@ -287,9 +195,9 @@ void CFrmMain::OnPartitionMenu(wxCommandEvent& event)
     SelectPartitionTab(event.GetId() - SPartitionPagePlan::kFirstMenuId);
 }
 
-void CFrmMain::OnTabButton(wxCommandEvent& event)
+void CFrmMain::OnTabButton(int index)
 {
-    SelectPartitionTab(event.GetId());
+    SelectPartitionTab(index);
     // A drawn tab takes no keys: the click leaves the keyboard with the page's list, so that
     // the shortcuts work at once.
     if (IPartitionPage* page = IsConnected() ? GetCurrentPage() : nullptr)
@@ -310,7 +218,7 @@ void CFrmMain::HandlePageChanged()
         wxCommandEvent changed(EVT_PARTITION_ACTIVE_PANE);
         changed.SetEventObject(page->GetWindow());
         OnPageSelectionChanged(changed);
-        HighlightTab(FindTabIndex(m_notebook->GetPageText(static_cast<size_t>(m_notebook->GetSelection()))));
+        m_tabRow->HighlightTab(m_tabRow->FindTabIndex(m_notebook->GetPageText(static_cast<size_t>(m_notebook->GetSelection()))));
     }
     UpdateSoundLibraryAvailability();
     ShowDownloads(false);
@@ -347,7 +255,7 @@ void CFrmMain::OnPartitionContentCheck(int partition, EContentCheck state, const
     const bool wasHidden = m_notebook->IsPageHidden(page->GetWindow());
     m_notebook->ShowPage(page->GetWindow(), true, !wasHidden);
     const int index = m_notebook->FindPage(page->GetWindow());
-    ShowTab(index == wxNOT_FOUND ? -1 : FindTabIndex(m_notebook->GetPageText(static_cast<size_t>(index))));
+    m_tabRow->ShowTab(index == wxNOT_FOUND ? -1 : m_tabRow->FindTabIndex(m_notebook->GetPageText(static_cast<size_t>(index))));
     HandlePageChanged();
 }
 

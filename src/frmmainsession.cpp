@@ -27,6 +27,7 @@
 #include "src/notebook.h"
 #include "src/settings.h"
 #include "src/soundlibrarypanes.h"
+#include "src/tabrow.h"
 #include "src/transferprogress.h"
 #include "src/windowlogic/statusfields.h"
 #include "src/updatebannerpanel.h"
@@ -217,9 +218,9 @@ void CFrmMain::OnInstrumentDisconnected()
     UpdateBankSelector();
     m_notebook->Hide();
     m_notebookPanel->Hide();
-    ShowLibraryTabs();
+    m_tabRow->ShowLibraryTabs();
     UpdateSoundLibraryAvailability();
-    m_tabPanel->Show(IsMenuChecked("ID_MENUITEM_SOUND_LIBRARY"));
+    m_tabRow->ShowRow(IsMenuChecked("ID_MENUITEM_SOUND_LIBRARY"));
     m_conversion.Reset();
     m_inspector->ShowSelection({});
     if (m_updateBanner)

@@ -23,6 +23,7 @@
 #include "src/menuhandler.h"
 #include "src/notebook.h"
 #include "src/soundlibrarypanes.h"
+#include "src/tabrow.h"
 #include "src/toolbar.h"
 
 bool CFrmMain::IsMenuChecked(const char* name) const
@@ -79,8 +80,8 @@ void CFrmMain::ShowSoundLibrary(bool show)
         ShowInspector(false);
     }
     if (!IsConnected()) {
-        ShowLibraryTabs();
-        m_tabPanel->Show(show);
+        m_tabRow->ShowLibraryTabs();
+        m_tabRow->ShowRow(show);
     }
     UpdateWelcomeScreen();
 }
@@ -140,8 +141,8 @@ void CFrmMain::SetAutoSelectAll(bool on)
 void CFrmMain::ShowDownloads(bool show)
 {
     m_downloadStatusHost->Show(show);
-    if (m_showDownloadsButton)
-        m_showDownloadsButton->SetChecked(show);
+    if (Orsk::Widget::CCheckboxButton* button = m_tabRow->GetShowDownloadsButton())
+        button->SetChecked(show);
     const bool book = !show && IsConnected();
     m_notebook->Show(book);
     m_notebookPanel->Show(book);

@@ -124,7 +124,7 @@ protected:
     // The program page, whichever page the window's saved settings put first.
     CPartitionPage* ShowPrograms()
     {
-        Frame().SelectPartitionTab(Frame().FindTabIndex("Program"));
+        Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex("Program"));
         auto* page = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
         if (page == nullptr || page->GetLeft().GetPartitionName() != "Program")
             return nullptr;

@@ -62,13 +62,13 @@ protected:
     std::vector<wxString> TabLabels()
     {
         std::vector<wxString> labels;
-        for (Orsk::Widget::CTabBarButton* tab : Frame().GetTabButtons())
+        for (Orsk::Widget::CTabBarButton* tab : Frame().GetTabRow().GetTabButtons())
             labels.push_back(tab->GetLabel());
         return labels;
     }
     wxString ActiveTab()
     {
-        for (Orsk::Widget::CTabBarButton* tab : Frame().GetTabButtons())
+        for (Orsk::Widget::CTabBarButton* tab : Frame().GetTabRow().GetTabButtons())
             if (tab->IsActive())
                 return tab->GetLabel();
         return wxEmptyString;
@@ -121,7 +121,7 @@ TEST_F(MainWindowPages, ConnectingBuildsAPageAndATabPerPartitionWithTheProgramPa
         EXPECT_EQ(item->GetId(), 26001 + static_cast<int>(tab));
         EXPECT_EQ(item->GetItemLabel(), tab < 9 ? wxString::Format("%s\tCtrl+%zu", all[tab], tab + 1) : all[tab]);
         const bool onShow = std::find(pages.begin(), pages.end(), all[tab]) != pages.end();
-        EXPECT_EQ(Frame().GetTabButtons()[tab]->IsShown(), onShow) << all[tab];
+        EXPECT_EQ(Frame().GetTabRow().GetTabButtons()[tab]->IsShown(), onShow) << all[tab];
         EXPECT_EQ(item->IsEnabled(), onShow) << all[tab];
     }
     EXPECT_EQ(CurrentTitle(), "Program");
@@ -134,7 +134,7 @@ TEST_F(MainWindowPages, ConnectingBuildsAPageAndATabPerPartitionWithTheProgramPa
     EXPECT_FALSE(Screenshot("main-window-pages").empty());
 
     // View > Partition brings the page of the item forward.
-    const int piano = Frame().FindTabIndex("Piano");
+    const int piano = Frame().GetTabRow().FindTabIndex("Piano");
     ASSERT_GE(piano, 0);
     SendMenu(26001 + piano);
     EXPECT_EQ(CurrentTitle(), "Piano");
@@ -156,7 +156,7 @@ TEST_F(MainWindowPages, TheBankListChoosesTheBanksOfThePianoPage)
     ASSERT_NE(bankList, nullptr);
     EXPECT_FALSE(bankList->IsShownOnScreen()) << "the program page chooses its banks itself";
 
-    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex("Piano"));
     auto* piano = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
     ASSERT_NE(piano, nullptr);
     const size_t banks = piano->GetLeft().GetPartitionInfo().RealBankCount();
@@ -177,9 +177,9 @@ TEST_F(MainWindowPages, TheBankListChoosesTheBanksOfThePianoPage)
     EXPECT_FALSE(Screenshot("main-window-bank-list").empty());
 
     // Away and back: the page keeps its bank and the list shows it.
-    Frame().SelectPartitionTab(Frame().FindTabIndex("Program"));
+    Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex("Program"));
     EXPECT_FALSE(bankList->IsShownOnScreen());
-    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex("Piano"));
     EXPECT_EQ(piano->GetCurrentBank(), 1);
     EXPECT_EQ(bankList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
 }
@@ -308,7 +308,7 @@ TEST_F(MainWindowPages, TheInspectorShowsWhatTheSelectedFilesUseAndWhatUsesThem)
     EXPECT_FALSE(Screenshot("main-window-inspector-using").empty());
 
     // On the piano page: the programs that use the piano.
-    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex("Piano"));
     IPartitionPage* piano = Frame().GetCurrentPage();
     ASSERT_NE(piano, nullptr);
     piano->SelectLocations({{piano->GetPartitionIndex(), 0, 0}});
@@ -523,7 +523,7 @@ TEST_F(MainWindowPages, TheSoundLibraryListsTheSoundsOfTheBankChosenOnThePage)
     CServedPianos served;
     Open();
     auto device = Connect("brallo4");
-    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex("Piano"));
     wxCommandEvent showLibrary(wxEVT_MENU, XRCID("ID_MENUITEM_SOUND_LIBRARY"));
     showLibrary.SetInt(1);
     Frame().GetEventHandler()->ProcessEvent(showLibrary);

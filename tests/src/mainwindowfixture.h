@@ -24,6 +24,7 @@
 #include "sim/virtualusbdevice.h"
 #include "orsk/widget/progressbar.h"
 #include "src/frmmain.h"
+#include "src/tabrow.h"
 #include "src/transferprogress.h"
 #include "src/session/protocolsession.h"
 #include "tests/src/windowtestapp.h"
