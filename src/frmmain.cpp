@@ -5,7 +5,6 @@
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/filename.h>
-#include <wx/hyperlink.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -261,16 +260,6 @@ void CFrmMain::BuildPanels()
     m_notebook = new CNotebook;
     m_notebook->Create(m_notebookPanel, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, wxBK_TOP);
 
-    m_updatePanel = XRCCTRL(*this, "ID_PANEL_UPDATE_MESSAGE", wxPanel);
-    m_updateText = XRCCTRL(*this, "ID_UPDATE_MESSAGE_TEXT", wxStaticText);
-    m_updateButton = XRCCTRL(*this, "ID_UPDATE_BUTTON", wxButton);
-    m_updateHistoryLink = XRCCTRL(*this, "ID_UPDATE_HISTORY_LINK", wxHyperlinkCtrl);
-    m_updateDismissButton = XRCCTRL(*this, "ID_UPDATE_MESSAGE_DISMISS_BUTTON", wxButton);
-    if (m_updateDismissButton) {
-        m_updateDismissButton->SetLabel(wxString(wxUniChar(0x2715)));
-        m_updateDismissButton->SetName("Hide update message");
-    }
-
     wxSizer* bankSizer = m_bankSelectorPanel->GetSizer();
     bankSizer->Add(MakeHeading(m_bankSelectorPanel, "Category"));
     bankSizer->AddSpacer(DpiScale(10));
@@ -291,8 +280,6 @@ void CFrmMain::BuildPanels()
     m_downloadStatusHost->Hide();
 
     BuildWelcomePanel();
-    if (m_updatePanel && m_updatePanel->IsShown())
-        ApplyUpdateBannerColours();
     m_tabRow->ApplyColours();
 }
 
@@ -343,23 +330,11 @@ void CFrmMain::UpdateWelcomeScreen()
     RelayoutMainPanel();
 }
 
-void CFrmMain::ApplyUpdateBannerColours()
-{
-    if (m_updatePanel)
-        m_updatePanel->SetBackgroundColour(wxColour(255, 224, 139));
-    if (m_updateHistoryLink) {
-        const wxColour grey(64, 64, 64);
-        m_updateHistoryLink->SetNormalColour(grey);
-        m_updateHistoryLink->SetHoverColour(grey);
-        m_updateHistoryLink->SetVisitedColour(grey);
-    }
-}
-
 void CFrmMain::OnSysColourChanged(wxSysColourChangedEvent& event)
 {
     wxFrame::OnSysColourChanged(event);
-    if (m_updatePanel && m_updatePanel->IsShown())
-        ApplyUpdateBannerColours();
+    if (m_updateBanner)
+        m_updateBanner->OnSysColourChanged();
     if (m_tabRow)
         m_tabRow->ApplyColours();
 }

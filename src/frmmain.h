@@ -41,7 +41,6 @@ class CTabRow;
 class CTransferProgress;
 class CUpdateBannerPanel;
 class wxButton;
-class wxHyperlinkCtrl;
 class wxPanel;
 class wxStaticText;
 
@@ -121,7 +120,6 @@ public:
 
     // Shows the welcome panel exactly when it is allowed and no centre pane is shown.
     void UpdateWelcomeScreen();
-    void ApplyUpdateBannerColours();
     void RelayoutMainPanel();
     // The panes and the page switches. Info, the sound library and the second list exclude
     // one another; the switches apply to every page alike.
@@ -246,11 +244,6 @@ private:
     // The current page's banks of pianos or samples, chosen here rather than in its panes.
     Orsk::FileManager::View::CBankListCtrl* m_bankList = nullptr;
     wxPanel* m_downloadStatusHost = nullptr;
-    wxPanel* m_updatePanel = nullptr;
-    wxStaticText* m_updateText = nullptr;
-    wxButton* m_updateButton = nullptr;
-    wxHyperlinkCtrl* m_updateHistoryLink = nullptr;
-    wxButton* m_updateDismissButton = nullptr;
     wxString m_workingFolder;
     std::unique_ptr<Orsk::Prompt::ILauncher> m_launcher;
     std::unique_ptr<CUpdateBannerPanel> m_updateBanner;
