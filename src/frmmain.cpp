@@ -45,16 +45,15 @@
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
 #include "src/partitionpage.h"
+#include "src/resourcepanel.h"
 #include "src/windowlogic/partitionpageplan.h"
 #include "orsk/libraryview/soundlibrarypanel.h"
 #include "src/soundlibrarypanes.h"
 #include "src/tabrow.h"
 #include "src/toolbar.h"
 #include "src/transferprogress.h"
+#include "src/viewpanes.h"
 #include "src/updatebannerpanel.h"
-
-using Orsk::DpiScale;
-using Orsk::DpiScaleSize;
 
 wxDEFINE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
 
@@ -62,8 +61,6 @@ wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
     EVT_MENU(wxID_EXIT, CFrmMain::OnExit)
     EVT_COMMAND(wxID_ANY, EVT_PARTITION_ACTIVE_PANE, CFrmMain::OnPageSelectionChanged)
     EVT_COMMAND(wxID_ANY, Orsk::FileManager::View::EVT_PARTITION_TRANSFER_MODE, CFrmMain::OnPageTransferMode)
-    EVT_TIMER(CFrmMain::ID_REFRESH_TIMER, CFrmMain::OnRefreshTimer)
-    EVT_TIMER(CFrmMain::ID_WELCOME_TIMER, CFrmMain::OnWelcomeTimer)
     EVT_BOOKCTRL_PAGE_CHANGED(wxID_ANY, CFrmMain::OnPageChanged)
     EVT_MENU_RANGE(SPartitionPagePlan::kFirstMenuId, SPartitionPagePlan::kFirstMenuId + SPartitionPagePlan::kMaxPages - 1,
                    CFrmMain::OnPartitionMenu)
@@ -80,7 +77,6 @@ programConverter::CLibrarySoundIdentifier g_librarySounds;
 } // namespace
 
 CFrmMain::CFrmMain(const wxString& title)
-    : m_refreshTimer(this, ID_REFRESH_TIMER), m_welcomeTimer(this, ID_WELCOME_TIMER)
 {
     wxXmlResource::Get()->LoadFrame(this, nullptr, "ID_CFRMMAIN");
     SetTitle(title);
@@ -126,7 +122,7 @@ void CFrmMain::MakeCommands()
     m_commands.push_back(std::make_unique<CPreferencesCommand>(*this));
     m_commands.push_back(std::make_unique<CHelpCommands>(*this));
     m_commands.push_back(std::make_unique<CViewCommands>(
-        *this, CViewCommands::STools{ID_TOOL_INFO, ID_TOOL_SOUND_LIBRARY, ID_TOOL_DUAL_VIEW, ID_TOOL_ORGANIZE,
+        *this, *m_panes, CViewCommands::STools{ID_TOOL_INFO, ID_TOOL_SOUND_LIBRARY, ID_TOOL_DUAL_VIEW, ID_TOOL_ORGANIZE,
                                      ID_TOOL_AUTO_SELECT}));
 }
 
@@ -179,7 +175,7 @@ void CFrmMain::ConnectSoundLibrary()
     m_soundLibrary->SetStatusBarDispatcher(this);
     m_soundLibrary->SetProgressListener(m_progress.get());
     programConverter::SetSoundIdentifier(&g_librarySounds);
-    m_soundLibraryPanes = std::make_unique<CSoundLibraryPanes>(*this, m_soundLibraryHost, m_downloadStatusHost,
+    m_soundLibraryPanes = std::make_unique<CSoundLibraryPanes>(*this, m_panes->GetLibraryHost(), m_panes->GetDownloadsHost(),
                                                                m_soundLibrary, m_libraryPrompt.get());
 }
 
@@ -212,122 +208,18 @@ void CFrmMain::SetMenuHandler(std::unique_ptr<CMenuHandler> handler)
         m_soundLibraryPanes->GetPanel()->SetMenu(m_menuHandler.get());
 }
 
-wxPanel* CFrmMain::FindPanel(const char* name, bool destroyChildren)
-{
-    auto* panel = XRCCTRL(*this, name, wxPanel);
-    wxCHECK_MSG(panel, nullptr, wxString::Format("The resource has no panel %s", name));
-    if (destroyChildren) {
-        // The resource's placeholders make way for the program's own controls; the panel's
-        // sizer stays to take them.
-        if (wxSizer* sizer = panel->GetSizer())
-            sizer->Clear(true);
-        panel->DestroyChildren();
-    }
-    return panel;
-}
-
-wxStaticText* CFrmMain::MakeHeading(wxWindow* parent, const wxString& label)
-{
-    auto* heading = new wxStaticText(parent, wxID_ANY, label);
-    wxFont font = heading->GetFont();
-    font.SetFractionalPointSize(font.GetFractionalPointSize() * 1.2);
-    font.MakeBold();
-    heading->SetFont(font);
-    heading->SetMinSize(wxSize(-1, DpiScale(20)));
-    return heading;
-}
-
 void CFrmMain::BuildPanels()
 {
-    m_mainPanel = FindPanel("ID_PANEL2", false);
-    m_inspectorPanel = FindPanel("ID_PANEL_INSPECTOR", false);
-    m_soundLibraryHost = FindPanel("ID_PANEL_SOUND_LIBRARY", true);
-    m_welcomePanel = FindPanel("ID_PANEL_WELCOME_SCREEN", false);
-    m_notebookPanel = FindPanel("ID_PANEL_NOTEBOOK", true);
-    m_notebookPanel->Hide();
-    m_bankSelectorPanel = FindPanel("ID_PANEL_BANK_SELECTOR", true);
-    m_downloadStatusHost = FindPanel("ID_PANEL_DOWNLOAD_STATUS", false);
     m_toolBar = std::make_unique<CToolBar>(this);
-    m_tabRow = std::make_unique<CTabRow>(*this, *FindPanel("ID_PANEL_NOTEBOOK_BUTTONS", true),
+    m_tabRow = std::make_unique<CTabRow>(*this, *FindResourcePanel(*this, "ID_PANEL_NOTEBOOK_BUTTONS", true),
                                          [this](int index) { OnTabButton(index); }, [this] {
                                              wxWindowUpdateLocker frozen(this);
-                                             ShowDownloads(!IsMenuChecked("ID_MENUITEM_DOWNLOADS"));
+                                             m_panes->ShowDownloads(!IsMenuChecked("ID_MENUITEM_DOWNLOADS"));
                                          });
-    m_welcomePanel->Hide();
-
-    m_progress = std::make_unique<CTransferProgress>(*this, *FindPanel("ID_PROGRESS", true), ID_CANCEL);
-
-    m_notebook = new CNotebook;
-    m_notebook->Create(m_notebookPanel, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, wxBK_TOP);
-
-    wxSizer* bankSizer = m_bankSelectorPanel->GetSizer();
-    bankSizer->Add(MakeHeading(m_bankSelectorPanel, "Category"));
-    bankSizer->AddSpacer(DpiScale(10));
-    m_bankList = new Orsk::FileManager::View::CBankListCtrl(m_bankSelectorPanel);
-    bankSizer->Add(m_bankList, 1, wxEXPAND);
-    m_bankSelectorPanel->Hide();
-
-    m_notebookPanel->GetSizer()->Add(m_notebook, 1, wxEXPAND);
-
-    m_inspectorPanel->SetMinSize(DpiScaleSize(400, -1));
-    wxSizer* inspectorSizer = m_inspectorPanel->GetSizer();
-    inspectorSizer->Add(MakeHeading(m_inspectorPanel, "Info"));
-    inspectorSizer->AddSpacer(DpiScale(10));
-    m_inspector = new Orsk::FileManager::View::CInspector(m_inspectorPanel, wxID_ANY);
-    inspectorSizer->Add(m_inspector, 1, wxEXPAND);
-
-    m_soundLibraryHost->Hide();
-    m_downloadStatusHost->Hide();
-
-    BuildWelcomePanel();
+    m_panes = std::make_unique<CViewPanes>(*this, *m_tabRow, *m_toolBar,
+                                           CViewPanes::SIds{ID_NOTEBOOK, ID_REFRESH_TIMER, ID_WELCOME_TIMER});
+    m_progress = std::make_unique<CTransferProgress>(*this, *FindResourcePanel(*this, "ID_PROGRESS", true), ID_CANCEL);
     m_tabRow->ApplyColours();
-}
-
-void CFrmMain::BuildWelcomePanel()
-{
-    auto* title = new wxStaticText(m_welcomePanel, wxID_ANY, "Welcome to Sorvel");
-    wxFont titleFont = m_welcomePanel->GetFont();
-    titleFont.SetPointSize(20);
-    titleFont.MakeBold();
-    title->SetFont(titleFont);
-    auto* hint = new wxStaticText(m_welcomePanel, wxID_ANY,
-                                  "Connect an instrument or open the Sound Library to get started");
-    wxFont hintFont = m_welcomePanel->GetFont();
-    hintFont.SetPointSize(14);
-    hint->SetFont(hintFont);
-
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->AddStretchSpacer();
-    column->Add(title, 0, wxALIGN_CENTER_HORIZONTAL);
-    column->AddSpacer(15);
-    column->Add(hint, 0, wxALIGN_CENTER_HORIZONTAL);
-    column->AddStretchSpacer();
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->AddStretchSpacer();
-    row->Add(column, 0, wxEXPAND);
-    row->AddStretchSpacer();
-    m_welcomePanel->SetSizer(row);
-    m_welcomeTimer.StartOnce(1000);
-}
-
-void CFrmMain::OnWelcomeTimer(wxTimerEvent&)
-{
-    m_welcomeAllowed = true;
-    UpdateWelcomeScreen();
-    Layout();
-}
-
-void CFrmMain::UpdateWelcomeScreen()
-{
-    const bool show = m_welcomeAllowed && !m_soundLibraryHost->IsShown() && !m_notebookPanel->IsShown() &&
-                      !m_downloadStatusHost->IsShown();
-    m_welcomePanel->Show(show);
-    if (show) {
-        m_inspectorPanel->Hide();
-    } else {
-        m_inspectorPanel->Show(m_inspector->IsShown());
-    }
-    RelayoutMainPanel();
 }
 
 void CFrmMain::OnSysColourChanged(wxSysColourChangedEvent& event)
@@ -337,13 +229,6 @@ void CFrmMain::OnSysColourChanged(wxSysColourChangedEvent& event)
         m_updateBanner->OnSysColourChanged();
     if (m_tabRow)
         m_tabRow->ApplyColours();
-}
-
-void CFrmMain::RelayoutMainPanel()
-{
-    m_mainPanel->Freeze();
-    m_mainPanel->Layout();
-    m_mainPanel->Thaw();
 }
 
 void CFrmMain::OnPageChanged(wxBookCtrlEvent& event)

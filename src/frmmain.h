@@ -4,7 +4,6 @@
 #include <vector>
 
 #include <wx/frame.h>
-#include <wx/timer.h>
 
 #include "orsk/soundlibrary/istatusbardispatcher.h"
 #include "src/commands/commandhost.h"
@@ -14,10 +13,6 @@
 
 namespace Orsk::FileManager {
 class CPartition;
-}
-namespace Orsk::FileManager::View {
-class CBankListCtrl;
-class CInspector;
 }
 namespace Orsk::Prompt {
 class CWxPrompt;
@@ -39,6 +34,7 @@ class CNotebook;
 class CToolBar;
 class CTabRow;
 class CTransferProgress;
+class CViewPanes;
 class CUpdateBannerPanel;
 class wxButton;
 class wxPanel;
@@ -95,12 +91,10 @@ public:
     CMenuHandler* GetMenuHandler() const { return m_menuHandler.get(); }
     // The commands of the menus and the toolbar; the menu handler enables their items.
     std::vector<const CWindowCommand*> GetCommands() const;
-    CNotebook* GetNotebook() const { return m_notebook; }
+    CNotebook* GetNotebook() const;
     // The sound-library panel, its selector and the downloads pane; null once the library has
     // been let go.
     CSoundLibraryPanes* GetSoundLibraryPanes() const override { return m_soundLibraryPanes.get(); }
-    wxTimer& GetRefreshTimer() { return m_refreshTimer; }
-    wxTimer& GetWelcomeTimer() { return m_welcomeTimer; }
     // The session, null when there is none.
     IInstrumentSession* GetSession() const override { return m_manager.get(); }
     bool IsStartUpDone() const { return m_startupDone; }
@@ -118,35 +112,17 @@ public:
     // The drawn toolbar (the toolkit's own GetToolBar is the native one, which the window has not).
     CToolBar* GetDrawnToolBar() const { return m_toolBar.get(); }
 
-    // Shows the welcome panel exactly when it is allowed and no centre pane is shown.
-    void UpdateWelcomeScreen();
-    void RelayoutMainPanel();
-    // The panes and the page switches. Info, the sound library and the second list exclude
-    // one another; the switches apply to every page alike.
-    void ShowInspector(bool show);
-    void ShowSoundLibrary(bool show);
-    void UpdateSoundLibraryAvailability();
-    void SetDualViewAll(bool on);
-    void SetOrganizeModeAll(bool on);
-    void SetAutoSelectAll(bool on);
-    void ShowDownloads(bool show);
-    // A View menu item's check and a toolbar switch, set from the program.
-    void CheckMenu(const char* name, bool check);
-    void SetToolToggle(size_t index, bool on);
-    // The current page's banks of pianos or samples.
-    Orsk::FileManager::View::CBankListCtrl* GetBankList() const { return m_bankList; }
-    void UpdateBankSelector();
-    void UpdateFocusCommands();
+    // The panes around the pages and the View menu's switches.
+    CViewPanes& GetViewPanes() const { return *m_panes; }
     // The selection summary of the status bar's field 3.
     wxString GetSelectionSummary() const;
     // The local path of a downloaded update: the user's Downloads folder and the URL's file
     // name.
     static wxString GetUpdateDownloadPath(const wxString& url);
 
-    Orsk::FileManager::View::CInspector* GetInspector() const { return m_inspector; }
     // The pages in the book, in tab order; the current one, null when there is none; the
     // page of a partition, also when it is hidden, null when it has none.
-    std::vector<IPartitionPage*> GetPages() const;
+    std::vector<IPartitionPage*> GetPages() const override;
     IPartitionPage* GetCurrentPage() const override;
     IPartitionPage* FindPage(int partition) const;
     // The tabs above the pages and the "SHOW DOWNLOADS" button at their end.
@@ -182,11 +158,8 @@ public:
 
 private:
     void BuildPanels();
-    void BuildWelcomePanel();
     void ConnectSoundLibrary();
     void DisconnectSoundLibrary();
-    wxStaticText* MakeHeading(wxWindow* parent, const wxString& label);
-    wxPanel* FindPanel(const char* name, bool destroyChildren);
     void StartSession(const SSessionSettings& settings);
     // The commands of the menus and the toolbar, each binding its own items.
     void MakeCommands();
@@ -196,7 +169,6 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnExit(wxCommandEvent& event);
     bool IsConnected() const;
-    void OnWelcomeTimer(wxTimerEvent& event);
     void OnStatusText(wxCommandEvent& event);
     void OnSysColourChanged(wxSysColourChangedEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
@@ -207,8 +179,6 @@ private:
     void OnPageSelectionChanged(wxCommandEvent& event);
     // The current page's lists switched to their download queue.
     void OnPageTransferMode(wxCommandEvent& event);
-    void OnRefreshTimer(wxTimerEvent& event);
-    void UpdateInspector(IPartitionPage* page);
     // The one place where partition pages are made.
     IPartitionPage* MakePartitionPage(int partition);
     void ConfigurePage(IPartitionPage& page);
@@ -220,11 +190,6 @@ private:
     std::unique_ptr<Orsk::Prompt::CWxPrompt> m_libraryPrompt;
     std::unique_ptr<Orsk::SoundLibrary::CPromptNotifier> m_libraryNotifier;
     std::unique_ptr<CSoundLibraryPanes> m_soundLibraryPanes;
-    wxPanel* m_mainPanel = nullptr;
-    CNotebook* m_notebook = nullptr;
-    wxPanel* m_inspectorPanel = nullptr;
-    Orsk::FileManager::View::CInspector* m_inspector = nullptr;
-    wxTimer m_refreshTimer;
     std::unique_ptr<CTransferProgress> m_progress;
     SConversionState m_conversion;
     bool m_reselectPaneAfterBusy = false;
@@ -234,16 +199,9 @@ private:
     SStartupOptions m_options;
     std::unique_ptr<CMenuHandler> m_menuHandler;
     std::unique_ptr<CToolBar> m_toolBar;
-    wxPanel* m_soundLibraryHost = nullptr;
-    wxPanel* m_welcomePanel = nullptr;
-    wxTimer m_welcomeTimer;
-    bool m_welcomeAllowed = false;
     std::unique_ptr<CTabRow> m_tabRow;
-    wxPanel* m_notebookPanel = nullptr;
-    wxPanel* m_bankSelectorPanel = nullptr;
-    // The current page's banks of pianos or samples, chosen here rather than in its panes.
-    Orsk::FileManager::View::CBankListCtrl* m_bankList = nullptr;
-    wxPanel* m_downloadStatusHost = nullptr;
+    // After the toolbar and the tab row, which it reaches.
+    std::unique_ptr<CViewPanes> m_panes;
     wxString m_workingFolder;
     std::unique_ptr<Orsk::Prompt::ILauncher> m_launcher;
     std::unique_ptr<CUpdateBannerPanel> m_updateBanner;

@@ -28,6 +28,7 @@
 #include "src/settings.h"
 #include "src/soundlibrarypanes.h"
 #include "src/tabrow.h"
+#include "src/viewpanes.h"
 #include "src/transferprogress.h"
 #include "src/windowlogic/statusfields.h"
 #include "src/updatebannerpanel.h"
@@ -85,7 +86,7 @@ void CFrmMain::StartUp(const wxSize& size, const wxPoint& pos)
     if (m_soundLibrary)
         m_soundLibrary->SetManager(m_manager ? m_manager->GetLibraryManager() : nullptr);
 
-    ShowInspector(Settings::ReadFlag(Config(), Settings::FLAG_SHOW_INSPECTOR, true));
+    m_panes->ShowInspector(Settings::ReadFlag(Config(), Settings::FLAG_SHOW_INSPECTOR, true));
     if (m_manager)
         m_manager->SetWorkingFolder(m_workingFolder);
     m_startupDone = true;
@@ -195,7 +196,7 @@ void CFrmMain::OnInstrumentReady(bool keepStatus)
         m_updateBanner->ShowUpdateBanner();
     // The pages were built before the contents arrived; now the book comes forward.
     HandlePageChanged();
-    m_mainPanel->Layout();
+    m_panes->LayoutMainPanel();
 }
 
 void CFrmMain::OnInstrumentDisconnected()
@@ -210,23 +211,22 @@ void CFrmMain::OnInstrumentDisconnected()
         if (wxMenuBar* menuBar = GetMenuBar(); menuBar && menuBar->FindItem(XRCID("ID_MENUITEM_SELECT_DEVICE")))
             menuBar->Enable(XRCID("ID_MENUITEM_SELECT_DEVICE"), true);
     if (IsMenuChecked("ID_MENUITEM_SHOW_EMPTY")) {
-        CheckMenu("ID_MENUITEM_SHOW_EMPTY", false);
-        SetToolToggle(3, false);
-        SetOrganizeModeAll(false);
+        m_panes->CheckMenu("ID_MENUITEM_SHOW_EMPTY", false);
+        m_panes->SetToolToggle(3, false);
+        m_panes->SetOrganizeModeAll(false);
     }
     m_progress->OnInstrumentDisconnected();
-    UpdateBankSelector();
-    m_notebook->Hide();
-    m_notebookPanel->Hide();
+    m_panes->UpdateBankSelector();
+    m_panes->HidePages();
     m_tabRow->ShowLibraryTabs();
-    UpdateSoundLibraryAvailability();
+    m_panes->UpdateSoundLibraryAvailability();
     m_tabRow->ShowRow(IsMenuChecked("ID_MENUITEM_SOUND_LIBRARY"));
     m_conversion.Reset();
-    m_inspector->ShowSelection({});
+    m_panes->GetInspector()->ShowSelection({});
     if (m_updateBanner)
         m_updateBanner->ShowUpdateBanner();
-    UpdateWelcomeScreen();
-    m_mainPanel->Layout();
+    m_panes->UpdateWelcomeScreen();
+    m_panes->LayoutMainPanel();
 }
 
 void CFrmMain::OnOperationStart()

@@ -17,6 +17,7 @@
 #include "orsk/soundlibrary/isoundlibrarylistener.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "src/frmmain.h"
+#include "src/viewpanes.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ void CUpdateBannerPanel::ApplyColours()
 void CUpdateBannerPanel::OnLibraryUpdated()
 {
     ShowUpdateBanner();
-    m_frame.RelayoutMainPanel();
+    m_frame.GetViewPanes().RelayoutMainPanel();
 }
 
 void CUpdateBannerPanel::OnDownloadFinished() { OnLibraryUpdated(); }
@@ -187,5 +188,5 @@ void CUpdateBannerPanel::OnDismissUpdate(wxCommandEvent&)
     m_banner.Dismiss();
     if (m_panel)
         m_panel->Hide();
-    m_frame.RelayoutMainPanel();
+    m_frame.GetViewPanes().RelayoutMainPanel();
 }

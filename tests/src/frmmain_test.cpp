@@ -517,8 +517,8 @@ TEST_F(MainWindow, ShowsTheWelcomePanelOnceItsTimerFires)
     wxWindow* welcome = XRCCTRL(Frame(), "ID_PANEL_WELCOME_SCREEN", wxPanel);
     ASSERT_NE(welcome, nullptr);
     EXPECT_FALSE(welcome->IsShown());
-    EXPECT_TRUE(Frame().GetWelcomeTimer().IsRunning());
-    wxTimerEvent fired(Frame().GetWelcomeTimer());
+    EXPECT_TRUE(Frame().GetViewPanes().GetWelcomeTimer().IsRunning());
+    wxTimerEvent fired(Frame().GetViewPanes().GetWelcomeTimer());
     Frame().GetEventHandler()->ProcessEvent(fired);
     EXPECT_TRUE(welcome->IsShown());
     EXPECT_FALSE(XRCCTRL(Frame(), "ID_PANEL_INSPECTOR", wxPanel)->IsShown());

@@ -104,7 +104,7 @@ TEST_F(MainWindowCommands, TheCommandsFollowTheSelectionAndTheBusyState)
     EXPECT_TRUE(Enabled("ID_MENUITEM_RENAME")) << "the librarian renames what is selected";
     EXPECT_TRUE(Status(3).StartsWith("2 programs selected")) << Status(3);
     EXPECT_TRUE(Button(13)->IsEnabled()) << "backup";
-    Frame().GetRefreshTimer().Notify();
+    Frame().GetViewPanes().GetRefreshTimer().Notify();
     EXPECT_FALSE(Screenshot("main-window-selection-status").empty());
 
     // While the instrument works, nothing that changes it can be started.
@@ -196,7 +196,7 @@ TEST_F(MainWindowCommands, InfoTheLibraryAndDualViewExcludeOneAnother)
     EXPECT_FALSE(Button(2)->IsToggled());
     for (IPartitionPage* page : Frame().GetPages())
         EXPECT_FALSE(page->IsDualView());
-    EXPECT_TRUE(Frame().GetInspector()->IsShown());
+    EXPECT_TRUE(Frame().GetViewPanes().GetInspector()->IsShown());
     EXPECT_FALSE(Screenshot("main-window-view-info").empty());
 
     // The library, on a page whose partition it has sounds for, hides Info.
@@ -205,7 +205,7 @@ TEST_F(MainWindowCommands, InfoTheLibraryAndDualViewExcludeOneAnother)
     EXPECT_TRUE(Checked("ID_MENUITEM_SOUND_LIBRARY"));
     EXPECT_TRUE(Button(0)->IsToggled());
     EXPECT_FALSE(Checked("ID_MENUITEM_INSPECTOR"));
-    EXPECT_FALSE(Frame().GetInspector()->IsShown());
+    EXPECT_FALSE(Frame().GetViewPanes().GetInspector()->IsShown());
     EXPECT_TRUE(XRCCTRL(Frame(), "ID_PANEL_SOUND_LIBRARY", wxPanel)->IsShown());
     EXPECT_FALSE(Enabled("ID_SNDLIB_CACHE")) << "the library lists nothing to save";
     EXPECT_FALSE(Enabled("ID_SNDLIB_TRANSFER")) << "until the library's list has a selection";

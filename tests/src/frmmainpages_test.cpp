@@ -289,15 +289,15 @@ TEST_F(MainWindowPages, TheInspectorShowsWhatTheSelectedFilesUseAndWhatUsesThem)
 {
     Open();
     auto device = Connect("brallo4");
-    Frame().ShowInspector(true);
+    Frame().GetViewPanes().ShowInspector(true);
     auto* program = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return Rows(*program) == 8; }));
     const int programs = program->GetPartitionIndex();
     program->SelectLocations({{programs, 0, 0}, {programs, 0, 2}});
     PumpPending();
-    Frame().GetRefreshTimer().Notify();
-    Orsk::FileManager::View::CInspector* inspector = Frame().GetInspector();
+    Frame().GetViewPanes().GetRefreshTimer().Notify();
+    Orsk::FileManager::View::CInspector* inspector = Frame().GetViewPanes().GetInspector();
     auto panels = inspector->GetShownPanels();
     ASSERT_EQ(panels.size(), 2u);
     EXPECT_EQ(panels[0]->GetName(), "Grand Hall");
@@ -313,7 +313,7 @@ TEST_F(MainWindowPages, TheInspectorShowsWhatTheSelectedFilesUseAndWhatUsesThem)
     ASSERT_NE(piano, nullptr);
     piano->SelectLocations({{piano->GetPartitionIndex(), 0, 0}});
     PumpPending();
-    Frame().GetRefreshTimer().Notify();
+    Frame().GetViewPanes().GetRefreshTimer().Notify();
     panels = inspector->GetShownPanels();
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_EQ(panels[0]->GetName(), "Concert Grand");
@@ -396,7 +396,7 @@ TEST_F(MainWindowPages, UnpluggingInTheMiddleOfATransferLeavesTheWindowReadyForT
     EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
     EXPECT_EQ(TabLabels(), (std::vector<wxString>{"piano", "samp lib"}));
     EXPECT_FALSE(XRCCTRL(Frame(), "ID_PANEL_NOTEBOOK", wxPanel)->IsShown());
-    EXPECT_TRUE(Frame().GetInspector()->IsNoSelectionShown());
+    EXPECT_TRUE(Frame().GetViewPanes().GetInspector()->IsNoSelectionShown());
     EXPECT_TRUE(folder.List().empty()) << "no half-uploaded file: " << testing::PrintToString(folder.List());
     EXPECT_FALSE(Screenshot("main-window-unplugged").empty());
 

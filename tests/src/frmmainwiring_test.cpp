@@ -484,7 +484,7 @@ TEST_F(MainWindowWiring, TheInspectorStaysShownFromPageToPage)
         ShowPage(name);
         EXPECT_TRUE(Item("ID_MENUITEM_INSPECTOR")->IsChecked()) << name;
         EXPECT_TRUE(inspector->IsShown()) << name;
-        EXPECT_TRUE(Frame().GetInspector()->IsShown()) << name;
+        EXPECT_TRUE(Frame().GetViewPanes().GetInspector()->IsShown()) << name;
     }
     EXPECT_FALSE(Screenshot("wiring-inspector-after-page-switches").empty());
 }

@@ -26,6 +26,7 @@
 #include "src/frmmain.h"
 #include "src/tabrow.h"
 #include "src/transferprogress.h"
+#include "src/viewpanes.h"
 #include "src/session/protocolsession.h"
 #include "tests/src/windowtestapp.h"
 #include "tests/support/eventpump.h"
@@ -138,7 +139,7 @@ protected:
     wxString Screenshot(const char* name)
     {
         for (wxTimer* delay :
-             {&Frame().GetTransferProgress().GetProgressBar()->GetEmptyTimer(), &Frame().GetWelcomeTimer(), &Frame().GetRefreshTimer()})
+             {&Frame().GetTransferProgress().GetProgressBar()->GetEmptyTimer(), &Frame().GetViewPanes().GetWelcomeTimer(), &Frame().GetViewPanes().GetRefreshTimer()})
             if (delay->IsRunning()) {
                 delay->Stop();
                 delay->Notify();
