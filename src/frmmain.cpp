@@ -1,23 +1,13 @@
 #include "src/frmmain.h"
 
-#include <algorithm>
-
 #include <wx/bookctrl.h>
-#include <wx/button.h>
-#include <wx/filename.h>
 #include <wx/menu.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
-#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/stdpaths.h>
 #include <wx/wupdlock.h>
 #include <wx/xrc/xmlres.h>
 
-#include "orsk/application/dpiscale.h"
-#include "orsk/viewctrls/banklistctrl.h"
 #include "orsk/fileview/filelistevents.h"
-#include "orsk/fileview/inspector.h"
 #include "orsk/fileview/librarianevents.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/prompt/wxlauncher.h"

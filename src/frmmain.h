@@ -36,9 +36,6 @@ class CTabRow;
 class CTransferProgress;
 class CViewPanes;
 class CUpdateBannerPanel;
-class wxButton;
-class wxPanel;
-class wxStaticText;
 
 // Posted by the window to itself to write a status text on the GUI thread.
 wxDECLARE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
@@ -194,7 +191,6 @@ private:
     SConversionState m_conversion;
     bool m_reselectPaneAfterBusy = false;
     bool m_startupDone = false;
-    bool m_sessionFailed = false;
     int m_closeAttempts = 0;
     SStartupOptions m_options;
     std::unique_ptr<CMenuHandler> m_menuHandler;

@@ -112,7 +112,6 @@ void CFrmMain::StartSession(const SSessionSettings& settings)
     // The window goes on without a session: nothing will connect, and the instrument
     // commands stay disabled.
     m_manager.reset();
-    m_sessionFailed = true;
     if (m_menuHandler)
         m_menuHandler->EnableCommands(false);
     SetStatus("Instruments cannot be connected.", 0);
