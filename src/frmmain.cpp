@@ -144,6 +144,7 @@ CFrmMain::~CFrmMain()
     // The session goes next: it may still report to the window while it ends.
     programConverter::CProgramConverter::GetInstance().SetProgress(nullptr);
     m_manager.reset();
+    m_panes->SetMenuHandler(nullptr);
     m_menuHandler.reset();
     programConverter::CProgramConverter::GetInstance().ResetPromptAndLauncher();
 }
@@ -193,6 +194,7 @@ void CFrmMain::SetOptions(const SStartupOptions& options)
 void CFrmMain::SetMenuHandler(std::unique_ptr<CMenuHandler> handler)
 {
     m_menuHandler = std::move(handler);
+    m_panes->SetMenuHandler(m_menuHandler.get());
     // The Sound Library menu follows the panel's selection, as the panel's buttons do.
     if (m_soundLibraryPanes)
         m_soundLibraryPanes->GetPanel()->SetMenu(m_menuHandler.get());
