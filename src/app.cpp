@@ -8,6 +8,7 @@
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "src/commandline/commandline.h"
 #include "src/frmmain.h"
+#include "src/viewpanes.h"
 #include "src/menuhandler.h"
 #include "src/notebook.h"
 #include "src/xmlresource.h"
@@ -59,7 +60,7 @@ CFrmMain* CApp::CreateMainWindow(const SStartupOptions& options)
                                                   m_frame->GetCommands());
     handler->BuildMenus();
     m_frame->SetMenuHandler(std::move(handler));
-    m_frame->ShowInspector(false);
+    m_frame->GetViewPanes().ShowInspector(false);
     SetTopWindow(m_frame);
     SetDefaultSize(Orsk::DpiScaleSize(1200, 700));
     SetDefaultPosition(wxPoint(Orsk::DpiScale(100), Orsk::DpiScale(100)));

@@ -1,27 +1,13 @@
 #include "src/frmmain.h"
 
-#include <algorithm>
-#include <chrono>
-
 #include <wx/bookctrl.h>
-#include <wx/button.h>
-#include <wx/filename.h>
-#include <wx/hyperlink.h>
 #include <wx/menu.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
-#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/stdpaths.h>
-#include <wx/wrapsizer.h>
+#include <wx/wupdlock.h>
 #include <wx/xrc/xmlres.h>
 
-#include "orsk/application/dpiscale.h"
-#include "orsk/widget/checkboxbutton.h"
-#include "orsk/filecache/filecache.h"
-#include "orsk/viewctrls/banklistctrl.h"
 #include "orsk/fileview/filelistevents.h"
-#include "orsk/fileview/inspector.h"
 #include "orsk/fileview/librarianevents.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/prompt/wxlauncher.h"
@@ -31,7 +17,6 @@
 #include "orsk/soundlibrary/filenamefromurl.h"
 #include "orsk/soundlibrary/promptnotifier.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/widget/progressbar.h"
 #include "programconverter/libraryidentifier/librarysoundidentifier.h"
 #include "programconverter/service/programconverter.h"
 #include "src/appicon.h"
@@ -50,52 +35,38 @@
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
 #include "src/partitionpage.h"
+#include "src/resourcepanel.h"
 #include "src/windowlogic/partitionpageplan.h"
 #include "orsk/libraryview/soundlibrarypanel.h"
 #include "src/soundlibrarypanes.h"
+#include "src/tabrow.h"
 #include "src/toolbar.h"
+#include "src/transferprogress.h"
+#include "src/viewpanes.h"
 #include "src/updatebannerpanel.h"
 
-using Orsk::DpiScale;
-using Orsk::DpiScaleSize;
-
 wxDEFINE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
-wxDEFINE_EVENT(EVT_FRAME_LIBRARY_PROGRESS, wxThreadEvent);
 
 wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
     EVT_MENU(wxID_EXIT, CFrmMain::OnExit)
     EVT_COMMAND(wxID_ANY, EVT_PARTITION_ACTIVE_PANE, CFrmMain::OnPageSelectionChanged)
     EVT_COMMAND(wxID_ANY, Orsk::FileManager::View::EVT_PARTITION_TRANSFER_MODE, CFrmMain::OnPageTransferMode)
-    EVT_TIMER(CFrmMain::ID_REFRESH_TIMER, CFrmMain::OnRefreshTimer)
-    EVT_TIMER(CFrmMain::ID_WELCOME_TIMER, CFrmMain::OnWelcomeTimer)
     EVT_BOOKCTRL_PAGE_CHANGED(wxID_ANY, CFrmMain::OnPageChanged)
-    EVT_BUTTON(CFrmMain::ID_CANCEL, CFrmMain::OnCancel)
     EVT_MENU_RANGE(SPartitionPagePlan::kFirstMenuId, SPartitionPagePlan::kFirstMenuId + SPartitionPagePlan::kMaxPages - 1,
                    CFrmMain::OnPartitionMenu)
     EVT_CLOSE(CFrmMain::OnClose)
     EVT_SYS_COLOUR_CHANGED(CFrmMain::OnSysColourChanged)
     EVT_COMMAND(wxID_ANY, EVT_FRAME_STATUS_TEXT, CFrmMain::OnStatusText)
-    wx__DECLARE_EVT1(EVT_FRAME_LIBRARY_PROGRESS, wxID_ANY, wxThreadEventHandler(CFrmMain::OnLibraryProgress))
 wxEND_EVENT_TABLE()
 
 namespace {
 
-const wxColour kTabRowBackground(224, 224, 224);
-
 // The conversions find sounds through the sound library while a main window lives.
 programConverter::CLibrarySoundIdentifier g_librarySounds;
-
-long SteadyMilliseconds()
-{
-    using namespace std::chrono;
-    return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 } // namespace
 
 CFrmMain::CFrmMain(const wxString& title)
-    : m_refreshTimer(this, ID_REFRESH_TIMER), m_timeLeft(SteadyMilliseconds, false),
-      m_welcomeTimer(this, ID_WELCOME_TIMER)
 {
     wxXmlResource::Get()->LoadFrame(this, nullptr, "ID_CFRMMAIN");
     SetTitle(title);
@@ -141,7 +112,7 @@ void CFrmMain::MakeCommands()
     m_commands.push_back(std::make_unique<CPreferencesCommand>(*this));
     m_commands.push_back(std::make_unique<CHelpCommands>(*this));
     m_commands.push_back(std::make_unique<CViewCommands>(
-        *this, CViewCommands::STools{ID_TOOL_INFO, ID_TOOL_SOUND_LIBRARY, ID_TOOL_DUAL_VIEW, ID_TOOL_ORGANIZE,
+        *this, *m_panes, CViewCommands::STools{ID_TOOL_INFO, ID_TOOL_SOUND_LIBRARY, ID_TOOL_DUAL_VIEW, ID_TOOL_ORGANIZE,
                                      ID_TOOL_AUTO_SELECT}));
 }
 
@@ -173,6 +144,7 @@ CFrmMain::~CFrmMain()
     // The session goes next: it may still report to the window while it ends.
     programConverter::CProgramConverter::GetInstance().SetProgress(nullptr);
     m_manager.reset();
+    m_panes->SetMenuHandler(nullptr);
     m_menuHandler.reset();
     programConverter::CProgramConverter::GetInstance().ResetPromptAndLauncher();
 }
@@ -187,14 +159,14 @@ void CFrmMain::ConnectSoundLibrary()
     CSoundLibrary::SSetup setup;
     setup.notifier = m_libraryNotifier.get();
     setup.statusBar = this;
-    setup.progress = this;
+    setup.progress = m_progress.get();
     m_soundLibrary = CSoundLibrary::CreateInstance(setup);
     // A library made before this window reports here from now on.
     m_soundLibrary->SetNotifier(setup.notifier);
     m_soundLibrary->SetStatusBarDispatcher(this);
-    m_soundLibrary->SetProgressListener(this);
+    m_soundLibrary->SetProgressListener(m_progress.get());
     programConverter::SetSoundIdentifier(&g_librarySounds);
-    m_soundLibraryPanes = std::make_unique<CSoundLibraryPanes>(*this, m_soundLibraryHost, m_downloadStatusHost,
+    m_soundLibraryPanes = std::make_unique<CSoundLibraryPanes>(*this, m_panes->GetLibraryHost(), m_panes->GetDownloadsHost(),
                                                                m_soundLibrary, m_libraryPrompt.get());
 }
 
@@ -216,194 +188,39 @@ void CFrmMain::DisconnectSoundLibrary()
 void CFrmMain::SetOptions(const SStartupOptions& options)
 {
     m_options = options;
-    m_timeLeft = CTimeLeft(SteadyMilliseconds, options.rate);
+    m_progress->SetShowRate(options.rate);
 }
 
 void CFrmMain::SetMenuHandler(std::unique_ptr<CMenuHandler> handler)
 {
     m_menuHandler = std::move(handler);
+    m_panes->SetMenuHandler(m_menuHandler.get());
     // The Sound Library menu follows the panel's selection, as the panel's buttons do.
     if (m_soundLibraryPanes)
         m_soundLibraryPanes->GetPanel()->SetMenu(m_menuHandler.get());
 }
 
-wxPanel* CFrmMain::FindPanel(const char* name, bool destroyChildren)
-{
-    auto* panel = XRCCTRL(*this, name, wxPanel);
-    wxCHECK_MSG(panel, nullptr, wxString::Format("The resource has no panel %s", name));
-    if (destroyChildren) {
-        // The resource's placeholders make way for the program's own controls; the panel's
-        // sizer stays to take them.
-        if (wxSizer* sizer = panel->GetSizer())
-            sizer->Clear(true);
-        panel->DestroyChildren();
-    }
-    return panel;
-}
-
-wxStaticText* CFrmMain::MakeHeading(wxWindow* parent, const wxString& label)
-{
-    auto* heading = new wxStaticText(parent, wxID_ANY, label);
-    wxFont font = heading->GetFont();
-    font.SetFractionalPointSize(font.GetFractionalPointSize() * 1.2);
-    font.MakeBold();
-    heading->SetFont(font);
-    heading->SetMinSize(wxSize(-1, DpiScale(20)));
-    return heading;
-}
-
 void CFrmMain::BuildPanels()
 {
-    m_mainPanel = FindPanel("ID_PANEL2", false);
-    m_tabPanel = FindPanel("ID_PANEL_NOTEBOOK_BUTTONS", true);
-    m_inspectorPanel = FindPanel("ID_PANEL_INSPECTOR", false);
-    m_soundLibraryHost = FindPanel("ID_PANEL_SOUND_LIBRARY", true);
-    m_welcomePanel = FindPanel("ID_PANEL_WELCOME_SCREEN", false);
-    m_notebookPanel = FindPanel("ID_PANEL_NOTEBOOK", true);
-    m_notebookPanel->Hide();
-    m_bankSelectorPanel = FindPanel("ID_PANEL_BANK_SELECTOR", true);
-    m_downloadStatusHost = FindPanel("ID_PANEL_DOWNLOAD_STATUS", false);
     m_toolBar = std::make_unique<CToolBar>(this);
-
-    MakeShowDownloadsButton();
-    m_showDownloadsButton->Hide();
-    m_welcomePanel->Hide();
-
-    wxPanel* progress = FindPanel("ID_PROGRESS", true);
-    progress->SetSizer(nullptr);
-    m_progressBar = new Orsk::Widget::CProgressBar(progress);
-    m_cancelButton = new wxButton(progress, ID_CANCEL, "Cancel");
-    m_cancelButton->Disable();
-    auto* progressSizer = new wxBoxSizer(wxHORIZONTAL);
-    progressSizer->Add(m_progressBar, 1, wxEXPAND);
-    progressSizer->AddSpacer(DpiScale(20));
-    progressSizer->Add(m_cancelButton);
-    progress->SetSizer(progressSizer);
-
-    m_notebook = new CNotebook;
-    m_notebook->Create(m_notebookPanel, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, wxBK_TOP);
-
-    m_updatePanel = XRCCTRL(*this, "ID_PANEL_UPDATE_MESSAGE", wxPanel);
-    m_updateText = XRCCTRL(*this, "ID_UPDATE_MESSAGE_TEXT", wxStaticText);
-    m_updateButton = XRCCTRL(*this, "ID_UPDATE_BUTTON", wxButton);
-    m_updateHistoryLink = XRCCTRL(*this, "ID_UPDATE_HISTORY_LINK", wxHyperlinkCtrl);
-    m_updateDismissButton = XRCCTRL(*this, "ID_UPDATE_MESSAGE_DISMISS_BUTTON", wxButton);
-    if (m_updateDismissButton) {
-        m_updateDismissButton->SetLabel(wxString(wxUniChar(0x2715)));
-        m_updateDismissButton->SetName("Hide update message");
-    }
-
-    wxSizer* bankSizer = m_bankSelectorPanel->GetSizer();
-    bankSizer->Add(MakeHeading(m_bankSelectorPanel, "Category"));
-    bankSizer->AddSpacer(DpiScale(10));
-    m_bankList = new Orsk::FileManager::View::CBankListCtrl(m_bankSelectorPanel);
-    bankSizer->Add(m_bankList, 1, wxEXPAND);
-    m_bankSelectorPanel->Hide();
-
-    m_tabSizer = new wxWrapSizer(wxHORIZONTAL);
-    auto* tabColumn = new wxBoxSizer(wxVERTICAL);
-    tabColumn->AddSpacer(DpiScale(20));
-    tabColumn->Add(m_tabSizer, 0, wxALIGN_CENTER_HORIZONTAL);
-    tabColumn->AddSpacer(DpiScale(10));
-    auto* tabRow = new wxBoxSizer(wxHORIZONTAL);
-    tabRow->AddSpacer(DpiScale(20));
-    tabRow->Add(tabColumn, 1, wxEXPAND);
-    tabRow->AddSpacer(DpiScale(10));
-    m_tabPanel->SetSizer(tabRow);
-    m_tabSizer->Add(m_showDownloadsButton, 0, wxRIGHT | wxBOTTOM, DpiScale(10));
-    m_tabPanel->Hide();
-
-    m_notebookPanel->GetSizer()->Add(m_notebook, 1, wxEXPAND);
-
-    m_inspectorPanel->SetMinSize(DpiScaleSize(400, -1));
-    wxSizer* inspectorSizer = m_inspectorPanel->GetSizer();
-    inspectorSizer->Add(MakeHeading(m_inspectorPanel, "Info"));
-    inspectorSizer->AddSpacer(DpiScale(10));
-    m_inspector = new Orsk::FileManager::View::CInspector(m_inspectorPanel, wxID_ANY);
-    inspectorSizer->Add(m_inspector, 1, wxEXPAND);
-
-    m_soundLibraryHost->Hide();
-    m_downloadStatusHost->Hide();
-
-    BuildWelcomePanel();
-    if (m_updatePanel && m_updatePanel->IsShown())
-        ApplyUpdateBannerColours();
-    m_tabPanel->SetBackgroundColour(kTabRowBackground);
-}
-
-void CFrmMain::BuildWelcomePanel()
-{
-    auto* title = new wxStaticText(m_welcomePanel, wxID_ANY, "Welcome to Sorvel");
-    wxFont titleFont = m_welcomePanel->GetFont();
-    titleFont.SetPointSize(20);
-    titleFont.MakeBold();
-    title->SetFont(titleFont);
-    auto* hint = new wxStaticText(m_welcomePanel, wxID_ANY,
-                                  "Connect an instrument or open the Sound Library to get started");
-    wxFont hintFont = m_welcomePanel->GetFont();
-    hintFont.SetPointSize(14);
-    hint->SetFont(hintFont);
-
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->AddStretchSpacer();
-    column->Add(title, 0, wxALIGN_CENTER_HORIZONTAL);
-    column->AddSpacer(15);
-    column->Add(hint, 0, wxALIGN_CENTER_HORIZONTAL);
-    column->AddStretchSpacer();
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->AddStretchSpacer();
-    row->Add(column, 0, wxEXPAND);
-    row->AddStretchSpacer();
-    m_welcomePanel->SetSizer(row);
-    m_welcomeTimer.StartOnce(1000);
-}
-
-void CFrmMain::OnWelcomeTimer(wxTimerEvent&)
-{
-    m_welcomeAllowed = true;
-    UpdateWelcomeScreen();
-    Layout();
-}
-
-void CFrmMain::UpdateWelcomeScreen()
-{
-    const bool show = m_welcomeAllowed && !m_soundLibraryHost->IsShown() && !m_notebookPanel->IsShown() &&
-                      !m_downloadStatusHost->IsShown();
-    m_welcomePanel->Show(show);
-    if (show) {
-        m_inspectorPanel->Hide();
-    } else {
-        m_inspectorPanel->Show(m_inspector->IsShown());
-    }
-    RelayoutMainPanel();
-}
-
-void CFrmMain::ApplyUpdateBannerColours()
-{
-    if (m_updatePanel)
-        m_updatePanel->SetBackgroundColour(wxColour(255, 224, 139));
-    if (m_updateHistoryLink) {
-        const wxColour grey(64, 64, 64);
-        m_updateHistoryLink->SetNormalColour(grey);
-        m_updateHistoryLink->SetHoverColour(grey);
-        m_updateHistoryLink->SetVisitedColour(grey);
-    }
+    m_tabRow = std::make_unique<CTabRow>(*this, *FindResourcePanel(*this, "ID_PANEL_NOTEBOOK_BUTTONS", true),
+                                         [this](int index) { OnTabButton(index); }, [this] {
+                                             wxWindowUpdateLocker frozen(this);
+                                             m_panes->ShowDownloads(!IsMenuChecked("ID_MENUITEM_DOWNLOADS"));
+                                         });
+    m_panes = std::make_unique<CViewPanes>(*this, *m_tabRow, *m_toolBar,
+                                           CViewPanes::SIds{ID_NOTEBOOK, ID_REFRESH_TIMER, ID_WELCOME_TIMER});
+    m_progress = std::make_unique<CTransferProgress>(*this, *FindResourcePanel(*this, "ID_PROGRESS", true), ID_CANCEL);
+    m_tabRow->ApplyColours();
 }
 
 void CFrmMain::OnSysColourChanged(wxSysColourChangedEvent& event)
 {
     wxFrame::OnSysColourChanged(event);
-    if (m_updatePanel && m_updatePanel->IsShown())
-        ApplyUpdateBannerColours();
-    if (m_tabPanel)
-        m_tabPanel->SetBackgroundColour(kTabRowBackground);
-}
-
-void CFrmMain::RelayoutMainPanel()
-{
-    m_mainPanel->Freeze();
-    m_mainPanel->Layout();
-    m_mainPanel->Thaw();
+    if (m_updateBanner)
+        m_updateBanner->OnSysColourChanged();
+    if (m_tabRow)
+        m_tabRow->ApplyColours();
 }
 
 void CFrmMain::OnPageChanged(wxBookCtrlEvent& event)
@@ -427,83 +244,6 @@ void CFrmMain::SetStatusText(const wxString& text, int field)
     event->SetString(wxString(text.wc_str()));
     event->SetInt(field);
     wxQueueEvent(this, event);
-}
-
-void CFrmMain::OnProgress(double percent, double downloadShare)
-{
-    {
-        // A report after the user cancelled the library's transfers is dropped until the
-        // library starts again from nothing.
-        wxMutexLocker lock(m_progressMutex);
-        if (percent == 0)
-            m_libraryCancelRequested = false;
-        else if (m_libraryCancelRequested)
-            return;
-    }
-    auto* event = new wxThreadEvent(EVT_FRAME_LIBRARY_PROGRESS, GetId());
-    event->SetPayload(SLibraryProgress{percent, downloadShare});
-    wxQueueEvent(this, event);
-}
-
-double CFrmMain::GetCombinedProgress() const
-{
-    return (1 - m_libraryWeight) * m_transferPercent + m_libraryWeight * m_libraryPercent;
-}
-
-void CFrmMain::RequestCancel()
-{
-    wxMutexLocker lock(m_progressMutex);
-    m_cancelRequested = true;
-    m_libraryCancelRequested = true;
-}
-
-void CFrmMain::OnCancel(wxCommandEvent&)
-{
-    RequestCancel();
-    {
-        wxMutexLocker lock(m_progressMutex);
-        m_cancelButton->Disable();
-    }
-    // The library's queue empties now, even when no instrument operation runs, and with it
-    // the transfers waiting for its downloads; the instrument's operation learns of the
-    // request with its next progress report.
-    if (m_soundLibraryPanes)
-        m_soundLibraryPanes->GetPanel()->CancelPendingDownloads();
-    else if (m_soundLibrary)
-        m_soundLibrary->CancelAllDownloads();
-    m_transferPercent = m_libraryPercent = 100.0;
-    ApplyCombinedProgress();
-}
-
-
-void CFrmMain::OnLibraryProgress(wxThreadEvent& event)
-{
-    const auto report = event.GetPayload<SLibraryProgress>();
-    m_libraryWeight = report.weight;
-    m_libraryPercent = report.percent;
-    ApplyCombinedProgress();
-}
-
-void CFrmMain::ApplyCombinedProgress()
-{
-    const double combined = GetCombinedProgress();
-    if (combined <= 0)
-        return;
-    m_progressBar->SetValue(combined / 100);
-    AllowCacheTrim(combined >= 100);
-    if (combined >= 100) {
-        // Everything is done: the next batch starts from nothing.
-        m_libraryWeight = m_transferPercent = m_libraryPercent = 0;
-        Orsk::SoundLibrary::CSoundLibrary::ResetTransferRate();
-    }
-    wxMutexLocker lock(m_progressMutex);
-    m_cancelButton->Enable(combined < 100);
-}
-
-void CFrmMain::AllowCacheTrim(bool allowed)
-{
-    if (Orsk::FileManager::CFileCache* cache = m_manager ? m_manager->GetFileCache() : nullptr)
-        cache->SetTrimAllowed(allowed);
 }
 
 void CFrmMain::OnStatusText(wxCommandEvent& event)

@@ -4,32 +4,21 @@
 #include <vector>
 
 #include <wx/frame.h>
-#include <wx/thread.h>
-#include <wx/timer.h>
 
-#include "orsk/soundlibrary/isoundlibraryprogress.h"
 #include "orsk/soundlibrary/istatusbardispatcher.h"
 #include "src/commands/commandhost.h"
 #include "src/windowlogic/conversionstate.h"
 #include "src/instrumentsession.h"
 #include "src/commandline/startupoptions.h"
-#include "src/windowlogic/timeleft.h"
 
 namespace Orsk::FileManager {
 class CPartition;
-}
-namespace Orsk::FileManager::View {
-class CBankListCtrl;
-class CInspector;
 }
 namespace Orsk::Prompt {
 class CWxPrompt;
 class ILauncher;
 }
 namespace Orsk::Widget {
-class CCheckboxButton;
-class CProgressBar;
-class CTabBarButton;
 }
 namespace Orsk::SoundLibrary {
 class CPromptNotifier;
@@ -43,24 +32,13 @@ class IPartitionPage;
 class wxBookCtrlEvent;
 class CNotebook;
 class CToolBar;
+class CTabRow;
+class CTransferProgress;
+class CViewPanes;
 class CUpdateBannerPanel;
-class wxButton;
-class wxHyperlinkCtrl;
-class wxPanel;
-class wxStaticText;
-class wxWrapSizer;
 
 // Posted by the window to itself to write a status text on the GUI thread.
 wxDECLARE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
-// Posted when the sound library reports progress from its worker thread; it carries the
-// report (SLibraryProgress), so that nothing of it is shared with the worker.
-wxDECLARE_EVENT(EVT_FRAME_LIBRARY_PROGRESS, wxThreadEvent);
-
-// The sound library's progress report as it travels to the GUI thread.
-struct SLibraryProgress {
-    double percent = 0;
-    double weight = 0;  // the library's share of the combined progress, 0 to 1
-};
 
 // The program's only top-level window, built from the resource's ID_CFRMMAIN. It owns the
 // session with the instrument for its whole life, receives the sound library's status texts,
@@ -68,8 +46,7 @@ struct SLibraryProgress {
 class CFrmMain : public wxFrame,
                  public ISessionEvents,
                  public ICommandHost,
-                 public Orsk::SoundLibrary::IStatusBarDispatcher,
-                 public Orsk::SoundLibrary::ISoundLibraryProgress {
+                 public Orsk::SoundLibrary::IStatusBarDispatcher {
 public:
     enum {
         // The toolbar's buttons, which the window handles like the matching menu commands.
@@ -111,12 +88,10 @@ public:
     CMenuHandler* GetMenuHandler() const { return m_menuHandler.get(); }
     // The commands of the menus and the toolbar; the menu handler enables their items.
     std::vector<const CWindowCommand*> GetCommands() const;
-    CNotebook* GetNotebook() const { return m_notebook; }
+    CNotebook* GetNotebook() const;
     // The sound-library panel, its selector and the downloads pane; null once the library has
     // been let go.
     CSoundLibraryPanes* GetSoundLibraryPanes() const override { return m_soundLibraryPanes.get(); }
-    wxTimer& GetRefreshTimer() { return m_refreshTimer; }
-    wxTimer& GetWelcomeTimer() { return m_welcomeTimer; }
     // The session, null when there is none.
     IInstrumentSession* GetSession() const override { return m_manager.get(); }
     bool IsStartUpDone() const { return m_startupDone; }
@@ -126,60 +101,30 @@ public:
 
     // Written through a posted event, so that any thread may call it.
     void SetStatusText(const wxString& text, int field = 0) override;
-    // The sound library's progress, from its worker thread: shown through a posted event.
-    void OnProgress(double percent, double downloadShare) override;
-    // The bar's value (0 to 100) for the library's and the instrument's transfers together.
-    double GetCombinedProgress() const;
-    // The user asked to cancel: the session's operation and the library's transfers.
-    void RequestCancel();
-    Orsk::Widget::CProgressBar* GetProgressBar() const { return m_progressBar; }
+    // The progress bar and its Cancel button.
+    CTransferProgress& GetTransferProgress() const { return *m_progress; }
     CUpdateBannerPanel* GetUpdateBanner() const { return m_updateBanner.get(); }
     // Opens folders and pages on the desktop; tests put a recording one in.
     void SetLauncher(std::unique_ptr<Orsk::Prompt::ILauncher> launcher);
     // The drawn toolbar (the toolkit's own GetToolBar is the native one, which the window has not).
     CToolBar* GetDrawnToolBar() const { return m_toolBar.get(); }
-    wxButton* GetCancelButton() const { return m_cancelButton; }
-    // The "SHOW DOWNLOADS" button at the end of the tab row; it is made anew with the row.
-    Orsk::Widget::CCheckboxButton* GetShowDownloadsButton() const { return m_showDownloadsButton; }
 
-    // Shows the welcome panel exactly when it is allowed and no centre pane is shown.
-    void UpdateWelcomeScreen();
-    void ApplyUpdateBannerColours();
-    void RelayoutMainPanel();
-    // The panes and the page switches. Info, the sound library and the second list exclude
-    // one another; the switches apply to every page alike.
-    void ShowInspector(bool show);
-    void ShowSoundLibrary(bool show);
-    void UpdateSoundLibraryAvailability();
-    void SetDualViewAll(bool on);
-    void SetOrganizeModeAll(bool on);
-    void SetAutoSelectAll(bool on);
-    void ShowDownloads(bool show);
-    // A View menu item's check and a toolbar switch, set from the program.
-    void CheckMenu(const char* name, bool check);
-    void SetToolToggle(size_t index, bool on);
-    // The current page's banks of pianos or samples.
-    Orsk::FileManager::View::CBankListCtrl* GetBankList() const { return m_bankList; }
-    void UpdateBankSelector();
-    void UpdateFocusCommands();
+    // The panes around the pages and the View menu's switches.
+    CViewPanes& GetViewPanes() const { return *m_panes; }
     // The selection summary of the status bar's field 3.
     wxString GetSelectionSummary() const;
     // The local path of a downloaded update: the user's Downloads folder and the URL's file
     // name.
     static wxString GetUpdateDownloadPath(const wxString& url);
 
-    Orsk::FileManager::View::CInspector* GetInspector() const { return m_inspector; }
     // The pages in the book, in tab order; the current one, null when there is none; the
     // page of a partition, also when it is hidden, null when it has none.
-    std::vector<IPartitionPage*> GetPages() const;
+    std::vector<IPartitionPage*> GetPages() const override;
     IPartitionPage* GetCurrentPage() const override;
     IPartitionPage* FindPage(int partition) const;
-    const std::vector<Orsk::Widget::CTabBarButton*>& GetTabButtons() const { return m_tabButtons; }
+    // The tabs above the pages and the "SHOW DOWNLOADS" button at their end.
+    CTabRow& GetTabRow() const { return *m_tabRow; }
     const SConversionState& GetConversionState() const { return m_conversion; }
-    // The tab of the label, letter case ignored; -1 for none.
-    int FindTabIndex(const wxString& label) const;
-    // Marks the tab as the active one; an index outside the tabs changes nothing.
-    void HighlightTab(int index);
     // Brings the page of the tab forward; an index outside the tabs does nothing.
     void SelectPartitionTab(int index);
     // Hands the partitions waiting for a conversion to the session.
@@ -208,16 +153,10 @@ public:
     bool IsMenuChecked(const char* name) const override;
     void ReselectAfterOperation() override { m_reselectPaneAfterBusy = true; }
 
-    // The clock of the time-left text; tests set their own.
-    void SetTimeLeftClock(CTimeLeft::Clock clock) { m_timeLeft = CTimeLeft(std::move(clock), m_options.rate); }
-
 private:
     void BuildPanels();
-    void BuildWelcomePanel();
     void ConnectSoundLibrary();
     void DisconnectSoundLibrary();
-    wxStaticText* MakeHeading(wxWindow* parent, const wxString& label);
-    wxPanel* FindPanel(const char* name, bool destroyChildren);
     void StartSession(const SSessionSettings& settings);
     // The commands of the menus and the toolbar, each binding its own items.
     void MakeCommands();
@@ -226,38 +165,21 @@ private:
 
     void OnClose(wxCloseEvent& event);
     void OnExit(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
     bool IsConnected() const;
-    void OnWelcomeTimer(wxTimerEvent& event);
     void OnStatusText(wxCommandEvent& event);
-    void OnLibraryProgress(wxThreadEvent& event);
-    void ApplyCombinedProgress();
-    // The cache deletes no file while a transfer may still read or write it.
-    void AllowCacheTrim(bool allowed);
     void OnSysColourChanged(wxSysColourChangedEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
     // What follows a change of the current page, also after a rebuild or a notice.
     void HandlePageChanged();
     void OnPartitionMenu(wxCommandEvent& event);
-    void OnTabButton(wxCommandEvent& event);
+    void OnTabButton(int index);
     void OnPageSelectionChanged(wxCommandEvent& event);
     // The current page's lists switched to their download queue.
     void OnPageTransferMode(wxCommandEvent& event);
-    void OnRefreshTimer(wxTimerEvent& event);
-    void UpdateInspector(IPartitionPage* page);
     // The one place where partition pages are made.
     IPartitionPage* MakePartitionPage(int partition);
     void ConfigurePage(IPartitionPage& page);
     void SetConversionRestriction(bool full);
-    // The tab row and the View menu's Partition items.
-    void ClearTabs();
-    void AddTab(const wxString& name, bool shown);
-    // Shows a hidden page's tab and its View menu item.
-    void ShowTab(int index);
-    void FinishTabs();
-    // The "SHOW DOWNLOADS" button at the end of the tab row, bound to its command.
-    void MakeShowDownloadsButton();
-    void ShowLibraryTabs();
 
     std::unique_ptr<IInstrumentSession> m_manager;
     // The process-wide library, and the box that shows its messages over this window.
@@ -265,49 +187,17 @@ private:
     std::unique_ptr<Orsk::Prompt::CWxPrompt> m_libraryPrompt;
     std::unique_ptr<Orsk::SoundLibrary::CPromptNotifier> m_libraryNotifier;
     std::unique_ptr<CSoundLibraryPanes> m_soundLibraryPanes;
-    wxPanel* m_mainPanel = nullptr;
-    Orsk::Widget::CProgressBar* m_progressBar = nullptr;
-    wxButton* m_cancelButton = nullptr;
-    CNotebook* m_notebook = nullptr;
-    wxPanel* m_inspectorPanel = nullptr;
-    Orsk::FileManager::View::CInspector* m_inspector = nullptr;
-    wxTimer m_refreshTimer;
-    // The cancel flags, guarded by m_progressMutex: the library's worker reads its own.
-    bool m_cancelRequested = false;
-    bool m_libraryCancelRequested = false;
-    // The progress values, on the GUI thread only: the library's arrive in its events.
-    double m_libraryWeight = 0;
-    double m_libraryPercent = 0;
-    double m_transferPercent = 0;
-    CTimeLeft m_timeLeft;
+    std::unique_ptr<CTransferProgress> m_progress;
     SConversionState m_conversion;
     bool m_reselectPaneAfterBusy = false;
     bool m_startupDone = false;
-    bool m_sessionFailed = false;
     int m_closeAttempts = 0;
-    mutable wxMutex m_progressMutex;
     SStartupOptions m_options;
     std::unique_ptr<CMenuHandler> m_menuHandler;
     std::unique_ptr<CToolBar> m_toolBar;
-    wxPanel* m_soundLibraryHost = nullptr;
-    wxPanel* m_welcomePanel = nullptr;
-    wxTimer m_welcomeTimer;
-    bool m_welcomeAllowed = false;
-    wxPanel* m_tabPanel = nullptr;
-    wxPanel* m_notebookPanel = nullptr;
-    wxPanel* m_bankSelectorPanel = nullptr;
-    // The current page's banks of pianos or samples, chosen here rather than in its panes.
-    Orsk::FileManager::View::CBankListCtrl* m_bankList = nullptr;
-    wxWrapSizer* m_tabSizer = nullptr;
-    // One per page, hidden pages included, in the order of the Partition menu's items.
-    std::vector<Orsk::Widget::CTabBarButton*> m_tabButtons;
-    wxPanel* m_downloadStatusHost = nullptr;
-    Orsk::Widget::CCheckboxButton* m_showDownloadsButton = nullptr;
-    wxPanel* m_updatePanel = nullptr;
-    wxStaticText* m_updateText = nullptr;
-    wxButton* m_updateButton = nullptr;
-    wxHyperlinkCtrl* m_updateHistoryLink = nullptr;
-    wxButton* m_updateDismissButton = nullptr;
+    std::unique_ptr<CTabRow> m_tabRow;
+    // After the toolbar and the tab row, which it reaches.
+    std::unique_ptr<CViewPanes> m_panes;
     wxString m_workingFolder;
     std::unique_ptr<Orsk::Prompt::ILauncher> m_launcher;
     std::unique_ptr<CUpdateBannerPanel> m_updateBanner;

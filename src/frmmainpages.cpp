@@ -6,12 +6,10 @@
 
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/wrapsizer.h>
 #include <wx/wupdlock.h>
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/application/dpiscale.h"
-#include "orsk/widget/checkboxbutton.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/viewctrls/banklistctrl.h"
@@ -27,28 +25,22 @@
 #include "src/partitionpage.h"
 #include "src/windowlogic/partitionpageplan.h"
 #include "src/soundlibrarypanes.h"
+#include "src/tabrow.h"
+#include "src/viewpanes.h"
 
 using Orsk::DpiScale;
 using Orsk::FileManager::View::SPartitionFeatures;
 using Orsk::Protocol::FileTransfer::SFileLocation;
 
-namespace {
-
-wxMenu* PartitionMenu(wxMenuBar* menuBar)
-{
-    wxMenuItem* item = menuBar ? menuBar->FindItem(XRCID("ID_SUBMENU_PARTITION")) : nullptr;
-    return item ? item->GetSubMenu() : nullptr;
-}
-
-} // namespace
+CNotebook* CFrmMain::GetNotebook() const { return m_panes->GetNotebook(); }
 
 IPartitionPage* CFrmMain::MakePartitionPage(int partition)
 {
     Orsk::FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
     if (!command)
         return nullptr;
-    auto* page = new CPartitionPage(m_notebook, *command, partition, m_manager->GetProgress());
-    page->SetBankSelector(m_bankList);
+    auto* page = new CPartitionPage(GetNotebook(), *command, partition, m_manager->GetProgress());
+    page->SetBankSelector(m_panes->GetBankList());
     page->SetSoundLibrary(m_soundLibrary);
     page->SetLauncher(m_launcher.get());
     // The page's Convert button stands beside the notice of programs that need converting.
@@ -59,15 +51,15 @@ IPartitionPage* CFrmMain::MakePartitionPage(int partition)
 std::vector<IPartitionPage*> CFrmMain::GetPages() const
 {
     std::vector<IPartitionPage*> pages;
-    for (size_t index = 0; index < m_notebook->GetPageCount(); ++index)
-        if (auto* page = dynamic_cast<IPartitionPage*>(m_notebook->GetPage(index)))
+    for (size_t index = 0; index < GetNotebook()->GetPageCount(); ++index)
+        if (auto* page = dynamic_cast<IPartitionPage*>(GetNotebook()->GetPage(index)))
             pages.push_back(page);
     return pages;
 }
 
 IPartitionPage* CFrmMain::GetCurrentPage() const
 {
-    return dynamic_cast<IPartitionPage*>(m_notebook->GetCurrentPage());
+    return dynamic_cast<IPartitionPage*>(GetNotebook()->GetCurrentPage());
 }
 
 IPartitionPage* CFrmMain::FindPage(int partition) const
@@ -75,7 +67,7 @@ IPartitionPage* CFrmMain::FindPage(int partition) const
     for (IPartitionPage* page : GetPages())
         if (page->GetPartitionIndex() == partition)
             return page;
-    for (const auto& [window, title] : m_notebook->GetHiddenPages())
+    for (const auto& [window, title] : GetNotebook()->GetHiddenPages())
         if (auto* page = dynamic_cast<IPartitionPage*>(window); page && page->GetPartitionIndex() == partition)
             return page;
     return nullptr;
@@ -93,81 +85,16 @@ void CFrmMain::ConfigurePage(IPartitionPage& page)
     page.SetFeatures(features);
 }
 
-void CFrmMain::ClearTabs()
-{
-    if (wxMenu* menu = PartitionMenu(GetMenuBar()))
-        while (menu->GetMenuItemCount() > 0)
-            menu->Destroy(menu->FindItemByPosition(0));
-    m_tabButtons.clear();
-    m_tabSizer->Clear(true);
-    m_showDownloadsButton = nullptr;
-}
-
-void CFrmMain::AddTab(const wxString& name, bool shown)
-{
-    const int index = static_cast<int>(m_tabButtons.size());
-    auto* button = new Orsk::Widget::CTabBarButton(m_tabPanel, index, name.Lower(), wxDefaultPosition,
-                                                   Orsk::DpiScaleSize(130, 28));
-    button->SetSubLabel("partition");
-    button->Bind(wxEVT_BUTTON, &CFrmMain::OnTabButton, this);
-    m_tabSizer->Add(button, 0, wxRIGHT | wxBOTTOM, DpiScale(10));
-    button->Show(shown);
-    m_tabButtons.push_back(button);
-    if (wxMenu* menu = PartitionMenu(GetMenuBar())) {
-        // A hidden page's item waits, greyed, until its tab is shown.
-        menu->Append(SPartitionPagePlan::kFirstMenuId + index, SPartitionPagePlan::MenuLabel(name, index));
-        menu->Enable(SPartitionPagePlan::kFirstMenuId + index, shown);
-    }
-}
-
-void CFrmMain::ShowTab(int index)
-{
-    if (index < 0 || static_cast<size_t>(index) >= m_tabButtons.size())
-        return;
-    m_tabButtons[static_cast<size_t>(index)]->Show();
-    if (wxMenu* menu = PartitionMenu(GetMenuBar()); menu && menu->FindItem(SPartitionPagePlan::kFirstMenuId + index))
-        menu->Enable(SPartitionPagePlan::kFirstMenuId + index, true);
-    m_tabPanel->Layout();
-}
-
-void CFrmMain::FinishTabs()
-{
-    m_tabSizer->AddSpacer(DpiScale(50));
-    MakeShowDownloadsButton();
-    m_tabSizer->Add(m_showDownloadsButton, 0, wxRIGHT | wxBOTTOM, DpiScale(10));
-    m_tabPanel->Layout();
-}
-
-void CFrmMain::MakeShowDownloadsButton()
-{
-    // The tab row is rebuilt with every change of instrument, and the button with it.
-    m_showDownloadsButton = new Orsk::Widget::CCheckboxButton(m_tabPanel, wxID_ANY, "SHOW DOWNLOADS");
-    m_showDownloadsButton->SetChecked(IsMenuChecked("ID_MENUITEM_DOWNLOADS"));
-    m_showDownloadsButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxWindowUpdateLocker frozen(this);
-        ShowDownloads(!IsMenuChecked("ID_MENUITEM_DOWNLOADS"));
-    });
-}
-
-void CFrmMain::ShowLibraryTabs()
-{
-    ClearTabs();
-    AddTab("Piano", true);
-    AddTab("Samp Lib", true);
-    HighlightTab(0);
-    FinishTabs();
-}
-
 void CFrmMain::BuildPartitionViews()
 {
     wxWindowUpdateLocker frozen(this);
     Orsk::FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
-    m_inspector->SetFileManager(command);
-    const int previous = m_notebook->GetSelection();
+    m_panes->GetInspector()->SetFileManager(command);
+    const int previous = GetNotebook()->GetSelection();
     // The bank list must not tell panes that are about to go.
-    m_bankList->ClearCallbacks();
-    m_notebook->DeleteAllPages();
-    m_notebook->DeleteHiddenPages();
+    m_panes->GetBankList()->ClearCallbacks();
+    GetNotebook()->DeleteAllPages();
+    GetNotebook()->DeleteHiddenPages();
     const int version = m_manager ? m_manager->GetFileTransferVersion() : 0;
     const Orsk::Product::CProductBase* model = Orsk::Product::GetProduct();
     if (m_menuHandler) {
@@ -175,7 +102,7 @@ void CFrmMain::BuildPartitionViews()
         m_menuHandler->SetBundleEnabled(version >= 6);
         m_menuHandler->SetSoundPartitions(model && model->HasSoundPartitions());
     }
-    ClearTabs();
+    m_tabRow->Clear();
 
     std::vector<SPartitionPagePlan::SPartition> partitions;
     const int count = command ? command->GetPartitionCount() : 0;
@@ -210,22 +137,22 @@ void CFrmMain::BuildPartitionViews()
         }
         page->SetDualView(dualView && page->GetFeatures().dualViewAllowed);
         page->SetOrganizeMode(false);
-        m_notebook->AddPage(page->GetWindow(), entry.name, false);
-        AddTab(entry.name, !entry.startHidden);
+        GetNotebook()->AddPage(page->GetWindow(), entry.name, false);
+        m_tabRow->AddTab(entry.name, !entry.startHidden);
         if (entry.startHidden)
-            m_notebook->ShowPage(page->GetWindow(), false);
+            GetNotebook()->ShowPage(page->GetWindow(), false);
         page->RefreshContents();
     }
-    FinishTabs();
-    m_tabPanel->Show();
+    m_tabRow->Finish();
+    m_tabRow->ShowRow(true);
 
     const int selected = plan.PageToSelect(previous);
-    if (selected >= 0 && static_cast<size_t>(selected) < m_notebook->GetPageCount())
-        m_notebook->ChangeSelection(static_cast<size_t>(selected));
+    if (selected >= 0 && static_cast<size_t>(selected) < GetNotebook()->GetPageCount())
+        GetNotebook()->ChangeSelection(static_cast<size_t>(selected));
     if (!plan.inspectorOffered)
-        ShowInspector(false);
+        m_panes->ShowInspector(false);
     HandlePageChanged();
-    UpdateWelcomeScreen();
+    m_panes->UpdateWelcomeScreen();
 }
 
 void CFrmMain::OnPartitionUpdated(int partition)
@@ -238,48 +165,32 @@ void CFrmMain::OnPartitionUpdated(int partition)
         if (IPartitionPage* current = GetCurrentPage(); current && current->GetPartitionIndex() == partition)
             current->AttachBankSelector();
     });
-    if (IPartitionPage* current = GetCurrentPage(); current && m_inspector->IsShown())
-        m_refreshTimer.StartOnce(50);
-}
-
-int CFrmMain::FindTabIndex(const wxString& label) const
-{
-    std::vector<wxString> labels;
-    for (const Orsk::Widget::CTabBarButton* button : m_tabButtons)
-        labels.push_back(button->GetLabel());
-    return SPartitionPagePlan::FindTabIndex(labels, label);
-}
-
-void CFrmMain::HighlightTab(int index)
-{
-    if (index < 0 || static_cast<size_t>(index) >= m_tabButtons.size())
-        return;
-    for (Orsk::Widget::CTabBarButton* button : m_tabButtons)
-        button->SetActive(false);
-    m_tabButtons[static_cast<size_t>(index)]->SetActive(true);
+    if (IPartitionPage* current = GetCurrentPage(); current && m_panes->GetInspector()->IsShown())
+        m_panes->RefreshInspectorSoon();
 }
 
 void CFrmMain::SelectPartitionTab(int index)
 {
     // A hidden page's tab has nothing to bring forward.
-    if (index < 0 || static_cast<size_t>(index) >= m_tabButtons.size() || !m_tabButtons[static_cast<size_t>(index)]->IsShown())
+    const std::vector<Orsk::Widget::CTabBarButton*>& tabs = m_tabRow->GetTabButtons();
+    if (index < 0 || static_cast<size_t>(index) >= tabs.size() || !tabs[static_cast<size_t>(index)]->IsShown())
         return;
     wxWindowUpdateLocker frozen(this);
-    HighlightTab(index);
-    const wxString label = m_tabButtons[static_cast<size_t>(index)]->GetLabel().Lower();
+    m_tabRow->HighlightTab(index);
+    const wxString label = tabs[static_cast<size_t>(index)]->GetLabel().Lower();
     size_t page = 0;
-    for (size_t candidate = 0; candidate < m_notebook->GetPageCount(); ++candidate)
-        if (m_notebook->GetPageText(candidate).Lower() == label) {
+    for (size_t candidate = 0; candidate < GetNotebook()->GetPageCount(); ++candidate)
+        if (GetNotebook()->GetPageText(candidate).Lower() == label) {
             page = candidate;
             break;
         }
-    if (IsConnected() && page < m_notebook->GetPageCount())
-        m_notebook->SetSelection(page);
+    if (IsConnected() && page < GetNotebook()->GetPageCount())
+        GetNotebook()->SetSelection(page);
     else if (!IsConnected() && m_soundLibraryPanes)
         m_soundLibraryPanes->SelectType(label);
-    UpdateSoundLibraryAvailability();
-    ShowDownloads(false);
-    RelayoutMainPanel();
+    m_panes->UpdateSoundLibraryAvailability();
+    m_panes->ShowDownloads(false);
+    m_panes->RelayoutMainPanel();
 }
 
 void CFrmMain::OnPartitionMenu(wxCommandEvent& event)
@@ -287,9 +198,9 @@ void CFrmMain::OnPartitionMenu(wxCommandEvent& event)
     SelectPartitionTab(event.GetId() - SPartitionPagePlan::kFirstMenuId);
 }
 
-void CFrmMain::OnTabButton(wxCommandEvent& event)
+void CFrmMain::OnTabButton(int index)
 {
-    SelectPartitionTab(event.GetId());
+    SelectPartitionTab(index);
     // A drawn tab takes no keys: the click leaves the keyboard with the page's list, so that
     // the shortcuts work at once.
     if (IPartitionPage* page = IsConnected() ? GetCurrentPage() : nullptr)
@@ -310,25 +221,14 @@ void CFrmMain::HandlePageChanged()
         wxCommandEvent changed(EVT_PARTITION_ACTIVE_PANE);
         changed.SetEventObject(page->GetWindow());
         OnPageSelectionChanged(changed);
-        HighlightTab(FindTabIndex(m_notebook->GetPageText(static_cast<size_t>(m_notebook->GetSelection()))));
+        m_tabRow->HighlightTab(m_tabRow->FindTabIndex(GetNotebook()->GetPageText(static_cast<size_t>(GetNotebook()->GetSelection()))));
     }
-    UpdateSoundLibraryAvailability();
-    ShowDownloads(false);
+    m_panes->UpdateSoundLibraryAvailability();
+    m_panes->ShowDownloads(false);
     if (page)
         page->AttachBankSelector();
-    UpdateBankSelector();
-    RelayoutMainPanel();
-}
-
-void CFrmMain::OnRefreshTimer(wxTimerEvent&) { UpdateInspector(GetCurrentPage()); }
-
-void CFrmMain::UpdateInspector(IPartitionPage* page)
-{
-    if (!page || !m_inspector->IsShown())
-        return;
-    m_inspector->SetFeatures(page->GetFeatures());
-    m_inspector->ShowSelection(page->GetSelection());
-    m_inspectorPanel->Layout();
+    m_panes->UpdateBankSelector();
+    m_panes->RelayoutMainPanel();
 }
 
 void CFrmMain::OnPartitionContentCheck(int partition, EContentCheck state, const wxString& message)
@@ -344,10 +244,10 @@ void CFrmMain::OnPartitionContentCheck(int partition, EContentCheck state, const
         return;
     // A page kept out of sight comes back with its tab, beside the page the user is on: a
     // notice found while connecting does not take the user away from the programs.
-    const bool wasHidden = m_notebook->IsPageHidden(page->GetWindow());
-    m_notebook->ShowPage(page->GetWindow(), true, !wasHidden);
-    const int index = m_notebook->FindPage(page->GetWindow());
-    ShowTab(index == wxNOT_FOUND ? -1 : FindTabIndex(m_notebook->GetPageText(static_cast<size_t>(index))));
+    const bool wasHidden = GetNotebook()->IsPageHidden(page->GetWindow());
+    GetNotebook()->ShowPage(page->GetWindow(), true, !wasHidden);
+    const int index = GetNotebook()->FindPage(page->GetWindow());
+    m_tabRow->ShowTab(index == wxNOT_FOUND ? -1 : m_tabRow->FindTabIndex(GetNotebook()->GetPageText(static_cast<size_t>(index))));
     HandlePageChanged();
 }
 
@@ -376,7 +276,7 @@ void CFrmMain::SetConversionRestriction(bool full)
     if (m_menuHandler)
         m_menuHandler->SetBundleEnabled(bundles);
     if (IsMenuChecked("ID_MENUITEM_INSPECTOR"))
-        ShowInspector(bundles);
+        m_panes->ShowInspector(bundles);
 }
 
 void CFrmMain::SelectFiles(const std::vector<SFileLocation>& locations)
@@ -390,8 +290,8 @@ void CFrmMain::ShowPartition(int partition, int bank)
     IPartitionPage* page = FindPage(partition);
     if (!page)
         return;
-    const int index = m_notebook->FindPage(page->GetWindow());
+    const int index = GetNotebook()->FindPage(page->GetWindow());
     if (index != wxNOT_FOUND)
-        m_notebook->SetSelection(static_cast<size_t>(index));
+        GetNotebook()->SetSelection(static_cast<size_t>(index));
     page->SelectBank(bank);
 }

@@ -20,7 +20,6 @@
 #include "orsk/usb/startupfilter.h"
 #include "orsk/util/util.h"
 #include "orsk/fileview/inspector.h"
-#include "orsk/widget/progressbar.h"
 #include "programconverter/service/programconverter.h"
 #include "src/frmmain.h"
 #include "src/ipartitionpage.h"
@@ -28,6 +27,9 @@
 #include "src/notebook.h"
 #include "src/settings.h"
 #include "src/soundlibrarypanes.h"
+#include "src/tabrow.h"
+#include "src/viewpanes.h"
+#include "src/transferprogress.h"
 #include "src/windowlogic/statusfields.h"
 #include "src/updatebannerpanel.h"
 
@@ -84,7 +86,7 @@ void CFrmMain::StartUp(const wxSize& size, const wxPoint& pos)
     if (m_soundLibrary)
         m_soundLibrary->SetManager(m_manager ? m_manager->GetLibraryManager() : nullptr);
 
-    ShowInspector(Settings::ReadFlag(Config(), Settings::FLAG_SHOW_INSPECTOR, true));
+    m_panes->ShowInspector(Settings::ReadFlag(Config(), Settings::FLAG_SHOW_INSPECTOR, true));
     if (m_manager)
         m_manager->SetWorkingFolder(m_workingFolder);
     m_startupDone = true;
@@ -110,7 +112,6 @@ void CFrmMain::StartSession(const SSessionSettings& settings)
     // The window goes on without a session: nothing will connect, and the instrument
     // commands stay disabled.
     m_manager.reset();
-    m_sessionFailed = true;
     if (m_menuHandler)
         m_menuHandler->EnableCommands(false);
     SetStatus("Instruments cannot be connected.", 0);
@@ -135,10 +136,7 @@ void CFrmMain::OnExit(wxCommandEvent&)
 void CFrmMain::OnClose(wxCloseEvent& event)
 {
     SetStatus("Quitting...", 0);
-    {
-        wxMutexLocker lock(m_progressMutex);
-        m_cancelRequested = false;
-    }
+    m_progress->ForgetCancel();
     bool forced = m_closeAttempts >= kForcedCloseAttempts;
     if (!forced) {
         if (m_manager && m_manager->RequestQuit() == IInstrumentSession::QUIT_REFUSED) {
@@ -197,7 +195,7 @@ void CFrmMain::OnInstrumentReady(bool keepStatus)
         m_updateBanner->ShowUpdateBanner();
     // The pages were built before the contents arrived; now the book comes forward.
     HandlePageChanged();
-    m_mainPanel->Layout();
+    m_panes->LayoutMainPanel();
 }
 
 void CFrmMain::OnInstrumentDisconnected()
@@ -212,43 +210,28 @@ void CFrmMain::OnInstrumentDisconnected()
         if (wxMenuBar* menuBar = GetMenuBar(); menuBar && menuBar->FindItem(XRCID("ID_MENUITEM_SELECT_DEVICE")))
             menuBar->Enable(XRCID("ID_MENUITEM_SELECT_DEVICE"), true);
     if (IsMenuChecked("ID_MENUITEM_SHOW_EMPTY")) {
-        CheckMenu("ID_MENUITEM_SHOW_EMPTY", false);
-        SetToolToggle(3, false);
-        SetOrganizeModeAll(false);
+        m_panes->CheckMenu("ID_MENUITEM_SHOW_EMPTY", false);
+        m_panes->SetToolToggle(3, false);
+        m_panes->SetOrganizeModeAll(false);
     }
-    // A transfer cut off by the unplug leaves nothing running: the bar starts from nothing.
-    m_transferPercent = 0;
-    m_progressBar->SetValue(0);
-    AllowCacheTrim(m_libraryWeight == 0);
-    {
-        wxMutexLocker lock(m_progressMutex);
-        m_cancelRequested = false;
-        m_cancelButton->Disable();
-    }
-    UpdateBankSelector();
-    m_notebook->Hide();
-    m_notebookPanel->Hide();
-    ShowLibraryTabs();
-    UpdateSoundLibraryAvailability();
-    m_tabPanel->Show(IsMenuChecked("ID_MENUITEM_SOUND_LIBRARY"));
+    m_progress->OnInstrumentDisconnected();
+    m_panes->UpdateBankSelector();
+    m_panes->HidePages();
+    m_tabRow->ShowLibraryTabs();
+    m_panes->UpdateSoundLibraryAvailability();
+    m_tabRow->ShowRow(IsMenuChecked("ID_MENUITEM_SOUND_LIBRARY"));
     m_conversion.Reset();
-    m_inspector->ShowSelection({});
+    m_panes->GetInspector()->ShowSelection({});
     if (m_updateBanner)
         m_updateBanner->ShowUpdateBanner();
-    UpdateWelcomeScreen();
-    m_mainPanel->Layout();
+    m_panes->UpdateWelcomeScreen();
+    m_panes->LayoutMainPanel();
 }
 
 void CFrmMain::OnOperationStart()
 {
-    {
-        // A cancel belongs to the operation it was given in; a new one starts without it.
-        wxMutexLocker lock(m_progressMutex);
-        m_cancelRequested = false;
-    }
     Orsk::Util::AllowSystemSleep(false);
-    // From its first block on, a transfer may read or write cached files.
-    AllowCacheTrim(false);
+    m_progress->OnOperationStart();
     if (m_menuHandler)
         m_menuHandler->EnableCommands(false);
     SetStatus(wxEmptyString, 3);
@@ -258,19 +241,7 @@ void CFrmMain::OnOperationEnd()
 {
     Orsk::Util::AllowSystemSleep(true);
     m_closeAttempts = 0;
-    // An operation whose last report fell short of the end leaves no part-full bar behind
-    // (a full one empties after its delay); the library's downloads keep theirs.
-    if (m_libraryWeight == 0 && m_progressBar->GetValue() < 1) {
-        m_transferPercent = 0;
-        m_progressBar->SetValue(0);
-    }
-    // The library's downloads, still running, keep the cache from trimming until they end;
-    // nor does a time left stay that no longer runs: a cancelled or failed operation never
-    // reports its end at 100 %.
-    if (m_libraryWeight == 0) {
-        AllowCacheTrim(true);
-        SetStatus(wxEmptyString, 2);
-    }
+    m_progress->OnOperationEnd();
     if (m_reselectPaneAfterBusy && GetCurrentPage()) {
         wxCommandEvent changed(EVT_PARTITION_ACTIVE_PANE);
         changed.SetEventObject(GetCurrentPage()->GetWindow());
@@ -314,34 +285,9 @@ void CFrmMain::SetStatus(const wxString& text, int field)
         bar->SetStatusText(text, field);
 }
 
-// Every file of an operation sets its own progress mode: a cancel given during one file
-// must still stop the files after it, so the request stays until the operation ends and the
-// button stays off meanwhile.
-void CFrmMain::SetCancellable(bool cancellable)
-{
-    wxMutexLocker lock(m_progressMutex);
-    m_cancelButton->Enable(cancellable && !m_cancelRequested);
-}
+void CFrmMain::SetCancellable(bool cancellable) { m_progress->SetCancellable(cancellable); }
 
-bool CFrmMain::OnTransferProgress(const STransferProgress& progress)
-{
-    if (progress.percent == 100) {
-        SetStatus(wxEmptyString, 2);
-    } else if (progress.estimateValid) {
-        wxString text;
-        if (m_timeLeft.Update(progress.secondsLeft, progress.rate, text))
-            SetStatus(text, 2);
-    }
-    m_transferPercent = progress.percent;
-    {
-        wxMutexLocker lock(m_progressMutex);
-        if (m_cancelRequested)
-            return true;
-    }
-    ApplyCombinedProgress();
-    wxMutexLocker lock(m_progressMutex);
-    return m_cancelRequested;
-}
+bool CFrmMain::OnTransferProgress(const STransferProgress& progress) { return m_progress->OnTransferProgress(progress); }
 
 void CFrmMain::ShowError(const wxString& message, const wxString& caption)
 {

@@ -17,6 +17,7 @@
 #include "orsk/soundlibrary/isoundlibrarylistener.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "src/frmmain.h"
+#include "src/viewpanes.h"
 
 namespace {
 
@@ -86,6 +87,11 @@ CUpdateBannerPanel::CUpdateBannerPanel(CFrmMain& frame, Orsk::Prompt::ILauncher&
     m_button = XRCCTRL(frame, "ID_UPDATE_BUTTON", wxButton);
     m_historyLink = XRCCTRL(frame, "ID_UPDATE_HISTORY_LINK", wxHyperlinkCtrl);
     m_dismissButton = XRCCTRL(frame, "ID_UPDATE_MESSAGE_DISMISS_BUTTON", wxButton);
+    if (m_dismissButton) {
+        m_dismissButton->SetLabel(wxString(wxUniChar(0x2715)));
+        m_dismissButton->SetName("Hide update message");
+    }
+    OnSysColourChanged();
     if (m_button)
         m_button->Bind(wxEVT_BUTTON, &CUpdateBannerPanel::OnUpdateButton, this);
     if (m_dismissButton)
@@ -122,14 +128,32 @@ void CUpdateBannerPanel::ShowUpdateBanner()
     m_button->SetHelpText(view.buttonHelp);
     if (m_historyLink)
         m_historyLink->SetURL(view.historyUrl);
-    m_frame.ApplyUpdateBannerColours();
+    ApplyColours();
     m_panel->Show();
+}
+
+void CUpdateBannerPanel::OnSysColourChanged()
+{
+    if (m_panel && m_panel->IsShown())
+        ApplyColours();
+}
+
+void CUpdateBannerPanel::ApplyColours()
+{
+    if (m_panel)
+        m_panel->SetBackgroundColour(wxColour(255, 224, 139));
+    if (m_historyLink) {
+        const wxColour grey(64, 64, 64);
+        m_historyLink->SetNormalColour(grey);
+        m_historyLink->SetHoverColour(grey);
+        m_historyLink->SetVisitedColour(grey);
+    }
 }
 
 void CUpdateBannerPanel::OnLibraryUpdated()
 {
     ShowUpdateBanner();
-    m_frame.RelayoutMainPanel();
+    m_frame.GetViewPanes().RelayoutMainPanel();
 }
 
 void CUpdateBannerPanel::OnDownloadFinished() { OnLibraryUpdated(); }
@@ -164,5 +188,5 @@ void CUpdateBannerPanel::OnDismissUpdate(wxCommandEvent&)
     m_banner.Dismiss();
     if (m_panel)
         m_panel->Hide();
-    m_frame.RelayoutMainPanel();
+    m_frame.GetViewPanes().RelayoutMainPanel();
 }

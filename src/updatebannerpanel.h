@@ -33,6 +33,8 @@ public:
     void ShowUpdateBanner();
     const CUpdateBanner& GetBanner() const { return m_banner; }
     void SetLauncher(Orsk::Prompt::ILauncher& launcher) { m_launcher = &launcher; }
+    // A shown banner takes its own colours again, which the system's do not give.
+    void OnSysColourChanged();
     // What a screen reader announces for the dismiss button.
     const Orsk::Widget::CAccessibilityHelper& GetDismissAccessible() const { return m_dismissAccessible; }
 
@@ -43,6 +45,7 @@ public:
 private:
     void OnUpdateButton(wxCommandEvent& event);
     void OnDismissUpdate(wxCommandEvent& event);
+    void ApplyColours();
 
     CFrmMain& m_frame;
     Orsk::Prompt::ILauncher* m_launcher;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <wx/string.h>
 
 class CSoundLibraryPanes;
@@ -27,6 +29,8 @@ public:
     // Null when there is none.
     virtual IInstrumentSession* GetSession() const = 0;
     virtual IPartitionPage* GetCurrentPage() const = 0;
+    // The pages in the book, in tab order.
+    virtual std::vector<IPartitionPage*> GetPages() const = 0;
     // The box that asks over the window (folders, files, questions).
     virtual Orsk::Prompt::IPrompt* GetPrompt() const = 0;
     // The library and its panes; null once they have been let go.

@@ -3,9 +3,10 @@
 #include "orsk/libraryview/soundlibrarypanel.h"
 #include "orsk/libraryview/soundlibraryunconnectedselectorpanel.h"
 #include "orsk/viewctrls/banklistctrl.h"
-#include "src/frmmain.h"
+#include "src/commands/commandhost.h"
 #include "src/ipartitionpage.h"
 #include "src/soundlibrarypanes.h"
+#include "src/viewpanes.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ constexpr size_t kAutoSelectButton = 4;
 
 } // namespace
 
-CViewCommands::CViewCommands(CFrmMain& window, const STools& tools) : CWindowCommand(window), m_window(window)
+CViewCommands::CViewCommands(ICommandHost& host, CViewPanes& panes, const STools& tools)
+    : CWindowCommand(host), m_panes(panes)
 {
     BindMenu("ID_MENUITEM_INSPECTOR", &CViewCommands::OnInspector);
     BindTool(tools.info, &CViewCommands::OnToolInspector);
@@ -34,88 +36,88 @@ CViewCommands::CViewCommands(CFrmMain& window, const STools& tools) : CWindowCom
     BindMenu("ID_MENUITEM_FOCUS_INSTRUMENT", &CViewCommands::OnFocusInstrument);
 }
 
-void CViewCommands::OnInspector(wxCommandEvent& event) { m_window.ShowInspector(event.IsChecked()); }
+void CViewCommands::OnInspector(wxCommandEvent& event) { m_panes.ShowInspector(event.IsChecked()); }
 
 void CViewCommands::OnToolInspector(wxCommandEvent&)
 {
-    m_window.ShowInspector(!m_window.IsMenuChecked("ID_MENUITEM_INSPECTOR"));
+    m_panes.ShowInspector(!Host().IsMenuChecked("ID_MENUITEM_INSPECTOR"));
 }
 
-void CViewCommands::OnSoundLibrary(wxCommandEvent& event) { m_window.ShowSoundLibrary(event.IsChecked()); }
+void CViewCommands::OnSoundLibrary(wxCommandEvent& event) { m_panes.ShowSoundLibrary(event.IsChecked()); }
 
 void CViewCommands::OnToolSoundLibrary(wxCommandEvent&)
 {
-    m_window.ShowSoundLibrary(!m_window.IsMenuChecked("ID_MENUITEM_SOUND_LIBRARY"));
+    m_panes.ShowSoundLibrary(!Host().IsMenuChecked("ID_MENUITEM_SOUND_LIBRARY"));
 }
 
 void CViewCommands::OnDualView(wxCommandEvent& event)
 {
     const bool on = event.IsChecked();
-    m_window.CheckMenu("ID_MENUITEM_SPLIT_PANE", on);
-    m_window.SetToolToggle(kDualViewButton, on);
-    m_window.SetDualViewAll(on);
+    m_panes.CheckMenu("ID_MENUITEM_SPLIT_PANE", on);
+    m_panes.SetToolToggle(kDualViewButton, on);
+    m_panes.SetDualViewAll(on);
 }
 
 void CViewCommands::OnToolDualView(wxCommandEvent&)
 {
-    IPartitionPage* page = m_window.GetCurrentPage();
+    IPartitionPage* page = Host().GetCurrentPage();
     if (!page)
         return;
     const bool on = !page->IsDualView();
-    m_window.SetDualViewAll(on);
-    m_window.CheckMenu("ID_MENUITEM_SPLIT_PANE", on);
-    m_window.SetToolToggle(kDualViewButton, on);
+    m_panes.SetDualViewAll(on);
+    m_panes.CheckMenu("ID_MENUITEM_SPLIT_PANE", on);
+    m_panes.SetToolToggle(kDualViewButton, on);
 }
 
 void CViewCommands::OnOrganize(wxCommandEvent& event)
 {
     const bool on = event.IsChecked();
-    m_window.CheckMenu("ID_MENUITEM_SHOW_EMPTY", on);
-    m_window.SetToolToggle(kOrganizeButton, on);
-    m_window.SetOrganizeModeAll(on);
+    m_panes.CheckMenu("ID_MENUITEM_SHOW_EMPTY", on);
+    m_panes.SetToolToggle(kOrganizeButton, on);
+    m_panes.SetOrganizeModeAll(on);
 }
 
 void CViewCommands::OnToolOrganize(wxCommandEvent&)
 {
-    IPartitionPage* page = m_window.GetCurrentPage();
+    IPartitionPage* page = Host().GetCurrentPage();
     if (!page)
         return;
     const bool on = !page->IsOrganizeMode();
-    m_window.SetOrganizeModeAll(on);
-    m_window.CheckMenu("ID_MENUITEM_SHOW_EMPTY", on);
-    m_window.SetToolToggle(kOrganizeButton, on);
+    m_panes.SetOrganizeModeAll(on);
+    m_panes.CheckMenu("ID_MENUITEM_SHOW_EMPTY", on);
+    m_panes.SetToolToggle(kOrganizeButton, on);
 }
 
 void CViewCommands::OnAutoSelect(wxCommandEvent& event)
 {
     const bool on = event.IsChecked();
-    m_window.CheckMenu("ID_MENUITEM_LOADONARROWKEYS", on);
-    m_window.SetToolToggle(kAutoSelectButton, on);
-    m_window.SetAutoSelectAll(on);
+    m_panes.CheckMenu("ID_MENUITEM_LOADONARROWKEYS", on);
+    m_panes.SetToolToggle(kAutoSelectButton, on);
+    m_panes.SetAutoSelectAll(on);
 }
 
 void CViewCommands::OnToolAutoSelect(wxCommandEvent&)
 {
-    IPartitionPage* page = m_window.GetCurrentPage();
+    IPartitionPage* page = Host().GetCurrentPage();
     if (!page)
         return;
     const bool on = !page->IsAutoSelect();
-    m_window.SetAutoSelectAll(on);
-    m_window.CheckMenu("ID_MENUITEM_LOADONARROWKEYS", on);
-    m_window.SetToolToggle(kAutoSelectButton, on);
+    m_panes.SetAutoSelectAll(on);
+    m_panes.CheckMenu("ID_MENUITEM_LOADONARROWKEYS", on);
+    m_panes.SetToolToggle(kAutoSelectButton, on);
 }
 
-void CViewCommands::OnDownloads(wxCommandEvent& event) { m_window.ShowDownloads(event.IsChecked()); }
+void CViewCommands::OnDownloads(wxCommandEvent& event) { m_panes.ShowDownloads(event.IsChecked()); }
 
 void CViewCommands::OnFocusCategory(wxCommandEvent&)
 {
     // The categories are the bank list beside an instrument's page, or the selector's list
     // while the library is browsed without one.
-    if (Orsk::FileManager::View::CBankListCtrl* banks = m_window.GetBankList(); banks->IsShownOnScreen()) {
+    if (Orsk::FileManager::View::CBankListCtrl* banks = m_panes.GetBankList(); banks->IsShownOnScreen()) {
         banks->SetFocus();
         return;
     }
-    CSoundLibraryPanes* panes = m_window.GetSoundLibraryPanes();
+    CSoundLibraryPanes* panes = Host().GetSoundLibraryPanes();
     Orsk::SoundLibrary::View::CSoundLibraryUnconnectedSelectorPanel* selector = panes ? panes->GetSelector() : nullptr;
     if (selector && selector->IsShownOnScreen())
         selector->FocusCategoryList();
@@ -123,7 +125,7 @@ void CViewCommands::OnFocusCategory(wxCommandEvent&)
 
 void CViewCommands::OnFocusSoundLibrary(wxCommandEvent&)
 {
-    CSoundLibraryPanes* panes = m_window.GetSoundLibraryPanes();
+    CSoundLibraryPanes* panes = Host().GetSoundLibraryPanes();
     Orsk::SoundLibrary::View::CSoundLibraryPanel* panel = panes ? panes->GetPanel() : nullptr;
     if (panel && panel->IsShownOnScreen())
         panel->FocusList();
@@ -131,6 +133,6 @@ void CViewCommands::OnFocusSoundLibrary(wxCommandEvent&)
 
 void CViewCommands::OnFocusInstrument(wxCommandEvent&)
 {
-    if (IPartitionPage* page = m_window.GetCurrentPage())
+    if (IPartitionPage* page = Host().GetCurrentPage())
         page->Find();
 }

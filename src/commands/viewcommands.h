@@ -2,12 +2,12 @@
 
 #include "src/commands/windowcommand.h"
 
-class CFrmMain;
+class CViewPanes;
 
 // The View menu's switches and their toolbar buttons: Info, the sound library, the second
 // list, Organize, Auto Select and the downloads pane; and the commands that give the keyboard
 // to the categories, the sound library or the instrument's list. The switches change the
-// window's own panes, so this command works on the window itself.
+// window's panes, so this command works on them.
 class CViewCommands : public CWindowCommand {
 public:
     // The tool ids: Info, the sound library, the second list, Organize, Auto Select.
@@ -19,7 +19,7 @@ public:
         int autoSelect;
     };
 
-    CViewCommands(CFrmMain& window, const STools& tools);
+    CViewCommands(ICommandHost& host, CViewPanes& panes, const STools& tools);
 
 private:
     void OnInspector(wxCommandEvent& event);
@@ -37,5 +37,5 @@ private:
     void OnFocusSoundLibrary(wxCommandEvent& event);
     void OnFocusInstrument(wxCommandEvent& event);
 
-    CFrmMain& m_window;
+    CViewPanes& m_panes;
 };

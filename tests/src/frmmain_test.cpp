@@ -422,13 +422,13 @@ TEST_F(MainWindow, ShowsTheSoundLibrarysTextsAndProgress)
     };
     for (const SStep& step : steps) {
         // From the library's worker, as it reports.
-        std::thread worker([&] { Frame().OnProgress(step.percent, step.downloadShare); });
+        std::thread worker([&] { Frame().GetTransferProgress().OnProgress(step.percent, step.downloadShare); });
         worker.join();
         PumpPending();
-        EXPECT_DOUBLE_EQ(frame->GetProgressBar()->GetValue(), step.bar) << step.percent;
-        EXPECT_EQ(frame->GetCancelButton()->IsEnabled(), step.cancellable) << step.percent;
+        EXPECT_DOUBLE_EQ(frame->GetTransferProgress().GetProgressBar()->GetValue(), step.bar) << step.percent;
+        EXPECT_EQ(frame->GetTransferProgress().GetCancelButton()->IsEnabled(), step.cancellable) << step.percent;
     }
-    EXPECT_EQ(frame->GetCombinedProgress(), 0);
+    EXPECT_EQ(frame->GetTransferProgress().GetCombinedProgress(), 0);
 }
 
 TEST_F(MainWindow, ShowsTheSoundLibrarysMessagesOverTheWindow)
@@ -517,8 +517,8 @@ TEST_F(MainWindow, ShowsTheWelcomePanelOnceItsTimerFires)
     wxWindow* welcome = XRCCTRL(Frame(), "ID_PANEL_WELCOME_SCREEN", wxPanel);
     ASSERT_NE(welcome, nullptr);
     EXPECT_FALSE(welcome->IsShown());
-    EXPECT_TRUE(Frame().GetWelcomeTimer().IsRunning());
-    wxTimerEvent fired(Frame().GetWelcomeTimer());
+    EXPECT_TRUE(Frame().GetViewPanes().GetWelcomeTimer().IsRunning());
+    wxTimerEvent fired(Frame().GetViewPanes().GetWelcomeTimer());
     Frame().GetEventHandler()->ProcessEvent(fired);
     EXPECT_TRUE(welcome->IsShown());
     EXPECT_FALSE(XRCCTRL(Frame(), "ID_PANEL_INSPECTOR", wxPanel)->IsShown());
@@ -785,17 +785,17 @@ TEST_F(MainWindowWithInstrument, ShowsTheProgressOfTheSessionsOperations)
     Open();
     ISessionEvents& events = Frame();
     events.SetCancellable(true);
-    EXPECT_TRUE(Frame().GetCancelButton()->IsEnabled());
+    EXPECT_TRUE(Frame().GetTransferProgress().GetCancelButton()->IsEnabled());
     events.SetStatus("About 2 minutes", 2);
     EXPECT_FALSE(events.OnTransferProgress({40, 100, true, 95}));
-    EXPECT_DOUBLE_EQ(Frame().GetProgressBar()->GetValue(), 0.4);
+    EXPECT_DOUBLE_EQ(Frame().GetTransferProgress().GetProgressBar()->GetValue(), 0.4);
     // Done: the time text goes, and the next operation starts from nothing.
     EXPECT_FALSE(events.OnTransferProgress({100, 100, true, 0}));
     EXPECT_EQ(Status(2), "");
-    EXPECT_FALSE(Frame().GetCancelButton()->IsEnabled());
-    EXPECT_EQ(Frame().GetCombinedProgress(), 0);
+    EXPECT_FALSE(Frame().GetTransferProgress().GetCancelButton()->IsEnabled());
+    EXPECT_EQ(Frame().GetTransferProgress().GetCombinedProgress(), 0);
     events.SetCancellable(false);
-    EXPECT_FALSE(Frame().GetCancelButton()->IsEnabled());
+    EXPECT_FALSE(Frame().GetTransferProgress().GetCancelButton()->IsEnabled());
 }
 
 // A conversion reports to the window's progress display and stops at its Cancel button;
@@ -806,9 +806,9 @@ TEST_F(MainWindowWithInstrument, AConversionHearsTheWindowsCancelButton)
     programConverter::CProgramConverter& converter = programConverter::CProgramConverter::GetInstance();
     EXPECT_EQ(converter.OnProgress(50), 0);
     Frame().SetCancellable(true);
-    wxCommandEvent cancel(wxEVT_BUTTON, Frame().GetCancelButton()->GetId());
-    cancel.SetEventObject(Frame().GetCancelButton());
-    Frame().GetCancelButton()->GetEventHandler()->ProcessEvent(cancel);
+    wxCommandEvent cancel(wxEVT_BUTTON, Frame().GetTransferProgress().GetCancelButton()->GetId());
+    cancel.SetEventObject(Frame().GetTransferProgress().GetCancelButton());
+    Frame().GetTransferProgress().GetCancelButton()->GetEventHandler()->ProcessEvent(cancel);
     EXPECT_EQ(converter.OnProgress(60), 1);
     EXPECT_FALSE(Screenshot("main-window-conversion-cancelled").empty());
 

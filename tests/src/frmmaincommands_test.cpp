@@ -77,7 +77,7 @@ protected:
     }
     Orsk::Widget::CToolBarButton* Button(size_t index) { return Frame().GetDrawnToolBar()->GetButton(index); }
     bool Checked(const char* name) { return Item(name)->IsChecked(); }
-    int Partition(const char* name) { return Frame().GetPages().at(static_cast<size_t>(Frame().FindTabIndex(name)))->GetPartitionIndex(); }
+    int Partition(const char* name) { return Frame().GetPages().at(static_cast<size_t>(Frame().GetTabRow().FindTabIndex(name)))->GetPartitionIndex(); }
     void SelectPrograms(std::initializer_list<int> locations)
     {
         std::vector<Orsk::Protocol::FileTransfer::SFileLocation> wanted;
@@ -104,7 +104,7 @@ TEST_F(MainWindowCommands, TheCommandsFollowTheSelectionAndTheBusyState)
     EXPECT_TRUE(Enabled("ID_MENUITEM_RENAME")) << "the librarian renames what is selected";
     EXPECT_TRUE(Status(3).StartsWith("2 programs selected")) << Status(3);
     EXPECT_TRUE(Button(13)->IsEnabled()) << "backup";
-    Frame().GetRefreshTimer().Notify();
+    Frame().GetViewPanes().GetRefreshTimer().Notify();
     EXPECT_FALSE(Screenshot("main-window-selection-status").empty());
 
     // While the instrument works, nothing that changes it can be started.
@@ -120,10 +120,10 @@ TEST_F(MainWindowCommands, TheCommandsFollowTheSelectionAndTheBusyState)
     EXPECT_TRUE(Enabled("ID_MENUITEM_SOUND_UPLOAD"));
 
     // On the piano page: no programs to relink, the library's pane may be shown.
-    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex("Piano"));
     EXPECT_FALSE(Enabled("ID_MENUITEM_RELINK"));
     EXPECT_TRUE(Enabled("ID_MENUITEM_SOUND_LIBRARY"));
-    Frame().SelectPartitionTab(Frame().FindTabIndex("Program"));
+    Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex("Program"));
     EXPECT_FALSE(Enabled("ID_MENUITEM_SOUND_LIBRARY")) << "the library has no programs";
 }
 
@@ -196,16 +196,16 @@ TEST_F(MainWindowCommands, InfoTheLibraryAndDualViewExcludeOneAnother)
     EXPECT_FALSE(Button(2)->IsToggled());
     for (IPartitionPage* page : Frame().GetPages())
         EXPECT_FALSE(page->IsDualView());
-    EXPECT_TRUE(Frame().GetInspector()->IsShown());
+    EXPECT_TRUE(Frame().GetViewPanes().GetInspector()->IsShown());
     EXPECT_FALSE(Screenshot("main-window-view-info").empty());
 
     // The library, on a page whose partition it has sounds for, hides Info.
-    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex("Piano"));
     Click(CFrmMain::ID_TOOL_SOUND_LIBRARY);
     EXPECT_TRUE(Checked("ID_MENUITEM_SOUND_LIBRARY"));
     EXPECT_TRUE(Button(0)->IsToggled());
     EXPECT_FALSE(Checked("ID_MENUITEM_INSPECTOR"));
-    EXPECT_FALSE(Frame().GetInspector()->IsShown());
+    EXPECT_FALSE(Frame().GetViewPanes().GetInspector()->IsShown());
     EXPECT_TRUE(XRCCTRL(Frame(), "ID_PANEL_SOUND_LIBRARY", wxPanel)->IsShown());
     EXPECT_FALSE(Enabled("ID_SNDLIB_CACHE")) << "the library lists nothing to save";
     EXPECT_FALSE(Enabled("ID_SNDLIB_TRANSFER")) << "until the library's list has a selection";
@@ -214,12 +214,12 @@ TEST_F(MainWindowCommands, InfoTheLibraryAndDualViewExcludeOneAnother)
     EXPECT_FALSE(Screenshot("main-window-view-library").empty());
     // A partition without library sounds takes the pane away; the next one with them
     // brings it back.
-    Frame().SelectPartitionTab(Frame().FindTabIndex("Program"));
+    Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex("Program"));
     EXPECT_FALSE(Checked("ID_MENUITEM_SOUND_LIBRARY"));
     EXPECT_FALSE(XRCCTRL(Frame(), "ID_PANEL_SOUND_LIBRARY", wxPanel)->IsShown());
     EXPECT_FALSE(Enabled("ID_SNDLIB_TRANSFER"));
     EXPECT_FALSE(Enabled("ID_SNDLIB_CACHE"));
-    Frame().SelectPartitionTab(Frame().FindTabIndex("Samp Lib"));
+    Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex("Samp Lib"));
     EXPECT_TRUE(Checked("ID_MENUITEM_SOUND_LIBRARY"));
 
     // Dual View from the toolbar hides the library.
@@ -285,7 +285,7 @@ TEST_F(MainWindowCommands, TheFocusCommandsMoveTheFocusToTheShownPanes)
     PumpPending();
     // The category list stands beside the piano and sample pages only.
     EXPECT_FALSE(Enabled("ID_MENUITEM_FOCUS_CATEGORY"));
-    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex("Piano"));
     EXPECT_TRUE(Enabled("ID_MENUITEM_FOCUS_CATEGORY"));
     EXPECT_FALSE(Enabled("ID_MENUITEM_FOCUS_SOUND_LIB"));
     Send("ID_MENUITEM_SOUND_LIBRARY", true);

@@ -124,7 +124,7 @@ protected:
     // The program page, whichever page the window's saved settings put first.
     CPartitionPage* ShowPrograms()
     {
-        Frame().SelectPartitionTab(Frame().FindTabIndex("Program"));
+        Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex("Program"));
         auto* page = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
         if (page == nullptr || page->GetLeft().GetPartitionName() != "Program")
             return nullptr;
@@ -255,7 +255,7 @@ TEST_F(MainWindowDownloads, ABundleFromTheMenuPutsItsProgramsBackIntoTheBank)
     ASSERT_TRUE(PumpUntil([&] { return InstrumentPrograms(1) == before; }, 20000))
         << testing::PrintToString(InstrumentPrograms(1)) << " " << Status(0);
     ASSERT_TRUE(Idle());
-    EXPECT_TRUE(ProgressAtRest()) << Frame().GetProgressBar()->GetValue();
+    EXPECT_TRUE(ProgressAtRest()) << Frame().GetTransferProgress().GetProgressBar()->GetValue();
 }
 
 // A folder of an older model's programs dropped on the program page goes to the bank

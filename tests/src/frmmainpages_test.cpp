@@ -63,13 +63,13 @@ protected:
     std::vector<wxString> TabLabels()
     {
         std::vector<wxString> labels;
-        for (Orsk::Widget::CTabBarButton* tab : Frame().GetTabButtons())
+        for (Orsk::Widget::CTabBarButton* tab : Frame().GetTabRow().GetTabButtons())
             labels.push_back(tab->GetLabel());
         return labels;
     }
     wxString ActiveTab()
     {
-        for (Orsk::Widget::CTabBarButton* tab : Frame().GetTabButtons())
+        for (Orsk::Widget::CTabBarButton* tab : Frame().GetTabRow().GetTabButtons())
             if (tab->IsActive())
                 return tab->GetLabel();
         return wxEmptyString;
@@ -122,7 +122,7 @@ TEST_F(MainWindowPages, ConnectingBuildsAPageAndATabPerPartitionWithTheProgramPa
         EXPECT_EQ(item->GetId(), 26001 + static_cast<int>(tab));
         EXPECT_EQ(item->GetItemLabel(), tab < 9 ? wxString::Format("%s\tCtrl+%zu", all[tab], tab + 1) : all[tab]);
         const bool onShow = std::find(pages.begin(), pages.end(), all[tab]) != pages.end();
-        EXPECT_EQ(Frame().GetTabButtons()[tab]->IsShown(), onShow) << all[tab];
+        EXPECT_EQ(Frame().GetTabRow().GetTabButtons()[tab]->IsShown(), onShow) << all[tab];
         EXPECT_EQ(item->IsEnabled(), onShow) << all[tab];
     }
     EXPECT_EQ(CurrentTitle(), "Program");
@@ -135,7 +135,7 @@ TEST_F(MainWindowPages, ConnectingBuildsAPageAndATabPerPartitionWithTheProgramPa
     EXPECT_FALSE(Screenshot("main-window-pages").empty());
 
     // View > Partition brings the page of the item forward.
-    const int piano = Frame().FindTabIndex("Piano");
+    const int piano = Frame().GetTabRow().FindTabIndex("Piano");
     ASSERT_GE(piano, 0);
     SendMenu(26001 + piano);
     EXPECT_EQ(CurrentTitle(), "Piano");
@@ -157,7 +157,7 @@ TEST_F(MainWindowPages, TheBankListChoosesTheBanksOfThePianoPage)
     ASSERT_NE(bankList, nullptr);
     EXPECT_FALSE(bankList->IsShownOnScreen()) << "the program page chooses its banks itself";
 
-    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex("Piano"));
     auto* piano = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
     ASSERT_NE(piano, nullptr);
     const size_t banks = piano->GetLeft().GetPartitionInfo().RealBankCount();
@@ -178,9 +178,9 @@ TEST_F(MainWindowPages, TheBankListChoosesTheBanksOfThePianoPage)
     EXPECT_FALSE(Screenshot("main-window-bank-list").empty());
 
     // Away and back: the page keeps its bank and the list shows it.
-    Frame().SelectPartitionTab(Frame().FindTabIndex("Program"));
+    Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex("Program"));
     EXPECT_FALSE(bankList->IsShownOnScreen());
-    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex("Piano"));
     EXPECT_EQ(piano->GetCurrentBank(), 1);
     EXPECT_EQ(bankList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
 }
@@ -248,7 +248,7 @@ TEST_F(MainWindowPages, TheTimeLeftIsWrittenOnceASecondWithTheRateWhenAsked)
         options.rate = rate;
         Open(options);
         long now = 0;
-        Frame().SetTimeLeftClock([&] { return now; });
+        Frame().GetTransferProgress().SetTimeLeftClock([&] { return now; });
         ISessionEvents& events = Frame();
         EXPECT_FALSE(events.OnTransferProgress({10, 1234.56, true, 95}));
         EXPECT_EQ(Status(2), "") << "the first second has no estimate";
@@ -273,9 +273,9 @@ TEST_F(MainWindowPages, ACancelRequestIsAnsweredWithoutTouchingTheBar)
     ISessionEvents& events = Frame();
     events.SetCancellable(true);
     EXPECT_FALSE(events.OnTransferProgress({30, 100, false, 0}));
-    Frame().RequestCancel();
+    Frame().GetTransferProgress().RequestCancel();
     EXPECT_TRUE(events.OnTransferProgress({60, 100, false, 0}));
-    EXPECT_DOUBLE_EQ(Frame().GetProgressBar()->GetValue(), 0.3);
+    EXPECT_DOUBLE_EQ(Frame().GetTransferProgress().GetProgressBar()->GetValue(), 0.3);
     // The next file of the operation keeps it; a new operation forgets it.
     events.SetCancellable(true);
     EXPECT_TRUE(events.OnTransferProgress({65, 100, false, 0}));
@@ -290,15 +290,15 @@ TEST_F(MainWindowPages, TheInspectorShowsWhatTheSelectedFilesUseAndWhatUsesThem)
 {
     Open();
     auto device = Connect("brallo4");
-    Frame().ShowInspector(true);
+    Frame().GetViewPanes().ShowInspector(true);
     auto* program = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return Rows(*program) == 8; }));
     const int programs = program->GetPartitionIndex();
     program->SelectLocations({{programs, 0, 0}, {programs, 0, 2}});
     PumpPending();
-    Frame().GetRefreshTimer().Notify();
-    Orsk::FileManager::View::CInspector* inspector = Frame().GetInspector();
+    Frame().GetViewPanes().GetRefreshTimer().Notify();
+    Orsk::FileManager::View::CInspector* inspector = Frame().GetViewPanes().GetInspector();
     auto panels = inspector->GetShownPanels();
     ASSERT_EQ(panels.size(), 2u);
     EXPECT_EQ(panels[0]->GetName(), "Grand Hall");
@@ -309,12 +309,12 @@ TEST_F(MainWindowPages, TheInspectorShowsWhatTheSelectedFilesUseAndWhatUsesThem)
     EXPECT_FALSE(Screenshot("main-window-inspector-using").empty());
 
     // On the piano page: the programs that use the piano.
-    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex("Piano"));
     IPartitionPage* piano = Frame().GetCurrentPage();
     ASSERT_NE(piano, nullptr);
     piano->SelectLocations({{piano->GetPartitionIndex(), 0, 0}});
     PumpPending();
-    Frame().GetRefreshTimer().Notify();
+    Frame().GetViewPanes().GetRefreshTimer().Notify();
     panels = inspector->GetShownPanels();
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_EQ(panels[0]->GetName(), "Concert Grand");
@@ -391,13 +391,13 @@ TEST_F(MainWindowPages, UnpluggingInTheMiddleOfATransferLeavesTheWindowReadyForT
     EXPECT_EQ(box.caption, "Operation Failed");
     EXPECT_TRUE(box.message.StartsWith("Bulk pipe write failed")) << box.message;
     PumpPending();
-    EXPECT_DOUBLE_EQ(Frame().GetProgressBar()->GetValue(), 0);
-    EXPECT_FALSE(Frame().GetCancelButton()->IsEnabled());
+    EXPECT_DOUBLE_EQ(Frame().GetTransferProgress().GetProgressBar()->GetValue(), 0);
+    EXPECT_FALSE(Frame().GetTransferProgress().GetCancelButton()->IsEnabled());
     EXPECT_EQ(Status(2), "");
     EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
     EXPECT_EQ(TabLabels(), (std::vector<wxString>{"piano", "samp lib"}));
     EXPECT_FALSE(XRCCTRL(Frame(), "ID_PANEL_NOTEBOOK", wxPanel)->IsShown());
-    EXPECT_TRUE(Frame().GetInspector()->IsNoSelectionShown());
+    EXPECT_TRUE(Frame().GetViewPanes().GetInspector()->IsNoSelectionShown());
     EXPECT_TRUE(folder.List().empty()) << "no half-uploaded file: " << testing::PrintToString(folder.List());
     EXPECT_FALSE(Screenshot("main-window-unplugged").empty());
 
@@ -524,7 +524,7 @@ TEST_F(MainWindowPages, TheSoundLibraryListsTheSoundsOfTheBankChosenOnThePage)
     CServedPianos served;
     Open();
     auto device = Connect("brallo4");
-    Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+    Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex("Piano"));
     wxCommandEvent showLibrary(wxEVT_MENU, XRCID("ID_MENUITEM_SOUND_LIBRARY"));
     showLibrary.SetInt(1);
     Frame().GetEventHandler()->ProcessEvent(showLibrary);

@@ -107,7 +107,7 @@ protected:
     // The piano page with the first piano of bank A selected; null without the page.
     IPartitionPage* SelectFirstPiano()
     {
-        Frame().SelectPartitionTab(Frame().FindTabIndex("Piano"));
+        Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex("Piano"));
         IPartitionPage* piano = Frame().GetCurrentPage();
         if (piano != nullptr)
             piano->SelectLocations({{m_pianos, 0, 0}});

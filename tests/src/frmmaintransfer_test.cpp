@@ -53,11 +53,11 @@ TEST_F(MainWindowTransfers, CancelDisablesItselfAndEmptiesTheLibrarysQueueWithou
 {
     Open();
     wxCommandEvent click(wxEVT_BUTTON, CFrmMain::ID_CANCEL);
-    Frame().GetCancelButton()->Enable();
+    Frame().GetTransferProgress().GetCancelButton()->Enable();
     Frame().GetEventHandler()->ProcessEvent(click);
     PumpPending();
-    EXPECT_FALSE(Frame().GetCancelButton()->IsEnabled());
-    EXPECT_EQ(Frame().GetCombinedProgress(), 0) << "the completed display starts from nothing again";
+    EXPECT_FALSE(Frame().GetTransferProgress().GetCancelButton()->IsEnabled());
+    EXPECT_EQ(Frame().GetTransferProgress().GetCombinedProgress(), 0) << "the completed display starts from nothing again";
 }
 
 // The session tells the window of each file of an operation as it starts it: a Cancel given
@@ -65,7 +65,7 @@ TEST_F(MainWindowTransfers, CancelDisablesItselfAndEmptiesTheLibrarysQueueWithou
 TEST_F(MainWindowTransfers, ACancelHoldsUntilTheOperationEnds)
 {
     Open();
-    wxButton& cancel = *Frame().GetCancelButton();
+    wxButton& cancel = *Frame().GetTransferProgress().GetCancelButton();
     STransferProgress progress;
     progress.percent = 40;
 

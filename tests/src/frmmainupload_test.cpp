@@ -171,7 +171,7 @@ TEST_F(MainWindowUploads, ASelectionUploadsToABundle)
     ASSERT_TRUE(Idle());
     EXPECT_EQ(m_scratch.List(), (std::vector<std::string>{"Two Programs.ub4pbundle"})) << Status(0);
     EXPECT_EQ(Status(0).utf8_string(), "Bundle uploaded successfully.");
-    EXPECT_TRUE(ProgressAtRest()) << Frame().GetProgressBar()->GetValue();
+    EXPECT_TRUE(ProgressAtRest()) << Frame().GetTransferProgress().GetProgressBar()->GetValue();
 }
 
 TEST_F(MainWindowUploads, TheFileListsUploadToBundleSavesTheSelectionWithoutTheDialog)

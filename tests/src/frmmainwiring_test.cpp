@@ -108,7 +108,7 @@ protected:
     }
     void ShowPage(const char* name)
     {
-        Orsk::Widget::CTabBarButton* tab = Frame().GetTabButtons().at(static_cast<size_t>(Frame().FindTabIndex(name)));
+        Orsk::Widget::CTabBarButton* tab = Frame().GetTabRow().GetTabButtons().at(static_cast<size_t>(Frame().GetTabRow().FindTabIndex(name)));
         Click(*tab);
     }
     CSoundLibraryPanes& Panes() { return *Frame().GetSoundLibraryPanes(); }
@@ -129,14 +129,14 @@ TEST_F(MainWindowWiring, TheShowDownloadsButtonSwitchesTheDownloadsPane)
 {
     Open();
     Send("ID_MENUITEM_SOUND_LIBRARY", true);
-    ASSERT_NE(Frame().GetShowDownloadsButton(), nullptr);
-    Click(*Frame().GetShowDownloadsButton());
+    ASSERT_NE(Frame().GetTabRow().GetShowDownloadsButton(), nullptr);
+    Click(*Frame().GetTabRow().GetShowDownloadsButton());
     EXPECT_TRUE(DownloadsShown());
     EXPECT_TRUE(XRCCTRL(Frame(), "ID_PANEL_DOWNLOAD_STATUS", wxPanel)->IsShown());
-    EXPECT_TRUE(Frame().GetShowDownloadsButton()->IsChecked());
+    EXPECT_TRUE(Frame().GetTabRow().GetShowDownloadsButton()->IsChecked());
 
     auto device = Connect("brallo4");
-    Orsk::Widget::CCheckboxButton* button = Frame().GetShowDownloadsButton();
+    Orsk::Widget::CCheckboxButton* button = Frame().GetTabRow().GetShowDownloadsButton();
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(DownloadsShown()) << "the pages come forward with the instrument";
     Click(*button);
@@ -293,9 +293,9 @@ TEST_F(MainWindowWiring, AHiddenPartitionsPageComesForwardWithANoticeAboutIt)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(Frame().GetNotebook()->FindPage(page->GetWindow()), wxNOT_FOUND) << "not in the book";
     const wxString name = std::as_const(*Frame().GetSession()->GetCommand()).GetPartition(hidden)->GetName();
-    const int tab = Frame().FindTabIndex(name);
+    const int tab = Frame().GetTabRow().FindTabIndex(name);
     ASSERT_GE(tab, 0);
-    EXPECT_FALSE(Frame().GetTabButtons()[static_cast<size_t>(tab)]->IsShown());
+    EXPECT_FALSE(Frame().GetTabRow().GetTabButtons()[static_cast<size_t>(tab)]->IsShown());
     EXPECT_FALSE(Frame().GetMenuBar()->IsEnabled(26001 + tab));
     // Its menu item, chosen anyway, changes nothing.
     const wxString before = Frame().GetNotebook()->GetPageText(static_cast<size_t>(Frame().GetNotebook()->GetSelection()));
@@ -307,7 +307,7 @@ TEST_F(MainWindowWiring, AHiddenPartitionsPageComesForwardWithANoticeAboutIt)
     PumpPending();
     EXPECT_NE(Frame().GetNotebook()->FindPage(page->GetWindow()), wxNOT_FOUND) << "in the book";
     EXPECT_NE(Frame().GetCurrentPage(), page) << "the user stays where he is";
-    EXPECT_TRUE(Frame().GetTabButtons()[static_cast<size_t>(tab)]->IsShown());
+    EXPECT_TRUE(Frame().GetTabRow().GetTabButtons()[static_cast<size_t>(tab)]->IsShown());
     EXPECT_TRUE(Frame().GetMenuBar()->IsEnabled(26001 + tab));
     ShowPage(name.mb_str());
     EXPECT_EQ(Frame().GetCurrentPage(), page);
@@ -484,7 +484,7 @@ TEST_F(MainWindowWiring, TheInspectorStaysShownFromPageToPage)
         ShowPage(name);
         EXPECT_TRUE(Item("ID_MENUITEM_INSPECTOR")->IsChecked()) << name;
         EXPECT_TRUE(inspector->IsShown()) << name;
-        EXPECT_TRUE(Frame().GetInspector()->IsShown()) << name;
+        EXPECT_TRUE(Frame().GetViewPanes().GetInspector()->IsShown()) << name;
     }
     EXPECT_FALSE(Screenshot("wiring-inspector-after-page-switches").empty());
 }

@@ -91,7 +91,7 @@ protected:
     // The tab of the partition brought forward through View > Partition.
     CPartitionPage& ShowPartition(const wxString& name)
     {
-        const int tab = Frame().FindTabIndex(name);
+        const int tab = Frame().GetTabRow().FindTabIndex(name);
         EXPECT_GE(tab, 0) << name;
         wxCommandEvent menu(wxEVT_MENU, 26001 + tab);
         Frame().GetEventHandler()->ProcessEvent(menu);

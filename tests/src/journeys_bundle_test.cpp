@@ -180,7 +180,7 @@ TEST_F(Journey, BundleFromOneInstrumentIntoAnother)
         << "the program plays the sample where it went: " << sample.bank << "/" << sample.location << " " << testing::PrintToString(secondDependencies);
     EXPECT_TRUE(PumpUntil([&] { return Listed(*programs).count("Grand Hall") && Listed(*programs).count("Strings Pad"); }));
     Step("downloaded");
-    EXPECT_EQ(Frame().GetProgressBar()->GetValue(), 0) << "no part-full bar once the download has ended";
+    EXPECT_EQ(Frame().GetTransferProgress().GetProgressBar()->GetValue(), 0) << "no part-full bar once the download has ended";
 }
 
 // The bundle dropped on an instrument whose sample library is full: the wizard's second page

@@ -45,7 +45,7 @@ protected:
         Session()->GetManager().GetFileManager()->SetClock([this] { return m_now += kMsPerReading; });
         // The window reads its clock once per report, before it writes that report's texts:
         // what it shows then is the last report's.
-        Frame().SetTimeLeftClock([this] {
+        Frame().GetTransferProgress().SetTimeLeftClock([this] {
             m_shown.push_back({BarText(), Status(2).ToStdString(), RowStatus("Long Choir").ToStdString()});
             return m_now;
         });
@@ -60,7 +60,7 @@ protected:
                 return list.GetItemText(row, COLUMN_STATUS);
         return {};
     }
-    std::string BarText() { return Frame().GetProgressBar()->GetText().ToStdString(); }
+    std::string BarText() { return Frame().GetTransferProgress().GetProgressBar()->GetText().ToStdString(); }
     wxString Status(int field) { return Frame().GetStatusBar()->GetStatusText(field); }
 
     int64_t m_now = 0;
@@ -125,7 +125,7 @@ TEST_F(SlowTransfer, APictureInTheMiddleOfALongTransfer)
     for (const char* name : {"Long Choir", "Long Strings", "Long Brass"})
         large.Add(LocalFile("Samp Lib", name, 1024 * 1024));
     bool held = false;
-    Frame().SetTimeLeftClock([&] {
+    Frame().GetTransferProgress().SetTimeLeftClock([&] {
         // Past the middle the instrument keeps its answers: the file whose blocks are all
         // sent waits for its confirmation, and the bar stays where it is.
         if (!held && PercentIn(BarText()) >= 50 && !Status(2).empty()) {

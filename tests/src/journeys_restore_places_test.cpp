@@ -393,9 +393,9 @@ TEST_F(RestorePlacesJourney, ACancelledRestoreLosesNothingAndASecondOnePutsEvery
             {
                 Send("ID_MENUITEM_RESTORE");
                 ASSERT_TRUE(PumpUntil([&] { return received() >= start + c.at; }, kLongRestoreMs));
-                wxCommandEvent click(wxEVT_BUTTON, Frame().GetCancelButton()->GetId());
-                click.SetEventObject(Frame().GetCancelButton());
-                Frame().GetCancelButton()->GetEventHandler()->ProcessEvent(click);
+                wxCommandEvent click(wxEVT_BUTTON, Frame().GetTransferProgress().GetCancelButton()->GetId());
+                click.SetEventObject(Frame().GetTransferProgress().GetCancelButton());
+                Frame().GetTransferProgress().GetCancelButton()->GetEventHandler()->ProcessEvent(click);
                 EXPECT_TRUE(PumpUntil([&] { return Status(0).StartsWith("Restore "); }, kLongRestoreMs));
                 EXPECT_TRUE(Idle(kLongRestoreMs));
             },

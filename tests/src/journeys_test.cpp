@@ -170,7 +170,7 @@ TEST_F(Journey, UnplugInTheMiddleOfADownloadReconnectAndFinish)
     EXPECT_EQ(box.caption, "Operation Failed");
     EXPECT_TRUE(box.message.StartsWith("Bulk pipe write failed")) << box.message;
     EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
-    EXPECT_FALSE(Frame().GetCancelButton()->IsEnabled());
+    EXPECT_FALSE(Frame().GetTransferProgress().GetCancelButton()->IsEnabled());
     bool complete = false;
     device->Access([&](Sim::CVirtualInstrument& instrument) {
         for (int partition = 0; partition < instrument.Content().PartitionCount(); ++partition)

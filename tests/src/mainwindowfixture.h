@@ -24,6 +24,9 @@
 #include "sim/virtualusbdevice.h"
 #include "orsk/widget/progressbar.h"
 #include "src/frmmain.h"
+#include "src/tabrow.h"
+#include "src/transferprogress.h"
+#include "src/viewpanes.h"
 #include "src/session/protocolsession.h"
 #include "tests/src/windowtestapp.h"
 #include "tests/support/eventpump.h"
@@ -136,7 +139,7 @@ protected:
     wxString Screenshot(const char* name)
     {
         for (wxTimer* delay :
-             {&Frame().GetProgressBar()->GetEmptyTimer(), &Frame().GetWelcomeTimer(), &Frame().GetRefreshTimer()})
+             {&Frame().GetTransferProgress().GetProgressBar()->GetEmptyTimer(), &Frame().GetViewPanes().GetWelcomeTimer(), &Frame().GetViewPanes().GetRefreshTimer()})
             if (delay->IsRunning()) {
                 delay->Stop();
                 delay->Notify();
@@ -149,7 +152,7 @@ protected:
     // never part-full.
     bool ProgressAtRest()
     {
-        Orsk::Widget::CProgressBar& bar = *Frame().GetProgressBar();
+        Orsk::Widget::CProgressBar& bar = *Frame().GetTransferProgress().GetProgressBar();
         return bar.GetValue() == 0 || (bar.GetValue() == 1 && bar.GetEmptyTimer().IsRunning());
     }
     // Closing as the window manager's close button does.

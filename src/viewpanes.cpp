@@ -1,0 +1,317 @@
+#include "src/viewpanes.h"
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/wupdlock.h>
+#include <wx/xrc/xmlres.h>
+
+#include "orsk/application/dpiscale.h"
+#include "orsk/fileview/inspector.h"
+#include "orsk/libraryview/soundlibrarypanel.h"
+#include "orsk/libraryview/soundlibraryunconnectedselectorpanel.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/epartitionid.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/viewctrls/banklistctrl.h"
+#include "orsk/widget/checkboxbutton.h"
+#include "orsk/widget/toolbarbutton.h"
+#include "src/commands/commandhost.h"
+#include "src/instrumentsession.h"
+#include "src/ipartitionpage.h"
+#include "src/menuhandler.h"
+#include "src/notebook.h"
+#include "src/resourcepanel.h"
+#include "src/soundlibrarypanes.h"
+#include "src/tabrow.h"
+#include "src/toolbar.h"
+
+using Orsk::DpiScale;
+using Orsk::DpiScaleSize;
+
+CViewPanes::CViewPanes(ICommandHost& host, CTabRow& tabs, CToolBar& toolBar, const SIds& ids)
+    : m_host(host), m_tabs(tabs), m_toolBar(toolBar), m_refreshTimer(&host.GetCommandWindow(), ids.refreshTimer),
+      m_welcomeTimer(&host.GetCommandWindow(), ids.welcomeTimer)
+{
+    wxFrame& window = m_host.GetCommandWindow();
+    m_mainPanel = FindResourcePanel(window, "ID_PANEL2", false);
+    m_inspectorPanel = FindResourcePanel(window, "ID_PANEL_INSPECTOR", false);
+    m_soundLibraryHost = FindResourcePanel(window, "ID_PANEL_SOUND_LIBRARY", true);
+    m_welcomePanel = FindResourcePanel(window, "ID_PANEL_WELCOME_SCREEN", false);
+    m_notebookPanel = FindResourcePanel(window, "ID_PANEL_NOTEBOOK", true);
+    m_notebookPanel->Hide();
+    m_bankSelectorPanel = FindResourcePanel(window, "ID_PANEL_BANK_SELECTOR", true);
+    m_downloadStatusHost = FindResourcePanel(window, "ID_PANEL_DOWNLOAD_STATUS", false);
+    m_welcomePanel->Hide();
+
+    m_notebook = new CNotebook;
+    m_notebook->Create(m_notebookPanel, ids.notebook, wxDefaultPosition, wxDefaultSize, wxBK_TOP);
+
+    wxSizer* bankSizer = m_bankSelectorPanel->GetSizer();
+    bankSizer->Add(MakeHeading(m_bankSelectorPanel, "Category"));
+    bankSizer->AddSpacer(DpiScale(10));
+    m_bankList = new Orsk::FileManager::View::CBankListCtrl(m_bankSelectorPanel);
+    bankSizer->Add(m_bankList, 1, wxEXPAND);
+    m_bankSelectorPanel->Hide();
+
+    m_notebookPanel->GetSizer()->Add(m_notebook, 1, wxEXPAND);
+
+    m_inspectorPanel->SetMinSize(DpiScaleSize(400, -1));
+    wxSizer* inspectorSizer = m_inspectorPanel->GetSizer();
+    inspectorSizer->Add(MakeHeading(m_inspectorPanel, "Info"));
+    inspectorSizer->AddSpacer(DpiScale(10));
+    m_inspector = new Orsk::FileManager::View::CInspector(m_inspectorPanel, wxID_ANY);
+    inspectorSizer->Add(m_inspector, 1, wxEXPAND);
+
+    m_soundLibraryHost->Hide();
+    m_downloadStatusHost->Hide();
+
+    BuildWelcomePanel();
+    window.Bind(wxEVT_TIMER, &CViewPanes::OnRefreshTimer, this, ids.refreshTimer);
+    window.Bind(wxEVT_TIMER, &CViewPanes::OnWelcomeTimer, this, ids.welcomeTimer);
+}
+
+CViewPanes::~CViewPanes()
+{
+    wxFrame& window = m_host.GetCommandWindow();
+    window.Unbind(wxEVT_TIMER, &CViewPanes::OnRefreshTimer, this, m_refreshTimer.GetId());
+    window.Unbind(wxEVT_TIMER, &CViewPanes::OnWelcomeTimer, this, m_welcomeTimer.GetId());
+}
+
+wxStaticText* CViewPanes::MakeHeading(wxWindow* parent, const wxString& label)
+{
+    auto* heading = new wxStaticText(parent, wxID_ANY, label);
+    wxFont font = heading->GetFont();
+    font.SetFractionalPointSize(font.GetFractionalPointSize() * 1.2);
+    font.MakeBold();
+    heading->SetFont(font);
+    heading->SetMinSize(wxSize(-1, DpiScale(20)));
+    return heading;
+}
+
+void CViewPanes::BuildWelcomePanel()
+{
+    auto* title = new wxStaticText(m_welcomePanel, wxID_ANY, "Welcome to Sorvel");
+    wxFont titleFont = m_welcomePanel->GetFont();
+    titleFont.SetPointSize(20);
+    titleFont.MakeBold();
+    title->SetFont(titleFont);
+    auto* hint = new wxStaticText(m_welcomePanel, wxID_ANY,
+                                  "Connect an instrument or open the Sound Library to get started");
+    wxFont hintFont = m_welcomePanel->GetFont();
+    hintFont.SetPointSize(14);
+    hint->SetFont(hintFont);
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->AddStretchSpacer();
+    column->Add(title, 0, wxALIGN_CENTER_HORIZONTAL);
+    column->AddSpacer(15);
+    column->Add(hint, 0, wxALIGN_CENTER_HORIZONTAL);
+    column->AddStretchSpacer();
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddStretchSpacer();
+    row->Add(column, 0, wxEXPAND);
+    row->AddStretchSpacer();
+    m_welcomePanel->SetSizer(row);
+    m_welcomeTimer.StartOnce(1000);
+}
+
+void CViewPanes::OnWelcomeTimer(wxTimerEvent&)
+{
+    m_welcomeAllowed = true;
+    UpdateWelcomeScreen();
+    m_host.GetCommandWindow().Layout();
+}
+
+void CViewPanes::UpdateWelcomeScreen()
+{
+    const bool show = m_welcomeAllowed && !m_soundLibraryHost->IsShown() && !m_notebookPanel->IsShown() &&
+                      !m_downloadStatusHost->IsShown();
+    m_welcomePanel->Show(show);
+    if (show) {
+        m_inspectorPanel->Hide();
+    } else {
+        m_inspectorPanel->Show(m_inspector->IsShown());
+    }
+    RelayoutMainPanel();
+}
+
+void CViewPanes::RelayoutMainPanel()
+{
+    m_mainPanel->Freeze();
+    m_mainPanel->Layout();
+    m_mainPanel->Thaw();
+}
+
+void CViewPanes::LayoutMainPanel() { m_mainPanel->Layout(); }
+
+void CViewPanes::HidePages()
+{
+    m_notebook->Hide();
+    m_notebookPanel->Hide();
+}
+
+void CViewPanes::RefreshInspectorSoon() { m_refreshTimer.StartOnce(50); }
+
+void CViewPanes::OnRefreshTimer(wxTimerEvent&)
+{
+    IPartitionPage* page = m_host.GetCurrentPage();
+    if (!page || !m_inspector->IsShown())
+        return;
+    m_inspector->SetFeatures(page->GetFeatures());
+    m_inspector->ShowSelection(page->GetSelection());
+    m_inspectorPanel->Layout();
+}
+
+void CViewPanes::CheckMenu(const char* name, bool check)
+{
+    const int id = wxXmlResource::GetXRCID(name);
+    if (wxMenuBar* menuBar = m_host.GetCommandWindow().GetMenuBar(); menuBar && menuBar->FindItem(id))
+        menuBar->Check(id, check);
+}
+
+void CViewPanes::SetToolToggle(size_t index, bool on) { m_toolBar.SetToggle(index, on); }
+
+bool CViewPanes::IsConnected() const
+{
+    IInstrumentSession* session = m_host.GetSession();
+    return session && session->IsReady();
+}
+
+void CViewPanes::ShowInspector(bool show)
+{
+    wxWindowUpdateLocker frozen(&m_host.GetCommandWindow());
+    CheckMenu("ID_MENUITEM_INSPECTOR", show);
+    SetToolToggle(1, show);
+    m_inspector->Show(show);
+    m_inspectorPanel->Show(show);
+    if (show) {
+        ShowSoundLibrary(false);
+        CheckMenu("ID_MENUITEM_SPLIT_PANE", false);
+        SetToolToggle(2, false);
+        for (IPartitionPage* page : m_host.GetPages())
+            page->SetDualView(false);
+        // Filled once the pane has its size.
+        m_refreshTimer.StartOnce(1);
+    }
+    UpdateWelcomeScreen();
+}
+
+void CViewPanes::ShowSoundLibrary(bool show)
+{
+    wxWindowUpdateLocker frozen(&m_host.GetCommandWindow());
+    if (m_menuHandler)
+        m_menuHandler->SetSoundLibraryCommands(show);
+    UpdateSoundLibraryAvailability();
+    if (show) {
+        CheckMenu("ID_MENUITEM_SPLIT_PANE", false);
+        SetToolToggle(2, false);
+        SetDualViewAll(false);
+        ShowInspector(false);
+    }
+    if (!IsConnected()) {
+        m_tabs.ShowLibraryTabs();
+        m_tabs.ShowRow(show);
+    }
+    UpdateWelcomeScreen();
+}
+
+void CViewPanes::UpdateSoundLibraryAvailability()
+{
+    // The library has sounds for the piano and sample partitions, and for every instrument
+    // while none is connected.
+    IPartitionPage* page = m_host.GetCurrentPage();
+    const bool available = !IsConnected() || (page && (page->GetFeatures().isPiano || page->GetFeatures().isSampleLibrary));
+    if (m_menuHandler) {
+        if (!available && m_host.IsMenuChecked("ID_MENUITEM_SOUND_LIBRARY")) {
+            m_menuHandler->SetLibraryWasShown(true);
+            m_menuHandler->SetSoundLibraryCommands(false);
+        } else if (available && m_menuHandler->WasLibraryShown()) {
+            m_menuHandler->SetSoundLibraryCommands(true);
+            m_menuHandler->SetLibraryWasShown(false);
+        }
+    }
+    if (wxMenuBar* menuBar = m_host.GetCommandWindow().GetMenuBar();
+        menuBar && menuBar->FindItem(XRCID("ID_MENUITEM_SOUND_LIBRARY")))
+        menuBar->Enable(XRCID("ID_MENUITEM_SOUND_LIBRARY"), available);
+    m_toolBar.GetButton(0)->Enable(available);
+    const bool shown = m_host.IsMenuChecked("ID_MENUITEM_SOUND_LIBRARY") && available;
+    if (m_menuHandler)
+        m_menuHandler->SetSoundLibraryCommands(shown);
+    m_soundLibraryHost->Show(shown);
+    // The panel follows the instrument and the current page whether it is shown or not.
+    if (CSoundLibraryPanes* panes = m_host.GetSoundLibraryPanes())
+        panes->UpdateInstrumentView();
+    UpdateFocusCommands();
+}
+
+void CViewPanes::SetDualViewAll(bool on)
+{
+    wxWindowUpdateLocker frozen(&m_host.GetCommandWindow());
+    for (IPartitionPage* page : m_host.GetPages())
+        page->SetDualView(on && page->GetFeatures().dualViewAllowed);
+    if (on) {
+        ShowSoundLibrary(false);
+        ShowInspector(false);
+    }
+}
+
+void CViewPanes::SetOrganizeModeAll(bool on)
+{
+    for (IPartitionPage* page : m_host.GetPages())
+        page->SetOrganizeMode(on);
+}
+
+void CViewPanes::SetAutoSelectAll(bool on)
+{
+    for (IPartitionPage* page : m_host.GetPages())
+        page->SetAutoSelect(on);
+}
+
+void CViewPanes::ShowDownloads(bool show)
+{
+    m_downloadStatusHost->Show(show);
+    if (Orsk::Widget::CCheckboxButton* button = m_tabs.GetShowDownloadsButton())
+        button->SetChecked(show);
+    const bool book = !show && IsConnected();
+    m_notebook->Show(book);
+    m_notebookPanel->Show(book);
+    CheckMenu("ID_MENUITEM_DOWNLOADS", show);
+    UpdateFocusCommands();
+    UpdateWelcomeScreen();
+}
+
+void CViewPanes::UpdateBankSelector()
+{
+    IPartitionPage* page = m_host.GetCurrentPage();
+    const Orsk::Product::CProductBase* model = Orsk::Product::GetProduct();
+    bool shown = false;
+    if (IsConnected() && page && model) {
+        const int id = model->GetPartitionByIndex(static_cast<unsigned>(page->GetPartitionIndex())).GetId();
+        shown = id == Orsk::Product::PARTITION_PIANO || id == Orsk::Product::PARTITION_SAMPLE_LIBRARY;
+    }
+    m_bankSelectorPanel->Show(shown);
+    UpdateFocusCommands();
+}
+
+void CViewPanes::UpdateFocusCommands()
+{
+    wxMenuBar* menuBar = m_host.GetCommandWindow().GetMenuBar();
+    if (!menuBar)
+        return;
+    const auto enable = [&](const char* name, bool on) {
+        if (menuBar->FindItem(XRCID(name)))
+            menuBar->Enable(XRCID(name), on);
+    };
+    CSoundLibraryPanes* panes = m_host.GetSoundLibraryPanes();
+    const Orsk::SoundLibrary::View::CSoundLibraryPanel* panel = panes ? panes->GetPanel() : nullptr;
+    const Orsk::SoundLibrary::View::CSoundLibraryUnconnectedSelectorPanel* selector =
+        panes ? panes->GetSelector() : nullptr;
+    enable("ID_MENUITEM_FOCUS_CATEGORY",
+           m_bankList->IsShownOnScreen() || (selector && selector->IsShownOnScreen()));
+    enable("ID_MENUITEM_FOCUS_SOUND_LIB", panel && panel->IsShownOnScreen());
+    enable("ID_MENUITEM_FOCUS_INSTRUMENT", m_notebookPanel->IsShownOnScreen());
+}
