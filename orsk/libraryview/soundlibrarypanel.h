@@ -30,9 +30,6 @@ class CTransferHelper;
 namespace Orsk::Prompt {
 class IPrompt;
 }
-namespace Orsk::Widget {
-class CTabBarButton;
-}
 namespace Orsk::SoundLibrary {
 class CSoundLibrary;
 }
@@ -41,6 +38,7 @@ namespace Orsk::SoundLibrary::View {
 
 class CSoundLibraryButton;
 class CSoundLibraryPanelInstrumentView;
+class CSoundSizeSelector;
 class ISoundLibraryMenu;
 
 // Raised (processed at once, passed to the parents) when a library row is selected; its
@@ -70,13 +68,10 @@ public:
         ID_TRANSFER = 30010,
         ID_SUBSTITUTE = 30011,
         ID_CACHE = 30012,
-        ID_SIZE_FIRST = 30013,
-        ID_SIZE_LAST = 30017,
         ID_SIZE_MENU_FIRST = 31000,
         ID_SIZE_MENU_LAST = 31009,
         ID_STATUS_TIMER = 0,
     };
-    static constexpr int kSizeButtons = ID_SIZE_LAST - ID_SIZE_FIRST + 1;
     static constexpr int kSearchDelayMs = 250;
     static constexpr int kStatusRefreshMs = 200;
 
@@ -123,9 +118,7 @@ public:
     CSoundLibraryButton* GetTransferButton() const { return m_transferButton; }
     CSoundLibraryButton* GetSubstituteButton() const { return m_substituteButton; }
     CSoundLibraryButton* GetCacheButton() const { return m_cacheButton; }
-    Widget::CTabBarButton* GetSizeButton(int index) const { return m_sizeButtons[std::size_t(index)]; }
-    wxStaticText* GetSizeLabel() const { return m_sizeLabel; }
-    wxPanel* GetSizePanel() const { return m_sizePanel; }
+    CSoundSizeSelector* GetSizeSelector() const { return m_sizeSelector; }
     // The line that says the library could not be loaded; shown while it holds no list.
     wxStaticText* GetOfflineText() const { return m_offlineText; }
     // The search's delayed rebuild and the status refresh, for tests that make them run now.
@@ -143,8 +136,6 @@ private:
     void BuildControls();
     // The icon, the title and the search field.
     wxSizer* BuildTitleRow();
-    // The row of size buttons below the list, hidden until a sound with sizes is chosen.
-    void BuildSizePanel();
     void CreateColumns();
     void RebuildList();
     void UpdateOfflineText();
@@ -171,7 +162,6 @@ private:
     void OnContextMenu(wxContextMenuEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
     void OnSelectSizeMenu(wxCommandEvent& event);
-    void OnSizeButton(wxCommandEvent& event);
     void OnStatusTimer(wxTimerEvent& event);
     void OnSearchText(wxCommandEvent& event);
     void OnSearchKeyDown(wxKeyEvent& event);
@@ -194,10 +184,8 @@ private:
     CSoundLibraryButton* m_transferButton = nullptr;
     CSoundLibraryButton* m_substituteButton = nullptr;
     CSoundLibraryButton* m_cacheButton = nullptr;
-    bool m_showSizes = false;
-    wxPanel* m_sizePanel = nullptr;
-    wxStaticText* m_sizeLabel = nullptr;
-    std::vector<Widget::CTabBarButton*> m_sizeButtons;
+    // Below the list; shown for pianos only, its buttons while a sound with sizes is chosen.
+    CSoundSizeSelector* m_sizeSelector = nullptr;
     CSoundLibraryList m_items;
     wxTimer m_statusTimer;
     SSortOrder m_sort;
