@@ -13,7 +13,6 @@
 #include <wx/wupdlock.h>
 
 #include "orsk/application/dpiscale.h"
-#include "orsk/soundtransfer/transferhelper.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/libraryview/isoundlibrarymenu.h"
 #include "orsk/libraryviewmodel/librarypartition.h"
@@ -22,7 +21,9 @@
 #include "orsk/libraryviewmodel/sizetext.h"
 #include "orsk/libraryview/soundlibraryicons.h"
 #include "orsk/libraryview/soundlibrarypanelinstrumentview.h"
+#include "orsk/libraryview/soundlibrarytransfers.h"
 #include "orsk/libraryview/soundsizeselector.h"
+#include "orsk/soundtransfer/transferhelper.h"
 #include "orsk/widget/lightanddarkbitmap.h"
 
 namespace Orsk::SoundLibrary::View {
@@ -114,7 +115,7 @@ CSoundLibraryPanel::CSoundLibraryPanel(wxWindow* parent, CSoundLibraryPanelInstr
                                        const wxPoint& pos, const wxSize& size, long style)
     : m_delayedRebuild(this, &CSoundLibraryPanel::RebuildList), m_instrumentView(instrumentView),
       m_library(library), m_prompt(prompt), m_statusTimer(this, ID_STATUS_TIMER),
-      m_transferHelper(std::make_unique<FileManager::Util::CTransferHelper>(this, library))
+      m_transfers(std::make_unique<CSoundLibraryTransfers>(this, instrumentView, library, prompt))
 {
     Create(parent, id, pos, size, style, "panel");
     BuildControls();
@@ -124,7 +125,7 @@ CSoundLibraryPanel::CSoundLibraryPanel(wxWindow* parent, CSoundLibraryPanelInstr
 CSoundLibraryPanel::~CSoundLibraryPanel()
 {
     // First, so that no download the panel asked for reports to it while it goes.
-    m_transferHelper.reset();
+    m_transfers.reset();
     m_library->RemoveListener(this);
     m_delayedRebuild.Stop();
     m_statusTimer.Stop();
@@ -257,23 +258,12 @@ void CSoundLibraryPanel::InsertRow(std::size_t index)
     UpdateRowState(row);
 }
 
-wxString CSoundLibraryPanel::SelectedUrl(std::size_t item) const
-{
-    const SLibraryFile* file = m_items.SelectedFile(item);
-    return file ? file->m_url : wxString();
-}
-
-long CSoundLibraryPanel::FindRow(std::size_t item) const
-{
-    return m_list->FindItem(-1, wxUIntPtr(item));
-}
-
 void CSoundLibraryPanel::UpdateRowState(long row)
 {
     const std::size_t index = std::size_t(m_list->GetItemData(row));
     if (index >= m_items.Size())
         return;
-    const wxString url = SelectedUrl(index);
+    const wxString url = m_items.SelectedUrl(index);
     SRowFacts facts;
     facts.cached = m_library->IsFileCached(url);
     facts.onInstrument = m_library->IsOnInstrument(url);
@@ -283,8 +273,8 @@ void CSoundLibraryPanel::UpdateRowState(long row)
     int received = 0;
     facts.downloading = m_library->IsDownloading(url, &received);
     facts.received = received;
-    facts.downloadDone = m_transferHelper->IsDone(url);
-    facts.downloadFailed = m_transferHelper->IsFailed(url);
+    facts.downloadDone = m_transfers->GetHelper().IsDone(url);
+    facts.downloadFailed = m_transfers->GetHelper().IsFailed(url);
     const SRowLook look = LookOfRow(facts, m_items.Item(index).m_version);
 
     wxFont font = m_list->GetFont();
@@ -364,15 +354,6 @@ void CSoundLibraryPanel::OnListUpdated(wxCommandEvent&)
 void CSoundLibraryPanel::OnDownloadFinished(const wxString&, bool)
 {
     // The panel's downloads report to the transfer helper.
-}
-
-void CSoundLibraryPanel::OnTransferReady(const wxString&, bool failed)
-{
-    if (failed)
-        return;
-    auto* event = new wxCommandEvent(EVT_SOUND_LIBRARY_TRANSFERS_READY, GetId());
-    event->SetEventObject(this);
-    QueueEvent(event);
 }
 
 void CSoundLibraryPanel::SelectAll(bool select)
@@ -459,7 +440,7 @@ void CSoundLibraryPanel::UpdateSizeSelector()
 
 void CSoundLibraryPanel::UpdateRowSize(std::size_t item)
 {
-    const long row = FindRow(item);
+    const long row = m_list->FindItem(-1, wxUIntPtr(item));
     if (row != -1) {
         if (const SLibraryFile* file = m_items.SelectedFile(item)) {
             m_list->SetItem(row, COLUMN_SIZE_DESCRIPTION, file->m_sizeDescription);

@@ -8,12 +8,9 @@
 #include <wx/timer.h>
 
 #include "orsk/delegate/delayed.h"
-#include "orsk/soundtransfer/itransferhelper.h"
-#include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/soundlibrary/isoundlibrarylistener.h"
 #include "orsk/soundlibrary/libraryrecords.h"
 #include "orsk/libraryviewmodel/commandstate.h"
-#include "orsk/libraryviewmodel/panelmessage.h"
 #include "orsk/libraryviewmodel/soundlibrarylist.h"
 
 class wxBoxSizer;
@@ -24,9 +21,6 @@ class wxMenu;
 class wxSearchCtrl;
 class wxStaticText;
 
-namespace Orsk::FileManager::Util {
-class CTransferHelper;
-}
 namespace Orsk::Prompt {
 class IPrompt;
 }
@@ -38,6 +32,7 @@ namespace Orsk::SoundLibrary::View {
 
 class CSoundLibraryButton;
 class CSoundLibraryPanelInstrumentView;
+class CSoundLibraryTransfers;
 class CSoundSizeSelector;
 class ISoundLibraryMenu;
 
@@ -52,10 +47,9 @@ wxDECLARE_EVENT(EVT_SOUND_LIBRARY_LIST_UPDATED, wxCommandEvent);
 // The pane in which the user browses the online library for the connected instrument (or,
 // without one, for the model and category chosen in the selector), sees which files are
 // cached and which are on the instrument, picks a file size, and transfers, substitutes or
-// caches files. A file that is not cached yet is downloaded first; its transfer waits in the
-// transfer helper until it has arrived. Everything runs on the GUI thread except the library's
-// notifications, which only queue an event to the panel.
-class CSoundLibraryPanel : public wxPanel, public ISoundLibraryListener, public FileManager::Util::ITransferHelper {
+// caches the selected files (CSoundLibraryTransfers moves them). Everything runs on the GUI
+// thread except the library's notifications, which only queue an event to the panel.
+class CSoundLibraryPanel : public wxPanel, public ISoundLibraryListener {
 public:
     enum {
         ID_LIST = 30001,
@@ -95,7 +89,7 @@ public:
     void SetMenu(ISoundLibraryMenu* menu);
     void FocusList();
 
-    // The commands.
+    // The commands, on the selected rows; each shows the rows' states again unless refused.
     void TransferToInstrument();
     void Substitute();
     // With no row selected every listed item, else the selected ones.
@@ -103,9 +97,6 @@ public:
     void CacheSelected();
     void CacheAllListed();
     void CancelPendingDownloads();
-    // Hands a file that arrived in the cache to the instrument; false when it is not cached
-    // or the library refused it (which is told).
-    bool TransferCachedFile(const wxString& url, Protocol::FileTransfer::SFileLocation target);
 
     // The context menu of the current selection.
     std::unique_ptr<wxMenu> BuildContextMenu();
@@ -128,9 +119,6 @@ public:
     // ISoundLibraryListener, on the library's worker thread.
     void OnLibraryUpdated() override;
     void OnDownloadFinished(const wxString& url, bool failed) override;
-    // ITransferHelper, on the library's worker thread: a download a transfer waits for has
-    // arrived.
-    void OnTransferReady(const wxString& url, bool failed) override;
 
 private:
     void BuildControls();
@@ -147,12 +135,6 @@ private:
     void UpdateCommandState();
     void UpdateCacheCommand();
     SSelectionFacts GetSelectionFacts();
-    // The selected file's URL of an item; empty when it has none.
-    wxString SelectedUrl(std::size_t item) const;
-    long FindRow(std::size_t item) const;
-    void Tell(EPanelMessage message, const wxString& text = {}, std::int64_t first = 0, std::int64_t second = 0);
-    wxString ModelName() const;
-    void RequestDownload(const wxString& url);
 
     void OnItemSelected(wxListEvent& event);
     void OnItemDeselected(wxListEvent& event);
@@ -192,7 +174,7 @@ private:
     int m_productId = 0;
     wxString m_partitionName;
     std::vector<SBankCategory> m_banks;
-    std::unique_ptr<FileManager::Util::CTransferHelper> m_transferHelper;
+    std::unique_ptr<CSoundLibraryTransfers> m_transfers;
 
     wxDECLARE_EVENT_TABLE();
 };
