@@ -13,7 +13,6 @@
 #include <wx/wupdlock.h>
 
 #include "orsk/application/dpiscale.h"
-#include "orsk/soundtransfer/transferhelper.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/libraryview/isoundlibrarymenu.h"
 #include "orsk/libraryviewmodel/librarypartition.h"
@@ -22,8 +21,10 @@
 #include "orsk/libraryviewmodel/sizetext.h"
 #include "orsk/libraryview/soundlibraryicons.h"
 #include "orsk/libraryview/soundlibrarypanelinstrumentview.h"
+#include "orsk/libraryview/soundlibrarytransfers.h"
+#include "orsk/libraryview/soundsizeselector.h"
+#include "orsk/soundtransfer/transferhelper.h"
 #include "orsk/widget/lightanddarkbitmap.h"
-#include "orsk/widget/tabbarbutton.h"
 
 namespace Orsk::SoundLibrary::View {
 
@@ -46,8 +47,6 @@ wxBEGIN_EVENT_TABLE(CSoundLibraryPanel, wxPanel)
     EVT_BUTTON(CSoundLibraryPanel::ID_TRANSFER, CSoundLibraryPanel::OnMenuCommand)
     EVT_BUTTON(CSoundLibraryPanel::ID_SUBSTITUTE, CSoundLibraryPanel::OnMenuCommand)
     EVT_BUTTON(CSoundLibraryPanel::ID_CACHE, CSoundLibraryPanel::OnMenuCommand)
-    EVT_COMMAND_RANGE(CSoundLibraryPanel::ID_SIZE_FIRST, CSoundLibraryPanel::ID_SIZE_LAST, wxEVT_BUTTON, CSoundLibraryPanel::OnSizeButton)
-    EVT_COMMAND_RANGE(CSoundLibraryPanel::ID_SIZE_FIRST, CSoundLibraryPanel::ID_SIZE_LAST, wxEVT_RADIOBUTTON, CSoundLibraryPanel::OnSizeButton)
     EVT_TIMER(CSoundLibraryPanel::ID_STATUS_TIMER, CSoundLibraryPanel::OnStatusTimer)
     EVT_TEXT(CSoundLibraryPanel::ID_SEARCH, CSoundLibraryPanel::OnSearchText)
     EVT_SYS_COLOUR_CHANGED(CSoundLibraryPanel::OnSysColourChanged)
@@ -116,7 +115,7 @@ CSoundLibraryPanel::CSoundLibraryPanel(wxWindow* parent, CSoundLibraryPanelInstr
                                        const wxPoint& pos, const wxSize& size, long style)
     : m_delayedRebuild(this, &CSoundLibraryPanel::RebuildList), m_instrumentView(instrumentView),
       m_library(library), m_prompt(prompt), m_statusTimer(this, ID_STATUS_TIMER),
-      m_transferHelper(std::make_unique<FileManager::Util::CTransferHelper>(this, library))
+      m_transfers(std::make_unique<CSoundLibraryTransfers>(this, instrumentView, library, prompt))
 {
     Create(parent, id, pos, size, style, "panel");
     BuildControls();
@@ -126,7 +125,7 @@ CSoundLibraryPanel::CSoundLibraryPanel(wxWindow* parent, CSoundLibraryPanelInstr
 CSoundLibraryPanel::~CSoundLibraryPanel()
 {
     // First, so that no download the panel asked for reports to it while it goes.
-    m_transferHelper.reset();
+    m_transfers.reset();
     m_library->RemoveListener(this);
     m_delayedRebuild.Stop();
     m_statusTimer.Stop();
@@ -155,29 +154,6 @@ wxSizer* CSoundLibraryPanel::BuildTitleRow()
     return titleRow;
 }
 
-void CSoundLibraryPanel::BuildSizePanel()
-{
-    m_sizePanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME, "panel");
-    m_sizePanel->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
-    auto* sizeRow = new wxBoxSizer(wxHORIZONTAL);
-    sizeRow->AddSpacer(DpiScale(10));
-    m_sizeLabel = new wxStaticText(m_sizePanel, wxID_ANY, "Size:", wxDefaultPosition, wxDefaultSize, 0, "staticText");
-    m_sizeLabel->SetFont(wxFontInfo(wxSize(0, 12)).Family(wxFONTFAMILY_SWISS).Bold());
-    const int flags = wxALIGN_CENTER_VERTICAL | wxRIGHT;
-    sizeRow->Add(m_sizeLabel, 0, flags, DpiScale(10));
-    for (int i = 0; i < kSizeButtons; ++i) {
-        auto* button = new Widget::CTabBarButton(m_sizePanel, ID_SIZE_FIRST + i, wxEmptyString, wxDefaultPosition,
-                                                 wxSize(80, 20));
-        m_sizeButtons.push_back(button);
-        sizeRow->Add(button, 0, flags, DpiScale(10));
-    }
-    auto* height = new wxBoxSizer(wxVERTICAL);
-    height->AddSpacer(DpiScale(48));
-    sizeRow->Add(height);
-    m_sizePanel->SetSizer(sizeRow);
-    m_sizePanel->Hide();
-}
-
 void CSoundLibraryPanel::BuildControls()
 {
     auto* left = new wxBoxSizer(wxVERTICAL);
@@ -192,8 +168,8 @@ void CSoundLibraryPanel::BuildControls()
     m_list->SetMinSize(wxSize(DpiScale(100), -1));
     m_list->AssignImageList(MarkImages(), wxIMAGE_LIST_SMALL);
     left->Add(m_list, 1, wxEXPAND);
-    BuildSizePanel();
-    left->Add(m_sizePanel, 0, wxEXPAND | wxTOP, DpiScale(10));
+    m_sizeSelector = new CSoundSizeSelector(this, [this](int file) { SelectSize(file); });
+    left->Add(m_sizeSelector, 0, wxEXPAND | wxTOP, DpiScale(10));
 
     m_buttonSizer = new wxBoxSizer(wxVERTICAL);
     m_transferButton = MakeCommandButton(this, ID_TRANSFER, "Transfer", "To Instrument", ICON_DOWNLOAD_INST,
@@ -229,7 +205,7 @@ void CSoundLibraryPanel::CreateColumns()
         // The narrow icon columns are widened to their header where this system's font
         // would cut the header off.
         int width = std::max(DpiScale(c.width), m_list->GetTextExtent(c.header).x + DpiScale(16));
-        if (column == COLUMN_SIZE_DESCRIPTION && !m_showSizes)
+        if (column == COLUMN_SIZE_DESCRIPTION && !m_sizeSelector->IsShown())
             width = 0;
         m_list->InsertColumn(column, c.header, c.format, width);
     }
@@ -247,8 +223,7 @@ void CSoundLibraryPanel::RebuildList()
     m_productId = m_instrumentView->GetProductId();
     m_partitionName = m_instrumentView->GetCurrentPartitionName();
     const wxString library = LibraryNameForPartition(m_partitionName);
-    m_showSizes = library == "piano";
-    m_sizePanel->Show(m_showSizes);
+    m_sizeSelector->Show(library == "piano");
     CreateColumns();
     m_banks = m_instrumentView->GetSelectedBanks();
     m_items.Build(*m_library, m_productId, library, m_banks, m_search->GetValue(),
@@ -283,23 +258,12 @@ void CSoundLibraryPanel::InsertRow(std::size_t index)
     UpdateRowState(row);
 }
 
-wxString CSoundLibraryPanel::SelectedUrl(std::size_t item) const
-{
-    const SLibraryFile* file = m_items.SelectedFile(item);
-    return file ? file->m_url : wxString();
-}
-
-long CSoundLibraryPanel::FindRow(std::size_t item) const
-{
-    return m_list->FindItem(-1, wxUIntPtr(item));
-}
-
 void CSoundLibraryPanel::UpdateRowState(long row)
 {
     const std::size_t index = std::size_t(m_list->GetItemData(row));
     if (index >= m_items.Size())
         return;
-    const wxString url = SelectedUrl(index);
+    const wxString url = m_items.SelectedUrl(index);
     SRowFacts facts;
     facts.cached = m_library->IsFileCached(url);
     facts.onInstrument = m_library->IsOnInstrument(url);
@@ -309,8 +273,8 @@ void CSoundLibraryPanel::UpdateRowState(long row)
     int received = 0;
     facts.downloading = m_library->IsDownloading(url, &received);
     facts.received = received;
-    facts.downloadDone = m_transferHelper->IsDone(url);
-    facts.downloadFailed = m_transferHelper->IsFailed(url);
+    facts.downloadDone = m_transfers->GetHelper().IsDone(url);
+    facts.downloadFailed = m_transfers->GetHelper().IsFailed(url);
     const SRowLook look = LookOfRow(facts, m_items.Item(index).m_version);
 
     wxFont font = m_list->GetFont();
@@ -368,9 +332,7 @@ void CSoundLibraryPanel::UpdateInstrumentView()
         RefreshRowStates();
     } else {
         RebuildList();
-        m_sizeLabel->Hide();
-        for (Widget::CTabBarButton* button : m_sizeButtons)
-            button->Hide();
+        m_sizeSelector->HideChoices();
     }
     Layout();
     if (GetParent())
@@ -392,15 +354,6 @@ void CSoundLibraryPanel::OnListUpdated(wxCommandEvent&)
 void CSoundLibraryPanel::OnDownloadFinished(const wxString&, bool)
 {
     // The panel's downloads report to the transfer helper.
-}
-
-void CSoundLibraryPanel::OnTransferReady(const wxString&, bool failed)
-{
-    if (failed)
-        return;
-    auto* event = new wxCommandEvent(EVT_SOUND_LIBRARY_TRANSFERS_READY, GetId());
-    event->SetEventObject(this);
-    QueueEvent(event);
 }
 
 void CSoundLibraryPanel::SelectAll(bool select)
@@ -479,40 +432,22 @@ void CSoundLibraryPanel::UpdateSizeSelector()
 {
     wxWindowUpdateLocker freeze(this);
     const std::vector<std::size_t> selected = GetSelectedItems();
-    const SLibraryItem* item = selected.size() == 1 ? &m_items.Item(selected[0]) : nullptr;
-    const bool sizes = item && (item->m_files.size() > 1 ||
-                                (item->m_files.size() == 1 && !item->m_files[0].m_sizeDescription.empty()));
-    if (!sizes) {
-        m_sizeLabel->Hide();
-        for (Widget::CTabBarButton* button : m_sizeButtons)
-            button->Hide();
+    if (!m_sizeSelector->ShowChoices(selected.size() == 1 ? &m_items.Item(selected[0]) : nullptr))
         return;
-    }
-    m_sizeLabel->Show();
-    for (std::size_t i = 0; i < m_sizeButtons.size(); ++i) {
-        const bool shown = i < item->m_files.size();
-        if (shown)
-            m_sizeButtons[i]->SetLabel(item->m_files[i].m_sizeDescription + " - " + FormatSize(item->m_files[i].m_size));
-        m_sizeButtons[i]->Show(shown);
-    }
     UpdateRowSize(selected[0]);
     Layout();
 }
 
 void CSoundLibraryPanel::UpdateRowSize(std::size_t item)
 {
-    const long row = FindRow(item);
-    for (Widget::CTabBarButton* button : m_sizeButtons)
-        button->SetActive(false);
-    const int selectedFile = m_items.Item(item).m_selectedFile;
+    const long row = m_list->FindItem(-1, wxUIntPtr(item));
     if (row != -1) {
         if (const SLibraryFile* file = m_items.SelectedFile(item)) {
             m_list->SetItem(row, COLUMN_SIZE_DESCRIPTION, file->m_sizeDescription);
             m_list->SetItem(row, COLUMN_SIZE, FormatSize(file->m_size));
         }
     }
-    if (selectedFile >= 0 && selectedFile < kSizeButtons)
-        m_sizeButtons[std::size_t(selectedFile)]->SetActive(true);
+    m_sizeSelector->MarkChosen(m_items.Item(item).m_selectedFile);
     RefreshRowStates();
 }
 
@@ -522,11 +457,6 @@ void CSoundLibraryPanel::SelectSize(int file)
     if (selected.size() != 1 || !m_items.SelectFile(selected[0], file))
         return;
     UpdateRowSize(selected[0]);
-}
-
-void CSoundLibraryPanel::OnSizeButton(wxCommandEvent& event)
-{
-    SelectSize(event.GetId() - ID_SIZE_FIRST);
 }
 
 void CSoundLibraryPanel::OnSelectSizeMenu(wxCommandEvent& event)
@@ -581,7 +511,7 @@ void CSoundLibraryPanel::OnSearchKeyDown(wxKeyEvent& event)
 
 void CSoundLibraryPanel::OnSysColourChanged(wxSysColourChangedEvent& event)
 {
-    m_sizePanel->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
+    m_sizeSelector->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
     RefreshRowStates();
     event.Skip();
 }

@@ -8,12 +8,9 @@
 #include <wx/timer.h>
 
 #include "orsk/delegate/delayed.h"
-#include "orsk/soundtransfer/itransferhelper.h"
-#include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/soundlibrary/isoundlibrarylistener.h"
 #include "orsk/soundlibrary/libraryrecords.h"
 #include "orsk/libraryviewmodel/commandstate.h"
-#include "orsk/libraryviewmodel/panelmessage.h"
 #include "orsk/libraryviewmodel/soundlibrarylist.h"
 
 class wxBoxSizer;
@@ -24,14 +21,8 @@ class wxMenu;
 class wxSearchCtrl;
 class wxStaticText;
 
-namespace Orsk::FileManager::Util {
-class CTransferHelper;
-}
 namespace Orsk::Prompt {
 class IPrompt;
-}
-namespace Orsk::Widget {
-class CTabBarButton;
 }
 namespace Orsk::SoundLibrary {
 class CSoundLibrary;
@@ -41,6 +32,8 @@ namespace Orsk::SoundLibrary::View {
 
 class CSoundLibraryButton;
 class CSoundLibraryPanelInstrumentView;
+class CSoundLibraryTransfers;
+class CSoundSizeSelector;
 class ISoundLibraryMenu;
 
 // Raised (processed at once, passed to the parents) when a library row is selected; its
@@ -54,10 +47,9 @@ wxDECLARE_EVENT(EVT_SOUND_LIBRARY_LIST_UPDATED, wxCommandEvent);
 // The pane in which the user browses the online library for the connected instrument (or,
 // without one, for the model and category chosen in the selector), sees which files are
 // cached and which are on the instrument, picks a file size, and transfers, substitutes or
-// caches files. A file that is not cached yet is downloaded first; its transfer waits in the
-// transfer helper until it has arrived. Everything runs on the GUI thread except the library's
-// notifications, which only queue an event to the panel.
-class CSoundLibraryPanel : public wxPanel, public ISoundLibraryListener, public FileManager::Util::ITransferHelper {
+// caches the selected files (CSoundLibraryTransfers moves them). Everything runs on the GUI
+// thread except the library's notifications, which only queue an event to the panel.
+class CSoundLibraryPanel : public wxPanel, public ISoundLibraryListener {
 public:
     enum {
         ID_LIST = 30001,
@@ -70,13 +62,10 @@ public:
         ID_TRANSFER = 30010,
         ID_SUBSTITUTE = 30011,
         ID_CACHE = 30012,
-        ID_SIZE_FIRST = 30013,
-        ID_SIZE_LAST = 30017,
         ID_SIZE_MENU_FIRST = 31000,
         ID_SIZE_MENU_LAST = 31009,
         ID_STATUS_TIMER = 0,
     };
-    static constexpr int kSizeButtons = ID_SIZE_LAST - ID_SIZE_FIRST + 1;
     static constexpr int kSearchDelayMs = 250;
     static constexpr int kStatusRefreshMs = 200;
 
@@ -100,7 +89,7 @@ public:
     void SetMenu(ISoundLibraryMenu* menu);
     void FocusList();
 
-    // The commands.
+    // The commands, on the selected rows; each shows the rows' states again unless refused.
     void TransferToInstrument();
     void Substitute();
     // With no row selected every listed item, else the selected ones.
@@ -108,9 +97,6 @@ public:
     void CacheSelected();
     void CacheAllListed();
     void CancelPendingDownloads();
-    // Hands a file that arrived in the cache to the instrument; false when it is not cached
-    // or the library refused it (which is told).
-    bool TransferCachedFile(const wxString& url, Protocol::FileTransfer::SFileLocation target);
 
     // The context menu of the current selection.
     std::unique_ptr<wxMenu> BuildContextMenu();
@@ -123,9 +109,7 @@ public:
     CSoundLibraryButton* GetTransferButton() const { return m_transferButton; }
     CSoundLibraryButton* GetSubstituteButton() const { return m_substituteButton; }
     CSoundLibraryButton* GetCacheButton() const { return m_cacheButton; }
-    Widget::CTabBarButton* GetSizeButton(int index) const { return m_sizeButtons[std::size_t(index)]; }
-    wxStaticText* GetSizeLabel() const { return m_sizeLabel; }
-    wxPanel* GetSizePanel() const { return m_sizePanel; }
+    CSoundSizeSelector* GetSizeSelector() const { return m_sizeSelector; }
     // The line that says the library could not be loaded; shown while it holds no list.
     wxStaticText* GetOfflineText() const { return m_offlineText; }
     // The search's delayed rebuild and the status refresh, for tests that make them run now.
@@ -135,16 +119,11 @@ public:
     // ISoundLibraryListener, on the library's worker thread.
     void OnLibraryUpdated() override;
     void OnDownloadFinished(const wxString& url, bool failed) override;
-    // ITransferHelper, on the library's worker thread: a download a transfer waits for has
-    // arrived.
-    void OnTransferReady(const wxString& url, bool failed) override;
 
 private:
     void BuildControls();
     // The icon, the title and the search field.
     wxSizer* BuildTitleRow();
-    // The row of size buttons below the list, hidden until a sound with sizes is chosen.
-    void BuildSizePanel();
     void CreateColumns();
     void RebuildList();
     void UpdateOfflineText();
@@ -156,12 +135,6 @@ private:
     void UpdateCommandState();
     void UpdateCacheCommand();
     SSelectionFacts GetSelectionFacts();
-    // The selected file's URL of an item; empty when it has none.
-    wxString SelectedUrl(std::size_t item) const;
-    long FindRow(std::size_t item) const;
-    void Tell(EPanelMessage message, const wxString& text = {}, std::int64_t first = 0, std::int64_t second = 0);
-    wxString ModelName() const;
-    void RequestDownload(const wxString& url);
 
     void OnItemSelected(wxListEvent& event);
     void OnItemDeselected(wxListEvent& event);
@@ -171,7 +144,6 @@ private:
     void OnContextMenu(wxContextMenuEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
     void OnSelectSizeMenu(wxCommandEvent& event);
-    void OnSizeButton(wxCommandEvent& event);
     void OnStatusTimer(wxTimerEvent& event);
     void OnSearchText(wxCommandEvent& event);
     void OnSearchKeyDown(wxKeyEvent& event);
@@ -194,17 +166,15 @@ private:
     CSoundLibraryButton* m_transferButton = nullptr;
     CSoundLibraryButton* m_substituteButton = nullptr;
     CSoundLibraryButton* m_cacheButton = nullptr;
-    bool m_showSizes = false;
-    wxPanel* m_sizePanel = nullptr;
-    wxStaticText* m_sizeLabel = nullptr;
-    std::vector<Widget::CTabBarButton*> m_sizeButtons;
+    // Below the list; shown for pianos only, its buttons while a sound with sizes is chosen.
+    CSoundSizeSelector* m_sizeSelector = nullptr;
     CSoundLibraryList m_items;
     wxTimer m_statusTimer;
     SSortOrder m_sort;
     int m_productId = 0;
     wxString m_partitionName;
     std::vector<SBankCategory> m_banks;
-    std::unique_ptr<FileManager::Util::CTransferHelper> m_transferHelper;
+    std::unique_ptr<CSoundLibraryTransfers> m_transfers;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -63,6 +63,12 @@ const SLibraryFile* CSoundLibraryList::SelectedFile(std::size_t index) const
     return &item.m_files[std::size_t(item.m_selectedFile)];
 }
 
+wxString CSoundLibraryList::SelectedUrl(std::size_t index) const
+{
+    const SLibraryFile* file = SelectedFile(index);
+    return file ? file->m_url : wxString();
+}
+
 bool CSoundLibraryList::SelectFile(std::size_t index, int file)
 {
     SLibraryItem& item = m_items[index];

@@ -49,6 +49,8 @@ public:
     const SLibraryItem& Item(std::size_t index) const { return m_items[index]; }
     // The item's selected file; null for an item without files.
     const SLibraryFile* SelectedFile(std::size_t index) const;
+    // The selected file's URL; empty for an item without files.
+    wxString SelectedUrl(std::size_t index) const;
     // False (nothing changes) when the item has no such file.
     bool SelectFile(std::size_t index, int file);
 

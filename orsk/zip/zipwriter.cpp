@@ -56,6 +56,40 @@ void Put64(std::string& out, std::uint64_t value)
 std::uint32_t Classic(std::uint64_t value) { return value >= kClassicLimit ? 0xFFFFFFFF : std::uint32_t(value); }
 
 // The zip (DOS) date in the high half and time in the low half, local time.
+// The end of the central directory, with its Zip64 records where the entries, the
+// directory's size or its place outgrow the classic fields.
+void AppendDirectoryEnd(std::string& directory, std::uint64_t directoryOffset, std::uint64_t count, bool zip64)
+{
+    const std::uint64_t directorySize = directory.size();
+    zip64 = zip64 || count >= 0xFFFF || directoryOffset >= kClassicLimit || directorySize >= kClassicLimit;
+    if (zip64) {
+        const std::uint64_t zip64End = directoryOffset + directorySize;
+        Put32(directory, kZip64End);
+        Put64(directory, 44);  // what follows this field
+        Put16(directory, kMadeOnUnix | kVersionZip64);
+        Put16(directory, kVersionZip64);
+        Put32(directory, 0);
+        Put32(directory, 0);
+        Put64(directory, count);
+        Put64(directory, count);
+        Put64(directory, directorySize);
+        Put64(directory, directoryOffset);
+        Put32(directory, kZip64Locator);
+        Put32(directory, 0);
+        Put64(directory, zip64End);
+        Put32(directory, 1);
+    }
+    const std::uint16_t count16 = count >= 0xFFFF ? 0xFFFF : std::uint16_t(count);
+    Put32(directory, kEndOfDirectory);
+    Put16(directory, 0);
+    Put16(directory, 0);
+    Put16(directory, count16);
+    Put16(directory, count16);
+    Put32(directory, Classic(directorySize));
+    Put32(directory, Classic(directoryOffset));
+    Put16(directory, 0);  // comment
+}
+
 std::uint32_t ToDOSTime(const wxDateTime& time)
 {
     const wxDateTime::Tm tm = time.GetTm();
@@ -371,6 +405,47 @@ CZipArchive::EResult CZipWriter::AddFile(const wxString& path, const wxString& n
 
 void CZipWriter::Abandon() { Fail(wxString::Format("The archive \"%s\" was abandoned.", m_archivePath)); }
 
+// One entry of the central directory; true when it needs Zip64 fields.
+bool CZipWriter::AppendCentralEntry(std::string& directory, const SEntry& entry)
+{
+    const bool bigSize = entry.size >= kClassicLimit;
+    const bool farOffset = entry.headerOffset >= kClassicLimit;
+    std::string extra;
+    if (bigSize || farOffset) {
+        std::string fields;
+        if (bigSize) {
+            Put64(fields, entry.size);
+            Put64(fields, entry.size);
+        }
+        if (farOffset)
+            Put64(fields, entry.headerOffset);
+        Put16(extra, kZip64ExtraId);
+        Put16(extra, std::uint16_t(fields.size()));
+        extra += fields;
+    }
+    extra += entry.marker;
+    const std::uint16_t version = bigSize || farOffset ? kVersionZip64 : kVersionClassic;
+    Put32(directory, kCentralHeader);
+    Put16(directory, kMadeOnUnix | version);
+    Put16(directory, version);
+    Put16(directory, kUtf8Names);
+    Put16(directory, 0);  // stored
+    Put32(directory, entry.dosTime);
+    Put32(directory, entry.crc);
+    Put32(directory, Classic(entry.size));
+    Put32(directory, Classic(entry.size));
+    Put16(directory, std::uint16_t(entry.name.size()));
+    Put16(directory, std::uint16_t(extra.size()));
+    Put16(directory, 0);  // comment
+    Put16(directory, 0);  // disk
+    Put16(directory, 0);  // internal attributes
+    Put32(directory, kFileAttributes);
+    Put32(directory, Classic(entry.headerOffset));
+    directory += entry.name;
+    directory += extra;
+    return bigSize || farOffset;
+}
+
 bool CZipWriter::Commit()
 {
     DropEntry(m_open.id);
@@ -378,74 +453,10 @@ bool CZipWriter::Commit()
         return false;
     std::string directory;
     bool zip64 = false;
-    for (const SEntry& entry : m_entries) {
-        const bool bigSize = entry.size >= kClassicLimit;
-        const bool farOffset = entry.headerOffset >= kClassicLimit;
-        std::string extra;
-        if (bigSize || farOffset) {
-            std::string fields;
-            if (bigSize) {
-                Put64(fields, entry.size);
-                Put64(fields, entry.size);
-            }
-            if (farOffset)
-                Put64(fields, entry.headerOffset);
-            Put16(extra, kZip64ExtraId);
-            Put16(extra, std::uint16_t(fields.size()));
-            extra += fields;
-            zip64 = true;
-        }
-        extra += entry.marker;
-        const std::uint16_t version = bigSize || farOffset ? kVersionZip64 : kVersionClassic;
-        Put32(directory, kCentralHeader);
-        Put16(directory, kMadeOnUnix | version);
-        Put16(directory, version);
-        Put16(directory, kUtf8Names);
-        Put16(directory, 0);  // stored
-        Put32(directory, entry.dosTime);
-        Put32(directory, entry.crc);
-        Put32(directory, Classic(entry.size));
-        Put32(directory, Classic(entry.size));
-        Put16(directory, std::uint16_t(entry.name.size()));
-        Put16(directory, std::uint16_t(extra.size()));
-        Put16(directory, 0);  // comment
-        Put16(directory, 0);  // disk
-        Put16(directory, 0);  // internal attributes
-        Put32(directory, kFileAttributes);
-        Put32(directory, Classic(entry.headerOffset));
-        directory += entry.name;
-        directory += extra;
-    }
+    for (const SEntry& entry : m_entries)
+        zip64 = AppendCentralEntry(directory, entry) || zip64;
     const std::uint64_t directoryOffset = m_end;
-    const std::uint64_t directorySize = directory.size();
-    const std::uint64_t count = m_entries.size();
-    zip64 = zip64 || count >= 0xFFFF || directoryOffset >= kClassicLimit || directorySize >= kClassicLimit;
-    if (zip64) {
-        const std::uint64_t zip64End = directoryOffset + directorySize;
-        Put32(directory, kZip64End);
-        Put64(directory, 44);  // what follows this field
-        Put16(directory, kMadeOnUnix | kVersionZip64);
-        Put16(directory, kVersionZip64);
-        Put32(directory, 0);
-        Put32(directory, 0);
-        Put64(directory, count);
-        Put64(directory, count);
-        Put64(directory, directorySize);
-        Put64(directory, directoryOffset);
-        Put32(directory, kZip64Locator);
-        Put32(directory, 0);
-        Put64(directory, zip64End);
-        Put32(directory, 1);
-    }
-    const std::uint16_t count16 = count >= 0xFFFF ? 0xFFFF : std::uint16_t(count);
-    Put32(directory, kEndOfDirectory);
-    Put16(directory, 0);
-    Put16(directory, 0);
-    Put16(directory, count16);
-    Put16(directory, count16);
-    Put32(directory, Classic(directorySize));
-    Put32(directory, Classic(directoryOffset));
-    Put16(directory, 0);  // comment
+    AppendDirectoryEnd(directory, directoryOffset, m_entries.size(), zip64);
     if (!WriteRaw(directoryOffset, directory.data(), directory.size()))
         return false;
     m_reader.reset();

@@ -103,6 +103,7 @@ private:
         bool crcLost = false;  // a write went elsewhere: the CRC is read back at the end
     };
 
+    static bool AppendCentralEntry(std::string& directory, const SEntry& entry);
     EntryId Begin(const wxString& name, bool zip64);
     void NoteCrc(std::uint64_t position, const void* data, std::size_t size);
     bool EntryCrc(std::uint32_t& crc);

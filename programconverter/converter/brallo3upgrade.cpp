@@ -118,6 +118,18 @@ public:
 
     void Convert() override
     {
+        CopyGlobal();
+        CopyPianos();
+        CopyOrgans();
+        CopyOrganPresets();
+        CopySynths();
+        CopyExternals();
+        CopyEffects();
+    }
+
+private:
+    void CopyGlobal()
+    {
         Step("Global", EBuffer::MultiCommon, EBuffer::MultiCommon,
              {SAME(Param_Com_kSlotFocus), SAME(Param_Com_kSlotEnable), SAME(Param_Spl_kEnable),
               SAME(Param_Spl_kLowEnable), SAME(Param_Spl_kMidEnable), SAME(Param_Spl_kHighEnable),
@@ -127,7 +139,10 @@ public:
               MORPHS(Param_Effects_kLeslieSpeed), SAME(Param_Com_kLeslieRotorAngle),
               SAME(Param_Com_kLeslieHornAngle), SAME(Param_Com_kTransposeEnable),
               SAME(Param_Com_kTransposeValue), SAME(Param_Com_kMasterClockRate), SAME(Param_Effects_kLeslieDrv)});
+    }
 
+    void CopyPianos()
+    {
         const std::initializer_list<SPair> piano = {
             SAME(Param_Pno_kEnable),        SAME(Param_Pno_kKbZone),    SAME(Param_Pno_kLevel),
             SAME(Param_Pno_kOctaveShift),   SAME(Param_Pno_kPitchStickEnable), SAME(Param_Pno_kSustainEnable),
@@ -136,13 +151,19 @@ public:
             SAME(Param_Pno_kKbdTouch),      SAME(Param_Pno_kEq)};
         Step("Piano A", EBuffer::PianoA, EBuffer::PianoA, piano);
         Step("Piano B", EBuffer::PianoB, EBuffer::PianoB, piano);
+    }
 
+    void CopyOrgans()
+    {
         const std::initializer_list<SPair> organ = {
             SAME(Param_Org_kEnable),      SAME(Param_Org_kKbZone),        SAME(Param_Org_kLevel),
             SAME(Param_Org_kOctaveShift), SAME(Param_Org_kSustainEnable), SAME(Param_Org_kModel)};
         Step("Organ A", EBuffer::OrganA, EBuffer::OrganA, organ);
         Step("Organ B", EBuffer::OrganB, EBuffer::OrganB, organ);
+    }
 
+    void CopyOrganPresets()
+    {
         const std::initializer_list<SPair> preset = {
             MORPHS(Param_Preset_kDb1), MORPHS(Param_Preset_kDb2), MORPHS(Param_Preset_kDb3),
             MORPHS(Param_Preset_kDb4), MORPHS(Param_Preset_kDb5), MORPHS(Param_Preset_kDb6),
@@ -153,7 +174,10 @@ public:
         Step("Organ A", EBuffer::PresetIIA, EBuffer::PresetIIA, preset);
         Step("Organ B", EBuffer::PresetIB, EBuffer::PresetIB, preset);
         Step("Organ B", EBuffer::PresetIIB, EBuffer::PresetIIB, preset);
+    }
 
+    void CopySynths()
+    {
         const std::initializer_list<SPair> synth = {
             SAME(Param_Syn_kKbdHold), SAME(Param_Syn_kArpRun), SAME(Param_Syn_kArpKbdSync),
             SAME(Param_Syn_kArpRange), SAME(Param_Syn_kArpPattern), SAME(Param_Syn_kArpClkEnable),
@@ -177,7 +201,10 @@ public:
         Step("Synth A", EBuffer::SynthCommonA, EBuffer::SynthCommonA, synthCommon);
         Step("Synth B", EBuffer::SynthB, EBuffer::SynthB, synth);
         Step("Synth B", EBuffer::SynthCommonB, EBuffer::SynthCommonB, synthCommon);
+    }
 
+    void CopyExternals()
+    {
         const std::initializer_list<SPair> external = {
             SAME(Param_Ext_kEnable), SAME(Param_Ext_kKbZone), SAME(Param_Ext_kOctaveShift),
             SAME(Param_Ext_kVelCurve), SAME(Param_Ext_kMIDICh), SAME(Param_Ext_kPitchStickEnable),
@@ -188,7 +215,10 @@ public:
             SAME(Param_Ext_kSendOnLoadPC), MORPHS(Param_Ext_kVolValue), SAME(Param_Ext_kSendOnLoadVol)};
         Step("Synth A", EBuffer::ExternA, EBuffer::ExternA, external);
         Step("Synth B", EBuffer::ExternB, EBuffer::ExternB, external);
+    }
 
+    void CopyEffects()
+    {
         const std::initializer_list<SPair> effects = {
             SAME(Param_Effects_kLeslieEnable), SAME(Param_Effects_kLeslieSrc), SAME(Param_Effects_kFx1Enable),
             SAME(Param_Effects_kFx1Src), SAME(Param_Effects_kFx1Type), SAME(Param_Effects_kFx1ClkEnable),
@@ -211,7 +241,6 @@ public:
         }
     }
 
-private:
     void Step(const char* section, EBuffer target, EBuffer source, std::initializer_list<SPair> params)
     {
         m_section = section;

@@ -72,6 +72,29 @@ bool HasDistinctNames(const std::vector<CBundleMetaData::SFile>& files,
     return true;
 }
 
+// The new bundle's report and meta data, both packed.
+bool WriteBundleDocument(int productId, const wxString& folder, std::vector<SReportEntry>& entries, int withIssues,
+                         CBundleMetaData& document, CPackingList& packing)
+{
+    const wxString reportPath = Join(folder, kReport);
+    NormaliseReport(entries);
+    if (!WriteReportStream(entries, reportPath))
+        return false;
+    packing.Add(reportPath);
+    document.SetVersion(kDocumentVersion);
+    document.SetContentVersion(0);
+    document.SetProduct(productId);
+    document.SetProductVersion(kProductVersion);
+    document.SetSource(0);
+    document.SetConverted();
+    document.SetConversionCount(static_cast<int>(entries.size()));
+    document.SetIssueCount(withIssues);
+    if (!document.Save())
+        return false;
+    packing.Add(document.GetPath());
+    return true;
+}
+
 } // namespace
 
 int CProgramConverter::ConvertBundle(int productId, const Orsk::FileManager::CLocalFilePtr& bundle,
@@ -93,99 +116,113 @@ int CProgramConverter::ConvertBundle(int productId, const Orsk::FileManager::CLo
     if (m_progress != nullptr)
         m_progress->SetStatusText("Converting bundle...");
 
-    const bool keepSounds = pair->option == SExtensionPair::KEEP_SOUNDS;
-    m_twoPhases = keepSounds;
+    const SBundleWork work{productId, pair->option == SExtensionPair::KEEP_SOUNDS, unpack.GetPath(), build.GetPath()};
+    m_twoPhases = work.keepSounds;
     m_firstPhase = true;
-    Orsk::Zip::CZipArchive archive(bundle->GetFullPath(), this);
-    switch (archive.Extract(unpack.GetPath())) {
-    case Orsk::Zip::CZipArchive::Result_Done: break;
-    case Orsk::Zip::CZipArchive::Result_Cancelled: return RESULT_CANCELLED;
-    default:
-        // The archive layer knows what was wrong with a hostile or damaged bundle.
-        m_errorDetail = archive.GetErrorDetail();
-        return RESULT_FAILED;
-    }
+    if (const int unpacked = UnpackBundle(bundle->GetFullPath(), work.unpacked); unpacked != RESULT_DONE)
+        return unpacked;
 
     // Load refuses names and dependencies that would lead outside the unpacked bundle.
-    CBundleMetaData source(Join(unpack.GetPath(), kMetaData));
+    CBundleMetaData source(Join(work.unpacked, kMetaData));
     if (!source.Load()) {
         m_errorDetail = "The bundle's meta data cannot be read. " + source.GetError();
         return RESULT_FAILED;
     }
     std::vector<wxString> newNames;
-    for (const CBundleMetaData::SFile& file : source.GetFiles()) {
-        const SExtensionPair* program = FindPair(productId, GetExtension(file.name));
-        if (program == nullptr || program->isBundle != 0)
-            return RESULT_FAILED;
-        newNames.push_back(file.name.BeforeLast('.') + "." + wxString::FromUTF8(program->target));
-    }
-    if (!HasDistinctNames(source.GetFiles(), newNames, keepSounds))
+    if (!NameConvertedPrograms(work, source.GetFiles(), newNames))
         return RESULT_FAILED;
 
-    CBundleMetaData document = CBundleMetaData::CreateNew(Join(build.GetPath(), kMetaData));
+    CBundleMetaData document = CBundleMetaData::CreateNew(Join(work.built, kMetaData));
     CPackingList packing;
     std::vector<SReportEntry> entries;
     int result = RESULT_DONE;
     int withIssues = 0;
     for (size_t index = 0; index < source.GetFiles().size(); ++index) {
-        const CBundleMetaData::SFile& file = source.GetFiles()[index];
-        const wxString destination = Join(build.GetPath(), newNames[index]);
-        if (!MakeParent(destination))
-            return RESULT_FAILED;
-
-        wxArrayString dependencies;
-        for (const wxString& dependency : file.dependencies) {
-            const wxString from = Join(unpack.GetPath(), dependency);
-            if (keepSounds) {
-                const wxString to = Join(build.GetPath(), dependency);
-                if (!MakeParent(to) || !Orsk::FileSystem::CopyFile(from, to, {}, false))
-                    return RESULT_FAILED;
-                packing.Add(to);
-                dependencies.Add(dependency);
-            } else {
-                HandOverSound(from);
-                dependencies.Add(ResolveDependency(dependency, productId));
-            }
-        }
-
-        SReportEntry entry(wxFileName(file.name).GetName().utf8_string());
-        const int converted = ConvertProgram(destination, Join(unpack.GetPath(), file.name), entry, true);
+        wxArrayString packed;
+        const int converted = ConvertBundleProgram(work, source.GetFiles()[index], newNames[index], document, packed, entries);
         if (converted >= RESULT_CONVERSION_FAILED)
             return converted;
+        for (const wxString& path : packed)
+            packing.Add(path);
         // A program written with minor issues still counts as one with issues.
-        if (converted == 1 || entry.severity == SReportEntry::MINOR_ISSUES)
+        if (converted == 1 || entries.back().severity == SReportEntry::MINOR_ISSUES)
             ++withIssues;
-        document.AddFile(newNames[index], dependencies);
-        packing.Add(destination);
-        entries.push_back(std::move(entry));
         result = std::max(result, converted);
     }
-
-    const wxString reportPath = Join(build.GetPath(), kReport);
-    NormaliseReport(entries);
-    if (!WriteReportStream(entries, reportPath))
+    if (!WriteBundleDocument(productId, work.built, entries, withIssues, document, packing))
         return RESULT_FAILED;
-    packing.Add(reportPath);
-    document.SetVersion(kDocumentVersion);
-    document.SetContentVersion(0);
-    document.SetProduct(productId);
-    document.SetProductVersion(kProductVersion);
-    document.SetSource(0);
-    document.SetConverted();
-    document.SetConversionCount(static_cast<int>(entries.size()));
-    document.SetIssueCount(withIssues);
-    if (!document.Save())
-        return RESULT_FAILED;
-    packing.Add(document.GetPath());
 
     m_firstPhase = false;
-    switch (Orsk::Zip::CZipArchive(outputPath, this).Create(packing.Paths(), build.GetPath())) {
+    switch (Orsk::Zip::CZipArchive(outputPath, this).Create(packing.Paths(), work.built)) {
     case Orsk::Zip::CZipArchive::Result_Done: break;
     case Orsk::Zip::CZipArchive::Result_Cancelled: return RESULT_CANCELLED;
     default: return RESULT_FAILED;
     }
     filesOut.AddFile(outputPath);
     return result;
+}
+
+int CProgramConverter::UnpackBundle(const wxString& bundlePath, const wxString& folder)
+{
+    Orsk::Zip::CZipArchive archive(bundlePath, this);
+    switch (archive.Extract(folder)) {
+    case Orsk::Zip::CZipArchive::Result_Done: return RESULT_DONE;
+    case Orsk::Zip::CZipArchive::Result_Cancelled: return RESULT_CANCELLED;
+    default:
+        // The archive layer knows what was wrong with a hostile or damaged bundle.
+        m_errorDetail = archive.GetErrorDetail();
+        return RESULT_FAILED;
+    }
+}
+
+// The name of each converted program: its own with the target's extension. False when a
+// file is no program this model converts, or when two files would share a name.
+bool CProgramConverter::NameConvertedPrograms(const SBundleWork& work, const std::vector<CBundleMetaData::SFile>& files,
+                                              std::vector<wxString>& newNames) const
+{
+    for (const CBundleMetaData::SFile& file : files) {
+        const SExtensionPair* program = FindPair(work.productId, GetExtension(file.name));
+        if (program == nullptr || program->isBundle != 0)
+            return false;
+        newNames.push_back(file.name.BeforeLast('.') + "." + wxString::FromUTF8(program->target));
+    }
+    return HasDistinctNames(files, newNames, work.keepSounds);
+}
+
+// Converts one program of the bundle into the new one, with its sounds kept beside it or
+// handed over to the library; packed receives the files it wrote, in order. The program's
+// result, or RESULT_FAILED when a folder or a sound cannot be written.
+int CProgramConverter::ConvertBundleProgram(const SBundleWork& work, const CBundleMetaData::SFile& file,
+                                            const wxString& newName, CBundleMetaData& document, wxArrayString& packed,
+                                            std::vector<SReportEntry>& entries)
+{
+    const wxString destination = Join(work.built, newName);
+    if (!MakeParent(destination))
+        return RESULT_FAILED;
+
+    wxArrayString dependencies;
+    for (const wxString& dependency : file.dependencies) {
+        const wxString from = Join(work.unpacked, dependency);
+        if (work.keepSounds) {
+            const wxString to = Join(work.built, dependency);
+            if (!MakeParent(to) || !Orsk::FileSystem::CopyFile(from, to, {}, false))
+                return RESULT_FAILED;
+            packed.Add(to);
+            dependencies.Add(dependency);
+        } else {
+            HandOverSound(from);
+            dependencies.Add(ResolveDependency(dependency, work.productId));
+        }
+    }
+
+    SReportEntry entry(wxFileName(file.name).GetName().utf8_string());
+    const int converted = ConvertProgram(destination, Join(work.unpacked, file.name), entry, true);
+    if (converted >= RESULT_CONVERSION_FAILED)
+        return converted;
+    document.AddFile(newName, dependencies);
+    packed.Add(destination);
+    entries.push_back(std::move(entry));
+    return converted;
 }
 
 void CProgramConverter::HandOverSound(const wxString& path)

@@ -7,6 +7,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "orsk/backupmeta/bundlemetadata.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/zip/izip.h"
 #include "programconverter/report/reportentry.h"
@@ -112,6 +113,22 @@ private:
     // fetching the library's file when it is not cached.
     wxString ResolveDependency(const wxString& dependency, int productId);
     Orsk::SoundLibrary::CSoundLibrary& Library();
+
+    // A bundle under conversion: its model, whether its sounds stay in it, and the folders
+    // it is unpacked into and built in.
+    struct SBundleWork {
+        int productId;
+        bool keepSounds;
+        wxString unpacked;
+        wxString built;
+    };
+    int UnpackBundle(const wxString& bundlePath, const wxString& folder);
+    bool NameConvertedPrograms(const SBundleWork& work,
+                               const std::vector<Orsk::FileManager::Feature::CBundleMetaData::SFile>& files,
+                               std::vector<wxString>& newNames) const;
+    int ConvertBundleProgram(const SBundleWork& work, const Orsk::FileManager::Feature::CBundleMetaData::SFile& file,
+                             const wxString& newName, Orsk::FileManager::Feature::CBundleMetaData& document,
+                             wxArrayString& packed, std::vector<SReportEntry>& entries);
 
     Orsk::Prompt::IPrompt* m_prompt;
     Orsk::Prompt::ILauncher* m_launcher;

@@ -15,6 +15,7 @@
 #include "orsk/libraryview/soundlibrarybutton.h"
 #include "orsk/libraryview/soundlibrarypanel.h"
 #include "orsk/libraryview/soundlibraryunconnectedselectorpanel.h"
+#include "orsk/libraryview/soundsizeselector.h"
 #include "tests/orsk/libraryview/panelworld.h"
 #include "tests/orsk/soundlibrary/view/viewlist.h"
 #include "tests/support/eventpump.h"
@@ -141,7 +142,7 @@ TEST(SoundLibraryPanel, BrowsesWithoutAnInstrumentByModelTypeAndCategory)
 
     world.m_selector->SetType(1);
     EXPECT_EQ(ListedNames(*world.m_panel), (Names{"Violins", "Held", "Missing"}));
-    EXPECT_FALSE(world.m_panel->GetSizePanel()->IsShown()) << "sizes are for pianos";
+    EXPECT_FALSE(world.m_panel->GetSizeSelector()->IsShown()) << "sizes are for pianos";
     ASSERT_EQ(categories->GetItemCount(), 3);
     EXPECT_EQ(categories->GetItemText(0), "Strings");
     SelectCategory(world, 0);
@@ -175,36 +176,36 @@ TEST(SoundLibraryPanel, SizeButtonsAndTheSizeMenuChooseTheFile)
     ChooseInstrument(world);
     CSoundLibraryPanel& panel = *world.m_panel;
     world.SelectRows({world.RowOf("Grand Piano")});
-    EXPECT_TRUE(panel.GetSizeLabel()->IsShown());
-    EXPECT_EQ(panel.GetSizeButton(0)->GetLabel(), "L - 2 MB");
-    EXPECT_EQ(panel.GetSizeButton(1)->GetLabel(), "S - 1 kB");
-    EXPECT_TRUE(panel.GetSizeButton(0)->IsActive());
-    EXPECT_FALSE(panel.GetSizeButton(2)->IsShown());
-    Press(panel.GetSizeButton(1));
+    EXPECT_TRUE(panel.GetSizeSelector()->GetSizeLabel()->IsShown());
+    EXPECT_EQ(panel.GetSizeSelector()->GetButton(0)->GetLabel(), "L - 2 MB");
+    EXPECT_EQ(panel.GetSizeSelector()->GetButton(1)->GetLabel(), "S - 1 kB");
+    EXPECT_TRUE(panel.GetSizeSelector()->GetButton(0)->IsActive());
+    EXPECT_FALSE(panel.GetSizeSelector()->GetButton(2)->IsShown());
+    Press(panel.GetSizeSelector()->GetButton(1));
     const long grand = world.RowOf("Grand Piano");
     EXPECT_EQ(panel.GetList()->GetItemText(grand, COLUMN_SIZE), "1 kB");
     EXPECT_EQ(panel.GetList()->GetItemText(grand, COLUMN_SIZE_DESCRIPTION), "S");
-    EXPECT_TRUE(panel.GetSizeButton(1)->IsActive());
-    EXPECT_FALSE(panel.GetSizeButton(0)->IsActive());
+    EXPECT_TRUE(panel.GetSizeSelector()->GetButton(1)->IsActive());
+    EXPECT_FALSE(panel.GetSizeSelector()->GetButton(0)->IsActive());
     SaveScreenshot(world.m_frame, "soundlibrary-sizes");
 
     // Six sizes: five buttons, the sixth only in the menu.
     world.SelectRows({world.RowOf("Six Sizes")});
-    for (int i = 0; i < CSoundLibraryPanel::kSizeButtons; ++i)
-        EXPECT_TRUE(panel.GetSizeButton(i)->IsShown()) << i;
+    for (int i = 0; i < CSoundSizeSelector::kSizeButtons; ++i)
+        EXPECT_TRUE(panel.GetSizeSelector()->GetButton(i)->IsShown()) << i;
     const std::unique_ptr<wxMenu> menu = panel.BuildContextMenu();
     wxMenuItem* sizes = menu->FindItem(menu->FindItem("Select Size"));
     ASSERT_TRUE(sizes && sizes->GetSubMenu());
     EXPECT_EQ(sizes->GetSubMenu()->GetMenuItemCount(), 6u);
     SendMenu(panel, CSoundLibraryPanel::ID_SIZE_MENU_FIRST + 5);
     EXPECT_EQ(panel.GetList()->GetItemText(world.RowOf("Six Sizes"), COLUMN_SIZE_DESCRIPTION), "6");
-    for (int i = 0; i < CSoundLibraryPanel::kSizeButtons; ++i)
-        EXPECT_FALSE(panel.GetSizeButton(i)->IsActive()) << i;
+    for (int i = 0; i < CSoundSizeSelector::kSizeButtons; ++i)
+        EXPECT_FALSE(panel.GetSizeSelector()->GetButton(i)->IsActive()) << i;
 
     // A single-size item without a description has no size buttons.
     world.SelectRows({world.RowOf("Upright")});
-    EXPECT_FALSE(panel.GetSizeLabel()->IsShown());
-    EXPECT_FALSE(panel.GetSizeButton(0)->IsShown());
+    EXPECT_FALSE(panel.GetSizeSelector()->GetSizeLabel()->IsShown());
+    EXPECT_FALSE(panel.GetSizeSelector()->GetButton(0)->IsShown());
     EXPECT_EQ(panel.BuildContextMenu()->FindItem("Select Size"), wxNOT_FOUND);
 }
 
