@@ -186,24 +186,26 @@ void CDownloadRun::CloseAfterWriteFailure(const wxString& text)
 
 void CDownloadRun::SendClose(CClientEndpoint::EState state)
 {
-    CReqFileClose request(&m_endpoint);
-    request.m_bank = m_record->location.bank;
-    request.m_location = m_record->location.location;
-    if (m_endpoint.SendNext(request, state))
-        return;
-    m_endpoint.SetState(STATE_FAILED);
-    Finish(STATUS_FAILED, state == STATE_DOWNLOAD_FAILED_CLOSE ? m_writeError : wxString(kSendFailed));
+    SendAboutFile<CReqFileClose>(state, STATE_DOWNLOAD_FAILED_CLOSE);
 }
 
 void CDownloadRun::SendDelete(CClientEndpoint::EState state)
 {
-    CReqFileDelete request(&m_endpoint);
+    SendAboutFile<CReqFileDelete>(state, STATE_DOWNLOAD_FAILED_DELETE);
+}
+
+// A request about the file being written; when it cannot be sent the run ends, saying the
+// write's own error where the request was the way out of that error.
+template <class TRequest>
+void CDownloadRun::SendAboutFile(CClientEndpoint::EState state, CClientEndpoint::EState afterWriteError)
+{
+    TRequest request(&m_endpoint);
     request.m_bank = m_record->location.bank;
     request.m_location = m_record->location.location;
     if (m_endpoint.SendNext(request, state))
         return;
     m_endpoint.SetState(STATE_FAILED);
-    Finish(STATUS_FAILED, state == STATE_DOWNLOAD_FAILED_DELETE ? m_writeError : wxString(kSendFailed));
+    Finish(STATUS_FAILED, state == afterWriteError ? m_writeError : wxString(kSendFailed));
 }
 
 void CDownloadRun::OnClosed(const CAckFileClose& reply)

@@ -40,6 +40,8 @@ private:
     void CloseAfterWriteFailure(const wxString& text);
     void SendClose(CClientEndpoint::EState state);
     void SendDelete(CClientEndpoint::EState state);
+    template <class TRequest>
+    void SendAboutFile(CClientEndpoint::EState state, CClientEndpoint::EState afterWriteError);
     void Finish(IFileTransfer::EStatus status, const wxString& text);
 
     CClientEndpoint& m_endpoint;
