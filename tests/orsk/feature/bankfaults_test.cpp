@@ -24,11 +24,8 @@ using testing::HasSubstr;
 
 namespace {
 
-using EFault = Sorvel::Test::EReplyFault;
-using enum Sorvel::Test::EReplyFault;
-using Sorvel::Test::ArmReplyFault;
-using Sorvel::Test::FaultName;
-using Sorvel::Test::kFileTransferSlot;
+using EFault = EReplyFault;
+using enum EReplyFault;
 
 // Add: the folder goes into bank C; its "Old 0-1" replaces the changed one where it lies,
 // in bank A. Replace: the folder replaces bank B, taking "Old 0-1" out of bank A.

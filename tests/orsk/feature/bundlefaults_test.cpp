@@ -40,11 +40,8 @@ using testing::HasSubstr;
 
 namespace {
 
-using EFault = Sorvel::Test::EReplyFault;
-using enum Sorvel::Test::EReplyFault;
-using Sorvel::Test::ArmReplyFault;
-using Sorvel::Test::FaultName;
-using Sorvel::Test::kFileTransferSlot;
+using EFault = EReplyFault;
+using enum EReplyFault;
 
 // One reply of a run, the nth of its kind from the run's start.
 struct SStep {

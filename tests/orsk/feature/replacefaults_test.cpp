@@ -26,11 +26,8 @@ using testing::HasSubstr;
 
 namespace {
 
-using EFault = Sorvel::Test::EReplyFault;
-using enum Sorvel::Test::EReplyFault;
-using Sorvel::Test::ArmReplyFault;
-using Sorvel::Test::FaultName;
-using Sorvel::Test::kFileTransferSlot;
+using EFault = EReplyFault;
+using enum EReplyFault;
 
 // The nth reply of its kind from the run's start.
 struct SStep {
