@@ -692,6 +692,25 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
         in.Seek(base + frames.back().at + uint32_t(headerBytes));
         return RESULT_OK;
     }
+    int32_t largest = 0;
+    const uint8_t* end = DecodeInOrder(data, base, at, channels, memory, narrow, values, beforeHeader,
+                                       peak != nullptr ? &largest : nullptr);
+    if (memory == nullptr)
+        out.Append(local.data(), uint32_t(local.size()));
+    if (peak)
+        *peak = largest;
+    in.Seek(uint32_t(base + (end - data)));
+    return RESULT_OK;
+}
+
+// Decodes the frames from at to the terminator one after another, into the output or, where
+// it holds 16 bits, through this thread's frame; answers the place after the terminator.
+const uint8_t* CFrameDecoder::DecodeInOrder(const uint8_t* data, uint32_t base, uint32_t at, int32_t channels,
+                                            CSmpStreamMemory* memory, int16_t* narrow, int32_t* values,
+                                            const std::function<void(uint32_t, uint32_t)>& beforeHeader,
+                                            int32_t* largestOut)
+{
+    const int32_t headerBytes = m_params.headerBits / 8;
     const int32_t wordBytes = m_params.wordBits / 8;
     const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
     const uint8_t* p = data + at;
@@ -726,7 +745,7 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
         else
             PredictOrder<1>(header.order, m_history, frame, header.count, orders);
         KeepHistory(m_history, frame, header.count, channels);
-        if (peak) {
+        if (largestOut) {
             for (int32_t j = 0; j < header.count; ++j) {
                 if (std::llabs(int64_t(frame[j])) > std::llabs(int64_t(largest)))
                     largest = frame[j];
@@ -740,12 +759,9 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
         }
         decoded += uint32_t(header.count);
     }
-    if (memory == nullptr)
-        out.Append(local.data(), uint32_t(local.size()));
-    if (peak)
-        *peak = largest;
-    in.Seek(uint32_t(base + (p - data)));
-    return RESULT_OK;
+    if (largestOut)
+        *largestOut = largest;
+    return p;
 }
 
 } // namespace Orsk::Codec::UD1

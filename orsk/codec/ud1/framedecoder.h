@@ -12,6 +12,7 @@ class wxString;
 namespace Orsk::Codec {
 class CBinStream;
 class CSmpStream;
+class CSmpStreamMemory;
 }
 
 namespace Orsk::Codec::UD1 {
@@ -87,6 +88,9 @@ private:
     // Decodes a long stroke's frames in pieces on several threads; the values are
     // those of one thread. Returns the largest value as Decode's peak does.
     // base is the input position of data[0], for the ranges reported consumed.
+    const uint8_t* DecodeInOrder(const uint8_t* data, uint32_t base, uint32_t at, int32_t channels,
+                                 CSmpStreamMemory* memory, int16_t* narrow, int32_t* values,
+                                 const std::function<void(uint32_t, uint32_t)>& beforeHeader, int32_t* largestOut);
     int32_t DecodeSplit(const uint8_t* data, uint32_t base, const std::vector<SFrameAt>& frames, int32_t channels,
                         CSmpStream& out, int16_t* narrow, int32_t* values);
     const uint8_t* ReadPerChannel(const uint8_t* words, int32_t width, int32_t count, int32_t channels,
