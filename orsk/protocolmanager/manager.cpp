@@ -11,6 +11,7 @@
 #include "orsk/product/factoryresult.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/webaddress.h"
+#include "orsk/prompt/cancellingprompt.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/protocol/instrctrl/instrctrl.h"
 #include "orsk/protocol/midix/midix.h"
@@ -49,6 +50,21 @@ CManager::PortManagerMaker DefaultPortManagerMaker(int kind)
     };
 }
 
+// Without a prompt of the window's, every question is answered as cancelled.
+Prompt::IPrompt& PromptOrCancelling(Prompt::IPrompt* prompt)
+{
+    return prompt ? *prompt : Prompt::CCancellingPrompt::Get();
+}
+
+// A notice with OK only.
+void ShowNotice(Prompt::IPrompt& prompt, const wxString& text, const wxString& title)
+{
+    Prompt::SMessage message;
+    message.text = text;
+    message.caption = title;
+    prompt.ShowMessage(message);
+}
+
 } // namespace
 
 CManager::CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t featureMask,
@@ -64,7 +80,10 @@ CManager::CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t fe
       m_clients(options, {callback, [this] { DrainRunner(); }, [this] { return m_state == STATE_SYNCHRONISING; }}),
       m_invalidate(std::make_unique<CInvalidate>(this)),
       m_soundNames(&SoundLibrary::CSoundNames::Get()),
-      m_prompt(services.prompt)
+      m_prompt(services.prompt),
+      m_commands(std::make_unique<CFileCommands>(
+          *this, CFileCommands::SServices{m_clients, *m_featureHandler, *callback, *progress,
+                                          PromptOrCancelling(m_prompt)}))
 {
     const PortManagerMaker makePortManager =
         services.portManagerMaker ? services.portManagerMaker : DefaultPortManagerMaker(kind);
@@ -72,7 +91,8 @@ CManager::CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t fe
 
     const wxString unusable = m_fileCache.GetUnusableFolder();
     if (!unusable.empty())
-        ShowNotice(wxString::Format("The file cache folder %s cannot be created.\n\nFiles are cached in %s "
+        ShowNotice(PromptOrCancelling(m_prompt),
+                   wxString::Format("The file cache folder %s cannot be created.\n\nFiles are cached in %s "
                                     "until it can be used again.",
                                     unusable, m_fileCache.GetFolder()),
                    "File Cache");
@@ -144,7 +164,7 @@ void CManager::CreateFileManager(int version)
     m_fileManager = std::make_unique<FileManager::CFileManager>(port, settings, &m_fileCache);
     m_fileManager->SetConverter(&model->GetConvert());
     m_fileManager->SetHook(this);
-    m_fileManager->SetWorkingFolder(m_workingFolder);
+    m_fileManager->SetWorkingFolder(m_commands->GetWorkingFolder());
     m_fileManager->SetPrompt(m_prompt);
     if (version != CProtocolClients::kMaxFileTransferVersion)
         m_fileManager->SetProtocolVersion(version);
@@ -203,7 +223,7 @@ void CManager::OnDisconnected()
     CloseSession();
     m_runner.reset();
     m_rereading = false;
-    m_downloadPartitions.clear();
+    m_commands->ForgetDownloadPartitions();
     m_callback->SetStatusText("Not connected", ProtocolManager::ICallback::kConnectionField);
     m_callback->OnDisconnected();
     m_invalidate->Clear();
@@ -244,6 +264,12 @@ void CManager::RunQueue(std::unique_ptr<CRequestQueue> queue)
     DrainRunner();
 }
 
+void CManager::RunCommandQueue(std::unique_ptr<CRequestQueue> queue)
+{
+    m_state = STATE_BUSY;
+    RunQueue(std::move(queue));
+}
+
 void CManager::DrainRunner()
 {
     if (m_runner)
@@ -276,10 +302,10 @@ void CManager::OnQueueFinished(IQueueProcessor::EStatus status)
         return;
 
     if (status == IQueueProcessor::STATUS_OK)
-        for (const unsigned partition : m_downloadPartitions)
+        for (const unsigned partition : m_commands->GetDownloadPartitions())
             RefreshMissingDependencies(partition);
     ReportBankPlaces(status);
-    m_downloadPartitions.clear();
+    m_commands->ForgetDownloadPartitions();
     if (m_invalidate->Flush())
         return;
     if (m_state == STATE_IDLE && !m_featureHandler->NotifyReady())
@@ -307,9 +333,10 @@ void CManager::ReportQueueFailure()
     }
     // A bank download that stopped may have emptied the bank already: the user learns
     // what the instrument lost and what it did not receive.
-    if (m_bankPlaces.IsExpecting()) {
+    CBankPlaces& bankPlaces = m_commands->GetBankPlaces();
+    if (bankPlaces.IsExpecting()) {
         title = "Bank Download Failed";
-        if (const wxString losses = m_bankPlaces.TakeLosses(*this); !losses.empty())
+        if (const wxString losses = bankPlaces.TakeLosses(*m_commands); !losses.empty())
             text += "\n\n" + losses;
     }
     const FileManager::Feature::CFeatureBase* feature = m_featureHandler->GetActiveFeature();
@@ -323,7 +350,7 @@ bool CManager::LeaveQueueState(ProtocolManager::ICallback::EResult result)
     case STATE_SYNCHRONISING:
         m_state = STATE_IDLE;
         if (Product::CProductBase* model = Product::GetProduct())
-            m_featureHandler->CreateFeatures(*this, *model);
+            m_featureHandler->CreateFeatures(*m_commands, *model);
         m_callback->OnSessionReady(result);
         return true;
     case STATE_BUSY:
@@ -347,13 +374,14 @@ bool CManager::LeaveQueueState(ProtocolManager::ICallback::EResult result)
 // A failure has said its own words.
 void CManager::ReportBankPlaces(IQueueProcessor::EStatus status)
 {
-    if (!m_bankPlaces.IsExpecting())
+    CBankPlaces& bankPlaces = m_commands->GetBankPlaces();
+    if (!bankPlaces.IsExpecting())
         return;
     if (status != IQueueProcessor::STATUS_OK) {
-        m_bankPlaces.Clear();
+        bankPlaces.Clear();
         return;
     }
-    const CBankPlaces::SReport report = m_bankPlaces.TakeReport(*this);
+    const CBankPlaces::SReport report = bankPlaces.TakeReport(*m_commands);
     m_callback->SetStatusText(report.status, ProtocolManager::ICallback::kActivityField);
     if (!report.details.empty() && m_prompt) {
         Prompt::SMessage message;
@@ -465,11 +493,7 @@ void CManager::GetSupportedProductsText(wxString& text, int mode, const std::vec
     }
 }
 
-void CManager::TakePendingFiles(FileManager::CLocalFileCollection& files)
-{
-    files = m_pendingFiles;
-    m_pendingFiles = FileManager::CLocalFileCollection();
-}
+void CManager::TakePendingFiles(FileManager::CLocalFileCollection& files) { m_commands->TakePendingFiles(files); }
 
 // --- The sound library's side -----------------------------------------------------------------
 
@@ -477,7 +501,7 @@ wxString CManager::GetFileCacheFolder() const { return m_fileCache.GetFolder(); 
 
 FileManager::ICommandEx* CManager::GetCommand() const
 {
-    return m_fileManager ? const_cast<CManager*>(this) : nullptr;
+    return m_fileManager ? m_commands.get() : nullptr;
 }
 
 FileManager::ECacheResult CManager::AddToFileCache(const wxString& path)

@@ -12,9 +12,8 @@
 #include "orsk/filemanager/filecachesettings.h"
 #include "orsk/filemanager/hack_ifilemanager.h"
 #include "orsk/filemanager/icallback.h"
-#include "orsk/filemanager/icommandex.h"
-#include "orsk/filemanager/localfilecollection.h"
-#include "orsk/protocolmanager/bankplaces.h"
+#include "orsk/protocolmanager/commandsession.h"
+#include "orsk/protocolmanager/filecommands.h"
 #include "orsk/protocolmanager/icallback.h"
 #include "orsk/protocolmanager/protocolclients.h"
 #include "orsk/featurehandler/ifeaturehandler.h"
@@ -64,10 +63,10 @@ class CRequestQueue;
 //
 // States: idle between queues; synchronising while the first queue of a connection runs;
 // busy while a command's or a re-read's queue runs; shutting down while the queue that
-// ends the session runs. File commands arriving while the state is not idle either run at
-// once inside the current work or are refused.
+// ends the session runs. The file commands (GetFileCommands) arriving while the state is
+// not idle either run at once inside the current work or are refused.
 class CManager : public IPortManager,
-                 public FileManager::ICommandEx,
+                 public ICommandSession,
                  public FileManager::ICallback,
                  public FileManager::Hack_IFileManager,
                  public IFeatureHandler,
@@ -76,13 +75,10 @@ class CManager : public IPortManager,
                  public SoundLibrary::IManager {
 public:
     using EResult = FileManager::ICommand::EResult;
-
-    enum EState : int {
-        STATE_IDLE = 0,
-        STATE_SYNCHRONISING = 1,
-        STATE_BUSY = 2,
-        STATE_SHUTTING_DOWN = 3,
-    };
+    using SFileLocation = Protocol::FileTransfer::SFileLocation;
+    // The session's states, not the file layer's of the same names.
+    using EState = ICommandSession::EState;
+    using enum ICommandSession::EState;
 
     // The port managers: one instrument at a time, or a chooser among several.
     enum EPortManagerKind : int {
@@ -141,27 +137,14 @@ public:
     void GetSupportedProductsText(wxString& text, int mode, const std::vector<int32_t>& skip) const;
     // The file-transfer version in the connected instrument's protocol table.
     int GetFileTransferVersion() const;
-    // Null while not connected.
-    FileManager::CFileManager* GetFileManager() const { return m_fileManager.get(); }
     // Connected: the file manager's settings; otherwise the cache's folder and sizes with the
     // session's enabled flag.
     void GetFileCacheSettings(FileManager::SFileCacheSettings& settings);
     // Keeps the settings (the maximum clamped to what the cache takes) and applies them to
     // the cache: false when it refused the folder or the maximum.
     bool SetFileCacheSettings(const FileManager::SFileCacheSettings& settings);
-    // The bundle feature downloads the bundle to the target; files receives the local files
-    // the bundle asks for. Refused with a box while a queue runs.
-    void DownloadBundle(const FileManager::CLocalFilePtr& bundle, const SFileLocation& target,
-                        FileManager::CLocalFileCollection& files);
-    // Uploads every file of a bank (bank -2: of the whole partition) into folder; any mode
-    // but 0 puts them into the bank's own subfolder there, which is emptied first after the
-    // user agreed. RESULT_NOT_READY while the session works.
-    EResult UploadBank(int partition, int bank, const wxString& folder, int mode);
-    // Asks where to save a bundle of the files at the locations (bank: the bank they are, or
-    // -1 for a selection) and lets the bundle feature write it.
-    void UploadToBundle(const Locations& locations, int bank, const wxString& name);
-
-    EState GetState() const { return m_state; }
+    // The file commands of the window, its panes, the features and the sound library.
+    CFileCommands& GetFileCommands() { return *m_commands; }
     // The port manager; its chooser among several instruments takes the device commands.
     CPortManagerBase* GetPortManager() const { return m_portManager.get(); }
     CInvalidate& GetInvalidate() const { return *m_invalidate; }
@@ -177,49 +160,12 @@ public:
     void ShowMessage(const wxString& text, const wxString& title) override;
     int ReleaseDevice() override;
 
-    // ICommand
-    EResult AddCallback(int partition, FileManager::ICallback* callback) override;
-    EResult DownloadFiles(const FileManager::SDownloadTarget& target, const FileManager::CLocalFileCollection& files,
-                          EReplace replace) override;
-    EResult Download(const FileManager::SDownloadTarget& target, const FileManager::CLocalFileCollection& files,
-                     EReplace replace) override;
-    EResult Upload(const Locations& locations, int folderMode, const wxString& folder) override;
-    EResult UploadWorkFiles(const Locations& locations, const wxString& folder) override;
-    EResult UploadToSink(const Locations& locations, FileManager::IUploadSink* sink) override;
-    EResult UploadStream(const SFileLocation& location, Stream::IOutput* stream) override;
-    EResult Delete(const Locations& locations) override;
-    EResult Swap(const Locations& first, const Locations& second) override;
-    EResult Move(const Locations& sources, const Locations& destinations) override;
-    EResult Copy(const Locations& sources, const Locations& destinations) override;
-    EResult SetFileProps(int what, const Locations& locations, const wxArrayString& names,
-                         const std::vector<int32_t>& categories) override;
-    EResult Convert(const Locations& locations) override;
-    EResult Erase(int partition) override;
-    EResult Format(int partition) override;
-    EResult GetDependency(const Locations& locations) override;
-    EResult SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies) override;
-    EResult RefreshPartition(int partition) override;
-    wxString GetResultText(EResult result) override;
-    EResult SetFocus(const SFileLocation& location) override;
-    EResult GetFocus(int partition) override;
-    wxString GetErrorDetail() override;
-
-    // ICommandEx
-    bool IsReady() override;
-    int GetPartitionCount() override;
-    wxString GetSubFolderName(int mode, int partition, int bank) override;
-    wxString GetWorkingFolder() override;
-    void SetWorkingFolder(const wxString& folder) override;
-    const FileManager::CPartition* GetPartition(int index) const override;
-    FileManager::CPartition* GetPartition(int index) override;
-    EResult RefreshAllPartitions() override;
-    bool IsOperationSupported(int operation) override;
-    bool IsSnapshotActive() override;
-    bool BeginSnapshot() override;
-    bool CommitSnapshot() override;
-    bool RollbackSnapshot() override;
-    bool CheckDownload(int partition, const FileManager::CLocalFileCollection& files, wxString& text) override;
-    EResult DownloadBank(const FileManager::CLocalFileCollection& files, int partition, int bank) override;
+    // ICommandSession
+    EState GetState() const override { return m_state; }
+    bool IsRereading() const override { return m_rereading; }
+    FileManager::CFileManager* GetFileManager() const override { return m_fileManager.get(); }
+    EResult AddListener(int partition, FileManager::ICallback* listener) override;
+    void RunCommandQueue(std::unique_ptr<CRequestQueue> queue) override;
 
     // FileManager::ICallback
     void OnStateChangedEx(int partition, FileManager::ICallback::EState state, FileManager::ICallback::EState otherState,
@@ -295,33 +241,6 @@ private:
     // Whether the port manager holds an open instrument.
     bool IsPortOpen() const;
 
-    // Commands.
-    EResult Post(std::unique_ptr<CQueueEntry> entry, bool synchronous);
-    // Synchronous while the session works or a snapshot collects commands.
-    bool RunsSynchronously();
-    EResult PostConditional(std::unique_ptr<CQueueEntry> entry);
-    // Refuses while busy (RESULT_NOT_READY, with the detail when asked), else queues.
-    EResult PostQueued(std::unique_ptr<CQueueEntry> entry, bool setDetail);
-    void ResetErrorDetail();
-    // False, with the detail, when a file may not leave its bank.
-    bool MayMove(const Locations& sources, const Locations& targets);
-    void NoteDownloadPartition(const CQueueEntry& entry);
-    // The checks before a download; synchronous receives whether it runs inside the
-    // current work.
-    EResult PrepareDownload(const wxString& status, const FileManager::SDownloadTarget& target,
-                            const FileManager::CLocalFileCollection& files, bool& synchronous);
-    // Clears the preparation's status text (shown only when not synchronous).
-    void WithdrawStatus(bool synchronous);
-    // A single dropped bundle or backup archive goes to its feature: true when it did.
-    bool OfferToFeature(FileManager::SDownloadTarget& target, const FileManager::CLocalFilePtr& file);
-    // Whether the user agreed to what the comparison with the instrument leaves out;
-    // files receives what is still to be downloaded.
-    EResult CompareWithInstrument(const FileManager::SDownloadTarget& target, FileManager::CLocalFileCollection& files,
-                                  EReplace replace);
-    Prompt::IPrompt& GetPrompt() const;
-    // A notice with OK only.
-    void ShowNotice(const wxString& text, const wxString& title);
-
     // The receiver of the file layer's notifications: the active feature, else the
     // notifier, else nobody.
     FileManager::ICallback& Target();
@@ -340,7 +259,6 @@ private:
     // The running queue only reads again what the instrument reported changed: nothing of
     // the user's is under way, and a feature started now waits for its end.
     bool m_rereading = false;
-    std::vector<unsigned> m_downloadPartitions;
     Progress::IProgress* m_progress;
     ProtocolManager::ICallback* m_callback;
     std::unique_ptr<CNotifyer> m_notifyer;
@@ -348,22 +266,18 @@ private:
     SCacheSettings m_cacheSettings;
     FileManager::CFileCache m_fileCache;
     std::unique_ptr<CQueueRunner> m_runner;
-    wxString m_workingFolder;
     std::unique_ptr<CPortManagerBase> m_portManager;
     std::unique_ptr<CFeatureHandler> m_featureHandler;
     bool m_releaseRequested = false;
     EPortManagerKind m_kind;
     USB::SUSBDeviceFilter m_filter;
     CProtocolClients m_clients;
-    FileManager::CLocalFileCollection m_pendingFiles;
-    // The bank download under way, to say at its end where its files went.
-    CBankPlaces m_bankPlaces;
-    wxString m_errorDetail;
     SQueueFailure m_firstFailure;
     bool m_firstFailureRecorded = false;
     std::unique_ptr<CInvalidate> m_invalidate;
     SoundLibrary::CSoundNames* m_soundNames;
     Prompt::IPrompt* m_prompt;
+    std::unique_ptr<CFileCommands> m_commands;
     // Runs what must wait until the current call has returned.
     wxEvtHandler m_deferred;
     bool m_refusedSession = false;

@@ -61,6 +61,19 @@ FileManager::ICallback& CManager::Target()
 
 // --- File layer ---------------------------------------------------------------------------
 
+// The file layer notifies the session once a partition has a listener; the session hands the
+// notifications on.
+CManager::EResult CManager::AddListener(int partition, FileManager::ICallback* listener)
+{
+    if (!m_notifyer)
+        return FileManager::ICommand::RESULT_SUCCESS;
+    const EResult added = m_notifyer->AddListener(static_cast<unsigned>(partition), listener);
+    if (added == FileManager::ICommand::RESULT_SUCCESS &&
+        m_notifyer->GetListenerCount(static_cast<unsigned>(partition)) == 1 && m_fileManager)
+        m_fileManager->AddCallback(partition, this);
+    return added;
+}
+
 // A ready state waits in the running queue, so that the listeners hear it after the
 // requests queued before it have completed.
 void CManager::OnStateChangedEx(int partition, FileManager::ICallback::EState state,
@@ -146,7 +159,7 @@ void CManager::OnPartitionUpdated(int partition, int resultKind, const SPartitio
         LearnSoundNames(info, files);
         CheckPartitionContent(partition);
     }
-    const FileManager::CPartition* live = GetPartition(partition);
+    const FileManager::CPartition* live = m_commands->GetPartition(partition);
     FileManager::ICallback& notifyer = m_notifyer ? static_cast<FileManager::ICallback&>(*m_notifyer)
                                                   : CDummyNotifyer::Get();
     notifyer.OnPartitionUpdated(partition, resultKind, live ? live->GetInfo() : info, files, text, false);
@@ -169,7 +182,7 @@ void CManager::LearnSoundNames(const SPartitionInfo& info, const CFileMap& files
 void CManager::CheckPartitionContent(int partition)
 {
     const Product::CProductBase* model = Product::GetProduct();
-    FileManager::CPartition* live = GetPartition(partition);
+    FileManager::CPartition* live = m_commands->GetPartition(partition);
     if (!model || !live || partition < 0)
         return;
     // The model's partitions are shared and read only: the checks run on copies.
@@ -293,10 +306,10 @@ void CManager::RefreshMissingDependencies(unsigned partition)
 {
     const Product::CProductBase* model = Product::GetProduct();
     if (!model || !m_notifyer || !model->GetPartitionByIndex(partition).GetFlags().dependencyTarget ||
-        GetPartitionCount() < 1)
+        m_commands->GetPartitionCount() < 1)
         return;
-    for (int index = 0; index < GetPartitionCount(); ++index) {
-        const FileManager::CPartition* live = GetPartition(index);
+    for (int index = 0; index < m_commands->GetPartitionCount(); ++index) {
+        const FileManager::CPartition* live = m_commands->GetPartition(index);
         if (!live || m_notifyer->GetListenerCount(static_cast<unsigned>(index)) == 0 ||
             model->GetPartitionByIndex(static_cast<unsigned>(index)).GetFlags().soundPartition ||
             !live->GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES))
@@ -304,7 +317,7 @@ void CManager::RefreshMissingDependencies(unsigned partition)
         for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
             std::vector<Protocol::FileTransfer::SDepSpec> resolved;
             std::vector<Protocol::FileTransfer::SDepSpec> missing;
-            FileManager::Util::SplitDependencies(*this, *it->second, resolved, missing);
+            FileManager::Util::SplitDependencies(*m_commands, *it->second, resolved, missing);
             if (!missing.empty())
                 m_invalidate->AddFile(it->first);
         }

@@ -5,26 +5,14 @@
 #include "orsk/featurehandler/featurehandler.h"
 #include "orsk/protocolmanager/manager.h"
 
-// What the main window starts through the session besides the file commands: the bundle
-// download, a replacement from the sound library, and the file cache's settings.
+// What the main window starts through the session besides the file commands: a replacement
+// from the sound library, and the file cache's settings.
 
 namespace Orsk::ProtocolManager {
 
 void CManager::ReplaceWithFile(const SFileLocation& location, const FileManager::CLocalFilePtr& file)
 {
     m_featureHandler->ReplaceWithFile(location, file);
-}
-
-void CManager::DownloadBundle(const FileManager::CLocalFilePtr& bundle, const SFileLocation& target,
-                              FileManager::CLocalFileCollection& files)
-{
-    if (m_state == STATE_BUSY) {
-        ShowNotice("The Bundle cannot be downloaded right now.\n\nThe Sorvel is currently busy downloading "
-                   "other files.\nPlease wait until these tasks have finished, then try again.",
-                   "Bundle Download");
-        return;
-    }
-    m_featureHandler->DownloadBundle(bundle, target, files);
 }
 
 void CManager::GetFileCacheSettings(FileManager::SFileCacheSettings& settings)

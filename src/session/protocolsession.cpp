@@ -85,11 +85,14 @@ IInstrumentSession::EQuit CProtocolSession::RequestQuit()
     return m_manager->RequestQuit() == CManager::QUIT_REFUSED ? QUIT_REFUSED : QUIT_STARTED;
 }
 
-bool CProtocolSession::IsReady() const { return m_manager->IsReady(); }
+bool CProtocolSession::IsReady() const { return m_manager->GetFileCommands().IsReady(); }
 
-wxString CProtocolSession::GetWorkingFolder() const { return m_manager->GetWorkingFolder(); }
+wxString CProtocolSession::GetWorkingFolder() const { return m_manager->GetFileCommands().GetWorkingFolder(); }
 
-void CProtocolSession::SetWorkingFolder(const wxString& folder) { m_manager->SetWorkingFolder(folder); }
+void CProtocolSession::SetWorkingFolder(const wxString& folder)
+{
+    m_manager->GetFileCommands().SetWorkingFolder(folder);
+}
 
 int CProtocolSession::GetFileTransferVersion() const { return m_manager->GetFileTransferVersion(); }
 
@@ -98,7 +101,7 @@ int CProtocolSession::UploadBank(int partition, int bank, const wxString& folder
     // The bank's files go into a folder named after the bank, emptied first with the user's
     // consent.
     constexpr int kBankFolder = 2;
-    return m_manager->UploadBank(partition, bank, folder, kBankFolder);
+    return m_manager->GetFileCommands().UploadBank(partition, bank, folder, kBankFolder);
 }
 
 void CProtocolSession::ConvertPrograms(const std::vector<std::uint32_t>& partitions)
@@ -140,8 +143,8 @@ void CProtocolSession::OnPartitionsDefined()
 {
     // The manager keeps its listeners for the whole connection: the session's own listener
     // outlives any page the window rebuilds.
-    for (int partition = 0; partition < m_manager->GetPartitionCount(); ++partition)
-        m_manager->AddCallback(partition, m_listener.get());
+    for (int partition = 0; partition < m_manager->GetFileCommands().GetPartitionCount(); ++partition)
+        m_manager->GetFileCommands().AddCallback(partition, m_listener.get());
     m_events.BuildPartitionViews();
 }
 

@@ -45,7 +45,7 @@ public:
     void SetWorkingFolder(const wxString& folder) override;
     Orsk::SoundLibrary::IManager* GetLibraryManager() override { return m_manager.get(); }
     wxString GetSupportedProductsText() const override;
-    Orsk::FileManager::ICommandEx* GetCommand() override { return m_manager.get(); }
+    Orsk::FileManager::ICommandEx* GetCommand() override { return &m_manager->GetFileCommands(); }
     Orsk::Progress::IProgress* GetProgress() override { return this; }
     int GetFileTransferVersion() const override;
     void ConvertPrograms(const std::vector<std::uint32_t>& partitions) override;
@@ -67,13 +67,13 @@ public:
     int UploadBank(int partition, int bank, const wxString& folder) override;
     void UploadToBundle(const Locations& locations, int bank, const wxString& name) override
     {
-        m_manager->UploadToBundle(locations, bank, name);
+        m_manager->GetFileCommands().UploadToBundle(locations, bank, name);
     }
     void DownloadBundle(const Orsk::FileManager::CLocalFilePtr& bundle,
                         const Orsk::Protocol::FileTransfer::SFileLocation& target,
                         Orsk::FileManager::CLocalFileCollection& files) override
     {
-        m_manager->DownloadBundle(bundle, target, files);
+        m_manager->GetFileCommands().DownloadBundle(bundle, target, files);
     }
     void GetBankFeatureFiles(Orsk::FileManager::CLocalFileCollection& files) override;
     int Substitute(const Orsk::Protocol::FileTransfer::SFileLocation& location) override;

@@ -590,7 +590,7 @@ TEST_F(MainWindowWithInstrument, ClosingWhileTheInstrumentWorksIsRefusedUntilItI
     auto device = Connect();
     // The instrument keeps its answers: the re-read of its partitions runs until they come.
     device->Access([](Sim::CVirtualInstrument& instrument) { instrument.HoldReplies(); });
-    ASSERT_EQ(Session()->GetManager().RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(Session()->GetCommand()->RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP")) << "busy";
     wxTEST_DIALOG(EXPECT_FALSE(Close()),
                   Sorvel::Test::CExpectMessage("There is an operation in progress. Please cancel this before quitting.",
@@ -620,7 +620,7 @@ TEST_F(MainWindowWithInstrument, TheThirdCloseWhileTheInstrumentWorksClosesRegar
     Open();
     auto device = Connect();
     device->Access([](Sim::CVirtualInstrument& instrument) { instrument.HoldReplies(); });
-    ASSERT_EQ(Session()->GetManager().RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(Session()->GetCommand()->RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     for (int attempt = 1; attempt <= 2; ++attempt)
         wxTEST_DIALOG(Close(), Sorvel::Test::CExpectMessage(
                                    "There is an operation in progress. Please cancel this before quitting.",

@@ -109,7 +109,7 @@ TEST_F(MainWindowCommands, TheCommandsFollowTheSelectionAndTheBusyState)
 
     // While the instrument works, nothing that changes it can be started.
     m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.HoldReplies(); });
-    ASSERT_EQ(Session()->GetManager().RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(Session()->GetCommand()->RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     for (const char* command : {"ID_MENUITEM_DELETE", "ID_MENUITEM_RELINK", "ID_MENUITEM_BACKUP", "ID_MENUITEM_SHOW_EMPTY"})
         EXPECT_FALSE(Enabled(command)) << command;
     EXPECT_FALSE(Button(6)->IsEnabled());

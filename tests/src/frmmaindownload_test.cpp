@@ -137,7 +137,7 @@ protected:
     {
         const std::vector<SFileLocation> bank{{m_programs, 0, 0}, {m_programs, 0, 1}, {m_programs, 0, 2},
                                               {m_programs, 0, 3}};
-        ASSERT_EQ(Session()->GetManager().Upload(bank, 0, m_scratch.GetPath()),
+        ASSERT_EQ(Session()->GetManager().GetFileCommands().Upload(bank, 0, m_scratch.GetPath()),
                   Orsk::FileManager::ICommand::RESULT_SUCCESS);
         ASSERT_TRUE(PumpUntil([&] { return m_scratch.List().size() == 4; }, 10000));
         ASSERT_TRUE(Idle());
@@ -156,7 +156,7 @@ TEST_F(MainWindowDownloads, ABankDownloadPutsWhatIsNewInTheFolderIntoTheBank)
     m_device = Connect("brallo4");
     ASSERT_NE(ShowPrograms(), nullptr);
     ASSERT_NO_FATAL_FAILURE(SaveBankA());
-    auto& session = Session()->GetManager();
+    auto& session = Session()->GetManager().GetFileCommands();
     const std::set<std::string> before = InstrumentPrograms(0);
     ASSERT_EQ(session.Delete({{m_programs, 0, 3}}), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(PumpUntil([&] { return InstrumentPrograms(0).size() == 3; }, 10000));
@@ -185,7 +185,7 @@ TEST_F(MainWindowDownloads, ABankDownloadCancelledAtTheReplaceQuestionLeavesNoPr
     m_device = Connect("brallo4");
     ASSERT_NE(ShowPrograms(), nullptr);
     ASSERT_NO_FATAL_FAILURE(SaveBankA());
-    auto& session = Session()->GetManager();
+    auto& session = Session()->GetManager().GetFileCommands();
     // The first program of the bank as the session sees it: its name and its content's CRC.
     const auto first = [&] {
         Orsk::Protocol::FileTransfer::CFile* file = nullptr;
@@ -242,7 +242,7 @@ TEST_F(MainWindowDownloads, ABundleFromTheMenuPutsItsProgramsBackIntoTheBank)
     wxTEST_DIALOG(page->GetWindow()->GetEventHandler()->ProcessEvent(upload), Sorvel::Test::CExpectFile(bundle));
     ASSERT_TRUE(PumpUntil([&] { return wxFileExists(bundle); }, 10000)) << Status(0);
     ASSERT_TRUE(Idle());
-    auto& session = Session()->GetManager();
+    auto& session = Session()->GetManager().GetFileCommands();
     ASSERT_EQ(session.Delete({{m_programs, 1, 0}, {m_programs, 1, 1}}), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(PumpUntil([&] { return InstrumentPrograms(1).size() == 2; }, 10000));
     ASSERT_TRUE(Idle());
@@ -346,7 +346,7 @@ TEST_F(MainWindowDownloads, ABankDownloadSaysWhichFilesWentElsewhereThanTheChose
                 byte ^= 0x5A;
         });
     });
-    auto& session = Session()->GetManager();
+    auto& session = Session()->GetManager().GetFileCommands();
     ASSERT_EQ(session.RefreshPartition(m_programs), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(Idle());
     // Only the changed program is new to the instrument: the others are left out as already

@@ -230,7 +230,7 @@ TEST_F(MainWindowPages, WhileTheInstrumentWorksTheCommandsAreOffAndTheComputerSt
     Open();
     auto device = Connect("brallo4");
     device->Access([](Sim::CVirtualInstrument& instrument) { instrument.HoldReplies(); });
-    ASSERT_EQ(Session()->GetManager().RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(Session()->GetCommand()->RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
     EXPECT_FALSE(Enabled("ID_MENUITEM_FIND"));
     EXPECT_FALSE(Orsk::Util::IsSystemSleepAllowed()) << "the computer is kept awake";
@@ -379,7 +379,7 @@ TEST_F(MainWindowPages, UnpluggingInTheMiddleOfATransferLeavesTheWindowReadyForT
     SMessageRecord box;
     wxTEST_DIALOG(
         {
-            ASSERT_EQ(Session()->GetManager().Upload({SFileLocation(piano, 3, 0)}, 0, folder.GetPath()),
+            ASSERT_EQ(Session()->GetCommand()->Upload({SFileLocation(piano, 3, 0)}, 0, folder.GetPath()),
                       Orsk::FileManager::ICommand::RESULT_SUCCESS);
             EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
             ASSERT_TRUE(PumpUntil([&] { return !device->IsPlugged(); }, 10000));

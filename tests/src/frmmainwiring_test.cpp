@@ -161,7 +161,7 @@ TEST_F(MainWindowWiring, ThePagesDownloadQueueKeepsSelectingOrganisingAndDownloa
     ASSERT_NE(programs, nullptr);
     ASSERT_EQ(Frame().GetCurrentPage(), programs);
     device->Access([](Sim::CVirtualInstrument& instrument) { instrument.HoldReplies(); });
-    ASSERT_EQ(Session()->GetManager().RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(Session()->GetCommand()->RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     ASSERT_FALSE(Enabled("ID_MENUITEM_SELECT_ALL"));
 
     // A page that is not the current one changes nothing.

@@ -78,8 +78,8 @@ protected:
 
     int PartitionNamed(const wxString& name)
     {
-        for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
-            if (m_manager->GetPartition(index)->GetName() == name)
+        for (int index = 0; index < Commands().GetPartitionCount(); ++index)
+            if (Commands().GetPartition(index)->GetName() == name)
                 return index;
         return -1;
     }
@@ -87,7 +87,7 @@ protected:
     bool Holds(int partition, const wxString& name)
     {
         Orsk::Protocol::FileTransfer::CFile* file = nullptr;
-        return m_manager->GetPartition(partition)->FindFileByName(name, file, false) == CPartition::PARTITION_DONE;
+        return Commands().GetPartition(partition)->FindFileByName(name, file, false) == CPartition::PARTITION_DONE;
     }
 
     CScratchFolder m_served;
@@ -119,11 +119,11 @@ TEST_F(RestoreSession, AMissingSampleComesBackFromTheLibrary)
     ASSERT_FALSE(Holds(samples, "Violin"));
     {
         CRestore restore(&m_owner, m_prompt, CreatorOf("Sorvel", 1), &library);
-        restore.SetCommand(m_manager.get());
+        restore.SetCommand(&Commands());
         EXPECT_EQ(restore.Restore({{"Violin", samples}}, {}, PartitionNamed("Program")), CRestore::RESTORE_QUEUED);
         EXPECT_TRUE(PumpUntil([&] { return Holds(samples, "Violin"); }, 20000));
         WaitIdle(library);
-        PumpUntil([&] { return m_manager->IsReady(); });
+        PumpUntil([&] { return Commands().IsReady(); });
     }
     library.SetManager(nullptr);
 }
@@ -153,13 +153,13 @@ TEST_F(RestoreSession, WhenSpaceRunsOutTheAgreedRemovalsMakeRoom)
     ASSERT_TRUE(Holds(samples, "Old"));
     {
         CRestore restore(&m_owner, m_prompt, CreatorOf("Sorvel", 1), &library);
-        restore.SetCommand(m_manager.get());
+        restore.SetCommand(&Commands());
         std::vector<wxString> proposed;
         CRecordingLauncher launcher;
         restore.SetAskRemovals([&](const CSuggestedFileList& list, const wxString& item, const wxString& nouns) {
             for (const SSuggestedFile& file : list.GetSuggested())
                 proposed.push_back(file.name);
-            CAutoDeleteDialog dialog(nullptr, *m_manager, launcher, list, item, nouns);
+            CAutoDeleteDialog dialog(nullptr, Commands(), launcher, list, item, nouns);
             dialog.CallAfter([&] {
                 Click(dialog.FindWindow(CAutoDeletePage::ID_OPTION_AUTOMATIC));
                 EXPECT_FALSE(SaveScreenshot(&dialog, "restore-session-autodelete").empty());
@@ -174,7 +174,7 @@ TEST_F(RestoreSession, WhenSpaceRunsOutTheAgreedRemovalsMakeRoom)
         EXPECT_TRUE(PumpUntil([&] { return Holds(samples, "Violin"); }, 20000));
         EXPECT_FALSE(Holds(samples, "Old"));
         WaitIdle(library);
-        PumpUntil([&] { return m_manager->IsReady(); });
+        PumpUntil([&] { return Commands().IsReady(); });
     }
     library.SetManager(nullptr);
 }

@@ -239,7 +239,7 @@ TEST_F(BackupTest, AnUpdateFetchesOnlyWhatChangedAndEqualsANewBackup)
     m_window.m_statusHistory.clear();
     EXPECT_EQ(RunBackup(archive), "Backup completed successfully.");
     // A bank-bound partition fetches a file moved to another bank again.
-    const int movedAcrossBanks = m_manager->GetPartition(piano)->IsBankBound() ? 1 : 0;
+    const int movedAcrossBanks = Commands().GetPartition(piano)->IsBankBound() ? 1 : 0;
     EXPECT_EQ(Uploads(), 8 + 3 + movedAcrossBanks)
         << "the programs, which are always fetched whole, the changed and the added sounds; the moved ones are kept";
 

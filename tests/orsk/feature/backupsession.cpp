@@ -242,7 +242,7 @@ wxString CBackupSession::Extension() const { return Orsk::Product::GetProduct()-
 
 bool CBackupSession::AwaitIdle()
 {
-    return PumpUntil([&] { return Backup().GetState() == CBackup::STATE_IDLE && m_manager->IsReady(); }, 60000);
+    return PumpUntil([&] { return Backup().GetState() == CBackup::STATE_IDLE && Commands().IsReady(); }, 60000);
 }
 
 std::string CBackupSession::RunBackup(const wxString& path, const wxString& box)

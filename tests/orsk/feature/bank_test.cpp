@@ -289,7 +289,7 @@ TEST_F(BankDownload, TheWarningSaysWhyTheFilesDoNotFit)
     }
 
     // Bytes: the free blocks and the erased ones are what a file may take.
-    const Orsk::FileManager::CPartition& live = *m_manager->GetPartition(m_partition);
+    const Orsk::FileManager::CPartition& live = *Commands().GetPartition(m_partition);
     const auto& info = live.GetProperties();
     const uint64_t available = uint64_t(info.eraseBlockSize) *
                                uint64_t(info.usage[1] + info.usage[3]);
@@ -365,7 +365,7 @@ TEST_F(BankDownload, ProgramsOfTheOlderModelAreConvertedOnTheWay)
     // dialog's sources come from its own choosers, or as here straight from the feature.
     EXPECT_FALSE(m_manager->GetFeatureHandler().DownloadBank(files, SFileLocation(m_partition, 0, -1)));
     ASSERT_TRUE(PumpUntil(
-        [&] { return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE && m_manager->IsReady(); },
+        [&] { return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE && Commands().IsReady(); },
         30000));
     EXPECT_EQ(InBank(0), (std::set<std::string>{"Vintage"}));
     // Cancel at the result: nothing of the conversion goes down.

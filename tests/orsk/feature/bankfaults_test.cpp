@@ -107,7 +107,7 @@ protected:
     {
         return PumpUntil(
             [&] {
-                return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE && m_manager->IsReady() &&
+                return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE && Commands().IsReady() &&
                        m_manager->GetFileManager()->IsIdle();
             },
             60000);
@@ -156,7 +156,7 @@ TEST_P(BankFaults, TheRunEndsOnceAndSaysWhatTheInstrumentLost)
     const auto& [step, fault] = GetParam();
     Answer(step.mode);
     Arm(step, fault);
-    m_manager->DownloadFiles(SDownloadTarget(SFileLocation(m_partition, 2, -1)), m_folder, ICommand::REPLACE_ASK);
+    Commands().DownloadFiles(SDownloadTarget(SFileLocation(m_partition, 2, -1)), m_folder, ICommand::REPLACE_ASK);
     RunOutTheReplyTimer(fault);
     ASSERT_TRUE(AwaitIdle()) << Status();
     PumpPending();
@@ -190,7 +190,7 @@ TEST_P(BankFaults, TheRunEndsOnceAndSaysWhatTheInstrumentLost)
     // The session takes the next command, and a bank download of the same kind gives
     // what the first one should have where it stopped short.
     m_window.m_errors.clear();
-    ASSERT_EQ(m_manager->RefreshPartition(m_partition), ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(Commands().RefreshPartition(m_partition), ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(AwaitIdle());
     m_dialog.m_script = [mode = step.mode](CBankDownloadChoice& choice) {
         choice.SelectRow(mode == MODE_ADD ? 2 : 1);

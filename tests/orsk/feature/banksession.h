@@ -113,8 +113,8 @@ protected:
 
     int Index(const std::string& name) const
     {
-        for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
-            if (m_manager->GetPartition(index)->GetName() == name)
+        for (int index = 0; index < Commands().GetPartitionCount(); ++index)
+            if (Commands().GetPartition(index)->GetName() == name)
                 return index;
         return -1;
     }
@@ -147,7 +147,7 @@ protected:
 
     CBankDownloadChoice Choice(const CLocalFileCollection& files, int bank = 0)
     {
-        CBankDownloadChoice choice(*m_manager, m_prompt, static_cast<unsigned>(m_partition), bank, "program", false);
+        CBankDownloadChoice choice(Commands(), m_prompt, static_cast<unsigned>(m_partition), bank, "program", false);
         choice.SetSourceFiles(files);
         return choice;
     }
@@ -156,9 +156,11 @@ protected:
     // into the bank, until the session is idle again.
     void DownloadInto(int bank, const CLocalFileCollection& files)
     {
-        m_manager->DownloadFiles(SDownloadTarget(SFileLocation(m_partition, bank, -1)), files, ICommand::REPLACE_ASK);
+        Commands().DownloadFiles(SDownloadTarget(SFileLocation(m_partition, bank, -1)), files, ICommand::REPLACE_ASK);
         ASSERT_TRUE(PumpUntil(
-            [&] { return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE && m_manager->IsReady(); },
+            [&] {
+                return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE && Commands().IsReady();
+            },
             30000));
     }
 

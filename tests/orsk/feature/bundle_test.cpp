@@ -58,7 +58,7 @@ protected:
     {
         const int started = m_manager->GetFeatureHandler().UploadBundle(
             locations, Orsk::FileManager::CLocalFile::Create(path), bank);
-        EXPECT_TRUE(PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && m_manager->IsReady(); },
+        EXPECT_TRUE(PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady(); },
                               60000));
         m_lastStart = started;
         return m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].ToStdString();

@@ -160,7 +160,7 @@ protected:
         Orsk::FileManager::CLocalFileCollection files;
         files.Add(Orsk::FileManager::CLocalFile::Create(path));
         const Orsk::FileManager::SDownloadTarget target(SFileLocation{Partition("Program"), bank, -1});
-        EXPECT_EQ(m_manager->DownloadFiles(target, files, Orsk::FileManager::ICommand::REPLACE_ASK),
+        EXPECT_EQ(Commands().DownloadFiles(target, files, Orsk::FileManager::ICommand::REPLACE_ASK),
                   Orsk::FileManager::ICommand::RESULT_SUCCESS);
         EXPECT_TRUE(AwaitBundleIdle());
         return Status();
@@ -168,7 +168,7 @@ protected:
 
     bool AwaitBundleIdle()
     {
-        return PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && m_manager->IsReady(); }, 60000);
+        return PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady(); }, 60000);
     }
 
     std::string Status()
@@ -828,7 +828,7 @@ TEST_F(BundleDownloadTest, ASampleTheBundleLacksIsFetchedFromTheSoundLibraryAfte
     EXPECT_THAT(m_window.m_errors, IsEmpty());
     EXPECT_TRUE(Held("Program").contains("Strings Pad"));
     // After the bundle, the restore fetches the sample from the library into the instrument.
-    EXPECT_TRUE(PumpUntil([&] { return Held("Samp Lib").contains("Violin") && m_manager->IsReady(); }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return Held("Samp Lib").contains("Violin") && Commands().IsReady(); }, 20000));
     const std::vector<std::string> log = library.Server().GetRequestLog();
     EXPECT_TRUE(std::any_of(log.begin(), log.end(),
                             [](const std::string& line) { return line.find("/Violin.usmp4") != std::string::npos; }));

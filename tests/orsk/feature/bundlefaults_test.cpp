@@ -126,7 +126,7 @@ protected:
             m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_OK);
         Orsk::FileManager::CLocalFileCollection files;
         files.Add(Orsk::FileManager::CLocalFile::Create(m_bundle));
-        return m_manager->DownloadFiles(Orsk::FileManager::SDownloadTarget(SFileLocation{Partition("Program"), bank, -1}),
+        return Commands().DownloadFiles(Orsk::FileManager::SDownloadTarget(SFileLocation{Partition("Program"), bank, -1}),
                                         files, Orsk::FileManager::ICommand::REPLACE_ASK);
     }
 
@@ -153,7 +153,7 @@ protected:
 
     bool AwaitEnd()
     {
-        return PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && m_manager->IsReady() &&
+        return PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady() &&
                                       m_manager->GetFileManager()->IsIdle(); },
                          60000);
     }

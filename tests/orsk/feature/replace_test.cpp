@@ -94,7 +94,7 @@ TEST_F(Replace, EachRefusedStepSaysItsReasonInTheBox)
     IReplaceDialogs::SSelection empty = upright;
     empty.location = {piano, 3, 3};
     // Other work holds the session's queue while the user chooses.
-    const auto busy = [this] { ASSERT_TRUE(m_manager->BeginSnapshot()); };
+    const auto busy = [this] { ASSERT_TRUE(Commands().BeginSnapshot()); };
     const struct {
         const char* name;
         IReplaceDialogs::SSelection choice;
@@ -118,7 +118,7 @@ TEST_F(Replace, EachRefusedStepSaysItsReasonInTheBox)
         else
             Feature().SubstituteOrRelink({{piano, 0, 0}});
         if (c.whileChoosing)
-            m_manager->RollbackSnapshot();
+            Commands().RollbackSnapshot();
         ASSERT_TRUE(AwaitIdle()) << c.name;
         ASSERT_EQ(m_window.m_errors.size(), 1u) << c.name << ": " << Status();
         EXPECT_EQ(m_window.m_errors.front().first, c.box) << c.name;
@@ -160,7 +160,7 @@ protected:
 // there instead of naming the empty place the old sound left.
 TEST_F(ReplaceByPlace, ASubstituteInAnotherBankTakesTheProgramsThatNameThePlaceAlong)
 {
-    ASSERT_TRUE(m_manager->GetPartition(piano)->IsBankBound());
+    ASSERT_TRUE(Commands().GetPartition(piano)->IsBankBound());
     Feature().ReplaceWithFile({piano, 0, 0}, LocalPiano("Concert", true));
     ASSERT_TRUE(AwaitIdle()) << Status();
     EXPECT_EQ(Status(), "Substitute completed successfully.") << testing::PrintToString(m_window.m_errors);

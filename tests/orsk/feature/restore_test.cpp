@@ -299,7 +299,7 @@ TEST_F(RestoreTest, ARunStartedWhileTheInstrumentsOwnChangeIsReadWaitsForIt)
              Orsk::FileManager::CLocalFileCollection dropped;
              dropped.Add(Orsk::FileManager::CLocalFile::Create(archive));
              const Orsk::FileManager::SDownloadTarget onPrograms{{programs, -1, -1}};
-             return m_manager->DownloadFiles(onPrograms, dropped, ICommand::REPLACE_NONE) == ICommand::RESULT_SUCCESS &&
+             return Commands().DownloadFiles(onPrograms, dropped, ICommand::REPLACE_NONE) == ICommand::RESULT_SUCCESS &&
                     Backup().GetState() != CBackup::STATE_IDLE;
          },
          "Restore completed successfully."},

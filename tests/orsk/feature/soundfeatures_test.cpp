@@ -46,8 +46,8 @@ protected:
 
     int Partition(const char* name)
     {
-        for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
-            if (m_manager->GetPartition(index)->GetName() == name)
+        for (int index = 0; index < Commands().GetPartitionCount(); ++index)
+            if (Commands().GetPartition(index)->GetName() == name)
                 return index;
         return -1;
     }
@@ -70,7 +70,7 @@ TEST_F(SoundFeatures, TheExportWritesAListPerListedPartition)
     ASSERT_TRUE(PumpUntil(
         [&] {
             return Export().GetState() == CExport::STATE_IDLE &&
-                   m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE && m_manager->IsReady();
+                   m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE && Commands().IsReady();
         },
         30000));
     EXPECT_EQ(Status(), "Sound lists exported successfully");
@@ -93,7 +93,7 @@ TEST_F(SoundFeatures, TheExportWritesAListPerListedPartition)
     ASSERT_TRUE(PumpUntil(
         [&] {
             return Export().GetState() == CExport::STATE_IDLE &&
-                   m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE && m_manager->IsReady();
+                   m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE && Commands().IsReady();
         },
         30000));
     EXPECT_EQ(Status(), "Sound list export cancelled.");
@@ -156,7 +156,7 @@ protected:
         return PumpUntil(
             [&] {
                 return Convert().GetState() == CProgramConvert::STATE_IDLE &&
-                       m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE && m_manager->IsReady();
+                       m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE && Commands().IsReady();
             },
             30000);
     }

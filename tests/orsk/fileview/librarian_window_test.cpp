@@ -139,8 +139,8 @@ protected:
         m_device = Connect(profile);
         ASSERT_TRUE(m_device);
         m_window.Take();
-        for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
-            if (m_manager->GetPartition(index)->GetName() == PartitionName())
+        for (int index = 0; index < Commands().GetPartitionCount(); ++index)
+            if (Commands().GetPartition(index)->GetName() == PartitionName())
                 m_index = index;
         ASSERT_GE(m_index, 0);
         const CPartition& live = Live();
@@ -149,10 +149,10 @@ protected:
         m_pane = new CLibrarianCtrl(m_frame);
         m_pane->SetPrompt(&m_prompt);
         m_pane->SetProgress(&m_window);
-        m_pane->SetManagerCommand(m_manager.get());
+        m_pane->SetManagerCommand(&Commands());
         m_pane->SetPartitionIndex(m_index);
         m_pane->SetFeatures(features);
-        m_commands.Attach(*m_pane, *m_manager);
+        m_commands.Attach(*m_pane, Commands());
         auto timer = std::make_unique<CManualTimer>();
         m_searchTimer = timer.get();
         m_pane->SetSearchTimer(std::move(timer));
@@ -174,7 +174,7 @@ protected:
     virtual wxString PartitionName() const { return "Samp Lib"; }
 
     wxString Status() { return m_window.m_status[Sorvel::Test::CSessionWindow::kActivityField]; }
-    const CPartition& Live() { return *m_manager->GetPartition(m_index); }
+    const CPartition& Live() { return *Commands().GetPartition(m_index); }
     const Orsk::Product::SPartition& Model() { return Orsk::Product::GetProduct()->GetPartition(Live().GetName()); }
     CFileListCtrl& List() { return m_pane->GetList(); }
     long RowOf(int32_t bank, int32_t location) { return List().GetModel().FindRow(SFileLocation(m_index, bank, location)); }
@@ -363,7 +363,7 @@ TEST_F(Librarian, UnpackedFoldersStayUntilTheirFilesAreDone)
     // The two downloads may end in one busy period or in two; the list shows planned files
     // at once, so the instrument's side is what tells that both have gone in.
     ASSERT_TRUE(m_window.Await("BusyEnd 0"));
-    ASSERT_TRUE(PumpUntil([&] { return Differences(*m_device).empty() && m_manager->IsReady(); }))
+    ASSERT_TRUE(PumpUntil([&] { return Differences(*m_device).empty() && Commands().IsReady(); }))
         << testing::PrintToString(Differences(*m_device));
     Sorvel::Test::Drain();
     m_window.Take();
@@ -1046,7 +1046,7 @@ TEST_F(Librarian, ASampleWhoseDataTheInstrumentCannotReadIsRefusedAndLeavesNothi
         ASSERT_TRUE(PumpUntil([&] {
             return std::any_of(m_window.m_lines.begin(), m_window.m_lines.end(),
                                [](const std::string& line) { return line.starts_with("BusyEnd"); }) &&
-                   m_manager->IsReady();
+                   Commands().IsReady();
         }));
         Sorvel::Test::Drain();
         m_window.Take();
@@ -1073,15 +1073,15 @@ TEST_F(LibrarianWithPrograms, DeletingAFileInUseSaysWhoUsesIt)
     features.localDependencies = true;
     m_pane->SetFeatures(features);
     // The programs' dependency lists are read first, as the program page does.
-    for (int index = 0; index < m_manager->GetPartitionCount(); ++index) {
-        if (m_manager->GetPartition(index)->GetName() != "Program")
+    for (int index = 0; index < Commands().GetPartitionCount(); ++index) {
+        if (Commands().GetPartition(index)->GetName() != "Program")
             continue;
         std::vector<SFileLocation> programs;
-        for (const auto& [where, file] : m_manager->GetPartition(index)->GetFiles())
+        for (const auto& [where, file] : Commands().GetPartition(index)->GetFiles())
             programs.push_back(where);
-        ASSERT_EQ(m_manager->GetDependency(programs), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+        ASSERT_EQ(Commands().GetDependency(programs), Orsk::FileManager::ICommand::RESULT_SUCCESS);
         ASSERT_TRUE(PumpUntil([&] {
-            for (const auto& [where, file] : m_manager->GetPartition(index)->GetFiles())
+            for (const auto& [where, file] : Commands().GetPartition(index)->GetFiles())
                 if (file->GetDependencyStatus() == CFile::DEPENDENCIES_NOT_FETCHED)
                     return false;
             return true;
@@ -1150,7 +1150,7 @@ protected:
         std::vector<SFileLocation> programs;
         for (const auto& [where, file] : Live().GetFiles())
             programs.push_back(where);
-        ASSERT_EQ(m_manager->GetDependency(programs), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+        ASSERT_EQ(Commands().GetDependency(programs), Orsk::FileManager::ICommand::RESULT_SUCCESS);
         ASSERT_TRUE(PumpUntil([&] {
             for (const auto& [where, file] : Live().GetFiles())
                 if (file->GetDependencyStatus() == CFile::DEPENDENCIES_NOT_FETCHED)
@@ -1207,17 +1207,19 @@ TEST_F(LibrarianRestore, ASoundDeletedMeanwhileIsOfferedAtOnce)
 {
     Refresh();
     int samples = -1;
-    for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
-        if (m_manager->GetPartition(index)->GetName() == "Samp Lib")
+    for (int index = 0; index < Commands().GetPartitionCount(); ++index)
+        if (Commands().GetPartition(index)->GetName() == "Samp Lib")
             samples = index;
     ASSERT_GE(samples, 0);
     EXPECT_FALSE(m_pane->GetRestore().GetMissing().contains({"Warm Strings", samples}));
     CFile* strings = nullptr;
-    ASSERT_EQ(m_manager->GetPartition(samples)->FindFileByName("Warm Strings", strings, false), CPartition::PARTITION_DONE);
-    ASSERT_EQ(m_manager->Delete({strings->GetFileLocation()}), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(Commands().GetPartition(samples)->FindFileByName("Warm Strings", strings, false),
+              CPartition::PARTITION_DONE);
+    ASSERT_EQ(Commands().Delete({strings->GetFileLocation()}), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(PumpUntil([&] {
         CFile* gone = nullptr;
-        return m_manager->GetPartition(samples)->FindFileByName("Warm Strings", gone, false) != CPartition::PARTITION_DONE;
+        return Commands().GetPartition(samples)->FindFileByName("Warm Strings", gone, false) !=
+               CPartition::PARTITION_DONE;
     }));
     Sorvel::Test::Drain();
 
@@ -1287,25 +1289,25 @@ TEST_F(LibrarianWithPrograms, ADroppedOlderSampleIsConvertedOnItsWayIn)
 TEST_F(LibrarianWithPrograms, TheSamplesOfSelectedProgramsAreMarked)
 {
     int programs = -1;
-    for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
-        if (m_manager->GetPartition(index)->GetName() == "Program")
+    for (int index = 0; index < Commands().GetPartitionCount(); ++index)
+        if (Commands().GetPartition(index)->GetName() == "Program")
             programs = index;
     ASSERT_GE(programs, 0);
     std::vector<SFileLocation> all;
-    for (const auto& [where, file] : m_manager->GetPartition(programs)->GetFiles())
+    for (const auto& [where, file] : Commands().GetPartition(programs)->GetFiles())
         all.push_back(where);
-    ASSERT_EQ(m_manager->GetDependency(all), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(Commands().GetDependency(all), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(PumpUntil([&] {
-        for (const auto& [where, file] : m_manager->GetPartition(programs)->GetFiles())
+        for (const auto& [where, file] : Commands().GetPartition(programs)->GetFiles())
             if (file->GetDependencyStatus() == CFile::DEPENDENCIES_NOT_FETCHED)
                 return false;
         return true;
     }));
     // A second pane shows the programs; the user selects "Brass Stabs", which plays "Brass Section".
     auto* programPane = new CLibrarianCtrl(m_frame);
-    programPane->SetManagerCommand(m_manager.get());
+    programPane->SetManagerCommand(&Commands());
     programPane->SetPartitionIndex(programs);
-    const CPartition& live = *m_manager->GetPartition(programs);
+    const CPartition& live = *Commands().GetPartition(programs);
     programPane->OnPartitionUpdated(programs, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
     const long row = programPane->GetList().GetModel().FindRow(SFileLocation(programs, 0, 3));
     ASSERT_GE(row, 0);
@@ -1489,19 +1491,19 @@ protected:
     CLibrarianCtrl* MakePane(const wxString& name)
     {
         int index = -1;
-        for (int candidate = 0; candidate < m_manager->GetPartitionCount(); ++candidate)
-            if (m_manager->GetPartition(candidate)->GetName() == name)
+        for (int candidate = 0; candidate < Commands().GetPartitionCount(); ++candidate)
+            if (Commands().GetPartition(candidate)->GetName() == name)
                 index = candidate;
         EXPECT_GE(index, 0) << name;
-        const CPartition& live = *m_manager->GetPartition(index);
+        const CPartition& live = *Commands().GetPartition(index);
         SPartitionFeatures features;
         Orsk::Product::GetProduct()->GetPartition(name).GetFeatures(live.GetInfo(), m_ftVersion, features);
         auto* pane = new CLibrarianCtrl(m_frame);
         pane->SetProgress(&m_window);
-        pane->SetManagerCommand(m_manager.get());
+        pane->SetManagerCommand(&Commands());
         pane->SetPartitionIndex(index);
         pane->SetFeatures(features);
-        m_commands.Attach(*pane, *m_manager);
+        m_commands.Attach(*pane, Commands());
         pane->OnPartitionUpdated(index, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
         return pane;
     }

@@ -62,23 +62,23 @@ protected:
         m_device = Connect(profile);
         ASSERT_TRUE(m_device);
         m_window.Take();
-        for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
-            if (m_manager->GetPartition(index)->GetName() == m_partitionName)
+        for (int index = 0; index < Commands().GetPartitionCount(); ++index)
+            if (Commands().GetPartition(index)->GetName() == m_partitionName)
                 m_index = index;
         ASSERT_GE(m_index, 0);
-        const Orsk::FileManager::CPartition& live = *m_manager->GetPartition(m_index);
+        const Orsk::FileManager::CPartition& live = *Commands().GetPartition(m_index);
         Orsk::Product::GetProduct()->GetPartition(live.GetName()).GetFeatures(live.GetInfo(), profile.FileTransferVersion(),
                                                                                m_features);
         m_features.dualViewAllowed = true;
         m_page = new CPartitionCtrl(true, m_frame);
-        m_page->SetCommand(m_manager.get(), m_index);
-        m_page->SetManagerCommand(m_manager.get());
+        m_page->SetCommand(&Commands(), m_index);
+        m_page->SetManagerCommand(&Commands());
         m_page->SetProgress(&m_window);
         m_page->SetPrompt(&m_prompt);
         m_page->SetFeatures(m_features);
         m_frame->Bind(EVT_PARTITION_BUTTON1, [this](wxCommandEvent&) { ++m_button1; });
         m_frame->Bind(EVT_PARTITION_ACTIVE_PANE, [this](wxCommandEvent&) { ++m_activePane; });
-        ASSERT_EQ(m_manager->RefreshPartition(m_index), ICommand::RESULT_SUCCESS);
+        ASSERT_EQ(Commands().RefreshPartition(m_index), ICommand::RESULT_SUCCESS);
         ASSERT_TRUE(m_window.Await("BusyEnd 0"));
         Sorvel::Test::Drain();
         m_window.Take();
@@ -109,13 +109,13 @@ protected:
 
 TEST_F(PartitionPage, ShowsOneOrTwoPanesWithTheUsage)
 {
-    const size_t files = m_manager->GetPartition(m_index)->GetFileCount();
+    const size_t files = Commands().GetPartition(m_index)->GetFileCount();
     EXPECT_EQ(m_page->GetLeft().GetList().GetItemCount(), static_cast<int>(files));
     EXPECT_EQ(m_page->GetRight().GetList().GetItemCount(), static_cast<int>(files)) << "kept while hidden";
     EXPECT_FALSE(m_page->GetRight().IsShown());
     // This partition counts its space in bytes: the blocks used, and the free and deleted
     // ones a file may take.
-    const auto& info = m_manager->GetPartition(m_index)->GetInfo();
+    const auto& info = Commands().GetPartition(m_index)->GetInfo();
     const double megabytesPerBlock = info.eraseBlockSize / 1048576.0;
     using Orsk::Protocol::FileTransfer::SPartitionInfo;
     EXPECT_EQ(m_page->GetStrip().GetUsageText().GetLabel(),
@@ -209,7 +209,7 @@ static_assert(!std::is_convertible_v<CPartitionCtrl*, ICommand*>, "the page is n
 TEST_F(PartitionPage, APanesUploadLetsTheManagerAskForTheFolder)
 {
     m_prompt.ExpectFolder("Please select the folder where the uploaded files will be placed.", wxString());
-    const Orsk::FileManager::CPartition& live = *m_manager->GetPartition(m_index);
+    const Orsk::FileManager::CPartition& live = *Commands().GetPartition(m_index);
     IPaneCommand& panes = *m_page;
     panes.Upload({live.FilesBegin()->first});
 }
@@ -277,7 +277,7 @@ TEST_F(PartitionPage, FollowsThePartitionsStates)
 // operation once it is ready again, and only once.
 TEST_F(ProgramPartitionPage, ALocationCountedPartitionTellsOfASuccessWhenReady)
 {
-    const size_t files = m_manager->GetPartition(m_index)->GetFileCount();
+    const size_t files = Commands().GetPartition(m_index)->GetFileCount();
     EXPECT_EQ(m_page->GetStrip().GetUsageText().GetLabel(), wxString::Format("%d / %d used", static_cast<int>(files), 8 * 16));
 
     wxString& status = m_window.m_status[Sorvel::Test::CSessionWindow::kActivityField];

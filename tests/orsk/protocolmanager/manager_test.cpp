@@ -64,8 +64,8 @@ protected:
     // The first location of the partition holding files, for a command to work on.
     SFileLocation FirstFile() const
     {
-        for (int index = 0; index < m_manager->GetPartitionCount(); ++index) {
-            const Orsk::FileManager::CPartition& partition = *m_manager->GetPartition(index);
+        for (int index = 0; index < Commands().GetPartitionCount(); ++index) {
+            const Orsk::FileManager::CPartition& partition = *Commands().GetPartition(index);
             if (partition.FilesBegin() != partition.FilesEnd())
                 return partition.FilesBegin()->first;
         }
@@ -104,8 +104,8 @@ TEST_P(EveryModel, ConnectsSynchronisesWorksAndSurvivesItsCableBeingPulled)
     });
 
     // What the instrument holds of pianos and samples names sounds from now on.
-    for (int index = 0; index < m_manager->GetPartitionCount(); ++index) {
-        const Orsk::FileManager::CPartition& partition = *m_manager->GetPartition(index);
+    for (int index = 0; index < Commands().GetPartitionCount(); ++index) {
+        const Orsk::FileManager::CPartition& partition = *Commands().GetPartition(index);
         int kind = 0;
         if (!Orsk::SoundLibrary::CSoundNames::KindFromPartitionName(partition.GetName(), &kind))
             continue;
@@ -116,12 +116,12 @@ TEST_P(EveryModel, ConnectsSynchronisesWorksAndSurvivesItsCableBeingPulled)
 
     const SFileLocation target = FirstFile();
     if (target.partition >= 0) {
-        ASSERT_EQ(m_manager->Delete({target}), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+        ASSERT_EQ(Commands().Delete({target}), Orsk::FileManager::ICommand::RESULT_SUCCESS);
         EXPECT_EQ(m_manager->GetState(), CManager::STATE_BUSY);
         ASSERT_TRUE(m_window.Await("BusyEnd 0")) << testing::PrintToString(m_window.m_lines);
-        EXPECT_EQ(m_manager->GetPartition(target.partition)->GetFiles().Find(target), nullptr);
+        EXPECT_EQ(Commands().GetPartition(target.partition)->GetFiles().Find(target), nullptr);
     } else {
-        ASSERT_EQ(m_manager->RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+        ASSERT_EQ(Commands().RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
         ASSERT_TRUE(m_window.Await("BusyEnd 0"));
     }
     m_window.Take();
@@ -135,7 +135,7 @@ TEST_P(EveryModel, ConnectsSynchronisesWorksAndSurvivesItsCableBeingPulled)
     EXPECT_EQ(m_manager->GetState(), CManager::STATE_IDLE);
     EXPECT_EQ(m_window.m_status[ICallback::kConnectionField], "Not connected");
     EXPECT_TRUE(m_window.m_errors.empty()) << m_window.m_errors.front().first;
-    EXPECT_EQ(m_manager->Delete({target}), Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED);
+    EXPECT_EQ(Commands().Delete({target}), Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED);
 
     m_bus->Replug(*device);
     Rescan();
@@ -176,10 +176,10 @@ TEST_F(SessionTest, PullingTheCableInTheMiddleOfAQueueEndsTheSessionCleanly)
             ASSERT_TRUE(m_window.Await("SessionReady 0"));
             m_window.Take();
             const SFileLocation target = FirstFile();
-            uploaded = m_manager->GetPartition(target.partition)->GetFiles().Find(target)->GetName().ToStdString();
+            uploaded = Commands().GetPartition(target.partition)->GetFiles().Find(target)->GetName().ToStdString();
             // The partition's begin goes through; the upload's first request does not.
             device->Access([](Sim::CVirtualInstrument& instrument) { instrument.UnplugAtFrame(kFileTransferSlot, -1, 2); });
-            ASSERT_EQ(m_manager->Upload({target}, 0, m_scratch.GetPath()), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+            ASSERT_EQ(Commands().Upload({target}, 0, m_scratch.GetPath()), Orsk::FileManager::ICommand::RESULT_SUCCESS);
         } else {
             // A request of the synchronisation does not reach the instrument.
             device->Access([](Sim::CVirtualInstrument& instrument) { instrument.UnplugAtFrame(kFileTransferSlot, -1, 3); });
@@ -216,7 +216,7 @@ TEST_F(SessionTest, AnInstrumentReportedDuringASessionReplacesIt)
 {
     Make();
     Connect(Model("brallo2"));
-    ASSERT_EQ(m_manager->RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(Commands().RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     m_window.Take();
     m_manager->OnConnected();
     ASSERT_TRUE(m_window.Await("SessionReady 0"));
@@ -311,7 +311,7 @@ TEST_F(SessionTest, UnsupportedProtocolsAreReportedTogether)
         EXPECT_EQ(m_manager->GetState(), CManager::STATE_IDLE);
         EXPECT_FALSE(m_portManager->GetPort()->IsOpen()) << "let go";
         EXPECT_EQ(m_manager->GetFileManager(), nullptr) << "nothing of the refused instrument's session stays";
-        EXPECT_FALSE(m_manager->IsReady());
+        EXPECT_FALSE(Commands().IsReady());
         Discard();
     }
 }
@@ -368,8 +368,9 @@ TEST_F(SessionTest, ACancelledQueueEndsWithoutABox)
     m_window.m_progressAnswer = 1;
     const SFileLocation target = FirstFile();
     ASSERT_GE(target.partition, 0);
-    const std::string name = m_manager->GetPartition(target.partition)->GetFiles().Find(target)->GetName().ToStdString();
-    ASSERT_EQ(m_manager->Upload({target}, 0, m_scratch.GetPath()), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    const std::string name =
+        Commands().GetPartition(target.partition)->GetFiles().Find(target)->GetName().ToStdString();
+    ASSERT_EQ(Commands().Upload({target}, 0, m_scratch.GetPath()), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(m_window.Await("BusyEnd 2")) << testing::PrintToString(m_window.m_lines);
     EXPECT_THAT(m_window.Take(), ElementsAre("BusyStart", "BusyEnd 2"));
     EXPECT_TRUE(m_window.m_errors.empty());
@@ -380,10 +381,10 @@ TEST_F(SessionTest, CommandsWhileBusyAreRefusedOrRunInsideTheWork)
 {
     Make();
     Connect(Model("brallo2"));
-    ASSERT_EQ(m_manager->RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
-    EXPECT_EQ(m_manager->RefreshPartition(0), Orsk::FileManager::ICommand::RESULT_NOT_READY);
-    EXPECT_EQ(m_manager->SetFocus(SFileLocation(0, 0, 0)), Orsk::FileManager::ICommand::RESULT_NOT_READY);
-    EXPECT_EQ(m_manager->GetErrorDetail(), "Instrument is not ready");
+    ASSERT_EQ(Commands().RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    EXPECT_EQ(Commands().RefreshPartition(0), Orsk::FileManager::ICommand::RESULT_NOT_READY);
+    EXPECT_EQ(Commands().SetFocus(SFileLocation(0, 0, 0)), Orsk::FileManager::ICommand::RESULT_NOT_READY);
+    EXPECT_EQ(Commands().GetErrorDetail(), "Instrument is not ready");
     ASSERT_TRUE(m_window.Await("BusyEnd 0"));
 }
 
@@ -398,7 +399,7 @@ TEST_F(SessionTest, ARefreshWithNoPartitionListenedToEndsAtOnce)
     ASSERT_THAT(m_window.Take(), ElementsAre("BusyStart", "PartitionsDefined", "SessionReady 0", "BusyEnd 0"));
     device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ClearLog(); });
 
-    ASSERT_EQ(m_manager->RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(Commands().RefreshAllPartitions(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     EXPECT_THAT(m_window.Take(), ElementsAre("BusyStart", "BusyEnd 0"));
     EXPECT_EQ(m_manager->GetState(), CManager::STATE_IDLE);
     EXPECT_TRUE(m_window.m_errors.empty());
@@ -414,20 +415,20 @@ TEST_F(SessionTest, AFileOfABankLockedPartitionMayNotLeaveItsBank)
     Connect(Model("brallo4"));
     m_window.Take();
     int samples = -1;
-    for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
-        if (m_manager->GetPartition(index)->GetName() == "Samp Lib")
+    for (int index = 0; index < Commands().GetPartitionCount(); ++index)
+        if (Commands().GetPartition(index)->GetName() == "Samp Lib")
             samples = index;
     ASSERT_GE(samples, 0);
-    const Orsk::FileManager::CPartition& partition = *m_manager->GetPartition(samples);
+    const Orsk::FileManager::CPartition& partition = *Commands().GetPartition(samples);
     ASSERT_NE(partition.FilesBegin(), partition.FilesEnd());
     const SFileLocation source = partition.FilesBegin()->first;
     const wxString name = partition.FilesBegin()->second->GetName();
     const SFileLocation elsewhere(source.partition, source.bank + 1, 0);
 
-    EXPECT_EQ(m_manager->Move({source}, {elsewhere}), Orsk::FileManager::ICommand::RESULT_NOT_ALLOWED);
-    EXPECT_THAT(m_manager->GetErrorDetail().ToStdString(),
+    EXPECT_EQ(Commands().Move({source}, {elsewhere}), Orsk::FileManager::ICommand::RESULT_NOT_ALLOWED);
+    EXPECT_THAT(Commands().GetErrorDetail().ToStdString(),
                 HasSubstr("The file \"" + name.ToStdString() + "\" is not allowed to be moved from bank"));
-    EXPECT_EQ(m_manager->Swap({source}, {elsewhere}), Orsk::FileManager::ICommand::RESULT_NOT_ALLOWED);
+    EXPECT_EQ(Commands().Swap({source}, {elsewhere}), Orsk::FileManager::ICommand::RESULT_NOT_ALLOWED);
     EXPECT_EQ(m_manager->GetState(), CManager::STATE_IDLE);
     EXPECT_TRUE(m_window.m_lines.empty()) << "nothing was queued";
 }
@@ -544,7 +545,7 @@ TEST_F(SessionTest, TheSoundLibraryReachesTheCacheAndTheConnectedInstrument)
     EXPECT_EQ(library.AddToFileCache(m_scratch.Write("notes.txt", "not a sound")), 1) << "not a kind it keeps";
 
     Connect(Model("brallo2"));
-    ASSERT_EQ(library.GetCommand(), m_manager.get());
+    ASSERT_EQ(library.GetCommand(), &Commands());
     EXPECT_GT(library.GetCommand()->GetPartitionCount(), 0);
     Orsk::FileManager::CLocalFileCollection pending;
     library.TakePendingFiles(pending);

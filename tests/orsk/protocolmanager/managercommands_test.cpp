@@ -84,8 +84,8 @@ protected:
 
     int Find(const wxString& name) const
     {
-        for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
-            if (m_manager->GetPartition(index)->GetName() == name)
+        for (int index = 0; index < Commands().GetPartitionCount(); ++index)
+            if (Commands().GetPartition(index)->GetName() == name)
                 return index;
         return -1;
     }
@@ -95,7 +95,7 @@ protected:
     std::string Readable(int partition, size_t size)
     {
         const Orsk::Product::CFileSpec& spec = Orsk::Product::GetProduct()
-                                                   ->GetPartition(m_manager->GetPartition(partition)->GetName())
+                                                   ->GetPartition(Commands().GetPartition(partition)->GetName())
                                                    .GetPrimarySpecs()
                                                    .At(0);
         return Sorvel::Test::KindPayload(spec.GetType().ToString().ToStdString(), std::max(spec.GetMinVersion(), 0),
@@ -108,7 +108,7 @@ protected:
                         int bank = -1)
     {
         const Orsk::Product::SPartition& model =
-            Orsk::Product::GetProduct()->GetPartition(m_manager->GetPartition(partition)->GetName());
+            Orsk::Product::GetProduct()->GetPartition(Commands().GetPartition(partition)->GetName());
         const Orsk::Product::CFileSpec& spec = model.GetPrimarySpecs().At(0);
         Sorvel::Test::SContainerFile file;
         file.type = spec.GetType().ToString().ToStdString();
@@ -134,7 +134,7 @@ protected:
     std::vector<std::string> Names(int partition) const
     {
         std::vector<std::string> names;
-        const Orsk::FileManager::CPartition& live = *m_manager->GetPartition(partition);
+        const Orsk::FileManager::CPartition& live = *Commands().GetPartition(partition);
         for (auto it = live.FilesBegin(); it != live.FilesEnd(); ++it)
             names.push_back(it->second->GetName().ToStdString());
         return names;
@@ -154,31 +154,31 @@ TEST_F(CommandTest, EveryPostingCommandNeedsAnInstrument)
     const SFileLocation at(0, 0, 0);
     const CLocalFileCollection none;
     const std::vector<std::pair<const char*, std::function<ICommand::EResult()>>> commands = {
-        {"Download", [&] { return m_manager->Download(SDownloadTarget{at}, none, ICommand::REPLACE_NONE); }},
-        {"DownloadFiles", [&] { return m_manager->DownloadFiles(SDownloadTarget{at}, none, ICommand::REPLACE_NONE); }},
-        {"DownloadBank", [&] { return m_manager->DownloadBank(none, 0, 0); }},
-        {"Upload", [&] { return m_manager->Upload({at}, 0, m_scratch.GetPath()); }},
-        {"UploadBank", [&] { return m_manager->UploadBank(0, 0, m_scratch.GetPath(), 0); }},
-        {"UploadStream", [&] { return m_manager->UploadStream(at, nullptr); }},
-        {"Delete", [&] { return m_manager->Delete({at}); }},
-        {"Swap", [&] { return m_manager->Swap({at}, {at}); }},
-        {"Move", [&] { return m_manager->Move({at}, {at}); }},
-        {"Copy", [&] { return m_manager->Copy({at}, {at}); }},
-        {"SetFileProps", [&] { return m_manager->SetFileProps(0, {at}, {}, {}); }},
-        {"Convert", [&] { return m_manager->Convert({at}); }},
-        {"Erase", [&] { return m_manager->Erase(0); }},
-        {"Format", [&] { return m_manager->Format(0); }},
-        {"GetDependency", [&] { return m_manager->GetDependency({at}); }},
-        {"SetDependency", [&] { return m_manager->SetDependency(at, {}); }},
-        {"RefreshPartition", [&] { return m_manager->RefreshPartition(0); }},
-        {"RefreshAllPartitions", [&] { return m_manager->RefreshAllPartitions(); }},
-        {"SetFocus", [&] { return m_manager->SetFocus(at); }},
-        {"GetFocus", [&] { return m_manager->GetFocus(0); }},
+        {"Download", [&] { return Commands().Download(SDownloadTarget{at}, none, ICommand::REPLACE_NONE); }},
+        {"DownloadFiles", [&] { return Commands().DownloadFiles(SDownloadTarget{at}, none, ICommand::REPLACE_NONE); }},
+        {"DownloadBank", [&] { return Commands().DownloadBank(none, 0, 0); }},
+        {"Upload", [&] { return Commands().Upload({at}, 0, m_scratch.GetPath()); }},
+        {"UploadBank", [&] { return Commands().UploadBank(0, 0, m_scratch.GetPath(), 0); }},
+        {"UploadStream", [&] { return Commands().UploadStream(at, nullptr); }},
+        {"Delete", [&] { return Commands().Delete({at}); }},
+        {"Swap", [&] { return Commands().Swap({at}, {at}); }},
+        {"Move", [&] { return Commands().Move({at}, {at}); }},
+        {"Copy", [&] { return Commands().Copy({at}, {at}); }},
+        {"SetFileProps", [&] { return Commands().SetFileProps(0, {at}, {}, {}); }},
+        {"Convert", [&] { return Commands().Convert({at}); }},
+        {"Erase", [&] { return Commands().Erase(0); }},
+        {"Format", [&] { return Commands().Format(0); }},
+        {"GetDependency", [&] { return Commands().GetDependency({at}); }},
+        {"SetDependency", [&] { return Commands().SetDependency(at, {}); }},
+        {"RefreshPartition", [&] { return Commands().RefreshPartition(0); }},
+        {"RefreshAllPartitions", [&] { return Commands().RefreshAllPartitions(); }},
+        {"SetFocus", [&] { return Commands().SetFocus(at); }},
+        {"GetFocus", [&] { return Commands().GetFocus(0); }},
     };
     for (const auto& [name, command] : commands)
         EXPECT_EQ(command(), ICommand::RESULT_NOT_CONNECTED) << name;
-    EXPECT_FALSE(m_manager->CommitSnapshot());
-    EXPECT_EQ(m_manager->GetResultText(ICommand::RESULT_SUCCESS), "Not connected");
+    EXPECT_FALSE(Commands().CommitSnapshot());
+    EXPECT_EQ(Commands().GetResultText(ICommand::RESULT_SUCCESS), "Not connected");
     EXPECT_TRUE(m_window.m_lines.empty());
 }
 
@@ -208,13 +208,13 @@ TEST_F(CommandTest, FilesGoToThePartitionThatTakesThem)
     ASSERT_GE(samples, 0);
     const CLocalFileCollection files = Collection({Local(samples, "Dropped", Readable(samples, 3000))});
 
-    EXPECT_EQ(m_manager->DownloadFiles(SDownloadTarget{SFileLocation(program, 0, 1)}, files, ICommand::REPLACE_NONE),
+    EXPECT_EQ(Commands().DownloadFiles(SDownloadTarget{SFileLocation(program, 0, 1)}, files, ICommand::REPLACE_NONE),
               ICommand::RESULT_WRONG_TYPE);
-    EXPECT_FALSE(m_manager->GetErrorDetail().empty());
+    EXPECT_FALSE(Commands().GetErrorDetail().empty());
     EXPECT_TRUE(m_window.m_lines.empty()) << "nothing queued";
 
-    ASSERT_EQ(m_manager->DownloadFiles(SDownloadTarget{SFileLocation(program, -1, -1)}, files, ICommand::REPLACE_NONE),
-              ICommand::RESULT_SUCCESS) << m_manager->GetErrorDetail();
+    ASSERT_EQ(Commands().DownloadFiles(SDownloadTarget{SFileLocation(program, -1, -1)}, files, ICommand::REPLACE_NONE),
+              ICommand::RESULT_SUCCESS) << Commands().GetErrorDetail();
     ASSERT_TRUE(m_window.Await("BusyEnd 0")) << testing::PrintToString(m_window.m_lines);
     EXPECT_THAT(m_window.Take(), ElementsAre("ShowPartition " + std::to_string(samples) + " -1", "BusyStart",
                                              "BusyEnd 0"));
@@ -235,9 +235,9 @@ TEST_F(CommandTest, ABundleOrABackupArchiveStartsItsFeature)
     const wxString archive = m_scratch.Write("Backup." + Orsk::Product::GetProduct()->GetBackupExtension(), "zip");
     const SDownloadTarget onSamples{SFileLocation(samples, -1, -1)};
 
-    EXPECT_EQ(m_manager->DownloadFiles(onSamples, Collection({CLocalFile::Create(bundle)}), ICommand::REPLACE_NONE),
+    EXPECT_EQ(Commands().DownloadFiles(onSamples, Collection({CLocalFile::Create(bundle)}), ICommand::REPLACE_NONE),
               ICommand::RESULT_SUCCESS);
-    EXPECT_EQ(m_manager->DownloadFiles(onSamples, Collection({CLocalFile::Create(archive)}), ICommand::REPLACE_NONE),
+    EXPECT_EQ(Commands().DownloadFiles(onSamples, Collection({CLocalFile::Create(archive)}), ICommand::REPLACE_NONE),
               ICommand::RESULT_SUCCESS);
     EXPECT_THAT(m_log, ElementsAre("bundle: download " + std::to_string(program) + " " + bundle.ToStdString(),
                                    "bundle: returns from download " + std::to_string(program) + " " +
@@ -254,10 +254,10 @@ TEST_F(CommandTest, ABundleOrABackupArchiveStartsItsFeature)
     m_window.m_onLine = [&](const std::string& line) {
         if (line != "BusyStart")
             return;
-        m_manager->DownloadFiles(onSamples, Collection({CLocalFile::Create(bundle)}), ICommand::REPLACE_NONE);
-        m_manager->DownloadFiles(onSamples, Collection({CLocalFile::Create(archive)}), ICommand::REPLACE_NONE);
+        Commands().DownloadFiles(onSamples, Collection({CLocalFile::Create(bundle)}), ICommand::REPLACE_NONE);
+        Commands().DownloadFiles(onSamples, Collection({CLocalFile::Create(archive)}), ICommand::REPLACE_NONE);
     };
-    ASSERT_EQ(m_manager->RefreshAllPartitions(), ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(Commands().RefreshAllPartitions(), ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(m_window.Await("BusyEnd 0"));
     EXPECT_TRUE(m_log.empty());
     ASSERT_EQ(m_prompt.GetMessages().size(), 2u);
@@ -297,7 +297,7 @@ TEST_F(CommandTest, AFolderOfOlderProgramsReachesTheBankDownload)
                               SCase{"loose files on the programs", program, loose, ICommand::RESULT_WRONG_TYPE, false},
                               SCase{"folder on the pianos", piano, folder, ICommand::RESULT_WRONG_TYPE, false}}) {
         m_log.clear();
-        EXPECT_EQ(m_manager->DownloadFiles(SDownloadTarget{SFileLocation(each.partition, 0, 0)}, each.files,
+        EXPECT_EQ(Commands().DownloadFiles(SDownloadTarget{SFileLocation(each.partition, 0, 0)}, each.files,
                                            ICommand::REPLACE_NONE),
                   each.result)
             << each.what;
@@ -321,13 +321,14 @@ TEST_F(CommandTest, IdenticalFilesAreLeftOutAndTheUserMayStop)
     const SDownloadTarget target{SFileLocation(program, 0, -1)};
     const CLocalFilePtr alpha = Local(program, "Alpha", "alpha");
     const CLocalFilePtr bravo = Local(program, "Bravo", "bravo");
-    ASSERT_EQ(m_manager->Download(target, Collection({alpha, bravo}), ICommand::REPLACE_NONE), ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(Commands().Download(target, Collection({alpha, bravo}), ICommand::REPLACE_NONE),
+              ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(m_window.Await("BusyEnd 0"));
     m_window.Take();
     const CLocalFileCollection three = Collection({alpha, bravo, Local(program, "Charlie", "charlie")});
 
     m_prompt.ExpectMessage("Download", ANSWER_CANCEL);
-    EXPECT_EQ(m_manager->Download(target, three, ICommand::REPLACE_ASK), ICommand::RESULT_CANCELLED);
+    EXPECT_EQ(Commands().Download(target, three, ICommand::REPLACE_ASK), ICommand::RESULT_CANCELLED);
     ASSERT_EQ(m_prompt.GetMessages().size(), 1u);
     EXPECT_EQ(m_prompt.GetMessages()[0].text, "2 programs already exist in instrument and will not be downloaded.");
     EXPECT_EQ(m_prompt.GetMessages()[0].buttons, Orsk::Prompt::BUTTONS_OK_CANCEL);
@@ -335,7 +336,7 @@ TEST_F(CommandTest, IdenticalFilesAreLeftOutAndTheUserMayStop)
     EXPECT_EQ(m_window.m_status[ICallback::kActivityField].ToStdString(), "") << "no preparing text left behind";
 
     m_prompt.ExpectMessage("Download", ANSWER_OK);
-    ASSERT_EQ(m_manager->Download(target, three, ICommand::REPLACE_ASK), ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(Commands().Download(target, three, ICommand::REPLACE_ASK), ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(m_window.Await("BusyEnd 0"));
     EXPECT_THAT(Names(program), Contains("Charlie"));
     EXPECT_THAT(Differences(*device), IsEmpty());
@@ -343,16 +344,16 @@ TEST_F(CommandTest, IdenticalFilesAreLeftOutAndTheUserMayStop)
     // Nothing left to send: OK alone, and the instrument is up to date.
     m_window.Take();
     m_prompt.ExpectMessage("Download", ANSWER_OK);
-    EXPECT_EQ(m_manager->Download(target, Collection({alpha, bravo}), ICommand::REPLACE_ASK),
+    EXPECT_EQ(Commands().Download(target, Collection({alpha, bravo}), ICommand::REPLACE_ASK),
               ICommand::RESULT_UP_TO_DATE);
     EXPECT_EQ(m_prompt.GetMessages().back().buttons, Orsk::Prompt::BUTTONS_OK);
     EXPECT_EQ(m_window.m_status[ICallback::kActivityField].ToStdString(), "");
     // Without asking, identical files are left out silently.
-    EXPECT_EQ(m_manager->Download(target, Collection({alpha}), ICommand::REPLACE_CHANGED),
+    EXPECT_EQ(Commands().Download(target, Collection({alpha}), ICommand::REPLACE_CHANGED),
               ICommand::RESULT_UP_TO_DATE);
     EXPECT_TRUE(m_window.m_lines.empty());
     // A collection the checks refuse leaves no preparing text behind either.
-    EXPECT_EQ(m_manager->Download(target, Collection({alpha, alpha}), ICommand::REPLACE_ASK),
+    EXPECT_EQ(Commands().Download(target, Collection({alpha, alpha}), ICommand::REPLACE_ASK),
               ICommand::RESULT_ARGUMENT_ERROR);
     EXPECT_EQ(m_window.m_status[ICallback::kActivityField].ToStdString(), "");
 }
@@ -363,7 +364,7 @@ TEST_F(CommandTest, AReadyStateReachesTheViewsAfterTheQueuedWork)
 {
     auto device = Start("brallo2");
     const int piano = Find("Piano");
-    const SFileLocation first = m_manager->GetPartition(piano)->FilesBegin()->first;
+    const SFileLocation first = Commands().GetPartition(piano)->FilesBegin()->first;
     std::vector<std::string> seen;
     m_window.m_listener.m_onLine = [&](const std::string& line) {
         if (line.rfind("StateChanged ", 0) != 0 || line.find(" 0 Ready") == std::string::npos)
@@ -374,7 +375,7 @@ TEST_F(CommandTest, AReadyStateReachesTheViewsAfterTheQueuedWork)
                        (m_window.Has("BusyEnd 0") ? ", after the end" : ", before the end"));
     };
     m_window.m_listener.TakeLog();
-    ASSERT_EQ(m_manager->Delete({first}), ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(Commands().Delete({first}), ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(m_window.Await("BusyEnd 0"));
     m_window.m_listener.m_onLine = nullptr;
     ASSERT_FALSE(seen.empty());
@@ -388,16 +389,16 @@ TEST_F(CommandTest, ReleasingAnEmptySnapshotLeavesTheSessionReady)
 {
     auto device = Start("brallo2");
     const int piano = Find("Piano");
-    const SFileLocation first = m_manager->GetPartition(piano)->FilesBegin()->first;
-    const std::string name = m_manager->GetPartition(piano)->FilesBegin()->second->GetName().ToStdString();
-    ASSERT_TRUE(m_manager->BeginSnapshot());
-    ASSERT_TRUE(m_manager->CommitSnapshot());
+    const SFileLocation first = Commands().GetPartition(piano)->FilesBegin()->first;
+    const std::string name = Commands().GetPartition(piano)->FilesBegin()->second->GetName().ToStdString();
+    ASSERT_TRUE(Commands().BeginSnapshot());
+    ASSERT_TRUE(Commands().CommitSnapshot());
     ASSERT_TRUE(m_window.Await("BusyEnd 0"));
     EXPECT_EQ(m_manager->GetState(), CManager::STATE_IDLE);
-    EXPECT_FALSE(m_manager->IsSnapshotActive());
+    EXPECT_FALSE(Commands().IsSnapshotActive());
 
     m_window.Take();
-    ASSERT_EQ(m_manager->Delete({first}), ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(Commands().Delete({first}), ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(m_window.Await("BusyEnd 0"));
     EXPECT_THAT(Names(piano), Not(Contains(name)));
 }
@@ -426,10 +427,10 @@ TEST_F(CommandTest, ADownloadNeverTargetsTheLocationsOfAFourLocationFile)
     // A piano stored from bank 1 belongs to the Fennik 3's first piano bank.
     const CLocalFilePtr dropped = Local(piano, "Dropped", Sorvel::Test::PianoPayload(1), 1);
     ASSERT_EQ(dropped->GetMetaData()->GetBank(), 0);
-    ASSERT_EQ(m_manager->DownloadFiles(SDownloadTarget{SFileLocation(piano, -1, -1)}, Collection({dropped}),
+    ASSERT_EQ(Commands().DownloadFiles(SDownloadTarget{SFileLocation(piano, -1, -1)}, Collection({dropped}),
                                        ICommand::REPLACE_NONE),
               ICommand::RESULT_SUCCESS)
-        << m_manager->GetErrorDetail();
+        << Commands().GetErrorDetail();
     ASSERT_TRUE(m_window.Await("BusyEnd 0")) << testing::PrintToString(m_window.m_lines);
     EXPECT_TRUE(m_window.m_errors.empty());
 
@@ -467,7 +468,7 @@ TEST_F(CommandTest, AFullBankOfABankBoundPartitionIsReportedAsFull)
     });
     const int piano = Find("Piano");
     ASSERT_GE(piano, 0);
-    const wxString label = m_manager->GetPartition(piano)->GetInfo().banks[1].GetLabel();
+    const wxString label = Commands().GetPartition(piano)->GetInfo().banks[1].GetLabel();
     std::map<int32_t, size_t> before;
     device->Access([&](Sim::CVirtualInstrument& instrument) {
         for (const auto& [key, file] : instrument.Content().Files(piano))
@@ -478,10 +479,10 @@ TEST_F(CommandTest, AFullBankOfABankBoundPartitionIsReportedAsFull)
     // A piano stored from bank 6 belongs to the Brallo 2's second piano bank.
     const CLocalFilePtr homeless = Local(piano, "Homeless", Sorvel::Test::PianoPayload(6), 6);
     ASSERT_EQ(homeless->GetMetaData()->GetBank(), 1);
-    ASSERT_EQ(m_manager->DownloadFiles(SDownloadTarget{SFileLocation(piano, -1, -1)}, Collection({homeless}),
+    ASSERT_EQ(Commands().DownloadFiles(SDownloadTarget{SFileLocation(piano, -1, -1)}, Collection({homeless}),
                                        ICommand::REPLACE_NONE),
               ICommand::RESULT_SUCCESS)
-        << m_manager->GetErrorDetail();
+        << Commands().GetErrorDetail();
     ASSERT_TRUE(m_window.Await("BusyEnd 1")) << testing::PrintToString(m_window.m_lines);
     ASSERT_EQ(m_window.m_errors.size(), 1u);
     EXPECT_EQ(m_window.m_errors[0].first,
@@ -503,23 +504,23 @@ TEST_F(CommandTest, AFullBankOfABankBoundPartitionIsReportedAsFull)
 TEST_F(CommandTest, AnUploadWithoutAFolderAsksForOne)
 {
     Start("brallo2");
-    const Orsk::FileManager::CPartition& piano = *m_manager->GetPartition(Find("Piano"));
+    const Orsk::FileManager::CPartition& piano = *Commands().GetPartition(Find("Piano"));
     ASSERT_GT(piano.GetFileCount(), 0u);
     const SFileLocation first = piano.FilesBegin()->first;
     const wxString name = piano.FilesBegin()->second->GetName();
     const wxString title = "Please select the folder where the uploaded files will be placed.";
 
-    EXPECT_EQ(m_manager->Upload({}, 0, ""), ICommand::RESULT_ARGUMENT_ERROR);
-    EXPECT_EQ(m_manager->GetErrorDetail(), "Internal Error: Nothing to upload.");
+    EXPECT_EQ(Commands().Upload({}, 0, ""), ICommand::RESULT_ARGUMENT_ERROR);
+    EXPECT_EQ(Commands().GetErrorDetail(), "Internal Error: Nothing to upload.");
 
     m_prompt.ExpectFolder(title, "");
-    EXPECT_EQ(m_manager->Upload({first}, 0, ""), ICommand::RESULT_CANCELLED);
+    EXPECT_EQ(Commands().Upload({first}, 0, ""), ICommand::RESULT_CANCELLED);
     EXPECT_TRUE(m_window.m_lines.empty());
 
     const wxString folder = m_scratch.Path("out");
     ASSERT_TRUE(Orsk::FileSystem::MakeDir(folder));
     m_prompt.ExpectFolder(title, folder);
-    ASSERT_EQ(m_manager->Upload({first}, 0, ""), ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(Commands().Upload({first}, 0, ""), ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(m_window.Await("BusyEnd 0"));
     EXPECT_THAT(m_scratch.List(), Contains(testing::StartsWith("out/" + name.ToStdString() + ".")));
 }
@@ -535,12 +536,12 @@ TEST_F(CommandTest, ABankUploadReplacesOnlyTheBanksOwnFolder)
                 partition.banks[0].name = "..";
     });
     const int piano = Find("Piano");
-    ASSERT_EQ(m_manager->GetPartition(piano)->GetInfo().banks[0].GetLabel(), "..");
+    ASSERT_EQ(Commands().GetPartition(piano)->GetInfo().banks[0].GetLabel(), "..");
     const wxString chosen = m_scratch.Path("chosen");
     m_scratch.Write("chosen/keep.txt", "the user's");
     m_scratch.Write("sibling.txt", "the user's");
 
-    EXPECT_EQ(m_manager->UploadBank(piano, -1, chosen, 2), ICommand::RESULT_ARGUMENT_ERROR);
+    EXPECT_EQ(Commands().UploadBank(piano, -1, chosen, 2), ICommand::RESULT_ARGUMENT_ERROR);
     EXPECT_TRUE(m_prompt.GetMessages().empty());
 
 
@@ -550,12 +551,12 @@ TEST_F(CommandTest, ABankUploadReplacesOnlyTheBanksOwnFolder)
         m_scratch.Write(bankFolder + "old.txt", "an earlier upload");
 
         m_prompt.ExpectMessage("Bank Upload", ANSWER_CANCEL);
-        EXPECT_EQ(m_manager->UploadBank(piano, 0, chosen, mode), ICommand::RESULT_SUCCESS);
+        EXPECT_EQ(Commands().UploadBank(piano, 0, chosen, mode), ICommand::RESULT_SUCCESS);
         EXPECT_THAT(m_scratch.List(), Contains(bankFolder + "old.txt")) << "declined: nothing changed";
         EXPECT_TRUE(m_window.m_lines.empty());
 
         m_prompt.ExpectMessage("Bank Upload", ANSWER_OK);
-        ASSERT_EQ(m_manager->UploadBank(piano, 0, chosen, mode), ICommand::RESULT_SUCCESS);
+        ASSERT_EQ(Commands().UploadBank(piano, 0, chosen, mode), ICommand::RESULT_SUCCESS);
         EXPECT_THAT(m_prompt.GetMessages().back().text.ToStdString(),
                     HasSubstr("All files and subfolders in folder \"" + m_scratch.Path(bankFolder).BeforeLast('/').ToStdString() +
                               "\" will be overwritten."));
@@ -574,7 +575,7 @@ TEST_F(CommandTest, ABundleUploadAsksWhereToSaveIt)
 {
     Start("brallo4", true);
     const int program = Find("Program");
-    const Orsk::FileManager::CPartition& live = *m_manager->GetPartition(program);
+    const Orsk::FileManager::CPartition& live = *Commands().GetPartition(program);
     ASSERT_GE(live.GetFileCount(), 2u);
     auto it = live.FilesBegin();
     const SFileLocation first = it->first;
@@ -597,7 +598,7 @@ TEST_F(CommandTest, ABundleUploadAsksWhereToSaveIt)
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.offered.ToStdString());
         m_prompt.ExpectFiles(title, {});
-        m_manager->UploadToBundle(c.locations, c.bank, c.name);
+        Commands().UploadToBundle(c.locations, c.bank, c.name);
         const Orsk::Prompt::SFileChoice& choice = m_prompt.GetFileChoices().back();
         EXPECT_EQ(choice.mode, Orsk::Prompt::SFileChoice::CHOOSE_SAVE);
         EXPECT_EQ(choice.fileName, c.offered + ".ub4pbundle");
@@ -607,7 +608,7 @@ TEST_F(CommandTest, ABundleUploadAsksWhereToSaveIt)
     EXPECT_TRUE(m_log.empty()) << "cancelled: no bundle";
 
     m_prompt.ExpectFiles(title, wxArrayString(1, &saved));
-    m_manager->UploadToBundle({first, second}, 3, "Bank D");
+    Commands().UploadToBundle({first, second}, 3, "Bank D");
     EXPECT_THAT(m_log, Contains("bundle: upload 2 " + saved.ToStdString() + " 3"));
 }
 
@@ -626,13 +627,13 @@ TEST_F(CommandTest, TheWorkingFolderIsOnlyOneOfTheUsersFolders)
     wxString oldTemporary;
     const bool hadTemporary = wxGetEnv("TMPDIR", &oldTemporary);
     wxSetEnv("TMPDIR", temporary);
-    m_manager->SetWorkingFolder(own);
-    EXPECT_EQ(m_manager->GetWorkingFolder(), own);
+    Commands().SetWorkingFolder(own);
+    EXPECT_EQ(Commands().GetWorkingFolder(), own);
     for (const wxString& refused : {temporary, wxString(temporary + "/inside"), wxString(own + "/missing"),
                                     wxString()}) {
         Orsk::FileSystem::MakeDir(temporary + "/inside");
-        m_manager->SetWorkingFolder(refused);
-        EXPECT_EQ(m_manager->GetWorkingFolder(), own) << refused;
+        Commands().SetWorkingFolder(refused);
+        EXPECT_EQ(Commands().GetWorkingFolder(), own) << refused;
     }
     if (hadTemporary)
         wxSetEnv("TMPDIR", oldTemporary);
@@ -665,11 +666,11 @@ TEST_F(CommandTest, EveryListingIsCheckedForContentTheProgramCannotHandle)
     const int piano = Find("Piano");
     const int program = Find("Program");
     const int samples = Find("Samp Lib");
-    ASSERT_EQ(m_window.m_checks.size(), static_cast<size_t>(m_manager->GetPartitionCount()));
+    ASSERT_EQ(m_window.m_checks.size(), static_cast<size_t>(Commands().GetPartitionCount()));
     EXPECT_EQ(m_window.m_checks[piano].first, ICallback::CHECK_FAILED);
     EXPECT_FALSE(m_window.m_checks[piano].second.empty());
     EXPECT_EQ(m_window.m_checks[program].first, ICallback::CHECK_CONVERTIBLE);
-    EXPECT_FALSE(m_manager->GetPartition(program)->GetInfo().HasFlag(
+    EXPECT_FALSE(Commands().GetPartition(program)->GetInfo().HasFlag(
         Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_DEPENDENCIES));
     EXPECT_EQ(m_window.m_checks[samples].first, ICallback::CHECK_PASSED);
 }
@@ -692,11 +693,11 @@ TEST_F(CommandTest, FilesMissingADependencyAreReadAgainAfterADownload)
         const int program = Find("Program");
         const int samples = Find("Samp Lib");
         m_window.m_listener.TakeLog();
-        ASSERT_EQ(m_manager->Download(SDownloadTarget{SFileLocation(samples, -1, -1)},
+        ASSERT_EQ(Commands().Download(SDownloadTarget{SFileLocation(samples, -1, -1)},
                                       Collection({Local(samples, "New Sample", Readable(samples, 2000))}),
                                       ICommand::REPLACE_NONE),
                   ICommand::RESULT_SUCCESS)
-            << m_manager->GetErrorDetail();
+            << Commands().GetErrorDetail();
         ASSERT_TRUE(m_window.Await("BusyEnd 0")) << testing::PrintToString(m_window.m_lines);
         EXPECT_THAT(m_window.Take(), ElementsAre("BusyStart", "BusyEnd 0"));
         const std::string prefix = " " + std::to_string(program) + " ";
@@ -718,7 +719,7 @@ TEST_F(CommandTest, WhatTheFrontPanelChangesIsReadAgain)
     auto device = Start("brallo2");
     const int program = Find("Piano");
     const int synth = Find("Synth");
-    const Orsk::FileManager::CPartition& live = *m_manager->GetPartition(program);
+    const Orsk::FileManager::CPartition& live = *Commands().GetPartition(program);
     ASSERT_GE(live.GetFileCount(), 2u);
     auto it = live.FilesBegin();
     const SFileLocation first = it->first;
@@ -795,20 +796,20 @@ TEST_F(CommandTest, ThePictureADownloadLeavesEqualsAFullReRead)
     auto device = Start("brallo2");
     const int program = Find("Program");
     ASSERT_GE(program, 0);
-    const Orsk::FileManager::CPartition& live = *m_manager->GetPartition(program);
+    const Orsk::FileManager::CPartition& live = *Commands().GetPartition(program);
     device->Access([](Sim::CVirtualInstrument& instrument) { instrument.EnableLog(); });
     const auto download = [&](const std::vector<CLocalFilePtr>& files, const SFileLocation& where) {
         device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ClearLog(); });
-        ASSERT_EQ(m_manager->Download(SDownloadTarget{where}, Collection(files), ICommand::REPLACE_NONE),
+        ASSERT_EQ(Commands().Download(SDownloadTarget{where}, Collection(files), ICommand::REPLACE_NONE),
                   ICommand::RESULT_SUCCESS)
-            << m_manager->GetErrorDetail();
+            << Commands().GetErrorDetail();
         ASSERT_TRUE(m_window.Await("BusyEnd 0")) << testing::PrintToString(m_window.m_lines);
         m_window.Take();
         device->Access([](Sim::CVirtualInstrument& instrument) { EXPECT_EQ(ListRequests(instrument), 0u); });
     };
     const auto expectAFullReReadAgrees = [&](const char* after) {
         const std::vector<std::string> kept = Picture(live);
-        ASSERT_EQ(m_manager->RefreshPartition(program), ICommand::RESULT_SUCCESS);
+        ASSERT_EQ(Commands().RefreshPartition(program), ICommand::RESULT_SUCCESS);
         ASSERT_TRUE(m_window.Await("BusyEnd 0")) << after;
         m_window.Take();
         EXPECT_EQ(kept, Picture(live)) << after;

@@ -26,8 +26,8 @@ void CSessionWindow::OnPartitionsDefined()
     Note("PartitionsDefined");
     if (!m_listensToPartitions)
         return;
-    for (int partition = 0; partition < m_manager->GetPartitionCount(); ++partition)
-        m_manager->AddCallback(partition, &m_listener);
+    for (int partition = 0; partition < m_manager->GetFileCommands().GetPartitionCount(); ++partition)
+        m_manager->GetFileCommands().AddCallback(partition, &m_listener);
 }
 
 void CSessionWindow::OnProtocolNotSupported(const wxString& text)
@@ -148,9 +148,9 @@ std::vector<std::string> CSessionFixture::Differences(Sim::CVirtualUSBDevice& de
 {
     std::set<std::string> live;
     std::set<std::string> stored;
-    const int count = m_manager->GetPartitionCount();
+    const int count = m_manager->GetFileCommands().GetPartitionCount();
     for (int index = 0; index < count; ++index) {
-        const Orsk::FileManager::CPartition& partition = *m_manager->GetPartition(index);
+        const Orsk::FileManager::CPartition& partition = *m_manager->GetFileCommands().GetPartition(index);
         for (auto it = partition.FilesBegin(); it != partition.FilesEnd(); ++it)
             live.insert(std::to_string(index) + "/" + std::to_string(it->second->GetBank()) + "/" +
                         std::to_string(it->second->GetLocation()) + " " +

@@ -131,6 +131,8 @@ public:
     std::shared_ptr<Sim::CVirtualUSBDevice> Connect(Sim::SInstrumentProfile profile);
     // Where the live partitions and the instrument's files differ; empty when they agree.
     std::vector<std::string> Differences(Sim::CVirtualUSBDevice& device) const;
+    // The session's file commands, as the window, its panes and the features are given them.
+    Orsk::ProtocolManager::CFileCommands& Commands() const { return m_manager->GetFileCommands(); }
 
     CScratchFolder m_scratch;
     CMeasuringPrompt m_prompt;

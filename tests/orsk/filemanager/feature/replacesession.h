@@ -117,8 +117,8 @@ protected:
 
     int Partition(const char* name)
     {
-        for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
-            if (m_manager->GetPartition(index)->GetName() == name)
+        for (int index = 0; index < Commands().GetPartitionCount(); ++index)
+            if (Commands().GetPartition(index)->GetName() == name)
                 return index;
         return -1;
     }
@@ -133,7 +133,7 @@ protected:
         return PumpUntil(
             [&] {
                 return Feature().GetState() == CReplace::STATE_IDLE &&
-                       m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE && m_manager->IsReady();
+                       m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE && Commands().IsReady();
             },
             30000);
     }
@@ -167,7 +167,7 @@ protected:
     // the instrument's banks.
     Orsk::FileManager::CLocalFilePtr LocalPiano(const wxString& name, bool anotherBank = false)
     {
-        const int banks = static_cast<int>(m_manager->GetPartition(piano)->GetInfo().RealBankCount());
+        const int banks = static_cast<int>(Commands().GetPartition(piano)->GetInfo().RealBankCount());
         const Orsk::Product::CFileSpec& spec =
             Orsk::Product::GetProduct()->GetPartition("Piano").GetPrimarySpecs().At(0);
         SContainerFile file;

@@ -1,32 +1,32 @@
+#include "orsk/protocolmanager/filecommands.h"
+
+#include <algorithm>
+
 #include <wx/dir.h>
 #include <wx/filename.h>
 
-#include "orsk/filesession/filemanager.h"
-#include "orsk/filemanager/localfilecollection.h"
-#include "orsk/filemanager/partition.h"
+#include "orsk/featurehandler/featurehandler.h"
 #include "orsk/filemanager/localfile.h"
-#include "orsk/transfercheck/downloadchecks.h"
-#include "orsk/transfercheck/filecompare.h"
-#include "orsk/transfercheck/modelpartition.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filesession/filemanager.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
-#include "orsk/prompt/cancellingprompt.h"
-#include "orsk/widgetrecords/sfilefilter.h"
-#include "orsk/featurehandler/featurehandler.h"
-#include "orsk/requestqueue/ftentries.h"
-#include "orsk/protocolmanager/icallback.h"
 #include "orsk/progress/iprogress.h"
-#include "orsk/protocolmanager/manager.h"
-#include "orsk/notify/notifyer.h"
+#include "orsk/prompt/iprompt.h"
+#include "orsk/protocolmanager/commandsession.h"
+#include "orsk/protocolmanager/icallback.h"
+#include "orsk/protocolmanager/protocolclients.h"
+#include "orsk/requestqueue/ftentries.h"
 #include "orsk/requestqueue/requestqueue.h"
 #include "orsk/requestqueue/uientries.h"
+#include "orsk/transfercheck/downloadchecks.h"
+#include "orsk/transfercheck/filecompare.h"
+#include "orsk/transfercheck/modelpartition.h"
 #include "orsk/uimanager/uimanager.h"
+#include "orsk/widgetrecords/sfilefilter.h"
 #include "programconverter/service/programconverter.h"
-
-// The file commands: each one runs at once inside the current work, or is queued between
-// the instrument display's brackets and run by the session's queue runner.
 
 namespace Orsk::ProtocolManager {
 
@@ -64,14 +64,22 @@ CLocalFileCollection AsBankDownloadSendsThem(const Product::SPartition& model, c
 
 } // namespace
 
-void CManager::ResetErrorDetail() { m_errorDetail = kNoErrorDetail; }
-
-bool CManager::RunsSynchronously()
+CFileCommands::CFileCommands(ICommandSession& session, const SServices& services)
+    : m_session(session),
+      m_services(services)
 {
-    return m_state != STATE_IDLE || IsSnapshotActive();
 }
 
-void CManager::NoteDownloadPartition(const CQueueEntry& entry)
+FileManager::CFileManager* CFileCommands::Files() const { return m_session.GetFileManager(); }
+
+void CFileCommands::ResetErrorDetail() { m_errorDetail = kNoErrorDetail; }
+
+bool CFileCommands::RunsSynchronously()
+{
+    return m_session.GetState() != ICommandSession::STATE_IDLE || IsSnapshotActive();
+}
+
+void CFileCommands::NoteDownloadPartition(const CQueueEntry& entry)
 {
     const auto* request = dynamic_cast<const CFTReqBase*>(&entry);
     if (!request || !request->IsDownload() || request->GetPartition() < 0)
@@ -81,74 +89,67 @@ void CManager::NoteDownloadPartition(const CQueueEntry& entry)
         m_downloadPartitions.push_back(partition);
 }
 
-CManager::EResult CManager::Post(std::unique_ptr<CQueueEntry> entry, bool synchronous)
+CFileCommands::EResult CFileCommands::Post(std::unique_ptr<CQueueEntry> entry, bool synchronous)
 {
     if (!IsReady())
-        return FileManager::ICommand::RESULT_NOT_CONNECTED;
+        return RESULT_NOT_CONNECTED;
     if (synchronous) {
         NoteDownloadPartition(*entry);
         if (entry->Execute() != CQueueEntry::EXECUTE_ACCEPTED)
             m_errorDetail = entry->GetDetail();
         const auto* request = dynamic_cast<const CFTBaseQueueEntry*>(entry.get());
-        return request ? request->GetResult() : FileManager::ICommand::RESULT_GENERIC_ERROR;
+        return request ? request->GetResult() : RESULT_GENERIC_ERROR;
     }
     const CQueueEntry& posted = *entry;
     auto queue = std::make_unique<CRequestQueue>();
-    if (m_clients.HasOption(CProtocolClients::OPTION_DISPLAY))
-        queue->PushBack(std::make_unique<CUIReqBegin>(m_clients.Display()));
+    if (m_services.clients.HasOption(CProtocolClients::OPTION_DISPLAY))
+        queue->PushBack(std::make_unique<CUIReqBegin>(m_services.clients.Display()));
     queue->PushBack(std::move(entry));
-    if (m_clients.HasOption(CProtocolClients::OPTION_DISPLAY))
-        queue->PushBack(std::make_unique<CUIReqEnd>(m_clients.Display()));
-    // Noted before the queue runs: it may end inside RunQueue and take the entry with it.
+    if (m_services.clients.HasOption(CProtocolClients::OPTION_DISPLAY))
+        queue->PushBack(std::make_unique<CUIReqEnd>(m_services.clients.Display()));
+    // Noted before the queue runs: it may end inside RunCommandQueue and take the entry with it.
     NoteDownloadPartition(posted);
-    m_state = STATE_BUSY;
-    RunQueue(std::move(queue));
-    return FileManager::ICommand::RESULT_SUCCESS;
+    m_session.RunCommandQueue(std::move(queue));
+    return RESULT_SUCCESS;
 }
 
-CManager::EResult CManager::PostConditional(std::unique_ptr<CQueueEntry> entry)
+CFileCommands::EResult CFileCommands::PostConditional(std::unique_ptr<CQueueEntry> entry)
 {
     return Post(std::move(entry), RunsSynchronously());
 }
 
-CManager::EResult CManager::PostQueued(std::unique_ptr<CQueueEntry> entry, bool setDetail)
+CFileCommands::EResult CFileCommands::PostQueued(std::unique_ptr<CQueueEntry> entry, bool setDetail)
 {
-    if (m_state != STATE_IDLE) {
+    if (m_session.GetState() != ICommandSession::STATE_IDLE) {
         if (setDetail)
             m_errorDetail = kNotReady;
-        return FileManager::ICommand::RESULT_NOT_READY;
+        return RESULT_NOT_READY;
     }
     return Post(std::move(entry), false);
 }
 
 // --- ICommand -------------------------------------------------------------------------------
 
-CManager::EResult CManager::AddCallback(int partition, FileManager::ICallback* callback)
+CFileCommands::EResult CFileCommands::AddCallback(int partition, FileManager::ICallback* callback)
 {
-    if (!m_notifyer)
-        return FileManager::ICommand::RESULT_SUCCESS;
-    const EResult added = m_notifyer->AddListener(static_cast<unsigned>(partition), callback);
-    if (added == FileManager::ICommand::RESULT_SUCCESS && m_notifyer->GetListenerCount(static_cast<unsigned>(partition)) == 1 &&
-        m_fileManager)
-        m_fileManager->AddCallback(partition, this);
-    return added;
+    return m_session.AddListener(partition, callback);
 }
 
 // Files dropped on or chosen for a partition: a single bundle or backup archive starts its
 // feature; files the partition does not take go to the first other partition that takes
 // them all, unless the user named a location; a folder may go through the bank dialog.
-CManager::EResult CManager::DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files,
+CFileCommands::EResult CFileCommands::DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files,
                                           EReplace replace)
 {
     ResetErrorDetail();
-    if (!m_fileManager)
-        return FileManager::ICommand::RESULT_NOT_CONNECTED;
+    if (!Files())
+        return RESULT_NOT_CONNECTED;
     SDownloadTarget where = FileManager::Util::NormalizeTarget(*this, target);
     if (files.Size() == 1 && OfferToFeature(where, files.At(0)))
-        return FileManager::ICommand::RESULT_SUCCESS;
+        return RESULT_SUCCESS;
 
-    const bool toBank = files.IsFromPath() && m_featureHandler->IsEnabled(CFeatureHandler::FEATURE_BANK) &&
-                        m_featureHandler->GetFeature(CFeatureHandler::FEATURE_BANK);
+    const bool toBank = files.IsFromPath() && m_services.features.IsEnabled(CFeatureHandler::FEATURE_BANK) &&
+                        m_services.features.GetFeature(CFeatureHandler::FEATURE_BANK);
     wxString text;
     if (!CheckDownload(where.location.partition,
                        toBank ? AsBankDownloadSendsThem(FileManager::Util::ModelPartition(*this, where.location.partition), files)
@@ -156,7 +157,7 @@ CManager::EResult CManager::DownloadFiles(const SDownloadTarget& target, const C
                        text)) {
         m_errorDetail = text;
         if (where.location.location != -1)
-            return FileManager::ICommand::RESULT_WRONG_TYPE;
+            return RESULT_WRONG_TYPE;
         int other = -1;
         for (int index = 0; index < GetPartitionCount() && other < 0; ++index) {
             const FileManager::CPartition* live = GetPartition(index);
@@ -167,37 +168,37 @@ CManager::EResult CManager::DownloadFiles(const SDownloadTarget& target, const C
                 other = index;
         }
         if (other < 0)
-            return FileManager::ICommand::RESULT_WRONG_TYPE;
+            return RESULT_WRONG_TYPE;
         where.location = SFileLocation(other, -1, -1);
-        m_progress->ShowPartition(other, -1);
+        m_services.progress.ShowPartition(other, -1);
     }
 
     CLocalFileCollection chosen = files;
     if (toBank) {
-        if (!m_featureHandler->DownloadBank(chosen, where.location))
-            return FileManager::ICommand::RESULT_SUCCESS;
-        where.location.bank = m_featureHandler->GetSelectedBank();
-        chosen = m_featureHandler->GetBankFiles();
+        if (!m_services.features.DownloadBank(chosen, where.location))
+            return RESULT_SUCCESS;
+        where.location.bank = m_services.features.GetSelectedBank();
+        chosen = m_services.features.GetBankFiles();
     }
     chosen.Sort(CLocalFileCollection::SORT_BY_LOCATION);
     if (!toBank)
         return Download(where, chosen, replace);
     m_bankPlaces.Expect(*this, where.location.partition, where.location.bank, chosen,
-                        m_featureHandler->GetBankSourceFiles());
+                        m_services.features.GetBankSourceFiles());
     const EResult result = Download(where, chosen, replace);
-    if (result != FileManager::ICommand::RESULT_SUCCESS)
+    if (result != RESULT_SUCCESS)
         m_bankPlaces.Clear();
     return result;
 }
 
-bool CManager::OfferToFeature(SDownloadTarget& target, const FileManager::CLocalFilePtr& file)
+bool CFileCommands::OfferToFeature(SDownloadTarget& target, const FileManager::CLocalFilePtr& file)
 {
     const wxString extension = file->GetExt();
     int bundlePartition = -1;
-    if (m_featureHandler->IsEnabled(CFeatureHandler::FEATURE_BUNDLE) &&
+    if (m_services.features.IsEnabled(CFeatureHandler::FEATURE_BUNDLE) &&
         FileManager::Util::FindBundlePartition(*this, extension, &bundlePartition)) {
         if (bundlePartition != target.location.partition) {
-            m_progress->ShowPartition(bundlePartition, -1);
+            m_services.progress.ShowPartition(bundlePartition, -1);
             target.location.partition = bundlePartition;
         }
         const FileManager::CPartition* live = GetPartition(bundlePartition);
@@ -209,105 +210,105 @@ bool CManager::OfferToFeature(SDownloadTarget& target, const FileManager::CLocal
         }
     }
     const Product::CProductBase* model = Product::GetProduct();
-    if (m_featureHandler->IsEnabled(CFeatureHandler::FEATURE_BACKUP) && model &&
+    if (m_services.features.IsEnabled(CFeatureHandler::FEATURE_BACKUP) && model &&
         extension == model->GetBackupExtension()) {
         // While the session only reads again what the instrument changed, the restore waits
         // for that reading to end, as one started from the menu does.
-        if (m_state == STATE_BUSY && !m_rereading)
+        if (m_session.GetState() == ICommandSession::STATE_BUSY && !m_session.IsRereading())
             ShowNotice("The Restore operation cannot be started right now.\n\nThe Sorvel is currently busy "
                        "downloading other files.\nPlease wait until these tasks have finished, then try again.",
                        "Bundle Download");
         else
-            m_featureHandler->RestoreFile(file->GetFullPath());
+            m_services.features.RestoreFile(file->GetFullPath());
         return true;
     }
     return false;
 }
 
-CManager::EResult CManager::PrepareDownload(const wxString& status, const SDownloadTarget& target,
+CFileCommands::EResult CFileCommands::PrepareDownload(const wxString& status, const SDownloadTarget& target,
                                             const CLocalFileCollection& files, bool& synchronous)
 {
     ResetErrorDetail();
-    if (!m_fileManager)
-        return FileManager::ICommand::RESULT_NOT_CONNECTED;
+    if (!Files())
+        return RESULT_NOT_CONNECTED;
     synchronous = RunsSynchronously();
     if (!synchronous)
-        m_callback->SetStatusText(status, ProtocolManager::ICallback::kActivityField);
+        m_services.window.SetStatusText(status, ProtocolManager::ICallback::kActivityField);
     wxString text;
-    if (const EResult checked = m_fileManager->CheckDownloadFiles(files, target, text);
-        checked != FileManager::ICommand::RESULT_SUCCESS) {
+    if (const EResult checked = Files()->CheckDownloadFiles(files, target, text);
+        checked != RESULT_SUCCESS) {
         m_errorDetail = text;
         WithdrawStatus(synchronous);
         return checked;
     }
-    if (!m_featureHandler->IsAnyActive())
+    if (!m_services.features.IsAnyActive())
         SetWorkingFolder(files.GetCommonFolder().GetPath());
-    return FileManager::ICommand::RESULT_SUCCESS;
+    return RESULT_SUCCESS;
 }
 
 // A download that ends before anything is posted takes back the text its preparation
 // showed, so that nothing seems to be under way; the caller reports the outcome in its own
 // words.
-void CManager::WithdrawStatus(bool synchronous)
+void CFileCommands::WithdrawStatus(bool synchronous)
 {
     if (!synchronous)
-        m_callback->SetStatusText(wxEmptyString, ProtocolManager::ICallback::kActivityField);
+        m_services.window.SetStatusText(wxEmptyString, ProtocolManager::ICallback::kActivityField);
 }
 
 // Identical files are not sent again. Asked to, the user sees what is left out and may
 // stop while something would still be sent.
-CManager::EResult CManager::CompareWithInstrument(const SDownloadTarget& target, CLocalFileCollection& files,
+CFileCommands::EResult CFileCommands::CompareWithInstrument(const SDownloadTarget& target, CLocalFileCollection& files,
                                                   EReplace replace)
 {
     const FileManager::CPartition* live = GetPartition(target.location.partition);
     if (!live)
-        return FileManager::ICommand::RESULT_SUCCESS;
+        return RESULT_SUCCESS;
     CLocalFileCollection download;
     CLocalFileCollection changed;
     FileManager::Util::SCmpRes compared;
     const EResult result =
-        FileManager::Util::CmpFiles(*live, files, download, changed, replace, &compared, GetPrompt());
-    if (result != FileManager::ICommand::RESULT_SUCCESS && result != FileManager::ICommand::RESULT_UP_TO_DATE)
+        FileManager::Util::CmpFiles(*live, files, download, changed, replace, &compared, m_services.prompt);
+    if (result != RESULT_SUCCESS && result != RESULT_UP_TO_DATE)
         return result;
-    if (replace == FileManager::ICommand::REPLACE_ASK && download.Size() < files.Size() &&
+    if (replace == REPLACE_ASK && download.Size() < files.Size() &&
         !(files.Size() == 1 && compared.asked)) {
         Prompt::SMessage message;
         message.text = compared.message;
         message.caption = "Download";
         message.icon = Prompt::ICON_INFORMATION;
         message.buttons = download.Size() > 0 ? Prompt::BUTTONS_OK_CANCEL : Prompt::BUTTONS_OK;
-        if (GetPrompt().ShowMessage(message) != Prompt::ANSWER_OK)
-            return FileManager::ICommand::RESULT_CANCELLED;
+        if (m_services.prompt.ShowMessage(message) != Prompt::ANSWER_OK)
+            return RESULT_CANCELLED;
     }
-    if (result != FileManager::ICommand::RESULT_SUCCESS)
+    if (result != RESULT_SUCCESS)
         return result;
     files = download;
-    return FileManager::ICommand::RESULT_SUCCESS;
+    return RESULT_SUCCESS;
 }
 
-CManager::EResult CManager::Download(const SDownloadTarget& target, const CLocalFileCollection& files,
+CFileCommands::EResult CFileCommands::Download(const SDownloadTarget& target, const CLocalFileCollection& files,
                                      EReplace replace)
 {
     bool synchronous = false;
     if (const EResult prepared = PrepareDownload("Preparing download...", target, files, synchronous))
         return prepared;
     CLocalFileCollection chosen = files;
-    if (replace == FileManager::ICommand::REPLACE_CHANGED || replace == FileManager::ICommand::REPLACE_ASK) {
+    if (replace == REPLACE_CHANGED || replace == REPLACE_ASK) {
         if (const EResult compared = CompareWithInstrument(target, chosen, replace)) {
             WithdrawStatus(synchronous);
             return compared;
         }
-        replace = FileManager::ICommand::REPLACE_SAME_NAME;
+        replace = REPLACE_SAME_NAME;
     }
-    return Post(std::make_unique<CFTReqDownload>(m_fileManager.get(), target, chosen, replace), synchronous);
+    return Post(std::make_unique<CFTReqDownload>(Files(), target, chosen, replace), synchronous);
 }
 
-CManager::EResult CManager::Upload(const Locations& locations, int folderMode, const wxString& folder)
+CFileCommands::EResult CFileCommands::Upload(const Locations& locations, int folderMode, const wxString& folder)
 {
     ResetErrorDetail();
     if (locations.empty()) {
         m_errorDetail = "Internal Error: Nothing to upload.";
-        return FileManager::ICommand::RESULT_ARGUMENT_ERROR;
+        return RESULT_ARGUMENT_ERROR;
     }
     wxString target = folder;
     if (target.empty()) {
@@ -315,50 +316,50 @@ CManager::EResult CManager::Upload(const Locations& locations, int folderMode, c
         choice.title = "Please select the folder where the uploaded files will be placed.";
         choice.folder = m_workingFolder;
         choice.mustExist = false;
-        if (!GetPrompt().ChooseFolder(choice, target))
-            return FileManager::ICommand::RESULT_CANCELLED;
+        if (!m_services.prompt.ChooseFolder(choice, target))
+            return RESULT_CANCELLED;
     }
-    if (!m_featureHandler->IsAnyActive())
+    if (!m_services.features.IsAnyActive())
         SetWorkingFolder(target);
-    return PostConditional(std::make_unique<CFTReqUpload>(m_fileManager.get(), locations, target, folderMode));
+    return PostConditional(std::make_unique<CFTReqUpload>(Files(), locations, target, folderMode));
 }
 
-CManager::EResult CManager::UploadWorkFiles(const Locations& locations, const wxString& folder)
+CFileCommands::EResult CFileCommands::UploadWorkFiles(const Locations& locations, const wxString& folder)
 {
     ResetErrorDetail();
     if (locations.empty() || folder.empty()) {
         m_errorDetail = "Internal Error: Nothing to upload.";
-        return FileManager::ICommand::RESULT_ARGUMENT_ERROR;
+        return RESULT_ARGUMENT_ERROR;
     }
-    return PostConditional(std::make_unique<CFTReqUpload>(m_fileManager.get(), locations, folder, 1, true));
+    return PostConditional(std::make_unique<CFTReqUpload>(Files(), locations, folder, 1, true));
 }
 
-CManager::EResult CManager::UploadToSink(const Locations& locations, FileManager::IUploadSink* sink)
+CFileCommands::EResult CFileCommands::UploadToSink(const Locations& locations, FileManager::IUploadSink* sink)
 {
     ResetErrorDetail();
     if (locations.empty() || !sink) {
         m_errorDetail = "Internal Error: Nothing to upload.";
-        return FileManager::ICommand::RESULT_ARGUMENT_ERROR;
+        return RESULT_ARGUMENT_ERROR;
     }
-    return PostConditional(std::make_unique<CFTReqUploadToSink>(m_fileManager.get(), locations, sink));
+    return PostConditional(std::make_unique<CFTReqUploadToSink>(Files(), locations, sink));
 }
 
-CManager::EResult CManager::UploadStream(const SFileLocation& location, Stream::IOutput* stream)
+CFileCommands::EResult CFileCommands::UploadStream(const SFileLocation& location, Stream::IOutput* stream)
 {
     ResetErrorDetail();
-    return PostQueued(std::make_unique<CFTReqUploadStream>(m_fileManager.get(), location, stream), true);
+    return PostQueued(std::make_unique<CFTReqUploadStream>(Files(), location, stream), true);
 }
 
-CManager::EResult CManager::Delete(const Locations& locations)
+CFileCommands::EResult CFileCommands::Delete(const Locations& locations)
 {
     ResetErrorDetail();
-    return PostConditional(std::make_unique<CFTReqDelete>(m_fileManager.get(), locations));
+    return PostConditional(std::make_unique<CFTReqDelete>(Files(), locations));
 }
 
 // A file of a bank-locked partition may not leave its bank.
-bool CManager::MayMove(const Locations& sources, const Locations& targets)
+bool CFileCommands::MayMove(const Locations& sources, const Locations& targets)
 {
-    if (!m_fileManager || sources.empty() || sources.size() != targets.size())
+    if (!Files() || sources.empty() || sources.size() != targets.size())
         return true;
     wxString message;
     if (FileManager::Util::CheckMoveAllowed(*this, sources, targets, message))
@@ -367,102 +368,102 @@ bool CManager::MayMove(const Locations& sources, const Locations& targets)
     return false;
 }
 
-CManager::EResult CManager::Swap(const Locations& first, const Locations& second)
+CFileCommands::EResult CFileCommands::Swap(const Locations& first, const Locations& second)
 {
     ResetErrorDetail();
     if (!MayMove(first, second))
-        return FileManager::ICommand::RESULT_NOT_ALLOWED;
-    return PostConditional(std::make_unique<CFTReqSwap>(m_fileManager.get(), first, second));
+        return RESULT_NOT_ALLOWED;
+    return PostConditional(std::make_unique<CFTReqSwap>(Files(), first, second));
 }
 
-CManager::EResult CManager::Move(const Locations& sources, const Locations& destinations)
+CFileCommands::EResult CFileCommands::Move(const Locations& sources, const Locations& destinations)
 {
     ResetErrorDetail();
     if (!MayMove(sources, destinations))
-        return FileManager::ICommand::RESULT_NOT_ALLOWED;
-    return PostConditional(std::make_unique<CFTReqMove>(m_fileManager.get(), sources, destinations));
+        return RESULT_NOT_ALLOWED;
+    return PostConditional(std::make_unique<CFTReqMove>(Files(), sources, destinations));
 }
 
-CManager::EResult CManager::Copy(const Locations& sources, const Locations& destinations)
+CFileCommands::EResult CFileCommands::Copy(const Locations& sources, const Locations& destinations)
 {
     ResetErrorDetail();
-    return PostQueued(std::make_unique<CFTReqCopy>(m_fileManager.get(), sources, destinations), true);
+    return PostQueued(std::make_unique<CFTReqCopy>(Files(), sources, destinations), true);
 }
 
-CManager::EResult CManager::SetFileProps(int what, const Locations& locations, const wxArrayString& names,
+CFileCommands::EResult CFileCommands::SetFileProps(int what, const Locations& locations, const wxArrayString& names,
                                          const std::vector<int32_t>& categories)
 {
     return PostConditional(
-        std::make_unique<CFTReqSetFileProps>(m_fileManager.get(), what, locations, names, categories));
+        std::make_unique<CFTReqSetFileProps>(Files(), what, locations, names, categories));
 }
 
-CManager::EResult CManager::Convert(const Locations& locations)
+CFileCommands::EResult CFileCommands::Convert(const Locations& locations)
 {
     ResetErrorDetail();
-    return PostConditional(std::make_unique<CFTReqConvert>(m_fileManager.get(), locations));
+    return PostConditional(std::make_unique<CFTReqConvert>(Files(), locations));
 }
 
-CManager::EResult CManager::Erase(int partition)
+CFileCommands::EResult CFileCommands::Erase(int partition)
 {
-    return PostQueued(std::make_unique<CFTReqErase>(m_fileManager.get(), partition), false);
+    return PostQueued(std::make_unique<CFTReqErase>(Files(), partition), false);
 }
 
-CManager::EResult CManager::Format(int partition)
+CFileCommands::EResult CFileCommands::Format(int partition)
 {
-    return PostQueued(std::make_unique<CFTReqFormat>(m_fileManager.get(), partition), false);
+    return PostQueued(std::make_unique<CFTReqFormat>(Files(), partition), false);
 }
 
-CManager::EResult CManager::GetDependency(const Locations& locations)
-{
-    ResetErrorDetail();
-    return PostConditional(std::make_unique<CFTReqGetDependency>(m_fileManager.get(), locations));
-}
-
-CManager::EResult CManager::SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies)
+CFileCommands::EResult CFileCommands::GetDependency(const Locations& locations)
 {
     ResetErrorDetail();
-    return PostConditional(std::make_unique<CFTReqSetDependency>(m_fileManager.get(), location, dependencies));
+    return PostConditional(std::make_unique<CFTReqGetDependency>(Files(), locations));
 }
 
-CManager::EResult CManager::RefreshPartition(int partition)
-{
-    return PostQueued(std::make_unique<CFTReqPartitionState>(m_fileManager.get(), partition), false);
-}
-
-wxString CManager::GetResultText(EResult result)
-{
-    return m_fileManager ? m_fileManager->GetResultText(result) : wxString("Not connected");
-}
-
-CManager::EResult CManager::SetFocus(const SFileLocation& location)
+CFileCommands::EResult CFileCommands::SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies)
 {
     ResetErrorDetail();
-    return PostQueued(std::make_unique<CFTReqSetFocus>(m_fileManager.get(), location), true);
+    return PostConditional(std::make_unique<CFTReqSetDependency>(Files(), location, dependencies));
 }
 
-CManager::EResult CManager::GetFocus(int partition)
+CFileCommands::EResult CFileCommands::RefreshPartition(int partition)
+{
+    return PostQueued(std::make_unique<CFTReqPartitionState>(Files(), partition), false);
+}
+
+wxString CFileCommands::GetResultText(EResult result)
+{
+    return Files() ? Files()->GetResultText(result) : wxString("Not connected");
+}
+
+CFileCommands::EResult CFileCommands::SetFocus(const SFileLocation& location)
 {
     ResetErrorDetail();
-    return PostQueued(std::make_unique<CFTReqGetFocus>(m_fileManager.get(), partition), true);
+    return PostQueued(std::make_unique<CFTReqSetFocus>(Files(), location), true);
 }
 
-wxString CManager::GetErrorDetail() { return m_errorDetail; }
+CFileCommands::EResult CFileCommands::GetFocus(int partition)
+{
+    ResetErrorDetail();
+    return PostQueued(std::make_unique<CFTReqGetFocus>(Files(), partition), true);
+}
+
+wxString CFileCommands::GetErrorDetail() { return m_errorDetail; }
 
 // --- ICommandEx -----------------------------------------------------------------------------
 
-bool CManager::IsReady() { return m_fileManager && m_fileManager->IsReady(); }
+bool CFileCommands::IsReady() { return Files() && Files()->IsReady(); }
 
-int CManager::GetPartitionCount() { return m_fileManager ? m_fileManager->GetPartitionCount() : 0; }
+int CFileCommands::GetPartitionCount() { return Files() ? Files()->GetPartitionCount() : 0; }
 
-wxString CManager::GetSubFolderName(int mode, int partition, int bank)
+wxString CFileCommands::GetSubFolderName(int mode, int partition, int bank)
 {
-    return m_fileManager ? m_fileManager->GetSubFolderName(mode, partition, bank) : wxString();
+    return Files() ? Files()->GetSubFolderName(mode, partition, bank) : wxString();
 }
 
-wxString CManager::GetWorkingFolder() { return m_workingFolder; }
+wxString CFileCommands::GetWorkingFolder() { return m_workingFolder; }
 
 // Folders of the system's and the program's own data are never taken as the user's.
-void CManager::SetWorkingFolder(const wxString& folder)
+void CFileCommands::SetWorkingFolder(const wxString& folder)
 {
     if (folder.empty() || !wxFileName::DirExists(folder))
         return;
@@ -471,48 +472,48 @@ void CManager::SetWorkingFolder(const wxString& folder)
         if (FileSystem::IsSameOrInside(folder, excluded))
             return;
     m_workingFolder = folder;
-    if (m_fileManager)
-        m_fileManager->SetWorkingFolder(folder);
+    if (Files())
+        Files()->SetWorkingFolder(folder);
 }
 
-const FileManager::CPartition* CManager::GetPartition(int index) const
+const FileManager::CPartition* CFileCommands::GetPartition(int index) const
 {
-    return m_fileManager ? static_cast<const FileManager::CFileManager&>(*m_fileManager).GetPartition(index)
+    return Files() ? static_cast<const FileManager::CFileManager&>(*Files()).GetPartition(index)
                          : nullptr;
 }
 
-FileManager::CPartition* CManager::GetPartition(int index)
+FileManager::CPartition* CFileCommands::GetPartition(int index)
 {
-    return m_fileManager ? m_fileManager->GetPartition(index) : nullptr;
+    return Files() ? Files()->GetPartition(index) : nullptr;
 }
 
-CManager::EResult CManager::RefreshAllPartitions()
+CFileCommands::EResult CFileCommands::RefreshAllPartitions()
 {
-    return PostQueued(std::make_unique<CFTReqPartStates>(m_fileManager.get()), false);
+    return PostQueued(std::make_unique<CFTReqPartStates>(Files()), false);
 }
 
-bool CManager::IsOperationSupported(int operation)
+bool CFileCommands::IsOperationSupported(int operation)
 {
-    return m_fileManager && m_fileManager->IsOperationSupported(operation);
+    return Files() && Files()->IsOperationSupported(operation);
 }
 
-bool CManager::IsSnapshotActive() { return m_fileManager && m_fileManager->IsSnapshotActive(); }
+bool CFileCommands::IsSnapshotActive() { return Files() && Files()->IsSnapshotActive(); }
 
-bool CManager::BeginSnapshot() { return m_fileManager && m_fileManager->BeginSnapshot(); }
+bool CFileCommands::BeginSnapshot() { return Files() && Files()->BeginSnapshot(); }
 
-bool CManager::CommitSnapshot()
+bool CFileCommands::CommitSnapshot()
 {
-    return Post(std::make_unique<CFTQueuePost>(m_fileManager.get()), false) == FileManager::ICommand::RESULT_SUCCESS;
+    return Post(std::make_unique<CFTQueuePost>(Files()), false) == RESULT_SUCCESS;
 }
 
-bool CManager::RollbackSnapshot() { return m_fileManager && m_fileManager->RollbackSnapshot(); }
+bool CFileCommands::RollbackSnapshot() { return Files() && Files()->RollbackSnapshot(); }
 
-bool CManager::CheckDownload(int partition, const CLocalFileCollection& files, wxString& text)
+bool CFileCommands::CheckDownload(int partition, const CLocalFileCollection& files, wxString& text)
 {
-    return m_fileManager && m_fileManager->CheckDownload(partition, files, text);
+    return Files() && Files()->CheckDownload(partition, files, text);
 }
 
-CManager::EResult CManager::DownloadBank(const CLocalFileCollection& files, int partition, int bank)
+CFileCommands::EResult CFileCommands::DownloadBank(const CLocalFileCollection& files, int partition, int bank)
 {
     bool synchronous = false;
     const SDownloadTarget target{SFileLocation(partition, bank, -1)};
@@ -521,28 +522,28 @@ CManager::EResult CManager::DownloadBank(const CLocalFileCollection& files, int 
     // A bank download empties the bank first: never inside other work.
     if (synchronous) {
         m_errorDetail = kNotReady;
-        return FileManager::ICommand::RESULT_NOT_READY;
+        return RESULT_NOT_READY;
     }
     // The bank feature's dialog left out what the instrument holds already; the end says
     // where those are too.
-    m_bankPlaces.Expect(*this, partition, bank, files, m_featureHandler->GetBankSourceFiles());
+    m_bankPlaces.Expect(*this, partition, bank, files, m_services.features.GetBankSourceFiles());
     const EResult result =
-        Post(std::make_unique<CFTReqDownloadBank>(m_fileManager.get(), partition, bank, files), false);
-    if (result != FileManager::ICommand::RESULT_SUCCESS)
+        Post(std::make_unique<CFTReqDownloadBank>(Files(), partition, bank, files), false);
+    if (result != RESULT_SUCCESS)
         m_bankPlaces.Clear();
     return result;
 }
 
 // The bank's subfolder is named from what the instrument calls its partition and bank, so
 // it is only ever removed when it is a folder strictly inside the folder the user chose.
-CManager::EResult CManager::UploadBank(int partition, int bank, const wxString& folder, int mode)
+CFileCommands::EResult CFileCommands::UploadBank(int partition, int bank, const wxString& folder, int mode)
 {
-    if (m_state != STATE_IDLE)
-        return FileManager::ICommand::RESULT_NOT_READY;
+    if (m_session.GetState() != ICommandSession::STATE_IDLE)
+        return RESULT_NOT_READY;
     if (bank == -1)
-        return FileManager::ICommand::RESULT_ARGUMENT_ERROR;
-    if (!m_fileManager)
-        return FileManager::ICommand::RESULT_NOT_CONNECTED;
+        return RESULT_ARGUMENT_ERROR;
+    if (!Files())
+        return RESULT_NOT_CONNECTED;
     if (mode != 0) {
         const FileManager::CPartition* live = GetPartition(partition);
         const wxString subfolder =
@@ -555,7 +556,7 @@ CManager::EResult CManager::UploadBank(int partition, int bank, const wxString& 
         target.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
         const wxString inside = chosen.GetPath(wxPATH_GET_SEPARATOR);
         if (folder.empty() || !target.GetPath().StartsWith(inside) || target.GetPath().length() <= inside.length())
-            return FileManager::ICommand::RESULT_ARGUMENT_ERROR;
+            return RESULT_ARGUMENT_ERROR;
         const wxString path = target.GetPath();
         if (FileSystem::DirExists(path) && HoldsAnything(path)) {
             Prompt::SMessage question;
@@ -564,19 +565,19 @@ CManager::EResult CManager::UploadBank(int partition, int bank, const wxString& 
             question.caption = "Bank Upload";
             question.icon = Prompt::ICON_QUESTION;
             question.buttons = Prompt::BUTTONS_OK_CANCEL;
-            if (GetPrompt().ShowMessage(question) != Prompt::ANSWER_OK)
-                return FileManager::ICommand::RESULT_SUCCESS;
+            if (m_services.prompt.ShowMessage(question) != Prompt::ANSWER_OK)
+                return RESULT_SUCCESS;
         }
         if (!FileSystem::RemoveTree(path))
-            return FileManager::ICommand::RESULT_LOCAL_FILE_ERROR;
+            return RESULT_LOCAL_FILE_ERROR;
     }
     SetWorkingFolder(folder);
-    return Post(std::make_unique<CFTReqUploadBank>(m_fileManager.get(), partition, bank, folder, mode), false);
+    return Post(std::make_unique<CFTReqUploadBank>(Files(), partition, bank, folder, mode), false);
 }
 
-void CManager::UploadToBundle(const Locations& locations, int bank, const wxString& name)
+void CFileCommands::UploadToBundle(const Locations& locations, int bank, const wxString& name)
 {
-    if (locations.empty() || !m_fileManager)
+    if (locations.empty() || !Files())
         return;
     const Product::SPartition& model = FileManager::Util::ModelPartition(*this, locations.front().partition);
     wxString fileName = name;
@@ -596,22 +597,35 @@ void CManager::UploadToBundle(const Locations& locations, int bank, const wxStri
     choice.fileName = fileName + "." + model.GetBundleExtension();
     choice.filters.push_back(model.GetBundleFileFilter());
     wxArrayString paths;
-    if (!GetPrompt().ChooseFiles(choice, paths))
+    if (!m_services.prompt.ChooseFiles(choice, paths))
         return;
-    m_featureHandler->UploadBundle(locations, FileManager::CLocalFile::Create(paths[0]), bank);
+    m_services.features.UploadBundle(locations, FileManager::CLocalFile::Create(paths[0]), bank);
 }
 
-Prompt::IPrompt& CManager::GetPrompt() const
+void CFileCommands::DownloadBundle(const FileManager::CLocalFilePtr& bundle, const SFileLocation& target,
+                                   FileManager::CLocalFileCollection& files)
 {
-    return m_prompt ? *m_prompt : Prompt::CCancellingPrompt::Get();
+    if (m_session.GetState() == ICommandSession::STATE_BUSY) {
+        ShowNotice("The Bundle cannot be downloaded right now.\n\nThe Sorvel is currently busy downloading "
+                   "other files.\nPlease wait until these tasks have finished, then try again.",
+                   "Bundle Download");
+        return;
+    }
+    m_services.features.DownloadBundle(bundle, target, files);
 }
 
-void CManager::ShowNotice(const wxString& text, const wxString& title)
+void CFileCommands::TakePendingFiles(FileManager::CLocalFileCollection& files)
+{
+    files = m_pendingFiles;
+    m_pendingFiles = FileManager::CLocalFileCollection();
+}
+
+void CFileCommands::ShowNotice(const wxString& text, const wxString& title)
 {
     Prompt::SMessage message;
     message.text = text;
     message.caption = title;
-    GetPrompt().ShowMessage(message);
+    m_services.prompt.ShowMessage(message);
 }
 
 } // namespace Orsk::ProtocolManager

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/protocolmanager/bankplaces.h"
+
+namespace Orsk::FileManager {
+class CFileManager;
+}
+namespace Orsk::Progress {
+class IProgress;
+}
+namespace Orsk::Prompt {
+class IPrompt;
+}
+
+namespace Orsk::ProtocolManager {
+
+class CFeatureHandler;
+class CProtocolClients;
+class CQueueEntry;
+class ICallback;
+class ICommandSession;
+
+// The file commands the main window, its panes, the features and the sound library give the
+// session. Each one runs at once inside the current work, or is queued between the
+// instrument display's brackets and run as the session's busy work; a command arriving
+// while the session is not idle either runs at once inside that work or is refused. A
+// refused command leaves its explanation for GetErrorDetail. GUI thread only.
+class CFileCommands : public FileManager::ICommandEx {
+public:
+    // What the commands work with; none is owned, all outlive the commands.
+    struct SServices {
+        CProtocolClients& clients;
+        CFeatureHandler& features;
+        ProtocolManager::ICallback& window;
+        Progress::IProgress& progress;
+        Prompt::IPrompt& prompt;
+    };
+
+    CFileCommands(ICommandSession& session, const SServices& services);
+
+    CFileCommands(const CFileCommands&) = delete;
+    CFileCommands& operator=(const CFileCommands&) = delete;
+
+    // The bundle feature downloads the bundle to the target; files receives the local files
+    // the bundle asks for. Refused with a box while a queue runs.
+    void DownloadBundle(const FileManager::CLocalFilePtr& bundle, const SFileLocation& target,
+                        FileManager::CLocalFileCollection& files);
+    // Uploads every file of a bank (bank -2: of the whole partition) into folder; any mode
+    // but 0 puts them into the bank's own subfolder there, which is emptied first after the
+    // user agreed. RESULT_NOT_READY while the session works.
+    EResult UploadBank(int partition, int bank, const wxString& folder, int mode);
+    // Asks where to save a bundle of the files at the locations (bank: the bank they are, or
+    // -1 for a selection) and lets the bundle feature write it.
+    void UploadToBundle(const Locations& locations, int bank, const wxString& name);
+    // Hands over the local files a dropped bundle asked for, and forgets them.
+    void TakePendingFiles(FileManager::CLocalFileCollection& files);
+
+    // The bank download under way, to say at its end where its files went.
+    CBankPlaces& GetBankPlaces() { return m_bankPlaces; }
+    // The partitions the commands downloaded to since they were last forgotten: programs
+    // elsewhere may now find the sounds they missed.
+    const std::vector<unsigned>& GetDownloadPartitions() const { return m_downloadPartitions; }
+    void ForgetDownloadPartitions() { m_downloadPartitions.clear(); }
+
+    // ICommand
+    EResult AddCallback(int partition, FileManager::ICallback* callback) override;
+    EResult DownloadFiles(const FileManager::SDownloadTarget& target, const FileManager::CLocalFileCollection& files,
+                          EReplace replace) override;
+    EResult Download(const FileManager::SDownloadTarget& target, const FileManager::CLocalFileCollection& files,
+                     EReplace replace) override;
+    EResult Upload(const Locations& locations, int folderMode, const wxString& folder) override;
+    EResult UploadWorkFiles(const Locations& locations, const wxString& folder) override;
+    EResult UploadToSink(const Locations& locations, FileManager::IUploadSink* sink) override;
+    EResult UploadStream(const SFileLocation& location, Stream::IOutput* stream) override;
+    EResult Delete(const Locations& locations) override;
+    EResult Swap(const Locations& first, const Locations& second) override;
+    EResult Move(const Locations& sources, const Locations& destinations) override;
+    EResult Copy(const Locations& sources, const Locations& destinations) override;
+    EResult SetFileProps(int what, const Locations& locations, const wxArrayString& names,
+                         const std::vector<int32_t>& categories) override;
+    EResult Convert(const Locations& locations) override;
+    EResult Erase(int partition) override;
+    EResult Format(int partition) override;
+    EResult GetDependency(const Locations& locations) override;
+    EResult SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies) override;
+    EResult RefreshPartition(int partition) override;
+    wxString GetResultText(EResult result) override;
+    EResult SetFocus(const SFileLocation& location) override;
+    EResult GetFocus(int partition) override;
+    wxString GetErrorDetail() override;
+
+    // ICommandEx
+    bool IsReady() override;
+    int GetPartitionCount() override;
+    wxString GetSubFolderName(int mode, int partition, int bank) override;
+    wxString GetWorkingFolder() override;
+    void SetWorkingFolder(const wxString& folder) override;
+    const FileManager::CPartition* GetPartition(int index) const override;
+    FileManager::CPartition* GetPartition(int index) override;
+    EResult RefreshAllPartitions() override;
+    bool IsOperationSupported(int operation) override;
+    bool IsSnapshotActive() override;
+    bool BeginSnapshot() override;
+    bool CommitSnapshot() override;
+    bool RollbackSnapshot() override;
+    bool CheckDownload(int partition, const FileManager::CLocalFileCollection& files, wxString& text) override;
+    EResult DownloadBank(const FileManager::CLocalFileCollection& files, int partition, int bank) override;
+
+private:
+    FileManager::CFileManager* Files() const;
+    EResult Post(std::unique_ptr<CQueueEntry> entry, bool synchronous);
+    // Synchronous while the session works or a snapshot collects commands.
+    bool RunsSynchronously();
+    EResult PostConditional(std::unique_ptr<CQueueEntry> entry);
+    // Refuses while busy (RESULT_NOT_READY, with the detail when asked), else queues.
+    EResult PostQueued(std::unique_ptr<CQueueEntry> entry, bool setDetail);
+    void ResetErrorDetail();
+    // False, with the detail, when a file may not leave its bank.
+    bool MayMove(const Locations& sources, const Locations& targets);
+    void NoteDownloadPartition(const CQueueEntry& entry);
+    // The checks before a download; synchronous receives whether it runs inside the
+    // current work.
+    EResult PrepareDownload(const wxString& status, const FileManager::SDownloadTarget& target,
+                            const FileManager::CLocalFileCollection& files, bool& synchronous);
+    // Clears the preparation's status text (shown only when not synchronous).
+    void WithdrawStatus(bool synchronous);
+    // A single dropped bundle or backup archive goes to its feature: true when it did.
+    bool OfferToFeature(FileManager::SDownloadTarget& target, const FileManager::CLocalFilePtr& file);
+    // Whether the user agreed to what the comparison with the instrument leaves out;
+    // files receives what is still to be downloaded.
+    EResult CompareWithInstrument(const FileManager::SDownloadTarget& target, FileManager::CLocalFileCollection& files,
+                                  EReplace replace);
+    // A notice with OK only.
+    void ShowNotice(const wxString& text, const wxString& title);
+
+    ICommandSession& m_session;
+    SServices m_services;
+    wxString m_errorDetail;
+    wxString m_workingFolder;
+    std::vector<unsigned> m_downloadPartitions;
+    FileManager::CLocalFileCollection m_pendingFiles;
+    CBankPlaces m_bankPlaces;
+};
+
+} // namespace Orsk::ProtocolManager
