@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -185,7 +186,10 @@ uint32_t WriteFrames(const SStrokePlan& plan, CStrokeReader& reader, CBinStream&
     const size_t frames = plan.frames.size();
     const auto wordBytes = uint64_t(plan.params.wordBits / 8);
     auto* memory = dynamic_cast<CBinStreamMemory*>(&out);
-    if (pieces <= 1 || frames < size_t(pieces) || memory == nullptr) {
+    // A stream in memory takes the frames in place, whatever the count of pieces: through
+    // the window, each frame's bytes would be copied twice more.
+    pieces = std::max(pieces, 1);
+    if (frames < size_t(pieces) || memory == nullptr) {
         CWriter writer(plan, nullptr);
         Tavik::CRC::CCRC32X crc;
         WriteRange(plan, reader, 0, frames, 0, writer, &out, crc, progress, true);
@@ -229,10 +233,13 @@ uint32_t WriteFrames(const SStrokePlan& plan, CStrokeReader& reader, CBinStream&
         const size_t last = bounds[size_t(p) + 1];
         if (first == last)
             return;
-        CStrokeReader own(reader);
+        // One piece reads with the caller's reader: a copy would copy its buffer too.
+        std::optional<CStrokeReader> copy;
+        if (pieces > 1)
+            copy.emplace(reader);
         CWriter writer(plan, base + offsets[size_t(p)]);
         Tavik::CRC::CCRC32X crc;
-        WriteRange(plan, own, first, last, at[first], writer, nullptr, crc, progress, p == 0);
+        WriteRange(plan, copy ? *copy : reader, first, last, at[first], writer, nullptr, crc, progress, p == 0);
         crcs[size_t(p)] = crc.GetCRC();
     });
     CWriter terminator(plan, base + offsets[size_t(pieces)]);
