@@ -29,6 +29,9 @@ constexpr int32_t kMaxWrittenWidth = 14;
 // The residuals of orders up to 4 need this many values of each channel before a frame to
 // be what they are when the stroke is read from its start.
 constexpr int32_t kPrimingValues = kEncoderOrders - 1;
+// Frames packed in place are checked in runs of at least this many bytes, which stay in
+// the cache of the thread that packed them.
+constexpr size_t kCheckedRunBytes = 16 * 1024;
 
 // Packs frames' headers and residuals into big-endian words of 3 or 4 bytes at a cursor
 // into memory that has room for them (FrameWords tells how much each frame takes).
@@ -154,6 +157,10 @@ void WriteRange(const SStrokePlan& plan, CStrokeReader& reader, size_t first, si
     }
     int64_t written = 0;
     int32_t percent = 0;
+    // Packed in place, the bytes not yet checked: they are checked in runs of a few frames,
+    // while they are still in the cache, since a frame's few hundred bytes at a time make
+    // the check several times slower than the packing.
+    const uint8_t* unchecked = writer.At();
     for (size_t f = first; f < last; ++f) {
         const SFramePlan& frame = plan.frames[f];
         if (progress.IsCancelled())
@@ -163,11 +170,15 @@ void WriteRange(const SStrokePlan& plan, CStrokeReader& reader, size_t first, si
             writer.MoveTo(frameBytes.get());
         uint8_t* const packed = writer.At();
         writer.WriteFrame(frame, residuals.get());
-        // The bytes are checked while they are in the cache, on the thread that packed them.
+        // The bytes are checked on the thread that packed them.
         const auto bytes = size_t(writer.At() - packed);
-        crc.Update(packed, bytes);
-        if (out != nullptr)
+        if (out != nullptr) {
+            crc.Update(packed, bytes);
             out->WriteBytes(packed, uint32_t(bytes));
+        } else if (size_t(writer.At() - unchecked) >= kCheckedRunBytes) {
+            crc.Update(unchecked, size_t(writer.At() - unchecked));
+            unchecked = writer.At();
+        }
         written += frame.count;
         const int32_t now = int32_t(written * 50 / total);
         if (report && now != percent) {
@@ -175,6 +186,8 @@ void WriteRange(const SStrokePlan& plan, CStrokeReader& reader, size_t first, si
             progress.SetPercent(50.0 + double(written) * 50.0 / double(total));
         }
     }
+    if (out == nullptr)
+        crc.Update(unchecked, size_t(writer.At() - unchecked));
 }
 
 } // namespace
