@@ -5,14 +5,39 @@
 
 namespace Orsk::Codec {
 
-CBinStream::CBinStream() : m_window(std::make_unique<uint8_t[]>(kWindowSize)) {}
+namespace {
+
+// What the first read after a seek fills: a section's header and the fields behind it.
+constexpr uint32_t kSoughtFill = 256;
+
+} // namespace
+
+CBinStream::CBinStream() = default;
 
 CBinStream::~CBinStream() = default;
+
+void CBinStream::AllocateWindow()
+{
+    m_window = std::make_unique_for_overwrite<uint8_t[]>(kWindowSize);
+    m_room = kWindowSize;
+}
+
+void CBinStream::MakeRoom()
+{
+    if (!m_window)
+        AllocateWindow();
+    if (m_pos == kWindowSize)
+        MoveWindow();
+}
 
 uint8_t CBinStream::ReadU8Refill()
 {
     MoveWindow();
-    m_valid = ReadBlock(m_start, kWindowSize, m_window.get());
+    if (!m_window)
+        AllocateWindow();
+    const uint32_t fill = m_sought ? kSoughtFill : kWindowSize;
+    m_sought = false;
+    m_valid = ReadBlock(m_start, fill, m_window.get());
     if (m_valid == 0) {
         m_failed = true;
         return 0;
@@ -72,6 +97,8 @@ void CBinStream::WriteBytes(const uint8_t* src, uint32_t n)
             n -= run;
             continue;
         }
+        if (!m_window)
+            AllocateWindow();
         const uint32_t part = std::min(n, kWindowSize - m_pos);
         std::memcpy(m_window.get() + m_pos, src, part);
         m_pos += part;
@@ -113,6 +140,7 @@ void CBinStream::Seek(uint32_t pos)
     m_start = pos;
     m_pos = 0;
     m_valid = 0;
+    m_sought = true;
 }
 
 void CBinStream::Flush()
@@ -130,6 +158,7 @@ void CBinStream::DiscardWindow()
     m_dirtyEnd = 0;
     m_dirty = false;
     m_failed = false;
+    m_sought = false;
 }
 
 void CBinStream::CopyFrom(CBinStream& src)

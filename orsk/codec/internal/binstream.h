@@ -8,7 +8,11 @@ namespace Orsk::Codec {
 
 // A byte stream with big-endian accessors over an abstract block store. Bytes pass through
 // a 4096-byte window, so that the many one-byte reads and writes of the section and frame
-// code reach the store once per window.
+// code reach the store once per window. The window is allocated by the first read or write
+// through it: a stream whose bytes are only placed in bulk (Extend) never needs one, and an
+// encode makes such a stream for every sample. The first read after a seek fills only the
+// start of the window: a walk over the section headers reads a few bytes at each place,
+// and a whole window for them would pull the bytes in between into the cache.
 //
 // Reading at or past the end of the store yields 0 and marks the stream as failed; a store
 // that refuses a write marks it too. The mark stays: callers that loop on reads stop when
@@ -51,8 +55,8 @@ public:
 
     void WriteU8(uint8_t value)
     {
-        if (m_pos == kWindowSize)
-            MoveWindow();
+        if (m_pos >= m_room)
+            MakeRoom();
         m_window[m_pos++] = value;
         m_dirty = true;
         if (m_pos == kWindowSize)
@@ -90,6 +94,9 @@ protected:
 
 private:
     uint8_t ReadU8Refill();
+    // Before a write at the window's position: allocates the window, or moves a full one on.
+    void MakeRoom();
+    void AllocateWindow();
     // Hands written bytes to the store, moves the window to the current position and
     // leaves it empty.
     void MoveWindow();
@@ -103,6 +110,10 @@ private:
     uint32_t m_dirtyEnd = 0;
     bool m_dirty = false;
     bool m_failed = false;
+    // Whether a seek moved the window and no read has filled it since.
+    bool m_sought = false;
+    // The window's size once it is allocated, 0 before.
+    uint32_t m_room = 0;
     std::unique_ptr<uint8_t[]> m_window;
 };
 

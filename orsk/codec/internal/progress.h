@@ -26,6 +26,9 @@ public:
 
     virtual void SetPercent(double percent);
     virtual void Log(const wxString& text);
+    // Whether Log lines reach anyone: a line is made only then, since formatting a dozen
+    // lines for every stroke is a large part of coding a short one.
+    virtual bool IsLogging() const { return false; }
 
     // Clears the counts, histograms and ratio range; a cancel request stays.
     void Reset();

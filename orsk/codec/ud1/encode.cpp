@@ -49,7 +49,8 @@ constexpr size_t kFramesRegionBytes = size_t(8) << 20;
 void Build(const char* name, CSectionBase&& section, const SCodecFormat& format, CBinStream& out,
            CProgress& progress)
 {
-    progress.Log(wxString::Format("Build %s Section\n", name));
+    if (progress.IsLogging())
+        progress.Log(wxString::Format("Build %s Section\n", name));
     const uint32_t before = out.Tell();
     section.Write(format, format.GetParams(), out);
     progress.AddOutput(int(out.Tell() - before));

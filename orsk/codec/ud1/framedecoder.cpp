@@ -71,22 +71,12 @@ void Unpack(const uint8_t* words, int32_t width, int32_t count, int32_t* residua
     }
 }
 
-template <int32_t Order>
-int32_t Prediction(const int32_t* x)
-{
-    // x[k] is the value k + 1 steps back. Arithmetic wraps at 32 bits, as the
-    // instrument's does.
-    const TPredictorRow& row = kPredictor[size_t(Order)];
-    uint32_t prediction = 0;
-    for (int32_t k = 0; k < Order; ++k)
-        prediction += uint32_t(row[size_t(k)]) * uint32_t(x[k]);
-    return int32_t(prediction);
-}
-
 // Prediction of one order over a frame of one or two interleaved channels: the residuals
-// become the values in place. The history of each channel (most recent first) is in
-// front of its values in a small buffer of its own while the frame's first values need
-// it; after that the values are read where they are.
+// become the values in place; arithmetic wraps at 32 bits, as the instrument's does. The
+// predictor of order n makes a residual the n-th difference of its channel's values, so
+// each value is its residual summed up n times over: n additions, each waiting only for
+// the one before, where the predictor's weighted sum of the previous n values waits for a
+// product of the value just made. Wrapping alike, both give the same values.
 template <int32_t Order, int32_t Channels>
 void PredictFrame(const std::array<std::array<int32_t, 7>, 2>& history, int32_t* values, int32_t count)
 {
@@ -95,23 +85,28 @@ void PredictFrame(const std::array<std::array<int32_t, 7>, 2>& history, int32_t*
         static_cast<void>(values);
         static_cast<void>(count);
     } else {
-        // The first Order values of each channel, from (a copy of) the history.
-        std::array<std::array<int32_t, 7>, 2> before = history;
-        const int32_t lead = std::min(count, Order * Channels);
-        for (int32_t j = 0; j < lead; ++j) {
-            std::array<int32_t, 7>& h = before[size_t(j % Channels)];
-            const int32_t value = int32_t(uint32_t(Prediction<Order>(h.data())) + uint32_t(values[j]));
-            for (int32_t k = Order - 1; k > 0; --k)
-                h[size_t(k)] = h[size_t(k - 1)];
-            h[0] = value;
-            values[j] = value;
+        // sums[c][k]: the k-th difference of channel c at its last value before the frame,
+        // from its history (most recent first).
+        uint32_t sums[Channels][Order];
+        for (int32_t c = 0; c < Channels; ++c) {
+            uint32_t d[Order];
+            for (int32_t i = 0; i < Order; ++i)
+                d[i] = uint32_t(history[size_t(c)][size_t(i)]);
+            for (int32_t k = 0; k < Order; ++k) {
+                sums[c][k] = d[0];
+                for (int32_t i = 0; i + 1 < Order - k; ++i)
+                    d[i] -= d[i + 1];
+            }
         }
-        // The rest from the values before them in the frame.
-        for (int32_t j = lead; j < count; ++j) {
-            int32_t x[Order > 0 ? Order : 1];
-            for (int32_t k = 0; k < Order; ++k)
-                x[k] = values[j - (k + 1) * Channels];
-            values[j] = int32_t(uint32_t(Prediction<Order>(x)) + uint32_t(values[j]));
+        for (int32_t j = 0; j < count; j += Channels) {
+            for (int32_t c = 0; c < Channels && j + c < count; ++c) {
+                uint32_t carry = uint32_t(values[j + c]);
+                for (int32_t k = Order - 1; k >= 0; --k) {
+                    sums[c][k] += carry;
+                    carry = sums[c][k];
+                }
+                values[j + c] = int32_t(carry);
+            }
         }
     }
 }

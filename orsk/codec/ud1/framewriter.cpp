@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -28,6 +29,9 @@ constexpr int32_t kMaxWrittenWidth = 14;
 // The residuals of orders up to 4 need this many values of each channel before a frame to
 // be what they are when the stroke is read from its start.
 constexpr int32_t kPrimingValues = kEncoderOrders - 1;
+// Frames packed in place are checked in runs of at least this many bytes, which stay in
+// the cache of the thread that packed them.
+constexpr size_t kCheckedRunBytes = 16 * 1024;
 
 // Packs frames' headers and residuals into big-endian words of 3 or 4 bytes at a cursor
 // into memory that has room for them (FrameWords tells how much each frame takes).
@@ -153,6 +157,10 @@ void WriteRange(const SStrokePlan& plan, CStrokeReader& reader, size_t first, si
     }
     int64_t written = 0;
     int32_t percent = 0;
+    // Packed in place, the bytes not yet checked: they are checked in runs of a few frames,
+    // while they are still in the cache, since a frame's few hundred bytes at a time make
+    // the check several times slower than the packing.
+    const uint8_t* unchecked = writer.At();
     for (size_t f = first; f < last; ++f) {
         const SFramePlan& frame = plan.frames[f];
         if (progress.IsCancelled())
@@ -162,11 +170,15 @@ void WriteRange(const SStrokePlan& plan, CStrokeReader& reader, size_t first, si
             writer.MoveTo(frameBytes.get());
         uint8_t* const packed = writer.At();
         writer.WriteFrame(frame, residuals.get());
-        // The bytes are checked while they are in the cache, on the thread that packed them.
+        // The bytes are checked on the thread that packed them.
         const auto bytes = size_t(writer.At() - packed);
-        crc.Update(packed, bytes);
-        if (out != nullptr)
+        if (out != nullptr) {
+            crc.Update(packed, bytes);
             out->WriteBytes(packed, uint32_t(bytes));
+        } else if (size_t(writer.At() - unchecked) >= kCheckedRunBytes) {
+            crc.Update(unchecked, size_t(writer.At() - unchecked));
+            unchecked = writer.At();
+        }
         written += frame.count;
         const int32_t now = int32_t(written * 50 / total);
         if (report && now != percent) {
@@ -174,6 +186,8 @@ void WriteRange(const SStrokePlan& plan, CStrokeReader& reader, size_t first, si
             progress.SetPercent(50.0 + double(written) * 50.0 / double(total));
         }
     }
+    if (out == nullptr)
+        crc.Update(unchecked, size_t(writer.At() - unchecked));
 }
 
 } // namespace
@@ -185,7 +199,10 @@ uint32_t WriteFrames(const SStrokePlan& plan, CStrokeReader& reader, CBinStream&
     const size_t frames = plan.frames.size();
     const auto wordBytes = uint64_t(plan.params.wordBits / 8);
     auto* memory = dynamic_cast<CBinStreamMemory*>(&out);
-    if (pieces <= 1 || frames < size_t(pieces) || memory == nullptr) {
+    // A stream in memory takes the frames in place, whatever the count of pieces: through
+    // the window, each frame's bytes would be copied twice more.
+    pieces = std::max(pieces, 1);
+    if (frames < size_t(pieces) || memory == nullptr) {
         CWriter writer(plan, nullptr);
         Tavik::CRC::CCRC32X crc;
         WriteRange(plan, reader, 0, frames, 0, writer, &out, crc, progress, true);
@@ -229,10 +246,13 @@ uint32_t WriteFrames(const SStrokePlan& plan, CStrokeReader& reader, CBinStream&
         const size_t last = bounds[size_t(p) + 1];
         if (first == last)
             return;
-        CStrokeReader own(reader);
+        // One piece reads with the caller's reader: a copy would copy its buffer too.
+        std::optional<CStrokeReader> copy;
+        if (pieces > 1)
+            copy.emplace(reader);
         CWriter writer(plan, base + offsets[size_t(p)]);
         Tavik::CRC::CCRC32X crc;
-        WriteRange(plan, own, first, last, at[first], writer, nullptr, crc, progress, p == 0);
+        WriteRange(plan, copy ? *copy : reader, first, last, at[first], writer, nullptr, crc, progress, p == 0);
         crcs[size_t(p)] = crc.GetCRC();
     });
     CWriter terminator(plan, base + offsets[size_t(pieces)]);

@@ -51,12 +51,14 @@ ESegmentCheck CheckSegment(SStrokePlan& plan, int32_t s, int32_t strokeId, CProg
     const int32_t misalign = int32_t(plan.segWords[s] % params.alignWords);
     plan.expand[s] = misalign != 0 ? params.alignWords - misalign : 0;
 
-    progress.Log(wxString::Format("[%d] Segment %d %s\n", strokeId, s, wxString('=', 42)));
-    progress.Log(wxString::Format("[%d] CodedRatio (Optimal) %f\n", strokeId,
-                                  PerValue(dataWords * params.bytesPerWord, values)));
-    progress.Log(wxString::Format("[%d] CodedRatio (True) %f\n", strokeId,
-                                  PerValue((dataWords + headers) * params.bytesPerWord, values)));
-    progress.Log(wxString::Format("[%d] Expand Analyze -> %d\n", strokeId, plan.expand[s]));
+    if (progress.IsLogging()) {
+        progress.Log(wxString::Format("[%d] Segment %d %s\n", strokeId, s, wxString('=', 42)));
+        progress.Log(wxString::Format("[%d] CodedRatio (Optimal) %f\n", strokeId,
+                                      PerValue(dataWords * params.bytesPerWord, values)));
+        progress.Log(wxString::Format("[%d] CodedRatio (True) %f\n", strokeId,
+                                      PerValue((dataWords + headers) * params.bytesPerWord, values)));
+        progress.Log(wxString::Format("[%d] Expand Analyze -> %d\n", strokeId, plan.expand[s]));
+    }
 
     if (ratioTooLow)
         return SEGMENT_RATIO_TOO_LOW;

@@ -11,6 +11,8 @@ namespace {
 
 // The version 1 header carries the payload's CRC-32, computed when the file is closed.
 constexpr int kHeaderVersion = 1;
+// Blocks shorter than this are gathered, up to about as many bytes.
+constexpr uint32_t kGatheredBytes = 256 * 1024;
 
 } // namespace
 
@@ -40,10 +42,11 @@ bool CBinOutputUlvoFile::Close()
     if (m_closed)
         return m_closedOk;
     Flush();
+    const bool gathered = WriteGathered();
     m_closed = true;
     // A container whose payload is incomplete must not be finished: the stream then
     // discards the file instead of putting it in place.
-    m_closedOk = !IsFailed() && m_stream->IsOk() && m_stream->Close();
+    m_closedOk = gathered && !IsFailed() && m_stream->IsOk() && m_stream->Close();
     return m_closedOk;
 }
 
@@ -53,9 +56,37 @@ uint32_t CBinOutputUlvoFile::GetLength()
     return m_extent;
 }
 
+bool CBinOutputUlvoFile::WriteGathered()
+{
+    if (m_gathered.empty())
+        return true;
+    const auto bytes = uint32_t(m_gathered.size());
+    const bool written = !m_closed && m_stream->IsOk() && m_stream->Seek(m_gatheredAt) == int64_t(m_gatheredAt) &&
+                         m_stream->Write(m_gathered.data(), bytes).LastWrite() == bytes;
+    m_gathered.clear();
+    return written;
+}
+
+bool CBinOutputUlvoFile::Gather(const uint8_t* src, uint32_t len, uint32_t pos)
+{
+    if (!m_gathered.empty() && uint64_t(m_gatheredAt) + m_gathered.size() != pos && !WriteGathered())
+        return false;
+    if (m_gathered.empty()) {
+        m_gathered.reserve(2 * kGatheredBytes);
+        m_gatheredAt = pos;
+    }
+    m_gathered.insert(m_gathered.end(), src, src + len);
+    m_extent = std::max(m_extent, pos + len);
+    return m_gathered.size() < kGatheredBytes || WriteGathered();
+}
+
 bool CBinOutputUlvoFile::WriteBlock(const uint8_t* src, uint32_t len, uint32_t pos)
 {
-    if (m_closed || !m_stream->IsOk() || m_stream->Seek(pos) != int64_t(pos))
+    if (m_closed || !m_stream->IsOk())
+        return false;
+    if (len < kGatheredBytes)
+        return Gather(src, len, pos);
+    if (!WriteGathered() || m_stream->Seek(pos) != int64_t(pos))
         return false;
     if (m_stream->Write(src, len).LastWrite() != len)
         return false;
@@ -65,7 +96,12 @@ bool CBinOutputUlvoFile::WriteBlock(const uint8_t* src, uint32_t len, uint32_t p
 
 bool CBinOutputUlvoFile::WriteCheckedBlock(const uint8_t* src, uint32_t len, uint32_t pos, uint32_t crc)
 {
-    if (m_closed || !m_stream->IsOk() || m_stream->Seek(pos) != int64_t(pos))
+    if (m_closed || !m_stream->IsOk())
+        return false;
+    // A short block's CRC is taken again with the gathered ones: few bytes, read in the cache.
+    if (len < kGatheredBytes)
+        return Gather(src, len, pos);
+    if (!WriteGathered() || m_stream->Seek(pos) != int64_t(pos))
         return false;
     if (m_stream->WriteChecked(src, len, crc).LastWrite() != len)
         return false;

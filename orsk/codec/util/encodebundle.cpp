@@ -45,8 +45,11 @@ int CEncodeBundle::DoOpen()
 int CEncodeBundle::DoReady()
 {
     const int result = GuardedEncode([this] { GetEncoder().EncodeReady(*m_output); });
-    // A disk that refuses the bytes ends the run now, not after the last stroke.
-    return result == ENCODE_SUCCESS && !m_output->IsOk() ? int(ENCODE_FAILED) : result;
+    // A disk that refuses the bytes ends the run now, not after the last stroke: what the
+    // strokes reported so far gave goes to it at once.
+    m_output->Flush();
+    const bool written = m_output->WriteGathered();
+    return result == ENCODE_SUCCESS && (!written || !m_output->IsOk()) ? int(ENCODE_FAILED) : result;
 }
 
 int CEncodeBundle::DoTrailer()

@@ -10,6 +10,7 @@
 #include "orsk/codec/internal/codecfactory.h"
 #include "orsk/codec/internal/encodeoptions.h"
 #include "orsk/codec/internal/smpencode.h"
+#include "orsk/codec/smpstream.h"
 #include "orsk/codec/util/encodestatistics.h"
 #include "orsk/codec/util/inotifyencode.h"
 #include "orsk/codec/util/internal/encodejob.h"
@@ -20,6 +21,14 @@
 namespace Orsk::Codec::Util {
 
 namespace {
+
+// Short strokes that follow each other are coded by one job up to this many values: every
+// job costs a worker's hand-over and a report to the GUI thread, which for a stroke of a
+// few thousand values is much of its coding time.
+constexpr int64_t kUnitValues = 64 * 1024;
+// A unit holds at most a hundredth of the strokes, so that the progress, reported in
+// percent as units finish, moves as finely as with a job per stroke.
+constexpr size_t kProgressSteps = 100;
 
 // Every encode of a whole file brings its values to 14 bits, as much as their peak needs.
 // Threads that no stroke of their own would keep busy help code the long ones.
@@ -69,7 +78,8 @@ int CEncodeMultiThreaded::Start(SSampleFile& file, std::vector<SStrokeData>& str
     }
     std::stable_sort(m_jobs.begin(), m_jobs.end(),
                      [](const SEncodeJob& a, const SEncodeJob& b) { return a.info->m_id < b.info->m_id; });
-    Init(int(m_jobs.size()), m_maxThreads);
+    MakeUnits();
+    Init(int(m_units.size()), m_maxThreads);
     if (const int header = DoHeader(file); header != ENCODE_SUCCESS) {
         Release();
         return Finish(header);
@@ -96,28 +106,48 @@ void CEncodeMultiThreaded::RequestCancel()
         m_progress->Cancel();
 }
 
-Thread::CThreadBase* CEncodeMultiThreaded::CreateJob(int index) { return new CEncodeStrokeThread(m_jobs[size_t(index)]); }
+void CEncodeMultiThreaded::MakeUnits()
+{
+    // Units keep the strokes in the order they are written, so that a finished unit lets
+    // the file grow as a finished stroke did.
+    m_units.clear();
+    const size_t perUnit = std::max<size_t>(1, m_jobs.size() / kProgressSteps);
+    int64_t values = 0;
+    for (SEncodeJob& job : m_jobs) {
+        const int64_t own = job.source != nullptr ? std::max(job.source->GetHeader().end, 0) : 0;
+        if (m_units.empty() || m_units.back().size() >= perUnit || values + own > kUnitValues) {
+            m_units.emplace_back();
+            values = 0;
+        }
+        m_units.back().push_back(&job);
+        values += own;
+    }
+}
+
+Thread::CThreadBase* CEncodeMultiThreaded::CreateJob(int index) { return new CEncodeStrokeThread(m_units[size_t(index)]); }
 
 void CEncodeMultiThreaded::OnJobDone(Thread::CThreadBase* thread)
 {
-    ++m_finished;
+    const std::vector<SEncodeJob*>& unit = static_cast<CEncodeStrokeThread*>(thread)->GetUnit();
+    m_finished += int(unit.size());
     if (m_releaseCoded) {
         // The coder copied what it keeps of the source; the steps after it read only frames.
-        SEncodeJob& job = static_cast<CEncodeStrokeThread*>(thread)->GetJob();
-        job.source = nullptr;
-        job.holder->reset();
+        for (SEncodeJob* job : unit) {
+            job->source = nullptr;
+            job->holder->reset();
+        }
     }
     if (const int result = DoReady(); result != ENCODE_SUCCESS) {
         EndRun(result);
         return;
     }
     if (m_progressSink != nullptr)
-        m_progressSink->OnProgress(m_finished * 100 / GetJobCount());
+        m_progressSink->OnProgress(m_finished * 100 / int(m_jobs.size()));
 }
 
 void CEncodeMultiThreaded::OnJobFailed(Thread::CThreadBase* thread)
 {
-    EndRun(static_cast<CEncodeStrokeThread*>(thread)->GetJob().result);
+    EndRun(static_cast<CEncodeStrokeThread*>(thread)->GetResult());
 }
 
 void CEncodeMultiThreaded::EndRun(int result)
@@ -145,6 +175,7 @@ void CEncodeMultiThreaded::OnFinished(int status)
 
 void CEncodeMultiThreaded::Release()
 {
+    m_units.clear();
     m_jobs.clear();
     m_encoder.reset();
 }

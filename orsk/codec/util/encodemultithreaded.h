@@ -25,8 +25,9 @@ struct SEncodeStatistics;
 // Encodes a whole sample file: the header step on the GUI thread, the strokes on the
 // worker pool (the output is made meanwhile), then the trailer step, which finishes the
 // file. Each distinct sample is encoded once, from the first stroke given for it. The strokes run in ascending sample id,
-// the order the file holds them, and as each one is reported the GUI thread writes what
-// can be written: the file grows while later strokes are coded.
+// the order the file holds them, short ones that follow each other several to a job, and
+// as each job is reported the GUI thread writes what can be written: the file grows while
+// later strokes are coded.
 class CEncodeMultiThreaded : public Thread::CMultiThreadBase {
 public:
     // The progress sink may be null; it and the listener must outlive the run.
@@ -76,6 +77,8 @@ protected:
     void OnFinished(int status) override;
 
 private:
+    // Groups the strokes, in the order they are written, into the jobs of the workers.
+    void MakeUnits();
     // Ends the run with this result.
     void EndRun(int result);
     void Release();
@@ -91,6 +94,8 @@ private:
     int m_maxThreads = 0;
     bool m_releaseCoded = false;
     std::vector<SEncodeJob> m_jobs;
+    // The workers' jobs: strokes of m_jobs that follow each other, coded by one worker.
+    std::vector<std::vector<SEncodeJob*>> m_units;
 };
 
 } // namespace Orsk::Codec::Util

@@ -7,8 +7,21 @@ namespace Orsk::Codec::Util {
 
 int CEncodeStrokeThread::DoWork()
 {
-    m_job.result = GuardedEncode([this] { m_job.encoder->EncodeStroke(*m_job.info, *m_job.source); });
-    return m_job.result == ENCODE_SUCCESS ? 0 : kJobFailed;
+    for (SEncodeJob* job : m_unit) {
+        job->result = GuardedEncode([job] { job->encoder->EncodeStroke(*job->info, *job->source); });
+        if (job->result != ENCODE_SUCCESS)
+            return kJobFailed;
+    }
+    return 0;
+}
+
+int CEncodeStrokeThread::GetResult() const
+{
+    for (const SEncodeJob* job : m_unit) {
+        if (job->result != ENCODE_SUCCESS)
+            return job->result;
+    }
+    return ENCODE_SUCCESS;
 }
 
 } // namespace Orsk::Codec::Util

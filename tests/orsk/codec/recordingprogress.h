@@ -18,6 +18,7 @@ public:
             Cancel();
     }
     void Log(const wxString& text) override { logs.push_back(text); }
+    bool IsLogging() const override { return true; }
 
     std::vector<double> percents;
     std::vector<wxString> logs;

@@ -172,17 +172,22 @@ TEST_F(UlvoFile, AWriteTheDiskRefusesFailsTheCloseAndLeavesNoFile)
     limited.rlim_cur = 16 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
 
+    bool handedOver = true;
     bool okAfterWrites = true;
     bool closed = true;
     {
         CBinOutputUlvoFile out(Path("full.usmp"), STypeCode("usmp"), 0, 0);
         WriteAll(out, BytePattern(64 * 1024));
+        // Short blocks are gathered: the disk sees them when they are handed over.
+        out.Flush();
+        handedOver = out.WriteGathered();
         okAfterWrites = out.IsOk();
         closed = out.Close();
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     sigaction(SIGXFSZ, &previous, nullptr);
 
+    EXPECT_FALSE(handedOver);
     EXPECT_FALSE(okAfterWrites);
     EXPECT_FALSE(closed);
     EXPECT_EQ(FilesLeft(), 0u);

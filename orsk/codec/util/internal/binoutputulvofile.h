@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "orsk/codec/internal/binstream.h"
 #include "orsk/filestream/result.h"
@@ -19,7 +20,9 @@ namespace Orsk::Codec::Util {
 // A byte stream whose store is an MBIN container being written: what the encoder writes
 // becomes the container's payload. The file appears at its path only when Close has
 // returned true; a stream whose writes failed, or that is deleted without Close, leaves no
-// file there.
+// file there. Short blocks that follow each other are gathered and reach the file together
+// (at the latest by WriteGathered): the sections of thousands of short samples written one
+// by one would cost more in calls to the system than in bytes.
 class CBinOutputUlvoFile : public CBinStream {
 public:
     CBinOutputUlvoFile(const wxString& path, const FileStream::STypeCode& type, int32_t version, int32_t category);
@@ -27,6 +30,8 @@ public:
 
     // The container was created and nothing written since has failed.
     bool IsOk() const;
+    // Hands the gathered blocks to the file: false when it refused them.
+    bool WriteGathered();
     // Hands the last bytes to the container and finishes it (header, trailer, file time);
     // true only when the whole file reached the disk. Later calls repeat the answer.
     bool Close();
@@ -43,10 +48,17 @@ protected:
     bool WriteCheckedBlock(const uint8_t* src, uint32_t len, uint32_t pos, uint32_t crc) override;
 
 private:
+    // Takes a short block into the gathered ones: false when gathered blocks that it does
+    // not follow could not be written first.
+    bool Gather(const uint8_t* src, uint32_t len, uint32_t pos);
+
     // Declared before the stream, which refers to it until it is gone.
     std::unique_ptr<FileStream::CMetaData> m_meta;
     std::unique_ptr<FileStream::CBINFileOutputStream> m_stream;
     uint32_t m_extent = 0;
+    // Blocks not yet written, which follow each other from m_gatheredAt.
+    std::vector<uint8_t> m_gathered;
+    uint32_t m_gatheredAt = 0;
     bool m_closed = false;
     bool m_closedOk = false;
 };

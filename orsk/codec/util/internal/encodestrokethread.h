@@ -1,27 +1,32 @@
 #pragma once
 
+#include <vector>
+
 #include "orsk/thread/threadbase.h"
 
 namespace Orsk::Codec::Util {
 
 struct SEncodeJob;
 
-// A worker that encodes one sample's stroke.
+// A worker that encodes one unit of samples' strokes, one after another.
 class CEncodeStrokeThread final : public Thread::CThreadBase {
 public:
     static constexpr int kJobFailed = 2;
 
-    // The job outlives the thread: the runner stops its pool before it lets it go.
-    explicit CEncodeStrokeThread(SEncodeJob& job) : m_job(job) {}
+    // The jobs outlive the thread: the runner stops its pool before it lets them go.
+    explicit CEncodeStrokeThread(std::vector<SEncodeJob*> unit) : m_unit(std::move(unit)) {}
 
-    SEncodeJob& GetJob() const { return m_job; }
+    const std::vector<SEncodeJob*>& GetUnit() const { return m_unit; }
+    // The encode result of the unit: that of the stroke that failed, else success.
+    int GetResult() const;
 
 protected:
-    // 0 when the stroke was encoded, kJobFailed otherwise (the job's result says why).
+    // 0 when every stroke was encoded, kJobFailed at the first that was not (its job's
+    // result says why).
     int DoWork() override;
 
 private:
-    SEncodeJob& m_job;
+    std::vector<SEncodeJob*> m_unit;
 };
 
 } // namespace Orsk::Codec::Util

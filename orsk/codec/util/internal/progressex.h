@@ -14,6 +14,7 @@ public:
     explicit CProgressEx(IProgress* owner) : m_owner(owner) {}
 
     void Log(const wxString& text) override;
+    bool IsLogging() const override { return m_owner != nullptr; }
 
 private:
     IProgress* m_owner;
