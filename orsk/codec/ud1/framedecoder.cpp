@@ -155,16 +155,51 @@ SPerChannelScratch& PerChannelScratch()
     return scratch;
 }
 
-// Stores count values in 16 bits; false (with the values stored so far meaningless) when
-// one of them does not fit.
-bool StoreNarrow(const int32_t* values, int32_t count, int16_t* to)
+// The least and the most of a run of values, 0 included: whether they fit 16 bits and
+// whether they hold a new peak follow from them, two comparisons per value without a branch
+// instead of a magnitude and a branch for each.
+struct SBounds {
+    int32_t least = 0;
+    int32_t most = 0;
+
+    bool FitNarrow() const { return least >= INT16_MIN && most <= INT16_MAX; }
+};
+
+SBounds Bounds(const int32_t* values, int32_t count)
 {
-    uint32_t outside = 0;
+    SBounds bounds;
     for (int32_t i = 0; i < count; ++i) {
-        outside |= (uint32_t(values[i]) + 0x8000u) >> 16;
+        bounds.least = std::min(bounds.least, values[i]);
+        bounds.most = std::max(bounds.most, values[i]);
+    }
+    return bounds;
+}
+
+// Stores count values in 16 bits and gives their bounds; what was stored is meaningless
+// when the bounds do not fit 16 bits.
+SBounds StoreNarrow(const int32_t* values, int32_t count, int16_t* to)
+{
+    SBounds bounds;
+    for (int32_t i = 0; i < count; ++i) {
+        bounds.least = std::min(bounds.least, values[i]);
+        bounds.most = std::max(bounds.most, values[i]);
         to[i] = int16_t(values[i]);
     }
-    return outside == 0;
+    return bounds;
+}
+
+// The peak after count values with those bounds: the first of them of largest magnitude
+// where it passes the peak so far, which is looked for only then.
+int32_t Peak(int32_t peak, const int32_t* values, int32_t count, const SBounds& bounds)
+{
+    const int64_t largest = std::max(std::llabs(int64_t(bounds.least)), std::llabs(int64_t(bounds.most)));
+    if (largest <= std::llabs(int64_t(peak)))
+        return peak;
+    for (int32_t i = 0; i < count; ++i) {
+        if (std::llabs(int64_t(values[i])) == largest)
+            return values[i];
+    }
+    return peak;
 }
 
 // A long stroke is decoded by several threads in pieces of about this many values: each
@@ -330,17 +365,6 @@ void StepHistory(std::array<int32_t, 7>& history, int32_t order, int32_t mine, i
         for (int32_t k = 0; k + 1 < order; ++k)
             d[size_t(k)] -= d[size_t(k + 1)];
     }
-}
-
-// The first value of largest magnitude; 0 for none.
-int32_t Largest(const int32_t* values, size_t count)
-{
-    int32_t largest = 0;
-    for (size_t j = 0; j < count; ++j) {
-        if (std::llabs(int64_t(values[j])) > std::llabs(int64_t(largest)))
-            largest = values[j];
-    }
-    return largest;
 }
 
 } // namespace
@@ -549,14 +573,17 @@ public:
                     AddCarried(start[size_t(c)], h.order, (h.count - c + m_channels - 1) / m_channels, at + c,
                                m_channels);
             }
-            const int32_t frameLargest = Largest(at, size_t(h.count));
-            if (std::llabs(int64_t(frameLargest)) > std::llabs(int64_t(largest)))
-                largest = frameLargest;
             const uint32_t into = offset + uint32_t(at - buffer);
-            if (m_narrow == nullptr)
-                std::copy_n(at, h.count, m_values + into);
-            else if (fits)
-                fits = StoreNarrow(at, h.count, m_narrow + into);
+            SBounds bounds;
+            if (m_narrow != nullptr && fits) {
+                bounds = StoreNarrow(at, h.count, m_narrow + into);
+                fits = bounds.FitNarrow();
+            } else {
+                bounds = Bounds(at, h.count);
+                if (m_narrow == nullptr)
+                    std::copy_n(at, h.count, m_values + into);
+            }
+            largest = Peak(largest, at, h.count, bounds);
             at += h.count;
         }
         m_peaks[piece] = largest;
@@ -802,18 +829,16 @@ const uint8_t* CFrameDecoder::DecodeInOrder(const uint8_t* data, uint32_t base, 
         else
             PredictOrder<1>(header.order, m_history, frame, header.count, orders);
         KeepHistory(m_history, frame, header.count, channels);
-        if (largestOut) {
-            for (int32_t j = 0; j < header.count; ++j) {
-                if (std::llabs(int64_t(frame[j])) > std::llabs(int64_t(largest)))
-                    largest = frame[j];
-            }
-        }
-        if (narrow != nullptr && !StoreNarrow(frame, header.count, narrow + decoded)) {
+        const SBounds bounds =
+            narrow != nullptr ? StoreNarrow(frame, header.count, narrow + decoded) : Bounds(frame, header.count);
+        if (narrow != nullptr && !bounds.FitNarrow()) {
             // A value beyond 16 bits: the stroke goes on in 32.
             values = memory->Widen(decoded);
             narrow = nullptr;
             std::copy_n(frame, header.count, values + decoded);
         }
+        if (largestOut)
+            largest = Peak(largest, frame, header.count, bounds);
         decoded += uint32_t(header.count);
     }
     if (largestOut)
