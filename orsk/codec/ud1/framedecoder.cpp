@@ -155,16 +155,51 @@ SPerChannelScratch& PerChannelScratch()
     return scratch;
 }
 
-// Stores count values in 16 bits; false (with the values stored so far meaningless) when
-// one of them does not fit.
-bool StoreNarrow(const int32_t* values, int32_t count, int16_t* to)
+// The least and the most of a run of values, 0 included: whether they fit 16 bits and
+// whether they hold a new peak follow from them, two comparisons per value without a branch
+// instead of a magnitude and a branch for each.
+struct SBounds {
+    int32_t least = 0;
+    int32_t most = 0;
+
+    bool FitNarrow() const { return least >= INT16_MIN && most <= INT16_MAX; }
+};
+
+SBounds Bounds(const int32_t* values, int32_t count)
 {
-    uint32_t outside = 0;
+    SBounds bounds;
     for (int32_t i = 0; i < count; ++i) {
-        outside |= (uint32_t(values[i]) + 0x8000u) >> 16;
+        bounds.least = std::min(bounds.least, values[i]);
+        bounds.most = std::max(bounds.most, values[i]);
+    }
+    return bounds;
+}
+
+// Stores count values in 16 bits and gives their bounds; what was stored is meaningless
+// when the bounds do not fit 16 bits.
+SBounds StoreNarrow(const int32_t* values, int32_t count, int16_t* to)
+{
+    SBounds bounds;
+    for (int32_t i = 0; i < count; ++i) {
+        bounds.least = std::min(bounds.least, values[i]);
+        bounds.most = std::max(bounds.most, values[i]);
         to[i] = int16_t(values[i]);
     }
-    return outside == 0;
+    return bounds;
+}
+
+// The peak after count values with those bounds: the first of them of largest magnitude
+// where it passes the peak so far, which is looked for only then.
+int32_t Peak(int32_t peak, const int32_t* values, int32_t count, const SBounds& bounds)
+{
+    const int64_t largest = std::max(std::llabs(int64_t(bounds.least)), std::llabs(int64_t(bounds.most)));
+    if (largest <= std::llabs(int64_t(peak)))
+        return peak;
+    for (int32_t i = 0; i < count; ++i) {
+        if (std::llabs(int64_t(values[i])) == largest)
+            return values[i];
+    }
+    return peak;
 }
 
 // A long stroke is decoded by several threads in pieces of about this many values: each
@@ -332,17 +367,6 @@ void StepHistory(std::array<int32_t, 7>& history, int32_t order, int32_t mine, i
     }
 }
 
-// The first value of largest magnitude; 0 for none.
-int32_t Largest(const int32_t* values, size_t count)
-{
-    int32_t largest = 0;
-    for (size_t j = 0; j < count; ++j) {
-        if (std::llabs(int64_t(values[j])) > std::llabs(int64_t(largest)))
-            largest = values[j];
-    }
-    return largest;
-}
-
 } // namespace
 
 CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t at, uint32_t length, int32_t channels,
@@ -494,130 +518,195 @@ std::vector<SFrameHeader>& PieceHeaders()
 
 } // namespace
 
-int32_t CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t base, const std::vector<SFrameAt>& frames,
-                                   int32_t channels, CSmpStream& out, int16_t* narrow, int32_t* values)
-{
-    const int32_t headerBytes = m_params.headerBits / 8;
-    const auto header = [&](size_t f) { return SFrameHeader::Unpack(LoadWord(data + frames[f].at, headerBytes)); };
-    // The frames cut into pieces; the terminator is the last entry of frames.
-    const size_t count = frames.size() - 1;
-    std::vector<size_t> cuts{0};
-    for (size_t f = 1; f < count; ++f) {
-        if (frames[f].first - frames[cuts.back()].first >= kPieceValues)
-            cuts.push_back(f);
+// What the threads decoding one long stroke share: its frames cut into pieces, the chain
+// of histories from piece to piece, and what each piece leaves for the stroke's end.
+class CFrameDecoder::CSplit {
+public:
+    CSplit(const uint8_t* data, uint32_t base, const std::vector<SFrameAt>& frames, int32_t channels,
+           int16_t* narrow, int32_t* values)
+        : m_data(data), m_base(base), m_frames(frames), m_channels(channels), m_narrow(narrow), m_values(values),
+          m_cuts(Cut(frames)), m_pieces(m_cuts.size() - 1), m_chain(m_pieces), m_peaks(m_pieces, 0),
+          m_done(m_pieces, 0)
+    {
+        for (size_t piece = 0; piece < m_pieces; ++piece)
+            m_longest = std::max<size_t>(m_longest, ValuesBefore(m_cuts[piece + 1]) - ValuesBefore(m_cuts[piece]));
     }
-    cuts.push_back(count);
-    const size_t pieces = cuts.size() - 1;
-    size_t longest = 0;
-    for (size_t piece = 0; piece < pieces; ++piece)
-        longest = std::max<size_t>(longest, frames[cuts[piece + 1]].first - frames[cuts[piece]].first);
 
-    // Each thread takes the next piece and decodes it from zero histories; the true
-    // histories in front of it then follow from those in front of the piece before, in
-    // closed form over the frames' headers alone, which is all that passes from piece to
-    // piece. The piece is then brought to its true values frame by frame while the frame
-    // is in the cache, and stored. No thread waits for another's whole piece, only for the
-    // few histories in front of its own.
-    CPieceChain<THistories> chain(pieces);
-    std::vector<int32_t> peaks(pieces, 0);
-    // The true values of pieces that do not fit 16 bits, kept to be stored once the
-    // stroke goes on in 32 bits; under the lock.
-    std::mutex wideLock;
-    std::vector<std::pair<size_t, std::vector<int32_t>>> wide;
-    // The pieces done, and how many from the first the listener has heard of; under the lock.
-    std::mutex doneLock;
-    std::vector<char> done(pieces, 0);
-    size_t reported = 0;
-    const auto decodePiece = [&](size_t piece) {
-        const size_t first = cuts[piece];
-        const size_t last = cuts[piece + 1];
-        std::vector<int32_t>& buffer = PieceBuffer();
-        if (buffer.size() < longest)
-            buffer.resize(longest);
-        // The headers are read once, while their bytes are at hand for the frames.
-        std::vector<SFrameHeader>& headers = PieceHeaders();
-        headers.clear();
-        for (size_t f = first; f < last; ++f)
-            headers.push_back(header(f));
-        THistories ends{};
-        DecodeFrames(data, frames, first, last, channels, ends, buffer.data());
-        THistories start{};
-        if (!chain.WaitStart(piece, start))
-            return;
+    const uint8_t* GetData() const { return m_data; }
+    const std::vector<SFrameAt>& GetFrames() const { return m_frames; }
+    int32_t GetChannels() const { return m_channels; }
+    size_t GetPieces() const { return m_pieces; }
+    // The most values a piece holds.
+    size_t GetLongest() const { return m_longest; }
+    size_t FirstFrame(size_t piece) const { return m_cuts[piece]; }
+    size_t EndFrame(size_t piece) const { return m_cuts[piece + 1]; }
+    CPieceChain<THistories>& GetChain() { return m_chain; }
+
+    // The histories behind a piece, from those in front of it and those it left decoded
+    // from zero histories: in closed form over the frames' headers alone.
+    THistories After(const THistories& start, const THistories& ends, const std::vector<SFrameHeader>& headers) const
+    {
         THistories after = start;
         for (const SFrameHeader& h : headers) {
-            for (int32_t c = 0; c < channels; ++c)
-                Carry(after[size_t(c)], h.order, (h.count - c + channels - 1) / channels);
+            for (int32_t c = 0; c < m_channels; ++c)
+                Carry(after[size_t(c)], h.order, (h.count - c + m_channels - 1) / m_channels);
         }
-        for (int32_t c = 0; c < channels; ++c) {
+        for (int32_t c = 0; c < m_channels; ++c) {
             for (size_t k = 0; k < 7; ++k)
                 after[size_t(c)][k] = int32_t(uint32_t(after[size_t(c)][k]) + uint32_t(ends[size_t(c)][k]));
         }
-        chain.PublishStart(piece + 1, after);
+        return after;
+    }
 
-        const uint32_t offset = frames[first].first;
-        int32_t* at = buffer.data();
+    // Brings a piece decoded from zero histories into buffer to its true values frame by
+    // frame, while the frame is in the cache, and stores them; keeps its peak, and its
+    // values when they do not fit 16 bits.
+    void Store(size_t piece, THistories start, const std::vector<SFrameHeader>& headers, int32_t* buffer)
+    {
+        const uint32_t offset = ValuesBefore(m_cuts[piece]);
+        int32_t* at = buffer;
         int32_t largest = 0;
         bool fits = true;
         for (const SFrameHeader& h : headers) {
             if (start != THistories{}) {
-                for (int32_t c = 0; c < channels && c < h.count; ++c)
-                    AddCarried(start[size_t(c)], h.order, (h.count - c + channels - 1) / channels, at + c, channels);
+                for (int32_t c = 0; c < m_channels && c < h.count; ++c)
+                    AddCarried(start[size_t(c)], h.order, (h.count - c + m_channels - 1) / m_channels, at + c,
+                               m_channels);
             }
-            const int32_t frameLargest = Largest(at, size_t(h.count));
-            if (std::llabs(int64_t(frameLargest)) > std::llabs(int64_t(largest)))
-                largest = frameLargest;
-            const uint32_t into = offset + uint32_t(at - buffer.data());
-            if (narrow == nullptr)
-                std::copy_n(at, h.count, values + into);
-            else if (fits)
-                fits = StoreNarrow(at, h.count, narrow + into);
+            const uint32_t into = offset + uint32_t(at - buffer);
+            SBounds bounds;
+            if (m_narrow != nullptr && fits) {
+                bounds = StoreNarrow(at, h.count, m_narrow + into);
+                fits = bounds.FitNarrow();
+            } else {
+                bounds = Bounds(at, h.count);
+                if (m_narrow == nullptr)
+                    std::copy_n(at, h.count, m_values + into);
+            }
+            largest = Peak(largest, at, h.count, bounds);
             at += h.count;
         }
-        peaks[piece] = largest;
+        m_peaks[piece] = largest;
         if (!fits) {
-            const size_t size = size_t(at - buffer.data());
-            const std::lock_guard<std::mutex> lock(wideLock);
-            wide.emplace_back(piece, std::vector<int32_t>(buffer.data(), buffer.data() + size));
+            const std::lock_guard<std::mutex> lock(m_wideLock);
+            m_wide.emplace_back(piece, std::vector<int32_t>(buffer, at));
         }
-        if (m_onConsumed) {
-            // The listener hears of the pieces in order and one at a time, as from one
-            // thread: the pieces done in front of those not yet done, as one range.
-            const std::lock_guard<std::mutex> lock(doneLock);
-            done[piece] = 1;
-            const size_t from = reported;
-            while (reported < pieces && done[reported] != 0)
-                ++reported;
-            if (reported > from) {
-                const uint32_t begin = frames[cuts[from]].at;
-                m_onConsumed(base + begin, frames[cuts[reported]].at - begin);
-            }
+    }
+
+    // The listener hears of the pieces in order and one at a time, as from one thread: the
+    // pieces done in front of those not yet done, as one range.
+    void Done(size_t piece, const std::function<void(uint32_t at, uint32_t bytes)>& onConsumed)
+    {
+        const std::lock_guard<std::mutex> lock(m_doneLock);
+        m_done[piece] = 1;
+        const size_t from = m_reported;
+        while (m_reported < m_pieces && m_done[m_reported] != 0)
+            ++m_reported;
+        if (m_reported > from) {
+            const uint32_t begin = m_frames[m_cuts[from]].at;
+            onConsumed(m_base + begin, m_frames[m_cuts[m_reported]].at - begin);
         }
-    };
-    const auto threads = int32_t(std::min<size_t>(size_t(std::max(m_pieces, 1)), pieces));
+    }
+
+    // Once every piece is stored: the stroke's peak as Decode gives it. A value beyond 16
+    // bits makes the stroke go on in 32, with the true values of the pieces that held such
+    // values in place of what 16 bits made of them.
+    int32_t Finish(CSmpStream& out)
+    {
+        int32_t largest = 0;
+        for (const int32_t peak : m_peaks) {
+            if (std::llabs(int64_t(peak)) > std::llabs(int64_t(largest)))
+                largest = peak;
+        }
+        if (!m_wide.empty()) {
+            int32_t* values = static_cast<CSmpStreamMemory&>(out).Widen(ValuesBefore(m_cuts.back()));
+            for (const auto& [piece, kept] : m_wide)
+                std::copy(kept.begin(), kept.end(), values + ValuesBefore(m_cuts[piece]));
+        }
+        return largest;
+    }
+
+private:
+    // Piece p holds frames [cuts[p], cuts[p + 1]) of about kPieceValues values; the
+    // terminator is the last entry of frames.
+    static std::vector<size_t> Cut(const std::vector<SFrameAt>& frames)
+    {
+        const size_t count = frames.size() - 1;
+        std::vector<size_t> cuts{0};
+        for (size_t f = 1; f < count; ++f) {
+            if (frames[f].first - frames[cuts.back()].first >= kPieceValues)
+                cuts.push_back(f);
+        }
+        cuts.push_back(count);
+        return cuts;
+    }
+    uint32_t ValuesBefore(size_t frame) const { return m_frames[frame].first; }
+
+    const uint8_t* m_data;
+    uint32_t m_base;
+    const std::vector<SFrameAt>& m_frames;
+    int32_t m_channels;
+    int16_t* m_narrow;
+    int32_t* m_values;
+    std::vector<size_t> m_cuts;
+    size_t m_pieces;
+    size_t m_longest = 0;
+    CPieceChain<THistories> m_chain;
+    std::vector<int32_t> m_peaks;
+    // The true values of pieces that do not fit 16 bits, kept to be stored once the
+    // stroke goes on in 32 bits; under the lock.
+    std::mutex m_wideLock;
+    std::vector<std::pair<size_t, std::vector<int32_t>>> m_wide;
+    // The pieces done, and how many from the first the listener has heard of; under the lock.
+    std::mutex m_doneLock;
+    std::vector<char> m_done;
+    size_t m_reported = 0;
+};
+
+int32_t CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t base, const std::vector<SFrameAt>& frames,
+                                   int32_t channels, CSmpStream& out, int16_t* narrow, int32_t* values)
+{
+    // Each thread takes the next piece and decodes it from zero histories; the true
+    // histories in front of it then follow from those in front of the piece before, in
+    // closed form over the frames' headers alone, which is all that passes from piece to
+    // piece. No thread waits for another's whole piece, only for the few histories in
+    // front of its own.
+    CSplit split(data, base, frames, channels, narrow, values);
+    const auto threads = int32_t(std::min<size_t>(size_t(std::max(m_pieces, 1)), split.GetPieces()));
     RunSplit(threads, [&](int32_t) {
         try {
-            for (size_t piece = chain.Take(); piece < pieces; piece = chain.Take())
-                decodePiece(piece);
+            for (size_t piece = split.GetChain().Take(); piece < split.GetPieces(); piece = split.GetChain().Take())
+                DecodePiece(split, piece);
         } catch (...) {
-            chain.Abandon();
+            split.GetChain().Abandon();
             throw;
         }
     });
+    return split.Finish(out);
+}
 
-    int32_t largest = 0;
-    for (const int32_t peak : peaks) {
-        if (std::llabs(int64_t(peak)) > std::llabs(int64_t(largest)))
-            largest = peak;
-    }
-    if (!wide.empty()) {
-        // A value beyond 16 bits: the stroke goes on in 32, with the true values of the
-        // pieces that held such values in place of what 16 bits made of them.
-        values = static_cast<CSmpStreamMemory&>(out).Widen(frames[count].first);
-        for (const auto& [piece, kept] : wide)
-            std::copy(kept.begin(), kept.end(), values + frames[cuts[piece]].first);
-    }
-    return largest;
+void CFrameDecoder::DecodePiece(CSplit& split, size_t piece)
+{
+    const size_t first = split.FirstFrame(piece);
+    const size_t last = split.EndFrame(piece);
+    std::vector<int32_t>& buffer = PieceBuffer();
+    if (buffer.size() < split.GetLongest())
+        buffer.resize(split.GetLongest());
+    // The headers are read once, while their bytes are at hand for the frames.
+    const int32_t headerBytes = m_params.headerBits / 8;
+    std::vector<SFrameHeader>& headers = PieceHeaders();
+    headers.clear();
+    for (size_t f = first; f < last; ++f)
+        headers.push_back(SFrameHeader::Unpack(LoadWord(split.GetData() + split.GetFrames()[f].at, headerBytes)));
+    THistories ends{};
+    DecodeFrames(split.GetData(), split.GetFrames(), first, last, split.GetChannels(), ends, buffer.data());
+    THistories start{};
+    if (!split.GetChain().WaitStart(piece, start))
+        return;
+    split.GetChain().PublishStart(piece + 1, split.After(start, ends, headers));
+    split.Store(piece, start, headers, buffer.data());
+    if (m_onConsumed)
+        split.Done(piece, m_onConsumed);
 }
 
 CFrameDecoder::EResult
@@ -740,18 +829,16 @@ const uint8_t* CFrameDecoder::DecodeInOrder(const uint8_t* data, uint32_t base, 
         else
             PredictOrder<1>(header.order, m_history, frame, header.count, orders);
         KeepHistory(m_history, frame, header.count, channels);
-        if (largestOut) {
-            for (int32_t j = 0; j < header.count; ++j) {
-                if (std::llabs(int64_t(frame[j])) > std::llabs(int64_t(largest)))
-                    largest = frame[j];
-            }
-        }
-        if (narrow != nullptr && !StoreNarrow(frame, header.count, narrow + decoded)) {
+        const SBounds bounds =
+            narrow != nullptr ? StoreNarrow(frame, header.count, narrow + decoded) : Bounds(frame, header.count);
+        if (narrow != nullptr && !bounds.FitNarrow()) {
             // A value beyond 16 bits: the stroke goes on in 32.
             values = memory->Widen(decoded);
             narrow = nullptr;
             std::copy_n(frame, header.count, values + decoded);
         }
+        if (largestOut)
+            largest = Peak(largest, frame, header.count, bounds);
         decoded += uint32_t(header.count);
     }
     if (largestOut)

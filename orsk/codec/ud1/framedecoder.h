@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -93,6 +94,11 @@ private:
                                  const std::function<void(uint32_t, uint32_t)>& beforeHeader, int32_t* largestOut);
     int32_t DecodeSplit(const uint8_t* data, uint32_t base, const std::vector<SFrameAt>& frames, int32_t channels,
                         CSmpStream& out, int16_t* narrow, int32_t* values);
+    // What the threads of DecodeSplit share.
+    class CSplit;
+    // One piece of a split stroke, on the thread that took it: decoded from zero histories,
+    // then, once the histories in front of it are known, brought to its true values.
+    void DecodePiece(CSplit& split, size_t piece);
     const uint8_t* ReadPerChannel(const uint8_t* words, int32_t width, int32_t count, int32_t channels,
                                   int32_t* residuals);
 

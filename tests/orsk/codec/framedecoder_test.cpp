@@ -296,6 +296,37 @@ TEST(FrameDecoder, AnOutputHeldIn16BitsDecodesTheSameValues)
     }
 }
 
+// The peak is the first value of the largest magnitude, of either sign and in whichever
+// frame, whether the output holds 16 bits or 32.
+TEST(FrameDecoder, ThePeakIsTheFirstValueOfLargestMagnitude)
+{
+    const SCodecParams& params = SCodecParams::SetA();
+    const struct {
+        const char* name;
+        CHandFrames frames;
+        int32_t peak;
+    } cases[] = {
+        {"positive", CHandFrames(params).Frame(true, 5, 0, {3, -7, 9, -2}).Terminator(1), 9},
+        {"negative before an equal positive", CHandFrames(params).Frame(true, 5, 0, {-9, 9}).Terminator(1), -9},
+        {"an equal one in a later frame",
+         CHandFrames(params).Frame(true, 5, 0, {9}).Frame(false, 5, 0, {-9, 4}).Terminator(1), 9},
+        {"a larger one in a later frame",
+         CHandFrames(params).Frame(true, 5, 0, {9}).Frame(false, 6, 0, {-3, -10}).Terminator(1), -10},
+        {"the negative extreme of 16 bits", CHandFrames(params).Frame(true, 16, 0, {32767, -32768}).Terminator(1),
+         -32768},
+        {"beyond 16 bits", CHandFrames(params).Frame(true, 16, 1, {32767, 1, -5}).Terminator(1), 32768},
+        {"no values", CHandFrames(params).Terminator(1), 0},
+    };
+    for (const auto& c : cases) {
+        for (const bool narrow : {false, true}) {
+            Util::CBinStreamRef in(c.frames.Bytes().data(), uint32_t(c.frames.Bytes().size()));
+            const SDecoded decoded = DecodeFrom(in, params, 1, narrow);
+            ASSERT_EQ(decoded.result, CFrameDecoder::RESULT_OK) << c.name;
+            EXPECT_EQ(decoded.peak, c.peak) << c.name << (narrow ? " in 16 bits" : " in 32 bits");
+        }
+    }
+}
+
 // A stroke of a few million values decoded by several threads gives what one thread
 // gives: values, the place and count in front of every header, the peak and where the input
 // is left, in 16 or 32 bits. The frames use every order with small residuals, so the
