@@ -6,6 +6,7 @@
 
 #include "orsk/codec/internal/codecparams.h"
 #include "orsk/codec/internal/encodeoptions.h"
+#include "orsk/codec/internal/largeblockallocator.h"
 #include "orsk/codec/internal/progress.h"
 #include "orsk/codec/internal/smpencode.h"
 #include "orsk/codec/internal/splitrun.h"
@@ -38,10 +39,15 @@ struct SCoding {
     int32_t width = 0;
 };
 
-// The widths of a long stroke's blocks: one store per thread, kept for its next stroke.
-std::vector<std::array<uint8_t, kEncoderOrders>>& WidthStore()
+// A block's widths as the pieces keep them (no width exceeds a byte).
+using TBlockWidths = std::array<uint8_t, kEncoderOrders>;
+// The widths of a long stroke's blocks: one store per thread, kept for its next stroke, in
+// huge pages and left unfilled when it grows, since the pieces write every block's widths.
+using TWidthStore = std::vector<TBlockWidths, SLargeBlockAllocator<TBlockWidths>>;
+
+TWidthStore& WidthStore()
 {
-    thread_local std::vector<std::array<uint8_t, kEncoderOrders>> store;
+    thread_local TWidthStore store;
     return store;
 }
 
@@ -71,8 +77,6 @@ private:
     // Calls visit with every block, in order.
     template <typename Visit>
     void CutBlocks(Visit&& visit) const;
-    // A block's widths as the pieces keep them (no width exceeds a byte).
-    using TWidthStore = std::vector<std::array<uint8_t, kEncoderOrders>>;
     // The widths of the count blocks, the blocks cut into pieces coded at once, each piece
     // reading with a reader of its own from where its first block lies.
     const TWidthStore& SplitWidths(int64_t count, CStrokeReader& reader, int32_t pieces) const;
@@ -114,7 +118,7 @@ void CPlanner::CutBlocks(Visit&& visit) const
     }
 }
 
-const CPlanner::TWidthStore& CPlanner::SplitWidths(int64_t count, CStrokeReader& reader, int32_t pieces) const
+const TWidthStore& CPlanner::SplitWidths(int64_t count, CStrokeReader& reader, int32_t pieces) const
 {
     // The widths wait in a store the thread keeps for its next stroke, at a byte each, so
     // that a long stroke touches few fresh pages for them.

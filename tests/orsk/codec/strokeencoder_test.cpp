@@ -56,7 +56,7 @@ SEncoded Encode(const SCodecParams& params, const CSmpStream& source, bool loope
         encoded.failure = code;
     }
     if (const SStrokePlan* plan = encoder.GetPlan()) {
-        encoded.frames = plan->frames;
+        encoded.frames.assign(plan->frames.begin(), plan->frames.end());
         encoded.segEnd = plan->segEnd;
         encoded.segWords = plan->segWords;
         encoded.loopRepeat = plan->loopRepeat;
@@ -317,7 +317,7 @@ TEST(SegmentExpansion, SplitsThenWidensThenGivesUp)
     const SCodecParams& params = SCodecParams::SetA();
     auto planWith = [&](std::vector<SFramePlan> loopFrames) {
         SStrokePlan plan(params, 1);
-        plan.frames = std::move(loopFrames);
+        plan.frames.assign(loopFrames.begin(), loopFrames.end());
         plan.firstFrame = {0, 0, 0};
         return plan;
     };
