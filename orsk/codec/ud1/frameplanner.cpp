@@ -6,6 +6,7 @@
 
 #include "orsk/codec/internal/codecparams.h"
 #include "orsk/codec/internal/encodeoptions.h"
+#include "orsk/codec/internal/largeblockallocator.h"
 #include "orsk/codec/internal/progress.h"
 #include "orsk/codec/internal/smpencode.h"
 #include "orsk/codec/internal/splitrun.h"
@@ -38,10 +39,15 @@ struct SCoding {
     int32_t width = 0;
 };
 
-// The widths of a long stroke's blocks: one store per thread, kept for its next stroke.
-std::vector<std::array<uint8_t, kEncoderOrders>>& WidthStore()
+// A block's widths as the pieces keep them (no width exceeds a byte).
+using TBlockWidths = std::array<uint8_t, kEncoderOrders>;
+// The widths of a long stroke's blocks: one store per thread, kept for its next stroke, in
+// huge pages and left unfilled when it grows, since the pieces write every block's widths.
+using TWidthStore = std::vector<TBlockWidths, SLargeBlockAllocator<TBlockWidths>>;
+
+TWidthStore& WidthStore()
 {
-    thread_local std::vector<std::array<uint8_t, kEncoderOrders>> store;
+    thread_local TWidthStore store;
     return store;
 }
 
@@ -57,6 +63,97 @@ SCoding Best(const CDifferences::TWidths& widths)
     return best;
 }
 
+// The frames that blocks taken in order make: each block's coding follows from its widths
+// and from the frame it may join. A chain may start anywhere, with no frame to join: it
+// then guesses that its first block starts a frame of the block's best coding.
+class CFrameChain {
+public:
+    CFrameChain(const SStrokePlan& plan, const SEncodeOptions& options, SStrokePlan::TFrames& frames)
+        : m_plan(plan), m_options(options), m_frames(frames),
+          m_current(frames.empty() ? kNone : frames.size() - 1)
+    {
+    }
+
+    // Adds block number index; true when it starts a frame.
+    bool Add(const SBlock& block, int32_t index, const CDifferences::TWidths& widths);
+
+private:
+    static constexpr size_t kNone = SIZE_MAX;
+
+    // Sets m_forced when the block must start a new frame although its coding would join.
+    SCoding Choose(const CDifferences::TWidths& widths, bool segmentStart, bool standard);
+
+    const SStrokePlan& m_plan;
+    const SEncodeOptions& m_options;
+    SStrokePlan::TFrames& m_frames;
+    // The frame the next block may join: an index, since the list may grow.
+    size_t m_current;
+    bool m_forced = false;
+};
+
+bool CFrameChain::Add(const SBlock& block, int32_t index, const CDifferences::TWidths& widths)
+{
+    const SCoding coding = Choose(widths, block.segmentStart, block.standard);
+    const SFramePlan* current = m_current != kNone ? &m_frames[m_current] : nullptr;
+    const bool joins = current != nullptr && !coding.restart && !current->restart && !m_forced &&
+                       coding.order == current->order && coding.width == current->width;
+    if (!joins) {
+        SFramePlan frame;
+        frame.wordBits = m_plan.params.wordBits;
+        frame.firstBlock = index;
+        frame.restart = coding.restart;
+        frame.loopMark = block.loopMark;
+        frame.order = coding.order;
+        frame.width = coding.width;
+        frame.channels = m_plan.channels;
+        frame.wordPerChannel = m_plan.params.wordPerChannel != 0 && coding.restart && m_plan.channels > 1;
+        m_frames.push_back(frame);
+        m_current = m_frames.size() - 1;
+    }
+    m_frames[m_current].count += block.size;
+    return !joins;
+}
+
+SCoding CFrameChain::Choose(const CDifferences::TWidths& widths, bool segmentStart, bool standard)
+{
+    const SCoding order0{true, 0, widths[0]};
+    const SFramePlan* current = m_current != kNone ? &m_frames[m_current] : nullptr;
+    SCoding coding;
+    m_forced = current != nullptr && current->count + m_plan.blockLen > m_plan.params.maxRun;
+    if (m_options.order0Only) {
+        // A segment starts a frame of its own, so that its word position is a frame's.
+        coding = order0;
+        coding.restart = !standard || segmentStart;
+    } else if (segmentStart || !standard) {
+        coding = order0;
+    } else if (m_forced || current == nullptr) {
+        coding = Best(widths);
+    } else {
+        const SCoding best = Best(widths);
+        const bool fits = widths[current->order] <= current->width;
+        coding = fits && best.width >= current->width ? SCoding{false, current->order, current->width} : best;
+    }
+    if (m_options.fixedWidth16)
+        coding.width = kFixedWidth;
+    return coding;
+}
+
+// Whether two frames start at the same block with the same coding: two chains that agree
+// on such a frame make the same frames from there on.
+bool SameStart(const SFramePlan& a, const SFramePlan& b)
+{
+    return a.firstBlock == b.firstBlock && a.restart == b.restart && a.loopMark == b.loopMark &&
+           a.order == b.order && a.width == b.width && a.wordPerChannel == b.wordPerChannel;
+}
+
+CDifferences::TWidths Widened(const TBlockWidths& narrow)
+{
+    CDifferences::TWidths wide;
+    for (size_t k = 0; k < wide.size(); ++k)
+        wide[k] = narrow[k];
+    return wide;
+}
+
 class CPlanner {
 public:
     CPlanner(SStrokePlan& plan, const SEncodeOptions& options, CProgress& progress)
@@ -68,17 +165,19 @@ public:
     void Run(CStrokeReader& reader, int32_t pieces);
 
 private:
-    // Calls visit with every block, in order.
+    // Calls visit with blocks first, first + 1, ... in order, and their numbers, until visit
+    // returns false or the blocks end.
     template <typename Visit>
-    void CutBlocks(Visit&& visit) const;
-    // A block's widths as the pieces keep them (no width exceeds a byte).
-    using TWidthStore = std::vector<std::array<uint8_t, kEncoderOrders>>;
+    void CutBlocks(int64_t first, Visit&& visit) const;
     // The widths of the count blocks, the blocks cut into pieces coded at once, each piece
     // reading with a reader of its own from where its first block lies.
     const TWidthStore& SplitWidths(int64_t count, CStrokeReader& reader, int32_t pieces) const;
-    // Sets m_forced when the block must start a new frame although its coding would join.
-    SCoding Choose(const CDifferences::TWidths& widths, bool segmentStart, bool standard);
-    void AddBlock(const SCoding& coding, int32_t values, bool loopMark);
+    // The frames of the count blocks whose widths are known, chained by pieces at once, each
+    // from its own first block; the pieces' frames then join in order where they agree
+    // with the chain of the blocks before them, which takes the blocks again until then.
+    void SplitChains(int64_t count, const TWidthStore& widths, int32_t pieces);
+    // Each segment's first frame, from where the frames start.
+    void FindSegments();
     void Report(int64_t planned, int64_t total);
 
     SStrokePlan& m_plan;
@@ -87,34 +186,35 @@ private:
     CDifferences m_differences;
     // Every order's residuals of the block being planned.
     std::vector<int32_t> m_scratch;
-    SFramePlan* m_current = nullptr;
-    bool m_forced = false;
-    int64_t m_planned = 0;
-    std::array<int64_t, SStrokePlan::kSegments> m_segmentStart{};
     int32_t m_percent = 0;
 };
 
 template <typename Visit>
-void CPlanner::CutBlocks(Visit&& visit) const
+void CPlanner::CutBlocks(int64_t first, Visit&& visit) const
 {
     const int32_t blockLen = m_plan.blockLen;
+    const int64_t extraMax = m_plan.extraMax;
     int64_t at = 0;
+    int64_t index = 0;
     for (int32_t s = 0; s < SStrokePlan::kSegments; ++s) {
         const int64_t values = m_plan.SegmentValues(s);
         const int64_t segmentBlocks = values / blockLen;
-        int64_t remainder = values % blockLen;
-        int64_t next = at;
-        for (int64_t b = 0; b < segmentBlocks; ++b) {
-            const int32_t extra = int32_t(std::min<int64_t>(remainder, m_plan.extraMax));
-            remainder -= extra;
-            visit(SBlock{next, blockLen + extra, b == 0, extra == 0, b == 0 && s == SStrokePlan::kLoopSegment});
-            next += blockLen + extra;
+        const int64_t spare = values % blockLen;
+        // The spare values lengthen the segment's first blocks by up to extraMax each.
+        for (int64_t b = std::max<int64_t>(0, first - index); b < segmentBlocks; ++b) {
+            const int64_t before = std::min(spare, b * extraMax);
+            const auto extra = int32_t(std::min(spare - before, extraMax));
+            const SBlock block{at + b * blockLen + before, blockLen + extra, b == 0, extra == 0,
+                               b == 0 && s == SStrokePlan::kLoopSegment};
+            if (!visit(block, index + b))
+                return;
         }
+        index += segmentBlocks;
         at += values;
     }
 }
 
-const CPlanner::TWidthStore& CPlanner::SplitWidths(int64_t count, CStrokeReader& reader, int32_t pieces) const
+const TWidthStore& CPlanner::SplitWidths(int64_t count, CStrokeReader& reader, int32_t pieces) const
 {
     // The widths wait in a store the thread keeps for its next stroke, at a byte each, so
     // that a long stroke touches few fresh pages for them.
@@ -134,13 +234,10 @@ const CPlanner::TWidthStore& CPlanner::SplitWidths(int64_t count, CStrokeReader&
         std::array<int32_t*, kEncoderOrders> orders{};
         for (size_t k = 0; k < orders.size(); ++k)
             orders[k] = scratch.data() + k * stride;
-        int64_t index = 0;
         bool primed = false;
-        // Every piece walks the cut, which costs little, rather than a list of every block.
-        CutBlocks([&](const SBlock& block) {
-            const int64_t b = index++;
-            if (b < first || b >= last)
-                return;
+        CutBlocks(first, [&](const SBlock& block, int64_t b) {
+            if (b >= last)
+                return false;
             if (!primed) {
                 primed = true;
                 const int64_t priming = std::min<int64_t>(block.at, int64_t(kPrimingValues) * m_plan.channels);
@@ -150,113 +247,116 @@ const CPlanner::TWidthStore& CPlanner::SplitWidths(int64_t count, CStrokeReader&
             }
             if (m_progress.IsCancelled())
                 throw CSmpEncode::EXCEPTION_CANCELLED;
-            const CDifferences::TWidths computed = differences.Compute(own.ReadValues(uint32_t(block.size)), block.size, orders);
+            const CDifferences::TWidths computed =
+                differences.Compute(own.ReadValues(uint32_t(block.size)), block.size, orders);
             for (size_t k = 0; k < computed.size(); ++k)
                 widths[size_t(b)][k] = uint8_t(computed[k]);
+            return true;
         });
     });
     return widths;
 }
 
-void CPlanner::Run(CStrokeReader& reader, int32_t pieces)
+void CPlanner::SplitChains(int64_t count, const TWidthStore& widths, int32_t pieces)
 {
-    m_plan.frames.clear();
-    m_plan.firstFrame = {-1, -1, -1};
-    m_plan.blockCounter = 0;
-
-    int64_t total = 0;
-    int64_t count = 0;
-    for (int32_t s = 0; s < SStrokePlan::kSegments; ++s) {
-        m_segmentStart[s] = total;
-        total += m_plan.SegmentValues(s);
-        count += m_plan.SegmentValues(s) / m_plan.blockLen;
+    // Piece 0's chain is the stroke's own from its start; the others guess where they start.
+    std::vector<SStrokePlan::TFrames> guessed(size_t(pieces) - 1);
+    const auto bound = [&](int32_t piece) { return count * piece / pieces; };
+    RunSplit(pieces, [&](int32_t piece) {
+        const int64_t last = bound(piece + 1);
+        SStrokePlan::TFrames& frames = piece == 0 ? m_plan.frames : guessed[size_t(piece) - 1];
+        if (piece != 0)
+            frames.reserve(size_t(last - bound(piece)));
+        CFrameChain chain(m_plan, m_options, frames);
+        CutBlocks(bound(piece), [&](const SBlock& block, int64_t b) {
+            if (b >= last)
+                return false;
+            if (m_progress.IsCancelled())
+                throw CSmpEncode::EXCEPTION_CANCELLED;
+            chain.Add(block, int32_t(b), Widened(widths[size_t(b)]));
+            if (piece == 0)
+                Report(b + 1, last);
+            return true;
+        });
+    });
+    for (int32_t piece = 1; piece < pieces; ++piece) {
+        // The blocks are taken again on the true chain until it starts a frame where the
+        // guess started the same one; from there the guess is the truth.
+        const SStrokePlan::TFrames& guess = guessed[size_t(piece) - 1];
+        CFrameChain chain(m_plan, m_options, m_plan.frames);
+        size_t next = 0;
+        CutBlocks(bound(piece), [&](const SBlock& block, int64_t b) {
+            if (b >= bound(piece + 1))
+                return false;
+            if (!chain.Add(block, int32_t(b), Widened(widths[size_t(b)])))
+                return true;
+            while (next < guess.size() && guess[next].firstBlock < b)
+                ++next;
+            if (next == guess.size() || !SameStart(guess[next], m_plan.frames.back()))
+                return true;
+            m_plan.frames.pop_back();
+            m_plan.frames.insert(m_plan.frames.end(), guess.begin() + std::ptrdiff_t(next), guess.end());
+            return false;
+        });
     }
-    // A block starts a frame at most: one allocation, where growing step by step would
-    // touch fresh pages for every copy.
-    m_plan.frames.reserve(size_t(count));
-    const auto plan = [&](const SBlock& block, const CDifferences::TWidths& widths) {
-        if (m_progress.IsCancelled())
-            throw CSmpEncode::EXCEPTION_CANCELLED;
-        const SCoding coding = Choose(widths, block.segmentStart, block.standard);
-        AddBlock(coding, block.size, block.loopMark);
-        Report(m_planned, total);
-    };
-    if (pieces > 1) {
-        // The widths come first from every piece at once; choosing and merging, which
-        // follow from block to block, then take them in order.
-        const TWidthStore& widths = SplitWidths(count, reader, pieces);
-        size_t b = 0;
-        CutBlocks([&](const SBlock& block) {
-            CDifferences::TWidths wide;
-            for (size_t k = 0; k < wide.size(); ++k)
-                wide[k] = widths[b][k];
-            ++b;
-            plan(block, wide);
-        });
-    } else {
-        const size_t stride = size_t(m_plan.blockLen + m_plan.extraMax);
-        std::array<int32_t*, kEncoderOrders> orders{};
-        for (size_t k = 0; k < orders.size(); ++k)
-            orders[k] = m_scratch.data() + k * stride;
-        CutBlocks([&](const SBlock& block) {
-            plan(block, m_differences.Compute(reader.ReadValues(uint32_t(block.size)), block.size, orders));
-        });
+}
+
+void CPlanner::FindSegments()
+{
+    std::array<int64_t, SStrokePlan::kSegments> starts{};
+    int64_t total = 0;
+    for (int32_t s = 0; s < SStrokePlan::kSegments; ++s) {
+        starts[size_t(s)] = total;
+        total += m_plan.SegmentValues(s);
+    }
+    m_plan.firstFrame = {-1, -1, -1};
+    int64_t at = 0;
+    for (size_t f = 0; f < m_plan.frames.size(); ++f) {
+        for (int32_t s = 0; s < SStrokePlan::kSegments; ++s) {
+            if (m_plan.firstFrame[s] == -1 && starts[size_t(s)] <= at)
+                m_plan.firstFrame[s] = int32_t(f);
+        }
+        at += m_plan.frames[f].count;
     }
     for (int32_t& first : m_plan.firstFrame) {
         if (first == -1)
             first = int32_t(m_plan.frames.size());
     }
-    m_progress.SetPercent(50.0);
 }
 
-SCoding CPlanner::Choose(const CDifferences::TWidths& widths, bool segmentStart, bool standard)
+void CPlanner::Run(CStrokeReader& reader, int32_t pieces)
 {
-    const SCoding order0{true, 0, widths[0]};
-    SCoding coding;
-    m_forced = m_current != nullptr && m_current->count + m_plan.blockLen > m_plan.params.maxRun;
-    if (m_options.order0Only) {
-        // A segment starts a frame of its own, so that its word position is a frame's.
-        coding = order0;
-        coding.restart = !standard || segmentStart;
-    } else if (segmentStart || !standard) {
-        coding = order0;
-    } else if (m_forced) {
-        coding = Best(widths);
+    m_plan.frames.clear();
+    int64_t count = 0;
+    int64_t total = 0;
+    for (int32_t s = 0; s < SStrokePlan::kSegments; ++s) {
+        count += m_plan.SegmentValues(s) / m_plan.blockLen;
+        total += m_plan.SegmentValues(s);
+    }
+    // A block starts a frame at most: one allocation, where growing step by step would
+    // touch fresh pages for every copy.
+    m_plan.frames.reserve(size_t(count));
+    if (pieces > 1) {
+        // The widths come first from every piece at once, then the frames they make.
+        SplitChains(count, SplitWidths(count, reader, pieces), pieces);
     } else {
-        const SCoding best = Best(widths);
-        const bool fits = widths[m_current->order] <= m_current->width;
-        coding = fits && best.width >= m_current->width ? SCoding{false, m_current->order, m_current->width} : best;
+        const size_t stride = size_t(m_plan.blockLen + m_plan.extraMax);
+        std::array<int32_t*, kEncoderOrders> orders{};
+        for (size_t k = 0; k < orders.size(); ++k)
+            orders[k] = m_scratch.data() + k * stride;
+        CFrameChain chain(m_plan, m_options, m_plan.frames);
+        CutBlocks(0, [&](const SBlock& block, int64_t b) {
+            if (m_progress.IsCancelled())
+                throw CSmpEncode::EXCEPTION_CANCELLED;
+            chain.Add(block, int32_t(b),
+                      m_differences.Compute(reader.ReadValues(uint32_t(block.size)), block.size, orders));
+            Report(block.at + block.size, total);
+            return true;
+        });
     }
-    if (m_options.fixedWidth16)
-        coding.width = kFixedWidth;
-    return coding;
-}
-
-void CPlanner::AddBlock(const SCoding& coding, int32_t values, bool loopMark)
-{
-    const bool joins = m_current != nullptr && !coding.restart && !m_current->restart && !m_forced &&
-                       coding.order == m_current->order && coding.width == m_current->width;
-    if (!joins) {
-        const int32_t index = int32_t(m_plan.frames.size());
-        for (int32_t s = 0; s < SStrokePlan::kSegments; ++s) {
-            if (m_plan.firstFrame[s] == -1 && m_segmentStart[s] <= m_planned)
-                m_plan.firstFrame[s] = index;
-        }
-        SFramePlan frame;
-        frame.wordBits = m_plan.params.wordBits;
-        frame.firstBlock = m_plan.blockCounter;
-        frame.restart = coding.restart;
-        frame.loopMark = loopMark;
-        frame.order = coding.order;
-        frame.width = coding.width;
-        frame.channels = m_plan.channels;
-        frame.wordPerChannel = m_plan.params.wordPerChannel != 0 && coding.restart && m_plan.channels > 1;
-        m_plan.frames.push_back(frame);
-        m_current = &m_plan.frames.back();
-    }
-    m_current->count += values;
-    m_planned += values;
-    ++m_plan.blockCounter;
+    m_plan.blockCounter = int32_t(count);
+    FindSegments();
+    m_progress.SetPercent(50.0);
 }
 
 void CPlanner::Report(int64_t planned, int64_t total)

@@ -34,7 +34,7 @@ constexpr int64_t kMinPieceValues = int64_t(1) << 18;
 // whole-file encode part of what its extra threads gain. The worker threads outlive runs,
 // and their stores with them, so a later encode's strokes find them ready.
 struct SPlanStore {
-    std::vector<SFramePlan> frames;
+    SStrokePlan::TFrames frames;
 };
 
 SPlanStore& PlanStore()

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "orsk/codec/internal/largeblockallocator.h"
 #include "orsk/codec/ud1/frameplan.h"
 
 namespace Orsk::Codec {
@@ -16,6 +17,10 @@ namespace Orsk::Codec::UD1 {
 // is cut into three segments: the part before the first end, the part up to the loop and
 // the loop itself; each non-empty segment starts a new frame.
 struct SStrokePlan {
+    // A long stroke has hundreds of thousands of frames: their list takes huge pages, where
+    // small fresh pages would each cost a fault on the one thread that plans.
+    using TFrames = std::vector<SFramePlan, SLargeBlockAllocator<SFramePlan>>;
+
     static constexpr int32_t kSegments = 3;
     static constexpr int32_t kLoopSegment = 2;
 
@@ -38,7 +43,7 @@ struct SStrokePlan {
     // The frames in the order the values were read. A frame's residuals are the differences
     // of its order over its values, the history running on from the stroke's first value:
     // splitting or widening frames leaves them as they are.
-    std::vector<SFramePlan> frames;
+    TFrames frames;
     int32_t blockCounter = 0;
     int32_t loopRepeat = 0; // extra copies of the loop segment
 };

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -14,8 +16,10 @@
 #include "orsk/codec/internal/smpencode.h"
 #include "orsk/codec/internal/strokelayout.h"
 #include "orsk/codec/ud1/frameheader.h"
+#include "orsk/codec/ud1/frameplanner.h"
 #include "orsk/codec/ud1/frameverify.h"
 #include "orsk/codec/ud1/segmentcheck.h"
+#include "orsk/codec/ud1/segmentends.h"
 #include "orsk/codec/ud1/strokeencoder.h"
 #include "orsk/codec/ud1/strokeplan.h"
 #include "orsk/codec/ud1/strokereader.h"
@@ -56,7 +60,7 @@ SEncoded Encode(const SCodecParams& params, const CSmpStream& source, bool loope
         encoded.failure = code;
     }
     if (const SStrokePlan* plan = encoder.GetPlan()) {
-        encoded.frames = plan->frames;
+        encoded.frames.assign(plan->frames.begin(), plan->frames.end());
         encoded.segEnd = plan->segEnd;
         encoded.segWords = plan->segWords;
         encoded.loopRepeat = plan->loopRepeat;
@@ -317,7 +321,7 @@ TEST(SegmentExpansion, SplitsThenWidensThenGivesUp)
     const SCodecParams& params = SCodecParams::SetA();
     auto planWith = [&](std::vector<SFramePlan> loopFrames) {
         SStrokePlan plan(params, 1);
-        plan.frames = std::move(loopFrames);
+        plan.frames.assign(loopFrames.begin(), loopFrames.end());
         plan.firstFrame = {0, 0, 0};
         return plan;
     };
@@ -362,4 +366,83 @@ TEST(SegmentExpansion, SplitsThenWidensThenGivesUp)
     EXPECT_FALSE(ExpandSegment(stuck, 2));
     EXPECT_EQ(stuck.expand[2], 5);
     EXPECT_EQ(stuck.frames[1].width, 14);
+}
+
+namespace {
+
+// Stretches of silence (frames that merge up to the longest run), a tone and noise in turn,
+// so that pieces of the stroke begin inside long merged frames as well as among short ones.
+std::unique_ptr<CSmpStreamMemory> MixedStroke(int32_t channels, bool looped)
+{
+    auto stream = std::make_unique<CSmpStreamMemory>();
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int32_t> noise(-3000, 3000);
+    const int32_t frames = 120000;
+    for (int32_t frame = 0; frame < frames; ++frame) {
+        const int32_t part = frame / 9000 % 3;
+        for (int32_t channel = 0; channel < channels; ++channel) {
+            int32_t value = 0;
+            if (part == 1)
+                value = int32_t(std::lround(6000.0 * std::sin(frame * 0.01 * (1 + channel))));
+            else if (part == 2)
+                value = noise(random);
+            stream->Push(value);
+        }
+    }
+    SSmpHeader header;
+    header.rate = 44100;
+    header.channels = channels;
+    header.bits = 14;
+    header.end = frames * channels;
+    header.loopStart = looped ? 70000 * channels : header.end;
+    header.firstEnd = looped ? 20000 * channels : 0;
+    header.level = header.peak = 8191;
+    stream->SetHeader(header);
+    return stream;
+}
+
+SStrokePlan Planned(const SCodecParams& params, const CSmpStream& source, bool looped, const SEncodeOptions& options,
+                    int32_t pieces)
+{
+    SStrokePlan plan(params, source.GetHeader().channels);
+    ComputeSegmentEnds(plan, source.GetHeader(), looped);
+    CStrokeReader reader(source, options.targetBits, options.scaleMode);
+    CProgress progress;
+    PlanFrames(plan, reader, options, progress, pieces);
+    return plan;
+}
+
+} // namespace
+
+// The frames a stroke is cut into are chosen by several threads at once, each guessing how
+// its part begins until it agrees with the part before: the plan must be the one of a single
+// thread whatever the count, also where the parts begin inside frames merged up to the
+// longest run, or where every block starts a frame of its own.
+TEST(FramePlanner, ThePlanIsTheSameWhateverThePieceCount)
+{
+    SEncodeOptions order0 = kJobOptions;
+    order0.order0Only = true;
+    const struct {
+        const char* name;
+        const SCodecParams* params;
+        int32_t channels;
+        bool looped;
+        SEncodeOptions options;
+    } cases[] = {
+        {"A mono", &SCodecParams::SetA(), 1, false, kJobOptions},
+        {"A mono looped", &SCodecParams::SetA(), 1, true, kJobOptions},
+        {"B stereo looped", &SCodecParams::SetB(), 2, true, kJobOptions},
+        {"C stereo, order 0 only", &SCodecParams::SetC(), 2, false, order0},
+    };
+    for (const auto& c : cases) {
+        const auto source = MixedStroke(c.channels, c.looped);
+        const SStrokePlan alone = Planned(*c.params, *source, c.looped, c.options, 1);
+        for (const int32_t pieces : {2, 3, 7}) {
+            const SStrokePlan split = Planned(*c.params, *source, c.looped, c.options, pieces);
+            EXPECT_TRUE(split.frames == alone.frames) << c.name << ", " << pieces << " pieces: " << split.frames.size()
+                                                      << " frames, " << alone.frames.size() << " alone";
+            EXPECT_EQ(split.firstFrame, alone.firstFrame) << c.name << ", " << pieces << " pieces";
+            EXPECT_EQ(split.blockCounter, alone.blockCounter) << c.name << ", " << pieces << " pieces";
+        }
+    }
 }
