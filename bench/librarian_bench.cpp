@@ -19,6 +19,7 @@
 #include "orsk/fileview/filelistctrl.h"
 #include "orsk/fileview/filelistevents.h"
 #include "orsk/fileview/librarianctrl.h"
+#include "orsk/fileview/panebanks.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
@@ -83,7 +84,7 @@ struct SWindow {
         frame->Show();
         pane->SetSize(frame->GetClientSize());
         pane->OnPartitionUpdated(kPartition, 0, SampleLibrary(), files, wxString(), false);
-        pane->SelectBank(-2);
+        pane->GetBanks().SelectBank(-2);
         Paint();
     }
     ~SWindow() { frame->Destroy(); }

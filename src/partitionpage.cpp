@@ -3,6 +3,7 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/fileview/filelistctrl.h"
 #include "orsk/fileview/librarianctrl.h"
+#include "orsk/fileview/panesearch.h"
 #include "orsk/promptbox/wxprompt.h"
 
 using Orsk::FileManager::View::SPartitionFeatures;
@@ -93,14 +94,14 @@ std::uint64_t CPartitionPage::GetSelectionSize() const
     return GetActiveLibrarian().GetList().GetSelectedStorageSize();
 }
 
-void CPartitionPage::DeleteSelection() { GetActiveLibrarian().DeleteSelection(); }
+void CPartitionPage::DeleteSelection() { GetActiveLibrarian().GetCommands().DeleteSelection(); }
 
-void CPartitionPage::Rename() { GetActiveLibrarian().RenameSelection(); }
+void CPartitionPage::Rename() { GetActiveLibrarian().GetCommands().RenameSelection(); }
 
-void CPartitionPage::DuplicateSelection() { GetActiveLibrarian().DuplicateSelection(); }
+void CPartitionPage::DuplicateSelection() { GetActiveLibrarian().GetCommands().DuplicateSelection(); }
 
 void CPartitionPage::InvertSelection() { GetActiveLibrarian().GetList().InvertSelection(); }
 
-void CPartitionPage::Find() { GetActiveLibrarian().Find(); }
+void CPartitionPage::Find() { GetActiveLibrarian().GetSearch().Find(); }
 
 void CPartitionPage::FocusActiveList() { GetActiveLibrarian().GetList().SetFocus(); }

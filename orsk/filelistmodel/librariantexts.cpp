@@ -22,6 +22,17 @@ wxString CLibrarianTexts::DeleteQuestion(const wxString& phrase, bool queuedOnly
     return question;
 }
 
+wxString CLibrarianTexts::SubstituteQuestion(const wxString& itemNoun, const wxString& pluralNoun,
+                                             const wxString& instrumentName, const wxString& localName, size_t users)
+{
+    if (users > 0)
+        return "The " + itemNoun + " \"" + instrumentName + "\" is used by " + wxString::Format("%zu", users) + " " +
+               pluralNoun + ".\n\nPress Substitute to replace it with \"" + localName + "\", and relink the " +
+               pluralNoun + " to use the new " + itemNoun + " instead.";
+    return "The " + itemNoun + " \"" + instrumentName + "\" is currently unused.\n\nDo you wish to replace this " +
+           itemNoun + " with \"" + localName + "\"?";
+}
+
 wxString CLibrarianTexts::UsageText(const wxString& itemNoun, const wxString& userNoun, size_t selected, size_t used,
                                     size_t users)
 {

@@ -18,6 +18,11 @@ public:
     // and how many files use them. Empty when none is used.
     static wxString UsageText(const wxString& itemNoun, const wxString& userNoun, size_t selected, size_t used,
                               size_t users);
+    // The question when one file of the computer is dropped on a used location: the item
+    // noun and plural of the partition, the names of the file there and of the dropped one,
+    // and how many files use the one there.
+    static wxString SubstituteQuestion(const wxString& itemNoun, const wxString& pluralNoun,
+                                       const wxString& instrumentName, const wxString& localName, size_t users);
     // "Found 3 matches", "Found no matches".
     static wxString MatchesText(size_t matches);
     // The count of a bank choice entry: "1 sounds" (one form for every count).

@@ -1,7 +1,6 @@
-// What a librarian pane does with a drop on its list: files of the computer go to the
-// instrument a moment after the drop has returned; instrument files of the partition are
-// copied, moved or swapped on it, after every dragged location was checked against the
-// partition.
+// What a librarian pane does with a drop on its list: files of the computer go to its drop
+// (CPaneDrop); instrument files of the partition are copied, moved or swapped on it, after
+// every dragged location was checked against the partition.
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filelistmodel/dropplan.h"
 #include "orsk/fileview/filelistctrl.h"
@@ -14,26 +13,7 @@ namespace Orsk::FileManager::View {
 wxDragResult CLibrarianCtrl::OnFilesDropped(const SFileLocation& target, const wxArrayString& files,
                                             wxDragResult suggested)
 {
-    m_pendingDrop = std::make_unique<CLocalFileCollection>();
-    m_pendingDrop->AddPaths(files);
-    m_pendingDropTarget = target;
-    // The drop returns first, so that the desktop's drag ends before any question.
-    m_dropTimer->Start(kDropDelayMs, wxTIMER_ONE_SHOT);
-    return suggested;
-}
-
-void CLibrarianCtrl::SetDropTimer(std::unique_ptr<wxTimer> timer)
-{
-    m_dropTimer = std::move(timer);
-    m_dropTimer->SetOwner(this, kDropTimerId);
-}
-
-void CLibrarianCtrl::OnDeferredDrop(wxTimerEvent&)
-{
-    if (!m_pendingDrop)
-        return;
-    std::unique_ptr<CLocalFileCollection> files = std::move(m_pendingDrop);
-    ProcessLocalFiles(m_pendingDropTarget, *files, 2);
+    return m_drop.Drop(target, files, suggested);
 }
 
 wxDragResult CLibrarianCtrl::OnIdListDropped(const SFileLocation& target, const IDListDataObject& ids,

@@ -49,7 +49,7 @@ Util::CRestore* CPaneRestore::Restorer()
     if (m_services.prompt == nullptr || m_services.library == nullptr)
         return nullptr;
     if (!m_restorer)
-        m_restorer = std::make_unique<Util::CRestore>(this, *m_services.prompt, CLibrarianCtrl::ApplicationCreator(),
+        m_restorer = std::make_unique<Util::CRestore>(this, *m_services.prompt, SPaneServices::ApplicationCreator(),
                                                      m_services.library);
     m_restorer->SetCommand(m_services.manager);
     return m_restorer.get();

@@ -9,6 +9,7 @@
 #include "orsk/fileview/filelistevents.h"
 #include "orsk/fileview/librarianctrl.h"
 #include "orsk/fileview/librarianevents.h"
+#include "orsk/fileview/panebanks.h"
 #include "orsk/fileview/pageprogress.h"
 #include "orsk/fileview/partitionevents.h"
 #include "orsk/fileview/partitionstrip.h"
@@ -198,7 +199,7 @@ void CPartitionCtrl::Repair()
 void CPartitionCtrl::SelectBank(int bank)
 {
     CLibrarianCtrl& pane = GetActiveLibrarian();
-    pane.SelectBank(bank < 0 ? pane.GetCurrentBank() : bank);
+    pane.GetBanks().SelectBank(bank < 0 ? pane.GetCurrentBank() : bank);
 }
 
 void CPartitionCtrl::ActivateSoundLibrary()
@@ -220,9 +221,9 @@ void CPartitionCtrl::AttachBankSelector()
     if (m_bankList == nullptr)
         return;
     m_bankList->ClearCallbacks();
-    m_bankList->AddCallback(m_left);
+    m_bankList->AddCallback(&m_left->GetBanks());
     if (m_features.dualViewAllowed)
-        m_bankList->AddCallback(m_right);
+        m_bankList->AddCallback(&m_right->GetBanks());
     const Protocol::FileTransfer::SPartitionInfo& info = m_left->GetPartitionInfo();
     const size_t banks = info.RealBankCount();
     if (banks == 0 || !(m_features.isPiano || m_features.isSampleLibrary))

@@ -1,6 +1,8 @@
 #include "orsk/fileview/spaneservices.h"
 
+#include "orsk/application/application.h"
 #include "orsk/progress/iprogress.h"
+#include "orsk/soundtransfer/sampleconversion.h"
 #include "orsk/progress/overallprogress.h"
 
 namespace Orsk::FileManager::View {
@@ -25,6 +27,13 @@ void SPaneServices::ReportProgress(double percent) const
     overall.percent = percent;
     overall.operation = Progress::kFeatureOperation;
     progress->OnProgress(overall);
+}
+
+Codec::SEncoderInfo SPaneServices::ApplicationCreator()
+{
+    const CApplication* application = CApplication::Get();
+    return Util::CreatorOf(application ? application->GetName() : wxString("Sorvel"),
+                           application ? application->GetBuild() : 0);
 }
 
 } // namespace Orsk::FileManager::View

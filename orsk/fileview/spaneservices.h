@@ -2,6 +2,8 @@
 
 #include <wx/string.h>
 
+#include "orsk/codec/encoderinfo.h"
+
 namespace Orsk::FileManager {
 class ICommandEx;
 }
@@ -41,6 +43,8 @@ struct SPaneServices {
     void ShowError(const wxString& text, const wxString& title) const;
     // A feature's progress, in percent.
     void ReportProgress(double percent) const;
+    // The application that converted files record as their writer.
+    static Codec::SEncoderInfo ApplicationCreator();
 };
 
 } // namespace Orsk::FileManager::View

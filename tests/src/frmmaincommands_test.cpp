@@ -9,6 +9,7 @@
 #include "orsk/fileview/filelistctrl.h"
 #include "orsk/fileview/filelistsimple.h"
 #include "orsk/fileview/librarianctrl.h"
+#include "orsk/fileview/panesearch.h"
 #include "orsk/fileview/inspector.h"
 #include "orsk/widget/toolbarbutton.h"
 #include "sim/instrumentcontent.h"
@@ -34,7 +35,7 @@ int Rows(const CPartitionPage& page) { return page.GetActiveLibrarian().GetList(
 // another program's window may take the focus away in the meantime.
 bool SearchHasFocus(const CPartitionPage& page)
 {
-    const wxWindow* search = &page.GetActiveLibrarian().GetSearch();
+    const wxWindow* search = &page.GetActiveLibrarian().GetSearch().GetCtrl();
     for (const wxWindow* window = wxWindow::FindFocus(); window; window = window->GetParent())
         if (window == search)
             return true;

@@ -276,7 +276,7 @@ TEST_F(MainWindowDownloads, ADroppedFolderOfOlderProgramsIsConvertedByTheBankDow
     }
     auto timer = std::make_unique<CHeldTimer>();
     CHeldTimer* drop = timer.get();
-    page->GetLeft().SetDropTimer(std::move(timer));
+    page->GetLeft().GetDrop().SetTimer(std::move(timer));
     page->SelectBank(0);
     PumpPending();
 
@@ -310,7 +310,7 @@ TEST_F(MainWindowDownloads, AnOlderProgramDroppedOnThePageArrivesAfterItsConvers
     ASSERT_TRUE(image.Save(program));
     auto timer = std::make_unique<CHeldTimer>();
     CHeldTimer* drop = timer.get();
-    page->GetLeft().SetDropTimer(std::move(timer));
+    page->GetLeft().GetDrop().SetTimer(std::move(timer));
     page->SelectBank(0);
     PumpPending();
     std::set<std::string> expected = InstrumentPrograms(0);

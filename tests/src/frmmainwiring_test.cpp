@@ -17,6 +17,7 @@
 #include "orsk/viewctrls/banklistctrl.h"
 #include "orsk/fileview/filelistctrl.h"
 #include "orsk/fileview/librarianctrl.h"
+#include "orsk/fileview/panebanks.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
@@ -448,7 +449,7 @@ TEST_F(MainWindowWiring, TheBankChoiceFollowsTheModelsLocationMap)
     Orsk::FileManager::View::CLibrarianCtrl& pane = piano->GetActiveLibrarian();
     const auto& info = std::as_const(*Frame().GetSession()->GetCommand()).GetPartition(piano->GetPartitionIndex())->GetInfo();
     const size_t banks = info.RealBankCount();
-    ASSERT_TRUE(PumpUntil([&] { return pane.GetBankChoice().GetCount() == banks + 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return pane.GetBanks().GetChoice().GetCount() == banks + 1; }));
     // The list sorts a bank by the number the map gives it; the choice lists the banks so.
     std::vector<size_t> order(banks);
     for (size_t bank = 0; bank < banks; ++bank)
@@ -458,10 +459,10 @@ TEST_F(MainWindowWiring, TheBankChoiceFollowsTheModelsLocationMap)
     });
     ASSERT_NE(order.front(), 0u) << "the map puts another bank first";
     for (size_t entry = 0; entry < banks; ++entry)
-        EXPECT_TRUE(pane.GetBankChoice().GetString(static_cast<unsigned>(entry)).StartsWith(info.banks[order[entry]].GetLabel()))
-            << entry << ": " << pane.GetBankChoice().GetString(static_cast<unsigned>(entry));
+        EXPECT_TRUE(pane.GetBanks().GetChoice().GetString(static_cast<unsigned>(entry)).StartsWith(info.banks[order[entry]].GetLabel()))
+            << entry << ": " << pane.GetBanks().GetChoice().GetString(static_cast<unsigned>(entry));
     // The first entry chosen as the user chooses it.
-    wxChoice& choice = pane.GetBankChoice();
+    wxChoice& choice = pane.GetBanks().GetChoice();
     choice.SetSelection(0);
     wxCommandEvent chosen(wxEVT_CHOICE, choice.GetId());
     chosen.SetEventObject(&choice);

@@ -205,7 +205,7 @@ protected:
         Orsk::FileManager::View::CLibrarianCtrl& pane = page.GetActiveLibrarian();
         auto timer = std::make_unique<CManualTimer>();
         CManualTimer& delay = *timer;
-        pane.SetDropTimer(std::move(timer));
+        pane.GetDrop().SetTimer(std::move(timer));
         EXPECT_EQ(pane.OnFilesDropped(Orsk::Protocol::FileTransfer::SFileLocation(page.GetPartitionIndex(), -1, -1), paths, wxDragCopy), wxDragCopy);
         delay.Notify();
         PumpPending();

@@ -49,6 +49,16 @@ TEST(LibrarianTexts, MatchesAndCounts)
     EXPECT_EQ(CLibrarianTexts::CountText(1, "sound"), "1 sounds");
 }
 
+TEST(LibrarianTexts, SubstituteQuestionsSayWhoUsesTheFileReplaced)
+{
+    EXPECT_EQ(CLibrarianTexts::SubstituteQuestion("sample", "programs", "Warm Strings", "New Strings", 2),
+              "The sample \"Warm Strings\" is used by 2 programs.\n\nPress Substitute to replace it with \"New "
+              "Strings\", and relink the programs to use the new sample instead.");
+    EXPECT_EQ(CLibrarianTexts::SubstituteQuestion("sample", "programs", "(Unknown)", "New Strings", 0),
+              "The sample \"(Unknown)\" is currently unused.\n\nDo you wish to replace this sample with \"New "
+              "Strings\"?");
+}
+
 TEST(DuplicatePlan, TakesTheFreeLocationsAfterTheSelectionAndWrapsRound)
 {
     CFileMap files;

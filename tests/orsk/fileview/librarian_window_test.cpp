@@ -24,6 +24,8 @@
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/fileview/idlistdataobject.h"
 #include "orsk/fileview/librarianctrl.h"
+#include "orsk/fileview/panebanks.h"
+#include "orsk/fileview/panesearch.h"
 #include "orsk/fileview/librarianevents.h"
 #include "orsk/fileview/filelistevents.h"
 #include "orsk/fileview/pendinglocalfiles.h"
@@ -155,7 +157,7 @@ protected:
         m_commands.Attach(*m_pane, Commands());
         auto timer = std::make_unique<CManualTimer>();
         m_searchTimer = timer.get();
-        m_pane->SetSearchTimer(std::move(timer));
+        m_pane->GetSearch().SetTimer(std::move(timer));
         m_pane->OnPartitionUpdated(m_index, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
         m_frame->Show();
         m_pane->SetSize(m_frame->GetClientSize());
@@ -250,12 +252,12 @@ TEST_F(Librarian, ListsThePartitionAndItsBanks)
     EXPECT_TRUE(m_pane->IsAllBanksShown());
     EXPECT_EQ(m_pane->GetCurrentBank(), -2);
     EXPECT_EQ(List().GetItemCount(), static_cast<int>(Live().GetFileCount()));
-    wxChoice& banks = m_pane->GetBankChoice();
+    wxChoice& banks = m_pane->GetBanks().GetChoice();
     ASSERT_EQ(banks.GetCount(), Live().GetInfo().RealBankCount() + 1);
     EXPECT_TRUE(banks.GetString(0).EndsWith("3 samples"));
     EXPECT_TRUE(banks.GetString(banks.GetCount() - 1).StartsWith("All"));
 
-    m_pane->SelectBank(1);
+    m_pane->GetBanks().SelectBank(1);
     EXPECT_FALSE(m_pane->IsAllBanksShown());
     EXPECT_EQ(List().GetItemCount(), 3);
     m_pane->SetOrganizeMode(true);
@@ -265,7 +267,7 @@ TEST_F(Librarian, ListsThePartitionAndItsBanks)
 
 TEST_F(Librarian, SearchFiltersAfterItsDelay)
 {
-    m_pane->GetSearch().SetValue("STRINGS");
+    m_pane->GetSearch().GetCtrl().SetValue("STRINGS");
     EXPECT_GE(m_searchTimer->starts, 1);
     EXPECT_EQ(List().GetItemCount(), static_cast<int>(Live().GetFileCount())) << "nothing before the delay";
     m_searchTimer->Notify();
@@ -274,10 +276,10 @@ TEST_F(Librarian, SearchFiltersAfterItsDelay)
     EXPECT_EQ(Status(), "Found 1 matches");
     Sorvel::Test::SaveScreenshot(m_frame, "librarian_search");
 
-    m_pane->GetSearch().SetValue("zither");
+    m_pane->GetSearch().GetCtrl().SetValue("zither");
     m_searchTimer->Notify();
     EXPECT_EQ(Status(), "Found no matches");
-    m_pane->GetSearch().SetValue("");
+    m_pane->GetSearch().GetCtrl().SetValue("");
     m_searchTimer->Notify();
     EXPECT_EQ(Status(), "");
     EXPECT_EQ(List().GetItemCount(), static_cast<int>(Live().GetFileCount()));
@@ -287,7 +289,7 @@ TEST_F(Librarian, DeleteAsksAndRemovesExactlyTheChosenFiles)
 {
     Select(0, 1);
     m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_NO);
-    EXPECT_FALSE(m_pane->DeleteSelection());
+    EXPECT_FALSE(m_pane->GetCommands().DeleteSelection());
     EXPECT_EQ(Status(), "Delete cancelled.");
     EXPECT_EQ(m_prompt.GetMessages().back().text, "Are you sure you want to delete the sample \"Brass Section\"?");
     EXPECT_TRUE(m_prompt.GetMessages().back().noDefault);
@@ -295,7 +297,7 @@ TEST_F(Librarian, DeleteAsksAndRemovesExactlyTheChosenFiles)
     const size_t before = Live().GetFileCount();
     List().Select(RowOf(1, 0));
     m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);
-    EXPECT_TRUE(m_pane->DeleteSelection());
+    EXPECT_TRUE(m_pane->GetCommands().DeleteSelection());
     EXPECT_EQ(m_prompt.GetMessages().back().text, "Are you sure you want to delete these 2 samples?");
     Settle();
     EXPECT_FALSE(HasFile("Brass Section"));
@@ -307,13 +309,13 @@ TEST_F(Librarian, DeleteAsksAndRemovesExactlyTheChosenFiles)
 TEST_F(Librarian, DuplicateDownloadAndUnzipReachTheInstrument)
 {
     Select(0, 0);
-    m_pane->DuplicateSelection();
+    m_pane->GetCommands().DuplicateSelection();
     Settle();
     EXPECT_EQ(CountNamed("Warm Strings"), 2u);
 
     const wxString sample = LocalSample("Dialog Pad");
     m_prompt.ExpectFiles("Sound Download", wxArrayString(1, sample));
-    EXPECT_EQ(m_pane->DownloadWithDialog(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    EXPECT_EQ(m_pane->GetCommands().DownloadWithDialog(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     Settle();
     EXPECT_TRUE(HasFile("Dialog Pad"));
 
@@ -327,13 +329,13 @@ TEST_F(Librarian, DuplicateDownloadAndUnzipReachTheInstrument)
     {
         Orsk::FileManager::CLocalFileCollection dropped;
         dropped.AddFile(archivePath);
-        EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 0), 0);
+        EXPECT_EQ(m_pane->GetDrop().ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 0), 0);
         EXPECT_TRUE(dropped.IsExtracted());
     }
-    EXPECT_EQ(m_pane->GetUnpackFolderCount(), 1u);
+    EXPECT_EQ(m_pane->GetDrop().GetUnpackFolderCount(), 1u);
     Settle();
     EXPECT_TRUE(HasFile("Zipped Pad"));
-    EXPECT_EQ(m_pane->GetUnpackFolderCount(), 0u) << "released once the queue has ended";
+    EXPECT_EQ(m_pane->GetDrop().GetUnpackFolderCount(), 0u) << "released once the queue has ended";
     Sorvel::Test::SaveScreenshot(m_frame, "librarian_after_downloads");
 }
 
@@ -353,12 +355,12 @@ TEST_F(Librarian, UnpackedFoldersStayUntilTheirFilesAreDone)
                   Orsk::Zip::CZipArchive::Result_Done);
         Orsk::FileManager::CLocalFileCollection dropped;
         dropped.AddFile(archivePath);
-        EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 0), 0);
+        EXPECT_EQ(m_pane->GetDrop().ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 0), 0);
         ASSERT_EQ(dropped.Size(), 1u);
         unpacked.push_back(dropped.At(0)->GetFullPath());
         held = dropped;
     }
-    EXPECT_EQ(m_pane->GetUnpackFolderCount(), 2u) << "the first download is still queued";
+    EXPECT_EQ(m_pane->GetDrop().GetUnpackFolderCount(), 2u) << "the first download is still queued";
     EXPECT_TRUE(wxFileExists(unpacked[0]));
     // The two downloads may end in one busy period or in two; the list shows planned files
     // at once, so the instrument's side is what tells that both have gone in.
@@ -370,13 +372,13 @@ TEST_F(Librarian, UnpackedFoldersStayUntilTheirFilesAreDone)
     EXPECT_TRUE(HasFile("First Zip"));
     EXPECT_TRUE(HasFile("Second Zip"));
     EXPECT_TRUE(wxFileExists(unpacked[1])) << "the test still holds the second one";
-    EXPECT_GE(m_pane->GetUnpackFolderCount(), 1u);
+    EXPECT_GE(m_pane->GetDrop().GetUnpackFolderCount(), 1u);
 
     held = Orsk::FileManager::CLocalFileCollection();
     Select(0, 0);
-    m_pane->DuplicateSelection();
+    m_pane->GetCommands().DuplicateSelection();
     Settle();
-    EXPECT_EQ(m_pane->GetUnpackFolderCount(), 0u);
+    EXPECT_EQ(m_pane->GetDrop().GetUnpackFolderCount(), 0u);
     EXPECT_FALSE(wxFileExists(unpacked[0]));
     EXPECT_FALSE(wxFileExists(unpacked[1]));
 }
@@ -408,9 +410,9 @@ TEST_F(Librarian, ArchivesThatCannotBeUnpackedSafelyAreRefused)
         }
         Orsk::FileManager::CLocalFileCollection dropped;
         dropped.AddFile(archivePath);
-        EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 0), 1) << c.what;
+        EXPECT_EQ(m_pane->GetDrop().ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 0), 1) << c.what;
         EXPECT_EQ(Status(), "Unzip failed: Archive extraction error") << c.what;
-        EXPECT_EQ(m_pane->GetUnpackFolderCount(), 0u) << c.what;
+        EXPECT_EQ(m_pane->GetDrop().GetUnpackFolderCount(), 0u) << c.what;
         EXPECT_FALSE(wxFileExists(m_scratch.Path("escaped.usmp"))) << c.what;
         EXPECT_FALSE(wxFileExists("/tmp/escaped.usmp")) << c.what;
     }
@@ -445,13 +447,13 @@ TEST_F(Librarian, RenameSendsNothingUntilEveryDialogIsConfirmed)
 {
     Select(0, 0);
     List().Select(RowOf(0, 1));
-    wxTEST_DIALOG(m_pane->RenameSelection(), CExpectRename("First New", wxID_OK), CExpectRename("Second New", wxID_CANCEL));
+    wxTEST_DIALOG(m_pane->GetCommands().RenameSelection(), CExpectRename("First New", wxID_OK), CExpectRename("Second New", wxID_CANCEL));
     EXPECT_EQ(Status(), "Rename cancelled.");
     Sorvel::Test::Drain();
     EXPECT_FALSE(m_window.Has("BusyStart")) << "not even the first rename";
     EXPECT_TRUE(HasFile("Warm Strings"));
 
-    wxTEST_DIALOG(m_pane->RenameSelection(), CExpectRename("First New", wxID_OK), CExpectRename("Second New", wxID_OK));
+    wxTEST_DIALOG(m_pane->GetCommands().RenameSelection(), CExpectRename("First New", wxID_OK), CExpectRename("Second New", wxID_OK));
     Settle();
     EXPECT_TRUE(HasFile("First New"));
     EXPECT_TRUE(HasFile("Second New"));
@@ -469,7 +471,7 @@ TEST_F(Librarian, ARefusalReachesTheUserAndThePaneShowsTheRealState)
     });
     const size_t before = Live().GetFileCount();
     Select(1, 2);
-    m_pane->DuplicateSelection();
+    m_pane->GetCommands().DuplicateSelection();
     ASSERT_TRUE(PumpUntil([&] { return !m_window.m_errors.empty(); }, 10000));
     EXPECT_NE(m_window.m_errors.front().second.Find("Failed"), wxNOT_FOUND) << m_window.m_errors.front().second;
     ASSERT_TRUE(PumpUntil([&] {
@@ -489,22 +491,22 @@ TEST_F(Librarian, AnUnplugInTheMiddleEmptiesThePane)
     const wxString late = LocalSample("Late Pad");
     Select(0, 0);
     m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.UnplugAtFrame(12, -1, 2); });
-    m_pane->DuplicateSelection();
+    m_pane->GetCommands().DuplicateSelection();
     ASSERT_TRUE(PumpUntil([&] { return !m_device->IsPlugged(); }));
     Rescan();
     ASSERT_TRUE(m_window.Await("Disconnected"));
     Sorvel::Test::Drain();
     EXPECT_EQ(List().GetItemCount(), 0) << "no files of an instrument that is gone";
     EXPECT_EQ(m_pane->GetInstrumentName(), "Not Connected");
-    EXPECT_EQ(m_pane->DownloadWithDialog(), Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED);
+    EXPECT_EQ(m_pane->GetCommands().DownloadWithDialog(), Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED);
     // Nothing that needs the model or a partition runs on a model that has gone.
     Orsk::FileManager::CLocalFileCollection dropped;
     dropped.AddFile(late);
-    EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 2), 1);
+    EXPECT_EQ(m_pane->GetDrop().ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 2), 1);
     EXPECT_EQ(Status(), Orsk::FileManager::ICommand::ResultText(Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED));
     m_pane->GetRestore().Restore();
     EXPECT_EQ(Status(), Orsk::FileManager::ICommand::ResultText(Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED));
-    m_pane->RenameSelection();
+    m_pane->GetCommands().RenameSelection();
     EXPECT_EQ(Status(), "Rename cancelled.");
     Sorvel::Test::SaveScreenshot(m_frame, "librarian_unplugged");
 }
@@ -611,7 +613,7 @@ TEST_F(Librarian, EveryRefusedDropSaysWhyAndSendsNothing)
     m_pane->SetOrganizeMode(true);
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
-        m_pane->SelectBank(c.bank);
+        m_pane->GetBanks().SelectBank(c.bank);
         m_window.m_status[Sorvel::Test::CSessionWindow::kActivityField].clear();
         m_window.m_errors.clear();
         IDListDataObject ids(m_index);
@@ -666,7 +668,7 @@ TEST_F(Librarian, FilesOfTheComputerDroppedOnTheListGoInAfterTheDropReturns)
 {
     auto timer = std::make_unique<CManualTimer>();
     CManualTimer& delay = *timer;
-    m_pane->SetDropTimer(std::move(timer));
+    m_pane->GetDrop().SetTimer(std::move(timer));
     const wxString sample = LocalSample("Dropped Pad");
     EXPECT_EQ(m_pane->OnFilesDropped(SFileLocation(m_index, -1, -1), wxArrayString(1, sample), wxDragCopy), wxDragCopy);
     EXPECT_EQ(delay.starts, 1);
@@ -684,7 +686,7 @@ TEST_F(Librarian, APaneThatGoesTakesItsWaitingDropWithIt)
 {
     auto timer = std::make_unique<CManualTimer>();
     const wxTimer* delay = timer.get();
-    m_pane->SetDropTimer(std::move(timer));
+    m_pane->GetDrop().SetTimer(std::move(timer));
     m_pane->OnFilesDropped(SFileLocation(m_index, -1, -1), wxArrayString(1, LocalSample("Late Pad")), wxDragCopy);
     EXPECT_EQ(delay->GetOwner(), m_pane) << "the pane owns the delay";
     delete m_pane;
@@ -709,14 +711,14 @@ TEST_F(Librarian, ADropOnAnOccupiedPlaceOffersToSubstitute)
     Orsk::FileManager::CLocalFileCollection dropped;
     dropped.AddFile(sample);
     m_prompt.ExpectMessage("Substitute", Orsk::Prompt::ANSWER_CANCEL);
-    EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, 0, 0), dropped, 2), 1);
+    EXPECT_EQ(m_pane->GetDrop().ProcessLocalFiles(SFileLocation(m_index, 0, 0), dropped, 2), 1);
     const Orsk::Prompt::SMessage& question = m_prompt.GetMessages().back();
     EXPECT_EQ(question.yesLabel, "Substitute");
     EXPECT_EQ(question.noLabel, "Just Download");
     EXPECT_TRUE(question.text.StartsWith("The sample \"Warm Strings\" is currently unused.")) << question.text;
 
     m_prompt.ExpectMessage("Substitute", Orsk::Prompt::ANSWER_YES);
-    EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, 0, 0), dropped, 2), 2);
+    EXPECT_EQ(m_pane->GetDrop().ProcessLocalFiles(SFileLocation(m_index, 0, 0), dropped, 2), 2);
     EXPECT_EQ(replacement, sample);
     Sorvel::Test::Drain();
     EXPECT_FALSE(m_window.Has("BusyStart")) << "the main window replaces; the pane sends nothing";
@@ -771,7 +773,7 @@ TEST_F(Librarian, RecategoriseReachesTheInstrument)
     CFile* before = nullptr;
     ASSERT_EQ(Live().FindFileByName("Nylon Guitar", before, false), CPartition::PARTITION_DONE);
     const size_t row = offered[0] == before->GetCategory() ? 1 : 0;
-    wxTEST_DIALOG(m_pane->RenameSelection(), CExpectCategory(static_cast<int>(row)));
+    wxTEST_DIALOG(m_pane->GetCommands().RenameSelection(), CExpectCategory(static_cast<int>(row)));
     Settle();
     CFile* after = nullptr;
     ASSERT_EQ(Live().FindFileByName("Nylon Guitar", after, false), CPartition::PARTITION_DONE);
@@ -789,7 +791,7 @@ TEST_F(Librarian, UploadWritesTheFileBackAsItWentIn)
 {
     const wxString sample = LocalSample("Round Trip");
     m_prompt.ExpectFiles("Sound Download", wxArrayString(1, sample));
-    EXPECT_EQ(m_pane->DownloadWithDialog(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    EXPECT_EQ(m_pane->GetCommands().DownloadWithDialog(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     Settle();
     ASSERT_TRUE(HasFile("Round Trip"));
     CFile* onInstrument = nullptr;
@@ -803,7 +805,7 @@ TEST_F(Librarian, UploadWritesTheFileBackAsItWentIn)
     const wxString out = m_scratch.Path("out");
     wxFileName::Mkdir(out, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     m_prompt.ExpectFolder("Please select the folder where the uploaded files will be placed.", out);
-    m_pane->UploadSelection();
+    m_pane->GetCommands().UploadSelection();
     Settle();
     wxArrayString written;
     wxDir::GetAllFiles(out, &written);
@@ -835,7 +837,7 @@ TEST_F(Librarian, AFileThatFailsItsChecksIsRefusedWithABox)
     Sorvel::Test::WriteContainer(odd, file);
     const size_t before = Live().GetFileCount();
     m_prompt.ExpectFiles("Sound Download", wxArrayString(1, odd));
-    EXPECT_NE(m_pane->DownloadWithDialog(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    EXPECT_NE(m_pane->GetCommands().DownloadWithDialog(), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     EXPECT_TRUE(Status().StartsWith("Download failed: ")) << Status();
     ASSERT_EQ(m_window.m_errors.size(), 1u);
     EXPECT_EQ(m_window.m_errors.front().second, "Download Failed");
@@ -885,7 +887,7 @@ TEST_F(Librarian, EveryRefusalNamesTheFileAndTheReasonInPlainWords)
         {"duplicate", CODE_REQ_FILE_COPY, STATUS_FFS_NOT_ENOUGH_SPACE,
          [&] {
              Select(0, 1);
-             m_pane->DuplicateSelection();
+             m_pane->GetCommands().DuplicateSelection();
          },
          {"Brass Section"}, "Not enough space"},
         {"move by drag", CODE_REQ_FILE_MOVE, STATUS_FILE_EXISTS, [&] { drop({m_index, 0, 0}, {m_index, 0, 5}, wxDragMove); },
@@ -898,26 +900,26 @@ TEST_F(Librarian, EveryRefusalNamesTheFileAndTheReasonInPlainWords)
          [&] {
              Select(1, 2);
              m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);
-             m_pane->DeleteSelection();
+             m_pane->GetCommands().DeleteSelection();
          },
          {"Vibraphone"}, "File delete error"},
         {"rename", CODE_REQ_FILE_RENAME, STATUS_RENAME_ERROR,
          [&] {
              Select(1, 1);
-             wxTEST_DIALOG(m_pane->RenameSelection(), CExpectRename("Fretted Bass", wxID_OK));
+             wxTEST_DIALOG(m_pane->GetCommands().RenameSelection(), CExpectRename("Fretted Bass", wxID_OK));
          },
          {"Fretless Bass"}, "Rename error"},
         {"upload", CODE_REQ_FILE_OPEN, STATUS_FFS_FILE_IS_ALREADY_OPEN,
          [&] {
              Select(1, 0);
              m_prompt.ExpectFolder("Please select the folder where the uploaded files will be placed.", out);
-             m_pane->UploadSelection();
+             m_pane->GetCommands().UploadSelection();
          },
          {"Choir Aahs"}, "File is already open"},
         {"download", CODE_REQ_FILE_CREATE, STATUS_FFS_NOT_ENOUGH_SPACE,
          [&] {
              m_prompt.ExpectFiles("Sound Download", wxArrayString(1, late));
-             m_pane->DownloadWithDialog();
+             m_pane->GetCommands().DownloadWithDialog();
          },
          {"Late Pad"}, "Not enough space"},
     };
@@ -977,7 +979,7 @@ TEST(LibrarianSelection, TenThousandSelectedRowsSurviveAListingAndASortWithOneNo
     frame->Show();
     pane->SetSize(frame->GetClientSize());
     pane->OnPartitionUpdated(1, 0, info, files, wxString(), false);
-    pane->SelectBank(-2);
+    pane->GetBanks().SelectBank(-2);
     pane->GetList().SelectAll();
     Sorvel::Test::Drain();
     ASSERT_EQ(pane->GetList().GetSelectedItemCount(), kFiles);
@@ -1042,7 +1044,7 @@ TEST_F(Librarian, ASampleWhoseDataTheInstrumentCannotReadIsRefusedAndLeavesNothi
         const auto before = held();
         m_window.m_errors.clear();
         m_prompt.ExpectFiles("Sound Download", wxArrayString(1, &path));
-        m_pane->DownloadWithDialog();
+        m_pane->GetCommands().DownloadWithDialog();
         ASSERT_TRUE(PumpUntil([&] {
             return std::any_of(m_window.m_lines.begin(), m_window.m_lines.end(),
                                [](const std::string& line) { return line.starts_with("BusyEnd"); }) &&
@@ -1090,7 +1092,7 @@ TEST_F(LibrarianWithPrograms, DeletingAFileInUseSaysWhoUsesIt)
     }
     Select(0, 1);
     m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_NO);
-    EXPECT_FALSE(m_pane->DeleteSelection());
+    EXPECT_FALSE(m_pane->GetCommands().DeleteSelection());
     const Orsk::Prompt::SMessage& question = m_prompt.GetMessages().back();
     EXPECT_TRUE(question.text.StartsWith("Are you sure you want to delete the sample \"Brass Section\"?\n\nThis sample is in use."))
         << question.text;
@@ -1101,11 +1103,11 @@ TEST_F(LibrarianWithPrograms, DeletingAFileInUseSaysWhoUsesIt)
 
 TEST_F(Librarian, FindFocusesTheSearchWithItsTextSelected)
 {
-    m_pane->GetSearch().ChangeValue("pad");
-    m_pane->Find();
+    m_pane->GetSearch().GetCtrl().ChangeValue("pad");
+    m_pane->GetSearch().Find();
     long from = 0;
     long to = 0;
-    m_pane->GetSearch().GetSelection(&from, &to);
+    m_pane->GetSearch().GetCtrl().GetSelection(&from, &to);
     EXPECT_EQ(from, 0);
     EXPECT_EQ(to, 3);
 }
@@ -1270,14 +1272,14 @@ TEST_F(LibrarianWithPrograms, ADroppedOlderSampleIsConvertedOnItsWayIn)
         Orsk::FileManager::CLocalFileCollection dropped;
         dropped.Add(old);
         m_prompt.ExpectMessage("Sample Conversion Required", Orsk::Prompt::ANSWER_NO);
-        EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 2), 5);
+        EXPECT_EQ(m_pane->GetDrop().ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 2), 5);
         Sorvel::Test::Drain();
         EXPECT_FALSE(m_window.Has("BusyStart")) << "declined: nothing sent";
     }
     Orsk::FileManager::CLocalFileCollection dropped;
     dropped.Add(old);
     m_prompt.ExpectMessage("Sample Conversion Required", Orsk::Prompt::ANSWER_YES);
-    EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 2), 2);
+    EXPECT_EQ(m_pane->GetDrop().ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 2), 2);
     EXPECT_FALSE(m_pane->IsEnabled()) << "while the conversion runs";
     ASSERT_TRUE(PumpUntil([&] { return m_pane->IsEnabled(); }, 60000));
     Settle();
@@ -1380,10 +1382,10 @@ protected:
 TEST_F(LibrarianCategories, ACategoryChosenInTheBankListFiltersTheFiles)
 {
     ASSERT_TRUE(m_pane->IsSingleBank());
-    EXPECT_FALSE(m_pane->GetBankChoice().IsShown());
+    EXPECT_FALSE(m_pane->GetBanks().GetChoice().IsShown());
     // The main window's bank list shows the categories and tells the pane the chosen row.
     auto* bankList = new CBankListCtrl(m_frame);
-    bankList->AddCallback(m_pane);
+    bankList->AddCallback(&m_pane->GetBanks());
     bankList->Fill(Live().GetInfo(), Live().GetFiles(), m_pane->GetCurrentBank(),
                    {{"Strings", 1 << 16}, {"Brass", 2 << 16}});
     const auto& rows = bankList->GetRows();
@@ -1392,15 +1394,15 @@ TEST_F(LibrarianCategories, ACategoryChosenInTheBankListFiltersTheFiles)
     EXPECT_EQ(m_pane->GetCurrentBank(), 2) << "at first the row for every category";
     EXPECT_EQ(Shown().size(), 6u);
 
-    m_pane->OnBankSelected(1);
+    m_pane->GetBanks().OnBankSelected(1);
     EXPECT_EQ(Shown(), std::vector<wxString>{"Brass Section"});
-    m_pane->OnBankSelected(0);
+    m_pane->GetBanks().OnBankSelected(0);
     EXPECT_EQ(Shown(), std::vector<wxString>{"Warm Strings"});
     Sorvel::Test::SaveScreenshot(m_frame, "librarian_category");
     m_pane->SetOrganizeMode(true);
     EXPECT_GE(List().GetItemCount(), 6) << "organize mode shows every place";
     m_pane->SetOrganizeMode(false);
-    m_pane->OnBankSelected(2);
+    m_pane->GetBanks().OnBankSelected(2);
     EXPECT_EQ(Shown().size(), 6u) << "the last row stands for every category";
     bankList->Destroy();
 }
@@ -1420,13 +1422,13 @@ TEST_F(LibrarianCategories, TheSoundLibraryBanksFollowTheChosenCategory)
     int changes = 0;
     m_frame->Bind(EVT_LIBRARIAN_BANK_CHANGED, [&](wxCommandEvent&) { ++changes; });
     EXPECT_EQ(banks(), std::vector<std::string>{" -1,-1"}) << "nothing chosen: every category";
-    m_pane->OnBankSelected(1);
+    m_pane->GetBanks().OnBankSelected(1);
     EXPECT_EQ(banks(), std::vector<std::string>{"Brass 2,0"});
     // The model shows a synth category beside the strings, which this library lacks; the
     // strings themselves are listed once although the model's group names them again.
-    m_pane->OnBankSelected(0);
+    m_pane->GetBanks().OnBankSelected(0);
     EXPECT_EQ(banks(), (std::vector<std::string>{"Strings 1,0", " 10,3"}));
-    m_pane->OnBankSelected(2);
+    m_pane->GetBanks().OnBankSelected(2);
     EXPECT_EQ(banks(), std::vector<std::string>{" -1,-1"}) << "the last row stands for every category";
     EXPECT_EQ(changes, 3);
 }
@@ -1452,7 +1454,7 @@ TEST_F(LibrarianProgramDrops, AnOlderProgramThatCannotBeConvertedIsNotSent)
     const size_t before = Live().GetFileCount();
     Orsk::FileManager::CLocalFileCollection dropped;
     dropped.AddFile(Sorvel::Test::WriteOlderProgram(m_scratch, "in/Broken Hall.ub3f", true));
-    EXPECT_EQ(m_pane->ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 2), 5);
+    EXPECT_EQ(m_pane->GetDrop().ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 2), 5);
     EXPECT_EQ(Status(), "Conversion cancelled.");
     ASSERT_FALSE(converterBoxes.GetMessages().empty());
     EXPECT_EQ(converterBoxes.GetMessages().back().text, "The program is corrupted");

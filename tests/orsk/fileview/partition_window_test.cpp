@@ -18,6 +18,7 @@
 #include "orsk/fileview/idlistdataobject.h"
 #include "orsk/fileview/filelistctrl.h"
 #include "orsk/fileview/librarianctrl.h"
+#include "orsk/fileview/panebanks.h"
 #include "orsk/fileview/librarianevents.h"
 #include "orsk/fileview/partitionctrl.h"
 #include "orsk/fileview/partitionstrip.h"
@@ -127,7 +128,7 @@ TEST_F(PartitionPage, ShowsOneOrTwoPanesWithTheUsage)
 
     m_page->SetDualView(true);
     EXPECT_TRUE(m_page->GetRight().IsShown());
-    m_page->GetRight().SelectBank(1);
+    m_page->GetRight().GetBanks().SelectBank(1);
     SPartitionState notice;
     notice.kind = SPartitionState::NOTICE_INFORMATION;
     notice.text = "These programs can be converted for this instrument.";

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/event.h>
+
+#include "orsk/filemanager/icommand.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/protocol/filetransfer/filelocation.h"
+
+namespace Orsk::FileManager {
+class CLocalFileCollection;
+}
+
+namespace Orsk::FileManager::View {
+
+class CLibrarianCtrl;
+struct SPaneServices;
+
+// The file commands of a librarian pane, from its context menu and the main window's menus.
+// Each queues work through the pane's command interface and answers at once; what the
+// instrument then does comes back to the pane as notifications.
+class CPaneCommands {
+public:
+    using CFile = Protocol::FileTransfer::CFile;
+    using SFileLocation = Protocol::FileTransfer::SFileLocation;
+
+    // Handles the list's command events on the pane.
+    CPaneCommands(CLibrarianCtrl& pane, const SPaneServices& services);
+
+    // Asks first; false when nothing was deleted.
+    bool DeleteSelection();
+    ICommand::EResult DownloadWithDialog();
+    // Downloads the files to the target, telling the user how it went.
+    ICommand::EResult DownloadFiles(const SFileLocation& target, const CLocalFileCollection& files);
+    void DuplicateSelection();
+    // One rename dialog per selected file; the names (and categories) go to the instrument
+    // together once every dialog was confirmed.
+    void RenameSelection();
+    void SelectInInstrument();
+    void UploadSelection();
+
+private:
+    void OnListCommand(wxCommandEvent& event);
+    std::vector<SFileLocation> SelectedFiles() const;
+    wxString DescribeUsage(const std::vector<SFileLocation>& locations, bool& used) const;
+    void CollectCategories(std::vector<int>& ids, wxArrayString& names) const;
+
+    CLibrarianCtrl& m_pane;
+    const SPaneServices& m_services;
+};
+
+} // namespace Orsk::FileManager::View
