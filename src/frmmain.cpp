@@ -3,7 +3,6 @@
 #include <wx/bookctrl.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
-#include <wx/stdpaths.h>
 #include <wx/wupdlock.h>
 #include <wx/xrc/xmlres.h>
 
@@ -14,10 +13,7 @@
 #include "orsk/promptbox/wxprompt.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
-#include "orsk/soundlibrary/filenamefromurl.h"
-#include "orsk/soundlibrary/promptnotifier.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "programconverter/libraryidentifier/librarysoundidentifier.h"
 #include "programconverter/service/programconverter.h"
 #include "src/appicon.h"
 #include "src/commands/backupcommands.h"
@@ -34,10 +30,11 @@
 #include "src/menuhandler.h"
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
-#include "src/partitionpage.h"
+#include "src/partitionpages.h"
 #include "src/resourcepanel.h"
 #include "src/windowlogic/partitionpageplan.h"
 #include "orsk/libraryview/soundlibrarypanel.h"
+#include "src/soundlibraryconnection.h"
 #include "src/soundlibrarypanes.h"
 #include "src/tabrow.h"
 #include "src/toolbar.h"
@@ -59,13 +56,6 @@ wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
     EVT_COMMAND(wxID_ANY, EVT_FRAME_STATUS_TEXT, CFrmMain::OnStatusText)
 wxEND_EVENT_TABLE()
 
-namespace {
-
-// The conversions find sounds through the sound library while a main window lives.
-programConverter::CLibrarySoundIdentifier g_librarySounds;
-
-} // namespace
-
 CFrmMain::CFrmMain(const wxString& title)
 {
     wxXmlResource::Get()->LoadFrame(this, nullptr, "ID_CFRMMAIN");
@@ -77,12 +67,14 @@ CFrmMain::CFrmMain(const wxString& title)
         });
     BuildPanels();
     SetIcons(MakeAppIcons());
-    ConnectSoundLibrary();
+    m_prompt = std::make_unique<Orsk::Prompt::CWxPrompt>(this);
+    m_library = std::make_unique<CSoundLibraryConnection>(*this, *m_prompt, *m_progress, *m_panes);
     m_launcher = std::make_unique<Orsk::Prompt::CWxLauncher>();
+    m_pages->SetLauncher(m_launcher.get());
     // Every conversion asks over this window and opens its report through its launcher,
     // whichever pane, dialog or command starts it.
     programConverter::CProgramConverter& converter = programConverter::CProgramConverter::GetInstance();
-    converter.SetPrompt(*m_libraryPrompt);
+    converter.SetPrompt(*m_prompt);
     converter.SetLauncher(*m_launcher);
     m_updateBanner = std::make_unique<CUpdateBannerPanel>(*this, *m_launcher, [this] {
         CUpdateBanner::SInstrument instrument;
@@ -124,15 +116,20 @@ std::vector<const CWindowCommand*> CFrmMain::GetCommands() const
     return commands;
 }
 
-Orsk::Prompt::IPrompt* CFrmMain::GetPrompt() const { return m_libraryPrompt.get(); }
+Orsk::Prompt::IPrompt* CFrmMain::GetPrompt() const { return m_prompt.get(); }
+
+Orsk::SoundLibrary::CSoundLibrary* CFrmMain::GetSoundLibrary() const
+{
+    return m_library ? &m_library->GetLibrary() : nullptr;
+}
+
+CSoundLibraryPanes* CFrmMain::GetSoundLibraryPanes() const { return m_library ? &m_library->GetPanes() : nullptr; }
 
 void CFrmMain::SetLauncher(std::unique_ptr<Orsk::Prompt::ILauncher> launcher)
 {
     m_updateBanner->SetLauncher(*launcher);
     programConverter::CProgramConverter::GetInstance().SetLauncher(*launcher);
-    for (IPartitionPage* page : GetPages())
-        if (auto* shown = dynamic_cast<CPartitionPage*>(page))
-            shown->SetLauncher(launcher.get());
+    m_pages->SetLauncher(launcher.get());
     m_launcher = std::move(launcher);
 }
 
@@ -140,49 +137,13 @@ CFrmMain::~CFrmMain()
 {
     // The library's worker must not report to a window that is going.
     m_updateBanner.reset();
-    DisconnectSoundLibrary();
+    m_library.reset();
     // The session goes next: it may still report to the window while it ends.
     programConverter::CProgramConverter::GetInstance().SetProgress(nullptr);
     m_manager.reset();
     m_panes->SetMenuHandler(nullptr);
     m_menuHandler.reset();
     programConverter::CProgramConverter::GetInstance().ResetPromptAndLauncher();
-}
-
-void CFrmMain::ConnectSoundLibrary()
-{
-    using Orsk::SoundLibrary::CSoundLibrary;
-    m_libraryPrompt = std::make_unique<Orsk::Prompt::CWxPrompt>(this);
-    m_libraryNotifier = std::make_unique<Orsk::SoundLibrary::CPromptNotifier>(*m_libraryPrompt);
-    // The receivers are in place before the library starts, so that its first reports (the
-    // cached list read, the list update begun) reach the window.
-    CSoundLibrary::SSetup setup;
-    setup.notifier = m_libraryNotifier.get();
-    setup.statusBar = this;
-    setup.progress = m_progress.get();
-    m_soundLibrary = CSoundLibrary::CreateInstance(setup);
-    // A library made before this window reports here from now on.
-    m_soundLibrary->SetNotifier(setup.notifier);
-    m_soundLibrary->SetStatusBarDispatcher(this);
-    m_soundLibrary->SetProgressListener(m_progress.get());
-    programConverter::SetSoundIdentifier(&g_librarySounds);
-    m_soundLibraryPanes = std::make_unique<CSoundLibraryPanes>(*this, m_panes->GetLibraryHost(), m_panes->GetDownloadsHost(),
-                                                               m_soundLibrary, m_libraryPrompt.get());
-}
-
-void CFrmMain::DisconnectSoundLibrary()
-{
-    if (!m_soundLibrary)
-        return;
-    programConverter::SetSoundIdentifier(nullptr);
-    m_soundLibraryPanes->GetPanel()->SetMenu(nullptr);
-    m_soundLibraryPanes.reset();
-    // The session goes with the window; the library must not ask it anything afterwards.
-    m_soundLibrary->SetManager(nullptr);
-    m_soundLibrary->SetProgressListener(nullptr);
-    m_soundLibrary->SetStatusBarDispatcher(nullptr);
-    m_soundLibrary->SetNotifier(nullptr);
-    m_soundLibrary = nullptr;
 }
 
 void CFrmMain::SetOptions(const SStartupOptions& options)
@@ -196,8 +157,8 @@ void CFrmMain::SetMenuHandler(std::unique_ptr<CMenuHandler> handler)
     m_menuHandler = std::move(handler);
     m_panes->SetMenuHandler(m_menuHandler.get());
     // The Sound Library menu follows the panel's selection, as the panel's buttons do.
-    if (m_soundLibraryPanes)
-        m_soundLibraryPanes->GetPanel()->SetMenu(m_menuHandler.get());
+    if (CSoundLibraryPanes* panes = GetSoundLibraryPanes())
+        panes->GetPanel()->SetMenu(m_menuHandler.get());
 }
 
 void CFrmMain::BuildPanels()
@@ -210,6 +171,7 @@ void CFrmMain::BuildPanels()
                                          });
     m_panes = std::make_unique<CViewPanes>(*this, *m_tabRow, *m_toolBar,
                                            CViewPanes::SIds{ID_NOTEBOOK, ID_REFRESH_TIMER, ID_WELCOME_TIMER});
+    m_pages = std::make_unique<CPartitionPages>(*this, *m_panes, *m_tabRow);
     m_progress = std::make_unique<CTransferProgress>(*this, *FindResourcePanel(*this, "ID_PROGRESS", true), ID_CANCEL);
     m_tabRow->ApplyColours();
 }
@@ -227,12 +189,6 @@ void CFrmMain::OnPageChanged(wxBookCtrlEvent& event)
 {
     event.Skip();
     HandlePageChanged();
-}
-
-wxString CFrmMain::GetUpdateDownloadPath(const wxString& url)
-{
-    return wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Downloads) + "/" +
-           Orsk::SoundLibrary::FileNameFromUrl(url);
 }
 
 void CFrmMain::SetStatusText(const wxString& text, int field)

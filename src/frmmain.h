@@ -7,7 +7,6 @@
 
 #include "orsk/soundlibrary/istatusbardispatcher.h"
 #include "src/commands/commandhost.h"
-#include "src/windowlogic/conversionstate.h"
 #include "src/instrumentsession.h"
 #include "src/commandline/startupoptions.h"
 
@@ -18,10 +17,7 @@ namespace Orsk::Prompt {
 class CWxPrompt;
 class ILauncher;
 }
-namespace Orsk::Widget {
-}
 namespace Orsk::SoundLibrary {
-class CPromptNotifier;
 class CSoundLibrary;
 }
 
@@ -31,6 +27,8 @@ class CSoundLibraryPanes;
 class IPartitionPage;
 class wxBookCtrlEvent;
 class CNotebook;
+class CPartitionPages;
+class CSoundLibraryConnection;
 class CToolBar;
 class CTabRow;
 class CTransferProgress;
@@ -91,7 +89,7 @@ public:
     CNotebook* GetNotebook() const;
     // The sound-library panel, its selector and the downloads pane; null once the library has
     // been let go.
-    CSoundLibraryPanes* GetSoundLibraryPanes() const override { return m_soundLibraryPanes.get(); }
+    CSoundLibraryPanes* GetSoundLibraryPanes() const override;
     // The session, null when there is none.
     IInstrumentSession* GetSession() const override { return m_manager.get(); }
     bool IsStartUpDone() const { return m_startupDone; }
@@ -113,22 +111,16 @@ public:
     CViewPanes& GetViewPanes() const { return *m_panes; }
     // The selection summary of the status bar's field 3.
     wxString GetSelectionSummary() const;
-    // The local path of a downloaded update: the user's Downloads folder and the URL's file
-    // name.
-    static wxString GetUpdateDownloadPath(const wxString& url);
 
-    // The pages in the book, in tab order; the current one, null when there is none; the
-    // page of a partition, also when it is hidden, null when it has none.
+    // The pages in the book, in tab order; the current one, null when there is none.
     std::vector<IPartitionPage*> GetPages() const override;
     IPartitionPage* GetCurrentPage() const override;
-    IPartitionPage* FindPage(int partition) const;
+    // The partitions' pages, also the hidden ones, and the programs waiting for a conversion.
+    CPartitionPages& GetPartitionPages() const { return *m_pages; }
     // The tabs above the pages and the "SHOW DOWNLOADS" button at their end.
     CTabRow& GetTabRow() const { return *m_tabRow; }
-    const SConversionState& GetConversionState() const { return m_conversion; }
     // Brings the page of the tab forward; an index outside the tabs does nothing.
     void SelectPartitionTab(int index);
-    // Hands the partitions waiting for a conversion to the session.
-    void ConvertPendingPrograms();
 
     // ISessionEvents
     void BuildPartitionViews() override;
@@ -149,14 +141,12 @@ public:
     // ICommandHost
     wxFrame& GetCommandWindow() override { return *this; }
     Orsk::Prompt::IPrompt* GetPrompt() const override;
-    Orsk::SoundLibrary::CSoundLibrary* GetSoundLibrary() const override { return m_soundLibrary; }
+    Orsk::SoundLibrary::CSoundLibrary* GetSoundLibrary() const override;
     bool IsMenuChecked(const char* name) const override;
     void ReselectAfterOperation() override { m_reselectPaneAfterBusy = true; }
 
 private:
     void BuildPanels();
-    void ConnectSoundLibrary();
-    void DisconnectSoundLibrary();
     void StartSession(const SSessionSettings& settings);
     // The commands of the menus and the toolbar, each binding its own items.
     void MakeCommands();
@@ -176,19 +166,13 @@ private:
     void OnPageSelectionChanged(wxCommandEvent& event);
     // The current page's lists switched to their download queue.
     void OnPageTransferMode(wxCommandEvent& event);
-    // The one place where partition pages are made.
-    IPartitionPage* MakePartitionPage(int partition);
-    void ConfigurePage(IPartitionPage& page);
-    void SetConversionRestriction(bool full);
 
     std::unique_ptr<IInstrumentSession> m_manager;
-    // The process-wide library, and the box that shows its messages over this window.
-    Orsk::SoundLibrary::CSoundLibrary* m_soundLibrary = nullptr;
-    std::unique_ptr<Orsk::Prompt::CWxPrompt> m_libraryPrompt;
-    std::unique_ptr<Orsk::SoundLibrary::CPromptNotifier> m_libraryNotifier;
-    std::unique_ptr<CSoundLibraryPanes> m_soundLibraryPanes;
+    // The box that asks over this window, for the session, the library and the conversions.
+    std::unique_ptr<Orsk::Prompt::CWxPrompt> m_prompt;
+    // Null once the library has been let go.
+    std::unique_ptr<CSoundLibraryConnection> m_library;
     std::unique_ptr<CTransferProgress> m_progress;
-    SConversionState m_conversion;
     bool m_reselectPaneAfterBusy = false;
     bool m_startupDone = false;
     int m_closeAttempts = 0;
@@ -198,6 +182,7 @@ private:
     std::unique_ptr<CTabRow> m_tabRow;
     // After the toolbar and the tab row, which it reaches.
     std::unique_ptr<CViewPanes> m_panes;
+    std::unique_ptr<CPartitionPages> m_pages;
     wxString m_workingFolder;
     std::unique_ptr<Orsk::Prompt::ILauncher> m_launcher;
     std::unique_ptr<CUpdateBannerPanel> m_updateBanner;

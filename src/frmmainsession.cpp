@@ -25,6 +25,7 @@
 #include "src/ipartitionpage.h"
 #include "src/menuhandler.h"
 #include "src/notebook.h"
+#include "src/partitionpages.h"
 #include "src/settings.h"
 #include "src/soundlibrarypanes.h"
 #include "src/tabrow.h"
@@ -63,8 +64,8 @@ void CFrmMain::StartUp(const wxSize& size, const wxPoint& pos)
     SetMinSize(Orsk::DpiScaleSize(750, 600));
 
     m_workingFolder = FindWorkingFolder(Settings::ReadStringSetting(Config(), Settings::TEXT_WORKING_DIR));
-    if (m_soundLibraryPanes)
-        m_soundLibraryPanes->GetSelector()->SelectInstrument(
+    if (CSoundLibraryPanes* library = GetSoundLibraryPanes())
+        library->GetSelector()->SelectInstrument(
             static_cast<int>(Settings::ReadInteger(Config(), Settings::INT_LATEST_INSTRUMENT_ID, -1)));
     SetStatus(kNotConnected, 0);
 
@@ -83,8 +84,8 @@ void CFrmMain::StartUp(const wxSize& size, const wxPoint& pos)
         Settings::ClampCacheSizeMB(Settings::ReadInteger(Config(), Settings::INT_FILE_CACHE_MAX_SIZE, kDefaultCacheSizeMB));
     settings.multipleDevices = m_options.multiple;
     StartSession(settings);
-    if (m_soundLibrary)
-        m_soundLibrary->SetManager(m_manager ? m_manager->GetLibraryManager() : nullptr);
+    if (Orsk::SoundLibrary::CSoundLibrary* library = GetSoundLibrary())
+        library->SetManager(m_manager ? m_manager->GetLibraryManager() : nullptr);
 
     m_panes->ShowInspector(Settings::ReadFlag(Config(), Settings::FLAG_SHOW_INSPECTOR, true));
     if (m_manager)
@@ -157,12 +158,12 @@ void CFrmMain::OnClose(wxCloseEvent& event)
     }
 
     // Downloads are cancelled and the worker has ended before anything is written.
-    if (m_soundLibrary)
-        m_soundLibrary->Stop();
+    if (Orsk::SoundLibrary::CSoundLibrary* library = GetSoundLibrary())
+        library->Stop();
 
-    if (m_soundLibraryPanes)
+    if (CSoundLibraryPanes* library = GetSoundLibraryPanes())
         Settings::WriteInteger(Config(), Settings::INT_LATEST_INSTRUMENT_ID,
-                               m_soundLibraryPanes->GetSelector()->GetSelectedInstrumentId());
+                               library->GetSelector()->GetSelectedInstrumentId());
     Settings::WriteText(Config(), Settings::TEXT_WORKING_DIR, GetWorkingFolder());
     wxMenuBar* menuBar = GetMenuBar();
     const int inspector = XRCID("ID_MENUITEM_INSPECTOR");
@@ -220,7 +221,7 @@ void CFrmMain::OnInstrumentDisconnected()
     m_tabRow->ShowLibraryTabs();
     m_panes->UpdateSoundLibraryAvailability();
     m_tabRow->ShowRow(IsMenuChecked("ID_MENUITEM_SOUND_LIBRARY"));
-    m_conversion.Reset();
+    m_pages->ForgetConversions();
     m_panes->GetInspector()->ShowSelection({});
     if (m_updateBanner)
         m_updateBanner->ShowUpdateBanner();
@@ -250,16 +251,15 @@ void CFrmMain::OnOperationEnd()
     m_reselectPaneAfterBusy = false;
     if (m_menuHandler)
         m_menuHandler->EnableCommands(true);
-    switch (m_conversion.SettleRestriction()) {
-    case SConversionState::RESTRICTION_APPLY:
-        SetConversionRestriction(false);
-        break;
-    case SConversionState::RESTRICTION_LIFT:
-        SetConversionRestriction(true);
-        break;
-    case SConversionState::RESTRICTION_UNCHANGED:
+    const SConversionState::ERestriction settled = m_pages->SettleRestriction();
+    if (settled == SConversionState::RESTRICTION_UNCHANGED)
         return;
-    }
+    const bool bundles =
+        settled == SConversionState::RESTRICTION_LIFT && m_manager && m_manager->GetFileTransferVersion() >= 6;
+    if (m_menuHandler)
+        m_menuHandler->SetBundleEnabled(bundles);
+    if (IsMenuChecked("ID_MENUITEM_INSPECTOR"))
+        m_panes->ShowInspector(bundles);
     if (m_menuHandler)
         m_menuHandler->EnableCommands(true);
 }

@@ -20,7 +20,7 @@ class IFileListCtrl;
 using Orsk::FileManager::View::EVT_PARTITION_ACTIVE_PANE;
 
 // What the main window asks of the page of one partition. The window makes its pages in one
-// place (CFrmMain::MakePartitionPage) and speaks to them only through this.
+// place (CPartitionPages::Make) and speaks to them only through this.
 class IPartitionPage {
 public:
     virtual ~IPartitionPage() = default;

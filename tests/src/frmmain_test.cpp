@@ -40,6 +40,7 @@
 #include "src/session/protocolsession.h"
 #include "src/frmmain.h"
 #include "src/menuhandler.h"
+#include "src/updatebannerpanel.h"
 #include "tests/src/mainwindowfixture.h"
 #include "tests/src/scriptedsession.h"
 #include "tests/src/windowtestapp.h"
@@ -388,9 +389,10 @@ TEST_F(MainWindow, TheDefaultRectangleScalesWithTheDisplay)
     ShellApp().CreateMainWindow({})->Destroy();
 }
 
-TEST(MainWindowPaths, AnUpdateIsDownloadedIntoTheDownloadsFolder)
+TEST_F(MainWindow, AnUpdateIsDownloadedIntoTheDownloadsFolder)
 {
-    EXPECT_EQ(CFrmMain::GetUpdateDownloadPath("https://example.invalid/apps/Sorvel-9.15.exe"),
+    Open();
+    EXPECT_EQ(Frame().GetUpdateBanner()->GetBanner().GetDownloadPath("https://example.invalid/apps/Sorvel-9.15.exe"),
               wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Downloads) + "/Sorvel-9.15.exe");
 }
 

@@ -27,6 +27,7 @@
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
 #include "src/partitionpage.h"
+#include "src/partitionpages.h"
 #include "src/soundlibrarypanes.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/src/mainwindowfixture.h"
@@ -333,11 +334,11 @@ TEST_F(MainWindowPages, AContentCheckShowsItsNoticeAndRemembersWhatToConvert)
     // An index the instrument should not have sent, and one without a page, are ignored.
     events.OnPartitionContentCheck(40, CONTENT_CONVERTIBLE, "Convert me");
     events.OnPartitionContentCheck(-1, CONTENT_CONVERTIBLE, "Convert me");
-    EXPECT_TRUE(Frame().GetConversionState().GetPending().empty());
+    EXPECT_TRUE(Frame().GetPartitionPages().GetConversionState().GetPending().empty());
 
     events.OnPartitionContentCheck(index, CONTENT_CONVERTIBLE, "The programs must be converted.");
     events.OnPartitionContentCheck(index, CONTENT_CONVERTIBLE, "The programs must be converted.");
-    EXPECT_EQ(Frame().GetConversionState().GetPending(), (std::vector<std::uint32_t>{static_cast<std::uint32_t>(index)}));
+    EXPECT_EQ(Frame().GetPartitionPages().GetConversionState().GetPending(), (std::vector<std::uint32_t>{static_cast<std::uint32_t>(index)}));
     EXPECT_EQ(program->GetPartitionNotice(), "The programs must be converted.");
     // The page offers the conversion beside its notice.
     auto* page = dynamic_cast<CPartitionPage*>(program);

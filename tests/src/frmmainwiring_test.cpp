@@ -33,6 +33,7 @@
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
 #include "src/partitionpage.h"
+#include "src/partitionpages.h"
 #include "src/soundlibrarypanes.h"
 #include "src/toolbar.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
@@ -290,7 +291,7 @@ TEST_F(MainWindowWiring, AHiddenPartitionsPageComesForwardWithANoticeAboutIt)
         if (model.GetPartitionByIndex(static_cast<unsigned>(index)).GetFlags().hidden)
             hidden = index;
     ASSERT_GE(hidden, 0) << "the model keeps a partition out of sight";
-    IPartitionPage* page = Frame().FindPage(hidden);
+    IPartitionPage* page = Frame().GetPartitionPages().Find(hidden);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(Frame().GetNotebook()->FindPage(page->GetWindow()), wxNOT_FOUND) << "not in the book";
     const wxString name = std::as_const(*Frame().GetSession()->GetCommand()).GetPartition(hidden)->GetName();

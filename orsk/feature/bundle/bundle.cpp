@@ -29,8 +29,10 @@ CBundle::CBundle(ICommandEx* manager, IFeature* handler, bool hasSoundPartitions
       m_hasSoundPartitions(hasSoundPartitions),
       m_services(services),
       m_tempFolder(FileSystem::CTempFolder::Mode_RemoveWithOwner),
+      m_uploadPlan(*manager, *this, services.prompt),
       m_plan(*manager, *this, services.prompt, services.library),
-      m_relink(*manager)
+      m_relink(*manager),
+      m_removals(*manager)
 {
     if (m_services.prompt != nullptr) {
         m_restore = std::make_unique<Util::CRestore>(this, *m_services.prompt, m_services.creator, m_services.library);
@@ -209,20 +211,18 @@ void CBundle::BeginRun(CLocalFilePtr bundle, int mode, const SFileLocation& loca
 void CBundle::Reset()
 {
     m_pendingTransfers = 0;
-    m_pendingQueries = 0;
+    m_uploadPlan.Reset();
     m_relink.Reset();
     m_preparing = false;
     m_cancelRequested = false;
     m_state = STATE_IDLE;
     m_active = false;
     m_update = false;
-    m_missingByFile.clear();
-    m_queried.clear();
     m_srcBank = -1;
     m_location = {-1, -1, -1};
     m_replaceBank = false;
     m_downloaded.clear();
-    m_removals.clear();
+    m_removals.Clear();
     GetSteps().Reset();
     m_tree.reset();
     m_oldTree.reset();
@@ -239,7 +239,7 @@ void CBundle::Stop()
 
 void CBundle::Fail(const wxString& status, const wxString& message)
 {
-    const wxString lost = LostFiles();
+    const wxString lost = m_removals.LostFiles();
     Stop();
     Status(status);
     GetHandler()->ShowError(this, lost.empty() ? message : message + "\n\n" + lost, FailureTitle());

@@ -15,6 +15,8 @@
 #include "orsk/feature/bundle/bundlefiletree.h"
 #include "orsk/feature/bundle/bundlemeta.h"
 #include "orsk/feature/bundle/bundlerelink.h"
+#include "orsk/feature/bundle/bundleremovals.h"
+#include "orsk/feature/bundle/bundleuploadplan.h"
 #include "orsk/feature/featurekinds.h"
 #include "orsk/feature/bundle/ibundlerun.h"
 #include "orsk/feature/bundle/ibundlewizard.h"
@@ -160,16 +162,10 @@ protected:
 
     // Upload steps.
     void ProcessDependencies(const Protocol::FileTransfer::SFileLocation& location);
-    Prompt::EAnswer AskDropFile(const Protocol::FileTransfer::SFileLocation& location, int missing, wxString& text);
-    void DependencyQueryDone();
     void StartUpload();
-    void ReconcileOldArchive();
     int UploadFiles(const std::vector<CBundleFileTree::CNode*>& nodes);
-    bool BuildArchiveName(const Protocol::FileTransfer::SFileLocation& location, wxString& path) const;
     void OnFileUploaded(const Protocol::FileTransfer::SFileLocation& location, const wxString& localPath);
     void WriteBundle();
-    bool CheckFit(const CBundleFileTree& tree, wxString& message) const;
-    bool AskMissingByName();
 
     // Download steps.
     using Records = CBundleDownloadPlan::Records;
@@ -189,11 +185,6 @@ protected:
     // Every file the meta data lists is in the bundle, and every file of the bundle is listed;
     // else the run fails naming the first that is not, before anything is changed.
     bool CheckContents();
-    // Remembers the files at these places as removed by the run, before their removal is
-    // queued.
-    void NoteRemovals(const Locations& locations);
-    // Of the files the run removed, those the instrument no longer holds; empty when none.
-    wxString LostFiles() const;
     void OnFileDownloaded(const Protocol::FileTransfer::SFileLocation& location, const wxString& localPath);
     // The relink after the downloads moves the run from phase to phase.
     void TakeRelinkStep(CBundleRelink::EStep step);
@@ -213,16 +204,11 @@ protected:
     bool m_replaceBank = false;
     Locations m_downloaded;
     CBundleMeta m_meta;
-    struct SMissing {
-        Protocol::FileTransfer::SFileLocation file;
-        int count = 0;
-    };
-    std::vector<SMissing> m_missingByFile;
     int m_mode = 0;
     CLocalFilePtr m_bundleFile;
     wxString m_bundleName;
     int m_pendingTransfers = 0;
-    int m_pendingQueries = 0;
+    CBundleUploadPlan m_uploadPlan;
     CBundleDownloadPlan m_plan;
     CBundleRelink m_relink;
     // A download is between its start and its first request (the wizard and questions).
@@ -231,12 +217,7 @@ protected:
     bool m_cancelRequested = false;
     wxString m_failureStatus;
     wxString m_failureMessage;
-    // Files whose dependency lists were asked for in this run: a list that leads back to
-    // one of them is not asked for again, so that a circle of dependencies ends.
-    std::set<Protocol::FileTransfer::SFileLocation> m_queried;
-    // The files the download removes, by partition index and name: a run that stops says
-    // which of them the instrument lost.
-    std::vector<std::pair<int, wxString>> m_removals;
+    CBundleRemovals m_removals;
     // Last among the members: it goes first, before what its transfers report to.
     std::unique_ptr<Util::CRestore> m_restore;
 };

@@ -271,13 +271,13 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
         return RESULT_REFUSED;
     const Product::CProductBase* model = Product::GetProduct();
     const bool shortageAllowed = model != nullptr && model->NeedsBundleConversion(m_meta.GetContentVersion());
-    NoteRemovals(deletes);
+    m_removals.Note(deletes);
     if (!downloadOnly)
         for (const Util::SSuggestedFile& suggested : m_restore->GetSuggestedFiles().GetSuggested())
-            NoteRemovals({suggested.location});
+            m_removals.Note({suggested.location});
     for (const CBundleDownloadPlan::SRecord& record : records)
         if (record.replace)
-            NoteRemovals({record.existing});
+            m_removals.Note({record.existing});
     bool bankDeleted = deletes.empty();
     for (const CBundleDownloadPlan::SRecord& record : records) {
         if (!bankDeleted && record.target.partition == m_location.partition) {
@@ -315,29 +315,6 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
         return RESULT_REFUSED;
     }
     return RESULT_STARTED;
-}
-
-void CBundle::NoteRemovals(const Locations& locations)
-{
-    for (const SFileLocation& location : locations) {
-        const CPartition* live = std::as_const(*GetManager()).GetPartition(location.partition);
-        Protocol::FileTransfer::CFile* file = nullptr;
-        if (live != nullptr && live->FindFileByLocation(location, file) == CPartition::PARTITION_DONE && file)
-            m_removals.emplace_back(location.partition, file->GetName());
-    }
-}
-
-wxString CBundle::LostFiles() const
-{
-    wxString lost;
-    for (const auto& [partition, name] : m_removals) {
-        const CPartition* live = std::as_const(*GetManager()).GetPartition(partition);
-        Protocol::FileTransfer::CFile* file = nullptr;
-        if (live == nullptr || live->FindFileByName(name, file, false) == CPartition::PARTITION_DONE)
-            continue;
-        lost += wxString::Format("\n%s (%s)", name, live->GetName());
-    }
-    return lost.empty() ? lost : "The instrument no longer holds these files it held before the download:" + lost;
 }
 
 bool CBundle::CheckContents()
