@@ -1,6 +1,8 @@
 // What the user does with a file list: selecting, keys, Auto Select, the context menu and
 // dragging rows. Every command becomes an event for the owner; the list changes nothing
 // on the instrument itself.
+#include <utility>
+
 #include <wx/menu.h>
 
 #include "orsk/depinfo/depinfo.h"
@@ -9,6 +11,7 @@
 #include "orsk/fileview/filelistctrl.h"
 #include "orsk/fileview/filelistevents.h"
 #include "orsk/filelistmodel/filelistmenu.h"
+#include "orsk/filelistmodel/rowselection.h"
 #include "orsk/fileview/idlistdataobject.h"
 #include "orsk/fileview/ifilelistctrl.h"
 #include "orsk/product/currentproduct.h"
@@ -129,7 +132,7 @@ int CFileListCtrl::SelectRelatedRows()
 {
     std::vector<long> selected;
     GetSelectedRows(selected);
-    const std::vector<long> added = m_model->RelatedRows(selected);
+    const std::vector<long> added = CRowSelection(*m_model, std::move(selected)).RelatedRows();
     SelectRows(added, true);
     return static_cast<int>(added.size());
 }
@@ -188,28 +191,28 @@ uint64_t CFileListCtrl::GetSelectedStorageSize() const
 {
     std::vector<long> selected;
     GetSelectedRows(selected);
-    return m_model->GetSelectedStorageSize(selected);
+    return CRowSelection(*m_model, std::move(selected)).StorageSize();
 }
 
 bool CFileListCtrl::CanDeleteSelection() const
 {
     std::vector<long> selected;
     GetSelectedRows(selected);
-    return m_model->CanDeleteSelection(selected);
+    return CRowSelection(*m_model, std::move(selected)).CanDelete();
 }
 
 bool CFileListCtrl::CanRelinkSelection() const
 {
     std::vector<long> selected;
     GetSelectedRows(selected);
-    return m_model->CanRelinkSelection(selected);
+    return CRowSelection(*m_model, std::move(selected)).CanRelink();
 }
 
 bool CFileListCtrl::CanReplaceSelection() const
 {
     std::vector<long> selected;
     GetSelectedRows(selected);
-    return m_model->CanReplaceSelection(selected);
+    return CRowSelection(*m_model, std::move(selected)).CanReplace();
 }
 
 void CFileListCtrl::OnChar(wxKeyEvent& event)
@@ -257,7 +260,7 @@ void CFileListCtrl::StartAutoSelect(bool down)
     GetSelectedRows(rows);
     if (rows.empty() && GetFocusedItem() != -1)
         rows.push_back(GetFocusedItem());
-    const long target = m_model->AutoSelectTarget(rows, down);
+    const long target = CRowSelection(*m_model, std::move(rows)).AutoSelectTarget(down);
     if (target < 0)
         return;
     m_autoSelectRow = target;
