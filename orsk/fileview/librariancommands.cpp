@@ -6,6 +6,7 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/depinfo/depinfo.h"
+#include "orsk/fileview/filelistselection.h"
 #include "orsk/transfercheck/dependencies.h"
 #include "orsk/soundtransfer/sampleconversion.h"
 #include "orsk/soundtransfer/selectfilestodownload.h"
@@ -44,7 +45,7 @@ Codec::SEncoderInfo CLibrarianCtrl::ApplicationCreator()
 std::vector<CLibrarianCtrl::SFileLocation> CLibrarianCtrl::SelectedFiles() const
 {
     std::vector<SFileLocation> locations;
-    m_list->GetSelectedFileLocations(locations);
+    m_list->GetSelection().GetSelectedFileLocations(locations);
     return locations;
 }
 
@@ -132,7 +133,7 @@ ICommand::EResult CLibrarianCtrl::DownloadWithDialog()
 {
     SFileLocation target(m_partition, IsSingleBank() || IsAllBanksShown() ? -1 : m_currentBank, -1);
     std::vector<SFileLocation> selected;
-    m_list->GetSelectedLocations(selected);
+    m_list->GetSelection().GetSelectedLocations(selected);
     if (m_organize && !selected.empty()) {
         target.bank = selected.front().bank;
         target.location = selected.front().location;

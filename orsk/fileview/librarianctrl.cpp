@@ -1,3 +1,4 @@
+#include "orsk/fileview/filelistselection.h"
 #include "orsk/fileview/librarianctrl.h"
 
 #include <algorithm>
@@ -511,7 +512,7 @@ void CLibrarianCtrl::SelectBank(int bank)
     m_currentBank = bank < 0 || bank > banks ? banks : bank;
     if (static_cast<unsigned>(m_currentBank) < m_bankChoice->GetCount())
         m_bankChoice->SetSelection(BankToChoice(m_currentBank));
-    m_list->DeselectAll();
+    m_list->GetSelection().DeselectAll();
     Rebuild();
     NotifyBankChanged();
 }
@@ -613,7 +614,7 @@ void CLibrarianCtrl::OnBankSelected(int row)
     if (row >= 0 && static_cast<size_t>(row) < m_categoryIds.size())
         m_chosenCategories = {m_categoryIds[static_cast<size_t>(row)]};
     m_currentBank = row;
-    m_list->DeselectAll();
+    m_list->GetSelection().DeselectAll();
     Rebuild();
     NotifyBankChanged();
 }
@@ -751,7 +752,7 @@ void CLibrarianCtrl::SelectLocations(const std::vector<SFileLocation>& locations
         if (m_files.Find(where) != nullptr || beyond)
             shown.push_back(where);
     }
-    m_list->ReselectLocations(shown);
+    m_list->GetSelection().ReselectLocations(shown);
 }
 
 } // namespace Orsk::FileManager::View
