@@ -18,6 +18,7 @@
 #include "orsk/filelistmodel/efilelistcolumn.h"
 #include "orsk/fileview/filelistctrl.h"
 #include "orsk/fileview/filelistevents.h"
+#include "orsk/fileview/filelistselection.h"
 #include "orsk/fileview/librarianctrl.h"
 #include "orsk/fileview/panebanks.h"
 #include "orsk/protocol/filetransfer/file.h"
@@ -161,7 +162,7 @@ void BM_WindowKeepsEverySelectedRow(benchmark::State& state)
     const SPartitionInfo info = SampleLibrary();
     SWindow window(files);
     Orsk::FileManager::View::CFileListCtrl& list = window.pane->GetList();
-    list.SelectAll();
+    list.GetSelection().SelectAll();
     window.Paint();
     int notifications = 0;
     const auto count = [&](wxCommandEvent& event) {

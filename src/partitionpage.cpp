@@ -1,3 +1,4 @@
+#include "orsk/fileview/filelistselection.h"
 #include "src/partitionpage.h"
 
 #include "orsk/filemanager/icommandex.h"
@@ -33,7 +34,7 @@ void CPartitionPage::SetFeatures(const SPartitionFeatures& features) { CPartitio
 std::vector<SFileLocation> CPartitionPage::GetSelection() const
 {
     std::vector<SFileLocation> locations;
-    GetActiveLibrarian().GetList().GetSelectedFileLocations(locations);
+    GetActiveLibrarian().GetList().GetSelection().GetSelectedFileLocations(locations);
     return locations;
 }
 
@@ -85,13 +86,19 @@ bool CPartitionPage::IsTransferMode() const { return GetPartitionState() == Orsk
 
 // The list knows which rows hold files, whether it shows its download queue and what uses
 // each sound: the menus ask it, as its own context menu does.
-bool CPartitionPage::CanReplaceSelection() const { return GetActiveLibrarian().GetList().CanReplaceSelection(); }
+bool CPartitionPage::CanReplaceSelection() const
+{
+    return GetActiveLibrarian().GetList().GetSelection().Rows().CanReplace();
+}
 
-bool CPartitionPage::CanRelinkSelection() const { return GetActiveLibrarian().GetList().CanRelinkSelection(); }
+bool CPartitionPage::CanRelinkSelection() const
+{
+    return GetActiveLibrarian().GetList().GetSelection().Rows().CanRelink();
+}
 
 std::uint64_t CPartitionPage::GetSelectionSize() const
 {
-    return GetActiveLibrarian().GetList().GetSelectedStorageSize();
+    return GetActiveLibrarian().GetList().GetSelection().Rows().StorageSize();
 }
 
 void CPartitionPage::DeleteSelection() { GetActiveLibrarian().GetCommands().DeleteSelection(); }
@@ -100,7 +107,7 @@ void CPartitionPage::Rename() { GetActiveLibrarian().GetCommands().RenameSelecti
 
 void CPartitionPage::DuplicateSelection() { GetActiveLibrarian().GetCommands().DuplicateSelection(); }
 
-void CPartitionPage::InvertSelection() { GetActiveLibrarian().GetList().InvertSelection(); }
+void CPartitionPage::InvertSelection() { GetActiveLibrarian().GetList().GetSelection().InvertSelection(); }
 
 void CPartitionPage::Find() { GetActiveLibrarian().GetSearch().Find(); }
 

@@ -2,6 +2,7 @@
 
 #include "orsk/filelistmodel/efilelistmenuid.h"
 #include "orsk/filelistmodel/filelistmodel.h"
+#include "orsk/filelistmodel/rowselection.h"
 #include "orsk/product/partition/sbanklayout.h"
 
 namespace Orsk::FileManager::View {
@@ -9,7 +10,8 @@ namespace Orsk::FileManager::View {
 std::vector<SMenuItem> CFileListMenu::Build(CFileListModel& list, const std::vector<long>& selected,
                                             const SNouns& nouns, const std::vector<SMenuItem>& relinkMenus)
 {
-    const CFileListModel::SSelectionSummary summary = list.Summarize(selected);
+    const CRowSelection selection(list, selected);
+    const CRowSelection::SSummary summary = selection.Summarize();
     const bool fileSelected = !summary.noFile;
     const SPartitionFeatures& features = list.GetFeatures();
     const SFileListSetup& setup = list.GetSetup();
@@ -19,7 +21,7 @@ std::vector<SMenuItem> CFileListMenu::Build(CFileListModel& list, const std::vec
         if (!summary.allIdle)
             menu.push_back(SMenuItem::Command(MENU_DELETE_FROM_QUEUE, "Delete From Download Queue", summary.allQueued));
         else if (setup.canDelete)
-            menu.push_back(SMenuItem::Command(MENU_DELETE, "Delete", fileSelected && list.CanDeleteSelection(selected)));
+            menu.push_back(SMenuItem::Command(MENU_DELETE, "Delete", fileSelected && selection.CanDelete()));
         return menu;
     }
 
@@ -39,7 +41,7 @@ std::vector<SMenuItem> CFileListMenu::Build(CFileListModel& list, const std::vec
         menu.push_back(SMenuItem::Separator());
         menu.push_back(SMenuItem::Command(MENU_SUBSTITUTE, "Substitute...", summary.oneFile));
         menu.push_back(SMenuItem::Command(MENU_RELINK, "Relink " + nouns.pluralAlt + " using this " + nouns.item + "...",
-                                          fileSelected && list.CanRelinkSelection(selected)));
+                                          fileSelected && selection.CanRelink()));
         separated = true;
     } else if (features.hasDependencies && fileSelected) {
         menu.push_back(SMenuItem::Separator());

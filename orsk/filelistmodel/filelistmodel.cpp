@@ -6,6 +6,7 @@
 
 #include "orsk/filelistmodel/efilelistcolumn.h"
 #include "orsk/filelistmodel/ifilelistowner.h"
+#include "orsk/filelistmodel/locationkey.h"
 #include "orsk/product/webaddress.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 
@@ -16,12 +17,7 @@ namespace {
 const wxString kMarkUp = wxString::FromUTF8("\u25B4");
 const wxString kMarkDown = wxString::FromUTF8("\u25BE");
 
-uint64_t LocationKey(int32_t bank, int32_t location)
-{
-    return (static_cast<uint64_t>(static_cast<uint32_t>(bank)) << 32) | static_cast<uint32_t>(location);
-}
-
-uint64_t LocationKey(const CItem& row)
+uint64_t RowKey(const CItem& row)
 {
     return LocationKey(row.GetBank(), row.GetLocation());
 }
@@ -132,7 +128,7 @@ void CFileListModel::AddEmptyRows(std::vector<CItem*>& rows)
     std::unordered_set<uint64_t> taken;
     taken.reserve(rows.size() * 2);
     for (const CItem* row : rows)
-        taken.insert(LocationKey(*row));
+        taken.insert(RowKey(*row));
 
     const int32_t partition = m_owner.GetPartitionIndex();
     std::vector<CItem*> empty;
@@ -147,7 +143,7 @@ void CFileListModel::AddEmptyRows(std::vector<CItem*>& rows)
             m_items.push_back(std::move(row));
         }
     }
-    const auto byLocation = [](const CItem* a, const CItem* b) { return LocationKey(*a) < LocationKey(*b); };
+    const auto byLocation = [](const CItem* a, const CItem* b) { return RowKey(*a) < RowKey(*b); };
     std::stable_sort(empty.begin(), empty.end(), byLocation);
     std::vector<CItem*> merged;
     merged.reserve(rows.size() + empty.size());
@@ -419,7 +415,7 @@ std::vector<long> CFileListModel::FindRows(const std::vector<SFileLocation>& loc
     std::unordered_map<uint64_t, long> rows;
     rows.reserve(GetRowCount());
     for (size_t i = 0; i < GetRowCount(); ++i)
-        rows.emplace(LocationKey(Row(i)), static_cast<long>(i));
+        rows.emplace(RowKey(Row(i)), static_cast<long>(i));
     std::vector<long> found;
     for (const SFileLocation& where : locations) {
         const auto it = rows.find(LocationKey(where.bank, where.location));
@@ -496,119 +492,6 @@ bool CFileListModel::IsColumnResizable(int column) const
     default:
         return true;
     }
-}
-
-const CItem* CFileListModel::SelectedRow(long row) const
-{
-    return row >= 0 && static_cast<size_t>(row) < GetRowCount() ? &Row(static_cast<size_t>(row)) : nullptr;
-}
-
-CFileListModel::SSelectionSummary CFileListModel::Summarize(const std::vector<long>& selected) const
-{
-    SSelectionSummary summary;
-    for (const long index : selected) {
-        const CItem* row = SelectedRow(index);
-        if (row == nullptr || row->IsPlaceholder())
-            continue;
-        summary.noFile = false;
-        summary.allIdle = summary.allIdle && row->GetTransferFlag() == CFile::TRANSFER_NONE;
-        summary.allQueued = summary.allQueued && row->GetTransferFlag() == CFile::TRANSFER_QUEUED;
-        int count = 0;
-        m_owner.GetDependencyText(*row, count);
-        summary.missing += count;
-    }
-    const CItem* only = selected.size() == 1 ? SelectedRow(selected.front()) : nullptr;
-    summary.oneFile = only != nullptr && !only->IsPlaceholder();
-    return summary;
-}
-
-bool CFileListModel::CanDeleteSelection(const std::vector<long>& selected) const
-{
-    bool file = false;
-    for (const long index : selected) {
-        const CItem* row = SelectedRow(index);
-        if (row == nullptr || row->IsPlaceholder())
-            continue;
-        file = true;
-        if (m_queueMode && row->GetTransferFlag() != CFile::TRANSFER_NONE && row->GetTransferFlag() != CFile::TRANSFER_QUEUED)
-            return false;
-    }
-    return file;
-}
-
-bool CFileListModel::CanRelinkSelection(const std::vector<long>& selected) const
-{
-    if (m_queueMode || (!m_features.localDependencies && !m_features.hasDependencies) || selected.size() != 1)
-        return false;
-    const CItem* row = SelectedRow(selected.front());
-    if (row == nullptr || row->IsPlaceholder())
-        return false;
-    if (!m_features.localDependencies)
-        return true;
-    int users = 0;
-    m_owner.GetUsageText(*row, users);
-    return users > 0;
-}
-
-bool CFileListModel::CanReplaceSelection(const std::vector<long>& selected) const
-{
-    if (m_queueMode || !m_features.localDependencies || selected.size() != 1)
-        return false;
-    const CItem* row = SelectedRow(selected.front());
-    return row != nullptr && !row->IsPlaceholder();
-}
-
-uint64_t CFileListModel::GetSelectedStorageSize(const std::vector<long>& selected) const
-{
-    uint64_t total = 0;
-    for (const long index : selected) {
-        const CItem* row = SelectedRow(index);
-        if (row != nullptr && !row->IsPlaceholder() && !row->IsContinuation())
-            total += m_owner.BlockAlignedSize(static_cast<uint32_t>(row->GetSize()));
-    }
-    return total;
-}
-
-std::vector<long> CFileListModel::RelatedRows(const std::vector<long>& selected) const
-{
-    std::unordered_set<long> chosen(selected.begin(), selected.end());
-    std::unordered_map<uint64_t, long> heads;
-    std::unordered_map<uint64_t, std::vector<long>> followers;
-    for (size_t i = 0; i < GetRowCount(); ++i) {
-        const CItem& row = Row(i);
-        if (row.IsContinuation())
-            followers[LocationKey(row.GetOwnerBank(), row.GetOwnerLocation())].push_back(static_cast<long>(i));
-        else if (row.IsGroupStart())
-            heads.emplace(LocationKey(row), static_cast<long>(i));
-    }
-    std::vector<long> added;
-    std::vector<long> work(selected.begin(), selected.end());
-    while (!work.empty()) {
-        const CItem* row = SelectedRow(work.back());
-        work.pop_back();
-        if (row == nullptr)
-            continue;
-        if (row->IsGroupStart()) {
-            for (const long follower : followers[LocationKey(*row)])
-                if (chosen.insert(follower).second)
-                    added.push_back(follower);
-        } else if (row->IsContinuation()) {
-            const auto head = heads.find(LocationKey(row->GetOwnerBank(), row->GetOwnerLocation()));
-            if (head != heads.end() && chosen.insert(head->second).second) {
-                added.push_back(head->second);
-                work.push_back(head->second);
-            }
-        }
-    }
-    return added;
-}
-
-long CFileListModel::AutoSelectTarget(const std::vector<long>& rows, bool down) const
-{
-    if (rows.empty())
-        return -1;
-    const long next = down ? rows.back() + 1 : rows.front() - 1;
-    return next >= 0 && static_cast<size_t>(next) < GetRowCount() ? next : -1;
 }
 
 void CFileListModel::SetDropHighlight(long first, long count)

@@ -130,30 +130,6 @@ public:
     int GetColumnWidth(int column) const;
     bool IsColumnResizable(int column) const;
 
-    // The selection, given as the selected rows in row order.
-    struct SSelectionSummary {
-        bool noFile = true;     // no selected row holds a file
-        bool allIdle = true;    // no selected file is in transfer
-        bool allQueued = true;  // every selected file waits in the download queue
-        int missing = 0;        // the selected files' missing dependencies
-        bool oneFile = false;   // exactly one row is selected, and it holds a file
-    };
-    SSelectionSummary Summarize(const std::vector<long>& selected) const;
-    // A file is selected and, in the download-queue view, none is past waiting.
-    bool CanDeleteSelection(const std::vector<long>& selected) const;
-    // One file whose references can be changed (and, where they are worked out on the
-    // computer, that something uses).
-    bool CanRelinkSelection(const std::vector<long>& selected) const;
-    bool CanReplaceSelection(const std::vector<long>& selected) const;
-    // The bytes the selected files take on the instrument.
-    uint64_t GetSelectedStorageSize(const std::vector<long>& selected) const;
-    // The rows that make the selected files of four locations whole: the continuation rows
-    // of a selected head, the head (and its other rows) of a selected continuation row.
-    std::vector<long> RelatedRows(const std::vector<long>& selected) const;
-    // The row an arrow key moves Auto Select to from the rows given (the selected, or else
-    // the focused ones): -1 when there is none.
-    long AutoSelectTarget(const std::vector<long>& rows, bool down) const;
-
     // The rows shown as the target of a drag; first -1 for none.
     void SetDropHighlight(long first, long count);
     long GetDropHighlightFirst() const { return m_dropHighlightFirst; }
@@ -166,7 +142,6 @@ private:
     wxString MakeFileStatusText(const CItem& row);
     bool IsCompleted(const CItem& row) const;
     bool HasMissingDependencies(const CItem& row) const;
-    const CItem* SelectedRow(long row) const;
 
     IFileListOwner& m_owner;
     SFileListSetup m_setup;

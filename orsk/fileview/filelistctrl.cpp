@@ -1,17 +1,22 @@
 #include "orsk/fileview/filelistctrl.h"
 
 #include <algorithm>
-#include <utility>
 
 #include <wx/dataobj.h>
 #include <wx/utils.h>
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/filelistmodel/efilelistcolumn.h"
+#include "orsk/fileview/autoselect.h"
+#include "orsk/fileview/filelistcommands.h"
+#include "orsk/fileview/filelistevents.h"
+#include "orsk/fileview/filelistselection.h"
 #include "orsk/fileview/idlistdataobject.h"
 #include "orsk/fileview/ifilelistctrl.h"
 #include "orsk/fileview/iparentdragdrop.h"
 #include "orsk/fileview/librariandroptarget.h"
+#include "orsk/fileview/rowdrag.h"
+#include "orsk/fileview/rowlooks.h"
 #include "orsk/fileview/sviewpalette.h"
 
 namespace Orsk::FileManager::View {
@@ -39,17 +44,19 @@ wxListColumnFormat ColumnAlignment(int column)
 CFileListCtrl::CFileListCtrl(IFileListCtrl* owner, wxWindow* parent, wxWindowID id, const wxPoint& pos,
                              const wxSize& size, long style)
     : wxListView(parent, id, pos, size, style, wxDefaultValidator, "listCtrl"),
-      m_attrCurrent(std::make_unique<wxItemAttr>()),
       m_owner(owner),
       m_style(style),
-      m_model(std::make_unique<CFileListModel>(*owner))
+      m_model(std::make_unique<CFileListModel>(*owner)),
+      m_looks(std::make_unique<CRowLooks>()),
+      m_selection(std::make_unique<CFileListSelection>(*this, kListId, *m_model)),
+      m_autoSelect(std::make_unique<CAutoSelect>(*this, *m_selection, *m_model)),
+      m_commands(std::make_unique<CFileListCommands>(*this, *owner)),
+      m_rowDrag(std::make_unique<CRowDrag>(*this, *owner))
 {
-    ApplyPalette();
+    m_looks->Apply(GetFont(), GetParent()->GetBackgroundColour());
     m_dropTarget = new CLibrarianDropTarget(*this);
     SetDropTarget(m_dropTarget);
     UpdateSortIndicators();
-
-    m_autoSelectTimer = std::make_unique<wxTimer>(this);
     BindEvents();
 }
 
@@ -57,25 +64,14 @@ CFileListCtrl::~CFileListCtrl()
 {
     if (HasCapture())
         ReleaseMouse();
-    // The generic list deselects its rows while it is destroyed, after this part of it has
-    // gone: those reports must not reach it.
-    Unbind(wxEVT_LIST_ITEM_FOCUSED, &CFileListCtrl::OnItemSelected, this, kListId);
-    Unbind(wxEVT_LIST_ITEM_SELECTED, &CFileListCtrl::OnItemSelected, this, kListId);
-    Unbind(wxEVT_LIST_ITEM_DESELECTED, &CFileListCtrl::OnItemDeselected, this, kListId);
 }
 
-void CFileListCtrl::ApplyPalette()
+void CFileListCtrl::BindEvents()
 {
-    const SViewPalette& palette = GetViewPalette();
-    m_attrTransfer.SetTextColour(palette.transferText);
-    wxFont bold = GetFont();
-    bold.SetNumericWeight(700);
-    m_attrTransfer.SetFont(bold);
-    m_attrQueue.SetTextColour(palette.queueText);
-    m_attrError.SetBackgroundColour(palette.errorBack);
-    m_attrMissingDependency.SetBackgroundColour(palette.warningBack);
-    m_attrHighlight.SetBackgroundColour(palette.highlightBack);
-    m_attrDisabled.SetBackgroundColour(GetParent()->GetBackgroundColour());
+    Bind(wxEVT_LIST_COL_CLICK, &CFileListCtrl::OnHeaderClick, this, kListId);
+    Bind(wxEVT_LIST_COL_BEGIN_DRAG, &CFileListCtrl::OnColumnBeginDrag, this, kListId);
+    Bind(wxEVT_LIST_ITEM_ACTIVATED, &CFileListCtrl::OnItemActivated, this, kListId);
+    Bind(wxEVT_SYS_COLOUR_CHANGED, &CFileListCtrl::OnSysColourChanged, this);
 }
 
 wxString CFileListCtrl::OnGetItemText(long item, long column) const
@@ -85,30 +81,7 @@ wxString CFileListCtrl::OnGetItemText(long item, long column) const
 
 wxItemAttr* CFileListCtrl::OnGetItemAttr(long item) const
 {
-    switch (m_model->GetRowLook(item)) {
-    case CFileListModel::LOOK_DISABLED:
-        *m_attrCurrent = m_attrDisabled;
-        break;
-    case CFileListModel::LOOK_HIGHLIGHT:
-        *m_attrCurrent = m_attrHighlight;
-        break;
-    case CFileListModel::LOOK_ERROR:
-        *m_attrCurrent = m_attrError;
-        break;
-    case CFileListModel::LOOK_MISSING_DEPENDENCY:
-        *m_attrCurrent = m_attrMissingDependency;
-        break;
-    case CFileListModel::LOOK_TRANSFER:
-        *m_attrCurrent = m_attrTransfer;
-        break;
-    case CFileListModel::LOOK_QUEUE:
-        *m_attrCurrent = m_attrQueue;
-        break;
-    case CFileListModel::LOOK_NORMAL:
-        *m_attrCurrent = m_attrNormal;
-        break;
-    }
-    return m_attrCurrent.get();
+    return m_looks->For(m_model->GetRowLook(item));
 }
 
 void CFileListCtrl::RefreshRow(long row)
@@ -189,10 +162,10 @@ void CFileListCtrl::Rebuild(const wxArrayString& titles, const CFileListModel::S
                             bool filtered)
 {
     Freeze();
-    m_savedTopRow = GetTopItem();
+    m_selection->SetKeptTopRow(GetTopItem());
     std::vector<SFileLocation> saved;
-    if (m_keepSelection)
-        GetSelectedFileLocations(saved);
+    if (m_selection->IsKeepSelection())
+        m_selection->GetSelectedFileLocations(saved);
 
     const bool showEmpty = organize && !filtered;
     const long style = m_style | (showEmpty ? wxLC_HRULES : 0);
@@ -202,13 +175,7 @@ void CFileListCtrl::Rebuild(const wxArrayString& titles, const CFileListModel::S
     m_model->Rebuild(files, organize, filtered);
     SetupColumns(titles);
     const long count = static_cast<long>(m_model->GetRowCount());
-    {
-        // The toolkit moves the focus and drops selected rows past the new end on its own;
-        // the owner hears of the selection once it is made again below.
-        const bool wasQuiet = std::exchange(m_quietSelection, true);
-        SetItemCount(count);
-        m_quietSelection = wasQuiet;
-    }
+    m_selection->SetRowCount(count);
     UpdateSortIndicators();
     if (!m_model->IsResortPending())
         RefreshAllRows();
@@ -216,11 +183,11 @@ void CFileListCtrl::Rebuild(const wxArrayString& titles, const CFileListModel::S
     if (saved.empty()) {
         if (count > 0) {
             EnsureVisible(count - 1);
-            EnsureVisible(std::clamp(m_savedTopRow, 0L, count - 1));
+            EnsureVisible(std::clamp(m_selection->GetKeptTopRow(), 0L, count - 1));
         }
     } else {
         // The rows may have gone with the selection's record in the toolkit's list.
-        ReplaceSelection(m_model->FindRows(saved), true);
+        m_selection->ReplaceSelection(m_model->FindRows(saved), true);
     }
 
     if (m_model->IsBankColumnShown()) {
@@ -247,11 +214,11 @@ void CFileListCtrl::SetQueueMode(bool on)
 void CFileListCtrl::SortByColumn(int column)
 {
     std::vector<SFileLocation> saved;
-    GetSelectedFileLocations(saved);
+    m_selection->GetSelectedFileLocations(saved);
     m_model->SortByColumn(column);
     UpdateSortIndicators();
     RefreshAllRows();
-    ReselectLocations(saved);
+    m_selection->ReselectLocations(saved);
 }
 
 void CFileListCtrl::SortByStatus()
@@ -264,14 +231,14 @@ bool CFileListCtrl::Enable(bool enable)
 {
     std::vector<SFileLocation> saved;
     const bool resort = m_model->IsResortPending();
-    if (resort && m_keepSelection)
-        GetSelectedFileLocations(saved);
+    if (resort && m_selection->IsKeepSelection())
+        m_selection->GetSelectedFileLocations(saved);
     const bool result = wxListView::Enable(enable);
     Freeze();
     m_model->SetEnabled(enable);
     if (resort) {
         RefreshAllRows();
-        ReselectLocations(saved);
+        m_selection->ReselectLocations(saved);
     }
     Thaw();
     // The space below the rows greys out with the rows.
@@ -279,72 +246,6 @@ bool CFileListCtrl::Enable(bool enable)
     Refresh(false);
     return result;
 }
-
-void CFileListCtrl::GetSelectedRows(std::vector<long>& rows) const
-{
-    for (long row = GetFirstSelected(); row != -1; row = GetNextSelected(row))
-        rows.push_back(row);
-}
-
-void CFileListCtrl::GetSelectedFileLocations(std::vector<SFileLocation>& locations) const
-{
-    const int partition = m_owner->GetPartitionIndex();
-    for (long row = GetFirstSelected(); row != -1; row = GetNextSelected(row)) {
-        if (static_cast<size_t>(row) >= m_model->GetRowCount())
-            break;
-        const CItem& item = m_model->Row(static_cast<size_t>(row));
-        if (!item.IsPlaceholder() && !item.IsContinuation())
-            locations.emplace_back(partition, item.GetBank(), item.GetLocation());
-    }
-}
-
-void CFileListCtrl::ReselectLocations(const std::vector<SFileLocation>& locations)
-{
-    ReplaceSelection(m_model->FindRows(locations), GetSelectedItemCount() > 0);
-}
-
-// Thousands of rows may be selected again after a rebuild or a sort: the list's own report
-// of each row would reach the owner and everything it updates, once per row. The rows change
-// quietly instead and the owner hears once, of the last row selected, or of the deselection
-// when none of the rows is left.
-void CFileListCtrl::ReplaceSelection(const std::vector<long>& rows, bool hadSelection)
-{
-    const bool wasQuiet = std::exchange(m_quietSelection, true);
-    if (GetSelectedItemCount() > 0)
-        SetItemState(-1, 0, wxLIST_STATE_SELECTED);
-    SelectRows(rows, true);
-    m_quietSelection = wasQuiet;
-    if (!rows.empty())
-        NotifySelection(true, rows.back());
-    else if (hadSelection)
-        NotifySelection(false, std::max(GetItemCount() - 1, 0));
-}
-
-void CFileListCtrl::SelectRows(const std::vector<long>& rows, bool select)
-{
-    if (rows.empty())
-        return;
-    // The toolkit keeps the selected rows of a virtual list in order: rows given in the order
-    // of a sort would each move the rows kept after them. In order, each only adds to the
-    // end; every row at once is one range.
-    std::vector<long> ordered(rows);
-    std::sort(ordered.begin(), ordered.end());
-    ordered.erase(std::unique(ordered.begin(), ordered.end()), ordered.end());
-    const long count = GetItemCount();
-    if (select && static_cast<long>(ordered.size()) == count && ordered.front() == 0 && ordered.back() == count - 1)
-        SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    else
-        for (const long row : ordered)
-            SetItemState(row, select ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
-    // One row has the focus; moving it along every row would report each move.
-    if (select)
-        SetItemState(rows.back(), wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
-    if (m_savedTopRow >= 0 && m_savedTopRow < count)
-        EnsureVisible(m_savedTopRow);
-    EnsureVisible(rows.front());
-    EnsureVisible(rows.back());
-}
-
 
 wxWindow* CFileListCtrl::GetRowsWindow() const
 {
@@ -465,10 +366,16 @@ void CFileListCtrl::OnColumnBeginDrag(wxListEvent& event)
         event.Skip();
 }
 
+void CFileListCtrl::OnItemActivated(wxListEvent& event)
+{
+    if (m_model->GetFeatures().protocolAbove3)
+        PostFileListEvent(*this, EVT_FILE_LIST_SELECT_IN_INSTRUMENT, static_cast<int>(event.GetIndex()));
+}
+
 void CFileListCtrl::OnSysColourChanged(wxSysColourChangedEvent& event)
 {
     GetViewPalette().Fill();
-    ApplyPalette();
+    m_looks->Apply(GetFont(), GetParent()->GetBackgroundColour());
     event.Skip();
 }
 

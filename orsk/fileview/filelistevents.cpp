@@ -1,5 +1,7 @@
 #include "orsk/fileview/filelistevents.h"
 
+#include <wx/window.h>
+
 namespace Orsk::FileManager::View {
 
 wxDEFINE_EVENT(EVT_FILE_LIST_SELECTED, wxCommandEvent);
@@ -20,5 +22,21 @@ wxDEFINE_EVENT(EVT_FILE_LIST_DELETE, wxCommandEvent);
 wxDEFINE_EVENT(EVT_FILE_LIST_DELETE_FROM_QUEUE, wxCommandEvent);
 wxDEFINE_EVENT(EVT_FILE_LIST_REFRESH, wxCommandEvent);
 wxDEFINE_EVENT(EVT_FILE_LIST_PROGRAM_SELECTION, wxCommandEvent);
+
+void PostFileListEvent(wxWindow& list, wxEventType type, int value)
+{
+    auto* event = new wxCommandEvent(type, value);
+    event->SetInt(value);
+    event->SetEventObject(&list);
+    list.GetEventHandler()->QueueEvent(event);
+}
+
+void SendFileListEvent(wxWindow& list, wxEventType type, int value)
+{
+    wxCommandEvent event(type, value);
+    event.SetInt(value);
+    event.SetEventObject(&list);
+    list.GetEventHandler()->ProcessEvent(event);
+}
 
 } // namespace Orsk::FileManager::View

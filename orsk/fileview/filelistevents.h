@@ -2,6 +2,8 @@
 
 #include <wx/event.h>
 
+class wxWindow;
+
 namespace Orsk::FileManager::View {
 
 // The commands a file list hands to its owner: command events whose object is the list and
@@ -25,5 +27,10 @@ wxDECLARE_EVENT(EVT_FILE_LIST_DELETE, wxCommandEvent);
 wxDECLARE_EVENT(EVT_FILE_LIST_DELETE_FROM_QUEUE, wxCommandEvent);
 wxDECLARE_EVENT(EVT_FILE_LIST_REFRESH, wxCommandEvent);
 wxDECLARE_EVENT(EVT_FILE_LIST_PROGRAM_SELECTION, wxCommandEvent);
+
+// Hands the list's owner one of these commands: queued, to be handled once the toolkit's
+// present event is done, or at once.
+void PostFileListEvent(wxWindow& list, wxEventType type, int value);
+void SendFileListEvent(wxWindow& list, wxEventType type, int value);
 
 } // namespace Orsk::FileManager::View

@@ -1,3 +1,4 @@
+#include "orsk/fileview/filelistselection.h"
 #include "orsk/fileview/librarianctrl.h"
 
 #include <algorithm>
@@ -356,7 +357,7 @@ void CLibrarianCtrl::OnProgramSelection(wxCommandEvent&)
 {
     m_programSelectionQueued = false;
     std::vector<SFileLocation> locations;
-    m_list->GetSelectedFileLocations(locations);
+    m_list->GetSelection().GetSelectedFileLocations(locations);
     std::vector<const CFile*> selected;
     for (const SFileLocation& where : locations)
         selected.push_back(m_files.Find(where));
@@ -374,7 +375,7 @@ void CLibrarianCtrl::SelectLocations(const std::vector<SFileLocation>& locations
         if (m_files.Find(where) != nullptr || beyond)
             shown.push_back(where);
     }
-    m_list->ReselectLocations(shown);
+    m_list->GetSelection().ReselectLocations(shown);
 }
 
 } // namespace Orsk::FileManager::View

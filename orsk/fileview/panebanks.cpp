@@ -1,3 +1,4 @@
+#include "orsk/fileview/filelistselection.h"
 #include "orsk/fileview/panebanks.h"
 
 #include <algorithm>
@@ -107,7 +108,7 @@ void CPaneBanks::SelectBank(int bank)
 
 void CPaneBanks::Changed()
 {
-    m_pane.GetList().DeselectAll();
+    m_pane.GetList().GetSelection().DeselectAll();
     m_pane.Rebuild();
     m_pane.SendUpward(EVT_LIBRARIAN_BANK_CHANGED, m_selection.GetRow());
 }

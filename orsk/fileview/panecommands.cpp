@@ -1,3 +1,4 @@
+#include "orsk/fileview/filelistselection.h"
 #include "orsk/fileview/panecommands.h"
 
 #include <algorithm>
@@ -63,7 +64,7 @@ void CPaneCommands::OnListCommand(wxCommandEvent& event)
 std::vector<CPaneCommands::SFileLocation> CPaneCommands::SelectedFiles() const
 {
     std::vector<SFileLocation> locations;
-    m_pane.GetList().GetSelectedFileLocations(locations);
+    m_pane.GetList().GetSelection().GetSelectedFileLocations(locations);
     return locations;
 }
 
@@ -154,7 +155,7 @@ ICommand::EResult CPaneCommands::DownloadWithDialog()
     SFileLocation target(m_pane.GetPartitionIndex(),
                          m_pane.IsSingleBank() || m_pane.IsAllBanksShown() ? -1 : m_pane.GetCurrentBank(), -1);
     std::vector<SFileLocation> selected;
-    m_pane.GetList().GetSelectedLocations(selected);
+    m_pane.GetList().GetSelection().GetSelectedLocations(selected);
     if (m_pane.IsOrganizeMode() && !selected.empty()) {
         target.bank = selected.front().bank;
         target.location = selected.front().location;

@@ -1,3 +1,4 @@
+#include "orsk/fileview/filelistselection.h"
 #include "orsk/fileview/panerestore.h"
 
 #include <wx/toplevel.h>
@@ -98,7 +99,7 @@ void CPaneRestore::Restore()
     if (CPendingLocalFiles::Get().Size() > 0 && RestoreDroppedFiles())
         return;
     std::vector<SFileLocation> selection;
-    m_pane.GetList().GetSelectedFileLocations(selection);
+    m_pane.GetList().GetSelection().GetSelectedFileLocations(selection);
     if (selection.empty()) {
         RunRestore(GetMissing(), {});
     } else {

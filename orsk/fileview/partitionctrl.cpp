@@ -1,8 +1,11 @@
+#include "orsk/fileview/autoselect.h"
+#include "orsk/fileview/filelistselection.h"
 #include "orsk/fileview/partitionctrl.h"
 
 #include <wx/sizer.h>
 
 #include "orsk/application/dpiscale.h"
+#include "orsk/fileview/rowdrag.h"
 #include "orsk/viewctrls/banklistctrl.h"
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/fileview/filelistctrl.h"
@@ -212,8 +215,8 @@ void CPartitionCtrl::UpdateActiveHighlight()
 {
     if (m_activePane == 2)
         return;
-    m_left->GetList().SetKeepSelection(m_activePane == 0);
-    m_right->GetList().SetKeepSelection(m_activePane == 1);
+    m_left->GetList().GetSelection().SetKeepSelection(m_activePane == 0);
+    m_right->GetList().GetSelection().SetKeepSelection(m_activePane == 1);
 }
 
 void CPartitionCtrl::AttachBankSelector()
@@ -235,8 +238,8 @@ void CPartitionCtrl::AttachBankSelector()
 
 void CPartitionCtrl::SelectAll(bool all)
 {
-    CFileListCtrl& chosen = (m_activePane == 1 ? m_right : m_left)->GetList();
-    CFileListCtrl& other = (m_activePane == 1 ? m_left : m_right)->GetList();
+    CFileListSelection& chosen = (m_activePane == 1 ? m_right : m_left)->GetList().GetSelection();
+    CFileListSelection& other = (m_activePane == 1 ? m_left : m_right)->GetList().GetSelection();
     if (all)
         chosen.SelectAll();
     else
@@ -246,8 +249,8 @@ void CPartitionCtrl::SelectAll(bool all)
 
 void CPartitionCtrl::SetAutoSelect(bool on)
 {
-    m_left->GetList().SetAutoSelect(on);
-    m_right->GetList().SetAutoSelect(on);
+    m_left->GetList().GetAutoSelect().SetOn(on);
+    m_right->GetList().GetAutoSelect().SetOn(on);
 }
 
 void CPartitionCtrl::SetLocationMap(const uint32_t* banks, int count)
@@ -442,12 +445,13 @@ void CPartitionCtrl::OnFileChanged(int partition, const Protocol::FileTransfer::
 
 bool CPartitionCtrl::IsDragging() const
 {
-    return m_left->GetList().IsDragging() || m_right->GetList().IsDragging();
+    return m_left->GetList().GetRowDrag().IsDragging() || m_right->GetList().GetRowDrag().IsDragging();
 }
 
 int CPartitionCtrl::GetDragCount() const
 {
-    return m_left->GetList().IsDragging() ? m_left->GetList().GetDragCount() : m_right->GetList().GetDragCount();
+    const CRowDrag& left = m_left->GetList().GetRowDrag();
+    return left.IsDragging() ? left.GetDragCount() : m_right->GetList().GetRowDrag().GetDragCount();
 }
 
 // --- The panes' events ------------------------------------------------------------------
@@ -456,10 +460,10 @@ void CPartitionCtrl::OnListSelected(wxCommandEvent& event)
 {
     if (event.GetId() == kLeftId) {
         m_activePane = 0;
-        m_right->GetList().DeselectAll();
+        m_right->GetList().GetSelection().DeselectAll();
     } else if (event.GetId() == kRightId) {
         m_activePane = 1;
-        m_left->GetList().DeselectAll();
+        m_left->GetList().GetSelection().DeselectAll();
     }
     NotifyActivePane();
 }

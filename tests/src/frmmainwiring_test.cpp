@@ -13,6 +13,7 @@
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/fileview/filelistselection.h"
 #include "orsk/fileview/inspector.h"
 #include "orsk/viewctrls/banklistctrl.h"
 #include "orsk/fileview/filelistctrl.h"
@@ -378,8 +379,8 @@ TEST_F(MainWindowWiring, SubstituteAndRelinkFollowTheListsChecks)
         PumpPending();
         EXPECT_EQ(Enabled("ID_MENUITEM_RELINK"), c.relink) << c.what;
         EXPECT_EQ(Frame().GetDrawnToolBar()->GetButton(8)->IsEnabled(), c.relink) << c.what;
-        EXPECT_EQ(Enabled("ID_MENUITEM_RELINK"), programs->GetActiveLibrarian().GetList().CanRelinkSelection())
-            << c.what;
+        const Orsk::FileManager::View::CFileListSelection& selection = programs->GetActiveLibrarian().GetList().GetSelection();
+        EXPECT_EQ(Enabled("ID_MENUITEM_RELINK"), selection.Rows().CanRelink()) << c.what;
         EXPECT_FALSE(Enabled("ID_MENUITEM_REPLACE")) << c.what << ": programs are not substituted";
     }
 
@@ -390,7 +391,7 @@ TEST_F(MainWindowWiring, SubstituteAndRelinkFollowTheListsChecks)
     ASSERT_TRUE(PumpUntil([&] { return list.GetItemCount() > 1; }));
     list.Select(0);
     PumpPending();
-    EXPECT_EQ(Enabled("ID_MENUITEM_REPLACE"), list.CanReplaceSelection());
+    EXPECT_EQ(Enabled("ID_MENUITEM_REPLACE"), list.GetSelection().Rows().CanReplace());
     EXPECT_TRUE(Enabled("ID_MENUITEM_REPLACE")) << "one piano";
     list.Select(1);
     PumpPending();

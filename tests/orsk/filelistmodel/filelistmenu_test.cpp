@@ -3,6 +3,7 @@
 #include "orsk/filelistmodel/efilelistmenuid.h"
 #include "orsk/filelistmodel/filelistmenu.h"
 #include "orsk/filelistmodel/filelistmodel.h"
+#include "orsk/filelistmodel/rowselection.h"
 #include "orsk/product/partition/sbanklayout.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 #include "tests/orsk/filemanager/view/fakelistowner.h"
@@ -47,6 +48,7 @@ protected:
         change(m_features);
         m_model.SetFeatures(m_features);
     }
+    CRowSelection Selected(std::vector<long> rows) const { return CRowSelection(m_model, std::move(rows)); }
     // The labels of the menu's entries, "-" for a separator, "!" before a disabled one.
     std::vector<std::string> Menu(const std::vector<long>& selected, const std::vector<SMenuItem>& relink = {})
     {
@@ -79,7 +81,7 @@ TEST_F(FileListSelection, AnyRowOfAFileOfFourLocationsSelectsTheWholeFile)
         {{0, 6}, {}},
     };
     for (const SCase& c : cases) {
-        std::vector<long> added = m_model.RelatedRows(c.selected);
+        std::vector<long> added = Selected(c.selected).RelatedRows();
         std::sort(added.begin(), added.end());
         EXPECT_EQ(added, c.added) << testing::PrintToString(c.selected);
     }
@@ -89,28 +91,28 @@ TEST_F(FileListSelection, WhatTheSelectionAllows)
 {
     m_owner.missing["Bass"] = 2;
     m_owner.users["Pad"] = 1;
-    EXPECT_EQ(m_model.GetSelectedStorageSize({0, 2, 3, 4, 6}), 2048u + 70656u) << "files once, empty rows nothing";
-    EXPECT_FALSE(m_model.CanDeleteSelection({6, 7}));
-    EXPECT_TRUE(m_model.CanDeleteSelection({6, 1}));
-    EXPECT_FALSE(m_model.CanDeleteSelection({}));
+    EXPECT_EQ(Selected({0, 2, 3, 4, 6}).StorageSize(), 2048u + 70656u) << "files once, empty rows nothing";
+    EXPECT_FALSE(Selected({6, 7}).CanDelete());
+    EXPECT_TRUE(Selected({6, 1}).CanDelete());
+    EXPECT_FALSE(Selected({}).CanDelete());
 
-    const CFileListModel::SSelectionSummary summary = m_model.Summarize({0, 1, 6});
+    const CRowSelection::SSummary summary = Selected({0, 1, 6}).Summarize();
     EXPECT_FALSE(summary.noFile);
     EXPECT_EQ(summary.missing, 2);
     EXPECT_FALSE(summary.oneFile);
-    EXPECT_TRUE(m_model.Summarize({0}).oneFile);
-    EXPECT_TRUE(m_model.Summarize({6}).noFile);
+    EXPECT_TRUE(Selected({0}).Summarize().oneFile);
+    EXPECT_TRUE(Selected({6}).Summarize().noFile);
 
-    EXPECT_FALSE(m_model.CanRelinkSelection({0})) << "no dependencies in this partition";
+    EXPECT_FALSE(Selected({0}).CanRelink()) << "no dependencies in this partition";
     SetFeatures([](SPartitionFeatures& f) { f.localDependencies = true; });
-    EXPECT_TRUE(m_model.CanRelinkSelection({0}));
-    EXPECT_FALSE(m_model.CanRelinkSelection({1})) << "nothing uses it";
-    EXPECT_FALSE(m_model.CanRelinkSelection({0, 1}));
-    EXPECT_TRUE(m_model.CanReplaceSelection({1}));
-    EXPECT_FALSE(m_model.CanReplaceSelection({6}));
+    EXPECT_TRUE(Selected({0}).CanRelink());
+    EXPECT_FALSE(Selected({1}).CanRelink()) << "nothing uses it";
+    EXPECT_FALSE(Selected({0, 1}).CanRelink());
+    EXPECT_TRUE(Selected({1}).CanReplace());
+    EXPECT_FALSE(Selected({6}).CanReplace());
     m_model.SetQueueMode(true);
-    EXPECT_FALSE(m_model.CanRelinkSelection({0}));
-    EXPECT_FALSE(m_model.CanReplaceSelection({1}));
+    EXPECT_FALSE(Selected({0}).CanRelink());
+    EXPECT_FALSE(Selected({1}).CanReplace());
 }
 
 TEST_F(FileListSelection, StorageSizesAddUpBeyondFourGibibytes)
@@ -121,16 +123,16 @@ TEST_F(FileListSelection, StorageSizesAddUpBeyondFourGibibytes)
     for (int32_t location = 2; location < 6; ++location)
         Add(location, "Huge", 1, 0x7FFFF000);
     Rebuild();
-    EXPECT_EQ(m_model.GetSelectedStorageSize({2, 3, 4, 5}), 4ull * 0x7FFFF000ull);
+    EXPECT_EQ(Selected({2, 3, 4, 5}).StorageSize(), 4ull * 0x7FFFF000ull);
 }
 
 TEST_F(FileListSelection, AutoSelectMovesFromTheSelection)
 {
-    EXPECT_EQ(m_model.AutoSelectTarget({1, 3}, true), 4);
-    EXPECT_EQ(m_model.AutoSelectTarget({1, 3}, false), 0);
-    EXPECT_EQ(m_model.AutoSelectTarget({0}, false), -1);
-    EXPECT_EQ(m_model.AutoSelectTarget({7}, true), -1) << "the last row";
-    EXPECT_EQ(m_model.AutoSelectTarget({}, true), -1);
+    EXPECT_EQ(Selected({1, 3}).AutoSelectTarget(true), 4);
+    EXPECT_EQ(Selected({1, 3}).AutoSelectTarget(false), 0);
+    EXPECT_EQ(Selected({0}).AutoSelectTarget(false), -1);
+    EXPECT_EQ(Selected({7}).AutoSelectTarget(true), -1) << "the last row";
+    EXPECT_EQ(Selected({}).AutoSelectTarget(true), -1);
 }
 
 TEST_F(FileListSelection, ContextMenuEntriesAndTheirStates)
@@ -177,7 +179,7 @@ TEST_F(FileListSelection, ContextMenuOfTheDownloadQueue)
     m_model.SetQueueMode(true);
     EXPECT_EQ(Menu({0}), std::vector<std::string>{"Delete From Download Queue"});
     EXPECT_EQ(Menu({0, 1}), std::vector<std::string>{"!Delete From Download Queue"}) << "a mix of queued and running";
-    EXPECT_FALSE(m_model.CanDeleteSelection({0, 1}));
+    EXPECT_FALSE(Selected({0, 1}).CanDelete());
     EXPECT_EQ(Menu({2}), std::vector<std::string>{"Delete"});
     m_model.SetSetup({});
     EXPECT_TRUE(Menu({2}).empty());

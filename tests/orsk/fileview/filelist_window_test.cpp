@@ -15,6 +15,7 @@
 #include "orsk/fileview/dropsource.h"
 #include "orsk/filelistmodel/efilelistcolumn.h"
 #include "orsk/fileview/filelistctrl.h"
+#include "orsk/fileview/filelistselection.h"
 #include "orsk/fileview/idlistdataobject.h"
 #include "orsk/fileview/iparentdragdrop.h"
 #include "orsk/fileview/librariandroptarget.h"
@@ -160,13 +161,13 @@ TEST(FileList, ShowsStatusTextsColoursAndContinuationRows)
     EXPECT_TRUE(list->HasFlag(wxLC_HRULES));
     EXPECT_EQ(list->GetSortColumn(), COLUMN_LOCATION);
     list->EnsureVisible(rows.FindRow(SFileLocation(p, 0, 30)));
-    list->SelectRows({rows.FindRow(SFileLocation(p, 0, 23))}, true);
+    list->GetSelection().SelectRows({rows.FindRow(SFileLocation(p, 0, 23))}, true);
     Sorvel::Test::SaveScreenshot(&instrument.Frame(), "filelist_organize");
 
     // The selection survives a rebuild, by location.
     list->Rebuild(CSessionLibrarian::Titles(), live.GetFiles(), true, false);
     std::vector<SFileLocation> selected;
-    list->GetSelectedFileLocations(selected);
+    list->GetSelection().GetSelectedFileLocations(selected);
     EXPECT_EQ(selected, std::vector<SFileLocation>{SFileLocation(p, 0, 23)});
 
     list->Rebuild(CSessionLibrarian::Titles(), live.GetFiles(), false, false);

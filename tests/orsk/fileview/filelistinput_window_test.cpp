@@ -10,9 +10,13 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filelistmodel/efilelistcolumn.h"
 #include "orsk/filelistmodel/efilelistmenuid.h"
+#include "orsk/fileview/autoselect.h"
+#include "orsk/fileview/filelistcommands.h"
 #include "orsk/fileview/filelistctrl.h"
 #include "orsk/fileview/filelistevents.h"
+#include "orsk/fileview/filelistselection.h"
 #include "orsk/fileview/idlistdataobject.h"
+#include "orsk/fileview/rowdrag.h"
 #include "tests/orsk/fileview/listoninstrument.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/windowtest.h"
@@ -78,7 +82,7 @@ public:
 std::vector<long> Selected(CFileListCtrl& list)
 {
     std::vector<long> rows;
-    list.GetSelectedRows(rows);
+    list.GetSelection().GetSelectedRows(rows);
     return rows;
 }
 
@@ -122,7 +126,7 @@ TEST(FileListInput, SelectingAnyRowOfAFileOfFourLocationsSelectsItWholeBeforeThe
 
     // The drag of that file carries its four locations and marks four rows within the page.
     wxString refusal;
-    std::unique_ptr<IDListDataObject> data = list.MakeDragData(refusal);
+    std::unique_ptr<IDListDataObject> data = list.GetRowDrag().MakeDragData(refusal);
     ASSERT_TRUE(data);
     EXPECT_EQ(data->GetLocations().size(), 4u);
     EXPECT_EQ(data->GetLocations().front(), SFileLocation(on.Index(), 0, 23));
@@ -137,17 +141,17 @@ TEST(FileListInput, BulkSelectionTellsOnce)
     CHeard heard(on.Frame());
     const long last = list.GetItemCount() - 1;
 
-    list.SelectAll();
+    list.GetSelection().SelectAll();
     EXPECT_EQ(heard.Take(), std::vector<std::string>{"selected " + std::to_string(last)});
-    list.SelectAll();
+    list.GetSelection().SelectAll();
     EXPECT_TRUE(heard.Take().empty()) << "nothing changed";
     EXPECT_EQ(static_cast<long>(Selected(list).size()), last + 1);
-    list.DeselectAll();
+    list.GetSelection().DeselectAll();
     EXPECT_EQ(heard.Take(), std::vector<std::string>{"deselected " + std::to_string(last)});
     EXPECT_TRUE(Selected(list).empty());
     list.Select(0);
     heard.Take();
-    list.InvertSelection();
+    list.GetSelection().InvertSelection();
     EXPECT_EQ(static_cast<long>(Selected(list).size()), last);
     EXPECT_FALSE(list.IsSelected(0));
 }
@@ -162,11 +166,11 @@ TEST(FileListInput, BulkChangesOfTheSelectionTellOnceAndKeepTheFiles)
     CFileListCtrl& list = on.List();
     list.Rebuild(on.Titles(), on.Files(), false, false);
     CHeard heard(on.Frame());
-    list.SelectAll();
+    list.GetSelection().SelectAll();
     heard.Take();
     const auto selectedFiles = [&] {
         std::vector<SFileLocation> locations;
-        list.GetSelectedFileLocations(locations);
+        list.GetSelection().GetSelectedFileLocations(locations);
         std::sort(locations.begin(), locations.end());
         return locations;
     };
@@ -194,10 +198,10 @@ TEST(FileListInput, BulkChangesOfTheSelectionTellOnceAndKeepTheFiles)
 
     list.Select(0, false);
     heard.Take();
-    list.InvertSelection();
+    list.GetSelection().InvertSelection();
     EXPECT_EQ(heard.Take(), std::vector<std::string>{"selected 0"});
     EXPECT_EQ(Selected(list), std::vector<long>{0});
-    list.InvertSelection();
+    list.GetSelection().InvertSelection();
     told = heard.Take();
     EXPECT_TRUE(toldOnce(told)) << "an inversion: " << testing::PrintToString(told);
     EXPECT_EQ(Selected(list).size(), all.size() - 1);
@@ -246,7 +250,7 @@ TEST(FileListInput, AutoSelectAsksOnceAfterTheLastKey)
     list.Rebuild(on.Titles(), on.Files(), false, false);
     auto timer = std::make_unique<CManualTimer>();
     CManualTimer& fired = *timer;
-    list.SetAutoSelectTimer(std::move(timer));
+    list.GetAutoSelect().SetTimer(std::move(timer));
     CHeard heard(on.Frame());
     list.Select(0);
     heard.Take();
@@ -254,16 +258,16 @@ TEST(FileListInput, AutoSelectAsksOnceAfterTheLastKey)
     EXPECT_TRUE(Key(list, WXK_DOWN)) << "off: the key only moves";
     EXPECT_EQ(fired.starts, 0);
 
-    list.SetAutoSelect(true);
+    list.GetAutoSelect().SetOn(true);
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(Key(list, WXK_DOWN));
     EXPECT_EQ(fired.starts, 4) << "each key starts the delay again";
-    EXPECT_EQ(fired.lastDelay, CFileListCtrl::kAutoSelectDelayMs);
+    EXPECT_EQ(fired.lastDelay, CAutoSelect::kDelayMs);
     EXPECT_TRUE(heard.Take().empty());
     fired.Notify();
     EXPECT_EQ(heard.Take(), std::vector<std::string>{"select-in-instrument -1"});
 
-    list.DeselectAll();
+    list.GetSelection().DeselectAll();
     list.Select(list.GetItemCount() - 1);
     heard.Take();
     EXPECT_TRUE(Key(list, WXK_DOWN));
@@ -289,7 +293,7 @@ TEST(FileListInput, ContextMenuCommands)
         << "Delete with no file selected asks nothing";
 
     std::vector<std::string> labels;
-    for (const SMenuItem& item : list.BuildContextMenu())
+    for (const SMenuItem& item : list.GetCommands().BuildContextMenu())
         labels.push_back(item.separator ? "-" : (item.enabled ? "" : "!") + item.label.ToStdString());
     EXPECT_EQ(labels.front(), "!Select In Instrument");
     EXPECT_NE(std::find(labels.begin(), labels.end(), "Download..."), labels.end());
@@ -303,13 +307,13 @@ TEST(FileListInput, DragsAreRefusedOutsideOrganizeModeAndWhileTransferring)
     list.Rebuild(on.Titles(), on.Files(), false, false);
     list.Select(0);
     wxString refusal;
-    EXPECT_FALSE(list.MakeDragData(refusal));
+    EXPECT_FALSE(list.GetRowDrag().MakeDragData(refusal));
     EXPECT_EQ(refusal, "Enable organize mode to move or swap files.");
     wxListEvent drag(wxEVT_LIST_BEGIN_DRAG, CFileListCtrl::kListId);
     drag.SetEventObject(&list);
     list.GetEventHandler()->ProcessEvent(drag);
     EXPECT_EQ(on.Owner().tip, "Enable organize mode to move or swap files.");
-    EXPECT_FALSE(list.IsDragging());
+    EXPECT_FALSE(list.GetRowDrag().IsDragging());
 
     // Releasing the button ends the refusal.
     wxMouseEvent up(wxEVT_LEFT_UP);
@@ -322,10 +326,10 @@ TEST(FileListInput, DragsAreRefusedOutsideOrganizeModeAndWhileTransferring)
     list.Rebuild(on.Titles(), on.Files(), true, false);
     list.UpdateFile(queued);
     list.SetQueueMode(true);
-    list.DeselectAll();
+    list.GetSelection().DeselectAll();
     list.Select(list.GetModel().FindRow(SFileLocation(on.Index(), 0, 20)));
     refusal.clear();
-    EXPECT_FALSE(list.MakeDragData(refusal));
+    EXPECT_FALSE(list.GetRowDrag().MakeDragData(refusal));
     EXPECT_EQ(refusal, "Only downloaded " + list.GetModel().GetFeatures().itemNoun + "s are allowed to be moved.");
     EXPECT_EQ(list.GetModel().GetFeatures().itemNoun, "sample");
 }
@@ -345,7 +349,7 @@ TEST(FileListInput, RelinkSubmenusNameTheDependencies)
 
     const auto slotLabels = [&] {
         std::vector<std::pair<int, wxString>> slots;
-        for (const SMenuItem& item : list.BuildContextMenu())
+        for (const SMenuItem& item : list.GetCommands().BuildContextMenu())
             for (const SMenuItem& entry : item.submenu)
                 slots.emplace_back(entry.id, entry.label);
         return slots;

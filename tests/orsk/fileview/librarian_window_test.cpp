@@ -16,6 +16,7 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/fileview/filelistselection.h"
 #include "orsk/viewctrls/banklistctrl.h"
 #include "orsk/filelistmodel/efilelistcolumn.h"
 #include "orsk/viewctrls/dlgrename.h"
@@ -182,7 +183,7 @@ protected:
     long RowOf(int32_t bank, int32_t location) { return List().GetModel().FindRow(SFileLocation(m_index, bank, location)); }
     void Select(int32_t bank, int32_t location)
     {
-        List().DeselectAll();
+        List().GetSelection().DeselectAll();
         List().Select(RowOf(bank, location));
     }
     // Waits for the queue and checks that the instrument holds what the session thinks.
@@ -980,7 +981,7 @@ TEST(LibrarianSelection, TenThousandSelectedRowsSurviveAListingAndASortWithOneNo
     pane->SetSize(frame->GetClientSize());
     pane->OnPartitionUpdated(1, 0, info, files, wxString(), false);
     pane->GetBanks().SelectBank(-2);
-    pane->GetList().SelectAll();
+    pane->GetList().GetSelection().SelectAll();
     Sorvel::Test::Drain();
     ASSERT_EQ(pane->GetList().GetSelectedItemCount(), kFiles);
 
@@ -1323,7 +1324,7 @@ TEST_F(LibrarianWithPrograms, TheSamplesOfSelectedProgramsAreMarked)
     EXPECT_EQ(m_pane->GetSelectionText(*brass), "Included in current Program/Preset selection");
     EXPECT_EQ(m_pane->GetSelectionText(*strings), "");
 
-    programPane->GetList().DeselectAll();
+    programPane->GetList().GetSelection().DeselectAll();
     wxCommandEvent deselected(EVT_FILE_LIST_DESELECTED, programPane->GetList().GetId());
     programPane->GetList().GetEventHandler()->ProcessEvent(deselected);
     Sorvel::Test::Drain();

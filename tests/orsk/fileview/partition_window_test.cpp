@@ -12,6 +12,7 @@
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"
+#include "orsk/fileview/filelistselection.h"
 #include "orsk/viewctrls/banklistctrl.h"
 #include "orsk/filelistmodel/efilelistcolumn.h"
 #include "orsk/fileview/filelistevents.h"
@@ -329,8 +330,8 @@ TEST_F(PartitionPage, TheWindowsRequestsReachTheActivePane)
     activated.SetEventObject(&m_page->GetLeft());
     m_page->GetLeft().GetEventHandler()->ProcessEvent(activated);
     EXPECT_EQ(m_page->GetActivePane(), 0);
-    EXPECT_TRUE(m_page->GetLeft().GetList().IsKeepSelection());
-    EXPECT_FALSE(m_page->GetRight().GetList().IsKeepSelection());
+    EXPECT_TRUE(m_page->GetLeft().GetList().GetSelection().IsKeepSelection());
+    EXPECT_FALSE(m_page->GetRight().GetList().GetSelection().IsKeepSelection());
 
     const int notified = m_activePane;
     m_page->ActivateSoundLibrary();
@@ -339,8 +340,8 @@ TEST_F(PartitionPage, TheWindowsRequestsReachTheActivePane)
     EXPECT_GT(m_activePane, notified);
     EXPECT_EQ(&m_page->GetActiveLibrarian(), &m_page->GetLeft()) << "the library's pane acts as the left one";
     m_page->UpdateActiveHighlight();
-    EXPECT_TRUE(m_page->GetLeft().GetList().IsKeepSelection()) << "the lists stay as they were";
-    EXPECT_FALSE(m_page->GetRight().GetList().IsKeepSelection());
+    EXPECT_TRUE(m_page->GetLeft().GetList().GetSelection().IsKeepSelection()) << "the lists stay as they were";
+    EXPECT_FALSE(m_page->GetRight().GetList().GetSelection().IsKeepSelection());
 }
 
 // The window's bank list chooses the bank of the left pane, and of the right one where the
@@ -400,7 +401,7 @@ TEST_F(PartitionPage, CommandsOnTheActivePane)
     m_page->SelectAll(true);
     EXPECT_EQ(m_page->GetRight().GetList().GetSelectedItemCount(), m_page->GetRight().GetList().GetItemCount());
     EXPECT_EQ(m_page->GetLeft().GetList().GetSelectedItemCount(), 0);
-    EXPECT_GT(m_page->GetActiveLibrarian().GetList().GetSelectedStorageSize(), 0u);
+    EXPECT_GT(m_page->GetActiveLibrarian().GetList().GetSelection().Rows().StorageSize(), 0u);
 
     EXPECT_TRUE(m_page->Clean());
     EXPECT_TRUE(m_window.Await("BusyEnd 0"));
