@@ -429,7 +429,7 @@ void CLibrarianCtrl::RebuildBankChoice()
     std::vector<CBankRows::SLibraryBank> libraryBanks;
     if (m_services.library != nullptr) {
         std::vector<SoundLibrary::SBankCategory> categories;
-        m_services.library->GetBanks(LibraryName(), categories);
+        m_services.library->GetCatalogue().GetBanks(LibraryName(), categories);
         for (const SoundLibrary::SBankCategory& category : categories) {
             const auto code = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(category.m_categoryHigh)) << 16) |
                                                    static_cast<uint16_t>(category.m_categoryLow));
@@ -590,7 +590,7 @@ void CLibrarianCtrl::GetInstruments(std::vector<SoundLibrary::SBankCategory>& ou
     if (m_services.library == nullptr)
         return;
     std::vector<SoundLibrary::SBankCategory> named;
-    m_services.library->GetBanks(LibraryName(), named);
+    m_services.library->GetCatalogue().GetBanks(LibraryName(), named);
     for (SoundLibrary::SBankCategory& entry : out)
         for (const SoundLibrary::SBankCategory& bank : named)
             if (bank.m_categoryHigh == entry.m_categoryHigh && bank.m_categoryLow == entry.m_categoryLow) {

@@ -4,11 +4,15 @@
 #include <curl/curl.h>
 #include <ctime>
 #include <memory>
-#include <wx/filefn.h>
+#include <optional>
 #include <wx/log.h>
 
+#include <wx/xml/xml.h>
+
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/soundlibrary/downloadrate.h"
 #include "orsk/soundlibrary/imanager.h"
+#include "orsk/soundlibrary/soundnames.h"
 
 namespace Orsk::SoundLibrary {
 
@@ -24,19 +28,23 @@ std::unique_ptr<CSoundLibrary> s_instance;
 
 std::int64_t WallClockSeconds() { return std::int64_t(std::time(nullptr)); }
 
+wxString UserDataFolder(const CSoundLibrary::SSetup& setup)
+{
+    return setup.userDataFolder.empty() ? FileSystem::GetUserDataDir() : setup.userDataFolder;
+}
+
 } // namespace
 
 CSoundLibrary::CSoundLibrary(const SSetup& setup)
-    : m_now(setup.now ? setup.now : WallClockSeconds), m_timeouts(setup.timeouts)
+    : m_tempFolder(UserDataFolder(setup) + wxS("/DownloadTemp/")),
+      m_listCache(UserDataFolder(setup) + wxS("/morvane.xml"), m_catalogue),
+      m_downloads(m_catalogue, [this](const wxString& url) { return GetItemSize(url); }),
+      m_now(setup.now ? setup.now : WallClockSeconds), m_timeouts(setup.timeouts)
 {
     m_receivers.SetNotifier(setup.notifier);
     m_receivers.SetStatusBarDispatcher(setup.statusBar);
     m_receivers.SetProgressListener(setup.progress);
 
-    const wxString userData =
-        setup.userDataFolder.empty() ? FileSystem::GetUserDataDir() : setup.userDataFolder;
-    m_listFile = userData + wxS("/morvane.xml");
-    m_tempFolder = userData + wxS("/DownloadTemp/");
     if (!FileSystem::MakeDir(m_tempFolder)) {
         Prompt::SMessage message;
         message.text = wxString::Format(
@@ -47,8 +55,8 @@ CSoundLibrary::CSoundLibrary(const SSetup& setup)
         Notify({message});
     }
 
-    ParseList();
-    LearnLibraryNames();
+    Notify(m_listCache.Read());
+    m_catalogue.TeachNames(CSoundNames::Get());
 
     curl_global_init(CURL_GLOBAL_ALL);
     m_running = true;
@@ -96,9 +104,7 @@ void CSoundLibrary::DestroyInstance()
 void CSoundLibrary::ResetProcessState()
 {
     s_cancel = false;
-    s_bytesTotal = 0;
-    s_timeTotal = 0;
-    ResetTransferRate();
+    CDownloadRate::ResetAll();
 }
 
 void CSoundLibrary::SetStatusBarDispatcher(IStatusBarDispatcher* dispatcher)
@@ -130,16 +136,38 @@ void CSoundLibrary::SetManager(IManager* manager)
     const wxString cacheFolder = manager ? manager->GetFileCacheFolder() : wxString();
     std::lock_guard lock(m_mutex);
     m_manager = manager;
-    // Without a cache folder nothing counts as cached (never the current folder).
-    if (cacheFolder.empty()) {
-        m_dataFolder.clear();
-        return;
-    }
-    const wxString separator(wxFILE_SEP_PATH);
-    m_dataFolder = cacheFolder;
-    if (!m_dataFolder.EndsWith(separator))
-        m_dataFolder += separator;
-    m_dataFolder += wxS("Data") + separator;
+    m_cachedFiles.SetCacheFolder(cacheFolder);
+}
+
+void CSoundLibrary::UpdateList(bool force)
+{
+    m_receivers.StatusText(wxS("Updating Sound Library..."), 0);
+    int result = -1;
+    wxXmlDocument fetched;
+    if (force || m_now() - m_listCache.GetModified() > 0)
+        result = m_listCache.Fetch(
+            [this](const wxString& destination, const wxString& url) {
+                return DownloadFile(destination, url);
+            },
+            fetched);
+    // A fetched list is read from the document its check loaded, not parsed a second time.
+    Notify(m_listCache.Read(result == TRANSFER_DONE ? &fetched : nullptr));
+    m_catalogue.TeachNames(CSoundNames::Get());
+    m_receivers.StatusText(result == 0 ? wxS("Sound Library Updated")
+                                       : wxS("Using Cached Sound Library"), 0);
+    m_receivers.LibraryUpdated();
+}
+
+int CSoundLibrary::GetItemSize(const wxString& url) const
+{
+    const std::optional<int> listed = m_catalogue.GetListedSize(url);
+    return listed ? *listed : m_cachedFiles.GetSize(url);
+}
+
+wxString CSoundLibrary::GetUrlForFile(const wxString& name) const
+{
+    const wxString url = m_catalogue.FindItemUrl(name);
+    return url.empty() ? m_cachedFiles.GetLocalFileUrl(name) : url;
 }
 
 void CSoundLibrary::Notify(const std::vector<Prompt::SMessage>& messages)

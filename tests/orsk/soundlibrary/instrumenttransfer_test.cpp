@@ -171,7 +171,7 @@ TEST_F(InstrumentTransfer, TheListFollowsTheInstrumentsTransferStates)
     // A finished transfer is not looked at again; a running one whose instrument went failed.
     m_manager.m_connected = false;
     EXPECT_EQ(List()[0].m_state, DOWNLOAD_TRANSFERRED);
-    m_library.SetDownloadStatus(m_url, DOWNLOAD_TRANSFERRING, -1);
+    m_library.GetDownloads().SetStatus(m_url, DOWNLOAD_TRANSFERRING, -1);
     EXPECT_EQ(List()[0].m_state, DOWNLOAD_TRANSFER_ERROR);
 }
 

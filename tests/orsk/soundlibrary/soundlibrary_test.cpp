@@ -296,7 +296,7 @@ TEST(SoundLibraryStart, ADownloadFolderThatCannotBeMadeIsReportedOnceAndTheListS
                                     + scratch.Path("user") + "/DownloadTemp/");
     EXPECT_EQ(messages[0].buttons, Orsk::Prompt::BUTTONS_OK);
     EXPECT_EQ(messages[0].icon, Orsk::Prompt::ICON_INFORMATION);
-    EXPECT_EQ(library.GetListDateTime(), "cached");
+    EXPECT_EQ(library.GetCatalogue().GetListDateTime(), "cached");
     EXPECT_EQ(statusBar.Texts().back().first, "Using Cached Sound Library");  // update ran
 }
 
@@ -311,14 +311,14 @@ TEST(SoundLibraryStart, TheProcessWideServiceLivesInTheToolkitsUserDataFolder)
     CSoundLibrary* library = CSoundLibrary::GetInstance();
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(CSoundLibrary::GetInstance(), library);
-    EXPECT_TRUE(library->GetListFile().StartsWith(scratch.GetPath())) << library->GetListFile();
-    EXPECT_TRUE(library->GetListFile().EndsWith("/morvane.xml"));
+    EXPECT_TRUE(library->GetListCache().GetPath().StartsWith(scratch.GetPath())) << library->GetListCache().GetPath();
+    EXPECT_TRUE(library->GetListCache().GetPath().EndsWith("/morvane.xml"));
     EXPECT_TRUE(wxDirExists(library->GetTempFolder()));
     CSoundLibrary::DestroyInstance();
     CSoundLibrary::SSetup setup;
     setup.userDataFolder = scratch.Path("other");
     CSoundLibrary* other = CSoundLibrary::CreateInstance(setup);
-    EXPECT_EQ(other->GetListFile(), scratch.Path("other") + "/morvane.xml");
+    EXPECT_EQ(other->GetListCache().GetPath(), scratch.Path("other") + "/morvane.xml");
     EXPECT_EQ(CSoundLibrary::CreateInstance(CSoundLibrary::SSetup()), other);
     CSoundLibrary::DestroyInstance();
     CSoundLibrary::ResetProcessState();
