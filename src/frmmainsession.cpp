@@ -158,7 +158,7 @@ void CFrmMain::OnClose(wxCloseEvent& event)
 
     // Downloads are cancelled and the worker has ended before anything is written.
     if (m_soundLibrary)
-        m_soundLibrary->Stop();
+        m_soundLibrary->GetWorker().Stop();
 
     if (m_soundLibraryPanes)
         Settings::WriteInteger(Config(), Settings::INT_LATEST_INSTRUMENT_ID,

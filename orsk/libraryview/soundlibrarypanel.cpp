@@ -268,7 +268,7 @@ void CSoundLibraryPanel::UpdateRowState(long row)
     facts.cached = m_library->GetCachedFiles().IsCached(url);
     facts.onInstrument = m_library->IsOnInstrument(url);
     facts.newerThanInstrument = m_library->IsNewerThanInstrument(url);
-    facts.queued = m_library->IsQueued(url);
+    facts.queued = m_library->GetWorker().IsQueued(url);
     facts.size = m_library->GetItemSize(url);
     int received = 0;
     facts.downloading = m_library->IsDownloading(url, &received);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <set>
 
 #include "orsk/filesystem/filesystem.h"
@@ -23,7 +24,7 @@ int CSoundLibrary::DownloadFile(const wxString& destination, const wxString& url
     m_received = 0;
     m_startMs = NowMs();
     CHttpTransfer::SCallbacks callbacks;
-    callbacks.cancelled = [this] { return s_cancel || !m_running; };
+    callbacks.cancelled = [this] { return CTaskWorker::s_cancel || !m_worker.IsRunning(); };
     callbacks.received = [this, url](std::int64_t bytes) { OnBytesReceived(url, bytes); };
     return CHttpTransfer(m_timeouts, m_waker, callbacks).Fetch(destination, url);
 }
@@ -33,19 +34,15 @@ void CSoundLibrary::OnBytesReceived(const wxString& url, std::int64_t received)
     m_received = received;
     CDownloadRate::AddBlock(received, NowMs() - m_startMs);
 
-    int size = 0;
-    {
-        std::lock_guard lock(m_mutex);
-        size = m_current.m_size;
-    }
+    const int size = m_worker.GetRunningSize();
     if (size != 0)
         m_downloads.SetStatus(url, DOWNLOAD_RUNNING, ClampToInt(received));
     int waiting = 0;
     int batch = 0;
     {
-        std::lock_guard lock(m_mutex);
-        waiting = int(m_tasks.size());
-        batch = m_batchCount;
+        const auto hold = m_worker.Hold();
+        waiting = int(m_worker.GetQueuedTaskCount());
+        batch = m_worker.GetBatchCount();
     }
     if (batch <= 0)
         return;
@@ -56,20 +53,20 @@ void CSoundLibrary::OnBytesReceived(const wxString& url, std::int64_t received)
 void CSoundLibrary::QueueDownload(const wxString& destination, const wxString& url,
                                   ISoundLibraryListener* listener, int addToCache, int option)
 {
-    std::lock_guard lock(m_mutex);
-    if (m_batchStarted || (m_tasks.empty() && m_current.m_url.empty()))
+    const auto hold = m_worker.Hold();
+    if (m_worker.IsBatchStarting())
         m_receivers.Progress(0, 0);
-    if (m_tasks.empty())
+    if (m_worker.GetQueuedTaskCount() == 0)
         m_receivers.StatusText(wxString(), 1);
     const int size = GetItemSize(url);
     // An unknown size (-1) adds nothing.
     CDownloadRate::AddQueued(std::max(size, 0), option == 1);
     m_downloads.Add(url, DOWNLOAD_WAITING, size);
     const std::uint64_t ticket = m_receivers.AddDownloadListener(listener);
-    QueueTask(STask{[this, destination, url, ticket, addToCache] {
-                        ProcessQueue(destination, url, ticket, addToCache);
-                    },
-                    url, size});
+    m_worker.Queue(STask{[this, destination, url, ticket, addToCache] {
+                             ProcessQueue(destination, url, ticket, addToCache);
+                         },
+                         url, size});
 }
 
 void CSoundLibrary::Download(const wxString& destination, const wxString& url,
@@ -87,10 +84,10 @@ void CSoundLibrary::DownloadWithCallback(const wxString& url, ISoundLibraryListe
 void CSoundLibrary::CacheAllFiles()
 {
     // Held throughout, so that the worker starts the batch only once it is whole.
-    std::lock_guard lock(m_mutex);
+    const auto hold = m_worker.Hold();
     std::set<wxString> queued;
     for (const wxString& url : m_catalogue.GetUrls()) {
-        if (m_cachedFiles.IsCached(url) || IsQueued(url) || IsDownloading(url)
+        if (m_cachedFiles.IsCached(url) || m_worker.IsQueued(url) || IsDownloading(url)
             || !queued.insert(url).second)
             continue;
         QueueDownload(m_tempFolder + FileNameFromUrl(url), url, nullptr, 1, 0);
@@ -104,14 +101,14 @@ void CSoundLibrary::CancelAllDownloads()
     // upload from the instrument a download.
     bool downloading = false;
     {
-        std::lock_guard lock(m_mutex);
-        downloading = !m_tasks.empty() || !m_current.m_url.empty();
-        for (const STask& task : m_tasks)
+        const auto hold = m_worker.Hold();
+        const std::deque<STask> waiting = m_worker.TakeWaiting();
+        downloading = !waiting.empty() || !m_worker.GetRunningUrl().empty();
+        for (const STask& task : waiting)
             if (!task.m_url.empty())
                 m_downloads.SetStatus(task.m_url, DOWNLOAD_ABORTED, -1);
-        m_tasks.clear();
     }
-    s_cancel = true;
+    CTaskWorker::s_cancel = true;
     m_waker.Wake();
     if (downloading)
         m_receivers.StatusText(wxS("Downloads Cancelled"), 0);
@@ -120,19 +117,12 @@ void CSoundLibrary::CancelAllDownloads()
 
 bool CSoundLibrary::IsDownloading(const wxString& url, int* received) const
 {
-    std::lock_guard lock(m_mutex);
-    if (url.empty() || m_current.m_url != url)
+    const auto hold = m_worker.Hold();
+    if (url.empty() || m_worker.GetRunningUrl() != url)
         return false;
     if (received)
         *received = ClampToInt(m_received);
     return true;
-}
-
-bool CSoundLibrary::IsQueued(const wxString& url) const
-{
-    std::lock_guard lock(m_mutex);
-    return !url.empty() && std::any_of(m_tasks.begin(), m_tasks.end(),
-                                       [&](const STask& task) { return task.m_url == url; });
 }
 
 FileManager::ECacheResult CSoundLibrary::AddToFileCache(const wxString& path)
@@ -157,9 +147,9 @@ void CSoundLibrary::ProcessQueue(const wxString& destination, const wxString& ur
     int waiting = 0;
     int batch = 0;
     {
-        std::lock_guard lock(m_mutex);
-        waiting = int(m_tasks.size());
-        batch = m_batchCount;
+        const auto hold = m_worker.Hold();
+        waiting = int(m_worker.GetQueuedTaskCount());
+        batch = m_worker.GetBatchCount();
     }
     m_receivers.StatusText(
         wxString::Format(wxS("Downloading file %s. %d/%d left in queue."), name, waiting + 1,
@@ -177,7 +167,7 @@ void CSoundLibrary::ProcessQueue(const wxString& destination, const wxString& ur
         FileSystem::RemoveFile(destination);
     }
 
-    if (s_cancel) {
+    if (CTaskWorker::s_cancel) {
         m_downloads.SetStatus(url, DOWNLOAD_FAILED, -1);
         // The listener still hears the end, or it would wait for it forever.
         m_receivers.DownloadFinished(listener, url, true);
@@ -200,12 +190,7 @@ void CSoundLibrary::ProcessQueue(const wxString& destination, const wxString& ur
         m_receivers.StatusText(text, 1);
     }
 
-    bool queueEmpty = false;
-    {
-        std::lock_guard lock(m_mutex);
-        queueEmpty = m_tasks.empty();
-    }
-    if (queueEmpty) {
+    if (m_worker.GetQueuedTaskCount() == 0) {
         m_receivers.Progress(100, CDownloadRate::s_downloadShare);
         if (result != 0 || cached != FileManager::CACHE_OK)
             m_receivers.StatusText(wxString(), 0);

@@ -20,8 +20,6 @@ using Protocol::FileTransfer::SPartitionInfo;
 
 void CSoundLibrary::GetDownloadList(std::vector<SDownloadStatus>& out)
 {
-    // Taken before the list's, as everywhere: finding a file on the instrument takes it.
-    std::lock_guard lock(m_mutex);
     FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
     m_downloads.RefreshTransferStates(
         [this](const wxString& url) { return FindOnInstrument(url); }, command != nullptr);

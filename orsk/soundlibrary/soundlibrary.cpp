@@ -1,6 +1,5 @@
 #include "orsk/soundlibrary/soundlibrary.h"
 
-#include <chrono>
 #include <curl/curl.h>
 #include <ctime>
 #include <memory>
@@ -16,12 +15,7 @@
 
 namespace Orsk::SoundLibrary {
 
-std::atomic<bool> CSoundLibrary::s_cancel{false};
-
 namespace {
-
-// How long an idle worker waits before it looks at the queue again (queueing wakes it).
-constexpr std::chrono::seconds kIdleWait(1);
 
 std::mutex s_instanceMutex;
 std::unique_ptr<CSoundLibrary> s_instance;
@@ -39,7 +33,8 @@ CSoundLibrary::CSoundLibrary(const SSetup& setup)
     : m_tempFolder(UserDataFolder(setup) + wxS("/DownloadTemp/")),
       m_listCache(UserDataFolder(setup) + wxS("/morvane.xml"), m_catalogue),
       m_downloads(m_catalogue, [this](const wxString& url) { return GetItemSize(url); }),
-      m_now(setup.now ? setup.now : WallClockSeconds), m_timeouts(setup.timeouts)
+      m_now(setup.now ? setup.now : WallClockSeconds), m_timeouts(setup.timeouts),
+      m_worker([this] { m_waker.Wake(); })
 {
     m_receivers.SetNotifier(setup.notifier);
     m_receivers.SetStatusBarDispatcher(setup.statusBar);
@@ -59,20 +54,17 @@ CSoundLibrary::CSoundLibrary(const SSetup& setup)
     m_catalogue.TeachNames(CSoundNames::Get());
 
     curl_global_init(CURL_GLOBAL_ALL);
-    m_running = true;
-    m_thread = std::thread(WorkerMain, this);
-    QueueTask(STask{[this] { UpdateList(false); }, wxString(), 0});
+    m_worker.Start();
+    m_worker.Queue(STask{[this] { UpdateList(false); }, wxString(), 0});
 }
 
 CSoundLibrary::CSoundLibrary() : CSoundLibrary(SSetup()) {}
 
 CSoundLibrary::~CSoundLibrary()
 {
-    Stop();
-    // Only a worker that stopped its own service is still joinable here.
-    if (m_thread.joinable())
-        m_thread.detach();
-    else
+    m_worker.Stop();
+    // A worker that stopped its own service still runs its task, transfers perhaps.
+    if (!m_worker.StoppedItself())
         curl_global_cleanup();
 }
 
@@ -103,7 +95,7 @@ void CSoundLibrary::DestroyInstance()
 
 void CSoundLibrary::ResetProcessState()
 {
-    s_cancel = false;
+    CTaskWorker::s_cancel = false;
     CDownloadRate::ResetAll();
 }
 
@@ -176,85 +168,6 @@ void CSoundLibrary::Notify(const std::vector<Prompt::SMessage>& messages)
         return;
     for (const Prompt::SMessage& message : messages)
         wxLogWarning(wxS("%s: %s"), message.caption, message.text);
-}
-
-void CSoundLibrary::QueueTask(const STask& task)
-{
-    {
-        std::lock_guard lock(m_mutex);
-        s_cancel = false;
-        if (m_tasks.empty())
-            m_batchStarted = true;
-        m_tasks.push_back(task);
-        ++m_batchCount;
-        ++m_wakeSignal;
-    }
-    m_wake.notify_all();
-}
-
-void CSoundLibrary::Stop()
-{
-    m_running = false;
-    {
-        std::lock_guard lock(m_mutex);
-        m_tasks.clear();
-        ++m_wakeSignal;
-    }
-    m_wake.notify_all();
-    s_cancel = true;
-    m_waker.Wake();
-    // A worker cannot wait for itself: it ends once the task that called this returns.
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
-        m_thread.join();
-}
-
-int CSoundLibrary::GetBatchCount() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_batchCount;
-}
-
-std::size_t CSoundLibrary::GetQueuedTaskCount() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_tasks.size();
-}
-
-bool CSoundLibrary::IsBusy() const
-{
-    std::lock_guard lock(m_mutex);
-    return bool(m_current.m_run);
-}
-
-void CSoundLibrary::WorkerMain(CSoundLibrary* library)
-{
-    CSoundLibrary& self = *library;
-    while (self.m_running) {
-        STask task;
-        {
-            std::unique_lock lock(self.m_mutex);
-            const std::uint64_t signal = self.m_wakeSignal;
-            const auto woken = [&] { return self.m_wakeSignal != signal; };
-            if (s_cancel) {
-                s_cancel = false;
-                self.m_wake.wait_for(lock, kIdleWait, woken);
-                continue;
-            }
-            if (self.m_tasks.empty()) {
-                self.m_batchCount = 0;
-                self.m_wake.wait_for(lock, kIdleWait, woken);
-                continue;
-            }
-            self.m_batchStarted = false;
-            task = std::move(self.m_tasks.front());
-            self.m_tasks.pop_front();
-            self.m_current = task;
-        }
-        if (task.m_run)
-            task.m_run();
-        std::lock_guard lock(self.m_mutex);
-        self.m_current = STask();
-    }
 }
 
 } // namespace Orsk::SoundLibrary

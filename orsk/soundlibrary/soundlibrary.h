@@ -1,14 +1,11 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 #include <wx/string.h>
 
@@ -23,6 +20,7 @@
 #include "orsk/soundlibrary/listcache.h"
 #include "orsk/soundlibrary/receivers.h"
 #include "orsk/soundlibrary/stask.h"
+#include "orsk/soundlibrary/taskworker.h"
 
 namespace Orsk::FileManager {
 class CLocalFileCollection;
@@ -42,12 +40,10 @@ class IStatusBarDispatcher;
 
 // The online sound library: the catalogue of downloadable sounds and of application and
 // instrument OS updates, the list's cached copy, the files in the file cache, the download
-// status list, and a worker thread that runs queued tasks (the list update, downloads) one
-// after the other. One per process (GetInstance); every operation but the tasks themselves
-// is called on the GUI thread and returns at once. The lock guards the queue, the current
-// task, the manager and the partitions learned for extensions; it is taken before the
-// download list's, never while a task transfers data, and receivers are called without it
-// except while a download is queued.
+// status list, and the worker that runs queued tasks (the list update, downloads) one after
+// the other. One per process (GetInstance); every operation but the tasks themselves is
+// called on the GUI thread and returns at once. Its own lock guards the manager and the
+// partitions learned for extensions, and is taken last; the worker's is taken first.
 class CSoundLibrary {
 public:
     // What the service is made with; everything has a default for the application.
@@ -83,10 +79,8 @@ public:
     // the queued sizes).
     static void ResetProcessState();
 
-    // Set: the running download stops and the idle worker skips a round. Queueing a task
-    // clears it.
-    static std::atomic<bool> s_cancel;
-
+    // The worker that runs the list update and the downloads.
+    CTaskWorker& GetWorker() { return m_worker; }
     // The catalogue read from the list.
     const CCatalogue& GetCatalogue() const { return m_catalogue; }
     // The list's cached copy.
@@ -110,20 +104,6 @@ public:
 
     // The protocol manager; the cached files follow its file cache.
     void SetManager(IManager* manager);
-
-    // Appends a task for the worker and clears the cancel request. Tasks queued after Stop
-    // never run.
-    void QueueTask(const STask& task);
-    // Ends the worker: waiting tasks are dropped unreported, a running download stops at
-    // its next block. Called on the worker itself, it does not wait for the worker.
-    void Stop();
-
-    // Tasks queued since the worker last found the queue empty (the running one included).
-    int GetBatchCount() const;
-    // Tasks waiting; the running one does not count.
-    std::size_t GetQueuedTaskCount() const;
-    // Whether the worker runs a task now.
-    bool IsBusy() const;
 
     // The list (worker side). UpdateList fetches the list unless the cached copy is from
     // this second (or the future), reads it, learns its names and tells the listeners.
@@ -155,8 +135,6 @@ public:
     void CancelAllDownloads();
     // Whether the running task downloads url; received gets the bytes so far.
     bool IsDownloading(const wxString& url, int* received = nullptr) const;
-    // Whether a waiting task downloads url (the running one does not count).
-    bool IsQueued(const wxString& url) const;
     // A copy of the download status list, the entries on their way to the instrument
     // brought up to date from the instrument's transfer states first.
     void GetDownloadList(std::vector<SDownloadStatus>& out);
@@ -216,7 +194,6 @@ public:
     static constexpr const char* kDroppedFilePrefix = "http://local.files.invalid/";
 
 private:
-    static void WorkerMain(CSoundLibrary* library);
     // The progress of the running download, after every block.
     void OnBytesReceived(const wxString& url, std::int64_t received);
     // The download clock: whole seconds, in milliseconds.
@@ -231,15 +208,7 @@ private:
     CDownloadList m_downloads;
     std::function<std::int64_t()> m_now;
 
-    mutable std::recursive_mutex m_mutex;
-    std::condition_variable_any m_wake;
-    std::uint64_t m_wakeSignal = 0;  // grows at every queueing and at Stop
-    std::deque<STask> m_tasks;
-    STask m_current;
-    std::thread m_thread;
-    std::atomic<bool> m_running{false};
-    int m_batchCount = 0;
-    bool m_batchStarted = false;
+    mutable std::mutex m_mutex;
     IManager* m_manager = nullptr;
     // The partition that took each extension of a dropped file (without the point).
     std::map<wxString, int> m_extensionPartitions;
@@ -249,6 +218,8 @@ private:
     std::int64_t m_startMs = 0;               // of the running download; worker only
     STransferTimeouts m_timeouts;
     CTransferWaker m_waker;
+    // Last, so that it stops before anything its tasks use goes.
+    CTaskWorker m_worker;
 };
 
 // The process-wide library's IdentifySound with the name as UTF-8, for the program converter.

@@ -249,8 +249,8 @@ wxString CProgramConverter::ResolveDependency(const wxString& dependency, int pr
     const wxString url = library.GetUrlForFile(identified);
     // The converted bundle carries no sounds: have the library's file ready for when the
     // bundle goes into the instrument.
-    if (!url.empty() && !url.StartsWith("file://") && !library.GetCachedFiles().IsCached(url) && !library.IsQueued(url)
-        && !library.IsDownloading(url))
+    if (!url.empty() && !url.StartsWith("file://") && !library.GetCachedFiles().IsCached(url)
+        && !library.GetWorker().IsQueued(url) && !library.IsDownloading(url))
         library.DownloadWithCallback(url, nullptr, 0);
     return LibraryDependencyName(dependency, identified, url);
 }

@@ -452,7 +452,7 @@ TEST_F(MainWindow, ClosingStopsTheSoundLibraryAndItsDownloads)
     ASSERT_TRUE(PumpUntil([&] { return library.IsDownloading(stalled); }));
     Close();
     // The worker has ended by the time the window has gone through its close.
-    EXPECT_FALSE(library.IsBusy());
+    EXPECT_FALSE(library.GetWorker().IsBusy());
     EXPECT_FALSE(library.IsDownloading(stalled));
     EXPECT_FALSE(wxFileExists(Sorvel::Test::GetTestHome() + "/stalled.bin"));
     EXPECT_TRUE(Gone());

@@ -137,7 +137,7 @@ TEST(SoundLibraryPanel, BrowsesWithoutAnInstrumentByModelTypeAndCategory)
     EXPECT_EQ(world.m_prompt.GetMessages().back().text, "Connect an instrument to transfer sounds to it");
     world.m_prompt.ExpectMessage("Info", ANSWER_OK);
     world.m_panel->Substitute();
-    EXPECT_FALSE(world.Library().IsQueued(world.ServedUrl("Upright")));
+    EXPECT_FALSE(world.Library().GetWorker().IsQueued(world.ServedUrl("Upright")));
     EXPECT_FALSE(world.Library().IsDownloading(world.ServedUrl("Upright")));
 
     world.m_selector->SetType(1);
@@ -459,7 +459,7 @@ TEST(SoundLibraryPanel, CancellingPendingDownloadsLetsNothingOfTheTransferThroug
     Press(panel.GetTransferButton());
     // The held download runs and the other waits behind it.
     ASSERT_TRUE(PumpUntil([&] { return world.Library().IsDownloading(held); }));
-    EXPECT_TRUE(world.Library().IsQueued(missing));
+    EXPECT_TRUE(world.Library().GetWorker().IsQueued(missing));
     panel.RefreshRowStates();
     SaveScreenshot(world.m_frame, "soundlibrary-downloading");
     SendMenu(panel, CSoundLibraryPanel::ID_MENU_CANCEL);

@@ -82,7 +82,7 @@ CPanelWorld::CPanelWorld(bool serve)
 
 CPanelWorld::~CPanelWorld()
 {
-    m_library->Stop();
+    m_library->GetWorker().Stop();
     // At once: the panels' timers must not outlive the library.
     delete m_frame;
     Drain();

@@ -183,7 +183,7 @@ TEST_F(Downloads, ABatchCountsDownItsFilesAndReportsItsProgress)
 
     // Everything is cached now: nothing more to queue.
     m_library.CacheAllFiles();
-    EXPECT_EQ(m_library.GetQueuedTaskCount(), 0u);
+    EXPECT_EQ(m_library.GetWorker().GetQueuedTaskCount(), 0u);
 }
 
 TEST_F(Downloads, TheListenerHearsTheStartAndTheEnd)
@@ -255,10 +255,10 @@ TEST_F(Downloads, CancelAbortsTheWaitingAndStopsTheRunningDownload)
     m_library.DownloadWithCallback(m_grand, nullptr, 0);
     m_library.DownloadWithCallback(m_upright, nullptr, 0);
     ASSERT_TRUE(ReachedHalf(m_held));
-    EXPECT_TRUE(m_library.IsQueued(m_grand));
-    EXPECT_FALSE(m_library.IsQueued(m_held));  // running, not waiting
+    EXPECT_TRUE(m_library.GetWorker().IsQueued(m_grand));
+    EXPECT_FALSE(m_library.GetWorker().IsQueued(m_held));  // running, not waiting
     m_library.CancelAllDownloads();
-    EXPECT_EQ(m_library.GetQueuedTaskCount(), 0u);
+    EXPECT_EQ(m_library.GetWorker().GetQueuedTaskCount(), 0u);
     EXPECT_EQ(State(m_grand), DOWNLOAD_ABORTED);
     EXPECT_EQ(State(m_upright), DOWNLOAD_ABORTED);
     EXPECT_TRUE(PumpUntil([&] { return State(m_held) == DOWNLOAD_FAILED; }));
@@ -284,8 +284,8 @@ TEST_F(Downloads, StopEndsAStalledDownload)
     const wxString stalled = Url("/_stall");
     m_library.DownloadWithCallback(stalled, nullptr, 0);
     ASSERT_TRUE(PumpUntil([&] { return m_library.IsDownloading(stalled); }));
-    m_library.Stop();  // returns although the server never sends the rest
-    EXPECT_FALSE(m_library.IsBusy());
+    m_library.GetWorker().Stop();  // returns although the server never sends the rest
+    EXPECT_FALSE(m_library.GetWorker().IsBusy());
     EXPECT_TRUE(TempFolderEmpty());
 }
 
@@ -336,7 +336,7 @@ public:
     {
         auto started = std::make_shared<std::promise<void>>();
         std::shared_future<void> release = m_release.get_future().share();
-        library.QueueTask(STask{[started, release] {
+        library.GetWorker().Queue(STask{[started, release] {
                                     started->set_value();
                                     release.wait();
                                 },
