@@ -18,8 +18,8 @@ class CCatalogue;
 // The download status list the Downloads pane shows: an entry per library file queued,
 // downloading or on its way to the instrument, and per local file dropped for the
 // instrument, in the order they came. Changed from any thread. While its lock is held it
-// calls the catalogue, the size function and the instrument lookup given to a refresh: a
-// lock that one of those takes is taken before the list's.
+// calls the catalogue, the size function and the instrument lookup given to a refresh, so
+// no one calls the list while holding a lock that one of those takes.
 class CDownloadList {
 public:
     // The bytes of a URL's file; -1 unknown.
