@@ -159,7 +159,7 @@ void CFrmMain::OnClose(wxCloseEvent& event)
 
     // Downloads are cancelled and the worker has ended before anything is written.
     if (Orsk::SoundLibrary::CSoundLibrary* library = GetSoundLibrary())
-        library->Stop();
+        library->GetWorker().Stop();
 
     if (CSoundLibraryPanes* library = GetSoundLibraryPanes())
         Settings::WriteInteger(Config(), Settings::INT_LATEST_INSTRUMENT_ID,

@@ -10,6 +10,7 @@
 #include "orsk/application/dpiscale.h"
 #include "orsk/filecache/filecache.h"
 #include "orsk/libraryview/soundlibrarypanel.h"
+#include "orsk/soundlibrary/downloadrate.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/widget/progressbar.h"
 #include "src/commands/commandhost.h"
@@ -127,7 +128,7 @@ void CTransferProgress::ApplyCombinedProgress()
     if (combined >= 100) {
         // Everything is done: the next batch starts from nothing.
         m_libraryWeight = m_transferPercent = m_libraryPercent = 0;
-        Orsk::SoundLibrary::CSoundLibrary::ResetTransferRate();
+        Orsk::SoundLibrary::CDownloadRate::ResetTransferRate();
     }
     wxMutexLocker lock(m_mutex);
     m_cancelButton->Enable(combined < 100);

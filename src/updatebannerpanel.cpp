@@ -115,9 +115,10 @@ void CUpdateBannerPanel::ShowUpdateBanner()
     if (!library || !m_panel || !m_text || !m_button || !application)
         return;
     const CUpdateBanner::SInstrument instrument = m_instrument();
+    const Orsk::SoundLibrary::CCatalogue& catalogue = library->GetCatalogue();
     const CUpdateBanner::SView view =
-        m_banner.Evaluate(application->GetVersion(), library->GetAppUpdateInfo(), instrument,
-                          library->GetUpdateInfo(instrument.productId));
+        m_banner.Evaluate(application->GetVersion(), catalogue.GetAppUpdateInfo(), instrument,
+                          catalogue.GetUpdateInfo(instrument.productId));
     if (!view.shown) {
         m_panel->Hide();
         return;
@@ -164,8 +165,9 @@ void CUpdateBannerPanel::OnUpdateButton(wxCommandEvent&)
     if (!library)
         return;
     const CUpdateBanner::SInstrument instrument = m_instrument();
-    const CUpdateBanner::SAction action =
-        m_banner.OnButton(library->GetAppUpdateInfo(), instrument, library->GetUpdateInfo(instrument.productId));
+    const Orsk::SoundLibrary::CCatalogue& catalogue = library->GetCatalogue();
+    const CUpdateBanner::SAction action = m_banner.OnButton(
+        catalogue.GetAppUpdateInfo(), instrument, catalogue.GetUpdateInfo(instrument.productId));
     switch (action.kind) {
     case CUpdateBanner::SAction::ACTION_DOWNLOAD:
         // A fresh home may have no downloads folder yet.

@@ -1,4 +1,3 @@
-#include "orsk/fileview/filelistselection.h"
 #include "orsk/fileview/panebanks.h"
 
 #include <algorithm>
@@ -8,10 +7,12 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/fileview/filelistctrl.h"
+#include "orsk/fileview/filelistselection.h"
 #include "orsk/fileview/librarianctrl.h"
 #include "orsk/fileview/librarianevents.h"
 #include "orsk/filelistmodel/librariantexts.h"
 #include "orsk/product/productbase.h"
+#include "orsk/soundlibrary/catalogue.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 
 namespace Orsk::FileManager::View {
@@ -51,7 +52,7 @@ void CPaneBanks::Update()
     std::vector<int32_t> libraryCategories;
     if (m_services.library != nullptr) {
         std::vector<SoundLibrary::SBankCategory> categories;
-        m_services.library->GetBanks(LibraryName(), categories);
+        m_services.library->GetCatalogue().GetBanks(LibraryName(), categories);
         for (const SoundLibrary::SBankCategory& category : categories)
             libraryCategories.push_back(
                 static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(category.m_categoryHigh)) << 16) |
@@ -183,7 +184,7 @@ void CPaneBanks::GetInstruments(std::vector<SoundLibrary::SBankCategory>& out) c
     if (m_services.library == nullptr)
         return;
     std::vector<SoundLibrary::SBankCategory> named;
-    m_services.library->GetBanks(LibraryName(), named);
+    m_services.library->GetCatalogue().GetBanks(LibraryName(), named);
     for (SoundLibrary::SBankCategory& entry : out)
         for (const SoundLibrary::SBankCategory& bank : named)
             if (bank.m_categoryHigh == entry.m_categoryHigh && bank.m_categoryLow == entry.m_categoryLow) {

@@ -1,4 +1,3 @@
-#include "orsk/fileview/filelistselection.h"
 #include "orsk/fileview/panecommands.h"
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "orsk/filelistmodel/duplicateplan.h"
 #include "orsk/viewlogic/renamerules.h"
 #include "orsk/fileview/filelistctrl.h"
+#include "orsk/fileview/filelistselection.h"
 #include "orsk/fileview/filelistevents.h"
 #include "orsk/fileview/librarianctrl.h"
 #include "orsk/fileview/librarianevents.h"

@@ -100,7 +100,7 @@ void CDownloadStatusPanel::Refresh()
 
 void CDownloadStatusPanel::ClearFinished()
 {
-    m_soundLibrary->ClearDownloadList(1);
+    m_soundLibrary->GetDownloads().Clear(1);
     m_list->ClearAll();
     AddColumns();
     Refresh();

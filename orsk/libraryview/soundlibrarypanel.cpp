@@ -239,8 +239,8 @@ void CSoundLibraryPanel::UpdateOfflineText()
 {
     // Without any list (none fetched, none cached) there is nothing to browse: say why.
     std::vector<SBankCategory> banks;
-    m_library->GetBanks("piano", banks);
-    m_library->GetBanks("sample", banks);
+    m_library->GetCatalogue().GetBanks("piano", banks);
+    m_library->GetCatalogue().GetBanks("sample", banks);
     m_offlineText->Show(banks.empty());
 }
 
@@ -265,10 +265,10 @@ void CSoundLibraryPanel::UpdateRowState(long row)
         return;
     const wxString url = m_items.SelectedUrl(index);
     SRowFacts facts;
-    facts.cached = m_library->IsFileCached(url);
+    facts.cached = m_library->GetCachedFiles().IsCached(url);
     facts.onInstrument = m_library->IsOnInstrument(url);
     facts.newerThanInstrument = m_library->IsNewerThanInstrument(url);
-    facts.queued = m_library->IsQueued(url);
+    facts.queued = m_library->GetWorker().IsQueued(url);
     facts.size = m_library->GetItemSize(url);
     int received = 0;
     facts.downloading = m_library->IsDownloading(url, &received);

@@ -24,7 +24,7 @@ SSelectionFacts CSoundLibraryPanel::GetSelectionFacts()
     facts.connected = m_instrumentView->IsConnected();
     for (const std::size_t item : items) {
         const wxString url = m_items.SelectedUrl(item);
-        facts.allCached = facts.allCached && m_library->IsFileCached(url);
+        facts.allCached = facts.allCached && m_library->GetCachedFiles().IsCached(url);
         facts.allOnInstrument = facts.allOnInstrument && m_library->IsOnInstrument(url);
     }
     if (items.size() == 1)

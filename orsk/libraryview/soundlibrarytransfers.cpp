@@ -74,7 +74,7 @@ bool CSoundLibraryTransfers::TransferToInstrument(const CSoundLibraryList& items
         if (!file || m_library->IsOnInstrument(file->m_url))
             continue;
         SFileLocation target = plan.targets[k++];
-        if (m_library->IsFileCached(file->m_url)) {
+        if (m_library->GetCachedFiles().IsCached(file->m_url)) {
             if (!m_library->TransferToInstrument(file->m_url, target))
                 Tell(MESSAGE_TRANSFER_REFUSED);
         } else {
@@ -104,7 +104,7 @@ bool CSoundLibraryTransfers::Substitute(const CSoundLibraryList& items, const st
         return false;
     }
     const wxString url = items.SelectedUrl(selected[0]);
-    if (m_library->IsFileCached(url)) {
+    if (m_library->GetCachedFiles().IsCached(url)) {
         if (!m_library->SubstituteOnInstrument(files[0], url))
             Tell(MESSAGE_TRANSFER_REFUSED);
     } else {
@@ -122,7 +122,7 @@ void CSoundLibraryTransfers::CacheAll(const CSoundLibraryList& items)
 {
     for (std::size_t item = 0; item < items.Size(); ++item) {
         const wxString url = items.SelectedUrl(item);
-        if (!url.empty() && !m_library->IsFileCached(url))
+        if (!url.empty() && !m_library->GetCachedFiles().IsCached(url))
             RequestDownload(url);
     }
 }
@@ -132,7 +132,7 @@ void CSoundLibraryTransfers::CacheSelected(const CSoundLibraryList& items, const
     int requested = 0;
     for (const std::size_t item : selected) {
         const wxString url = items.SelectedUrl(item);
-        if (!url.empty() && !m_library->IsFileCached(url)) {
+        if (!url.empty() && !m_library->GetCachedFiles().IsCached(url)) {
             RequestDownload(url);
             ++requested;
         }
@@ -155,7 +155,7 @@ void CSoundLibraryTransfers::RequestDownload(const wxString& url)
 void CSoundLibraryTransfers::TransferReady()
 {
     for (const FileManager::Util::STransferEntry& entry : m_helper->TakeReady()) {
-        if (!m_library->IsFileCached(entry.name))
+        if (!m_library->GetCachedFiles().IsCached(entry.name))
             continue;
         if (entry.substitute) {
             if (!m_library->SubstituteOnInstrument(entry.location, entry.name))
@@ -168,11 +168,11 @@ void CSoundLibraryTransfers::TransferReady()
 
 bool CSoundLibraryTransfers::TransferCachedFile(const wxString& url, SFileLocation target)
 {
-    if (!m_library->IsFileCached(url))
+    if (!m_library->GetCachedFiles().IsCached(url))
         return false;
     if (m_library->TransferToInstrument(url, target))
         return true;
-    Tell(MESSAGE_RESTORE_REFUSED, m_library->GetDataFolder() + FileNameFromUrl(url));
+    Tell(MESSAGE_RESTORE_REFUSED, m_library->GetCachedFiles().GetFolder() + FileNameFromUrl(url));
     return false;
 }
 

@@ -122,7 +122,7 @@ void CSoundLibraryUnconnectedSelectorPanel::RefreshCategories()
         return;
     m_categories.clear();
     if (m_soundLibrary)
-        m_soundLibrary->GetBanks(SelectorLibraryName(m_sampleType), m_categories);
+        m_soundLibrary->GetCatalogue().GetBanks(SelectorLibraryName(m_sampleType), m_categories);
     m_categoryList->ClearAll();
     m_categoryList->InsertColumn(0, "Category", wxLIST_FORMAT_LEFT, m_categoryList->GetClientSize().GetWidth());
     long row = 0;

@@ -32,10 +32,10 @@ Product::SCaps ProbeCaps(std::int32_t id)
 bool HasSounds(const CSoundLibrary& library, std::int32_t id)
 {
     std::vector<SLibraryItem> items;
-    library.GetInstruments(id, "piano", -1, 0, items);
+    library.GetCatalogue().GetInstruments(id, "piano", -1, 0, items);
     if (!items.empty())
         return true;
-    library.GetInstruments(id, "sample", -1, 0, items);
+    library.GetCatalogue().GetInstruments(id, "sample", -1, 0, items);
     return !items.empty();
 }
 

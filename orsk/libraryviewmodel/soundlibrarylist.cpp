@@ -36,7 +36,8 @@ void CSoundLibraryList::Build(const CSoundLibrary& library, int productId, const
     m_looks.clear();
     std::vector<SLibraryItem> found;
     for (const SBankCategory& bank : banks) {
-        library.GetInstruments(productId, libraryName, bank.m_categoryHigh, bank.m_categoryLow, found);
+        library.GetCatalogue().GetInstruments(productId, libraryName, bank.m_categoryHigh,
+                                              bank.m_categoryLow, found);
         for (SLibraryItem& item : found) {
             if (m_items.size() >= kMaxItems)
                 break;

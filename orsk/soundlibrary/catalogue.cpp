@@ -1,12 +1,10 @@
-#include <algorithm>
-#include <climits>
+#include "orsk/soundlibrary/catalogue.h"
 
-#include "orsk/filesystem/file.h"
-#include "orsk/filesystem/filecollection.h"
-#include "orsk/filesystem/filesystem.h"
+#include <algorithm>
+
 #include "orsk/soundlibrary/cataloguewalk.h"
 #include "orsk/soundlibrary/filenamefromurl.h"
-#include "orsk/soundlibrary/soundlibrary.h"
+#include "orsk/soundlibrary/soundnames.h"
 
 namespace Orsk::SoundLibrary {
 
@@ -19,11 +17,33 @@ wxString WithoutExtension(const wxString& name)
     return dot == wxNOT_FOUND ? wxString() : name.Left(dot);
 }
 
-int ClampSize(std::int64_t bytes) { return int(std::clamp<std::int64_t>(bytes, 0, INT_MAX)); }
+int KindOfLibrary(const wxString& type)
+{
+    if (type == wxS("piano"))
+        return CSoundNames::KIND_PIANO;
+    if (type == wxS("sample"))
+        return CSoundNames::KIND_SAMPLE;
+    return -1;
+}
 
 } // namespace
 
-void CSoundLibrary::GetBanks(const wxString& type, std::vector<SBankCategory>& out) const
+SListData CCatalogue::StartReading() const
+{
+    SListData data;
+    std::lock_guard lock(m_mutex);
+    data.m_appUpdate = m_list.m_appUpdate;
+    data.m_instrumentUpdates = m_list.m_instrumentUpdates;
+    return data;
+}
+
+void CCatalogue::Replace(SListData list)
+{
+    std::lock_guard lock(m_mutex);
+    m_list = std::move(list);
+}
+
+void CCatalogue::GetBanks(const wxString& type, std::vector<SBankCategory>& out) const
 {
     std::lock_guard lock(m_mutex);
     for (const SLibrary& library : m_list.m_libraries) {
@@ -34,8 +54,8 @@ void CSoundLibrary::GetBanks(const wxString& type, std::vector<SBankCategory>& o
     }
 }
 
-void CSoundLibrary::GetInstruments(int productId, const wxString& type, std::int16_t categoryHigh,
-                                   std::int16_t categoryLow, std::vector<SLibraryItem>& out) const
+void CCatalogue::GetInstruments(int productId, const wxString& type, std::int16_t categoryHigh,
+                                std::int16_t categoryLow, std::vector<SLibraryItem>& out) const
 {
     std::lock_guard lock(m_mutex);
     out.clear();
@@ -62,8 +82,8 @@ void CSoundLibrary::GetInstruments(int productId, const wxString& type, std::int
     }
 }
 
-bool CSoundLibrary::IsItemSupported(int productId, const wxString& kind, const wxString& version,
-                                    const std::vector<SSupportedDevices>& entries)
+bool CCatalogue::IsItemSupported(int productId, const wxString& kind, const wxString& version,
+                                 const std::vector<SSupportedDevices>& entries)
 {
     if (version.empty())
         return false;
@@ -75,34 +95,28 @@ bool CSoundLibrary::IsItemSupported(int productId, const wxString& kind, const w
     });
 }
 
-wxString CSoundLibrary::CachedPath(const wxString& url) const
-{
-    const wxString folder = GetDataFolder();
-    return folder.empty() ? wxString() : folder + FileNameFromUrl(url);
-}
-
-int CSoundLibrary::GetItemSize(const wxString& url) const
+bool CCatalogue::IsItemSupported(int productId, const wxString& kind,
+                                 const wxString& version) const
 {
     std::lock_guard lock(m_mutex);
-    int size = -1;
-    const bool listed = VisitFiles(m_list.m_libraries, [&](const SLibrary&, const SLibraryBank&,
-                                                          const SLibraryItem&,
-                                                          const SLibraryFile& file) {
+    return IsItemSupported(productId, kind, version, m_list.m_supportedDevices);
+}
+
+std::optional<int> CCatalogue::GetListedSize(const wxString& url) const
+{
+    std::lock_guard lock(m_mutex);
+    std::optional<int> size;
+    VisitFiles(m_list.m_libraries, [&](const SLibrary&, const SLibraryBank&, const SLibraryItem&,
+                                       const SLibraryFile& file) {
         if (file.m_url != url)
             return false;
         size = file.m_size;
         return true;
     });
-    if (listed)
-        return size;
-    const wxString cached = CachedPath(url);
-    if (cached.empty() || !FileSystem::FileExists(cached))
-        return -1;
-    const std::int64_t bytes = FileSystem::CFile(cached).GetSize();
-    return bytes < 0 ? -1 : ClampSize(bytes);
+    return size;
 }
 
-std::int64_t CSoundLibrary::GetTotalSize() const
+std::int64_t CCatalogue::GetTotalSize() const
 {
     std::lock_guard lock(m_mutex);
     std::int64_t total = 0;
@@ -114,7 +128,7 @@ std::int64_t CSoundLibrary::GetTotalSize() const
     return total;
 }
 
-wxString CSoundLibrary::GetDisplayName(const wxString& url, wxString* type, wxString* bank) const
+wxString CCatalogue::GetDisplayName(const wxString& url, wxString* type, wxString* bank) const
 {
     std::lock_guard lock(m_mutex);
     const wxString name = FileNameFromUrl(url);
@@ -135,7 +149,7 @@ wxString CSoundLibrary::GetDisplayName(const wxString& url, wxString* type, wxSt
     return display;
 }
 
-wxString CSoundLibrary::FindItemUrl(const wxString& name) const
+wxString CCatalogue::FindItemUrl(const wxString& name) const
 {
     // An empty name would match any file without an extension.
     if (name.empty())
@@ -156,41 +170,67 @@ wxString CSoundLibrary::FindItemUrl(const wxString& name) const
     return url;
 }
 
-wxString CSoundLibrary::GetLocalFileUrl(const wxString& name) const
-{
-    const wxString folder = GetDataFolder();
-    if (name.empty() || folder.empty())
-        return wxString();
-    FileSystem::CFileCollection files;
-    files.Add(folder, FileSystem::CFileCollection::AddMode_Folder);
-    for (const FileSystem::CFile& file : files)
-        if (file.GetFullName() == name)
-            return wxS("file://") + file.GetFullName();
-    for (const FileSystem::CFile& file : files)
-        if (file.GetName() == name)
-            return wxS("file://") + file.GetFullName();
-    return wxString();
-}
-
-wxString CSoundLibrary::GetUrlForFile(const wxString& name) const
-{
-    const wxString url = FindItemUrl(name);
-    return url.empty() ? GetLocalFileUrl(name) : url;
-}
-
-wxString CSoundLibrary::GetDataFolder() const
+bool CCatalogue::FindSound(const wxString& name, bool withExtension, bool exact,
+                           SLibraryInstrument* instrument) const
 {
     std::lock_guard lock(m_mutex);
-    return m_dataFolder;
+    for (const SLibrary& library : m_list.m_libraries)
+        for (const SLibraryBank& bank : library.m_banks)
+            for (const SLibraryInstrument& candidate : bank.m_instruments)
+                for (const SLibraryItem& item : candidate)
+                    for (const SLibraryFile& file : item.m_files) {
+                        wxString text = FileNameFromUrl(file.m_url);
+                        if (!withExtension) {
+                            const int dot = text.Find('.', true);
+                            if (dot > 0)
+                                text.Truncate(static_cast<size_t>(dot));
+                        }
+                        if (exact ? text == name : text.Contains(name)) {
+                            if (instrument != nullptr)
+                                *instrument = candidate;
+                            return true;
+                        }
+                    }
+    return false;
 }
 
-bool CSoundLibrary::IsFileCached(const wxString& url) const
+std::vector<wxString> CCatalogue::GetUrls() const
 {
-    const wxString cached = CachedPath(url);
-    return !cached.empty() && FileSystem::FileExists(cached);
+    std::lock_guard lock(m_mutex);
+    std::vector<wxString> urls;
+    VisitFiles(m_list.m_libraries, [&](const SLibrary&, const SLibraryBank&, const SLibraryItem&,
+                                       const SLibraryFile& file) {
+        urls.push_back(file.m_url);
+        return false;
+    });
+    return urls;
 }
 
-SUpdateInfo CSoundLibrary::GetUpdateInfo(int productId) const
+void CCatalogue::TeachNames(CSoundNames& names) const
+{
+    std::lock_guard lock(m_mutex);
+    VisitFiles(m_list.m_libraries, [&](const SLibrary& library, const SLibraryBank&,
+                                       const SLibraryItem&, const SLibraryFile& file) {
+        const int kind = KindOfLibrary(library.m_type);
+        if (kind >= 0)
+            names.Learn(kind, StripLibraryExtension(FileNameFromUrl(file.m_url)));
+        return false;
+    });
+}
+
+wxString CCatalogue::GetListDateTime() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_list.m_listDate;
+}
+
+SUpdateInfo CCatalogue::GetAppUpdateInfo() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_list.m_appUpdate;
+}
+
+SUpdateInfo CCatalogue::GetUpdateInfo(int productId) const
 {
     std::lock_guard lock(m_mutex);
     const auto found = m_list.m_instrumentUpdates.find(productId);

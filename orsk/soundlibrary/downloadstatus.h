@@ -22,7 +22,7 @@ enum EDownloadState : int {
 // The text the Downloads pane shows for a state; "Unknown Status" for any other value.
 wxString GetDownloadStatusName(EDownloadState state);
 
-// Whether an entry in that state has ended (ClearDownloadList's mode 1 removes those).
+// Whether an entry in that state has ended (CDownloadList::Clear's mode 1 removes those).
 bool IsFinishedDownloadState(EDownloadState state);
 
 // One entry of the download status list.

@@ -18,71 +18,39 @@ namespace Orsk::SoundLibrary {
 using Protocol::FileTransfer::SFileLocation;
 using Protocol::FileTransfer::SPartitionInfo;
 
-namespace {
-
-// The state an entry on its way to the instrument takes from the instrument file's
-// transfer flag.
-EDownloadState StateOfTransferFlag(int32_t flag)
-{
-    using Protocol::FileTransfer::CFile;
-    switch (flag) {
-    case CFile::TRANSFER_NONE: return DOWNLOAD_TRANSFERRED;
-    case CFile::TRANSFER_QUEUED: return DOWNLOAD_QUEUED;
-    case CFile::TRANSFER_CLEANING: return DOWNLOAD_ERASING;
-    case CFile::TRANSFER_DOWNLOADING: return DOWNLOAD_TRANSFERRING;
-    case CFile::TRANSFER_COMPLETED: return DOWNLOAD_TRANSFERRED;
-    default: return DOWNLOAD_TRANSFER_ERROR;
-    }
-}
-
-} // namespace
-
-void CSoundLibrary::RefreshTransferStates()
+void CSoundLibrary::GetDownloadList(std::vector<SDownloadStatus>& out)
 {
     FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
-    for (SDownloadStatus& entry : m_downloads) {
-        if (entry.m_state != DOWNLOAD_QUEUED && entry.m_state != DOWNLOAD_ERASING &&
-            entry.m_state != DOWNLOAD_TRANSFERRING)
-            continue;
-        const Protocol::FileTransfer::CFile* file = FindOnInstrument(entry.m_url);
-        if (file == nullptr) {
-            // A queued request may not be planned yet; a refused one was marked when it was
-            // refused. Only a file that vanished from a transfer, or the instrument with it,
-            // means the transfer went wrong.
-            if (command == nullptr || entry.m_state != DOWNLOAD_QUEUED)
-                entry.m_state = DOWNLOAD_TRANSFER_ERROR;
-            continue;
-        }
-        entry.m_state = StateOfTransferFlag(file->GetTransferFlag());
-        entry.m_done = static_cast<int>(std::int64_t(entry.m_size) * file->GetProgress() / 100);
-    }
+    m_downloads.RefreshTransferStates(
+        [this](const wxString& url) { return FindOnInstrument(url); }, command != nullptr);
+    out = m_downloads.GetEntries();
 }
 
 bool CSoundLibrary::TransferToInstrument(const wxString& url, SFileLocation& target)
 {
     FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
-    if (command == nullptr || !IsFileCached(url))
+    if (command == nullptr || !m_cachedFiles.IsCached(url))
         return false;
     if (target.partition == -1)
         target = SFileLocation(GetPartitionForFile(FileNameFromUrl(url)));
     FileManager::CLocalFileCollection files;
-    files.AddFile(CachedPath(url));
-    SetDownloadStatus(url, DOWNLOAD_QUEUED, -1);
+    files.AddFile(m_cachedFiles.PathOf(url));
+    m_downloads.SetStatus(url, DOWNLOAD_QUEUED, -1);
     const FileManager::ICommand::EResult result =
         command->DownloadFiles(FileManager::SDownloadTarget(target), files, FileManager::ICommand::REPLACE_ASK);
     if (result == FileManager::ICommand::RESULT_SUCCESS || result == FileManager::ICommand::RESULT_UP_TO_DATE)
         return true;
-    SetDownloadStatus(url, DOWNLOAD_TRANSFER_ERROR, -1);
+    m_downloads.SetStatus(url, DOWNLOAD_TRANSFER_ERROR, -1);
     return false;
 }
 
 bool CSoundLibrary::SubstituteOnInstrument(const SFileLocation& target, const wxString& url)
 {
     FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
-    if (command == nullptr || !IsFileCached(url))
+    if (command == nullptr || !m_cachedFiles.IsCached(url))
         return false;
-    const FileManager::CLocalFilePtr file = FileManager::CLocalFile::Create(CachedPath(url));
-    SetDownloadStatus(url, DOWNLOAD_QUEUED, -1);
+    const FileManager::CLocalFilePtr file = FileManager::CLocalFile::Create(m_cachedFiles.PathOf(url));
+    m_downloads.SetStatus(url, DOWNLOAD_QUEUED, -1);
     m_manager->ReplaceWithFile(target, file);
     return true;
 }
@@ -96,7 +64,7 @@ void CSoundLibrary::AddDroppedFiles(const FileManager::CLocalFileCollection& fil
         entry.m_url = kDroppedFilePrefix + file->GetFullName();
         entry.m_size = static_cast<int>(file->GetSize());
         entry.m_state = DOWNLOAD_QUEUED;
-        entry.m_displayName = GetDisplayName(entry.m_url, &entry.m_libraryType, &entry.m_bankName);
+        entry.m_displayName = m_catalogue.GetDisplayName(entry.m_url, &entry.m_libraryType, &entry.m_bankName);
         if (entry.m_libraryType.empty()) {
             entry.m_displayName = file->GetMetaData()->GetName();
             // Without an instrument the file is listed as it is, with no partition.
@@ -120,7 +88,7 @@ void CSoundLibrary::AddDroppedFiles(const FileManager::CLocalFileCollection& fil
                 break;
             }
         }
-        AddOrReplaceDownloadEntry(entry);
+        m_downloads.AddOrReplace(entry);
     }
 }
 

@@ -25,33 +25,8 @@ wxString ExtensionOf(const wxString& fileName)
 
 } // namespace
 
-bool CSoundLibrary::FindSound(const wxString& name, bool withExtension, bool exact,
-                              SLibraryInstrument* instrument) const
-{
-    std::lock_guard lock(m_mutex);
-    for (const SLibrary& library : m_list.m_libraries)
-        for (const SLibraryBank& bank : library.m_banks)
-            for (const SLibraryInstrument& candidate : bank.m_instruments)
-                for (const SLibraryItem& item : candidate)
-                    for (const SLibraryFile& file : item.m_files) {
-                        wxString text = FileNameFromUrl(file.m_url);
-                        if (!withExtension) {
-                            const int dot = text.Find('.', true);
-                            if (dot > 0)
-                                text.Truncate(static_cast<size_t>(dot));
-                        }
-                        if (exact ? text == name : text.Contains(name)) {
-                            if (instrument != nullptr)
-                                *instrument = candidate;
-                            return true;
-                        }
-                    }
-    return false;
-}
-
 CSoundLibrary::EIdentify CSoundLibrary::IdentifyHash(wxString& name, std::uint32_t id, int productId) const
 {
-    std::lock_guard lock(m_mutex);
     name.clear();
     const auto [known, kind] = CSoundNames::Get().LookupAny(id);
     if (known.empty())
@@ -59,12 +34,12 @@ CSoundLibrary::EIdentify CSoundLibrary::IdentifyHash(wxString& name, std::uint32
     const wxString knownName = wxString::FromUTF8(known);
 
     SLibraryInstrument instrument;
-    bool found = FindSound(knownName, false, true, &instrument);
+    bool found = m_catalogue.FindSound(knownName, false, true, &instrument);
     if (!found) {
         // A name without a base would match every file: no guess is better than a wrong one.
         SSoundFileName parsed;
         parsed.Parse(knownName, false);
-        found = !parsed.m_base.empty() && FindSound(parsed.m_base, false, false, &instrument);
+        found = !parsed.m_base.empty() && m_catalogue.FindSound(parsed.m_base, false, false, &instrument);
     }
     if (!found) {
         name = knownName;
@@ -73,7 +48,7 @@ CSoundLibrary::EIdentify CSoundLibrary::IdentifyHash(wxString& name, std::uint32
 
     wxString url;
     for (const SLibraryItem& item : instrument) {
-        if (item.m_files.empty() || !IsItemSupported(productId, kind, item.m_version, m_list.m_supportedDevices))
+        if (item.m_files.empty() || !m_catalogue.IsItemSupported(productId, kind, item.m_version))
             continue;
         url = item.m_files.front().m_url;
         for (const SLibraryFile& file : item.m_files)

@@ -160,7 +160,7 @@ int CRestore::BuildRestoreSuggestions(const std::set<SFileLocation>& selected, c
 
 bool CRestore::QueueRestore(const wxString& source, const wxString& partitionName)
 {
-    if (m_library->IsFileCached(source))
+    if (m_library->GetCachedFiles().IsCached(source))
         return RestoreFile(source, kAnyPlace);
     STransferEntry entry;
     entry.name = source;
@@ -176,13 +176,13 @@ bool CRestore::RestoreFile(const wxString& source, const SFileLocation& location
 {
     if (m_library->IsOnInstrument(source))
         return true;
-    const wxString path = m_library->GetDataFolder() + SoundLibrary::FileNameFromUrl(source);
+    const wxString path = m_library->GetCachedFiles().GetFolder() + SoundLibrary::FileNameFromUrl(source);
     CLocalFileCollection files;
     files.AddFile(path);
     const ITranscodeHelper::EResult converted = m_transcode.ConvertIfNeeded(files, true);
     if (converted == ITranscodeHelper::RESULT_STARTED)
         return true;
-    if (converted != ITranscodeHelper::RESULT_NOT_NEEDED || !m_library->IsFileCached(source))
+    if (converted != ITranscodeHelper::RESULT_NOT_NEEDED || !m_library->GetCachedFiles().IsCached(source))
         return false;
     SFileLocation target = location;
     if (m_library->TransferToInstrument(source, target))
@@ -260,7 +260,7 @@ void CRestore::OnTranscodeFinished(ITranscodeHelper::EResult result, CLocalFileC
     }
     for (const CLocalFilePtr& file : *files) {
         const wxString source = "file://" + file->GetFullName();
-        if (!m_library->IsFileCached(source))
+        if (!m_library->GetCachedFiles().IsCached(source))
             m_library->AddToFileCache(file->GetFullPath());
         if (m_library->IsOnInstrument(source))
             continue;
@@ -291,7 +291,7 @@ void CRestore::OnTransferReady(const wxString&, bool failed)
 void CRestore::OnTransfersReady()
 {
     for (const STransferEntry& entry : m_transfer.TakeReady()) {
-        if (!m_library->IsFileCached(entry.name))
+        if (!m_library->GetCachedFiles().IsCached(entry.name))
             continue;
         if (entry.substitute)
             m_library->SubstituteOnInstrument(entry.location, entry.name);

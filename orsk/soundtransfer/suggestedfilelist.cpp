@@ -103,7 +103,7 @@ void CSuggestedFileList::Prepare(ICommandEx& command, const CPartition& partitio
         const std::int64_t listed = std::max<std::int64_t>(0, file.GetSize());
         candidate->file.size = BlockAlignedSize(partition, std::uint64_t(listed));
         candidate->sizeClass = SizeClass(candidate->file.size);
-        candidate->notInLibrary = library == nullptr || library->FindItemUrl(file.GetName()).empty();
+        candidate->notInLibrary = library == nullptr || library->GetCatalogue().FindItemUrl(file.GetName()).empty();
         m_candidates[index].push_back(std::move(candidate));
     }
 }

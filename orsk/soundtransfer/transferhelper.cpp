@@ -52,7 +52,7 @@ std::vector<STransferEntry> CTransferHelper::TakeReady()
     }
     std::vector<STransferEntry> ready;
     for (const STransferEntry& entry : queued)
-        if (m_library->IsFileCached(entry.name))
+        if (m_library->GetCachedFiles().IsCached(entry.name))
             ready.push_back(entry);
     for (const STransferEntry& entry : ready)
         RemoveTransfers(entry.name);

@@ -20,7 +20,7 @@ void CBankListCtrl::Fill(const Protocol::FileTransfer::SPartitionInfo& partition
 {
     std::vector<SoundLibrary::SBankCategory> banks;
     if (SoundLibrary::CSoundLibrary* library = SoundLibrary::CSoundLibrary::GetInstance())
-        library->GetBanks(CBankRows::LibraryName(partition.name), banks);
+        library->GetCatalogue().GetBanks(CBankRows::LibraryName(partition.name), banks);
     std::vector<CBankRows::SLibraryBank> libraryBanks;
     for (const SoundLibrary::SBankCategory& bank : banks) {
         const uint32_t high = static_cast<uint16_t>(bank.m_categoryHigh), low = static_cast<uint16_t>(bank.m_categoryLow);

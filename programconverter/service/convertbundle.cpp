@@ -232,8 +232,8 @@ void CProgramConverter::HandOverSound(const wxString& path)
         return;
     Orsk::SoundLibrary::CSoundLibrary& library = Library();
     // A sound missing from the bundle may still come from the library later.
-    if (Orsk::FileSystem::FileExists(path) && !library.FindSound(name, true, true, nullptr)
-        && !library.IsFileCached("file://" + name))
+    if (Orsk::FileSystem::FileExists(path) && !library.GetCatalogue().FindSound(name, true, true, nullptr)
+        && !library.GetCachedFiles().IsCached("file://" + name))
         library.AddToFileCache(path);
     m_handedOver.insert(name);
 }
@@ -249,8 +249,8 @@ wxString CProgramConverter::ResolveDependency(const wxString& dependency, int pr
     const wxString url = library.GetUrlForFile(identified);
     // The converted bundle carries no sounds: have the library's file ready for when the
     // bundle goes into the instrument.
-    if (!url.empty() && !url.StartsWith("file://") && !library.IsFileCached(url) && !library.IsQueued(url)
-        && !library.IsDownloading(url))
+    if (!url.empty() && !url.StartsWith("file://") && !library.GetCachedFiles().IsCached(url)
+        && !library.GetWorker().IsQueued(url) && !library.IsDownloading(url))
         library.DownloadWithCallback(url, nullptr, 0);
     return LibraryDependencyName(dependency, identified, url);
 }

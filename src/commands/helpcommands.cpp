@@ -21,7 +21,7 @@ void CHelpCommands::OnAbout(wxCommandEvent&)
         about.versionString = application->GetVersionString();
     about.buildDate = __DATE__;
     if (const auto* library = Orsk::SoundLibrary::CSoundLibrary::GetInstance())
-        about.listVersion = library->GetListDateTime();
+        about.listVersion = library->GetCatalogue().GetListDateTime();
     if (const IInstrumentSession* session = Host().GetSession())
         about.supportedProducts = session->GetSupportedProductsText();
     wxMessageDialog box(&Host().GetCommandWindow(), MakeAboutMessage(about), MakeAboutCaption(),

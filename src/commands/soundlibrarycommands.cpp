@@ -54,7 +54,7 @@ void CSoundLibraryCommands::OnDownloadAllToCache(wxCommandEvent&)
         return;
     wxWindow* window = &Host().GetCommandWindow();
     const std::int64_t limit = static_cast<std::int64_t>(cache->GetMaxSizeMB()) * 1048576;
-    const std::int64_t total = library->GetTotalSize();
+    const std::int64_t total = library->GetCatalogue().GetTotalSize();
     if (total > limit) {
         wxMessageBox(wxString::Format("File cache too small\n\nDownloading the complete Sound Library requires a larger "
                                       "Maximum Size for the File Cache than the current configuration. Please increase "

@@ -454,7 +454,7 @@ TEST_F(MainWindow, ClosingStopsTheSoundLibraryAndItsDownloads)
     ASSERT_TRUE(PumpUntil([&] { return library.IsDownloading(stalled); }));
     Close();
     // The worker has ended by the time the window has gone through its close.
-    EXPECT_FALSE(library.IsBusy());
+    EXPECT_FALSE(library.GetWorker().IsBusy());
     EXPECT_FALSE(library.IsDownloading(stalled));
     EXPECT_FALSE(wxFileExists(Sorvel::Test::GetTestHome() + "/stalled.bin"));
     EXPECT_TRUE(Gone());
@@ -555,8 +555,8 @@ TEST_F(MainWindowWithInstrument, TheStatusBarFollowsAnInstrumentConnectingAndBei
     EXPECT_TRUE(Enabled("ID_MENUITEM_BACKUP"));
     // The sound library asks the session for the instrument and the file cache.
     CSoundLibrary& library = *CSoundLibrary::GetInstance();
-    EXPECT_FALSE(library.GetDataFolder().empty());
-    EXPECT_TRUE(library.GetDataFolder().StartsWith(Session()->GetManager().GetFileCacheFolder()));
+    EXPECT_FALSE(library.GetCachedFiles().GetFolder().empty());
+    EXPECT_TRUE(library.GetCachedFiles().GetFolder().StartsWith(Session()->GetManager().GetFileCacheFolder()));
     EXPECT_FALSE(Screenshot("main-window-connected").empty());
 
     m_session.Unplug(*device);
@@ -642,7 +642,7 @@ TEST_F(MainWindowWithInstrument, TheSessionsFileCacheIsTheStoredOne)
     Orsk::FileManager::CFileCache& cache = Session()->GetManager().GetFileCache();
     EXPECT_EQ(wxFileName::DirName(cache.GetFolder()).GetPath(), folder);
     EXPECT_EQ(cache.GetMaxSizeMB(), 2048u);
-    EXPECT_TRUE(CSoundLibrary::GetInstance()->GetDataFolder().StartsWith(folder));
+    EXPECT_TRUE(CSoundLibrary::GetInstance()->GetCachedFiles().GetFolder().StartsWith(folder));
 }
 
 // The preferences dialog answered after an edit of its record.

@@ -105,8 +105,8 @@ protected:
     // The sound library's first list update has run and its texts are in the status bar.
     static bool WaitForLibrary()
     {
-        CSoundLibrary& library = *CSoundLibrary::GetInstance();
-        const bool idle = PumpUntil([&] { return library.GetBatchCount() == 0 && !library.IsBusy(); });
+        const Orsk::SoundLibrary::CTaskWorker& worker = CSoundLibrary::GetInstance()->GetWorker();
+        const bool idle = PumpUntil([&] { return worker.GetBatchCount() == 0 && !worker.IsBusy(); });
         PumpPending();
         return idle;
     }

@@ -137,7 +137,7 @@ TEST(SoundLibraryPanel, BrowsesWithoutAnInstrumentByModelTypeAndCategory)
     EXPECT_EQ(world.m_prompt.GetMessages().back().text, "Connect an instrument to transfer sounds to it");
     world.m_prompt.ExpectMessage("Info", ANSWER_OK);
     world.m_panel->Substitute();
-    EXPECT_FALSE(world.Library().IsQueued(world.ServedUrl("Upright")));
+    EXPECT_FALSE(world.Library().GetWorker().IsQueued(world.ServedUrl("Upright")));
     EXPECT_FALSE(world.Library().IsDownloading(world.ServedUrl("Upright")));
 
     world.m_selector->SetType(1);
@@ -332,7 +332,7 @@ TEST(SoundLibraryPanel, CachedFilesGoToTheInstrumentAndAreMarked)
     world.SelectRows({world.RowOf("Upright")});
     Press(panel.GetCacheButton());
     ASSERT_TRUE(world.Settle());
-    ASSERT_TRUE(world.Library().IsFileCached(world.ServedUrl("Upright")));
+    ASSERT_TRUE(world.Library().GetCachedFiles().IsCached(world.ServedUrl("Upright")));
     panel.UpdateInstrumentView();
     EXPECT_TRUE(panel.GetItems().Look(1).cacheMark);
     world.m_prompt.ExpectMessage("All files already cached locally", ANSWER_OK);
@@ -415,7 +415,7 @@ TEST(SoundLibraryPanel, AnUncachedFileIsFetchedThenTransferred)
     world.SelectRows({world.RowOf("Grand Piano")});
     Press(panel.GetTransferButton());
     ASSERT_TRUE(PumpUntil([&] { return world.Library().IsOnInstrument(grand); }, 10000));
-    EXPECT_TRUE(world.Library().IsFileCached(grand));
+    EXPECT_TRUE(world.Library().GetCachedFiles().IsCached(grand));
     world.Settle();
     // As the main window does when the instrument's files change.
     panel.RefreshRowStates();
@@ -453,19 +453,19 @@ TEST(SoundLibraryPanel, CancellingPendingDownloadsLetsNothingOfTheTransferThroug
     world.m_partitionName = "Samp Lib";
     world.m_panel->UpdateInstrumentView();
     CSoundLibraryPanel& panel = *world.m_panel;
-    const wxString held = world.Library().FindItemUrl("Held");
-    const wxString missing = world.Library().FindItemUrl("Missing");
+    const wxString held = world.Library().GetCatalogue().FindItemUrl("Held");
+    const wxString missing = world.Library().GetCatalogue().FindItemUrl("Missing");
     world.SelectRows({world.RowOf("Held"), world.RowOf("Missing")});
     Press(panel.GetTransferButton());
     // The held download runs and the other waits behind it.
     ASSERT_TRUE(PumpUntil([&] { return world.Library().IsDownloading(held); }));
-    EXPECT_TRUE(world.Library().IsQueued(missing));
+    EXPECT_TRUE(world.Library().GetWorker().IsQueued(missing));
     panel.RefreshRowStates();
     SaveScreenshot(world.m_frame, "soundlibrary-downloading");
     SendMenu(panel, CSoundLibraryPanel::ID_MENU_CANCEL);
     world.m_server->Release("Held.usmp");
     ASSERT_TRUE(world.Settle());
-    EXPECT_FALSE(world.Library().IsFileCached(held));
+    EXPECT_FALSE(world.Library().GetCachedFiles().IsCached(held));
     EXPECT_FALSE(world.Library().IsOnInstrument(held));
     world.m_downloads->Refresh();
     wxListCtrl* downloads = world.m_downloads->GetList();

@@ -61,7 +61,7 @@ CPanelWorld::CPanelWorld(bool serve)
     m_library->SetManager(m_libraryManager.get());
     EXPECT_TRUE(WaitIdle(*m_library));
     if (m_server) {
-        EXPECT_EQ(m_library->GetListDateTime(), "d") << "the list was not fetched";
+        EXPECT_EQ(m_library->GetCatalogue().GetListDateTime(), "d") << "the list was not fetched";
     }
 
     m_frame = new wxFrame(nullptr, wxID_ANY, "Sound library", wxDefaultPosition, wxSize(1200, 700));
@@ -82,7 +82,7 @@ CPanelWorld::CPanelWorld(bool serve)
 
 CPanelWorld::~CPanelWorld()
 {
-    m_library->Stop();
+    m_library->GetWorker().Stop();
     // At once: the panels' timers must not outlive the library.
     delete m_frame;
     Drain();

@@ -56,8 +56,8 @@ TEST_F(LibraryTransfer, ALibraryPianoIsFetchedSentToTheInstrumentAndFoundThere)
 
     service.DownloadWithCallback(url, nullptr, 1);
     ASSERT_TRUE(Sorvel::Test::WaitIdle(service));
-    PumpUntil([&] { return service.IsFileCached(url); });
-    ASSERT_TRUE(service.IsFileCached(url));
+    PumpUntil([&] { return service.GetCachedFiles().IsCached(url); });
+    ASSERT_TRUE(service.GetCachedFiles().IsCached(url));
 
     ASSERT_TRUE(service.TransferToInstrument(url, target));
     EXPECT_EQ(target.partition, service.GetPartitionForFile("Concert 5.1.upno"));

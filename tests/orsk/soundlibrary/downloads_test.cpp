@@ -4,6 +4,7 @@
 #include <memory>
 #include <wx/filefn.h>
 
+#include "orsk/soundlibrary/downloadrate.h"
 #include "orsk/soundlibrary/downloadshare.h"
 #include "orsk/soundlibrary/downloadstatus.h"
 #include "orsk/soundlibrary/filenamefromurl.h"
@@ -182,7 +183,7 @@ TEST_F(Downloads, ABatchCountsDownItsFilesAndReportsItsProgress)
 
     // Everything is cached now: nothing more to queue.
     m_library.CacheAllFiles();
-    EXPECT_EQ(m_library.GetQueuedTaskCount(), 0u);
+    EXPECT_EQ(m_library.GetWorker().GetQueuedTaskCount(), 0u);
 }
 
 TEST_F(Downloads, TheListenerHearsTheStartAndTheEnd)
@@ -254,10 +255,10 @@ TEST_F(Downloads, CancelAbortsTheWaitingAndStopsTheRunningDownload)
     m_library.DownloadWithCallback(m_grand, nullptr, 0);
     m_library.DownloadWithCallback(m_upright, nullptr, 0);
     ASSERT_TRUE(ReachedHalf(m_held));
-    EXPECT_TRUE(m_library.IsQueued(m_grand));
-    EXPECT_FALSE(m_library.IsQueued(m_held));  // running, not waiting
+    EXPECT_TRUE(m_library.GetWorker().IsQueued(m_grand));
+    EXPECT_FALSE(m_library.GetWorker().IsQueued(m_held));  // running, not waiting
     m_library.CancelAllDownloads();
-    EXPECT_EQ(m_library.GetQueuedTaskCount(), 0u);
+    EXPECT_EQ(m_library.GetWorker().GetQueuedTaskCount(), 0u);
     EXPECT_EQ(State(m_grand), DOWNLOAD_ABORTED);
     EXPECT_EQ(State(m_upright), DOWNLOAD_ABORTED);
     EXPECT_TRUE(PumpUntil([&] { return State(m_held) == DOWNLOAD_FAILED; }));
@@ -283,8 +284,8 @@ TEST_F(Downloads, StopEndsAStalledDownload)
     const wxString stalled = Url("/_stall");
     m_library.DownloadWithCallback(stalled, nullptr, 0);
     ASSERT_TRUE(PumpUntil([&] { return m_library.IsDownloading(stalled); }));
-    m_library.Stop();  // returns although the server never sends the rest
-    EXPECT_FALSE(m_library.IsBusy());
+    m_library.GetWorker().Stop();  // returns although the server never sends the rest
+    EXPECT_FALSE(m_library.GetWorker().IsBusy());
     EXPECT_TRUE(TempFolderEmpty());
 }
 
@@ -335,7 +336,7 @@ public:
     {
         auto started = std::make_shared<std::promise<void>>();
         std::shared_future<void> release = m_release.get_future().share();
-        library.QueueTask(STask{[started, release] {
+        library.GetWorker().Queue(STask{[started, release] {
                                     started->set_value();
                                     release.wait();
                                 },
@@ -371,29 +372,30 @@ TEST_F(Downloads, TheStatusListKeepsOneEntryPerNameAndClearsTheFinished)
 
     // One entry in every state, made through the status setter.
     for (int state = 0; state <= 9; ++state)
-        m_library.SetDownloadStatus(Url("/s" + std::to_string(state)), static_cast<EDownloadState>(state),
-                                    state == DOWNLOAD_TRANSFERRING ? 7 : -1);
+        m_library.GetDownloads().SetStatus(Url("/s" + std::to_string(state)),
+                                           static_cast<EDownloadState>(state),
+                                           state == DOWNLOAD_TRANSFERRING ? 7 : -1);
     std::vector<SDownloadStatus> list;
     m_library.GetDownloadList(list);
     ASSERT_EQ(list.size(), 12u);
     EXPECT_EQ(list[8].m_done, 7);
     EXPECT_EQ(list[8].m_size, -1);
-    m_library.SetDownloadStatus(Url("/s6"), DOWNLOAD_TRANSFERRING, -1);  // keeps the done bytes
+    m_library.GetDownloads().SetStatus(Url("/s6"), DOWNLOAD_TRANSFERRING, -1);  // keeps the done bytes
     m_library.GetDownloadList(list);
     EXPECT_EQ(list[8].m_done, 7);
 
-    m_library.ClearDownloadList(2);
+    m_library.GetDownloads().Clear(2);
     m_library.GetDownloadList(list);
     EXPECT_EQ(list.size(), 12u);
     // With no instrument connected, the entries on their way to it ended in a transfer
     // error when the list was read, so they are finished too.
-    m_library.ClearDownloadList(1);
+    m_library.GetDownloads().Clear(1);
     m_library.GetDownloadList(list);
     std::vector<int> states;
     for (const SDownloadStatus& entry : list)
         states.push_back(entry.m_state);
     EXPECT_EQ(states, (std::vector<int>{0, 1}));
-    m_library.ClearDownloadList(0);
+    m_library.GetDownloads().Clear(0);
     m_library.GetDownloadList(list);
     EXPECT_TRUE(list.empty());
 }
@@ -434,15 +436,15 @@ TEST(DownloadShare, IsTheDownloadPartOfTheWholeJob)
 TEST(DownloadShare, TheLastEstimateStaysWhenThereIsNothingToEstimateFrom)
 {
     CSoundLibrary::ResetProcessState();
-    CSoundLibrary::s_queuedBytes = 6000000;
-    CSoundLibrary::s_instrumentBytes = 3000000;
-    CSoundLibrary::s_bytesTotal = 1000000;
-    CSoundLibrary::s_timeTotal = 1000;
-    EXPECT_EQ(CSoundLibrary::UpdateDownloadShare(), 0.375);
-    CSoundLibrary::ResetTransferRate();
-    EXPECT_EQ(CSoundLibrary::s_downloadShare, 0);
-    CSoundLibrary::s_downloadShare = 0.5;
-    EXPECT_EQ(CSoundLibrary::UpdateDownloadShare(), 0.5);  // nothing queued
+    CDownloadRate::s_queuedBytes = 6000000;
+    CDownloadRate::s_instrumentBytes = 3000000;
+    CDownloadRate::s_bytesTotal = 1000000;
+    CDownloadRate::s_timeTotal = 1000;
+    EXPECT_EQ(CDownloadRate::UpdateDownloadShare(), 0.375);
+    CDownloadRate::ResetTransferRate();
+    EXPECT_EQ(CDownloadRate::s_downloadShare, 0);
+    CDownloadRate::s_downloadShare = 0.5;
+    EXPECT_EQ(CDownloadRate::UpdateDownloadShare(), 0.5);  // nothing queued
     CSoundLibrary::ResetProcessState();
 }
 

@@ -109,7 +109,7 @@ TEST_F(InstrumentTransfer, ACachedFileGoesToItsPartitionAndIsListedAsQueued)
     ASSERT_EQ(m_manager.m_command.m_files.size(), 1u);
     EXPECT_EQ(m_manager.m_command.m_files[0], m_fixture.m_scratch.Path("cache/Data/Concert 5.1.upno"));
     EXPECT_EQ(m_manager.m_command.m_replace, Orsk::FileManager::ICommand::REPLACE_ASK);
-    ASSERT_EQ(m_library.IsQueued(m_url), false);
+    ASSERT_EQ(m_library.GetWorker().IsQueued(m_url), false);
     // Not planned on the instrument yet: still queued.
     const auto list = List();
     ASSERT_EQ(list.size(), 1u);
@@ -171,7 +171,7 @@ TEST_F(InstrumentTransfer, TheListFollowsTheInstrumentsTransferStates)
     // A finished transfer is not looked at again; a running one whose instrument went failed.
     m_manager.m_connected = false;
     EXPECT_EQ(List()[0].m_state, DOWNLOAD_TRANSFERRED);
-    m_library.SetDownloadStatus(m_url, DOWNLOAD_TRANSFERRING, -1);
+    m_library.GetDownloads().SetStatus(m_url, DOWNLOAD_TRANSFERRING, -1);
     EXPECT_EQ(List()[0].m_state, DOWNLOAD_TRANSFER_ERROR);
 }
 

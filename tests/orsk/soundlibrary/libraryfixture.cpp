@@ -59,7 +59,8 @@ std::vector<Orsk::Prompt::SMessage> CRecordingNotifier::Messages() const
 
 bool WaitIdle(CSoundLibrary& library)
 {
-    return PumpUntil([&] { return library.GetBatchCount() == 0 && !library.IsBusy(); });
+    const Orsk::SoundLibrary::CTaskWorker& worker = library.GetWorker();
+    return PumpUntil([&] { return worker.GetBatchCount() == 0 && !worker.IsBusy(); });
 }
 
 Orsk::FileManager::ECacheResult CCacheFolderManager::AddToFileCache(const wxString& path)
@@ -134,7 +135,7 @@ CLibraryServer& CLibraryFixture::Server() const
 
 void CLibraryFixture::Update(bool force)
 {
-    m_library->QueueTask({[this, force] { m_library->UpdateList(force); }, wxString(), 0});
+    m_library->GetWorker().Queue({[this, force] { m_library->UpdateList(force); }, wxString(), 0});
     WaitIdle(*m_library);
 }
 

@@ -55,6 +55,7 @@ class SoundLibraryService : public testing::Test {
 protected:
     CLibraryFixture m_fixture{std::nullopt, std::nullopt};
     CSoundLibrary& m_library = m_fixture.Library();
+    CTaskWorker& m_worker = m_library.GetWorker();
 };
 
 TEST_F(SoundLibraryService, RunsTasksInTheOrderQueued)
@@ -62,7 +63,7 @@ TEST_F(SoundLibraryService, RunsTasksInTheOrderQueued)
     std::mutex mutex;
     std::vector<int> order;
     for (int i = 0; i < 6; ++i)
-        m_library.QueueTask(Task([&, i] {
+        m_worker.Queue(Task([&, i] {
             std::lock_guard lock(mutex);
             order.push_back(i);
         }));
@@ -75,7 +76,7 @@ TEST_F(SoundLibraryService, ATaskQueuedWhileTheWorkerSleepsStartsWithinASecond)
     ASSERT_TRUE(WaitIdle(m_library));
     std::promise<void> ran;
     wxStopWatch watch;
-    m_library.QueueTask(Task([&] { ran.set_value(); }));
+    m_worker.Queue(Task([&] { ran.set_value(); }));
     ASSERT_EQ(ran.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_LT(watch.Time(), 1000);
 }
@@ -83,37 +84,37 @@ TEST_F(SoundLibraryService, ATaskQueuedWhileTheWorkerSleepsStartsWithinASecond)
 TEST_F(SoundLibraryService, CountsTheTasksOfABatchUntilTheQueueRunsEmpty)
 {
     ASSERT_TRUE(WaitIdle(m_library));
-    EXPECT_EQ(m_library.GetBatchCount(), 0);
+    EXPECT_EQ(m_worker.GetBatchCount(), 0);
     CGate first;
     CGate second;
-    m_library.QueueTask(Task([&] { first.Pass(); }));
-    m_library.QueueTask(Task([&] { second.Pass(); }));
-    m_library.QueueTask(Task([] {}));
+    m_worker.Queue(Task([&] { first.Pass(); }));
+    m_worker.Queue(Task([&] { second.Pass(); }));
+    m_worker.Queue(Task([] {}));
     ASSERT_TRUE(first.Reached());
-    EXPECT_EQ(m_library.GetBatchCount(), 3);
-    EXPECT_EQ(m_library.GetQueuedTaskCount(), 2u);
+    EXPECT_EQ(m_worker.GetBatchCount(), 3);
+    EXPECT_EQ(m_worker.GetQueuedTaskCount(), 2u);
     first.Open();
     ASSERT_TRUE(second.Reached());
-    EXPECT_EQ(m_library.GetBatchCount(), 3);
-    m_library.QueueTask(Task([] {}));
-    EXPECT_EQ(m_library.GetBatchCount(), 4);
+    EXPECT_EQ(m_worker.GetBatchCount(), 3);
+    m_worker.Queue(Task([] {}));
+    EXPECT_EQ(m_worker.GetBatchCount(), 4);
     second.Open();
     ASSERT_TRUE(WaitIdle(m_library));
-    EXPECT_EQ(m_library.GetBatchCount(), 0);
+    EXPECT_EQ(m_worker.GetBatchCount(), 0);
 }
 
 TEST_F(SoundLibraryService, StopsAtOnceWhenIdleAndASecondStopReturnsAtOnce)
 {
     ASSERT_TRUE(WaitIdle(m_library));
     wxStopWatch watch;
-    m_library.Stop();
+    m_worker.Stop();
     EXPECT_LT(watch.Time(), 1500);
     watch.Start();
-    m_library.Stop();
+    m_worker.Stop();
     EXPECT_LT(watch.Time(), 100);
     bool ran = false;
-    m_library.QueueTask(Task([&] { ran = true; }));
-    EXPECT_EQ(m_library.GetQueuedTaskCount(), 1u);  // stays queued, never runs
+    m_worker.Queue(Task([&] { ran = true; }));
+    EXPECT_EQ(m_worker.GetQueuedTaskCount(), 1u);  // stays queued, never runs
     EXPECT_FALSE(ran);
 }
 
@@ -121,40 +122,40 @@ TEST_F(SoundLibraryService, StopDropsWaitingTasksUnrun)
 {
     CGate gate;
     std::atomic<int> runs{0};
-    m_library.QueueTask(Task([&] { gate.Pass(); }));
-    m_library.QueueTask(Task([&] { ++runs; }));
+    m_worker.Queue(Task([&] { gate.Pass(); }));
+    m_worker.Queue(Task([&] { ++runs; }));
     ASSERT_TRUE(gate.Reached());
     std::thread opener([&] {
         // The running task ends only once Stop has emptied the queue.
-        while (m_library.GetQueuedTaskCount() != 0)
+        while (m_worker.GetQueuedTaskCount() != 0)
             std::this_thread::yield();
         gate.Open();
     });
-    m_library.Stop();
+    m_worker.Stop();
     opener.join();
     EXPECT_EQ(runs, 0);
-    EXPECT_TRUE(CSoundLibrary::s_cancel);
+    EXPECT_TRUE(CTaskWorker::s_cancel);
 }
 
 TEST_F(SoundLibraryService, StopFromATaskOnTheWorkerDoesNotWaitForItself)
 {
     std::promise<void> stopped;
-    m_library.QueueTask(Task([&] {
-        m_library.Stop();
+    m_worker.Queue(Task([&] {
+        m_worker.Stop();
         stopped.set_value();
     }));
     ASSERT_EQ(stopped.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
-    m_library.Stop();  // the GUI thread's own Stop then joins the ended worker
+    m_worker.Stop();  // the GUI thread's own Stop then joins the ended worker
 }
 
 TEST_F(SoundLibraryService, QueueingClearsTheCancelRequest)
 {
     CGate gate;
-    m_library.QueueTask(Task([&] { gate.Pass(); }));
+    m_worker.Queue(Task([&] { gate.Pass(); }));
     ASSERT_TRUE(gate.Reached());
-    CSoundLibrary::s_cancel = true;
-    m_library.QueueTask(Task([] {}));
-    EXPECT_FALSE(CSoundLibrary::s_cancel);
+    CTaskWorker::s_cancel = true;
+    m_worker.Queue(Task([] {}));
+    EXPECT_FALSE(CTaskWorker::s_cancel);
     gate.Open();
     ASSERT_TRUE(WaitIdle(m_library));
 }
@@ -162,10 +163,10 @@ TEST_F(SoundLibraryService, QueueingClearsTheCancelRequest)
 TEST_F(SoundLibraryService, TheWorkerClearsACancelItFindsBetweenTasks)
 {
     ASSERT_TRUE(WaitIdle(m_library));
-    CSoundLibrary::s_cancel = true;
-    EXPECT_TRUE(PumpUntil([] { return !CSoundLibrary::s_cancel; }));
+    CTaskWorker::s_cancel = true;
+    EXPECT_TRUE(PumpUntil([] { return !CTaskWorker::s_cancel; }));
     std::promise<void> ran;
-    m_library.QueueTask(Task([&] { ran.set_value(); }));
+    m_worker.Queue(Task([&] { ran.set_value(); }));
     EXPECT_EQ(ran.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
 }
 
@@ -257,7 +258,7 @@ TEST_F(SoundLibraryService, ReplacingAReceiverWaitsForItsRunningCall)
 {
     CBlockingStatusBar blocking;
     m_library.SetStatusBarDispatcher(&blocking);
-    m_library.QueueTask(Task([&] { m_library.UpdateList(false); }));
+    m_worker.Queue(Task([&] { m_library.UpdateList(false); }));
     ASSERT_TRUE(blocking.m_gate.Reached());
     std::atomic<bool> endedBeforeReplaced{false};
     std::thread replacer([&] {
@@ -296,7 +297,7 @@ TEST(SoundLibraryStart, ADownloadFolderThatCannotBeMadeIsReportedOnceAndTheListS
                                     + scratch.Path("user") + "/DownloadTemp/");
     EXPECT_EQ(messages[0].buttons, Orsk::Prompt::BUTTONS_OK);
     EXPECT_EQ(messages[0].icon, Orsk::Prompt::ICON_INFORMATION);
-    EXPECT_EQ(library.GetListDateTime(), "cached");
+    EXPECT_EQ(library.GetCatalogue().GetListDateTime(), "cached");
     EXPECT_EQ(statusBar.Texts().back().first, "Using Cached Sound Library");  // update ran
 }
 
@@ -311,18 +312,18 @@ TEST(SoundLibraryStart, TheProcessWideServiceLivesInTheToolkitsUserDataFolder)
     CSoundLibrary* library = CSoundLibrary::GetInstance();
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(CSoundLibrary::GetInstance(), library);
-    EXPECT_TRUE(library->GetListFile().StartsWith(scratch.GetPath())) << library->GetListFile();
-    EXPECT_TRUE(library->GetListFile().EndsWith("/morvane.xml"));
+    EXPECT_TRUE(library->GetListCache().GetPath().StartsWith(scratch.GetPath())) << library->GetListCache().GetPath();
+    EXPECT_TRUE(library->GetListCache().GetPath().EndsWith("/morvane.xml"));
     EXPECT_TRUE(wxDirExists(library->GetTempFolder()));
     CSoundLibrary::DestroyInstance();
     CSoundLibrary::SSetup setup;
     setup.userDataFolder = scratch.Path("other");
     CSoundLibrary* other = CSoundLibrary::CreateInstance(setup);
-    EXPECT_EQ(other->GetListFile(), scratch.Path("other") + "/morvane.xml");
+    EXPECT_EQ(other->GetListCache().GetPath(), scratch.Path("other") + "/morvane.xml");
     EXPECT_EQ(CSoundLibrary::CreateInstance(CSoundLibrary::SSetup()), other);
     CSoundLibrary::DestroyInstance();
     CSoundLibrary::ResetProcessState();
-    EXPECT_FALSE(CSoundLibrary::s_cancel);
+    EXPECT_FALSE(CTaskWorker::s_cancel);
 }
 
 } // namespace

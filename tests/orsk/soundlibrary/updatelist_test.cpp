@@ -33,7 +33,7 @@ TEST(UpdateList, FirstStartOfflineUsesTheEmptyCacheAndStillTellsTheListeners)
     fixture.Library().AddListener(&listener);
     fixture.Update(false);
     EXPECT_EQ(listener.m_updates, 1);
-    EXPECT_EQ(fixture.Library().GetListDateTime(), "");
+    EXPECT_EQ(fixture.Library().GetCatalogue().GetListDateTime(), "");
     EXPECT_FALSE(wxFileExists(fixture.CacheFile()));
     EXPECT_TRUE(fixture.m_notifier.Messages().empty());
     fixture.Library().RemoveListener(&listener);
@@ -44,7 +44,7 @@ TEST(UpdateList, AFetchedListReplacesTheCacheAndTheCatalogue)
     const std::string served = OneLibrary("served", "Fresh");
     CLibraryFixture fixture(OneLibrary("cached", "Old"), served);
     EXPECT_EQ(fixture.m_statusBar.Texts().back(), (std::pair<wxString, int>{"Sound Library Updated", 0}));
-    EXPECT_EQ(fixture.Library().GetListDateTime(), "served");
+    EXPECT_EQ(fixture.Library().GetCatalogue().GetListDateTime(), "served");
     EXPECT_EQ(ReadFile(fixture.CacheFile()), served);
     EXPECT_EQ(fixture.m_scratch.List(),
               (std::vector<std::string>{"server/", "server/list.xml", "user/", "user/DownloadTemp/",
@@ -58,10 +58,10 @@ TEST(UpdateList, ACacheFromThisSecondOrTheFutureIsUsedWithoutFetching)
     fixture.Serve(OneLibrary("served", "Fresh"));
     fixture.m_now = wxFileModificationTime(fixture.CacheFile());
     fixture.Update(false);
-    EXPECT_EQ(fixture.Library().GetListDateTime(), "cached");
+    EXPECT_EQ(fixture.Library().GetCatalogue().GetListDateTime(), "cached");
     EXPECT_EQ(fixture.m_statusBar.Texts().back().first, "Using Cached Sound Library");
     fixture.Update(true);  // forced: fetched whatever the age
-    EXPECT_EQ(fixture.Library().GetListDateTime(), "served");
+    EXPECT_EQ(fixture.Library().GetCatalogue().GetListDateTime(), "served");
     EXPECT_EQ(fixture.m_statusBar.Texts().back().first, "Sound Library Updated");
 }
 
@@ -82,7 +82,7 @@ TEST(UpdateList, AFetchedDocumentThatIsNoListKeepsTheCache)
         CLibraryFixture fixture(cached, body);
         EXPECT_EQ(fixture.m_statusBar.Texts().back().first, "Using Cached Sound Library");
         EXPECT_EQ(ReadFile(fixture.CacheFile()), cached);
-        EXPECT_EQ(fixture.Library().GetListDateTime(), "cached");
+        EXPECT_EQ(fixture.Library().GetCatalogue().GetListDateTime(), "cached");
         EXPECT_TRUE(fixture.m_notifier.Messages().empty());
         EXPECT_EQ(fixture.m_scratch.List().size(), 5u);  // no temporary left behind
     }
@@ -115,7 +115,7 @@ TEST(UpdateList, AnAddressThatAnswersNoListKeepsTheCache)
         fixture.Update(true);
         EXPECT_EQ(fixture.m_statusBar.Texts().back().first, "Using Cached Sound Library");
         EXPECT_EQ(ReadFile(fixture.CacheFile()), cached);
-        EXPECT_EQ(fixture.Library().GetListDateTime(), "cached");
+        EXPECT_EQ(fixture.Library().GetCatalogue().GetListDateTime(), "cached");
         EXPECT_FALSE(wxFileExists(fixture.CacheFile() + ".new"));
         EXPECT_FALSE(wxFileExists(fixture.CacheFile() + ".new.tmp"));
     }
@@ -123,7 +123,7 @@ TEST(UpdateList, AnAddressThatAnswersNoListKeepsTheCache)
     fixture.Serve(OneLibrary("served", "Fresh"));
     fixture.Update(true);
     EXPECT_EQ(fixture.m_statusBar.Texts().back().first, "Sound Library Updated");
-    EXPECT_EQ(fixture.Library().GetListDateTime(), "served");
+    EXPECT_EQ(fixture.Library().GetCatalogue().GetListDateTime(), "served");
 }
 
 TEST(UpdateList, FirstStartWithTheServerUnreachableUsesTheCache)
@@ -165,7 +165,7 @@ TEST(UpdateList, TheListOverHttpsNeedsATrustedCertificate)
     CEnvOverride address(kListAddressVariable, trusted.Url("/list.xml"));
     fixture.Update(true);
     EXPECT_EQ(fixture.m_statusBar.Texts().back().first, "Sound Library Updated");
-    EXPECT_EQ(fixture.Library().GetListDateTime(), "served");
+    EXPECT_EQ(fixture.Library().GetCatalogue().GetListDateTime(), "served");
 }
 
 TEST(ListAddress, TheVariableOverridesTheBuiltInAddress)
@@ -191,16 +191,16 @@ TEST(UpdateList, KeepsUpdateRecordsTheNewListLacksAndHandsOutCopies)
                      "</applications>"),
         std::nullopt);
     CSoundLibrary& library = fixture.Library();
-    const SUpdateInfo before = library.GetUpdateInfo(12);
+    const SUpdateInfo before = library.GetCatalogue().GetUpdateInfo(12);
     EXPECT_EQ(before.m_version, 150);
     EXPECT_EQ(before.m_urlWin, "a");
-    EXPECT_EQ(library.GetAppUpdateInfo().m_version, 914);
+    EXPECT_EQ(library.GetCatalogue().GetAppUpdateInfo().m_version, 914);
     fixture.Serve(ListDocument("<applications><instruments/></applications>"));
     fixture.Update(true);
-    EXPECT_EQ(library.GetUpdateInfo(12).m_version, 0);   // emptied by the new list
+    EXPECT_EQ(library.GetCatalogue().GetUpdateInfo(12).m_version, 0);   // emptied by the new list
     EXPECT_EQ(before.m_urlWin, "a");                    // the copy stays whole
-    EXPECT_EQ(library.GetAppUpdateInfo().m_urlWin, "w"); // no app entry: kept
-    const SUpdateInfo none = library.GetUpdateInfo(99);
+    EXPECT_EQ(library.GetCatalogue().GetAppUpdateInfo().m_urlWin, "w"); // no app entry: kept
+    const SUpdateInfo none = library.GetCatalogue().GetUpdateInfo(99);
     EXPECT_EQ(none.m_id, 0);
     EXPECT_EQ(none.m_version, 0);
     EXPECT_TRUE(none.m_urlWin.empty());

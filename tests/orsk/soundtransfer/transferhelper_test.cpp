@@ -220,5 +220,5 @@ TEST_F(TransferHelper, AHelperThatGoesDuringADownloadIsNeverCalled)
     m_server.Release("gone");
     Settle();
     EXPECT_TRUE(m_owner.Heard().empty());
-    EXPECT_TRUE(m_library.IsFileCached(m_violin));
+    EXPECT_TRUE(m_library.GetCachedFiles().IsCached(m_violin));
 }

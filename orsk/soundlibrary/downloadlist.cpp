@@ -1,0 +1,118 @@
+#include "orsk/soundlibrary/downloadlist.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/soundlibrary/catalogue.h"
+
+namespace Orsk::SoundLibrary {
+
+namespace {
+
+// The state an entry on its way to the instrument takes from the instrument file's
+// transfer flag.
+EDownloadState StateOfTransferFlag(std::int32_t flag)
+{
+    using Protocol::FileTransfer::CFile;
+    switch (flag) {
+    case CFile::TRANSFER_NONE: return DOWNLOAD_TRANSFERRED;
+    case CFile::TRANSFER_QUEUED: return DOWNLOAD_QUEUED;
+    case CFile::TRANSFER_CLEANING: return DOWNLOAD_ERASING;
+    case CFile::TRANSFER_DOWNLOADING: return DOWNLOAD_TRANSFERRING;
+    case CFile::TRANSFER_COMPLETED: return DOWNLOAD_TRANSFERRED;
+    default: return DOWNLOAD_TRANSFER_ERROR;
+    }
+}
+
+} // namespace
+
+CDownloadList::CDownloadList(const CCatalogue& catalogue, ItemSize itemSize)
+    : m_catalogue(catalogue), m_itemSize(std::move(itemSize))
+{
+}
+
+void CDownloadList::SetStatus(const wxString& url, EDownloadState state, int done)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [&](const SDownloadStatus& entry) { return entry.m_url == url; });
+    if (found != m_entries.end()) {
+        found->m_state = state;
+        if (done > 0)
+            found->m_done = done;
+        return;
+    }
+    SDownloadStatus entry;
+    entry.m_url = url;
+    entry.m_displayName = m_catalogue.GetDisplayName(url, &entry.m_libraryType, &entry.m_bankName);
+    entry.m_state = state;
+    entry.m_size = m_itemSize(url);
+    entry.m_done = done;
+    m_entries.push_back(entry);
+}
+
+void CDownloadList::Add(const wxString& url, EDownloadState state, int size)
+{
+    SDownloadStatus entry;
+    entry.m_url = url;
+    entry.m_displayName = m_catalogue.GetDisplayName(url, &entry.m_libraryType, &entry.m_bankName);
+    entry.m_state = state;
+    entry.m_size = size;
+    entry.m_done = 0;
+    AddOrReplace(entry);
+}
+
+void CDownloadList::AddOrReplace(const SDownloadStatus& entry)
+{
+    std::lock_guard lock(m_mutex);
+    const auto same = std::find_if(m_entries.begin(), m_entries.end(),
+                                   [&](const SDownloadStatus& old) {
+                                       return old.m_displayName == entry.m_displayName;
+                                   });
+    if (same != m_entries.end())
+        m_entries.erase(same);
+    m_entries.push_back(entry);
+}
+
+void CDownloadList::Clear(int mode)
+{
+    std::lock_guard lock(m_mutex);
+    if (mode == 0)
+        m_entries.clear();
+    else if (mode == 1)
+        m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                       [](const SDownloadStatus& entry) {
+                                           return IsFinishedDownloadState(entry.m_state);
+                                       }),
+                        m_entries.end());
+}
+
+void CDownloadList::RefreshTransferStates(const FindOnInstrument& find, bool connected)
+{
+    std::lock_guard lock(m_mutex);
+    for (SDownloadStatus& entry : m_entries) {
+        if (entry.m_state != DOWNLOAD_QUEUED && entry.m_state != DOWNLOAD_ERASING &&
+            entry.m_state != DOWNLOAD_TRANSFERRING)
+            continue;
+        const Protocol::FileTransfer::CFile* file = find(entry.m_url);
+        if (file == nullptr) {
+            // A queued request may not be planned yet; a refused one was marked when it was
+            // refused. Only a file that vanished from a transfer, or the instrument with it,
+            // means the transfer went wrong.
+            if (!connected || entry.m_state != DOWNLOAD_QUEUED)
+                entry.m_state = DOWNLOAD_TRANSFER_ERROR;
+            continue;
+        }
+        entry.m_state = StateOfTransferFlag(file->GetTransferFlag());
+        entry.m_done = static_cast<int>(std::int64_t(entry.m_size) * file->GetProgress() / 100);
+    }
+}
+
+std::vector<SDownloadStatus> CDownloadList::GetEntries() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_entries;
+}
+
+} // namespace Orsk::SoundLibrary

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <vector>
+#include <wx/string.h>
+
+#include "orsk/soundlibrary/downloadstatus.h"
+
+namespace Orsk::Protocol::FileTransfer {
+class CFile;
+}
+
+namespace Orsk::SoundLibrary {
+
+class CCatalogue;
+
+// The download status list the Downloads pane shows: an entry per library file queued,
+// downloading or on its way to the instrument, and per local file dropped for the
+// instrument, in the order they came. Changed from any thread. While its lock is held it
+// calls the catalogue, the size function and the instrument lookup given to a refresh, so
+// no one calls the list while holding a lock that one of those takes.
+class CDownloadList {
+public:
+    // The bytes of a URL's file; -1 unknown.
+    using ItemSize = std::function<int(const wxString& url)>;
+    // The instrument's file of a URL's name; null when it holds none.
+    using FindOnInstrument =
+        std::function<const Protocol::FileTransfer::CFile*(const wxString& url)>;
+
+    CDownloadList(const CCatalogue& catalogue, ItemSize itemSize);
+    CDownloadList(const CDownloadList&) = delete;
+    CDownloadList& operator=(const CDownloadList&) = delete;
+
+    // Sets the entry's state (and its done bytes when done is above 0); an entry named from
+    // the catalogue is made when the URL has none.
+    void SetStatus(const wxString& url, EDownloadState state, int done);
+    // An entry for the URL, named from the catalogue, at the end of the list.
+    void Add(const wxString& url, EDownloadState state, int size);
+    // The entry at the end of the list, replacing one of the same display name.
+    void AddOrReplace(const SDownloadStatus& entry);
+    // Mode 0 removes every entry, mode 1 the finished ones; other modes change nothing.
+    void Clear(int mode);
+    // Brings the entries on their way to the instrument up to date from its files' transfer
+    // flags. connected: an instrument is connected, whose queued requests may not be
+    // planned yet.
+    void RefreshTransferStates(const FindOnInstrument& find, bool connected);
+    std::vector<SDownloadStatus> GetEntries() const;
+
+private:
+    const CCatalogue& m_catalogue;
+    ItemSize m_itemSize;
+    mutable std::mutex m_mutex;
+    std::vector<SDownloadStatus> m_entries;
+};
+
+} // namespace Orsk::SoundLibrary

@@ -1,0 +1,77 @@
+#include "orsk/soundlibrary/listcache.h"
+
+#include <wx/datetime.h>
+#include <wx/xml/xml.h>
+
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/soundlibrary/catalogue.h"
+#include "orsk/soundlibrary/httptransfer.h"
+#include "orsk/soundlibrary/listaddress.h"
+#include "orsk/soundlibrary/listparser.h"
+
+namespace Orsk::SoundLibrary {
+
+namespace {
+
+// A fetched list that is not a list (an error page, an empty or cut body).
+constexpr int kNotAList = -2;
+
+} // namespace
+
+CListCache::CListCache(const wxString& path, CCatalogue& catalogue)
+    : m_path(path), m_catalogue(catalogue)
+{
+}
+
+std::int64_t CListCache::GetModified() const
+{
+    if (!FileSystem::FileExists(m_path))
+        return -1;
+    const wxDateTime time = FileSystem::GetModificationTime(m_path);
+    return time.IsValid() ? std::int64_t(time.GetTicks()) : -1;
+}
+
+int CListCache::Fetch(const Download& download, wxXmlDocument& document)
+{
+    const wxString fetched = m_path + wxS(".new");
+    int result = download(fetched, GetListAddress());
+    if (result == TRANSFER_DONE && !LoadListDocument(fetched, document))
+        result = kNotAList;
+    if (result == TRANSFER_DONE && !FileSystem::MoveFile(fetched, m_path))
+        result = TRANSFER_WRITE_ERROR;
+    if (FileSystem::FileExists(fetched))
+        FileSystem::RemoveFile(fetched);
+    return result;
+}
+
+std::vector<Prompt::SMessage> CListCache::Read(const wxXmlDocument* fetched)
+{
+    // Read into a copy and swap it in, so that queries never see half a catalogue and need
+    // not wait for the reading.
+    SListData data = m_catalogue.StartReading();
+    wxArrayString faults;
+    const EListReadResult read = fetched ? ReadListDocument(*fetched, data, faults)
+                                         : ReadListFile(m_path, data, faults);
+    if (read == LIST_PARSED)
+        m_catalogue.Replace(std::move(data));
+
+    {
+        std::lock_guard lock(m_mutex);
+        const bool shown = faults == m_lastFaults;
+        m_lastFaults = faults;
+        if (shown)
+            return {};
+    }
+    std::vector<Prompt::SMessage> messages;
+    for (const wxString& text : faults) {
+        Prompt::SMessage message;
+        message.text = text;
+        message.caption = wxS("XML parsing error");
+        message.buttons = Prompt::BUTTONS_OK;
+        message.icon = Prompt::ICON_INFORMATION;
+        messages.push_back(message);
+    }
+    return messages;
+}
+
+} // namespace Orsk::SoundLibrary
