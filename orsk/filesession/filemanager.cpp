@@ -30,6 +30,7 @@ CFileManager::CFileManager(const ClientFactory& makeClient, const SSettings& set
       m_replies(m_partitions, m_runner, m_uploads),
       m_uploads(cache, settings.cacheEnabled, m_partitions, m_runner, m_replies),
       m_runner(m_partitions, m_uploads, m_replies),
+      m_sessionSteps(m_partitions, m_runner, m_replies),
       m_planner(*this),
       m_settings(settings)
 {
@@ -123,103 +124,6 @@ ICommand::EResult CFileManager::AddCallback(int partition, ICallback* callback)
     if (CPartition* live = GetPartition(partition))
         live->SetHasListener(true);
     m_runner.SetListener(callback);
-    return RESULT_SUCCESS;
-}
-
-// Session steps: each runs alone, as a queue of its own or as a request whose reply the
-// replies take.
-ICommand::EResult CFileManager::ResetSession()
-{
-    m_runner.Abandon();
-    m_partitions.Reset();
-    m_runner.GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_CONNECTED,
-                                          wxS("Instrument connected."));
-    m_runner.Await(STATE_RESET);
-    if (m_runner.GetClient().GetProtocolVersion() < 5) {
-        m_replies.OnResetSent(Protocol::FileTransfer::IFileTransfer::STATUS_DONE,
-                              wxS("Faking OnResetSent since not supported"));
-        return RESULT_SUCCESS;
-    }
-    const IFileTransferClient::ERequestResult result = m_runner.GetClient().Reset();
-    if (result != IFileTransferClient::RESULT_SENT) {
-        // Nothing waits for a reply: the manager stays usable for another reset.
-        m_runner.Await(STATE_IDLE);
-        const wxString text = wxString::Format(wxS("Unable to execute SendResetAsync: %s"),
-                                               RefusalReason(result));
-        m_runner.ProtocolError(text, text);
-        return RESULT_GENERIC_ERROR;
-    }
-    return RESULT_SUCCESS;
-}
-
-ICommand::EResult CFileManager::QueryContentVersion()
-{
-    const EState before = m_runner.GetState();
-    if (before != STATE_IDLE && before != STATE_NOT_READY)
-        return RESULT_NOT_READY;
-    m_runner.Await(STATE_CONTENT_VERSION);
-    if (m_runner.GetClient().GetProtocolVersion() < 8) {
-        m_replies.OnContentVersion(0);
-        return RESULT_NOT_IMPLEMENTED;
-    }
-    const IFileTransferClient::ERequestResult result = m_runner.GetClient().QueryContentVersion();
-    if (result != IFileTransferClient::RESULT_SENT) {
-        m_runner.Await(before);
-        const wxString text = wxString::Format(wxS("Unable to execute GetContentVersionAsync: %s"),
-                                               RefusalReason(result));
-        m_runner.ProtocolError(text, text);
-        return RESULT_GENERIC_ERROR;
-    }
-    return RESULT_SUCCESS;
-}
-
-ICommand::EResult CFileManager::EnableInvalidation()
-{
-    if (m_runner.GetState() != STATE_IDLE)
-        return RESULT_NOT_READY;
-    std::vector<std::unique_ptr<Queue::CEntry>> entries;
-    for (int index = 0; index < m_partitions.GetCount(); ++index)
-        if (m_partitions.Get(index)->HasListener())
-            entries.push_back(std::make_unique<Queue::CInvalidateEnable>(SFileLocation{index, -1, -1}, true));
-    m_runner.StartDirect(std::move(entries));
-    return RESULT_SUCCESS;
-}
-
-ICommand::EResult CFileManager::DisableInvalidation()
-{
-    if (m_runner.GetState() != STATE_IDLE)
-        return RESULT_NOT_READY;
-    std::vector<std::unique_ptr<Queue::CEntry>> entries;
-    for (int index = 0; index < m_partitions.GetCount(); ++index)
-        if (m_partitions.Get(index)->HasListener())
-            entries.push_back(std::make_unique<Queue::CInvalidateEnable>(SFileLocation{index, -1, -1}, false));
-    m_runner.StartDirect(std::move(entries));
-    return RESULT_SUCCESS;
-}
-
-// One bracket per run of locations in the same partition, each ending with a state read.
-ICommand::EResult CFileManager::GetFileInfo(const Locations& locations)
-{
-    if (m_runner.GetState() != STATE_IDLE)
-        return RESULT_NOT_READY;
-    if (locations.empty())
-        return RESULT_ARGUMENT_ERROR;
-    for (const SFileLocation& location : locations)
-        if (!GetPartition(location.partition))
-            return RESULT_ARGUMENT_ERROR;
-    std::vector<std::unique_ptr<Queue::CEntry>> entries;
-    entries.push_back(std::make_unique<Queue::CBegin>(locations.front()));
-    for (size_t i = 0; i < locations.size(); ++i) {
-        if (i > 0 && locations[i].partition != locations[i - 1].partition) {
-            entries.push_back(std::make_unique<Queue::CPartState>(locations[i - 1]));
-            entries.push_back(std::make_unique<Queue::CEnd>(locations[i - 1]));
-            entries.push_back(std::make_unique<Queue::CBegin>(locations[i]));
-        }
-        entries.push_back(std::make_unique<Queue::CFileInfo>(locations[i]));
-    }
-    entries.push_back(std::make_unique<Queue::CPartState>(locations.back()));
-    entries.push_back(std::make_unique<Queue::CEnd>(locations.back()));
-    m_runner.StartDirect(std::move(entries));
     return RESULT_SUCCESS;
 }
 

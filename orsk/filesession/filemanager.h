@@ -15,6 +15,7 @@
 #include "orsk/filequeue/state.h"
 #include "orsk/filesession/downloadplanner.h"
 #include "orsk/filesession/livepartitions.h"
+#include "orsk/filesession/sessionsteps.h"
 #include "orsk/filesession/stepreplies.h"
 #include "orsk/filesession/steprunner.h"
 #include "orsk/filesession/uploadfiles.h"
@@ -99,12 +100,8 @@ public:
     // Whether a frame that failed its checks came while a reply was owed.
     bool HasBrokenReply() const;
 
-    // Session steps (the session's request entries call them).
-    EResult ResetSession();
-    EResult QueryContentVersion();
-    EResult EnableInvalidation();
-    EResult DisableInvalidation();
-    EResult GetFileInfo(const Locations& locations);
+    // The requests that open and keep up the session (its request entries send them).
+    CSessionSteps& GetSessionSteps() { return m_sessionSteps; }
 
     // ICommand
     EResult AddCallback(int partition, ICallback* callback) override;
@@ -197,6 +194,7 @@ private:
     CUploadFiles m_uploads;
     // Owns the client; declared after what the client's last callbacks reach, so it ends first.
     CStepRunner m_runner;
+    CSessionSteps m_sessionSteps;
     CDownloadPlanner m_planner;
     wxString m_workingFolder;
     FileStream::IConvert* m_converter = nullptr;

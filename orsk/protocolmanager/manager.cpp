@@ -19,15 +19,14 @@
 #include "orsk/featurehandler/featurehandler.h"
 #include "orsk/requestqueue/ftentries.h"
 #include "orsk/protocolmanager/icallback.h"
+#include "orsk/protocolmanager/notificationrouter.h"
 #include "orsk/notify/invalidate.h"
 #include "orsk/progress/iprogress.h"
-#include "orsk/notify/notifyer.h"
 #include "orsk/portmanager/portmanager.h"
 #include "orsk/portmanager/portmanagermulti.h"
 #include "orsk/requestqueue/queuerunner.h"
 #include "orsk/requestqueue/requestqueue.h"
 #include "orsk/requestqueue/uientries.h"
-#include "orsk/soundlibrary/soundnames.h"
 #include "orsk/uimanager/uimanager.h"
 #include "orsk/usb/portdeviceinfo.h"
 
@@ -79,11 +78,18 @@ CManager::CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t fe
       m_filter(filter),
       m_clients(options, {callback, [this] { DrainRunner(); }, [this] { return m_state == STATE_SYNCHRONISING; }}),
       m_invalidate(std::make_unique<CInvalidate>(this)),
-      m_soundNames(&SoundLibrary::CSoundNames::Get()),
       m_prompt(services.prompt),
       m_commands(std::make_unique<CFileCommands>(
           *this, CFileCommands::SServices{m_clients, *m_featureHandler, *callback, *progress,
-                                          PromptOrCancelling(m_prompt)}))
+                                          PromptOrCancelling(m_prompt)})),
+      m_router(std::make_unique<CNotificationRouter>(
+          *this, CNotificationRouter::SServices{
+                     m_clients, *m_featureHandler, *callback, *m_commands, *m_invalidate, progress,
+                     [this] { return m_runner.get(); },
+                     [this](const wxString& text, const wxString& title) {
+                         ShowMessage(text, title);
+                         EndRefusedSession();
+                     }}))
 {
     const PortManagerMaker makePortManager =
         services.portManagerMaker ? services.portManagerMaker : DefaultPortManagerMaker(kind);
@@ -163,12 +169,12 @@ void CManager::CreateFileManager(int version)
     settings.cacheMaximumMB = static_cast<int32_t>(m_cacheSettings.maxSizeMB);
     m_fileManager = std::make_unique<FileManager::CFileManager>(port, settings, &m_fileCache);
     m_fileManager->SetConverter(&model->GetConvert());
-    m_fileManager->SetHook(this);
+    m_fileManager->SetHook(m_router.get());
     m_fileManager->SetWorkingFolder(m_commands->GetWorkingFolder());
     m_fileManager->SetPrompt(m_prompt);
     if (version != CProtocolClients::kMaxFileTransferVersion)
         m_fileManager->SetProtocolVersion(version);
-    m_notifyer = std::make_unique<CNotifyer>(m_progress);
+    m_router->OpenNotifier();
 }
 
 void CManager::LetDeviceGo()
@@ -235,7 +241,7 @@ void CManager::CloseSession()
     if (m_invalidate)
         m_invalidate->Clear();
     m_fileManager.reset();
-    m_notifyer.reset();
+    m_router->CloseNotifier();
     m_clients.Close();
 }
 
@@ -303,7 +309,7 @@ void CManager::OnQueueFinished(IQueueProcessor::EStatus status)
 
     if (status == IQueueProcessor::STATUS_OK)
         for (const unsigned partition : m_commands->GetDownloadPartitions())
-            RefreshMissingDependencies(partition);
+            m_router->RefreshMissingDependencies(partition);
     ReportBankPlaces(status);
     m_commands->ForgetDownloadPartitions();
     if (m_invalidate->Flush())

@@ -10,8 +10,6 @@
 
 #include "orsk/filecache/filecache.h"
 #include "orsk/filemanager/filecachesettings.h"
-#include "orsk/filemanager/hack_ifilemanager.h"
-#include "orsk/filemanager/icallback.h"
 #include "orsk/protocolmanager/commandsession.h"
 #include "orsk/protocolmanager/filecommands.h"
 #include "orsk/protocolmanager/icallback.h"
@@ -30,24 +28,18 @@ class CFileManager;
 namespace Orsk::FileManager::Feature {
 class IFeatureMaker;
 }
-namespace Orsk::Product {
-class CProductBase;
-}
 namespace Orsk::Progress {
 class IProgress;
 }
 namespace Orsk::Prompt {
 class IPrompt;
 }
-namespace Orsk::SoundLibrary {
-class CSoundNames;
-}
 
 namespace Orsk::ProtocolManager {
 
 class CFeatureHandler;
 class CInvalidate;
-class CNotifyer;
+class CNotificationRouter;
 class CPortManagerBase;
 class CQueueEntry;
 class CQueueRunner;
@@ -57,7 +49,8 @@ class CRequestQueue;
 // the port manager reports it checks model, OS and protocol versions, builds the file
 // manager, the notifier and the optional protocol clients, and synchronises the live
 // partitions with the instrument through a request queue; on disconnection it tears all
-// that down again. It decides whether the application may quit, and tells the instrument
+// that down again. The file layer's notifications reach it through its router
+// (GetNotificationRouter). It decides whether the application may quit, and tells the instrument
 // that the session ends before it does. Everything runs on the GUI thread, except
 // AddToFileCache (the sound library's worker).
 //
@@ -67,8 +60,6 @@ class CRequestQueue;
 // not idle either run at once inside the current work or are refused.
 class CManager : public IPortManager,
                  public ICommandSession,
-                 public FileManager::ICallback,
-                 public FileManager::Hack_IFileManager,
                  public IFeatureHandler,
                  public IQueueProcessor,
                  public IInvalidate,
@@ -152,6 +143,8 @@ public:
     // relink, the bank download's files).
     CFeatureHandler& GetFeatureHandler() const { return *m_featureHandler; }
     FileManager::CFileCache& GetFileCache() { return m_fileCache; }
+    // The file manager's listener and hook: what the file layer tells the session.
+    CNotificationRouter& GetNotificationRouter() { return *m_router; }
 
     // IPortManager
     void OnConnected() override;
@@ -166,26 +159,6 @@ public:
     FileManager::CFileManager* GetFileManager() const override { return m_fileManager.get(); }
     EResult AddListener(int partition, FileManager::ICallback* listener) override;
     void RunCommandQueue(std::unique_ptr<CRequestQueue> queue) override;
-
-    // FileManager::ICallback
-    void OnStateChangedEx(int partition, FileManager::ICallback::EState state, FileManager::ICallback::EState otherState,
-                          const wxString& text) override;
-    void OnStateChanged(int partition, FileManager::ICallback::EState state, const wxString& text) override;
-    void OnOperationStarted(int partition, FileManager::EFileOperation operation, const wxString& text) override;
-    int OnProgress(int partition, FileManager::EFileOperation operation,
-                   const FileManager::SQueueProgress& progress) override;
-    void OnOperationDone(const FileManager::SProgressInfo& info) override;
-    void OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
-                            const Protocol::FileTransfer::CFileMap& files, const wxString& text,
-                            bool localUpdate) override;
-    void OnFileChanged(int partition, const Protocol::FileTransfer::CFile& file) override;
-    // Also Hack_IFileManager's.
-    void OnContentVersion(uint32_t version, uint32_t value1, uint32_t value2) override;
-
-    // Hack_IFileManager
-    void OnPartitionListReceived() override;
-    void OnInvalidateFile(const SFileLocation& location) override;
-    void OnInvalidatePartition(int32_t partition, int32_t bank) override;
 
     // IFeatureHandler
     void OnFeatureStarting(int flag) override;
@@ -212,8 +185,6 @@ public:
     void TakePendingFiles(FileManager::CLocalFileCollection& files) override;
 
 private:
-    class CDummyNotifyer;
-
     // Connection.
     // A file manager for the connected model, speaking the instrument's file-transfer version.
     void CreateFileManager(int version);
@@ -241,27 +212,12 @@ private:
     // Whether the port manager holds an open instrument.
     bool IsPortOpen() const;
 
-    // The receiver of the file layer's notifications: the active feature, else the
-    // notifier, else nobody.
-    FileManager::ICallback& Target();
-    void LearnSoundNames(const Protocol::FileTransfer::SPartitionInfo& info,
-                         const Protocol::FileTransfer::CFileMap& files);
-    // Runs the model's content checks on the live partition and tells the main window.
-    void CheckPartitionContent(int partition);
-    // Hands the file manager the model's four-location and bank-bound partitions, once the
-    // instrument has listed its partitions.
-    void ApplyPartitionRules(const Product::CProductBase& model);
-    // Files of the listened partitions that miss a dependency in the partition just
-    // downloaded to are re-read later.
-    void RefreshMissingDependencies(unsigned partition);
-
     EState m_state = STATE_IDLE;
     // The running queue only reads again what the instrument reported changed: nothing of
     // the user's is under way, and a feature started now waits for its end.
     bool m_rereading = false;
     Progress::IProgress* m_progress;
     ProtocolManager::ICallback* m_callback;
-    std::unique_ptr<CNotifyer> m_notifyer;
     std::unique_ptr<FileManager::CFileManager> m_fileManager;
     SCacheSettings m_cacheSettings;
     FileManager::CFileCache m_fileCache;
@@ -275,9 +231,9 @@ private:
     SQueueFailure m_firstFailure;
     bool m_firstFailureRecorded = false;
     std::unique_ptr<CInvalidate> m_invalidate;
-    SoundLibrary::CSoundNames* m_soundNames;
     Prompt::IPrompt* m_prompt;
     std::unique_ptr<CFileCommands> m_commands;
+    std::unique_ptr<CNotificationRouter> m_router;
     // Runs what must wait until the current call has returned.
     wxEvtHandler m_deferred;
     bool m_refusedSession = false;

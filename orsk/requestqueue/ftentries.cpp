@@ -23,12 +23,13 @@ CQueueEntry::EExecute CFTReqBase::Conclude(EResult result, const char* message, 
 
 CQueueEntry::EExecute CFTReqPartList::Execute()
 {
-    return Conclude(m_fileManager->ResetSession(), "GetPartitionList failed: %s", "File Listing Failed");
+    return Conclude(m_fileManager->GetSessionSteps().ResetSession(), "GetPartitionList failed: %s",
+                    "File Listing Failed");
 }
 
 CQueueEntry::EExecute CFTQryContentVersion::Execute()
 {
-    EResult result = m_fileManager->QueryContentVersion();
+    EResult result = m_fileManager->GetSessionSteps().QueryContentVersion();
     if (result == kAnsweredAtOnce)
         result = ICommand::RESULT_SUCCESS;
     return Conclude(result, "GetContentVersion failed: %s", "Get Content Version Failed");
@@ -36,7 +37,8 @@ CQueueEntry::EExecute CFTQryContentVersion::Execute()
 
 CQueueEntry::EExecute CFTReqInvalidateEnable::Execute()
 {
-    return Conclude(m_on ? m_fileManager->EnableInvalidation() : m_fileManager->DisableInvalidation(),
+    return Conclude(m_on ? m_fileManager->GetSessionSteps().EnableInvalidation()
+                         : m_fileManager->GetSessionSteps().DisableInvalidation(),
                     "InvalidateEnable failed: %s");
 }
 
@@ -59,7 +61,7 @@ CQueueEntry::EExecute CFTReqInvalidate::Execute()
 
 CQueueEntry::EExecute CFTReqInvalidateFile::Execute()
 {
-    return Conclude(m_fileManager->GetFileInfo(m_locations), "InvalidateFile failed: %s");
+    return Conclude(m_fileManager->GetSessionSteps().GetFileInfo(m_locations), "InvalidateFile failed: %s");
 }
 
 CQueueEntry::EExecute CFTReqDownload::Execute()

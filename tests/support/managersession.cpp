@@ -175,7 +175,7 @@ bool CManagerSession::Start(int limitMs)
                                                       static_cast<uint32_t>(m_profile.FileTransferVersion()),
                                                       m_profile.variant});
     m_manager->SetProtocolVersion(m_profile.FileTransferVersion());
-    if (m_manager->ResetSession() != Orsk::FileManager::ICommand::RESULT_SUCCESS || !AwaitIdle(limitMs))
+    if (m_manager->GetSessionSteps().ResetSession() != Orsk::FileManager::ICommand::RESULT_SUCCESS || !AwaitIdle(limitMs))
         return false;
     const int count = m_manager->GetPartitionCount();
     if (count == 0)

@@ -22,6 +22,7 @@
 #include "orsk/product/spartition.h"
 #include "orsk/notify/invalidate.h"
 #include "orsk/protocolmanager/manager.h"
+#include "orsk/protocolmanager/notificationrouter.h"
 #include "sim/testcontent.h"
 #include "sim/displayserver.h"
 #include "sim/fileserver.h"
@@ -186,7 +187,7 @@ TEST_F(CommandTest, EveryPostingCommandNeedsAnInstrument)
 TEST_F(CommandTest, AContentVersionOutsideTheSynchronisationIsIgnored)
 {
     Start("brallo3");
-    m_manager->OnContentVersion(9, 0, 0);
+    m_manager->GetNotificationRouter().OnContentVersion(9, 0, 0);
     PumpPending();
     EXPECT_NE(m_manager->GetFileManager(), nullptr);
     EXPECT_TRUE(m_portManager->GetPort()->IsOpen());

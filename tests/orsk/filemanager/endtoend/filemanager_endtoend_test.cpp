@@ -156,7 +156,7 @@ TEST_P(FileManagerEndToEnd, AHostileNameFromTheInstrumentStaysInTheUploadFolder)
 TEST_P(FileManagerEndToEnd, AnOverstatedPartitionListIsCutToThirtyTwo)
 {
     e.Link().Access([](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->OverstateNextCount(40); });
-    e.Manager().ResetSession();
+    e.Manager().GetSessionSteps().ResetSession();
     ASSERT_TRUE(e.Session().AwaitIdle());
     EXPECT_LE(e.Manager().GetPartitionCount(), 32);
     ASSERT_TRUE(e.Session().Start());

@@ -27,8 +27,8 @@ struct SCommand {
 };
 
 const SCommand kCommands[] = {
-    {"the copy read again", [](CFileManager& m, const SFileLocation&, const SFileLocation& copy) { return m.GetFileInfo({copy}); }},
-    {"the first read again", [](CFileManager& m, const SFileLocation& file, const SFileLocation&) { return m.GetFileInfo({file}); }},
+    {"the copy read again", [](CFileManager& m, const SFileLocation&, const SFileLocation& copy) { return m.GetSessionSteps().GetFileInfo({copy}); }},
+    {"the first read again", [](CFileManager& m, const SFileLocation& file, const SFileLocation&) { return m.GetSessionSteps().GetFileInfo({file}); }},
     {"the copy moved", [](CFileManager& m, const SFileLocation&, const SFileLocation& copy) {
          return m.Move({copy}, {{copy.partition, copy.bank, copy.location + 1}});
      }},

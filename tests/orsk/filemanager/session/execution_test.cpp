@@ -206,7 +206,7 @@ TEST_F(Execution, StartsTheSessionAndListsThePartitions)
     CManagerFixture g;
     CHookRecorder recorder;
     g.Manager().SetHook(&recorder);
-    ASSERT_EQ(g.Manager().ResetSession(), ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(g.Manager().GetSessionSteps().ResetSession(), ICommand::RESULT_SUCCESS);
     EXPECT_EQ(g.Manager().GetPartitionCount(), 0);
     EXPECT_EQ(g.m_client->TakeLog(), Strings{"Reset"});
     ASSERT_TRUE(g.m_client->Complete());
@@ -222,7 +222,7 @@ TEST_F(Execution, StartsTheSessionAndListsThePartitions)
     EXPECT_THAT(g.m_listener.Lines("StateChanged"), Contains("StateChanged -2 3 Instrument connected."));
 
     // The content version goes to the session as the instrument sent it.
-    ASSERT_EQ(g.Manager().QueryContentVersion(), ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(g.Manager().GetSessionSteps().QueryContentVersion(), ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(g.m_client->CompleteContentVersion(9));
     EXPECT_EQ(recorder.log.back(), "ContentVersion 9");
     EXPECT_TRUE(g.Manager().IsIdle());
@@ -241,10 +241,10 @@ TEST_F(Execution, ProtocolVersionFourHasNoResetAndNoContentVersion)
     CFileManager manager(CScriptedFileTransfer::Factory(client, 4), CFileManager::SSettings(), nullptr);
     CHookRecorder recorder;
     manager.SetHook(&recorder);
-    ASSERT_EQ(manager.ResetSession(), ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(manager.GetSessionSteps().ResetSession(), ICommand::RESULT_SUCCESS);
     EXPECT_EQ(client->TakeLog(), Strings{"QueryPartitionList"});
     ASSERT_TRUE(client->CompletePartitionList(IFileTransfer::STATUS_DONE, std::vector<SPartitionInfo>(2)));
-    EXPECT_EQ(manager.QueryContentVersion(), ICommand::RESULT_NOT_IMPLEMENTED);
+    EXPECT_EQ(manager.GetSessionSteps().QueryContentVersion(), ICommand::RESULT_NOT_IMPLEMENTED);
     EXPECT_THAT(client->TakeLog(), IsEmpty());
     EXPECT_EQ(recorder.log, (Strings{"PartitionListReceived", "ContentVersion 0"}));
     EXPECT_TRUE(manager.IsIdle());
@@ -576,12 +576,12 @@ TEST_F(Execution, ALostBracketReplyCountsAsDone)
 // A session step that fails leaves the manager and the client ready for the next attempt.
 TEST_F(Execution, AFailedSessionStepCanBeTriedAgain)
 {
-    ASSERT_EQ(f.Manager().ResetSession(), ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(f.Manager().GetSessionSteps().ResetSession(), ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(Client().Complete());
     EXPECT_EQ(Sent(), (Strings{"Reset", "QueryPartitionList"}));
     ASSERT_TRUE(Client().ProtocolError());
     EXPECT_TRUE(f.Manager().IsIdle());
     EXPECT_EQ(f.Manager().GetErrorDetail(), "Timeout: No reply from synth");
-    ASSERT_EQ(f.Manager().ResetSession(), ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(f.Manager().GetSessionSteps().ResetSession(), ICommand::RESULT_SUCCESS);
     EXPECT_EQ(Sent(), Strings{"Reset"});
 }
