@@ -506,15 +506,17 @@ std::unique_ptr<SSet> ReadWav(ECorpus corpus, const char* path)
         const uint32_t values = uint32_t(frames * shape.channels);
         if (at + values > pcm.size())
             return nullptr;
-        auto stream = std::make_unique<CSmpStreamMemory>();
-        stream->Reserve(values);
+        // The sample's values converted in one block and handed over at once, as a
+        // program reading a WAV file does.
+        std::vector<int32_t> block(values);
         int32_t peak = 0;
         for (uint32_t i = 0; i < values; ++i) {
-            const int32_t value = pcm[at + i] / 4;
-            stream->Push(value);
-            if (std::abs(value) > std::abs(peak))
-                peak = value;
+            block[i] = pcm[at + i] / 4;
+            if (std::abs(block[i]) > std::abs(peak))
+                peak = block[i];
         }
+        auto stream = std::make_unique<CSmpStreamMemory>();
+        stream->Append(block.data(), values);
         at += values;
         SSmpHeader header;
         header.rate = kRate;

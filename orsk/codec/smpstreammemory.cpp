@@ -60,10 +60,12 @@ void CSmpStreamMemory::Push(int32_t value)
     ++m_cursor;
 }
 
+// One write for the whole block: widening and growing once instead of once per value, and
+// a block that would pass the largest stream is refused before any of it is written.
 void CSmpStreamMemory::Append(const int32_t* src, uint32_t n)
 {
-    for (uint32_t i = 0; i < n; ++i)
-        Push(src[i]);
+    WriteAt(m_cursor, src, n);
+    m_cursor += n;
 }
 
 void CSmpStreamMemory::WriteAt(uint32_t pos, const int32_t* src, uint32_t n)

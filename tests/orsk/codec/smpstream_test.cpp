@@ -127,6 +127,12 @@ TEST(SmpStreamMemory, AnAbsurdIndexThrowsInsteadOfAllocating)
     const int32_t value = 1;
     EXPECT_THROW(stream.WriteAt(CSmpStreamMemory::kMaxValues, &value, 1), std::length_error);
     EXPECT_EQ(stream.GetSize(), 0u);
+    // A block that would pass the end is refused whole, the cursor where it was.
+    stream.SetCursor(CSmpStreamMemory::kMaxValues - 1);
+    const int32_t block[] = {1, 2};
+    EXPECT_THROW(stream.Append(block, 2), std::length_error);
+    EXPECT_EQ(stream.GetSize(), 0u);
+    EXPECT_EQ(stream.GetCursor(), CSmpStreamMemory::kMaxValues - 1);
 }
 
 namespace {
