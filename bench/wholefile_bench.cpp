@@ -480,7 +480,9 @@ int WriteWav(ECorpus corpus, const char* path)
 
 // A WAV file of WriteWav read back as the corpus it was written from, the samples cut
 // from it as --samples and --frames say: for timing a whole encoding process that starts
-// from PCM on disk, as the reference codec's does.
+// from PCM on disk, as the reference codec's does. Like a program reading a WAV file, it
+// reads the PCM in blocks straight into each sample's values, so that the file's PCM is
+// never held a second time.
 std::unique_ptr<SSet> ReadWav(ECorpus corpus, const char* path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -488,36 +490,34 @@ std::unique_ptr<SSet> ReadWav(ECorpus corpus, const char* path)
     in.seekg(0, std::ios::end);
     const std::streamoff bytes = in.tellg() - kWavHeader;
     in.seekg(kWavHeader);
-    std::vector<int16_t> pcm(size_t(std::max<std::streamoff>(0, bytes)) / 2);
-    in.read(reinterpret_cast<char*>(pcm.data()), std::streamsize(pcm.size() * 2));
-    if (!in)
-        return nullptr;
     const SCorpusShape& shape = kShapes[corpus];
     const int32_t frames = g_frames != 0 ? g_frames : shape.framesPerStroke;
+    const uint32_t values = uint32_t(frames * shape.channels);
+    if (!in || bytes < std::streamoff(values) * 2 * g_strokes)
+        return nullptr;
     auto set = std::make_unique<SSet>();
     const int32_t perZone = (g_strokes + kMaxBenchZones - 1) / kMaxBenchZones;
-    size_t at = 0;
+    std::vector<int16_t> block(32768);
     for (int32_t s = 0; s < g_strokes; ++s) {
         if (s % perZone == 0)
             set->file.AddZone(SMapZone(30 + s / perZone % 90));
         SMapEntry entry;
         entry.m_sampleId = uint32_t(s + 1);
         set->file.AddEntry(entry);
-        const uint32_t values = uint32_t(frames * shape.channels);
-        if (at + values > pcm.size())
-            return nullptr;
-        // The sample's values converted in one block and handed over at once, as a
-        // program reading a WAV file does.
-        std::vector<int32_t> block(values);
-        int32_t peak = 0;
-        for (uint32_t i = 0; i < values; ++i) {
-            block[i] = pcm[at + i] / 4;
-            if (std::abs(block[i]) > std::abs(peak))
-                peak = block[i];
-        }
         auto stream = std::make_unique<CSmpStreamMemory>();
-        stream->Append(block.data(), values);
-        at += values;
+        int32_t* to = stream->Grow(values);
+        int32_t peak = 0;
+        for (uint32_t done = 0; done < values;) {
+            const uint32_t n = std::min(values - done, uint32_t(block.size()));
+            if (!in.read(reinterpret_cast<char*>(block.data()), std::streamsize(n) * 2))
+                return nullptr;
+            for (uint32_t i = 0; i < n; ++i) {
+                to[done + i] = block[i] / 4;
+                if (std::abs(to[done + i]) > std::abs(peak))
+                    peak = to[done + i];
+            }
+            done += n;
+        }
         SSmpHeader header;
         header.rate = kRate;
         header.channels = shape.channels;
