@@ -9,7 +9,6 @@
 #include "orsk/filequeue/entries.h"
 #include "orsk/filequeue/entryqueue.h"
 #include "orsk/filesession/refusalreason.h"
-#include "orsk/filestream/iconvert.h"
 #include "orsk/protocol/filetransfer/filetransfer.h"
 
 namespace Orsk::FileManager {
@@ -34,7 +33,6 @@ CFileManager::CFileManager(const ClientFactory& makeClient, const SSettings& set
       m_planner(*this),
       m_settings(settings)
 {
-    m_converter = &FileStream::IConvert::GetDefault();
     m_replies.SetClock([] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();

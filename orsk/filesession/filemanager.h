@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include <wx/event.h>
 #include <wx/string.h>
 
 #include "orsk/filemanager/downloadtarget.h"
@@ -22,9 +21,6 @@
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
 
-namespace Orsk::FileStream {
-class IConvert;
-}
 namespace Orsk::Product {
 class SPartition;
 }
@@ -60,7 +56,7 @@ class Hack_IFileManager;
 // State: STATE_NOT_READY after construction and after a disconnection, STATE_IDLE between
 // plans, otherwise the state names the client callback the running step waits for; a
 // callback arriving in another state is ignored.
-class CFileManager : public wxEvtHandler, public ICommandEx {
+class CFileManager : public ICommandEx {
 public:
     using SFileLocation = Protocol::FileTransfer::SFileLocation;
     using SPartitionInfo = Protocol::FileTransfer::SPartitionInfo;
@@ -155,7 +151,6 @@ public:
     CPartition* SetBankBound(int partition, bool bound);
     // The partition whose files may take four locations; -1 for none.
     void SetMultiLocationPartition(int partition) { m_planner.SetMultiLocationPartition(partition); }
-    void SetConverter(FileStream::IConvert* converter) { m_converter = converter; }
     // The file-transfer protocol version the client writes.
     void SetProtocolVersion(int32_t version);
     // Where the questions of downloads go (replace a same-named file, unusual names); without
@@ -197,7 +192,6 @@ private:
     CSessionSteps m_sessionSteps;
     CDownloadPlanner m_planner;
     wxString m_workingFolder;
-    FileStream::IConvert* m_converter = nullptr;
     Prompt::IPrompt* m_prompt = nullptr;
     SSettings m_settings;
 };
