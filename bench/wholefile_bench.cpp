@@ -439,7 +439,25 @@ void DecodeLongSample(benchmark::State& state)
     state.counters["threads"] = Threads(state.range(0));
 }
 
+// The same sample as decoded from its file, held in 16 bits: what a program encodes again
+// after converting it.
+void EncodeDecodedLongSample(benchmark::State& state)
+{
+    static SSet decoded;
+    if (decoded.strokes.empty() && Decode(LongFile(), 0, decoded) != 0)
+        std::abort();
+    const wxString path = TempPath("encode-decoded-long.usmp4");
+    for (auto _ : state) {
+        if (Encode(decoded, path, Threads(state.range(0))) != 0)
+            state.SkipWithError("encode failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * LongSet().pcmBytes);
+    state.counters["threads"] = Threads(state.range(0));
+    wxRemoveFile(path);
+}
+
 BENCHMARK(EncodeLongSample)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EncodeDecodedLongSample)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DecodeLongSample)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void WriteLE(std::ofstream& out, uint32_t value, int bytes)

@@ -25,7 +25,8 @@ public:
     virtual uint32_t GetSize() const = 0;
     virtual void Append(const int32_t* src, uint32_t n) = 0;
     virtual void WriteAt(uint32_t pos, const int32_t* src, uint32_t n) = 0;
-    // Copies up to n values from pos; how many it copied (0 at or past the end).
+    // Copies up to n values from pos; how many it copied (0 at or past the end). Several
+    // threads may read at once while nothing changes the stream.
     virtual uint32_t ReadAt(int32_t* dst, uint32_t n, uint32_t pos) const = 0;
     // ReadAt from the cursor, which then advances by the count copied.
     virtual uint32_t Read(int32_t* dst, uint32_t n) = 0;

@@ -17,8 +17,7 @@ struct SStrokePlan;
 // into frames. Fills the plan's frames and each segment's first frame; reports 0 to 50 %.
 // Throws CSmpEncode::EXCEPTION_CANCELLED when the progress object asks to stop.
 // With pieces above 1 the blocks' widths are found by that many threads at once, each with
-// a copy of the reader, which must then read its values where they lie (ReadsInPlace); the
-// plan is the same whatever the count.
+// a copy of the reader; the plan is the same whatever the count.
 void PlanFrames(SStrokePlan& plan, CStrokeReader& reader, const SEncodeOptions& options, CProgress& progress,
                 int32_t pieces = 1);
 

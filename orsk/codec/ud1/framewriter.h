@@ -23,9 +23,8 @@ uint64_t CodedBytes(const SStrokePlan& plan);
 // CSmpEncode::EXCEPTION_CANCELLED when the progress object asks to stop; what was written
 // until then is not a stroke and must be dropped by the caller.
 // An output in memory takes the frames in place; with pieces above 1, that many threads
-// pack them at once into their places in it, each with a copy of the reader, which must
-// then read its values where they lie (ReadsInPlace); the bytes are the same whatever the
-// count.
+// pack them at once into their places in it, each with a copy of the reader; the bytes
+// are the same whatever the count.
 // Returns the CRC-32 of the bytes written (the true one, see Crc32Combine), taken by the
 // threads that packed them.
 uint32_t WriteFrames(const SStrokePlan& plan, CStrokeReader& reader, CBinStream& out, CProgress& progress,

@@ -74,11 +74,11 @@ int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& o
 
     reader.SetBits(m_options.targetBits);
     const uint32_t start = reader.Tell();
-    const int32_t pieces =
-        reader.ReadsInPlace()
-            ? int32_t(std::clamp<int64_t>(int64_t(std::max(source.end, 0)) / kMinPieceValues, 1,
-                                          std::max(m_options.strokeThreads, 1)))
-            : 1;
+    // Copies of the reader read the source on several threads at once, which a stream
+    // allows (CSmpStream::ReadAt): a sample held in 16 bits, as decoded ones are, is
+    // shared out like one held in 32.
+    const auto pieces = int32_t(std::clamp<int64_t>(int64_t(std::max(source.end, 0)) / kMinPieceValues, 1,
+                                                    std::max(m_options.strokeThreads, 1)));
     int32_t attempts = 0;
     for (;;) {
         if (m_progress.IsCancelled())

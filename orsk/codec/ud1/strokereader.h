@@ -34,9 +34,6 @@ public:
     // Positive shifts left, negative right (arithmetically).
     int32_t GetShift() const { return m_shift; }
     const SSmpHeader& GetHeader() const { return m_header; }
-    // Whether the values are read where the source holds them, with nothing read through
-    // the source's ReadAt: copies of such a reader may read on several threads at once.
-    bool ReadsInPlace() const { return m_values != nullptr; }
 
     void Seek(uint32_t position);
     // The source position of the next value, wrapped.

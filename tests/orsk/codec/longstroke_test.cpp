@@ -58,19 +58,31 @@ std::unique_ptr<CSmpStreamMemory> ChangingStroke(int32_t channels, int32_t frame
     return stream;
 }
 
-SSampleSet LongSet(int32_t channels, bool looped)
-{
-    SSampleSet set = MakeSampleSet({{1, SStrokeSpec{SIGNAL_SILENCE, 16, channels, 8, false, 0, 0, 1}}});
-    set.strokes[0].info.m_loop = looped;
-    set.strokes[0].stream = ChangingStroke(channels, channels == 2 ? 700'000 : 1'300'000, looped);
-    return set;
-}
-
 std::vector<int32_t> Values(const CSmpStream& stream)
 {
     std::vector<int32_t> values(stream.GetSize());
     stream.ReadAt(values.data(), uint32_t(values.size()), 0);
     return values;
+}
+
+// The same values held in 16 bits, as a sample decoded from a file is.
+std::unique_ptr<CSmpStreamMemory> HeldNarrow(const CSmpStreamMemory& wide)
+{
+    auto narrow = std::make_unique<CSmpStreamMemory>();
+    narrow->HoldNarrow(nullptr);
+    const std::vector<int32_t> values = Values(wide);
+    std::copy(values.begin(), values.end(), narrow->GrowNarrow(uint32_t(values.size())));
+    narrow->SetHeader(wide.GetHeader());
+    return narrow;
+}
+
+SSampleSet LongSet(int32_t channels, bool looped, bool narrow = false)
+{
+    SSampleSet set = MakeSampleSet({{1, SStrokeSpec{SIGNAL_SILENCE, 16, channels, 8, false, 0, 0, 1}}});
+    set.strokes[0].info.m_loop = looped;
+    auto stream = ChangingStroke(channels, channels == 2 ? 700'000 : 1'300'000, looped);
+    set.strokes[0].stream = narrow ? HeldNarrow(*stream) : std::move(stream);
+    return set;
 }
 
 // The file decodes to the source on one thread, and to the same values and header on 2
@@ -104,22 +116,24 @@ void DecodesAlikeOnEveryThreadCount(const wxString& path, int32_t channels, bool
 
 // One long stroke is coded by as many threads as the encode may use, in pieces that start
 // anywhere among its frames; the file must be the same byte for byte whatever the count, in
-// every variant (3- and 4-byte words, words per channel), looped or not, and decode to the
-// source, alike on every thread count.
+// every variant (3- and 4-byte words, words per channel), looped or not, held in 32 bits
+// or in 16 as a decoded sample is, and decode to the source, alike on every thread count.
 TEST(LongStroke, TheFileIsTheSameWhateverTheThreadCount)
 {
     CScratchFolder folder;
     const struct {
         int32_t channels;
         bool looped;
-    } shapes[] = {{2, true}, {1, false}};
+        bool narrow;
+    } shapes[] = {{2, true, false}, {1, false, false}, {2, false, true}};
     for (const SCodecFormat& format : kWholeFileFormats) {
         for (const auto& shape : shapes) {
             SCOPED_TRACE(testing::Message() << "variant " << format.variant << " map " << format.mapFlag << ", "
-                                            << shape.channels << " channels" << (shape.looped ? ", looped" : ""));
+                                            << shape.channels << " channels" << (shape.looped ? ", looped" : "")
+                                            << (shape.narrow ? ", in 16 bits" : ""));
             std::vector<uint8_t> first;
             for (const int threads : {1, 2, 4}) {
-                SSampleSet set = LongSet(shape.channels, shape.looped);
+                SSampleSet set = LongSet(shape.channels, shape.looped, shape.narrow);
                 const wxString path = folder.Path(wxString::Format("long-%d.usmp", threads));
                 ASSERT_EQ(EncodeFile(format, path, set, {}, threads).results, std::vector<int>{0})
                     << threads << " threads";
