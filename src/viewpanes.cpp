@@ -9,6 +9,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/application/dpiscale.h"
+#include "orsk/application/heading.h"
 #include "orsk/fileview/inspector.h"
 #include "orsk/libraryview/soundlibrarypanel.h"
 #include "orsk/libraryview/soundlibraryunconnectedselectorpanel.h"
@@ -31,6 +32,7 @@
 
 using Orsk::DpiScale;
 using Orsk::DpiScaleSize;
+using Orsk::MakeHeading;
 
 CViewPanes::CViewPanes(ICommandHost& host, CTabRow& tabs, CToolBar& toolBar, const SIds& ids)
     : m_host(host), m_tabs(tabs), m_toolBar(toolBar), m_refreshTimer(&host.GetCommandWindow(), ids.refreshTimer),
@@ -79,17 +81,6 @@ CViewPanes::~CViewPanes()
     wxFrame& window = m_host.GetCommandWindow();
     window.Unbind(wxEVT_TIMER, &CViewPanes::OnRefreshTimer, this, m_refreshTimer.GetId());
     window.Unbind(wxEVT_TIMER, &CViewPanes::OnWelcomeTimer, this, m_welcomeTimer.GetId());
-}
-
-wxStaticText* CViewPanes::MakeHeading(wxWindow* parent, const wxString& label)
-{
-    auto* heading = new wxStaticText(parent, wxID_ANY, label);
-    wxFont font = heading->GetFont();
-    font.SetFractionalPointSize(font.GetFractionalPointSize() * 1.2);
-    font.MakeBold();
-    heading->SetFont(font);
-    heading->SetMinSize(wxSize(-1, DpiScale(20)));
-    return heading;
 }
 
 void CViewPanes::BuildWelcomePanel()

@@ -76,7 +76,6 @@ public:
 
 private:
     void BuildWelcomePanel();
-    wxStaticText* MakeHeading(wxWindow* parent, const wxString& label);
     bool IsConnected() const;
     void OnRefreshTimer(wxTimerEvent& event);
     void OnWelcomeTimer(wxTimerEvent& event);

@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 
 #include "orsk/application/dpiscale.h"
+#include "orsk/application/heading.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/libraryview/soundlibrarypanel.h"
 
@@ -17,21 +18,6 @@ wxBEGIN_EVENT_TABLE(CSoundLibraryUnconnectedSelectorPanel, wxPanel)
     EVT_LIST_ITEM_SELECTED(CSoundLibraryUnconnectedSelectorPanel::ID_CATEGORY_LIST, CSoundLibraryUnconnectedSelectorPanel::OnCategorySelected)
 wxEND_EVENT_TABLE()
 // clang-format on
-
-namespace {
-
-wxStaticText* MakeHeading(wxWindow* parent, const wxString& label)
-{
-    auto* heading = new wxStaticText(parent, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0, "staticText");
-    wxFont font = heading->GetFont();
-    font.SetFractionalPointSize(font.GetFractionalPointSize() * 1.2);
-    font.MakeBold();
-    heading->SetFont(font);
-    heading->SetMinSize(wxSize(-1, DpiScale(20)));
-    return heading;
-}
-
-} // namespace
 
 CSoundLibraryUnconnectedSelectorPanel::CSoundLibraryUnconnectedSelectorPanel(wxWindow* parent, CSoundLibrary* library,
                                                                              wxWindowID id, const wxPoint& pos,
