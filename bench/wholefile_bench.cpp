@@ -55,6 +55,7 @@
 
 #include "orsk/codec/codecformat.h"
 #include "orsk/codec/internal/smpstreammemory.h"
+#include "orsk/codec/internal/valuearena.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/util/decodebundle.h"
 #include "orsk/codec/util/encodebundle.h"
@@ -516,6 +517,7 @@ std::unique_ptr<SSet> ReadWav(ECorpus corpus, const char* path)
     auto set = std::make_unique<SSet>();
     const int32_t perZone = (g_strokes + kMaxBenchZones - 1) / kMaxBenchZones;
     std::vector<int16_t> block(32768);
+    const auto arena = std::make_shared<CValueArena>(size_t(32) << 20);
     for (int32_t s = 0; s < g_strokes; ++s) {
         if (s % perZone == 0)
             set->file.AddZone(SMapZone(30 + s / perZone % 90));
@@ -523,19 +525,26 @@ std::unique_ptr<SSet> ReadWav(ECorpus corpus, const char* path)
         entry.m_sampleId = uint32_t(s + 1);
         set->file.AddEntry(entry);
         auto stream = std::make_unique<CSmpStreamMemory>();
-        int32_t* to = stream->Grow(values);
-        int32_t peak = 0;
+        stream->HoldNarrow(arena);
+        int16_t* to = stream->GrowNarrow(values);
+        int16_t least = 0;
+        int16_t most = 0;
         for (uint32_t done = 0; done < values;) {
             const uint32_t n = std::min(values - done, uint32_t(block.size()));
             if (!in.read(reinterpret_cast<char*>(block.data()), std::streamsize(n) * 2))
                 return nullptr;
             for (uint32_t i = 0; i < n; ++i) {
-                to[done + i] = block[i] / 4;
-                if (std::abs(to[done + i]) > std::abs(peak))
-                    peak = to[done + i];
+                const auto value = int16_t(block[i] / 4);
+                to[done + i] = value;
+                least = std::min(least, value);
+                most = std::max(most, value);
             }
             done += n;
         }
+        // The peak is the first value of the largest size, as the corpus's own is.
+        int32_t peak = most >= -least ? most : least;
+        if (most == -least && most != 0)
+            peak = *std::find_if(to, to + values, [&](int16_t v) { return v == most || v == least; });
         SSmpHeader header;
         header.rate = kRate;
         header.channels = shape.channels;

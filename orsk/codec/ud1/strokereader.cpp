@@ -113,8 +113,10 @@ void CStrokeReader::Refill(uint32_t n)
         const uint32_t copied = m_source.ReadAt(dst, std::min(want - m_fill, end - position), position);
         if (copied == 0)
             throw CSmpEncode::EXCEPTION_INVALID_LOOP; // the source holds fewer values than its header says
-        for (uint32_t i = 0; i < copied; ++i)
-            dst[i] = Shifted(dst[i], m_shift);
+        if (m_shift != 0) {
+            for (uint32_t i = 0; i < copied; ++i)
+                dst[i] = Shifted(dst[i], m_shift);
+        }
         m_fill += copied;
     }
 }
