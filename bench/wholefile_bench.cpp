@@ -501,7 +501,8 @@ int WriteWav(ECorpus corpus, const char* path)
 // from it as --samples and --frames say: for timing a whole encoding process that starts
 // from PCM on disk, as the reference codec's does. Like a program reading a WAV file, it
 // reads the PCM in blocks straight into each sample's values, so that the file's PCM is
-// never held a second time.
+// never held a second time; the values are held in 16 bits, in one arena, as the program
+// holds the samples it decodes.
 std::unique_ptr<SSet> ReadWav(ECorpus corpus, const char* path)
 {
     std::ifstream in(path, std::ios::binary);
