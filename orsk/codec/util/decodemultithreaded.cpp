@@ -47,13 +47,14 @@ CDecodeMultiThreaded::~CDecodeMultiThreaded() { Shutdown(); }
 
 int CDecodeMultiThreaded::LoadFile(SSampleFile& file)
 {
-    // The payload is read by as many threads as will decode it.
+    // The payload is read, and its CRC taken, by as many threads as will decode it; a file
+    // that fails its check is one that cannot be opened, whatever else is wrong with it.
     const int readers = m_maxThreads > 0 ? m_maxThreads : wxThread::GetCPUCount();
-    m_input = std::make_unique<CBinInputUlvoFile>(m_path, CBinInputUlvoFile::CHECK_LATER, readers);
-    if (!m_input->IsOk())
+    CBinInputUlvoFile input(m_path, readers);
+    if (!input.IsOk())
         return DECODE_OPEN_FAILED;
-    const uint32_t length = m_input->GetLength();
-    TLargeBlock payload = m_input->ReadPayload();
+    const uint32_t length = input.GetLength();
+    TLargeBlock payload = input.ReadPayload();
     if (!payload)
         return DECODE_OPEN_FAILED;
     m_file = std::make_unique<CBinStreamMemory>();
@@ -65,38 +66,22 @@ int CDecodeMultiThreaded::LoadFile(SSampleFile& file)
     return DoHeader(*m_file, file);
 }
 
-bool CDecodeMultiThreaded::CheckFile()
+int CDecodeMultiThreaded::Load(SSampleFile& file)
 {
-    const bool passed = !m_input || !m_file || m_input->CheckPayload(m_file->GetData());
-    m_input.reset();
-    // What was recognised in a file that fails its check is no format.
-    if (!passed)
-        m_format = SCodecFormat();
-    return passed;
-}
-
-int CDecodeMultiThreaded::CheckedLoadResult(int result)
-{
-    // Whatever else is wrong with a file that fails its check, it is one that cannot be
-    // opened.
-    if (!CheckFile())
-        result = DECODE_OPEN_FAILED;
+    Release();
+    const int result = LoadFile(file);
     if (result != DECODE_SUCCESS)
         Release();
     return FilterLoadResult(result);
 }
 
-int CDecodeMultiThreaded::Load(SSampleFile& file)
-{
-    Release();
-    return CheckedLoadResult(LoadFile(file));
-}
-
 int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& results)
 {
     Release();
-    if (const int loaded = LoadFile(file); loaded != DECODE_SUCCESS)
-        return CheckedLoadResult(loaded);
+    if (const int loaded = LoadFile(file); loaded != DECODE_SUCCESS) {
+        Release();
+        return FilterLoadResult(loaded);
+    }
     m_sampleFile = &file;
     m_results = &results;
     results.reserve(results.size() + file.m_map.m_entries.size());
@@ -150,15 +135,6 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
     // A worker that cannot be started stops the run, which then reports through the
     // listener like any other failure: the caller hears of each run exactly once.
     StartJobs();
-    // The check runs beside the first strokes. No report can come before this returns
-    // (they are handled by the event loop), so a file that fails it ends the run unheard,
-    // with the jobs' work thrown away.
-    if (!CheckFile()) {
-        Shutdown();
-        Release();
-        return FilterLoadResult(DECODE_OPEN_FAILED);
-    }
-    ReleaseCheckedStrokes();
     return DECODE_SUCCESS;
 }
 
@@ -169,21 +145,8 @@ void CDecodeMultiThreaded::OnBytesDecoded(const SStrokeExtent& extent)
     // Only the stroke's own job reads its section, and the trailer step reads none: the
     // pages inside it are no one's any more. The file lives until the run has reported.
     const std::lock_guard<std::mutex> lock(m_releaseLock);
-    if (!m_checked)
-        m_heldStrokes.push_back(extent);
-    else if (m_pages)
+    if (m_pages)
         m_pages->Decoded(extent.at, extent.bytes);
-}
-
-void CDecodeMultiThreaded::ReleaseCheckedStrokes()
-{
-    const std::lock_guard<std::mutex> lock(m_releaseLock);
-    m_checked = true;
-    for (const SStrokeExtent& extent : m_heldStrokes) {
-        if (m_pages)
-            m_pages->Decoded(extent.at, extent.bytes);
-    }
-    m_heldStrokes.clear();
 }
 
 Thread::CThreadBase* CDecodeMultiThreaded::CreateJob(int index)
@@ -232,14 +195,11 @@ void CDecodeMultiThreaded::Release()
 {
     {
         const std::lock_guard<std::mutex> lock(m_releaseLock);
-        m_checked = false;
-        m_heldStrokes.clear();
         m_pages.reset();
     }
     m_units.clear();
     m_jobs.clear();
     m_decoder.reset();
-    m_input.reset();
     m_file.reset();
     m_sampleFile = nullptr;
     m_results = nullptr;
