@@ -31,9 +31,11 @@ constexpr uint32_t kArenaPayloadBytes = 1u << 20;
 // hand-over to a worker and a report to the GUI thread, which for a stroke of a few
 // kilobytes is much of its decoding time.
 constexpr uint32_t kUnitBytes = 128u << 10;
-// The arena's regions: a few huge pages each, of which only those a stroke touches cost
-// memory.
-constexpr size_t kArenaRegionBytes = size_t(32) << 20;
+// The arena's regions: two huge pages each, shared by the short strokes. A stroke longer
+// than that gets a block of its own, whole huge pages and a tail of small ones, so that the
+// decoded values take no memory they do not fill: cut from a region, its end would bring in
+// the whole huge page it falls in.
+constexpr size_t kArenaRegionBytes = size_t(4) << 20;
 
 } // namespace
 
