@@ -27,10 +27,14 @@ namespace {
 // block of its own costs little, and a region on huge pages could cost more than the
 // values it holds.
 constexpr uint32_t kArenaPayloadBytes = 1u << 20;
-// Short strokes side by side are decoded together up to this many bytes: every job costs a
-// hand-over to a worker and a report to the GUI thread, which for a stroke of a few
-// kilobytes is much of its decoding time.
+// Short strokes side by side are decoded together, up to this many bytes or to the share of
+// the file that gives each worker kUnitsPerThread units, whichever is larger: every job costs
+// a hand-over to a worker and a report to the GUI thread, which for a stroke of a few
+// kilobytes is much of its decoding time, and on few threads the reports of units of this
+// size alone cost a tenth of the decoding. That many units a worker still lets the workers
+// finish close together.
 constexpr uint32_t kUnitBytes = 128u << 10;
+constexpr uint32_t kUnitsPerThread = 8;
 // The arena's regions: two huge pages each, shared by the short strokes. A stroke longer
 // than that gets a block of its own, whole huge pages and a tail of small ones, so that the
 // decoded values take no memory they do not fill: cut from a region, its end would bring in
@@ -108,11 +112,13 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
     // gives back one range of the file; a stroke the decoder could not place goes alone.
     std::stable_sort(byPlace.begin(), byPlace.end(),
                      [](const CDecodeData* a, const CDecodeData* b) { return a->GetExtent().at < b->GetExtent().at; });
+    const int threads = m_maxThreads > 0 ? m_maxThreads : wxThread::GetCPUCount();
+    const uint32_t unitBytes = std::max(kUnitBytes, length / (uint32_t(std::max(threads, 1)) * kUnitsPerThread));
     m_units.clear();
     for (CDecodeData* job : byPlace) {
         const SStrokeExtent& extent = job->GetExtent();
         SUnit* last = m_units.empty() ? nullptr : &m_units.back();
-        if (last && extent.bytes > 0 && last->extent.bytes > 0 && last->extent.bytes + extent.bytes <= kUnitBytes &&
+        if (last && extent.bytes > 0 && last->extent.bytes > 0 && last->extent.bytes + extent.bytes <= unitBytes &&
             last->extent.at + last->extent.bytes == extent.at) {
             last->strokes.push_back(job);
             last->extent.bytes += extent.bytes;
@@ -124,14 +130,13 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
     // instead of one of them decoding a long stroke taken last; the units of short strokes,
     // all about as large, after them in the file's order, so that the pages they are read
     // from are done with one after another. The results keep the key map's order.
-    std::stable_sort(m_units.begin(), m_units.end(), [](const SUnit& a, const SUnit& b) {
-        return std::max(a.extent.bytes, kUnitBytes) > std::max(b.extent.bytes, kUnitBytes);
+    std::stable_sort(m_units.begin(), m_units.end(), [unitBytes](const SUnit& a, const SUnit& b) {
+        return std::max(a.extent.bytes, unitBytes) > std::max(b.extent.bytes, unitBytes);
     });
     // A long stroke gives back the bytes it has decoded while it goes on, as a unit does
     // when it is done.
     m_decoder->SetOnConsumed([this](uint32_t at, uint32_t bytes) { OnBytesDecoded({at, bytes}); });
     // Threads that no unit of their own would keep busy help decode the long strokes.
-    const int threads = m_maxThreads > 0 ? m_maxThreads : wxThread::GetCPUCount();
     m_decoder->SetStrokeThreads(std::max(1, threads / int(std::max<size_t>(m_units.size(), 1))));
     Init(int(m_units.size()), m_maxThreads);
     // A worker that cannot be started stops the run, which then reports through the
