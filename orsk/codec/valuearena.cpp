@@ -41,9 +41,11 @@ CValueArena::SBlock CValueArena::Take(size_t bytes)
         return {std::move(own), data};
     }
     const std::lock_guard lock(m_mutex);
-    // The rest of a region too short for the block stays unused: only its pages that a
-    // block touched cost memory.
     if (!m_region || m_regionBytes - m_used < rounded) {
+        // No block will be cut from the rest of the region left: its pages go back, above
+        // all the part of a huge page that the last block's end brought in.
+        if (m_region)
+            ReleasePages(m_region.get(), m_regionBytes, m_used, m_regionBytes - m_used);
         m_region = NewRegion(m_regionBytes);
         m_used = 0;
     }

@@ -106,13 +106,15 @@ bool CBINFileInputStream::Verify()
     return passed;
 }
 
-bool CBINFileInputStream::VerifyPayload(const uint8_t* payload, size_t n)
+bool CBINFileInputStream::VerifyPayloadCRC(uint32_t crc, uint64_t n)
 {
-    if (m_verdict == NOT_CHECKED && m_header.headerVersion == 1 && n == static_cast<uint64_t>(GetLength())) {
-        Tavik::CRC::CCRC32X crc;
-        crc.Update(payload, n);
+    // Every payload read is compared: one read again after the file changed fails.
+    if (m_header.headerVersion == 1 && n == static_cast<uint64_t>(GetLength())) {
+        // The stored CRC never reads all ones: GetValue's rule gives the same value.
+        Tavik::CRC::CCRC32X read;
+        read.Append(crc, n);
         m_payloadCRC = m_header.crc;
-        m_verdict = crc.GetValue() == m_header.crc ? PASSED : FAILED;
+        m_verdict = read.GetValue() == m_header.crc ? PASSED : FAILED;
     }
     const bool passed = m_verdict == NOT_CHECKED ? Verify() : m_verdict == PASSED;
     if (!passed)

@@ -34,11 +34,13 @@ public:
     // The payload's CRC-32; 3 and -1 when the container fails its check.
     int ComputeCRC(int32_t* crc) override;
 
-    // Checks the whole payload (n bytes), already read by the caller, against the
-    // container's CRC as opening does, so that a stream opened without the check reads
-    // its file once: a header of version 1 is checked in memory; version 0, whose CRC
-    // covers the header too, by a pass over the file. A failure sets result 3.
-    bool VerifyPayload(const uint8_t* payload, size_t n);
+    // Checks the whole payload (n bytes), read by the caller, against the container's CRC
+    // as opening does, so that a stream opened without the check reads its file once:
+    // crc is the true CRC-32 of the bytes read (see Tavik::CRC::Crc32Combine), which the
+    // caller may have taken in pieces on several threads as it read them. A header of
+    // version 0, whose CRC covers the header too, is checked by a pass over the file
+    // instead. A failure sets result 3.
+    bool VerifyPayloadCRC(uint32_t crc, uint64_t n);
 
 private:
     enum EVerdict { NOT_CHECKED, PASSED, FAILED };

@@ -12,7 +12,8 @@ namespace Orsk::Codec {
 // encoded (decoded values, coded frames), cut one after another from large regions on huge
 // pages: a file of many short strokes then costs a fault per huge page too, where a block of
 // each stroke's own would cost one per small page. Safe to use from several threads at once.
-// A region stays while any block cut from it is held, the arena gone or not.
+// A region stays while any block cut from it is held, the arena gone or not; the rest of a
+// region too short for the next block goes back to the system when the next region starts.
 class CValueArena {
 public:
     // Blocks are cut from regions of regionBytes; a larger one gets a region of its own.

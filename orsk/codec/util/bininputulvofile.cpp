@@ -15,10 +15,18 @@
 
 #include "orsk/filestream/binfileinputstream.h"
 #include "orsk/filestream/metadata.h"
+#include "tavik/crc/crc32.h"
+#include "tavik/crc/crc32combine.h"
 
 namespace Orsk::Codec::Util {
 
 namespace {
+
+// Each reader takes the CRC of this much at a time, right after reading it, while the bytes
+// are still in its cache.
+constexpr uint32_t kChunkBytes = 256 * 1024;
+// Pieces start on whole small pages of the block.
+constexpr uint32_t kPageBytes = 4096;
 
 // n bytes of the file from offset at. pread leaves the handle's position alone, so the
 // reader threads share one handle; reading straight into the block spares the copy and the
@@ -37,18 +45,34 @@ bool ReadAt(int fd, int64_t at, uint8_t* dst, uint32_t n)
     return true;
 }
 
+struct SPieceRead {
+    bool whole = false;
+    // The true CRC-32 of the piece's bytes.
+    uint32_t crc = 0;
+};
+
+// The payload's bytes [from, to), read into their place in payload and checked on the way.
+SPieceRead ReadPiece(int fd, int64_t payloadAt, uint8_t* payload, uint32_t from, uint32_t to)
+{
+    Tavik::CRC::CCRC32X crc;
+    for (uint32_t at = from; at < to;) {
+        const uint32_t n = std::min(kChunkBytes, to - at);
+        if (!ReadAt(fd, payloadAt + at, payload + at, n))
+            return {};
+        crc.Update(payload + at, n);
+        at += n;
+    }
+    return {true, crc.GetCRC()};
+}
+
 } // namespace
 
-CBinInputUlvoFile::CBinInputUlvoFile(const wxString& path, ECheck check, int readers)
+CBinInputUlvoFile::CBinInputUlvoFile(const wxString& path, int readers)
     : m_path(path), m_readers(std::max(1, readers)), m_meta(std::make_unique<FileStream::CMetaData>()),
       m_stream(std::make_unique<FileStream::CBINFileInputStream>(path, m_meta.get(), true))
 {
-    if (!m_stream->IsOk())
-        return;
-    // Read once and checked in memory; a container that fails its check is not ok.
-    m_payload = ReadFromFile();
-    if (m_payload && check == CHECK_ON_OPENING && !CheckPayload(m_payload.get()))
-        m_payload.reset();
+    if (m_stream->IsOk())
+        m_payload = ReadFromFile();
 }
 
 CBinInputUlvoFile::~CBinInputUlvoFile() = default;
@@ -87,9 +111,15 @@ TLargeBlock CBinInputUlvoFile::ReadPayload()
     return ReadFromFile();
 }
 
-bool CBinInputUlvoFile::CheckPayload(const uint8_t* payload)
+std::vector<uint32_t> CBinInputUlvoFile::SplitPieces(uint32_t length, int readers)
 {
-    return m_stream->IsOk() && payload != nullptr && m_stream->VerifyPayload(payload, GetLength());
+    const auto pieces = uint64_t(std::clamp<int64_t>(length / kMinPieceBytes, 1, std::max(1, readers)));
+    const uint64_t pieceBytes = ((length + pieces - 1) / pieces + kPageBytes - 1) / kPageBytes * kPageBytes;
+    std::vector<uint32_t> edges{0};
+    for (uint64_t at = pieceBytes; at < length; at += pieceBytes)
+        edges.push_back(uint32_t(at));
+    edges.push_back(length);
+    return edges;
 }
 
 TLargeBlock CBinInputUlvoFile::ReadFromFile()
@@ -99,28 +129,24 @@ TLargeBlock CBinInputUlvoFile::ReadFromFile()
     if (payloadAt < 0)
         return nullptr;
     TLargeBlock payload = MakeLargeBlock(length);
-    if (length == 0)
-        return payload;
     wxFile file;
-    {
+    if (length != 0) {
         // A failure is the caller's to report.
         wxLogNull quiet;
         if (!file.Open(m_path))
             return nullptr;
     }
-    const auto pieces = uint32_t(std::clamp<int64_t>(length / kMinPieceBytes, 1, m_readers));
-    const uint32_t pieceBytes = length / pieces;
+    const std::vector<uint32_t> edges = SplitPieces(length, m_readers);
+    const size_t pieces = edges.size() - 1;
     // The first piece on this thread, each other one on a thread of its own; a piece whose
     // thread cannot start is read here too.
-    std::vector<std::thread> readers;
-    std::vector<char> whole(pieces, 0);
-    const auto readPiece = [&](uint32_t piece) {
-        const uint32_t from = piece * pieceBytes;
-        const uint32_t bytes = piece + 1 == pieces ? length - from : pieceBytes;
-        whole[piece] = ReadAt(file.fd(), payloadAt + from, payload.get() + from, bytes);
+    std::vector<SPieceRead> read(pieces);
+    const auto readPiece = [&](size_t piece) {
+        read[piece] = ReadPiece(file.fd(), payloadAt, payload.get(), edges[piece], edges[piece + 1]);
     };
+    std::vector<std::thread> readers;
     readers.reserve(pieces - 1);
-    for (uint32_t piece = 1; piece < pieces; ++piece) {
+    for (size_t piece = 1; piece < pieces; ++piece) {
         try {
             readers.emplace_back(readPiece, piece);
         } catch (const std::system_error&) {
@@ -130,7 +156,13 @@ TLargeBlock CBinInputUlvoFile::ReadFromFile()
     readPiece(0);
     for (std::thread& reader : readers)
         reader.join();
-    if (std::find(whole.begin(), whole.end(), 0) != whole.end())
+    uint32_t crc = 0;
+    for (size_t piece = 0; piece < pieces; ++piece) {
+        if (!read[piece].whole)
+            return nullptr;
+        crc = Tavik::CRC::Crc32Combine(crc, read[piece].crc, edges[piece + 1] - edges[piece]);
+    }
+    if (!m_stream->VerifyPayloadCRC(crc, length))
         return nullptr;
     return payload;
 }

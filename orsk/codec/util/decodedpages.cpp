@@ -9,8 +9,11 @@ namespace Orsk::Codec::Util {
 
 CDecodedPages::CDecodedPages(const uint8_t* payload, uint32_t length)
     : m_payload(payload), m_length(length),
-      m_released(payload != nullptr ? (size_t(length) + kHugePageBytes - 1) / kHugePageBytes : 0, false)
+      m_released(payload != nullptr ? (size_t(length) + kHugePageBytes - 1) / kHugePageBytes : 0, false),
+      m_headFrom(m_released.size(), 0)
 {
+    for (size_t page = 0; page < m_headFrom.size(); ++page)
+        m_headFrom[page] = uint32_t(std::min<uint64_t>((page + 1) * kHugePageBytes, length));
 }
 
 void CDecodedPages::Decoded(uint32_t at, uint32_t bytes)
@@ -48,6 +51,18 @@ void CDecodedPages::Decoded(uint32_t at, uint32_t bytes)
         while (page < last && !m_released[page])
             m_released[page++] = true;
         ReleasePages(m_payload, m_length, run * kHugePageBytes, (page - run) * kHugePageBytes);
+    }
+
+    // A merged range that has gone past the end of the huge page it starts in gives back
+    // its part of that page at once rather than when its stroke ends (a long stroke, which
+    // would split it then anyway) or when the neighbour before it is decoded, perhaps last:
+    // every stroke under way would otherwise hold up to a huge page of bytes it is done
+    // with.
+    if (const size_t head = size_t(begin / kHugePageBytes);
+        begin % kHugePageBytes != 0 && end >= (head + 1) * kHugePageBytes && !m_released[head] &&
+        begin < m_headFrom[head]) {
+        ReleasePages(m_payload, m_length, size_t(begin), size_t(m_headFrom[head] - begin));
+        m_headFrom[head] = uint32_t(begin);
     }
 
     // A range of a huge page or more (a long stroke) gives back its own part of the huge

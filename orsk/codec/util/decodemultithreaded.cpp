@@ -27,13 +27,19 @@ namespace {
 // block of its own costs little, and a region on huge pages could cost more than the
 // values it holds.
 constexpr uint32_t kArenaPayloadBytes = 1u << 20;
-// Short strokes side by side are decoded together up to this many bytes: every job costs a
-// hand-over to a worker and a report to the GUI thread, which for a stroke of a few
-// kilobytes is much of its decoding time.
+// Short strokes side by side are decoded together, up to this many bytes or to the share of
+// the file that gives each worker kUnitsPerThread units, whichever is larger: every job costs
+// a hand-over to a worker and a report to the GUI thread, which for a stroke of a few
+// kilobytes is much of its decoding time, and on few threads the reports of units of this
+// size alone cost a tenth of the decoding. That many units a worker still lets the workers
+// finish close together.
 constexpr uint32_t kUnitBytes = 128u << 10;
-// The arena's regions: a few huge pages each, of which only those a stroke touches cost
-// memory.
-constexpr size_t kArenaRegionBytes = size_t(32) << 20;
+constexpr uint32_t kUnitsPerThread = 8;
+// The arena's regions: two huge pages each, shared by the short strokes. A stroke longer
+// than that gets a block of its own, whole huge pages and a tail of small ones, so that the
+// decoded values take no memory they do not fill: cut from a region, its end would bring in
+// the whole huge page it falls in.
+constexpr size_t kArenaRegionBytes = size_t(4) << 20;
 
 } // namespace
 
@@ -47,13 +53,14 @@ CDecodeMultiThreaded::~CDecodeMultiThreaded() { Shutdown(); }
 
 int CDecodeMultiThreaded::LoadFile(SSampleFile& file)
 {
-    // The payload is read by as many threads as will decode it.
+    // The payload is read, and its CRC taken, by as many threads as will decode it; a file
+    // that fails its check is one that cannot be opened, whatever else is wrong with it.
     const int readers = m_maxThreads > 0 ? m_maxThreads : wxThread::GetCPUCount();
-    m_input = std::make_unique<CBinInputUlvoFile>(m_path, CBinInputUlvoFile::CHECK_LATER, readers);
-    if (!m_input->IsOk())
+    CBinInputUlvoFile input(m_path, readers);
+    if (!input.IsOk())
         return DECODE_OPEN_FAILED;
-    const uint32_t length = m_input->GetLength();
-    TLargeBlock payload = m_input->ReadPayload();
+    const uint32_t length = input.GetLength();
+    TLargeBlock payload = input.ReadPayload();
     if (!payload)
         return DECODE_OPEN_FAILED;
     m_file = std::make_unique<CBinStreamMemory>();
@@ -65,38 +72,22 @@ int CDecodeMultiThreaded::LoadFile(SSampleFile& file)
     return DoHeader(*m_file, file);
 }
 
-bool CDecodeMultiThreaded::CheckFile()
+int CDecodeMultiThreaded::Load(SSampleFile& file)
 {
-    const bool passed = !m_input || !m_file || m_input->CheckPayload(m_file->GetData());
-    m_input.reset();
-    // What was recognised in a file that fails its check is no format.
-    if (!passed)
-        m_format = SCodecFormat();
-    return passed;
-}
-
-int CDecodeMultiThreaded::CheckedLoadResult(int result)
-{
-    // Whatever else is wrong with a file that fails its check, it is one that cannot be
-    // opened.
-    if (!CheckFile())
-        result = DECODE_OPEN_FAILED;
+    Release();
+    const int result = LoadFile(file);
     if (result != DECODE_SUCCESS)
         Release();
     return FilterLoadResult(result);
 }
 
-int CDecodeMultiThreaded::Load(SSampleFile& file)
-{
-    Release();
-    return CheckedLoadResult(LoadFile(file));
-}
-
 int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& results)
 {
     Release();
-    if (const int loaded = LoadFile(file); loaded != DECODE_SUCCESS)
-        return CheckedLoadResult(loaded);
+    if (const int loaded = LoadFile(file); loaded != DECODE_SUCCESS) {
+        Release();
+        return FilterLoadResult(loaded);
+    }
     m_sampleFile = &file;
     m_results = &results;
     results.reserve(results.size() + file.m_map.m_entries.size());
@@ -121,11 +112,13 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
     // gives back one range of the file; a stroke the decoder could not place goes alone.
     std::stable_sort(byPlace.begin(), byPlace.end(),
                      [](const CDecodeData* a, const CDecodeData* b) { return a->GetExtent().at < b->GetExtent().at; });
+    const int threads = m_maxThreads > 0 ? m_maxThreads : wxThread::GetCPUCount();
+    const uint32_t unitBytes = std::max(kUnitBytes, length / (uint32_t(std::max(threads, 1)) * kUnitsPerThread));
     m_units.clear();
     for (CDecodeData* job : byPlace) {
         const SStrokeExtent& extent = job->GetExtent();
         SUnit* last = m_units.empty() ? nullptr : &m_units.back();
-        if (last && extent.bytes > 0 && last->extent.bytes > 0 && last->extent.bytes + extent.bytes <= kUnitBytes &&
+        if (last && extent.bytes > 0 && last->extent.bytes > 0 && last->extent.bytes + extent.bytes <= unitBytes &&
             last->extent.at + last->extent.bytes == extent.at) {
             last->strokes.push_back(job);
             last->extent.bytes += extent.bytes;
@@ -137,28 +130,18 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
     // instead of one of them decoding a long stroke taken last; the units of short strokes,
     // all about as large, after them in the file's order, so that the pages they are read
     // from are done with one after another. The results keep the key map's order.
-    std::stable_sort(m_units.begin(), m_units.end(), [](const SUnit& a, const SUnit& b) {
-        return std::max(a.extent.bytes, kUnitBytes) > std::max(b.extent.bytes, kUnitBytes);
+    std::stable_sort(m_units.begin(), m_units.end(), [unitBytes](const SUnit& a, const SUnit& b) {
+        return std::max(a.extent.bytes, unitBytes) > std::max(b.extent.bytes, unitBytes);
     });
     // A long stroke gives back the bytes it has decoded while it goes on, as a unit does
     // when it is done.
     m_decoder->SetOnConsumed([this](uint32_t at, uint32_t bytes) { OnBytesDecoded({at, bytes}); });
     // Threads that no unit of their own would keep busy help decode the long strokes.
-    const int threads = m_maxThreads > 0 ? m_maxThreads : wxThread::GetCPUCount();
     m_decoder->SetStrokeThreads(std::max(1, threads / int(std::max<size_t>(m_units.size(), 1))));
     Init(int(m_units.size()), m_maxThreads);
     // A worker that cannot be started stops the run, which then reports through the
     // listener like any other failure: the caller hears of each run exactly once.
     StartJobs();
-    // The check runs beside the first strokes. No report can come before this returns
-    // (they are handled by the event loop), so a file that fails it ends the run unheard,
-    // with the jobs' work thrown away.
-    if (!CheckFile()) {
-        Shutdown();
-        Release();
-        return FilterLoadResult(DECODE_OPEN_FAILED);
-    }
-    ReleaseCheckedStrokes();
     return DECODE_SUCCESS;
 }
 
@@ -169,21 +152,8 @@ void CDecodeMultiThreaded::OnBytesDecoded(const SStrokeExtent& extent)
     // Only the stroke's own job reads its section, and the trailer step reads none: the
     // pages inside it are no one's any more. The file lives until the run has reported.
     const std::lock_guard<std::mutex> lock(m_releaseLock);
-    if (!m_checked)
-        m_heldStrokes.push_back(extent);
-    else if (m_pages)
+    if (m_pages)
         m_pages->Decoded(extent.at, extent.bytes);
-}
-
-void CDecodeMultiThreaded::ReleaseCheckedStrokes()
-{
-    const std::lock_guard<std::mutex> lock(m_releaseLock);
-    m_checked = true;
-    for (const SStrokeExtent& extent : m_heldStrokes) {
-        if (m_pages)
-            m_pages->Decoded(extent.at, extent.bytes);
-    }
-    m_heldStrokes.clear();
 }
 
 Thread::CThreadBase* CDecodeMultiThreaded::CreateJob(int index)
@@ -232,14 +202,11 @@ void CDecodeMultiThreaded::Release()
 {
     {
         const std::lock_guard<std::mutex> lock(m_releaseLock);
-        m_checked = false;
-        m_heldStrokes.clear();
         m_pages.reset();
     }
     m_units.clear();
     m_jobs.clear();
     m_decoder.reset();
-    m_input.reset();
     m_file.reset();
     m_sampleFile = nullptr;
     m_results = nullptr;

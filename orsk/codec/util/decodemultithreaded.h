@@ -22,7 +22,6 @@ struct SSampleFile;
 
 namespace Orsk::Codec::Util {
 
-class CBinInputUlvoFile;
 class CDecodeData;
 class CDecodedPages;
 class INotifyDecode;
@@ -32,19 +31,19 @@ class INotifyDecode;
 // pool and completes the file with the trailer step. Each distinct sample is decoded once,
 // in a unit of work: a long stroke alone, short strokes that lie side by side in the file
 // several to a unit; every key-map entry gets its stroke in the results, in entry order. The
-// container's CRC is verified while the first strokes decode: a file that fails it ends
-// the run before anything is reported. The memory of the loaded file goes back a huge page
-// at a time as soon as the strokes decoded cover it (and the check is done with them), so
-// that the run's peak is little more than the decoded values.
+// container's CRC is verified as the file is read, before any stroke starts: a file that
+// fails it is refused. The memory of the loaded file goes back a huge page at a time as soon
+// as the strokes decoded cover it, so that the run's peak is little more than the decoded
+// values.
 class CDecodeMultiThreaded : public Thread::CMultiThreadBase {
 public:
     // The listener must outlive the run.
     CDecodeMultiThreaded(const wxString& path, INotifyDecode& listener);
     ~CDecodeMultiThreaded() override;
 
-    // Loads the file, starts the stroke jobs and verifies the file. A decode result: 0
-    // when the jobs are under way (the final result then reaches the listener), otherwise
-    // the failure of loading or of the check, and the listener hears nothing. file and results must outlive the run;
+    // Loads and verifies the file and starts the stroke jobs. A decode result: 0 when the
+    // jobs are under way (the final result then reaches the listener), otherwise the
+    // failure of loading or of the check, and the listener hears nothing. file and results must outlive the run;
     // results receives one stroke per key-map entry when the run succeeds.
     int Run(SSampleFile& file, std::vector<SStrokeData>& results);
 
@@ -63,7 +62,7 @@ public:
     // One sample's stroke, on the job's worker thread: a decode result.
     virtual int DoStroke(CDecodeData& data) = 0;
     // On the job's worker thread once its unit decoded: the file's bytes of the unit are
-    // let go, now or, while the file's check still reads them, once it has.
+    // let go.
     void OnUnitDecoded(const SUnit& unit);
 
 protected:
@@ -82,26 +81,17 @@ protected:
     void OnFinished(int status) override;
 
 private:
-    // Load without the container's check, which is left to CheckFile.
+    // Reads and verifies the file, recognises it and runs the header step: a decode result.
     int LoadFile(SSampleFile& file);
-    // Verifies the payload read against the container's CRC and closes the container:
-    // true when it passed, or when nothing was read. A file that fails has no format.
-    bool CheckFile();
-    // A load result that stands only for a file that passed its check.
-    int CheckedLoadResult(int result);
     void Release();
-    // The bytes of a stroke's section that its decoding is done with go now, or, while the
-    // file's check still reads them, once it has; on the worker's thread.
+    // The bytes of a stroke's section that its decoding is done with go; on the worker's
+    // thread.
     void OnBytesDecoded(const SStrokeExtent& extent);
-    // From now on a decoded stroke's bytes go at once; those decoded before go now.
-    void ReleaseCheckedStrokes();
 
     wxString m_path;
     INotifyDecode& m_listener;
     SCodecFormat m_format;
     std::unique_ptr<CSmpDecode> m_decoder;
-    // The container, open until its payload has been checked.
-    std::unique_ptr<CBinInputUlvoFile> m_input;
     std::unique_ptr<CBinStreamMemory> m_file;
     SSampleFile* m_sampleFile = nullptr;
     std::vector<SStrokeData>* m_results = nullptr;
@@ -110,11 +100,9 @@ private:
     std::vector<std::unique_ptr<CDecodeData>> m_jobs;
     // The jobs of the workers, the largest first.
     std::vector<SUnit> m_units;
-    // Whether the check has finished with the payload, the strokes decoded before it had,
-    // whose bytes it still needed, and the payload's pages given back; all under the lock.
+    // The payload's pages given back, under the lock: the workers report their strokes
+    // at once.
     std::mutex m_releaseLock;
-    bool m_checked = false;
-    std::vector<SStrokeExtent> m_heldStrokes;
     std::unique_ptr<CDecodedPages> m_pages;
 };
 

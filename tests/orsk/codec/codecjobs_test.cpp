@@ -283,8 +283,8 @@ TEST_F(CodecJobs, TruncatedContainersFailCleanly)
     }
 }
 
-// The strokes start decoding while the container is checked: a file whose payload no
-// longer matches its CRC is refused all the same, wherever it was damaged, and nothing
+// The container is checked as its payload is read, before any stroke decodes: a file whose
+// payload no longer matches its CRC is refused, wherever it was damaged, and nothing
 // decoded from it is reported.
 TEST_F(CodecJobs, AFileFailingItsCheckIsRefusedUnheard)
 {
@@ -296,8 +296,7 @@ TEST_F(CodecJobs, AFileFailingItsCheckIsRefusedUnheard)
     const std::vector<uint8_t> payload = ReadPayload(good);
     const std::string container = ReadFile(good);
     const size_t payloadAt = container.size() - payload.size();
-    // In a stroke's frames, where the jobs are already running, and in the first byte,
-    // where the file is no longer recognised.
+    // In a stroke's frames and in the first byte, where the file is no longer recognised.
     for (const size_t at : {payload.size() / 2, size_t(0)}) {
         std::string damaged = container;
         damaged[payloadAt + at] = char(damaged[payloadAt + at] ^ 0x5A);

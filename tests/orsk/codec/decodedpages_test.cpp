@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -57,4 +58,27 @@ TEST(DecodedPages, NoPayloadIsLeftAlone)
     TLargeBlock empty = MakeLargeBlock(0);
     Util::CDecodedPages none(empty.get(), 0);
     none.Decoded(0, 100);
+}
+
+// A stroke reported step by step gives back its part of the huge page it starts in, which
+// it shares with the stroke before it, as soon as it has gone past that page, not when it
+// ends: every stroke under way would otherwise hold up to a huge page it is done with.
+TEST(DecodedPages, AStrokesFirstPageGoesOnceItHasPassedIt)
+{
+    constexpr uint32_t kHuge = uint32_t(kHugePageBytes);
+    constexpr uint32_t kLength = 3 * kHuge;
+    constexpr uint32_t kStart = kHuge / 3;
+    constexpr uint32_t kStep = kHuge / 2;
+    TLargeBlock payload = MakeLargeBlock(kLength);
+    std::fill_n(payload.get(), kLength, uint8_t(0x5A));
+    Util::CDecodedPages pages(payload.get(), kLength);
+    const auto given = [&] {
+        const uint32_t from = (kStart + 4095) / 4096 * 4096;
+        return std::all_of(payload.get() + from, payload.get() + kHuge, [](uint8_t b) { return b == 0; });
+    };
+    pages.Decoded(kStart, kStep);
+    EXPECT_FALSE(given()) << "still inside its first page";
+    pages.Decoded(kStart + kStep, kStep);
+    pages.Decoded(kStart + 2 * kStep, kStep);
+    EXPECT_TRUE(given());
 }

@@ -215,8 +215,8 @@ TEST_F(UlvoFile, InputRefusesMissingAndCorruptContainers)
 }
 
 // A payload of several pieces, read by one thread or shared among several, arrives whole
-// and in order; checked later, a damaged byte in the last piece still fails the check.
-TEST_F(UlvoFile, APayloadReadInPiecesArrivesWholeAndIsChecked)
+// and in order.
+TEST_F(UlvoFile, APayloadReadInPiecesArrivesWhole)
 {
     const size_t size = 3 * CBinInputUlvoFile::kMinPieceBytes + 5;
     const auto bytes = BytePattern(size);
@@ -227,25 +227,80 @@ TEST_F(UlvoFile, APayloadReadInPiecesArrivesWholeAndIsChecked)
         ASSERT_TRUE(out.Close());
     }
     for (const int readers : {1, 2, 4}) {
-        CBinInputUlvoFile in(path, CBinInputUlvoFile::CHECK_ON_OPENING, readers);
+        CBinInputUlvoFile in(path, readers);
         ASSERT_TRUE(in.IsOk()) << readers;
         const auto payload = in.ReadPayload();
         ASSERT_NE(payload, nullptr) << readers;
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), payload.get())) << readers;
     }
+}
 
-    {
-        std::fstream file((m_folder / "large.usmp").string(), std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(-2, std::ios::end);
-        file.put(char(bytes[size - 2] ^ 0x11));
+// The readers split the payload into pieces on whole pages that cover it once, in order,
+// never more than there are readers nor smaller than a thread is worth.
+TEST_F(UlvoFile, PiecesCoverThePayloadOnWholePages)
+{
+    constexpr uint32_t kMin = CBinInputUlvoFile::kMinPieceBytes;
+    const struct {
+        uint32_t length;
+        int readers;
+        size_t pieces;
+    } cases[] = {
+        {0, 4, 1},           {1, 4, 1},           {kMin - 1, 4, 1}, {2 * kMin - 1, 4, 1}, {2 * kMin, 4, 2},
+        {3 * kMin + 5, 4, 3}, {3 * kMin + 5, 1, 1}, {40 * kMin + 7, 8, 8}, {40 * kMin + 7, 0, 1},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint32_t> edges = CBinInputUlvoFile::SplitPieces(c.length, c.readers);
+        SCOPED_TRACE(testing::Message() << c.length << " bytes, " << c.readers << " readers");
+        ASSERT_EQ(edges.size(), c.pieces + 1);
+        EXPECT_EQ(edges.front(), 0u);
+        EXPECT_EQ(edges.back(), c.length);
+        for (size_t piece = 0; piece + 1 < edges.size(); ++piece) {
+            EXPECT_EQ(edges[piece] % 4096, 0u) << piece;
+            if (c.length != 0) {
+                EXPECT_LT(edges[piece], edges[piece + 1]) << piece;
+            }
+            if (piece + 2 < edges.size()) {
+                EXPECT_EQ(edges[piece + 1] - edges[piece], edges[1]) << "only the last piece is shorter";
+            }
+        }
     }
-    CBinInputUlvoFile in(path, CBinInputUlvoFile::CHECK_LATER, 4);
-    ASSERT_TRUE(in.IsOk());
-    const auto payload = in.ReadPayload();
-    ASSERT_NE(payload, nullptr);
-    EXPECT_FALSE(in.CheckPayload(payload.get()));
-    EXPECT_FALSE(in.IsOk());
-    EXPECT_EQ(in.GetResult(), 3);
+}
+
+// Each reader takes the CRC of its own piece and the pieces' CRCs are joined: one damaged
+// byte anywhere fails the check, in every piece, the last and shorter one too, and on
+// either side of each edge between two pieces, whatever the number of readers.
+TEST_F(UlvoFile, ADamagedByteInAnyPieceFailsTheCheck)
+{
+    const size_t size = 3 * CBinInputUlvoFile::kMinPieceBytes + 5;
+    const auto bytes = BytePattern(size);
+    const wxString path = Path("large.usmp");
+    {
+        CBinOutputUlvoFile out(path, STypeCode("usmp"), 0, 0);
+        WriteAll(out, bytes);
+        ASSERT_TRUE(out.Close());
+    }
+    const size_t payloadAt = size_t(fs::file_size(m_folder / "large.usmp")) - size;
+    const auto put = [&](size_t at, uint8_t value) {
+        std::fstream file((m_folder / "large.usmp").string(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(std::streamoff(payloadAt + at));
+        file.put(char(value));
+    };
+    for (const int readers : {1, 3}) {
+        const std::vector<uint32_t> edges = CBinInputUlvoFile::SplitPieces(uint32_t(size), readers);
+        std::vector<size_t> places;
+        for (size_t piece = 0; piece + 1 < edges.size(); ++piece)
+            places.insert(places.end(), {edges[piece], (edges[piece] + edges[piece + 1]) / 2, edges[piece + 1] - 1});
+        for (const size_t at : places) {
+            SCOPED_TRACE(testing::Message() << readers << " readers, byte " << at);
+            put(at, bytes[at] ^ 0x11);
+            CBinInputUlvoFile in(path, readers);
+            EXPECT_FALSE(in.IsOk());
+            EXPECT_EQ(in.GetResult(), 3);
+            EXPECT_EQ(in.ReadPayload(), nullptr);
+            put(at, bytes[at]);
+            EXPECT_TRUE(CBinInputUlvoFile(path, readers).IsOk());
+        }
+    }
 }
 
 // The payload is read again from the file for a second reader: a file cut since it was
@@ -259,7 +314,7 @@ TEST_F(UlvoFile, AFileCutAfterOpeningGivesNoPayload)
             WriteAll(out, BytePattern(size));
             ASSERT_TRUE(out.Close());
         }
-        CBinInputUlvoFile in(path, CBinInputUlvoFile::CHECK_LATER, 2);
+        CBinInputUlvoFile in(path, 2);
         ASSERT_NE(in.ReadPayload(), nullptr) << size;
         fs::resize_file(m_folder / "cut.usmp", fs::file_size(m_folder / "cut.usmp") - 1);
         EXPECT_EQ(in.ReadPayload(), nullptr) << size;

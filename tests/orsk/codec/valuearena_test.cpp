@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "orsk/codec/internal/binstreammemory.h"
+#include "orsk/codec/internal/hugepages.h"
 #include "orsk/codec/internal/valuearena.h"
 
 using Orsk::Codec::CValueArena;
@@ -95,4 +96,30 @@ TEST(ValueArena, AStreamRecyclesItsStoreForTheNextStream)
     second.WriteBytes(bytes, sizeof bytes);
     EXPECT_EQ(second.GetData(), store);
     EXPECT_EQ(second.GetLength(), 3u);
+}
+
+// The rest of a region that the next block does not fit in goes back to the system (its
+// pages read as zeros again), while the blocks cut from it keep their bytes; a region that
+// still takes the next block keeps its rest.
+TEST(ValueArena, TheRestOfARegionLeftBehindGoesBack)
+{
+    constexpr size_t kRegion = 2 * Orsk::Codec::kHugePageBytes;
+    constexpr size_t kFirst = kRegion - kRegion / 4;
+    constexpr size_t kRestAt = kFirst + 4096;
+    for (const size_t next : {kRegion / 8, kRegion / 2}) {
+        SCOPED_TRACE(next);
+        CValueArena arena(kRegion);
+        const CValueArena::SBlock first = arena.Take(kFirst);
+        std::fill_n(first.data, kFirst, uint8_t(0x5A));
+        // The rest, touched as a huge page brought in by the block's end would be.
+        std::fill(first.region.get() + kRestAt, first.region.get() + kRegion, uint8_t(0xA5));
+        const CValueArena::SBlock second = arena.Take(next);
+        const bool fits = next <= kRegion - kFirst;
+        EXPECT_EQ(second.region == first.region, fits);
+        EXPECT_TRUE(std::all_of(first.data, first.data + kFirst, [](uint8_t b) { return b == 0x5A; }));
+        const uint8_t rest = fits ? 0xA5 : 0;
+        const uint8_t* const tail = first.region.get() + (fits ? kFirst + next + 4096 : kRestAt);
+        const uint8_t* const end = first.region.get() + kRegion;
+        EXPECT_TRUE(std::all_of(tail, end, [&](uint8_t b) { return b == rest; }));
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -16,28 +17,25 @@ class CMetaData;
 namespace Orsk::Codec::Util {
 
 // Opens a sample file's MBIN container, reads its payload into memory and verifies its CRC
-// there: a decode reads the file once. The payload is read straight from the file into a
-// block of its own, on huge pages when it is large; a large payload may be read by several
-// threads, a piece each, so that they share the copying and the new memory's first touch.
+// on the way: a decode reads the file once, and the check is done when the payload is in.
+// The payload is read straight from the file into a block of its own, on huge pages when it
+// is large; a large payload may be read by several threads, a piece each, so that they
+// share the copying, the new memory's first touch and the CRC, each taking the CRC of what
+// it has just read while it is still in its cache.
 class CBinInputUlvoFile {
 public:
-    // When the payload's CRC is verified: on opening, or by CheckPayload, so that a reader
-    // can start on the payload while it is checked (and must drop all it made of it when
-    // the check fails).
-    enum ECheck { CHECK_ON_OPENING, CHECK_LATER };
-
     // Below this, a piece is not worth a thread of its own.
     static constexpr uint32_t kMinPieceBytes = 512 * 1024;
 
     // readers: how many threads may read the payload at once (this one included).
-    explicit CBinInputUlvoFile(const wxString& path, ECheck check = CHECK_ON_OPENING, int readers = 1);
+    explicit CBinInputUlvoFile(const wxString& path, int readers = 1);
     virtual ~CBinInputUlvoFile();
     CBinInputUlvoFile(const CBinInputUlvoFile&) = delete;
     CBinInputUlvoFile& operator=(const CBinInputUlvoFile&) = delete;
 
-    // The container opened and passed its check.
+    // The container opened and its payload passed its check.
     bool IsOk() const;
-    // The container's result.
+    // The container's result: 3 when the payload failed its check.
     FileStream::EResult GetResult() const;
     const FileStream::CMetaData& GetMetaData() const { return *m_meta; }
 
@@ -45,14 +43,18 @@ public:
     uint32_t GetLength() const;
     // Reads up to n bytes at the current position; how many arrived (0 at the end).
     uint32_t Read(uint8_t* dst, uint32_t n);
-    // The whole payload from its start in one block of GetLength() bytes; null when it
-    // cannot be read whole. The first call hands over the block read on opening.
+    // The whole payload from its start in one block of GetLength() bytes, checked; null
+    // when it cannot be read whole or no longer matches its CRC (the container is then no
+    // longer ok). The first call hands over the block read on opening.
     TLargeBlock ReadPayload();
-    // Verifies the CRC of payload (GetLength() bytes, as ReadPayload gave them): true when
-    // it passed. Once it failed, the container is no longer ok.
-    bool CheckPayload(const uint8_t* payload);
+
+    // Where the readers split a payload of length bytes read by at most readers threads:
+    // the offset of each piece, then length. Pieces start on whole pages, the last one may
+    // be shorter.
+    static std::vector<uint32_t> SplitPieces(uint32_t length, int readers);
 
 private:
+    // The payload read and checked; null when it could not be read whole or failed.
     TLargeBlock ReadFromFile();
 
     const wxString m_path;

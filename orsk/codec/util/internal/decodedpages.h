@@ -12,7 +12,9 @@ namespace Orsk::Codec::Util {
 // decoding, and the scattered small pages it leaves make the next huge page of decoded
 // values wait for the kernel to gather free memory. A whole huge page given back is one the
 // values can take at once. A long range also gives back its part of the huge pages at its
-// ends. Not thread-safe: its owner calls it under its own lock.
+// ends, and a range its part of the huge page it starts in once it has gone past it: one
+// split of a page a long stroke shares with its neighbour. Not thread-safe: its owner calls
+// it under its own lock.
 class CDecodedPages {
 public:
     // The payload (length bytes, from AllocateLargeBlock) must outlive the object; null
@@ -27,8 +29,11 @@ private:
     uint32_t m_length;
     // The decoded ranges so far, merged: first byte to the byte behind the last.
     std::map<uint32_t, uint32_t> m_ranges;
-    // Which huge pages of the payload have gone back.
+    // Which huge pages of the payload have gone back whole.
     std::vector<bool> m_released;
+    // Of each huge page, where the part given back up to its end starts (the page's end:
+    // none).
+    std::vector<uint32_t> m_headFrom;
 };
 
 } // namespace Orsk::Codec::Util
