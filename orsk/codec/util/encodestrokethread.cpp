@@ -2,6 +2,7 @@
 
 #include "orsk/codec/util/internal/encodejob.h"
 #include "orsk/codec/util/internal/guardedstep.h"
+#include "orsk/codec/util/internal/outputwriter.h"
 
 namespace Orsk::Codec::Util {
 
@@ -11,6 +12,8 @@ int CEncodeStrokeThread::DoWork()
         job->result = GuardedEncode([job] { job->encoder->EncodeStroke(*job->info, *job->source); });
         if (job->result != ENCODE_SUCCESS)
             return kJobFailed;
+        // Written as soon as those before it are, without waiting for the GUI thread.
+        m_writer.Write();
     }
     return 0;
 }
