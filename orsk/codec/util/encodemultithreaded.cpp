@@ -96,6 +96,7 @@ int CEncodeMultiThreaded::Start(SSampleFile& file, std::vector<SStrokeData>& str
     const int threads = m_maxThreads > 0 ? m_maxThreads : wxThread::GetCPUCount();
     m_encoder = CreateEncoder(m_format, FileEncodeOptions(threads, ids.size()), *m_progress);
     ids.clear();
+    m_jobs.reserve(strokes.size());
     for (SStrokeData& stroke : strokes) {
         if (ids.insert(stroke.info.m_id).second)
             m_jobs.push_back({m_encoder.get(), ENCODE_FAILED, &stroke.info, stroke.stream.get(), &stroke.stream});

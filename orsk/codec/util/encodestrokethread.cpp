@@ -12,9 +12,9 @@ int CEncodeStrokeThread::DoWork()
         job->result = GuardedEncode([job] { job->encoder->EncodeStroke(*job->info, *job->source); });
         if (job->result != ENCODE_SUCCESS)
             return kJobFailed;
-        // Written as soon as those before it are, without waiting for the GUI thread.
-        m_writer.Write();
     }
+    // The unit is written as soon as those before it are, without waiting for the GUI thread.
+    m_writer.Write();
     return 0;
 }
 

@@ -31,6 +31,8 @@ struct COutputWriter::SShared {
     bool ended = false;
     // The thread still touches this.
     bool active = false;
+    // The thread waits to be woken: a stroke coded while it writes costs no wake-up.
+    bool waiting = false;
 };
 
 COutputWriter::COutputWriter(SSteps steps, std::function<void(int result)> ended)
@@ -65,11 +67,14 @@ bool COutputWriter::Start()
 
 void COutputWriter::Write()
 {
+    bool wake = false;
     {
         const std::lock_guard lock(m_shared->mutex);
         m_shared->more = true;
+        wake = m_shared->waiting;
     }
-    m_shared->wake.notify_one();
+    if (wake)
+        m_shared->wake.notify_one();
 }
 
 void COutputWriter::Finish()
@@ -125,7 +130,9 @@ void COutputWriter::Serve(const std::shared_ptr<SShared>& shared, int run)
     };
     int result = ENCODE_SUCCESS;
     for (;;) {
+        s.waiting = true;
         s.wake.wait(lock, [&s] { return s.more || s.finish || s.abort; });
+        s.waiting = false;
         if (s.abort) {
             result = discard(*s.abort);
             break;

@@ -9,8 +9,8 @@ namespace Orsk::Codec::Util {
 class COutputWriter;
 struct SEncodeJob;
 
-// A worker that encodes one unit of samples' strokes, one after another, and tells the
-// writer of each stroke coded.
+// A worker that encodes one unit of samples' strokes, one after another, then tells the
+// writer.
 class CEncodeStrokeThread final : public Thread::CThreadBase {
 public:
     static constexpr int kJobFailed = 2;
