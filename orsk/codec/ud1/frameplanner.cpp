@@ -169,8 +169,9 @@ private:
     // returns false or the blocks end.
     template <typename Visit>
     void CutBlocks(int64_t first, Visit&& visit) const;
-    // The widths of the count blocks, the blocks cut into pieces coded at once, each piece
-    // reading with a reader of its own from where its first block lies.
+    // The widths of the count blocks, the blocks cut into chunks that the pieces' threads
+    // take in turn, each chunk reading with a reader of its own from where its first block
+    // lies.
     const TWidthStore& SplitWidths(int64_t count, CStrokeReader& reader, int32_t pieces) const;
     // The frames of the count blocks whose widths are known, chained by pieces at once, each
     // from its own first block; the pieces' frames then join in order where they agree
@@ -223,9 +224,10 @@ const TWidthStore& CPlanner::SplitWidths(int64_t count, CStrokeReader& reader, i
         widths.resize(size_t(count));
     const uint32_t base = reader.Tell();
     const size_t stride = size_t(m_plan.blockLen + m_plan.extraMax);
-    RunSplit(pieces, [&](int32_t piece) {
-        const int64_t first = count * piece / pieces;
-        const int64_t last = count * (piece + 1) / pieces;
+    const int32_t chunks = pieces * kChunksPerThread;
+    RunChunks(pieces, chunks, [&](int32_t chunk) {
+        const int64_t first = count * chunk / chunks;
+        const int64_t last = count * (chunk + 1) / chunks;
         if (first == last)
             return;
         CStrokeReader own(reader);
