@@ -630,7 +630,8 @@ void ReserveWorkers(int threads)
 int TimeEncode(ECorpus corpus, int threads, int repeat)
 {
     SSet& set = SharedSet(corpus);
-    ReserveWorkers(threads);
+    // The file's writer takes a thread beside the strokes' workers.
+    ReserveWorkers(threads + 1);
     const wxString path = TempPath("timed.usmp4");
     const SUsage before = Usage();
     const auto start = std::chrono::steady_clock::now();

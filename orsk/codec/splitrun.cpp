@@ -1,5 +1,7 @@
 #include "orsk/codec/internal/splitrun.h"
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -52,6 +54,22 @@ void RunSplit(int32_t pieces, const std::function<void(int32_t piece)>& piece)
         if (failure)
             std::rethrow_exception(failure);
     }
+}
+
+void RunChunks(int32_t threads, int32_t chunks, const std::function<void(int32_t chunk)>& chunk)
+{
+    std::atomic<int32_t> next{0};
+    std::atomic<bool> failed{false};
+    RunSplit(std::min(threads, chunks), [&](int32_t) {
+        for (int32_t taken = next++; taken < chunks && !failed.load(); taken = next++) {
+            try {
+                chunk(taken);
+            } catch (...) {
+                failed.store(true);
+                throw;
+            }
+        }
+    });
 }
 
 } // namespace Orsk::Codec

@@ -46,15 +46,16 @@ public:
 
     // Stops the timer, asks running jobs to stop and waits for the workers, without reporting.
     // A runner whose jobs use its own members calls it first in its destructor, since
-    // the base destructor (which does the same) runs after those members are gone.
-    void Shutdown();
+    // the base destructor (which does the same) runs after those members are gone. A runner
+    // with work of its own beside the jobs stops that too.
+    virtual void Shutdown();
 
     // The timer's expiry: ends a stopping run. Tests call it to fire the timer at once.
     void Notify() final;
 
     // True when nothing left of a run can report by itself: every worker started has
     // reported and no stop is timed. Events posted before may still wait in the queue.
-    bool IsIdle() const;
+    virtual bool IsIdle() const;
 
     int GetJobCount() const { return m_jobs; }
     // Jobs a worker has taken so far.

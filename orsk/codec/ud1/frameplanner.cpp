@@ -10,6 +10,7 @@
 #include "orsk/codec/internal/progress.h"
 #include "orsk/codec/internal/smpencode.h"
 #include "orsk/codec/internal/splitrun.h"
+#include "orsk/codec/internal/storepool.h"
 #include "orsk/codec/ud1/differences.h"
 #include "orsk/codec/ud1/strokeplan.h"
 #include "orsk/codec/ud1/strokereader.h"
@@ -41,15 +42,9 @@ struct SCoding {
 
 // A block's widths as the pieces keep them (no width exceeds a byte).
 using TBlockWidths = std::array<uint8_t, kEncoderOrders>;
-// The widths of a long stroke's blocks: one store per thread, kept for its next stroke, in
-// huge pages and left unfilled when it grows, since the pieces write every block's widths.
+// The widths of a long stroke's blocks, in huge pages and left unfilled when the store
+// grows, since the pieces write every block's widths; kept for the next long stroke.
 using TWidthStore = std::vector<TBlockWidths, SLargeBlockAllocator<TBlockWidths>>;
-
-TWidthStore& WidthStore()
-{
-    thread_local TWidthStore store;
-    return store;
-}
 
 SCoding Best(const CDifferences::TWidths& widths)
 {
@@ -169,9 +164,10 @@ private:
     // returns false or the blocks end.
     template <typename Visit>
     void CutBlocks(int64_t first, Visit&& visit) const;
-    // The widths of the count blocks, the blocks cut into pieces coded at once, each piece
-    // reading with a reader of its own from where its first block lies.
-    const TWidthStore& SplitWidths(int64_t count, CStrokeReader& reader, int32_t pieces) const;
+    // Fills widths with those of the count blocks, the blocks cut into chunks that the
+    // pieces' threads take in turn, each chunk reading with a reader of its own from where
+    // its first block lies.
+    void SplitWidths(int64_t count, CStrokeReader& reader, int32_t pieces, TWidthStore& widths) const;
     // The frames of the count blocks whose widths are known, chained by pieces at once, each
     // from its own first block; the pieces' frames then join in order where they agree
     // with the chain of the blocks before them, which takes the blocks again until then.
@@ -214,18 +210,17 @@ void CPlanner::CutBlocks(int64_t first, Visit&& visit) const
     }
 }
 
-const TWidthStore& CPlanner::SplitWidths(int64_t count, CStrokeReader& reader, int32_t pieces) const
+void CPlanner::SplitWidths(int64_t count, CStrokeReader& reader, int32_t pieces, TWidthStore& widths) const
 {
-    // The widths wait in a store the thread keeps for its next stroke, at a byte each, so
-    // that a long stroke touches few fresh pages for them.
-    TWidthStore& widths = WidthStore();
+    // The widths wait at a byte each, so that a long stroke touches few fresh pages for them.
     if (widths.size() < size_t(count))
         widths.resize(size_t(count));
     const uint32_t base = reader.Tell();
     const size_t stride = size_t(m_plan.blockLen + m_plan.extraMax);
-    RunSplit(pieces, [&](int32_t piece) {
-        const int64_t first = count * piece / pieces;
-        const int64_t last = count * (piece + 1) / pieces;
+    const int32_t chunks = pieces * kChunksPerThread;
+    RunChunks(pieces, chunks, [&](int32_t chunk) {
+        const int64_t first = count * chunk / chunks;
+        const int64_t last = count * (chunk + 1) / chunks;
         if (first == last)
             return;
         CStrokeReader own(reader);
@@ -254,13 +249,14 @@ const TWidthStore& CPlanner::SplitWidths(int64_t count, CStrokeReader& reader, i
             return true;
         });
     });
-    return widths;
 }
 
 void CPlanner::SplitChains(int64_t count, const TWidthStore& widths, int32_t pieces)
 {
     // Piece 0's chain is the stroke's own from its start; the others guess where they start.
     std::vector<SStrokePlan::TFrames> guessed(size_t(pieces) - 1);
+    for (SStrokePlan::TFrames& guess : guessed)
+        guess = CStorePool<SStrokePlan::TFrames>::Shared().Take();
     const auto bound = [&](int32_t piece) { return count * piece / pieces; };
     RunSplit(pieces, [&](int32_t piece) {
         const int64_t last = bound(piece + 1);
@@ -299,6 +295,8 @@ void CPlanner::SplitChains(int64_t count, const TWidthStore& widths, int32_t pie
             return false;
         });
     }
+    for (SStrokePlan::TFrames& guess : guessed)
+        CStorePool<SStrokePlan::TFrames>::Shared().Keep(std::move(guess));
 }
 
 void CPlanner::FindSegments()
@@ -338,7 +336,11 @@ void CPlanner::Run(CStrokeReader& reader, int32_t pieces)
     m_plan.frames.reserve(size_t(count));
     if (pieces > 1) {
         // The widths come first from every piece at once, then the frames they make.
-        SplitChains(count, SplitWidths(count, reader, pieces), pieces);
+        CStorePool<TWidthStore>& stores = CStorePool<TWidthStore>::Shared();
+        TWidthStore widths = stores.Take();
+        SplitWidths(count, reader, pieces, widths);
+        SplitChains(count, widths, pieces);
+        stores.Keep(std::move(widths));
     } else {
         const size_t stride = size_t(m_plan.blockLen + m_plan.extraMax);
         std::array<int32_t*, kEncoderOrders> orders{};

@@ -213,54 +213,62 @@ uint32_t WriteFrames(const SStrokePlan& plan, CStrokeReader& reader, CBinStream&
         out.WriteBytes(terminator.data(), uint32_t(wordBytes));
         return crc.GetCRC();
     }
-    // The frames cut into pieces of about as many values each, packed at once by as many
-    // threads straight into their places in the output, whose bytes are known from the
-    // plan: the bytes are the same as one thread's, and each piece's CRC, taken on its own
-    // thread, joins the others' without the bytes being read again.
-    std::vector<int64_t> at(frames + 1, 0);
-    for (size_t f = 0; f < frames; ++f)
-        at[f + 1] = at[f] + plan.frames[f].count;
-    const int64_t total = at[frames];
-    std::vector<size_t> bounds(size_t(pieces) + 1, frames);
+    // The frames cut into chunks of about as many values each, packed by the pieces' threads,
+    // each taking the next chunk in turn, straight into their places in the output, whose
+    // bytes are known from the plan: the bytes are the same as one thread's, and each
+    // chunk's CRC, taken on its thread, joins the others' without the bytes being read
+    // again.
+    const int32_t chunks = pieces > 1 ? pieces * kChunksPerThread : 1;
+    int64_t total = 0;
+    for (const SFramePlan& frame : plan.frames)
+        total += frame.count;
+    // Each chunk starts at the first frame that starts at or after its share of the values;
+    // at holds the value index where it starts. No list of every frame's start: for a long
+    // stroke it would be megabytes of fresh pages filled on one thread.
+    std::vector<size_t> bounds(size_t(chunks) + 1, frames);
+    std::vector<int64_t> at(size_t(chunks) + 1, total);
     bounds[0] = 0;
-    for (int32_t p = 1; p < pieces; ++p) {
-        const int64_t target = total * p / pieces;
-        bounds[size_t(p)] = size_t(std::lower_bound(at.begin(), at.end(), target) - at.begin());
-        bounds[size_t(p)] = std::clamp(bounds[size_t(p)], bounds[size_t(p) - 1], frames);
+    at[0] = 0;
+    int32_t next = 1;
+    int64_t start = 0;
+    for (size_t f = 0; f < frames && next < chunks; start += plan.frames[f].count, ++f) {
+        for (; next < chunks && start >= total * next / chunks; ++next) {
+            bounds[size_t(next)] = f;
+            at[size_t(next)] = start;
+        }
     }
-    std::vector<uint64_t> offsets(size_t(pieces) + 1, 0);
-    for (int32_t p = 0; p < pieces; ++p) {
+    std::vector<uint64_t> offsets(size_t(chunks) + 1, 0);
+    for (int32_t p = 0; p < chunks; ++p) {
         uint64_t words = 0;
         for (size_t f = bounds[size_t(p)]; f < bounds[size_t(p) + 1]; ++f)
             words += FrameWords(plan.frames[f]);
         offsets[size_t(p) + 1] = offsets[size_t(p)] + words * wordBytes;
     }
-    const uint64_t start = out.Tell();
-    const uint64_t size = offsets[size_t(pieces)] + wordBytes;
-    if (start + size > CBinStreamMemory::kMaxSize)
+    const uint64_t size = offsets[size_t(chunks)] + wordBytes;
+    if (uint64_t(out.Tell()) + size > CBinStreamMemory::kMaxSize)
         throw CSmpEncode::EXCEPTION_UNSUPPORTED_SOURCE;
     uint8_t* const base = memory->Extend(uint32_t(size));
-    std::vector<uint32_t> crcs(size_t(pieces), 0);
-    RunSplit(pieces, [&](int32_t p) {
+    std::vector<uint32_t> crcs(size_t(chunks), 0);
+    RunChunks(pieces, chunks, [&](int32_t p) {
         const size_t first = bounds[size_t(p)];
         const size_t last = bounds[size_t(p) + 1];
         if (first == last)
             return;
-        // One piece reads with the caller's reader: a copy would copy its buffer too.
+        // A single chunk reads with the caller's reader: a copy would copy its buffer too.
         std::optional<CStrokeReader> copy;
-        if (pieces > 1)
+        if (chunks > 1)
             copy.emplace(reader);
         CWriter writer(plan, base + offsets[size_t(p)]);
         Tavik::CRC::CCRC32X crc;
-        WriteRange(plan, copy ? *copy : reader, first, last, at[first], writer, nullptr, crc, progress, p == 0);
+        WriteRange(plan, copy ? *copy : reader, first, last, at[size_t(p)], writer, nullptr, crc, progress, p == 0);
         crcs[size_t(p)] = crc.GetCRC();
     });
-    CWriter terminator(plan, base + offsets[size_t(pieces)]);
+    CWriter terminator(plan, base + offsets[size_t(chunks)]);
     terminator.WriteTerminator();
     Tavik::CRC::CCRC32X crc;
-    for (int32_t p = 0; p < pieces; ++p)
+    for (int32_t p = 0; p < chunks; ++p)
         crc.Append(crcs[size_t(p)], offsets[size_t(p) + 1] - offsets[size_t(p)]);
-    crc.Update(base + offsets[size_t(pieces)], size_t(wordBytes));
+    crc.Update(base + offsets[size_t(chunks)], size_t(wordBytes));
     progress.SetPercent(100.0);
     return crc.GetCRC();
 }

@@ -9,6 +9,7 @@
 #include "orsk/codec/internal/codecparams.h"
 #include "orsk/codec/internal/progress.h"
 #include "orsk/codec/internal/smpencode.h"
+#include "orsk/codec/internal/storepool.h"
 #include "orsk/codec/internal/strokelayout.h"
 #include "orsk/codec/ud1/frameplanner.h"
 #include "orsk/codec/ud1/framewriter.h"
@@ -29,19 +30,10 @@ constexpr int32_t kMaxInputBits = 16;
 // hand-over to the threads costs more than they gain.
 constexpr int64_t kMinPieceValues = int64_t(1) << 18;
 
-// What a worker keeps of the plans of the strokes it codes one after another: where the
-// first touch of a fresh page is dear, fresh frame lists for every stroke would cost a
-// whole-file encode part of what its extra threads gain. The worker threads outlive runs,
-// and their stores with them, so a later encode's strokes find them ready.
-struct SPlanStore {
-    SStrokePlan::TFrames frames;
-};
-
-SPlanStore& PlanStore()
-{
-    thread_local SPlanStore store;
-    return store;
-}
+// Where the first touch of a fresh page is dear, fresh frame lists for every stroke would
+// cost a whole-file encode part of what its extra threads gain: the lists are kept for the
+// strokes coded after, in this run or a later one.
+CStorePool<SStrokePlan::TFrames>& FrameStores() { return CStorePool<SStrokePlan::TFrames>::Shared(); }
 
 } // namespace
 
@@ -55,11 +47,8 @@ CStrokeEncoder::~CStrokeEncoder() { KeepStore(); }
 
 void CStrokeEncoder::KeepStore()
 {
-    if (!m_plan)
-        return;
-    SPlanStore& store = PlanStore();
-    if (m_plan->frames.capacity() > store.frames.capacity())
-        store.frames.swap(m_plan->frames);
+    if (m_plan)
+        FrameStores().Keep(std::move(m_plan->frames));
 }
 
 int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& out, SStrokeLayout& layout)
@@ -69,7 +58,7 @@ int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& o
         throw CSmpEncode::EXCEPTION_UNSUPPORTED_SOURCE;
     KeepStore();
     m_plan = std::make_unique<SStrokePlan>(m_params, source.channels);
-    m_plan->frames.swap(PlanStore().frames);
+    m_plan->frames = FrameStores().Take();
     const uint32_t outStart = out.Tell();
 
     reader.SetBits(m_options.targetBits);

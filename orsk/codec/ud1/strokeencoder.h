@@ -40,7 +40,7 @@ public:
 private:
     enum EOutcome { OUTCOME_PASSED, OUTCOME_RETRY, OUTCOME_REDUCE };
 
-    // Hands the plan's storage back to the thread's store for the next stroke.
+    // Hands the plan's frame list back to the kept stores for the next stroke.
     void KeepStore();
     EOutcome CheckSegments(int32_t& attempts);
     void Reduce(CStrokeReader& reader, int32_t attempts);

@@ -1,6 +1,7 @@
 #include "orsk/codec/util/internal/binoutputulvofile.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "orsk/filestream/binfileoutputstream.h"
 #include "orsk/filestream/metadata.h"
@@ -14,11 +15,43 @@ constexpr int kHeaderVersion = 1;
 // Blocks shorter than this are gathered, up to about as many bytes.
 constexpr uint32_t kGatheredBytes = 256 * 1024;
 
+// The gathering store of the file closed last, kept for the next one: files are written on
+// whichever thread of the pool is free, and a fresh store for each would touch its fresh
+// pages every time. Two files written at once each have their own.
+struct SKeptStore {
+    std::mutex mutex;
+    std::vector<uint8_t> bytes;
+};
+
+SKeptStore& KeptStore()
+{
+    static SKeptStore store;
+    return store;
+}
+
+std::vector<uint8_t> TakeKeptStore()
+{
+    SKeptStore& kept = KeptStore();
+    const std::lock_guard lock(kept.mutex);
+    std::vector<uint8_t> bytes;
+    bytes.swap(kept.bytes);
+    return bytes;
+}
+
+void KeepStore(std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    SKeptStore& kept = KeptStore();
+    const std::lock_guard lock(kept.mutex);
+    if (bytes.capacity() > kept.bytes.capacity())
+        kept.bytes.swap(bytes);
+}
+
 } // namespace
 
 CBinOutputUlvoFile::CBinOutputUlvoFile(const wxString& path, const FileStream::STypeCode& type, int32_t version,
                                        int32_t category)
-    : m_meta(std::make_unique<FileStream::CMetaData>())
+    : m_meta(std::make_unique<FileStream::CMetaData>()), m_gathered(TakeKeptStore())
 {
     m_meta->SetType(type);
     m_meta->SetBank(-1);
@@ -28,7 +61,7 @@ CBinOutputUlvoFile::CBinOutputUlvoFile(const wxString& path, const FileStream::S
     m_stream = std::make_unique<FileStream::CBINFileOutputStream>(path, m_meta.get(), kHeaderVersion);
 }
 
-CBinOutputUlvoFile::~CBinOutputUlvoFile() = default;
+CBinOutputUlvoFile::~CBinOutputUlvoFile() { KeepStore(m_gathered); }
 
 bool CBinOutputUlvoFile::IsOk() const
 {

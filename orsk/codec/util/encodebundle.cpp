@@ -42,22 +42,23 @@ int CEncodeBundle::DoOpen()
     return m_output->IsOk() ? int(ENCODE_SUCCESS) : int(ENCODE_OPEN_FAILED);
 }
 
-int CEncodeBundle::DoReady()
+int CEncodeBundle::DoReady() { return Written(GuardedEncode([this] { GetEncoder().EncodeReady(*m_output); })); }
+
+int CEncodeBundle::DoTrailer() { return Written(GuardedEncode([this] { GetEncoder().EncodeTrailer(*m_output); })); }
+
+int CEncodeBundle::Written(int result)
 {
-    const int result = GuardedEncode([this] { GetEncoder().EncodeReady(*m_output); });
     // A disk that refuses the bytes ends the run now, not after the last stroke: what the
-    // strokes reported so far gave goes to it at once.
+    // step gave goes to it at once.
     m_output->Flush();
     const bool written = m_output->WriteGathered();
     return result == ENCODE_SUCCESS && (!written || !m_output->IsOk()) ? int(ENCODE_FAILED) : result;
 }
 
-int CEncodeBundle::DoTrailer()
+int CEncodeBundle::DoCommit()
 {
-    int result = GuardedEncode([this] { GetEncoder().EncodeTrailer(*m_output); });
     // Only a container that reached the disk whole is put in place.
-    if (result == ENCODE_SUCCESS && !m_output->Close())
-        result = ENCODE_FAILED;
+    const int result = m_output->Close() ? int(ENCODE_SUCCESS) : int(ENCODE_FAILED);
     m_output.reset();
     return result;
 }

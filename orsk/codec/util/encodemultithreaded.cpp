@@ -15,6 +15,7 @@
 #include "orsk/codec/util/inotifyencode.h"
 #include "orsk/codec/util/internal/encodejob.h"
 #include "orsk/codec/util/internal/encodestrokethread.h"
+#include "orsk/codec/util/internal/outputwriter.h"
 #include "orsk/codec/util/internal/progressex.h"
 #include "orsk/codec/util/iprogress.h"
 
@@ -55,15 +56,38 @@ CEncodeMultiThreaded::CEncodeMultiThreaded(const SCodecFormat& format, const wxS
                                            INotifyEncode& listener)
     : m_format(format), m_path(path), m_progressSink(progress), m_listener(listener)
 {
+    COutputWriter::SSteps steps;
+    steps.ready = [this] { return DoReady(); };
+    steps.trailer = [this] { return DoTrailer(); };
+    steps.commit = [this] { return DoCommit(); };
+    steps.failed = [this](int result) {
+        m_writeFailure.store(result);
+        // The strokes still coding stop at their next frame instead of coding for nothing.
+        m_progress->Cancel();
+    };
+    steps.discard = [this](int status) { return Finish(status); };
+    m_writer = std::make_unique<COutputWriter>(std::move(steps), [this](int result) { OnWriterEnded(result); });
 }
 
-// The jobs use the encoder and the progress object: the pool must be gone before they are.
+// The jobs and the writer use the encoder and the progress object: they must be stopped
+// before those go.
 CEncodeMultiThreaded::~CEncodeMultiThreaded() { Shutdown(); }
+
+void CEncodeMultiThreaded::Shutdown()
+{
+    m_writer->Stop();
+    CMultiThreadBase::Shutdown();
+}
+
+bool CEncodeMultiThreaded::IsIdle() const { return CMultiThreadBase::IsIdle() && !m_writer->IsBusy(); }
 
 int CEncodeMultiThreaded::Start(SSampleFile& file, std::vector<SStrokeData>& strokes)
 {
+    m_writer->Stop();
     Release();
     m_finished = 0;
+    m_ending = false;
+    m_writeFailure.store(ENCODE_SUCCESS);
     m_progress = std::make_unique<CProgressEx>(m_progressSink);
     // Two strokes of one sample would be coded into one record by two threads at once.
     std::set<uint32_t> ids;
@@ -72,6 +96,7 @@ int CEncodeMultiThreaded::Start(SSampleFile& file, std::vector<SStrokeData>& str
     const int threads = m_maxThreads > 0 ? m_maxThreads : wxThread::GetCPUCount();
     m_encoder = CreateEncoder(m_format, FileEncodeOptions(threads, ids.size()), *m_progress);
     ids.clear();
+    m_jobs.reserve(strokes.size());
     for (SStrokeData& stroke : strokes) {
         if (ids.insert(stroke.info.m_id).second)
             m_jobs.push_back({m_encoder.get(), ENCODE_FAILED, &stroke.info, stroke.stream.get(), &stroke.stream});
@@ -91,7 +116,10 @@ int CEncodeMultiThreaded::Start(SSampleFile& file, std::vector<SStrokeData>& str
     StartJobs();
     // No report can come before this returns (they are handled by the event loop), so an
     // output that cannot be made ends the run unheard, with the strokes' work thrown away.
-    if (const int opened = DoOpen(); opened != ENCODE_SUCCESS) {
+    int opened = DoOpen();
+    if (opened == ENCODE_SUCCESS && !m_writer->Start())
+        opened = ENCODE_FAILED;
+    if (opened != ENCODE_SUCCESS) {
         m_progress->Cancel();
         Shutdown();
         Release();
@@ -102,8 +130,10 @@ int CEncodeMultiThreaded::Start(SSampleFile& file, std::vector<SStrokeData>& str
 
 void CEncodeMultiThreaded::RequestCancel()
 {
-    if (m_progress)
-        m_progress->Cancel();
+    if (!m_progress)
+        return;
+    m_progress->Cancel();
+    m_writer->Abort(ENCODE_CANCELLED);
 }
 
 void CEncodeMultiThreaded::MakeUnits()
@@ -124,7 +154,10 @@ void CEncodeMultiThreaded::MakeUnits()
     }
 }
 
-Thread::CThreadBase* CEncodeMultiThreaded::CreateJob(int index) { return new CEncodeStrokeThread(m_units[size_t(index)]); }
+Thread::CThreadBase* CEncodeMultiThreaded::CreateJob(int index)
+{
+    return new CEncodeStrokeThread(m_units[size_t(index)], *m_writer);
+}
 
 void CEncodeMultiThreaded::OnJobDone(Thread::CThreadBase* thread)
 {
@@ -137,8 +170,9 @@ void CEncodeMultiThreaded::OnJobDone(Thread::CThreadBase* thread)
             job->holder->reset();
         }
     }
-    if (const int result = DoReady(); result != ENCODE_SUCCESS) {
-        EndRun(result);
+    // A run a write ended goes no further.
+    if (const int failure = m_writeFailure.load(); failure != ENCODE_SUCCESS) {
+        EndRun(failure);
         return;
     }
     if (m_progressSink != nullptr)
@@ -147,7 +181,9 @@ void CEncodeMultiThreaded::OnJobDone(Thread::CThreadBase* thread)
 
 void CEncodeMultiThreaded::OnJobFailed(Thread::CThreadBase* thread)
 {
-    EndRun(static_cast<CEncodeStrokeThread*>(thread)->GetResult());
+    // A stroke stopped by a write that failed ends the run with the write's result.
+    const int failure = m_writeFailure.load();
+    EndRun(failure != ENCODE_SUCCESS ? failure : static_cast<CEncodeStrokeThread*>(thread)->GetResult());
 }
 
 void CEncodeMultiThreaded::EndRun(int result)
@@ -159,17 +195,31 @@ void CEncodeMultiThreaded::EndRun(int result)
 
 void CEncodeMultiThreaded::OnAllDone()
 {
-    int result = DoTrailer();
-    if (result != ENCODE_SUCCESS)
-        result = Finish(result);
-    Release();
-    m_listener.OnEncodeFinished(result);
+    m_ending = true;
+    m_writer->Finish();
 }
 
 void CEncodeMultiThreaded::OnFinished(int status)
 {
+    m_ending = true;
+    const int result = status == kStartFailedStatus ? int(ENCODE_FAILED) : status;
+    if (m_writer->IsBusy())
+        m_writer->Abort(result);
+    else
+        Report(Finish(result));
+}
+
+void CEncodeMultiThreaded::OnWriterEnded(int result)
+{
+    if (m_ending)
+        Report(result);
+    else
+        EndRun(result);
+}
+
+void CEncodeMultiThreaded::Report(int result)
+{
     Release();
-    const int result = Finish(status == kStartFailedStatus ? int(ENCODE_FAILED) : status);
     m_listener.OnEncodeFinished(result);
 }
 

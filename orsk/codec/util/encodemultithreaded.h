@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct SSampleFile;
 
 namespace Orsk::Codec::Util {
 
+class COutputWriter;
 class CProgressEx;
 class INotifyEncode;
 class IProgress;
@@ -25,9 +27,10 @@ struct SEncodeStatistics;
 // Encodes a whole sample file: the header step on the GUI thread, the strokes on the
 // worker pool (the output is made meanwhile), then the trailer step, which finishes the
 // file. Each distinct sample is encoded once, from the first stroke given for it. The strokes run in ascending sample id,
-// the order the file holds them, short ones that follow each other several to a job, and
-// as each job is reported the GUI thread writes what can be written: the file grows while
-// later strokes are coded.
+// the order the file holds them, short ones that follow each other several to a job. The
+// output is written on a thread of its own, each stroke as soon as it and those before it
+// are coded, so that the file grows while later strokes are coded; the GUI thread only
+// opens the output and hears the end, once the file is in place or gone.
 class CEncodeMultiThreaded : public Thread::CMultiThreadBase {
 public:
     // The progress sink may be null; it and the listener must outlive the run.
@@ -40,14 +43,20 @@ public:
     // step's failure, and the listener hears nothing. file and strokes must outlive the
     // run.
     int Start(SSampleFile& file, std::vector<SStrokeData>& strokes);
-    // Asks the running strokes to stop at their next frame; the run ends with
-    // ENCODE_CANCELLED unless it has ended already.
+    // Asks the running strokes to stop at their next frame and the writing at its next step;
+    // the run ends with ENCODE_CANCELLED and leaves no file, unless the file was being put in
+    // place already. Any thread.
     void RequestCancel();
 
     // The figures of the last encode; all zero before one started.
     void GetStatistics(SEncodeStatistics& statistics) const;
 
     const SCodecFormat& GetFormat() const { return m_format; }
+
+    // Also waits for the writing's report.
+    bool IsIdle() const override;
+    // Also stops the writing, whose output is dropped.
+    void Shutdown() override;
 
     // How many strokes run at once; 0 (the default) means one per processor.
     void SetMaxThreads(int maxThreads) { m_maxThreads = maxThreads; }
@@ -60,14 +69,19 @@ public:
 protected:
     CSmpEncode& GetEncoder() { return *m_encoder; }
 
-    // An encode result each.
+    // An encode result each. The header step and DoOpen run on the GUI thread, the others on
+    // the writer's thread, one at a time.
     virtual int DoHeader(SSampleFile& file) = 0;
     // Makes the output, while the first strokes are coded.
     virtual int DoOpen() = 0;
     // Writes what the strokes coded so far allow.
     virtual int DoReady() = 0;
+    // Writes the rest of the file.
     virtual int DoTrailer() = 0;
-    // Ends a run that did not succeed; returns the status to report.
+    // Puts the finished file in place.
+    virtual int DoCommit() = 0;
+    // Ends a run that did not succeed (on the GUI thread when the writing never started);
+    // returns the status to report.
     virtual int Finish(int status) = 0;
 
     Thread::CThreadBase* CreateJob(int index) override;
@@ -81,6 +95,10 @@ private:
     void MakeUnits();
     // Ends the run with this result.
     void EndRun(int result);
+    // The writing ended: a write that failed while strokes are coded ends the run, else
+    // the run reports.
+    void OnWriterEnded(int result);
+    void Report(int result);
     void Release();
 
     SCodecFormat m_format;
@@ -96,6 +114,11 @@ private:
     std::vector<SEncodeJob> m_jobs;
     // The workers' jobs: strokes of m_jobs that follow each other, coded by one worker.
     std::vector<std::vector<SEncodeJob*>> m_units;
+    std::unique_ptr<COutputWriter> m_writer;
+    // Every stroke is coded or the run stopped: the writing's end is the run's.
+    bool m_ending = false;
+    // Set by the writer's thread when a write failed.
+    std::atomic<int> m_writeFailure{0};
 };
 
 } // namespace Orsk::Codec::Util

@@ -2,6 +2,7 @@
 
 #include "orsk/codec/util/internal/encodejob.h"
 #include "orsk/codec/util/internal/guardedstep.h"
+#include "orsk/codec/util/internal/outputwriter.h"
 
 namespace Orsk::Codec::Util {
 
@@ -12,6 +13,8 @@ int CEncodeStrokeThread::DoWork()
         if (job->result != ENCODE_SUCCESS)
             return kJobFailed;
     }
+    // The unit is written as soon as those before it are, without waiting for the GUI thread.
+    m_writer.Write();
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 #include "orsk/codec/internal/codecfactory.h"
@@ -436,13 +437,14 @@ TEST_F(CodecJobs, ReleasingCodedStrokesWritesTheSameFile)
 }
 
 // A disk that refuses the first stroke's bytes ends the encode when it is written, not
-// after the last stroke, and nothing is left behind, not even the temporary.
+// after the last stroke (ten times longer, so that it is still coded then), and nothing is
+// left behind, not even the temporary.
 TEST_F(CodecJobs, ADiskRefusingTheStrokesEndsTheEncodeAtOnceAndLeavesNothing)
 {
     const std::vector<SCorpusSample> samples = {
         {1, {SIGNAL_NOISE, 14, 2, 200000, false, 0, 0, 1}},
         {2, {SIGNAL_NOISE, 14, 2, 200000, false, 0, 0, 2}},
-        {3, {SIGNAL_NOISE, 14, 2, 200000, false, 0, 0, 3}},
+        {3, {SIGNAL_NOISE, 14, 2, 2000000, false, 0, 0, 3}},
     };
     SSampleSet set = MakeSampleSet(samples);
     SEncodeOutcome outcome;
@@ -483,6 +485,67 @@ TEST_F(CodecJobs, CancelledEncodeGivesItsCodeAndKeepsWhatWasThere)
         EXPECT_EQ(Orsk::FileSystem::FileExists(path), existed);
         EXPECT_EQ(ReadPayload(path), before);
     }
+}
+
+// The file is written on a thread of its own while strokes are coded and after: a cancel
+// that comes while a stroke is written, the first or the last, ends the run once, with its
+// code, and leaves neither the file nor its temporary, nor harms a file that was there.
+TEST_F(CodecJobs, ACancelWhileTheFileIsWrittenLeavesNothing)
+{
+    const std::vector<SCorpusSample> samples = {
+        {1, {SIGNAL_NOISE, 14, 2, 60000, false, 0, 0, 1}},
+        {2, {SIGNAL_SINE, 14, 1, 3000, true, 1000, 0, 2}},
+        {3, {SIGNAL_NOISE, 14, 2, 60000, false, 0, 0, 3}},
+    };
+    const std::vector<uint8_t> earlier = [&] {
+        Encoded({{3, {SIGNAL_SINE, 14, 1, 300, false, 0, 0, 3}}}, "earlier.usmp");
+        return ReadPayload(m_folder.Path("earlier.usmp"));
+    }();
+    for (int cancelAt : {1, 3}) {
+        for (bool existed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "cancelled writing stroke " << cancelAt << (existed ? ", over a file" : ""));
+            const wxString path = m_folder.Path(existed ? "earlier.usmp" : "new.usmp");
+            std::atomic<int> written{0};
+            const auto cancelAtTheStroke = [&](const wxString& text, const std::function<void()>& cancel) {
+                if (text.StartsWith("Build Stroke") && ++written == cancelAt)
+                    cancel();
+            };
+            SSampleSet set = MakeSampleSet(samples);
+            const SEncodeOutcome outcome = EncodeFile(kVariant4, path, set, cancelAtTheStroke);
+            EXPECT_EQ(outcome.results, std::vector<int>{ENCODE_CANCELLED});
+            EXPECT_EQ(Orsk::FileSystem::FileExists(path), existed);
+            if (existed) {
+                EXPECT_EQ(ReadPayload(path), earlier);
+            }
+            wxArrayString files;
+            wxArrayString folders;
+            Orsk::FileSystem::ListDir(m_folder.GetPath(), files, folders);
+            EXPECT_EQ(files.size(), 1u) << files[files.size() - 1];
+        }
+    }
+}
+
+// A disk that fills up with the file's last bytes, written after every stroke was coded,
+// fails the run and leaves nothing, not even the temporary.
+TEST_F(CodecJobs, ADiskFullAtTheLastBytesLeavesNothing)
+{
+    const std::vector<SCorpusSample> samples = {
+        {1, {SIGNAL_NOISE, 14, 2, 20000, false, 0, 0, 1}},
+        {2, {SIGNAL_SINE, 14, 1, 3000, true, 1000, 0, 2}},
+    };
+    const size_t whole = ReadFile(Encoded(samples, "whole.usmp")).size();
+    ASSERT_TRUE(Orsk::FileSystem::RemoveFile(m_folder.Path("whole.usmp")));
+    SSampleSet set = MakeSampleSet(samples);
+    SEncodeOutcome outcome;
+    {
+        const CFileSizeLimit full(whole - 1);
+        outcome = EncodeFile(kVariant4, m_folder.Path("full.usmp"), set);
+    }
+    EXPECT_EQ(outcome.results, std::vector<int>{ENCODE_FAILED});
+    wxArrayString files;
+    wxArrayString folders;
+    Orsk::FileSystem::ListDir(m_folder.GetPath(), files, folders);
+    EXPECT_TRUE(files.empty()) << files[0];
 }
 
 TEST_F(CodecJobs, EncodeStatisticsDescribeTheFrames)

@@ -6,15 +6,20 @@
 
 namespace Orsk::Codec::Util {
 
+class COutputWriter;
 struct SEncodeJob;
 
-// A worker that encodes one unit of samples' strokes, one after another.
+// A worker that encodes one unit of samples' strokes, one after another, then tells the
+// writer.
 class CEncodeStrokeThread final : public Thread::CThreadBase {
 public:
     static constexpr int kJobFailed = 2;
 
-    // The jobs outlive the thread: the runner stops its pool before it lets them go.
-    explicit CEncodeStrokeThread(std::vector<SEncodeJob*> unit) : m_unit(std::move(unit)) {}
+    // The jobs and the writer outlive the thread: the runner stops its pool before it lets
+    // them go.
+    CEncodeStrokeThread(std::vector<SEncodeJob*> unit, COutputWriter& writer) : m_unit(std::move(unit)), m_writer(writer)
+    {
+    }
 
     const std::vector<SEncodeJob*>& GetUnit() const { return m_unit; }
     // The encode result of the unit: that of the stroke that failed, else success.
@@ -27,6 +32,7 @@ protected:
 
 private:
     std::vector<SEncodeJob*> m_unit;
+    COutputWriter& m_writer;
 };
 
 } // namespace Orsk::Codec::Util
