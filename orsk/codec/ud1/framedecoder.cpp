@@ -255,23 +255,13 @@ std::array<uint32_t, 7> HistoryDifferences(const std::array<int32_t, 7>& history
     return differences;
 }
 
-// What a frame does to the values of one channel when its residuals are all 0: a predictor
+// What a frame does to the history of one channel when its residuals are all 0: a predictor
 // of order n continues the polynomial of degree n - 1 through the last n values, so the
 // history after mine values of the channel follows from the history before in closed form.
-// Prediction is linear, so a piece decoded from zero histories differs from the true values
-// by exactly what the true histories give this way.
-void StepHistory(std::array<int32_t, 7>& history, int32_t order, int32_t mine, int32_t* values, int32_t channels);
-
-// Frames up to this many values of a channel carry their history by stepping along them,
-// which for a short frame costs less than the closed form's binomials.
-constexpr int32_t kSteppedCarry = 64;
-
+// Prediction is linear, so a piece's values decoded from zero histories differ from its
+// true values by exactly what the true histories give this way.
 void Carry(std::array<int32_t, 7>& history, int32_t order, int32_t mine)
 {
-    if (order > 0 && mine >= 7 && mine < kSteppedCarry) {
-        StepHistory(history, order, mine, nullptr, 1);
-        return;
-    }
     const std::array<uint32_t, 7> differences = HistoryDifferences(history, order);
     std::array<int32_t, 7> after{};
     for (int32_t i = 0; i < 7; ++i) {
@@ -288,83 +278,37 @@ void Carry(std::array<int32_t, 7>& history, int32_t order, int32_t mine)
     history = after;
 }
 
-// Steps the polynomial whose differences are d along mine values of one channel, adding it
-// to them (every channels-th from values) when they are given, and leaves d as at the last
-// of them; the differences live in registers for the frame, one addition per order and value.
-template <int32_t Order>
-void StepCarried(std::array<uint32_t, 7>& d, int32_t mine, int32_t* values, int32_t channels)
+// The backward differences of orders 0 to 6 at the last value of a channel, carried over
+// a frame of at least seven values of the channel whose residuals are all 0: the frame's
+// values hold the whole history after it, on the polynomial of degree order - 1 that the
+// differences below the order continue, so the differences from the order up are 0, and
+// those below it are stepped mine values along in closed form, d'[k] the sum over j >= k of
+// C(mine - 1 + j - k, j - k) d[j].
+void StepDifferences(std::array<uint32_t, 7>& d, int32_t order, int32_t mine)
 {
-    if constexpr (Order == 0) {
-        static_cast<void>(d);
-        static_cast<void>(mine);
-        static_cast<void>(values);
-        static_cast<void>(channels);
-    } else {
-        uint32_t r[Order];
-        for (int32_t k = 0; k < Order; ++k)
-            r[k] = d[size_t(k)];
-        if (values == nullptr) {
-            for (int32_t t = 0; t < mine; ++t) {
-                for (int32_t k = Order - 2; k >= 0; --k)
-                    r[k] += r[k + 1];
-            }
-        } else {
-            for (int32_t t = 0; t < mine; ++t, values += channels) {
-                for (int32_t k = Order - 2; k >= 0; --k)
-                    r[k] += r[k + 1];
-                *values = int32_t(uint32_t(*values) + r[0]);
-            }
-        }
-        for (int32_t k = 0; k < Order; ++k)
-            d[size_t(k)] = r[k];
+    std::array<uint32_t, 7> steps{};
+    for (int32_t i = 0; i < order; ++i)
+        steps[size_t(i)] = RisingBinomial(uint32_t(mine - 1), i);
+    for (int32_t k = 0; k < order; ++k) {
+        uint32_t sum = 0;
+        for (int32_t j = k; j < order; ++j)
+            sum += steps[size_t(j - k)] * d[size_t(j)];
+        d[size_t(k)] = sum;
     }
+    for (int32_t k = order; k < 7; ++k)
+        d[size_t(k)] = 0;
 }
 
-template <int32_t... Orders>
-void StepOrder(int32_t order, std::array<uint32_t, 7>& d, int32_t mine, int32_t* values, int32_t channels,
-               std::integer_sequence<int32_t, Orders...>)
+// The history whose backward differences of orders 0 to 6 are d.
+std::array<int32_t, 7> FromDifferences(std::array<uint32_t, 7> d)
 {
-    ((order == Orders ? StepCarried<Orders>(d, mine, values, channels) : void()), ...);
-}
-
-// Adds to one channel's values in a frame (every channels-th from values) what the history
-// in front of the frame gives them, and leaves the history as it is after the frame. The
-// polynomial is stepped along by its differences, one addition per order and value, which
-// costs a fraction of predicting the values afresh.
-void AddCarried(std::array<int32_t, 7>& history, int32_t order, int32_t mine, int32_t* values, int32_t channels)
-{
-    if (order == 0) {
-        Carry(history, order, mine);
-        return;
-    }
-    if (mine < 7) {
-        // A frame this short is rare: its values from the closed form, one by one.
-        const std::array<uint32_t, 7> d = HistoryDifferences(history, order);
-        for (int32_t t = 0; t < mine; ++t) {
-            uint32_t value = 0;
-            for (int32_t k = 0; k < order; ++k)
-                value += RisingBinomial(uint32_t(t), k) * d[size_t(k)];
-            values[size_t(t) * size_t(channels)] = int32_t(uint32_t(values[size_t(t) * size_t(channels)]) + value);
-        }
-        Carry(history, order, mine);
-        return;
-    }
-    StepHistory(history, order, mine, values, channels);
-}
-
-// For a frame of at least seven values of the channel and an order above 0: steps the
-// polynomial of the history along the frame, adding it to the values when they are given,
-// and leaves the history as after the frame.
-void StepHistory(std::array<int32_t, 7>& history, int32_t order, int32_t mine, int32_t* values, int32_t channels)
-{
-    std::array<uint32_t, 7> d = HistoryDifferences(history, order);
-    StepOrder(order, d, mine, values, channels, std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>());
-    // The last seven values, stepping the differences back.
+    std::array<int32_t, 7> history{};
     for (int32_t i = 0; i < 7; ++i) {
         history[size_t(i)] = int32_t(d[0]);
-        for (int32_t k = 0; k + 1 < order; ++k)
+        for (int32_t k = 0; k + 1 < 7; ++k)
             d[size_t(k)] -= d[size_t(k + 1)];
     }
+    return history;
 }
 
 } // namespace
@@ -426,18 +370,21 @@ const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width
     return words;
 }
 
+template <typename TStore>
 void CFrameDecoder::DecodeFrames(const uint8_t* data, const std::vector<SFrameAt>& frames, size_t first, size_t last,
-                                 int32_t channels, THistories& history, int32_t* values)
+                                 int32_t channels, THistories& history, TStore&& store)
 {
     const int32_t headerBytes = m_params.headerBits / 8;
     const int32_t wordBytes = m_params.wordBits / 8;
     const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
     const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
+    std::vector<int32_t>& scratch = FrameScratch();
+    scratch.resize(SFrameHeader::kMaxCount);
+    int32_t* frame = scratch.data();
     for (size_t f = first; f < last; ++f) {
         const uint8_t* p = data + frames[f].at;
         const SFrameHeader header = SFrameHeader::Unpack(LoadWord(p, headerBytes));
         p += headerBytes;
-        int32_t* frame = values + (frames[f].first - frames[first].first);
         if (perChannelSet && header.restart)
             ReadPerChannel(p, header.width, header.count, channels, frame);
         else if (wordBytes == 4)
@@ -449,39 +396,71 @@ void CFrameDecoder::DecodeFrames(const uint8_t* data, const std::vector<SFrameAt
         else
             PredictOrder<1>(header.order, history, frame, header.count, orders);
         KeepHistory(history, frame, header.count, channels);
+        store(frames[f].first, frame, header.count);
     }
 }
 
 namespace {
 
-// What the pieces of one long stroke share while several threads decode them: the next
-// piece to take, and the true histories in front of each piece as they become known, one
-// piece after the other.
+// Hands the pieces of one long stroke to the threads that decode it, so that no thread
+// waits while there is work. A piece's values need the histories in front of it: the first
+// piece's are zero, and each next piece's follow from them once the piece is decoded, or
+// sooner from its ends (what the piece leaves when decoded from zero histories, without
+// storing a value), carried over its frames in closed form, which is all that passes from
+// piece to piece. A thread decodes the next piece whose histories are known; when there is
+// none, it finds the ends of the next piece whose histories are not yet known, and it waits
+// only when neither is left.
 template <typename THistories>
-class CPieceChain {
+class CPieceSchedule {
 public:
-    explicit CPieceChain(size_t pieces) : m_starts(pieces + 1) {}
+    enum EKind { TASK_NONE, TASK_ENDS, TASK_VALUES };
+    struct STask {
+        EKind kind = TASK_NONE;
+        size_t piece = 0;
+        // The histories in front of the piece, for its values.
+        THistories start{};
+    };
+    // The histories behind a piece, from those in front of it and its ends.
+    using TCarry = std::function<THistories(size_t piece, const THistories& start, const THistories& ends)>;
 
-    size_t Take() { return m_next.fetch_add(1); }
-    // Waits until the histories in front of piece are known; false when the run was
-    // abandoned instead.
-    bool WaitStart(size_t piece, THistories& start)
+    CPieceSchedule(size_t pieces, TCarry carry)
+        : m_pieces(pieces), m_carry(std::move(carry)), m_starts(pieces + 1), m_ends(pieces), m_hasEnds(pieces, 0)
+    {
+    }
+
+    STask Next()
     {
         std::unique_lock<std::mutex> lock(m_lock);
-        m_known.wait(lock, [&] { return m_abandoned || m_knownUpTo > piece; });
-        start = m_starts[piece];
-        return !m_abandoned;
-    }
-    void PublishStart(size_t piece, const THistories& start)
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_lock);
-            m_starts[piece] = start;
-            m_knownUpTo = piece + 1;
+        for (;;) {
+            if (m_abandoned || m_nextValues >= m_pieces)
+                return {};
+            if (m_nextValues < m_knownUpTo) {
+                const size_t piece = m_nextValues++;
+                return {TASK_VALUES, piece, m_starts[piece]};
+            }
+            // The last piece's ends lead nowhere.
+            m_nextEnds = std::max(m_nextEnds, m_knownUpTo);
+            if (m_nextEnds + 1 < m_pieces)
+                return {TASK_ENDS, m_nextEnds++, {}};
+            m_known.wait(lock);
         }
-        m_known.notify_all();
     }
-    // A piece that fails lets the others stop waiting for it.
+    // piece's values are decoded and end with those histories.
+    void Decoded(size_t piece, const THistories& after)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (m_knownUpTo == piece + 1)
+            Publish(piece + 1, after);
+        Advance(lock);
+    }
+    void Ended(size_t piece, const THistories& ends)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_ends[piece] = ends;
+        m_hasEnds[piece] = 1;
+        Advance(lock);
+    }
+    // A piece that fails lets the others stop.
     void Abandon()
     {
         {
@@ -492,104 +471,110 @@ public:
     }
 
 private:
-    std::atomic<size_t> m_next{0};
+    void Publish(size_t piece, const THistories& start)
+    {
+        m_starts[piece] = start;
+        m_knownUpTo = piece + 1;
+        m_known.notify_all();
+    }
+    // Carries the known histories over the pieces whose ends are found, one thread at a
+    // time and outside the lock; a piece decoded meanwhile may have made the step already.
+    void Advance(std::unique_lock<std::mutex>& lock)
+    {
+        if (m_advancing)
+            return;
+        m_advancing = true;
+        while (!m_abandoned && m_knownUpTo < m_pieces && m_hasEnds[m_knownUpTo - 1] != 0) {
+            const size_t piece = m_knownUpTo - 1;
+            const THistories start = m_starts[piece];
+            const THistories ends = m_ends[piece];
+            lock.unlock();
+            const THistories after = m_carry(piece, start, ends);
+            lock.lock();
+            if (m_knownUpTo == piece + 1)
+                Publish(piece + 1, after);
+        }
+        m_advancing = false;
+    }
+
+    const size_t m_pieces;
+    const TCarry m_carry;
     std::mutex m_lock;
     std::condition_variable m_known;
     std::vector<THistories> m_starts;
     // The first piece whose start is still unknown; the first piece starts from zero.
     size_t m_knownUpTo = 1;
+    std::vector<THistories> m_ends;
+    std::vector<char> m_hasEnds;
+    size_t m_nextValues = 0;
+    size_t m_nextEnds = 0;
+    bool m_advancing = false;
     bool m_abandoned = false;
 };
 
-// A piece's values from zero histories: one buffer per thread, reused by every piece and
-// stroke the thread decodes, so that its pages are touched once in the thread's life.
-std::vector<int32_t>& PieceBuffer()
-{
-    thread_local std::vector<int32_t> buffer;
-    return buffer;
-}
-
-// The headers of a piece's frames: one list per thread, like the piece's values.
-std::vector<SFrameHeader>& PieceHeaders()
-{
-    thread_local std::vector<SFrameHeader> headers;
-    return headers;
-}
+// What one piece has stored so far: its peak, and, once a value does not fit 16 bits, all
+// its values in 32.
+struct SPieceStore {
+    uint32_t first = 0; // the stroke's value that is the piece's first
+    int32_t largest = 0;
+    bool fits = true;
+    std::vector<int32_t> wide;
+};
 
 } // namespace
 
-// What the threads decoding one long stroke share: its frames cut into pieces, the chain
-// of histories from piece to piece, and what each piece leaves for the stroke's end.
+// What the threads decoding one long stroke share: its frames cut into pieces, their
+// schedule, and what each piece leaves for the stroke's end.
 class CFrameDecoder::CSplit {
 public:
     CSplit(const uint8_t* data, uint32_t base, const std::vector<SFrameAt>& frames, int32_t channels,
-           int16_t* narrow, int32_t* values)
-        : m_data(data), m_base(base), m_frames(frames), m_channels(channels), m_narrow(narrow), m_values(values),
-          m_cuts(Cut(frames)), m_pieces(m_cuts.size() - 1), m_chain(m_pieces), m_peaks(m_pieces, 0),
-          m_done(m_pieces, 0)
+           int32_t headerBytes, int16_t* narrow, int32_t* values)
+        : m_data(data), m_base(base), m_frames(frames), m_channels(channels), m_headerBytes(headerBytes),
+          m_narrow(narrow), m_values(values), m_cuts(Cut(frames)), m_pieces(m_cuts.size() - 1),
+          m_schedule(m_pieces, [this](size_t piece, const THistories& start,
+                                      const THistories& ends) { return After(piece, start, ends); }),
+          m_peaks(m_pieces, 0), m_done(m_pieces, 0)
     {
-        for (size_t piece = 0; piece < m_pieces; ++piece)
-            m_longest = std::max<size_t>(m_longest, ValuesBefore(m_cuts[piece + 1]) - ValuesBefore(m_cuts[piece]));
     }
 
     const uint8_t* GetData() const { return m_data; }
     const std::vector<SFrameAt>& GetFrames() const { return m_frames; }
     int32_t GetChannels() const { return m_channels; }
     size_t GetPieces() const { return m_pieces; }
-    // The most values a piece holds.
-    size_t GetLongest() const { return m_longest; }
     size_t FirstFrame(size_t piece) const { return m_cuts[piece]; }
     size_t EndFrame(size_t piece) const { return m_cuts[piece + 1]; }
-    CPieceChain<THistories>& GetChain() { return m_chain; }
+    CPieceSchedule<THistories>& GetSchedule() { return m_schedule; }
 
-    // The histories behind a piece, from those in front of it and those it left decoded
-    // from zero histories: in closed form over the frames' headers alone.
-    THistories After(const THistories& start, const THistories& ends, const std::vector<SFrameHeader>& headers) const
+    // Stores a frame of a piece's true values, the frame's first being the stroke's value
+    // first, and keeps the piece's peak; from the first value that does not fit 16 bits
+    // on, the piece's values are kept in 32 bits as well.
+    void Store(uint32_t first, const int32_t* values, int32_t count, SPieceStore& piece) const
     {
-        THistories after = start;
-        for (const SFrameHeader& h : headers) {
-            for (int32_t c = 0; c < m_channels; ++c)
-                Carry(after[size_t(c)], h.order, (h.count - c + m_channels - 1) / m_channels);
+        SBounds bounds;
+        if (m_narrow != nullptr) {
+            bounds = StoreNarrow(values, count, m_narrow + first);
+            if (piece.fits && !bounds.FitNarrow()) {
+                // What the piece stored before fits 16 bits, so it is its true values.
+                piece.fits = false;
+                piece.wide.assign(m_narrow + piece.first, m_narrow + first);
+            }
+            if (!piece.fits)
+                piece.wide.insert(piece.wide.end(), values, values + count);
+        } else {
+            bounds = Bounds(values, count);
+            std::copy_n(values, count, m_values + first);
         }
-        for (int32_t c = 0; c < m_channels; ++c) {
-            for (size_t k = 0; k < 7; ++k)
-                after[size_t(c)][k] = int32_t(uint32_t(after[size_t(c)][k]) + uint32_t(ends[size_t(c)][k]));
-        }
-        return after;
+        piece.largest = Peak(piece.largest, values, count, bounds);
     }
 
-    // Brings a piece decoded from zero histories into buffer to its true values frame by
-    // frame, while the frame is in the cache, and stores them; keeps its peak, and its
-    // values when they do not fit 16 bits.
-    void Store(size_t piece, THistories start, const std::vector<SFrameHeader>& headers, int32_t* buffer)
+    // A piece's values are stored: the stroke keeps its peak and its values in 32 bits
+    // where they do not fit 16.
+    void Stored(size_t piece, SPieceStore&& store)
     {
-        const uint32_t offset = ValuesBefore(m_cuts[piece]);
-        int32_t* at = buffer;
-        int32_t largest = 0;
-        bool fits = true;
-        for (const SFrameHeader& h : headers) {
-            if (start != THistories{}) {
-                for (int32_t c = 0; c < m_channels && c < h.count; ++c)
-                    AddCarried(start[size_t(c)], h.order, (h.count - c + m_channels - 1) / m_channels, at + c,
-                               m_channels);
-            }
-            const uint32_t into = offset + uint32_t(at - buffer);
-            SBounds bounds;
-            if (m_narrow != nullptr && fits) {
-                bounds = StoreNarrow(at, h.count, m_narrow + into);
-                fits = bounds.FitNarrow();
-            } else {
-                bounds = Bounds(at, h.count);
-                if (m_narrow == nullptr)
-                    std::copy_n(at, h.count, m_values + into);
-            }
-            largest = Peak(largest, at, h.count, bounds);
-            at += h.count;
-        }
-        m_peaks[piece] = largest;
-        if (!fits) {
+        m_peaks[piece] = store.largest;
+        if (!store.fits) {
             const std::lock_guard<std::mutex> lock(m_wideLock);
-            m_wide.emplace_back(piece, std::vector<int32_t>(buffer, at));
+            m_wide.emplace_back(piece, std::move(store.wide));
         }
     }
 
@@ -642,16 +627,51 @@ private:
     }
     uint32_t ValuesBefore(size_t frame) const { return m_frames[frame].first; }
 
+    // The histories behind a piece, from those in front of it and its ends: in closed form
+    // over the frames' headers alone.
+    THistories After(size_t piece, const THistories& start, const THistories& ends) const
+    {
+        // Carried as differences over the frames that hold a channel's whole history, which
+        // costs a few products a frame; as values over the rare shorter ones.
+        THistories after = start;
+        std::array<std::array<uint32_t, 7>, kMaxChannels> d{};
+        std::array<bool, kMaxChannels> asDifferences{};
+        for (size_t f = m_cuts[piece]; f < m_cuts[piece + 1]; ++f) {
+            const SFrameHeader h = SFrameHeader::Unpack(LoadWord(m_data + m_frames[f].at, m_headerBytes));
+            for (size_t c = 0; c < size_t(m_channels); ++c) {
+                const int32_t mine = ChannelValues(h.count, m_channels, int32_t(c));
+                if (mine >= 7) {
+                    if (!asDifferences[c])
+                        d[c] = HistoryDifferences(after[c], 7);
+                    asDifferences[c] = true;
+                    StepDifferences(d[c], h.order, mine);
+                    continue;
+                }
+                if (asDifferences[c])
+                    after[c] = FromDifferences(d[c]);
+                asDifferences[c] = false;
+                Carry(after[c], h.order, mine);
+            }
+        }
+        for (int32_t c = 0; c < m_channels; ++c) {
+            if (asDifferences[size_t(c)])
+                after[size_t(c)] = FromDifferences(d[size_t(c)]);
+            for (size_t k = 0; k < 7; ++k)
+                after[size_t(c)][k] = int32_t(uint32_t(after[size_t(c)][k]) + uint32_t(ends[size_t(c)][k]));
+        }
+        return after;
+    }
+
     const uint8_t* m_data;
     uint32_t m_base;
     const std::vector<SFrameAt>& m_frames;
     int32_t m_channels;
+    int32_t m_headerBytes;
     int16_t* m_narrow;
     int32_t* m_values;
     std::vector<size_t> m_cuts;
     size_t m_pieces;
-    size_t m_longest = 0;
-    CPieceChain<THistories> m_chain;
+    CPieceSchedule<THistories> m_schedule;
     std::vector<int32_t> m_peaks;
     // The true values of pieces that do not fit 16 bits, kept to be stored once the
     // stroke goes on in 32 bits; under the lock.
@@ -666,45 +686,37 @@ private:
 int32_t CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t base, const std::vector<SFrameAt>& frames,
                                    int32_t channels, CSmpStream& out, int16_t* narrow, int32_t* values)
 {
-    // Each thread takes the next piece and decodes it from zero histories; the true
-    // histories in front of it then follow from those in front of the piece before, in
-    // closed form over the frames' headers alone, which is all that passes from piece to
-    // piece. No thread waits for another's whole piece, only for the few histories in
-    // front of its own.
-    CSplit split(data, base, frames, channels, narrow, values);
+    CSplit split(data, base, frames, channels, m_params.headerBits / 8, narrow, values);
     const auto threads = int32_t(std::min<size_t>(size_t(std::max(m_pieces, 1)), split.GetPieces()));
     RunSplit(threads, [&](int32_t) {
         try {
-            for (size_t piece = split.GetChain().Take(); piece < split.GetPieces(); piece = split.GetChain().Take())
-                DecodePiece(split, piece);
+            for (auto task = split.GetSchedule().Next(); task.kind != CPieceSchedule<THistories>::TASK_NONE;
+                 task = split.GetSchedule().Next())
+                DecodePiece(split, task.kind == CPieceSchedule<THistories>::TASK_VALUES, task.piece, task.start);
         } catch (...) {
-            split.GetChain().Abandon();
+            split.GetSchedule().Abandon();
             throw;
         }
     });
     return split.Finish(out);
 }
 
-void CFrameDecoder::DecodePiece(CSplit& split, size_t piece)
+void CFrameDecoder::DecodePiece(CSplit& split, bool values, size_t piece, THistories history)
 {
     const size_t first = split.FirstFrame(piece);
     const size_t last = split.EndFrame(piece);
-    std::vector<int32_t>& buffer = PieceBuffer();
-    if (buffer.size() < split.GetLongest())
-        buffer.resize(split.GetLongest());
-    // The headers are read once, while their bytes are at hand for the frames.
-    const int32_t headerBytes = m_params.headerBits / 8;
-    std::vector<SFrameHeader>& headers = PieceHeaders();
-    headers.clear();
-    for (size_t f = first; f < last; ++f)
-        headers.push_back(SFrameHeader::Unpack(LoadWord(split.GetData() + split.GetFrames()[f].at, headerBytes)));
-    THistories ends{};
-    DecodeFrames(split.GetData(), split.GetFrames(), first, last, split.GetChannels(), ends, buffer.data());
-    THistories start{};
-    if (!split.GetChain().WaitStart(piece, start))
+    if (!values) {
+        DecodeFrames(split.GetData(), split.GetFrames(), first, last, split.GetChannels(), history,
+                     [](uint32_t, const int32_t*, int32_t) {});
+        split.GetSchedule().Ended(piece, history);
         return;
-    split.GetChain().PublishStart(piece + 1, split.After(start, ends, headers));
-    split.Store(piece, start, headers, buffer.data());
+    }
+    SPieceStore store;
+    store.first = split.GetFrames()[first].first;
+    DecodeFrames(split.GetData(), split.GetFrames(), first, last, split.GetChannels(), history,
+                 [&](uint32_t at, const int32_t* frame, int32_t count) { split.Store(at, frame, count, store); });
+    split.GetSchedule().Decoded(piece, history);
+    split.Stored(piece, std::move(store));
     if (m_onConsumed)
         split.Done(piece, m_onConsumed);
 }

@@ -82,23 +82,26 @@ private:
     // frames is given, it receives every frame's place, the terminator's last.
     EResult Scan(const uint8_t* data, uint32_t at, uint32_t length, int32_t channels, uint64_t& values,
                  std::vector<SFrameAt>* frames) const;
-    // Unpacks and predicts frames [first, last) into values (the first frame's first value
-    // at values[0]) from the histories given, which are left as they are after the frames.
+    // Unpacks and predicts frames [first, last) one by one into a frame of the thread's own
+    // from the histories given, which are left as they are after the frames, and hands each
+    // to store(values in front of it, its values, their count).
+    template <typename TStore>
     void DecodeFrames(const uint8_t* data, const std::vector<SFrameAt>& frames, size_t first, size_t last,
-                      int32_t channels, THistories& history, int32_t* values);
-    // Decodes a long stroke's frames in pieces on several threads; the values are
-    // those of one thread. Returns the largest value as Decode's peak does.
-    // base is the input position of data[0], for the ranges reported consumed.
+                      int32_t channels, THistories& history, TStore&& store);
     const uint8_t* DecodeInOrder(const uint8_t* data, uint32_t base, uint32_t at, int32_t channels,
                                  CSmpStreamMemory* memory, int16_t* narrow, int32_t* values,
                                  const std::function<void(uint32_t, uint32_t)>& beforeHeader, int32_t* largestOut);
+    // Decodes a long stroke's frames in pieces on several threads; the values are
+    // those of one thread. Returns the largest value as Decode's peak does.
+    // base is the input position of data[0], for the ranges reported consumed.
     int32_t DecodeSplit(const uint8_t* data, uint32_t base, const std::vector<SFrameAt>& frames, int32_t channels,
                         CSmpStream& out, int16_t* narrow, int32_t* values);
     // What the threads of DecodeSplit share.
     class CSplit;
-    // One piece of a split stroke, on the thread that took it: decoded from zero histories,
-    // then, once the histories in front of it are known, brought to its true values.
-    void DecodePiece(CSplit& split, size_t piece);
+    // One piece of a split stroke, on the thread that took it: its true values from the
+    // histories in front of it, stored, or only the histories it leaves when decoded from
+    // zero histories.
+    void DecodePiece(CSplit& split, bool values, size_t piece, THistories history);
     const uint8_t* ReadPerChannel(const uint8_t* words, int32_t width, int32_t count, int32_t channels,
                                   int32_t* residuals);
 

@@ -346,8 +346,8 @@ TEST(FrameDecoder, ALongStrokeDecodesTheSameOnSeveralThreads)
     } cases[] = {{"one channel", 1, false, 700, 3000},
                  {"two channels", 2, false, 700, 3000},
                  {"two channels beyond 16 bits", 2, true, 700, 3000},
-                 // Frames as short as an encoder's blocks: the histories are carried along
-                 // them step by step rather than in closed form.
+                 // Frames as short as an encoder's blocks: a piece's histories are carried
+                 // over thousands of them.
                  {"two channels, short frames", 2, false, 40000, 24}};
     for (const auto& c : cases) {
         // Each channel a tone, climbing late in the stroke when asked; every frame holds
