@@ -311,6 +311,14 @@ std::array<int32_t, 7> FromDifferences(std::array<uint32_t, 7> d)
     return history;
 }
 
+// The words that count residuals of width bits take in words of Bytes bytes: the divisor
+// a constant, the walk from header to header waits for a multiplication, not a division.
+template <int32_t Bytes>
+int32_t WordsOf(int32_t width, int32_t count)
+{
+    return int32_t((uint32_t(width) * uint32_t(count) + Bytes * 8 - 1) / (Bytes * 8));
+}
+
 } // namespace
 
 CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t at, uint32_t length, int32_t channels,
@@ -335,9 +343,10 @@ CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t at, uin
             return RESULT_OK;
         if (header.order > kMaxPredictorOrder)
             return RESULT_BAD_ORDER;
-        const int32_t words = perChannelSet && header.restart
-                                  ? PerChannelWords(header.width, header.count, channels, m_params.wordBits)
-                                  : ResidualWords(header.width, header.count, m_params.wordBits);
+        const int32_t words = perChannelSet && header.restart ? PerChannelWords(header.width, header.count, channels,
+                                                                                m_params.wordBits)
+                              : wordBytes == 4                 ? WordsOf<4>(header.width, header.count)
+                                                               : WordsOf<3>(header.width, header.count);
         position += uint64_t(words) * uint64_t(wordBytes);
         if (position > length)
             return RESULT_TRUNCATED;
@@ -825,7 +834,8 @@ const uint8_t* CFrameDecoder::DecodeInOrder(const uint8_t* data, uint32_t base, 
         if (header.IsTerminator())
             break;
         int32_t* frame = narrow != nullptr ? FrameScratch().data() : values + decoded;
-        const int32_t words = ResidualWords(header.width, header.count, m_params.wordBits);
+        const int32_t words =
+            wordBytes == 4 ? WordsOf<4>(header.width, header.count) : WordsOf<3>(header.width, header.count);
         if (perChannelSet && header.restart) {
             p = ReadPerChannel(p, header.width, header.count, channels, frame);
         } else {
