@@ -321,36 +321,38 @@ int32_t WordsOf(int32_t width, int32_t count)
 
 } // namespace
 
-CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t at, uint32_t length, int32_t channels,
-                                           uint64_t& values, std::vector<SFrameAt>* frames) const
+CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t length, int32_t channels, SScan& scan,
+                                           uint64_t until, std::vector<SFrameAt>* frames) const
 {
     const int32_t headerBytes = m_params.headerBits / 8;
     const int32_t wordBytes = m_params.wordBits / 8;
     const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
-    values = 0;
-    uint64_t position = at;
     for (;;) {
-        if (position + uint64_t(headerBytes) > length)
+        if (scan.values >= until)
+            return RESULT_OK;
+        if (scan.position + uint64_t(headerBytes) > length)
             return RESULT_TRUNCATED;
-        const uint32_t word = LoadWord(data + position, headerBytes);
-        if (frames != nullptr && values <= UINT32_MAX)
-            frames->push_back({uint32_t(position), uint32_t(values)});
-        position += uint64_t(headerBytes);
+        const uint32_t word = LoadWord(data + scan.position, headerBytes);
+        if (frames != nullptr && scan.values <= UINT32_MAX)
+            frames->push_back({uint32_t(scan.position), uint32_t(scan.values)});
+        scan.position += uint64_t(headerBytes);
         if (word >> 24 != 0)
             return RESULT_BAD_HEADER;
         const SFrameHeader header = SFrameHeader::Unpack(word);
-        if (header.IsTerminator())
+        if (header.IsTerminator()) {
+            scan.ended = true;
             return RESULT_OK;
+        }
         if (header.order > kMaxPredictorOrder)
             return RESULT_BAD_ORDER;
         const int32_t words = perChannelSet && header.restart ? PerChannelWords(header.width, header.count, channels,
                                                                                 m_params.wordBits)
                               : wordBytes == 4                 ? WordsOf<4>(header.width, header.count)
                                                                : WordsOf<3>(header.width, header.count);
-        position += uint64_t(words) * uint64_t(wordBytes);
-        if (position > length)
+        scan.position += uint64_t(words) * uint64_t(wordBytes);
+        if (scan.position > length)
             return RESULT_TRUNCATED;
-        values += uint64_t(header.count);
+        scan.values += uint64_t(header.count);
     }
 }
 
@@ -412,13 +414,14 @@ void CFrameDecoder::DecodeFrames(const uint8_t* data, const std::vector<SFrameAt
 namespace {
 
 // Hands the pieces of one long stroke to the threads that decode it, so that no thread
-// waits while there is work. A piece's values need the histories in front of it: the first
-// piece's are zero, and each next piece's follow from them once the piece is decoded, or
-// sooner from its ends (what the piece leaves when decoded from zero histories, without
-// storing a value), carried over its frames in closed form, which is all that passes from
-// piece to piece. A thread decodes the next piece whose histories are known; when there is
-// none, it finds the ends of the next piece whose histories are not yet known, and it waits
-// only when neither is left.
+// waits while there is work. The pieces come as the frames are walked, and their values
+// may be decoded once the walk is done and the output has grown. A piece's values need
+// the histories in front of it: the first piece's are zero, and each next piece's follow
+// from them once the piece is decoded, or sooner from its ends (what the piece leaves when
+// decoded from zero histories, without storing a value), carried over its frames in closed
+// form, which is all that passes from piece to piece. A thread decodes the next piece whose
+// histories are known; when there is none, it finds the ends of the next piece whose
+// histories are not yet known, and it waits only when neither is left.
 template <typename THistories>
 class CPieceSchedule {
 public:
@@ -426,31 +429,53 @@ public:
     struct STask {
         EKind kind = TASK_NONE;
         size_t piece = 0;
+        // The piece's frames.
+        size_t first = 0;
+        size_t last = 0;
         // The histories in front of the piece, for its values.
         THistories start{};
     };
-    // The histories behind a piece, from those in front of it and its ends.
-    using TCarry = std::function<THistories(size_t piece, const THistories& start, const THistories& ends)>;
+    // The histories behind frames [first, last), from those in front of them and their ends.
+    using TCarry =
+        std::function<THistories(size_t first, size_t last, const THistories& start, const THistories& ends)>;
 
-    CPieceSchedule(size_t pieces, TCarry carry)
-        : m_pieces(pieces), m_carry(std::move(carry)), m_starts(pieces + 1), m_ends(pieces), m_hasEnds(pieces, 0)
+    explicit CPieceSchedule(TCarry carry) : m_carry(std::move(carry)), m_starts(1) {}
+
+    // The frames [first, last) are walked and make the next piece.
+    void Add(size_t first, size_t last)
     {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_pieces.push_back({first, last});
+        m_starts.emplace_back();
+        m_ends.emplace_back();
+        m_hasEnds.push_back(0);
+        m_known.notify_all();
+        Advance(lock);
+    }
+    // Every piece is added, and the output is ready for the values.
+    void Walked()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_walked = true;
+        }
+        m_known.notify_all();
     }
 
     STask Next()
     {
         std::unique_lock<std::mutex> lock(m_lock);
         for (;;) {
-            if (m_abandoned || m_nextValues >= m_pieces)
+            const size_t pieces = m_pieces.size();
+            if (m_abandoned || (m_walked && m_nextValues >= pieces))
                 return {};
-            if (m_nextValues < m_knownUpTo) {
-                const size_t piece = m_nextValues++;
-                return {TASK_VALUES, piece, m_starts[piece]};
-            }
-            // The last piece's ends lead nowhere.
-            m_nextEnds = std::max(m_nextEnds, m_knownUpTo);
-            if (m_nextEnds + 1 < m_pieces)
-                return {TASK_ENDS, m_nextEnds++, {}};
+            if (m_walked && m_nextValues < m_knownUpTo)
+                return Task(TASK_VALUES, m_nextValues++);
+            // Ends are worth finding for a piece whose values no thread has taken and which
+            // is in front of a piece of unknown histories; the last piece's lead nowhere.
+            m_nextEnds = std::max({m_nextEnds, m_nextValues, m_knownUpTo - 1});
+            if (m_nextEnds + (m_walked ? 1 : 0) < pieces)
+                return Task(TASK_ENDS, m_nextEnds++);
             m_known.wait(lock);
         }
     }
@@ -469,7 +494,7 @@ public:
         m_hasEnds[piece] = 1;
         Advance(lock);
     }
-    // A piece that fails lets the others stop.
+    // A piece that fails, or a walk that fails, lets the others stop.
     void Abandon()
     {
         {
@@ -480,6 +505,12 @@ public:
     }
 
 private:
+    // Ends are found from zero histories.
+    STask Task(EKind kind, size_t piece) const
+    {
+        return {kind, piece, m_pieces[piece].first, m_pieces[piece].second,
+                kind == TASK_VALUES ? m_starts[piece] : THistories{}};
+    }
     void Publish(size_t piece, const THistories& start)
     {
         m_starts[piece] = start;
@@ -493,12 +524,13 @@ private:
         if (m_advancing)
             return;
         m_advancing = true;
-        while (!m_abandoned && m_knownUpTo < m_pieces && m_hasEnds[m_knownUpTo - 1] != 0) {
+        while (!m_abandoned && m_knownUpTo < m_pieces.size() && m_hasEnds[m_knownUpTo - 1] != 0) {
             const size_t piece = m_knownUpTo - 1;
+            const auto [first, last] = m_pieces[piece];
             const THistories start = m_starts[piece];
             const THistories ends = m_ends[piece];
             lock.unlock();
-            const THistories after = m_carry(piece, start, ends);
+            const THistories after = m_carry(first, last, start, ends);
             lock.lock();
             if (m_knownUpTo == piece + 1)
                 Publish(piece + 1, after);
@@ -506,10 +538,12 @@ private:
         m_advancing = false;
     }
 
-    const size_t m_pieces;
     const TCarry m_carry;
     std::mutex m_lock;
     std::condition_variable m_known;
+    // Each piece's frames.
+    std::vector<std::pair<size_t, size_t>> m_pieces;
+    bool m_walked = false;
     std::vector<THistories> m_starts;
     // The first piece whose start is still unknown; the first piece starts from zero.
     size_t m_knownUpTo = 1;
@@ -532,27 +566,47 @@ struct SPieceStore {
 
 } // namespace
 
-// What the threads decoding one long stroke share: its frames cut into pieces, their
-// schedule, and what each piece leaves for the stroke's end.
+// What the threads decoding one long stroke share: its frames cut into pieces as they are
+// walked, their schedule, and what each piece leaves for the stroke's end.
 class CFrameDecoder::CSplit {
 public:
     CSplit(const uint8_t* data, uint32_t base, const std::vector<SFrameAt>& frames, int32_t channels,
-           int32_t headerBytes, int16_t* narrow, int32_t* values)
+           int32_t headerBytes)
         : m_data(data), m_base(base), m_frames(frames), m_channels(channels), m_headerBytes(headerBytes),
-          m_narrow(narrow), m_values(values), m_cuts(Cut(frames)), m_pieces(m_cuts.size() - 1),
-          m_schedule(m_pieces, [this](size_t piece, const THistories& start,
-                                      const THistories& ends) { return After(piece, start, ends); }),
-          m_peaks(m_pieces, 0), m_done(m_pieces, 0)
+          m_schedule([this](size_t first, size_t last, const THistories& start, const THistories& ends) {
+              return After(first, last, start, ends);
+          })
     {
     }
 
     const uint8_t* GetData() const { return m_data; }
     const std::vector<SFrameAt>& GetFrames() const { return m_frames; }
     int32_t GetChannels() const { return m_channels; }
-    size_t GetPieces() const { return m_pieces; }
-    size_t FirstFrame(size_t piece) const { return m_cuts[piece]; }
-    size_t EndFrame(size_t piece) const { return m_cuts[piece + 1]; }
     CPieceSchedule<THistories>& GetSchedule() { return m_schedule; }
+
+    // On the walking thread: cuts a piece in front of every frame walked that has about
+    // kPieceValues values of its piece in front of it, and, once the terminator (the last
+    // frame) is walked, the last piece.
+    void CutWalked(bool ended)
+    {
+        const size_t walked = ended ? m_frames.size() - 1 : m_frames.size();
+        for (; m_checked < walked; ++m_checked) {
+            if (m_frames[m_checked].first - m_frames[m_cuts.back()].first >= kPieceValues)
+                Cut(m_checked);
+        }
+        if (ended)
+            Cut(walked);
+    }
+    // On the walking thread, once every piece is cut: where the values go; the pieces'
+    // values may be decoded from now on.
+    void Walked(int16_t* narrow, int32_t* values)
+    {
+        m_narrow = narrow;
+        m_values = values;
+        m_peaks.assign(m_cuts.size() - 1, 0);
+        m_done.assign(m_cuts.size() - 1, 0);
+        m_schedule.Walked();
+    }
 
     // Stores a frame of a piece's true values, the frame's first being the stroke's value
     // first, and keeps the piece's peak; from the first value that does not fit 16 bits
@@ -594,7 +648,7 @@ public:
         const std::lock_guard<std::mutex> lock(m_doneLock);
         m_done[piece] = 1;
         const size_t from = m_reported;
-        while (m_reported < m_pieces && m_done[m_reported] != 0)
+        while (m_reported < m_done.size() && m_done[m_reported] != 0)
             ++m_reported;
         if (m_reported > from) {
             const uint32_t begin = m_frames[m_cuts[from]].at;
@@ -621,31 +675,24 @@ public:
     }
 
 private:
-    // Piece p holds frames [cuts[p], cuts[p + 1]) of about kPieceValues values; the
-    // terminator is the last entry of frames.
-    static std::vector<size_t> Cut(const std::vector<SFrameAt>& frames)
+    // The next piece begins at frame next.
+    void Cut(size_t next)
     {
-        const size_t count = frames.size() - 1;
-        std::vector<size_t> cuts{0};
-        for (size_t f = 1; f < count; ++f) {
-            if (frames[f].first - frames[cuts.back()].first >= kPieceValues)
-                cuts.push_back(f);
-        }
-        cuts.push_back(count);
-        return cuts;
+        m_schedule.Add(m_cuts.back(), next);
+        m_cuts.push_back(next);
     }
     uint32_t ValuesBefore(size_t frame) const { return m_frames[frame].first; }
 
-    // The histories behind a piece, from those in front of it and its ends: in closed form
-    // over the frames' headers alone.
-    THistories After(size_t piece, const THistories& start, const THistories& ends) const
+    // The histories behind frames [first, last), from those in front of them and their
+    // ends: in closed form over the frames' headers alone.
+    THistories After(size_t first, size_t last, const THistories& start, const THistories& ends) const
     {
         // Carried as differences over the frames that hold a channel's whole history, which
         // costs a few products a frame; as values over the rare shorter ones.
         THistories after = start;
         std::array<std::array<uint32_t, 7>, kMaxChannels> d{};
         std::array<bool, kMaxChannels> asDifferences{};
-        for (size_t f = m_cuts[piece]; f < m_cuts[piece + 1]; ++f) {
+        for (size_t f = first; f < last; ++f) {
             const SFrameHeader h = SFrameHeader::Unpack(LoadWord(m_data + m_frames[f].at, m_headerBytes));
             for (size_t c = 0; c < size_t(m_channels); ++c) {
                 const int32_t mine = ChannelValues(h.count, m_channels, int32_t(c));
@@ -673,14 +720,19 @@ private:
 
     const uint8_t* m_data;
     uint32_t m_base;
+    // Every frame walked, in a list whose room is reserved for every frame the input could
+    // hold, so that it never moves while the pieces in front are read.
     const std::vector<SFrameAt>& m_frames;
     int32_t m_channels;
     int32_t m_headerBytes;
-    int16_t* m_narrow;
-    int32_t* m_values;
-    std::vector<size_t> m_cuts;
-    size_t m_pieces;
+    // Piece p holds frames [cuts[p], cuts[p + 1]); the walking thread's own until the walk
+    // is done.
+    std::vector<size_t> m_cuts{0};
+    size_t m_checked = 1;
     CPieceSchedule<THistories> m_schedule;
+    // Set once the walk is done, before any piece's values are decoded.
+    int16_t* m_narrow = nullptr;
+    int32_t* m_values = nullptr;
     std::vector<int32_t> m_peaks;
     // The true values of pieces that do not fit 16 bits, kept to be stored once the
     // stroke goes on in 32 bits; under the lock.
@@ -692,28 +744,69 @@ private:
     size_t m_reported = 0;
 };
 
-int32_t CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t base, const std::vector<SFrameAt>& frames,
-                                   int32_t channels, CSmpStream& out, int16_t* narrow, int32_t* values)
+CFrameDecoder::EResult CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t base, uint32_t size,
+                                                  int32_t channels, CSmpStream& out, SScan& scan,
+                                                  std::vector<SFrameAt>& frames,
+                                                  const std::function<void(uint32_t, uint32_t)>& beforeHeader,
+                                                  int32_t& largest)
 {
-    CSplit split(data, base, frames, channels, m_params.headerBits / 8, narrow, values);
-    const auto threads = int32_t(std::min<size_t>(size_t(std::max(m_pieces, 1)), split.GetPieces()));
-    RunSplit(threads, [&](int32_t) {
+    // The walk goes on beside the threads that find the pieces' ends as the pieces come;
+    // the values follow once the output has grown by the stroke's count.
+    CSplit split(data, base, frames, channels, m_params.headerBits / 8);
+    split.CutWalked(false);
+    EResult result = RESULT_OK;
+    std::vector<int32_t> local;
+    CSmpStreamMemory* memory = nullptr;
+    RunSplit(std::max(m_pieces, 2), [&](int32_t thread) {
         try {
+            if (thread == 0) {
+                result = WalkPieces(data, size, channels, scan, frames, split);
+                if (result != RESULT_OK) {
+                    split.GetSchedule().Abandon();
+                    return;
+                }
+                if (beforeHeader) {
+                    for (const SFrameAt& frame : frames)
+                        beforeHeader(base + frame.at, frame.first);
+                }
+                const SOutput output = Grow(out, uint32_t(scan.values), local);
+                memory = output.memory;
+                split.Walked(output.narrow, output.values);
+            }
             for (auto task = split.GetSchedule().Next(); task.kind != CPieceSchedule<THistories>::TASK_NONE;
                  task = split.GetSchedule().Next())
-                DecodePiece(split, task.kind == CPieceSchedule<THistories>::TASK_VALUES, task.piece, task.start);
+                DecodePiece(split, task.kind == CPieceSchedule<THistories>::TASK_VALUES, task.piece, task.first,
+                            task.last, task.start);
         } catch (...) {
             split.GetSchedule().Abandon();
             throw;
         }
     });
-    return split.Finish(out);
+    if (result != RESULT_OK)
+        return result;
+    largest = split.Finish(out);
+    if (memory == nullptr)
+        out.Append(local.data(), uint32_t(local.size()));
+    return RESULT_OK;
 }
 
-void CFrameDecoder::DecodePiece(CSplit& split, bool values, size_t piece, THistories history)
+CFrameDecoder::EResult CFrameDecoder::WalkPieces(const uint8_t* data, uint32_t size, int32_t channels, SScan& scan,
+                                                 std::vector<SFrameAt>& frames, CSplit& split) const
 {
-    const size_t first = split.FirstFrame(piece);
-    const size_t last = split.EndFrame(piece);
+    while (!scan.ended) {
+        const EResult result = Scan(data, size, channels, scan, scan.values + kPieceValues, &frames);
+        if (result != RESULT_OK)
+            return result;
+        if (scan.values > CSmpStreamMemory::kMaxValues)
+            return RESULT_TRUNCATED;
+        split.CutWalked(scan.ended);
+    }
+    return RESULT_OK;
+}
+
+void CFrameDecoder::DecodePiece(CSplit& split, bool values, size_t piece, size_t first, size_t last,
+                                THistories history)
+{
     if (!values) {
         DecodeFrames(split.GetData(), split.GetFrames(), first, last, split.GetChannels(), history,
                      [](uint32_t, const int32_t*, int32_t) {});
@@ -728,6 +821,24 @@ void CFrameDecoder::DecodePiece(CSplit& split, bool values, size_t piece, THisto
     split.Stored(piece, std::move(store));
     if (m_onConsumed)
         split.Done(piece, m_onConsumed);
+}
+
+// The output grows once by count values, in 16 bits where it holds them so; an output that
+// is not in memory gets them from local once they are decoded.
+CFrameDecoder::SOutput CFrameDecoder::Grow(CSmpStream& out, uint32_t count, std::vector<int32_t>& local)
+{
+    SOutput output;
+    output.memory = dynamic_cast<CSmpStreamMemory*>(&out);
+    output.narrow = output.memory != nullptr ? output.memory->GrowNarrow(count) : nullptr;
+    if (output.narrow != nullptr) {
+        FrameScratch().resize(SFrameHeader::kMaxCount);
+    } else if (output.memory != nullptr) {
+        output.values = output.memory->Grow(count);
+    } else {
+        local.resize(count);
+        output.values = local.data();
+    }
+    return output;
 }
 
 CFrameDecoder::EResult
@@ -757,50 +868,38 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
     const uint32_t size = uint32_t(length - base);
     const uint32_t at = start >= base && start - base <= size ? start - base : size;
 
-    uint64_t total = 0;
     // Where more threads may help, the frames' places are kept for the pieces, in a list
-    // the thread keeps for its next stroke, so that its pages are touched once.
+    // the thread keeps for its next stroke, so that its pages are touched once; a stroke
+    // walked past two pieces' values before its end is decoded in pieces.
     thread_local std::vector<SFrameAt> frames;
     frames.clear();
-    const EResult scanned = Scan(data, at, size, channels, total, m_pieces > 1 ? &frames : nullptr);
-    if (scanned != RESULT_OK || total > CSmpStreamMemory::kMaxValues) {
+    const bool divisible = m_pieces > 1;
+    if (divisible)
+        frames.reserve(size_t(size - at) / size_t(m_params.headerBits / 8) + 2);
+    SScan scan{at};
+    EResult scanned = Scan(data, size, channels, scan, divisible ? 2 * uint64_t(kPieceValues) : UINT64_MAX,
+                           divisible ? &frames : nullptr);
+    if (scanned == RESULT_OK && !scan.ended) {
+        int32_t largest = 0;
+        scanned = DecodeSplit(data, base, size, channels, out, scan, frames, beforeHeader, largest);
+        if (scanned == RESULT_OK) {
+            if (peak)
+                *peak = largest;
+            in.Seek(base + uint32_t(scan.position));
+            return RESULT_OK;
+        }
+    }
+    if (scanned != RESULT_OK || scan.values > CSmpStreamMemory::kMaxValues) {
         in.Seek(length);
         return scanned != RESULT_OK ? scanned : RESULT_TRUNCATED;
     }
 
-    // The output grows once; the frames are decoded into it, or into a frame of this
-    // thread's own and then stored in 16 bits where the output holds them so.
-    auto* memory = dynamic_cast<CSmpStreamMemory*>(&out);
     std::vector<int32_t> local;
-    int32_t* values = nullptr;
-    int16_t* narrow = memory != nullptr ? memory->GrowNarrow(uint32_t(total)) : nullptr;
-    if (narrow != nullptr) {
-        FrameScratch().resize(SFrameHeader::kMaxCount);
-    } else if (memory != nullptr) {
-        values = memory->Grow(uint32_t(total));
-    } else {
-        local.resize(size_t(total));
-        values = local.data();
-    }
-
-    const int32_t headerBytes = m_params.headerBits / 8;
-    if (m_pieces > 1 && total >= 2 * uint64_t(kPieceValues) && frames.size() > 2) {
-        if (beforeHeader) {
-            for (const SFrameAt& frame : frames)
-                beforeHeader(base + frame.at, frame.first);
-        }
-        const int32_t largest = DecodeSplit(data, base, frames, channels, out, narrow, values);
-        if (memory == nullptr)
-            out.Append(local.data(), uint32_t(local.size()));
-        if (peak)
-            *peak = largest;
-        in.Seek(base + frames.back().at + uint32_t(headerBytes));
-        return RESULT_OK;
-    }
+    const SOutput output = Grow(out, uint32_t(scan.values), local);
     int32_t largest = 0;
-    const uint8_t* end = DecodeInOrder(data, base, at, channels, memory, narrow, values, beforeHeader,
-                                       peak != nullptr ? &largest : nullptr);
-    if (memory == nullptr)
+    const uint8_t* end = DecodeInOrder(data, base, at, channels, output.memory, output.narrow, output.values,
+                                       beforeHeader, peak != nullptr ? &largest : nullptr);
+    if (output.memory == nullptr)
         out.Append(local.data(), uint32_t(local.size()));
     if (peak)
         *peak = largest;
