@@ -382,7 +382,7 @@ const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width
 }
 
 template <typename TStore>
-void CFrameDecoder::DecodeFrames(const uint8_t* data, const std::vector<SFrameAt>& frames, size_t first, size_t last,
+void CFrameDecoder::DecodeFrames(const uint8_t* data, const SFrameAt* frames, size_t first, size_t last,
                                  int32_t channels, THistories& history, TStore&& store)
 {
     const int32_t headerBytes = m_params.headerBits / 8;
@@ -572,7 +572,8 @@ class CFrameDecoder::CSplit {
 public:
     CSplit(const uint8_t* data, uint32_t base, const std::vector<SFrameAt>& frames, int32_t channels,
            int32_t headerBytes)
-        : m_data(data), m_base(base), m_frames(frames), m_channels(channels), m_headerBytes(headerBytes),
+        : m_data(data), m_base(base), m_frames(frames), m_at(frames.data()), m_channels(channels),
+          m_headerBytes(headerBytes),
           m_schedule([this](size_t first, size_t last, const THistories& start, const THistories& ends) {
               return After(first, last, start, ends);
           })
@@ -580,7 +581,7 @@ public:
     }
 
     const uint8_t* GetData() const { return m_data; }
-    const std::vector<SFrameAt>& GetFrames() const { return m_frames; }
+    const SFrameAt* GetFrames() const { return m_at; }
     int32_t GetChannels() const { return m_channels; }
     CPieceSchedule<THistories>& GetSchedule() { return m_schedule; }
 
@@ -651,8 +652,8 @@ public:
         while (m_reported < m_done.size() && m_done[m_reported] != 0)
             ++m_reported;
         if (m_reported > from) {
-            const uint32_t begin = m_frames[m_cuts[from]].at;
-            onConsumed(m_base + begin, m_frames[m_cuts[m_reported]].at - begin);
+            const uint32_t begin = m_at[m_cuts[from]].at;
+            onConsumed(m_base + begin, m_at[m_cuts[m_reported]].at - begin);
         }
     }
 
@@ -681,7 +682,7 @@ private:
         m_schedule.Add(m_cuts.back(), next);
         m_cuts.push_back(next);
     }
-    uint32_t ValuesBefore(size_t frame) const { return m_frames[frame].first; }
+    uint32_t ValuesBefore(size_t frame) const { return m_at[frame].first; }
 
     // The histories behind frames [first, last), from those in front of them and their
     // ends: in closed form over the frames' headers alone.
@@ -693,7 +694,7 @@ private:
         std::array<std::array<uint32_t, 7>, kMaxChannels> d{};
         std::array<bool, kMaxChannels> asDifferences{};
         for (size_t f = first; f < last; ++f) {
-            const SFrameHeader h = SFrameHeader::Unpack(LoadWord(m_data + m_frames[f].at, m_headerBytes));
+            const SFrameHeader h = SFrameHeader::Unpack(LoadWord(m_data + m_at[f].at, m_headerBytes));
             for (size_t c = 0; c < size_t(m_channels); ++c) {
                 const int32_t mine = ChannelValues(h.count, m_channels, int32_t(c));
                 if (mine >= 7) {
@@ -721,15 +722,18 @@ private:
     const uint8_t* m_data;
     uint32_t m_base;
     // Every frame walked, in a list whose room is reserved for every frame the input could
-    // hold, so that it never moves while the pieces in front are read.
+    // hold, so that it never moves while the pieces in front are read; the walking thread
+    // grows it, the others read it by where its room begins, away from the list's own
+    // bookkeeping that each frame walked writes.
     const std::vector<SFrameAt>& m_frames;
+    const SFrameAt* m_at;
     int32_t m_channels;
     int32_t m_headerBytes;
     // Piece p holds frames [cuts[p], cuts[p + 1]); the walking thread's own until the walk
-    // is done.
-    std::vector<size_t> m_cuts{0};
+    // is done, on a cache line of its own.
+    alignas(64) std::vector<size_t> m_cuts{0};
     size_t m_checked = 1;
-    CPieceSchedule<THistories> m_schedule;
+    alignas(64) CPieceSchedule<THistories> m_schedule;
     // Set once the walk is done, before any piece's values are decoded.
     int16_t* m_narrow = nullptr;
     int32_t* m_values = nullptr;

@@ -102,7 +102,7 @@ private:
     // from the histories given, which are left as they are after the frames, and hands each
     // to store(values in front of it, its values, their count).
     template <typename TStore>
-    void DecodeFrames(const uint8_t* data, const std::vector<SFrameAt>& frames, size_t first, size_t last,
+    void DecodeFrames(const uint8_t* data, const SFrameAt* frames, size_t first, size_t last,
                       int32_t channels, THistories& history, TStore&& store);
     const uint8_t* DecodeInOrder(const uint8_t* data, uint32_t base, uint32_t at, int32_t channels,
                                  CSmpStreamMemory* memory, int16_t* narrow, int32_t* values,
