@@ -319,6 +319,9 @@ int32_t WordsOf(int32_t width, int32_t count)
     return int32_t((uint32_t(width) * uint32_t(count) + Bytes * 8 - 1) / (Bytes * 8));
 }
 
+// How far ahead of a header the walk over the frames asks for the payload's bytes.
+constexpr uint64_t kScanAhead = 4096;
+
 } // namespace
 
 CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t length, int32_t channels, SScan& scan,
@@ -350,6 +353,9 @@ CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t length,
                               : wordBytes == 4                 ? WordsOf<4>(header.width, header.count)
                                                                : WordsOf<3>(header.width, header.count);
         scan.position += uint64_t(words) * uint64_t(wordBytes);
+        // The headers lie far apart in a payload larger than the cache: its bytes ahead are
+        // asked for while this header is checked.
+        __builtin_prefetch(data + std::min<uint64_t>(scan.position + kScanAhead, length - 1));
         if (scan.position > length)
             return RESULT_TRUNCATED;
         scan.values += uint64_t(header.count);
