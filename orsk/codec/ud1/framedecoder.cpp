@@ -77,6 +77,23 @@ void Unpack(const uint8_t* words, int32_t width, int32_t count, int32_t* residua
 // each value is its residual summed up n times over: n additions, each waiting only for
 // the one before, where the predictor's weighted sum of the previous n values waits for a
 // product of the value just made. Wrapping alike, both give the same values.
+// sums[c][k]: the k-th difference of channel c at its last value before a frame, from its
+// history (most recent first).
+template <int32_t Order, int32_t Channels>
+void HistorySums(const std::array<std::array<int32_t, 7>, 2>& history, uint32_t (&sums)[Channels][Order])
+{
+    for (int32_t c = 0; c < Channels; ++c) {
+        uint32_t d[Order];
+        for (int32_t i = 0; i < Order; ++i)
+            d[i] = uint32_t(history[size_t(c)][size_t(i)]);
+        for (int32_t k = 0; k < Order; ++k) {
+            sums[c][k] = d[0];
+            for (int32_t i = 0; i + 1 < Order - k; ++i)
+                d[i] -= d[i + 1];
+        }
+    }
+}
+
 template <int32_t Order, int32_t Channels>
 void PredictFrame(const std::array<std::array<int32_t, 7>, 2>& history, int32_t* values, int32_t count)
 {
@@ -85,19 +102,8 @@ void PredictFrame(const std::array<std::array<int32_t, 7>, 2>& history, int32_t*
         static_cast<void>(values);
         static_cast<void>(count);
     } else {
-        // sums[c][k]: the k-th difference of channel c at its last value before the frame,
-        // from its history (most recent first).
         uint32_t sums[Channels][Order];
-        for (int32_t c = 0; c < Channels; ++c) {
-            uint32_t d[Order];
-            for (int32_t i = 0; i < Order; ++i)
-                d[i] = uint32_t(history[size_t(c)][size_t(i)]);
-            for (int32_t k = 0; k < Order; ++k) {
-                sums[c][k] = d[0];
-                for (int32_t i = 0; i + 1 < Order - k; ++i)
-                    d[i] -= d[i + 1];
-            }
-        }
+        HistorySums(history, sums);
         for (int32_t j = 0; j < count; j += Channels) {
             for (int32_t c = 0; c < Channels && j + c < count; ++c) {
                 uint32_t carry = uint32_t(values[j + c]);
@@ -109,6 +115,66 @@ void PredictFrame(const std::array<std::array<int32_t, 7>, 2>& history, int32_t*
             }
         }
     }
+}
+
+// The most values FrameTail gives: the last seven of each channel, and one more of the
+// first channel where the count does not divide by the channels.
+constexpr int32_t kTailValues = 7 * 2 + 1;
+
+// A frame's last values, its residuals unpacked and predicted in one pass in which no other
+// value is stored: all that a piece's ends need of it. tail receives the values from a
+// value of channel 0 on, at most kTailValues; returns how many.
+template <int32_t Bytes, int32_t Order, int32_t Channels>
+int32_t FrameTail(const std::array<std::array<int32_t, 7>, 2>& history, const uint8_t* words, int32_t width,
+                  int32_t count, int32_t* tail)
+{
+    uint32_t sums[Channels][Order > 0 ? Order : 1];
+    if constexpr (Order > 0)
+        HistorySums(history, sums);
+    else
+        static_cast<void>(history);
+    uint64_t acc = 0;
+    int32_t bits = 0;
+    const int32_t up = 32 - width;
+    // The loops over the channels and the orders are unrolled, so that the sums stay in
+    // registers instead of going through memory at every addition.
+    const auto value = [&](int32_t c) {
+        if (bits < width) {
+            acc = acc << (Bytes * 8) | LoadWord<Bytes>(words);
+            words += Bytes;
+            bits += Bytes * 8;
+        }
+        bits -= width;
+        auto carry = uint32_t(int32_t(uint32_t(acc >> bits) << up) >> up);
+#pragma GCC unroll 8
+        for (int32_t k = Order - 1; k >= 0; --k) {
+            sums[c][k] += carry;
+            carry = sums[c][k];
+        }
+        return int32_t(carry);
+    };
+    const int32_t from = count > 7 * Channels ? (count - 7 * Channels) / Channels * Channels : 0;
+    int32_t j = 0;
+    for (; j < from; j += Channels) {
+#pragma GCC unroll 2
+        for (int32_t c = 0; c < Channels; ++c)
+            value(c);
+    }
+    for (; j < count; j += Channels) {
+        for (int32_t c = 0; c < Channels && j + c < count; ++c)
+            tail[j + c - from] = value(c);
+    }
+    return count - from;
+}
+
+template <int32_t Bytes, int32_t Channels, int32_t... Orders>
+int32_t TailOrder(int32_t order, const std::array<std::array<int32_t, 7>, 2>& history, const uint8_t* words,
+                  int32_t width, int32_t count, int32_t* tail, std::integer_sequence<int32_t, Orders...>)
+{
+    int32_t kept = 0;
+    ((order == Orders ? void(kept = FrameTail<Bytes, Orders, Channels>(history, words, width, count, tail)) : void()),
+     ...);
+    return kept;
 }
 
 template <int32_t Channels, int32_t... Orders>
@@ -414,6 +480,33 @@ void CFrameDecoder::DecodeFrames(const uint8_t* data, const SFrameAt* frames, si
             PredictOrder<1>(header.order, history, frame, header.count, orders);
         KeepHistory(history, frame, header.count, channels);
         store(frames[f].first, frame, header.count);
+    }
+}
+
+void CFrameDecoder::FindEnds(const uint8_t* data, const SFrameAt* frames, size_t first, size_t last, int32_t channels,
+                             THistories& history)
+{
+    const int32_t headerBytes = m_params.headerBits / 8;
+    const int32_t wordBytes = m_params.wordBits / 8;
+    const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
+    const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
+    for (size_t f = first; f < last; ++f) {
+        const uint8_t* p = data + frames[f].at;
+        const SFrameHeader header = SFrameHeader::Unpack(LoadWord(p, headerBytes));
+        p += headerBytes;
+        if (perChannelSet && header.restart) {
+            // Rare enough to go the way of the values.
+            DecodeFrames(data, frames, f, f + 1, channels, history, [](uint32_t, const int32_t*, int32_t) {});
+            continue;
+        }
+        int32_t tail[kTailValues];
+        const int32_t kept =
+            wordBytes == 4
+                ? (channels == 2 ? TailOrder<4, 2>(header.order, history, p, header.width, header.count, tail, orders)
+                                 : TailOrder<4, 1>(header.order, history, p, header.width, header.count, tail, orders))
+                : (channels == 2 ? TailOrder<3, 2>(header.order, history, p, header.width, header.count, tail, orders)
+                                 : TailOrder<3, 1>(header.order, history, p, header.width, header.count, tail, orders));
+        KeepHistory(history, tail, kept, channels);
     }
 }
 
@@ -818,8 +911,7 @@ void CFrameDecoder::DecodePiece(CSplit& split, bool values, size_t piece, size_t
                                 THistories history)
 {
     if (!values) {
-        DecodeFrames(split.GetData(), split.GetFrames(), first, last, split.GetChannels(), history,
-                     [](uint32_t, const int32_t*, int32_t) {});
+        FindEnds(split.GetData(), split.GetFrames(), first, last, split.GetChannels(), history);
         split.GetSchedule().Ended(piece, history);
         return;
     }

@@ -104,6 +104,10 @@ private:
     template <typename TStore>
     void DecodeFrames(const uint8_t* data, const SFrameAt* frames, size_t first, size_t last,
                       int32_t channels, THistories& history, TStore&& store);
+    // The histories frames [first, last) leave after those given, as DecodeFrames leaves
+    // them, without storing their values.
+    void FindEnds(const uint8_t* data, const SFrameAt* frames, size_t first, size_t last, int32_t channels,
+                  THistories& history);
     const uint8_t* DecodeInOrder(const uint8_t* data, uint32_t base, uint32_t at, int32_t channels,
                                  CSmpStreamMemory* memory, int16_t* narrow, int32_t* values,
                                  const std::function<void(uint32_t, uint32_t)>& beforeHeader, int32_t* largestOut);
