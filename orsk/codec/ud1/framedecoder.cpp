@@ -925,8 +925,6 @@ void CFrameDecoder::DecodePiece(CSplit& split, bool values, size_t piece, size_t
         split.Done(piece, m_onConsumed);
 }
 
-// The output grows once by count values, in 16 bits where it holds them so; an output that
-// is not in memory gets them from local once they are decoded.
 CFrameDecoder::SOutput CFrameDecoder::Grow(CSmpStream& out, uint32_t count, std::vector<int32_t>& local)
 {
     SOutput output;

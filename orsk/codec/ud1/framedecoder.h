@@ -29,7 +29,10 @@ namespace Orsk::Codec::UD1 {
 // gives the stroke's value count, the output grows once by that many, and every frame is
 // unpacked and predicted in place there; an output that holds values in 16 bits gets each
 // frame from a buffer of the thread's own, and goes on in 32 bits from the first value that
-// does not fit.
+// does not fit. A long stroke on several threads is cut into pieces while its headers are
+// walked: the other threads find what each piece leaves from zero histories meanwhile, the
+// true histories in front of each piece follow from those, and once the output has grown
+// every piece is decoded once, straight into it.
 class CFrameDecoder {
 public:
     enum EResult {
@@ -97,6 +100,8 @@ private:
     // last.
     EResult Scan(const uint8_t* data, uint32_t length, int32_t channels, SScan& scan, uint64_t until,
                  std::vector<SFrameAt>* frames) const;
+    // The output grown once by count values, in 16 bits where it holds them so; an output
+    // not in memory gets them from local once they are decoded.
     static SOutput Grow(CSmpStream& out, uint32_t count, std::vector<int32_t>& local);
     // Unpacks and predicts frames [first, last) one by one into a frame of the thread's own
     // from the histories given, which are left as they are after the frames, and hands each
