@@ -868,13 +868,14 @@ CFrameDecoder::EResult CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t 
                     split.GetSchedule().Abandon();
                     return;
                 }
+                const SOutput output = Grow(out, uint32_t(scan.values), local);
+                memory = output.memory;
+                split.Walked(output.narrow, output.values);
+                // The headers are told of while the other threads store values.
                 if (beforeHeader) {
                     for (const SFrameAt& frame : frames)
                         beforeHeader(base + frame.at, frame.first);
                 }
-                const SOutput output = Grow(out, uint32_t(scan.values), local);
-                memory = output.memory;
-                split.Walked(output.narrow, output.values);
             }
             for (auto task = split.GetSchedule().Next(); task.kind != CPieceSchedule<THistories>::TASK_NONE;
                  task = split.GetSchedule().Next())
