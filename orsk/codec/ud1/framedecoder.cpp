@@ -77,6 +77,23 @@ void Unpack(const uint8_t* words, int32_t width, int32_t count, int32_t* residua
 // each value is its residual summed up n times over: n additions, each waiting only for
 // the one before, where the predictor's weighted sum of the previous n values waits for a
 // product of the value just made. Wrapping alike, both give the same values.
+// sums[c][k]: the k-th difference of channel c at its last value before a frame, from its
+// history (most recent first).
+template <int32_t Order, int32_t Channels>
+void HistorySums(const std::array<std::array<int32_t, 7>, 2>& history, uint32_t (&sums)[Channels][Order])
+{
+    for (int32_t c = 0; c < Channels; ++c) {
+        uint32_t d[Order];
+        for (int32_t i = 0; i < Order; ++i)
+            d[i] = uint32_t(history[size_t(c)][size_t(i)]);
+        for (int32_t k = 0; k < Order; ++k) {
+            sums[c][k] = d[0];
+            for (int32_t i = 0; i + 1 < Order - k; ++i)
+                d[i] -= d[i + 1];
+        }
+    }
+}
+
 template <int32_t Order, int32_t Channels>
 void PredictFrame(const std::array<std::array<int32_t, 7>, 2>& history, int32_t* values, int32_t count)
 {
@@ -85,19 +102,8 @@ void PredictFrame(const std::array<std::array<int32_t, 7>, 2>& history, int32_t*
         static_cast<void>(values);
         static_cast<void>(count);
     } else {
-        // sums[c][k]: the k-th difference of channel c at its last value before the frame,
-        // from its history (most recent first).
         uint32_t sums[Channels][Order];
-        for (int32_t c = 0; c < Channels; ++c) {
-            uint32_t d[Order];
-            for (int32_t i = 0; i < Order; ++i)
-                d[i] = uint32_t(history[size_t(c)][size_t(i)]);
-            for (int32_t k = 0; k < Order; ++k) {
-                sums[c][k] = d[0];
-                for (int32_t i = 0; i + 1 < Order - k; ++i)
-                    d[i] -= d[i + 1];
-            }
-        }
+        HistorySums(history, sums);
         for (int32_t j = 0; j < count; j += Channels) {
             for (int32_t c = 0; c < Channels && j + c < count; ++c) {
                 uint32_t carry = uint32_t(values[j + c]);
@@ -109,6 +115,66 @@ void PredictFrame(const std::array<std::array<int32_t, 7>, 2>& history, int32_t*
             }
         }
     }
+}
+
+// The most values FrameTail gives: the last seven of each channel, and one more of the
+// first channel where the count does not divide by the channels.
+constexpr int32_t kTailValues = 7 * 2 + 1;
+
+// A frame's last values, its residuals unpacked and predicted in one pass in which no other
+// value is stored: all that a piece's ends need of it. tail receives the values from a
+// value of channel 0 on, at most kTailValues; returns how many.
+template <int32_t Bytes, int32_t Order, int32_t Channels>
+int32_t FrameTail(const std::array<std::array<int32_t, 7>, 2>& history, const uint8_t* words, int32_t width,
+                  int32_t count, int32_t* tail)
+{
+    uint32_t sums[Channels][Order > 0 ? Order : 1];
+    if constexpr (Order > 0)
+        HistorySums(history, sums);
+    else
+        static_cast<void>(history);
+    uint64_t acc = 0;
+    int32_t bits = 0;
+    const int32_t up = 32 - width;
+    // The loops over the channels and the orders are unrolled, so that the sums stay in
+    // registers instead of going through memory at every addition.
+    const auto value = [&](int32_t c) {
+        if (bits < width) {
+            acc = acc << (Bytes * 8) | LoadWord<Bytes>(words);
+            words += Bytes;
+            bits += Bytes * 8;
+        }
+        bits -= width;
+        auto carry = uint32_t(int32_t(uint32_t(acc >> bits) << up) >> up);
+#pragma GCC unroll 8
+        for (int32_t k = Order - 1; k >= 0; --k) {
+            sums[c][k] += carry;
+            carry = sums[c][k];
+        }
+        return int32_t(carry);
+    };
+    const int32_t from = count > 7 * Channels ? (count - 7 * Channels) / Channels * Channels : 0;
+    int32_t j = 0;
+    for (; j < from; j += Channels) {
+#pragma GCC unroll 2
+        for (int32_t c = 0; c < Channels; ++c)
+            value(c);
+    }
+    for (; j < count; j += Channels) {
+        for (int32_t c = 0; c < Channels && j + c < count; ++c)
+            tail[j + c - from] = value(c);
+    }
+    return count - from;
+}
+
+template <int32_t Bytes, int32_t Channels, int32_t... Orders>
+int32_t TailOrder(int32_t order, const std::array<std::array<int32_t, 7>, 2>& history, const uint8_t* words,
+                  int32_t width, int32_t count, int32_t* tail, std::integer_sequence<int32_t, Orders...>)
+{
+    int32_t kept = 0;
+    ((order == Orders ? void(kept = FrameTail<Bytes, Orders, Channels>(history, words, width, count, tail)) : void()),
+     ...);
+    return kept;
 }
 
 template <int32_t Channels, int32_t... Orders>
@@ -255,23 +321,13 @@ std::array<uint32_t, 7> HistoryDifferences(const std::array<int32_t, 7>& history
     return differences;
 }
 
-// What a frame does to the values of one channel when its residuals are all 0: a predictor
+// What a frame does to the history of one channel when its residuals are all 0: a predictor
 // of order n continues the polynomial of degree n - 1 through the last n values, so the
 // history after mine values of the channel follows from the history before in closed form.
-// Prediction is linear, so a piece decoded from zero histories differs from the true values
-// by exactly what the true histories give this way.
-void StepHistory(std::array<int32_t, 7>& history, int32_t order, int32_t mine, int32_t* values, int32_t channels);
-
-// Frames up to this many values of a channel carry their history by stepping along them,
-// which for a short frame costs less than the closed form's binomials.
-constexpr int32_t kSteppedCarry = 64;
-
+// Prediction is linear, so a piece's values decoded from zero histories differ from its
+// true values by exactly what the true histories give this way.
 void Carry(std::array<int32_t, 7>& history, int32_t order, int32_t mine)
 {
-    if (order > 0 && mine >= 7 && mine < kSteppedCarry) {
-        StepHistory(history, order, mine, nullptr, 1);
-        return;
-    }
     const std::array<uint32_t, 7> differences = HistoryDifferences(history, order);
     std::array<int32_t, 7> after{};
     for (int32_t i = 0; i < 7; ++i) {
@@ -288,116 +344,87 @@ void Carry(std::array<int32_t, 7>& history, int32_t order, int32_t mine)
     history = after;
 }
 
-// Steps the polynomial whose differences are d along mine values of one channel, adding it
-// to them (every channels-th from values) when they are given, and leaves d as at the last
-// of them; the differences live in registers for the frame, one addition per order and value.
-template <int32_t Order>
-void StepCarried(std::array<uint32_t, 7>& d, int32_t mine, int32_t* values, int32_t channels)
+// The backward differences of orders 0 to 6 at the last value of a channel, carried over
+// a frame of at least seven values of the channel whose residuals are all 0: the frame's
+// values hold the whole history after it, on the polynomial of degree order - 1 that the
+// differences below the order continue, so the differences from the order up are 0, and
+// those below it are stepped mine values along in closed form, d'[k] the sum over j >= k of
+// C(mine - 1 + j - k, j - k) d[j].
+void StepDifferences(std::array<uint32_t, 7>& d, int32_t order, int32_t mine)
 {
-    if constexpr (Order == 0) {
-        static_cast<void>(d);
-        static_cast<void>(mine);
-        static_cast<void>(values);
-        static_cast<void>(channels);
-    } else {
-        uint32_t r[Order];
-        for (int32_t k = 0; k < Order; ++k)
-            r[k] = d[size_t(k)];
-        if (values == nullptr) {
-            for (int32_t t = 0; t < mine; ++t) {
-                for (int32_t k = Order - 2; k >= 0; --k)
-                    r[k] += r[k + 1];
-            }
-        } else {
-            for (int32_t t = 0; t < mine; ++t, values += channels) {
-                for (int32_t k = Order - 2; k >= 0; --k)
-                    r[k] += r[k + 1];
-                *values = int32_t(uint32_t(*values) + r[0]);
-            }
-        }
-        for (int32_t k = 0; k < Order; ++k)
-            d[size_t(k)] = r[k];
+    std::array<uint32_t, 7> steps{};
+    for (int32_t i = 0; i < order; ++i)
+        steps[size_t(i)] = RisingBinomial(uint32_t(mine - 1), i);
+    for (int32_t k = 0; k < order; ++k) {
+        uint32_t sum = 0;
+        for (int32_t j = k; j < order; ++j)
+            sum += steps[size_t(j - k)] * d[size_t(j)];
+        d[size_t(k)] = sum;
     }
+    for (int32_t k = order; k < 7; ++k)
+        d[size_t(k)] = 0;
 }
 
-template <int32_t... Orders>
-void StepOrder(int32_t order, std::array<uint32_t, 7>& d, int32_t mine, int32_t* values, int32_t channels,
-               std::integer_sequence<int32_t, Orders...>)
+// The history whose backward differences of orders 0 to 6 are d.
+std::array<int32_t, 7> FromDifferences(std::array<uint32_t, 7> d)
 {
-    ((order == Orders ? StepCarried<Orders>(d, mine, values, channels) : void()), ...);
-}
-
-// Adds to one channel's values in a frame (every channels-th from values) what the history
-// in front of the frame gives them, and leaves the history as it is after the frame. The
-// polynomial is stepped along by its differences, one addition per order and value, which
-// costs a fraction of predicting the values afresh.
-void AddCarried(std::array<int32_t, 7>& history, int32_t order, int32_t mine, int32_t* values, int32_t channels)
-{
-    if (order == 0) {
-        Carry(history, order, mine);
-        return;
-    }
-    if (mine < 7) {
-        // A frame this short is rare: its values from the closed form, one by one.
-        const std::array<uint32_t, 7> d = HistoryDifferences(history, order);
-        for (int32_t t = 0; t < mine; ++t) {
-            uint32_t value = 0;
-            for (int32_t k = 0; k < order; ++k)
-                value += RisingBinomial(uint32_t(t), k) * d[size_t(k)];
-            values[size_t(t) * size_t(channels)] = int32_t(uint32_t(values[size_t(t) * size_t(channels)]) + value);
-        }
-        Carry(history, order, mine);
-        return;
-    }
-    StepHistory(history, order, mine, values, channels);
-}
-
-// For a frame of at least seven values of the channel and an order above 0: steps the
-// polynomial of the history along the frame, adding it to the values when they are given,
-// and leaves the history as after the frame.
-void StepHistory(std::array<int32_t, 7>& history, int32_t order, int32_t mine, int32_t* values, int32_t channels)
-{
-    std::array<uint32_t, 7> d = HistoryDifferences(history, order);
-    StepOrder(order, d, mine, values, channels, std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>());
-    // The last seven values, stepping the differences back.
+    std::array<int32_t, 7> history{};
     for (int32_t i = 0; i < 7; ++i) {
         history[size_t(i)] = int32_t(d[0]);
-        for (int32_t k = 0; k + 1 < order; ++k)
+        for (int32_t k = 0; k + 1 < 7; ++k)
             d[size_t(k)] -= d[size_t(k + 1)];
     }
+    return history;
 }
+
+// The words that count residuals of width bits take in words of Bytes bytes: the divisor
+// a constant, the walk from header to header waits for a multiplication, not a division.
+template <int32_t Bytes>
+int32_t WordsOf(int32_t width, int32_t count)
+{
+    return int32_t((uint32_t(width) * uint32_t(count) + Bytes * 8 - 1) / (Bytes * 8));
+}
+
+// How far ahead of a header the walk over the frames asks for the payload's bytes.
+constexpr uint64_t kScanAhead = 4096;
 
 } // namespace
 
-CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t at, uint32_t length, int32_t channels,
-                                           uint64_t& values, std::vector<SFrameAt>* frames) const
+CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t length, int32_t channels, SScan& scan,
+                                           uint64_t until, std::vector<SFrameAt>* frames) const
 {
     const int32_t headerBytes = m_params.headerBits / 8;
     const int32_t wordBytes = m_params.wordBits / 8;
     const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
-    values = 0;
-    uint64_t position = at;
     for (;;) {
-        if (position + uint64_t(headerBytes) > length)
+        if (scan.values >= until)
+            return RESULT_OK;
+        if (scan.position + uint64_t(headerBytes) > length)
             return RESULT_TRUNCATED;
-        const uint32_t word = LoadWord(data + position, headerBytes);
-        if (frames != nullptr && values <= UINT32_MAX)
-            frames->push_back({uint32_t(position), uint32_t(values)});
-        position += uint64_t(headerBytes);
+        const uint32_t word = LoadWord(data + scan.position, headerBytes);
+        if (frames != nullptr && scan.values <= UINT32_MAX)
+            frames->push_back({uint32_t(scan.position), uint32_t(scan.values)});
+        scan.position += uint64_t(headerBytes);
         if (word >> 24 != 0)
             return RESULT_BAD_HEADER;
         const SFrameHeader header = SFrameHeader::Unpack(word);
-        if (header.IsTerminator())
+        if (header.IsTerminator()) {
+            scan.ended = true;
             return RESULT_OK;
+        }
         if (header.order > kMaxPredictorOrder)
             return RESULT_BAD_ORDER;
-        const int32_t words = perChannelSet && header.restart
-                                  ? PerChannelWords(header.width, header.count, channels, m_params.wordBits)
-                                  : ResidualWords(header.width, header.count, m_params.wordBits);
-        position += uint64_t(words) * uint64_t(wordBytes);
-        if (position > length)
+        const int32_t words = perChannelSet && header.restart ? PerChannelWords(header.width, header.count, channels,
+                                                                                m_params.wordBits)
+                              : wordBytes == 4                 ? WordsOf<4>(header.width, header.count)
+                                                               : WordsOf<3>(header.width, header.count);
+        scan.position += uint64_t(words) * uint64_t(wordBytes);
+        // The headers lie far apart in a payload larger than the cache: its bytes ahead are
+        // asked for while this header is checked.
+        __builtin_prefetch(data + std::min<uint64_t>(scan.position + kScanAhead, length - 1));
+        if (scan.position > length)
             return RESULT_TRUNCATED;
-        values += uint64_t(header.count);
+        scan.values += uint64_t(header.count);
     }
 }
 
@@ -426,18 +453,21 @@ const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width
     return words;
 }
 
-void CFrameDecoder::DecodeFrames(const uint8_t* data, const std::vector<SFrameAt>& frames, size_t first, size_t last,
-                                 int32_t channels, THistories& history, int32_t* values)
+template <typename TStore>
+void CFrameDecoder::DecodeFrames(const uint8_t* data, const SFrameAt* frames, size_t first, size_t last,
+                                 int32_t channels, THistories& history, TStore&& store)
 {
     const int32_t headerBytes = m_params.headerBits / 8;
     const int32_t wordBytes = m_params.wordBits / 8;
     const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
     const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
+    std::vector<int32_t>& scratch = FrameScratch();
+    scratch.resize(SFrameHeader::kMaxCount);
+    int32_t* frame = scratch.data();
     for (size_t f = first; f < last; ++f) {
         const uint8_t* p = data + frames[f].at;
         const SFrameHeader header = SFrameHeader::Unpack(LoadWord(p, headerBytes));
         p += headerBytes;
-        int32_t* frame = values + (frames[f].first - frames[first].first);
         if (perChannelSet && header.restart)
             ReadPerChannel(p, header.width, header.count, channels, frame);
         else if (wordBytes == 4)
@@ -449,39 +479,121 @@ void CFrameDecoder::DecodeFrames(const uint8_t* data, const std::vector<SFrameAt
         else
             PredictOrder<1>(header.order, history, frame, header.count, orders);
         KeepHistory(history, frame, header.count, channels);
+        store(frames[f].first, frame, header.count);
+    }
+}
+
+void CFrameDecoder::FindEnds(const uint8_t* data, const SFrameAt* frames, size_t first, size_t last, int32_t channels,
+                             THistories& history)
+{
+    const int32_t headerBytes = m_params.headerBits / 8;
+    const int32_t wordBytes = m_params.wordBits / 8;
+    const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
+    const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
+    for (size_t f = first; f < last; ++f) {
+        const uint8_t* p = data + frames[f].at;
+        const SFrameHeader header = SFrameHeader::Unpack(LoadWord(p, headerBytes));
+        p += headerBytes;
+        if (perChannelSet && header.restart) {
+            // Rare enough to go the way of the values.
+            DecodeFrames(data, frames, f, f + 1, channels, history, [](uint32_t, const int32_t*, int32_t) {});
+            continue;
+        }
+        int32_t tail[kTailValues];
+        const int32_t kept =
+            wordBytes == 4
+                ? (channels == 2 ? TailOrder<4, 2>(header.order, history, p, header.width, header.count, tail, orders)
+                                 : TailOrder<4, 1>(header.order, history, p, header.width, header.count, tail, orders))
+                : (channels == 2 ? TailOrder<3, 2>(header.order, history, p, header.width, header.count, tail, orders)
+                                 : TailOrder<3, 1>(header.order, history, p, header.width, header.count, tail, orders));
+        KeepHistory(history, tail, kept, channels);
     }
 }
 
 namespace {
 
-// What the pieces of one long stroke share while several threads decode them: the next
-// piece to take, and the true histories in front of each piece as they become known, one
-// piece after the other.
+// Hands the pieces of one long stroke to the threads that decode it, so that no thread
+// waits while there is work. The pieces come as the frames are walked, and their values
+// may be decoded once the walk is done and the output has grown. A piece's values need
+// the histories in front of it: the first piece's are zero, and each next piece's follow
+// from them once the piece is decoded, or sooner from its ends (what the piece leaves when
+// decoded from zero histories, without storing a value), carried over its frames in closed
+// form, which is all that passes from piece to piece. A thread decodes the next piece whose
+// histories are known; when there is none, it finds the ends of the next piece whose
+// histories are not yet known, and it waits only when neither is left.
 template <typename THistories>
-class CPieceChain {
+class CPieceSchedule {
 public:
-    explicit CPieceChain(size_t pieces) : m_starts(pieces + 1) {}
+    enum EKind { TASK_NONE, TASK_ENDS, TASK_VALUES };
+    struct STask {
+        EKind kind = TASK_NONE;
+        size_t piece = 0;
+        // The piece's frames.
+        size_t first = 0;
+        size_t last = 0;
+        // The histories in front of the piece, for its values.
+        THistories start{};
+    };
+    // The histories behind frames [first, last), from those in front of them and their ends.
+    using TCarry =
+        std::function<THistories(size_t first, size_t last, const THistories& start, const THistories& ends)>;
 
-    size_t Take() { return m_next.fetch_add(1); }
-    // Waits until the histories in front of piece are known; false when the run was
-    // abandoned instead.
-    bool WaitStart(size_t piece, THistories& start)
+    explicit CPieceSchedule(TCarry carry) : m_carry(std::move(carry)), m_starts(1) {}
+
+    // The frames [first, last) are walked and make the next piece.
+    void Add(size_t first, size_t last)
     {
         std::unique_lock<std::mutex> lock(m_lock);
-        m_known.wait(lock, [&] { return m_abandoned || m_knownUpTo > piece; });
-        start = m_starts[piece];
-        return !m_abandoned;
+        m_pieces.push_back({first, last});
+        m_starts.emplace_back();
+        m_ends.emplace_back();
+        m_hasEnds.push_back(0);
+        m_known.notify_all();
+        Advance(lock);
     }
-    void PublishStart(size_t piece, const THistories& start)
+    // Every piece is added, and the output is ready for the values.
+    void Walked()
     {
         {
             const std::lock_guard<std::mutex> lock(m_lock);
-            m_starts[piece] = start;
-            m_knownUpTo = piece + 1;
+            m_walked = true;
         }
         m_known.notify_all();
     }
-    // A piece that fails lets the others stop waiting for it.
+
+    STask Next()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        for (;;) {
+            const size_t pieces = m_pieces.size();
+            if (m_abandoned || (m_walked && m_nextValues >= pieces))
+                return {};
+            if (m_walked && m_nextValues < m_knownUpTo)
+                return Task(TASK_VALUES, m_nextValues++);
+            // Ends are worth finding for a piece whose values no thread has taken and which
+            // is in front of a piece of unknown histories; the last piece's lead nowhere.
+            m_nextEnds = std::max({m_nextEnds, m_nextValues, m_knownUpTo - 1});
+            if (m_nextEnds + (m_walked ? 1 : 0) < pieces)
+                return Task(TASK_ENDS, m_nextEnds++);
+            m_known.wait(lock);
+        }
+    }
+    // piece's values are decoded and end with those histories.
+    void Decoded(size_t piece, const THistories& after)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (m_knownUpTo == piece + 1)
+            Publish(piece + 1, after);
+        Advance(lock);
+    }
+    void Ended(size_t piece, const THistories& ends)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_ends[piece] = ends;
+        m_hasEnds[piece] = 1;
+        Advance(lock);
+    }
+    // A piece that fails, or a walk that fails, lets the others stop.
     void Abandon()
     {
         {
@@ -492,104 +604,140 @@ public:
     }
 
 private:
-    std::atomic<size_t> m_next{0};
+    // Ends are found from zero histories.
+    STask Task(EKind kind, size_t piece) const
+    {
+        return {kind, piece, m_pieces[piece].first, m_pieces[piece].second,
+                kind == TASK_VALUES ? m_starts[piece] : THistories{}};
+    }
+    void Publish(size_t piece, const THistories& start)
+    {
+        m_starts[piece] = start;
+        m_knownUpTo = piece + 1;
+        m_known.notify_all();
+    }
+    // Carries the known histories over the pieces whose ends are found, one thread at a
+    // time and outside the lock; a piece decoded meanwhile may have made the step already.
+    void Advance(std::unique_lock<std::mutex>& lock)
+    {
+        if (m_advancing)
+            return;
+        m_advancing = true;
+        while (!m_abandoned && m_knownUpTo < m_pieces.size() && m_hasEnds[m_knownUpTo - 1] != 0) {
+            const size_t piece = m_knownUpTo - 1;
+            const auto [first, last] = m_pieces[piece];
+            const THistories start = m_starts[piece];
+            const THistories ends = m_ends[piece];
+            lock.unlock();
+            const THistories after = m_carry(first, last, start, ends);
+            lock.lock();
+            if (m_knownUpTo == piece + 1)
+                Publish(piece + 1, after);
+        }
+        m_advancing = false;
+    }
+
+    const TCarry m_carry;
     std::mutex m_lock;
     std::condition_variable m_known;
+    // Each piece's frames.
+    std::vector<std::pair<size_t, size_t>> m_pieces;
+    bool m_walked = false;
     std::vector<THistories> m_starts;
     // The first piece whose start is still unknown; the first piece starts from zero.
     size_t m_knownUpTo = 1;
+    std::vector<THistories> m_ends;
+    std::vector<char> m_hasEnds;
+    size_t m_nextValues = 0;
+    size_t m_nextEnds = 0;
+    bool m_advancing = false;
     bool m_abandoned = false;
 };
 
-// A piece's values from zero histories: one buffer per thread, reused by every piece and
-// stroke the thread decodes, so that its pages are touched once in the thread's life.
-std::vector<int32_t>& PieceBuffer()
-{
-    thread_local std::vector<int32_t> buffer;
-    return buffer;
-}
-
-// The headers of a piece's frames: one list per thread, like the piece's values.
-std::vector<SFrameHeader>& PieceHeaders()
-{
-    thread_local std::vector<SFrameHeader> headers;
-    return headers;
-}
+// What one piece has stored so far: its peak, and, once a value does not fit 16 bits, all
+// its values in 32.
+struct SPieceStore {
+    uint32_t first = 0; // the stroke's value that is the piece's first
+    int32_t largest = 0;
+    bool fits = true;
+    std::vector<int32_t> wide;
+};
 
 } // namespace
 
-// What the threads decoding one long stroke share: its frames cut into pieces, the chain
-// of histories from piece to piece, and what each piece leaves for the stroke's end.
+// What the threads decoding one long stroke share: its frames cut into pieces as they are
+// walked, their schedule, and what each piece leaves for the stroke's end.
 class CFrameDecoder::CSplit {
 public:
     CSplit(const uint8_t* data, uint32_t base, const std::vector<SFrameAt>& frames, int32_t channels,
-           int16_t* narrow, int32_t* values)
-        : m_data(data), m_base(base), m_frames(frames), m_channels(channels), m_narrow(narrow), m_values(values),
-          m_cuts(Cut(frames)), m_pieces(m_cuts.size() - 1), m_chain(m_pieces), m_peaks(m_pieces, 0),
-          m_done(m_pieces, 0)
+           int32_t headerBytes)
+        : m_data(data), m_base(base), m_frames(frames), m_at(frames.data()), m_channels(channels),
+          m_headerBytes(headerBytes),
+          m_schedule([this](size_t first, size_t last, const THistories& start, const THistories& ends) {
+              return After(first, last, start, ends);
+          })
     {
-        for (size_t piece = 0; piece < m_pieces; ++piece)
-            m_longest = std::max<size_t>(m_longest, ValuesBefore(m_cuts[piece + 1]) - ValuesBefore(m_cuts[piece]));
     }
 
     const uint8_t* GetData() const { return m_data; }
-    const std::vector<SFrameAt>& GetFrames() const { return m_frames; }
+    const SFrameAt* GetFrames() const { return m_at; }
     int32_t GetChannels() const { return m_channels; }
-    size_t GetPieces() const { return m_pieces; }
-    // The most values a piece holds.
-    size_t GetLongest() const { return m_longest; }
-    size_t FirstFrame(size_t piece) const { return m_cuts[piece]; }
-    size_t EndFrame(size_t piece) const { return m_cuts[piece + 1]; }
-    CPieceChain<THistories>& GetChain() { return m_chain; }
+    CPieceSchedule<THistories>& GetSchedule() { return m_schedule; }
 
-    // The histories behind a piece, from those in front of it and those it left decoded
-    // from zero histories: in closed form over the frames' headers alone.
-    THistories After(const THistories& start, const THistories& ends, const std::vector<SFrameHeader>& headers) const
+    // On the walking thread: cuts a piece in front of every frame walked that has about
+    // kPieceValues values of its piece in front of it, and, once the terminator (the last
+    // frame) is walked, the last piece.
+    void CutWalked(bool ended)
     {
-        THistories after = start;
-        for (const SFrameHeader& h : headers) {
-            for (int32_t c = 0; c < m_channels; ++c)
-                Carry(after[size_t(c)], h.order, (h.count - c + m_channels - 1) / m_channels);
+        const size_t walked = ended ? m_frames.size() - 1 : m_frames.size();
+        for (; m_checked < walked; ++m_checked) {
+            if (m_frames[m_checked].first - m_frames[m_cuts.back()].first >= kPieceValues)
+                Cut(m_checked);
         }
-        for (int32_t c = 0; c < m_channels; ++c) {
-            for (size_t k = 0; k < 7; ++k)
-                after[size_t(c)][k] = int32_t(uint32_t(after[size_t(c)][k]) + uint32_t(ends[size_t(c)][k]));
-        }
-        return after;
+        if (ended)
+            Cut(walked);
+    }
+    // On the walking thread, once every piece is cut: where the values go; the pieces'
+    // values may be decoded from now on.
+    void Walked(int16_t* narrow, int32_t* values)
+    {
+        m_narrow = narrow;
+        m_values = values;
+        m_peaks.assign(m_cuts.size() - 1, 0);
+        m_done.assign(m_cuts.size() - 1, 0);
+        m_schedule.Walked();
     }
 
-    // Brings a piece decoded from zero histories into buffer to its true values frame by
-    // frame, while the frame is in the cache, and stores them; keeps its peak, and its
-    // values when they do not fit 16 bits.
-    void Store(size_t piece, THistories start, const std::vector<SFrameHeader>& headers, int32_t* buffer)
+    // Stores a frame of a piece's true values, the frame's first being the stroke's value
+    // first, and keeps the piece's peak; from the first value that does not fit 16 bits
+    // on, the piece's values are kept in 32 bits as well.
+    void Store(uint32_t first, const int32_t* values, int32_t count, SPieceStore& piece) const
     {
-        const uint32_t offset = ValuesBefore(m_cuts[piece]);
-        int32_t* at = buffer;
-        int32_t largest = 0;
-        bool fits = true;
-        for (const SFrameHeader& h : headers) {
-            if (start != THistories{}) {
-                for (int32_t c = 0; c < m_channels && c < h.count; ++c)
-                    AddCarried(start[size_t(c)], h.order, (h.count - c + m_channels - 1) / m_channels, at + c,
-                               m_channels);
+        SBounds bounds;
+        if (m_narrow != nullptr) {
+            bounds = StoreNarrow(values, count, m_narrow + first);
+            if (piece.fits && !bounds.FitNarrow()) {
+                // What the piece stored before fits 16 bits, so it is its true values.
+                piece.fits = false;
+                piece.wide.assign(m_narrow + piece.first, m_narrow + first);
             }
-            const uint32_t into = offset + uint32_t(at - buffer);
-            SBounds bounds;
-            if (m_narrow != nullptr && fits) {
-                bounds = StoreNarrow(at, h.count, m_narrow + into);
-                fits = bounds.FitNarrow();
-            } else {
-                bounds = Bounds(at, h.count);
-                if (m_narrow == nullptr)
-                    std::copy_n(at, h.count, m_values + into);
-            }
-            largest = Peak(largest, at, h.count, bounds);
-            at += h.count;
+            if (!piece.fits)
+                piece.wide.insert(piece.wide.end(), values, values + count);
+        } else {
+            bounds = Bounds(values, count);
+            std::copy_n(values, count, m_values + first);
         }
-        m_peaks[piece] = largest;
-        if (!fits) {
+        piece.largest = Peak(piece.largest, values, count, bounds);
+    }
+
+    // A piece's values are stored: the stroke keeps its peak and its values in 32 bits
+    // where they do not fit 16.
+    void Stored(size_t piece, SPieceStore&& store)
+    {
+        m_peaks[piece] = store.largest;
+        if (!store.fits) {
             const std::lock_guard<std::mutex> lock(m_wideLock);
-            m_wide.emplace_back(piece, std::vector<int32_t>(buffer, at));
+            m_wide.emplace_back(piece, std::move(store.wide));
         }
     }
 
@@ -600,11 +748,11 @@ public:
         const std::lock_guard<std::mutex> lock(m_doneLock);
         m_done[piece] = 1;
         const size_t from = m_reported;
-        while (m_reported < m_pieces && m_done[m_reported] != 0)
+        while (m_reported < m_done.size() && m_done[m_reported] != 0)
             ++m_reported;
         if (m_reported > from) {
-            const uint32_t begin = m_frames[m_cuts[from]].at;
-            onConsumed(m_base + begin, m_frames[m_cuts[m_reported]].at - begin);
+            const uint32_t begin = m_at[m_cuts[from]].at;
+            onConsumed(m_base + begin, m_at[m_cuts[m_reported]].at - begin);
         }
     }
 
@@ -627,31 +775,67 @@ public:
     }
 
 private:
-    // Piece p holds frames [cuts[p], cuts[p + 1]) of about kPieceValues values; the
-    // terminator is the last entry of frames.
-    static std::vector<size_t> Cut(const std::vector<SFrameAt>& frames)
+    // The next piece begins at frame next.
+    void Cut(size_t next)
     {
-        const size_t count = frames.size() - 1;
-        std::vector<size_t> cuts{0};
-        for (size_t f = 1; f < count; ++f) {
-            if (frames[f].first - frames[cuts.back()].first >= kPieceValues)
-                cuts.push_back(f);
-        }
-        cuts.push_back(count);
-        return cuts;
+        m_schedule.Add(m_cuts.back(), next);
+        m_cuts.push_back(next);
     }
-    uint32_t ValuesBefore(size_t frame) const { return m_frames[frame].first; }
+    uint32_t ValuesBefore(size_t frame) const { return m_at[frame].first; }
+
+    // The histories behind frames [first, last), from those in front of them and their
+    // ends: in closed form over the frames' headers alone.
+    THistories After(size_t first, size_t last, const THistories& start, const THistories& ends) const
+    {
+        // Carried as differences over the frames that hold a channel's whole history, which
+        // costs a few products a frame; as values over the rare shorter ones.
+        THistories after = start;
+        std::array<std::array<uint32_t, 7>, kMaxChannels> d{};
+        std::array<bool, kMaxChannels> asDifferences{};
+        for (size_t f = first; f < last; ++f) {
+            const SFrameHeader h = SFrameHeader::Unpack(LoadWord(m_data + m_at[f].at, m_headerBytes));
+            for (size_t c = 0; c < size_t(m_channels); ++c) {
+                const int32_t mine = ChannelValues(h.count, m_channels, int32_t(c));
+                if (mine >= 7) {
+                    if (!asDifferences[c])
+                        d[c] = HistoryDifferences(after[c], 7);
+                    asDifferences[c] = true;
+                    StepDifferences(d[c], h.order, mine);
+                    continue;
+                }
+                if (asDifferences[c])
+                    after[c] = FromDifferences(d[c]);
+                asDifferences[c] = false;
+                Carry(after[c], h.order, mine);
+            }
+        }
+        for (int32_t c = 0; c < m_channels; ++c) {
+            if (asDifferences[size_t(c)])
+                after[size_t(c)] = FromDifferences(d[size_t(c)]);
+            for (size_t k = 0; k < 7; ++k)
+                after[size_t(c)][k] = int32_t(uint32_t(after[size_t(c)][k]) + uint32_t(ends[size_t(c)][k]));
+        }
+        return after;
+    }
 
     const uint8_t* m_data;
     uint32_t m_base;
+    // Every frame walked, in a list whose room is reserved for every frame the input could
+    // hold, so that it never moves while the pieces in front are read; the walking thread
+    // grows it, the others read it by where its room begins, away from the list's own
+    // bookkeeping that each frame walked writes.
     const std::vector<SFrameAt>& m_frames;
+    const SFrameAt* m_at;
     int32_t m_channels;
-    int16_t* m_narrow;
-    int32_t* m_values;
-    std::vector<size_t> m_cuts;
-    size_t m_pieces;
-    size_t m_longest = 0;
-    CPieceChain<THistories> m_chain;
+    int32_t m_headerBytes;
+    // Piece p holds frames [cuts[p], cuts[p + 1]); the walking thread's own until the walk
+    // is done, on a cache line of its own.
+    alignas(64) std::vector<size_t> m_cuts{0};
+    size_t m_checked = 1;
+    alignas(64) CPieceSchedule<THistories> m_schedule;
+    // Set once the walk is done, before any piece's values are decoded.
+    int16_t* m_narrow = nullptr;
+    int32_t* m_values = nullptr;
     std::vector<int32_t> m_peaks;
     // The true values of pieces that do not fit 16 bits, kept to be stored once the
     // stroke goes on in 32 bits; under the lock.
@@ -663,50 +847,99 @@ private:
     size_t m_reported = 0;
 };
 
-int32_t CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t base, const std::vector<SFrameAt>& frames,
-                                   int32_t channels, CSmpStream& out, int16_t* narrow, int32_t* values)
+CFrameDecoder::EResult CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t base, uint32_t size,
+                                                  int32_t channels, CSmpStream& out, SScan& scan,
+                                                  std::vector<SFrameAt>& frames,
+                                                  const std::function<void(uint32_t, uint32_t)>& beforeHeader,
+                                                  int32_t& largest)
 {
-    // Each thread takes the next piece and decodes it from zero histories; the true
-    // histories in front of it then follow from those in front of the piece before, in
-    // closed form over the frames' headers alone, which is all that passes from piece to
-    // piece. No thread waits for another's whole piece, only for the few histories in
-    // front of its own.
-    CSplit split(data, base, frames, channels, narrow, values);
-    const auto threads = int32_t(std::min<size_t>(size_t(std::max(m_pieces, 1)), split.GetPieces()));
-    RunSplit(threads, [&](int32_t) {
+    // The walk goes on beside the threads that find the pieces' ends as the pieces come;
+    // the values follow once the output has grown by the stroke's count.
+    CSplit split(data, base, frames, channels, m_params.headerBits / 8);
+    split.CutWalked(false);
+    EResult result = RESULT_OK;
+    std::vector<int32_t> local;
+    CSmpStreamMemory* memory = nullptr;
+    RunSplit(std::max(m_pieces, 2), [&](int32_t thread) {
         try {
-            for (size_t piece = split.GetChain().Take(); piece < split.GetPieces(); piece = split.GetChain().Take())
-                DecodePiece(split, piece);
+            if (thread == 0) {
+                result = WalkPieces(data, size, channels, scan, frames, split);
+                if (result != RESULT_OK) {
+                    split.GetSchedule().Abandon();
+                    return;
+                }
+                const SOutput output = Grow(out, uint32_t(scan.values), local);
+                memory = output.memory;
+                split.Walked(output.narrow, output.values);
+                // The headers are told of while the other threads store values.
+                if (beforeHeader) {
+                    for (const SFrameAt& frame : frames)
+                        beforeHeader(base + frame.at, frame.first);
+                }
+            }
+            for (auto task = split.GetSchedule().Next(); task.kind != CPieceSchedule<THistories>::TASK_NONE;
+                 task = split.GetSchedule().Next())
+                DecodePiece(split, task.kind == CPieceSchedule<THistories>::TASK_VALUES, task.piece, task.first,
+                            task.last, task.start);
         } catch (...) {
-            split.GetChain().Abandon();
+            split.GetSchedule().Abandon();
             throw;
         }
     });
-    return split.Finish(out);
+    if (result != RESULT_OK)
+        return result;
+    largest = split.Finish(out);
+    if (memory == nullptr)
+        out.Append(local.data(), uint32_t(local.size()));
+    return RESULT_OK;
 }
 
-void CFrameDecoder::DecodePiece(CSplit& split, size_t piece)
+CFrameDecoder::EResult CFrameDecoder::WalkPieces(const uint8_t* data, uint32_t size, int32_t channels, SScan& scan,
+                                                 std::vector<SFrameAt>& frames, CSplit& split) const
 {
-    const size_t first = split.FirstFrame(piece);
-    const size_t last = split.EndFrame(piece);
-    std::vector<int32_t>& buffer = PieceBuffer();
-    if (buffer.size() < split.GetLongest())
-        buffer.resize(split.GetLongest());
-    // The headers are read once, while their bytes are at hand for the frames.
-    const int32_t headerBytes = m_params.headerBits / 8;
-    std::vector<SFrameHeader>& headers = PieceHeaders();
-    headers.clear();
-    for (size_t f = first; f < last; ++f)
-        headers.push_back(SFrameHeader::Unpack(LoadWord(split.GetData() + split.GetFrames()[f].at, headerBytes)));
-    THistories ends{};
-    DecodeFrames(split.GetData(), split.GetFrames(), first, last, split.GetChannels(), ends, buffer.data());
-    THistories start{};
-    if (!split.GetChain().WaitStart(piece, start))
+    while (!scan.ended) {
+        const EResult result = Scan(data, size, channels, scan, scan.values + kPieceValues, &frames);
+        if (result != RESULT_OK)
+            return result;
+        if (scan.values > CSmpStreamMemory::kMaxValues)
+            return RESULT_TRUNCATED;
+        split.CutWalked(scan.ended);
+    }
+    return RESULT_OK;
+}
+
+void CFrameDecoder::DecodePiece(CSplit& split, bool values, size_t piece, size_t first, size_t last,
+                                THistories history)
+{
+    if (!values) {
+        FindEnds(split.GetData(), split.GetFrames(), first, last, split.GetChannels(), history);
+        split.GetSchedule().Ended(piece, history);
         return;
-    split.GetChain().PublishStart(piece + 1, split.After(start, ends, headers));
-    split.Store(piece, start, headers, buffer.data());
+    }
+    SPieceStore store;
+    store.first = split.GetFrames()[first].first;
+    DecodeFrames(split.GetData(), split.GetFrames(), first, last, split.GetChannels(), history,
+                 [&](uint32_t at, const int32_t* frame, int32_t count) { split.Store(at, frame, count, store); });
+    split.GetSchedule().Decoded(piece, history);
+    split.Stored(piece, std::move(store));
     if (m_onConsumed)
         split.Done(piece, m_onConsumed);
+}
+
+CFrameDecoder::SOutput CFrameDecoder::Grow(CSmpStream& out, uint32_t count, std::vector<int32_t>& local)
+{
+    SOutput output;
+    output.memory = dynamic_cast<CSmpStreamMemory*>(&out);
+    output.narrow = output.memory != nullptr ? output.memory->GrowNarrow(count) : nullptr;
+    if (output.narrow != nullptr) {
+        FrameScratch().resize(SFrameHeader::kMaxCount);
+    } else if (output.memory != nullptr) {
+        output.values = output.memory->Grow(count);
+    } else {
+        local.resize(count);
+        output.values = local.data();
+    }
+    return output;
 }
 
 CFrameDecoder::EResult
@@ -736,50 +969,38 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
     const uint32_t size = uint32_t(length - base);
     const uint32_t at = start >= base && start - base <= size ? start - base : size;
 
-    uint64_t total = 0;
     // Where more threads may help, the frames' places are kept for the pieces, in a list
-    // the thread keeps for its next stroke, so that its pages are touched once.
+    // the thread keeps for its next stroke, so that its pages are touched once; a stroke
+    // walked past two pieces' values before its end is decoded in pieces.
     thread_local std::vector<SFrameAt> frames;
     frames.clear();
-    const EResult scanned = Scan(data, at, size, channels, total, m_pieces > 1 ? &frames : nullptr);
-    if (scanned != RESULT_OK || total > CSmpStreamMemory::kMaxValues) {
+    const bool divisible = m_pieces > 1;
+    if (divisible)
+        frames.reserve(size_t(size - at) / size_t(m_params.headerBits / 8) + 2);
+    SScan scan{at};
+    EResult scanned = Scan(data, size, channels, scan, divisible ? 2 * uint64_t(kPieceValues) : UINT64_MAX,
+                           divisible ? &frames : nullptr);
+    if (scanned == RESULT_OK && !scan.ended) {
+        int32_t largest = 0;
+        scanned = DecodeSplit(data, base, size, channels, out, scan, frames, beforeHeader, largest);
+        if (scanned == RESULT_OK) {
+            if (peak)
+                *peak = largest;
+            in.Seek(base + uint32_t(scan.position));
+            return RESULT_OK;
+        }
+    }
+    if (scanned != RESULT_OK || scan.values > CSmpStreamMemory::kMaxValues) {
         in.Seek(length);
         return scanned != RESULT_OK ? scanned : RESULT_TRUNCATED;
     }
 
-    // The output grows once; the frames are decoded into it, or into a frame of this
-    // thread's own and then stored in 16 bits where the output holds them so.
-    auto* memory = dynamic_cast<CSmpStreamMemory*>(&out);
     std::vector<int32_t> local;
-    int32_t* values = nullptr;
-    int16_t* narrow = memory != nullptr ? memory->GrowNarrow(uint32_t(total)) : nullptr;
-    if (narrow != nullptr) {
-        FrameScratch().resize(SFrameHeader::kMaxCount);
-    } else if (memory != nullptr) {
-        values = memory->Grow(uint32_t(total));
-    } else {
-        local.resize(size_t(total));
-        values = local.data();
-    }
-
-    const int32_t headerBytes = m_params.headerBits / 8;
-    if (m_pieces > 1 && total >= 2 * uint64_t(kPieceValues) && frames.size() > 2) {
-        if (beforeHeader) {
-            for (const SFrameAt& frame : frames)
-                beforeHeader(base + frame.at, frame.first);
-        }
-        const int32_t largest = DecodeSplit(data, base, frames, channels, out, narrow, values);
-        if (memory == nullptr)
-            out.Append(local.data(), uint32_t(local.size()));
-        if (peak)
-            *peak = largest;
-        in.Seek(base + frames.back().at + uint32_t(headerBytes));
-        return RESULT_OK;
-    }
+    const SOutput output = Grow(out, uint32_t(scan.values), local);
     int32_t largest = 0;
-    const uint8_t* end = DecodeInOrder(data, base, at, channels, memory, narrow, values, beforeHeader,
-                                       peak != nullptr ? &largest : nullptr);
-    if (memory == nullptr)
+    const uint8_t* end = DecodeInOrder(data, base, at, channels, output.memory, output.narrow, output.values,
+                                       beforeHeader, peak != nullptr ? &largest : nullptr);
+    if (output.memory == nullptr)
         out.Append(local.data(), uint32_t(local.size()));
     if (peak)
         *peak = largest;
@@ -813,7 +1034,8 @@ const uint8_t* CFrameDecoder::DecodeInOrder(const uint8_t* data, uint32_t base, 
         if (header.IsTerminator())
             break;
         int32_t* frame = narrow != nullptr ? FrameScratch().data() : values + decoded;
-        const int32_t words = ResidualWords(header.width, header.count, m_params.wordBits);
+        const int32_t words =
+            wordBytes == 4 ? WordsOf<4>(header.width, header.count) : WordsOf<3>(header.width, header.count);
         if (perChannelSet && header.restart) {
             p = ReadPerChannel(p, header.width, header.count, channels, frame);
         } else {

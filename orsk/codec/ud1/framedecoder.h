@@ -29,7 +29,10 @@ namespace Orsk::Codec::UD1 {
 // gives the stroke's value count, the output grows once by that many, and every frame is
 // unpacked and predicted in place there; an output that holds values in 16 bits gets each
 // frame from a buffer of the thread's own, and goes on in 32 bits from the first value that
-// does not fit.
+// does not fit. A long stroke on several threads is cut into pieces while its headers are
+// walked: the other threads find what each piece leaves from zero histories meanwhile, the
+// true histories in front of each piece follow from those, and once the output has grown
+// every piece is decoded once, straight into it.
 class CFrameDecoder {
 public:
     enum EResult {
@@ -77,28 +80,58 @@ private:
         uint32_t at = 0;
         uint32_t first = 0;
     };
+    // Where a walk over the frame headers stands: the next header's place and the values in
+    // front of it, or, once the terminator is passed, the place behind it.
+    struct SScan {
+        uint64_t position = 0;
+        uint64_t values = 0;
+        bool ended = false;
+    };
+    // Where the decoded values go.
+    struct SOutput {
+        CSmpStreamMemory* memory = nullptr;
+        int16_t* narrow = nullptr;
+        int32_t* values = nullptr;
+    };
 
-    // Checks every frame header from at and counts the values up to the terminator; where
-    // frames is given, it receives every frame's place, the terminator's last.
-    EResult Scan(const uint8_t* data, uint32_t at, uint32_t length, int32_t channels, uint64_t& values,
+    // Checks the frame headers from scan's place and counts their values, up to the
+    // terminator or to the first header with until values or more in front of it, whichever
+    // comes first; where frames is given, it receives every frame's place, the terminator's
+    // last.
+    EResult Scan(const uint8_t* data, uint32_t length, int32_t channels, SScan& scan, uint64_t until,
                  std::vector<SFrameAt>* frames) const;
-    // Unpacks and predicts frames [first, last) into values (the first frame's first value
-    // at values[0]) from the histories given, which are left as they are after the frames.
-    void DecodeFrames(const uint8_t* data, const std::vector<SFrameAt>& frames, size_t first, size_t last,
-                      int32_t channels, THistories& history, int32_t* values);
-    // Decodes a long stroke's frames in pieces on several threads; the values are
-    // those of one thread. Returns the largest value as Decode's peak does.
-    // base is the input position of data[0], for the ranges reported consumed.
+    // The output grown once by count values, in 16 bits where it holds them so; an output
+    // not in memory gets them from local once they are decoded.
+    static SOutput Grow(CSmpStream& out, uint32_t count, std::vector<int32_t>& local);
+    // Unpacks and predicts frames [first, last) one by one into a frame of the thread's own
+    // from the histories given, which are left as they are after the frames, and hands each
+    // to store(values in front of it, its values, their count).
+    template <typename TStore>
+    void DecodeFrames(const uint8_t* data, const SFrameAt* frames, size_t first, size_t last,
+                      int32_t channels, THistories& history, TStore&& store);
+    // The histories frames [first, last) leave after those given, as DecodeFrames leaves
+    // them, without storing their values.
+    void FindEnds(const uint8_t* data, const SFrameAt* frames, size_t first, size_t last, int32_t channels,
+                  THistories& history);
     const uint8_t* DecodeInOrder(const uint8_t* data, uint32_t base, uint32_t at, int32_t channels,
                                  CSmpStreamMemory* memory, int16_t* narrow, int32_t* values,
                                  const std::function<void(uint32_t, uint32_t)>& beforeHeader, int32_t* largestOut);
-    int32_t DecodeSplit(const uint8_t* data, uint32_t base, const std::vector<SFrameAt>& frames, int32_t channels,
-                        CSmpStream& out, int16_t* narrow, int32_t* values);
+    // Decodes a long stroke's frames in pieces on several threads, the frames walked up to
+    // scan's place in frames; the values are those of one thread. largest receives the
+    // largest value as Decode's peak does. base is the input position of data[0], for the
+    // ranges reported consumed.
+    EResult DecodeSplit(const uint8_t* data, uint32_t base, uint32_t size, int32_t channels, CSmpStream& out,
+                        SScan& scan, std::vector<SFrameAt>& frames,
+                        const std::function<void(uint32_t, uint32_t)>& beforeHeader, int32_t& largest);
     // What the threads of DecodeSplit share.
     class CSplit;
-    // One piece of a split stroke, on the thread that took it: decoded from zero histories,
-    // then, once the histories in front of it are known, brought to its true values.
-    void DecodePiece(CSplit& split, size_t piece);
+    // Walks the rest of a split stroke's frames and cuts them into pieces as they come.
+    EResult WalkPieces(const uint8_t* data, uint32_t size, int32_t channels, SScan& scan,
+                       std::vector<SFrameAt>& frames, CSplit& split) const;
+    // One piece of a split stroke, frames [first, last), on the thread that took it: its true
+    // values from the histories in front of it, stored, or only the histories it leaves when
+    // decoded from zero histories.
+    void DecodePiece(CSplit& split, bool values, size_t piece, size_t first, size_t last, THistories history);
     const uint8_t* ReadPerChannel(const uint8_t* words, int32_t width, int32_t count, int32_t channels,
                                   int32_t* residuals);
 

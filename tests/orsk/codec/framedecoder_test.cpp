@@ -346,8 +346,8 @@ TEST(FrameDecoder, ALongStrokeDecodesTheSameOnSeveralThreads)
     } cases[] = {{"one channel", 1, false, 700, 3000},
                  {"two channels", 2, false, 700, 3000},
                  {"two channels beyond 16 bits", 2, true, 700, 3000},
-                 // Frames as short as an encoder's blocks: the histories are carried along
-                 // them step by step rather than in closed form.
+                 // Frames as short as an encoder's blocks: a piece's histories are carried
+                 // over thousands of them.
                  {"two channels, short frames", 2, false, 40000, 24}};
     for (const auto& c : cases) {
         // Each channel a tone, climbing late in the stroke when asked; every frame holds
@@ -408,6 +408,63 @@ TEST(FrameDecoder, ALongStrokeDecodesTheSameOnSeveralThreads)
                     EXPECT_EQ(heldNarrow, !c.climbs) << c.name << ", " << pieces << " threads";
                 }
             }
+        }
+    }
+}
+
+// The pieces of a stroke decoded by several threads begin wherever the frames fall: after
+// frames of every order, of one value or of fewer values of a channel than its history
+// holds, after restart frames whose words go per channel, in words of 24 or 32 bits. The
+// frames' lengths cycle against the orders, so that each length meets each order and the
+// pieces' edges fall on many of them; whatever the threads, the values, the counts in front
+// of the headers, the peak and where the input is left are those of one thread.
+TEST(FrameDecoder, PiecesBeginAfterFramesOfEveryKind)
+{
+    const struct {
+        const char* name;
+        const SCodecParams& params;
+        int32_t channels;
+    } cases[] = {{"32-bit words, two channels", SCodecParams::SetA(), 2},
+                 {"24-bit words, two channels", SCodecParams::SetC(), 2},
+                 {"24-bit words, one channel", SCodecParams::SetC(), 1},
+                 {"restart frames with words per channel", SCodecParams::SetB(), 2}};
+    const int32_t kLengths[] = {1, 2, 3, 5, 13, 14, 15, 64, 181, 2000, 9001};
+    const int32_t kFrames = 1210;
+    for (const auto& c : cases) {
+        std::vector<std::vector<int32_t>> x(size_t(c.channels));
+        std::vector<size_t> t(size_t(c.channels), 0);
+        CHandFrames frames(c.params);
+        for (int32_t f = 0; f < kFrames; ++f) {
+            const int32_t length = kLengths[f % std::size(kLengths)];
+            const int32_t order = f % 8;
+            std::vector<int32_t> residuals;
+            for (int32_t j = 0; j < length; ++j) {
+                std::vector<int32_t>& channel = x[size_t(j % c.channels)];
+                size_t& at = t[size_t(j % c.channels)];
+                channel.push_back(int32_t(std::lround(9000.0 * std::sin(double(at) * 0.003))));
+                residuals.push_back(Difference(channel, order, at++));
+            }
+            const int32_t width = WidthOf(residuals);
+            // A restart frame of width 1 and order 0 would be the terminator; one of two
+            // channels with words per channel is written here with as many values of each.
+            const bool perChannel = c.params.wordPerChannel != 0 && c.channels == 2;
+            const bool restart = order == 0 && width > 1 && (!perChannel || length % 2 == 0);
+            if (restart && perChannel)
+                frames.PerChannelFrame(width, residuals);
+            else
+                frames.Frame(restart, width, order, residuals);
+        }
+        frames.Terminator(c.channels);
+        Util::CBinStreamRef one(frames.Bytes().data(), uint32_t(frames.Bytes().size()));
+        const SDecoded alone = DecodeFrom(one, c.params, c.channels);
+        ASSERT_EQ(alone.result, CFrameDecoder::RESULT_OK) << c.name;
+        for (const int32_t pieces : {2, 4}) {
+            Util::CBinStreamRef in(frames.Bytes().data(), uint32_t(frames.Bytes().size()));
+            const SDecoded split = DecodeFrom(in, c.params, c.channels, false, nullptr, pieces);
+            const auto differ =
+                std::mismatch(split.values.begin(), split.values.end(), alone.values.begin(), alone.values.end());
+            EXPECT_TRUE(split == alone) << c.name << ", " << pieces << " threads: first value apart at "
+                                        << (differ.first - split.values.begin()) << " of " << alone.values.size();
         }
     }
 }
