@@ -23,7 +23,7 @@
 //   sorvel_wholefile_bench --golden
 //                              prints CRC-32s of the corpora written in every variant and of
 //                              their decoded values: any change of the codec's output shows
-//   sorvel_wholefile_bench --make-peak-file-mb=<n>, then --decode-peak-file
+//   sorvel_wholefile_bench --make-peak-file-mb=<n>, then [--threads=<n>] --decode-peak-file
 //                              decodes a file of about n MB in a run of its own and prints the
 //                              peak resident memory
 #include <benchmark/benchmark.h>
@@ -724,24 +724,44 @@ int MakePeakFile(int megabytes)
     return 0;
 }
 
-// Decodes that file and prints the process's peak resident memory beside the sizes of
-// the file and of the decoded values.
-int DecodePeakFile()
+// The process's resident memory now, in MB.
+double ResidentMB()
+{
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+// Decodes that file (on all processors, or --threads) and prints the process's peak
+// resident memory beside the sizes of the file and of the decoded values, and what the
+// decode added to what the process held before it, as a multiple of the 16-bit PCM: the
+// program's own few megabytes are not the decode's.
+int DecodePeakFile(int threads)
 {
     const wxString path = wxFileName::GetTempDir() + "/sorvel-bench-peak.usmp4";
+    const double before = ResidentMB();
     SSet decoded;
-    if (Decode(path, 0, decoded) != 0)
+    if (Decode(path, threads, decoded) != 0)
         return 1;
     int64_t decodedBytes = 0;
+    int64_t pcmBytes = 0;
     for (const Util::SStrokeData& stroke : decoded.strokes) {
         const auto* memory = dynamic_cast<const CSmpStreamMemory*>(stroke.stream.get());
         decodedBytes += int64_t(stroke.stream->GetSize()) * (memory != nullptr && memory->IsNarrow() ? 2 : 4);
+        pcmBytes += int64_t(stroke.stream->GetSize()) * 2;
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("file %.1f MB, decoded values %.1f MB as held, peak resident %.1f MB\n",
-                double(wxFileName(path).GetSize().GetValue()) / 1048576.0, double(decodedBytes) / 1048576.0,
-                double(usage.ru_maxrss) / 1024.0);
+    const double peak = double(usage.ru_maxrss) / 1024.0;
+    std::printf("file %.1f MB, decoded values %.1f MB as held, peak resident %.1f MB, of which %.1f MB before "
+                "decoding: the decode took %.2fx the PCM\n",
+                double(wxFileName(path).GetSize().GetValue()) / 1048576.0, double(decodedBytes) / 1048576.0, peak,
+                before, (peak - before) / (double(pcmBytes) / 1048576.0));
     wxRemoveFile(path);
     return 0;
 }
@@ -797,7 +817,7 @@ int main(int argc, char** argv)
     if (const char* megabytes = Option(argc, argv, "--make-peak-file-mb"))
         return MakePeakFile(std::atoi(megabytes));
     if (Option(argc, argv, "--decode-peak-file"))
-        return DecodePeakFile();
+        return DecodePeakFile(threads);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
