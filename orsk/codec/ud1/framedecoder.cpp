@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -15,6 +14,7 @@
 #include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/smpstream.h"
 #include "orsk/codec/ud1/frameheader.h"
+#include "orsk/codec/ud1/pieceschedule.h"
 #include "orsk/codec/ud1/predictor.h"
 #include "orsk/codec/ud1/residualunpacker.h"
 #include "orsk/codec/ud1/residualwords.h"
@@ -511,148 +511,6 @@ void CFrameDecoder::FindEnds(const uint8_t* data, const SFrameAt* frames, size_t
 }
 
 namespace {
-
-// Hands the pieces of one long stroke to the threads that decode it, so that no thread
-// waits while there is work. The pieces come as the frames are walked, and their values
-// may be decoded once the walk is done and the output has grown. A piece's values need
-// the histories in front of it: the first piece's are zero, and each next piece's follow
-// from them once the piece is decoded, or sooner from its ends (what the piece leaves when
-// decoded from zero histories, without storing a value), carried over its frames in closed
-// form, which is all that passes from piece to piece. A thread decodes the next piece whose
-// histories are known; when there is none, it finds the ends of the next piece whose
-// histories are not yet known, and it waits only when neither is left.
-template <typename THistories>
-class CPieceSchedule {
-public:
-    enum EKind { TASK_NONE, TASK_ENDS, TASK_VALUES };
-    struct STask {
-        EKind kind = TASK_NONE;
-        size_t piece = 0;
-        // The piece's frames.
-        size_t first = 0;
-        size_t last = 0;
-        // The histories in front of the piece, for its values.
-        THistories start{};
-    };
-    // The histories behind frames [first, last), from those in front of them and their ends.
-    using TCarry =
-        std::function<THistories(size_t first, size_t last, const THistories& start, const THistories& ends)>;
-
-    explicit CPieceSchedule(TCarry carry) : m_carry(std::move(carry)), m_starts(1) {}
-
-    // The frames [first, last) are walked and make the next piece.
-    void Add(size_t first, size_t last)
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_pieces.push_back({first, last});
-        m_starts.emplace_back();
-        m_ends.emplace_back();
-        m_hasEnds.push_back(0);
-        m_known.notify_all();
-        Advance(lock);
-    }
-    // Every piece is added, and the output is ready for the values.
-    void Walked()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_lock);
-            m_walked = true;
-        }
-        m_known.notify_all();
-    }
-
-    STask Next()
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        for (;;) {
-            const size_t pieces = m_pieces.size();
-            if (m_abandoned || (m_walked && m_nextValues >= pieces))
-                return {};
-            if (m_walked && m_nextValues < m_knownUpTo)
-                return Task(TASK_VALUES, m_nextValues++);
-            // Ends are worth finding for a piece whose values no thread has taken and which
-            // is in front of a piece of unknown histories; the last piece's lead nowhere.
-            m_nextEnds = std::max({m_nextEnds, m_nextValues, m_knownUpTo - 1});
-            if (m_nextEnds + (m_walked ? 1 : 0) < pieces)
-                return Task(TASK_ENDS, m_nextEnds++);
-            m_known.wait(lock);
-        }
-    }
-    // piece's values are decoded and end with those histories.
-    void Decoded(size_t piece, const THistories& after)
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        if (m_knownUpTo == piece + 1)
-            Publish(piece + 1, after);
-        Advance(lock);
-    }
-    void Ended(size_t piece, const THistories& ends)
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_ends[piece] = ends;
-        m_hasEnds[piece] = 1;
-        Advance(lock);
-    }
-    // A piece that fails, or a walk that fails, lets the others stop.
-    void Abandon()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_lock);
-            m_abandoned = true;
-        }
-        m_known.notify_all();
-    }
-
-private:
-    // Ends are found from zero histories.
-    STask Task(EKind kind, size_t piece) const
-    {
-        return {kind, piece, m_pieces[piece].first, m_pieces[piece].second,
-                kind == TASK_VALUES ? m_starts[piece] : THistories{}};
-    }
-    void Publish(size_t piece, const THistories& start)
-    {
-        m_starts[piece] = start;
-        m_knownUpTo = piece + 1;
-        m_known.notify_all();
-    }
-    // Carries the known histories over the pieces whose ends are found, one thread at a
-    // time and outside the lock; a piece decoded meanwhile may have made the step already.
-    void Advance(std::unique_lock<std::mutex>& lock)
-    {
-        if (m_advancing)
-            return;
-        m_advancing = true;
-        while (!m_abandoned && m_knownUpTo < m_pieces.size() && m_hasEnds[m_knownUpTo - 1] != 0) {
-            const size_t piece = m_knownUpTo - 1;
-            const auto [first, last] = m_pieces[piece];
-            const THistories start = m_starts[piece];
-            const THistories ends = m_ends[piece];
-            lock.unlock();
-            const THistories after = m_carry(first, last, start, ends);
-            lock.lock();
-            if (m_knownUpTo == piece + 1)
-                Publish(piece + 1, after);
-        }
-        m_advancing = false;
-    }
-
-    const TCarry m_carry;
-    std::mutex m_lock;
-    std::condition_variable m_known;
-    // Each piece's frames.
-    std::vector<std::pair<size_t, size_t>> m_pieces;
-    bool m_walked = false;
-    std::vector<THistories> m_starts;
-    // The first piece whose start is still unknown; the first piece starts from zero.
-    size_t m_knownUpTo = 1;
-    std::vector<THistories> m_ends;
-    std::vector<char> m_hasEnds;
-    size_t m_nextValues = 0;
-    size_t m_nextEnds = 0;
-    bool m_advancing = false;
-    bool m_abandoned = false;
-};
 
 // What one piece has stored so far: its peak, and, once a value does not fit 16 bits, all
 // its values in 32.
