@@ -6,14 +6,18 @@ namespace Orsk::Codec::UD1 {
 
 void CCodedChunks::Open(const uint8_t* base, std::vector<uint64_t> starts, uint64_t bytes)
 {
-    const std::lock_guard lock(m_mutex);
-    m_base = base;
-    m_starts = std::move(starts);
-    m_bytes = bytes;
-    const size_t chunks = m_starts.size() - 1;
-    m_crcs.assign(chunks, 0);
-    m_done.assign(chunks, false);
-    m_open = true;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_base = base;
+        m_starts = std::move(starts);
+        m_bytes = bytes;
+        const size_t chunks = m_starts.size() - 1;
+        m_crcs.assign(chunks, 0);
+        m_done.assign(chunks, false);
+        m_open = true;
+    }
+    if (m_opened)
+        m_opened();
 }
 
 void CCodedChunks::Done(int32_t chunk, uint32_t crc)

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -18,6 +19,10 @@ namespace Orsk::Codec::UD1 {
 // with the CRC its thread took, and ends it when the stroke is coded or has failed.
 class CCodedChunks {
 public:
+    // opened, when given, is called on the coding thread once the chunks' places are known,
+    // to wake a writer that waits for the stroke.
+    explicit CCodedChunks(std::function<void()> opened = {}) : m_opened(std::move(opened)) {}
+
     // On the coding thread, before any chunk is packed: the frames (bytes bytes, the
     // terminator's last) start at base, and chunk c covers [starts[c], starts[c + 1]).
     // base must stay valid and its bytes unchanged until the stroke's store is let go.
@@ -36,6 +41,7 @@ public:
     bool WriteTo(CBinStream& out);
 
 private:
+    std::function<void()> m_opened;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_open = false;

@@ -30,6 +30,8 @@ namespace Orsk::Codec::UD1 {
 
 // One sample's stroke: what the section stores besides the frames, and the frames.
 struct CEncode::SStroke {
+    explicit SStroke(std::function<void()> chunksStarted) : chunks(std::move(chunksStarted)) {}
+
     SStrokeInfo info;
     SSmpHeader header;
     SStrokeLayout layout;
@@ -81,7 +83,7 @@ void CEncode::EncodeHeader(SSampleFile& file)
     m_framesArena = std::make_shared<CValueArena>(kFramesRegionBytes);
     for (const SMapEntry& entry : file.m_map.m_entries) {
         if (m_strokes.count(entry.m_sampleId) == 0) {
-            auto stroke = std::make_unique<SStroke>();
+            auto stroke = std::make_unique<SStroke>(m_options.chunksStarted);
             stroke->frames.SetArena(m_framesArena);
             m_strokes.emplace(entry.m_sampleId, std::move(stroke));
         }
