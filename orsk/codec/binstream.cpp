@@ -161,21 +161,26 @@ void CBinStream::DiscardWindow()
     m_sought = false;
 }
 
+void CBinStream::WriteChecked(const uint8_t* src, uint32_t n, uint32_t crc)
+{
+    // The block goes to the store in one piece with its CRC, after what the window holds.
+    const uint32_t at = Tell();
+    if (m_dirty)
+        WriteWindow();
+    if (!WriteCheckedBlock(src, n, at, crc))
+        m_failed = true;
+    m_start = at + n;
+    m_pos = 0;
+    m_valid = 0;
+}
+
 void CBinStream::CopyFrom(CBinStream& src)
 {
     const uint32_t length = src.GetLength();
     const uint32_t resume = src.Tell();
     if (const uint8_t* block = length != 0 ? src.GetBlock() : nullptr) {
         if (const std::optional<uint32_t> crc = src.GetBlockCRC()) {
-            // The block goes to the store in one piece with its CRC, after what the window holds.
-            const uint32_t at = Tell();
-            if (m_dirty)
-                WriteWindow();
-            if (!WriteCheckedBlock(src.GetBlock(), length, at, *crc))
-                m_failed = true;
-            m_start = at + length;
-            m_pos = 0;
-            m_valid = 0;
+            WriteChecked(block, length, *crc);
         } else {
             WriteBytes(block, length);
         }

@@ -68,6 +68,9 @@ public:
     // n bytes at once, as n WriteU8 would write them; a long run goes to the store in
     // blocks of its own.
     void WriteBytes(const uint8_t* src, uint32_t n);
+    // n bytes whose CRC-32 (the true one) is crc, in one block at the stream's position, for
+    // a store that checks what it takes without reading the bytes again.
+    void WriteChecked(const uint8_t* src, uint32_t n, uint32_t crc);
 
     void Seek(uint32_t pos);
     uint32_t Tell() const { return m_start + m_pos; }

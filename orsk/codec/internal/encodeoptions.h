@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace Orsk::Codec {
 
@@ -20,6 +21,9 @@ struct SEncodeOptions {
     // How many threads may code one long stroke together; the output is the same whatever
     // the count.
     int32_t strokeThreads = 1;
+    // Called on a coding thread when a long stroke's frames begin to be packed in chunks that
+    // EncodeReady can write as they come: a writer waiting for the stroke is then woken.
+    std::function<void()> chunksStarted;
 };
 
 } // namespace Orsk::Codec

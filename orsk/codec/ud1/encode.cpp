@@ -14,6 +14,7 @@
 #include "orsk/codec/smpheader.h"
 #include "orsk/codec/smpstream.h"
 #include "orsk/codec/strokeinfo.h"
+#include "orsk/codec/ud1/codedchunks.h"
 #include "orsk/codec/ud1/sectioncategory.h"
 #include "orsk/codec/ud1/sectioncommon.h"
 #include "orsk/codec/ud1/sectionmap.h"
@@ -29,6 +30,8 @@ namespace Orsk::Codec::UD1 {
 
 // One sample's stroke: what the section stores besides the frames, and the frames.
 struct CEncode::SStroke {
+    explicit SStroke(std::function<void()> chunksStarted) : chunks(std::move(chunksStarted)) {}
+
     SStrokeInfo info;
     SSmpHeader header;
     SStrokeLayout layout;
@@ -38,6 +41,11 @@ struct CEncode::SStroke {
     std::atomic<bool> encoded{false};
     // The writer's own: the level taken from the source before coding.
     std::optional<int32_t> preparedLevel;
+    // A long stroke's frames as their chunks are packed, so that its section is written
+    // while it is coded.
+    CCodedChunks chunks;
+    // The writer's own: the section was begun before the stroke was coded.
+    bool begun = false;
 };
 
 namespace {
@@ -75,7 +83,7 @@ void CEncode::EncodeHeader(SSampleFile& file)
     m_framesArena = std::make_shared<CValueArena>(kFramesRegionBytes);
     for (const SMapEntry& entry : file.m_map.m_entries) {
         if (m_strokes.count(entry.m_sampleId) == 0) {
-            auto stroke = std::make_unique<SStroke>();
+            auto stroke = std::make_unique<SStroke>(m_options.chunksStarted);
             stroke->frames.SetArena(m_framesArena);
             m_strokes.emplace(entry.m_sampleId, std::move(stroke));
         }
@@ -116,8 +124,17 @@ void CEncode::EncodeStroke(const SStrokeInfo& info, CSmpStream& source)
     stroke.header = source.GetHeader();
     stroke.layout.m_level = reader.GetScaledLevel();
     CStrokeEncoder encoder(m_format.GetParams(), m_options, m_progress, int32_t(info.m_id));
-    encoder.Encode(reader, info.m_loop, stroke.frames, stroke.layout);
+    // Only a stroke shared among threads is coded in chunks worth writing as they come.
+    CCodedChunks* const chunks = m_options.strokeThreads > 1 ? &stroke.chunks : nullptr;
+    try {
+        encoder.Encode(reader, info.m_loop, stroke.frames, stroke.layout, chunks);
+    } catch (...) {
+        // A writer waiting for the frames gives up on them.
+        stroke.chunks.End(false);
+        throw;
+    }
     stroke.encoded.store(true, std::memory_order_release);
+    stroke.chunks.End(true);
 }
 
 SStrokeGainScale CEncode::GainScale(bool prepared) const
@@ -143,11 +160,30 @@ void CEncode::BeginOutput(CBinStream& output, SStrokeGainScale scale)
 
 void CEncode::WriteCodedStrokes(CBinStream& output)
 {
-    for (; m_nextToWrite != m_strokes.end() && m_nextToWrite->second->encoded.load(std::memory_order_acquire);
-         ++m_nextToWrite) {
+    for (; m_nextToWrite != m_strokes.end(); ++m_nextToWrite) {
         SStroke& stroke = *m_nextToWrite->second;
-        Build("Stroke", CSectionStroke(stroke.info, stroke.header, stroke.layout, stroke.frames, *m_scale), m_format,
-              output, m_progress);
+        if (stroke.begun)
+            return;
+        if (!stroke.encoded.load(std::memory_order_acquire)) {
+            if (!stroke.chunks.IsOpen())
+                return;
+            // The stroke's fields are known once its frames are planned: its section goes to
+            // the output while the frames are packed, each chunk as soon as those before it
+            // are. A stroke that fails leaves the section unfinished, and the run drops the
+            // output.
+            stroke.begun = true;
+            bool written = false;
+            Build("Stroke",
+                  CSectionStroke(stroke.info, stroke.header, stroke.layout, stroke.chunks.GetBytes(),
+                                 [&stroke, &written](CBinStream& out) { return written = stroke.chunks.WriteTo(out); },
+                                 *m_scale),
+                  m_format, output, m_progress);
+            if (!written)
+                return;
+        } else {
+            Build("Stroke", CSectionStroke(stroke.info, stroke.header, stroke.layout, stroke.frames, *m_scale),
+                  m_format, output, m_progress);
+        }
         // Written: the frames' store goes to a stroke still to be coded.
         stroke.frames.Recycle();
     }

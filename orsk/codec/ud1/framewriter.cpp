@@ -13,6 +13,7 @@
 #include "orsk/codec/internal/progress.h"
 #include "orsk/codec/internal/smpencode.h"
 #include "orsk/codec/internal/splitrun.h"
+#include "orsk/codec/ud1/codedchunks.h"
 #include "orsk/codec/ud1/differences.h"
 #include "orsk/codec/ud1/frameheader.h"
 #include "orsk/codec/ud1/residualpacker.h"
@@ -193,7 +194,7 @@ void WriteRange(const SStrokePlan& plan, CStrokeReader& reader, size_t first, si
 } // namespace
 
 uint32_t WriteFrames(const SStrokePlan& plan, CStrokeReader& reader, CBinStream& out, CProgress& progress,
-                     int32_t pieces)
+                     int32_t pieces, CCodedChunks* coded)
 {
     progress.SetPercent(50.0);
     const size_t frames = plan.frames.size();
@@ -247,13 +248,20 @@ uint32_t WriteFrames(const SStrokePlan& plan, CStrokeReader& reader, CBinStream&
     const uint64_t size = offsets[size_t(chunks)] + wordBytes;
     if (uint64_t(out.Tell()) + size > CBinStreamMemory::kMaxSize)
         throw CSmpEncode::EXCEPTION_UNSUPPORTED_SOURCE;
+    const bool own = out.Tell() == 0;
     uint8_t* const base = memory->Extend(uint32_t(size));
+    // Only a store that holds the frames alone can be copied to the file as they come.
+    if (coded != nullptr && own)
+        coded->Open(base, offsets, size);
     std::vector<uint32_t> crcs(size_t(chunks), 0);
     RunChunks(pieces, chunks, [&](int32_t p) {
         const size_t first = bounds[size_t(p)];
         const size_t last = bounds[size_t(p) + 1];
-        if (first == last)
+        if (first == last) {
+            if (coded != nullptr && own)
+                coded->Done(p, 0);
             return;
+        }
         // A single chunk reads with the caller's reader: a copy would copy its buffer too.
         std::optional<CStrokeReader> copy;
         if (chunks > 1)
@@ -262,6 +270,8 @@ uint32_t WriteFrames(const SStrokePlan& plan, CStrokeReader& reader, CBinStream&
         Tavik::CRC::CCRC32X crc;
         WriteRange(plan, copy ? *copy : reader, first, last, at[size_t(p)], writer, nullptr, crc, progress, p == 0);
         crcs[size_t(p)] = crc.GetCRC();
+        if (coded != nullptr && own)
+            coded->Done(p, crcs[size_t(p)]);
     });
     CWriter terminator(plan, base + offsets[size_t(chunks)]);
     terminator.WriteTerminator();

@@ -9,6 +9,7 @@ class CProgress;
 
 namespace Orsk::Codec::UD1 {
 
+class CCodedChunks;
 class CStrokeReader;
 struct SStrokePlan;
 
@@ -25,9 +26,11 @@ uint64_t CodedBytes(const SStrokePlan& plan);
 // An output in memory takes the frames in place; with pieces above 1, that many threads
 // pack them at once into their places in it, each with a copy of the reader; the bytes
 // are the same whatever the count.
+// When coded is given and the frames go in place at the start of the output, coded is
+// opened with their places and hears each chunk as it is packed (it is not ended here).
 // Returns the CRC-32 of the bytes written (the true one, see Crc32Combine), taken by the
 // threads that packed them.
 uint32_t WriteFrames(const SStrokePlan& plan, CStrokeReader& reader, CBinStream& out, CProgress& progress,
-                 int32_t pieces = 1);
+                     int32_t pieces = 1, CCodedChunks* coded = nullptr);
 
 } // namespace Orsk::Codec::UD1

@@ -187,7 +187,20 @@ CSectionStroke::CSectionStroke(uint32_t id, SStrokeInfo& info, SSmpHeader& heade
 
 CSectionStroke::CSectionStroke(SStrokeInfo& info, SSmpHeader& header, SStrokeLayout& layout, CBinStream& frames,
                                SStrokeGainScale scale)
-    : m_id(0xFFFFFFFFu), m_info(info), m_header(header), m_layout(layout), m_frames(&frames), m_scale(scale)
+    : CSectionStroke(
+          info, header, layout, frames.GetLength(),
+          [&frames](CBinStream& out) {
+              out.CopyFrom(frames);
+              return true;
+          },
+          scale)
+{
+}
+
+CSectionStroke::CSectionStroke(SStrokeInfo& info, SSmpHeader& header, SStrokeLayout& layout, uint64_t framesBytes,
+                               std::function<bool(CBinStream& out)> writeFrames, SStrokeGainScale scale)
+    : m_id(0xFFFFFFFFu), m_info(info), m_header(header), m_layout(layout), m_framesBytes(framesBytes),
+      m_writeFrames(std::move(writeFrames)), m_scale(scale)
 {
 }
 
@@ -203,7 +216,7 @@ uint32_t CSectionStroke::FixedSize(int32_t variant)
 void CSectionStroke::Write(const SCodecFormat& format, const SCodecParams& params, CBinStream& out)
 {
     const auto descriptor = SelectDescriptor(SECTION_STROKE, format);
-    if (!descriptor || m_frames == nullptr)
+    if (!descriptor || !m_writeFrames)
         return;
 
     const double rate = std::trunc(std::pow(2.0, m_info.m_tuneCents / 1200.0) * m_header.rate);
@@ -227,7 +240,7 @@ void CSectionStroke::Write(const SCodecFormat& format, const SCodecParams& param
     // frames and the zeros that align the section's end.
     CSectionFraming framing(format, params, out);
     framing.OpenPadded(*descriptor, FixedSize(format.variant) - framing.HeaderSize() +
-                                        uint64_t(padWords) * uint64_t(params.bytesPerWord) + m_frames->GetLength());
+                                        uint64_t(padWords) * uint64_t(params.bytesPerWord) + m_framesBytes);
     out.WriteU32BE(m_info.m_id);
     out.WriteU8(uint8_t(m_info.m_byteA));
     out.WriteU8(uint8_t(m_info.m_rootKey));
@@ -269,7 +282,8 @@ void CSectionStroke::Write(const SCodecFormat& format, const SCodecParams& param
         out.WriteU8(0);
     }
     WriteZeros(out, TailSize(format.variant, v11) + uint64_t(padWords) * uint64_t(params.bytesPerWord));
-    out.CopyFrom(*m_frames);
+    if (!m_writeFrames(out))
+        return;
     framing.Close();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "orsk/codec/ud1/sectionbase.h"
 #include "orsk/codec/ud1/strokegainscale.h"
@@ -30,6 +31,11 @@ public:
     // positions are relative to the frames.
     CSectionStroke(SStrokeInfo& info, SSmpHeader& header, SStrokeLayout& layout, CBinStream& frames,
                    SStrokeGainScale scale);
+    // The same for frames of framesBytes that writeFrames writes to the section's stream
+    // when their turn comes, for frames still being coded: false from it (the frames did
+    // not all come) leaves the section unfinished, to be dropped with its stream.
+    CSectionStroke(SStrokeInfo& info, SSmpHeader& header, SStrokeLayout& layout, uint64_t framesBytes,
+                   std::function<bool(CBinStream& out)> writeFrames, SStrokeGainScale scale);
 
     // After a successful read the stream is at the stroke's first frame. A section too
     // short for its fields, or frames that would start outside the stream, give
@@ -61,7 +67,8 @@ private:
     SSmpHeader& m_header;
     SStrokeLayout& m_layout;
     CLegacyZoneTable* m_legacy = nullptr;
-    CBinStream* m_frames = nullptr;
+    uint64_t m_framesBytes = 0;
+    std::function<bool(CBinStream& out)> m_writeFrames;
     SStrokeGainScale m_scale;
 };
 

@@ -51,7 +51,8 @@ void CStrokeEncoder::KeepStore()
         FrameStores().Keep(std::move(m_plan->frames));
 }
 
-int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& out, SStrokeLayout& layout)
+int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& out, SStrokeLayout& layout,
+                               CCodedChunks* coded)
 {
     const SSmpHeader& source = reader.GetHeader();
     if (source.channels < 1 || source.channels > 2)
@@ -93,20 +94,22 @@ int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& o
     if (auto* memory = dynamic_cast<CBinStreamMemory*>(&out))
         memory->Reserve(uint32_t(std::min<uint64_t>(std::bit_ceil(out.Tell() + CodedBytes(*m_plan)),
                                                     CBinStreamMemory::kMaxSize)));
-    reader.Seek(start);
-    const uint32_t crc = WriteFrames(*m_plan, reader, out, m_progress, pieces);
-    // A stroke's own store carries the CRC its threads took, for the file's writer.
-    if (auto* memory = dynamic_cast<CBinStreamMemory*>(&out); memory != nullptr && outStart == 0)
-        memory->SetCRC(crc);
-    m_progress.AddInput(int32_t(int64_t(source.end) * std::min(source.bits, kMaxInputBits) / 8));
-    m_progress.SetPercent(100.0);
-
+    // The layout is known from the plan: a writer that copies the frames as they are packed
+    // writes the stroke's fields ahead of them.
     const auto& words = m_plan->segWords;
     layout.m_start = 0;
     layout.m_firstEnd = int32_t(words[0]);
     layout.m_loopStart = int32_t(words[0] + words[1] + (looped ? 0 : words[2]));
     layout.m_end = int32_t(words[0] + words[1] + words[2]);
     layout.m_shift = reader.GetShift();
+    reader.Seek(start);
+    const uint32_t crc = WriteFrames(*m_plan, reader, out, m_progress, pieces, coded);
+    // A stroke's own store carries the CRC its threads took, for the file's writer.
+    if (auto* memory = dynamic_cast<CBinStreamMemory*>(&out); memory != nullptr && outStart == 0)
+        memory->SetCRC(crc);
+    m_progress.AddInput(int32_t(int64_t(source.end) * std::min(source.bits, kMaxInputBits) / 8));
+    m_progress.SetPercent(100.0);
+
     const int32_t bytes = int32_t(out.Tell() - outStart);
     m_progress.SetOutput(bytes);
     return bytes;

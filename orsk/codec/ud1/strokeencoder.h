@@ -14,6 +14,7 @@ struct SStrokeLayout;
 
 namespace Orsk::Codec::UD1 {
 
+class CCodedChunks;
 class CStrokeReader;
 struct SStrokePlan;
 
@@ -31,8 +32,10 @@ public:
     // (relative to the frames' start) and shift; returns the bytes written. Throws
     // CSmpEncode::EException: 0 (the loop could not be aligned), 1 (bandwidth too low),
     // 2 (cancelled), 4 (invalid segment ends), 6 (a source the coding cannot hold). After a
-    // throw, whatever was written to out is not a stroke.
-    int32_t Encode(CStrokeReader& reader, bool looped, CBinStream& out, SStrokeLayout& layout);
+    // throw, whatever was written to out is not a stroke. coded, when given, hears the
+    // frames' chunks as they are packed (see WriteFrames); the layout is filled before.
+    int32_t Encode(CStrokeReader& reader, bool looped, CBinStream& out, SStrokeLayout& layout,
+                   CCodedChunks* coded = nullptr);
 
     // The plan of the last Encode, for tests; null before.
     const SStrokePlan* GetPlan() const { return m_plan.get(); }

@@ -75,6 +75,9 @@ CEncodeMultiThreaded::~CEncodeMultiThreaded() { Shutdown(); }
 
 void CEncodeMultiThreaded::Shutdown()
 {
+    // The writer may wait for a long stroke's frames: their threads stop at their next frame.
+    if (m_progress)
+        m_progress->Cancel();
     m_writer->Stop();
     CMultiThreadBase::Shutdown();
 }
@@ -94,7 +97,10 @@ int CEncodeMultiThreaded::Start(SSampleFile& file, std::vector<SStrokeData>& str
     for (const SStrokeData& stroke : strokes)
         ids.insert(stroke.info.m_id);
     const int threads = m_maxThreads > 0 ? m_maxThreads : wxThread::GetCPUCount();
-    m_encoder = CreateEncoder(m_format, FileEncodeOptions(threads, ids.size()), *m_progress);
+    SEncodeOptions options = FileEncodeOptions(threads, ids.size());
+    // A long stroke's section is written while its frames are packed.
+    options.chunksStarted = [this] { m_writer->Write(); };
+    m_encoder = CreateEncoder(m_format, options, *m_progress);
     ids.clear();
     m_jobs.reserve(strokes.size());
     for (SStrokeData& stroke : strokes) {

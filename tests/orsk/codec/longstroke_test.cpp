@@ -8,10 +8,13 @@
 
 #include <wx/filefn.h>
 
+#include "orsk/codec/encoderesult.h"
 #include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/smpstream.h"
+#include "orsk/filesystem/filesystem.h"
 #include "tests/orsk/codec/codecjobs.h"
 #include "tests/orsk/codec/samplecorpus.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/scratchfolder.h"
 
 using namespace Orsk::Codec;
@@ -169,4 +172,50 @@ TEST(LongStroke, ACancelWhileThePiecesAreCodedLeavesNoFile)
     const SEncodeOutcome outcome = EncodeFile(SCodecFormat(4, 0, 2, 5), path, set, cancelAtTheFirstCheck, 4);
     EXPECT_EQ(outcome.results, std::vector<int>{7});
     EXPECT_FALSE(wxFileExists(path));
+}
+
+// The long stroke's section goes to the file while its chunks are still packed: a cancel
+// heard as the section begins, or a disk that fills up halfway through the stroke's bytes,
+// ends the encode once with its code, leaves the file that was at the path as it was, and
+// leaves no temporary beside it.
+TEST(LongStroke, AStrokeStoppedWhileItsSectionIsWrittenLeavesTheEarlierFile)
+{
+    CScratchFolder folder;
+    const wxString path = folder.Path("long.usmp");
+    const SCodecFormat format(4, 0, 2, 5);
+    SSampleSet whole = LongSet(2, true);
+    ASSERT_EQ(EncodeFile(format, path, whole, {}, 4).results, std::vector<int>{ENCODE_SUCCESS});
+    const std::string complete = ReadFile(path);
+    SSampleSet earlier = MakeSampleSet({{3, SStrokeSpec{SIGNAL_SINE, 14, 1, 300, false, 0, 0, 3}}});
+    ASSERT_EQ(EncodeFile(format, path, earlier).results, std::vector<int>{ENCODE_SUCCESS});
+    const std::string before = ReadFile(path);
+
+    const auto cancelAtTheStroke = [](const wxString& text, const std::function<void()>& cancel) {
+        if (text.StartsWith("Build Stroke"))
+            cancel();
+    };
+    const struct {
+        const char* name;
+        std::function<void(const wxString&, const std::function<void()>&)> onLog;
+        rlim_t sizeLimit;
+        int result;
+    } cases[] = {
+        {"cancelled as the section begins", cancelAtTheStroke, RLIM_INFINITY, ENCODE_CANCELLED},
+        {"disk full halfway through the stroke", {}, rlim_t(complete.size() / 2), ENCODE_FAILED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SSampleSet set = LongSet(2, true);
+        SEncodeOutcome outcome;
+        {
+            const CFileSizeLimit limit(c.sizeLimit);
+            outcome = EncodeFile(format, path, set, c.onLog, 4);
+        }
+        EXPECT_EQ(outcome.results, std::vector<int>{c.result});
+        EXPECT_EQ(ReadFile(path), before);
+        wxArrayString files;
+        wxArrayString folders;
+        Orsk::FileSystem::ListDir(folder.GetPath(), files, folders);
+        EXPECT_EQ(files.size(), 1u) << files[files.size() - 1];
+    }
 }
