@@ -191,6 +191,59 @@ void WriteRange(const SStrokePlan& plan, CStrokeReader& reader, size_t first, si
         crc.Update(unchecked, size_t(writer.At() - unchecked));
 }
 
+// Where each chunk of a stroke's frames starts: its first frame, its first value and its
+// first byte in the output.
+struct SChunkBounds {
+    std::vector<size_t> frames;
+    std::vector<int64_t> values;
+    std::vector<uint64_t> bytes;
+};
+
+// The frames cut into chunks of about as many values each. Each chunk starts at the first
+// frame that starts at or after its share of the values. No list of every frame's start:
+// for a long stroke it would be megabytes of fresh pages filled on one thread.
+SChunkBounds CutChunks(const SStrokePlan& plan, int32_t chunks, uint64_t wordBytes)
+{
+    const size_t frames = plan.frames.size();
+    int64_t total = 0;
+    for (const SFramePlan& frame : plan.frames)
+        total += frame.count;
+    SChunkBounds bounds{std::vector<size_t>(size_t(chunks) + 1, frames),
+                        std::vector<int64_t>(size_t(chunks) + 1, total), std::vector<uint64_t>(size_t(chunks) + 1, 0)};
+    bounds.frames[0] = 0;
+    bounds.values[0] = 0;
+    int32_t next = 1;
+    int64_t start = 0;
+    for (size_t f = 0; f < frames && next < chunks; start += plan.frames[f].count, ++f) {
+        for (; next < chunks && start >= total * next / chunks; ++next) {
+            bounds.frames[size_t(next)] = f;
+            bounds.values[size_t(next)] = start;
+        }
+    }
+    for (int32_t p = 0; p < chunks; ++p) {
+        uint64_t words = 0;
+        for (size_t f = bounds.frames[size_t(p)]; f < bounds.frames[size_t(p) + 1]; ++f)
+            words += FrameWords(plan.frames[f]);
+        bounds.bytes[size_t(p) + 1] = bounds.bytes[size_t(p)] + words * wordBytes;
+    }
+    return bounds;
+}
+
+// The frames one after another through the stream, on this thread.
+uint32_t WriteInOrder(const SStrokePlan& plan, CStrokeReader& reader, CBinStream& out, CProgress& progress)
+{
+    const auto wordBytes = uint32_t(plan.params.wordBits / 8);
+    CWriter writer(plan, nullptr);
+    Tavik::CRC::CCRC32X crc;
+    WriteRange(plan, reader, 0, plan.frames.size(), 0, writer, &out, crc, progress, true);
+    std::array<uint8_t, 4> terminator{};
+    writer.MoveTo(terminator.data());
+    writer.WriteTerminator();
+    crc.Update(terminator.data(), wordBytes);
+    out.WriteBytes(terminator.data(), wordBytes);
+    return crc.GetCRC();
+}
+
 } // namespace
 
 uint32_t WriteFrames(const SStrokePlan& plan, CStrokeReader& reader, CBinStream& out, CProgress& progress,
@@ -203,48 +256,15 @@ uint32_t WriteFrames(const SStrokePlan& plan, CStrokeReader& reader, CBinStream&
     // A stream in memory takes the frames in place, whatever the count of pieces: through
     // the window, each frame's bytes would be copied twice more.
     pieces = std::max(pieces, 1);
-    if (frames < size_t(pieces) || memory == nullptr) {
-        CWriter writer(plan, nullptr);
-        Tavik::CRC::CCRC32X crc;
-        WriteRange(plan, reader, 0, frames, 0, writer, &out, crc, progress, true);
-        std::array<uint8_t, 4> terminator{};
-        writer.MoveTo(terminator.data());
-        writer.WriteTerminator();
-        crc.Update(terminator.data(), size_t(wordBytes));
-        out.WriteBytes(terminator.data(), uint32_t(wordBytes));
-        return crc.GetCRC();
-    }
-    // The frames cut into chunks of about as many values each, packed by the pieces' threads,
-    // each taking the next chunk in turn, straight into their places in the output, whose
-    // bytes are known from the plan: the bytes are the same as one thread's, and each
-    // chunk's CRC, taken on its thread, joins the others' without the bytes being read
-    // again.
+    if (frames < size_t(pieces) || memory == nullptr)
+        return WriteInOrder(plan, reader, out, progress);
+    // The chunks are packed by the pieces' threads, each taking the next chunk in turn,
+    // straight into their places in the output, whose bytes are known from the plan: the
+    // bytes are the same as one thread's, and each chunk's CRC, taken on its thread, joins
+    // the others' without the bytes being read again.
     const int32_t chunks = pieces > 1 ? pieces * kChunksPerThread : 1;
-    int64_t total = 0;
-    for (const SFramePlan& frame : plan.frames)
-        total += frame.count;
-    // Each chunk starts at the first frame that starts at or after its share of the values;
-    // at holds the value index where it starts. No list of every frame's start: for a long
-    // stroke it would be megabytes of fresh pages filled on one thread.
-    std::vector<size_t> bounds(size_t(chunks) + 1, frames);
-    std::vector<int64_t> at(size_t(chunks) + 1, total);
-    bounds[0] = 0;
-    at[0] = 0;
-    int32_t next = 1;
-    int64_t start = 0;
-    for (size_t f = 0; f < frames && next < chunks; start += plan.frames[f].count, ++f) {
-        for (; next < chunks && start >= total * next / chunks; ++next) {
-            bounds[size_t(next)] = f;
-            at[size_t(next)] = start;
-        }
-    }
-    std::vector<uint64_t> offsets(size_t(chunks) + 1, 0);
-    for (int32_t p = 0; p < chunks; ++p) {
-        uint64_t words = 0;
-        for (size_t f = bounds[size_t(p)]; f < bounds[size_t(p) + 1]; ++f)
-            words += FrameWords(plan.frames[f]);
-        offsets[size_t(p) + 1] = offsets[size_t(p)] + words * wordBytes;
-    }
+    const SChunkBounds bounds = CutChunks(plan, chunks, wordBytes);
+    const std::vector<uint64_t>& offsets = bounds.bytes;
     const uint64_t size = offsets[size_t(chunks)] + wordBytes;
     if (uint64_t(out.Tell()) + size > CBinStreamMemory::kMaxSize)
         throw CSmpEncode::EXCEPTION_UNSUPPORTED_SOURCE;
@@ -255,8 +275,8 @@ uint32_t WriteFrames(const SStrokePlan& plan, CStrokeReader& reader, CBinStream&
         coded->Open(base, offsets, size);
     std::vector<uint32_t> crcs(size_t(chunks), 0);
     RunChunks(pieces, chunks, [&](int32_t p) {
-        const size_t first = bounds[size_t(p)];
-        const size_t last = bounds[size_t(p) + 1];
+        const size_t first = bounds.frames[size_t(p)];
+        const size_t last = bounds.frames[size_t(p) + 1];
         if (first == last) {
             if (coded != nullptr && own)
                 coded->Done(p, 0);
@@ -268,7 +288,8 @@ uint32_t WriteFrames(const SStrokePlan& plan, CStrokeReader& reader, CBinStream&
             copy.emplace(reader);
         CWriter writer(plan, base + offsets[size_t(p)]);
         Tavik::CRC::CCRC32X crc;
-        WriteRange(plan, copy ? *copy : reader, first, last, at[size_t(p)], writer, nullptr, crc, progress, p == 0);
+        WriteRange(plan, copy ? *copy : reader, first, last, bounds.values[size_t(p)], writer, nullptr, crc, progress,
+                   p == 0);
         crcs[size_t(p)] = crc.GetCRC();
         if (coded != nullptr && own)
             coded->Done(p, crcs[size_t(p)]);
