@@ -42,6 +42,16 @@ protected:
 
     wxString Path(const char* name) const { return wxString((m_folder / name).string()); }
 
+    // A file of the given payload, three pieces and a few bytes long, named large.usmp.
+    wxString WriteLarge(const std::vector<uint8_t>& bytes) const
+    {
+        const wxString path = Path("large.usmp");
+        CBinOutputUlvoFile out(path, STypeCode("usmp"), 0, 0);
+        WriteAll(out, bytes);
+        EXPECT_TRUE(out.Close());
+        return path;
+    }
+
     // What is left in the folder: a failed write must leave neither the file nor a
     // temporary beside it.
     size_t FilesLeft() const { return size_t(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator())); }
@@ -220,12 +230,7 @@ TEST_F(UlvoFile, APayloadReadInPiecesArrivesWhole)
 {
     const size_t size = 3 * CBinInputUlvoFile::kMinPieceBytes + 5;
     const auto bytes = BytePattern(size);
-    const wxString path = Path("large.usmp");
-    {
-        CBinOutputUlvoFile out(path, STypeCode("usmp"), 0, 0);
-        WriteAll(out, bytes);
-        ASSERT_TRUE(out.Close());
-    }
+    const wxString path = WriteLarge(bytes);
     for (const int readers : {1, 2, 4}) {
         CBinInputUlvoFile in(path, readers);
         ASSERT_TRUE(in.IsOk()) << readers;
@@ -273,12 +278,7 @@ TEST_F(UlvoFile, ADamagedByteInAnyPieceFailsTheCheck)
 {
     const size_t size = 3 * CBinInputUlvoFile::kMinPieceBytes + 5;
     const auto bytes = BytePattern(size);
-    const wxString path = Path("large.usmp");
-    {
-        CBinOutputUlvoFile out(path, STypeCode("usmp"), 0, 0);
-        WriteAll(out, bytes);
-        ASSERT_TRUE(out.Close());
-    }
+    const wxString path = WriteLarge(bytes);
     const size_t payloadAt = size_t(fs::file_size(m_folder / "large.usmp")) - size;
     const auto put = [&](size_t at, uint8_t value) {
         std::fstream file((m_folder / "large.usmp").string(), std::ios::in | std::ios::out | std::ios::binary);
