@@ -391,7 +391,7 @@ constexpr uint64_t kScanAhead = 4096;
 } // namespace
 
 CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t length, int32_t channels, SScan& scan,
-                                           uint64_t until, std::vector<SFrameAt>* frames) const
+                                           uint64_t until, TFrameList* frames) const
 {
     const int32_t headerBytes = m_params.headerBits / 8;
     const int32_t wordBytes = m_params.wordBits / 8;
@@ -527,7 +527,7 @@ struct SPieceStore {
 // walked, their schedule, and what each piece leaves for the stroke's end.
 class CFrameDecoder::CSplit {
 public:
-    CSplit(const uint8_t* data, uint32_t base, const std::vector<SFrameAt>& frames, int32_t channels,
+    CSplit(const uint8_t* data, uint32_t base, const TFrameList& frames, int32_t channels,
            int32_t headerBytes)
         : m_data(data), m_base(base), m_frames(frames), m_at(frames.data()), m_channels(channels),
           m_headerBytes(headerBytes),
@@ -682,7 +682,7 @@ private:
     // hold, so that it never moves while the pieces in front are read; the walking thread
     // grows it, the others read it by where its room begins, away from the list's own
     // bookkeeping that each frame walked writes.
-    const std::vector<SFrameAt>& m_frames;
+    const TFrameList& m_frames;
     const SFrameAt* m_at;
     int32_t m_channels;
     int32_t m_headerBytes;
@@ -707,7 +707,7 @@ private:
 
 CFrameDecoder::EResult CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t base, uint32_t size,
                                                   int32_t channels, CSmpStream& out, SScan& scan,
-                                                  std::vector<SFrameAt>& frames,
+                                                  TFrameList& frames,
                                                   const std::function<void(uint32_t, uint32_t)>& beforeHeader,
                                                   int32_t& largest)
 {
@@ -753,7 +753,7 @@ CFrameDecoder::EResult CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t 
 }
 
 CFrameDecoder::EResult CFrameDecoder::WalkPieces(const uint8_t* data, uint32_t size, int32_t channels, SScan& scan,
-                                                 std::vector<SFrameAt>& frames, CSplit& split) const
+                                                 TFrameList& frames, CSplit& split) const
 {
     while (!scan.ended) {
         const EResult result = Scan(data, size, channels, scan, scan.values + kPieceValues, &frames);
@@ -830,7 +830,7 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
     // Where more threads may help, the frames' places are kept for the pieces, in a list
     // the thread keeps for its next stroke, so that its pages are touched once; a stroke
     // walked past two pieces' values before its end is decoded in pieces.
-    thread_local std::vector<SFrameAt> frames;
+    thread_local TFrameList frames;
     frames.clear();
     const bool divisible = m_pieces > 1;
     if (divisible)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "orsk/codec/internal/codecparams.h"
+#include "orsk/codec/internal/largeblockallocator.h"
 
 class wxString;
 
@@ -80,6 +81,9 @@ private:
         uint32_t at = 0;
         uint32_t first = 0;
     };
+    // The frames' places, on huge pages: a first touch of each small page of a list this
+    // long would cost the walk more than the walk itself.
+    using TFrameList = std::vector<SFrameAt, SLargeBlockAllocator<SFrameAt>>;
     // Where a walk over the frame headers stands: the next header's place and the values in
     // front of it, or, once the terminator is passed, the place behind it.
     struct SScan {
@@ -99,7 +103,7 @@ private:
     // comes first; where frames is given, it receives every frame's place, the terminator's
     // last.
     EResult Scan(const uint8_t* data, uint32_t length, int32_t channels, SScan& scan, uint64_t until,
-                 std::vector<SFrameAt>* frames) const;
+                 TFrameList* frames) const;
     // The output grown once by count values, in 16 bits where it holds them so; an output
     // not in memory gets them from local once they are decoded.
     static SOutput Grow(CSmpStream& out, uint32_t count, std::vector<int32_t>& local);
@@ -121,13 +125,13 @@ private:
     // largest value as Decode's peak does. base is the input position of data[0], for the
     // ranges reported consumed.
     EResult DecodeSplit(const uint8_t* data, uint32_t base, uint32_t size, int32_t channels, CSmpStream& out,
-                        SScan& scan, std::vector<SFrameAt>& frames,
+                        SScan& scan, TFrameList& frames,
                         const std::function<void(uint32_t, uint32_t)>& beforeHeader, int32_t& largest);
     // What the threads of DecodeSplit share.
     class CSplit;
     // Walks the rest of a split stroke's frames and cuts them into pieces as they come.
     EResult WalkPieces(const uint8_t* data, uint32_t size, int32_t channels, SScan& scan,
-                       std::vector<SFrameAt>& frames, CSplit& split) const;
+                       TFrameList& frames, CSplit& split) const;
     // One piece of a split stroke, frames [first, last), on the thread that took it: its true
     // values from the histories in front of it, stored, or only the histories it leaves when
     // decoded from zero histories.
