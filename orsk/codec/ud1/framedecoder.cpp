@@ -268,12 +268,15 @@ int32_t Peak(int32_t peak, const int32_t* values, int32_t count, const SBounds& 
     return peak;
 }
 
-// A long stroke is decoded by several threads in pieces of about this many values: each
-// thread holds its piece's values in 32 bits until the histories in front of it are known,
-// so the pieces are what the memory holds beyond the output, and one stays in the cache.
+// A long stroke is decoded by several threads in pieces of about this many values: enough
+// pieces for the threads to even out, each small enough that its ends and then its values
+// are found while its frames are still in the cache.
 constexpr uint32_t kPieceValues = 1u << 17;
-// Frames read are reported done with in steps of at least this many bytes.
-constexpr uint32_t kConsumedStep = 1u << 20;
+// Frames read are reported done with in steps of at least this many bytes. Each stroke
+// under way holds what it has read and not yet reported: with a thread on each stroke, a
+// step of a megabyte kept some 3 MB more at the peak of a large file than this one does,
+// for a few per cent more time spent reporting.
+constexpr uint32_t kConsumedStep = 1u << 18;
 
 // The inverse of an odd number modulo 2^32 (Newton's iteration, each step doubling the
 // bits that are right).
