@@ -273,9 +273,9 @@ int32_t Peak(int32_t peak, const int32_t* values, int32_t count, const SBounds& 
 // are found while its frames are still in the cache.
 constexpr uint32_t kPieceValues = 1u << 17;
 // Frames read are reported done with in steps of at least this many bytes. Each stroke
-// under way holds what it has read and not yet reported: with a thread on each stroke, a
-// step of a megabyte kept some 3 MB more at the peak of a large file than this one does,
-// for a few per cent more time spent reporting.
+// under way holds what it has read and not yet reported: with a thread on each of eight
+// strokes, a step of a megabyte kept one to two megabytes more at the peak than this one
+// does, which costs a few per cent more time spent reporting.
 constexpr uint32_t kConsumedStep = 1u << 18;
 
 // The inverse of an odd number modulo 2^32 (Newton's iteration, each step doubling the
