@@ -565,7 +565,6 @@ public:
         m_narrow = narrow;
         m_values = values;
         m_peaks.assign(m_cuts.size() - 1, 0);
-        m_done.assign(m_cuts.size() - 1, 0);
         m_schedule.Walked();
     }
 
@@ -602,19 +601,17 @@ public:
         }
     }
 
-    // The listener hears of the pieces in order and one at a time, as from one thread: the
-    // pieces done in front of those not yet done, as one range.
-    void Done(size_t piece, const std::function<void(uint32_t at, uint32_t bytes)>& onConsumed)
+    // The listener hears of each piece, frames [first, last), once its values are stored:
+    // one at a time, as from one thread, but not always in order, so that a piece slow to
+    // decode (one that waits for a fresh page, say) holds back no bytes of the pieces done
+    // behind it. A thread still finding the piece's ends or carrying histories over its
+    // headers may read what has been given back: the piece's values have made that step
+    // already, so what it finds is not used.
+    void Done(size_t first, size_t last, const std::function<void(uint32_t at, uint32_t bytes)>& onConsumed)
     {
         const std::lock_guard<std::mutex> lock(m_doneLock);
-        m_done[piece] = 1;
-        const size_t from = m_reported;
-        while (m_reported < m_done.size() && m_done[m_reported] != 0)
-            ++m_reported;
-        if (m_reported > from) {
-            const uint32_t begin = m_at[m_cuts[from]].at;
-            onConsumed(m_base + begin, m_at[m_cuts[m_reported]].at - begin);
-        }
+        const uint32_t begin = m_at[first].at;
+        onConsumed(m_base + begin, m_at[last].at - begin);
     }
 
     // Once every piece is stored: the stroke's peak as Decode gives it. A value beyond 16
@@ -702,10 +699,8 @@ private:
     // stroke goes on in 32 bits; under the lock.
     std::mutex m_wideLock;
     std::vector<std::pair<size_t, std::vector<int32_t>>> m_wide;
-    // The pieces done, and how many from the first the listener has heard of; under the lock.
+    // Held while the listener hears of a piece done.
     std::mutex m_doneLock;
-    std::vector<char> m_done;
-    size_t m_reported = 0;
 };
 
 CFrameDecoder::EResult CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t base, uint32_t size,
@@ -784,7 +779,7 @@ void CFrameDecoder::DecodePiece(CSplit& split, bool values, size_t piece, size_t
     split.GetSchedule().Decoded(piece, history);
     split.Stored(piece, std::move(store));
     if (m_onConsumed)
-        split.Done(piece, m_onConsumed);
+        split.Done(first, last, m_onConsumed);
 }
 
 CFrameDecoder::SOutput CFrameDecoder::Grow(CSmpStream& out, uint32_t count, std::vector<int32_t>& local)

@@ -53,7 +53,8 @@ public:
     // whatever the count.
     void SetPieces(int32_t pieces) { m_pieces = pieces; }
     // Hears, while the frames decode, of ranges of the input (where they start and how many
-    // bytes) that no later frame of the stroke reads again.
+    // bytes) whose bytes the stroke's values no longer need: one call at a time, front to
+    // back on one thread, in the order the pieces are done on several.
     void SetOnConsumed(std::function<void(uint32_t at, uint32_t bytes)> onConsumed)
     {
         m_onConsumed = std::move(onConsumed);

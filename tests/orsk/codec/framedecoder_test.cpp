@@ -397,6 +397,9 @@ TEST(FrameDecoder, ALongStrokeDecodesTheSameOnSeveralThreads)
                 bool heldNarrow = false;
                 TRanges ranges;
                 const SDecoded split = DecodeFrom(in, params, c.channels, narrow, &heldNarrow, pieces, &ranges);
+                // Several threads report their pieces as they are done: in any order, but
+                // every byte once.
+                std::sort(ranges.begin(), ranges.end());
                 followOneAnother(ranges, "several threads");
                 const auto differ = std::mismatch(split.values.begin(), split.values.end(), alone.values.begin(),
                                                   alone.values.end());
