@@ -26,6 +26,11 @@
 //   sorvel_wholefile_bench --make-peak-file-mb=<n>, then [--threads=<n>] --decode-peak-file
 //                              decodes a file of about n MB in a run of its own and prints the
 //                              peak resident memory
+//   sorvel_wholefile_bench [--threads=<n>] --touch-fresh-mb=<n>
+//                              prints the wall seconds the threads take to touch n MB of fresh
+//                              memory from the codec's allocator, one byte a page: what a decode
+//                              that fills that much new memory with its values cannot go below,
+//                              on one thread and on several
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -54,7 +59,9 @@
 #include <wx/init.h>
 
 #include "orsk/codec/codecformat.h"
+#include "orsk/codec/internal/hugepages.h"
 #include "orsk/codec/internal/smpstreammemory.h"
+#include "orsk/codec/internal/splitrun.h"
 #include "orsk/codec/internal/valuearena.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/util/decodebundle.h"
@@ -766,6 +773,22 @@ int DecodePeakFile(int threads)
     return 0;
 }
 
+int TouchFresh(int megabytes, int threads)
+{
+    ReserveWorkers(threads);
+    const size_t bytes = size_t(std::max(megabytes, 1)) << 20;
+    const TLargeBlock block = MakeLargeBlock(bytes);
+    const size_t share = (bytes + size_t(threads) - 1) / size_t(threads);
+    const auto start = std::chrono::steady_clock::now();
+    RunSplit(threads, [&](int32_t thread) {
+        const size_t end = std::min(bytes, size_t(thread + 1) * share);
+        for (size_t at = size_t(thread) * share; at < end; at += 4096)
+            block[at] = 1;
+    });
+    std::printf("%.6f\n", Seconds(start));
+    return 0;
+}
+
 const char* Option(int argc, char** argv, const char* name)
 {
     const size_t length = std::strlen(name);
@@ -818,6 +841,8 @@ int main(int argc, char** argv)
         return MakePeakFile(std::atoi(megabytes));
     if (Option(argc, argv, "--decode-peak-file"))
         return DecodePeakFile(threads);
+    if (const char* megabytes = Option(argc, argv, "--touch-fresh-mb"))
+        return TouchFresh(std::atoi(megabytes), threads);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
