@@ -751,6 +751,9 @@ double ResidentMB()
 int DecodePeakFile(int threads)
 {
     const wxString path = wxFileName::GetTempDir() + "/sorvel-bench-peak.usmp4";
+    // The program's workers are waiting before it decodes anything, their stacks and heaps
+    // set up, as in TimeDecode: they are the program's memory, not the decode's.
+    ReserveWorkers(threads);
     const double before = ResidentMB();
     SSet decoded;
     if (Decode(path, threads, decoded) != 0)
