@@ -30,6 +30,11 @@ TEST(DecodedPages, BytesNotYetDecodedStay)
         {"the payload's last page, past its end", {{4 * kHuge + 7, kHuge + 12338}, {5 * kHuge, 2 * kHuge}}},
         {"one step after another, as a long stroke reports them",
          {{kHuge / 3, 1 << 20}, {kHuge / 3 + (1 << 20), 1 << 20}, {kHuge / 3 + (2 << 20), 1 << 20}}},
+        {"a long stroke's pieces as several threads finish them, a slow one last",
+         {{kHuge / 3 + 70000, 70000},
+          {kHuge / 3 + 210000, 2 * kHuge},
+          {kHuge / 3, 70000},
+          {kHuge / 3 + 140000, 70000}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
