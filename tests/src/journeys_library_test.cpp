@@ -56,7 +56,7 @@ TEST_F(Journey, FetchASoundFromTheLibraryAndSubstituteIt)
     m_journey = "library";
     CServedLibrary served;
     Open();
-    Step("library-listed");
+    Step("waiting");
 
     Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent("lunder5");
     const int piano = Sorvel::Test::PartitionIndex(profile, "Piano");
