@@ -393,20 +393,26 @@ constexpr uint64_t kScanAhead = 4096;
 
 } // namespace
 
-CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t length, int32_t channels, SScan& scan,
-                                           uint64_t until, TFrameList* frames) const
+int32_t CFrameDecoder::FrameWords(const SFrameHeader& header, int32_t channels) const
+{
+    if (m_params.wordPerChannel != 0 && channels > 1 && header.restart)
+        return PerChannelWords(header.width, header.count, channels, m_params.wordBits);
+    return m_params.wordBits == 32 ? WordsOf<4>(header.width, header.count) : WordsOf<3>(header.width, header.count);
+}
+
+CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t base, uint32_t length, int32_t channels,
+                                           SScan& scan, uint64_t until, const TBeforeHeader& beforeHeader) const
 {
     const int32_t headerBytes = m_params.headerBits / 8;
     const int32_t wordBytes = m_params.wordBits / 8;
-    const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
     for (;;) {
         if (scan.values >= until)
             return RESULT_OK;
         if (scan.position + uint64_t(headerBytes) > length)
             return RESULT_TRUNCATED;
         const uint32_t word = LoadWord(data + scan.position, headerBytes);
-        if (frames != nullptr && scan.values <= UINT32_MAX)
-            frames->push_back({uint32_t(scan.position), uint32_t(scan.values)});
+        if (beforeHeader && scan.values <= UINT32_MAX)
+            beforeHeader(uint32_t(base + scan.position), uint32_t(scan.values));
         scan.position += uint64_t(headerBytes);
         if (word >> 24 != 0)
             return RESULT_BAD_HEADER;
@@ -417,11 +423,7 @@ CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t length,
         }
         if (header.order > kMaxPredictorOrder)
             return RESULT_BAD_ORDER;
-        const int32_t words = perChannelSet && header.restart ? PerChannelWords(header.width, header.count, channels,
-                                                                                m_params.wordBits)
-                              : wordBytes == 4                 ? WordsOf<4>(header.width, header.count)
-                                                               : WordsOf<3>(header.width, header.count);
-        scan.position += uint64_t(words) * uint64_t(wordBytes);
+        scan.position += uint64_t(FrameWords(header, channels)) * uint64_t(wordBytes);
         // The headers lie far apart in a payload larger than the cache: its bytes ahead are
         // asked for while this header is checked.
         __builtin_prefetch(data + std::min<uint64_t>(scan.position + kScanAhead, length - 1));
@@ -457,8 +459,8 @@ const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width
 }
 
 template <typename TStore>
-void CFrameDecoder::DecodeFrames(const uint8_t* data, const SFrameAt* frames, size_t first, size_t last,
-                                 int32_t channels, THistories& history, TStore&& store)
+void CFrameDecoder::DecodeFrames(const uint8_t* data, uint32_t at, uint32_t end, uint32_t values, int32_t channels,
+                                 THistories& history, TStore&& store)
 {
     const int32_t headerBytes = m_params.headerBits / 8;
     const int32_t wordBytes = m_params.wordBits / 8;
@@ -467,8 +469,7 @@ void CFrameDecoder::DecodeFrames(const uint8_t* data, const SFrameAt* frames, si
     std::vector<int32_t>& scratch = FrameScratch();
     scratch.resize(SFrameHeader::kMaxCount);
     int32_t* frame = scratch.data();
-    for (size_t f = first; f < last; ++f) {
-        const uint8_t* p = data + frames[f].at;
+    for (const uint8_t* p = data + at; p < data + end;) {
         const SFrameHeader header = SFrameHeader::Unpack(LoadWord(p, headerBytes));
         p += headerBytes;
         if (perChannelSet && header.restart)
@@ -477,29 +478,36 @@ void CFrameDecoder::DecodeFrames(const uint8_t* data, const SFrameAt* frames, si
             Unpack<4>(p, header.width, header.count, frame);
         else
             Unpack<3>(p, header.width, header.count, frame);
+        p += FrameWords(header, channels) * wordBytes;
         if (channels == 2)
             PredictOrder<2>(header.order, history, frame, header.count, orders);
         else
             PredictOrder<1>(header.order, history, frame, header.count, orders);
         KeepHistory(history, frame, header.count, channels);
-        store(frames[f].first, frame, header.count);
+        store(values, frame, header.count);
+        values += uint32_t(header.count);
     }
 }
 
-void CFrameDecoder::FindEnds(const uint8_t* data, const SFrameAt* frames, size_t first, size_t last, int32_t channels,
-                             THistories& history)
+void CFrameDecoder::FindEnds(const uint8_t* data, uint32_t at, uint32_t end, int32_t channels, THistories& history)
 {
     const int32_t headerBytes = m_params.headerBits / 8;
     const int32_t wordBytes = m_params.wordBits / 8;
     const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
     const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
-    for (size_t f = first; f < last; ++f) {
-        const uint8_t* p = data + frames[f].at;
+    for (uint32_t next = at; at < end; at = next) {
+        const uint8_t* p = data + at;
         const SFrameHeader header = SFrameHeader::Unpack(LoadWord(p, headerBytes));
         p += headerBytes;
+        next = uint32_t(p - data) + uint32_t(FrameWords(header, channels) * wordBytes);
+        // The piece's bytes may have been given back, and read as anything, once its values
+        // are decoded on another thread: what is found then is not used, but the headers
+        // must not lead outside the piece.
+        if (next > end || header.order > kMaxPredictorOrder)
+            return;
         if (perChannelSet && header.restart) {
             // Rare enough to go the way of the values.
-            DecodeFrames(data, frames, f, f + 1, channels, history, [](uint32_t, const int32_t*, int32_t) {});
+            DecodeFrames(data, at, next, 0, channels, history, [](uint32_t, const int32_t*, int32_t) {});
             continue;
         }
         int32_t tail[kTailValues];
@@ -527,36 +535,32 @@ struct SPieceStore {
 } // namespace
 
 // What the threads decoding one long stroke share: its frames cut into pieces as they are
-// walked, their schedule, and what each piece leaves for the stroke's end.
+// walked, their schedule, and what each piece leaves for the stroke's end. A piece is known
+// by the places of its first header and of the header behind its last frame.
 class CFrameDecoder::CSplit {
 public:
-    CSplit(const uint8_t* data, uint32_t base, const TFrameList& frames, int32_t channels,
-           int32_t headerBytes)
-        : m_data(data), m_base(base), m_frames(frames), m_at(frames.data()), m_channels(channels),
-          m_headerBytes(headerBytes),
+    CSplit(const CFrameDecoder& decoder, const uint8_t* data, uint32_t base, uint32_t at, int32_t channels)
+        : m_decoder(decoder), m_data(data), m_base(base), m_channels(channels),
           m_schedule([this](size_t first, size_t last, const THistories& start, const THistories& ends) {
-              return After(first, last, start, ends);
+              return After(uint32_t(first), uint32_t(last), start, ends);
           })
     {
+        m_cuts.push_back({at, 0});
     }
 
     const uint8_t* GetData() const { return m_data; }
-    const SFrameAt* GetFrames() const { return m_at; }
     int32_t GetChannels() const { return m_channels; }
     CPieceSchedule<THistories>& GetSchedule() { return m_schedule; }
+    // The values in front of a piece; once the walk is done.
+    uint32_t ValuesBefore(size_t piece) const { return m_cuts[piece].first; }
 
-    // On the walking thread: cuts a piece in front of every frame walked that has about
-    // kPieceValues values of its piece in front of it, and, once the terminator (the last
-    // frame) is walked, the last piece.
-    void CutWalked(bool ended)
+    // On the walking thread: the next piece ends in front of the header next.
+    void Cut(const SFrameAt& next)
     {
-        const size_t walked = ended ? m_frames.size() - 1 : m_frames.size();
-        for (; m_checked < walked; ++m_checked) {
-            if (m_frames[m_checked].first - m_frames[m_cuts.back()].first >= kPieceValues)
-                Cut(m_checked);
-        }
-        if (ended)
-            Cut(walked);
+        if (next.at == m_cuts.back().at)
+            return;
+        m_schedule.Add(m_cuts.back().at, next.at);
+        m_cuts.push_back(next);
     }
     // On the walking thread, once every piece is cut: where the values go; the pieces'
     // values may be decoded from now on.
@@ -601,17 +605,16 @@ public:
         }
     }
 
-    // The listener hears of each piece, frames [first, last), once its values are stored:
-    // one at a time, as from one thread, but not always in order, so that a piece slow to
-    // decode (one that waits for a fresh page, say) holds back no bytes of the pieces done
-    // behind it. A thread still finding the piece's ends or carrying histories over its
+    // The listener hears of each piece, its bytes from at up to end, once its values are
+    // stored: one at a time, as from one thread, but not always in order, so that a piece
+    // slow to decode (one that waits for a fresh page, say) holds back no bytes of the pieces
+    // done behind it. A thread still finding the piece's ends or carrying histories over its
     // headers may read what has been given back: the piece's values have made that step
     // already, so what it finds is not used.
-    void Done(size_t first, size_t last, const std::function<void(uint32_t at, uint32_t bytes)>& onConsumed)
+    void Done(uint32_t at, uint32_t end, const std::function<void(uint32_t at, uint32_t bytes)>& onConsumed)
     {
         const std::lock_guard<std::mutex> lock(m_doneLock);
-        const uint32_t begin = m_at[first].at;
-        onConsumed(m_base + begin, m_at[last].at - begin);
+        onConsumed(m_base + at, end - at);
     }
 
     // Once every piece is stored: the stroke's peak as Decode gives it. A value beyond 16
@@ -625,33 +628,33 @@ public:
                 largest = peak;
         }
         if (!m_wide.empty()) {
-            int32_t* values = static_cast<CSmpStreamMemory&>(out).Widen(ValuesBefore(m_cuts.back()));
+            int32_t* values = static_cast<CSmpStreamMemory&>(out).Widen(m_cuts.back().first);
             for (const auto& [piece, kept] : m_wide)
-                std::copy(kept.begin(), kept.end(), values + ValuesBefore(m_cuts[piece]));
+                std::copy(kept.begin(), kept.end(), values + ValuesBefore(piece));
         }
         return largest;
     }
 
 private:
-    // The next piece begins at frame next.
-    void Cut(size_t next)
+    // The histories behind the frames from the header at at up to the one at end, from those
+    // in front of them and their ends: in closed form over the frames' headers alone.
+    THistories After(uint32_t at, uint32_t end, const THistories& start, const THistories& ends) const
     {
-        m_schedule.Add(m_cuts.back(), next);
-        m_cuts.push_back(next);
-    }
-    uint32_t ValuesBefore(size_t frame) const { return m_at[frame].first; }
-
-    // The histories behind frames [first, last), from those in front of them and their
-    // ends: in closed form over the frames' headers alone.
-    THistories After(size_t first, size_t last, const THistories& start, const THistories& ends) const
-    {
+        const int32_t headerBytes = m_decoder.m_params.headerBits / 8;
+        const int32_t wordBytes = m_decoder.m_params.wordBits / 8;
         // Carried as differences over the frames that hold a channel's whole history, which
         // costs a few products a frame; as values over the rare shorter ones.
         THistories after = start;
         std::array<std::array<uint32_t, 7>, kMaxChannels> d{};
         std::array<bool, kMaxChannels> asDifferences{};
-        for (size_t f = first; f < last; ++f) {
-            const SFrameHeader h = SFrameHeader::Unpack(LoadWord(m_data + m_at[f].at, m_headerBytes));
+        while (at < end) {
+            const SFrameHeader h = SFrameHeader::Unpack(LoadWord(m_data + at, headerBytes));
+            at += uint32_t(headerBytes + m_decoder.FrameWords(h, m_channels) * wordBytes);
+            // Headers given back once the piece's values are decoded read as anything: the
+            // histories carried over them are not used then, but the walk must stay in the
+            // piece and in the orders there are.
+            if (at > end || h.order > kMaxPredictorOrder)
+                return start;
             for (size_t c = 0; c < size_t(m_channels); ++c) {
                 const int32_t mine = ChannelValues(h.count, m_channels, int32_t(c));
                 if (mine >= 7) {
@@ -676,20 +679,13 @@ private:
         return after;
     }
 
+    const CFrameDecoder& m_decoder;
     const uint8_t* m_data;
     uint32_t m_base;
-    // Every frame walked, in a list whose room is reserved for every frame the input could
-    // hold, so that it never moves while the pieces in front are read; the walking thread
-    // grows it, the others read it by where its room begins, away from the list's own
-    // bookkeeping that each frame walked writes.
-    const TFrameList& m_frames;
-    const SFrameAt* m_at;
     int32_t m_channels;
-    int32_t m_headerBytes;
-    // Piece p holds frames [cuts[p], cuts[p + 1]); the walking thread's own until the walk
-    // is done, on a cache line of its own.
-    alignas(64) std::vector<size_t> m_cuts{0};
-    size_t m_checked = 1;
+    // Piece p holds the frames from the header at cuts[p] up to the one at cuts[p + 1]; the
+    // walking thread's own until the walk is done, on a cache line of its own.
+    alignas(64) std::vector<SFrameAt> m_cuts;
     alignas(64) CPieceSchedule<THistories> m_schedule;
     // Set once the walk is done, before any piece's values are decoded.
     int16_t* m_narrow = nullptr;
@@ -705,21 +701,21 @@ private:
 
 CFrameDecoder::EResult CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t base, uint32_t size,
                                                   int32_t channels, CSmpStream& out, SScan& scan,
-                                                  TFrameList& frames,
-                                                  const std::function<void(uint32_t, uint32_t)>& beforeHeader,
-                                                  int32_t& largest)
+                                                  const std::vector<SFrameAt>& cuts,
+                                                  const TBeforeHeader& beforeHeader, int32_t& largest)
 {
     // The walk goes on beside the threads that find the pieces' ends as the pieces come;
     // the values follow once the output has grown by the stroke's count.
-    CSplit split(data, base, frames, channels, m_params.headerBits / 8);
-    split.CutWalked(false);
+    CSplit split(*this, data, base, cuts.front().at, channels);
+    for (size_t cut = 1; cut < cuts.size(); ++cut)
+        split.Cut(cuts[cut]);
     EResult result = RESULT_OK;
     std::vector<int32_t> local;
     CSmpStreamMemory* memory = nullptr;
     RunSplit(std::max(m_pieces, 2), [&](int32_t thread) {
         try {
             if (thread == 0) {
-                result = WalkPieces(data, size, channels, scan, frames, split);
+                result = WalkPieces(data, base, size, channels, scan, split, beforeHeader);
                 if (result != RESULT_OK) {
                     split.GetSchedule().Abandon();
                     return;
@@ -727,16 +723,11 @@ CFrameDecoder::EResult CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t 
                 const SOutput output = Grow(out, uint32_t(scan.values), local);
                 memory = output.memory;
                 split.Walked(output.narrow, output.values);
-                // The headers are told of while the other threads store values.
-                if (beforeHeader) {
-                    for (const SFrameAt& frame : frames)
-                        beforeHeader(base + frame.at, frame.first);
-                }
             }
             for (auto task = split.GetSchedule().Next(); task.kind != CPieceSchedule<THistories>::TASK_NONE;
                  task = split.GetSchedule().Next())
-                DecodePiece(split, task.kind == CPieceSchedule<THistories>::TASK_VALUES, task.piece, task.first,
-                            task.last, task.start);
+                DecodePiece(split, task.kind == CPieceSchedule<THistories>::TASK_VALUES, task.piece,
+                            uint32_t(task.first), uint32_t(task.last), task.start);
         } catch (...) {
             split.GetSchedule().Abandon();
             throw;
@@ -750,36 +741,39 @@ CFrameDecoder::EResult CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t 
     return RESULT_OK;
 }
 
-CFrameDecoder::EResult CFrameDecoder::WalkPieces(const uint8_t* data, uint32_t size, int32_t channels, SScan& scan,
-                                                 TFrameList& frames, CSplit& split) const
+CFrameDecoder::EResult CFrameDecoder::WalkPieces(const uint8_t* data, uint32_t base, uint32_t size,
+                                                 int32_t channels, SScan& scan, CSplit& split,
+                                                 const TBeforeHeader& beforeHeader) const
 {
+    const uint32_t headerBytes = uint32_t(m_params.headerBits / 8);
     while (!scan.ended) {
-        const EResult result = Scan(data, size, channels, scan, scan.values + kPieceValues, &frames);
+        const EResult result = Scan(data, base, size, channels, scan, scan.values + kPieceValues, beforeHeader);
         if (result != RESULT_OK)
             return result;
         if (scan.values > CSmpStreamMemory::kMaxValues)
             return RESULT_TRUNCATED;
-        split.CutWalked(scan.ended);
+        // The last piece ends in front of the terminator.
+        split.Cut({uint32_t(scan.position) - (scan.ended ? headerBytes : 0), uint32_t(scan.values)});
     }
     return RESULT_OK;
 }
 
-void CFrameDecoder::DecodePiece(CSplit& split, bool values, size_t piece, size_t first, size_t last,
+void CFrameDecoder::DecodePiece(CSplit& split, bool values, size_t piece, uint32_t at, uint32_t end,
                                 THistories history)
 {
     if (!values) {
-        FindEnds(split.GetData(), split.GetFrames(), first, last, split.GetChannels(), history);
+        FindEnds(split.GetData(), at, end, split.GetChannels(), history);
         split.GetSchedule().Ended(piece, history);
         return;
     }
     SPieceStore store;
-    store.first = split.GetFrames()[first].first;
-    DecodeFrames(split.GetData(), split.GetFrames(), first, last, split.GetChannels(), history,
-                 [&](uint32_t at, const int32_t* frame, int32_t count) { split.Store(at, frame, count, store); });
+    store.first = split.ValuesBefore(piece);
+    DecodeFrames(split.GetData(), at, end, store.first, split.GetChannels(), history,
+                 [&](uint32_t first, const int32_t* frame, int32_t count) { split.Store(first, frame, count, store); });
     split.GetSchedule().Decoded(piece, history);
     split.Stored(piece, std::move(store));
     if (m_onConsumed)
-        split.Done(first, last, m_onConsumed);
+        split.Done(at, end, m_onConsumed);
 }
 
 CFrameDecoder::SOutput CFrameDecoder::Grow(CSmpStream& out, uint32_t count, std::vector<int32_t>& local)
@@ -825,20 +819,20 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
     const uint32_t size = uint32_t(length - base);
     const uint32_t at = start >= base && start - base <= size ? start - base : size;
 
-    // Where more threads may help, the frames' places are kept for the pieces, in a list
-    // the thread keeps for its next stroke, so that its pages are touched once; a stroke
-    // walked past two pieces' values before its end is decoded in pieces.
-    thread_local TFrameList frames;
-    frames.clear();
+    // Where more threads may help, a stroke walked past two pieces' values before its end is
+    // decoded in pieces.
     const bool divisible = m_pieces > 1;
-    if (divisible)
-        frames.reserve(size_t(size - at) / size_t(m_params.headerBits / 8) + 2);
+    std::vector<SFrameAt> cuts{{at, 0}};
     SScan scan{at};
-    EResult scanned = Scan(data, size, channels, scan, divisible ? 2 * uint64_t(kPieceValues) : UINT64_MAX,
-                           divisible ? &frames : nullptr);
+    EResult scanned = Scan(data, base, size, channels, scan, divisible ? kPieceValues : UINT64_MAX, beforeHeader);
     if (scanned == RESULT_OK && !scan.ended) {
+        cuts.push_back({uint32_t(scan.position), uint32_t(scan.values)});
+        scanned = Scan(data, base, size, channels, scan, 2 * uint64_t(kPieceValues), beforeHeader);
+    }
+    if (scanned == RESULT_OK && !scan.ended) {
+        cuts.push_back({uint32_t(scan.position), uint32_t(scan.values)});
         int32_t largest = 0;
-        scanned = DecodeSplit(data, base, size, channels, out, scan, frames, beforeHeader, largest);
+        scanned = DecodeSplit(data, base, size, channels, out, scan, cuts, beforeHeader, largest);
         if (scanned == RESULT_OK) {
             if (peak)
                 *peak = largest;
@@ -855,7 +849,7 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
     const SOutput output = Grow(out, uint32_t(scan.values), local);
     int32_t largest = 0;
     const uint8_t* end = DecodeInOrder(data, base, at, channels, output.memory, output.narrow, output.values,
-                                       beforeHeader, peak != nullptr ? &largest : nullptr);
+                                       peak != nullptr ? &largest : nullptr);
     if (output.memory == nullptr)
         out.Append(local.data(), uint32_t(local.size()));
     if (peak)
@@ -868,7 +862,6 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
 // it holds 16 bits, through this thread's frame; answers the place after the terminator.
 const uint8_t* CFrameDecoder::DecodeInOrder(const uint8_t* data, uint32_t base, uint32_t at, int32_t channels,
                                             CSmpStreamMemory* memory, int16_t* narrow, int32_t* values,
-                                            const std::function<void(uint32_t, uint32_t)>& beforeHeader,
                                             int32_t* largestOut)
 {
     const int32_t headerBytes = m_params.headerBits / 8;
@@ -883,8 +876,6 @@ const uint8_t* CFrameDecoder::DecodeInOrder(const uint8_t* data, uint32_t base, 
             m_onConsumed(uint32_t(base + (unreported - data)), uint32_t(p - unreported));
             unreported = p;
         }
-        if (beforeHeader)
-            beforeHeader(uint32_t(base + (p - data)), decoded);
         const SFrameHeader header = SFrameHeader::Unpack(LoadWord(p, headerBytes));
         p += headerBytes;
         if (header.IsTerminator())

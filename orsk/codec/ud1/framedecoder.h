@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "orsk/codec/internal/codecparams.h"
-#include "orsk/codec/internal/largeblockallocator.h"
 
 class wxString;
 
@@ -18,6 +17,7 @@ class CSmpStreamMemory;
 }
 
 namespace Orsk::Codec::UD1 {
+struct SFrameHeader;
 
 // Turns one stroke's frames back into sample values. The decoder is the decode state of
 // one stroke: two channel histories; what a frame needs besides is kept per thread.
@@ -31,9 +31,10 @@ namespace Orsk::Codec::UD1 {
 // unpacked and predicted in place there; an output that holds values in 16 bits gets each
 // frame from a buffer of the thread's own, and goes on in 32 bits from the first value that
 // does not fit. A long stroke on several threads is cut into pieces while its headers are
-// walked: the other threads find what each piece leaves from zero histories meanwhile, the
-// true histories in front of each piece follow from those, and once the output has grown
-// every piece is decoded once, straight into it.
+// walked, where each piece starts being all the walk keeps: the other threads find what each
+// piece leaves from zero histories meanwhile, going from header to header through its
+// frames themselves, the true histories in front of each piece follow from those, and once
+// the output has grown every piece is decoded once, straight into it.
 class CFrameDecoder {
 public:
     enum EResult {
@@ -63,7 +64,8 @@ public:
     // Decodes frames from the input's position up to and including the terminator and
     // appends the values to out (channels interleaved); the input is left behind the
     // terminator. beforeHeader, when given, is called with the input position in front of
-    // every header, the terminator's too, and the count of values in front of it. peak,
+    // every header, the terminator's too, and the count of values in front of it, in the
+    // headers' order as they are checked (so perhaps before a failure is found). peak,
     // when given, receives the decoded value of largest magnitude (the first of them; 0
     // for none). The histories start at zero for every stroke. A failed decode leaves the
     // output with as many values as it had, or more.
@@ -82,9 +84,7 @@ private:
         uint32_t at = 0;
         uint32_t first = 0;
     };
-    // The frames' places, on huge pages: a first touch of each small page of a list this
-    // long would cost the walk more than the walk itself.
-    using TFrameList = std::vector<SFrameAt, SLargeBlockAllocator<SFrameAt>>;
+    using TBeforeHeader = std::function<void(uint32_t position, uint32_t values)>;
     // Where a walk over the frame headers stands: the next header's place and the values in
     // front of it, or, once the terminator is passed, the place behind it.
     struct SScan {
@@ -101,42 +101,43 @@ private:
 
     // Checks the frame headers from scan's place and counts their values, up to the
     // terminator or to the first header with until values or more in front of it, whichever
-    // comes first; where frames is given, it receives every frame's place, the terminator's
-    // last.
-    EResult Scan(const uint8_t* data, uint32_t length, int32_t channels, SScan& scan, uint64_t until,
-                 TFrameList* frames) const;
+    // comes first, and tells beforeHeader of each header checked (base is the input position
+    // of data[0]).
+    EResult Scan(const uint8_t* data, uint32_t base, uint32_t length, int32_t channels, SScan& scan,
+                 uint64_t until, const TBeforeHeader& beforeHeader) const;
+    // The words that a frame with this header takes, its header not counted.
+    int32_t FrameWords(const SFrameHeader& header, int32_t channels) const;
     // The output grown once by count values, in 16 bits where it holds them so; an output
     // not in memory gets them from local once they are decoded.
     static SOutput Grow(CSmpStream& out, uint32_t count, std::vector<int32_t>& local);
-    // Unpacks and predicts frames [first, last) one by one into a frame of the thread's own
-    // from the histories given, which are left as they are after the frames, and hands each
-    // to store(values in front of it, its values, their count).
+    // Unpacks and predicts the frames from the header at at up to the one at end one by one
+    // into a frame of the thread's own from the histories given, which are left as they are
+    // after the frames, and hands each to store(values in front of it, its values, their
+    // count), the first frame having values in front of it.
     template <typename TStore>
-    void DecodeFrames(const uint8_t* data, const SFrameAt* frames, size_t first, size_t last,
-                      int32_t channels, THistories& history, TStore&& store);
-    // The histories frames [first, last) leave after those given, as DecodeFrames leaves
-    // them, without storing their values.
-    void FindEnds(const uint8_t* data, const SFrameAt* frames, size_t first, size_t last, int32_t channels,
-                  THistories& history);
+    void DecodeFrames(const uint8_t* data, uint32_t at, uint32_t end, uint32_t values, int32_t channels,
+                      THistories& history, TStore&& store);
+    // The histories the frames from at up to end leave after those given, as DecodeFrames
+    // leaves them, without storing their values.
+    void FindEnds(const uint8_t* data, uint32_t at, uint32_t end, int32_t channels, THistories& history);
     const uint8_t* DecodeInOrder(const uint8_t* data, uint32_t base, uint32_t at, int32_t channels,
-                                 CSmpStreamMemory* memory, int16_t* narrow, int32_t* values,
-                                 const std::function<void(uint32_t, uint32_t)>& beforeHeader, int32_t* largestOut);
+                                 CSmpStreamMemory* memory, int16_t* narrow, int32_t* values, int32_t* largestOut);
     // Decodes a long stroke's frames in pieces on several threads, the frames walked up to
-    // scan's place in frames; the values are those of one thread. largest receives the
-    // largest value as Decode's peak does. base is the input position of data[0], for the
-    // ranges reported consumed.
+    // scan's place and cut at cuts (the stroke's first frame first); the values are those of
+    // one thread. largest receives the largest value as Decode's peak does. base is the
+    // input position of data[0], for the ranges reported consumed.
     EResult DecodeSplit(const uint8_t* data, uint32_t base, uint32_t size, int32_t channels, CSmpStream& out,
-                        SScan& scan, TFrameList& frames,
-                        const std::function<void(uint32_t, uint32_t)>& beforeHeader, int32_t& largest);
+                        SScan& scan, const std::vector<SFrameAt>& cuts, const TBeforeHeader& beforeHeader,
+                        int32_t& largest);
     // What the threads of DecodeSplit share.
     class CSplit;
     // Walks the rest of a split stroke's frames and cuts them into pieces as they come.
-    EResult WalkPieces(const uint8_t* data, uint32_t size, int32_t channels, SScan& scan,
-                       TFrameList& frames, CSplit& split) const;
-    // One piece of a split stroke, frames [first, last), on the thread that took it: its true
-    // values from the histories in front of it, stored, or only the histories it leaves when
-    // decoded from zero histories.
-    void DecodePiece(CSplit& split, bool values, size_t piece, size_t first, size_t last, THistories history);
+    EResult WalkPieces(const uint8_t* data, uint32_t base, uint32_t size, int32_t channels, SScan& scan,
+                       CSplit& split, const TBeforeHeader& beforeHeader) const;
+    // One piece of a split stroke, the frames from the header at at up to the one at end, on
+    // the thread that took it: its true values from the histories in front of it, stored, or
+    // only the histories it leaves when decoded from zero histories.
+    void DecodePiece(CSplit& split, bool values, size_t piece, uint32_t at, uint32_t end, THistories history);
     const uint8_t* ReadPerChannel(const uint8_t* words, int32_t width, int32_t count, int32_t channels,
                                   int32_t* residuals);
 

@@ -11,6 +11,7 @@
 #include "framecodingfixtures.h"
 #include "orsk/codec/internal/binstream.h"
 #include "orsk/codec/internal/codecparams.h"
+#include "orsk/codec/internal/hugepages.h"
 #include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/ud1/framedecoder.h"
 #include "orsk/codec/ud1/predictor.h"
@@ -53,8 +54,11 @@ private:
 // The ranges of the input the decoder said it was done with, where each starts and its bytes.
 using TRanges = std::vector<std::pair<uint32_t, uint32_t>>;
 
+// input, when given, is the block of inputBytes from MakeLargeBlock that in reads: the
+// pages told consumed go back to the system at once, as the program gives them back.
 SDecoded DecodeFrom(CBinStream& in, const SCodecParams& params, int32_t channels, bool narrow = false,
-                    bool* heldNarrow = nullptr, int32_t pieces = 1, TRanges* consumed = nullptr)
+                    bool* heldNarrow = nullptr, int32_t pieces = 1, TRanges* consumed = nullptr,
+                    const uint8_t* input = nullptr, size_t inputBytes = 0)
 {
     CSmpStreamMemory out;
     if (narrow)
@@ -63,7 +67,10 @@ SDecoded DecodeFrom(CBinStream& in, const SCodecParams& params, int32_t channels
     CFrameDecoder decoder(params);
     decoder.SetPieces(pieces);
     if (consumed)
-        decoder.SetOnConsumed([consumed](uint32_t at, uint32_t bytes) { consumed->emplace_back(at, bytes); });
+        decoder.SetOnConsumed([consumed, input, inputBytes](uint32_t at, uint32_t bytes) {
+            consumed->emplace_back(at, bytes);
+            ReleasePages(input, inputBytes, at, bytes);
+        });
     decoded.result = decoder.Decode(
         in, channels, out,
         [&](uint32_t position, uint32_t values) {
@@ -333,7 +340,9 @@ TEST(FrameDecoder, ThePeakIsTheFirstValueOfLargestMagnitude)
 // histories that cross from piece to piece matter everywhere; in one case the values climb
 // past 16 bits late in the stroke, after pieces were already held in 16. The input is said
 // done with front to back, in ranges that follow one another and stay inside the frames, so
-// that a caller may let them go while the stroke decodes.
+// that a caller may let them go while the stroke decodes: here their pages go back as soon
+// as they are told of, while other threads may still be going through them, so that the
+// frames there read as zeros up to where the next piece's bytes begin.
 TEST(FrameDecoder, ALongStrokeDecodesTheSameOnSeveralThreads)
 {
     const SCodecParams& params = SCodecParams::SetA();
@@ -393,10 +402,15 @@ TEST(FrameDecoder, ALongStrokeDecodesTheSameOnSeveralThreads)
             ASSERT_EQ(alone.result, CFrameDecoder::RESULT_OK) << c.name;
             ASSERT_EQ(alone.values.size(), size_t(kFrames) * size_t(kPerChannel * c.channels)) << c.name;
             for (const int32_t pieces : {2, 4}) {
-                Util::CBinStreamRef in(frames.Bytes().data(), uint32_t(frames.Bytes().size()));
+                // A block of its own, mapped, so that its pages can go back.
+                const size_t inputBytes = std::max(frames.Bytes().size(), kHugePageAdviceBytes);
+                const TLargeBlock input = MakeLargeBlock(inputBytes);
+                std::copy(frames.Bytes().begin(), frames.Bytes().end(), input.get());
+                Util::CBinStreamRef in(input.get(), uint32_t(frames.Bytes().size()));
                 bool heldNarrow = false;
                 TRanges ranges;
-                const SDecoded split = DecodeFrom(in, params, c.channels, narrow, &heldNarrow, pieces, &ranges);
+                const SDecoded split = DecodeFrom(in, params, c.channels, narrow, &heldNarrow, pieces, &ranges,
+                                                  input.get(), inputBytes);
                 // Several threads report their pieces as they are done: in any order, but
                 // every byte once.
                 std::sort(ranges.begin(), ranges.end());
