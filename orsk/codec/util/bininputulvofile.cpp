@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include <wx/file.h>
@@ -13,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "orsk/codec/internal/splitrun.h"
 #include "orsk/filestream/binfileinputstream.h"
 #include "orsk/filestream/metadata.h"
 #include "tavik/crc/crc32.h"
@@ -113,7 +112,8 @@ TLargeBlock CBinInputUlvoFile::ReadPayload()
 
 std::vector<uint32_t> CBinInputUlvoFile::SplitPieces(uint32_t length, int readers)
 {
-    const auto pieces = uint64_t(std::clamp<int64_t>(length / kMinPieceBytes, 1, std::max(1, readers)));
+    const int most = readers > 1 ? readers * kChunksPerThread : 1;
+    const auto pieces = uint64_t(std::clamp<int64_t>(length / kMinPieceBytes, 1, most));
     const uint64_t pieceBytes = ((length + pieces - 1) / pieces + kPageBytes - 1) / kPageBytes * kPageBytes;
     std::vector<uint32_t> edges{0};
     for (uint64_t at = pieceBytes; at < length; at += pieceBytes)
@@ -138,24 +138,14 @@ TLargeBlock CBinInputUlvoFile::ReadFromFile()
     }
     const std::vector<uint32_t> edges = SplitPieces(length, m_readers);
     const size_t pieces = edges.size() - 1;
-    // The first piece on this thread, each other one on a thread of its own; a piece whose
-    // thread cannot start is read here too.
+    // The readers are this thread and the process's waiting workers, each taking the next
+    // piece as soon as it is done with its last: one that a fresh page keeps waiting leaves
+    // the pieces it would have read to the others.
     std::vector<SPieceRead> read(pieces);
-    const auto readPiece = [&](size_t piece) {
-        read[piece] = ReadPiece(file.fd(), payloadAt, payload.get(), edges[piece], edges[piece + 1]);
-    };
-    std::vector<std::thread> readers;
-    readers.reserve(pieces - 1);
-    for (size_t piece = 1; piece < pieces; ++piece) {
-        try {
-            readers.emplace_back(readPiece, piece);
-        } catch (const std::system_error&) {
-            readPiece(piece);
-        }
-    }
-    readPiece(0);
-    for (std::thread& reader : readers)
-        reader.join();
+    RunChunks(m_readers, int32_t(pieces), [&](int32_t piece) {
+        const auto at = size_t(piece);
+        read[at] = ReadPiece(file.fd(), payloadAt, payload.get(), edges[at], edges[at + 1]);
+    });
     uint32_t crc = 0;
     for (size_t piece = 0; piece < pieces; ++piece) {
         if (!read[piece].whole)

@@ -241,7 +241,8 @@ TEST_F(UlvoFile, APayloadReadInPiecesArrivesWhole)
 }
 
 // The readers split the payload into pieces on whole pages that cover it once, in order,
-// never more than there are readers nor smaller than a thread is worth.
+// a few for each of several readers, one for a reader alone, none smaller than is worth
+// reading apart.
 TEST_F(UlvoFile, PiecesCoverThePayloadOnWholePages)
 {
     constexpr uint32_t kMin = CBinInputUlvoFile::kMinPieceBytes;
@@ -250,8 +251,9 @@ TEST_F(UlvoFile, PiecesCoverThePayloadOnWholePages)
         int readers;
         size_t pieces;
     } cases[] = {
-        {0, 4, 1},           {1, 4, 1},           {kMin - 1, 4, 1}, {2 * kMin - 1, 4, 1}, {2 * kMin, 4, 2},
-        {3 * kMin + 5, 4, 3}, {3 * kMin + 5, 1, 1}, {40 * kMin + 7, 8, 8}, {40 * kMin + 7, 0, 1},
+        {0, 4, 1},           {1, 4, 1},           {kMin - 1, 4, 1},     {2 * kMin - 1, 4, 1},
+        {2 * kMin, 4, 2},    {3 * kMin + 5, 4, 3}, {3 * kMin + 5, 1, 1}, {40 * kMin + 7, 1, 1},
+        {40 * kMin + 7, 2, 8}, {40 * kMin + 7, 8, 32}, {40 * kMin + 7, 0, 1},
     };
     for (const auto& c : cases) {
         const std::vector<uint32_t> edges = CBinInputUlvoFile::SplitPieces(c.length, c.readers);

@@ -19,12 +19,12 @@ namespace Orsk::Codec::Util {
 // Opens a sample file's MBIN container, reads its payload into memory and verifies its CRC
 // on the way: a decode reads the file once, and the check is done when the payload is in.
 // The payload is read straight from the file into a block of its own, on huge pages when it
-// is large; a large payload may be read by several threads, a piece each, so that they
-// share the copying, the new memory's first touch and the CRC, each taking the CRC of what
-// it has just read while it is still in its cache.
+// is large; a large payload may be read by several threads in pieces that each takes as it
+// comes, so that they share the copying, the new memory's first touch and the CRC, each
+// taking the CRC of what it has just read while it is still in its cache.
 class CBinInputUlvoFile {
 public:
-    // Below this, a piece is not worth a thread of its own.
+    // Below this, a piece is not worth reading apart.
     static constexpr uint32_t kMinPieceBytes = 512 * 1024;
 
     // readers: how many threads may read the payload at once (this one included).
@@ -49,8 +49,9 @@ public:
     TLargeBlock ReadPayload();
 
     // Where the readers split a payload of length bytes read by at most readers threads:
-    // the offset of each piece, then length. Pieces start on whole pages, the last one may
-    // be shorter.
+    // the offset of each piece, then length. Several threads get a few pieces each, to even
+    // out; one thread reads one piece. Pieces start on whole pages, the last one may be
+    // shorter.
     static std::vector<uint32_t> SplitPieces(uint32_t length, int readers);
 
 private:
