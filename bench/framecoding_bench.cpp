@@ -44,7 +44,7 @@ void MakeSource(CSmpStreamMemory& source)
     source.SetHeader(header);
 }
 
-const SEncodeOptions kOptions{14, false, false, 2};
+const SEncodeOptions kOptions{.targetBits = 14, .scaleMode = 2};
 
 // Input bytes are the 16-bit PCM the stroke would take.
 void EncodeStroke(benchmark::State& state)

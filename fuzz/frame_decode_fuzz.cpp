@@ -63,8 +63,8 @@ void Encode(const SCodecParams& params, int32_t channels, bool looped, const uin
 
     CProgress progress;
     try {
-        const UD1::SVerifyResult result = UD1::VerifyStroke(params, SEncodeOptions{14, false, false, 2}, source,
-                                                            looped, progress);
+        const SEncodeOptions options{.targetBits = 14, .scaleMode = 2};
+        const UD1::SVerifyResult result = UD1::VerifyStroke(params, options, source, looped, progress);
         if (!result.equal || !result.layoutMatches)
             std::abort();
     } catch (CSmpEncode::EException) {

@@ -23,7 +23,7 @@ struct SEncodeOptions {
     int32_t strokeThreads = 1;
     // Called on a coding thread when a long stroke's frames begin to be packed in chunks that
     // EncodeReady can write as they come: a writer waiting for the stroke is then woken.
-    std::function<void()> chunksStarted;
+    std::function<void()> chunksStarted{};
 };
 
 } // namespace Orsk::Codec

@@ -38,7 +38,7 @@ TEST(FrameCodingRoundTrip, GeneratedCorpus)
                          {"B", &SCodecParams::SetB()},
                          {"C", &SCodecParams::SetC()},
                          {"D", &SCodecParams::SetD()}};
-    const SEncodeOptions options{14, false, false, 2};
+    const SEncodeOptions options{.targetBits = 14, .scaleMode = 2};
     int32_t strokes = 0;
     for (const SSet& set : sets) {
         for (ESignal signal : {SIGNAL_SINE, SIGNAL_NOISE}) {

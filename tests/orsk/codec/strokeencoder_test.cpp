@@ -31,7 +31,7 @@ using namespace Orsk::Codec::UD1;
 namespace {
 
 // The options the multi-threaded encoder always passes.
-const SEncodeOptions kJobOptions{14, false, false, 2};
+const SEncodeOptions kJobOptions{.targetBits = 14, .scaleMode = 2};
 
 struct SEncoded {
     std::optional<CSmpEncode::EException> failure;
@@ -204,7 +204,7 @@ TEST(StrokeEncoder, ALoopThatCannotBeAlignedIsRepeated)
 TEST(StrokeEncoder, WidthFourteenIsWrittenAndFifteenIsBandwidthTooLow)
 {
     // Set D checks no ratio that fifteen bits would fail, so the writer's limit decides.
-    const SEncodeOptions unscaled{16, false, false, 1};
+    const SEncodeOptions unscaled{.targetBits = 16, .scaleMode = 1};
     for (int32_t bits : {14, 15}) {
         const auto source = Stroke(SIGNAL_NOISE, 3000, 1, bits);
         const SEncoded encoded = Encode(SCodecParams::SetD(), *source, false, unscaled);
@@ -213,7 +213,7 @@ TEST(StrokeEncoder, WidthFourteenIsWrittenAndFifteenIsBandwidthTooLow)
         else
             EXPECT_EQ(encoded.failure, CSmpEncode::EXCEPTION_BANDWIDTH_TOO_LOW);
     }
-    const SEncodeOptions fixed16{14, false, true, 2};
+    const SEncodeOptions fixed16{.targetBits = 14, .fixedWidth16 = true, .scaleMode = 2};
     EXPECT_EQ(Encode(SCodecParams::SetA(), *Stroke(SIGNAL_SINE, 500), false, fixed16).failure,
               CSmpEncode::EXCEPTION_BANDWIDTH_TOO_LOW);
 }
@@ -226,7 +226,7 @@ TEST(StrokeEncoder, ResolutionIsLoweredUntilTheBandwidthSuffices)
     SSmpHeader header = source->GetHeader();
     header.bits = 16;
     source->SetHeader(header);
-    const SEncodeOptions options{16, false, false, 0};
+    const SEncodeOptions options{.targetBits = 16, .scaleMode = 0};
     CProgress progress;
     const SVerifyResult result = VerifyStroke(SCodecParams::SetA(), options, *source, false, progress);
     EXPECT_TRUE(result.equal) << result.Describe();
@@ -241,9 +241,9 @@ TEST(StrokeEncoder, ValuesTooWideAtEveryResolutionFail)
         SEncodeOptions options;
     } cases[] = {
         // Unscaled: lowering the resolution changes nothing, down to 12 bits.
-        {"unscaled sixteen-bit noise", 16, {14, false, false, 1}},
+        {"unscaled sixteen-bit noise", 16, {.targetBits = 14, .scaleMode = 1}},
         // A source that claims 12 bits cannot be lowered below the target of 14 at all.
-        {"source coarser than the target", 12, {14, false, false, 0}},
+        {"source coarser than the target", 12, {.targetBits = 14, .scaleMode = 0}},
     };
     for (const auto& row : cases) {
         auto source = Stroke(SIGNAL_NOISE, 3000, 1, 16);
@@ -300,8 +300,8 @@ TEST(StrokeEncoder, EncodesWithDifferentOptionsAtTheSameTime)
     // Target bits and scale mode belong to each encode: two at once give what each gives
     // alone.
     auto source = Stroke(SIGNAL_NOISE, 20000, 2, 16);
-    const SEncodeOptions fine{14, false, false, 2};
-    const SEncodeOptions coarse{12, false, false, 0};
+    const SEncodeOptions fine{.targetBits = 14, .scaleMode = 2};
+    const SEncodeOptions coarse{.targetBits = 12, .scaleMode = 0};
     const SEncoded fineAlone = Encode(SCodecParams::SetB(), *source, false, fine);
     const SEncoded coarseAlone = Encode(SCodecParams::SetB(), *source, false, coarse);
     ASSERT_NE(fineAlone.bytes, coarseAlone.bytes);
