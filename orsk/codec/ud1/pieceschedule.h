@@ -26,19 +26,21 @@ public:
     struct STask {
         EKind kind = TASK_NONE;
         size_t piece = 0;
-        // The piece's frames.
+        // Where the piece's frames begin and end, as they were added.
         size_t first = 0;
         size_t last = 0;
         // The histories in front of the piece, for its values.
         THistories start{};
     };
-    // The histories behind frames [first, last), from those in front of them and their ends.
+    // The histories behind the frames from first up to last, from those in front of them and
+    // their ends.
     using TCarry =
         std::function<THistories(size_t first, size_t last, const THistories& start, const THistories& ends)>;
 
     explicit CPieceSchedule(TCarry carry) : m_carry(std::move(carry)), m_starts(1) {}
 
-    // The frames [first, last) are walked and make the next piece.
+    // The frames from first up to last are walked and make the next piece; first and last
+    // are the owner's marks of where they begin and end (their places in the input, say).
     void Add(size_t first, size_t last)
     {
         std::unique_lock<std::mutex> lock(m_lock);
