@@ -1,6 +1,7 @@
 #include "orsk/codec/ud1/differences.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Orsk::Codec::UD1 {
 
@@ -12,9 +13,43 @@ int32_t WidthOfMagnitudes(uint32_t magnitudes)
     return std::max(CDifferences::kMinWidth, magnitudes == 0 ? 1 : 33 - __builtin_clz(magnitudes));
 }
 
-uint32_t Magnitude(uint32_t residual)
+// Four values at once, in vector registers on any target that has them (SSE2 on every
+// x86-64): the planner takes each block's differences of every order, and that is most of
+// an encode's arithmetic.
+using TLanes = uint32_t __attribute__((vector_size(16)));
+using TSignedLanes = int32_t __attribute__((vector_size(16)));
+constexpr int32_t kLanes = 4;
+
+TLanes LoadLanes(const int32_t* at)
 {
-    return residual ^ uint32_t(int32_t(residual) >> 31);
+    TLanes lanes;
+    std::memcpy(&lanes, at, sizeof lanes);
+    return lanes;
+}
+
+void Store(int32_t* at, TLanes lanes) { std::memcpy(at, &lanes, sizeof lanes); }
+void Store(int32_t* at, uint32_t value) { *at = int32_t(value); }
+
+uint32_t Magnitude(uint32_t residual) { return residual ^ uint32_t(int32_t(residual) >> 31); }
+TLanes Magnitude(TLanes residuals) { return residuals ^ TLanes(TSignedLanes(residuals) >> 31); }
+
+// Or-s the magnitudes of one value's residual, or of four, into those of their kind.
+void OrMagnitude(uint32_t& ored, TLanes&, uint32_t residual) { ored |= Magnitude(residual); }
+void OrMagnitude(uint32_t&, TLanes& ored, TLanes residuals) { ored |= Magnitude(residuals); }
+
+using THistories = std::array<std::array<uint32_t, 4>, 2>;
+
+// The differences of orders 0 to 4 at a value, from it (x0) and the four before it of its
+// channel (x1 the nearest): the same as the running history gives, in 32-bit wrapping
+// arithmetic, without needing the values before it in turn.
+template <typename T>
+std::array<T, kEncoderOrders> DifferencesAt(T x0, T x1, T x2, T x3, T x4)
+{
+    // Each order at the value (a) and at one (b), two (c) and three (d) values before it.
+    const T a1 = x0 - x1, b1 = x1 - x2, c1 = x2 - x3, d1 = x3 - x4;
+    const T a2 = a1 - b1, b2 = b1 - c1, c2 = c1 - d1;
+    const T a3 = a2 - b2, b3 = b2 - c2;
+    return {x0, a1, a2, a3, a3 - b3};
 }
 
 // Walks the values (channels interleaved) with every channel's history in locals for the
@@ -22,8 +57,7 @@ uint32_t Magnitude(uint32_t residual)
 // orders 0 to 4 to visit(index, differences). The channel of a value is known from its place
 // in a group of Channels.
 template <int32_t Channels, typename Visit>
-void WalkDifferences(std::array<std::array<uint32_t, 4>, 2>& previous, const int32_t* values, int32_t count,
-                     Visit&& visit)
+void WalkDifferences(THistories& previous, const int32_t* values, int32_t count, Visit&& visit)
 {
     uint32_t p0[Channels], p1[Channels], p2[Channels], p3[Channels];
     for (int32_t c = 0; c < Channels; ++c) {
@@ -43,55 +77,73 @@ void WalkDifferences(std::array<std::array<uint32_t, 4>, 2>& previous, const int
             p1[c] = d1;
             p2[c] = d2;
             p3[c] = d3;
-            visit(i + c, d0, d1, d2, d3, d4);
+            visit(i + c, std::array<uint32_t, kEncoderOrders>{d0, d1, d2, d3, d4});
         }
     }
     for (int32_t c = 0; c < Channels; ++c)
         previous[size_t(c)] = {p0[c], p1[c], p2[c], p3[c]};
 }
 
+// The differences as WalkDifferences hands them, visit(index, differences) taking four
+// values' at a time (as TLanes) or one value's (as uint32_t). The history runs through the
+// first four values of each channel; after them every difference comes from the call's own
+// values, which need not be walked one after the other.
+template <int32_t Channels, typename Visit>
+void ComputeInLanes(THistories& previous, const int32_t* values, int32_t count, Visit&& visit)
+{
+    constexpr int32_t kHead = (kEncoderOrders - 1) * Channels;
+    // Too few for the lanes to pay, and a channel's last value must lie past the head.
+    if (count < kHead + Channels) {
+        WalkDifferences<Channels>(previous, values, count, visit);
+        return;
+    }
+    WalkDifferences<Channels>(previous, values, kHead, visit);
+    const auto at = [&](int32_t i) {
+        return DifferencesAt(uint32_t(values[i]), uint32_t(values[i - Channels]), uint32_t(values[i - 2 * Channels]),
+                             uint32_t(values[i - 3 * Channels]), uint32_t(values[i - 4 * Channels]));
+    };
+    int32_t i = kHead;
+    for (; i + kLanes <= count; i += kLanes) {
+        visit(i, DifferencesAt(LoadLanes(values + i), LoadLanes(values + i - Channels),
+                               LoadLanes(values + i - 2 * Channels), LoadLanes(values + i - 3 * Channels),
+                               LoadLanes(values + i - 4 * Channels)));
+    }
+    for (; i < count; ++i)
+        visit(i, at(i));
+    // Each channel's history is its last value's differences.
+    for (int32_t c = 0; c < Channels; ++c) {
+        const std::array<uint32_t, kEncoderOrders> last = at((count - 1 - c) / Channels * Channels + c);
+        previous[size_t(c)] = {last[0], last[1], last[2], last[3]};
+    }
+}
+
 template <int32_t Channels>
-void ComputeChannels(std::array<std::array<uint32_t, 4>, 2>& previous, const int32_t* values, int32_t count,
+void ComputeChannels(THistories& previous, const int32_t* values, int32_t count,
                      const std::array<int32_t*, kEncoderOrders>& residuals,
                      std::array<uint32_t, kEncoderOrders>& magnitudes)
 {
-    uint32_t m0 = 0, m1 = 0, m2 = 0, m3 = 0, m4 = 0;
-    int32_t* const r0 = residuals[0];
-    int32_t* const r1 = residuals[1];
-    int32_t* const r2 = residuals[2];
-    int32_t* const r3 = residuals[3];
-    int32_t* const r4 = residuals[4];
-    WalkDifferences<Channels>(previous, values, count,
-                              [&](int32_t j, uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t d4) {
-                                  r0[j] = int32_t(d0);
-                                  r1[j] = int32_t(d1);
-                                  r2[j] = int32_t(d2);
-                                  r3[j] = int32_t(d3);
-                                  r4[j] = int32_t(d4);
-                                  m0 |= Magnitude(d0);
-                                  m1 |= Magnitude(d1);
-                                  m2 |= Magnitude(d2);
-                                  m3 |= Magnitude(d3);
-                                  m4 |= Magnitude(d4);
-                              });
-    magnitudes = {m0, m1, m2, m3, m4};
+    std::array<uint32_t, kEncoderOrders> ored{};
+    std::array<TLanes, kEncoderOrders> oredLanes{};
+    ComputeInLanes<Channels>(previous, values, count, [&](int32_t j, const auto& d) {
+        for (size_t k = 0; k < kEncoderOrders; ++k) {
+            Store(residuals[k] + j, d[k]);
+            OrMagnitude(ored[k], oredLanes[k], d[k]);
+        }
+    });
+    for (size_t k = 0; k < kEncoderOrders; ++k)
+        magnitudes[k] = ored[k] | oredLanes[k][0] | oredLanes[k][1] | oredLanes[k][2] | oredLanes[k][3];
 }
 
 // The history as in ComputeChannels; only the residuals of Order are stored.
 template <int32_t Channels, int32_t Order>
-void ComputeChannelsOrder(std::array<std::array<uint32_t, 4>, 2>& previous, const int32_t* values, int32_t count,
-                          int32_t* residuals)
+void ComputeChannelsOrder(THistories& previous, const int32_t* values, int32_t count, int32_t* residuals)
 {
-    WalkDifferences<Channels>(previous, values, count,
-                              [residuals](int32_t j, uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t d4) {
-                                  const uint32_t d[] = {d0, d1, d2, d3, d4};
-                                  residuals[j] = int32_t(d[Order]);
-                              });
+    ComputeInLanes<Channels>(previous, values, count,
+                             [residuals](int32_t j, const auto& d) { Store(residuals + j, d[Order]); });
 }
 
 template <int32_t Channels>
-void ComputeOrderOf(std::array<std::array<uint32_t, 4>, 2>& previous, const int32_t* values, int32_t count,
-                    int32_t order, int32_t* residuals)
+void ComputeOrderOf(THistories& previous, const int32_t* values, int32_t count, int32_t order, int32_t* residuals)
 {
     switch (order) {
     case 0:
