@@ -166,7 +166,15 @@ void WriteRange(const SStrokePlan& plan, CStrokeReader& reader, size_t first, si
         const SFramePlan& frame = plan.frames[f];
         if (progress.IsCancelled())
             throw CSmpEncode::EXCEPTION_CANCELLED;
-        differences.ComputeOrder(reader.ReadValues(uint32_t(frame.count)), frame.count, frame.order, residuals.get());
+        // A run at a time that the reader's own buffer holds: a frame of thousands of values
+        // read at once would grow that buffer, and each stroke's reader would touch its pages
+        // afresh. The history runs on from call to call, each starting with channel 0.
+        static_assert(CStrokeReader::kBufferValues % CDifferences::kMaxChannels == 0);
+        for (int32_t done = 0; done < frame.count;) {
+            const int32_t n = std::min(frame.count - done, int32_t(CStrokeReader::kBufferValues));
+            differences.ComputeOrder(reader.ReadValues(uint32_t(n)), n, frame.order, residuals.get() + done);
+            done += n;
+        }
         if (out != nullptr)
             writer.MoveTo(frameBytes.get());
         uint8_t* const packed = writer.At();
