@@ -504,6 +504,31 @@ int WriteWav(ECorpus corpus, const char* path)
     return out ? 0 : 1;
 }
 
+// 16-bit PCM made 14-bit in place, [least, most] widened to hold it. In runs of a fixed
+// length that the compiler turns into vector code, as a WAV reader's conversion would be.
+void NarrowTo14Bits(int16_t* values, size_t count, int16_t& leastSoFar, int16_t& mostSoFar)
+{
+    constexpr size_t kRun = 64;
+    // Held apart from the values, which they could otherwise alias.
+    int16_t least = leastSoFar;
+    int16_t most = mostSoFar;
+    const auto narrow = [&](int16_t& value) {
+        value = int16_t(value / 4);
+        least = std::min(least, value);
+        most = std::max(most, value);
+    };
+    size_t at = 0;
+    for (; at + kRun <= count; at += kRun) {
+        int16_t* run = values + at;
+        for (size_t i = 0; i < kRun; ++i)
+            narrow(run[i]);
+    }
+    for (; at < count; ++at)
+        narrow(values[at]);
+    leastSoFar = least;
+    mostSoFar = most;
+}
+
 // A WAV file of WriteWav read back as the corpus it was written from, the samples cut
 // from it as --samples and --frames say: for timing a whole encoding process that starts
 // from PCM on disk, as the reference codec's does. Like a program reading a WAV file, it
@@ -524,7 +549,6 @@ std::unique_ptr<SSet> ReadWav(ECorpus corpus, const char* path)
         return nullptr;
     auto set = std::make_unique<SSet>();
     const int32_t perZone = (g_strokes + kMaxBenchZones - 1) / kMaxBenchZones;
-    std::vector<int16_t> block(32768);
     const auto arena = std::make_shared<CValueArena>(size_t(32) << 20);
     for (int32_t s = 0; s < g_strokes; ++s) {
         if (s % perZone == 0)
@@ -537,16 +561,13 @@ std::unique_ptr<SSet> ReadWav(ECorpus corpus, const char* path)
         int16_t* to = stream->GrowNarrow(values);
         int16_t least = 0;
         int16_t most = 0;
+        // In blocks that the cache still holds when they are narrowed.
+        constexpr uint32_t kBlock = 32768;
         for (uint32_t done = 0; done < values;) {
-            const uint32_t n = std::min(values - done, uint32_t(block.size()));
-            if (!in.read(reinterpret_cast<char*>(block.data()), std::streamsize(n) * 2))
+            const uint32_t n = std::min(values - done, kBlock);
+            if (!in.read(reinterpret_cast<char*>(to + done), std::streamsize(n) * 2))
                 return nullptr;
-            for (uint32_t i = 0; i < n; ++i) {
-                const auto value = int16_t(block[i] / 4);
-                to[done + i] = value;
-                least = std::min(least, value);
-                most = std::max(most, value);
-            }
+            NarrowTo14Bits(to + done, n, least, most);
             done += n;
         }
         // The peak is the first value of the largest size, as the corpus's own is.
