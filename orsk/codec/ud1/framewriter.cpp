@@ -34,6 +34,14 @@ constexpr int32_t kPrimingValues = kEncoderOrders - 1;
 // the cache of the thread that packed them.
 constexpr size_t kCheckedRunBytes = 16 * 1024;
 
+// Puts the word's low wordBytes bytes at at, big-endian, and returns where the next goes.
+uint8_t* PutWordAt(uint8_t* at, uint32_t word, int32_t wordBytes)
+{
+    for (int32_t shift = (wordBytes - 1) * 8; shift >= 0; shift -= 8)
+        *at++ = uint8_t(word >> shift);
+    return at;
+}
+
 // Packs frames' headers and residuals into big-endian words of 3 or 4 bytes at a cursor
 // into memory that has room for them (FrameWords tells how much each frame takes).
 class CWriter {
@@ -46,11 +54,7 @@ public:
     void MoveTo(uint8_t* to) { m_at = to; }
 
 private:
-    void PutWord(uint32_t word)
-    {
-        for (int32_t shift = (m_wordBytes - 1) * 8; shift >= 0; shift -= 8)
-            *m_at++ = uint8_t(word >> shift);
-    }
+    void PutWord(uint32_t word) { m_at = PutWordAt(m_at, word, m_wordBytes); }
     void PutPacked(const int32_t* residuals, int32_t count, int32_t width);
     void PutPerChannel(const SFramePlan& frame, const int32_t* residuals);
 
@@ -81,17 +85,21 @@ void CWriter::PutPacked(const int32_t* residuals, int32_t count, int32_t width)
     const uint32_t mask = (1u << width) - 1;
     uint64_t acc = 0;
     int32_t bits = 0;
+    // The cursor in a local: the bytes it writes could alias the member, which the compiler
+    // would otherwise load and store again for each of them.
+    uint8_t* at = m_at;
     for (int32_t i = 0; i < count; ++i) {
         acc = (acc << width) | (uint32_t(residuals[i]) & mask);
         bits += width;
         if (bits >= wordBits) {
             bits -= wordBits;
-            PutWord(uint32_t(acc >> bits));
+            at = PutWordAt(at, uint32_t(acc >> bits), m_wordBytes);
         }
     }
     // The partial word, its low bits 0.
     if (bits > 0)
-        PutWord(uint32_t(acc << (wordBits - bits)));
+        at = PutWordAt(at, uint32_t(acc << (wordBits - bits)), m_wordBytes);
+    m_at = at;
 }
 
 void CWriter::PutPerChannel(const SFramePlan& frame, const int32_t* residuals)
