@@ -114,7 +114,12 @@ std::vector<uint32_t> CBinInputUlvoFile::SplitPieces(uint32_t length, int reader
 {
     const int most = readers > 1 ? readers * kChunksPerThread : 1;
     const auto pieces = uint64_t(std::clamp<int64_t>(length / kMinPieceBytes, 1, most));
-    const uint64_t pieceBytes = ((length + pieces - 1) / pieces + kPageBytes - 1) / kPageBytes * kPageBytes;
+    // Two readers whose pieces share a huge page both take a fault on it, and each zeroes a
+    // huge page of its own of which one is thrown away: pieces of half a huge page or more
+    // are rounded to whole huge pages, pieces below stay on small ones.
+    const uint64_t share = (length + pieces - 1) / pieces;
+    const uint64_t unit = share >= kHugePageBytes / 2 ? kHugePageBytes : kPageBytes;
+    const uint64_t pieceBytes = (share + unit - 1) / unit * unit;
     std::vector<uint32_t> edges{0};
     for (uint64_t at = pieceBytes; at < length; at += pieceBytes)
         edges.push_back(uint32_t(at));

@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include "orsk/codec/internal/binstreammemory.h"
+#include "orsk/codec/internal/hugepages.h"
 #include "orsk/codec/util/internal/bininputulvofile.h"
 #include "orsk/codec/util/internal/binoutputulvofile.h"
 #include "orsk/filestream/metadata.h"
@@ -19,6 +20,7 @@
 #include "tests/orsk/codec/bytepattern.h"
 
 using Orsk::Codec::CBinStreamMemory;
+using Orsk::Codec::kHugePageBytes;
 using Orsk::Codec::Util::CBinInputUlvoFile;
 using Orsk::Codec::Util::CBinOutputUlvoFile;
 using Orsk::FileStream::STypeCode;
@@ -242,7 +244,7 @@ TEST_F(UlvoFile, APayloadReadInPiecesArrivesWhole)
 
 // The readers split the payload into pieces on whole pages that cover it once, in order,
 // a few for each of several readers, one for a reader alone, none smaller than is worth
-// reading apart.
+// reading apart, on whole huge pages where they are long enough to fill most of one.
 TEST_F(UlvoFile, PiecesCoverThePayloadOnWholePages)
 {
     constexpr uint32_t kMin = CBinInputUlvoFile::kMinPieceBytes;
@@ -253,7 +255,7 @@ TEST_F(UlvoFile, PiecesCoverThePayloadOnWholePages)
     } cases[] = {
         {0, 4, 1},           {1, 4, 1},           {kMin - 1, 4, 1},     {2 * kMin - 1, 4, 1},
         {2 * kMin, 4, 2},    {3 * kMin + 5, 4, 3}, {3 * kMin + 5, 1, 1}, {40 * kMin + 7, 1, 1},
-        {40 * kMin + 7, 2, 8}, {40 * kMin + 7, 8, 32}, {40 * kMin + 7, 0, 1},
+        {40 * kMin + 7, 2, 6}, {40 * kMin + 7, 8, 32}, {40 * kMin + 7, 0, 1}, {80 * kMin, 4, 10},
     };
     for (const auto& c : cases) {
         const std::vector<uint32_t> edges = CBinInputUlvoFile::SplitPieces(c.length, c.readers);
@@ -263,6 +265,9 @@ TEST_F(UlvoFile, PiecesCoverThePayloadOnWholePages)
         EXPECT_EQ(edges.back(), c.length);
         for (size_t piece = 0; piece + 1 < edges.size(); ++piece) {
             EXPECT_EQ(edges[piece] % 4096, 0u) << piece;
+            if (edges[1] >= kHugePageBytes / 2) {
+                EXPECT_EQ(edges[piece] % kHugePageBytes, 0u) << piece;
+            }
             if (c.length != 0) {
                 EXPECT_LT(edges[piece], edges[piece + 1]) << piece;
             }

@@ -50,8 +50,8 @@ public:
 
     // Where the readers split a payload of length bytes read by at most readers threads:
     // the offset of each piece, then length. Several threads get a few pieces each, to even
-    // out; one thread reads one piece. Pieces start on whole pages, the last one may be
-    // shorter.
+    // out; one thread reads one piece. Pieces start on whole pages, on whole huge pages
+    // where they are half a huge page long or more; the last one may be shorter.
     static std::vector<uint32_t> SplitPieces(uint32_t length, int readers);
 
 private:
