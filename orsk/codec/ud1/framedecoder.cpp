@@ -352,21 +352,35 @@ void Carry(std::array<int32_t, 7>& history, int32_t order, int32_t mine)
 // values hold the whole history after it, on the polynomial of degree order - 1 that the
 // differences below the order continue, so the differences from the order up are 0, and
 // those below it are stepped mine values along in closed form, d'[k] the sum over j >= k of
-// C(mine - 1 + j - k, j - k) d[j].
-void StepDifferences(std::array<uint32_t, 7>& d, int32_t order, int32_t mine)
-{
-    std::array<uint32_t, 7> steps{};
-    for (int32_t i = 0; i < order; ++i)
-        steps[size_t(i)] = RisingBinomial(uint32_t(mine - 1), i);
-    for (int32_t k = 0; k < order; ++k) {
-        uint32_t sum = 0;
-        for (int32_t j = k; j < order; ++j)
-            sum += steps[size_t(j - k)] * d[size_t(j)];
-        d[size_t(k)] = sum;
+// C(mine - 1 + j - k, j - k) d[j]. The binomials are kept from frame to frame: a stroke's
+// frames mostly hold as many values as the one before.
+class CDifferenceSteps {
+public:
+    void Step(std::array<uint32_t, 7>& d, int32_t order, int32_t mine)
+    {
+        if (order > m_order || mine != m_mine) {
+            for (int32_t i = 0; i < order; ++i)
+                m_steps[size_t(i)] = RisingBinomial(uint32_t(mine - 1), i);
+            m_order = order;
+            m_mine = mine;
+        }
+        for (int32_t k = 0; k < order; ++k) {
+            uint32_t sum = 0;
+            for (int32_t j = k; j < order; ++j)
+                sum += m_steps[size_t(j - k)] * d[size_t(j)];
+            d[size_t(k)] = sum;
+        }
+        for (int32_t k = order; k < 7; ++k)
+            d[size_t(k)] = 0;
     }
-    for (int32_t k = order; k < 7; ++k)
-        d[size_t(k)] = 0;
-}
+
+private:
+    std::array<uint32_t, 7> m_steps{};
+    // The order and the values the binomials are for; binomials for a higher order hold
+    // those for a lower one.
+    int32_t m_order = 0;
+    int32_t m_mine = 0;
+};
 
 // The history whose backward differences of orders 0 to 6 are d.
 std::array<int32_t, 7> FromDifferences(std::array<uint32_t, 7> d)
@@ -388,8 +402,10 @@ int32_t WordsOf(int32_t width, int32_t count)
     return int32_t((uint32_t(width) * uint32_t(count) + Bytes * 8 - 1) / (Bytes * 8));
 }
 
-// How far ahead of a header the walk over the frames asks for the payload's bytes.
+// How far ahead of a header the walk over the frames asks for the payload's bytes, a cache
+// line at a time.
 constexpr uint64_t kScanAhead = 4096;
+constexpr uint64_t kLineBytes = 64;
 
 } // namespace
 
@@ -424,9 +440,14 @@ CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t base, u
         if (header.order > kMaxPredictorOrder)
             return RESULT_BAD_ORDER;
         scan.position += uint64_t(FrameWords(header, channels)) * uint64_t(wordBytes);
-        // The headers lie far apart in a payload larger than the cache: its bytes ahead are
-        // asked for while this header is checked.
-        __builtin_prefetch(data + std::min<uint64_t>(scan.position + kScanAhead, length - 1));
+        // The headers lie far apart in a payload larger than the cache, each in a line the
+        // walk has not read: every line up to kScanAhead in front is asked for while this
+        // header is checked, not one line in front of each header, which leaves most of the
+        // lines that hold the next headers to be waited for.
+        const uint64_t ahead = std::min<uint64_t>(scan.position + kScanAhead, length);
+        for (scan.prefetched = std::max(scan.prefetched, scan.position); scan.prefetched < ahead;
+             scan.prefetched += kLineBytes)
+            __builtin_prefetch(data + scan.prefetched);
         if (scan.position > length)
             return RESULT_TRUNCATED;
         scan.values += uint64_t(header.count);
@@ -489,8 +510,9 @@ void CFrameDecoder::DecodeFrames(const uint8_t* data, uint32_t at, uint32_t end,
     }
 }
 
-void CFrameDecoder::FindEnds(const uint8_t* data, uint32_t at, uint32_t end, int32_t channels, THistories& history)
+void CFrameDecoder::FindEnds(const uint8_t* data, uint32_t at, uint32_t end, int32_t channels, SPieceEnds& ends)
 {
+    THistories& history = ends.histories;
     const int32_t headerBytes = m_params.headerBits / 8;
     const int32_t wordBytes = m_params.wordBits / 8;
     const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
@@ -505,6 +527,10 @@ void CFrameDecoder::FindEnds(const uint8_t* data, uint32_t at, uint32_t end, int
         // must not lead outside the piece.
         if (next > end || header.order > kMaxPredictorOrder)
             return;
+        SFrameShape& shape = ends.frames.emplace_back();
+        shape.order = uint8_t(header.order);
+        for (int32_t c = 0; c < channels; ++c)
+            shape.mine[size_t(c)] = uint16_t(ChannelValues(header.count, channels, c));
         if (perChannelSet && header.restart) {
             // Rare enough to go the way of the values.
             DecodeFrames(data, at, next, 0, channels, history, [](uint32_t, const int32_t*, int32_t) {});
@@ -539,10 +565,12 @@ struct SPieceStore {
 // by the places of its first header and of the header behind its last frame.
 class CFrameDecoder::CSplit {
 public:
-    CSplit(const CFrameDecoder& decoder, const uint8_t* data, uint32_t base, uint32_t at, int32_t channels)
-        : m_decoder(decoder), m_data(data), m_base(base), m_channels(channels),
-          m_schedule([this](size_t first, size_t last, const THistories& start, const THistories& ends) {
-              return After(uint32_t(first), uint32_t(last), start, ends);
+    using TSchedule = CPieceSchedule<THistories, SPieceEnds>;
+
+    CSplit(const uint8_t* data, uint32_t base, uint32_t at, int32_t channels)
+        : m_data(data), m_base(base), m_channels(channels),
+          m_schedule([this](size_t, size_t, const THistories& start, const SPieceEnds& ends) {
+              return After(start, ends);
           })
     {
         m_cuts.push_back({at, 0});
@@ -550,7 +578,7 @@ public:
 
     const uint8_t* GetData() const { return m_data; }
     int32_t GetChannels() const { return m_channels; }
-    CPieceSchedule<THistories>& GetSchedule() { return m_schedule; }
+    TSchedule& GetSchedule() { return m_schedule; }
     // The values in front of a piece; once the walk is done.
     uint32_t ValuesBefore(size_t piece) const { return m_cuts[piece].first; }
 
@@ -636,57 +664,47 @@ public:
     }
 
 private:
-    // The histories behind the frames from the header at at up to the one at end, from those
-    // in front of them and their ends: in closed form over the frames' headers alone.
-    THistories After(uint32_t at, uint32_t end, const THistories& start, const THistories& ends) const
+    // The histories behind a piece, from those in front of it and its ends: in closed form
+    // over the shapes of its frames, which the thread that found the ends kept, so that
+    // carrying histories from piece to piece, one piece after another, reads no payload.
+    THistories After(const THistories& start, const SPieceEnds& ends) const
     {
-        const int32_t headerBytes = m_decoder.m_params.headerBits / 8;
-        const int32_t wordBytes = m_decoder.m_params.wordBits / 8;
         // Carried as differences over the frames that hold a channel's whole history, which
         // costs a few products a frame; as values over the rare shorter ones.
         THistories after = start;
-        std::array<std::array<uint32_t, 7>, kMaxChannels> d{};
-        std::array<bool, kMaxChannels> asDifferences{};
-        while (at < end) {
-            const SFrameHeader h = SFrameHeader::Unpack(LoadWord(m_data + at, headerBytes));
-            at += uint32_t(headerBytes + m_decoder.FrameWords(h, m_channels) * wordBytes);
-            // Headers given back once the piece's values are decoded read as anything: the
-            // histories carried over them are not used then, but the walk must stay in the
-            // piece and in the orders there are.
-            if (at > end || h.order > kMaxPredictorOrder)
-                return start;
-            for (size_t c = 0; c < size_t(m_channels); ++c) {
-                const int32_t mine = ChannelValues(h.count, m_channels, int32_t(c));
+        for (size_t c = 0; c < size_t(m_channels); ++c) {
+            std::array<uint32_t, 7> d{};
+            bool asDifferences = false;
+            CDifferenceSteps steps;
+            for (const SFrameShape& frame : ends.frames) {
+                const int32_t mine = frame.mine[c];
                 if (mine >= 7) {
-                    if (!asDifferences[c])
-                        d[c] = HistoryDifferences(after[c], 7);
-                    asDifferences[c] = true;
-                    StepDifferences(d[c], h.order, mine);
+                    if (!asDifferences)
+                        d = HistoryDifferences(after[c], 7);
+                    asDifferences = true;
+                    steps.Step(d, frame.order, mine);
                     continue;
                 }
-                if (asDifferences[c])
-                    after[c] = FromDifferences(d[c]);
-                asDifferences[c] = false;
-                Carry(after[c], h.order, mine);
+                if (asDifferences)
+                    after[c] = FromDifferences(d);
+                asDifferences = false;
+                Carry(after[c], frame.order, mine);
             }
-        }
-        for (int32_t c = 0; c < m_channels; ++c) {
-            if (asDifferences[size_t(c)])
-                after[size_t(c)] = FromDifferences(d[size_t(c)]);
+            if (asDifferences)
+                after[c] = FromDifferences(d);
             for (size_t k = 0; k < 7; ++k)
-                after[size_t(c)][k] = int32_t(uint32_t(after[size_t(c)][k]) + uint32_t(ends[size_t(c)][k]));
+                after[c][k] = int32_t(uint32_t(after[c][k]) + uint32_t(ends.histories[c][k]));
         }
         return after;
     }
 
-    const CFrameDecoder& m_decoder;
     const uint8_t* m_data;
     uint32_t m_base;
     int32_t m_channels;
     // Piece p holds the frames from the header at cuts[p] up to the one at cuts[p + 1]; the
     // walking thread's own until the walk is done, on a cache line of its own.
     alignas(64) std::vector<SFrameAt> m_cuts;
-    alignas(64) CPieceSchedule<THistories> m_schedule;
+    alignas(64) TSchedule m_schedule;
     // Set once the walk is done, before any piece's values are decoded.
     int16_t* m_narrow = nullptr;
     int32_t* m_values = nullptr;
@@ -706,7 +724,7 @@ CFrameDecoder::EResult CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t 
 {
     // The walk goes on beside the threads that find the pieces' ends as the pieces come;
     // the values follow once the output has grown by the stroke's count.
-    CSplit split(*this, data, base, cuts.front().at, channels);
+    CSplit split(data, base, cuts.front().at, channels);
     for (size_t cut = 1; cut < cuts.size(); ++cut)
         split.Cut(cuts[cut]);
     EResult result = RESULT_OK;
@@ -724,9 +742,9 @@ CFrameDecoder::EResult CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t 
                 memory = output.memory;
                 split.Walked(output.narrow, output.values);
             }
-            for (auto task = split.GetSchedule().Next(); task.kind != CPieceSchedule<THistories>::TASK_NONE;
+            for (auto task = split.GetSchedule().Next(); task.kind != CSplit::TSchedule::TASK_NONE;
                  task = split.GetSchedule().Next())
-                DecodePiece(split, task.kind == CPieceSchedule<THistories>::TASK_VALUES, task.piece,
+                DecodePiece(split, task.kind == CSplit::TSchedule::TASK_VALUES, task.piece,
                             uint32_t(task.first), uint32_t(task.last), task.start);
         } catch (...) {
             split.GetSchedule().Abandon();
@@ -762,8 +780,9 @@ void CFrameDecoder::DecodePiece(CSplit& split, bool values, size_t piece, uint32
                                 THistories history)
 {
     if (!values) {
-        FindEnds(split.GetData(), at, end, split.GetChannels(), history);
-        split.GetSchedule().Ended(piece, history);
+        SPieceEnds ends;
+        FindEnds(split.GetData(), at, end, split.GetChannels(), ends);
+        split.GetSchedule().Ended(piece, std::move(ends));
         return;
     }
     SPieceStore store;

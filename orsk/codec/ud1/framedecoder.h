@@ -91,6 +91,20 @@ private:
         uint64_t position = 0;
         uint64_t values = 0;
         bool ended = false;
+        // The payload in front of this is asked for already.
+        uint64_t prefetched = 0;
+    };
+    // What the closed-form carry over a frame needs of it: its order and the values of
+    // each channel it holds.
+    struct SFrameShape {
+        uint8_t order = 0;
+        std::array<uint16_t, kMaxChannels> mine{};
+    };
+    // What a piece decoded from zero histories leaves, without its values: the histories
+    // behind it, and its frames' shapes to carry true histories over it.
+    struct SPieceEnds {
+        THistories histories{};
+        std::vector<SFrameShape> frames;
     };
     // Where the decoded values go.
     struct SOutput {
@@ -117,9 +131,9 @@ private:
     template <typename TStore>
     void DecodeFrames(const uint8_t* data, uint32_t at, uint32_t end, uint32_t values, int32_t channels,
                       THistories& history, TStore&& store);
-    // The histories the frames from at up to end leave after those given, as DecodeFrames
-    // leaves them, without storing their values.
-    void FindEnds(const uint8_t* data, uint32_t at, uint32_t end, int32_t channels, THistories& history);
+    // What the frames from at up to end leave after zero histories, as DecodeFrames leaves
+    // them, without storing their values.
+    void FindEnds(const uint8_t* data, uint32_t at, uint32_t end, int32_t channels, SPieceEnds& ends);
     const uint8_t* DecodeInOrder(const uint8_t* data, uint32_t base, uint32_t at, int32_t channels,
                                  CSmpStreamMemory* memory, int16_t* narrow, int32_t* values, int32_t* largestOut);
     // Decodes a long stroke's frames in pieces on several threads, the frames walked up to

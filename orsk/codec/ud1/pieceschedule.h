@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -18,8 +19,9 @@ namespace Orsk::Codec::UD1 {
 // decoded from zero histories, without storing a value), carried over its frames in closed
 // form, which is all that passes from piece to piece. A thread decodes the next piece whose
 // histories are known; when there is none, it finds the ends of the next piece whose
-// histories are not yet known, and it waits only when neither is left.
-template <typename THistories>
+// histories are not yet known, and it waits only when neither is left. TEnds is what finding
+// a piece's ends gives the carry: the ends, and whatever else the carry needs of the piece.
+template <typename THistories, typename TEnds = THistories>
 class CPieceSchedule {
 public:
     enum EKind { TASK_NONE, TASK_ENDS, TASK_VALUES };
@@ -35,7 +37,7 @@ public:
     // The histories behind the frames from first up to last, from those in front of them and
     // their ends.
     using TCarry =
-        std::function<THistories(size_t first, size_t last, const THistories& start, const THistories& ends)>;
+        std::function<THistories(size_t first, size_t last, const THistories& start, const TEnds& ends)>;
 
     explicit CPieceSchedule(TCarry carry) : m_carry(std::move(carry)), m_starts(1) {}
 
@@ -86,10 +88,10 @@ public:
             Publish(piece + 1, after);
         Advance(lock);
     }
-    void Ended(size_t piece, const THistories& ends)
+    void Ended(size_t piece, TEnds ends)
     {
         std::unique_lock<std::mutex> lock(m_lock);
-        m_ends[piece] = ends;
+        m_ends[piece] = std::move(ends);
         m_hasEnds[piece] = 1;
         Advance(lock);
     }
@@ -118,6 +120,7 @@ private:
     }
     // Carries the known histories over the pieces whose ends are found, one thread at a
     // time and outside the lock; a piece decoded meanwhile may have made the step already.
+    // A piece's ends are set once, and pieces added meanwhile leave them in place.
     void Advance(std::unique_lock<std::mutex>& lock)
     {
         if (m_advancing)
@@ -127,7 +130,7 @@ private:
             const size_t piece = m_knownUpTo - 1;
             const auto [first, last] = m_pieces[piece];
             const THistories start = m_starts[piece];
-            const THistories ends = m_ends[piece];
+            const TEnds& ends = m_ends[piece];
             lock.unlock();
             const THistories after = m_carry(first, last, start, ends);
             lock.lock();
@@ -146,7 +149,7 @@ private:
     std::vector<THistories> m_starts;
     // The first piece whose start is still unknown; the first piece starts from zero.
     size_t m_knownUpTo = 1;
-    std::vector<THistories> m_ends;
+    std::deque<TEnds> m_ends;
     std::vector<char> m_hasEnds;
     size_t m_nextValues = 0;
     size_t m_nextEnds = 0;
