@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <map>
+#include <thread>
 
 #include "orsk/codec/internal/codecfactory.h"
 #include "orsk/codec/internal/detectformat.h"
 #include "orsk/codec/internal/hugepages.h"
+#include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/internal/smpdecode.h"
 #include "orsk/codec/smpstream.h"
 #include "orsk/codec/util/internal/binstreamref.h"
@@ -19,6 +24,7 @@
 
 using namespace Orsk::Codec;
 using namespace Sorvel::Test;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -30,6 +36,36 @@ std::vector<int32_t> Values(const CSmpStream& stream)
     stream.ReadAt(values.data(), uint32_t(values.size()), 0);
     return values;
 }
+
+// A stroke's values that its coder reads only once release says so, but for the first read
+// (which may come while the run starts): so that a test decides what the run has done by
+// then, whatever the scheduling. A release that never comes lets the reads go after a
+// minute, for the test's expectations to fail instead of hanging.
+class CHeldSource : public CSmpStreamMemory {
+public:
+    CHeldSource(const CSmpStream& values, std::function<bool()> release) : m_release(std::move(release))
+    {
+        const std::vector<int32_t> own = Values(values);
+        Append(own.data(), uint32_t(own.size()));
+        SetHeader(values.GetHeader());
+    }
+
+    // Read through ReadAt, where the hold is.
+    const int32_t* GetValues() const override { return nullptr; }
+    uint32_t ReadAt(int32_t* dst, uint32_t n, uint32_t pos) const override
+    {
+        if (m_read.exchange(true)) {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (!m_release() && std::chrono::steady_clock::now() < limit)
+                std::this_thread::yield();
+        }
+        return CSmpStreamMemory::ReadAt(dst, n, pos);
+    }
+
+private:
+    std::function<bool()> m_release;
+    mutable std::atomic<bool> m_read{false};
+};
 
 // Renames the stroke section of one sample, so that the key map names a sample whose
 // stroke the container does not hold.
@@ -437,16 +473,22 @@ TEST_F(CodecJobs, ReleasingCodedStrokesWritesTheSameFile)
 }
 
 // A disk that refuses the first stroke's bytes ends the encode when it is written, not
-// after the last stroke (ten times longer, so that it is still coded then), and nothing is
-// left behind, not even the temporary.
+// after the last stroke, which is still being coded then, and nothing is left behind, not
+// even the temporary.
 TEST_F(CodecJobs, ADiskRefusingTheStrokesEndsTheEncodeAtOnceAndLeavesNothing)
 {
     const std::vector<SCorpusSample> samples = {
         {1, {SIGNAL_NOISE, 14, 2, 200000, false, 0, 0, 1}},
         {2, {SIGNAL_NOISE, 14, 2, 200000, false, 0, 0, 2}},
-        {3, {SIGNAL_NOISE, 14, 2, 2000000, false, 0, 0, 3}},
+        {3, {SIGNAL_NOISE, 14, 2, 200000, false, 0, 0, 3}},
     };
     SSampleSet set = MakeSampleSet(samples);
+    // The last stroke's coder is held until the failed write has taken the temporary away,
+    // however the threads are scheduled.
+    const fs::path folder = m_folder.GetPath().ToStdString();
+    set.strokes[2].stream = std::make_unique<CHeldSource>(*set.strokes[2].stream, [folder] {
+        return fs::is_empty(folder);
+    });
     SEncodeOutcome outcome;
     {
         const CFileSizeLimit full(64 * 1024);
