@@ -527,10 +527,8 @@ void CFrameDecoder::FindEnds(const uint8_t* data, uint32_t at, uint32_t end, int
         // must not lead outside the piece.
         if (next > end || header.order > kMaxPredictorOrder)
             return;
-        SFrameShape& shape = ends.frames.emplace_back();
-        shape.order = uint8_t(header.order);
-        for (int32_t c = 0; c < channels; ++c)
-            shape.mine[size_t(c)] = uint16_t(ChannelValues(header.count, channels, c));
+        static_assert(SFrameHeader::kMaxCount <= UINT16_MAX && kMaxPredictorOrder <= UINT8_MAX);
+        ends.frames.push_back({uint16_t(header.count), uint8_t(header.order)});
         if (perChannelSet && header.restart) {
             // Rare enough to go the way of the values.
             DecodeFrames(data, at, next, 0, channels, history, [](uint32_t, const int32_t*, int32_t) {});
@@ -677,7 +675,7 @@ private:
             bool asDifferences = false;
             CDifferenceSteps steps;
             for (const SFrameShape& frame : ends.frames) {
-                const int32_t mine = frame.mine[c];
+                const int32_t mine = ChannelValues(frame.count, m_channels, int32_t(c));
                 if (mine >= 7) {
                     if (!asDifferences)
                         d = HistoryDifferences(after[c], 7);

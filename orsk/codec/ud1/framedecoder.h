@@ -94,11 +94,10 @@ private:
         // The payload in front of this is asked for already.
         uint64_t prefetched = 0;
     };
-    // What the closed-form carry over a frame needs of it: its order and the values of
-    // each channel it holds.
+    // What the closed-form carry over a frame needs of it: its order and count.
     struct SFrameShape {
+        uint16_t count = 0;
         uint8_t order = 0;
-        std::array<uint16_t, kMaxChannels> mine{};
     };
     // What a piece decoded from zero histories leaves, without its values: the histories
     // behind it, and its frames' shapes to carry true histories over it.

@@ -91,7 +91,10 @@ public:
     void Ended(size_t piece, TEnds ends)
     {
         std::unique_lock<std::mutex> lock(m_lock);
-        m_ends[piece] = std::move(ends);
+        // Ends that come once the next piece's start is known are of no use: they are not
+        // kept.
+        if (piece + 1 >= m_knownUpTo)
+            m_ends[piece] = std::move(ends);
         m_hasEnds[piece] = 1;
         Advance(lock);
     }
@@ -120,7 +123,8 @@ private:
     }
     // Carries the known histories over the pieces whose ends are found, one thread at a
     // time and outside the lock; a piece decoded meanwhile may have made the step already.
-    // A piece's ends are set once, and pieces added meanwhile leave them in place.
+    // A piece's ends are set once and let go once carried, and pieces added meanwhile leave
+    // them in place.
     void Advance(std::unique_lock<std::mutex>& lock)
     {
         if (m_advancing)
@@ -134,6 +138,8 @@ private:
             lock.unlock();
             const THistories after = m_carry(first, last, start, ends);
             lock.lock();
+            // A piece's ends are carried once: what they hold goes now.
+            m_ends[piece] = TEnds{};
             if (m_knownUpTo == piece + 1)
                 Publish(piece + 1, after);
         }
