@@ -1,5 +1,6 @@
 #include "orsk/codec/ud1/residualwords.h"
 
+#include <algorithm>
 #include <array>
 
 namespace Orsk::Codec::UD1 {
@@ -24,15 +25,19 @@ void PerChannelWordOrder(int32_t width, int32_t count, int32_t channels, int32_t
         left[channel] = ChannelValues(count, channels, channel);
         remaining += left[channel];
     }
+    // A channel places residuals until one completes a word: as many as fill what its word
+    // lacks, in one step per word rather than one per residual. The bits left over after a
+    // word are fewer than a residual's, so no step completes two words.
     int32_t channel = 0;
     while (remaining > 0) {
         if (left[channel] == 0) {
             channel = (channel + 1) % channels;
             continue;
         }
-        --left[channel];
-        --remaining;
-        bits[channel] += width;
+        const int32_t placed = std::min(left[channel], (wordBits - bits[channel] + width - 1) / width);
+        left[channel] -= placed;
+        remaining -= placed;
+        bits[channel] += placed * width;
         if (bits[channel] >= wordBits) {
             bits[channel] -= wordBits;
             order.push_back(uint8_t(channel));
