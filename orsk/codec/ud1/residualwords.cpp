@@ -18,34 +18,28 @@ void PerChannelWordOrder(int32_t width, int32_t count, int32_t channels, int32_t
 {
     order.clear();
     constexpr int32_t kMaxChannels = 2;
-    std::array<int32_t, kMaxChannels> left{};
-    std::array<int32_t, kMaxChannels> bits{};
-    int32_t remaining = 0;
-    for (int32_t channel = 0; channel < channels && channel < kMaxChannels; ++channel) {
-        left[channel] = ChannelValues(count, channels, channel);
-        remaining += left[channel];
+    channels = std::min(channels, kMaxChannels);
+    // A channel hands over at each word it completes, so the channels' whole words take
+    // turns, channel 0 first, for as long as both have whole words to complete; a channel
+    // with none left places its last residuals without completing a word and hands over for
+    // good, and the other's whole words follow one after another. The partial words come
+    // last, channel 0 first.
+    std::array<int64_t, kMaxChannels> whole{};
+    std::array<bool, kMaxChannels> partial{};
+    for (int32_t channel = 0; channel < channels; ++channel) {
+        const int64_t bits = int64_t(ChannelValues(count, channels, channel)) * width;
+        whole[size_t(channel)] = bits / wordBits;
+        partial[size_t(channel)] = bits % wordBits != 0;
     }
-    // A channel places residuals until one completes a word: as many as fill what its word
-    // lacks, in one step per word rather than one per residual. The bits left over after a
-    // word are fewer than a residual's, so no step completes two words.
-    int32_t channel = 0;
-    while (remaining > 0) {
-        if (left[channel] == 0) {
-            channel = (channel + 1) % channels;
-            continue;
-        }
-        const int32_t placed = std::min(left[channel], (wordBits - bits[channel] + width - 1) / width);
-        left[channel] -= placed;
-        remaining -= placed;
-        bits[channel] += placed * width;
-        if (bits[channel] >= wordBits) {
-            bits[channel] -= wordBits;
-            order.push_back(uint8_t(channel));
-            channel = (channel + 1) % channels;
-        }
+    const int64_t turns = channels == kMaxChannels ? std::min(whole[0], whole[1]) : 0;
+    for (int64_t turn = 0; turn < turns; ++turn) {
+        order.push_back(0);
+        order.push_back(1);
     }
-    for (channel = 0; channel < channels && channel < kMaxChannels; ++channel) {
-        if (bits[channel] > 0)
+    for (int32_t channel = 0; channel < channels; ++channel)
+        order.insert(order.end(), size_t(whole[size_t(channel)] - turns), uint8_t(channel));
+    for (int32_t channel = 0; channel < channels; ++channel) {
+        if (partial[size_t(channel)])
             order.push_back(uint8_t(channel));
     }
 }
