@@ -52,15 +52,17 @@ int CDecode::DecodeHeader(CBinStream& in, SSampleFile& file)
     const SCodecParams& params = m_format.GetParams();
     CLegacyZoneTable* legacy = m_format.IsOlderContainer() ? &m_legacy : nullptr;
 
-    Require(CSectionCommon(file, m_baseName, legacy).Read(m_format, params, in) == SECTION_READ);
-    Require(Optional(CSectionCategory(file).Read(m_format, params, in)));
+    IndexSections(in);
+    Require(CSectionCommon(file, m_baseName, legacy).UseIndex(m_sections).Read(m_format, params, in) ==
+            SECTION_READ);
+    Require(Optional(CSectionCategory(file).UseIndex(m_sections).Read(m_format, params, in)));
     Require(CSectionMap(file, legacy).Read(m_format, params, in) == SECTION_READ);
+    KeepNamedStrokes(file);
     if (m_format.variant == 1)
-        Require(Optional(CSectionProgram(file).Read(m_format, params, in)));
+        Require(Optional(CSectionProgram(file).UseIndex(m_sections).Read(m_format, params, in)));
     CSectionPreset preset(file);
-    Require(Optional(preset.Read(m_format, params, in)));
+    Require(Optional(preset.UseIndex(m_sections).Read(m_format, params, in)));
     file.m_common.SetFormatMarker(preset.GetReadVariant());
-    IndexStrokes(in, file);
     return preset.GetReadVariant();
 }
 
@@ -121,58 +123,55 @@ void CDecode::DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info,
     out.SetHeader(header);
 }
 
-void CDecode::IndexStrokes(CBinStream& in, const SSampleFile& file)
+void CDecode::IndexSections(CBinStream& in)
 {
     m_strokes.clear();
-    m_metaAt.reset();
-    m_walked = false;
+    m_sections.Clear();
     const auto descriptor = SelectDescriptor(SECTION_STROKE, m_format);
     if (!descriptor)
         return;
-    const auto metaDescriptor = SelectDescriptor(SECTION_META, m_format);
-    std::set<uint32_t> named;
-    for (const SMapEntry& entry : file.m_map.m_entries)
-        named.insert(entry.m_sampleId);
     CSectionFraming framing(m_format, m_format.GetParams(), in);
     if (framing.OpenFirst() != SECTION_READ)
         return;
     // Only the section headers and the ids behind them are read. A sample with a second
-    // section keeps its first, as a walk from the start would find it, and so does the
-    // meta section, which the trailer step then reads without walking the strokes again:
-    // their bytes may have gone back to the system by then.
+    // section keeps its first, as a walk from the start would find it, and so does every
+    // other kind of section. The trailer step reads the meta section without walking the
+    // strokes again: their bytes may have gone back to the system by then.
     // The walk reads the caller's stream: an id cut short ends it before the read that
     // would mark the stream failed for the steps after it; nothing lies behind such a
     // section.
-    m_walked = true;
+    m_sections.MarkWalked();
     constexpr uint32_t kIdBytes = 4;
     while (framing.SeekNext() == SECTION_READ) {
         const uint32_t tag = framing.GetHeader().tag;
-        if (metaDescriptor && tag == metaDescriptor->tag && !m_metaAt)
-            m_metaAt = framing.GetBodyStart() - framing.HeaderSize();
-        if (tag != descriptor->tag)
+        const uint32_t at = framing.GetBodyStart() - framing.HeaderSize();
+        if (tag != descriptor->tag) {
+            m_sections.Add(tag, at);
             continue;
+        }
         if (uint64_t(in.Tell()) + kIdBytes > in.GetLength())
             break;
         const uint32_t id = in.ReadU32BE();
-        if (named.count(id) == 0)
-            continue;
         // The last section of a file cut short claims more than the file holds.
-        const uint32_t at = framing.GetBodyStart() - framing.HeaderSize();
         const uint64_t end = std::min<uint64_t>(uint64_t(framing.GetBodyStart()) + framing.GetHeader().length,
                                                 in.GetLength());
         m_strokes.emplace(id, SStrokeExtent{at, uint32_t(end - at)});
     }
 }
 
+void CDecode::KeepNamedStrokes(const SSampleFile& file)
+{
+    std::set<uint32_t> named;
+    for (const SMapEntry& entry : file.m_map.m_entries)
+        named.insert(entry.m_sampleId);
+    std::erase_if(m_strokes, [&named](const auto& stroke) { return named.count(stroke.first) == 0; });
+}
+
 void CDecode::ReadMeta(CBinStream& in, SSampleFile& file)
 {
     // The meta record only keeps a rewritten file's reserve where it was; a file without
     // one is complete all the same.
-    CSectionMeta meta(file);
-    if (m_metaAt)
-        meta.ReadAt(m_format, m_format.GetParams(), in, *m_metaAt);
-    else if (!m_walked)
-        meta.Read(m_format, m_format.GetParams(), in);
+    CSectionMeta(file).UseIndex(m_sections).Read(m_format, m_format.GetParams(), in);
 }
 
 void CDecode::DecodeTrailer(CBinStream& in, SSampleFile& file)
@@ -182,7 +181,7 @@ void CDecode::DecodeTrailer(CBinStream& in, SSampleFile& file)
     else if (m_format.IsNewerContainer())
         ReadMeta(in, file);
     m_strokes.clear();
-    m_metaAt.reset();
+    m_sections.Clear();
     m_legacy.Clear();
 }
 

@@ -1,21 +1,22 @@
 #pragma once
 
 #include <map>
-#include <optional>
 
 #include <wx/string.h>
 
 #include "orsk/codec/codecformat.h"
 #include "orsk/codec/internal/legacyzonetable.h"
 #include "orsk/codec/internal/smpdecode.h"
+#include "orsk/codec/ud1/sectionindex.h"
 
 namespace Orsk::Codec::UD1 {
 
 // The decoder of the sample containers, variants 1 to 4. DecodeHeader recognises the
-// variant and reads every section but the strokes; it finds the stroke section of every
-// sample the key map names in one walk over the file, so that each stroke is read where
-// it lies (a file of thousands of strokes would otherwise walk the chain once per stroke)
-// and strokes of different samples can be decoded on different threads at once.
+// variant and reads every section but the strokes; it finds every section, and the stroke
+// section of every sample the key map names, in one walk over the file, so that each is
+// read where it lies (a file of thousands of strokes would otherwise walk the chain once
+// per stroke, and once for each section behind them or missing) and strokes of different
+// samples can be decoded on different threads at once.
 class CDecode final : public CSmpDecode {
 public:
     // The base name (file name without folder and extension) stands in for the names and
@@ -36,18 +37,19 @@ public:
 private:
     wxString m_baseName;
     SCodecFormat m_format;
-    // Walks the sections once; the first stroke section of each sample the map names, and
-    // the first meta section.
-    void IndexStrokes(CBinStream& in, const SSampleFile& file);
+    // Walks the sections once: the first stroke section of each sample, and the first
+    // section of every other kind.
+    void IndexSections(CBinStream& in);
+    // Forgets the strokes of samples the map does not name.
+    void KeepNamedStrokes(const SSampleFile& file);
     // The meta section, where the walk found it; a walk that found none leaves the file
     // without one.
     void ReadMeta(CBinStream& in, SSampleFile& file);
 
     // Filled by DecodeHeader and only read afterwards, by the stroke jobs at once.
     std::map<uint32_t, SStrokeExtent> m_strokes;
-    // Where the walk found the meta section's header, and whether it walked at all.
-    std::optional<uint32_t> m_metaAt;
-    bool m_walked = false;
+    // Where the walk found the other sections.
+    CSectionIndex m_sections;
     // The older containers' zones, collected from the map and the stroke sections.
     CLegacyZoneTable m_legacy;
 };

@@ -52,7 +52,7 @@ ESectionResult CSectionCategory::Read(const SCodecFormat& format, const SCodecPa
         return SECTION_READ;
     }
     CSectionFraming framing(format, params, in);
-    if (const ESectionResult found = FindSection(SECTION_CATEGORY, format, framing); found != SECTION_READ)
+    if (const ESectionResult found = Find(SECTION_CATEGORY, format, framing); found != SECTION_READ)
         return found;
     SCategoryInfo category;
     if (format.variant == 2) {

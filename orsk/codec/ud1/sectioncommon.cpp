@@ -43,7 +43,7 @@ CSectionCommon::CSectionCommon(SSampleFile& file, const wxString& fileName, CLeg
 ESectionResult CSectionCommon::Read(const SCodecFormat& format, const SCodecParams& params, CBinStream& in)
 {
     CSectionFraming framing(format, params, in);
-    if (const ESectionResult found = FindSection(SECTION_COMMON, format, framing); found != SECTION_READ)
+    if (const ESectionResult found = Find(SECTION_COMMON, format, framing); found != SECTION_READ)
         return found;
     if (format.IsOlderContainer() && m_legacy != nullptr)
         m_legacy->Clear();

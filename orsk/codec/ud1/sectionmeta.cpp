@@ -22,22 +22,8 @@ constexpr uint32_t kReserveDivisor = 64;
 ESectionResult CSectionMeta::Read(const SCodecFormat& format, const SCodecParams& params, CBinStream& in)
 {
     CSectionFraming framing(format, params, in);
-    if (const ESectionResult found = FindSection(SECTION_META, format, framing); found != SECTION_READ)
+    if (const ESectionResult found = Find(SECTION_META, format, framing); found != SECTION_READ)
         return found;
-    return ReadBody(framing, in);
-}
-
-ESectionResult CSectionMeta::ReadAt(const SCodecFormat& format, const SCodecParams& params, CBinStream& in,
-                                    uint32_t headerAt)
-{
-    CSectionFraming framing(format, params, in);
-    if (const ESectionResult found = FindSectionAt(SECTION_META, format, framing, headerAt); found != SECTION_READ)
-        return found;
-    return ReadBody(framing, in);
-}
-
-ESectionResult CSectionMeta::ReadBody(CSectionFraming& framing, CBinStream& in)
-{
     if (BodyBytesLeft(framing) < kBodySize)
         return SECTION_LENGTH_MISMATCH;
     SMetaInfo meta;

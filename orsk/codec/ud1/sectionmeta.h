@@ -6,8 +6,6 @@
 
 namespace Orsk::Codec::UD1 {
 
-class CSectionFraming;
-
 // The meta section ("meta") that closes a newer container and reserves zero bytes behind
 // it. A meta record read from a source file makes the new section end where the source's
 // ended; without one a variant-3 container reserves 1/64 of what precedes the section.
@@ -20,16 +18,9 @@ public:
     using CSectionGBase::CSectionGBase;
 
     ESectionResult Read(const SCodecFormat& format, const SCodecParams& params, CBinStream& in) override;
-    // Read for a section whose header lies at headerAt, found by an earlier walk over the
-    // file: the sections in front of it are not read again.
-    ESectionResult ReadAt(const SCodecFormat& format, const SCodecParams& params, CBinStream& in, uint32_t headerAt);
     // A source record whose padding would exceed kMaxPadding is not followed: the section
     // is written as for a model without one.
     void Write(const SCodecFormat& format, const SCodecParams& params, CBinStream& out) override;
-
-private:
-    // The fields after the header that framing has just found.
-    ESectionResult ReadBody(CSectionFraming& framing, CBinStream& in);
 };
 
 } // namespace Orsk::Codec::UD1

@@ -51,7 +51,7 @@ CSectionPreset::ELayout CSectionPreset::SelectLayout(const SCodecFormat& format)
 ESectionResult CSectionPreset::Read(const SCodecFormat& format, const SCodecParams& params, CBinStream& in)
 {
     CSectionFraming framing(format, params, in);
-    if (const ESectionResult found = FindSection(SECTION_PRESET, format, framing); found != SECTION_READ)
+    if (const ESectionResult found = Find(SECTION_PRESET, format, framing); found != SECTION_READ)
         return found;
     SPresetInfo preset;
     switch (SelectLayout(format)) {

@@ -25,7 +25,7 @@ ESectionResult CSectionProgram::Read(const SCodecFormat& format, const SCodecPar
     if (format.IsNewerContainer())
         return SECTION_READ;
     CSectionFraming framing(format, params, in);
-    if (const ESectionResult found = FindSection(SECTION_PROGRAM, format, framing); found != SECTION_READ)
+    if (const ESectionResult found = Find(SECTION_PROGRAM, format, framing); found != SECTION_READ)
         return found;
     if (BodyBytesLeft(framing) < kFixedSize)
         return SECTION_LENGTH_MISMATCH;

@@ -86,6 +86,20 @@ void RenameStroke(std::vector<uint8_t>& payload, uint32_t from, uint32_t to)
     FAIL() << "no stroke section of sample " << from;
 }
 
+// A borrowed block that counts the reads starting at each position: the first read after
+// a seek to a section starts at its header.
+class CCountingStream : public Util::CBinStreamRef {
+public:
+    using CBinStreamRef::CBinStreamRef;
+    uint32_t ReadBlock(uint32_t pos, uint32_t len, uint8_t* dst) override
+    {
+        ++m_readsAt[pos];
+        return CBinStreamRef::ReadBlock(pos, len, dst);
+    }
+
+    std::map<uint32_t, int> m_readsAt;
+};
+
 class CodecJobs : public testing::Test {
 protected:
     wxString Encoded(const std::vector<SCorpusSample>& samples, const char* name = "set.usmp")
@@ -211,6 +225,32 @@ TEST_F(CodecJobs, TheDecoderPlacesEveryStroke)
                 EXPECT_EQ(extent, extents.at(id));
             }
         }
+    }
+}
+
+// The header step finds every section in one walk: each stroke's header is read once,
+// whether the optional records lie behind the strokes or are missing, and records that are
+// there are read all the same. The strokes are longer than what a read after a seek takes
+// in, so that no header comes in with the one before it.
+TEST_F(CodecJobs, TheHeaderStepReadsEachStrokeHeaderOnce)
+{
+    std::vector<SCorpusSample> samples;
+    for (uint32_t id = 1; id <= 12; ++id)
+        samples.push_back({id, {SIGNAL_NOISE, 14, 1, 1000 + int32_t(id), false, 0, 0, id}});
+    for (const bool optionalRecords : {true, false}) {
+        SCOPED_TRACE(optionalRecords ? "with category and preset" : "without");
+        SSampleSet set = MakeSampleSet(samples, optionalRecords);
+        const std::vector<uint8_t> payload = EncodeSetInMemory(kVariant4, set);
+        CCountingStream in(payload.data(), uint32_t(payload.size()));
+        auto decoder = CreateDecoder(DetectFormat(in), "set");
+        SSampleFile file;
+        decoder->DecodeHeader(in, file);
+        EXPECT_EQ(file.HasCategory(), optionalRecords);
+        EXPECT_EQ(file.HasPreset(), optionalRecords);
+        const std::map<uint32_t, SStrokeExtent> extents = decoder->LocateStrokes();
+        ASSERT_EQ(extents.size(), samples.size());
+        for (const auto& [id, extent] : extents)
+            EXPECT_EQ(in.m_readsAt[extent.at], 1) << "sample " << id;
     }
 }
 
