@@ -18,7 +18,7 @@ bool Mapped(size_t bytes) { return bytes >= kHugePageAdviceBytes; }
 
 } // namespace
 
-void* AllocateLargeBlock(size_t bytes)
+void* AllocateLargeBlock(size_t bytes, ELargeBlockUse use)
 {
     if (!Mapped(bytes))
         return new uint8_t[bytes];
@@ -32,14 +32,21 @@ void* AllocateLargeBlock(size_t bytes)
     const uintptr_t aligned = (begin + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
     if (aligned != begin)
         munmap(mapping, aligned - begin);
-    if (const size_t tail = begin + length + kHugePage - (aligned + length); tail != 0)
-        munmap(reinterpret_cast<void*>(aligned + length), tail);
-    auto* block = reinterpret_cast<void*>(aligned);
+    if (const size_t after = begin + length + kHugePage - (aligned + length); after != 0)
+        munmap(reinterpret_cast<void*>(aligned + length), after);
+    auto* block = reinterpret_cast<uint8_t*>(aligned);
 #ifdef MADV_HUGEPAGE
-    // A last piece of less than half a huge page would waste more than it saves. Only
-    // advice: where the kernel refuses, the block keeps its small pages.
-    const size_t advised = length - bytes <= kHugePage / 2 ? length : bytes & ~(kHugePage - 1);
-    madvise(block, advised, MADV_HUGEPAGE);
+    // Only advice: where the kernel refuses, the block keeps its small pages.
+    const bool shortTail = length - bytes > kHugePage / 2;
+    madvise(block, shortTail && use == LARGE_BLOCK_IN_PART ? bytes & ~(kHugePage - 1) : length, MADV_HUGEPAGE);
+    if (shortTail && use == LARGE_BLOCK_WHOLE) {
+        // One write brings in the last huge page; giving back what lies past the block's
+        // last small page splits it.
+        block[bytes - 1] = 0;
+        const auto page = size_t(sysconf(_SC_PAGESIZE));
+        const size_t used = (bytes + page - 1) / page * page;
+        madvise(block + used, length - used, MADV_DONTNEED);
+    }
 #endif
     return block;
 }
@@ -75,9 +82,9 @@ void SLargeBlockFree::operator()(uint8_t* block) noexcept
         FreeLargeBlock(block, bytes);
 }
 
-TLargeBlock MakeLargeBlock(size_t bytes)
+TLargeBlock MakeLargeBlock(size_t bytes, ELargeBlockUse use)
 {
-    return TLargeBlock(static_cast<uint8_t*>(AllocateLargeBlock(bytes)), SLargeBlockFree(bytes));
+    return TLargeBlock(static_cast<uint8_t*>(AllocateLargeBlock(bytes, use)), SLargeBlockFree(bytes));
 }
 
 } // namespace Orsk::Codec

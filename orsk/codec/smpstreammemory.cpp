@@ -118,7 +118,7 @@ int16_t* CSmpStreamMemory::GrowNarrow(uint32_t n)
         m_narrowBlock = std::move(block.region);
         m_narrow = reinterpret_cast<int16_t*>(block.data);
     } else {
-        TLargeBlock block = MakeLargeBlock(bytes);
+        TLargeBlock block = MakeLargeBlock(bytes, LARGE_BLOCK_WHOLE);
         const SLargeBlockFree free = block.get_deleter();
         m_narrowBlock = std::shared_ptr<uint8_t>(block.release(), free);
         m_narrow = reinterpret_cast<int16_t*>(m_narrowBlock.get());

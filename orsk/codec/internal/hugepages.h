@@ -13,13 +13,25 @@ constexpr size_t kHugePageAdviceBytes = size_t(1) << 20;
 // The size of a huge page, to which the large blocks are aligned.
 constexpr size_t kHugePageBytes = size_t(2) << 20;
 
+// How much of a large block its owner writes.
+enum ELargeBlockUse {
+    // Maybe only a part: the block takes memory for what is written.
+    LARGE_BLOCK_IN_PART,
+    // All of it, at once (a loaded payload, decoded values): its short last piece is
+    // filled in now.
+    LARGE_BLOCK_WHOLE,
+};
+
 // A block of bytes for the codec's large buffers (loaded payloads, encoded output, decoded
 // values), left uninitialised. From kHugePageAdviceBytes up it is a mapping of its own,
 // aligned to whole huge pages and advised to use them, so that its first touch costs one
-// fault per huge page instead of one per small page; a short last piece keeps small pages
-// rather than take a whole huge page. Where the kernel has no huge pages it is an ordinary
-// mapping. Throws std::bad_alloc.
-void* AllocateLargeBlock(size_t bytes);
+// fault per huge page instead of one per small page. A short last piece, below half a huge
+// page, would waste more than it saves on a huge page of its own and keeps small pages;
+// for a block used whole, the huge page is taken at once and what lies past the block's
+// last small page given back, which costs a fraction of a fault on each small page (on a
+// virtual machine, tens of microseconds each). Where the kernel has no huge pages it is an
+// ordinary mapping. Throws std::bad_alloc.
+void* AllocateLargeBlock(size_t bytes, ELargeBlockUse use = LARGE_BLOCK_IN_PART);
 // Frees a block of AllocateLargeBlock; bytes is the size it was asked for.
 void FreeLargeBlock(void* block, size_t bytes) noexcept;
 // Gives the memory of the whole pages inside a range of a block back to the system while
@@ -50,6 +62,6 @@ struct SLargeBlockFree {
 using TLargeBlock = std::unique_ptr<uint8_t[], SLargeBlockFree>;
 
 // A TLargeBlock of bytes bytes.
-TLargeBlock MakeLargeBlock(size_t bytes);
+TLargeBlock MakeLargeBlock(size_t bytes, ELargeBlockUse use = LARGE_BLOCK_IN_PART);
 
 } // namespace Orsk::Codec

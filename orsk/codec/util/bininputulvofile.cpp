@@ -133,7 +133,7 @@ TLargeBlock CBinInputUlvoFile::ReadFromFile()
     const int64_t payloadAt = length != 0 ? m_stream->Seek(0) : 0;
     if (payloadAt < 0)
         return nullptr;
-    TLargeBlock payload = MakeLargeBlock(length);
+    TLargeBlock payload = MakeLargeBlock(length, LARGE_BLOCK_WHOLE);
     wxFile file;
     if (length != 0) {
         // A failure is the caller's to report.

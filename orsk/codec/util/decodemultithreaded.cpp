@@ -36,9 +36,9 @@ constexpr uint32_t kArenaPayloadBytes = 1u << 20;
 constexpr uint32_t kUnitBytes = 128u << 10;
 constexpr uint32_t kUnitsPerThread = 8;
 // The arena's regions: two huge pages each, shared by the short strokes. A stroke longer
-// than that gets a block of its own, whole huge pages and a tail of small ones, so that the
-// decoded values take no memory they do not fill: cut from a region, its end would bring in
-// the whole huge page it falls in.
+// than that gets a block of its own, whose last huge page keeps only the small pages it
+// fills, so that the decoded values take no memory they do not fill: cut from a region,
+// its end would bring in the whole huge page it falls in.
 constexpr size_t kArenaRegionBytes = size_t(4) << 20;
 
 } // namespace

@@ -3,26 +3,32 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "orsk/codec/internal/hugepages.h"
 
 using namespace Orsk::Codec;
 
 // Blocks on either side of the size where they become mappings of their own, and of whole
-// and partly used huge pages, hold every byte they were asked for.
+// and partly used huge pages, hold every byte they were asked for, however they are used.
 TEST(LargeBlock, EveryByteAskedForIsThere)
 {
     constexpr size_t kMiB = size_t(1) << 20;
-    for (const size_t bytes : {size_t(0), size_t(1), kHugePageAdviceBytes - 1, kHugePageAdviceBytes, 2 * kMiB,
-                               2 * kMiB + 1, 3 * kMiB + kMiB / 2}) {
-        TLargeBlock block = MakeLargeBlock(bytes);
-        ASSERT_NE(block, nullptr) << bytes;
-        for (size_t i = 0; i < bytes; ++i)
-            block[i] = uint8_t(i * 7 + 1);
-        size_t wrong = 0;
-        for (size_t i = 0; i < bytes; ++i)
-            wrong += block[i] != uint8_t(i * 7 + 1);
-        EXPECT_EQ(wrong, 0u) << bytes;
+    for (const ELargeBlockUse use : {LARGE_BLOCK_IN_PART, LARGE_BLOCK_WHOLE}) {
+        for (const size_t bytes : {size_t(0), size_t(1), kHugePageAdviceBytes - 1, kHugePageAdviceBytes, 2 * kMiB,
+                                   2 * kMiB + 1, 3 * kMiB + kMiB / 2, 4 * kMiB + 5000}) {
+            TLargeBlock block = MakeLargeBlock(bytes, use);
+            ASSERT_NE(block, nullptr) << bytes;
+            for (size_t i = 0; i < bytes; ++i)
+                block[i] = uint8_t(i * 7 + 1);
+            size_t wrong = 0;
+            for (size_t i = 0; i < bytes; ++i)
+                wrong += block[i] != uint8_t(i * 7 + 1);
+            EXPECT_EQ(wrong, 0u) << use << ": " << bytes;
+        }
     }
     // A caller's own array is freed as one.
     TLargeBlock adopted = std::make_unique<uint8_t[]>(16);
@@ -65,4 +71,20 @@ TEST(LargeBlock, ReleasedPagesLeaveTheirNeighboursAlone)
             EXPECT_EQ(kept, c.bytes);
         }
     }
+}
+
+// A block used whole, whose last piece is short of half a huge page, holds no memory past
+// the small page it ends in, before it is written or after.
+TEST(LargeBlock, AWholeBlocksShortLastPieceTakesNoMoreThanItHolds)
+{
+    constexpr size_t kMiB = size_t(1) << 20;
+    constexpr size_t kBytes = 2 * kMiB + 5000;
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t used = (kBytes + page - 1) / page * page;
+    TLargeBlock block = MakeLargeBlock(kBytes, LARGE_BLOCK_WHOLE);
+    std::fill(block.get(), block.get() + kBytes, uint8_t(1));
+    const size_t past = 4 * kMiB - used;
+    std::vector<unsigned char> resident(past / page);
+    ASSERT_EQ(mincore(block.get() + used, past, resident.data()), 0);
+    EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; }), 0);
 }
