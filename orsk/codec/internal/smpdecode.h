@@ -35,8 +35,13 @@ public:
     virtual void DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info, CSmpStream& out) = 0;
     // Where in the file each sample's stroke lies, for a runner that starts the longest
     // strokes first and lets go of a stroke's bytes once it is decoded; a sample missing
-    // from it is one the decoder cannot place. Called after the header step.
-    virtual std::map<uint32_t, SStrokeExtent> LocateStrokes() const { return {}; }
+    // from it is one the decoder cannot place. Called after the header step; valid until
+    // the trailer step.
+    virtual const std::map<uint32_t, SStrokeExtent>& LocateStrokes() const
+    {
+        static const std::map<uint32_t, SStrokeExtent> none;
+        return none;
+    }
     // Completes the file once every stroke was decoded.
     virtual void DecodeTrailer(CBinStream& in, SSampleFile& file) = 0;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <set>
+#include <vector>
 
 #include "orsk/codec/internal/binstream.h"
 #include "orsk/codec/internal/codecparams.h"
@@ -161,10 +161,13 @@ void CDecode::IndexSections(CBinStream& in)
 
 void CDecode::KeepNamedStrokes(const SSampleFile& file)
 {
-    std::set<uint32_t> named;
+    std::vector<uint32_t> named;
+    named.reserve(file.m_map.m_entries.size());
     for (const SMapEntry& entry : file.m_map.m_entries)
-        named.insert(entry.m_sampleId);
-    std::erase_if(m_strokes, [&named](const auto& stroke) { return named.count(stroke.first) == 0; });
+        named.push_back(entry.m_sampleId);
+    std::sort(named.begin(), named.end());
+    std::erase_if(m_strokes,
+                  [&named](const auto& stroke) { return !std::binary_search(named.begin(), named.end(), stroke.first); });
 }
 
 void CDecode::ReadMeta(CBinStream& in, SSampleFile& file)

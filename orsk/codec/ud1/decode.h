@@ -29,7 +29,7 @@ public:
     // and the segment positions in values.
     void DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info, CSmpStream& out) override;
     // Every stroke section of a sample the map names, by sample id.
-    std::map<uint32_t, SStrokeExtent> LocateStrokes() const override { return m_strokes; }
+    const std::map<uint32_t, SStrokeExtent>& LocateStrokes() const override { return m_strokes; }
     void DecodeTrailer(CBinStream& in, SSampleFile& file) override;
 
     const SCodecFormat& GetFormat() const { return m_format; }

@@ -1,6 +1,7 @@
 #include "orsk/codec/util/decodemultithreaded.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <wx/filename.h>
 #include <wx/thread.h>
@@ -96,12 +97,16 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
     const uint32_t length = m_file->GetLength();
     m_pages = std::make_unique<CDecodedPages>(data, length);
     const auto arena = length >= kArenaPayloadBytes ? std::make_shared<CValueArena>(kArenaRegionBytes) : nullptr;
-    std::map<uint32_t, size_t> jobOfId;
+    std::unordered_map<uint32_t, size_t> jobOfId;
+    jobOfId.reserve(file.m_map.m_entries.size());
+    m_jobOfEntry.clear();
     for (const SMapEntry& entry : file.m_map.m_entries) {
-        if (jobOfId.emplace(entry.m_sampleId, m_jobs.size()).second)
+        const auto [job, added] = jobOfId.emplace(entry.m_sampleId, m_jobs.size());
+        if (added)
             m_jobs.push_back(std::make_unique<CDecodeData>(entry.m_sampleId, data, length, arena));
+        m_jobOfEntry.push_back(job->second);
     }
-    const std::map<uint32_t, SStrokeExtent> extents = m_decoder->LocateStrokes();
+    const std::map<uint32_t, SStrokeExtent>& extents = m_decoder->LocateStrokes();
     std::vector<CDecodeData*> byPlace;
     for (const auto& job : m_jobs) {
         if (const auto extent = extents.find(job->GetSampleId()); extent != extents.end())
@@ -165,21 +170,17 @@ void CDecodeMultiThreaded::OnAllDone()
 {
     const int result = DoTrailer(*m_file, *m_sampleFile);
     // An entry whose sample an earlier entry shares gets a copy of that stroke.
-    std::map<uint32_t, const CSmpStreamBridgeDecode*> delivered;
-    std::map<uint32_t, CDecodeData*> jobOfId;
-    for (const auto& job : m_jobs)
-        jobOfId.emplace(job->GetSampleId(), job.get());
-    for (const SMapEntry& entry : m_sampleFile->m_map.m_entries) {
-        CDecodeData& job = *jobOfId.at(entry.m_sampleId);
-        const auto first = delivered.find(entry.m_sampleId);
-        if (first != delivered.end()) {
+    std::vector<const CSmpStreamBridgeDecode*> delivered(m_jobs.size(), nullptr);
+    for (const size_t index : m_jobOfEntry) {
+        CDecodeData& job = *m_jobs[index];
+        if (const CSmpStreamBridgeDecode* first = delivered[index]) {
             auto copy = std::make_unique<CSmpStreamBridgeDecode>();
-            copy->ShareFrom(*first->second);
+            copy->ShareFrom(*first);
             m_results->push_back({job.GetInfo(), std::move(copy)});
             continue;
         }
         std::unique_ptr<CSmpStreamBridgeDecode> output = job.TakeOutput();
-        delivered.emplace(entry.m_sampleId, output.get());
+        delivered[index] = output.get();
         m_results->push_back({job.GetInfo(), std::move(output)});
     }
     Release();
@@ -206,6 +207,7 @@ void CDecodeMultiThreaded::Release()
     }
     m_units.clear();
     m_jobs.clear();
+    m_jobOfEntry.clear();
     m_decoder.reset();
     m_file.reset();
     m_sampleFile = nullptr;

@@ -98,6 +98,8 @@ private:
     int m_maxThreads = 0;
     // One per distinct sample id, in the order of first appearance in the key map.
     std::vector<std::unique_ptr<CDecodeData>> m_jobs;
+    // The job of each key-map entry, in the map's order.
+    std::vector<size_t> m_jobOfEntry;
     // The jobs of the workers, the largest first.
     std::vector<SUnit> m_units;
     // The payload's pages given back, under the lock: the workers report their strokes
