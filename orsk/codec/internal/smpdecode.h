@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 
 #include "orsk/codec/internal/strokeextent.h"
 
@@ -37,9 +36,9 @@ public:
     // strokes first and lets go of a stroke's bytes once it is decoded; a sample missing
     // from it is one the decoder cannot place. Called after the header step; valid until
     // the trailer step.
-    virtual const std::map<uint32_t, SStrokeExtent>& LocateStrokes() const
+    virtual const TStrokeExtents& LocateStrokes() const
     {
-        static const std::map<uint32_t, SStrokeExtent> none;
+        static const TStrokeExtents none;
         return none;
     }
     // Completes the file once every stroke was decoded.

@@ -106,7 +106,7 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
             m_jobs.push_back(std::make_unique<CDecodeData>(entry.m_sampleId, data, length, arena));
         m_jobOfEntry.push_back(job->second);
     }
-    const std::map<uint32_t, SStrokeExtent>& extents = m_decoder->LocateStrokes();
+    const TStrokeExtents& extents = m_decoder->LocateStrokes();
     std::vector<CDecodeData*> byPlace;
     for (const auto& job : m_jobs) {
         if (const auto extent = extents.find(job->GetSampleId()); extent != extents.end())
