@@ -16,6 +16,17 @@ size_t RoundUp(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1)
 
 bool Mapped(size_t bytes) { return bytes >= kHugePageAdviceBytes; }
 
+// Whether a mapped block's last piece is less than half a huge page.
+bool ShortTail(size_t bytes) { return RoundUp(bytes) - bytes > kHugePage / 2; }
+
+// Gives back what a block's last huge page holds past the small page the block ends in.
+void GiveBackPastEnd(uint8_t* block, size_t bytes)
+{
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t used = (bytes + page - 1) / page * page;
+    madvise(block + used, RoundUp(bytes) - used, MADV_DONTNEED);
+}
+
 } // namespace
 
 void* AllocateLargeBlock(size_t bytes, ELargeBlockUse use)
@@ -37,15 +48,13 @@ void* AllocateLargeBlock(size_t bytes, ELargeBlockUse use)
     auto* block = reinterpret_cast<uint8_t*>(aligned);
 #ifdef MADV_HUGEPAGE
     // Only advice: where the kernel refuses, the block keeps its small pages.
-    const bool shortTail = length - bytes > kHugePage / 2;
+    const bool shortTail = ShortTail(bytes);
     madvise(block, shortTail && use == LARGE_BLOCK_IN_PART ? bytes & ~(kHugePage - 1) : length, MADV_HUGEPAGE);
     if (shortTail && use == LARGE_BLOCK_WHOLE) {
         // One write brings in the last huge page; giving back what lies past the block's
         // last small page splits it.
         block[bytes - 1] = 0;
-        const auto page = size_t(sysconf(_SC_PAGESIZE));
-        const size_t used = (bytes + page - 1) / page * page;
-        madvise(block + used, length - used, MADV_DONTNEED);
+        GiveBackPastEnd(block, bytes);
     }
 #endif
     return block;
@@ -72,6 +81,14 @@ void ReleasePages(const uint8_t* block, size_t blockBytes, size_t from, size_t b
     // Only advice: a kernel that keeps the pages just keeps the memory.
     if (last > first)
         madvise(const_cast<uint8_t*>(block) + first, last - first, MADV_DONTNEED);
+}
+
+void TrimLargeBlock(uint8_t* block, size_t bytes) noexcept
+{
+#ifdef MADV_HUGEPAGE
+    if (block != nullptr && Mapped(bytes) && ShortTail(bytes))
+        GiveBackPastEnd(block, bytes);
+#endif
 }
 
 void SLargeBlockFree::operator()(uint8_t* block) noexcept

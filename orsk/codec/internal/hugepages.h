@@ -13,13 +13,16 @@ constexpr size_t kHugePageAdviceBytes = size_t(1) << 20;
 // The size of a huge page, to which the large blocks are aligned.
 constexpr size_t kHugePageBytes = size_t(2) << 20;
 
-// How much of a large block its owner writes.
+// How much of a large block its owner writes, and when.
 enum ELargeBlockUse {
     // Maybe only a part: the block takes memory for what is written.
     LARGE_BLOCK_IN_PART,
-    // All of it, at once (a loaded payload, decoded values): its short last piece is
-    // filled in now.
+    // All of it, while it is held (decoded values): its short last piece is filled in now.
     LARGE_BLOCK_WHOLE,
+    // All of it, straight away, by an owner that then calls TrimLargeBlock (a loaded
+    // payload): the last huge page is written whole and only then split, which costs less
+    // than writing its small pages after a split.
+    LARGE_BLOCK_WHOLE_THEN_TRIMMED,
 };
 
 // A block of bytes for the codec's large buffers (loaded payloads, encoded output, decoded
@@ -27,10 +30,10 @@ enum ELargeBlockUse {
 // aligned to whole huge pages and advised to use them, so that its first touch costs one
 // fault per huge page instead of one per small page. A short last piece, below half a huge
 // page, would waste more than it saves on a huge page of its own and keeps small pages;
-// for a block used whole, the huge page is taken at once and what lies past the block's
-// last small page given back, which costs a fraction of a fault on each small page (on a
-// virtual machine, tens of microseconds each). Where the kernel has no huge pages it is an
-// ordinary mapping. Throws std::bad_alloc.
+// for a block used whole, it takes a huge page all the same, and what lies past the
+// block's last small page is given back, which costs a fraction of a fault on each small
+// page (on a virtual machine, tens of microseconds each). Where the kernel has no huge pages
+// it is an ordinary mapping. Throws std::bad_alloc.
 void* AllocateLargeBlock(size_t bytes, ELargeBlockUse use = LARGE_BLOCK_IN_PART);
 // Frees a block of AllocateLargeBlock; bytes is the size it was asked for.
 void FreeLargeBlock(void* block, size_t bytes) noexcept;
@@ -60,6 +63,11 @@ struct SLargeBlockFree {
 };
 
 using TLargeBlock = std::unique_ptr<uint8_t[], SLargeBlockFree>;
+
+// Gives back what the last huge page of a block of LARGE_BLOCK_WHOLE_THEN_TRIMMED holds
+// past the small page the block ends in, once the block is written: it then holds no more
+// than on small pages.
+void TrimLargeBlock(uint8_t* block, size_t bytes) noexcept;
 
 // A TLargeBlock of bytes bytes.
 TLargeBlock MakeLargeBlock(size_t bytes, ELargeBlockUse use = LARGE_BLOCK_IN_PART);

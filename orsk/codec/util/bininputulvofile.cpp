@@ -133,7 +133,7 @@ TLargeBlock CBinInputUlvoFile::ReadFromFile()
     const int64_t payloadAt = length != 0 ? m_stream->Seek(0) : 0;
     if (payloadAt < 0)
         return nullptr;
-    TLargeBlock payload = MakeLargeBlock(length, LARGE_BLOCK_WHOLE);
+    TLargeBlock payload = MakeLargeBlock(length, LARGE_BLOCK_WHOLE_THEN_TRIMMED);
     wxFile file;
     if (length != 0) {
         // A failure is the caller's to report.
@@ -159,6 +159,7 @@ TLargeBlock CBinInputUlvoFile::ReadFromFile()
     }
     if (!m_stream->VerifyPayloadCRC(crc, length))
         return nullptr;
+    TrimLargeBlock(payload.get(), length);
     return payload;
 }
 

@@ -13,17 +13,19 @@
 using namespace Orsk::Codec;
 
 // Blocks on either side of the size where they become mappings of their own, and of whole
-// and partly used huge pages, hold every byte they were asked for, however they are used.
+// and partly used huge pages, hold every byte they were asked for, however they are used,
+// trimmed or not.
 TEST(LargeBlock, EveryByteAskedForIsThere)
 {
     constexpr size_t kMiB = size_t(1) << 20;
-    for (const ELargeBlockUse use : {LARGE_BLOCK_IN_PART, LARGE_BLOCK_WHOLE}) {
+    for (const ELargeBlockUse use : {LARGE_BLOCK_IN_PART, LARGE_BLOCK_WHOLE, LARGE_BLOCK_WHOLE_THEN_TRIMMED}) {
         for (const size_t bytes : {size_t(0), size_t(1), kHugePageAdviceBytes - 1, kHugePageAdviceBytes, 2 * kMiB,
                                    2 * kMiB + 1, 3 * kMiB + kMiB / 2, 4 * kMiB + 5000}) {
             TLargeBlock block = MakeLargeBlock(bytes, use);
             ASSERT_NE(block, nullptr) << bytes;
             for (size_t i = 0; i < bytes; ++i)
                 block[i] = uint8_t(i * 7 + 1);
+            TrimLargeBlock(block.get(), bytes);
             size_t wrong = 0;
             for (size_t i = 0; i < bytes; ++i)
                 wrong += block[i] != uint8_t(i * 7 + 1);
@@ -74,17 +76,22 @@ TEST(LargeBlock, ReleasedPagesLeaveTheirNeighboursAlone)
 }
 
 // A block used whole, whose last piece is short of half a huge page, holds no memory past
-// the small page it ends in, before it is written or after.
+// the small page it ends in once it is written (and trimmed, where its owner trims it).
 TEST(LargeBlock, AWholeBlocksShortLastPieceTakesNoMoreThanItHolds)
 {
     constexpr size_t kMiB = size_t(1) << 20;
     constexpr size_t kBytes = 2 * kMiB + 5000;
     const auto page = size_t(sysconf(_SC_PAGESIZE));
     const size_t used = (kBytes + page - 1) / page * page;
-    TLargeBlock block = MakeLargeBlock(kBytes, LARGE_BLOCK_WHOLE);
-    std::fill(block.get(), block.get() + kBytes, uint8_t(1));
-    const size_t past = 4 * kMiB - used;
-    std::vector<unsigned char> resident(past / page);
-    ASSERT_EQ(mincore(block.get() + used, past, resident.data()), 0);
-    EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; }), 0);
+    for (const ELargeBlockUse use : {LARGE_BLOCK_WHOLE, LARGE_BLOCK_WHOLE_THEN_TRIMMED}) {
+        SCOPED_TRACE(use);
+        TLargeBlock block = MakeLargeBlock(kBytes, use);
+        std::fill(block.get(), block.get() + kBytes, uint8_t(1));
+        if (use == LARGE_BLOCK_WHOLE_THEN_TRIMMED)
+            TrimLargeBlock(block.get(), kBytes);
+        const size_t past = 4 * kMiB - used;
+        std::vector<unsigned char> resident(past / page);
+        ASSERT_EQ(mincore(block.get() + used, past, resident.data()), 0);
+        EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; }), 0);
+    }
 }
