@@ -31,9 +31,10 @@ enum ELargeBlockUse {
 // fault per huge page instead of one per small page. A short last piece, below half a huge
 // page, would waste more than it saves on a huge page of its own and keeps small pages;
 // for a block used whole, it takes a huge page all the same, and what lies past the
-// block's last small page is given back, which costs a fraction of a fault on each small
-// page (on a virtual machine, tens of microseconds each). Where the kernel has no huge pages
-// it is an ordinary mapping. Throws std::bad_alloc.
+// block's last small page is given back (at once, or by TrimLargeBlock once the block is
+// written), which costs a fraction of a fault on each small page (on a virtual machine,
+// tens of microseconds each). Where the kernel has no huge pages it is an ordinary mapping.
+// Throws std::bad_alloc.
 void* AllocateLargeBlock(size_t bytes, ELargeBlockUse use = LARGE_BLOCK_IN_PART);
 // Frees a block of AllocateLargeBlock; bytes is the size it was asked for.
 void FreeLargeBlock(void* block, size_t bytes) noexcept;
