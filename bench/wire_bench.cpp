@@ -8,6 +8,7 @@
 #include "tavik/bitstreamo.h"
 #include "tavik/crc/crc16.h"
 #include "tavik/crc/crc32.h"
+#include "tavik/crc/crc32update.h"
 #include "tavik/port/msgbase.h"
 #include "tavik/port/msgheader.h"
 #include "tavik/port/portusbbase.h"
@@ -44,6 +45,24 @@ void Crc32Block(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
 }
 BENCHMARK(Crc32Block);
+
+// Each way this processor computes the CRC-32, over the same block.
+void Crc32MethodBlock(benchmark::State& state)
+{
+    const auto method = Tavik::CRC::ECrc32Method(state.range(0));
+    if (!Tavik::CRC::Crc32Runs(method)) {
+        state.SkipWithError("this processor cannot");
+        return;
+    }
+    const auto data = Block(64 * 1024);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Tavik::CRC::Crc32Update(method, 0, data.data(), data.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
+}
+BENCHMARK(Crc32MethodBlock)
+    ->Arg(Tavik::CRC::CRC32_TABLES)
+    ->Arg(Tavik::CRC::CRC32_CARRYLESS)
+    ->Arg(Tavik::CRC::CRC32_CARRYLESS_512);
 
 // The reference figure: zlib's crc32 over the same block.
 void ZlibCrc32Block(benchmark::State& state)

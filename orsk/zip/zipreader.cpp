@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include "orsk/zip/entryname.h"
+#include "tavik/crc/crc32update.h"
 
 namespace Orsk::Zip {
 
@@ -325,7 +326,7 @@ CZipReader::ECopy CZipReader::CopyStored(const SZipEntry& entry, std::uint64_t o
 {
     std::vector<char> buffer(kBlockSize);
     std::uint64_t left = entry.size;
-    uLong crc = crc32(0, nullptr, 0);
+    std::uint32_t crc = 0;
     bool goOn = true;
     do {
         const std::size_t block = std::size_t(std::min<std::uint64_t>(left, kBlockSize));
@@ -333,7 +334,7 @@ CZipReader::ECopy CZipReader::CopyStored(const SZipEntry& entry, std::uint64_t o
             Fail(wxString::Format("The archive entry \"%s\" cannot be read.", entry.name));
             return Copy_Failed;
         }
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), uInt(block));
+        crc = Tavik::CRC::Crc32Update(crc, reinterpret_cast<const std::uint8_t*>(buffer.data()), block);
         offset += block;
         left -= block;
         goOn = sink(buffer.data(), block);
@@ -361,7 +362,7 @@ CZipReader::ECopy CZipReader::CopyDeflated(const SZipEntry& entry, std::uint64_t
     std::vector<char> output(kBlockSize);
     std::uint64_t compressedLeft = entry.compressedSize;
     std::uint64_t produced = 0;
-    uLong crc = crc32(0, nullptr, 0);
+    std::uint32_t crc = 0;
     bool sinkCalled = false;
 
     for (;;) {
@@ -392,7 +393,7 @@ CZipReader::ECopy CZipReader::CopyDeflated(const SZipEntry& entry, std::uint64_t
         // No output, no input used and none left to give: the data stops before its end.
         if (!ended && block == 0 && stream.avail_in == inputBefore && compressedLeft == 0)
             return damaged();
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(output.data()), uInt(block));
+        crc = Tavik::CRC::Crc32Update(crc, reinterpret_cast<const std::uint8_t*>(output.data()), block);
         if (block > 0 || (ended && !sinkCalled)) {
             sinkCalled = true;
             if (!sink(output.data(), block) && !ended)

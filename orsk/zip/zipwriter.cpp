@@ -1,7 +1,5 @@
 #include "orsk/zip/zipwriter.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 
 #include <wx/file.h>
@@ -13,6 +11,8 @@
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/util/util.h"
 #include "orsk/zip/entryname.h"
+#include "tavik/crc/crc32combine.h"
+#include "tavik/crc/crc32update.h"
 
 namespace Orsk::Zip {
 
@@ -99,14 +99,7 @@ std::uint32_t ToDOSTime(const wxDateTime& time)
 
 std::uint32_t Crc(std::uint32_t crc, const void* data, std::size_t size)
 {
-    const auto* bytes = static_cast<const Bytef*>(data);
-    while (size > 0) {
-        const auto block = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
-        crc = static_cast<std::uint32_t>(::crc32(crc, bytes, block));
-        bytes += block;
-        size -= block;
-    }
-    return crc;
+    return Tavik::CRC::Crc32Update(crc, static_cast<const std::uint8_t*>(data), size);
 }
 
 // Reads exactly size bytes; false when the file ends early or cannot be read.
@@ -260,8 +253,7 @@ bool CZipWriter::EntryCrc(std::uint32_t& crc)
             return true;
         }
         if (m_open.headWritten) {
-            crc = static_cast<std::uint32_t>(
-                ::crc32_combine(m_open.headCrc, m_open.runCrc, static_cast<z_off_t>(length - m_open.runStart)));
+            crc = Tavik::CRC::Crc32Combine(m_open.headCrc, m_open.runCrc, length - m_open.runStart);
             return true;
         }
     }

@@ -1,12 +1,8 @@
-#include <zlib.h>
-
-#include <algorithm>
-#include <limits>
-
 #include "tavik/crc/bytesum.h"
 #include "tavik/crc/crc16.h"
 #include "tavik/crc/crc32.h"
 #include "tavik/crc/crc32combine.h"
+#include "tavik/crc/crc32update.h"
 #include "tavik/crc/crctables.h"
 
 namespace Tavik::CRC {
@@ -38,16 +34,8 @@ void Crc16Update(uint16_t& state, const uint8_t* data, size_t n)
 
 void CCRC32X::Update(const uint8_t* data, size_t n)
 {
-    // zlib's CRC-32 is the same one, computed many bytes at a time; it takes and gives the
-    // register inverted.
-    uLong crc = ~m_state;
-    while (n != 0) {
-        const auto chunk = static_cast<uInt>(std::min<size_t>(n, std::numeric_limits<uInt>::max()));
-        crc = crc32(crc, data, chunk);
-        data += chunk;
-        n -= chunk;
-    }
-    m_state = ~static_cast<uint32_t>(crc);
+    // The true CRC is the register inverted.
+    m_state = ~Crc32Update(~m_state, data, n);
 }
 
 void CCRC32X::Append(uint32_t crc, uint64_t length) { m_state = ~Crc32Combine(~m_state, crc, length); }

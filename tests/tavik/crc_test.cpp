@@ -3,11 +3,13 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tavik/crc/bytesum.h"
 #include "tavik/crc/crc16.h"
 #include "tavik/crc/crc32.h"
 #include "tavik/crc/crc32combine.h"
+#include "tavik/crc/crc32update.h"
 #include "tests/support/scriptedport.h"
 
 using namespace Tavik::CRC;
@@ -93,6 +95,34 @@ TEST(Crc32, MatchesZlibAndNeverReportsAllOnes)
 }
 
 uint32_t ZlibCrc(const uint8_t* data, size_t n) { return static_cast<uint32_t>(crc32(0, data, static_cast<uInt>(n))); }
+
+TEST(Crc32Update, EveryMethodThisProcessorRunsAgreesWithZlib)
+{
+    std::mt19937 random(5);
+    const Bytes data = RandomBytes(random, 3000);
+    // Lengths at the edges of each method's registers (16 bytes) and blocks (64 and 256),
+    // and where each first folds (twice its block); starts off any alignment; CRCs before.
+    std::vector<size_t> lengths;
+    for (size_t edge : {0u, 16u, 64u, 128u, 256u, 512u, 1024u, 2048u})
+        for (size_t near : {edge, edge + 1, edge + 15, edge + 17, edge + 255})
+            lengths.push_back(near);
+    for (const ECrc32Method method : {CRC32_TABLES, CRC32_CARRYLESS, CRC32_CARRYLESS_512}) {
+        if (!Crc32Runs(method))
+            continue;
+        for (size_t n : lengths) {
+            for (size_t at : {0u, 1u, 7u, 63u}) {
+                for (const uint32_t before : {0u, 0xFFFFFFFFu, 0x12345678u}) {
+                    const uint32_t zlib = static_cast<uint32_t>(crc32(before, data.data() + at, static_cast<uInt>(n)));
+                    EXPECT_EQ(Crc32Update(method, before, data.data() + at, n), zlib)
+                        << "method " << method << ", " << n << " bytes at " << at << ", " << before << " before";
+                }
+            }
+        }
+    }
+    // The fastest is one that runs, and what the plain call uses.
+    EXPECT_TRUE(Crc32Runs(Crc32Fastest()));
+    EXPECT_EQ(Crc32Update(0, data.data(), data.size()), ZlibCrc(data.data(), data.size()));
+}
 
 TEST(Crc32Combine, GivesTheCrcOfTheWholeFromThePiecesAtEverySplit)
 {
