@@ -54,6 +54,10 @@ uint64_t CCodedChunks::GetBytes() const
 
 bool CCodedChunks::WriteTo(CBinStream& out)
 {
+    // An output the disk has refused takes nothing more: waiting for a stroke still being
+    // coded would only put off the end of the run.
+    if (out.IsFailed())
+        return false;
     std::unique_lock lock(m_mutex);
     for (size_t c = 0; c + 1 < m_starts.size(); ++c) {
         m_wake.wait(lock, [this, c] { return m_done[c] || m_ended; });

@@ -37,7 +37,7 @@ public:
     uint64_t GetBytes() const;
     // The writer's: writes the frames to out as their chunks are packed, waiting for each;
     // false, with what came before written, when the coding ended without them or out
-    // refused a chunk.
+    // refused a chunk, and at once when out had failed before.
     bool WriteTo(CBinStream& out);
 
 private:

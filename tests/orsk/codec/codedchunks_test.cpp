@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <numeric>
 #include <tuple>
 #include <vector>
@@ -24,6 +26,12 @@ protected:
         m_checked.emplace_back(pos, len, crc);
         return CBinStreamMemory::WriteCheckedBlock(src, len, pos, crc);
     }
+};
+
+// A store that refuses every block: a full disk.
+class CRefusingStore final : public CBinStreamMemory {
+protected:
+    bool WriteBlock(const uint8_t*, uint32_t, uint32_t) override { return false; }
 };
 
 // 13 bytes of frames: chunks of 5, 0 and 6 bytes, then a terminator of 2.
@@ -81,4 +89,25 @@ TEST(CodedChunks, AStrokeThatFailedStopsTheWriterAtItsFirstMissingChunk)
     out.Flush();
     EXPECT_EQ(std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetLength()),
               std::vector<uint8_t>(frames.bytes.begin(), frames.bytes.begin() + 5));
+}
+
+// A writer whose output the disk refused already, say in the strokes written before this
+// one, stops at once instead of waiting for a stroke still being coded: the run ends when
+// the disk says no, not when the coding is done.
+TEST(CodedChunks, AnOutputRefusedBeforeStopsTheWriterWithoutWaiting)
+{
+    const SFrames frames;
+    CCodedChunks chunks;
+    chunks.Open(frames.bytes.data(), frames.starts, frames.bytes.size());
+    CRefusingStore out;
+    out.WriteU8(0xAA);
+    out.Flush();
+    ASSERT_TRUE(out.IsFailed());
+
+    // No chunk is packed yet: a writer that waits is freed by the end of the coding.
+    auto written = std::async(std::launch::async, [&] { return chunks.WriteTo(out); });
+    const bool waited = written.wait_for(std::chrono::seconds(30)) != std::future_status::ready;
+    chunks.End(false);
+    EXPECT_FALSE(waited) << "the writer waited for a chunk";
+    EXPECT_FALSE(written.get());
 }
