@@ -46,7 +46,8 @@ void Crc32Block(benchmark::State& state)
 }
 BENCHMARK(Crc32Block);
 
-// Each way this processor computes the CRC-32, over the same block.
+// Each way this processor computes the CRC-32 by carry-less products, over the same block;
+// the tables' way is zlib's, measured below.
 void Crc32MethodBlock(benchmark::State& state)
 {
     const auto method = Tavik::CRC::ECrc32Method(state.range(0));
@@ -60,7 +61,6 @@ void Crc32MethodBlock(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
 }
 BENCHMARK(Crc32MethodBlock)
-    ->Arg(Tavik::CRC::CRC32_TABLES)
     ->Arg(Tavik::CRC::CRC32_CARRYLESS)
     ->Arg(Tavik::CRC::CRC32_CARRYLESS_512);
 
