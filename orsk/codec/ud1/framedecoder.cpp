@@ -16,6 +16,8 @@
 #include "orsk/codec/ud1/frameheader.h"
 #include "orsk/codec/ud1/pieceschedule.h"
 #include "orsk/codec/ud1/predictor.h"
+#include "orsk/codec/ud1/residualsums.h"
+#include "orsk/codec/ud1/risingbinomial.h"
 #include "orsk/codec/ud1/residualunpacker.h"
 #include "orsk/codec/ud1/residualwords.h"
 
@@ -125,8 +127,8 @@ constexpr int32_t kTailValues = 7 * 2 + 1;
 // value is stored: all that a piece's ends need of it. tail receives the values from a
 // value of channel 0 on, at most kTailValues; returns how many.
 template <int32_t Bytes, int32_t Order, int32_t Channels>
-int32_t FrameTail(const std::array<std::array<int32_t, 7>, 2>& history, const uint8_t* words, int32_t width,
-                  int32_t count, int32_t* tail)
+int32_t FrameTail(const std::array<std::array<int32_t, 7>, 2>& history, const uint8_t* words, const uint8_t* limit,
+                  int32_t width, int32_t count, int32_t* tail)
 {
     uint32_t sums[Channels][Order > 0 ? Order : 1];
     if constexpr (Order > 0)
@@ -155,6 +157,14 @@ int32_t FrameTail(const std::array<std::array<int32_t, 7>, 2>& history, const ui
     };
     const int32_t from = count > 7 * Channels ? (count - 7 * Channels) / Channels * Channels : 0;
     int32_t j = 0;
+    if constexpr (Order > 0) {
+        // The rest goes on a word at a time from the byte the wide way stops at, and so may
+        // read into the header behind the frame, which is never the input's last byte.
+        j = AdvanceSums(Order, Channels, words, limit, width, from, &sums[0][0]);
+        words += j / 8 * width;
+    } else {
+        static_cast<void>(limit);
+    }
     for (; j < from; j += Channels) {
 #pragma GCC unroll 2
         for (int32_t c = 0; c < Channels; ++c)
@@ -169,10 +179,12 @@ int32_t FrameTail(const std::array<std::array<int32_t, 7>, 2>& history, const ui
 
 template <int32_t Bytes, int32_t Channels, int32_t... Orders>
 int32_t TailOrder(int32_t order, const std::array<std::array<int32_t, 7>, 2>& history, const uint8_t* words,
-                  int32_t width, int32_t count, int32_t* tail, std::integer_sequence<int32_t, Orders...>)
+                  const uint8_t* limit, int32_t width, int32_t count, int32_t* tail,
+                  std::integer_sequence<int32_t, Orders...>)
 {
     int32_t kept = 0;
-    ((order == Orders ? void(kept = FrameTail<Bytes, Orders, Channels>(history, words, width, count, tail)) : void()),
+    ((order == Orders ? void(kept = FrameTail<Bytes, Orders, Channels>(history, words, limit, width, count, tail))
+                      : void()),
      ...);
     return kept;
 }
@@ -277,30 +289,6 @@ constexpr uint32_t kPieceValues = 1u << 17;
 // strokes, a step of a megabyte kept one to two megabytes more at the peak than this one
 // does, which costs a few per cent more time spent reporting.
 constexpr uint32_t kConsumedStep = 1u << 18;
-
-// The inverse of an odd number modulo 2^32 (Newton's iteration, each step doubling the
-// bits that are right).
-constexpr uint32_t OddInverse(uint32_t odd)
-{
-    uint32_t x = odd;
-    for (int i = 0; i < 5; ++i)
-        x *= 2 - odd * x;
-    return x;
-}
-
-// C(t + k, k) modulo 2^32, for k up to 6, without a division: the product
-// (t + 1) ... (t + k) is k! times the binomial, and k! is 2^a times an odd number, so the
-// binomial is the product shifted right by a (exact modulo 2^64, so right in its low 32
-// bits) times the odd number's inverse.
-uint32_t RisingBinomial(uint32_t t, int32_t k)
-{
-    static constexpr int32_t kTwos[7] = {0, 0, 1, 1, 3, 3, 4};
-    static constexpr uint32_t kOddInverse[7] = {1, 1, 1, OddInverse(3), OddInverse(3), OddInverse(15), OddInverse(45)};
-    uint64_t product = 1;
-    for (int32_t i = 1; i <= k; ++i)
-        product *= uint64_t(t) + uint64_t(i);
-    return uint32_t(product >> kTwos[k]) * kOddInverse[k];
-}
 
 // The backward differences of orders 0 to order - 1 at the last value of a history.
 std::array<uint32_t, 7> HistoryDifferences(const std::array<int32_t, 7>& history, int32_t order)
@@ -535,12 +523,13 @@ void CFrameDecoder::FindEnds(const uint8_t* data, uint32_t at, uint32_t end, int
             continue;
         }
         int32_t tail[kTailValues];
+        const uint8_t* limit = data + end;
         const int32_t kept =
             wordBytes == 4
-                ? (channels == 2 ? TailOrder<4, 2>(header.order, history, p, header.width, header.count, tail, orders)
-                                 : TailOrder<4, 1>(header.order, history, p, header.width, header.count, tail, orders))
-                : (channels == 2 ? TailOrder<3, 2>(header.order, history, p, header.width, header.count, tail, orders)
-                                 : TailOrder<3, 1>(header.order, history, p, header.width, header.count, tail, orders));
+                ? (channels == 2 ? TailOrder<4, 2>(header.order, history, p, limit, header.width, header.count, tail, orders)
+                                 : TailOrder<4, 1>(header.order, history, p, limit, header.width, header.count, tail, orders))
+                : (channels == 2 ? TailOrder<3, 2>(header.order, history, p, limit, header.width, header.count, tail, orders)
+                                 : TailOrder<3, 1>(header.order, history, p, limit, header.width, header.count, tail, orders));
         KeepHistory(history, tail, kept, channels);
     }
 }

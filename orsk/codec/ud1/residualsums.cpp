@@ -1,0 +1,207 @@
+#include "orsk/codec/ud1/residualsums.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include <immintrin.h>
+
+#include "orsk/codec/ud1/risingbinomial.h"
+
+#define ORSK_WIDE __attribute__((target("avx2")))
+
+namespace Orsk::Codec::UD1 {
+
+namespace {
+
+// How eight residuals of one width are taken from the words at once. Eight residuals of w
+// bits take w bytes, so each eight start on a byte and unpack alike. The first four are
+// taken from the 16 bytes from where they start, the last four from the 16 bytes from
+// high: the three bytes that hold each residual are put most significant first into its
+// 32-bit lane, shifted up by where it starts in its first byte, and brought down to w
+// bits with their sign.
+struct SWidePlan {
+    std::array<uint8_t, 32> shuffle{};
+    std::array<int32_t, 8> shift{};
+    int32_t high = 0;
+};
+
+constexpr SWidePlan MakePlan(int32_t width)
+{
+    SWidePlan plan;
+    plan.high = 4 * width / 8;
+    for (int32_t i = 0; i < 8; ++i) {
+        const int32_t half = i / 4;
+        const int32_t bit = i * width - 8 * (half == 0 ? 0 : plan.high);
+        const int32_t byte = bit / 8;
+        const auto lane = size_t(4 * i);
+        plan.shuffle[lane] = 0x80;
+        plan.shuffle[lane + 1] = uint8_t(byte + 2);
+        plan.shuffle[lane + 2] = uint8_t(byte + 1);
+        plan.shuffle[lane + 3] = uint8_t(byte);
+        plan.shift[size_t(i)] = bit % 8;
+    }
+    return plan;
+}
+
+template <size_t... Widths>
+constexpr std::array<SWidePlan, sizeof...(Widths)> MakePlans(std::index_sequence<Widths...>)
+{
+    return {MakePlan(int32_t(Widths))...};
+}
+
+// Widths 1 to 16; width 0 does not occur.
+constexpr std::array<SWidePlan, 17> kPlans = MakePlans(std::make_index_sequence<17>());
+
+// Eight residuals are taken at a time, each into a lane of its own, and each lane keeps
+// its own running sums, block after block: the sums of one lane weigh its residuals by
+// how many blocks from the end they are, where the frame's sums weigh them by how many
+// values of their channel. Both are polynomials, so the frame's sum of each order is the
+// lanes' sums of that order and below, each times a number that depends only on the lane
+// and the orders: kLaneWeights[channels - 1][j][t], for level j of the frame (0 the sum of
+// the residuals, each next the sum of the one before) from a lane's level t.
+//
+// A residual s steps of its channel from the frame's last value weighs C(s + j, j) in
+// level j. With stride the values of its channel in a block, a residual in a lane whose
+// residuals are b steps from the block's last of the channel, a blocks from the last
+// block, is s = stride a + b steps away; the lane's level t weighs it C(a + t, t). So the
+// lane's numbers solve C(stride a + b + j, j) = sum over t <= j of w[t] C(a + t, t) for
+// every a: by the Newton series of both sides in a, exactly, in integers.
+using TLaneWeights = std::array<std::array<std::array<std::array<uint32_t, 8>, 7>, 7>, 2>;
+
+constexpr int64_t Choose(int64_t n, int64_t k)
+{
+    int64_t result = 1;
+    for (int64_t i = 0; i < k; ++i)
+        result = result * (n - i) / (i + 1);
+    return result;
+}
+
+constexpr TLaneWeights MakeLaneWeights()
+{
+    TLaneWeights weights{};
+    for (int64_t channels = 1; channels <= 2; ++channels) {
+        const int64_t stride = 8 / channels;
+        for (int64_t lane = 0; lane < 8; ++lane) {
+            const int64_t b = stride - 1 - lane / channels;
+            for (int64_t j = 0; j < 7; ++j) {
+                // The forward differences at 0 of a -> C(stride a + b + j, j).
+                int64_t differences[7] = {};
+                for (int64_t s = 0; s <= j; ++s) {
+                    for (int64_t u = 0; u <= s; ++u) {
+                        const int64_t term = Choose(s, u) * Choose(stride * u + b + j, j);
+                        differences[s] += (s - u) % 2 == 0 ? term : -term;
+                    }
+                }
+                // C(a + t, t) = sum over s of C(t, s) C(a, s).
+                int64_t w[7] = {};
+                for (int64_t t = j; t >= 0; --t) {
+                    w[t] = differences[t];
+                    for (int64_t above = t + 1; above <= j; ++above)
+                        w[t] -= w[above] * Choose(above, t);
+                    weights[size_t(channels - 1)][size_t(j)][size_t(t)][size_t(lane)] = uint32_t(w[t]);
+                }
+            }
+        }
+    }
+    return weights;
+}
+
+constexpr TLaneWeights kLaneWeights = MakeLaneWeights();
+
+// The sums of the even lanes in lane 0 and of the odd lanes in lane 1 for two channels;
+// of all lanes in lane 0 for one.
+template <int32_t Channels>
+ORSK_WIDE inline __m128i ChannelTotals(__m256i x)
+{
+    __m128i half = _mm_add_epi32(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1));
+    half = _mm_add_epi32(half, _mm_unpackhi_epi64(half, half));
+    if constexpr (Channels == 1)
+        half = _mm_add_epi32(half, _mm_shuffle_epi32(half, 0x55));
+    return half;
+}
+
+template <int32_t Order, int32_t Channels>
+ORSK_WIDE int32_t AdvanceWide(const uint8_t* words, int32_t blocks, int32_t width, uint32_t* sums)
+{
+    const SWidePlan& plan = kPlans[size_t(width)];
+    const __m256i shuffle = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.shuffle.data()));
+    const __m256i shift = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.shift.data()));
+    const __m128i down = _mm_cvtsi32_si128(32 - width);
+    __m256i lanes[Order];
+    for (__m256i& level : lanes)
+        level = _mm256_setzero_si256();
+    for (int32_t block = 0; block < blocks; ++block, words += width) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + plan.high));
+        __m256i x = _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
+        x = _mm256_sra_epi32(_mm256_sllv_epi32(_mm256_shuffle_epi8(x, shuffle), shift), down);
+#pragma GCC unroll 8
+        for (int32_t j = 0; j < Order; ++j)
+            x = lanes[j] = _mm256_add_epi32(lanes[j], x);
+    }
+    // The frame's levels from the residuals, then from the sums it had before them, which
+    // over m values of a channel with no residual give level j the sum over t <= j of
+    // C(m - 1 + t, t) times level j - t.
+    const auto& weights = kLaneWeights[size_t(Channels - 1)];
+    const auto steps = uint32_t(blocks * 8 / Channels);
+    uint32_t carried[Order];
+    for (int32_t t = 0; t < Order; ++t)
+        carried[t] = RisingBinomial(steps - 1, t);
+    uint32_t before[Channels][Order];
+    for (int32_t c = 0; c < Channels; ++c)
+        for (int32_t j = 0; j < Order; ++j)
+            before[c][j] = sums[c * Order + Order - 1 - j];
+    for (int32_t j = 0; j < Order; ++j) {
+        __m256i level = _mm256_setzero_si256();
+        for (int32_t t = 0; t <= j; ++t) {
+            const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights[size_t(j)][size_t(t)].data()));
+            level = _mm256_add_epi32(level, _mm256_mullo_epi32(lanes[t], w));
+        }
+        const __m128i totals = ChannelTotals<Channels>(level);
+        for (int32_t c = 0; c < Channels; ++c) {
+            auto sum = uint32_t(_mm_extract_epi32(totals, 0));
+            if (c == 1)
+                sum = uint32_t(_mm_extract_epi32(totals, 1));
+            for (int32_t t = 0; t <= j; ++t)
+                sum += carried[t] * before[c][j - t];
+            sums[c * Order + Order - 1 - j] = sum;
+        }
+    }
+    return blocks * 8;
+}
+
+template <int32_t Channels, int32_t... Orders>
+int32_t AdvanceOrder(int32_t order, const uint8_t* words, int32_t blocks, int32_t width, uint32_t* sums,
+                     std::integer_sequence<int32_t, Orders...>)
+{
+    int32_t taken = 0;
+    ((order == Orders ? void(taken = AdvanceWide<Orders, Channels>(words, blocks, width, sums)) : void()), ...);
+    return taken;
+}
+
+// The bytes past a block's first that its loads read.
+constexpr int32_t kBlockReach = 8 + 16;
+
+} // namespace
+
+bool ResidualSumsRun()
+{
+    static const bool runs = __builtin_cpu_supports("avx2");
+    return runs;
+}
+
+int32_t AdvanceSums(int32_t order, int32_t channels, const uint8_t* words, const uint8_t* limit, int32_t width,
+                    int32_t most, uint32_t* sums)
+{
+    if (!ResidualSumsRun() || limit - words < kBlockReach)
+        return 0;
+    const auto blocks = int32_t(std::min<ptrdiff_t>(most / 8, (limit - words - kBlockReach) / width + 1));
+    if (blocks == 0)
+        return 0;
+    const auto orders = std::integer_sequence<int32_t, 1, 2, 3, 4, 5, 6, 7>();
+    return channels == 2 ? AdvanceOrder<2>(order, words, blocks, width, sums, orders)
+                         : AdvanceOrder<1>(order, words, blocks, width, sums, orders);
+}
+
+} // namespace Orsk::Codec::UD1
