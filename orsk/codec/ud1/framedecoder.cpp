@@ -16,10 +16,10 @@
 #include "orsk/codec/ud1/frameheader.h"
 #include "orsk/codec/ud1/pieceschedule.h"
 #include "orsk/codec/ud1/predictor.h"
-#include "orsk/codec/ud1/residualsums.h"
-#include "orsk/codec/ud1/risingbinomial.h"
 #include "orsk/codec/ud1/residualunpacker.h"
 #include "orsk/codec/ud1/residualwords.h"
+#include "orsk/codec/ud1/risingbinomial.h"
+#include "orsk/codec/ud1/widesteps.h"
 
 namespace Orsk::Codec::UD1 {
 
@@ -55,14 +55,18 @@ uint32_t LoadWord(const uint8_t* p)
 uint32_t LoadWord(const uint8_t* p, int32_t bytes) { return bytes == 4 ? LoadWord<4>(p) : LoadWord<3>(p); }
 
 // count residuals of width bits packed into words of Bytes bytes from words, which hold
-// all the words the frame has.
+// all the words the frame has; the wide steps read no byte at or past limit, and where they
+// stop inside a word, the rest goes on a word at a time from that byte, reading at most
+// into the header behind the frame.
 template <int32_t Bytes>
-void Unpack(const uint8_t* words, int32_t width, int32_t count, int32_t* residuals)
+void Unpack(const uint8_t* words, const uint8_t* limit, int32_t width, int32_t count, int32_t* residuals)
 {
     uint64_t acc = 0;
     int32_t bits = 0;
     const int32_t up = 32 - width;
-    for (int32_t i = 0; i < count; ++i) {
+    int32_t i = UnpackBlocks(words, limit, width, count, residuals);
+    words += i / 8 * width;
+    for (; i < count; ++i) {
         if (bits < width) {
             acc = acc << (Bytes * 8) | LoadWord<Bytes>(words);
             words += Bytes;
@@ -125,7 +129,8 @@ constexpr int32_t kTailValues = 7 * 2 + 1;
 
 // A frame's last values, its residuals unpacked and predicted in one pass in which no other
 // value is stored: all that a piece's ends need of it. tail receives the values from a
-// value of channel 0 on, at most kTailValues; returns how many.
+// value of channel 0 on, at most kTailValues; returns how many. The front of the frame
+// goes through the wide steps where the processor runs them.
 template <int32_t Bytes, int32_t Order, int32_t Channels>
 int32_t FrameTail(const std::array<std::array<int32_t, 7>, 2>& history, const uint8_t* words, const uint8_t* limit,
                   int32_t width, int32_t count, int32_t* tail)
@@ -158,8 +163,7 @@ int32_t FrameTail(const std::array<std::array<int32_t, 7>, 2>& history, const ui
     const int32_t from = count > 7 * Channels ? (count - 7 * Channels) / Channels * Channels : 0;
     int32_t j = 0;
     if constexpr (Order > 0) {
-        // The rest goes on a word at a time from the byte the wide way stops at, and so may
-        // read into the header behind the frame, which is never the input's last byte.
+        // As in Unpack, the rest may read into the header behind the frame.
         j = AdvanceSums(Order, Channels, words, limit, width, from, &sums[0][0]);
         words += j / 8 * width;
     } else {
@@ -258,7 +262,7 @@ SBounds Bounds(const int32_t* values, int32_t count)
 SBounds StoreNarrow(const int32_t* values, int32_t count, int16_t* to)
 {
     SBounds bounds;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = StoreNarrowBlocks(values, count, to, bounds.least, bounds.most); i < count; ++i) {
         bounds.least = std::min(bounds.least, values[i]);
         bounds.most = std::max(bounds.most, values[i]);
         to[i] = int16_t(values[i]);
@@ -484,9 +488,9 @@ void CFrameDecoder::DecodeFrames(const uint8_t* data, uint32_t at, uint32_t end,
         if (perChannelSet && header.restart)
             ReadPerChannel(p, header.width, header.count, channels, frame);
         else if (wordBytes == 4)
-            Unpack<4>(p, header.width, header.count, frame);
+            Unpack<4>(p, data + end, header.width, header.count, frame);
         else
-            Unpack<3>(p, header.width, header.count, frame);
+            Unpack<3>(p, data + end, header.width, header.count, frame);
         p += FrameWords(header, channels) * wordBytes;
         if (channels == 2)
             PredictOrder<2>(header.order, history, frame, header.count, orders);
@@ -524,12 +528,14 @@ void CFrameDecoder::FindEnds(const uint8_t* data, uint32_t at, uint32_t end, int
         }
         int32_t tail[kTailValues];
         const uint8_t* limit = data + end;
+        const int32_t width = header.width;
+        const int32_t count = header.count;
         const int32_t kept =
             wordBytes == 4
-                ? (channels == 2 ? TailOrder<4, 2>(header.order, history, p, limit, header.width, header.count, tail, orders)
-                                 : TailOrder<4, 1>(header.order, history, p, limit, header.width, header.count, tail, orders))
-                : (channels == 2 ? TailOrder<3, 2>(header.order, history, p, limit, header.width, header.count, tail, orders)
-                                 : TailOrder<3, 1>(header.order, history, p, limit, header.width, header.count, tail, orders));
+                ? (channels == 2 ? TailOrder<4, 2>(header.order, history, p, limit, width, count, tail, orders)
+                                 : TailOrder<4, 1>(header.order, history, p, limit, width, count, tail, orders))
+                : (channels == 2 ? TailOrder<3, 2>(header.order, history, p, limit, width, count, tail, orders)
+                                 : TailOrder<3, 1>(header.order, history, p, limit, width, count, tail, orders));
         KeepHistory(history, tail, kept, channels);
     }
 }
@@ -854,8 +860,8 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
     std::vector<int32_t> local;
     const SOutput output = Grow(out, uint32_t(scan.values), local);
     int32_t largest = 0;
-    const uint8_t* end = DecodeInOrder(data, base, at, channels, output.memory, output.narrow, output.values,
-                                       peak != nullptr ? &largest : nullptr);
+    const uint8_t* end = DecodeInOrder(data, data + size, base, at, channels, output.memory, output.narrow,
+                                       output.values, peak != nullptr ? &largest : nullptr);
     if (output.memory == nullptr)
         out.Append(local.data(), uint32_t(local.size()));
     if (peak)
@@ -866,9 +872,9 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
 
 // Decodes the frames from at to the terminator one after another, into the output or, where
 // it holds 16 bits, through this thread's frame; answers the place after the terminator.
-const uint8_t* CFrameDecoder::DecodeInOrder(const uint8_t* data, uint32_t base, uint32_t at, int32_t channels,
-                                            CSmpStreamMemory* memory, int16_t* narrow, int32_t* values,
-                                            int32_t* largestOut)
+const uint8_t* CFrameDecoder::DecodeInOrder(const uint8_t* data, const uint8_t* limit, uint32_t base, uint32_t at,
+                                            int32_t channels, CSmpStreamMemory* memory, int16_t* narrow,
+                                            int32_t* values, int32_t* largestOut)
 {
     const int32_t headerBytes = m_params.headerBits / 8;
     const int32_t wordBytes = m_params.wordBits / 8;
@@ -893,9 +899,9 @@ const uint8_t* CFrameDecoder::DecodeInOrder(const uint8_t* data, uint32_t base, 
             p = ReadPerChannel(p, header.width, header.count, channels, frame);
         } else {
             if (wordBytes == 4)
-                Unpack<4>(p, header.width, header.count, frame);
+                Unpack<4>(p, limit, header.width, header.count, frame);
             else
-                Unpack<3>(p, header.width, header.count, frame);
+                Unpack<3>(p, limit, header.width, header.count, frame);
             p += words * wordBytes;
         }
         const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();

@@ -133,8 +133,10 @@ private:
     // What the frames from at up to end leave after zero histories, as DecodeFrames leaves
     // them, without storing their values.
     void FindEnds(const uint8_t* data, uint32_t at, uint32_t end, int32_t channels, SPieceEnds& ends);
-    const uint8_t* DecodeInOrder(const uint8_t* data, uint32_t base, uint32_t at, int32_t channels,
-                                 CSmpStreamMemory* memory, int16_t* narrow, int32_t* values, int32_t* largestOut);
+    // limit is the end of the input.
+    const uint8_t* DecodeInOrder(const uint8_t* data, const uint8_t* limit, uint32_t base, uint32_t at,
+                                 int32_t channels, CSmpStreamMemory* memory, int16_t* narrow, int32_t* values,
+                                 int32_t* largestOut);
     // Decodes a long stroke's frames in pieces on several threads, the frames walked up to
     // scan's place and cut at cuts (the stroke's first frame first); the values are those of
     // one thread. largest receives the largest value as Decode's peak does. base is the

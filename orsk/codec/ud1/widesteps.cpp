@@ -1,4 +1,4 @@
-#include "orsk/codec/ud1/residualsums.h"
+#include "orsk/codec/ud1/widesteps.h"
 
 #include <algorithm>
 #include <array>
@@ -121,6 +121,53 @@ ORSK_WIDE inline __m128i ChannelTotals(__m256i x)
     return half;
 }
 
+// The eight residuals from words, one to a lane.
+ORSK_WIDE inline __m256i UnpackBlock(const uint8_t* words, const SWidePlan& plan, __m256i shuffle, __m256i shift,
+                                     __m128i down)
+{
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + plan.high));
+    const __m256i x = _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
+    return _mm256_sra_epi32(_mm256_sllv_epi32(_mm256_shuffle_epi8(x, shuffle), shift), down);
+}
+
+ORSK_WIDE int32_t UnpackWide(const uint8_t* words, int32_t blocks, int32_t width, int32_t* residuals)
+{
+    const SWidePlan& plan = kPlans[size_t(width)];
+    const __m256i shuffle = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.shuffle.data()));
+    const __m256i shift = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.shift.data()));
+    const __m128i down = _mm_cvtsi32_si128(32 - width);
+    for (int32_t block = 0; block < blocks; ++block, words += width, residuals += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(residuals), UnpackBlock(words, plan, shuffle, shift, down));
+    return blocks * 8;
+}
+
+// Sixteen values at a time: the bounds kept per lane and brought together at the end.
+ORSK_WIDE int32_t StoreNarrowWide(const int32_t* values, int32_t blocks, int16_t* to, int32_t& least, int32_t& most)
+{
+    __m256i low = _mm256_set1_epi32(least);
+    __m256i high = _mm256_set1_epi32(most);
+    for (int32_t block = 0; block < blocks; ++block, values += 16, to += 16) {
+        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values));
+        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + 8));
+        low = _mm256_min_epi32(low, _mm256_min_epi32(first, second));
+        high = _mm256_max_epi32(high, _mm256_max_epi32(first, second));
+        // Packing saturates where a cast wraps; the two differ only for values that do not
+        // fit, and what is stored then is not used.
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(first, second), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), packed);
+    }
+    __m128i low4 = _mm_min_epi32(_mm256_castsi256_si128(low), _mm256_extracti128_si256(low, 1));
+    low4 = _mm_min_epi32(low4, _mm_unpackhi_epi64(low4, low4));
+    low4 = _mm_min_epi32(low4, _mm_shuffle_epi32(low4, 0x55));
+    __m128i high4 = _mm_max_epi32(_mm256_castsi256_si128(high), _mm256_extracti128_si256(high, 1));
+    high4 = _mm_max_epi32(high4, _mm_unpackhi_epi64(high4, high4));
+    high4 = _mm_max_epi32(high4, _mm_shuffle_epi32(high4, 0x55));
+    least = _mm_cvtsi128_si32(low4);
+    most = _mm_cvtsi128_si32(high4);
+    return blocks * 16;
+}
+
 template <int32_t Order, int32_t Channels>
 ORSK_WIDE int32_t AdvanceWide(const uint8_t* words, int32_t blocks, int32_t width, uint32_t* sums)
 {
@@ -129,13 +176,10 @@ ORSK_WIDE int32_t AdvanceWide(const uint8_t* words, int32_t blocks, int32_t widt
     const __m256i shift = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.shift.data()));
     const __m128i down = _mm_cvtsi32_si128(32 - width);
     __m256i lanes[Order];
-    for (__m256i& level : lanes)
-        level = _mm256_setzero_si256();
+    for (__m256i& lane : lanes)
+        lane = _mm256_setzero_si256();
     for (int32_t block = 0; block < blocks; ++block, words += width) {
-        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
-        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + plan.high));
-        __m256i x = _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
-        x = _mm256_sra_epi32(_mm256_sllv_epi32(_mm256_shuffle_epi8(x, shuffle), shift), down);
+        __m256i x = UnpackBlock(words, plan, shuffle, shift, down);
 #pragma GCC unroll 8
         for (int32_t j = 0; j < Order; ++j)
             x = lanes[j] = _mm256_add_epi32(lanes[j], x);
@@ -155,14 +199,13 @@ ORSK_WIDE int32_t AdvanceWide(const uint8_t* words, int32_t blocks, int32_t widt
     for (int32_t j = 0; j < Order; ++j) {
         __m256i level = _mm256_setzero_si256();
         for (int32_t t = 0; t <= j; ++t) {
-            const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights[size_t(j)][size_t(t)].data()));
-            level = _mm256_add_epi32(level, _mm256_mullo_epi32(lanes[t], w));
+            const auto* w = reinterpret_cast<const __m256i*>(weights[size_t(j)][size_t(t)].data());
+            level = _mm256_add_epi32(level, _mm256_mullo_epi32(lanes[t], _mm256_loadu_si256(w)));
         }
         const __m128i totals = ChannelTotals<Channels>(level);
+        const uint32_t fromLanes[2] = {uint32_t(_mm_extract_epi32(totals, 0)), uint32_t(_mm_extract_epi32(totals, 1))};
         for (int32_t c = 0; c < Channels; ++c) {
-            auto sum = uint32_t(_mm_extract_epi32(totals, 0));
-            if (c == 1)
-                sum = uint32_t(_mm_extract_epi32(totals, 1));
+            uint32_t sum = fromLanes[c];
             for (int32_t t = 0; t <= j; ++t)
                 sum += carried[t] * before[c][j - t];
             sums[c * Order + Order - 1 - j] = sum;
@@ -183,20 +226,39 @@ int32_t AdvanceOrder(int32_t order, const uint8_t* words, int32_t blocks, int32_
 // The bytes past a block's first that its loads read.
 constexpr int32_t kBlockReach = 8 + 16;
 
+// The blocks that may be taken from words up to limit, of at most most residuals.
+int32_t Blocks(const uint8_t* words, const uint8_t* limit, int32_t width, int32_t most)
+{
+    if (!WideStepsRun() || limit - words < kBlockReach)
+        return 0;
+    return int32_t(std::min<ptrdiff_t>(most / 8, (limit - words - kBlockReach) / width + 1));
+}
+
 } // namespace
 
-bool ResidualSumsRun()
+bool WideStepsRun()
 {
     static const bool runs = __builtin_cpu_supports("avx2");
     return runs;
 }
 
+int32_t UnpackBlocks(const uint8_t* words, const uint8_t* limit, int32_t width, int32_t most, int32_t* residuals)
+{
+    const int32_t blocks = Blocks(words, limit, width, most);
+    return blocks == 0 ? 0 : UnpackWide(words, blocks, width, residuals);
+}
+
+int32_t StoreNarrowBlocks(const int32_t* values, int32_t count, int16_t* to, int32_t& least, int32_t& most)
+{
+    if (!WideStepsRun() || count < 16)
+        return 0;
+    return StoreNarrowWide(values, count / 16, to, least, most);
+}
+
 int32_t AdvanceSums(int32_t order, int32_t channels, const uint8_t* words, const uint8_t* limit, int32_t width,
                     int32_t most, uint32_t* sums)
 {
-    if (!ResidualSumsRun() || limit - words < kBlockReach)
-        return 0;
-    const auto blocks = int32_t(std::min<ptrdiff_t>(most / 8, (limit - words - kBlockReach) / width + 1));
+    const int32_t blocks = Blocks(words, limit, width, most);
     if (blocks == 0)
         return 0;
     const auto orders = std::integer_sequence<int32_t, 1, 2, 3, 4, 5, 6, 7>();
