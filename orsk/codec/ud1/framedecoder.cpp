@@ -284,10 +284,6 @@ int32_t Peak(int32_t peak, const int32_t* values, int32_t count, const SBounds& 
     return peak;
 }
 
-// A long stroke is decoded by several threads in pieces of about this many values: enough
-// pieces for the threads to even out, each small enough that its ends and then its values
-// are found while its frames are still in the cache.
-constexpr uint32_t kPieceValues = 1u << 17;
 // Frames read are reported done with in steps of at least this many bytes. Each stroke
 // under way holds what it has read and not yet reported: with a thread on each of eight
 // strokes, a step of a megabyte kept one to two megabytes more at the peak than this one
@@ -758,7 +754,10 @@ CFrameDecoder::EResult CFrameDecoder::WalkPieces(const uint8_t* data, uint32_t b
 {
     const uint32_t headerBytes = uint32_t(m_params.headerBits / 8);
     while (!scan.ended) {
-        const EResult result = Scan(data, base, size, channels, scan, scan.values + kPieceValues, beforeHeader);
+        // Pieces are cut at whole multiples of their values, which fall on the same places
+        // of the output's huge pages whatever the frames' lengths.
+        const uint64_t until = (scan.values / m_pieceValues + 1) * m_pieceValues;
+        const EResult result = Scan(data, base, size, channels, scan, until, beforeHeader);
         if (result != RESULT_OK)
             return result;
         if (scan.values > CSmpStreamMemory::kMaxValues)
@@ -836,10 +835,10 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
     const bool divisible = m_pieces > 1;
     std::vector<SFrameAt> cuts{{at, 0}};
     SScan scan{at};
-    EResult scanned = Scan(data, base, size, channels, scan, divisible ? kPieceValues : UINT64_MAX, beforeHeader);
+    EResult scanned = Scan(data, base, size, channels, scan, divisible ? m_pieceValues : UINT64_MAX, beforeHeader);
     if (scanned == RESULT_OK && !scan.ended) {
         cuts.push_back({uint32_t(scan.position), uint32_t(scan.values)});
-        scanned = Scan(data, base, size, channels, scan, 2 * uint64_t(kPieceValues), beforeHeader);
+        scanned = Scan(data, base, size, channels, scan, 2 * uint64_t(m_pieceValues), beforeHeader);
     }
     if (scanned == RESULT_OK && !scan.ended) {
         cuts.push_back({uint32_t(scan.position), uint32_t(scan.values)});

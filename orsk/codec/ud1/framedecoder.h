@@ -50,9 +50,22 @@ public:
 
     explicit CFrameDecoder(const SCodecParams& params) : m_params(params) {}
 
+    // A long stroke is decoded by several threads in pieces of this many values, cut at
+    // its multiples from the stroke's first value: a piece's values fill half a huge page
+    // of 16-bit output, so where the output begins on a huge page (a long stroke's block of
+    // its own does), no more than two threads write into one. Threads that write into one
+    // fresh huge page together take several times as long to bring it in as one thread
+    // does: four threads filling fresh huge pages in pieces of 256 KB spent two to three
+    // times the CPU of four that each filled whole huge pages. The pieces are still many
+    // enough for the threads to even out, and each small enough that its ends and then its
+    // values are found while its frames are in the cache.
+    static constexpr uint32_t kPieceValues = 1u << 19;
+
     // How many threads may decode one long stroke together; the values are the same
     // whatever the count.
     void SetPieces(int32_t pieces) { m_pieces = pieces; }
+    // Pieces of another length, above 0: a test's short strokes are cut into many.
+    void SetPieceValues(uint32_t values) { m_pieceValues = values; }
     // Hears, while the frames decode, of ranges of the input (where they start and how many
     // bytes) whose bytes the stroke's values no longer need: one call at a time, front to
     // back on one thread, in the order the pieces are done on several.
@@ -158,6 +171,7 @@ private:
 
     SCodecParams m_params;
     int32_t m_pieces = 1;
+    uint32_t m_pieceValues = kPieceValues;
     std::function<void(uint32_t at, uint32_t bytes)> m_onConsumed;
     THistories m_history{};
 };

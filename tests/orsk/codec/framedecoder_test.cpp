@@ -58,7 +58,8 @@ using TRanges = std::vector<std::pair<uint32_t, uint32_t>>;
 // pages told consumed go back to the system at once, as the program gives them back.
 SDecoded DecodeFrom(CBinStream& in, const SCodecParams& params, int32_t channels, bool narrow = false,
                     bool* heldNarrow = nullptr, int32_t pieces = 1, TRanges* consumed = nullptr,
-                    const uint8_t* input = nullptr, size_t inputBytes = 0)
+                    const uint8_t* input = nullptr, size_t inputBytes = 0,
+                    uint32_t pieceValues = CFrameDecoder::kPieceValues)
 {
     CSmpStreamMemory out;
     if (narrow)
@@ -66,6 +67,7 @@ SDecoded DecodeFrom(CBinStream& in, const SCodecParams& params, int32_t channels
     SDecoded decoded;
     CFrameDecoder decoder(params);
     decoder.SetPieces(pieces);
+    decoder.SetPieceValues(pieceValues);
     if (consumed)
         decoder.SetOnConsumed([consumed, input, inputBytes](uint32_t at, uint32_t bytes) {
             consumed->emplace_back(at, bytes);
@@ -476,8 +478,10 @@ TEST(FrameDecoder, PiecesBeginAfterFramesOfEveryKind)
         const SDecoded alone = DecodeFrom(one, c.params, c.channels);
         ASSERT_EQ(alone.result, CFrameDecoder::RESULT_OK) << c.name;
         for (const int32_t pieces : {2, 4}) {
+            // Short pieces, of a length prime to the frames' cycle, cut after many kinds.
             Util::CBinStreamRef in(frames.Bytes().data(), uint32_t(frames.Bytes().size()));
-            const SDecoded split = DecodeFrom(in, c.params, c.channels, false, nullptr, pieces);
+            const SDecoded split =
+                DecodeFrom(in, c.params, c.channels, false, nullptr, pieces, nullptr, nullptr, 0, 7919);
             const auto differ =
                 std::mismatch(split.values.begin(), split.values.end(), alone.values.begin(), alone.values.end());
             EXPECT_TRUE(split == alone) << c.name << ", " << pieces << " threads: first value apart at "
