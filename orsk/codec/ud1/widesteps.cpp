@@ -121,24 +121,35 @@ ORSK_WIDE inline __m128i ChannelTotals(__m256i x)
     return half;
 }
 
-// The eight residuals from words, one to a lane.
-ORSK_WIDE inline __m256i UnpackBlock(const uint8_t* words, const SWidePlan& plan, __m256i shuffle, __m256i shift,
-                                     __m128i down)
-{
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + plan.high));
-    const __m256i x = _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
-    return _mm256_sra_epi32(_mm256_sllv_epi32(_mm256_shuffle_epi8(x, shuffle), shift), down);
-}
+// Takes the blocks of eight residuals of one width, one residual to a lane.
+struct SBlockUnpacker {
+    ORSK_WIDE explicit SBlockUnpacker(int32_t width)
+        : high(kPlans[size_t(width)].high),
+          shuffle(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kPlans[size_t(width)].shuffle.data()))),
+          shift(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kPlans[size_t(width)].shift.data()))),
+          down(_mm_cvtsi32_si128(32 - width))
+    {
+    }
+
+    ORSK_WIDE __m256i Block(const uint8_t* words) const
+    {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + high));
+        const __m256i x = _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
+        return _mm256_sra_epi32(_mm256_sllv_epi32(_mm256_shuffle_epi8(x, shuffle), shift), down);
+    }
+
+    int32_t high;
+    __m256i shuffle;
+    __m256i shift;
+    __m128i down;
+};
 
 ORSK_WIDE int32_t UnpackWide(const uint8_t* words, int32_t blocks, int32_t width, int32_t* residuals)
 {
-    const SWidePlan& plan = kPlans[size_t(width)];
-    const __m256i shuffle = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.shuffle.data()));
-    const __m256i shift = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.shift.data()));
-    const __m128i down = _mm_cvtsi32_si128(32 - width);
+    const SBlockUnpacker unpacker(width);
     for (int32_t block = 0; block < blocks; ++block, words += width, residuals += 8)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(residuals), UnpackBlock(words, plan, shuffle, shift, down));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(residuals), unpacker.Block(words));
     return blocks * 8;
 }
 
@@ -171,15 +182,12 @@ ORSK_WIDE int32_t StoreNarrowWide(const int32_t* values, int32_t blocks, int16_t
 template <int32_t Order, int32_t Channels>
 ORSK_WIDE int32_t AdvanceWide(const uint8_t* words, int32_t blocks, int32_t width, uint32_t* sums)
 {
-    const SWidePlan& plan = kPlans[size_t(width)];
-    const __m256i shuffle = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.shuffle.data()));
-    const __m256i shift = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.shift.data()));
-    const __m128i down = _mm_cvtsi32_si128(32 - width);
+    const SBlockUnpacker unpacker(width);
     __m256i lanes[Order];
     for (__m256i& lane : lanes)
         lane = _mm256_setzero_si256();
     for (int32_t block = 0; block < blocks; ++block, words += width) {
-        __m256i x = UnpackBlock(words, plan, shuffle, shift, down);
+        __m256i x = unpacker.Block(words);
 #pragma GCC unroll 8
         for (int32_t j = 0; j < Order; ++j)
             x = lanes[j] = _mm256_add_epi32(lanes[j], x);
