@@ -114,7 +114,7 @@ int16_t* CSmpStreamMemory::GrowNarrow(uint32_t n)
         throw std::length_error("sample stream too long");
     const size_t bytes = size_t(n) * sizeof(int16_t);
     if (m_arena) {
-        CValueArena::SBlock block = m_arena->Take(bytes);
+        CValueArena::SBlock block = m_arena->Take(bytes, LARGE_BLOCK_WHOLE);
         m_narrowBlock = std::move(block.region);
         m_narrow = reinterpret_cast<int16_t*>(block.data);
     } else {

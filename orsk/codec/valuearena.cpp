@@ -12,14 +12,14 @@ constexpr size_t kAlignment = 16;
 
 CValueArena::CValueArena(size_t regionBytes) : m_regionBytes(regionBytes) {}
 
-std::shared_ptr<uint8_t> CValueArena::NewRegion(size_t bytes)
+std::shared_ptr<uint8_t> CValueArena::NewRegion(size_t bytes, ELargeBlockUse use)
 {
-    TLargeBlock block = MakeLargeBlock(bytes);
+    TLargeBlock block = MakeLargeBlock(bytes, use);
     const SLargeBlockFree free = block.get_deleter();
     return std::shared_ptr<uint8_t>(block.release(), free);
 }
 
-CValueArena::SBlock CValueArena::Take(size_t bytes)
+CValueArena::SBlock CValueArena::Take(size_t bytes, ELargeBlockUse use)
 {
     const size_t rounded = (bytes + kAlignment - 1) & ~(kAlignment - 1);
     {
@@ -36,7 +36,7 @@ CValueArena::SBlock CValueArena::Take(size_t bytes)
         }
     }
     if (rounded > m_regionBytes) {
-        std::shared_ptr<uint8_t> own = NewRegion(rounded);
+        std::shared_ptr<uint8_t> own = NewRegion(rounded, use);
         uint8_t* data = own.get();
         return {std::move(own), data};
     }
@@ -46,7 +46,8 @@ CValueArena::SBlock CValueArena::Take(size_t bytes)
         // all the part of a huge page that the last block's end brought in.
         if (m_region)
             ReleasePages(m_region.get(), m_regionBytes, m_used, m_regionBytes - m_used);
-        m_region = NewRegion(m_regionBytes);
+        // Blocks of all uses are cut from it, not all written whole.
+        m_region = NewRegion(m_regionBytes, LARGE_BLOCK_IN_PART);
         m_used = 0;
     }
     uint8_t* data = m_region.get() + m_used;

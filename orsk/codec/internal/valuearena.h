@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "orsk/codec/internal/hugepages.h"
+
 namespace Orsk::Codec {
 
 // Hands out the blocks that the strokes of one file are held in while it is decoded or
@@ -28,8 +30,11 @@ public:
         uint8_t* data = nullptr;
     };
     // A recycled block of at least bytes when there is one (the smallest such), otherwise a
-    // fresh one. Throws std::bad_alloc.
-    SBlock Take(size_t bytes);
+    // fresh one; a block larger than a region gets one of its own, made for the use its
+    // holder makes of it (a stroke's decoded values are written whole, so the short last
+    // piece of their region is brought in at once, not a small page at a time). Throws
+    // std::bad_alloc.
+    SBlock Take(size_t bytes, ELargeBlockUse use = LARGE_BLOCK_IN_PART);
     // Takes back a block of bytes whose holder is done with it, for a later Take: a file
     // whose strokes are written while others are coded then keeps only the strokes under
     // way in fresh memory, whatever its length. A block larger than a region is freed.
@@ -41,7 +46,7 @@ private:
         size_t bytes;
     };
 
-    static std::shared_ptr<uint8_t> NewRegion(size_t bytes);
+    static std::shared_ptr<uint8_t> NewRegion(size_t bytes, ELargeBlockUse use);
 
     const size_t m_regionBytes;
     std::mutex m_mutex;

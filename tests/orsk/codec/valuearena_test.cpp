@@ -5,6 +5,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "orsk/codec/internal/binstreammemory.h"
 #include "orsk/codec/internal/hugepages.h"
 #include "orsk/codec/internal/valuearena.h"
@@ -121,5 +124,26 @@ TEST(ValueArena, TheRestOfARegionLeftBehindGoesBack)
         const uint8_t* const tail = first.region.get() + (fits ? kFirst + next + 4096 : kRestAt);
         const uint8_t* const end = first.region.get() + kRegion;
         EXPECT_TRUE(std::all_of(tail, end, [&](uint8_t b) { return b == rest; }));
+    }
+}
+
+// A block larger than a region, taken to be written whole, has the short last piece of its
+// region in memory from the start, as a block of its own used whole does; taken in part, it
+// takes memory only as it is written.
+TEST(ValueArena, ABlockOfItsOwnWrittenWholeHasItsLastPieceInPlace)
+{
+    constexpr size_t kMiB = size_t(1) << 20;
+    constexpr size_t kBytes = 4 * kMiB + 5008;
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t lastHuge = kBytes / Orsk::Codec::kHugePageBytes * Orsk::Codec::kHugePageBytes;
+    for (const auto use : {Orsk::Codec::LARGE_BLOCK_WHOLE, Orsk::Codec::LARGE_BLOCK_IN_PART}) {
+        SCOPED_TRACE(use);
+        CValueArena arena(kMiB);
+        const CValueArena::SBlock block = arena.Take(kBytes, use);
+        std::vector<unsigned char> resident((kBytes - lastHuge + page - 1) / page);
+        ASSERT_EQ(mincore(block.data + lastHuge, kBytes - lastHuge, resident.data()), 0);
+        const auto present =
+            size_t(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; }));
+        EXPECT_EQ(present, use == Orsk::Codec::LARGE_BLOCK_WHOLE ? resident.size() : 0u);
     }
 }
