@@ -110,16 +110,26 @@ void PredictFrame(const std::array<std::array<int32_t, 7>, 2>& history, int32_t*
     } else {
         uint32_t sums[Channels][Order];
         HistorySums(history, sums);
-        for (int32_t j = 0; j < count; j += Channels) {
-            for (int32_t c = 0; c < Channels && j + c < count; ++c) {
-                uint32_t carry = uint32_t(values[j + c]);
-                for (int32_t k = Order - 1; k >= 0; --k) {
-                    sums[c][k] += carry;
-                    carry = sums[c][k];
-                }
-                values[j + c] = int32_t(carry);
+        const auto predict = [&](int32_t c, int32_t& value) {
+            uint32_t carry = uint32_t(value);
+#pragma GCC unroll 8
+            for (int32_t k = Order - 1; k >= 0; --k) {
+                sums[c][k] += carry;
+                carry = sums[c][k];
             }
+            value = int32_t(carry);
+        };
+        // Whole rounds of the channels first, so that the loop asks nothing of each value,
+        // then the first channel's value of a last, short round.
+        const int32_t whole = count / Channels * Channels;
+        int32_t j = 0;
+        for (; j < whole; j += Channels) {
+#pragma GCC unroll 2
+            for (int32_t c = 0; c < Channels; ++c)
+                predict(c, values[j + c]);
         }
+        if (j < count)
+            predict(0, values[j]);
     }
 }
 
