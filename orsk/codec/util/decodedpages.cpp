@@ -57,10 +57,13 @@ void CDecodedPages::Decoded(uint32_t at, uint32_t bytes)
     // its part of that page at once rather than when its stroke ends (a long stroke, which
     // would split it then anyway) or when the neighbour before it is decoded, perhaps last:
     // every stroke under way would otherwise hold up to a huge page of bytes it is done
-    // with.
+    // with. Only a part of half the page or more: the neighbour still reading the rest of
+    // the page takes a fault on each small page of it once it is split, and for files of
+    // strokes of a megabyte or two decoded side by side, splitting for smaller parts made
+    // the decode a sixth to a quarter slower for a few per cent less memory at its peak.
     if (const size_t head = size_t(begin / kHugePageBytes);
-        begin % kHugePageBytes != 0 && end >= (head + 1) * kHugePageBytes && !m_released[head] &&
-        begin < m_headFrom[head]) {
+        begin % kHugePageBytes != 0 && (head + 1) * kHugePageBytes - begin >= kHugePageBytes / 2 &&
+        end >= (head + 1) * kHugePageBytes && !m_released[head] && begin < m_headFrom[head]) {
         ReleasePages(m_payload, m_length, size_t(begin), size_t(m_headFrom[head] - begin));
         m_headFrom[head] = uint32_t(begin);
     }

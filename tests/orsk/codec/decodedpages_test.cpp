@@ -67,23 +67,31 @@ TEST(DecodedPages, NoPayloadIsLeftAlone)
 
 // A stroke reported step by step gives back its part of the huge page it starts in, which
 // it shares with the stroke before it, as soon as it has gone past that page, not when it
-// ends: every stroke under way would otherwise hold up to a huge page it is done with.
+// ends: every stroke under way would otherwise hold up to a huge page it is done with. A
+// part of less than half the page is not worth splitting the page for: it stays until the
+// stroke before it is done, and then the whole page goes.
 TEST(DecodedPages, AStrokesFirstPageGoesOnceItHasPassedIt)
 {
     constexpr uint32_t kHuge = uint32_t(kHugePageBytes);
     constexpr uint32_t kLength = 3 * kHuge;
-    constexpr uint32_t kStart = kHuge / 3;
     constexpr uint32_t kStep = kHuge / 2;
-    TLargeBlock payload = MakeLargeBlock(kLength);
-    std::fill_n(payload.get(), kLength, uint8_t(0x5A));
-    Util::CDecodedPages pages(payload.get(), kLength);
-    const auto given = [&] {
-        const uint32_t from = (kStart + 4095) / 4096 * 4096;
-        return std::all_of(payload.get() + from, payload.get() + kHuge, [](uint8_t b) { return b == 0; });
-    };
-    pages.Decoded(kStart, kStep);
-    EXPECT_FALSE(given()) << "still inside its first page";
-    pages.Decoded(kStart + kStep, kStep);
-    pages.Decoded(kStart + 2 * kStep, kStep);
-    EXPECT_TRUE(given());
+    for (const uint32_t start : {kHuge / 3, kHuge - kHuge / 3}) {
+        SCOPED_TRACE(start);
+        const bool early = kHuge - start >= kHuge / 2;
+        TLargeBlock payload = MakeLargeBlock(kLength);
+        std::fill_n(payload.get(), kLength, uint8_t(0x5A));
+        Util::CDecodedPages pages(payload.get(), kLength);
+        const auto given = [&](uint32_t from, uint32_t to) {
+            return std::all_of(payload.get() + from, payload.get() + to, [](uint8_t b) { return b == 0; });
+        };
+        const uint32_t from = (start + 4095) / 4096 * 4096;
+        pages.Decoded(start, kStep);
+        EXPECT_FALSE(given(from, kHuge)) << "still inside its first page";
+        pages.Decoded(start + kStep, kStep);
+        pages.Decoded(start + 2 * kStep, kStep);
+        EXPECT_EQ(given(from, kHuge), early);
+        EXPECT_FALSE(given(0, start)) << "the stroke before it";
+        pages.Decoded(0, start);
+        EXPECT_TRUE(given(0, kHuge));
+    }
 }

@@ -12,8 +12,9 @@ namespace Orsk::Codec::Util {
 // decoding, and the scattered small pages it leaves make the next huge page of decoded
 // values wait for the kernel to gather free memory. A whole huge page given back is one the
 // values can take at once. A long range also gives back its part of the huge pages at its
-// ends, and a range its part of the huge page it starts in once it has gone past it: one
-// split of a page a long stroke shares with its neighbour. Not thread-safe: its owner calls
+// ends, and a range its part of the huge page it starts in once it has gone past it, where
+// that part is half the page or more: one split of a page a long stroke shares with its
+// neighbour. Not thread-safe: its owner calls
 // it under its own lock.
 class CDecodedPages {
 public:
