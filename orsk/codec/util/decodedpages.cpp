@@ -60,7 +60,7 @@ void CDecodedPages::Decoded(uint32_t at, uint32_t bytes)
     // with. Only a part of half the page or more: the neighbour still reading the rest of
     // the page takes a fault on each small page of it once it is split, and for files of
     // strokes of a megabyte or two decoded side by side, splitting for smaller parts made
-    // the decode a sixth to a quarter slower for a few per cent less memory at its peak.
+    // the decode a tenth to a seventh slower for a few per cent less memory at its peak.
     if (const size_t head = size_t(begin / kHugePageBytes);
         begin % kHugePageBytes != 0 && (head + 1) * kHugePageBytes - begin >= kHugePageBytes / 2 &&
         end >= (head + 1) * kHugePageBytes && !m_released[head] && begin < m_headFrom[head]) {

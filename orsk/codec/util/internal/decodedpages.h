@@ -14,8 +14,7 @@ namespace Orsk::Codec::Util {
 // values can take at once. A long range also gives back its part of the huge pages at its
 // ends, and a range its part of the huge page it starts in once it has gone past it, where
 // that part is half the page or more: one split of a page a long stroke shares with its
-// neighbour. Not thread-safe: its owner calls
-// it under its own lock.
+// neighbour. Not thread-safe: its owner calls it under its own lock.
 class CDecodedPages {
 public:
     // The payload (length bytes, from AllocateLargeBlock) must outlive the object; null
