@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -16,7 +17,6 @@
 #include "orsk/codec/ud1/frameheader.h"
 #include "orsk/codec/ud1/pieceschedule.h"
 #include "orsk/codec/ud1/predictor.h"
-#include "orsk/codec/ud1/residualunpacker.h"
 #include "orsk/codec/ud1/residualwords.h"
 #include "orsk/codec/ud1/risingbinomial.h"
 #include "orsk/codec/ud1/widesteps.h"
@@ -212,18 +212,29 @@ void PredictOrder(int32_t order, const std::array<std::array<int32_t, 7>, 2>& hi
 
 // Each channel's history after a frame: its last seven values, most recent first, with
 // older ones from before the frame when the frame holds fewer.
-void KeepHistory(std::array<std::array<int32_t, 7>, 2>& history, const int32_t* values, int32_t count,
-                 int32_t channels)
+template <int32_t Channels>
+void KeepHistory(std::array<std::array<int32_t, 7>, 2>& history, const int32_t* values, int32_t count)
 {
-    for (int32_t c = 0; c < channels && c < count; ++c) {
+    for (int32_t c = 0; c < Channels && c < count; ++c) {
         std::array<int32_t, 7>& h = history[size_t(c)];
-        const int32_t mine = (count - c + channels - 1) / channels;
+        const int32_t mine = (count - c + Channels - 1) / Channels;
         const int32_t kept = std::min(mine, 7);
         for (int32_t k = 6; k >= kept; --k)
             h[size_t(k)] = h[size_t(k - kept)];
         for (int32_t k = 0; k < kept; ++k)
-            h[size_t(k)] = values[c + (mine - 1 - k) * channels];
+            h[size_t(k)] = values[c + (mine - 1 - k) * Channels];
     }
+}
+
+// A frame's values are counted out to the channels once per frame: with the channels known
+// when compiled, that is a shift, not a division waiting in front of every frame's history.
+void KeepHistory(std::array<std::array<int32_t, 7>, 2>& history, const int32_t* values, int32_t count,
+                 int32_t channels)
+{
+    if (channels == 2)
+        KeepHistory<2>(history, values, count);
+    else
+        KeepHistory<1>(history, values, count);
 }
 
 // A frame's values, decoded before they are stored in 16 bits: one per thread, reused by
@@ -234,11 +245,13 @@ std::vector<int32_t>& FrameScratch()
     return scratch;
 }
 
-// The words of a frame sorted by channel, and their order: one per thread, so that a file
-// of thousands of short strokes does not allocate them for every stroke.
+// The channel of each word of a restart frame, each channel's words side by side, with room
+// for one more, and the residuals of one channel: one per thread, so that a file of
+// thousands of short strokes does not allocate them for every stroke.
 struct SPerChannelScratch {
-    std::array<std::vector<uint32_t>, CFrameDecoder::kMaxChannels> words;
     std::vector<uint8_t> order;
+    std::array<std::vector<uint8_t>, CFrameDecoder::kMaxChannels> words;
+    std::vector<int32_t> residuals;
 };
 
 SPerChannelScratch& PerChannelScratch()
@@ -280,18 +293,28 @@ SBounds StoreNarrow(const int32_t* values, int32_t count, int16_t* to)
     return bounds;
 }
 
+int64_t Magnitude(const SBounds& bounds)
+{
+    return std::max(std::llabs(int64_t(bounds.least)), std::llabs(int64_t(bounds.most)));
+}
+
+// The first of count values of that magnitude.
+template <typename T>
+int32_t FirstOfMagnitude(const T* values, int32_t count, int64_t magnitude)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        if (std::llabs(int64_t(values[i])) == magnitude)
+            return int32_t(values[i]);
+    }
+    return 0;
+}
+
 // The peak after count values with those bounds: the first of them of largest magnitude
 // where it passes the peak so far, which is looked for only then.
 int32_t Peak(int32_t peak, const int32_t* values, int32_t count, const SBounds& bounds)
 {
-    const int64_t largest = std::max(std::llabs(int64_t(bounds.least)), std::llabs(int64_t(bounds.most)));
-    if (largest <= std::llabs(int64_t(peak)))
-        return peak;
-    for (int32_t i = 0; i < count; ++i) {
-        if (std::llabs(int64_t(values[i])) == largest)
-            return values[i];
-    }
-    return peak;
+    const int64_t largest = Magnitude(bounds);
+    return largest <= std::llabs(int64_t(peak)) ? peak : FirstOfMagnitude(values, count, largest);
 }
 
 // Frames read are reported done with in steps of at least this many bytes. Each stroke
@@ -452,27 +475,41 @@ CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t base, u
     }
 }
 
+// A channel's words side by side hold its residuals as one run of bits, as a frame's words
+// hold the frame's: they are gathered so, then unpacked the way every other frame is.
 const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width, int32_t count, int32_t channels,
                                              int32_t* residuals)
 {
     const int32_t wordBits = m_params.wordBits;
-    const int32_t wordBytes = wordBits / 8;
+    const size_t wordBytes = size_t(wordBits / 8);
     SPerChannelScratch& scratch = PerChannelScratch();
     PerChannelWordOrder(width, count, channels, wordBits, scratch.order);
-    for (auto& list : scratch.words)
-        list.clear();
-    for (uint8_t channel : scratch.order) {
-        scratch.words[channel].push_back(LoadWord(words, wordBytes));
+    std::array<uint8_t*, kMaxChannels> to{};
+    for (int32_t channel = 0; channel < channels; ++channel) {
+        std::vector<uint8_t>& own = scratch.words[size_t(channel)];
+        const int32_t ownWords = ResidualWords(width, ChannelValues(count, channels, channel), wordBits);
+        own.resize(size_t(ownWords + 1) * wordBytes);
+        to[size_t(channel)] = own.data();
+    }
+    for (const uint8_t channel : scratch.order) {
+        std::memcpy(to[channel], words, wordBytes == 4 ? 4 : 3);
+        to[channel] += wordBytes;
         words += wordBytes;
     }
     for (int32_t channel = 0; channel < channels; ++channel) {
-        CResidualUnpacker unpacker(width, wordBits);
-        int32_t next = channel;
-        for (uint32_t packed : scratch.words[size_t(channel)]) {
-            unpacker.Put(packed);
-            for (; unpacker.Available() && next < count; next += channels)
-                residuals[next] = unpacker.Take();
-        }
+        const int32_t mine = ChannelValues(count, channels, channel);
+        scratch.residuals.resize(size_t(mine));
+        const uint8_t* own = scratch.words[size_t(channel)].data();
+        uint8_t* const end = to[size_t(channel)];
+        // The unpacking may read a word past the last, as it reads into the header behind a
+        // frame's words.
+        std::fill_n(end, wordBytes, uint8_t(0));
+        if (wordBytes == 4)
+            Unpack<4>(own, end, width, mine, scratch.residuals.data());
+        else
+            Unpack<3>(own, end, width, mine, scratch.residuals.data());
+        for (int32_t k = 0; k < mine; ++k)
+            residuals[channel + k * channels] = scratch.residuals[size_t(k)];
     }
     return words;
 }
@@ -891,7 +928,12 @@ const uint8_t* CFrameDecoder::DecodeInOrder(const uint8_t* data, const uint8_t* 
     const uint8_t* p = data + at;
     const uint8_t* unreported = p;
     uint32_t decoded = 0;
-    int32_t largest = 0;
+    // The frame that first holds the largest magnitude so far: the peak is looked for in it
+    // once the stroke is decoded, not in every frame that passes the one before, which at the
+    // start of a stroke most do.
+    int64_t largest = 0;
+    uint32_t largestAt = 0;
+    int32_t largestCount = 0;
     for (;;) {
         if (m_onConsumed && uint32_t(p - unreported) >= kConsumedStep) {
             m_onConsumed(uint32_t(base + (unreported - data)), uint32_t(p - unreported));
@@ -927,12 +969,17 @@ const uint8_t* CFrameDecoder::DecodeInOrder(const uint8_t* data, const uint8_t* 
             narrow = nullptr;
             std::copy_n(frame, header.count, values + decoded);
         }
-        if (largestOut)
-            largest = Peak(largest, frame, header.count, bounds);
+        if (const int64_t magnitude = Magnitude(bounds); magnitude > largest) {
+            largest = magnitude;
+            largestAt = decoded;
+            largestCount = header.count;
+        }
         decoded += uint32_t(header.count);
     }
-    if (largestOut)
-        *largestOut = largest;
+    if (largestOut) {
+        *largestOut = narrow != nullptr ? FirstOfMagnitude(narrow + largestAt, largestCount, largest)
+                                        : FirstOfMagnitude(values + largestAt, largestCount, largest);
+    }
     return p;
 }
 

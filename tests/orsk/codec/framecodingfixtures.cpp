@@ -1,5 +1,6 @@
 #include "framecodingfixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -52,15 +53,21 @@ CHandFrames& CHandFrames::PerChannelFrame(int32_t width, const std::vector<int32
         (i % 2 == 0 ? left : right).push_back(residuals[i]);
     const std::vector<uint32_t> leftWords = Pack(width, left);
     const std::vector<uint32_t> rightWords = Pack(width, right);
-    // With equal counts the channels complete their words together; partial words last.
-    const uint32_t bits = uint32_t(width) * uint32_t(left.size());
-    const size_t full = bits / uint32_t(m_params.wordBits);
-    for (size_t w = 0; w < full; ++w)
+    // The channels' whole words take turns while both have some, the left's first; then the
+    // rest of the left's, then the right's; the partial words last, the left's first.
+    const size_t leftWhole = uint32_t(width) * uint32_t(left.size()) / uint32_t(m_params.wordBits);
+    const size_t rightWhole = uint32_t(width) * uint32_t(right.size()) / uint32_t(m_params.wordBits);
+    const size_t turns = std::min(leftWhole, rightWhole);
+    for (size_t w = 0; w < turns; ++w)
         Word(leftWords[w]).Word(rightWords[w]);
-    if (leftWords.size() > full)
-        Word(leftWords[full]);
-    if (rightWords.size() > full)
-        Word(rightWords[full]);
+    for (size_t w = turns; w < leftWhole; ++w)
+        Word(leftWords[w]);
+    for (size_t w = turns; w < rightWhole; ++w)
+        Word(rightWords[w]);
+    if (leftWords.size() > leftWhole)
+        Word(leftWords[leftWhole]);
+    if (rightWords.size() > rightWhole)
+        Word(rightWords[rightWhole]);
     return *this;
 }
 

@@ -16,8 +16,8 @@ public:
     // A header, then the residuals packed most significant bit first into whole words.
     CHandFrames& Frame(bool restart, int32_t width, int32_t order, const std::vector<int32_t>& residuals,
                        bool loopMark = false);
-    // Per-channel words of a two-channel restart frame: channel 0's words and channel 1's
-    // alternate, partial words last.
+    // Per-channel words of a two-channel restart frame: the channels' whole words take turns
+    // while both have some, partial words last.
     CHandFrames& PerChannelFrame(int32_t width, const std::vector<int32_t>& residuals);
     CHandFrames& Terminator(int32_t channels);
     CHandFrames& Word(uint32_t word);

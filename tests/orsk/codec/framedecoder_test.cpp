@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "orsk/codec/internal/hugepages.h"
 #include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/ud1/framedecoder.h"
+#include "orsk/codec/ud1/frameheader.h"
 #include "orsk/codec/ud1/predictor.h"
 #include "orsk/codec/util/internal/binstreamref.h"
 
@@ -196,6 +198,28 @@ TEST(FrameDecoder, RestartFramesOfTwoChannelsUnpackWordsPerChannel)
 
     // The same bytes read as set A (one sequence) give other values: the layouts differ.
     EXPECT_NE(Decode(SCodecParams::SetA(), frames.Bytes(), 2).values, expected);
+}
+
+// However many values a restart frame of words per channel holds and whatever their width,
+// each channel's residuals run on across its own words: frames long enough to be unpacked in
+// blocks, a left channel of one value more than the right, every width a frame can hold.
+TEST(FrameDecoder, RestartFramesPerChannelHoldAnyCountAndWidth)
+{
+    const SCodecParams& params = SCodecParams::SetB();
+    std::mt19937 random(7);
+    for (const int32_t width : {2, 5, 9, 13, 16}) {
+        for (const int32_t count : {1, 3, 14, 15, 64, 333, 2000, 9001, UD1::SFrameHeader::kMaxCount}) {
+            std::vector<int32_t> residuals;
+            for (int32_t i = 0; i < count; ++i)
+                residuals.push_back(int32_t(random() << (32 - width)) >> (32 - width));
+            CHandFrames frames(params);
+            frames.PerChannelFrame(width, residuals).Terminator(2);
+            const SDecoded decoded = Decode(params, frames.Bytes(), 2);
+            ASSERT_EQ(decoded.result, CFrameDecoder::RESULT_OK) << width << " bits, " << count << " values";
+            EXPECT_EQ(decoded.values, residuals) << width << " bits, " << count << " values";
+            EXPECT_EQ(decoded.endPosition, frames.Bytes().size()) << width << " bits, " << count << " values";
+        }
+    }
 }
 
 TEST(FrameDecoder, StopsAtTheTerminatorAndReportsEveryHeader)
