@@ -260,6 +260,20 @@ SPerChannelScratch& PerChannelScratch()
     return scratch;
 }
 
+// Copies the words of a frame from words to the channel each belongs to; answers the place
+// after them.
+template <int32_t Bytes>
+const uint8_t* GatherWords(const uint8_t* words, const std::vector<uint8_t>& order,
+                           std::array<uint8_t*, CFrameDecoder::kMaxChannels>& to)
+{
+    for (const uint8_t channel : order) {
+        std::memcpy(to[channel], words, Bytes);
+        to[channel] += Bytes;
+        words += Bytes;
+    }
+    return words;
+}
+
 // The least and the most of a run of values, 0 included: whether they fit 16 bits and
 // whether they hold a new peak follow from them, two comparisons per value without a branch
 // instead of a magnitude and a branch for each.
@@ -491,11 +505,10 @@ const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width
         own.resize(size_t(ownWords + 1) * wordBytes);
         to[size_t(channel)] = own.data();
     }
-    for (const uint8_t channel : scratch.order) {
-        std::memcpy(to[channel], words, wordBytes == 4 ? 4 : 3);
-        to[channel] += wordBytes;
-        words += wordBytes;
-    }
+    if (wordBytes == 4)
+        words = GatherWords<4>(words, scratch.order, to);
+    else
+        words = GatherWords<3>(words, scratch.order, to);
     for (int32_t channel = 0; channel < channels; ++channel) {
         const int32_t mine = ChannelValues(count, channels, channel);
         scratch.residuals.resize(size_t(mine));
@@ -508,8 +521,9 @@ const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width
             Unpack<4>(own, end, width, mine, scratch.residuals.data());
         else
             Unpack<3>(own, end, width, mine, scratch.residuals.data());
+        // Words go per channel only where a stroke has more than one, and one has at most two.
         for (int32_t k = 0; k < mine; ++k)
-            residuals[channel + k * channels] = scratch.residuals[size_t(k)];
+            residuals[channel + k * kMaxChannels] = scratch.residuals[size_t(k)];
     }
     return words;
 }
