@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <utility>
 
 #include <immintrin.h>
@@ -239,7 +240,7 @@ int32_t Blocks(const uint8_t* words, const uint8_t* limit, int32_t width, int32_
 {
     if (!WideStepsRun() || limit - words < kBlockReach)
         return 0;
-    return int32_t(std::min<ptrdiff_t>(most / 8, (limit - words - kBlockReach) / width + 1));
+    return int32_t(std::min<std::ptrdiff_t>(most / 8, (limit - words - kBlockReach) / width + 1));
 }
 
 } // namespace
