@@ -330,7 +330,7 @@ TEST(FrameDecoder, AnOutputHeldIn16BitsDecodesTheSameValues)
 }
 
 // The peak is the first value of the largest magnitude, of either sign and in whichever
-// frame, whether the output holds 16 bits or 32.
+// frame, whether the output holds 16 bits or 32, or goes on in 32 after it.
 TEST(FrameDecoder, ThePeakIsTheFirstValueOfLargestMagnitude)
 {
     const SCodecParams& params = SCodecParams::SetA();
@@ -348,6 +348,11 @@ TEST(FrameDecoder, ThePeakIsTheFirstValueOfLargestMagnitude)
         {"the negative extreme of 16 bits", CHandFrames(params).Frame(true, 16, 0, {32767, -32768}).Terminator(1),
          -32768},
         {"beyond 16 bits", CHandFrames(params).Frame(true, 16, 1, {32767, 1, -5}).Terminator(1), 32768},
+        // The third difference makes the second frame's value 32768: the stroke goes on in 32
+        // bits there, after the first value of that magnitude.
+        {"an equal one that takes the stroke beyond 16 bits",
+         CHandFrames(params).Frame(true, 16, 0, {32767, -32768, -32768}).Frame(false, 16, 3, {1}).Terminator(1),
+         -32768},
         {"no values", CHandFrames(params).Terminator(1), 0},
     };
     for (const auto& c : cases) {
