@@ -521,9 +521,8 @@ const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width
             Unpack<4>(own, end, width, mine, scratch.residuals.data());
         else
             Unpack<3>(own, end, width, mine, scratch.residuals.data());
-        // Words go per channel only where a stroke has more than one, and one has at most two.
         for (int32_t k = 0; k < mine; ++k)
-            residuals[channel + k * kMaxChannels] = scratch.residuals[size_t(k)];
+            residuals[channel + k * channels] = scratch.residuals[size_t(k)];
     }
     return words;
 }
