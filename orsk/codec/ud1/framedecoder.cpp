@@ -245,13 +245,12 @@ std::vector<int32_t>& FrameScratch()
     return scratch;
 }
 
-// The channel of each word of a restart frame, each channel's words side by side, with room
-// for one more, and the residuals of one channel: one per thread, so that a file of
-// thousands of short strokes does not allocate them for every stroke.
+// Each channel's words of a restart frame side by side, with room for one more, and each
+// channel's residuals: one per thread, so that a file of thousands of short strokes does
+// not allocate them for every stroke.
 struct SPerChannelScratch {
-    std::vector<uint8_t> order;
     std::array<std::vector<uint8_t>, CFrameDecoder::kMaxChannels> words;
-    std::vector<int32_t> residuals;
+    std::array<std::vector<int32_t>, CFrameDecoder::kMaxChannels> residuals;
 };
 
 SPerChannelScratch& PerChannelScratch()
@@ -260,16 +259,31 @@ SPerChannelScratch& PerChannelScratch()
     return scratch;
 }
 
-// Copies the words of a frame from words to the channel each belongs to; answers the place
-// after them.
+// Copies the words of a frame, in the runs they were written in, from words to the channel
+// each belongs to; answers the place after them.
 template <int32_t Bytes>
-const uint8_t* GatherWords(const uint8_t* words, const std::vector<uint8_t>& order,
+const uint8_t* GatherWords(const uint8_t* words, const SPerChannelRuns& runs,
                            std::array<uint8_t*, CFrameDecoder::kMaxChannels>& to)
 {
-    for (const uint8_t channel : order) {
-        std::memcpy(to[channel], words, Bytes);
-        to[channel] += Bytes;
-        words += Bytes;
+    for (int64_t turn = 0; turn < runs.turns; ++turn) {
+        std::memcpy(to[0], words, Bytes);
+        std::memcpy(to[1], words + Bytes, Bytes);
+        to[0] += Bytes;
+        to[1] += Bytes;
+        words += 2 * Bytes;
+    }
+    for (size_t channel = 0; channel < to.size(); ++channel) {
+        const auto bytes = size_t(runs.rest[channel]) * Bytes;
+        std::memcpy(to[channel], words, bytes);
+        to[channel] += bytes;
+        words += bytes;
+    }
+    for (size_t channel = 0; channel < to.size(); ++channel) {
+        if (runs.partial[channel]) {
+            std::memcpy(to[channel], words, Bytes);
+            to[channel] += Bytes;
+            words += Bytes;
+        }
     }
     return words;
 }
@@ -497,33 +511,42 @@ const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width
     const int32_t wordBits = m_params.wordBits;
     const size_t wordBytes = size_t(wordBits / 8);
     SPerChannelScratch& scratch = PerChannelScratch();
-    PerChannelWordOrder(width, count, channels, wordBits, scratch.order);
     std::array<uint8_t*, kMaxChannels> to{};
+    std::array<int32_t, kMaxChannels> mine{};
     for (int32_t channel = 0; channel < channels; ++channel) {
+        mine[size_t(channel)] = ChannelValues(count, channels, channel);
         std::vector<uint8_t>& own = scratch.words[size_t(channel)];
-        const int32_t ownWords = ResidualWords(width, ChannelValues(count, channels, channel), wordBits);
-        own.resize(size_t(ownWords + 1) * wordBytes);
+        own.resize(size_t(ResidualWords(width, mine[size_t(channel)], wordBits) + 1) * wordBytes);
         to[size_t(channel)] = own.data();
     }
+    const SPerChannelRuns runs = PerChannelRuns(width, count, channels, wordBits);
     if (wordBytes == 4)
-        words = GatherWords<4>(words, scratch.order, to);
+        words = GatherWords<4>(words, runs, to);
     else
-        words = GatherWords<3>(words, scratch.order, to);
+        words = GatherWords<3>(words, runs, to);
     for (int32_t channel = 0; channel < channels; ++channel) {
-        const int32_t mine = ChannelValues(count, channels, channel);
-        scratch.residuals.resize(size_t(mine));
-        const uint8_t* own = scratch.words[size_t(channel)].data();
-        uint8_t* const end = to[size_t(channel)];
+        std::vector<int32_t>& own = scratch.residuals[size_t(channel)];
+        own.resize(size_t(mine[size_t(channel)]));
         // The unpacking may read a word past the last, as it reads into the header behind a
         // frame's words.
-        std::fill_n(end, wordBytes, uint8_t(0));
+        std::fill_n(to[size_t(channel)], wordBytes, uint8_t(0));
         if (wordBytes == 4)
-            Unpack<4>(own, end, width, mine, scratch.residuals.data());
+            Unpack<4>(scratch.words[size_t(channel)].data(), to[size_t(channel)], width, int32_t(own.size()),
+                      own.data());
         else
-            Unpack<3>(own, end, width, mine, scratch.residuals.data());
-        for (int32_t k = 0; k < mine; ++k)
-            residuals[channel + k * channels] = scratch.residuals[size_t(k)];
+            Unpack<3>(scratch.words[size_t(channel)].data(), to[size_t(channel)], width, int32_t(own.size()),
+                      own.data());
     }
+    // Channel 0 has as many values as channel 1, or one more.
+    const int32_t* first = scratch.residuals[0].data();
+    const int32_t* second = scratch.residuals[1].data();
+    int32_t k = 0;
+    for (; k < mine[1]; ++k) {
+        residuals[2 * k] = first[k];
+        residuals[2 * k + 1] = second[k];
+    }
+    for (; k < mine[0]; ++k)
+        residuals[k * channels] = first[k];
     return words;
 }
 
@@ -768,7 +791,7 @@ private:
 
 CFrameDecoder::EResult CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t base, uint32_t size,
                                                   int32_t channels, CSmpStream& out, SScan& scan,
-                                                  const std::vector<SFrameAt>& cuts,
+                                                  std::span<const SFrameAt> cuts,
                                                   const TBeforeHeader& beforeHeader, int32_t& largest)
 {
     // The walk goes on beside the threads that find the pieces' ends as the pieces come;
@@ -893,15 +916,17 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
     // Where more threads may help, a stroke walked past two pieces' values before its end is
     // decoded in pieces.
     const bool divisible = m_pieces > 1;
-    std::vector<SFrameAt> cuts{{at, 0}};
+    // The first frame and the two pieces' cuts behind it: on the stack, as most strokes are
+    // not cut at all.
+    std::array<SFrameAt, 3> cuts{{{at, 0}}};
     SScan scan{at};
     EResult scanned = Scan(data, base, size, channels, scan, divisible ? m_pieceValues : UINT64_MAX, beforeHeader);
     if (scanned == RESULT_OK && !scan.ended) {
-        cuts.push_back({uint32_t(scan.position), uint32_t(scan.values)});
+        cuts[1] = {uint32_t(scan.position), uint32_t(scan.values)};
         scanned = Scan(data, base, size, channels, scan, 2 * uint64_t(m_pieceValues), beforeHeader);
     }
     if (scanned == RESULT_OK && !scan.ended) {
-        cuts.push_back({uint32_t(scan.position), uint32_t(scan.values)});
+        cuts[2] = {uint32_t(scan.position), uint32_t(scan.values)};
         int32_t largest = 0;
         scanned = DecodeSplit(data, base, size, channels, out, scan, cuts, beforeHeader, largest);
         if (scanned == RESULT_OK) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "orsk/codec/internal/codecparams.h"
@@ -155,7 +156,7 @@ private:
     // one thread. largest receives the largest value as Decode's peak does. base is the
     // input position of data[0], for the ranges reported consumed.
     EResult DecodeSplit(const uint8_t* data, uint32_t base, uint32_t size, int32_t channels, CSmpStream& out,
-                        SScan& scan, const std::vector<SFrameAt>& cuts, const TBeforeHeader& beforeHeader,
+                        SScan& scan, std::span<const SFrameAt> cuts, const TBeforeHeader& beforeHeader,
                         int32_t& largest);
     // What the threads of DecodeSplit share.
     class CSplit;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,16 @@ inline int32_t ChannelValues(int32_t count, int32_t channels, int32_t channel)
 }
 
 int32_t PerChannelWords(int32_t width, int32_t count, int32_t channels, int32_t wordBits);
+
+// The order of a frame packed per channel as runs: turns pairs of whole words, channel 0's
+// first of each; then the whole words left to each channel, channel 0's first; then each
+// channel's partial word, if it has one, channel 0's first. One channel has no turns.
+struct SPerChannelRuns {
+    int64_t turns = 0;
+    std::array<int64_t, 2> rest{};
+    std::array<bool, 2> partial{};
+};
+SPerChannelRuns PerChannelRuns(int32_t width, int32_t count, int32_t channels, int32_t wordBits);
 
 // The channel of every word of a frame packed per channel, in the order they are written.
 void PerChannelWordOrder(int32_t width, int32_t count, int32_t channels, int32_t wordBits,
