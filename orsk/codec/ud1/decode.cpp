@@ -78,34 +78,40 @@ void CDecode::DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info,
 
     // The layout's word positions name frame headers; each becomes the count of values
     // decoded in front of it. A position that is no frame header is a corrupt section.
+    // The callback holds one reference to them, small enough for it to need no allocation of
+    // its own: a file of thousands of short samples would otherwise make one for each.
     const uint64_t unit = uint64_t(params.bytesPerWord);
-    const uint64_t firstEndAt = uint64_t(uint32_t(layout.m_firstEnd)) * unit;
-    const uint64_t loopStartAt = uint64_t(uint32_t(layout.m_loopStart)) * unit;
-    const uint64_t endAt = uint64_t(uint32_t(layout.m_end)) * unit;
-    int found = 0;
+    struct SMarks {
+        uint64_t firstEndAt;
+        uint64_t loopStartAt;
+        uint64_t endAt;
+        SSmpHeader& header;
+        int found = 0;
+    } marks{uint64_t(uint32_t(layout.m_firstEnd)) * unit, uint64_t(uint32_t(layout.m_loopStart)) * unit,
+            uint64_t(uint32_t(layout.m_end)) * unit, header};
     int32_t peak = 0;
     CFrameDecoder decoder(params);
     decoder.SetPieces(m_strokeThreads);
     decoder.SetOnConsumed(m_onConsumed);
     const CFrameDecoder::EResult result = decoder.Decode(
         in, header.channels, out,
-        [&](uint32_t position, uint32_t values) {
+        [&marks](uint32_t position, uint32_t values) {
             const auto count = int32_t(values);
-            if (position == firstEndAt) {
-                header.firstEnd = count;
-                found |= 1;
+            if (position == marks.firstEndAt) {
+                marks.header.firstEnd = count;
+                marks.found |= 1;
             }
-            if (position == loopStartAt) {
-                header.loopStart = count;
-                found |= 2;
+            if (position == marks.loopStartAt) {
+                marks.header.loopStart = count;
+                marks.found |= 2;
             }
-            if (position == endAt) {
-                header.end = count;
-                found |= 4;
+            if (position == marks.endAt) {
+                marks.header.end = count;
+                marks.found |= 4;
             }
         },
         &peak);
-    Require(result == CFrameDecoder::RESULT_OK && found == 7);
+    Require(result == CFrameDecoder::RESULT_OK && marks.found == 7);
 
     header.peak = peak;
     header.bits = kDecodedBits;
