@@ -108,15 +108,15 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
     for (const SMapEntry& entry : file.m_map.m_entries) {
         const auto [job, added] = jobOfId.emplace(entry.m_sampleId, m_jobs.size());
         if (added)
-            m_jobs.push_back(std::make_unique<CDecodeData>(entry.m_sampleId, data, length, arena));
+            m_jobs.emplace_back(entry.m_sampleId, data, length, arena);
         m_jobOfEntry.push_back(job->second);
     }
     const TStrokeExtents& extents = m_decoder->LocateStrokes();
     std::vector<CDecodeData*> byPlace;
-    for (const auto& job : m_jobs) {
-        if (const auto extent = extents.find(job->GetSampleId()); extent != extents.end())
-            job->SetExtent(extent->second);
-        byPlace.push_back(job.get());
+    for (CDecodeData& job : m_jobs) {
+        if (const auto extent = extents.find(job.GetSampleId()); extent != extents.end())
+            job.SetExtent(extent->second);
+        byPlace.push_back(&job);
     }
     // Units hold strokes that follow each other without a gap, so that a decoded unit
     // gives back one range of the file; a stroke the decoder could not place goes alone.
@@ -177,7 +177,7 @@ void CDecodeMultiThreaded::OnAllDone()
     // An entry whose sample an earlier entry shares gets a copy of that stroke.
     std::vector<const CSmpStreamBridgeDecode*> delivered(m_jobs.size(), nullptr);
     for (const size_t index : m_jobOfEntry) {
-        CDecodeData& job = *m_jobs[index];
+        CDecodeData& job = m_jobs[index];
         if (const CSmpStreamBridgeDecode* first = delivered[index]) {
             auto copy = std::make_unique<CSmpStreamBridgeDecode>();
             copy->ShareFrom(*first);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,7 @@
 
 #include "orsk/codec/codecformat.h"
 #include "orsk/codec/internal/strokeextent.h"
+#include "orsk/codec/util/internal/decodedata.h"
 #include "orsk/codec/util/strokedata.h"
 #include "orsk/thread/multithreadbase.h"
 
@@ -22,7 +24,6 @@ struct SSampleFile;
 
 namespace Orsk::Codec::Util {
 
-class CDecodeData;
 class CDecodedPages;
 class INotifyDecode;
 
@@ -96,8 +97,10 @@ private:
     SSampleFile* m_sampleFile = nullptr;
     std::vector<SStrokeData>* m_results = nullptr;
     int m_maxThreads = 0;
-    // One per distinct sample id, in the order of first appearance in the key map.
-    std::vector<std::unique_ptr<CDecodeData>> m_jobs;
+    // One per distinct sample id, in the order of first appearance in the key map; a deque,
+    // so that they stay in place as it grows and come a block of them at a time, not one
+    // allocation for each of thousands of short samples.
+    std::deque<CDecodeData> m_jobs;
     // The job of each key-map entry, in the map's order.
     std::vector<size_t> m_jobOfEntry;
     // The jobs of the workers, the largest first.
