@@ -1,7 +1,7 @@
 #include "orsk/codec/util/decodemultithreaded.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <numeric>
 
 #include <wx/filename.h>
 #include <wx/thread.h>
@@ -102,14 +102,27 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
     const uint32_t length = m_file->GetLength();
     m_pages = std::make_unique<CDecodedPages>(data, length);
     const auto arena = length >= kArenaPayloadBytes ? std::make_shared<CValueArena>(kArenaRegionBytes) : nullptr;
-    std::unordered_map<uint32_t, size_t> jobOfId;
-    jobOfId.reserve(file.m_map.m_entries.size());
+    // Entries that name one sample share the job of the first of them. Ordered by id, each
+    // entry finds that first one beside it: no node is allocated (and freed) per entry, as a
+    // map of ids would for each of thousands of samples.
+    const std::vector<SMapEntry>& entries = file.m_map.m_entries;
+    std::vector<uint32_t> byId(entries.size());
+    std::iota(byId.begin(), byId.end(), 0u);
+    std::stable_sort(byId.begin(), byId.end(),
+                     [&entries](uint32_t a, uint32_t b) { return entries[a].m_sampleId < entries[b].m_sampleId; });
+    std::vector<uint32_t> firstOfId(entries.size());
+    for (size_t i = 0; i < byId.size(); ++i) {
+        const bool repeats = i > 0 && entries[byId[i - 1]].m_sampleId == entries[byId[i]].m_sampleId;
+        firstOfId[byId[i]] = repeats ? firstOfId[byId[i - 1]] : byId[i];
+    }
     m_jobOfEntry.clear();
-    for (const SMapEntry& entry : file.m_map.m_entries) {
-        const auto [job, added] = jobOfId.emplace(entry.m_sampleId, m_jobs.size());
-        if (added)
-            m_jobs.emplace_back(entry.m_sampleId, data, length, arena);
-        m_jobOfEntry.push_back(job->second);
+    for (size_t entry = 0; entry < entries.size(); ++entry) {
+        if (firstOfId[entry] == entry) {
+            m_jobOfEntry.push_back(m_jobs.size());
+            m_jobs.emplace_back(entries[entry].m_sampleId, data, length, arena);
+        } else {
+            m_jobOfEntry.push_back(m_jobOfEntry[firstOfId[entry]]);
+        }
     }
     const TStrokeExtents& extents = m_decoder->LocateStrokes();
     std::vector<CDecodeData*> byPlace;
