@@ -22,25 +22,25 @@ std::shared_ptr<uint8_t> CValueArena::NewRegion(size_t bytes, ELargeBlockUse use
 CValueArena::SBlock CValueArena::Take(size_t bytes, ELargeBlockUse use)
 {
     const size_t rounded = (bytes + kAlignment - 1) & ~(kAlignment - 1);
-    {
-        const std::lock_guard lock(m_mutex);
-        auto best = m_recycled.end();
-        for (auto it = m_recycled.begin(); it != m_recycled.end(); ++it) {
-            if (it->bytes >= rounded && (best == m_recycled.end() || it->bytes < best->bytes))
-                best = it;
-        }
-        if (best != m_recycled.end()) {
-            SBlock block = std::move(best->block);
-            m_recycled.erase(best);
-            return block;
-        }
+    // One hold of the lock for the common case, a block cut from the region: workers that
+    // take a block for each of thousands of short strokes otherwise meet at it twice each.
+    std::unique_lock lock(m_mutex);
+    auto best = m_recycled.end();
+    for (auto it = m_recycled.begin(); it != m_recycled.end(); ++it) {
+        if (it->bytes >= rounded && (best == m_recycled.end() || it->bytes < best->bytes))
+            best = it;
+    }
+    if (best != m_recycled.end()) {
+        SBlock block = std::move(best->block);
+        m_recycled.erase(best);
+        return block;
     }
     if (rounded > m_regionBytes) {
+        lock.unlock();
         std::shared_ptr<uint8_t> own = NewRegion(rounded, use);
         uint8_t* data = own.get();
         return {std::move(own), data};
     }
-    const std::lock_guard lock(m_mutex);
     if (!m_region || m_regionBytes - m_used < rounded) {
         // No block will be cut from the rest of the region left: its pages go back, above
         // all the part of a huge page that the last block's end brought in.
