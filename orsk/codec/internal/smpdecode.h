@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "orsk/codec/internal/strokeextent.h"
+#include "orsk/codec/internal/strokeextents.h"
 
 namespace Orsk::Codec {
 
@@ -36,9 +36,9 @@ public:
     // strokes first and lets go of a stroke's bytes once it is decoded; a sample missing
     // from it is one the decoder cannot place. Called after the header step; valid until
     // the trailer step.
-    virtual const TStrokeExtents& LocateStrokes() const
+    virtual const CStrokeExtents& LocateStrokes() const
     {
-        static const TStrokeExtents none;
+        static const CStrokeExtents none;
         return none;
     }
     // Completes the file once every stroke was decoded.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 
 namespace Orsk::Codec {
 
@@ -13,10 +12,5 @@ struct SStrokeExtent {
 
     bool operator==(const SStrokeExtent&) const = default;
 };
-
-// The stroke sections of a container by sample id. Hashed: in a file of thousands of
-// strokes, each is looked up once as it is decoded, and a tree's walk down to it missed the
-// cache at most of its steps.
-using TStrokeExtents = std::unordered_map<uint32_t, SStrokeExtent>;
 
 } // namespace Orsk::Codec

@@ -161,8 +161,9 @@ void CDecode::IndexSections(CBinStream& in)
         // The last section of a file cut short claims more than the file holds.
         const uint64_t end = std::min<uint64_t>(uint64_t(framing.GetBodyStart()) + framing.GetHeader().length,
                                                 in.GetLength());
-        m_strokes.emplace(id, SStrokeExtent{at, uint32_t(end - at)});
+        m_strokes.Add(id, SStrokeExtent{at, uint32_t(end - at)});
     }
+    m_strokes.Order();
 }
 
 void CDecode::KeepNamedStrokes(const SSampleFile& file)
@@ -172,8 +173,7 @@ void CDecode::KeepNamedStrokes(const SSampleFile& file)
     for (const SMapEntry& entry : file.m_map.m_entries)
         named.push_back(entry.m_sampleId);
     std::sort(named.begin(), named.end());
-    std::erase_if(m_strokes,
-                  [&named](const auto& stroke) { return !std::binary_search(named.begin(), named.end(), stroke.first); });
+    m_strokes.KeepIf([&named](uint32_t id) { return std::binary_search(named.begin(), named.end(), id); });
 }
 
 void CDecode::ReadMeta(CBinStream& in, SSampleFile& file)

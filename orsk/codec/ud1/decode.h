@@ -27,7 +27,7 @@ public:
     // and the segment positions in values.
     void DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info, CSmpStream& out) override;
     // Every stroke section of a sample the map names, by sample id.
-    const TStrokeExtents& LocateStrokes() const override { return m_strokes; }
+    const CStrokeExtents& LocateStrokes() const override { return m_strokes; }
     void DecodeTrailer(CBinStream& in, SSampleFile& file) override;
 
     const SCodecFormat& GetFormat() const { return m_format; }
@@ -45,7 +45,7 @@ private:
     void ReadMeta(CBinStream& in, SSampleFile& file);
 
     // Filled by DecodeHeader and only read afterwards, by the stroke jobs at once.
-    TStrokeExtents m_strokes;
+    CStrokeExtents m_strokes;
     // Where the walk found the other sections.
     CSectionIndex m_sections;
     // The older containers' zones, collected from the map and the stroke sections.

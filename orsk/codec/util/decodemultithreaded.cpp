@@ -124,7 +124,7 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
             m_jobOfEntry.push_back(m_jobOfEntry[firstOfId[entry]]);
         }
     }
-    const TStrokeExtents& extents = m_decoder->LocateStrokes();
+    const CStrokeExtents& extents = m_decoder->LocateStrokes();
     std::vector<CDecodeData*> byPlace;
     for (CDecodeData& job : m_jobs) {
         if (const auto extent = extents.find(job.GetSampleId()); extent != extents.end())

@@ -196,7 +196,7 @@ TEST_F(CodecJobs, TheDecoderPlacesEveryStroke)
         auto decoder = CreateDecoder(DetectFormat(in), "set");
         SSampleFile file;
         decoder->DecodeHeader(in, file);
-        const TStrokeExtents extents = decoder->LocateStrokes();
+        const CStrokeExtents extents = decoder->LocateStrokes();
         SCOPED_TRACE(testing::Message() << "variant " << format.variant);
         ASSERT_EQ(extents.size(), 3u);
         EXPECT_GT(extents.at(9).bytes, extents.at(6).bytes);
@@ -216,7 +216,7 @@ TEST_F(CodecJobs, TheDecoderPlacesEveryStroke)
         auto cutDecoder = CreateDecoder(DetectFormat(part), "set");
         SSampleFile cutFile;
         cutDecoder->DecodeHeader(part, cutFile);
-        const TStrokeExtents cutExtents = cutDecoder->LocateStrokes();
+        const CStrokeExtents cutExtents = cutDecoder->LocateStrokes();
         EXPECT_EQ(cutExtents.size(), extents.size());
         for (const auto& [id, extent] : cutExtents) {
             if (extent.at == inFile.back().at) {
@@ -247,7 +247,7 @@ TEST_F(CodecJobs, TheHeaderStepReadsEachStrokeHeaderOnce)
         decoder->DecodeHeader(in, file);
         EXPECT_EQ(file.HasCategory(), optionalRecords);
         EXPECT_EQ(file.HasPreset(), optionalRecords);
-        const TStrokeExtents extents = decoder->LocateStrokes();
+        const CStrokeExtents extents = decoder->LocateStrokes();
         ASSERT_EQ(extents.size(), samples.size());
         for (const auto& [id, extent] : extents)
             EXPECT_EQ(in.m_readsAt[extent.at], 1) << "sample " << id;

@@ -1,0 +1,39 @@
+#include "orsk/codec/internal/strokeextents.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Orsk::Codec {
+
+namespace {
+
+bool ById(const CStrokeExtents::TEntry& a, const CStrokeExtents::TEntry& b) { return a.first < b.first; }
+
+} // namespace
+
+void CStrokeExtents::Order()
+{
+    // Sections come in the order of their ids in files written front to back, so this is
+    // mostly a check.
+    if (!std::is_sorted(m_entries.begin(), m_entries.end(), ById))
+        std::stable_sort(m_entries.begin(), m_entries.end(), ById);
+    m_entries.erase(std::unique(m_entries.begin(), m_entries.end(),
+                                [](const TEntry& a, const TEntry& b) { return a.first == b.first; }),
+                    m_entries.end());
+}
+
+CStrokeExtents::const_iterator CStrokeExtents::find(uint32_t id) const
+{
+    const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), TEntry{id, {}}, ById);
+    return found != m_entries.end() && found->first == id ? found : m_entries.end();
+}
+
+const SStrokeExtent& CStrokeExtents::at(uint32_t id) const
+{
+    const auto found = find(id);
+    if (found == m_entries.end())
+        throw std::out_of_range("no stroke of that sample");
+    return found->second;
+}
+
+} // namespace Orsk::Codec
