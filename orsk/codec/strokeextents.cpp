@@ -22,6 +22,20 @@ void CStrokeExtents::Order()
                     m_entries.end());
 }
 
+void CStrokeExtents::KeepOnly(const std::vector<uint32_t>& ids)
+{
+    // Both in order: one pass over each.
+    auto wanted = ids.begin();
+    size_t kept = 0;
+    for (const TEntry& entry : m_entries) {
+        while (wanted != ids.end() && *wanted < entry.first)
+            ++wanted;
+        if (wanted != ids.end() && *wanted == entry.first)
+            m_entries[kept++] = entry;
+    }
+    m_entries.resize(kept);
+}
+
 CStrokeExtents::const_iterator CStrokeExtents::find(uint32_t id) const
 {
     const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), TEntry{id, {}}, ById);

@@ -22,12 +22,8 @@ public:
     // Orders what was added by id; of the sections of one id, the one added first stays,
     // as a walk from the start would find it.
     void Order();
-    // Keeps the strokes whose ids keep answers true for, in order.
-    template <typename Keep>
-    void KeepIf(Keep&& keep)
-    {
-        std::erase_if(m_entries, [&keep](const TEntry& entry) { return !keep(entry.first); });
-    }
+    // Once ordered: keeps the strokes of ids, which are in ascending order, repeats allowed.
+    void KeepOnly(const std::vector<uint32_t>& ids);
     void clear() { m_entries.clear(); }
 
     // Once ordered.

@@ -173,7 +173,7 @@ void CDecode::KeepNamedStrokes(const SSampleFile& file)
     for (const SMapEntry& entry : file.m_map.m_entries)
         named.push_back(entry.m_sampleId);
     std::sort(named.begin(), named.end());
-    m_strokes.KeepIf([&named](uint32_t id) { return std::binary_search(named.begin(), named.end(), id); });
+    m_strokes.KeepOnly(named);
 }
 
 void CDecode::ReadMeta(CBinStream& in, SSampleFile& file)

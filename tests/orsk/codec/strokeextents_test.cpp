@@ -36,7 +36,7 @@ TEST(StrokeExtents, FindsEachIdAtTheFirstSectionFoundOfIt)
     EXPECT_EQ(extents.find(2), extents.end());
     EXPECT_THROW(extents.at(2), std::out_of_range);
 
-    extents.KeepIf([](uint32_t id) { return id != 3; });
+    extents.KeepOnly({1, 1, 2, 7, 9});
     EXPECT_EQ(IdsAndPlaces(extents), (std::vector<std::pair<uint32_t, uint32_t>>{{1, 160}, {7, 100}}));
     EXPECT_EQ(extents.find(3), extents.end());
 }
