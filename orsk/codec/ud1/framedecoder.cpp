@@ -525,19 +525,21 @@ const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width
     else
         words = GatherWords<3>(words, runs, to);
     for (int32_t channel = 0; channel < channels; ++channel) {
+        const int32_t values = mine[size_t(channel)];
         std::vector<int32_t>& own = scratch.residuals[size_t(channel)];
-        own.resize(size_t(mine[size_t(channel)]));
+        own.resize(size_t(values));
+        const uint8_t* const packed = scratch.words[size_t(channel)].data();
+        uint8_t* const end = to[size_t(channel)];
         // The unpacking may read a word past the last, as it reads into the header behind a
         // frame's words.
-        std::fill_n(to[size_t(channel)], wordBytes, uint8_t(0));
+        std::fill_n(end, wordBytes, uint8_t(0));
         if (wordBytes == 4)
-            Unpack<4>(scratch.words[size_t(channel)].data(), to[size_t(channel)], width, int32_t(own.size()),
-                      own.data());
+            Unpack<4>(packed, end, width, values, own.data());
         else
-            Unpack<3>(scratch.words[size_t(channel)].data(), to[size_t(channel)], width, int32_t(own.size()),
-                      own.data());
+            Unpack<3>(packed, end, width, values, own.data());
     }
-    // Channel 0 has as many values as channel 1, or one more.
+    // Only frames of two channels are packed per channel; channel 0 has as many values as
+    // channel 1, or one more.
     const int32_t* first = scratch.residuals[0].data();
     const int32_t* second = scratch.residuals[1].data();
     int32_t k = 0;
@@ -546,7 +548,7 @@ const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width
         residuals[2 * k + 1] = second[k];
     }
     for (; k < mine[0]; ++k)
-        residuals[k * channels] = first[k];
+        residuals[2 * k] = first[k];
     return words;
 }
 
