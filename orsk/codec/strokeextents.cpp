@@ -13,8 +13,8 @@ bool ById(const CStrokeExtents::TEntry& a, const CStrokeExtents::TEntry& b) { re
 
 void CStrokeExtents::Order()
 {
-    // Sections come in the order of their ids in files written front to back, so this is
-    // mostly a check.
+    // The files this program writes hold their sections in the order of the ids, and for
+    // them this is a check.
     if (!std::is_sorted(m_entries.begin(), m_entries.end(), ById))
         std::stable_sort(m_entries.begin(), m_entries.end(), ById);
     m_entries.erase(std::unique(m_entries.begin(), m_entries.end(),

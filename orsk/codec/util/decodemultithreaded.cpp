@@ -47,6 +47,23 @@ constexpr uint32_t kUnitsPerThread = 8;
 // do not fill: cut from a region, its end would bring in the whole huge page it falls in.
 constexpr size_t kArenaRegionBytes = size_t(16) << 20;
 
+// For each entry, the first entry that names the same sample (itself, for the first). In the
+// order of their ids each entry finds that first one beside it: no node is allocated and
+// freed for each entry, as a map of ids would for each of thousands of samples.
+std::vector<uint32_t> FirstOfEachId(const std::vector<SMapEntry>& entries)
+{
+    std::vector<uint32_t> byId(entries.size());
+    std::iota(byId.begin(), byId.end(), 0u);
+    std::stable_sort(byId.begin(), byId.end(),
+                     [&entries](uint32_t a, uint32_t b) { return entries[a].m_sampleId < entries[b].m_sampleId; });
+    std::vector<uint32_t> first(entries.size());
+    for (size_t i = 0; i < byId.size(); ++i) {
+        const bool repeats = i > 0 && entries[byId[i - 1]].m_sampleId == entries[byId[i]].m_sampleId;
+        first[byId[i]] = repeats ? first[byId[i - 1]] : byId[i];
+    }
+    return first;
+}
+
 } // namespace
 
 CDecodeMultiThreaded::CDecodeMultiThreaded(const wxString& path, INotifyDecode& listener)
@@ -102,19 +119,9 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
     const uint32_t length = m_file->GetLength();
     m_pages = std::make_unique<CDecodedPages>(data, length);
     const auto arena = length >= kArenaPayloadBytes ? std::make_shared<CValueArena>(kArenaRegionBytes) : nullptr;
-    // Entries that name one sample share the job of the first of them. Ordered by id, each
-    // entry finds that first one beside it: no node is allocated (and freed) per entry, as a
-    // map of ids would for each of thousands of samples.
+    // Entries that name one sample share the job of the first of them.
     const std::vector<SMapEntry>& entries = file.m_map.m_entries;
-    std::vector<uint32_t> byId(entries.size());
-    std::iota(byId.begin(), byId.end(), 0u);
-    std::stable_sort(byId.begin(), byId.end(),
-                     [&entries](uint32_t a, uint32_t b) { return entries[a].m_sampleId < entries[b].m_sampleId; });
-    std::vector<uint32_t> firstOfId(entries.size());
-    for (size_t i = 0; i < byId.size(); ++i) {
-        const bool repeats = i > 0 && entries[byId[i - 1]].m_sampleId == entries[byId[i]].m_sampleId;
-        firstOfId[byId[i]] = repeats ? firstOfId[byId[i - 1]] : byId[i];
-    }
+    const std::vector<uint32_t> firstOfId = FirstOfEachId(entries);
     m_jobOfEntry.clear();
     for (size_t entry = 0; entry < entries.size(); ++entry) {
         if (firstOfId[entry] == entry) {
