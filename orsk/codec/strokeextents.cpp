@@ -38,7 +38,19 @@ void CStrokeExtents::KeepOnly(const std::vector<uint32_t>& ids)
 
 CStrokeExtents::const_iterator CStrokeExtents::find(uint32_t id) const
 {
-    const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), TEntry{id, {}}, ById);
+    if (m_entries.empty())
+        return m_entries.end();
+    // Each sample is looked up twice as it is decoded, by ids that follow no pattern the
+    // branch predictor could learn: the half is chosen by a conditional move, not a branch
+    // that half of the steps would mispredict.
+    const TEntry* first = m_entries.data();
+    for (size_t count = m_entries.size(); count > 1;) {
+        const size_t half = count / 2;
+        first = first[half - 1].first < id ? first + half : first;
+        count -= half;
+    }
+    first = first->first < id ? first + 1 : first;
+    const auto found = m_entries.begin() + (first - m_entries.data());
     return found != m_entries.end() && found->first == id ? found : m_entries.end();
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 
 #include <wx/string.h>
@@ -215,6 +216,17 @@ void PredictOrder(int32_t order, const std::array<std::array<int32_t, 7>, 2>& hi
 template <int32_t Channels>
 void KeepHistory(std::array<std::array<int32_t, 7>, 2>& history, const int32_t* values, int32_t count)
 {
+    if (count >= 7 * Channels) {
+        // Nearly every frame: each channel's seven last values are all in it, at places
+        // known when compiled once its last value is found.
+        for (int32_t c = 0; c < Channels; ++c) {
+            const int32_t* last = values + c + (count - c - 1) / Channels * Channels;
+#pragma GCC unroll 7
+            for (int32_t k = 0; k < 7; ++k)
+                history[size_t(c)][size_t(k)] = last[-k * Channels];
+        }
+        return;
+    }
     for (int32_t c = 0; c < Channels && c < count; ++c) {
         std::array<int32_t, 7>& h = history[size_t(c)];
         const int32_t mine = (count - c + Channels - 1) / Channels;
@@ -326,11 +338,28 @@ int64_t Magnitude(const SBounds& bounds)
     return std::max(std::llabs(int64_t(bounds.least)), std::llabs(int64_t(bounds.most)));
 }
 
-// The first of count values of that magnitude.
+// The first of count values of that magnitude. A stroke looks for it once, over a frame,
+// and a short stroke's frame is much of its work: the values are compared a block at a
+// time, side by side, until a block holds it.
 template <typename T>
 int32_t FirstOfMagnitude(const T* values, int32_t count, int64_t magnitude)
 {
-    for (int32_t i = 0; i < count; ++i) {
+    // Wide enough for the magnitude of every T.
+    using TWide = std::conditional_t<sizeof(T) < sizeof(int32_t), int32_t, int64_t>;
+    constexpr int32_t kBlock = 32;
+    const auto least = TWide(-magnitude);
+    const auto most = TWide(magnitude);
+    int32_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        bool found = false;
+        for (int32_t k = 0; k < kBlock; ++k) {
+            const auto value = TWide(values[i + k]);
+            found |= (value == least) | (value == most);
+        }
+        if (found)
+            break;
+    }
+    for (; i < count; ++i) {
         if (std::llabs(int64_t(values[i])) == magnitude)
             return int32_t(values[i]);
     }
