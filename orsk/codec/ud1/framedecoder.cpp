@@ -351,12 +351,12 @@ int32_t FirstOfMagnitude(const T* values, int32_t count, int64_t magnitude)
     const auto most = TWide(magnitude);
     int32_t i = 0;
     for (; i + kBlock <= count; i += kBlock) {
-        bool found = false;
+        int32_t found = 0;
         for (int32_t k = 0; k < kBlock; ++k) {
             const auto value = TWide(values[i + k]);
-            found |= (value == least) | (value == most);
+            found += int32_t(value == least) + int32_t(value == most);
         }
-        if (found)
+        if (found != 0)
             break;
     }
     for (; i < count; ++i) {

@@ -133,9 +133,18 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
     }
     const CStrokeExtents& extents = m_decoder->LocateStrokes();
     std::vector<CDecodeData*> byPlace;
+    byPlace.reserve(m_jobs.size());
+    // The key maps this program writes name their samples in the order of their ids, as
+    // the extents are: each job's extent is then the one behind the last job's, and is
+    // searched for only where it is not.
+    auto extent = extents.begin();
     for (CDecodeData& job : m_jobs) {
-        if (const auto extent = extents.find(job.GetSampleId()); extent != extents.end())
+        if (extent == extents.end() || extent->first != job.GetSampleId())
+            extent = extents.find(job.GetSampleId());
+        if (extent != extents.end()) {
             job.SetExtent(extent->second);
+            ++extent;
+        }
         byPlace.push_back(&job);
     }
     // Units hold strokes that follow each other without a gap, so that a decoded unit

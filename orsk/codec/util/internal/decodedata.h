@@ -14,8 +14,9 @@ class CValueArena;
 namespace Orsk::Codec::Util {
 
 // The job of decoding one sample's stroke: the whole file, its own output and stroke
-// record. The job's worker thread fills them; the runner takes them
-// once the job has reported.
+// record. The job's worker thread makes the output and fills both; the runner takes them
+// once the job has reported. A file of thousands of samples makes their outputs on all the
+// workers, not one after another before any of them starts.
 class CDecodeData {
 public:
     // file (length bytes) must outlive the job. The output holds its values in 16 bits
@@ -29,19 +30,22 @@ public:
     // The whole file, which the job reads through a stream of its worker's.
     const uint8_t* GetFile() const { return m_file; }
     uint32_t GetFileLength() const { return m_length; }
-    CSmpStreamBridgeDecode& GetOutput() { return *m_output; }
+    // Made on first use, on the worker's thread.
+    CSmpStreamBridgeDecode& GetOutput();
     SStrokeInfo& GetInfo() { return m_info; }
     // Where the stroke lies in the file; nothing when the decoder could not place it.
     const SStrokeExtent& GetExtent() const { return m_extent; }
     void SetExtent(const SStrokeExtent& extent) { m_extent = extent; }
 
-    // Hands the output over; the job holds none afterwards.
+    // Hands the output over (made now if the job never asked for it); the job holds none
+    // afterwards.
     std::unique_ptr<CSmpStreamBridgeDecode> TakeOutput();
 
 private:
     uint32_t m_sampleId;
     const uint8_t* m_file;
     uint32_t m_length;
+    std::shared_ptr<CValueArena> m_arena;
     std::unique_ptr<CSmpStreamBridgeDecode> m_output;
     SStrokeInfo m_info;
     SStrokeExtent m_extent;
