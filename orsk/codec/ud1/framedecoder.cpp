@@ -101,6 +101,37 @@ void HistorySums(const std::array<std::array<int32_t, 7>, 2>& history, uint32_t 
     }
 }
 
+// Two channels' values side by side in one register: a pair takes Order additions, where
+// the channels one after the other take twice as many, and the sums of each order stay in
+// a register of their own.
+using TChannelPair = uint32_t __attribute__((vector_size(8)));
+
+template <int32_t Order>
+void PredictPairs(const uint32_t (&sums)[2][Order], int32_t* values, int32_t count)
+{
+    TChannelPair pairSums[Order];
+    for (int32_t k = 0; k < Order; ++k)
+        pairSums[k] = TChannelPair{sums[0][k], sums[1][k]};
+    int32_t j = 0;
+    for (; j + 2 <= count; j += 2) {
+        TChannelPair carry;
+        std::memcpy(&carry, values + j, sizeof carry);
+#pragma GCC unroll 8
+        for (int32_t k = Order - 1; k >= 0; --k) {
+            pairSums[k] += carry;
+            carry = pairSums[k];
+        }
+        std::memcpy(values + j, &carry, sizeof carry);
+    }
+    // The first channel's value of a last, short round.
+    if (j < count) {
+        uint32_t carry = uint32_t(values[j]);
+        for (int32_t k = Order - 1; k >= 0; --k)
+            carry += pairSums[k][0];
+        values[j] = int32_t(carry);
+    }
+}
+
 template <int32_t Order, int32_t Channels>
 void PredictFrame(const std::array<std::array<int32_t, 7>, 2>& history, int32_t* values, int32_t count)
 {
@@ -111,6 +142,10 @@ void PredictFrame(const std::array<std::array<int32_t, 7>, 2>& history, int32_t*
     } else {
         uint32_t sums[Channels][Order];
         HistorySums(history, sums);
+        if constexpr (Channels == 2) {
+            PredictPairs<Order>(sums, values, count);
+            return;
+        }
         const auto predict = [&](int32_t c, int32_t& value) {
             uint32_t carry = uint32_t(value);
 #pragma GCC unroll 8
