@@ -45,20 +45,38 @@ uint8_t CBinStream::ReadU8Refill()
     return m_window[m_pos++];
 }
 
+// A field that lies whole in the window is taken from it at once: a sample's section is
+// a few dozen such fields, read for each of thousands of samples. One that does not goes
+// byte by byte, each refilling the window or failing as ReadU8 does.
 uint16_t CBinStream::ReadU16BE()
 {
+    if (m_pos + 2 <= m_valid) {
+        const uint8_t* bytes = m_window.get() + m_pos;
+        m_pos += 2;
+        return uint16_t(uint32_t(bytes[0]) << 8 | bytes[1]);
+    }
     const uint32_t high = ReadU8();
     return uint16_t(high << 8 | ReadU8());
 }
 
 uint32_t CBinStream::ReadU24BE()
 {
+    if (m_pos + 3 <= m_valid) {
+        const uint8_t* bytes = m_window.get() + m_pos;
+        m_pos += 3;
+        return uint32_t(bytes[0]) << 16 | uint32_t(bytes[1]) << 8 | bytes[2];
+    }
     const uint32_t high = ReadU16BE();
     return high << 8 | ReadU8();
 }
 
 uint32_t CBinStream::ReadU32BE()
 {
+    if (m_pos + 4 <= m_valid) {
+        const uint8_t* bytes = m_window.get() + m_pos;
+        m_pos += 4;
+        return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+    }
     const uint32_t high = ReadU16BE();
     return high << 16 | ReadU16BE();
 }

@@ -6,6 +6,8 @@
 
 namespace Orsk::Codec {
 
+class CSmpStreamMemory;
+
 // A growable sequence of 32-bit sample values with a cursor, and the header that describes
 // them. Reads never reach past the values that exist: they copy what is there and say how
 // many.
@@ -33,6 +35,10 @@ public:
     // All GetSize values as one array, for a reader that can use them where they are; valid
     // until the stream changes.
     virtual const int32_t* GetValues() const = 0;
+    // The stream as values in memory that a decoder fills in place, or null for one that
+    // takes them only through Append. Asked for each sample decoded: a cast down the three
+    // classes of a decoder's output cost more than some short samples' own bookkeeping.
+    virtual CSmpStreamMemory* AsMemory() { return nullptr; }
 
     const SSmpHeader& GetHeader() const { return m_header; }
     SSmpHeader& GetHeader() { return m_header; }

@@ -26,6 +26,7 @@ public:
     // one throws std::length_error.
     static constexpr uint32_t kMaxValues = 1u << 28;
 
+    CSmpStreamMemory* AsMemory() override { return this; }
     uint32_t GetCursor() const override { return m_cursor; }
     void SetCursor(uint32_t cursor) override { m_cursor = cursor; }
     int32_t* At(uint32_t i) override;

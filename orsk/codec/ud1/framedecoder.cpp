@@ -577,10 +577,15 @@ const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width
     SPerChannelScratch& scratch = PerChannelScratch();
     std::array<uint8_t*, kMaxChannels> to{};
     std::array<int32_t, kMaxChannels> mine{};
+    // Each channel's words with room behind them for the wide steps to take every whole
+    // block, and the word the unpacking may read past the last. The buffers only grow: the
+    // frames of a stroke come in a few sizes, and a buffer made smaller and larger again
+    // would clear its bytes each time.
     for (int32_t channel = 0; channel < channels; ++channel) {
         mine[size_t(channel)] = ChannelValues(count, channels, channel);
         std::vector<uint8_t>& own = scratch.words[size_t(channel)];
-        own.resize(size_t(ResidualWords(width, mine[size_t(channel)], wordBits) + 1) * wordBytes);
+        const size_t bytes = size_t(ResidualWords(width, mine[size_t(channel)], wordBits) + 1) * wordBytes;
+        own.resize(std::max(own.size(), bytes + size_t(kWideReach)));
         to[size_t(channel)] = own.data();
     }
     const SPerChannelRuns runs = PerChannelRuns(width, count, channels, wordBits);
@@ -591,16 +596,16 @@ const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width
     for (int32_t channel = 0; channel < channels; ++channel) {
         const int32_t values = mine[size_t(channel)];
         std::vector<int32_t>& own = scratch.residuals[size_t(channel)];
-        own.resize(size_t(values));
-        const uint8_t* const packed = scratch.words[size_t(channel)].data();
-        uint8_t* const end = to[size_t(channel)];
+        own.resize(std::max(own.size(), size_t(values)));
+        const std::vector<uint8_t>& packed = scratch.words[size_t(channel)];
         // The unpacking may read a word past the last, as it reads into the header behind a
         // frame's words.
-        std::fill_n(end, wordBytes, uint8_t(0));
+        std::fill_n(to[size_t(channel)], wordBytes, uint8_t(0));
+        const uint8_t* const limit = packed.data() + packed.size();
         if (wordBytes == 4)
-            Unpack<4>(packed, end, width, values, own.data());
+            Unpack<4>(packed.data(), limit, width, values, own.data());
         else
-            Unpack<3>(packed, end, width, values, own.data());
+            Unpack<3>(packed.data(), limit, width, values, own.data());
     }
     // Only frames of two channels are packed per channel; channel 0 has as many values as
     // channel 1, or one more.
@@ -939,7 +944,7 @@ void CFrameDecoder::DecodePiece(CSplit& split, bool values, size_t piece, uint32
 CFrameDecoder::SOutput CFrameDecoder::Grow(CSmpStream& out, uint32_t count, std::vector<int32_t>& local)
 {
     SOutput output;
-    output.memory = dynamic_cast<CSmpStreamMemory*>(&out);
+    output.memory = out.AsMemory();
     output.narrow = output.memory != nullptr ? output.memory->GrowNarrow(count) : nullptr;
     if (output.narrow != nullptr) {
         FrameScratch().resize(SFrameHeader::kMaxCount);

@@ -232,15 +232,12 @@ int32_t AdvanceOrder(int32_t order, const uint8_t* words, int32_t blocks, int32_
     return taken;
 }
 
-// The bytes past a block's first that its loads read.
-constexpr int32_t kBlockReach = 8 + 16;
-
 // The blocks that may be taken from words up to limit, of at most most residuals.
 int32_t Blocks(const uint8_t* words, const uint8_t* limit, int32_t width, int32_t most)
 {
-    if (!WideStepsRun() || limit - words < kBlockReach)
+    if (!WideStepsRun() || limit - words < kWideReach)
         return 0;
-    return int32_t(std::min<std::ptrdiff_t>(most / 8, (limit - words - kBlockReach) / width + 1));
+    return int32_t(std::min<std::ptrdiff_t>(most / 8, (limit - words - kWideReach) / width + 1));
 }
 
 } // namespace

@@ -13,6 +13,10 @@ namespace Orsk::Codec::UD1 {
 // first byte of words; eight of them take width bytes, so the rest starts on a byte. The
 // steps that read words read no byte at or past limit.
 
+// The bytes a step reads from where its last block of eight starts: words with this many
+// bytes of room behind the last whole block let the steps take every whole block.
+constexpr int32_t kWideReach = 8 + 16;
+
 // Whether this processor runs the steps.
 bool WideStepsRun();
 
