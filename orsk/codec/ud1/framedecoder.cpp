@@ -1043,6 +1043,8 @@ const uint8_t* CFrameDecoder::DecodeInOrder(const uint8_t* data, const uint8_t* 
     int64_t largest = 0;
     uint32_t largestAt = 0;
     int32_t largestCount = 0;
+    // Where a frame is decoded before it is stored in 16 bits: the thread's own, found once.
+    int32_t* const scratch = FrameScratch().data();
     for (;;) {
         if (m_onConsumed && uint32_t(p - unreported) >= kConsumedStep) {
             m_onConsumed(uint32_t(base + (unreported - data)), uint32_t(p - unreported));
@@ -1052,7 +1054,7 @@ const uint8_t* CFrameDecoder::DecodeInOrder(const uint8_t* data, const uint8_t* 
         p += headerBytes;
         if (header.IsTerminator())
             break;
-        int32_t* frame = narrow != nullptr ? FrameScratch().data() : values + decoded;
+        int32_t* frame = narrow != nullptr ? scratch : values + decoded;
         const int32_t words =
             wordBytes == 4 ? WordsOf<4>(header.width, header.count) : WordsOf<3>(header.width, header.count);
         if (perChannelSet && header.restart) {

@@ -15,15 +15,4 @@ uint32_t SFrameHeader::Pack() const
            (uint32_t(order) & 0xF) << 14 | (uint32_t(count) & kMaxCount);
 }
 
-SFrameHeader SFrameHeader::Unpack(uint32_t word)
-{
-    SFrameHeader header;
-    header.restart = (word >> 23) & 1;
-    header.width = int32_t((word >> 19) & 0xF) + 1;
-    header.loopMark = (word >> 18) & 1;
-    header.order = int32_t((word >> 14) & 0xF);
-    header.count = int32_t(word & kMaxCount);
-    return header;
-}
-
 } // namespace Orsk::Codec::UD1

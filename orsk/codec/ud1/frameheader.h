@@ -27,7 +27,18 @@ struct SFrameHeader {
 
     // Fields outside their ranges are a caller's fault; only their low bits are packed.
     uint32_t Pack() const;
-    static SFrameHeader Unpack(uint32_t word);
+    // Here, where the decoder sees it: it unpacks every frame's header twice, and a call for
+    // each cost a short sample's frames as much as a tenth of their other bookkeeping.
+    static SFrameHeader Unpack(uint32_t word)
+    {
+        SFrameHeader header;
+        header.restart = (word >> 23) & 1;
+        header.width = int32_t((word >> 19) & 0xF) + 1;
+        header.loopMark = (word >> 18) & 1;
+        header.order = int32_t((word >> 14) & 0xF);
+        header.count = int32_t(word & kMaxCount);
+        return header;
+    }
 
     bool operator==(const SFrameHeader&) const = default;
 };
