@@ -144,28 +144,17 @@ void PredictFrame(const std::array<std::array<int32_t, 7>, 2>& history, int32_t*
         HistorySums(history, sums);
         if constexpr (Channels == 2) {
             PredictPairs<Order>(sums, values, count);
-            return;
-        }
-        const auto predict = [&](int32_t c, int32_t& value) {
-            uint32_t carry = uint32_t(value);
+        } else {
+            for (int32_t j = 0; j < count; ++j) {
+                uint32_t carry = uint32_t(values[j]);
 #pragma GCC unroll 8
-            for (int32_t k = Order - 1; k >= 0; --k) {
-                sums[c][k] += carry;
-                carry = sums[c][k];
+                for (int32_t k = Order - 1; k >= 0; --k) {
+                    sums[0][k] += carry;
+                    carry = sums[0][k];
+                }
+                values[j] = int32_t(carry);
             }
-            value = int32_t(carry);
-        };
-        // Whole rounds of the channels first, so that the loop asks nothing of each value,
-        // then the first channel's value of a last, short round.
-        const int32_t whole = count / Channels * Channels;
-        int32_t j = 0;
-        for (; j < whole; j += Channels) {
-#pragma GCC unroll 2
-            for (int32_t c = 0; c < Channels; ++c)
-                predict(c, values[j + c]);
         }
-        if (j < count)
-            predict(0, values[j]);
     }
 }
 
