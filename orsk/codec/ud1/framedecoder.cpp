@@ -466,17 +466,36 @@ public:
             m_order = order;
             m_mine = mine;
         }
-        for (int32_t k = 0; k < order; ++k) {
-            uint32_t sum = 0;
-            for (int32_t j = k; j < order; ++j)
-                sum += m_steps[size_t(j - k)] * d[size_t(j)];
-            d[size_t(k)] = sum;
-        }
-        for (int32_t k = order; k < 7; ++k)
-            d[size_t(k)] = 0;
+        const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
+        StepOrder(d, order, orders);
     }
 
 private:
+    // Carrying the histories from piece to piece is the one part of a long stroke's decode
+    // that no two threads share: the step of each frame is unrolled for its order, where
+    // loops over the order took most of the carry's time, and the differences above the
+    // order are cleared in place, not by a call for a few bytes.
+    template <int32_t... Orders>
+    void StepOrder(std::array<uint32_t, 7>& d, int32_t order, std::integer_sequence<int32_t, Orders...>) const
+    {
+        ((order == Orders ? StepOf<Orders>(d) : void()), ...);
+    }
+    template <int32_t Order>
+    void StepOf(std::array<uint32_t, 7>& d) const
+    {
+#pragma GCC unroll 7
+        for (int32_t k = 0; k < Order; ++k) {
+            uint32_t sum = 0;
+#pragma GCC unroll 7
+            for (int32_t j = k; j < Order; ++j)
+                sum += m_steps[size_t(j - k)] * d[size_t(j)];
+            d[size_t(k)] = sum;
+        }
+#pragma GCC unroll 7
+        for (int32_t k = Order; k < 7; ++k)
+            d[size_t(k)] = 0;
+    }
+
     std::array<uint32_t, 7> m_steps{};
     // The order and the values the binomials are for; binomials for a higher order hold
     // those for a lower one.
