@@ -515,6 +515,89 @@ std::array<int32_t, 7> FromDifferences(std::array<uint32_t, 7> d)
     return history;
 }
 
+// The residual at index of a frame's words, which hold width-bit fields one after another,
+// most significant bit first. Reads the four bytes from the field's first: at most into the
+// header behind the frame, as the unpacking does.
+int32_t ResidualAt(const uint8_t* words, int32_t index, int32_t width)
+{
+    const uint32_t bit = uint32_t(index) * uint32_t(width);
+    const uint32_t word = LoadWord<4>(words + bit / 8);
+    return int32_t(word << (bit % 8)) >> (32 - width);
+}
+
+// Each channel's backward differences of orders 0 to 6 at its last value, carried over a
+// frame in which every channel holds seven values or more, without a value being decoded:
+// those below the frame's order are its running sums, advanced over all its residuals by
+// the wide steps, and those from its order up follow from its last residuals alone, its
+// order-th difference being its residual. Finding a piece's ends this way decodes no
+// frame's last values, which took a third of the finding.
+template <int32_t Bytes, int32_t Order, int32_t Channels>
+void FrameDifferences(std::array<std::array<uint32_t, 7>, 2>& d, const uint8_t* words, const uint8_t* limit,
+                      int32_t width, int32_t count)
+{
+    if constexpr (Order > 0) {
+        uint32_t sums[Channels][Order];
+        for (int32_t c = 0; c < Channels; ++c)
+            for (int32_t k = 0; k < Order; ++k)
+                sums[c][k] = d[size_t(c)][size_t(k)];
+        // As in FrameTail: the wide steps take whole blocks, the rest goes one at a time.
+        int32_t j = AdvanceSums(Order, Channels, words, limit, width, count, &sums[0][0]);
+        const uint8_t* rest = words + j / 8 * width;
+        uint64_t acc = 0;
+        int32_t bits = 0;
+        const int32_t up = 32 - width;
+        for (; j < count; ++j) {
+            if (bits < width) {
+                acc = acc << (Bytes * 8) | LoadWord<Bytes>(rest);
+                rest += Bytes;
+                bits += Bytes * 8;
+            }
+            bits -= width;
+            auto carry = uint32_t(int32_t(uint32_t(acc >> bits) << up) >> up);
+            uint32_t(&channel)[Order] = sums[j % Channels];
+#pragma GCC unroll 8
+            for (int32_t k = Order - 1; k >= 0; --k) {
+                channel[k] += carry;
+                carry = channel[k];
+            }
+        }
+        for (int32_t c = 0; c < Channels; ++c)
+            for (int32_t k = 0; k < Order; ++k)
+                d[size_t(c)][size_t(k)] = sums[c][k];
+    } else {
+        static_cast<void>(limit);
+    }
+    // The m-th difference of the residuals at the last one is the sum over i of
+    // (-1)^i C(m, i) times the residual i before it: each from the residuals alone, where
+    // differencing them level by level made each level wait for the one before.
+    static constexpr int32_t kSignedChoose[7][7] = {{1},
+                                                     {1, -1},
+                                                     {1, -2, 1},
+                                                     {1, -3, 3, -1},
+                                                     {1, -4, 6, -4, 1},
+                                                     {1, -5, 10, -10, 5, -1},
+                                                     {1, -6, 15, -20, 15, -6, 1}};
+    for (int32_t c = 0; c < Channels; ++c) {
+        const int32_t last = c + (ChannelValues(count, Channels, c) - 1) * Channels;
+        uint32_t residuals[7];
+        for (int32_t i = 0; i < 7 - Order; ++i)
+            residuals[i] = uint32_t(ResidualAt(words, last - i * Channels, width));
+        for (int32_t m = 0; m < 7 - Order; ++m) {
+            uint32_t sum = 0;
+            for (int32_t i = 0; i <= m; ++i)
+                sum += uint32_t(kSignedChoose[m][i]) * residuals[i];
+            d[size_t(c)][size_t(Order + m)] = sum;
+        }
+    }
+}
+
+template <int32_t Bytes, int32_t Channels, int32_t... Orders>
+void DifferencesOrder(int32_t order, std::array<std::array<uint32_t, 7>, 2>& d, const uint8_t* words,
+                      const uint8_t* limit, int32_t width, int32_t count, std::integer_sequence<int32_t, Orders...>)
+{
+    ((order == Orders ? FrameDifferences<Bytes, Orders, Channels>(d, words, limit, width, count) : void()), ...);
+}
+
 // The words that count residuals of width bits take in words of Bytes bytes: the divisor
 // a constant, the walk from header to header waits for a multiplication, not a division.
 template <int32_t Bytes>
@@ -667,6 +750,17 @@ void CFrameDecoder::FindEnds(const uint8_t* data, uint32_t at, uint32_t end, int
     const int32_t wordBytes = m_params.wordBits / 8;
     const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
     const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
+    // From one frame that holds seven values of each channel to the next, the histories go
+    // as their differences, which such a frame carries without decoding a value; they are
+    // turned back into values before any other frame and at the piece's end.
+    std::array<std::array<uint32_t, 7>, 2> differences{};
+    bool asDifferences = false;
+    const auto asHistories = [&] {
+        if (asDifferences)
+            for (int32_t c = 0; c < channels; ++c)
+                history[size_t(c)] = FromDifferences(differences[size_t(c)]);
+        asDifferences = false;
+    };
     for (uint32_t next = at; at < end; at = next) {
         const uint8_t* p = data + at;
         const SFrameHeader header = SFrameHeader::Unpack(LoadWord(p, headerBytes));
@@ -676,18 +770,38 @@ void CFrameDecoder::FindEnds(const uint8_t* data, uint32_t at, uint32_t end, int
         // are decoded on another thread: what is found then is not used, but the headers
         // must not lead outside the piece.
         if (next > end || header.order > kMaxPredictorOrder)
-            return;
+            break;
         static_assert(SFrameHeader::kMaxCount <= UINT16_MAX && kMaxPredictorOrder <= UINT8_MAX);
         ends.frames.push_back({uint16_t(header.count), uint8_t(header.order)});
         if (perChannelSet && header.restart) {
             // Rare enough to go the way of the values.
+            asHistories();
             DecodeFrames(data, at, next, 0, channels, history, [](uint32_t, const int32_t*, int32_t) {});
             continue;
         }
-        int32_t tail[kTailValues];
         const uint8_t* limit = data + end;
         const int32_t width = header.width;
         const int32_t count = header.count;
+        if (count >= 7 * channels) {
+            if (!asDifferences)
+                for (int32_t c = 0; c < channels; ++c)
+                    differences[size_t(c)] = HistoryDifferences(history[size_t(c)], 7);
+            asDifferences = true;
+            if (wordBytes == 4) {
+                if (channels == 2)
+                    DifferencesOrder<4, 2>(header.order, differences, p, limit, width, count, orders);
+                else
+                    DifferencesOrder<4, 1>(header.order, differences, p, limit, width, count, orders);
+            } else {
+                if (channels == 2)
+                    DifferencesOrder<3, 2>(header.order, differences, p, limit, width, count, orders);
+                else
+                    DifferencesOrder<3, 1>(header.order, differences, p, limit, width, count, orders);
+            }
+            continue;
+        }
+        asHistories();
+        int32_t tail[kTailValues];
         const int32_t kept =
             wordBytes == 4
                 ? (channels == 2 ? TailOrder<4, 2>(header.order, history, p, limit, width, count, tail, orders)
@@ -696,6 +810,7 @@ void CFrameDecoder::FindEnds(const uint8_t* data, uint32_t at, uint32_t end, int
                                  : TailOrder<3, 1>(header.order, history, p, limit, width, count, tail, orders));
         KeepHistory(history, tail, kept, channels);
     }
+    asHistories();
 }
 
 namespace {
