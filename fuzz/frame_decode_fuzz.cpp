@@ -1,11 +1,15 @@
 // Sample frames as hostile as they get, through the frame decoder of every parameter set;
 // and, in the other mode, any sample values through the stroke encoder, whose output must
 // decode to exactly what it coded. The first byte picks the mode: bits 0-1 the parameter
-// set, bit 2 two channels, bit 3 three (refused), bit 7 encoding, bit 6 a loop.
+// set, bit 2 two channels, bit 3 three (refused), bit 7 encoding, bit 6 a loop when
+// encoding; when decoding, bit 6 decodes frames that decode again in pieces of a few
+// values on three threads, which must give the same values and peak.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+
+#include "orsk/codec/internal/binstream.h"
 
 #include <wx/init.h>
 
@@ -72,6 +76,28 @@ void Encode(const SCodecParams& params, int32_t channels, bool looped, const uin
     }
 }
 
+// Values, peak and end of a decode of the frames in pieces of 16 values on three threads
+// against those of one thread.
+void DecodeInPieces(const SCodecParams& params, int32_t channels, const uint8_t* data, size_t size,
+                    const CSmpStreamMemory& whole, int32_t wholePeak, uint32_t wholeEnd)
+{
+    Util::CBinStreamRef in(data, uint32_t(size));
+    CSmpStreamMemory split;
+    UD1::CFrameDecoder decoder(params);
+    decoder.SetPieces(3);
+    decoder.SetPieceValues(16);
+    int32_t peak = 0;
+    if (decoder.Decode(in, channels, split, {}, &peak) != UD1::CFrameDecoder::RESULT_OK || peak != wholePeak ||
+        in.Tell() != wholeEnd || split.GetSize() != whole.GetSize())
+        std::abort();
+    std::vector<int32_t> expected(whole.GetSize());
+    std::vector<int32_t> found(split.GetSize());
+    whole.ReadAt(expected.data(), uint32_t(expected.size()), 0);
+    split.ReadAt(found.data(), uint32_t(found.size()), 0);
+    if (found != expected)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -89,6 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Util::CBinStreamRef in(data + 1, uint32_t(size - 1));
     CSmpStreamMemory out;
     UD1::CFrameDecoder decoder(params);
-    decoder.Decode(in, channels, out);
+    int32_t peak = 0;
+    if (decoder.Decode(in, channels, out, {}, &peak) == UD1::CFrameDecoder::RESULT_OK && (mode & 0x40) != 0)
+        DecodeInPieces(params, channels, data + 1, size - 1, out, peak, in.Tell());
     return 0;
 }
