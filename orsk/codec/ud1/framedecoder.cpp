@@ -55,6 +55,32 @@ uint32_t LoadWord(const uint8_t* p)
 
 uint32_t LoadWord(const uint8_t* p, int32_t bytes) { return bytes == 4 ? LoadWord<4>(p) : LoadWord<3>(p); }
 
+// Residuals of width bits one after another, sign-extended, from words of Bytes bytes; it
+// reads a word at a time, so it may read into the word behind the last residual.
+template <int32_t Bytes>
+class CResidualReader {
+public:
+    CResidualReader(const uint8_t* words, int32_t width) : m_words(words), m_width(width), m_up(32 - width) {}
+
+    int32_t Next()
+    {
+        if (m_bits < m_width) {
+            m_acc = m_acc << (Bytes * 8) | LoadWord<Bytes>(m_words);
+            m_words += Bytes;
+            m_bits += Bytes * 8;
+        }
+        m_bits -= m_width;
+        return int32_t(uint32_t(m_acc >> m_bits) << m_up) >> m_up;
+    }
+
+private:
+    const uint8_t* m_words;
+    uint64_t m_acc = 0;
+    int32_t m_bits = 0;
+    const int32_t m_width;
+    const int32_t m_up;
+};
+
 // count residuals of width bits packed into words of Bytes bytes from words, which hold
 // all the words the frame has; the wide steps read no byte at or past limit, and where they
 // stop inside a word, the rest goes on a word at a time from that byte, reading at most
@@ -62,20 +88,10 @@ uint32_t LoadWord(const uint8_t* p, int32_t bytes) { return bytes == 4 ? LoadWor
 template <int32_t Bytes>
 void Unpack(const uint8_t* words, const uint8_t* limit, int32_t width, int32_t count, int32_t* residuals)
 {
-    uint64_t acc = 0;
-    int32_t bits = 0;
-    const int32_t up = 32 - width;
     int32_t i = UnpackBlocks(words, limit, width, count, residuals);
-    words += i / 8 * width;
-    for (; i < count; ++i) {
-        if (bits < width) {
-            acc = acc << (Bytes * 8) | LoadWord<Bytes>(words);
-            words += Bytes;
-            bits += Bytes * 8;
-        }
-        bits -= width;
-        residuals[i] = int32_t(uint32_t(acc >> bits) << up) >> up;
-    }
+    CResidualReader<Bytes> reader(words + i / 8 * width, width);
+    for (; i < count; ++i)
+        residuals[i] = reader.Next();
 }
 
 // Prediction of one order over a frame of one or two interleaved channels: the residuals
@@ -175,19 +191,19 @@ int32_t FrameTail(const std::array<std::array<int32_t, 7>, 2>& history, const ui
         HistorySums(history, sums);
     else
         static_cast<void>(history);
-    uint64_t acc = 0;
-    int32_t bits = 0;
-    const int32_t up = 32 - width;
+    const int32_t from = count > 7 * Channels ? (count - 7 * Channels) / Channels * Channels : 0;
+    int32_t j = 0;
+    if constexpr (Order > 0) {
+        // As in Unpack, the rest may read into the header behind the frame.
+        j = AdvanceSums(Order, Channels, words, limit, width, from, &sums[0][0]);
+    } else {
+        static_cast<void>(limit);
+    }
+    CResidualReader<Bytes> reader(words + j / 8 * width, width);
     // The loops over the channels and the orders are unrolled, so that the sums stay in
     // registers instead of going through memory at every addition.
     const auto value = [&](int32_t c) {
-        if (bits < width) {
-            acc = acc << (Bytes * 8) | LoadWord<Bytes>(words);
-            words += Bytes;
-            bits += Bytes * 8;
-        }
-        bits -= width;
-        auto carry = uint32_t(int32_t(uint32_t(acc >> bits) << up) >> up);
+        auto carry = uint32_t(reader.Next());
 #pragma GCC unroll 8
         for (int32_t k = Order - 1; k >= 0; --k) {
             sums[c][k] += carry;
@@ -195,15 +211,6 @@ int32_t FrameTail(const std::array<std::array<int32_t, 7>, 2>& history, const ui
         }
         return int32_t(carry);
     };
-    const int32_t from = count > 7 * Channels ? (count - 7 * Channels) / Channels * Channels : 0;
-    int32_t j = 0;
-    if constexpr (Order > 0) {
-        // As in Unpack, the rest may read into the header behind the frame.
-        j = AdvanceSums(Order, Channels, words, limit, width, from, &sums[0][0]);
-        words += j / 8 * width;
-    } else {
-        static_cast<void>(limit);
-    }
     for (; j < from; j += Channels) {
 #pragma GCC unroll 2
         for (int32_t c = 0; c < Channels; ++c)
@@ -542,18 +549,9 @@ void FrameDifferences(std::array<std::array<uint32_t, 7>, 2>& d, const uint8_t* 
                 sums[c][k] = d[size_t(c)][size_t(k)];
         // As in FrameTail: the wide steps take whole blocks, the rest goes one at a time.
         int32_t j = AdvanceSums(Order, Channels, words, limit, width, count, &sums[0][0]);
-        const uint8_t* rest = words + j / 8 * width;
-        uint64_t acc = 0;
-        int32_t bits = 0;
-        const int32_t up = 32 - width;
+        CResidualReader<Bytes> reader(words + j / 8 * width, width);
         for (; j < count; ++j) {
-            if (bits < width) {
-                acc = acc << (Bytes * 8) | LoadWord<Bytes>(rest);
-                rest += Bytes;
-                bits += Bytes * 8;
-            }
-            bits -= width;
-            auto carry = uint32_t(int32_t(uint32_t(acc >> bits) << up) >> up);
+            auto carry = uint32_t(reader.Next());
             uint32_t(&channel)[Order] = sums[j % Channels];
 #pragma GCC unroll 8
             for (int32_t k = Order - 1; k >= 0; --k) {
