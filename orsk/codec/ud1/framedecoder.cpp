@@ -102,6 +102,19 @@ void Unpack(const uint8_t* words, const uint8_t* limit, int32_t width, int32_t c
 // product of the value just made. Wrapping alike, both give the same values.
 // sums[c][k]: the k-th difference of channel c at its last value before a frame, from its
 // history (most recent first).
+// One residual summed into a channel's running sums, the highest order first; answers the
+// value. T is one channel's word or both channels' side by side.
+template <int32_t Order, typename T>
+T SumUp(T (&sums)[Order], T carry)
+{
+#pragma GCC unroll 8
+    for (int32_t k = Order - 1; k >= 0; --k) {
+        sums[k] += carry;
+        carry = sums[k];
+    }
+    return carry;
+}
+
 template <int32_t Order, int32_t Channels>
 void HistorySums(const std::array<std::array<int32_t, 7>, 2>& history, uint32_t (&sums)[Channels][Order])
 {
@@ -130,14 +143,10 @@ void PredictPairs(const uint32_t (&sums)[2][Order], int32_t* values, int32_t cou
         pairSums[k] = TChannelPair{sums[0][k], sums[1][k]};
     int32_t j = 0;
     for (; j + 2 <= count; j += 2) {
-        TChannelPair carry;
-        std::memcpy(&carry, values + j, sizeof carry);
-#pragma GCC unroll 8
-        for (int32_t k = Order - 1; k >= 0; --k) {
-            pairSums[k] += carry;
-            carry = pairSums[k];
-        }
-        std::memcpy(values + j, &carry, sizeof carry);
+        TChannelPair residuals;
+        std::memcpy(&residuals, values + j, sizeof residuals);
+        const TChannelPair pair = SumUp(pairSums, residuals);
+        std::memcpy(values + j, &pair, sizeof pair);
     }
     // The first channel's value of a last, short round.
     if (j < count) {
@@ -161,78 +170,10 @@ void PredictFrame(const std::array<std::array<int32_t, 7>, 2>& history, int32_t*
         if constexpr (Channels == 2) {
             PredictPairs<Order>(sums, values, count);
         } else {
-            for (int32_t j = 0; j < count; ++j) {
-                uint32_t carry = uint32_t(values[j]);
-#pragma GCC unroll 8
-                for (int32_t k = Order - 1; k >= 0; --k) {
-                    sums[0][k] += carry;
-                    carry = sums[0][k];
-                }
-                values[j] = int32_t(carry);
-            }
+            for (int32_t j = 0; j < count; ++j)
+                values[j] = int32_t(SumUp(sums[0], uint32_t(values[j])));
         }
     }
-}
-
-// The most values FrameTail gives: the last seven of each channel, and one more of the
-// first channel where the count does not divide by the channels.
-constexpr int32_t kTailValues = 7 * 2 + 1;
-
-// A frame's last values, its residuals unpacked and predicted in one pass in which no other
-// value is stored: all that a piece's ends need of it. tail receives the values from a
-// value of channel 0 on, at most kTailValues; returns how many. The front of the frame
-// goes through the wide steps where the processor runs them.
-template <int32_t Bytes, int32_t Order, int32_t Channels>
-int32_t FrameTail(const std::array<std::array<int32_t, 7>, 2>& history, const uint8_t* words, const uint8_t* limit,
-                  int32_t width, int32_t count, int32_t* tail)
-{
-    uint32_t sums[Channels][Order > 0 ? Order : 1];
-    if constexpr (Order > 0)
-        HistorySums(history, sums);
-    else
-        static_cast<void>(history);
-    const int32_t from = count > 7 * Channels ? (count - 7 * Channels) / Channels * Channels : 0;
-    int32_t j = 0;
-    if constexpr (Order > 0) {
-        // As in Unpack, the rest may read into the header behind the frame.
-        j = AdvanceSums(Order, Channels, words, limit, width, from, &sums[0][0]);
-    } else {
-        static_cast<void>(limit);
-    }
-    CResidualReader<Bytes> reader(words + j / 8 * width, width);
-    // The loops over the channels and the orders are unrolled, so that the sums stay in
-    // registers instead of going through memory at every addition.
-    const auto value = [&](int32_t c) {
-        auto carry = uint32_t(reader.Next());
-#pragma GCC unroll 8
-        for (int32_t k = Order - 1; k >= 0; --k) {
-            sums[c][k] += carry;
-            carry = sums[c][k];
-        }
-        return int32_t(carry);
-    };
-    for (; j < from; j += Channels) {
-#pragma GCC unroll 2
-        for (int32_t c = 0; c < Channels; ++c)
-            value(c);
-    }
-    for (; j < count; j += Channels) {
-        for (int32_t c = 0; c < Channels && j + c < count; ++c)
-            tail[j + c - from] = value(c);
-    }
-    return count - from;
-}
-
-template <int32_t Bytes, int32_t Channels, int32_t... Orders>
-int32_t TailOrder(int32_t order, const std::array<std::array<int32_t, 7>, 2>& history, const uint8_t* words,
-                  const uint8_t* limit, int32_t width, int32_t count, int32_t* tail,
-                  std::integer_sequence<int32_t, Orders...>)
-{
-    int32_t kept = 0;
-    ((order == Orders ? void(kept = FrameTail<Bytes, Orders, Channels>(history, words, limit, width, count, tail))
-                      : void()),
-     ...);
-    return kept;
 }
 
 template <int32_t Channels, int32_t... Orders>
@@ -547,18 +488,12 @@ void FrameDifferences(std::array<std::array<uint32_t, 7>, 2>& d, const uint8_t* 
         for (int32_t c = 0; c < Channels; ++c)
             for (int32_t k = 0; k < Order; ++k)
                 sums[c][k] = d[size_t(c)][size_t(k)];
-        // As in FrameTail: the wide steps take whole blocks, the rest goes one at a time.
+        // The wide steps take whole blocks, reading no byte at or past limit; the rest goes
+        // one at a time and may read into the header behind the frame, as Unpack does.
         int32_t j = AdvanceSums(Order, Channels, words, limit, width, count, &sums[0][0]);
         CResidualReader<Bytes> reader(words + j / 8 * width, width);
-        for (; j < count; ++j) {
-            auto carry = uint32_t(reader.Next());
-            uint32_t(&channel)[Order] = sums[j % Channels];
-#pragma GCC unroll 8
-            for (int32_t k = Order - 1; k >= 0; --k) {
-                channel[k] += carry;
-                carry = channel[k];
-            }
-        }
+        for (; j < count; ++j)
+            SumUp(sums[j % Channels], uint32_t(reader.Next()));
         for (int32_t c = 0; c < Channels; ++c)
             for (int32_t k = 0; k < Order; ++k)
                 d[size_t(c)][size_t(k)] = sums[c][k];
@@ -771,42 +706,31 @@ void CFrameDecoder::FindEnds(const uint8_t* data, uint32_t at, uint32_t end, int
             break;
         static_assert(SFrameHeader::kMaxCount <= UINT16_MAX && kMaxPredictorOrder <= UINT8_MAX);
         ends.frames.push_back({uint16_t(header.count), uint8_t(header.order)});
-        if (perChannelSet && header.restart) {
-            // Rare enough to go the way of the values.
+        const int32_t count = header.count;
+        if ((perChannelSet && header.restart) || count < 7 * channels) {
+            // Restart frames, and frames too short to hold each channel's whole history, are
+            // rare enough to go the way of the values.
             asHistories();
             DecodeFrames(data, at, next, 0, channels, history, [](uint32_t, const int32_t*, int32_t) {});
             continue;
         }
+        if (!asDifferences)
+            for (int32_t c = 0; c < channels; ++c)
+                differences[size_t(c)] = HistoryDifferences(history[size_t(c)], 7);
+        asDifferences = true;
         const uint8_t* limit = data + end;
         const int32_t width = header.width;
-        const int32_t count = header.count;
-        if (count >= 7 * channels) {
-            if (!asDifferences)
-                for (int32_t c = 0; c < channels; ++c)
-                    differences[size_t(c)] = HistoryDifferences(history[size_t(c)], 7);
-            asDifferences = true;
-            if (wordBytes == 4) {
-                if (channels == 2)
-                    DifferencesOrder<4, 2>(header.order, differences, p, limit, width, count, orders);
-                else
-                    DifferencesOrder<4, 1>(header.order, differences, p, limit, width, count, orders);
-            } else {
-                if (channels == 2)
-                    DifferencesOrder<3, 2>(header.order, differences, p, limit, width, count, orders);
-                else
-                    DifferencesOrder<3, 1>(header.order, differences, p, limit, width, count, orders);
-            }
-            continue;
+        if (wordBytes == 4) {
+            if (channels == 2)
+                DifferencesOrder<4, 2>(header.order, differences, p, limit, width, count, orders);
+            else
+                DifferencesOrder<4, 1>(header.order, differences, p, limit, width, count, orders);
+        } else {
+            if (channels == 2)
+                DifferencesOrder<3, 2>(header.order, differences, p, limit, width, count, orders);
+            else
+                DifferencesOrder<3, 1>(header.order, differences, p, limit, width, count, orders);
         }
-        asHistories();
-        int32_t tail[kTailValues];
-        const int32_t kept =
-            wordBytes == 4
-                ? (channels == 2 ? TailOrder<4, 2>(header.order, history, p, limit, width, count, tail, orders)
-                                 : TailOrder<4, 1>(header.order, history, p, limit, width, count, tail, orders))
-                : (channels == 2 ? TailOrder<3, 2>(header.order, history, p, limit, width, count, tail, orders)
-                                 : TailOrder<3, 1>(header.order, history, p, limit, width, count, tail, orders));
-        KeepHistory(history, tail, kept, channels);
     }
     asHistories();
 }
