@@ -78,40 +78,19 @@ void CDecode::DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info,
 
     // The layout's word positions name frame headers; each becomes the count of values
     // decoded in front of it. A position that is no frame header is a corrupt section.
-    // The callback holds one reference to them, small enough for it to need no allocation of
-    // its own: a file of thousands of short samples would otherwise make one for each.
     const uint64_t unit = uint64_t(params.bytesPerWord);
-    struct SMarks {
-        uint64_t firstEndAt;
-        uint64_t loopStartAt;
-        uint64_t endAt;
-        SSmpHeader& header;
-        int found = 0;
-    } marks{uint64_t(uint32_t(layout.m_firstEnd)) * unit, uint64_t(uint32_t(layout.m_loopStart)) * unit,
-            uint64_t(uint32_t(layout.m_end)) * unit, header};
+    CFrameDecoder::SHeaderMarks marks;
+    marks.at = {uint64_t(uint32_t(layout.m_firstEnd)) * unit, uint64_t(uint32_t(layout.m_loopStart)) * unit,
+                uint64_t(uint32_t(layout.m_end)) * unit};
     int32_t peak = 0;
     CFrameDecoder decoder(params);
     decoder.SetPieces(m_strokeThreads);
     decoder.SetOnConsumed(m_onConsumed);
-    const CFrameDecoder::EResult result = decoder.Decode(
-        in, header.channels, out,
-        [&marks](uint32_t position, uint32_t values) {
-            const auto count = int32_t(values);
-            if (position == marks.firstEndAt) {
-                marks.header.firstEnd = count;
-                marks.found |= 1;
-            }
-            if (position == marks.loopStartAt) {
-                marks.header.loopStart = count;
-                marks.found |= 2;
-            }
-            if (position == marks.endAt) {
-                marks.header.end = count;
-                marks.found |= 4;
-            }
-        },
-        &peak);
-    Require(result == CFrameDecoder::RESULT_OK && marks.found == 7);
+    const CFrameDecoder::EResult result = decoder.Decode(in, header.channels, out, marks, &peak);
+    Require(result == CFrameDecoder::RESULT_OK && marks.found == CFrameDecoder::SHeaderMarks::kAllFound);
+    header.firstEnd = int32_t(marks.values[0]);
+    header.loopStart = int32_t(marks.values[1]);
+    header.end = int32_t(marks.values[2]);
 
     header.peak = peak;
     header.bits = kDecodedBits;

@@ -540,9 +540,10 @@ int32_t WordsOf(int32_t width, int32_t count)
 }
 
 // How far ahead of a header the walk over the frames asks for the payload's bytes, a cache
-// line at a time.
+// line at a time, in blocks of lines.
 constexpr uint64_t kScanAhead = 4096;
 constexpr uint64_t kLineBytes = 64;
+constexpr uint64_t kPrefetchBlock = 1024;
 
 } // namespace
 
@@ -554,41 +555,91 @@ int32_t CFrameDecoder::FrameWords(const SFrameHeader& header, int32_t channels) 
 }
 
 CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t base, uint32_t length, int32_t channels,
-                                           SScan& scan, uint64_t until, const TBeforeHeader& beforeHeader) const
+                                           SScan& scan, uint64_t until, const SHeaderSink& sink) const
 {
-    const int32_t headerBytes = m_params.headerBits / 8;
-    const int32_t wordBytes = m_params.wordBits / 8;
-    for (;;) {
-        if (scan.values >= until)
-            return RESULT_OK;
-        if (scan.position + uint64_t(headerBytes) > length)
-            return RESULT_TRUNCATED;
-        const uint32_t word = LoadWord(data + scan.position, headerBytes);
-        if (beforeHeader && scan.values <= UINT32_MAX)
-            beforeHeader(uint32_t(base + scan.position), uint32_t(scan.values));
-        scan.position += uint64_t(headerBytes);
-        if (word >> 24 != 0)
-            return RESULT_BAD_HEADER;
+    // Most strokes are walked for their marks alone: those are compared in the walk's own
+    // loop, not heard of through a call that makes it keep its place in memory.
+    const auto scanWords = [&](auto notify) {
+        return m_params.wordBits == 32 ? ScanWords<4>(data, base, length, channels, scan, until, notify)
+                                       : ScanWords<3>(data, base, length, channels, scan, until, notify);
+    };
+    if (sink.marks != nullptr) {
+        SHeaderMarks& marks = *sink.marks;
+        return scanWords([&marks](uint32_t position, uint32_t values) {
+            for (size_t mark = 0; mark < SHeaderMarks::kMarks; ++mark) {
+                if (position == marks.at[mark]) {
+                    marks.values[mark] = values;
+                    marks.found |= 1u << mark;
+                }
+            }
+        });
+    }
+    if (sink.each != nullptr && *sink.each)
+        return scanWords([&each = *sink.each](uint32_t position, uint32_t values) { each(position, values); });
+    return scanWords([](uint32_t, uint32_t) {});
+}
+
+template <int32_t Bytes, typename TNotify>
+CFrameDecoder::EResult CFrameDecoder::ScanWords(const uint8_t* data, uint32_t base, uint32_t length,
+                                                int32_t channels, SScan& scan, uint64_t until,
+                                                TNotify&& notify) const
+{
+    const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
+    uint64_t position = scan.position;
+    uint64_t values = scan.values;
+    uint64_t prefetched = std::max(scan.prefetched, position);
+    EResult result = RESULT_OK;
+    for (; values < until;) {
+        if (position + uint64_t(Bytes) > length) {
+            result = RESULT_TRUNCATED;
+            break;
+        }
+        // A frame header is a word.
+        const uint32_t word = LoadWord<Bytes>(data + position);
+        if (values <= UINT32_MAX)
+            notify(uint32_t(base + position), uint32_t(values));
+        position += uint64_t(Bytes);
+        if (word >> 24 != 0) {
+            result = RESULT_BAD_HEADER;
+            break;
+        }
         const SFrameHeader header = SFrameHeader::Unpack(word);
         if (header.IsTerminator()) {
             scan.ended = true;
-            return RESULT_OK;
+            break;
         }
-        if (header.order > kMaxPredictorOrder)
-            return RESULT_BAD_ORDER;
-        scan.position += uint64_t(FrameWords(header, channels)) * uint64_t(wordBytes);
+        if (header.order > kMaxPredictorOrder) {
+            result = RESULT_BAD_ORDER;
+            break;
+        }
+        const int32_t words = perChannelSet && header.restart
+                                  ? PerChannelWords(header.width, header.count, channels, Bytes * 8)
+                                  : WordsOf<Bytes>(header.width, header.count);
+        position += uint64_t(words) * uint64_t(Bytes);
         // The headers lie far apart in a payload larger than the cache, each in a line the
-        // walk has not read: every line up to kScanAhead in front is asked for while this
-        // header is checked, not one line in front of each header, which leaves most of the
-        // lines that hold the next headers to be waited for.
-        const uint64_t ahead = std::min<uint64_t>(scan.position + kScanAhead, length);
-        for (scan.prefetched = std::max(scan.prefetched, scan.position); scan.prefetched < ahead;
-             scan.prefetched += kLineBytes)
-            __builtin_prefetch(data + scan.prefetched);
-        if (scan.position > length)
-            return RESULT_TRUNCATED;
-        scan.values += uint64_t(header.count);
+        // walk has not read: every line up to kScanAhead in front is asked for, a block of
+        // lines at a time once the walk comes within kScanAhead of the last asked for, not
+        // one line in front of each header, which leaves most of the lines that hold the
+        // next headers to be waited for.
+        if (position + kScanAhead > prefetched) {
+            prefetched = std::max(prefetched, position);
+            // Whole blocks only: the last block's worth of the payload is not asked for.
+            if (prefetched + kPrefetchBlock <= length) {
+                for (uint64_t line = 0; line < kPrefetchBlock; line += kLineBytes)
+                    __builtin_prefetch(data + prefetched + line);
+                prefetched += kPrefetchBlock;
+            }
+        }
+        if (position > length) {
+            result = RESULT_TRUNCATED;
+            break;
+        }
+        values += uint64_t(header.count);
     }
+    scan.position = position;
+    scan.values = values;
+    scan.prefetched = prefetched;
+    return result;
 }
 
 // A channel's words side by side hold its residuals as one run of bits, as a frame's words
@@ -908,7 +959,7 @@ private:
 CFrameDecoder::EResult CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t base, uint32_t size,
                                                   int32_t channels, CSmpStream& out, SScan& scan,
                                                   std::span<const SFrameAt> cuts,
-                                                  const TBeforeHeader& beforeHeader, int32_t& largest)
+                                                  const SHeaderSink& sink, int32_t& largest)
 {
     // The walk goes on beside the threads that find the pieces' ends as the pieces come;
     // the values follow once the output has grown by the stroke's count.
@@ -921,7 +972,7 @@ CFrameDecoder::EResult CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t 
     RunSplit(std::max(m_pieces, 2), [&](int32_t thread) {
         try {
             if (thread == 0) {
-                result = WalkPieces(data, base, size, channels, scan, split, beforeHeader);
+                result = WalkPieces(data, base, size, channels, scan, split, sink);
                 if (result != RESULT_OK) {
                     split.GetSchedule().Abandon();
                     return;
@@ -949,14 +1000,14 @@ CFrameDecoder::EResult CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t 
 
 CFrameDecoder::EResult CFrameDecoder::WalkPieces(const uint8_t* data, uint32_t base, uint32_t size,
                                                  int32_t channels, SScan& scan, CSplit& split,
-                                                 const TBeforeHeader& beforeHeader) const
+                                                 const SHeaderSink& sink) const
 {
     const uint32_t headerBytes = uint32_t(m_params.headerBits / 8);
     while (!scan.ended) {
         // Pieces are cut at whole multiples of their values, which fall on the same places
         // of the output's huge pages whatever the frames' lengths.
         const uint64_t until = (scan.values / m_pieceValues + 1) * m_pieceValues;
-        const EResult result = Scan(data, base, size, channels, scan, until, beforeHeader);
+        const EResult result = Scan(data, base, size, channels, scan, until, sink);
         if (result != RESULT_OK)
             return result;
         if (scan.values > CSmpStreamMemory::kMaxValues)
@@ -1006,6 +1057,18 @@ CFrameDecoder::EResult
 CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
                       const std::function<void(uint32_t position, uint32_t values)>& beforeHeader, int32_t* peak)
 {
+    return DecodeWith(in, channels, out, {&beforeHeader, nullptr}, peak);
+}
+
+CFrameDecoder::EResult CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out, SHeaderMarks& marks,
+                                             int32_t* peak)
+{
+    return DecodeWith(in, channels, out, {nullptr, &marks}, peak);
+}
+
+CFrameDecoder::EResult CFrameDecoder::DecodeWith(CBinStream& in, int32_t channels, CSmpStream& out,
+                                                 const SHeaderSink& sink, int32_t* peak)
+{
     if (peak)
         *peak = 0;
     if (channels < 1 || channels > kMaxChannels)
@@ -1036,15 +1099,15 @@ CFrameDecoder::Decode(CBinStream& in, int32_t channels, CSmpStream& out,
     // not cut at all.
     std::array<SFrameAt, 3> cuts{{{at, 0}}};
     SScan scan{at};
-    EResult scanned = Scan(data, base, size, channels, scan, divisible ? m_pieceValues : UINT64_MAX, beforeHeader);
+    EResult scanned = Scan(data, base, size, channels, scan, divisible ? m_pieceValues : UINT64_MAX, sink);
     if (scanned == RESULT_OK && !scan.ended) {
         cuts[1] = {uint32_t(scan.position), uint32_t(scan.values)};
-        scanned = Scan(data, base, size, channels, scan, 2 * uint64_t(m_pieceValues), beforeHeader);
+        scanned = Scan(data, base, size, channels, scan, 2 * uint64_t(m_pieceValues), sink);
     }
     if (scanned == RESULT_OK && !scan.ended) {
         cuts[2] = {uint32_t(scan.position), uint32_t(scan.values)};
         int32_t largest = 0;
-        scanned = DecodeSplit(data, base, size, channels, out, scan, cuts, beforeHeader, largest);
+        scanned = DecodeSplit(data, base, size, channels, out, scan, cuts, sink, largest);
         if (scanned == RESULT_OK) {
             if (peak)
                 *peak = largest;

@@ -87,6 +87,20 @@ public:
                    const std::function<void(uint32_t position, uint32_t values)>& beforeHeader = {},
                    int32_t* peak = nullptr);
 
+    // The values in front of the frame headers at a few input positions: all a stroke's
+    // reader needs of its headers, found without a call for every header.
+    struct SHeaderMarks {
+        static constexpr size_t kMarks = 3;
+        std::array<uint64_t, kMarks> at{};
+        // Bit i is set once the header at at[i] is checked, values[i] then holding the
+        // values in front of it.
+        uint32_t found = 0;
+        std::array<uint32_t, kMarks> values{};
+        static constexpr uint32_t kAllFound = (1u << kMarks) - 1;
+    };
+    // Decode, telling marks of the headers at its positions instead of beforeHeader of each.
+    EResult Decode(CBinStream& in, int32_t channels, CSmpStream& out, SHeaderMarks& marks, int32_t* peak = nullptr);
+
 private:
     // The last values of one channel, the most recent first: all a predictor of order 7
     // or less needs.
@@ -99,6 +113,11 @@ private:
         uint32_t first = 0;
     };
     using TBeforeHeader = std::function<void(uint32_t position, uint32_t values)>;
+    // Who hears of the headers walked: a listener of each, the marks, or nobody.
+    struct SHeaderSink {
+        const TBeforeHeader* each = nullptr;
+        SHeaderMarks* marks = nullptr;
+    };
     // Where a walk over the frame headers stands: the next header's place and the values in
     // front of it, or, once the terminator is passed, the place behind it.
     struct SScan {
@@ -126,12 +145,18 @@ private:
         int32_t* values = nullptr;
     };
 
+    EResult DecodeWith(CBinStream& in, int32_t channels, CSmpStream& out, const SHeaderSink& sink, int32_t* peak);
     // Checks the frame headers from scan's place and counts their values, up to the
     // terminator or to the first header with until values or more in front of it, whichever
-    // comes first, and tells beforeHeader of each header checked (base is the input position
-    // of data[0]).
+    // comes first, and tells sink of each header checked (base is the input position of
+    // data[0]).
     EResult Scan(const uint8_t* data, uint32_t base, uint32_t length, int32_t channels, SScan& scan,
-                 uint64_t until, const TBeforeHeader& beforeHeader) const;
+                 uint64_t until, const SHeaderSink& sink) const;
+    // Scan with headers and words of Bytes bytes; notify(position, values) hears of each
+    // header checked.
+    template <int32_t Bytes, typename TNotify>
+    EResult ScanWords(const uint8_t* data, uint32_t base, uint32_t length, int32_t channels, SScan& scan,
+                      uint64_t until, TNotify&& notify) const;
     // The words that a frame with this header takes, its header not counted.
     int32_t FrameWords(const SFrameHeader& header, int32_t channels) const;
     // The output grown once by count values, in 16 bits where it holds them so; an output
@@ -156,13 +181,12 @@ private:
     // one thread. largest receives the largest value as Decode's peak does. base is the
     // input position of data[0], for the ranges reported consumed.
     EResult DecodeSplit(const uint8_t* data, uint32_t base, uint32_t size, int32_t channels, CSmpStream& out,
-                        SScan& scan, std::span<const SFrameAt> cuts, const TBeforeHeader& beforeHeader,
-                        int32_t& largest);
+                        SScan& scan, std::span<const SFrameAt> cuts, const SHeaderSink& sink, int32_t& largest);
     // What the threads of DecodeSplit share.
     class CSplit;
     // Walks the rest of a split stroke's frames and cuts them into pieces as they come.
     EResult WalkPieces(const uint8_t* data, uint32_t base, uint32_t size, int32_t channels, SScan& scan,
-                       CSplit& split, const TBeforeHeader& beforeHeader) const;
+                       CSplit& split, const SHeaderSink& sink) const;
     // One piece of a split stroke, the frames from the header at at up to the one at end, on
     // the thread that took it: its true values from the histories in front of it, stored, or
     // only the histories it leaves when decoded from zero histories.

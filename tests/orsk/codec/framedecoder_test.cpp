@@ -518,3 +518,42 @@ TEST(FrameDecoder, PiecesBeginAfterFramesOfEveryKind)
         }
     }
 }
+
+// A stroke's reader asks only for the values in front of a few headers. Marks at headers
+// early, late (pieces away on several threads) and at the terminator get the counts that a
+// listener of every header hears; a mark between headers is not found.
+TEST(FrameDecoder, MarksTellTheValuesInFrontOfTheirHeaders)
+{
+    const SCodecParams& params = SCodecParams::SetA();
+    CHandFrames frames(params);
+    for (int32_t f = 0; f < 600; ++f) {
+        std::vector<int32_t> residuals(size_t(2 * (20 + f % 30)));
+        for (size_t i = 0; i < residuals.size(); ++i)
+            residuals[i] = int32_t((i * 7 + size_t(f)) % 23) - 11;
+        frames.Frame(f == 0, WidthOf(residuals), f == 0 ? 0 : 1 + f % 7, residuals);
+    }
+    frames.Terminator(2);
+    Util::CBinStreamRef one(frames.Bytes().data(), uint32_t(frames.Bytes().size()));
+    const SDecoded every = DecodeFrom(one, params, 2);
+    ASSERT_EQ(every.result, CFrameDecoder::RESULT_OK);
+    const size_t kLast = every.headers.size() - 1;
+    for (const int32_t pieces : {1, 4}) {
+        CFrameDecoder::SHeaderMarks marks;
+        marks.at = {every.headers[3], every.headers[kLast - 100], every.headers[kLast]};
+        CFrameDecoder::SHeaderMarks between;
+        between.at = {every.headers[3] + 4, every.headers[kLast] + 4, 1};
+        for (CFrameDecoder::SHeaderMarks* asked : {&marks, &between}) {
+            CFrameDecoder decoder(params);
+            decoder.SetPieces(pieces);
+            decoder.SetPieceValues(997);
+            Util::CBinStreamRef in(frames.Bytes().data(), uint32_t(frames.Bytes().size()));
+            CSmpStreamMemory out;
+            ASSERT_EQ(decoder.Decode(in, 2, out, *asked), CFrameDecoder::RESULT_OK) << pieces << " threads";
+        }
+        EXPECT_EQ(marks.found, CFrameDecoder::SHeaderMarks::kAllFound) << pieces << " threads";
+        EXPECT_EQ(marks.values, (std::array<uint32_t, 3>{every.valuesBefore[3], every.valuesBefore[kLast - 100],
+                                                          every.valuesBefore[kLast]}))
+            << pieces << " threads";
+        EXPECT_EQ(between.found, 0u) << pieces << " threads";
+    }
+}
