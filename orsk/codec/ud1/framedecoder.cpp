@@ -310,8 +310,8 @@ int64_t Magnitude(const SBounds& bounds)
     return std::max(std::llabs(int64_t(bounds.least)), std::llabs(int64_t(bounds.most)));
 }
 
-// The first of count values of that magnitude. A stroke looks for it once, over a frame,
-// and a short stroke's frame is much of its work: the values are compared a block at a
+// The first of count values of that magnitude. A stroke looks for it once, over a frame or
+// over the values it decoded while walking its headers: the values are compared a block at a
 // time, side by side, until a block holds it.
 template <typename T>
 int32_t FirstOfMagnitude(const T* values, int32_t count, int64_t magnitude)
@@ -322,6 +322,12 @@ int32_t FirstOfMagnitude(const T* values, int32_t count, int64_t magnitude)
     const auto least = TWide(-magnitude);
     const auto most = TWide(magnitude);
     int32_t i = 0;
+    // Values in 16 bits are compared sixteen at a time in the wide registers where the
+    // processor has them; a magnitude of 32768 is only ever -32768, which both compare with.
+    if constexpr (std::is_same_v<T, int16_t>) {
+        if (magnitude <= -int64_t(INT16_MIN))
+            i = FindNarrowBlocks(values, count, int16_t(least), int16_t(uint16_t(most)));
+    }
     for (; i + kBlock <= count; i += kBlock) {
         int32_t found = 0;
         for (int32_t k = 0; k < kBlock; ++k) {
@@ -539,6 +545,37 @@ int32_t WordsOf(int32_t width, int32_t count)
     return int32_t((uint32_t(width) * uint32_t(count) + Bytes * 8 - 1) / (Bytes * 8));
 }
 
+// What a walk that only checks and counts the frames does with each.
+struct SCountOnly {
+    bool Fits(uint64_t) const { return true; }
+    void operator()(const SFrameHeader&, const uint8_t*, uint64_t) const {}
+};
+
+// What a walk that decodes frames does with each: frames that end within most values go to
+// take.
+template <typename TTake>
+struct STakeUpTo {
+    uint64_t most;
+    TTake take;
+    bool Fits(uint64_t values) const { return values <= most; }
+    void operator()(const SFrameHeader& header, const uint8_t* words, uint64_t values) { take(header, words, values); }
+};
+
+// A stroke's first values are decoded while its headers are walked, into the thread's
+// frame buffer, up to this many: a stroke of a few thousand values, as most of a file of
+// many samples are, is then walked once, not walked and decoded after, and stored in one
+// step, without the bookkeeping of a store for each frame.
+constexpr uint64_t kStagedValues = 2 * uint64_t(SFrameHeader::kMaxCount);
+
+// This thread's frame buffer, with room for at least values values; it only grows.
+int32_t* FrameBuffer(size_t values)
+{
+    std::vector<int32_t>& scratch = FrameScratch();
+    if (scratch.size() < values)
+        scratch.resize(values);
+    return scratch.data();
+}
+
 // How far ahead of a header the walk over the frames asks for the payload's bytes, a cache
 // line at a time, in blocks of lines.
 constexpr uint64_t kScanAhead = 4096;
@@ -557,11 +594,18 @@ int32_t CFrameDecoder::FrameWords(const SFrameHeader& header, int32_t channels) 
 CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t base, uint32_t length, int32_t channels,
                                            SScan& scan, uint64_t until, const SHeaderSink& sink) const
 {
+    return Scan(data, base, length, channels, scan, until, sink, SCountOnly{});
+}
+
+template <typename TTake>
+CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t base, uint32_t length, int32_t channels,
+                                           SScan& scan, uint64_t until, const SHeaderSink& sink, TTake&& take) const
+{
     // Most strokes are walked for their marks alone: those are compared in the walk's own
     // loop, not heard of through a call that makes it keep its place in memory.
     const auto scanWords = [&](auto notify) {
-        return m_params.wordBits == 32 ? ScanWords<4>(data, base, length, channels, scan, until, notify)
-                                       : ScanWords<3>(data, base, length, channels, scan, until, notify);
+        return m_params.wordBits == 32 ? ScanWords<4>(data, base, length, channels, scan, until, notify, take)
+                                       : ScanWords<3>(data, base, length, channels, scan, until, notify, take);
     };
     if (sink.marks != nullptr) {
         SHeaderMarks& marks = *sink.marks;
@@ -579,10 +623,10 @@ CFrameDecoder::EResult CFrameDecoder::Scan(const uint8_t* data, uint32_t base, u
     return scanWords([](uint32_t, uint32_t) {});
 }
 
-template <int32_t Bytes, typename TNotify>
+template <int32_t Bytes, typename TNotify, typename TTake>
 CFrameDecoder::EResult CFrameDecoder::ScanWords(const uint8_t* data, uint32_t base, uint32_t length,
-                                                int32_t channels, SScan& scan, uint64_t until,
-                                                TNotify&& notify) const
+                                                int32_t channels, SScan& scan, uint64_t until, TNotify&& notify,
+                                                TTake&& take) const
 {
     const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
     uint64_t position = scan.position;
@@ -596,6 +640,9 @@ CFrameDecoder::EResult CFrameDecoder::ScanWords(const uint8_t* data, uint32_t ba
         }
         // A frame header is a word.
         const uint32_t word = LoadWord<Bytes>(data + position);
+        const SFrameHeader header = SFrameHeader::Unpack(word);
+        if (!header.IsTerminator() && !take.Fits(values + uint64_t(header.count)))
+            break;
         if (values <= UINT32_MAX)
             notify(uint32_t(base + position), uint32_t(values));
         position += uint64_t(Bytes);
@@ -603,7 +650,6 @@ CFrameDecoder::EResult CFrameDecoder::ScanWords(const uint8_t* data, uint32_t ba
             result = RESULT_BAD_HEADER;
             break;
         }
-        const SFrameHeader header = SFrameHeader::Unpack(word);
         if (header.IsTerminator()) {
             scan.ended = true;
             break;
@@ -615,6 +661,7 @@ CFrameDecoder::EResult CFrameDecoder::ScanWords(const uint8_t* data, uint32_t ba
         const int32_t words = perChannelSet && header.restart
                                   ? PerChannelWords(header.width, header.count, channels, Bytes * 8)
                                   : WordsOf<Bytes>(header.width, header.count);
+        const uint64_t wordsAt = position;
         position += uint64_t(words) * uint64_t(Bytes);
         // The headers lie far apart in a payload larger than the cache, each in a line the
         // walk has not read: every line up to kScanAhead in front is asked for, a block of
@@ -634,6 +681,10 @@ CFrameDecoder::EResult CFrameDecoder::ScanWords(const uint8_t* data, uint32_t ba
             result = RESULT_TRUNCATED;
             break;
         }
+        // A frame is taken once the header behind it is in the input too: its unpacking may
+        // read into that header, and without it the walk ends as truncated anyway.
+        if (position + uint64_t(Bytes) <= length)
+            take(header, data + wordsAt, values);
         values += uint64_t(header.count);
     }
     scan.position = position;
@@ -704,9 +755,7 @@ void CFrameDecoder::DecodeFrames(const uint8_t* data, uint32_t at, uint32_t end,
     const int32_t wordBytes = m_params.wordBits / 8;
     const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
     const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
-    std::vector<int32_t>& scratch = FrameScratch();
-    scratch.resize(SFrameHeader::kMaxCount);
-    int32_t* frame = scratch.data();
+    int32_t* frame = FrameBuffer(SFrameHeader::kMaxCount);
     for (const uint8_t* p = data + at; p < data + end;) {
         const SFrameHeader header = SFrameHeader::Unpack(LoadWord(p, headerBytes));
         p += headerBytes;
@@ -1043,7 +1092,7 @@ CFrameDecoder::SOutput CFrameDecoder::Grow(CSmpStream& out, uint32_t count, std:
     output.memory = out.AsMemory();
     output.narrow = output.memory != nullptr ? output.memory->GrowNarrow(count) : nullptr;
     if (output.narrow != nullptr) {
-        FrameScratch().resize(SFrameHeader::kMaxCount);
+        FrameBuffer(SFrameHeader::kMaxCount);
     } else if (output.memory != nullptr) {
         output.values = output.memory->Grow(count);
     } else {
@@ -1092,14 +1141,17 @@ CFrameDecoder::EResult CFrameDecoder::DecodeWith(CBinStream& in, int32_t channel
     const uint32_t size = uint32_t(length - base);
     const uint32_t at = start >= base && start - base <= size ? start - base : size;
 
-    // Where more threads may help, a stroke walked past two pieces' values before its end is
-    // decoded in pieces.
-    const bool divisible = m_pieces > 1;
-    // The first frame and the two pieces' cuts behind it: on the stack, as most strokes are
-    // not cut at all.
-    std::array<SFrameAt, 3> cuts{{{at, 0}}};
     SScan scan{at};
-    EResult scanned = Scan(data, base, size, channels, scan, divisible ? m_pieceValues : UINT64_MAX, sink);
+    if (m_pieces <= 1) {
+        const EResult result = DecodeWhole(data, base, size, channels, out, scan, sink, peak);
+        in.Seek(result == RESULT_OK ? uint32_t(base + scan.position) : length);
+        return result;
+    }
+    // Where more threads may help, a stroke walked past two pieces' values before its end is
+    // decoded in pieces. The first frame and the two pieces' cuts behind it: on the stack, as
+    // most strokes are not cut at all.
+    std::array<SFrameAt, 3> cuts{{{at, 0}}};
+    EResult scanned = Scan(data, base, size, channels, scan, m_pieceValues, sink);
     if (scanned == RESULT_OK && !scan.ended) {
         cuts[1] = {uint32_t(scan.position), uint32_t(scan.values)};
         scanned = Scan(data, base, size, channels, scan, 2 * uint64_t(m_pieceValues), sink);
@@ -1123,7 +1175,7 @@ CFrameDecoder::EResult CFrameDecoder::DecodeWith(CBinStream& in, int32_t channel
     std::vector<int32_t> local;
     const SOutput output = Grow(out, uint32_t(scan.values), local);
     int32_t largest = 0;
-    const uint8_t* end = DecodeInOrder(data, data + size, base, at, channels, output.memory, output.narrow,
+    const uint8_t* end = DecodeInOrder(data, data + size, base, at, 0, channels, output.memory, output.narrow,
                                        output.values, peak != nullptr ? &largest : nullptr);
     if (output.memory == nullptr)
         out.Append(local.data(), uint32_t(local.size()));
@@ -1133,18 +1185,97 @@ CFrameDecoder::EResult CFrameDecoder::DecodeWith(CBinStream& in, int32_t channel
     return RESULT_OK;
 }
 
+CFrameDecoder::EResult CFrameDecoder::DecodeWhole(const uint8_t* data, uint32_t base, uint32_t size,
+                                                  int32_t channels, CSmpStream& out, SScan& scan,
+                                                  const SHeaderSink& sink, int32_t* peak)
+{
+    const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
+    const uint8_t* const limit = data + size;
+    const auto first = uint32_t(scan.position);
+    const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
+    int32_t* const staged = FrameBuffer(size_t(kStagedValues));
+    const auto decodeFrame = [&](const SFrameHeader& header, const uint8_t* words, uint64_t before) {
+        int32_t* frame = staged + before;
+        if (perChannelSet && header.restart)
+            ReadPerChannel(words, header.width, header.count, channels, frame);
+        else if (m_params.wordBits == 32)
+            Unpack<4>(words, limit, header.width, header.count, frame);
+        else
+            Unpack<3>(words, limit, header.width, header.count, frame);
+        if (channels == 2)
+            PredictOrder<2>(header.order, m_history, frame, header.count, orders);
+        else
+            PredictOrder<1>(header.order, m_history, frame, header.count, orders);
+        KeepHistory(m_history, frame, header.count, channels);
+    };
+    EResult result = Scan(data, base, size, channels, scan, UINT64_MAX, sink,
+                          STakeUpTo<decltype(decodeFrame)&>{kStagedValues, decodeFrame});
+    if (result != RESULT_OK)
+        return result;
+    const auto stagedCount = uint32_t(scan.values);
+    const auto stoppedAt = uint32_t(scan.position);
+    const bool whole = scan.ended;
+    if (!whole) {
+        result = Scan(data, base, size, channels, scan, UINT64_MAX, sink);
+        if (result != RESULT_OK)
+            return result;
+    }
+    if (scan.values > CSmpStreamMemory::kMaxValues)
+        return RESULT_TRUNCATED;
+
+    std::vector<int32_t> local;
+    SOutput output = Grow(out, uint32_t(scan.values), local);
+    // Growing the output may have grown the thread's frame buffer, moving the staged values.
+    const int32_t* const values = FrameScratch().data();
+    SBounds bounds;
+    if (output.narrow != nullptr) {
+        bounds = StoreNarrow(values, int32_t(stagedCount), output.narrow);
+        if (!bounds.FitNarrow()) {
+            // A value beyond 16 bits: the stroke is held in 32.
+            output.values = output.memory->Widen(0);
+            output.narrow = nullptr;
+            std::copy_n(values, stagedCount, output.values);
+        }
+    } else {
+        bounds = Bounds(values, int32_t(stagedCount));
+        std::copy_n(values, stagedCount, output.values);
+    }
+    // Looked for in 16 bits where the values are held so: twice as many compared at a time.
+    int32_t largest = 0;
+    if (peak != nullptr)
+        largest = output.narrow != nullptr
+                      ? FirstOfMagnitude(output.narrow, int32_t(stagedCount), Magnitude(bounds))
+                      : FirstOfMagnitude(values, int32_t(stagedCount), Magnitude(bounds));
+    if (!whole) {
+        // The rest, one frame after another from where the staging stopped, into the output;
+        // its peak counts where it passes the staged values'. The staged frames' bytes are
+        // done with, in front of the rest's.
+        if (m_onConsumed && stoppedAt > first)
+            m_onConsumed(base + first, stoppedAt - first);
+        int32_t rest = 0;
+        DecodeInOrder(data, limit, base, stoppedAt, stagedCount, channels, output.memory, output.narrow,
+                      output.values, peak != nullptr ? &rest : nullptr);
+        if (std::llabs(int64_t(rest)) > std::llabs(int64_t(largest)))
+            largest = rest;
+    }
+    if (output.memory == nullptr)
+        out.Append(local.data(), uint32_t(local.size()));
+    if (peak)
+        *peak = largest;
+    return RESULT_OK;
+}
+
 // Decodes the frames from at to the terminator one after another, into the output or, where
 // it holds 16 bits, through this thread's frame; answers the place after the terminator.
 const uint8_t* CFrameDecoder::DecodeInOrder(const uint8_t* data, const uint8_t* limit, uint32_t base, uint32_t at,
-                                            int32_t channels, CSmpStreamMemory* memory, int16_t* narrow,
-                                            int32_t* values, int32_t* largestOut)
+                                            uint32_t decoded, int32_t channels, CSmpStreamMemory* memory,
+                                            int16_t* narrow, int32_t* values, int32_t* largestOut)
 {
     const int32_t headerBytes = m_params.headerBits / 8;
     const int32_t wordBytes = m_params.wordBits / 8;
     const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
     const uint8_t* p = data + at;
     const uint8_t* unreported = p;
-    uint32_t decoded = 0;
     // The frame that first holds the largest magnitude so far: the peak is looked for in it
     // once the stroke is decoded, not in every frame that passes the one before, which at the
     // start of a stroke most do.

@@ -27,15 +27,19 @@ struct SFrameHeader;
 // that run past the input's end are reported as truncated.
 //
 // The frames are read straight from memory (a stream over a block in memory hands its
-// block over; any other stream is read into one first): one pass over the frame headers
-// gives the stroke's value count, the output grows once by that many, and every frame is
-// unpacked and predicted in place there; an output that holds values in 16 bits gets each
-// frame from a buffer of the thread's own, and goes on in 32 bits from the first value that
-// does not fit. A long stroke on several threads is cut into pieces while its headers are
-// walked, where each piece starts being all the walk keeps: the other threads find what each
-// piece leaves from zero histories meanwhile, going from header to header through its
-// frames themselves, the true histories in front of each piece follow from those, and once
-// the output has grown every piece is decoded once, straight into it.
+// block over; any other stream is read into one first). On one thread, a stroke's first
+// frames are unpacked and predicted as their headers are walked, into a buffer of the
+// thread's own, and once the walk ends, the output grows once by the stroke's value count
+// and takes them in one step, in 16 bits where it holds values so and all of them fit, in
+// 32 otherwise. The rest of a stroke longer than that buffer, and a stroke that several
+// threads may share, is walked to its end first, then unpacked and predicted frame by frame
+// into the output, those held in 16 bits through a frame of the thread's own, going on in 32
+// bits from the first value that does not fit. A long stroke on several threads is cut into
+// pieces while its headers are walked, where each piece starts being all the walk keeps:
+// the other threads find what each piece leaves from zero histories meanwhile, going from
+// header to header through its frames themselves, the true histories in front of each
+// piece follow from those, and once the output has grown every piece is decoded once,
+// straight into it.
 class CFrameDecoder {
 public:
     enum EResult {
@@ -152,11 +156,24 @@ private:
     // data[0]).
     EResult Scan(const uint8_t* data, uint32_t base, uint32_t length, int32_t channels, SScan& scan,
                  uint64_t until, const SHeaderSink& sink) const;
+    // Scan that hands each frame checked to take as well: take.Fits(values) tells whether
+    // a frame that ends with that many values in front of its end may be taken, the walk
+    // stopping in front of the first that may not; take(header, words, values) takes a
+    // frame, its words and the values in front of it.
+    template <typename TTake>
+    EResult Scan(const uint8_t* data, uint32_t base, uint32_t length, int32_t channels, SScan& scan,
+                 uint64_t until, const SHeaderSink& sink, TTake&& take) const;
     // Scan with headers and words of Bytes bytes; notify(position, values) hears of each
     // header checked.
-    template <int32_t Bytes, typename TNotify>
+    template <int32_t Bytes, typename TNotify, typename TTake>
     EResult ScanWords(const uint8_t* data, uint32_t base, uint32_t length, int32_t channels, SScan& scan,
-                      uint64_t until, TNotify&& notify) const;
+                      uint64_t until, TNotify&& notify, TTake&& take) const;
+    // Decodes a stroke whose frames are not cut into pieces: its first frames while they are
+    // walked, into the thread's frame buffer, and the rest, when they do not fit there, as
+    // a walk to the end and then one by one into the output; answers the result and, in
+    // scan, the place behind the terminator.
+    EResult DecodeWhole(const uint8_t* data, uint32_t base, uint32_t size, int32_t channels, CSmpStream& out,
+                        SScan& scan, const SHeaderSink& sink, int32_t* peak);
     // The words that a frame with this header takes, its header not counted.
     int32_t FrameWords(const SFrameHeader& header, int32_t channels) const;
     // The output grown once by count values, in 16 bits where it holds them so; an output
@@ -172,10 +189,11 @@ private:
     // What the frames from at up to end leave after zero histories, as DecodeFrames leaves
     // them, without storing their values.
     void FindEnds(const uint8_t* data, uint32_t at, uint32_t end, int32_t channels, SPieceEnds& ends);
-    // limit is the end of the input.
+    // limit is the end of the input; decoded is the count of values in the output in front
+    // of the frame at at.
     const uint8_t* DecodeInOrder(const uint8_t* data, const uint8_t* limit, uint32_t base, uint32_t at,
-                                 int32_t channels, CSmpStreamMemory* memory, int16_t* narrow, int32_t* values,
-                                 int32_t* largestOut);
+                                 uint32_t decoded, int32_t channels, CSmpStreamMemory* memory, int16_t* narrow,
+                                 int32_t* values, int32_t* largestOut);
     // Decodes a long stroke's frames in pieces on several threads, the frames walked up to
     // scan's place and cut at cuts (the stroke's first frame first); the values are those of
     // one thread. largest receives the largest value as Decode's peak does. base is the

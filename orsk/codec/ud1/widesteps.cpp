@@ -180,6 +180,20 @@ ORSK_WIDE int32_t StoreNarrowWide(const int32_t* values, int32_t blocks, int16_t
     return blocks * 16;
 }
 
+ORSK_WIDE int32_t FindNarrowWide(const int16_t* values, int32_t blocks, int16_t least, int16_t most)
+{
+    const __m256i low = _mm256_set1_epi16(least);
+    const __m256i high = _mm256_set1_epi16(most);
+    int32_t block = 0;
+    for (; block < blocks; ++block, values += 16) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values));
+        const __m256i hit = _mm256_or_si256(_mm256_cmpeq_epi16(x, low), _mm256_cmpeq_epi16(x, high));
+        if (_mm256_testz_si256(hit, hit) == 0)
+            break;
+    }
+    return block * 16;
+}
+
 template <int32_t Order, int32_t Channels>
 ORSK_WIDE int32_t AdvanceWide(const uint8_t* words, int32_t blocks, int32_t width, uint32_t* sums)
 {
@@ -259,6 +273,13 @@ int32_t StoreNarrowBlocks(const int32_t* values, int32_t count, int16_t* to, int
     if (!WideStepsRun() || count < 16)
         return 0;
     return StoreNarrowWide(values, count / 16, to, least, most);
+}
+
+int32_t FindNarrowBlocks(const int16_t* values, int32_t count, int16_t least, int16_t most)
+{
+    if (!WideStepsRun() || count < 16)
+        return 0;
+    return FindNarrowWide(values, count / 16, least, most);
 }
 
 int32_t AdvanceSums(int32_t order, int32_t channels, const uint8_t* words, const uint8_t* limit, int32_t width,

@@ -40,4 +40,9 @@ int32_t AdvanceSums(int32_t order, int32_t channels, const uint8_t* words, const
 // bits.
 int32_t StoreNarrowBlocks(const int32_t* values, int32_t count, int16_t* to, int32_t& least, int32_t& most);
 
+// Skips the blocks of sixteen values in front of the first that holds least or most; answers
+// where the block that holds one starts, or how many values it skipped, a multiple of
+// sixteen.
+int32_t FindNarrowBlocks(const int16_t* values, int32_t count, int16_t least, int16_t most);
+
 } // namespace Orsk::Codec::UD1

@@ -260,6 +260,12 @@ TEST(FrameDecoder, AStoreNotInMemoryDecodesTheSame)
 TEST(FrameDecoder, CorruptFramesEndWithAClearResult)
 {
     const SCodecParams& params = SCodecParams::SetA();
+    // A frame long enough for the wide steps to take most of it, whose last residuals are
+    // read a word at a time from inside its last word: with no header behind it, the input
+    // ends there.
+    std::vector<int32_t> longResiduals(100);
+    for (size_t i = 0; i < longResiduals.size(); ++i)
+        longResiduals[i] = int32_t(i * 7 % 31) - 15;
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -271,6 +277,8 @@ TEST(FrameDecoder, CorruptFramesEndWithAClearResult)
         // Width 8, ten values: three words, of which one is there.
         {"residuals cut short", {0x00, 0x38, 0x00, 0x0A, 1, 2, 3, 4}, 1, CFrameDecoder::RESULT_TRUNCATED},
         {"no terminator", CHandFrames(params).Frame(true, 3, 0, {1, 2}).Bytes(), 1, CFrameDecoder::RESULT_TRUNCATED},
+        {"no terminator behind a long frame", CHandFrames(params).Frame(false, 5, 1, longResiduals).Bytes(), 1,
+         CFrameDecoder::RESULT_TRUNCATED},
         {"order 8", CHandFrames(params).Frame(false, 3, 8, {1, 2}).Terminator(1).Bytes(), 1,
          CFrameDecoder::RESULT_BAD_ORDER},
         {"order 15", CHandFrames(params).Frame(false, 3, 15, {1, 2}).Terminator(1).Bytes(), 1,

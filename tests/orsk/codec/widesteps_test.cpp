@@ -150,3 +150,33 @@ TEST(WideSteps, NarrowStoresKeepTheValuesAndTheirBounds)
             EXPECT_EQ(stored[size_t(i)], c.values[size_t(i)]) << c.name << ", value " << i;
     }
 }
+
+// The search for a peak skips the whole blocks in front of the first that holds either
+// value, and no block that holds one.
+TEST(WideSteps, NarrowSearchesStopAtTheFirstBlockThatHoldsAValue)
+{
+    const struct {
+        const char* name;
+        int32_t count;
+        std::vector<std::pair<int32_t, int16_t>> placed;
+        int16_t least;
+        int16_t most;
+        int32_t expected; // where the wide steps run
+    } cases[] = {
+        {"in the first block", 64, {{5, 900}}, -900, 900, 0},
+        {"the negative one, in the third block", 64, {{40, -900}, {60, 900}}, -900, 900, 32},
+        {"only in the values behind the last block", 70, {{66, 900}}, -900, 900, 64},
+        {"nowhere", 48, {}, -900, 900, 48},
+        {"-32768, both ends alike", 48, {{20, -32768}}, -32768, -32768, 16},
+        {"fewer than a block", 10, {{2, 900}}, -900, 900, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<int16_t> values(size_t(c.count));
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = int16_t(int32_t(i % 13) - 6);
+        for (const auto& [at, value] : c.placed)
+            values[size_t(at)] = value;
+        const int32_t skipped = FindNarrowBlocks(values.data(), c.count, c.least, c.most);
+        EXPECT_EQ(skipped, WideStepsRun() ? c.expected : 0) << c.name;
+    }
+}
