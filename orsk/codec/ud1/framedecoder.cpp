@@ -564,8 +564,10 @@ struct STakeUpTo {
 // A stroke's first values are decoded while its headers are walked, into the thread's
 // frame buffer, up to this many: a stroke of a few thousand values, as most of a file of
 // many samples are, is then walked once, not walked and decoded after, and stored in one
-// step, without the bookkeeping of a store for each frame.
-constexpr uint64_t kStagedValues = 2 * uint64_t(SFrameHeader::kMaxCount);
+// step, without the bookkeeping of a store for each frame. As many as the largest frame
+// holds, the size the buffer has anyway: twice as many took the shorter strokes of a file
+// of 357 samples a few per cent less time, and every thread that decodes 64 KB more memory.
+constexpr uint64_t kStagedValues = SFrameHeader::kMaxCount;
 
 // This thread's frame buffer, with room for at least values values; it only grows.
 int32_t* FrameBuffer(size_t values)
