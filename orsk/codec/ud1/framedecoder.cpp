@@ -565,8 +565,9 @@ struct STakeUpTo {
 // frame buffer, up to this many: a stroke of a few thousand values, as most of a file of
 // many samples are, is then walked once, not walked and decoded after, and stored in one
 // step, without the bookkeeping of a store for each frame. As many as the largest frame
-// holds, the size the buffer has anyway: twice as many took the shorter strokes of a file
-// of 357 samples a few per cent less time, and every thread that decodes 64 KB more memory.
+// holds, the size the buffer has anyway: twice as many saved a file of 357 strokes of
+// 35,000 values each about 2 % of its decoding instructions, for 64 KB more memory in
+// every thread that decodes.
 constexpr uint64_t kStagedValues = SFrameHeader::kMaxCount;
 
 // This thread's frame buffer, with room for at least values values; it only grows.
