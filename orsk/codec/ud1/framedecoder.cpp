@@ -244,10 +244,9 @@ SPerChannelScratch& PerChannelScratch()
 }
 
 // Copies the words of a frame, in the runs they were written in, from words to the channel
-// each belongs to; answers the place after them.
+// each belongs to.
 template <int32_t Bytes>
-const uint8_t* GatherWords(const uint8_t* words, const SPerChannelRuns& runs,
-                           std::array<uint8_t*, CFrameDecoder::kMaxChannels>& to)
+void GatherWords(const uint8_t* words, const SPerChannelRuns& runs, std::array<uint8_t*, CFrameDecoder::kMaxChannels>& to)
 {
     for (int64_t turn = 0; turn < runs.turns; ++turn) {
         std::memcpy(to[0], words, Bytes);
@@ -269,7 +268,6 @@ const uint8_t* GatherWords(const uint8_t* words, const SPerChannelRuns& runs,
             words += Bytes;
         }
     }
-    return words;
 }
 
 // The least and the most of a run of values, 0 included: whether they fit 16 bits and
@@ -698,8 +696,8 @@ CFrameDecoder::EResult CFrameDecoder::ScanWords(const uint8_t* data, uint32_t ba
 
 // A channel's words side by side hold its residuals as one run of bits, as a frame's words
 // hold the frame's: they are gathered so, then unpacked the way every other frame is.
-const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width, int32_t count, int32_t channels,
-                                             int32_t* residuals)
+void CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width, int32_t count, int32_t channels,
+                                   int32_t* residuals)
 {
     const int32_t wordBits = m_params.wordBits;
     const size_t wordBytes = size_t(wordBits / 8);
@@ -719,9 +717,9 @@ const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width
     }
     const SPerChannelRuns runs = PerChannelRuns(width, count, channels, wordBits);
     if (wordBytes == 4)
-        words = GatherWords<4>(words, runs, to);
+        GatherWords<4>(words, runs, to);
     else
-        words = GatherWords<3>(words, runs, to);
+        GatherWords<3>(words, runs, to);
     for (int32_t channel = 0; channel < channels; ++channel) {
         const int32_t values = mine[size_t(channel)];
         std::vector<int32_t>& own = scratch.residuals[size_t(channel)];
@@ -747,7 +745,23 @@ const uint8_t* CFrameDecoder::ReadPerChannel(const uint8_t* words, int32_t width
     }
     for (; k < mine[0]; ++k)
         residuals[2 * k] = first[k];
-    return words;
+}
+
+inline void CFrameDecoder::DecodeFrame(const SFrameHeader& header, const uint8_t* words, const uint8_t* limit,
+                                int32_t channels, THistories& history, int32_t* frame)
+{
+    if (m_params.wordPerChannel != 0 && channels > 1 && header.restart)
+        ReadPerChannel(words, header.width, header.count, channels, frame);
+    else if (m_params.wordBits == 32)
+        Unpack<4>(words, limit, header.width, header.count, frame);
+    else
+        Unpack<3>(words, limit, header.width, header.count, frame);
+    const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
+    if (channels == 2)
+        PredictOrder<2>(header.order, history, frame, header.count, orders);
+    else
+        PredictOrder<1>(header.order, history, frame, header.count, orders);
+    KeepHistory(history, frame, header.count, channels);
 }
 
 template <typename TStore>
@@ -756,24 +770,12 @@ void CFrameDecoder::DecodeFrames(const uint8_t* data, uint32_t at, uint32_t end,
 {
     const int32_t headerBytes = m_params.headerBits / 8;
     const int32_t wordBytes = m_params.wordBits / 8;
-    const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
-    const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
     int32_t* frame = FrameBuffer(SFrameHeader::kMaxCount);
     for (const uint8_t* p = data + at; p < data + end;) {
         const SFrameHeader header = SFrameHeader::Unpack(LoadWord(p, headerBytes));
         p += headerBytes;
-        if (perChannelSet && header.restart)
-            ReadPerChannel(p, header.width, header.count, channels, frame);
-        else if (wordBytes == 4)
-            Unpack<4>(p, data + end, header.width, header.count, frame);
-        else
-            Unpack<3>(p, data + end, header.width, header.count, frame);
+        DecodeFrame(header, p, data + end, channels, history, frame);
         p += FrameWords(header, channels) * wordBytes;
-        if (channels == 2)
-            PredictOrder<2>(header.order, history, frame, header.count, orders);
-        else
-            PredictOrder<1>(header.order, history, frame, header.count, orders);
-        KeepHistory(history, frame, header.count, channels);
         store(values, frame, header.count);
         values += uint32_t(header.count);
     }
@@ -1192,24 +1194,11 @@ CFrameDecoder::EResult CFrameDecoder::DecodeWhole(const uint8_t* data, uint32_t 
                                                   int32_t channels, CSmpStream& out, SScan& scan,
                                                   const SHeaderSink& sink, int32_t* peak)
 {
-    const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
     const uint8_t* const limit = data + size;
     const auto first = uint32_t(scan.position);
-    const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
     int32_t* const staged = FrameBuffer(size_t(kStagedValues));
     const auto decodeFrame = [&](const SFrameHeader& header, const uint8_t* words, uint64_t before) {
-        int32_t* frame = staged + before;
-        if (perChannelSet && header.restart)
-            ReadPerChannel(words, header.width, header.count, channels, frame);
-        else if (m_params.wordBits == 32)
-            Unpack<4>(words, limit, header.width, header.count, frame);
-        else
-            Unpack<3>(words, limit, header.width, header.count, frame);
-        if (channels == 2)
-            PredictOrder<2>(header.order, m_history, frame, header.count, orders);
-        else
-            PredictOrder<1>(header.order, m_history, frame, header.count, orders);
-        KeepHistory(m_history, frame, header.count, channels);
+        DecodeFrame(header, words, limit, channels, m_history, staged + before);
     };
     EResult result = Scan(data, base, size, channels, scan, UINT64_MAX, sink,
                           STakeUpTo<decltype(decodeFrame)&>{kStagedValues, decodeFrame});
@@ -1276,7 +1265,6 @@ const uint8_t* CFrameDecoder::DecodeInOrder(const uint8_t* data, const uint8_t* 
 {
     const int32_t headerBytes = m_params.headerBits / 8;
     const int32_t wordBytes = m_params.wordBits / 8;
-    const bool perChannelSet = m_params.wordPerChannel != 0 && channels > 1;
     const uint8_t* p = data + at;
     const uint8_t* unreported = p;
     // The frame that first holds the largest magnitude so far: the peak is looked for in it
@@ -1297,23 +1285,8 @@ const uint8_t* CFrameDecoder::DecodeInOrder(const uint8_t* data, const uint8_t* 
         if (header.IsTerminator())
             break;
         int32_t* frame = narrow != nullptr ? scratch : values + decoded;
-        const int32_t words =
-            wordBytes == 4 ? WordsOf<4>(header.width, header.count) : WordsOf<3>(header.width, header.count);
-        if (perChannelSet && header.restart) {
-            p = ReadPerChannel(p, header.width, header.count, channels, frame);
-        } else {
-            if (wordBytes == 4)
-                Unpack<4>(p, limit, header.width, header.count, frame);
-            else
-                Unpack<3>(p, limit, header.width, header.count, frame);
-            p += words * wordBytes;
-        }
-        const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
-        if (channels == 2)
-            PredictOrder<2>(header.order, m_history, frame, header.count, orders);
-        else
-            PredictOrder<1>(header.order, m_history, frame, header.count, orders);
-        KeepHistory(m_history, frame, header.count, channels);
+        DecodeFrame(header, p, limit, channels, m_history, frame);
+        p += FrameWords(header, channels) * wordBytes;
         const SBounds bounds =
             narrow != nullptr ? StoreNarrow(frame, header.count, narrow + decoded) : Bounds(frame, header.count);
         if (narrow != nullptr && !bounds.FitNarrow()) {

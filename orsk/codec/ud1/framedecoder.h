@@ -183,6 +183,10 @@ private:
     // into a frame of the thread's own from the histories given, which are left as they are
     // after the frames, and hands each to store(values in front of it, its values, their
     // count), the first frame having values in front of it.
+    // Unpacks and predicts one frame, its words at words (limit the end of the input), into
+    // frame from the histories given, which are left as they are after the frame.
+    void DecodeFrame(const SFrameHeader& header, const uint8_t* words, const uint8_t* limit, int32_t channels,
+                     THistories& history, int32_t* frame);
     template <typename TStore>
     void DecodeFrames(const uint8_t* data, uint32_t at, uint32_t end, uint32_t values, int32_t channels,
                       THistories& history, TStore&& store);
@@ -209,8 +213,9 @@ private:
     // the thread that took it: its true values from the histories in front of it, stored, or
     // only the histories it leaves when decoded from zero histories.
     void DecodePiece(CSplit& split, bool values, size_t piece, uint32_t at, uint32_t end, THistories history);
-    const uint8_t* ReadPerChannel(const uint8_t* words, int32_t width, int32_t count, int32_t channels,
-                                  int32_t* residuals);
+    // A restart frame's residuals, its words packed per channel, into residuals with the
+    // channels side by side.
+    void ReadPerChannel(const uint8_t* words, int32_t width, int32_t count, int32_t channels, int32_t* residuals);
 
     SCodecParams m_params;
     int32_t m_pieces = 1;
