@@ -83,6 +83,21 @@ void ReleasePages(const uint8_t* block, size_t blockBytes, size_t from, size_t b
         madvise(const_cast<uint8_t*>(block) + first, last - first, MADV_DONTNEED);
 }
 
+void ReleasePagesBehind(uint8_t* block, size_t blockBytes, size_t used) noexcept
+{
+    if (block == nullptr || !Mapped(blockBytes) || used >= blockBytes)
+        return;
+#ifdef MADV_POPULATE_WRITE
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t hugeStart = used & ~(kHugePage - 1);
+    const size_t usedEnd = (used + page - 1) / page * page;
+    // Only advice: a kernel without it brings the page in on the owner's next write.
+    if (usedEnd > hugeStart && usedEnd <= blockBytes)
+        madvise(block + hugeStart, usedEnd - hugeStart, MADV_POPULATE_WRITE);
+#endif
+    ReleasePages(block, blockBytes, used, blockBytes - used);
+}
+
 void TrimLargeBlock(uint8_t* block, size_t bytes) noexcept
 {
 #ifdef MADV_HUGEPAGE

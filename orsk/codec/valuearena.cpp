@@ -43,9 +43,10 @@ CValueArena::SBlock CValueArena::Take(size_t bytes, ELargeBlockUse use)
     }
     if (!m_region || m_regionBytes - m_used < rounded) {
         // No block will be cut from the rest of the region left: its pages go back, above
-        // all the part of a huge page that the last block's end brought in.
+        // all the part of a huge page that the last block's end brings in, while another
+        // thread may still be writing that block.
         if (m_region)
-            ReleasePages(m_region.get(), m_regionBytes, m_used, m_regionBytes - m_used);
+            ReleasePagesBehind(m_region.get(), m_regionBytes, m_used);
         // Blocks of all uses are cut from it, not all written whole.
         m_region = NewRegion(m_regionBytes, LARGE_BLOCK_IN_PART);
         m_used = 0;

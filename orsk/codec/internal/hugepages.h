@@ -46,6 +46,14 @@ void FreeLargeBlock(void* block, size_t bytes) noexcept;
 // kHugePageAdviceBytes, from the heap, is left alone.
 void ReleasePages(const uint8_t* block, size_t blockBytes, size_t from, size_t bytes) noexcept;
 
+// Gives back the pages of a block behind its first used bytes, which their owner may still
+// be writing: the huge page those bytes end in is brought in first, so that giving back the
+// rest splits it while it holds them, and they keep their small pages. Given back before
+// being brought in, the rest of that huge page would come back whole with the owner's next
+// write there, to stay as long as the block. Like ReleasePages, only for a mapping of its
+// own.
+void ReleasePagesBehind(uint8_t* block, size_t blockBytes, size_t used) noexcept;
+
 // The deleter of a block of bytes from AllocateLargeBlock, or of a block cut from a larger
 // region that others share (which only lets go of its share). It also adopts arrays made
 // with new[] (a caller's own block handed to a stream), which it frees with delete[].

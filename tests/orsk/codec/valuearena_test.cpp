@@ -147,3 +147,26 @@ TEST(ValueArena, ABlockOfItsOwnWrittenWholeHasItsLastPieceInPlace)
         EXPECT_EQ(present, use == Orsk::Codec::LARGE_BLOCK_WHOLE ? resident.size() : 0u);
     }
 }
+
+// A region left while the block at its end is still being written keeps no memory past that
+// block once it is written: the huge page the block ends in does not come back whole.
+TEST(ValueArena, ABlockWrittenAfterItsRegionIsLeftTakesOnlyItsOwnPages)
+{
+    constexpr size_t kRegion = 2 * Orsk::Codec::kHugePageBytes;
+    constexpr size_t kFirst = Orsk::Codec::kHugePageBytes + Orsk::Codec::kHugePageBytes / 4;
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t restAt = (kFirst + page - 1) / page * page;
+    CValueArena arena(kRegion);
+    const CValueArena::SBlock first = arena.Take(kFirst);
+    // The block's writer has not reached its last huge page when the next block leaves the
+    // region.
+    std::fill_n(first.data, Orsk::Codec::kHugePageBytes, uint8_t(0x5A));
+    const CValueArena::SBlock second = arena.Take(kRegion / 2);
+    ASSERT_NE(second.region, first.region);
+    std::fill(first.data + Orsk::Codec::kHugePageBytes, first.data + kFirst, uint8_t(0x5A));
+
+    EXPECT_TRUE(std::all_of(first.data, first.data + kFirst, [](uint8_t b) { return b == 0x5A; }));
+    std::vector<unsigned char> resident((kRegion - restAt) / page);
+    ASSERT_EQ(mincore(first.region.get() + restAt, kRegion - restAt, resident.data()), 0);
+    EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; }), 0);
+}
