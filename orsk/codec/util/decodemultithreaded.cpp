@@ -37,14 +37,11 @@ constexpr uint32_t kArenaPayloadBytes = 1u << 20;
 constexpr uint32_t kUnitBytes = 128u << 10;
 constexpr uint32_t kUnitsPerThread = 8;
 // The arena's regions: eight huge pages each, shared by the strokes. When the next stroke
-// does not fit in what is left of a region, the rest goes back, but a stroke in front of it
-// that another worker is still writing brings the rest of its last huge page back in with
-// its first write there, for as long as the region is held: up to a huge page per region.
-// With regions of two huge pages, strokes of a few megabytes decoded side by side took a
-// third more memory than their values; with eight, a few per cent, and the fewer regions
-// cost fewer faults. A stroke longer than a region gets a block of its own, whose last huge
-// page keeps only the small pages it fills, so that the decoded values take no memory they
-// do not fill: cut from a region, its end would bring in the whole huge page it falls in.
+// does not fit in what is left of a region, the rest goes back, the stroke in front of it
+// keeping only the small pages it fills of its last huge page, even while another worker is
+// still writing it. Fewer, larger regions cost fewer faults. A stroke longer than a region
+// gets a block of its own, whose last huge page likewise keeps only the small pages it
+// fills, so that the decoded values take no memory they do not fill.
 constexpr size_t kArenaRegionBytes = size_t(16) << 20;
 
 // For each entry, the first entry that names the same sample (itself, for the first). In the
