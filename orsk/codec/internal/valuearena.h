@@ -52,6 +52,8 @@ private:
     std::mutex m_mutex;
     std::shared_ptr<uint8_t> m_region;
     size_t m_used = 0;
+    // How the holder of the last block cut from the region writes it.
+    ELargeBlockUse m_lastUse = LARGE_BLOCK_IN_PART;
     std::vector<SRecycled> m_recycled;
 };
 

@@ -149,24 +149,35 @@ TEST(ValueArena, ABlockOfItsOwnWrittenWholeHasItsLastPieceInPlace)
 }
 
 // A region left while the block at its end is still being written keeps no memory past that
-// block once it is written: the huge page the block ends in does not come back whole.
+// block once it is written whole: the huge page the block ends in does not come back whole.
+// A block written in part keeps none of that huge page until it is written there.
 TEST(ValueArena, ABlockWrittenAfterItsRegionIsLeftTakesOnlyItsOwnPages)
 {
-    constexpr size_t kRegion = 2 * Orsk::Codec::kHugePageBytes;
-    constexpr size_t kFirst = Orsk::Codec::kHugePageBytes + Orsk::Codec::kHugePageBytes / 4;
+    constexpr size_t kHuge = Orsk::Codec::kHugePageBytes;
+    constexpr size_t kRegion = 2 * kHuge;
+    constexpr size_t kFirst = kHuge + kHuge / 4;
     const auto page = size_t(sysconf(_SC_PAGESIZE));
-    const size_t restAt = (kFirst + page - 1) / page * page;
-    CValueArena arena(kRegion);
-    const CValueArena::SBlock first = arena.Take(kFirst);
-    // The block's writer has not reached its last huge page when the next block leaves the
-    // region.
-    std::fill_n(first.data, Orsk::Codec::kHugePageBytes, uint8_t(0x5A));
-    const CValueArena::SBlock second = arena.Take(kRegion / 2);
-    ASSERT_NE(second.region, first.region);
-    std::fill(first.data + Orsk::Codec::kHugePageBytes, first.data + kFirst, uint8_t(0x5A));
-
-    EXPECT_TRUE(std::all_of(first.data, first.data + kFirst, [](uint8_t b) { return b == 0x5A; }));
-    std::vector<unsigned char> resident((kRegion - restAt) / page);
-    ASSERT_EQ(mincore(first.region.get() + restAt, kRegion - restAt, resident.data()), 0);
-    EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; }), 0);
+    const auto residentPages = [page](const uint8_t* from, size_t bytes) {
+        std::vector<unsigned char> resident(bytes / page);
+        EXPECT_EQ(mincore(const_cast<uint8_t*>(from), bytes, resident.data()), 0);
+        return std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; });
+    };
+    for (const auto use : {Orsk::Codec::LARGE_BLOCK_WHOLE, Orsk::Codec::LARGE_BLOCK_IN_PART}) {
+        SCOPED_TRACE(use);
+        CValueArena arena(kRegion);
+        const CValueArena::SBlock first = arena.Take(kFirst, use);
+        // The block's writer has not reached its last huge page when the next block leaves
+        // the region.
+        std::fill_n(first.data, kHuge, uint8_t(0x5A));
+        const CValueArena::SBlock second = arena.Take(kRegion / 2);
+        ASSERT_NE(second.region, first.region);
+        if (use == Orsk::Codec::LARGE_BLOCK_IN_PART) {
+            EXPECT_EQ(residentPages(first.data + kHuge, kRegion - kHuge), 0);
+            continue;
+        }
+        std::fill(first.data + kHuge, first.data + kFirst, uint8_t(0x5A));
+        EXPECT_TRUE(std::all_of(first.data, first.data + kFirst, [](uint8_t b) { return b == 0x5A; }));
+        const size_t restAt = (kFirst + page - 1) / page * page;
+        EXPECT_EQ(residentPages(first.region.get() + restAt, kRegion - restAt), 0);
+    }
 }
