@@ -46,10 +46,12 @@ CValueArena::SBlock CValueArena::Take(size_t bytes, ELargeBlockUse use)
         // all the part of a huge page that the last block's end brings in. A block written
         // whole, which another thread may still be writing, has its end brought in first;
         // one written in part may never reach its end.
-        if (m_region && m_lastUse == LARGE_BLOCK_WHOLE)
-            ReleasePagesBehind(m_region.get(), m_regionBytes, m_used);
-        else if (m_region)
-            ReleasePages(m_region.get(), m_regionBytes, m_used, m_regionBytes - m_used);
+        if (m_region) {
+            if (m_lastUse == LARGE_BLOCK_WHOLE)
+                ReleasePagesBehind(m_region.get(), m_regionBytes, m_used);
+            else
+                ReleasePages(m_region.get(), m_regionBytes, m_used, m_regionBytes - m_used);
+        }
         // Blocks of all uses are cut from it, not all written whole.
         m_region = NewRegion(m_regionBytes, LARGE_BLOCK_IN_PART);
         m_used = 0;

@@ -179,14 +179,14 @@ private:
     // The output grown once by count values, in 16 bits where it holds them so; an output
     // not in memory gets them from local once they are decoded.
     static SOutput Grow(CSmpStream& out, uint32_t count, std::vector<int32_t>& local);
-    // Unpacks and predicts the frames from the header at at up to the one at end one by one
-    // into a frame of the thread's own from the histories given, which are left as they are
-    // after the frames, and hands each to store(values in front of it, its values, their
-    // count), the first frame having values in front of it.
     // Unpacks and predicts one frame, its words at words (limit the end of the input), into
     // frame from the histories given, which are left as they are after the frame.
     void DecodeFrame(const SFrameHeader& header, const uint8_t* words, const uint8_t* limit, int32_t channels,
                      THistories& history, int32_t* frame);
+    // Unpacks and predicts the frames from the header at at up to the one at end one by one
+    // into a frame of the thread's own from the histories given, which are left as they are
+    // after the frames, and hands each to store(values in front of it, its values, their
+    // count), the first frame having values in front of it.
     template <typename TStore>
     void DecodeFrames(const uint8_t* data, uint32_t at, uint32_t end, uint32_t values, int32_t channels,
                       THistories& history, TStore&& store);
