@@ -406,27 +406,22 @@ void Carry(std::array<int32_t, 7>& history, int32_t order, int32_t mine)
 // values hold the whole history after it, on the polynomial of degree order - 1 that the
 // differences below the order continue, so the differences from the order up are 0, and
 // those below it are stepped mine values along in closed form, d'[k] the sum over j >= k of
-// C(mine - 1 + j - k, j - k) d[j]. The binomials are kept from frame to frame: a stroke's
-// frames mostly hold as many values as the one before.
+// C(mine - 1 + j - k, j - k) d[j].
 class CDifferenceSteps {
 public:
     void Step(std::array<uint32_t, 7>& d, int32_t order, int32_t mine)
     {
-        if (order > m_order || mine != m_mine) {
-            for (int32_t i = 0; i < order; ++i)
-                m_steps[size_t(i)] = RisingBinomial(uint32_t(mine - 1), i);
-            m_order = order;
-            m_mine = mine;
-        }
+        for (int32_t i = 0; i < order; ++i)
+            m_steps[size_t(i)] = RisingBinomial(uint32_t(mine - 1), i);
         const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
         StepOrder(d, order, orders);
     }
 
 private:
     // Carrying the histories from piece to piece is the one part of a long stroke's decode
-    // that no two threads share: the step of each frame is unrolled for its order, where
-    // loops over the order took most of the carry's time, and the differences above the
-    // order are cleared in place, not by a call for a few bytes.
+    // that no two threads share: each step is unrolled for its order, where loops over the
+    // order took most of the carry's time, and the differences above the order are cleared
+    // in place, not by a call for a few bytes.
     template <int32_t... Orders>
     void StepOrder(std::array<uint32_t, 7>& d, int32_t order, std::integer_sequence<int32_t, Orders...>) const
     {
@@ -449,10 +444,6 @@ private:
     }
 
     std::array<uint32_t, 7> m_steps{};
-    // The order and the values the binomials are for; binomials for a higher order hold
-    // those for a lower one.
-    int32_t m_order = 0;
-    int32_t m_mine = 0;
 };
 
 // The history whose backward differences of orders 0 to 6 are d.
@@ -781,6 +772,26 @@ void CFrameDecoder::DecodeFrames(const uint8_t* data, uint32_t at, uint32_t end,
     }
 }
 
+void CFrameDecoder::SPieceEnds::AddFrame(int32_t count, int32_t order, int32_t channels)
+{
+    // Each of a stroke's tens of thousands of frames comes here: one or two channels, the
+    // first taking the odd value, are counted by a shift, not by a division for each.
+    static_assert(kMaxChannels == 2);
+    const int32_t shift = channels - 1;
+    const int32_t first = (count + shift) >> shift;
+    const int32_t second = channels > 1 ? count >> shift : 0;
+    // The last channel holds the fewest.
+    const bool whole = (channels > 1 ? second : first) >= 7;
+    if (whole && order >= m_runOrder) {
+        SFrameShape& last = shapes.back();
+        last.mine[0] += first;
+        last.mine[1] += second;
+        return;
+    }
+    shapes.push_back({{first, second}, uint8_t(order)});
+    m_runOrder = whole ? order : kMaxPredictorOrder + 1;
+}
+
 void CFrameDecoder::FindEnds(const uint8_t* data, uint32_t at, uint32_t end, int32_t channels, SPieceEnds& ends)
 {
     THistories& history = ends.histories;
@@ -809,8 +820,7 @@ void CFrameDecoder::FindEnds(const uint8_t* data, uint32_t at, uint32_t end, int
         // must not lead outside the piece.
         if (next > end || header.order > kMaxPredictorOrder)
             break;
-        static_assert(SFrameHeader::kMaxCount <= UINT16_MAX && kMaxPredictorOrder <= UINT8_MAX);
-        ends.frames.push_back({uint16_t(header.count), uint8_t(header.order)});
+        ends.AddFrame(header.count, header.order, channels);
         const int32_t count = header.count;
         if ((perChannelSet && header.restart) || count < 7 * channels) {
             // Restart frames, and frames too short to hold each channel's whole history, are
@@ -962,26 +972,26 @@ private:
     // carrying histories from piece to piece, one piece after another, reads no payload.
     THistories After(const THistories& start, const SPieceEnds& ends) const
     {
-        // Carried as differences over the frames that hold a channel's whole history, which
-        // costs a few products a frame; as values over the rare shorter ones.
+        // Carried as differences over the shapes that hold a channel's whole history, which
+        // costs a few products a shape; as values over the rare shorter ones.
         THistories after = start;
         for (size_t c = 0; c < size_t(m_channels); ++c) {
             std::array<uint32_t, 7> d{};
             bool asDifferences = false;
             CDifferenceSteps steps;
-            for (const SFrameShape& frame : ends.frames) {
-                const int32_t mine = ChannelValues(frame.count, m_channels, int32_t(c));
+            for (const SFrameShape& shape : ends.shapes) {
+                const int32_t mine = shape.mine[c];
                 if (mine >= 7) {
                     if (!asDifferences)
                         d = HistoryDifferences(after[c], 7);
                     asDifferences = true;
-                    steps.Step(d, frame.order, mine);
+                    steps.Step(d, shape.order, mine);
                     continue;
                 }
                 if (asDifferences)
                     after[c] = FromDifferences(d);
                 asDifferences = false;
-                Carry(after[c], frame.order, mine);
+                Carry(after[c], shape.order, mine);
             }
             if (asDifferences)
                 after[c] = FromDifferences(d);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "orsk/codec/internal/codecparams.h"
+#include "orsk/codec/ud1/predictor.h"
 
 class wxString;
 
@@ -131,16 +132,29 @@ private:
         // The payload in front of this is asked for already.
         uint64_t prefetched = 0;
     };
-    // What the closed-form carry over a frame needs of it: its order and count.
+    // What the closed-form carry over frames needs of them: the order it steps with, and how
+    // many values of each channel it steps over.
     struct SFrameShape {
-        uint16_t count = 0;
+        std::array<int32_t, kMaxChannels> mine{};
         uint8_t order = 0;
     };
     // What a piece decoded from zero histories leaves, without its values: the histories
     // behind it, and its frames' shapes to carry true histories over it.
     struct SPieceEnds {
+        // The next frame's shape. A frame that holds each channel's whole history and
+        // whose order is at or above that of the shape before it, itself of such frames,
+        // goes on that shape's polynomial as it is: it only lengthens the shape. The carry
+        // then steps a few times a piece, not for each of its thousands of frames, and no
+        // longer holds up the pieces behind, as it does not run on two threads at once.
+        void AddFrame(int32_t count, int32_t order, int32_t channels);
+
         THistories histories{};
-        std::vector<SFrameShape> frames;
+        std::vector<SFrameShape> shapes;
+
+    private:
+        // The order a next frame's must reach to lengthen the last shape; above every
+        // order when it cannot.
+        int32_t m_runOrder = kMaxPredictorOrder + 1;
     };
     // Where the decoded values go.
     struct SOutput {
