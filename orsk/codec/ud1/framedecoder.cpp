@@ -6,12 +6,14 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
 #include <wx/string.h>
 
 #include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/internal/sharedhugepages.h"
 #include "orsk/codec/internal/splitrun.h"
 #include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/smpstream.h"
@@ -900,7 +902,14 @@ public:
         m_narrow = narrow;
         m_values = values;
         m_peaks.assign(m_cuts.size() - 1, 0);
+        auto* output = narrow != nullptr ? reinterpret_cast<uint8_t*>(narrow) : reinterpret_cast<uint8_t*>(values);
+        m_pages.emplace(output, size_t(m_cuts.back().first) * Width());
         m_schedule.Walked();
+    }
+    // Before a piece's values are stored: the fresh pages they go to are brought in once.
+    void BringIn(size_t piece)
+    {
+        m_pages->BringIn(ValuesBefore(piece) * Width(), size_t(ValuesBefore(piece + 1) - ValuesBefore(piece)) * Width());
     }
 
     // Stores a frame of a piece's true values, the frame's first being the stroke's value
@@ -1001,6 +1010,9 @@ private:
         return after;
     }
 
+    // The bytes of a value in the output.
+    size_t Width() const { return m_narrow != nullptr ? sizeof(int16_t) : sizeof(int32_t); }
+
     const uint8_t* m_data;
     uint32_t m_base;
     int32_t m_channels;
@@ -1011,6 +1023,8 @@ private:
     // Set once the walk is done, before any piece's values are decoded.
     int16_t* m_narrow = nullptr;
     int32_t* m_values = nullptr;
+    // The output's huge pages, each brought in by the first piece that writes it.
+    std::optional<CSharedHugePages> m_pages;
     std::vector<int32_t> m_peaks;
     // The true values of pieces that do not fit 16 bits, kept to be stored once the
     // stroke goes on in 32 bits; under the lock.
@@ -1091,6 +1105,7 @@ void CFrameDecoder::DecodePiece(CSplit& split, bool values, size_t piece, uint32
         split.GetSchedule().Ended(piece, std::move(ends));
         return;
     }
+    split.BringIn(piece);
     SPieceStore store;
     store.first = split.ValuesBefore(piece);
     DecodeFrames(split.GetData(), at, end, store.first, split.GetChannels(), history,

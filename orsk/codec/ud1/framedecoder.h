@@ -59,12 +59,11 @@ public:
     // A long stroke is decoded by several threads in pieces of this many values, cut at
     // its multiples from the stroke's first value: a piece's values fill half a huge page
     // of 16-bit output, so where the output begins on a huge page (a long stroke's block of
-    // its own does), no more than two threads write into one. Threads that write into one
-    // fresh huge page together take several times as long to bring it in as one thread
-    // does: four threads filling fresh huge pages in pieces of 256 KB spent two to three
-    // times the CPU of four that each filled whole huge pages. The pieces are still many
-    // enough for the threads to even out, and each small enough that its ends and then its
-    // values are found while its frames are in the cache.
+    // its own does), no more than two threads write into one, and the first to come brings
+    // it in for both. Pieces of a whole huge page would hold more of the loaded file at
+    // once, each piece's bytes going back only when it is done. The pieces are many enough
+    // for the threads to even out, and each small enough that its ends and then its values
+    // are found while its frames are in the cache.
     static constexpr uint32_t kPieceValues = 1u << 19;
 
     // How many threads may decode one long stroke together; the values are the same
