@@ -10,6 +10,16 @@
 
 namespace Orsk::Codec {
 
+namespace {
+
+// The block's last huge pages are brought in by their own writers only. A stroke's peak of
+// memory comes as its last pieces are written while the loaded file's last pages are still
+// held; brought in a piece ahead, each of those pages added to that peak: a stroke of 50 MB
+// decoded on four threads took 1.11 times its values instead of 1.07.
+constexpr size_t kKeptBack = 4;
+
+} // namespace
+
 CSharedHugePages::CSharedHugePages(uint8_t* block, size_t bytes) : m_block(block), m_bytes(bytes)
 {
 #ifdef MADV_POPULATE_WRITE
@@ -34,9 +44,10 @@ void CSharedHugePages::BringIn(size_t from, size_t bytes)
         if (Take(page))
             continue;
         // While another thread brings in a page of the range, this one brings in the page
-        // behind it, which the next piece writes, instead of waiting idle. Only that one:
-        // pages brought in far ahead of the writing would add to the peak of memory.
-        if (!aheadTaken && last + 1 < m_count)
+        // behind it, which the next piece writes, instead of waiting idle: waiting made a
+        // long stroke's decode on four threads slower than clearing a page of its own, which
+        // is thrown away, did. Only that one page, which is soon written.
+        if (!aheadTaken && last + 1 + kKeptBack < m_count)
             Take(last + 1);
         aheadTaken = true;
         while (m_pages[page].load(std::memory_order_acquire) != PAGE_IN)

@@ -11,7 +11,8 @@ namespace Orsk::Codec {
 // of them. Two threads whose first writes fall on one fresh huge page at once each take the
 // fault and clear a huge page of their own, of which one is thrown away: four threads
 // filling a stroke's values in pieces of half a huge page cleared twice the memory one
-// thread does.
+// thread does. A thread that finds a page of its range coming brings in the page behind the
+// range meanwhile, but for the block's last few.
 class CSharedHugePages {
 public:
     // The block of bytes bytes, written from now on; a block below a huge page has nothing
