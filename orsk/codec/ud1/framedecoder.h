@@ -142,17 +142,17 @@ private:
     struct SPieceEnds {
         // The next frame's shape. A frame that holds each channel's whole history and
         // whose order is at or above that of the shape before it, itself of such frames,
-        // goes on that shape's polynomial as it is: it only lengthens the shape. The carry
-        // then steps a few times a piece, not for each of its thousands of frames, and no
-        // longer holds up the pieces behind, as it does not run on two threads at once.
+        // goes on that shape's polynomial as it is: it only lengthens the shape. The carry,
+        // which runs on one thread at a time and holds up the pieces behind, then steps a
+        // few times a piece, not once for each of its thousands of frames.
         void AddFrame(int32_t count, int32_t order, int32_t channels);
 
         THistories histories{};
         std::vector<SFrameShape> shapes;
 
     private:
-        // The order a next frame's must reach to lengthen the last shape; above every
-        // order when it cannot.
+        // The order a frame must reach to lengthen the last shape; above every order when
+        // no frame can.
         int32_t m_runOrder = kMaxPredictorOrder + 1;
     };
     // Where the decoded values go.
