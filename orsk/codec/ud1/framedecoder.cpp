@@ -776,12 +776,10 @@ void CFrameDecoder::DecodeFrames(const uint8_t* data, uint32_t at, uint32_t end,
 
 void CFrameDecoder::SPieceEnds::AddFrame(int32_t count, int32_t order, int32_t channels)
 {
-    // Each of a stroke's tens of thousands of frames comes here: one or two channels, the
-    // first taking the odd value, are counted by a shift, not by a division for each.
-    static_assert(kMaxChannels == 2);
-    const int32_t shift = channels - 1;
-    const int32_t first = (count + shift) >> shift;
-    const int32_t second = channels > 1 ? count >> shift : 0;
+    // Each of a stroke's tens of thousands of frames comes here: the last shape grows in
+    // place, without a shape built for each frame.
+    const int32_t first = ChannelValues(count, channels, 0);
+    const int32_t second = channels > 1 ? ChannelValues(count, channels, 1) : 0;
     // The last channel holds the fewest.
     const bool whole = (channels > 1 ? second : first) >= 7;
     if (whole && order >= m_runOrder) {

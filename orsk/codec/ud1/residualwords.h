@@ -20,9 +20,14 @@ inline int32_t ResidualWords(int32_t width, int32_t count, int32_t wordBits)
     return int32_t((int64_t(width) * count + wordBits - 1) / wordBits);
 }
 
-// Value k x channels + c belongs to channel c.
+// Value k x channels + c belongs to channel c. Strokes have one or two channels, counted
+// without a division: finding a long stroke's ends counts those of each of its frames.
 inline int32_t ChannelValues(int32_t count, int32_t channels, int32_t channel)
 {
+    if (channels == 1)
+        return count - channel;
+    if (channels == 2)
+        return (count - channel + 1) >> 1;
     return (count - channel + channels - 1) / channels;
 }
 

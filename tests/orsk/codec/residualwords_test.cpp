@@ -67,3 +67,20 @@ TEST(ResidualWords, RestartFramesOrderTheirWordsAsTheChannelsPlaceTheirResiduals
         }
     }
 }
+
+// Each channel's share of a frame's values, as its values k x channels + c count them, for
+// every count a frame may hold up to a few groups past the history's seven.
+TEST(ResidualWords, EachChannelHoldsTheValuesOfItsPlaces)
+{
+    for (int32_t channels = 1; channels <= 3; ++channels) {
+        for (int32_t count = 0; count <= 40; ++count) {
+            for (int32_t channel = 0; channel < channels; ++channel) {
+                int32_t mine = 0;
+                for (int32_t value = channel; value < count; value += channels)
+                    ++mine;
+                EXPECT_EQ(ChannelValues(count, channels, channel), mine)
+                    << channels << " channels, count " << count << ", channel " << channel;
+            }
+        }
+    }
+}
