@@ -12,15 +12,9 @@
 # (the goal: 1.2 at most).
 set -euo pipefail
 
-build=${1:-build/dev}
-rounds=${2:-15}
-bench="$build/bench/sorvel_wholefile_bench"
-[ -x "$bench" ] || { echo "build $bench first" >&2; exit 1; }
-cores=$(nproc)
-[ "$cores" -ge 8 ] || { echo "this comparison wants 8 processors; this machine has $cores" >&2; exit 1; }
-
-work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
-trap 'rm -rf "$work"' EXIT
+processors=8
+# shellcheck source=bench/decode_rounds.sh
+source "$(dirname "$0")/decode_rounds.sh"
 
 "$bench" --corpus=music --samples=357 --frames=17508 --encode-to="$work/s357.usmp4"
 "$bench" --corpus=music --samples=2853 --frames=2190 --encode-to="$work/s2853.usmp4"
@@ -48,7 +42,6 @@ for ((r = 1; r <= rounds; r++)); do
 done
 echo >&2
 
-median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 printf '%-14s %12s %12s %8s %8s\n' measure "357 samples" "2853" ratio paired
 for m in "${measures[@]}"; do
   few=$(median "$work/$m.357")

@@ -10,10 +10,12 @@
 //                              writes the corpus (or the WAV file --write-wav made of it) as a
 //                              sample file
 //   sorvel_wholefile_bench --corpus=<c> --threads=<n> --time-encode
-//   sorvel_wholefile_bench --threads=<n> --time-decode=<path>
+//   sorvel_wholefile_bench --threads=<n> --time-decode=<path> [--each]
 //                              print the wall and CPU seconds of one whole-file run and the minor
 //                              page faults it took (for bench/compare_flac.sh, which interleaves
-//                              them with FLAC's runs)
+//                              them with FLAC's runs); --each adds a line with the wall
+//                              milliseconds of each run, the first of a process apart from the
+//                              rest (bench/long_sample_threads.sh)
 //   sorvel_wholefile_bench --spawn <program> <arguments...>
 //                              runs the program and prints its wall and CPU seconds and minor page
 //                              faults, taken from the child's own resource usage
@@ -675,19 +677,29 @@ int TimeEncode(ECorpus corpus, int threads, int repeat)
     return 0;
 }
 
-int TimeDecode(const char* path, int threads, int repeat)
+int TimeDecode(const char* path, int threads, int repeat, bool each)
 {
     ReserveWorkers(threads);
     const SUsage before = Usage();
     const auto start = std::chrono::steady_clock::now();
+    std::vector<double> runs;
     for (int r = 0; r < repeat; ++r) {
-        SSet decoded;
-        if (Decode(wxString::FromUTF8(path), threads, decoded) != 0)
-            return 1;
+        const auto runStart = std::chrono::steady_clock::now();
+        {
+            SSet decoded;
+            if (Decode(wxString::FromUTF8(path), threads, decoded) != 0)
+                return 1;
+        }
+        runs.push_back(Seconds(runStart) * 1000);
     }
     const double seconds = Seconds(start);
     const SUsage after = Usage();
     std::printf("%.6f %.6f %ld\n", seconds, after.cpu - before.cpu, after.faults - before.faults);
+    if (each) {
+        for (const double run : runs)
+            std::printf("%.4f ", run);
+        std::printf("\n");
+    }
     return 0;
 }
 
@@ -858,7 +870,7 @@ int main(int argc, char** argv)
     if (Option(argc, argv, "--time-encode"))
         return TimeEncode(corpus, threads, repeat);
     if (const char* path = Option(argc, argv, "--time-decode"))
-        return TimeDecode(path, threads, repeat);
+        return TimeDecode(path, threads, repeat, Option(argc, argv, "--each") != nullptr);
     if (Option(argc, argv, "--golden"))
         return Golden();
     if (const char* megabytes = Option(argc, argv, "--make-peak-file-mb"))
