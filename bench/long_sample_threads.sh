@@ -20,14 +20,8 @@ source "$(dirname "$0")/decode_rounds.sh"
 # median of the five after it.
 run() {
   taskset -c "$2" "$bench" --threads="$1" --repeat=6 --each --time-decode="$work/long.usmp4" |
-    awk 'NR == 2 {
-      for (i = 2; i <= 6; ++i) {
-        v = $i
-        for (j = i - 1; j >= 2 && later[j] > v; --j) later[j + 1] = later[j]
-        later[j + 1] = v
-      }
-      print $1, later[4]
-    }'
+    awk 'NR == 2 { for (i = 1; i <= NF; ++i) print $i }' > "$work/each"
+  echo "$(head -n 1 "$work/each") $(median <(tail -n +2 "$work/each"))"
 }
 
 for ((r = 1; r <= rounds; r++)); do
