@@ -18,6 +18,7 @@
 #include "orsk/codec/util/internal/bininputulvofile.h"
 #include "orsk/codec/util/internal/decodedata.h"
 #include "orsk/codec/util/internal/decodedpages.h"
+#include "orsk/codec/util/internal/decodeunitplan.h"
 #include "orsk/codec/util/internal/decodestrokethread.h"
 
 namespace Orsk::Codec::Util {
@@ -28,14 +29,6 @@ namespace {
 // block of its own costs little, and a region on huge pages could cost more than the
 // values it holds.
 constexpr uint32_t kArenaPayloadBytes = 1u << 20;
-// Short strokes side by side are decoded together, up to this many bytes or to the share of
-// the file that gives each worker kUnitsPerThread units, whichever is larger: every job costs
-// a hand-over to a worker and a report to the GUI thread, which for a stroke of a few
-// kilobytes is much of its decoding time, and on few threads the reports of units of this
-// size alone cost a tenth of the decoding. That many units a worker still lets the workers
-// finish close together.
-constexpr uint32_t kUnitBytes = 128u << 10;
-constexpr uint32_t kUnitsPerThread = 8;
 // The arena's regions: eight huge pages each, shared by the strokes. When the next stroke
 // does not fit in what is left of a region, the rest goes back, the stroke in front of it
 // keeping only the small pages it fills of its last huge page, even while another worker is
@@ -149,26 +142,18 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
     std::stable_sort(byPlace.begin(), byPlace.end(),
                      [](const CDecodeData* a, const CDecodeData* b) { return a->GetExtent().at < b->GetExtent().at; });
     const int threads = m_maxThreads > 0 ? m_maxThreads : wxThread::GetCPUCount();
-    const uint32_t unitBytes = std::max(kUnitBytes, length / (uint32_t(std::max(threads, 1)) * kUnitsPerThread));
+    std::vector<SStrokeExtent> places;
+    places.reserve(byPlace.size());
+    for (const CDecodeData* job : byPlace)
+        places.push_back(job->GetExtent());
+    // The workers take the units in the plan's order; the results keep the key map's.
     m_units.clear();
-    for (CDecodeData* job : byPlace) {
-        const SStrokeExtent& extent = job->GetExtent();
-        SUnit* last = m_units.empty() ? nullptr : &m_units.back();
-        if (last && extent.bytes > 0 && last->extent.bytes > 0 && last->extent.bytes + extent.bytes <= unitBytes &&
-            last->extent.at + last->extent.bytes == extent.at) {
-            last->strokes.push_back(job);
-            last->extent.bytes += extent.bytes;
-        } else {
-            m_units.push_back({{job}, extent});
-        }
+    for (SDecodeUnit& planned : PlanDecodeUnits(places, length, threads)) {
+        SUnit& unit = m_units.emplace_back();
+        unit.extent = planned.extent;
+        for (const size_t stroke : planned.strokes)
+            unit.strokes.push_back(byPlace[stroke]);
     }
-    // The long strokes first, the largest first, so that the workers finish close together
-    // instead of one of them decoding a long stroke taken last; the units of short strokes,
-    // all about as large, after them in the file's order, so that the pages they are read
-    // from are done with one after another. The results keep the key map's order.
-    std::stable_sort(m_units.begin(), m_units.end(), [unitBytes](const SUnit& a, const SUnit& b) {
-        return std::max(a.extent.bytes, unitBytes) > std::max(b.extent.bytes, unitBytes);
-    });
     // A long stroke gives back the bytes it has decoded while it goes on, as a unit does
     // when it is done.
     m_decoder->SetOnConsumed([this](uint32_t at, uint32_t bytes) { OnBytesDecoded({at, bytes}); });

@@ -103,7 +103,7 @@ private:
     std::deque<CDecodeData> m_jobs;
     // The job of each key-map entry, in the map's order.
     std::vector<size_t> m_jobOfEntry;
-    // The jobs of the workers, the largest first.
+    // The jobs of the workers, in the order they take them.
     std::vector<SUnit> m_units;
     // The payload's pages given back, under the lock: the workers report their strokes
     // at once.

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "orsk/codec/util/internal/decodeunitplan.h"
+
+using namespace Orsk::Codec;
+
+namespace {
+
+constexpr uint32_t kK = 1024;
+constexpr uint32_t kM = 1024 * kK;
+
+// Strokes of these sizes one after another from byte 64 of a payload that ends with them.
+std::vector<SStrokeExtent> SideBySide(const std::vector<uint32_t>& sizes)
+{
+    std::vector<SStrokeExtent> places;
+    uint32_t at = 64;
+    for (const uint32_t bytes : sizes) {
+        places.push_back({at, bytes});
+        at += bytes;
+    }
+    return places;
+}
+
+uint32_t LengthOf(const std::vector<SStrokeExtent>& places)
+{
+    return places.empty() ? 0 : places.back().at + places.back().bytes;
+}
+
+} // namespace
+
+// Whatever the plan's order, each stroke is in one unit, and a unit's strokes follow each
+// other without a gap: a decoded unit gives back one range of the payload.
+void ExpectEveryStrokeOnceSideBySide(const std::vector<SStrokeExtent>& places,
+                                     const std::vector<Util::SDecodeUnit>& units)
+{
+    std::vector<int> seen(places.size(), 0);
+    for (const Util::SDecodeUnit& unit : units) {
+        ASSERT_FALSE(unit.strokes.empty());
+        EXPECT_EQ(unit.extent.at, places[unit.strokes.front()].at);
+        uint64_t end = unit.extent.at;
+        for (const size_t stroke : unit.strokes) {
+            ++seen[stroke];
+            EXPECT_EQ(places[stroke].at, end) << "stroke " << stroke;
+            end += places[stroke].bytes;
+        }
+        EXPECT_EQ(unit.extent.at + uint64_t(unit.extent.bytes), end);
+    }
+    EXPECT_EQ(seen, std::vector<int>(places.size(), 1));
+}
+
+// The order the workers take the units in, by each unit's first stroke.
+TEST(DecodeUnitPlan, LongStrokesFirstOtherwiseTheFilesOrder)
+{
+    std::vector<SStrokeExtent> unplaced = SideBySide({50 * kK, 50 * kK});
+    unplaced.insert(unplaced.begin(), SStrokeExtent{0, 0});
+    const struct {
+        const char* name;
+        std::vector<SStrokeExtent> places;
+        int threads;
+        std::vector<size_t> firstStrokes;
+    } cases[] = {
+        // Sorted by their exact sizes, these would come from all over the file.
+        {"strokes of about one size",
+         SideBySide({3 * kM / 2, 8 * kM / 5, 7 * kM / 5, 31 * kM / 20, 29 * kM / 20, 3 * kM / 2}),
+         2,
+         {0, 1, 2, 3, 4, 5}},
+        {"long strokes among short ones, by halvings of the longest",
+         SideBySide({100 * kK, 100 * kK, 8 * kM, 100 * kK, 3 * kM, 100 * kK}),
+         1,
+         {2, 4, 0, 3, 5}},
+        {"a stroke the decoder could not place goes alone", unplaced, 1, {0, 1}},
+        {"one stroke", SideBySide({5 * kM}), 8, {0}},
+        {"no stroke", {}, 4, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Util::SDecodeUnit> units = Util::PlanDecodeUnits(c.places, LengthOf(c.places), c.threads);
+        ExpectEveryStrokeOnceSideBySide(c.places, units);
+        std::vector<size_t> firstStrokes;
+        for (const Util::SDecodeUnit& unit : units)
+            firstStrokes.push_back(unit.strokes.front());
+        EXPECT_EQ(firstStrokes, c.firstStrokes);
+    }
+}
+
+// Short strokes go together in units of a worker's share of the file, and in units of 128 KB
+// over its last stretch, whose pages then go back one after another as the decode ends.
+TEST(DecodeUnitPlan, ShortStrokesGoTogetherInShorterUnitsAtTheEnd)
+{
+    const std::vector<SStrokeExtent> places = SideBySide(std::vector<uint32_t>(200, 40 * kK));
+    const uint32_t length = LengthOf(places);
+    const int threads = 2;
+    const std::vector<Util::SDecodeUnit> units = Util::PlanDecodeUnits(places, length, threads);
+    ExpectEveryStrokeOnceSideBySide(places, units);
+    const uint32_t share = length / (threads * 8);
+    const uint32_t lastFrom = length - 3 * threads * 128 * kK;
+    size_t next = 0;
+    for (const Util::SDecodeUnit& unit : units) {
+        EXPECT_EQ(unit.strokes.front(), next) << "units in the file's order";
+        next = unit.strokes.back() + 1;
+        EXPECT_LE(unit.extent.bytes, unit.extent.at >= lastFrom ? 128 * kK : share) << "unit at " << unit.extent.at;
+    }
+    EXPECT_EQ(units.front().strokes.size(), share / (40 * kK));
+}
