@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# How much memory a decode takes beyond the program's own: the peak resident memory a decode
+# adds, as a multiple of the 16-bit PCM it gives (the goal: 1.1 at most), for 50 MB of PCM
+# (the music corpus) held in 1, 16 and 357 samples, decoded on 1, 4 and 8 threads. Run by
+# hand after a build (not by CI):
+#   bench/decode_peak.sh [build/dev] [runs]
+# Each run is a process of its own that decodes the file once, since a process's peak only
+# grows; the runs of all files and thread counts are interleaved. One thread runs on one
+# core, four on four; eight are not pinned. The peak on several threads depends on how the
+# threads happen to run, so it is printed as the lowest, the median and the highest of the
+# runs.
+set -euo pipefail
+
+processors=8
+# shellcheck source=bench/decode_rounds.sh
+source "$(dirname "$0")/decode_rounds.sh"
+runs=$rounds
+
+samples=(1 16 357)
+threads=(1 4 8)
+declare -A pinning=([1]="taskset -c 1" [4]="taskset -c 1-4" [8]="")
+# The bench program makes and decodes the file under one name in $TMPDIR, and removes it once
+# decoded: each run decodes a copy.
+mkdir "$work/run"
+for n in "${samples[@]}"; do
+  TMPDIR="$work" "$bench" --samples="$n" --make-peak-file-mb=25 > /dev/null
+  mv "$work/sorvel-bench-peak.usmp4" "$work/s$n.usmp4"
+done
+
+for ((r = 1; r <= runs; r++)); do
+  printf 'run %d of %d\r' "$r" "$runs" >&2
+  for n in "${samples[@]}"; do
+    for t in "${threads[@]}"; do
+      cp "$work/s$n.usmp4" "$work/run/sorvel-bench-peak.usmp4"
+      TMPDIR="$work/run" ${pinning[$t]} "$bench" --threads="$t" --decode-peak-file |
+        sed -n 's/.*took \([0-9.]*\)x the PCM.*/\1/p' >> "$work/$n.$t"
+    done
+  done
+done
+
+printf '\n%-12s' "samples"
+for t in "${threads[@]}"; do printf '  %-18s' "$t thread(s)"; done
+printf '\n'
+for n in "${samples[@]}"; do
+  printf '%-12s' "$n"
+  for t in "${threads[@]}"; do
+    printf '  %-18s' "$(sort -g "$work/$n.$t" | head -n 1) $(median "$work/$n.$t") $(sort -g "$work/$n.$t" | tail -n 1)"
+  done
+  printf '\n'
+done
+echo "($runs runs each: lowest, median and highest peak, as a multiple of the 16-bit PCM; 50 MB of PCM)"
