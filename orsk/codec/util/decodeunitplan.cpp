@@ -18,8 +18,8 @@ constexpr uint32_t kUnitsPerThread = 8;
 // The units under way as a decode ends hold the payload's last huge pages until they are
 // done, when nearly all the values are written: the file's last stretch, this many units
 // a worker, goes in units of kUnitBytes, whose pages go back one after another. A file of
-// 357 strokes of 140 KB each then peaked at 1.07 times its values on four threads instead
-// of 1.11, and its workers finish closer together.
+// 357 strokes of 140 KB each then peaked at 1.07 times its values on four threads in about
+// half the runs, where it had always taken 1.11, and its workers finish closer together.
 constexpr uint32_t kLastUnitsPerThread = 3;
 
 } // namespace
@@ -49,7 +49,8 @@ std::vector<SDecodeUnit> PlanDecodeUnits(const std::vector<SStrokeExtent>& place
     // are done with one after another. Taken by their exact sizes, strokes of about one
     // size came from all over the file, each holding its huge pages of the payload until
     // its neighbours there were done too: a file of 16 strokes of 3 MB each peaked at 1.15
-    // times its values on four threads, against 1.09 in the file's order.
+    // times its values on four threads (the median of 15 runs), against 1.11 in the file's
+    // order.
     uint32_t largest = unitBytes;
     for (const SDecodeUnit& unit : units)
         largest = std::max(largest, unit.extent.bytes);
