@@ -29,8 +29,6 @@ uint32_t LengthOf(const std::vector<SStrokeExtent>& places)
     return places.empty() ? 0 : places.back().at + places.back().bytes;
 }
 
-} // namespace
-
 // Whatever the plan's order, each stroke is in one unit, and a unit's strokes follow each
 // other without a gap: a decoded unit gives back one range of the payload.
 void ExpectEveryStrokeOnceSideBySide(const std::vector<SStrokeExtent>& places,
@@ -50,6 +48,8 @@ void ExpectEveryStrokeOnceSideBySide(const std::vector<SStrokeExtent>& places,
     }
     EXPECT_EQ(seen, std::vector<int>(places.size(), 1));
 }
+
+} // namespace
 
 // The order the workers take the units in, by each unit's first stroke.
 TEST(DecodeUnitPlan, LongStrokesFirstOtherwiseTheFilesOrder)
