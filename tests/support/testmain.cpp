@@ -3,6 +3,8 @@
 #include <wx/init.h>
 #include <wx/thread.h>
 
+#include "tests/support/hangwatch.h"
+
 namespace {
 
 // wx sets up its per-thread bookkeeping on the first thread it starts, inside code that
@@ -21,6 +23,7 @@ public:
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    Sorvel::Test::WatchForHangs(Sorvel::Test::kHangLimit);
     wxInitializer initializer;
     if (!initializer.IsOk())
         return 2;
