@@ -85,6 +85,7 @@ void CDecode::DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info,
     int32_t peak = 0;
     CFrameDecoder decoder(params);
     decoder.SetPieces(m_strokeThreads);
+    decoder.SetExpectedEnd(stroke->second.at + stroke->second.bytes);
     decoder.SetOnConsumed(m_onConsumed);
     const CFrameDecoder::EResult result = decoder.Decode(in, header.channels, out, marks, &peak);
     Require(result == CFrameDecoder::RESULT_OK && marks.found == CFrameDecoder::SHeaderMarks::kAllFound);

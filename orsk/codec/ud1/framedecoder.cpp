@@ -1079,10 +1079,12 @@ CFrameDecoder::EResult CFrameDecoder::WalkPieces(const uint8_t* data, uint32_t b
                                                  const SHeaderSink& sink) const
 {
     const uint32_t headerBytes = uint32_t(m_params.headerBits / 8);
+    const SScan walkFrom = scan;
     while (!scan.ended) {
         // Pieces are cut at whole multiples of their values, which fall on the same places
         // of the output's huge pages whatever the frames' lengths.
-        const uint64_t until = (scan.values / m_pieceValues + 1) * m_pieceValues;
+        const uint64_t step = PieceStep(scan, base, walkFrom);
+        const uint64_t until = (scan.values / step + 1) * step;
         const EResult result = Scan(data, base, size, channels, scan, until, sink);
         if (result != RESULT_OK)
             return result;
@@ -1092,6 +1094,18 @@ CFrameDecoder::EResult CFrameDecoder::WalkPieces(const uint8_t* data, uint32_t b
         split.Cut({uint32_t(scan.position) - (scan.ended ? headerBytes : 0), uint32_t(scan.values)});
     }
     return RESULT_OK;
+}
+
+uint64_t CFrameDecoder::PieceStep(const SScan& scan, uint32_t base, const SScan& from) const
+{
+    const uint64_t shorter = std::max<uint64_t>(1, m_pieceValues / kLastPieceDivisor);
+    const uint64_t at = base + scan.position;
+    if (m_expectedEnd <= at || scan.values <= from.values || scan.position <= from.position)
+        return m_pieceValues;
+    // The values left, at the bytes a value has taken so far, against the last stretch's.
+    const uint64_t left = m_expectedEnd - at;
+    const uint64_t stretch = uint64_t(std::max(m_pieces, 1)) * kLastPiecesPerThread * shorter;
+    return left * (scan.values - from.values) < stretch * (scan.position - from.position) ? shorter : m_pieceValues;
 }
 
 void CFrameDecoder::DecodePiece(CSplit& split, bool values, size_t piece, uint32_t at, uint32_t end,

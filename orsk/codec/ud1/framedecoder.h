@@ -65,12 +65,24 @@ public:
     // for the threads to even out, and each small enough that its ends and then its values
     // are found while its frames are in the cache.
     static constexpr uint32_t kPieceValues = 1u << 19;
+    // The stroke's last stretch, this many pieces a thread, is cut into pieces of a quarter
+    // as many values. The pieces under way as the decode ends hold the loaded file's last
+    // huge pages while nearly all the values are written: in pieces of the full length, a
+    // stroke of 50 MB of values decoded on eight threads peaked at 1.15 times its values
+    // (the median of 15 runs), in these at 1.08. A stretch of three short pieces a thread
+    // did not do it: the full pieces in front of it were still under way when its last
+    // values were written.
+    static constexpr uint32_t kLastPiecesPerThread = 8;
+    static constexpr uint32_t kLastPieceDivisor = 4;
 
     // How many threads may decode one long stroke together; the values are the same
     // whatever the count.
     void SetPieces(int32_t pieces) { m_pieces = pieces; }
     // Pieces of another length, above 0: a test's short strokes are cut into many.
     void SetPieceValues(uint32_t values) { m_pieceValues = values; }
+    // Where in the input the stroke's frames are expected to end (its section's end), for
+    // the pieces of its last stretch; 0, or a place that is wrong, only cuts them otherwise.
+    void SetExpectedEnd(uint32_t at) { m_expectedEnd = at; }
     // Hears, while the frames decode, of ranges of the input (where they start and how many
     // bytes) whose bytes the stroke's values no longer need: one call at a time, front to
     // back on one thread, in the order the pieces are done on several.
@@ -222,6 +234,10 @@ private:
     // Walks the rest of a split stroke's frames and cuts them into pieces as they come.
     EResult WalkPieces(const uint8_t* data, uint32_t base, uint32_t size, int32_t channels, SScan& scan,
                        CSplit& split, const SHeaderSink& sink) const;
+    // How many values the next piece is cut at multiples of, once the frames are walked from
+    // from up to scan: fewer in the stroke's last stretch, as far as the bytes a value took
+    // on that walk tell.
+    uint64_t PieceStep(const SScan& scan, uint32_t base, const SScan& from) const;
     // One piece of a split stroke, the frames from the header at at up to the one at end, on
     // the thread that took it: its true values from the histories in front of it, stored, or
     // only the histories it leaves when decoded from zero histories.
@@ -233,6 +249,7 @@ private:
     SCodecParams m_params;
     int32_t m_pieces = 1;
     uint32_t m_pieceValues = kPieceValues;
+    uint32_t m_expectedEnd = 0;
     std::function<void(uint32_t at, uint32_t bytes)> m_onConsumed;
     THistories m_history{};
 };

@@ -61,7 +61,7 @@ using TRanges = std::vector<std::pair<uint32_t, uint32_t>>;
 SDecoded DecodeFrom(CBinStream& in, const SCodecParams& params, int32_t channels, bool narrow = false,
                     bool* heldNarrow = nullptr, int32_t pieces = 1, TRanges* consumed = nullptr,
                     const uint8_t* input = nullptr, size_t inputBytes = 0,
-                    uint32_t pieceValues = CFrameDecoder::kPieceValues)
+                    uint32_t pieceValues = CFrameDecoder::kPieceValues, uint32_t expectedEnd = 0)
 {
     CSmpStreamMemory out;
     if (narrow)
@@ -70,6 +70,7 @@ SDecoded DecodeFrom(CBinStream& in, const SCodecParams& params, int32_t channels
     CFrameDecoder decoder(params);
     decoder.SetPieces(pieces);
     decoder.SetPieceValues(pieceValues);
+    decoder.SetExpectedEnd(expectedEnd);
     if (consumed)
         decoder.SetOnConsumed([consumed, input, inputBytes](uint32_t at, uint32_t bytes) {
             consumed->emplace_back(at, bytes);
@@ -465,6 +466,64 @@ TEST(FrameDecoder, ALongStrokeDecodesTheSameOnSeveralThreads)
                 }
             }
         }
+    }
+}
+
+// A stroke's last stretch, as far as where its section ends tells, goes in shorter pieces;
+// an end that is wrong only cuts the pieces otherwise: the values are those of one thread
+// whatever the end.
+TEST(FrameDecoder, TheLastStretchGoesInShorterPieces)
+{
+    const SCodecParams& params = SCodecParams::SetA();
+    constexpr int32_t kFrames = 700;
+    constexpr int32_t kPerFrame = 3000;
+    std::vector<int32_t> x;
+    for (int32_t t = 0; t < kFrames * kPerFrame; ++t)
+        x.push_back(int32_t(std::lround(9000.0 * std::sin(t * 0.003))));
+    CHandFrames frames(params);
+    for (int32_t f = 0; f < kFrames; ++f) {
+        const int32_t order = 1 + f % 4;
+        std::vector<int32_t> residuals;
+        for (int32_t t = f * kPerFrame; t < (f + 1) * kPerFrame; ++t)
+            residuals.push_back(Difference(x, order, size_t(t)));
+        frames.Frame(false, WidthOf(residuals), order, residuals);
+    }
+    frames.Terminator(1);
+    const auto end = uint32_t(frames.Bytes().size());
+    Util::CBinStreamRef one(frames.Bytes().data(), end);
+    const SDecoded alone = DecodeFrom(one, params, 1);
+    ASSERT_EQ(alone.result, CFrameDecoder::RESULT_OK);
+
+    // Pieces of a 32nd of the stroke: on four threads, its last quarter is the last stretch.
+    constexpr uint32_t kPieceValues = 1u << 16;
+    const struct {
+        const char* name;
+        uint32_t expectedEnd;
+        bool shorter;
+    } cases[] = {{"no end", 0, false},
+                 {"the section's end", end, true},
+                 {"an end at the start", 1, false},
+                 {"an end halfway", end / 2, true},
+                 {"an end far behind", 8 * end, false}};
+    for (const auto& c : cases) {
+        const size_t inputBytes = std::max(size_t(end), kHugePageAdviceBytes);
+        const TLargeBlock input = MakeLargeBlock(inputBytes);
+        std::copy(frames.Bytes().begin(), frames.Bytes().end(), input.get());
+        Util::CBinStreamRef in(input.get(), end);
+        TRanges ranges;
+        const SDecoded split =
+            DecodeFrom(in, params, 1, false, nullptr, 4, &ranges, input.get(), inputBytes, kPieceValues, c.expectedEnd);
+        EXPECT_TRUE(split == alone) << c.name;
+        // The shortest piece but the last, which ends wherever the frames do, against the
+        // first.
+        std::sort(ranges.begin(), ranges.end());
+        ASSERT_GT(ranges.size(), 2u) << c.name;
+        uint32_t shortest = ranges.front().second;
+        for (size_t piece = 0; piece + 1 < ranges.size(); ++piece)
+            shortest = std::min(shortest, ranges[piece].second);
+        EXPECT_EQ(shortest * 2 < ranges.front().second, c.shorter)
+            << c.name << ": " << ranges.size() << " pieces, the shortest of " << shortest << " bytes against "
+            << ranges.front().second;
     }
 }
 
