@@ -17,10 +17,12 @@ constexpr uint32_t kUnitBytes = 128u << 10;
 constexpr uint32_t kUnitsPerThread = 8;
 // The units under way as a decode ends hold the payload's last huge pages until they are
 // done, when nearly all the values are written: the file's last stretch, this many units
-// a worker, goes in units of kUnitBytes, whose pages go back one after another. A file of
-// 357 strokes of 140 KB each then peaked at 1.07 times its values on four threads in about
-// half the runs, where it had always taken 1.11, and its workers finish closer together.
-constexpr uint32_t kLastUnitsPerThread = 3;
+// a worker, goes in units of kUnitBytes, whose pages go back one after another, and its
+// workers finish closer together. A file of 357 strokes of 140 KB each then peaked at 1.07
+// times its values on four threads and 1.08 on eight (the medians of 20 runs). A stretch of
+// three units a worker left the medians at 1.11 and 1.12: the longer units in front of it
+// were still under way when its last values were written.
+constexpr uint32_t kLastUnitsPerThread = 8;
 
 } // namespace
 

@@ -96,7 +96,7 @@ TEST(DecodeUnitPlan, ShortStrokesGoTogetherInShorterUnitsAtTheEnd)
     const std::vector<Util::SDecodeUnit> units = Util::PlanDecodeUnits(places, length, threads);
     ExpectEveryStrokeOnceSideBySide(places, units);
     const uint32_t share = length / (threads * 8);
-    const uint32_t lastFrom = length - 3 * threads * 128 * kK;
+    const uint32_t lastFrom = length - 8 * threads * 128 * kK;
     size_t next = 0;
     for (const Util::SDecodeUnit& unit : units) {
         EXPECT_EQ(unit.strokes.front(), next) << "units in the file's order";
