@@ -76,8 +76,8 @@ void Encode(const SCodecParams& params, int32_t channels, bool looped, const uin
     }
 }
 
-// Values, peak and end of a decode of the frames in pieces of 16 values on three threads
-// against those of one thread.
+// Values, peak and end of a decode of the frames in pieces of 16 values on three threads,
+// shorter over the last stretch in front of the input's end, against those of one thread.
 void DecodeInPieces(const SCodecParams& params, int32_t channels, const uint8_t* data, size_t size,
                     const CSmpStreamMemory& whole, int32_t wholePeak, uint32_t wholeEnd)
 {
@@ -86,6 +86,7 @@ void DecodeInPieces(const SCodecParams& params, int32_t channels, const uint8_t*
     UD1::CFrameDecoder decoder(params);
     decoder.SetPieces(3);
     decoder.SetPieceValues(16);
+    decoder.SetExpectedEnd(uint32_t(size));
     int32_t peak = 0;
     if (decoder.Decode(in, channels, split, {}, &peak) != UD1::CFrameDecoder::RESULT_OK || peak != wholePeak ||
         in.Tell() != wholeEnd || split.GetSize() != whole.GetSize())
