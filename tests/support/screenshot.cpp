@@ -17,19 +17,75 @@ namespace Sorvel::Test {
 
 namespace {
 
+// A function of the toolkit, looked up where the program has it loaded.
+template <typename TFunction>
+TFunction* Toolkit(const char* name)
+{
+    return reinterpret_cast<TFunction*>(dlsym(RTLD_DEFAULT, name));
+}
+
+// The toolkit's own window behind a top-level window.
+void* GdkWindow(wxWindow* top)
+{
+    auto* getWindow = Toolkit<void*(void*)>("gtk_widget_get_window");
+    return getWindow ? getWindow(top->GetHandle()) : nullptr;
+}
+
 // The X window behind a top-level window of the toolkit (GTK draws the whole window, menu
 // bar included, into it).
 ::Window NativeWindow(wxWindow* top)
 {
-    using CGetWindow = void* (*)(void*);
-    using CGetXid = unsigned long (*)(void*);
-    auto getWindow = reinterpret_cast<CGetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    auto getXid = reinterpret_cast<CGetXid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
-    if (!getWindow || !getXid)
-        return 0;
-    void* gdkWindow = getWindow(top->GetHandle());
-    return gdkWindow ? static_cast<::Window>(getXid(gdkWindow)) : 0;
+    auto* getXid = Toolkit<unsigned long(void*)>("gdk_x11_window_get_xid");
+    void* gdkWindow = GdkWindow(top);
+    return gdkWindow && getXid ? static_cast<::Window>(getXid(gdkWindow)) : 0;
 }
+
+// Counts the frames the toolkit paints into a top-level window. Its frame clock's
+// "after-paint" comes once every part of a frame is drawn, the program's windows and the
+// toolkit's own alike: a native dialog (the toolkit's file chooser) sends no paint events
+// to the program at all.
+class CPaintedFrames {
+public:
+    explicit CPaintedFrames(wxWindow* top) : m_top(top)
+    {
+        using CConnect = unsigned long(void*, const char*, void (*)(), void*, void*, int);
+        auto* getClock = Toolkit<void*(void*)>("gdk_window_get_frame_clock");
+        auto* connect = Toolkit<CConnect>("g_signal_connect_data");
+        void* gdkWindow = GdkWindow(top);
+        m_clock = gdkWindow && getClock ? getClock(gdkWindow) : nullptr;
+        if (m_clock && connect)
+            m_handler = connect(m_clock, "after-paint", reinterpret_cast<void (*)()>(&CPaintedFrames::OnPainted),
+                                this, nullptr, 0);
+    }
+    ~CPaintedFrames()
+    {
+        if (auto* disconnect = Toolkit<void(void*, unsigned long)>("g_signal_handler_disconnect");
+            disconnect && m_handler != 0)
+            disconnect(m_clock, m_handler);
+    }
+    CPaintedFrames(const CPaintedFrames&) = delete;
+    CPaintedFrames& operator=(const CPaintedFrames&) = delete;
+
+    // Has the whole window drawn afresh and waits until it is; false when no frame came.
+    bool Next()
+    {
+        if (m_handler == 0)
+            return false;
+        const int before = m_frames;
+        m_top->Refresh();
+        if (auto* queueDraw = Toolkit<void(void*)>("gtk_widget_queue_draw"))
+            queueDraw(m_top->GetHandle());
+        return PumpUntil([&] { return m_frames > before; });
+    }
+
+private:
+    static void OnPainted(void*, CPaintedFrames* self) { ++self->m_frames; }
+
+    wxWindow* m_top;
+    void* m_clock = nullptr;
+    unsigned long m_handler = 0;
+    int m_frames = 0;
+};
 
 int Shift(unsigned long mask)
 {
@@ -85,6 +141,16 @@ public:
     CRedirectedWindow(const CRedirectedWindow&) = delete;
     CRedirectedWindow& operator=(const CRedirectedWindow&) = delete;
 
+    // The window's size as the server has it: a native dialog's wx window does not know
+    // its own.
+    wxSize Size() const
+    {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_display, m_window, &attributes))
+            return wxSize();
+        return wxSize(attributes.width, attributes.height);
+    }
+
     wxImage Read(const wxRect& part) const
     {
         XWindowAttributes attributes;
@@ -120,26 +186,18 @@ wxString SaveScreenshot(wxWindow* window, const wxString& name)
     const CRedirectedWindow redirected(display, native);
 
     // The picture is taken once the toolkit has painted the window afresh; nothing waits
-    // for a fixed time.
-    bool painted = false;
-    auto onPaint = [&](wxPaintEvent& event) {
-        painted = true;
-        event.Skip();
-    };
-    window->Bind(wxEVT_PAINT, onPaint);
-    // Twice: the toolkit hands a frame's pixels to the server only after its paint
-    // handlers ran, so the first frame is surely there when the second is painted.
-    for (int frame = 0; frame < 2; ++frame) {
-        painted = false;
-        window->Refresh();
-        PumpUntil([&] { return painted; });
-    }
-    window->Unbind(wxEVT_PAINT, onPaint);
+    // for a fixed time. Twice: the toolkit hands a frame's pixels to the server only after
+    // it is drawn, so the first frame is surely there when the second is painted.
+    CPaintedFrames frames(top);
+    for (int frame = 0; frame < 2; ++frame)
+        frames.Next();
     PumpPending();
     XSync(display, False);
 
-    const wxPoint offset = window == top ? wxPoint() : window->GetScreenPosition() - top->GetScreenPosition();
-    const wxImage image = redirected.Read(wxRect(offset, window->GetSize()));
+    const wxRect part = window == top
+                            ? wxRect(wxPoint(), redirected.Size())
+                            : wxRect(window->GetScreenPosition() - top->GetScreenPosition(), window->GetSize());
+    const wxImage image = redirected.Read(part);
     if (!image.IsOk())
         return wxString();
     const wxString folder = SORVEL_SCREENSHOT_DIR;
