@@ -53,6 +53,9 @@ int main(int argc, char** argv)
     const wxString gtkSettings = Sorvel::Test::GetTestHome() + "/.config/gtk-3.0";
     wxFileName::Mkdir(gtkSettings, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     wxFFile(gtkSettings + "/settings.ini", "w").Write("[Settings]\ngtk-enable-animations=0\n");
+    // The toolkit keeps what it remembers (a file chooser's sizes and folders) in memory: the
+    // desktop's settings store would need a session bus, which the tests do not start.
+    setenv("GSETTINGS_BACKEND", "memory", 1);
     // The sound library never reaches the network from a test, nor from a program a test
     // starts: its list address is one it refuses at once. A test that serves a list points
     // the variable at its own local server.
