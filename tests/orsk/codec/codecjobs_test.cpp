@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <thread>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "orsk/codec/internal/codecfactory.h"
 #include "orsk/codec/internal/detectformat.h"
@@ -65,6 +69,35 @@ public:
 private:
     std::function<bool()> m_release;
     mutable std::atomic<bool> m_read{false};
+};
+
+// Whether a file has gone from a folder since the watch began, asked from one thread.
+class CRemovalWatch {
+public:
+    explicit CRemovalWatch(const fs::path& folder) : m_watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_watch < 0 || inotify_add_watch(m_watch, folder.c_str(), IN_DELETE | IN_MOVED_FROM) < 0)
+            ADD_FAILURE() << "no watch on " << folder;
+    }
+    ~CRemovalWatch()
+    {
+        if (m_watch >= 0)
+            close(m_watch);
+    }
+    CRemovalWatch(const CRemovalWatch&) = delete;
+    CRemovalWatch& operator=(const CRemovalWatch&) = delete;
+
+    bool Removed()
+    {
+        alignas(inotify_event) char events[4096];
+        while (read(m_watch, events, sizeof events) > 0)
+            m_removed = true;
+        return m_removed;
+    }
+
+private:
+    int m_watch;
+    bool m_removed = false;
 };
 
 // Renames the stroke section of one sample, so that the key map names a sample whose
@@ -524,10 +557,12 @@ TEST_F(CodecJobs, ADiskRefusingTheStrokesEndsTheEncodeAtOnceAndLeavesNothing)
     };
     SSampleSet set = MakeSampleSet(samples);
     // The last stroke's coder is held until the failed write has taken the temporary away,
-    // however the threads are scheduled.
+    // however the threads are scheduled. The coders start before the temporary is made, and
+    // it may come and go before the coder looks: only what the folder saw tells.
     const fs::path folder = m_folder.GetPath().ToStdString();
-    set.strokes[2].stream = std::make_unique<CHeldSource>(*set.strokes[2].stream, [folder] {
-        return fs::is_empty(folder);
+    const auto removals = std::make_shared<CRemovalWatch>(folder);
+    set.strokes[2].stream = std::make_unique<CHeldSource>(*set.strokes[2].stream, [folder, removals] {
+        return removals->Removed() && fs::is_empty(folder);
     });
     SEncodeOutcome outcome;
     {
