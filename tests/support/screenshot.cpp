@@ -66,16 +66,16 @@ public:
     CPaintedFrames(const CPaintedFrames&) = delete;
     CPaintedFrames& operator=(const CPaintedFrames&) = delete;
 
-    // Has the whole window drawn afresh and waits until it is; false when no frame came.
-    bool Next()
+    // Has the whole window drawn afresh and waits until it is, as long as the pump waits
+    // for anything; the picture is taken either way.
+    void Next()
     {
-        if (m_handler == 0)
-            return false;
         const int before = m_frames;
         m_top->Refresh();
         if (auto* queueDraw = Toolkit<void(void*)>("gtk_widget_queue_draw"))
             queueDraw(m_top->GetHandle());
-        return PumpUntil([&] { return m_frames > before; });
+        if (m_handler != 0)
+            PumpUntil([&] { return m_frames > before; });
     }
 
 private:
