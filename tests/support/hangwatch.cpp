@@ -1,5 +1,6 @@
 #include "tests/support/hangwatch.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,8 @@
 namespace Sorvel::Test {
 
 namespace {
+
+constexpr std::chrono::seconds kHangLimit{60};
 
 // Asks the debugger for every thread's stack while the process stands still under it.
 void PrintStacks(const testing::TestInfo& test, std::chrono::seconds limit)
@@ -103,9 +106,9 @@ private:
 
 } // namespace
 
-void WatchForHangs(std::chrono::seconds limit)
+void WatchForHangs()
 {
-    testing::UnitTest::GetInstance()->listeners().Append(new CHangWatch(limit));
+    testing::UnitTest::GetInstance()->listeners().Append(new CHangWatch(kHangLimit));
 }
 
 } // namespace Sorvel::Test

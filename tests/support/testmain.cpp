@@ -23,7 +23,7 @@ public:
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    Sorvel::Test::WatchForHangs(Sorvel::Test::kHangLimit);
+    Sorvel::Test::WatchForHangs();
     wxInitializer initializer;
     if (!initializer.IsOk())
         return 2;

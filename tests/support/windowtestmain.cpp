@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
-    Sorvel::Test::WatchForHangs(Sorvel::Test::kHangLimit);
+    Sorvel::Test::WatchForHangs();
 
     Sorvel::Test::g_user = std::make_unique<Sorvel::Test::CUserEnvironment>();
     // Without the theme's transitions a window is painted in its final state at once, so
