@@ -287,7 +287,7 @@ SFitResult CBankFitCheck::Check(int bank, bool replace, wxString& error) const
     if (replace)
         for (auto it = destination->FilesBegin(); it != destination->FilesEnd(); ++it)
             if (it->second->GetBank() == bank)
-                gone.emplace(destination->GetProperties().index, it->second->GetName());
+                gone.insert(it->second->GetFileLocation());
 
     // A bundle the model converts on the way in is let through a location shortage: the
     // model decides where the converted programs go.

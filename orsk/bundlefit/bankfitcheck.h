@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <map>
 #include <set>
-#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -107,8 +106,8 @@ private:
         std::vector<wxString> bank;       // what the chosen bank lacks
         std::vector<wxString> partition;  // what other partitions lack
     };
-    // The files, by partition index and name, that the download removes first.
-    using GoneFiles = std::set<std::pair<int, wxString>>;
+    // The places of the files that the download removes first.
+    using GoneFiles = std::set<Protocol::FileTransfer::SFileLocation>;
 
     // A partition that counts files: enough free places for wanted files, in the chosen bank
     // for the destination, anywhere for the others.

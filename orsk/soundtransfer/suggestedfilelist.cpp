@@ -180,7 +180,7 @@ int CSuggestedFileList::SuggestRemovals(const CPartition& partition, const GoneF
     std::int64_t& need = m_need[index];
     need = std::int64_t(requested) - FreeBytes(partition);
     for (const auto& reference : m_references[index])
-        reference->gone = gone.count({reference->location.partition, reference->name}) != 0;
+        reference->gone = gone.count(reference->location) != 0;
     std::int64_t& freeable = m_freeable[index];
     freeable = 0;
 

@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -30,8 +29,9 @@ namespace Orsk::FileManager::Util {
 // thread only; copyable (a dialog keeps its own copy).
 class CSuggestedFileList {
 public:
-    // Files the planned operation removes anyway, by partition index and exact name.
-    using GoneFiles = std::set<std::pair<int, wxString>>;
+    // Files the planned operation removes anyway, by their places: where a partition lets
+    // files share a name, a file of a gone file's name in another bank stays.
+    using GoneFiles = std::set<Protocol::FileTransfer::SFileLocation>;
 
     // library: the sound library asked which files it can give back; null for the
     // process-wide one.

@@ -197,7 +197,8 @@ TEST_F(SuggestedFiles, WhatCannotBeFreedIsSaid)
 }
 
 // Files the operation brings are no candidates, and files a gone program used count as
-// unused.
+// unused. A program is gone by its place: one of a gone program's name in another bank stays,
+// and so do the sounds it plays.
 TEST_F(SuggestedFiles, KeptNamesAndGoneUsers)
 {
     Sample(0, 0, "Kept", 100);
@@ -206,11 +207,22 @@ TEST_F(SuggestedFiles, KeptNamesAndGoneUsers)
     Program(0, 0, "Gone", {"UsedByGone"});
     Program(0, 1, "Staying", {"UsedByStaying"});
     m_list.Prepare(m_command, *m_command.GetPartition(SAMPLES), {"Kept"});
-    EXPECT_EQ(m_list.SuggestRemovals(*m_command.GetPartition(SAMPLES), {{PROGRAM, "Gone"}}, 150), 0);
+    EXPECT_EQ(m_list.SuggestRemovals(*m_command.GetPartition(SAMPLES), {SFileLocation(PROGRAM, 0, 0)}, 150), 0);
     EXPECT_EQ(Names(), (std::vector<wxString>{"UsedByGone", "UsedByStaying"}));
     ASSERT_EQ(m_list.GetSuggested()[1].users.size(), 1u);
     EXPECT_EQ(m_list.GetSuggested()[1].users[0].name, "Staying");
     EXPECT_EQ(m_list.GetSuggested()[1].users[0].location, SFileLocation(PROGRAM, 0, 1));
+}
+
+TEST_F(SuggestedFiles, AKeptProgramOfAGoneProgramsNameKeepsItsSample)
+{
+    Sample(0, 0, "Unused", 100);
+    Sample(0, 1, "Played By Kept Pad", 200);
+    Program(0, 0, "Pad", {});
+    Program(1, 0, "Pad", {"Played By Kept Pad"});
+    m_list.Prepare(m_command, *m_command.GetPartition(SAMPLES), {});
+    EXPECT_EQ(m_list.SuggestRemovals(*m_command.GetPartition(SAMPLES), {SFileLocation(PROGRAM, 0, 0)}, 50), 0);
+    EXPECT_EQ(Names(), (std::vector<wxString>{"Unused"}));
 }
 
 // Asking again withdraws the partition's earlier suggestions first: no file twice.
