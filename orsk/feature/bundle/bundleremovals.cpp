@@ -1,5 +1,7 @@
 #include "orsk/feature/bundle/bundleremovals.h"
 
+#include <algorithm>
+
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
 
@@ -13,22 +15,34 @@ void CBundleRemovals::Note(const Locations& locations)
     for (const SFileLocation& location : locations) {
         const CPartition* live = m_manager.GetPartition(location.partition);
         CFile* file = nullptr;
-        if (live != nullptr && live->FindFileByLocation(location, file) == CPartition::PARTITION_DONE && file)
-            m_removals.emplace_back(location.partition, file->GetName());
+        const bool noted = std::any_of(m_removals.begin(), m_removals.end(),
+                                       [&](const SRemoval& removal) { return removal.location == location; });
+        if (!noted && live != nullptr && live->FindFileByLocation(location, file) == CPartition::PARTITION_DONE && file)
+            m_removals.push_back({location, file->GetName()});
     }
 }
 
 wxString CBundleRemovals::LostFiles() const
 {
     wxString lost;
-    for (const auto& [partition, name] : m_removals) {
-        const CPartition* live = m_manager.GetPartition(partition);
-        CFile* file = nullptr;
-        if (live == nullptr || live->FindFileByName(name, file, false) == CPartition::PARTITION_DONE)
+    for (const SRemoval& removal : m_removals) {
+        if (IsHeld(removal))
             continue;
-        lost += wxString::Format("\n%s (%s)", name, live->GetName());
+        lost += wxString::Format("\n%s (%s)", removal.name, m_manager.GetPartition(removal.location.partition)->GetName());
     }
     return lost.empty() ? lost : "The instrument no longer holds these files it held before the download:" + lost;
+}
+
+bool CBundleRemovals::IsHeld(const SRemoval& removal) const
+{
+    const CPartition* live = m_manager.GetPartition(removal.location.partition);
+    if (live == nullptr)
+        return true;
+    CFile* file = nullptr;
+    if (live->HasUniqueNames())
+        return live->FindFileByName(removal.name, file, false) == CPartition::PARTITION_DONE;
+    return live->FindFileByLocation(removal.location, file) == CPartition::PARTITION_DONE && file != nullptr &&
+           file->GetName() == removal.name;
 }
 
 } // namespace Orsk::FileManager::Feature

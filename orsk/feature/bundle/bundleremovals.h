@@ -1,6 +1,5 @@
 #pragma once
 
-#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -15,7 +14,9 @@ namespace Orsk::FileManager::Feature {
 
 // The files a bundle download removes, kept by partition index and name rather than by place:
 // a run that stops says which of them the instrument lost, wherever the files that stayed
-// have moved meanwhile. GUI thread only.
+// have moved meanwhile. Where a partition lets files share a name, another file of that name
+// does not stand for the one removed: there the name is looked for at the file's place.
+// GUI thread only.
 class CBundleRemovals {
 public:
     using Locations = std::vector<Protocol::FileTransfer::SFileLocation>;
@@ -31,8 +32,15 @@ public:
     wxString LostFiles() const;
 
 private:
+    struct SRemoval {
+        Protocol::FileTransfer::SFileLocation location;
+        wxString name;
+    };
+    // Whether the instrument still holds the removed file.
+    bool IsHeld(const SRemoval& removal) const;
+
     const ICommandEx& m_manager;
-    std::vector<std::pair<int, wxString>> m_removals;
+    std::vector<SRemoval> m_removals;
 };
 
 } // namespace Orsk::FileManager::Feature

@@ -1,0 +1,75 @@
+// What a bundle download that stops tells of the files it removed on the way: each one the
+// instrument no longer holds, and none it still does.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orsk/feature/bundle/bundleremovals.h"
+#include "orsk/filestream/stypecode.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
+#include "tests/support/partitionscommand.h"
+
+using Orsk::FileManager::CPartition;
+using Orsk::FileManager::Feature::CBundleRemovals;
+using Orsk::Protocol::FileTransfer::CFile;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+using Orsk::Protocol::FileTransfer::SPartitionInfo;
+
+namespace {
+
+constexpr int kPrograms = 0;  // names may repeat
+constexpr int kSamples = 1;   // every name once
+
+struct SFileAt {
+    SFileLocation where;
+    const char* name;
+};
+
+void Put(CPartition& live, const SFileAt& file)
+{
+    const CFile record(file.where, file.name, 7, 100, Orsk::FileStream::STypeCode("usmp"),
+                       wxDateTime(time_t(1700000000)), 100, 0, 1, 0);
+    ASSERT_EQ(live.AddFile(record), 0);
+}
+
+} // namespace
+
+TEST(BundleRemovals, EveryFileRemovedAndNotBackIsNamed)
+{
+    struct SCase {
+        const char* name;
+        SFileAt removed;
+        std::vector<SFileAt> others;   // held before and after
+        std::vector<SFileAt> arrived;  // the download's files that came in
+        bool lost;
+    };
+    const SCase cases[] = {
+        {"a sample", {{kSamples, 0, 0}, "Warm"}, {}, {}, true},
+        {"a sample that came back elsewhere", {{kSamples, 0, 0}, "Warm"}, {}, {{{kSamples, 1, 3}, "Warm"}}, false},
+        {"a program", {{kPrograms, 0, 0}, "Pad"}, {}, {}, true},
+        {"a program whose name another bank holds", {{kPrograms, 0, 0}, "Pad"}, {{{kPrograms, 1, 0}, "Pad"}}, {}, true},
+        {"a program replaced by one of its name", {{kPrograms, 0, 0}, "Pad"}, {{{kPrograms, 1, 0}, "Pad"}},
+         {{{kPrograms, 0, 0}, "Pad"}}, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sorvel::Test::CPartitionsCommand command;
+        command.AddPartition("Program",
+                             {SPartitionInfo::FLAG_LOCATION_COUNTED, SPartitionInfo::FLAG_DUPLICATE_NAMES}, {"A", "B"});
+        command.AddPartition("Samp Lib", {}, {"1", "2"});
+        CPartition& live = *command.GetPartition(c.removed.where.partition);
+        Put(live, c.removed);
+        for (const SFileAt& file : c.others)
+            Put(*command.GetPartition(file.where.partition), file);
+        CBundleRemovals removals(command);
+        removals.Note({c.removed.where, c.removed.where, SFileLocation{kSamples, 1, 7}});
+        EXPECT_EQ(removals.LostFiles().ToStdString(), "") << "nothing is lost before the removal";
+        ASSERT_EQ(live.RemoveFile(c.removed.where), CPartition::PARTITION_DONE);
+        for (const SFileAt& file : c.arrived)
+            Put(*command.GetPartition(file.where.partition), file);
+        const std::string expected = "The instrument no longer holds these files it held before the download:\n" +
+                                     std::string(c.removed.name) + " (" + live.GetName().ToStdString() + ")";
+        EXPECT_EQ(removals.LostFiles().ToStdString(), c.lost ? expected : "");
+    }
+}
