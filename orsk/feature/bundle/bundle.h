@@ -182,6 +182,8 @@ protected:
     bool DeleteSuggested();
     int IssueDownloads(const Records& records, const Locations& deletes, bool downloadOnly,
                        CLocalFileCollection& collection);
+    // A request of the downloads' snapshot the session refused: the run fails, nothing sent.
+    int RefuseDownloads(const wxString& status);
     // Every file the meta data lists is in the bundle, and every file of the bundle is listed;
     // else the run fails naming the first that is not, before anything is changed.
     bool CheckContents();

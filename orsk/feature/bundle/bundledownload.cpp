@@ -281,19 +281,14 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
     bool bankDeleted = deletes.empty();
     for (const CBundleDownloadPlan::SRecord& record : records) {
         if (!bankDeleted && record.target.partition == m_location.partition) {
-            if (GetManager()->Delete(deletes) != ICommand::RESULT_SUCCESS) {
-                FailWithDetail("Unable to perform pre-download delete");
-                return RESULT_REFUSED;
-            }
+            if (GetManager()->Delete(deletes) != ICommand::RESULT_SUCCESS)
+                return RefuseDownloads("Unable to perform pre-download delete");
             bankDeleted = true;
         }
         if (record.replace) {
             const ICommand::EResult deleted = GetManager()->Delete({record.existing});
-            if (deleted != ICommand::RESULT_SUCCESS) {
-                const wxString status = "Unable to delete file: " + GetManager()->GetResultText(deleted);
-                Fail(status, Detail(status));
-                return RESULT_REFUSED;
-            }
+            if (deleted != ICommand::RESULT_SUCCESS)
+                return RefuseDownloads("Unable to delete file: " + GetManager()->GetResultText(deleted));
         }
         if (!record.download)
             continue;
@@ -303,18 +298,25 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
         const bool anyBank = record.target.partition == m_location.partition && shortageAllowed;
         const ICommand::EResult requested =
             GetManager()->Download(SDownloadTarget(record.target, anyBank ? 1 : 0), one, ICommand::REPLACE_NONE);
-        if (requested != ICommand::RESULT_SUCCESS) {
-            FailWithDetail(wxString::Format("Unable to download %s: %s", record.file->GetFullName(),
-                                            GetManager()->GetResultText(requested)));
-            return RESULT_REFUSED;
-        }
+        if (requested != ICommand::RESULT_SUCCESS)
+            return RefuseDownloads(wxString::Format("Unable to download %s: %s", record.file->GetFullName(),
+                                                    GetManager()->GetResultText(requested)));
         ++m_pendingTransfers;
     }
-    if (!bankDeleted && GetManager()->Delete(deletes) != ICommand::RESULT_SUCCESS) {
-        FailWithDetail("Unable to perform pre-download delete");
-        return RESULT_REFUSED;
-    }
+    if (!bankDeleted && GetManager()->Delete(deletes) != ICommand::RESULT_SUCCESS)
+        return RefuseDownloads("Unable to perform pre-download delete");
     return RESULT_STARTED;
+}
+
+int CBundle::RefuseDownloads(const wxString& status)
+{
+    // Nothing of the snapshot was sent: the removals planned in it are taken back before the
+    // run fails, so that the failure reads the instrument as it still is and names no file
+    // as lost that it holds.
+    const wxString message = Detail(status);
+    GetManager()->RollbackSnapshot();
+    Fail(status, message);
+    return RESULT_REFUSED;
 }
 
 bool CBundle::CheckContents()

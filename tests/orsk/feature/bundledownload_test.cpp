@@ -726,6 +726,50 @@ TEST_F(BundleDownloadTest, BundlesWhoseListAndFilesDisagreeAreRefusedBeforeAnyth
     }
 }
 
+// A file the bundle holds damaged is refused before the bank it was to replace is touched,
+// and the failure names no file as lost: the instrument holds what it held.
+TEST_F(BundleDownloadTest, AFileDamagedInsideTheBundleChangesNothing)
+{
+    const wxString good = UploadFromA();
+    struct SCase {
+        const char* name;
+        const char* file;
+        size_t keep;               // bytes of the file kept; 0: half of it
+        const char* box;           // a box of its own before the failure, or null
+        const char* error;
+    };
+    const SCase cases[] = {
+        {"program-cut-short", "Strings Pad", 0, nullptr, "Checksum error"},
+        {"program-cut-in-its-header", "Strings Pad", 40, "File Error", "File is too small"},
+        {"sample-cut-short", "Warm Strings", 0, nullptr, "Checksum error"},
+        {"sample-cut-in-its-header", "Warm Strings", 40, nullptr, "File is too small"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString bundle = Repack(good, c.name, [&](const wxString& folder, std::string&) {
+            const wxString path = Unpacked(folder, c.file);
+            std::string bytes = ReadFile(path);
+            bytes.resize(c.keep == 0 ? bytes.size() / 2 : c.keep);
+            wxFileName relative(path);
+            relative.MakeRelativeTo(m_scratch.Path(""));
+            m_scratch.Write(relative.GetFullPath().ToStdString(), bytes);
+        });
+        SwitchToB(WithoutTheBundle);
+        const std::set<std::string> before = Described(*m_device);
+        m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_YES);
+        if (c.box)
+            m_prompt.ExpectMessage(c.box, Orsk::Prompt::ANSWER_OK);
+        Answer(0, true);
+        Drop(bundle, 0);
+        ASSERT_EQ(m_window.m_errors.size(), 1u);
+        EXPECT_EQ(m_window.m_errors[0].second, "Bundle Download Failed");
+        const std::string error = m_window.m_errors[0].first.ToStdString();
+        EXPECT_THAT(error, HasSubstr(c.error));
+        EXPECT_THAT(error, testing::Not(HasSubstr("no longer holds"))) << "nothing was lost";
+        EXPECT_EQ(Described(*m_device), before);
+    }
+}
+
 TEST_F(BundleDownloadTest, ABankOutsideTheModelsBanksIsRefused)
 {
     const wxString bundle = UploadFromA();
