@@ -17,6 +17,7 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
+#include "orsk/prompt/iprompt.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/zip/ziparchive.h"
 
@@ -166,7 +167,19 @@ void CBundle::OnReady()
     switch (m_state) {
     case STATE_DOWNLOADED: Complete("Bundle downloaded successfully."); return;
     case STATE_UPLOAD_CANCELLED: Complete("Bundle upload cancelled."); return;
-    case STATE_DOWNLOAD_CANCELLED: Complete("Bundle download cancelled."); return;
+    case STATE_DOWNLOAD_CANCELLED: {
+        // Removals and files that came in before the cancel stay: the user is told which.
+        const wxString changed = DescribeStop();
+        Complete("Bundle download cancelled.");
+        if (!changed.empty() && m_services.prompt != nullptr) {
+            Prompt::SMessage notice;
+            notice.caption = m_bundleName + " Download";
+            notice.icon = Prompt::ICON_INFORMATION;
+            notice.text = "Bundle download cancelled.\n\n" + changed;
+            m_services.prompt->ShowMessage(notice);
+        }
+        return;
+    }
     case STATE_FAILING: Fail(m_failureStatus, m_failureMessage); return;
     default: return;
     }
@@ -223,6 +236,7 @@ void CBundle::Reset()
     m_replaceBank = false;
     m_downloaded.clear();
     m_removals.Clear();
+    m_awaited.clear();
     GetSteps().Reset();
     m_tree.reset();
     m_oldTree.reset();
@@ -239,10 +253,10 @@ void CBundle::Stop()
 
 void CBundle::Fail(const wxString& status, const wxString& message)
 {
-    const wxString lost = m_removals.LostFiles();
+    const wxString changed = DescribeStop();
     Stop();
     Status(status);
-    GetHandler()->ShowError(this, lost.empty() ? message : message + "\n\n" + lost, FailureTitle());
+    GetHandler()->ShowError(this, changed.empty() ? message : message + "\n\n" + changed, FailureTitle());
 }
 
 void CBundle::FailWithDetail(const wxString& text) { Fail(text, Detail(text)); }

@@ -188,6 +188,9 @@ protected:
     // else the run fails naming the first that is not, before anything is changed.
     bool CheckContents();
     void OnFileDownloaded(const Protocol::FileTransfer::SFileLocation& location, const wxString& localPath);
+    // What a download that stops has changed: the files the instrument lost on the way and
+    // those of the bundle it did not receive, as paragraphs of a box; empty when neither.
+    wxString DescribeStop() const;
     // The relink after the downloads moves the run from phase to phase.
     void TakeRelinkStep(CBundleRelink::EStep step);
     void ShowConversionResult();
@@ -220,6 +223,9 @@ protected:
     wxString m_failureStatus;
     wxString m_failureMessage;
     CBundleRemovals m_removals;
+    // The bundle's files whose downloads were requested and have not arrived, by their names
+    // in the bundle: the name each was to have on the instrument, with its partition.
+    std::map<wxString, wxString> m_awaited;
     // Last among the members: it goes first, before what its transfers report to.
     std::unique_ptr<Util::CRestore> m_restore;
 };

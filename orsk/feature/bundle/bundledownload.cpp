@@ -19,6 +19,7 @@
 #include "orsk/transfercheck/filecompare.h"
 #include "orsk/transfercheck/modelpartition.h"
 #include "orsk/soundtransfer/restore.h"
+#include "orsk/filenames/namechecks.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
@@ -302,6 +303,11 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
             return RefuseDownloads(wxString::Format("Unable to download %s: %s", record.file->GetFullName(),
                                                     GetManager()->GetResultText(requested)));
         ++m_pendingTransfers;
+        wxString relative = record.file->GetFullPath();
+        CBundleFileTree::MakeRelative(relative, m_tempFolder.GetPath());
+        const CPartition* live = std::as_const(*GetManager()).GetPartition(record.target.partition);
+        m_awaited[relative] = Util::DownloadName(record.file->GetName(), live != nullptr && !live->HasUniqueNames()) +
+                              " (" + (live != nullptr ? live->GetName() : wxString()) + ")";
     }
     if (!bankDeleted && GetManager()->Delete(deletes) != ICommand::RESULT_SUCCESS)
         return RefuseDownloads("Unable to perform pre-download delete");
@@ -354,10 +360,15 @@ bool CBundle::CheckContents()
 void CBundle::OnFileDownloaded(const SFileLocation& location, const wxString& localPath)
 {
     m_downloaded.push_back(location);
+    wxString relative = localPath;
+    CBundleFileTree::MakeRelative(relative, m_tempFolder.GetPath());
+    m_awaited.erase(relative);
     if (CBundleFileTree::CNode* node = m_tree->FindByRelativeName(localPath))
         node->SetLocation(location);
     if (--m_pendingTransfers > 0)
         return;
+    // Every request has arrived, whatever local path a converted sound was sent from.
+    m_awaited.clear();
     std::vector<CBundleFileTree::CNode*> all;
     m_tree->Collect(CBundleFileTree::COLLECT_ALL, all);
     const bool nested = std::any_of(all.begin(), all.end(), [](const CBundleFileTree::CNode* node) {
@@ -371,6 +382,19 @@ void CBundle::OnFileDownloaded(const SFileLocation& location, const wxString& lo
         m_state = STATE_READING_LINKS;
         TakeRelinkStep(m_relink.ReadDownloadedPrograms(*m_tree));
     }
+}
+
+wxString CBundle::DescribeStop() const
+{
+    wxString text = m_removals.LostFiles();
+    if (m_awaited.empty())
+        return text;
+    if (!text.empty())
+        text += "\n\n";
+    text += "These files of the bundle did not reach the instrument:";
+    for (const auto& [relative, shown] : m_awaited)
+        text += "\n" + shown;
+    return text;
 }
 
 void CBundle::TakeRelinkStep(CBundleRelink::EStep step)

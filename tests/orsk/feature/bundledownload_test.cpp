@@ -842,6 +842,44 @@ TEST_F(BundleDownloadTest, ACancelAnywhereBeforeTheDownloadsChangesNothing)
     }
 }
 
+// A cancel while the files go in, after the bank they replace is gone: the run ends as
+// cancelled, and a box names every file the instrument lost and every file of the bundle
+// it did not receive.
+TEST_F(BundleDownloadTest, ACancelAmongTheDownloadsSaysWhatTheInstrumentLostAndLacks)
+{
+    const wxString bundle = UploadFromA();
+    for (const char* step : {"Warm Strings", "Grand Hall", "Strings Pad"}) {
+        SCOPED_TRACE(step);
+        SwitchToB(WithoutTheBundle);
+        const std::map<std::string, SHeld> before = Held("Program");
+        m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_YES);
+        m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_OK);
+        Answer(0, true);
+        m_window.m_onProgress = [&, step] {
+            const wxString& status = m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField];
+            if (status.StartsWith("Download") && status.Contains(step))
+                m_window.m_progressAnswer = 1;
+        };
+        EXPECT_EQ(Drop(bundle, 0), "Bundle download cancelled.");
+        m_window.m_onProgress = nullptr;
+        EXPECT_EQ(m_window.m_progressAnswer, 1) << "the step was reached";
+        m_window.m_progressAnswer = 0;
+        EXPECT_THAT(m_window.m_errors, IsEmpty());
+        ASSERT_FALSE(m_prompt.GetMessages().empty());
+        const std::string box = m_prompt.GetMessages().back().text.ToStdString();
+        EXPECT_THAT(box, testing::StartsWith("Bundle download cancelled.\n\n"));
+        const std::map<std::string, SHeld> programs = Held("Program");
+        for (const auto& [name, held] : before)
+            if (!programs.contains(name)) {
+                EXPECT_THAT(box, HasSubstr(name + " (Program)")) << "lost without a word";
+            }
+        const std::map<std::string, SHeld> samples = Held("Samp Lib");
+        for (const char* name : {"Grand Hall", "Strings Pad"})
+            EXPECT_EQ(box.find(std::string(name) + " (Program)") == std::string::npos, programs.contains(name)) << name;
+        EXPECT_EQ(box.find("Warm Strings (Samp Lib)") == std::string::npos, samples.contains("Warm Strings"));
+    }
+}
+
 // --- Sounds the bundle leaves out --------------------------------------------------------------
 
 TEST_F(BundleDownloadTest, ASampleTheBundleLacksIsFetchedFromTheSoundLibraryAfterwards)
