@@ -194,6 +194,8 @@ protected:
     // The relink after the downloads moves the run from phase to phase.
     void TakeRelinkStep(CBundleRelink::EStep step);
     void ShowConversionResult();
+    // Where a bundle the program converter made holds its report once unpacked.
+    wxString ConversionReportPath() const;
 
     ERunState m_state = STATE_IDLE;
     std::atomic<bool> m_active{false};

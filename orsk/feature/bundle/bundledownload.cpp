@@ -331,6 +331,9 @@ bool CBundle::CheckContents()
     std::vector<CBundleFileTree::CNode*> nodes;
     m_tree->Collect(CBundleFileTree::COLLECT_ALL, nodes);
     std::set<wxString> known{GetMetaDataPath()};
+    // The program converter packs its report beside the meta data of the bundles it makes.
+    if (m_meta.IsConverted())
+        known.insert(ConversionReportPath());
     wxString problem;
     for (const CBundleFileTree::CNode* node : nodes) {
         const wxString path = root + kSeparator + node->GetName();
@@ -419,9 +422,14 @@ void CBundle::TakeRelinkStep(CBundleRelink::EStep step)
     }
 }
 
+wxString CBundle::ConversionReportPath() const
+{
+    return m_tempFolder.GetPath() + kSeparator + "conversion-report.html";
+}
+
 void CBundle::ShowConversionResult()
 {
-    const wxString report = m_tempFolder.GetPath() + kSeparator + "conversion-report.html";
+    const wxString report = ConversionReportPath();
     if (!m_meta.IsConverted() || m_services.launcher == nullptr || !FileSystem::FileExists(report))
         return;
     const wxString noun = Util::ModelPartition(*GetManager(), m_location.partition).GetItemNoun();

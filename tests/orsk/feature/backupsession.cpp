@@ -92,6 +92,7 @@ CBackupSession::CBackupSession()
             m_onYield();
     };
     m_services.bundleWizard = &m_bundleWizard;
+    m_services.launcher = &m_launcher;
     UseSoundLibrary(nullptr);
 }
 

@@ -21,6 +21,7 @@
 #include "tests/orsk/filemanager/feature/scriptedbundlewizard.h"
 #include "tests/orsk/protocolmanager/sessionwindow.h"
 #include "tests/support/containerwriter.h"
+#include "tests/support/recordinglauncher.h"
 
 namespace Sorvel::Test {
 
@@ -91,6 +92,8 @@ public:
     std::function<void()> m_onYield;
     // The bundle download's wizard.
     CScriptedBundleWizard m_bundleWizard;
+    // What the features asked the desktop to open (the report of a converted bundle).
+    CRecordingLauncher m_launcher;
     bool m_confirm = true;
     int m_confirmations = 0;
     std::unique_ptr<Orsk::FileManager::Feature::CFeatureMaker> m_maker;

@@ -726,6 +726,28 @@ TEST_F(BundleDownloadTest, BundlesWhoseListAndFilesDisagreeAreRefusedBeforeAnyth
     }
 }
 
+// A bundle the program converter made carries its report beside the meta data: it goes in
+// whole, and the converter's result offers the report.
+TEST_F(BundleDownloadTest, AConvertedBundleGoesInAndOffersItsReport)
+{
+    const wxString bundle = Repack(UploadFromA(), "Converted", [&](const wxString&, std::string& meta) {
+        m_scratch.Write("repack-Converted/conversion-report.html", "<html>report</html>");
+        const size_t root = meta.find("<bundle ");
+        ASSERT_NE(root, std::string::npos);
+        meta.insert(root + 8, "isConverted=\"1\" conversionCount=\"2\" issueCount=\"1\" ");
+    });
+    SwitchToB(WithoutTheBundle);
+    m_prompt.ExpectMessage("Program Converter", Orsk::Prompt::ANSWER_YES);
+    Answer(1, false);
+    EXPECT_EQ(Drop(bundle, 1), "Bundle downloaded successfully.");
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+    EXPECT_TRUE(m_prompt.IsDone()) << "the converter's result was shown";
+    ASSERT_EQ(m_launcher.documents.size(), 1u);
+    EXPECT_THAT(m_launcher.documents[0].ToStdString(), testing::EndsWith("conversion-report.html"));
+    EXPECT_TRUE(Held("Program").contains("Grand Hall"));
+    EXPECT_TRUE(Held("Program").contains("Strings Pad"));
+}
+
 // A file the bundle holds damaged is refused before the bank it was to replace is touched,
 // and the failure names no file as lost: the instrument holds what it held.
 TEST_F(BundleDownloadTest, AFileDamagedInsideTheBundleChangesNothing)
