@@ -20,6 +20,7 @@
 #include "orsk/transfercheck/modelpartition.h"
 #include "orsk/soundtransfer/restore.h"
 #include "orsk/filenames/namechecks.h"
+#include "orsk/filestream/metadata.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
@@ -286,7 +287,14 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
                 return RefuseDownloads("Unable to perform pre-download delete");
             bankDeleted = true;
         }
-        if (record.replace) {
+        // A sound the user lets the bundle's copy replace takes the place of the one it
+        // replaces, as in any download that replaces, where its own bank allows: the
+        // instrument's own programs that play it still reach it. The bundle's programs go
+        // into the bank chosen for them.
+        const FileStream::CMetaData* meta = record.download ? record.file->GetMetaData() : nullptr;
+        const bool inPlace = record.replace && meta != nullptr && record.target.partition != m_location.partition &&
+                             (meta->GetBank() == -1 || meta->GetBank() == record.existing.bank);
+        if (record.replace && !inPlace) {
             const ICommand::EResult deleted = GetManager()->Delete({record.existing});
             if (deleted != ICommand::RESULT_SUCCESS)
                 return RefuseDownloads("Unable to delete file: " + GetManager()->GetResultText(deleted));
@@ -298,7 +306,8 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
         one.Add(record.file);
         const bool anyBank = record.target.partition == m_location.partition && shortageAllowed;
         const ICommand::EResult requested =
-            GetManager()->Download(SDownloadTarget(record.target, anyBank ? 1 : 0), one, ICommand::REPLACE_NONE);
+            inPlace ? GetManager()->Download(SDownloadTarget(record.existing, 0), one, ICommand::REPLACE_SAME_NAME)
+                    : GetManager()->Download(SDownloadTarget(record.target, anyBank ? 1 : 0), one, ICommand::REPLACE_NONE);
         if (requested != ICommand::RESULT_SUCCESS)
             return RefuseDownloads(wxString::Format("Unable to download %s: %s", record.file->GetFullName(),
                                                     GetManager()->GetResultText(requested)));

@@ -491,6 +491,43 @@ INSTANTIATE_TEST_SUITE_P(
                     SRelinkCase{"ARelinkTheInstrumentDoesNotKeep", {"Warm Strings"}, {"Warm Strings"}, false, {}}),
     [](const testing::TestParamInfo<SRelinkCase>& info) { return std::string(info.param.name); });
 
+// A sound of the bundle that the user lets replace the instrument's own of that name takes
+// its place: the instrument's programs that played the old one play the bundle's copy, as
+// the bundle's programs do, rather than an empty place.
+TEST_F(BundleDownloadTest, ASoundTheBundleReplacesKeepsItsPlaceForTheProgramsThatPlayIt)
+{
+    const wxString bundle = UploadFromA();
+    const auto playedOnA = WhatFilesPlay(*m_device, "Program");
+    // B holds another Warm Strings, in the bank of its category, and a program of its own
+    // that plays it.
+    SwitchToB([](Sim::SInstrumentProfile& profile) {
+        for (Sim::SPartitionProfile& partition : profile.partitions) {
+            std::erase_if(partition.content, [](const Sim::SPlacedFile& placed) { return placed.file.name == "Grand Hall"; });
+            for (Sim::SPlacedFile& placed : partition.content) {
+                if (placed.file.name == "Strings Pad") {
+                    placed.file.name = "My Pad";
+                    placed.file.dependencies.front().bank = 1;
+                    placed.file.dependencies.front().location = 5;
+                }
+                if (placed.file.name == "Warm Strings") {
+                    placed.file.data[100] ^= 0x5A;
+                    placed.file.time += 3600;
+                    placed.key = {1, 5};
+                }
+            }
+        }
+    });
+    m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_YES);
+    Answer(1, false);
+    EXPECT_EQ(Drop(bundle, 1), "Bundle downloaded successfully.");
+    EXPECT_THAT(m_prompt.GetMessages().back().text.ToStdString(), HasSubstr("Warm Strings does already exist"));
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+    const auto playedOnB = WhatFilesPlay(*m_device, "Program");
+    const std::string bundled = playedOnA.find("Strings Pad")->second;
+    EXPECT_EQ(playedOnB.find("Strings Pad")->second, bundled);
+    EXPECT_EQ(playedOnB.find("My Pad")->second, bundled) << "the instrument's own program plays the new copy";
+}
+
 // --- Room for the sounds ----------------------------------------------------------------------
 
 TEST_F(BundleDownloadTest, ASampleThatExceedsTheSpaceBringsTheSecondPageAndItsRemovalsGoFirst)
