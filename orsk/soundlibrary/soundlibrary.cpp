@@ -131,6 +131,17 @@ void CSoundLibrary::SetManager(IManager* manager)
     m_cachedFiles.SetCacheFolder(cacheFolder);
 }
 
+void CSoundLibrary::FollowFileCache()
+{
+    IManager* manager = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        manager = m_manager;
+    }
+    if (manager)
+        m_cachedFiles.SetCacheFolder(manager->GetFileCacheFolder());
+}
+
 void CSoundLibrary::UpdateList(bool force)
 {
     m_receivers.StatusText(wxS("Updating Sound Library..."), 0);

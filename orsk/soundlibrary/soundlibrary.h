@@ -104,6 +104,10 @@ public:
 
     // The protocol manager; the cached files follow its file cache.
     void SetManager(IManager* manager);
+    // The manager's file cache has moved to another folder: the cached files are looked for
+    // there from now on, or every cached file would count as missing and a download that
+    // arrived in the new folder would never reach the instrument.
+    void FollowFileCache();
 
     // The list (worker side). UpdateList fetches the list unless the cached copy is from
     // this second (or the future), reads it, learns its names and tells the listeners.

@@ -54,7 +54,11 @@ void CPreferencesCommand::Apply(const Orsk::FileManager::SFileCacheSettings& bef
     Host().SetStatus("Updating file cache preferences...", 0);
     IInstrumentSession& session = *Host().GetSession();
     wxConfigBase& config = *wxConfigBase::Get();
-    if (!session.SetFileCacheSettings(after)) {
+    const bool applied = session.SetFileCacheSettings(after);
+    // The cache may have moved, in full or as a part of a change it did not take whole.
+    if (Orsk::SoundLibrary::CSoundLibrary* library = Host().GetSoundLibrary())
+        library->FollowFileCache();
+    if (!applied) {
         // The cache may have taken a part of the change (a move, but not the maximum): what
         // it took is stored all the same, so that the next start finds the cache where it
         // is. What it did not take leaves the stored value as it was.

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/filename.h>
 #include <wx/listctrl.h>
+#include <wx/testing.h>
 
 #include "orsk/soundlibrary/listaddress.h"
 #include "orsk/libraryview/soundlibrarybutton.h"
 #include "orsk/libraryviewmodel/soundlibrarylist.h"
 #include "orsk/libraryview/soundlibrarypanel.h"
+#include "orsk/preferencesdialog/dialogprefs.h"
+#include "orsk/soundlibrary/soundlibrary.h"
 #include "sim/contentdependencies.h"
 #include "src/soundlibrarypanes.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
@@ -39,6 +43,9 @@ public:
       <instrument name="Library Upright">
         <item version="5.0"><file url=")" + server.Url("/f/Library_Upright.upno") + R"(" size_kb="2"/></item>
       </instrument>
+      <instrument name="Library Grand">
+        <item version="5.0"><file url=")" + server.Url("/f/Library_Grand.upno") + R"(" size_kb="2"/></item>
+      </instrument>
     </bank>
   </lib>
 </sound_libraries>)");
@@ -46,8 +53,46 @@ public:
     {
         Sorvel::Test::WriteContainer(Folder().Path("f/Library_Upright.upno"),
                                      {"upno", 1, 0, 510, Sorvel::Test::PianoPayload(1)});
+        Sorvel::Test::WriteContainer(Folder().Path("f/Library_Grand.upno"),
+                                     {"upno", 1, 0, 510, Sorvel::Test::PianoPayload(2)});
     }
 };
+
+// The preferences dialog answered after an edit of its record.
+class CEditPrefs : public wxExpectModalBase<Orsk::Preferences::CDialogPrefs> {
+public:
+    CEditPrefs(std::function<void(Orsk::Preferences::SFileCachePrefs&)> edit, int answer)
+        : m_edit(std::move(edit)), m_answer(answer)
+    {
+    }
+
+protected:
+    int OnInvoked(Orsk::Preferences::CDialogPrefs* dialog) const override
+    {
+        m_edit(dialog->m_prefs);
+        return m_answer;
+    }
+
+private:
+    std::function<void(Orsk::Preferences::SFileCachePrefs&)> m_edit;
+    int m_answer;
+};
+
+// The row of the library panel's list that shows the item, -1 when none does.
+long RowOf(wxListView& list, const wxString& name)
+{
+    for (long row = 0; row < list.GetItemCount(); ++row)
+        if (list.GetItemText(row, Orsk::SoundLibrary::View::COLUMN_NAME) == name)
+            return row;
+    return -1;
+}
+
+void Press(Orsk::SoundLibrary::View::CSoundLibraryButton& button)
+{
+    wxCommandEvent press(wxEVT_BUTTON, button.GetId());
+    press.SetEventObject(&button);
+    button.GetEventHandler()->ProcessEvent(press);
+}
 
 // A piano of the library takes the place of one on the instrument: fetched from the server,
 // sent in its place, and the program that played the old one now plays the new one.
@@ -129,6 +174,52 @@ TEST_F(Journey, FetchASoundFromTheLibraryAndSubstituteIt)
         EXPECT_EQ(std::string(program->dependencies[0].GetName()), "Library Upright");
     });
     Step("substituted");
+}
+
+// The file cache moved to another folder in the preferences, with a library piano cached:
+// that piano still counts as cached and goes to the instrument from the new folder, and one
+// downloaded after the move goes there too, instead of waiting for ever for a file the
+// library looked for in the old folder.
+TEST_F(Journey, LibrarySoundsGoToTheInstrumentAfterTheFileCacheMoved)
+{
+    m_journey = "library-cache-moved";
+    CServedLibrary served;
+    Open();
+    auto device = Connect(Sorvel::Test::ProfileWithTestContent("lunder5"));
+    ShowPartition("Piano");
+    Send("ID_MENUITEM_SOUND_LIBRARY", true);
+    Orsk::SoundLibrary::View::CSoundLibraryPanel& panel = *Frame().GetSoundLibraryPanes()->GetPanel();
+    wxListView& list = *panel.GetList();
+    const auto choose = [&](const wxString& name) {
+        long chosen = -1;
+        EXPECT_TRUE(PumpUntil([&] { return (chosen = RowOf(list, name)) >= 0; })) << name;
+        for (long row = 0; row < list.GetItemCount(); ++row)
+            list.Select(row, row == chosen);
+        PumpPending();
+    };
+    Orsk::SoundLibrary::CSoundLibrary& library = *Orsk::SoundLibrary::CSoundLibrary::GetInstance();
+    const wxString upright = served.Server().Url("/f/Library_Upright.upno");
+
+    choose("Library Upright");
+    Press(*panel.GetCacheButton());
+    ASSERT_TRUE(PumpUntil([&] { return library.GetCachedFiles().IsCached(upright); }, 20000));
+    ASSERT_TRUE(Sorvel::Test::WaitIdle(library));
+
+    const wxString folder = m_scratch.Path("moved-cache");
+    wxTEST_DIALOG(Send("ID_MENUITEM_PREFERENCES"), CEditPrefs([&](auto& prefs) { prefs.location = folder; }, wxID_OK));
+    ASSERT_EQ(Status(0), "File cache preferences updated successfully.");
+    ASSERT_TRUE(wxFileName::FileExists(folder + "/Data/Library Upright.upno"));
+    EXPECT_TRUE(library.GetCachedFiles().IsCached(upright)) << library.GetCachedFiles().GetFolder();
+    Step("moved");
+
+    for (const char* name : {"Library Upright", "Library Grand"}) {
+        choose(name);
+        Press(*panel.GetTransferButton());
+        EXPECT_TRUE(PumpUntil([&] { return FilesOn(*device, "Piano").count(name) == 1; }, 20000)) << name;
+        ASSERT_TRUE(Idle(20000));
+    }
+    EXPECT_TRUE(wxFileName::FileExists(folder + "/Data/Library Grand.upno"));
+    Step("sent");
 }
 
 } // namespace
