@@ -472,6 +472,10 @@ ECacheResult CFileCache::SetFolder(const wxString& folder)
         m_unusableFolder.clear();
         return CACHE_OK;
     }
+    // A transfer to the instrument reads the cached files it was given by their paths in the
+    // old folder, which the move would delete under it.
+    if (!m_trimAllowed)
+        return CACHE_REFUSED;
     const wxArrayString madeFolders = MissingFolders(folder.empty() ? GetDefaultFolder() : folder);
     wxString resolved;
     const bool usable = ResolveFolder(folder, &resolved);

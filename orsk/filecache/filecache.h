@@ -84,11 +84,13 @@ public:
     // Moves the cache with its files to another folder (empty: the default folder), all or
     // nothing: CACHE_OK (also for the current folder) once every file and the index are in the
     // new folder; CACHE_FOLDER_UNUSABLE for a folder that cannot be created, CACHE_COPY_FAILED
-    // when a copy fails, and then the cache stays in its old folder with every file and the new
-    // folder is left as it was. Files of other kinds, and files the old folder does not let go
-    // of once the cache has moved, stay in the old data folder.
+    // when a copy fails, CACHE_REFUSED while a transfer runs, and then the cache stays in its
+    // old folder with every file and the new folder is left as it was. Files of other kinds,
+    // and files the old folder does not let go of once the cache has moved, stay in the old
+    // data folder.
     ECacheResult SetFolder(const wxString& folder);
-    // While a transfer runs no cached file is deleted: trimming and clearing wait.
+    // While a transfer runs no cached file is deleted: trimming and clearing wait, and the
+    // cache does not move.
     void SetTrimAllowed(bool allowed);
     bool IsTrimAllowed() const;
     // Enters every file of the data folder with the current time, trims and saves the index.

@@ -6,6 +6,7 @@
 #include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
+#include <wx/msgdlg.h>
 #include <wx/testing.h>
 
 #include "orsk/soundlibrary/listaddress.h"
@@ -220,6 +221,59 @@ TEST_F(Journey, LibrarySoundsGoToTheInstrumentAfterTheFileCacheMoved)
     }
     EXPECT_TRUE(wxFileName::FileExists(folder + "/Data/Library Grand.upno"));
     Step("sent");
+}
+
+// The file cache cannot move while pianos from it go to the instrument: the preferences say
+// so, and the pianos arrive from where they were sent from, instead of the move deleting the
+// files the transfer was about to read and the transfer failing. Once it is done, the cache
+// moves.
+TEST_F(Journey, TheFileCacheStaysWhereItIsWhileItsSoundsGoToTheInstrument)
+{
+    m_journey = "library-cache-busy";
+    CServedLibrary served;
+    Open();
+    auto device = Connect(Sorvel::Test::ProfileWithTestContent("lunder5"));
+    ShowPartition("Piano");
+    Send("ID_MENUITEM_SOUND_LIBRARY", true);
+    Orsk::SoundLibrary::View::CSoundLibraryPanel& panel = *Frame().GetSoundLibraryPanes()->GetPanel();
+    wxListView& list = *panel.GetList();
+    ASSERT_TRUE(PumpUntil([&] { return RowOf(list, "Library Upright") >= 0 && RowOf(list, "Library Grand") >= 0; }));
+    for (long row = 0; row < list.GetItemCount(); ++row)
+        list.Select(row, true);
+    PumpPending();
+    Orsk::SoundLibrary::CSoundLibrary& library = *Orsk::SoundLibrary::CSoundLibrary::GetInstance();
+    Press(*panel.GetCacheButton());
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return library.GetCachedFiles().IsCached(served.Server().Url("/f/Library_Upright.upno")) &&
+                   library.GetCachedFiles().IsCached(served.Server().Url("/f/Library_Grand.upno"));
+        },
+        20000));
+    ASSERT_TRUE(Sorvel::Test::WaitIdle(library));
+    PumpPending();
+    Orsk::FileManager::CFileCache& cache = Session()->GetManager().GetFileCache();
+    const wxString before = cache.GetFolder();
+
+    Press(*panel.GetTransferButton());
+    ASSERT_TRUE(PumpUntil([&] { return !cache.IsTrimAllowed(); }));
+    const wxString folder = m_scratch.Path("moved-cache");
+    const auto move = [&] {
+        wxCommandEvent menu(wxEVT_MENU, XRCID("ID_MENUITEM_PREFERENCES"));
+        Frame().GetEventHandler()->ProcessEvent(menu);
+    };
+    wxTEST_DIALOG(move(), CEditPrefs([&](auto& prefs) { prefs.location = folder; }, wxID_OK),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Failed to update preferences. Please try again."));
+    EXPECT_EQ(cache.GetFolder(), before);
+    for (const char* name : {"Library Upright", "Library Grand"})
+        EXPECT_TRUE(PumpUntil([&] { return FilesOn(*device, "Piano").count(name) == 1; }, 20000))
+            << name << ": " << Status(0).ToStdString();
+    ASSERT_TRUE(Idle(20000));
+    Step("sent");
+
+    wxTEST_DIALOG(move(), CEditPrefs([&](auto& prefs) { prefs.location = folder; }, wxID_OK));
+    EXPECT_EQ(Status(0), "File cache preferences updated successfully.");
+    EXPECT_TRUE(wxFileName::FileExists(folder + "/Data/Library Upright.upno"));
+    EXPECT_TRUE(wxFileName::FileExists(folder + "/Data/Library Grand.upno"));
 }
 
 } // namespace

@@ -275,6 +275,11 @@ TEST_F(FileCache, NothingIsDeletedWhileATransferRuns)
     cache.SetTrimAllowed(false);
     cache.Trim();
     EXPECT_EQ(cache.Clear(), CACHE_OK);
+    // A move would delete the files from the folder the transfer reads them from.
+    const wxString elsewhere = m_scratch.Path("elsewhere");
+    EXPECT_EQ(cache.SetFolder(elsewhere), CACHE_REFUSED);
+    EXPECT_EQ(cache.GetFolder(), Folder());
+    EXPECT_FALSE(Orsk::FileSystem::DirExists(elsewhere));
     EXPECT_EQ(DataFiles(), (Strings{"a.usmp", "z.usmp"}));
     cache.SetTrimAllowed(true);
     EXPECT_EQ(DataFiles(), Strings{"z.usmp"});
