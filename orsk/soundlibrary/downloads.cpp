@@ -66,7 +66,11 @@ void CSoundLibrary::QueueDownload(const wxString& destination, const wxString& u
     m_worker.Queue(STask{[this, destination, url, ticket, addToCache] {
                              ProcessQueue(destination, url, ticket, addToCache);
                          },
-                         url, size});
+                         url, size,
+                         [this, url, ticket] {
+                             m_receivers.DownloadFinished(ticket, url, true);
+                             m_receivers.EndDownload(ticket);
+                         }});
 }
 
 void CSoundLibrary::Download(const wxString& destination, const wxString& url,
@@ -100,9 +104,10 @@ void CSoundLibrary::CancelAllDownloads()
     // cancel that stopped downloads of the library says so, or the status bar would call an
     // upload from the instrument a download.
     bool downloading = false;
+    std::deque<STask> waiting;
     {
         const auto hold = m_worker.Hold();
-        const std::deque<STask> waiting = m_worker.TakeWaiting();
+        waiting = m_worker.TakeWaiting();
         downloading = !waiting.empty() || !m_worker.GetRunningUrl().empty();
         for (const STask& task : waiting)
             if (!task.m_url.empty())
@@ -110,6 +115,12 @@ void CSoundLibrary::CancelAllDownloads()
     }
     CTaskWorker::s_cancel = true;
     m_waker.Wake();
+    // Their listeners hear that they failed, as the running one's does: a transfer waiting
+    // for one of them would otherwise stay queued, and go to the instrument once the file
+    // came into the cache some other way.
+    for (const STask& task : waiting)
+        if (task.m_dropped)
+            task.m_dropped();
     if (downloading)
         m_receivers.StatusText(wxS("Downloads Cancelled"), 0);
     m_receivers.Progress(100, CDownloadRate::UpdateDownloadShare());

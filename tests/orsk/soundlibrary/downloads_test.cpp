@@ -249,11 +249,14 @@ TEST_F(Downloads, AnInstallerStaysWhereItWasDownloadedTo)
     EXPECT_EQ(listener.Calls().back(), (std::pair<wxString, bool>(m_upright, false)));
 }
 
+// Every listener hears its download end as failed, the waiting ones' too, so that nothing
+// waits for them.
 TEST_F(Downloads, CancelAbortsTheWaitingAndStopsTheRunningDownload)
 {
-    m_library.DownloadWithCallback(m_held, nullptr, 0);
-    m_library.DownloadWithCallback(m_grand, nullptr, 0);
-    m_library.DownloadWithCallback(m_upright, nullptr, 0);
+    CRecordingListener listener;
+    m_library.DownloadWithCallback(m_held, &listener, 0);
+    m_library.DownloadWithCallback(m_grand, &listener, 0);
+    m_library.DownloadWithCallback(m_upright, &listener, 0);
     ASSERT_TRUE(ReachedHalf(m_held));
     EXPECT_TRUE(m_library.GetWorker().IsQueued(m_grand));
     EXPECT_FALSE(m_library.GetWorker().IsQueued(m_held));  // running, not waiting
@@ -267,6 +270,12 @@ TEST_F(Downloads, CancelAbortsTheWaitingAndStopsTheRunningDownload)
     ASSERT_TRUE(WaitIdle(m_library));
     EXPECT_TRUE(TempFolderEmpty());
     EXPECT_TRUE(Cached().empty());
+    // The running one's end and the waiting ones' come in either order.
+    auto heard = listener.Calls();
+    std::vector<std::pair<wxString, bool>> expected{{wxString(), false}, {m_grand, true}, {m_held, true}, {m_upright, true}};
+    std::sort(heard.begin(), heard.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(heard, expected);
 }
 
 // The window's Cancel also stops transfers with the instrument, uploads among them: with

@@ -222,3 +222,30 @@ TEST_F(TransferHelper, AHelperThatGoesDuringADownloadIsNeverCalled)
     EXPECT_TRUE(m_owner.Heard().empty());
     EXPECT_TRUE(m_library.GetCachedFiles().IsCached(m_violin));
 }
+
+// A cancel takes the transfers of every download it stops, waiting ones included: a later
+// batch whose file arrives does not hand out a transfer the user cancelled, although its
+// file came into the cache some other way meanwhile.
+TEST_F(TransferHelper, ACancelledDownloadsTransfersAreNeverHandedOut)
+{
+    const wxString held = Url("/_hold/10/20/cancelled");
+    m_helper->QueueTransfer(Entry(held, "Samp Lib", 20));
+    m_helper->QueueTransfer(Entry(m_violin, "Samp Lib", 20));
+    m_helper->RequestDownload(held, 1);
+    m_helper->RequestDownload(m_violin, 1);  // waiting behind the held one
+    ASSERT_TRUE(PumpUntil([&] { return m_library.IsDownloading(held); }));
+    m_library.CancelAllDownloads();
+    m_server.Release("cancelled");
+    Settle();
+    EXPECT_TRUE(m_helper->IsFailed(held));
+    EXPECT_TRUE(m_helper->IsFailed(m_violin));
+    EXPECT_FALSE(m_helper->IsPending(m_violin));
+    EXPECT_EQ(m_helper->GetTransferCount(), 0);
+
+    m_library.DownloadWithCallback(m_violin, nullptr, 0);  // cached for offline use
+    Settle();
+    m_helper->QueueTransfer(Entry(m_cello, "Samp Lib", 20));
+    m_helper->RequestDownload(m_cello, 1);
+    Settle();
+    EXPECT_EQ(Names(m_owner.m_taken), std::vector<wxString>{m_cello});
+}
