@@ -112,6 +112,7 @@ bool CSoundLibraryTransfers::Substitute(const CSoundLibraryList& items, const st
         entry.name = url;
         entry.substitute = true;
         entry.location = files[0];
+        entry.replacedName = m_library->NameOnInstrument(files[0]);
         m_helper->QueueTransfer(entry);
         RequestDownload(url);
     }
@@ -158,7 +159,11 @@ void CSoundLibraryTransfers::TransferReady()
         if (!m_library->GetCachedFiles().IsCached(entry.name))
             continue;
         if (entry.substitute) {
-            if (!m_library->SubstituteOnInstrument(entry.location, entry.name))
+            // The instrument may have changed while the file downloaded: another sound in
+            // that place is not the one the user chose to replace.
+            if (m_library->NameOnInstrument(entry.location) != entry.replacedName)
+                Tell(MESSAGE_SUBSTITUTE_TARGET_GONE, entry.replacedName);
+            else if (!m_library->SubstituteOnInstrument(entry.location, entry.name))
                 Tell(MESSAGE_TRANSFER_REFUSED);
         } else {
             TransferCachedFile(entry.name, entry.location);

@@ -26,6 +26,8 @@ const SText kTexts[] = {
     {"All files already cached locally", "All files already cached locally", Prompt::ICON_INFORMATION},
     {"Unable to restore %s", "Restore error", Prompt::ICON_ERROR},
     {"Connect an instrument to transfer sounds to it", "Info", Prompt::ICON_INFORMATION},
+    {"\"%s\" is no longer where it was when the substitute was asked for: nothing was replaced", "Substitute",
+     Prompt::ICON_INFORMATION},
 };
 
 } // namespace

@@ -20,6 +20,7 @@ enum EPanelMessage : int {
     MESSAGE_ALL_CACHED,
     MESSAGE_RESTORE_REFUSED,        // the file's path in the cache
     MESSAGE_NO_INSTRUMENT,
+    MESSAGE_SUBSTITUTE_TARGET_GONE, // the name of the sound that was to be replaced
 };
 
 // The box of a notice; text fills the %s of the texts that have one, first and second

@@ -55,6 +55,17 @@ bool CSoundLibrary::SubstituteOnInstrument(const SFileLocation& target, const wx
     return true;
 }
 
+wxString CSoundLibrary::NameOnInstrument(const SFileLocation& location) const
+{
+    FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
+    const FileManager::CPartition* live = command ? command->GetPartition(location.partition) : nullptr;
+    Protocol::FileTransfer::CFile* file = nullptr;
+    if (live == nullptr || live->FindFileByLocation(location, file) != FileManager::CPartition::PARTITION_DONE ||
+        file == nullptr)
+        return wxString();
+    return file->GetName();
+}
+
 void CSoundLibrary::AddDroppedFiles(const FileManager::CLocalFileCollection& files)
 {
     FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;

@@ -189,6 +189,8 @@ public:
     bool TransferToInstrument(const wxString& url, Protocol::FileTransfer::SFileLocation& target);
     // Hands the cached file of the URL to the replace feature for the sound at target.
     bool SubstituteOnInstrument(const Protocol::FileTransfer::SFileLocation& target, const wxString& url);
+    // The name of the connected instrument's file at the location; empty when there is none.
+    wxString NameOnInstrument(const Protocol::FileTransfer::SFileLocation& location) const;
     // Lists local files on their way to the instrument in the download status list, under
     // their catalogue names or, for files the catalogue lacks, the partition that takes them.
     void AddDroppedFiles(const FileManager::CLocalFileCollection& files);

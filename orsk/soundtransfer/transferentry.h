@@ -17,6 +17,8 @@ struct STransferEntry {
     Protocol::FileTransfer::SFileLocation location;
     wxString partitionName;  // the target partition's name, as the owner chose it
     std::int64_t size = 0;   // the library's size of the item, in bytes
+    // A substitute's: the name of the instrument file at location when it was asked for.
+    wxString replacedName = {};
 };
 
 } // namespace Orsk::FileManager::Util

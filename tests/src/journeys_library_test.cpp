@@ -19,11 +19,13 @@
 #include "src/soundlibrarypanes.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/src/journeyfixture.h"
+#include "tests/support/expectmessage.h"
 #include "tests/support/server/libraryserver.h"
 #include "tests/support/testprofile.h"
 
 namespace {
 
+using Sorvel::Test::CExpectMessageStarting;
 using Sorvel::Test::Journey;
 using Sorvel::Test::PumpPending;
 using Sorvel::Test::PumpUntil;
@@ -274,6 +276,62 @@ TEST_F(Journey, TheFileCacheStaysWhereItIsWhileItsSoundsGoToTheInstrument)
     EXPECT_EQ(Status(0), "File cache preferences updated successfully.");
     EXPECT_TRUE(wxFileName::FileExists(folder + "/Data/Library Upright.upno"));
     EXPECT_TRUE(wxFileName::FileExists(folder + "/Data/Library Grand.upno"));
+}
+
+// A substitute waits for its library sound to download; meanwhile the sound it was to
+// replace is erased on the keyboard and another saved in its place. The other sound stays:
+// the panel says that nothing was replaced, where it used to delete that sound and relink
+// its programs.
+TEST_F(Journey, ASubstituteReplacesNothingWhenItsSoundWasGoneByTheTimeTheDownloadArrived)
+{
+    m_journey = "library-substitute-gone";
+    CServedLibrary served;
+    Open();
+    Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent("lunder5");
+    auto device = Connect(profile);
+    CPartitionPage& pianos = ShowPartition("Piano");
+    Send("ID_MENUITEM_SOUND_LIBRARY", true);
+    Orsk::SoundLibrary::View::CSoundLibraryPanel& panel = *Frame().GetSoundLibraryPanes()->GetPanel();
+    wxListView& list = *panel.GetList();
+    ASSERT_TRUE(PumpUntil([&] { return RowOf(list, "Library Upright") >= 0; }));
+    // An installer ahead in the library's queue, which the server holds back.
+    Orsk::SoundLibrary::CSoundLibrary& library = *Orsk::SoundLibrary::CSoundLibrary::GetInstance();
+    const wxString installer = served.Server().Url("/_hold/10/20/gate");
+    library.Download(m_scratch.Path("installer.bin"), installer, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return library.IsDownloading(installer); }));
+
+    const long upright = RowOf(list, "Library Upright");
+    for (long row = 0; row < list.GetItemCount(); ++row)
+        list.Select(row, row == upright);
+    const int piano = PartitionOf(*device, "Piano");
+    Sim::SStoredFile chosen;
+    device->Access([&](Sim::CVirtualInstrument& instrument) { chosen = *instrument.Content().Find(piano, {0, 0}); });
+    Select(pianos, {0, 0});
+    ASSERT_TRUE(panel.GetSubstituteButton()->IsEnabled());
+    Press(*panel.GetSubstituteButton());
+    PumpPending();
+
+    device->Access([&](Sim::CVirtualInstrument& instrument) {
+        instrument.FrontPanelDelete(piano, {0, 0});
+        Sim::SStoredFile other = chosen;
+        other.name = "Keyboard Piano";
+        instrument.FrontPanelAdd(piano, {0, 0}, other);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return Listed(pianos).count("Keyboard Piano") == 1; }, 10000));
+    const std::set<std::string> before = Described(*device);
+    Step("changed");
+
+    wxTEST_DIALOG(
+        {
+            served.Server().Release("gate");
+            ASSERT_TRUE(PumpUntil([&] { return library.GetCachedFiles().IsCached(served.Server().Url("/f/Library_Upright.upno")); }, 20000));
+            ASSERT_TRUE(Sorvel::Test::WaitIdle(library));
+            PumpPending();
+        },
+        CExpectMessageStarting("\"" + wxString::FromUTF8(chosen.name) + "\" is no longer where it was", "Substitute"));
+    ASSERT_TRUE(Idle(20000));
+    EXPECT_EQ(Described(*device), before);
+    Step("kept");
 }
 
 } // namespace
