@@ -157,15 +157,12 @@ void CRestorePlan::AddPartition(const std::vector<SFile>& instrument, const std:
     }
 
     // The downloads, each after the delete that frees its place, or its name where a file
-    // of that name stays in the way; the files the archive does not hold go last unless
-    // the downloads need their blocks.
-    uint64_t needed = 0;
-    uint64_t freed = 0;
+    // of that name stays in the way.
     std::vector<std::vector<const SFile*>> freeing(archive.size());
+    std::vector<uint64_t> freedBy(archive.size(), 0);
     for (size_t a = 0; a < archive.size(); ++a) {
         if (done[a])
             continue;
-        needed += archive[a].blocks;
         const auto there = occupant.find(PlaceOf(archive[a].location));
         if (there != occupant.end() && !settled[there->second] && !deleted[there->second]) {
             deleted[there->second] = true;
@@ -177,32 +174,45 @@ void CRestorePlan::AddPartition(const std::vector<SFile>& instrument, const std:
                 freeing[a].push_back(&instrument[i]);
             }
         for (const SFile* file : freeing[a])
-            freed += file->blocks;
+            freedBy[a] += file->blocks;
     }
+    // Files that go wherever there is room follow the others, so as not to take a place
+    // another file records. Within each group the downloads that free at least the blocks
+    // they take go first: in a full partition a large file whose place holds a small one
+    // finds room only once the files it replaces elsewhere are gone.
+    std::vector<size_t> order;
+    for (const bool whole : {true, false})
+        for (const bool gains : {true, false})
+            for (size_t a = 0; a < archive.size(); ++a)
+                if (!done[a] && HasWholePlace(archive[a]) == whole && (freedBy[a] >= archive[a].blocks) == gains)
+                    order.push_back(a);
+
+    // The files the archive does not hold go last, unless some download needs their blocks
+    // on the way.
+    int64_t room = static_cast<int64_t>(freeBlocks);
     for (const SFile* file : inTheWay)
-        freed += file->blocks;
+        room += static_cast<int64_t>(file->blocks);
+    bool restFirst = false;
+    for (const size_t a : order) {
+        room += static_cast<int64_t>(freedBy[a]) - static_cast<int64_t>(archive[a].blocks);
+        restFirst = restFirst || room < 0;
+    }
     std::vector<const SFile*> rest;
     for (size_t i = 0; i < instrument.size(); ++i)
         if (!settled[i] && !deleted[i])
             rest.push_back(&instrument[i]);
-    const bool restFirst = needed > freeBlocks + freed;
 
     if (restFirst)
         AddDelete(rest, false);
     AddDelete(inTheWay, true);
     PlanMovesAndSwaps(pairs, m_commands);
-    // Files that go wherever there is room follow the others, so as not to take a place
-    // another file records.
-    for (const bool whole : {true, false})
-        for (size_t a = 0; a < archive.size(); ++a) {
-            if (done[a] || HasWholePlace(archive[a]) != whole)
-                continue;
-            AddDelete(freeing[a], true);
-            SCommand download;
-            download.kind = SCommand::DOWNLOAD;
-            download.file = archive[a];
-            m_commands.push_back(std::move(download));
-        }
+    for (const size_t a : order) {
+        AddDelete(freeing[a], true);
+        SCommand download;
+        download.kind = SCommand::DOWNLOAD;
+        download.file = archive[a];
+        m_commands.push_back(std::move(download));
+    }
     if (!restFirst)
         AddDelete(rest, false);
 }

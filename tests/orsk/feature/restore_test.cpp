@@ -2,7 +2,9 @@
 // virtual USB bus, through the real session: the result is checked through the instruments'
 // own content, not through the program.
 #include <functional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -20,6 +22,7 @@
 #include "orsk/zip/ziparchive.h"
 #include "sim/contentdependencies.h"
 #include "sim/instrumentcontent.h"
+#include "sim/partitionfill.h"
 #include "sim/virtualinstrument.h"
 #include "sim/virtualusbbackend.h"
 #include "tests/orsk/feature/backupsession.h"
@@ -549,4 +552,44 @@ TEST_F(RestoreTest, OnlyWhatIsNotInPlaceIsSent)
         EXPECT_EQ(Described(*m_device), m_a);
         EXPECT_EQ(Received(*m_device, kCreateCode) - before, c.sent);
     }
+}
+
+// A full partition whose files changed size since the backup: a place that held a small file
+// takes a large one back, and one that held a large file a small one. The archive fits once
+// the files it replaces are gone, so the restore puts it back, in whatever order that needs.
+TEST_F(RestoreTest, AFullPartitionTakesBackAnArchiveThatFits)
+{
+    // Two programs of that many blocks each at two free places; the partition then has no
+    // block to spare.
+    const auto place = [](Sim::SInstrumentProfile& profile, const std::string& first, uint32_t firstBlocks,
+                          const std::string& second, uint32_t secondBlocks) {
+        for (Sim::SPartitionProfile& partition : profile.partitions) {
+            if (partition.name != "Program")
+                continue;
+            std::set<Sim::SFileKey> taken;
+            for (const Sim::SPlacedFile& placed : partition.content)
+                taken.insert(placed.key);
+            std::vector<Sim::SFileKey> free;
+            for (int32_t location = 0; free.size() < 2; ++location)
+                if (!taken.count({0, location}))
+                    free.push_back({0, location});
+            Sim::SStoredFile file = partition.content.front().file;
+            file.dependencies.clear();
+            for (const auto& [key, name, blocks] : {std::tuple{free[0], first, firstBlocks}, {free[1], second, secondBlocks}}) {
+                file.name = name;
+                file.size = blocks * partition.eraseBlockSize - partition.fileOverhead;
+                const std::vector<uint8_t> data = SoundData(file.size, blocks);
+                file.data.assign(data.begin(), data.end());
+                partition.content.push_back({key, file});
+            }
+            partition.blockCount -= Sim::FreeBlocks(partition);
+        }
+    };
+    const wxString archive = BackUpA([&](Sim::SInstrumentProfile& profile) { place(profile, "Large", 10, "Small", 1); });
+    Switch(B([&](Sim::SInstrumentProfile& profile) { place(profile, "Tiny", 1, "Huge", 10); }));
+    m_window.m_errors.clear();
+    EXPECT_EQ(RunRestore(archive), "Restore completed successfully.");
+    for (const auto& [text, title] : m_window.m_errors)
+        ADD_FAILURE() << title << ": " << text;
+    EXPECT_EQ(Described(*m_device), m_a);
 }

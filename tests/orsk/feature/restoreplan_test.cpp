@@ -1,5 +1,6 @@
 // The plan that turns a partition's contents into an archive's: checked by carrying it out
 // on a model of the partition, for hand-made cases and thousands of random ones.
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -233,6 +234,106 @@ TEST(RestorePlan, ReachesTheArchiveFromAnyPermutation)
         ASSERT_EQ(outcome.downloads, count - same) << "seed " << seed;
         if (testing::Test::HasFailure())
             FAIL() << "seed " << seed;
+    }
+}
+
+// The least room the partition has left after any command of the plan, starting from free
+// blocks; each file takes its blocks, a delete gives them back.
+int64_t LeastRoom(const CRestorePlan& plan, const Files& instrument, uint64_t free)
+{
+    std::map<Place, uint64_t> blocks;
+    for (const CRestorePlan::SFile& file : instrument)
+        blocks[PlaceOf(file.location)] = file.blocks;
+    int64_t room = static_cast<int64_t>(free);
+    int64_t least = room;
+    for (const Command& command : plan.GetCommands()) {
+        switch (command.kind) {
+        case Command::DELETE:
+            for (const SFileLocation& location : command.first) {
+                room += static_cast<int64_t>(blocks[PlaceOf(location)]);
+                blocks.erase(PlaceOf(location));
+            }
+            break;
+        case Command::SWAP:
+            for (size_t i = 0; i < command.first.size(); ++i)
+                std::swap(blocks[PlaceOf(command.first[i])], blocks[PlaceOf(command.second[i])]);
+            break;
+        case Command::MOVE:
+            for (size_t i = 0; i < command.first.size(); ++i) {
+                blocks[PlaceOf(command.second[i])] = blocks[PlaceOf(command.first[i])];
+                blocks.erase(PlaceOf(command.first[i]));
+            }
+            break;
+        case Command::DOWNLOAD:
+            room -= static_cast<int64_t>(command.file.blocks);
+            blocks[PlaceOf(command.file.location)] = command.file.blocks;
+            break;
+        }
+        least = std::min(least, room);
+    }
+    return least;
+}
+
+// A partition full to its last block, whose files changed size since the backup: a place
+// that held a small file takes a large one back and one that held a large file a small one.
+// Whenever the archive fits the partition, every download finds its blocks free, whatever
+// the order of the archive's files.
+TEST(RestorePlan, EveryDownloadFindsRoomWhenTheArchiveFits)
+{
+    const auto sized = [](const char* name, int location, int64_t crc, uint64_t blocks) {
+        CRestorePlan::SFile file = File(name, 0, location, crc);
+        file.blocks = blocks;
+        return file;
+    };
+    struct SCase {
+        const char* name;
+        Files instrument;
+        Files archive;
+    };
+    const SCase cases[] = {
+        {"a large file first, where a small one is now", {sized("tiny", 0, 1, 1), sized("huge", 1, 2, 10)},
+         {sized("large", 0, 3, 10), sized("small", 1, 4, 1)}},
+        {"changed in place", {sized("a", 0, 1, 1), sized("b", 1, 2, 10)}, {sized("a", 0, 3, 10), sized("b", 1, 4, 1)}},
+        {"the room is that of a file the archive does not hold",
+         {sized("tiny", 0, 1, 1), sized("extra", 1, 2, 10)}, {sized("large", 0, 3, 10)}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRestorePlan plan;
+        plan.AddPartition(c.instrument, c.archive, kAnywhere, 0);
+        EXPECT_GE(LeastRoom(plan, c.instrument, 0), 0);
+        EXPECT_EQ(Apply(plan, ContentsOf(c.instrument)).contents, ContentsOf(c.archive));
+    }
+    for (uint32_t seed = 1; seed <= 2000; ++seed) {
+        std::mt19937 random(seed);
+        const int locations = 2 + static_cast<int>(random() % 10);
+        const EMoves moves = static_cast<EMoves>(random() % 3);
+        Files archive;
+        Files instrument;
+        uint64_t archived = 0;
+        uint64_t held = 0;
+        for (int location = 0; location < locations; ++location) {
+            const std::string name = "f" + std::to_string(location);
+            if (random() % 4 != 0) {
+                archive.push_back({name, At(0, location), 100 + location, 1 + random() % 20, archive.size()});
+                archived += archive.back().blocks;
+            }
+            // The instrument holds the archive's file there, changed, another or nothing.
+            const uint32_t held_as = random() % 4;
+            if (held_as == 3)
+                continue;
+            const uint64_t blocks = held_as == 0 && !archive.empty() && archive.back().name == name ? archive.back().blocks
+                                                                                                  : 1 + random() % 20;
+            instrument.push_back({held_as == 2 ? "other" + std::to_string(location) : name, At(0, location),
+                                  held_as == 0 ? 100 + location : 7, blocks, 0});
+            held += blocks;
+        }
+        // Full: the partition is as large as the larger of the two contents.
+        const uint64_t free = archived > held ? archived - held : 0;
+        CRestorePlan plan;
+        plan.AddPartition(instrument, archive, moves, free);
+        ASSERT_GE(LeastRoom(plan, instrument, free), 0) << "seed " << seed;
+        ASSERT_EQ(Apply(plan, ContentsOf(instrument), moves).contents, ContentsOf(archive)) << "seed " << seed;
     }
 }
 
