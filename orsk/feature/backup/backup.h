@@ -191,12 +191,20 @@ private:
     SBackupSettings m_settings;
     SBackupServices m_services;
     int m_contentVersion = 0;
-    // The restore's archive files, by the plan's entry numbers, and the names they take.
-    std::vector<CLocalFilePtr> m_restoreFiles;
+    // The restore's archive files, by the plan's entry numbers, with the partition they go
+    // into and the names they take there.
+    struct SRestoreFile {
+        CLocalFilePtr file;
+        int partition;
+        wxString name;
+    };
+    std::vector<SRestoreFile> m_restoreFiles;
+    // Whether the archive holds a file of that name for the partition.
+    bool RestoresName(int partition, const wxString& name) const;
     // The restore's deletes in the order they run (a delete reports its partition only):
     // each place, the name of its file and whether it makes room for an archive file. And
-    // the files deleted to make room and not yet replaced (by a file at their place or of
-    // their name).
+    // the files deleted to make room and not yet replaced: one the archive holds until a
+    // file of its name is back, another once a file takes its place.
     struct SPendingDelete {
         Protocol::FileTransfer::SFileLocation location;
         wxString name;

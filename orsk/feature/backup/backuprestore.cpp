@@ -310,7 +310,7 @@ ICommand::EResult CBackup::IssueRestoreCommand(const CRestorePlan::SCommand& com
         break;
     case CRestorePlan::SCommand::DOWNLOAD: {
         CLocalFileCollection one;
-        one.Add(m_restoreFiles[command.file.entry]);
+        one.Add(m_restoreFiles[command.file.entry].file);
         // The archive's names are the ones the instrument held when it was backed up.
         SDownloadTarget target(command.file.location);
         target.namesFromInstrument = true;
@@ -321,7 +321,7 @@ ICommand::EResult CBackup::IssueRestoreCommand(const CRestorePlan::SCommand& com
             return ICommand::RESULT_SUCCESS;
         // The user hears which file of the archive could not go back, named as the archive
         // names it: the folder it was unpacked into is of no use to them.
-        const wxString entry = m_restoreFiles[command.file.entry]->GetFullPath().Mid(m_tempFolder.GetPath().length() + 1);
+        const wxString entry = m_restoreFiles[command.file.entry].file->GetFullPath().Mid(m_tempFolder.GetPath().length() + 1);
         wxString detail = GetManager()->GetErrorDetail();
         detail.Replace(m_tempFolder.GetPath() + wxFileName::GetPathSeparator(), wxEmptyString);
         const wxString text = wxString::Format("Unable to restore: %s", GetManager()->GetResultText(result));
@@ -355,13 +355,30 @@ void CBackup::NoteRestoreStep(const SProgressInfo& info)
     }
     if (info.operation != OPERATION_DOWNLOAD)
         return;
-    wxString name;
-    for (const CLocalFilePtr& file : m_restoreFiles)
-        if (file->GetFullPath() == info.detail)
-            name = file->GetName();
-    std::erase_if(m_gone, [&](const auto& gone) {
-        return gone.first == info.location || (gone.first.partition == info.location.partition && gone.second == name);
-    });
+    const auto restored = std::find_if(m_restoreFiles.begin(), m_restoreFiles.end(),
+                                       [&](const SRestoreFile& file) { return file.file->GetFullPath() == info.detail; });
+    if (restored != m_restoreFiles.end()) {
+        // The file of that name is back: the one deleted at this place, else another of its
+        // name (one only, where names repeat).
+        auto back = m_gone.find(info.location);
+        if (back == m_gone.end() || back->second != restored->name)
+            back = std::find_if(m_gone.begin(), m_gone.end(), [&](const auto& gone) {
+                return gone.first.partition == info.location.partition && gone.second == restored->name;
+            });
+        if (back != m_gone.end())
+            m_gone.erase(back);
+    }
+    // A file the archive does not hold is replaced by the one that takes its place; a file it
+    // holds is still missing until one of its name comes back.
+    const auto there = m_gone.find(info.location);
+    if (there != m_gone.end() && !RestoresName(info.location.partition, there->second))
+        m_gone.erase(there);
+}
+
+bool CBackup::RestoresName(int partition, const wxString& name) const
+{
+    return std::any_of(m_restoreFiles.begin(), m_restoreFiles.end(),
+                       [&](const SRestoreFile& file) { return file.partition == partition && file.name == name; });
 }
 
 wxString CBackup::DescribeGoneFiles() const
@@ -465,7 +482,7 @@ CBackup::EResult CBackup::ReadArchivedFiles(const CPartition& live, int partitio
         const SFileLocation read(partition, meta->GetBank(), meta->GetLocation());
         archived.push_back({name, PlaceIn(live, read), CrcOf(meta->GetCRC()), blocks, m_restoreFiles.size()});
         recorded.push_back(IsWhole(read) ? read : SFileLocation(partition, stored.GetBank(), stored.GetLocation()));
-        m_restoreFiles.push_back(file);
+        m_restoreFiles.push_back({file, partition, name});
     }
     return RESULT_STARTED;
 }

@@ -21,6 +21,7 @@
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/zip/ziparchive.h"
 #include "sim/contentdependencies.h"
+#include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
 #include "sim/partitionfill.h"
 #include "sim/virtualinstrument.h"
@@ -47,6 +48,8 @@ constexpr int32_t kWriteCode = 16;
 // The codes of a file created and of a file deleted.
 constexpr int32_t kCreateCode = 10;
 constexpr int32_t kDeleteCode = 20;
+// The status of a request the instrument refuses.
+constexpr int32_t kRefusedStatus = 13;
 
 // Every file of the instrument as "partition: name", as a stopped restore names them.
 std::set<std::string> Names(Sim::CVirtualUSBDevice& device)
@@ -444,40 +447,56 @@ TEST_F(RestoreTest, AFileOfAnotherKindIsRefusedByItsExtension)
     EXPECT_THAT(m_prompt.GetMessages().back().text.ToStdString(), HasSubstr("Please select an archive with the extension"));
 }
 
-// The user cancels at the first delete, in the middle of the writes and before the last
-// one: the run says "Restore cancelled", never a failure; where it stopped after deleting, a
-// box names every file the instrument no longer holds and says a second restore puts it
-// back; the instrument holds everything else; and the second restore does put it back.
-TEST_F(RestoreTest, ACancelledRestoreSaysWhatIsGoneAndASecondOnePutsItBack)
+// The user cancels at the first delete, in the middle of the writes, while a preset whose
+// place another preset took is written, and before the last write; or the instrument refuses
+// a file's creation. The run says "Restore cancelled" for a cancel, never a failure; where it
+// stopped after deleting, a box names every file the instrument no longer holds, and nothing
+// it still holds, and says a second restore puts it back; and the second restore does put it
+// back.
+TEST_F(RestoreTest, AStoppedRestoreSaysWhatIsGoneAndASecondOnePutsItBack)
 {
     const wxString archive = BackUpA();
     const std::set<std::string> backedUp = Names(*m_device);
     struct SCase {
         const char* name;
-        int32_t code;     // the frame counted
-        uint64_t at;      // cancel once this many of them were received
+        int32_t code;     // the frame counted, or refused
+        uint64_t at;      // cancel once this many of them were received; refuse the at-th
+        bool refuse;
     };
-    // The scrambled instrument has six files to send again.
+    // The scrambled instrument has six files to send again; the fourth is the preset whose
+    // place the third took.
     const SCase cases[] = {
-        {"at the first delete", kDeleteCode, 1},
-        {"in the middle", kCreateCode, 3},
-        {"before the last write", kCreateCode, 5},
+        {"cancelled at the first delete", kDeleteCode, 1, false},
+        {"cancelled in the middle", kCreateCode, 3, false},
+        {"cancelled while a displaced preset is written", kCreateCode, 4, false},
+        {"cancelled before the last write", kCreateCode, 5, false},
+        {"the displaced preset refused", kCreateCode, 4, true},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         Switch(B(Scramble));
         const std::set<std::string> before = Names(*m_device);
         const uint64_t start = Received(*m_device, c.code);
-        m_window.m_onProgress = [&] {
-            if (Received(*m_device, c.code) >= start + c.at)
-                m_window.m_progressAnswer = 1;
-        };
+        if (c.refuse)
+            m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+                instrument.FileServer()->AnswerStatus(c.code, kRefusedStatus, static_cast<int>(c.at));
+            });
+        else
+            m_window.m_onProgress = [&] {
+                if (Received(*m_device, c.code) >= start + c.at)
+                    m_window.m_progressAnswer = 1;
+            };
         m_window.m_errors.clear();
-        EXPECT_EQ(RunRestore(archive), "Restore cancelled");
+        const std::string status = RunRestore(archive);
         m_window.m_onProgress = nullptr;
         m_window.m_progressAnswer = 0;
-        for (const auto& [text, title] : m_window.m_errors)
-            EXPECT_NE(title, "Operation Failed") << text;
+        if (c.refuse) {
+            EXPECT_THAT(status, StartsWith("Restore not completed: "));
+        } else {
+            EXPECT_EQ(status, "Restore cancelled");
+            for (const auto& [text, title] : m_window.m_errors)
+                EXPECT_NE(title, "Operation Failed") << text;
+        }
 
         // The files of the backup the instrument held before the restore and holds no more
         // are named in the box, and so is nothing the instrument still holds.
@@ -488,7 +507,7 @@ TEST_F(RestoreTest, ACancelledRestoreSaysWhatIsGoneAndASecondOnePutsItBack)
                 missing.push_back(name);
         wxString box;
         for (const auto& [text, title] : m_window.m_errors)
-            if (title == "Restore cancelled")
+            if (title == "Restore cancelled" || title == "Restore not completed")
                 box = text;
         if (!missing.empty()) {
             EXPECT_FALSE(box.empty()) << "the user hears what the instrument lacks";
