@@ -201,6 +201,8 @@ private:
     std::vector<SRestoreFile> m_restoreFiles;
     // Whether the archive holds a file of that name for the partition.
     bool RestoresName(int partition, const wxString& name) const;
+    // Whether the session sees a file of that name in the partition, not merely queued.
+    bool HoldsWhole(int partition, const wxString& name) const;
     // The restore's deletes in the order they run (a delete reports its partition only):
     // each place, the name of its file and whether it makes room for an archive file. And
     // the files deleted to make room and not yet replaced: one the archive holds until a

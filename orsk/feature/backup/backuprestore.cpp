@@ -375,6 +375,21 @@ void CBackup::NoteRestoreStep(const SProgressInfo& info)
         m_gone.erase(there);
 }
 
+bool CBackup::HoldsWhole(int partition, const wxString& name) const
+{
+    // Where names repeat, another file of the name may have stayed: the file counts as gone.
+    const CPartition* live = GetManager()->GetPartition(partition);
+    if (!live || !live->HasUniqueNames())
+        return false;
+    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+        const CFile& file = *it->second;
+        const int32_t flag = file.GetTransferFlag();
+        if (file.GetName() == name && (flag == CFile::TRANSFER_NONE || flag == CFile::TRANSFER_COMPLETED))
+            return true;
+    }
+    return false;
+}
+
 bool CBackup::RestoresName(int partition, const wxString& name) const
 {
     return std::any_of(m_restoreFiles.begin(), m_restoreFiles.end(),
@@ -383,15 +398,21 @@ bool CBackup::RestoresName(int partition, const wxString& name) const
 
 wxString CBackup::DescribeGoneFiles() const
 {
-    if (m_gone.empty())
+    // A download that failed at its end may have left the file whole: the session reads the
+    // partition again after a failure, and a file it finds there is not gone.
+    std::map<SFileLocation, wxString> gone;
+    for (const auto& [location, name] : m_gone)
+        if (!HoldsWhole(location.partition, name))
+            gone.emplace(location, name);
+    if (gone.empty())
         return wxString();
     constexpr size_t kListed = 20;
     wxString text = "The restore stopped after deleting files to make room for the backup's. The instrument no "
                     "longer holds:\n";
     size_t listed = 0;
-    for (const auto& [location, name] : m_gone) {
+    for (const auto& [location, name] : gone) {
         if (listed++ == kListed) {
-            text += wxString::Format("and %zu more\n", m_gone.size() - kListed);
+            text += wxString::Format("and %zu more\n", gone.size() - kListed);
             break;
         }
         const CPartition* live = GetManager()->GetPartition(location.partition);

@@ -45,8 +45,9 @@ namespace {
 constexpr int32_t kFileTransferSlot = 12;
 // The code of a block written into a file.
 constexpr int32_t kWriteCode = 16;
-// The codes of a file created and of a file deleted.
+// The codes of a file created, closed and deleted.
 constexpr int32_t kCreateCode = 10;
+constexpr int32_t kCloseCode = 14;
 constexpr int32_t kDeleteCode = 20;
 // The status of a request the instrument refuses.
 constexpr int32_t kRefusedStatus = 13;
@@ -449,10 +450,10 @@ TEST_F(RestoreTest, AFileOfAnotherKindIsRefusedByItsExtension)
 
 // The user cancels at the first delete, in the middle of the writes, while a preset whose
 // place another preset took is written, and before the last write; or the instrument refuses
-// a file's creation. The run says "Restore cancelled" for a cancel, never a failure; where it
-// stopped after deleting, a box names every file the instrument no longer holds, and nothing
-// it still holds, and says a second restore puts it back; and the second restore does put it
-// back.
+// a file's creation, or its close once the file is whole. The run says "Restore cancelled" for
+// a cancel, never a failure; where it stopped after deleting, a box names every file the
+// instrument no longer holds, and nothing it still holds, and says a second restore puts it
+// back; and the second restore does put it back.
 TEST_F(RestoreTest, AStoppedRestoreSaysWhatIsGoneAndASecondOnePutsItBack)
 {
     const wxString archive = BackUpA();
@@ -471,6 +472,7 @@ TEST_F(RestoreTest, AStoppedRestoreSaysWhatIsGoneAndASecondOnePutsItBack)
         {"cancelled while a displaced preset is written", kCreateCode, 4, false},
         {"cancelled before the last write", kCreateCode, 5, false},
         {"the displaced preset refused", kCreateCode, 4, true},
+        {"a whole preset's close refused", kCloseCode, 3, true},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
