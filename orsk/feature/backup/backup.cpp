@@ -130,6 +130,13 @@ void CBackup::OnStateChanged(int, ICallback::EState state, const wxString& text)
         Status(wxString::Format("Backup/restore not completed: %s", text));
         const wxString gone = m_state == STATE_RESTORING ? DescribeGoneFiles() : wxString();
         GetHandler()->ShowError(this, gone.empty() ? text : text + "\n\n" + gone, "Backup / Restore Failed");
+        if (m_stepping) {
+            // A step waits below in the archive's work or a dialog, which let this event
+            // through: the archive's work stops at its next block, and the run ends once the
+            // step returns, with nothing of the archive or its folder pulled from under it.
+            m_disconnected = true;
+            return;
+        }
         EndRun();
         return;
     }
@@ -186,7 +193,14 @@ void CBackup::OnOperationDone(const SProgressInfo& info)
     m_aborted = true;
 }
 
-void CBackup::OnReady() { Step(); }
+void CBackup::OnReady()
+{
+    m_stepping = true;
+    Step();
+    m_stepping = false;
+    if (m_disconnected && m_state != STATE_IDLE)
+        EndRun();
+}
 
 void CBackup::Finish(const wxString& text) { OnStateChanged(ICallback::kInstrument, STATE_FAILED, text); }
 
@@ -196,6 +210,8 @@ int CBackup::OnProgress(double percent)
         m_services.yield();
     else if (wxAppConsole* app = wxAppConsole::GetInstance())
         app->Yield(true);
+    if (m_disconnected)
+        return 1;
     return ReportProgress(percent);
 }
 
@@ -307,6 +323,7 @@ void CBackup::EndRun()
     if (!ClearTempFolder())
         Status("Unable to create folder " + m_tempFolder.GetPath());
     m_state = STATE_IDLE;
+    m_disconnected = false;
     StopWaitingForSync();
     GetHandler()->SetProgressMode(this, false);
     GetHandler()->End(this);
@@ -324,7 +341,13 @@ int CBackup::ReportProgress(double percent)
     return GetHandler()->Progress(this, record);
 }
 
-void CBackup::Status(const wxString& text) { GetHandler()->SetStatusText(this, text); }
+void CBackup::Status(const wxString& text)
+{
+    // The instrument went while a step waited: what the user reads is that, not how the
+    // step then stopped.
+    if (!m_disconnected)
+        GetHandler()->SetStatusText(this, text);
+}
 
 bool CBackup::ClearTempFolder() { return m_tempFolder.IsOk() && m_tempFolder.Clear() == 0; }
 

@@ -226,6 +226,8 @@ private:
     size_t m_relinked = 0;        // programs pointed at moved sounds
     bool m_restoreSent = false;   // the restore issued transfers (it was not up to date)
     bool m_userCancelled = false;
+    bool m_stepping = false;      // a step runs (and may let events through)
+    bool m_disconnected = false;  // the instrument went while a step ran
     double m_shownPercent = 0;
 };
 

@@ -251,7 +251,9 @@ CBackup::EResult CBackup::StartRestore()
         Status("Restore failed: Archive extraction error");
         return extracted;
     }
-    if (m_services.contents && !m_services.contents->ConfirmRestore(m_archivePath, m_tempFolder.GetPath())) {
+    // The dialog lets events through: the instrument may have gone while it was shown.
+    if ((m_services.contents && !m_services.contents->ConfirmRestore(m_archivePath, m_tempFolder.GetPath())) ||
+        m_disconnected) {
         Status("Restore not completed: Cancelled");
         ResetProgress();
         return RESULT_CANCELLED;

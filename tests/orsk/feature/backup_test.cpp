@@ -12,6 +12,7 @@
 #include "orsk/featurehandler/featurehandler.h"
 #include "orsk/backupmeta/backupmetadata.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/protocolmanager/manager.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
@@ -20,6 +21,7 @@
 #include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
+#include "sim/virtualusbbackend.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tests/orsk/feature/backupsession.h"
 #include "tests/support/eventpump.h"
@@ -484,4 +486,75 @@ TEST_F(BackupTest, BanksThatWouldShareAFolderAreRefused)
     EXPECT_EQ(RunBackup(archive), "Unable to start backup: Two banks of the Piano partition have the same name.");
     EXPECT_FALSE(Orsk::FileSystem::FileExists(archive));
     EXPECT_EQ(Uploads(), 0);
+}
+
+// The user pulls the cable while the old archive is read, while the new one is written, or
+// while a restore's archive is read or its contents shown: events get through there, and the
+// run ends as the instrument goes, with the archive left as it was, nothing beside it, the
+// unplug (and no damaged archive) the reason the user hears; the next connection backs up.
+TEST_F(BackupTest, AnUnplugWhileAnArchiveIsReadOrWrittenLeavesItAndSaysSo)
+{
+    Start("brallo4");
+    const wxString archive = Archive("Previous");
+    ASSERT_EQ(RunBackup(archive), "Backup completed successfully.");
+    const int piano = Partition("Piano");
+    struct SCase {
+        const char* name;
+        bool restore;
+        const char* step;  // the status text of the step to unplug in; none: the contents shown
+    };
+    const SCase cases[] = {
+        {"backup, reading the old archive", false, "Verifying backup archive..."},
+        {"backup, writing the new archive", false, "Finishing backup..."},
+        {"restore, reading the archive", true, "Verifying backup archive..."},
+        {"restore, showing its contents", true, nullptr},
+    };
+    uint8_t seed = 60;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Something to fetch again, so that an update writes a new archive.
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            instrument.Content().Change(piano, {0, 0}, [&](Sim::SStoredFile& file) {
+                file.data = SoundData(file.size, ++seed);
+                file.time += 3600;
+            });
+        });
+        const std::string before = ReadFile(archive);
+        bool unplugged = false;
+        const auto unplug = [&] {
+            if (unplugged || (c.step && !m_window.m_status[0].StartsWith(c.step)))
+                return;
+            unplugged = true;
+            m_bus->Unplug(*m_device);
+            Rescan();
+            EXPECT_TRUE(m_window.Await("Disconnected"));
+        };
+        (c.step ? m_onYield : m_onConfirm) = unplug;
+        m_window.m_errors.clear();
+        if (c.restore) {
+            m_prompt.ExpectFiles("Restore", wxArrayString(1, &archive));
+            ASSERT_EQ(m_manager->GetFeatureHandler().Restore(), CBackup::RESULT_STARTED);
+        } else {
+            m_prompt.ExpectFiles("Backup", wxArrayString(1, &archive));
+            m_prompt.ExpectMessage("Backup", Orsk::Prompt::ANSWER_OK);
+            ASSERT_EQ(m_manager->GetFeatureHandler().Backup(), CBackup::RESULT_STARTED);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return unplugged; }));
+        PumpPending();
+        m_onYield = nullptr;
+        m_onConfirm = nullptr;
+        EXPECT_EQ(m_window.m_status[0].ToStdString(), "Backup/restore not completed: Instrument disconnected.");
+        ASSERT_EQ(m_window.m_errors.size(), 1u);
+        EXPECT_EQ(m_window.m_errors.front().second.ToStdString(), "Backup / Restore Failed");
+        EXPECT_EQ(ReadFile(archive), before);
+        EXPECT_TRUE(Leftovers().empty());
+
+        m_bus->Replug(*m_device);
+        Rescan();
+        ASSERT_TRUE(m_window.Await("SessionReady 0"));
+        ASSERT_TRUE(PumpUntil([&] { return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE; }));
+        m_window.Take();
+    }
+    EXPECT_EQ(RunBackup(archive), "Backup completed successfully.");
+    EXPECT_EQ(Archived(archive), Expected(*m_device));
 }

@@ -324,6 +324,8 @@ std::vector<std::string> CBackupSession::Entries(const wxString& archive) const
 bool CBackupSession::ConfirmRestore(const wxString&, const wxString&)
 {
     ++m_confirmations;
+    if (m_onConfirm)
+        m_onConfirm();
     return m_confirm;
 }
 

@@ -88,8 +88,10 @@ public:
     bool ConfirmRestore(const wxString& archivePath, const wxString& folder) override;
 
     std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
-    // Called whenever archive work lets events through.
+    // Called whenever archive work lets events through, and while the archive's contents
+    // are shown before a restore.
     std::function<void()> m_onYield;
+    std::function<void()> m_onConfirm;
     // The bundle download's wizard.
     CScriptedBundleWizard m_bundleWizard;
     // What the features asked the desktop to open (the report of a converted bundle).
