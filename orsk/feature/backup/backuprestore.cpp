@@ -107,6 +107,18 @@ void ShowBox(Prompt::IPrompt* prompt, const wxString& caption, const wxString& t
     prompt->ShowMessage(message);
 }
 
+// The lines of files gone, each on a line of its own, the first few of a long list.
+wxString ListGoneFiles(const wxArrayString& lines)
+{
+    constexpr size_t kListed = 20;
+    wxString text;
+    for (size_t i = 0; i < lines.size() && i < kListed; ++i)
+        text += "\n" + lines[i];
+    if (lines.size() > kListed)
+        text += wxString::Format("\nand %zu more", lines.size() - kListed);
+    return text;
+}
+
 } // namespace
 
 int CBackup::Restore()
@@ -401,26 +413,28 @@ bool CBackup::RestoresName(int partition, const wxString& name) const
 wxString CBackup::DescribeGoneFiles() const
 {
     // A download that failed at its end may have left the file whole: the session reads the
-    // partition again after a failure, and a file it finds there is not gone.
-    std::map<SFileLocation, wxString> gone;
-    for (const auto& [location, name] : m_gone)
-        if (!HoldsWhole(location.partition, name))
-            gone.emplace(location, name);
-    if (gone.empty())
-        return wxString();
-    constexpr size_t kListed = 20;
-    wxString text = "The restore stopped after deleting files to make room for the backup's. The instrument no "
-                    "longer holds:\n";
-    size_t listed = 0;
-    for (const auto& [location, name] : gone) {
-        if (listed++ == kListed) {
-            text += wxString::Format("and %zu more\n", gone.size() - kListed);
-            break;
-        }
+    // partition again after a failure, and a file it finds there is not gone. A file of the
+    // backup comes back with the next restore; one the backup does not hold (added or
+    // renamed since) does not, and the user is told so apart.
+    wxArrayString restorable;
+    wxArrayString notInBackup;
+    for (const auto& [location, name] : m_gone) {
+        if (HoldsWhole(location.partition, name))
+            continue;
         const CPartition* live = GetManager()->GetPartition(location.partition);
-        text += "\n" + (live ? live->GetName() + ": " : wxString()) + (name.empty() ? wxString("Unnamed") : name);
+        const wxString line = (live ? live->GetName() + ": " : wxString()) + (name.empty() ? wxString("Unnamed") : name);
+        (RestoresName(location.partition, name) ? restorable : notInBackup).Add(line);
     }
-    return text + "\n\nRun the restore again to put them back.";
+    if (restorable.empty() && notInBackup.empty())
+        return wxString();
+    wxString text = "The restore stopped after deleting files to make room for the backup's.";
+    if (!restorable.empty())
+        text += " The instrument no longer holds:\n" + ListGoneFiles(restorable) + "\n\nRun the restore again to put them back.";
+    if (!notInBackup.empty())
+        text += (restorable.empty() ? " The instrument no longer holds these files" : "\n\nNor does it hold these files") +
+                wxString(", which are not in the backup, so that no restore puts them back:\n") +
+                ListGoneFiles(notInBackup);
+    return text;
 }
 
 CBackup::EResult CBackup::PlanPartitionRestore(int partition, bool fullRestore, CRestorePlan& plan)

@@ -452,8 +452,9 @@ TEST_F(RestoreTest, AFileOfAnotherKindIsRefusedByItsExtension)
 // place another preset took is written, and before the last write; or the instrument refuses
 // a file's creation, or its close once the file is whole. The run says "Restore cancelled" for
 // a cancel, never a failure; where it stopped after deleting, a box names every file the
-// instrument no longer holds, and nothing it still holds, and says a second restore puts it
-// back; and the second restore does put it back.
+// instrument no longer holds, and nothing it still holds, and says a second restore puts back
+// those of the backup, naming apart the ones it does not hold; and the second restore does
+// put them back.
 TEST_F(RestoreTest, AStoppedRestoreSaysWhatIsGoneAndASecondOnePutsItBack)
 {
     const wxString archive = BackUpA();
@@ -516,9 +517,16 @@ TEST_F(RestoreTest, AStoppedRestoreSaysWhatIsGoneAndASecondOnePutsItBack)
         }
         if (!box.empty()) {
             EXPECT_THAT(box.ToStdString(), HasSubstr("The instrument no longer holds"));
-            EXPECT_THAT(box.ToStdString(), HasSubstr("Run the restore again to put them back."));
+            // A second restore is promised to put back the files of the backup, named before
+            // the promise; the renamed program is not in the backup and is named apart.
+            const std::string text = box.ToStdString();
+            const size_t again = text.find("Run the restore again to put them back.");
+            EXPECT_EQ(again == std::string::npos, missing.empty()) << text;
             for (const std::string& name : missing)
-                EXPECT_THAT(box.ToStdString(), HasSubstr(name));
+                EXPECT_LT(text.find(name), again) << name << " is not named among the files put back";
+            if (const size_t renamed = text.find("Renamed Program"); renamed != std::string::npos) {
+                EXPECT_GT(renamed, text.find("which are not in the backup")) << text;
+            }
             for (const wxString& line : wxSplit(box, '\n'))
                 if (line.Contains(": ")) {
                     EXPECT_FALSE(now.count(line.ToStdString())) << line << " is still on the instrument";
