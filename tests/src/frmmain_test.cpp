@@ -41,6 +41,7 @@
 #include "src/frmmain.h"
 #include "src/menuhandler.h"
 #include "src/updatebannerpanel.h"
+#include "tests/src/editprefs.h"
 #include "tests/src/mainwindowfixture.h"
 #include "tests/src/scriptedsession.h"
 #include "tests/src/windowtestapp.h"
@@ -51,6 +52,7 @@
 
 namespace {
 
+using Sorvel::Test::CEditPrefs;
 using Sorvel::Test::CExpectMessageStarting;
 using Sorvel::Test::CScriptedSessionMaker;
 using Sorvel::Test::Config;
@@ -644,26 +646,6 @@ TEST_F(MainWindowWithInstrument, TheSessionsFileCacheIsTheStoredOne)
     EXPECT_EQ(cache.GetMaxSizeMB(), 2048u);
     EXPECT_TRUE(CSoundLibrary::GetInstance()->GetCachedFiles().GetFolder().StartsWith(folder));
 }
-
-// The preferences dialog answered after an edit of its record.
-class CEditPrefs : public wxExpectModalBase<Orsk::Preferences::CDialogPrefs> {
-public:
-    CEditPrefs(std::function<void(Orsk::Preferences::SFileCachePrefs&)> edit, int answer)
-        : m_edit(std::move(edit)), m_answer(answer)
-    {
-    }
-
-protected:
-    int OnInvoked(Orsk::Preferences::CDialogPrefs* dialog) const override
-    {
-        m_edit(dialog->m_prefs);
-        return m_answer;
-    }
-
-private:
-    std::function<void(Orsk::Preferences::SFileCachePrefs&)> m_edit;
-    int m_answer;
-};
 
 // Edit > Preferences... applies what the dialog changed to the session's cache and stores
 // it; Cancel, and OK without a change, apply and store nothing; a folder the cache cannot

@@ -13,11 +13,11 @@
 #include "orsk/libraryview/soundlibrarybutton.h"
 #include "orsk/libraryviewmodel/soundlibrarylist.h"
 #include "orsk/libraryview/soundlibrarypanel.h"
-#include "orsk/preferencesdialog/dialogprefs.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "sim/contentdependencies.h"
 #include "src/soundlibrarypanes.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
+#include "tests/src/editprefs.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/support/expectmessage.h"
 #include "tests/support/server/libraryserver.h"
@@ -25,6 +25,7 @@
 
 namespace {
 
+using Sorvel::Test::CEditPrefs;
 using Sorvel::Test::CExpectMessageStarting;
 using Sorvel::Test::Journey;
 using Sorvel::Test::PumpPending;
@@ -59,26 +60,6 @@ public:
         Sorvel::Test::WriteContainer(Folder().Path("f/Library_Grand.upno"),
                                      {"upno", 1, 0, 510, Sorvel::Test::PianoPayload(2)});
     }
-};
-
-// The preferences dialog answered after an edit of its record.
-class CEditPrefs : public wxExpectModalBase<Orsk::Preferences::CDialogPrefs> {
-public:
-    CEditPrefs(std::function<void(Orsk::Preferences::SFileCachePrefs&)> edit, int answer)
-        : m_edit(std::move(edit)), m_answer(answer)
-    {
-    }
-
-protected:
-    int OnInvoked(Orsk::Preferences::CDialogPrefs* dialog) const override
-    {
-        m_edit(dialog->m_prefs);
-        return m_answer;
-    }
-
-private:
-    std::function<void(Orsk::Preferences::SFileCachePrefs&)> m_edit;
-    int m_answer;
 };
 
 // The row of the library panel's list that shows the item, -1 when none does.
