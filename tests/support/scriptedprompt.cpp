@@ -65,6 +65,8 @@ bool CScriptedPrompt::Take(EKind kind, const wxString& caption, const wxString& 
 EAnswer CScriptedPrompt::ShowMessage(const SMessage& message)
 {
     m_messages.push_back(message);
+    if (m_onMessage)
+        m_onMessage(message);
     SStep step;
     if (!Take(KIND_MESSAGE, message.caption, message.text, step))
         return message.DismissAnswer();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -34,6 +35,9 @@ public:
     const std::vector<Orsk::Prompt::SFileChoice>& GetFileChoices() const { return m_fileChoices; }
     const std::vector<Orsk::Prompt::SFolderChoice>& GetFolderChoices() const { return m_folderChoices; }
     bool IsDone() const { return m_script.empty(); }
+    // Called with every message box while it is shown, before it is answered: what happens
+    // meanwhile in the event loop a real box runs.
+    std::function<void(const Orsk::Prompt::SMessage&)> m_onMessage;
 
     Orsk::Prompt::EAnswer ShowMessage(const Orsk::Prompt::SMessage& message) override;
     bool ChooseFiles(const Orsk::Prompt::SFileChoice& choice, wxArrayString& paths) override;

@@ -52,6 +52,13 @@ CBundle::~CBundle()
 
 void CBundle::OnStateChanged(int, ICallback::EState state, const wxString& text)
 {
+    if (state == STATE_DISCONNECTED && (m_preparing || m_packing)) {
+        // Archive work or a dialog waits below and let this event through: the archive's
+        // work stops at its next block, and the run ends once it returns, with nothing of
+        // the archive or its folder pulled from under it.
+        m_gone = text;
+        return;
+    }
     if (m_state == STATE_IDLE)
         return;
     // A failed transfer reports its own result first, which has ended the run already. A
@@ -165,6 +172,7 @@ void CBundle::OnOperationDone(const SProgressInfo& info)
 void CBundle::OnReady()
 {
     switch (m_state) {
+    case STATE_UPLOADED: WriteBundle(); return;
     case STATE_DOWNLOADED: Complete("Bundle downloaded successfully."); return;
     case STATE_UPLOAD_CANCELLED: Complete("Bundle upload cancelled."); return;
     case STATE_DOWNLOAD_CANCELLED: {
@@ -198,6 +206,8 @@ int CBundle::OnProgress(double percent)
         m_services.yield();
     else if (wxAppConsole* app = wxAppConsole::GetInstance())
         app->Yield(true);
+    if (!m_gone.empty())
+        return 1;
     return ReportProgress(percent) == 1 ? 1 : 0;
 }
 
@@ -228,6 +238,8 @@ void CBundle::Reset()
     m_relink.Reset();
     m_preparing = false;
     m_cancelRequested = false;
+    m_packing = false;
+    m_gone.clear();
     m_state = STATE_IDLE;
     m_active = false;
     m_update = false;
@@ -351,6 +363,8 @@ CBundle::EResult CBundle::Verify(std::unique_ptr<CBundleFileTree>& tree, int& so
     archive.SetMaxFiles(places);
     const Zip::CZipArchive::EResult extracted = archive.Extract(m_tempFolder.GetPath());
     GetHandler()->SetProgressMode(this, false);
+    if (EndIfGone())
+        return RESULT_FAILED;
     if (extracted == Zip::CZipArchive::Result_Cancelled) {
         Stop();
         Status("Bundle operation cancelled.");
@@ -374,6 +388,18 @@ CBundle::EResult CBundle::Verify(std::unique_ptr<CBundleFileTree>& tree, int& so
         return RESULT_FAILED;
     }
     return RESULT_STARTED;
+}
+
+bool CBundle::EndIfGone()
+{
+    if (m_gone.empty())
+        return false;
+    // Without a snapshot a rollback would abort whatever the session runs next.
+    if (GetManager()->IsSnapshotActive())
+        GetManager()->RollbackSnapshot();
+    const wxString text = m_gone;
+    Fail(text, text);
+    return true;
 }
 
 bool CBundle::CheckArchive(const CBundleFileTree& tree)

@@ -67,6 +67,8 @@ public:
         STATE_READING_LINKS = 10,     // the downloaded programs' lists are read, to be pointed
                                       // at where their sounds went
         STATE_CHECKING = 11,          // the relinked programs' lists are read back
+        STATE_UPLOADED = 12,          // every file has arrived: the bundle is written at the
+                                      // next OnReady
     };
 
     // The answers of the entry points and of Verify.
@@ -159,6 +161,10 @@ protected:
     // The archive.
     EResult Verify(std::unique_ptr<CBundleFileTree>& tree, int& sourceBank);
     bool CheckArchive(const CBundleFileTree& tree);
+    // The instrument went while archive work or a dialog let events through: the run fails
+    // with the words of the unplug, nothing of the downloads' snapshot sent; false when it
+    // is still there.
+    bool EndIfGone();
 
     // Upload steps.
     void ProcessDependencies(const Protocol::FileTransfer::SFileLocation& location);
@@ -171,7 +177,8 @@ protected:
     using Records = CBundleDownloadPlan::Records;
     // The bundle unpacked and checked before the wizard opens; RESULT_STARTED to go on.
     EResult UnpackDownload();
-    bool AskWizard(int& bank, bool& downloadOnly);
+    // RESULT_STARTED to go on.
+    EResult AskWizard(int& bank, bool& downloadOnly);
     // What goes before the downloads, asked and queued in the session's snapshot;
     // RESULT_STARTED to go on.
     EResult PlanRemovals(int bank, bool downloadOnly, Locations& deletes);
@@ -222,6 +229,11 @@ protected:
     bool m_preparing = false;
     // The user asked the session to stop the run's queue.
     bool m_cancelRequested = false;
+    // The bundle is being written, which lets events through.
+    bool m_packing = false;
+    // What the session said when the instrument went while the run waited in archive work or
+    // a dialog; empty while it is there.
+    wxString m_gone;
     wxString m_failureStatus;
     wxString m_failureMessage;
     CBundleRemovals m_removals;

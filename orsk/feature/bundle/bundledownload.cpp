@@ -59,8 +59,8 @@ int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, C
 
     int bank = -1;
     bool downloadOnly = false;
-    if (!AskWizard(bank, downloadOnly))
-        return RESULT_CANCELLED;
+    if (const EResult asked = AskWizard(bank, downloadOnly))
+        return asked;
     Locations deletes;
     if (const EResult removed = PlanRemovals(bank, downloadOnly, deletes))
         return removed;
@@ -77,12 +77,17 @@ int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, C
     request.downloadOnly = downloadOnly;
     Records records;
     int started = m_plan.Make(request, records);
+    // Its questions let events through.
+    if (EndIfGone())
+        return RESULT_FAILED;
     if (started == 0)
         started = IssueDownloads(records, deletes, downloadOnly, collection);
     if (started != 0)
         return EndUnstarted(started);
 
     ShowConversionResult();
+    if (EndIfGone())
+        return RESULT_FAILED;
     m_preparing = false;
     m_state = STATE_DOWNLOADING;
     // Without the commit nothing is sent and no result would ever end the run.
@@ -122,7 +127,10 @@ CBundle::EResult CBundle::PlanRemovals(int bank, bool downloadOnly, Locations& d
     }
     const size_t suggested = downloadOnly ? 0 : m_restore->GetSuggestedFiles().GetCount();
     if (!deletes.empty() || suggested != 0) {
-        if (!ConfirmReplace(bank, deletes.size(), suggested)) {
+        const bool confirmed = ConfirmReplace(bank, deletes.size(), suggested);
+        if (EndIfGone())
+            return RESULT_FAILED;
+        if (!confirmed) {
             GetManager()->RollbackSnapshot();
             Stop();
             ReportProgress(0);
@@ -167,7 +175,7 @@ int CBundle::EndUnstarted(int started)
     return started;
 }
 
-bool CBundle::AskWizard(int& bank, bool& downloadOnly)
+CBundle::EResult CBundle::AskWizard(int& bank, bool& downloadOnly)
 {
     SFileLocation where = m_location;
     if (where.bank == -1 || where.bank == SDownloadTarget::kEveryBank)
@@ -185,16 +193,18 @@ bool CBundle::AskWizard(int& bank, bool& downloadOnly)
     request.target = where;
     request.replaceByDefault = m_srcBank != -1 && m_srcBank != SDownloadTarget::kEveryBank;
     const IBundleWizard::SAnswer answer = m_services.wizard->Ask(request);
+    if (EndIfGone())
+        return RESULT_FAILED;
     if (answer.result != IBundleWizard::WIZARD_DOWNLOAD) {
         Stop();
         ReportProgress(0);
         Status(answer.result == IBundleWizard::WIZARD_CANCEL ? "Bundle download cancelled." : "Unknown error occurred");
-        return false;
+        return RESULT_CANCELLED;
     }
     m_replaceBank = answer.replace;
     bank = answer.bank;
     downloadOnly = answer.downloadOnly;
-    return true;
+    return RESULT_STARTED;
 }
 
 bool CBundle::BuildDeleteList(int bank, Locations& deletes)

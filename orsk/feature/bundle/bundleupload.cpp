@@ -122,9 +122,10 @@ void CBundle::StartUpload()
     m_tree->Collect(CBundleFileTree::COLLECT_LISTED, listed);
     if (UploadFiles(listed) != 0)
         return;
-    // Everything was already in the old archive, identical.
+    // Everything was already in the old archive, identical: the bundle is written once the
+    // session is ready.
     if (m_pendingTransfers == 0)
-        WriteBundle();
+        m_state = STATE_UPLOADED;
 }
 
 int CBundle::UploadFiles(const std::vector<CBundleFileTree::CNode*>& nodes)
@@ -147,7 +148,10 @@ void CBundle::OnFileUploaded(const SFileLocation& location, const wxString& loca
     m_tree->SetName(location, localPath);
     if (--m_pendingTransfers > 0)
         return;
-    WriteBundle();
+    // Writing lets events through, and an unplug meanwhile deletes the session's file layer
+    // and this feature: the bundle is written once the session is ready, where both outlive
+    // the writing, not under the session's report of this transfer.
+    m_state = STATE_UPLOADED;
 }
 
 void CBundle::WriteBundle()
@@ -172,7 +176,12 @@ void CBundle::WriteBundle()
     for (const wxString& path : unique)
         paths.push_back(path);
     Zip::CZipArchive archive(m_bundleFile->GetFullPath(), this);
-    if (archive.Create(paths, m_tempFolder.GetPath()) == Zip::CZipArchive::Result_Done)
+    m_packing = true;
+    const Zip::CZipArchive::EResult created = archive.Create(paths, m_tempFolder.GetPath());
+    m_packing = false;
+    if (EndIfGone())
+        return;
+    if (created == Zip::CZipArchive::Result_Done)
         Complete("Bundle uploaded successfully.");
     else
         Fail("Unable to create program bundle", "Unable to create program bundle");

@@ -3,6 +3,7 @@
 // afterwards, in which order the files arrived, and the runs that must change nothing.
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "tavik/protocol/filetransfer/status.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
+#include "sim/virtualusbbackend.h"
 #include "tests/orsk/feature/backupsession.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/containerwriter.h"
@@ -937,6 +939,121 @@ TEST_F(BundleDownloadTest, ACancelAmongTheDownloadsSaysWhatTheInstrumentLostAndL
             EXPECT_EQ(box.find(std::string(name) + " (Program)") == std::string::npos, programs.contains(name)) << name;
         EXPECT_EQ(box.find("Warm Strings (Samp Lib)") == std::string::npos, samples.contains("Warm Strings"));
     }
+}
+
+// The user pulls the cable while a bundle is packed after its files came from the instrument,
+// while the bundle an upload updates or a download brings is unpacked, or while the wizard
+// or the question on the bank it replaces is open: events get through there, and the run ends once, with the instrument's absence the
+// reason the user reads (an upload that has not begun hears of it when it asks for the first
+// file); the bundle file is left as it was with nothing beside it, no wizard asks about an
+// instrument that went, and the next connection takes the next run.
+TEST_F(BundleDownloadTest, AnUnplugWhileABundleIsPackedUnpackedOrAskedAboutLeavesItAndSaysSo)
+{
+    const wxString bundle = UploadFromA();
+    const wxString extension = wxFileName(bundle).GetExt();
+    const wxString fresh = m_scratch.Path("bundles/Fresh." + extension);
+    struct SCase {
+        const char* name;
+        bool download;
+        bool update;       // the upload updates the existing bundle
+        // The status text of the archive work to unplug in; none: in the wizard, or in the
+        // question whether to replace the bank where the wizard says to replace it.
+        const char* step;
+        bool replace;
+        const char* said;  // in the status and the box
+    };
+    const SCase cases[] = {
+        {"upload, unpacking the bundle it updates", false, true, "Verifying bundle...", false, "Not connected"},
+        {"upload, packing a new bundle", false, false, "Creating program bundle...", false, "Instrument disconnected."},
+        {"upload, packing the updated bundle", false, true, "Creating program bundle...", false,
+         "Instrument disconnected."},
+        {"download, unpacking the bundle", true, false, "Verifying bundle...", false, "Instrument disconnected."},
+        {"download, the wizard open", true, false, nullptr, false, "Instrument disconnected."},
+        {"download, asked to replace the bank", true, false, nullptr, true, "Instrument disconnected."},
+    };
+    const auto listed = [&] {
+        std::vector<std::string> names;
+        for (const std::string& path : m_scratch.List())
+            if (path.starts_with("bundles/") && path != "bundles/")
+                names.push_back(path);
+        return names;
+    };
+    const std::vector<std::string> files = listed();
+    const std::string before = ReadFile(bundle);
+    const std::set<std::string> held = Described(*m_device);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool unplugged = false;
+        const auto unplug = [&] {
+            if (unplugged || (c.step && !Status().starts_with(c.step)))
+                return;
+            unplugged = true;
+            m_bus->Unplug(*m_device);
+            Rescan();
+            EXPECT_TRUE(m_window.Await("Disconnected"));
+        };
+        m_onYield = c.step ? std::function<void()>(unplug) : nullptr;
+        const size_t asked = m_bundleWizard.m_requests.size();
+        m_bundleWizard.m_script = [&](const IBundleWizard::SRequest&) {
+            if (!c.step && !c.replace)
+                unplug();
+            IBundleWizard::SAnswer answer;
+            answer.result = IBundleWizard::WIZARD_DOWNLOAD;
+            answer.bank = 0;
+            answer.replace = c.replace;
+            return answer;
+        };
+        m_prompt.m_onMessage = [&](const Orsk::Prompt::SMessage& message) {
+            if (c.replace && message.caption == "Program Bundle Download")
+                unplug();
+        };
+        m_window.m_errors.clear();
+        if (c.replace)
+            m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_YES);
+        if (c.download) {
+            Orsk::FileManager::CLocalFileCollection dropped;
+            dropped.Add(Orsk::FileManager::CLocalFile::Create(bundle));
+            Commands().DownloadFiles(Orsk::FileManager::SDownloadTarget(SFileLocation{Partition("Program"), 0, -1}),
+                                     dropped, Orsk::FileManager::ICommand::REPLACE_ASK);
+        } else {
+            if (c.update)
+                m_prompt.ExpectMessage("Program Bundle Upload", Orsk::Prompt::ANSWER_YES);
+            m_manager->GetFeatureHandler().UploadBundle(
+                {Where("Program", "Grand Hall"), Where("Program", "Strings Pad")},
+                Orsk::FileManager::CLocalFile::Create(c.update ? bundle : fresh), 0);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return unplugged; }, 60000));
+        PumpPending();
+        m_onYield = nullptr;
+        m_prompt.m_onMessage = nullptr;
+        EXPECT_THAT(Status(), HasSubstr(c.said));
+        std::string shown;
+        for (const auto& [text, title] : m_window.m_errors)
+            shown += "[" + title.ToStdString() + ": " + text.ToStdString() + "] ";
+        ASSERT_EQ(m_window.m_errors.size(), 1u) << shown;
+        EXPECT_EQ(m_window.m_errors.front().second, c.download ? "Bundle Download Failed" : "Bundle Upload Failed");
+        EXPECT_THAT(m_window.m_errors.front().first.ToStdString(), HasSubstr(c.said));
+        if (c.download && c.step) {
+            EXPECT_EQ(m_bundleWizard.m_requests.size(), asked) << "no wizard for an instrument that went";
+        }
+        EXPECT_EQ(ReadFile(bundle), before);
+        EXPECT_EQ(listed(), files);
+
+        m_bus->Replug(*m_device);
+        Rescan();
+        ASSERT_TRUE(m_window.Await("SessionReady 0"));
+        ASSERT_TRUE(PumpUntil([&] { return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE; }));
+        m_window.Take();
+        EXPECT_EQ(Described(*m_device), held);
+    }
+    m_window.m_errors.clear();
+    const int started = m_manager->GetFeatureHandler().UploadBundle(
+        {Where("Program", "Grand Hall"), Where("Program", "Strings Pad")}, Orsk::FileManager::CLocalFile::Create(fresh),
+        0);
+    EXPECT_EQ(started, CBundle::RESULT_STARTED);
+    EXPECT_TRUE(AwaitBundleIdle());
+    EXPECT_EQ(Status(), "Bundle uploaded successfully.");
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
 }
 
 // --- Sounds the bundle leaves out --------------------------------------------------------------
