@@ -8,6 +8,7 @@
 #include "orsk/featurehandler/featurehandler.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filenames/namechecks.h"
 #include "orsk/filesession/filemanager.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
@@ -584,11 +585,16 @@ void CFileCommands::UploadToBundle(const Locations& locations, int bank, const w
     if (bank == -1 && locations.size() == 1) {
         const FileManager::CPartition* live = GetPartition(locations.front().partition);
         Protocol::FileTransfer::CFile* file = nullptr;
+        // The file's name as any upload writes it on disk: a "/" in it would name a folder.
         fileName = live && live->FindFileByLocation(locations.front(), file) == FileManager::CPartition::PARTITION_DONE
-                       ? file->GetName()
+                       ? FileManager::Util::LocalFileName(file->GetName())
                        : wxString("(unknown sound)");
     } else if (bank == -1 && fileName.empty()) {
         fileName = "Bundle";
+    } else {
+        // A bank's name comes from the instrument: it is made one path component, as the
+        // bank's folder is when the bank is uploaded.
+        fileName = Protocol::FileTransfer::SBankInfo::ToPathComponent(fileName);
     }
     Prompt::SFileChoice choice;
     choice.title = model.GetBundleName() + " Upload";

@@ -25,6 +25,7 @@
 #include "tests/support/expectchooser.h"
 #include "tests/support/expectmessage.h"
 #include "tests/support/scratchfolder.h"
+#include "tests/support/testprofile.h"
 #include "tests/support/windowtest.h"
 
 namespace {
@@ -62,6 +63,26 @@ private:
     int m_answer;
     CAction m_act;
     const char* m_screenshot;
+};
+
+// The bundle's file chooser, answered as a user who takes the name offered in the folder
+// shown; the name offered is checked.
+class CTakeOffered : public wxExpectModalBase<wxFileDialog, CTakeOffered> {
+public:
+    CTakeOffered(const wxString& offered, const wxString& folder) : m_offered(offered), m_folder(folder) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetFilename(), m_offered);
+        dialog->SetDirectory(m_folder);
+        EXPECT_TRUE(PumpUntil([&] { return !dialog->GetPath().empty(); })) << "the chooser never took " << m_folder;
+        return wxID_OK;
+    }
+
+private:
+    wxString m_offered;
+    wxString m_folder;
 };
 
 // The upload dialog's controls, used as a user does.
@@ -248,4 +269,55 @@ TEST_F(MainWindowUploads, CancellingTheUploadDialogAsksNothingMore)
         wxTEST_DIALOG(Send(item), CExpectUpload(CDialogUpload::ANSWER_CANCEL, nullptr, nullptr));
     EXPECT_TRUE(m_scratch.List().empty());
     EXPECT_TRUE(Enabled("ID_MENUITEM_BACKUP"));
+}
+
+// Names from the instrument with a "/" in them: the bundle of a program or of a bank so named
+// is offered under one file name, as an upload writes such names on disk, and is saved in the
+// folder the chooser shows when the user takes what is offered.
+TEST_F(MainWindowUploads, ABundleOfAProgramOrABankNamedWithASlashIsOfferedOneFileName)
+{
+    Open();
+    Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent("brallo4");
+    for (Sim::SPartitionProfile& partition : profile.partitions) {
+        if (partition.name != "Program")
+            continue;
+        ASSERT_GE(partition.banks.size(), 2u);
+        partition.banks[1].name = "Pads/Strings";
+        for (Sim::SPlacedFile& placed : partition.content)
+            if (placed.file.name == "Upright Ballad")
+                placed.file.name = "Str/Pad";
+    }
+    m_device = m_session.Plug(profile);
+    m_session.Rescan();
+    ASSERT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000)) << Status(0);
+    m_programs = Frame().GetCurrentPage()->GetPartitionIndex();
+    ASSERT_TRUE(PumpUntil([&] { return Live() && Live()->GetFileCount() == 8; }));
+    struct SCase {
+        const char* name;
+        int bank;  // the bank chosen in the dialog; -1: the program selected
+        const char* offered;
+    };
+    const SCase cases[] = {
+        {"program", -1, "Str%2FPad.ub4pbundle"},
+        {"bank", 1, "Pads_Strings.ub4pbundle"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame().GetCurrentPage()->SelectLocations({{m_programs, 0, 1}});
+        PumpPending();
+        wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"),
+                      CExpectUpload(CDialogUpload::ANSWER_UPLOAD,
+                                    [&](CDialogUpload& dialog) {
+                                        if (c.bank >= 0)
+                                            ChooseBank(dialog, c.bank);
+                                    },
+                                    nullptr),
+                      CTakeOffered(c.offered, m_scratch.GetPath()));
+        ASSERT_TRUE(Idle());
+        EXPECT_EQ(Status(0).utf8_string(), "Bundle uploaded successfully.");
+        const std::vector<std::string> written = m_scratch.List();
+        EXPECT_NE(std::find(written.begin(), written.end(), c.offered), written.end())
+            << testing::PrintToString(written);
+    }
+    EXPECT_EQ(m_scratch.List().size(), 2u) << testing::PrintToString(m_scratch.List());
 }
