@@ -30,6 +30,10 @@ public:
     virtual bool IsRereading() const = 0;
     // Null while not connected.
     virtual FileManager::CFileManager* GetFileManager() const = 0;
+    // Another number for each connection: positions taken from one instrument before a
+    // modal choice are not the same files once another connection has begun, even with the
+    // same instrument (a new file manager may even take the old one's address).
+    virtual unsigned GetConnectionSerial() const = 0;
     // Registers a listener of a partition's notifications; none is kept while not connected.
     virtual FileManager::ICommand::EResult AddListener(int partition, FileManager::ICallback* listener) = 0;
     // The session becomes busy with the queue and starts it; the queue may end before this

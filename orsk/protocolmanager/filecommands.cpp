@@ -580,6 +580,7 @@ void CFileCommands::UploadToBundle(const Locations& locations, int bank, const w
 {
     if (locations.empty() || !Files())
         return;
+    const unsigned connection = m_session.GetConnectionSerial();
     const Product::SPartition& model = FileManager::Util::ModelPartition(*this, locations.front().partition);
     wxString fileName = name;
     if (bank == -1 && locations.size() == 1) {
@@ -605,6 +606,12 @@ void CFileCommands::UploadToBundle(const Locations& locations, int bank, const w
     wxArrayString paths;
     if (!m_services.prompt.ChooseFiles(choice, paths))
         return;
+    // The instrument may be unplugged and another connected while the chooser is open: the
+    // positions would then fetch whatever the new one holds there.
+    if (!Files() || m_session.GetConnectionSerial() != connection) {
+        ShowNotice("The instrument changed while the file was chosen, so nothing was uploaded.", choice.title);
+        return;
+    }
     m_services.features.UploadBundle(locations, FileManager::CLocalFile::Create(paths[0]), bank);
 }
 

@@ -168,6 +168,7 @@ void CManager::CreateFileManager(int version)
     settings.cacheFolder = m_cacheSettings.folder;
     settings.cacheMaximumMB = static_cast<int32_t>(m_cacheSettings.maxSizeMB);
     m_fileManager = std::make_unique<FileManager::CFileManager>(port, settings, &m_fileCache);
+    ++m_connectionSerial;
     m_fileManager->SetHook(m_router.get());
     m_fileManager->SetWorkingFolder(m_commands->GetWorkingFolder());
     m_fileManager->SetPrompt(m_prompt);

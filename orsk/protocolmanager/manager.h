@@ -157,6 +157,7 @@ public:
     EState GetState() const override { return m_state; }
     bool IsRereading() const override { return m_rereading; }
     FileManager::CFileManager* GetFileManager() const override { return m_fileManager.get(); }
+    unsigned GetConnectionSerial() const override { return m_connectionSerial; }
     EResult AddListener(int partition, FileManager::ICallback* listener) override;
     void RunCommandQueue(std::unique_ptr<CRequestQueue> queue) override;
 
@@ -219,6 +220,7 @@ private:
     Progress::IProgress* m_progress;
     ProtocolManager::ICallback* m_callback;
     std::unique_ptr<FileManager::CFileManager> m_fileManager;
+    unsigned m_connectionSerial = 0;
     SCacheSettings m_cacheSettings;
     FileManager::CFileCache m_fileCache;
     std::unique_ptr<CQueueRunner> m_runner;

@@ -321,3 +321,95 @@ TEST_F(MainWindowUploads, ABundleOfAProgramOrABankNamedWithASlashIsOfferedOneFil
     }
     EXPECT_EQ(m_scratch.List().size(), 2u) << testing::PrintToString(m_scratch.List());
 }
+
+namespace {
+
+// The bundle's file chooser answered only after the user did something to the connection
+// while it was open.
+class CExpectFileAfter : public wxExpectModalBase<wxFileDialog, CExpectFileAfter> {
+public:
+    CExpectFileAfter(std::function<void()> meanwhile, const wxString& path)
+        : m_meanwhile(std::move(meanwhile)), m_path(path)
+    {
+    }
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        m_meanwhile();
+        // The chooser has shown its first folder by now: it answers a path at once, the
+        // one set only once it has loaded its folder.
+        dialog->SetPath(m_path);
+        EXPECT_TRUE(PumpUntil([&] { return dialog->GetPath() == m_path; })) << "the chooser never took " << m_path;
+        return wxID_OK;
+    }
+
+private:
+    std::function<void()> m_meanwhile;
+    wxString m_path;
+};
+
+} // namespace
+
+// The programs chosen belong to the instrument connected when the chooser opened: when it
+// went while the file was chosen, with another instrument, the same one again or none
+// connected by then, nothing is fetched by the old positions and the user is told so.
+TEST_F(MainWindowUploads, ABundleIsNotMadeWhenTheInstrumentChangedWhileItsFileWasChosen)
+{
+    Open();
+    enum EThen { THEN_ANOTHER, THEN_SAME_AGAIN, THEN_NONE };
+    struct SCase {
+        const char* name;
+        EThen then;
+    };
+    const SCase cases[] = {
+        {"another instrument", THEN_ANOTHER},
+        {"the same instrument again", THEN_SAME_AGAIN},
+        {"no instrument", THEN_NONE},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectPrograms();
+        Frame().GetCurrentPage()->SelectLocations({{m_programs, 0, 0}, {m_programs, 0, 2}});
+        PumpPending();
+        const wxString bundle = m_scratch.Path("Chosen.ub4pbundle");
+        std::shared_ptr<Sim::CVirtualUSBDevice> connected = m_device;
+        const auto meanwhile = [&] {
+            m_session.Unplug(*m_device);
+            m_session.Rescan();
+            ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }));
+            if (c.then == THEN_NONE)
+                return;
+            if (c.then == THEN_SAME_AGAIN) {
+                m_session.Replug(*m_device);
+            } else {
+                // Another instrument of the model whose programs are all named differently.
+                Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent("brallo4");
+                for (Sim::SPartitionProfile& partition : profile.partitions)
+                    if (partition.name == "Program")
+                        for (Sim::SPlacedFile& placed : partition.content)
+                            placed.file.name = "Z" + placed.file.name;
+                connected = m_session.Plug(profile);
+            }
+            m_session.Rescan();
+            ASSERT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000));
+            ASSERT_TRUE(PumpUntil([&] { return Live() && Live()->GetFileCount() == 8; }));
+        };
+        wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), CExpectUpload(CDialogUpload::ANSWER_UPLOAD, nullptr, nullptr),
+                      CExpectFileAfter(meanwhile, bundle),
+                      Sorvel::Test::CExpectMessage("The instrument changed while the file was chosen, so nothing "
+                                                   "was uploaded.",
+                                                   "Program Bundle Upload"));
+        PumpPending();
+        if (c.then != THEN_NONE)
+            ASSERT_TRUE(Idle());
+        EXPECT_NE(Status(0).utf8_string(), "Bundle uploaded successfully.");
+        EXPECT_TRUE(m_scratch.List().empty())
+            << testing::PrintToString(m_scratch.List()) << " holding: " << Sorvel::Test::ReadFile(bundle);
+        if (c.then != THEN_NONE) {
+            m_session.Unplug(*connected);
+            m_session.Rescan();
+            ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }));
+        }
+    }
+}
