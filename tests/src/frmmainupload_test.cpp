@@ -401,8 +401,9 @@ TEST_F(MainWindowUploads, ABundleIsNotMadeWhenTheInstrumentChangedWhileItsFileWa
                                                    "was uploaded.",
                                                    "Program Bundle Upload"));
         PumpPending();
-        if (c.then != THEN_NONE)
+        if (c.then != THEN_NONE) {
             ASSERT_TRUE(Idle());
+        }
         EXPECT_NE(Status(0).utf8_string(), "Bundle uploaded successfully.");
         EXPECT_TRUE(m_scratch.List().empty())
             << testing::PrintToString(m_scratch.List()) << " holding: " << Sorvel::Test::ReadFile(bundle);
