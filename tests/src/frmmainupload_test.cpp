@@ -69,20 +69,28 @@ private:
 // shown; the name offered is checked.
 class CTakeOffered : public wxExpectModalBase<wxFileDialog, CTakeOffered> {
 public:
-    CTakeOffered(const wxString& offered, const wxString& folder) : m_offered(offered), m_folder(folder) {}
+    CTakeOffered(const wxString& offered, const wxString& folder, const char* screenshot)
+        : m_offered(offered), m_folder(folder), m_screenshot(screenshot)
+    {
+    }
 
 protected:
     int OnInvoked(wxFileDialog* dialog) const override
     {
         EXPECT_EQ(dialog->GetFilename(), m_offered);
+        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog, m_screenshot).empty());
         dialog->SetDirectory(m_folder);
-        EXPECT_TRUE(PumpUntil([&] { return !dialog->GetPath().empty(); })) << "the chooser never took " << m_folder;
+        // The chooser, once it has shown its first folder, answers that folder until it has
+        // moved to the new one: the path is waited for whole.
+        const wxString path = wxFileName(m_folder, m_offered).GetFullPath();
+        EXPECT_TRUE(PumpUntil([&] { return dialog->GetPath() == path; })) << "the chooser never took " << path;
         return wxID_OK;
     }
 
 private:
     wxString m_offered;
     wxString m_folder;
+    const char* m_screenshot;
 };
 
 // The upload dialog's controls, used as a user does.
@@ -296,10 +304,11 @@ TEST_F(MainWindowUploads, ABundleOfAProgramOrABankNamedWithASlashIsOfferedOneFil
         const char* name;
         int bank;  // the bank chosen in the dialog; -1: the program selected
         const char* offered;
+        const char* screenshot;
     };
     const SCase cases[] = {
-        {"program", -1, "Str%2FPad.ub4pbundle"},
-        {"bank", 1, "Pads_Strings.ub4pbundle"},
+        {"program", -1, "Str%2FPad.ub4pbundle", "bundle-upload-program-name-with-slash"},
+        {"bank", 1, "Pads_Strings.ub4pbundle", "bundle-upload-bank-name-with-slash"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,7 +321,7 @@ TEST_F(MainWindowUploads, ABundleOfAProgramOrABankNamedWithASlashIsOfferedOneFil
                                             ChooseBank(dialog, c.bank);
                                     },
                                     nullptr),
-                      CTakeOffered(c.offered, m_scratch.GetPath()));
+                      CTakeOffered(c.offered, m_scratch.GetPath(), c.screenshot));
         ASSERT_TRUE(Idle());
         EXPECT_EQ(Status(0).utf8_string(), "Bundle uploaded successfully.");
         const std::vector<std::string> written = m_scratch.List();
@@ -361,11 +370,12 @@ TEST_F(MainWindowUploads, ABundleIsNotMadeWhenTheInstrumentChangedWhileItsFileWa
     struct SCase {
         const char* name;
         EThen then;
+        const char* screenshot;
     };
     const SCase cases[] = {
-        {"another instrument", THEN_ANOTHER},
-        {"the same instrument again", THEN_SAME_AGAIN},
-        {"no instrument", THEN_NONE},
+        {"another instrument", THEN_ANOTHER, "bundle-upload-refused-another-instrument"},
+        {"the same instrument again", THEN_SAME_AGAIN, "bundle-upload-refused-same-instrument-again"},
+        {"no instrument", THEN_NONE, "bundle-upload-refused-no-instrument"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -404,6 +414,7 @@ TEST_F(MainWindowUploads, ABundleIsNotMadeWhenTheInstrumentChangedWhileItsFileWa
         if (c.then != THEN_NONE) {
             ASSERT_TRUE(Idle());
         }
+        Screenshot(c.screenshot);
         EXPECT_NE(Status(0).utf8_string(), "Bundle uploaded successfully.");
         EXPECT_TRUE(m_scratch.List().empty())
             << testing::PrintToString(m_scratch.List()) << " holding: " << Sorvel::Test::ReadFile(bundle);
