@@ -13,6 +13,7 @@
 #include "orsk/product/factory.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
+#include "sim/demo/contentchoices.h"
 #include "sim/demo/demonames.h"
 #include "sim/demo/demoprograms.h"
 #include "sim/demo/demosounds.h"
@@ -64,8 +65,9 @@ constexpr SCategory kSampleCategories[] = {{11, 0}, {2, 0}, {42, 0}, {13, 0}, {1
 
 class CDemoFiller {
 public:
-    CDemoFiller(SInstrumentProfile& profile, CProductBase& model, std::string_view modelKey)
-        : m_profile(profile), m_model(model), m_modelKey(modelKey)
+    CDemoFiller(SInstrumentProfile& profile, CProductBase& model, std::string_view modelKey,
+                const Demo::SContentChoices& choices)
+        : m_profile(profile), m_model(model), m_modelKey(modelKey), m_choices(choices), m_nextSeed(choices.firstSeed)
     {
     }
 
@@ -178,8 +180,15 @@ private:
     }
 
     // The first free place from there on that the model keeps for a file of the kind sent
-    // back from the computer (some models move places of their older layouts).
+    // back from the computer (some models move places of their older layouts); when none is
+    // left after it, the first from the partition's start.
     SFileKey KeptFrom(size_t p, const STypeCode& type, int32_t bank, int32_t location)
+    {
+        const SFileKey key = KeptAfter(p, type, bank, location);
+        return key.bank < 0 ? KeptAfter(p, type, 0, 0) : key;
+    }
+
+    SFileKey KeptAfter(size_t p, const STypeCode& type, int32_t bank, int32_t location)
     {
         const auto& banks = m_profile.partitions[p].banks;
         for (int32_t b = std::min<int32_t>(bank, static_cast<int32_t>(banks.size()) - 1);
@@ -202,7 +211,7 @@ private:
     {
         if (key.bank < 0)
             return;
-        file.time = kFirstTime + m_nextSeed * 86400u;
+        file.time = kFirstTime + (m_nextSeed - m_choices.firstSeed) * 86400u;
         file.size = static_cast<uint32_t>(file.data.size());
         if (ModelPartition(p).GetFlags().soundPartition)
             m_sounds[p].push_back(key);
@@ -225,7 +234,7 @@ private:
 
     void AddPianos(size_t p)
     {
-        const auto names = Demo::DemoNames(Demo::NAMES_PIANO, Longest(p), Duplicates(p), Room(p));
+        const auto names = m_choices.names(p, Demo::NAMES_PIANO, Longest(p), Duplicates(p), Room(p));
         const int major = MajorPianoVersion(p);
         const STypeCode type = *PianoType(p);
         // The bank bytes that file pianos into different banks of the partition.
@@ -239,10 +248,11 @@ private:
         for (size_t i = 0; i < names.size() && !bankBytes.empty(); ++i) {
             Demo::SDemoPiano piano;
             piano.major = major;
-            piano.bank = bankBytes[i % bankBytes.size()];
+            const size_t slot = m_choices.slot(p, i);
+            piano.bank = bankBytes[slot % bankBytes.size()];
             piano.seed = ++m_nextSeed;
             const SFileKey key = Place(p, type, -1, piano.bank,
-                                       static_cast<int32_t>(i / bankBytes.size()));
+                                       static_cast<int32_t>(slot / bankBytes.size()));
             piano.location = static_cast<uint8_t>(key.location);
             SStoredFile file;
             file.name = names[i];
@@ -268,7 +278,7 @@ private:
 
     void AddSamples(size_t p)
     {
-        const auto names = Demo::DemoNames(Demo::NAMES_SAMPLE, Longest(p), Duplicates(p), Room(p));
+        const auto names = m_choices.names(p, Demo::NAMES_SAMPLE, Longest(p), Duplicates(p), Room(p));
         const int variant = SampleVariant(*SpecOf(p, Orsk::FileStream::kTypeSample));
         for (size_t i = 0; i < names.size(); ++i) {
             Demo::SDemoSample sample;
@@ -285,8 +295,9 @@ private:
                 if (FiledBank(p, Orsk::FileStream::kTypeSample, coded.category, static_cast<int32_t>(i % 3)))
                     break;
             }
-            const SFileKey key = Place(p, Orsk::FileStream::kTypeSample, coded.category, static_cast<int32_t>(i % 3),
-                                       static_cast<int32_t>(i / 3));
+            const size_t slot = m_choices.slot(p, i);
+            const SFileKey key = Place(p, Orsk::FileStream::kTypeSample, coded.category,
+                                       static_cast<int32_t>(slot % 3), static_cast<int32_t>(slot / 3));
             SStoredFile file;
             file.name = names[i];
             file.typeCode = TypeCode(Orsk::FileStream::kTypeSample);
@@ -316,11 +327,14 @@ private:
         if (sources.empty() && m_profile.partitions[p].Flag(SPartitionProfile::FLAG_DEPENDENCIES) &&
             !m_sounds.empty())
             sources.push_back(std::next(m_sounds.begin(), static_cast<std::ptrdiff_t>(index % m_sounds.size()))->first);
+        std::vector<size_t> soundsPerSlot;
+        for (const size_t source : sources)
+            soundsPerSlot.push_back(m_sounds.at(source).size());
         std::vector<SDepSpec> sounds;
-        for (size_t slot = 0; slot < sources.size(); ++slot) {
-            const std::vector<SFileKey>& keys = m_sounds.at(sources[slot]);
-            const SFileKey& key = keys[(index + slot * 2) % keys.size()];
-            sounds.emplace_back(static_cast<int32_t>(sources[slot]), key.bank, key.location);
+        for (const Demo::SSoundPick& pick : m_choices.sounds(index, soundsPerSlot)) {
+            const std::vector<SFileKey>& keys = m_sounds.at(sources.at(pick.slot));
+            const SFileKey& key = keys.at(pick.sound);
+            sounds.emplace_back(static_cast<int32_t>(sources[pick.slot]), key.bank, key.location);
             if (m_profile.FileTransferVersion() < kFirstVersionWithPlaces)
                 NameTheSound(sounds.back(), key);
         }
@@ -363,7 +377,7 @@ private:
     void AddImages(size_t p)
     {
         const SPartitionProfile& partition = m_profile.partitions[p];
-        const auto names = Demo::DemoNames(NamesOf(p), Longest(p), Duplicates(p), Room(p));
+        const auto names = m_choices.names(p, NamesOf(p), Longest(p), Duplicates(p), Room(p));
         const STypeCode type = ModelPartition(p).GetPrimarySpecs().At(0).GetType();
         // A unit that converts older programs holds them in the format it converts to.
         const uint32_t format = partition.convertedVersion ? partition.convertedVersion : 100;
@@ -373,9 +387,9 @@ private:
             const uint32_t seed = ++m_nextSeed;
             const std::vector<SDepSpec> sounds = SoundsFor(p, i);
             const Demo::SDemoImage image = Demo::ProgramImage(TypeCode(type), format, seed, sounds);
-            const int32_t index = static_cast<int32_t>(i);
             // The first bank opens full, the next ones hold the rest.
-            const SFileKey key = KeptFrom(p, type, index / perBank, index % perBank);
+            const auto slot = static_cast<int32_t>(m_choices.slot(p, i));
+            const SFileKey key = KeptFrom(p, type, slot / perBank, slot % perBank);
             SStoredFile file;
             file.name = names[i];
             file.typeCode = TypeCode(type);
@@ -388,7 +402,7 @@ private:
 
     void AddPlainFiles(size_t p)
     {
-        const auto names = Demo::DemoNames(Demo::NAMES_OTHER, Longest(p), Duplicates(p), Room(p));
+        const auto names = m_choices.names(p, Demo::NAMES_OTHER, Longest(p), Duplicates(p), Room(p));
         for (size_t i = 0; i < names.size(); ++i) {
             const uint32_t seed = ++m_nextSeed;
             SStoredFile file;
@@ -396,14 +410,15 @@ private:
             file.typeCode = TypeCode(STypeCode("bin"));
             file.fileVersion = 100;
             file.data = Demo::PlainData(256 + 64 * static_cast<uint32_t>(i), seed);
-            Store(p, FreeFrom(p, 0, static_cast<int32_t>(i)), std::move(file));
+            Store(p, FreeFrom(p, 0, static_cast<int32_t>(m_choices.slot(p, i))), std::move(file));
         }
     }
 
     SInstrumentProfile& m_profile;
     CProductBase& m_model;
     std::string_view m_modelKey;
-    uint32_t m_nextSeed = 0;
+    const Demo::SContentChoices& m_choices;
+    uint32_t m_nextSeed;
     std::map<size_t, std::set<SFileKey>> m_taken;
     // The places of the sounds stored so far, by partition.
     std::map<size_t, std::vector<SFileKey>> m_sounds;
@@ -412,6 +427,11 @@ private:
 } // namespace
 
 void AddDemoContent(SInstrumentProfile& profile, std::string_view modelKey)
+{
+    AddContent(profile, modelKey, Demo::SContentChoices());
+}
+
+void AddContent(SInstrumentProfile& profile, std::string_view modelKey, const Demo::SContentChoices& choices)
 {
     Orsk::Product::CFactory factory;
     factory.AllowGenericProduct(true);
@@ -423,7 +443,7 @@ void AddDemoContent(SInstrumentProfile& profile, std::string_view modelKey)
     caps.variant = profile.variant;
     if (factory.Select(caps) != Orsk::Product::FACTORY_CREATED || !factory.GetProduct())
         return;
-    CDemoFiller(profile, *factory.GetProduct(), modelKey).Fill();
+    CDemoFiller(profile, *factory.GetProduct(), modelKey, choices).Fill();
 }
 
 } // namespace Sim

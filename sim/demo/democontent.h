@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "sim/demo/contentchoices.h"
 #include "sim/instrumentprofile.h"
 
 namespace Sim {
@@ -15,5 +16,7 @@ namespace Sim {
 // partition takes). The metadata of every file is what its data says. The same profile
 // always gets the same content; a profile the program has no model for stays empty.
 void AddDemoContent(SInstrumentProfile& profile, std::string_view modelKey);
+// The same filler with other choices of names, places and the sounds programs play.
+void AddContent(SInstrumentProfile& profile, std::string_view modelKey, const Demo::SContentChoices& choices);
 
 } // namespace Sim

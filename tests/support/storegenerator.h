@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/instrumentprofile.h"
+
+namespace Sorvel::Test {
+
+// A model's virtual instrument holding content that varies with the seed, for tests that
+// run over many instruments rather than the demo alone. Every file is valid for its
+// partition and placed where the model files it, its metadata what its data says, and
+// every sound a program plays is there. Across seeds it holds: files of one name in one
+// bank and in several (where the partition allows it); sounds in the model's category
+// banks; programs naming their sounds by place, or by name where the protocol carries only
+// names; several programs playing one sound, one program playing a sound twice, programs
+// that play nothing; partitions without a free location or a free block beside nearly
+// empty ones; names with "#", "_", "/", "%", blanks, letters beyond ASCII, "." and "..",
+// and one as long as the partition takes. The same key and seed always give the same
+// content.
+Sim::SInstrumentProfile GeneratedProfile(std::string_view modelKey, uint32_t seed);
+
+// Every model key a virtual instrument can be.
+std::vector<std::string> ModelKeys();
+
+} // namespace Sorvel::Test

@@ -1,0 +1,204 @@
+// The generated instruments of every model key, judged by the program's own session and
+// models: each seed's instrument connects and is listed without complaint, every file is of
+// a kind and version its partition takes, every sound a program plays is there, the same
+// seed always gives the same store, and over the seeds the store holds what the generator
+// promises its users.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "sim/partitionfill.h"
+#include "sim/virtualusbdevice.h"
+#include "tests/orsk/protocolmanager/sessionwindow.h"
+#include "tests/support/instrumentsnapshot.h"
+#include "tests/support/storegenerator.h"
+
+using Orsk::ProtocolManager::ICallback;
+using Sorvel::Test::GeneratedProfile;
+using Tavik::Protocol::FileTransfer::SDepSpec;
+
+namespace {
+
+constexpr uint32_t kSeeds = 24;
+
+// Everything a profile's content says, to compare two of them.
+std::string Described(const Sim::SInstrumentProfile& profile)
+{
+    std::ostringstream out;
+    for (const Sim::SPartitionProfile& partition : profile.partitions) {
+        out << partition.name << " blocks " << partition.blockCount << "\n";
+        for (const Sim::SPlacedFile& placed : partition.content) {
+            out << placed.key.bank << "/" << placed.key.location << " \"" << placed.file.name << "\" "
+                << placed.file.typeCode << " v" << placed.file.fileVersion << " c" << placed.file.category << " t"
+                << placed.file.time << " crc " << placed.file.Crc();
+            for (const SDepSpec& dependency : placed.file.dependencies)
+                out << " | " << dependency.partition << ":" << dependency.bank << ":" << dependency.location << ":"
+                    << dependency.GetName();
+            out << "\n";
+        }
+    }
+    return out.str();
+}
+
+std::string Dependency(const SDepSpec& dependency)
+{
+    return std::to_string(dependency.partition) + ":" + std::to_string(dependency.bank) + ":" +
+           std::to_string(dependency.location) + ":" + dependency.GetName();
+}
+
+// What the seeds of one model have shown so far.
+struct SVariety {
+    std::set<std::string> seen;
+    void Note(bool happened, const std::string& what)
+    {
+        if (happened)
+            seen.insert(what);
+    }
+};
+
+// Notes what one generated store holds of what the generator promises.
+void NoteVariety(const Sim::SInstrumentProfile& profile, const Orsk::Product::CProductBase& model, SVariety& variety)
+{
+    std::map<std::string, int> played;
+    for (const Sim::SPartitionProfile& partition : profile.partitions) {
+        const Orsk::Product::SPartition& kinds = model.GetPartition(wxString::From8BitData(partition.name.c_str()));
+        const size_t longest = std::min<size_t>(partition.maxNameLength, kinds.GetNameLimit());
+        size_t room = 0;
+        for (const Sim::SBankProfile& bank : partition.banks)
+            room += bank.size;
+        std::map<std::string, std::set<int32_t>> banksOfName;
+        std::map<std::pair<std::string, int32_t>, int> inBank;
+        bool anyPlays = false;
+        bool anySilent = false;
+        for (const Sim::SPlacedFile& placed : partition.content) {
+            const std::string& name = placed.file.name;
+            banksOfName[name].insert(placed.key.bank);
+            variety.Note(++inBank[{name, placed.key.bank}] == 2, "two files of one name in one bank");
+            variety.Note(name == "." || name == "..", "\".\" or \"..\"");
+            for (const char* part : {"#", "_", "/", "%", " "})
+                variety.Note(name.find(part) != std::string::npos, std::string("a name with \"") + part + "\"");
+            variety.Note(std::any_of(name.begin(), name.end(), [](char c) { return static_cast<uint8_t>(c) >= 0xA0; }),
+                         "a name with a letter beyond ASCII");
+            std::set<std::string> own;
+            for (const SDepSpec& dependency : placed.file.dependencies) {
+                variety.Note(!own.insert(Dependency(dependency)).second, "a program playing one sound twice");
+                variety.Note(dependency.depType == SDepSpec::DEP_BY_NAME, "a sound played by name");
+                variety.Note(dependency.depType == SDepSpec::DEP_BY_LOCATION, "a sound played by place");
+            }
+            for (const std::string& sound : own)
+                variety.Note(++played[sound] == 2, "two programs playing one sound");
+            anyPlays |= !placed.file.dependencies.empty();
+            anySilent |= placed.file.dependencies.empty();
+        }
+        variety.Note(anyPlays && anySilent, "a program that plays nothing");
+        for (const auto& [name, banks] : banksOfName)
+            variety.Note(banks.size() > 1, "two files of one name in two banks");
+        if (!partition.content.empty()) {
+            EXPECT_TRUE(std::any_of(partition.content.begin(), partition.content.end(),
+                                    [&](const Sim::SPlacedFile& placed) { return placed.file.name.size() == longest; }))
+                << partition.name << ": no name as long as the partition takes";
+        }
+        variety.Note(partition.content.size() == room, "a partition without a free location");
+        variety.Note(partition.content.size() < room && Sim::FreeBlocks(partition) == 0,
+                     "a partition without a free block");
+        variety.Note(partition.content.size() <= 3, "a nearly empty partition");
+    }
+}
+
+class GeneratedStore : public testing::TestWithParam<std::string>, public Sorvel::Test::CSessionFixture {
+protected:
+    void SetUp() override { Orsk::Product::AllowGenericProduct(GetParam() == "generic"); }
+    void TearDown() override { Orsk::Product::AllowGenericProduct(false); }
+
+    // Every file of the instrument as the session lists it is of a kind and version its
+    // partition takes and no longer than its partition's names.
+    void ExpectValidFiles(const Sim::SInstrumentProfile& profile) const
+    {
+        const Orsk::Product::CProductBase& model = *Orsk::Product::GetProduct();
+        for (const Sim::SPartitionProfile& partition : profile.partitions) {
+            const Orsk::Product::SPartition& kinds = model.GetPartition(wxString::From8BitData(partition.name.c_str()));
+            const bool anyKind =
+                kinds.GetPrimarySpecs().Size() == 0 || kinds.GetPrimarySpecs().At(0).GetType().IsAny();
+            for (const Sim::SPlacedFile& placed : partition.content) {
+                SCOPED_TRACE(partition.name + " \"" + placed.file.name + "\"");
+                EXPECT_LE(placed.file.name.size(), std::min<size_t>(partition.maxNameLength, kinds.GetNameLimit()));
+                if (!anyKind) {
+                    EXPECT_EQ(kinds.GetPrimarySpecs().Match(
+                                  Orsk::FileStream::STypeCode::FromInt(static_cast<int32_t>(placed.file.typeCode)),
+                                  static_cast<int32_t>(placed.file.fileVersion)),
+                              Orsk::Product::CFileSpecList::FOUND);
+                }
+            }
+        }
+    }
+};
+
+TEST_P(GeneratedStore, EverySeedIsListedWithoutComplaintAndEveryProgramPlaysASoundThatIsThere)
+{
+    SVariety variety;
+    bool duplicatesAllowed = false;
+    bool programsPlay = false;
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const Sim::SInstrumentProfile profile = GeneratedProfile(GetParam(), seed);
+        ASSERT_EQ(Described(profile), Described(GeneratedProfile(GetParam(), seed))) << "the same seed, another store";
+        Discard();
+        Make();
+        auto device = Connect(profile);
+        ASSERT_TRUE(m_window.Has("SessionReady 0")) << testing::PrintToString(m_window.m_lines);
+        for (const auto& [text, title] : m_window.m_errors)
+            ADD_FAILURE() << title << ": " << text;
+        for (const auto& [partition, check] : m_window.m_checks)
+            EXPECT_EQ(check.first, ICallback::CHECK_PASSED) << "partition " << partition << ": " << check.second;
+        EXPECT_TRUE(Differences(*device).empty()) << testing::PrintToString(Differences(*device));
+        ExpectValidFiles(profile);
+        for (const Sim::SPartitionProfile& partition : profile.partitions) {
+            for (const auto& [file, plays] : Sorvel::Test::WhatFilesPlay(*device, partition.name)) {
+                EXPECT_EQ(plays.find("nothing"), std::string::npos) << partition.name << " \"" << file << "\"" << plays;
+                programsPlay |= !plays.empty();
+            }
+            duplicatesAllowed |= partition.Flag(Sim::SPartitionProfile::FLAG_DUPLICATE_NAMES) &&
+                                 !Orsk::Product::GetProduct()->HasUniqueFileNames();
+        }
+        NoteVariety(profile, *Orsk::Product::GetProduct(), variety);
+    }
+
+    std::vector<std::string> promised = {"\".\" or \"..\"",
+                                         "a name with \"#\"",
+                                         "a name with \"_\"",
+                                         "a name with \"/\"",
+                                         "a name with \"%\"",
+                                         "a name with \" \"",
+                                         "a name with a letter beyond ASCII",
+                                         "a partition without a free location",
+                                         "a partition without a free block",
+                                         "a nearly empty partition"};
+    if (duplicatesAllowed) {
+        promised.push_back("two files of one name in one bank");
+    }
+    if (programsPlay) {
+        promised.insert(promised.end(), {"a program playing one sound twice", "two programs playing one sound",
+                                         "a program that plays nothing",
+                                         GeneratedProfile(GetParam(), 1).FileTransferVersion() < 9
+                                             ? "a sound played by name"
+                                             : "a sound played by place"});
+    }
+    for (const std::string& what : promised)
+        EXPECT_TRUE(variety.seen.count(what)) << "no seed holds " << what;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, GeneratedStore, testing::ValuesIn(Sorvel::Test::ModelKeys()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+} // namespace
