@@ -138,6 +138,9 @@ bool CBundleMetaData::Load()
         child = child->GetNext();
     if (child == nullptr)
         return Fail("No file is listed.");
+    const wxString tooMany =
+        wxString::Format("The bundle lists too many entries (more than %d files and dependencies).", kMaxEntries);
+    int entries = 0;
     for (; child != nullptr; child = child->GetNext()) {
         if (child->GetType() != wxXML_ELEMENT_NODE)
             continue;
@@ -149,6 +152,9 @@ bool CBundleMetaData::Load()
             return Fail("A file entry has no name, or one that leads outside the bundle.");
         if (!ReadIntAttribute(*child, "depCnt", &count) || count < 0)
             return Fail(wxString::Format("The file entry \"%s\" has no valid dependency count.", file.name));
+        if (count >= kMaxEntries - entries)
+            return Fail(tooMany);
+        entries += count + 1;
         // The attributes by name, read once: a long list looked up attribute by attribute
         // would take time growing with its square.
         std::map<wxString, wxString> attributes;

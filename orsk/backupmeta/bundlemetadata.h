@@ -19,6 +19,11 @@ public:
         wxArrayString dependencies;
     };
 
+    // The most files and dependencies that one document may name, counted together. A whole
+    // instrument's programs with every sound they use stay far below it; the bound keeps
+    // what a hostile document can make every reader above hold and walk.
+    static constexpr int kMaxEntries = 50000;
+
     // A document to be read from path; nothing read yet.
     explicit CBundleMetaData(const wxString& path);
     // A new document for path with an empty root "bundle".
@@ -30,7 +35,7 @@ public:
     // "product" or "source" missing or not a number; no child; a child other than "file";
     // a file without "name" or "depCnt", or with fewer "dep<i>" than it counts; a name or
     // dependency that is not a relative path below the archive's root (empty, ".", ".."
-    // components, a leading "/", a "\"). The document is read through the program's XML
+    // components, a leading "/", a "\"); more than kMaxEntries names. The document is read through the program's XML
     // loader, which refuses hostile nesting and sizes before any tree is built. Entries read
     // before a violation stay in the list.
     bool Load();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include <wx/filename.h>
 #include <wx/tokenzr.h>
@@ -119,13 +120,20 @@ CBundleFileTree::EResult CBundleFileTree::BuildFromMetaData(const std::vector<CB
                     unique.push_back(own);
             dependency->m_dependencies = std::move(unique);
         }
-    std::vector<CNode*> walked;
-    if (Collect(COLLECT_LISTED_WITH_DEPENDENCIES, walked) == TREE_CYCLE) {
+    // Every listed file is a root, so that no part of the document escapes the checks.
+    std::vector<CNode*> listedNodes;
+    for (const auto& node : m_nodes)
+        if (node->IsListed())
+            listedNodes.push_back(node.get());
+    const EResult walked = Walk(listedNodes, true, [](CNode*) {});
+    if (walked == TREE_CYCLE)
         message = "The bundle's files depend on each other in a circle";
+    else if (walked == TREE_TOO_DEEP)
+        message = wxString::Format("The bundle's files depend on each other too deeply (more than %d levels)",
+                                   kMaxLevels);
+    if (walked != TREE_OK)
         Clear();
-        return TREE_CYCLE;
-    }
-    return TREE_OK;
+    return walked;
 }
 
 CBundleFileTree::CNode& CBundleFileTree::FindOrAddByLocation(const SFileLocation& location)
@@ -219,50 +227,92 @@ void CBundleFileTree::MarkDone(const std::vector<SFileLocation>& locations)
             node->m_done = 1;
 }
 
-bool CBundleFileTree::Walk(CNode* node, bool preOrder, std::vector<CNode*>& path, std::vector<CNode*>& out) const
+template <typename FVisit>
+CBundleFileTree::EResult CBundleFileTree::Walk(const std::vector<CNode*>& roots, bool preOrder, FVisit visit) const
 {
-    for (CNode* dependency : node->m_dependencies) {
-        if (std::find(path.begin(), path.end(), dependency) != path.end())
-            return false;
+    struct SMark {
+        bool done = false;  // else on the path
+        int levels = 1;     // of the longest chain from the node down
+    };
+    struct SFrame {
+        CNode* node;
+        std::size_t next = 0;
+        int levels = 1;
+    };
+    std::unordered_map<const CNode*, SMark> marks;
+    std::vector<SFrame> path;
+    const auto below = [&](int levels) {
+        SFrame& parent = path.back();
+        parent.levels = std::max(parent.levels, levels + 1);
+        return parent.levels <= kMaxLevels;
+    };
+    for (CNode* root : roots) {
+        if (marks.contains(root))
+            continue;
+        marks[root];
         if (preOrder)
-            out.push_back(dependency);
-        if (dependency->IsListed()) {
-            path.push_back(dependency);
-            const bool fine = Walk(dependency, preOrder, path, out);
-            path.pop_back();
-            if (!fine)
-                return false;
+            visit(root);
+        path.push_back({root});
+        while (!path.empty()) {
+            SFrame& frame = path.back();
+            if (frame.next == frame.node->m_dependencies.size()) {
+                const SFrame done = frame;
+                marks[done.node] = {true, done.levels};
+                path.pop_back();
+                if (!preOrder)
+                    visit(done.node);
+                if (!path.empty() && !below(done.levels))
+                    return TREE_TOO_DEEP;
+                continue;
+            }
+            CNode* dependency = frame.node->m_dependencies[frame.next++];
+            if (const auto found = marks.find(dependency); found != marks.end()) {
+                if (!found->second.done)
+                    return TREE_CYCLE;
+                if (!below(found->second.levels))
+                    return TREE_TOO_DEEP;
+                continue;
+            }
+            if (!dependency->IsListed()) {
+                marks[dependency] = {true, 1};
+                visit(dependency);
+                if (!below(1))
+                    return TREE_TOO_DEEP;
+                continue;
+            }
+            // The path is as long as the chain above it: a longer one is refused before it
+            // could grow with a hostile document.
+            if (static_cast<int>(path.size()) >= kMaxLevels)
+                return TREE_TOO_DEEP;
+            marks[dependency];
+            if (preOrder)
+                visit(dependency);
+            path.push_back({dependency});
         }
-        if (!preOrder && dependency->m_kind != KIND_LISTED)
-            out.push_back(dependency);
     }
-    return true;
+    return TREE_OK;
 }
 
 CBundleFileTree::EResult CBundleFileTree::Collect(ECollect kind, std::vector<CNode*>& out) const
 {
     out.clear();
-    if (kind != COLLECT_LISTED_WITH_DEPENDENCIES && kind != COLLECT_LISTED && kind != COLLECT_DEPENDENCIES) {
-        for (const auto& node : m_nodes)
-            out.push_back(node.get());
+    const bool walked = kind == COLLECT_LISTED_WITH_DEPENDENCIES || kind == COLLECT_DEPENDENCIES;
+    std::vector<CNode*> roots;
+    for (const auto& node : m_nodes)
+        if ((!walked && kind != COLLECT_LISTED) || node->m_kind == KIND_LISTED)
+            roots.push_back(node.get());
+    if (!walked) {
+        out = std::move(roots);
         return TREE_OK;
     }
-    for (const auto& node : m_nodes) {
-        if (node->m_kind != KIND_LISTED)
-            continue;
-        if (kind == COLLECT_LISTED) {
-            out.push_back(node.get());
-            continue;
-        }
-        if (kind == COLLECT_LISTED_WITH_DEPENDENCIES)
-            out.push_back(node.get());
-        std::vector<CNode*> path{node.get()};
-        if (!Walk(node.get(), kind == COLLECT_LISTED_WITH_DEPENDENCIES, path, out)) {
-            out.clear();
-            return TREE_CYCLE;
-        }
-    }
-    return TREE_OK;
+    const bool preOrder = kind == COLLECT_LISTED_WITH_DEPENDENCIES;
+    const EResult result = Walk(roots, preOrder, [&](CNode* node) {
+        if (preOrder || node->m_kind != KIND_LISTED)
+            out.push_back(node);
+    });
+    if (result != TREE_OK)
+        out.clear();
+    return result;
 }
 
 } // namespace Orsk::FileManager::Feature

@@ -13,8 +13,9 @@ namespace Orsk::FileManager::Feature {
 // The files of a bundle and what each depends on: where each lies on the instrument and
 // where its copy lies below the root folder. Built from the locations chosen for an upload,
 // or from a bundle's meta data, whose names are untrusted: only relative names of plain
-// components are taken, and dependencies that lead back to themselves are refused. GUI
-// thread only.
+// components are taken, and dependencies that lead back to themselves or run deeper than
+// kMaxLevels are refused. Every walk takes time linear in the nodes and dependencies and
+// keeps its path on the heap, so no shape of tree can freeze or crash it. GUI thread only.
 class CBundleFileTree {
 public:
     using SFileLocation = Protocol::FileTransfer::SFileLocation;
@@ -36,7 +37,13 @@ public:
         TREE_UNSAFE_NAME = 1,  // a name leaves the bundle's folder
         TREE_CYCLE = 2,        // a file depends on itself, directly or through others
         TREE_DUPLICATE = 3,    // a file is listed twice
+        TREE_TOO_DEEP = 4,     // a chain of dependencies is longer than kMaxLevels
     };
+
+    // The most files in one chain of dependencies, the listed file included. A program and
+    // its sounds are two; files that use programs add a level or two. The walks of the
+    // layers above follow such chains, so a bound here bounds theirs.
+    static constexpr int kMaxLevels = 16;
 
     class CNode {
     public:
@@ -83,8 +90,9 @@ public:
     void SetName(const SFileLocation& location, const wxString& path);
     void MarkDone(const std::vector<SFileLocation>& locations);
 
-    // The nodes of that walk, a node once per path that reaches it; TREE_CYCLE (out empty)
-    // when a dependency leads back into its own path.
+    // The nodes of that walk, each once, where the first path that reaches it puts it;
+    // TREE_CYCLE or TREE_TOO_DEEP (out empty) when a dependency leads back into its own path
+    // or a chain is longer than kMaxLevels.
     EResult Collect(ECollect kind, std::vector<CNode*>& out) const;
     void Clear() { m_nodes.clear(); }
 
@@ -98,7 +106,11 @@ public:
     static bool IsSafeRelativeName(const wxString& name);
 
 private:
-    bool Walk(CNode* node, bool preOrder, std::vector<CNode*>& path, std::vector<CNode*>& out) const;
+    // Walks the listed dependencies below each root depth first, each node once, without
+    // recursion: visit gets every node that it reaches for the first time, before (preOrder)
+    // or after its own dependencies.
+    template <typename FVisit>
+    EResult Walk(const std::vector<CNode*>& roots, bool preOrder, FVisit visit) const;
 
     std::vector<std::unique_ptr<CNode>> m_nodes;
     wxString m_root;

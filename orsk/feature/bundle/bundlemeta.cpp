@@ -17,17 +17,6 @@ wxString WithArticle(const wxString& name)
     return (vowel ? "an " : "a ") + name;
 }
 
-void AddFileEntries(CBundleMetaData& meta, const CBundleFileTree::CNode& node)
-{
-    wxArrayString names;
-    for (const CBundleFileTree::CNode* dependency : node.GetDependencies())
-        names.push_back(dependency->GetName());
-    meta.AddFile(node.GetName(), names);
-    for (const CBundleFileTree::CNode* dependency : node.GetDependencies())
-        if (dependency->IsListed())
-            AddFileEntries(meta, *dependency);
-}
-
 } // namespace
 
 bool CBundleMeta::Load(const wxString& path, const wxString& root, std::unique_ptr<CBundleFileTree>& tree,
@@ -82,14 +71,19 @@ bool CBundleMeta::Save(const wxString& path, const CBundleFileTree& tree, int so
     meta.SetProductVersion(model ? static_cast<int>(model->GetCaps().osVersion * 100) : -1);
     meta.SetContentVersion(model ? model->GetContentVersion() : -1);
     meta.SetSource(sourceBank);
-    std::vector<CBundleFileTree::CNode*> listed;
-    // A circle in the tree was refused when it was built; the walk below cannot meet one.
-    const bool walked = tree.Collect(CBundleFileTree::COLLECT_LISTED, listed) == CBundleFileTree::TREE_OK;
-    std::vector<CBundleFileTree::CNode*> all;
-    if (!walked || tree.Collect(CBundleFileTree::COLLECT_LISTED_WITH_DEPENDENCIES, all) != CBundleFileTree::TREE_OK)
+    // Each file that has dependencies of its own gets one entry, in the order the walk
+    // reaches it: a program that two others use is listed once, as a reader requires.
+    std::vector<CBundleFileTree::CNode*> nodes;
+    if (tree.Collect(CBundleFileTree::COLLECT_LISTED_WITH_DEPENDENCIES, nodes) != CBundleFileTree::TREE_OK)
         return false;
-    for (const CBundleFileTree::CNode* node : listed)
-        AddFileEntries(meta, *node);
+    for (const CBundleFileTree::CNode* node : nodes) {
+        if (!node->IsListed())
+            continue;
+        wxArrayString names;
+        for (const CBundleFileTree::CNode* dependency : node->GetDependencies())
+            names.push_back(dependency->GetName());
+        meta.AddFile(node->GetName(), names);
+    }
     return meta.Save();
 }
 

@@ -6,6 +6,8 @@
 #include <wx/filename.h>
 
 #include "orsk/feature/bundle/bundlefiletree.h"
+#include "orsk/feature/bundle/bundlemeta.h"
+#include "tests/support/scratchfolder.h"
 
 using namespace Orsk::FileManager::Feature;
 using Orsk::Protocol::FileTransfer::SFileLocation;
@@ -34,8 +36,8 @@ std::vector<wxString> Collected(const Tree& tree, Tree::ECollect kind)
 
 } // namespace
 
-// The walks of a tree read from meta data: a shared sample once per path, a program that
-// is also another's dependency.
+// The walks of a tree read from meta data: a shared sample once, where it is first reached;
+// a program that is also another's dependency.
 TEST(BundleFileTree, WalksFromMetaData)
 {
     struct SCase {
@@ -46,7 +48,10 @@ TEST(BundleFileTree, WalksFromMetaData)
     const SCase cases[] = {
         {"two programs share a sample",
          {Entry("A", {"S"}), Entry("B", {"S"})},
-         {"A", "S", "B", "S"}, {"A", "B"}, {"S", "S"}},
+         {"A", "S", "B"}, {"A", "B"}, {"S"}},
+        {"two programs play a third that is listed too",
+         {Entry("A", {"C"}), Entry("B", {"C", "T"}), Entry("C", {"S"})},
+         {"A", "C", "S", "B", "T"}, {"A", "B"}, {"S", "C", "T"}},
         {"a program depends on another program",
          {Entry("P", {"Q"}), Entry("Q", {"S"})},
          {"P", "Q", "S"}, {"P"}, {"S", "Q"}},
@@ -109,6 +114,104 @@ TEST(BundleFileTree, CyclesAreRefused)
     }
 }
 
+namespace {
+
+// A ladder of diamonds: every rung's two files both use the next rung's two, so the number
+// of paths doubles with each rung while the files grow by two.
+std::vector<CBundleMetaData::SFile> Ladder(int rungs)
+{
+    std::vector<CBundleMetaData::SFile> files;
+    const auto name = [](int rung, char side) { return wxString::Format("Program/r%d%c", rung, side); };
+    for (int rung = 0; rung < rungs; ++rung)
+        for (const char side : {'a', 'b'}) {
+            CBundleMetaData::SFile file;
+            file.name = name(rung, side);
+            if (rung + 1 < rungs) {
+                file.dependencies.Add(name(rung + 1, 'a'));
+                file.dependencies.Add(name(rung + 1, 'b'));
+            }
+            files.push_back(file);
+        }
+    return files;
+}
+
+// Each file listed and using the next one.
+std::vector<CBundleMetaData::SFile> Chain(int length, bool closed = false)
+{
+    std::vector<CBundleMetaData::SFile> files(length);
+    for (int i = 0; i < length; ++i) {
+        files[i].name = wxString::Format("Program/c%d", i);
+        if (i + 1 < length || closed)
+            files[i].dependencies.Add(wxString::Format("Program/c%d", (i + 1) % length));
+    }
+    return files;
+}
+
+} // namespace
+
+// Hostile shapes of meta data: many paths through few files are walked once per file; a
+// long chain is refused as too deep instead of exhausting the stack, also when it closes
+// into a circle; a chain of exactly the allowed depth is taken.
+TEST(BundleFileTree, HostileShapesAreWalkedOnceOrRefused)
+{
+    const wxString tooDeep = wxString::Format(
+        "The bundle's files depend on each other too deeply (more than %d levels)", Tree::kMaxLevels);
+    struct SCase {
+        const char* title;
+        std::vector<CBundleMetaData::SFile> files;
+        Tree::EResult result;
+        wxString message;
+    };
+    const SCase cases[] = {
+        {"a ladder of six rungs", Ladder(6), Tree::TREE_OK, ""},
+        {"a chain of the most levels", Chain(Tree::kMaxLevels), Tree::TREE_OK, ""},
+        {"a chain one level longer", Chain(Tree::kMaxLevels + 1), Tree::TREE_TOO_DEEP, tooDeep},
+        {"a ladder one rung too long", Ladder(Tree::kMaxLevels + 1), Tree::TREE_TOO_DEEP, tooDeep},
+        {"a chain of 100,000 files", Chain(100000), Tree::TREE_TOO_DEEP, tooDeep},
+        {"a short chain closed into a circle", Chain(5, true), Tree::TREE_CYCLE,
+         "The bundle's files depend on each other in a circle"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        Tree tree;
+        wxString message;
+        ASSERT_EQ(tree.BuildFromMetaData(c.files, "/tmp/bundle", message), c.result);
+        EXPECT_EQ(message, c.message);
+        if (c.result != Tree::TREE_OK) {
+            EXPECT_EQ(tree.GetCount(), 0u);
+            continue;
+        }
+        EXPECT_EQ(tree.GetCount(), c.files.size());
+        std::vector<Tree::CNode*> walked;
+        ASSERT_EQ(tree.Collect(Tree::COLLECT_LISTED_WITH_DEPENDENCIES, walked), Tree::TREE_OK);
+        EXPECT_EQ(walked.size(), c.files.size()) << "every file once";
+        ASSERT_EQ(tree.Collect(Tree::COLLECT_DEPENDENCIES, walked), Tree::TREE_OK);
+        EXPECT_EQ(walked.size(), c.files.size() - Collected(tree, Tree::COLLECT_LISTED).size());
+    }
+}
+
+// A tree built on the instrument's answers may hold what no reader would take: the walks
+// refuse it the same way.
+TEST(BundleFileTree, WalksOfATreeFromLocationsRefuseCirclesAndDepth)
+{
+    const auto program = [](int i) { return SFileLocation(6, 0, i); };
+    Tree circle;
+    circle.BuildFromLocations({program(0)}, "/tmp/bundle");
+    circle.AddDependencies(program(0), {program(1)}, false);
+    circle.AddDependencies(program(1), {program(2)}, false);
+    circle.AddDependencies(program(2), {program(1)}, false);
+    std::vector<Tree::CNode*> nodes;
+    EXPECT_EQ(circle.Collect(Tree::COLLECT_DEPENDENCIES, nodes), Tree::TREE_CYCLE);
+    EXPECT_TRUE(nodes.empty());
+
+    Tree chain;
+    chain.BuildFromLocations({program(0)}, "/tmp/bundle");
+    for (int i = 0; i < Tree::kMaxLevels; ++i)
+        chain.AddDependencies(program(i), {program(i + 1)}, false);
+    EXPECT_EQ(chain.Collect(Tree::COLLECT_LISTED_WITH_DEPENDENCIES, nodes), Tree::TREE_TOO_DEEP);
+    EXPECT_TRUE(nodes.empty());
+}
+
 TEST(BundleFileTree, BuiltFromLocationsWithTheirDependencies)
 {
     const SFileLocation p1(6, 0, 0), p2(6, 0, 1), s(5, 0, 3), piano(1, 0, 0);
@@ -166,4 +269,36 @@ TEST(BundleFileTree, ASelectedProgramThatAnotherPlaysKeepsItsSoundsInEitherOrder
         walks.push_back(walked);
     }
     EXPECT_EQ(walks[0], walks[1]);
+}
+
+// Two selected programs that both play a third selected one: the document names the third
+// once, so that the bundle goes back in; before, its entry was written under each player and
+// the reader refused the file listed twice.
+TEST(BundleFileTree, AProgramPlayedByTwoIsWrittenOnceAndReadsBack)
+{
+    Sorvel::Test::CScratchFolder folder;
+    const wxString root = wxFileName(folder.Path("bundle/")).GetPath();
+    const SFileLocation first(6, 0, 0), second(6, 0, 1), shared(6, 0, 2), sample(5, 0, 3);
+    Tree tree;
+    tree.BuildFromLocations({first, second, shared}, root);
+    tree.AddDependencies(first, {shared}, false);
+    tree.AddDependencies(second, {shared, sample}, false);
+    tree.AddDependencies(shared, {sample}, false);
+    const std::pair<SFileLocation, const char*> names[] = {
+        {first, "Program/A/One.ub4p"}, {second, "Program/A/Two.ub4p"}, {shared, "Program/A/Shared.ub4p"},
+        {sample, "Samp Lib/A/Pad.usmp4"}};
+    for (const auto& [location, name] : names)
+        tree.SetName(location, root + wxFileName::GetPathSeparator() + wxFileName(name).GetFullPath());
+
+    const wxString path = folder.Path("meta.xml");
+    ASSERT_TRUE(CBundleMeta::Save(path, tree, 0));
+    CBundleMetaData read(path);
+    ASSERT_TRUE(read.Load()) << read.GetError();
+    std::vector<wxString> entries;
+    for (const CBundleMetaData::SFile& file : read.GetFiles())
+        entries.push_back(wxFileName(file.name).GetName());
+    EXPECT_EQ(entries, (std::vector<wxString>{"One", "Shared", "Two"}));
+    Tree back;
+    wxString message;
+    EXPECT_EQ(back.BuildFromMetaData(read.GetFiles(), root, message), Tree::TREE_OK) << message;
 }

@@ -90,6 +90,13 @@ TEST(BundleMetaData, OnlyWellFormedBundleDocumentsLoad)
 {
     const std::string file = "<file name=\"a.ub3f\" depCnt=\"0\"/>";
     const std::string longName(Orsk::Util::kMaxXmlTokenBytes, 'n');
+    // Files that each name one dependency: two entries apiece.
+    const auto pairs = [](int count) {
+        std::string files;
+        for (int i = 0; i < count; ++i)
+            files += "<file name=\"p" + std::to_string(i) + "\" depCnt=\"1\" dep0=\"s\"/>";
+        return files;
+    };
     struct SCase {
         const char* what;
         std::string content;
@@ -100,6 +107,11 @@ TEST(BundleMetaData, OnlyWellFormedBundleDocumentsLoad)
          Document(kRoot, "<file name=\"" + longName + "\" depCnt=\"0\">" + Sorvel::Test::NestedElements(Orsk::Util::kMaxXmlDepth - 2)
                              + "</file>"),
          ""},
+        {"the most entries", Document(kRoot, pairs(CBundleMetaData::kMaxEntries / 2)), ""},
+        {"one entry more", Document(kRoot, pairs(CBundleMetaData::kMaxEntries / 2) + file),
+         "The bundle lists too many entries"},
+        {"a count beyond the entries", Document(kRoot, "<file name=\"a\" depCnt=\"2000000000\"/>"),
+         "The bundle lists too many entries"},
         {"no file child", Document(kRoot, ""), "No file is listed."},
         {"other root", "<backup version=\"1\" product=\"38\" source=\"4\">" + file + "</backup>",
          "The root element is not \"bundle\"."},
