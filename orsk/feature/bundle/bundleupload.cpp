@@ -82,10 +82,6 @@ void CBundle::ProcessDependencies(const SFileLocation& location)
     switch (m_uploadPlan.Follow(location, *m_tree)) {
     case CBundleUploadPlan::FOLLOWED_WAITING:
     case CBundleUploadPlan::FOLLOWED_ENDED: return;
-    case CBundleUploadPlan::FOLLOWED_UNFOUND:
-        Status("Bundle upload failed.");
-        Stop();
-        return;
     case CBundleUploadPlan::FOLLOWED_COMPLETE: StartUpload(); return;
     }
 }
@@ -94,9 +90,16 @@ void CBundle::StartUpload()
 {
     GetSteps().NextStep();
     std::vector<CBundleFileTree::CNode*> dependencies;
-    if (m_tree->Collect(CBundleFileTree::COLLECT_DEPENDENCIES, dependencies) == CBundleFileTree::TREE_CYCLE) {
+    switch (m_tree->Collect(CBundleFileTree::COLLECT_DEPENDENCIES, dependencies)) {
+    case CBundleFileTree::TREE_CYCLE:
         Fail("Bundle upload failed.", "The selected files depend on each other in a circle.");
         return;
+    case CBundleFileTree::TREE_TOO_DEEP:
+        Fail("Bundle upload failed.",
+             wxString::Format("The selected files depend on each other too deeply (more than %d levels).",
+                              CBundleFileTree::kMaxLevels));
+        return;
+    default: break;
     }
     // Whether the bundle can hold the selection and whether the user accepts missing sounds
     // are settled before any upload is asked for: no result can arrive while a question is

@@ -13,6 +13,7 @@
 #include "orsk/filenames/namechecks.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/spartition.h"
+#include "orsk/protocol/instrumenttext.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/transfercheck/dependencies.h"
@@ -102,16 +103,19 @@ CBundleUploadPlan::EFollowed CBundleUploadPlan::Follow(const SFileLocation& loca
     for (const SDepSpec& entry : resolved) {
         if (entry.status == SDepSpec::STATUS_NONE)
             continue;
-        SFileLocation where{entry.partition, entry.bank, entry.location};
-        if (entry.depType != SDepSpec::DEP_BY_LOCATION) {
-            const CPartition* live = m_manager.GetPartition(entry.partition);
-            CFile* found = nullptr;
-            if (!live || live->FindFileByName(wxString::FromUTF8(entry.GetName()), found, false) !=
-                             CPartition::PARTITION_DONE ||
-                !found)
-                return FOLLOWED_UNFOUND;
-            where = found->GetFileLocation();
+        // Found the way the split above found it, by the name as the instrument spells it
+        // (one byte a letter, not UTF-8).
+        const CFile* found = nullptr;
+        if (!Util::ResolveDependency(m_manager, entry, &found) || !found) {
+            const Product::SPartition& model = Util::ModelPartition(m_manager, location.partition);
+            m_run.Fail("Bundle upload failed.",
+                       wxString::Format("The %s \"%s\" uses \"%s\", which the instrument no longer holds.\n\n"
+                                        "Nothing was uploaded.",
+                                        model.GetItemNoun(), file->GetName(),
+                                        Protocol::FromInstrumentText(entry.GetName())));
+            return FOLLOWED_ENDED;
         }
+        const SFileLocation where = found->GetFileLocation();
         dependencies.push_back(where);
         // Files that carry dependencies of their own are asked about in turn, each once.
         if (HasFlag(m_manager, where.partition, SPartitionInfo::FLAG_DEPENDENCIES) && m_queried.insert(where).second)

@@ -37,7 +37,6 @@ public:
         FOLLOWED_WAITING = 0,  // lists are still to come
         FOLLOWED_COMPLETE = 1, // every list has arrived: the tree holds what the bundle takes
         FOLLOWED_ENDED = 2,    // the run has been ended (reported)
-        FOLLOWED_UNFOUND = 3,  // a file a list names is not on the instrument: the run stops
     };
 
     // Where the bundle's places are counted: the partition it was dropped on and its bank.

@@ -307,6 +307,35 @@ TEST_F(BundleTest, DecliningSoundsMissingByNameFetchesNothing)
                              [](const wxString& text) { return text.StartsWith("Upload"); }));
 }
 
+// A program that names its sample by name, the sample's name holding letters beyond ASCII:
+// the sample is found as the instrument spells it (one byte a letter) and goes into the
+// bundle, named in UTF-8.
+TEST_F(BundleTest, ASoundNamedWithAccentsIsBundledWithTheProgramThatNamesIt)
+{
+    const std::string accented = "Cordes \xC9t\xE9";
+    Start("brallo4", [&](Sim::SInstrumentProfile& profile) {
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            for (Sim::SPlacedFile& placed : partition.content) {
+                if (placed.file.name == "Warm Strings")
+                    placed.file.name = accented;
+                if (placed.file.name == "Strings Pad")
+                    for (Tavik::Protocol::FileTransfer::SDepSpec& entry : placed.file.dependencies) {
+                        entry.depType = Tavik::Protocol::FileTransfer::SDepSpec::DEP_BY_NAME;
+                        entry.bank = entry.location = -1;
+                        entry.SetName(accented.c_str());
+                    }
+            }
+    });
+    const wxString bundle = BundlePath("Accents");
+    EXPECT_EQ(Upload({Where("Program", "Strings Pad")}, bundle), "Bundle uploaded successfully.");
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+    EXPECT_EQ(CheckWithOtherReaders(bundle), "ok");
+    const std::vector<std::string> files = MetaFiles(bundle);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_THAT(files[0], HasSubstr("Samp Lib/")) << "the sample is listed";
+    EXPECT_THAT(files[0], HasSubstr("Cordes \xC3\x89t\xC3\xA9"));
+}
+
 TEST_F(BundleTest, ProgramsThatUseEachOtherInACircleEndTheUploadWithAMessage)
 {
     Start("brallo4", [](Sim::SInstrumentProfile& profile) {
