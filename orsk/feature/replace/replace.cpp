@@ -221,6 +221,7 @@ bool CReplace::QueueRelinks(const Locations& users, const SReplaceInfo& info, co
         }
         m_record.users.push_back(user);
         m_record.userNames.push_back(program->GetName());
+        m_record.played.push_back(info.oldName);
         ++m_pendingRelinks;
     }
     return true;
@@ -434,7 +435,7 @@ void CReplace::Relink(const Locations& programs, unsigned row)
         Abandon(kChosenGone);
         return;
     }
-    m_pendingRelinks = static_cast<int>(programs.size());
+    m_pendingRelinks = 0;
     for (const SFileLocation& location : programs) {
         const CFile* program = FileAt(location);
         if (program == nullptr) {
@@ -444,12 +445,25 @@ void CReplace::Relink(const Locations& programs, unsigned row)
             return;
         }
         std::vector<SDepSpec> dependencies = program->GetDependencies();
-        Util::RelinkDependency(manager, dependencies, row, *replacement);
+        // A program with fewer dependencies has nothing in that row to point elsewhere.
+        if (!Util::RelinkDependency(manager, dependencies, row, *replacement)) {
+            m_record.lacking.push_back(program->GetName());
+            continue;
+        }
         if (const ICommand::EResult set = manager.SetDependency(location, dependencies); set != ICommand::RESULT_SUCCESS) {
             Abandon(manager.GetResultText(set));
             return;
         }
+        m_record.users.push_back(location);
+        m_record.userNames.push_back(program->GetName());
+        m_record.played.push_back(wxString());
+        ++m_pendingRelinks;
     }
+    if (!m_record.lacking.empty())
+        m_record.lackingNote = wxString::Format("%zu of the %zu selected %s %s no such dependency.",
+                                                m_record.lacking.size(), programs.size(),
+                                                programModel.GetPluralNoun(),
+                                                m_record.lacking.size() == 1 ? "has" : "have");
     manager.CommitSnapshot();
     BeginRun();
 }
@@ -517,6 +531,10 @@ void CReplace::OnReady()
     }
     if (!m_deleteLast.empty()) {
         DeleteReplacedSound();
+        return;
+    }
+    if (!m_record.lacking.empty()) {
+        ReportNotCompleted(m_record.lackingNote + "\n\n" + RelinkOutcome());
         return;
     }
     m_state = STATE_IDLE;
@@ -621,8 +639,11 @@ void CReplace::FailWhenReady(const wxString& text, bool cancelled)
 
 void CReplace::ReportFailure()
 {
-    const wxString lost = LostSounds();
-    const wxString text = lost.empty() ? m_failure : m_failure + "\n\n" + lost;
+    // What the instrument lost matters most; without a loss, which programs changed.
+    wxString details = LostSounds();
+    if (details.empty())
+        details = RelinkOutcome();
+    const wxString text = details.empty() ? m_failure : m_failure + "\n\n" + details;
     if (m_failureCancelled)
         ReportNotCompleted(text);
     else
@@ -646,7 +667,7 @@ wxString CReplace::LostSounds() const
     for (size_t i = 0; i < m_record.users.size(); ++i) {
         const bool relinked = std::find(m_record.relinked.begin(), m_record.relinked.end(), m_record.users[i]) !=
                               m_record.relinked.end();
-        if (relinked ? newHeld : Holds(m_record.oldPartition, m_record.oldName))
+        if (relinked ? newHeld : Holds(m_record.oldPartition, m_record.played[i]))
             continue;
         silent += wxString::Format("\n%s", m_record.userNames[i]);
     }
@@ -665,6 +686,28 @@ wxString CReplace::LostSounds() const
         text += wxString::Format("\n\n\"%s\" was not written.", m_record.newName);
     if (!silent.empty())
         text += "\n\nThese programs play no sound in its place:" + silent;
+    return text;
+}
+
+wxString CReplace::RelinkOutcome() const
+{
+    // A change sent but not confirmed may or may not have been made: it is named apart.
+    wxString relinked;
+    wxString unconfirmed;
+    for (size_t i = 0; i < m_record.users.size(); ++i) {
+        const bool done = std::find(m_record.relinked.begin(), m_record.relinked.end(), m_record.users[i]) !=
+                          m_record.relinked.end();
+        (done ? relinked : unconfirmed) += "\n" + m_record.userNames[i];
+    }
+    wxString left;
+    for (const wxString& name : m_record.lacking)
+        left += "\n" + name;
+    wxString text;
+    for (const auto& [title, names] : {std::pair{"Relinked:", relinked},
+                                       std::pair{"Not confirmed by the instrument:", unconfirmed},
+                                       std::pair{"Left as they were:", left}})
+        if (!names.empty())
+            text += (text.empty() ? "" : "\n\n") + wxString(title) + names;
     return text;
 }
 

@@ -81,6 +81,9 @@ private:
         bool download = false;
         Locations users;                                // the programs changed
         std::vector<wxString> userNames;
+        std::vector<wxString> played;                   // the sound each user plays until changed
+        std::vector<wxString> lacking;                  // selected programs without the row relinked
+        wxString lackingNote;                           // says so in the user's words
         Locations relinked;                             // the changes the instrument confirmed
     };
 
@@ -126,6 +129,8 @@ private:
     // play nothing in their place; empty when nothing was lost.
     wxString LostSounds() const;
     bool Holds(int partition, const wxString& name) const;
+    // Which programs the run changed and which it left as they were; empty when it had none.
+    wxString RelinkOutcome() const;
     void Report(const wxString& verb, const wxString& title, const wxString& text);
     void ReportNotCompleted(const wxString& text);
     void Status(const wxString& text);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/orsk/filemanager/feature/replacesession.h"
@@ -177,4 +178,25 @@ TEST_F(ReplaceByPlace, ASubstituteInAnotherBankTakesTheProgramsThatNameThePlaceA
     EXPECT_EQ(StoredEntries({0, 3}), (std::vector<std::string>{"0:1:" + place + ":", "0:0:-1:-1:Concert"}));
     EXPECT_EQ(StoredNames({0, 1}), (std::vector<std::string>{"0:Concert"}));
     EXPECT_EQ(Pianos(), (std::vector<std::string>{"Upright", "Concert"}));
+}
+
+// A row relinked on programs of which some have fewer dependencies: those are left as they
+// were and named, rather than counted as relinked.
+TEST_F(Replace, ARelinkLeavesProgramsWithoutTheRowAndSaysSo)
+{
+    IReplaceDialogs::SSelection upright;
+    upright.instrumentFile = true;
+    upright.location = {piano, 0, 1};
+    m_dialogs.m_choices.push_back(upright);
+    Feature().Relink({{program, 0, 0}, {program, 0, 1}, {program, 0, 2}}, 1);
+    ASSERT_TRUE(AwaitIdle()) << Status();
+    ASSERT_EQ(m_window.m_errors.size(), 1u) << Status();
+    const wxString programs = Orsk::Product::GetProduct()->GetPartition("Program").GetPluralNoun();
+    const wxString box = "Relink not completed: 1 of the 3 selected " + programs +
+                         " has no such dependency.\n\nRelinked:\nJazz\nPop\n\nLeft as they were:\nRock";
+    EXPECT_EQ(m_window.m_errors[0].first, box);
+    EXPECT_EQ(m_window.m_errors[0].second, "Relink Not Completed");
+    EXPECT_EQ(StoredNames({0, 0}), (std::vector<std::string>{"0:Grand", "0:Upright"}));
+    EXPECT_EQ(StoredNames({0, 1}), (std::vector<std::string>{"0:Grand"}));
+    EXPECT_EQ(StoredNames({0, 2}), (std::vector<std::string>{"0:Upright", "0:Upright"}));
 }

@@ -143,3 +143,52 @@ INSTANTIATE_TEST_SUITE_P(Steps, ReplaceFaults,
                              std::replace(name.begin(), name.end(), ' ', '_');
                              return name;
                          });
+
+namespace {
+
+using RelinkParam = std::tuple<int, EFault>;
+
+class RelinkFaults : public CReplaceSession, public testing::WithParamInterface<RelinkParam> {
+protected:
+    std::atomic<bool> m_fired{false};
+};
+
+} // namespace
+
+// A row relinked on two programs, a fault at either change: the box names each program once,
+// as relinked only where the instrument confirmed it and holds the new sound.
+TEST_P(RelinkFaults, TheBoxSaysWhichProgramsWereRelinked)
+{
+    const auto& [nth, fault] = GetParam();
+    ArmReplyFault(*m_device, CODE_ACK_FILE_SET_DEPENDENCY, nth, fault, m_fired);
+    IReplaceDialogs::SSelection upright;
+    upright.instrumentFile = true;
+    upright.location = {piano, 0, 1};
+    m_dialogs.m_choices.push_back(upright);
+    Feature().Relink({{program, 0, 0}, {program, 0, 1}}, 0);
+    Sorvel::Test::RunOutTheReplyTimer(*m_manager->GetFileManager(), *m_device, fault, m_fired);
+    ASSERT_TRUE(PumpUntil([&] { return AwaitIdle() && m_manager->GetFileManager()->IsIdle(); }, 60000)) << Status();
+    if (Status() == "Relink completed successfully.")
+        return;
+    ASSERT_EQ(m_window.m_errors.size(), 1u) << Status();
+    const std::string box = m_window.m_errors[0].first.ToStdString();
+    const size_t relinked = box.find("Relinked:");
+    const size_t other = box.find("Not confirmed by the instrument:");
+    ASSERT_NE(other, std::string::npos) << box;
+    for (const auto& [name, key] : {std::pair{"Jazz", Sim::SFileKey{0, 0}}, std::pair{"Rock", Sim::SFileKey{0, 1}}}) {
+        const size_t at = box.find(std::string("\n") + name);
+        ASSERT_NE(at, std::string::npos) << name << " is not named: " << box;
+        EXPECT_EQ(box.find(std::string("\n") + name, at + 1), std::string::npos) << name << " is named twice";
+        if (relinked != std::string::npos && at > relinked && at < other) {
+            EXPECT_EQ(StoredNames(key).at(0), "0:Upright") << name << " is said relinked";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, RelinkFaults,
+                         testing::Combine(testing::Values(1, 2),
+                                          testing::Values(FAULT_LOST, FAULT_LATE, FAULT_DAMAGED, FAULT_CUT)),
+                         [](const testing::TestParamInfo<RelinkParam>& info) {
+                             return "Change" + std::to_string(std::get<0>(info.param)) + "_" +
+                                    std::to_string(static_cast<int>(std::get<1>(info.param)));
+                         });
