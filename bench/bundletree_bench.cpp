@@ -7,7 +7,6 @@
 #include <vector>
 #include <wx/file.h>
 #include <wx/filename.h>
-#include <wx/init.h>
 
 #include "orsk/backupmeta/bundlemetadata.h"
 #include "orsk/feature/bundle/bundlefiletree.h"
@@ -107,12 +106,3 @@ BENCHMARK(BM_LoadTheMostEntries)
     ->Complexity(benchmark::oN);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    wxInitializer toolkit;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
