@@ -140,6 +140,11 @@ private:
                               std::vector<CRestorePlan::SFile>& archived, Locations& recorded, uint64_t& blocksNeeded);
     // false (shown) when the archive's files need more blocks than the partition has.
     bool FitsPartition(const CPartition& live, uint64_t blocksNeeded);
+    void ShowTooBig(const CPartition& live);
+    // Refuses the archive for the reason, which completes "Archive contains ".
+    void ShowArchiveNotValid(const wxString& reason);
+    // Whether the partition compares files by their times too.
+    static bool IsTimed(const CPartition& live);
     // Issues one command of the plan inside the snapshot; a refusal is shown to the user.
     ICommand::EResult IssueRestoreCommand(const CRestorePlan::SCommand& command);
     // Follows the restore's deletes and downloads as they are done.

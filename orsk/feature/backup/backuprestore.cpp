@@ -55,8 +55,16 @@ SFileLocation PlaceIn(const CPartition& live, SFileLocation place)
     return place;
 }
 
-// What the instrument holds, with its content's CRC where the partition reports one.
-std::vector<CRestorePlan::SFile> PresentFiles(const CPartition& live)
+// Whole seconds of a time, as the comparison of a partition that compares times reads them;
+// not known for a time that is not valid.
+int64_t SecondsOf(const wxDateTime& time)
+{
+    return time.IsValid() ? time.GetValue().GetValue() / 1000 : CRestorePlan::kUnknown;
+}
+
+// What the instrument holds, with what the partition tells of its content: the CRC where it
+// reports one, and the time where it compares times.
+std::vector<CRestorePlan::SFile> PresentFiles(const CPartition& live, bool timed)
 {
     const SPartitionInfo& info = live.GetInfo();
     const uint64_t blockSize = info.eraseBlockSize;
@@ -67,33 +75,13 @@ std::vector<CRestorePlan::SFile> PresentFiles(const CPartition& live)
         const uint64_t blocks =
             blockSize > 0 ? (static_cast<uint64_t>(std::max(file.GetSize(), 0)) + info.secondProperty + blockSize - 1) / blockSize
                           : 0;
-        present.push_back({file.GetName(), file.GetFileLocation(),
-                           crcKnown ? CrcOf(file.GetCRC()) : CRestorePlan::kUnknownCrc, blocks, 0});
+        CRestorePlan::SFile held{file.GetName(), file.GetFileLocation(),
+                                 crcKnown ? CrcOf(file.GetCRC()) : CRestorePlan::kUnknownCrc, blocks, 0};
+        held.size = file.GetSize() < 0 ? CRestorePlan::kUnknown : file.GetSize();
+        held.time = timed ? SecondsOf(file.GetTime()) : CRestorePlan::kUnknown;
+        present.push_back(held);
     }
     return present;
-}
-
-// The archive files that cannot have the place the archive records for them. One that is
-// already on the instrument with its content where it went before (a restore run again)
-// stays there.
-std::vector<size_t> SettleRelocated(std::vector<CRestorePlan::SFile>& archived, const std::vector<SFileLocation>& recorded,
-                                    const std::vector<CRestorePlan::SFile>& present)
-{
-    std::vector<size_t> relocated;
-    for (size_t i = 0; i < archived.size(); ++i) {
-        CRestorePlan::SFile& file = archived[i];
-        if (IsWhole(file.location))
-            continue;
-        if (IsWhole(recorded[i]))
-            relocated.push_back(i);
-        for (const CRestorePlan::SFile& held : present)
-            if (held.name == file.name && held.crc != CRestorePlan::kUnknownCrc && held.crc == file.crc &&
-                (file.location.bank < 0 || held.location.bank == file.location.bank) &&
-                std::none_of(archived.begin(), archived.end(),
-                             [&](const CRestorePlan::SFile& other) { return other.location == held.location; }))
-                file.location = held.location;
-    }
-    return relocated;
 }
 
 void ShowBox(Prompt::IPrompt* prompt, const wxString& caption, const wxString& text)
@@ -454,19 +442,37 @@ CBackup::EResult CBackup::PlanPartitionRestore(int partition, bool fullRestore, 
     if (!FitsPartition(*live, blocksNeeded))
         return RESULT_TOO_BIG;
 
-    const std::vector<CRestorePlan::SFile> present = PresentFiles(*live);
-    for (const size_t i : SettleRelocated(archived, recorded, present))
-        NoteRelocation(recorded[i], archived[i].location, archived[i].name, archived[i].entry);
     const SPartitionInfo& info = live->GetInfo();
-    uint64_t freeBlocks = info.usage[SPartitionInfo::USAGE_FREE_BLOCKS];
-    if (info.HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN))
-        freeBlocks += info.usage[SPartitionInfo::USAGE_DELETED_BLOCKS];
+    CRestorePlan::SPartition planned;
     // A model that files sounds by category refuses to move them between banks: within
     // their bank they move, across banks they are sent again.
-    const CRestorePlan::EMoves moves = fullRestore                                          ? CRestorePlan::MOVES_NONE
-                                       : Util::ModelPartition(live).GetFlags().categoryBanks ? CRestorePlan::MOVES_IN_BANK
-                                                                                             : CRestorePlan::MOVES_ANYWHERE;
-    plan.AddPartition(present, archived, moves, freeBlocks);
+    planned.moves = fullRestore                                          ? CRestorePlan::MOVES_NONE
+                    : Util::ModelPartition(live).GetFlags().categoryBanks ? CRestorePlan::MOVES_IN_BANK
+                                                                          : CRestorePlan::MOVES_ANYWHERE;
+    planned.uniqueNames = live->HasUniqueNames();
+    planned.freeBlocks = info.usage[SPartitionInfo::USAGE_FREE_BLOCKS];
+    if (info.HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN))
+        planned.freeBlocks += info.usage[SPartitionInfo::USAGE_DELETED_BLOCKS];
+    Locations places;
+    switch (plan.AddPartition(PresentFiles(*live, IsTimed(*live)), archived, planned, &places)) {
+    case CRestorePlan::PLANNED:
+        break;
+    case CRestorePlan::TOO_BIG:
+        ShowTooBig(*live);
+        return RESULT_TOO_BIG;
+    case CRestorePlan::NAME_TWICE:
+        ShowArchiveNotValid("duplicates of the " + live->GetName() + " file:\n\n" + plan.GetRefusedNames().front());
+        return RESULT_REFUSED;
+    case CRestorePlan::PLACE_TWICE:
+        ShowArchiveNotValid("two " + live->GetName() + " files for one place:\n\n" +
+                                       plan.GetRefusedNames().front() + "\n" + plan.GetRefusedNames().back());
+        return RESULT_REFUSED;
+    }
+    // Files the partition cannot give the place the archive records go where the plan, or
+    // the instrument, puts them.
+    for (size_t i = 0; i < archived.size(); ++i)
+        if (!IsWhole(archived[i].location) && IsWhole(recorded[i]))
+            NoteRelocation(recorded[i], places[i], archived[i].name, archived[i].entry);
     return RESULT_STARTED;
 }
 
@@ -481,6 +487,7 @@ CBackup::EResult CBackup::ReadArchivedFiles(const CPartition& live, int partitio
     std::set<wxString> names;
     const SPartitionInfo& info = live.GetInfo();
     const uint64_t blockSize = info.eraseBlockSize;
+    const bool timed = IsTimed(live);
     for (const wxString& path : paths) {
         if (IsForeignSystemFile(path))
             continue;
@@ -503,11 +510,7 @@ CBackup::EResult CBackup::ReadArchivedFiles(const CPartition& live, int partitio
         if (Util::ReadStoredMetaData(path, &stored) != 0)
             stored = *meta;
         if (!fullRestore && !names.insert(name).second) {
-            ShowBox(m_services.prompt, "Backup Archive Not Valid",
-                    "This Backup Archive appears corrupt and cannot be used for Restore.\n\nReason: Archive contains "
-                    "duplicates of the " +
-                        live.GetName() + " file:\n\n" + name + "\n");
-            Status("Restore failed: Archive extraction error");
+            ShowArchiveNotValid("duplicates of the " + live.GetName() + " file:\n\n" + name);
             return RESULT_REFUSED;
         }
         const uint64_t blocks =
@@ -518,6 +521,8 @@ CBackup::EResult CBackup::ReadArchivedFiles(const CPartition& live, int partitio
         // bank), the place the container stores.
         const SFileLocation read(partition, meta->GetBank(), meta->GetLocation());
         archived.push_back({name, PlaceIn(live, read), CrcOf(meta->GetCRC()), blocks, m_restoreFiles.size()});
+        archived.back().size = meta->GetSize();
+        archived.back().time = timed ? SecondsOf(FileSystem::GetModificationTime(path)) : CRestorePlan::kUnknown;
         recorded.push_back(IsWhole(read) ? read : SFileLocation(partition, stored.GetBank(), stored.GetLocation()));
         m_restoreFiles.push_back({file, partition, name});
     }
@@ -533,6 +538,12 @@ bool CBackup::FitsPartition(const CPartition& live, uint64_t blocksNeeded)
         capacity += info.usage[usage];
     if (info.eraseBlockSize == 0 || static_cast<int64_t>(blocksNeeded) <= capacity)
         return true;
+    ShowTooBig(live);
+    return false;
+}
+
+void CBackup::ShowTooBig(const CPartition& live)
+{
     Status("Restore failed: Backup archive is too big");
     const Product::CProductBase* model = Product::GetProduct();
     wxString text = wxString::Format("The contents of the backup archive exceeds the size of the connected "
@@ -542,7 +553,19 @@ bool CBackup::FitsPartition(const CPartition& live, uint64_t blocksNeeded)
         text += "\nAre you trying to restore a Ulvo Brallo Classic using a Ulvo Brallo EX backup archive?"
                 "\n\nPlease find the correct archive, and try again.";
     ShowBox(m_services.prompt, "Backup", text);
-    return false;
+}
+
+void CBackup::ShowArchiveNotValid(const wxString& reason)
+{
+    ShowBox(m_services.prompt, "Backup Archive Not Valid",
+            "This Backup Archive appears corrupt and cannot be used for Restore.\n\nReason: Archive contains " + reason +
+                "\n");
+    Status("Restore failed: Archive extraction error");
+}
+
+bool CBackup::IsTimed(const CPartition& live)
+{
+    return live.GetInfo().HasFlag(SPartitionInfo::FLAG_TIME_COMPARE) && Util::ModelPartition(&live).GetFlags().compareTimes;
 }
 
 } // namespace Orsk::FileManager::Feature

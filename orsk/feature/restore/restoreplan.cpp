@@ -1,5 +1,6 @@
 #include "orsk/feature/restore/restoreplan.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <utility>
@@ -15,23 +16,31 @@ using Pair = std::pair<const SFile*, const SFile*>;
 
 Place PlaceOf(const Protocol::FileTransfer::SFileLocation& location) { return {location.bank, location.location}; }
 
-// The instrument file holds the archive file's content: a file whose CRC is not known is
-// never taken for another.
+// The instrument file holds the archive file's content, as far as the partition tells: by
+// CRC where both are known; where the instrument reports no CRC, by time and size where the
+// partition compares times, as a download's comparison does. A file the partition tells
+// nothing of is never taken for another: a change that kept its size would go unseen.
 bool SameContent(const SFile& instrument, const SFile& archived)
 {
-    return instrument.name == archived.name && instrument.crc != CRestorePlan::kUnknownCrc &&
-           instrument.crc == archived.crc;
+    if (instrument.name != archived.name)
+        return false;
+    if (instrument.crc != CRestorePlan::kUnknownCrc && archived.crc != CRestorePlan::kUnknownCrc)
+        return instrument.crc == archived.crc;
+    return instrument.time != CRestorePlan::kUnknown && instrument.time == archived.time &&
+           instrument.size != CRestorePlan::kUnknown && instrument.size == archived.size;
 }
 
 // A file that records no bank or location goes wherever the instrument finds room: it is
 // sent, never swapped or moved to a place.
 bool HasWholePlace(const SFile& file) { return file.location.bank >= 0 && file.location.location >= 0; }
 
-// Swaps exchange two occupied places, so the places that are free stay free while the swaps
-// run: every file whose place is taken by another of the files is swapped into it first;
-// every file still away from its place then finds that place free of them and moves there,
-// and no move lands on a place that another move has yet to leave. Each pair is an
-// instrument file and the place it goes to; no two pairs share a file or a place.
+// Swaps exchange two occupied places, so the set of places the moving files occupy stays
+// the same while the swaps run: every file whose place is taken by another of the files is
+// swapped into it first; every file still away from its place then finds that place free of
+// them and moves there, and no move lands on a place that another move has yet to leave.
+// Each pair is an instrument file and the place it goes to; no two pairs share a file or a
+// place. Where files keep their bank, every pair lies within one bank, and so does every
+// swap: a file is only ever displaced to a place of the bank of the file displacing it.
 void PlanMovesAndSwaps(const std::vector<Pair>& pairs,
                        std::vector<CRestorePlan::SCommand>& commands)
 {
@@ -66,8 +75,6 @@ void PlanMovesAndSwaps(const std::vector<Pair>& pairs,
             continue;
         moves.first.push_back(position[i]);
         moves.second.push_back(target);
-        occupant.erase(PlaceOf(position[i]));
-        occupant[PlaceOf(target)] = i;
         position[i] = target;
     }
     if (!swaps.first.empty())
@@ -76,145 +83,309 @@ void PlanMovesAndSwaps(const std::vector<Pair>& pairs,
         commands.push_back(std::move(moves));
 }
 
-// The files that are already where the archive has them, with its content. A place that the
-// archive records twice is given to the first file only.
-void SettleInPlace(const std::vector<SFile>& instrument, const std::vector<SFile>& archive,
-                   const std::map<Place, size_t>& occupant, std::vector<bool>& settled, std::vector<bool>& done)
+// What the plan knows of each file while it is made.
+struct SState {
+    const std::vector<SFile>& instrument;
+    const std::vector<SFile>& archive;
+    std::map<Place, size_t> occupant;   // instrument file by place
+    std::vector<bool> settled;          // an instrument file that stays, or moves into place
+    std::vector<bool> done;             // an archive file that needs no download
+    CRestorePlan::Locations places;     // where each archive file ends
+};
+
+// A file of the archive without a place of its own that the instrument already holds, in its
+// bank, at a place no archive file records, stays there: a restore run again finds it where
+// the first run put it.
+void SettleWithoutPlace(SState& state, const std::set<Place>& recorded)
 {
-    std::set<Place> claimed;
-    for (size_t a = 0; a < archive.size(); ++a) {
-        if (!claimed.insert(PlaceOf(archive[a].location)).second)
+    for (size_t a = 0; a < state.archive.size(); ++a) {
+        const SFile& file = state.archive[a];
+        if (HasWholePlace(file))
             continue;
-        const auto there = occupant.find(PlaceOf(archive[a].location));
-        if (there != occupant.end() && SameContent(instrument[there->second], archive[a])) {
-            settled[there->second] = true;
-            done[a] = true;
+        for (size_t i = 0; i < state.instrument.size(); ++i) {
+            const SFile& held = state.instrument[i];
+            if (!state.settled[i] && SameContent(held, file) &&
+                (file.location.bank < 0 || held.location.bank == file.location.bank) &&
+                !recorded.count(PlaceOf(held.location))) {
+                state.settled[i] = true;
+                state.done[a] = true;
+                state.places[a] = held.location;
+                break;
+            }
+        }
+    }
+}
+
+// The files that are already where the archive has them, with its content.
+void SettleInPlace(SState& state)
+{
+    for (size_t a = 0; a < state.archive.size(); ++a) {
+        const auto there = state.occupant.find(PlaceOf(state.archive[a].location));
+        if (!state.done[a] && HasWholePlace(state.archive[a]) && there != state.occupant.end() &&
+            !state.settled[there->second] && SameContent(state.instrument[there->second], state.archive[a])) {
+            state.settled[there->second] = true;
+            state.done[a] = true;
         }
     }
 }
 
 // Each archive file not yet in place paired with an instrument file elsewhere that holds its
-// content, where the partition allows the move. Held within their banks, the swaps only ever
-// exchange files of one bank, so every file stays in its bank all along.
-std::vector<Pair> PairMoves(const std::vector<SFile>& instrument, const std::vector<SFile>& archive,
-                            CRestorePlan::EMoves moves, std::vector<bool>& settled, std::vector<bool>& done)
+// content, where the partition allows the move.
+std::vector<Pair> PairMoves(SState& state, CRestorePlan::EMoves moves)
 {
     std::vector<Pair> pairs;
     if (moves == CRestorePlan::MOVES_NONE)
         return pairs;
-    for (size_t a = 0; a < archive.size(); ++a) {
-        if (done[a])
+    for (size_t a = 0; a < state.archive.size(); ++a) {
+        const SFile& file = state.archive[a];
+        if (state.done[a] || !HasWholePlace(file))
             continue;
-        for (size_t i = 0; i < instrument.size(); ++i)
-            if (!settled[i] && HasWholePlace(archive[a]) && SameContent(instrument[i], archive[a]) &&
-                (moves == CRestorePlan::MOVES_ANYWHERE || instrument[i].location.bank == archive[a].location.bank)) {
-                settled[i] = true;
-                done[a] = true;
-                pairs.emplace_back(&instrument[i], &archive[a]);
+        for (size_t i = 0; i < state.instrument.size(); ++i) {
+            const SFile& held = state.instrument[i];
+            if (!state.settled[i] && SameContent(held, file) &&
+                (moves == CRestorePlan::MOVES_ANYWHERE || held.location.bank == file.location.bank)) {
+                state.settled[i] = true;
+                state.done[a] = true;
+                pairs.emplace_back(&held, &file);
                 break;
             }
+        }
     }
     return pairs;
 }
 
-} // namespace
+// The first archive file that another one repeats by place, or by name where names are
+// unique; two such files cannot both be restored.
+CRestorePlan::EResult FindRepeats(const std::vector<SFile>& archive, bool uniqueNames, std::vector<wxString>& names)
+{
+    std::map<Place, const SFile*> places;
+    std::map<wxString, const SFile*> named;
+    for (const SFile& file : archive) {
+        if (HasWholePlace(file)) {
+            const auto [first, added] = places.emplace(PlaceOf(file.location), &file);
+            if (!added) {
+                names = {first->second->name, file.name};
+                return CRestorePlan::PLACE_TWICE;
+            }
+        }
+        if (uniqueNames) {
+            const auto [first, added] = named.emplace(file.name, &file);
+            if (!added) {
+                names = {first->second->name, file.name};
+                return CRestorePlan::NAME_TWICE;
+            }
+        }
+    }
+    return CRestorePlan::PLANNED;
+}
 
-void CRestorePlan::AddDelete(const std::vector<const SFile*>& files, bool makesRoom)
+// Adds a delete of the files, when there are any.
+void AddDelete(std::vector<CRestorePlan::SCommand>& commands, const std::vector<const SFile*>& files, bool makesRoom)
 {
     if (files.empty())
         return;
-    SCommand command;
-    command.kind = SCommand::DELETE;
+    CRestorePlan::SCommand command;
+    command.kind = CRestorePlan::SCommand::DELETE;
     command.makesRoom = makesRoom;
     for (const SFile* file : files) {
         command.first.push_back(file->location);
         command.names.push_back(file->name);
     }
-    m_commands.push_back(std::move(command));
+    commands.push_back(std::move(command));
 }
 
-void CRestorePlan::AddPartition(const std::vector<SFile>& instrument, const std::vector<SFile>& archive,
-                                EMoves moves, uint64_t freeBlocks)
-{
-    std::map<Place, size_t> occupant;
-    for (size_t i = 0; i < instrument.size(); ++i)
-        occupant[PlaceOf(instrument[i].location)] = i;
-    std::vector<bool> settled(instrument.size(), false);  // stays, or is moved into place
-    std::vector<bool> done(archive.size(), false);
-    SettleInPlace(instrument, archive, occupant, settled, done);
+// The downloads in an order that keeps the partition's room from going below nothing, each
+// after the deletes it needs. Those that free at least the blocks they take go ahead of
+// the others, so that room grows before it is spent; a download still short of room has the
+// files the archive does not hold deleted first, then, one download's worth at a time, the
+// files later downloads replace.
+class CDownloadOrder {
+public:
+    CDownloadOrder(const std::vector<SFile>& instrument, const std::vector<SFile>& archive,
+                   std::vector<std::vector<size_t>> needs, std::vector<bool> deleted, std::vector<const SFile*> rest,
+                   int64_t room, std::vector<CRestorePlan::SCommand>& commands)
+        : m_instrument(instrument), m_archive(archive), m_needs(std::move(needs)), m_deleted(std::move(deleted)),
+          m_rest(std::move(rest)), m_room(room), m_commands(commands)
+    {
+    }
 
-    // Files elsewhere with the archive's content go to their places; what the moves land on
-    // and does not stay is deleted first: its place is needed, and the moved file follows.
-    const std::vector<Pair> pairs = PairMoves(instrument, archive, moves, settled, done);
+    // Sends the archive files, in the given order where room allows; the deletes later ones
+    // need may go first where room is short.
+    void Send(std::vector<size_t> pending, const std::vector<size_t>& later = {})
+    {
+        while (!pending.empty()) {
+            size_t pick = Find(pending, [&](size_t a) { return FreedBy(a) >= Blocks(a); });
+            if (pick == pending.size())
+                pick = Find(pending, [&](size_t a) { return m_room + FreedBy(a) >= Blocks(a); });
+            if (pick == pending.size())
+                pick = 0;
+            const size_t a = pending[pick];
+            pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(pick));
+            const auto isShort = [&] { return m_room + FreedBy(a) < Blocks(a); };
+            if (isShort())
+                DeleteRest();
+            for (size_t k = 0; k < pending.size() && isShort(); ++k)
+                DeleteFor(pending[k]);
+            for (size_t k = 0; k < later.size() && isShort(); ++k)
+                DeleteFor(later[k]);
+            DeleteFor(a);
+            CRestorePlan::SCommand download;
+            download.kind = CRestorePlan::SCommand::DOWNLOAD;
+            download.file = m_archive[a];
+            m_commands.push_back(std::move(download));
+            m_room -= Blocks(a);
+        }
+    }
+
+    // Deletes the files the archive does not hold, and every file the downloads need gone:
+    // the instrument finds a place for a file without one only among the places free then.
+    void DeleteAllFor(const std::vector<size_t>& pending)
+    {
+        if (pending.empty())
+            return;
+        DeleteRest();
+        for (const size_t a : pending)
+            DeleteFor(a);
+    }
+
+    // Deletes the files the archive does not hold, once.
+    void DeleteRest()
+    {
+        for (const SFile* file : m_rest)
+            m_room += static_cast<int64_t>(file->blocks);
+        AddDelete(m_commands, m_rest, false);
+        m_rest.clear();
+    }
+
+private:
+    template <typename Test>
+    static size_t Find(const std::vector<size_t>& pending, Test test)
+    {
+        return static_cast<size_t>(std::find_if(pending.begin(), pending.end(), test) - pending.begin());
+    }
+
+    int64_t Blocks(size_t a) const { return static_cast<int64_t>(m_archive[a].blocks); }
+
+    // The blocks the deletes the archive file still needs give back.
+    int64_t FreedBy(size_t a) const
+    {
+        int64_t blocks = 0;
+        for (const size_t i : m_needs[a])
+            blocks += m_deleted[i] ? 0 : static_cast<int64_t>(m_instrument[i].blocks);
+        return blocks;
+    }
+
+    void DeleteFor(size_t a)
+    {
+        std::vector<const SFile*> files;
+        for (const size_t i : m_needs[a])
+            if (!m_deleted[i]) {
+                m_deleted[i] = true;
+                m_room += static_cast<int64_t>(m_instrument[i].blocks);
+                files.push_back(&m_instrument[i]);
+            }
+        AddDelete(m_commands, files, true);
+    }
+
+    const std::vector<SFile>& m_instrument;
+    const std::vector<SFile>& m_archive;
+    std::vector<std::vector<size_t>> m_needs;
+    std::vector<bool> m_deleted;
+    std::vector<const SFile*> m_rest;
+    int64_t m_room;
+    std::vector<CRestorePlan::SCommand>& m_commands;
+};
+
+} // namespace
+
+CRestorePlan::EResult CRestorePlan::AddPartition(const std::vector<SFile>& instrument,
+                                                 const std::vector<SFile>& archive, const SPartition& partition,
+                                                 Locations* places)
+{
+    m_refusedNames.clear();
+    if (const EResult repeats = FindRepeats(archive, partition.uniqueNames, m_refusedNames))
+        return repeats;
+
+    SState state{instrument, archive, {}, std::vector<bool>(instrument.size(), false),
+                 std::vector<bool>(archive.size(), false), {}};
+    std::set<Place> recorded;
+    for (const SFile& file : archive) {
+        state.places.push_back(file.location);
+        if (HasWholePlace(file))
+            recorded.insert(PlaceOf(file.location));
+    }
+    for (size_t i = 0; i < instrument.size(); ++i)
+        state.occupant[PlaceOf(instrument[i].location)] = i;
+    SettleWithoutPlace(state, recorded);
+    SettleInPlace(state);
+    const std::vector<Pair> pairs = PairMoves(state, partition.moves);
+    // What the partition holds in the end: the files that stay and the downloads.
+    uint64_t capacity = partition.freeBlocks;
+    uint64_t taken = 0;
+    for (size_t i = 0; i < instrument.size(); ++i) {
+        capacity += instrument[i].blocks;
+        taken += state.settled[i] ? instrument[i].blocks : 0;
+    }
+    for (size_t a = 0; a < archive.size(); ++a)
+        taken += state.done[a] ? 0 : archive[a].blocks;
+    if (taken > capacity)
+        return TOO_BIG;
+
+    // Every instrument file that does not stay goes. What the moves land on goes before
+    // them; what an archive file's download needs gone (the file at its place, and where
+    // names are unique the file of its name) goes before that download.
     std::vector<bool> deleted(instrument.size(), false);
+    int64_t room = static_cast<int64_t>(partition.freeBlocks);
     std::vector<const SFile*> inTheWay;
     for (const auto& [from, to] : pairs) {
-        const auto there = occupant.find(PlaceOf(to->location));
-        if (there != occupant.end() && !settled[there->second] && !deleted[there->second]) {
+        const auto there = state.occupant.find(PlaceOf(to->location));
+        if (there != state.occupant.end() && !state.settled[there->second] && !deleted[there->second]) {
             deleted[there->second] = true;
             inTheWay.push_back(&instrument[there->second]);
+            room += static_cast<int64_t>(instrument[there->second].blocks);
         }
     }
-
-    // The downloads, each after the delete that frees its place, or its name where a file
-    // of that name stays in the way.
-    std::vector<std::vector<const SFile*>> freeing(archive.size());
-    std::vector<uint64_t> freedBy(archive.size(), 0);
+    std::vector<std::vector<size_t>> needs(archive.size());
+    std::vector<bool> needed(instrument.size(), false);
     for (size_t a = 0; a < archive.size(); ++a) {
-        if (done[a])
+        if (state.done[a])
             continue;
-        const auto there = occupant.find(PlaceOf(archive[a].location));
-        if (there != occupant.end() && !settled[there->second] && !deleted[there->second]) {
-            deleted[there->second] = true;
-            freeing[a].push_back(&instrument[there->second]);
+        const auto there = state.occupant.find(PlaceOf(archive[a].location));
+        if (HasWholePlace(archive[a]) && there != state.occupant.end() && !state.settled[there->second] &&
+            !deleted[there->second]) {
+            needs[a].push_back(there->second);
+            needed[there->second] = true;
         }
-        for (size_t i = 0; i < instrument.size(); ++i)
-            if (!settled[i] && !deleted[i] && instrument[i].name == archive[a].name) {
-                deleted[i] = true;
-                freeing[a].push_back(&instrument[i]);
-            }
-        for (const SFile* file : freeing[a])
-            freedBy[a] += file->blocks;
-    }
-    // Files that go wherever there is room follow the others, so as not to take a place
-    // another file records. Within each group the downloads that free at least the blocks
-    // they take go first: in a full partition a large file whose place holds a small one
-    // finds room only once the files it replaces elsewhere are gone.
-    std::vector<size_t> order;
-    for (const bool whole : {true, false})
-        for (const bool gains : {true, false})
-            for (size_t a = 0; a < archive.size(); ++a)
-                if (!done[a] && HasWholePlace(archive[a]) == whole && (freedBy[a] >= archive[a].blocks) == gains)
-                    order.push_back(a);
-
-    // The files the archive does not hold go last, unless some download needs their blocks
-    // on the way.
-    int64_t room = static_cast<int64_t>(freeBlocks);
-    for (const SFile* file : inTheWay)
-        room += static_cast<int64_t>(file->blocks);
-    bool restFirst = false;
-    for (const size_t a : order) {
-        room += static_cast<int64_t>(freedBy[a]) - static_cast<int64_t>(archive[a].blocks);
-        restFirst = restFirst || room < 0;
+        if (partition.uniqueNames)
+            for (size_t i = 0; i < instrument.size(); ++i)
+                if (!state.settled[i] && !deleted[i] && instrument[i].name == archive[a].name &&
+                    std::find(needs[a].begin(), needs[a].end(), i) == needs[a].end()) {
+                    needs[a].push_back(i);
+                    needed[i] = true;
+                }
     }
     std::vector<const SFile*> rest;
     for (size_t i = 0; i < instrument.size(); ++i)
-        if (!settled[i] && !deleted[i])
+        if (!state.settled[i] && !deleted[i] && !needed[i])
             rest.push_back(&instrument[i]);
 
-    if (restFirst)
-        AddDelete(rest, false);
-    AddDelete(inTheWay, true);
+    AddDelete(m_commands, inTheWay, true);
     PlanMovesAndSwaps(pairs, m_commands);
-    for (const size_t a : order) {
-        AddDelete(freeing[a], true);
-        SCommand download;
-        download.kind = SCommand::DOWNLOAD;
-        download.file = archive[a];
-        m_commands.push_back(std::move(download));
-    }
-    if (!restFirst)
-        AddDelete(rest, false);
+    // Files with a place first, in the archive's order; then the files without one, once
+    // every file that goes has left the places the instrument may give them.
+    std::vector<size_t> placed;
+    std::vector<size_t> unplaced;
+    for (size_t a = 0; a < archive.size(); ++a)
+        if (!state.done[a])
+            (HasWholePlace(archive[a]) ? placed : unplaced).push_back(a);
+    CDownloadOrder order(instrument, archive, std::move(needs), std::move(deleted), std::move(rest), room, m_commands);
+    order.Send(std::move(placed), unplaced);
+    order.DeleteAllFor(unplaced);
+    order.Send(std::move(unplaced));
+    order.DeleteRest();
+    if (places)
+        places->insert(places->end(), state.places.begin(), state.places.end());
+    return PLANNED;
 }
 
 size_t CRestorePlan::CountDownloads() const

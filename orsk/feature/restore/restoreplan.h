@@ -10,20 +10,26 @@
 
 namespace Orsk::FileManager::Feature {
 
-// The commands that turn a partition's contents into an archive's with as few transfers as
-// possible and never more loss than one file at a time: a file already at its place with
-// the archive's content stays; where the partition may move and swap, a file elsewhere with
-// the archive's content is swapped or moved to its place; every other archive file is
-// downloaded to the place it records, right after the one delete that frees that place or
-// its name. Files the archive does not hold go last, once everything the archive holds is
-// back, unless the downloads need their room. Display-free.
+// The commands that turn a partition's contents into an archive's, right by construction and
+// with as few transfers as possible: a file already at its place with the archive's content
+// stays; where the partition may move and swap, a file elsewhere with the archive's content
+// is swapped or moved to its place, a cycle of places in one swap fewer than its length;
+// every other archive file is downloaded, after the deletes that free its place and, where
+// names are unique, its name. Deletes come as late as the room the downloads need allows:
+// just before the download they make way for, and earlier only where a download would
+// otherwise find the partition full. Files the archive does not hold go last unless their
+// room is needed. Files without a place of their own follow every file that has one, so
+// that the instrument does not give them a place the archive records, and once every file
+// that goes is gone, so that it finds the places that are left. A second plan over the
+// result is empty wherever the partition tells a file's content. Display-free.
 class CRestorePlan {
 public:
     using SFileLocation = Protocol::FileTransfer::SFileLocation;
     using Locations = std::vector<SFileLocation>;
 
-    // The CRC of a file whose content is not known.
+    // A CRC, size or time that is not known.
     static constexpr int64_t kUnknownCrc = -1;
+    static constexpr int64_t kUnknown = -1;
 
     // Where the partition lets a file be swapped or moved into its place.
     enum EMoves {
@@ -32,16 +38,38 @@ public:
         MOVES_ANYWHERE,
     };
 
-    // A file by its name (without extension), its place, its content's CRC and the blocks
-    // it takes; entry is the caller's own number for it (an archive file's download). An
-    // archive file whose place has no bank or location (-1) is sent to wherever the
-    // instrument finds room (in its bank, where it has one).
+    // Why an archive cannot be planned; nothing is added then.
+    enum EResult {
+        PLANNED,
+        PLACE_TWICE,  // two archive files record one place
+        NAME_TWICE,   // two archive files share a name where the partition keeps one file a name
+        TOO_BIG,      // the archive needs more blocks than the partition has
+    };
+
+    // A file by its name (without extension), its place, what is known of its content, and
+    // the blocks it takes; entry is the caller's own number for it (an archive file's
+    // download). The content is the same where both CRCs are known and equal; where a CRC
+    // is not known, where both times are known (the partition compares times) and equal and
+    // the sizes too; else it is not known, and the file is sent again. An archive file whose
+    // place has no location (-1) is
+    // sent to wherever the instrument finds room in its bank, or anywhere without a bank.
     struct SFile {
         wxString name;
         SFileLocation location;
         int64_t crc = kUnknownCrc;
         uint64_t blocks = 0;
         size_t entry = 0;
+        int64_t size = kUnknown;  // bytes
+        int64_t time = kUnknown;  // seconds, where the partition compares times
+    };
+
+    // What the plan needs to know of the partition.
+    struct SPartition {
+        EMoves moves = MOVES_ANYWHERE;
+        bool uniqueNames = true;
+        // What downloads may take now: free blocks, and deleted ones the instrument erases
+        // on its own before a download.
+        uint64_t freeBlocks = 0;
     };
 
     // One command, in the order the commands must run.
@@ -52,24 +80,27 @@ public:
         Locations second;   // the places swapped with (b) or moved to
         SFile file;         // a download: the archive file, to its location
         std::vector<wxString> names;  // a delete: the names of the files it removes
-        bool makesRoom = false;       // a delete: frees places or names the archive's files take
+        bool makesRoom = false;       // a delete: frees places, names or blocks the archive's files take
     };
 
     // Adds what restores one partition. instrument: its files; archive: the archive's files
-    // of the partition with the places they record. movesAllowed: the partition's files may
-    // be swapped and moved into place, and how far. freeBlocks: what the partition has free now.
-    void AddPartition(const std::vector<SFile>& instrument, const std::vector<SFile>& archive, EMoves moves,
-                      uint64_t freeBlocks);
+    // of the partition with the places they record. places, when given, receives for each
+    // archive file the place it has once the plan has run: the one it records, the one of
+    // the instrument file that already holds it, or no location where the instrument will
+    // choose one. A refusal adds nothing and names the archive files concerned.
+    EResult AddPartition(const std::vector<SFile>& instrument, const std::vector<SFile>& archive,
+                         const SPartition& partition, Locations* places = nullptr);
 
     const std::vector<SCommand>& GetCommands() const { return m_commands; }
     bool IsEmpty() const { return m_commands.empty(); }
     // How many files the plan downloads.
     size_t CountDownloads() const;
+    // The names of the archive files the last refusal concerns.
+    const std::vector<wxString>& GetRefusedNames() const { return m_refusedNames; }
 
 private:
-    void AddDelete(const std::vector<const SFile*>& files, bool makesRoom);
-
     std::vector<SCommand> m_commands;
+    std::vector<wxString> m_refusedNames;
 };
 
 } // namespace Orsk::FileManager::Feature

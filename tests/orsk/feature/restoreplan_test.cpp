@@ -1,8 +1,6 @@
-// The plan that turns a partition's contents into an archive's: checked by carrying it out
-// on a model of the partition, for hand-made cases and thousands of random ones.
-#include <algorithm>
-#include <map>
-#include <random>
+// The plan that turns a partition's contents into an archive's: carried out on a model of the
+// partition that refuses what the instrument refuses, for hand-made cases and thousands of
+// random ones.
 #include <set>
 #include <string>
 #include <vector>
@@ -10,9 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "orsk/feature/restore/restoreplan.h"
+#include "tests/support/restorecases.h"
+#include "tests/support/restoremodel.h"
 
 using Orsk::FileManager::Feature::CRestorePlan;
-using Orsk::Protocol::FileTransfer::SFileLocation;
+using Sorvel::Test::CPartitionModel;
+using Sorvel::Test::MakeRestoreCase;
+using Sorvel::Test::SRestoreCase;
 using Files = std::vector<CRestorePlan::SFile>;
 using Command = CRestorePlan::SCommand;
 using EMoves = CRestorePlan::EMoves;
@@ -22,93 +24,73 @@ constexpr EMoves kNone = CRestorePlan::MOVES_NONE;
 
 namespace {
 
-constexpr int kPartition = 3;
-
-SFileLocation At(int bank, int location) { return SFileLocation(kPartition, bank, location); }
-
-// A file of the name whose content is named by crc, one block large.
-CRestorePlan::SFile File(const char* name, int bank, int location, int64_t crc = 1)
+// A file of the name whose content is named by crc, of that many blocks.
+CRestorePlan::SFile File(const char* name, int bank, int location, int64_t crc = 1, uint64_t blocks = 1)
 {
-    return {name, At(bank, location), crc, 1, 0};
+    CRestorePlan::SFile file;
+    file.name = name;
+    file.location = {3, bank, location};
+    file.crc = crc;
+    file.blocks = blocks;
+    file.size = static_cast<int64_t>(blocks) * 1000;
+    return file;
 }
 
-using Place = std::pair<int, int>;
-// What a place holds: the file's name and content.
-using Contents = std::map<Place, std::pair<std::string, int64_t>>;
-
-Place PlaceOf(const SFileLocation& location) { return {location.bank, location.location}; }
-
-Contents ContentsOf(const Files& files)
+// Four banks of twelve places.
+CPartitionModel::SLayout Layout(EMoves moves, bool uniqueNames = true, bool crcReported = true)
 {
-    Contents contents;
-    for (const CRestorePlan::SFile& file : files)
-        contents[PlaceOf(file.location)] = {file.name.ToStdString(), file.crc};
-    return contents;
+    CPartitionModel::SLayout layout;
+    layout.banks = {12, 12, 12, 12};
+    layout.moves = moves;
+    layout.uniqueNames = uniqueNames;
+    layout.crcReported = crcReported;
+    return layout;
 }
 
-struct SOutcome {
-    Contents contents;
-    size_t downloads = 0;
-    size_t deletes = 0;
-    size_t swaps = 0;
-    size_t moves = 0;
+struct SCount {
+    size_t downloads = 0, deletes = 0, swaps = 0, moves = 0;
+    bool operator==(const SCount&) const = default;
 };
 
-// Carries the plan out as the instrument would, command by command. A command that would
-// lose a file (a delete of nothing, a swap or move from an empty place, a move or download
-// onto a file) fails the test, and so does a delete that makes room without its
-// replacement right behind it, and a swap or move across banks where files keep their bank.
-SOutcome Apply(const CRestorePlan& plan, Contents contents, EMoves allowed = kAnywhere)
+std::ostream& operator<<(std::ostream& out, const SCount& c)
 {
-    SOutcome outcome;
-    const std::vector<Command>& commands = plan.GetCommands();
-    for (size_t c = 0; c < commands.size(); ++c) {
-        const Command& command = commands[c];
+    return out << c.downloads << " downloads, " << c.deletes << " deletes, " << c.swaps << " swaps, " << c.moves
+               << " moves";
+}
+
+SCount Count(const CRestorePlan& plan)
+{
+    SCount count;
+    for (const Command& command : plan.GetCommands())
         switch (command.kind) {
-        case Command::DELETE:
-            for (const SFileLocation& location : command.first)
-                EXPECT_EQ(contents.erase(PlaceOf(location)), 1u) << "a delete of an empty place";
-            outcome.deletes += command.first.size();
-            if (command.makesRoom) {
-                EXPECT_TRUE(c + 1 < commands.size() && commands[c + 1].kind != Command::DELETE)
-                    << "a delete that makes room is followed by what takes it";
-            }
-            break;
-        case Command::SWAP:
-            for (size_t i = 0; i < command.first.size(); ++i) {
-                const Place a = PlaceOf(command.first[i]);
-                const Place b = PlaceOf(command.second[i]);
-                EXPECT_TRUE(contents.count(a) && contents.count(b)) << "a swap with an empty place";
-                EXPECT_TRUE(allowed == kAnywhere || a.first == b.first) << "a swap across banks";
-                std::swap(contents[a], contents[b]);
-            }
-            outcome.swaps += command.first.size();
-            break;
-        case Command::MOVE:
-            for (size_t i = 0; i < command.first.size(); ++i) {
-                const Place from = PlaceOf(command.first[i]);
-                const Place to = PlaceOf(command.second[i]);
-                EXPECT_TRUE(contents.count(from)) << "a move from an empty place";
-                EXPECT_FALSE(contents.count(to)) << "a move onto a file";
-                EXPECT_TRUE(allowed == kAnywhere || from.first == to.first) << "a move across banks";
-                contents[to] = contents[from];
-                contents.erase(from);
-            }
-            outcome.moves += command.first.size();
-            break;
-        case Command::DOWNLOAD: {
-            const Place to = PlaceOf(command.file.location);
-            EXPECT_FALSE(contents.count(to)) << "a download onto a file";
-            for (const auto& [place, file] : contents)
-                EXPECT_NE(file.first, command.file.name.ToStdString()) << "a download whose name is taken";
-            contents[to] = {command.file.name.ToStdString(), command.file.crc};
-            ++outcome.downloads;
-            break;
+        case Command::DELETE: count.deletes += command.first.size(); break;
+        case Command::SWAP: count.swaps += command.first.size(); break;
+        case Command::MOVE: count.moves += command.first.size(); break;
+        case Command::DOWNLOAD: ++count.downloads; break;
         }
-        }
-    }
-    outcome.contents = contents;
-    return outcome;
+    return count;
+}
+
+// Plans the restore of the archive into the model and carries it out; the model then holds
+// exactly the archive, and a second plan has nothing to do, or, where the partition tells
+// nothing of a file's content, sends every file again.
+::testing::AssertionResult Restores(CPartitionModel& model, const Files& archive, CRestorePlan& plan)
+{
+    const CRestorePlan::EResult planned =
+        plan.AddPartition(model.Listing(), model.ArchiveListing(archive), model.PlanPartition());
+    if (planned != CRestorePlan::PLANNED)
+        return ::testing::AssertionFailure() << "refused: " << planned;
+    if (const std::string refused = model.Run(plan); !refused.empty())
+        return ::testing::AssertionFailure() << "the instrument refused " << refused;
+    if (const std::string differs = model.Differences(archive); !differs.empty())
+        return ::testing::AssertionFailure() << "after the restore " << differs;
+    CRestorePlan again;
+    const bool told = model.Layout().crcReported || model.Layout().timesCompared;
+    if (again.AddPartition(model.Listing(), model.ArchiveListing(archive), model.PlanPartition()) !=
+            CRestorePlan::PLANNED ||
+        again.CountDownloads() != (told ? 0 : archive.size()) || (told && !again.IsEmpty()))
+        return ::testing::AssertionFailure() << "a second restore: " << Count(again);
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace
@@ -120,237 +102,231 @@ TEST(RestorePlan, SendsOnlyWhatIsNotInPlaceAndLosesNothingOnTheWay)
         Files instrument;
         Files archive;
         EMoves moves;
-        size_t downloads, deletes, swaps, movesDone;
+        SCount count;
     };
     const SCase cases[] = {
         {"unchanged: nothing to do", {File("a", 0, 0), File("b", 0, 1)}, {File("a", 0, 0), File("b", 0, 1)}, kAnywhere,
-         0, 0, 0, 0},
+         {}},
         {"two files that exchanged places are swapped back", {File("a", 0, 1), File("b", 0, 0)},
-         {File("a", 0, 0), File("b", 0, 1)}, kAnywhere, 0, 0, 1, 0},
+         {File("a", 0, 0), File("b", 0, 1)}, kAnywhere, {0, 0, 1, 0}},
         {"where the partition cannot move, they are deleted and sent again", {File("a", 0, 1), File("b", 0, 0)},
-         {File("a", 0, 0), File("b", 0, 1)}, kNone, 2, 2, 0, 0},
-        {"a file moved to a free place is moved back", {File("a", 2, 5)}, {File("a", 0, 0)}, kAnywhere, 0, 0, 0, 1},
-        {"a renamed file is replaced by the archive's", {File("renamed", 0, 0)}, {File("a", 0, 0)}, kAnywhere, 1, 1, 0, 0},
-        {"a changed file is sent again", {File("a", 0, 0, 7)}, {File("a", 0, 0, 1)}, kAnywhere, 1, 1, 0, 0},
-        {"a changed file elsewhere is deleted for its name", {File("a", 1, 1, 7)}, {File("a", 0, 0, 1)}, kAnywhere, 1, 1, 0,
-         0},
-        {"a file of unknown content is sent again", {File("a", 0, 0, CRestorePlan::kUnknownCrc)}, {File("a", 0, 0)},
-         kAnywhere, 1, 1, 0, 0},
+         {File("a", 0, 0), File("b", 0, 1)}, kNone, {2, 2, 0, 0}},
+        {"a file moved to a free place is moved back", {File("a", 2, 5)}, {File("a", 0, 0)}, kAnywhere, {0, 0, 0, 1}},
+        {"a renamed file is replaced by the archive's", {File("renamed", 0, 0)}, {File("a", 0, 0)}, kAnywhere,
+         {1, 1, 0, 0}},
+        {"a changed file is sent again", {File("a", 0, 0, 7)}, {File("a", 0, 0, 1)}, kAnywhere, {1, 1, 0, 0}},
+        {"a changed file elsewhere is deleted for its name", {File("a", 1, 1, 7)}, {File("a", 0, 0, 1)}, kAnywhere,
+         {1, 1, 0, 0}},
         {"a file in the way is deleted, then the other moves", {File("a", 0, 1), File("extra", 0, 0)},
-         {File("a", 0, 0)}, kAnywhere, 0, 1, 0, 1},
-        {"an extra file goes last", {File("a", 0, 0), File("extra", 0, 1)}, {File("a", 0, 0), File("b", 1, 0)}, kAnywhere,
-         1, 1, 0, 0},
+         {File("a", 0, 0)}, kAnywhere, {0, 1, 0, 1}},
+        {"an extra file goes", {File("a", 0, 0), File("extra", 0, 1)}, {File("a", 0, 0), File("b", 1, 0)}, kAnywhere,
+         {1, 1, 0, 0}},
         {"a cycle of three is two swaps", {File("a", 0, 1), File("b", 0, 2), File("c", 0, 0)},
-         {File("a", 0, 0), File("b", 0, 1), File("c", 0, 2)}, kAnywhere, 0, 0, 2, 0},
-        {"into an empty partition everything is sent", {}, {File("a", 0, 0), File("b", 1, 3)}, kNone, 2, 0, 0, 0},
+         {File("a", 0, 0), File("b", 0, 1), File("c", 0, 2)}, kAnywhere, {0, 0, 2, 0}},
+        {"a chain ending on a free place is as many commands as files", {File("a", 0, 1), File("b", 0, 2)},
+         {File("a", 0, 0), File("b", 0, 1)}, kAnywhere, {0, 0, 1, 1}},
+        {"into an empty partition everything is sent", {}, {File("a", 0, 0), File("b", 1, 3)}, kNone, {2, 0, 0, 0}},
         {"within its bank a file is swapped back", {File("a", 1, 1), File("b", 1, 0)},
-         {File("a", 1, 0), File("b", 1, 1)}, kInBank, 0, 0, 1, 0},
-        {"within its bank a file is moved back", {File("a", 1, 5)}, {File("a", 1, 0)}, kInBank, 0, 0, 0, 1},
+         {File("a", 1, 0), File("b", 1, 1)}, kInBank, {0, 0, 1, 0}},
+        {"within its bank a file is moved back", {File("a", 1, 5)}, {File("a", 1, 0)}, kInBank, {0, 0, 0, 1}},
         {"a file in another bank is sent again where files keep their bank", {File("a", 2, 5)}, {File("a", 0, 0)},
-         kInBank, 1, 1, 0, 0},
+         kInBank, {1, 1, 0, 0}},
         {"two files exchanged across banks are both sent again", {File("a", 1, 0), File("b", 0, 0)},
-         {File("a", 0, 0), File("b", 1, 0)}, kInBank, 2, 2, 0, 0},
+         {File("a", 0, 0), File("b", 1, 0)}, kInBank, {2, 2, 0, 0}},
+        {"a file without a place that the instrument holds stays where it is", {File("a", 1, 7)}, {File("a", 1, -1)},
+         kAnywhere, {}},
+        {"nor does it move to another bank", {File("a", 2, 7)}, {File("a", 1, -1)}, kAnywhere, {1, 1, 0, 0}},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
+        CPartitionModel model(Layout(c.moves), c.instrument, 100);
         CRestorePlan plan;
-        plan.AddPartition(c.instrument, c.archive, c.moves, 100);
-        const SOutcome outcome = Apply(plan, ContentsOf(c.instrument), c.moves);
-        EXPECT_EQ(outcome.contents, ContentsOf(c.archive));
-        EXPECT_EQ(outcome.downloads, c.downloads);
-        EXPECT_EQ(plan.CountDownloads(), c.downloads);
-        EXPECT_EQ(outcome.deletes, c.deletes);
-        EXPECT_EQ(outcome.swaps, c.swaps);
-        EXPECT_EQ(outcome.moves, c.movesDone);
+        EXPECT_TRUE(Restores(model, c.archive, plan));
+        EXPECT_EQ(Count(plan), c.count);
+        EXPECT_EQ(plan.CountDownloads(), c.count.downloads);
     }
 }
 
-// The files the archive does not hold go first when the downloads need their room, and
-// last otherwise.
-TEST(RestorePlan, ExtraFilesGoFirstOnlyWhenTheirRoomIsNeeded)
+// Whatever the order the downloads take for room, every one comes after the delete that
+// frees its name or its place, where that delete was made for another download, or for a
+// file that has no place of its own and so goes after the others.
+TEST(RestorePlan, EveryDeleteThatFreesANameOrAPlaceComesFirst)
 {
-    const Files instrument = {File("extra", 0, 1)};
-    const Files archive = {File("a", 0, 0)};
-    for (const uint64_t free : {uint64_t{0}, uint64_t{5}}) {
-        SCOPED_TRACE(free);
-        CRestorePlan plan;
-        plan.AddPartition(instrument, archive, kAnywhere, free);
-        ASSERT_EQ(plan.GetCommands().size(), 2u);
-        const Command& extraDelete = free == 0 ? plan.GetCommands().front() : plan.GetCommands().back();
-        EXPECT_EQ(extraDelete.kind, Command::DELETE);
-        EXPECT_FALSE(extraDelete.makesRoom);
-    }
-}
-
-// Random partitions: the instrument holds some of the archive's files, scattered, some of
-// them changed, and files of its own; whatever the permutation, the plan reaches the
-// archive exactly, sends only files not already held with their content, and loses no file
-// on the way.
-TEST(RestorePlan, ReachesTheArchiveFromAnyPermutation)
-{
-    for (uint32_t seed = 1; seed <= 4000; ++seed) {
-        std::mt19937 random(seed);
-        const int banks = 1 + static_cast<int>(random() % 4);
-        const int locations = 1 + static_cast<int>(random() % 12);
-        const EMoves moves = static_cast<EMoves>(random() % 3);
-        std::vector<Place> places;
-        for (int b = 0; b < banks; ++b)
-            for (int l = 0; l < locations; ++l)
-                places.push_back({b, l});
-        const size_t count = random() % (places.size() + 1);
-
-        std::shuffle(places.begin(), places.end(), random);
-        Files archive;
-        std::vector<std::string> names;
-        for (size_t i = 0; i < count; ++i)
-            names.push_back("f" + std::to_string(i));
-        for (size_t i = 0; i < count; ++i)
-            archive.push_back({names[i], At(places[i].first, places[i].second), 100 + static_cast<int64_t>(i), 1, i});
-
-        std::shuffle(places.begin(), places.end(), random);
+    struct SCase {
+        const char* name;
         Files instrument;
-        size_t next = 0;
-        size_t same = 0;
-        for (size_t i = 0; i < count && next < places.size(); ++i) {
-            if (random() % 5 == 0)
-                continue;  // not on the instrument: downloaded
-            const bool changed = random() % 6 == 0;
-            instrument.push_back({archive[i].name, At(places[next].first, places[next].second),
-                                  changed ? 7 : archive[i].crc, 1, 0});
-            const bool inPlace = instrument.back().location == archive[i].location;
-            const bool movable = moves == kAnywhere ||
-                                 (moves == kInBank && instrument.back().location.bank == archive[i].location.bank);
-            same += !changed && (movable || inPlace) ? 1 : 0;
-            ++next;
-        }
-        for (; next < places.size() && random() % 3 == 0; ++next)
-            instrument.push_back({wxString::Format("extra%zu", next), At(places[next].first, places[next].second), 1, 1, 0});
-        std::shuffle(instrument.begin(), instrument.end(), random);
-
-        CRestorePlan plan;
-        plan.AddPartition(instrument, archive, moves, places.size());
-        const SOutcome outcome = Apply(plan, ContentsOf(instrument), moves);
-        ASSERT_EQ(outcome.contents, ContentsOf(archive)) << "seed " << seed;
-        ASSERT_EQ(outcome.downloads, count - same) << "seed " << seed;
-        if (testing::Test::HasFailure())
-            FAIL() << "seed " << seed;
-    }
-}
-
-// The least room the partition has left after any command of the plan, starting from free
-// blocks; each file takes its blocks, a delete gives them back.
-int64_t LeastRoom(const CRestorePlan& plan, const Files& instrument, uint64_t free)
-{
-    std::map<Place, uint64_t> blocks;
-    for (const CRestorePlan::SFile& file : instrument)
-        blocks[PlaceOf(file.location)] = file.blocks;
-    int64_t room = static_cast<int64_t>(free);
-    int64_t least = room;
-    for (const Command& command : plan.GetCommands()) {
-        switch (command.kind) {
-        case Command::DELETE:
-            for (const SFileLocation& location : command.first) {
-                room += static_cast<int64_t>(blocks[PlaceOf(location)]);
-                blocks.erase(PlaceOf(location));
-            }
-            break;
-        case Command::SWAP:
-            for (size_t i = 0; i < command.first.size(); ++i)
-                std::swap(blocks[PlaceOf(command.first[i])], blocks[PlaceOf(command.second[i])]);
-            break;
-        case Command::MOVE:
-            for (size_t i = 0; i < command.first.size(); ++i) {
-                blocks[PlaceOf(command.second[i])] = blocks[PlaceOf(command.first[i])];
-                blocks.erase(PlaceOf(command.first[i]));
-            }
-            break;
-        case Command::DOWNLOAD:
-            room -= static_cast<int64_t>(command.file.blocks);
-            blocks[PlaceOf(command.file.location)] = command.file.blocks;
-            break;
-        }
-        least = std::min(least, room);
-    }
-    return least;
-}
-
-// A partition full to its last block, whose files changed size since the backup: a place
-// that held a small file takes a large one back and one that held a large file a small one.
-// Whenever the archive fits the partition, every download finds its blocks free, whatever
-// the order of the archive's files.
-TEST(RestorePlan, EveryDownloadFindsRoomWhenTheArchiveFits)
-{
-    const auto sized = [](const char* name, int location, int64_t crc, uint64_t blocks) {
-        CRestorePlan::SFile file = File(name, 0, location, crc);
-        file.blocks = blocks;
-        return file;
+        Files archive;
+        uint64_t free;
     };
+    const SCase cases[] = {
+        // The file named "b" lies where "a" goes and is deleted for it; "b" frees a large
+        // file's room and would go first.
+        {"a name freed by another download's delete",
+         {File("b", 0, 0, 7, 1), File("junk", 0, 1, 9, 5)}, {File("a", 0, 0, 1, 5), File("b", 0, 1, 2, 1)}, 0},
+        // The file named "a" lies where "b" goes; "a" records no place and goes last.
+        {"a place freed for a file without a place", {File("a", 0, 1, 7, 1)},
+         {File("a", 0, -1, 1, 1), File("b", 0, 1, 2, 1)}, 1},
+        {"a name and a place freed by one delete, taken by two downloads", {File("b", 0, 0, 7, 2)},
+         {File("a", 0, 0, 1, 1), File("b", 1, 0, 2, 1)}, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPartitionModel model(Layout(kAnywhere), c.instrument, c.free);
+        CRestorePlan plan;
+        EXPECT_TRUE(Restores(model, c.archive, plan));
+    }
+}
+
+// A full partition: the room a download needs may be held by a file the archive does not
+// hold, or by the file of the name of an archive file that goes after it, one without a
+// place of its own among them; the deletes that give it go first, as few as it needs.
+TEST(RestorePlan, RoomIsMadeBeforeTheFileThatNeedsIt)
+{
     struct SCase {
         const char* name;
         Files instrument;
         Files archive;
     };
     const SCase cases[] = {
-        {"a large file first, where a small one is now", {sized("tiny", 0, 1, 1), sized("huge", 1, 2, 10)},
-         {sized("large", 0, 3, 10), sized("small", 1, 4, 1)}},
-        {"changed in place", {sized("a", 0, 1, 1), sized("b", 1, 2, 10)}, {sized("a", 0, 3, 10), sized("b", 1, 4, 1)}},
-        {"the room is that of a file the archive does not hold",
-         {sized("tiny", 0, 1, 1), sized("extra", 1, 2, 10)}, {sized("large", 0, 3, 10)}},
+        {"a large file first, where a small one is now", {File("tiny", 0, 0, 1, 1), File("huge", 0, 1, 2, 10)},
+         {File("large", 0, 0, 3, 10), File("small", 0, 1, 4, 1)}},
+        {"changed in place", {File("a", 0, 0, 1, 1), File("b", 0, 1, 2, 10)},
+         {File("a", 0, 0, 3, 10), File("b", 0, 1, 4, 1)}},
+        {"the room is that of a file the archive does not hold", {File("tiny", 0, 0, 1, 1), File("extra", 0, 1, 2, 10)},
+         {File("large", 0, 0, 3, 10)}},
+        {"the room is that of a file replaced by one without a place",
+         {File("tiny", 0, 0, 1, 1), File("floating", 1, 5, 2, 10)},
+         {File("large", 0, 0, 3, 10), File("floating", 1, -1, 4, 1)}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPartitionModel model(Layout(kAnywhere), c.instrument, 0);
+        CRestorePlan plan;
+        EXPECT_TRUE(Restores(model, c.archive, plan));
+    }
+}
+
+// The content of a file is told by its CRC where the instrument reports one, else by its
+// time and size where the partition compares times; a file the partition tells nothing of
+// is sent again, since a change that kept its size would go unseen.
+TEST(RestorePlan, ContentIsToldByWhatThePartitionReports)
+{
+    const auto timed = [](CRestorePlan::SFile file, int64_t time) {
+        file.time = time;
+        return file;
+    };
+    struct SCase {
+        const char* name;
+        bool crcReported;
+        bool timesCompared;
+        CRestorePlan::SFile held;
+        size_t downloads;
+    };
+    const CRestorePlan::SFile archived = timed(File("a", 0, 0, 1, 2), 50);
+    const SCase cases[] = {
+        {"by CRC", true, false, archived, 0},
+        {"by CRC, whatever the time", true, true, timed(archived, 51), 0},
+        {"by CRC, a changed file", true, false, File("a", 0, 0, 7, 2), 1},
+        {"not told", false, false, archived, 1},
+        {"by time and size", false, true, archived, 0},
+        {"by time and size, a file of another time", false, true, timed(File("a", 0, 0, 7, 2), 51), 1},
+        {"by time and size, a file of another size", false, true, timed(File("a", 0, 0, 7, 3), 50), 1},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPartitionModel::SLayout layout = Layout(kAnywhere, true, c.crcReported);
+        layout.timesCompared = c.timesCompared;
+        CPartitionModel model(layout, {c.held}, 10);
+        CRestorePlan plan;
+        ASSERT_EQ(plan.AddPartition(model.Listing(), model.ArchiveListing({archived}), model.PlanPartition()),
+                  CRestorePlan::PLANNED);
+        EXPECT_EQ(plan.CountDownloads(), c.downloads);
+    }
+}
+
+// An archive the partition cannot hold is refused whole, naming the files concerned.
+TEST(RestorePlan, AnArchiveThePartitionCannotHoldIsRefused)
+{
+    struct SCase {
+        const char* name;
+        Files archive;
+        bool uniqueNames;
+        CRestorePlan::EResult result;
+        std::vector<wxString> names;
+    };
+    const SCase cases[] = {
+        {"two files for one place", {File("a", 0, 1), File("b", 0, 1)}, true, CRestorePlan::PLACE_TWICE, {"a", "b"}},
+        {"two files of one name", {File("a", 0, 1), File("a", 0, 2)}, true, CRestorePlan::NAME_TWICE, {"a", "a"}},
+        {"more blocks than the partition has", {File("a", 0, 1, 1, 6), File("b", 0, 2, 2, 5)}, true,
+         CRestorePlan::TOO_BIG, {}},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         CRestorePlan plan;
-        plan.AddPartition(c.instrument, c.archive, kAnywhere, 0);
-        EXPECT_GE(LeastRoom(plan, c.instrument, 0), 0);
-        EXPECT_EQ(Apply(plan, ContentsOf(c.instrument)).contents, ContentsOf(c.archive));
+        EXPECT_EQ(plan.AddPartition({File("held", 0, 0, 9, 2)}, c.archive, {kAnywhere, c.uniqueNames, 8}), c.result);
+        EXPECT_TRUE(plan.IsEmpty());
+        EXPECT_EQ(plan.GetRefusedNames(), c.names);
     }
-    for (uint32_t seed = 1; seed <= 2000; ++seed) {
-        std::mt19937 random(seed);
-        const int locations = 2 + static_cast<int>(random() % 10);
-        const EMoves moves = static_cast<EMoves>(random() % 3);
-        Files archive;
-        Files instrument;
-        uint64_t archived = 0;
-        uint64_t held = 0;
-        for (int location = 0; location < locations; ++location) {
-            const std::string name = "f" + std::to_string(location);
-            if (random() % 4 != 0) {
-                archive.push_back({name, At(0, location), 100 + location, 1 + random() % 20, archive.size()});
-                archived += archive.back().blocks;
-            }
-            // The instrument holds the archive's file there, changed, another or nothing.
-            const uint32_t held_as = random() % 4;
-            if (held_as == 3)
-                continue;
-            const uint64_t blocks = held_as == 0 && !archive.empty() && archive.back().name == name ? archive.back().blocks
-                                                                                                  : 1 + random() % 20;
-            instrument.push_back({held_as == 2 ? "other" + std::to_string(location) : name, At(0, location),
-                                  held_as == 0 ? 100 + location : 7, blocks, 0});
-            held += blocks;
-        }
-        // Full: the partition is as large as the larger of the two contents.
-        const uint64_t free = archived > held ? archived - held : 0;
+    CRestorePlan plan;
+    EXPECT_EQ(plan.AddPartition({}, {File("a", 0, 1), File("a", 0, 2)}, {kAnywhere, false, 8}), CRestorePlan::PLANNED)
+        << "where names repeat, one name may be taken twice";
+}
+
+// What the instrument holds in the end: the transfers are exactly those of the files that
+// are not already held, with their content, where they can stay or be moved to.
+SCount Needed(const SRestoreCase& c)
+{
+    SCount needed;
+    std::vector<bool> used(c.instrument.size(), false);
+    std::set<std::pair<int32_t, int32_t>> recorded;
+    for (const CRestorePlan::SFile& archived : c.archive)
+        if (archived.location.location >= 0)
+            recorded.insert({archived.location.bank, archived.location.location});
+    const auto usable = [&](const CRestorePlan::SFile& held, const CRestorePlan::SFile& archived) {
+        if (held.name != archived.name || held.crc != archived.crc ||
+            !(c.layout.crcReported || c.layout.timesCompared))
+            return false;
+        // One without a place stays where it is, unless another file's place is there.
+        if (archived.location.location < 0)
+            return (archived.location.bank < 0 || held.location.bank == archived.location.bank) &&
+                   !recorded.count({held.location.bank, held.location.location});
+        return c.layout.moves == kAnywhere || held.location == archived.location ||
+               (c.layout.moves == kInBank && held.location.bank == archived.location.bank);
+    };
+    for (const CRestorePlan::SFile& archived : c.archive) {
+        bool found = false;
+        for (size_t i = 0; i < c.instrument.size() && !found; ++i)
+            if (!used[i] && usable(c.instrument[i], archived))
+                used[i] = found = true;
+        needed.downloads += found ? 0 : 1;
+    }
+    for (const bool stays : used)
+        needed.deletes += stays ? 0 : 1;
+    return needed;
+}
+
+// Random partitions (see restorecases.h): every plan is carried out without a refusal,
+// reaches the archive exactly, sends and deletes only what the end needs, and a second plan
+// is empty. The seeds beyond the ordinary run's are behind the label "long".
+void CheckRandomRestores(uint32_t first, uint32_t last)
+{
+    for (uint32_t seed = first; seed <= last; ++seed) {
+        const SRestoreCase c = MakeRestoreCase(seed);
+        CPartitionModel model(c.layout, c.instrument, c.freeBlocks);
         CRestorePlan plan;
-        plan.AddPartition(instrument, archive, moves, free);
-        ASSERT_GE(LeastRoom(plan, instrument, free), 0) << "seed " << seed;
-        ASSERT_EQ(Apply(plan, ContentsOf(instrument), moves).contents, ContentsOf(archive)) << "seed " << seed;
+        ASSERT_TRUE(Restores(model, c.archive, plan)) << "seed " << seed;
+        SCount count = Count(plan);
+        count.swaps = count.moves = 0;
+        ASSERT_EQ(count, Needed(c)) << "seed " << seed;
     }
 }
 
-// A file that records no place is sent after every file that does, so that the instrument
-// does not give it a place another file of the archive records; it is never moved to a
-// place of no location.
-TEST(RestorePlan, FilesWithoutAPlaceGoAfterTheOthers)
+TEST(RestorePlan, RandomRestoresReachTheArchiveAndNoMore)
 {
-    const Files archive = {File("floating", 0, -1), File("placed", 0, 0)};
-    const Files instrument = {File("floating", 1, 3)};
-    CRestorePlan plan;
-    plan.AddPartition(instrument, archive, kAnywhere, 100);
-    std::vector<std::string> sent;
-    for (const Command& command : plan.GetCommands()) {
-        EXPECT_NE(command.kind, Command::MOVE);
-        if (command.kind == Command::DOWNLOAD)
-            sent.push_back(command.file.name.ToStdString());
-    }
-    EXPECT_EQ(sent, (std::vector<std::string>{"placed", "floating"}));
+    CheckRandomRestores(1, 4000);
+}
+
+TEST(RestorePlanLong, AHundredThousandRandomRestores)
+{
+    CheckRandomRestores(4001, 104000);
 }
