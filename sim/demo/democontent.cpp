@@ -150,17 +150,30 @@ private:
     }
 
     // Where the model files a sound of this container, or the wished place when it keeps
-    // stored places; then the first free location from there on.
+    // stored places; then the first free location from there on. A sound the model files
+    // stays in its bank, where the instrument would put it back: none when that is full.
     SFileKey Place(size_t p, const STypeCode& type, int32_t category, int32_t bank, int32_t location)
     {
         int newBank = bank;
         int newLocation = location;
         if (m_model.GetConvert().Convert(type, Orsk::FileStream::CUlvoFileStreamBase::STREAM_MBIN, category, bank,
-                                         location, &newBank, &newLocation) != 0) {
-            newBank = bank;
-            newLocation = location;
+                                         location, &newBank, &newLocation) != 0)
+            return FreeFrom(p, bank, location);
+        return FreeIn(p, newBank, newLocation);
+    }
+
+    SFileKey FreeIn(size_t p, int32_t bank, int32_t location)
+    {
+        const auto& banks = m_profile.partitions[p].banks;
+        if (bank < 0 || bank >= static_cast<int32_t>(banks.size()))
+            return {-1, -1};
+        const auto size = static_cast<int32_t>(banks[bank].size);
+        for (int32_t l = 0; l < size; ++l) {
+            const int32_t at = (std::max(location, 0) + l) % size;
+            if (m_taken[p].insert({bank, at}).second)
+                return {bank, at};
         }
-        return FreeFrom(p, newBank, newLocation);
+        return {-1, -1};
     }
 
     SFileKey FreeFrom(size_t p, int32_t bank, int32_t location)

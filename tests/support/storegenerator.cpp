@@ -167,7 +167,8 @@ private:
             if (!name.empty() && taken.insert(name).second)
                 names.push_back(name);
         }
-        std::rotate(names.begin(), names.begin() + m_choose.Below(names.size()), names.end());
+        // The longest name first: a sound placed later may find its bank full.
+        std::rotate(names.begin() + 1, names.begin() + 1 + m_choose.Below(names.size() - 1), names.end());
         // Copies of other names, never in place of the longest one.
         if (duplicates && names.size() > 2 && !m_choose.OneIn(4)) {
             for (size_t copies = 1 + m_choose.Below(3); copies > 0; --copies) {

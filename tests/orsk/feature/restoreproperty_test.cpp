@@ -1,0 +1,180 @@
+// Backups and restores over generated instruments of every model: whatever the user changed
+// on the instrument since the backup, the restore gives back the instrument backed up, every
+// program playing what it played; a second restore keeps it, and where the instrument
+// reports its files' CRCs, finds nothing to send.
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+#include "orsk/filesession/filemanager.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/protocolmanager/manager.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "sim/instrumentcontent.h"
+#include "sim/virtualinstrument.h"
+#include "tests/orsk/feature/backupsession.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/instrumentsnapshot.h"
+#include "tests/support/storegenerator.h"
+
+using namespace Sorvel::Test;
+
+namespace {
+
+constexpr uint32_t kSeeds = 3;
+// From this file-transfer version on the instrument reports every file's CRC, so a restore
+// can tell a file in place from a changed one; before it, it sends again what it cannot tell.
+constexpr int32_t kFirstVersionWithCrcs = 10;
+
+// What every file of every partition plays, by partition and file name.
+std::map<std::string, std::multimap<std::string, std::string>> Plays(Sim::CVirtualUSBDevice& device)
+{
+    std::vector<std::string> partitions;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        for (int32_t p = 0; p < instrument.Content().PartitionCount(); ++p)
+            partitions.push_back(instrument.Content().Layout(p).name);
+    });
+    std::map<std::string, std::multimap<std::string, std::string>> plays;
+    for (const std::string& partition : partitions)
+        plays[partition] = WhatFilesPlay(device, partition);
+    return plays;
+}
+
+// What a user does on the instrument between a backup and a restore, at random in the
+// backed-up partitions: deletes, renames, moves within and across banks, swaps, changes a
+// file's bytes, adds a file. How many changes were made.
+size_t ChangeAtRandom(Sim::CVirtualUSBDevice& device, std::mt19937& random)
+{
+    const Orsk::Product::CProductBase& model = *Orsk::Product::GetProduct();
+    size_t changes = 0;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        Sim::CInstrumentContent& content = instrument.Content();
+        for (int32_t partition = 0; partition < content.PartitionCount(); ++partition) {
+            const Sim::SPartitionProfile& layout = content.Layout(partition);
+            const Orsk::Product::SPartition& kinds = model.GetPartition(wxString::From8BitData(layout.name.c_str()));
+            if (!kinds.GetFlags().backedUp)
+                continue;
+            const size_t longest = std::min<size_t>(layout.maxNameLength, kinds.GetNameLimit());
+            for (unsigned step = random() % 6; step > 0; --step) {
+                std::vector<Sim::SFileKey> keys;
+                for (const auto& [key, file] : content.Files(partition))
+                    keys.push_back(key);
+                if (keys.empty())
+                    break;
+                const Sim::SFileKey key = keys[random() % keys.size()];
+                const Sim::SFileKey other = keys[random() % keys.size()];
+                const auto bank = static_cast<int32_t>(random() % layout.banks.size());
+                ++changes;
+                switch (random() % 6) {
+                case 0: instrument.FrontPanelDelete(partition, key); break;
+                case 1: {
+                    std::string name = "Renamed " + std::to_string(changes) + " " + content.Find(partition, key)->name;
+                    name.resize(std::min(name.size(), longest));
+                    if (!content.HasName(partition, name))
+                        instrument.FrontPanelRename(partition, key, name);
+                    break;
+                }
+                case 2:
+                    if (const auto free = content.FirstFree(partition, bank, content.Find(partition, key)->locationCount))
+                        content.Move(partition, key, *free);
+                    break;
+                case 3:
+                    if (key != other)
+                        content.Swap(partition, key, other);
+                    break;
+                case 4:
+                    content.Change(partition, key, [&](Sim::SStoredFile& file) {
+                        if (!file.data.empty())
+                            file.data[random() % file.data.size()] ^= 0x5A;
+                    });
+                    break;
+                default: {
+                    Sim::SStoredFile added = *content.Find(partition, key);
+                    added.name = "Added " + std::to_string(changes);
+                    added.name.resize(std::min(added.name.size(), longest));
+                    const auto free = content.FirstFree(partition, bank, added.locationCount);
+                    if (free && !content.HasName(partition, added.name) &&
+                        content.FreeBlocks(partition) >= layout.BlocksFor(added.size))
+                        instrument.FrontPanelAdd(partition, *free, added);
+                    break;
+                }
+                }
+            }
+        }
+    });
+    return changes;
+}
+
+class RestoreProperty : public testing::TestWithParam<std::tuple<std::string, uint32_t>>, public CBackupSession {
+protected:
+    void SetUp() override { Orsk::Product::AllowGenericProduct(std::get<0>(GetParam()) == "generic"); }
+    void TearDown() override { Orsk::Product::AllowGenericProduct(false); }
+
+    // Waits until the session has read what the instrument reported of its own changes.
+    bool Settled()
+    {
+        return PumpUntil([&] {
+            return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE &&
+                   m_manager->GetFileManager() && m_manager->GetFileManager()->IsIdle() && Commands().IsReady();
+        });
+    }
+};
+
+TEST_P(RestoreProperty, ARestoreGivesBackTheInstrumentBackedUpWhateverChangedAndASecondKeepsIt)
+{
+    const auto& [key, seed] = GetParam();
+    if (key == "generic")
+        GTEST_SKIP() << "a restore of the generic instrument's backup is refused: \"File is not of the required type\"";
+    Orsk::FileSystem::MakeDir(m_scratch.Path("backups"));
+    {
+        const Sim::SInstrumentProfile profile = GeneratedProfile(key, seed);
+        Make();
+        m_device = Connect(profile);
+        ASSERT_TRUE(m_window.Has("SessionReady 0"));
+        m_window.Take();
+        const wxString archive = m_scratch.Path("backups/Generated." + Extension());
+        ASSERT_EQ(RunBackup(archive), "Backup completed successfully.");
+        const SInstrumentSnapshot backedUp = Snapshot(*m_device);
+        const auto played = Plays(*m_device);
+
+        std::mt19937 random(seed);
+        ChangeAtRandom(*m_device, random);
+        ASSERT_TRUE(Settled());
+        const std::string status = RunRestore(archive);
+        EXPECT_TRUE(status == "Restore completed successfully." ||
+                    status == "Restore completed: Instrument is up to date.")
+            << status;
+        for (const auto& [text, title] : m_window.m_errors)
+            ADD_FAILURE() << title << ": " << text;
+        m_window.m_errors.clear();
+        EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
+        EXPECT_EQ(Plays(*m_device), played);
+        PumpPending();
+        EXPECT_TRUE(Differences(*m_device).empty()) << testing::PrintToString(Differences(*m_device));
+
+        const size_t writes = FileWrites(*m_device);
+        const std::string again = RunRestore(archive);
+        if (profile.FileTransferVersion() >= kFirstVersionWithCrcs) {
+            EXPECT_EQ(again, "Restore completed: Instrument is up to date.");
+            EXPECT_EQ(FileWrites(*m_device), writes) << "a second restore sent files again";
+        }
+        EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
+    }
+}
+
+// Each model key and seed in a test of its own, so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(EveryModel, RestoreProperty,
+                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range(1u, kSeeds + 1)),
+                         [](const testing::TestParamInfo<std::tuple<std::string, uint32_t>>& info) {
+                             std::string name = std::get<0>(info.param);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name + "_seed" + std::to_string(std::get<1>(info.param));
+                         });
+
+} // namespace
