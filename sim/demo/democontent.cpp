@@ -17,6 +17,7 @@
 #include "sim/demo/demonames.h"
 #include "sim/demo/demoprograms.h"
 #include "sim/demo/demosounds.h"
+#include "sim/demo/profilecaps.h"
 
 namespace Sim {
 
@@ -448,12 +449,7 @@ void AddContent(SInstrumentProfile& profile, std::string_view modelKey, const De
 {
     Orsk::Product::CFactory factory;
     factory.AllowGenericProduct(true);
-    Orsk::Product::SCaps caps;
-    caps.productId = profile.productId;
-    caps.osVersion = profile.osVersion;
-    caps.osBuild = profile.osBuild;
-    caps.fileTransferVersion = static_cast<uint32_t>(profile.FileTransferVersion());
-    caps.variant = profile.variant;
+    const Orsk::Product::SCaps caps = Demo::CapsOf(profile);
     if (factory.Select(caps) != Orsk::Product::FACTORY_CREATED || !factory.GetProduct())
         return;
     CDemoFiller(profile, *factory.GetProduct(), modelKey, choices).Fill();

@@ -23,6 +23,7 @@
 #include "orsk/product/spartition.h"
 #include "sim/contentdependencies.h"
 #include "sim/demo/democontent.h"
+#include "sim/demo/profilecaps.h"
 #include "sim/modelprofiles.h"
 #include "orsk/filestream/uspheader.h"
 #include "tests/support/memorystreams.h"
@@ -38,12 +39,7 @@ std::unique_ptr<CProductBase> ModelOf(const Sim::SInstrumentProfile& profile)
 {
     Orsk::Product::CFactory factory;
     factory.AllowGenericProduct(true);
-    Orsk::Product::SCaps caps;
-    caps.productId = profile.productId;
-    caps.osVersion = profile.osVersion;
-    caps.osBuild = profile.osBuild;
-    caps.fileTransferVersion = static_cast<uint32_t>(profile.FileTransferVersion());
-    caps.variant = profile.variant;
+    const Orsk::Product::SCaps caps = Sim::Demo::CapsOf(profile);
     std::unique_ptr<CProductBase> model;
     factory.Create(caps, model);
     if (model)

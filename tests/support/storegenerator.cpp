@@ -13,6 +13,7 @@
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 #include "sim/demo/democontent.h"
+#include "sim/demo/profilecaps.h"
 #include "sim/modelprofiles.h"
 #include "sim/partitionfill.h"
 
@@ -96,12 +97,7 @@ std::unique_ptr<Orsk::Product::CProductBase> ModelOf(const Sim::SInstrumentProfi
 {
     Orsk::Product::CFactory factory;
     factory.AllowGenericProduct(true);
-    Orsk::Product::SCaps caps;
-    caps.productId = profile.productId;
-    caps.osVersion = profile.osVersion;
-    caps.osBuild = profile.osBuild;
-    caps.fileTransferVersion = static_cast<uint32_t>(profile.FileTransferVersion());
-    caps.variant = profile.variant;
+    const Orsk::Product::SCaps caps = Sim::Demo::CapsOf(profile);
     std::unique_ptr<Orsk::Product::CProductBase> model;
     factory.Create(caps, model);
     if (model)
