@@ -31,6 +31,32 @@ int64_t Seconds(const wxDateTime& time)
     return milliseconds / 1000;
 }
 
+// What the instrument reports of its file besides the name, against the local file: a
+// different kind, version or size is other content. Unless a checksum or a time the model
+// compares vouches for the rest, the match stays unverified. False when the local file
+// cannot be read.
+bool CompareDescription(const CFile& found, const CLocalFilePtr& file, bool vouched, SCmpFileRes* result)
+{
+    FileStream::EResult status = FileStream::FS_SUCCESS;
+    const FileStream::CMetaData* meta = file->GetMetaData(&status);
+    if (status != FileStream::FS_SUCCESS || meta == nullptr) {
+        result->error = file->GetErrorMessage();
+        return false;
+    }
+    const auto known = [](int32_t value) { return value != FileStream::CMetaData::kUnknown; };
+    // A file without a header of its own reads as version 0: the instrument takes its version
+    // from the data, so there is nothing to compare it with.
+    const bool versioned = meta->GetVersion() > 0 && known(found.GetVersion());
+    const bool differs = (!found.GetType().IsEmpty() && meta->GetType() != found.GetType()) ||
+                         (versioned && meta->GetVersion() != found.GetVersion()) ||
+                         (known(found.GetSize()) && meta->GetSize() != found.GetSize());
+    if (differs)
+        result->flags |= SCmpFileRes::CONTENT_DIFFERS;
+    else if (!vouched && !(result->flags & SCmpFileRes::kChanged))
+        result->flags |= SCmpFileRes::UNVERIFIED;
+    return true;
+}
+
 } // namespace
 
 bool GetLocalCrc(const CLocalFilePtr& file, int32_t* crc, SCmpFileRes* result)
@@ -89,13 +115,19 @@ int CmpFile(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes*
     result->flags |= SCmpFileRes::ON_INSTRUMENT;
     result->location = found->GetFileLocation();
 
+    // A checksum compared settles it; without one, what else the instrument reports is
+    // compared below.
+    bool crcCompared = early;
+    bool sameTime = false;
     if (timeCompare && ModelPartition(&partition).GetFlags().compareTimes) {
         const int64_t local = Seconds(FileSystem::GetModificationTime(file->GetFullPath()));
         const int64_t instrument = Seconds(found->GetTime());
+        sameTime = local == instrument && local != -1;
         if (local != instrument) {
             const uint32_t timeFlag = local > instrument ? SCmpFileRes::LOCAL_NEWER : SCmpFileRes::LOCAL_OLDER;
             result->flags |= timeFlag;
             if (crcReported) {
+                crcCompared = true;
                 int32_t crc = -1;
                 if (!GetLocalCrc(file, &crc, result))
                     return 2;
@@ -108,7 +140,21 @@ int CmpFile(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes*
     }
     if (early && earlyCrc != found->GetCRC())
         result->flags |= SCmpFileRes::CONTENT_DIFFERS;
-    return 0;
+    if (crcCompared)
+        return 0;
+    // Equal times the model compares vouch for the content, as they always have, unless what
+    // the instrument reports of the file says otherwise. Where nothing vouches for it but the
+    // instrument reports a checksum, a file of that name with other content is not taken
+    // for the local file.
+    if (crcReported && !sameTime) {
+        int32_t crc = -1;
+        if (!GetLocalCrc(file, &crc, result))
+            return 2;
+        if (crc != found->GetCRC())
+            result->flags |= SCmpFileRes::CONTENT_DIFFERS;
+        return 0;
+    }
+    return CompareDescription(*found, file, sameTime, result) ? 0 : 2;
 }
 
 ICommand::EResult CheckReplace(const CPartition& partition, const CLocalFilePtr& file, const wxString& title,

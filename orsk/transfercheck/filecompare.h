@@ -29,6 +29,9 @@ struct SCmpFileRes {
         CONTENT_DIFFERS = 2,
         LOCAL_OLDER = 4,
         LOCAL_NEWER = 8,
+        // Name, kind, version and size agree, but the instrument reports no checksum that
+        // would tell whether the content does: it may be another file of that name.
+        UNVERIFIED = 16,
     };
     static constexpr uint32_t kChanged = CONTENT_DIFFERS | LOCAL_OLDER | LOCAL_NEWER;
 
@@ -59,8 +62,10 @@ struct SCmpRes {
     bool asked = false;
 };
 
-// 0 done (the flags tell); 1 the local file does not exist; 2 its CRC could not be read or
-// the partition's name lookup failed. The error text says why.
+// 0 done (the flags tell); 1 the local file does not exist; 2 its CRC or its description
+// could not be read, or the partition's name lookup failed. The error text says why.
+// A file of that name whose kind, version or size differs from the local file's differs in
+// content, whatever the times or the partition's way of comparing say.
 int CmpFile(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes* result);
 
 // The local file's CRC; false with the file's error message when it cannot be opened.

@@ -15,6 +15,8 @@ using Sorvel::Test::CScriptedPrompt;
 
 namespace {
 
+constexpr time_t kInstrumentTime = 1700000000;
+
 class FileCompare : public CChecksFixture {
 protected:
     // A file in the native partition whose local copy was last changed at the given time.
@@ -26,6 +28,26 @@ protected:
         return file;
     }
 
+    // Puts a file on the instrument that the instrument describes as the local one is (kind,
+    // version and size, changed by the deltas), under that CRC and time.
+    void Twin(int partition, int location, const CLocalFilePtr& file, int32_t crc,
+              const wxDateTime& time = wxDateTime(kInstrumentTime), int32_t sizeDelta = 0, int32_t versionDelta = 0)
+    {
+        const Orsk::FileStream::CMetaData& meta = *file->GetMetaData();
+        const Orsk::Protocol::FileTransfer::CFile record(SFileLocation(partition, 0, location), file->GetName(), crc,
+                                                         meta.GetSize() + sizeDelta, meta.GetType(), time,
+                                                         meta.GetVersion() + versionDelta, 0, 1, 0);
+        ASSERT_EQ(m_command.GetPartition(partition)->AddFile(record), 0);
+    }
+
+    void SetFlags(int partition, std::initializer_list<std::pair<SPartitionInfo::EFlag, bool>> flags)
+    {
+        SPartitionInfo info = m_command.GetPartition(partition)->GetInfo();
+        for (const auto& [flag, on] : flags)
+            info.flags[flag] = on;
+        m_command.GetPartition(partition)->SetInfo(info);
+    }
+
     SCmpFileRes Compare(int partition, const CLocalFilePtr& file, int expectedCode = 0)
     {
         SCmpFileRes result;
@@ -33,8 +55,6 @@ protected:
         return result;
     }
 };
-
-constexpr time_t kInstrumentTime = 1700000000;
 
 } // namespace
 
@@ -81,9 +101,63 @@ TEST_F(FileCompare, TimesDecideWhereThePartitionComparesThem)
         info.flags[SPartitionInfo::FLAG_CRC_VALID] = c.crcReported;
         m_command.GetPartition(NATIVE)->SetInfo(info);
         const CLocalFilePtr file = Dated("Jazz", c.local);
-        OnInstrument(NATIVE, 0, 0, "Jazz", c.sameCrc ? CrcOf(file) : CrcOf(file) + 1, c.instrument);
+        Twin(NATIVE, 0, file, c.sameCrc ? CrcOf(file) : CrcOf(file) + 1, c.instrument);
         EXPECT_EQ(Compare(NATIVE, file).flags, c.flags) << c.what;
     }
+}
+
+// Where no checksum or compared time vouches for a file of that name, what else the
+// instrument reports of it decides: another kind, version or size is other content, and a
+// file that agrees in all of them stays unverified rather than taken for the same.
+TEST_F(FileCompare, WithoutAChecksumWhatTheInstrumentReportsDecides)
+{
+    struct SCase {
+        const char* what;
+        bool crcReported;
+        bool timeCompare;
+        bool sameCrc;
+        int32_t sizeDelta;
+        int32_t versionDelta;
+        time_t local;  // the local file's time; the instrument's is kInstrumentTime
+        uint32_t flags;
+    } cases[] = {
+        {"no CRC, no times, all agree", false, false, true, 0, 0, kInstrumentTime + 60,
+         SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::UNVERIFIED},
+        {"no CRC, no times, other size", false, false, true, 7, 0, kInstrumentTime + 60,
+         SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::CONTENT_DIFFERS},
+        {"no CRC, no times, other version", false, false, true, 0, 1, kInstrumentTime + 60,
+         SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::CONTENT_DIFFERS},
+        {"no CRC, times agree", false, true, true, 0, 0, kInstrumentTime, SCmpFileRes::ON_INSTRUMENT},
+        {"no CRC, times agree, other size", false, true, true, 7, 0, kInstrumentTime,
+         SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::CONTENT_DIFFERS},
+        {"no CRC, newer, other size: the content is what differs", false, true, true, 7, 0, kInstrumentTime + 60,
+         SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::CONTENT_DIFFERS | SCmpFileRes::LOCAL_NEWER},
+        {"CRC reported, no times, same CRC", true, false, true, 0, 0, kInstrumentTime + 60,
+         SCmpFileRes::ON_INSTRUMENT},
+        {"CRC reported, no times, other CRC", true, false, false, 0, 0, kInstrumentTime + 60,
+         SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::CONTENT_DIFFERS},
+    };
+    for (const SCase& c : cases) {
+        m_command.GetPartition(SAMPLES)->ClearFiles();
+        SetFlags(SAMPLES, {{SPartitionInfo::FLAG_CRC_VALID, c.crcReported}, {SPartitionInfo::FLAG_TIME_COMPARE, c.timeCompare}});
+        const CLocalFilePtr file = Dated("Strings", c.local, "sample data");
+        Twin(SAMPLES, 0, file, c.sameCrc ? CrcOf(file) : CrcOf(file) + 1, wxDateTime(kInstrumentTime), c.sizeDelta,
+             c.versionDelta);
+        EXPECT_EQ(Compare(SAMPLES, file).flags, c.flags) << c.what;
+    }
+
+    // An unverified file is not replaced unasked: the decision stays with the caller.
+    m_command.GetPartition(SAMPLES)->ClearFiles();
+    SetFlags(SAMPLES, {{SPartitionInfo::FLAG_CRC_VALID, false}, {SPartitionInfo::FLAG_TIME_COMPARE, false}});
+    const CLocalFilePtr file = Dated("Strings", kInstrumentTime, "sample data");
+    Twin(SAMPLES, 0, file, -1);
+    CScriptedPrompt prompt;
+    SReplaceRes decision;
+    EXPECT_EQ(CheckReplace(*m_command.GetPartition(SAMPLES), file, "Download", ICommand::REPLACE_ASK, &decision, prompt),
+              ICommand::RESULT_SUCCESS);
+    EXPECT_EQ(decision.decision, SReplaceRes::SKIP);
+    EXPECT_EQ(decision.compare, SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::UNVERIFIED);
+    EXPECT_TRUE(prompt.GetMessages().empty());
 }
 
 TEST_F(FileCompare, WithDuplicateNamesOnlyTheSameContentMatches)
@@ -165,7 +239,7 @@ TEST_F(FileCompare, ChangedFilesAreReplacedOnlyWhenTheUserAgrees)
 TEST_F(FileCompare, AnOlderFileIsNamedAsOlderInTheQuestion)
 {
     const CLocalFilePtr file = Dated("Jazz", kInstrumentTime - 60);
-    OnInstrument(NATIVE, 0, 0, "Jazz", CrcOf(file));
+    Twin(NATIVE, 0, file, CrcOf(file));
     CScriptedPrompt prompt;
     prompt.ExpectMessage("Download", ANSWER_YES);
     SReplaceRes decision;
