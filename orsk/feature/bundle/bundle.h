@@ -184,6 +184,9 @@ protected:
     EResult PlanRemovals(int bank, bool downloadOnly, Locations& deletes);
     // A download that sends nothing says why, unless it has ended with its own report.
     int EndUnstarted(int started);
+    // Every file of the bundle is there, but a program of it does not reach its sounds (a
+    // relink of an earlier run failed): the relink alone runs again.
+    int RepairLinks();
     bool BuildDeleteList(int bank, Locations& deletes);
     bool ConfirmReplace(int bank, size_t deleteCount, size_t suggestedCount);
     bool DeleteSuggested();
@@ -195,6 +198,11 @@ protected:
     // else the run fails naming the first that is not, before anything is changed.
     bool CheckContents();
     void OnFileDownloaded(const Protocol::FileTransfer::SFileLocation& location, const wxString& localPath);
+    // Before a sound of the instrument is deleted for the record's copy elsewhere: its
+    // programs that stay are noted, to play the copy once it is in.
+    void NoteUsers(const CBundleDownloadPlan::SRecord& record, const Locations& deletes, const Records& records);
+    // The bundle's programs are pointed at where their sounds went, where the model needs it.
+    void StartBundleRelink();
     // What a download that stops has changed: the files the instrument lost on the way and
     // those of the bundle it did not receive, as paragraphs of a box; empty when neither.
     wxString DescribeStop() const;

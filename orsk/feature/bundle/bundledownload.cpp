@@ -16,6 +16,7 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/depinfo/depinfo.h"
 #include "orsk/transfercheck/filecompare.h"
 #include "orsk/transfercheck/modelpartition.h"
 #include "orsk/soundtransfer/restore.h"
@@ -82,6 +83,8 @@ int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, C
         return RESULT_FAILED;
     if (started == 0)
         started = IssueDownloads(records, deletes, downloadOnly, collection);
+    if (started == RESULT_UP_TO_DATE && deletes.empty() && m_relink.NeedsRepair(*m_tree))
+        return RepairLinks();
     if (started != 0)
         return EndUnstarted(started);
 
@@ -146,6 +149,17 @@ CBundle::EResult CBundle::PlanRemovals(int bank, bool downloadOnly, Locations& d
     // The decisions are taken with the removals planned, as the instrument will be.
     if (!downloadOnly && !DeleteSuggested())
         return RESULT_REFUSED;
+    return RESULT_STARTED;
+}
+
+int CBundle::RepairLinks()
+{
+    // Nothing is sent: the programs the instrument holds are only pointed at their sounds.
+    if (GetManager()->IsSnapshotActive())
+        GetManager()->RollbackSnapshot();
+    m_preparing = false;
+    m_state = STATE_READING_LINKS;
+    TakeRelinkStep(m_relink.ReadDownloadedPrograms(*m_tree));
     return RESULT_STARTED;
 }
 
@@ -305,6 +319,7 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
         const bool inPlace = record.replace && meta != nullptr && record.target.partition != m_location.partition &&
                              (meta->GetBank() == -1 || meta->GetBank() == record.existing.bank);
         if (record.replace && !inPlace) {
+            NoteUsers(record, deletes, records);
             const ICommand::EResult deleted = GetManager()->Delete({record.existing});
             if (deleted != ICommand::RESULT_SUCCESS)
                 return RefuseDownloads("Unable to delete file: " + GetManager()->GetResultText(deleted));
@@ -391,6 +406,35 @@ void CBundle::OnFileDownloaded(const SFileLocation& location, const wxString& lo
         return;
     // Every request has arrived, whatever local path a converted sound was sent from.
     m_awaited.clear();
+    m_state = STATE_RELINKING;
+    TakeRelinkStep(m_relink.RelinkUsers());
+}
+
+void CBundle::NoteUsers(const CBundleDownloadPlan::SRecord& record, const Locations& deletes, const Records& records)
+{
+    const CBundleFileTree::CNode* copy = m_tree->FindByRelativeName(record.file->GetFullPath());
+    std::vector<SFileLocation> users;
+    if (copy == nullptr || Util::FindReferencingFiles(*GetManager(), record.existing, users) != Util::REFERENCES_DONE)
+        return;
+    const auto removed = [&](const SFileLocation& where) {
+        return std::find(deletes.begin(), deletes.end(), where) != deletes.end() ||
+               std::any_of(records.begin(), records.end(), [&](const CBundleDownloadPlan::SRecord& other) {
+                   return other.replace && other.existing == where;
+               });
+    };
+    std::vector<CBundleRelink::SUser> staying;
+    for (const SFileLocation& user : users) {
+        const CPartition* live = std::as_const(*GetManager()).GetPartition(user.partition);
+        Protocol::FileTransfer::CFile* file = nullptr;
+        if (!removed(user) && live != nullptr && live->FindFileByLocation(user, file) == CPartition::PARTITION_DONE &&
+            file != nullptr)
+            staying.push_back({user, file->GetName()});
+    }
+    m_relink.NoteReplaced(record.existing, *copy, std::move(staying));
+}
+
+void CBundle::StartBundleRelink()
+{
     std::vector<CBundleFileTree::CNode*> all;
     m_tree->Collect(CBundleFileTree::COLLECT_ALL, all);
     const bool nested = std::any_of(all.begin(), all.end(), [](const CBundleFileTree::CNode* node) {
@@ -432,6 +476,7 @@ void CBundle::TakeRelinkStep(CBundleRelink::EStep step)
         TakeRelinkStep(m_relink.CheckRelinked());
         return;
     case CBundleRelink::STEP_DONE: m_state = STATE_DOWNLOADED; return;
+    case CBundleRelink::STEP_BUNDLE: StartBundleRelink(); return;
     case CBundleRelink::STEP_UNREADABLE: FailWithDetail("Unable to read the dependencies of the downloaded files"); return;
     case CBundleRelink::STEP_REFUSED: FailWithDetail("Unable to relink the downloaded files"); return;
     case CBundleRelink::STEP_UNREACHED:

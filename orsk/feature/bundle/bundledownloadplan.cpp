@@ -6,6 +6,7 @@
 
 #include <wx/filename.h>
 
+#include "orsk/feature/bundle/bundlesoundquestion.h"
 #include "orsk/feature/bundle/ibundlerun.h"
 #include "orsk/filemanager/downloadtarget.h"
 #include "orsk/filemanager/icommandex.h"
@@ -126,7 +127,7 @@ int CBundleDownloadPlan::DownloadNode(CBundleFileTree::CNode& node, Records& rec
     if (node.GetDone())
         return PLANNED;
     SRecord record;
-    const EPrepared prepared = PrepareFile(node.GetName(), record);
+    const EPrepared prepared = PrepareFile(node, record);
     switch (prepared) {
     case PREPARED_DOWNLOAD:
         node.SetDone(1);
@@ -158,8 +159,24 @@ int CBundleDownloadPlan::DownloadNode(CBundleFileTree::CNode& node, Records& rec
     return result;
 }
 
-CBundleDownloadPlan::EPrepared CBundleDownloadPlan::PrepareFile(const wxString& name, SRecord& record)
+ICommand::EResult CBundleDownloadPlan::AskAboutSound(const CBundleFileTree::CNode& node, const CLocalFilePtr& file,
+                                                     const CPartition& live, Util::SReplaceRes& decision)
 {
+    CBundleSoundQuestion question(m_manager, *m_prompt);
+    switch (question.Ask(*m_request.tree, node, file, live, decision, m_request.bundleName + " Download")) {
+    case Prompt::ANSWER_YES:
+        decision.decision = Util::SReplaceRes::DOWNLOAD_REPLACING;
+        return ICommand::RESULT_SUCCESS;
+    case Prompt::ANSWER_NO:
+        decision.decision = Util::SReplaceRes::SKIP;
+        return ICommand::RESULT_UP_TO_DATE;
+    default: return ICommand::RESULT_CANCELLED;
+    }
+}
+
+CBundleDownloadPlan::EPrepared CBundleDownloadPlan::PrepareFile(const CBundleFileTree::CNode& node, SRecord& record)
+{
+    const wxString& name = node.GetName();
     int index = -1;
     const CPartition* live = FindBundlePartition(m_manager, name, &index);
     if (live == nullptr) {
@@ -170,8 +187,14 @@ CBundleDownloadPlan::EPrepared CBundleDownloadPlan::PrepareFile(const wxString& 
     const wxString path = m_request.root + kSeparator + name;
     const CLocalFilePtr file = CLocalFile::Create(path);
     Util::SReplaceRes decision;
-    const ICommand::EResult checked = Util::CheckReplace(*live, file, m_request.bundleName + " Download",
-                                                         ICommand::REPLACE_ASK, &decision, *m_prompt);
+    const wxString caption = m_request.bundleName + " Download";
+    // A file other files of the bundle use gets a question of its own, which says what each
+    // answer does to the programs that play it; the others get the download's.
+    ICommand::EResult checked = Util::CheckReplace(*live, file, caption,
+                                                   node.IsDependency() ? ICommand::REPLACE_CHANGED : ICommand::REPLACE_ASK,
+                                                   &decision, *m_prompt);
+    if (checked == ICommand::RESULT_SUCCESS && node.IsDependency() && CBundleSoundQuestion::IsInDoubt(decision))
+        checked = AskAboutSound(node, file, *live, decision);
     if (checked == ICommand::RESULT_CANCELLED)
         return PREPARED_CANCELLED;
     if (checked != ICommand::RESULT_SUCCESS && checked != ICommand::RESULT_UP_TO_DATE) {

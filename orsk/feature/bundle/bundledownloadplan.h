@@ -7,7 +7,9 @@
 #include <wx/string.h>
 
 #include "orsk/feature/bundle/bundlefiletree.h"
+#include "orsk/filemanager/icommand.h"
 #include "orsk/filemanager/localfileptr.h"
+#include "orsk/transfercheck/filecompare.h"
 
 namespace Orsk::Prompt {
 class IPrompt;
@@ -97,7 +99,11 @@ private:
     // when one cannot be read.
     bool OrderListedFiles(Nodes& listed);
     int DownloadNode(CBundleFileTree::CNode& node, Records& records, bool downloadOnly);
-    EPrepared PrepareFile(const wxString& name, SRecord& record);
+    EPrepared PrepareFile(const CBundleFileTree::CNode& node, SRecord& record);
+    // The question on a file others of the bundle use that the instrument may hold in
+    // another form: the decision as CheckReplace gives it.
+    ICommand::EResult AskAboutSound(const CBundleFileTree::CNode& node, const CLocalFilePtr& file,
+                                    const CPartition& live, Util::SReplaceRes& decision);
     SoundLibrary::CSoundLibrary& Library() const;
 
     ICommandEx& m_manager;

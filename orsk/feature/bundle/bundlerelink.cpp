@@ -80,6 +80,57 @@ void CBundleRelink::Reset()
     m_pendingChecks = 0;
     m_relinked.clear();
     m_unreached.clear();
+    m_replaced.clear();
+    m_relinkingUsers = false;
+}
+
+void CBundleRelink::NoteReplaced(const SFileLocation& from, const CBundleFileTree::CNode& copy, std::vector<SUser> users)
+{
+    if (!users.empty())
+        m_replaced.push_back({from, &copy, std::move(users)});
+}
+
+CBundleRelink::EStep CBundleRelink::RelinkUsers()
+{
+    m_pendingRelinks = 0;
+    m_relinkingUsers = true;
+    // By program: its list as it is to be, and whether it changed.
+    std::map<SFileLocation, std::pair<std::vector<SDepSpec>, bool>> lists;
+    for (const SReplaced& replaced : m_replaced) {
+        const SFileLocation& to = replaced.copy->GetLocation();
+        if (!IsPlaced(to))
+            continue;
+        for (const SUser& user : replaced.users) {
+            const CFile* file = FileAt(m_manager, user.location);
+            // A program that went or was replaced meanwhile is not the one that played it.
+            if (file == nullptr || file->GetName() != user.name ||
+                file->GetDependencyStatus() != CFile::DEPENDENCIES_VALID)
+                continue;
+            auto& [entries, changed] = lists.try_emplace(user.location, file->GetDependencies(), false).first->second;
+            for (SDepSpec& entry : entries) {
+                if (entry.depType == SDepSpec::DEP_BY_LOCATION && entry.partition == replaced.from.partition &&
+                    entry.bank == replaced.from.bank && entry.location == replaced.from.location) {
+                    changed = changed || entry.bank != to.bank || entry.location != to.location ||
+                              entry.status != SDepSpec::STATUS_PRESENT;
+                    entry.bank = to.bank;
+                    entry.location = to.location;
+                    entry.status = SDepSpec::STATUS_PRESENT;
+                }
+            }
+        }
+    }
+    for (const auto& [program, list] : lists) {
+        const auto& [entries, changed] = list;
+        if (!changed)
+            continue;
+        if (m_manager.SetDependency(program, entries) != ICommand::RESULT_SUCCESS)
+            return STEP_REFUSED;
+        ++m_pendingRelinks;
+    }
+    if (m_pendingRelinks != 0)
+        return STEP_WAITING;
+    m_relinkingUsers = false;
+    return STEP_BUNDLE;
 }
 
 CBundleRelink::EStep CBundleRelink::RelinkDownloaded(const CBundleFileTree& tree)
@@ -127,6 +178,18 @@ CBundleRelink::EStep CBundleRelink::ReadDownloadedPrograms(const CBundleFileTree
     m_tree = &tree;
     m_relinked = ProgramsToRelink();
     return ReadLists();
+}
+
+bool CBundleRelink::NeedsRepair(const CBundleFileTree& tree)
+{
+    m_tree = &tree;
+    for (const CBundleFileTree::CNode* program : ProgramsToRelink()) {
+        const CFile* file = FileAt(m_manager, program->GetLocation());
+        if (file == nullptr || file->GetDependencyStatus() != CFile::DEPENDENCIES_VALID ||
+            !Unreached(*program, file->GetDependencies()).empty())
+            return true;
+    }
+    return false;
 }
 
 CBundleRelink::EStep CBundleRelink::ReadLists()
@@ -196,7 +259,12 @@ bool CBundleRelink::Relinked(const CBundleFileTree::CNode& program, std::vector<
 
 CBundleRelink::EStep CBundleRelink::OnProgramRelinked()
 {
-    return --m_pendingRelinks == 0 ? STEP_CHECK : STEP_WAITING;
+    if (--m_pendingRelinks != 0)
+        return STEP_WAITING;
+    if (!m_relinkingUsers)
+        return STEP_CHECK;
+    m_relinkingUsers = false;
+    return STEP_BUNDLE;
 }
 
 bool CBundleRelink::FollowEntries(const CBundleFileTree::CNode& program, const std::vector<SDepSpec>& entries,

@@ -41,17 +41,33 @@ public:
         STEP_UNREADABLE = 4,  // a list cannot be read
         STEP_REFUSED = 5,     // the session refused a relink
         STEP_UNREACHED = 6,   // some programs do not reach their sounds (UnreachedText)
+        STEP_BUNDLE = 7,      // the instrument's own programs are relinked: the bundle's are next
+    };
+
+    // A program of the instrument that played a sound the bundle's copy replaced elsewhere.
+    struct SUser {
+        SFileLocation location;
+        wxString name;
     };
 
     explicit CBundleRelink(ICommandEx& manager) : m_manager(manager) {}
 
     void Reset();
 
+    // Before the sound at from is deleted for the bundle's copy, which goes to another place:
+    // the instrument's programs that play it and stay are to play the copy once it is in.
+    void NoteReplaced(const SFileLocation& from, const CBundleFileTree::CNode& copy, std::vector<SUser> users);
+    // Points those programs at where the copies went.
+    EStep RelinkUsers();
+
     // Each listed program's list made of the places its bundle's sounds took, as the models
     // that need it are told after a bundle.
     EStep RelinkDownloaded(const CBundleFileTree& tree);
     // Reads the lists of the downloaded programs that are to be relinked.
     EStep ReadDownloadedPrograms(const CBundleFileTree& tree);
+    // Whether a program of the bundle the instrument already holds may not reach the sounds
+    // of its bundle (a relink of an earlier run failed): its list is to be read and mended.
+    bool NeedsRepair(const CBundleFileTree& tree);
     EStep OnProgramRead();
     // Points the entries of each list read at where their sounds went.
     EStep RelinkRead();
@@ -75,8 +91,17 @@ private:
                        std::vector<const CBundleFileTree::CNode*>& sounds) const;
     // The program's list as it is to be set; false when it needs no change.
     bool Relinked(const CBundleFileTree::CNode& program, std::vector<SDepSpec>& entries) const;
+    struct SReplaced {
+        SFileLocation from;
+        const CBundleFileTree::CNode* copy;
+        std::vector<SUser> users;
+    };
+
     ICommandEx& m_manager;
     const CBundleFileTree* m_tree = nullptr;
+    std::vector<SReplaced> m_replaced;
+    // The relinks out are those of the instrument's own programs.
+    bool m_relinkingUsers = false;
     int m_pendingRelinks = 0;
     int m_pendingChecks = 0;
     // The downloaded programs whose lists are read, then checked.

@@ -236,6 +236,57 @@ protected:
         return relative.GetFullPath(wxPATH_UNIX).ToStdString();
     }
 
+    // B without the bundle, its sample library full and holding a sample no program uses.
+    void SwitchToFullB()
+    {
+        SwitchToB([](Sim::SInstrumentProfile& profile) {
+            WithoutTheBundle(profile);
+            for (Sim::SPartitionProfile& partition : profile.partitions) {
+                if (partition.name != "Samp Lib")
+                    continue;
+                Sim::SPlacedFile spare = partition.content.back();
+                spare.file.name = "Spare Pad";
+                spare.key = {1, 5};
+                partition.content.push_back(spare);
+                uint32_t used = 0;
+                for (const Sim::SPlacedFile& placed : partition.content)
+                    used += partition.BlocksFor(placed.file.size);
+                partition.blockCount = used + partition.reservedBlocks;
+            }
+        });
+        // The library tells the partition of a sound by its extension.
+        Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(m_manager.get());
+    }
+
+    // The wizard checks the bank's fit as its first page does, which fills the list of sounds
+    // to remove, and answers Download into bank 1; suggested gets how many it listed.
+    void AnswerWithRemovals(bool replace, size_t* suggested = nullptr)
+    {
+        m_bundleWizard.m_script = [=](const IBundleWizard::SRequest& request) {
+            Orsk::FileManager::Feature::BundleDialog::CBankFitCheck::SSetup setup;
+            setup.command = request.command;
+            setup.restore = request.restore;
+            setup.tree = request.tree;
+            setup.target = request.target;
+            setup.contentVersion = request.contentVersion;
+            setup.bundleTitle = request.bundleName;
+            setup.itemTitle = "Program";
+            setup.itemNoun = request.itemNoun;
+            const Orsk::FileManager::Feature::BundleDialog::CBankFitCheck check(setup);
+            check.PrepareSuggestions();
+            wxString error;
+            const auto fit = check.Check(1, replace, error);
+            EXPECT_TRUE(fit.Ok()) << fit.text << ": " << error;
+            if (suggested != nullptr)
+                *suggested = request.restore->GetSuggestedFiles().GetCount();
+            IBundleWizard::SAnswer answer;
+            answer.result = IBundleWizard::WIZARD_DOWNLOAD;
+            answer.bank = 1;
+            answer.replace = replace;
+            return answer;
+        };
+    }
+
     // The names of the files whose downloads started, in order.
     std::vector<std::string> Arrivals() const
     {
@@ -358,7 +409,7 @@ void NestedOnAnOlderUnit(Sim::SInstrumentProfile& profile)
 
 } // namespace
 
-TEST_F(BundleDownloadTest, ProgramsAreRelinkedToWhereTheirSoundsWentAndAFailedRelinkIsAFailure)
+TEST_F(BundleDownloadTest, ProgramsAreRelinkedToWhereTheirSoundsWentAndAFailedRelinkIsMendedByTheNextRun)
 {
     const wxString bundle = UploadFromA(NestedOnAnOlderUnit, "brallo3");
     ASSERT_EQ(Orsk::Product::GetProduct()->GetBundleSettings().setDependencies, 1);
@@ -368,10 +419,20 @@ TEST_F(BundleDownloadTest, ProgramsAreRelinkedToWhereTheirSoundsWentAndAFailedRe
     };
     for (const SCase& c : {SCase{"relinked", false}, SCase{"refused", true}}) {
         SCOPED_TRACE(c.name);
+        // B holds Warm Strings as A does, but at a place that is empty on A: the bundle's
+        // copy is the same file and stays there, and the place Strings Pad arrives naming is
+        // empty on B.
         SwitchToB(
             [](Sim::SInstrumentProfile& profile) {
                 NestedOnAnOlderUnit(profile);
-                WithoutTheBundle(profile);
+                for (Sim::SPartitionProfile& partition : profile.partitions)
+                    for (Sim::SPlacedFile& placed : partition.content)
+                        if (placed.file.name == "Warm Strings")
+                            placed.key = {1, 3};
+                for (Sim::SPartitionProfile& partition : profile.partitions)
+                    std::erase_if(partition.content, [](const Sim::SPlacedFile& placed) {
+                        return placed.file.name == "Grand Hall" || placed.file.name == "Strings Pad";
+                    });
             },
             "brallo3");
         if (c.refused)
@@ -381,16 +442,19 @@ TEST_F(BundleDownloadTest, ProgramsAreRelinkedToWhereTheirSoundsWentAndAFailedRe
             });
         Answer(1, false);
         const std::string status = Drop(bundle, 1);
-        const std::map<std::string, SHeld> programs = Held("Program");
-        ASSERT_TRUE(programs.contains("Strings Pad"));
         if (c.refused) {
             EXPECT_NE(status, "Bundle downloaded successfully.");
             EXPECT_THAT(status, HasSubstr("Set dependency failed"));
             // The session may add its own box for the failed step.
             EXPECT_THAT(m_window.m_errors, testing::Contains(testing::Pair(testing::_, wxString("Bundle Download Failed"))));
-            continue;
+            // Every file is in, but the programs play nothing: the next run mends them
+            // rather than calling the instrument up to date.
+            m_window.m_errors.clear();
+            EXPECT_EQ(Drop(bundle, 1), "Bundle downloaded successfully.");
         }
-        EXPECT_EQ(status, "Bundle downloaded successfully.");
+        const std::map<std::string, SHeld> programs = Held("Program");
+        ASSERT_TRUE(programs.contains("Strings Pad"));
+        EXPECT_EQ(Status(), "Bundle downloaded successfully.");
         EXPECT_THAT(m_window.m_errors, IsEmpty());
         // Warm Strings took another place on B than on A.
         EXPECT_THAT(programs.at("Strings Pad").dependencies, ElementsAre(Place("Samp Lib", "Warm Strings")));
@@ -522,13 +586,173 @@ TEST_F(BundleDownloadTest, ASoundTheBundleReplacesKeepsItsPlaceForTheProgramsTha
     m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_YES);
     Answer(1, false);
     EXPECT_EQ(Drop(bundle, 1), "Bundle downloaded successfully.");
-    EXPECT_THAT(m_prompt.GetMessages().back().text.ToStdString(), HasSubstr("Warm Strings does already exist"));
+    const std::string question = m_prompt.GetMessages().back().text.ToStdString();
+    EXPECT_THAT(question, HasSubstr("holds the sample \"Warm Strings\", and the instrument holds a sample of that "
+                                    "name in bank B.\nTheir content differs."));
+    EXPECT_THAT(question, HasSubstr("The instrument's \"My Pad\" plays the instrument's \"Warm Strings\"."));
     EXPECT_THAT(m_window.m_errors, IsEmpty());
     const auto playedOnB = WhatFilesPlay(*m_device, "Program");
     const std::string bundled = playedOnA.find("Strings Pad")->second;
     EXPECT_EQ(playedOnB.find("Strings Pad")->second, bundled);
     EXPECT_EQ(playedOnB.find("My Pad")->second, bundled) << "the instrument's own program plays the new copy";
 }
+
+namespace {
+
+// The sound the program of that name plays first, in a profile: by its place, or by its name
+// on models whose programs name their sounds.
+Sim::SPlacedFile* FirstSoundOf(Sim::SInstrumentProfile& profile, const std::string& program)
+{
+    for (Sim::SPartitionProfile& partition : profile.partitions)
+        for (Sim::SPlacedFile& placed : partition.content) {
+            if (placed.file.name != program || placed.file.dependencies.empty())
+                continue;
+            const auto& played = placed.file.dependencies.front();
+            for (Sim::SPlacedFile& sound : profile.partitions[size_t(played.partition)].content) {
+                const bool byName = played.depType == Tavik::Protocol::FileTransfer::SDepSpec::DEP_BY_NAME;
+                if (byName ? sound.file.name == played.GetName()
+                           : sound.key.bank == played.bank && sound.key.location == played.location)
+                    return &sound;
+            }
+        }
+    return nullptr;
+}
+
+} // namespace
+
+// B holds another sound of the name that a program of the bundle plays, and a program of its
+// own that plays it. However the instrument tells files apart (a checksum, or only size and
+// version where it reports none), the user is asked; the question names both files and the
+// programs that play each, and says what each answer does. Yes: every program, B's own too,
+// plays the bundle's sound, wherever B kept its own (another bank on models that name sounds
+// by place). No: the bundle's program plays B's sound, as the question said.
+namespace {
+
+struct SSameNameCase {
+    const char* name;
+    bool byName;        // programs name their sounds by name
+    bool checksums;     // the instrument reports a CRC for its sounds
+    bool otherSize;     // B's sound is longer; else only its bytes differ
+    bool otherBank;     // B keeps its sound in a bank of its own
+    Orsk::Prompt::EAnswer answer;
+    const char* reason;
+};
+
+class BundleSameNameTest : public BundleDownloadTest, public testing::WithParamInterface<SSameNameCase> {};
+
+} // namespace
+
+TEST_P(BundleSameNameTest, AnOtherSoundOfThatNameIsAskedAboutAndEveryProgramPlaysTheChosenOne)
+{
+    const SSameNameCase& c = GetParam();
+    // The instrument's way of telling sounds apart, and of naming them in programs.
+    const auto model = [&](Sim::SInstrumentProfile& profile) {
+        for (Sim::SPartitionProfile& partition : profile.partitions) {
+            if (partition.name == "Samp Lib") {
+                partition.flags[Sim::SPartitionProfile::FLAG_CRC_VALID] = c.checksums;
+                // Without times to compare either, only size and version are left.
+                partition.flags[Sim::SPartitionProfile::FLAG_TIME_COMPARE] = c.checksums;
+            }
+        }
+        if (!c.byName)
+            return;
+        for (Sim::SPartitionProfile& partition : profile.partitions) {
+            if (partition.name != "Program")
+                continue;
+            for (Sim::SPlacedFile& program : partition.content)
+                for (auto& entry : program.file.dependencies) {
+                    for (const Sim::SPlacedFile& sound : profile.partitions[size_t(entry.partition)].content)
+                        if (sound.key.bank == entry.bank && sound.key.location == entry.location) {
+                            entry.depType = Tavik::Protocol::FileTransfer::SDepSpec::DEP_BY_NAME;
+                            entry.SetName(sound.file.name.c_str());
+                            entry.bank = entry.location = -1;
+                            break;
+                        }
+                }
+            Sim::NameDependenciesInData(partition);
+        }
+    };
+    const wxString bundle = UploadFromA(model);
+    const auto playedOnA = WhatFilesPlay(*m_device, "Program");
+    std::string sound;
+    SwitchToB(
+        [&](Sim::SInstrumentProfile& profile) {
+            model(profile);
+            Sim::SPlacedFile* played = FirstSoundOf(profile, "Strings Pad");
+            ASSERT_NE(played, nullptr);
+            sound = played->file.name;
+            // B's own sound, saved at another time; the time counts only where the model
+            // compares times.
+            played->file.data[played->file.data.size() / 2] ^= 0x5A;
+            played->file.time += 3600;
+            if (c.otherSize) {
+                played->file.data.insert(played->file.data.end(), 64, 0x11);
+                played->file.size = static_cast<uint32_t>(played->file.data.size());
+            }
+            if (c.otherBank) {
+                for (Sim::SPartitionProfile& partition : profile.partitions)
+                    for (Sim::SPlacedFile& placed : partition.content)
+                        if (&placed.file == &played->file)
+                            placed.key = {1, 5};
+            }
+            for (Sim::SPartitionProfile& partition : profile.partitions) {
+                std::erase_if(partition.content,
+                              [](const Sim::SPlacedFile& placed) { return placed.file.name == "Grand Hall"; });
+                for (Sim::SPlacedFile& placed : partition.content)
+                    if (placed.file.name == "Strings Pad") {
+                        placed.file.name = "My Pad";
+                        if (c.otherBank) {
+                            placed.file.dependencies.front().bank = 1;
+                            placed.file.dependencies.front().location = 5;
+                        }
+                    }
+            }
+        });
+    const auto playedOnB = WhatFilesPlay(*m_device, "Program");
+    const SInstrumentSnapshot before = Snapshot(*m_device);
+    m_prompt.ExpectMessage("Program Bundle Download", c.answer);
+    Answer(0, false);
+    EXPECT_EQ(Drop(bundle, 0), "Bundle downloaded successfully.");
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+    ASSERT_FALSE(m_prompt.GetMessages().empty());
+    const std::string question = m_prompt.GetMessages().back().text.ToStdString();
+    EXPECT_THAT(question, HasSubstr("holds the sample \"" + sound + "\", and the instrument holds a sample"));
+    EXPECT_THAT(question, HasSubstr(c.reason));
+    EXPECT_THAT(question, HasSubstr("The bundle's \"Strings Pad\""));
+    EXPECT_THAT(question, HasSubstr("The instrument's \"My Pad\" plays the instrument's"));
+    EXPECT_THAT(question, HasSubstr("No: the instrument's sample stays, and the bundle's programs play it"));
+    EXPECT_THAT(question, testing::Not(HasSubstr("newer"))) << "only the content differs";
+
+    const auto after = WhatFilesPlay(*m_device, "Program");
+    const bool yes = c.answer == Orsk::Prompt::ANSWER_YES;
+    const std::string chosen = yes ? playedOnA.find("Strings Pad")->second : playedOnB.find("My Pad")->second;
+    EXPECT_EQ(after.find("Strings Pad")->second, chosen);
+    EXPECT_EQ(after.find("My Pad")->second, chosen) << "the instrument's own program";
+    if (!yes) {
+        // Nothing of B but the bundle's programs changed.
+        SInstrumentSnapshot kept = Snapshot(*m_device);
+        std::erase_if(kept.files, [](const std::string& line) {
+            return line.find("Grand Hall") != std::string::npos || line.find("Strings Pad") != std::string::npos;
+        });
+        EXPECT_SAME_INSTRUMENT(before, kept);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, BundleSameNameTest,
+    testing::Values(SSameNameCase{"ByNameNoCrcSameSize", true, false, false, false, Orsk::Prompt::ANSWER_YES,
+                                  "cannot tell whether their content is the same"},
+                    SSameNameCase{"ByNameNoCrcSameSizeKept", true, false, false, false, Orsk::Prompt::ANSWER_NO,
+                                  "cannot tell whether their content is the same"},
+                    SSameNameCase{"ByNameNoCrcOtherSize", true, false, true, false, Orsk::Prompt::ANSWER_YES,
+                                  "Their content differs: the bundle's is"},
+                    SSameNameCase{"ByNameWithCrc", true, true, false, false, Orsk::Prompt::ANSWER_YES,
+                                  "Their content differs."},
+                    SSameNameCase{"ByPlaceOtherBank", false, true, false, true, Orsk::Prompt::ANSWER_YES,
+                                  "Their content differs."},
+                    SSameNameCase{"ByPlaceOtherBankKept", false, true, false, true, Orsk::Prompt::ANSWER_NO,
+                                  "Their content differs."}),
+    [](const testing::TestParamInfo<SSameNameCase>& info) { return std::string(info.param.name); });
 
 // --- Room for the sounds ----------------------------------------------------------------------
 
@@ -548,51 +772,11 @@ TEST_F(BundleDownloadTest, ASampleThatExceedsTheSpaceBringsTheSecondPageAndItsRe
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
-        // B's sample library is full, and holds a sample no program uses.
-        SwitchToB([](Sim::SInstrumentProfile& profile) {
-            WithoutTheBundle(profile);
-            for (Sim::SPartitionProfile& partition : profile.partitions) {
-                if (partition.name != "Samp Lib")
-                    continue;
-                Sim::SPlacedFile spare = partition.content.back();
-                spare.file.name = "Spare Pad";
-                spare.key = {1, 5};
-                partition.content.push_back(spare);
-                uint32_t used = 0;
-                for (const Sim::SPlacedFile& placed : partition.content)
-                    used += partition.BlocksFor(placed.file.size);
-                partition.blockCount = used + partition.reservedBlocks;
-            }
-        });
-        // The library tells the partition of a sound by its extension.
-        Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(m_manager.get());
+        SwitchToFullB();
         const std::set<std::string> before = Described(*m_device);
         const size_t samplesBefore = Held("Samp Lib").size();
         size_t suggested = 0;
-        wxString fitText;
-        m_bundleWizard.m_script = [&](const IBundleWizard::SRequest& request) {
-            Orsk::FileManager::Feature::BundleDialog::CBankFitCheck::SSetup setup;
-            setup.command = request.command;
-            setup.restore = request.restore;
-            setup.tree = request.tree;
-            setup.target = request.target;
-            setup.contentVersion = request.contentVersion;
-            setup.bundleTitle = request.bundleName;
-            setup.itemTitle = "Program";
-            setup.itemNoun = request.itemNoun;
-            const Orsk::FileManager::Feature::BundleDialog::CBankFitCheck check(setup);
-            check.PrepareSuggestions();
-            wxString error;
-            const auto fit = check.Check(1, c.replace, error);
-            EXPECT_TRUE(fit.Ok()) << fit.text << ": " << error;
-            fitText = fit.text;
-            suggested = request.restore->GetSuggestedFiles().GetCount();
-            IBundleWizard::SAnswer answer;
-            answer.result = IBundleWizard::WIZARD_DOWNLOAD;
-            answer.bank = 1;
-            answer.replace = c.replace;
-            return answer;
-        };
+        AnswerWithRemovals(c.replace, &suggested);
         m_prompt.ExpectMessage("Program Bundle Download", c.answer);
         EXPECT_EQ(Drop(bundle, 1), c.status);
         EXPECT_GE(suggested, 1u) << "the wizard has its second page";
