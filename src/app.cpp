@@ -2,9 +2,14 @@
 
 #include <wx/fs_arc.h>
 #include <wx/filesys.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 
 #include "orsk/application/dpiscale.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/filesystem/nativepath.h"
+#include "orsk/filesystem/tempjournal.h"
+#include "orsk/filesystem/tempsweep.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "src/commandline/commandline.h"
 #include "src/frmmain.h"
@@ -12,6 +17,24 @@
 #include "src/menuhandler.h"
 #include "src/notebook.h"
 #include "src/xmlresource.h"
+
+namespace {
+
+// What a run that crashed or was killed left behind (work folders, partial archives, reserved
+// upload files, downloads in progress) goes before this run makes anything of its own; from
+// then on every folder this run makes temporaries in is written down for the next start.
+void SweepTemporaries()
+{
+    using namespace Orsk::FileSystem;
+    const std::string journals = NativePath(GetUserLocalDataDir() + "/Temporaries");
+    for (const std::string& path : SweepAfterCrash(journals, {NativePath(GetTempDir())}).leftOver)
+        wxLogDebug("An earlier run left %s behind, which cannot be removed.", wxString(path.c_str(), *wxConvFileName));
+    if (!CTempJournal::Get().Open(journals))
+        wxLogDebug("The folders of this run's temporary files cannot be written down in %s.",
+                   wxString(journals.c_str(), *wxConvFileName));
+}
+
+} // namespace
 
 CApp::CApp(SStartupOptions options) : Orsk::CApplication("Sorvel", kVersion, kBuild), m_options(std::move(options)) {}
 
@@ -24,6 +47,7 @@ bool CApp::OnInit()
         OnExit();
         return false;
     }
+    SweepTemporaries();
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     InitXmlResource();
     CreateMainWindow(m_options);

@@ -7,6 +7,8 @@
 #include "orsk/filesystem/exithook.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/filesystem/nativepath.h"
+#include "orsk/filesystem/tempjournal.h"
+#include "orsk/filesystem/tempowner.h"
 
 namespace Orsk::FileSystem {
 
@@ -25,9 +27,13 @@ CTempFolder::~CTempFolder()
 bool CTempFolder::MakeUniquePath()
 {
     m_path.clear();
-    const std::string pattern = NativePath(wxFileName(GetTempDir(), "sorvel-XXXXXX").GetFullPath());
+    // Named after its owner, so that the start after a crash can tell it was left behind.
+    const wxString folder = GetTempDir();
+    const std::string pattern =
+        NativePath(wxFileName(folder, CTempOwner::Self().Prefix(false) + "XXXXXX").GetFullPath());
     if (pattern.empty())
         return false;
+    CTempJournal::Get().Note(NativePath(folder));
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!::mkdtemp(name.data()))

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "orsk/filesystem/replacetarget.h"
+#include "orsk/filesystem/tempjournal.h"
+#include "orsk/filesystem/tempowner.h"
 
 namespace Orsk::FileSystem {
 
@@ -59,17 +61,19 @@ CTemporaryFile::CTemporaryFile(const std::string& target, const std::string& suf
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::size_t fixed = 2 + kRandomCharacters + suffix.size();
+    const std::string owner = CTempOwner::Self().Prefix(true);
+    const std::size_t fixed = owner.size() + 1 + kRandomCharacters + suffix.size();
     if (name.empty() || fixed >= kLongestName)
         return;
     if (name.size() > kLongestName - fixed)
         name.resize(kLongestName - fixed);
 
+    CTempJournal::Get().Note(folder);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const std::string random = RandomPart();
         if (random.empty())
             return;
-        const std::string path = folder + "." + name + "." + random + suffix;
+        const std::string path = folder + owner + name + "." + random + suffix;
         // O_EXCL with O_CREAT already refuses a link at the name; O_NOFOLLOW says so twice.
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST)

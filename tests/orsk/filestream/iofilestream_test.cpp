@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "orsk/filestream/iofilestream.h"
+#include "orsk/filesystem/tempowner.h"
 #include "tests/orsk/filestream/containerfiles.h"
 
 using Orsk::FileStream::CIOFileStream;
@@ -34,7 +35,7 @@ bool IsLink(const wxString& path)
 wxString WorkFile(const CScratchFolder& scratch)
 {
     for (const std::string& name : scratch.List())
-        if (name.rfind(".target.", 0) == 0)
+        if (name.rfind(Orsk::FileSystem::CTempOwner::Self().Prefix(true) + "target.", 0) == 0)
             return scratch.Path(name);
     return wxString();
 }

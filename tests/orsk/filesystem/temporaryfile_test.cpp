@@ -9,9 +9,11 @@
 #include "orsk/filesystem/nativepath.h"
 #include "orsk/filesystem/replacetarget.h"
 #include "orsk/filesystem/temporaryfile.h"
+#include "orsk/filesystem/tempowner.h"
 #include "tests/support/scratchfolder.h"
 
 using Orsk::FileSystem::CTemporaryFile;
+using Orsk::FileSystem::CTempOwner;
 using Orsk::FileSystem::NativePath;
 using Orsk::FileSystem::ResolveReplaceTarget;
 using Sorvel::Test::CScratchFolder;
@@ -43,8 +45,9 @@ TEST(CTemporaryFile, IsMadeBesideItsTargetUnderAnUnforeseeableHiddenName)
     ASSERT_TRUE(file.IsOk());
     const std::string folder = NativePath(scratch.GetPath()) + "/";
     const std::string& path = file.GetPath();
-    ASSERT_EQ(path.rfind(folder + ".song.bin.", 0), 0u) << path;
-    EXPECT_EQ(path.size(), folder.size() + std::string(".song.bin.").size() + 16 + std::string(".temp").size());
+    const std::string start = folder + CTempOwner::Self().Prefix(true) + "song.bin.";
+    ASSERT_EQ(path.rfind(start, 0), 0u) << path;
+    EXPECT_EQ(path.size(), start.size() + 16 + std::string(".temp").size());
     EXPECT_EQ(path.substr(path.size() - 5), ".temp");
     EXPECT_EQ(ModeOf(path), 0600u);
     EXPECT_GE(file.GetDescriptor(), 0);

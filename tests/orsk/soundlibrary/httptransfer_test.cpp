@@ -11,6 +11,7 @@
 #include <wx/filename.h>
 #include <wx/stopwatch.h>
 
+#include "orsk/filesystem/tempowner.h"
 #include "orsk/soundlibrary/httptransfer.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/scratchfolder.h"
@@ -257,7 +258,8 @@ TEST_F(HttpTransfer, NothingFoundAtTheTemporaryNameIsWrittenThroughOrRemoved)
             if (c.plant != Plant_LinkAtNewName || !swapped.empty())
                 return;
             for (const std::string& name : scratch.List())
-                if (name.rfind(".file.", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp")
+                if (name.rfind(Orsk::FileSystem::CTempOwner::Self().Prefix(true) + "file.", 0) == 0 && name.size() > 4 &&
+                    name.substr(name.size() - 4) == ".tmp")
                     swapped = scratch.Path(name);
             ASSERT_FALSE(swapped.empty());
             ASSERT_EQ(::unlink(swapped.fn_str()), 0);

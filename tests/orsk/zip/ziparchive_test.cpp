@@ -1,12 +1,19 @@
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
 #include <wx/wfstream.h>
 
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/filesystem/nativepath.h"
+#include "orsk/filesystem/tempfolder.h"
+#include "orsk/filesystem/tempjournal.h"
+#include "orsk/filesystem/tempsweep.h"
 #include "orsk/zip/ziparchive.h"
 #include "orsk/zip/zipreader.h"
 #include "tests/orsk/zip/zipprogress.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/killedchild.h"
 #include "tests/support/scratchfolder.h"
 
 using namespace Orsk::Zip;
@@ -254,4 +261,72 @@ TEST(CZipArchive, ResultTexts)
 {
     for (auto result : {CZipArchive::Result_Done, CZipArchive::Result_Failed, CZipArchive::Result_Cancelled})
         EXPECT_FALSE(CZipArchive::GetResultText(result).empty());
+}
+
+namespace {
+
+// Calls stop at the first progress report: the program dies in the middle of the archive.
+class CDieOnProgress : public IZip {
+public:
+    explicit CDieOnProgress(const std::function<void()>& stop) : m_stop(stop) {}
+    int OnProgress(double) override
+    {
+        m_stop();
+        return 0;
+    }
+
+private:
+    std::function<void()> m_stop;
+};
+
+} // namespace
+
+// A backup update killed while it unpacks the previous archive into its work folder, or while
+// it writes the new archive beside the old one, leaves nothing that the next start keeps, and
+// the user's archive as it was.
+TEST(CZipArchive, WhatAKilledArchiveRunLeavesIsGoneAtTheNextStart)
+{
+    struct SCase {
+        const char* what;
+        bool extract;
+    };
+    const SCase cases[] = {{"unpacking the previous archive", true}, {"writing the new archive", false}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CScratchFolder scratch;
+        const wxArrayString files = MakeTree(scratch);
+        const wxString archivePath = scratch.Path("user/Backup.ub3b");
+        MakeDir(scratch.Path("user"));
+        MakeDir(scratch.Path("tmp"));
+        CZipProgress quiet;
+        ASSERT_EQ(CZipArchive(archivePath, &quiet).Create(files, scratch.Path("src")), CZipArchive::Result_Done);
+        const std::string archived = ReadFile(archivePath);
+        const std::string tmp = NativePath(scratch.Path("tmp"));
+        const std::string journals = NativePath(scratch.Path("journals"));
+        {
+            Sorvel::Test::CKilledChild child([&](const std::function<void()>& stop) {
+                ::setenv("TMPDIR", tmp.c_str(), 1);
+                CTempJournal::Get().Open(journals);
+                CDieOnProgress die(stop);
+                CZipArchive archive(archivePath, &die);
+                if (c.extract) {
+                    CTempFolder work(CTempFolder::Mode_RemoveWithOwner);
+                    archive.Extract(work.GetPath());
+                } else {
+                    archive.Create(files, scratch.Path("src"));
+                }
+            });
+            ASSERT_TRUE(child.IsStopped());
+            EXPECT_GT(scratch.List().size(), 0u);
+        }
+        const STempSweep sweep = SweepAfterCrash(journals, {tmp});
+        EXPECT_FALSE(sweep.removed.empty());
+        EXPECT_TRUE(sweep.leftOver.empty());
+        std::vector<std::string> left;
+        for (const std::string& path : scratch.List())
+            if (path.rfind("src/", 0) != 0)
+                left.push_back(path);
+        EXPECT_EQ(left, (std::vector<std::string>{"journals/", "tmp/", "user/", "user/Backup.ub3b"}));
+        EXPECT_EQ(ReadFile(archivePath), archived);
+    }
 }

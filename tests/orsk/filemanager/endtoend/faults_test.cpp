@@ -264,7 +264,7 @@ protected:
         for (const wxString& path : files) {
             const wxString name = wxFileName(path).GetName();
             const size_t expected = name == wxS("Long") ? 120000 : 100;
-            if (path.Contains(wxS(".entry_")) || ReadPayload(path).size() != expected)
+            if (path.Contains(wxS("entry_")) || ReadPayload(path).size() != expected)
                 found.push_back("computer " + path.ToStdString());
         }
         return found;

@@ -313,13 +313,13 @@ TEST_F(FileCommands, ACopyIntoAFullPartitionLeavesTheRunningPlanAlone)
     EXPECT_EQ(f.Plan(), before);
 }
 
-// Each upload waits in a file of its own that nobody can foresee: ".entry_<location>.", 16
-// random characters, ".temp".
+// Each upload waits in a file of its own that nobody can foresee: the owner's hidden prefix,
+// "entry_<location>.", 16 random characters, ".temp".
 TEST_F(FileCommands, UploadsGoIntoTemporaryFilesOfTheirFolders)
 {
     const auto plan = [](CManagerFixture& fixture) {
         Strings lines = fixture.Plan();
-        static const std::regex kRandom(R"(\.entry_([0-9]+)\.[a-z2-7]{16}\.temp$)");
+        static const std::regex kRandom(R"(\.sorvel-[0-9]+-[0-9]+-entry_([0-9]+)\.[a-z2-7]{16}\.temp$)");
         for (std::string& line : lines)
             line = std::regex_replace(line, kRandom, ".entry_$1.<random>.temp");
         return lines;

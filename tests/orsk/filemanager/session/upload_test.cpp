@@ -200,7 +200,7 @@ TEST_F(Uploads, NothingAtTheTemporaryNameIsWrittenThrough)
         Strings reserved = FilesIn(folder);
         std::erase(reserved, ".entry_1.temp");
         ASSERT_EQ(reserved.size(), 1u);
-        EXPECT_THAT(reserved[0], testing::MatchesRegex("\\.entry_1\\.[a-z2-7]{16}\\.temp"));
+        EXPECT_THAT(reserved[0], testing::MatchesRegex("\\.sorvel-[0-9]+-[0-9]+-entry_1\\.[a-z2-7]{16}\\.temp"));
         if (c.plant == Plant_LinkAtNewName) {
             const wxString newName = folder + wxS("/") + reserved[0];
             ASSERT_EQ(::unlink(newName.fn_str()), 0);
