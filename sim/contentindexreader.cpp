@@ -46,8 +46,35 @@ bool CContentIndexReader::Read(std::istream& in, std::string& error)
             error = "the index lacks the partition " + m_content.Layout(p).name;
             return false;
         }
+        if (BlocksTaken(p) > m_content.Layout(p).blockCount) {
+            error = "the files and deleted space of the partition " + m_content.Layout(p).name +
+                    " take more blocks than it has";
+            return false;
+        }
     }
     return true;
+}
+
+bool CContentIndexReader::Overlaps(const CInstrumentContent::CFiles& files, SFileKey key, uint32_t count)
+{
+    const int64_t start = key.location;
+    const int64_t end = start + std::max<uint32_t>(count, 1);
+    for (auto it = files.lower_bound({key.bank, 0}); it != files.end() && it->first.bank == key.bank; ++it) {
+        const int64_t otherStart = it->first.location;
+        const int64_t otherEnd = otherStart + std::max<uint32_t>(it->second.locationCount, 1);
+        if (otherStart < end && otherEnd > start)
+            return true;
+    }
+    return false;
+}
+
+uint64_t CContentIndexReader::BlocksTaken(int32_t partition) const
+{
+    const SPartitionProfile& layout = m_content.Layout(partition);
+    uint64_t blocks = uint64_t{m_deleted[partition]} + layout.reservedBlocks;
+    for (const auto& [key, file] : m_files[partition])
+        blocks += layout.BlocksFor(file.size);
+    return blocks;
 }
 
 void CContentIndexReader::Restore(CInstrumentContent& content)
@@ -95,6 +122,19 @@ bool CContentIndexReader::ReadFile(std::istringstream& fields, std::string& why)
         file.category >> file.locationCount >> file.fileStatus >> token;
     if (!fields || !m_content.IsPartition(p) || !m_content.IsLocation(p, key) || !FromIndexText(token, file.name)) {
         why = "a file at a location this instrument does not have";
+        return false;
+    }
+    const SPartitionProfile& layout = m_content.Layout(p);
+    if (file.name.size() > layout.maxNameLength) {
+        why = "a file name longer than its partition allows";
+        return false;
+    }
+    if (key.location + uint64_t{std::max<uint32_t>(file.locationCount, 1)} > layout.banks[key.bank].size) {
+        why = "a file that reaches past the end of its bank";
+        return false;
+    }
+    if (Overlaps(m_files[p], key, file.locationCount)) {
+        why = "a file on a location another file takes";
         return false;
     }
     if (!m_readData(p, key, file.data) || file.data.size() > file.size) {

@@ -13,7 +13,9 @@ namespace Sim {
 
 // Reads the records of a content folder's index, after its header line, into what each
 // partition will hold: partitions, banks, files with their data, and each file's
-// dependencies. Nothing reaches the content until every line has been read and every
+// dependencies. Only what the instrument could hold is taken: every file inside its bank
+// with a name it allows, no location taken twice, the blocks enough for the files and the
+// deleted space. Nothing reaches the content until every line has been read and every
 // partition found, so an index that fails leaves the content as it was.
 class CContentIndexReader {
 public:
@@ -34,6 +36,10 @@ private:
     bool ReadBank(std::istringstream& fields, std::string& why);
     bool ReadFile(std::istringstream& fields, std::string& why);
     bool ReadDependency(std::istringstream& fields, std::string& why);
+    // Whether a file of count locations at key would share a location with one of files.
+    static bool Overlaps(const CInstrumentContent::CFiles& files, SFileKey key, uint32_t count);
+    // The blocks the partition's files read so far, its deleted space and its reserve take.
+    uint64_t BlocksTaken(int32_t partition) const;
 
     const CInstrumentContent& m_content;
     CReadData m_readData;
