@@ -31,7 +31,7 @@ bool WriteBackupMetaData(const wxString& folder, const SBackupOrigin& origin)
     return document.Save();
 }
 
-EBackupMetaResult ReadBackupMetaData(const wxString& folder, int* contentVersion, int* productId)
+EBackupMetaResult ReadBackupMetaData(const wxString& folder, int* contentVersion, int* productId, wxString* reason)
 {
     *contentVersion = 0;
     if (productId)
@@ -40,10 +40,17 @@ EBackupMetaResult ReadBackupMetaData(const wxString& folder, int* contentVersion
     if (!FileSystem::FileExists(path) && !FileSystem::DirExists(path))
         return BACKUP_META_OK;
     CBackupMetaData document(path);
-    if (!document.Load())
+    if (!document.Load()) {
+        if (reason)
+            *reason = document.GetError();
         return BACKUP_META_UNREADABLE;
-    if (document.Get(CBackupMetaData::BACKUP_FORMAT_VERSION) != CBackupMetaData::kBackupFormatVersion)
+    }
+    const int format = document.Get(CBackupMetaData::BACKUP_FORMAT_VERSION);
+    if (format != CBackupMetaData::kBackupFormatVersion) {
+        if (reason)
+            *reason = wxString::Format("The backup format version %d is not supported.", format);
         return BACKUP_META_FORMAT_NOT_SUPPORTED;
+    }
     *contentVersion = document.Get(CBackupMetaData::PRODUCT_CONTENT_VERSION);
     if (productId)
         *productId = document.Get(CBackupMetaData::PRODUCT_ID);

@@ -31,8 +31,10 @@ bool WriteBackupMetaData(const wxString& folder, const SBackupOrigin& origin);
 // Reads the meta document of an unpacked backup. A backup without one is accepted with
 // content version 0 (older archives have none). contentVersion is set to 0 first and to the
 // document's content version when it is read; productId (when given) to -1 first and to the
-// product the document names.
-EBackupMetaResult ReadBackupMetaData(const wxString& folder, int* contentVersion, int* productId = nullptr);
+// product the document names. When it is refused, reason (when given) says why, as a sentence
+// for the user.
+EBackupMetaResult ReadBackupMetaData(const wxString& folder, int* contentVersion, int* productId = nullptr,
+                                     wxString* reason = nullptr);
 
 // Where an uploaded instrument file goes in a backup folder: folder/partition/bank/name.ext,
 // each name made one safe path component, a file without a name called "Unnamed". In a

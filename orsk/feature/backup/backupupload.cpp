@@ -346,7 +346,13 @@ CBackup::EResult CBackup::ExtractArchive()
         return RESULT_ARCHIVE_ERROR;
     }
     int productId = -1;
-    switch (ReadBackupMetaData(m_tempFolder.GetPath(), &m_contentVersion, &productId)) {
+    wxString reason;
+    const EBackupMetaResult meta = ReadBackupMetaData(m_tempFolder.GetPath(), &m_contentVersion, &productId, &reason);
+    if (meta != BACKUP_META_OK)
+        ShowArchiveError(wxString::Format("The backup archive %s cannot be used: its meta data (meta.xml) cannot "
+                                          "be read.\n\n%s",
+                                          m_archiveName, reason));
+    switch (meta) {
     case BACKUP_META_OK: break;
     case BACKUP_META_FORMAT_NOT_SUPPORTED: return RESULT_ARCHIVE_ERROR;
     case BACKUP_META_UNREADABLE: return RESULT_META_ERROR;

@@ -367,7 +367,8 @@ TEST_F(RestoreTest, ARefusalBeforeTheCommitChangesNothing)
                  }
          },
          "Restore failed: Backup archive is too big", "Backup"},
-        {"the archive is of a later format", later, true, Scramble, "Restore failed: Archive extraction error", nullptr},
+        {"the archive is of a later format", later, true, Scramble, "Restore failed: Archive extraction error",
+         "Archive Error"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
