@@ -6,15 +6,7 @@ namespace Orsk::FileManager::Feature::BundleDialog {
 
 IBundleWizard::SAnswer CBundleWizard::Ask(const SRequest& request)
 {
-    CBankFitCheck::SSetup setup;
-    setup.command = request.command;
-    setup.restore = request.restore;
-    setup.tree = request.tree;
-    setup.target = request.target;
-    setup.contentVersion = request.contentVersion;
-    setup.bundleTitle = request.bundleName;
-    setup.itemTitle = request.itemNoun;
-    setup.itemNoun = request.itemNoun;
+    const CBankFitCheck::SSetup setup = CBankFitCheck::SetupOf(request);
     CDlgBundleDownload dialog(m_parent, setup, request.bundleFile, request.dependencyNouns, request.replaceByDefault,
                               m_launcher);
     SAnswer answer;

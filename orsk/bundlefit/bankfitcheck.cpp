@@ -84,6 +84,20 @@ wxString BankName(const CPartition& partition, int bank)
 
 } // namespace
 
+CBankFitCheck::SSetup CBankFitCheck::SetupOf(const IBundleWizard::SRequest& request)
+{
+    SSetup setup;
+    setup.command = request.command;
+    setup.restore = request.restore;
+    setup.tree = request.tree;
+    setup.target = request.target;
+    setup.contentVersion = request.contentVersion;
+    setup.bundleTitle = request.bundleName;
+    setup.itemTitle = request.itemNoun;
+    setup.itemNoun = request.itemNoun;
+    return setup;
+}
+
 CBankFitCheck::CBankFitCheck(const SSetup& setup) : m_setup(setup)
 {
     if (m_setup.library == nullptr)

@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/feature/bundle/ibundlewizard.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
 namespace Orsk::SoundLibrary {
@@ -69,6 +70,9 @@ public:
     };
 
     explicit CBankFitCheck(const SSetup& setup);
+
+    // The setup of the check the wizard makes for a request, the item's title its noun.
+    static SSetup SetupOf(const IBundleWizard::SRequest& request);
 
     // The live partition of exactly that name, or a shared stand-in named "Undefined" with
     // index -1 and no space.

@@ -263,16 +263,8 @@ protected:
     void AnswerWithRemovals(bool replace, size_t* suggested = nullptr)
     {
         m_bundleWizard.m_script = [=](const IBundleWizard::SRequest& request) {
-            Orsk::FileManager::Feature::BundleDialog::CBankFitCheck::SSetup setup;
-            setup.command = request.command;
-            setup.restore = request.restore;
-            setup.tree = request.tree;
-            setup.target = request.target;
-            setup.contentVersion = request.contentVersion;
-            setup.bundleTitle = request.bundleName;
-            setup.itemTitle = "Program";
-            setup.itemNoun = request.itemNoun;
-            const Orsk::FileManager::Feature::BundleDialog::CBankFitCheck check(setup);
+            using Orsk::FileManager::Feature::BundleDialog::CBankFitCheck;
+            const CBankFitCheck check(CBankFitCheck::SetupOf(request));
             check.PrepareSuggestions();
             wxString error;
             const auto fit = check.Check(1, replace, error);
