@@ -23,7 +23,7 @@ namespace {
 // What a run that crashed or was killed left behind (work folders, partial archives, reserved
 // upload files, downloads in progress) goes before this run makes anything of its own; from
 // then on every folder this run makes temporaries in is written down for the next start.
-void SweepTemporaries()
+void SweepWhatEarlierRunsLeft()
 {
     using namespace Orsk::FileSystem;
     const std::string journals = NativePath(GetUserLocalDataDir() + "/Temporaries");
@@ -47,7 +47,7 @@ bool CApp::OnInit()
         OnExit();
         return false;
     }
-    SweepTemporaries();
+    SweepWhatEarlierRunsLeft();
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     InitXmlResource();
     CreateMainWindow(m_options);

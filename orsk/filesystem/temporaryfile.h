@@ -13,10 +13,10 @@ struct SReplaceTarget;
 // there, under a name nobody can foresee: its owner's hidden prefix (CTempOwner, so that the
 // start after a crash removes it when this process has gone; the folder is written down in
 // the CTempJournal first) + the target's name + "." + 16 characters drawn from the system's
-// random source + suffix. It has mode 0600 until Commit gives it its final
-// mode. Removing it (Remove, the destructor) removes only the file made here: whatever
-// someone else has put at its name meanwhile is left alone. Native paths throughout; not for
-// use from more than one thread at a time.
+// random source + suffix. It has mode 0600 until Commit gives it its final mode. Removing it
+// (Remove, the destructor) removes only the file made here: whatever someone else has put at
+// its name meanwhile is left alone. Native paths throughout; not for use from more than one
+// thread at a time.
 class CTemporaryFile {
 public:
     // IsOk tells whether the file could be made (the folder must exist and be writable).
