@@ -6,8 +6,10 @@
 
 #include "orsk/filestream/binfileoutputstream.h"
 #include "orsk/filestream/iconvert.h"
+#include "orsk/filestream/mbinheader.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/filestream/openinputstream.h"
+#include "orsk/filestream/ulvofileinputstream.h"
 #include "orsk/filestream/ulvofilestreambase.h"
 #include "orsk/filestream/uspheader.h"
 #include "orsk/stream/iinput.h"
@@ -63,6 +65,18 @@ int ReadStoredMetaData(const wxString& path, FileStream::CMetaData* meta)
 {
     std::unique_ptr<Stream::IInput> input;
     return OpenStored(path, *meta, false, input);
+}
+
+bool ReadContainerPlace(const wxString& path, int* bank, int* location)
+{
+    FileStream::CMetaData meta;
+    FileStream::CUlvoFileInputStream raw(path, &meta);
+    FileStream::SMBINHeader header;
+    if (!raw.IsOk() || FileStream::ReadMBINHeader(raw, header) != FileStream::FS_SUCCESS)
+        return false;
+    *bank = header.bank;
+    *location = header.location;
+    return true;
 }
 
 int RewriteMetaData(const wxString& path, int bank, int location, bool verify)

@@ -38,6 +38,11 @@ int RewriteMetaData(Stream::IInput& input, const FileStream::CMetaData& meta, co
 // status.
 int ReadStoredMetaData(const wxString& path, FileStream::CMetaData* meta);
 
+// The bank and location the MBIN container at path records in its own header: the place the
+// file was taken from, whatever its inner header says. False when the file is no MBIN
+// container or its header cannot be read; bank and location are then not written.
+bool ReadContainerPlace(const wxString& path, int* bank, int* location);
+
 // The number stored in the bank position of the inner header of a file in an MBIN or USP
 // container (for pianos the piano's type, 3 for a Wurlitzer). False when the file cannot be
 // opened, is raw, or has no readable inner header; value is then not written.

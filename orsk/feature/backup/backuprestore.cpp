@@ -360,6 +360,11 @@ void CBackup::NoteRestoreStep(const SProgressInfo& info)
     const auto restored = std::find_if(m_restoreFiles.begin(), m_restoreFiles.end(),
                                        [&](const SRestoreFile& file) { return file.file->GetFullPath() == info.detail; });
     if (restored != m_restoreFiles.end()) {
+        // Where the instrument put a file it would not take at its recorded place.
+        const size_t entry = static_cast<size_t>(restored - m_restoreFiles.begin());
+        for (SRelocation& relocation : m_relocations)
+            if (relocation.entry == entry)
+                relocation.placed = info.location;
         // The file of that name is back: the one deleted at this place, else another of its
         // name (one only, where names repeat).
         auto back = m_gone.find(info.location);
@@ -488,6 +493,7 @@ CBackup::EResult CBackup::ReadArchivedFiles(const CPartition& live, int partitio
     const SPartitionInfo& info = live.GetInfo();
     const uint64_t blockSize = info.eraseBlockSize;
     const bool timed = IsTimed(live);
+    const bool categoryBanks = Util::ModelPartition(&live).GetFlags().categoryBanks;
     for (const wxString& path : paths) {
         if (IsForeignSystemFile(path))
             continue;
@@ -506,9 +512,6 @@ CBackup::EResult CBackup::ReadArchivedFiles(const CPartition& live, int partitio
         }
         // Compared in the form the download gives the instrument.
         const wxString name = Util::DownloadName(wxFileName(path).GetName(), !live.HasUniqueNames());
-        FileStream::CMetaData stored;
-        if (Util::ReadStoredMetaData(path, &stored) != 0)
-            stored = *meta;
         if (!fullRestore && !names.insert(name).second) {
             ShowArchiveNotValid("duplicates of the " + live.GetName() + " file:\n\n" + name);
             return RESULT_REFUSED;
@@ -516,14 +519,21 @@ CBackup::EResult CBackup::ReadArchivedFiles(const CPartition& live, int partitio
         const uint64_t blocks =
             blockSize > 0 ? (static_cast<uint64_t>(meta->GetSize()) + info.secondProperty + blockSize - 1) / blockSize : 0;
         blocksNeeded += blocks;
-        // The place programs name the file by: the model's reading of the stored place, or,
-        // where the model leaves the location open (a sound filed by its category in another
-        // bank), the place the container stores.
+        // The container stores where the instrument held the file, the place programs name
+        // it by. A partition that files its sounds by category takes one only into the bank
+        // the model reads from the sound itself: one held in another bank goes anywhere in
+        // that bank, and its programs follow it there.
+        SFileLocation held(partition, -1, -1);
+        if (!Util::ReadContainerPlace(path, &held.bank, &held.location))
+            held = SFileLocation(partition, meta->GetBank(), meta->GetLocation());
         const SFileLocation read(partition, meta->GetBank(), meta->GetLocation());
-        archived.push_back({name, PlaceIn(live, read), CrcOf(meta->GetCRC()), blocks, m_restoreFiles.size()});
+        SFileLocation place = IsWhole(held) ? held : read;
+        if (categoryBanks && read.bank >= 0 && read.bank != place.bank)
+            place = SFileLocation(partition, read.bank, -1);
+        archived.push_back({name, PlaceIn(live, place), CrcOf(meta->GetCRC()), blocks, m_restoreFiles.size()});
         archived.back().size = meta->GetSize();
         archived.back().time = timed ? SecondsOf(FileSystem::GetModificationTime(path)) : CRestorePlan::kUnknown;
-        recorded.push_back(IsWhole(read) ? read : SFileLocation(partition, stored.GetBank(), stored.GetLocation()));
+        recorded.push_back(IsWhole(held) ? held : read);
         m_restoreFiles.push_back({file, partition, name});
     }
     return RESULT_STARTED;

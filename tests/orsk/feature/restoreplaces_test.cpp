@@ -1,0 +1,207 @@
+// Restores of the stage pianos' demo instruments into empty instruments of the same model,
+// through the real session: where each file goes, what the programs play afterwards and
+// what the user reads, checked on the instrument's side.
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "orsk/product/productbase.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/spartition.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
+#include "orsk/protocolmanager/filecommands.h"
+#include "sim/demo/democontent.h"
+#include "sim/instrumentcontent.h"
+#include "sim/modelprofiles.h"
+#include "sim/virtualinstrument.h"
+#include "tavik/protocol/filetransfer/depspec.h"
+#include "tests/orsk/feature/backupsession.h"
+#include "tests/support/instrumentsnapshot.h"
+
+using namespace Sorvel::Test;
+using Tavik::Protocol::FileTransfer::SDepSpec;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+// The stage pianos: every one files its pianos by category.
+const char* const kStagePianos[] = {"lunder", "lunder2", "lunder3", "lunder4", "lunder5", "lunder6"};
+
+// The model's demo instrument, its partitions that are not backed up left empty; without
+// content, the same instrument empty.
+Sim::SInstrumentProfile Demo(const std::string& model, bool withContent)
+{
+    Sim::SInstrumentProfile profile = Sim::GetModelProfile(model);
+    if (!withContent)
+        return profile;
+    Sim::AddDemoContent(profile, model);
+    const auto product = Orsk::Product::CreateProductForId(profile.productId);
+    for (Sim::SPartitionProfile& partition : profile.partitions)
+        if (!product->GetPartition(wxString(partition.name)).GetFlags().backedUp)
+            partition.content.clear();
+    return profile;
+}
+
+int32_t IndexOf(const Sim::SInstrumentProfile& profile, const std::string& name)
+{
+    for (size_t i = 0; i < profile.partitions.size(); ++i)
+        if (profile.partitions[i].name == name)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+// Moves the piano at from to a free place of another bank, as the instrument may hold one
+// whose category files it elsewhere, with the programs that play it by its place following
+// it. The place it went to.
+std::optional<Sim::SFileKey> MovePianoAcrossBanks(Sim::SInstrumentProfile& profile, Sim::SFileKey from)
+{
+    const int32_t pianos = IndexOf(profile, "Piano");
+    Sim::SPartitionProfile& partition = profile.partitions[static_cast<size_t>(pianos)];
+    std::optional<Sim::SFileKey> to;
+    for (int32_t bank = 0; !to && bank < static_cast<int32_t>(partition.banks.size()); ++bank) {
+        if (bank == from.bank)
+            continue;
+        for (int32_t location = 0; !to && location < static_cast<int32_t>(partition.banks[bank].size); ++location)
+            if (std::none_of(partition.content.begin(), partition.content.end(),
+                             [&](const Sim::SPlacedFile& placed) { return placed.key == Sim::SFileKey{bank, location}; }))
+                to = Sim::SFileKey{bank, location};
+    }
+    if (!to)
+        return std::nullopt;
+    for (Sim::SPlacedFile& placed : partition.content)
+        if (placed.key == from)
+            placed.key = *to;
+    for (Sim::SPartitionProfile& other : profile.partitions)
+        for (Sim::SPlacedFile& placed : other.content)
+            for (SDepSpec& dependency : placed.file.dependencies)
+                if (dependency.depType == SDepSpec::DEP_BY_LOCATION && dependency.partition == pianos &&
+                    dependency.bank == from.bank && dependency.location == from.location) {
+                    dependency.bank = to->bank;
+                    dependency.location = to->location;
+                }
+    return to;
+}
+
+// A piano a program plays, by its place where one does; else the first piano.
+std::optional<Sim::SPlacedFile> PlayedPiano(const Sim::SInstrumentProfile& profile)
+{
+    const int32_t pianos = IndexOf(profile, "Piano");
+    if (pianos < 0 || profile.partitions[static_cast<size_t>(pianos)].content.empty())
+        return std::nullopt;
+    const auto& content = profile.partitions[static_cast<size_t>(pianos)].content;
+    for (const Sim::SPartitionProfile& partition : profile.partitions)
+        for (const Sim::SPlacedFile& placed : partition.content)
+            for (const SDepSpec& dependency : placed.file.dependencies)
+                if (dependency.depType == SDepSpec::DEP_BY_LOCATION && dependency.partition == pianos)
+                    for (const Sim::SPlacedFile& piano : content)
+                        if (piano.key == Sim::SFileKey{dependency.bank, dependency.location})
+                            return piano;
+    return content.front();
+}
+
+std::optional<Sim::SFileKey> WhereIs(Sim::CVirtualUSBDevice& device, int32_t partition, const std::string& name)
+{
+    std::optional<Sim::SFileKey> where;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        for (const auto& [key, file] : instrument.Content().Files(partition))
+            if (file.name == name)
+                where = key;
+    });
+    return where;
+}
+
+class RestorePlacesTest : public testing::Test, public CBackupSession {
+protected:
+    void Begin(const Sim::SInstrumentProfile& profile)
+    {
+        Make();
+        m_device = Connect(profile);
+        m_window.Take();
+    }
+
+    // Backs up the connected instrument into a new archive named after the case.
+    wxString BackUp(const std::string& name)
+    {
+        const wxString archive = m_scratch.Path(name + "." + Extension());
+        EXPECT_EQ(RunBackup(archive), "Backup completed successfully.");
+        return archive;
+    }
+};
+
+} // namespace
+
+// A piano the instrument holds in another bank than its category's goes back into its
+// category's bank (the model files it there whatever the backup records), the programs that
+// play it by its place play it there, the box at the end says where it went, and a second
+// restore has nothing to do.
+TEST_F(RestorePlacesTest, APianoFiledByCategoryGoesToItsBankAndItsProgramsFollowIt)
+{
+    for (const char* model : kStagePianos) {
+        SCOPED_TRACE(model);
+        Sim::SInstrumentProfile profile = Demo(model, true);
+        const std::optional<Sim::SPlacedFile> piano = PlayedPiano(profile);
+        ASSERT_TRUE(piano);
+        const std::optional<Sim::SFileKey> recorded = MovePianoAcrossBanks(profile, piano->key);
+        ASSERT_TRUE(recorded);
+        Begin(profile);
+        const int32_t pianos = IndexOf(profile, "Piano");
+        const auto played = WhatFilesPlay(*m_device, "Program");
+        const wxString archive = BackUp(model);
+        auto first = m_device;
+
+        Switch(Demo(model, false));
+        const size_t boxes = m_prompt.GetMessages().size();
+        EXPECT_EQ(RunRestore(archive, "Restore"), "Restore completed successfully.");
+        ASSERT_GT(m_prompt.GetMessages().size(), boxes);
+        const wxString box = m_prompt.GetMessages().back().text;
+        const std::optional<Sim::SFileKey> placed = WhereIs(*m_device, pianos, piano->file.name);
+        ASSERT_TRUE(placed);
+        EXPECT_EQ(placed->bank, piano->key.bank) << "the piano's own bank";
+        EXPECT_THAT(box.ToStdString(), HasSubstr("\"" + piano->file.name + "\""));
+        EXPECT_THAT(box.ToStdString(), Not(HasSubstr("?")));
+        EXPECT_EQ(WhatFilesPlay(*m_device, "Program"), played) << "every program plays what it played";
+        EXPECT_TRUE(m_window.m_errors.empty()) << m_window.m_errors.front().first;
+
+        // The first instrument, with the piano where it went and its programs following it,
+        // is what the second holds now.
+        first->Access([&](Sim::CVirtualInstrument& instrument) {
+            Sim::CInstrumentContent& content = instrument.Content();
+            content.Move(pianos, *recorded, *placed);
+            for (int32_t p = 0; p < content.PartitionCount(); ++p) {
+                std::vector<Sim::SFileKey> users;
+                for (const auto& [key, file] : content.Files(p))
+                    users.push_back(key);
+                for (const Sim::SFileKey& user : users)
+                    content.Change(p, user, [&](Sim::SStoredFile& file) {
+                        for (SDepSpec& dependency : file.dependencies)
+                            if (dependency.depType == SDepSpec::DEP_BY_LOCATION && dependency.partition == pianos &&
+                                Sim::SFileKey{dependency.bank, dependency.location} == *recorded) {
+                                dependency.bank = placed->bank;
+                                dependency.location = placed->location;
+                            }
+                    });
+            }
+        });
+        const SInstrumentSnapshot restored = Snapshot(*m_device);
+        EXPECT_SAME_INSTRUMENT(Snapshot(*first), restored);
+
+        // A second run changes nothing; where the instrument reports its files' content it
+        // finds everything in place and sends nothing.
+        const bool knowsContent = Commands().GetPartition(pianos)->GetInfo().HasFlag(
+            Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_CRC_VALID);
+        const size_t writes = FileWrites(*m_device);
+        const std::string again = RunRestore(archive, knowsContent ? "" : "Restore");
+        EXPECT_SAME_INSTRUMENT(restored, Snapshot(*m_device));
+        if (knowsContent) {
+            EXPECT_EQ(again, "Restore completed: Instrument is up to date.");
+            EXPECT_EQ(FileWrites(*m_device), writes);
+        }
+        m_window.m_errors.clear();
+        Discard();
+    }
+}
