@@ -125,6 +125,9 @@ private:
     EResult WriteArchive();
     EResult PruneFolders();
     bool HasSharedArchivePaths(int partition) const;
+    // false (said) when the instrument would not describe a file of a backed-up partition:
+    // the archive could not name it.
+    bool AllFilesDescribed();
     EResult CleanPartitionFolder(int partition, bool fullRestore);
     EResult BuildUploadList(int partition, bool fullRestore, Locations& uploads);
 
@@ -167,6 +170,8 @@ private:
     void CompleteRestore();
     void ReportUpToDate();
     wxString DescribeRelocations() const;
+    // The place as the user reads it in the file list: the bank's label and the location's.
+    static wxString PlaceText(const CPartition* live, const Protocol::FileTransfer::SFileLocation& place);
     // The progress shown goes back to 0.
     void ResetProgress();
 

@@ -30,8 +30,9 @@ const char* const kNotRelinked = "\n\nThe programs that use them could not be re
 
 bool IsWhole(const SFileLocation& place) { return place.bank >= 0 && place.location >= 0; }
 
-// The place as the user reads it in the file list: the bank's label and the location's.
-wxString PlaceText(const CPartition* live, const SFileLocation& place)
+} // namespace
+
+wxString CBackup::PlaceText(const CPartition* live, const SFileLocation& place)
 {
     if (!live || !IsWhole(place))
         return "?";
@@ -42,8 +43,6 @@ wxString PlaceText(const CPartition* live, const SFileLocation& place)
     const wxString location = Util::ModelPartition(live).FormatLocation(static_cast<uint32_t>(place.location));
     return bank.empty() ? location : bank + " " + location;
 }
-
-} // namespace
 
 void CBackup::NoteRelocation(const SFileLocation& recorded, const SFileLocation& placed, const wxString& name,
                              size_t entry)

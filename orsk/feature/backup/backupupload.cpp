@@ -113,6 +113,31 @@ bool CBackup::HasSharedArchivePaths(int partition) const
     return false;
 }
 
+bool CBackup::AllFilesDescribed()
+{
+    for (const SBackupSettings::SPartitionEntry& entry : m_settings.partitions) {
+        const CPartition* live = GetManager()->GetPartition(entry.index);
+        if (!live)
+            continue;
+        for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+            if (it->second->IsDescribed())
+                continue;
+            const wxString where = wxString::Format("%s %s", live->GetName(), PlaceText(live, it->second->GetFileLocation()));
+            Status(wxString::Format("Backup not completed: The instrument could not describe the %s at %s.",
+                                    Util::ModelPartition(live).GetItemNoun(), where));
+            GetHandler()->ShowError(
+                this,
+                wxString::Format("The instrument could not describe the %s at %s, so the backup could not store it "
+                                 "under its name. The backup archive was left as it was.\n\nPlease run the backup "
+                                 "again.",
+                                 Util::ModelPartition(live).GetItemNoun(), where),
+                "Backup / Restore Failed");
+            return false;
+        }
+    }
+    return true;
+}
+
 CBackup::EResult CBackup::UploadForBackup()
 {
     // Two partitions, or two banks of one, that would share a folder would mix their files.
@@ -132,6 +157,8 @@ CBackup::EResult CBackup::UploadForBackup()
         Status("Unable to start backup: Two partitions have the same name.");
         return RESULT_NAME_ERROR;
     }
+    if (!AllFilesDescribed())
+        return RESULT_REFUSED;
 
     if (m_update) {
         if (!ClearTempFolder())

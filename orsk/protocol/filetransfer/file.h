@@ -78,6 +78,11 @@ public:
     const std::vector<SDepSpec>& GetDependencies() const { return m_dependencies; }
     void SetDependencies(const std::vector<SDepSpec>& dependencies) { m_dependencies = dependencies; }
 
+    // False for the place of a listed file the instrument would not describe: its name,
+    // kind and size are not known.
+    bool IsDescribed() const { return m_described; }
+    void SetDescribed(bool described) { m_described = described; }
+
     // The text of a transfer flag; the downloading text shows this record's progress.
     wxString TransferFlagText(int32_t flag) const;
 
@@ -88,6 +93,7 @@ private:
     int32_t m_transferFlag = TRANSFER_NONE;
     int32_t m_progress = 0;
     int32_t m_dependencyStatus = DEPENDENCIES_NOT_FETCHED;
+    bool m_described = true;
     std::vector<SDepSpec> m_dependencies;
 };
 

@@ -284,6 +284,7 @@ std::unique_ptr<CFile> CListing::MakeFileRecord(const CRpyFileInfo& reply, bool 
     if (!found) {
         file->SetName(kUnknownName);
         file->SetFileStatus(CFile::FILE_BROKEN);
+        file->SetDescribed(false);
         return file;
     }
     FillFromFileInfo(*file, reply, m_endpoint.Partitions());

@@ -558,3 +558,36 @@ TEST_F(BackupTest, AnUnplugWhileAnArchiveIsReadOrWrittenLeavesItAndSaysSo)
     EXPECT_EQ(RunBackup(archive), "Backup completed successfully.");
     EXPECT_EQ(Archived(archive), Expected(*m_device));
 }
+
+// The instrument refuses to describe one sample while an update reads it again: the run
+// cannot know that sample's name, so it does not complete, says which place it could not
+// read, and the archive keeps the sample under its own name.
+TEST_F(BackupTest, AFileTheInstrumentCannotDescribeFailsTheUpdateAndKeepsTheArchive)
+{
+    using namespace Tavik::Protocol::FileTransfer;
+    Start("brallo4");
+    const wxString archive = Archive("Described");
+    ASSERT_EQ(RunBackup(archive), "Backup completed successfully.");
+    const std::string before = ReadFile(archive);
+    const int samples = Partition("Samp Lib");
+    // The file descriptions the listing asks for before the second sample's.
+    int ahead = 2;
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        for (int partition = 0; partition < samples; ++partition)
+            ahead += static_cast<int>(instrument.Content().Files(partition).size());
+        instrument.FileServer()->AnswerStatus(CODE_QRY_FILE_INFO, 13, ahead);
+        // A change on the panel, so that the session reads the instrument again.
+        instrument.FrontPanelRename(samples, instrument.Content().Files(samples).rbegin()->first, "Renamed Sample");
+    });
+    m_window.m_errors.clear();
+    const std::string status = RunBackup(archive);
+    EXPECT_THAT(status, StartsWith("Backup not completed: "));
+    EXPECT_THAT(status, HasSubstr("Samp Lib"));
+    ASSERT_EQ(m_window.m_errors.size(), 1u);
+    EXPECT_EQ(m_window.m_errors.front().second, "Backup / Restore Failed");
+    EXPECT_THAT(m_window.m_errors.front().first.ToStdString(), HasSubstr("Samp Lib"));
+    EXPECT_TRUE(ReadFile(archive) == before) << "the archive is left as it was";
+    for (const auto& [where, file] : Archived(archive))
+        EXPECT_THAT(where, Not(HasSubstr("Unknown name")));
+    EXPECT_TRUE(Leftovers().empty());
+}
