@@ -104,7 +104,10 @@ void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, I
         manager.SetWorkingFolder(wxFileName(info.localFile->GetFullPath()).GetPath(wxPATH_GET_VOLUME));
 
     Locations users;
-    if (Util::FindReferencingFiles(manager, location, users) != Util::REFERENCES_DONE) {
+    Locations sameNamedUsers;
+    if (Util::FindReferencingFiles(manager, location, users) != Util::REFERENCES_DONE ||
+        (info.sameNamed &&
+         Util::FindReferencingFiles(manager, *info.sameNamed, sameNamedUsers) != Util::REFERENCES_DONE)) {
         Status(m_operation + " failed: Unable to get references to this sound.");
         return;
     }
@@ -125,7 +128,7 @@ void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, I
     Locations deleteLast;
     if (info.download && !QueueReplacement(info, location, elsewhere, deleteLast))
         return;
-    if (!QueueRelinks(users, info, location, elsewhere))
+    if (!QueueRelinks(users, sameNamedUsers, info, location, elsewhere))
         return;
     if (!info.download && m_pendingRelinks == 0) {
         Status(m_operation + ": Nothing to be done.");
@@ -200,28 +203,39 @@ bool CReplace::PlaceReplacement(const SReplaceInfo& info, const SFileLocation& l
     return true;
 }
 
-bool CReplace::QueueRelinks(const Locations& users, const SReplaceInfo& info, const SFileLocation& location,
-                            const std::optional<SFileLocation>& elsewhere)
+bool CReplace::QueueRelinks(const Locations& users, const Locations& sameNamedUsers, const SReplaceInfo& info,
+                            const SFileLocation& location, const std::optional<SFileLocation>& elsewhere)
 {
     ICommandEx& manager = *GetManager();
     m_pendingRelinks = 0;
-    for (const SFileLocation& user : users) {
+    // A program that plays both sounds is changed once, for both.
+    Locations all = users;
+    for (const SFileLocation& user : sameNamedUsers)
+        if (std::find(all.begin(), all.end(), user) == all.end())
+            all.push_back(user);
+    const SFileLocation replacement = elsewhere ? *elsewhere : location;
+    for (const SFileLocation& user : all) {
         const CFile* program = FileAt(user);
         if (program == nullptr) {
             Abandon(kSourceGone);
             return false;
         }
         std::vector<SDepSpec> dependencies = program->GetDependencies();
+        const bool usesOld = std::find(users.begin(), users.end(), user) != users.end();
         Util::RenameInDependencies(dependencies, info.oldName, info.partition, info.newName);
         if (elsewhere)
             Util::MoveInDependencies(dependencies, location, *elsewhere);
+        // A user of the same-named sound that names it by name plays the replacement as it
+        // is; one that names its place follows the replacement to its own.
+        if (info.sameNamed && Util::MoveInDependencies(dependencies, *info.sameNamed, replacement) == 0 && !usesOld)
+            continue;
         if (const ICommand::EResult set = manager.SetDependency(user, dependencies); set != ICommand::RESULT_SUCCESS) {
             Abandon(manager.GetResultText(set));
             return false;
         }
         m_record.users.push_back(user);
         m_record.userNames.push_back(program->GetName());
-        m_record.played.push_back(info.oldName);
+        m_record.played.push_back(usesOld ? info.oldName : info.newName);
         ++m_pendingRelinks;
     }
     return true;
@@ -294,22 +308,24 @@ CReplace::EChoice CReplace::ChooseReplacement(IReplaceDialogs::EMode mode, const
     if (mode == IReplaceDialogs::MODE_SUBSTITUTE) {
         bool deleteFirst = false;
         SFileLocation existing;
-        if (!CheckExisting(info.localFile, info.partition, info.download, deleteFirst, existing))
+        if (!CheckExisting(info.localFile, location, info.download, deleteFirst, existing))
             return CHOICE_STOPPED;
-        if (deleteFirst && existing != location)
+        if (deleteFirst && existing != location) {
             info.deleteList.push_back(existing);
+            info.sameNamed = existing;
+        }
         info.deleteFirst = true;
         info.deleteList.push_back(location);
     }
     return CHOICE_GO_ON;
 }
 
-bool CReplace::CheckExisting(const CLocalFilePtr& file, int partition, bool& download, bool& deleteFirst,
-                             SFileLocation& existing)
+bool CReplace::CheckExisting(const CLocalFilePtr& file, const SFileLocation& replaced, bool& download,
+                             bool& deleteFirst, SFileLocation& existing)
 {
     download = true;
     deleteFirst = false;
-    const CPartition* live = GetManager()->GetPartition(partition);
+    const CPartition* live = GetManager()->GetPartition(replaced.partition);
     if (live == nullptr)
         return true;
     Util::SCmpFileRes compared;
@@ -322,11 +338,22 @@ bool CReplace::CheckExisting(const CLocalFilePtr& file, int partition, bool& dow
     question.caption = "Substitute";
     question.icon = Prompt::ICON_QUESTION;
     if (compared.flags & Util::SCmpFileRes::kChanged) {
+        // Another sound of that name goes too: the user learns that its programs change.
+        wxString players;
+        Locations sameNamedUsers;
+        if (compared.location != replaced &&
+            Util::FindReferencingFiles(*GetManager(), compared.location, sameNamedUsers) == Util::REFERENCES_DONE &&
+            !sameNamedUsers.empty())
+            players = wxString::Format(" It is used by %zu %s, which will then play the one you are downloading.",
+                                       sameNamedUsers.size(),
+                                       sameNamedUsers.size() == 1 ? model.GetSingularNounAlt()
+                                                                  : model.GetSingularNounAlt() + "s");
         question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;
         question.text = wxString::Format("The %s \"%s\" does already exist in instrument. The %s you are downloading is "
-                                         "%s than the one in the instrument.\n\nDo you wish to replace this %s?",
+                                         "%s than the one in the instrument.%s\n\nDo you wish to replace this %s?",
                                          noun, file->GetName(), noun,
-                                         (compared.flags & Util::SCmpFileRes::LOCAL_OLDER) ? "older" : "newer", noun);
+                                         (compared.flags & Util::SCmpFileRes::LOCAL_OLDER) ? "older" : "newer",
+                                         players, noun);
         switch (m_prompt.ShowMessage(question)) {
         case Prompt::ANSWER_YES:
             deleteFirst = true;

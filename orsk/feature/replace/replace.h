@@ -69,6 +69,8 @@ private:
         CLocalFilePtr localFile;
         bool deleteFirst = false;
         Locations deleteList;
+        // Another sound of the replacement's name, which the download replaces too.
+        std::optional<Protocol::FileTransfer::SFileLocation> sameNamed;
     };
 
     // What a run changes on the instrument, to say after a fault what it lost.
@@ -100,15 +102,16 @@ private:
     bool PlaceReplacement(const SReplaceInfo& info, const Protocol::FileTransfer::SFileLocation& location,
                           Protocol::FileTransfer::SFileLocation& target);
     // Each program that uses the old sound named the replacement; false when the run ended.
-    bool QueueRelinks(const Locations& users, const SReplaceInfo& info,
+    // The users of a same-named sound the download replaces play the replacement too.
+    bool QueueRelinks(const Locations& users, const Locations& sameNamedUsers, const SReplaceInfo& info,
                       const Protocol::FileTransfer::SFileLocation& location,
                       const std::optional<Protocol::FileTransfer::SFileLocation>& elsewhere);
     EChoice ChooseReplacement(IReplaceDialogs::EMode mode, const Protocol::FileTransfer::SFileLocation& location,
                               const CLocalFilePtr& file, SReplaceInfo& info);
     // Whether the user goes on with a replacement that is on the instrument already;
-    // download and deleteFirst say what then happens.
-    bool CheckExisting(const CLocalFilePtr& file, int partition, bool& download, bool& deleteFirst,
-                       Protocol::FileTransfer::SFileLocation& existing);
+    // download and deleteFirst say what then happens. replaced: the sound substituted.
+    bool CheckExisting(const CLocalFilePtr& file, const Protocol::FileTransfer::SFileLocation& replaced,
+                       bool& download, bool& deleteFirst, Protocol::FileTransfer::SFileLocation& existing);
     // The live partitions of the names, in that order; names without one are left out.
     std::vector<int> LivePartitions(const wxArrayString& names) const;
     std::vector<int> SoundPartitionsToOffer() const;

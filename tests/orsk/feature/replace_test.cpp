@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/orsk/filemanager/feature/replacesession.h"
+#include "tests/support/instrumentsnapshot.h"
 
 using namespace Sorvel::Test;
 
@@ -199,4 +200,96 @@ TEST_F(Replace, ARelinkLeavesProgramsWithoutTheRowAndSaysSo)
     EXPECT_EQ(StoredNames({0, 0}), (std::vector<std::string>{"0:Grand", "0:Upright"}));
     EXPECT_EQ(StoredNames({0, 1}), (std::vector<std::string>{"0:Grand"}));
     EXPECT_EQ(StoredNames({0, 2}), (std::vector<std::string>{"0:Upright", "0:Upright"}));
+}
+
+namespace {
+
+// A sample library that compares a file's time and CRC with the computer's: Jazz plays
+// Strings, Hymn plays Choir and Duet both, each by its place.
+class ReplaceBySameName : public Replace {
+protected:
+    const char* ModelKey() const override { return "brallo4"; }
+
+    void Fill(Sim::SInstrumentProfile& profile) override
+    {
+        for (size_t p = 0; p < profile.partitions.size(); ++p)
+            if (profile.partitions[p].name == "Samp Lib")
+                samples = static_cast<int>(p);
+        for (Sim::SPartitionProfile& partition : profile.partitions) {
+            partition.content.clear();
+            if (partition.name == "Samp Lib") {
+                partition.content = {{{0, 0}, Sample("Strings", 300)}, {{0, 1}, Sample("Choir", 400)}};
+            } else if (partition.name == "Program") {
+                const SDepSpec strings(samples, 0, 0), choir(samples, 0, 1);
+                partition.content = {{{0, 0}, BrallosProgram("Jazz", {strings})},
+                                     {{0, 1}, BrallosProgram("Hymn", {choir})},
+                                     {{0, 2}, BrallosProgram("Duet", {strings, choir})}};
+            }
+        }
+    }
+
+    static Sim::SStoredFile Sample(const std::string& name, size_t size)
+    {
+        Sim::SStoredFile file;
+        file.name = name;
+        file.typeCode = 0x75736D70;  // "usmp"
+        file.fileVersion = 412;
+        file.time = 1700000000u;
+        file.data = SampleData(4, 12, 1, 0, size);
+        file.size = static_cast<uint32_t>(file.data.size());
+        return file;
+    }
+
+    static Sim::SStoredFile BrallosProgram(const std::string& name, std::vector<SDepSpec> dependencies)
+    {
+        Sim::SStoredFile file = Program(name, std::move(dependencies));
+        file.typeCode = 0x75623470;  // "ub4p"
+        return file;
+    }
+
+    // A sample on the computer of that name, newer than the instrument's and of other bytes.
+    Orsk::FileManager::CLocalFilePtr LocalSample(const wxString& name)
+    {
+        SContainerFile file;
+        file.type = "usmp";
+        file.version = 412;
+        file.payload = KindPayload("usmp", 412, 500);
+        const wxString path = m_scratch.Path("in/" + name + ".usmp4");
+        WriteContainer(path, file);
+        return Orsk::FileManager::CLocalFile::Create(path);
+    }
+
+    int samples = -1;
+};
+
+} // namespace
+
+// Substituting a sound by a file named as another sound replaces that one too: its programs
+// play the file downloaded, where they were left naming its empty place while the
+// substitute said it completed.
+TEST_F(ReplaceBySameName, ASubstituteByTheNameOfAnotherSoundTakesThatSoundsProgramsAlong)
+{
+    m_prompt.ExpectMessage("Substitute", Orsk::Prompt::ANSWER_YES);
+    Feature().ReplaceWithFile({samples, 0, 0}, LocalSample("Choir"));
+    ASSERT_TRUE(AwaitIdle()) << Status();
+    EXPECT_EQ(Status(), "Substitute completed successfully.") << testing::PrintToString(m_window.m_errors);
+    ASSERT_EQ(m_prompt.GetMessages().size(), 1u);
+    const wxString programs = Orsk::Product::GetProduct()->GetPartition("Samp Lib").GetSingularNounAlt() + "s";
+    EXPECT_THAT(m_prompt.GetMessages()[0].text.ToStdString(),
+                testing::HasSubstr(" It is used by 2 " + programs.ToStdString() +
+                                   ", which will then play the one you are downloading.\n\n"));
+
+    std::vector<std::string> held;
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        for (const auto& [key, file] : instrument.Content().Files(samples))
+            held.push_back(file.name);
+    });
+    EXPECT_EQ(held, std::vector<std::string>{"Choir"});
+    const auto played = WhatFilesPlay(*m_device, "Program");
+    ASSERT_EQ(played.size(), 3u);
+    const std::string choir = played.find("Hymn")->second;
+    EXPECT_THAT(choir, testing::HasSubstr("Choir"));
+    EXPECT_THAT(choir, testing::Not(testing::HasSubstr("nothing")));
+    for (const auto& [program, sounds] : played)
+        EXPECT_EQ(sounds, program == "Duet" ? choir + choir : choir) << program;
 }

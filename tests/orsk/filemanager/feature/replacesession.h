@@ -56,30 +56,36 @@ protected:
         services.prompt = &m_prompt;
         m_replaceMaker = std::make_unique<CMaker>(services, m_dialogs);
         m_featureMaker = m_replaceMaker.get();
-        Start("lunder6", [this](Sim::SInstrumentProfile& profile) {
-            int piano = -1;
-            for (size_t p = 0; p < profile.partitions.size(); ++p)
-                if (profile.partitions[p].name == "Piano")
-                    piano = static_cast<int>(p);
-            for (Sim::SPartitionProfile& partition : profile.partitions) {
-                if (partition.name == "Piano") {
-                    partition.content = {{{0, 0}, Sound("Grand", 1)}, {{0, 1}, Sound("Upright", 2)}};
-                } else if (partition.name == "Program") {
-                    SDepSpec empty;
-                    empty.status = SDepSpec::STATUS_NONE;
-                    partition.content = {{{0, 0}, Program("Jazz", {ByName(piano, "Grand"), empty})},
-                                         {{0, 1}, Program("Rock", {ByName(piano, "Grand")})},
-                                         {{0, 2}, Program("Pop", {ByName(piano, "Upright"), ByName(piano, "Gone")})}};
-                    for (Sim::SPlacedFile& extra : MorePrograms(piano))
-                        partition.content.push_back(std::move(extra));
-                }
-            }
-        });
+        Start(ModelKey(), [this](Sim::SInstrumentProfile& profile) { Fill(profile); });
         piano = Partition("Piano");
         program = Partition("Program");
         ASSERT_GE(piano, 0);
         ASSERT_GE(program, 0);
         ASSERT_TRUE(AwaitIdle());
+    }
+
+    virtual const char* ModelKey() const { return "lunder6"; }
+
+    // The instrument's content: the two pianos and three programs.
+    virtual void Fill(Sim::SInstrumentProfile& profile)
+    {
+        int piano = -1;
+        for (size_t p = 0; p < profile.partitions.size(); ++p)
+            if (profile.partitions[p].name == "Piano")
+                piano = static_cast<int>(p);
+        for (Sim::SPartitionProfile& partition : profile.partitions) {
+            if (partition.name == "Piano") {
+                partition.content = {{{0, 0}, Sound("Grand", 1)}, {{0, 1}, Sound("Upright", 2)}};
+            } else if (partition.name == "Program") {
+                SDepSpec empty;
+                empty.status = SDepSpec::STATUS_NONE;
+                partition.content = {{{0, 0}, Program("Jazz", {ByName(piano, "Grand"), empty})},
+                                     {{0, 1}, Program("Rock", {ByName(piano, "Grand")})},
+                                     {{0, 2}, Program("Pop", {ByName(piano, "Upright"), ByName(piano, "Gone")})}};
+                for (Sim::SPlacedFile& extra : MorePrograms(piano))
+                    partition.content.push_back(std::move(extra));
+            }
+        }
     }
 
     // Programs a fixture adds to the three above.
