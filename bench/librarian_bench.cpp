@@ -3,11 +3,13 @@
 // listing shown in the window (goal: at most twice the file manager's), the names of a
 // listing learned again as the session does on every listing, and a click on the Name
 // column with the rows repainted (goal: under 20 ms), and both again with every row selected
-// (goal: under 50 ms). Runs under a virtual X server:
+// (goal: under 50 ms), and the selection gestures on 10,000 rows with what the main window asks
+// of the selection after each (goal: under 50 ms each). Runs under a virtual X server:
 //   xvfb-run -a build/dev/bench/sorvel_librarian_bench
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -25,6 +27,7 @@
 #include "orsk/protocol/filetransfer/filemap.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/soundlibrary/soundnames.h"
+#include "tests/support/listkeys.h"
 
 namespace {
 
@@ -188,6 +191,92 @@ BENCHMARK(BM_WindowKeepsEverySelectedRow)
     ->ArgNames({"files", "sort"})
     ->Args({10000, 0})
     ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// What the main window asks of the page after every selection event: the files for the
+// status bar and the menus, their size, and whether the one selected file can be replaced or
+// relinked. "walk" asks as the window did before it kept a summary: every question walking
+// the selected rows again.
+void AskAsTheWindowDoes(const Orsk::FileManager::View::CFileListSelection& selection, bool walk)
+{
+    if (walk) {
+        for (int i = 0; i < 3; ++i) {
+            std::vector<SFileLocation> files;
+            selection.GetSelectedFileLocations(files);
+            benchmark::DoNotOptimize(files.size());
+        }
+        benchmark::DoNotOptimize(selection.Rows().CanReplace());
+        benchmark::DoNotOptimize(selection.Rows().CanRelink());
+        benchmark::DoNotOptimize(selection.Rows().StorageSize());
+        return;
+    }
+    benchmark::DoNotOptimize(selection.Summary().Files());
+    benchmark::DoNotOptimize(selection.OnlyRow().CanReplace());
+    benchmark::DoNotOptimize(selection.OnlyRow().CanRelink());
+    benchmark::DoNotOptimize(selection.Summary().StorageSize());
+}
+
+enum EGesture { GESTURE_CTRL_CLICK, GESTURE_SHIFT_ARROW, GESTURE_SELECT_ALL };
+
+void Key(Orsk::FileManager::View::CFileListCtrl& list, int code, bool shift)
+{
+    Sorvel::Test::PressListKey(*list.GetRowsWindow(), code, shift);
+}
+
+// One selection gesture on 10,000 rows of which all but one or two are selected, with the
+// main window's questions after every event it causes: ctrl+click takes a row out and puts it
+// back, shift+arrow moves the end of the range of every row up and down, Select All selects the
+// two rows a ctrl+click took out. Each iteration is two gestures.
+void BM_SelectionGesture(benchmark::State& state)
+{
+    const CFileMap files = Listing(static_cast<int>(state.range(0)));
+    SWindow window(files);
+    Orsk::FileManager::View::CFileListCtrl& list = window.pane->GetList();
+    Orsk::FileManager::View::CFileListSelection& selection = list.GetSelection();
+    const long count = list.GetItemCount();
+    const long middle = count / 2;
+    const auto gesture = static_cast<EGesture>(state.range(1));
+    if (gesture == GESTURE_SHIFT_ARROW) {
+        // Home, then shift+End: every row, the first the anchor of the range.
+        list.Focus(0);
+        Key(list, WXK_HOME, false);
+        Key(list, WXK_END, true);
+    } else {
+        selection.SelectAll();
+    }
+    window.Paint();
+    const bool walk = state.range(2) != 0;
+    const auto ask = [&](wxCommandEvent& event) {
+        AskAsTheWindowDoes(selection, walk);
+        event.Skip();
+    };
+    window.pane->Bind(Orsk::FileManager::View::EVT_FILE_LIST_SELECTED, ask);
+    window.pane->Bind(Orsk::FileManager::View::EVT_FILE_LIST_DESELECTED, ask);
+    for (auto _ : state) {
+        switch (gesture) {
+        case GESTURE_CTRL_CLICK:
+            list.Select(middle, false);
+            list.Select(middle, true);
+            break;
+        case GESTURE_SHIFT_ARROW:
+            Key(list, WXK_UP, true);
+            Key(list, WXK_DOWN, true);
+            break;
+        case GESTURE_SELECT_ALL:
+            state.PauseTiming();
+            list.Select(middle, false);
+            list.Select(middle + 1, false);
+            state.ResumeTiming();
+            selection.SelectAll();
+            break;
+        }
+        window.Paint();
+    }
+    state.counters["selected"] = static_cast<double>(list.GetSelectedItemCount());
+}
+BENCHMARK(BM_SelectionGesture)
+    ->ArgNames({"files", "gesture", "walk"})
+    ->ArgsProduct({{10000}, {GESTURE_CTRL_CLICK, GESTURE_SHIFT_ARROW, GESTURE_SELECT_ALL}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

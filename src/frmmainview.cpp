@@ -28,7 +28,7 @@ wxString CFrmMain::GetSelectionSummary() const
     const Orsk::FileManager::CPartition* live =
         command ? std::as_const(*command).GetPartition(page->GetPartitionIndex()) : nullptr;
     const bool bankOrganised = live && live->IsBankBound();
-    const std::size_t count = page->GetSelection().size();
+    const std::size_t count = page->GetSelectionCount();
     return SCommandState::SelectionSummary(count, page->GetFeatures().itemNoun, bankOrganised,
                                            bankOrganised || count == 0 ? SCommandState::kNoSize : page->GetSelectionSize());
 }
@@ -38,7 +38,7 @@ void CFrmMain::OnPageSelectionChanged(wxCommandEvent& event)
     IPartitionPage* page = GetCurrentPage();
     if (!page || event.GetEventObject() != page->GetWindow())
         return;
-    const std::size_t count = page->GetSelection().size();
+    const std::size_t count = page->GetSelectionCount();
     if (m_menuHandler)
         m_menuHandler->UpdateSelectionCommands(
             SCommandState::SelectionUsable(count, m_menuHandler->IsEnabled(), page->IsTransferMode()));

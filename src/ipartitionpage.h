@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     // the files still are.
     virtual void RefreshContents() = 0;
     virtual std::vector<Orsk::Protocol::FileTransfer::SFileLocation> GetSelection() const = 0;
+    // How many files GetSelection would give, without gathering them.
+    virtual std::size_t GetSelectionCount() const = 0;
     // Selects the listed locations of the page's partition; the others are ignored.
     virtual void SelectLocations(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>& locations) = 0;
     virtual void SelectBank(int bank) = 0;

@@ -51,7 +51,7 @@ void CMenuHandler::BuildMenus()
 void CMenuHandler::EnableCommands(bool enable)
 {
     m_enabled = enable;
-    m_hasSelection = enable && m_page && !m_page->GetSelection().empty();
+    m_hasSelection = enable && m_page && m_page->GetSelectionCount() > 0;
     Apply();
 }
 

@@ -84,21 +84,27 @@ void CPartitionPage::SetAutoSelect(bool on)
 
 bool CPartitionPage::IsTransferMode() const { return GetPartitionState() == Orsk::FileManager::ICallback::STATE_BUSY_DOWNLOAD; }
 
+std::size_t CPartitionPage::GetSelectionCount() const
+{
+    return GetActiveLibrarian().GetList().GetSelection().Summary().Files();
+}
+
 // The list knows which rows hold files, whether it shows its download queue and what uses
-// each sound: the menus ask it, as its own context menu does.
+// each sound: the menus ask it, as its own context menu does. The menus ask after every
+// click, so nothing here walks a large selection.
 bool CPartitionPage::CanReplaceSelection() const
 {
-    return GetActiveLibrarian().GetList().GetSelection().Rows().CanReplace();
+    return GetActiveLibrarian().GetList().GetSelection().OnlyRow().CanReplace();
 }
 
 bool CPartitionPage::CanRelinkSelection() const
 {
-    return GetActiveLibrarian().GetList().GetSelection().Rows().CanRelink();
+    return GetActiveLibrarian().GetList().GetSelection().OnlyRow().CanRelink();
 }
 
 std::uint64_t CPartitionPage::GetSelectionSize() const
 {
-    return GetActiveLibrarian().GetList().GetSelection().Rows().StorageSize();
+    return GetActiveLibrarian().GetList().GetSelection().Summary().StorageSize();
 }
 
 void CPartitionPage::DeleteSelection() { GetActiveLibrarian().GetCommands().DeleteSelection(); }

@@ -35,6 +35,7 @@ public:
     // The panes follow the partition themselves.
     void RefreshContents() override {}
     std::vector<Orsk::Protocol::FileTransfer::SFileLocation> GetSelection() const override;
+    std::size_t GetSelectionCount() const override;
     void SelectLocations(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>& locations) override;
     void SelectBank(int bank) override { CPartitionCtrl::SelectBank(bank); }
     void AttachBankSelector() override { CPartitionCtrl::AttachBankSelector(); }
@@ -53,7 +54,7 @@ public:
     std::uint64_t GetFreeBytes() const override { return CPartitionCtrl::GetFreeBytes(); }
     bool CanClean() const override { return CPartitionCtrl::CanClean(); }
     bool CanRename() const override { return CPartitionCtrl::CanRename(); }
-    bool CanDeleteSelection() const override { return !GetSelection().empty(); }
+    bool CanDeleteSelection() const override { return GetSelectionCount() > 0; }
     bool CanReplaceSelection() const override;
     bool CanRelinkSelection() const override;
     std::uint64_t GetSelectionSize() const override;

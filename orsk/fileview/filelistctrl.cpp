@@ -201,8 +201,10 @@ void CFileListCtrl::Rebuild(const wxArrayString& titles, const CFileListModel::S
 void CFileListCtrl::UpdateFile(const CFile& file)
 {
     const long row = m_model->UpdateFile(file);
-    if (row >= 0)
+    if (row >= 0) {
+        m_selection->RowChanged(row);
         RefreshRow(row);
+    }
 }
 
 void CFileListCtrl::SetQueueMode(bool on)

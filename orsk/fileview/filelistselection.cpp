@@ -10,7 +10,7 @@
 namespace Orsk::FileManager::View {
 
 CFileListSelection::CFileListSelection(wxListView& list, wxWindowID listId, CFileListModel& model)
-    : m_list(list), m_listId(listId), m_model(model)
+    : m_list(list), m_listId(listId), m_model(model), m_summary(model)
 {
     m_list.Bind(wxEVT_LIST_ITEM_FOCUSED, &CFileListSelection::OnItemSelected, this, m_listId);
     m_list.Bind(wxEVT_LIST_ITEM_SELECTED, &CFileListSelection::OnItemSelected, this, m_listId);
@@ -39,6 +39,36 @@ CRowSelection CFileListSelection::Rows() const
     std::vector<long> rows;
     GetSelectedRows(rows);
     return CRowSelection(m_model, std::move(rows));
+}
+
+const CSelectionSummary& CFileListSelection::Summary() const
+{
+    // The toolkit changes rows without a report of each (a plain click clears the others, a
+    // new row count drops the rows past its end): a count that differs shows it.
+    if (m_summary.SelectedRows() != static_cast<size_t>(m_list.GetSelectedItemCount()))
+        Recount();
+    return m_summary;
+}
+
+CRowSelection CFileListSelection::OnlyRow() const
+{
+    std::vector<long> rows;
+    if (m_list.GetSelectedItemCount() == 1)
+        rows.push_back(m_list.GetFirstSelected());
+    return CRowSelection(m_model, std::move(rows));
+}
+
+void CFileListSelection::Recount() const
+{
+    m_summary.Clear();
+    for (long row = m_list.GetFirstSelected(); row != -1; row = m_list.GetNextSelected(row))
+        m_summary.SetSelected(row, true);
+}
+
+void CFileListSelection::Follow(long row)
+{
+    if (row >= 0 && row < m_list.GetItemCount())
+        m_summary.SetSelected(row, m_list.IsSelected(row));
 }
 
 void CFileListSelection::GetSelectedFileLocations(std::vector<SFileLocation>& locations) const
@@ -78,6 +108,7 @@ void CFileListSelection::ReplaceSelection(const std::vector<long>& rows, bool ha
         m_list.SetItemState(-1, 0, wxLIST_STATE_SELECTED);
     SelectRows(rows, true);
     m_quiet = wasQuiet;
+    Recount();
     if (!rows.empty())
         NotifySelection(true, rows.back());
     else if (hadSelection)
@@ -119,6 +150,7 @@ void CFileListSelection::SelectAll()
     m_quiet = true;
     m_list.SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     m_quiet = false;
+    Recount();
     NotifySelection(true, count - 1);
 }
 
@@ -130,6 +162,7 @@ void CFileListSelection::DeselectAll()
     m_quiet = true;
     m_list.SetItemState(-1, 0, wxLIST_STATE_SELECTED);
     m_quiet = false;
+    m_summary.Clear();
     NotifySelection(false, count - 1);
 }
 
@@ -147,6 +180,7 @@ void CFileListSelection::InvertSelection()
     for (const long row : rows)
         m_list.SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     m_quiet = false;
+    Recount();
     NotifySelection(!rows.empty(), rows.empty() ? count - 1 : rows.back());
 }
 
@@ -157,6 +191,8 @@ void CFileListSelection::SetRowCount(long count)
     const bool wasQuiet = std::exchange(m_quiet, true);
     m_list.SetItemCount(count);
     m_quiet = wasQuiet;
+    // The rows now stand for other files: the summary is taken again when it is asked for.
+    m_summary.Clear();
 }
 
 void CFileListSelection::NotifySelection(bool selected, long row)
@@ -170,12 +206,14 @@ void CFileListSelection::NotifySelection(bool selected, long row)
 
 void CFileListSelection::OnItemSelected(wxListEvent& event)
 {
+    Follow(event.GetIndex());
     if (!m_quiet)
         NotifySelection(true, event.GetIndex());
 }
 
 void CFileListSelection::OnItemDeselected(wxListEvent& event)
 {
+    Follow(event.GetIndex());
     if (!m_quiet)
         NotifySelection(false, event.GetIndex());
 }

@@ -5,6 +5,7 @@
 #include <wx/listctrl.h>
 
 #include "orsk/filelistmodel/rowselection.h"
+#include "orsk/filelistmodel/selectionsummary.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
 namespace Orsk::FileManager::View {
@@ -29,6 +30,12 @@ public:
     void GetSelectedRows(std::vector<long>& rows) const;
     // The selected rows with what they allow.
     CRowSelection Rows() const;
+    // What the selected rows hold, without walking them.
+    const CSelectionSummary& Summary() const;
+    // The selected row with what it allows when exactly one row is selected, else no row.
+    CRowSelection OnlyRow() const;
+    // The row's file changed in the model.
+    void RowChanged(long row) { m_summary.RowChanged(row); }
     // The selected rows that hold a file, continuation rows left out, in row order.
     void GetSelectedFileLocations(std::vector<SFileLocation>& locations) const;
     // Every selected row, empty and continuation rows included.
@@ -61,6 +68,11 @@ public:
 
 private:
     void NotifySelection(bool selected, long row);
+    // The summary taken again from the toolkit's selection, after changes it did not report
+    // row by row.
+    void Recount() const;
+    // The toolkit reported a row's change: the summary follows the row's state as it is now.
+    void Follow(long row);
     void SelectRelatedRows();
     void OnItemSelected(wxListEvent& event);
     void OnItemDeselected(wxListEvent& event);
@@ -74,6 +86,9 @@ private:
     // While set, selection changes made by the list itself tell no one.
     bool m_quiet = false;
     long m_keptTopRow = 0;
+    // A record kept up to date with the rows the toolkit reports, taken again whenever the
+    // toolkit changed more rows than it reported.
+    mutable CSelectionSummary m_summary;
 };
 
 } // namespace Orsk::FileManager::View

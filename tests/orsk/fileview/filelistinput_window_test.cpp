@@ -2,6 +2,7 @@
 // them, the keys, Auto Select with a timer the test fires, the context menu's commands and
 // the data of a drag.
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "orsk/fileview/rowdrag.h"
 #include "tests/orsk/fileview/listoninstrument.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/listkeys.h"
 #include "tests/support/windowtest.h"
 
 using namespace Orsk::FileManager::View;
@@ -370,4 +372,78 @@ TEST(FileListInput, RelinkSubmenusNameTheDependencies)
     Menu(list, MENU_RELINK_DEPENDENCY);
     Menu(list, MENU_RESTORE);
     EXPECT_EQ(heard.Take(), (std::vector<std::string>{"relink-dependency 0", "restore 0"}));
+}
+
+namespace {
+
+void Arrow(CFileListCtrl& list, int code, bool shift) { Sorvel::Test::PressListKey(*list.GetRowsWindow(), code, shift); }
+
+} // namespace
+
+// The menus and the status bar read what the selection holds from a record kept up to date
+// click by click; after every gesture it must say what walking the selected rows says, in
+// lists with empty places and with files of four locations too.
+TEST(FileListInput, TheSelectionSummaryAgreesWithTheSelectedRowsAfterEveryGesture)
+{
+    struct SList {
+        const char* name;
+        bool fourLocations;
+        bool organize;
+    };
+    for (const SList& kind : {SList{"files", false, false}, SList{"empty places", false, true},
+                              SList{"four locations", true, true}}) {
+        SCOPED_TRACE(kind.name);
+        CListOnInstrument on("Samp Lib", [&](SPartitionFeatures& f) { f.modelFlag6 = kind.fourLocations; });
+        ASSERT_TRUE(on.Ready());
+        CFileListCtrl& list = on.List();
+        list.Rebuild(on.Titles(), on.Files(), kind.organize, false);
+        const long count = list.GetItemCount();
+        ASSERT_GE(count, 9);
+        CFileListSelection& selection = list.GetSelection();
+        // A ctrl+click makes the toolkit turn the one row over and report it, as this does.
+        const auto ctrlClick = [&](long row) { list.Select(row, !list.IsSelected(row)); };
+        list.Focus(0);
+        const std::vector<std::pair<const char*, std::function<void()>>> gestures = {
+            {"down", [&] { Arrow(list, WXK_DOWN, false); }},
+            {"ctrl+click 3", [&] { ctrlClick(3); }},
+            {"ctrl+click 5", [&] { ctrlClick(5); }},
+            {"ctrl+click 3 again", [&] { ctrlClick(3); }},
+            {"shift+down three times",
+             [&] {
+                 for (int i = 0; i < 3; ++i)
+                     Arrow(list, WXK_DOWN, true);
+             }},
+            {"shift+up", [&] { Arrow(list, WXK_UP, true); }},
+            {"down", [&] { Arrow(list, WXK_DOWN, false); }},
+            {"shift+up four times",
+             [&] {
+                 for (int i = 0; i < 4; ++i)
+                     Arrow(list, WXK_UP, true);
+             }},
+            {"ctrl+click 8", [&] { ctrlClick(8); }},
+            {"up", [&] { Arrow(list, WXK_UP, false); }},
+            {"select all", [&] { selection.SelectAll(); }},
+            {"ctrl+click the last", [&] { ctrlClick(count - 1); }},
+            {"invert", [&] { selection.InvertSelection(); }},
+            {"sort by name", [&] { list.SortByColumn(COLUMN_NAME); }},
+            {"sort by size", [&] { list.SortByColumn(COLUMN_SIZE); }},
+            {"a new listing", [&] { list.Rebuild(on.Titles(), on.Files(), kind.organize, false); }},
+            {"deselect all", [&] { selection.DeselectAll(); }},
+            {"ctrl+click 4", [&] { ctrlClick(4); }},
+        };
+        for (const auto& [what, gesture] : gestures) {
+            gesture();
+            Sorvel::Test::Drain();
+            std::vector<long> rows;
+            selection.GetSelectedRows(rows);
+            std::vector<SFileLocation> files;
+            selection.GetSelectedFileLocations(files);
+            const CSelectionSummary& summary = selection.Summary();
+            EXPECT_EQ(summary.SelectedRows(), rows.size()) << what;
+            EXPECT_EQ(summary.Files(), files.size()) << what;
+            EXPECT_EQ(summary.StorageSize(), selection.Rows().StorageSize()) << what;
+            EXPECT_EQ(selection.OnlyRow().Indices(), rows.size() == 1 ? rows : std::vector<long>()) << what;
+        }
+        EXPECT_EQ(selection.Summary().SelectedRows(), 1u);
+    }
 }
