@@ -1,6 +1,6 @@
 # Installs Sorvel as a desktop program: the binary, its desktop entry and icon, the udev rule
-# that lets the user at the computer open the instruments' USB devices without root, and the
-# licence notice. `cmake --install <build> --strip` installs the binary without its debugging
+# that lets the user at the computer open the instruments' USB devices without root, the
+# manual page and the licence notice. `cmake --install <build> --strip` installs the binary without its debugging
 # information.
 include(GNUInstallDirs)
 
@@ -27,6 +27,11 @@ execute_process(COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/resources/changelog
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/changelog)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/copyright ${PROJECT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/sorvel COMPONENT Program)
+# The manual page, with the project's version, compressed as Debian keeps manual pages.
+configure_file(${PROJECT_SOURCE_DIR}/resources/sorvel.1.in ${PROJECT_BINARY_DIR}/sorvel.1 @ONLY)
+execute_process(COMMAND gzip -9 -n -c ${PROJECT_BINARY_DIR}/sorvel.1
+                OUTPUT_FILE ${PROJECT_BINARY_DIR}/sorvel.1.gz COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${PROJECT_BINARY_DIR}/sorvel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Program)
 if(NOT IS_ABSOLUTE "${SORVEL_UDEV_RULES_DIR}")
   install(CODE "
     if(NOT CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")

@@ -12,6 +12,7 @@
 #include "orsk/filesystem/tempsweep.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "src/commandline/commandline.h"
+#include "src/commandline/programversion.h"
 #include "src/frmmain.h"
 #include "src/viewpanes.h"
 #include "src/menuhandler.h"
@@ -36,7 +37,7 @@ void SweepWhatEarlierRunsLeft()
 
 } // namespace
 
-CApp::CApp(SStartupOptions options) : Orsk::CApplication("Sorvel", kVersion, kBuild), m_options(std::move(options)) {}
+CApp::CApp(SStartupOptions options) : Orsk::CApplication("Sorvel", ProgramVersion()), m_options(std::move(options)) {}
 
 bool CApp::OnInit()
 {

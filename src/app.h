@@ -9,9 +9,6 @@ class CFrmMain;
 // main window with the options the command line gave.
 class CApp : public Orsk::CApplication {
 public:
-    static constexpr int kVersion = 914;
-    static constexpr const char* kBuild = "1418";
-
     explicit CApp(SStartupOptions options = {});
 
     bool OnInit() override;

@@ -54,6 +54,7 @@ int main(int argc, char** argv)
     wxString text;
     switch (ParseCommandLine(arguments, options, text)) {
     case COMMAND_LINE_HELP:
+    case COMMAND_LINE_VERSION:
         Print(stdout, text);
         return EXIT_SUCCESS;
     case COMMAND_LINE_ERROR:

@@ -25,32 +25,38 @@ void AddImageHandler(wxBitmapType type)
         wxImage::AddHandler(new THandler);
 }
 
+// The single-instance lock is a file in a folder: the session's runtime folder, which the
+// system empties at log-out, else the program's own data folder; never the home folder
+// itself, where the user would see it.
+wxString LockFolder()
+{
+    wxString runtime;
+    if (wxGetEnv("XDG_RUNTIME_DIR", &runtime) && wxIsAbsolutePath(runtime) && wxDirExists(runtime))
+        return runtime;
+    const wxString data = FileSystem::GetUserDataDir();
+    wxFileName::Mkdir(data, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    return data;
+}
+
 } // namespace
 
-SBuildInfo SBuildInfo::Parse(const wxString& text)
+SVersion SVersion::Parse(const wxString& text)
 {
-    SBuildInfo info;
-    long number = 0;
-    if (text.Contains(",")) {
-        info.tag = text.BeforeLast(',');
-        text.AfterLast(',').ToLong(&number);
-        info.tagNumber = static_cast<int>(number);
-    } else if (!text.empty()) {
-        text.ToLong(&number);
-        info.build = static_cast<int>(number);
+    SVersion version;
+    version.text = text;
+    int* parts[] = {&version.major, &version.minor, &version.patch};
+    wxString rest = text;
+    for (int* part : parts) {
+        long number = 0;
+        if (rest.BeforeFirst('.').ToLong(&number) && number >= 0)
+            *part = static_cast<int>(number);
+        rest = rest.AfterFirst('.');
     }
-    return info;
+    return version;
 }
 
-wxString FormatVersionString(const wxString& name, int version, const SBuildInfo& build)
-{
-    const wxString tag = build.tag.empty() ? wxString() : build.tag + "_";
-    const int number = build.tag.empty() ? build.build : build.tagNumber;
-    return wxString::Format("%s v%.02f build %s%d", name, version / 100.0, tag, number);
-}
-
-CApplication::CApplication(const wxString& name, int version, const wxString& buildText)
-    : m_name(name), m_version(version), m_build(SBuildInfo::Parse(buildText)), m_displays(SystemDisplays())
+CApplication::CApplication(const wxString& name, const wxString& version)
+    : m_name(name), m_version(SVersion::Parse(version)), m_displays(SystemDisplays())
 {
     g_instance = this;
 }
@@ -99,12 +105,12 @@ int CApplication::OnExit()
     return wxApp::OnExit();
 }
 
-wxString CApplication::GetVersionString() const { return FormatVersionString(m_name, m_version, m_build); }
+wxString CApplication::GetVersionString() const { return m_name + " " + m_version.text; }
 
 bool CApplication::IsAnotherInstanceRunning()
 {
     m_instanceChecker = std::make_unique<wxSingleInstanceChecker>();
-    if (!m_instanceChecker->Create(m_name + "-" + wxGetUserId()))
+    if (!m_instanceChecker->Create(m_name + "-" + wxGetUserId(), LockFolder()))
         return false;
     return m_instanceChecker->IsAnotherRunning();
 }

@@ -13,26 +13,27 @@ class wxWindow;
 
 namespace Orsk {
 
-// A program's build: a number ("1418"), or a tag and its number ("beta,7": the text before
-// the last comma and the number after it). An empty text gives 0 and no tag.
-struct SBuildInfo {
-    int build = 0;
-    wxString tag;
-    int tagNumber = 0;
+// A program's version as its build names it: "major.minor.patch" ("0.1.0"). Missing or
+// unreadable parts count as 0.
+struct SVersion {
+    wxString text;
+    int major = 0;
+    int minor = 0;
+    int patch = 0;
 
-    static SBuildInfo Parse(const wxString& text);
+    static SVersion Parse(const wxString& text);
+    // Major and minor as one number, the minor in the last two digits (1.2 is 102): the
+    // number stored backups carry and the sound library's update list compares.
+    int Number() const { return major * 100 + minor; }
 };
-
-// "Sorvel v9.14 build 1418", or with a tag "Sorvel v9.14 build beta_7"; version is times 100.
-wxString FormatVersionString(const wxString& name, int version, const SBuildInfo& build);
 
 // What every program of the framework needs of its application object: its name, version
 // and build, the settings store, the single-instance guard, the main window's rectangle and
 // the exit hooks.
 class CApplication : public wxApp {
 public:
-    // buildText: a build number ("1418"), or a tag and its number ("beta,7"), or empty.
-    CApplication(const wxString& name, int version, const wxString& buildText);
+    // version: "major.minor.patch", as the build names it.
+    CApplication(const wxString& name, const wxString& version);
     ~CApplication() override;
 
     // The process-wide instance (the last one constructed).
@@ -45,9 +46,10 @@ public:
     int OnExit() override;
 
     wxString GetName() const { return m_name; }
-    int GetVersion() const { return m_version; }
-    int GetBuild() const { return m_build.build; }
-    // "Sorvel v9.14 build 1418", or with a tag "Sorvel v9.14 build beta_7".
+    // The version as one number (SVersion::Number) and the patch as the build's number.
+    int GetVersion() const { return m_version.Number(); }
+    int GetBuild() const { return m_version.patch; }
+    // "Sorvel 0.1.0".
     wxString GetVersionString() const;
     wxConfigBase* GetConfig() const { return m_config; }
 
@@ -58,7 +60,8 @@ public:
     void SetDisplayLookup(CDisplayLookup displays) { m_displays = std::move(displays); }
 
     // Whether the program already runs for this user. Takes the single-instance name, which
-    // is held until exit. A checker that cannot be set up never blocks a start.
+    // is held until exit, in $XDG_RUNTIME_DIR, or in the program's data folder without one.
+    // A checker that cannot be set up never blocks a start.
     bool IsAnotherInstanceRunning();
 
     void RestoreWindowRect(wxPoint& pos, wxSize& size, bool* maximized = nullptr);
@@ -70,8 +73,7 @@ public:
 
 private:
     wxString m_name;
-    int m_version = 0;
-    SBuildInfo m_build;
+    SVersion m_version;
     std::unique_ptr<wxSingleInstanceChecker> m_instanceChecker;
     wxConfigBase* m_config = nullptr;
     SWindowLimits m_limits;

@@ -5,6 +5,7 @@
 #include <wx/cmdline.h>
 #include <wx/msgout.h>
 
+#include "src/commandline/programversion.h"
 #include "src/commandline/virtualinstrumentvariable.h"
 
 namespace {
@@ -45,13 +46,16 @@ ECommandLine ParseCommandLine(const std::vector<wxString>& arguments, SStartupOp
                          Sorvel::kVirtualInstrumentVariable);
     static const wxCmdLineEntryDesc kDescription[] = {
         {wxCMD_LINE_SWITCH, "h", "help", "show this help and end", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
+        {wxCMD_LINE_SWITCH, nullptr, "version", "show the version and end", wxCMD_LINE_VAL_NONE, 0},
         {wxCMD_LINE_SWITCH, "a", "all", "show all partitions (even hidden / native / etc)", wxCMD_LINE_VAL_NONE, 0},
         {wxCMD_LINE_SWITCH, "g", "generic", "enable generic product support", wxCMD_LINE_VAL_NONE, 0},
         {wxCMD_LINE_SWITCH, "r", "rate", "enable transfer rate estimates", wxCMD_LINE_VAL_NONE, 0},
         {wxCMD_LINE_SWITCH, "m", "multiple", "enable multiple device selector (warning: experimental)", wxCMD_LINE_VAL_NONE, 0},
         {wxCMD_LINE_SWITCH, "x", "expert", "enable eXpert mode (-agr) (1337)", wxCMD_LINE_VAL_NONE, 0},
+        // Files given by a file manager's "Open With" must not stop the start, but the program
+        // opens none, so the usage does not offer them.
         {wxCMD_LINE_PARAM, nullptr, nullptr, "input file", wxCMD_LINE_VAL_STRING,
-         wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE},
+         wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE | wxCMD_LINE_HIDDEN},
         {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
     };
     std::vector<std::string> ascii;
@@ -77,6 +81,10 @@ ECommandLine ParseCommandLine(const std::vector<wxString>& arguments, SStartupOp
         return result < 0 ? COMMAND_LINE_HELP : COMMAND_LINE_ERROR;
     }
 
+    if (parser.Found("version")) {
+        text = "Sorvel " + ProgramVersion() + "\n";
+        return COMMAND_LINE_VERSION;
+    }
     const bool expert = parser.Found("x");
     options.all = expert || parser.Found("a");
     options.generic = expert || parser.Found("g");

@@ -4,6 +4,7 @@
 
 #include "orsk/application/application.h"
 #include "orsk/soundlibrary/soundlibrary.h"
+#include "src/commandline/programversion.h"
 #include "src/instrumentsession.h"
 #include "src/noticedialog.h"
 #include "src/shelllogic/abouttext.h"
@@ -19,7 +20,7 @@ void CHelpCommands::OnAbout(wxCommandEvent&)
     SAboutInfo about;
     if (const Orsk::CApplication* application = Orsk::CApplication::Get())
         about.versionString = application->GetVersionString();
-    about.buildDate = __DATE__;
+    about.buildYear = ProgramBuildYear();
     if (const auto* library = Orsk::SoundLibrary::CSoundLibrary::GetInstance())
         about.listVersion = library->GetCatalogue().GetListDateTime();
     if (const IInstrumentSession* session = Host().GetSession())

@@ -53,11 +53,11 @@ wxString MakeAboutCaption() { return "About Sorvel"; }
 
 wxString MakeAboutMessage(const SAboutInfo& about)
 {
-    const wxString year = about.buildDate.length() >= 4 ? about.buildDate.Right(4) : wxString();
-    wxString text = wxString::Format("%s [%s]%s.\n", about.versionString, kPlatform, wxString());
-    text += "Copyright (c) 2020-" + year + " the Sorvel developers. All rights reserved.\n";
+    wxString text = wxString::Format("%s [%s].\n", about.versionString, kPlatform);
+    text += "Copyright (c) 2020-" + about.buildYear + " the Sorvel developers. All rights reserved.\n";
     text += "https://sorvel.example.org\n";
-    text += "\nSound Library version:\n" + about.listVersion + "\n\n";
+    const wxString list = about.listVersion.empty() ? wxString("not loaded yet") : about.listVersion;
+    text += "\nSound Library version:\n" + list + "\n\n";
     text += about.supportedProducts;
     return text;
 }

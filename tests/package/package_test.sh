@@ -46,7 +46,7 @@ contents)
   listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
   for path in ./usr/bin/sorvel ./usr/share/applications/sorvel.desktop \
     ./usr/share/icons/hicolor/scalable/apps/sorvel.svg ./usr/lib/udev/rules.d/70-sorvel-instruments.rules \
-    ./usr/share/doc/sorvel/copyright ./usr/share/doc/sorvel/changelog.gz; do
+    ./usr/share/doc/sorvel/copyright ./usr/share/doc/sorvel/changelog.gz ./usr/share/man/man1/sorvel.1.gz; do
     grep -qxF "$path" <<<"$listing" || fail "$path is not in the package"
   done
   if outside=$(grep -v -e '^\./$' -e '^\./usr/' <<<"$listing"); then
@@ -62,8 +62,14 @@ contents)
     grep -q "\b$runtime" <<<"$depends" || fail "Depends lacks $runtime: $depends"
   done
   [ "$(dpkg-deb -f "$deb" Package)" = sorvel ] || fail "the package is not named sorvel"
+  # The package's history starts with the version the package carries.
+  version=$(dpkg-deb -f "$deb" Version)
+  history=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/sorvel/changelog.gz | gzip -dc | head -1)
+  grep -qF "sorvel ($version)" <<<"$history" || fail "the changelog starts with $history, the package is $version"
   if command -v lintian >/dev/null; then
-    lintian --fail-on error,warning --suppress-tags no-manual-page "$deb"
+    # Nothing suppressed: a warning of any kind (a missing manual page, a binary built
+    # without the hardening flags) fails the package.
+    lintian --fail-on error,warning --no-tag-display-limit "$deb"
   else
     echo "lintian is not installed; its checks are skipped"
   fi
@@ -85,6 +91,14 @@ scratchroot)
   grep -qx 'Icon=sorvel' "$entry" || fail "the desktop entry does not show the sorvel icon"
   help=$("$program" --help 2>&1) || fail "the installed program did not start: $help"
   grep -q -- '--expert' <<<"$help" || fail "the installed program's --help lacks its options: $help"
+  # One version: the program's is the package's.
+  shown=$("$program" --version) || fail "--version failed: $shown"
+  [ "$shown" = "Sorvel $(dpkg-deb -f "$deb" Version)" ] || fail "--version says $shown, the package is $(dpkg-deb -f "$deb" Version)"
+  # The manual page names every option --help offers.
+  manual=$(gzip -dc "$root/usr/share/man/man1/sorvel.1.gz")
+  for option in $(grep -o -- '--[a-z]*' <<<"$help" | sort -u); do
+    grep -qF -- "\-\-${option#--}" <<<"$manual" || fail "the manual page lacks $option"
+  done
   ;;
 
 install)

@@ -11,6 +11,7 @@
 #include "orsk/application/dpiscale.h"
 #include "orsk/filesystem/filesystem.h"
 #include "src/app.h"
+#include "src/commandline/programversion.h"
 #include "tests/src/windowtestapp.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/expectmessage.h"
@@ -21,21 +22,22 @@ namespace {
 
 using Sorvel::Test::CExpectMessage;
 
-TEST(Application, VersionStringsCarryTheBuildOrItsTag)
+// The version as the build names it; the numbers stored backups and the update list compare
+// come from it.
+TEST(Application, TheVersionIsTheBuildsOwn)
 {
     struct SCase {
-        const char* buildText;
-        const char* expected;
+        const char* text;
+        int number, patch;
     } cases[] = {
-        {"1418", "Sorvel v9.14 build 1418"},
-        {"beta,7", "Sorvel v9.14 build beta_7"},
-        {"rc,1,2", "Sorvel v9.14 build rc,1_2"},
-        {"", "Sorvel v9.14 build 0"},
+        {"0.1.0", 1, 0}, {"9.14.3", 914, 3}, {"2.0", 200, 0}, {"", 0, 0}, {"1.x.7", 100, 7},
     };
-    for (const SCase& c : cases)
-        EXPECT_EQ(Orsk::FormatVersionString("Sorvel", 914, Orsk::SBuildInfo::Parse(c.buildText)), c.expected)
-            << c.buildText;
-    EXPECT_EQ(Orsk::CApplication::Get()->GetVersionString(), "Sorvel v9.14 build 1418");
+    for (const SCase& c : cases) {
+        const Orsk::SVersion version = Orsk::SVersion::Parse(c.text);
+        EXPECT_EQ(version.Number(), c.number) << c.text;
+        EXPECT_EQ(version.patch, c.patch) << c.text;
+    }
+    EXPECT_EQ(Orsk::CApplication::Get()->GetVersionString(), "Sorvel " + ProgramVersion());
 }
 
 TEST(Application, NamesAndSettingsStoreFollowTheProgram)
@@ -56,13 +58,39 @@ TEST(Application, ASecondStartIsToldTheProgramRunsAndLeavesTheFirstAlone)
     // The first start is the program itself, in the same home folder.
     const long first = wxExecute(SORVEL_PROGRAM, wxEXEC_ASYNC);
     ASSERT_GT(first, 0);
-    const wxString lock = Sorvel::Test::GetTestHome() + "/Sorvel-" + wxGetUserId();
+    // The lock lies in the session's runtime folder, not in the home folder where the user sees it.
+    wxString runtime;
+    ASSERT_TRUE(wxGetEnv("XDG_RUNTIME_DIR", &runtime));
+    const wxString name = "Sorvel-" + wxGetUserId();
+    const wxString lock = runtime + "/" + name;
     ASSERT_TRUE(Sorvel::Test::PumpUntil([&] { return wxFileExists(lock) && wxFileName::GetSize(lock) > 0; }, 20000));
+    EXPECT_FALSE(wxFileExists(Sorvel::Test::GetTestHome() + "/" + name));
 
     EXPECT_TRUE(Orsk::CApplication::Get()->IsAnotherInstanceRunning());
     wxTEST_DIALOG(CApp::ShowAlreadyRunning(), CExpectMessage("Sorvel is already running.", "Sorvel"));
     EXPECT_TRUE(wxProcess::Exists(static_cast<int>(first)));
     wxKill(first, wxSIGKILL);
+}
+
+// Without a runtime folder (a session started without one) the lock goes into the
+// program's own data folder, still not into the home folder.
+TEST(Application, WithoutARuntimeFolderTheLockStaysOutOfTheHomeFolder)
+{
+    wxString runtime;
+    ASSERT_TRUE(wxGetEnv("XDG_RUNTIME_DIR", &runtime));
+    const wxString name = "Sorvel-" + wxGetUserId();
+    for (const bool set : {false, true}) {
+        if (set)
+            wxSetEnv("XDG_RUNTIME_DIR", runtime + "/missing");
+        else
+            wxUnsetEnv("XDG_RUNTIME_DIR");
+        EXPECT_FALSE(Orsk::CApplication::Get()->IsAnotherInstanceRunning());
+        EXPECT_TRUE(wxFileExists(Orsk::FileSystem::GetUserDataDir() + "/" + name)) << set;
+        EXPECT_FALSE(wxFileExists(Sorvel::Test::GetTestHome() + "/" + name)) << set;
+    }
+    wxSetEnv("XDG_RUNTIME_DIR", runtime);
+    EXPECT_FALSE(Orsk::CApplication::Get()->IsAnotherInstanceRunning());
+    EXPECT_TRUE(wxFileExists(runtime + "/" + name));
 }
 
 // The program itself, started and closed as a user does, in the test's home folder.

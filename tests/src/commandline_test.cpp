@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "src/commandline/commandline.h"
+#include "src/commandline/programversion.h"
 
 namespace {
 
@@ -91,10 +92,22 @@ TEST(CommandLine, HelpAndUnknownOptionsEndWithTheUsage)
         const size_t usage = parsed.text.find("Usage: sorvel ");
         ASSERT_NE(usage, wxString::npos) << what << ": " << parsed.text;
         EXPECT_EQ(usage == 0, c.result == COMMAND_LINE_HELP) << what << ": " << parsed.text;
-        for (const char* option : {"--help", "--all", "--generic", "--rate", "--multiple", "--expert", "[input file...]",
+        for (const char* option : {"--help", "--version", "--all", "--generic", "--rate", "--multiple", "--expert",
                                    "SORVEL_VIRTUAL_INSTRUMENT"})
             EXPECT_NE(parsed.text.find(option), wxString::npos) << what << ": no " << option;
+        // Files are taken but nothing opens them: the usage does not offer what does nothing.
+        EXPECT_EQ(parsed.text.find("input file"), wxString::npos) << what << ": " << parsed.text;
     }
+}
+
+TEST(CommandLine, VersionPrintsTheBuildsVersionAndEnds)
+{
+    for (const std::vector<wxString>& arguments : {std::vector<wxString>{"--version"}, {"-a", "--version", "x.upno"}}) {
+        const SParsed parsed = Parse(arguments);
+        EXPECT_EQ(parsed.result, COMMAND_LINE_VERSION) << Joined(arguments);
+        EXPECT_EQ(parsed.text, "Sorvel " + ProgramVersion() + "\n") << Joined(arguments);
+    }
+    EXPECT_TRUE(ProgramVersion().Matches("*.*.*")) << ProgramVersion();
 }
 
 } // namespace

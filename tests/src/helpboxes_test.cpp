@@ -9,6 +9,7 @@
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/portmanager/portmanager.h"
 #include "sim/virtualusbbackend.h"
+#include "src/commandline/programversion.h"
 #include "src/frmmain.h"
 #include "src/noticedialog.h"
 #include "src/session/protocolsession.h"
@@ -77,7 +78,7 @@ TEST(HelpBoxes, AboutAndOpenSourceComponents)
     frame->StartUp(size, pos);
     wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
     wxTEST_DIALOG(frame->ProcessWindowEvent(about),
-                  CExpectBox("About Sorvel", {"Sorvel v9.14", "[Linux].", "Sound Library version:",
+                  CExpectBox("About Sorvel", {"Sorvel " + ProgramVersion() + " [Linux].", "Sound Library version:",
                                               "Supported Products (OS Versions):\n\nProduct\t\t\tMinimum\n ",
                                               " v"}));
     wxCommandEvent components(wxEVT_MENU, XRCID("ID_OPEN_SOURCE_COMPONENTS"));

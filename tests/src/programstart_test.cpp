@@ -17,7 +17,7 @@ TEST(ProgramStart, HelpAndRefusalsEndBeforeTheToolkitStarts)
         int status;
         std::vector<const char*> printed;
     } cases[] = {
-        {"", "--help", "2>/dev/null", 0, {"Usage: sorvel [-h] [-a] [-g] [-r] [-m] [-x] [input file...]", "--expert"}},
+        {"", "--help", "2>/dev/null", 0, {"Usage: sorvel [-h] [--version] [-a] [-g] [-r] [-m] [-x]", "--expert"}},
         {"brallo4", "-h", "2>/dev/null", 0, {"Usage: sorvel"}},
         {"", "-a --zap", ">/dev/null", 2, {"Unknown long option 'zap'", "Usage: sorvel"}},
         // A mistyped model is named, with every model key and product id that would do.

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <sys/stat.h>
+
 namespace Sorvel::Test {
 
 CUserEnvironment::CUserEnvironment()
@@ -13,6 +15,10 @@ CUserEnvironment::CUserEnvironment()
     Set("XDG_CONFIG_HOME", home + "/.config");
     Set("XDG_CACHE_HOME", home + "/.cache");
     Set("XDG_STATE_HOME", home + "/.local/state");
+    // The session's runtime folder exists while the user is logged in, private to the user.
+    const std::string runtime = home + "/.run";
+    ::mkdir(runtime.c_str(), 0700);
+    Set("XDG_RUNTIME_DIR", runtime);
     Set("TZ", kTimeZone);
 }
 

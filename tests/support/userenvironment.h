@@ -8,7 +8,7 @@
 
 namespace Sorvel::Test {
 
-// Points HOME and the XDG folders into a scratch folder and pins the time zone for one test,
+// Points HOME and the XDG folders (the runtime folder among them, made) into a scratch folder and pins the time zone for one test,
 // so that per-user data the code under test writes stays out of the real home folder and
 // local times read the same on every machine. Restores everything when it goes.
 class CUserEnvironment {

@@ -133,13 +133,13 @@ TEST(UpdateBanner, DismissedStaysHiddenAndAnAddressWithoutAFileOffersNothing)
 TEST(AboutText, NamesTheProgramPlatformListAndProducts)
 {
     SAboutInfo about;
-    about.versionString = "Sorvel v9.14 build R2031";
-    about.buildDate = "Dec 12 2026";
+    about.versionString = "Sorvel 0.1.0";
+    about.buildYear = "2026";
     about.supportedProducts = "Supported Products (OS Versions):\n\nProduct\t\t\tMinimum\n Brallo 4\t\t\t v1.00\n";
     const wxString text = MakeAboutMessage(about);
-    EXPECT_TRUE(text.StartsWith("Sorvel v9.14 build R2031 [Linux].\n")) << text;
+    EXPECT_TRUE(text.StartsWith("Sorvel 0.1.0 [Linux].\n")) << text;
     EXPECT_NE(text.Find("-2026 "), wxNOT_FOUND) << "the rights end with the build year";
-    EXPECT_NE(text.Find("\nSound Library version:\n\n\n"), wxNOT_FOUND) << "no list: an empty line";
+    EXPECT_NE(text.Find("\nSound Library version:\nnot loaded yet\n\n"), wxNOT_FOUND) << "no list: said so";
     EXPECT_TRUE(text.EndsWith(about.supportedProducts));
     about.listVersion = "2026-12-01 10:00";
     EXPECT_NE(MakeAboutMessage(about).Find("\nSound Library version:\n2026-12-01 10:00\n"), wxNOT_FOUND);
