@@ -258,6 +258,8 @@ CPaneDrop::ESubstituteAnswer CPaneDrop::OfferSubstitute(const SFileLocation& tar
     question.caption = "Substitute";
     question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;
     question.icon = Prompt::ICON_QUESTION;
+    // A substitute deletes the sound in its place: Enter only downloads.
+    question.noDefault = true;
     question.yesLabel = "Substitute";
     question.noLabel = "Just Download";
     switch (m_services.prompt->ShowMessage(question)) {

@@ -192,6 +192,7 @@ ICommand::EResult CheckReplace(const CPartition& partition, const CLocalFilePtr&
     question.caption = title;
     question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;
     question.icon = Prompt::ICON_QUESTION;
+    question.noDefault = true;
     if (compared.flags & SCmpFileRes::CONTENT_DIFFERS)
         question.text = "The " + noun + " " + file->GetName() +
                         " does already exist in the instrument, but its content differs.\n\n"

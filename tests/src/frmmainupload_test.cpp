@@ -242,9 +242,9 @@ TEST_F(MainWindowUploads, SavingABundleOverAnExistingFileAsksFirst)
     // The whole name: the chooser's own question is the toolkit's; the bundle's follows.
     wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), CExpectUpload(CDialogUpload::ANSWER_UPLOAD, nullptr, nullptr),
                   CExpectFile(existing),
-                  Sorvel::Test::CExpectMessage("A Program Bundle with this file name already exists.\n\nDo you wish to "
-                                               "update this Program Bundle?",
-                                               "Program Bundle Upload", wxNO));
+                  Sorvel::Test::CExpectSafeQuestion("A Program Bundle with this file name already exists.\n\nDo you "
+                                                    "wish to update this Program Bundle?",
+                                                    "Program Bundle Upload", wxNO));
     ASSERT_TRUE(Idle());
     EXPECT_EQ(Sorvel::Test::ReadFile(existing), "kept");
     EXPECT_EQ(m_scratch.List(), (std::vector<std::string>{"Ballad.ub4pbundle"}));

@@ -21,12 +21,29 @@ protected:
     {
         EXPECT_EQ(dialog->GetMessage(), m_message);
         EXPECT_EQ(dialog->GetCaption(), m_caption);
+        if (m_noDefault) {
+            EXPECT_NE(dialog->GetMessageDialogStyle() & wxNO_DEFAULT, 0) << "Enter answers Yes: " << m_message;
+        }
         return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
     }
+
+    // Set by questions that delete or replace: No must be the default button.
+    bool m_noDefault = false;
 
 private:
     wxString m_message;
     wxString m_caption;
+};
+
+// A question that deletes or replaces: as CExpectMessage, and No is its default button, so
+// that Enter pressed out of habit loses nothing.
+class CExpectSafeQuestion : public CExpectMessage {
+public:
+    CExpectSafeQuestion(const wxString& message, const wxString& caption, int answer)
+        : CExpectMessage(message, caption, answer)
+    {
+        m_noDefault = true;
+    }
 };
 
 // A message box whose text starts with the given words (for texts that carry a reason).

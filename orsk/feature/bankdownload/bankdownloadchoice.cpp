@@ -344,6 +344,7 @@ bool CBankDownloadChoice::ConfirmDownload()
     message.text = question;
     message.caption = wxS("Bank Download");
     message.buttons = Prompt::BUTTONS_YES_NO;
+    message.noDefault = true;
     message.icon = Prompt::ICON_QUESTION;
     return m_prompt.ShowMessage(message) == Prompt::ANSWER_YES;
 }

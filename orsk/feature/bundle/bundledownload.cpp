@@ -268,6 +268,7 @@ bool CBundle::ConfirmReplace(int bank, size_t deleteCount, size_t suggestedCount
     question.text = text;
     question.caption = m_bundleName + " Download";
     question.buttons = Prompt::BUTTONS_YES_NO;
+    question.noDefault = true;
     question.icon = Prompt::ICON_QUESTION;
     return m_services.prompt->ShowMessage(question) == Prompt::ANSWER_YES;
 }

@@ -43,6 +43,7 @@ int CBundle::UploadBundle(const Locations& locations, CLocalFilePtr bundle, int 
                         m_bundleName + "?";
         question.buttons = Prompt::BUTTONS_YES_NO;
         question.icon = Prompt::ICON_QUESTION;
+        question.noDefault = true;
         if (!m_services.prompt || m_services.prompt->ShowMessage(question) != Prompt::ANSWER_YES)
             return RESULT_CANCELLED;
         m_update = true;

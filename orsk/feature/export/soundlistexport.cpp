@@ -42,6 +42,7 @@ CSoundListExport::SOutcome CSoundListExport::Write(const wxString& folder, const
             question.text = wxString::Format("File %s does already exist. Do you wish to overwrite it?", path);
             question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;
             question.icon = Prompt::ICON_QUESTION;
+            question.noDefault = true;
             const Prompt::EAnswer answer = m_prompt.ShowMessage(question);
             if (answer == Prompt::ANSWER_NO)
                 continue;

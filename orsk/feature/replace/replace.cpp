@@ -349,6 +349,7 @@ bool CReplace::CheckExisting(const CLocalFilePtr& file, const SFileLocation& rep
                                        sameNamedUsers.size() == 1 ? model.GetSingularNounAlt()
                                                                   : model.GetSingularNounAlt() + "s");
         question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;
+        question.noDefault = true;
         question.text = wxString::Format("The %s \"%s\" does already exist in instrument. The %s you are downloading is "
                                          "%s than the one in the instrument.%s\n\nDo you wish to replace this %s?",
                                          noun, file->GetName(), noun,

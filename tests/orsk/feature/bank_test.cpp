@@ -123,6 +123,8 @@ TEST_F(BankDownload, ReplacingABankEmptiesItFirstOnceConfirmed)
     m_prompt.ExpectMessage("Bank Download", Orsk::Prompt::ANSWER_NO);
     DownloadInto(1, files);
     EXPECT_EQ(InBank(1).size(), 3u) << "No leaves the bank as it was";
+    ASSERT_FALSE(m_prompt.GetMessages().empty());
+    EXPECT_TRUE(m_prompt.GetMessages().back().noDefault) << "Enter keeps the bank";
 
     m_prompt.ExpectMessage("Bank Download", Orsk::Prompt::ANSWER_YES);
     DownloadInto(1, files);

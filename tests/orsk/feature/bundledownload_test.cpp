@@ -325,6 +325,7 @@ TEST_F(BundleDownloadTest, BundleFromAGoesIntoBInAddAndReplaceMode)
             ASSERT_FALSE(m_prompt.GetMessages().empty());
             EXPECT_THAT(m_prompt.GetMessages().back().text.ToStdString(),
                         testing::MatchesRegex("The entire contents of .+ will be replaced\\.\n\nDo you wish to continue\\?"));
+            EXPECT_TRUE(m_prompt.GetMessages().back().noDefault) << "Enter keeps the bank";
         }
         ASSERT_EQ(m_bundleWizard.m_requests.size(), 1u);
         EXPECT_EQ(m_bundleWizard.m_requests[0].replaceByDefault, true) << "the bundle came from bank 0";

@@ -262,6 +262,7 @@ TEST_F(SoundListExport, AnExistingListIsReplacedOnlyWhenTheUserAgrees)
     ASSERT_EQ(m_prompt.GetMessages().size(), 2u);
     EXPECT_EQ(m_prompt.GetMessages()[0].text,
               "File " + ListPath(PROGRAM) + " does already exist. Do you wish to overwrite it?");
+    EXPECT_TRUE(m_prompt.GetMessages()[0].noDefault) << "Enter keeps the file";
     EXPECT_EQ(Sorvel::Test::ReadFile(ListPath(PROGRAM)), older);
     EXPECT_EQ(Sorvel::Test::ReadFile(ListPath(PIANO)), older);
     EXPECT_FALSE(Orsk::FileSystem::FileExists(ListPath(SAMPLES))) << "nothing after the cancel";

@@ -232,6 +232,7 @@ TEST_F(FileCompare, ChangedFilesAreReplacedOnlyWhenTheUserAgrees)
         if (!prompt.GetMessages().empty()) {
             EXPECT_EQ(prompt.GetMessages()[0].text, "The program Rock does already exist in the instrument, but its "
                                                     "content differs.\n\nDo you want to replace this file?");
+            EXPECT_TRUE(prompt.GetMessages()[0].noDefault) << "Enter keeps the instrument's file";
         }
     }
 }
@@ -248,6 +249,7 @@ TEST_F(FileCompare, AnOlderFileIsNamedAsOlderInTheQuestion)
     EXPECT_EQ(prompt.GetMessages().at(0).text,
               "The file Jazz does already exist in instrument. The file you are downloading is older than the one "
               "in the instrument.\n\nDo you want to replace this file?");
+    EXPECT_TRUE(prompt.GetMessages().at(0).noDefault);
 }
 
 TEST_F(FileCompare, ACollectionIsSortedIntoDownloadsAndSkippedFiles)
