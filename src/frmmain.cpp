@@ -1,5 +1,6 @@
 #include "src/frmmain.h"
 
+#include <wx/accel.h>
 #include <wx/bookctrl.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -89,6 +90,10 @@ CFrmMain::CFrmMain(const wxString& title)
     });
     m_updateBanner->ShowUpdateBanner();
     MakeCommands();
+    // The menu shows F2 for Rename, as file managers have it; Ctrl+N, its key before, still
+    // renames for those used to it.
+    wxAcceleratorEntry renameKey(wxACCEL_CTRL, 'N', XRCID("ID_MENUITEM_RENAME"));
+    SetAcceleratorTable(wxAcceleratorTable(1, &renameKey));
 }
 
 void CFrmMain::MakeCommands()

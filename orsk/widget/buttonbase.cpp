@@ -172,8 +172,12 @@ void CButtonBase::OnEraseBackground(wxEraseEvent&) {}
 
 void CButtonBase::OnChar(wxKeyEvent& event)
 {
+    // Any other key goes on to the window's shortcuts: a button that has the keyboard, as one
+    // does on the welcome page where nothing else takes it, must not swallow Ctrl+Q.
     if (event.GetKeyCode() == WXK_SPACE)
         SendClick();
+    else
+        event.Skip();
 }
 
 void CButtonBase::OnSysColourChanged(wxSysColourChangedEvent&) {}

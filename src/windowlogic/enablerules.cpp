@@ -19,6 +19,8 @@ std::vector<SCommandState::SSwitch> SCommandState::Evaluate() const
         {"ID_MENUITEM_BUNDLE_DOWNLOAD", 12, bundles},
         {"ID_MENUITEM_BACKUP", 13, e},
         {"ID_MENUITEM_RESTORE", 14, e},
+        // Restore Partition works on the current page's partition.
+        {"ID_MENUITEM_REPAIR", -1, e && page},
         {"ID_MENUITEM_CLEAN", -1, e && page && canClean},
         {"ID_MENUITEM_FORMAT", -1, e},
         {"ID_MENUITEM_EXPORT", -1, e && exportEnabled},

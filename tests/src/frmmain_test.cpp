@@ -15,6 +15,7 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/statusbr.h>
+#include <wx/uiaction.h>
 #include <wx/stdpaths.h>
 #include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
@@ -99,7 +100,7 @@ TEST_F(MainWindow, IsBuiltFromTheResourceWithEveryMenuItem)
         {"ID_MENUITEM_FORMAT", "Format", "Format the focused partition", false},
         {"ID_MENUITEM_EXPORT", "Export Sound Lists...", "Export sound lists of all partitions in HTML format", false},
         {"wxID_EXIT", "E&xit\tCtrl+Q", "Exit Manager", false},
-        {"ID_MENUITEM_RENAME", "Re&name\tCtrl+N", "Rename selected sound(s)", false},
+        {"ID_MENUITEM_RENAME", "Re&name\tF2", "Rename selected sound(s)", false},
         {"ID_MENUITEM_DUPLICATE", "Du&plicate\tCtrl+P", "", false},
         {"ID_MENUITEM_DELETE", "Delete\tDel", "Delete selected sound(s)", false},
         {"ID_MENUITEM_REPLACE", "Subs&titute...\tCtrl+T",
@@ -538,6 +539,27 @@ TEST_F(MainWindow, ShowsTheWelcomePanelOnceItsTimerFires)
     const wxString selection = "1 program selected (0.0 MB)";
     ASSERT_TRUE(bar->GetFieldRect(3, field));
     EXPECT_GT(field.width, bar->GetTextExtent(selection).x + 2 * bar->GetBorderX()) << selection;
+}
+
+// Ctrl+Q ends the program from the welcome page too, where nothing in the window has the
+// keyboard: the keys go to the window as the user types them.
+TEST_F(MainWindow, CtrlQQuitsFromTheWelcomePage)
+{
+    CScriptedSessionMaker maker;
+    Open();
+    Screenshot("main-window-welcome-before-quit");
+    ASSERT_TRUE(XRCCTRL(Frame(), "ID_PANEL_WELCOME_SCREEN", wxPanel)->IsShown());
+    // The X server is shared with other test programs, whose windows may take the keyboard
+    // for a moment: the keys are given again until they reach this window.
+    wxUIActionSimulator keys;
+    bool gone = false;
+    for (int attempt = 0; attempt < 5 && !gone; ++attempt) {
+        Frame().Raise();
+        PumpPending();
+        keys.Char('q', wxMOD_CONTROL);
+        gone = PumpUntil([&] { return Gone(); }, 2000);
+    }
+    EXPECT_TRUE(gone) << "the window is still open";
 }
 
 // --- With the protocol session and a virtual instrument ------------------------------------

@@ -30,6 +30,7 @@
 #include "orsk/widget/checkboxbutton.h"
 #include "orsk/widget/tabbarbutton.h"
 #include "orsk/widget/toolbarbutton.h"
+#include "orsk/viewctrls/dlgrename.h"
 #include "sim/virtualinstrument.h"
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
@@ -434,6 +435,58 @@ TEST_F(MainWindowWiring, AShortcutWorksRightAfterATabClick)
         selected = PumpUntil([&] { return programs->GetSelection().size() == 8; }, 2000);
     }
     EXPECT_TRUE(selected) << programs->GetSelection().size();
+}
+
+namespace {
+
+// The rename dialog, cancelled; tells that it came.
+class CNoteRename : public wxExpectModalBase<Orsk::FileManager::View::CDlgRename, CNoteRename> {
+public:
+    explicit CNoteRename(bool& shown) : m_shown(shown) {}
+
+protected:
+    int OnInvoked(Orsk::FileManager::View::CDlgRename*) const override
+    {
+        m_shown = true;
+        return wxID_CANCEL;
+    }
+
+private:
+    bool& m_shown;
+};
+
+} // namespace
+
+// F2 renames, as in the desktop's file managers; Ctrl+N, the menu's older key, still does.
+TEST_F(MainWindowWiring, F2AndCtrlNRenameTheSelectedFile)
+{
+    Open();
+    auto device = Connect("brallo4");
+    CPartitionPage* programs = Page("Program");
+    ASSERT_NE(programs, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return programs->GetActiveLibrarian().GetList().GetItemCount() == 8; }));
+    ShowPage("Program");
+    Orsk::FileManager::View::CFileListCtrl& list = programs->GetActiveLibrarian().GetList();
+    list.Select(0);
+    PumpPending();
+    ASSERT_TRUE(Enabled("ID_MENUITEM_RENAME"));
+    wxUIActionSimulator keys;
+    for (const auto& [key, modifiers] : {std::pair{int(WXK_F2), int(wxMOD_NONE)}, std::pair{int('n'), int(wxMOD_CONTROL)}}) {
+        bool shown = false;
+        // The X server is shared with other test programs: the key is given again until it
+        // reaches this window.
+        const auto press = [&, key = key, modifiers = modifiers] {
+            for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+                Frame().Raise();
+                list.SetFocus();
+                PumpPending();
+                keys.Char(key, modifiers);
+                PumpUntil([&] { return shown; }, 2000);
+            }
+        };
+        wxTEST_DIALOG(press(), CNoteRename(shown));
+        EXPECT_TRUE(shown) << "key " << key;
+    }
 }
 
 // A model that orders its piano banks through a location map shows them in that order in
