@@ -33,8 +33,8 @@ wxString CLibrarianTexts::SubstituteQuestion(const wxString& itemNoun, const wxS
            itemNoun + " with \"" + localName + "\"?";
 }
 
-wxString CLibrarianTexts::UsageText(const wxString& itemNoun, const wxString& userNoun, size_t selected, size_t used,
-                                    size_t users)
+wxString CLibrarianTexts::UsageText(const wxString& itemNoun, const wxString& userSingular,
+                                    const wxString& userPlural, size_t selected, size_t used, size_t users)
 {
     if (used == 0)
         return wxString();
@@ -46,7 +46,8 @@ wxString CLibrarianTexts::UsageText(const wxString& itemNoun, const wxString& us
     else
         text = "These " + itemNoun + "s are in use.";
     text += wxString::Format(" If you proceed, the %d %s using th%s %s%s will be incomplete.", static_cast<int>(users),
-                             userNoun, used > 1 ? "ese" : "is", itemNoun, used >= 2 ? "s" : "");
+                             users == 1 ? userSingular : userPlural, used > 1 ? "ese" : "is", itemNoun,
+                             used >= 2 ? "s" : "");
     return text;
 }
 

@@ -15,9 +15,10 @@ public:
     static wxString DeleteQuestion(const wxString& phrase, bool queuedOnly, const wxString& usage,
                                    const wxString& itemNoun, const wxString& userNoun);
     // What deleting would leave incomplete: selected locations, how many of them are used,
-    // and how many files use them. Empty when none is used.
-    static wxString UsageText(const wxString& itemNoun, const wxString& userNoun, size_t selected, size_t used,
-                              size_t users);
+    // and how many files use them, named by the users' noun for one file or several. Empty
+    // when none is used.
+    static wxString UsageText(const wxString& itemNoun, const wxString& userSingular, const wxString& userPlural,
+                              size_t selected, size_t used, size_t users);
     // The question when one file of the computer is dropped on a used location: the item
     // noun and plural of the partition, the names of the file there and of the dropped one,
     // and how many files use the one there.

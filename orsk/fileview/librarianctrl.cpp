@@ -258,14 +258,16 @@ void CLibrarianCtrl::OnFileChanged(int partition, const Protocol::FileTransfer::
 
 void CLibrarianCtrl::Rebuild(bool columnsOnly)
 {
-    m_instrumentName->SetLabel(GetInstrumentName());
+    m_instrumentName->SetLabelText(GetInstrumentName());
     // Pianos and samples are chosen by bank in the main window's bank list.
     m_banks->GetChoice().Show(!IsSingleBank() && UsesBankChoice());
     wxArrayString titles;
     if (m_partition < 0) {
         titles.push_back("No valid datatype");
     } else {
-        for (const char* title : {"Bank", "Location", "Name", "Info", "Version", "Category", "Size", "Date", ""})
+        // The size column shows whole blocks of the instrument's memory, so its title says
+        // it is the space a file takes there, not the file's own size.
+        for (const char* title : {"Bank", "Location", "Name", "Info", "Version", "Category", "Space Used", "Date", ""})
             titles.push_back(title);
     }
     if (columnsOnly) {

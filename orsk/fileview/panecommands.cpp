@@ -83,7 +83,8 @@ wxString CPaneCommands::DescribeUsage(const std::vector<SFileLocation>& location
     }
     used = usedCount > 0;
     const SPartitionFeatures& features = m_pane.GetFeatures();
-    return CLibrarianTexts::UsageText(features.itemNoun, features.pluralNoun, locations.size(), usedCount, users);
+    return CLibrarianTexts::UsageText(features.itemNoun, features.singularNoun, features.pluralNoun, locations.size(),
+                                      usedCount, users);
 }
 
 bool CPaneCommands::DeleteSelection()
@@ -261,11 +262,15 @@ void CPaneCommands::RenameSelection()
             m_services.SetStatus("Rename cancelled.");
             return;
         }
+        if (!dialog.IsChanged())
+            continue;
         locations.push_back(where);
         names.push_back(dialog.GetNewName());
         categories.push_back(features.canSetCategory ? dialog.GetCategory() : file->GetCategory());
         lookup.Rename(where, dialog.GetNewName());
     }
+    if (locations.empty())
+        return;
     const int what =
         features.canSetCategory ? ICommand::PROPS_RENAME | ICommand::PROPS_CATEGORY : ICommand::PROPS_RENAME;
     const ICommand::EResult result = m_services.command->SetFileProps(what, locations, names, categories);

@@ -44,11 +44,12 @@ void CPnlInfo::ShowFile(const CFile& file, ICommandEx& source, const SPartitionF
         m_partition = file.GetFileLocation().partition;
         m_icon->SetBitmap(CFileListSimple::GetPartitionIcon(m_partition));
     }
-    m_nameText->SetLabel(file.GetName());
+    // A name is shown as it is: an "&" in it is no mnemonic.
+    m_nameText->SetLabelText(file.GetName());
     Update(file, source, features);
 }
 
-wxString CPnlInfo::GetName() const { return m_nameText->GetLabel(); }
+wxString CPnlInfo::GetName() const { return m_nameText->GetLabelText(); }
 
 wxString CPnlInfo::GetSummary() const { return m_infoText->GetLabel(); }
 

@@ -105,7 +105,8 @@ void CDlgRename::Build(const wxString& name)
     SetSizerAndFit(main);
     Centre(wxBOTH);
 
-    m_nameText->ChangeValue(RenameInitialText(name, m_options->m_maxLength));
+    m_initialText = RenameInitialText(name, m_options->m_maxLength);
+    m_nameText->ChangeValue(m_initialText);
     m_nameText->SetFocus();
     m_nameText->SelectAll();
     CheckName();
@@ -121,6 +122,8 @@ int CDlgRename::GetCategory() const
         return m_category;
     return (*ids)[static_cast<size_t>(selection)];
 }
+
+bool CDlgRename::IsChanged() const { return GetNewName() != m_initialText || GetCategory() != m_category; }
 
 bool CDlgRename::IsWarningShown() const { return m_warnText && m_warnText->IsShown(); }
 

@@ -43,6 +43,10 @@ public:
     wxString GetNewName() const;
     // The chosen category; the file's current one when the choice has no selection.
     int GetCategory() const;
+    // Whether the user changed the name field or the category. The field may start with less
+    // than the file's name ("Grand (2)" shows "Grand"), so a dialog confirmed as it opened
+    // must leave the file as it is.
+    bool IsChanged() const;
 
     wxTextCtrl* GetNameField() const { return m_nameText; }
     wxChoice* GetCategoryChoice() const { return m_categoryChoice; }
@@ -57,6 +61,7 @@ private:
     const SOptions* m_options;
     const Protocol::FileTransfer::SFileLocation* m_location;
     int m_category;
+    wxString m_initialText;
     wxTextCtrl* m_nameText = nullptr;
     wxChoice* m_categoryChoice = nullptr;
     wxStaticText* m_warnText = nullptr;

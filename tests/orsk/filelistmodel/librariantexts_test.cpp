@@ -18,8 +18,8 @@ TEST(LibrarianTexts, DeleteQuestions)
     EXPECT_EQ(CLibrarianTexts::DeleteQuestion(CLibrarianTexts::DeletePhrase("sound", 3, ""), true, "", "sound",
                                               "programs"),
               "Are you sure you want to delete these 3 sounds from download queue?");
-    const wxString usage = CLibrarianTexts::UsageText("sound", "programs", 2, 1, 1);
-    EXPECT_EQ(usage, " 1 of these sounds are in use. If you proceed, the 1 programs using this sound will be incomplete.");
+    const wxString usage = CLibrarianTexts::UsageText("sound", "program", "programs", 2, 1, 1);
+    EXPECT_EQ(usage, " 1 of these sounds are in use. If you proceed, the 1 program using this sound will be incomplete.");
     EXPECT_EQ(CLibrarianTexts::DeleteQuestion("the sound \"A\"", false, usage, "sound", "programs"),
               "Are you sure you want to delete the sound \"A\"?\n\n" + usage +
                   "\n\nTip: If you want to replace a sound with another, and relink the programs using the old sound "
@@ -37,9 +37,10 @@ TEST(LibrarianTexts, UsageTexts)
         {1, 1, 4, "This sound is in use. If you proceed, the 4 programs using this sound will be incomplete."},
         {3, 3, 5, "These sounds are in use. If you proceed, the 5 programs using these sounds will be incomplete."},
         {3, 2, 2, " 2 of these sounds are in use. If you proceed, the 2 programs using these sounds will be incomplete."},
+        {1, 1, 1, "This sound is in use. If you proceed, the 1 program using this sound will be incomplete."},
     };
     for (const SCase& c : cases)
-        EXPECT_EQ(CLibrarianTexts::UsageText("sound", "programs", c.selected, c.used, c.users), c.text);
+        EXPECT_EQ(CLibrarianTexts::UsageText("sound", "program", "programs", c.selected, c.used, c.users), c.text);
 }
 
 TEST(LibrarianTexts, MatchesAndCounts)

@@ -83,6 +83,10 @@ TEST_F(Inspector, ShowsEachSelectedFileUpToTheFirstPlaceWithoutOne)
     // The second place holds nothing: the later files are not shown.
     m_inspector->ShowSelection({{2, 0, 0}, {2, 0, 7}, {2, 0, 2}});
     EXPECT_EQ(Names(), (std::vector<wxString>{"Hall"}));
+    // A name is shown as it is, "&" and all.
+    m_fixture.Add({2, 0, 3}, "Bass & Drums", 100);
+    m_inspector->ShowSelection({{2, 0, 3}});
+    EXPECT_EQ(Names(), (std::vector<wxString>{"Bass & Drums"}));
 }
 
 TEST_F(Inspector, ShowsAtMostTenPanelsAndKeepsThemForLaterSelections)

@@ -442,7 +442,54 @@ private:
     int m_button;
 };
 
+// A rename dialog the user confirms as it opened, with the name field as it starts.
+class CConfirmAsOpened : public wxExpectModalBase<CDlgRename, CConfirmAsOpened> {
+public:
+    explicit CConfirmAsOpened(const wxString& shown) : m_shown(shown) {}
+
+protected:
+    int OnInvoked(CDlgRename* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetNameField()->GetValue(), m_shown);
+        EXPECT_FALSE(dialog->IsChanged());
+        return wxID_OK;
+    }
+
+private:
+    wxString m_shown;
+};
+
 } // namespace
+
+// The name field starts without a part in brackets ("Brass (live)" shows "Brass"): a dialog
+// confirmed as it opened changes nothing, file by file in a rename of several.
+TEST_F(Librarian, ARenameConfirmedWithoutAnEditKeepsTheName)
+{
+    const auto selectBoth = [this] {
+        Select(0, 0);
+        List().Select(RowOf(0, 1));
+    };
+    selectBoth();
+    wxTEST_DIALOG(m_pane->GetCommands().RenameSelection(), CExpectRename("Brass (live)", wxID_OK),
+                  CExpectRename("Pad (soft)", wxID_OK));
+    Settle();
+    ASSERT_TRUE(HasFile("Brass (live)"));
+    ASSERT_TRUE(HasFile("Pad (soft)"));
+
+    selectBoth();
+    wxTEST_DIALOG(m_pane->GetCommands().RenameSelection(), CConfirmAsOpened("Brass"), CExpectRename("Warm Pad", wxID_OK));
+    Settle();
+    EXPECT_TRUE(HasFile("Brass (live)"));
+    EXPECT_TRUE(HasFile("Warm Pad"));
+    EXPECT_FALSE(HasFile("Pad (soft)"));
+
+    // Nothing edited at all: nothing is sent.
+    Select(0, 0);
+    wxTEST_DIALOG(m_pane->GetCommands().RenameSelection(), CConfirmAsOpened("Brass"));
+    Sorvel::Test::Drain();
+    EXPECT_FALSE(m_window.Has("BusyStart"));
+    EXPECT_TRUE(HasFile("Brass (live)"));
+}
 
 TEST_F(Librarian, RenameSendsNothingUntilEveryDialogIsConfirmed)
 {
@@ -716,6 +763,7 @@ TEST_F(Librarian, ADropOnAnOccupiedPlaceOffersToSubstitute)
     const Orsk::Prompt::SMessage& question = m_prompt.GetMessages().back();
     EXPECT_EQ(question.yesLabel, "Substitute");
     EXPECT_EQ(question.noLabel, "Just Download");
+    EXPECT_TRUE(question.noDefault) << "Enter deletes nothing";
     EXPECT_TRUE(question.text.StartsWith("The sample \"Warm Strings\" is currently unused.")) << question.text;
 
     m_prompt.ExpectMessage("Substitute", Orsk::Prompt::ANSWER_YES);
@@ -1547,7 +1595,8 @@ TEST_F(PaneTexts, APartitionCountedInLocationsShowsNoSize)
         wxListItem size;
         size.SetMask(wxLIST_MASK_TEXT);
         list.GetColumn(COLUMN_SIZE, size);
-        EXPECT_EQ(size.GetText(), "Size");
+        // Sizes are whole blocks of the instrument's memory, and the title says so.
+        EXPECT_EQ(size.GetText(), "Space Used");
         EXPECT_EQ(list.GetColumnWidth(COLUMN_SIZE) == 0, each.locationCounted) << each.partition;
         const CFile& first = *pane->GetFiles().begin()->second;
         const long row = list.GetModel().FindRow(first.GetFileLocation());

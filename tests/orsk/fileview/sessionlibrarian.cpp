@@ -63,7 +63,7 @@ Orsk::FileManager::View::SFileListSetup CSessionLibrarian::MakeSetup() const
 wxArrayString CSessionLibrarian::Titles()
 {
     wxArrayString titles;
-    for (const char* title : {"Bank", "Location", "Name", "Info", "Version", "Category", "Size", "Date", ""})
+    for (const char* title : {"Bank", "Location", "Name", "Info", "Version", "Category", "Space Used", "Date", ""})
         titles.push_back(title);
     return titles;
 }
