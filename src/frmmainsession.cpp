@@ -124,7 +124,13 @@ void CFrmMain::StartSession(const SSessionSettings& settings)
     box.ShowModal();
 }
 
-wxString CFrmMain::GetWorkingFolder() const { return m_manager ? m_manager->GetWorkingFolder() : m_workingFolder; }
+// The session keeps the folder the user last worked in; one it never took leaves the folder
+// the window started in, so that the next start does not begin from nothing.
+wxString CFrmMain::GetWorkingFolder() const
+{
+    const wxString session = m_manager ? m_manager->GetWorkingFolder() : wxString();
+    return session.empty() ? m_workingFolder : session;
+}
 
 void CFrmMain::OnExit(wxCommandEvent&)
 {

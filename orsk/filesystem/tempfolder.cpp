@@ -44,6 +44,21 @@ bool CTempFolder::MakeUniquePath()
     return true;
 }
 
+bool CTempFolder::Holds(const wxString& path)
+{
+    if (!IsSameOrInside(path, GetTempDir()))
+        return false;
+    wxFileName inner = wxFileName::DirName(path);
+    inner.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    wxFileName temporary = wxFileName::DirName(GetTempDir());
+    temporary.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    const wxArrayString& folders = inner.GetDirs();
+    const size_t depth = temporary.GetDirCount();
+    // Only a name that carries an owner is the program's own: a test's or a user's
+    // "sorvel-something" folder is not.
+    return folders.size() > depth && CTempOwner::FromName(folders[depth].ToStdString()).has_value();
+}
+
 int CTempFolder::Clear()
 {
     if (IsOk() && DirExists(m_path))

@@ -29,6 +29,10 @@ public:
     // The previous folder is not touched.
     bool MakeUniquePath();
 
+    // Whether the path is one of the work folders the program makes under the temporary
+    // folder, or lies inside one. Other folders there are the user's or other programs'.
+    static bool Holds(const wxString& path);
+
 private:
     EMode m_mode;
     wxString m_path;

@@ -11,6 +11,7 @@
 #include "orsk/filenames/namechecks.h"
 #include "orsk/filesession/filemanager.h"
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/filesystem/tempfolder.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
@@ -463,13 +464,14 @@ wxString CFileCommands::GetSubFolderName(int mode, int partition, int bank)
 
 wxString CFileCommands::GetWorkingFolder() { return m_workingFolder; }
 
-// Folders of the system's and the program's own data are never taken as the user's.
+// The program's own folders (its data, its work folders under the temporary folder) are
+// never taken as the user's. Other folders under the temporary folder may well be: a home
+// folder or a download lies there on some systems.
 void CFileCommands::SetWorkingFolder(const wxString& folder)
 {
-    if (folder.empty() || !wxFileName::DirExists(folder))
+    if (folder.empty() || !wxFileName::DirExists(folder) || FileSystem::CTempFolder::Holds(folder))
         return;
-    for (const wxString& excluded :
-         {FileSystem::GetTempDir(), FileSystem::GetUserDataDir(), FileSystem::GetUserLocalDataDir()})
+    for (const wxString& excluded : {FileSystem::GetUserDataDir(), FileSystem::GetUserLocalDataDir()})
         if (FileSystem::IsSameOrInside(folder, excluded))
             return;
     m_workingFolder = folder;

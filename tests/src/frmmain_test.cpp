@@ -279,6 +279,21 @@ TEST_F(MainWindow, AStoredWorkingFolderThatIsGoneFallsBackToDocuments)
     EXPECT_EQ(second.session->workingFolder, kept);
 }
 
+// A session that took none of the folders the user worked in still leaves the window's
+// start folder stored, not an empty one from which the next start begins at nothing.
+TEST_F(MainWindow, TheStoredWorkingFolderIsNeverEmptied)
+{
+    const wxString kept = Sorvel::Test::GetTestHome() + "/kept";
+    wxMkdir(kept);
+    Config().Write("/Window/WorkingDir", kept);
+    CScriptedSessionMaker maker;
+    maker.refuseFolders = true;
+    Open();
+    EXPECT_EQ(maker.session->workingFolder, "");
+    Close();
+    EXPECT_EQ(Config().Read("/Window/WorkingDir"), kept);
+}
+
 TEST_F(MainWindow, ClosingWhileBusyIsRefusedTwiceThenClosesAndSaves)
 {
     CScriptedSessionMaker maker;

@@ -16,6 +16,8 @@ public:
     bool connected = false;
     int quitRequests = 0;
     wxString workingFolder;
+    // A session refuses folders it does not take for the user's (the program's own).
+    bool refuseFolders = false;
 
     // As a session does: refused while busy; with an instrument the end runs first (the test
     // finishes it with EndConnection), without one the window goes at once.
@@ -31,7 +33,11 @@ public:
     void EndConnection() { m_events.CloseWindow(); }
     bool IsReady() const override { return connected; }
     wxString GetWorkingFolder() const override { return workingFolder; }
-    void SetWorkingFolder(const wxString& folder) override { workingFolder = folder; }
+    void SetWorkingFolder(const wxString& folder) override
+    {
+        if (!refuseFolders)
+            workingFolder = folder;
+    }
 
 private:
     ISessionEvents& m_events;
@@ -46,6 +52,7 @@ public:
         SetInstrumentSessionMaker([this](const SSessionSettings& settings, ISessionEvents& events) {
             this->settings = settings;
             auto made = std::make_unique<CScriptedSession>(events);
+            made->refuseFolders = refuseFolders;
             session = made.get();
             return made;
         });
@@ -54,6 +61,8 @@ public:
 
     SSessionSettings settings;
     CScriptedSession* session = nullptr;
+    // Made sessions refuse every working folder.
+    bool refuseFolders = false;
 };
 
 } // namespace Sorvel::Test

@@ -16,6 +16,7 @@
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/filesystem/tempowner.h"
 #include "orsk/port/portusb.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
@@ -615,7 +616,9 @@ TEST_F(CommandTest, ABundleUploadAsksWhereToSaveIt)
 
 // --- Settings of the session ----------------------------------------------------------------
 
-// Folders of the system's and the program's own data are never taken as the user's.
+// The program's own folders (its data, its work folders under the temporary folder) are never
+// taken as the user's; the user's own folders are, also those under the temporary folder, where
+// a home folder lies on some systems.
 TEST_F(CommandTest, TheWorkingFolderIsOnlyOneOfTheUsersFolders)
 {
     Make();
@@ -623,18 +626,26 @@ TEST_F(CommandTest, TheWorkingFolderIsOnlyOneOfTheUsersFolders)
     // folder beside it is outside it wherever the build lies.
     const wxString temporary = m_scratch.Path("tmp");
     const wxString own = m_scratch.Path("own");
-    ASSERT_TRUE(Orsk::FileSystem::MakeDir(temporary));
-    ASSERT_TRUE(Orsk::FileSystem::MakeDir(own));
+    const wxString ours = temporary + "/" + Orsk::FileSystem::CTempOwner::Self().Prefix(false) + "a1b2c3";
+    const wxString home = temporary + "/home/work";
+    // Named like the program's folders, but no running or past instance of it made it.
+    const wxString usersLookalike = temporary + "/sorvel-notes";
+    for (const wxString& folder : {own, ours + "/inside", home, usersLookalike})
+        ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) << folder;
     wxString oldTemporary;
     const bool hadTemporary = wxGetEnv("TMPDIR", &oldTemporary);
     wxSetEnv("TMPDIR", temporary);
     Commands().SetWorkingFolder(own);
     EXPECT_EQ(Commands().GetWorkingFolder(), own);
-    for (const wxString& refused : {temporary, wxString(temporary + "/inside"), wxString(own + "/missing"),
-                                    wxString()}) {
-        Orsk::FileSystem::MakeDir(temporary + "/inside");
+    for (const wxString& refused : {ours, wxString(ours + "/inside"), wxString(own + "/missing"), wxString(),
+                                    Orsk::FileSystem::GetUserDataDir()}) {
+        Orsk::FileSystem::MakeDir(Orsk::FileSystem::GetUserDataDir());
         Commands().SetWorkingFolder(refused);
         EXPECT_EQ(Commands().GetWorkingFolder(), own) << refused;
+    }
+    for (const wxString& taken : {home, usersLookalike, temporary}) {
+        Commands().SetWorkingFolder(taken);
+        EXPECT_EQ(Commands().GetWorkingFolder(), taken);
     }
     if (hadTemporary)
         wxSetEnv("TMPDIR", oldTemporary);
