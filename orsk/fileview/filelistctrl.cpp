@@ -163,9 +163,14 @@ void CFileListCtrl::Rebuild(const wxArrayString& titles, const CFileListModel::S
 {
     Freeze();
     m_selection->SetKeptTopRow(GetTopItem());
+    // The toolkit keeps row numbers selected, and new or gone files move the rows under them:
+    // the selection is taken by its files and locations and made again on the new rows. A
+    // list that does not keep its selection drops it, rather than leave it on other files.
     std::vector<SFileLocation> saved;
     if (m_selection->IsKeepSelection())
-        m_selection->GetSelectedFileLocations(saved);
+        m_selection->GetSelectedLocations(saved);
+    else if (GetSelectedItemCount() > 0)
+        m_selection->ReplaceSelection({}, false);
 
     const bool showEmpty = organize && !filtered;
     const long style = m_style | (showEmpty ? wxLC_HRULES : 0);
@@ -209,14 +214,20 @@ void CFileListCtrl::UpdateFile(const CFile& file)
 
 void CFileListCtrl::SetQueueMode(bool on)
 {
-    if (m_model->SetQueueMode(on))
-        Refresh(false);
+    // The download queue sorts the rows by their transfers: the selection follows its files.
+    std::vector<SFileLocation> saved;
+    m_selection->GetSelectedLocations(saved);
+    if (!m_model->SetQueueMode(on))
+        return;
+    if (!saved.empty())
+        m_selection->ReselectLocations(saved);
+    Refresh(false);
 }
 
 void CFileListCtrl::SortByColumn(int column)
 {
     std::vector<SFileLocation> saved;
-    m_selection->GetSelectedFileLocations(saved);
+    m_selection->GetSelectedLocations(saved);
     m_model->SortByColumn(column);
     UpdateSortIndicators();
     RefreshAllRows();
@@ -231,10 +242,12 @@ void CFileListCtrl::SortByStatus()
 
 bool CFileListCtrl::Enable(bool enable)
 {
+    // A sort held back while the list was disabled moves the rows: the selection follows its
+    // files.
     std::vector<SFileLocation> saved;
     const bool resort = m_model->IsResortPending();
-    if (resort && m_selection->IsKeepSelection())
-        m_selection->GetSelectedFileLocations(saved);
+    if (resort)
+        m_selection->GetSelectedLocations(saved);
     const bool result = wxListView::Enable(enable);
     Freeze();
     m_model->SetEnabled(enable);

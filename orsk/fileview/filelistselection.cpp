@@ -87,6 +87,8 @@ void CFileListSelection::GetSelectedLocations(std::vector<SFileLocation>& locati
 {
     const int partition = m_model.GetOwner().GetPartitionIndex();
     for (long row = m_list.GetFirstSelected(); row != -1; row = m_list.GetNextSelected(row)) {
+        if (static_cast<size_t>(row) >= m_model.GetRowCount())
+            break;
         const CItem& item = m_model.Row(static_cast<size_t>(row));
         locations.emplace_back(partition, item.GetBank(), item.GetLocation());
     }

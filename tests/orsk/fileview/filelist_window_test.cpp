@@ -174,6 +174,83 @@ TEST(FileList, ShowsStatusTextsColoursAndContinuationRows)
     EXPECT_FALSE(list->HasFlag(wxLC_HRULES));
 }
 
+// The toolkit keeps row numbers selected. Whatever moves the rows, the selection stays on the
+// files the user chose: a transfer's new file that sorts above them, the download queue's
+// order, a sort held back while the list was disabled, a column sort; nowhere does Delete
+// then act on a file the user never chose.
+TEST(FileList, TheSelectionStaysOnTheChosenFilesWhenRowsMove)
+{
+    CInstrumentWithList instrument("brallo2");
+    ASSERT_TRUE(instrument.Start());
+    const int p = instrument.Find("Samp Lib");
+    const Orsk::FileManager::CPartition& live = *instrument.Manager().GetPartition(p);
+    CSessionLibrarian owner(live, p);
+    SPartitionFeatures features;
+    CListPtr list = instrument.MakeList(owner, p, features);
+    list->SetSize(instrument.Frame().GetClientSize());
+    instrument.Frame().Show();
+
+    // Copies of the partition's files, so that one can arrive and others be in transfer.
+    std::vector<CFile> files;
+    int32_t free = 0;
+    for (const auto& [where, file] : live.GetFiles()) {
+        files.push_back(*file);
+        if (where.bank == 0)
+            free = std::max(free, where.location + 1);
+    }
+    ASSERT_GE(files.size(), 4u);
+    CFileListModel::ShownFiles shown;
+    for (const CFile& file : files)
+        shown.push_back(&file);
+    list->Rebuild(CSessionLibrarian::Titles(), shown, false, false);
+    list->SortByColumn(COLUMN_NAME);
+    CFileListModel& rows = list->GetModel();
+    const std::set<SFileLocation> chosen = {rows.Row(1).GetFileLocation(), rows.Row(2).GetFileLocation()};
+    list->GetSelection().SelectRows({1, 2}, true);
+    const auto selected = [&] {
+        std::vector<SFileLocation> locations;
+        list->GetSelection().GetSelectedFileLocations(locations);
+        return std::set<SFileLocation>(locations.begin(), locations.end());
+    };
+    ASSERT_EQ(selected(), chosen);
+
+    // A file arrives whose name sorts first: every row below it moves down one.
+    CFile arriving = files.front();
+    arriving.SetFileLocation(SFileLocation(p, 0, free));
+    arriving.SetName("  Arriving First");
+    arriving.SetTransferFlag(CFile::TRANSFER_DOWNLOADING);
+    shown.push_back(&arriving);
+    list->Rebuild(CSessionLibrarian::Titles(), shown, false, false);
+    ASSERT_EQ(rows.Row(0).GetName(), "  Arriving First");
+    EXPECT_EQ(selected(), chosen) << "a new row at the top";
+
+    // The download queue puts the file in transfer first.
+    list->SetQueueMode(true);
+    EXPECT_EQ(selected(), chosen) << "the queue's order";
+    list->SetQueueMode(false);
+
+    // Sorted by status while the list is disabled, the sort waits for the list to come back.
+    list->SortByStatus();
+    list->Enable(false);
+    files[3].SetTransferFlag(CFile::TRANSFER_QUEUED);
+    list->Rebuild(CSessionLibrarian::Titles(), shown, false, false);
+    ASSERT_TRUE(rows.IsResortPending());
+    EXPECT_EQ(selected(), chosen) << "a rebuild while disabled";
+    list->Enable(true);
+    EXPECT_EQ(selected(), chosen) << "the held-back sort";
+
+    list->SortByColumn(COLUMN_LOCATION);
+    EXPECT_EQ(selected(), chosen) << "a column sort";
+    Sorvel::Test::SaveScreenshot(&instrument.Frame(), "filelist_selection_kept");
+
+    // A list that does not keep its selection (the page's other pane) drops it rather than
+    // leave it on the files that came to its rows.
+    list->GetSelection().SetKeepSelection(false);
+    shown.pop_back();
+    list->Rebuild(CSessionLibrarian::Titles(), shown, false, false);
+    EXPECT_TRUE(selected().empty());
+}
+
 TEST(FileList, HeaderClicksSortAndMarkTheColumn)
 {
     CInstrumentWithList instrument("brallo2", AddTellingFiles);

@@ -239,7 +239,14 @@ TEST(FileListInput, Keys)
     EXPECT_EQ(heard.Take(), std::vector<std::string>{"refresh 0"});
     EXPECT_TRUE(Key(list, 'a'));
 
+    // The queue's order may move the rows; the selection stays on the places chosen.
+    std::vector<SFileLocation> chosen;
+    list.GetSelection().GetSelectedLocations(chosen);
     list.SetQueueMode(true);
+    std::vector<long> rows = list.GetModel().FindRows(chosen);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(Selected(list), rows);
+    heard.Take();
     Key(list, WXK_DELETE);
     EXPECT_EQ(heard.Take(), std::vector<std::string>{"delete-from-queue 0"});
 }
