@@ -30,7 +30,11 @@ long SteadyMilliseconds()
 } // namespace
 
 CTransferProgress::CTransferProgress(ICommandHost& host, wxPanel& area, int cancelId)
-    : m_host(host), m_window(host.GetCommandWindow()), m_timeLeft(SteadyMilliseconds, false)
+    : m_host(host),
+      m_window(host.GetCommandWindow()),
+      m_clock(SteadyMilliseconds),
+      m_timeLeft(m_clock, false),
+      m_readout(m_clock)
 {
     area.SetSizer(nullptr);
     m_progressBar = new Orsk::Widget::CProgressBar(&area);
@@ -55,7 +59,14 @@ CTransferProgress::~CTransferProgress()
 void CTransferProgress::SetShowRate(bool showRate)
 {
     m_showRate = showRate;
-    m_timeLeft = CTimeLeft(SteadyMilliseconds, showRate);
+    m_timeLeft = CTimeLeft(m_clock, showRate);
+}
+
+void CTransferProgress::SetTimeLeftClock(CTimeLeft::Clock clock)
+{
+    m_clock = std::move(clock);
+    m_timeLeft = CTimeLeft(m_clock, m_showRate);
+    m_readout = CProgressReadout(m_clock);
 }
 
 void CTransferProgress::OnProgress(double percent, double downloadShare)
@@ -124,14 +135,31 @@ void CTransferProgress::ApplyCombinedProgress()
     if (combined <= 0)
         return;
     m_progressBar->SetValue(combined / 100);
+    // The session estimates the instrument's part only: with the library's downloads in the
+    // job, the time left follows the share of the whole job done so far.
+    m_progressBar->SetDetail(
+        m_readout.Update(combined, RateKBs(), m_libraryWeight == 0 && m_estimateValid, m_secondsLeft));
     AllowCacheTrim(combined >= 100);
     if (combined >= 100) {
         // Everything is done: the next batch starts from nothing.
         m_libraryWeight = m_transferPercent = m_libraryPercent = 0;
+        m_transferRate = 0;
+        m_estimateValid = false;
+        m_readout.Reset();
         Orsk::SoundLibrary::CDownloadRate::ResetTransferRate();
     }
     wxMutexLocker lock(m_mutex);
     m_cancelButton->Enable(combined < 100);
+}
+
+double CTransferProgress::RateKBs() const
+{
+    if (m_transferRate > 0)
+        return m_transferRate;
+    const std::int64_t milliseconds = Orsk::SoundLibrary::CDownloadRate::s_timeTotal;
+    if (m_libraryWeight == 0 || milliseconds <= 0)
+        return 0;
+    return static_cast<double>(Orsk::SoundLibrary::CDownloadRate::s_bytesTotal) / 1024 / (milliseconds / 1000.0);
 }
 
 void CTransferProgress::AllowCacheTrim(bool allowed)
@@ -160,6 +188,9 @@ bool CTransferProgress::OnTransferProgress(const STransferProgress& progress)
             m_host.SetStatus(text, 2);
     }
     m_transferPercent = progress.percent;
+    m_transferRate = progress.rate;
+    m_estimateValid = progress.estimateValid;
+    m_secondsLeft = progress.secondsLeft;
     {
         wxMutexLocker lock(m_mutex);
         if (m_cancelRequested)
@@ -173,6 +204,7 @@ bool CTransferProgress::OnTransferProgress(const STransferProgress& progress)
 void CTransferProgress::OnOperationStart()
 {
     ForgetCancel();
+    m_readout.Start();
     // From its first block on, a transfer may read or write cached files.
     AllowCacheTrim(false);
 }
@@ -185,6 +217,10 @@ void CTransferProgress::OnOperationEnd()
         m_transferPercent = 0;
         m_progressBar->SetValue(0);
     }
+    m_transferRate = 0;
+    m_estimateValid = false;
+    if (m_libraryWeight == 0)
+        m_readout.Reset();
     // The library's downloads, still running, keep the cache from trimming until they end;
     // nor does a time left stay that no longer runs: a cancelled or failed operation never
     // reports its end at 100 %.
@@ -198,6 +234,9 @@ void CTransferProgress::OnInstrumentDisconnected()
 {
     // A transfer cut off by the unplug leaves nothing running: the bar starts from nothing.
     m_transferPercent = 0;
+    m_transferRate = 0;
+    m_estimateValid = false;
+    m_readout.Reset();
     m_progressBar->SetValue(0);
     AllowCacheTrim(m_libraryWeight == 0);
     wxMutexLocker lock(m_mutex);

@@ -4,6 +4,7 @@
 #include <wx/thread.h>
 
 #include "orsk/soundlibrary/isoundlibraryprogress.h"
+#include "src/windowlogic/progressreadout.h"
 #include "src/windowlogic/timeleft.h"
 
 namespace Orsk::Widget {
@@ -28,7 +29,8 @@ struct SLibraryProgress {
 
 // The progress bar and the Cancel button at the foot of the main window. One bar shows the
 // library's downloads and the instrument's transfers together, weighted by the library's
-// share of the job; the time left goes to the status bar's field 2. The library reports
+// share of the job, with the rate and the time left once the job has run for a second; the
+// time left goes to the status bar's field 2 as well. The library reports
 // from its worker thread: the report travels in a posted event, and the cancel flags are the
 // only state both threads touch (under the mutex). Everything else runs on the GUI thread.
 class CTransferProgress : public Orsk::SoundLibrary::ISoundLibraryProgress {
@@ -60,8 +62,8 @@ public:
 
     // The time-left text shows the rate too when showRate.
     void SetShowRate(bool showRate);
-    // The clock of the time-left text; tests set their own.
-    void SetTimeLeftClock(CTimeLeft::Clock clock) { m_timeLeft = CTimeLeft(std::move(clock), m_showRate); }
+    // The clock of the time-left texts; tests set their own.
+    void SetTimeLeftClock(CTimeLeft::Clock clock);
 
     Orsk::Widget::CProgressBar* GetProgressBar() const { return m_progressBar; }
     wxButton* GetCancelButton() const { return m_cancelButton; }
@@ -70,6 +72,8 @@ private:
     void OnCancel(wxCommandEvent& event);
     void OnLibraryProgress(wxThreadEvent& event);
     void ApplyCombinedProgress();
+    // The rate the bar shows: the instrument's transfer's, else the library's downloads'.
+    double RateKBs() const;
     // The cache deletes no file while a transfer may still read or write it.
     void AllowCacheTrim(bool allowed);
 
@@ -86,6 +90,12 @@ private:
     double m_libraryWeight = 0;
     double m_libraryPercent = 0;
     double m_transferPercent = 0;
+    // The session's last rate and estimate of the instrument's transfer.
+    double m_transferRate = 0;
+    bool m_estimateValid = false;
+    double m_secondsLeft = 0;
     bool m_showRate = false;
+    CTimeLeft::Clock m_clock;
     CTimeLeft m_timeLeft;
+    CProgressReadout m_readout;
 };

@@ -37,6 +37,16 @@ void CProgressBar::SetValue(double fraction)
 {
     if (m_model.SetValue(fraction))
         m_timer.StartOnce(kEmptyDelayMs);
+    if (m_model.GetValue() <= 0)
+        m_detail.clear();
+    Refresh();
+}
+
+void CProgressBar::SetDetail(const wxString& detail)
+{
+    if (detail == m_detail)
+        return;
+    m_detail = detail;
     Refresh();
 }
 
@@ -65,7 +75,7 @@ const wxBitmap* CProgressBar::Render()
     }
     const wxString text = GetText();
     if (!text.empty()) {
-        // The percent sits in the middle of the bar: white where the fill has reached it,
+        // The text sits in the middle of the bar: white where the fill has reached it,
         // dark on the track beyond, so that it reads on both.
         dc.SetFont(wxFont(wxFontInfo(wxSize(0, std::max(bar.height - DpiScale(4), 6))).Family(wxFONTFAMILY_SWISS)));
         const wxSize extent = dc.GetTextExtent(text);
@@ -86,7 +96,10 @@ const wxBitmap* CProgressBar::Render()
 wxString CProgressBar::GetText() const
 {
     const int percent = m_model.GetShownPercent();
-    return percent < 0 ? wxString() : wxString::Format("%d%%", percent);
+    if (percent < 0)
+        return wxString();
+    const wxString text = wxString::Format("%d%%", percent);
+    return m_detail.empty() ? text : text + "  -  " + m_detail;
 }
 
 void CProgressBar::OnEraseBackground(wxEraseEvent&) {}
@@ -109,6 +122,8 @@ void CProgressBar::OnSize(wxSizeEvent& event)
 void CProgressBar::OnTimer(wxTimerEvent&)
 {
     m_model.OnDelayElapsed();
+    if (m_model.GetValue() <= 0)
+        m_detail.clear();
     Refresh();
 }
 

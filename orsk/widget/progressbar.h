@@ -11,8 +11,8 @@
 namespace Orsk::Widget {
 
 // The main window's transfer progress: a flat bar drawn in the accent colour on a grey
-// track, with the percent done written across it. A full bar stays full for a second and
-// then empties. GUI thread only.
+// track, with the percent done, and what the window adds (rate, time left), written across
+// it. A full bar stays full for a second and then empties. GUI thread only.
 class CProgressBar : public wxPanel {
 public:
     static constexpr int kEmptyDelayMs = 1000;
@@ -23,7 +23,11 @@ public:
     // The fraction done, 0 to 1; values outside are clamped.
     void SetValue(double fraction);
     double GetValue() const { return m_model.GetValue(); }
-    // The percent written on the bar ("75%"); empty while the bar is empty.
+    // What is written after the percent ("1.2 MB/s, About 2 minutes left"); an empty bar
+    // forgets it.
+    void SetDetail(const wxString& detail);
+    // The text written on the bar ("75%", "75%  -  1.2 MB/s, About 2 minutes left"); empty
+    // while the bar is empty.
     wxString GetText() const;
     // The delay after which a full bar empties (tests fire it instead of waiting).
     wxTimer& GetEmptyTimer() { return m_timer; }
@@ -40,6 +44,7 @@ private:
     void OnSysColourChanged(wxSysColourChangedEvent& event);
 
     CProgressModel m_model;
+    wxString m_detail;
     std::unique_ptr<wxBitmap> m_buffer;
     wxTimer m_timer;
 

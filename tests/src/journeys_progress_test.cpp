@@ -89,13 +89,18 @@ TEST_F(SlowTransfer, TheBarTheStatusBarAndTheRowTellHowFarAndHowLong)
     ASSERT_GT(m_shown.size(), 20u);
 
     const std::regex timeLeft(R"((About [0-9]+ minutes?|Less than one minute) \([0-9]+\.[0-9]KB/s\))");
+    // The bar itself tells the rate and the time left beside the percent.
+    const std::regex barTold(R"([0-9]+%  -  [0-9.]+ (KB|MB)/s, (About [0-9]+ (minute|hour)s?|[0-9]+ seconds?) left)");
     int lastBar = -1;
     bool timeShown = false;
     bool minutesShown = false;
-    for (size_t report = 1; report < m_shown.size(); ++report) {
+    bool barTells = false;
+    // Once the file is there, the instrument's listing that follows has a bar of its own.
+    for (size_t report = 1; report < m_shown.size() && m_shown[report].row != "Completed"; ++report) {
         const SShown& shown = m_shown[report];
         const int bar = PercentIn(shown.bar);
-        EXPECT_GE(bar, lastBar) << "the bar went back at report " << report;
+        barTells = barTells || std::regex_match(shown.bar, barTold);
+        EXPECT_GE(bar, lastBar) << "the bar went back at report " << report << ": " << shown.bar << " after " << m_shown[report - 1].bar << ", row " << shown.row;
         lastBar = bar;
         if (!shown.timeLeft.empty()) {
             timeShown = true;
@@ -110,6 +115,7 @@ TEST_F(SlowTransfer, TheBarTheStatusBarAndTheRowTellHowFarAndHowLong)
         }
     }
     EXPECT_TRUE(timeShown) << "no time left shown during the whole transfer";
+    EXPECT_TRUE(barTells) << "the bar never told rate and time left: " << m_shown[m_shown.size() / 2].bar;
     EXPECT_TRUE(minutesShown) << "minutes never shown for a transfer of several minutes";
     EXPECT_GE(lastBar, 90);
     EXPECT_TRUE(Status(2).empty()) << "a time left stayed after the end: " << Status(2);
@@ -148,6 +154,8 @@ TEST_F(SlowTransfer, APictureInTheMiddleOfALongTransfer)
     EXPECT_LT(bar, 100);
     EXPECT_TRUE(std::regex_match(Status(2).ToStdString(), std::regex(R"(About [0-9]+ minutes?|Less than one minute)")))
         << Status(2);
+    // Without the rate switch as well, the bar tells the rate and the time left.
+    EXPECT_TRUE(std::regex_search(BarText(), std::regex(R"([0-9.]+ (KB|MB)/s, .* left$)"))) << BarText();
     std::vector<std::string> rows;
     for (const char* name : {"Long Choir", "Long Strings", "Long Brass"})
         rows.push_back(RowStatus(name).ToStdString());

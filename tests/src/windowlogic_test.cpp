@@ -6,6 +6,7 @@
 #include "src/windowlogic/downloadsize.h"
 #include "src/windowlogic/partitionpageplan.h"
 #include "src/windowlogic/statusfields.h"
+#include "src/windowlogic/progressreadout.h"
 #include "src/windowlogic/timeleft.h"
 
 namespace {
@@ -182,6 +183,42 @@ TEST(TimeLeft, IsRewrittenAtMostOnceASecondOnAClockThatKeepsRunning)
     // A next operation goes on from the last write.
     now += 500;
     EXPECT_FALSE(timeLeft.Update(500, 10, text));
+}
+
+// The bar's rate and time left: nothing in an operation's first second, then the session's
+// estimate where it has one, else what the share done so far took.
+TEST(ProgressReadout, TellsRateAndTimeLeftOnceAnOperationRunsASecond)
+{
+    long now = 7000;
+    CProgressReadout readout([&] { return now; });
+    readout.Start();
+    now += 999;
+    EXPECT_EQ(readout.Update(40, 900, true, 30), "") << "within the first second";
+    now += 1;
+    EXPECT_EQ(readout.Update(40, 900, true, 30), "900 KB/s, 30 seconds left");
+    EXPECT_EQ(readout.Update(40, 1536, true, 150), "1.5 MB/s, About 3 minutes left");
+    // No estimate: 20 % took 1 second, so 80 % take 4; no rate measured: none told.
+    EXPECT_EQ(readout.Update(20, 0, false, 0), "4 seconds left");
+    EXPECT_EQ(readout.Update(0, 900, false, 0), "") << "nothing done, nothing to tell";
+    EXPECT_EQ(readout.Update(100, 900, true, 0), "") << "done";
+    // The next operation counts from its own start.
+    readout.Reset();
+    now += 60000;
+    EXPECT_EQ(readout.Update(10, 900, true, 30), "");
+}
+
+TEST(ProgressReadout, WritesRatesAndTimesAsAPersonSaysThem)
+{
+    const std::pair<double, const char*> rates[] = {
+        {0.4, "0 KB/s"}, {850, "850 KB/s"}, {999.4, "999 KB/s"}, {999.6, "1.0 MB/s"}, {1280, "1.2 MB/s"}};
+    for (const auto& [rate, text] : rates)
+        EXPECT_EQ(CProgressReadout::FormatRate(rate), text) << rate;
+    const std::pair<double, const char*> times[] = {
+        {-3, "0 seconds left"},       {1, "1 second left"},        {59.4, "59 seconds left"},
+        {60, "About 1 minute left"},  {150, "About 3 minutes left"}, {3599, "About 1 hour left"},
+        {3600, "About 1 hour left"}, {9000, "About 3 hours left"}};
+    for (const auto& [seconds, text] : times)
+        EXPECT_EQ(CProgressReadout::FormatTimeLeft(seconds), text) << seconds;
 }
 
 } // namespace
