@@ -176,6 +176,8 @@ private:
     bool m_reselectPaneAfterBusy = false;
     bool m_startupDone = false;
     int m_closeAttempts = 0;
+    // The error the running operation reported last: why its library transfers failed.
+    wxString m_operationError;
     SStartupOptions m_options;
     std::unique_ptr<CMenuHandler> m_menuHandler;
     std::unique_ptr<CToolBar> m_toolBar;

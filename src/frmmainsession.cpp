@@ -238,6 +238,7 @@ void CFrmMain::OnInstrumentDisconnected()
 void CFrmMain::OnOperationStart()
 {
     Orsk::Util::AllowSystemSleep(false);
+    m_operationError.clear();
     m_progress->OnOperationStart();
     if (m_menuHandler)
         m_menuHandler->EnableCommands(false);
@@ -248,6 +249,9 @@ void CFrmMain::OnOperationEnd()
 {
     Orsk::Util::AllowSystemSleep(true);
     m_closeAttempts = 0;
+    // The Downloads pane tells of every library file sent in the operation what came of it.
+    if (Orsk::SoundLibrary::CSoundLibrary* library = GetSoundLibrary())
+        library->SettleTransfers(m_progress->IsCancelRequested(), m_operationError);
     m_progress->OnOperationEnd();
     if (m_reselectPaneAfterBusy && GetCurrentPage()) {
         wxCommandEvent changed(EVT_PARTITION_ACTIVE_PANE);
@@ -299,6 +303,7 @@ void CFrmMain::ShowError(const wxString& message, const wxString& caption)
 {
     if (message.empty() || caption.empty())
         return;
+    m_operationError = message;
     wxMessageDialog box(this, message, caption, wxOK | wxICON_ERROR | wxCENTRE);
     box.ShowModal();
 }

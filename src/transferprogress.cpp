@@ -103,6 +103,12 @@ void CTransferProgress::ForgetCancel()
     m_cancelRequested = false;
 }
 
+bool CTransferProgress::IsCancelRequested() const
+{
+    wxMutexLocker lock(m_mutex);
+    return m_cancelRequested;
+}
+
 void CTransferProgress::OnCancel(wxCommandEvent&)
 {
     RequestCancel();

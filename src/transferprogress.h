@@ -50,6 +50,8 @@ public:
     void RequestCancel();
     // A cancel belongs to the operation it was given in; what follows starts without it.
     void ForgetCancel();
+    // Whether the user asked to cancel the running operation.
+    bool IsCancelRequested() const;
 
     // Whether the running operation can be cancelled; an earlier request keeps the button off.
     void SetCancellable(bool cancellable);

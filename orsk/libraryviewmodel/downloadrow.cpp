@@ -27,6 +27,9 @@ SDownloadRow SDownloadRow::For(const SDownloadStatus& entry)
     row.status = GetDownloadStatusName(entry.m_state);
     if ((entry.m_state == DOWNLOAD_RUNNING || entry.m_state == DOWNLOAD_TRANSFERRING) && entry.m_size > 0)
         row.status += wxString::Format(" (%d%%)", PercentOf(entry.m_done, entry.m_size));
+    // A failure says why, where the reason is known.
+    if ((entry.m_state == DOWNLOAD_FAILED || entry.m_state == DOWNLOAD_TRANSFER_ERROR) && !entry.m_reason.empty())
+        row.status += ": " + entry.m_reason;
     row.size = FormatDownloadSize(entry.m_size, entry.m_done);
     row.category = entry.m_bankName;
     row.type = Capitalised(entry.m_libraryType);

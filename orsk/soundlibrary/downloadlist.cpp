@@ -32,13 +32,14 @@ CDownloadList::CDownloadList(const CCatalogue& catalogue, ItemSize itemSize)
 {
 }
 
-void CDownloadList::SetStatus(const wxString& url, EDownloadState state, int done)
+void CDownloadList::SetStatus(const wxString& url, EDownloadState state, int done, const wxString& reason)
 {
     std::lock_guard lock(m_mutex);
     const auto found = std::find_if(m_entries.begin(), m_entries.end(),
                                     [&](const SDownloadStatus& entry) { return entry.m_url == url; });
     if (found != m_entries.end()) {
         found->m_state = state;
+        found->m_reason = reason;
         if (done > 0)
             found->m_done = done;
         return;
@@ -49,6 +50,7 @@ void CDownloadList::SetStatus(const wxString& url, EDownloadState state, int don
     entry.m_state = state;
     entry.m_size = m_itemSize(url);
     entry.m_done = done;
+    entry.m_reason = reason;
     m_entries.push_back(entry);
 }
 
@@ -95,7 +97,7 @@ void CDownloadList::RefreshTransferStates(const FindOnInstrument& find, bool con
         if (entry.m_state != DOWNLOAD_QUEUED && entry.m_state != DOWNLOAD_ERASING &&
             entry.m_state != DOWNLOAD_TRANSFERRING)
             continue;
-        const Protocol::FileTransfer::CFile* file = find(entry.m_url);
+        const Protocol::FileTransfer::CFile* file = find(entry);
         if (file == nullptr) {
             // A queued request may not be planned yet; a refused one was marked when it was
             // refused. Only a file that vanished from a transfer, or the instrument with it,
@@ -106,6 +108,28 @@ void CDownloadList::RefreshTransferStates(const FindOnInstrument& find, bool con
         }
         entry.m_state = StateOfTransferFlag(file->GetTransferFlag());
         entry.m_done = static_cast<int>(std::int64_t(entry.m_size) * file->GetProgress() / 100);
+    }
+}
+
+void CDownloadList::SettleTransfers(const FindOnInstrument& find, bool cancelled, const wxString& reason)
+{
+    std::lock_guard lock(m_mutex);
+    for (SDownloadStatus& entry : m_entries) {
+        if (entry.m_state != DOWNLOAD_QUEUED && entry.m_state != DOWNLOAD_ERASING &&
+            entry.m_state != DOWNLOAD_TRANSFERRING)
+            continue;
+        const Protocol::FileTransfer::CFile* file = find(entry);
+        const std::int32_t flag = file ? file->GetTransferFlag() : -1;
+        if (flag == Protocol::FileTransfer::CFile::TRANSFER_NONE ||
+            flag == Protocol::FileTransfer::CFile::TRANSFER_COMPLETED) {
+            entry.m_state = DOWNLOAD_TRANSFERRED;
+            entry.m_done = entry.m_size;
+        } else if (cancelled) {
+            entry.m_state = DOWNLOAD_ABORTED;
+        } else {
+            entry.m_state = DOWNLOAD_TRANSFER_ERROR;
+            entry.m_reason = reason.empty() ? wxString(wxS("the instrument did not receive the file")) : reason;
+        }
     }
 }
 

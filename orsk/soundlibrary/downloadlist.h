@@ -24,17 +24,17 @@ class CDownloadList {
 public:
     // The bytes of a URL's file; -1 unknown.
     using ItemSize = std::function<int(const wxString& url)>;
-    // The instrument's file of a URL's name; null when it holds none.
+    // The instrument's file of an entry; null when it holds none.
     using FindOnInstrument =
-        std::function<const Protocol::FileTransfer::CFile*(const wxString& url)>;
+        std::function<const Protocol::FileTransfer::CFile*(const SDownloadStatus& entry)>;
 
     CDownloadList(const CCatalogue& catalogue, ItemSize itemSize);
     CDownloadList(const CDownloadList&) = delete;
     CDownloadList& operator=(const CDownloadList&) = delete;
 
-    // Sets the entry's state (and its done bytes when done is above 0); an entry named from
-    // the catalogue is made when the URL has none.
-    void SetStatus(const wxString& url, EDownloadState state, int done);
+    // Sets the entry's state (and its done bytes when done is above 0) with the reason of a
+    // failure; an entry named from the catalogue is made when the URL has none.
+    void SetStatus(const wxString& url, EDownloadState state, int done, const wxString& reason = wxString());
     // An entry for the URL, named from the catalogue, at the end of the list.
     void Add(const wxString& url, EDownloadState state, int size);
     // The entry at the end of the list, replacing one of the same display name.
@@ -45,6 +45,10 @@ public:
     // flags. connected: an instrument is connected, whose queued requests may not be
     // planned yet.
     void RefreshTransferStates(const FindOnInstrument& find, bool connected);
+    // The instrument's operation ended, so nothing is on its way any more: an entry that
+    // was arrived when the instrument holds its file with no transfer left; else it was
+    // cancelled, or failed for the reason.
+    void SettleTransfers(const FindOnInstrument& find, bool cancelled, const wxString& reason);
     std::vector<SDownloadStatus> GetEntries() const;
 
 private:

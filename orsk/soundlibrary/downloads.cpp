@@ -189,7 +189,6 @@ void CSoundLibrary::ProcessQueue(const wxString& destination, const wxString& ur
         m_downloads.SetStatus(url, DOWNLOAD_DONE, -1);
         m_receivers.StatusText(wxString::Format(wxS("Downloading file %s complete"), name), 0);
     } else {
-        m_downloads.SetStatus(url, DOWNLOAD_FAILED, -1);
         wxString text;
         if (cached == FileManager::CACHE_CHECKSUM_ERROR)
             text = wxString::Format(wxS("Error: %s is corrupt"), name);
@@ -198,6 +197,8 @@ void CSoundLibrary::ProcessQueue(const wxString& destination, const wxString& ur
                                     name, static_cast<int>(cached));
         else
             text = wxString::Format(wxS("Failed to download file %s. Error = %d"), name, result);
+        // The Downloads pane says why, as the status bar does.
+        m_downloads.SetStatus(url, DOWNLOAD_FAILED, -1, text);
         m_receivers.StatusText(text, 1);
     }
 

@@ -34,6 +34,7 @@ struct SDownloadStatus {
     EDownloadState m_state = DOWNLOAD_WAITING;
     int m_size = -1;          // bytes; -1 unknown
     int m_done = 0;           // bytes received, or the instrument's share of m_size
+    wxString m_reason;        // why a failed entry failed; empty when unknown or not failed
 };
 
 } // namespace Orsk::SoundLibrary

@@ -22,8 +22,14 @@ void CSoundLibrary::GetDownloadList(std::vector<SDownloadStatus>& out)
 {
     FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
     m_downloads.RefreshTransferStates(
-        [this](const wxString& url) { return FindOnInstrument(url); }, command != nullptr);
+        [this](const SDownloadStatus& entry) { return FindEntryOnInstrument(entry); }, command != nullptr);
     out = m_downloads.GetEntries();
+}
+
+void CSoundLibrary::SettleTransfers(bool cancelled, const wxString& reason)
+{
+    m_downloads.SettleTransfers([this](const SDownloadStatus& entry) { return FindEntryOnInstrument(entry); },
+                                cancelled, reason);
 }
 
 bool CSoundLibrary::TransferToInstrument(const wxString& url, SFileLocation& target)
@@ -40,7 +46,7 @@ bool CSoundLibrary::TransferToInstrument(const wxString& url, SFileLocation& tar
         command->DownloadFiles(FileManager::SDownloadTarget(target), files, FileManager::ICommand::REPLACE_ASK);
     if (result == FileManager::ICommand::RESULT_SUCCESS || result == FileManager::ICommand::RESULT_UP_TO_DATE)
         return true;
-    m_downloads.SetStatus(url, DOWNLOAD_TRANSFER_ERROR, -1);
+    m_downloads.SetStatus(url, DOWNLOAD_TRANSFER_ERROR, -1, FileManager::ICommand::ResultText(result));
     return false;
 }
 

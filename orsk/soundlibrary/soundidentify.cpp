@@ -120,6 +120,21 @@ const Protocol::FileTransfer::CFile* CSoundLibrary::FindOnInstrument(const wxStr
     return file;
 }
 
+const Protocol::FileTransfer::CFile* CSoundLibrary::FindEntryOnInstrument(const SDownloadStatus& entry) const
+{
+    if (const Protocol::FileTransfer::CFile* file = FindOnInstrument(entry.m_url))
+        return file;
+    FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
+    if (command == nullptr || !entry.m_url.StartsWith(kDroppedFilePrefix) || entry.m_displayName.empty())
+        return nullptr;
+    const int partition = GetPartitionForFile(FileNameFromUrl(entry.m_url));
+    const FileManager::CPartition* live = partition < 0 ? nullptr : command->GetPartition(partition);
+    Protocol::FileTransfer::CFile* file = nullptr;
+    if (live == nullptr || live->FindFileByName(entry.m_displayName, file, false) != FileManager::CPartition::PARTITION_DONE)
+        return nullptr;
+    return file;
+}
+
 bool CSoundLibrary::IsNewerThanInstrument(const wxString& url) const
 {
     FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;

@@ -142,6 +142,10 @@ public:
     // A copy of the download status list, the entries on their way to the instrument
     // brought up to date from the instrument's transfer states first.
     void GetDownloadList(std::vector<SDownloadStatus>& out);
+    // The instrument's operation ended: the entries still on their way to it arrived, or were
+    // cancelled, or failed for the reason (the session's error text; empty when it gave none).
+    // GUI thread.
+    void SettleTransfers(bool cancelled, const wxString& reason);
     // Adds a file to the protocol manager's file cache; CACHE_FOLDER_UNUSABLE without a
     // manager.
     FileManager::ECacheResult AddToFileCache(const wxString& path);
@@ -180,6 +184,9 @@ public:
     int GetPartitionForFile(const wxString& fileName) const;
     // The instrument's file of the URL's name in its partition; null without an instrument.
     const Protocol::FileTransfer::CFile* FindOnInstrument(const wxString& url) const;
+    // The instrument's file of a download list entry: by its URL's name, and a file dropped
+    // from the computer by the name its content gives it as well.
+    const Protocol::FileTransfer::CFile* FindEntryOnInstrument(const SDownloadStatus& entry) const;
     bool IsOnInstrument(const wxString& url) const { return FindOnInstrument(url) != nullptr; }
     // Whether the instrument holds an older version of the URL's sound.
     bool IsNewerThanInstrument(const wxString& url) const;

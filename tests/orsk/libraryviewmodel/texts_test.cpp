@@ -118,8 +118,10 @@ TEST(LibraryPartition, NamesTheLibraryOfAPartition)
 
 TEST(DownloadRow, ShowsStateProgressAndWeight)
 {
-    const auto entry = [](EDownloadState state, int size, int done, const char* type = "piano") {
+    const auto entry = [](EDownloadState state, int size, int done, const char* type = "piano",
+                          const char* reason = "") {
         SDownloadStatus status;
+        status.m_reason = reason;
         status.m_displayName = "Concert";
         status.m_bankName = "Grand";
         status.m_libraryType = type;
@@ -142,6 +144,11 @@ TEST(DownloadRow, ShowsStateProgressAndWeight)
         {entry(DOWNLOAD_QUEUED, 4000, 1000), "Queued", "3 kB", true},
         {entry(DOWNLOAD_TRANSFERRED, 4000, 4000), "Transfer Complete", "3 kB", false},
         {entry(DOWNLOAD_ABORTED, 10, 0), "Aborted", "10 B", false},
+        // A failure says why, where the reason is known.
+        {entry(DOWNLOAD_TRANSFER_ERROR, 10, 0, "piano", "File system is full"), "Transfer Error: File system is full",
+         "10 B", false},
+        {entry(DOWNLOAD_FAILED, 10, 0, "piano", "Error = 7"), "Download Failed: Error = 7", "10 B", false},
+        {entry(DOWNLOAD_TRANSFER_ERROR, 10, 0), "Transfer Error", "10 B", false},
         {entry(static_cast<EDownloadState>(12), 10, 0), "Unknown Status", "10 B", false},
     };
     for (const auto& c : cases) {

@@ -123,6 +123,8 @@ TEST_F(InstrumentTransfer, ACachedFileGoesToItsPartitionAndIsListedAsQueued)
     m_manager.m_command.m_result = Orsk::FileManager::ICommand::RESULT_FILE_SYSTEM_FULL;
     EXPECT_FALSE(m_library.TransferToInstrument(m_url, given));
     EXPECT_EQ(List()[0].m_state, DOWNLOAD_TRANSFER_ERROR) << "a refused transfer is marked at once";
+    EXPECT_EQ(List()[0].m_reason,
+              Orsk::FileManager::ICommand::ResultText(Orsk::FileManager::ICommand::RESULT_FILE_SYSTEM_FULL));
 }
 
 TEST_F(InstrumentTransfer, NothingIsSentWithoutAnInstrumentOrACachedFile)
@@ -196,6 +198,52 @@ TEST_F(InstrumentTransfer, DroppedFilesAreListedUnderTheirPartition)
     EXPECT_EQ(list[1].m_libraryType, "piano");
     EXPECT_EQ(m_library.GetPartitionForFile("Other.ul5p"), 0) << "the extension is learned";
     EXPECT_EQ(m_library.SyncLocalFiles(), 0);
+}
+
+// Once the instrument's operation has ended nothing is on its way: every entry says what came
+// of it, none stays "Queued". A file dropped from the computer is found by the name its
+// content gives it.
+TEST_F(InstrumentTransfer, TheEndOfTheOperationSettlesEveryEntryOnItsWay)
+{
+    const wxString program = m_fixture.m_scratch.Path("drop/Take Five.ul5p");
+    WriteContainer(program, {"ul5p", 0, 0, 100, "program"});
+    const auto add = [&](const char* name, int flag) {
+        Orsk::Protocol::FileTransfer::CFile file({0, 0, 0}, name, 1, 100, Orsk::FileStream::STypeCode("ul5p"),
+                                                 wxDateTime::Now(), 0, 0, 1, 0);
+        file.SetTransferFlag(flag);
+        ASSERT_EQ(m_manager.m_command.GetPartition(0)->AddFile(file), 0);
+    };
+    struct SCase {
+        const char* what;
+        int onInstrument;  // the file's transfer flag there; -1: not there
+        bool cancelled;
+        const char* reason;
+        EDownloadState state;
+        const char* shownReason;
+    } cases[] = {
+        {"arrived", 0, false, "", DOWNLOAD_TRANSFERRED, ""},
+        {"arrived, its flag not yet cleared", 4, false, "", DOWNLOAD_TRANSFERRED, ""},
+        {"never planned", -1, false, "", DOWNLOAD_TRANSFER_ERROR, "the instrument did not receive the file"},
+        {"failed with the session's reason", -1, false, "File system is full", DOWNLOAD_TRANSFER_ERROR,
+         "File system is full"},
+        {"left queued by a failure", 1, false, "Timeout", DOWNLOAD_TRANSFER_ERROR, "Timeout"},
+        {"cancelled", 1, true, "", DOWNLOAD_ABORTED, ""},
+    };
+    for (const SCase& c : cases) {
+        m_manager.m_command.GetPartition(0)->ClearFiles();
+        m_library.GetDownloads().Clear(0);
+        CLocalFileCollection dropped;
+        dropped.AddFile(program);
+        m_library.AddDroppedFiles(dropped);
+        const wxString name = List().at(0).m_displayName;
+        ASSERT_FALSE(name.empty()) << c.what;
+        if (c.onInstrument >= 0)
+            add(name.utf8_str(), c.onInstrument);
+        m_library.SettleTransfers(c.cancelled, c.reason);
+        const SDownloadStatus entry = List().at(0);
+        EXPECT_EQ(entry.m_state, c.state) << c.what;
+        EXPECT_EQ(entry.m_reason, c.shownReason) << c.what;
+    }
 }
 
 TEST_F(InstrumentTransfer, ALearnedPartitionOutsideTheInstrumentIsForgotten)
