@@ -237,7 +237,8 @@ TEST_P(UnplugMidTransferOverUSBTest, EndsWithTheWriteErrorAndTheClientServesAfte
         c.download ? m_driver->Download(where, data, "Cut", kTransferLimitMs) : m_driver->Upload(where, back, kTransferLimitMs);
     EXPECT_FALSE(outcome.status.has_value()) << "a broken transfer has no completion: " << outcome.text;
     ASSERT_EQ(m_driver->Errors().size(), 1u);
-    EXPECT_EQ(m_driver->Errors()[0].ToStdString(), "Bulk pipe write failed: No such device");
+    EXPECT_EQ(m_driver->Errors()[0].ToStdString(), "The USB connection to the instrument failed");
+    EXPECT_EQ(m_driver->ErrorDetails()[0].ToStdString(), "Bulk pipe write failed: No such device");
     Rescan();
     EXPECT_TRUE(m_driver->IsDisconnected());
     EXPECT_EQ(m_driver->Client().GetState(), CFileTransfer::STATE_DISCONNECTED);

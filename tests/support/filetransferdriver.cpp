@@ -91,6 +91,7 @@ void CFileTransferDriver::Recover()
 {
     m_client.ResetState();
     m_errors.clear();
+    m_errorDetails.clear();
 }
 
 void CFileTransferDriver::OnDownloadCompleted(EStatus status, const SFileLocation& location, double, const wxString& text)
@@ -110,10 +111,11 @@ void CFileTransferDriver::OnPartitionListCompleted(EStatus, const Orsk::Protocol
     m_listed = count;
 }
 
-void CFileTransferDriver::OnProtocolError(const wxString& text, const wxString&)
+void CFileTransferDriver::OnProtocolError(const wxString& text, const wxString& detail)
 {
     NoteThread();
     m_errors.push_back(text);
+    m_errorDetails.push_back(detail);
 }
 
 void CFileTransferDriver::OnConnected()

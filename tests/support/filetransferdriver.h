@@ -65,7 +65,9 @@ public:
     // What the file manager does after a failure: the client accepts requests again.
     void Recover();
 
+    // The protocol errors reported: the user's text, and its detail.
     const std::vector<wxString>& Errors() const { return m_errors; }
+    const std::vector<wxString>& ErrorDetails() const { return m_errorDetails; }
     bool IsDisconnected() const { return m_disconnected; }
     // Whether every outcome, error and connection change reached the driver on the GUI thread.
     bool IsOnGuiThread() const { return m_onGuiThread; }
@@ -86,6 +88,7 @@ private:
     std::string m_downloadKind = "usmp";
     uint32_t m_listed = 0;
     std::vector<wxString> m_errors;
+    std::vector<wxString> m_errorDetails;
     bool m_disconnected = false;
     bool m_onGuiThread = true;
     // Last: the client calls back into the driver while it is being built.

@@ -90,6 +90,11 @@ public:
     // CFeatureBase
     void OnReady() override;
     void Finish(const wxString& text) override;
+    // A restore's transfers end with its own box, which names what the instrument lost.
+    bool ReportsQueueFailures() const override
+    {
+        return m_state == STATE_RESTORING || m_state == STATE_RELINK_READING || m_state == STATE_RELINKING;
+    }
 
     // IZip
     int OnProgress(double percent) override;

@@ -196,12 +196,17 @@ void CBackup::StepRestore()
     case STATE_RELINK_READING:
     case STATE_RELINKING:
         if (m_aborted) {
-            // A stop after deletes says what the instrument lacks now, and how to get it back.
+            // One box says why the run stopped, what the instrument lacks now and how to get
+            // it back; the session leaves the failed request's own box to it. A cancel that
+            // lost nothing needs no box.
             const wxString gone = DescribeGoneFiles();
             Status(m_userCancelled ? wxString("Restore cancelled")
                                    : wxString::Format("Restore not completed: %s", m_errorText));
+            wxString text = m_userCancelled ? wxString() : wxString::Format("The restore stopped: %s.", m_errorText);
             if (!gone.empty())
-                GetHandler()->ShowError(this, gone, m_userCancelled ? "Restore cancelled" : "Restore not completed");
+                text += (text.empty() ? "" : "\n\n") + gone;
+            if (!text.empty())
+                GetHandler()->ShowError(this, text, m_userCancelled ? "Restore cancelled" : "Restore not completed");
             EndRun();
             return;
         }

@@ -278,7 +278,9 @@ void CClientEndpoint::OnPortError(const Tavik::Port::SPortError& error)
             m_frameError = text;
         return;
     }
-    m_listener->OnProtocolError(text, text);
+    // The link itself failed: the user reads that; the transport's words stay in the detail,
+    // which the session's own box shows.
+    m_listener->OnProtocolError(kLinkFailed, text);
 }
 
 // A reply that the current state awaits but that cannot be read fails the request at once;

@@ -12,6 +12,8 @@ namespace Orsk::Protocol::FileTransfer {
 inline const char* const kSuccess = "Success";
 // A follow-up message of a running request that the port did not take.
 inline const char* const kSendFailed = "Unable to send to synth";
+// The port could not carry a request or its reply (the cable went, the device failed).
+inline const char* const kLinkFailed = "The USB connection to the instrument failed";
 
 // A failure text for the user: what the instrument could not do, then the reason its
 // status gives ("The instrument could not move the file: File exists").

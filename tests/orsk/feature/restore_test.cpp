@@ -397,8 +397,13 @@ TEST_F(RestoreTest, AnUnplugInTheMiddleFailsTruthfullyAndASecondRestoreCompletes
     ASSERT_EQ(m_manager->GetFeatureHandler().Restore(), CBackup::RESULT_STARTED);
     ASSERT_TRUE(m_window.Await("Disconnected", 60000));
     EXPECT_THAT(m_window.m_status[0].ToStdString(), Not(HasSubstr("completed successfully")));
-    ASSERT_FALSE(m_window.m_errors.empty()) << "the user is told";
-    EXPECT_THAT(m_window.m_errors.front().first.ToStdString(), HasSubstr("No such device"));
+    // One box, in the user's words: the session's own boxes of the failed requests are not
+    // shown besides.
+    ASSERT_EQ(m_window.m_errors.size(), 1u) << "the user is told once";
+    const std::string box = m_window.m_errors.front().first.ToStdString();
+    EXPECT_THAT(box, HasSubstr("The USB connection to the instrument failed"));
+    for (const char* words : {"Bulk pipe", "Unable to execute", "No such device"})
+        EXPECT_THAT(box, Not(HasSubstr(words)));
     int written = 0;
     m_device->Access([&](Sim::CVirtualInstrument& instrument) {
         for (int partition = 0; partition < instrument.Content().PartitionCount(); ++partition)

@@ -3,6 +3,7 @@
 // what the user reads, checked on the instrument's side.
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -15,10 +16,12 @@
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/protocolmanager/filecommands.h"
 #include "sim/demo/democontent.h"
+#include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
 #include "sim/modelprofiles.h"
 #include "sim/virtualinstrument.h"
 #include "tavik/protocol/filetransfer/depspec.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tests/orsk/feature/backupsession.h"
 #include "tests/support/instrumentsnapshot.h"
 
@@ -26,11 +29,22 @@ using namespace Sorvel::Test;
 using Tavik::Protocol::FileTransfer::SDepSpec;
 using testing::HasSubstr;
 using testing::Not;
+using testing::StartsWith;
 
 namespace {
 
 // The stage pianos: every one files its pianos by category.
 const char* const kStagePianos[] = {"lunder", "lunder2", "lunder3", "lunder4", "lunder5", "lunder6"};
+
+// The profile with the partitions a backup leaves out emptied.
+Sim::SInstrumentProfile BackedUpOnly(Sim::SInstrumentProfile profile)
+{
+    const auto product = Orsk::Product::CreateProductForId(profile.productId);
+    for (Sim::SPartitionProfile& partition : profile.partitions)
+        if (!product->GetPartition(wxString(partition.name)).GetFlags().backedUp)
+            partition.content.clear();
+    return profile;
+}
 
 // The model's demo instrument, its partitions that are not backed up left empty; without
 // content, the same instrument empty.
@@ -40,11 +54,7 @@ Sim::SInstrumentProfile Demo(const std::string& model, bool withContent)
     if (!withContent)
         return profile;
     Sim::AddDemoContent(profile, model);
-    const auto product = Orsk::Product::CreateProductForId(profile.productId);
-    for (Sim::SPartitionProfile& partition : profile.partitions)
-        if (!product->GetPartition(wxString(partition.name)).GetFlags().backedUp)
-            partition.content.clear();
-    return profile;
+    return BackedUpOnly(profile);
 }
 
 int32_t IndexOf(const Sim::SInstrumentProfile& profile, const std::string& name)
@@ -203,5 +213,89 @@ TEST_F(RestorePlacesTest, APianoFiledByCategoryGoesToItsBankAndItsProgramsFollow
         }
         m_window.m_errors.clear();
         Discard();
+    }
+}
+
+// Every program of the instrument differs from the backup's, so that each is deleted just
+// before its own comes back. The instrument refuses one step after the first delete, or the
+// user cancels there: the run ends with one box that names every file the instrument lost,
+// in its own words (the session's own box of the failed request is not shown besides), and
+// a second restore gives the backup back whole.
+TEST_F(RestorePlacesTest, AStopAfterADeleteEndsWithOneBoxNamingEveryFileLost)
+{
+    using namespace Tavik::Protocol::FileTransfer;
+    const std::string model = "lunder5";
+    Sim::SInstrumentProfile profile = Demo(model, true);
+    Begin(profile);
+    const SInstrumentSnapshot backedUp = Snapshot(*m_device);
+    const auto played = WhatFilesPlay(*m_device, "Program");
+    const wxString archive = BackUp("stopped");
+    const int32_t programs = IndexOf(profile, "Program");
+    for (Sim::SPlacedFile& placed : profile.partitions[static_cast<size_t>(programs)].content)
+        placed.file.data[placed.file.data.size() / 2] ^= 0x55;
+
+    struct SCase {
+        const char* name;
+        int32_t code;   // the request refused, or counted for the cancel
+        int nth;
+        bool cancel;
+    };
+    const SCase cases[] = {
+        {"the second creation refused", CODE_REQ_FILE_CREATE, 2, false},
+        {"the second write refused", CODE_REQ_FILE_WRITE, 2, false},
+        {"cancelled at the second creation", CODE_REQ_FILE_CREATE, 2, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Switch(profile);
+        std::set<std::string> before;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            for (const auto& [key, file] : instrument.Content().Files(programs))
+                before.insert(file.name);
+            if (!c.cancel)
+                instrument.FileServer()->AnswerStatus(c.code, 13, c.nth);
+        });
+        uint64_t start = 0;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) { start = instrument.Received(kProtocolId, c.code); });
+        if (c.cancel)
+            m_window.m_onProgress = [&] {
+                uint64_t received = 0;
+                m_device->Access(
+                    [&](Sim::CVirtualInstrument& instrument) { received = instrument.Received(kProtocolId, c.code); });
+                if (received >= start + static_cast<uint64_t>(c.nth))
+                    m_window.m_progressAnswer = 1;
+            };
+        m_window.m_errors.clear();
+        const std::string status = RunRestore(archive);
+        m_window.m_onProgress = nullptr;
+        m_window.m_progressAnswer = 0;
+        if (c.cancel)
+            EXPECT_EQ(status, "Restore cancelled");
+        else
+            EXPECT_THAT(status, StartsWith("Restore not completed: "));
+
+        std::set<std::string> lost;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            std::set<std::string> now;
+            for (const auto& [key, file] : instrument.Content().Files(programs))
+                now.insert(file.name);
+            for (const std::string& name : before)
+                if (!now.count(name))
+                    lost.insert(name);
+        });
+        ASSERT_FALSE(lost.empty()) << "the run stopped after a delete";
+        ASSERT_EQ(m_window.m_errors.size(), 1u) << m_window.m_errors.front().first << "\n---\n"
+                                                << m_window.m_errors.back().first;
+        const std::string box = m_window.m_errors.front().first.ToStdString();
+        for (const std::string& name : lost)
+            EXPECT_THAT(box, HasSubstr(name)) << "a lost file is named";
+        for (const char* words : {"Bulk pipe", "Unable to execute", "status 13"})
+            EXPECT_THAT(box, Not(HasSubstr(words)));
+
+        m_window.m_errors.clear();
+        EXPECT_EQ(RunRestore(archive), "Restore completed successfully.");
+        EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
+        EXPECT_EQ(WhatFilesPlay(*m_device, "Program"), played);
+        EXPECT_TRUE(m_window.m_errors.empty()) << m_window.m_errors.front().first;
     }
 }

@@ -333,7 +333,8 @@ TEST_F(FileTransferCore, ABrokenFrameWaitsForTheOwedReply)
     m_client.ResetState();
 
     ASSERT_EQ(m_client.Reset(), CFileTransfer::RESULT_SENT);
-    ExpectProtocolError("Scripted port error 19");
+    // The link failed: the user reads that, and the port's own words are the detail.
+    EXPECT_CALL(m_listener, OnProtocolError(wxString("The USB connection to the instrument failed"), wxString("Scripted port error 19")));
     m_port.NotifyError({19, 31});
     testing::Mock::VerifyAndClearExpectations(&m_listener);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_RESET) << "the file manager recovers";
