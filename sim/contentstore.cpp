@@ -1,6 +1,8 @@
 #include "sim/contentstore.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sstream>
 
 #include <wx/arrstr.h>
@@ -21,12 +23,26 @@ constexpr const char* kMark = "sorvel-virtual-instrument";
 
 std::string Header() { return std::string(kMark) + " " + std::to_string(CContentStore::kGeneration); }
 
-bool WriteAtomically(const wxString& path, const void* data, size_t size)
+// sync false leaves the data to a later SyncFolderFileSystem: files that are only of use once
+// an index written after that sync names them.
+bool WriteAtomically(const wxString& path, const void* data, size_t size, bool sync = true)
 {
     Orsk::FileSystem::CAtomicFileOutputStream out(path);
     if (size)
         out.Write(data, size);
-    return out.IsOk() && out.Commit();
+    return out.IsOk() && out.Commit(sync);
+}
+
+// One sync for every file written since: a first store of many files with a sync each took a
+// large part of the first start.
+bool SyncFolderFileSystem(const wxString& folder)
+{
+    const int fd = ::open(folder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 bool ReadWhole(const wxString& path, Bytes& data)
@@ -48,12 +64,12 @@ wxString CContentStore::DataPath(int32_t partition, SFileKey key) const
     return wxFileName(m_folder, wxString::Format("p%d-b%d-l%d.bin", partition, key.bank, key.location)).GetFullPath();
 }
 
-bool CContentStore::SaveFile(const CInstrumentContent& content, int32_t partition, SFileKey key) const
+bool CContentStore::SaveFile(const CInstrumentContent& content, int32_t partition, SFileKey key, bool sync) const
 {
     const SStoredFile* file = content.Find(partition, key);
     if (!file)
         return !wxFileExists(DataPath(partition, key)) || Orsk::FileSystem::RemoveFile(DataPath(partition, key));
-    return WriteAtomically(DataPath(partition, key), file->data.data(), file->data.size());
+    return WriteAtomically(DataPath(partition, key), file->data.data(), file->data.size(), sync);
 }
 
 bool CContentStore::SaveIndex(const CInstrumentContent& content) const
@@ -121,9 +137,12 @@ bool CContentStore::SaveAll(const CInstrumentContent& content) const
     bool ok = true;
     for (int32_t p = 0; p < content.PartitionCount(); ++p) {
         for (const auto& [key, file] : content.Files(p))
-            ok = SaveFile(content, p, key) && ok;
+            ok = SaveFile(content, p, key, false) && ok;
         ok = Prune(content, p) && ok;
     }
+    // The index goes last and only after the data it names is on the disk: a crash before
+    // it leaves a folder without an index, which the next start fills anew.
+    ok = SyncFolderFileSystem(m_folder) && ok;
     return SaveIndex(content) && ok;
 }
 

@@ -43,7 +43,8 @@ private:
 
     wxString DataPath(int32_t partition, SFileKey key) const;
     std::vector<SDataFile> DataFiles() const;
-    bool SaveFile(const CInstrumentContent& content, int32_t partition, SFileKey key) const;
+    // sync false: the caller syncs once for many files before the index names them.
+    bool SaveFile(const CInstrumentContent& content, int32_t partition, SFileKey key, bool sync = true) const;
     bool SaveIndex(const CInstrumentContent& content) const;
     // Removes the partition's data files that hold no file of the content.
     bool Prune(const CInstrumentContent& content, int32_t partition) const;
