@@ -1,6 +1,7 @@
 #include "tests/support/instrumentsnapshot.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
@@ -118,6 +119,19 @@ std::multimap<std::string, std::string> WhatFilesPlay(Sim::CVirtualUSBDevice& de
             }
         }
     });
+    return plays;
+}
+
+std::map<std::string, std::multimap<std::string, std::string>> EveryFilePlays(Sim::CVirtualUSBDevice& device)
+{
+    std::vector<std::string> partitions;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        for (int32_t p = 0; p < instrument.Content().PartitionCount(); ++p)
+            partitions.push_back(instrument.Content().Layout(p).name);
+    });
+    std::map<std::string, std::multimap<std::string, std::string>> plays;
+    for (const std::string& partition : partitions)
+        plays[partition] = WhatFilesPlay(device, partition);
     return plays;
 }
 

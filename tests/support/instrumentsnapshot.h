@@ -37,6 +37,8 @@ SInstrumentSnapshot Snapshot(Sim::CVirtualUSBDevice& device);
 // dependencies in order, the partition, name, kind and CRC of the file it resolves to now
 // ("nothing" where none), wherever that file lies. Files of one name are listed together.
 std::multimap<std::string, std::string> WhatFilesPlay(Sim::CVirtualUSBDevice& device, const std::string& partition);
+// WhatFilesPlay of every partition, by the partition's name.
+std::map<std::string, std::multimap<std::string, std::string>> EveryFilePlays(Sim::CVirtualUSBDevice& device);
 
 // How many files the instrument has been asked to create since it was plugged in: the
 // transfers runs sent to it.

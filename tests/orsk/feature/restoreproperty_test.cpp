@@ -32,20 +32,6 @@ constexpr uint32_t kSeeds = 3;
 // can tell a file in place from a changed one; before it, it sends again what it cannot tell.
 constexpr int32_t kFirstVersionWithCrcs = 10;
 
-// What every file of every partition plays, by partition and file name.
-std::map<std::string, std::multimap<std::string, std::string>> Plays(Sim::CVirtualUSBDevice& device)
-{
-    std::vector<std::string> partitions;
-    device.Access([&](Sim::CVirtualInstrument& instrument) {
-        for (int32_t p = 0; p < instrument.Content().PartitionCount(); ++p)
-            partitions.push_back(instrument.Content().Layout(p).name);
-    });
-    std::map<std::string, std::multimap<std::string, std::string>> plays;
-    for (const std::string& partition : partitions)
-        plays[partition] = WhatFilesPlay(device, partition);
-    return plays;
-}
-
 // What a user does on the instrument between a backup and a restore, at random in the
 // backed-up partitions: deletes, renames, moves within and across banks, swaps, changes a
 // file's bytes, adds a file. How many changes were made.
@@ -141,7 +127,7 @@ TEST_P(RestoreProperty, ARestoreGivesBackTheInstrumentBackedUpWhateverChangedAnd
         const wxString archive = m_scratch.Path("backups/Generated." + Extension());
         ASSERT_EQ(RunBackup(archive), "Backup completed successfully.");
         const SInstrumentSnapshot backedUp = Snapshot(*m_device);
-        const auto played = Plays(*m_device);
+        const auto played = EveryFilePlays(*m_device);
 
         std::mt19937 random(seed);
         ChangeAtRandom(*m_device, random);
@@ -154,7 +140,7 @@ TEST_P(RestoreProperty, ARestoreGivesBackTheInstrumentBackedUpWhateverChangedAnd
             ADD_FAILURE() << title << ": " << text;
         m_window.m_errors.clear();
         EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
-        EXPECT_EQ(Plays(*m_device), played);
+        EXPECT_EQ(EveryFilePlays(*m_device), played);
         PumpPending();
         EXPECT_TRUE(Differences(*m_device).empty()) << testing::PrintToString(Differences(*m_device));
 

@@ -1,0 +1,90 @@
+// A backup and restore as a user runs them from the menu, over an instrument of every model
+// holding generated content (same-named sounds, category banks, programs naming their sounds
+// by place and by name, full partitions, names at the longest length): restored into an
+// empty instrument of the model, the second holds what the first held, every program playing
+// what it played; a second restore keeps it.
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "orsk/product/productbase.h"
+#include "sim/modelprofiles.h"
+#include "tests/src/restorejourney.h"
+#include "tests/support/instrumentsnapshot.h"
+#include "tests/support/storegenerator.h"
+
+namespace {
+
+using Sorvel::Test::EveryFilePlays;
+using Sorvel::Test::FileWrites;
+using Sorvel::Test::GeneratedProfile;
+using Sorvel::Test::RestoreJourney;
+using Sorvel::Test::SInstrumentSnapshot;
+using Sorvel::Test::Snapshot;
+
+// From this file-transfer version on the instrument reports every file's CRC, so a restore
+// can tell a file in place from a changed one; before it, it sends again what it cannot tell.
+constexpr int32_t kFirstVersionWithCrcs = 10;
+
+// The generated instrument with only what a backup holds: the partitions the model backs up.
+Sim::SInstrumentProfile BackedUpPart(Sim::SInstrumentProfile profile)
+{
+    const auto product = Orsk::Product::CreateProductForId(profile.productId);
+    for (Sim::SPartitionProfile& partition : profile.partitions)
+        if (!product->GetPartition(wxString::From8BitData(partition.name.c_str())).GetFlags().backedUp)
+            partition.content.clear();
+    return profile;
+}
+
+// Every model key that backs up, one seed each; the session's own property test runs more.
+std::vector<std::string> Keys()
+{
+    std::vector<std::string> keys = Sorvel::Test::ModelKeys();
+    // The generic instrument's backup is refused on restore ("File is not of the required type").
+    keys.erase(std::remove(keys.begin(), keys.end(), "generic"), keys.end());
+    return keys;
+}
+
+class GeneratedRestoreJourney : public RestoreJourney, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(GeneratedRestoreJourney, TheRestoredInstrumentPlaysWhatTheBackedUpOnePlayed)
+{
+    const std::string key = GetParam();
+    const std::string journey = "generated-" + key;
+    m_journey = journey.c_str();
+    // A seed of its own for each model, so that the models together see many stores.
+    const auto seed = static_cast<uint32_t>(std::hash<std::string>{}(key) % 1000 + 100);
+    const Sim::SInstrumentProfile profile = BackedUpPart(GeneratedProfile(key, seed));
+    Open();
+    auto first = Connect(profile);
+    const SInstrumentSnapshot backedUp = Snapshot(*first);
+    const auto played = EveryFilePlays(*first);
+    const wxString archive = BackUpFromMenu("Generated");
+    ASSERT_FALSE(archive.empty()) << "seed " << seed;
+    Step("backed-up");
+
+    auto second = Replace(*first, Sim::GetModelProfile(key));
+    EXPECT_EQ(Restore(archive), "Restore completed successfully.") << "seed " << seed;
+    EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*second));
+    EXPECT_EQ(EveryFilePlays(*second), played) << "seed " << seed;
+    Step("restored");
+
+    const size_t writes = FileWrites(*second);
+    const wxString again = Restore(archive);
+    if (profile.FileTransferVersion() >= kFirstVersionWithCrcs) {
+        EXPECT_EQ(again, "Restore completed: Instrument is up to date.") << "seed " << seed;
+        EXPECT_EQ(FileWrites(*second), writes) << "a second restore sent files again; seed " << seed;
+    }
+    EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*second));
+    EXPECT_EQ(EveryFilePlays(*second), played) << "seed " << seed;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, GeneratedRestoreJourney, ::testing::ValuesIn(Keys()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+} // namespace
