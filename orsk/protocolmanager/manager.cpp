@@ -79,6 +79,7 @@ CManager::CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t fe
       m_clients(options, {callback, [this] { DrainRunner(); }, [this] { return m_state == STATE_SYNCHRONISING; }}),
       m_invalidate(std::make_unique<CInvalidate>(this)),
       m_prompt(services.prompt),
+      m_fileClientMaker(services.fileClientMaker),
       m_commands(std::make_unique<CFileCommands>(
           *this, CFileCommands::SServices{m_clients, *m_featureHandler, *callback, *progress,
                                           PromptOrCancelling(m_prompt)})),
@@ -167,7 +168,9 @@ void CManager::CreateFileManager(int version)
     settings.cacheEnabled = m_cacheSettings.cacheEnabled;
     settings.cacheFolder = m_cacheSettings.folder;
     settings.cacheMaximumMB = static_cast<int32_t>(m_cacheSettings.maxSizeMB);
-    m_fileManager = std::make_unique<FileManager::CFileManager>(port, settings, &m_fileCache);
+    m_fileManager = m_fileClientMaker
+                        ? std::make_unique<FileManager::CFileManager>(m_fileClientMaker(port), settings, &m_fileCache)
+                        : std::make_unique<FileManager::CFileManager>(port, settings, &m_fileCache);
     ++m_connectionSerial;
     m_fileManager->SetHook(m_router.get());
     m_fileManager->SetWorkingFolder(m_commands->GetWorkingFolder());

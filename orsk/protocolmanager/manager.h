@@ -22,6 +22,10 @@
 #include "orsk/soundlibrary/imanager.h"
 #include "orsk/usb/usbdevicefilter.h"
 
+namespace Orsk::Protocol::FileTransfer {
+class IFileTransfer;
+class IFileTransferClient;
+}
 namespace Orsk::FileManager {
 class CFileManager;
 }
@@ -93,6 +97,10 @@ public:
 
     using PortManagerMaker =
         std::function<std::unique_ptr<CPortManagerBase>(IPortManager* owner, const USB::SUSBDeviceFilter& filter)>;
+    // Makes each connection's file-transfer client over its port.
+    using FileClientMaker = std::function<std::unique_ptr<Protocol::FileTransfer::IFileTransferClient>(
+        Protocol::FileTransfer::IFileTransfer& listener)>;
+    using FileClientPortMaker = std::function<FileClientMaker(Port::CPortUSB* port)>;
 
     // What the session works with besides the main window's settings; none is owned.
     struct SServices {
@@ -103,6 +111,9 @@ public:
         // Makes the port manager; empty: the manager of the kind given, on the program's USB
         // backend.
         PortManagerMaker portManagerMaker;
+        // Makes each connection's file-transfer client (tests pace its timers); empty: the
+        // program's own client over the port.
+        FileClientPortMaker fileClientMaker;
     };
 
     // options: CProtocolClients::EOption bits; featureMask: the feature handler's flags. The
@@ -234,6 +245,7 @@ private:
     bool m_firstFailureRecorded = false;
     std::unique_ptr<CInvalidate> m_invalidate;
     Prompt::IPrompt* m_prompt;
+    FileClientPortMaker m_fileClientMaker;
     std::unique_ptr<CFileCommands> m_commands;
     std::unique_ptr<CNotificationRouter> m_router;
     // Runs what must wait until the current call has returned.

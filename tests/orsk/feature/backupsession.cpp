@@ -243,7 +243,12 @@ wxString CBackupSession::Extension() const { return Orsk::Product::GetProduct()-
 
 bool CBackupSession::AwaitIdle()
 {
-    return PumpUntil([&] { return Backup().GetState() == CBackup::STATE_IDLE && Commands().IsReady(); }, 60000);
+    return PumpUntil(
+        [&] {
+            PollErasesNow();
+            return Backup().GetState() == CBackup::STATE_IDLE && Commands().IsReady();
+        },
+        60000);
 }
 
 std::string CBackupSession::RunBackup(const wxString& path, const wxString& box)

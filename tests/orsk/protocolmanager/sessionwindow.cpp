@@ -8,6 +8,9 @@
 
 #include "orsk/filemanager/partition.h"
 #include "orsk/protocol/filetransfer/file.h"
+#include "orsk/port/portusb.h"
+#include "orsk/protocol/filetransfer/filetransfer.h"
+#include "orsk/filesession/filemanager.h"
 #include "orsk/usb/factory.h"
 #include "orsk/usb/usbdevicefilter.h"
 #include "orsk/usb/usbdeviceinfo.h"
@@ -110,10 +113,23 @@ void CSessionFixture::Make(int options, Orsk::ProtocolManager::CManager::EPortMa
         m_portManager = manager.get();
         return manager;
     };
+    services.fileClientMaker = [this](Orsk::Port::CPortUSB* port) {
+        return [this, port](Orsk::Protocol::FileTransfer::IFileTransfer& listener) {
+            auto client = std::make_unique<Orsk::Protocol::FileTransfer::CFileTransfer>(port, &listener);
+            m_fileClient = client.get();
+            return std::unique_ptr<Orsk::Protocol::FileTransfer::IFileTransferClient>(std::move(client));
+        };
+    };
     const Orsk::USB::SUSBDeviceFilter filter(Orsk::USB::SUSBDeviceFilter::ANY,
                                              Orsk::USB::SUSBDeviceInfo::INTERFACE_MAIN);
     m_manager = std::make_unique<CManager>(filter, options, 126, &m_window, &m_window, cache, kind, services);
     m_window.m_manager = m_manager.get();
+}
+
+void CSessionFixture::PollErasesNow()
+{
+    if (m_manager && m_manager->GetFileManager() && m_fileClient && m_fileClient->Endpoint().IsSecondTimerRunning())
+        m_fileClient->Endpoint().FireSecondTimer();
 }
 
 void CSessionFixture::Discard()

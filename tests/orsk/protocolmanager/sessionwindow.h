@@ -18,6 +18,10 @@
 #include "tests/support/scratchfolder.h"
 #include "tests/support/scriptedprompt.h"
 
+namespace Orsk::Protocol::FileTransfer {
+class CFileTransfer;
+}
+
 namespace Sim {
 class CVirtualUSBBackend;
 class CVirtualUSBDevice;
@@ -131,6 +135,9 @@ public:
     std::shared_ptr<Sim::CVirtualUSBDevice> Connect(Sim::SInstrumentProfile profile);
     // Where the live partitions and the instrument's files differ; empty when they agree.
     std::vector<std::string> Differences(Sim::CVirtualUSBDevice& device) const;
+    // Fires the file-transfer client's erase-status poll where it waits for its timer: the
+    // virtual instrument advances an erase a step per poll, whatever the time between them.
+    void PollErasesNow();
     // The session's file commands, as the window, its panes and the features are given them.
     Orsk::ProtocolManager::CFileCommands& Commands() const { return m_manager->GetFileCommands(); }
 
@@ -142,6 +149,8 @@ public:
     // Makes the features of each connection; none without it.
     Orsk::FileManager::Feature::IFeatureMaker* m_featureMaker = nullptr;
     std::unique_ptr<Orsk::ProtocolManager::CManager> m_manager;
+    // The file-transfer client of the latest connection.
+    Orsk::Protocol::FileTransfer::CFileTransfer* m_fileClient = nullptr;
 };
 
 } // namespace Sorvel::Test
