@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# What a clean checkout costs on a small CI machine: clones the current commit into a scratch
+# folder, then configures, builds and runs the whole suite as scripts/test does, pinned to two
+# cores and with the compiler cache off, and prints the wall time and the CPU time (user and
+# system) of the build and of the test run. CPU seconds hardly depend on what else the
+# machine does; wall seconds do, so say whether the machine was busy when quoting them.
+# Run by hand (not by CI):
+#   bench/clean_build.sh [scratch folder, default a new one under /tmp] [cores, default 0,1]
+# The scratch folder is removed at the end unless KEEP=1.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+commit=$(git rev-parse HEAD)
+scratch=${1:-$(mktemp -d /tmp/sorvel-clean-build.XXXXXX)}
+cores=${2:-0,1}
+mkdir -p "$scratch"
+scratch=$(cd "$scratch" && pwd)
+[ ! -e "$scratch/src" ] || { echo "$scratch/src exists already" >&2; exit 1; }
+
+git clone -q --no-checkout "$PWD" "$scratch/src"
+git -C "$scratch/src" checkout -q --detach "$commit"
+cd "$scratch/src"
+export CCACHE_DISABLE=1
+
+# step <name> <command...>: runs one step pinned to the cores, its output in <name>.log and
+# its wall, user and system seconds in <name>.time.
+step() {
+  local name=$1
+  shift
+  if ! /usr/bin/time -f '%e %U %S' -o "$scratch/$name.time" taskset -c "$cores" "$@" >"$scratch/$name.log" 2>&1; then
+    tail -n 40 "$scratch/$name.log" >&2
+    echo "$name failed; its whole output is in $scratch/$name.log" >&2
+    return 1
+  fi
+}
+
+scripts/install-deps
+status=0
+step configure cmake --preset dev
+step build cmake --build --preset dev
+# The test run as scripts/test runs it: the parallelism is the number of cores it may use.
+step test xvfb-run -a --server-args="-screen 0 1280x1024x24 -noreset" \
+  taskset -c "$cores" sh -c 'exec ctest --preset dev --output-on-failure --parallel "$(nproc)"' || status=$?
+
+report() {
+  read -r wall user sys <"$scratch/$1.time"
+  awk -v n="$1" -v w="$wall" -v u="$user" -v s="$sys" \
+    'BEGIN { printf "%-9s wall %6.1f min   CPU %6.1f min (user %.1f, sys %.1f)\n", n, w / 60, (u + s) / 60, u / 60, s / 60 }'
+}
+echo "commit $commit, cores $cores, compiler cache off, load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+report configure
+report build
+[ -f "$scratch/test.time" ] && report test
+grep -E '^[0-9]+% tests passed' "$scratch/test.log" || true
+[ "${KEEP:-0}" = 1 ] || rm -rf "$scratch/src"
+exit "$status"
