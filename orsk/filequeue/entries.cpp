@@ -153,6 +153,14 @@ bool CErase::ApplyPlannedEffect(CPartition& live) const
 
 wxString CErase::GetStartedText() const { return wxS("Cleaning..."); }
 
+SStarted CAwaitErase::Start(IEntryContext& context, CPartition&)
+{
+    context.Await(STATE_ERASE);
+    return {context.GetClient().AwaitErase(GetPartition()), "Unable to execute Erase: %s"};
+}
+
+wxString CAwaitErase::GetStartedText() const { return wxS("Cleaning..."); }
+
 SStarted CFormat::Start(IEntryContext& context, CPartition&)
 {
     context.Await(STATE_FORMAT);

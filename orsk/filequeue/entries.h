@@ -171,6 +171,16 @@ public:
     wxString GetStartedText() const override;
 };
 
+// Waits out an erase the instrument may still run after the step that asked for it failed:
+// the instrument refuses everything else until it has ended. It erases nothing of its own.
+class CAwaitErase : public CBlockBase {
+public:
+    explicit CAwaitErase(int partition) : CBlockBase(TYPE_ERASE, SFileLocation(partition, -1, -1), 0) {}
+
+    SStarted Start(IEntryContext& context, CPartition& live) override;
+    wxString GetStartedText() const override;
+};
+
 class CFormat : public CBlockBase {
 public:
     CFormat(const SFileLocation& location, int32_t blocks) : CBlockBase(TYPE_FORMAT, location, blocks) {}

@@ -364,9 +364,10 @@ void CStepRunner::SetTransferFlag(int partition, const SFileLocation& location, 
         GetListener().OnFileChanged(partition, *file);
 }
 
-// After a failed or cancelled step: the partitions the queue had touched are read again
-// inside their brackets; when that fails the open brackets are only closed; when that fails
-// too the user is asked to reconnect.
+// After a failed or cancelled step: an erase the step may have left running is waited out,
+// then the partitions the queue had touched are read again inside their brackets; when that
+// fails the open brackets are only closed; when that fails too the user is asked to
+// reconnect.
 void CStepRunner::Recover()
 {
     if (m_state == STATE_CACHE_COPY)
@@ -377,6 +378,9 @@ void CStepRunner::Recover()
     }
     const bool recovery = m_queue->IsRecovery();
     const int32_t attempt = m_queue->GetRecoveryAttempt();
+    // An erase whose reply went astray may still run on the instrument, which refuses
+    // every other request until it ends: the repair waits it out before anything else.
+    const bool erasing = m_state == STATE_ERASE || m_state == STATE_FORMAT;
     const int failedPartition = NoteWhatTheFailedStepLeft();
     DiscardWorkingQueue();
     m_current.reset();
@@ -390,6 +394,8 @@ void CStepRunner::Recover()
     const std::vector<int> order = RecoveryOrder(failedPartition);
     const int32_t next = attempt + 1;
     Queue::CEntryQueue& queue = NewWorkingQueue();
+    if (erasing && failedPartition >= 0)
+        queue.PushBack(std::make_unique<Queue::CAwaitErase>(failedPartition));
     for (const int index : order)
         PlanPartitionRecovery(queue, index, failedPartition, next);
     queue.SetRecovery(true);

@@ -27,9 +27,9 @@ class CUploadFiles;
 // Runs the file manager's working queue one step at a time: it sends the current step's
 // request through the client and waits in the state that names its reply; the replies end
 // the step through CompleteStep or FailStep. After a failed or cancelled step it recovers:
-// the partitions the queue had touched are read again inside their brackets; when that
-// fails the open brackets are only closed; when that fails too the user is asked to
-// reconnect. Everything runs on the GUI thread.
+// an erase the step may have left running is waited out, then the partitions the queue had
+// touched are read again inside their brackets; when that fails the open brackets are only
+// closed; when that fails too the user is asked to reconnect. Everything runs on the GUI thread.
 class CStepRunner : public Queue::IEntryContext {
 public:
     using EState = Queue::EState;

@@ -31,6 +31,7 @@ const char* Name(CScriptedFileTransfer::ERequest kind)
     case S::REQ_UPLOAD: return "Upload";
     case S::REQ_ERASE_BLOCK: return "EraseBlock";
     case S::REQ_ERASE_ALL: return "EraseAll";
+    case S::REQ_AWAIT_ERASE: return "AwaitErase";
     case S::REQ_DELETE: return "Delete";
     case S::REQ_COPY: return "Copy";
     case S::REQ_MOVE: return "Move";
@@ -228,6 +229,11 @@ CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::EraseAll(int partit
     Send(RESULT_SENT, Make(REQ_ERASE_ALL, partition, SFileLocation(partition)));
     m_listener.OnEraseStarted();
     return RESULT_SENT;
+}
+
+CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::AwaitErase(int partition)
+{
+    return Send(Admit(), Make(REQ_AWAIT_ERASE, partition, SFileLocation(partition)));
 }
 
 CScriptedFileTransfer::ERequestResult CScriptedFileTransfer::Delete(const SFileLocation& location)

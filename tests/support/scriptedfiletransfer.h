@@ -56,6 +56,7 @@ public:
         REQ_UPLOAD,
         REQ_ERASE_BLOCK,
         REQ_ERASE_ALL,
+        REQ_AWAIT_ERASE,
         REQ_DELETE,
         REQ_COPY,
         REQ_MOVE,
@@ -115,6 +116,7 @@ public:
     ERequestResult Upload(const SFileLocation& location, CFile& target, Orsk::Stream::IOutput& output) override;
     ERequestResult EraseBlock(int partition, uint32_t blocks) override;
     ERequestResult EraseAll(int partition) override;
+    ERequestResult AwaitErase(int partition) override;
     ERequestResult Delete(const SFileLocation& location) override;
     ERequestResult Copy(const SFileLocation& source, const SFileLocation& destination) override;
     ERequestResult Move(const SFileLocation& source, const SFileLocation& destination) override;

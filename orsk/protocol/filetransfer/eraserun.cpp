@@ -31,11 +31,17 @@ CEraseRun::ERequestResult CEraseRun::EraseAll()
     return Start(true, request, STATE_ERASE_ALL);
 }
 
+CEraseRun::ERequestResult CEraseRun::Await()
+{
+    CQryEraseStatus request(&m_endpoint);
+    return Start(false, request, STATE_ERASE_BLOCK_POLL);
+}
+
 CEraseRun::ERequestResult CEraseRun::Start(bool wholePartition, CFileTransferMsg& request, CClientEndpoint::EState state)
 {
     m_record = std::make_unique<CErase>();
     CErase& erase = *m_record;
-    erase.blockSize = m_endpoint.Partitions().Open().eraseBlockSize;
+    erase.blockSize = m_endpoint.Partitions().Current() >= 0 ? m_endpoint.Partitions().Open().eraseBlockSize : 0;
     erase.wholePartition = wholePartition;
     erase.Start(m_endpoint.Now());
     const ERequestResult result = m_endpoint.SendRequest(request, state);

@@ -22,6 +22,8 @@ public:
     // Once admitted: a clean of a number of blocks of the open partition, or a format of it.
     ERequestResult EraseBlock(uint32_t blocks);
     ERequestResult EraseAll();
+    // Polls the erase the instrument may still run until it has ended.
+    ERequestResult Await();
 
     void OnReply(Tavik::Protocol::FileTransfer::CAckEraseBlock& reply);
     void OnReply(Tavik::Protocol::FileTransfer::CAckEraseAll& reply);

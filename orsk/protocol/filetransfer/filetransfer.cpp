@@ -141,6 +141,15 @@ CFileTransfer::ERequestResult CFileTransfer::EraseAll(int partition)
     return m_erase.EraseAll();
 }
 
+// The erase's partition may be closed already: the status of an erase is asked at any time.
+CFileTransfer::ERequestResult CFileTransfer::AwaitErase(int)
+{
+    if (const ERequestResult refused = Admit())
+        return refused;
+    DropRecords();
+    return m_erase.Await();
+}
+
 bool CFileTransfer::HasRunningRecord() const
 {
     return m_download.IsRunning() || m_upload.IsRunning() || m_erase.IsRunning();

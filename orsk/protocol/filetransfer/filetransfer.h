@@ -75,6 +75,7 @@ public:
     ERequestResult EraseBlock(int partition, uint32_t blocks) override;
     // A format: erases the whole open partition.
     ERequestResult EraseAll(int partition) override;
+    ERequestResult AwaitErase(int partition) override;
 
     // The single-step file operations; the second location of Copy, Move and Swap names a
     // bank and location of the open partition as well.

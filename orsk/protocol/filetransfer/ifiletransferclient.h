@@ -57,6 +57,10 @@ public:
     virtual ERequestResult Upload(const SFileLocation& location, CFile& target, Stream::IOutput& output) = 0;
     virtual ERequestResult EraseBlock(int partition, uint32_t blocks) = 0;
     virtual ERequestResult EraseAll(int partition) = 0;
+    // Polls an erase the instrument may still run after its request failed (a reply lost,
+    // late or broken) until it has ended, as the replies of EraseBlock do: until then the
+    // instrument refuses everything else. An instrument that runs none says so at once.
+    virtual ERequestResult AwaitErase(int partition) = 0;
     virtual ERequestResult Delete(const SFileLocation& location) = 0;
     virtual ERequestResult Copy(const SFileLocation& source, const SFileLocation& destination) = 0;
     virtual ERequestResult Move(const SFileLocation& source, const SFileLocation& destination) = 0;

@@ -2,6 +2,7 @@
 // through the real session on the virtual USB bus: what the second instrument holds
 // afterwards, in which order the files arrived, and the runs that must change nothing.
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <set>
 #include <string>
@@ -35,6 +36,7 @@
 #include "sim/virtualinstrument.h"
 #include "sim/virtualusbbackend.h"
 #include "tests/orsk/feature/backupsession.h"
+#include "tests/orsk/feature/replyfault.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/eventpump.h"
@@ -789,6 +791,83 @@ TEST_F(BundleDownloadTest, ASampleThatExceedsTheSpaceBringsTheSecondPageAndItsRe
         EXPECT_TRUE(Held("Program").contains("Strings Pad"));
     }
 }
+
+// The erase that makes room after the removals, struck at its reply: the run ends with one
+// box, the session waits until the instrument has finished erasing before it repairs, and
+// the next run into the same full instrument completes.
+namespace {
+
+constexpr int32_t kEraseAck = Tavik::Protocol::FileTransfer::CODE_ACK_ERASE_BLOCK;
+constexpr int32_t kEraseStatus = Tavik::Protocol::FileTransfer::CODE_RPY_ERASE_STATUS;
+
+struct SEraseFault {
+    const char* name;
+    int32_t reply;
+    EReplyFault fault;
+};
+
+class BundleEraseFaultTest : public BundleDownloadTest, public testing::WithParamInterface<SEraseFault> {
+protected:
+    std::atomic<bool> m_fired{false};
+};
+
+} // namespace
+
+TEST_P(BundleEraseFaultTest, ARunIntoAFullInstrumentEndsAndTheNextCompletes)
+{
+    const SEraseFault& c = GetParam();
+    const wxString bundle = UploadFromA();
+    SwitchToFullB();
+    AnswerWithRemovals(false);
+    ArmReplyFault(*m_device, c.reply, 1, c.fault, m_fired);
+    m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_YES);
+    Orsk::FileManager::CLocalFileCollection files;
+    files.Add(Orsk::FileManager::CLocalFile::Create(bundle));
+    ASSERT_EQ(Commands().DownloadFiles(Orsk::FileManager::SDownloadTarget(SFileLocation{Partition("Program"), 1, -1}),
+                                       files, Orsk::FileManager::ICommand::REPLACE_ASK),
+              Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    RunOutTheReplyTimer(*m_manager->GetFileManager(), *m_device, c.fault, m_fired);
+    ASSERT_TRUE(AwaitBundleIdle()) << "the bundle stays " << Bundle().GetState() << "; " << Status();
+    // The session waits out the erase the instrument goes on with, then repairs what the
+    // failed step left: nobody is asked to plug the cable in again.
+    ASSERT_TRUE(PumpUntil([&] { return m_manager->GetFileManager()->IsIdle(); }));
+    std::string shown;
+    size_t failures = 0;
+    for (const auto& [text, title] : m_window.m_errors) {
+        shown += "[" + title.ToStdString() + ": " + text.ToStdString() + "] ";
+        if (title == "Bundle Download Failed") {
+            ++failures;
+            EXPECT_THAT(text.ToStdString(), testing::Not(HasSubstr("No detailed error")));
+        }
+    }
+    EXPECT_EQ(failures, Status() == "Bundle downloaded successfully." ? 0u : 1u) << shown;
+    EXPECT_EQ(failures, m_window.m_errors.size()) << shown;
+
+    // The next run asks again only while the sample to remove is still there, and says the
+    // instrument is up to date when everything had arrived.
+    m_window.m_errors.clear();
+    const bool arrived = Held("Program").contains("Strings Pad") && Held("Samp Lib").contains("Warm Strings");
+    AnswerWithRemovals(false);
+    if (arrived)
+        m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_OK);
+    else if (Held("Samp Lib").contains("Spare Pad"))
+        m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_YES);
+    const std::string next = Drop(bundle, 1);
+    EXPECT_EQ(next, arrived ? "Instrument is up to date." : "Bundle downloaded successfully.");
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+    EXPECT_TRUE(Held("Program").contains("Strings Pad"));
+    EXPECT_TRUE(Held("Samp Lib").contains("Warm Strings"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, BundleEraseFaultTest,
+    testing::Values(SEraseFault{"EraseLost", kEraseAck, FAULT_LOST},
+                    SEraseFault{"EraseDamaged", kEraseAck, FAULT_DAMAGED},
+                    SEraseFault{"EraseLate", kEraseAck, FAULT_LATE},
+                    SEraseFault{"StatusLost", kEraseStatus, FAULT_LOST},
+                    SEraseFault{"StatusDamaged", kEraseStatus, FAULT_DAMAGED},
+                    SEraseFault{"StatusCut", kEraseStatus, FAULT_CUT}),
+    [](const testing::TestParamInfo<SEraseFault>& info) { return std::string(info.param.name); });
 
 TEST_F(BundleDownloadTest, DownloadOnlyBringsTheListedFilesWithoutTheirSounds)
 {
