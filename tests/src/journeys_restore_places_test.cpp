@@ -32,6 +32,7 @@ using Sorvel::Test::kLongRestoreMs;
 using Sorvel::Test::PumpUntil;
 using Sorvel::Test::RestoreJourney;
 using Sorvel::Test::SInstrumentSnapshot;
+using Sorvel::Test::WhereIs;
 using Sorvel::Test::Snapshot;
 using Tavik::Protocol::FileTransfer::SDepSpec;
 
@@ -81,17 +82,6 @@ void FollowWithItsPrograms(Sim::CInstrumentContent& content, int32_t partition, 
                     }
             });
     }
-}
-
-std::optional<Sim::SFileKey> WhereIs(Sim::CVirtualUSBDevice& device, int32_t partition, const std::string& name)
-{
-    std::optional<Sim::SFileKey> where;
-    device.Access([&](Sim::CVirtualInstrument& instrument) {
-        for (const auto& [key, file] : instrument.Content().Files(partition))
-            if (file.name == name)
-                where = key;
-    });
-    return where;
 }
 
 class RestorePlacesJourney : public RestoreJourney {

@@ -135,6 +135,17 @@ std::map<std::string, std::multimap<std::string, std::string>> EveryFilePlays(Si
     return plays;
 }
 
+std::optional<Sim::SFileKey> WhereIs(Sim::CVirtualUSBDevice& device, int32_t partition, const std::string& name)
+{
+    std::optional<Sim::SFileKey> where;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        for (const auto& [key, file] : instrument.Content().Files(partition))
+            if (file.name == name)
+                where = key;
+    });
+    return where;
+}
+
 size_t FileWrites(Sim::CVirtualUSBDevice& device)
 {
     uint64_t writes = 0;

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "sim/storedfile.h"
 
 namespace Sim {
 class CInstrumentContent;
@@ -39,6 +43,9 @@ SInstrumentSnapshot Snapshot(Sim::CVirtualUSBDevice& device);
 std::multimap<std::string, std::string> WhatFilesPlay(Sim::CVirtualUSBDevice& device, const std::string& partition);
 // WhatFilesPlay of every partition, by the partition's name.
 std::map<std::string, std::multimap<std::string, std::string>> EveryFilePlays(Sim::CVirtualUSBDevice& device);
+
+// Where the partition holds a file of that name (the last of several); nothing without one.
+std::optional<Sim::SFileKey> WhereIs(Sim::CVirtualUSBDevice& device, int32_t partition, const std::string& name);
 
 // How many files the instrument has been asked to create since it was plugged in: the
 // transfers runs sent to it.

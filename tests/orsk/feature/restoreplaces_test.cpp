@@ -114,17 +114,6 @@ std::optional<Sim::SPlacedFile> PlayedPiano(const Sim::SInstrumentProfile& profi
     return content.front();
 }
 
-std::optional<Sim::SFileKey> WhereIs(Sim::CVirtualUSBDevice& device, int32_t partition, const std::string& name)
-{
-    std::optional<Sim::SFileKey> where;
-    device.Access([&](Sim::CVirtualInstrument& instrument) {
-        for (const auto& [key, file] : instrument.Content().Files(partition))
-            if (file.name == name)
-                where = key;
-    });
-    return where;
-}
-
 class RestorePlacesTest : public testing::Test, public CBackupSession {
 protected:
     void Begin(const Sim::SInstrumentProfile& profile)
