@@ -456,7 +456,9 @@ bool CFileListModel::IsDateColumnShown() const
 
 int CFileListModel::GetDefaultColumnWidth(int column)
 {
-    static constexpr int kWidths[COLUMN_COUNT] = {105, 80, 190, 80, 70, 100, 65, 105, 300, 0};
+    // The bank column gives the size column the room its title "Space Used" needs; a bank's
+    // name ("Bank A") fits in what is left.
+    static constexpr int kWidths[COLUMN_COUNT] = {80, 80, 190, 80, 70, 100, 90, 105, 300, 0};
     return column >= 0 && column < COLUMN_COUNT ? kWidths[column] : 0;
 }
 
