@@ -188,6 +188,11 @@ TEST_F(Journey, LibrarySoundsGoToTheInstrumentAfterTheFileCacheMoved)
     Press(*panel.GetCacheButton());
     ASSERT_TRUE(PumpUntil([&] { return library.GetCachedFiles().IsCached(upright); }, 20000));
     ASSERT_TRUE(Sorvel::Test::WaitIdle(library));
+    // The library's last progress report is queued to the window: until the window takes it,
+    // the download still counts as running and the cache refuses to move. A user's dialog
+    // takes it while it is open; the answered dialog of this test does not pump.
+    Orsk::FileManager::CFileCache& cache = Session()->GetManager().GetFileCache();
+    ASSERT_TRUE(PumpUntil([&] { return cache.IsTrimAllowed(); }));
 
     const wxString folder = m_scratch.Path("moved-cache");
     wxTEST_DIALOG(Send("ID_MENUITEM_PREFERENCES"), CEditPrefs([&](auto& prefs) { prefs.location = folder; }, wxID_OK));
