@@ -7,7 +7,7 @@ namespace Orsk::FileManager {
 
 wxString ICommand::ResultText(int result)
 {
-    static const std::array<const char*, 20> kTexts = {
+    static const std::array<const char*, RESULT_NOT_IMPLEMENTED + 1> kTexts = {
         "Success",
         "Instrument is not ready",
         "Instrument is up to date",
@@ -28,6 +28,7 @@ wxString ICommand::ResultText(int result)
         "Partition list is full",
         "Operation is not allowed",
         "Instrument is not connected",
+        "Operation is not supported",
     };
     if (result < 0 || static_cast<size_t>(result) >= kTexts.size())
         return wxS("Unknown error");

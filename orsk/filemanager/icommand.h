@@ -71,7 +71,7 @@ public:
     // The partition of RefreshPartition that means every partition with a listener.
     static constexpr int kEveryListenedPartition = 33;
 
-    // The fixed text of a result; "Unknown error" outside 0 to 19.
+    // The fixed text of a result; "Unknown error" outside EResult.
     static wxString ResultText(int result);
     // What an error box says: the detail of the last failure, or, where the session has
     // none to give (an empty detail, or the words that say there is none), the reason the

@@ -7,12 +7,13 @@
 using Orsk::FileManager::GetOperationName;
 using Orsk::FileManager::ICommand;
 
-TEST(FileCommandTexts, ResultsOutsideTheTableAreUnknownErrors)
+TEST(FileCommandTexts, EveryResultHasItsTextAndOthersAreUnknownErrors)
 {
     EXPECT_EQ(ICommand::ResultText(ICommand::RESULT_SUCCESS), "Success");
     EXPECT_EQ(ICommand::ResultText(ICommand::RESULT_PARTITION_LIST_FULL), "Partition list is full");
     EXPECT_EQ(ICommand::ResultText(ICommand::RESULT_NOT_CONNECTED), "Instrument is not connected");
-    for (const int code : {-1, 20, 21, 1000})
+    EXPECT_EQ(ICommand::ResultText(ICommand::RESULT_NOT_IMPLEMENTED), "Operation is not supported");
+    for (const int code : {-1, 21, 1000})
         EXPECT_EQ(ICommand::ResultText(code), "Unknown error") << code;
 }
 

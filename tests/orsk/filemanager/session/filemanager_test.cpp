@@ -116,7 +116,7 @@ TEST(FileManager, LeavesDownloadsOfCollectionsToTheSession)
         m.manager->DownloadFiles(Orsk::FileManager::SDownloadTarget(), Orsk::FileManager::CLocalFileCollection(),
                                  ICommand::REPLACE_NONE);
     EXPECT_EQ(result, ICommand::RESULT_NOT_IMPLEMENTED);
-    EXPECT_EQ(m.manager->GetResultText(result), "Unknown error");
+    EXPECT_EQ(m.manager->GetResultText(result), "Operation is not supported");
 }
 
 TEST(FileManager, PassesTheProtocolVersionToWriteToTheClient)
