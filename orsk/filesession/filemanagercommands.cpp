@@ -1,5 +1,6 @@
 #include "orsk/filesession/filemanager.h"
 
+#include <map>
 #include <set>
 
 #include <wx/filename.h>
@@ -11,6 +12,7 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filequeue/entries.h"
 #include "orsk/filequeue/entryqueue.h"
+#include "orsk/filenames/namechecks.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/filesystem/nativepath.h"
 #include "orsk/filesystem/temporaryfile.h"
@@ -564,13 +566,21 @@ ICommand::EResult CFileManager::CheckDownloadFiles(const CLocalFileCollection& f
     }
     const CPartition* live = GetPartition(partition);
     if (live && live->HasUniqueNames()) {
-        std::set<wxString> names;
+        // Files are compared by the names the instrument would give them: "Twin %239" is
+        // written as "Twin #9", so it and "Twin #9" cannot both be sent.
+        std::map<wxString, CLocalFilePtr> names;
         for (const CLocalFilePtr& file : files) {
-            if (!names.insert(file->GetName()).second) {
+            const auto [taken, added] = names.emplace(Util::DownloadName(file->GetName(), false), file);
+            if (added)
+                continue;
+            if (taken->second->GetName() == file->GetName())
                 text = wxS("The files your are trying to download contains a duplicate name: \"") + file->GetName() +
                        wxS("\"");
-                return RESULT_ARGUMENT_ERROR;
-            }
+            else
+                text = wxString::Format("The files \"%s\" and \"%s\" would both be named \"%s\" on the instrument."
+                                        "\n\nPlease rename one of them, and try again.",
+                                        taken->second->GetFullName(), file->GetFullName(), taken->first);
+            return RESULT_ARGUMENT_ERROR;
         }
     }
     return RESULT_SUCCESS;

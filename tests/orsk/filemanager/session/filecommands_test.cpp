@@ -451,6 +451,35 @@ TEST_F(DownloadChecks, RunInTheOrderTheUserMeetsThem)
     EXPECT_EQ(m_text, "The files your are trying to download contains a duplicate name: \"Jazz\"");
 }
 
+// Two files whose names the instrument reads as one are refused together before anything is
+// sent, and the user learns which two they are; names that only look alike go through.
+TEST_F(DownloadChecks, FilesThatWouldShareANameOnTheInstrumentAreNamed)
+{
+    struct SCase {
+        const char* first;
+        const char* second;
+        const char* text;  // empty: both may be sent
+    };
+    const SCase cases[] = {
+        {"Twin #9.ul5p", "Twin %239.ul5p",
+         "The files \"Twin #9.ul5p\" and \"Twin %239.ul5p\" would both be named \"Twin #9\" on the instrument.\n\n"
+         "Please rename one of them, and try again."},
+        {"Str%2FPad.ul5p", "Str%2fPad.ul5p",
+         "The files \"Str%2FPad.ul5p\" and \"Str%2fPad.ul5p\" would both be named \"Str/Pad\" on the instrument.\n\n"
+         "Please rename one of them, and try again."},
+        {"a/Jazz.ul5p", "b/Jazz.ul5p", "The files your are trying to download contains a duplicate name: \"Jazz\""},
+        {"Twin #9.ul5p", "Twin %2339.ul5p", ""},
+        {"Twin #9.ul5p", "Twin 9.ul5p", ""},
+    };
+    ASSERT_GE(program, 0);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.second);
+        const ICommand::EResult result = Check(program, {Program(c.first), Program(c.second)});
+        EXPECT_EQ(result, *c.text ? ICommand::RESULT_ARGUMENT_ERROR : ICommand::RESULT_SUCCESS);
+        EXPECT_EQ(m_text, c.text);
+    }
+}
+
 TEST_F(DownloadChecks, UnusualNamesAreDownloadedOnlyWhenTheUserAgrees)
 {
     CScriptedPrompt prompt;
