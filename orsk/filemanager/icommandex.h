@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <wx/string.h>
 
 #include "orsk/filemanager/icommand.h"
@@ -12,6 +14,11 @@ class CPartition;
 class ICommandEx : public ICommand {
 public:
     virtual bool IsReady() = 0;
+    // A number of the connection the commands reach, another for each one (also for the same
+    // instrument plugged in again); none while no instrument is connected. Places read before
+    // a question to the user hold only while it stays the same. Commands bound to one
+    // connection for their whole life have just one.
+    virtual std::optional<unsigned> GetConnectionSerial() const { return 0u; }
     // The partitions the instrument reported.
     virtual int GetPartitionCount() = 0;
     // "partition/bank" as a relative folder path; mode 1 uses the bank's name as the

@@ -21,6 +21,7 @@
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"
+#include "orsk/prompt/sameconnection.h"
 #include "orsk/prompt/smessage.h"
 
 namespace Orsk::FileManager::View {
@@ -59,6 +60,22 @@ void CPaneCommands::OnListCommand(wxCommandEvent& event)
         event.SetId(m_pane.GetId());
         event.Skip();
     }
+}
+
+Prompt::CSameConnection CPaneCommands::SameConnection() const
+{
+    return Prompt::CSameConnection([manager = m_services.manager]() -> std::optional<unsigned> {
+        return manager ? manager->GetConnectionSerial() : std::nullopt;
+    });
+}
+
+bool CPaneCommands::StillConnected(const Prompt::CSameConnection& connection, const wxString& text,
+                                   const wxString& caption)
+{
+    if (connection.Holds(m_services.prompt, text, caption))
+        return true;
+    m_services.SetStatus(caption + " cancelled.");
+    return false;
 }
 
 std::vector<CPaneCommands::SFileLocation> CPaneCommands::SelectedFiles() const
@@ -113,10 +130,15 @@ bool CPaneCommands::DeleteSelection()
     question.buttons = Prompt::BUTTONS_YES_NO;
     question.noDefault = true;
     question.icon = used ? Prompt::ICON_WARNING : Prompt::ICON_QUESTION;
+    const Prompt::CSameConnection connection = SameConnection();
     if (m_services.prompt->ShowMessage(question) != Prompt::ANSWER_YES) {
         m_services.SetStatus("Delete cancelled.");
         return false;
     }
+    // The places asked about are those of the instrument the question was for.
+    if (!StillConnected(connection, "The instrument changed while the question was open, so nothing was deleted.",
+                        "Delete"))
+        return false;
     const ICommand::EResult result = m_services.command->Delete(locations);
     if (result != ICommand::RESULT_SUCCESS) {
         const wxString reason = m_services.command->GetResultText(result);
@@ -166,7 +188,11 @@ ICommand::EResult CPaneCommands::DownloadWithDialog()
         return ICommand::RESULT_NOT_CONNECTED;
     }
     CLocalFileCollection files;
+    const Prompt::CSameConnection connection = SameConnection();
     if (Util::SelectFilesToDownload(*m_services.manager, *m_services.prompt, target, files, false, true) != Util::SELECT_OK)
+        return ICommand::RESULT_CANCELLED;
+    if (!StillConnected(connection, "The instrument changed while the files were chosen, so nothing was downloaded.",
+                        "Download"))
         return ICommand::RESULT_CANCELLED;
     return DownloadFiles(target, files);
 }
@@ -251,6 +277,7 @@ void CPaneCommands::RenameSelection()
     ICommand::Locations locations;
     wxArrayString names;
     std::vector<int32_t> categories;
+    const Prompt::CSameConnection connection = SameConnection();
     for (const SFileLocation& where : selection) {
         const CFile* file = m_pane.GetFiles().Find(where);
         if (file == nullptr) {
@@ -268,6 +295,11 @@ void CPaneCommands::RenameSelection()
         names.push_back(dialog.GetNewName());
         categories.push_back(features.canSetCategory ? dialog.GetCategory() : file->GetCategory());
         lookup.Rename(where, dialog.GetNewName());
+        // Each dialog was modal: the next file, and the names sent, belong to the instrument
+        // the first one opened for.
+        if (!StillConnected(connection, "The instrument changed while the new name was chosen, so nothing was renamed.",
+                            "Rename"))
+            return;
     }
     if (locations.empty())
         return;

@@ -6,6 +6,7 @@
 #include <wx/event.h>
 
 #include "orsk/filemanager/icommand.h"
+#include "orsk/prompt/sameconnection.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
@@ -43,6 +44,11 @@ public:
 
 private:
     void OnListCommand(wxCommandEvent& event);
+    // The connection as it is now, to be asked once the user has answered.
+    Prompt::CSameConnection SameConnection() const;
+    // Whether the connection taken is still there; otherwise the user reads that nothing was
+    // done (text, caption) and the status bar says so.
+    bool StillConnected(const Prompt::CSameConnection& connection, const wxString& text, const wxString& caption);
     std::vector<SFileLocation> SelectedFiles() const;
     wxString DescribeUsage(const std::vector<SFileLocation>& locations, bool& used) const;
     void CollectCategories(std::vector<int>& ids, wxArrayString& names) const;

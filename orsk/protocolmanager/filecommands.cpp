@@ -17,6 +17,7 @@
 #include "orsk/product/spartition.h"
 #include "orsk/progress/iprogress.h"
 #include "orsk/prompt/iprompt.h"
+#include "orsk/prompt/sameconnection.h"
 #include "orsk/protocolmanager/commandsession.h"
 #include "orsk/protocolmanager/icallback.h"
 #include "orsk/protocolmanager/protocolclients.h"
@@ -39,6 +40,7 @@ namespace {
 
 const wxString kNoErrorDetail = wxS("No detailed error information available.");
 const wxString kNotReady = wxS("Instrument is not ready");
+const wxString kChangedWhileFolderChosen = wxS("The instrument changed while the folder was chosen, so nothing was uploaded.");
 
 bool HoldsAnything(const wxString& folder)
 {
@@ -73,6 +75,18 @@ CFileCommands::CFileCommands(ICommandSession& session, const SServices& services
 }
 
 FileManager::CFileManager* CFileCommands::Files() const { return m_session.GetFileManager(); }
+
+std::optional<unsigned> CFileCommands::GetConnectionSerial() const
+{
+    if (!Files())
+        return std::nullopt;
+    return m_session.GetConnectionSerial();
+}
+
+Prompt::CSameConnection CFileCommands::SameConnection() const
+{
+    return Prompt::CSameConnection([this] { return GetConnectionSerial(); });
+}
 
 void CFileCommands::ResetErrorDetail() { m_errorDetail = kNoErrorDetail; }
 
@@ -177,8 +191,14 @@ CFileCommands::EResult CFileCommands::DownloadFiles(const SDownloadTarget& targe
 
     CLocalFileCollection chosen = files;
     if (toBank) {
+        const Prompt::CSameConnection connection = SameConnection();
         if (!m_services.features.DownloadBank(chosen, where.location))
             return RESULT_SUCCESS;
+        // The bank and its places were read from the instrument the dialog opened for.
+        if (!connection.Holds(&m_services.prompt,
+                              "The instrument changed while the bank was chosen, so nothing was downloaded.",
+                              "Bank Download"))
+            return RESULT_CANCELLED;
         where.location.bank = m_services.features.GetSelectedBank();
         chosen = m_services.features.GetBankFiles();
     }
@@ -314,11 +334,14 @@ CFileCommands::EResult CFileCommands::Upload(const Locations& locations, int fol
     }
     wxString target = folder;
     if (target.empty()) {
+        const Prompt::CSameConnection connection = SameConnection();
         Prompt::SFolderChoice choice;
         choice.title = "Please select the folder where the uploaded files will be placed.";
         choice.folder = m_workingFolder;
         choice.mustExist = false;
         if (!m_services.prompt.ChooseFolder(choice, target))
+            return RESULT_CANCELLED;
+        if (!connection.Holds(&m_services.prompt, kChangedWhileFolderChosen, "Upload"))
             return RESULT_CANCELLED;
     }
     if (!m_services.features.IsAnyActive())
@@ -582,7 +605,7 @@ void CFileCommands::UploadToBundle(const Locations& locations, int bank, const w
 {
     if (locations.empty() || !Files())
         return;
-    const unsigned connection = m_session.GetConnectionSerial();
+    const Prompt::CSameConnection connection = SameConnection();
     const Product::SPartition& model = FileManager::Util::ModelPartition(*this, locations.front().partition);
     wxString fileName = name;
     if (bank == -1 && locations.size() == 1) {
@@ -608,12 +631,9 @@ void CFileCommands::UploadToBundle(const Locations& locations, int bank, const w
     wxArrayString paths;
     if (!m_services.prompt.ChooseFiles(choice, paths))
         return;
-    // The instrument may be unplugged and another connected while the chooser is open: the
-    // positions would then fetch whatever the new one holds there.
-    if (!Files() || m_session.GetConnectionSerial() != connection) {
-        ShowNotice("The instrument changed while the file was chosen, so nothing was uploaded.", choice.title);
+    if (!connection.Holds(&m_services.prompt, "The instrument changed while the file was chosen, so nothing was uploaded.",
+                          choice.title))
         return;
-    }
     m_services.features.UploadBundle(locations, FileManager::CLocalFile::Create(paths[0]), bank);
 }
 

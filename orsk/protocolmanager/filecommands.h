@@ -8,6 +8,7 @@
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfilecollection.h"
+#include "orsk/prompt/sameconnection.h"
 #include "orsk/protocolmanager/bankplaces.h"
 
 namespace Orsk::FileManager {
@@ -99,6 +100,7 @@ public:
 
     // ICommandEx
     bool IsReady() override;
+    std::optional<unsigned> GetConnectionSerial() const override;
     int GetPartitionCount() override;
     wxString GetSubFolderName(int mode, int partition, int bank) override;
     wxString GetWorkingFolder() override;
@@ -116,6 +118,8 @@ public:
 
 private:
     FileManager::CFileManager* Files() const;
+    // The connection as it is now, to be asked once the user has answered a question.
+    Prompt::CSameConnection SameConnection() const;
     EResult Post(std::unique_ptr<CQueueEntry> entry, bool synchronous);
     // Synchronous while the session works or a snapshot collects commands.
     bool RunsSynchronously();

@@ -76,12 +76,20 @@ void CDownloadCommands::OnBundleDownload(wxCommandEvent&)
     if (!command || !page || !prompt)
         return;
     const int partition = page->GetPartitionIndex();
+    const Orsk::Prompt::CSameConnection connection = SameConnection();
     Orsk::FileManager::CLocalFileCollection chosen;
     if (Orsk::FileManager::Util::SelectFilesToDownload(*command, *prompt, {partition, -1, -1}, chosen, true, false) !=
             Orsk::FileManager::Util::SELECT_OK ||
         chosen.Size() == 0)
         return;
-    // The chooser was modal: the page may have gone with the instrument meanwhile.
+    // The chooser was modal: the bundle would go to the partition and bank of another
+    // instrument than the one it was chosen for.
+    const auto stillConnected = [&] {
+        return connection.Holds(prompt, "The instrument changed while the bundle was chosen, so nothing was downloaded.",
+                                "Bundle Download");
+    };
+    if (!stillConnected())
+        return;
     page = Host().GetCurrentPage();
     const Orsk::Product::CProductBase* product = Orsk::Product::GetProduct();
     if (!session->IsReady() || !page || page->GetPartitionIndex() != partition || !product)
@@ -105,6 +113,8 @@ void CDownloadCommands::OnBundleDownload(wxCommandEvent&)
     case BUNDLE_CONVERTED: break;
     }
     // The conversion may have shown its report: the page is looked up once more.
+    if (!stillConnected())
+        return;
     page = Host().GetCurrentPage();
     if (!session->IsReady() || !page || page->GetPartitionIndex() != partition)
         return;

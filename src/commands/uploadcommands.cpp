@@ -16,6 +16,12 @@
 using Orsk::FileManager::ICommand;
 using Orsk::Upload::CDialogUpload;
 
+namespace {
+
+const char* const kChangedWhileChosen = "The instrument changed while the upload was chosen, so nothing was uploaded.";
+
+} // namespace
+
 CUploadCommands::CUploadCommands(ICommandHost& host, int soundUploadTool, int bundleUploadTool) : CWindowCommand(host)
 {
     BindMenu("ID_MENUITEM_SOUND_UPLOAD", &CUploadCommands::OnSoundUpload);
@@ -49,11 +55,14 @@ bool CUploadCommands::AskUploadSource(Orsk::Upload::EUploadMode mode, SChoice& r
     CDialogUpload dialog(&Host().GetCommandWindow(), mode, partition, model.GetItemNoun(), model.GetPluralNoun(),
                          titleStem, product->HasSoundPartitions());
     dialog.Setup(*live, page->GetSelection(), page->GetCurrentBank());
+    const Orsk::Prompt::CSameConnection connection = SameConnection();
     if (dialog.ShowModal() != CDialogUpload::ANSWER_UPLOAD)
         return false;
-    // The instrument may have gone while the dialog was open: its partition and pages with it.
+    // The selection and the bank are places of the instrument the dialog opened for.
+    if (!connection.Holds(Host().GetPrompt(), kChangedWhileChosen, dialog.GetTitle()))
+        return false;
     session = Host().GetSession();
-    if (!session || !session->IsReady() || !FindLivePartition(partition))
+    if (!session->IsReady() || !FindLivePartition(partition))
         return false;
     result.partition = partition;
     result.bankSource = dialog.IsBankSource();
@@ -80,7 +89,11 @@ void CUploadCommands::OnSoundUpload(wxCommandEvent&)
     folder.title = "Please select where the bank folder should be created.";
     folder.folder = session.GetWorkingFolder();
     wxString path;
+    const Orsk::Prompt::CSameConnection connection = SameConnection();
     if (!prompt || !prompt->ChooseFolder(folder, path))
+        return;
+    if (!connection.Holds(prompt, "The instrument changed while the folder was chosen, so nothing was uploaded.",
+                          "Upload"))
         return;
     ReportUploadResult(static_cast<ICommand::EResult>(session.UploadBank(choice.partition, choice.bank, path)));
 }

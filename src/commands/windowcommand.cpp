@@ -5,12 +5,23 @@
 #include <wx/frame.h>
 #include <wx/xrc/xmlres.h>
 
+#include "orsk/filemanager/icommandex.h"
+#include "src/instrumentsession.h"
 #include "src/toolbar.h"
 
 CWindowCommand::~CWindowCommand()
 {
     for (const std::function<void()>& unbind : m_unbind)
         unbind();
+}
+
+Orsk::Prompt::CSameConnection CWindowCommand::SameConnection() const
+{
+    return Orsk::Prompt::CSameConnection([&host = m_host]() -> std::optional<unsigned> {
+        IInstrumentSession* session = host.GetSession();
+        const Orsk::FileManager::ICommandEx* command = session ? session->GetCommand() : nullptr;
+        return command ? command->GetConnectionSerial() : std::nullopt;
+    });
 }
 
 int CWindowCommand::XrcId(const char* xrcName) { return wxXmlResource::GetXRCID(xrcName); }

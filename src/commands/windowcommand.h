@@ -6,6 +6,7 @@
 #include <wx/event.h>
 #include <wx/frame.h>
 
+#include "orsk/prompt/sameconnection.h"
 #include "src/commands/commandhost.h"
 #include "src/windowlogic/enablerules.h"
 
@@ -26,6 +27,8 @@ public:
 
 protected:
     ICommandHost& Host() const { return m_host; }
+    // The session's connection as it is now, to be asked once the user has answered.
+    Orsk::Prompt::CSameConnection SameConnection() const;
 
     // The resource's menu item, by its name.
     template <typename Command>

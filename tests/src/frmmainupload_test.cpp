@@ -253,17 +253,23 @@ TEST_F(MainWindowUploads, SavingABundleOverAnExistingFileAsksFirst)
 TEST_F(MainWindowUploads, AnInstrumentThatGoesWhileTheDialogIsOpenEndsTheCommand)
 {
     Open();
-    for (const char* item : {"ID_MENUITEM_SOUND_UPLOAD", "ID_MENUITEM_BUNDLE_UPLOAD"}) {
+    const std::pair<const char*, const char*> items[] = {{"ID_MENUITEM_SOUND_UPLOAD", "Program Upload"},
+                                                         {"ID_MENUITEM_BUNDLE_UPLOAD", "Program Bundle Upload"}};
+    for (const auto& [item, title] : items) {
         ConnectPrograms();
-        // The session lets its partitions go while the dialog is open; no chooser follows.
-        wxTEST_DIALOG(Send(item), CExpectUpload(CDialogUpload::ANSWER_UPLOAD,
-                                                [&](CDialogUpload& dialog) {
-                                                    ChooseBank(dialog, 0);
-                                                    m_session.Unplug(*m_device);
-                                                    m_session.Rescan();
-                                                    EXPECT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }));
-                                                },
-                                                nullptr));
+        // The session lets its partitions go while the dialog is open; no chooser follows,
+        // only the box that says why.
+        wxTEST_DIALOG(Send(item),
+                      CExpectUpload(CDialogUpload::ANSWER_UPLOAD,
+                                    [&](CDialogUpload& dialog) {
+                                        ChooseBank(dialog, 0);
+                                        m_session.Unplug(*m_device);
+                                        m_session.Rescan();
+                                        EXPECT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }));
+                                    },
+                                    nullptr),
+                      Sorvel::Test::CExpectMessage(
+                          "The instrument changed while the upload was chosen, so nothing was uploaded.", title));
         EXPECT_TRUE(m_scratch.List().empty()) << item;
         EXPECT_FALSE(Session()->IsReady());
     }

@@ -22,6 +22,7 @@
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"
+#include "orsk/prompt/sameconnection.h"
 
 namespace Orsk::FileManager::Feature {
 
@@ -284,11 +285,21 @@ CReplace::EChoice CReplace::ChooseReplacement(IReplaceDialogs::EMode mode, const
         if (mode == IReplaceDialogs::MODE_RELINK_SOUND)
             request.partitions = SoundPartitionsToOffer();
         IReplaceDialogs::SSelection selection;
+        ICommandEx* manager = GetManager();
+        const Prompt::CSameConnection connection([manager] { return manager->GetConnectionSerial(); });
         m_state = STATE_DIALOG;
-        const bool chosen = m_dialogs.ChooseReplacement(*GetManager(), request, selection);
+        const bool chosen = m_dialogs.ChooseReplacement(*manager, request, selection);
         m_state = STATE_IDLE;
         if (!chosen)
             return CHOICE_STOPPED;
+        // The place to replace, and a sound chosen on the instrument, are the places of the
+        // instrument the dialog opened for.
+        if (!connection.Holds()) {
+            Finish(mode == IReplaceDialogs::MODE_SUBSTITUTE
+                       ? "The instrument changed while the substitute was chosen, so nothing was replaced."
+                       : "The instrument changed while the sound was chosen, so nothing was relinked.");
+            return CHOICE_FINISHED;
+        }
         info.partition = selection.location.partition;
         if (selection.instrumentFile) {
             info.download = false;
