@@ -18,6 +18,13 @@ bool CCacheFolderMove::MakeDataFolder() const { return FileSystem::MakeDir(m_dat
 bool CCacheFolderMove::CopyIn(const wxString& source, const wxString& name)
 {
     const wxString target = Target(name);
+    // A file kept apart in a folder of its place goes into that folder of the new data folder.
+    const wxString folder = wxFileName(target).GetPath();
+    if (!FileSystem::DirExists(folder)) {
+        if (!FileSystem::MakeDir(folder))
+            return false;
+        m_madeFolders.Insert(folder, 0);
+    }
     if (FileSystem::FileExists(target)) {
         if (!FileSystem::MoveFile(target, AsideName(name)))
             return false;
@@ -47,12 +54,15 @@ void CCacheFolderMove::DropSetAside() const
 
 wxString CCacheFolderMove::Target(const wxString& name) const
 {
-    return m_dataFolder + wxFileName::GetPathSeparator() + name;
+    wxString relative = name;
+    relative.Replace(wxS("/"), wxString(wxFileName::GetPathSeparator()));
+    return m_dataFolder + wxFileName::GetPathSeparator() + relative;
 }
 
 wxString CCacheFolderMove::AsideName(const wxString& name) const
 {
-    return m_dataFolder + wxFileName::GetPathSeparator() + "." + name + ".before-move";
+    const wxFileName target(Target(name));
+    return target.GetPath() + wxFileName::GetPathSeparator() + "." + target.GetFullName() + ".before-move";
 }
 
 } // namespace Orsk::FileManager

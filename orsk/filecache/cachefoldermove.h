@@ -17,7 +17,8 @@ public:
 
     const wxString& GetDataFolder() const { return m_dataFolder; }
     bool MakeDataFolder() const;
-    // Copies a file in under its name, setting aside what the data folder held there.
+    // Copies a file in under its cache name ("folder/name" goes into that folder, made when
+    // missing), setting aside what the data folder held there.
     bool CopyIn(const wxString& source, const wxString& name);
     // Removes the copies, puts back what was set aside and removes the folders made.
     void Undo() const;

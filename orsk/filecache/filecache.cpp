@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/dir.h>
 #include <wx/filename.h>
 
 #include "orsk/filecache/cachefilename.h"
@@ -45,15 +46,34 @@ bool ResolveFolder(const wxString& asked, wxString* resolved)
     return FileSystem::MakeDir(*resolved);
 }
 
-// The files a data folder holds for the cache: not hidden (work in progress is), no system
-// files, not in sub-folders.
+// The folders of the data folder that keep files apart by their places (CacheFolderName).
+wxArrayString CacheFolders(const wxString& dataFolder)
+{
+    wxArrayString folders;
+    wxDir dir(dataFolder);
+    wxString name;
+    if (!dir.IsOpened())
+        return folders;
+    for (bool found = dir.GetFirst(&name, wxString(), wxDIR_DIRS); found; found = dir.GetNext(&name))
+        if (IsCacheFolderName(name))
+            folders.Add(name);
+    return folders;
+}
+
+// The files a data folder holds for the cache, with their cache names: not hidden (work in
+// progress is), no system files; directly in the data folder or in its cache folders.
 template <typename F>
 void ForEachDataFile(const wxString& dataFolder, F&& visit)
 {
-    FileSystem::CFileCollection files;
-    files.Add(dataFolder, FileSystem::CFileCollection::AddMode_Folder);
-    for (FileSystem::CFile& file : files)
-        visit(file);
+    const auto visitIn = [&](const wxString& folder) {
+        FileSystem::CFileCollection files;
+        files.Add(folder.empty() ? dataFolder : Join(dataFolder, folder), FileSystem::CFileCollection::AddMode_Folder);
+        for (FileSystem::CFile& file : files)
+            visit(file, CacheNameIn(folder, file.GetFullName()));
+    };
+    visitIn(wxString());
+    for (const wxString& folder : CacheFolders(dataFolder))
+        visitIn(folder);
 }
 
 // The folders that do not exist yet down to this one, deepest first.
@@ -102,7 +122,23 @@ wxString CFileCache::GetDefaultFolder()
 
 wxString CFileCache::DataPath(const wxString& name) const
 {
-    return Join(m_dataFolder, name);
+    wxString relative = name;
+    relative.Replace(wxS("/"), wxString(wxFileName::GetPathSeparator()));
+    return Join(m_dataFolder, relative);
+}
+
+wxString CFileCache::CacheNameOf(const CLocalFilePtr& file) const
+{
+    wxString folder;
+    FileSystem::SplitPath(file->GetFullPath(), &folder, nullptr, nullptr);
+    if (folder == m_dataFolder)
+        return file->GetFullName();
+    wxString parent;
+    wxString last;
+    FileSystem::SplitPath(folder, &parent, &last, nullptr);
+    if (parent == m_dataFolder && IsCacheFolderName(last))
+        return CacheNameIn(last, file->GetFullName());
+    return wxString();
 }
 
 void CFileCache::Reload()
@@ -117,9 +153,8 @@ void CFileCache::MeasureData(bool enterNewFiles)
 {
     m_sizes.clear();
     m_totalBytes = 0;
-    ForEachDataFile(m_dataFolder, [&](const FileSystem::CFile& file) {
+    ForEachDataFile(m_dataFolder, [&](const FileSystem::CFile& file, const wxString& name) {
         const int64_t size = std::max<int64_t>(file.GetSize(), 0);
-        const wxString name = file.GetFullName();
         m_sizes[name] = size;
         m_totalBytes += size;
         if (enterNewFiles && IsCacheExtension(file.GetExt()) && IsSafeCacheName(name) &&
@@ -135,13 +170,13 @@ void CFileCache::Forget(const wxString& name)
         m_totalBytes -= size->second;
         m_sizes.erase(size);
     }
-    if (m_lastLookup->GetFullName() == name)
+    if (m_lastLookup->GetFullPath() == DataPath(name))
         m_lastLookup = CLocalFilePtr();
 }
 
 CLocalFilePtr CFileCache::Lookup(const wxString& name)
 {
-    if (m_lastLookup->GetFullName() != name)
+    if (m_lastLookup->GetFullPath() != DataPath(name))
         m_lastLookup = CLocalFile::Create(DataPath(name));
     return m_lastLookup;
 }
@@ -172,11 +207,12 @@ bool CFileCache::IsCachedLocked(const SCacheKey& key, CLocalFilePtr* found)
     return true;
 }
 
-ECacheResult CFileCache::Add(const CLocalFilePtr& file)
+ECacheResult CFileCache::Add(const CLocalFilePtr& file, const wxString& folder)
 {
     CLock lock(m_mutex);
-    const wxString name = file->GetFullName();
-    if (!IsCacheExtension(file->GetExt()) || !IsSafeCacheName(name) || !file->Exists())
+    const wxString name = CacheNameIn(folder, file->GetFullName());
+    if (!IsCacheExtension(file->GetExt()) || (!folder.empty() && !IsCacheFolderName(folder)) ||
+        !IsSafeCacheName(name) || !file->Exists())
         return CACHE_NOT_CACHED;
     FileStream::EResult status = FileStream::FS_SUCCESS;
     const FileStream::CMetaData* meta = file->GetMetaData(&status);
@@ -185,6 +221,8 @@ ECacheResult CFileCache::Add(const CLocalFilePtr& file)
     const SCacheKey key{name, meta->GetCRC()};
     if (!FileSystem::MakeDir(m_dataFolder))
         return CACHE_FOLDER_UNUSABLE;
+    if (!folder.empty() && !FileSystem::MakeDir(Join(m_dataFolder, folder)))
+        return CACHE_COPY_FAILED;
 
     if (!IsCachedLocked(key, nullptr)) {
         const ECacheResult verified = Verify(file);
@@ -234,7 +272,7 @@ ECacheResult CFileCache::CopyAsync(const SCacheKey& key, const CLocalFilePtr& ta
         return CACHE_NOT_CACHED;
     const ECacheResult verified = Verify(cached);
     if (verified != CACHE_OK) {
-        RemoveCachedLocked(cached);
+        RemoveCachedLocked(key.name, cached);
         return verified;
     }
     std::unique_ptr<CCopyAsync> copy = CreateCopy();
@@ -357,6 +395,8 @@ void CFileCache::SetTrimAllowed(bool allowed)
 {
     CLock lock(m_mutex);
     m_trimAllowed = allowed;
+    if (m_trimAllowed && m_clearPending)
+        ClearLocked();
     TrimLocked();
 }
 
@@ -372,10 +412,18 @@ void CFileCache::Trim()
     TrimLocked();
 }
 
-void CFileCache::EvictOldest(double* excess)
+std::set<wxString> CFileCache::KeptLocked() const
 {
+    std::set<wxString> kept = m_needed ? m_needed() : std::set<wxString>();
     // The file a running copy reads stays.
-    const wxString name = m_index->GetOldest(m_copy ? m_copyName : wxString());
+    if (m_copy)
+        kept.insert(m_copyName);
+    return kept;
+}
+
+void CFileCache::EvictOldest(const std::set<wxString>& kept, double* excess)
+{
+    const wxString name = m_index->GetOldest(kept);
     const wxString path = DataPath(name);
     const int64_t size = FileSystem::CFile(path).GetSize();
     if (size < 0) {
@@ -383,7 +431,7 @@ void CFileCache::EvictOldest(double* excess)
         Forget(name);
         return;
     }
-    if (RemoveCachedLocked(CLocalFile::Create(path)) == CACHE_OK && excess)
+    if (RemoveCachedLocked(name, CLocalFile::Create(path)) == CACHE_OK && excess)
         *excess -= static_cast<double>(size) / kBytesPerMB;
 }
 
@@ -395,39 +443,55 @@ void CFileCache::TrimLocked()
     if (sizeMB < m_maxSizeMB)
         return;
     double excess = static_cast<double>(sizeMB - m_maxSizeMB);
+    const std::set<wxString> kept = KeptLocked();
     wxString previous;
     while (excess > 0) {
-        const wxString oldest = m_index->GetOldest(m_copy ? m_copyName : wxString());
+        const wxString oldest = m_index->GetOldest(kept);
         if (oldest.empty() || oldest == previous)
             break;
         previous = oldest;
-        EvictOldest(&excess);
+        EvictOldest(kept, &excess);
     }
 }
 
 ECacheResult CFileCache::Clear()
 {
     CLock lock(m_mutex);
-    if (!m_trimAllowed)
-        return CACHE_OK;
+    if (!m_trimAllowed) {
+        m_clearPending = true;
+        return CACHE_REFUSED;
+    }
+    ClearLocked();
+    return CACHE_OK;
+}
+
+void CFileCache::ClearLocked()
+{
+    m_clearPending = false;
+    const std::set<wxString> kept = KeptLocked();
     wxString previous;
     for (;;) {
-        const wxString oldest = m_index->GetOldest(m_copy ? m_copyName : wxString());
+        const wxString oldest = m_index->GetOldest(kept);
         if (oldest.empty() || oldest == previous)
             break;
         previous = oldest;
-        EvictOldest(nullptr);
+        EvictOldest(kept, nullptr);
     }
-    return CACHE_OK;
+}
+
+void CFileCache::SetNeededFiles(NeededFiles needed)
+{
+    CLock lock(m_mutex);
+    m_needed = std::move(needed);
 }
 
 ECacheResult CFileCache::Rescan()
 {
     CLock lock(m_mutex);
     m_index->Clear();
-    ForEachDataFile(m_dataFolder, [&](const FileSystem::CFile& file) {
-        if (IsSafeCacheName(file.GetFullName()))
-            m_index->Touch(file.GetFullName());
+    ForEachDataFile(m_dataFolder, [&](const FileSystem::CFile&, const wxString& name) {
+        if (IsSafeCacheName(name))
+            m_index->Touch(name);
     });
     MeasureData(false);
     TrimLocked();
@@ -438,16 +502,14 @@ ECacheResult CFileCache::Rescan()
 ECacheResult CFileCache::RemoveCached(const CLocalFilePtr& file)
 {
     CLock lock(m_mutex);
-    wxString folder;
-    FileSystem::SplitPath(file->GetFullPath(), &folder, nullptr, nullptr);
-    if (folder != m_dataFolder || !IsSafeCacheName(file->GetFullName()))
+    const wxString name = CacheNameOf(file);
+    if (!IsSafeCacheName(name))
         return CACHE_REFUSED;
-    return RemoveCachedLocked(file);
+    return RemoveCachedLocked(name, file);
 }
 
-ECacheResult CFileCache::RemoveCachedLocked(const CLocalFilePtr& file)
+ECacheResult CFileCache::RemoveCachedLocked(const wxString& name, const CLocalFilePtr& file)
 {
-    const wxString name = file->GetFullName();
     m_index->RemoveEntry(name);
     if (!IsCacheExtension(file->GetExt()))
         return CACHE_REFUSED;
@@ -458,6 +520,9 @@ ECacheResult CFileCache::RemoveCachedLocked(const CLocalFilePtr& file)
     if (!file->Remove())
         return CACHE_DELETE_FAILED;
     Forget(name);
+    // A folder that kept a file apart goes with its last file.
+    if (name.Find('/') != wxNOT_FOUND)
+        FileSystem::RemoveDir(DataPath(name.BeforeFirst('/')));
     return CACHE_OK;
 }
 
@@ -486,9 +551,9 @@ ECacheResult CFileCache::SetFolder(const wxString& folder)
     }
     m_index->Save();
     wxArrayString moved;
-    ForEachDataFile(m_dataFolder, [&](const FileSystem::CFile& file) {
+    ForEachDataFile(m_dataFolder, [&](const FileSystem::CFile& file, const wxString& name) {
         if (IsCacheExtension(file.GetExt()))
-            moved.Add(file.GetFullName());
+            moved.Add(name);
     });
     if (!CopyInto(move, moved, resolved)) {
         move.Undo();
@@ -519,6 +584,8 @@ void CFileCache::RemoveOldFolder(const wxArrayString& names) const
 {
     for (const wxString& name : names)
         FileSystem::RemoveFile(DataPath(name));
+    for (const wxString& folder : CacheFolders(m_dataFolder))
+        FileSystem::RemoveDir(Join(m_dataFolder, folder));
     FileSystem::RemoveFile(m_index->GetPath());
     FileSystem::RemoveDir(m_dataFolder);
     FileSystem::RemoveDir(m_folder);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -24,7 +26,8 @@ class ICacheCopy;
 // A size-limited local copy of the piano and sample files ("upno", "usmp", "usmp3",
 // "usmp4") that pass through the program, so that an upload of a file the cache holds (same
 // name and CRC) is copied from disk instead of read over USB. The files lie in the folder's
-// "Data" sub-folder under their own names; "cache_db.xml" in the folder records when each
+// "Data" sub-folder under their own names (files of one name from different places each in
+// a folder of its place there); "cache_db.xml" in the folder records when each
 // was last stored or used. When the files grow beyond the maximum, those used longest ago
 // are deleted first.
 //
@@ -50,11 +53,13 @@ public:
     static wxString GetDefaultFolder();
 
     // Stores a copy of a local file, or refreshes the time of an identical copy (same name
-    // and CRC); then trims. CACHE_NOT_CACHED for a file of another kind, a missing or
+    // and CRC); then trims. With a folder (CacheFolderName) the copy goes into that folder of
+    // the data folder, apart from files of the same name from other places; its cache name
+    // is then "folder/name". CACHE_NOT_CACHED for a file of another kind, a missing or
     // unreadable file or a name unsafe in the data folder; CACHE_VERIFY_FAILED or
     // CACHE_CHECKSUM_ERROR for a file that fails its verification; CACHE_FOLDER_UNUSABLE;
     // CACHE_COPY_FAILED. A changed file replaces the cached copy in one step.
-    ECacheResult Add(const CLocalFilePtr& file);
+    ECacheResult Add(const CLocalFilePtr& file, const wxString& folder = wxString());
     // Whether the cache holds the key's file with the key's CRC (in *cached); CACHE_OK or
     // CACHE_FOLDER_UNUSABLE.
     ECacheResult IsCached(const SCacheKey& key, bool* cached);
@@ -90,15 +95,22 @@ public:
     // data folder.
     ECacheResult SetFolder(const wxString& folder);
     // While a transfer runs no cached file is deleted: trimming and clearing wait, and the
-    // cache does not move.
+    // cache does not move. A clear asked for meanwhile is done once it is allowed again.
     void SetTrimAllowed(bool allowed);
     bool IsTrimAllowed() const;
     // Enters every file of the data folder with the current time, trims and saves the index.
     ECacheResult Rescan();
-    // Deletes every indexed file (unless trimming is not allowed).
+    // Deletes every indexed file the transfers do not need. While trimming is not allowed
+    // nothing is deleted yet: CACHE_REFUSED, and the clear is done once it is allowed.
     ECacheResult Clear();
-    // Deletes the files used longest ago until the cache fits its maximum again.
+    // Deletes the files used longest ago, except those the transfers need, until the cache
+    // fits its maximum again.
     void Trim();
+    // The cache names of the files that transfers queued for the instrument still need; no
+    // trim or clear deletes them. Called with the cache's lock held, on the thread that
+    // trims: it must not call the cache. An empty function needs nothing.
+    using NeededFiles = std::function<std::set<wxString>()>;
+    void SetNeededFiles(NeededFiles needed);
     // Drops the entry of a file in the data folder and deletes the file: CACHE_OK,
     // CACHE_NOT_CACHED (no such file), CACHE_REFUSED (not a cache file, or not in the data
     // folder: nothing is deleted), CACHE_DELETE_FAILED.
@@ -122,8 +134,13 @@ private:
     void Reload();
     void MeasureData(bool enterNewFiles);
     void TrimLocked();
-    void EvictOldest(double* excess);
-    ECacheResult RemoveCachedLocked(const CLocalFilePtr& file);
+    void ClearLocked();
+    std::set<wxString> KeptLocked() const;
+    void EvictOldest(const std::set<wxString>& kept, double* excess);
+    ECacheResult RemoveCachedLocked(const wxString& name, const CLocalFilePtr& file);
+    // The cache name of a file in the data folder or in one of its cache folders; empty for
+    // any other file.
+    wxString CacheNameOf(const CLocalFilePtr& file) const;
     CLocalFilePtr Lookup(const wxString& name);
     bool IsCachedLocked(const SCacheKey& key, CLocalFilePtr* file);
     static ECacheResult Verify(const CLocalFilePtr& file);
@@ -149,6 +166,8 @@ private:
     std::unique_ptr<CCopyAsync> m_copy;
     wxString m_copyName;
     bool m_trimAllowed = true;
+    bool m_clearPending = false;
+    NeededFiles m_needed;
 };
 
 } // namespace Orsk::FileManager

@@ -87,10 +87,10 @@ std::time_t CFileCacheIndex::GetTime(const wxString& name) const
     return entry == m_entries.end() ? -1 : entry->second;
 }
 
-wxString CFileCacheIndex::GetOldest(const wxString& except) const
+wxString CFileCacheIndex::GetOldest(const std::set<wxString>& except) const
 {
     for (const auto& [time, name] : m_byAge)
-        if (except.empty() || name != except)
+        if (except.count(name) == 0)
             return name;
     return wxString();
 }

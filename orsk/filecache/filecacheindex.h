@@ -45,8 +45,8 @@ public:
     // The time of an entry in seconds since 1970; -1 when the name is not in the index.
     std::time_t GetTime(const wxString& name) const;
     // The entry stored or used longest ago, the first by name among equal times, leaving out
-    // the name given; empty when there is none.
-    wxString GetOldest(const wxString& except = wxString()) const;
+    // the names given; empty when there is none.
+    wxString GetOldest(const std::set<wxString>& except = {}) const;
 
     size_t GetCount() const { return m_entries.size(); }
     bool IsDirty() const { return m_dirty; }

@@ -177,7 +177,7 @@ bool CSoundLibraryTransfers::TransferCachedFile(const wxString& url, SFileLocati
         return false;
     if (m_library->TransferToInstrument(url, target))
         return true;
-    Tell(MESSAGE_RESTORE_REFUSED, m_library->GetCachedFiles().GetFolder() + FileNameFromUrl(url));
+    Tell(MESSAGE_RESTORE_REFUSED, m_library->GetCachedFiles().PathOf(url));
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include "orsk/prompt/iprompt.h"
 #include "orsk/prompt/sfilechoice.h"
 #include "orsk/prompt/smessage.h"
+#include "orsk/prompt/smessage.h"
 
 namespace Orsk::Preferences {
 
@@ -117,14 +118,22 @@ void CDialogPrefs::OnDefaultLocation(wxCommandEvent&)
 }
 
 // The actions' results are not reported here: the size shown, measured afresh, tells what
-// the cache holds afterwards.
+// the cache holds afterwards. Only a clear that has to wait says so, or the size shown would
+// seem to say that it did nothing.
 void CDialogPrefs::OnClearCache(wxCommandEvent&)
 {
     if (!Confirm("Do you want to clear the cache? It will remove all temporary files from the local disk.",
                  "Clear Cache") ||
         !m_fileCache)
         return;
-    m_fileCache->Clear();
+    if (m_fileCache->Clear() == FileManager::CACHE_REFUSED && m_prompt) {
+        Prompt::SMessage notice;
+        notice.text = "A transfer to the instrument is running and may still need the cached files. The cache "
+                      "will be cleared when the transfer has ended.";
+        notice.caption = "Clear Cache";
+        notice.icon = Prompt::ICON_INFORMATION;
+        m_prompt->ShowMessage(notice);
+    }
     ShowCurrentSize();
 }
 

@@ -513,9 +513,14 @@ FileManager::ICommandEx* CManager::GetCommand() const
     return m_fileManager ? m_commands.get() : nullptr;
 }
 
-FileManager::ECacheResult CManager::AddToFileCache(const wxString& path)
+void CManager::KeepForTransfers(std::function<std::set<wxString>()> needed)
 {
-    return m_fileCache.Add(FileManager::CLocalFile::Create(path));
+    m_fileCache.SetNeededFiles(std::move(needed));
+}
+
+FileManager::ECacheResult CManager::AddToFileCache(const wxString& path, const wxString& folder)
+{
+    return m_fileCache.Add(FileManager::CLocalFile::Create(path), folder);
 }
 
 } // namespace Orsk::ProtocolManager

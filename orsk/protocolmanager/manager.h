@@ -190,7 +190,8 @@ public:
     // SoundLibrary::IManager
     wxString GetFileCacheFolder() const override;
     FileManager::ICommandEx* GetCommand() const override;
-    FileManager::ECacheResult AddToFileCache(const wxString& path) override;
+    FileManager::ECacheResult AddToFileCache(const wxString& path, const wxString& folder) override;
+    void KeepForTransfers(std::function<std::set<wxString>()> needed) override;
     // The replace feature puts the file in place of the sound at the location.
     void ReplaceWithFile(const SFileLocation& location, const FileManager::CLocalFilePtr& file) override;
     // Hands over the local files a bundle asked for, and forgets them.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <wx/filefn.h>
 
+#include "orsk/filecache/cachefilename.h"
 #include "orsk/filesystem/file.h"
 #include "orsk/filesystem/filecollection.h"
 #include "orsk/filesystem/filesystem.h"
@@ -32,10 +33,27 @@ wxString CCachedFiles::GetFolder() const
     return m_folder;
 }
 
+wxString CCachedFiles::FolderOf(const wxString& url)
+{
+    const wxString folder = FolderFromUrl(url);
+    if (folder.empty())
+        return wxString();
+    // FNV-1a: the same folder gives the same key on every run and every platform.
+    std::uint64_t key = 14695981039346656037ull;
+    for (const char byte : folder.utf8_string()) {
+        key ^= static_cast<unsigned char>(byte);
+        key *= 1099511628211ull;
+    }
+    return FileManager::CacheFolderName(key);
+}
+
 wxString CCachedFiles::PathOf(const wxString& url) const
 {
     const wxString folder = GetFolder();
-    return folder.empty() ? wxString() : folder + FileNameFromUrl(url);
+    if (folder.empty())
+        return wxString();
+    const wxString apart = FolderOf(url);
+    return folder + (apart.empty() ? wxString() : apart + wxFILE_SEP_PATH) + FileNameFromUrl(url);
 }
 
 bool CCachedFiles::IsCached(const wxString& url) const

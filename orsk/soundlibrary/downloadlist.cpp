@@ -54,9 +54,10 @@ void CDownloadList::SetStatus(const wxString& url, EDownloadState state, int don
     m_entries.push_back(entry);
 }
 
-void CDownloadList::Add(const wxString& url, EDownloadState state, int size)
+void CDownloadList::Add(const wxString& url, EDownloadState state, int size, bool forInstrument)
 {
     SDownloadStatus entry;
+    entry.m_forInstrument = forInstrument;
     entry.m_url = url;
     entry.m_displayName = m_catalogue.GetDisplayName(url, &entry.m_libraryType, &entry.m_bankName);
     entry.m_state = state;
@@ -137,6 +138,21 @@ std::vector<SDownloadStatus> CDownloadList::GetEntries() const
 {
     std::lock_guard lock(m_mutex);
     return m_entries;
+}
+
+std::vector<wxString> CDownloadList::GetUrlsForInstrument() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<wxString> urls;
+    for (const SDownloadStatus& entry : m_entries) {
+        const bool onTheWay = entry.m_state == DOWNLOAD_QUEUED || entry.m_state == DOWNLOAD_ERASING ||
+                              entry.m_state == DOWNLOAD_TRANSFERRING;
+        const bool toGoOn = entry.m_forInstrument && (entry.m_state == DOWNLOAD_WAITING ||
+                                                      entry.m_state == DOWNLOAD_RUNNING || entry.m_state == DOWNLOAD_DONE);
+        if (onTheWay || toGoOn)
+            urls.push_back(entry.m_url);
+    }
+    return urls;
 }
 
 } // namespace Orsk::SoundLibrary

@@ -36,7 +36,7 @@ public:
     // failure; an entry named from the catalogue is made when the URL has none.
     void SetStatus(const wxString& url, EDownloadState state, int done, const wxString& reason = wxString());
     // An entry for the URL, named from the catalogue, at the end of the list.
-    void Add(const wxString& url, EDownloadState state, int size);
+    void Add(const wxString& url, EDownloadState state, int size, bool forInstrument);
     // The entry at the end of the list, replacing one of the same display name.
     void AddOrReplace(const SDownloadStatus& entry);
     // Mode 0 removes every entry, mode 1 the finished ones; other modes change nothing.
@@ -50,6 +50,9 @@ public:
     // cancelled, or failed for the reason.
     void SettleTransfers(const FindOnInstrument& find, bool cancelled, const wxString& reason);
     std::vector<SDownloadStatus> GetEntries() const;
+    // The URLs of the files a transfer into the instrument still needs: those on their way
+    // there, and those downloaded, or still to be, to go on there.
+    std::vector<wxString> GetUrlsForInstrument() const;
 
 private:
     const CCatalogue& m_catalogue;

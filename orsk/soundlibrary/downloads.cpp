@@ -19,14 +19,14 @@ int ClampToInt(std::int64_t value) { return int(std::clamp<std::int64_t>(value, 
 
 } // namespace
 
-int CSoundLibrary::DownloadFile(const wxString& destination, const wxString& url)
+int CSoundLibrary::DownloadFile(const wxString& destination, const wxString& url, const wxString& request)
 {
     m_received = 0;
     m_startMs = NowMs();
     CHttpTransfer::SCallbacks callbacks;
     callbacks.cancelled = [this] { return CTaskWorker::s_cancel || !m_worker.IsRunning(); };
     callbacks.received = [this, url](std::int64_t bytes) { OnBytesReceived(url, bytes); };
-    return CHttpTransfer(m_timeouts, m_waker, callbacks).Fetch(destination, url);
+    return CHttpTransfer(m_timeouts, m_waker, callbacks).Fetch(destination, request.empty() ? url : request);
 }
 
 void CSoundLibrary::OnBytesReceived(const wxString& url, std::int64_t received)
@@ -61,7 +61,7 @@ void CSoundLibrary::QueueDownload(const wxString& destination, const wxString& u
     const int size = GetItemSize(url);
     // An unknown size (-1) adds nothing.
     CDownloadRate::AddQueued(std::max(size, 0), option == 1);
-    m_downloads.Add(url, DOWNLOAD_WAITING, size);
+    m_downloads.Add(url, DOWNLOAD_WAITING, size, option == 1);
     const std::uint64_t ticket = m_receivers.AddDownloadListener(listener);
     m_worker.Queue(STask{[this, destination, url, ticket, addToCache] {
                              ProcessQueue(destination, url, ticket, addToCache);
@@ -136,14 +136,14 @@ bool CSoundLibrary::IsDownloading(const wxString& url, int* received) const
     return true;
 }
 
-FileManager::ECacheResult CSoundLibrary::AddToFileCache(const wxString& path)
+FileManager::ECacheResult CSoundLibrary::AddToFileCache(const wxString& path, const wxString& folder)
 {
     IManager* manager = nullptr;
     {
         std::lock_guard lock(m_mutex);
         manager = m_manager;
     }
-    return manager ? manager->AddToFileCache(path) : FileManager::CACHE_FOLDER_UNUSABLE;
+    return manager ? manager->AddToFileCache(path, folder) : FileManager::CACHE_FOLDER_UNUSABLE;
 }
 
 void CSoundLibrary::ForgetListener(ISoundLibraryListener* listener)
@@ -171,10 +171,10 @@ void CSoundLibrary::ProcessQueue(const wxString& destination, const wxString& ur
 
     // A name that is no plain file name is never written (nor anything removed for it).
     const int result =
-        IsSafeDownloadUrl(url) ? DownloadFile(destination, url) : TRANSFER_URL_MALFORMAT;
+        IsSafeDownloadUrl(url) ? DownloadFile(destination, url, RequestUrl(url)) : TRANSFER_URL_MALFORMAT;
     FileManager::ECacheResult cached = FileManager::CACHE_OK;
     if (result == 0 && addToCache == 1) {
-        cached = AddToFileCache(destination);
+        cached = AddToFileCache(destination, CCachedFiles::FolderOf(url));
         FileSystem::RemoveFile(destination);
     }
 

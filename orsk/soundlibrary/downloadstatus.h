@@ -35,6 +35,7 @@ struct SDownloadStatus {
     int m_size = -1;          // bytes; -1 unknown
     int m_done = 0;           // bytes received, or the instrument's share of m_size
     wxString m_reason;        // why a failed entry failed; empty when unknown or not failed
+    bool m_forInstrument = false;  // downloaded to go on into the instrument
 };
 
 } // namespace Orsk::SoundLibrary

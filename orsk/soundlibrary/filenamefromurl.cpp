@@ -1,6 +1,8 @@
 #include "orsk/soundlibrary/filenamefromurl.h"
 
+#include <cctype>
 #include <string>
+#include <string_view>
 
 namespace Orsk::SoundLibrary {
 
@@ -56,6 +58,20 @@ wxString FileNameFromUrl(const wxString& url)
     return name;
 }
 
+wxString FolderFromUrl(const wxString& url)
+{
+    const int scheme = url.Find(wxS("://"));
+    const wxString rest = scheme == wxNOT_FOUND ? wxString() : url.Mid(size_t(scheme) + 3);
+    const int slash = rest.Find('/');
+    if (slash == wxNOT_FOUND)
+        return wxString();
+    wxString path = rest.Mid(size_t(slash));
+    // The address of a folder names it by its last component, as FileNameFromUrl does.
+    if (path.length() > 1 && path.EndsWith(wxS("/")))
+        path.RemoveLast();
+    return Unescaped(path.BeforeLast('/') + wxS("/"));
+}
+
 bool IsSafeDownloadName(const wxString& name)
 {
     constexpr size_t kMaxNameBytes = 255;
@@ -64,7 +80,7 @@ bool IsSafeDownloadName(const wxString& name)
         return false;
     for (const wxUniChar c : name) {
         const wxUint32 code = c.GetValue();
-        if (code < 0x20 || (code >= 0x7f && code < 0xa0) || c == '?' || c == '#' || c == '/')
+        if (code < 0x20 || (code >= 0x7f && code < 0xa0) || c == '/')
             return false;
     }
     return true;
@@ -72,7 +88,34 @@ bool IsSafeDownloadName(const wxString& name)
 
 bool IsSafeDownloadUrl(const wxString& url)
 {
-    return url.find_first_of(wxS("?#")) == wxString::npos && IsSafeDownloadName(FileNameFromUrl(url));
+    return IsSafeDownloadName(FileNameFromUrl(url));
+}
+
+wxString RequestUrl(const wxString& url)
+{
+    const std::string bytes = url.utf8_string();
+    // The scheme and the host stay as written; only the path is a sound's folder and name.
+    const size_t authority = bytes.find("://");
+    const size_t pathStart = authority == std::string::npos ? 0 : bytes.find('/', authority + 3);
+    if (pathStart == std::string::npos)
+        return url;
+    const auto plain = [](unsigned char c) {
+        return std::isalnum(c) || std::string_view("-._~!$&'()*+,;=:@/").find(char(c)) != std::string_view::npos;
+    };
+    std::string request = bytes.substr(0, pathStart);
+    for (size_t i = pathStart; i < bytes.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        const bool escape = c == '%' && i + 2 < bytes.size() && HexValue(bytes[i + 1]) >= 0 && HexValue(bytes[i + 2]) >= 0;
+        if (escape || (c < 0x80 && plain(c))) {
+            request += char(c);
+            continue;
+        }
+        static const char kHex[] = "0123456789ABCDEF";
+        request += '%';
+        request += kHex[c >> 4];
+        request += kHex[c & 0xf];
+    }
+    return wxString::FromUTF8(request.data(), request.size());
 }
 
 wxString StripLibraryExtension(const wxString& name)

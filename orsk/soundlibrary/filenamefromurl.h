@@ -10,14 +10,24 @@ namespace Orsk::SoundLibrary {
 // names (ending in "upno") have their underscores turned into blanks.
 wxString FileNameFromUrl(const wxString& url);
 
+// The folder of a library file's address: from the "/" after the host to the "/" before its
+// name (as FileNameFromUrl finds it), with its escapes read as there: "https://host/a%20b/C"
+// gives "/a b/". Empty for an address without a host ("file://C.usmp") and for a bare name.
+wxString FolderFromUrl(const wxString& url);
+
 // Whether a name from a URL may name a file that a download writes: not empty, "." or "..",
-// no query ("?") or fragment ("#"), no control characters, at most 255 bytes in UTF-8.
+// no separator, no control characters, at most 255 bytes in UTF-8.
 bool IsSafeDownloadName(const wxString& name);
 
-// Whether a download from url may write the file its name gives: the URL holds no query or
-// fragment anywhere (a "/" inside one would otherwise hide it from the name), and its name
-// (FileNameFromUrl) is safe.
+// Whether a download from url may write the file its name (FileNameFromUrl) gives.
 bool IsSafeDownloadUrl(const wxString& url);
+
+// The address a library file is requested by. A list gives the address of a file as a path,
+// escaped or not: a "#" or "?" there is part of a sound's name ("C#m Pad.usmp"), never a
+// fragment or a query, so the path is escaped as a server reads it back. Escapes the list
+// wrote stay as they are; every other character outside a path's alphabet (blanks, "#", "?",
+// a "%" that starts no escape, letters beyond ASCII as their UTF-8 bytes) is escaped.
+wxString RequestUrl(const wxString& url);
 
 // A file name without its extension, cut before the last "." when that stands at index 2
 // or later; otherwise the whole name.

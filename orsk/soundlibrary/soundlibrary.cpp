@@ -8,8 +8,10 @@
 
 #include <wx/xml/xml.h>
 
+#include "orsk/filecache/cachefilename.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/soundlibrary/downloadrate.h"
+#include "orsk/soundlibrary/filenamefromurl.h"
 #include "orsk/soundlibrary/imanager.h"
 #include "orsk/soundlibrary/soundnames.h"
 
@@ -126,9 +128,26 @@ void CSoundLibrary::NotifyListeners() { m_receivers.LibraryUpdated(); }
 void CSoundLibrary::SetManager(IManager* manager)
 {
     const wxString cacheFolder = manager ? manager->GetFileCacheFolder() : wxString();
-    std::lock_guard lock(m_mutex);
-    m_manager = manager;
-    m_cachedFiles.SetCacheFolder(cacheFolder);
+    IManager* previous = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        previous = m_manager;
+        m_manager = manager;
+        m_cachedFiles.SetCacheFolder(cacheFolder);
+    }
+    if (previous && previous != manager)
+        previous->KeepForTransfers({});
+    // A file downloaded for the instrument may wait in the cache behind other transfers.
+    if (manager)
+        manager->KeepForTransfers([this] { return GetFilesForInstrument(); });
+}
+
+std::set<wxString> CSoundLibrary::GetFilesForInstrument() const
+{
+    std::set<wxString> names;
+    for (const wxString& url : m_downloads.GetUrlsForInstrument())
+        names.insert(FileManager::CacheNameIn(CCachedFiles::FolderOf(url), FileNameFromUrl(url)));
+    return names;
 }
 
 void CSoundLibrary::FollowFileCache()

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 #include <wx/string.h>
@@ -102,8 +103,12 @@ public:
     // Every listener's OnLibraryUpdated, on the calling thread.
     void NotifyListeners();
 
-    // The protocol manager; the cached files follow its file cache.
+    // The protocol manager; the cached files follow its file cache, which keeps the files
+    // the library's transfers into the instrument still need.
     void SetManager(IManager* manager);
+    // The cache names of those files: the ones on their way into the instrument, and the
+    // ones downloaded, or still to be, to go on there.
+    std::set<wxString> GetFilesForInstrument() const;
     // The manager's file cache has moved to another folder: the cached files are looked for
     // there from now on, or every cached file would count as missing and a download that
     // arrived in the new folder would never reach the instrument.
@@ -115,7 +120,8 @@ public:
     // Fetches url (http or https) into destination through a temporary file beside it, which
     // replaces the destination only when complete; 0 on success, else the transfer's error
     // code or the HTTP status of 400 or more. Ends early when cancelled or stopped (23).
-    int DownloadFile(const wxString& destination, const wxString& url);
+    // request, when given, is the address asked for in url's place; the progress is url's.
+    int DownloadFile(const wxString& destination, const wxString& url, const wxString& request = wxString());
 
     // Downloads, one at a time on the worker in the order queued. Option 1 marks a file that
     // goes on to the instrument (it only weighs in the download share); the listener, when
@@ -146,9 +152,9 @@ public:
     // cancelled, or failed for the reason (the session's error text; empty when it gave none).
     // GUI thread.
     void SettleTransfers(bool cancelled, const wxString& reason);
-    // Adds a file to the protocol manager's file cache; CACHE_FOLDER_UNUSABLE without a
-    // manager.
-    FileManager::ECacheResult AddToFileCache(const wxString& path);
+    // Adds a file to the protocol manager's file cache (into its folder there, see
+    // IManager::AddToFileCache); CACHE_FOLDER_UNUSABLE without a manager.
+    FileManager::ECacheResult AddToFileCache(const wxString& path, const wxString& folder = wxString());
     // The task of one download.
     // listener: the ticket of the download's listener (CReceivers), 0 for none.
     void ProcessQueue(const wxString& destination, const wxString& url,

@@ -176,7 +176,7 @@ bool CRestore::RestoreFile(const wxString& source, const SFileLocation& location
 {
     if (m_library->IsOnInstrument(source))
         return true;
-    const wxString path = m_library->GetCachedFiles().GetFolder() + SoundLibrary::FileNameFromUrl(source);
+    const wxString path = m_library->GetCachedFiles().PathOf(source);
     CLocalFileCollection files;
     files.AddFile(path);
     const ITranscodeHelper::EResult converted = m_transcode.ConvertIfNeeded(files, true);

@@ -9,6 +9,7 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include "orsk/soundlibrary/cachedfiles.h"
 #include "orsk/soundlibrary/listaddress.h"
 #include "orsk/libraryview/soundlibrarybutton.h"
 #include "orsk/libraryviewmodel/soundlibrarylist.h"
@@ -24,6 +25,12 @@
 #include "tests/support/testprofile.h"
 
 namespace {
+
+// The file cache's folder of the library's files, which all lie in its folder "/f/".
+wxString LibraryCacheFolder()
+{
+    return Orsk::SoundLibrary::CCachedFiles::FolderOf("https://localhost/f/Library_Grand.upno");
+}
 
 using Sorvel::Test::CEditPrefs;
 using Sorvel::Test::CExpectMessageStarting;
@@ -197,7 +204,7 @@ TEST_F(Journey, LibrarySoundsGoToTheInstrumentAfterTheFileCacheMoved)
     const wxString folder = m_scratch.Path("moved-cache");
     wxTEST_DIALOG(Send("ID_MENUITEM_PREFERENCES"), CEditPrefs([&](auto& prefs) { prefs.location = folder; }, wxID_OK));
     ASSERT_EQ(Status(0), "File cache preferences updated successfully.");
-    ASSERT_TRUE(wxFileName::FileExists(folder + "/Data/Library Upright.upno"));
+    ASSERT_TRUE(wxFileName::FileExists(folder + "/Data/" + LibraryCacheFolder() + "/Library Upright.upno"));
     EXPECT_TRUE(library.GetCachedFiles().IsCached(upright)) << library.GetCachedFiles().GetFolder();
     Step("moved");
 
@@ -207,7 +214,7 @@ TEST_F(Journey, LibrarySoundsGoToTheInstrumentAfterTheFileCacheMoved)
         EXPECT_TRUE(PumpUntil([&] { return FilesOn(*device, "Piano").count(name) == 1; }, 20000)) << name;
         ASSERT_TRUE(Idle(20000));
     }
-    EXPECT_TRUE(wxFileName::FileExists(folder + "/Data/Library Grand.upno"));
+    EXPECT_TRUE(wxFileName::FileExists(folder + "/Data/" + LibraryCacheFolder() + "/Library Grand.upno"));
     Step("sent");
 }
 
@@ -260,8 +267,8 @@ TEST_F(Journey, TheFileCacheStaysWhereItIsWhileItsSoundsGoToTheInstrument)
 
     wxTEST_DIALOG(move(), CEditPrefs([&](auto& prefs) { prefs.location = folder; }, wxID_OK));
     EXPECT_EQ(Status(0), "File cache preferences updated successfully.");
-    EXPECT_TRUE(wxFileName::FileExists(folder + "/Data/Library Upright.upno"));
-    EXPECT_TRUE(wxFileName::FileExists(folder + "/Data/Library Grand.upno"));
+    EXPECT_TRUE(wxFileName::FileExists(folder + "/Data/" + LibraryCacheFolder() + "/Library Upright.upno"));
+    EXPECT_TRUE(wxFileName::FileExists(folder + "/Data/" + LibraryCacheFolder() + "/Library Grand.upno"));
 }
 
 // A substitute waits for its library sound to download; meanwhile the sound it was to

@@ -1,5 +1,6 @@
 #include <ctime>
 #include <memory>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
 
+#include "orsk/filecache/cachefilename.h"
 #include "orsk/filecache/copyasync.h"
 #include "orsk/filecache/filecache.h"
 #include "orsk/filecache/filecacheresult.h"
@@ -274,7 +276,8 @@ TEST_F(FileCache, NothingIsDeletedWhileATransferRuns)
     CFileCache cache(Folder(), 1024);
     cache.SetTrimAllowed(false);
     cache.Trim();
-    EXPECT_EQ(cache.Clear(), CACHE_OK);
+    // A clear waits for the transfer, and says so.
+    EXPECT_EQ(cache.Clear(), CACHE_REFUSED);
     // A move would delete the files from the folder the transfer reads them from.
     const wxString elsewhere = m_scratch.Path("elsewhere");
     EXPECT_EQ(cache.SetFolder(elsewhere), CACHE_REFUSED);
@@ -282,7 +285,29 @@ TEST_F(FileCache, NothingIsDeletedWhileATransferRuns)
     EXPECT_FALSE(Orsk::FileSystem::DirExists(elsewhere));
     EXPECT_EQ(DataFiles(), (Strings{"a.usmp", "z.usmp"}));
     cache.SetTrimAllowed(true);
-    EXPECT_EQ(DataFiles(), Strings{"z.usmp"});
+    EXPECT_EQ(DataFiles(), Strings{});
+}
+
+// A file that a transfer queued for the instrument still needs is neither trimmed nor
+// cleared, however old: the next oldest goes in its place.
+TEST_F(FileCache, WhatTheTransfersNeedStays)
+{
+    const wxString folder = CacheFolderName(7);
+    Sparse(Data(folder + "/a.usmp"), 2);
+    Sparse(Data("b.usmp"), 3);
+    Sparse(Data("z.usmp"), 1022);
+    WriteIndex({{(folder + "/a.usmp").utf8_string(), "2024-01-01"}, {"b.usmp", "2024-01-02"},
+                {"z.usmp", "2024-01-03"}});
+    CFileCache cache(Folder(), 1024);
+    std::set<wxString> needed{folder + "/a.usmp"};
+    cache.SetNeededFiles([&] { return needed; });
+    cache.Trim();
+    EXPECT_EQ(DataFiles(), (Strings{"0000000000000007/a.usmp", "z.usmp"}));
+    EXPECT_EQ(cache.Clear(), CACHE_OK);
+    EXPECT_EQ(DataFiles(), Strings{"0000000000000007/a.usmp"});
+    needed.clear();
+    EXPECT_EQ(cache.Clear(), CACHE_OK);
+    EXPECT_EQ(DataFiles(), Strings{});
 }
 
 TEST_F(FileCache, LoweringTheMaximumTrims)
@@ -558,4 +583,79 @@ TEST_F(FileCache, AnUnusableDataFolderIsReported)
     bool cached = true;
     EXPECT_EQ(cache.IsCached({"Grand.usmp", CRCOf(Input("Grand.usmp"))}, &cached), CACHE_FOLDER_UNUSABLE);
     EXPECT_FALSE(cached);
+}
+
+// Two sounds of one name from two places of the library are two cached files, each kept in
+// the folder of its place: every operation of the cache sees them apart, and the files
+// cached directly in the data folder before stay what they were.
+TEST_F(FileCache, FilesOfOneNameFromTwoPlacesAreKeptApart)
+{
+    const wxString first = CacheFolderName(0x1234);
+    const wxString second = CacheFolderName(0xabcdef);
+    const wxString firstName = first + "/Horn.usmp";
+    const wxString secondName = second + "/Horn.usmp";
+    Sound("Horn.usmp", "flat", Data("Horn.usmp"));
+    {
+        CFileCache cache(Folder(), 1024);
+        ASSERT_EQ(cache.Add(Local(Sound("Horn.usmp", "first horn")), first), CACHE_OK);
+        ASSERT_EQ(cache.Add(Local(Sound("Horn.usmp", "second horn")), second), CACHE_OK);
+        EXPECT_EQ(cache.Add(Local(Sound("Horn.usmp", "nowhere")), "../up"), CACHE_NOT_CACHED);
+        EXPECT_EQ(DataFiles(), (Strings{"0000000000001234/Horn.usmp", "0000000000abcdef/Horn.usmp", "Horn.usmp"}));
+        EXPECT_EQ(cache.GetEntryCount(), 3u);
+        const auto holds = [&](const wxString& name, const wxString& path) {
+            bool cached = false;
+            cache.IsCached({name, CRCOf(path)}, &cached);
+            return cached;
+        };
+        EXPECT_TRUE(holds(firstName, Data("0000000000001234/Horn.usmp")));
+        EXPECT_FALSE(holds(firstName, Data("0000000000abcdef/Horn.usmp")));
+        EXPECT_TRUE(holds("Horn.usmp", Data("Horn.usmp")));
+        EXPECT_NE(ReadFile(Data("0000000000001234/Horn.usmp")), ReadFile(Data("0000000000abcdef/Horn.usmp")));
+    }
+
+    // Read again, the index and the folders agree; a rescan finds the same three.
+    CFileCache cache(Folder(), 1024);
+    EXPECT_EQ(cache.GetEntryCount(), 3u);
+    EXPECT_GT(cache.GetEntryTime(secondName), 0);
+    EXPECT_EQ(cache.Rescan(), CACHE_OK);
+    EXPECT_EQ(cache.GetEntryCount(), 3u);
+
+    // Removing one leaves the other, and its emptied folder goes.
+    EXPECT_EQ(cache.RemoveCached(Local(Data("0000000000001234/Horn.usmp"))), CACHE_OK);
+    EXPECT_EQ(cache.GetEntryTime(firstName), -1);
+    EXPECT_FALSE(Orsk::FileSystem::DirExists(Data("0000000000001234")));
+    EXPECT_EQ(cache.RemoveCached(Local(Data("notacachefolder/Horn.usmp"))), CACHE_REFUSED);
+
+    // A move takes the kept-apart files with it.
+    const wxString target = m_scratch.Path("moved");
+    const std::string secondContent = ReadFile(Data("0000000000abcdef/Horn.usmp"));
+    ASSERT_EQ(cache.SetFolder(target), CACHE_OK);
+    EXPECT_EQ(DataFiles(), Strings{});
+    EXPECT_EQ(ReadFile(target + "/Data/0000000000abcdef/Horn.usmp"), secondContent);
+    EXPECT_GT(cache.GetEntryTime(secondName), 0);
+
+    // Clearing deletes them as any other.
+    EXPECT_EQ(cache.Clear(), CACHE_OK);
+    EXPECT_FALSE(Orsk::FileSystem::DirExists(target + "/Data/0000000000abcdef"));
+    EXPECT_EQ(cache.GetEntryCount(), 0u);
+}
+
+TEST(CacheNames, AFolderOfThePlaceAndOneFileNameInside)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"Horn.usmp", true},
+        {"0123456789abcdef/Horn.usmp", true},
+        {"0123456789ABCDEF/Horn.usmp", false},
+        {"0123456789abcde/Horn.usmp", false},
+        {"0123456789abcdef/sub/Horn.usmp", false},
+        {"0123456789abcdef/..", false},
+        {"0123456789abcdef/", false},
+        {"../Horn.usmp", false},
+        {"a\\b.usmp", false},
+        {"", false},
+    };
+    for (const auto& [name, safe] : cases)
+        EXPECT_EQ(IsSafeCacheName(name), safe) << name;
+    EXPECT_EQ(CacheFolderName(0x1f), "000000000000001f");
+    EXPECT_TRUE(IsCacheFolderName(CacheFolderName(UINT64_MAX)));
 }

@@ -176,7 +176,7 @@ TEST_F(FileCacheIndex, OldestFirstAndByNameAmongEqualTimes)
                    Entry("a.usmp", "2024-02-01", "08:00:00")));
     ASSERT_EQ(m_index.Load(), INDEX_OK);
     EXPECT_EQ(m_index.GetOldest(), "b.usmp");
-    EXPECT_EQ(m_index.GetOldest("b.usmp"), "c.usmp");
+    EXPECT_EQ(m_index.GetOldest({"b.usmp"}), "c.usmp");
     m_index.Touch("b.usmp");
     EXPECT_EQ(m_index.GetOldest(), "c.usmp");
     m_index.RemoveEntry("c.usmp");

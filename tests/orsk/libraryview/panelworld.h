@@ -30,7 +30,10 @@ public:
     explicit CRecordingLibraryManager(Orsk::SoundLibrary::IManager& session) : m_session(session) {}
     wxString GetFileCacheFolder() const override { return m_session.GetFileCacheFolder(); }
     Orsk::FileManager::ICommandEx* GetCommand() const override { return m_session.GetCommand(); }
-    Orsk::FileManager::ECacheResult AddToFileCache(const wxString& path) override { return m_session.AddToFileCache(path); }
+    Orsk::FileManager::ECacheResult AddToFileCache(const wxString& path, const wxString& folder) override
+    {
+        return m_session.AddToFileCache(path, folder);
+    }
     void ReplaceWithFile(const Orsk::Protocol::FileTransfer::SFileLocation& target,
                          const Orsk::FileManager::CLocalFilePtr& file) override;
     void TakePendingFiles(Orsk::FileManager::CLocalFileCollection& files) override { m_session.TakePendingFiles(files); }

@@ -209,6 +209,25 @@ TEST_F(DialogPrefs, RescanAndClearActOnTheCacheAtOnce)
     EXPECT_EQ(m_dialog.m_prefs.maxSizeMB, 1024);
 }
 
+// A clear asked for while a transfer runs waits for its end, and the user reads why nothing
+// went yet.
+TEST_F(DialogPrefs, AClearDuringATransferSaysThatItWaits)
+{
+    const wxString folder = m_scratch.Path("cache");
+    m_scratch.Write("cache/Data/Grand.usmp", std::string(2 << 20, 'g'));
+    CFileCache cache(folder, 1024);
+    Create({true, folder, true, 2, 1024}, &cache);
+    cache.SetTrimAllowed(false);
+    m_prompt.ExpectMessage("Clear Cache", Orsk::Prompt::ANSWER_OK).ExpectMessage("Clear Cache", Orsk::Prompt::ANSWER_OK);
+    Click("ID_BUTTON_CLEAR_CACHE");
+    EXPECT_EQ(m_prompt.GetMessages().back().text,
+              "A transfer to the instrument is running and may still need the cached files. The cache will be "
+              "cleared when the transfer has ended.");
+    EXPECT_EQ(Label("ID_TEXT_SIZE_CURRENT"), "2 MB");
+    cache.SetTrimAllowed(true);
+    EXPECT_EQ(cache.GetSizeMB(), 0u);
+}
+
 // OK, Cancel, Escape's button and the close box end the modal loop with their results.
 TEST_F(DialogPrefs, ClosesWithTheResultOfItsButtons)
 {

@@ -542,7 +542,7 @@ TEST_F(SessionTest, TheSoundLibraryReachesTheCacheAndTheConnectedInstrument)
     Orsk::SoundLibrary::IManager& library = *m_manager;
     EXPECT_EQ(library.GetFileCacheFolder(), m_manager->GetFileCache().GetFolder());
     EXPECT_EQ(library.GetCommand(), nullptr);
-    EXPECT_EQ(library.AddToFileCache(m_scratch.Write("notes.txt", "not a sound")), 1) << "not a kind it keeps";
+    EXPECT_EQ(library.AddToFileCache(m_scratch.Write("notes.txt", "not a sound"), wxString()), 1) << "not a kind it keeps";
 
     Connect(Model("brallo2"));
     ASSERT_EQ(library.GetCommand(), &Commands());

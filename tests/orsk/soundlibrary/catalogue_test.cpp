@@ -26,10 +26,13 @@ protected:
         return names;
     }
 
-    // A file cache with files in its data folder; the manager points at it.
+    // A file cache with files in its data folder; the manager points at it. "Concert 5.3"
+    // lies in the folder of its place and, cached by its name alone, in the data folder.
     void CacheFiles()
     {
         m_fixture.m_scratch.Write("cache/Data/Concert 5.3.upno", "12345");
+        m_fixture.m_scratch.Write("cache/Data/" + CCachedFiles::FolderOf("https://h/p/Concert_5.3.upno") + "/Concert 5.3.upno",
+                                  "12345");
         m_fixture.m_scratch.Write("cache/Data/Local.upno", "1");
         m_fixture.m_scratch.Write("cache/Data/Thumbs.db", "1");
         m_fixture.m_scratch.Write("cache/Data/.hidden.upno", "1");

@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <future>
 #include <memory>
+#include <set>
 #include <wx/filefn.h>
 
+#include "orsk/filecache/cachefilename.h"
 #include "orsk/soundlibrary/downloadrate.h"
 #include "orsk/soundlibrary/downloadshare.h"
 #include "orsk/soundlibrary/downloadstatus.h"
@@ -124,8 +126,9 @@ protected:
     {
         std::vector<std::string> names;
         for (const std::string& path : m_fixture.m_scratch.List())
-            if (path.rfind("cache/Data/", 0) == 0 && path.size() > 11)
-                names.push_back(path.substr(11));
+            if (path.rfind("cache/Data/", 0) == 0 && path.back() != '/')
+                names.push_back(path.substr(path.rfind('/') + 1));
+        std::sort(names.begin(), names.end());
         return names;
     }
     bool TempFolderEmpty() const
@@ -194,7 +197,7 @@ TEST_F(Downloads, TheListenerHearsTheStartAndTheEnd)
     EXPECT_EQ(listener.Calls(), (std::vector<std::pair<wxString, bool>>{{"", false},
                                                                          {m_grand, false}}));
     EXPECT_EQ(State(m_grand), DOWNLOAD_DONE);
-    EXPECT_EQ(ReadFile(m_fixture.m_scratch.Path("cache/Data/Grand Piano XL x 5.3.upno")), "grand");
+    EXPECT_EQ(ReadFile(m_library.GetCachedFiles().PathOf(m_grand)), "grand");
 }
 
 TEST_F(Downloads, AFailedDownloadIsReportedWithItsCode)
@@ -304,9 +307,6 @@ TEST_F(Downloads, AUrlWhoseNameIsNoFileNameFails)
     const wxString cases[] = {
         Url("/files/.."),
         Url("/files/."),
-        Url("/a.upno?x=1"),
-        Url("/a.upno?x=/b.upno"),
-        Url("/a.upno#/b.upno"),
         Url("/a\x01.upno"),
         Url("/" + std::string(256, 'a')),
         "",
@@ -321,6 +321,91 @@ TEST_F(Downloads, AUrlWhoseNameIsNoFileNameFails)
     }
     EXPECT_EQ(m_fixture.m_scratch.List(), before);
     EXPECT_EQ(m_fixture.Server().GetRequestLog(), std::vector<std::string>{"/list.xml"});
+}
+
+// A list names its files by their paths, escaped or not: a "#" or "?" is a letter of the
+// sound's name, and each file is fetched and cached under the name the instrument gets.
+TEST_F(Downloads, ANameWithLettersAUrlEscapesDownloadsUnderItsOwnName)
+{
+    struct SCase {
+        const char* listed;  // the path as the list gives it
+        const char* name;    // the file on the server, and in the cache
+    };
+    const SCase cases[] = {
+        {"/Horn #1.usmp", "Horn #1.usmp"},
+        {"/Horn%20%232.usmp", "Horn #2.usmp"},
+        {"/C#m Pad?.usmp", "C#m Pad?.usmp"},
+        {"/folder?/Flute.usmp", "Flute.usmp"},
+        {"/100% Brass.usmp", "100% Brass.usmp"},
+        {"/50%25 Oboe.usmp", "50% Oboe.usmp"},
+        {"/Cr\xC3\xA8me Br\xC3\xBBl\xC3\xA9" "e.usmp", "Cr\xC3\xA8me Br\xC3\xBBl\xC3\xA9" "e.usmp"},
+        {"/Cr%C3%A8me.usmp", "Cr\xC3\xA8me.usmp"},
+    };
+    m_fixture.ServeFile("folder?/Flute.usmp", "Flute.usmp");
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.listed);
+        const wxString name = wxString::FromUTF8(c.name);
+        if (!name.StartsWith("Flute"))
+            m_fixture.ServeFile(name, c.name);
+        const wxString url = m_fixture.Url(c.listed);
+        CRecordingListener listener;
+        m_library.DownloadWithCallback(url, &listener, 1);
+        ASSERT_TRUE(WaitIdle(m_library));
+        EXPECT_EQ(State(url), DOWNLOAD_DONE);
+        EXPECT_EQ(listener.Calls().back(), (std::pair<wxString, bool>(url, false)));
+        EXPECT_EQ(TextsOf(0).back(), "Downloading file " + name + " complete");
+        EXPECT_EQ(ReadFile(m_library.GetCachedFiles().PathOf(url)), c.name);
+        EXPECT_TRUE(m_library.GetCachedFiles().PathOf(url).EndsWith("/" + name));
+    }
+    EXPECT_TRUE(TempFolderEmpty());
+}
+
+// Two folders of the library may hold sounds of one name: each is its own cached file, and
+// the file of an address is the one downloaded from it. A file cached by its name alone
+// before counts for neither; it stays where it is.
+TEST_F(Downloads, SoundsOfOneNameInTwoFoldersAreTwoCachedFiles)
+{
+    m_fixture.ServeFile("brass/Horn.usmp", "brass horn");
+    m_fixture.ServeFile("wood wind/Horn.usmp", "wood horn");
+    m_fixture.m_scratch.Write("cache/Data/Horn.usmp", "cached by name");
+    const wxString brass = Url("/brass/Horn.usmp");
+    const wxString wood = Url("/wood%20wind/Horn.usmp");
+    const CCachedFiles& cached = m_library.GetCachedFiles();
+    EXPECT_FALSE(cached.IsCached(brass));
+    EXPECT_NE(cached.PathOf(brass), cached.PathOf(wood));
+    // The folder is the same whether the list escapes its address or not.
+    EXPECT_EQ(cached.PathOf(wood), cached.PathOf(Url("/wood wind/Horn.usmp")));
+
+    for (const wxString& url : {brass, wood}) {
+        m_library.DownloadWithCallback(url, nullptr, 1);
+        ASSERT_TRUE(WaitIdle(m_library));
+        EXPECT_EQ(State(url), DOWNLOAD_DONE) << url;
+    }
+    EXPECT_EQ(ReadFile(cached.PathOf(brass)), "brass horn");
+    EXPECT_EQ(ReadFile(cached.PathOf(wood)), "wood horn");
+    EXPECT_EQ(ReadFile(m_fixture.m_scratch.Path("cache/Data/Horn.usmp")), "cached by name");
+    EXPECT_EQ(cached.GetSize(wood), 9);
+}
+
+// A file downloaded to go on into the instrument may wait in the cache behind other
+// transfers: the cache keeps it from the queueing until the transfer is done; a file cached
+// for later use is the cache's to trim.
+TEST_F(Downloads, TheCacheKeepsWhatATransferIntoTheInstrumentStillNeeds)
+{
+    const auto nameOf = [](const wxString& url) {
+        return Orsk::FileManager::CacheNameIn(CCachedFiles::FolderOf(url), FileNameFromUrl(url));
+    };
+    m_library.DownloadWithCallback(m_grand, nullptr, 1);
+    m_library.DownloadWithCallback(m_upright, nullptr, 0);
+    EXPECT_EQ(m_library.GetFilesForInstrument(), std::set<wxString>{nameOf(m_grand)});
+    ASSERT_TRUE(WaitIdle(m_library));
+    EXPECT_EQ(m_library.GetFilesForInstrument(), std::set<wxString>{nameOf(m_grand)});
+    // On its way, whoever queued it.
+    m_library.GetDownloads().SetStatus(m_upright, DOWNLOAD_QUEUED, -1);
+    EXPECT_EQ(m_library.GetFilesForInstrument(), (std::set<wxString>{nameOf(m_grand), nameOf(m_upright)}));
+    m_library.GetDownloads().SetStatus(m_grand, DOWNLOAD_TRANSFERRED, -1);
+    m_library.GetDownloads().SetStatus(m_upright, DOWNLOAD_TRANSFER_ERROR, -1);
+    EXPECT_TRUE(m_library.GetFilesForInstrument().empty());
 }
 
 TEST_F(Downloads, ProgressStaysAt100WhenTheServerSendsMoreThanListed)

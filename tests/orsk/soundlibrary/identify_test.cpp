@@ -21,7 +21,7 @@ const std::string kList = CatalogueList();
 class CInstrumentManager : public IManager {
 public:
     wxString GetFileCacheFolder() const override { return {}; }
-    Orsk::FileManager::ECacheResult AddToFileCache(const wxString&) override { return Orsk::FileManager::CACHE_FOLDER_UNUSABLE; }
+    Orsk::FileManager::ECacheResult AddToFileCache(const wxString&, const wxString&) override { return Orsk::FileManager::CACHE_FOLDER_UNUSABLE; }
     Orsk::FileManager::ICommandEx* GetCommand() const override { return m_connected ? &m_command : nullptr; }
 
     mutable CPartitionsCommand m_command;

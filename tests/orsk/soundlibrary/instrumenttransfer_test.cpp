@@ -56,7 +56,7 @@ public:
     explicit CTransferManager(const wxString& cacheFolder) : m_cacheFolder(cacheFolder) {}
     wxString GetFileCacheFolder() const override { return m_cacheFolder; }
     Orsk::FileManager::ICommandEx* GetCommand() const override { return m_connected ? &m_command : nullptr; }
-    Orsk::FileManager::ECacheResult AddToFileCache(const wxString&) override { return Orsk::FileManager::CACHE_OK; }
+    Orsk::FileManager::ECacheResult AddToFileCache(const wxString&, const wxString&) override { return Orsk::FileManager::CACHE_OK; }
     void ReplaceWithFile(const SFileLocation& target, const Orsk::FileManager::CLocalFilePtr& file) override
     {
         m_replaced.emplace_back(target, file->GetFullPath());

@@ -63,9 +63,9 @@ bool WaitIdle(CSoundLibrary& library)
     return PumpUntil([&] { return worker.GetBatchCount() == 0 && !worker.IsBusy(); });
 }
 
-Orsk::FileManager::ECacheResult CCacheFolderManager::AddToFileCache(const wxString& path)
+Orsk::FileManager::ECacheResult CCacheFolderManager::AddToFileCache(const wxString& path, const wxString& folder)
 {
-    const wxString data = m_folder + "/Data/";
+    const wxString data = m_folder + "/Data/" + (folder.empty() ? wxString() : folder + "/");
     Orsk::FileSystem::MakeDir(data);
     if (!wxCopyFile(path, data + wxFileNameFromPath(path)))
         return Orsk::FileManager::CACHE_COPY_FAILED;

@@ -67,7 +67,7 @@ class CCacheFolderManager : public Orsk::SoundLibrary::IManager {
 public:
     explicit CCacheFolderManager(const wxString& folder) : m_folder(folder) {}
     wxString GetFileCacheFolder() const override { return m_folder; }
-    Orsk::FileManager::ECacheResult AddToFileCache(const wxString& path) override;
+    Orsk::FileManager::ECacheResult AddToFileCache(const wxString& path, const wxString& folder) override;
 
     std::atomic<Orsk::FileManager::ECacheResult> m_addResult{Orsk::FileManager::CACHE_OK};
 

@@ -104,8 +104,7 @@ TEST(IsSafeDownloadName, OnlyAPlainFileNameOfAtMost255BytesMayBeWritten)
         {"", false},
         {".", false},
         {"..", false},
-        {"a.upno?x=1", false},
-        {"a.upno#top", false},
+        {"C#m Pad?.upno", true},
         {"a\tb.upno", false},
         {wxString("a") + wxUniChar(0x7f), false},
         {wxString("a") + wxUniChar(0x85), false},
@@ -115,19 +114,35 @@ TEST(IsSafeDownloadName, OnlyAPlainFileNameOfAtMost255BytesMayBeWritten)
         EXPECT_EQ(IsSafeDownloadName(name), safe) << name;
 }
 
-TEST(IsSafeDownloadUrl, NoQueryOrFragmentAnywhereAndASafeName)
+TEST(IsSafeDownloadUrl, TheNameOfTheLastPathComponentMustBeSafe)
 {
     const std::pair<wxString, bool> cases[] = {
         {"https://host/lib/Grand_5.3.upno", true},
-        {"https://host/lib/a.upno?x=1", false},
-        {"https://host/lib/a.upno?x=/b.upno", false},
-        {"https://host/lib/a.upno#/b.upno", false},
-        {"https://host/lib?/b.upno", false},
+        {"https://host/lib/C#m.upno", true},
+        {"https://host/lib/a.upno?x=/b.upno", true},
         {"https://host/lib/..", false},
         {"", false},
     };
     for (const auto& [url, safe] : cases)
         EXPECT_EQ(IsSafeDownloadUrl(url), safe) << url;
+}
+
+// What a server reads back from the request is the path the list gave, escaped or not.
+TEST(RequestUrl, EscapesWhatAPathCannotHoldAndKeepsTheListsEscapes)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://host/lib/Grand_5.3.upno", "https://host/lib/Grand_5.3.upno"},
+        {"https://host/lib/Horn #1.usmp", "https://host/lib/Horn%20%231.usmp"},
+        {"https://host/lib/Horn%20%231.usmp", "https://host/lib/Horn%20%231.usmp"},
+        {"https://host/lib/What?.usmp", "https://host/lib/What%3F.usmp"},
+        {"https://host/lib/100%.usmp", "https://host/lib/100%25.usmp"},
+        {"https://host/lib/100%zz.usmp", "https://host/lib/100%25zz.usmp"},
+        {"https://host/lib/Cr\xC3\xA8me.usmp", "https://host/lib/Cr%C3%A8me.usmp"},
+        {"https://host:8443/a/(b)+c;d=e@f.usmp", "https://host:8443/a/(b)+c;d=e@f.usmp"},
+        {"https://host", "https://host"},
+    };
+    for (const auto& [url, request] : cases)
+        EXPECT_EQ(RequestUrl(wxString::FromUTF8(url)), request) << url;
 }
 
 TEST(StripLibraryExtension, CutsOnlyAfterTwoCharacters)
