@@ -81,7 +81,7 @@ protected:
         ASSERT_EQ(Orsk::Product::SelectProduct(Orsk::Product::SCaps{45, 100, 1, 10, 0}), 0);
         m_manager.m_command.AddPartition("Program");
         m_manager.m_command.AddPartition("Piano");
-        m_fixture.m_scratch.Write("cache/Data/Concert 5.1.upno", "piano");
+        m_fixture.m_scratch.Write(Cached(), "piano");
         m_library.SetManager(&m_manager);
     }
     void TearDown() override { m_library.SetManager(nullptr); }
@@ -97,6 +97,11 @@ protected:
     CSoundLibrary& m_library = m_fixture.Library();
     CTransferManager m_manager{m_fixture.m_scratch.Path("cache")};
     const wxString m_url = "https://h/p/Concert_5.1.upno";
+    // Where the cache keeps the file of m_url: in the folder of its place.
+    static wxString Cached()
+    {
+        return "cache/Data/" + CCachedFiles::FolderOf("https://h/p/Concert_5.1.upno") + "/Concert 5.1.upno";
+    }
 };
 
 } // namespace
@@ -107,7 +112,7 @@ TEST_F(InstrumentTransfer, ACachedFileGoesToItsPartitionAndIsListedAsQueued)
     ASSERT_TRUE(m_library.TransferToInstrument(m_url, target));
     EXPECT_EQ(target, SFileLocation(1));
     ASSERT_EQ(m_manager.m_command.m_files.size(), 1u);
-    EXPECT_EQ(m_manager.m_command.m_files[0], m_fixture.m_scratch.Path("cache/Data/Concert 5.1.upno"));
+    EXPECT_EQ(m_manager.m_command.m_files[0], m_fixture.m_scratch.Path(Cached()));
     EXPECT_EQ(m_manager.m_command.m_replace, Orsk::FileManager::ICommand::REPLACE_ASK);
     ASSERT_EQ(m_library.GetWorker().IsQueued(m_url), false);
     // Not planned on the instrument yet: still queued.
@@ -145,7 +150,7 @@ TEST_F(InstrumentTransfer, ASubstitutionIsHandedToTheReplaceFeature)
     ASSERT_TRUE(m_library.SubstituteOnInstrument({1, 0, 4}, m_url));
     ASSERT_EQ(m_manager.m_replaced.size(), 1u);
     EXPECT_EQ(m_manager.m_replaced[0].first, SFileLocation(1, 0, 4));
-    EXPECT_EQ(m_manager.m_replaced[0].second, m_fixture.m_scratch.Path("cache/Data/Concert 5.1.upno"));
+    EXPECT_EQ(m_manager.m_replaced[0].second, m_fixture.m_scratch.Path(Cached()));
 }
 
 TEST_F(InstrumentTransfer, TheListFollowsTheInstrumentsTransferStates)
