@@ -10,6 +10,7 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/soundlibrary/cachedfiles.h"
 #include "orsk/soundlibrary/soundnames.h"
 #include "orsk/zip/ziparchive.h"
 #include "programconverter/service/librarydependency.h"
@@ -86,13 +87,20 @@ protected:
         return document;
     }
     bool Unpacked(const wxString& name) const { return Orsk::FileSystem::FileExists(m_unpacked + "/" + name); }
+    // The files of the cache's data folder, by their paths inside it.
     std::vector<std::string> Cached() const
     {
         std::vector<std::string> names;
         for (const std::string& path : m_library.m_scratch.List())
-            if (path.rfind("cache/Data/", 0) == 0 && path.size() > 11)
+            if (path.rfind("cache/Data/", 0) == 0 && path.size() > 11 && path.back() != '/')
                 names.push_back(path.substr(11));
         return names;
+    }
+    // Where the cache keeps the library's piano: in the folder of its address.
+    std::string CachedPiano() const
+    {
+        const wxString url = m_library.Url("/Concert_5.3.upno");
+        return (Orsk::SoundLibrary::CCachedFiles::FolderOf(url) + "/Concert 5.3.upno").utf8_string();
     }
 
     CLibraryFixture m_library {std::nullopt, kList};
@@ -205,8 +213,8 @@ TEST_F(ConvertBundleTest, ABundleWithoutSoundsNamesTheLibrarysFilesAndFetchesThe
 
     // The sample went into the file cache; the piano that was not cached is fetched.
     ASSERT_TRUE(WaitIdle(m_library.Library()));
-    EXPECT_EQ(Cached(), (Names {"Concert 5.3.upno", "Strings.usmp"}));
-    EXPECT_EQ(ReadFile(m_library.m_scratch.Path("cache/Data/Concert 5.3.upno")), "concert");
+    EXPECT_EQ(Cached(), (Names {"Strings.usmp", CachedPiano()}));
+    EXPECT_EQ(ReadFile(m_library.m_scratch.Path("cache/Data/" + CachedPiano())), "concert");
     EXPECT_EQ(ReadFile(m_library.m_scratch.Path("cache/Data/Strings.usmp")), "strings");
 
     // Once cached, converting again fetches nothing more.
