@@ -27,6 +27,8 @@ public:
     virtual ~IPartitionPage() = default;
 
     virtual wxWindow* GetWindow() = 0;
+    // Whether a command of the page waits for the user's answer: the page must outlive it.
+    virtual bool IsInUse() const = 0;
     virtual int GetPartitionIndex() const = 0;
     virtual void SetFeatures(const Orsk::FileManager::View::SPartitionFeatures& features) = 0;
     virtual const Orsk::FileManager::View::SPartitionFeatures& GetFeatures() const = 0;

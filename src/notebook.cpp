@@ -48,10 +48,9 @@ void CNotebook::ShowPage(wxWindow* page, bool show, bool select)
     RemovePage(static_cast<size_t>(index));
 }
 
-void CNotebook::DeleteHiddenPages()
+std::map<wxWindow*, wxString> CNotebook::TakeHiddenPages()
 {
-    const std::map<wxWindow*, wxString> hidden = std::move(m_hiddenPages);
+    std::map<wxWindow*, wxString> hidden = std::move(m_hiddenPages);
     m_hiddenPages.clear();
-    for (const auto& [window, title] : hidden)
-        window->Destroy();
+    return hidden;
 }

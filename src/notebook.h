@@ -33,9 +33,9 @@ public:
     bool IsPageHidden(wxWindow* page) const { return m_hiddenPages.count(page) != 0; }
     // The hidden pages, by window, with their titles.
     const std::map<wxWindow*, wxString>& GetHiddenPages() const { return m_hiddenPages; }
-    // Destroys the hidden pages' windows and forgets them, as DeleteAllPages does with the
-    // pages in the book.
-    void DeleteHiddenPages();
+    // Forgets the hidden pages and hands their windows over, as RemovePage does with a page
+    // in the book.
+    std::map<wxWindow*, wxString> TakeHiddenPages();
 
 private:
     int FindPageIndex(wxWindow* page) const;

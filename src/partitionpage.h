@@ -24,6 +24,7 @@ public:
     ~CPartitionPage() override;
 
     wxWindow* GetWindow() override { return this; }
+    bool IsInUse() const override { return CPartitionCtrl::IsInUse(); }
     // The library both panes restore missing sounds from and name categories by.
     void SetSoundLibrary(Orsk::SoundLibrary::CSoundLibrary* library);
     int GetPartitionIndex() const override { return CPartitionCtrl::GetPartitionIndex(); }

@@ -1,8 +1,11 @@
 #include "src/partitionpages.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
+
+#include <wx/frame.h>
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
@@ -34,6 +37,41 @@ Orsk::FileManager::ICommandEx* CommandOf(IInstrumentSession* session)
 CPartitionPages::CPartitionPages(ICommandHost& host, CViewPanes& panes, CTabRow& tabs)
     : m_host(host), m_panes(panes), m_tabs(tabs)
 {
+    m_host.GetCommandWindow().Bind(wxEVT_IDLE, &CPartitionPages::OnIdle, this);
+}
+
+CPartitionPages::~CPartitionPages() { m_host.GetCommandWindow().Unbind(wxEVT_IDLE, &CPartitionPages::OnIdle, this); }
+
+void CPartitionPages::RemovePages()
+{
+    std::vector<wxWindow*> windows;
+    while (Book().GetPageCount() > 0) {
+        windows.push_back(Book().GetPage(0));
+        Book().RemovePage(0);
+    }
+    for (const auto& [window, title] : Book().TakeHiddenPages())
+        windows.push_back(window);
+    for (wxWindow* window : windows) {
+        auto* page = dynamic_cast<IPartitionPage*>(window);
+        if (page && page->IsInUse()) {
+            window->Hide();
+            m_retired.push_back(window);
+        } else {
+            window->Destroy();
+        }
+    }
+}
+
+void CPartitionPages::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    const auto returned = std::stable_partition(m_retired.begin(), m_retired.end(), [](wxWindow* window) {
+        return dynamic_cast<IPartitionPage*>(window)->IsInUse();
+    });
+    const std::vector<wxWindow*> gone(returned, m_retired.end());
+    m_retired.erase(returned, m_retired.end());
+    for (wxWindow* window : gone)
+        window->Destroy();
 }
 
 CNotebook& CPartitionPages::Book() const { return *m_panes.GetNotebook(); }
@@ -72,8 +110,7 @@ SPartitionPagePlan CPartitionPages::Rebuild(const SModes& modes)
     Orsk::FileManager::ICommandEx* command = CommandOf(session);
     // The bank list must not tell panes that are about to go.
     m_panes.GetBankList()->ClearCallbacks();
-    Book().DeleteAllPages();
-    Book().DeleteHiddenPages();
+    RemovePages();
     m_tabs.Clear();
     const int version = session ? session->GetFileTransferVersion() : 0;
     const Orsk::Product::CProductBase* model = Orsk::Product::GetProduct();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <wx/event.h>
 #include <wx/string.h>
 
 #include "orsk/protocol/filetransfer/filelocation.h"
@@ -33,6 +34,7 @@ public:
     };
 
     CPartitionPages(ICommandHost& host, CViewPanes& panes, CTabRow& tabs);
+    ~CPartitionPages();
 
     // The book's pages and their tabs made again for the session's partitions; the plan they
     // were made by.
@@ -64,6 +66,11 @@ public:
 
 private:
     IPartitionPage* Make(int partition);
+    // Takes every page out of the book and destroys it; a page whose command waits for the
+    // user's answer (the instrument may go while a question is open) lives on hidden until
+    // the window is idle with the command returned.
+    void RemovePages();
+    void OnIdle(wxIdleEvent& event);
     // The page's features as the model gives them for the live partition.
     void Configure(IPartitionPage& page) const;
     CNotebook& Book() const;
@@ -73,4 +80,5 @@ private:
     CTabRow& m_tabs;
     Orsk::Prompt::ILauncher* m_launcher = nullptr;
     SConversionState m_conversion;
+    std::vector<wxWindow*> m_retired;
 };

@@ -56,7 +56,10 @@ CLibrarianCtrl::CLibrarianCtrl(wxWindow* parent, wxWindowID id, const wxPoint& p
 
     Bind(EVT_FILE_LIST_SELECTED, &CLibrarianCtrl::OnListSelection, this);
     Bind(EVT_FILE_LIST_DESELECTED, &CLibrarianCtrl::OnListSelection, this);
-    Bind(EVT_FILE_LIST_RESTORE, [this](wxCommandEvent&) { m_restore.Restore(); });
+    Bind(EVT_FILE_LIST_RESTORE, [this](wxCommandEvent&) {
+        const CInUse use = Use();
+        m_restore.Restore();
+    });
     Bind(EVT_FILE_LIST_PROGRAM_SELECTION, &CLibrarianCtrl::OnProgramSelection, this);
     Rebuild(true);
 }

@@ -8,6 +8,7 @@
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommand.h"
 #include "orsk/fileview/ifilelistctrl.h"
+#include "orsk/fileview/inuse.h"
 #include "orsk/fileview/ipanecommand.h"
 #include "orsk/fileview/panecommands.h"
 #include "orsk/fileview/panedrop.h"
@@ -99,6 +100,10 @@ public:
     CPaneDrop& GetDrop() { return m_drop; }
     // The restore of the sounds the pane's files lack, from the sound library.
     CPaneRestore& GetRestore() { return m_restore; }
+    // A command of the pane that may wait for the user's answer runs for as long as the
+    // result lives; meanwhile the pane is in use (CInUse).
+    [[nodiscard]] CInUse Use() { return CInUse(m_inUse); }
+    bool IsInUse() const { return m_inUse > 0; }
     // Whether the pane lists a connected instrument's partition, and that instrument's
     // model (null after a disconnection, although the program still knows the last model).
     bool IsConnected() const { return m_connected; }
@@ -154,6 +159,7 @@ private:
     // A program-selection update waits in the queue.
     bool m_programSelectionQueued = false;
     bool m_connected = false;
+    int m_inUse = 0;
 
     wxStaticText* m_instrumentName;
     std::unique_ptr<CPaneBanks> m_banks;

@@ -38,6 +38,7 @@ CPaneCommands::CPaneCommands(CLibrarianCtrl& pane, const SPaneServices& services
 void CPaneCommands::OnListCommand(wxCommandEvent& event)
 {
     const wxEventType type = event.GetEventType();
+    const CInUse use = m_pane.Use();
     if (type == EVT_FILE_LIST_SELECT_IN_INSTRUMENT)
         SelectInInstrument();
     else if (type == EVT_FILE_LIST_DELETE || type == EVT_FILE_LIST_DELETE_FROM_QUEUE)
@@ -106,6 +107,7 @@ wxString CPaneCommands::DescribeUsage(const std::vector<SFileLocation>& location
 
 bool CPaneCommands::DeleteSelection()
 {
+    const CInUse use = m_pane.Use();
     const std::vector<SFileLocation> locations = SelectedFiles();
     if (locations.empty() || m_services.command == nullptr || m_services.prompt == nullptr)
         return false;
@@ -151,6 +153,7 @@ bool CPaneCommands::DeleteSelection()
 
 ICommand::EResult CPaneCommands::DownloadFiles(const SFileLocation& target, const CLocalFileCollection& files)
 {
+    const CInUse use = m_pane.Use();
     if (m_services.command == nullptr)
         return ICommand::RESULT_NOT_CONNECTED;
     const ICommand::EResult result = m_services.command->DownloadFiles(SDownloadTarget(target), files, ICommand::REPLACE_ASK);
@@ -175,6 +178,7 @@ ICommand::EResult CPaneCommands::DownloadFiles(const SFileLocation& target, cons
 
 ICommand::EResult CPaneCommands::DownloadWithDialog()
 {
+    const CInUse use = m_pane.Use();
     SFileLocation target(m_pane.GetPartitionIndex(),
                          m_pane.IsSingleBank() || m_pane.IsAllBanksShown() ? -1 : m_pane.GetCurrentBank(), -1);
     std::vector<SFileLocation> selected;
@@ -251,6 +255,7 @@ void CPaneCommands::CollectCategories(std::vector<int>& ids, wxArrayString& name
 // Every dialog of the run is confirmed before anything is sent: a cancel sends nothing.
 void CPaneCommands::RenameSelection()
 {
+    const CInUse use = m_pane.Use();
     const std::vector<SFileLocation> selection = SelectedFiles();
     const CPartition* live = m_services.manager == nullptr || !m_pane.IsConnected()
                                  ? nullptr
@@ -322,6 +327,7 @@ void CPaneCommands::SelectInInstrument()
 
 void CPaneCommands::UploadSelection()
 {
+    const CInUse use = m_pane.Use();
     if (m_services.command == nullptr)
         return;
     const ICommand::EResult result = m_services.command->Upload(SelectedFiles());

@@ -63,6 +63,7 @@ void CPaneDrop::OnTimer(wxTimerEvent&)
     if (!m_pending)
         return;
     std::unique_ptr<CLocalFileCollection> files = std::move(m_pending);
+    const CInUse use = m_pane.Use();
     ProcessLocalFiles(m_pendingTarget, *files, 2);
 }
 
@@ -202,6 +203,7 @@ int CPaneDrop::ProcessLocalFiles(const SFileLocation& target, CLocalFileCollecti
 
 void CPaneDrop::OnTranscodeFinished(Util::ITranscodeHelper::EResult result, CLocalFileCollection* files)
 {
+    const CInUse use = m_pane.Use();
     m_pane.Enable();
     if (result != Util::ITranscodeHelper::RESULT_SUCCESS || files == nullptr) {
         m_services.SetStatus("An error occurred: File convert failed!");

@@ -169,10 +169,13 @@ bool CPartitionCtrl::Clean()
     return false;
 }
 
+bool CPartitionCtrl::IsInUse() const { return m_inUse > 0 || m_left->IsInUse() || m_right->IsInUse(); }
+
 bool CPartitionCtrl::Format()
 {
     if (m_prompt == nullptr)
         return false;
+    const CInUse use(m_inUse);
     Prompt::SMessage question;
     question.text = wxString::Format("Are you sure you want to format the %s partition? All files will be lost.",
                                      m_partitionInfo.name);

@@ -90,6 +90,8 @@ public:
     const SPartitionFeatures& GetFeatures() const { return m_features; }
     int GetPartitionState() const { return m_partitionState; }
     bool IsDualView() const { return m_dualView; }
+    // Whether a command of the page or of one of its panes waits for the user's answer.
+    bool IsInUse() const;
     int GetActivePane() const { return m_activePane; }
     CLibrarianCtrl& GetLeft() const { return *m_left; }
     CLibrarianCtrl& GetRight() const { return *m_right; }
@@ -151,6 +153,7 @@ private:
     int m_activePane = 0;
     bool m_dualView = false;
     int m_partitionState = STATE_DISCONNECTED;
+    int m_inUse = 0;
     CPageProgress m_report;
     CBankListCtrl* m_bankList = nullptr;
 

@@ -11,6 +11,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/testing.h>
+#include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/filemanager/partition.h"
@@ -84,11 +85,22 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return Live() && Live()->GetFileCount() == 8; }));
         m_swapped = Sorvel::Test::Snapshot(*m_device);
     }
-    // A file chooser answered with a path once the swap is done.
-    CAnswer<wxFileDialog> ChooseFileAfterSwap(const wxString& path)
+    // The swap under a question of the page itself: the page, whose command goes on once the
+    // question is answered, lives on until that command has returned.
+    void SwapUnderPage()
     {
-        return CAnswer<wxFileDialog>([this, path](wxFileDialog& dialog) {
-            Swap();
+        m_asking = Frame().GetCurrentPage()->GetWindow();
+        Swap();
+        EXPECT_TRUE(m_asking) << "the page went while its question was open";
+    }
+    // A file chooser answered with a path once the swap is done.
+    CAnswer<wxFileDialog> ChooseFileAfterSwap(const wxString& path, bool pageAsks)
+    {
+        return CAnswer<wxFileDialog>([this, path, pageAsks](wxFileDialog& dialog) {
+            if (pageAsks)
+                SwapUnderPage();
+            else
+                Swap();
             dialog.SetPath(path);
             // A chooser of several files answers them as a list.
             EXPECT_TRUE(PumpUntil([&] {
@@ -137,6 +149,7 @@ protected:
     std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
     int m_programs = -1;
     Sorvel::Test::SInstrumentSnapshot m_swapped;
+    wxWeakRef<wxWindow> m_asking;
     Sorvel::Test::CScratchFolder m_scratch;
 };
 
@@ -182,7 +195,7 @@ TEST_F(MainWindowChangedInstrument, NothingIsDoneToTheInstrumentThatTookThePlace
         {"delete, in its question",
          [&] {
              wxTEST_DIALOG(Send("ID_MENUITEM_DELETE"), CAnswer<wxMessageDialog>([&](wxMessageDialog&) {
-                               Swap();
+                               SwapUnderPage();
                                return wxID_YES;
                            }),
                            CExpectMessage("The instrument changed while the question was open, so nothing was "
@@ -193,7 +206,7 @@ TEST_F(MainWindowChangedInstrument, NothingIsDoneToTheInstrumentThatTookThePlace
          [&] {
              wxTEST_DIALOG(Send("ID_MENUITEM_RENAME"),
                            CAnswer<Orsk::FileManager::View::CDlgRename>([&](Orsk::FileManager::View::CDlgRename& dialog) {
-                               Swap();
+                               SwapUnderPage();
                                dialog.GetNameField()->SetValue("Renamed");
                                return wxID_OK;
                            }),
@@ -204,14 +217,14 @@ TEST_F(MainWindowChangedInstrument, NothingIsDoneToTheInstrumentThatTookThePlace
         {"download from the list, in its file chooser",
          [&] {
              wxTEST_DIALOG(ListCommand(Orsk::FileManager::View::EVT_FILE_LIST_DOWNLOAD),
-                           ChooseFileAfterSwap(chosenProgram),
+                           ChooseFileAfterSwap(chosenProgram, true),
                            CExpectMessage("The instrument changed while the files were chosen, so nothing was "
                                           "downloaded.",
                                           "Download"));
          }},
         {"bundle download, in its file chooser",
          [&] {
-             wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_DOWNLOAD"), ChooseFileAfterSwap(chosenBundle),
+             wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_DOWNLOAD"), ChooseFileAfterSwap(chosenBundle, false),
                            CExpectMessage("The instrument changed while the bundle was chosen, so nothing was "
                                           "downloaded.",
                                           "Bundle Download"));
@@ -224,6 +237,7 @@ TEST_F(MainWindowChangedInstrument, NothingIsDoneToTheInstrumentThatTookThePlace
         PumpPending();
         c.run();
         ASSERT_TRUE(Idle());
+        EXPECT_TRUE(PumpUntil([&] { return !m_asking; })) << "the page that asked stayed once its command had returned";
         EXPECT_SAME_INSTRUMENT(m_swapped, Sorvel::Test::Snapshot(*m_device));
         EXPECT_EQ(m_scratch.List(), (std::vector<std::string>{"chosen/", "chosen/Chosen.ub4p", "chosen/Chosen.ub4pbundle"}));
         Disconnect();

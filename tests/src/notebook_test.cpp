@@ -1,8 +1,9 @@
+#include <map>
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
-#include <wx/weakref.h>
 
 #include "src/notebook.h"
 
@@ -115,15 +116,14 @@ TEST_F(Notebook, AHiddenPageComesBackUnselectedWhenAsked)
     EXPECT_FALSE(m_pages[2]->IsShown()) << "the book shows its selected page only";
 }
 
-// A rebuild deletes the hidden pages with the others: none is left for a later lookup.
-TEST_F(Notebook, DeletingTheHiddenPagesForgetsThem)
+// A rebuild takes the hidden pages with the others: none is left for a later lookup, and
+// the windows are handed over whole.
+TEST_F(Notebook, TakingTheHiddenPagesForgetsThem)
 {
     m_book->ShowPage(m_pages[2], false);
-    wxWeakRef<wxWindow> hidden(m_pages[2]);
-    m_book->DeleteHiddenPages();
+    const std::map<wxWindow*, wxString> taken = m_book->TakeHiddenPages();
+    EXPECT_EQ(taken, (std::map<wxWindow*, wxString>{{m_pages[2], "Samp Lib"}}));
     EXPECT_TRUE(m_book->GetHiddenPages().empty());
-    wxTheApp->ProcessIdle();
-    EXPECT_FALSE(hidden);
     EXPECT_EQ(m_book->GetPageCount(), 2u);
 }
 
