@@ -5,6 +5,11 @@
 
 namespace Orsk::FileManager::Feature {
 
+Prompt::CSameConnection CFeatureBase::SameConnection() const
+{
+    return Prompt::CSameConnection([manager = m_manager] { return manager->GetConnectionSerial(); });
+}
+
 ICommand::EResult CFeatureBase::Synchronise()
 {
     const bool begun = m_syncWaiting;

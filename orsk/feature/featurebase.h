@@ -5,6 +5,7 @@
 #include "orsk/feature/progresssteps.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommand.h"
+#include "orsk/prompt/sameconnection.h"
 
 namespace Orsk::FileManager {
 class ICommandEx;
@@ -47,6 +48,8 @@ public:
 
 protected:
     ICommandEx* GetManager() const { return m_manager; }
+    // The connection as it is now, to be asked once the user has answered a question.
+    Prompt::CSameConnection SameConnection() const;
     IFeature* GetHandler() const { return m_handler; }
     // The weighted progress of the running step machine.
     CProgressSteps& GetSteps() { return m_steps; }

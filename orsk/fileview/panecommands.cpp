@@ -63,13 +63,6 @@ void CPaneCommands::OnListCommand(wxCommandEvent& event)
     }
 }
 
-Prompt::CSameConnection CPaneCommands::SameConnection() const
-{
-    return Prompt::CSameConnection([manager = m_services.manager]() -> std::optional<unsigned> {
-        return manager ? manager->GetConnectionSerial() : std::nullopt;
-    });
-}
-
 bool CPaneCommands::StillConnected(const Prompt::CSameConnection& connection, const wxString& text,
                                    const wxString& caption)
 {
@@ -132,7 +125,7 @@ bool CPaneCommands::DeleteSelection()
     question.buttons = Prompt::BUTTONS_YES_NO;
     question.noDefault = true;
     question.icon = used ? Prompt::ICON_WARNING : Prompt::ICON_QUESTION;
-    const Prompt::CSameConnection connection = SameConnection();
+    const Prompt::CSameConnection connection = m_services.SameConnection();
     if (m_services.prompt->ShowMessage(question) != Prompt::ANSWER_YES) {
         m_services.SetStatus("Delete cancelled.");
         return false;
@@ -192,7 +185,7 @@ ICommand::EResult CPaneCommands::DownloadWithDialog()
         return ICommand::RESULT_NOT_CONNECTED;
     }
     CLocalFileCollection files;
-    const Prompt::CSameConnection connection = SameConnection();
+    const Prompt::CSameConnection connection = m_services.SameConnection();
     if (Util::SelectFilesToDownload(*m_services.manager, *m_services.prompt, target, files, false, true) != Util::SELECT_OK)
         return ICommand::RESULT_CANCELLED;
     if (!StillConnected(connection, "The instrument changed while the files were chosen, so nothing was downloaded.",
@@ -282,7 +275,7 @@ void CPaneCommands::RenameSelection()
     ICommand::Locations locations;
     wxArrayString names;
     std::vector<int32_t> categories;
-    const Prompt::CSameConnection connection = SameConnection();
+    const Prompt::CSameConnection connection = m_services.SameConnection();
     for (const SFileLocation& where : selection) {
         const CFile* file = m_pane.GetFiles().Find(where);
         if (file == nullptr) {

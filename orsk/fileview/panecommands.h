@@ -44,8 +44,6 @@ public:
 
 private:
     void OnListCommand(wxCommandEvent& event);
-    // The connection as it is now, to be asked once the user has answered.
-    Prompt::CSameConnection SameConnection() const;
     // Whether the connection taken is still there; otherwise the user reads that nothing was
     // done (text, caption) and the status bar says so.
     bool StillConnected(const Prompt::CSameConnection& connection, const wxString& text, const wxString& caption);

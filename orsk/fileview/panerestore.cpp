@@ -20,11 +20,14 @@
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/ilauncher.h"
 #include "orsk/prompt/iprompt.h"
+#include "orsk/prompt/sameconnection.h"
 #include "orsk/prompt/smessage.h"
 
 namespace Orsk::FileManager::View {
 
 namespace {
+
+const wxString kChangedMeanwhile = wxS("The instrument changed while the question was open, so nothing was restored.");
 
 // Without a launcher the auto-delete list is still written, and its button says where.
 class CNoLauncher final : public Prompt::ILauncher {
@@ -196,12 +199,18 @@ bool CPaneRestore::RestoreDroppedFiles()
         return false;
     }
     if (!pending.IsRestoreWithoutAsking()) {
+        const Prompt::CSameConnection connection = m_services.SameConnection();
         Prompt::SMessage question;
         question.caption = "Restore missing files";
         question.text = "The dropped files have missing dependencies. Do you want to try to restore them?";
         question.buttons = Prompt::BUTTONS_YES_NO;
         question.icon = Prompt::ICON_QUESTION;
         if (m_services.prompt == nullptr || m_services.prompt->ShowMessage(question) != Prompt::ANSWER_YES) {
+            pending.Clear();
+            return true;
+        }
+        // The dropped files were found on the instrument the question was about.
+        if (!connection.Holds(m_services.prompt, kChangedMeanwhile, "Restore")) {
             pending.Clear();
             return true;
         }

@@ -1,11 +1,19 @@
 #include "orsk/fileview/spaneservices.h"
 
 #include "orsk/application/application.h"
+#include "orsk/filemanager/icommandex.h"
 #include "orsk/progress/iprogress.h"
 #include "orsk/soundtransfer/sampleconversion.h"
 #include "orsk/progress/overallprogress.h"
 
 namespace Orsk::FileManager::View {
+
+Prompt::CSameConnection SPaneServices::SameConnection() const
+{
+    return Prompt::CSameConnection([command = manager]() -> std::optional<unsigned> {
+        return command ? command->GetConnectionSerial() : std::nullopt;
+    });
+}
 
 void SPaneServices::SetStatus(const wxString& text) const
 {

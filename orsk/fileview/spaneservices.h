@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include "orsk/codec/encoderinfo.h"
+#include "orsk/prompt/sameconnection.h"
 
 namespace Orsk::FileManager {
 class ICommandEx;
@@ -39,6 +40,8 @@ struct SPaneServices {
     // lists dropped files on their way.
     SoundLibrary::CSoundLibrary* library = nullptr;
 
+    // The manager's connection as it is now, to be asked once the user has answered.
+    Prompt::CSameConnection SameConnection() const;
     void SetStatus(const wxString& text) const;
     void ShowError(const wxString& text, const wxString& title) const;
     // A feature's progress, in percent.

@@ -14,6 +14,7 @@
 #include "orsk/filesystem/file.h"
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"
+#include "orsk/prompt/sameconnection.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/soundlibrary/filenamefromurl.h"
 #include "orsk/soundlibrary/soundlibrary.h"
@@ -61,6 +62,9 @@ CRestore::EResult CRestore::Restore(const Missing& missing, const std::set<SFile
 {
     if (m_command == nullptr)
         return RESTORE_NOT_QUEUED;
+    // The sounds, their partitions and the files to remove are those of the instrument
+    // connected now: a question answered after it was swapped for another restores nothing.
+    const Prompt::CSameConnection connection([command = m_command] { return command->GetConnectionSerial(); });
     std::set<wxString> notFound;
     std::map<int, std::map<wxString, wxString>> byPartition;
     for (const auto& [name, index] : missing) {
@@ -89,6 +93,8 @@ CRestore::EResult CRestore::Restore(const Missing& missing, const std::set<SFile
         Tell(m_prompt, wxString(),
              "The following missing dependencies could not be found in the Sound Library \n\n" + names,
              Prompt::ICON_INFORMATION);
+        if (!StillConnected(connection))
+            return RESTORE_NOT_QUEUED;
     }
     if (m_suggested.GetCount() > 0) {
         const Product::SPartition& model =
@@ -106,6 +112,8 @@ CRestore::EResult CRestore::Restore(const Missing& missing, const std::set<SFile
                 m_owner->OnRestoreMessage("Delete cancelled");
             return RESTORE_DECLINED;
         }
+        if (!StillConnected(connection))
+            return RESTORE_NOT_QUEUED;
         DeleteSuggested();
     }
     for (const auto& [index, entries] : byPartition) {
@@ -116,6 +124,12 @@ CRestore::EResult CRestore::Restore(const Missing& missing, const std::set<SFile
                 return RESTORE_NOT_QUEUED;
     }
     return RESTORE_QUEUED;
+}
+
+bool CRestore::StillConnected(const Prompt::CSameConnection& connection)
+{
+    return connection.Holds(&m_prompt, "The instrument changed while the restore waited for an answer, so nothing was restored.",
+                            "Restore");
 }
 
 wxString CRestore::DeleteQuestion() const

@@ -20,6 +20,7 @@ class ICommandEx;
 } // namespace Orsk::FileManager
 
 namespace Orsk::Prompt {
+class CSameConnection;
 class IPrompt;
 }
 
@@ -89,6 +90,9 @@ private:
                                 const CPartition& partition, std::uint64_t needed);
     const CPartition* LivePartition(int index) const;
     wxString DeleteQuestion() const;
+    // Whether the instrument the restore was planned for is still the one connected after a
+    // question; otherwise the user reads that nothing was restored.
+    bool StillConnected(const Prompt::CSameConnection& connection);
 
     IRestore* m_owner;
     Prompt::IPrompt& m_prompt;

@@ -17,6 +17,8 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/fileview/filelistevents.h"
 #include "orsk/fileview/librarianctrl.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
 #include "orsk/viewctrls/dlgrename.h"
 #include "orsk/uploaddialog/dialogupload.h"
 #include "sim/instrumentcontent.h"
@@ -112,6 +114,8 @@ protected:
             return wxID_OK;
         });
     }
+    // A backup archive of the connected model.
+    static wxString BackupArchive() { return "chosen/Chosen." + Orsk::Product::GetProduct()->GetBackupExtension(); }
     CAnswer<wxDirDialog> ChooseFolderAfterSwap()
     {
         return CAnswer<wxDirDialog>([this](wxDirDialog& dialog) {
@@ -229,17 +233,35 @@ TEST_F(MainWindowChangedInstrument, NothingIsDoneToTheInstrumentThatTookThePlace
                                           "downloaded.",
                                           "Bundle Download"));
          }},
+        {"backup, in its file chooser",
+         [&] {
+             wxTEST_DIALOG(Send("ID_MENUITEM_BACKUP"),
+                           ChooseFileAfterSwap(m_scratch.Path("chosen/New." + Orsk::Product::GetProduct()->GetBackupExtension()),
+                                               false),
+                           CExpectMessage("The instrument changed while the backup archive was chosen, so nothing was "
+                                          "backed up.",
+                                          "Backup"));
+         }},
+        {"restore, in its file chooser",
+         [&] {
+             wxTEST_DIALOG(Send("ID_MENUITEM_RESTORE"), ChooseFileAfterSwap(m_scratch.Path(BackupArchive()), false),
+                           CExpectMessage("The instrument changed while the backup archive was chosen, so nothing was "
+                                          "restored.",
+                                          "Restore"));
+         }},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         ConnectPrograms();
         Frame().GetCurrentPage()->SelectLocations({{m_programs, 0, 0}, {m_programs, 0, 2}});
         PumpPending();
+        m_scratch.Write(BackupArchive(), "an archive");
+        const std::vector<std::string> before = m_scratch.List();
         c.run();
         ASSERT_TRUE(Idle());
         EXPECT_TRUE(PumpUntil([&] { return !m_asking; })) << "the page that asked stayed once its command had returned";
         EXPECT_SAME_INSTRUMENT(m_swapped, Sorvel::Test::Snapshot(*m_device));
-        EXPECT_EQ(m_scratch.List(), (std::vector<std::string>{"chosen/", "chosen/Chosen.ub4p", "chosen/Chosen.ub4pbundle"}));
+        EXPECT_EQ(m_scratch.List(), before);
         Disconnect();
     }
 }

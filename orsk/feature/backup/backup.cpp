@@ -57,7 +57,17 @@ int CBackup::Backup()
     choice.fileName = m_settings.fileName;
     choice.filters.emplace_back(m_settings.typeName, m_settings.extension);
     wxArrayString paths;
+    const Prompt::CSameConnection connection = SameConnection();
+    // An archive chosen, or chosen for updating, holds the instrument it was chosen for: never
+    // one connected meanwhile.
+    const auto stillConnected = [&] {
+        return connection.Holds(m_services.prompt,
+                                "The instrument changed while the backup archive was chosen, so nothing was backed up.",
+                                "Backup");
+    };
     if (!m_services.prompt || !m_services.prompt->ChooseFiles(choice, paths) || paths.empty())
+        return RESULT_CANCELLED;
+    if (!stillConnected())
         return RESULT_CANCELLED;
 
     const wxFileName chosen(paths[0]);
@@ -72,7 +82,7 @@ int CBackup::Backup()
     question.text = "A backup archive with this name already exists.\n\nDo you wish to update this backup archive?";
     question.buttons = Prompt::BUTTONS_OK_CANCEL;
     question.icon = Prompt::ICON_QUESTION;
-    if (m_services.prompt->ShowMessage(question) != Prompt::ANSWER_OK)
+    if (m_services.prompt->ShowMessage(question) != Prompt::ANSWER_OK || !stillConnected())
         return RESULT_CANCELLED;
     return StartBackup(archivePath, true);
 }

@@ -122,7 +122,14 @@ int CBackup::Restore()
     choice.fileName = "Backup." + m_settings.extension;
     choice.filters.emplace_back(m_settings.typeName, m_settings.extension);
     wxArrayString paths;
+    const Prompt::CSameConnection connection = SameConnection();
     if (!m_services.prompt || !m_services.prompt->ChooseFiles(choice, paths) || paths.empty())
+        return RESULT_CANCELLED;
+    // The archive goes into the instrument the user chose it for, never into one connected
+    // meanwhile, whose files the restore would replace or delete.
+    if (!connection.Holds(m_services.prompt, "The instrument changed while the backup archive was chosen, so nothing was "
+                                             "restored.",
+                          "Restore"))
         return RESULT_CANCELLED;
     return RestoreFile(paths[0]);
 }

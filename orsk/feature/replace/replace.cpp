@@ -22,7 +22,6 @@
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"
-#include "orsk/prompt/sameconnection.h"
 
 namespace Orsk::FileManager::Feature {
 
@@ -285,10 +284,9 @@ CReplace::EChoice CReplace::ChooseReplacement(IReplaceDialogs::EMode mode, const
         if (mode == IReplaceDialogs::MODE_RELINK_SOUND)
             request.partitions = SoundPartitionsToOffer();
         IReplaceDialogs::SSelection selection;
-        ICommandEx* manager = GetManager();
-        const Prompt::CSameConnection connection([manager] { return manager->GetConnectionSerial(); });
+        const Prompt::CSameConnection connection = SameConnection();
         m_state = STATE_DIALOG;
-        const bool chosen = m_dialogs.ChooseReplacement(*manager, request, selection);
+        const bool chosen = m_dialogs.ChooseReplacement(*GetManager(), request, selection);
         m_state = STATE_IDLE;
         if (!chosen)
             return CHOICE_STOPPED;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "orsk/filemanager/localfile.h"
@@ -42,8 +43,12 @@ public:
         return RESULT_SUCCESS;
     }
 
+    // Another number once the instrument was swapped for another.
+    std::optional<unsigned> GetConnectionSerial() const override { return serial; }
+
     Locations deleted;
     std::vector<wxString> downloaded;
+    unsigned serial = 1;
 };
 
 class CManager : public CCacheFolderManager {
@@ -176,6 +181,41 @@ TEST_F(Restore, WhenSpaceRunsOutTheSuggestedFilesGoFirst)
     EXPECT_EQ(m_command.deleted[0], m_restore.GetSuggestedFiles().GetSuggested().at(0).location);
     ASSERT_TRUE(PumpUntil([&] { return !m_command.downloaded.empty(); }));
     EXPECT_EQ(m_command.downloaded, std::vector<wxString>{"Cello.usmp4"});
+}
+
+// The instrument is swapped for another while the restore waits for the user: the notice of
+// sounds the library lacks, or the choice of files to remove. Nothing is deleted or sent to
+// the new instrument by what was found on the old one, and the user reads why.
+TEST_F(Restore, AQuestionAnsweredAfterTheInstrumentWasSwappedRestoresNothing)
+{
+    SetFree(100);
+    Sample(0, "Old", 4000);
+    Sample(1, "Older", 4000);
+    const wxString changed = "The instrument changed while the restore waited for an answer, so nothing was restored.";
+    const auto swap = [&] { ++m_command.serial; };
+    m_restore.SetAskRemovals([&](const CSuggestedFileList&, const wxString&, const wxString&) {
+        swap();
+        return true;
+    });
+    m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);
+    m_prompt.ExpectMessage("Restore", Orsk::Prompt::ANSWER_OK);
+    EXPECT_EQ(m_restore.Restore({{"Cello", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_NOT_QUEUED);
+    EXPECT_EQ(m_prompt.GetMessages().back().text, changed);
+
+    SetFree(100000);
+    m_prompt.m_onMessage = [&](const Orsk::Prompt::SMessage& message) {
+        if (message.text.StartsWith("The following missing dependencies"))
+            swap();
+    };
+    m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_OK);
+    m_prompt.ExpectMessage("Restore", Orsk::Prompt::ANSWER_OK);
+    EXPECT_EQ(m_restore.Restore({{"Violin", SAMPLES}, {"Nowhere", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_NOT_QUEUED);
+    EXPECT_EQ(m_prompt.GetMessages().back().text, changed);
+
+    EXPECT_TRUE(WaitIdle(m_library));
+    PumpPending();
+    EXPECT_TRUE(m_command.deleted.empty());
+    EXPECT_TRUE(m_command.downloaded.empty());
 }
 
 // A file that changed after the suggestion was made is not deleted.
