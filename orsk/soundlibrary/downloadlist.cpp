@@ -25,6 +25,12 @@ EDownloadState StateOfTransferFlag(std::int32_t flag)
     }
 }
 
+// Handed to the instrument and not yet arrived, failed or cancelled there.
+bool IsOnItsWay(EDownloadState state)
+{
+    return state == DOWNLOAD_QUEUED || state == DOWNLOAD_ERASING || state == DOWNLOAD_TRANSFERRING;
+}
+
 } // namespace
 
 CDownloadList::CDownloadList(const CCatalogue& catalogue, ItemSize itemSize)
@@ -95,8 +101,7 @@ void CDownloadList::RefreshTransferStates(const FindOnInstrument& find, bool con
 {
     std::lock_guard lock(m_mutex);
     for (SDownloadStatus& entry : m_entries) {
-        if (entry.m_state != DOWNLOAD_QUEUED && entry.m_state != DOWNLOAD_ERASING &&
-            entry.m_state != DOWNLOAD_TRANSFERRING)
+        if (!IsOnItsWay(entry.m_state))
             continue;
         const Protocol::FileTransfer::CFile* file = find(entry);
         if (file == nullptr) {
@@ -116,8 +121,7 @@ void CDownloadList::SettleTransfers(const FindOnInstrument& find, bool cancelled
 {
     std::lock_guard lock(m_mutex);
     for (SDownloadStatus& entry : m_entries) {
-        if (entry.m_state != DOWNLOAD_QUEUED && entry.m_state != DOWNLOAD_ERASING &&
-            entry.m_state != DOWNLOAD_TRANSFERRING)
+        if (!IsOnItsWay(entry.m_state))
             continue;
         const Protocol::FileTransfer::CFile* file = find(entry);
         const std::int32_t flag = file ? file->GetTransferFlag() : -1;
@@ -145,8 +149,7 @@ std::vector<wxString> CDownloadList::GetUrlsForInstrument() const
     std::lock_guard lock(m_mutex);
     std::vector<wxString> urls;
     for (const SDownloadStatus& entry : m_entries) {
-        const bool onTheWay = entry.m_state == DOWNLOAD_QUEUED || entry.m_state == DOWNLOAD_ERASING ||
-                              entry.m_state == DOWNLOAD_TRANSFERRING;
+        const bool onTheWay = IsOnItsWay(entry.m_state);
         const bool toGoOn = entry.m_forInstrument && (entry.m_state == DOWNLOAD_WAITING ||
                                                       entry.m_state == DOWNLOAD_RUNNING || entry.m_state == DOWNLOAD_DONE);
         if (onTheWay || toGoOn)
