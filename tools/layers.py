@@ -26,6 +26,11 @@ which sit outside the program's folders, may.
         when a row names a library the build does not have, when a library is in no row or in
         two, when a library links one whose row is listed after its own, or when a row's
         folders are not those of its libraries;
+    layers.py names <build dir>
+        fails when a library of the program is not named after the folder that defines it:
+        the folder's path with "_" for "/" (orsk/filesession -> orsk_filesession), where the
+        top folder src reads "sorvel" and sim "sorvel_sim", and src's own library, beside the
+        program sorvel, is sorvel_app;
     layers.py folders <source dir> <readme>
         fails unless the readme's folder map names every folder at the top of the tree, and
         only those.
@@ -211,6 +216,25 @@ def report_crossings(found):
             print(f"    {place}")
 
 
+def library_name_of(folder):
+    """The name of the library a folder of the program defines."""
+    if folder == "src":
+        return "sorvel_app"
+    top, _, rest = folder.partition("/")
+    prefix = {"src": "sorvel", "sim": "sorvel_sim"}.get(top, top)
+    return "_".join([prefix, *rest.split("/")]) if rest else prefix
+
+
+def misnamed_libraries(graph):
+    """Each library of the program whose name is not its folder's, with the name it should have."""
+    found = []
+    for lib in graph.libraries():
+        folder = graph.folder[lib]
+        if (folder + "/").startswith(PROGRAM_FOLDERS) and lib != library_name_of(folder):
+            found.append((lib, folder, library_name_of(folder)))
+    return found
+
+
 def markdown_table_after(document, heading):
     """The rows of the first table under the heading, each as its list of cells."""
     start = document.find(heading)
@@ -296,6 +320,11 @@ def main(argv):
         for problem in problems:
             print(f"{argv[3]}: {problem}")
         return 1 if problems else 0
+    if len(argv) == 3 and argv[1] == "names":
+        misnamed = misnamed_libraries(TargetGraph(argv[2]))
+        for lib, folder, name in misnamed:
+            print(f"the library `{lib}` of `{folder}/` is not named after its folder: call it `{name}`")
+        return 1 if misnamed else 0
     if len(argv) < 4 or argv[1] not in ("check", "table", "rows"):
         sys.exit(__doc__)
     graph = TargetGraph(argv[2])

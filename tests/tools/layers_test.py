@@ -37,11 +37,12 @@ def write(path, text=""):
         out.write(text)
 
 
-def write_graph(build, upper_links_lower, listed_headers=()):
+def write_graph(build, upper_links_lower, listed_headers=(), names=("lib_lower", "lib_upper"), folders=None):
     """The reply of CMake's file API for orsk/lower (lib_lower) and orsk/upper (lib_upper)."""
+    lower_folder, upper_folder = folders or ("orsk/lower", "orsk/upper")
     targets = {
-        "lower": ("lib_lower", "orsk/lower", ["orsk/lower/lower.cpp", *listed_headers], []),
-        "upper": ("lib_upper", "orsk/upper", ["orsk/upper/upper.cpp"], ["lower"] if upper_links_lower else []),
+        "lower": (names[0], lower_folder, ["orsk/lower/lower.cpp", *listed_headers], []),
+        "upper": (names[1], upper_folder, ["orsk/upper/upper.cpp"], ["lower"] if upper_links_lower else []),
     }
     reply = os.path.join(build, ".cmake", "api", "v1", "reply")
     entries = []
@@ -165,6 +166,30 @@ class LayerRows(unittest.TestCase):
         code, output = self.run_rows([], document="# Architecture\n\nNo layers here.\n")
         self.assertNotEqual(code, 0)
         self.assertIn('no table under "## Layers, from the bottom"', output)
+
+
+class LibraryNames(unittest.TestCase):
+    """layers.py names: a library of the program is named after the folder that defines it."""
+
+    def test_cases(self):
+        cases = [
+            # (what, names, folders, fails, reported)
+            ("libraries named after their folders pass", ("orsk_lower", "orsk_upper"), None, False, ""),
+            ("a library named after a folder that is gone fails", ("orsk_lower", "orsk_filemanager_upper"), None,
+             True, "the library `orsk_filemanager_upper` of `orsk/upper/` is not named after its folder: "
+                   "call it `orsk_upper`"),
+            ("the program's and the virtual instrument's folders read sorvel",
+             ("sorvel_app", "sorvel_sim_demo"), ("src", "sim/demo"), False, ""),
+            ("outside the program's folders any name passes", ("testsupport", "orsk_upper"),
+             ("tests/support", "orsk/upper"), False, ""),
+        ]
+        for what, names, folders, fails, reported in cases:
+            with self.subTest(what):
+                with tempfile.TemporaryDirectory() as root:
+                    write_graph(root, True, names=names, folders=folders)
+                    code, output = run_layers("names", root)
+                self.assertEqual(code != 0, fails, output)
+                self.assertIn(reported, output)
 
 
 class FolderMap(unittest.TestCase):
