@@ -24,6 +24,7 @@
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tests/orsk/feature/backupsession.h"
 #include "tests/support/instrumentsnapshot.h"
+#include "tests/support/storegenerator.h"
 
 using namespace Sorvel::Test;
 using Tavik::Protocol::FileTransfer::SDepSpec;
@@ -286,5 +287,38 @@ TEST_F(RestorePlacesTest, AStopAfterADeleteEndsWithOneBoxNamingEveryFileLost)
         EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
         EXPECT_EQ(WhatFilesPlay(*m_device, "Program"), played);
         EXPECT_TRUE(m_window.m_errors.empty()) << m_window.m_errors.front().first;
+    }
+}
+
+// Generated instruments whose programs repeat names (two of one name, names the user gave a
+// "#n" to) are backed up and restored into an empty instrument of the model: every file
+// comes back under the name it had, and the programs play what they played.
+TEST_F(RestorePlacesTest, SameNamedFilesComeBackUnderTheirOwnNames)
+{
+    for (const std::string& model : ModelKeys()) {
+        const Sim::SInstrumentProfile layout = Sim::GetModelProfile(model);
+        const bool repeats = std::any_of(layout.partitions.begin(), layout.partitions.end(), [](const auto& partition) {
+            return partition.flags[Sim::SPartitionProfile::FLAG_DUPLICATE_NAMES];
+        });
+        if (!repeats)
+            continue;
+        for (uint32_t seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(model + " seed " + std::to_string(seed));
+            Begin(BackedUpOnly(GeneratedProfile(model, seed)));
+            const SInstrumentSnapshot backedUp = Snapshot(*m_device);
+            const auto played = EveryFilePlays(*m_device);
+            const wxString archive = BackUp(model + "-" + std::to_string(seed));
+            Sim::SInstrumentProfile empty = GeneratedProfile(model, seed);
+            for (Sim::SPartitionProfile& partition : empty.partitions)
+                partition.content.clear();
+            Switch(empty);
+            m_window.m_errors.clear();
+            EXPECT_EQ(RunRestore(archive), "Restore completed successfully.");
+            for (const auto& [text, title] : m_window.m_errors)
+                ADD_FAILURE() << title << ": " << text;
+            EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
+            EXPECT_EQ(EveryFilePlays(*m_device), played);
+            Discard();
+        }
     }
 }
