@@ -172,7 +172,11 @@ void CBackup::OnOperationStarted(int partition, EFileOperation operation, const 
     case OPERATION_SWAP:
     case OPERATION_MOVE:
     case OPERATION_CLEAN: text = wxString::Format("Restoring %s partition...", name); break;
-    case OPERATION_UPLOAD: text = wxString::Format("Backing up %s partition...", name); break;
+    case OPERATION_UPLOAD:
+        text = wxString::Format(m_state == STATE_RESTORE_READING ? "Comparing %s partition with the backup..."
+                                                                 : "Backing up %s partition...",
+                                name);
+        break;
     case OPERATION_UPLOAD_CACHED: text = wxString::Format("Backing up %s partition (cached)...", name); break;
     default: return;
     }
@@ -261,6 +265,7 @@ void CBackup::Step()
     case STATE_RESTORE_UP_TO_DATE:
     case STATE_RELINK_READING:
     case STATE_RELINKING:
+    case STATE_RESTORE_READING:
         StepRestore();
         return;
     case STATE_IDLE:

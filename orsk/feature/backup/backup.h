@@ -10,6 +10,7 @@
 #include "orsk/feature/backup/archiveuploads.h"
 #include "orsk/feature/backup/backupservices.h"
 #include "orsk/feature/backup/backupsettings.h"
+#include "orsk/feature/backup/readbackcrcs.h"
 #include "orsk/feature/featurekinds.h"
 #include "orsk/feature/restore/restoreplan.h"
 #include "orsk/filemanager/icommand.h"
@@ -48,6 +49,7 @@ public:
         STATE_RESTORE_UP_TO_DATE = 5,  // the restore had nothing to transfer
         STATE_RELINK_READING = 6,      // reading what the programs use, to relink moved sounds
         STATE_RELINKING = 7,           // the programs of moved sounds are being relinked
+        STATE_RESTORE_READING = 8,     // files the instrument reports no CRC of are read back
     };
 
     // The answers of the entry points and of the inner steps.
@@ -139,9 +141,29 @@ private:
     // Restore steps.
     void StepRestore();
     EResult StartRestore();
-    // Adds what restores the partition from the unpacked archive to the plan, and the
-    // archive's files of the partition to downloads.
-    EResult PlanPartitionRestore(int partition, bool fullRestore, CRestorePlan& plan);
+    // Plans the restore of every partition read from the archive and issues the plan.
+    EResult IssueRestore();
+    // What follows once the plan went out: the end of a run with nothing to send, else the
+    // wait for the transfers.
+    void FollowRestore(EResult issued);
+    // The archive's files of each backed-up partition it has a folder for, into
+    // m_archivedPartitions; RESULT_STARTED, or the refusal already shown.
+    EResult ReadArchivedPartitions();
+    // The instrument files worth reading back to tell whether they hold the archive's
+    // content: small ones of partitions that report no CRC, of a name and size the archive
+    // has.
+    Locations FilesToReadBack() const;
+    // The archive's files of a partition, with the places the archive records.
+    struct SArchivedPartition {
+        int partition;
+        bool fullRestore;
+        std::vector<CRestorePlan::SFile> files;
+        Locations recorded;
+    };
+    // Adds what restores the partition from the unpacked archive to the plan.
+    EResult PlanPartitionRestore(const SArchivedPartition& archived, CRestorePlan& plan);
+    // What the instrument holds in the partition, with what is known of each file's content.
+    std::vector<CRestorePlan::SFile> PresentFiles(const CPartition& live) const;
     // The files of the partition's folder of the archive, with the places the archive records
     // and the blocks they need; RESULT_STARTED, or the refusal already shown.
     EResult ReadArchivedFiles(const CPartition& live, int partition, bool fullRestore,
@@ -214,6 +236,8 @@ private:
         wxString name;
     };
     std::vector<SRestoreFile> m_restoreFiles;
+    std::vector<SArchivedPartition> m_archivedPartitions;
+    CReadBackCrcs m_readBack;
     // Whether the archive holds a file of that name for the partition.
     bool RestoresName(int partition, const wxString& name) const;
     // Whether the session sees a file of that name in the partition, not merely queued.

@@ -62,27 +62,13 @@ int64_t SecondsOf(const wxDateTime& time)
     return time.IsValid() ? time.GetValue().GetValue() / 1000 : CRestorePlan::kUnknown;
 }
 
-// What the instrument holds, with what the partition tells of its content: the CRC where it
-// reports one, and the time where it compares times.
-std::vector<CRestorePlan::SFile> PresentFiles(const CPartition& live, bool timed)
-{
-    const SPartitionInfo& info = live.GetInfo();
-    const uint64_t blockSize = info.eraseBlockSize;
-    const bool crcKnown = info.HasFlag(SPartitionInfo::FLAG_CRC_VALID);
-    std::vector<CRestorePlan::SFile> present;
-    for (auto it = live.FilesBegin(); it != live.FilesEnd(); ++it) {
-        const CFile& file = *it->second;
-        const uint64_t blocks =
-            blockSize > 0 ? (static_cast<uint64_t>(std::max(file.GetSize(), 0)) + info.secondProperty + blockSize - 1) / blockSize
-                          : 0;
-        CRestorePlan::SFile held{file.GetName(), file.GetFileLocation(),
-                                 crcKnown ? CrcOf(file.GetCRC()) : CRestorePlan::kUnknownCrc, blocks, 0};
-        held.size = file.GetSize() < 0 ? CRestorePlan::kUnknown : file.GetSize();
-        held.time = timed ? SecondsOf(file.GetTime()) : CRestorePlan::kUnknown;
-        present.push_back(held);
-    }
-    return present;
-}
+// Reading a file back costs about what sending it would. Programs, sets and settings are
+// small and edited on the instrument: they are read to be sure. A larger file is a sound,
+// which the instrument does not change by itself: it counts as the archive's where its kind,
+// version and size are.
+constexpr int32_t kMostBytesReadBack = 256 * 1024;
+
+bool ReportsCrcs(const CPartition& live) { return live.GetInfo().HasFlag(SPartitionInfo::FLAG_CRC_VALID); }
 
 void ShowBox(Prompt::IPrompt* prompt, const wxString& caption, const wxString& text)
 {
@@ -184,20 +170,16 @@ void CBackup::StepRestore()
             EndRun();
             return;
         }
-        if (StartRestore() != RESULT_STARTED) {
+        FollowRestore(StartRestore());
+        return;
+    case STATE_RESTORE_READING:
+        // Nothing has changed on the instrument yet.
+        if (m_aborted) {
+            Status(wxString::Format("Restore not completed: %s", m_errorText));
             EndRun();
             return;
         }
-        if (m_state == STATE_RESTORE_UP_TO_DATE) {
-            // Nothing to send; an earlier run that stopped may still have left sounds where
-            // they went with programs that name their old places.
-            const ERelink relink = StartRelink();
-            if (relink == RELINK_WAITING)
-                return;
-            if (relink == RELINK_NOTHING)
-                ReportUpToDate();
-            EndRun();
-        }
+        FollowRestore(IssueRestore());
         return;
     case STATE_RESTORING:
     case STATE_RELINK_READING:
@@ -236,6 +218,24 @@ void CBackup::StepRestore()
     }
 }
 
+void CBackup::FollowRestore(EResult issued)
+{
+    if (issued != RESULT_STARTED) {
+        EndRun();
+        return;
+    }
+    if (m_state != STATE_RESTORE_UP_TO_DATE)
+        return;
+    // Nothing to send; an earlier run that stopped may still have left sounds where they went
+    // with programs that name their old places.
+    const ERelink relink = StartRelink();
+    if (relink == RELINK_WAITING)
+        return;
+    if (relink == RELINK_NOTHING)
+        ReportUpToDate();
+    EndRun();
+}
+
 void CBackup::ResetProgress()
 {
     m_shownPercent = 0;
@@ -272,10 +272,69 @@ CBackup::EResult CBackup::StartRestore()
     }
 
     Status("Preparing restore...");
-    CRestorePlan plan;
+    if (const EResult read = ReadArchivedPartitions())
+        return read;
+    m_readBack.Clear();
+    const Locations reads = FilesToReadBack();
+    if (reads.empty())
+        return IssueRestore();
+    const ICommand::EResult result = GetManager()->UploadToSink(reads, &m_readBack);
+    if (result != ICommand::RESULT_SUCCESS) {
+        const wxString text = wxString::Format("Unable to restore: %s", GetManager()->GetResultText(result));
+        Status(text);
+        GetHandler()->ShowError(this, ICommand::BoxText(GetManager()->GetErrorDetail(), text), "Restore Failed");
+        return RESULT_REFUSED;
+    }
+    Status("Comparing the instrument's files with the backup...");
+    m_state = STATE_RESTORE_READING;
+    return RESULT_STARTED;
+}
+
+CBackup::EResult CBackup::ReadArchivedPartitions()
+{
     m_restoreFiles.clear();
-    for (const SBackupSettings::SPartitionEntry& entry : m_settings.partitions)
-        if (const EResult planned = PlanPartitionRestore(entry.index, entry.fullRestore, plan))
+    m_archivedPartitions.clear();
+    for (const SBackupSettings::SPartitionEntry& entry : m_settings.partitions) {
+        const CPartition* live = GetManager()->GetPartition(entry.index);
+        if (!live || !FileSystem::DirExists(PartitionFolder(entry.index)))
+            continue;
+        SArchivedPartition archived{entry.index, entry.fullRestore, {}, {}};
+        uint64_t blocksNeeded = 0;
+        if (const EResult read = ReadArchivedFiles(*live, entry.index, entry.fullRestore, archived.files,
+                                                   archived.recorded, blocksNeeded))
+            return read;
+        if (!FitsPartition(*live, blocksNeeded))
+            return RESULT_TOO_BIG;
+        m_archivedPartitions.push_back(std::move(archived));
+    }
+    return RESULT_STARTED;
+}
+
+CBackup::Locations CBackup::FilesToReadBack() const
+{
+    Locations reads;
+    for (const SArchivedPartition& archived : m_archivedPartitions) {
+        const CPartition* live = GetManager()->GetPartition(archived.partition);
+        if (!live || ReportsCrcs(*live))
+            continue;
+        for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+            const CFile& file = *it->second;
+            if (file.GetSize() < 0 || file.GetSize() > kMostBytesReadBack)
+                continue;
+            if (std::any_of(archived.files.begin(), archived.files.end(), [&](const CRestorePlan::SFile& kept) {
+                    return kept.name == file.GetName() && kept.size == file.GetSize();
+                }))
+                reads.push_back(file.GetFileLocation());
+        }
+    }
+    return reads;
+}
+
+CBackup::EResult CBackup::IssueRestore()
+{
+    CRestorePlan plan;
+    for (const SArchivedPartition& archived : m_archivedPartitions)
+        if (const EResult planned = PlanPartitionRestore(archived, plan))
             return planned;
     GetSteps().NextStep();
     m_state = STATE_RESTORE_UP_TO_DATE;
@@ -442,22 +501,40 @@ wxString CBackup::DescribeGoneFiles() const
     return text;
 }
 
-CBackup::EResult CBackup::PlanPartitionRestore(int partition, bool fullRestore, CRestorePlan& plan)
+// What the instrument holds, with what the partition tells of its content: the CRC where it
+// reports one or the file was read back, the time where it compares times, and its kind,
+// version and size.
+std::vector<CRestorePlan::SFile> CBackup::PresentFiles(const CPartition& live) const
 {
-    const CPartition* live = GetManager()->GetPartition(partition);
+    const SPartitionInfo& info = live.GetInfo();
+    const uint64_t blockSize = info.eraseBlockSize;
+    const bool crcKnown = ReportsCrcs(live);
+    const bool timed = IsTimed(live);
+    std::vector<CRestorePlan::SFile> present;
+    for (auto it = live.FilesBegin(); it != live.FilesEnd(); ++it) {
+        const CFile& file = *it->second;
+        const uint64_t blocks =
+            blockSize > 0 ? (static_cast<uint64_t>(std::max(file.GetSize(), 0)) + info.secondProperty + blockSize - 1) / blockSize
+                          : 0;
+        CRestorePlan::SFile held{file.GetName(), file.GetFileLocation(),
+                                 CrcOf(crcKnown ? file.GetCRC() : m_readBack.Find(file.GetFileLocation())), blocks, 0};
+        held.size = file.GetSize() < 0 ? CRestorePlan::kUnknown : file.GetSize();
+        held.time = timed ? SecondsOf(file.GetTime()) : CRestorePlan::kUnknown;
+        held.kind = file.GetType().ToInt();
+        held.version = file.GetVersion();
+        present.push_back(held);
+    }
+    return present;
+}
+
+CBackup::EResult CBackup::PlanPartitionRestore(const SArchivedPartition& partition, CRestorePlan& plan)
+{
+    const CPartition* live = GetManager()->GetPartition(partition.partition);
     if (!live)
         return RESULT_STARTED;
-    const wxString folder = PartitionFolder(partition);
-    if (!FileSystem::DirExists(folder))
-        return RESULT_STARTED;
-
-    std::vector<CRestorePlan::SFile> archived;
-    Locations recorded;  // each archive file's place as the archive records it
-    uint64_t blocksNeeded = 0;
-    if (const EResult read = ReadArchivedFiles(*live, partition, fullRestore, archived, recorded, blocksNeeded))
-        return read;
-    if (!FitsPartition(*live, blocksNeeded))
-        return RESULT_TOO_BIG;
+    const std::vector<CRestorePlan::SFile>& archived = partition.files;
+    const Locations& recorded = partition.recorded;  // each archive file's place as the archive records it
+    const bool fullRestore = partition.fullRestore;
 
     const SPartitionInfo& info = live->GetInfo();
     CRestorePlan::SPartition planned;
@@ -471,7 +548,7 @@ CBackup::EResult CBackup::PlanPartitionRestore(int partition, bool fullRestore, 
     if (info.HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN))
         planned.freeBlocks += info.usage[SPartitionInfo::USAGE_DELETED_BLOCKS];
     Locations places;
-    switch (plan.AddPartition(PresentFiles(*live, IsTimed(*live)), archived, planned, &places)) {
+    switch (plan.AddPartition(PresentFiles(*live), archived, planned, &places)) {
     case CRestorePlan::PLANNED:
         break;
     case CRestorePlan::TOO_BIG:
@@ -545,6 +622,8 @@ CBackup::EResult CBackup::ReadArchivedFiles(const CPartition& live, int partitio
         archived.push_back({name, PlaceIn(live, place), CrcOf(meta->GetCRC()), blocks, m_restoreFiles.size()});
         archived.back().size = meta->GetSize();
         archived.back().time = timed ? SecondsOf(FileSystem::GetModificationTime(path)) : CRestorePlan::kUnknown;
+        archived.back().kind = meta->GetType().ToInt();
+        archived.back().version = meta->GetVersion();
         recorded.push_back(IsWhole(held) ? held : read);
         m_restoreFiles.push_back({file, partition, name});
     }

@@ -18,16 +18,21 @@ Place PlaceOf(const Protocol::FileTransfer::SFileLocation& location) { return {l
 
 // The instrument file holds the archive file's content, as far as the partition tells: by
 // CRC where both are known; where the instrument reports no CRC, by time and size where the
-// partition compares times, as a download's comparison does. A file the partition tells
-// nothing of is never taken for another: a change that kept its size would go unseen.
+// partition compares times, as a download's comparison does; else by what every instrument
+// reports of a file, its kind, version and size (the caller gives a CRC of its own where it
+// can read the bytes back). A file of which not even that is known is never taken for
+// another.
 bool SameContent(const SFile& instrument, const SFile& archived)
 {
     if (instrument.name != archived.name)
         return false;
     if (instrument.crc != CRestorePlan::kUnknownCrc && archived.crc != CRestorePlan::kUnknownCrc)
         return instrument.crc == archived.crc;
-    return instrument.time != CRestorePlan::kUnknown && instrument.time == archived.time &&
-           instrument.size != CRestorePlan::kUnknown && instrument.size == archived.size;
+    const bool sizes = instrument.size != CRestorePlan::kUnknown && instrument.size == archived.size;
+    if (instrument.time != CRestorePlan::kUnknown && archived.time != CRestorePlan::kUnknown)
+        return sizes && instrument.time == archived.time;
+    return sizes && instrument.kind != CRestorePlan::kUnknownKind && instrument.kind == archived.kind &&
+           instrument.version == archived.version;
 }
 
 // A file that records no bank or location goes wherever the instrument finds room: it is

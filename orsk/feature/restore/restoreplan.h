@@ -30,6 +30,7 @@ public:
     // A CRC, size or time that is not known.
     static constexpr int64_t kUnknownCrc = -1;
     static constexpr int64_t kUnknown = -1;
+    static constexpr int32_t kUnknownKind = 0;
 
     // Where the partition lets a file be swapped or moved into its place.
     enum EMoves {
@@ -50,9 +51,9 @@ public:
     // the blocks it takes; entry is the caller's own number for it (an archive file's
     // download). The content is the same where both CRCs are known and equal; where a CRC
     // is not known, where both times are known (the partition compares times) and equal and
-    // the sizes too; else it is not known, and the file is sent again. An archive file whose
-    // place has no location (-1) is
-    // sent to wherever the instrument finds room in its bank, or anywhere without a bank.
+    // the sizes too; else where kind, version and size are known and equal. A file of which
+    // not even that is known is sent again. An archive file whose place has no location (-1)
+    // is sent to wherever the instrument finds room in its bank, or anywhere without a bank.
     struct SFile {
         wxString name;
         SFileLocation location;
@@ -61,6 +62,8 @@ public:
         size_t entry = 0;
         int64_t size = kUnknown;  // bytes
         int64_t time = kUnknown;  // seconds, where the partition compares times
+        int32_t kind = kUnknownKind;  // the type code as a number
+        int32_t version = 0;
     };
 
     // What the plan needs to know of the partition.

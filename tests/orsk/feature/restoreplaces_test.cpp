@@ -13,7 +13,6 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/spartition.h"
-#include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/protocolmanager/filecommands.h"
 #include "sim/demo/democontent.h"
 #include "sim/fileserver.h"
@@ -190,17 +189,12 @@ TEST_F(RestorePlacesTest, APianoFiledByCategoryGoesToItsBankAndItsProgramsFollow
         const SInstrumentSnapshot restored = Snapshot(*m_device);
         EXPECT_SAME_INSTRUMENT(Snapshot(*first), restored);
 
-        // A second run changes nothing; where the instrument reports its files' content it
-        // finds everything in place and sends nothing.
-        const bool knowsContent = Commands().GetPartition(pianos)->GetInfo().HasFlag(
-            Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_CRC_VALID);
+        // A second run finds everything in place and sends nothing, whether the instrument
+        // reports its files' CRCs or not.
         const size_t writes = FileWrites(*m_device);
-        const std::string again = RunRestore(archive, knowsContent ? "" : "Restore");
+        EXPECT_EQ(RunRestore(archive), "Restore completed: Instrument is up to date.");
         EXPECT_SAME_INSTRUMENT(restored, Snapshot(*m_device));
-        if (knowsContent) {
-            EXPECT_EQ(again, "Restore completed: Instrument is up to date.");
-            EXPECT_EQ(FileWrites(*m_device), writes);
-        }
+        EXPECT_EQ(FileWrites(*m_device), writes);
         m_window.m_errors.clear();
         Discard();
     }
@@ -320,5 +314,44 @@ TEST_F(RestorePlacesTest, SameNamedFilesComeBackUnderTheirOwnNames)
             EXPECT_EQ(EveryFilePlays(*m_device), played);
             Discard();
         }
+    }
+}
+
+// An instrument that reports no CRCs has its programs read back before anything is planned;
+// the instrument refuses a read there, or the user cancels it: the run stops before any
+// change, says so in one box at most, and a second restore completes.
+TEST_F(RestorePlacesTest, AStopWhileFilesAreReadBackChangesNothing)
+{
+    using namespace Tavik::Protocol::FileTransfer;
+    Sim::SInstrumentProfile profile = Demo("lunder4", true);
+    Begin(profile);
+    const SInstrumentSnapshot backedUp = Snapshot(*m_device);
+    const wxString archive = BackUp("read-back");
+    const int32_t programs = IndexOf(profile, "Program");
+    Sim::SPlacedFile& changed = profile.partitions[static_cast<size_t>(programs)].content.front();
+    changed.file.data[changed.file.data.size() / 2] ^= 0x55;
+
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "a read refused");
+        Switch(profile);
+        const SInstrumentSnapshot before = Snapshot(*m_device);
+        if (cancel)
+            m_window.m_onProgress = [&] {
+                if (Backup().GetState() == Orsk::FileManager::Feature::CBackup::STATE_RESTORE_READING)
+                    m_window.m_progressAnswer = 1;
+            };
+        else
+            m_device->Access([](Sim::CVirtualInstrument& instrument) {
+                instrument.FileServer()->AnswerStatus(CODE_REQ_FILE_READ, 13, 1);
+            });
+        m_window.m_errors.clear();
+        EXPECT_THAT(RunRestore(archive), StartsWith("Restore not completed: "));
+        m_window.m_onProgress = nullptr;
+        m_window.m_progressAnswer = 0;
+        EXPECT_SAME_INSTRUMENT(before, Snapshot(*m_device));
+        EXPECT_LE(m_window.m_errors.size(), 1u);
+
+        EXPECT_EQ(RunRestore(archive), "Restore completed successfully.");
+        EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
     }
 }

@@ -207,12 +207,17 @@ TEST(RestorePlan, RoomIsMadeBeforeTheFileThatNeedsIt)
 }
 
 // The content of a file is told by its CRC where the instrument reports one, else by its
-// time and size where the partition compares times; a file the partition tells nothing of
-// is sent again, since a change that kept its size would go unseen.
+// time and size where the partition compares times, else by its kind, version and size; a
+// file of which not even those are known is sent again.
 TEST(RestorePlan, ContentIsToldByWhatThePartitionReports)
 {
     const auto timed = [](CRestorePlan::SFile file, int64_t time) {
         file.time = time;
+        return file;
+    };
+    const auto kinded = [](CRestorePlan::SFile file, int32_t kind, int32_t version) {
+        file.kind = kind;
+        file.version = version;
         return file;
     };
     struct SCase {
@@ -222,12 +227,17 @@ TEST(RestorePlan, ContentIsToldByWhatThePartitionReports)
         CRestorePlan::SFile held;
         size_t downloads;
     };
-    const CRestorePlan::SFile archived = timed(File("a", 0, 0, 1, 2), 50);
+    const CRestorePlan::SFile archived = kinded(timed(File("a", 0, 0, 1, 2), 50), 0x75706E6F, 3);
+    const CRestorePlan::SFile unkinded = kinded(archived, CRestorePlan::kUnknownKind, 0);
     const SCase cases[] = {
         {"by CRC", true, false, archived, 0},
         {"by CRC, whatever the time", true, true, timed(archived, 51), 0},
         {"by CRC, a changed file", true, false, File("a", 0, 0, 7, 2), 1},
-        {"not told", false, false, archived, 1},
+        {"not told", false, false, unkinded, 1},
+        {"by kind, version and size, the same", false, false, kinded(File("a", 0, 0, 7, 2), 0x75706E6F, 3), 0},
+        {"by kind, version and size, another kind", false, false, kinded(File("a", 0, 0, 1, 2), 0x75706E70, 3), 1},
+        {"by kind, version and size, another version", false, false, kinded(File("a", 0, 0, 1, 2), 0x75706E6F, 4), 1},
+        {"by kind, version and size, another size", false, false, kinded(File("a", 0, 0, 1, 3), 0x75706E6F, 3), 1},
         {"by time and size", false, true, archived, 0},
         {"by time and size, a file of another time", false, true, timed(File("a", 0, 0, 7, 2), 51), 1},
         {"by time and size, a file of another size", false, true, timed(File("a", 0, 0, 7, 3), 50), 1},

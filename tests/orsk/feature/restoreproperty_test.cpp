@@ -1,7 +1,7 @@
 // Backups and restores over generated instruments of every model: whatever the user changed
 // on the instrument since the backup, the restore gives back the instrument backed up, every
-// program playing what it played; a second restore keeps it, and where the instrument
-// reports its files' CRCs, finds nothing to send.
+// program playing what it played; a second restore finds nothing to send, whether the
+// instrument reports its files' CRCs or not.
 #include <algorithm>
 #include <map>
 #include <random>
@@ -28,9 +28,6 @@ using namespace Sorvel::Test;
 namespace {
 
 constexpr uint32_t kSeeds = 3;
-// From this file-transfer version on the instrument reports every file's CRC, so a restore
-// can tell a file in place from a changed one; before it, it sends again what it cannot tell.
-constexpr int32_t kFirstVersionWithCrcs = 10;
 
 // What a user does on the instrument between a backup and a restore, at random in the
 // backed-up partitions: deletes, renames, moves within and across banks, swaps, changes a
@@ -146,10 +143,8 @@ TEST_P(RestoreProperty, ARestoreGivesBackTheInstrumentBackedUpWhateverChangedAnd
 
         const size_t writes = FileWrites(*m_device);
         const std::string again = RunRestore(archive);
-        if (profile.FileTransferVersion() >= kFirstVersionWithCrcs) {
-            EXPECT_EQ(again, "Restore completed: Instrument is up to date.");
-            EXPECT_EQ(FileWrites(*m_device), writes) << "a second restore sent files again";
-        }
+        EXPECT_EQ(again, "Restore completed: Instrument is up to date.");
+        EXPECT_EQ(FileWrites(*m_device), writes) << "a second restore sent files again";
         EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
     }
 }
