@@ -5,6 +5,7 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filenames/namechecks.h"
 #include "orsk/transfercheck/modelpartition.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
@@ -57,6 +58,13 @@ bool CompareDescription(const CFile& found, const CLocalFilePtr& file, bool vouc
     return true;
 }
 
+// The name the local file has on the instrument: what its file name spells, as a download
+// names it.
+wxString InstrumentName(const CPartition& partition, const CLocalFilePtr& file)
+{
+    return DownloadName(file->GetName(), !partition.HasUniqueNames());
+}
+
 } // namespace
 
 bool GetLocalCrc(const CLocalFilePtr& file, int32_t* crc, SCmpFileRes* result)
@@ -92,7 +100,7 @@ int CmpFile(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes*
             return 0;
         for (auto it = partition.FilesBegin(); it != partition.FilesEnd(); ++it) {
             const CFile& candidate = *it->second;
-            if (candidate.GetName() == file->GetName() && candidate.GetCRC() == earlyCrc) {
+            if (candidate.GetName() == InstrumentName(partition, file) && candidate.GetCRC() == earlyCrc) {
                 result->flags |= SCmpFileRes::ON_INSTRUMENT;
                 result->location = candidate.GetFileLocation();
                 return 0;
@@ -102,7 +110,7 @@ int CmpFile(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes*
     }
 
     CFile* found = nullptr;
-    switch (partition.FindFileByName(file->GetName(), found, false)) {
+    switch (partition.FindFileByName(InstrumentName(partition, file), found, false)) {
     case CPartition::PARTITION_DONE:
         break;
     case CPartition::PARTITION_NO_FILE:
@@ -194,11 +202,11 @@ ICommand::EResult CheckReplace(const CPartition& partition, const CLocalFilePtr&
     question.icon = Prompt::ICON_QUESTION;
     question.noDefault = true;
     if (compared.flags & SCmpFileRes::CONTENT_DIFFERS)
-        question.text = "The " + noun + " " + file->GetName() +
+        question.text = "The " + noun + " " + InstrumentName(partition, file) +
                         " does already exist in the instrument, but its content differs.\n\n"
                         "Do you want to replace this file?";
     else
-        question.text = "The " + noun + " " + file->GetName() +
+        question.text = "The " + noun + " " + InstrumentName(partition, file) +
                         " does already exist in instrument. The file you are downloading is " +
                         ((compared.flags & SCmpFileRes::LOCAL_OLDER) ? "older" : "newer") +
                         " than the one in the instrument.\n\nDo you want to replace this file?";

@@ -72,6 +72,29 @@ TEST_F(FileCompare, ProgramsAreComparedByNameAndCrc)
     EXPECT_EQ(Compare(PROGRAM, Program("Blues")).flags, 0u);
 }
 
+// A file written to the computer spells the characters a file name cannot hold as "%" and
+// two hex digits: it is the instrument's file of the name it spells, so that a bundle or a
+// backup of it finds it in place rather than sending a copy the instrument refuses.
+TEST_F(FileCompare, AFileIsComparedUnderTheInstrumentNameItsFileNameSpells)
+{
+    struct SCase {
+        const char* local;
+        const char* instrument;
+    };
+    int location = 0;
+    for (const SCase c : {SCase{"Str%2FPad", "Str/Pad"}, SCase{"50%25 Mix", "50% Mix"}, SCase{"Pad %231", "Pad #1"},
+                          SCase{"%2E.", ".."}}) {
+        SCOPED_TRACE(c.local);
+        const CLocalFilePtr file = Program(c.local);
+        OnInstrument(PROGRAM, 0, ++location, c.instrument, CrcOf(file));
+        const SCmpFileRes found = Compare(PROGRAM, file);
+        EXPECT_EQ(found.flags, SCmpFileRes::ON_INSTRUMENT);
+        EXPECT_EQ(found.location, SFileLocation(PROGRAM, 0, location));
+    }
+    OnInstrument(PROGRAM, 0, ++location, "Str%2FLead", CrcOf(Program("Str%2FLead")));
+    EXPECT_EQ(Compare(PROGRAM, Program("Str%2FLead")).flags, 0u) << "the instrument's name is not the file's";
+}
+
 TEST_F(FileCompare, TimesDecideWhereThePartitionComparesThem)
 {
     struct SCase {
