@@ -334,6 +334,12 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
         const ICommand::EResult requested =
             inPlace ? GetManager()->Download(SDownloadTarget(record.existing, 0), one, ICommand::REPLACE_SAME_NAME)
                     : GetManager()->Download(SDownloadTarget(record.target, anyBank ? 1 : 0), one, ICommand::REPLACE_NONE);
+        // The user declined the download (a name the instrument spells otherwise): nothing of
+        // the snapshot was sent, and the run ends as one cancelled at its questions.
+        if (requested == ICommand::RESULT_CANCELLED) {
+            GetManager()->RollbackSnapshot();
+            return RESULT_CANCELLED;
+        }
         if (requested != ICommand::RESULT_SUCCESS)
             return RefuseDownloads(wxString::Format("Unable to download %s: %s", record.file->GetFullName(),
                                                     GetManager()->GetResultText(requested)));

@@ -1162,6 +1162,28 @@ TEST_F(BundleDownloadTest, ACancelAnywhereBeforeTheDownloadsChangesNothing)
 // A cancel while the files go in, after the bank they replace is gone: the run ends as
 // cancelled, and a box names every file the instrument lost and every file of the bundle
 // it did not receive.
+// A sound of the bundle whose name has letters beyond ASCII brings the warning on such names
+// before it is sent; Cancel there cancels the run: nothing is sent and no failure is shown,
+// where the run failed with "Unable to download ...: Cancelled by user".
+TEST_F(BundleDownloadTest, CancellingTheWarningOnANameCancelsTheRunAndSendsNothing)
+{
+    const auto accented = [](Sim::SInstrumentProfile& profile) {
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            for (Sim::SPlacedFile& placed : partition.content)
+                if (placed.file.name == "Warm Strings")
+                    placed.file.name = "W\xE4rm Strings";
+    };
+    const wxString bundle = UploadFromA(accented);
+    SwitchToB(WithoutTheBundle);
+    const SInstrumentSnapshot before = Snapshot(*m_device);
+    m_prompt.ExpectMessage("File Name Warning", Orsk::Prompt::ANSWER_CANCEL);
+    m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_OK);
+    Answer(1, false);
+    EXPECT_EQ(Drop(bundle, 1), "Bundle download cancelled.");
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+    EXPECT_SAME_INSTRUMENT(before, Snapshot(*m_device));
+}
+
 TEST_F(BundleDownloadTest, ACancelAmongTheDownloadsSaysWhatTheInstrumentLostAndLacks)
 {
     const wxString bundle = UploadFromA();
