@@ -193,7 +193,13 @@ CBundleDownloadPlan::EPrepared CBundleDownloadPlan::PrepareFile(const CBundleFil
     ICommand::EResult checked = Util::CheckReplace(*live, file, caption,
                                                    node.IsDependency() ? ICommand::REPLACE_CHANGED : ICommand::REPLACE_ASK,
                                                    &decision, *m_prompt);
-    if (checked == ICommand::RESULT_SUCCESS && node.IsDependency() && CBundleSoundQuestion::IsInDoubt(decision))
+    // A program the instrument holds under that name whose content it cannot vouch for is in
+    // doubt as a sound is: taking it for the bundle's would leave another program in its
+    // place, and the run would say every file was there.
+    const bool unverified = decision.decision == Util::SReplaceRes::SKIP &&
+                            (decision.compare & Util::SCmpFileRes::UNVERIFIED) != 0;
+    if (checked == ICommand::RESULT_SUCCESS && (node.IsDependency() || unverified) &&
+        CBundleSoundQuestion::IsInDoubt(decision))
         checked = AskAboutSound(node, file, *live, decision);
     if (checked == ICommand::RESULT_CANCELLED)
         return PREPARED_CANCELLED;

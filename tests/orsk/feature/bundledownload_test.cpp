@@ -749,6 +749,55 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Their content differs."}),
     [](const testing::TestParamInfo<SSameNameCase>& info) { return std::string(info.param.name); });
 
+// An instrument that reports no checksum for its programs holds a program of the bundle's
+// name, of the same size but other bytes: the user is asked, as about a sound, where the
+// run said "Instrument is up to date." and left the other program in place.
+TEST_F(BundleDownloadTest, AProgramOfTheBundlesNameTheInstrumentCannotVouchForIsAskedAbout)
+{
+    const wxString bundle = UploadFromA();
+    const auto playedOnA = WhatFilesPlay(*m_device, "Program");
+    for (const Orsk::Prompt::EAnswer answer : {Orsk::Prompt::ANSWER_YES, Orsk::Prompt::ANSWER_NO}) {
+        SCOPED_TRACE(answer == Orsk::Prompt::ANSWER_YES ? "Yes" : "No");
+        SwitchToB([](Sim::SInstrumentProfile& profile) {
+            for (Sim::SPartitionProfile& partition : profile.partitions) {
+                if (partition.name != "Program")
+                    continue;
+                partition.flags[Sim::SPartitionProfile::FLAG_CRC_VALID] = false;
+                for (Sim::SPlacedFile& placed : partition.content)
+                    if (placed.file.name == "Grand Hall")
+                        placed.file.data.front() ^= 0x5A;
+            }
+        });
+        const SInstrumentSnapshot before = Snapshot(*m_device);
+        // Both programs are in doubt; only Grand Hall differs.
+        m_prompt.ExpectMessage("Program Bundle Download", answer).ExpectMessage("Program Bundle Download", answer);
+        if (answer == Orsk::Prompt::ANSWER_NO)
+            m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_OK);
+        Answer(0, false);
+        const size_t shown = m_prompt.GetMessages().size();
+        const std::string status = Drop(bundle, 0);
+        EXPECT_THAT(m_window.m_errors, IsEmpty());
+        ASSERT_GE(m_prompt.GetMessages().size(), shown + 2);
+        EXPECT_THAT(m_prompt.GetMessages()[shown].text.ToStdString(),
+                    HasSubstr("the instrument reports no checksum for its program"));
+        if (answer == Orsk::Prompt::ANSWER_NO) {
+            EXPECT_EQ(status, "Instrument is up to date.");
+            EXPECT_SAME_INSTRUMENT(before, Snapshot(*m_device));
+        } else {
+            EXPECT_EQ(status, "Bundle downloaded successfully.");
+            const auto played = WhatFilesPlay(*m_device, "Program");
+            EXPECT_EQ(played.count("Grand Hall"), 1u);
+            EXPECT_EQ(played.find("Grand Hall")->second, playedOnA.find("Grand Hall")->second);
+            std::set<std::string> grand;
+            for (const std::string& line : Snapshot(*m_device).files)
+                if (line.find("\"Grand Hall\"") != std::string::npos && line.rfind("Program/", 0) == 0)
+                    grand.insert(line);
+            ASSERT_EQ(grand.size(), 1u);
+            EXPECT_EQ(before.files.count(*grand.begin()), 0u) << "the bundle's Grand Hall replaced the instrument's";
+        }
+    }
+}
+
 // --- Room for the sounds ----------------------------------------------------------------------
 
 TEST_F(BundleDownloadTest, ASampleThatExceedsTheSpaceBringsTheSecondPageAndItsRemovalsGoFirst)
