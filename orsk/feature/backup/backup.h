@@ -170,7 +170,8 @@ private:
                               std::vector<CRestorePlan::SFile>& archived, Locations& recorded, uint64_t& blocksNeeded);
     // false (shown) when the archive's files need more blocks than the partition has.
     bool FitsPartition(const CPartition& live, uint64_t blocksNeeded);
-    void ShowTooBig(const CPartition& live);
+    // Refuses the archive whose files need more blocks than the partition can give them.
+    void ShowTooBig(const CPartition& live, uint64_t blocksNeeded, uint64_t blocksHeld);
     // Refuses the archive for the reason, which completes "Archive contains ".
     void ShowArchiveNotValid(const wxString& reason);
     // Whether the partition compares files by their times too.

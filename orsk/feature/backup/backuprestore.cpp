@@ -22,6 +22,7 @@
 #include "orsk/filestream/metadata.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
+#include "orsk/product/partition/partitiontexts.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"
@@ -551,9 +552,18 @@ CBackup::EResult CBackup::PlanPartitionRestore(const SArchivedPartition& partiti
     switch (plan.AddPartition(PresentFiles(*live), archived, planned, &places)) {
     case CRestorePlan::PLANNED:
         break;
-    case CRestorePlan::TOO_BIG:
-        ShowTooBig(*live);
+    case CRestorePlan::TOO_BIG: {
+        // What stays of the instrument's files and the free blocks are all the archive's
+        // files may take.
+        uint64_t needed = 0;
+        uint64_t room = planned.freeBlocks;
+        for (const CRestorePlan::SFile& file : archived)
+            needed += file.blocks;
+        for (const CRestorePlan::SFile& file : PresentFiles(*live))
+            room += file.blocks;
+        ShowTooBig(*live, needed, room);
         return RESULT_TOO_BIG;
+    }
     case CRestorePlan::NAME_TWICE:
         ShowArchiveNotValid("duplicates of the " + live->GetName() + " file:\n\n" + plan.GetRefusedNames().front());
         return RESULT_REFUSED;
@@ -639,20 +649,31 @@ bool CBackup::FitsPartition(const CPartition& live, uint64_t blocksNeeded)
         capacity += info.usage[usage];
     if (info.eraseBlockSize == 0 || static_cast<int64_t>(blocksNeeded) <= capacity)
         return true;
-    ShowTooBig(live);
+    ShowTooBig(live, blocksNeeded, static_cast<uint64_t>(std::max<int64_t>(capacity, 0)));
     return false;
 }
 
-void CBackup::ShowTooBig(const CPartition& live)
+void CBackup::ShowTooBig(const CPartition& live, uint64_t blocksNeeded, uint64_t blocksHeld)
 {
     Status("Restore failed: Backup archive is too big");
     const Product::CProductBase* model = Product::GetProduct();
+    const uint64_t blockSize = live.GetInfo().eraseBlockSize;
+    const auto size = [&](uint64_t blocks) {
+        return Product::FormatSizeText(static_cast<uint32_t>(std::min<uint64_t>(blocks * blockSize, UINT32_MAX)));
+    };
     wxString text = wxString::Format("The contents of the backup archive exceeds the size of the connected "
                                      "instruments %s partition.",
                                      live.GetName());
+    text += wxString::Format("\n\nThe backup's %s files need %s on the instrument; the partition holds %s in all, "
+                             "so %s more would be needed.",
+                             live.GetName(), size(blocksNeeded), size(blocksHeld),
+                             size(blocksNeeded - std::min(blocksNeeded, blocksHeld)));
     if (model && model->GetName() == "Ulvo Brallo")
-        text += "\nAre you trying to restore a Ulvo Brallo Classic using a Ulvo Brallo EX backup archive?"
+        text += "\n\nAre you trying to restore a Ulvo Brallo Classic using a Ulvo Brallo EX backup archive?"
                 "\n\nPlease find the correct archive, and try again.";
+    else
+        text += "\n\nNothing was changed on the instrument. Please choose a backup archive made on this instrument, "
+                "and try again.";
     ShowBox(m_services.prompt, "Backup", text);
 }
 

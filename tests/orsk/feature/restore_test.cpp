@@ -355,6 +355,7 @@ TEST_F(RestoreTest, ARefusalBeforeTheCommitChangesNothing)
         Adjust instrument;
         const char* status;
         const char* box;
+        const char* says = nullptr;  // what the box tells the user besides
     };
     const SCase cases[] = {
         {"the user cancels", archive, false, Scramble, "Restore not completed: Cancelled", nullptr},
@@ -366,7 +367,9 @@ TEST_F(RestoreTest, ARefusalBeforeTheCommitChangesNothing)
                      partition.blockCount = 4;
                  }
          },
-         "Restore failed: Backup archive is too big", "Backup"},
+         "Restore failed: Backup archive is too big", "Backup",
+         "The backup's Program files need 16 KB on the instrument; the partition holds 4 KB in all, so 12 KB more would be "
+         "needed.\n\nNothing was changed on the instrument."},
         {"the archive is of a later format", later, true, Scramble, "Restore failed: Archive extraction error",
          "Archive Error"},
     };
@@ -376,6 +379,8 @@ TEST_F(RestoreTest, ARefusalBeforeTheCommitChangesNothing)
         const std::set<std::string> before = Described(*m_device);
         m_confirm = c.confirm;
         EXPECT_EQ(RunRestore(c.archive, c.box ? c.box : ""), c.status);
+        if (c.says)
+            EXPECT_THAT(m_prompt.GetMessages().back().text.ToStdString(), HasSubstr(c.says));
         EXPECT_EQ(Described(*m_device), before);
         m_confirm = true;
     }
