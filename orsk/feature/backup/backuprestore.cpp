@@ -393,15 +393,26 @@ ICommand::EResult CBackup::IssueRestoreCommand(const CRestorePlan::SCommand& com
             NoteQueuedPlace(command.file);
         if (result == ICommand::RESULT_SUCCESS || result == ICommand::RESULT_UP_TO_DATE)
             return ICommand::RESULT_SUCCESS;
-        // The user hears which file of the archive could not go back, named as the archive
-        // names it: the folder it was unpacked into is of no use to them.
-        const wxString entry = m_restoreFiles[command.file.entry].file->GetFullPath().Mid(m_tempFolder.GetPath().length() + 1);
+        // The user hears which file could not go back by the name the instrument gave it,
+        // not by the escaped name it has in the archive or the folder it was unpacked into.
+        const SRestoreFile& restored = m_restoreFiles[command.file.entry];
+        const wxString own = restored.name.empty() ? wxString("Unnamed") : restored.name;
+        const wxFileName local(restored.file->GetFullPath());
         wxString detail = GetManager()->GetErrorDetail();
         detail.Replace(m_tempFolder.GetPath() + wxFileName::GetPathSeparator(), wxEmptyString);
+        detail.Replace(local.GetFullName(), own);
+        detail.Replace(local.GetName(), own);
+        const CPartition* live = GetManager()->GetPartition(restored.partition);
         const wxString text = wxString::Format("Unable to restore: %s", GetManager()->GetResultText(result));
+        wxString box = text + "\n\nFile: " + (live ? live->GetName() + ": " : wxString()) + "\"" + own + "\"";
+        if (!detail.empty())
+            box += "\n\n" + detail;
+        box += "\n\nNothing was changed on the instrument.";
+        if (result == ICommand::RESULT_UNSUPPORTED_VERSION || result == ICommand::RESULT_WRONG_TYPE)
+            box += " The backup archive was made on an instrument that takes this file: update this instrument's OS "
+                   "and run the restore again, or choose a backup archive made on this instrument.";
         Status(text);
-        GetHandler()->ShowError(this, text + "\n\nFile: " + entry + (detail.empty() ? wxString() : "\n\n" + detail),
-                                "Restore Failed");
+        GetHandler()->ShowError(this, box, "Restore Failed");
         return result;
     }
     }

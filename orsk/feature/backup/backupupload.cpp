@@ -395,7 +395,10 @@ CBackup::EResult CBackup::ExtractArchive()
     }
     if (model && model->CheckArchiveVersion(false, m_tempFolder.GetPath(), m_contentVersion) !=
                      Product::CProductBase::ARCHIVE_ACCEPTED) {
-        ShowArchiveError(model->GetLastError());
+        // The model says why; the user hears too that nothing happened and what to do.
+        ShowArchiveError(model->GetLastError() +
+                         "\n\nNothing was changed on the instrument. Please choose a backup archive made on this "
+                         "instrument.");
         return RESULT_ARCHIVE_ERROR;
     }
     return RESULT_STARTED;

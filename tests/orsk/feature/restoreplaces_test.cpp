@@ -355,3 +355,46 @@ TEST_F(RestorePlacesTest, AStopWhileFilesAreReadBackChangesNothing)
         EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
     }
 }
+
+// An archive of a related model (the same product on another OS) holds a file this
+// instrument does not take, or files its sounds in other banks: the restore changes nothing
+// and its box names the file by the name the user gave it, not the archive's escaped one,
+// and says what the user can do.
+TEST_F(RestorePlacesTest, AnArchiveOfARelatedModelIsRefusedInWordsTheUserCanActOn)
+{
+    struct SCase {
+        const char* from;
+        const char* into;
+        const char* status;
+        const char* box;  // the caption of a box the run shows, else the error goes to the window
+        std::vector<std::string> says;
+    };
+    const SCase cases[] = {
+        {"lunder4", "lunder4-early", "Unable to restore: File has unsupported version", "",
+         {"File: Piano: \"Bright Grand #2\"", "The file \"Bright Grand #2\" has version 6.00",
+          "Nothing was changed on the instrument", "update this instrument's OS"}},
+        {"dremo2", "dremo2-24-banks", "Restore failed: Archive extraction error", "Archive Error",
+         {"does not match the Samp Lib bank configuration", "Nothing was changed on the instrument",
+          "Please choose a backup archive made on this instrument"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.from);
+        Begin(Demo(c.from, true));
+        const wxString archive = BackUp(c.from);
+        Switch(Demo(c.into, true));
+        const SInstrumentSnapshot before = Snapshot(*m_device);
+        m_window.m_errors.clear();
+        const size_t boxes = m_prompt.GetMessages().size();
+        EXPECT_EQ(RunRestore(archive, c.box), c.status);
+        std::string said;
+        for (const auto& [text, title] : m_window.m_errors)
+            said += title.ToStdString() + ": " + text.ToStdString() + "\n";
+        for (size_t i = boxes; i < m_prompt.GetMessages().size(); ++i)
+            said += m_prompt.GetMessages()[i].caption.ToStdString() + ": " + m_prompt.GetMessages()[i].text.ToStdString() + "\n";
+        for (const std::string& words : c.says)
+            EXPECT_THAT(said, HasSubstr(words));
+        EXPECT_THAT(said, Not(HasSubstr("%23")));
+        EXPECT_SAME_INSTRUMENT(before, Snapshot(*m_device));
+        Discard();
+    }
+}
