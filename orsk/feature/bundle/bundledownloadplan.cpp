@@ -143,13 +143,16 @@ int CBundleDownloadPlan::DownloadNode(CBundleFileTree::CNode& node, Records& rec
         return PLANNED;
     }
     case PREPARED_SKIP:
+    case PREPARED_KEPT:
         node.SetDone(1);
         node.SetLocation(record.existing);
+        node.SetKept(prepared == PREPARED_KEPT);
         break;
     default: return prepared;
     }
-    int result = prepared;
-    if (node.IsListed() && !downloadOnly) {
+    int result = prepared == PREPARED_KEPT ? PREPARED_SKIP : prepared;
+    // A program the user kept in place of the bundle's needs none of the bundle's sounds.
+    if (node.IsListed() && !node.IsKept() && !downloadOnly) {
         for (CBundleFileTree::CNode* child : node.GetDependencies()) {
             result = DownloadNode(*child, records, false);
             if (StopsTheRun(result))
@@ -215,7 +218,7 @@ CBundleDownloadPlan::EPrepared CBundleDownloadPlan::PrepareFile(const CBundleFil
     }
     record.existing = decision.location;
     if (decision.decision == Util::SReplaceRes::SKIP)
-        return PREPARED_SKIP;
+        return checked == ICommand::RESULT_UP_TO_DATE ? PREPARED_KEPT : PREPARED_SKIP;
     record.replace = (decision.decision & Util::SReplaceRes::REPLACE_BIT) != 0;
     record.download = (decision.decision & Util::SReplaceRes::DOWNLOAD) != 0;
     if (record.download) {

@@ -89,7 +89,8 @@ private:
     enum EPrepared : int {
         PREPARED_DOWNLOAD = 0,
         PREPARED_CANCELLED = 1,
-        PREPARED_SKIP = 3,      // the instrument holds it, or the user kept its copy
+        PREPARED_SKIP = 3,      // the instrument holds it
+        PREPARED_KEPT = 4,      // the user kept the instrument's file of that name
         PREPARED_MISSING = 5,   // the archive lacks the file
         PREPARED_FAILED = 6,    // reported
         PREPARED_UNPLACED = 11, // its folder names no partition (reported)

@@ -52,6 +52,10 @@ public:
         void SetLocation(const SFileLocation& location) { m_location = location; }
         int GetDone() const { return m_done; }
         void SetDone(int done) { m_done = done; }
+        // The instrument's own file of this name stays in its place, as the user chose: it is
+        // neither sent nor pointed at the bundle's files.
+        bool IsKept() const { return m_kept; }
+        void SetKept(bool kept) { m_kept = kept; }
         EKind GetKind() const { return m_kind; }
         bool IsListed() const { return m_kind == KIND_LISTED || m_kind == KIND_BOTH; }
         bool IsDependency() const { return m_kind == KIND_DEPENDENCY || m_kind == KIND_BOTH; }
@@ -62,6 +66,7 @@ public:
         wxString m_name;
         SFileLocation m_location{-1, -1, -1};
         int m_done = 0;
+        bool m_kept = false;
         EKind m_kind = KIND_NEW;
         std::vector<CNode*> m_dependencies;
     };

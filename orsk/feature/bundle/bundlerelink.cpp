@@ -164,7 +164,7 @@ CBundleRelink::Nodes CBundleRelink::ProgramsToRelink() const
         const auto& sounds = node->GetDependencies();
         // A sound the archive lacks is fetched from the sound library after the run: only
         // the sounds the bundle placed are linked and checked here.
-        if (IsPlaced(node->GetLocation()) && live != nullptr &&
+        if (!node->IsKept() && IsPlaced(node->GetLocation()) && live != nullptr &&
             live->GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES) &&
             std::any_of(sounds.begin(), sounds.end(),
                         [](const CBundleFileTree::CNode* sound) { return IsPlaced(sound->GetLocation()); }))

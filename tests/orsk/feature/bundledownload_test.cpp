@@ -798,6 +798,38 @@ TEST_F(BundleDownloadTest, AProgramOfTheBundlesNameTheInstrumentCannotVouchForIs
     }
 }
 
+// B holds a program of the name of one of the bundle's, of other content and playing another
+// sample, and the user keeps it: it plays what it played, and the sample only the bundle's
+// program played is not sent. Before, the kept program was pointed at the bundle's sample
+// along with the bundle's programs.
+TEST_F(BundleDownloadTest, AProgramTheUserKeepsInPlaceOfTheBundlesPlaysWhatItPlayed)
+{
+    const wxString bundle = UploadFromA();
+    SwitchToB([](Sim::SInstrumentProfile& profile) {
+        for (Sim::SPartitionProfile& partition : profile.partitions) {
+            std::erase_if(partition.content, [](const Sim::SPlacedFile& placed) { return placed.file.name == "Grand Hall"; });
+            for (Sim::SPlacedFile& placed : partition.content) {
+                if (placed.file.name == "Warm Strings")
+                    placed.file.name = "My Strings";
+                if (placed.file.name == "Strings Pad")
+                    placed.file.data.front() ^= 0x5A;
+            }
+        }
+    });
+    const auto playedOnB = WhatFilesPlay(*m_device, "Program");
+    m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_NO);
+    Answer(0, false);
+    EXPECT_EQ(Drop(bundle, 0), "Bundle downloaded successfully.");
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+    ASSERT_FALSE(m_prompt.GetMessages().empty());
+    EXPECT_THAT(m_prompt.GetMessages().back().text.ToStdString(), HasSubstr("Strings Pad"));
+    const auto played = WhatFilesPlay(*m_device, "Program");
+    ASSERT_EQ(played.count("Strings Pad"), 1u);
+    EXPECT_EQ(played.find("Strings Pad")->second, playedOnB.find("Strings Pad")->second);
+    EXPECT_FALSE(Held("Samp Lib").contains("Warm Strings")) << "no program plays it";
+    EXPECT_TRUE(Held("Program").contains("Grand Hall"));
+}
+
 // --- Room for the sounds ----------------------------------------------------------------------
 
 TEST_F(BundleDownloadTest, ASampleThatExceedsTheSpaceBringsTheSecondPageAndItsRemovalsGoFirst)
