@@ -48,6 +48,15 @@ const Sim::SStoredFile* Resolve(const Sim::CInstrumentContent& content, const SD
     return nullptr;
 }
 
+// A file as what it plays is described: its partition, name, kind and CRC.
+std::string Describe(const Sim::CInstrumentContent& content, int32_t partition, const Sim::SStoredFile& file)
+{
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08X", file.Crc());
+    return (content.IsPartition(partition) ? content.Layout(partition).name : std::string()) + " \"" + file.name +
+           "\" " + Kind(file.typeCode) + " crc " + crc;
+}
+
 } // namespace
 
 SInstrumentSnapshot Snapshot(const Sim::CInstrumentContent& content)
@@ -107,19 +116,32 @@ std::multimap<std::string, std::string> WhatFilesPlay(Sim::CVirtualUSBDevice& de
                 std::string line;
                 for (const SDepSpec& dependency : file.dependencies) {
                     const Sim::SStoredFile* played = Resolve(content, dependency);
-                    char crc[16];
-                    std::snprintf(crc, sizeof crc, "%08X", played ? played->Crc() : 0u);
-                    line += played ? " | " + (content.IsPartition(dependency.partition)
-                                                  ? content.Layout(dependency.partition).name
-                                                  : std::string()) +
-                                         " \"" + played->name + "\" " + Kind(played->typeCode) + " crc " + crc
-                                   : std::string(" | nothing");
+                    line += " | " + (played ? Describe(content, dependency.partition, *played) : std::string("nothing"));
                 }
                 plays.emplace(file.name, line);
             }
         }
     });
     return plays;
+}
+
+std::map<std::string, SPlayedFile> WhatPlacesPlay(Sim::CVirtualUSBDevice& device)
+{
+    std::map<std::string, SPlayedFile> places;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        const Sim::CInstrumentContent& content = instrument.Content();
+        for (int32_t index = 0; index < content.PartitionCount(); ++index)
+            for (const auto& [key, file] : content.Files(index)) {
+                SPlayedFile& played = places[Place(content, index, key.bank, key.location)];
+                played.name = file.name;
+                played.self = Describe(content, index, file);
+                for (const SDepSpec& dependency : file.dependencies) {
+                    const Sim::SStoredFile* sound = Resolve(content, dependency);
+                    played.sounds.push_back(sound ? Describe(content, dependency.partition, *sound) : "nothing");
+                }
+            }
+    });
+    return places;
 }
 
 std::map<std::string, std::multimap<std::string, std::string>> EveryFilePlays(Sim::CVirtualUSBDevice& device)

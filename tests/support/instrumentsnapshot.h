@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,18 @@ SInstrumentSnapshot Snapshot(Sim::CVirtualUSBDevice& device);
 // dependencies in order, the partition, name, kind and CRC of the file it resolves to now
 // ("nothing" where none), wherever that file lies. Files of one name are listed together.
 std::multimap<std::string, std::string> WhatFilesPlay(Sim::CVirtualUSBDevice& device, const std::string& partition);
+// One file of the instrument and what it plays: self and each sound are described as
+// WhatFilesPlay describes a sound (partition, name, kind, CRC), a dependency that finds no
+// file as "nothing".
+struct SPlayedFile {
+    std::string name;
+    std::string self;
+    std::vector<std::string> sounds;
+
+    bool operator==(const SPlayedFile&) const = default;
+};
+// Every file of the instrument by its place ("partition/bank/location").
+std::map<std::string, SPlayedFile> WhatPlacesPlay(Sim::CVirtualUSBDevice& device);
 // WhatFilesPlay of every partition, by the partition's name.
 std::map<std::string, std::multimap<std::string, std::string>> EveryFilePlays(Sim::CVirtualUSBDevice& device);
 

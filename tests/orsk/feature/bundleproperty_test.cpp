@@ -1,0 +1,390 @@
+// Bundles moved between two generated instruments of every model: programs chosen at random
+// on the first go into the second in add and replace mode, whatever the user answers to the
+// questions on the way. Afterwards every program of the second plays what it played or the
+// bundle's sound the user chose, the bundle's programs play the bundle's sounds (or the
+// instrument's own of that name, where the user kept it), nothing the user did not choose is
+// gone, and a second run finds nothing to send and says so where the instrument reports its
+// files' checksums.
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orsk/bundlefit/bankfitcheck.h"
+#include "orsk/feature/bundle/bundle.h"
+#include "orsk/featurehandler/featurehandler.h"
+#include "orsk/filemanager/downloadtarget.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/protocolmanager/manager.h"
+#include "orsk/soundlibrary/soundlibrary.h"
+#include "orsk/soundtransfer/restore.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
+#include "tests/orsk/feature/backupsession.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/instrumentsnapshot.h"
+#include "tests/support/storegenerator.h"
+
+using namespace Sorvel::Test;
+using Orsk::FileManager::Feature::CBundle;
+using Orsk::FileManager::Feature::IBundleWizard;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+
+namespace {
+
+// From this file-transfer version on the instrument reports every file's CRC.
+constexpr int32_t kFirstVersionWithCrcs = 10;
+
+// What the user answers to the questions about a file of the bundle that the instrument
+// holds in another form.
+enum EAnswers { ANSWER_YES, ANSWER_NO, ANSWER_CANCEL };
+
+struct SCase {
+    const char* name;
+    bool replace;
+    EAnswers answers;
+};
+
+// Every answer in either mode; each case runs on a seed of its own, so that every model
+// meets as many instruments.
+constexpr SCase kCases[] = {
+    {"AddYes", false, ANSWER_YES},
+    {"AddCancel", false, ANSWER_CANCEL},
+    {"ReplaceYes", true, ANSWER_YES},
+    {"ReplaceNo", true, ANSWER_NO},
+};
+
+// The instrument file's description without its CRC: which file it is, whatever it holds.
+std::string Identity(const std::string& described)
+{
+    return described.substr(0, described.rfind(" crc "));
+}
+
+std::string PartitionOf(const std::string& place)
+{
+    return place.substr(0, place.find('/'));
+}
+
+int BankOf(const std::string& place)
+{
+    const size_t first = place.find('/');
+    return std::stoi(place.substr(first + 1, place.find('/', first + 1) - first - 1));
+}
+
+using Places = std::map<std::string, SPlayedFile>;
+
+class BundleProperty : public testing::TestWithParam<std::tuple<std::string, size_t>>, public CBackupSession {
+protected:
+    void SetUp() override { Orsk::Product::AllowGenericProduct(std::get<0>(GetParam()) == "generic"); }
+    void TearDown() override { Orsk::Product::AllowGenericProduct(false); }
+
+    // The connected model's partition that bundles are made of, as the window offers them:
+    // one whose files keep lists of what they play; -1 when it has none.
+    int BundlePartition()
+    {
+        for (int index = 0; index < Commands().GetPartitionCount(); ++index) {
+            const Orsk::FileManager::CPartition* live = Commands().GetPartition(index);
+            if (live && live->GetInfo().HasFlag(Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_DEPENDENCIES) &&
+                Orsk::Product::GetProduct()->GetPartition(live->GetName()).HasBundle())
+                return index;
+        }
+        return -1;
+    }
+
+    // Answers every box: notices with OK, the question that confirms the bank and the
+    // removals chosen in the wizard with Yes, every other question as the case says (the
+    // nearest answer the box offers). Counts the questions so answered.
+    void AnswerBoxes(EAnswers answers)
+    {
+        using Orsk::Prompt::EAnswer;
+        static const std::map<EAnswers, std::vector<EAnswer>> kPreferred = {
+            {ANSWER_YES, {Orsk::Prompt::ANSWER_YES, Orsk::Prompt::ANSWER_OK}},
+            {ANSWER_NO, {Orsk::Prompt::ANSWER_NO, Orsk::Prompt::ANSWER_OK}},
+            {ANSWER_CANCEL, {Orsk::Prompt::ANSWER_CANCEL, Orsk::Prompt::ANSWER_NO}},
+        };
+        m_prompt.m_onMessage = [this, answers](const Orsk::Prompt::SMessage& message) {
+            EAnswer answer = Orsk::Prompt::ANSWER_OK;
+            if (message.text.EndsWith("will be replaced.\n\nDo you wish to continue?") ||
+                message.text.EndsWith("will be deleted.\n\nDo you wish to continue?")) {
+                answer = Orsk::Prompt::ANSWER_YES;
+            } else if (message.buttons != Orsk::Prompt::BUTTONS_OK) {
+                const std::vector<EAnswer>& preferred = kPreferred.at(answers);
+                answer = *std::find_if(preferred.begin(), preferred.end(),
+                                       [&](EAnswer offered) { return message.Offers(offered); });
+                ++m_questions;
+            }
+            m_prompt.ExpectMessage(message.caption, answer);
+        };
+    }
+
+    std::string Drop(const wxString& path, int partition, int bank, bool replace)
+    {
+        // As the user does in the wizard: the first bank from the one dropped on that has room
+        // for the bundle is chosen, with the sounds the wizard lists for removal where a sound
+        // partition is short; without room anywhere the user can only cancel.
+        const int banks = static_cast<int>(Commands().GetPartition(partition)->GetInfo().RealBankCount());
+        m_bundleWizard.m_script = [=, this](const IBundleWizard::SRequest& request) {
+            using Orsk::FileManager::Feature::BundleDialog::CBankFitCheck;
+            const CBankFitCheck check(CBankFitCheck::SetupOf(request));
+            check.PrepareSuggestions();
+            IBundleWizard::SAnswer answer;
+            answer.replace = replace;
+            for (int i = 0; i < banks && answer.result != IBundleWizard::WIZARD_DOWNLOAD; ++i) {
+                wxString error;
+                if (check.Check((bank + i) % banks, replace, error).Ok()) {
+                    answer.result = IBundleWizard::WIZARD_DOWNLOAD;
+                    answer.bank = (bank + i) % banks;
+                }
+            }
+            m_fits = answer.result == IBundleWizard::WIZARD_DOWNLOAD;
+            m_chosenBank = answer.bank;
+            m_removed.clear();
+            for (const auto& suggested : request.restore->GetSuggestedFiles().GetSuggested())
+                m_removed.insert(suggested.location);
+            return answer;
+        };
+        Orsk::FileManager::CLocalFileCollection files;
+        files.Add(Orsk::FileManager::CLocalFile::Create(path));
+        const Orsk::FileManager::SDownloadTarget target(SFileLocation{partition, bank, -1});
+        EXPECT_EQ(Commands().DownloadFiles(target, files, Orsk::FileManager::ICommand::REPLACE_ASK),
+                  Orsk::FileManager::ICommand::RESULT_SUCCESS);
+        EXPECT_TRUE(PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady(); },
+                              60000));
+        return m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string();
+    }
+
+    // What the run said, in order: its status texts and the boxes it showed.
+    std::string Story() const
+    {
+        std::string story;
+        for (const wxString& text : m_window.m_statusHistory)
+            story += "\n  status: " + text.utf8_string();
+        for (const Orsk::Prompt::SMessage& message : m_prompt.GetMessages())
+            story += "\n  box " + message.caption.utf8_string() + ": " + message.text.utf8_string();
+        for (const auto& [text, title] : m_window.m_errors)
+            story += "\n  error " + title.utf8_string() + ": " + text.utf8_string();
+        return story;
+    }
+
+    size_t m_questions = 0;
+    bool m_fits = true;
+    int m_chosenBank = -1;
+    // The sounds the wizard listed for removal, which the user accepted with the bank.
+    std::set<SFileLocation> m_removed;
+    // The receiving instrument reports its files' checksums.
+    bool m_checksums = true;
+};
+
+TEST_P(BundleProperty, EveryProgramPlaysWhatItPlayedOrWhatTheUserChoseAndASecondRunSendsNothing)
+{
+    const auto& [key, index] = GetParam();
+    const SCase& c = kCases[index % std::size(kCases)];
+    const auto seed = static_cast<uint32_t>(1 + index);
+    SCOPED_TRACE(c.name);
+    Orsk::FileSystem::MakeDir(m_scratch.Path("bundles"));
+    std::mt19937 random(seed);
+
+    // A: a few of its programs make the bundle.
+    Make();
+    m_device = Connect(GeneratedProfile(key, seed));
+    m_window.Take();
+    const int partition = BundlePartition();
+    if (partition < 0)
+        GTEST_SKIP() << "the model makes no bundles";
+    const std::string programs = Commands().GetPartition(partition)->GetName().ToStdString();
+    const Places onA = WhatPlacesPlay(*m_device);
+    std::vector<std::string> candidates;
+    for (const auto& [place, file] : onA)
+        if (PartitionOf(place) == programs)
+            candidates.push_back(place);
+    if (candidates.empty())
+        GTEST_SKIP() << "no program to bundle";
+    std::shuffle(candidates.begin(), candidates.end(), random);
+    candidates.resize(std::min<size_t>(candidates.size(), 1 + random() % 3));
+    std::vector<SFileLocation> selection;
+    for (const std::string& place : candidates) {
+        const size_t first = place.find('/');
+        const size_t second = place.find('/', first + 1);
+        selection.push_back({partition, std::stoi(place.substr(first + 1, second - first - 1)),
+                             std::stoi(place.substr(second + 1))});
+    }
+    const wxString bundle = m_scratch.Path(
+        "bundles/Generated." + Orsk::Product::GetProduct()->GetPartition(programs).GetBundleExtension());
+    AnswerBoxes(ANSWER_YES);
+    ASSERT_EQ(m_manager->GetFeatureHandler().UploadBundle(selection, Orsk::FileManager::CLocalFile::Create(bundle),
+                                                          selection.front().bank),
+              CBundle::RESULT_STARTED);
+    ASSERT_TRUE(PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady(); }, 60000));
+    ASSERT_EQ(m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string(),
+              "Bundle uploaded successfully.");
+    ASSERT_TRUE(m_window.m_errors.empty()) << m_window.m_errors.front().first;
+    // What the bundle carries: the chosen programs, by name, and every file they play.
+    std::multimap<std::string, std::vector<std::string>> bundled;
+    std::set<std::string> carried;
+    for (const std::string& place : candidates) {
+        bundled.emplace(onA.at(place).name, onA.at(place).sounds);
+        carried.insert(onA.at(place).self);
+        for (const std::string& sound : onA.at(place).sounds)
+            carried.insert(sound);
+    }
+
+    // B: another instrument of the model, with content of its own.
+    const Sim::SInstrumentProfile profileB = GeneratedProfile(key, seed + 1000);
+    m_checksums = profileB.FileTransferVersion() >= kFirstVersionWithCrcs;
+    Switch(profileB);
+    // The wizard's check of room learns a sound's partition from the library, as in the
+    // program.
+    Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(m_manager.get());
+    m_window.m_errors.clear();
+    const Places before = WhatPlacesPlay(*m_device);
+    const SInstrumentSnapshot beforeSnapshot = Snapshot(*m_device);
+    std::set<std::string> heldBefore;
+    for (const auto& [place, file] : before)
+        heldBefore.insert(file.self);
+    const int banks = static_cast<int>(Commands().GetPartition(partition)->GetInfo().RealBankCount());
+    const int bank = static_cast<int>(random() % std::max(banks, 1));
+    m_questions = 0;
+    AnswerBoxes(c.answers);
+    const std::string status = Drop(bundle, partition, bank, c.replace);
+    const Places after = WhatPlacesPlay(*m_device);
+
+    if (!m_fits || (c.answers == ANSWER_CANCEL && m_questions > 0)) {
+        EXPECT_EQ(status, "Bundle download cancelled.");
+        EXPECT_SAME_INSTRUMENT(beforeSnapshot, Snapshot(*m_device));
+        return;
+    }
+    const bool held =
+        std::all_of(carried.begin(), carried.end(), [&](const std::string& s) { return heldBefore.count(s) > 0; });
+    if (status == "Instrument is up to date." && (held || (c.answers == ANSWER_NO && m_questions > 0))) {
+        // The instrument held every file of the bundle, or the user kept its own form of them.
+        EXPECT_SAME_INSTRUMENT(beforeSnapshot, Snapshot(*m_device));
+        return;
+    }
+    // A partition counted by its places can be full by its bytes, and a sound the user lets
+    // replace the instrument's own can belong in a full bank of its own: neither shows before
+    // the file is placed. The run ends with one box, and the instrument keeps what it held.
+    const bool full = status.find("File system is full") != std::string::npos ||
+                      status.find("Bank is too small for files") != std::string::npos;
+    if (full) {
+        EXPECT_EQ(m_window.m_errors.size(), 1u) << Story();
+    } else {
+        ASSERT_EQ(status, "Bundle downloaded successfully.") << Story();
+        for (const auto& [text, title] : m_window.m_errors)
+            ADD_FAILURE() << title << ": " << text;
+    }
+    m_window.m_errors.clear();
+
+    // The files the user let go for room, as the wizard listed them with the programs that
+    // play them.
+    std::set<std::string> removedPlaces;
+    std::set<std::string> removed;
+    for (const SFileLocation& location : m_removed) {
+        const std::string place = Commands().GetPartition(location.partition)->GetName().ToStdString() + "/" +
+                                  std::to_string(location.bank) + "/" + std::to_string(location.location);
+        removedPlaces.insert(place);
+        if (before.count(place))
+            removed.insert(before.at(place).self);
+    }
+    const auto chosen = [&](const std::string& was, const std::string& now) {
+        // A sound of that name the user let the bundle's replace, or one let go for room.
+        return now == was || (Identity(now) == Identity(was) && carried.count(now) > 0) ||
+               (now == "nothing" && removed.count(was) > 0);
+    };
+    // B's own files that stay play what they played, or the bundle's sound of that name.
+    for (const auto& [place, file] : before) {
+        const bool replacedBank = c.replace && PartitionOf(place) == programs && BankOf(place) == m_chosenBank;
+        const auto now = after.find(place);
+        if (now == after.end() || now->second.name != file.name) {
+            const bool replacedByBundle = std::any_of(carried.begin(), carried.end(), [&](const std::string& s) {
+                return Identity(s) == Identity(file.self);
+            });
+            EXPECT_TRUE(replacedBank || replacedByBundle || removedPlaces.count(place))
+                << place << " \"" << file.name << "\" is gone, and the user did not choose it";
+            continue;
+        }
+        if (bundled.count(file.name) && now->second.self != file.self)
+            continue;  // the bundle's program of that name, which the user let in its place
+        ASSERT_EQ(now->second.sounds.size(), file.sounds.size()) << place;
+        for (size_t i = 0; i < file.sounds.size(); ++i)
+            EXPECT_TRUE(chosen(file.sounds[i], now->second.sounds[i]))
+                << place << " \"" << file.name << "\" played " << file.sounds[i] << ", now " << now->second.sounds[i];
+    }
+    if (full)
+        return;
+    // The bundle's programs play the bundle's sounds, or the instrument's own of that name;
+    // where the user kept the instrument's program of that name, that one stays.
+    for (const auto& [name, sounds] : bundled) {
+        bool found = false;
+        for (const auto& [place, file] : after) {
+            if (PartitionOf(place) != programs || file.name != name)
+                continue;
+            if (c.answers == ANSWER_NO && heldBefore.count(file.self)) {
+                found = true;
+                continue;
+            }
+            if (file.sounds.size() != sounds.size())
+                continue;
+            bool plays = true;
+            for (size_t i = 0; i < sounds.size(); ++i)
+                plays = plays && (file.sounds[i] == sounds[i] ||
+                                  (c.answers == ANSWER_NO && Identity(file.sounds[i]) == Identity(sounds[i]) &&
+                                   heldBefore.count(file.sounds[i])));
+            found = found || plays;
+        }
+        EXPECT_TRUE(found) << "no program \"" << name << "\" plays what the bundle's played";
+    }
+
+    // A second run sends nothing where the instrument reports its files' checksums. Without
+    // them it cannot tell the bundle's copy from its own: it asks again, or, where names
+    // repeat, sends the programs again beside the first; what is there stays as it is.
+    const SInstrumentSnapshot first = Snapshot(*m_device);
+    const size_t writes = FileWrites(*m_device);
+    const std::string again = Drop(bundle, partition, m_chosenBank, false);
+    // Copies sent again can find the partition full.
+    const bool fullAgain = !m_checksums && again.find("File system is full") != std::string::npos;
+    if (!fullAgain)
+        for (const auto& [text, title] : m_window.m_errors)
+            ADD_FAILURE() << title << ": " << text;
+    if (m_checksums) {
+        EXPECT_EQ(again, "Instrument is up to date.") << Story();
+        EXPECT_EQ(FileWrites(*m_device), writes) << "a second run sent files again";
+        EXPECT_SAME_INSTRUMENT(first, Snapshot(*m_device));
+    } else {
+        EXPECT_TRUE(again == "Instrument is up to date." || again == "Bundle downloaded successfully." || fullAgain ||
+                    (c.answers == ANSWER_CANCEL && again == "Bundle download cancelled."))
+            << Story();
+        // A file the user let the bundle's copy replace may have moved.
+        const auto unplaced = [](const SInstrumentSnapshot& snapshot) {
+            std::multiset<std::string> lines;
+            for (const std::string& line : snapshot.files)
+                lines.insert(PartitionOf(line) + line.substr(line.find(' ')));
+            return lines;
+        };
+        const std::multiset<std::string> firstLines = unplaced(first);
+        const std::multiset<std::string> nowLines = unplaced(Snapshot(*m_device));
+        for (const std::string& line : firstLines)
+            EXPECT_GE(nowLines.count(line), firstLines.count(line)) << "lost by the second run: " << line;
+    }
+}
+
+// Each model key and case in a test of its own, so that they run side by side; each case
+// runs on one seed, every case on every model.
+INSTANTIATE_TEST_SUITE_P(EveryModel, BundleProperty,
+                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range<size_t>(0, std::size(kCases))),
+                         [](const testing::TestParamInfo<std::tuple<std::string, size_t>>& info) {
+                             std::string name = std::get<0>(info.param);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name + "_" + kCases[std::get<1>(info.param)].name;
+                         });
+
+} // namespace
