@@ -128,6 +128,10 @@ void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, I
     Locations deleteLast;
     if (info.download && !QueueReplacement(info, location, elsewhere, deleteLast))
         return;
+    // A sound of the instrument plays instead: programs that name the old one's place follow
+    // it to its own, as those that name the old one's name take its name.
+    if (!info.download && info.kept && *info.kept != location)
+        elsewhere = info.kept;
     if (!QueueRelinks(users, sameNamedUsers, info, location, elsewhere))
         return;
     if (!info.download && m_pendingRelinks == 0) {
@@ -307,6 +311,7 @@ CReplace::EChoice CReplace::ChooseReplacement(IReplaceDialogs::EMode mode, const
                 return CHOICE_FINISHED;
             }
             info.newName = replacement->GetName();
+            info.kept = selection.location;
             return CHOICE_GO_ON;
         }
         if (selection.localFile.Get() == nullptr)
@@ -319,6 +324,8 @@ CReplace::EChoice CReplace::ChooseReplacement(IReplaceDialogs::EMode mode, const
         SFileLocation existing;
         if (!CheckExisting(info.localFile, location, info.download, deleteFirst, existing))
             return CHOICE_STOPPED;
+        if (!info.download)
+            info.kept = existing;
         if (deleteFirst && existing != location) {
             info.deleteList.push_back(existing);
             info.sameNamed = existing;
@@ -372,12 +379,14 @@ bool CReplace::CheckExisting(const CLocalFilePtr& file, const SFileLocation& rep
         case Prompt::ANSWER_NO:
             // The programs are relinked to the instrument's copy.
             download = false;
+            existing = compared.location;
             return true;
         default:
             return false;
         }
     }
     download = false;
+    existing = compared.location;
     Locations users;
     Util::FindReferencingFiles(*GetManager(), compared.location, users);
     question.buttons = Prompt::BUTTONS_YES_NO;

@@ -71,6 +71,9 @@ private:
         Locations deleteList;
         // Another sound of the replacement's name, which the download replaces too.
         std::optional<Protocol::FileTransfer::SFileLocation> sameNamed;
+        // The instrument's sound that plays instead, where nothing is downloaded: the one a
+        // relink chose, or the instrument's copy of the substitute's name.
+        std::optional<Protocol::FileTransfer::SFileLocation> kept;
     };
 
     // What a run changes on the instrument, to say after a fault what it lost.

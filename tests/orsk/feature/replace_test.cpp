@@ -181,6 +181,23 @@ TEST_F(ReplaceByPlace, ASubstituteInAnotherBankTakesTheProgramsThatNameThePlaceA
     EXPECT_EQ(Pianos(), (std::vector<std::string>{"Upright", "Concert"}));
 }
 
+// A program that names the sound by its place plays the sound chosen instead: a relink to
+// another sound, and a substitute by a file the instrument holds already, move the place it
+// names to that sound's; before, only the names were changed, and the program went on
+// playing the old sound while the run said it completed.
+TEST_F(ReplaceByPlace, ARelinkTakesTheProgramsThatNameThePlaceToTheChosenSound)
+{
+    IReplaceDialogs::SSelection upright;
+    upright.instrumentFile = true;
+    upright.location = {piano, 0, 1};
+    m_dialogs.m_choices.push_back(upright);
+    Feature().SubstituteOrRelink({{piano, 0, 0}});
+    ASSERT_TRUE(AwaitIdle()) << Status();
+    EXPECT_EQ(Status(), "Relink completed successfully.") << testing::PrintToString(m_window.m_errors);
+    EXPECT_EQ(StoredEntries({0, 3}), (std::vector<std::string>{"0:1:0:1:", "0:0:-1:-1:Upright"}));
+    EXPECT_EQ(Pianos(), (std::vector<std::string>{"Grand", "Upright"})) << "nothing deleted";
+}
+
 // A row relinked on programs of which some have fewer dependencies: those are left as they
 // were and named, rather than counted as relinked.
 TEST_F(Replace, ARelinkLeavesProgramsWithoutTheRowAndSaysSo)
