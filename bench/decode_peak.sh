@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # How much memory a decode takes beyond the program's own: the peak resident memory a decode
 # adds, as a multiple of the 16-bit PCM it gives (the goal: 1.1 at most), for 50 MB of PCM
-# (the music corpus) held in 1, 16 and 357 samples, decoded on 1, 4 and 8 threads. Run by
+# (the music corpus) held in 1, 16, 48 and 357 samples (one of 5 minutes, of 18 s, of 6 s,
+# of 0.8 s), decoded on 1, 4 and 8 threads. Run by
 # hand after a build (not by CI):
 #   bench/decode_peak.sh [build/dev] [runs]
 # Each run is a process of its own that decodes the file once, since a process's peak only
@@ -16,7 +17,7 @@ processors=8
 source "$(dirname "$0")/decode_rounds.sh"
 runs=$rounds
 
-samples=(1 16 357)
+samples=(1 16 48 357)
 threads=(1 4 8)
 declare -A pinning=([1]="taskset -c 1" [4]="taskset -c 1-4" [8]="")
 # The bench program makes and decodes the file under one name in $TMPDIR, and removes it once
