@@ -10,6 +10,7 @@
 #include "orsk/codec/internal/binstreammemory.h"
 #include "orsk/codec/internal/codecfactory.h"
 #include "orsk/codec/internal/detectformat.h"
+#include "orsk/codec/internal/hugepages.h"
 #include "orsk/codec/internal/smpdecode.h"
 #include "orsk/codec/internal/smpstreambridgedecode.h"
 #include "orsk/codec/internal/valuearena.h"
@@ -18,6 +19,7 @@
 #include "orsk/codec/util/internal/bininputulvofile.h"
 #include "orsk/codec/util/internal/decodedata.h"
 #include "orsk/codec/util/internal/decodedpages.h"
+#include "orsk/codec/util/internal/decodememorybound.h"
 #include "orsk/codec/util/internal/decodeunitplan.h"
 #include "orsk/codec/util/internal/decodestrokethread.h"
 
@@ -36,6 +38,9 @@ constexpr uint32_t kArenaPayloadBytes = 1u << 20;
 // gets a block of its own, whose last huge page likewise keeps only the small pages it
 // fills, so that the decoded values take no memory they do not fill.
 constexpr size_t kArenaRegionBytes = size_t(16) << 20;
+// The units under way may always hold two huge pages beyond what the finished run keeps: a
+// small file's units then all run at once, and a large file's last ones two at a time.
+constexpr uint64_t kBoundFloorBytes = 2 * kHugePageBytes;
 
 // For each entry, the first entry that names the same sample (itself, for the first). In the
 // order of their ids each entry finds that first one beside it: no node is allocated and
@@ -148,12 +153,15 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
         places.push_back(job->GetExtent());
     // The workers take the units in the plan's order; the results keep the key map's.
     m_units.clear();
+    uint64_t unitBytes = 0;
     for (SDecodeUnit& planned : PlanDecodeUnits(places, length, threads)) {
         SUnit& unit = m_units.emplace_back();
         unit.extent = planned.extent;
+        unitBytes += planned.extent.bytes;
         for (const size_t stroke : planned.strokes)
             unit.strokes.push_back(byPlace[stroke]);
     }
+    m_bound = std::make_unique<CDecodeMemoryBound>(unitBytes, kHugePageBytes, kBoundFloorBytes);
     // A long stroke gives back the bytes it has decoded while it goes on, as a unit does
     // when it is done.
     m_decoder->SetOnConsumed([this](uint32_t at, uint32_t bytes) { OnBytesDecoded({at, bytes}); });
@@ -166,7 +174,18 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
     return DECODE_SUCCESS;
 }
 
-void CDecodeMultiThreaded::OnUnitDecoded(const SUnit& unit) { OnBytesDecoded(unit.extent); }
+void CDecodeMultiThreaded::OnUnitStarting(const SUnit& unit) { m_bound->Enter(unit.extent.bytes); }
+
+void CDecodeMultiThreaded::OnUnitEnded(const SUnit& unit, bool decoded)
+{
+    uint64_t valueBytes = 0;
+    if (decoded) {
+        OnBytesDecoded(unit.extent);
+        for (CDecodeData* stroke : unit.strokes)
+            valueBytes += uint64_t(stroke->GetOutput().GetSize()) * 2;
+    }
+    m_bound->Leave(unit.extent.bytes, valueBytes);
+}
 
 void CDecodeMultiThreaded::OnBytesDecoded(const SStrokeExtent& extent)
 {

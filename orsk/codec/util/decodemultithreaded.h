@@ -25,6 +25,7 @@ struct SSampleFile;
 namespace Orsk::Codec::Util {
 
 class CDecodedPages;
+class CDecodeMemoryBound;
 class INotifyDecode;
 
 // Decodes a whole sample file: reads its container into memory once, recognises the
@@ -33,9 +34,10 @@ class INotifyDecode;
 // in a unit of work: a long stroke alone, short strokes that lie side by side in the file
 // several to a unit; every key-map entry gets its stroke in the results, in entry order. The
 // container's CRC is verified as the file is read, before any stroke starts: a file that
-// fails it is refused. The memory of the loaded file goes back a huge page at a time as soon
-// as the strokes decoded cover it, so that the run's peak is little more than the decoded
-// values.
+// fails it is refused. Units start as the memory they will take allows, not only as workers
+// are free (CDecodeMemoryBound). The memory of the loaded file goes back a huge page at a
+// time as soon as the strokes decoded cover it, so that the run's peak is little more than
+// the decoded values.
 class CDecodeMultiThreaded : public Thread::CMultiThreadBase {
 public:
     // The listener must outlive the run.
@@ -62,9 +64,12 @@ public:
 
     // One sample's stroke, on the job's worker thread: a decode result.
     virtual int DoStroke(CDecodeData& data) = 0;
-    // On the job's worker thread once its unit decoded: the file's bytes of the unit are
-    // let go.
-    void OnUnitDecoded(const SUnit& unit);
+    // On the job's worker thread before its unit decodes: waits until the memory the unit
+    // will take fits the run's bound.
+    void OnUnitStarting(const SUnit& unit);
+    // On the job's worker thread once its unit has ended: when it decoded, the file's bytes
+    // of the unit are let go; either way, units waiting for memory may start.
+    void OnUnitEnded(const SUnit& unit, bool decoded);
 
 protected:
     // Reads the file into memory, verifies it, recognises it and runs the header step: a
@@ -109,6 +114,8 @@ private:
     // at once.
     std::mutex m_releaseLock;
     std::unique_ptr<CDecodedPages> m_pages;
+    // Lives until the next run, so that a worker still leaving it finds it.
+    std::unique_ptr<CDecodeMemoryBound> m_bound;
 };
 
 } // namespace Orsk::Codec::Util

@@ -6,10 +6,14 @@ namespace Orsk::Codec::Util {
 
 int CDecodeStrokeThread::DoWork()
 {
-    for (CDecodeData* stroke : m_unit.strokes)
-        if (m_runner.DoStroke(*stroke) != 0)
+    m_runner.OnUnitStarting(m_unit);
+    for (CDecodeData* stroke : m_unit.strokes) {
+        if (m_runner.DoStroke(*stroke) != 0) {
+            m_runner.OnUnitEnded(m_unit, false);
             return kJobFailed;
-    m_runner.OnUnitDecoded(m_unit);
+        }
+    }
+    m_runner.OnUnitEnded(m_unit, true);
     return 0;
 }
 
