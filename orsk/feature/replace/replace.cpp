@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include <wx/filename.h>
 
@@ -13,6 +14,7 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/filemanager/queueprogress.h"
+#include "orsk/filenames/namechecks.h"
 #include "orsk/transfercheck/dependencyedit.h"
 #include "orsk/depinfo/depinfo.h"
 #include "orsk/transfercheck/filecompare.h"
@@ -35,6 +37,14 @@ namespace {
 // was given: these are the reasons the user reads then.
 const wxString kSourceGone = wxS("Cannot find source file.");
 const wxString kChosenGone = wxS("The chosen file is no longer on the instrument.");
+
+// The name a file of the computer gets on the instrument: what its file name spells
+// ("Str%2FPad" is "Str/Pad"), as the download names it.
+wxString InstrumentName(const ICommandEx& manager, int partition, const CLocalFilePtr& file)
+{
+    const CPartition* live = manager.GetPartition(partition);
+    return Util::DownloadName(file->GetName(), live != nullptr && !live->HasUniqueNames());
+}
 
 } // namespace
 
@@ -278,7 +288,7 @@ CReplace::EChoice CReplace::ChooseReplacement(IReplaceDialogs::EMode mode, const
     }
     info.oldName = old->GetName();
     if (file.Get() != nullptr && !file->GetFullPath().empty()) {
-        info.newName = file->GetName();
+        info.newName = InstrumentName(std::as_const(*GetManager()), info.partition, file);
         info.localFile = file;
     } else {
         IReplaceDialogs::SRequest request;
@@ -316,7 +326,7 @@ CReplace::EChoice CReplace::ChooseReplacement(IReplaceDialogs::EMode mode, const
         }
         if (selection.localFile.Get() == nullptr)
             return CHOICE_STOPPED;
-        info.newName = selection.localFile->GetName();
+        info.newName = InstrumentName(std::as_const(*GetManager()), info.partition, selection.localFile);
         info.localFile = selection.localFile;
     }
     if (mode == IReplaceDialogs::MODE_SUBSTITUTE) {
@@ -368,7 +378,8 @@ bool CReplace::CheckExisting(const CLocalFilePtr& file, const SFileLocation& rep
         question.noDefault = true;
         question.text = wxString::Format("The %s \"%s\" does already exist in instrument. The %s you are downloading is "
                                          "%s than the one in the instrument.%s\n\nDo you wish to replace this %s?",
-                                         noun, file->GetName(), noun,
+                                         noun, InstrumentName(std::as_const(*GetManager()), replaced.partition, file),
+                                         noun,
                                          (compared.flags & Util::SCmpFileRes::LOCAL_OLDER) ? "older" : "newer",
                                          players, noun);
         switch (m_prompt.ShowMessage(question)) {
@@ -394,7 +405,8 @@ bool CReplace::CheckExisting(const CLocalFilePtr& file, const SFileLocation& rep
         "The substitute %s \"%s\" does already exist in instrument and will not be downloaded. It is currently used "
         "by %zu %ss.\n\nIf you proceed a Relink operation to this %s will be performed instead of a Substitute "
         "(nothing will be deleted).\n\nDo you wish to continue?",
-        noun, file->GetName(), users.size(), model.GetSingularNounAlt(), noun);
+        noun, InstrumentName(std::as_const(*GetManager()), replaced.partition, file), users.size(),
+        model.GetSingularNounAlt(), noun);
     return m_prompt.ShowMessage(question) == Prompt::ANSWER_YES;
 }
 

@@ -32,6 +32,19 @@ TEST_F(Replace, ASubstituteReplacesTheSoundAndRenamesItWhereverItIsPlayed)
     EXPECT_EQ(StoredNames({0, 2}), (std::vector<std::string>{"0:Upright", "0:Gone"})) << "not a user of the grand";
 }
 
+// A file whose name spells a character no file name holds ("Str%2FPad" for "Str/Pad")
+// substitutes under the name it spells, and the programs play it; before, they were told
+// the spelled name, which no sound has, and played nothing.
+TEST_F(Replace, ASubstituteByAFileOfASpelledNamePlaysUnderTheNameItSpells)
+{
+    Feature().ReplaceWithFile({piano, 0, 0}, LocalPiano("Str%2FPad"));
+    ASSERT_TRUE(AwaitIdle()) << Status();
+    EXPECT_EQ(Status(), "Substitute completed successfully.") << testing::PrintToString(m_window.m_errors);
+    EXPECT_EQ(Pianos(), (std::vector<std::string>{"Str/Pad", "Upright"}));
+    EXPECT_EQ(StoredNames({0, 0}), (std::vector<std::string>{"0:Str/Pad", "3:"}));
+    EXPECT_EQ(StoredNames({0, 1}), (std::vector<std::string>{"0:Str/Pad"}));
+}
+
 TEST_F(Replace, RelinkingASoundPointsItsUsersAtAnotherWithoutDeletingAnything)
 {
     IReplaceDialogs::SSelection upright;
