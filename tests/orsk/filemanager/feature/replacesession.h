@@ -52,16 +52,22 @@ protected:
 
     void SetUp() override
     {
-        Orsk::FileManager::Feature::SBackupServices services;
-        services.prompt = &m_prompt;
-        m_replaceMaker = std::make_unique<CMaker>(services, m_dialogs);
-        m_featureMaker = m_replaceMaker.get();
+        UseScriptedDialogs();
         Start(ModelKey(), [this](Sim::SInstrumentProfile& profile) { Fill(profile); });
         piano = Partition("Piano");
         program = Partition("Program");
         ASSERT_GE(piano, 0);
         ASSERT_GE(program, 0);
         ASSERT_TRUE(AwaitIdle());
+    }
+
+    // The sessions made from now on have the replace feature with the scripted dialogs.
+    void UseScriptedDialogs()
+    {
+        Orsk::FileManager::Feature::SBackupServices services;
+        services.prompt = &m_prompt;
+        m_replaceMaker = std::make_unique<CMaker>(services, m_dialogs);
+        m_featureMaker = m_replaceMaker.get();
     }
 
     virtual const char* ModelKey() const { return "lunder6"; }
