@@ -258,4 +258,10 @@ std::vector<std::string> ModelKeys()
     return keys;
 }
 
+std::string ModelTestName(std::string modelKey, const std::string& caseName)
+{
+    std::replace(modelKey.begin(), modelKey.end(), '-', '_');
+    return modelKey + "_" + caseName;
+}
+
 } // namespace Sorvel::Test

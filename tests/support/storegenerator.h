@@ -25,4 +25,8 @@ Sim::SInstrumentProfile GeneratedProfile(std::string_view modelKey, uint32_t see
 // Every model key a virtual instrument can be.
 std::vector<std::string> ModelKeys();
 
+// The name of a test of a model key and a case of it: the key as a test name takes it
+// ("fennik4_sw"), then the case.
+std::string ModelTestName(std::string modelKey, const std::string& caseName);
+
 } // namespace Sorvel::Test

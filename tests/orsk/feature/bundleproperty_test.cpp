@@ -377,14 +377,11 @@ TEST_P(BundleProperty, EveryProgramPlaysWhatItPlayedOrWhatTheUserChoseAndASecond
     }
 }
 
-// Each model key and case in a test of its own, so that they run side by side; each case
-// runs on one seed, every case on every model.
+// Each model key and case in a test of its own, so that they run side by side.
 INSTANTIATE_TEST_SUITE_P(EveryModel, BundleProperty,
                          testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range<size_t>(0, std::size(kCases))),
-                         [](const testing::TestParamInfo<std::tuple<std::string, size_t>>& info) {
-                             std::string name = std::get<0>(info.param);
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name + "_" + kCases[std::get<1>(info.param)].name;
+                         [](const auto& info) {
+                             return ModelTestName(std::get<0>(info.param), kCases[std::get<1>(info.param)].name);
                          });
 
 } // namespace

@@ -200,10 +200,7 @@ TEST_F(ReplaceByPlace, ASubstituteInAnotherBankTakesTheProgramsThatNameThePlaceA
 // playing the old sound while the run said it completed.
 TEST_F(ReplaceByPlace, ARelinkTakesTheProgramsThatNameThePlaceToTheChosenSound)
 {
-    IReplaceDialogs::SSelection upright;
-    upright.instrumentFile = true;
-    upright.location = {piano, 0, 1};
-    m_dialogs.m_choices.push_back(upright);
+    m_dialogs.m_choices.push_back(InstrumentFile({piano, 0, 1}));
     Feature().SubstituteOrRelink({{piano, 0, 0}});
     ASSERT_TRUE(AwaitIdle()) << Status();
     EXPECT_EQ(Status(), "Relink completed successfully.") << testing::PrintToString(m_window.m_errors);

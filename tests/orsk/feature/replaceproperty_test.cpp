@@ -152,10 +152,7 @@ TEST_P(ReplaceProperty, EveryProgramPlaysWhatItPlayedOrTheReplacement)
     };
     std::string name = "Substitute " + std::to_string(seed);
     if (c.kind == RELINK) {
-        IReplaceDialogs::SSelection choice;
-        choice.instrumentFile = true;
-        choice.location = other;
-        m_dialogs.m_choices.push_back(choice);
+        m_dialogs.m_choices.push_back(InstrumentFile(other));
         Feature().SubstituteOrRelink({old});
     } else {
         if (c.kind != SUBSTITUTE_NEW)
@@ -217,10 +214,8 @@ TEST_P(ReplaceProperty, EveryProgramPlaysWhatItPlayedOrTheReplacement)
 // Each model key and case in a test of its own, so that they run side by side.
 INSTANTIATE_TEST_SUITE_P(EveryModel, ReplaceProperty,
                          testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range<size_t>(0, std::size(kCases))),
-                         [](const testing::TestParamInfo<std::tuple<std::string, size_t>>& info) {
-                             std::string name = std::get<0>(info.param);
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name + "_" + kCases[std::get<1>(info.param)].name;
+                         [](const auto& info) {
+                             return ModelTestName(std::get<0>(info.param), kCases[std::get<1>(info.param)].name);
                          });
 
 } // namespace

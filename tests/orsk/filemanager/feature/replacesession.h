@@ -70,6 +70,15 @@ protected:
         m_featureMaker = m_replaceMaker.get();
     }
 
+    // The choice of the instrument's file at that place in the replacement dialog.
+    static IReplaceDialogs::SSelection InstrumentFile(const SFileLocation& location)
+    {
+        IReplaceDialogs::SSelection selection;
+        selection.instrumentFile = true;
+        selection.location = location;
+        return selection;
+    }
+
     virtual const char* ModelKey() const { return "lunder6"; }
 
     // The instrument's content: the two pianos and three programs.
