@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The time from starting Sorvel to its main window shown, under a virtual X server, with the
-# virtual instrument plugged in. Each run starts as a first start (a fresh home folder: new
-# settings, a new virtual instrument with its demo content). Prints every run and the median.
-# Usage: bench/startup.sh [runs]   (builds the program first; goal: below 1 second)
+# The time from starting Sorvel to its main window shown and to the instrument's content in
+# it, under a virtual X server, with the virtual instrument plugged in. Each run starts as a
+# first start (a fresh home folder: new settings, a new virtual instrument with its demo
+# content). Prints every run and the medians, then the dynamic loader's own figures for one
+# more run (LD_DEBUG=statistics).
+# Usage: bench/startup.sh [runs]   (builds the program first; goal: content below 1 second)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-7}"
@@ -16,23 +18,55 @@ export SORVEL_VIRTUAL_INSTRUMENT="${SORVEL_VIRTUAL_INSTRUMENT:-brallo4}"
 # The sound library's list update runs beside the start; an address it refuses at once
 # keeps the runs alike and off the network.
 export SORVEL_SOUND_LIBRARY_URL="${SORVEL_SOUND_LIBRARY_URL:-file:///nonexistent/sound-library-list.xml}"
-times=()
-for run in $(seq "$runs"); do
+# The program traces the moment the instrument's content is in the window.
+export WXTRACE=content
+median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
+ms() { echo $(( ($1 - $2) / 1000000 )); }
+
+# Starts a first start with its trace in $1 and the environment given after it.
+first_start() {
+  local trace=$1
+  shift
   home="$(mktemp -d)"
-  start=$(date +%s%N)
-  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" build/dev/src/sorvel &
+  env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" "$@" build/dev/src/sorvel \
+    2> "$trace" &
   pid=$!
-  # The window counts as shown once the X server maps it.
-  until xwininfo -name Sorvel 2>/dev/null | grep -q IsViewable; do
-    kill -0 "$pid" 2>/dev/null || { echo "Sorvel ended before its window was shown" >&2; exit 1; }
-  done
-  end=$(date +%s%N)
+}
+end_start() {
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   rm -rf "$home"
-  ms=$(( (end - start) / 1000000 ))
-  times+=("$ms")
-  echo "run $run: $ms ms"
+}
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+windows=()
+contents=()
+for run in $(seq "$runs"); do
+  start=$(date +%s%N)
+  first_start "$work/trace"
+  # The window counts as shown once the X server maps it, the content once traced.
+  window=""
+  until [ -n "$window" ] && grep -q "content is shown" "$work/trace"; do
+    kill -0 "$pid" 2>/dev/null || { echo "Sorvel ended before its content was shown" >&2; exit 1; }
+    if [ -z "$window" ] && xwininfo -name Sorvel 2>/dev/null | grep -q IsViewable; then
+      window=$(date +%s%N)
+    fi
+  done
+  content=$(date +%s%N)
+  end_start
+  windows+=("$(ms "$window" "$start")")
+  contents+=("$(ms "$content" "$start")")
+  echo "run $run: window $(ms "$window" "$start") ms, content $(ms "$content" "$start") ms"
 done
-median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
-echo "start to window shown: median $median ms over $runs runs"
+echo "start to window shown: median $(median "${windows[@]}") ms; to the instrument's content: median" \
+  "$(median "${contents[@]}") ms ($runs runs)"
+
+first_start "$work/loader" LD_DEBUG=statistics
+until grep -q "content is shown" "$work/loader"; do
+  kill -0 "$pid" 2>/dev/null || { echo "Sorvel ended before its content was shown" >&2; exit 1; }
+done
+end_start
+echo "the dynamic loader at start:"
+grep -E "total startup time|time needed for relocation|number of relocations|objects loaded" "$work/loader" |
+  sed 's/^ *[0-9]*: */  /' | sort -u

@@ -3,6 +3,7 @@
 #include <wx/config.h>
 #include <wx/panel.h>
 #include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
@@ -203,6 +204,8 @@ void CFrmMain::OnInstrumentReady(bool keepStatus)
     // The pages were built before the contents arrived; now the book comes forward.
     HandlePageChanged();
     m_panes->LayoutMainPanel();
+    // For timing a start to the content (WXTRACE=content; bench/startup.sh).
+    wxLogTrace("content", "The instrument's content is shown.");
 }
 
 void CFrmMain::OnInstrumentDisconnected()
