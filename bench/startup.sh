@@ -2,8 +2,8 @@
 # The time from starting Sorvel to its main window shown and to the instrument's content in
 # it, under a virtual X server, with the virtual instrument plugged in. Each run starts as a
 # first start (a fresh home folder: new settings, a new virtual instrument with its demo
-# content). Prints every run and the medians, then the dynamic loader's own figures for one
-# more run (LD_DEBUG=statistics).
+# content). Prints every run and the medians, then for one more run the shared libraries
+# loaded, the memory resident and the dynamic loader's own figures (LD_DEBUG=statistics).
 # Usage: bench/startup.sh [runs]   (builds the program first; goal: content below 1 second)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -66,7 +66,10 @@ first_start "$work/loader" LD_DEBUG=statistics
 until grep -q "content is shown" "$work/loader"; do
   kill -0 "$pid" 2>/dev/null || { echo "Sorvel ended before its content was shown" >&2; exit 1; }
 done
+libraries=$(awk '$6 ~ /\.so/ { print $6 }' "/proc/$pid/maps" | sort -u | wc -l)
+resident=$(awk '/^VmRSS/ { printf "%d MB", $2 / 1024 }' "/proc/$pid/status")
 end_start
+echo "with the content shown: $libraries shared libraries loaded, $resident resident"
 echo "the dynamic loader at start:"
 grep -E "total startup time|time needed for relocation|number of relocations|objects loaded" "$work/loader" |
   sed 's/^ *[0-9]*: */  /' | sort -u

@@ -70,6 +70,11 @@ int main(int argc, char** argv)
         Print(stderr, refusal);
         return EXIT_FAILURE;
     }
+    // The window draws nothing with OpenGL, yet the toolkit loads the OpenGL stack at start to
+    // choose its visuals: on a machine without a graphics driver that is a software renderer
+    // and its compiler, a fifth of the libraries the program loads and 50 MB of its memory.
+    // A setting of the user's own holds.
+    setenv("GDK_GL", "disable", 0);
     wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "Sorvel");
     wxApp::SetInstance(new CSorvelApp(std::move(options)));
     return wxEntry(argc, argv);
