@@ -30,6 +30,8 @@ public:
     // Test controls.
     // The nth request of the code from now is answered with the status and has no effect.
     void AnswerStatus(int32_t code, int32_t status, int nth = 1) { m_statusFaults.Add(code, status, nth); }
+    // Drops the statuses not answered yet.
+    void ForgetStatuses() { m_statusFaults = CStatusFaults(); }
     // The next reply that carries names (file information, partition or bank list) sends
     // every name with this many bytes.
     void StretchNextNames(uint32_t length) { m_stretched.StretchNextNames(length); }

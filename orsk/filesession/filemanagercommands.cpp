@@ -60,11 +60,15 @@ wxString QuotedNameAt(const CPartition& live, const SFileLocation& location)
 }
 
 // What a step is about, read before its planned effect changes the live picture: a
-// download names the computer's file, a swap both of its files.
+// download names the file by the name the instrument gets (a computer's file name may spell
+// a "/" or "#" of it with "%"), a swap both of its files.
 wxString SubjectOf(const Queue::CEntry& entry, const CPartition& live)
 {
     if (entry.GetType() == Queue::TYPE_DOWNLOAD)
-        return wxS("\"") + static_cast<const Queue::CDownload&>(entry).GetLocalFile()->GetName() + wxS("\"");
+        return wxS("\"") +
+               Util::DownloadName(static_cast<const Queue::CDownload&>(entry).GetLocalFile()->GetName(),
+                                  !live.HasUniqueNames()) +
+               wxS("\"");
     const wxString first = QuotedNameAt(live, entry.GetLocation());
     if (entry.GetType() != Queue::TYPE_SWAP)
         return first;

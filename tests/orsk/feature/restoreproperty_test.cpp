@@ -5,19 +5,24 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "orsk/filenames/namechecks.h"
 #include "orsk/filesession/filemanager.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
+#include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tests/orsk/feature/backupsession.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/instrumentsnapshot.h"
@@ -94,10 +99,41 @@ size_t ChangeAtRandom(Sim::CVirtualUSBDevice& device, std::mt19937& random)
     return changes;
 }
 
+// Every file of the instrument's backed-up partitions as "partition: name".
+std::set<std::string> BackedUpNames(Sim::CVirtualUSBDevice& device)
+{
+    const Orsk::Product::CProductBase& model = *Orsk::Product::GetProduct();
+    std::set<std::string> names;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        const Sim::CInstrumentContent& content = instrument.Content();
+        for (int32_t partition = 0; partition < content.PartitionCount(); ++partition) {
+            const std::string& name = content.Layout(partition).name;
+            if (model.GetPartition(wxString::From8BitData(name.c_str())).GetFlags().backedUp)
+                for (const auto& [key, file] : content.Files(partition))
+                    names.insert(name + ": " + file.name);
+        }
+    });
+    return names;
+}
+
 class RestoreProperty : public testing::TestWithParam<std::tuple<std::string, uint32_t>>, public CBackupSession {
 protected:
     void SetUp() override { Orsk::Product::AllowGenericProduct(std::get<0>(GetParam()) == "generic"); }
     void TearDown() override { Orsk::Product::AllowGenericProduct(false); }
+
+    // Connects a generated instrument of the case's model and seed and backs it up: the
+    // archive, empty when the backup did not complete.
+    wxString BackUpGenerated()
+    {
+        const auto& [key, seed] = GetParam();
+        Orsk::FileSystem::MakeDir(m_scratch.Path("backups"));
+        Make();
+        m_device = Connect(GeneratedProfile(key, seed));
+        EXPECT_TRUE(m_window.Has("SessionReady 0"));
+        m_window.Take();
+        const wxString archive = m_scratch.Path("backups/Generated." + Extension());
+        return RunBackup(archive) == "Backup completed successfully." ? archive : wxString();
+    }
 
     // Waits until the session has read what the instrument reported of its own changes.
     bool Settled()
@@ -114,15 +150,9 @@ TEST_P(RestoreProperty, ARestoreGivesBackTheInstrumentBackedUpWhateverChangedAnd
     const auto& [key, seed] = GetParam();
     if (key == "generic")
         GTEST_SKIP() << "a restore of the generic instrument's backup is refused: \"File is not of the required type\"";
-    Orsk::FileSystem::MakeDir(m_scratch.Path("backups"));
     {
-        const Sim::SInstrumentProfile profile = GeneratedProfile(key, seed);
-        Make();
-        m_device = Connect(profile);
-        ASSERT_TRUE(m_window.Has("SessionReady 0"));
-        m_window.Take();
-        const wxString archive = m_scratch.Path("backups/Generated." + Extension());
-        ASSERT_EQ(RunBackup(archive), "Backup completed successfully.");
+        const wxString archive = BackUpGenerated();
+        ASSERT_FALSE(archive.empty());
         const SInstrumentSnapshot backedUp = Snapshot(*m_device);
         const auto played = EveryFilePlays(*m_device);
 
@@ -159,3 +189,93 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, RestoreProperty,
                          });
 
 } // namespace
+
+namespace {
+
+// Where a restore stops: the instrument refuses the nth request of a kind, or the user
+// cancels at the nth progress report.
+struct SStop {
+    const char* what;
+    int32_t code;  // the request refused; -1: a cancel
+    int nth;
+};
+
+// The stop a model key and seed meet, taken in turn from the steps a restore goes through.
+SStop StopFor(const std::string& key, uint32_t seed)
+{
+    using namespace Tavik::Protocol::FileTransfer;
+    static const SStop kStops[] = {
+        {"a delete refused", CODE_REQ_FILE_DELETE, 1},  {"a creation refused", CODE_REQ_FILE_CREATE, 2},
+        {"a write refused", CODE_REQ_FILE_WRITE, 3},     {"a close refused", CODE_REQ_FILE_CLOSE, 1},
+        {"a move refused", CODE_REQ_FILE_MOVE, 1},       {"a swap refused", CODE_REQ_FILE_SWAP, 1},
+        {"a read refused", CODE_REQ_FILE_READ, 1},       {"cancelled early", -1, 2},
+        {"cancelled later", -1, 6},
+    };
+    return kStops[(std::hash<std::string>{}(key) + seed) % std::size(kStops)];
+}
+
+} // namespace
+
+// The same over a stop at one step of the run: the instrument refuses a request, or the user
+// cancels. The run ends with one box at most, which names every file of the backup the
+// instrument held before and lost; a second restore gives back the instrument backed up.
+TEST_P(RestoreProperty, ARestoreStoppedAtAnyStepNamesWhatIsLostAndASecondRestoresIt)
+{
+    const auto& [key, seed] = GetParam();
+    if (key == "generic")
+        GTEST_SKIP() << "a restore of the generic instrument's backup is refused: \"File is not of the required type\"";
+    const SStop stop = StopFor(key, seed);
+    SCOPED_TRACE(stop.what);
+    const wxString archive = BackUpGenerated();
+    ASSERT_FALSE(archive.empty());
+    const SInstrumentSnapshot backedUp = Snapshot(*m_device);
+    const auto played = EveryFilePlays(*m_device);
+    const std::set<std::string> inBackup = BackedUpNames(*m_device);
+
+    std::mt19937 random(seed + 1000);
+    ChangeAtRandom(*m_device, random);
+    ASSERT_TRUE(Settled());
+    const std::set<std::string> before = BackedUpNames(*m_device);
+    int reports = 0;
+    if (stop.code < 0)
+        m_window.m_onProgress = [&] {
+            if (++reports >= stop.nth)
+                m_window.m_progressAnswer = 1;
+        };
+    else
+        m_device->Access(
+            [&](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->AnswerStatus(stop.code, 13, stop.nth); });
+    m_window.m_errors.clear();
+    const std::string status = RunRestore(archive);
+    m_window.m_onProgress = nullptr;
+    m_window.m_progressAnswer = 0;
+    m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->ForgetStatuses(); });
+    PumpPending();
+
+    EXPECT_LE(m_window.m_errors.size(), 1u) << testing::PrintToString(m_window.m_errors);
+    // In the instrument's own letters, as the names below are.
+    const wxCharBuffer latin1 = m_window.m_errors.empty() ? wxCharBuffer("") : m_window.m_errors.front().first.To8BitData();
+    const std::string box(latin1.data(), latin1.length());
+    const std::set<std::string> after = BackedUpNames(*m_device);
+    for (const std::string& name : before)
+        if (inBackup.count(name) && !after.count(name))
+            EXPECT_THAT(box, testing::HasSubstr(name)) << status << ": a file of the backup lost and not named";
+    for (const char* words : {"Bulk pipe", "Unable to execute", "status 13"})
+        EXPECT_THAT(box, testing::Not(testing::HasSubstr(words)));
+    // Files are named as the user named them, not as the archive spells them.
+    for (const std::string& name : before) {
+        const std::string file = name.substr(name.find(": ") + 2);
+        const wxString spelled = Orsk::FileManager::Util::LocalFileName(wxString::From8BitData(file.c_str()));
+        if (spelled != wxString::From8BitData(file.c_str()))
+            EXPECT_THAT(box, testing::Not(testing::HasSubstr("\"" + std::string(spelled.To8BitData()) + "\"")));
+    }
+
+    m_window.m_errors.clear();
+    const std::string again = RunRestore(archive);
+    EXPECT_TRUE(again == "Restore completed successfully." || again == "Restore completed: Instrument is up to date.")
+        << again;
+    for (const auto& [text, title] : m_window.m_errors)
+        ADD_FAILURE() << title << ": " << text;
+    EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
+    EXPECT_EQ(EveryFilePlays(*m_device), played);
+}
