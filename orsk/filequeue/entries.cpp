@@ -6,6 +6,7 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filequeue/entryqueue.h"
+#include "orsk/filenames/namechecks.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
 #include "orsk/protocol/filetransfer/ifiletransferclient.h"
 #include "orsk/stream/ioutput.h"
@@ -92,7 +93,9 @@ bool CDownload::ApplyPlannedEffect(CPartition& live) const
     CFile record(*m_file->GetMetaData());
     record.SetCRC(m_file->GetMetaData()->GetCRC());
     record.SetHook(nullptr);
-    record.SetName(m_file->GetName());
+    // The name the file will have on the instrument, which its local name spells ("Str%2FPad"
+    // is "Str/Pad"): a later file of the plan must not take the spelling for a name in use.
+    record.SetName(Util::DownloadName(m_file->GetName(), !live.HasUniqueNames()));
     record.SetFileLocation(GetLocation());
     record.SetTransferFlag(CFile::TRANSFER_QUEUED);
     live.AddFileUsage(record, static_cast<uint32_t>(GetBlocks()));

@@ -830,6 +830,47 @@ TEST_F(BundleDownloadTest, AProgramTheUserKeepsInPlaceOfTheBundlesPlaysWhatItPla
     EXPECT_TRUE(Held("Program").contains("Grand Hall"));
 }
 
+// A bundle of ours holding a sample named "Str/Pad" and one named "Str%2FPad" (written as
+// "Str%2FPad" and "Str%252FPad") goes back into an instrument under both names, and the
+// program plays both; before, the second was refused as already there.
+TEST_F(BundleDownloadTest, SoundsWhoseNamesSpellEachOtherGoBackUnderTheirOwnNames)
+{
+    const auto spelled = [](Sim::SInstrumentProfile& profile) {
+        int samples = -1;
+        for (size_t p = 0; p < profile.partitions.size(); ++p)
+            if (profile.partitions[p].name == "Samp Lib")
+                samples = static_cast<int>(p);
+        Sim::SPlacedFile copy;
+        for (Sim::SPlacedFile& placed : profile.partitions[size_t(samples)].content)
+            if (placed.file.name == "Warm Strings") {
+                placed.file.name = "Str/Pad";
+                copy = placed;
+            }
+        copy.file.name = "Str%2FPad";
+        copy.file.data[copy.file.data.size() / 2] ^= 0x5A;
+        copy.key.location += 1;
+        profile.partitions[size_t(samples)].content.push_back(copy);
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            for (Sim::SPlacedFile& placed : partition.content)
+                if (placed.file.name == "Strings Pad")
+                    placed.file.dependencies.push_back(
+                        Tavik::Protocol::FileTransfer::SDepSpec(samples, copy.key.bank, copy.key.location));
+        ProgramsNameTheirSounds(profile);
+    };
+    const wxString bundle = UploadFromA(spelled);
+    const auto playedOnA = WhatFilesPlay(*m_device, "Program");
+    SwitchToB([](Sim::SInstrumentProfile& profile) {
+        WithoutTheBundle(profile);
+    });
+    Answer(1, false);
+    EXPECT_EQ(Drop(bundle, 1), "Bundle downloaded successfully.");
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+    const std::map<std::string, SHeld> samples = Held("Samp Lib");
+    EXPECT_TRUE(samples.contains("Str/Pad"));
+    EXPECT_TRUE(samples.contains("Str%2FPad"));
+    EXPECT_EQ(WhatFilesPlay(*m_device, "Program").find("Strings Pad")->second, playedOnA.find("Strings Pad")->second);
+}
+
 // --- Room for the sounds ----------------------------------------------------------------------
 
 TEST_F(BundleDownloadTest, ASampleThatExceedsTheSpaceBringsTheSecondPageAndItsRemovalsGoFirst)
