@@ -99,6 +99,10 @@ scratchroot)
   for option in $(grep -o -- '--[a-z]*' <<<"$help" | sort -u); do
     grep -qF -- "\-\-${option#--}" <<<"$manual" || fail "the manual page lacks $option"
   done
+  # Built hardened: relocations read-only and bound at start. (Whether a call needs a checked
+  # libc function is the compiler's finding: a program whose buffers it proves safe has none.)
+  readelf -d "$program" | grep -q 'BIND_NOW' || fail "$program is not linked with -z now"
+  readelf -l "$program" | grep -q 'GNU_RELRO' || fail "$program is not linked with -z relro"
   ;;
 
 install)
