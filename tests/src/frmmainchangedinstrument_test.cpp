@@ -25,7 +25,7 @@
 #include "sim/virtualinstrument.h"
 #include "src/ipartitionpage.h"
 #include "src/partitionpage.h"
-#include "tests/src/mainwindowfixture.h"
+#include "tests/src/mainwindowonprograms.h"
 #include "tests/support/expectmessage.h"
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/scratchfolder.h"
@@ -52,19 +52,8 @@ private:
     std::function<int(T&)> m_answer;
 };
 
-class MainWindowChangedInstrument : public Sorvel::Test::MainWindowWithInstrument {
+class MainWindowChangedInstrument : public Sorvel::Test::MainWindowOnPrograms {
 protected:
-    void ConnectPrograms()
-    {
-        m_device = Connect("brallo4");
-        ASSERT_NE(Frame().GetCurrentPage(), nullptr);
-        m_programs = Frame().GetCurrentPage()->GetPartitionIndex();
-        ASSERT_TRUE(PumpUntil([&] { return Live() && Live()->GetFileCount() == 8; }));
-    }
-    const Orsk::FileManager::CPartition* Live()
-    {
-        return std::as_const(*Frame().GetSession()->GetCommand()).GetPartition(m_programs);
-    }
     void Disconnect()
     {
         m_session.Unplug(*m_device);
@@ -150,8 +139,6 @@ protected:
         PumpPending();
     }
 
-    std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
-    int m_programs = -1;
     Sorvel::Test::SInstrumentSnapshot m_swapped;
     wxWeakRef<wxWindow> m_asking;
     Sorvel::Test::CScratchFolder m_scratch;

@@ -21,7 +21,7 @@
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "src/ipartitionpage.h"
-#include "tests/src/mainwindowfixture.h"
+#include "tests/src/mainwindowonprograms.h"
 #include "tests/support/expectchooser.h"
 #include "tests/support/expectmessage.h"
 #include "tests/support/scratchfolder.h"
@@ -34,7 +34,7 @@ using Orsk::Protocol::FileTransfer::SFileLocation;
 using Orsk::Upload::CDialogUpload;
 using Sorvel::Test::CExpectFile;
 using Sorvel::Test::CExpectFolder;
-using Sorvel::Test::MainWindowWithInstrument;
+using Sorvel::Test::MainWindowOnPrograms;
 using Sorvel::Test::PumpPending;
 using Sorvel::Test::PumpUntil;
 
@@ -119,25 +119,11 @@ std::set<std::string> BaseNames(const std::vector<std::string>& files)
     return names;
 }
 
-class MainWindowUploads : public MainWindowWithInstrument {
+class MainWindowUploads : public MainWindowOnPrograms {
 protected:
-    // The instrument connected with the program page in front.
-    void ConnectPrograms()
-    {
-        m_device = Connect("brallo4");
-        ASSERT_NE(Frame().GetCurrentPage(), nullptr);
-        m_programs = Frame().GetCurrentPage()->GetPartitionIndex();
-        ASSERT_TRUE(PumpUntil([&] { return Live() && Live()->GetFileCount() == 8; }));
-    }
-    const Orsk::FileManager::CPartition* Live()
-    {
-        return std::as_const(*Frame().GetSession()->GetCommand()).GetPartition(m_programs);
-    }
     // The names of the programs the instrument holds in a bank.
     std::set<std::string> InstrumentPrograms(int bank) { return InstrumentNames(*m_device, m_programs, bank); }
 
-    std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
-    int m_programs = -1;
     Sorvel::Test::CScratchFolder m_scratch;
 };
 
