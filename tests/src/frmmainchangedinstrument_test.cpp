@@ -65,15 +65,8 @@ protected:
     void Swap()
     {
         Disconnect();
-        Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent("brallo4");
-        for (Sim::SPartitionProfile& partition : profile.partitions)
-            if (partition.name == "Program")
-                for (Sim::SPlacedFile& placed : partition.content)
-                    placed.file.name = "Z" + placed.file.name;
-        m_device = m_session.Plug(profile);
-        m_session.Rescan();
-        ASSERT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000));
-        ASSERT_TRUE(PumpUntil([&] { return Live() && Live()->GetFileCount() == 8; }));
+        m_device = m_session.Plug(AnotherInstrument());
+        AwaitPrograms();
         m_swapped = Sorvel::Test::Snapshot(*m_device);
     }
     // The swap under a question of the page itself: the page, whose command goes on once the

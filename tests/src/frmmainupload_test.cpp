@@ -385,17 +385,9 @@ TEST_F(MainWindowUploads, ABundleIsNotMadeWhenTheInstrumentChangedWhileItsFileWa
             if (c.then == THEN_SAME_AGAIN) {
                 m_session.Replug(*m_device);
             } else {
-                // Another instrument of the model whose programs are all named differently.
-                Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent("brallo4");
-                for (Sim::SPartitionProfile& partition : profile.partitions)
-                    if (partition.name == "Program")
-                        for (Sim::SPlacedFile& placed : partition.content)
-                            placed.file.name = "Z" + placed.file.name;
-                connected = m_session.Plug(profile);
+                connected = m_session.Plug(AnotherInstrument());
             }
-            m_session.Rescan();
-            ASSERT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000));
-            ASSERT_TRUE(PumpUntil([&] { return Live() && Live()->GetFileCount() == 8; }));
+            AwaitPrograms();
         };
         wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), CExpectUpload(CDialogUpload::ANSWER_UPLOAD, nullptr, nullptr),
                       CExpectFileAfter(meanwhile, bundle),
