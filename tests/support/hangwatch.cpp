@@ -3,16 +3,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
 
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+
+#include "tests/support/threadstacks.h"
 
 namespace Sorvel::Test {
 
@@ -20,26 +17,11 @@ namespace {
 
 constexpr std::chrono::seconds kHangLimit{60};
 
-// Asks the debugger for every thread's stack while the process stands still under it.
 void PrintStacks(const testing::TestInfo& test, std::chrono::seconds limit)
 {
-    std::fprintf(stderr, "\n%s.%s still runs after %lld s; the stacks of its threads:\n", test.test_suite_name(),
-                 test.name(), static_cast<long long>(limit.count()));
-    std::fflush(stderr);
-    // Where the kernel lets only a process's ancestors trace it, the debugger is its child.
-    prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
-    const std::string pid = std::to_string(getpid());
-    const char* const argv[] = {"gdb", "-p", pid.c_str(), "-batch", "-nx", "-ex", "thread apply all bt", nullptr};
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(STDERR_FILENO, STDOUT_FILENO);
-        execv("/usr/bin/gdb", const_cast<char* const*>(argv));
-        _exit(127);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::fprintf(stderr, "The debugger gave no stacks (is /usr/bin/gdb there?).\n");
-    std::fflush(stderr);
+    const std::string headline = std::string(test.test_suite_name()) + "." + test.name() + " still runs after " +
+                                 std::to_string(limit.count()) + " s; the stacks of its threads:";
+    PrintThreadStacks(headline.c_str());
 }
 
 class CHangWatch : public testing::EmptyTestEventListener {

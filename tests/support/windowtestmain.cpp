@@ -15,6 +15,7 @@
 #include "tests/support/hangwatch.h"
 #include "tests/support/userenvironment.h"
 #include "tests/support/windowtest.h"
+#include "tests/support/xerrorwatch.h"
 
 namespace Sorvel::Test {
 
@@ -77,6 +78,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "The toolkit could not start: is there a display?\n");
         return 2;
     }
+    Sorvel::Test::WatchForXErrors();
     int result = 2;
     {
         wxGUIEventLoop loop;
