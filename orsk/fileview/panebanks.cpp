@@ -26,11 +26,8 @@ CPaneBanks::CPaneBanks(CLibrarianCtrl& pane, const SPaneServices& services)
     pane.Bind(wxEVT_CHOICE, &CPaneBanks::OnChoice, this, kChoiceId);
 }
 
-wxString CPaneBanks::MakeChoiceLabel(const wxString& name, int count) const
+int CPaneBanks::LabelRoom() const
 {
-    const wxString countText = CLibrarianTexts::CountText(count, m_pane.GetFeatures().itemNoun);
-    wxClientDC dc(m_choice);
-    dc.SetFont(m_choice->GetFont());
     int width = m_choice->GetSize().x;
     if (width <= 0)
         width = DpiScale(200);
@@ -38,7 +35,13 @@ wxString CPaneBanks::MakeChoiceLabel(const wxString& name, int count) const
     // on a page not shown yet has no height of its own: its best height stands in, so the
     // count is not cut off once the page appears.
     const int arrow = std::max(m_choice->GetSize().y, m_choice->GetBestSize().y);
-    const int gap = width - dc.GetTextExtent(name).x - dc.GetTextExtent(countText).x - DpiScale(24) - arrow;
+    return width - DpiScale(24) - arrow;
+}
+
+wxString CPaneBanks::MakeChoiceLabel(const wxDC& dc, int room, const wxString& name, int count) const
+{
+    const wxString countText = CLibrarianTexts::CountText(count, m_pane.GetFeatures().itemNoun);
+    const int gap = room - dc.GetTextExtent(name).x - dc.GetTextExtent(countText).x;
     const int space = std::max(dc.GetTextExtent(" ").x, 1);
     // Whole spaces that fit: one space more would push the count under the arrow.
     const int spaces = gap > 0 ? gap / space : 0;
@@ -72,11 +75,17 @@ void CPaneBanks::Update()
         const int selection = m_choice->GetSelection();
         m_choice->Clear();
         if (!m_selection.HasCategories()) {
+            // Measured once for the whole list: the choice's best size measures every entry
+            // it holds, so measuring it for each bank grew with the square of the banks and
+            // took a large part of showing an instrument's content at start.
+            wxClientDC dc(m_choice);
+            dc.SetFont(m_choice->GetFont());
+            const int room = LabelRoom();
             for (size_t entry = 0; entry < banks; ++entry) {
                 const auto bank = static_cast<size_t>(m_selection.EntryToBank(static_cast<int>(entry), order));
-                m_choice->Append(MakeChoiceLabel(info.banks[bank].GetLabel(), counts[bank]));
+                m_choice->Append(MakeChoiceLabel(dc, room, info.banks[bank].GetLabel(), counts[bank]));
             }
-            m_choice->Append(MakeChoiceLabel("All", counts[banks]));
+            m_choice->Append(MakeChoiceLabel(dc, room, "All", counts[banks]));
         }
         if (selection != wxNOT_FOUND && static_cast<unsigned>(selection) < m_choice->GetCount())
             m_choice->SetSelection(selection);

@@ -10,6 +10,7 @@
 #include "orsk/viewctrls/ibankselectioncallback.h"
 
 class wxChoice;
+class wxDC;
 
 namespace Orsk::FileManager::View {
 
@@ -50,7 +51,10 @@ private:
     void Changed();
     // The banks in the order of the choice's entries.
     std::vector<int> ChoiceOrder() const;
-    wxString MakeChoiceLabel(const wxString& name, int count) const;
+    // The width a label's name and count share: the choice's, less its arrow and margins.
+    int LabelRoom() const;
+    // The bank's name, then as many spaces as push its count of files to the choice's right.
+    wxString MakeChoiceLabel(const wxDC& dc, int room, const wxString& name, int count) const;
     // The sound library's name for this partition's sounds.
     wxString LibraryName() const;
 

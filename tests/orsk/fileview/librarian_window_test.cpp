@@ -7,6 +7,7 @@
 #include <regex>
 
 #include <wx/choice.h>
+#include <wx/dcclient.h>
 #include <wx/dir.h>
 #include <wx/frame.h>
 #include <wx/srchctrl.h>
@@ -257,6 +258,14 @@ TEST_F(Librarian, ListsThePartitionAndItsBanks)
     ASSERT_EQ(banks.GetCount(), Live().GetInfo().RealBankCount() + 1);
     EXPECT_TRUE(banks.GetString(0).EndsWith("3 samples"));
     EXPECT_TRUE(banks.GetString(banks.GetCount() - 1).StartsWith("All"));
+    // Each count ends at the same place, short of the arrow: the labels differ in width by
+    // less than the one space that pads them.
+    wxClientDC dc(&banks);
+    dc.SetFont(banks.GetFont());
+    const int space = dc.GetTextExtent(" ").x;
+    const int first = dc.GetTextExtent(banks.GetString(0)).x;
+    for (unsigned entry = 1; entry < banks.GetCount(); ++entry)
+        EXPECT_NEAR(dc.GetTextExtent(banks.GetString(entry)).x, first, space) << banks.GetString(entry);
 
     m_pane->GetBanks().SelectBank(1);
     EXPECT_FALSE(m_pane->IsAllBanksShown());
