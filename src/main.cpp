@@ -28,9 +28,11 @@ public:
         Sorvel::InstallUSBBackendChoice(Orsk::FileSystem::GetUserDataDir() + "/VirtualInstrument");
         Orsk::ProtocolManager::InstallProbeListDialog();
         SetInstrumentSessionMaker(MakeProtocolSessionMaker());
-        // Encoding and decoding samples find their threads waiting rather than start them. A
-        // refusal costs only speed: the runs then start the threads they need themselves.
-        if (!Orsk::Thread::CWorkerPool::Shared().Reserve(wxThread::GetCPUCount()))
+        // Encoding and decoding samples find their threads waiting rather than start them. The
+        // window does not wait for them to be ready: on a busy computer that took a tenth of
+        // a second and more of the start. A refusal costs only speed: the runs then start the
+        // threads they need themselves.
+        if (!Orsk::Thread::CWorkerPool::Shared().Prestart(wxThread::GetCPUCount()))
             wxLogDebug("The worker threads could not be started ahead of the first run.");
         return CApp::OnInit();
     }

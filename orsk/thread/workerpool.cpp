@@ -50,11 +50,24 @@ CWorkerPool::~CWorkerPool()
 bool CWorkerPool::Reserve(int count)
 {
     std::unique_lock lock(m_mutex);
+    if (!StartWarmThreads(count))
+        return false;
+    m_warmed.wait(lock, [this] { return m_warm == int(m_threads.size()); });
+    return true;
+}
+
+bool CWorkerPool::Prestart(int count)
+{
+    std::lock_guard lock(m_mutex);
+    return StartWarmThreads(count);
+}
+
+bool CWorkerPool::StartWarmThreads(int count)
+{
     while (int(m_threads.size()) < count) {
         if (!StartThread(true))
             return false;
     }
-    m_warmed.wait(lock, [this] { return m_warm == int(m_threads.size()); });
     return true;
 }
 

@@ -29,6 +29,11 @@ public:
     // that the first runs find them waiting and ready. False when the system refused a
     // thread.
     bool Reserve(int count);
+    // Starts threads until count of them are there and returns at once: they warm up on
+    // their own time, and a task given meanwhile waits for one of them rather than start
+    // another. For a program's start, which has better things to do than wait for them.
+    // False when the system refused a thread.
+    bool Prestart(int count);
     // Runs the task on a thread of the pool, at once. False (and the task is dropped) when
     // no thread was waiting and none could be started. Any thread may call it.
     bool Run(std::function<void()> task);
@@ -39,6 +44,8 @@ private:
     // Starts a thread with the lock held, warmed up first if asked; false when the system
     // refused it.
     bool StartThread(bool warm);
+    // Starts warmed threads, with the lock held, until count of them are there.
+    bool StartWarmThreads(int count);
     void Serve();
 
     mutable std::mutex m_mutex;

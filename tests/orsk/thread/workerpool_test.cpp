@@ -97,6 +97,21 @@ TEST(WorkerPool, ReservedThreadsTakeTheFirstTasks)
     EXPECT_EQ(pool.GetThreadCount(), 3);
 }
 
+// Tasks given at once after a start that did not wait for the threads to warm up take
+// those threads, ready or not, instead of starting more.
+TEST(WorkerPool, PrestartedThreadsTakeTheFirstTasksWithoutBeingWaitedFor)
+{
+    CWorkerPool pool;
+    ASSERT_TRUE(pool.Prestart(3));
+    EXPECT_EQ(pool.GetThreadCount(), 3);
+    SBatch batch(3);
+    batch.Start(pool);
+    EXPECT_EQ(pool.GetThreadCount(), 3);
+    batch.Finish();
+    ASSERT_TRUE(pool.Prestart(2));
+    EXPECT_EQ(pool.GetThreadCount(), 3);
+}
+
 TEST(WorkerPool, EndingThePoolFinishesTheTasksGivenToIt)
 {
     SBatch batch(2);
