@@ -12,7 +12,7 @@ using namespace Tavik::Protocol::FileTransfer;
 namespace {
 
 template <class TRequest, class TReply>
-void Echo(TReply& reply, const TRequest& request)
+void EchoPlace(TReply& reply, const TRequest& request)
 {
     reply.m_bank = request.m_bank;
     reply.m_location = request.m_location;
@@ -40,7 +40,7 @@ int32_t CFileServer::CheckName(const std::string& name, std::optional<SFileKey> 
 void CFileServer::OnMessage(CReqFileCreate& request)
 {
     CAckFileCreate reply(this);
-    Echo(reply, request);
+    EchoPlace(reply, request);
     reply.m_status = Gate(request, GATE_PARTITION);
     SFileKey placed;
     if (reply.m_status == STATUS_SUCCESS)
@@ -96,7 +96,7 @@ int32_t CFileServer::Create(const CReqFileCreate& request, SFileKey& placed)
 void CFileServer::OnMessage(CReqFileWrite& request)
 {
     CAckFileWrite reply(this);
-    Echo(reply, request);
+    EchoPlace(reply, request);
     reply.m_status = Gate(request, GATE_PARTITION);
     // Blocks are not acknowledged one by one: the one reply comes when the whole file is in,
     // or for the first block refused.
@@ -112,7 +112,7 @@ void CFileServer::OnMessage(CReqFileWrite& request)
 void CFileServer::OnMessage(CReqFileClose& request)
 {
     CAckFileClose reply(this);
-    Echo(reply, request);
+    EchoPlace(reply, request);
     reply.m_status = Gate(request, GATE_PARTITION);
     if (reply.m_status == STATUS_SUCCESS)
         reply.m_status = m_blocks.Close({request.m_bank, request.m_location});
@@ -122,7 +122,7 @@ void CFileServer::OnMessage(CReqFileClose& request)
 void CFileServer::OnMessage(CReqFileOpen& request)
 {
     CAckFileOpen reply(this);
-    Echo(reply, request);
+    EchoPlace(reply, request);
     reply.m_status = Gate(request, GATE_PARTITION);
     const SFileKey key{request.m_bank, request.m_location};
     if (reply.m_status == STATUS_SUCCESS && m_blocks.IsOpen())
@@ -137,7 +137,7 @@ void CFileServer::OnMessage(CReqFileOpen& request)
 void CFileServer::OnMessage(CReqFileRead& request)
 {
     CAckFileRead reply(this);
-    Echo(reply, request);
+    EchoPlace(reply, request);
     reply.m_offset = request.m_offset;
     reply.m_status = Gate(request, GATE_PARTITION);
     // The block goes out straight from the stored file, unless a fault misstates its length.
@@ -150,7 +150,7 @@ void CFileServer::OnMessage(CReqFileRead& request)
 void CFileServer::OnMessage(CReqFileDelete& request)
 {
     CAckFileDelete reply(this);
-    Echo(reply, request);
+    EchoPlace(reply, request);
     reply.m_status = Gate(request, GATE_PARTITION);
     const SFileKey key{request.m_bank, request.m_location};
     if (reply.m_status == STATUS_SUCCESS && !m_content.Find(m_partition, key))
@@ -165,7 +165,7 @@ void CFileServer::OnMessage(CReqFileDelete& request)
 void CFileServer::OnMessage(CReqFileCopy& request)
 {
     CAckFileCopy reply(this);
-    Echo(reply, request);
+    EchoPlace(reply, request);
     SFileKey target{request.m_targetBank, request.m_targetLocation};
     reply.m_status = Gate(request, GATE_PARTITION);
     if (reply.m_status == STATUS_SUCCESS)
@@ -178,7 +178,7 @@ void CFileServer::OnMessage(CReqFileCopy& request)
 void CFileServer::OnMessage(CReqFileMove& request)
 {
     CAckFileMove reply(this);
-    Echo(reply, request);
+    EchoPlace(reply, request);
     SFileKey target{request.m_targetBank, request.m_targetLocation};
     reply.m_status = Gate(request, GATE_PARTITION);
     if (reply.m_status == STATUS_SUCCESS)
@@ -251,7 +251,7 @@ int32_t CFileServer::Swap(SFileKey first, SFileKey second)
 void CFileServer::OnMessage(CReqFileRename& request)
 {
     CAckFileRename reply(this);
-    Echo(reply, request);
+    EchoPlace(reply, request);
     reply.m_status = Gate(request, GATE_PARTITION);
     if (reply.m_status == STATUS_SUCCESS)
         reply.m_status = Rename({request.m_bank, request.m_location}, request.m_name);
@@ -273,7 +273,7 @@ int32_t CFileServer::Rename(SFileKey key, const std::string& name)
 void CFileServer::OnMessage(CReqFileSetCategory& request)
 {
     CAckFileSetCategory reply(this);
-    Echo(reply, request);
+    EchoPlace(reply, request);
     reply.m_status = Gate(request, GATE_PARTITION);
     const SFileKey key{request.m_bank, request.m_location};
     if (reply.m_status == STATUS_SUCCESS && !m_content.Find(m_partition, key))
@@ -288,7 +288,7 @@ void CFileServer::OnMessage(CReqFileSetCategory& request)
 void CFileServer::OnMessage(CReqFileSetDependency& request)
 {
     CAckFileSetDependency reply(this);
-    Echo(reply, request);
+    EchoPlace(reply, request);
     reply.m_status = Gate(request, GATE_PARTITION);
     const SFileKey key{request.m_bank, request.m_location};
     if (reply.m_status == STATUS_SUCCESS && !m_content.Layout(m_partition).Flag(SPartitionProfile::FLAG_DEPENDENCIES))
@@ -306,7 +306,7 @@ void CFileServer::OnMessage(CReqFileSetDependency& request)
 void CFileServer::OnMessage(CReqFileConvert& request)
 {
     CAckFileConvert reply(this);
-    Echo(reply, request);
+    EchoPlace(reply, request);
     reply.m_status = Gate(request, GATE_PARTITION);
     const SFileKey key{request.m_bank, request.m_location};
     const SStoredFile* file = reply.m_status == STATUS_SUCCESS ? m_content.Find(m_partition, key) : nullptr;

@@ -10,7 +10,7 @@ namespace Orsk::FileManager::Feature {
 namespace {
 
 const char* const kFileName = "meta.xml";
-const char* const kRootName = "backup";
+const char* const kBackupRoot = "backup";
 
 const char* const kAttributeNames[CBackupMetaData::VALUE_COUNT] = {
     "file_version",           "backup_format_version",   "product_id",
@@ -33,7 +33,7 @@ CBackupMetaData::CBackupMetaData(const wxString& path) : m_path(path)
 CBackupMetaData CBackupMetaData::CreateNew(const wxString& path)
 {
     CBackupMetaData document(path);
-    document.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, kRootName));
+    document.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, kBackupRoot));
     document.Set(FILE_VERSION, kFileVersion);
     return document;
 }
@@ -71,8 +71,8 @@ bool CBackupMetaData::Load()
         return false;
     }
     const wxXmlNode* root = GetRoot();
-    if (root->GetName() != kRootName) {
-        m_error = wxString::Format("The root element is not \"%s\".", kRootName);
+    if (root->GetName() != kBackupRoot) {
+        m_error = wxString::Format("The root element is not \"%s\".", kBackupRoot);
         return false;
     }
     for (int index = 0; index < VALUE_COUNT; ++index) {

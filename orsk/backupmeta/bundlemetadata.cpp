@@ -13,7 +13,7 @@ namespace Orsk::FileManager::Feature {
 
 namespace {
 
-const char* const kRootName = "bundle";
+const char* const kBundleRoot = "bundle";
 const char* const kFileElement = "file";
 
 wxString ToArchivePath(const wxString& path)
@@ -58,7 +58,7 @@ CBundleMetaData::CBundleMetaData(const wxString& path) : m_path(path) {}
 CBundleMetaData CBundleMetaData::CreateNew(const wxString& path)
 {
     CBundleMetaData document(path);
-    document.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, kRootName));
+    document.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, kBundleRoot));
     return document;
 }
 
@@ -114,8 +114,8 @@ bool CBundleMetaData::Load()
     if (loader.Load(m_path, *this) != Util::XML_LOADED)
         return Fail(loader.GetError());
     const wxXmlNode* root = GetRoot();
-    if (root->GetName() != kRootName)
-        return Fail(wxString::Format("The root element is not \"%s\".", kRootName));
+    if (root->GetName() != kBundleRoot)
+        return Fail(wxString::Format("The root element is not \"%s\".", kBundleRoot));
     for (const auto& [name, value] : {std::pair{"version", &m_version}, std::pair{"product", &m_product},
                                        std::pair{"source", &m_source}})
         if (!ReadIntAttribute(*root, name, value))

@@ -15,23 +15,7 @@
 namespace Orsk::FileManager {
 
 using Protocol::FileTransfer::CFile;
-using Protocol::FileTransfer::SPartitionInfo;
 using enum ICommand::EResult;
-
-namespace {
-
-int32_t FirstLocation(const SPartitionInfo& info)
-{
-    return info.HasFlag(SPartitionInfo::FLAG_LOCATIONS_FROM_ONE) ? 1 : 0;
-}
-
-// The blocks of a file of that size in the partition; a size of -1 (unknown) counts as 0.
-int32_t BlocksOf(int64_t size, const SPartitionInfo& info)
-{
-    return Queue::CBlockBase::CountBlocks(static_cast<uint64_t>(std::max<int64_t>(size, 0)), info);
-}
-
-} // namespace
 
 CBankDownloadPlan::CBankDownloadPlan(const CLocalFileCollection& files, const CPartition* live, int partition,
                                      int bank)
@@ -142,7 +126,7 @@ void CBankDownloadPlan::DeleteBankFiles()
         const CFile& file = *it->second;
         if (m_everyBank || file.GetBank() == m_bank) {
             m_deletes.push_back(SFileLocation{m_partition, file.GetBank(), file.GetLocation()});
-            m_freed += static_cast<uint32_t>(BlocksOf(file.GetSize(), *m_info));
+            m_freed += static_cast<uint32_t>(CDownloadPlanner::BlocksOf(file.GetSize(), *m_info));
         }
     }
 }
@@ -156,7 +140,7 @@ ICommand::EResult CBankDownloadPlan::GroupByBank(wxString& text)
         const FileStream::CMetaData* meta = file->GetMetaData(&status);
         if (status != 0)
             return CDownloadPlanner::LocalFileFailure(file, status, text);
-        m_needed += static_cast<uint32_t>(BlocksOf(meta->GetSize(), *m_info));
+        m_needed += static_cast<uint32_t>(CDownloadPlanner::BlocksOf(meta->GetSize(), *m_info));
         const int32_t home = m_everyBank ? meta->GetBank() : m_bank;
         if (home < 0 || home >= m_bankCount)
             homeless += wxS("\n\"") + file->GetFullName() + wxS("\"");
@@ -176,12 +160,13 @@ ICommand::EResult CBankDownloadPlan::Fill(Queue::CEntryQueue& queue, wxString& t
     for (const SFileLocation& where : m_deletes) {
         CFile* file = nullptr;
         m_live->FindFileByLocation(where, file);
-        queue.PushBack(std::make_unique<Queue::CDelete>(where, file ? BlocksOf(file->GetSize(), *m_info) : 0));
+        const int32_t blocks = file ? CDownloadPlanner::BlocksOf(file->GetSize(), *m_info) : 0;
+        queue.PushBack(std::make_unique<Queue::CDelete>(where, blocks));
     }
     if (m_eraseBlocks > 0)
         queue.PushBack(std::make_unique<Queue::CErase>(SFileLocation{m_partition, m_bank, -1},
                                                        static_cast<int32_t>(m_eraseBlocks)));
-    const int32_t first = FirstLocation(*m_info);
+    const int32_t first = CDownloadPlanner::FirstLocation(*m_info);
     for (int32_t b = m_everyBank ? 0 : m_bank; b < m_bankCount; ++b) {
         const auto found = m_byBank.find(b);
         if (found == m_byBank.end())
@@ -196,7 +181,7 @@ ICommand::EResult CBankDownloadPlan::Fill(Queue::CEntryQueue& queue, wxString& t
             if (status != 0)
                 return CDownloadPlanner::LocalFileFailure(file, status, text);
             queue.PushBack(std::make_unique<Queue::CDownload>(SFileLocation{m_partition, b, location}, file,
-                                                              BlocksOf(meta->GetSize(), *m_info)));
+                                                              CDownloadPlanner::BlocksOf(meta->GetSize(), *m_info)));
         }
     }
     return RESULT_SUCCESS;
@@ -205,7 +190,7 @@ ICommand::EResult CBankDownloadPlan::Fill(Queue::CEntryQueue& queue, wxString& t
 std::vector<std::pair<CLocalFilePtr, int32_t>> CBankDownloadPlan::PlaceInBank(
     const std::vector<CLocalFilePtr>& bankFiles, int32_t size) const
 {
-    const int32_t first = FirstLocation(*m_info);
+    const int32_t first = CDownloadPlanner::FirstLocation(*m_info);
     std::vector<bool> claimed(static_cast<size_t>(size), false);
     std::vector<std::pair<CLocalFilePtr, int32_t>> placed;
     std::vector<CLocalFilePtr> others;

@@ -34,18 +34,17 @@ double BlocksToMB(uint64_t blocks, uint32_t blockSize)
     return static_cast<double>(blocks) * blockSize / 1048576.0;
 }
 
-int32_t FirstLocation(const SPartitionInfo& info)
+} // namespace
+
+int32_t CDownloadPlanner::FirstLocation(const SPartitionInfo& info)
 {
     return info.HasFlag(SPartitionInfo::FLAG_LOCATIONS_FROM_ONE) ? 1 : 0;
 }
 
-// The blocks of a file of that size in the partition; a size of -1 (unknown) counts as 0.
-int32_t BlocksOf(int64_t size, const SPartitionInfo& info)
+int32_t CDownloadPlanner::BlocksOf(int64_t size, const SPartitionInfo& info)
 {
     return Queue::CBlockBase::CountBlocks(static_cast<uint64_t>(std::max<int64_t>(size, 0)), info);
 }
-
-} // namespace
 
 ICommand::EResult CDownloadPlanner::FileExists(const CLocalFilePtr& file, wxString& text)
 {

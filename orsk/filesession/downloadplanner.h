@@ -16,6 +16,10 @@ namespace Orsk::FileStream {
 class CMetaData;
 }
 
+namespace Orsk::Protocol::FileTransfer {
+struct SPartitionInfo;
+}
+
 namespace Orsk::FileManager {
 
 namespace Queue {
@@ -71,6 +75,10 @@ public:
     // The result of a local file whose metadata cannot be read, with its message.
     static EResult LocalFileFailure(const CLocalFilePtr& file, int status, wxString& text);
     static EResult FileExists(const CLocalFilePtr& file, wxString& text);
+    // The partition's first file location: 1 where location 0 is never used.
+    static int32_t FirstLocation(const Protocol::FileTransfer::SPartitionInfo& info);
+    // The blocks of a file of that size in the partition; a size of -1 (unknown) counts as 0.
+    static int32_t BlocksOf(int64_t size, const Protocol::FileTransfer::SPartitionInfo& info);
 
 private:
     struct SStart {

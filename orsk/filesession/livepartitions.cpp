@@ -5,12 +5,6 @@
 
 namespace Orsk::FileManager {
 
-namespace {
-
-const wxString kUpdateText = wxS("Partition cache update: Download");
-
-} // namespace
-
 CLivePartitions::CLivePartitions(bool replaceByName) : m_replaceByName(replaceByName) { Create(); }
 
 CLivePartitions::~CLivePartitions() = default;

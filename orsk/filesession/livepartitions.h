@@ -17,6 +17,8 @@ class ICallback;
 class CLivePartitions {
 public:
     static constexpr int kCount = 32;
+    // What the listeners are told when a partition's cached listing is replaced.
+    static inline const wxString kUpdateText = wxS("Partition cache update: Download");
 
     // replaceByName: copied into every partition's model option.
     explicit CLivePartitions(bool replaceByName);

@@ -32,8 +32,6 @@ using enum Queue::EState;
 
 namespace {
 
-const wxString kUpdateText = wxS("Partition cache update: Download");
-
 SFileLocation WholePartition(const Queue::CEntry& entry) { return {entry.GetPartition(), -1, -1}; }
 
 // A time the container can carry: set, after 1970 and within 31 bits of seconds.
@@ -119,8 +117,8 @@ void CStepReplies::OnFileCreated(const SFileLocation& requested, const SFileLoca
     }
     live->MoveFile(requested, actual);
     live->SetChanged(false);
-    m_runner.GetListener().OnPartitionUpdated(actual.partition, 0, live->GetInfo(), live->GetFiles(), kUpdateText,
-                                              true);
+    m_runner.GetListener().OnPartitionUpdated(actual.partition, 0, live->GetInfo(), live->GetFiles(),
+                                              CLivePartitions::kUpdateText, true);
 }
 
 void CStepReplies::OnDownloadCompleted(EStatus status, const SFileLocation& location, double, const wxString& text)

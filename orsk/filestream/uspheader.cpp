@@ -10,9 +10,9 @@ namespace Orsk::FileStream {
 
 namespace {
 
-uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+uint16_t GetBigEndian16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 
-uint32_t Get32(const uint8_t* p)
+uint32_t GetBigEndian32(const uint8_t* p)
 {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
@@ -68,8 +68,8 @@ bool ReadUSPHead(Stream::IInput& stream, SUSPHeader& header)
     if (!Stream::ReadAt(stream, 0, head.data(), head.size()))
         return false;
     header.magicOk = std::memcmp(head.data(), "MUSP", 4) == 0;
-    header.formatCode = Get16(&head[4]);
-    header.checksum = Get32(&head[6]);
+    header.formatCode = GetBigEndian16(&head[4]);
+    header.checksum = GetBigEndian32(&head[6]);
     return true;
 }
 
@@ -81,7 +81,7 @@ EResult ReadUSPHeader(Stream::IInput& stream, SUSPHeader& header)
     if (!ReadUSPHead(stream, header)
         || !Stream::ReadAt(stream, SUSPHeader::kBlockOffset, block.data(), block.size()))
         return FS_STREAM_READ_ERROR;
-    header.contentCode = Get16(&block[0]);
+    header.contentCode = GetBigEndian16(&block[0]);
     header.bank = block[24 - SUSPHeader::kBlockOffset];
     header.minorDigit = block[26 - SUSPHeader::kBlockOffset];
     header.locationPlusOne = block[124 - SUSPHeader::kBlockOffset];

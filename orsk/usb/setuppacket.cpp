@@ -6,7 +6,7 @@ namespace {
 
 constexpr std::uint8_t kGetDescriptor = 6;
 constexpr std::uint8_t kSetDescriptor = 7;
-constexpr std::uint8_t kStringDescriptor = 3;
+constexpr std::uint8_t kStringDescriptorType = 3;
 constexpr std::uint8_t kVendorDevice = 0x40;
 constexpr std::uint8_t kVendorInterface = 0x41;
 
@@ -36,7 +36,7 @@ SSetupPacket MakeDescriptorRequest(EDirection direction, std::uint8_t type, std:
                                    std::uint16_t language)
 {
     return {DirectionBit(direction), direction == DEVICE_TO_HOST ? kGetDescriptor : kSetDescriptor,
-            static_cast<std::uint16_t>(type << 8 | index), type == kStringDescriptor ? language : std::uint16_t{0},
+            static_cast<std::uint16_t>(type << 8 | index), type == kStringDescriptorType ? language : std::uint16_t{0},
             length};
 }
 

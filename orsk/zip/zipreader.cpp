@@ -5,24 +5,17 @@
 #include <zlib.h>
 
 #include "orsk/zip/entryname.h"
+#include "orsk/zip/zipformat.h"
 #include "tavik/crc/crc32update.h"
 
 namespace Orsk::Zip {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 64 * 1024;
-constexpr std::uint32_t kLocalHeader = 0x04034B50;
-constexpr std::uint32_t kCentralHeader = 0x02014B50;
-constexpr std::uint32_t kEndOfDirectory = 0x06054B50;
-constexpr std::uint32_t kZip64End = 0x06064B50;
-constexpr std::uint32_t kZip64Locator = 0x07064B50;
-constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::size_t kCentralHeaderSize = 46;
 constexpr std::size_t kEndSize = 22;
 constexpr std::size_t kZip64EndSize = 56;
 constexpr std::size_t kZip64LocatorSize = 20;
-constexpr std::uint16_t kZip64ExtraId = 0x0001;
 constexpr std::uint16_t kMethodStored = 0;
 constexpr std::uint16_t kMethodDeflated = 8;
 

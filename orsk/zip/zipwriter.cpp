@@ -11,6 +11,7 @@
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/util/util.h"
 #include "orsk/zip/entryname.h"
+#include "orsk/zip/zipformat.h"
 #include "tavik/crc/crc32combine.h"
 #include "tavik/crc/crc32update.h"
 
@@ -18,15 +19,7 @@ namespace Orsk::Zip {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 64 * 1024;
-constexpr std::uint32_t kLocalHeader = 0x04034B50;
-constexpr std::uint32_t kCentralHeader = 0x02014B50;
-constexpr std::uint32_t kEndOfDirectory = 0x06054B50;
-constexpr std::uint32_t kZip64End = 0x06064B50;
-constexpr std::uint32_t kZip64Locator = 0x07064B50;
-constexpr std::uint16_t kZip64ExtraId = 0x0001;
 constexpr std::uint64_t kClassicLimit = 0xFFFFFFFF;
-constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::size_t kLocalZip64Size = 20;  // the extra record's id, length and both sizes
 constexpr std::uint16_t kUtf8Names = 0x0800;
 constexpr std::uint16_t kVersionClassic = 20;

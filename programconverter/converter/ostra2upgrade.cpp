@@ -8,13 +8,13 @@ namespace programConverter {
 
 namespace {
 
-using ostra2::EBuffer;
-using ostra2::EParam;
+using EOstraBuffer = ostra2::EBuffer;
+using EOstraParam = ostra2::EParam;
 
 constexpr int kModel = 1;
 constexpr int kCurrentVersion = 2;
 
-int Read(const CProgramImage& image, EBuffer buffer, EParam param, SReportEntry& report)
+int Read(const CProgramImage& image, EOstraBuffer buffer, EOstraParam param, SReportEntry& report)
 {
     try {
         return image.GetParam(int(buffer), int(param));
@@ -56,20 +56,21 @@ bool UpgradeOstra2(CProgramImage& image, SReportEntry& report)
 
     // Everything is read before anything is written, so that a failure leaves the image whole.
     struct SWrite {
-        EBuffer buffer;
-        EParam param;
+        EOstraBuffer buffer;
+        EOstraParam param;
         int value;
     };
     std::vector<SWrite> writes;
     try {
         if (version == 0)
-            for (EBuffer synth : {EBuffer::SynA, EBuffer::SynB})
-                writes.push_back({synth, EParam::Edt_Syn_kVibDly,
-                                  VibratoDelay(Read(image, synth, EParam::Edt_Syn_kVibDly_obsolete, report))});
+            for (EOstraBuffer synth : {EOstraBuffer::SynA, EOstraBuffer::SynB})
+                writes.push_back({synth, EOstraParam::Edt_Syn_kVibDly,
+                                  VibratoDelay(Read(image, synth, EOstraParam::Edt_Syn_kVibDly_obsolete, report))});
         if (version <= 1)
-            for (EBuffer effects : {EBuffer::PnoFxA, EBuffer::PnoFxB, EBuffer::SynFxA, EBuffer::SynFxB})
-                writes.push_back({effects, EParam::Edt_Effects_kRvbAmt,
-                                  SquaredReverb(Read(image, effects, EParam::Edt_Effects_kRvbAmt, report))});
+            for (EOstraBuffer effects :
+                 {EOstraBuffer::PnoFxA, EOstraBuffer::PnoFxB, EOstraBuffer::SynFxA, EOstraBuffer::SynFxB})
+                writes.push_back({effects, EOstraParam::Edt_Effects_kRvbAmt,
+                                  SquaredReverb(Read(image, effects, EOstraParam::Edt_Effects_kRvbAmt, report))});
     } catch (int) {
         return false;
     }

@@ -12,6 +12,7 @@
 #include "orsk/codec/internal/splitrun.h"
 #include "orsk/codec/internal/storepool.h"
 #include "orsk/codec/ud1/differences.h"
+#include "orsk/codec/ud1/predictor.h"
 #include "orsk/codec/ud1/strokeplan.h"
 #include "orsk/codec/ud1/strokereader.h"
 
@@ -21,9 +22,6 @@ namespace {
 
 constexpr int32_t kSearchStartWidth = 24;
 constexpr int32_t kFixedWidth = 16;
-// The differences of orders up to 4 need this many values of each channel before a block
-// to be what they are when the stroke is read from its start.
-constexpr int32_t kPrimingValues = kEncoderOrders - 1;
 
 // One block as the planner cuts it.
 struct SBlock {

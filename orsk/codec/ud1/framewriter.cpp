@@ -16,6 +16,7 @@
 #include "orsk/codec/ud1/codedchunks.h"
 #include "orsk/codec/ud1/differences.h"
 #include "orsk/codec/ud1/frameheader.h"
+#include "orsk/codec/ud1/predictor.h"
 #include "orsk/codec/ud1/residualpacker.h"
 #include "orsk/codec/ud1/residualwords.h"
 #include "orsk/codec/ud1/strokeplan.h"
@@ -26,10 +27,6 @@ namespace Orsk::Codec::UD1 {
 
 namespace {
 
-constexpr int32_t kMaxWrittenWidth = 14;
-// The residuals of orders up to 4 need this many values of each channel before a frame to
-// be what they are when the stroke is read from its start.
-constexpr int32_t kPrimingValues = kEncoderOrders - 1;
 // Frames packed in place are checked in runs of at least this many bytes, which stay in
 // the cache of the thread that packed them.
 constexpr size_t kCheckedRunBytes = 16 * 1024;

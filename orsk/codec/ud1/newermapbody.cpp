@@ -19,7 +19,7 @@ constexpr uint32_t kWithBottomKeys = 13;
 constexpr uint32_t kWithFlags = 14;
 constexpr uint32_t kWithSettings = 21;
 constexpr uint32_t kTrailerMarker = 1;
-constexpr uint32_t kMarkerSize = 4;
+constexpr uint32_t kTrailerMarkerSize = 4;
 constexpr size_t kMaxZones = 0xFF;
 constexpr int32_t kMaxZoneEntries = 0xFFFF;
 
@@ -164,7 +164,7 @@ bool CNewerMapBody::Read(CSectionFraming& framing, uint32_t version, SSampleFile
     }
 
     // An older writer ends the body after the zones; the marker announces the trailer.
-    if (version >= kWithSettings && framing.BytesLeftInSection() > kMarkerSize && in.ReadU32BE() != 0)
+    if (version >= kWithSettings && framing.BytesLeftInSection() > kTrailerMarkerSize && in.ReadU32BE() != 0)
         map.m_trailer = in.ReadU8();
     return true;
 }

@@ -14,7 +14,7 @@ namespace Orsk::Codec::UD1 {
 namespace {
 
 // Master gain and tune, nine reserved bytes, 128 keys and the entry count.
-constexpr uint32_t kFixedSize = 6 + 9 + SKeyMap::kKeys * 6 + 3;
+constexpr uint32_t kOlderMapFixedSize = 6 + 9 + SKeyMap::kKeys * 6 + 3;
 constexpr uint32_t kReservedSize = 9;
 constexpr uint32_t kMaxEntries = 0xFFFFFF;
 
@@ -24,7 +24,7 @@ uint32_t EntrySize(int32_t variant) { return variant == 1 ? 12 : 15; }
 
 bool COlderMapBody::Read(CSectionFraming& framing, int32_t variant, SSampleFile& file, CLegacyZoneTable& legacy)
 {
-    if (BodyBytesLeft(framing) < kFixedSize)
+    if (BodyBytesLeft(framing) < kOlderMapFixedSize)
         return false;
     CBinStream& in = framing.GetStream();
     SKeyMap& map = file.m_map;

@@ -11,6 +11,9 @@ namespace Orsk::Codec::UD1 {
 inline constexpr int32_t kMaxPredictorOrder = 7;
 // The orders the encoder tries.
 inline constexpr int32_t kEncoderOrders = 5;
+// The differences of orders up to 4 need this many values of each channel before a block
+// or a frame to be what they are when the stroke is read from its start.
+inline constexpr int32_t kPrimingValues = kEncoderOrders - 1;
 
 using TPredictorRow = std::array<int32_t, 7>;
 

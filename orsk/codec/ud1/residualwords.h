@@ -6,6 +6,9 @@
 
 namespace Orsk::Codec::UD1 {
 
+// The widest residuals the frame writer accepts.
+inline constexpr int32_t kMaxWrittenWidth = 14;
+
 // How residuals fill words. Residuals are packed most significant bit first across word
 // boundaries; the low bits of a last, partial word are 0.
 //

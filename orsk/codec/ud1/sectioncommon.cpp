@@ -15,7 +15,7 @@ namespace Orsk::Codec::UD1 {
 
 namespace {
 
-constexpr uint32_t kBodySize[] = {18, 111, 109, 109};
+constexpr uint32_t kCommonBodySizes[] = {18, 111, 109, 109};
 // What a name parsed from the file name is compared with to see whether it was found.
 const char kNamePlaceholder[] = "XXXXXXXX";
 
@@ -47,7 +47,7 @@ ESectionResult CSectionCommon::Read(const SCodecFormat& format, const SCodecPara
         return found;
     if (format.IsOlderContainer() && m_legacy != nullptr)
         m_legacy->Clear();
-    if (BodyBytesLeft(framing) < kBodySize[format.variant - 1])
+    if (BodyBytesLeft(framing) < kCommonBodySizes[format.variant - 1])
         return SECTION_LENGTH_MISMATCH;
 
     // Read into a copy: a body cut short leaves the model as it was.

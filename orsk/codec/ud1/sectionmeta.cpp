@@ -14,7 +14,7 @@ namespace Orsk::Codec::UD1 {
 
 namespace {
 
-constexpr uint32_t kBodySize = 10;
+constexpr uint32_t kMetaBodySize = 10;
 constexpr uint32_t kReserveDivisor = 64;
 
 } // namespace
@@ -24,7 +24,7 @@ ESectionResult CSectionMeta::Read(const SCodecFormat& format, const SCodecParams
     CSectionFraming framing(format, params, in);
     if (const ESectionResult found = Find(SECTION_META, format, framing); found != SECTION_READ)
         return found;
-    if (BodyBytesLeft(framing) < kBodySize)
+    if (BodyBytesLeft(framing) < kMetaBodySize)
         return SECTION_LENGTH_MISMATCH;
     SMetaInfo meta;
     meta.m_variant = in.ReadU16BE();
@@ -60,7 +60,7 @@ void CSectionMeta::Write(const SCodecFormat& format, const SCodecParams& params,
     // The length is announced, not filled in afterwards: the section is written front to
     // back, as a file output wants it.
     CSectionFraming framing(format, params, out);
-    framing.OpenPadded(*descriptor, kBodySize + uint64_t(std::max<int64_t>(padding, 0)));
+    framing.OpenPadded(*descriptor, kMetaBodySize + uint64_t(std::max<int64_t>(padding, 0)));
     out.WriteU16BE(meta.m_variant);
     out.WriteU32BE(meta.m_offset);
     out.WriteU32BE(meta.m_reserveBytes);

@@ -12,8 +12,6 @@ namespace Orsk::Codec::UD1 {
 namespace {
 
 constexpr int32_t kSplitPasses = 10;
-// The widest residuals the frame writer accepts.
-constexpr int32_t kMaxWrittenWidth = 14;
 
 double Ratio(int32_t count, int32_t words)
 {

@@ -42,7 +42,7 @@ namespace {
 // known.
 int64_t CrcOf(int32_t crc) { return crc == -1 ? CRestorePlan::kUnknownCrc : static_cast<int64_t>(static_cast<uint32_t>(crc)); }
 
-bool IsWhole(const SFileLocation& place) { return place.bank >= 0 && place.location >= 0; }
+bool HasPlace(const SFileLocation& place) { return place.bank >= 0 && place.location >= 0; }
 
 // The place as the partition can give it: a bank it does not have leaves the file to go
 // wherever there is room, a location beyond its bank anywhere in that bank.
@@ -586,7 +586,7 @@ CBackup::EResult CBackup::PlanPartitionRestore(const SArchivedPartition& partiti
     // Files the partition cannot give the place the archive records go where the plan, or
     // the instrument, puts them.
     for (size_t i = 0; i < archived.size(); ++i)
-        if (!IsWhole(archived[i].location) && IsWhole(recorded[i]))
+        if (!HasPlace(archived[i].location) && HasPlace(recorded[i]))
             NoteRelocation(recorded[i], places[i], archived[i].name, archived[i].entry);
     return RESULT_STARTED;
 }
@@ -637,7 +637,7 @@ CBackup::EResult CBackup::ReadArchivedFiles(const CPartition& live, int partitio
         if (!Util::ReadContainerPlace(path, &held.bank, &held.location))
             held = SFileLocation(partition, meta->GetBank(), meta->GetLocation());
         const SFileLocation read(partition, meta->GetBank(), meta->GetLocation());
-        SFileLocation place = IsWhole(held) ? held : read;
+        SFileLocation place = HasPlace(held) ? held : read;
         if (categoryBanks && read.bank >= 0 && read.bank != place.bank)
             place = SFileLocation(partition, read.bank, -1);
         archived.push_back({name, PlaceIn(live, place), CrcOf(meta->GetCRC()), blocks, m_restoreFiles.size()});
@@ -645,7 +645,7 @@ CBackup::EResult CBackup::ReadArchivedFiles(const CPartition& live, int partitio
         archived.back().time = timed ? SecondsOf(FileSystem::GetModificationTime(path)) : CRestorePlan::kUnknown;
         archived.back().kind = meta->GetType().ToInt();
         archived.back().version = meta->GetVersion();
-        recorded.push_back(IsWhole(held) ? held : read);
+        recorded.push_back(HasPlace(held) ? held : read);
         m_restoreFiles.push_back({file, partition, name});
     }
     return RESULT_STARTED;

@@ -37,12 +37,6 @@ namespace Orsk::FileManager::Feature {
 using SDepSpec = ICommand::SDepSpec;
 using Protocol::FileTransfer::SFileLocation;
 
-namespace {
-
-const wxChar kSeparator = wxFileName::GetPathSeparator();
-
-} // namespace
-
 int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, CLocalFileCollection& collection)
 {
     if (bundle.Get() == nullptr || bundle->GetFullPath().empty())
@@ -377,7 +371,7 @@ bool CBundle::CheckContents()
         known.insert(ConversionReportPath());
     wxString problem;
     for (const CBundleFileTree::CNode* node : nodes) {
-        const wxString path = root + kSeparator + node->GetName();
+        const wxString path = root + wxFILE_SEP_PATH + node->GetName();
         known.insert(path);
         // A sound the bundle leaves out may come from the sound library; a listed file not.
         if (problem.empty() && node->IsListed() && !FileSystem::FileExists(path))
@@ -495,7 +489,7 @@ void CBundle::TakeRelinkStep(CBundleRelink::EStep step)
 
 wxString CBundle::ConversionReportPath() const
 {
-    return m_tempFolder.GetPath() + kSeparator + "conversion-report.html";
+    return m_tempFolder.GetPath() + wxFILE_SEP_PATH + "conversion-report.html";
 }
 
 void CBundle::ShowConversionResult()

@@ -24,7 +24,6 @@ using Protocol::FileTransfer::SFileLocation;
 
 namespace {
 
-const wxChar kSeparator = wxFileName::GetPathSeparator();
 
 // Places in the instrument's order, where "none" (-1) comes after every real place.
 bool PlaceBefore(const SFileLocation& a, const SFileLocation& b)
@@ -43,7 +42,7 @@ bool StopsTheRun(int result)
 const CPartition* CBundleDownloadPlan::FindBundlePartition(ICommandEx& manager, const wxString& name,
                                                            int* index)
 {
-    const wxString folder = name.BeforeFirst(kSeparator);
+    const wxString folder = name.BeforeFirst(wxFILE_SEP_PATH);
     for (int i = 0; i < manager.GetPartitionCount(); ++i) {
         const CPartition* live = std::as_const(manager).GetPartition(i);
         if (live != nullptr && live->GetName() == folder) {
@@ -101,7 +100,7 @@ bool CBundleDownloadPlan::OrderListedFiles(Nodes& listed)
     // from one place, or whose container names none, are all kept, in the bundle's order.
     std::vector<std::pair<SFileLocation, CBundleFileTree::CNode*>> keyed;
     for (CBundleFileTree::CNode* node : listed) {
-        const CLocalFilePtr file = CLocalFile::Create(m_request.root + kSeparator + node->GetName());
+        const CLocalFilePtr file = CLocalFile::Create(m_request.root + wxFILE_SEP_PATH + node->GetName());
         const FileStream::CMetaData* meta = file->GetMetaData();
         if (meta == nullptr) {
             Prompt::SMessage box;
@@ -187,7 +186,7 @@ CBundleDownloadPlan::EPrepared CBundleDownloadPlan::PrepareFile(const CBundleFil
         m_run.Fail(text, text);
         return PREPARED_UNPLACED;
     }
-    const wxString path = m_request.root + kSeparator + name;
+    const wxString path = m_request.root + wxFILE_SEP_PATH + name;
     const CLocalFilePtr file = CLocalFile::Create(path);
     Util::SReplaceRes decision;
     const wxString caption = m_request.bundleName + " Download";

@@ -19,12 +19,6 @@ namespace Orsk::FileManager::Feature {
 
 using Protocol::FileTransfer::SFileLocation;
 
-namespace {
-
-const wxChar kSeparator = wxFileName::GetPathSeparator();
-
-} // namespace
-
 int CBundle::UploadBundle(const Locations& locations, CLocalFilePtr bundle, int bank)
 {
     if (locations.empty())
@@ -175,7 +169,7 @@ void CBundle::WriteBundle()
     m_tree->Collect(CBundleFileTree::COLLECT_ALL, nodes);
     std::set<wxString> unique{GetMetaDataPath()};
     for (const CBundleFileTree::CNode* node : nodes)
-        unique.insert(m_tempFolder.GetPath() + kSeparator + node->GetName());
+        unique.insert(m_tempFolder.GetPath() + wxFILE_SEP_PATH + node->GetName());
     wxArrayString paths;
     for (const wxString& path : unique)
         paths.push_back(path);

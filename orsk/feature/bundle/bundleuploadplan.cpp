@@ -28,7 +28,6 @@ using Protocol::FileTransfer::SPartitionInfo;
 
 namespace {
 
-const wxChar kSeparator = wxFileName::GetPathSeparator();
 
 const CFile* FindFile(const ICommandEx& manager, const CBundleUploadPlan::SFileLocation& location)
 {
@@ -201,8 +200,8 @@ void CBundleUploadPlan::ReconcileOldArchive(const CBundleFileTree& oldTree, cons
     Nodes nodes;
     oldTree.Collect(CBundleFileTree::COLLECT_ALL, nodes);
     for (const CBundleFileTree::CNode* node : nodes) {
-        const wxString extracted = root + kSeparator + node->GetName();
-        const wxString partitionName = node->GetName().BeforeFirst(kSeparator);
+        const wxString extracted = root + wxFILE_SEP_PATH + node->GetName();
+        const wxString partitionName = node->GetName().BeforeFirst(wxFILE_SEP_PATH);
         const CPartition* live = nullptr;
         for (int index = 0; index < m_manager.GetPartitionCount() && !live; ++index)
             if (const CPartition* candidate = m_manager.GetPartition(index);
@@ -232,7 +231,7 @@ CBundleUploadPlan::Locations CBundleUploadPlan::SelectFetches(const Nodes& nodes
         taken.push_back(location);
         wxString archivePath;
         if (update && BuildArchiveName(location, archivePath)) {
-            const wxString path = root + kSeparator + archivePath;
+            const wxString path = root + wxFILE_SEP_PATH + archivePath;
             const CPartition* live = m_manager.GetPartition(location.partition);
             Util::SCmpFileRes compared;
             if (live && FileSystem::FileExists(path) &&
@@ -261,7 +260,7 @@ bool CBundleUploadPlan::BuildArchiveName(const SFileLocation& location, wxString
         return false;
     const wxString extension = Util::ModelPartition(m_manager, location.partition).GetExtensionForFile(*file);
     const wxString name = Util::LocalFileName(file->GetName());
-    path = m_manager.GetSubFolderName(1, location.partition, location.bank) + kSeparator +
+    path = m_manager.GetSubFolderName(1, location.partition, location.bank) + wxFILE_SEP_PATH +
            (extension.empty() ? name : name + "." + extension);
     return true;
 }

@@ -17,8 +17,8 @@ namespace Orsk::FileManager::Feature {
 
 namespace {
 
-constexpr int kBorder = 10;
-constexpr int kTextWidth = 500;
+constexpr int kReplaceBorder = 10;
+constexpr int kReplaceTextWidth = 500;
 
 } // namespace
 
@@ -29,8 +29,8 @@ CDlgReplace::CDlgReplace(wxWindow* parent, ICommandEx& command, Prompt::IPrompt&
                wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       Util::CDlgTranscodeBase(command, request.partition, prompt, creator), m_choice(command, request)
 {
-    const int border = FromDIP(kBorder);
-    const int width = FromDIP(kTextWidth);
+    const int border = FromDIP(kReplaceBorder);
+    const int width = FromDIP(kReplaceTextWidth);
     auto* top = new wxBoxSizer(wxVERTICAL);
 
     auto* head = new wxBoxSizer(wxHORIZONTAL);
@@ -58,7 +58,7 @@ CDlgReplace::CDlgReplace(wxWindow* parent, ICommandEx& command, Prompt::IPrompt&
     } else {
         m_chooseText = new wxStaticText(this, ID_CHOOSE_TEXT, wxString());
         body->Add(m_chooseText, 0, wxLEFT | wxRIGHT, border);
-        m_files = new wxListBox(this, ID_FILES, wxDefaultPosition, FromDIP(wxSize(kTextWidth, 250)));
+        m_files = new wxListBox(this, ID_FILES, wxDefaultPosition, FromDIP(wxSize(kReplaceTextWidth, 250)));
         body->Add(m_files, 1, wxALL | wxEXPAND, border);
     }
     top->Add(body, 1, wxEXPAND | (substitute ? wxLEFT | wxRIGHT : 0), substitute ? border : 0);
@@ -103,7 +103,7 @@ void CDlgReplace::RefreshTexts()
     const wxString message = m_choice.GetMessage();
     if (m_message->GetLabel() != message) {
         m_message->SetLabel(message);
-        m_message->Wrap(FromDIP(kTextWidth));
+        m_message->Wrap(FromDIP(kReplaceTextWidth));
     }
     if (m_chooseText != nullptr)
         m_chooseText->SetLabel(m_choice.GetChooseText());

@@ -46,21 +46,21 @@ public:
     }
 };
 
-const SCategoryDef kCategories[] = {
+const SCategoryDef kBrallo2Categories[] = {
     {0}, {1}, {27}, {30}, {4}, {5}, {21}, {28}, {6}, {7}, {8}, {10}, {11}, {12}, {22}, {13},
     {2}, {14}, {17}, {23, "EPiano1"}, {24, "EPiano2"},
 };
 
 // The piano bank of each stored bank; -1 is the Wurlitzer bank of the content version.
 constexpr int kWurlitzer = -1;
-constexpr std::array<int, 8> kPianoBanks = {3, 0, 2, kWurlitzer, 4, 0, 1, 5};
-constexpr int kOtherPianoBank = 3;
+constexpr std::array<int, 8> kBrallo2PianoBanks = {3, 0, 2, kWurlitzer, 4, 0, 1, 5};
+constexpr int kBrallo2OtherPianoBank = 3;
 
 constexpr int kNewProgramVersion = 6;
 // Pedals, bundles and dependency slots reach the instrument from this file-transfer
 // protocol on.
 constexpr uint32_t kBundlesProtocol = 7;
-constexpr int kPianoLocations = 15;
+constexpr int kBrallo2PianoLocations = 15;
 constexpr int kWurlitzerType = 3;
 constexpr int kEPiano1Bank = 2;
 
@@ -74,7 +74,7 @@ std::unique_ptr<SPartition> MakePiano(uint32_t osVersion)
     return std::make_unique<CPartPno<SPartitionPianoV5>>();
 }
 
-std::unique_ptr<SPartitionSampLib> MakeSampleLibrary(const SCaps& caps)
+std::unique_ptr<SPartitionSampLib> MakeBrallo2SampleLibrary(const SCaps& caps)
 {
     std::unique_ptr<SPartitionSampLib> samples =
         MakeSampleLibraryPartition(caps.osVersion >= 173 && caps.osBuild >= 771);
@@ -113,7 +113,7 @@ CBrallo2::CBrallo2(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 2", caps)
 
     const bool current = caps.fileTransferVersion >= kBundlesProtocol;
     const SSoundPartitions sounds =
-        AddSoundPartitions(MakePiano(caps.osVersion), current, MakeSampleLibrary(caps));
+        AddSoundPartitions(MakePiano(caps.osVersion), current, MakeBrallo2SampleLibrary(caps));
 
     auto& program =
         AddNewPartition<CPartitionProgramUB2>(2, "Program", "program", CFileSpec(FileStream::STypeCode("ub2p")));
@@ -121,7 +121,7 @@ CBrallo2::CBrallo2(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 2", caps)
                                                      CFileSpec(FileStream::STypeCode("ub2s")));
     synth.GetFlags().categoriesSettable = false;
     for (SPartition* partition : {static_cast<SPartition*>(&program), static_cast<SPartition*>(&synth)}) {
-        AddCategories(*partition, kCategories);
+        AddCategories(*partition, kBrallo2Categories);
     }
     if (current) {
         const wxString tip = wxString::Format(
@@ -229,7 +229,7 @@ int CBrallo2::Convert(const FileStream::STypeCode& type, int streamType, int, in
                       int* newBank, int* newLocation)
 {
     const int result =
-        ConvertStoredPiano({kPianoBanks, kOtherPianoBank}, type, streamType, bank, location,
+        ConvertStoredPiano({kBrallo2PianoBanks, kBrallo2OtherPianoBank}, type, streamType, bank, location,
                            newBank, newLocation);
     if (result == 0 && *newBank == kWurlitzer) {
         *newBank = m_wurlitzerBank;
@@ -239,11 +239,11 @@ int CBrallo2::Convert(const FileStream::STypeCode& type, int streamType, int, in
 
 bool CBrallo2::ConvertBackupWurlitzers(const wxString& archive)
 {
-    std::bitset<kPianoLocations> used;
+    std::bitset<kBrallo2PianoLocations> used;
     for (const wxString& path : PianoBankFiles(archive, "EPiano1")) {
         FileStream::CMetaData meta;
         if (FileManager::Util::ReadStoredMetaData(path, &meta) == 0 && meta.GetLocation() >= 0 &&
-            meta.GetLocation() < kPianoLocations) {
+            meta.GetLocation() < kBrallo2PianoLocations) {
             used.set(static_cast<size_t>(meta.GetLocation()));
         }
     }

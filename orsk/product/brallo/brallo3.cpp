@@ -53,13 +53,13 @@ private:
 };
 
 // Synth presets keep their categories in the sample codec's display order.
-const SCategoryDef kProgramCategories[] = {
+const SCategoryDef kBrallo3ProgramCategories[] = {
     {0}, {1}, {27}, {30}, {4}, {5}, {21}, {28}, {6}, {7}, {8}, {10}, {11}, {12}, {22}, {13},
     {2}, {14}, {17}, {23, "EPiano1"}, {24, "EPiano2"},
 };
 
-constexpr std::array<int, 17> kPianoBanks = {4, 0, 2, 2, 3, 0, 1, 3, 4, 4, 4, 4, 4, 4, 4, 5, 5};
-constexpr int kOtherPianoBank = 4;
+constexpr std::array<int, 17> kBrallo3PianoBanks = {4, 0, 2, 2, 3, 0, 1, 3, 4, 4, 4, 4, 4, 4, 4, 5, 5};
+constexpr int kBrallo3OtherPianoBank = 4;
 
 bool IsConvertiblePair(int archiveVersion, int contentVersion)
 {
@@ -115,7 +115,7 @@ CBrallo3::CBrallo3(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 3", caps)
     programSlots.slotNoun = "Slot";
     programSlots.labelStyle = SPartition::LABELS_LETTERS;
     program.SetBankLayout({true, "Program Bundle", "ub3fb"}, programSlots);
-    AddCategories(program, kProgramCategories);
+    AddCategories(program, kBrallo3ProgramCategories);
 
     auto& song = AddNewPartition<SPartitionUserE2P>(7, "Song", "song", CFileSpec(FileStream::STypeCode("ub3s")));
     SPartition::SLayout songSlots;
@@ -265,7 +265,7 @@ const SBundleSettings& CBrallo3::GetBundleSettings() const
 int CBrallo3::Convert(const FileStream::STypeCode& type, int streamType, int, int bank, int location,
                       int* newBank, int* newLocation)
 {
-    return ConvertStoredPiano({kPianoBanks, kOtherPianoBank}, type, streamType, bank, location,
+    return ConvertStoredPiano({kBrallo3PianoBanks, kBrallo3OtherPianoBank}, type, streamType, bank, location,
                               newBank, newLocation);
 }
 

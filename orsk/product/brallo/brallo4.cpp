@@ -33,7 +33,7 @@ private:
     Codec::SCategory m_defaultCategory;
 };
 
-const SCategoryDef kProgramCategories[] = {
+const SCategoryDef kBrallo4ProgramCategories[] = {
     {9, "Piano Acoustic"}, {23, "Piano Electric"}, {7, "Organ/Acc"}, {2, "Wind/Brass"},
     {47, "Wind/Brass Solo"}, {11, "Strings"}, {48, "Strings Solo"}, {42, "Guitar/Plucked"},
     {3, "Tuned Perc"}, {13, "Choir/Vocal"}, {1, "Bass"}, {44, "Synth Bass"},
@@ -103,11 +103,11 @@ CBrallo4::CBrallo4(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 4", caps)
           {"Synth C", sounds.sampleLibrary}}) {
         program.AddBankEntry(*dependency, label);
     }
-    AddCategories(program, kProgramCategories);
+    AddCategories(program, kBrallo4ProgramCategories);
 
     auto& synth = AddNewPartition<CSynthPresetUB4>(4, "Synth Preset", "synth preset",
                                                    CFileSpec(FileStream::STypeCode("ub4y")));
-    AddCategories(synth, kProgramCategories);
+    AddCategories(synth, kBrallo4ProgramCategories);
     synth.SetBankLayout({true, "Synth Preset Bundle", "ub4ybundle"}, Layers(sounds.sampleLibrary, 3));
 
     auto& organ = AddNewPartition<SPartitionUserE2P>(5, "Organ Preset", "organ preset",

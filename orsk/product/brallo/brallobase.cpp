@@ -16,11 +16,11 @@ namespace Orsk::Product {
 namespace {
 
 // The piano bank of each stored bank; others go to the first.
-constexpr std::array<int, 9> kPianoBankTable = {0, 5, 0, 1, 2, 3, 4, 2, 5};
-constexpr SPianoBankMap kPianoBanks = {kPianoBankTable, 0};
+constexpr std::array<int, 9> kBralloPianoBankTable = {0, 5, 0, 1, 2, 3, 4, 2, 5};
+constexpr SPianoBankMap kBralloPianoBanks = {kBralloPianoBankTable, 0};
 
 // The instrument's location of each of the six piano locations.
-constexpr std::array<int32_t, SPartition::kLocationTableSize> kPianoLocations = {3, 4, 5, 0, 1, 2};
+constexpr std::array<int32_t, SPartition::kLocationTableSize> kBralloPianoLocations = {3, 4, 5, 0, 1, 2};
 
 } // namespace
 
@@ -34,7 +34,7 @@ CBralloBase::CBralloBase(const wxString& name, const SCaps& caps, const FileStre
     m_piano = &AddNewPartition<SPartitionPiano>(CFileSpec(FileStream::kExtPiano, FileStream::kTypePiano));
     m_piano->GetPrimarySpecs().Add(CFileSpec(FileStream::kExtUSP, FileStream::STypeCode(FileStream::kExtUSP)));
     m_piano->GetFlags().multiLocationFiles = true;
-    m_piano->SetLocationTable(kPianoLocations);
+    m_piano->SetLocationTable(kBralloPianoLocations);
 
     AddNewPartition<SPartitionProgram>(CFileSpec(FileStream::STypeCode("ubpg"))).GetFlags().categoriesSettable =
         false;
@@ -57,7 +57,7 @@ FileStream::IConvert& CBralloBase::GetConvert()
 int CBralloBase::Convert(const FileStream::STypeCode& type, int streamType, int, int bank, int location,
                          int* newBank, int* newLocation)
 {
-    return ConvertStoredPiano(kPianoBanks, m_pianoTypes, type, streamType, bank, location,
+    return ConvertStoredPiano(kBralloPianoBanks, m_pianoTypes, type, streamType, bank, location,
                               newBank, newLocation);
 }
 

@@ -17,11 +17,11 @@ namespace Orsk::Product {
 
 namespace {
 
-const SCategoryDef kProgramCategories[] = {
+const SCategoryDef kDremoProgramCategories[] = {
     {0}, {1}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11}, {12}, {13}, {2}, {14}, {15}, {16}, {17},
 };
 
-std::unique_ptr<SPartition> MakeSampleLibrary(const SCaps& caps)
+std::unique_ptr<SPartition> MakeDremoSampleLibrary(const SCaps& caps)
 {
     // From OS 2.03 build 626 on the sample library takes format-2 samples.
     std::unique_ptr<SPartition> samples =
@@ -40,7 +40,7 @@ CDremo::CDremo(const SCaps& caps) : CProductBase("Ulvo Dremo", caps)
     SetBackupKind("udb", "Ulvo Dremo Backup");
     SetKeyRange(36, 84);
 
-    AddPartition(MakeSampleLibrary(caps));
+    AddPartition(MakeDremoSampleLibrary(caps));
 
     SPartition& program = AddNewPartition<SPartitionFlash>(PARTITION_PROGRAM, "Program", "program",
                                                            CFileSpec(FileStream::STypeCode("udg")));
@@ -52,7 +52,7 @@ CDremo::CDremo(const SCaps& caps) : CProductBase("Ulvo Dremo", caps)
     flags.viewOptionA = false;
     flags.categoriesSettable = true;
     flags.viewOptionD = true;
-    AddCategories(program, kProgramCategories);
+    AddCategories(program, kDremoProgramCategories);
 
     AddNewPartition<SPartitionROMFlash>(PARTITION_NONE, "SDremo", "wave", CFileSpec(FileStream::STypeCode("uds")));
 

@@ -16,7 +16,7 @@ namespace Orsk::Product {
 
 namespace {
 
-const SCategoryDef kProgramCategories[] = {
+const SCategoryDef kDremo2ProgramCategories[] = {
     {30}, {36}, {1}, {34}, {4}, {5}, {10}, {6}, {7}, {8}, {3}, {9}, {35}, {11}, {12}, {13}, {37},
     {14}, {17},
 };
@@ -58,7 +58,7 @@ CDremo2::CDremo2(const SCaps& caps)
     slots.slotNoun = "Slot";
     slots.labelStyle = SPartition::LABELS_LETTERS;
     program.SetBankLayout({true, "Program Bundle", "ud2pbundle"}, slots);
-    AddCategories(program, kProgramCategories);
+    AddCategories(program, kDremo2ProgramCategories);
 
     AddNewPartition<SPartitionLive>(CFileSpec(FileStream::STypeCode("ud2l")));
     AddNewPartition<SPartitionSettings>("Settings", CFileSpec(FileStream::STypeCode("ud2s")));

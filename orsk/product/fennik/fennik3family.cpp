@@ -13,10 +13,10 @@ namespace Orsk::Product {
 
 namespace {
 
-const CProductBase::SVariantKeys kVariants[] = {{1, 36, 96}, {2, 29, 101}};
+const CProductBase::SVariantKeys kFennik3Variants[] = {{1, 36, 96}, {2, 29, 101}};
 
 const CFennikBase::STables kTables = {CFennikBase::kFennik3PianoBanks, PIANO_LISTS_FENNIK3,
-                                      kVariants};
+                                      kFennik3Variants};
 
 // The piano kind is narrowed to the versions of each OS range by the class.
 std::unique_ptr<SPartition> MakePiano()

@@ -18,12 +18,12 @@ namespace {
 
 constexpr uint16_t kVariant4D = 1;
 
-const CProductBase::SVariantKeys kVariants[] = {{kVariant4D, 36, 96}, {2, 29, 101}, {3, 29, 101}};
+const CProductBase::SVariantKeys kFennik4Variants[] = {{kVariant4D, 36, 96}, {2, 29, 101}, {3, 29, 101}};
 
 bool IsKnownVariant(uint32_t variant)
 {
     const uint16_t hardware = static_cast<uint16_t>(variant & 0xFFFF);
-    return std::any_of(std::begin(kVariants), std::end(kVariants),
+    return std::any_of(std::begin(kFennik4Variants), std::end(kFennik4Variants),
                        [hardware](const CProductBase::SVariantKeys& keys) {
                            return keys.variant == hardware;
                        });
@@ -32,7 +32,7 @@ bool IsKnownVariant(uint32_t variant)
 } // namespace
 
 CFennik4::CFennik4(const SCaps& caps)
-    : CFennikBase("Ulvo Fennik 4", caps, {kFennik3PianoBanks, PIANO_LISTS_FENNIK4, kVariants})
+    : CFennikBase("Ulvo Fennik 4", caps, {kFennik3PianoBanks, PIANO_LISTS_FENNIK4, kFennik4Variants})
 {
     SetOSVersions(100, 120, kNoMaxOSVersion);
     if ((caps.variant & 0xFFFF) == kVariant4D) {

@@ -28,8 +28,8 @@ public:
     }
 };
 
-constexpr std::array<int, 8> kPianoBankTable = {3, 0, 2, 2, 4, 0, 1, 5};
-const CProductBase::SVariantKeys kVariants[] = {{0, 36, 96}, {1, 29, 101}, {2, 29, 101}};
+constexpr std::array<int, 8> kFennik5PianoBankTable = {3, 0, 2, 2, 4, 0, 1, 5};
+const CProductBase::SVariantKeys kFennik5Variants[] = {{0, 36, 96}, {1, 29, 101}, {2, 29, 101}};
 
 constexpr int kSetListBanks = 4;
 // Set lists reach the instrument from this file-transfer protocol on.
@@ -38,7 +38,7 @@ constexpr uint32_t kSetListProtocol = 9;
 } // namespace
 
 CFennik5::CFennik5(const SCaps& caps)
-    : CFennikBase("Ulvo Fennik 5", caps, {{kPianoBankTable, 3}, PIANO_LISTS_FENNIK5, kVariants})
+    : CFennikBase("Ulvo Fennik 5", caps, {{kFennik5PianoBankTable, 3}, PIANO_LISTS_FENNIK5, kFennik5Variants})
 {
     SetOSVersions(100, 140, kNoMaxOSVersion);
     SetBackupKind("uf5b", "Ulvo Fennik 5 Backup");

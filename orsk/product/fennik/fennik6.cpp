@@ -16,7 +16,7 @@ public:
     explicit SPartitionProgramUF6(const CFileSpec& spec) : SPartitionProgramRows(spec, {4}) {}
 };
 
-const CProductBase::SVariantKeys kVariants[] = {{0, 28, 100}, {1, 28, 100}, {2, 36, 96}};
+const CProductBase::SVariantKeys kFennik6Variants[] = {{0, 28, 100}, {1, 28, 100}, {2, 36, 96}};
 
 constexpr int kContentVersion = 1;
 
@@ -48,7 +48,7 @@ bool CFennik6::HasRequiredOSBuild() const
 
 CProductBase::EVariantResult CFennik6::ApplyVariant(uint16_t variant)
 {
-    return ApplyVariantKeys(kVariants, variant);
+    return ApplyVariantKeys(kFennik6Variants, variant);
 }
 
 bool CFennik6::IsContentVersionSupported(int version) const

@@ -4,7 +4,7 @@ namespace Orsk::Product {
 
 namespace {
 
-const SCategoryDef kProgramCategories[] = {
+const SCategoryDef kFennikProgramCategories[] = {
     {18}, {19}, {20}, {21}, {22}, {23, "EPiano1"}, {24, "EPiano2"}, {25}, {14}, {17},
 };
 
@@ -32,7 +32,7 @@ CProductBase::EVariantResult CFennikBase::ApplyVariant(uint16_t variant)
 
 std::span<const SCategoryDef> CFennikBase::GetProgramCategories()
 {
-    return kProgramCategories;
+    return kFennikProgramCategories;
 }
 
 FileStream::IConvert& CFennikBase::GetConvert()

@@ -13,12 +13,12 @@ namespace Orsk::Product {
 
 namespace {
 
-constexpr std::array<int, 8> kPianoBanks = {3, 3, 2, 2, 4, 0, 1, 5};
+constexpr std::array<int, 8> kLunderPianoBanks = {3, 3, 2, 2, 4, 0, 1, 5};
 
 } // namespace
 
 CLunder::CLunder(const SCaps& caps)
-    : CLunderBase("Ulvo Lunder", caps, {kPianoBanks, 3}, PIANO_LISTS_LUNDER)
+    : CLunderBase("Ulvo Lunder", caps, {kLunderPianoBanks, 3}, PIANO_LISTS_LUNDER)
 {
     SetOSVersions(100, 148, kNoMaxOSVersion);
     SetBackupKind("ulb", "Ulvo Lunder Backup");

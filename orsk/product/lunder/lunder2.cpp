@@ -12,9 +12,9 @@ namespace Orsk::Product {
 
 namespace {
 
-constexpr std::array<int, 8> kPianoBanks = {3, 0, 2, 3, 4, 0, 1, 5};
+constexpr std::array<int, 8> kLunder2PianoBanks = {3, 0, 2, 3, 4, 0, 1, 5};
 
-std::unique_ptr<SPartitionSampLib> MakeSampleLibrary(const SCaps& caps)
+std::unique_ptr<SPartitionSampLib> MakeLunder2SampleLibrary(const SCaps& caps)
 {
     if (caps.osVersion >= 117 && caps.osBuild >= 222) {
         return std::make_unique<SPartitionSampLibV2>();
@@ -25,11 +25,11 @@ std::unique_ptr<SPartitionSampLib> MakeSampleLibrary(const SCaps& caps)
 } // namespace
 
 CLunder2::CLunder2(const SCaps& caps)
-    : CLunderBase("Ulvo Lunder 2", caps, {kPianoBanks, 3}, PIANO_LISTS_FENNIK5)
+    : CLunderBase("Ulvo Lunder 2", caps, {kLunder2PianoBanks, 3}, PIANO_LISTS_FENNIK5)
 {
     SetOSVersions(100, 120, kNoMaxOSVersion);
     SetBackupKind("ul2b", "Ulvo Lunder 2 Backup");
-    AddStagePartitions(std::make_unique<SPartitionPianoV5>(), MakeSampleLibrary(caps),
+    AddStagePartitions(std::make_unique<SPartitionPianoV5>(), MakeLunder2SampleLibrary(caps),
                        std::make_unique<CPartitionProgramUL2>(CFileSpec(FileStream::STypeCode("ul2p"))),
                        {"ul2pb", "ul2l", "ul2s"});
 }

@@ -14,7 +14,7 @@ namespace Orsk::Product {
 
 namespace {
 
-const SCategoryDef kProgramCategories[] = {{18}, {20}, {19}, {26}, {17}};
+const SCategoryDef kOrganProgramCategories[] = {{18}, {20}, {19}, {26}, {17}};
 
 } // namespace
 
@@ -39,7 +39,7 @@ COrganBase::COrganBase(const SCaps& caps, const SLayout& layout) : CProductBase(
     if (layout.programBundleKind != nullptr) {
         program.SetBundle({true, "Program Bundle", layout.programBundleKind});
     }
-    AddCategories(program, kProgramCategories);
+    AddCategories(program, kOrganProgramCategories);
     program.GetBankLayout().categoriesLocked = true;
 
     AddNewPartition<SPartitionLive>(CFileSpec(FileStream::STypeCode(layout.liveKind))).GetFlags().backedUp =

@@ -9,12 +9,12 @@ namespace Orsk::Product {
 
 namespace {
 
-const SCategoryDef kProgramCategories[] = {
+const SCategoryDef kOstraProgramCategories[] = {
     {0}, {1}, {27}, {30}, {4}, {5}, {21}, {28}, {6}, {7}, {8}, {10}, {11}, {12}, {22}, {13}, {2},
     {14}, {17}, {23, "EPiano1"}, {24, "EPiano2"},
 };
 
-std::unique_ptr<SPartitionSampLib> MakeSampleLibrary()
+std::unique_ptr<SPartitionSampLib> MakeOstraSampleLibrary()
 {
     auto samples = std::make_unique<SPartitionSampLibV3>();
     samples->AddConvertibleSampleKind();
@@ -35,8 +35,8 @@ COstra::COstra(const SCaps& caps)
 COstra::COstra(const wxString& name, const SCaps& caps, std::unique_ptr<SPartitionPiano> piano,
                std::unique_ptr<SPartitionProgram> program, const SStageKinds& kinds,
                const SPianoBankMap& pianoBanks)
-    : COstraBase(name, caps, std::move(piano), MakeSampleLibrary(), std::move(program),
-                 {kinds, 1, kProgramCategories, pianoBanks})
+    : COstraBase(name, caps, std::move(piano), MakeOstraSampleLibrary(), std::move(program),
+                 {kinds, 1, kOstraProgramCategories, pianoBanks})
 {
 }
 

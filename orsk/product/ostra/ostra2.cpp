@@ -12,7 +12,7 @@ namespace Orsk::Product {
 
 namespace {
 
-const SCategoryDef kProgramCategories[] = {
+const SCategoryDef kOstra2ProgramCategories[] = {
     {36}, {1}, {34}, {27}, {21}, {28}, {6}, {38}, {7}, {8}, {10}, {11}, {12}, {22}, {37}, {14},
     {17}, {24, "Electric Piano"}, {23, "Digital Piano"}, {5, "Effects"}, {13, "Choir"},
     {3, "Percussion Tuned"},
@@ -20,7 +20,7 @@ const SCategoryDef kProgramCategories[] = {
 
 constexpr uint16_t kVariantShortKeyboard = 1;
 
-std::unique_ptr<SPartitionSampLib> MakeSampleLibrary()
+std::unique_ptr<SPartitionSampLib> MakeOstra2SampleLibrary()
 {
     auto samples = std::make_unique<SPartitionSampLibV4>();
     samples->AddConvertibleSampleKind();
@@ -43,8 +43,8 @@ COstra2::COstra2(const SCaps& caps)
 
 COstra2::COstra2(const wxString& name, const SCaps& caps,
                  std::unique_ptr<SPartitionProgram> program, const SStageKinds& kinds)
-    : COstraBase(name, caps, std::make_unique<SPartitionPianoV6>(), MakeSampleLibrary(),
-                 std::move(program), {kinds, 2, kProgramCategories, kOstraPianoBankMap})
+    : COstraBase(name, caps, std::make_unique<SPartitionPianoV6>(), MakeOstra2SampleLibrary(),
+                 std::move(program), {kinds, 2, kOstra2ProgramCategories, kOstraPianoBankMap})
 {
 }
 

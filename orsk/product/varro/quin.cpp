@@ -7,7 +7,7 @@ namespace Orsk::Product {
 
 namespace {
 
-const SCategoryDef kCategories[] = {
+const SCategoryDef kQuinCategories[] = {
     {1}, {34}, {3}, {4}, {5}, {6}, {7}, {9}, {8}, {32}, {11}, {13}, {14}, {15}, {16}, {17},
 };
 
@@ -18,7 +18,7 @@ CQuin::CQuin(const SCaps& caps) : CProductBase("Ulvo Varro A1", caps)
     SetOSVersions(100, 134, kNoMaxOSVersion);
     SetBackupKind("uvab", "Ulvo Varro A1 Backup");
     SetKeyRange(36, 84);
-    for (auto& partition : MakeSynthPartitions({"uvap", "uvas", "uvat", kCategories})) {
+    for (auto& partition : MakeSynthPartitions({"uvap", "uvas", "uvat", kQuinCategories})) {
         AddPartition(std::move(partition));
     }
 }

@@ -14,7 +14,7 @@ namespace {
 constexpr int kSplitContentVersion = 1;
 constexpr int kHalfBank = 50;
 
-const SCategoryDef kCategories[] = {
+const SCategoryDef kVarro4Categories[] = {
     {30}, {1}, {34}, {33}, {3}, {4}, {5}, {6}, {8}, {10}, {32}, {11}, {13}, {14}, {15}, {16}, {17},
 };
 
@@ -27,7 +27,7 @@ CVarro4Base::CVarro4Base(const SCaps& caps)
     SetBackupKind("uv4b", "Ulvo Varro 4 Backup");
     SetKeyRange(36, 84);
 
-    for (auto& partition : MakeSynthPartitions({"uv4p", "uv4s", "uv4t", kCategories})) {
+    for (auto& partition : MakeSynthPartitions({"uv4p", "uv4s", "uv4t", kVarro4Categories})) {
         AddPartition(std::move(partition));
     }
 }

@@ -11,11 +11,11 @@ namespace Orsk::Protocol::FileTransfer {
 namespace {
 
 // A time the instrument does not know.
-constexpr uint32_t kNoTime = 0xFFFFFFFF;
+constexpr uint32_t kTimeUnknown = 0xFFFFFFFF;
 
 wxDateTime TimeFromSeconds(uint32_t seconds)
 {
-    if (seconds == kNoTime)
+    if (seconds == kTimeUnknown)
         return wxInvalidDateTime;
     return wxDateTime(wxLongLong(static_cast<wxLongLong_t>(seconds) * 1000));
 }
