@@ -19,13 +19,13 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-struct SColumn {
+struct SDownloadColumn {
     const char* title;
     int width;
     wxListColumnFormat format;
 };
 
-const SColumn kColumns[] = {
+const SDownloadColumn kDownloadColumns[] = {
     {"Name", 200, wxLIST_FORMAT_LEFT},     {"Status", 150, wxLIST_FORMAT_LEFT}, {"Size", 75, wxLIST_FORMAT_RIGHT},
     {"Category", 100, wxLIST_FORMAT_LEFT}, {"Type", 100, wxLIST_FORMAT_LEFT},
 };
@@ -71,7 +71,7 @@ CDownloadStatusPanel::~CDownloadStatusPanel()
 void CDownloadStatusPanel::AddColumns()
 {
     int index = 0;
-    for (const SColumn& c : kColumns)
+    for (const SDownloadColumn& c : kDownloadColumns)
         m_list->InsertColumn(index++, c.title, c.format, DpiScale(c.width));
 }
 
