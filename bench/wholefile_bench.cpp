@@ -45,12 +45,15 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -64,7 +67,6 @@
 #include "orsk/codec/internal/hugepages.h"
 #include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/internal/splitrun.h"
-#include "orsk/codec/internal/valuearena.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/util/decodebundle.h"
 #include "orsk/codec/util/encodebundle.h"
@@ -506,76 +508,143 @@ int WriteWav(ECorpus corpus, const char* path)
     return out ? 0 : 1;
 }
 
-// 16-bit PCM made 14-bit in place, [least, most] widened to hold it. In runs of a fixed
-// length that the compiler turns into vector code, as a WAV reader's conversion would be.
-void NarrowTo14Bits(int16_t* values, size_t count, int16_t& leastSoFar, int16_t& mostSoFar)
+// A WAV file mapped whole, read-only; unmapped when the last stream reading it goes.
+class CMappedFile {
+public:
+    explicit CMappedFile(const char* path)
+    {
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && status.st_size > 0) {
+            // Populated at once: one call maps every page the encode will read, where a
+            // fault each would cost more than reading them.
+            void* at = ::mmap(nullptr, size_t(status.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (at != MAP_FAILED) {
+                m_data = static_cast<const uint8_t*>(at);
+                m_size = size_t(status.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    ~CMappedFile()
+    {
+        if (m_data != nullptr)
+            ::munmap(const_cast<uint8_t*>(m_data), m_size);
+    }
+    CMappedFile(const CMappedFile&) = delete;
+    CMappedFile& operator=(const CMappedFile&) = delete;
+
+    const uint8_t* GetData() const { return m_data; }
+    size_t GetSize() const { return m_size; }
+
+private:
+    const uint8_t* m_data = nullptr;
+    size_t m_size = 0;
+};
+
+// A sample's 16-bit PCM where the mapped WAV file holds it, read as the 14-bit values it
+// was written from. The encoder reads a sample through ReadAt alone, so the PCM is never
+// copied: a copy went into fresh memory, and the kernel clearing those pages for it cost
+// the whole process more than the encode did, where the reference codec reads its WAV
+// through one small buffer. Nothing may change it.
+class CMappedPcmStream : public CSmpStream {
+public:
+    CMappedPcmStream(std::shared_ptr<const CMappedFile> file, const int16_t* values, uint32_t count)
+        : m_file(std::move(file)), m_values(values), m_count(count)
+    {
+    }
+
+    uint32_t GetCursor() const override { return m_cursor; }
+    void SetCursor(uint32_t cursor) override { m_cursor = cursor; }
+    int32_t* At(uint32_t) override { throw std::logic_error("a mapped WAV sample is read-only"); }
+    void Push(int32_t) override { throw std::logic_error("a mapped WAV sample is read-only"); }
+    uint32_t GetSize() const override { return m_count; }
+    void Append(const int32_t*, uint32_t) override { throw std::logic_error("a mapped WAV sample is read-only"); }
+    void WriteAt(uint32_t, const int32_t*, uint32_t) override
+    {
+        throw std::logic_error("a mapped WAV sample is read-only");
+    }
+    uint32_t ReadAt(int32_t* dst, uint32_t n, uint32_t pos) const override
+    {
+        if (pos >= m_count)
+            return 0;
+        n = std::min(n, m_count - pos);
+        const int16_t* from = m_values + pos;
+        for (uint32_t i = 0; i < n; ++i)
+            dst[i] = int16_t(from[i] / 4);
+        return n;
+    }
+    uint32_t Read(int32_t* dst, uint32_t n) override
+    {
+        const uint32_t copied = ReadAt(dst, n, m_cursor);
+        m_cursor += copied;
+        return copied;
+    }
+    const int32_t* GetValues() const override { return nullptr; }
+
+private:
+    std::shared_ptr<const CMappedFile> m_file;
+    const int16_t* m_values;
+    uint32_t m_count;
+    uint32_t m_cursor = 0;
+};
+
+// The least and most of a sample's values, 14-bit as its stream reads them. In runs of a
+// fixed length that the compiler turns into vector code.
+void RangeOf14Bits(const int16_t* values, size_t count, int16_t& least, int16_t& most)
 {
     constexpr size_t kRun = 64;
-    // Held apart from the values, which they could otherwise alias.
-    int16_t least = leastSoFar;
-    int16_t most = mostSoFar;
-    const auto narrow = [&](int16_t& value) {
-        value = int16_t(value / 4);
-        least = std::min(least, value);
-        most = std::max(most, value);
+    const auto widen = [&](int16_t value) {
+        const auto narrow = int16_t(value / 4);
+        least = std::min(least, narrow);
+        most = std::max(most, narrow);
     };
     size_t at = 0;
     for (; at + kRun <= count; at += kRun) {
-        int16_t* run = values + at;
+        const int16_t* run = values + at;
         for (size_t i = 0; i < kRun; ++i)
-            narrow(run[i]);
+            widen(run[i]);
     }
     for (; at < count; ++at)
-        narrow(values[at]);
-    leastSoFar = least;
-    mostSoFar = most;
+        widen(values[at]);
 }
 
 // A WAV file of WriteWav read back as the corpus it was written from, the samples cut
 // from it as --samples and --frames say: for timing a whole encoding process that starts
-// from PCM on disk, as the reference codec's does. Like a program reading a WAV file, it
-// reads the PCM in blocks straight into each sample's values, so that the file's PCM is
-// never held a second time; the values are held in 16 bits, in one arena, as the program
-// holds the samples it decodes.
+// from PCM on disk, as the reference codec's does. The file is mapped and each sample reads
+// its PCM where the file holds it.
 std::unique_ptr<SSet> ReadWav(ECorpus corpus, const char* path)
 {
-    std::ifstream in(path, std::ios::binary);
-    constexpr std::streamoff kWavHeader = 44;
-    in.seekg(0, std::ios::end);
-    const std::streamoff bytes = in.tellg() - kWavHeader;
-    in.seekg(kWavHeader);
+    constexpr size_t kWavHeader = 44;
+    const auto file = std::make_shared<const CMappedFile>(path);
     const SCorpusShape& shape = kShapes[corpus];
     const int32_t frames = g_frames != 0 ? g_frames : shape.framesPerStroke;
     const uint32_t values = uint32_t(frames * shape.channels);
-    if (!in || bytes < std::streamoff(values) * 2 * g_strokes)
+    if (file->GetData() == nullptr || file->GetSize() < kWavHeader ||
+        (file->GetSize() - kWavHeader) / 2 < uint64_t(values) * uint64_t(g_strokes))
         return nullptr;
+    const auto* pcm = reinterpret_cast<const int16_t*>(file->GetData() + kWavHeader);
     auto set = std::make_unique<SSet>();
     const int32_t perZone = (g_strokes + kMaxBenchZones - 1) / kMaxBenchZones;
-    const auto arena = std::make_shared<CValueArena>(size_t(32) << 20);
     for (int32_t s = 0; s < g_strokes; ++s) {
         if (s % perZone == 0)
             set->file.AddZone(SMapZone(30 + s / perZone % 90));
         SMapEntry entry;
         entry.m_sampleId = uint32_t(s + 1);
         set->file.AddEntry(entry);
-        auto stream = std::make_unique<CSmpStreamMemory>();
-        stream->HoldNarrow(arena);
-        int16_t* to = stream->GrowNarrow(values);
+        const int16_t* from = pcm + size_t(s) * values;
+        auto stream = std::make_unique<CMappedPcmStream>(file, from, values);
         int16_t least = 0;
         int16_t most = 0;
-        // In blocks that the cache still holds when they are narrowed.
-        constexpr uint32_t kBlock = 32768;
-        for (uint32_t done = 0; done < values;) {
-            const uint32_t n = std::min(values - done, kBlock);
-            if (!in.read(reinterpret_cast<char*>(to + done), std::streamsize(n) * 2))
-                return nullptr;
-            NarrowTo14Bits(to + done, n, least, most);
-            done += n;
-        }
+        RangeOf14Bits(from, values, least, most);
         // The peak is the first value of the largest size, as the corpus's own is.
         int32_t peak = most >= -least ? most : least;
         if (most == -least && most != 0)
-            peak = *std::find_if(to, to + values, [&](int16_t v) { return v == most || v == least; });
+            peak = int16_t(*std::find_if(from, from + values, [&](int16_t v) {
+                return int16_t(v / 4) == most || int16_t(v / 4) == least;
+            }) / 4);
         SSmpHeader header;
         header.rate = kRate;
         header.channels = shape.channels;
