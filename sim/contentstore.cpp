@@ -156,35 +156,35 @@ bool CContentStore::Save(const CInstrumentContent& content, const CInstrumentCon
     return SaveIndex(content) && ok;
 }
 
-bool CContentStore::Load(CInstrumentContent& content, std::string& error) const
+CContentStore::ELoad CContentStore::Load(CInstrumentContent& content, std::string& error) const
 {
     const wxString indexPath = wxFileName(m_folder, kIndex).GetFullPath();
     if (!wxFileExists(indexPath))
-        return true;
+        return LOAD_NOTHING;
     Bytes raw;
     if (!ReadWhole(indexPath, raw)) {
         error = "the index cannot be read";
-        return false;
+        return LOAD_REFUSED;
     }
     std::istringstream in(std::string(raw.begin(), raw.end()));
     std::string line;
     if (!std::getline(in, line) || line.rfind(kMark, 0) != 0) {
         error = "the index is not a virtual instrument's";
-        return false;
+        return LOAD_REFUSED;
     }
     if (line != Header()) {
         if (Clear())
-            return true;
+            return LOAD_NOTHING;
         error = "the content an older build left cannot be removed";
-        return false;
+        return LOAD_REFUSED;
     }
     CContentIndexReader reader(content, [this](int32_t partition, SFileKey key, Bytes& data) {
         return ReadWhole(DataPath(partition, key), data);
     });
     if (!reader.Read(in, error))
-        return false;
+        return LOAD_REFUSED;
     reader.Restore(content);
-    return true;
+    return LOAD_RESTORED;
 }
 
 } // namespace Sim

@@ -22,12 +22,17 @@ public:
 
     explicit CContentStore(wxString folder) : m_folder(std::move(folder)) {}
 
+    enum ELoad {
+        LOAD_RESTORED,  // the content is the folder's, which already holds it all
+        LOAD_NOTHING,   // the folder held no content of this build: it needs a SaveAll
+        LOAD_REFUSED,
+    };
     // Replaces the content with what the folder holds. An empty folder holds nothing and
-    // leaves the content alone (true), and so does a folder written by a build of another
+    // leaves the content alone, and so does a folder written by a build of another
     // generation: its files are removed, to make way for the content the instrument has.
-    // False, with the reason and the content untouched, when the folder's content is
+    // Refused, with the reason and the content untouched, when the folder's content is
     // unreadable, is no virtual instrument's or belongs to other partitions.
-    bool Load(CInstrumentContent& content, std::string& error) const;
+    ELoad Load(CInstrumentContent& content, std::string& error) const;
     // Writes everything: what a new store starts with.
     bool SaveAll(const CInstrumentContent& content) const;
     // Writes what a change touched, then the index.

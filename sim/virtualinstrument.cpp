@@ -70,9 +70,12 @@ std::string CVirtualInstrument::PersistTo(const wxString& folder)
 {
     auto store = std::make_unique<CContentStore>(folder);
     std::string error;
-    if (!store->Load(*m_content, error))
+    const CContentStore::ELoad loaded = store->Load(*m_content, error);
+    if (loaded == CContentStore::LOAD_REFUSED)
         return error;
-    if (!store->SaveAll(*m_content))
+    // A folder the instrument was restored from holds its content already: writing it all
+    // again, with a sync of the whole file system, took a good part of every start.
+    if (loaded == CContentStore::LOAD_NOTHING && !store->SaveAll(*m_content))
         return "the folder cannot be written";
     m_store = std::move(store);
     return {};

@@ -1,6 +1,10 @@
 // A virtual instrument that keeps its content in a folder.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include <sys/stat.h>
+
 #include <wx/filefn.h>
 
 #include "sim/contentstore.h"
@@ -55,6 +59,42 @@ TEST(Persistence, ContentSurvivesARestart)
     EXPECT_EQ(content.Layout(kPrograms).banks[3].name, "My bank");
     EXPECT_EQ(content.Usage(kPrograms), restarted.Content().Usage(kPrograms));
     EXPECT_EQ(folder.List().size(), 2u) << "the index and one data file";
+}
+
+// Each file is written under a new name and renamed into place: a file written again is a
+// new inode.
+ino_t Inode(const wxString& path)
+{
+    struct stat status {};
+    return ::stat(path.fn_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// A restart takes the folder's content as it is: a folder that holds many files is not
+// written again, with a sync of the whole disk, at every start.
+TEST(Persistence, ARestartWritesNothingAgain)
+{
+    Sorvel::Test::CScratchFolder folder;
+    {
+        Sim::CVirtualInstrument instrument;
+        ASSERT_EQ(instrument.PersistTo(folder.GetPath()), "");
+        instrument.FrontPanelAdd(kPrograms, {0, 1}, File("Kept", {1, 2, 3}));
+    }
+    std::map<std::string, ino_t> before;
+    for (const std::string& name : folder.List())
+        before[name] = Inode(folder.Path(name));
+    ASSERT_GE(before.size(), 2u) << "the index and the data files";
+    Sim::CVirtualInstrument restarted;
+    ASSERT_EQ(restarted.PersistTo(folder.GetPath()), "");
+    ASSERT_NE(restarted.Content().Find(kPrograms, {0, 1}), nullptr);
+    for (const auto& [name, inode] : before)
+        EXPECT_EQ(Inode(folder.Path(name)), inode) << name << " was written again";
+
+    // Changes after the restart are kept as before.
+    restarted.FrontPanelAdd(kPrograms, {0, 2}, File("Added", {4}));
+    Sim::CVirtualInstrument third;
+    ASSERT_EQ(third.PersistTo(folder.GetPath()), "");
+    EXPECT_NE(third.Content().Find(kPrograms, {0, 1}), nullptr);
+    EXPECT_NE(third.Content().Find(kPrograms, {0, 2}), nullptr);
 }
 
 const std::string kHeader = "sorvel-virtual-instrument " + std::to_string(Sim::CContentStore::kGeneration) + "\n";
