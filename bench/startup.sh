@@ -2,7 +2,9 @@
 # The time from starting Sorvel to its main window shown and to the instrument's content in
 # it, under a virtual X server, with the virtual instrument plugged in. Each run starts as a
 # first start (a fresh home folder: new settings, a new virtual instrument with its demo
-# content). Prints every run and the medians, then for one more run the shared libraries
+# content). Prints every run and the medians, then the median of as many later starts (the
+# home folder of a first start kept: the settings and the instrument's content are there
+# already), then for one more run the shared libraries
 # loaded, the memory resident and the dynamic loader's own figures (LD_DEBUG=statistics).
 # Usage: bench/startup.sh [runs]   (builds the program first; goal: content below 1 second)
 set -euo pipefail
@@ -25,17 +27,30 @@ ms() { echo $(( ($1 - $2) / 1000000 )); }
 
 # Starts a first start with its trace in $1 and the environment given after it.
 first_start() {
+  home="$(mktemp -d)"
+  start_in "$@"
+}
+# Starts in the home folder $home, with its trace in $1 and the environment given after it.
+start_in() {
   local trace=$1
   shift
-  home="$(mktemp -d)"
   env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" "$@" build/dev/src/sorvel \
     2> "$trace" &
   pid=$!
 }
-end_start() {
+stop_start() {
   kill "$pid"
   wait "$pid" 2>/dev/null || true
+}
+end_start() {
+  stop_start
   rm -rf "$home"
+}
+# Waits until the trace $1 says the content is shown.
+await_content() {
+  until grep -q "content is shown" "$1"; do
+    kill -0 "$pid" 2>/dev/null || { echo "Sorvel ended before its content was shown" >&2; exit 1; }
+  done
 }
 
 work="$(mktemp -d)"
@@ -62,10 +77,22 @@ done
 echo "start to window shown: median $(median "${windows[@]}") ms; to the instrument's content: median" \
   "$(median "${contents[@]}") ms ($runs runs)"
 
-first_start "$work/loader" LD_DEBUG=statistics
-until grep -q "content is shown" "$work/loader"; do
-  kill -0 "$pid" 2>/dev/null || { echo "Sorvel ended before its content was shown" >&2; exit 1; }
+first_start "$work/trace"
+await_content "$work/trace"
+stop_start
+laters=()
+for run in $(seq "$runs"); do
+  start=$(date +%s%N)
+  start_in "$work/trace"
+  await_content "$work/trace"
+  laters+=("$(ms "$(date +%s%N)" "$start")")
+  stop_start
 done
+rm -rf "$home"
+echo "a later start to the instrument's content: median $(median "${laters[@]}") ms ($runs runs)"
+
+first_start "$work/loader" LD_DEBUG=statistics
+await_content "$work/loader"
 libraries=$(awk '$6 ~ /\.so/ { print $6 }' "/proc/$pid/maps" | sort -u | wc -l)
 resident=$(awk '/^VmRSS/ { printf "%d MB", $2 / 1024 }' "/proc/$pid/status")
 end_start
