@@ -69,6 +69,9 @@ void CBundle::OnStateChanged(int, ICallback::EState state, const wxString& text)
         // No ready state follows the cable: the run ends here.
         if (m_state == STATE_UPLOAD_CANCELLED || m_state == STATE_DOWNLOAD_CANCELLED)
             OnReady();
+        else if (m_sending)
+            Fail(text, text + "\n\nThe file on its way stays unfinished on the instrument until it is connected again, "
+                              "and is then removed.");
         else
             Fail(text, text);
         return;
@@ -86,6 +89,7 @@ void CBundle::OnOperationStarted(int, EFileOperation operation, const wxString& 
 {
     if (m_state == STATE_IDLE)
         return;
+    m_sending = operation == OPERATION_DOWNLOAD;
     switch (operation) {
     case OPERATION_DOWNLOAD:
     case OPERATION_UPLOAD:
@@ -117,6 +121,9 @@ void CBundle::OnOperationDone(const SProgressInfo& info)
         return;
     const bool cancelled = info.result == RESULT_KIND_CANCELLED;
     const bool failed = info.result != RESULT_KIND_SUCCESS && !cancelled;
+    m_sending = false;
+    if (info.operation == OPERATION_DELETE && info.result == RESULT_KIND_SUCCESS)
+        m_removals.Deleted(info.location.partition);
     switch (info.operation) {
     case OPERATION_UPLOAD:
     case OPERATION_UPLOAD_CACHED:
@@ -239,6 +246,7 @@ void CBundle::Reset()
     m_preparing = false;
     m_cancelRequested = false;
     m_packing = false;
+    m_sending = false;
     m_gone.clear();
     m_state = STATE_IDLE;
     m_active = false;

@@ -239,6 +239,8 @@ protected:
     bool m_cancelRequested = false;
     // The bundle is being written, which lets events through.
     bool m_packing = false;
+    // A file is on its way into the instrument: a cable pulled now leaves it unfinished there.
+    bool m_sending = false;
     // What the session said when the instrument went while the run waited in archive work or
     // a dialog; empty while it is there.
     wxString m_gone;

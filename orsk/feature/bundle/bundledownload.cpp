@@ -270,8 +270,11 @@ bool CBundle::ConfirmReplace(int bank, size_t deleteCount, size_t suggestedCount
 bool CBundle::DeleteSuggested()
 {
     // Sounds that changed or went since the wizard suggested them are left alone.
-    if (m_restore->DeleteSuggested() == Util::CRestore::DELETE_QUEUED)
+    const Locations unchanged = m_restore->GetSuggestedFiles().LocationsStillUnchanged(*GetManager());
+    if (m_restore->DeleteSuggested() == Util::CRestore::DELETE_QUEUED) {
+        m_removals.Queued(unchanged);
         return true;
+    }
     GetManager()->RollbackSnapshot();
     FailWithDetail("Unable to perform pre-download delete");
     return false;
@@ -284,6 +287,7 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
     // first appear in its queue: the plan is made again so that the bank's deletion does
     // not take the bundle's own partition ahead of the sounds.
     GetManager()->RollbackSnapshot();
+    m_removals.Clear();
     if (!GetManager()->BeginSnapshot()) {
         FailWithDetail("Unable to lock queue");
         return RESULT_REFUSED;
@@ -304,6 +308,7 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
         if (!bankDeleted && record.target.partition == m_location.partition) {
             if (GetManager()->Delete(deletes) != ICommand::RESULT_SUCCESS)
                 return RefuseDownloads("Unable to perform pre-download delete");
+            m_removals.Queued(deletes);
             bankDeleted = true;
         }
         // A sound the user lets the bundle's copy replace takes the place of the one it
@@ -318,6 +323,7 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
             const ICommand::EResult deleted = GetManager()->Delete({record.existing});
             if (deleted != ICommand::RESULT_SUCCESS)
                 return RefuseDownloads("Unable to delete file: " + GetManager()->GetResultText(deleted));
+            m_removals.Queued({record.existing});
         }
         if (!record.download)
             continue;
@@ -346,6 +352,8 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
     }
     if (!bankDeleted && GetManager()->Delete(deletes) != ICommand::RESULT_SUCCESS)
         return RefuseDownloads("Unable to perform pre-download delete");
+    if (!bankDeleted)
+        m_removals.Queued(deletes);
     return RESULT_STARTED;
 }
 

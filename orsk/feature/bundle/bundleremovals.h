@@ -7,6 +7,7 @@
 #include "orsk/protocol/filetransfer/file.h"
 
 namespace Orsk::FileManager {
+class CPartition;
 class ICommandEx;
 }
 
@@ -23,10 +24,21 @@ public:
 
     explicit CBundleRemovals(const ICommandEx& manager) : m_manager(manager) {}
 
-    void Clear() { m_removals.clear(); }
+    void Clear()
+    {
+        m_removals.clear();
+        m_queued.clear();
+    }
     // Remembers the files at these places as removed by the run, before their removal is
     // queued; a place that holds no file is left out.
     void Note(const Locations& locations);
+    // The deletion of these places was queued, in this order: the session runs the deletions
+    // of a partition in the order they were queued.
+    void Queued(const Locations& locations);
+    // The session has deleted the next file of that partition whose deletion was queued. Once
+    // the instrument is unplugged its partitions are no longer listed, and what the session
+    // saw go is all there is to tell.
+    void Deleted(int partition);
     // Of the files noted, those the instrument no longer holds, as a paragraph of the error
     // box; empty when none.
     wxString LostFiles() const;
@@ -35,12 +47,17 @@ private:
     struct SRemoval {
         Protocol::FileTransfer::SFileLocation location;
         wxString name;
+        wxString partition;
+        bool gone = false;
     };
-    // Whether the instrument still holds the removed file.
+    // The partition the removal was noted in, while the session still lists it; else null.
+    const CPartition* Listed(const SRemoval& removal) const;
+    // Whether the instrument still holds the removed file, as far as the session knows.
     bool IsHeld(const SRemoval& removal) const;
 
     const ICommandEx& m_manager;
     std::vector<SRemoval> m_removals;
+    Locations m_queued;
 };
 
 } // namespace Orsk::FileManager::Feature

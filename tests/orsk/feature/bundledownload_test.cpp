@@ -87,13 +87,16 @@ struct SNoProgress : Orsk::Zip::IZip {
 
 class BundleDownloadTest : public testing::Test, public CBackupSession {
 protected:
-    // The files of a partition of the connected instrument by name, as it holds them.
-    std::map<std::string, SHeld> Held(const std::string& partition)
+    // The files of a partition of the connected instrument by name, as it holds them; whole:
+    // only those written to their end.
+    std::map<std::string, SHeld> Held(const std::string& partition, bool whole = false)
     {
         const int index = Partition(partition);
         std::map<std::string, SHeld> files;
         m_device->Access([&](Sim::CVirtualInstrument& instrument) {
             for (const auto& [key, file] : instrument.Content().Files(index)) {
+                if (whole && !file.IsComplete())
+                    continue;
                 SHeld held{key.bank, key.location, {}};
                 for (const auto& dependency : file.dependencies)
                     held.dependencies.push_back(std::to_string(dependency.partition) + "/" +
@@ -1454,6 +1457,78 @@ TEST_F(BundleDownloadTest, AnUnplugWhileABundleIsPackedUnpackedOrAskedAboutLeave
     EXPECT_TRUE(AwaitBundleIdle());
     EXPECT_EQ(Status(), "Bundle uploaded successfully.");
     EXPECT_THAT(m_window.m_errors, IsEmpty());
+}
+
+// The user pulls the cable while the files of a bundle go in, after the bank they replace is
+// gone: the run ends with one box that says the instrument went and names every file it lost
+// and every file of the bundle it did not receive; no empty file is left where a file was
+// being written; once plugged in again, the next run starts at once and puts the bundle in.
+TEST_F(BundleDownloadTest, AnUnplugAmongTheDownloadsSaysWhatTheInstrumentLostAndTheNextRunRepairsIt)
+{
+    const wxString bundle = UploadFromA();
+    for (const char* step : {"Warm Strings", "Grand Hall", "Strings Pad"}) {
+        SCOPED_TRACE(step);
+        SwitchToB(WithoutTheBundle);
+        const std::map<std::string, SHeld> before = Held("Program");
+        m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_YES);
+        Answer(0, true);
+        bool unplugged = false;
+        m_window.m_onProgress = [&, step] {
+            const wxString& status = m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField];
+            if (unplugged || !status.StartsWith("Download") || !status.Contains(step))
+                return;
+            unplugged = true;
+            m_bus->Unplug(*m_device);
+            Rescan();
+        };
+        Orsk::FileManager::CLocalFileCollection dropped;
+        dropped.Add(Orsk::FileManager::CLocalFile::Create(bundle));
+        Commands().DownloadFiles(Orsk::FileManager::SDownloadTarget(SFileLocation{Partition("Program"), 0, -1}),
+                                 dropped, Orsk::FileManager::ICommand::REPLACE_ASK);
+        ASSERT_TRUE(PumpUntil([&] { return unplugged; }, 60000));
+        ASSERT_TRUE(m_window.Await("Disconnected"));
+        PumpPending();
+        m_window.m_onProgress = nullptr;
+
+        std::string shown;
+        for (const auto& [text, title] : m_window.m_errors)
+            shown += "[" + title.ToStdString() + ": " + text.ToStdString() + "] ";
+        ASSERT_EQ(m_window.m_errors.size(), 1u) << shown;
+        EXPECT_EQ(m_window.m_errors.front().second, "Bundle Download Failed");
+        const std::string box = m_window.m_errors.front().first.ToStdString();
+        EXPECT_THAT(box, HasSubstr("Instrument disconnected.")) << box;
+        // The file the cable cut stays unfinished on the instrument until the next session.
+        const std::map<std::string, SHeld> programs = Held("Program", true);
+        for (const auto& [name, held] : before)
+            if (!programs.contains(name)) {
+                EXPECT_THAT(box, HasSubstr(name + " (Program)")) << "lost without a word";
+            }
+        const std::map<std::string, SHeld> samples = Held("Samp Lib", true);
+        for (const char* name : {"Grand Hall", "Strings Pad"})
+            EXPECT_EQ(box.find(std::string(name) + " (Program)") == std::string::npos, programs.contains(name)) << name;
+        EXPECT_EQ(box.find("Warm Strings (Samp Lib)") == std::string::npos, samples.contains("Warm Strings")) << box;
+        const bool cut = Held("Program").size() + Held("Samp Lib").size() != programs.size() + samples.size();
+        EXPECT_EQ(box.find("unfinished") != std::string::npos, cut) << box;
+
+        m_bus->Replug(*m_device);
+        Rescan();
+        ASSERT_TRUE(m_window.Await("SessionReady 0"));
+        ASSERT_TRUE(PumpUntil([&] { return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE; }));
+        m_window.m_errors.clear();
+        m_prompt.m_onMessage = [&](const Orsk::Prompt::SMessage& message) {
+            m_prompt.ExpectMessage(message.caption, message.buttons == Orsk::Prompt::BUTTONS_OK
+                                                        ? Orsk::Prompt::ANSWER_OK
+                                                        : Orsk::Prompt::ANSWER_YES);
+        };
+        Answer(0, true);
+        EXPECT_EQ(Drop(bundle, 0), "Bundle downloaded successfully.");
+        m_prompt.m_onMessage = nullptr;
+        EXPECT_THAT(m_window.m_errors, IsEmpty());
+        EXPECT_EQ(Held("Program").at("Strings Pad").dependencies, std::vector<std::string>{Place("Samp Lib", "Warm Strings")});
+        EXPECT_EQ(Held("Program", true).size() + Held("Samp Lib", true).size(),
+                  Held("Program").size() + Held("Samp Lib").size())
+            << "an unfinished file is left";
+    }
 }
 
 // --- Sounds the bundle leaves out --------------------------------------------------------------

@@ -73,3 +73,28 @@ TEST(BundleRemovals, EveryFileRemovedAndNotBackIsNamed)
         EXPECT_EQ(removals.LostFiles().ToStdString(), c.lost ? expected : "");
     }
 }
+
+// Once the instrument is unplugged, the session's picture of its partitions is blank: the
+// files named lost are those the session saw deleted, in the order their deletions were
+// queued, partition by partition.
+TEST(BundleRemovals, OnceUnpluggedTheFilesSeenDeletedAreNamed)
+{
+    Sorvel::Test::CPartitionsCommand command;
+    command.AddPartition("Program", {SPartitionInfo::FLAG_LOCATION_COUNTED, SPartitionInfo::FLAG_DUPLICATE_NAMES},
+                         {"A", "B"});
+    command.AddPartition("Samp Lib", {}, {"1", "2"});
+    const SFileAt files[] = {{{kPrograms, 0, 0}, "Pad"}, {{kPrograms, 0, 1}, "Lead"}, {{kSamples, 0, 0}, "Warm"}};
+    for (const SFileAt& file : files)
+        Put(*command.GetPartition(file.where.partition), file);
+    CBundleRemovals removals(command);
+    const CBundleRemovals::Locations places = {files[0].where, files[1].where, files[2].where};
+    removals.Note(places);
+    removals.Queued(places);
+    removals.Deleted(kSamples);
+    removals.Deleted(kPrograms);
+    // Unplugged: blank partitions stand in.
+    for (const int index : {kPrograms, kSamples})
+        command.GetPartition(index)->SetInfo(SPartitionInfo{});
+    EXPECT_EQ(removals.LostFiles().ToStdString(),
+              "The instrument no longer holds these files it held before the download:\nPad (Program)\nWarm (Samp Lib)");
+}
