@@ -161,6 +161,14 @@ CBankPlaces::SReport CBankPlaces::TakeReport(const FileManager::ICommandEx& comm
     return report;
 }
 
+bool CBankPlaces::HasLost(const FileManager::ICommandEx& command) const
+{
+    const FileManager::CPartition* live = command.GetPartition(m_partition);
+    return live != nullptr && std::any_of(m_mayLose.begin(), m_mayLose.end(), [&](const wxString& name) {
+               return BankOf(*live, name) == kNowhere;
+           });
+}
+
 wxString CBankPlaces::TakeLosses(const FileManager::ICommandEx& command)
 {
     const FileManager::CPartition* live = command.GetPartition(m_partition);

@@ -42,6 +42,8 @@ public:
     // more, and the files it did not receive; empty when it lost nothing. The expectation
     // ends.
     wxString TakeLosses(const FileManager::ICommandEx& command);
+    // Whether the instrument no longer holds a file it held before the run.
+    bool HasLost(const FileManager::ICommandEx& command) const;
 
 private:
     struct SNamed {

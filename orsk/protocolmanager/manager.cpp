@@ -386,6 +386,16 @@ void CManager::ReportBankPlaces(IQueueProcessor::EStatus status)
     CBankPlaces& bankPlaces = m_commands->GetBankPlaces();
     if (!bankPlaces.IsExpecting())
         return;
+    if (status == IQueueProcessor::STATUS_CANCELLED && bankPlaces.HasLost(*m_commands) && m_prompt) {
+        // A cancel after the bank was emptied: the user learns what it lost and what did
+        // not arrive. A cancel that changed nothing needs no words.
+        Prompt::SMessage message;
+        message.text = "Bank download cancelled.\n\n" + bankPlaces.TakeLosses(*m_commands);
+        message.caption = "Bank Download";
+        message.icon = Prompt::ICON_INFORMATION;
+        m_prompt->ShowMessage(message);
+        return;
+    }
     if (status != IQueueProcessor::STATUS_OK) {
         bankPlaces.Clear();
         return;

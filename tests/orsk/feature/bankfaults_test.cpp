@@ -60,7 +60,8 @@ const SStep kSteps[] = {
 
 using Param = std::tuple<SStep, EFault>;
 
-class BankFaults : public CBankSession, public testing::WithParamInterface<Param> {
+// Bank A: "Old 0-0", "Old 0-1"; bank B full of three; bank C empty; a folder of three.
+class BankRun : public CBankSession {
 protected:
     void SetUp() override
     {
@@ -149,6 +150,11 @@ protected:
     std::atomic<bool> m_fired{false};
 };
 
+class BankFaults : public BankRun, public testing::WithParamInterface<Param> {};
+
+// The progress report at which the user cancels.
+class BankCancel : public BankRun, public testing::WithParamInterface<int> {};
+
 } // namespace
 
 TEST_P(BankFaults, TheRunEndsOnceAndSaysWhatTheInstrumentLost)
@@ -221,6 +227,72 @@ TEST_P(BankFaults, TheRunEndsOnceAndSaysWhatTheInstrumentLost)
         EXPECT_EQ(placed, Expected(step.mode));
     }
 }
+
+// The user cancels a bank download that replaces bank B at one of its progress reports:
+// whatever the bank has lost by then, and whatever of the folder has not arrived, one box
+// names; a cancel before anything changed shows none. The next bank download gives the bank
+// the user asked for.
+TEST_P(BankCancel, ACancelNamesWhatTheBankLostAndWhatDidNotArrive)
+{
+    const int nth = GetParam();
+    Answer(MODE_REPLACE);
+    int reports = 0;
+    m_window.m_onProgress = [&] {
+        if (++reports == nth)
+            m_window.m_progressAnswer = 1;
+    };
+    const size_t shown = m_prompt.GetMessages().size();
+    m_prompt.m_onMessage = [&](const Orsk::Prompt::SMessage& message) {
+        if (message.buttons == Orsk::Prompt::BUTTONS_OK)
+            m_prompt.ExpectMessage(message.caption, Orsk::Prompt::ANSWER_OK);
+    };
+    Commands().DownloadFiles(SDownloadTarget(SFileLocation(m_partition, 2, -1)), m_folder, ICommand::REPLACE_ASK);
+    ASSERT_TRUE(AwaitIdle()) << Status();
+    PumpPending();
+    m_window.m_onProgress = nullptr;
+    m_window.m_progressAnswer = 0;
+    m_prompt.m_onMessage = nullptr;
+    EXPECT_THAT(m_window.m_errors, testing::IsEmpty());
+
+    const std::set<std::string> now = Names();
+    std::vector<std::string> notHeld;
+    for (const std::string& name : m_before)
+        if (!now.contains(name))
+            notHeld.push_back(name);
+    for (const char* name : {"New 1", "New 2", "Old 0-1"})
+        if (!now.contains(name))
+            notHeld.push_back(name);
+    std::string box;
+    for (size_t i = shown; i < m_prompt.GetMessages().size(); ++i)
+        if (m_prompt.GetMessages()[i].buttons == Orsk::Prompt::BUTTONS_OK)
+            box += m_prompt.GetMessages()[i].text.ToStdString();
+    const bool lost = std::any_of(m_before.begin(), m_before.end(), [&](const std::string& name) {
+        return !now.contains(name);
+    });
+    if (lost) {
+        EXPECT_THAT(box, testing::StartsWith("Bank download cancelled.\n\n"));
+        for (const std::string& name : notHeld)
+            EXPECT_THAT(box, HasSubstr("\"" + name + "\"")) << "not named: " << name;
+    } else {
+        EXPECT_EQ(box, "") << "a box, though the instrument lost nothing";
+    }
+
+    m_prompt.ExpectMessage("Bank Download", Orsk::Prompt::ANSWER_YES);
+    if (OldInBankA())
+        m_prompt.ExpectMessage("Bank Download", Orsk::Prompt::ANSWER_YES);
+    ExpectThePlacesBox();
+    m_dialog.m_script = [](CBankDownloadChoice& choice) {
+        choice.SelectRow(1);
+        choice.SetReplaceChecked(true);
+        return true;
+    };
+    DownloadInto(2, m_folder);
+    EXPECT_THAT(m_window.m_errors, testing::IsEmpty());
+    EXPECT_THAT(Status(), testing::StartsWith("Download completed"));
+    EXPECT_EQ(OnInstrument(), Expected(MODE_REPLACE));
+}
+
+INSTANTIATE_TEST_SUITE_P(AtReport, BankCancel, testing::Range(1, 10));
 
 INSTANTIATE_TEST_SUITE_P(Steps, BankFaults,
                          testing::Combine(testing::ValuesIn(kSteps),
