@@ -292,14 +292,16 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
         FailWithDetail("Unable to lock queue");
         return RESULT_REFUSED;
     }
-    if (!downloadOnly && !DeleteSuggested())
-        return RESULT_REFUSED;
-    const Product::CProductBase* model = Product::GetProduct();
-    const bool shortageAllowed = model != nullptr && model->NeedsBundleConversion(m_meta.GetContentVersion());
+    // The files are noted before their removal is queued: the queue's plan already shows
+    // them gone.
     m_removals.Note(deletes);
     if (!downloadOnly)
         for (const Util::SSuggestedFile& suggested : m_restore->GetSuggestedFiles().GetSuggested())
             m_removals.Note({suggested.location});
+    if (!downloadOnly && !DeleteSuggested())
+        return RESULT_REFUSED;
+    const Product::CProductBase* model = Product::GetProduct();
+    const bool shortageAllowed = model != nullptr && model->NeedsBundleConversion(m_meta.GetContentVersion());
     for (const CBundleDownloadPlan::SRecord& record : records)
         if (record.replace)
             m_removals.Note({record.existing});

@@ -30,6 +30,11 @@
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/soundtransfer/restore.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
+#include "sim/fileserver.h"
+#include "sim/instrumentcontent.h"
+#include "sim/virtualinstrument.h"
+#include "sim/virtualusbbackend.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tests/orsk/feature/backupsession.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/instrumentsnapshot.h"
@@ -129,6 +134,14 @@ protected:
 
     std::string Drop(const wxString& path, int partition, int bank, bool replace)
     {
+        StartDrop(path, partition, bank, replace);
+        EXPECT_TRUE(PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady(); },
+                              60000));
+        return m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string();
+    }
+
+    void StartDrop(const wxString& path, int partition, int bank, bool replace)
+    {
         // As the user does in the wizard: the first bank from the one dropped on that has room
         // for the bundle is chosen, with the sounds the wizard lists for removal where a sound
         // partition is short; without room anywhere the user can only cancel.
@@ -158,9 +171,58 @@ protected:
         const Orsk::FileManager::SDownloadTarget target(SFileLocation{partition, bank, -1});
         EXPECT_EQ(Commands().DownloadFiles(target, files, Orsk::FileManager::ICommand::REPLACE_ASK),
                   Orsk::FileManager::ICommand::RESULT_SUCCESS);
-        EXPECT_TRUE(PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady(); },
-                              60000));
-        return m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string();
+    }
+
+    // A bundle of one to three programs at random of a generated instrument of the model and
+    // seed, uploaded through the session; false when the model makes no bundles or has no
+    // program to bundle.
+    bool MakeBundle(const std::string& key, uint32_t seed, std::mt19937& random)
+    {
+        Make();
+        m_device = Connect(GeneratedProfile(key, seed));
+        m_window.Take();
+        m_partition = BundlePartition();
+        if (m_partition < 0)
+            return false;
+        m_programs = Commands().GetPartition(m_partition)->GetName().ToStdString();
+        const Places onA = WhatPlacesPlay(*m_device);
+        std::vector<std::string> candidates;
+        for (const auto& [place, file] : onA)
+            if (PartitionOf(place) == m_programs)
+                candidates.push_back(place);
+        if (candidates.empty())
+            return false;
+        std::shuffle(candidates.begin(), candidates.end(), random);
+        candidates.resize(std::min<size_t>(candidates.size(), 1 + random() % 3));
+        std::vector<SFileLocation> selection;
+        for (const std::string& place : candidates) {
+            const size_t first = place.find('/');
+            const size_t second = place.find('/', first + 1);
+            selection.push_back({m_partition, std::stoi(place.substr(first + 1, second - first - 1)),
+                                 std::stoi(place.substr(second + 1))});
+        }
+        Orsk::FileSystem::MakeDir(m_scratch.Path("bundles"));
+        m_bundle = m_scratch.Path(
+            "bundles/Generated." + Orsk::Product::GetProduct()->GetPartition(m_programs).GetBundleExtension());
+        AnswerBoxes(ANSWER_YES);
+        EXPECT_EQ(m_manager->GetFeatureHandler().UploadBundle(
+                      selection, Orsk::FileManager::CLocalFile::Create(m_bundle), selection.front().bank),
+                  CBundle::RESULT_STARTED);
+        EXPECT_TRUE(
+            PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady(); }, 60000));
+        EXPECT_EQ(m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string(),
+                  "Bundle uploaded successfully.");
+        EXPECT_TRUE(m_window.m_errors.empty()) << m_window.m_errors.front().first;
+        // What the bundle carries: the chosen programs, by name, and every file they play.
+        m_bundled.clear();
+        m_carried.clear();
+        for (const std::string& place : candidates) {
+            m_bundled.emplace(onA.at(place).name, onA.at(place).sounds);
+            m_carried.insert(onA.at(place).self);
+            for (const std::string& sound : onA.at(place).sounds)
+                m_carried.insert(sound);
+        }
+        return !HasFailure();
     }
 
     // What the run said, in order: its status texts and the boxes it showed.
@@ -176,6 +238,13 @@ protected:
         return story;
     }
 
+    // The bundle MakeBundle made: its file, the partition of its programs, the programs by
+    // name with what they play, and every file it carries.
+    wxString m_bundle;
+    int m_partition = -1;
+    std::string m_programs;
+    std::multimap<std::string, std::vector<std::string>> m_bundled;
+    std::set<std::string> m_carried;
     size_t m_questions = 0;
     bool m_fits = true;
     int m_chosenBank = -1;
@@ -191,52 +260,16 @@ TEST_P(BundleProperty, EveryProgramPlaysWhatItPlayedOrWhatTheUserChoseAndASecond
     const SCase& c = kCases[index % std::size(kCases)];
     const auto seed = static_cast<uint32_t>(1 + index);
     SCOPED_TRACE(c.name);
-    Orsk::FileSystem::MakeDir(m_scratch.Path("bundles"));
     std::mt19937 random(seed);
 
     // A: a few of its programs make the bundle.
-    Make();
-    m_device = Connect(GeneratedProfile(key, seed));
-    m_window.Take();
-    const int partition = BundlePartition();
-    if (partition < 0)
-        GTEST_SKIP() << "the model makes no bundles";
-    const std::string programs = Commands().GetPartition(partition)->GetName().ToStdString();
-    const Places onA = WhatPlacesPlay(*m_device);
-    std::vector<std::string> candidates;
-    for (const auto& [place, file] : onA)
-        if (PartitionOf(place) == programs)
-            candidates.push_back(place);
-    if (candidates.empty())
-        GTEST_SKIP() << "no program to bundle";
-    std::shuffle(candidates.begin(), candidates.end(), random);
-    candidates.resize(std::min<size_t>(candidates.size(), 1 + random() % 3));
-    std::vector<SFileLocation> selection;
-    for (const std::string& place : candidates) {
-        const size_t first = place.find('/');
-        const size_t second = place.find('/', first + 1);
-        selection.push_back({partition, std::stoi(place.substr(first + 1, second - first - 1)),
-                             std::stoi(place.substr(second + 1))});
-    }
-    const wxString bundle = m_scratch.Path(
-        "bundles/Generated." + Orsk::Product::GetProduct()->GetPartition(programs).GetBundleExtension());
-    AnswerBoxes(ANSWER_YES);
-    ASSERT_EQ(m_manager->GetFeatureHandler().UploadBundle(selection, Orsk::FileManager::CLocalFile::Create(bundle),
-                                                          selection.front().bank),
-              CBundle::RESULT_STARTED);
-    ASSERT_TRUE(PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady(); }, 60000));
-    ASSERT_EQ(m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string(),
-              "Bundle uploaded successfully.");
-    ASSERT_TRUE(m_window.m_errors.empty()) << m_window.m_errors.front().first;
-    // What the bundle carries: the chosen programs, by name, and every file they play.
-    std::multimap<std::string, std::vector<std::string>> bundled;
-    std::set<std::string> carried;
-    for (const std::string& place : candidates) {
-        bundled.emplace(onA.at(place).name, onA.at(place).sounds);
-        carried.insert(onA.at(place).self);
-        for (const std::string& sound : onA.at(place).sounds)
-            carried.insert(sound);
-    }
+    if (!MakeBundle(key, seed, random))
+        GTEST_SKIP() << "the model makes no bundles, or A has no program";
+    const int partition = m_partition;
+    const std::string& programs = m_programs;
+    const wxString& bundle = m_bundle;
+    const auto& bundled = m_bundled;
+    const std::set<std::string>& carried = m_carried;
 
     // B: another instrument of the model, with content of its own.
     const Sim::SInstrumentProfile profileB = GeneratedProfile(key, seed + 1000);
@@ -375,6 +408,157 @@ TEST_P(BundleProperty, EveryProgramPlaysWhatItPlayedOrWhatTheUserChoseAndASecond
         for (const std::string& line : firstLines)
             EXPECT_GE(nowLines.count(line), firstLines.count(line)) << "lost by the second run: " << line;
     }
+}
+
+// Where a bundle download stops: the instrument refuses the nth request of a kind, the user
+// cancels at the nth progress report, or pulls the cable there.
+struct SStop {
+    const char* what;
+    int32_t code;  // the request refused; kCancel, kUnplug
+    int nth;
+};
+constexpr int32_t kCancel = -1;
+constexpr int32_t kUnplug = -2;
+
+// The stop a model key and case meet, taken in turn from the steps a bundle download goes
+// through.
+SStop StopFor(const std::string& key, size_t index)
+{
+    using namespace Tavik::Protocol::FileTransfer;
+    static const SStop kStops[] = {
+        {"a delete refused", CODE_REQ_FILE_DELETE, 1}, {"a creation refused", CODE_REQ_FILE_CREATE, 2},
+        {"a write refused", CODE_REQ_FILE_WRITE, 2},    {"a close refused", CODE_REQ_FILE_CLOSE, 1},
+        {"cancelled early", kCancel, 2},               {"cancelled later", kCancel, 5},
+        {"unplugged early", kUnplug, 2},               {"unplugged later", kUnplug, 5},
+    };
+    return kStops[(std::hash<std::string>{}(key) + index) % std::size(kStops)];
+}
+
+// Every whole file of the instrument as "name (partition)".
+std::multiset<std::string> WholeFiles(Sim::CVirtualUSBDevice& device)
+{
+    std::multiset<std::string> files;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        const Sim::CInstrumentContent& content = instrument.Content();
+        for (int32_t partition = 0; partition < content.PartitionCount(); ++partition)
+            for (const auto& [key, file] : content.Files(partition))
+                if (file.IsComplete())
+                    files.insert(file.name + " (" + content.Layout(partition).name + ")");
+    });
+    return files;
+}
+
+// A bundle download in either mode stopped at one of its steps ends with one box at most,
+// which names every file the instrument lost; once the instrument is back, the next run
+// starts at once, puts the bundle in, and leaves no file the cable cut.
+TEST_P(BundleProperty, ARunStoppedAtAnyStepNamesWhatIsLostAndTheNextRunPutsTheBundleIn)
+{
+    const auto& [key, index] = GetParam();
+    const bool replace = kCases[index % std::size(kCases)].replace;
+    const auto seed = static_cast<uint32_t>(101 + index);
+    const SStop stop = StopFor(key, index);
+    SCOPED_TRACE(std::string(replace ? "replace, " : "add, ") + stop.what);
+    std::mt19937 random(seed);
+    if (!MakeBundle(key, seed, random))
+        GTEST_SKIP() << "the model makes no bundles, or A has no program";
+
+    Switch(GeneratedProfile(key, seed + 1000));
+    Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(m_manager.get());
+    m_window.m_errors.clear();
+    const std::multiset<std::string> before = WholeFiles(*m_device);
+    const int banks = static_cast<int>(Commands().GetPartition(m_partition)->GetInfo().RealBankCount());
+    const int bank = static_cast<int>(random() % std::max(banks, 1));
+    AnswerBoxes(ANSWER_YES);
+    bool unplugged = false;
+    int reports = 0;
+    if (stop.code == kCancel || stop.code == kUnplug)
+        m_window.m_onProgress = [&] {
+            if (++reports != stop.nth)
+                return;
+            if (stop.code == kCancel) {
+                m_window.m_progressAnswer = 1;
+                return;
+            }
+            unplugged = true;
+            m_bus->Unplug(*m_device);
+            Rescan();
+        };
+    else
+        m_device->Access(
+            [&](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->AnswerStatus(stop.code, 13, stop.nth); });
+    const size_t shown = m_prompt.GetMessages().size();
+    StartDrop(m_bundle, m_partition, bank, replace);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return unplugged ? m_window.Has("Disconnected") : Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady(); },
+        60000));
+    PumpPending();
+    m_window.m_onProgress = nullptr;
+    m_window.m_progressAnswer = 0;
+    if (!unplugged)
+        m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->ForgetStatuses(); });
+    if (!m_fits)
+        GTEST_SKIP() << "no bank has room for the bundle";
+
+    // The box: the failure, or the notice of a cancel.
+    EXPECT_LE(m_window.m_errors.size(), 1u) << Story();
+    std::string box;
+    // In the instrument's own letters, as the names below are.
+    const auto latin1 = [](const wxString& text) {
+        const wxCharBuffer bytes = text.To8BitData();
+        return std::string(bytes.data(), bytes.length());
+    };
+    for (const auto& [text, title] : m_window.m_errors) {
+        EXPECT_FALSE(text.empty()) << title << ": a box with no text";
+        box += latin1(text);
+    }
+    for (size_t i = shown; i < m_prompt.GetMessages().size(); ++i)
+        if (m_prompt.GetMessages()[i].text.StartsWith("Bundle download cancelled."))
+            box += latin1(m_prompt.GetMessages()[i].text);
+    // A run that the stop did not reach ends as it would have: what the user chose to
+    // replace is gone.
+    const std::string ended = m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string();
+    const bool completed = !unplugged && (ended == "Bundle downloaded successfully." || ended == "Instrument is up to date.");
+    const std::multiset<std::string> after = WholeFiles(*m_device);
+    for (const std::string& file : before)
+        if (!completed && after.count(file) < before.count(file))
+            EXPECT_NE(box.find(file), std::string::npos) << file << " lost without a word" << Story();
+    for (const char* words : {"Unable to execute", "Bulk pipe", "status 13"})
+        EXPECT_EQ(box.find(words), std::string::npos) << Story();
+
+    if (unplugged) {
+        m_bus->Replug(*m_device);
+        Rescan();
+        ASSERT_TRUE(m_window.Await("SessionReady 0"));
+        ASSERT_TRUE(PumpUntil([&] { return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE; }));
+        Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(m_manager.get());
+    }
+    m_window.m_errors.clear();
+    m_window.m_statusHistory.clear();
+    const std::string again = Drop(m_bundle, m_partition, m_chosenBank, replace);
+    if (!m_fits)
+        GTEST_SKIP() << "what came in before the stop leaves no bank room for the bundle";
+    const bool full = again.find("File system is full") != std::string::npos ||
+                      again.find("Bank is too small for files") != std::string::npos;
+    if (!full) {
+        EXPECT_TRUE(again == "Bundle downloaded successfully." || again == "Instrument is up to date.") << Story();
+        for (const auto& [text, title] : m_window.m_errors)
+            ADD_FAILURE() << title << ": " << text;
+        // The bundle's programs play the bundle's sounds.
+        const Places now = WhatPlacesPlay(*m_device);
+        for (const auto& [name, sounds] : m_bundled) {
+            const bool plays = std::any_of(now.begin(), now.end(), [&](const auto& entry) {
+                return PartitionOf(entry.first) == m_programs && entry.second.name == name &&
+                       entry.second.sounds == sounds;
+            });
+            EXPECT_TRUE(plays) << "no program \"" << name << "\" plays what the bundle's played" << Story();
+        }
+    }
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        const Sim::CInstrumentContent& content = instrument.Content();
+        for (int32_t partition = 0; partition < content.PartitionCount(); ++partition)
+            for (const auto& [where, file] : content.Files(partition))
+                EXPECT_TRUE(file.IsComplete()) << file.name << " is left unfinished";
+    });
 }
 
 // Each model key and case in a test of its own, so that they run side by side.
