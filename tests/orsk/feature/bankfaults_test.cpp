@@ -135,6 +135,20 @@ protected:
 
     std::string Status() { return m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].ToStdString(); }
 
+    // The files held before the run and those of the folder that the instrument does not
+    // hold now.
+    std::vector<std::string> NotHeld(const std::set<std::string>& now) const
+    {
+        std::vector<std::string> notHeld;
+        for (const std::string& name : m_before)
+            if (!now.contains(name))
+                notHeld.push_back(name);
+        for (const char* name : {"New 1", "New 2", "Old 0-1"})
+            if (!now.contains(name))
+                notHeld.push_back(name);
+        return notHeld;
+    }
+
     // What the run must give: add mode keeps everything and adds the new ones to bank C;
     // replace mode leaves bank B with the folder's files and bank A without "Old 0-1".
     Placed Expected(EMode mode)
@@ -171,13 +185,7 @@ TEST_P(BankFaults, TheRunEndsOnceAndSaysWhatTheInstrumentLost)
     for (const auto& [text, title] : m_window.m_errors)
         shown += "[" + title.ToStdString() + ": " + text.ToStdString() + "] ";
     const std::set<std::string> now = Names();
-    std::vector<std::string> notHeld;
-    for (const std::string& name : m_before)
-        if (!now.contains(name))
-            notHeld.push_back(name);
-    for (const char* name : {"New 1", "New 2", "Old 0-1"})
-        if (!now.contains(name))
-            notHeld.push_back(name);
+    const std::vector<std::string> notHeld = NotHeld(now);
     if (m_window.m_errors.empty()) {
         // Completed: whatever it says, nothing is missing.
         EXPECT_THAT(Status(), testing::StartsWith("Download completed")) << shown;
@@ -255,13 +263,7 @@ TEST_P(BankCancel, ACancelNamesWhatTheBankLostAndWhatDidNotArrive)
     EXPECT_THAT(m_window.m_errors, testing::IsEmpty());
 
     const std::set<std::string> now = Names();
-    std::vector<std::string> notHeld;
-    for (const std::string& name : m_before)
-        if (!now.contains(name))
-            notHeld.push_back(name);
-    for (const char* name : {"New 1", "New 2", "Old 0-1"})
-        if (!now.contains(name))
-            notHeld.push_back(name);
+    const std::vector<std::string> notHeld = NotHeld(now);
     std::string box;
     for (size_t i = shown; i < m_prompt.GetMessages().size(); ++i)
         if (m_prompt.GetMessages()[i].buttons == Orsk::Prompt::BUTTONS_OK)
