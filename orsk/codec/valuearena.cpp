@@ -7,10 +7,17 @@ namespace Orsk::Codec {
 namespace {
 
 constexpr size_t kAlignment = 16;
+// An arena that starts on small pages cuts its first blocks from a region this large, of
+// small pages: as much as the stream of a short stroke first takes. A file that holds no
+// more writes no huge page; a larger one loses at most these pages' faults.
+constexpr size_t kSmallRegionBytes = size_t(64) << 10;
 
 } // namespace
 
-CValueArena::CValueArena(size_t regionBytes) : m_regionBytes(regionBytes) {}
+CValueArena::CValueArena(size_t regionBytes, EStart start)
+    : m_regionBytes(regionBytes), m_smallFirst(start == START_ON_SMALL_PAGES)
+{
+}
 
 std::shared_ptr<uint8_t> CValueArena::NewRegion(size_t bytes, ELargeBlockUse use)
 {
@@ -41,19 +48,24 @@ CValueArena::SBlock CValueArena::Take(size_t bytes, ELargeBlockUse use)
         uint8_t* data = own.get();
         return {std::move(own), data};
     }
-    if (!m_region || m_regionBytes - m_used < rounded) {
+    if (m_smallFirst && !m_region && rounded <= kSmallRegionBytes) {
+        m_region = NewRegion(kSmallRegionBytes, LARGE_BLOCK_IN_PART);
+        m_currentBytes = kSmallRegionBytes;
+    }
+    if (!m_region || m_currentBytes - m_used < rounded) {
         // No block will be cut from the rest of the region left: its pages go back, above
         // all the part of a huge page that the last block's end brings in. A block written
         // whole, which another thread may still be writing, has its end brought in first;
         // one written in part may never reach its end.
         if (m_region) {
             if (m_lastUse == LARGE_BLOCK_WHOLE)
-                ReleasePagesBehind(m_region.get(), m_regionBytes, m_used);
+                ReleasePagesBehind(m_region.get(), m_currentBytes, m_used);
             else
-                ReleasePages(m_region.get(), m_regionBytes, m_used, m_regionBytes - m_used);
+                ReleasePages(m_region.get(), m_currentBytes, m_used, m_currentBytes - m_used);
         }
         // Blocks of all uses are cut from it, not all written whole.
         m_region = NewRegion(m_regionBytes, LARGE_BLOCK_IN_PART);
+        m_currentBytes = m_regionBytes;
         m_used = 0;
     }
     uint8_t* data = m_region.get() + m_used;

@@ -18,8 +18,14 @@ namespace Orsk::Codec {
 // region too short for the next block goes back to the system when the next region starts.
 class CValueArena {
 public:
+    // Where the first blocks go: an owner that knows its file is large takes huge pages at
+    // once; one that does not (an encode, whose output may be a few short strokes) cuts its
+    // first blocks from a small region of small pages, so that a small file does not clear a
+    // whole huge page on its first write.
+    enum EStart { START_ON_HUGE_PAGES, START_ON_SMALL_PAGES };
+
     // Blocks are cut from regions of regionBytes; a larger one gets a region of its own.
-    explicit CValueArena(size_t regionBytes);
+    explicit CValueArena(size_t regionBytes, EStart start = START_ON_HUGE_PAGES);
     CValueArena(const CValueArena&) = delete;
     CValueArena& operator=(const CValueArena&) = delete;
 
@@ -54,6 +60,9 @@ private:
     size_t m_used = 0;
     // How the holder of the last block cut from the region writes it.
     ELargeBlockUse m_lastUse = LARGE_BLOCK_IN_PART;
+    const bool m_smallFirst;
+    // The size of the region blocks are cut from now.
+    size_t m_currentBytes = 0;
     std::vector<SRecycled> m_recycled;
 };
 

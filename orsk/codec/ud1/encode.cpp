@@ -80,7 +80,7 @@ void CEncode::EncodeHeader(SSampleFile& file)
     // An application's own gains stay as they are, and so do its values.
     if (file.m_common.m_encoderInfo.m_appKind != 0)
         m_options.scaleMode = 0;
-    m_framesArena = std::make_shared<CValueArena>(kFramesRegionBytes);
+    m_framesArena = std::make_shared<CValueArena>(kFramesRegionBytes, CValueArena::START_ON_SMALL_PAGES);
     for (const SMapEntry& entry : file.m_map.m_entries) {
         if (m_strokes.count(entry.m_sampleId) == 0) {
             auto stroke = std::make_unique<SStroke>(m_options.chunksStarted);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -179,5 +183,66 @@ TEST(ValueArena, ABlockWrittenAfterItsRegionIsLeftTakesOnlyItsOwnPages)
         EXPECT_TRUE(std::all_of(first.data, first.data + kFirst, [](uint8_t b) { return b == 0x5A; }));
         const size_t restAt = (kFirst + page - 1) / page * page;
         EXPECT_EQ(residentPages(first.region.get() + restAt, kRegion - restAt), 0);
+    }
+}
+
+namespace {
+
+// Whether the mapping that holds address may take huge pages, as the kernel reports it.
+bool OnHugePages(const void* address)
+{
+    std::ifstream maps("/proc/self/smaps");
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    bool inside = false;
+    for (std::string line; std::getline(maps, line);) {
+        uintptr_t from = 0;
+        uintptr_t to = 0;
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR, &from, &to) == 2 && line.find(':') > line.find(' '))
+            inside = from <= at && at < to;
+        else if (inside && line.rfind("THPeligible:", 0) == 0)
+            return line.find('1') != std::string::npos;
+    }
+    return false;
+}
+
+} // namespace
+
+// An encode's small file takes only small pages, where the first write to a huge page
+// cleared all of it, which cost a short encode more than its coding; the blocks after the
+// first few go on huge pages, and an arena that knows its file is large starts on them.
+TEST(ValueArena, ASmallFileTakesNoHugePage)
+{
+    // Where every mapping may take huge pages, or none may, the kernel does not tell them apart.
+    std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    std::getline(mode, modes);
+    if (modes.find("[madvise]") == std::string::npos)
+        GTEST_SKIP() << "huge pages are not taken on advice here: " << modes;
+    constexpr size_t kHuge = Orsk::Codec::kHugePageBytes;
+    struct SCase {
+        const char* name;
+        CValueArena::EStart start;
+        size_t block;
+        int blocks;
+        bool lastOnHugePages;
+    };
+    for (const SCase& c : {SCase{"one short block", CValueArena::START_ON_SMALL_PAGES, 100, 1, false},
+                           SCase{"short blocks up to a short stream's", CValueArena::START_ON_SMALL_PAGES, 4096, 16, false},
+                           SCase{"blocks past that", CValueArena::START_ON_SMALL_PAGES, 4096, 17, true},
+                           SCase{"a long block first", CValueArena::START_ON_SMALL_PAGES, kHuge / 2, 1, true},
+                           SCase{"a file known to be large", CValueArena::START_ON_HUGE_PAGES, 100, 1, true}}) {
+        SCOPED_TRACE(c.name);
+        CValueArena arena(4 * kHuge, c.start);
+        std::vector<CValueArena::SBlock> blocks;
+        for (int b = 0; b < c.blocks; ++b) {
+            blocks.push_back(arena.Take(c.block));
+            std::fill_n(blocks.back().data, c.block, uint8_t(b + 1));
+        }
+        EXPECT_EQ(OnHugePages(blocks.back().data), c.lastOnHugePages);
+        EXPECT_EQ(OnHugePages(blocks.front().data), c.lastOnHugePages && c.blocks == 1);
+        for (int b = 0; b < c.blocks; ++b) {
+            const uint8_t* data = blocks[size_t(b)].data;
+            EXPECT_TRUE(std::all_of(data, data + c.block, [b](uint8_t v) { return v == uint8_t(b + 1); }));
+        }
     }
 }
