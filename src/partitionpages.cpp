@@ -13,7 +13,7 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
-#include "orsk/viewctrls/banklistctrl.h"
+#include "orsk/banklistview/banklistctrl.h"
 #include "src/commands/commandhost.h"
 #include "src/instrumentsession.h"
 #include "src/ipartitionpage.h"

@@ -17,7 +17,7 @@
 #include "orsk/product/epartitionid.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
-#include "orsk/viewctrls/banklistctrl.h"
+#include "orsk/banklistview/banklistctrl.h"
 #include "orsk/widget/checkboxbutton.h"
 #include "orsk/widget/toolbarbutton.h"
 #include "src/commands/commandhost.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orsk/filemanager/partition.h"
-#include "orsk/viewlogic/idlgrename.h"
+#include "orsk/rename/idlgrename.h"
 
 namespace Orsk::FileManager::View {
 

@@ -7,7 +7,7 @@
 
 #include "orsk/filelistmodel/bankselection.h"
 #include "orsk/soundlibrary/libraryrecords.h"
-#include "orsk/viewctrls/ibankselectioncallback.h"
+#include "orsk/banklist/ibankselectioncallback.h"
 
 class wxChoice;
 class wxDC;

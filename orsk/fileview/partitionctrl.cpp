@@ -6,7 +6,7 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/fileview/rowdrag.h"
-#include "orsk/viewctrls/banklistctrl.h"
+#include "orsk/banklistview/banklistctrl.h"
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/fileview/filelistctrl.h"
 #include "orsk/fileview/filelistevents.h"

@@ -9,8 +9,8 @@
 #include "orsk/application/dpiscale.h"
 #include "orsk/art/art.h"
 #include "orsk/filelistmodel/partitionusage.h"
-#include "orsk/viewctrls/usagebar.h"
-#include "orsk/viewctrls/usagecircle.h"
+#include "orsk/usageview/usagebar.h"
+#include "orsk/usageview/usagecircle.h"
 
 namespace Orsk::FileManager::View {
 

@@ -19,7 +19,7 @@
 #include "orsk/fileview/librarianctrl.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
-#include "orsk/viewctrls/dlgrename.h"
+#include "orsk/renamedialog/dlgrename.h"
 #include "orsk/uploaddialog/dialogupload.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"

@@ -6,7 +6,7 @@
 
 
 #include "orsk/filemanager/partition.h"
-#include "orsk/viewctrls/banklistctrl.h"
+#include "orsk/banklistview/banklistctrl.h"
 #include "orsk/fileview/filelistctrl.h"
 #include "orsk/fileview/filelistsimple.h"
 #include "orsk/fileview/librarianctrl.h"

@@ -6,7 +6,7 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
-#include "orsk/viewctrls/dlgrename.h"
+#include "orsk/renamedialog/dlgrename.h"
 #include "orsk/filelistmodel/efilelistmenuid.h"
 #include "orsk/fileview/idlistdataobject.h"
 #include "orsk/protocolmanager/manager.h"
