@@ -10,7 +10,7 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/art/art.h"
-#include "orsk/rename/dummy.h"
+#include "orsk/rename/nonamestaken.h"
 #include "orsk/rename/renamerules.h"
 
 namespace Orsk::FileManager::View {
@@ -20,7 +20,7 @@ namespace {
 // What the dialog made by class name works with.
 const CDlgRename::SOptions& DefaultOptions()
 {
-    static CDummy lookup;
+    static CNoNamesTaken lookup;
     static const CDlgRename::SOptions options(&lookup, 0, 0);
     return options;
 }
