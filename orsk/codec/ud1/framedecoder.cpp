@@ -5,23 +5,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <type_traits>
 #include <utility>
 
 #include <wx/string.h>
 
 #include "orsk/codec/internal/binstream.h"
-#include "orsk/codec/internal/sharedhugepages.h"
 #include "orsk/codec/internal/splitrun.h"
 #include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/smpstream.h"
+#include "orsk/codec/ud1/bounds.h"
+#include "orsk/codec/ud1/differencesteps.h"
 #include "orsk/codec/ud1/frameheader.h"
 #include "orsk/codec/ud1/pieceschedule.h"
 #include "orsk/codec/ud1/predictor.h"
 #include "orsk/codec/ud1/residualwords.h"
-#include "orsk/codec/ud1/risingbinomial.h"
+#include "orsk/codec/ud1/split.h"
 #include "orsk/codec/ud1/widesteps.h"
 
 namespace Orsk::Codec::UD1 {
@@ -272,193 +270,11 @@ void GatherWords(const uint8_t* words, const SPerChannelRuns& runs, std::array<u
     }
 }
 
-// The least and the most of a run of values, 0 included: whether they fit 16 bits and
-// whether they hold a new peak follow from them, two comparisons per value without a branch
-// instead of a magnitude and a branch for each.
-struct SBounds {
-    int32_t least = 0;
-    int32_t most = 0;
-
-    bool FitNarrow() const { return least >= INT16_MIN && most <= INT16_MAX; }
-};
-
-SBounds Bounds(const int32_t* values, int32_t count)
-{
-    SBounds bounds;
-    for (int32_t i = 0; i < count; ++i) {
-        bounds.least = std::min(bounds.least, values[i]);
-        bounds.most = std::max(bounds.most, values[i]);
-    }
-    return bounds;
-}
-
-// Stores count values in 16 bits and gives their bounds; what was stored is meaningless
-// when the bounds do not fit 16 bits.
-SBounds StoreNarrow(const int32_t* values, int32_t count, int16_t* to)
-{
-    SBounds bounds;
-    for (int32_t i = StoreNarrowBlocks(values, count, to, bounds.least, bounds.most); i < count; ++i) {
-        bounds.least = std::min(bounds.least, values[i]);
-        bounds.most = std::max(bounds.most, values[i]);
-        to[i] = int16_t(values[i]);
-    }
-    return bounds;
-}
-
-int64_t Magnitude(const SBounds& bounds)
-{
-    return std::max(std::llabs(int64_t(bounds.least)), std::llabs(int64_t(bounds.most)));
-}
-
-// The first of count values of that magnitude. A stroke looks for it once, over a frame or
-// over the values it decoded while walking its headers: the values are compared a block at a
-// time, side by side, until a block holds it.
-template <typename T>
-int32_t FirstOfMagnitude(const T* values, int32_t count, int64_t magnitude)
-{
-    // Wide enough for the magnitude of every T.
-    using TWide = std::conditional_t<sizeof(T) < sizeof(int32_t), int32_t, int64_t>;
-    constexpr int32_t kBlock = 32;
-    const auto least = TWide(-magnitude);
-    const auto most = TWide(magnitude);
-    int32_t i = 0;
-    // Values in 16 bits are compared sixteen at a time in the wide registers where the
-    // processor has them; a magnitude of 32768 is only ever -32768, which both compare with.
-    if constexpr (std::is_same_v<T, int16_t>) {
-        if (magnitude <= -int64_t(INT16_MIN))
-            i = FindNarrowBlocks(values, count, int16_t(least), int16_t(uint16_t(most)));
-    }
-    for (; i + kBlock <= count; i += kBlock) {
-        int32_t found = 0;
-        for (int32_t k = 0; k < kBlock; ++k) {
-            const auto value = TWide(values[i + k]);
-            found += int32_t(value == least) + int32_t(value == most);
-        }
-        if (found != 0)
-            break;
-    }
-    for (; i < count; ++i) {
-        if (std::llabs(int64_t(values[i])) == magnitude)
-            return int32_t(values[i]);
-    }
-    return 0;
-}
-
-// The peak after count values with those bounds: the first of them of largest magnitude
-// where it passes the peak so far, which is looked for only then.
-int32_t Peak(int32_t peak, const int32_t* values, int32_t count, const SBounds& bounds)
-{
-    const int64_t largest = Magnitude(bounds);
-    return largest <= std::llabs(int64_t(peak)) ? peak : FirstOfMagnitude(values, count, largest);
-}
-
 // Frames read are reported done with in steps of at least this many bytes. Each stroke
 // under way holds what it has read and not yet reported: with a thread on each of eight
 // strokes, a step of a megabyte kept one to two megabytes more at the peak than this one
 // does, which costs a few per cent more time spent reporting.
 constexpr uint32_t kConsumedStep = 1u << 18;
-
-// The backward differences of orders 0 to order - 1 at the last value of a history.
-std::array<uint32_t, 7> HistoryDifferences(const std::array<int32_t, 7>& history, int32_t order)
-{
-    static constexpr uint32_t kChoose[7][7] = {{1},
-                                                {1, 1},
-                                                {1, 2, 1},
-                                                {1, 3, 3, 1},
-                                                {1, 4, 6, 4, 1},
-                                                {1, 5, 10, 10, 5, 1},
-                                                {1, 6, 15, 20, 15, 6, 1}};
-    std::array<uint32_t, 7> differences{};
-    for (int32_t k = 0; k < order; ++k) {
-        uint32_t sum = 0;
-        for (int32_t j = 0; j <= k; ++j) {
-            const uint32_t term = kChoose[k][j] * uint32_t(history[size_t(j)]);
-            sum = j % 2 == 0 ? sum + term : sum - term;
-        }
-        differences[size_t(k)] = sum;
-    }
-    return differences;
-}
-
-// What a frame does to the history of one channel when its residuals are all 0: a predictor
-// of order n continues the polynomial of degree n - 1 through the last n values, so the
-// history after mine values of the channel follows from the history before in closed form.
-// Prediction is linear, so a piece's values decoded from zero histories differ from its
-// true values by exactly what the true histories give this way.
-void Carry(std::array<int32_t, 7>& history, int32_t order, int32_t mine)
-{
-    const std::array<uint32_t, 7> differences = HistoryDifferences(history, order);
-    std::array<int32_t, 7> after{};
-    for (int32_t i = 0; i < 7; ++i) {
-        const int32_t t = mine - 1 - i;
-        if (t < 0) {
-            after[size_t(i)] = history[size_t(i - mine)];
-            continue;
-        }
-        uint32_t value = 0;
-        for (int32_t k = 0; k < order; ++k)
-            value += RisingBinomial(uint32_t(t), k) * differences[size_t(k)];
-        after[size_t(i)] = int32_t(value);
-    }
-    history = after;
-}
-
-// The backward differences of orders 0 to 6 at the last value of a channel, carried over
-// a frame of at least seven values of the channel whose residuals are all 0: the frame's
-// values hold the whole history after it, on the polynomial of degree order - 1 that the
-// differences below the order continue, so the differences from the order up are 0, and
-// those below it are stepped mine values along in closed form, d'[k] the sum over j >= k of
-// C(mine - 1 + j - k, j - k) d[j].
-class CDifferenceSteps {
-public:
-    void Step(std::array<uint32_t, 7>& d, int32_t order, int32_t mine)
-    {
-        for (int32_t i = 0; i < order; ++i)
-            m_steps[size_t(i)] = RisingBinomial(uint32_t(mine - 1), i);
-        const auto orders = std::make_integer_sequence<int32_t, kMaxPredictorOrder + 1>();
-        StepOrder(d, order, orders);
-    }
-
-private:
-    // Carrying the histories from piece to piece is the one part of a long stroke's decode
-    // that no two threads share: each step is unrolled for its order, where loops over the
-    // order took most of the carry's time, and the differences above the order are cleared
-    // in place, not by a call for a few bytes.
-    template <int32_t... Orders>
-    void StepOrder(std::array<uint32_t, 7>& d, int32_t order, std::integer_sequence<int32_t, Orders...>) const
-    {
-        ((order == Orders ? StepOf<Orders>(d) : void()), ...);
-    }
-    template <int32_t Order>
-    void StepOf(std::array<uint32_t, 7>& d) const
-    {
-#pragma GCC unroll 7
-        for (int32_t k = 0; k < Order; ++k) {
-            uint32_t sum = 0;
-#pragma GCC unroll 7
-            for (int32_t j = k; j < Order; ++j)
-                sum += m_steps[size_t(j - k)] * d[size_t(j)];
-            d[size_t(k)] = sum;
-        }
-#pragma GCC unroll 7
-        for (int32_t k = Order; k < 7; ++k)
-            d[size_t(k)] = 0;
-    }
-
-    std::array<uint32_t, 7> m_steps{};
-};
-
-// The history whose backward differences of orders 0 to 6 are d.
-std::array<int32_t, 7> FromDifferences(std::array<uint32_t, 7> d)
-{
-    std::array<int32_t, 7> history{};
-    for (int32_t i = 0; i < 7; ++i) {
-        history[size_t(i)] = int32_t(d[0]);
-        for (int32_t k = 0; k + 1 < 7; ++k)
-            d[size_t(k)] -= d[size_t(k + 1)];
-    }
-    return history;
-}
 
 // The residual at index of a frame's words, which hold width-bit fields one after another,
 // most significant bit first. Reads the four bytes from the field's first: at most into the
@@ -850,188 +666,6 @@ void CFrameDecoder::FindEnds(const uint8_t* data, uint32_t at, uint32_t end, int
     asHistories();
 }
 
-namespace {
-
-// What one piece has stored so far: its peak, and, once a value does not fit 16 bits, all
-// its values in 32.
-struct SPieceStore {
-    uint32_t first = 0; // the stroke's value that is the piece's first
-    int32_t largest = 0;
-    bool fits = true;
-    std::vector<int32_t> wide;
-};
-
-} // namespace
-
-// What the threads decoding one long stroke share: its frames cut into pieces as they are
-// walked, their schedule, and what each piece leaves for the stroke's end. A piece is known
-// by the places of its first header and of the header behind its last frame.
-class CFrameDecoder::CSplit {
-public:
-    using TSchedule = CPieceSchedule<THistories, SPieceEnds>;
-
-    CSplit(const uint8_t* data, uint32_t base, uint32_t at, int32_t channels)
-        : m_data(data), m_base(base), m_channels(channels),
-          m_schedule([this](size_t, size_t, const THistories& start, const SPieceEnds& ends) {
-              return After(start, ends);
-          })
-    {
-        m_cuts.push_back({at, 0});
-    }
-
-    const uint8_t* GetData() const { return m_data; }
-    int32_t GetChannels() const { return m_channels; }
-    TSchedule& GetSchedule() { return m_schedule; }
-    // The values in front of a piece; once the walk is done.
-    uint32_t ValuesBefore(size_t piece) const { return m_cuts[piece].first; }
-
-    // On the walking thread: the next piece ends in front of the header next.
-    void Cut(const SFrameAt& next)
-    {
-        if (next.at == m_cuts.back().at)
-            return;
-        m_schedule.Add(m_cuts.back().at, next.at);
-        m_cuts.push_back(next);
-    }
-    // On the walking thread, once every piece is cut: where the values go; the pieces'
-    // values may be decoded from now on.
-    void Walked(int16_t* narrow, int32_t* values)
-    {
-        m_narrow = narrow;
-        m_values = values;
-        m_peaks.assign(m_cuts.size() - 1, 0);
-        auto* output = narrow != nullptr ? reinterpret_cast<uint8_t*>(narrow) : reinterpret_cast<uint8_t*>(values);
-        m_pages.emplace(output, size_t(m_cuts.back().first) * Width());
-        m_schedule.Walked();
-    }
-    // Before a piece's values are stored: the fresh pages they go to are brought in once.
-    void BringIn(size_t piece)
-    {
-        m_pages->BringIn(ValuesBefore(piece) * Width(), size_t(ValuesBefore(piece + 1) - ValuesBefore(piece)) * Width());
-    }
-
-    // Stores a frame of a piece's true values, the frame's first being the stroke's value
-    // first, and keeps the piece's peak; from the first value that does not fit 16 bits
-    // on, the piece's values are kept in 32 bits as well.
-    void Store(uint32_t first, const int32_t* values, int32_t count, SPieceStore& piece) const
-    {
-        SBounds bounds;
-        if (m_narrow != nullptr) {
-            bounds = StoreNarrow(values, count, m_narrow + first);
-            if (piece.fits && !bounds.FitNarrow()) {
-                // What the piece stored before fits 16 bits, so it is its true values.
-                piece.fits = false;
-                piece.wide.assign(m_narrow + piece.first, m_narrow + first);
-            }
-            if (!piece.fits)
-                piece.wide.insert(piece.wide.end(), values, values + count);
-        } else {
-            bounds = Bounds(values, count);
-            std::copy_n(values, count, m_values + first);
-        }
-        piece.largest = Peak(piece.largest, values, count, bounds);
-    }
-
-    // A piece's values are stored: the stroke keeps its peak and its values in 32 bits
-    // where they do not fit 16.
-    void Stored(size_t piece, SPieceStore&& store)
-    {
-        m_peaks[piece] = store.largest;
-        if (!store.fits) {
-            const std::lock_guard<std::mutex> lock(m_wideLock);
-            m_wide.emplace_back(piece, std::move(store.wide));
-        }
-    }
-
-    // The listener hears of each piece, its bytes from at up to end, once its values are
-    // stored: one at a time, as from one thread, but not always in order, so that a piece
-    // slow to decode (one that waits for a fresh page, say) holds back no bytes of the pieces
-    // done behind it. A thread still finding the piece's ends or carrying histories over its
-    // headers may read what has been given back: the piece's values have made that step
-    // already, so what it finds is not used.
-    void Done(uint32_t at, uint32_t end, const std::function<void(uint32_t at, uint32_t bytes)>& onConsumed)
-    {
-        const std::lock_guard<std::mutex> lock(m_doneLock);
-        onConsumed(m_base + at, end - at);
-    }
-
-    // Once every piece is stored: the stroke's peak as Decode gives it. A value beyond 16
-    // bits makes the stroke go on in 32, with the true values of the pieces that held such
-    // values in place of what 16 bits made of them.
-    int32_t Finish(CSmpStream& out)
-    {
-        int32_t largest = 0;
-        for (const int32_t peak : m_peaks) {
-            if (std::llabs(int64_t(peak)) > std::llabs(int64_t(largest)))
-                largest = peak;
-        }
-        if (!m_wide.empty()) {
-            int32_t* values = static_cast<CSmpStreamMemory&>(out).Widen(m_cuts.back().first);
-            for (const auto& [piece, kept] : m_wide)
-                std::copy(kept.begin(), kept.end(), values + ValuesBefore(piece));
-        }
-        return largest;
-    }
-
-private:
-    // The histories behind a piece, from those in front of it and its ends: in closed form
-    // over the shapes of its frames, which the thread that found the ends kept, so that
-    // carrying histories from piece to piece, one piece after another, reads no payload.
-    THistories After(const THistories& start, const SPieceEnds& ends) const
-    {
-        // Carried as differences over the shapes that hold a channel's whole history, which
-        // costs a few products a shape; as values over the rare shorter ones.
-        THistories after = start;
-        for (size_t c = 0; c < size_t(m_channels); ++c) {
-            std::array<uint32_t, 7> d{};
-            bool asDifferences = false;
-            CDifferenceSteps steps;
-            for (const SFrameShape& shape : ends.shapes) {
-                const int32_t mine = shape.mine[c];
-                if (mine >= 7) {
-                    if (!asDifferences)
-                        d = HistoryDifferences(after[c], 7);
-                    asDifferences = true;
-                    steps.Step(d, shape.order, mine);
-                    continue;
-                }
-                if (asDifferences)
-                    after[c] = FromDifferences(d);
-                asDifferences = false;
-                Carry(after[c], shape.order, mine);
-            }
-            if (asDifferences)
-                after[c] = FromDifferences(d);
-            for (size_t k = 0; k < 7; ++k)
-                after[c][k] = int32_t(uint32_t(after[c][k]) + uint32_t(ends.histories[c][k]));
-        }
-        return after;
-    }
-
-    // The bytes of a value in the output.
-    size_t Width() const { return m_narrow != nullptr ? sizeof(int16_t) : sizeof(int32_t); }
-
-    const uint8_t* m_data;
-    uint32_t m_base;
-    int32_t m_channels;
-    // Piece p holds the frames from the header at cuts[p] up to the one at cuts[p + 1]; the
-    // walking thread's own until the walk is done, on a cache line of its own.
-    alignas(64) std::vector<SFrameAt> m_cuts;
-    alignas(64) TSchedule m_schedule;
-    // Set once the walk is done, before any piece's values are decoded.
-    int16_t* m_narrow = nullptr;
-    int32_t* m_values = nullptr;
-    // The output's huge pages, each brought in by the first piece that writes it.
-    std::optional<CSharedHugePages> m_pages;
-    std::vector<int32_t> m_peaks;
-    // The true values of pieces that do not fit 16 bits, kept to be stored once the
-    // stroke goes on in 32 bits; under the lock.
-    std::mutex m_wideLock;
-    std::vector<std::pair<size_t, std::vector<int32_t>>> m_wide;
-    // Held while the listener hears of a piece done.
-    std::mutex m_doneLock;
-};
-
 CFrameDecoder::EResult CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t base, uint32_t size,
                                                   int32_t channels, CSmpStream& out, SScan& scan,
                                                   std::span<const SFrameAt> cuts,
@@ -1118,7 +752,7 @@ void CFrameDecoder::DecodePiece(CSplit& split, bool values, size_t piece, uint32
         return;
     }
     split.BringIn(piece);
-    SPieceStore store;
+    CSplit::SPieceStore store;
     store.first = split.ValuesBefore(piece);
     DecodeFrames(split.GetData(), at, end, store.first, split.GetChannels(), history,
                  [&](uint32_t first, const int32_t* frame, int32_t count) { split.Store(first, frame, count, store); });
