@@ -199,6 +199,50 @@ std::set<wxString> CBankFitCheck::GetDependencyNames() const
     return names;
 }
 
+bool CBankFitCheck::LocalFileNeed(const CPartition& partition, const CLocalFilePtr& file, const wxString& path,
+                                  bool counted, std::uint64_t& need, wxString& error) const
+{
+    Util::SCmpFileRes compared;
+    const bool held = Util::CmpFile(partition, file, &compared) == 0 &&
+                      (compared.flags & Util::SCmpFileRes::ON_INSTRUMENT) != 0;
+    if (held) {
+        need = 0;
+    } else if (counted) {
+        need = 1;
+    } else {
+        const std::int64_t size = m_setup.restore->GetLocalFileSize(path);
+        if (size < 0) {
+            error = file->GetErrorMessage();
+            if (error.empty())
+                error = wxString::Format("Unable to get file size of %s", wxFileName(path).GetFullName());
+            return false;
+        }
+        need = std::uint64_t(size);
+    }
+    return true;
+}
+
+bool CBankFitCheck::LibraryFileNeed(const wxString& name, bool counted, std::uint64_t& need, wxString& error) const
+{
+    const wxString source = m_setup.library->GetUrlForFile(wxFileName(name).GetName());
+    if (source.empty())
+        return false;
+    if (m_setup.library->IsOnInstrument(source)) {
+        need = 0;
+    } else if (counted) {
+        need = 1;
+    } else {
+        const wxString fullName = wxFileName(name).GetFullName();
+        const std::int64_t size = m_setup.restore->GetLibraryFileSize(fullName);
+        if (size < 0) {
+            error = wxString::Format("Unable to get file size of %s", fullName);
+            return false;
+        }
+        need = std::uint64_t(size);
+    }
+    return true;
+}
+
 bool CBankFitCheck::SumBundleNeeds(Needs& needs, wxString& error) const
 {
     needs.clear();
@@ -220,43 +264,12 @@ bool CBankFitCheck::SumBundleNeeds(Needs& needs, wxString& error) const
         }
         const bool counted = IsLocationCounted(*partition);
         const wxString path = m_setup.tree->GetRootFolder() + wxFileName::GetPathSeparator() + node->GetName();
-        const wxString fullName = wxFileName(node->GetName()).GetFullName();
         const CLocalFilePtr file = CLocalFile::Create(path);
         std::uint64_t need = 0;
-        if (file->Exists()) {
-            Util::SCmpFileRes compared;
-            const bool held = Util::CmpFile(*partition, file, &compared) == 0 &&
-                              (compared.flags & Util::SCmpFileRes::ON_INSTRUMENT) != 0;
-            if (!held && counted) {
-                need = 1;
-            } else if (!held) {
-                const std::int64_t size = m_setup.restore->GetLocalFileSize(path);
-                if (size < 0) {
-                    error = file->GetErrorMessage();
-                    if (error.empty())
-                        error = wxString::Format("Unable to get file size of %s", fullName);
-                    return false;
-                }
-                need = std::uint64_t(size);
-            }
-        } else {
-            // A sound the bundle names but leaves to the sound library.
-            const wxString source = m_setup.library->GetUrlForFile(wxFileName(node->GetName()).GetName());
-            if (source.empty())
-                return false;
-            if (m_setup.library->IsOnInstrument(source)) {
-                need = 0;
-            } else if (counted) {
-                need = 1;
-            } else {
-                const std::int64_t size = m_setup.restore->GetLibraryFileSize(fullName);
-                if (size < 0) {
-                    error = wxString::Format("Unable to get file size of %s", fullName);
-                    return false;
-                }
-                need = std::uint64_t(size);
-            }
-        }
+        const bool found = file->Exists() ? LocalFileNeed(*partition, file, path, counted, need, error)
+                                          : LibraryFileNeed(node->GetName(), counted, need, error);
+        if (!found)
+            return false;
         needs[folder] += need;
     }
     return true;

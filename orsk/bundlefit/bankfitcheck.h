@@ -14,6 +14,7 @@ namespace Orsk::SoundLibrary {
 class CSoundLibrary;
 }
 namespace Orsk::FileManager {
+class CLocalFilePtr;
 class CPartition;
 class ICommandEx;
 } // namespace Orsk::FileManager
@@ -104,6 +105,13 @@ public:
     SFitResult Check(int bank, bool replace, wxString& error) const;
 
 private:
+    // What a file of the bundle takes in its partition when it is there on disk, or when the
+    // sound library is to bring it: nothing when the instrument holds it, a location where
+    // the partition counts them, its bytes otherwise. False with the reason where it cannot
+    // be sized; a sound the library does not know is false without one.
+    bool LocalFileNeed(const CPartition& partition, const CLocalFilePtr& file, const wxString& path, bool counted,
+                       std::uint64_t& need, wxString& error) const;
+    bool LibraryFileNeed(const wxString& name, bool counted, std::uint64_t& need, wxString& error) const;
     // The texts of a check that finds the bundle does not fit.
     struct SFitTexts {
         wxString letter;                  // the chosen bank's

@@ -153,6 +153,37 @@ Queue::CEntry* CStepRunner::FindQueuedDownload(const SFileLocation& location) co
     return nullptr;
 }
 
+void CStepRunner::EndCancelledQueue(int last)
+{
+    m_errorDetail = wxS("Operation was cancelled by user");
+    const wxString summary = CancelledDownloadsText(false);
+    GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, wxS("Cancelled"));
+    if (!summary.empty()) {
+        SProgressInfo info;
+        info.operation = OPERATION_DOWNLOAD;
+        info.result = RESULT_KIND_CANCELLED;
+        info.location = SFileLocation{last, -1, -1};
+        info.message = summary;
+        GetListener().OnOperationDone(info);
+        if (!m_queue)
+            return;  // the listener ended the session meanwhile
+    }
+    Recover();
+}
+
+void CStepRunner::EndFinishedQueue(int last)
+{
+    m_state = STATE_IDLE;
+    if (m_queue->IsStarted()) {
+        SQueueProgress done;
+        done.stepPercent = 100;
+        done.overallPercent = 100;
+        GetListener().OnProgress(last, OPERATION_QUEUE, done);
+    }
+    DiscardWorkingQueue();
+    GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_READY, wxS("Ready"));
+}
+
 void CStepRunner::ExecuteQueue()
 {
     if (!m_queue)
@@ -179,32 +210,11 @@ void CStepRunner::ExecuteQueue()
     }
     m_current.reset();
     if (cancel) {
-        m_errorDetail = wxS("Operation was cancelled by user");
-        const wxString summary = CancelledDownloadsText(false);
-        GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, wxS("Cancelled"));
-        if (!summary.empty()) {
-            SProgressInfo info;
-            info.operation = OPERATION_DOWNLOAD;
-            info.result = RESULT_KIND_CANCELLED;
-            info.location = SFileLocation{last, -1, -1};
-            info.message = summary;
-            GetListener().OnOperationDone(info);
-            if (!m_queue)
-                return;  // the listener ended the session meanwhile
-        }
-        Recover();
+        EndCancelledQueue(last);
         return;
     }
     if (m_queue->IsEmpty()) {
-        m_state = STATE_IDLE;
-        if (m_queue->IsStarted()) {
-            SQueueProgress done;
-            done.stepPercent = 100;
-            done.overallPercent = 100;
-            GetListener().OnProgress(last, OPERATION_QUEUE, done);
-        }
-        DiscardWorkingQueue();
-        GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_READY, wxS("Ready"));
+        EndFinishedQueue(last);
         return;
     }
     if (!m_queue->IsStarted())

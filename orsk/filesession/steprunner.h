@@ -74,6 +74,11 @@ public:
     void StartDirect(std::vector<std::unique_ptr<Queue::CEntry>> entries);
     // The next step, or the end of the queue.
     void ExecuteQueue();
+    // The queue ends at a Cancel, last its last partition: the downloads it left undone are
+    // told, and what the steps left half done is recovered.
+    void EndCancelledQueue(int last);
+    // The queue ran to its end: its progress reaches 100 and the session is ready again.
+    void EndFinishedQueue(int last);
     // Drops what runs, without recovery: the session ends or starts again.
     void Abandon();
 

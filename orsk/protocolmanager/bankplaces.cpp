@@ -23,6 +23,19 @@ wxString Quoted(const std::vector<wxString>& names)
     return text;
 }
 
+// Adds a heading and its lines, a blank line apart from what the details hold already; a
+// heading without lines is left out.
+void AddReportSection(wxString& details, const wxString& heading, const std::vector<wxString>& lines)
+{
+    if (lines.empty())
+        return;
+    if (!details.empty())
+        details += "\n\n";
+    details += heading;
+    for (const wxString& line : lines)
+        details += "\n" + line;
+}
+
 } // namespace
 
 void CBankPlaces::Expect(const FileManager::ICommandEx& command, int partition, int bank,
@@ -144,18 +157,9 @@ CBankPlaces::SReport CBankPlaces::TakeReport(const FileManager::ICommandEx& comm
                             ? "Download completed. 1 file was taken out of another bank into " + chosen + "."
                             : wxString::Format("Download completed. %zu files were taken out of other banks into %s.",
                                                takenOut.size(), chosen);
-    const auto section = [&](const wxString& heading, const std::vector<wxString>& lines) {
-        if (lines.empty())
-            return;
-        if (!report.details.empty())
-            report.details += "\n\n";
-        report.details += heading;
-        for (const wxString& line : lines)
-            report.details += "\n" + line;
-    };
-    section("Not in " + chosen + ":", elsewhere);
-    section("Taken out of other banks into " + chosen + ":", takenOut);
-    section("Not on the instrument:", missing);
+    AddReportSection(report.details, "Not in " + chosen + ":", elsewhere);
+    AddReportSection(report.details, "Taken out of other banks into " + chosen + ":", takenOut);
+    AddReportSection(report.details, "Not on the instrument:", missing);
     if (unique && (!elsewhere.empty() || !takenOut.empty()))
         report.details += "\n\nThe " + noun + " partition keeps one file of a name, wherever it lies.";
     return report;

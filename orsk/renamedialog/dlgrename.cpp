@@ -48,6 +48,43 @@ CDlgRename::CDlgRename(const SOptions& options, const Protocol::FileTransfer::SF
     Build(name);
 }
 
+void CDlgRename::BuildCategoryChoice(wxBoxSizer& right, int border)
+{
+    auto* categoryLabel = new wxStaticText(this, wxID_ANY, "Category", wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    right.Add(categoryLabel, 0, wxRIGHT, border);
+    right.AddSpacer(DpiScale(5));
+    m_categoryChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
+                                    wxDefaultValidator, "choice");
+    right.Add(m_categoryChoice, 0, wxRIGHT, border);
+    const bool categories = (m_options->m_flags & RENAME_CATEGORY) != 0 && m_options->m_categoryIds &&
+                            m_options->m_categoryNames;
+    if (categories) {
+        const std::vector<int>& ids = *m_options->m_categoryIds;
+        const wxArrayString& names = *m_options->m_categoryNames;
+        for (size_t index = 0; index < names.size(); ++index) {
+            m_categoryChoice->Append(names[index]);
+            if (index < ids.size() && ids[index] == m_category)
+                m_categoryChoice->SetSelection(static_cast<int>(index));
+        }
+    } else {
+        categoryLabel->Hide();
+        m_categoryChoice->Hide();
+    }
+}
+
+wxBoxSizer* CDlgRename::BuildWarning(int border)
+{
+    auto* warning = new wxBoxSizer(wxHORIZONTAL);
+    m_warnIcon = new wxStaticBitmap(this, wxID_ANY, Art::GetBitmap16(Art::GetInstance(), ICON_WARNING));
+    m_warnText = new wxStaticText(this, wxID_ANY, RenameWarningText(RENAME_WARNING_IN_USE, 0), wxDefaultPosition,
+                                  wxDefaultSize, 0, "staticText");
+    warning->Add(m_warnIcon, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxLEFT, border);
+    warning->Add(m_warnText, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxLEFT | wxRIGHT, border);
+    m_warnIcon->Hide();
+    m_warnText->Hide();
+    return warning;
+}
+
 void CDlgRename::Build(const wxString& name)
 {
     const int b = DpiScale(20);
@@ -70,36 +107,9 @@ void CDlgRename::Build(const wxString& name)
                                 wxDefaultValidator, "text");
     left->Add(m_nameText, 0, wxLEFT, b);
 
-    auto* categoryLabel = new wxStaticText(this, wxID_ANY, "Category", wxDefaultPosition, wxDefaultSize, 0, "staticText");
-    right->Add(categoryLabel, 0, wxRIGHT, b);
-    right->AddSpacer(DpiScale(5));
-    m_categoryChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
-                                    wxDefaultValidator, "choice");
-    right->Add(m_categoryChoice, 0, wxRIGHT, b);
-    const bool categories = (m_options->m_flags & RENAME_CATEGORY) != 0 && m_options->m_categoryIds &&
-                            m_options->m_categoryNames;
-    if (categories) {
-        const std::vector<int>& ids = *m_options->m_categoryIds;
-        const wxArrayString& names = *m_options->m_categoryNames;
-        for (size_t index = 0; index < names.size(); ++index) {
-            m_categoryChoice->Append(names[index]);
-            if (index < ids.size() && ids[index] == m_category)
-                m_categoryChoice->SetSelection(static_cast<int>(index));
-        }
-    } else {
-        categoryLabel->Hide();
-        m_categoryChoice->Hide();
-    }
+    BuildCategoryChoice(*right, b);
 
-    auto* warning = new wxBoxSizer(wxHORIZONTAL);
-    m_warnIcon = new wxStaticBitmap(this, wxID_ANY, Art::GetBitmap16(Art::GetInstance(), ICON_WARNING));
-    m_warnText = new wxStaticText(this, wxID_ANY, RenameWarningText(RENAME_WARNING_IN_USE, 0), wxDefaultPosition,
-                                  wxDefaultSize, 0, "staticText");
-    warning->Add(m_warnIcon, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxLEFT, b);
-    warning->Add(m_warnText, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxLEFT | wxRIGHT, b);
-    m_warnIcon->Hide();
-    m_warnText->Hide();
-    main->Add(warning);
+    main->Add(BuildWarning(b));
 
     main->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_RIGHT | wxALL, b);
     SetSizerAndFit(main);

@@ -7,6 +7,7 @@
 
 #include "orsk/rename/idlgrename.h"
 
+class wxBoxSizer;
 class wxChoice;
 class wxStaticBitmap;
 class wxStaticText;
@@ -55,6 +56,10 @@ public:
 
 private:
     void Build(const wxString& name);
+    // The category label and choice under right, hidden where the name has no category.
+    void BuildCategoryChoice(wxBoxSizer& right, int border);
+    // The warning under the fields, hidden until a name needs one.
+    wxBoxSizer* BuildWarning(int border);
     void OnNameChanged(wxCommandEvent& event);
     void CheckName();
 

@@ -30,6 +30,38 @@ SProgramLayout LayoutOf(int contentVersion)
 
 const char* const kPrefix = "Backup_ConvertProgramBanks: ";
 
+// Copies a program, its place in the source layout given by meta, into the bank folder of
+// its place in the target layout under programDir, its meta data rewritten to that place;
+// answers what failed, or nothing. A place outside the old layout has no place in the new
+// one: taken as it is, two programs could land on one location and one be lost on restore.
+wxString MoveToLayout(const FileSystem::CFile& file, const FileStream::CMetaData& meta, const wxString& programDir,
+                      const SProgramLayout& source, const SProgramLayout& target)
+{
+    const int bank = meta.GetBank();
+    const int location = meta.GetLocation();
+    const int index = bank * source.perBank + location;
+    if (bank < 0 || bank >= source.bankCount || location < 0 || location >= source.perBank ||
+        index / target.perBank >= target.bankCount)
+        return "Failed to translate file meta data for " + file.GetFullPath();
+    const int newBank = index / target.perBank;
+    const int newLocation = index % target.perBank;
+    const wxChar separator = wxFileName::GetPathSeparator();
+    const wxString bankDir = programDir + separator + wxString::Format("Bank %c", static_cast<char>('A' + newBank));
+    if (!FileSystem::DirExists(bankDir) && !FileSystem::MakeDir(bankDir))
+        return "Unable to create dir " + bankDir;
+    const wxString copy = bankDir + separator + file.GetFullName();
+    bool copied = false;
+    {
+        wxLogNull quiet;  // the failure is reported through the model's last error
+        copied = wxCopyFile(file.GetFullPath(), copy, false);
+    }
+    if (!copied)
+        return "Unable to copy file " + copy;
+    if (FileManager::Util::RewriteMetaData(copy, newBank, newLocation, false) != 0)
+        return "Unable to update meta data for file " + copy;
+    return wxString();
+}
+
 } // namespace
 
 CProductBase::EArchiveResult CBrallo3::Backup_ConvertProgramBanks(const wxString& archive, int, int contentVersion)
@@ -55,38 +87,9 @@ CProductBase::EArchiveResult CBrallo3::Backup_ConvertProgramBanks(const wxString
                          file.GetFullPath());
             return ARCHIVE_NOT_CONVERTED;
         }
-        // A place outside the old layout has no place in the new one: taken as it is, two
-        // programs could land on one location and one be lost on restore.
-        const int bank = meta.GetBank();
-        const int location = meta.GetLocation();
-        const int index = bank * source.perBank + location;
-        if (bank < 0 || bank >= source.bankCount || location < 0 || location >= source.perBank ||
-            index / target.perBank >= target.bankCount) {
-            SetLastError(wxString(kPrefix) + "Failed to translate file meta data for " +
-                         file.GetFullPath());
-            return ARCHIVE_NOT_CONVERTED;
-        }
-        const int newBank = index / target.perBank;
-        const int newLocation = index % target.perBank;
-
-        const wxString bankDir =
-            programDir + separator + wxString::Format("Bank %c", static_cast<char>('A' + newBank));
-        if (!FileSystem::DirExists(bankDir) && !FileSystem::MakeDir(bankDir)) {
-            SetLastError(wxString(kPrefix) + "Unable to create dir " + bankDir);
-            return ARCHIVE_NOT_CONVERTED;
-        }
-        const wxString copy = bankDir + separator + file.GetFullName();
-        bool copied = false;
-        {
-            wxLogNull quiet;  // the failure is reported through the model's last error
-            copied = wxCopyFile(file.GetFullPath(), copy, false);
-        }
-        if (!copied) {
-            SetLastError(wxString(kPrefix) + "Unable to copy file " + copy);
-            return ARCHIVE_NOT_CONVERTED;
-        }
-        if (FileManager::Util::RewriteMetaData(copy, newBank, newLocation, false) != 0) {
-            SetLastError(wxString(kPrefix) + "Unable to update meta data for file " + copy);
+        const wxString error = MoveToLayout(file, meta, programDir, source, target);
+        if (!error.empty()) {
+            SetLastError(wxString(kPrefix) + error);
             return ARCHIVE_NOT_CONVERTED;
         }
     }
