@@ -134,6 +134,25 @@ uint64_t CodedBytes(const SStrokePlan& plan)
 
 namespace {
 
+// What a range of frames holds: its values, and the values and the bytes of its longest frame.
+struct SRangeMeasure {
+    int64_t total = 0;
+    int32_t largest = 0;
+    uint64_t largestBytes = 0;
+};
+
+SRangeMeasure MeasureRange(const SStrokePlan& plan, size_t first, size_t last)
+{
+    SRangeMeasure measure;
+    const auto wordBytes = uint64_t(plan.params.wordBits / 8);
+    for (size_t f = first; f < last; ++f) {
+        measure.total += plan.frames[f].count;
+        measure.largest = std::max(measure.largest, plan.frames[f].count);
+        measure.largestBytes = std::max(measure.largestBytes, FrameWords(plan.frames[f]) * wordBytes);
+    }
+    return measure;
+}
+
 // Writes frames [first, last) of the plan, whose first value is the value index at, reading
 // them with reader (which stands at the plan's first value) and a difference history of
 // their own, and gives their bytes to crc. Each frame is packed at the writer's
@@ -142,15 +161,7 @@ namespace {
 void WriteRange(const SStrokePlan& plan, CStrokeReader& reader, size_t first, size_t last, int64_t at,
                 CWriter& writer, CBinStream* out, Tavik::CRC::CCRC32X& crc, CProgress& progress, bool report)
 {
-    int64_t total = 0;
-    int32_t largest = 0;
-    uint64_t largestBytes = 0;
-    const auto wordBytes = uint64_t(plan.params.wordBits / 8);
-    for (size_t f = first; f < last; ++f) {
-        total += plan.frames[f].count;
-        largest = std::max(largest, plan.frames[f].count);
-        largestBytes = std::max(largestBytes, FrameWords(plan.frames[f]) * wordBytes);
-    }
+    const auto [total, largest, largestBytes] = MeasureRange(plan, first, last);
     CDifferences differences(plan.channels);
     const int64_t priming = std::min<int64_t>(at, int64_t(kPrimingValues) * plan.channels);
     // Left uninitialised: only as much as the longest frame needs is ever touched.

@@ -51,24 +51,9 @@ void CStrokeEncoder::KeepStore()
         FrameStores().Keep(std::move(m_plan->frames));
 }
 
-int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& out, SStrokeLayout& layout,
-                               CCodedChunks* coded)
+void CStrokeEncoder::PlanUntilSegmentsPass(CStrokeReader& reader, bool looped, uint32_t start, int32_t pieces)
 {
     const SSmpHeader& source = reader.GetHeader();
-    if (source.channels < 1 || source.channels > 2)
-        throw CSmpEncode::EXCEPTION_UNSUPPORTED_SOURCE;
-    KeepStore();
-    m_plan = std::make_unique<SStrokePlan>(m_params, source.channels);
-    m_plan->frames = FrameStores().Take();
-    const uint32_t outStart = out.Tell();
-
-    reader.SetBits(m_options.targetBits);
-    const uint32_t start = reader.Tell();
-    // Copies of the reader read the source on several threads at once, which a stream
-    // allows (CSmpStream::ReadAt): a sample held in 16 bits, as decoded ones are, is
-    // shared out like one held in 32.
-    const auto pieces = int32_t(std::clamp<int64_t>(int64_t(std::max(source.end, 0)) / kMinPieceValues, 1,
-                                                    std::max(m_options.strokeThreads, 1)));
     int32_t attempts = 0;
     for (;;) {
         if (m_progress.IsCancelled())
@@ -88,6 +73,27 @@ int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& o
             m_plan->segEndsKnown = false;
         }
     }
+}
+
+int32_t CStrokeEncoder::Encode(CStrokeReader& reader, bool looped, CBinStream& out, SStrokeLayout& layout,
+                               CCodedChunks* coded)
+{
+    const SSmpHeader& source = reader.GetHeader();
+    if (source.channels < 1 || source.channels > 2)
+        throw CSmpEncode::EXCEPTION_UNSUPPORTED_SOURCE;
+    KeepStore();
+    m_plan = std::make_unique<SStrokePlan>(m_params, source.channels);
+    m_plan->frames = FrameStores().Take();
+    const uint32_t outStart = out.Tell();
+
+    reader.SetBits(m_options.targetBits);
+    const uint32_t start = reader.Tell();
+    // Copies of the reader read the source on several threads at once, which a stream
+    // allows (CSmpStream::ReadAt): a sample held in 16 bits, as decoded ones are, is
+    // shared out like one held in 32.
+    const auto pieces = int32_t(std::clamp<int64_t>(int64_t(std::max(source.end, 0)) / kMinPieceValues, 1,
+                                                    std::max(m_options.strokeThreads, 1)));
+    PlanUntilSegmentsPass(reader, looped, start, pieces);
 
     // The stroke's output takes its whole size at once, rounded up to a power of two: a
     // store recycled from a written stroke of about the same size then fits.

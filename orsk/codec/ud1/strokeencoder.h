@@ -46,6 +46,9 @@ private:
     // Hands the plan's frame list back to the kept stores for the next stroke.
     void KeepStore();
     EOutcome CheckSegments(int32_t& attempts);
+    // Plans the stroke's frames from the reader's value start on, reducing the source and
+    // planning again until every segment passes its check.
+    void PlanUntilSegmentsPass(CStrokeReader& reader, bool looped, uint32_t start, int32_t pieces);
     void Reduce(CStrokeReader& reader, int32_t attempts);
 
     const SCodecParams& m_params;

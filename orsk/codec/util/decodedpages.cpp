@@ -16,10 +16,8 @@ CDecodedPages::CDecodedPages(const uint8_t* payload, uint32_t length)
         m_headFrom[page] = uint32_t(std::min<uint64_t>((page + 1) * kHugePageBytes, length));
 }
 
-void CDecodedPages::Decoded(uint32_t at, uint32_t bytes)
+std::pair<uint64_t, uint64_t> CDecodedPages::Merge(uint32_t at, uint32_t bytes)
 {
-    if (m_payload == nullptr || bytes == 0 || at >= m_length)
-        return;
     uint64_t begin = at;
     uint64_t end = std::min<uint64_t>(uint64_t(at) + bytes, m_length);
     // Merged with every range it touches or joins.
@@ -37,7 +35,11 @@ void CDecodedPages::Decoded(uint32_t at, uint32_t bytes)
         next = m_ranges.erase(next);
     }
     m_ranges.emplace(uint32_t(begin), uint32_t(end));
+    return {begin, end};
+}
 
+void CDecodedPages::ReleaseCoveredPages(uint64_t begin, uint64_t end)
+{
     // The huge pages the merged range covers whole (the payload's last one whole up to its
     // end), in runs of those still held.
     const size_t first = size_t((begin + kHugePageBytes - 1) / kHugePageBytes);
@@ -52,6 +54,32 @@ void CDecodedPages::Decoded(uint32_t at, uint32_t bytes)
             m_released[page++] = true;
         ReleasePages(m_payload, m_length, run * kHugePageBytes, (page - run) * kHugePageBytes);
     }
+}
+
+void CDecodedPages::ReleaseLongRangeEnds(uint32_t at, uint32_t bytes)
+{
+    // A range of a huge page or more (a long stroke) gives back its own part of the huge
+    // pages it shares with ranges not yet decoded too: a split at each end of a long
+    // stroke costs little, and its neighbours may be decoded last. Being that long, the
+    // range reaches past the end of its first huge page and back past the start of its
+    // last.
+    if (bytes < kHugePageBytes)
+        return;
+    const uint64_t to = std::min<uint64_t>(uint64_t(at) + bytes, m_length);
+    const size_t head = at / kHugePageBytes;
+    const size_t tail = size_t(to / kHugePageBytes);
+    if (at % kHugePageBytes != 0 && !m_released[head])
+        ReleasePages(m_payload, m_length, at, (head + 1) * kHugePageBytes - at);
+    if (to % kHugePageBytes != 0 && tail < m_released.size() && !m_released[tail])
+        ReleasePages(m_payload, m_length, tail * kHugePageBytes, size_t(to) - tail * kHugePageBytes);
+}
+
+void CDecodedPages::Decoded(uint32_t at, uint32_t bytes)
+{
+    if (m_payload == nullptr || bytes == 0 || at >= m_length)
+        return;
+    const auto [begin, end] = Merge(at, bytes);
+    ReleaseCoveredPages(begin, end);
 
     // A merged range that has gone past the end of the huge page it starts in gives back
     // its part of that page at once rather than when its stroke ends (a long stroke, which
@@ -68,20 +96,7 @@ void CDecodedPages::Decoded(uint32_t at, uint32_t bytes)
         m_headFrom[head] = uint32_t(begin);
     }
 
-    // A range of a huge page or more (a long stroke) gives back its own part of the huge
-    // pages it shares with ranges not yet decoded too: a split at each end of a long
-    // stroke costs little, and its neighbours may be decoded last. Being that long, the
-    // range reaches past the end of its first huge page and back past the start of its
-    // last.
-    if (bytes < kHugePageBytes)
-        return;
-    const uint64_t to = std::min<uint64_t>(uint64_t(at) + bytes, m_length);
-    const size_t head = at / kHugePageBytes;
-    const size_t tail = size_t(to / kHugePageBytes);
-    if (at % kHugePageBytes != 0 && !m_released[head])
-        ReleasePages(m_payload, m_length, at, (head + 1) * kHugePageBytes - at);
-    if (to % kHugePageBytes != 0 && tail < m_released.size() && !m_released[tail])
-        ReleasePages(m_payload, m_length, tail * kHugePageBytes, size_t(to) - tail * kHugePageBytes);
+    ReleaseLongRangeEnds(at, bytes);
 }
 
 } // namespace Orsk::Codec::Util

@@ -99,6 +99,50 @@ int CDecodeMultiThreaded::Load(SSampleFile& file)
     return FilterLoadResult(result);
 }
 
+std::vector<CDecodeData*> CDecodeMultiThreaded::JobsByPlace()
+{
+    const CStrokeExtents& extents = m_decoder->LocateStrokes();
+    std::vector<CDecodeData*> byPlace;
+    byPlace.reserve(m_jobs.size());
+    // The key maps this program writes name their samples in the order of their ids, as
+    // the extents are: each job's extent is then the one behind the last job's, and is
+    // searched for only where it is not.
+    auto extent = extents.begin();
+    for (CDecodeData& job : m_jobs) {
+        if (extent == extents.end() || extent->first != job.GetSampleId())
+            extent = extents.find(job.GetSampleId());
+        if (extent != extents.end()) {
+            job.SetExtent(extent->second);
+            ++extent;
+        }
+        byPlace.push_back(&job);
+    }
+    // Units hold strokes that follow each other without a gap, so that a decoded unit
+    // gives back one range of the file; a stroke the decoder could not place goes alone.
+    std::stable_sort(byPlace.begin(), byPlace.end(),
+                     [](const CDecodeData* a, const CDecodeData* b) { return a->GetExtent().at < b->GetExtent().at; });
+    return byPlace;
+}
+
+uint64_t CDecodeMultiThreaded::PlanUnits(const std::vector<CDecodeData*>& byPlace, uint32_t length, int threads)
+{
+    std::vector<SStrokeExtent> places;
+    places.reserve(byPlace.size());
+    for (const CDecodeData* job : byPlace)
+        places.push_back(job->GetExtent());
+    // The workers take the units in the plan's order; the results keep the key map's.
+    m_units.clear();
+    uint64_t unitBytes = 0;
+    for (SDecodeUnit& planned : PlanDecodeUnits(places, length, threads)) {
+        SUnit& unit = m_units.emplace_back();
+        unit.extent = planned.extent;
+        unitBytes += planned.extent.bytes;
+        for (const size_t stroke : planned.strokes)
+            unit.strokes.push_back(byPlace[stroke]);
+    }
+    return unitBytes;
+}
+
 int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& results)
 {
     Release();
@@ -126,41 +170,9 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
             m_jobOfEntry.push_back(m_jobOfEntry[firstOfId[entry]]);
         }
     }
-    const CStrokeExtents& extents = m_decoder->LocateStrokes();
-    std::vector<CDecodeData*> byPlace;
-    byPlace.reserve(m_jobs.size());
-    // The key maps this program writes name their samples in the order of their ids, as
-    // the extents are: each job's extent is then the one behind the last job's, and is
-    // searched for only where it is not.
-    auto extent = extents.begin();
-    for (CDecodeData& job : m_jobs) {
-        if (extent == extents.end() || extent->first != job.GetSampleId())
-            extent = extents.find(job.GetSampleId());
-        if (extent != extents.end()) {
-            job.SetExtent(extent->second);
-            ++extent;
-        }
-        byPlace.push_back(&job);
-    }
-    // Units hold strokes that follow each other without a gap, so that a decoded unit
-    // gives back one range of the file; a stroke the decoder could not place goes alone.
-    std::stable_sort(byPlace.begin(), byPlace.end(),
-                     [](const CDecodeData* a, const CDecodeData* b) { return a->GetExtent().at < b->GetExtent().at; });
+    const std::vector<CDecodeData*> byPlace = JobsByPlace();
     const int threads = m_maxThreads > 0 ? m_maxThreads : wxThread::GetCPUCount();
-    std::vector<SStrokeExtent> places;
-    places.reserve(byPlace.size());
-    for (const CDecodeData* job : byPlace)
-        places.push_back(job->GetExtent());
-    // The workers take the units in the plan's order; the results keep the key map's.
-    m_units.clear();
-    uint64_t unitBytes = 0;
-    for (SDecodeUnit& planned : PlanDecodeUnits(places, length, threads)) {
-        SUnit& unit = m_units.emplace_back();
-        unit.extent = planned.extent;
-        unitBytes += planned.extent.bytes;
-        for (const size_t stroke : planned.strokes)
-            unit.strokes.push_back(byPlace[stroke]);
-    }
+    const uint64_t unitBytes = PlanUnits(byPlace, length, threads);
     m_bound = std::make_unique<CDecodeMemoryBound>(unitBytes, kHugePageBytes, kBoundFloorBytes);
     // A long stroke gives back the bytes it has decoded while it goes on, as a unit does
     // when it is done.

@@ -90,6 +90,12 @@ private:
     // Reads and verifies the file, recognises it and runs the header step: a decode result.
     int LoadFile(SSampleFile& file);
     void Release();
+    // The jobs, each given the extent of its stroke, in the order of their strokes' places
+    // in the file.
+    std::vector<CDecodeData*> JobsByPlace();
+    // Cuts the jobs, in the order of their places, into the units the threads take; answers
+    // the bytes the units cover.
+    uint64_t PlanUnits(const std::vector<CDecodeData*>& byPlace, uint32_t length, int threads);
     // The bytes of a stroke's section that its decoding is done with go; on the worker's
     // thread.
     void OnBytesDecoded(const SStrokeExtent& extent);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace Orsk::Codec::Util {
@@ -25,6 +26,13 @@ public:
     void Decoded(uint32_t at, uint32_t bytes);
 
 private:
+    // Merges the range with every range it touches or joins; answers the merged range.
+    std::pair<uint64_t, uint64_t> Merge(uint32_t at, uint32_t bytes);
+    // Gives back the huge pages still held that the merged range covers whole (the
+    // payload's last one whole up to its end).
+    void ReleaseCoveredPages(uint64_t begin, uint64_t end);
+    // A range of a huge page or more gives back its own part of the huge pages at its ends.
+    void ReleaseLongRangeEnds(uint32_t at, uint32_t bytes);
     const uint8_t* m_payload;
     uint32_t m_length;
     // The decoded ranges so far, merged: first byte to the byte behind the last.
