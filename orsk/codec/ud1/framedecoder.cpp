@@ -392,6 +392,24 @@ constexpr uint64_t kScanAhead = 4096;
 constexpr uint64_t kLineBytes = 64;
 constexpr uint64_t kPrefetchBlock = 1024;
 
+// The headers lie far apart in a payload larger than the cache, each in a line the walk has
+// not read: every line up to kScanAhead in front of position is asked for, a block of lines
+// at a time once the walk comes within kScanAhead of prefetched, the last asked for, not one
+// line in front of each header, which leaves most of the lines that hold the next headers to
+// be waited for.
+inline void PrefetchAhead(const uint8_t* data, uint32_t length, uint64_t position, uint64_t& prefetched)
+{
+    if (position + kScanAhead <= prefetched)
+        return;
+    prefetched = std::max(prefetched, position);
+    // Whole blocks only: the last block's worth of the payload is not asked for.
+    if (prefetched + kPrefetchBlock <= length) {
+        for (uint64_t line = 0; line < kPrefetchBlock; line += kLineBytes)
+            __builtin_prefetch(data + prefetched + line);
+        prefetched += kPrefetchBlock;
+    }
+}
+
 } // namespace
 
 int32_t CFrameDecoder::FrameWords(const SFrameHeader& header, int32_t channels) const
@@ -473,20 +491,7 @@ CFrameDecoder::EResult CFrameDecoder::ScanWords(const uint8_t* data, uint32_t ba
                                   : WordsOf<Bytes>(header.width, header.count);
         const uint64_t wordsAt = position;
         position += uint64_t(words) * uint64_t(Bytes);
-        // The headers lie far apart in a payload larger than the cache, each in a line the
-        // walk has not read: every line up to kScanAhead in front is asked for, a block of
-        // lines at a time once the walk comes within kScanAhead of the last asked for, not
-        // one line in front of each header, which leaves most of the lines that hold the
-        // next headers to be waited for.
-        if (position + kScanAhead > prefetched) {
-            prefetched = std::max(prefetched, position);
-            // Whole blocks only: the last block's worth of the payload is not asked for.
-            if (prefetched + kPrefetchBlock <= length) {
-                for (uint64_t line = 0; line < kPrefetchBlock; line += kLineBytes)
-                    __builtin_prefetch(data + prefetched + line);
-                prefetched += kPrefetchBlock;
-            }
-        }
+        PrefetchAhead(data, length, position, prefetched);
         if (position > length) {
             result = RESULT_TRUNCATED;
             break;
@@ -791,6 +796,25 @@ CFrameDecoder::EResult CFrameDecoder::Decode(CBinStream& in, int32_t channels, C
     return DecodeWith(in, channels, out, {nullptr, &marks}, peak);
 }
 
+CFrameDecoder::SInMemory CFrameDecoder::InMemory(CBinStream& in, std::vector<uint8_t>& copy)
+{
+    const uint32_t start = in.Tell();
+    const uint32_t length = in.GetLength();
+    SInMemory frames;
+    frames.data = length != 0 ? in.GetBlock() : nullptr;
+    if (frames.data == nullptr) {
+        copy.resize(start < length ? length - start : 0);
+        in.Seek(start);
+        for (uint8_t& byte : copy)
+            byte = in.ReadU8();
+        frames.data = copy.data();
+        frames.base = start;
+    }
+    frames.size = uint32_t(length - frames.base);
+    frames.at = start >= frames.base && start - frames.base <= frames.size ? start - frames.base : frames.size;
+    return frames;
+}
+
 CFrameDecoder::EResult CFrameDecoder::DecodeWith(CBinStream& in, int32_t channels, CSmpStream& out,
                                                  const SHeaderSink& sink, int32_t* peak)
 {
@@ -800,22 +824,9 @@ CFrameDecoder::EResult CFrameDecoder::DecodeWith(CBinStream& in, int32_t channel
         return RESULT_BAD_CHANNELS;
     m_history = {};
 
-    // The frames in memory: the stream's own block, or what is left of the stream.
-    const uint32_t start = in.Tell();
-    const uint32_t length = in.GetLength();
     std::vector<uint8_t> copy;
-    const uint8_t* data = length != 0 ? in.GetBlock() : nullptr;
-    uint32_t base = 0;
-    if (data == nullptr) {
-        copy.resize(start < length ? length - start : 0);
-        in.Seek(start);
-        for (uint8_t& byte : copy)
-            byte = in.ReadU8();
-        data = copy.data();
-        base = start;
-    }
-    const uint32_t size = uint32_t(length - base);
-    const uint32_t at = start >= base && start - base <= size ? start - base : size;
+    const uint32_t length = in.GetLength();
+    const auto [data, base, size, at] = InMemory(in, copy);
 
     SScan scan{at};
     if (m_pieces <= 1) {
@@ -861,6 +872,28 @@ CFrameDecoder::EResult CFrameDecoder::DecodeWith(CBinStream& in, int32_t channel
     return RESULT_OK;
 }
 
+int32_t CFrameDecoder::StoreStaged(const int32_t* values, uint32_t count, SOutput& output, bool findPeak)
+{
+    SBounds bounds;
+    if (output.narrow != nullptr) {
+        bounds = StoreNarrow(values, int32_t(count), output.narrow);
+        if (!bounds.FitNarrow()) {
+            // A value beyond 16 bits: the stroke is held in 32.
+            output.values = output.memory->Widen(0);
+            output.narrow = nullptr;
+            std::copy_n(values, count, output.values);
+        }
+    } else {
+        bounds = Bounds(values, int32_t(count));
+        std::copy_n(values, count, output.values);
+    }
+    if (!findPeak)
+        return 0;
+    // Looked for in 16 bits where the values are held so: twice as many compared at a time.
+    return output.narrow != nullptr ? FirstOfMagnitude(output.narrow, int32_t(count), Magnitude(bounds))
+                                    : FirstOfMagnitude(values, int32_t(count), Magnitude(bounds));
+}
+
 CFrameDecoder::EResult CFrameDecoder::DecodeWhole(const uint8_t* data, uint32_t base, uint32_t size,
                                                   int32_t channels, CSmpStream& out, SScan& scan,
                                                   const SHeaderSink& sink, int32_t* peak)
@@ -890,25 +923,7 @@ CFrameDecoder::EResult CFrameDecoder::DecodeWhole(const uint8_t* data, uint32_t 
     SOutput output = Grow(out, uint32_t(scan.values), local);
     // Growing the output may have grown the thread's frame buffer, moving the staged values.
     const int32_t* const values = FrameScratch().data();
-    SBounds bounds;
-    if (output.narrow != nullptr) {
-        bounds = StoreNarrow(values, int32_t(stagedCount), output.narrow);
-        if (!bounds.FitNarrow()) {
-            // A value beyond 16 bits: the stroke is held in 32.
-            output.values = output.memory->Widen(0);
-            output.narrow = nullptr;
-            std::copy_n(values, stagedCount, output.values);
-        }
-    } else {
-        bounds = Bounds(values, int32_t(stagedCount));
-        std::copy_n(values, stagedCount, output.values);
-    }
-    // Looked for in 16 bits where the values are held so: twice as many compared at a time.
-    int32_t largest = 0;
-    if (peak != nullptr)
-        largest = output.narrow != nullptr
-                      ? FirstOfMagnitude(output.narrow, int32_t(stagedCount), Magnitude(bounds))
-                      : FirstOfMagnitude(values, int32_t(stagedCount), Magnitude(bounds));
+    int32_t largest = StoreStaged(values, stagedCount, output, peak != nullptr);
     if (!whole) {
         // The rest, one frame after another from where the staging stopped, into the output;
         // its peak counts where it passes the staged values'. The staged frames' bytes are

@@ -174,7 +174,23 @@ private:
         int32_t* values = nullptr;
     };
 
+    // A stroke's frames in memory: base is the input position of data[0], size the bytes
+    // from there, at the place of the first frame in data.
+    struct SInMemory {
+        const uint8_t* data = nullptr;
+        uint32_t base = 0;
+        uint32_t size = 0;
+        uint32_t at = 0;
+    };
+
     EResult DecodeWith(CBinStream& in, int32_t channels, CSmpStream& out, const SHeaderSink& sink, int32_t* peak);
+    // The frames from the input's position on: the stream's own block, or what is left of
+    // the stream read into copy.
+    static SInMemory InMemory(CBinStream& in, std::vector<uint8_t>& copy);
+    // Stores the values staged while the headers were walked at the front of the output,
+    // which goes on in 32 bits from there where one does not fit 16; answers their peak as
+    // Decode does when findPeak says so, 0 otherwise.
+    static int32_t StoreStaged(const int32_t* values, uint32_t count, SOutput& output, bool findPeak);
     // Checks the frame headers from scan's place and counts their values, up to the
     // terminator or to the first header with until values or more in front of it, whichever
     // comes first, and tells sink of each header checked (base is the input position of

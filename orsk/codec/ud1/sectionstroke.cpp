@@ -177,6 +177,23 @@ SStoredFields ReadFields(const SCodecFormat& format, uint32_t version, CBinStrea
     return fields;
 }
 
+// The fields only the newer containers hold: the gain in decibels as the stored gain reads
+// back, and the decay time.
+void WriteNewerFields(CBinStream& out, const SStoredGain& gain, float decayTime)
+{
+    out.WriteU8(0);
+    WriteFloatBE(out, float(StoredGainToDecibel(gain.mantissa, gain.exponent)));
+    out.WriteU8(0);
+    WriteFloatBE(out, decayTime);
+    out.WriteU8(0);
+    out.WriteU16BE(0);
+    out.WriteU8(0);
+    WriteZeros(out, kNewerZeroWords * 4);
+    // The layout word and the shift: the shift is already in the gain exponent.
+    out.WriteU32BE(0);
+    out.WriteU8(0);
+}
+
 } // namespace
 
 CSectionStroke::CSectionStroke(uint32_t id, SStrokeInfo& info, SSmpHeader& header, SStrokeLayout& layout,
@@ -224,9 +241,8 @@ void CSectionStroke::Write(const SCodecFormat& format, const SCodecParams& param
         throw CSmpEncode::EXCEPTION_UNSUPPORTED_SOURCE;
 
     const SStoredGain gain = StoreGain(m_info, m_header, m_layout, m_scale);
-    const int32_t coefficient = m_info.m_decayOn ? TimeToCoefficient(m_info.m_decayTime, kDecayRate)
-                                                 : kNoDecayCoefficient;
-
+    const int32_t coefficient =
+        m_info.m_decayOn ? TimeToCoefficient(m_info.m_decayTime, kDecayRate) : kNoDecayCoefficient;
     // Word positions count from the start of the container; the frames follow the fixed
     // part and A words of padding that put the loop start on the alignment.
     const uint64_t position = out.Tell();
@@ -267,20 +283,8 @@ void CSectionStroke::Write(const SCodecFormat& format, const SCodecParams& param
         out.WriteU32BE(m_info.m_v11Word);
         out.WriteU8(uint8_t(m_info.m_v11Byte));
     }
-    if (format.IsNewerContainer()) {
-        out.WriteU8(0);
-        // The gain the fields above read back as.
-        WriteFloatBE(out, float(StoredGainToDecibel(gain.mantissa, gain.exponent)));
-        out.WriteU8(0);
-        WriteFloatBE(out, m_info.m_decayTime);
-        out.WriteU8(0);
-        out.WriteU16BE(0);
-        out.WriteU8(0);
-        WriteZeros(out, kNewerZeroWords * 4);
-        // The layout word and the shift: the shift is already in the gain exponent.
-        out.WriteU32BE(0);
-        out.WriteU8(0);
-    }
+    if (format.IsNewerContainer())
+        WriteNewerFields(out, gain, m_info.m_decayTime);
     WriteZeros(out, TailSize(format.variant, v11) + uint64_t(padWords) * uint64_t(params.bytesPerWord));
     if (!m_writeFrames(out))
         return;
