@@ -129,22 +129,8 @@ CBrallo2::CBrallo2(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 2", caps)
             "features such as Bundles, Substitute, Relink and Info, please convert.",
             kNewProgramVersion);
 
-        SPartition::SLayout programSlots;
-        programSlots.dependency1 = sounds.piano;
-        programSlots.dependency2 = sounds.sampleLibrary;
-        programSlots.slotCount = 2;
-        programSlots.mode = SPartition::LAYOUT_MODE_PER_PARTITION;
-        programSlots.slotNoun = "Slot";
-        programSlots.labelStyle = SPartition::LABELS_LETTERS;
-        program.SetBankLayout({true, "Program Bundle", "ub2pb"}, programSlots);
-
-        SPartition::SLayout synthSlots;
-        synthSlots.dependency1 = sounds.sampleLibrary;
-        synthSlots.slotCount = 1;
-        synthSlots.mode = SPartition::LAYOUT_MODE_COMBINED;
-        synthSlots.slotNoun = "Slot";
-        synthSlots.labelStyle = SPartition::LABELS_LETTERS;
-        synth.SetBankLayout({true, "Synth Program Bundle", "ub2synthpb"}, synthSlots);
+        program.SetBankLayout({true, "Program Bundle", "ub2pb"}, ProgramSlots(sounds));
+        synth.SetBankLayout({true, "Synth Program Bundle", "ub2synthpb"}, SynthSlots(sounds));
 
         for (SPartition* partition : {static_cast<SPartition*>(&program), static_cast<SPartition*>(&synth)}) {
             partition->GetChecks().Add(CCheckFileVersion(kNewProgramVersion, tip));

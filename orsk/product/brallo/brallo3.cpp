@@ -107,24 +107,13 @@ CBrallo3::CBrallo3(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 3", caps)
     waves.GetChecks().Add(CCheckFileStatus("SDremo file"));
 
     auto& program = AddNewPartition<CPartitionPagedUB3>(caps.osVersion <= 140);
-    SPartition::SLayout programSlots;
-    programSlots.dependency1 = sounds.piano;
-    programSlots.dependency2 = sounds.sampleLibrary;
-    programSlots.slotCount = 2;
-    programSlots.mode = SPartition::LAYOUT_MODE_PER_PARTITION;
-    programSlots.slotNoun = "Slot";
-    programSlots.labelStyle = SPartition::LABELS_LETTERS;
-    program.SetBankLayout({true, "Program Bundle", "ub3fb"}, programSlots);
+    program.SetBankLayout({true, "Program Bundle", "ub3fb"}, ProgramSlots(sounds));
     AddCategories(program, kBrallo3ProgramCategories);
 
     auto& song = AddNewPartition<SPartitionUserE2P>(7, "Song", "song", CFileSpec(FileStream::STypeCode("ub3s")));
-    SPartition::SLayout songSlots;
-    songSlots.dependency1 = &program;
-    songSlots.slotCount = 5;
-    songSlots.mode = SPartition::LAYOUT_MODE_COMBINED;
-    songSlots.slotNoun = "Program";
-    songSlots.labelStyle = SPartition::LABELS_NUMBERS;
-    song.SetBankLayout({true, "Song Bundle", "ub3sbundle"}, songSlots);
+    song.SetBankLayout({true, "Song Bundle", "ub3sbundle"},
+                       {.dependency1 = &program, .slotCount = 5, .mode = SPartition::LAYOUT_MODE_COMBINED,
+                        .slotNoun = "Program", .labelStyle = SPartition::LABELS_NUMBERS});
     song.GetFlags().categoriesSettable = false;
 
     auto& synth =
@@ -137,13 +126,7 @@ CBrallo3::CBrallo3(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 3", caps)
                                                     static_cast<unsigned>(pair.subCategory),
                                                     false));
     }
-    SPartition::SLayout synthSlots;
-    synthSlots.dependency1 = sounds.sampleLibrary;
-    synthSlots.slotCount = 1;
-    synthSlots.mode = SPartition::LAYOUT_MODE_COMBINED;
-    synthSlots.slotNoun = "Slot";
-    synthSlots.labelStyle = SPartition::LABELS_LETTERS;
-    synth.SetBankLayout({true, "Synth Bundle", "ub3synthpb"}, synthSlots);
+    synth.SetBankLayout({true, "Synth Bundle", "ub3synthpb"}, SynthSlots(sounds));
 
     AddNewPartition<SPartitionLive>(CFileSpec(FileStream::STypeCode("ub3l")));
     AddNewPartition<SPartitionSettings>("Settings", CFileSpec(FileStream::STypeCode("ub3t")));

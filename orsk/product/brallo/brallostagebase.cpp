@@ -17,6 +17,18 @@ FileStream::IConvert& CBralloStageBase::GetConvert()
     return *this;
 }
 
+SPartition::SLayout CBralloStageBase::ProgramSlots(const SSoundPartitions& sounds)
+{
+    return {.dependency1 = sounds.piano, .dependency2 = sounds.sampleLibrary, .slotCount = 2,
+            .mode = SPartition::LAYOUT_MODE_PER_PARTITION, .slotNoun = "Slot", .labelStyle = SPartition::LABELS_LETTERS};
+}
+
+SPartition::SLayout CBralloStageBase::SynthSlots(const SSoundPartitions& sounds)
+{
+    return {.dependency1 = sounds.sampleLibrary, .slotCount = 1, .mode = SPartition::LAYOUT_MODE_COMBINED,
+            .slotNoun = "Slot", .labelStyle = SPartition::LABELS_LETTERS};
+}
+
 CBralloStageBase::SSoundPartitions CBralloStageBase::AddSoundPartitions(
     std::unique_ptr<SPartition> piano, bool withPedal,
     std::unique_ptr<SPartitionSampLib> sampleLibrary)

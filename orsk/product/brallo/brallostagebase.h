@@ -4,6 +4,7 @@
 
 #include "orsk/filestream/iconvert.h"
 #include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
 
 namespace Orsk::Product {
 
@@ -29,6 +30,10 @@ protected:
     // sample library, in this order.
     SSoundPartitions AddSoundPartitions(std::unique_ptr<SPartition> piano, bool withPedal,
                                         std::unique_ptr<SPartitionSampLib> sampleLibrary);
+    // The bank layout of a program: two slots lettered A and B, the first a piano, the
+    // second a sample; and of a synth preset: one slot, a sample.
+    static SPartition::SLayout ProgramSlots(const SSoundPartitions& sounds);
+    static SPartition::SLayout SynthSlots(const SSoundPartitions& sounds);
 };
 
 } // namespace Orsk::Product
