@@ -10,6 +10,7 @@
 #include "orsk/fileview/ifilelistctrl.h"
 #include "orsk/fileview/inuse.h"
 #include "orsk/fileview/ipanecommand.h"
+#include "orsk/fileview/ipanehost.h"
 #include "orsk/fileview/panecommands.h"
 #include "orsk/fileview/panedrop.h"
 #include "orsk/fileview/panerestore.h"
@@ -47,7 +48,7 @@ class CPaneSearch;
 // listens to the file layer for them, and hands the user's commands, the choice of bank,
 // the search and the drops of the computer's files to helpers of its own. Questions go
 // through the prompt, status texts and errors through the progress interface.
-class CLibrarianCtrl : public wxPanel, public ICallback, public IFileListCtrl {
+class CLibrarianCtrl : public wxPanel, public ICallback, public IFileListCtrl, public IPaneHost {
 public:
     CLibrarianCtrl(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
                    const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL,
@@ -67,47 +68,50 @@ public:
     void SetSoundLibrary(SoundLibrary::CSoundLibrary* library) { m_services.library = library; }
     void SetPartitionIndex(int partition);
     void SetFeatures(const SPartitionFeatures& features);
-    const SPartitionFeatures& GetFeatures() const { return m_features; }
+    const SPartitionFeatures& GetFeatures() const override { return m_features; }
     void SetOrganizeMode(bool on);
-    bool IsOrganizeMode() const { return m_organize; }
+    bool IsOrganizeMode() const override { return m_organize; }
     // Selects the rows of those locations that this partition shows and that hold a file.
-    void SelectLocations(const std::vector<SFileLocation>& locations);
+    void SelectLocations(const std::vector<SFileLocation>& locations) override;
     bool HasPendingSelection() const { return m_pendingSelectionSet; }
     void ClearPendingSelection();
     // Selects the location once the instrument is ready again, when the bank shown holds it.
     void QueueSelection(const SFileLocation& location);
 
-    CFileListCtrl& GetList() const { return *m_list; }
+    CFileListCtrl& GetList() const override { return *m_list; }
     // The pane's copy of the partition's description and files.
-    const Protocol::FileTransfer::SPartitionInfo& GetPartitionInfo() const { return m_info; }
-    const Protocol::FileTransfer::CFileMap& GetFiles() const { return m_files; }
+    const Protocol::FileTransfer::SPartitionInfo& GetPartitionInfo() const override { return m_info; }
+    const Protocol::FileTransfer::CFileMap& GetFiles() const override { return m_files; }
     // Whether the pane's own bank choice picks the bank (else the main window's bank list does).
     bool UsesBankChoice() const { return !m_features.isSampleLibrary && !m_features.isPiano; }
     // "Not Connected" once the instrument has gone.
     wxString GetInstrumentName() const;
-    size_t GetMatchCount() const { return m_matches; }
+    size_t GetMatchCount() const override { return m_matches; }
     // Lists the files again, as the bank, the categories and the search let it; with
     // columnsOnly, only sets up the columns.
-    void Rebuild(bool columnsOnly = false);
+    void Rebuild(bool columnsOnly = false) override;
     // Processes a command event of the pane at once, so that it travels upward.
-    void SendUpward(wxEventType type, int value);
+    void SendUpward(wxEventType type, int value) override;
 
     // The bank or the categories shown, the search, the context menu's commands, the drop of
     // the computer's files.
-    CPaneBanks& GetBanks() const { return *m_banks; }
+    CPaneBanks& GetBanks() const override { return *m_banks; }
     CPaneSearch& GetSearch() const { return *m_search; }
-    CPaneCommands& GetCommands() { return m_commands; }
+    CPaneCommands& GetCommands() override { return m_commands; }
     CPaneDrop& GetDrop() { return m_drop; }
     // The restore of the sounds the pane's files lack, from the sound library.
     CPaneRestore& GetRestore() { return m_restore; }
     // A command of the pane that may wait for the user's answer runs for as long as the
     // result lives; meanwhile the pane is in use (CInUse).
-    [[nodiscard]] CInUse Use() { return CInUse(m_inUse); }
+    [[nodiscard]] CInUse Use() override { return CInUse(m_inUse); }
     bool IsInUse() const { return m_inUse > 0; }
     // Whether the pane lists a connected instrument's partition, and that instrument's
     // model (null after a disconnection, although the program still knows the last model).
-    bool IsConnected() const { return m_connected; }
-    const Product::CProductBase* ConnectedProduct() const;
+    bool IsConnected() const override { return m_connected; }
+    const Product::CProductBase* ConnectedProduct() const override;
+
+    // IPaneHost
+    wxWindow& GetWindow() override { return *this; }
 
     // ICallback
     void OnStateChanged(int partition, EState state, const wxString& text) override;

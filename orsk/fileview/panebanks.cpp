@@ -8,22 +8,25 @@
 #include "orsk/application/dpiscale.h"
 #include "orsk/fileview/filelistctrl.h"
 #include "orsk/fileview/filelistselection.h"
-#include "orsk/fileview/librarianctrl.h"
+#include "orsk/fileview/ipanehost.h"
+#include "orsk/fileview/spaneservices.h"
 #include "orsk/fileview/librarianevents.h"
 #include "orsk/filelistmodel/librariantexts.h"
 #include "orsk/product/productbase.h"
+#include "orsk/protocol/filetransfer/filemap.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/soundlibrary/catalogue.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 
 namespace Orsk::FileManager::View {
 
-CPaneBanks::CPaneBanks(CLibrarianCtrl& pane, const SPaneServices& services)
-    : m_pane(pane),
+CPaneBanks::CPaneBanks(IPaneHost& host, const SPaneServices& services)
+    : m_host(host),
       m_services(services),
-      m_choice(new wxChoice(&pane, kChoiceId, wxDefaultPosition, wxSize(DpiScale(200), -1), 0, nullptr, 0,
+      m_choice(new wxChoice(&host.GetWindow(), kChoiceId, wxDefaultPosition, wxSize(DpiScale(200), -1), 0, nullptr, 0,
                             wxDefaultValidator, "choice"))
 {
-    pane.Bind(wxEVT_CHOICE, &CPaneBanks::OnChoice, this, kChoiceId);
+    host.GetWindow().Bind(wxEVT_CHOICE, &CPaneBanks::OnChoice, this, kChoiceId);
 }
 
 int CPaneBanks::LabelRoom() const
@@ -40,7 +43,7 @@ int CPaneBanks::LabelRoom() const
 
 wxString CPaneBanks::MakeChoiceLabel(const wxDC& dc, int room, const wxString& name, int count) const
 {
-    const wxString countText = CLibrarianTexts::CountText(count, m_pane.GetFeatures().itemNoun);
+    const wxString countText = CLibrarianTexts::CountText(count, m_host.GetFeatures().itemNoun);
     const int gap = room - dc.GetTextExtent(name).x - dc.GetTextExtent(countText).x;
     const int space = std::max(dc.GetTextExtent(" ").x, 1);
     // Whole spaces that fit: one space more would push the count under the arrow.
@@ -50,7 +53,7 @@ wxString CPaneBanks::MakeChoiceLabel(const wxDC& dc, int room, const wxString& n
 
 void CPaneBanks::Update()
 {
-    const Protocol::FileTransfer::SPartitionInfo& info = m_pane.GetPartitionInfo();
+    const Protocol::FileTransfer::SPartitionInfo& info = m_host.GetPartitionInfo();
     const size_t banks = info.RealBankCount();
     std::vector<int32_t> libraryCategories;
     if (m_services.library != nullptr) {
@@ -64,7 +67,7 @@ void CPaneBanks::Update()
     m_selection.SetBanks(banks, libraryCategories);
 
     std::vector<int> counts(banks + 1, 0);
-    for (const auto& [where, file] : m_pane.GetFiles()) {
+    for (const auto& [where, file] : m_host.GetFiles()) {
         if (where.bank >= 0 && static_cast<size_t>(where.bank) < banks)
             ++counts[static_cast<size_t>(where.bank)];
         ++counts[banks];
@@ -99,10 +102,10 @@ void CPaneBanks::Update()
 // location map gives each bank, where it has one.
 std::vector<int> CPaneBanks::ChoiceOrder() const
 {
-    std::vector<int> order(m_pane.GetPartitionInfo().RealBankCount());
+    std::vector<int> order(m_host.GetPartitionInfo().RealBankCount());
     for (size_t bank = 0; bank < order.size(); ++bank)
         order[bank] = static_cast<int>(bank);
-    const CFileListCtrl& list = m_pane.GetList();
+    const CFileListCtrl& list = m_host.GetList();
     std::stable_sort(order.begin(), order.end(), [&list](int a, int b) { return list.MapBank(a) < list.MapBank(b); });
     return order;
 }
@@ -118,14 +121,14 @@ void CPaneBanks::SelectBank(int bank)
 
 void CPaneBanks::Changed()
 {
-    m_pane.GetList().GetSelection().DeselectAll();
-    m_pane.Rebuild();
-    m_pane.SendUpward(EVT_LIBRARIAN_BANK_CHANGED, m_selection.GetRow());
+    m_host.GetList().GetSelection().DeselectAll();
+    m_host.Rebuild();
+    m_host.SendUpward(EVT_LIBRARIAN_BANK_CHANGED, m_selection.GetRow());
 }
 
 wxString CPaneBanks::LibraryName() const
 {
-    const wxString& name = m_pane.GetPartitionInfo().name;
+    const wxString& name = m_host.GetPartitionInfo().name;
     if (name == "Samp Lib")
         return "sample";
     return name == "Piano" ? wxString("piano") : name;
@@ -163,14 +166,14 @@ void AppendOnce(std::vector<SoundLibrary::SBankCategory>& out, const SoundLibrar
 void CPaneBanks::GetInstruments(std::vector<SoundLibrary::SBankCategory>& out) const
 {
     out.clear();
-    const Product::CProductBase* product = m_pane.ConnectedProduct();
+    const Product::CProductBase* product = m_host.ConnectedProduct();
     if (!m_selection.HasCategories()) {
         const int bank = m_selection.GetCurrentBank();
         if (bank == -1 || bank == -2 || product == nullptr) {
             out.push_back(FromCategoryId(-1));
             return;
         }
-        const auto kind = m_pane.GetPartitionInfo().name == "Samp Lib"
+        const auto kind = m_host.GetPartitionInfo().name == "Samp Lib"
                               ? Product::CProductBase::LIBRARY_KIND_SAMPLE_LIBRARY
                               : Product::CProductBase::LIBRARY_KIND_OTHER;
         std::vector<int> keys;
@@ -218,8 +221,8 @@ void CPaneBanks::OnBankSelected(int row)
 void CPaneBanks::OnChoice(wxCommandEvent&)
 {
     SelectBank(m_selection.EntryToBank(m_choice->GetSelection(), ChoiceOrder()));
-    if (m_pane.IsShown())
-        m_pane.GetList().SetFocus();
+    if (m_host.GetWindow().IsShown())
+        m_host.GetList().SetFocus();
 }
 
 } // namespace Orsk::FileManager::View

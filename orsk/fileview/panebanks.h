@@ -14,7 +14,7 @@ class wxDC;
 
 namespace Orsk::FileManager::View {
 
-class CLibrarianCtrl;
+class IPaneHost;
 struct SPaneServices;
 
 // The bank a librarian pane shows: its bank choice (in the order the list sorts the banks,
@@ -26,7 +26,7 @@ public:
     static constexpr wxWindowID kChoiceId = 30004;
 
     // Makes the bank choice, a child of the pane.
-    CPaneBanks(CLibrarianCtrl& pane, const SPaneServices& services);
+    CPaneBanks(IPaneHost& host, const SPaneServices& services);
 
     wxChoice& GetChoice() const { return *m_choice; }
     const CBankSelection& GetSelection() const { return m_selection; }
@@ -58,7 +58,7 @@ private:
     // The sound library's name for this partition's sounds.
     wxString LibraryName() const;
 
-    CLibrarianCtrl& m_pane;
+    IPaneHost& m_host;
     const SPaneServices& m_services;
     wxChoice* m_choice;
     // The files of each bank and of every bank, as the choice shows them.

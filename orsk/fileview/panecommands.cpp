@@ -5,6 +5,7 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/depinfo/depinfo.h"
+#include "orsk/fileview/ipanecommand.h"
 #include "orsk/transfercheck/dependencies.h"
 #include "orsk/soundtransfer/selectfilestodownload.h"
 #include "orsk/fileview/clookup.h"
@@ -14,7 +15,8 @@
 #include "orsk/fileview/filelistctrl.h"
 #include "orsk/fileview/filelistselection.h"
 #include "orsk/fileview/filelistevents.h"
-#include "orsk/fileview/librarianctrl.h"
+#include "orsk/fileview/ipanehost.h"
+#include "orsk/fileview/spaneservices.h"
 #include "orsk/fileview/librarianevents.h"
 #include "orsk/filelistmodel/librariantexts.h"
 #include "orsk/fileview/panebanks.h"
@@ -26,19 +28,19 @@
 
 namespace Orsk::FileManager::View {
 
-CPaneCommands::CPaneCommands(CLibrarianCtrl& pane, const SPaneServices& services) : m_pane(pane), m_services(services)
+CPaneCommands::CPaneCommands(IPaneHost& host, const SPaneServices& services) : m_host(host), m_services(services)
 {
     for (const auto& type : {EVT_FILE_LIST_SELECT_IN_INSTRUMENT, EVT_FILE_LIST_DELETE, EVT_FILE_LIST_DELETE_FROM_QUEUE,
                              EVT_FILE_LIST_DOWNLOAD, EVT_FILE_LIST_DUPLICATE, EVT_FILE_LIST_UPLOAD, EVT_FILE_LIST_RENAME,
                              EVT_FILE_LIST_RELINK, EVT_FILE_LIST_RELINK_DEPENDENCY, EVT_FILE_LIST_SUBSTITUTE,
                              EVT_FILE_LIST_REFRESH})
-        pane.Bind(type, &CPaneCommands::OnListCommand, this);
+        host.GetWindow().Bind(type, &CPaneCommands::OnListCommand, this);
 }
 
 void CPaneCommands::OnListCommand(wxCommandEvent& event)
 {
     const wxEventType type = event.GetEventType();
-    const CInUse use = m_pane.Use();
+    const CInUse use = m_host.Use();
     if (type == EVT_FILE_LIST_SELECT_IN_INSTRUMENT)
         SelectInInstrument();
     else if (type == EVT_FILE_LIST_DELETE || type == EVT_FILE_LIST_DELETE_FROM_QUEUE)
@@ -52,13 +54,13 @@ void CPaneCommands::OnListCommand(wxCommandEvent& event)
     else if (type == EVT_FILE_LIST_RENAME)
         RenameSelection();
     else if (type == EVT_FILE_LIST_RELINK)
-        m_pane.SendUpward(EVT_LIBRARIAN_RELINK, 0);
+        m_host.SendUpward(EVT_LIBRARIAN_RELINK, 0);
     else if (type == EVT_FILE_LIST_RELINK_DEPENDENCY)
-        m_pane.SendUpward(EVT_LIBRARIAN_RELINK_DEPENDENCY, event.GetInt());
+        m_host.SendUpward(EVT_LIBRARIAN_RELINK_DEPENDENCY, event.GetInt());
     else if (type == EVT_FILE_LIST_SUBSTITUTE)
-        m_pane.SendUpward(EVT_LIBRARIAN_SUBSTITUTE, 0);
+        m_host.SendUpward(EVT_LIBRARIAN_SUBSTITUTE, 0);
     else if (type == EVT_FILE_LIST_REFRESH) {
-        event.SetId(m_pane.GetId());
+        event.SetId(m_host.GetWindow().GetId());
         event.Skip();
     }
 }
@@ -75,7 +77,7 @@ bool CPaneCommands::StillConnected(const Prompt::CSameConnection& connection, co
 std::vector<CPaneCommands::SFileLocation> CPaneCommands::SelectedFiles() const
 {
     std::vector<SFileLocation> locations;
-    m_pane.GetList().GetSelection().GetSelectedFileLocations(locations);
+    m_host.GetList().GetSelection().GetSelectedFileLocations(locations);
     return locations;
 }
 
@@ -93,29 +95,29 @@ wxString CPaneCommands::DescribeUsage(const std::vector<SFileLocation>& location
         }
     }
     used = usedCount > 0;
-    const SPartitionFeatures& features = m_pane.GetFeatures();
+    const SPartitionFeatures& features = m_host.GetFeatures();
     return CLibrarianTexts::UsageText(features.itemNoun, features.singularNoun, features.pluralNoun, locations.size(),
                                       usedCount, users);
 }
 
 bool CPaneCommands::DeleteSelection()
 {
-    const CInUse use = m_pane.Use();
+    const CInUse use = m_host.Use();
     const std::vector<SFileLocation> locations = SelectedFiles();
     if (locations.empty() || m_services.command == nullptr || m_services.prompt == nullptr)
         return false;
-    const SPartitionFeatures& features = m_pane.GetFeatures();
+    const SPartitionFeatures& features = m_host.GetFeatures();
     bool queuedOnly = false;
-    if (m_pane.GetList().IsQueueMode()) {
+    if (m_host.GetList().IsQueueMode()) {
         queuedOnly = true;
         for (const SFileLocation& where : locations) {
-            const CFile* file = m_pane.GetFiles().Find(where);
+            const CFile* file = m_host.GetFiles().Find(where);
             queuedOnly = queuedOnly && file != nullptr && file->GetTransferFlag() == CFile::TRANSFER_QUEUED;
         }
     }
     bool used = false;
     const wxString usage = features.localDependencies ? DescribeUsage(locations, used) : wxString();
-    const CFile* first = m_pane.GetFiles().Find(locations.front());
+    const CFile* first = m_host.GetFiles().Find(locations.front());
     const wxString phrase =
         CLibrarianTexts::DeletePhrase(features.itemNoun, locations.size(), first ? first->GetName() : wxString());
 
@@ -146,7 +148,7 @@ bool CPaneCommands::DeleteSelection()
 
 ICommand::EResult CPaneCommands::DownloadFiles(const SFileLocation& target, const CLocalFileCollection& files)
 {
-    const CInUse use = m_pane.Use();
+    const CInUse use = m_host.Use();
     if (m_services.command == nullptr)
         return ICommand::RESULT_NOT_CONNECTED;
     const ICommand::EResult result = m_services.command->DownloadFiles(SDownloadTarget(target), files, ICommand::REPLACE_ASK);
@@ -171,16 +173,16 @@ ICommand::EResult CPaneCommands::DownloadFiles(const SFileLocation& target, cons
 
 ICommand::EResult CPaneCommands::DownloadWithDialog()
 {
-    const CInUse use = m_pane.Use();
-    SFileLocation target(m_pane.GetPartitionIndex(),
-                         m_pane.IsSingleBank() || m_pane.IsAllBanksShown() ? -1 : m_pane.GetCurrentBank(), -1);
+    const CInUse use = m_host.Use();
+    SFileLocation target(m_host.GetPartitionIndex(),
+                         m_host.IsSingleBank() || m_host.IsAllBanksShown() ? -1 : m_host.GetCurrentBank(), -1);
     std::vector<SFileLocation> selected;
-    m_pane.GetList().GetSelection().GetSelectedLocations(selected);
-    if (m_pane.IsOrganizeMode() && !selected.empty()) {
+    m_host.GetList().GetSelection().GetSelectedLocations(selected);
+    if (m_host.IsOrganizeMode() && !selected.empty()) {
         target.bank = selected.front().bank;
         target.location = selected.front().location;
     }
-    if (m_services.prompt == nullptr || m_services.manager == nullptr || m_pane.ConnectedProduct() == nullptr) {
+    if (m_services.prompt == nullptr || m_services.manager == nullptr || m_host.ConnectedProduct() == nullptr) {
         m_services.SetStatus(ICommand::ResultText(ICommand::RESULT_NOT_CONNECTED));
         return ICommand::RESULT_NOT_CONNECTED;
     }
@@ -199,11 +201,11 @@ void CPaneCommands::DuplicateSelection()
     const std::vector<SFileLocation> selection = SelectedFiles();
     if (selection.empty() || m_services.command == nullptr)
         return;
-    const Protocol::FileTransfer::SPartitionInfo& info = m_pane.GetPartitionInfo();
+    const Protocol::FileTransfer::SPartitionInfo& info = m_host.GetPartitionInfo();
     std::vector<uint32_t> bankSizes;
     for (size_t bank = 0; bank < info.RealBankCount(); ++bank)
         bankSizes.push_back(static_cast<uint32_t>(std::max(info.banks[bank].size, 0)));
-    const std::vector<SFileLocation> destinations = FindDuplicateDestinations(selection, bankSizes, m_pane.GetFiles());
+    const std::vector<SFileLocation> destinations = FindDuplicateDestinations(selection, bankSizes, m_host.GetFiles());
     if (destinations.size() < selection.size()) {
         m_services.SetStatus("Duplicate failed: " + info.name + " partition does not contain enough empty locations");
         m_services.ShowError(
@@ -218,11 +220,11 @@ void CPaneCommands::DuplicateSelection()
         m_services.ShowError(text, "Duplicate Failed");
         return;
     }
-    if (m_pane.IsAllBanksShown())
+    if (m_host.IsAllBanksShown())
         return;
     for (size_t i = 0; i < selection.size(); ++i) {
         if (destinations[i].bank != selection[i].bank) {
-            m_pane.GetBanks().SelectBank(static_cast<int>(info.RealBankCount()));
+            m_host.GetBanks().SelectBank(static_cast<int>(info.RealBankCount()));
             return;
         }
     }
@@ -230,34 +232,34 @@ void CPaneCommands::DuplicateSelection()
 
 void CPaneCommands::CollectCategories(std::vector<int>& ids, wxArrayString& names) const
 {
-    const Product::CProductBase* product = m_pane.ConnectedProduct();
+    const Product::CProductBase* product = m_host.ConnectedProduct();
     if (product == nullptr)
         return;
-    for (const auto& entry : product->GetPartition(m_pane.GetPartitionInfo().name).GetCategoryList()) {
+    for (const auto& entry : product->GetPartition(m_host.GetPartitionInfo().name).GetCategoryList()) {
         ids.push_back(entry.id);
         names.push_back(entry.name);
     }
-    for (const auto& [where, file] : m_pane.GetFiles()) {
+    for (const auto& [where, file] : m_host.GetFiles()) {
         if (std::find(ids.begin(), ids.end(), file->GetCategory()) != ids.end())
             continue;
         ids.push_back(file->GetCategory());
-        names.push_back(m_pane.GetFeatures().formatter->FormatCategory(static_cast<uint32_t>(file->GetCategory())));
+        names.push_back(m_host.GetFeatures().formatter->FormatCategory(static_cast<uint32_t>(file->GetCategory())));
     }
 }
 
 // Every dialog of the run is confirmed before anything is sent: a cancel sends nothing.
 void CPaneCommands::RenameSelection()
 {
-    const CInUse use = m_pane.Use();
+    const CInUse use = m_host.Use();
     const std::vector<SFileLocation> selection = SelectedFiles();
-    const CPartition* live = m_services.manager == nullptr || !m_pane.IsConnected()
+    const CPartition* live = m_services.manager == nullptr || !m_host.IsConnected()
                                  ? nullptr
-                                 : m_services.manager->GetPartition(m_pane.GetPartitionIndex());
+                                 : m_services.manager->GetPartition(m_host.GetPartitionIndex());
     if (selection.empty() || live == nullptr || m_services.command == nullptr) {
         m_services.SetStatus("Rename cancelled.");
         return;
     }
-    const SPartitionFeatures& features = m_pane.GetFeatures();
+    const SPartitionFeatures& features = m_host.GetFeatures();
     CLookup lookup(*live);
     int flags = 1;
     std::vector<int> categoryIds;
@@ -268,7 +270,7 @@ void CPaneCommands::RenameSelection()
     }
     if (!features.descriptionFlag2)
         flags |= RENAME_UNIQUE_NAME;
-    CDlgRename::SOptions options(&lookup, flags, static_cast<int>(m_pane.GetPartitionInfo().maxNameLength));
+    CDlgRename::SOptions options(&lookup, flags, static_cast<int>(m_host.GetPartitionInfo().maxNameLength));
     options.m_categoryIds = &categoryIds;
     options.m_categoryNames = &categoryNames;
 
@@ -277,7 +279,7 @@ void CPaneCommands::RenameSelection()
     std::vector<int32_t> categories;
     const Prompt::CSameConnection connection = m_services.SameConnection();
     for (const SFileLocation& where : selection) {
-        const CFile* file = m_pane.GetFiles().Find(where);
+        const CFile* file = m_host.GetFiles().Find(where);
         if (file == nullptr) {
             m_services.SetStatus("Rename cancelled.");
             return;
@@ -320,7 +322,7 @@ void CPaneCommands::SelectInInstrument()
 
 void CPaneCommands::UploadSelection()
 {
-    const CInUse use = m_pane.Use();
+    const CInUse use = m_host.Use();
     if (m_services.command == nullptr)
         return;
     const ICommand::EResult result = m_services.command->Upload(SelectedFiles());

@@ -16,7 +16,7 @@ class CLocalFileCollection;
 
 namespace Orsk::FileManager::View {
 
-class CLibrarianCtrl;
+class IPaneHost;
 struct SPaneServices;
 
 // The file commands of a librarian pane, from its context menu and the main window's menus.
@@ -28,7 +28,7 @@ public:
     using SFileLocation = Protocol::FileTransfer::SFileLocation;
 
     // Handles the list's command events on the pane.
-    CPaneCommands(CLibrarianCtrl& pane, const SPaneServices& services);
+    CPaneCommands(IPaneHost& host, const SPaneServices& services);
 
     // Asks first; false when nothing was deleted.
     bool DeleteSelection();
@@ -51,7 +51,7 @@ private:
     wxString DescribeUsage(const std::vector<SFileLocation>& locations, bool& used) const;
     void CollectCategories(std::vector<int>& ids, wxArrayString& names) const;
 
-    CLibrarianCtrl& m_pane;
+    IPaneHost& m_host;
     const SPaneServices& m_services;
 };
 

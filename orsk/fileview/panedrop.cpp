@@ -3,14 +3,19 @@
 #include <algorithm>
 
 #include <wx/utils.h>
+#include <wx/window.h>
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/depinfo/depinfo.h"
+#include "orsk/fileview/panecommands.h"
+#include "orsk/protocol/filetransfer/filemap.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/transfercheck/dependencies.h"
 #include "orsk/soundtransfer/transcodehelper.h"
 #include "orsk/filestream/metadata.h"
-#include "orsk/fileview/librarianctrl.h"
+#include "orsk/fileview/ipanehost.h"
+#include "orsk/fileview/spaneservices.h"
 #include "orsk/fileview/librarianevents.h"
 #include "orsk/filelistmodel/librariantexts.h"
 #include "orsk/fileview/pendinglocalfiles.h"
@@ -23,15 +28,16 @@
 #include "orsk/prompt/iprompt.h"
 #include "orsk/prompt/smessage.h"
 #include "orsk/soundlibrary/soundlibrary.h"
+#include "orsk/viewrecords/spartitionfeatures.h"
 #include "orsk/zip/ziparchive.h"
 #include "programconverter/service/programconverter.h"
 
 namespace Orsk::FileManager::View {
 
-CPaneDrop::CPaneDrop(CLibrarianCtrl& pane, const SPaneServices& services)
-    : m_pane(pane), m_services(services), m_timer(std::make_unique<wxTimer>(&pane, kTimerId))
+CPaneDrop::CPaneDrop(IPaneHost& host, const SPaneServices& services)
+    : m_host(host), m_services(services), m_timer(std::make_unique<wxTimer>(&host.GetWindow(), kTimerId))
 {
-    pane.Bind(wxEVT_TIMER, &CPaneDrop::OnTimer, this, kTimerId);
+    host.GetWindow().Bind(wxEVT_TIMER, &CPaneDrop::OnTimer, this, kTimerId);
 }
 
 CPaneDrop::~CPaneDrop()
@@ -55,7 +61,7 @@ wxDragResult CPaneDrop::Drop(const SFileLocation& target, const wxArrayString& f
 void CPaneDrop::SetTimer(std::unique_ptr<wxTimer> timer)
 {
     m_timer = std::move(timer);
-    m_timer->SetOwner(&m_pane, kTimerId);
+    m_timer->SetOwner(&m_host.GetWindow(), kTimerId);
 }
 
 void CPaneDrop::OnTimer(wxTimerEvent&)
@@ -63,7 +69,7 @@ void CPaneDrop::OnTimer(wxTimerEvent&)
     if (!m_pending)
         return;
     std::unique_ptr<CLocalFileCollection> files = std::move(m_pending);
-    const CInUse use = m_pane.Use();
+    const CInUse use = m_host.Use();
     ProcessLocalFiles(m_pendingTarget, *files, 2);
 }
 
@@ -132,8 +138,8 @@ Util::CTranscodeHelper* CPaneDrop::Transcoder()
 
 int CPaneDrop::ProcessLocalFiles(const SFileLocation& target, CLocalFileCollection& files, int fallback)
 {
-    m_pane.SendUpward(EVT_LIBRARIAN_ACTIVATED, 0);
-    const Product::CProductBase* product = m_pane.ConnectedProduct();
+    m_host.SendUpward(EVT_LIBRARIAN_ACTIVATED, 0);
+    const Product::CProductBase* product = m_host.ConnectedProduct();
     if (product == nullptr || m_services.command == nullptr) {
         m_services.SetStatus(ICommand::ResultText(ICommand::RESULT_NOT_CONNECTED));
         return 1;
@@ -163,7 +169,7 @@ int CPaneDrop::ProcessLocalFiles(const SFileLocation& target, CLocalFileCollecti
             plain.Add(file);
     }
     if (toConvert.Size() > 0 &&
-        converter.ConvertFiles(product->GetPartition(m_pane.GetPartitionInfo().name).GetItemNoun(), productId, toConvert,
+        converter.ConvertFiles(product->GetPartition(m_host.GetPartitionInfo().name).GetItemNoun(), productId, toConvert,
                                plain) > 1) {
         m_services.SetStatus("Conversion cancelled.");
         return 5;
@@ -190,7 +196,7 @@ int CPaneDrop::ProcessLocalFiles(const SFileLocation& target, CLocalFileCollecti
     }
     case Util::ITranscodeHelper::RESULT_STARTED:
         // Nothing more is dropped on the pane until the converted files have gone in.
-        m_pane.Disable();
+        m_host.GetWindow().Disable();
         m_conversionTarget = target;
         return fallback;
     case Util::ITranscodeHelper::RESULT_DECLINED:
@@ -203,8 +209,8 @@ int CPaneDrop::ProcessLocalFiles(const SFileLocation& target, CLocalFileCollecti
 
 void CPaneDrop::OnTranscodeFinished(Util::ITranscodeHelper::EResult result, CLocalFileCollection* files)
 {
-    const CInUse use = m_pane.Use();
-    m_pane.Enable();
+    const CInUse use = m_host.Use();
+    m_host.GetWindow().Enable();
     if (result != Util::ITranscodeHelper::RESULT_SUCCESS || files == nullptr) {
         m_services.SetStatus("An error occurred: File convert failed!");
         return;
@@ -223,26 +229,26 @@ int CPaneDrop::DownloadOrSubstitute(const SFileLocation& target, const CLocalFil
         break;
     }
     SFileLocation where = target;
-    if (!m_pane.IsOrganizeMode()) {
-        if (m_pane.IsAllBanksShown() || where.bank < 0 || m_pane.GetFeatures().modelFlag5)
+    if (!m_host.IsOrganizeMode()) {
+        if (m_host.IsAllBanksShown() || where.bank < 0 || m_host.GetFeatures().modelFlag5)
             where.bank = -1;
         where.location = -1;
     }
-    return m_pane.GetCommands().DownloadFiles(where, files) == ICommand::RESULT_SUCCESS ? fallback : 1;
+    return m_host.GetCommands().DownloadFiles(where, files) == ICommand::RESULT_SUCCESS ? fallback : 1;
 }
 
 CPaneDrop::ESubstituteAnswer CPaneDrop::OfferSubstitute(const SFileLocation& target, const CLocalFileCollection& files)
 {
-    if (!m_pane.GetFeatures().localDependencies || !m_pane.IsOrganizeMode() || target.location < 0 ||
+    if (!m_host.GetFeatures().localDependencies || !m_host.IsOrganizeMode() || target.location < 0 ||
         files.Size() != 1 || m_services.prompt == nullptr || m_services.manager == nullptr)
         return SUBSTITUTE_DOWNLOAD;
-    const Protocol::FileTransfer::SPartitionInfo& info = m_pane.GetPartitionInfo();
+    const Protocol::FileTransfer::SPartitionInfo& info = m_host.GetPartitionInfo();
     const bool beyond = target.bank >= 0 && static_cast<size_t>(target.bank) < info.RealBankCount() &&
                         target.location >= info.banks[static_cast<size_t>(target.bank)].size;
-    const Protocol::FileTransfer::CFile* occupant = m_pane.GetFiles().Find(target);
+    const Protocol::FileTransfer::CFile* occupant = m_host.GetFiles().Find(target);
     if (occupant == nullptr && !beyond)
         return SUBSTITUTE_DOWNLOAD;
-    const Product::CProductBase* product = m_pane.ConnectedProduct();
+    const Product::CProductBase* product = m_host.ConnectedProduct();
     const FileStream::CMetaData* local = files.At(0)->GetMetaData();
     if (product == nullptr || local == nullptr)
         return SUBSTITUTE_DOWNLOAD;
@@ -266,11 +272,11 @@ CPaneDrop::ESubstituteAnswer CPaneDrop::OfferSubstitute(const SFileLocation& tar
     question.noLabel = "Just Download";
     switch (m_services.prompt->ShowMessage(question)) {
     case Prompt::ANSWER_YES: {
-        m_pane.SelectLocations({target});
-        wxCommandEvent replace(EVT_LIBRARIAN_REPLACE_WITH_FILE, m_pane.GetId());
+        m_host.SelectLocations({target});
+        wxCommandEvent replace(EVT_LIBRARIAN_REPLACE_WITH_FILE, m_host.GetWindow().GetId());
         replace.SetString(files.At(0)->GetFullPath());
-        replace.SetEventObject(&m_pane);
-        m_pane.GetEventHandler()->ProcessEvent(replace);
+        replace.SetEventObject(&m_host.GetWindow());
+        m_host.GetWindow().GetEventHandler()->ProcessEvent(replace);
         return SUBSTITUTE_CHOSEN;
     }
     case Prompt::ANSWER_NO:

@@ -22,7 +22,7 @@ class CTempFolder;
 
 namespace Orsk::FileManager::View {
 
-class CLibrarianCtrl;
+class IPaneHost;
 struct SPaneServices;
 
 // What becomes of files of the computer dropped on a librarian pane: a moment after the
@@ -36,7 +36,7 @@ public:
     // How long after a drop of the computer's files their processing starts.
     static constexpr int kDelayMs = 100;
 
-    CPaneDrop(CLibrarianCtrl& pane, const SPaneServices& services);
+    CPaneDrop(IPaneHost& host, const SPaneServices& services);
     ~CPaneDrop() override;
 
     // Keeps the dropped paths for the delay; answers what the drop's source is told.
@@ -77,7 +77,7 @@ private:
     int DownloadOrSubstitute(const SFileLocation& target, const CLocalFileCollection& files, int fallback);
     Util::CTranscodeHelper* Transcoder();
 
-    CLibrarianCtrl& m_pane;
+    IPaneHost& m_host;
     const SPaneServices& m_services;
     std::unique_ptr<wxTimer> m_timer;
     std::unique_ptr<CLocalFileCollection> m_pending;

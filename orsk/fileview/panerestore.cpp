@@ -12,7 +12,7 @@
 #include "orsk/soundtransfer/restore.h"
 #include "orsk/fileview/filelistctrl.h"
 #include "orsk/fileview/filelistevents.h"
-#include "orsk/fileview/librarianctrl.h"
+#include "orsk/fileview/ipanehost.h"
 #include "orsk/fileview/pendinglocalfiles.h"
 #include "orsk/fileview/spaneservices.h"
 #include "orsk/product/currentproduct.h"
@@ -44,7 +44,7 @@ Prompt::ILauncher& LauncherOrNone(Prompt::ILauncher* launcher)
 
 } // namespace
 
-CPaneRestore::CPaneRestore(CLibrarianCtrl& pane, const SPaneServices& services) : m_pane(pane), m_services(services) {}
+CPaneRestore::CPaneRestore(IPaneHost& host, const SPaneServices& services) : m_host(host), m_services(services) {}
 
 CPaneRestore::~CPaneRestore() = default;
 
@@ -61,7 +61,7 @@ Util::CRestore* CPaneRestore::Restorer()
 
 void CPaneRestore::RunRestore(const Missing& missing, const std::vector<SFileLocation>& locations)
 {
-    Util::CRestore* restorer = m_pane.IsConnected() ? Restorer() : nullptr;
+    Util::CRestore* restorer = m_host.IsConnected() ? Restorer() : nullptr;
     if (restorer == nullptr || m_services.manager == nullptr) {
         m_services.SetStatus(ICommand::ResultText(ICommand::RESULT_NOT_CONNECTED));
         return;
@@ -82,8 +82,8 @@ void CPaneRestore::RunRestore(const Missing& missing, const std::vector<SFileLoc
     // When the sounds do not fit, the user sees what would be removed for them and decides,
     // over the window this pane is in.
     restorer->SetAskRemovals(
-        Util::AskRemovalsInDialog(wxGetTopLevelParent(&m_pane), *m_services.manager, LauncherOrNone(m_services.launcher)));
-    if (restorer->Restore(missing, std::set<SFileLocation>(locations.begin(), locations.end()), m_pane.GetPartitionIndex()) ==
+        Util::AskRemovalsInDialog(wxGetTopLevelParent(&m_host.GetWindow()), *m_services.manager, LauncherOrNone(m_services.launcher)));
+    if (restorer->Restore(missing, std::set<SFileLocation>(locations.begin(), locations.end()), m_host.GetPartitionIndex()) ==
         Util::CRestore::RESTORE_QUEUED)
         m_services.SetStatus(wxString::Format("Restoring %zu missing sound%s from the Sound Library...", missing.size(),
                                    missing.size() == 1 ? "" : "s"));
@@ -92,7 +92,7 @@ void CPaneRestore::RunRestore(const Missing& missing, const std::vector<SFileLoc
 CPaneRestore::Missing CPaneRestore::GetMissing() const
 {
     std::vector<SFileLocation> all;
-    for (const auto& [where, file] : m_pane.GetFiles())
+    for (const auto& [where, file] : m_host.GetFiles())
         all.push_back(where);
     return MissingNow(all);
 }
@@ -102,7 +102,7 @@ void CPaneRestore::Restore()
     if (CPendingLocalFiles::Get().Size() > 0 && RestoreDroppedFiles())
         return;
     std::vector<SFileLocation> selection;
-    m_pane.GetList().GetSelection().GetSelectedFileLocations(selection);
+    m_host.GetList().GetSelection().GetSelectedFileLocations(selection);
     if (selection.empty()) {
         RunRestore(GetMissing(), {});
     } else {
@@ -118,7 +118,7 @@ CPaneRestore::Missing CPaneRestore::MissingNow(const std::vector<SFileLocation>&
     if (m_services.manager == nullptr)
         return missing;
     for (const SFileLocation& where : locations) {
-        const CFile* file = m_pane.GetFiles().Find(where);
+        const CFile* file = m_host.GetFiles().Find(where);
         std::vector<Protocol::FileTransfer::SDepSpec> resolved;
         std::vector<Protocol::FileTransfer::SDepSpec> lacking;
         if (file == nullptr ||
@@ -142,7 +142,7 @@ wxString CPaneRestore::MissingText(const Tavik::Protocol::FileTransfer::SDepSpec
     partitionName = partition == nullptr ? wxString() : partition->GetName();
     if (m_services.manager == nullptr)
         return wxString();
-    const Product::CProductBase* product = m_pane.ConnectedProduct();
+    const Product::CProductBase* product = m_host.ConnectedProduct();
     const wxString noun =
         product == nullptr || partitionName.empty() ? wxString() : product->GetPartition(partitionName).GetItemNoun();
     return Util::CDepInfo(*m_services.manager, dependency, partitionName, noun).GetText();
@@ -180,9 +180,9 @@ void CPaneRestore::OfferOnce()
     if (pending.IsRestoreOffered())
         return;
     pending.SetRestoreOffered(true);
-    wxCommandEvent* restore = new wxCommandEvent(EVT_FILE_LIST_RESTORE, m_pane.GetId());
-    restore->SetEventObject(&m_pane);
-    wxQueueEvent(&m_pane, restore);
+    wxCommandEvent* restore = new wxCommandEvent(EVT_FILE_LIST_RESTORE, m_host.GetWindow().GetId());
+    restore->SetEventObject(&m_host.GetWindow());
+    wxQueueEvent(&m_host.GetWindow(), restore);
 }
 
 bool CPaneRestore::RestoreDroppedFiles()
@@ -190,7 +190,7 @@ bool CPaneRestore::RestoreDroppedFiles()
     CPendingLocalFiles& pending = CPendingLocalFiles::Get();
     const wxArrayString& names = pending.GetNames();
     std::vector<SFileLocation> locations;
-    for (const auto& [where, file] : m_pane.GetFiles())
+    for (const auto& [where, file] : m_host.GetFiles())
         if (names.Index(file->GetName(), true) != wxNOT_FOUND)
             locations.push_back(where);
     const Missing missing = MissingNow(locations);

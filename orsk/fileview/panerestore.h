@@ -18,7 +18,7 @@ class CRestore;
 
 namespace Orsk::FileManager::View {
 
-class CLibrarianCtrl;
+class IPaneHost;
 struct SPaneServices;
 
 // What a librarian pane restores: the sounds that files on the instrument name but the
@@ -31,7 +31,7 @@ public:
     // A missing dependency: the name the instrument shows for it and its partition.
     using Missing = std::set<std::pair<wxString, int>>;
 
-    CPaneRestore(CLibrarianCtrl& pane, const SPaneServices& services);
+    CPaneRestore(IPaneHost& host, const SPaneServices& services);
     ~CPaneRestore();
 
     // Puts back what the dropped files or the selected files (or, with no selection, every
@@ -58,7 +58,7 @@ private:
     void RunRestore(const Missing& missing, const std::vector<SFileLocation>& locations);
     Util::CRestore* Restorer();
 
-    CLibrarianCtrl& m_pane;
+    IPaneHost& m_host;
     const SPaneServices& m_services;
     std::unique_ptr<Util::CRestore> m_restorer;
 };

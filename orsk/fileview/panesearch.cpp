@@ -4,23 +4,24 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/fileview/filelistctrl.h"
-#include "orsk/fileview/librarianctrl.h"
+#include "orsk/fileview/ipanehost.h"
+#include "orsk/fileview/spaneservices.h"
 #include "orsk/fileview/librarianevents.h"
 #include "orsk/filelistmodel/librariantexts.h"
 
 namespace Orsk::FileManager::View {
 
-CPaneSearch::CPaneSearch(CLibrarianCtrl& pane, const SPaneServices& services)
-    : m_pane(pane),
+CPaneSearch::CPaneSearch(IPaneHost& host, const SPaneServices& services)
+    : m_host(host),
       m_services(services),
-      m_ctrl(new wxSearchCtrl(&pane, kId, wxEmptyString, wxDefaultPosition, wxSize(DpiScale(150), -1), 0,
+      m_ctrl(new wxSearchCtrl(&host.GetWindow(), kId, wxEmptyString, wxDefaultPosition, wxSize(DpiScale(150), -1), 0,
                               wxDefaultValidator, "searchCtrl")),
-      m_timer(std::make_unique<wxTimer>(&pane, kTimerId))
+      m_timer(std::make_unique<wxTimer>(&host.GetWindow(), kTimerId))
 {
     m_ctrl->ShowCancelButton(true);
-    pane.Bind(wxEVT_TEXT, &CPaneSearch::OnText, this, kId);
+    host.GetWindow().Bind(wxEVT_TEXT, &CPaneSearch::OnText, this, kId);
     m_ctrl->Bind(wxEVT_KEY_DOWN, &CPaneSearch::OnKey, this);
-    pane.Bind(wxEVT_TIMER, &CPaneSearch::OnTimer, this, kTimerId);
+    host.GetWindow().Bind(wxEVT_TIMER, &CPaneSearch::OnTimer, this, kTimerId);
 }
 
 CPaneSearch::~CPaneSearch()
@@ -31,7 +32,7 @@ CPaneSearch::~CPaneSearch()
 void CPaneSearch::SetTimer(std::unique_ptr<wxTimer> timer)
 {
     m_timer = std::move(timer);
-    m_timer->SetOwner(&m_pane, kTimerId);
+    m_timer->SetOwner(&m_host.GetWindow(), kTimerId);
 }
 
 void CPaneSearch::Find()
@@ -50,11 +51,11 @@ bool CPaneSearch::Matches(const Protocol::FileTransfer::CFile& file, const wxStr
 {
     if (file.GetName().Lower().Contains(text))
         return true;
-    const SPartitionFeatures& features = m_pane.GetFeatures();
+    const SPartitionFeatures& features = m_host.GetFeatures();
     if (features.searchCategories &&
         features.formatter->FormatCategory(static_cast<uint32_t>(file.GetCategory())).Lower().Contains(text))
         return true;
-    CFileListModel& model = m_pane.GetList().GetModel();
+    CFileListModel& model = m_host.GetList().GetModel();
     const CItem row(file, nullptr, &model);
     return model.GetStatusText(row).Lower().Contains(text);
 }
@@ -76,14 +77,14 @@ void CPaneSearch::OnKey(wxKeyEvent& event)
 
 void CPaneSearch::OnTimer(wxTimerEvent&)
 {
-    m_pane.Rebuild();
+    m_host.Rebuild();
     const bool active = !m_ctrl->GetValue().empty();
     if (active)
-        m_services.SetStatus(CLibrarianTexts::MatchesText(m_pane.GetMatchCount()));
+        m_services.SetStatus(CLibrarianTexts::MatchesText(m_host.GetMatchCount()));
     else if (m_active)
         m_services.SetStatus(wxString());
     m_active = active;
-    m_pane.SendUpward(EVT_LIBRARIAN_UPDATED, m_pane.GetId());
+    m_host.SendUpward(EVT_LIBRARIAN_UPDATED, m_host.GetWindow().GetId());
 }
 
 } // namespace Orsk::FileManager::View

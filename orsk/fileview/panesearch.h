@@ -12,7 +12,7 @@ class wxSearchCtrl;
 
 namespace Orsk::FileManager::View {
 
-class CLibrarianCtrl;
+class IPaneHost;
 struct SPaneServices;
 
 // The search field of a librarian pane: a moment after the typing stops, the pane lists
@@ -24,7 +24,7 @@ public:
     static constexpr int kDelayMs = 250;
 
     // Makes the field, a child of the pane.
-    CPaneSearch(CLibrarianCtrl& pane, const SPaneServices& services);
+    CPaneSearch(IPaneHost& host, const SPaneServices& services);
     ~CPaneSearch();
 
     wxSearchCtrl& GetCtrl() const { return *m_ctrl; }
@@ -44,7 +44,7 @@ private:
     void OnKey(wxKeyEvent& event);
     void OnTimer(wxTimerEvent& event);
 
-    CLibrarianCtrl& m_pane;
+    IPaneHost& m_host;
     const SPaneServices& m_services;
     wxSearchCtrl* m_ctrl;
     std::unique_ptr<wxTimer> m_timer;
