@@ -69,7 +69,7 @@ CFrmMain::CFrmMain(const wxString& title)
     BuildPanels();
     SetIcons(MakeAppIcons());
     m_prompt = std::make_unique<Orsk::Prompt::CWxPrompt>(this);
-    m_library = std::make_unique<CSoundLibraryConnection>(*this, *m_prompt, *m_progress, *m_panes);
+    m_library = std::make_unique<CSoundLibraryConnection>(*this, *this, *m_prompt, *m_progress, *m_panes);
     m_launcher = std::make_unique<Orsk::Prompt::CWxLauncher>();
     m_pages->SetLauncher(m_launcher.get());
     // Every conversion asks over this window and opens its report through its launcher,
@@ -77,7 +77,7 @@ CFrmMain::CFrmMain(const wxString& title)
     programConverter::CProgramConverter& converter = programConverter::CProgramConverter::GetInstance();
     converter.SetPrompt(*m_prompt);
     converter.SetLauncher(*m_launcher);
-    m_updateBanner = std::make_unique<CUpdateBannerPanel>(*this, *m_launcher, [this] {
+    m_updateBanner = std::make_unique<CUpdateBannerPanel>(*this, *m_panes, *m_launcher, [this] {
         CUpdateBanner::SInstrument instrument;
         const Orsk::Product::CProductBase* product = Orsk::Product::GetProduct();
         instrument.connected = m_manager && m_manager->IsReady() && product;

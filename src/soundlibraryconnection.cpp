@@ -3,13 +3,14 @@
 #include "orsk/libraryview/soundlibrarypanel.h"
 #include "orsk/soundlibrary/promptnotifier.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "src/frmmain.h"
 #include "src/soundlibrarypanes.h"
 #include "src/viewpanes.h"
 
 using Orsk::SoundLibrary::CSoundLibrary;
 
-CSoundLibraryConnection::CSoundLibraryConnection(CFrmMain& window, Orsk::Prompt::IPrompt& prompt,
+CSoundLibraryConnection::CSoundLibraryConnection(ICommandHost& host,
+                                                 Orsk::SoundLibrary::IStatusBarDispatcher& statusBar,
+                                                 Orsk::Prompt::IPrompt& prompt,
                                                  Orsk::SoundLibrary::ISoundLibraryProgress& progress,
                                                  CViewPanes& panes)
     : m_notifier(std::make_unique<Orsk::SoundLibrary::CPromptNotifier>(prompt))
@@ -18,15 +19,15 @@ CSoundLibraryConnection::CSoundLibraryConnection(CFrmMain& window, Orsk::Prompt:
     // cached list read, the list update begun) reach the window.
     CSoundLibrary::SSetup setup;
     setup.notifier = m_notifier.get();
-    setup.statusBar = &window;
+    setup.statusBar = &statusBar;
     setup.progress = &progress;
     m_library = CSoundLibrary::CreateInstance(setup);
     // A library made before this window reports here from now on.
     m_library->SetNotifier(setup.notifier);
-    m_library->SetStatusBarDispatcher(&window);
+    m_library->SetStatusBarDispatcher(&statusBar);
     m_library->SetProgressListener(&progress);
     programConverter::SetSoundIdentifier(&m_sounds);
-    m_panes = std::make_unique<CSoundLibraryPanes>(window, panes.GetLibraryHost(), panes.GetDownloadsHost(), m_library,
+    m_panes = std::make_unique<CSoundLibraryPanes>(host, panes.GetLibraryHost(), panes.GetDownloadsHost(), m_library,
                                                    &prompt);
 }
 

@@ -4,8 +4,8 @@
 
 #include "programconverter/libraryidentifier/librarysoundidentifier.h"
 
-class CFrmMain;
 class CSoundLibraryPanes;
+class ICommandHost;
 class CViewPanes;
 
 namespace Orsk::Prompt {
@@ -15,6 +15,7 @@ namespace Orsk::SoundLibrary {
 class CPromptNotifier;
 class CSoundLibrary;
 class ISoundLibraryProgress;
+class IStatusBarDispatcher;
 }
 
 // The main window's hold on the process-wide sound library for the window's life: from the
@@ -24,9 +25,12 @@ class ISoundLibraryProgress;
 // the window, reaches nothing of it afterwards. GUI thread only.
 class CSoundLibraryConnection {
 public:
-    // panes: the hosts of the library's panes in the window.
-    CSoundLibraryConnection(CFrmMain& window, Orsk::Prompt::IPrompt& prompt,
-                            Orsk::SoundLibrary::ISoundLibraryProgress& progress, CViewPanes& panes);
+    // host: the window's commands' view of it, which the library's panes ask about the
+    // instrument side; statusBar: the window's status bar; panes: the hosts of the
+    // library's panes in the window.
+    CSoundLibraryConnection(ICommandHost& host, Orsk::SoundLibrary::IStatusBarDispatcher& statusBar,
+                            Orsk::Prompt::IPrompt& prompt, Orsk::SoundLibrary::ISoundLibraryProgress& progress,
+                            CViewPanes& panes);
     ~CSoundLibraryConnection();
     CSoundLibraryConnection(const CSoundLibraryConnection&) = delete;
     CSoundLibraryConnection& operator=(const CSoundLibraryConnection&) = delete;

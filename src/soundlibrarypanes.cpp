@@ -13,7 +13,8 @@
 #include "orsk/libraryviewmodel/librarypartition.h"
 #include "orsk/libraryview/soundlibrarypanel.h"
 #include "orsk/libraryview/soundlibraryunconnectedselectorpanel.h"
-#include "src/frmmain.h"
+#include "src/commands/commandhost.h"
+#include "src/instrumentsession.h"
 #include "src/ipartitionpage.h"
 
 using namespace Orsk::SoundLibrary::View;
@@ -26,19 +27,19 @@ enum {
     ID_DOWNLOAD_STATUS = 25002,
 };
 
-const Orsk::FileManager::CPartition* CurrentPartition(CFrmMain& frame)
+const Orsk::FileManager::CPartition* CurrentPartition(ICommandHost& host)
 {
-    IInstrumentSession* session = frame.GetSession();
+    IInstrumentSession* session = host.GetSession();
     Orsk::FileManager::ICommandEx* command = session ? session->GetCommand() : nullptr;
-    IPartitionPage* page = frame.GetCurrentPage();
+    IPartitionPage* page = host.GetCurrentPage();
     return command && page ? std::as_const(*command).GetPartition(page->GetPartitionIndex()) : nullptr;
 }
 
 } // namespace
 
-CSoundLibraryPanes::CSoundLibraryPanes(CFrmMain& frame, wxPanel* libraryHost, wxPanel* downloadsHost,
+CSoundLibraryPanes::CSoundLibraryPanes(ICommandHost& host, wxPanel* libraryHost, wxPanel* downloadsHost,
                                        Orsk::SoundLibrary::CSoundLibrary* library, Orsk::Prompt::IPrompt* prompt)
-    : m_frame(frame)
+    : m_host(host)
 {
     m_selector = new CSoundLibraryUnconnectedSelectorPanel(libraryHost, library, ID_SOUND_LIBRARY);
     m_panel = new CSoundLibraryPanel(libraryHost, this, library, prompt, ID_SOUND_LIBRARY);
@@ -77,7 +78,7 @@ wxString CSoundLibraryPanes::GetCurrentPartitionName()
 {
     if (!IsConnected())
         return m_selector->GetPartitionName();
-    const Orsk::FileManager::CPartition* partition = CurrentPartition(m_frame);
+    const Orsk::FileManager::CPartition* partition = CurrentPartition(m_host);
     return partition ? partition->GetName() : wxString();
 }
 
@@ -85,7 +86,7 @@ std::vector<Orsk::SoundLibrary::SBankCategory> CSoundLibraryPanes::GetSelectedBa
 {
     if (!IsConnected())
         return m_selector->GetCategories();
-    IPartitionPage* page = m_frame.GetCurrentPage();
+    IPartitionPage* page = m_host.GetCurrentPage();
     if (page == nullptr)
         return {{wxString(), 0, 0}};
     std::vector<Orsk::SoundLibrary::SBankCategory> banks;
@@ -103,13 +104,13 @@ void CSoundLibraryPanes::UpdateLibraryList()
 
 bool CSoundLibraryPanes::IsConnected()
 {
-    IInstrumentSession* session = m_frame.GetSession();
+    IInstrumentSession* session = m_host.GetSession();
     return session && session->IsReady();
 }
 
 ISoundLibraryPage* CSoundLibraryPanes::GetCurrentPage()
 {
-    return IsConnected() && m_frame.GetCurrentPage() ? this : nullptr;
+    return IsConnected() && m_host.GetCurrentPage() ? this : nullptr;
 }
 
 int CSoundLibraryPanes::GetProductId()
@@ -119,7 +120,7 @@ int CSoundLibraryPanes::GetProductId()
 
 void CSoundLibraryPanes::GetSelection(std::vector<SFileLocation>& out) const
 {
-    IPartitionPage* page = m_frame.GetCurrentPage();
+    IPartitionPage* page = m_host.GetCurrentPage();
     out = page ? page->GetSelection() : std::vector<SFileLocation>();
 }
 
@@ -130,12 +131,12 @@ void CSoundLibraryPanes::GetSelectedLocations(std::vector<SFileLocation>& out) c
 
 int CSoundLibraryPanes::GetPartitionState() const
 {
-    IPartitionPage* page = m_frame.GetCurrentPage();
+    IPartitionPage* page = m_host.GetCurrentPage();
     return page ? page->GetPartitionState() : 0;
 }
 
 std::uint64_t CSoundLibraryPanes::GetFreeBytes() const
 {
-    IPartitionPage* page = m_frame.GetCurrentPage();
+    IPartitionPage* page = m_host.GetCurrentPage();
     return page ? page->GetFreeBytes() : 0;
 }

@@ -5,7 +5,7 @@
 #include "orsk/libraryview/isoundlibrarypage.h"
 #include "orsk/libraryview/soundlibrarypanelinstrumentview.h"
 
-class CFrmMain;
+class ICommandHost;
 class wxPanel;
 
 namespace Orsk::Prompt {
@@ -27,7 +27,7 @@ class CSoundLibraryUnconnectedSelectorPanel;
 class CSoundLibraryPanes : public Orsk::SoundLibrary::View::CSoundLibraryPanelInstrumentView,
                            public Orsk::SoundLibrary::View::ISoundLibraryPage {
 public:
-    CSoundLibraryPanes(CFrmMain& frame, wxPanel* libraryHost, wxPanel* downloadsHost,
+    CSoundLibraryPanes(ICommandHost& host, wxPanel* libraryHost, wxPanel* downloadsHost,
                        Orsk::SoundLibrary::CSoundLibrary* library, Orsk::Prompt::IPrompt* prompt);
     ~CSoundLibraryPanes();
     CSoundLibraryPanes(const CSoundLibraryPanes&) = delete;
@@ -59,7 +59,7 @@ public:
     std::uint64_t GetFreeBytes() const override;
 
 private:
-    CFrmMain& m_frame;
+    ICommandHost& m_host;
     Orsk::SoundLibrary::View::CSoundLibraryUnconnectedSelectorPanel* m_selector = nullptr;
     Orsk::SoundLibrary::View::CSoundLibraryPanel* m_panel = nullptr;
     Orsk::SoundLibrary::View::CDownloadStatusPanel* m_downloads = nullptr;

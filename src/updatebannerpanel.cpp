@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/hyperlink.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
@@ -16,7 +17,6 @@
 #include "orsk/prompt/ilauncher.h"
 #include "orsk/soundlibrary/isoundlibrarylistener.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "src/frmmain.h"
 #include "src/viewpanes.h"
 
 namespace {
@@ -74,9 +74,10 @@ wxString DownloadsFolder() { return wxStandardPaths::Get().GetUserDir(wxStandard
 
 } // namespace
 
-CUpdateBannerPanel::CUpdateBannerPanel(CFrmMain& frame, Orsk::Prompt::ILauncher& launcher,
+CUpdateBannerPanel::CUpdateBannerPanel(wxFrame& frame, CViewPanes& panes, Orsk::Prompt::ILauncher& launcher,
                                        CInstrumentSource instrument)
     : m_frame(frame),
+      m_panes(panes),
       m_launcher(&launcher),
       m_instrument(std::move(instrument)),
       m_banner(DownloadsFolder(), [](const wxString& path) { return wxFileName::FileExists(path); }),
@@ -154,7 +155,7 @@ void CUpdateBannerPanel::ApplyColours()
 void CUpdateBannerPanel::OnLibraryUpdated()
 {
     ShowUpdateBanner();
-    m_frame.GetViewPanes().RelayoutMainPanel();
+    m_panes.RelayoutMainPanel();
 }
 
 void CUpdateBannerPanel::OnDownloadFinished() { OnLibraryUpdated(); }
@@ -190,5 +191,5 @@ void CUpdateBannerPanel::OnDismissUpdate(wxCommandEvent&)
     m_banner.Dismiss();
     if (m_panel)
         m_panel->Hide();
-    m_frame.GetViewPanes().RelayoutMainPanel();
+    m_panes.RelayoutMainPanel();
 }

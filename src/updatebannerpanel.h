@@ -8,9 +8,10 @@
 namespace Orsk::Prompt {
 class ILauncher;
 }
-class CFrmMain;
+class CViewPanes;
 class wxButton;
 class wxCommandEvent;
+class wxFrame;
 class wxHyperlinkCtrl;
 class wxPanel;
 class wxStaticText;
@@ -24,7 +25,10 @@ class CUpdateBannerPanel {
 public:
     using CInstrumentSource = std::function<CUpdateBanner::SInstrument()>;
 
-    CUpdateBannerPanel(CFrmMain& frame, Orsk::Prompt::ILauncher& launcher, CInstrumentSource instrument);
+    // frame: the window whose resource holds the banner; panes: what lays the window out
+    // again once the banner shows or hides.
+    CUpdateBannerPanel(wxFrame& frame, CViewPanes& panes, Orsk::Prompt::ILauncher& launcher,
+                       CInstrumentSource instrument);
     ~CUpdateBannerPanel();
     CUpdateBannerPanel(const CUpdateBannerPanel&) = delete;
     CUpdateBannerPanel& operator=(const CUpdateBannerPanel&) = delete;
@@ -47,7 +51,8 @@ private:
     void OnDismissUpdate(wxCommandEvent& event);
     void ApplyColours();
 
-    CFrmMain& m_frame;
+    wxFrame& m_frame;
+    CViewPanes& m_panes;
     Orsk::Prompt::ILauncher* m_launcher;
     CInstrumentSource m_instrument;
     CUpdateBanner m_banner;
