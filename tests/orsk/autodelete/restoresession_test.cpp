@@ -19,7 +19,7 @@
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "sim/modelprofiles.h"
 #include "sim/virtualusbdevice.h"
-#include "tests/orsk/filemanager/util/samplefiles.h"
+#include "tests/orsk/codec/samplefiles.h"
 #include "tests/orsk/protocolmanager/sessionwindow.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/eventpump.h"

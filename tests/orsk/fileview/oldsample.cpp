@@ -4,7 +4,7 @@
 
 #include "programconverter/definitions/brallo3.h"
 #include "programconverter/image/programimage.h"
-#include "tests/orsk/filemanager/util/samplefiles.h"
+#include "tests/orsk/codec/samplefiles.h"
 
 namespace Sorvel::Test {
 

@@ -6,7 +6,7 @@
 #include "orsk/soundtransfer/autodeletereport.h"
 #include "orsk/soundtransfer/autodeletetexts.h"
 #include "orsk/soundtransfer/suggestedfilelist.h"
-#include "tests/orsk/filemanager/util/checksfixture.h"
+#include "tests/orsk/transfercheck/checksfixture.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/recordinglauncher.h"
 #include "tests/support/shellcommand.h"

@@ -6,7 +6,7 @@
 #include "orsk/soundtransfer/dlgtranscodebase.h"
 #include "orsk/soundtransfer/sampleconversion.h"
 #include "orsk/product/currentproduct.h"
-#include "tests/orsk/filemanager/util/samplefiles.h"
+#include "tests/orsk/codec/samplefiles.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/partitionscommand.h"
 #include "tests/support/scriptedprompt.h"

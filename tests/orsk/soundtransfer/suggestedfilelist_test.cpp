@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "orsk/soundtransfer/suggestedfilelist.h"
-#include "tests/orsk/filemanager/util/checksfixture.h"
+#include "tests/orsk/transfercheck/checksfixture.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/userenvironment.h"
 

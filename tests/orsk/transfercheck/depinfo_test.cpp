@@ -5,7 +5,7 @@
 #include "orsk/depinfo/depinfo.h"
 #include "orsk/protocol/instrumenttext.h"
 #include "orsk/util/util.h"
-#include "tests/orsk/filemanager/util/checksfixture.h"
+#include "tests/orsk/transfercheck/checksfixture.h"
 #include "tests/support/userenvironment.h"
 
 using namespace Orsk::FileManager;

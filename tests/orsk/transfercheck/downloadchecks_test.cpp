@@ -2,7 +2,7 @@
 
 #include "orsk/filemanager/downloadtarget.h"
 #include "orsk/transfercheck/downloadchecks.h"
-#include "tests/orsk/filemanager/util/checksfixture.h"
+#include "tests/orsk/transfercheck/checksfixture.h"
 
 using namespace Orsk::FileManager;
 using namespace Orsk::FileManager::Util;

@@ -2,7 +2,7 @@
 
 #include "orsk/transfercheck/filecompare.h"
 #include "orsk/filesystem/filesystem.h"
-#include "tests/orsk/filemanager/util/checksfixture.h"
+#include "tests/orsk/transfercheck/checksfixture.h"
 #include "tests/support/scriptedprompt.h"
 
 using namespace Orsk::FileManager;
