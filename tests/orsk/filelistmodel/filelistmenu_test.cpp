@@ -6,7 +6,7 @@
 #include "orsk/filelistmodel/rowselection.h"
 #include "orsk/product/partition/sbanklayout.h"
 #include "orsk/protocol/filetransfer/filemap.h"
-#include "tests/orsk/filemanager/view/fakelistowner.h"
+#include "tests/orsk/filelistmodel/fakelistowner.h"
 
 using namespace Orsk::FileManager::View;
 using Orsk::Protocol::FileTransfer::CFile;

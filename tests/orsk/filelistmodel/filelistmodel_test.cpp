@@ -4,7 +4,7 @@
 #include "orsk/filelistmodel/filelistmodel.h"
 #include "orsk/product/webaddress.h"
 #include "orsk/protocol/filetransfer/filemap.h"
-#include "tests/orsk/filemanager/view/fakelistowner.h"
+#include "tests/orsk/filelistmodel/fakelistowner.h"
 
 using namespace Orsk::FileManager::View;
 using Orsk::Protocol::FileTransfer::CFile;

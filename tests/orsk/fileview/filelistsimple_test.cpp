@@ -3,7 +3,7 @@
 #include <wx/frame.h>
 
 #include "orsk/fileview/filelistsimple.h"
-#include "tests/orsk/filemanager/view/viewfixture.h"
+#include "tests/orsk/fileview/viewfixture.h"
 #include "tests/support/windowtest.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "orsk/fileview/filelistsimple.h"
 #include "orsk/fileview/inspector.h"
 #include "orsk/fileview/pnlinfo.h"
-#include "tests/orsk/filemanager/view/viewfixture.h"
+#include "tests/orsk/fileview/viewfixture.h"
 #include "tests/support/windowtest.h"
 
 namespace {
