@@ -12,7 +12,7 @@
 #include "orsk/bundledialog/bundlewizard.h"
 #include "orsk/bundledialog/dlgbundledownload.h"
 #include "orsk/autodelete/autodeletepage.h"
-#include "tests/orsk/filemanager/feature/bundledialog/bundlefitfixture.h"
+#include "tests/orsk/bundlefit/bundlefitfixture.h"
 #include "tests/support/recordinglauncher.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/windowtest.h"

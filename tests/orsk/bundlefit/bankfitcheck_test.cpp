@@ -1,4 +1,4 @@
-#include "tests/orsk/filemanager/feature/bundledialog/bundlefitfixture.h"
+#include "tests/orsk/bundlefit/bundlefitfixture.h"
 
 using namespace Sorvel::Test;
 

@@ -18,7 +18,7 @@
 #include "sim/bytes.h"
 #include "sim/instrumentprofile.h"
 #include "sim/virtualusbdevice.h"
-#include "tests/orsk/filemanager/feature/scriptedbundlewizard.h"
+#include "tests/orsk/feature/scriptedbundlewizard.h"
 #include "tests/orsk/protocolmanager/sessionwindow.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/recordinglauncher.h"

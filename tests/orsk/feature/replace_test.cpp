@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/orsk/filemanager/feature/replacesession.h"
+#include "tests/orsk/feature/replacesession.h"
 #include "tests/support/instrumentsnapshot.h"
 
 using namespace Sorvel::Test;

@@ -18,7 +18,7 @@
 #include "orsk/protocolmanager/manager.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tests/orsk/feature/replyfault.h"
-#include "tests/orsk/filemanager/feature/replacesession.h"
+#include "tests/orsk/feature/replacesession.h"
 
 using namespace Sorvel::Test;
 using namespace Tavik::Protocol::FileTransfer;

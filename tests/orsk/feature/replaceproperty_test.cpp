@@ -19,7 +19,7 @@
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
-#include "tests/orsk/filemanager/feature/replacesession.h"
+#include "tests/orsk/feature/replacesession.h"
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/storegenerator.h"
 

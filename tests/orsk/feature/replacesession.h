@@ -18,7 +18,7 @@
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "tests/orsk/feature/backupsession.h"
-#include "tests/orsk/filemanager/feature/scriptedreplacedialogs.h"
+#include "tests/orsk/feature/scriptedreplacedialogs.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/eventpump.h"
 
