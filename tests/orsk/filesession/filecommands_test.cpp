@@ -8,7 +8,7 @@
 
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/prompt/smessage.h"
-#include "tests/orsk/filemanager/session/managerfixture.h"
+#include "tests/orsk/filesession/managerfixture.h"
 #include "tests/support/memorystreams.h"
 #include "tests/support/scriptedprompt.h"
 

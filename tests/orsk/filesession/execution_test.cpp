@@ -10,7 +10,7 @@
 
 #include "orsk/filemanager/hack_ifilemanager.h"
 #include "orsk/filequeue/progress.h"
-#include "tests/orsk/filemanager/session/managerfixture.h"
+#include "tests/orsk/filesession/managerfixture.h"
 
 using namespace Sorvel::Test;
 using Orsk::FileManager::CFileManager;

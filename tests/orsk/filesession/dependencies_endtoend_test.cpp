@@ -12,7 +12,7 @@
 #include "orsk/protocol/filetransfer/file.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
-#include "tests/orsk/filemanager/endtoend/endtoend.h"
+#include "tests/orsk/filesession/endtoend.h"
 #include "tests/support/userenvironment.h"
 
 using namespace Sorvel::Test;

@@ -1,4 +1,4 @@
-#include "tests/orsk/filemanager/session/managerfixture.h"
+#include "tests/orsk/filesession/managerfixture.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include "orsk/protocol/filetransfer/file.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
-#include "tests/orsk/filemanager/endtoend/endtoend.h"
+#include "tests/orsk/filesession/endtoend.h"
 
 using namespace Sorvel::Test;
 using Orsk::FileManager::ICommand;

@@ -1,4 +1,4 @@
-#include "tests/orsk/filemanager/endtoend/endtoend.h"
+#include "tests/orsk/filesession/endtoend.h"
 
 #include <algorithm>
 

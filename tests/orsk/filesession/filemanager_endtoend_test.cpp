@@ -17,7 +17,7 @@
 #include "sim/fileserver.h"
 #include "sim/virtualinstrument.h"
 #include "tests/support/containerwriter.h"
-#include "tests/orsk/filemanager/endtoend/endtoend.h"
+#include "tests/orsk/filesession/endtoend.h"
 
 using namespace Sorvel::Test;
 using Orsk::FileManager::ICommand;

@@ -13,7 +13,7 @@
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
-#include "tests/orsk/filemanager/endtoend/endtoend.h"
+#include "tests/orsk/filesession/endtoend.h"
 
 using namespace Sorvel::Test;
 using namespace Tavik::Protocol::FileTransfer;

@@ -14,7 +14,7 @@
 #include "orsk/filecache/filecacheresult.h"
 #include "orsk/filestream/stypecode.h"
 #include "orsk/filesystem/filesystem.h"
-#include "tests/orsk/filemanager/session/managerfixture.h"
+#include "tests/orsk/filesession/managerfixture.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/userenvironment.h"
 

@@ -19,7 +19,7 @@
 #include "sim/virtualinstrument.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tavik/protocol/filetransfer/status.h"
-#include "tests/orsk/filemanager/endtoend/endtoend.h"
+#include "tests/orsk/filesession/endtoend.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/eventpump.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "orsk/prompt/smessage.h"
-#include "tests/orsk/filemanager/session/managerfixture.h"
+#include "tests/orsk/filesession/managerfixture.h"
 #include "tests/support/scriptedprompt.h"
 
 using namespace Sorvel::Test;
