@@ -17,7 +17,7 @@
 #include "orsk/libraryview/soundlibraryunconnectedselectorpanel.h"
 #include "orsk/libraryview/soundsizeselector.h"
 #include "tests/orsk/libraryview/panelworld.h"
-#include "tests/orsk/soundlibrary/view/viewlist.h"
+#include "tests/orsk/libraryviewmodel/viewlist.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/windowsapp.h"
 #include "tests/support/windowtest.h"

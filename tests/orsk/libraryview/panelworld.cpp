@@ -14,7 +14,7 @@
 #include "orsk/libraryview/soundlibrarypanel.h"
 #include "orsk/libraryview/soundlibraryunconnectedselectorpanel.h"
 #include "sim/modelprofiles.h"
-#include "tests/orsk/soundlibrary/view/viewlist.h"
+#include "tests/orsk/libraryviewmodel/viewlist.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/eventpump.h"
 

@@ -7,7 +7,7 @@
 #include "orsk/libraryviewmodel/instrumentchoice.h"
 #include "orsk/libraryviewmodel/soundlibrarylist.h"
 #include "orsk/libraryviewmodel/transferplan.h"
-#include "tests/orsk/soundlibrary/view/viewlist.h"
+#include "tests/orsk/libraryviewmodel/viewlist.h"
 
 using namespace Orsk::SoundLibrary;
 using namespace Orsk::SoundLibrary::View;
