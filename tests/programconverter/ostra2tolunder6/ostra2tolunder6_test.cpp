@@ -6,7 +6,7 @@
 #include "programconverter/definitions/ostra2.h"
 #include "programconverter/ostra2tolunder6/envelope.h"
 #include "programconverter/ostra2tolunder6/ostra2tolunder6converter.h"
-#include "tests/programconverter/lunder6/lunder6fixture.h"
+#include "tests/programconverter/lunder6fixture.h"
 
 using namespace programConverter;
 using namespace Sorvel::Test;

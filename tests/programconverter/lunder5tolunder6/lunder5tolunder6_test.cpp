@@ -7,7 +7,7 @@
 #include "programconverter/definitions/lunder5.h"
 #include "programconverter/lunder5tolunder6/lunder5tolunder6converter.h"
 #include "programconverter/lunder5tolunder6/synthconverter.h"
-#include "tests/programconverter/lunder6/lunder6fixture.h"
+#include "tests/programconverter/lunder6fixture.h"
 
 using namespace programConverter;
 using namespace Sorvel::Test;
