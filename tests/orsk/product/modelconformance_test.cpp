@@ -18,6 +18,7 @@
 #include "orsk/filestream/stypecode.h"
 #include "orsk/product/factory/modelentry.h"
 #include "orsk/product/partition/categorynames.h"
+#include "orsk/product/partition/spartitionflags.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/ctrl/ctrlprotocol.h"
@@ -40,33 +41,90 @@ namespace {
 constexpr unsigned kNone = CProductBase::kNoMaxOSVersion;
 constexpr int kFileTransferSlot = 12;
 
+// The flags a partition must have: those named are on, every other is off, whatever the
+// model's own defaults are.
+struct SFlags {
+    bool acceptsAnyKind = false;
+    bool backedUp = false;
+    bool hidden = false;
+    bool multiLocationFiles = false;
+    bool hasLocationTable = false;
+    bool dualView = false;
+    bool categoryBanks = false;
+    bool viewOptionB = false;
+    bool viewOptionA = false;
+    bool categoriesSettable = false;
+    bool viewOptionD = false;
+    bool mixedKindsDownload = false;
+    bool soundPartition = false;
+    bool dependencyTarget = false;
+    bool settingsFlag = false;
+    bool compareTimes = false;
+};
+
+SPartitionFlags PartitionFlags(const SFlags& on)
+{
+    SPartitionFlags flags;
+    flags.acceptsAnyKind = on.acceptsAnyKind;
+    flags.backedUp = on.backedUp;
+    flags.hidden = on.hidden;
+    flags.multiLocationFiles = on.multiLocationFiles;
+    flags.hasLocationTable = on.hasLocationTable;
+    flags.dualView = on.dualView;
+    flags.categoryBanks = on.categoryBanks;
+    flags.viewOptionB = on.viewOptionB;
+    flags.viewOptionA = on.viewOptionA;
+    flags.categoriesSettable = on.categoriesSettable;
+    flags.viewOptionD = on.viewOptionD;
+    flags.mixedKindsDownload = on.mixedKindsDownload;
+    flags.soundPartition = on.soundPartition;
+    flags.dependencyTarget = on.dependencyTarget;
+    flags.settingsFlag = on.settingsFlag;
+    flags.compareTimes = on.compareTimes;
+    return flags;
+}
+
+// The nouns a partition gives its files, singular and plural: the alternative pair, then the
+// pair of the files they use. Empty where the partition has none.
+struct SNouns {
+    const char* singularAlt = "";
+    const char* pluralAlt = "";
+    const char* singular = "";
+    const char* plural = "";
+};
+
+constexpr const char* kNativeLocations = "1 5 6 7";
+
 struct SPartitionRow {
-    const char* name;
-    int32_t id;
-    const char* noun;
-    const char* flags;
-    const char* kinds;       // extensions of the kinds taken
-    const char* convertible; // extensions of the kinds taken after conversion
-    std::vector<int32_t> checks;
-    const char* bundle;      // bundle extension, empty without a bundle
-    const char* layout;      // "<label> <partition>" per layout entry, then "/ <slot noun>"
-    const char* nouns;       // singular and plural pairs: "alt|alt plural|used|used plural"
-    const char* locations;   // location texts of 0, 4, 5 and 6
-    const char* categories;  // ids, with "=name" where the model names one its own way
+    const char* name = "";
+    int32_t id = 0;
+    const char* noun = "";
+    SFlags flags = {};
+    const char* kinds = "";       // extensions of the kinds taken
+    const char* convertible = ""; // extensions of the kinds taken after conversion
+    std::vector<int32_t> checks = {};
+    const char* bundle = "";      // bundle extension, empty without a bundle
+    const char* layout = "";      // "<label> <partition>" per layout entry, then "/ <slot noun>"
+    SNouns nouns = {};
+    const char* locations = kNativeLocations; // location texts of 0, 4, 5 and 6
+    const char* categories = "";  // ids, with "=name" where the model names one its own way
 };
 
 struct SModelRow {
-    const char* profile;
-    bool allowGeneric;
-    const char* name;
-    unsigned minOS, recommendedOS, maxOS;
-    const char* backupExtension;
-    const char* backupName;
-    int lowestKey, highestKey;
-    std::vector<int> contentVersions; // those of -1 to 3 the model supports
-    std::vector<std::pair<const char*, const char*>> fileTypeNames;
-    std::vector<SPartitionRow> partitions; // in the order the models add them; the
-                                           // instrument may list them in another
+    const char* profile = "";
+    bool allowGeneric = false;
+    const char* name = "";
+    unsigned minOS = 0;
+    unsigned recommendedOS = 0;
+    unsigned maxOS = 0;
+    const char* backupExtension = "";
+    const char* backupName = "";
+    int lowestKey = 0;
+    int highestKey = 0;
+    std::vector<int> contentVersions = {}; // those of -1 to 3 the model supports
+    std::vector<std::pair<const char*, const char*>> fileTypeNames = {};
+    // In the order the models add them; the instrument may list them in another.
+    std::vector<SPartitionRow> partitions = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const SModelRow& row)
@@ -74,12 +132,12 @@ std::ostream& operator<<(std::ostream& out, const SModelRow& row)
     return out << row.profile;
 }
 
-constexpr const char* kNativeFlags = "1 0 1 0 0 1 0 0 1 1 1 0 0 0 0 1";
-constexpr const char* kNativeLocations = "1 5 6 7";
-
+const SFlags kNativeFlags = {.acceptsAnyKind = true, .hidden = true, .dualView = true,
+                             .viewOptionA = true, .categoriesSettable = true, .viewOptionD = true,
+                             .compareTimes = true};
 SPartitionRow Native(const char* name)
 {
-    return {name, 13, "file", kNativeFlags, "*", "", {}, "", "", "|||", kNativeLocations, ""};
+    return {.name = name, .id = 13, .noun = "file", .flags = kNativeFlags, .kinds = "*"};
 }
 
 const char* const kVarro4Categories = "30 1 34 33 3 4 5 6 8 10 32 11 13 14 15 16 17";
@@ -87,12 +145,17 @@ const char* const kVarro4Categories = "30 1 34 33 3 4 5 6 8 10 32 11 13 14 15 16
 std::vector<SPartitionRow> Varro4Partitions()
 {
     return {
-        {"Performance", 3, "performance", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "uv4p", "", {0},
-         "uv4pbundle", "", "|||", kNativeLocations, kVarro4Categories},
-        {"Program", 2, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "uv4s", "", {0}, "uv4sbundle",
-         "", "|||", kNativeLocations, kVarro4Categories},
-        {"Settings", 9, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 1 0", "uv4t", "", {}, "", "", "|||",
-         kNativeLocations, ""},
+        {.name = "Performance", .id = 3, .noun = "performance",
+         .flags = {.backedUp = true, .dualView = true, .categoriesSettable = true,
+                   .viewOptionD = true},
+         .kinds = "uv4p", .checks = {0}, .bundle = "uv4pbundle", .categories = kVarro4Categories},
+        {.name = "Program", .id = 2, .noun = "program",
+         .flags = {.backedUp = true, .dualView = true, .categoriesSettable = true,
+                   .viewOptionD = true},
+         .kinds = "uv4s", .checks = {0}, .bundle = "uv4sbundle", .categories = kVarro4Categories},
+        {.name = "Settings", .id = 9, .noun = "file",
+         .flags = {.backedUp = true, .hidden = true, .viewOptionD = true, .settingsFlag = true},
+         .kinds = "uv4t"},
     };
 }
 
@@ -100,27 +163,43 @@ std::vector<SPartitionRow> OstraPartitions(bool second)
 {
     return {
         Native("Piano (Native)"),
-        {"Piano", 0, "piano", "0 1 0 0 0 0 1 0 0 0 1 0 1 1 0 0", "upno upno", "", {0}, "", "",
-         "program|programs||", kNativeLocations, ""},
+        {.name = "Piano", .id = 0, .noun = "piano",
+         .flags = {.backedUp = true, .categoryBanks = true, .viewOptionD = true,
+                   .soundPartition = true, .dependencyTarget = true},
+         .kinds = "upno upno", .checks = {0},
+         .nouns = {.singularAlt = "program", .pluralAlt = "programs"}},
         Native("Pedal (Native)"),
-        {"Piano Pedal", 10, "file", "0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "updl", "", {4, 0, 2}, "",
-         "", "|||", kNativeLocations, ""},
+        {.name = "Piano Pedal", .id = 10, .noun = "file",
+         .flags = {.hidden = true, .viewOptionD = true}, .kinds = "updl", .checks = {4, 0, 2}},
         Native("Samp Lib (Native)"),
-        {"Samp Lib", 1, "sample",
-         second ? "0 1 0 0 0 0 1 1 0 0 1 0 1 1 0 1" : "0 1 0 0 0 0 0 1 0 1 1 0 1 1 0 1",
-         second ? "usmp4" : "usmp3", second ? "usmp usmp3" : "usmp", {0}, "", "",
-         "program|programs||", kNativeLocations, ""},
-        {"Program", 2, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", second ? "uo2p" : "uop", "",
-         {0}, second ? "uo2pbundle" : "uopbundle",
-         second ? "A Piano, A Samp Lib, B Piano, B Samp Lib / Slot" : "Piano, Samp Lib / ",
-         "||piano/sample|pianos/samples", second ? "11 15 16 21" : "11 15 21 22",
-         second ? "36 1 34 27 21 28 6 38 7 8 10 11 12 22 37 14 17 24=Electric_Piano "
-                  "23=Digital_Piano 5=Effects 13=Choir 3=Percussion_Tuned"
-                : "0 1 27 30 4 5 21 28 6 7 8 10 11 12 22 13 2 14 17 23=EPiano1 24=EPiano2"},
-        {"Live", 8, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0", second ? "uo2l" : "uol", "", {}, "",
-         "", "|||", kNativeLocations, ""},
-        {"Settings", 9, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 1 0", second ? "uo2t" : "uos", "", {},
-         "", "", "|||", kNativeLocations, ""},
+        {.name = "Samp Lib", .id = 1, .noun = "sample",
+         .flags = second ? SFlags{.backedUp = true, .categoryBanks = true, .viewOptionB = true,
+                                  .viewOptionD = true, .soundPartition = true,
+                                  .dependencyTarget = true, .compareTimes = true}
+                         : SFlags{.backedUp = true, .viewOptionB = true, .categoriesSettable = true,
+                                  .viewOptionD = true, .soundPartition = true,
+                                  .dependencyTarget = true, .compareTimes = true},
+         .kinds = second ? "usmp4" : "usmp3", .convertible = second ? "usmp usmp3" : "usmp",
+         .checks = {0}, .nouns = {.singularAlt = "program", .pluralAlt = "programs"}},
+        {.name = "Program", .id = 2, .noun = "program",
+         .flags = {.backedUp = true, .dualView = true, .categoriesSettable = true,
+                   .viewOptionD = true},
+         .kinds = second ? "uo2p" : "uop", .checks = {0},
+         .bundle = second ? "uo2pbundle" : "uopbundle",
+         .layout = second ? "A Piano, A Samp Lib, B Piano, B Samp Lib / Slot"
+                          : "Piano, Samp Lib / ",
+         .nouns = {.singular = "piano/sample", .plural = "pianos/samples"},
+         .locations = second ? "11 15 16 21" : "11 15 21 22",
+         .categories = second ? "36 1 34 27 21 28 6 38 7 8 10 11 12 22 37 14 17 24=Electric_Piano "
+                                "23=Digital_Piano 5=Effects 13=Choir 3=Percussion_Tuned"
+                              : "0 1 27 30 4 5 21 28 6 7 8 10 11 12 22 13 2 14 17 23=EPiano1 "
+                                "24=EPiano2"},
+        {.name = "Live", .id = 8, .noun = "file",
+         .flags = {.backedUp = true, .hidden = true, .viewOptionD = true},
+         .kinds = second ? "uo2l" : "uol"},
+        {.name = "Settings", .id = 9, .noun = "file",
+         .flags = {.backedUp = true, .hidden = true, .viewOptionD = true, .settingsFlag = true},
+         .kinds = second ? "uo2t" : "uos"},
         Native("E2P FFS"),
     };
 }
@@ -128,16 +207,22 @@ std::vector<SPartitionRow> OstraPartitions(bool second)
 std::vector<SPartitionRow> DremoPartitions(const char* sampleKind)
 {
     return {
-        {"Samp Lib", 1, "sample", "0 1 0 0 0 0 0 1 1 0 1 0 1 0 0 1", sampleKind, "", {0}, "", "",
-         "|||", kNativeLocations, ""},
-        {"Program", 2, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "udg", "", {0}, "", "", "|||",
-         kNativeLocations, "0 1 3 4 5 6 7 8 9 10 11 12 13 2 14 15 16 17"},
-        {"SDremo", 13, "wave", "0 0 1 0 0 0 0 0 0 1 1 0 0 0 0 0", "uds", "", {0, 2}, "", "", "|||",
-         kNativeLocations, ""},
-        {"RAMFS", 13, "file", "0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "udr", "", {}, "", "", "|||",
-         kNativeLocations, ""},
-        {"System", 9, "file", "0 1 1 0 0 0 0 0 0 0 0 0 0 0 1 0", "udsy", "", {}, "", "", "|||",
-         kNativeLocations, ""},
+        {.name = "Samp Lib", .id = 1, .noun = "sample",
+         .flags = {.backedUp = true, .viewOptionB = true, .viewOptionA = true, .viewOptionD = true,
+                   .soundPartition = true, .compareTimes = true},
+         .kinds = sampleKind, .checks = {0}},
+        {.name = "Program", .id = 2, .noun = "program",
+         .flags = {.backedUp = true, .dualView = true, .categoriesSettable = true,
+                   .viewOptionD = true},
+         .kinds = "udg", .checks = {0},
+         .categories = "0 1 3 4 5 6 7 8 9 10 11 12 13 2 14 15 16 17"},
+        {.name = "SDremo", .id = 13, .noun = "wave",
+         .flags = {.hidden = true, .categoriesSettable = true, .viewOptionD = true}, .kinds = "uds",
+         .checks = {0, 2}},
+        {.name = "RAMFS", .id = 13, .noun = "file", .flags = {.hidden = true, .viewOptionD = true},
+         .kinds = "udr"},
+        {.name = "System", .id = 9, .noun = "file",
+         .flags = {.backedUp = true, .hidden = true, .settingsFlag = true}, .kinds = "udsy"},
     };
 }
 
@@ -147,36 +232,50 @@ std::vector<SPartitionRow> BralloPartitions(bool multiLocationPianos, const char
 {
     return {
         Native("Native (FFS)"),
-        {"Piano", 0, "piano",
-         multiLocationPianos ? "0 1 0 1 1 0 1 0 0 0 1 0 1 0 0 0" : "0 1 0 0 1 0 1 0 0 0 1 0 1 0 0 0",
-         pianoKinds, "", {0}, "", "", "|||", kNativeLocations, ""},
-        {"Program", 2, "program", "0 1 0 0 0 1 0 0 0 0 1 0 0 0 0 0", "ubpg", "", {0}, "", "", "|||",
-         kNativeLocations, ""},
-        {"Synth", 4, "synth program", "0 1 0 0 0 1 0 0 0 0 1 0 0 0 0 0", "ubs", "", {0}, "", "",
-         "|||", kNativeLocations, ""},
+        {.name = "Piano", .id = 0, .noun = "piano",
+         .flags = multiLocationPianos ? SFlags{.backedUp = true, .multiLocationFiles = true,
+                                               .hasLocationTable = true, .categoryBanks = true,
+                                               .viewOptionD = true, .soundPartition = true}
+                                      : SFlags{.backedUp = true, .hasLocationTable = true,
+                                               .categoryBanks = true, .viewOptionD = true,
+                                               .soundPartition = true},
+         .kinds = pianoKinds, .checks = {0}},
+        {.name = "Program", .id = 2, .noun = "program",
+         .flags = {.backedUp = true, .dualView = true, .viewOptionD = true}, .kinds = "ubpg",
+         .checks = {0}},
+        {.name = "Synth", .id = 4, .noun = "synth program",
+         .flags = {.backedUp = true, .dualView = true, .viewOptionD = true}, .kinds = "ubs",
+         .checks = {0}},
     };
 }
 
 const char* const kFennikCategories = "18 19 20 21 22 23=EPiano1 24=EPiano2 25 14 17";
-constexpr const char* kSampleLibV1V2Flags = "0 1 0 0 0 0 0 1 0 0 1 0 1 0 0 1";
+const SFlags kSampleLibV1V2Flags = {.backedUp = true, .viewOptionB = true, .viewOptionD = true,
+                                    .soundPartition = true, .compareTimes = true};
 
 std::vector<SPartitionRow> Fennik3Partitions(const char* programLocations)
 {
     return {
         Native("Native (Piano)"),
         Native("Native (Samp Lib)"),
-        {"Piano", 0, "piano", "0 1 0 1 0 0 1 0 0 0 1 0 1 0 0 0", "upno", "", {0}, "", "", "|||",
-         kNativeLocations, ""},
-        {"Samp Lib", 1, "sample", kSampleLibV1V2Flags, "usmp", "", {0}, "", "", "|||",
-         kNativeLocations, ""},
-        {"Program", 2, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "ufpg", "", {0}, "", "", "|||",
-         programLocations, kFennikCategories},
-        {"Live", 8, "file", "0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "ufli", "", {}, "", "", "|||",
-         kNativeLocations, ""},
-        {"System", 9, "file", "0 0 1 0 0 0 0 0 0 0 1 0 0 0 1 0", "ufsy", "", {}, "", "", "|||",
-         kNativeLocations, ""},
-        {"Organ Presets", 11, "preset", "0 1 0 0 0 0 1 0 0 0 1 0 0 0 0 0", "ufop", "", {0}, "", "",
-         "|||", kNativeLocations, ""},
+        {.name = "Piano", .id = 0, .noun = "piano",
+         .flags = {.backedUp = true, .multiLocationFiles = true, .categoryBanks = true,
+                   .viewOptionD = true, .soundPartition = true},
+         .kinds = "upno", .checks = {0}},
+        {.name = "Samp Lib", .id = 1, .noun = "sample", .flags = kSampleLibV1V2Flags,
+         .kinds = "usmp", .checks = {0}},
+        {.name = "Program", .id = 2, .noun = "program",
+         .flags = {.backedUp = true, .dualView = true, .categoriesSettable = true,
+                   .viewOptionD = true},
+         .kinds = "ufpg", .checks = {0}, .locations = programLocations,
+         .categories = kFennikCategories},
+        {.name = "Live", .id = 8, .noun = "file", .flags = {.hidden = true, .viewOptionD = true},
+         .kinds = "ufli"},
+        {.name = "System", .id = 9, .noun = "file",
+         .flags = {.hidden = true, .viewOptionD = true, .settingsFlag = true}, .kinds = "ufsy"},
+        {.name = "Organ Presets", .id = 11, .noun = "preset",
+         .flags = {.backedUp = true, .categoryBanks = true, .viewOptionD = true}, .kinds = "ufop",
+         .checks = {0}},
     };
 }
 
@@ -185,17 +284,27 @@ std::vector<SPartitionRow> Fennik4Partitions()
     return {
         Native("Piano (Native)"),
         Native("Samp Lib (Native)"),
-        {"Piano", 0, "piano", "0 1 0 0 0 0 1 0 0 0 1 0 1 1 0 0", "upno", "", {0}, "", "",
-         "program|programs||", kNativeLocations, ""},
-        {"Samp Lib", 1, "sample", "0 1 0 0 0 0 0 1 0 0 1 0 1 1 0 1", "usmp", "", {0}, "", "",
-         "program|programs||", kNativeLocations, ""},
-        {"Program", 2, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "uf4p", "", {0}, "uf4pb",
-         "Piano/Samp Lib / ", "||piano/sample|pianos/samples", "01:1 02:1 02:2 02:3",
-         kFennikCategories},
-        {"Live", 8, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "uf4l", "", {}, "", "", "|||",
-         kNativeLocations, ""},
-        {"Settings", 9, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 1 0", "uf4s", "", {}, "", "", "|||",
-         kNativeLocations, ""},
+        {.name = "Piano", .id = 0, .noun = "piano",
+         .flags = {.backedUp = true, .categoryBanks = true, .viewOptionD = true,
+                   .soundPartition = true, .dependencyTarget = true},
+         .kinds = "upno", .checks = {0},
+         .nouns = {.singularAlt = "program", .pluralAlt = "programs"}},
+        {.name = "Samp Lib", .id = 1, .noun = "sample",
+         .flags = {.backedUp = true, .viewOptionB = true, .viewOptionD = true,
+                   .soundPartition = true, .dependencyTarget = true, .compareTimes = true},
+         .kinds = "usmp", .checks = {0},
+         .nouns = {.singularAlt = "program", .pluralAlt = "programs"}},
+        {.name = "Program", .id = 2, .noun = "program",
+         .flags = {.backedUp = true, .dualView = true, .categoriesSettable = true,
+                   .viewOptionD = true},
+         .kinds = "uf4p", .checks = {0}, .bundle = "uf4pb", .layout = "Piano/Samp Lib / ",
+         .nouns = {.singular = "piano/sample", .plural = "pianos/samples"},
+         .locations = "01:1 02:1 02:2 02:3", .categories = kFennikCategories},
+        {.name = "Live", .id = 8, .noun = "file",
+         .flags = {.backedUp = true, .hidden = true, .viewOptionD = true}, .kinds = "uf4l"},
+        {.name = "Settings", .id = 9, .noun = "file",
+         .flags = {.backedUp = true, .hidden = true, .viewOptionD = true, .settingsFlag = true},
+         .kinds = "uf4s"},
     };
 }
 
@@ -204,56 +313,90 @@ std::vector<SPartitionRow> Fennik5Partitions(bool setLists)
 {
     return {
         Native("Piano (Native)"),
-        {"Piano", 0, "piano", "0 1 0 0 0 0 1 0 0 0 1 0 1 1 0 0", setLists ? "upno upno" : "upno",
-         "", {0}, "", "", "program|programs||", kNativeLocations, ""},
+        {.name = "Piano", .id = 0, .noun = "piano",
+         .flags = {.backedUp = true, .categoryBanks = true, .viewOptionD = true,
+                   .soundPartition = true, .dependencyTarget = true},
+         .kinds = setLists ? "upno upno" : "upno", .checks = {0},
+         .nouns = {.singularAlt = "program", .pluralAlt = "programs"}},
         Native("Samp Lib (Native)"),
-        {"Samp Lib", 1, "sample",
-         setLists ? "0 1 0 0 0 0 0 1 0 1 1 0 1 1 0 1" : "0 1 0 0 0 0 0 1 0 0 1 0 1 1 0 1", "usmp",
-         "", {0}, "", "", "program|programs||", kNativeLocations, ""},
-        {"Program", 2, "program",
-         setLists ? "0 1 0 0 0 1 0 0 0 0 1 0 0 1 0 0" : "0 1 0 0 0 1 0 0 0 0 1 0 0 0 0 0", "uf5p",
-         "", {0}, "uf5pbundle", "Piano, Samp Lib / ",
-         setLists ? "song|songs|piano/sample|pianos/samples" : "||piano/sample|pianos/samples",
-         kNativeLocations, kFennikCategories},
-        {"Set List", 7, "song",
-         setLists ? "0 1 0 0 0 1 0 0 0 0 1 0 0 0 0 0" : "0 1 1 0 0 1 0 0 0 0 1 0 0 0 0 0", "uf5t",
-         "", {0}, setLists ? "uf5tbundle" : "",
-         setLists ? "A Program, B Program, C Program, D Program / Program" : "",
-         setLists ? "||program|programs" : "|||", kNativeLocations, ""},
-        {"Live", 8, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "uf5l", "", {}, "", "", "|||",
-         kNativeLocations, ""},
-        {"Settings", 9, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 1 0", "uf5s", "", {}, "", "", "|||",
-         kNativeLocations, ""},
+        {.name = "Samp Lib", .id = 1, .noun = "sample",
+         .flags = setLists ? SFlags{.backedUp = true, .viewOptionB = true,
+                                    .categoriesSettable = true, .viewOptionD = true,
+                                    .soundPartition = true, .dependencyTarget = true,
+                                    .compareTimes = true}
+                           : SFlags{.backedUp = true, .viewOptionB = true, .viewOptionD = true,
+                                    .soundPartition = true, .dependencyTarget = true,
+                                    .compareTimes = true},
+         .kinds = "usmp", .checks = {0},
+         .nouns = {.singularAlt = "program", .pluralAlt = "programs"}},
+        {.name = "Program", .id = 2, .noun = "program",
+         .flags = setLists ? SFlags{.backedUp = true, .dualView = true, .viewOptionD = true,
+                                    .dependencyTarget = true}
+                           : SFlags{.backedUp = true, .dualView = true, .viewOptionD = true},
+         .kinds = "uf5p", .checks = {0}, .bundle = "uf5pbundle", .layout = "Piano, Samp Lib / ",
+         .nouns = setLists ? SNouns{.singularAlt = "song", .pluralAlt = "songs",
+                                    .singular = "piano/sample", .plural = "pianos/samples"}
+                           : SNouns{.singular = "piano/sample", .plural = "pianos/samples"},
+         .categories = kFennikCategories},
+        {.name = "Set List", .id = 7, .noun = "song",
+         .flags = setLists ? SFlags{.backedUp = true, .dualView = true, .viewOptionD = true}
+                           : SFlags{.backedUp = true, .hidden = true, .dualView = true,
+                                    .viewOptionD = true},
+         .kinds = "uf5t", .checks = {0}, .bundle = setLists ? "uf5tbundle" : "",
+         .layout = setLists ? "A Program, B Program, C Program, D Program / Program" : "",
+         .nouns = setLists ? SNouns{.singular = "program", .plural = "programs"} : SNouns{}},
+        {.name = "Live", .id = 8, .noun = "file",
+         .flags = {.backedUp = true, .hidden = true, .viewOptionD = true}, .kinds = "uf5l"},
+        {.name = "Settings", .id = 9, .noun = "file",
+         .flags = {.backedUp = true, .hidden = true, .viewOptionD = true, .settingsFlag = true},
+         .kinds = "uf5s"},
     };
 }
 
 const char* const kOrganCategories = "18 20 19 26 17";
 
-// The Merk2 takes any file into "Pipe (Native)" and backs its pipe sounds up.
-std::vector<SPartitionRow> OrganPartitions(bool merk2, const char* program, const char* bundle,
-                                           const char* live, const char* settingsName,
-                                           const char* settings)
+// The kinds of an organ model's partitions, and the name of its settings partition.
+struct SOrgan {
+    bool merk2 = false; // takes any file into "Pipe (Native)" and backs its pipe sounds up
+    const char* program = "";
+    const char* bundle = "";
+    const char* live = "";
+    const char* settingsName = "";
+    const char* settings = "";
+};
+
+std::vector<SPartitionRow> OrganPartitions(const SOrgan& organ)
 {
+    const bool merk2 = organ.merk2;
     return {
-        {"Pipe (Native)", 13, "file",
-         merk2 ? "1 0 1 0 0 0 0 0 1 0 1 0 0 0 0 0" : "0 0 1 0 0 0 0 0 1 0 1 0 0 0 0 0", "", "", {},
-         "", "", "|||", kNativeLocations, ""},
-        {"Pipe", 12, "file",
-         merk2 ? "0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0" : "0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "upip", "",
-         {0, 2}, "", "", "|||", kNativeLocations, ""},
-        {"Program", 2, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", program, "", {0}, bundle, "",
-         "|||", kNativeLocations, kOrganCategories},
-        {"Live", 8, "file", "0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0", live, "", {}, "", "", "|||",
-         kNativeLocations, ""},
-        {settingsName, 9, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 1 0", settings, "", {}, "", "", "|||",
-         kNativeLocations, ""},
+        {.name = "Pipe (Native)", .id = 13, .noun = "file",
+         .flags = merk2 ? SFlags{.acceptsAnyKind = true, .hidden = true, .viewOptionA = true,
+                                 .viewOptionD = true}
+                        : SFlags{.hidden = true, .viewOptionA = true, .viewOptionD = true}},
+        {.name = "Pipe", .id = 12, .noun = "file",
+         .flags = merk2 ? SFlags{.backedUp = true, .hidden = true, .viewOptionD = true}
+                        : SFlags{.hidden = true, .viewOptionD = true},
+         .kinds = "upip", .checks = {0, 2}},
+        {.name = "Program", .id = 2, .noun = "program",
+         .flags = {.backedUp = true, .dualView = true, .categoriesSettable = true,
+                   .viewOptionD = true},
+         .kinds = organ.program, .checks = {0}, .bundle = organ.bundle,
+         .categories = kOrganCategories},
+        {.name = "Live", .id = 8, .noun = "file", .flags = {.hidden = true, .viewOptionD = true},
+         .kinds = organ.live},
+        {.name = organ.settingsName, .id = 9, .noun = "file",
+         .flags = {.backedUp = true, .hidden = true, .viewOptionD = true, .settingsFlag = true},
+         .kinds = organ.settings},
     };
 }
 
 std::vector<SPartitionRow> Tolva3Partitions()
 {
-    std::vector<SPartitionRow> rows =
-        OrganPartitions(false, "ut3p", "ut3pbundle", "ut3l", "Settings", "ut3t");
+    std::vector<SPartitionRow> rows = OrganPartitions({.program = "ut3p",
+                                                       .bundle = "ut3pbundle",
+                                                       .live = "ut3l",
+                                                       .settingsName = "Settings",
+                                                       .settings = "ut3t"});
     rows.push_back(Native("E2P FFS"));
     return rows;
 }
@@ -267,8 +410,9 @@ std::vector<SPartitionRow> BralloSoundPartitions(SPartitionRow piano, bool pedal
 {
     std::vector<SPartitionRow> rows = {Native("Piano (Native)"), piano, Native("Pedal (Native)")};
     if (pedal) {
-        rows.push_back({"Piano Pedal", 10, "file", "0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "updl", "",
-                        {4, 0, 2}, "", "", "|||", kNativeLocations, ""});
+        rows.push_back({.name = "Piano Pedal", .id = 10, .noun = "file",
+                        .flags = {.hidden = true, .viewOptionD = true}, .kinds = "updl",
+                        .checks = {4, 0, 2}});
     }
     rows.push_back(Native("Samp Lib (Native)"));
     rows.push_back(samples);
@@ -277,32 +421,53 @@ std::vector<SPartitionRow> BralloSoundPartitions(SPartitionRow piano, bool pedal
 
 std::vector<SPartitionRow> Brallo2Partitions(bool current)
 {
-    const char* pianoFlags = "0 1 0 0 0 0 1 0 0 0 1 0 1 1 0 0";
+    const SFlags pianoFlags = {.backedUp = true, .categoryBanks = true, .viewOptionD = true,
+                               .soundPartition = true, .dependencyTarget = true};
     std::vector<SPartitionRow> rows = BralloSoundPartitions(
-        {"Piano", 0, "piano", current ? pianoFlags : "0 1 0 0 0 0 1 0 0 0 1 0 1 0 0 0",
-         current ? "upno upno" : "upno", "", {0}, "", "",
-         current ? "program|programs||" : "|||", "1 5 6 7", ""},
+        {.name = "Piano", .id = 0, .noun = "piano",
+         .flags = current ? pianoFlags
+                          : SFlags{.backedUp = true, .categoryBanks = true, .viewOptionD = true,
+                                   .soundPartition = true},
+         .kinds = current ? "upno upno" : "upno", .checks = {0},
+         .nouns = current ? SNouns{.singularAlt = "program", .pluralAlt = "programs"} : SNouns{},
+         .locations = "1 5 6 7"},
         current,
-        {"Samp Lib", 1, "sample",
-         current ? "0 1 0 0 0 0 0 1 0 1 1 0 1 1 0 1" : "0 1 0 0 0 0 0 1 0 1 1 0 1 0 0 1",
-         "usmp", "", {0}, "", "",
-         current ? "program/synth program|programs/synth programs||" : "|||", kNativeLocations,
-         ""});
+        {.name = "Samp Lib", .id = 1, .noun = "sample",
+         .flags = current ? SFlags{.backedUp = true, .viewOptionB = true,
+                                   .categoriesSettable = true, .viewOptionD = true,
+                                   .soundPartition = true, .dependencyTarget = true,
+                                   .compareTimes = true}
+                          : SFlags{.backedUp = true, .viewOptionB = true,
+                                   .categoriesSettable = true, .viewOptionD = true,
+                                   .soundPartition = true, .compareTimes = true},
+         .kinds = "usmp", .checks = {0},
+         .nouns = current ? SNouns{.singularAlt = "program/synth program",
+                                   .pluralAlt = "programs/synth programs"}
+                          : SNouns{}});
     const std::vector<int32_t> programChecks =
         current ? std::vector<int32_t>{0, 3} : std::vector<int32_t>{0};
-    rows.push_back({"Program", 2, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "ub2p", "",
-                    programChecks, current ? "ub2pb" : "",
-                    current ? "A Piano, A Samp Lib, B Piano, B Samp Lib / Slot" : "",
-                    current ? "||piano/sample|pianos/samples" : "|||", "01:1 01:5 02:1 02:2",
-                    kBralloProgramCategories});
-    rows.push_back({"Synth", 4, "synth program", "0 1 0 0 0 1 0 0 0 0 1 0 0 0 0 0", "ub2s", "",
-                    programChecks, current ? "ub2synthpb" : "",
-                    current ? "Samp Lib / " : "", current ? "||sample|samples" : "|||",
-                    kNativeLocations, kBralloProgramCategories});
-    rows.push_back({"Live", 8, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "ub2l", "", {}, "",
-                    "", "|||", kNativeLocations, ""});
-    rows.push_back({"Settings", 9, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 1 0", "ub2y", "", {},
-                    "", "", "|||", kNativeLocations, ""});
+    rows.push_back({.name = "Program", .id = 2, .noun = "program",
+                    .flags = {.backedUp = true, .dualView = true, .categoriesSettable = true,
+                              .viewOptionD = true},
+                    .kinds = "ub2p", .checks = programChecks, .bundle = current ? "ub2pb" : "",
+                    .layout = current ? "A Piano, A Samp Lib, B Piano, B Samp Lib / Slot" : "",
+                    .nouns = current ? SNouns{.singular = "piano/sample",
+                                              .plural = "pianos/samples"}
+                                     : SNouns{},
+                    .locations = "01:1 01:5 02:1 02:2", .categories = kBralloProgramCategories});
+    rows.push_back({.name = "Synth", .id = 4, .noun = "synth program",
+                    .flags = {.backedUp = true, .dualView = true, .viewOptionD = true},
+                    .kinds = "ub2s", .checks = programChecks, .bundle = current ? "ub2synthpb" : "",
+                    .layout = current ? "Samp Lib / " : "",
+                    .nouns = current ? SNouns{.singular = "sample", .plural = "samples"} : SNouns{},
+                    .categories = kBralloProgramCategories});
+    rows.push_back({.name = "Live", .id = 8, .noun = "file",
+                    .flags = {.backedUp = true, .hidden = true, .viewOptionD = true},
+                    .kinds = "ub2l"});
+    rows.push_back({.name = "Settings", .id = 9, .noun = "file",
+                    .flags = {.backedUp = true, .hidden = true, .viewOptionD = true,
+                              .settingsFlag = true},
+                    .kinds = "ub2y"});
     return rows;
 }
 
@@ -326,27 +491,47 @@ std::string Brallo3SynthCategories()
 std::vector<SPartitionRow> Brallo3Partitions(const char* synthCategories)
 {
     std::vector<SPartitionRow> rows = BralloSoundPartitions(
-        {"Piano", 0, "piano", "0 1 0 0 0 0 1 0 0 0 1 0 1 1 0 0", "upno upno", "", {0}, "", "",
-         "program|programs||", kNativeLocations, ""},
+        {.name = "Piano", .id = 0, .noun = "piano",
+         .flags = {.backedUp = true, .categoryBanks = true, .viewOptionD = true,
+                   .soundPartition = true, .dependencyTarget = true},
+         .kinds = "upno upno", .checks = {0},
+         .nouns = {.singularAlt = "program", .pluralAlt = "programs"}},
         true,
-        {"Samp Lib", 1, "sample", "0 1 0 0 0 0 0 1 0 1 1 0 1 1 0 1", "usmp3", "usmp", {0}, "",
-         "", "program/synth preset|programs/synth presets||", kNativeLocations, ""});
-    rows.push_back({"SDremo", 13, "file", "0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "usmp3", "",
-                    {0, 2, 1, 0}, "", "", "|||", kNativeLocations, ""});
-    rows.push_back({"Program", 3, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 1 0 0", "ub3f", "", {0},
-                    "ub3fb", "A Piano, A Samp Lib, B Piano, B Samp Lib / Slot",
-                    "song|songs|piano/sample|pianos/samples", "11 15 21 22",
-                    kBralloProgramCategories});
-    rows.push_back({"Song", 7, "song", "0 1 0 0 0 1 0 0 0 0 1 0 0 0 0 0", "ub3s", "", {0},
-                    "ub3sbundle", "1 Program, 2 Program, 3 Program, 4 Program, 5 Program / Program",
-                    "||program|programs", kNativeLocations, ""});
-    rows.push_back({"Synth", 4, "synth preset", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "ub3y", "",
-                    {0}, "ub3synthpb", "Samp Lib / ", "||sample|samples", kNativeLocations,
-                    synthCategories});
-    rows.push_back({"Live", 8, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "ub3l", "", {}, "",
-                    "", "|||", kNativeLocations, ""});
-    rows.push_back({"Settings", 9, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 1 0", "ub3t", "", {}, "",
-                    "", "|||", kNativeLocations, ""});
+        {.name = "Samp Lib", .id = 1, .noun = "sample",
+         .flags = {.backedUp = true, .viewOptionB = true, .categoriesSettable = true,
+                   .viewOptionD = true, .soundPartition = true, .dependencyTarget = true,
+                   .compareTimes = true},
+         .kinds = "usmp3", .convertible = "usmp", .checks = {0},
+         .nouns = {.singularAlt = "program/synth preset", .pluralAlt = "programs/synth presets"}});
+    rows.push_back({.name = "SDremo", .id = 13, .noun = "file",
+                    .flags = {.hidden = true, .viewOptionD = true}, .kinds = "usmp3",
+                    .checks = {0, 2, 1, 0}});
+    rows.push_back({.name = "Program", .id = 3, .noun = "program",
+                    .flags = {.backedUp = true, .dualView = true, .categoriesSettable = true,
+                              .viewOptionD = true, .dependencyTarget = true},
+                    .kinds = "ub3f", .checks = {0}, .bundle = "ub3fb",
+                    .layout = "A Piano, A Samp Lib, B Piano, B Samp Lib / Slot",
+                    .nouns = {.singularAlt = "song", .pluralAlt = "songs",
+                              .singular = "piano/sample", .plural = "pianos/samples"},
+                    .locations = "11 15 21 22", .categories = kBralloProgramCategories});
+    rows.push_back({.name = "Song", .id = 7, .noun = "song",
+                    .flags = {.backedUp = true, .dualView = true, .viewOptionD = true},
+                    .kinds = "ub3s", .checks = {0}, .bundle = "ub3sbundle",
+                    .layout = "1 Program, 2 Program, 3 Program, 4 Program, 5 Program / Program",
+                    .nouns = {.singular = "program", .plural = "programs"}});
+    rows.push_back({.name = "Synth", .id = 4, .noun = "synth preset",
+                    .flags = {.backedUp = true, .dualView = true, .categoriesSettable = true,
+                              .viewOptionD = true},
+                    .kinds = "ub3y", .checks = {0}, .bundle = "ub3synthpb", .layout = "Samp Lib / ",
+                    .nouns = {.singular = "sample", .plural = "samples"},
+                    .categories = synthCategories});
+    rows.push_back({.name = "Live", .id = 8, .noun = "file",
+                    .flags = {.backedUp = true, .hidden = true, .viewOptionD = true},
+                    .kinds = "ub3l"});
+    rows.push_back({.name = "Settings", .id = 9, .noun = "file",
+                    .flags = {.backedUp = true, .hidden = true, .viewOptionD = true,
+                              .settingsFlag = true},
+                    .kinds = "ub3t"});
     rows.push_back(Native("E2P FFS"));
     return rows;
 }
@@ -360,56 +545,84 @@ const char* const kBrallo4Categories =
 std::vector<SPartitionRow> Brallo4Partitions()
 {
     std::vector<SPartitionRow> rows = BralloSoundPartitions(
-        {"Piano", 0, "piano", "0 1 0 0 0 0 1 0 0 0 1 0 1 1 0 0", "upno upno", "", {0}, "", "",
-         "program/piano preset|programs/piano presets||", kNativeLocations, ""},
+        {.name = "Piano", .id = 0, .noun = "piano",
+         .flags = {.backedUp = true, .categoryBanks = true, .viewOptionD = true,
+                   .soundPartition = true, .dependencyTarget = true},
+         .kinds = "upno upno", .checks = {0},
+         .nouns = {.singularAlt = "program/piano preset", .pluralAlt = "programs/piano presets"}},
         true,
-        {"Samp Lib", 1, "sample", "0 1 0 0 0 0 1 1 0 0 1 0 1 1 0 1", "usmp4", "usmp usmp3", {0},
-         "", "", "program/synth preset|programs/synth presets||", kNativeLocations, ""});
-    rows.push_back({"Program", 3, "program", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "ub4p", "", {0},
-                    "ub4pbundle",
-                    "Piano A Piano, Synth A Samp Lib, Piano B Piano, Synth B Samp Lib, Synth C "
-                    "Samp Lib / ",
-                    "||piano/sample|pianos/samples", "11 15 16 17", kBrallo4Categories});
-    rows.push_back({"Synth Preset", 4, "synth preset", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "ub4y",
-                    "", {0}, "ub4ybundle", "A Samp Lib, B Samp Lib, C Samp Lib / Layer",
-                    "||sample|samples", kNativeLocations, kBrallo4Categories});
-    rows.push_back({"Organ Preset", 5, "organ preset", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "ub4o",
-                    "", {0}, "", "", "|||", kNativeLocations, "18 20 19 26 17"});
-    rows.push_back({"Piano Preset", 6, "piano preset", "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0", "ub4n",
-                    "", {0}, "ub4nbundle", "A Piano, B Piano / Layer", "||piano|pianos",
-                    kNativeLocations, "21 22 23 27 40 24=Digital"});
-    rows.push_back({"Live", 8, "file", "0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "ub4l", "", {}, "",
-                    "", "|||", kNativeLocations, ""});
-    rows.push_back({"Settings", 9, "file", "0 1 1 0 0 0 0 0 0 0 1 1 0 0 1 0", "ub4t ub4g", "",
-                    {}, "", "", "|||", kNativeLocations, ""});
+        {.name = "Samp Lib", .id = 1, .noun = "sample",
+         .flags = {.backedUp = true, .categoryBanks = true, .viewOptionB = true,
+                   .viewOptionD = true, .soundPartition = true, .dependencyTarget = true,
+                   .compareTimes = true},
+         .kinds = "usmp4", .convertible = "usmp usmp3", .checks = {0},
+         .nouns = {.singularAlt = "program/synth preset", .pluralAlt = "programs/synth presets"}});
+    rows.push_back({.name = "Program", .id = 3, .noun = "program",
+                    .flags = {.backedUp = true, .dualView = true, .categoriesSettable = true,
+                              .viewOptionD = true},
+                    .kinds = "ub4p", .checks = {0}, .bundle = "ub4pbundle",
+                    .layout = "Piano A Piano, Synth A Samp Lib, Piano B Piano, Synth B Samp Lib, "
+                               "Synth C Samp Lib / ",
+                    .nouns = {.singular = "piano/sample", .plural = "pianos/samples"},
+                    .locations = "11 15 16 17", .categories = kBrallo4Categories});
+    rows.push_back({.name = "Synth Preset", .id = 4, .noun = "synth preset",
+                    .flags = {.backedUp = true, .dualView = true, .categoriesSettable = true,
+                              .viewOptionD = true},
+                    .kinds = "ub4y", .checks = {0}, .bundle = "ub4ybundle",
+                    .layout = "A Samp Lib, B Samp Lib, C Samp Lib / Layer",
+                    .nouns = {.singular = "sample", .plural = "samples"},
+                    .categories = kBrallo4Categories});
+    rows.push_back({.name = "Organ Preset", .id = 5, .noun = "organ preset",
+                    .flags = {.backedUp = true, .dualView = true, .categoriesSettable = true,
+                              .viewOptionD = true},
+                    .kinds = "ub4o", .checks = {0}, .categories = "18 20 19 26 17"});
+    rows.push_back({.name = "Piano Preset", .id = 6, .noun = "piano preset",
+                    .flags = {.backedUp = true, .dualView = true, .categoriesSettable = true,
+                              .viewOptionD = true},
+                    .kinds = "ub4n", .checks = {0}, .bundle = "ub4nbundle",
+                    .layout = "A Piano, B Piano / Layer",
+                    .nouns = {.singular = "piano", .plural = "pianos"},
+                    .categories = "21 22 23 27 40 24=Digital"});
+    rows.push_back({.name = "Live", .id = 8, .noun = "file",
+                    .flags = {.backedUp = true, .hidden = true, .viewOptionD = true},
+                    .kinds = "ub4l"});
+    rows.push_back({.name = "Settings", .id = 9, .noun = "file",
+                    .flags = {.backedUp = true, .hidden = true, .viewOptionD = true,
+                              .mixedKindsDownload = true, .settingsFlag = true},
+                    .kinds = "ub4t ub4g"});
     rows.push_back(Native("E2P FFS"));
     return rows;
 }
 
 // The stage pianos of the first generations. The Lunder has no pedal sounds, samples or
 // program bundles; generations 2 and 3 list them with a "Piano Pedal" partition.
-constexpr const char* kPianoFlags = "0 1 0 0 0 0 1 0 0 0 1 0 1 1 0 0";
-constexpr const char* kLiveFlags = "0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0";
-constexpr const char* kSettingsFlags = "0 1 1 0 0 0 0 0 0 0 1 0 0 0 1 0";
-constexpr const char* kProgramFlags = "0 1 0 0 0 1 0 0 0 1 1 0 0 0 0 0";
+const SFlags kPianoFlags = {.backedUp = true, .categoryBanks = true, .viewOptionD = true,
+                            .soundPartition = true, .dependencyTarget = true};
+const SFlags kLiveFlags = {.backedUp = true, .hidden = true, .viewOptionD = true};
+const SFlags kSettingsFlags = {.backedUp = true, .hidden = true, .viewOptionD = true,
+                               .settingsFlag = true};
+const SFlags kProgramFlags = {.backedUp = true, .dualView = true, .categoriesSettable = true,
+                              .viewOptionD = true};
 
 std::vector<SPartitionRow> LunderPartitions()
 {
     return {
         Native("Piano (Native)"),
-        {"Piano", 0, "piano", "0 1 0 0 0 0 1 0 0 0 1 0 1 0 0 0", "upno", "", {0}, "", "", "|||",
-         kNativeLocations, ""},
+        {.name = "Piano", .id = 0, .noun = "piano",
+         .flags = {.backedUp = true, .categoryBanks = true, .viewOptionD = true,
+                   .soundPartition = true},
+         .kinds = "upno", .checks = {0}},
         Native("Pedal (Native)"),
-        {"Program", 2, "program", kProgramFlags, "ulpg", "", {0}, "", "", "|||", kNativeLocations,
-         ""},
-        {"Live", 8, "file", kLiveFlags, "ulli", "", {}, "", "", "|||", kNativeLocations, ""},
-        {"System", 9, "file", kSettingsFlags, "ulsy", "", {}, "", "", "|||", kNativeLocations, ""},
+        {.name = "Program", .id = 2, .noun = "program", .flags = kProgramFlags, .kinds = "ulpg",
+         .checks = {0}},
+        {.name = "Live", .id = 8, .noun = "file", .flags = kLiveFlags, .kinds = "ulli"},
+        {.name = "System", .id = 9, .noun = "file", .flags = kSettingsFlags, .kinds = "ulsy"},
     };
 }
 
 struct SLunderGeneration {
     const char* pianoKinds;
-    const char* sampleFlags;
+    SFlags sampleFlags;
     const char* program; // the kind; the bundle, live and settings kinds follow from it
     const char* bundle;
     const char* live;
@@ -422,41 +635,66 @@ std::vector<SPartitionRow> Lunder2Partitions(const SLunderGeneration& g)
 {
     return {
         Native("Piano (Native)"),
-        {"Piano", 0, "piano", kPianoFlags, g.pianoKinds, "", {0}, "", "", "program|programs||",
-         kNativeLocations, ""},
+        {.name = "Piano", .id = 0, .noun = "piano", .flags = kPianoFlags, .kinds = g.pianoKinds,
+         .checks = {0}, .nouns = {.singularAlt = "program", .pluralAlt = "programs"}},
         Native("Piano Pedal (Native)"),
-        {"Piano Pedal", 10, "file", "0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0", "updl", "", {0, 2}, "", "",
-         "|||", kNativeLocations, ""},
+        {.name = "Piano Pedal", .id = 10, .noun = "file",
+         .flags = {.hidden = true, .viewOptionD = true}, .kinds = "updl", .checks = {0, 2}},
         Native("Samp Lib (Native)"),
-        {"Samp Lib", 1, "sample", g.sampleFlags, "usmp", "", {0}, "", "", "program|programs||",
-         kNativeLocations, ""},
-        {"Program", 2, "program", "0 1 0 0 0 1 0 0 0 0 1 0 0 0 0 0", g.program, "", {0}, g.bundle,
-         "Piano, Samp Lib / ", "||piano/sample|pianos/samples", g.locations, g.categories},
-        {"Live", 8, "file", kLiveFlags, g.live, "", {}, "", "", "|||", kNativeLocations, ""},
-        {"Settings", 9, "file", kSettingsFlags, g.settings, "", {}, "", "", "|||",
-         kNativeLocations, ""},
+        {.name = "Samp Lib", .id = 1, .noun = "sample", .flags = g.sampleFlags, .kinds = "usmp",
+         .checks = {0}, .nouns = {.singularAlt = "program", .pluralAlt = "programs"}},
+        {.name = "Program", .id = 2, .noun = "program",
+         .flags = {.backedUp = true, .dualView = true, .viewOptionD = true}, .kinds = g.program,
+         .checks = {0}, .bundle = g.bundle, .layout = "Piano, Samp Lib / ",
+         .nouns = {.singular = "piano/sample", .plural = "pianos/samples"},
+         .locations = g.locations, .categories = g.categories},
+        {.name = "Live", .id = 8, .noun = "file", .flags = kLiveFlags, .kinds = g.live},
+        {.name = "Settings", .id = 9, .noun = "file", .flags = kSettingsFlags, .kinds = g.settings},
     };
 }
 
-const SLunderGeneration kLunder2 = {"upno", "0 1 0 0 0 0 0 1 0 0 1 0 1 1 0 1", "ul2p", "ul2pb",
-                                    "ul2l", "ul2s", "01:1 01:5 02:1 02:2", ""};
-const SLunderGeneration kLunder3 = {"upno upno", "0 1 0 0 0 0 0 1 0 1 1 0 1 1 0 1", "ul3p",
-                                    "ul3pbundle", "ul3l", "ul3s", "01 05 11 12",
-                                    "21 22 23=EPiano1 24=EPiano2 25 14 17"};
+const SLunderGeneration kLunder2 = {
+    .pianoKinds = "upno",
+    .sampleFlags = {.backedUp = true, .viewOptionB = true, .viewOptionD = true,
+                    .soundPartition = true, .dependencyTarget = true, .compareTimes = true},
+    .program = "ul2p",
+    .bundle = "ul2pb",
+    .live = "ul2l",
+    .settings = "ul2s",
+    .locations = "01:1 01:5 02:1 02:2",
+    .categories = ""};
+const SLunderGeneration kLunder3 = {
+    .pianoKinds = "upno upno",
+    .sampleFlags = {.backedUp = true, .viewOptionB = true, .categoriesSettable = true,
+                    .viewOptionD = true, .soundPartition = true, .dependencyTarget = true,
+                    .compareTimes = true},
+    .program = "ul3p",
+    .bundle = "ul3pbundle",
+    .live = "ul3l",
+    .settings = "ul3s",
+    .locations = "01 05 11 12",
+    .categories = "21 22 23=EPiano1 24=EPiano2 25 14 17"};
 
 // The later generations follow the Ostra models with their own kinds.
-std::vector<SPartitionRow> OstraDesignPartitions(bool second, const char* pianoKinds,
-                                                 const char* program, const char* bundle,
-                                                 const char* live, const char* settings,
-                                                 const char* locations)
+struct SOstraDesign {
+    bool second = false; // after the Ostra 2 rather than the Ostra
+    const char* pianoKinds = "";
+    const char* program = "";
+    const char* bundle = "";
+    const char* live = "";
+    const char* settings = "";
+    const char* programLocations = "";
+};
+
+std::vector<SPartitionRow> OstraDesignPartitions(const SOstraDesign& design)
 {
-    std::vector<SPartitionRow> rows = OstraPartitions(second);
-    rows[1].kinds = pianoKinds;
-    rows[6].kinds = program;
-    rows[6].bundle = bundle;
-    rows[6].locations = locations;
-    rows[7].kinds = live;
-    rows[8].kinds = settings;
+    std::vector<SPartitionRow> rows = OstraPartitions(design.second);
+    rows[1].kinds = design.pianoKinds;
+    rows[6].kinds = design.program;
+    rows[6].bundle = design.bundle;
+    rows[6].locations = design.programLocations;
+    rows[7].kinds = design.live;
+    rows[8].kinds = design.settings;
     return rows;
 }
 
@@ -465,11 +703,11 @@ const char* const kVarroA1Categories = "1 34 3 4 5 6 7 9 8 32 11 13 14 15 16 17"
 std::vector<SPartitionRow> VarroA1Partitions()
 {
     return {
-        {"Performance", 3, "performance", kProgramFlags, "uvap", "", {0}, "uvapbundle", "", "|||",
-         kNativeLocations, kVarroA1Categories},
-        {"Program", 2, "program", kProgramFlags, "uvas", "", {0}, "uvasbundle", "", "|||",
-         kNativeLocations, kVarroA1Categories},
-        {"Settings", 9, "file", kSettingsFlags, "uvat", "", {}, "", "", "|||", kNativeLocations, ""},
+        {.name = "Performance", .id = 3, .noun = "performance", .flags = kProgramFlags,
+         .kinds = "uvap", .checks = {0}, .bundle = "uvapbundle", .categories = kVarroA1Categories},
+        {.name = "Program", .id = 2, .noun = "program", .flags = kProgramFlags, .kinds = "uvas",
+         .checks = {0}, .bundle = "uvasbundle", .categories = kVarroA1Categories},
+        {.name = "Settings", .id = 9, .noun = "file", .flags = kSettingsFlags, .kinds = "uvat"},
     };
 }
 
@@ -479,20 +717,28 @@ std::vector<SPartitionRow> Dremo2Partitions(bool sorted)
 {
     std::vector<SPartitionRow> rows = {
         Native("Samp Lib (Native)"),
-        {"Samp Lib", 1, "sample",
-         sorted ? "0 1 0 0 0 0 1 1 0 0 1 0 1 1 0 1" : "0 1 0 0 0 0 0 1 0 1 1 0 1 1 0 1", "usmp3",
-         "usmp", {0}, "", "", "program|programs||", kNativeLocations, ""},
-        {"Program", 3, "program", kProgramFlags, "ud2p", "", {0}, "ud2pbundle",
-         "A Samp Lib, B Samp Lib, C Samp Lib, D Samp Lib / Slot", "||sample|samples",
-         "1:1 1:5 2:1 2:2", "30 36 1 34 4 5 10 6 7 8 3 9 35 11 12 13 37 14 17"},
-        {"Live", 8, "file", kLiveFlags, "ud2l", "", {}, "", "", "|||", kNativeLocations, ""},
-        {"Settings", 9, "file", kSettingsFlags, "ud2s", "", {}, "", "", "|||", kNativeLocations,
-         ""},
+        {.name = "Samp Lib", .id = 1, .noun = "sample",
+         .flags = sorted ? SFlags{.backedUp = true, .categoryBanks = true, .viewOptionB = true,
+                                  .viewOptionD = true, .soundPartition = true,
+                                  .dependencyTarget = true, .compareTimes = true}
+                         : SFlags{.backedUp = true, .viewOptionB = true, .categoriesSettable = true,
+                                  .viewOptionD = true, .soundPartition = true,
+                                  .dependencyTarget = true, .compareTimes = true},
+         .kinds = "usmp3", .convertible = "usmp", .checks = {0},
+         .nouns = {.singularAlt = "program", .pluralAlt = "programs"}},
+        {.name = "Program", .id = 3, .noun = "program", .flags = kProgramFlags, .kinds = "ud2p",
+         .checks = {0}, .bundle = "ud2pbundle",
+         .layout = "A Samp Lib, B Samp Lib, C Samp Lib, D Samp Lib / Slot",
+         .nouns = {.singular = "sample", .plural = "samples"}, .locations = "1:1 1:5 2:1 2:2",
+         .categories = "30 36 1 34 4 5 10 6 7 8 3 9 35 11 12 13 37 14 17"},
+        {.name = "Live", .id = 8, .noun = "file", .flags = kLiveFlags, .kinds = "ud2l"},
+        {.name = "Settings", .id = 9, .noun = "file", .flags = kSettingsFlags, .kinds = "ud2s"},
         Native("E2P FFS"),
     };
     if (!sorted) {
-        rows.insert(rows.begin() + 2, {"Transient", 13, "file", "0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0",
-                                       "usmp3", "", {}, "", "", "|||", kNativeLocations, ""});
+        rows.insert(rows.begin() + 2, {.name = "Transient", .id = 13, .noun = "file",
+                                       .flags = {.hidden = true, .viewOptionD = true},
+                                       .kinds = "usmp3"});
     }
     return rows;
 }
@@ -511,137 +757,287 @@ const std::vector<SModelRow>& Models()
     static const std::string genericCategories = GenericCategories();
     static const std::string brallo3SynthCategories = Brallo3SynthCategories();
     static const std::vector<SModelRow> rows = {
-        {"generic", true, "Generic", 0, 0, kNone, "ubackup", "Ulvo Generic Backup", 0, 0,
-         {-1, 0, 1, 2, 3},
-         {{"ubackup", "Generic Backup"}, {"txt", "Unsupported File Extension: txt"}},
-         {{"Generic", 13, "file", "1 1 0 0 0 1 0 0 1 1 1 0 0 0 0 1", "*", "", {}, "", "", "|||",
-           kNativeLocations, genericCategories.c_str()}}},
-        {"varro4-ftv7", false, "Ulvo Varro 4", 100, 112, 112, "uv4b", "Ulvo Varro 4 Backup", 36, 84,
-         {0},
-         {{"uv4p", "Ulvo Varro 4 Performance"}, {"UV4SBUNDLE", "Ulvo Varro 4 Program Bundle"}},
-         Varro4Partitions()},
-        {"varro4-ftv8", false, "Ulvo Varro 4", 113, 130, kNone, "uv4b", "Ulvo Varro 4 Backup", 36,
-         84, {0, 1}, {{"uv4b", "Ulvo Varro 4 Backup"}}, Varro4Partitions()},
-        {"ostra", false, "Ulvo Ostra", 150, 150, kNone, "uob", "Ulvo Ostra Backup", 21, 108, {0},
-         {{"uop", "Ulvo Ostra Program"},
-          {"uopbundle", "Ulvo Ostra Program Bundle"},
-          {"usmp3", "Ulvo Ostra Sample"},
-          {"usmp", "Unsupported File Extension: usmp"}},
-         OstraPartitions(false)},
-        {"ostra2", false, "Ulvo Ostra 2", 100, 100, kNone, "uo2b", "Ulvo Ostra 2 Backup", 21, 108,
-         {0}, {{"upno", "Ulvo Ostra 2 Piano"}, {"updl", "Ulvo Ostra 2 File"}},
-         OstraPartitions(true)},
-        {"ostra2-73", false, "Ulvo Ostra 2", 100, 100, kNone, "uo2b", "Ulvo Ostra 2 Backup", 28,
-         100, {0}, {}, OstraPartitions(true)},
-        {"brallo2", false, "Ulvo Brallo 2", 100, 300, kNone, "ub2b", "Ulvo Brallo 2 Backup", 29,
-         101, {0},
-         {{"ub2p", "Ulvo Brallo 2 Program"},
-          {"ub2synthpb", "Ulvo Brallo 2 Synth Program Bundle"},
-          {"ub2b", "Ulvo Brallo 2 Backup"}},
-         Brallo2Partitions(true)},
-        {"brallo2-ftv6", false, "Ulvo Brallo 2", 100, 300, kNone, "ub2exb",
-         "Ulvo Brallo 2 EX Backup", 29, 101, {0},
-         {{"ub2pb", "Unsupported File Extension: ub2pb"}, {"updl", "Unsupported File Extension: updl"}},
-         Brallo2Partitions(false)},
-        {"brallo3", false, "Ulvo Brallo 3", 250, 254, kNone, "ub3b", "Ulvo Brallo 3 Backup", 29,
-         101, {3},
-         {{"ub3f", "Ulvo Brallo 3 Program"}, {"ub3sbundle", "Ulvo Brallo 3 Song Bundle"}},
-         Brallo3Partitions(brallo3SynthCategories.c_str())},
-        {"brallo4", false, "Ulvo Brallo 4", 90, 100, kNone, "ub4b", "Ulvo Brallo 4 Backup", 29, 101,
-         {0},
-         {{"ub4g", "Ulvo Brallo 4 File"}, {"ub4nbundle", "Ulvo Brallo 4 Piano Preset Bundle"}},
-         Brallo4Partitions()},
-        {"dremo", false, "Ulvo Dremo", 200, 214, kNone, "udb", "Ulvo Dremo Backup", 36, 84, {0},
-         {{"udi", "Ulvo Dremo Sample"}, {"uds", "Ulvo Dremo Wave"}},
-         DremoPartitions("usmp udi")},
-        {"dremo-old-samples", false, "Ulvo Dremo", 200, 214, kNone, "udb", "Ulvo Dremo Backup", 36,
-         84, {0}, {}, DremoPartitions("usmp udi")},
+        {.profile = "generic", .allowGeneric = true, .name = "Generic", .minOS = 0,
+         .recommendedOS = 0, .maxOS = kNone, .backupExtension = "ubackup",
+         .backupName = "Ulvo Generic Backup", .lowestKey = 0, .highestKey = 0,
+         .contentVersions = {-1, 0, 1, 2, 3},
+         .fileTypeNames = {{"ubackup", "Generic Backup"},
+                           {"txt", "Unsupported File Extension: txt"}},
+         .partitions = {{.name = "Generic", .id = 13, .noun = "file",
+                         .flags = {.acceptsAnyKind = true, .backedUp = true, .dualView = true,
+                                   .viewOptionA = true, .categoriesSettable = true,
+                                   .viewOptionD = true, .compareTimes = true},
+                         .kinds = "*", .categories = genericCategories.c_str()}}},
+        {.profile = "varro4-ftv7", .name = "Ulvo Varro 4", .minOS = 100,
+         .recommendedOS = 112, .maxOS = 112, .backupExtension = "uv4b",
+         .backupName = "Ulvo Varro 4 Backup", .lowestKey = 36, .highestKey = 84,
+         .contentVersions = {0},
+         .fileTypeNames = {{"uv4p", "Ulvo Varro 4 Performance"},
+                           {"UV4SBUNDLE", "Ulvo Varro 4 Program Bundle"}},
+         .partitions = Varro4Partitions()},
+        {.profile = "varro4-ftv8", .name = "Ulvo Varro 4", .minOS = 113,
+         .recommendedOS = 130, .maxOS = kNone, .backupExtension = "uv4b",
+         .backupName = "Ulvo Varro 4 Backup", .lowestKey = 36, .highestKey = 84,
+         .contentVersions = {0, 1}, .fileTypeNames = {{"uv4b", "Ulvo Varro 4 Backup"}},
+         .partitions = Varro4Partitions()},
+        {.profile = "ostra", .name = "Ulvo Ostra", .minOS = 150,
+         .recommendedOS = 150, .maxOS = kNone, .backupExtension = "uob",
+         .backupName = "Ulvo Ostra Backup", .lowestKey = 21, .highestKey = 108,
+         .contentVersions = {0},
+         .fileTypeNames = {{"uop", "Ulvo Ostra Program"},
+                           {"uopbundle", "Ulvo Ostra Program Bundle"},
+                           {"usmp3", "Ulvo Ostra Sample"},
+                           {"usmp", "Unsupported File Extension: usmp"}},
+         .partitions = OstraPartitions(false)},
+        {.profile = "ostra2", .name = "Ulvo Ostra 2", .minOS = 100,
+         .recommendedOS = 100, .maxOS = kNone, .backupExtension = "uo2b",
+         .backupName = "Ulvo Ostra 2 Backup", .lowestKey = 21, .highestKey = 108,
+         .contentVersions = {0},
+         .fileTypeNames = {{"upno", "Ulvo Ostra 2 Piano"}, {"updl", "Ulvo Ostra 2 File"}},
+         .partitions = OstraPartitions(true)},
+        {.profile = "ostra2-73", .name = "Ulvo Ostra 2", .minOS = 100,
+         .recommendedOS = 100, .maxOS = kNone, .backupExtension = "uo2b",
+         .backupName = "Ulvo Ostra 2 Backup", .lowestKey = 28, .highestKey = 100,
+         .contentVersions = {0}, .partitions = OstraPartitions(true)},
+        {.profile = "brallo2", .name = "Ulvo Brallo 2", .minOS = 100,
+         .recommendedOS = 300, .maxOS = kNone, .backupExtension = "ub2b",
+         .backupName = "Ulvo Brallo 2 Backup", .lowestKey = 29, .highestKey = 101,
+         .contentVersions = {0},
+         .fileTypeNames = {{"ub2p", "Ulvo Brallo 2 Program"},
+                           {"ub2synthpb", "Ulvo Brallo 2 Synth Program Bundle"},
+                           {"ub2b", "Ulvo Brallo 2 Backup"}},
+         .partitions = Brallo2Partitions(true)},
+        {.profile = "brallo2-ftv6", .name = "Ulvo Brallo 2", .minOS = 100,
+         .recommendedOS = 300, .maxOS = kNone, .backupExtension = "ub2exb",
+         .backupName = "Ulvo Brallo 2 EX Backup", .lowestKey = 29, .highestKey = 101,
+         .contentVersions = {0},
+         .fileTypeNames = {{"ub2pb", "Unsupported File Extension: ub2pb"},
+                           {"updl", "Unsupported File Extension: updl"}},
+         .partitions = Brallo2Partitions(false)},
+        {.profile = "brallo3", .name = "Ulvo Brallo 3", .minOS = 250,
+         .recommendedOS = 254, .maxOS = kNone, .backupExtension = "ub3b",
+         .backupName = "Ulvo Brallo 3 Backup", .lowestKey = 29, .highestKey = 101,
+         .contentVersions = {3},
+         .fileTypeNames = {{"ub3f", "Ulvo Brallo 3 Program"},
+                           {"ub3sbundle", "Ulvo Brallo 3 Song Bundle"}},
+         .partitions = Brallo3Partitions(brallo3SynthCategories.c_str())},
+        {.profile = "brallo4", .name = "Ulvo Brallo 4", .minOS = 90,
+         .recommendedOS = 100, .maxOS = kNone, .backupExtension = "ub4b",
+         .backupName = "Ulvo Brallo 4 Backup", .lowestKey = 29, .highestKey = 101,
+         .contentVersions = {0},
+         .fileTypeNames = {{"ub4g", "Ulvo Brallo 4 File"},
+                           {"ub4nbundle", "Ulvo Brallo 4 Piano Preset Bundle"}},
+         .partitions = Brallo4Partitions()},
+        {.profile = "dremo", .name = "Ulvo Dremo", .minOS = 200,
+         .recommendedOS = 214, .maxOS = kNone, .backupExtension = "udb",
+         .backupName = "Ulvo Dremo Backup", .lowestKey = 36, .highestKey = 84,
+         .contentVersions = {0},
+         .fileTypeNames = {{"udi", "Ulvo Dremo Sample"}, {"uds", "Ulvo Dremo Wave"}},
+         .partitions = DremoPartitions("usmp udi")},
+        {.profile = "dremo-old-samples", .name = "Ulvo Dremo", .minOS = 200,
+         .recommendedOS = 214, .maxOS = kNone, .backupExtension = "udb",
+         .backupName = "Ulvo Dremo Backup", .lowestKey = 36, .highestKey = 84,
+         .contentVersions = {0}, .partitions = DremoPartitions("usmp udi")},
         // The models added since, by product id.
-        {"brallo", false, "Ulvo Brallo", 500, 508, kNone, "ubb", "Ulvo Brallo Backup", 0, 0, {0},
-         {{"usp", "Ulvo Brallo Piano"},
-          {"ubs", "Ulvo Brallo Synth Program"},
-          {"ubb", "Ulvo Brallo Backup"}},
-         BralloPartitions(false, "usp upno")},
-        {"brallo-preupnov5", false, "Ulvo Brallo", 400, 420, 499, "ubb", "Ulvo Brallo Backup", 0, 0,
-         {0}, {}, BralloPartitions(true, "usp upno")},
-        {"brallo-prev400", false, "Ulvo Brallo", 312, 399, 399, "ubb", "Ulvo Brallo Backup", 0, 0,
-         {0}, {{"upno", "Unsupported File Extension: upno"}, {"usp", "Ulvo Brallo Piano"}},
-         BralloPartitions(true, "usp")},
-        {"fennik3", false, "Ulvo Fennik 3", 250, 314, kNone, "ufb", "Ulvo Fennik 3 Backup", 36, 96,
-         {0}, {{"ufop", "Ulvo Fennik 3 Preset"}, {"ufpg", "Ulvo Fennik 3 Program"}},
-         Fennik3Partitions("1A 3A 3B 4A")},
-        {"fennik3-preupnov5", false, "Ulvo Fennik 3", 100, 206, 206, "ufb", "Ulvo Fennik 3 Backup",
-         29, 101, {0}, {}, Fennik3Partitions("1A 3A 3B 4A")},
-        {"brallo-ex", false, "Ulvo Brallo EX", 550, 608, kNone, "ubb", "Ulvo Brallo Backup", 0, 0,
-         {0}, {{"upno", "Ulvo Brallo EX Piano"}}, BralloPartitions(false, "usp upno")},
-        {"brallo-ex-preupnov5", false, "Ulvo Brallo EX", 400, 516, 549, "ubb",
-         "Ulvo Brallo Backup", 0, 0, {0}, {}, BralloPartitions(true, "usp upno")},
-        {"merk2", false, "Ulvo Merk2", 100, 132, kNone, "umb", "Ulvo Merk2 Backup", 0, 0, {0},
-         {{"upip", "Ulvo Merk2 File"}, {"umpg", "Ulvo Merk2 Program"}},
-         OrganPartitions(true, "umpg", "", "umli", "System", "umsy")},
-        {"fennik3hp", false, "Ulvo Fennik 3 HP", 100, 314, kNone, "ufb", "Ulvo Fennik 3 Backup", 29,
-         101, {0}, {{"ufb", "Ulvo Fennik 3 HP Backup"}}, Fennik3Partitions("01:1 02:1 02:2 02:3")},
-        {"merk2d", false, "Ulvo Merk2D", 100, 112, kNone, "um2b", "Ulvo Merk2D Backup", 0, 0, {0},
-         {{"um2p", "Ulvo Merk2D Program"}},
-         OrganPartitions(false, "um2p", "", "um2l", "System", "um2s")},
-        {"lunder", false, "Ulvo Lunder", 100, 148, kNone, "ulb", "Ulvo Lunder Backup", 0, 0, {0},
-         {{"ulpg", "Ulvo Lunder Program"}, {"ulb", "Ulvo Lunder Backup"}}, LunderPartitions()},
-        {"lunder2", false, "Ulvo Lunder 2", 100, 120, kNone, "ul2b", "Ulvo Lunder 2 Backup", 21,
-         108, {0}, {{"ul2pb", "Ulvo Lunder 2 Program Bundle"}, {"usmp", "Ulvo Lunder 2 Sample"}},
-         Lunder2Partitions(kLunder2)},
-        {"lunder2-early", false, "Ulvo Lunder 2", 100, 120, kNone, "ul2b", "Ulvo Lunder 2 Backup",
-         28, 100, {0}, {}, Lunder2Partitions(kLunder2)},
-        {"fennik4d", false, "Ulvo Fennik 4", 100, 120, kNone, "uf4db", "Ulvo Fennik 4D Backup", 36,
-         96, {0}, {{"uf4pb", "Ulvo Fennik 4 Program Bundle"}}, Fennik4Partitions()},
-        {"fennik4-sw", false, "Ulvo Fennik 4", 100, 120, kNone, "uf4b", "Ulvo Fennik 4SW/HP Backup",
-         29, 101, {0}, {}, Fennik4Partitions()},
-        {"varro-a1", false, "Ulvo Varro A1", 100, 134, kNone, "uvab", "Ulvo Varro A1 Backup", 36,
-         84, {0, 1},
-         {{"uvap", "Ulvo Varro A1 Performance"}, {"uvasbundle", "Ulvo Varro A1 Program Bundle"}},
-         VarroA1Partitions()},
-        {"fennik5", false, "Ulvo Fennik 5", 100, 140, kNone, "uf5b", "Ulvo Fennik 5 Backup", 36, 96,
-         {0, 1}, {{"uf5tbundle", "Ulvo Fennik 5 Song Bundle"}, {"uf5t", "Ulvo Fennik 5 Song"}},
-         Fennik5Partitions(true)},
-        {"fennik5-ftv8", false, "Ulvo Fennik 5", 100, 140, kNone, "uf5b", "Ulvo Fennik 5 Backup", 29,
-         101, {0, 1}, {{"uf5tbundle", "Unsupported File Extension: uf5tbundle"}},
-         Fennik5Partitions(false)},
-        {"lunder3", false, "Ulvo Lunder 3", 100, 122, kNone, "ul3b", "Ulvo Lunder 3 Backup", 0, 0,
-         {0, 1}, {{"ul3pbundle", "Ulvo Lunder 3 Program Bundle"}}, Lunder2Partitions(kLunder3)},
-        {"lunder3-early", false, "Ulvo Lunder 3", 100, 122, kNone, "ul3b", "Ulvo Lunder 3 Backup",
-         0, 0, {0, 1}, {},
-         [] {
-             SLunderGeneration early = kLunder3;
-             early.pianoKinds = "upno";
-             return Lunder2Partitions(early);
-         }()},
-        {"fennik6", false, "Ulvo Fennik 6", 250, 250, kNone, "uf6b", "Ulvo Fennik 6 Backup", 28, 100,
-         {1}, {{"usmp3", "Ulvo Fennik 6 Sample"}, {"uf6pbundle", "Ulvo Fennik 6 Program Bundle"}},
-         OstraDesignPartitions(false, "upno upno", "uf6p", "uf6pbundle", "uf6l", "uf6t",
-                               "11 21 22 23")},
-        {"lunder4", false, "Ulvo Lunder 4", 250, 250, kNone, "ul4b", "Ulvo Lunder 4 Backup", 21,
-         108, {0}, {{"ul4pbundle", "Ulvo Lunder 4 Program Bundle"}, {"ul4t", "Ulvo Lunder 4 File"}},
-         OstraDesignPartitions(false, "upno upno", "ul4p", "ul4pbundle", "ul4l", "ul4t",
-                               "11 15 21 22")},
-        {"lunder4-early", false, "Ulvo Lunder 4", 250, 250, kNone, "ul4b", "Ulvo Lunder 4 Backup",
-         21, 108, {0}, {},
-         OstraDesignPartitions(false, "upno", "ul4p", "ul4pbundle", "ul4l", "ul4t", "11 15 21 22")},
-        {"dremo2", false, "Ulvo Dremo 2", 80, 100, kNone, "ud2b", "Ulvo Dremo 2 Backup", 36, 96,
-         {0}, {{"ud2p", "Ulvo Dremo 2 Program"}, {"usmp3", "Ulvo Dremo 2 Sample"}},
-         Dremo2Partitions(true)},
-        {"dremo2-24-banks", false, "Ulvo Dremo 2", 80, 100, kNone, "ud2b", "Ulvo Dremo 2 Backup",
-         36, 96, {0}, {}, Dremo2Partitions(true)},
-        {"dremo2-unsorted", false, "Ulvo Dremo 2", 80, 100, kNone, "ud2b", "Ulvo Dremo 2 Backup",
-         36, 96, {0}, {}, Dremo2Partitions(false)},
-        {"lunder5", false, "Ulvo Lunder 5", 100, 100, kNone, "ul5b", "Ulvo Lunder 5 Backup", 21,
-         108, {0}, {{"ul5pbundle", "Ulvo Lunder 5 Program Bundle"}, {"ul5l", "Ulvo Lunder 5 File"}},
-         OstraDesignPartitions(true, "upno upno", "ul5p", "ul5pbundle", "ul5l", "ul5t",
-                               "11 15 21 22")},
-        {"lunder6", false, "Ulvo Lunder 6", 100, 100, kNone, "ul6b", "Ulvo Lunder 6 Backup", 28,
-         100, {0}, {{"ul6p", "Ulvo Lunder 6 Program"}, {"ul6b", "Ulvo Lunder 6 Backup"}},
-         OstraDesignPartitions(true, "upno upno", "ul6p", "ul6pbundle", "ul6l", "ul6t",
-                               "11 15 16 21")},
-        {"tolva3", false, "Ulvo Tolva 3", 100, 112, kNone, "ut3b", "Ulvo Tolva 3 Backup", 0, 0, {0},
-         {{"ut3pbundle", "Ulvo Tolva 3 Program Bundle"}}, Tolva3Partitions()},
+        {.profile = "brallo", .name = "Ulvo Brallo", .minOS = 500,
+         .recommendedOS = 508, .maxOS = kNone, .backupExtension = "ubb",
+         .backupName = "Ulvo Brallo Backup", .lowestKey = 0, .highestKey = 0,
+         .contentVersions = {0},
+         .fileTypeNames = {{"usp", "Ulvo Brallo Piano"}, {"ubs", "Ulvo Brallo Synth Program"},
+                           {"ubb", "Ulvo Brallo Backup"}},
+         .partitions = BralloPartitions(false, "usp upno")},
+        {.profile = "brallo-preupnov5", .name = "Ulvo Brallo", .minOS = 400,
+         .recommendedOS = 420, .maxOS = 499, .backupExtension = "ubb",
+         .backupName = "Ulvo Brallo Backup", .lowestKey = 0, .highestKey = 0,
+         .contentVersions = {0}, .partitions = BralloPartitions(true, "usp upno")},
+        {.profile = "brallo-prev400", .name = "Ulvo Brallo", .minOS = 312,
+         .recommendedOS = 399, .maxOS = 399, .backupExtension = "ubb",
+         .backupName = "Ulvo Brallo Backup", .lowestKey = 0, .highestKey = 0,
+         .contentVersions = {0},
+         .fileTypeNames = {{"upno", "Unsupported File Extension: upno"},
+                           {"usp", "Ulvo Brallo Piano"}},
+         .partitions = BralloPartitions(true, "usp")},
+        {.profile = "fennik3", .name = "Ulvo Fennik 3", .minOS = 250,
+         .recommendedOS = 314, .maxOS = kNone, .backupExtension = "ufb",
+         .backupName = "Ulvo Fennik 3 Backup", .lowestKey = 36, .highestKey = 96,
+         .contentVersions = {0},
+         .fileTypeNames = {{"ufop", "Ulvo Fennik 3 Preset"}, {"ufpg", "Ulvo Fennik 3 Program"}},
+         .partitions = Fennik3Partitions("1A 3A 3B 4A")},
+        {.profile = "fennik3-preupnov5", .name = "Ulvo Fennik 3",
+         .minOS = 100, .recommendedOS = 206, .maxOS = 206, .backupExtension = "ufb",
+         .backupName = "Ulvo Fennik 3 Backup", .lowestKey = 29, .highestKey = 101,
+         .contentVersions = {0}, .partitions = Fennik3Partitions("1A 3A 3B 4A")},
+        {.profile = "brallo-ex", .name = "Ulvo Brallo EX", .minOS = 550,
+         .recommendedOS = 608, .maxOS = kNone, .backupExtension = "ubb",
+         .backupName = "Ulvo Brallo Backup", .lowestKey = 0, .highestKey = 0,
+         .contentVersions = {0}, .fileTypeNames = {{"upno", "Ulvo Brallo EX Piano"}},
+         .partitions = BralloPartitions(false, "usp upno")},
+        {.profile = "brallo-ex-preupnov5", .name = "Ulvo Brallo EX",
+         .minOS = 400, .recommendedOS = 516, .maxOS = 549, .backupExtension = "ubb",
+         .backupName = "Ulvo Brallo Backup", .lowestKey = 0, .highestKey = 0,
+         .contentVersions = {0}, .partitions = BralloPartitions(true, "usp upno")},
+        {.profile = "merk2", .name = "Ulvo Merk2", .minOS = 100,
+         .recommendedOS = 132, .maxOS = kNone, .backupExtension = "umb",
+         .backupName = "Ulvo Merk2 Backup", .lowestKey = 0, .highestKey = 0, .contentVersions = {0},
+         .fileTypeNames = {{"upip", "Ulvo Merk2 File"}, {"umpg", "Ulvo Merk2 Program"}},
+         .partitions = OrganPartitions({.merk2 = true,
+                                        .program = "umpg",
+                                        .live = "umli",
+                                        .settingsName = "System",
+                                        .settings = "umsy"})},
+        {.profile = "fennik3hp", .name = "Ulvo Fennik 3 HP", .minOS = 100,
+         .recommendedOS = 314, .maxOS = kNone, .backupExtension = "ufb",
+         .backupName = "Ulvo Fennik 3 Backup", .lowestKey = 29, .highestKey = 101,
+         .contentVersions = {0}, .fileTypeNames = {{"ufb", "Ulvo Fennik 3 HP Backup"}},
+         .partitions = Fennik3Partitions("01:1 02:1 02:2 02:3")},
+        {.profile = "merk2d", .name = "Ulvo Merk2D", .minOS = 100,
+         .recommendedOS = 112, .maxOS = kNone, .backupExtension = "um2b",
+         .backupName = "Ulvo Merk2D Backup", .lowestKey = 0, .highestKey = 0,
+         .contentVersions = {0}, .fileTypeNames = {{"um2p", "Ulvo Merk2D Program"}},
+         .partitions = OrganPartitions({.program = "um2p",
+                                        .live = "um2l",
+                                        .settingsName = "System",
+                                        .settings = "um2s"})},
+        {.profile = "lunder", .name = "Ulvo Lunder", .minOS = 100,
+         .recommendedOS = 148, .maxOS = kNone, .backupExtension = "ulb",
+         .backupName = "Ulvo Lunder Backup", .lowestKey = 0, .highestKey = 0,
+         .contentVersions = {0},
+         .fileTypeNames = {{"ulpg", "Ulvo Lunder Program"}, {"ulb", "Ulvo Lunder Backup"}},
+         .partitions = LunderPartitions()},
+        {.profile = "lunder2", .name = "Ulvo Lunder 2", .minOS = 100,
+         .recommendedOS = 120, .maxOS = kNone, .backupExtension = "ul2b",
+         .backupName = "Ulvo Lunder 2 Backup", .lowestKey = 21, .highestKey = 108,
+         .contentVersions = {0},
+         .fileTypeNames = {{"ul2pb", "Ulvo Lunder 2 Program Bundle"},
+                           {"usmp", "Ulvo Lunder 2 Sample"}},
+         .partitions = Lunder2Partitions(kLunder2)},
+        {.profile = "lunder2-early", .name = "Ulvo Lunder 2", .minOS = 100,
+         .recommendedOS = 120, .maxOS = kNone, .backupExtension = "ul2b",
+         .backupName = "Ulvo Lunder 2 Backup", .lowestKey = 28, .highestKey = 100,
+         .contentVersions = {0}, .partitions = Lunder2Partitions(kLunder2)},
+        {.profile = "fennik4d", .name = "Ulvo Fennik 4", .minOS = 100,
+         .recommendedOS = 120, .maxOS = kNone, .backupExtension = "uf4db",
+         .backupName = "Ulvo Fennik 4D Backup", .lowestKey = 36, .highestKey = 96,
+         .contentVersions = {0}, .fileTypeNames = {{"uf4pb", "Ulvo Fennik 4 Program Bundle"}},
+         .partitions = Fennik4Partitions()},
+        {.profile = "fennik4-sw", .name = "Ulvo Fennik 4", .minOS = 100,
+         .recommendedOS = 120, .maxOS = kNone, .backupExtension = "uf4b",
+         .backupName = "Ulvo Fennik 4SW/HP Backup", .lowestKey = 29, .highestKey = 101,
+         .contentVersions = {0}, .partitions = Fennik4Partitions()},
+        {.profile = "varro-a1", .name = "Ulvo Varro A1", .minOS = 100,
+         .recommendedOS = 134, .maxOS = kNone, .backupExtension = "uvab",
+         .backupName = "Ulvo Varro A1 Backup", .lowestKey = 36, .highestKey = 84,
+         .contentVersions = {0, 1},
+         .fileTypeNames = {{"uvap", "Ulvo Varro A1 Performance"},
+                           {"uvasbundle", "Ulvo Varro A1 Program Bundle"}},
+         .partitions = VarroA1Partitions()},
+        {.profile = "fennik5", .name = "Ulvo Fennik 5", .minOS = 100,
+         .recommendedOS = 140, .maxOS = kNone, .backupExtension = "uf5b",
+         .backupName = "Ulvo Fennik 5 Backup", .lowestKey = 36, .highestKey = 96,
+         .contentVersions = {0, 1},
+         .fileTypeNames = {{"uf5tbundle", "Ulvo Fennik 5 Song Bundle"},
+                           {"uf5t", "Ulvo Fennik 5 Song"}},
+         .partitions = Fennik5Partitions(true)},
+        {.profile = "fennik5-ftv8", .name = "Ulvo Fennik 5", .minOS = 100,
+         .recommendedOS = 140, .maxOS = kNone, .backupExtension = "uf5b",
+         .backupName = "Ulvo Fennik 5 Backup", .lowestKey = 29, .highestKey = 101,
+         .contentVersions = {0, 1},
+         .fileTypeNames = {{"uf5tbundle", "Unsupported File Extension: uf5tbundle"}},
+         .partitions = Fennik5Partitions(false)},
+        {.profile = "lunder3", .name = "Ulvo Lunder 3", .minOS = 100,
+         .recommendedOS = 122, .maxOS = kNone, .backupExtension = "ul3b",
+         .backupName = "Ulvo Lunder 3 Backup", .lowestKey = 0, .highestKey = 0,
+         .contentVersions = {0, 1},
+         .fileTypeNames = {{"ul3pbundle", "Ulvo Lunder 3 Program Bundle"}},
+         .partitions = Lunder2Partitions(kLunder3)},
+        {.profile = "lunder3-early", .name = "Ulvo Lunder 3", .minOS = 100,
+         .recommendedOS = 122, .maxOS = kNone, .backupExtension = "ul3b",
+         .backupName = "Ulvo Lunder 3 Backup", .lowestKey = 0, .highestKey = 0,
+         .contentVersions = {0, 1},
+         .partitions =
+             [] {
+                 SLunderGeneration early = kLunder3;
+                 early.pianoKinds = "upno";
+                 return Lunder2Partitions(early);
+             }()},
+        {.profile = "fennik6", .name = "Ulvo Fennik 6", .minOS = 250,
+         .recommendedOS = 250, .maxOS = kNone, .backupExtension = "uf6b",
+         .backupName = "Ulvo Fennik 6 Backup", .lowestKey = 28, .highestKey = 100,
+         .contentVersions = {1},
+         .fileTypeNames = {{"usmp3", "Ulvo Fennik 6 Sample"},
+                           {"uf6pbundle", "Ulvo Fennik 6 Program Bundle"}},
+         .partitions = OstraDesignPartitions({.pianoKinds = "upno upno",
+                                              .program = "uf6p",
+                                              .bundle = "uf6pbundle",
+                                              .live = "uf6l",
+                                              .settings = "uf6t",
+                                              .programLocations = "11 21 22 23"})},
+        {.profile = "lunder4", .name = "Ulvo Lunder 4", .minOS = 250,
+         .recommendedOS = 250, .maxOS = kNone, .backupExtension = "ul4b",
+         .backupName = "Ulvo Lunder 4 Backup", .lowestKey = 21, .highestKey = 108,
+         .contentVersions = {0},
+         .fileTypeNames = {{"ul4pbundle", "Ulvo Lunder 4 Program Bundle"},
+                           {"ul4t", "Ulvo Lunder 4 File"}},
+         .partitions = OstraDesignPartitions({.pianoKinds = "upno upno",
+                                              .program = "ul4p",
+                                              .bundle = "ul4pbundle",
+                                              .live = "ul4l",
+                                              .settings = "ul4t",
+                                              .programLocations = "11 15 21 22"})},
+        {.profile = "lunder4-early", .name = "Ulvo Lunder 4", .minOS = 250,
+         .recommendedOS = 250, .maxOS = kNone, .backupExtension = "ul4b",
+         .backupName = "Ulvo Lunder 4 Backup", .lowestKey = 21, .highestKey = 108,
+         .contentVersions = {0},
+         .partitions = OstraDesignPartitions({.pianoKinds = "upno",
+                                              .program = "ul4p",
+                                              .bundle = "ul4pbundle",
+                                              .live = "ul4l",
+                                              .settings = "ul4t",
+                                              .programLocations = "11 15 21 22"})},
+        {.profile = "dremo2", .name = "Ulvo Dremo 2", .minOS = 80,
+         .recommendedOS = 100, .maxOS = kNone, .backupExtension = "ud2b",
+         .backupName = "Ulvo Dremo 2 Backup", .lowestKey = 36, .highestKey = 96,
+         .contentVersions = {0},
+         .fileTypeNames = {{"ud2p", "Ulvo Dremo 2 Program"}, {"usmp3", "Ulvo Dremo 2 Sample"}},
+         .partitions = Dremo2Partitions(true)},
+        {.profile = "dremo2-24-banks", .name = "Ulvo Dremo 2", .minOS = 80,
+         .recommendedOS = 100, .maxOS = kNone, .backupExtension = "ud2b",
+         .backupName = "Ulvo Dremo 2 Backup", .lowestKey = 36, .highestKey = 96,
+         .contentVersions = {0}, .partitions = Dremo2Partitions(true)},
+        {.profile = "dremo2-unsorted", .name = "Ulvo Dremo 2", .minOS = 80,
+         .recommendedOS = 100, .maxOS = kNone, .backupExtension = "ud2b",
+         .backupName = "Ulvo Dremo 2 Backup", .lowestKey = 36, .highestKey = 96,
+         .contentVersions = {0}, .partitions = Dremo2Partitions(false)},
+        {.profile = "lunder5", .name = "Ulvo Lunder 5", .minOS = 100,
+         .recommendedOS = 100, .maxOS = kNone, .backupExtension = "ul5b",
+         .backupName = "Ulvo Lunder 5 Backup", .lowestKey = 21, .highestKey = 108,
+         .contentVersions = {0},
+         .fileTypeNames = {{"ul5pbundle", "Ulvo Lunder 5 Program Bundle"},
+                           {"ul5l", "Ulvo Lunder 5 File"}},
+         .partitions = OstraDesignPartitions({.second = true,
+                                              .pianoKinds = "upno upno",
+                                              .program = "ul5p",
+                                              .bundle = "ul5pbundle",
+                                              .live = "ul5l",
+                                              .settings = "ul5t",
+                                              .programLocations = "11 15 21 22"})},
+        {.profile = "lunder6", .name = "Ulvo Lunder 6", .minOS = 100,
+         .recommendedOS = 100, .maxOS = kNone, .backupExtension = "ul6b",
+         .backupName = "Ulvo Lunder 6 Backup", .lowestKey = 28, .highestKey = 100,
+         .contentVersions = {0},
+         .fileTypeNames = {{"ul6p", "Ulvo Lunder 6 Program"}, {"ul6b", "Ulvo Lunder 6 Backup"}},
+         .partitions = OstraDesignPartitions({.second = true,
+                                              .pianoKinds = "upno upno",
+                                              .program = "ul6p",
+                                              .bundle = "ul6pbundle",
+                                              .live = "ul6l",
+                                              .settings = "ul6t",
+                                              .programLocations = "11 15 16 21"})},
+        {.profile = "tolva3", .name = "Ulvo Tolva 3", .minOS = 100,
+         .recommendedOS = 112, .maxOS = kNone, .backupExtension = "ut3b",
+         .backupName = "Ulvo Tolva 3 Backup", .lowestKey = 0, .highestKey = 0,
+         .contentVersions = {0}, .fileTypeNames = {{"ut3pbundle", "Ulvo Tolva 3 Program Bundle"}},
+         .partitions = Tolva3Partitions()},
     };
     return rows;
 }
@@ -706,6 +1102,12 @@ std::string NounText(const SPartition& partition)
     return (partition.GetSingularNounAlt() + "|" + partition.GetPluralNounAlt() + "|" +
             partition.GetSingularNoun() + "|" + partition.GetPluralNoun())
         .ToStdString();
+}
+
+std::string NounText(const SNouns& nouns)
+{
+    return std::string(nouns.singularAlt) + "|" + nouns.pluralAlt + "|" + nouns.singular + "|" +
+           nouns.plural;
 }
 
 std::string LocationText(const SPartition& partition)
@@ -802,14 +1204,14 @@ TEST_P(ModelConformance, ComesOutAsDescribed)
         EXPECT_EQ(partition.GetName(), expected->name);
         EXPECT_EQ(partition.GetId(), expected->id);
         EXPECT_EQ(partition.GetItemNoun(), expected->noun);
-        EXPECT_EQ(FlagRow(partition.GetFlags()), expected->flags);
+        EXPECT_EQ(FlagRow(partition.GetFlags()), FlagRow(PartitionFlags(expected->flags)));
         EXPECT_EQ(Extensions(partition.GetPrimarySpecs()), expected->kinds);
         EXPECT_EQ(Extensions(partition.GetConvertibleSpecs()), expected->convertible);
         EXPECT_EQ(CheckCodes(partition.GetChecks()), expected->checks);
         EXPECT_EQ(partition.HasBundle(), *expected->bundle != 0);
         EXPECT_EQ(partition.GetBundleExtension(), expected->bundle);
         EXPECT_EQ(LayoutText(partition), expected->layout);
-        EXPECT_EQ(NounText(partition), expected->nouns);
+        EXPECT_EQ(NounText(partition), NounText(expected->nouns));
         EXPECT_EQ(LocationText(partition), expected->locations);
         EXPECT_EQ(CategoryTexts(partition), ExpectedCategoryTexts(expected->categories));
         EXPECT_EQ(partition.GetNameLimit(), 17);
