@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "sim/contentdependencies.h"
+
 namespace Sim {
 
 using namespace Tavik::Protocol::FileTransfer;
@@ -296,7 +298,13 @@ void CFileServer::OnMessage(CReqFileSetDependency& request)
     if (reply.m_status == STATUS_SUCCESS && !m_content.Find(m_partition, key))
         reply.m_status = STATUS_NOT_FOUND;
     if (reply.m_status == STATUS_SUCCESS && !m_scripted)
-        m_content.Change(m_partition, key, [&](SStoredFile& file) { file.dependencies = request.GetDependencies(); });
+        m_content.Change(m_partition, key, [&](SStoredFile& file) {
+            file.dependencies = request.GetDependencies();
+            // The program's data names its sounds too; read back later it must name the
+            // new ones, or a copy of it written elsewhere would play the old.
+            if (file.IsComplete() && ReplaceDependenciesInData(file.data, file.dependencies))
+                file.size = static_cast<uint32_t>(file.data.size());
+        });
     Reply(reply);
 }
 

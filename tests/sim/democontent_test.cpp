@@ -24,6 +24,7 @@
 #include "sim/contentdependencies.h"
 #include "sim/demo/democontent.h"
 #include "sim/demo/profilecaps.h"
+#include "sim/filedata.h"
 #include "sim/modelprofiles.h"
 #include "orsk/filestream/uspheader.h"
 #include "tests/support/memorystreams.h"
@@ -308,6 +309,31 @@ std::vector<std::string> ModelKeys()
     for (const Sim::SModelProfile& model : Sim::GetModelProfiles())
         keys.emplace_back(model.key);
     return keys;
+}
+
+// A partition whose layout takes sounds from partitions that hold some (a synth's presets,
+// a unit's programs) plays them in every file, so that relinking, substituting and bundling
+// them have something to carry.
+TEST_P(DemoContent, FilesOfALayoutThatTakesSoundsPlayThem)
+{
+    std::set<wxString> holdingSounds;
+    for (const Sim::SPartitionProfile& partition : m_profile.partitions) {
+        if (std::any_of(partition.content.begin(), partition.content.end(),
+                        [](const Sim::SPlacedFile& placed) { return Sim::IsSoundKind(placed.file.typeCode); }))
+            holdingSounds.insert(Latin1(partition.name));
+    }
+    for (const Sim::SPartitionProfile& partition : m_profile.partitions) {
+        const auto& layout = ModelPartition(partition).GetBankLayout();
+        bool takesSounds = false;
+        for (uint32_t e = 0; e < layout.entryCount; ++e) {
+            for (const wxString& name : layout.entries[e].names)
+                takesSounds = takesSounds || holdingSounds.count(name) > 0;
+        }
+        if (!takesSounds)
+            continue;
+        for (const Sim::SPlacedFile& placed : partition.content)
+            EXPECT_FALSE(placed.file.dependencies.empty()) << Place(partition, placed) << " plays no sound";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, DemoContent, testing::ValuesIn(ModelKeys()),

@@ -161,6 +161,74 @@ Sim::SInstrumentProfile StrictProfile()
     return profile;
 }
 
+// A program's dependency block gives back every entry written into it, whatever its size
+// and numbers; one entry too many or a place past 255 was cut to a byte before, so the
+// program read back played other sounds or fewer. A relink puts the new list in place of
+// the old block and keeps the program's own bytes.
+TEST(ContentDependencies, GivesBackEveryEntryAndReplacesItsBlock)
+{
+    auto places = [](size_t count, int32_t bank, int32_t location) {
+        std::vector<SDepSpec> entries;
+        for (size_t i = 0; i < count; ++i)
+            entries.emplace_back(2, bank, location + static_cast<int32_t>(i));
+        return entries;
+    };
+    auto names = [](size_t count, size_t length) {
+        std::vector<SDepSpec> entries;
+        for (size_t i = 0; i < count; ++i) {
+            SDepSpec entry;
+            entry.status = SDepSpec::STATUS_PRESENT;
+            entry.partition = 3;
+            const std::string number = std::to_string(i);
+            entry.SetName((std::string(length - number.size(), '\xE9') + number).c_str());
+            entries.push_back(entry);
+        }
+        return entries;
+    };
+    struct SCase {
+        const char* what;
+        std::vector<SDepSpec> entries;
+    };
+    const SCase cases[] = {
+        {"no sound", {}},
+        {"a few places", places(3, 1, 4)},
+        {"255 places", places(255, 0, 0)},
+        {"256 places", places(256, 0, 0)},
+        {"a bank past 255", places(1, 300, 2)},
+        {"a location past 255", places(2, 0, 254)},
+        {"a place not given", places(1, -1, -1)},
+        {"a few names", names(3, 9)},
+        {"256 names", names(256, 4)},
+        {"names longer than 64 KB in all", names(600, 127)},
+    };
+    const Bytes program = Program(313);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto listed = [](const std::vector<SDepSpec>& entries) {
+            std::vector<std::string> shown;
+            for (const SDepSpec& entry : entries)
+                shown.push_back(std::to_string(entry.depType) + " " + std::to_string(entry.partition) + " " +
+                                std::to_string(entry.bank) + "/" + std::to_string(entry.location) + " " +
+                                entry.GetName());
+            return shown;
+        };
+        Bytes data = Sim::WithDependencies(program, c.entries);
+        const auto read = Sim::DependenciesInData(data);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(listed(*read), listed(c.entries));
+
+        const std::vector<SDepSpec> relinked = {SDepSpec(2, 7, 9)};
+        ASSERT_TRUE(Sim::ReplaceDependenciesInData(data, relinked));
+        EXPECT_EQ(data, Sim::WithDependencies(program, relinked));
+    }
+    Bytes plain = Program(313);
+    EXPECT_FALSE(Sim::ReplaceDependenciesInData(plain, {SDepSpec(2, 7, 9)}));
+    EXPECT_EQ(plain, Program(313)) << "data without a block stays as it was";
+    Bytes cut = Sim::WithDependencies(Program(313), places(300, 0, 0));
+    cut.erase(cut.begin(), cut.begin() + 100);
+    EXPECT_FALSE(Sim::DependenciesInData(cut)) << "a block longer than its data";
+}
+
 class CListing : public Sorvel::Test::CFileTransferDriver {
 public:
     using CFileTransferDriver::CFileTransferDriver;
@@ -458,6 +526,13 @@ TEST(DependencyReply, CarriesTheFormOfTheInstrumentsVersion)
         EXPECT_EQ(reply(), c.afterDelete);
         ASSERT_TRUE(driver.Run(driver.Client().SetDependency(program, {c.relinked})));
         EXPECT_EQ(reply(), c.afterRelink);
+        // Read back and written elsewhere, the relinked program plays what it plays here.
+        Bytes uploaded;
+        ASSERT_EQ(driver.Upload(program, uploaded).status, 0);
+        const auto carried = Sim::DependenciesInData(uploaded);
+        ASSERT_TRUE(carried);
+        ASSERT_EQ(carried->size(), 1u);
+        EXPECT_EQ(Shown((*carried)[0]), c.afterRelink) << "the program's data";
         EXPECT_TRUE(link.m_instrument.Violations().empty());
     }
 }
