@@ -1,6 +1,8 @@
 #include "orsk/transfercheck/filecompare.h"
 
 #include <climits>
+#include <cstdint>
+#include <vector>
 
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
@@ -13,6 +15,9 @@
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/prompt/iprompt.h"
+#include "orsk/stream/iinput.h"
+#include "tavik/crc/crc32.h"
+#include "tavik/protocol/filetransfer/dependencyblock.h"
 
 namespace Orsk::FileManager::Util {
 
@@ -56,6 +61,44 @@ bool CompareDescription(const CFile& found, const CLocalFilePtr& file, bool vouc
     else if (!vouched && !(result->flags & SCmpFileRes::kChanged))
         result->flags |= SCmpFileRes::UNVERIFIED;
     return true;
+}
+
+// A program the instrument relinked keeps its own bytes; only the block in its data that
+// names its sounds is new. It is the local file when the local file's bytes, with the block
+// the instrument's copy names now, are what the instrument holds. Only a partition that
+// keeps dependency lists has such programs, and only a list read from the instrument says
+// what the block holds: without one the program counts as changed.
+bool IsRelinkedCopy(const CPartition& partition, const CFile& found, const CLocalFilePtr& file)
+{
+    if (!partition.GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES) ||
+        found.GetDependencyStatus() != CFile::DEPENDENCIES_VALID || found.GetDependencies().empty())
+        return false;
+    // A reader of its own, so that the caller's file keeps its place and state.
+    const CLocalFilePtr own = CLocalFile::Create(file->GetFullPath());
+    FileStream::EResult status = FileStream::FS_SUCCESS;
+    Stream::IInput* input = own->GetStream(&status, true);
+    if (status != FileStream::FS_SUCCESS || input == nullptr || input->GetLength() < 0)
+        return false;
+    std::vector<uint8_t> data(static_cast<size_t>(input->GetLength()));
+    input->Read(data.data(), data.size());
+    const bool read = input->IsOk() && input->LastRead() == data.size();
+    if (!read || !Tavik::Protocol::FileTransfer::ReplaceDependenciesInData(data, found.GetDependencies()))
+        return false;
+    Tavik::CRC::CCRC32X crc;
+    crc.Update(data.data(), data.size());
+    return static_cast<int32_t>(crc.GetValue()) == found.GetCRC();
+}
+
+// Whether the local file, whose CRC is given, holds what the instrument's file does; a
+// program the instrument relinked from it differs, and is marked so.
+bool SameContent(const CPartition& partition, const CFile& found, const CLocalFilePtr& file, int32_t crc,
+                 SCmpFileRes* result)
+{
+    if (crc == found.GetCRC())
+        return true;
+    if (IsRelinkedCopy(partition, found, file))
+        result->flags |= SCmpFileRes::RELINKED;
+    return false;
 }
 
 // The name the local file has on the instrument: what its file name spells, as a download
@@ -139,14 +182,14 @@ int CmpFile(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes*
                 int32_t crc = -1;
                 if (!GetLocalCrc(file, &crc, result))
                     return 2;
-                if (crc == found->GetCRC())
+                if (SameContent(partition, *found, file, crc, result))
                     result->flags &= ~timeFlag;
                 else
                     result->flags |= SCmpFileRes::CONTENT_DIFFERS;
             }
         }
     }
-    if (early && earlyCrc != found->GetCRC())
+    if (early && !SameContent(partition, *found, file, earlyCrc, result))
         result->flags |= SCmpFileRes::CONTENT_DIFFERS;
     if (crcCompared)
         return 0;
@@ -158,7 +201,7 @@ int CmpFile(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes*
         int32_t crc = -1;
         if (!GetLocalCrc(file, &crc, result))
             return 2;
-        if (crc != found->GetCRC())
+        if (!SameContent(partition, *found, file, crc, result))
             result->flags |= SCmpFileRes::CONTENT_DIFFERS;
         return 0;
     }

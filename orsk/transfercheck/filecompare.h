@@ -32,6 +32,10 @@ struct SCmpFileRes {
         // Name, kind, version and size agree, but the instrument reports no checksum that
         // would tell whether the content does: it may be another file of that name.
         UNVERIFIED = 16,
+        // With CONTENT_DIFFERS: a program that is the local file but for the block in its
+        // data that names its sounds, as a relink on the instrument leaves it. Whether it
+        // plays what the local file's program plays only the caller can tell.
+        RELINKED = 32,
     };
     static constexpr uint32_t kChanged = CONTENT_DIFFERS | LOCAL_OLDER | LOCAL_NEWER;
 

@@ -12,6 +12,7 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include "sim/contentdependencies.h"
 #include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
 #include "sim/partitionprofile.h"
@@ -80,6 +81,9 @@ void FollowWithItsPrograms(Sim::CInstrumentContent& content, int32_t partition, 
                         dependency.bank = to.bank;
                         dependency.location = to.location;
                     }
+                // As the instrument relinks: the program's data names the new place too.
+                if (Sim::ReplaceDependenciesInData(file.data, file.dependencies))
+                    file.size = static_cast<uint32_t>(file.data.size());
             });
     }
 }

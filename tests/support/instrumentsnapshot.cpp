@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "sim/contentdependencies.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "sim/virtualusbdevice.h"
+#include "tavik/crc/crc32.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 
 namespace Sorvel::Test {
@@ -48,11 +50,15 @@ const Sim::SStoredFile* Resolve(const Sim::CInstrumentContent& content, const SD
     return nullptr;
 }
 
-// A file as what it plays is described: its partition, name, kind and CRC.
+// A file as what it plays is described: its partition, name, kind and CRC. A program's CRC
+// is that of its own bytes: the block in its data that names its sounds changes with a
+// relink, and what it plays is listed beside it.
 std::string Describe(const Sim::CInstrumentContent& content, int32_t partition, const Sim::SStoredFile& file)
 {
+    Tavik::CRC::CCRC32X own;
+    own.Update(file.data.data(), Sim::SizeBeforeDependencies(file.data));
     char crc[16];
-    std::snprintf(crc, sizeof crc, "%08X", file.Crc());
+    std::snprintf(crc, sizeof crc, "%08X", own.GetValue());
     return (content.IsPartition(partition) ? content.Layout(partition).name : std::string()) + " \"" + file.name +
            "\" " + Kind(file.typeCode) + " crc " + crc;
 }

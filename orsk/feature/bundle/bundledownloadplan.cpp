@@ -1,6 +1,7 @@
 #include "orsk/feature/bundle/bundledownloadplan.h"
 
 #include <algorithm>
+#include <set>
 #include <tuple>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "orsk/prompt/iprompt.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/soundlibrary/soundlibrary.h"
+#include "orsk/transfercheck/dependencies.h"
 #include "orsk/transfercheck/filecompare.h"
 
 namespace Orsk::FileManager::Feature {
@@ -176,6 +178,40 @@ ICommand::EResult CBundleDownloadPlan::AskAboutSound(const CBundleFileTree::CNod
     }
 }
 
+bool CBundleDownloadPlan::IsRelinkedHere(const CBundleFileTree::CNode& node, const CPartition& live,
+                                         const CLocalFilePtr& file, SFileLocation& at) const
+{
+    if (node.GetDependencies().empty())
+        return false;
+    Util::SCmpFileRes compared;
+    if (Util::CmpFile(live, file, &compared) != 0 || !(compared.flags & Util::SCmpFileRes::RELINKED))
+        return false;
+    std::set<SFileLocation> sounds;
+    for (const CBundleFileTree::CNode* sound : node.GetDependencies()) {
+        const CPartition* partition = FindBundlePartition(m_manager, sound->GetName());
+        Util::SCmpFileRes held;
+        if (partition == nullptr ||
+            Util::CmpFile(*partition, CLocalFile::Create(m_request.root + wxFILE_SEP_PATH + sound->GetName()), &held) != 0 ||
+            held.flags != Util::SCmpFileRes::ON_INSTRUMENT)
+            return false;
+        sounds.insert(held.location);
+    }
+    Protocol::FileTransfer::CFile* program = nullptr;
+    if (live.FindFileByLocation(compared.location, program) != CPartition::PARTITION_DONE)
+        return false;
+    std::set<SFileLocation> played;
+    for (const Protocol::FileTransfer::SDepSpec& entry : program->GetDependencies()) {
+        const Protocol::FileTransfer::CFile* found = nullptr;
+        if (!Util::ResolveDependency(m_manager, entry, &found) || found == nullptr)
+            return false;
+        played.insert(found->GetFileLocation());
+    }
+    if (played != sounds)
+        return false;
+    at = compared.location;
+    return true;
+}
+
 CBundleDownloadPlan::EPrepared CBundleDownloadPlan::PrepareFile(const CBundleFileTree::CNode& node, SRecord& record)
 {
     const wxString& name = node.GetName();
@@ -188,6 +224,10 @@ CBundleDownloadPlan::EPrepared CBundleDownloadPlan::PrepareFile(const CBundleFil
     }
     const wxString path = m_request.root + wxFILE_SEP_PATH + name;
     const CLocalFilePtr file = CLocalFile::Create(path);
+    // A program an earlier run brought and relinked differs from the bundle's only where it
+    // names its sounds: it is not sent again, nor put to the user as other content.
+    if (IsRelinkedHere(node, *live, file, record.existing))
+        return PREPARED_SKIP;
     Util::SReplaceRes decision;
     const wxString caption = m_request.bundleName + " Download";
     // A file other files of the bundle use gets a question of its own, which says what each

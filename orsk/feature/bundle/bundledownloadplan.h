@@ -101,6 +101,11 @@ private:
     bool OrderListedFiles(Nodes& listed);
     int DownloadNode(CBundleFileTree::CNode& node, Records& records, bool downloadOnly);
     EPrepared PrepareFile(const CBundleFileTree::CNode& node, SRecord& record);
+    // Whether the instrument's program of that name is the bundle's, relinked there: all but
+    // the block naming its sounds is the bundle's file, and it plays exactly the bundle's
+    // sounds, which the instrument holds as they are. Its place goes to at.
+    bool IsRelinkedHere(const CBundleFileTree::CNode& node, const CPartition& live, const CLocalFilePtr& file,
+                        Protocol::FileTransfer::SFileLocation& at) const;
     // The question on a file others of the bundle use that the instrument may hold in
     // another form: the decision as CheckReplace gives it.
     ICommand::EResult AskAboutSound(const CBundleFileTree::CNode& node, const CLocalFilePtr& file,
