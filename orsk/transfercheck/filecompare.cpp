@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "orsk/filemanager/localfile.h"
@@ -22,6 +23,7 @@
 namespace Orsk::FileManager::Util {
 
 using Protocol::FileTransfer::CFile;
+using Protocol::FileTransfer::SDepSpec;
 using Protocol::FileTransfer::SPartitionInfo;
 
 namespace {
@@ -63,31 +65,35 @@ bool CompareDescription(const CFile& found, const CLocalFilePtr& file, bool vouc
     return true;
 }
 
-// A program the instrument relinked keeps its own bytes; only the block in its data that
-// names its sounds is new. It is the local file when the local file's bytes, with the block
-// the instrument's copy names now, are what the instrument holds. Only a partition that
-// keeps dependency lists has such programs, and only a list read from the instrument says
-// what the block holds: without one the program counts as changed.
-bool IsRelinkedCopy(const CPartition& partition, const CFile& found, const CLocalFilePtr& file)
+} // namespace
+
+std::optional<std::vector<SDepSpec>> RelinkedFrom(const CPartition& partition, const CFile& found,
+                                                  const CLocalFilePtr& file)
 {
     if (!partition.GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES) ||
         found.GetDependencyStatus() != CFile::DEPENDENCIES_VALID || found.GetDependencies().empty())
-        return false;
+        return std::nullopt;
     // A reader of its own, so that the caller's file keeps its place and state.
     const CLocalFilePtr own = CLocalFile::Create(file->GetFullPath());
     FileStream::EResult status = FileStream::FS_SUCCESS;
     Stream::IInput* input = own->GetStream(&status, true);
     if (status != FileStream::FS_SUCCESS || input == nullptr || input->GetLength() < 0)
-        return false;
+        return std::nullopt;
     std::vector<uint8_t> data(static_cast<size_t>(input->GetLength()));
     input->Read(data.data(), data.size());
-    const bool read = input->IsOk() && input->LastRead() == data.size();
-    if (!read || !Tavik::Protocol::FileTransfer::ReplaceDependenciesInData(data, found.GetDependencies()))
-        return false;
+    if (!input->IsOk() || input->LastRead() != data.size())
+        return std::nullopt;
+    std::optional<std::vector<SDepSpec>> listed = Tavik::Protocol::FileTransfer::DependenciesInData(data);
+    if (!listed || !Tavik::Protocol::FileTransfer::ReplaceDependenciesInData(data, found.GetDependencies()))
+        return std::nullopt;
     Tavik::CRC::CCRC32X crc;
     crc.Update(data.data(), data.size());
-    return static_cast<int32_t>(crc.GetValue()) == found.GetCRC();
+    if (static_cast<int32_t>(crc.GetValue()) != found.GetCRC())
+        return std::nullopt;
+    return listed;
 }
+
+namespace {
 
 // Whether the local file, whose CRC is given, holds what the instrument's file does; a
 // program the instrument relinked from it differs, and is marked so.
@@ -96,7 +102,7 @@ bool SameContent(const CPartition& partition, const CFile& found, const CLocalFi
 {
     if (crc == found.GetCRC())
         return true;
-    if (IsRelinkedCopy(partition, found, file))
+    if (RelinkedFrom(partition, found, file))
         result->flags |= SCmpFileRes::RELINKED;
     return false;
 }

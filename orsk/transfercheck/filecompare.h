@@ -1,14 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include <wx/string.h>
 
 #include "orsk/filemanager/icommand.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
+#include "tavik/protocol/filetransfer/depspec.h"
 
 namespace Orsk::Prompt {
 class IPrompt;
+}
+
+namespace Orsk::Protocol::FileTransfer {
+class CFile;
 }
 
 namespace Orsk::FileManager {
@@ -71,6 +78,15 @@ struct SCmpRes {
 // A file of that name whose kind, version or size differs from the local file's differs in
 // content, whatever the times or the partition's way of comparing say.
 int CmpFile(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes* result);
+
+// A program the instrument relinked keeps its own bytes; only the block in its data that
+// names its sounds is new. When the local file's bytes, with the block the instrument's file
+// names now, are what the instrument holds, the list the local file's own block names; none
+// otherwise. Only a partition that keeps dependency lists has such programs, and only a list
+// read from the instrument says what the block holds: without one the program counts as
+// changed.
+std::optional<std::vector<Tavik::Protocol::FileTransfer::SDepSpec>>
+RelinkedFrom(const CPartition& partition, const Protocol::FileTransfer::CFile& found, const CLocalFilePtr& file);
 
 // The local file's CRC; false with the file's error message when it cannot be opened.
 bool GetLocalCrc(const CLocalFilePtr& file, int32_t* crc, SCmpFileRes* result);

@@ -164,6 +164,22 @@ private:
     EResult PlanPartitionRestore(const SArchivedPartition& archived, CRestorePlan& plan);
     // What the instrument holds in the partition, with what is known of each file's content.
     std::vector<CRestorePlan::SFile> PresentFiles(const CPartition& live) const;
+    // The CRC the instrument reports for the file, or the one of its bytes read back.
+    int64_t HeldCrc(const CPartition& live, const Protocol::FileTransfer::CFile& file) const;
+    // How the plan may treat the partition's files.
+    static CRestorePlan::SPartition PlanningOf(const CPartition& live, bool fullRestore);
+    // Finds the programs an earlier restore relinked (m_relinkedHere): each is the archive's
+    // program but for the block in its data that names its sounds, and plays the archive's
+    // sounds where this restore leaves them, unchanged.
+    void FindRelinkedPrograms();
+    // Where each archive file ends once the plan has run, by the place the archive records.
+    struct SArchivedEnd {
+        const CRestorePlan::SFile* file;
+        Protocol::FileTransfer::SFileLocation place;
+    };
+    using ArchivedEnds = std::map<Protocol::FileTransfer::SFileLocation, SArchivedEnd>;
+    bool PlaysAsArchived(const CPartition& live, const Protocol::FileTransfer::CFile& program,
+                         const CRestorePlan::SFile& archived, const ArchivedEnds& ends) const;
     // The files of the partition's folder of the archive, with the places the archive records
     // and the blocks they need; RESULT_STARTED, or the refusal already shown.
     EResult ReadArchivedFiles(const CPartition& live, int partition, bool fullRestore,
@@ -263,6 +279,8 @@ private:
     // Whether programs that name the recorded place may be pointed at where it went.
     bool Followable(const SRelocation& relocation) const;
     std::vector<SRelocation> m_relocations;
+    // Programs an earlier restore relinked, by place: the archive CRC they count as.
+    std::map<Protocol::FileTransfer::SFileLocation, int64_t> m_relinkedHere;
     size_t m_relinked = 0;        // programs pointed at moved sounds
     bool m_restoreSent = false;   // the restore issued transfers (it was not up to date)
     bool m_userCancelled = false;

@@ -8,7 +8,9 @@
 #include "orsk/feature/ifeature.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/transfercheck/dependencies.h"
 #include "orsk/transfercheck/dependencyedit.h"
+#include "orsk/transfercheck/filecompare.h"
 #include "orsk/transfercheck/modelpartition.h"
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"
@@ -76,6 +78,68 @@ bool CBackup::Followable(const SRelocation& relocation) const
     return m_restoreSent || std::none_of(m_relocations.begin(), m_relocations.end(), [&](const SRelocation& other) {
                return other.placed == relocation.recorded;
            });
+}
+
+// A program a restore relinked no longer has the archive's CRC: the instrument rewrote the
+// block in its data that names its sounds. Run again, the restore would send it once more
+// and relink it again, and never find the instrument up to date; it keeps it where it plays
+// the archive's sounds as the plan leaves them.
+void CBackup::FindRelinkedPrograms()
+{
+    m_relinkedHere.clear();
+    ArchivedEnds ends;
+    for (const SArchivedPartition& archived : m_archivedPartitions) {
+        const CPartition* live = GetManager()->GetPartition(archived.partition);
+        CRestorePlan trial;
+        Locations places;
+        if (!live || trial.AddPartition(PresentFiles(*live), archived.files, PlanningOf(*live, archived.fullRestore),
+                                        &places) != CRestorePlan::PLANNED)
+            continue;
+        for (size_t i = 0; i < archived.files.size(); ++i)
+            ends[archived.recorded[i]] = {&archived.files[i], places[i]};
+    }
+    for (const SArchivedPartition& archived : m_archivedPartitions) {
+        const CPartition* live = GetManager()->GetPartition(archived.partition);
+        if (!live || !live->GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES))
+            continue;
+        for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+            const CFile& program = *it->second;
+            for (const CRestorePlan::SFile& file : archived.files)
+                if (file.name == program.GetName() && file.location == program.GetFileLocation() &&
+                    file.crc != HeldCrc(*live, program) && PlaysAsArchived(*live, program, file, ends))
+                    m_relinkedHere[program.GetFileLocation()] = file.crc;
+        }
+    }
+}
+
+// Entry by entry, the program names what the archive's program named or, where the
+// instrument relinked it, the archive's sound that entry named, unchanged, at the place the
+// restore leaves that sound.
+bool CBackup::PlaysAsArchived(const CPartition& live, const CFile& program, const CRestorePlan::SFile& archived,
+                              const ArchivedEnds& ends) const
+{
+    if (archived.crc == CRestorePlan::kUnknownCrc)
+        return false;
+    const auto own = Util::RelinkedFrom(live, program, m_restoreFiles[archived.entry].file);
+    const std::vector<SDepSpec>& now = program.GetDependencies();
+    if (!own || own->size() != now.size())
+        return false;
+    for (size_t i = 0; i < now.size(); ++i) {
+        const SDepSpec& was = (*own)[i];
+        if (was.depType == now[i].depType && was.partition == now[i].partition && was.bank == now[i].bank &&
+            was.location == now[i].location && wxString(was.GetName()) == now[i].GetName())
+            continue;
+        const auto end = ends.find(SFileLocation(was.partition, was.bank, was.location));
+        const CFile* found = nullptr;
+        if (was.depType != SDepSpec::DEP_BY_LOCATION || end == ends.end() ||
+            !Util::ResolveDependency(*GetManager(), now[i], &found) || found == nullptr)
+            return false;
+        const CPartition* held = GetManager()->GetPartition(found->GetFileLocation().partition);
+        if (held == nullptr || found->GetFileLocation() != end->second.place || found->GetName() != end->second.file->name ||
+            end->second.file->crc == CRestorePlan::kUnknownCrc || HeldCrc(*held, *found) != end->second.file->crc)
+            return false;
+    }
+    return true;
 }
 
 CBackup::ERelink CBackup::StartRelink()

@@ -333,6 +333,7 @@ CBackup::Locations CBackup::FilesToReadBack() const
 
 CBackup::EResult CBackup::IssueRestore()
 {
+    FindRelinkedPrograms();
     CRestorePlan plan;
     for (const SArchivedPartition& archived : m_archivedPartitions)
         if (const EResult planned = PlanPartitionRestore(archived, plan))
@@ -520,7 +521,6 @@ std::vector<CRestorePlan::SFile> CBackup::PresentFiles(const CPartition& live) c
 {
     const SPartitionInfo& info = live.GetInfo();
     const uint64_t blockSize = info.eraseBlockSize;
-    const bool crcKnown = ReportsCrcs(live);
     const bool timed = IsTimed(live);
     std::vector<CRestorePlan::SFile> present;
     for (auto it = live.FilesBegin(); it != live.FilesEnd(); ++it) {
@@ -528,8 +528,9 @@ std::vector<CRestorePlan::SFile> CBackup::PresentFiles(const CPartition& live) c
         const uint64_t blocks =
             blockSize > 0 ? (static_cast<uint64_t>(std::max(file.GetSize(), 0)) + info.secondProperty + blockSize - 1) / blockSize
                           : 0;
+        const auto relinked = m_relinkedHere.find(file.GetFileLocation());
         CRestorePlan::SFile held{file.GetName(), file.GetFileLocation(),
-                                 CrcOf(crcKnown ? file.GetCRC() : m_readBack.Find(file.GetFileLocation())), blocks, 0};
+                                 relinked != m_relinkedHere.end() ? relinked->second : HeldCrc(live, file), blocks, 0};
         held.size = file.GetSize() < 0 ? CRestorePlan::kUnknown : file.GetSize();
         held.time = timed ? SecondsOf(file.GetTime()) : CRestorePlan::kUnknown;
         held.kind = file.GetType().ToInt();
@@ -539,6 +540,27 @@ std::vector<CRestorePlan::SFile> CBackup::PresentFiles(const CPartition& live) c
     return present;
 }
 
+int64_t CBackup::HeldCrc(const CPartition& live, const CFile& file) const
+{
+    return CrcOf(ReportsCrcs(live) ? file.GetCRC() : m_readBack.Find(file.GetFileLocation()));
+}
+
+CRestorePlan::SPartition CBackup::PlanningOf(const CPartition& live, bool fullRestore)
+{
+    const SPartitionInfo& info = live.GetInfo();
+    CRestorePlan::SPartition planned;
+    // A model that files sounds by category refuses to move them between banks: within
+    // their bank they move, across banks they are sent again.
+    planned.moves = fullRestore                                           ? CRestorePlan::MOVES_NONE
+                    : Util::ModelPartition(&live).GetFlags().categoryBanks ? CRestorePlan::MOVES_IN_BANK
+                                                                           : CRestorePlan::MOVES_ANYWHERE;
+    planned.uniqueNames = live.HasUniqueNames();
+    planned.freeBlocks = info.usage[SPartitionInfo::USAGE_FREE_BLOCKS];
+    if (info.HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN))
+        planned.freeBlocks += info.usage[SPartitionInfo::USAGE_DELETED_BLOCKS];
+    return planned;
+}
+
 CBackup::EResult CBackup::PlanPartitionRestore(const SArchivedPartition& partition, CRestorePlan& plan)
 {
     const CPartition* live = GetManager()->GetPartition(partition.partition);
@@ -546,19 +568,7 @@ CBackup::EResult CBackup::PlanPartitionRestore(const SArchivedPartition& partiti
         return RESULT_STARTED;
     const std::vector<CRestorePlan::SFile>& archived = partition.files;
     const Locations& recorded = partition.recorded;  // each archive file's place as the archive records it
-    const bool fullRestore = partition.fullRestore;
-
-    const SPartitionInfo& info = live->GetInfo();
-    CRestorePlan::SPartition planned;
-    // A model that files sounds by category refuses to move them between banks: within
-    // their bank they move, across banks they are sent again.
-    planned.moves = fullRestore                                          ? CRestorePlan::MOVES_NONE
-                    : Util::ModelPartition(live).GetFlags().categoryBanks ? CRestorePlan::MOVES_IN_BANK
-                                                                          : CRestorePlan::MOVES_ANYWHERE;
-    planned.uniqueNames = live->HasUniqueNames();
-    planned.freeBlocks = info.usage[SPartitionInfo::USAGE_FREE_BLOCKS];
-    if (info.HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN))
-        planned.freeBlocks += info.usage[SPartitionInfo::USAGE_DELETED_BLOCKS];
+    const CRestorePlan::SPartition planned = PlanningOf(*live, partition.fullRestore);
     Locations places;
     switch (plan.AddPartition(PresentFiles(*live), archived, planned, &places)) {
     case CRestorePlan::PLANNED:

@@ -2,6 +2,8 @@
 
 #include "orsk/transfercheck/filecompare.h"
 #include "orsk/filesystem/filesystem.h"
+#include "tavik/crc/crc32.h"
+#include "tavik/protocol/filetransfer/dependencyblock.h"
 #include "tests/orsk/transfercheck/checksfixture.h"
 #include "tests/support/scriptedprompt.h"
 
@@ -11,6 +13,7 @@ using Orsk::Prompt::ANSWER_CANCEL;
 using Orsk::Prompt::ANSWER_NO;
 using Orsk::Prompt::ANSWER_YES;
 using Sorvel::Test::CChecksFixture;
+using Orsk::Protocol::FileTransfer::CFile;
 using Sorvel::Test::CScriptedPrompt;
 
 namespace {
@@ -294,6 +297,69 @@ TEST_F(FileCompare, ACollectionIsSortedIntoDownloadsAndSkippedFiles)
     EXPECT_EQ(changed.Size(), 0u);
     EXPECT_FALSE(summary.asked);
     EXPECT_EQ(summary.message, "2 programs already exist in instrument and will not be downloaded.");
+}
+
+// The instrument rewrites the block at the end of a program's data that names its sounds
+// when it relinks the program: such a program is the local one but for that block, and is
+// marked so; its own list is what the local block names. Other content, a partition without
+// dependency lists, a list the instrument has not reported, or a local file without a block
+// leaves it changed content.
+TEST_F(FileCompare, AProgramTheInstrumentRelinkedIsTheLocalOneButForItsDependencies)
+{
+    using Tavik::Protocol::FileTransfer::SDepSpec;
+    using Tavik::Protocol::FileTransfer::WithDependencies;
+    const std::vector<uint8_t> own{'p', 'r', 'o', 'g', 'r', 'a', 'm'};
+    const std::vector<SDepSpec> before{SDepSpec(SAMPLES, 0, 1), SDepSpec(SAMPLES, 0, 2)};
+    const std::vector<SDepSpec> after{SDepSpec(SAMPLES, 0, 1), SDepSpec(SAMPLES, 3, 7)};
+    const auto payload = [](const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
+    const auto crcOf = [](const std::vector<uint8_t>& bytes) {
+        Tavik::CRC::CCRC32X crc;
+        crc.Update(bytes.data(), bytes.size());
+        return static_cast<int32_t>(crc.GetValue());
+    };
+    struct SCase {
+        const char* what;
+        std::string local;
+        std::vector<uint8_t> held;  // what the instrument holds
+        bool dependencyPartition;
+        int32_t status;
+        bool relinked;
+    };
+    const std::vector<uint8_t> otherBytes = WithDependencies({'o', 't', 'h', 'e', 'r'}, after);
+    const SCase cases[] = {
+        {"relinked", payload(WithDependencies(own, before)), WithDependencies(own, after), true,
+         CFile::DEPENDENCIES_VALID, true},
+        {"other content", payload(WithDependencies(own, before)), otherBytes, true, CFile::DEPENDENCIES_VALID, false},
+        {"no dependency lists", payload(WithDependencies(own, before)), WithDependencies(own, after), false,
+         CFile::DEPENDENCIES_VALID, false},
+        {"list not reported", payload(WithDependencies(own, before)), WithDependencies(own, after), true,
+         CFile::DEPENDENCIES_NOT_FETCHED, false},
+        {"no block", payload(own), WithDependencies(own, after), true, CFile::DEPENDENCIES_VALID, false},
+    };
+    int location = 0;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetFlags(PROGRAM, {{SPartitionInfo::FLAG_DEPENDENCIES, c.dependencyPartition}});
+        const std::string name = "Relinked " + std::to_string(location);
+        const CLocalFilePtr local = Program(name, c.local);
+        OnInstrument(PROGRAM, 0, location, name, crcOf(c.held));
+        CFile* found = nullptr;
+        ASSERT_EQ(m_command.GetPartition(PROGRAM)->FindFileByName(name, found, false), CPartition::PARTITION_DONE);
+        found->SetDependencies(after);
+        found->SetDependencyStatus(c.status);
+        ++location;
+
+        const SCmpFileRes compared = Compare(PROGRAM, local);
+        EXPECT_EQ(compared.flags, SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::CONTENT_DIFFERS |
+                                      (c.relinked ? uint32_t(SCmpFileRes::RELINKED) : 0u));
+        const auto listed = RelinkedFrom(*m_command.GetPartition(PROGRAM), *found, local);
+        ASSERT_EQ(listed.has_value(), c.relinked);
+        if (listed) {
+            ASSERT_EQ(listed->size(), before.size());
+            EXPECT_EQ((*listed)[1].bank, 0);
+            EXPECT_EQ((*listed)[1].location, 2) << "the local file's own place, not the instrument's";
+        }
+    }
 }
 
 TEST_F(FileCompare, ADeclinedFileLeavesNothingToDownload)
