@@ -24,6 +24,7 @@
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
 
 namespace Orsk::FileManager::Feature {
 
@@ -106,8 +107,23 @@ void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, I
     m_operation = mode == IReplaceDialogs::MODE_RELINK_SOUND ? "Relink" : "Substitute";
     m_downloaded.clear();
     m_deleteLast.clear();
+    if (mode == IReplaceDialogs::MODE_RELINK_SOUND && !ReportsUsers()) {
+        const CFile* old = FileAt(location);
+        Finish(UnknownUsersText(old != nullptr ? old->GetName() : wxString()));
+        return;
+    }
     SReplaceInfo info;
     if (ChooseReplacement(mode, location, file, info) != CHOICE_GO_ON)
+        return;
+    const bool usersUnknown = !ReportsUsers();
+    if (usersUnknown && !info.download) {
+        // The user chose the instrument's copy: all that was asked is a relink.
+        Finish(UnknownUsersText(info.oldName));
+        return;
+    }
+    // Programs that may play nothing afterwards, which the user agreed to.
+    const bool unfollowed = usersUnknown && !KeepsItsPlayers(info, location);
+    if (unfollowed && !ConfirmUnknownUsers(info, location))
         return;
     ICommandEx& manager = *GetManager();
     if (info.localFile.Get() != nullptr && FileSystem::FileExists(info.localFile->GetFullPath()))
@@ -131,6 +147,7 @@ void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, I
     m_record.partition = info.partition;
     m_record.newName = info.newName;
     m_record.download = info.download;
+    m_record.usersUnknown = unfollowed;
     // Where the replacement goes when that is not the old sound's place: programs that name
     // the old sound by its place must follow it there, or they would name an empty place.
     std::optional<SFileLocation> elsewhere;
@@ -410,6 +427,55 @@ bool CReplace::CheckExisting(const CLocalFilePtr& file, const SFileLocation& rep
     return m_prompt.ShowMessage(question) == Prompt::ANSWER_YES;
 }
 
+// An instrument that keeps no dependency lists (an older protocol, or a model without them)
+// cannot say which programs play a sound: none can be followed to a replacement.
+bool CReplace::ReportsUsers() const
+{
+    ICommandEx& manager = *GetManager();
+    for (int index = 0; index < manager.GetPartitionCount(); ++index) {
+        const CPartition* live = manager.GetPartition(index);
+        if (live != nullptr && live->GetInfo().HasFlag(Protocol::FileTransfer::SPartitionInfo::FLAG_DEPENDENCIES))
+            return true;
+    }
+    return false;
+}
+
+wxString CReplace::UnknownUsersText(const wxString& name)
+{
+    return wxString::Format("The instrument does not report which programs use \"%s\", so none of them can be "
+                            "pointed at another sound.",
+                            name);
+}
+
+// A replacement of the old sound's name that takes its place is played by whatever played
+// the old one, by name or by place; in a bank-locked partition it takes the place only when
+// it is of the old sound's bank.
+bool CReplace::KeepsItsPlayers(const SReplaceInfo& info, const SFileLocation& location) const
+{
+    if (info.newName != info.oldName || info.partition != location.partition || info.sameNamed)
+        return false;
+    if (!Util::ModelPartition(*GetManager(), info.partition).GetFlags().categoryBanks)
+        return true;
+    FileStream::EResult status = FileStream::FS_SUCCESS;
+    const FileStream::CMetaData* meta = info.localFile->GetMetaData(&status);
+    return status == FileStream::FS_SUCCESS && meta != nullptr && meta->GetBank() == location.bank;
+}
+
+bool CReplace::ConfirmUnknownUsers(const SReplaceInfo& info, const SFileLocation& location)
+{
+    const wxString noun = Util::ModelPartition(*GetManager(), location.partition).GetItemNoun();
+    Prompt::SMessage question;
+    question.caption = m_operation;
+    question.icon = Prompt::ICON_QUESTION;
+    question.buttons = Prompt::BUTTONS_YES_NO;
+    question.noDefault = true;
+    question.text = wxString::Format("The instrument does not report which programs use the %s \"%s\", so none of "
+                                     "them can be changed to play \"%s\": a program that uses \"%s\" may play "
+                                     "nothing afterwards.\n\nDo you wish to continue?",
+                                     noun, info.oldName, info.newName, info.oldName);
+    return m_prompt.ShowMessage(question) == Prompt::ANSWER_YES;
+}
+
 std::vector<int> CReplace::LivePartitions(const wxArrayString& names) const
 {
     std::vector<int> indices;
@@ -600,7 +666,12 @@ void CReplace::OnReady()
     SQueueProgress done;
     done.overallPercent = done.stepPercent = 100;
     GetHandler()->Progress(this, done);
-    Status(m_operation + " completed successfully.");
+    if (m_record.usersUnknown)
+        Status(wxString::Format("%s completed: the programs that used \"%s\" were not changed, as the instrument does "
+                                "not report which they are.",
+                                m_operation, m_record.oldName));
+    else
+        Status(m_operation + " completed successfully.");
 }
 
 // The last step of a substitute whose replacement has a place of its own: every program

@@ -90,6 +90,7 @@ private:
         std::vector<wxString> lacking;                  // selected programs without the row relinked
         wxString lackingNote;                           // says so in the user's words
         Locations relinked;                             // the changes the instrument confirmed
+        bool usersUnknown = false;                      // the old sound's programs, not known, may play nothing
     };
 
     enum EChoice : int { CHOICE_GO_ON = 0, CHOICE_STOPPED = 1, CHOICE_FINISHED = 2 };
@@ -113,6 +114,14 @@ private:
                               const CLocalFilePtr& file, SReplaceInfo& info);
     // Whether the user goes on with a replacement that is on the instrument already;
     // download and deleteFirst say what then happens. replaced: the sound substituted.
+    // Whether the instrument says which programs play a sound: some partition keeps
+    // dependency lists.
+    bool ReportsUsers() const;
+    static wxString UnknownUsersText(const wxString& name);
+    // Whether the replacement plays for every program that played the old sound, known or not.
+    bool KeepsItsPlayers(const SReplaceInfo& info, const Protocol::FileTransfer::SFileLocation& location) const;
+    // Asks whether to go on although the programs of the old sound cannot be followed.
+    bool ConfirmUnknownUsers(const SReplaceInfo& info, const Protocol::FileTransfer::SFileLocation& location);
     bool CheckExisting(const CLocalFilePtr& file, const Protocol::FileTransfer::SFileLocation& replaced,
                        bool& download, bool& deleteFirst, Protocol::FileTransfer::SFileLocation& existing);
     // The live partitions of the names, in that order; names without one are left out.

@@ -320,3 +320,74 @@ TEST_F(ReplaceBySameName, ASubstituteByTheNameOfAnotherSoundTakesThatSoundsProgr
     for (const auto& [program, sounds] : played)
         EXPECT_EQ(sounds, program == "Duet" ? choir + choir : choir) << program;
 }
+
+namespace {
+
+// The stage piano of the other tests with an instrument that keeps no dependency lists: it
+// cannot say which programs play a sound.
+class ReplaceWithoutDependencyLists : public Replace {
+protected:
+    void Fill(Sim::SInstrumentProfile& profile) override
+    {
+        Replace::Fill(profile);
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            partition.flags[Sim::SPartitionProfile::FLAG_DEPENDENCIES] = false;
+    }
+};
+
+} // namespace
+
+// Where the programs of a sound cannot be known, a substitute that would leave them naming
+// a sound no longer there asks first and does not call itself successful; a relink of a
+// sound, which has nothing to change, says why it cannot be done. Before, both said
+// "completed successfully" or "Nothing to be done." while the programs played nothing.
+TEST_F(ReplaceWithoutDependencyLists, TheUserIsToldThatTheProgramsOfTheSoundAreNotFollowed)
+{
+    using Orsk::Prompt::ANSWER_NO;
+    using Orsk::Prompt::ANSWER_YES;
+    const std::string noun = Orsk::Product::GetProduct()->GetPartition("Piano").GetItemNoun().ToStdString();
+    const std::string question = "The instrument does not report which programs use the " + noun +
+                                 " \"Grand\", so none of them can be changed to play \"Concert\": a program that "
+                                 "uses \"Grand\" may play nothing afterwards.\n\nDo you wish to continue?";
+    const std::string notChanged = "Substitute completed: the programs that used \"Grand\" were not changed, as the "
+                                   "instrument does not report which they are.";
+    const struct {
+        const char* name;
+        const char* file;
+        std::vector<Orsk::Prompt::EAnswer> answers;  // to the questions asked, in order
+        bool asksAboutPrograms;                       // the last question is about the programs
+        std::string status;
+        std::vector<std::string> pianos;
+    } cases[] = {
+        // Programs that named the grand by its name or its place play the new one.
+        {"the same name at its place", "Grand", {ANSWER_YES}, false, "Substitute completed successfully.",
+         {"Grand", "Upright"}},
+        {"another name, declined", "Concert", {ANSWER_NO}, true, "", {"Grand", "Upright"}},
+        {"another name, accepted", "Concert", {ANSWER_YES}, true, notChanged, {"Concert", "Upright"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = m_prompt.GetMessages().size();
+        m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField] = "";
+        for (const Orsk::Prompt::EAnswer answer : c.answers)
+            m_prompt.ExpectMessage("Substitute", answer);
+        Feature().ReplaceWithFile({piano, 0, 0}, LocalPiano(c.file));
+        ASSERT_TRUE(AwaitIdle()) << Status();
+        EXPECT_EQ(Status(), c.status) << testing::PrintToString(m_window.m_errors);
+        ASSERT_EQ(m_prompt.GetMessages().size(), before + c.answers.size());
+        EXPECT_EQ(m_prompt.GetMessages().back().text == question, c.asksAboutPrograms)
+            << m_prompt.GetMessages().back().text;
+        EXPECT_EQ(Pianos(), c.pianos);
+    }
+    EXPECT_TRUE(m_window.m_errors.empty()) << testing::PrintToString(m_window.m_errors);
+
+    Feature().SubstituteOrRelink({{piano, 0, 1}});
+    ASSERT_TRUE(AwaitIdle());
+    const std::string refused = "Relink failed: The instrument does not report which programs use \"Upright\", so none "
+                                "of them can be pointed at another sound.";
+    EXPECT_TRUE(m_dialogs.m_requests.empty()) << "nothing to choose";
+    ASSERT_EQ(m_window.m_errors.size(), 1u) << Status();
+    EXPECT_EQ(m_window.m_errors.front().first, refused);
+    EXPECT_EQ(m_window.m_errors.front().second, "Relink Failed");
+    EXPECT_EQ(Status(), refused);
+}
