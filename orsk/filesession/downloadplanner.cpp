@@ -34,6 +34,25 @@ double BlocksToMB(uint64_t blocks, uint32_t blockSize)
     return static_cast<double>(blocks) * blockSize / 1048576.0;
 }
 
+// The places (bank, location) the planned deletes free, and those the planned steps fill.
+struct SPlannedPlaces {
+    std::set<std::pair<int32_t, int32_t>> freed;
+    std::set<std::pair<int32_t, int32_t>> filled;
+};
+
+SPlannedPlaces PlannedPlaces(const Queue::CEntryQueue& planned, const Queue::CEntryQueue& plannedDeletes)
+{
+    SPlannedPlaces places;
+    for (size_t i = 0; const Queue::CEntry* entry = plannedDeletes.At(i); ++i)
+        if (entry->GetType() == Queue::TYPE_DELETE)
+            places.freed.emplace(entry->GetLocation().bank, entry->GetLocation().location);
+    for (size_t i = 0; const Queue::CEntry* entry = planned.At(i); ++i) {
+        if (const std::optional<SFileLocation> place = entry->GetFilledLocation())
+            places.filled.emplace(place->bank, place->location);
+    }
+    return places;
+}
+
 } // namespace
 
 int32_t CDownloadPlanner::FirstLocation(const SPartitionInfo& info)
@@ -96,16 +115,7 @@ bool CDownloadPlanner::FindFreeLocation(int partition, int32_t& bank, int32_t& l
 
     // What the planned steps free and fill, gathered once: a plan of many files asks for a
     // location per file.
-    using Place = std::pair<int32_t, int32_t>;
-    std::set<Place> freed;
-    for (size_t i = 0; const Queue::CEntry* entry = plannedDeletes.At(i); ++i)
-        if (entry->GetType() == Queue::TYPE_DELETE)
-            freed.emplace(entry->GetLocation().bank, entry->GetLocation().location);
-    std::set<Place> filled;
-    for (size_t i = 0; const Queue::CEntry* entry = planned.At(i); ++i) {
-        if (const std::optional<SFileLocation> place = entry->GetFilledLocation())
-            filled.emplace(place->bank, place->location);
-    }
+    const auto [freed, filled] = PlannedPlaces(planned, plannedDeletes);
     const auto isTaken = [&](int32_t b, int32_t l) {
         const SFileLocation here{partition, b, l};
         CFile* file = nullptr;

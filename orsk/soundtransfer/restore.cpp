@@ -58,6 +58,30 @@ const CPartition* CRestore::LivePartition(int index) const
     return m_command->GetPartition(index);
 }
 
+void CRestore::TellNotFound(const std::set<wxString>& names)
+{
+    wxString list;
+    for (const wxString& name : names)
+        list += name + "\n";
+    Tell(m_prompt, wxString(), "The following missing dependencies could not be found in the Sound Library \n\n" + list,
+         Prompt::ICON_INFORMATION);
+}
+
+bool CRestore::ConfirmDelete()
+{
+    Prompt::SMessage confirm;
+    confirm.caption = "Delete";
+    confirm.text = DeleteQuestion();
+    confirm.buttons = Prompt::BUTTONS_YES_NO;
+    confirm.noDefault = true;
+    confirm.icon = Prompt::ICON_QUESTION;
+    if (m_prompt.ShowMessage(confirm) == Prompt::ANSWER_YES)
+        return true;
+    if (m_owner != nullptr)
+        m_owner->OnRestoreMessage("Delete cancelled");
+    return false;
+}
+
 CRestore::EResult CRestore::Restore(const Missing& missing, const std::set<SFileLocation>& selected, int partition)
 {
     if (m_command == nullptr)
@@ -87,12 +111,7 @@ CRestore::EResult CRestore::Restore(const Missing& missing, const std::set<SFile
             return RESTORE_NOT_PREPARED;
     }
     if (!notFound.empty()) {
-        wxString names;
-        for (const wxString& name : notFound)
-            names += name + "\n";
-        Tell(m_prompt, wxString(),
-             "The following missing dependencies could not be found in the Sound Library \n\n" + names,
-             Prompt::ICON_INFORMATION);
+        TellNotFound(notFound);
         if (!StillConnected(connection))
             return RESTORE_NOT_QUEUED;
     }
@@ -101,17 +120,8 @@ CRestore::EResult CRestore::Restore(const Missing& missing, const std::set<SFile
             LivePartition(partition) != nullptr ? ModelPartition(*m_command, partition) : Product::SPartition::GetNull();
         if (!m_askRemovals || !m_askRemovals(m_suggested, model.GetItemNoun(), model.GetPluralNoun()))
             return RESTORE_NOT_QUEUED;
-        Prompt::SMessage confirm;
-        confirm.caption = "Delete";
-        confirm.text = DeleteQuestion();
-        confirm.buttons = Prompt::BUTTONS_YES_NO;
-        confirm.noDefault = true;
-        confirm.icon = Prompt::ICON_QUESTION;
-        if (m_prompt.ShowMessage(confirm) != Prompt::ANSWER_YES) {
-            if (m_owner != nullptr)
-                m_owner->OnRestoreMessage("Delete cancelled");
+        if (!ConfirmDelete())
             return RESTORE_DECLINED;
-        }
         if (!StillConnected(connection))
             return RESTORE_NOT_QUEUED;
         DeleteSuggested();

@@ -90,6 +90,10 @@ private:
                                 const CPartition& partition, std::uint64_t needed);
     const CPartition* LivePartition(int index) const;
     wxString DeleteQuestion() const;
+    // Tells the user which sounds the sound library does not hold.
+    void TellNotFound(const std::set<wxString>& names);
+    // Asks whether the suggested files may be deleted; a No is told to the owner.
+    bool ConfirmDelete();
     // Whether the instrument the restore was planned for is still the one connected after a
     // question; otherwise the user reads that nothing was restored.
     bool StillConnected(const Prompt::CSameConnection& connection);
