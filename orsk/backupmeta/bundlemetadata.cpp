@@ -106,6 +106,36 @@ bool CBundleMetaData::Fail(const wxString& error)
     return false;
 }
 
+bool CBundleMetaData::ReadFileEntry(const wxXmlNode& child, int& entries, const wxString& tooMany)
+{
+    SFile file;
+    int count = 0;
+    if (child.GetName() != kFileElement)
+        return Fail(wxString::Format("The element \"%s\" is not a file entry.", child.GetName()));
+    if (!ReadPathAttribute(child, "name", &file.name))
+        return Fail("A file entry has no name, or one that leads outside the bundle.");
+    if (!ReadIntAttribute(child, "depCnt", &count) || count < 0)
+        return Fail(wxString::Format("The file entry \"%s\" has no valid dependency count.", file.name));
+    if (count >= kMaxEntries - entries)
+        return Fail(tooMany);
+    entries += count + 1;
+    // The attributes by name, read once: a long list looked up attribute by attribute
+    // would take time growing with its square.
+    std::map<wxString, wxString> attributes;
+    for (const wxXmlAttribute* attribute = child.GetAttributes(); attribute; attribute = attribute->GetNext())
+        attributes.emplace(attribute->GetName(), attribute->GetValue());
+    for (int i = 0; i < count; ++i) {
+        wxString dependency;
+        if (!ReadPathAttribute(attributes, wxString::Format("dep%d", i), &dependency))
+            return Fail(wxString::Format("The file entry \"%s\" lacks dependency %d, or it leads "
+                                         "outside the bundle.",
+                                         file.name, i));
+        file.dependencies.Add(dependency);
+    }
+    m_files.push_back(std::move(file));
+    return true;
+}
+
 bool CBundleMetaData::Load()
 {
     m_files.clear();
@@ -144,31 +174,8 @@ bool CBundleMetaData::Load()
     for (; child != nullptr; child = child->GetNext()) {
         if (child->GetType() != wxXML_ELEMENT_NODE)
             continue;
-        SFile file;
-        int count = 0;
-        if (child->GetName() != kFileElement)
-            return Fail(wxString::Format("The element \"%s\" is not a file entry.", child->GetName()));
-        if (!ReadPathAttribute(*child, "name", &file.name))
-            return Fail("A file entry has no name, or one that leads outside the bundle.");
-        if (!ReadIntAttribute(*child, "depCnt", &count) || count < 0)
-            return Fail(wxString::Format("The file entry \"%s\" has no valid dependency count.", file.name));
-        if (count >= kMaxEntries - entries)
-            return Fail(tooMany);
-        entries += count + 1;
-        // The attributes by name, read once: a long list looked up attribute by attribute
-        // would take time growing with its square.
-        std::map<wxString, wxString> attributes;
-        for (const wxXmlAttribute* attribute = child->GetAttributes(); attribute; attribute = attribute->GetNext())
-            attributes.emplace(attribute->GetName(), attribute->GetValue());
-        for (int i = 0; i < count; ++i) {
-            wxString dependency;
-            if (!ReadPathAttribute(attributes, wxString::Format("dep%d", i), &dependency))
-                return Fail(wxString::Format("The file entry \"%s\" lacks dependency %d, or it leads "
-                                             "outside the bundle.",
-                                             file.name, i));
-            file.dependencies.Add(dependency);
-        }
-        m_files.push_back(std::move(file));
+        if (!ReadFileEntry(*child, entries, tooMany))
+            return false;
     }
     return true;
 }

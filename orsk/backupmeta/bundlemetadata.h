@@ -74,6 +74,9 @@ public:
 private:
     void SetAttribute(const char* name, int value);
     bool Fail(const wxString& error);
+    // Reads one file entry and its dependencies, entries counting those read before; fails
+    // with tooMany once they pass the most a bundle may list.
+    bool ReadFileEntry(const wxXmlNode& child, int& entries, const wxString& tooMany);
 
     wxString m_path;
     wxString m_error;

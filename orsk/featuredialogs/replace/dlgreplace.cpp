@@ -22,25 +22,8 @@ constexpr int kReplaceTextWidth = 500;
 
 } // namespace
 
-CDlgReplace::CDlgReplace(wxWindow* parent, ICommandEx& command, Prompt::IPrompt& prompt,
-                         const Codec::SEncoderInfo& creator, const IReplaceDialogs::SRequest& request)
-    : wxDialog(parent ? parent : wxTheApp->GetTopWindow(), wxID_ANY,
-               request.mode == IReplaceDialogs::MODE_SUBSTITUTE ? "Substitute" : "Relink", wxDefaultPosition,
-               wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      Util::CDlgTranscodeBase(command, request.partition, prompt, creator), m_choice(command, request)
+wxSizer* CDlgReplace::BuildChoice(bool substitute, int border)
 {
-    const int border = FromDIP(kReplaceBorder);
-    const int width = FromDIP(kReplaceTextWidth);
-    auto* top = new wxBoxSizer(wxVERTICAL);
-
-    auto* head = new wxBoxSizer(wxHORIZONTAL);
-    head->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX)), 0,
-              wxALL, border);
-    m_message = new wxStaticText(this, ID_MESSAGE, wxString(), wxDefaultPosition, wxSize(width, -1));
-    head->Add(m_message, 1, wxALL | wxEXPAND, border);
-    top->Add(head, 0, wxEXPAND);
-
-    const bool substitute = request.mode == IReplaceDialogs::MODE_SUBSTITUTE;
     wxSizer* body = substitute ? static_cast<wxSizer*>(new wxStaticBoxSizer(wxVERTICAL, this, "Substitute"))
                                : static_cast<wxSizer*>(new wxBoxSizer(wxVERTICAL));
     m_partitions = new wxChoice(this, ID_PARTITION);
@@ -61,8 +44,11 @@ CDlgReplace::CDlgReplace(wxWindow* parent, ICommandEx& command, Prompt::IPrompt&
         m_files = new wxListBox(this, ID_FILES, wxDefaultPosition, FromDIP(wxSize(kReplaceTextWidth, 250)));
         body->Add(m_files, 1, wxALL | wxEXPAND, border);
     }
-    top->Add(body, 1, wxEXPAND | (substitute ? wxLEFT | wxRIGHT : 0), substitute ? border : 0);
+    return body;
+}
 
+wxSizer* CDlgReplace::BuildButtons(int border)
+{
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
     m_action = new wxButton(this, ID_ACTION, m_choice.GetActionLabel());
@@ -70,7 +56,32 @@ CDlgReplace::CDlgReplace(wxWindow* parent, ICommandEx& command, Prompt::IPrompt&
     buttons->Add(m_action, 0, wxALL, border);
     m_cancel = new wxButton(this, ID_CANCEL, "Cancel");
     buttons->Add(m_cancel, 0, wxTOP | wxBOTTOM | wxRIGHT, border);
-    top->Add(buttons, 0, wxEXPAND);
+    return buttons;
+}
+
+CDlgReplace::CDlgReplace(wxWindow* parent, ICommandEx& command, Prompt::IPrompt& prompt,
+                         const Codec::SEncoderInfo& creator, const IReplaceDialogs::SRequest& request)
+    : wxDialog(parent ? parent : wxTheApp->GetTopWindow(), wxID_ANY,
+               request.mode == IReplaceDialogs::MODE_SUBSTITUTE ? "Substitute" : "Relink", wxDefaultPosition,
+               wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      Util::CDlgTranscodeBase(command, request.partition, prompt, creator), m_choice(command, request)
+{
+    const int border = FromDIP(kReplaceBorder);
+    const int width = FromDIP(kReplaceTextWidth);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+
+    auto* head = new wxBoxSizer(wxHORIZONTAL);
+    head->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX)), 0,
+              wxALL, border);
+    m_message = new wxStaticText(this, ID_MESSAGE, wxString(), wxDefaultPosition, wxSize(width, -1));
+    head->Add(m_message, 1, wxALL | wxEXPAND, border);
+    top->Add(head, 0, wxEXPAND);
+
+    const bool substitute = request.mode == IReplaceDialogs::MODE_SUBSTITUTE;
+    wxSizer* body = BuildChoice(substitute, border);
+    top->Add(body, 1, wxEXPAND | (substitute ? wxLEFT | wxRIGHT : 0), substitute ? border : 0);
+
+    top->Add(BuildButtons(border), 0, wxEXPAND);
     SetSizerAndFit(top);
     SetEscapeId(ID_CANCEL);
     SetAffirmativeId(ID_ACTION);

@@ -10,6 +10,7 @@
 class wxButton;
 class wxChoice;
 class wxListBox;
+class wxSizer;
 class wxStaticText;
 
 namespace Orsk::FileManager::Feature {
@@ -44,6 +45,11 @@ protected:
     void OnFilesReady(CLocalFileCollection* files) override;
 
 private:
+    // The partition choice and, to substitute, the browse button and the file's status, or,
+    // to relink, the files to choose from.
+    wxSizer* BuildChoice(bool substitute, int border);
+    // The action and Cancel, at the right.
+    wxSizer* BuildButtons(int border);
     void FillFiles();
     void RefreshTexts();
     void OnAction(wxCommandEvent& event);
