@@ -44,6 +44,30 @@ CAutoDeletePage::CAutoDeletePage(CAutoDeleteTexts::EForm form, IAutoDelete* owne
     });
 }
 
+wxSizer* CAutoDeletePage::BuildOptionsBox()
+{
+    Art::SArtCache& art = Art::GetInstance();
+    auto* options = new wxStaticBoxSizer(wxVERTICAL, this, "Options");
+    m_manual = new wxRadioButton(options->GetStaticBox(), ID_OPTION_MANUAL,
+                                 m_texts.GetOptionLabel(CAutoDeleteTexts::OPTION_MANUAL), wxDefaultPosition,
+                                 wxDefaultSize, wxRB_GROUP);
+    m_automatic = new wxRadioButton(options->GetStaticBox(), ID_OPTION_AUTOMATIC,
+                                    m_texts.GetOptionLabel(CAutoDeleteTexts::OPTION_AUTOMATIC));
+    m_manual->SetValue(true);
+    options->Add(m_manual, 0, wxALL, m_border);
+    options->Add(m_automatic, 0, wxALL, m_border);
+    auto* explanationRow = new wxBoxSizer(wxHORIZONTAL);
+    m_optionsIcon = new wxStaticBitmap(options->GetStaticBox(), wxID_ANY, Art::GetBitmap16(art, View::ICON_TIP));
+    explanationRow->Add(m_optionsIcon, 0, wxTOP, 8);
+    m_optionExplanation = new Widget::CStaticText(options->GetStaticBox(), ID_OPTION_EXPLANATION, "\n\n");
+    explanationRow->Add(m_optionExplanation, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, m_border);
+    options->Add(explanationRow, 0, wxEXPAND | wxALL, m_border);
+    m_deleteList = new wxListBox(options->GetStaticBox(), ID_DELETE_LIST, wxDefaultPosition,
+                                 wxSize(-1, DpiScale(90)), 0, nullptr, wxLB_SINGLE | wxLB_HSCROLL);
+    options->Add(m_deleteList, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, m_border);
+    return options;
+}
+
 void CAutoDeletePage::Build(const wxString&)
 {
     const bool wizard = m_form == CAutoDeleteTexts::FORM_WIZARD;
@@ -89,25 +113,7 @@ void CAutoDeletePage::Build(const wxString&)
         page->Add(details, 1, wxEXPAND | wxLEFT | wxRIGHT, m_border);
     }
 
-    auto* options = new wxStaticBoxSizer(wxVERTICAL, this, "Options");
-    m_manual = new wxRadioButton(options->GetStaticBox(), ID_OPTION_MANUAL,
-                                 m_texts.GetOptionLabel(CAutoDeleteTexts::OPTION_MANUAL), wxDefaultPosition,
-                                 wxDefaultSize, wxRB_GROUP);
-    m_automatic = new wxRadioButton(options->GetStaticBox(), ID_OPTION_AUTOMATIC,
-                                    m_texts.GetOptionLabel(CAutoDeleteTexts::OPTION_AUTOMATIC));
-    m_manual->SetValue(true);
-    options->Add(m_manual, 0, wxALL, m_border);
-    options->Add(m_automatic, 0, wxALL, m_border);
-    auto* explanationRow = new wxBoxSizer(wxHORIZONTAL);
-    m_optionsIcon = new wxStaticBitmap(options->GetStaticBox(), wxID_ANY, Art::GetBitmap16(art, View::ICON_TIP));
-    explanationRow->Add(m_optionsIcon, 0, wxTOP, 8);
-    m_optionExplanation = new Widget::CStaticText(options->GetStaticBox(), ID_OPTION_EXPLANATION, "\n\n");
-    explanationRow->Add(m_optionExplanation, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, m_border);
-    options->Add(explanationRow, 0, wxEXPAND | wxALL, m_border);
-    m_deleteList = new wxListBox(options->GetStaticBox(), ID_DELETE_LIST, wxDefaultPosition,
-                                 wxSize(-1, DpiScale(90)), 0, nullptr, wxLB_SINGLE | wxLB_HSCROLL);
-    options->Add(m_deleteList, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, m_border);
-    page->Add(options, 0, wxEXPAND | wxALL, m_border);
+    page->Add(BuildOptionsBox(), 0, wxEXPAND | wxALL, m_border);
 
     SetSizer(page);
     SetSize(m_size);

@@ -6,6 +6,7 @@
 
 class wxListBox;
 class wxRadioButton;
+class wxSizer;
 class wxStaticBitmap;
 
 namespace Orsk::Widget {
@@ -48,6 +49,8 @@ public:
 
 private:
     void Build(const wxString& itemNoun);
+    // Manual or automatic removal, the option's explanation and the files it would remove.
+    wxSizer* BuildOptionsBox();
     void SetIcon(wxStaticBitmap* icon, unsigned index);
     // The suggested files, one a row: what goes is seen before it is agreed to.
     void FillDeleteList();

@@ -42,11 +42,9 @@ CBankSelectionPage::CBankSelectionPage(wxWindow* parent, IBankSelection* owner, 
     Recheck();
 }
 
-void CBankSelectionPage::Build(const CBankFitCheck::SSetup& setup, const wxString& bundleFileName)
+wxSizer* CBankSelectionPage::BuildHeader(const CBankFitCheck::SSetup& setup)
 {
     Art::SArtCache& art = Art::GetInstance();
-    auto* page = new wxBoxSizer(wxVERTICAL);
-
     auto* header = new wxBoxSizer(wxHORIZONTAL);
     header->Add(new wxStaticBitmap(this, wxID_ANY, Art::GetBitmap48(art, View::ICON_BUNDLE)), 0, wxTOP, m_border);
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -63,7 +61,33 @@ void CBankSelectionPage::Build(const CBankFitCheck::SSetup& setup, const wxStrin
     prompt->Wrap(m_size.GetWidth() - DpiScale(48) - 4 * m_border);
     column->Add(prompt, 0, wxEXPAND | wxTOP, m_border);
     header->Add(column, 1, wxEXPAND | wxLEFT, m_border);
-    page->Add(header, 1, wxEXPAND | wxLEFT | wxRIGHT, m_border);
+    return header;
+}
+
+wxSizer* CBankSelectionPage::BuildModeBox()
+{
+    Art::SArtCache& art = Art::GetInstance();
+    auto* mode = new wxStaticBoxSizer(wxVERTICAL, this, "Mode");
+    m_add = new wxRadioButton(mode->GetStaticBox(), ID_ADD, "Add to Bank", wxDefaultPosition, wxDefaultSize,
+                              wxRB_GROUP);
+    m_replace = new wxRadioButton(mode->GetStaticBox(), ID_REPLACE, "Replace the Bank");
+    mode->Add(m_add, 0, wxALL, m_border);
+    mode->Add(m_replace, 0, wxALL, m_border);
+    auto* resultRow = new wxBoxSizer(wxHORIZONTAL);
+    m_resultIcon = new wxStaticBitmap(mode->GetStaticBox(), wxID_ANY, Art::GetBitmap16(art, View::ICON_TIP));
+    resultRow->Add(m_resultIcon);
+    m_resultText = Text(mode->GetStaticBox(), ID_RESULT_TEXT, wxString());
+    m_resultText->Wrap(ResultWidth());
+    resultRow->Add(m_resultText, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, m_border);
+    mode->Add(resultRow, 0, wxEXPAND | wxALL, m_border);
+    return mode;
+}
+
+void CBankSelectionPage::Build(const CBankFitCheck::SSetup& setup, const wxString& bundleFileName)
+{
+    auto* page = new wxBoxSizer(wxVERTICAL);
+
+    page->Add(BuildHeader(setup), 1, wxEXPAND | wxLEFT | wxRIGHT, m_border);
 
     auto* boxes = new wxBoxSizer(wxHORIZONTAL);
     auto* source = new wxStaticBoxSizer(wxVERTICAL, this, "Source: " + setup.bundleTitle);
@@ -88,20 +112,7 @@ void CBankSelectionPage::Build(const CBankFitCheck::SSetup& setup, const wxStrin
     if (!m_bank->IsEmpty())
         m_bank->SetSelection(initial);
 
-    auto* mode = new wxStaticBoxSizer(wxVERTICAL, this, "Mode");
-    m_add = new wxRadioButton(mode->GetStaticBox(), ID_ADD, "Add to Bank", wxDefaultPosition, wxDefaultSize,
-                              wxRB_GROUP);
-    m_replace = new wxRadioButton(mode->GetStaticBox(), ID_REPLACE, "Replace the Bank");
-    mode->Add(m_add, 0, wxALL, m_border);
-    mode->Add(m_replace, 0, wxALL, m_border);
-    auto* resultRow = new wxBoxSizer(wxHORIZONTAL);
-    m_resultIcon = new wxStaticBitmap(mode->GetStaticBox(), wxID_ANY, Art::GetBitmap16(art, View::ICON_TIP));
-    resultRow->Add(m_resultIcon);
-    m_resultText = Text(mode->GetStaticBox(), ID_RESULT_TEXT, wxString());
-    m_resultText->Wrap(ResultWidth());
-    resultRow->Add(m_resultText, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, m_border);
-    mode->Add(resultRow, 0, wxEXPAND | wxALL, m_border);
-    page->Add(mode, 0, wxEXPAND | wxALL, m_border);
+    page->Add(BuildModeBox(), 0, wxEXPAND | wxALL, m_border);
 
     SetSizer(page);
     SetSize(m_size);

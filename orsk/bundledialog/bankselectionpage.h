@@ -6,6 +6,7 @@
 
 class wxChoice;
 class wxRadioButton;
+class wxSizer;
 class wxStaticBitmap;
 
 namespace Orsk::Widget {
@@ -42,6 +43,10 @@ public:
 
 private:
     void Build(const CBankFitCheck::SSetup& setup, const wxString& bundleFileName);
+    // The bundle's icon, the title with the page count and the question.
+    wxSizer* BuildHeader(const CBankFitCheck::SSetup& setup);
+    // Add or Replace, and the result of the check under them.
+    wxSizer* BuildModeBox();
     int ResultWidth() const;
 
     IBankSelection* m_owner;
