@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Keeps the program's functions short: a function of the product code (orsk/, tavik/, sim/,
+src/) longer than MAX_LINES lines fails, unless EXCEPTIONS names it. Functions are found by
+universal-ctags (--c++-kinds=f with their end lines), in headers and sources alike.
+
+    sizes.py check <source dir>
+        lists every function over the limit that is not an exception and fails when there is
+        one; an exception whose function is short by now, or gone, is listed to be taken out.
+"""
+import os
+import subprocess
+import sys
+
+MAX_LINES = 60
+PRODUCT_FOLDERS = ("orsk", "tavik", "sim", "src")
+
+# (file, function, why): functions that may stay longer for now. Each is in a folder where
+# other work is under way, and is split there once that work has landed.
+BUNDLE_WORK = "the bundle, restore and relink work under way in this folder splits it"
+TRANSFER_WORK = "the download checks' rework under way in this folder splits it"
+FILEVIEW_WORK = "the file view's parts getting narrow host interfaces rewrite it"
+EXCEPTIONS = [
+    ("orsk/feature/restore/restoreplan.cpp", "AddPartition", BUNDLE_WORK),
+    ("orsk/feature/replace/replace.cpp", "Relink", BUNDLE_WORK),
+    ("orsk/feature/replace/replace.cpp", "ChooseReplacement", BUNDLE_WORK),
+    ("orsk/feature/replace/replace.cpp", "CheckExisting", BUNDLE_WORK),
+    ("orsk/feature/backup/backupupload.cpp", "UploadForBackup", BUNDLE_WORK),
+    ("orsk/feature/backup/backuprestore.cpp", "IssueRestoreCommand", BUNDLE_WORK),
+    ("orsk/feature/bundle/bundlefiletree.cpp", "BuildFromMetaData", BUNDLE_WORK),
+    ("orsk/feature/bundle/bundlefiletree.cpp", "Walk", BUNDLE_WORK),
+    ("orsk/feature/bundle/bundledownload.cpp", "IssueDownloads", BUNDLE_WORK),
+    ("orsk/feature/bundle/bundleuploadplan.cpp", "Follow", BUNDLE_WORK),
+    ("orsk/feature/bundle/bundleuploadplan.cpp", "CheckFit", BUNDLE_WORK),
+    ("orsk/feature/bundle/bundledownloadplan.cpp", "PrepareFile", BUNDLE_WORK),
+    ("orsk/feature/bankdownload/bankdownloadchoice.cpp", "BuildDetails", BUNDLE_WORK),
+    ("orsk/feature/bankdownload/bankdownloadchoice.cpp", "CheckDestination", BUNDLE_WORK),
+    ("tavik/protocol/filetransfer/filetransferbase.cpp", "Dispatch", BUNDLE_WORK),
+    ("orsk/transfercheck/filecompare.cpp", "CmpFile", TRANSFER_WORK),
+    ("orsk/transfercheck/downloadchecks.cpp", "CheckDownloadTarget", TRANSFER_WORK),
+    ("orsk/fileview/librariandrops.cpp", "OnIdListDropped", FILEVIEW_WORK),
+    ("orsk/fileview/panedrop.cpp", "ProcessLocalFiles", FILEVIEW_WORK),
+    ("orsk/fileview/panecommands.cpp", "RenameSelection", FILEVIEW_WORK),
+]
+
+
+def long_functions(source, folders=PRODUCT_FOLDERS, limit=MAX_LINES):
+    """(lines, file, function) of every function over limit lines under the folders."""
+    present = [f for f in folders if os.path.isdir(os.path.join(source, f))]
+    if not present:
+        return []
+    tags = subprocess.run(["ctags", "-R", "--languages=C++", "--c++-kinds=f", "--fields=+ne", "-o", "-", *present],
+                          cwd=source, check=True, capture_output=True, text=True).stdout
+    found = []
+    for line in tags.splitlines():
+        columns = line.split("\t")
+        fields = dict(c.split(":", 1) for c in columns[3:] if ":" in c)
+        if "line" in fields and "end" in fields:
+            lines = int(fields["end"]) - int(fields["line"]) + 1
+            if lines > limit:
+                found.append((lines, columns[1], columns[0]))
+    return sorted(found, reverse=True)
+
+
+def check(source, exceptions=EXCEPTIONS):
+    """The report and whether the tree passes."""
+    excused = {(path, name) for path, name, _ in exceptions}
+    found = long_functions(source)
+    failing = [f for f in found if (f[1], f[2]) not in excused]
+    still_long = {(f[1], f[2]) for f in found}
+    stale = [e for e in exceptions if (e[0], e[1]) not in still_long]
+    report = [f"{path}: {name} has {lines} lines, more than {MAX_LINES}: split it into steps"
+              for lines, path, name in failing]
+    report += [f"{path}: {name} is no longer over {MAX_LINES} lines: take it out of the exceptions in tools/sizes.py"
+               for path, name, _ in stale]
+    return report, not failing
+
+
+def main(arguments):
+    if len(arguments) != 2 or arguments[0] != "check":
+        print(__doc__, file=sys.stderr)
+        return 2
+    report, passed = check(arguments[1])
+    for line in report:
+        print(line)
+    return 0 if passed else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
