@@ -1,5 +1,5 @@
 // The journeys of a restore where places matter: sounds that cannot go back to the places
-// the backup records, and the review's instrument of 44 files restored into a scrambled copy
+// the backup records, and an instrument of 44 files restored into a scrambled copy
 // and stopped by the user, all through the window and compared on the instrument's side.
 #include <algorithm>
 #include <cstdio>
@@ -206,7 +206,7 @@ TEST_F(RestorePlacesJourney, ARestoreStoppedBeforeItsRelinkRelinksWhenRunAgain)
     Step("relinked-when-run-again");
 }
 
-// The instrument of the review: 44 files, the model's demo less files no program plays
+// An instrument of 44 files: the model's demo less files no program plays
 // (at least six samples and six programs stay), programs naming their sounds.
 Sim::SInstrumentProfile FortyFourFiles()
 {
@@ -238,14 +238,14 @@ Sim::SInstrumentProfile FortyFourFiles()
     return profile;
 }
 
-// What the review changed on the instrument's own panel, among its samples and among its
+// What a user changes on the instrument's own panel, among its samples and among its
 // programs: two files swapped (of one bank where a bank holds two), one moved to the last
 // bank, one renamed, one deleted, one changed in its bytes and one added. What the restore
 // must send again: the renamed, the deleted and the changed file; where a file keeps its
 // bank (its model files samples by category) the ones that changed bank; where the
 // partition is restored without moves (it does not compare by time) the swapped and the
 // moved files as well.
-size_t ScrambleAsTheReview(Sim::CVirtualUSBDevice& device, bool everyPartition = false)
+size_t ScrambleOnThePanel(Sim::CVirtualUSBDevice& device, bool everyPartition = false)
 {
     size_t mustSend = 0;
     device.Access([&](Sim::CVirtualInstrument& instrument) {
@@ -315,10 +315,10 @@ std::string SentAgain(const SInstrumentSnapshot& backedUp, const SInstrumentSnap
     return lines;
 }
 
-// The review's case through the window: a backup of the 44 files restored into a scrambled
+// Through the window: a backup of the 44 files restored into a scrambled
 // copy gives the backup back whole, sending only what is not on the instrument with its
 // content; the figure is reported.
-TEST_F(RestorePlacesJourney, TheReviewsFortyFourFilesIntoAScrambledCopy)
+TEST_F(RestorePlacesJourney, FortyFourFilesIntoAScrambledCopy)
 {
     m_journey = "forty-four";
     Open();
@@ -326,11 +326,11 @@ TEST_F(RestorePlacesJourney, TheReviewsFortyFourFilesIntoAScrambledCopy)
     auto first = Connect(profile);
     const SInstrumentSnapshot backedUp = Snapshot(*first);
     ASSERT_EQ(backedUp.files.size(), 44u);
-    const wxString archive = BackUpFromMenu("Review");
+    const wxString archive = BackUpFromMenu("Forty-four");
     ASSERT_FALSE(archive.empty());
 
     auto second = Replace(*first, profile);
-    const size_t mustSend = ScrambleAsTheReview(*second);
+    const size_t mustSend = ScrambleOnThePanel(*second);
     const SInstrumentSnapshot scrambled = Snapshot(*second);
     ASSERT_NE(scrambled, backedUp);
     ASSERT_TRUE(Idle());
@@ -372,7 +372,7 @@ TEST_F(RestorePlacesJourney, ACancelledRestoreLosesNothingAndASecondOnePutsEvery
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ScrambleAsTheReview(*second, true);
+        ScrambleOnThePanel(*second, true);
         const SInstrumentSnapshot scrambled = Snapshot(*second);
         ASSERT_TRUE(Idle());
         uint64_t start = 0;
