@@ -300,8 +300,8 @@ void CFileServer::OnMessage(CReqFileSetDependency& request)
     if (reply.m_status == STATUS_SUCCESS && !m_scripted)
         m_content.Change(m_partition, key, [&](SStoredFile& file) {
             file.dependencies = request.GetDependencies();
-            // The program's data names its sounds too; read back later it must name the
-            // new ones, or a copy of it written elsewhere would play the old.
+            // The program's data names its sounds too: a program fetched after the relink and
+            // written to another instrument must play the new sounds, not the old.
             if (file.IsComplete() && ReplaceDependenciesInData(file.data, file.dependencies))
                 file.size = static_cast<uint32_t>(file.data.size());
         });

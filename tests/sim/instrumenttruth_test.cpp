@@ -526,7 +526,7 @@ TEST(DependencyReply, CarriesTheFormOfTheInstrumentsVersion)
         EXPECT_EQ(reply(), c.afterDelete);
         ASSERT_TRUE(driver.Run(driver.Client().SetDependency(program, {c.relinked})));
         EXPECT_EQ(reply(), c.afterRelink);
-        // Read back and written elsewhere, the relinked program plays what it plays here.
+        // Fetched and written to another instrument, the relinked program plays the same sounds.
         Bytes uploaded;
         ASSERT_EQ(driver.Upload(program, uploaded).status, 0);
         const auto carried = Sim::DependenciesInData(uploaded);
