@@ -12,6 +12,7 @@
 #include "orsk/soundlibrary/libraryrecords.h"
 #include "orsk/libraryviewmodel/commandstate.h"
 #include "orsk/libraryviewmodel/soundlibrarylist.h"
+#include "orsk/libraryview/isoundlibrarytransfershost.h"
 
 class wxBoxSizer;
 class wxGenericStaticText;
@@ -49,7 +50,7 @@ wxDECLARE_EVENT(EVT_SOUND_LIBRARY_LIST_UPDATED, wxCommandEvent);
 // cached and which are on the instrument, picks a file size, and transfers, substitutes or
 // caches the selected files (CSoundLibraryTransfers moves them). Everything runs on the GUI
 // thread except the library's notifications, which only queue an event to the panel.
-class CSoundLibraryPanel : public wxPanel, public ISoundLibraryListener {
+class CSoundLibraryPanel : public wxPanel, public ISoundLibraryListener, public ISoundLibraryTransfersHost {
 public:
     enum {
         ID_LIST = 30001,
@@ -121,6 +122,9 @@ public:
     void OnDownloadFinished(const wxString& url, bool failed) override;
 
 private:
+    // ISoundLibraryTransfersHost, on the library's worker thread.
+    void QueueTransfersReady() override;
+
     void BuildControls();
     // The icon, the title and the search field.
     wxSizer* BuildTitleRow();

@@ -75,6 +75,13 @@ void CSoundLibraryPanel::CancelPendingDownloads()
     RefreshRowStates();
 }
 
+void CSoundLibraryPanel::QueueTransfersReady()
+{
+    auto* event = new wxCommandEvent(EVT_SOUND_LIBRARY_TRANSFERS_READY, GetId());
+    event->SetEventObject(this);
+    QueueEvent(event);
+}
+
 void CSoundLibraryPanel::OnTransfersReady(wxCommandEvent&)
 {
     m_transfers->TransferReady();

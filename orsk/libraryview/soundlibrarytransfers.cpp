@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include <wx/window.h>
-
 #include "orsk/libraryview/isoundlibrarypage.h"
-#include "orsk/libraryview/soundlibrarypanel.h"
+#include "orsk/libraryview/isoundlibrarytransfershost.h"
 #include "orsk/libraryview/soundlibrarypanelinstrumentview.h"
 #include "orsk/libraryviewmodel/soundlibrarylist.h"
 #include "orsk/libraryviewmodel/transferplan.h"
@@ -30,9 +28,10 @@ wxString ModelName()
 
 } // namespace
 
-CSoundLibraryTransfers::CSoundLibraryTransfers(wxWindow* owner, CSoundLibraryPanelInstrumentView* instrumentView,
-                                               CSoundLibrary* library, Prompt::IPrompt* prompt)
-    : m_owner(owner), m_instrumentView(instrumentView), m_library(library), m_prompt(prompt),
+CSoundLibraryTransfers::CSoundLibraryTransfers(ISoundLibraryTransfersHost* host,
+                                               CSoundLibraryPanelInstrumentView* instrumentView, CSoundLibrary* library,
+                                               Prompt::IPrompt* prompt)
+    : m_host(host), m_instrumentView(instrumentView), m_library(library), m_prompt(prompt),
       m_helper(std::make_unique<FileManager::Util::CTransferHelper>(this, library))
 {
 }
@@ -185,10 +184,7 @@ void CSoundLibraryTransfers::OnTransferReady(const wxString&, bool failed)
 {
     if (failed)
         return;
-    auto* event = new wxCommandEvent(EVT_SOUND_LIBRARY_TRANSFERS_READY, m_owner->GetId());
-    event->SetEventObject(m_owner);
-    // To the window's own handler, as the window queues its events to itself.
-    static_cast<wxEvtHandler*>(m_owner)->QueueEvent(event);
+    m_host->QueueTransfersReady();
 }
 
 } // namespace Orsk::SoundLibrary::View

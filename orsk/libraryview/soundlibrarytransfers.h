@@ -11,8 +11,6 @@
 #include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/soundtransfer/itransferhelper.h"
 
-class wxWindow;
-
 namespace Orsk::FileManager::Util {
 class CTransferHelper;
 }
@@ -27,18 +25,18 @@ namespace Orsk::SoundLibrary::View {
 
 class CSoundLibraryList;
 class CSoundLibraryPanelInstrumentView;
+class ISoundLibraryTransfersHost;
 
 // Moves the library panel's files: to the instrument, in place of a file on it, and into the
 // local cache. A file that is not cached yet is downloaded first; its transfer waits in the
-// transfer helper until it has arrived, and the owner then hears EVT_SOUND_LIBRARY_TRANSFERS_READY
-// and calls TransferReady. Refusals are told through the prompt. Runs on the GUI thread except
+// transfer helper until it has arrived; the host then hears of it and calls TransferReady. Refusals are told through the prompt. Runs on the GUI thread except
 // OnTransferReady.
 class CSoundLibraryTransfers final : public FileManager::Util::ITransferHelper {
 public:
-    // Not owned, all outliving this: the window that hears of arrived downloads, the
+    // Not owned, all outliving this: the host that hears of arrived downloads, the
     // instrument side, the library and the prompt of the notices.
-    CSoundLibraryTransfers(wxWindow* owner, CSoundLibraryPanelInstrumentView* instrumentView, CSoundLibrary* library,
-                           Prompt::IPrompt* prompt);
+    CSoundLibraryTransfers(ISoundLibraryTransfersHost* host, CSoundLibraryPanelInstrumentView* instrumentView,
+                           CSoundLibrary* library, Prompt::IPrompt* prompt);
     ~CSoundLibraryTransfers();
     CSoundLibraryTransfers(const CSoundLibraryTransfers&) = delete;
     CSoundLibraryTransfers& operator=(const CSoundLibraryTransfers&) = delete;
@@ -68,7 +66,7 @@ private:
     void RequestDownload(const wxString& url);
     void Tell(EPanelMessage message, const wxString& text = {}, std::int64_t first = 0, std::int64_t second = 0);
 
-    wxWindow* m_owner;
+    ISoundLibraryTransfersHost* m_host;
     CSoundLibraryPanelInstrumentView* m_instrumentView;
     CSoundLibrary* m_library;
     Prompt::IPrompt* m_prompt;
