@@ -85,6 +85,24 @@ int32_t TransferFlagAt(const CPartition* live, const SFileLocation& location, bo
     return exists ? file->GetTransferFlag() : CFile::TRANSFER_NONE;
 }
 
+int32_t TransferFlagAt(const CFileManager& manager, const SFileLocation& location, bool& exists)
+{
+    return TransferFlagAt(manager.GetPartition(location.partition), location, exists);
+}
+
+// A swap, move or copy pairs each location of one list with the one at the same place in
+// the other.
+bool ArePaired(const ICommand::Locations& first, const ICommand::Locations& second)
+{
+    return !first.empty() && first.size() == second.size();
+}
+
+wxString UnpairedText(const wxString& verb)
+{
+    return wxS("Internal Error: Either no files to ") + verb +
+           wxS(", or different source and destination list sizes.");
+}
+
 } // namespace
 
 Prompt::IPrompt& CFileManager::GetPrompt()
@@ -252,9 +270,8 @@ ICommand::EResult CFileManager::Delete(const Locations& locations)
 
 ICommand::EResult CFileManager::Swap(const Locations& first, const Locations& second)
 {
-    if (first.empty() || first.size() != second.size())
-        return Fail(RESULT_ARGUMENT_ERROR,
-                    wxS("Internal Error: Either no files to move, or different source and destination list sizes."));
+    if (!ArePaired(first, second))
+        return Fail(RESULT_ARGUMENT_ERROR, UnpairedText(wxS("move")));
     if (const EResult admitted = AdmitPlanned())
         return admitted;
     const bool joining = m_runner.IsBusy();
@@ -263,8 +280,8 @@ ICommand::EResult CFileManager::Swap(const Locations& first, const Locations& se
         if (joining) {
             bool firstExists = false;
             bool secondExists = false;
-            const int32_t firstFlag = TransferFlagAt(GetPartition(first[i].partition), first[i], firstExists);
-            const int32_t secondFlag = TransferFlagAt(GetPartition(second[i].partition), second[i], secondExists);
+            const int32_t firstFlag = TransferFlagAt(*this, first[i], firstExists);
+            const int32_t secondFlag = TransferFlagAt(*this, second[i], secondExists);
             const bool queued = firstFlag != CFile::TRANSFER_NONE || secondFlag != CFile::TRANSFER_NONE;
             if (firstExists && secondExists && queued)
                 return Fail(RESULT_NOT_ALLOWED, wxS("Queued downloads are not allowed to be swapped."));
@@ -276,9 +293,8 @@ ICommand::EResult CFileManager::Swap(const Locations& first, const Locations& se
 
 ICommand::EResult CFileManager::Move(const Locations& sources, const Locations& destinations)
 {
-    if (sources.empty() || sources.size() != destinations.size())
-        return Fail(RESULT_ARGUMENT_ERROR,
-                    wxS("Internal Error: Either no files to move, or different source and destination list sizes."));
+    if (!ArePaired(sources, destinations))
+        return Fail(RESULT_ARGUMENT_ERROR, UnpairedText(wxS("move")));
     if (const EResult admitted = AdmitPlanned())
         return admitted;
     m_planner.RebuildReservedLocations();
@@ -286,7 +302,7 @@ ICommand::EResult CFileManager::Move(const Locations& sources, const Locations& 
     Queue::CEntryQueue plan;
     for (size_t i = 0; i < sources.size(); ++i) {
         bool exists = false;
-        if (joining && TransferFlagAt(GetPartition(sources[i].partition), sources[i], exists) != CFile::TRANSFER_NONE)
+        if (joining && TransferFlagAt(*this, sources[i], exists) != CFile::TRANSFER_NONE)
             return Fail(RESULT_NOT_ALLOWED, wxS("Queued downloads are not allowed to be moved."));
         plan.PushBack(std::make_unique<Queue::CMove>(sources[i], destinations[i]));
     }
@@ -298,9 +314,8 @@ ICommand::EResult CFileManager::Move(const Locations& sources, const Locations& 
 // planned and whatever runs goes on.
 ICommand::EResult CFileManager::Copy(const Locations& sources, const Locations& destinations)
 {
-    if (sources.empty() || sources.size() != destinations.size())
-        return Fail(RESULT_ARGUMENT_ERROR,
-                    wxS("Internal Error: Either no files to copy, or different source and destination list sizes."));
+    if (!ArePaired(sources, destinations))
+        return Fail(RESULT_ARGUMENT_ERROR, UnpairedText(wxS("copy")));
     const int partition = sources.front().partition;
     for (size_t i = 0; i < sources.size(); ++i)
         if (sources[i].partition != partition || destinations[i].partition != partition)
