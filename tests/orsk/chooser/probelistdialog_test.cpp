@@ -22,19 +22,19 @@
 #include "sim/virtualusbbackend.h"
 #include "sim/virtualusbdevice.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/severalinstruments.h"
 #include "tests/support/windowsapp.h"
 #include "tests/support/windowtest.h"
 
 using namespace Orsk::ProtocolManager;
 using Orsk::USB::SUSBDeviceFilter;
 using Orsk::USB::SUSBDeviceInfo;
+using Sorvel::Test::ListedInstrument;
 using Sorvel::Test::PumpPending;
 using Sorvel::Test::PumpUntil;
 using testing::ElementsAre;
 
 namespace {
-
-const std::int32_t kKnownProducts[] = {35, 36};
 
 // The session's side: records connections, and lets the current instrument go at once
 // when another one is chosen.
@@ -71,31 +71,14 @@ private:
     std::function<int(CProbeListDialog&)> m_user;
 };
 
-Sim::SInstrumentProfile Instrument(uint16_t productId, const std::string& name, uint32_t serial, uint16_t osVersion,
-                                   uint16_t osBuild)
-{
-    Sim::SInstrumentProfile profile = Sim::SInstrumentProfile::Generic(7);
-    profile.productId = productId;
-    profile.productString = name;
-    profile.serial = serial;
-    profile.osVersion = osVersion;
-    profile.osBuild = osBuild;
-    return profile;
-}
-
 // Three virtual instruments on the virtual USB bus (two of known models, one stranger) and
 // the port manager of several instruments with the real chooser. Timers are fired directly.
-class ProbeListDialogTest : public testing::Test {
+class ProbeListDialogTest : public Sorvel::Test::CSeveralInstrumentsTest {
 protected:
     ProbeListDialogTest()
     {
         InstallProbeListDialog();
-        auto bus = std::make_unique<Sim::CVirtualUSBBackend>();
-        m_bus = bus.get();
-        m_manager = std::make_unique<CPortManagerMulti>(&m_session,
-                                                        SUSBDeviceFilter(SUSBDeviceInfo::INTERFACE_MAIN, kKnownProducts),
-                                                        std::move(bus), MakeProbeChooser(),
-                                                        Orsk::USB::CUSBTimer::MODE_HELD);
+        Start(&m_session, MakeProbeChooser());
         m_session.m_manager = m_manager.get();
     }
     ~ProbeListDialogTest() override
@@ -105,27 +88,10 @@ protected:
         SetProbeChooserMaker(nullptr);
     }
 
-    void Rescan()
-    {
-        PumpPending();
-        m_manager->GetFactory()->GetManager().GetRescanTimer().Notify();
-        PumpPending();
-    }
-    bool AwaitFinished(int count)
-    {
-        return PumpUntil(
-            [&] {
-                int finished = 0;
-                for (const auto& probe : m_manager->GetProbes())
-                    finished += probe->IsFinished() ? 1 : 0;
-                return finished >= count;
-            },
-            3000);
-    }
     void PlugBralloAndStranger()
     {
-        m_bus->Plug(Instrument(35, "Brallo", 350, 305, 12));
-        m_bus->Plug(Instrument(7, "Stranger", 70, 120, 3));
+        m_bus->Plug(ListedInstrument(35, "Brallo", 350, 305, 12));
+        m_bus->Plug(ListedInstrument(7, "Stranger", 70, 120, 3));
     }
 
     static std::vector<std::string> Texts(const wxListCtrl& list)
@@ -162,8 +128,6 @@ protected:
     }
 
     CSession m_session;
-    Sim::CVirtualUSBBackend* m_bus = nullptr;
-    std::unique_ptr<CPortManagerMulti> m_manager;
 };
 
 } // namespace
@@ -175,7 +139,7 @@ wxApp* Sorvel::Test::MakeWindowTestApp() { return new Sorvel::Test::CWindowsApp;
 TEST_F(ProbeListDialogTest, ListsTheInstrumentsAndConnectsTheChosenOne)
 {
     PlugBralloAndStranger();
-    m_bus->Plug(Instrument(36, "Fennik", 360, 210, 4));
+    m_bus->Plug(ListedInstrument(36, "Fennik", 360, 210, 4));
     Rescan();
     ASSERT_TRUE(AwaitFinished(3));
 
@@ -219,7 +183,7 @@ TEST_F(ProbeListDialogTest, ListsTheInstrumentsAndConnectsTheChosenOne)
 // when the dialog is resized; Cancel keeps the connection.
 TEST_F(ProbeListDialogTest, MarksTheConnectedInstrumentAndCancelKeepsIt)
 {
-    m_bus->Plug(Instrument(36, "Fennik", 360, 210, 4));
+    m_bus->Plug(ListedInstrument(36, "Fennik", 360, 210, 4));
     Rescan();
     ASSERT_TRUE(AwaitFinished(1));
     m_manager->Notify();
@@ -256,7 +220,7 @@ TEST_F(ProbeListDialogTest, MarksTheConnectedInstrumentAndCancelKeepsIt)
 TEST_F(ProbeListDialogTest, ActivatingAUsableRowChoosesIt)
 {
     PlugBralloAndStranger();
-    m_bus->Plug(Instrument(36, "Fennik", 360, 210, 4));
+    m_bus->Plug(ListedInstrument(36, "Fennik", 360, 210, 4));
     Rescan();
     ASSERT_TRUE(AwaitFinished(3));
     wxTEST_DIALOG(m_manager->Notify(), CExpectChooser([&](CProbeListDialog& dialog) {

@@ -23,12 +23,14 @@
 #include "sim/virtualusbbackend.h"
 #include "sim/virtualusbdevice.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/severalinstruments.h"
 
 using namespace Orsk::ProtocolManager;
 using Orsk::USB::IUSBBackend;
 using Orsk::USB::SPortDeviceInfo;
 using Orsk::USB::SUSBDeviceFilter;
 using Orsk::USB::SUSBDeviceInfo;
+using Sorvel::Test::ListedInstrument;
 using Sorvel::Test::PumpPending;
 using Sorvel::Test::PumpUntil;
 using testing::ElementsAre;
@@ -36,8 +38,6 @@ using testing::IsEmpty;
 using testing::UnorderedElementsAre;
 
 namespace {
-
-const std::int32_t kKnownProducts[] = {35, 36};
 
 // The session's side: records what the port manager reports, and refuses the products a
 // test names as the session does with several instruments: it lets the instrument go and
@@ -115,32 +115,16 @@ public:
     int m_shownCount = 0;
 };
 
-Sim::SInstrumentProfile Instrument(uint16_t productId, const std::string& name, uint32_t serial,
-                                   uint16_t osVersion = 100, uint16_t osBuild = 1)
-{
-    Sim::SInstrumentProfile profile = Sim::SInstrumentProfile::Generic(7);
-    profile.productId = productId;
-    profile.productString = name;
-    profile.serial = serial;
-    profile.osVersion = osVersion;
-    profile.osBuild = osBuild;
-    return profile;
-}
-
 // The port manager of several instruments over the virtual USB bus. Nothing waits for
 // real time: the USB manager's rescan, the ports' retry, the control clients' reply timers
 // and the manager's own timer are fired by the tests.
-class PortManagerMultiTest : public testing::Test {
+class PortManagerMultiTest : public Sorvel::Test::CSeveralInstrumentsTest {
 protected:
     PortManagerMultiTest()
     {
-        auto bus = std::make_unique<Sim::CVirtualUSBBackend>();
-        m_bus = bus.get();
         auto chooser = std::make_unique<CChooser>();
         m_chooser = chooser.get();
-        m_manager = std::make_unique<CPortManagerMulti>(
-            &m_session, SUSBDeviceFilter(SUSBDeviceInfo::INTERFACE_MAIN, kKnownProducts), std::move(bus),
-            std::move(chooser), Orsk::USB::CUSBTimer::MODE_HELD);
+        Start(&m_session, std::move(chooser));
         m_session.m_manager = m_manager.get();
     }
     ~PortManagerMultiTest() override
@@ -154,13 +138,6 @@ protected:
     {
         return m_bus->Plug(std::move(profile), guid);
     }
-    // Lets the device changes arrive, fires the rescan and handles what it posted.
-    void Rescan()
-    {
-        PumpPending();
-        m_manager->GetFactory()->GetManager().GetRescanTimer().Notify();
-        PumpPending();
-    }
     // Fires the retry of every port that another application was refused.
     void RetryRefusedOpenings()
     {
@@ -173,10 +150,6 @@ protected:
     {
         const auto& probes = m_manager->GetProbes();
         return static_cast<int>(std::count_if(probes.begin(), probes.end(), [&](const auto& p) { return test(*p); }));
-    }
-    bool AwaitFinished(int count)
-    {
-        return PumpUntil([&] { return CountProbes([](const CProbe& p) { return p.IsFinished(); }) >= count; }, 3000);
     }
     bool AwaitReports(size_t count)
     {
@@ -205,8 +178,6 @@ protected:
 
     CSession m_session;
     CChooser* m_chooser = nullptr;
-    Sim::CVirtualUSBBackend* m_bus = nullptr;
-    std::unique_ptr<CPortManagerMulti> m_manager;
 };
 
 } // namespace
@@ -221,13 +192,14 @@ TEST_F(PortManagerMultiTest, TheSingleUsableInstrumentIsConnectedWhenTheResultsH
     EXPECT_EQ(&m_manager->GetDeviceDescription(), &SPortDeviceInfo::GetEmpty());
     EXPECT_FALSE(m_manager->GetPort()->IsOpen()) << "a port, never open, while nothing is connected";
 
-    Plug(Instrument(7, "Stranger", 70));
-    auto usable = Plug(Instrument(35, "Brallo", 350));
-    Plug(Instrument(36, "Held", 360))->SetOpenRefusal(IUSBBackend::OPEN_IO, IUSBBackend::OPEN_ACCESS_DENIED, EBUSY);
-    Sim::SInstrumentProfile old = Instrument(36, "Old", 361);
+    Plug(ListedInstrument(7, "Stranger", 70));
+    auto usable = Plug(ListedInstrument(35, "Brallo", 350));
+    Plug(ListedInstrument(36, "Held", 360))
+        ->SetOpenRefusal(IUSBBackend::OPEN_IO, IUSBBackend::OPEN_ACCESS_DENIED, EBUSY);
+    Sim::SInstrumentProfile old = ListedInstrument(36, "Old", 361);
     old.usb.driverName = "MORVAUSB 1.2";
     Plug(old, Orsk::USB::kGuidGenericDriver);
-    Sim::SInstrumentProfile trace = Instrument(35, "Trace", 351);
+    Sim::SInstrumentProfile trace = ListedInstrument(35, "Trace", 351);
     trace.usb.interfaceKind = SUSBDeviceInfo::INTERFACE_TRACE;
     Plug(trace, Orsk::USB::kGuidGenericDriver);
     Rescan();
@@ -256,7 +228,7 @@ TEST_F(PortManagerMultiTest, TheSingleUsableInstrumentIsConnectedWhenTheResultsH
     EXPECT_EQ(m_manager->GetPort()->GetDeviceInfo().GetPortIndex(), PortOf(350));
 
     // A second usable instrument arriving later is left alone.
-    Plug(Instrument(36, "Fennik", 362));
+    Plug(ListedInstrument(36, "Fennik", 362));
     Rescan();
     PumpPending();
     EXPECT_THAT(m_session.m_reports, ElementsAre("connected 35"));
@@ -265,10 +237,10 @@ TEST_F(PortManagerMultiTest, TheSingleUsableInstrumentIsConnectedWhenTheResultsH
 
 TEST_F(PortManagerMultiTest, TheChooserListsSeveralUsableInstrumentsAndConnectsTheChosenOne)
 {
-    auto brallo = Plug(Instrument(35, "Brallo", 350, 305, 12));
-    auto fennik = Plug(Instrument(36, "Fennik", 360, 210, 4));
-    Plug(Instrument(7, "Stranger", 70));
-    auto silent = Plug(Instrument(35, "Silent", 352));
+    auto brallo = Plug(ListedInstrument(35, "Brallo", 350, 305, 12));
+    auto fennik = Plug(ListedInstrument(36, "Fennik", 360, 210, 4));
+    Plug(ListedInstrument(7, "Stranger", 70));
+    auto silent = Plug(ListedInstrument(35, "Silent", 352));
     silent->EnableLog();
     silent->Access([](Sim::CVirtualInstrument& i) { i.DropNextReply(); });
     Rescan();
@@ -312,7 +284,7 @@ TEST_F(PortManagerMultiTest, TheChooserListsSeveralUsableInstrumentsAndConnectsT
 // then connected again without the chooser.
 TEST_F(PortManagerMultiTest, TheSameInstrumentIsTakenAgainWithoutAsking)
 {
-    auto brallo = Plug(Instrument(35, "Brallo", 350));
+    auto brallo = Plug(ListedInstrument(35, "Brallo", 350));
     Rescan();
     ASSERT_TRUE(AwaitFinished(1));
     Settle();
@@ -326,7 +298,7 @@ TEST_F(PortManagerMultiTest, TheSameInstrumentIsTakenAgainWithoutAsking)
     EXPECT_EQ(m_manager->GetCurrentProbe(), current);
 
     // Another instrument of the same model is not the one that was connected.
-    Plug(Instrument(35, "Brallo", 353));
+    Plug(ListedInstrument(35, "Brallo", 353));
     Rescan();
     ASSERT_TRUE(AwaitFinished(1));
     PumpPending();
@@ -346,7 +318,7 @@ TEST_F(PortManagerMultiTest, TheSameInstrumentIsTakenAgainWithoutAsking)
 // selected again: it is neither closed nor deleted, and the session hears one connection.
 TEST_F(PortManagerMultiTest, TheCurrentProbeReopeningItsInstrumentIsKept)
 {
-    auto brallo = Plug(Instrument(35, "Brallo", 350));
+    auto brallo = Plug(ListedInstrument(35, "Brallo", 350));
     Rescan();
     ASSERT_TRUE(AwaitFinished(1));
     Settle();
@@ -358,7 +330,7 @@ TEST_F(PortManagerMultiTest, TheCurrentProbeReopeningItsInstrumentIsKept)
     ASSERT_EQ(m_manager->GetProbes().size(), 10u);
     // Nine trace interfaces occupy the new probes, so that only the current probe waits.
     for (int i = 0; i < 9; ++i) {
-        Sim::SInstrumentProfile trace = Instrument(35, "Trace", 400 + i);
+        Sim::SInstrumentProfile trace = ListedInstrument(35, "Trace", 400 + i);
         trace.usb.interfaceKind = SUSBDeviceInfo::INTERFACE_TRACE;
         Plug(trace, Orsk::USB::kGuidGenericDriver);
     }
@@ -382,11 +354,11 @@ TEST_F(PortManagerMultiTest, TheCurrentProbeReopeningItsInstrumentIsKept)
 // one is chosen; the session lets the current instrument go and the chosen one is taken.
 TEST_F(PortManagerMultiTest, SwitchingReleasesTheCurrentInstrumentAndSelectsTheChosenOne)
 {
-    auto brallo = Plug(Instrument(35, "Brallo", 350));
+    auto brallo = Plug(ListedInstrument(35, "Brallo", 350));
     Rescan();
     ASSERT_TRUE(AwaitFinished(1));
     Settle();
-    auto fennik = Plug(Instrument(36, "Fennik", 360));
+    auto fennik = Plug(ListedInstrument(36, "Fennik", 360));
     Rescan();
     PumpPending();
 
@@ -435,7 +407,7 @@ TEST_F(PortManagerMultiTest, SwitchingReleasesTheCurrentInstrumentAndSelectsTheC
 TEST_F(PortManagerMultiTest, ARefusedInstrumentIsReleasedAndTheChooserShown)
 {
     m_session.m_refused = {35};
-    Plug(Instrument(35, "Brallo", 350, 90));
+    Plug(ListedInstrument(35, "Brallo", 350, 90));
     Rescan();
     ASSERT_TRUE(AwaitFinished(1));
     m_chooser->m_user = [&] {
@@ -453,7 +425,7 @@ TEST_F(PortManagerMultiTest, ARefusedInstrumentIsReleasedAndTheChooserShown)
     EXPECT_EQ(&m_manager->GetDeviceDescription(), &SPortDeviceInfo::GetEmpty());
     EXPECT_FALSE(m_manager->IsRunning()) << "the chooser just closed is not shown again by itself";
 
-    Plug(Instrument(36, "Fennik", 360));
+    Plug(ListedInstrument(36, "Fennik", 360));
     Rescan();
     PumpPending();
     EXPECT_EQ(m_session.m_reports.size(), 2u) << "nothing is probed";
@@ -472,11 +444,11 @@ TEST_F(PortManagerMultiTest, ARefusedInstrumentIsReleasedAndTheChooserShown)
 // list at once.
 TEST_F(PortManagerMultiTest, AnInstrumentUnpluggedWhileListedOrAskedLeavesTheList)
 {
-    auto silent = Plug(Instrument(35, "Silent", 352));
+    auto silent = Plug(ListedInstrument(35, "Silent", 352));
     silent->EnableLog();
     silent->Access([](Sim::CVirtualInstrument& i) { i.DropNextReply(); });
-    auto brallo = Plug(Instrument(35, "Brallo", 350));
-    auto fennik = Plug(Instrument(36, "Fennik", 360));
+    auto brallo = Plug(ListedInstrument(35, "Brallo", 350));
+    auto fennik = Plug(ListedInstrument(36, "Fennik", 360));
     Rescan();
     ASSERT_TRUE(AwaitFinished(2));
     ASSERT_TRUE(PumpUntil([&] { return !silent->Log().empty(); }, 3000));
@@ -493,7 +465,7 @@ TEST_F(PortManagerMultiTest, AnInstrumentUnpluggedWhileListedOrAskedLeavesTheLis
 
 TEST_F(PortManagerMultiTest, WithoutAnyUsableInstrumentTheChooserShowsWhatWasFound)
 {
-    Sim::SInstrumentProfile trace = Instrument(35, "Trace", 351);
+    Sim::SInstrumentProfile trace = ListedInstrument(35, "Trace", 351);
     trace.usb.interfaceKind = SUSBDeviceInfo::INTERFACE_TRACE;
     Plug(trace, Orsk::USB::kGuidGenericDriver);
     Rescan();
@@ -507,10 +479,10 @@ TEST_F(PortManagerMultiTest, WithoutAnyUsableInstrumentTheChooserShowsWhatWasFou
 
 TEST_F(PortManagerMultiTest, DeletingTheManagerWhileProbingLeavesNothingBehind)
 {
-    auto silent = Plug(Instrument(35, "Silent", 352));
+    auto silent = Plug(ListedInstrument(35, "Silent", 352));
     silent->EnableLog();
     silent->Access([](Sim::CVirtualInstrument& i) { i.DropNextReply(); });
-    Plug(Instrument(36, "Fennik", 360));
+    Plug(ListedInstrument(36, "Fennik", 360));
     Rescan();
     ASSERT_TRUE(PumpUntil([&] { return !silent->Log().empty(); }, 3000));
     m_manager.reset();
