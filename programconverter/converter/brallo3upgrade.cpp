@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "programconverter/converter/converterbasestrict.h"
+#include "programconverter/converter/upgraderead.h"
 #include "programconverter/definitions/brallo3.h"
 #include "programconverter/definitions/brallo3type2.h"
 
@@ -30,14 +31,7 @@ constexpr const char* kSections[] = {"Organ A", "Organ B", "Piano A", "Piano B",
 template <typename TParam>
 int Read(const CProgramImage& image, EBuffer buffer, TParam param, SReportEntry& report)
 {
-    try {
-        return image.GetParam(int(buffer), int(param));
-    } catch (int) {
-        const SProgramDefinition& definition = image.GetDefinition();
-        report.GetSection("Global").messages.push_back("Unable to get " + definition.bufferName(int(buffer)) +
-                                                       " - " + definition.paramName(int(param)) + "\n");
-        throw;
-    }
+    return ReadForUpgrade(image, int(buffer), int(param), report);
 }
 
 // Writes of the fixes that the image refuses are left out.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "programconverter/converter/upgraderead.h"
 #include "programconverter/definitions/ostra2.h"
 
 namespace programConverter {
@@ -16,14 +17,7 @@ constexpr int kCurrentVersion = 2;
 
 int Read(const CProgramImage& image, EOstraBuffer buffer, EOstraParam param, SReportEntry& report)
 {
-    try {
-        return image.GetParam(int(buffer), int(param));
-    } catch (int) {
-        const SProgramDefinition& definition = image.GetDefinition();
-        report.GetSection("Global").messages.push_back("Unable to get " + definition.bufferName(int(buffer)) +
-                                                       " - " + definition.paramName(int(param)) + "\n");
-        throw;
-    }
+    return ReadForUpgrade(image, int(buffer), int(param), report);
 }
 
 // The four vibrato delays of version 0 on the newer scale of 1 to 30.
