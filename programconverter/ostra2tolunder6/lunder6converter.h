@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "programconverter/converter/converterbasestrict.h"
+#include "programconverter/converter/converterrun.h"
 #include "programconverter/definitions/lunder6.h"
 #include "programconverter/ostra2tolunder6/envelope.h"
 
@@ -38,5 +41,24 @@ void AddLunder6Sections(SReportEntry& report);
 // Gives a converted program the Lunder 6 header and format number, with the source's bank,
 // location and category.
 void StampLunder6(CProgramImage& target, const CProgramImage& source);
+
+// Runs the four section converters of a Lunder 6 program in order (global, piano, synth,
+// effects) and stamps the program unless one failed. Answers the largest severity, which
+// the entry keeps too.
+template <typename TMulti, typename TPiano, typename TSynth, typename TEffect>
+int RunLunder6Converters(CProgramImage& target, CProgramImage& source, SReportEntry& report, bool inBundle)
+{
+    SConverterStep steps[] = {
+        {"global", std::make_unique<TMulti>(report, inBundle, target, source)},
+        {"piano", std::make_unique<TPiano>(report, inBundle, target, source)},
+        {"synth", std::make_unique<TSynth>(report, inBundle, target, source)},
+        {"effects", std::make_unique<TEffect>(report, inBundle, target, source)},
+    };
+    const int severity = RunConverters(report, steps);
+    if (severity < SReportEntry::FAILED)
+        StampLunder6(target, source);
+    report.severity = severity;
+    return severity;
+}
 
 } // namespace programConverter::ostra2ToLunder6

@@ -1,9 +1,8 @@
 #include "programconverter/ostra2tolunder6/ostra2tolunder6converter.h"
 
-#include <memory>
-
 #include "programconverter/converter/converterrun.h"
 #include "programconverter/converter/ostra2upgrade.h"
+#include "programconverter/ostra2tolunder6/lunder6converter.h"
 #include "programconverter/ostra2tolunder6/effectconverter.h"
 #include "programconverter/ostra2tolunder6/multiconverter.h"
 #include "programconverter/ostra2tolunder6/pianoconverter.h"
@@ -23,17 +22,8 @@ int ConvertProgram(CProgramImage& target, CProgramImage& source, SReportEntry& r
         return SReportEntry::NOT_CONVERTED;
     }
 
-    SConverterStep steps[] = {
-        {"global", std::make_unique<CMultiConverter>(report, inBundle, target, source)},
-        {"piano", std::make_unique<CPianoConverter>(report, inBundle, target, source)},
-        {"synth", std::make_unique<CSynthConverter>(report, inBundle, target, source)},
-        {"effects", std::make_unique<CEffectConverter>(report, inBundle, target, source)},
-    };
-    const int severity = RunConverters(report, steps);
-    if (severity < SReportEntry::FAILED)
-        StampLunder6(target, source);
-    report.severity = severity;
-    return severity;
+    return RunLunder6Converters<CMultiConverter, CPianoConverter, CSynthConverter, CEffectConverter>(
+        target, source, report, inBundle);
 }
 
 } // namespace programConverter::ostra2ToLunder6
