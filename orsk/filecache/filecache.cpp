@@ -86,6 +86,17 @@ wxArrayString MissingFolders(const wxString& folder)
     return missingFolders;
 }
 
+// Reads the whole file as its format checks it.
+ECacheResult VerifyFile(const CLocalFilePtr& file)
+{
+    FileStream::EResult status = FileStream::FS_SUCCESS;
+    file->GetStream(&status, false);
+    file->CloseStream();
+    if (status == FileStream::FS_SUCCESS)
+        return CACHE_OK;
+    return status == FileStream::FS_CHECKSUM_ERROR ? CACHE_CHECKSUM_ERROR : CACHE_VERIFY_FAILED;
+}
+
 bool SameCRC(int32_t a, int32_t b)
 {
     return a != FileStream::CMetaData::kUnknown && a == b;
@@ -181,16 +192,6 @@ CLocalFilePtr CFileCache::Lookup(const wxString& name)
     return m_lastLookup;
 }
 
-ECacheResult CFileCache::Verify(const CLocalFilePtr& file)
-{
-    FileStream::EResult status = FileStream::FS_SUCCESS;
-    file->GetStream(&status, false);
-    file->CloseStream();
-    if (status == FileStream::FS_SUCCESS)
-        return CACHE_OK;
-    return status == FileStream::FS_CHECKSUM_ERROR ? CACHE_CHECKSUM_ERROR : CACHE_VERIFY_FAILED;
-}
-
 bool CFileCache::IsCachedLocked(const SCacheKey& key, CLocalFilePtr* found)
 {
     if (!IsSafeCacheName(key.name))
@@ -225,7 +226,7 @@ ECacheResult CFileCache::Add(const CLocalFilePtr& file, const wxString& folder)
         return CACHE_COPY_FAILED;
 
     if (!IsCachedLocked(key, nullptr)) {
-        const ECacheResult verified = Verify(file);
+        const ECacheResult verified = VerifyFile(file);
         if (verified != CACHE_OK)
             return verified;
         // The handle on the old copy would keep its metadata.
@@ -270,7 +271,7 @@ ECacheResult CFileCache::CopyAsync(const SCacheKey& key, const CLocalFilePtr& ta
     CLocalFilePtr cached;
     if (!IsCachedLocked(key, &cached))
         return CACHE_NOT_CACHED;
-    const ECacheResult verified = Verify(cached);
+    const ECacheResult verified = VerifyFile(cached);
     if (verified != CACHE_OK) {
         RemoveCachedLocked(key.name, cached);
         return verified;

@@ -143,7 +143,6 @@ private:
     wxString CacheNameOf(const CLocalFilePtr& file) const;
     CLocalFilePtr Lookup(const wxString& name);
     bool IsCachedLocked(const SCacheKey& key, CLocalFilePtr* file);
-    static ECacheResult Verify(const CLocalFilePtr& file);
     wxString DataPath(const wxString& name) const;
     void Forget(const wxString& name);
     std::unique_ptr<CCopyAsync> TakeCopy();
