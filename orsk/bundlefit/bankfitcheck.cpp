@@ -7,10 +7,7 @@
 #include "orsk/filemanager/bankrow.h"
 #include "orsk/feature/bundle/bundlefiletree.h"
 #include "orsk/filemanager/icommandex.h"
-#include "orsk/filemanager/localfile.h"
-#include "orsk/filemanager/localfileptr.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/transfercheck/filecompare.h"
 #include "orsk/soundtransfer/restore.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
@@ -25,23 +22,6 @@ namespace {
 
 constexpr std::size_t kWrapWidth = 30;
 constexpr double kMegabyte = 1048576.0;
-
-const CPartition* FindLive(ICommandEx& command, const wxString& name, int& index)
-{
-    for (int i = 0; i < command.GetPartitionCount(); ++i) {
-        const CPartition* partition = std::as_const(command).GetPartition(i);
-        if (partition != nullptr && partition->GetName() == name) {
-            index = i;
-            return partition;
-        }
-    }
-    return nullptr;
-}
-
-bool IsLocationCounted(const CPartition& partition)
-{
-    return partition.GetProperties().HasFlag(SPartitionInfo::FLAG_LOCATION_COUNTED);
-}
 
 std::uint64_t Blocks(std::int32_t count)
 {
@@ -108,13 +88,13 @@ const CPartition& CBankFitCheck::FindPartitionByName(ICommandEx& command, const 
 {
     static const CPartition undefined;
     int index = -1;
-    const CPartition* partition = FindLive(command, name, index);
+    const CPartition* partition = CBundleNeeds::FindLive(command, name, index);
     return partition != nullptr ? *partition : undefined;
 }
 
 bool CBankFitCheck::FindPartitionIndexByName(ICommandEx& command, const wxString& path, int& index)
 {
-    return FindLive(command, GetBundleFolder(path), index) != nullptr;
+    return CBundleNeeds::FindLive(command, GetBundleFolder(path), index) != nullptr;
 }
 
 wxString CBankFitCheck::GetBundleFolder(const wxString& path)
@@ -199,79 +179,42 @@ std::set<wxString> CBankFitCheck::GetDependencyNames() const
     return names;
 }
 
-bool CBankFitCheck::LocalFileNeed(const CPartition& partition, const CLocalFilePtr& file, const wxString& path,
-                                  bool counted, std::uint64_t& need, wxString& error) const
+CBundleNeeds CBankFitCheck::Assessor() const
 {
-    Util::SCmpFileRes compared;
-    const bool held = Util::CmpFile(partition, file, &compared) == 0 &&
-                      (compared.flags & Util::SCmpFileRes::ON_INSTRUMENT) != 0;
-    if (held) {
-        need = 0;
-    } else if (counted) {
-        need = 1;
-    } else {
-        const std::int64_t size = m_setup.restore->GetLocalFileSize(path);
-        if (size < 0) {
-            error = file->GetErrorMessage();
-            if (error.empty())
-                error = wxString::Format("Unable to get file size of %s", wxFileName(path).GetFullName());
-            return false;
-        }
-        need = std::uint64_t(size);
-    }
-    return true;
+    return CBundleNeeds(*m_setup.command, *m_setup.restore, *m_setup.library, *m_setup.tree);
 }
 
-bool CBankFitCheck::LibraryFileNeed(const wxString& name, bool counted, std::uint64_t& need, wxString& error) const
+bool CBankFitCheck::Stays(const CBundleNeeds::SFile& file, const SChoice& choice)
 {
-    const wxString source = m_setup.library->GetUrlForFile(wxFileName(name).GetName());
-    if (source.empty())
-        return false;
-    if (m_setup.library->IsOnInstrument(source)) {
-        need = 0;
-    } else if (counted) {
-        need = 1;
-    } else {
-        const wxString fullName = wxFileName(name).GetFullName();
-        const std::int64_t size = m_setup.restore->GetLibraryFileSize(fullName);
-        if (size < 0) {
-            error = wxString::Format("Unable to get file size of %s", fullName);
-            return false;
-        }
-        need = std::uint64_t(size);
+    return file.held && !(choice.replace && file.index == choice.destination && choice.gone.count(file.existing));
+}
+
+CBankFitCheck::Needs CBankFitCheck::Sum(const Files& files, const SChoice& choice) const
+{
+    Needs needs;
+    std::map<wxString, std::int64_t> bytes;
+    for (const CBundleNeeds::SFile& file : files) {
+        std::uint64_t& need = needs[file.partition];
+        const CPartition* partition = std::as_const(*m_setup.command).GetPartition(file.index);
+        if (Stays(file, choice))
+            continue;
+        if (CBundleNeeds::IsLocationCounted(*partition))
+            need += file.index == choice.destination || !file.replaces ? 1 : 0;
+        else
+            bytes[file.partition] += std::int64_t(file.bytes) - (file.replaces ? std::int64_t(file.existingBytes) : 0);
     }
-    return true;
+    for (const auto& [name, net] : bytes)
+        needs[name] = net > 0 ? std::uint64_t(net) : 0;
+    return needs;
 }
 
 bool CBankFitCheck::SumBundleNeeds(Needs& needs, wxString& error) const
 {
     needs.clear();
-    error.clear();
-    std::vector<CBundleFileTree::CNode*> nodes;
-    if (m_setup.tree == nullptr || m_setup.tree->Collect(CBundleFileTree::COLLECT_ALL, nodes) != 0) {
-        error = wxS("The bundle's files depend on each other in a circle");
+    Files files;
+    if (m_setup.tree == nullptr || !Assessor().Collect(files, error))
         return false;
-    }
-    for (const CBundleFileTree::CNode* node : nodes) {
-        const wxString folder = GetBundleFolder(node->GetName());
-        int index = -1;
-        const CPartition* partition = FindLive(*m_setup.command, folder, index);
-        // A folder that names no partition of this instrument has nowhere to go.
-        if (partition == nullptr) {
-            error = wxString::Format("The bundle holds files for a partition \"%s\", which this instrument lacks",
-                                     folder);
-            return false;
-        }
-        const bool counted = IsLocationCounted(*partition);
-        const wxString path = m_setup.tree->GetRootFolder() + wxFileName::GetPathSeparator() + node->GetName();
-        const CLocalFilePtr file = CLocalFile::Create(path);
-        std::uint64_t need = 0;
-        const bool found = file->Exists() ? LocalFileNeed(*partition, file, path, counted, need, error)
-                                          : LibraryFileNeed(node->GetName(), counted, need, error);
-        if (!found)
-            return false;
-        needs[folder] += need;
-    }
+    needs = Sum(files, SChoice{});
     return true;
 }
 
@@ -285,17 +228,31 @@ void CBankFitCheck::PrepareSuggestions() const
     const std::set<wxString> keep = GetDependencyNames();
     for (const auto& [name, need] : needs) {
         int index = -1;
-        const CPartition* partition = FindLive(*m_setup.command, name, index);
-        if (partition != nullptr && !IsLocationCounted(*partition) && FreeBytes(*partition) < need)
+        const CPartition* partition = CBundleNeeds::FindLive(*m_setup.command, name, index);
+        if (partition != nullptr && !CBundleNeeds::IsLocationCounted(*partition) && FreeBytes(*partition) < need)
             m_setup.restore->PrepareSuggestions(*partition, keep);
     }
+}
+
+CBankFitCheck::SChoice CBankFitCheck::Choose(const CPartition& destination, int bank, bool replace,
+                                             const Files& files) const
+{
+    SChoice choice{bank, replace, m_setup.target.partition, {}, 0};
+    if (replace)
+        for (auto it = destination.FilesBegin(); it != destination.FilesEnd(); ++it)
+            if (it->second->GetBank() == bank)
+                choice.gone.insert(it->second->GetFileLocation());
+    for (const CBundleNeeds::SFile& file : files)
+        if (!replace && file.replaces && file.index == choice.destination && file.existing.bank == bank)
+            ++choice.freed;
+    return choice;
 }
 
 SFitResult CBankFitCheck::Check(int bank, bool replace, wxString& error) const
 {
     SFitResult result;
-    Needs needs;
-    if (!SumBundleNeeds(needs, error)) {
+    Files files;
+    if (m_setup.tree == nullptr || !Assessor().Collect(files, error)) {
         result.fits = false;
         result.destinationFits = false;
         result.unreadable = true;
@@ -310,28 +267,29 @@ SFitResult CBankFitCheck::Check(int bank, bool replace, wxString& error) const
         return result;
     }
 
-    Util::CSuggestedFileList::GoneFiles gone;
-    if (replace)
-        for (auto it = destination->FilesBegin(); it != destination->FilesEnd(); ++it)
-            if (it->second->GetBank() == bank)
-                gone.insert(it->second->GetFileLocation());
-
-    // A bundle the model converts on the way in is let through a location shortage: the
-    // model decides where the converted programs go.
+    const SChoice choice = Choose(*destination, bank, replace, files);
+    // A bundle the model converts on the way in is let through a shortage: the model
+    // decides where the converted programs go, and what they take.
     const Product::CProductBase* product = Product::GetProduct();
     const bool shortageAllowed = product != nullptr && product->NeedsBundleConversion(m_setup.contentVersion);
     SFitTexts texts;
     texts.letter = BankName(*destination, bank);
-    for (const auto& [name, need] : needs) {
+    for (const auto& [name, need] : Sum(files, choice)) {
         int index = -1;
-        const CPartition* partition = FindLive(*m_setup.command, name, index);
+        const CPartition* partition = CBundleNeeds::FindLive(*m_setup.command, name, index);
         if (partition == nullptr)
             continue;
-        if (IsLocationCounted(*partition))
-            CheckLocations(*partition, index == m_setup.target.partition, name, std::int64_t(need), bank, replace,
+        const bool isDestination = index == choice.destination;
+        if (CBundleNeeds::IsLocationCounted(*partition)) {
+            CheckLocations(*partition, isDestination, name, std::int64_t(need), isDestination ? choice.freed : 0, choice,
                            shortageAllowed, result, texts);
-        else
-            CheckBytes(*partition, name, need, gone, texts);
+            if (!shortageAllowed)
+                CheckCountedBytes(*partition, index, files, choice, result, texts);
+        } else {
+            CheckBytes(*partition, name, need, choice.gone, texts);
+        }
+        if (!isDestination && partition->IsBankBound())
+            CheckOwnBanks(*partition, index, files, result, texts);
     }
 
     if (result.Ok())
@@ -345,15 +303,16 @@ SFitResult CBankFitCheck::Check(int bank, bool replace, wxString& error) const
 }
 
 void CBankFitCheck::CheckLocations(const CPartition& partition, bool isDestination, const wxString& name,
-                                   std::int64_t wanted, int bank, bool replace, bool shortageAllowed,
-                                   SFitResult& result, SFitTexts& texts) const
+                                   std::int64_t wanted, std::int64_t freed, const SChoice& choice,
+                                   bool shortageAllowed, SFitResult& result, SFitTexts& texts) const
 {
     const SPartitionInfo& info = partition.GetProperties();
+    const int bank = choice.bank;
     std::int64_t available = 0;
     if (isDestination) {
         available = bank < int(info.RealBankCount()) ? info.banks[std::size_t(bank)].size : 0;
-        if (!replace)
-            available -= CountFilesInBank(partition, bank);
+        if (!choice.replace)
+            available -= std::int64_t(CountFilesInBank(partition, bank)) - freed;
     } else {
         for (std::size_t b = 0; b < info.RealBankCount(); ++b)
             available += std::int64_t(info.banks[b].size) - CountFilesInBank(partition, int(b));
@@ -367,13 +326,80 @@ void CBankFitCheck::CheckLocations(const CPartition& partition, bool isDestinati
     if (!isDestination)
         texts.partition.push_back(wxString::Format("%s partition requires %lld additional free location%s", name,
                                                    (long long)diff, Plural(diff)));
-    else if (replace)
+    else if (choice.replace)
         texts.bank.push_back(wxString::Format("%s contains %lld %s, but Bank %s can only contain %lld",
                                               m_setup.bundleTitle, (long long)wanted, m_setup.itemTitle, letter,
                                               (long long)available));
     else
         texts.bank.push_back(wxString::Format("Bank %s requires %lld additional free %s location%s", letter,
                                               (long long)diff, m_setup.itemTitle, Plural(diff)));
+    result.fits = false;
+}
+
+void CBankFitCheck::CheckOwnBanks(const CPartition& partition, int index, const Files& files, SFitResult& result,
+                                  SFitTexts& texts) const
+{
+    const SPartitionInfo& info = partition.GetProperties();
+    std::map<int, std::int64_t> wanted;
+    std::map<int, std::int64_t> freed;
+    for (const CBundleNeeds::SFile& file : files) {
+        if (file.index != index || file.held)
+            continue;
+        // A file that replaces one in its own bank, or that names none, takes its place.
+        if (file.replaces && (file.bank == -1 || file.bank == file.existing.bank))
+            continue;
+        if (file.replaces)
+            ++freed[file.existing.bank];
+        if (file.bank >= 0 && std::size_t(file.bank) < info.RealBankCount())
+            ++wanted[file.bank];
+    }
+    for (const auto& [bank, count] : wanted) {
+        const std::int64_t available =
+            std::int64_t(info.banks[std::size_t(bank)].size) - CountFilesInBank(partition, bank) + freed[bank];
+        if (count <= available)
+            continue;
+        const std::int64_t diff = count - available;
+        texts.partition.push_back(wxString::Format("%s partition requires %lld additional free location%s in the bank \"%s\"",
+                                                   partition.GetName(), (long long)diff, Plural(diff),
+                                                   info.banks[std::size_t(bank)].GetLabel()));
+        result.othersFit = false;
+        result.fits = false;
+    }
+}
+
+void CBankFitCheck::CheckCountedBytes(const CPartition& partition, int index, const Files& files,
+                                      const SChoice& choice, SFitResult& result, SFitTexts& texts) const
+{
+    const SPartitionInfo& info = partition.GetProperties();
+    const auto& usage = partition.GetUsage();
+    // A partition that reports no blocks at all is counted by its places alone.
+    if (info.eraseBlockSize == 0 || Blocks(usage[SPartitionInfo::USAGE_FREE_BLOCKS]) +
+                                            Blocks(usage[SPartitionInfo::USAGE_USED_BLOCKS]) +
+                                            Blocks(usage[SPartitionInfo::USAGE_DELETED_BLOCKS]) ==
+                                        0)
+        return;
+    std::uint64_t written = 0;
+    std::uint64_t released = 0;
+    for (const CBundleNeeds::SFile& file : files) {
+        if (file.index != index || Stays(file, choice))
+            continue;
+        written += file.bytes;
+        if (file.replaces && !choice.gone.count(file.existing))
+            released += file.existingBytes;
+    }
+    for (const SFileLocation& location : choice.gone) {
+        Protocol::FileTransfer::CFile* file = nullptr;
+        if (location.partition == index && partition.FindFileByLocation(location, file) == CPartition::PARTITION_DONE &&
+            file != nullptr)
+            released += CBundleNeeds::BlockRounded(file->GetSize(), partition);
+    }
+    const std::uint64_t free = FreeBytes(partition) + released;
+    if (written <= free)
+        return;
+    const std::uint64_t kilobytes = (written - free + 1023) / 1024;
+    texts.partition.push_back(wxString::Format("The Bundle needs %llu KB more free space in the %s partition",
+                                               (unsigned long long)kilobytes, partition.GetName()));
+    (index == choice.destination ? result.destinationFits : result.othersFit) = false;
     result.fits = false;
 }
 

@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/bundlefit/bundleneeds.h"
 #include "orsk/feature/bundle/ibundlewizard.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
@@ -105,13 +106,7 @@ public:
     SFitResult Check(int bank, bool replace, wxString& error) const;
 
 private:
-    // What a file of the bundle takes in its partition when it is there on disk, or when the
-    // sound library is to bring it: nothing when the instrument holds it, a location where
-    // the partition counts them, its bytes otherwise. False with the reason where it cannot
-    // be sized; a sound the library does not know is false without one.
-    bool LocalFileNeed(const CPartition& partition, const CLocalFilePtr& file, const wxString& path, bool counted,
-                       std::uint64_t& need, wxString& error) const;
-    bool LibraryFileNeed(const wxString& name, bool counted, std::uint64_t& need, wxString& error) const;
+    using Files = std::vector<CBundleNeeds::SFile>;
     // The texts of a check that finds the bundle does not fit.
     struct SFitTexts {
         wxString letter;                  // the chosen bank's
@@ -120,14 +115,43 @@ private:
     };
     // The places of the files that the download removes first.
     using GoneFiles = std::set<Protocol::FileTransfer::SFileLocation>;
+    // Where the bundle goes: the chosen bank, and whether its files go first.
+    struct SChoice {
+        int bank = -1;
+        bool replace = false;
+        int destination = -1;  // the partition index of the bundle's listed files
+        GoneFiles gone;
+        // The places the bundle's files free in the chosen bank as they replace files there.
+        std::int64_t freed = 0;
+    };
+    SChoice Choose(const CPartition& destination, int bank, bool replace, const Files& files) const;
+
+    CBundleNeeds Assessor() const;
+    // Per partition, what its files take: places where it counts them (a file that takes
+    // the place of the instrument's file of its name takes none, but in the destination,
+    // where it goes into the chosen bank), block-rounded bytes otherwise (the difference of
+    // sizes where a file replaces one).
+    Needs Sum(const Files& files, const SChoice& choice) const;
+    // A file the instrument holds that the choice leaves where it is.
+    static bool Stays(const CBundleNeeds::SFile& file, const SChoice& choice);
 
     // A partition that counts files: enough free places for wanted files, in the chosen bank
-    // for the destination, anywhere for the others.
+    // for the destination (freed the places of files the bundle's replace there), anywhere
+    // for the others.
     void CheckLocations(const CPartition& partition, bool isDestination, const wxString& name, std::int64_t wanted,
-                        int bank, bool replace, bool shortageAllowed, SFitResult& result, SFitTexts& texts) const;
+                        std::int64_t freed, const SChoice& choice, bool shortageAllowed, SFitResult& result,
+                        SFitTexts& texts) const;
     // A partition that counts bytes: a shortage lets the restorer suggest what could go.
     void CheckBytes(const CPartition& partition, const wxString& name, std::uint64_t need, const GoneFiles& gone,
                     SFitTexts& texts) const;
+    // A partition that keeps each file in the bank its data names: enough free places in
+    // each such bank, where the files the bundle's replace elsewhere free none.
+    void CheckOwnBanks(const CPartition& partition, int index, const Files& files, SFitResult& result,
+                       SFitTexts& texts) const;
+    // A partition counted by its places is full by its bytes too, when its free blocks do
+    // not take what the bundle writes there, less what it replaces or removes.
+    void CheckCountedBytes(const CPartition& partition, int index, const Files& files, const SChoice& choice,
+                           SFitResult& result, SFitTexts& texts) const;
 
     SSetup m_setup;
 };

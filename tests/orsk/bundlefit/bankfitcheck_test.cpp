@@ -117,6 +117,74 @@ TEST_F(BankFit, ASampleShortageFillsTheRemovalList)
     }
 }
 
+// A program partition counted by its places can be full by its bytes while it has free
+// places: the first page says how much room is short before anything is sent. The programs
+// of a bank the bundle replaces give their blocks back.
+TEST_F(BankFit, ProgramsAgainstTheBlocksOfTheirPartition)
+{
+    struct SCase {
+        int32_t freeBlocks;
+        int inBankA;
+        bool replace;
+        const char* text;  // of a refusal; null where the bundle fits
+    };
+    const SCase cases[] = {
+        {2, 0, false, nullptr},
+        {1, 0, false, "The Bundle needs 1 KB more free space in the Program partition"},
+        {0, 3, false, "The Bundle needs 2 KB more free space in the Program partition"},
+        {0, 2, true, nullptr},
+        {0, 1, true, "The Bundle needs 1 KB more free space in the Program partition"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.freeBlocks << " free, " << c.inBankA << " in bank A");
+        m_command.GetPartition(PROGRAM)->ClearFiles();
+        m_tree.Clear();
+        FillBank(0, c.inBankA);
+        SetProgramSpace(c.freeBlocks, 6);
+        MakeBundle(2, 0);
+        wxString error;
+        const SFitResult result = Check().Check(0, c.replace, error);
+        EXPECT_EQ(result.Ok(), c.text == nullptr);
+        EXPECT_EQ(result.destinationFits, c.text == nullptr);
+        if (c.text != nullptr)
+            EXPECT_EQ(result.text, c.text);
+        EXPECT_TRUE(error.empty());
+    }
+}
+
+// A sound of the bundle that takes the place of the instrument's own of that name needs only
+// what it adds to it; one the instrument holds as it is needs nothing.
+TEST_F(BankFit, ASoundThatReplacesOneOfItsNameNeedsTheDifference)
+{
+    struct SCase {
+        const char* name;     // the instrument's sound
+        int32_t size;         // its size
+        uint64_t need;        // the bundle's three blocks of Strings need
+        bool suggested;       // with one block free
+    };
+    const SCase cases[] = {
+        {"Brass", 2 * kBlock, 3 * kBlock, true},
+        {"Strings", 2 * kBlock, kBlock, false},
+        {"Strings", 4 * kBlock, 0, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name + std::to_string(c.size));
+        m_command.GetPartition(SAMPLES)->ClearFiles();
+        m_tree.Clear();
+        AddSample(0, c.name, c.size);
+        SetSampleSpace(1, 8, 0);
+        MakeBundle(1, 3 * kBlock - 10);
+        CBankFitCheck::Needs needs;
+        wxString error;
+        ASSERT_TRUE(Check().SumBundleNeeds(needs, error)) << error;
+        EXPECT_EQ(needs["Samp Lib"], c.need);
+        const CBankFitCheck check = Check();
+        check.PrepareSuggestions();
+        EXPECT_TRUE(check.Check(0, false, error).Ok());
+        EXPECT_EQ(m_restore.GetSuggestedFiles().GetCount() != 0, c.suggested);
+    }
+}
+
 // A partition too small for the bundle says so, next to a bank shortage; the whole
 // partition is too small already when the need only equals it.
 TEST_F(BankFit, BothShortagesAreJoined)

@@ -87,6 +87,15 @@ protected:
         info.usage[SPartitionInfo::USAGE_DELETED_BLOCKS] = deletedBlocks;
         m_command.GetPartition(SAMPLES)->SetInfo(info);
     }
+    // The program partition's blocks, where it reports them besides its places.
+    void SetProgramSpace(int32_t freeBlocks, int32_t usedBlocks)
+    {
+        SPartitionInfo info = m_command.GetPartition(PROGRAM)->GetProperties();
+        info.eraseBlockSize = kBlock;
+        info.usage[SPartitionInfo::USAGE_FREE_BLOCKS] = freeBlocks;
+        info.usage[SPartitionInfo::USAGE_USED_BLOCKS] = usedBlocks;
+        m_command.GetPartition(PROGRAM)->SetInfo(info);
+    }
     // Programs already on the instrument, in bank at locations 0 to count - 1.
     void FillBank(int bank, int count)
     {

@@ -303,18 +303,11 @@ TEST_P(BundleProperty, EveryProgramPlaysWhatItPlayedOrWhatTheUserChoseAndASecond
         EXPECT_SAME_INSTRUMENT(beforeSnapshot, Snapshot(*m_device));
         return;
     }
-    // A partition counted by its places can be full by its bytes, and a sound the user lets
-    // replace the instrument's own can belong in a full bank of its own: neither shows before
-    // the file is placed. The run ends with one box, and the instrument keeps what it held.
-    const bool full = status.find("File system is full") != std::string::npos ||
-                      status.find("Bank is too small for files") != std::string::npos;
-    if (full) {
-        EXPECT_EQ(m_window.m_errors.size(), 1u) << Story();
-    } else {
-        ASSERT_EQ(status, "Bundle downloaded successfully.") << Story();
-        for (const auto& [text, title] : m_window.m_errors)
-            ADD_FAILURE() << title << ": " << text;
-    }
+    // The wizard let the bundle in: there is room for it, by places and by bytes, in every
+    // bank its files go to.
+    ASSERT_EQ(status, "Bundle downloaded successfully.") << Story();
+    for (const auto& [text, title] : m_window.m_errors)
+        ADD_FAILURE() << title << ": " << text;
     m_window.m_errors.clear();
 
     // The files the user let go for room, as the wizard listed them with the programs that
@@ -352,8 +345,6 @@ TEST_P(BundleProperty, EveryProgramPlaysWhatItPlayedOrWhatTheUserChoseAndASecond
             EXPECT_TRUE(chosen(file.sounds[i], now->second.sounds[i]))
                 << place << " \"" << file.name << "\" played " << file.sounds[i] << ", now " << now->second.sounds[i];
     }
-    if (full)
-        return;
     // The bundle's programs play the bundle's sounds, or the instrument's own of that name;
     // where the user kept the instrument's program of that name, that one stays.
     for (const auto& [name, sounds] : bundled) {
@@ -383,11 +374,10 @@ TEST_P(BundleProperty, EveryProgramPlaysWhatItPlayedOrWhatTheUserChoseAndASecond
     const SInstrumentSnapshot first = Snapshot(*m_device);
     const size_t writes = FileWrites(*m_device);
     const std::string again = Drop(bundle, partition, m_chosenBank, false);
-    // Copies sent again can find the partition full.
-    const bool fullAgain = !m_checksums && again.find("File system is full") != std::string::npos;
-    if (!fullAgain)
-        for (const auto& [text, title] : m_window.m_errors)
-            ADD_FAILURE() << title << ": " << text;
+    // Copies sent again can find no room, which the wizard says before anything is sent.
+    const bool fullAgain = !m_checksums && !m_fits && again == "Bundle download cancelled.";
+    for (const auto& [text, title] : m_window.m_errors)
+        ADD_FAILURE() << title << ": " << text;
     if (m_checksums) {
         EXPECT_EQ(again, "Instrument is up to date.") << Story();
         EXPECT_EQ(FileWrites(*m_device), writes) << "a second run sent files again";
@@ -537,21 +527,17 @@ TEST_P(BundleProperty, ARunStoppedAtAnyStepNamesWhatIsLostAndTheNextRunPutsTheBu
     const std::string again = Drop(m_bundle, m_partition, m_chosenBank, replace);
     if (!m_fits)
         GTEST_SKIP() << "what came in before the stop leaves no bank room for the bundle";
-    const bool full = again.find("File system is full") != std::string::npos ||
-                      again.find("Bank is too small for files") != std::string::npos;
-    if (!full) {
-        EXPECT_TRUE(again == "Bundle downloaded successfully." || again == "Instrument is up to date.") << Story();
-        for (const auto& [text, title] : m_window.m_errors)
-            ADD_FAILURE() << title << ": " << text;
-        // The bundle's programs play the bundle's sounds.
-        const Places now = WhatPlacesPlay(*m_device);
-        for (const auto& [name, sounds] : m_bundled) {
-            const bool plays = std::any_of(now.begin(), now.end(), [&](const auto& entry) {
-                return PartitionOf(entry.first) == m_programs && entry.second.name == name &&
-                       entry.second.sounds == sounds;
-            });
-            EXPECT_TRUE(plays) << "no program \"" << name << "\" plays what the bundle's played" << Story();
-        }
+    EXPECT_TRUE(again == "Bundle downloaded successfully." || again == "Instrument is up to date.") << Story();
+    for (const auto& [text, title] : m_window.m_errors)
+        ADD_FAILURE() << title << ": " << text;
+    // The bundle's programs play the bundle's sounds.
+    const Places now = WhatPlacesPlay(*m_device);
+    for (const auto& [name, sounds] : m_bundled) {
+        const bool plays = std::any_of(now.begin(), now.end(), [&](const auto& entry) {
+            return PartitionOf(entry.first) == m_programs && entry.second.name == name &&
+                   entry.second.sounds == sounds;
+        });
+        EXPECT_TRUE(plays) << "no program \"" << name << "\" plays what the bundle's played" << Story();
     }
     m_device->Access([&](Sim::CVirtualInstrument& instrument) {
         const Sim::CInstrumentContent& content = instrument.Content();
