@@ -11,6 +11,7 @@
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filestream/metadata.h"
+#include "orsk/filesystem/filesystem.h"
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/protocol/filetransfer/file.h"
@@ -92,9 +93,14 @@ Prompt::EAnswer CBundleSoundQuestion::Ask(const CBundleFileTree& tree, const CBu
     CFile* held = nullptr;
     live.FindFileByLocation(compared.location, held);
     const FileStream::CMetaData* meta = file->GetMetaData();
+    // Where the instrument or the computer does not know when its file was saved, neither
+    // file is newer: all that is known is that they may differ.
+    const bool dated = held != nullptr && held->GetTime().IsValid() &&
+                       FileSystem::GetModificationTime(file->GetFullPath()).IsValid();
     const SCmpFileRes::EFlag flag = (compared.compare & SCmpFileRes::CONTENT_DIFFERS) ? SCmpFileRes::CONTENT_DIFFERS
-                                    : (compared.compare & SCmpFileRes::UNVERIFIED)    ? SCmpFileRes::UNVERIFIED
-                                                                                      : SCmpFileRes::LOCAL_NEWER;
+                                    : (compared.compare & SCmpFileRes::UNVERIFIED) || !dated
+                                        ? SCmpFileRes::UNVERIFIED
+                                        : SCmpFileRes::LOCAL_NEWER;
     const wxString noun = Util::ModelPartition(&live).GetItemNoun();
     Prompt::SMessage question;
     question.caption = caption;

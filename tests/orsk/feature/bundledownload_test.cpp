@@ -632,6 +632,9 @@ struct SSameNameCase {
     bool checksums;     // the instrument reports a CRC for its sounds
     bool otherSize;     // B's sound is longer; else only its bytes differ
     bool otherBank;     // B keeps its sound in a bank of its own
+    // Whether the instrument compares times, and what it knows of B's sound's: saved an
+    // hour after A's, or not known.
+    enum ETimes { TIMES_IGNORED, TIME_LATER, TIME_UNKNOWN } times;
     Orsk::Prompt::EAnswer answer;
     const char* reason;
 };
@@ -649,7 +652,7 @@ TEST_P(BundleSameNameTest, AnOtherSoundOfThatNameIsAskedAboutAndEveryProgramPlay
             if (partition.name == "Samp Lib") {
                 partition.flags[Sim::SPartitionProfile::FLAG_CRC_VALID] = c.checksums;
                 // Without times to compare either, only size and version are left.
-                partition.flags[Sim::SPartitionProfile::FLAG_TIME_COMPARE] = c.checksums;
+                partition.flags[Sim::SPartitionProfile::FLAG_TIME_COMPARE] = c.times != SSameNameCase::TIMES_IGNORED;
             }
         }
         if (!c.byName)
@@ -682,7 +685,7 @@ TEST_P(BundleSameNameTest, AnOtherSoundOfThatNameIsAskedAboutAndEveryProgramPlay
             // B's own sound, saved at another time; the time counts only where the model
             // compares times.
             played->file.data[played->file.data.size() / 2] ^= 0x5A;
-            played->file.time += 3600;
+            played->file.time = c.times == SSameNameCase::TIME_UNKNOWN ? 0xFFFFFFFF : played->file.time + 3600;
             if (c.otherSize) {
                 played->file.data.insert(played->file.data.end(), 64, 0x11);
                 played->file.size = static_cast<uint32_t>(played->file.data.size());
@@ -719,7 +722,10 @@ TEST_P(BundleSameNameTest, AnOtherSoundOfThatNameIsAskedAboutAndEveryProgramPlay
     EXPECT_THAT(question, HasSubstr("The bundle's \"Strings Pad\""));
     EXPECT_THAT(question, HasSubstr("The instrument's \"My Pad\" plays the instrument's"));
     EXPECT_THAT(question, HasSubstr("No: the instrument's sample stays, and the bundle's programs play it"));
-    EXPECT_THAT(question, testing::Not(HasSubstr("newer"))) << "only the content differs";
+    // Only times the instrument knows and compares, with nothing else to go by, tell one newer.
+    if (c.times != SSameNameCase::TIME_LATER || c.checksums)
+        for (const char* word : {"newer", "older"})
+            EXPECT_THAT(question, testing::Not(HasSubstr(word))) << "only the content differs";
 
     const auto after = WhatFilesPlay(*m_device, "Program");
     const bool yes = c.answer == Orsk::Prompt::ANSWER_YES;
@@ -738,18 +744,25 @@ TEST_P(BundleSameNameTest, AnOtherSoundOfThatNameIsAskedAboutAndEveryProgramPlay
 
 INSTANTIATE_TEST_SUITE_P(
     Models, BundleSameNameTest,
-    testing::Values(SSameNameCase{"ByNameNoCrcSameSize", true, false, false, false, Orsk::Prompt::ANSWER_YES,
-                                  "cannot tell whether their content is the same"},
-                    SSameNameCase{"ByNameNoCrcSameSizeKept", true, false, false, false, Orsk::Prompt::ANSWER_NO,
-                                  "cannot tell whether their content is the same"},
-                    SSameNameCase{"ByNameNoCrcOtherSize", true, false, true, false, Orsk::Prompt::ANSWER_YES,
-                                  "Their content differs: the bundle's is"},
-                    SSameNameCase{"ByNameWithCrc", true, true, false, false, Orsk::Prompt::ANSWER_YES,
-                                  "Their content differs."},
-                    SSameNameCase{"ByPlaceOtherBank", false, true, false, true, Orsk::Prompt::ANSWER_YES,
-                                  "Their content differs."},
-                    SSameNameCase{"ByPlaceOtherBankKept", false, true, false, true, Orsk::Prompt::ANSWER_NO,
-                                  "Their content differs."}),
+    testing::Values(
+        SSameNameCase{"ByNameNoCrcSameSize", true, false, false, false, SSameNameCase::TIMES_IGNORED,
+                      Orsk::Prompt::ANSWER_YES, "cannot tell whether their content is the same"},
+        SSameNameCase{"ByNameNoCrcSameSizeKept", true, false, false, false, SSameNameCase::TIMES_IGNORED,
+                      Orsk::Prompt::ANSWER_NO, "cannot tell whether their content is the same"},
+        SSameNameCase{"ByNameNoCrcUnknownTime", true, false, false, false, SSameNameCase::TIME_UNKNOWN,
+                      Orsk::Prompt::ANSWER_YES, "cannot tell whether their content is the same"},
+        SSameNameCase{"ByPlaceNoCrcUnknownTimeKept", false, false, false, false, SSameNameCase::TIME_UNKNOWN,
+                      Orsk::Prompt::ANSWER_NO, "cannot tell whether their content is the same"},
+        SSameNameCase{"ByNameNoCrcLaterTime", true, false, false, false, SSameNameCase::TIME_LATER,
+                      Orsk::Prompt::ANSWER_YES, "The bundle's is older than the instrument's"},
+        SSameNameCase{"ByNameNoCrcOtherSize", true, false, true, false, SSameNameCase::TIMES_IGNORED,
+                      Orsk::Prompt::ANSWER_YES, "Their content differs: the bundle's is"},
+        SSameNameCase{"ByNameWithCrc", true, true, false, false, SSameNameCase::TIME_LATER, Orsk::Prompt::ANSWER_YES,
+                      "Their content differs."},
+        SSameNameCase{"ByPlaceOtherBank", false, true, false, true, SSameNameCase::TIME_LATER,
+                      Orsk::Prompt::ANSWER_YES, "Their content differs."},
+        SSameNameCase{"ByPlaceOtherBankKept", false, true, false, true, SSameNameCase::TIME_LATER,
+                      Orsk::Prompt::ANSWER_NO, "Their content differs."}),
     [](const testing::TestParamInfo<SSameNameCase>& info) { return std::string(info.param.name); });
 
 // An instrument that reports no checksum for its programs holds a program of the bundle's
