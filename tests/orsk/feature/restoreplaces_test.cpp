@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -284,38 +285,60 @@ TEST_F(RestorePlacesTest, AStopAfterADeleteEndsWithOneBoxNamingEveryFileLost)
     }
 }
 
+namespace {
+
+// The model keys of instruments with a partition that holds two files of one name.
+std::vector<std::string> ModelsWithRepeatedNames()
+{
+    std::vector<std::string> models;
+    for (const std::string& model : ModelKeys()) {
+        const Sim::SInstrumentProfile layout = Sim::GetModelProfile(model);
+        if (std::any_of(layout.partitions.begin(), layout.partitions.end(), [](const auto& partition) {
+                return partition.flags[Sim::SPartitionProfile::FLAG_DUPLICATE_NAMES];
+            }))
+            models.push_back(model);
+    }
+    return models;
+}
+
+// One case per model, as a case of every model took longer than a test may under a busy
+// machine.
+class RestoreSameNames : public RestorePlacesTest, public testing::WithParamInterface<std::string> {};
+
+} // namespace
+
 // Generated instruments whose programs repeat names (two of one name, names the user gave a
 // "#n" to) are backed up and restored into an empty instrument of the model: every file
 // comes back under the name it had, and the programs play what they played.
-TEST_F(RestorePlacesTest, SameNamedFilesComeBackUnderTheirOwnNames)
+TEST_P(RestoreSameNames, SameNamedFilesComeBackUnderTheirOwnNames)
 {
-    for (const std::string& model : ModelKeys()) {
-        const Sim::SInstrumentProfile layout = Sim::GetModelProfile(model);
-        const bool repeats = std::any_of(layout.partitions.begin(), layout.partitions.end(), [](const auto& partition) {
-            return partition.flags[Sim::SPartitionProfile::FLAG_DUPLICATE_NAMES];
-        });
-        if (!repeats)
-            continue;
-        for (uint32_t seed = 1; seed <= 3; ++seed) {
-            SCOPED_TRACE(model + " seed " + std::to_string(seed));
-            Begin(BackedUpOnly(GeneratedProfile(model, seed)));
-            const SInstrumentSnapshot backedUp = Snapshot(*m_device);
-            const auto played = EveryFilePlays(*m_device);
-            const wxString archive = BackUp(model + "-" + std::to_string(seed));
-            Sim::SInstrumentProfile empty = GeneratedProfile(model, seed);
-            for (Sim::SPartitionProfile& partition : empty.partitions)
-                partition.content.clear();
-            Switch(empty);
-            m_window.m_errors.clear();
-            EXPECT_EQ(RunRestore(archive), "Restore completed successfully.");
-            for (const auto& [text, title] : m_window.m_errors)
-                ADD_FAILURE() << title << ": " << text;
-            EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
-            EXPECT_EQ(EveryFilePlays(*m_device), played);
-            Discard();
-        }
+    const std::string& model = GetParam();
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(model + " seed " + std::to_string(seed));
+        Begin(BackedUpOnly(GeneratedProfile(model, seed)));
+        const SInstrumentSnapshot backedUp = Snapshot(*m_device);
+        const auto played = EveryFilePlays(*m_device);
+        const wxString archive = BackUp(model + "-" + std::to_string(seed));
+        Sim::SInstrumentProfile empty = GeneratedProfile(model, seed);
+        for (Sim::SPartitionProfile& partition : empty.partitions)
+            partition.content.clear();
+        Switch(empty);
+        m_window.m_errors.clear();
+        EXPECT_EQ(RunRestore(archive), "Restore completed successfully.");
+        for (const auto& [text, title] : m_window.m_errors)
+            ADD_FAILURE() << title << ": " << text;
+        EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
+        EXPECT_EQ(EveryFilePlays(*m_device), played);
+        Discard();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, RestoreSameNames, testing::ValuesIn(ModelsWithRepeatedNames()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // An instrument that reports no CRCs has its programs read back before anything is planned;
 // the instrument refuses a read there, or the user cancels it: the run stops before any
