@@ -70,6 +70,12 @@ bool CompareDescription(const CFile& found, const CLocalFilePtr& file, bool vouc
 std::optional<std::vector<SDepSpec>> RelinkedFrom(const CPartition& partition, const CFile& found,
                                                   const CLocalFilePtr& file)
 {
+    return RelinkedFrom(partition, found, file, static_cast<uint32_t>(found.GetCRC()));
+}
+
+std::optional<std::vector<SDepSpec>> RelinkedFrom(const CPartition& partition, const CFile& found,
+                                                  const CLocalFilePtr& file, uint32_t heldCrc)
+{
     if (!partition.GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES) ||
         found.GetDependencyStatus() != CFile::DEPENDENCIES_VALID || found.GetDependencies().empty())
         return std::nullopt;
@@ -88,7 +94,7 @@ std::optional<std::vector<SDepSpec>> RelinkedFrom(const CPartition& partition, c
         return std::nullopt;
     Tavik::CRC::CCRC32X crc;
     crc.Update(data.data(), data.size());
-    if (static_cast<int32_t>(crc.GetValue()) != found.GetCRC())
+    if (crc.GetValue() != heldCrc)
         return std::nullopt;
     return listed;
 }

@@ -87,6 +87,11 @@ int CmpFile(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes*
 // changed.
 std::optional<std::vector<Tavik::Protocol::FileTransfer::SDepSpec>>
 RelinkedFrom(const CPartition& partition, const Protocol::FileTransfer::CFile& found, const CLocalFilePtr& file);
+// The same against the CRC of the instrument's file as the caller knows it, where the
+// partition reports none and the file was read back.
+std::optional<std::vector<Tavik::Protocol::FileTransfer::SDepSpec>>
+RelinkedFrom(const CPartition& partition, const Protocol::FileTransfer::CFile& found, const CLocalFilePtr& file,
+             uint32_t heldCrc);
 
 // The local file's CRC; false with the file's error message when it cannot be opened.
 bool GetLocalCrc(const CLocalFilePtr& file, int32_t* crc, SCmpFileRes* result);

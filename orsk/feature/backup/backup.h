@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -177,9 +178,19 @@ private:
         const CRestorePlan::SFile* file;
         Protocol::FileTransfer::SFileLocation place;
     };
-    using ArchivedEnds = std::map<Protocol::FileTransfer::SFileLocation, SArchivedEnd>;
+    // By the place the archive records each file at, and by partition and name.
+    struct SArchivedEnds {
+        std::map<Protocol::FileTransfer::SFileLocation, SArchivedEnd> byRecorded;
+        std::multimap<std::pair<int, wxString>, SArchivedEnd> byName;
+    };
     bool PlaysAsArchived(const CPartition& live, const Protocol::FileTransfer::CFile& program,
-                         const CRestorePlan::SFile& archived, const ArchivedEnds& ends) const;
+                         const CRestorePlan::SFile& archived, const SArchivedEnds& ends) const;
+    // The archive's sound the archived program's entry names; null where it names none or
+    // several.
+    static const SArchivedEnd* NamedByArchive(const ICommand::SDepSpec& entry, const SArchivedEnds& ends);
+    // The archive's file the instrument's entry plays once the restore is done: the file it
+    // finds now, where the restore leaves it as it is; null otherwise.
+    const SArchivedEnd* PlayedAfterRestore(const ICommand::SDepSpec& entry, const SArchivedEnds& ends) const;
     // The files of the partition's folder of the archive, with the places the archive records
     // and the blocks they need; RESULT_STARTED, or the refusal already shown.
     EResult ReadArchivedFiles(const CPartition& live, int partition, bool fullRestore,

@@ -3,6 +3,7 @@
 // that every program plays what it played when it was backed up.
 
 #include <algorithm>
+#include <cstring>
 
 #include "orsk/feature/backup/backup.h"
 #include "orsk/feature/ifeature.h"
@@ -14,6 +15,7 @@
 #include "orsk/transfercheck/modelpartition.h"
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"
+#include "orsk/protocol/instrumenttext.h"
 #include "orsk/protocol/filetransfer/bankinfo.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
@@ -80,14 +82,15 @@ bool CBackup::Followable(const SRelocation& relocation) const
            });
 }
 
-// A program a restore relinked no longer has the archive's CRC: the instrument rewrote the
-// block in its data that names its sounds. Run again, the restore would send it once more
-// and relink it again, and never find the instrument up to date; it keeps it where it plays
-// the archive's sounds as the plan leaves them.
+// A program relinked on the instrument, by the restore or by the user, no longer has the
+// archive's CRC: the instrument rewrote the block in its data that names its sounds. Run
+// again, the restore would send it once more (and relink it again), and never find the
+// instrument up to date; it keeps it where it plays the archive's sounds as the plan leaves
+// them.
 void CBackup::FindRelinkedPrograms()
 {
     m_relinkedHere.clear();
-    ArchivedEnds ends;
+    SArchivedEnds ends;
     for (const SArchivedPartition& archived : m_archivedPartitions) {
         const CPartition* live = GetManager()->GetPartition(archived.partition);
         CRestorePlan trial;
@@ -95,8 +98,11 @@ void CBackup::FindRelinkedPrograms()
         if (!live || trial.AddPartition(PresentFiles(*live), archived.files, PlanningOf(*live, archived.fullRestore),
                                         &places) != CRestorePlan::PLANNED)
             continue;
-        for (size_t i = 0; i < archived.files.size(); ++i)
-            ends[archived.recorded[i]] = {&archived.files[i], places[i]};
+        for (size_t i = 0; i < archived.files.size(); ++i) {
+            const SArchivedEnd end{&archived.files[i], places[i]};
+            ends.byRecorded[archived.recorded[i]] = end;
+            ends.byName.emplace(std::make_pair(archived.partition, archived.files[i].name), end);
+        }
     }
     for (const SArchivedPartition& archived : m_archivedPartitions) {
         const CPartition* live = GetManager()->GetPartition(archived.partition);
@@ -113,33 +119,65 @@ void CBackup::FindRelinkedPrograms()
 }
 
 // Entry by entry, the program names what the archive's program named or, where the
-// instrument relinked it, the archive's sound that entry named, unchanged, at the place the
-// restore leaves that sound.
+// instrument relinked it, a sound holding the bytes of the archive's sound that entry named,
+// unchanged where the restore leaves it: by place the place the sound ends at, by name the
+// sound's name, which need not be the one the archive's program gave.
 bool CBackup::PlaysAsArchived(const CPartition& live, const CFile& program, const CRestorePlan::SFile& archived,
-                              const ArchivedEnds& ends) const
+                              const SArchivedEnds& ends) const
 {
-    if (archived.crc == CRestorePlan::kUnknownCrc)
+    const int64_t held = HeldCrc(live, program);
+    if (archived.crc == CRestorePlan::kUnknownCrc || held == CRestorePlan::kUnknownCrc)
         return false;
-    const auto own = Util::RelinkedFrom(live, program, m_restoreFiles[archived.entry].file);
+    const auto own =
+        Util::RelinkedFrom(live, program, m_restoreFiles[archived.entry].file, static_cast<uint32_t>(held));
     const std::vector<SDepSpec>& now = program.GetDependencies();
     if (!own || own->size() != now.size())
         return false;
     for (size_t i = 0; i < now.size(); ++i) {
         const SDepSpec& was = (*own)[i];
         if (was.depType == now[i].depType && was.partition == now[i].partition && was.bank == now[i].bank &&
-            was.location == now[i].location && wxString(was.GetName()) == now[i].GetName())
+            was.location == now[i].location && std::strcmp(was.GetName(), now[i].GetName()) == 0)
             continue;
-        const auto end = ends.find(SFileLocation(was.partition, was.bank, was.location));
-        const CFile* found = nullptr;
-        if (was.depType != SDepSpec::DEP_BY_LOCATION || end == ends.end() ||
-            !Util::ResolveDependency(*GetManager(), now[i], &found) || found == nullptr)
-            return false;
-        const CPartition* held = GetManager()->GetPartition(found->GetFileLocation().partition);
-        if (held == nullptr || found->GetFileLocation() != end->second.place || found->GetName() != end->second.file->name ||
-            end->second.file->crc == CRestorePlan::kUnknownCrc || HeldCrc(*held, *found) != end->second.file->crc)
+        const SArchivedEnd* named = NamedByArchive(was, ends);
+        const SArchivedEnd* played = PlayedAfterRestore(now[i], ends);
+        if (named == nullptr || played == nullptr || named->file->crc != played->file->crc ||
+            named->file->kind != played->file->kind)
             return false;
     }
     return true;
+}
+
+const CBackup::SArchivedEnd* CBackup::NamedByArchive(const SDepSpec& entry, const SArchivedEnds& ends)
+{
+    if (entry.status == SDepSpec::STATUS_NONE)
+        return nullptr;
+    const SArchivedEnd* named = nullptr;
+    if (entry.depType == SDepSpec::DEP_BY_LOCATION) {
+        const auto end = ends.byRecorded.find(SFileLocation(entry.partition, entry.bank, entry.location));
+        named = end == ends.byRecorded.end() ? nullptr : &end->second;
+    } else if (ends.byName.count({entry.partition, Protocol::FromInstrumentText(entry.GetName())}) == 1) {
+        named = &ends.byName.find({entry.partition, Protocol::FromInstrumentText(entry.GetName())})->second;
+    }
+    return named != nullptr && named->file->crc != CRestorePlan::kUnknownCrc ? named : nullptr;
+}
+
+const CBackup::SArchivedEnd* CBackup::PlayedAfterRestore(const SDepSpec& entry, const SArchivedEnds& ends) const
+{
+    const CFile* found = nullptr;
+    if (!Util::ResolveDependency(*GetManager(), entry, &found) || found == nullptr)
+        return nullptr;
+    const CPartition* held = GetManager()->GetPartition(found->GetFileLocation().partition);
+    if (held == nullptr)
+        return nullptr;
+    const int64_t crc = HeldCrc(*held, *found);
+    const auto [first, last] = ends.byName.equal_range({found->GetFileLocation().partition, found->GetName()});
+    for (auto end = first; end != last; ++end) {
+        // A place names whatever lies there once the restore is done.
+        const bool stays = entry.depType != SDepSpec::DEP_BY_LOCATION || end->second.place == found->GetFileLocation();
+        if (stays && crc != CRestorePlan::kUnknownCrc && end->second.file->crc == crc)
+            return &end->second;
+    }
+    return nullptr;
 }
 
 CBackup::ERelink CBackup::StartRelink()

@@ -318,12 +318,15 @@ CBackup::Locations CBackup::FilesToReadBack() const
         const CPartition* live = GetManager()->GetPartition(archived.partition);
         if (!live || ReportsCrcs(*live))
             continue;
+        // A program relinked on the instrument to sounds of other names has another size:
+        // the block in its data that names them changed.
+        const bool relinkable = live->GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES);
         for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
             const CFile& file = *it->second;
             if (file.GetSize() < 0 || file.GetSize() > kMostBytesReadBack)
                 continue;
             if (std::any_of(archived.files.begin(), archived.files.end(), [&](const CRestorePlan::SFile& kept) {
-                    return kept.name == file.GetName() && kept.size == file.GetSize();
+                    return kept.name == file.GetName() && (relinkable || kept.size == file.GetSize());
                 }))
                 reads.push_back(file.GetFileLocation());
         }

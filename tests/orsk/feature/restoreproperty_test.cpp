@@ -4,6 +4,7 @@
 // instrument reports its files' CRCs or not.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "orsk/filemanager/partition.h"
 #include "orsk/filenames/namechecks.h"
 #include "orsk/filesession/filemanager.h"
 #include "orsk/filesystem/filesystem.h"
@@ -19,6 +21,7 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
@@ -29,6 +32,7 @@
 #include "tests/support/storegenerator.h"
 
 using namespace Sorvel::Test;
+using Tavik::Protocol::FileTransfer::SDepSpec;
 
 namespace {
 
@@ -125,12 +129,20 @@ protected:
     // archive, empty when the backup did not complete.
     wxString BackUpGenerated()
     {
+        ConnectGenerated();
+        return BackUp();
+    }
+    void ConnectGenerated()
+    {
         const auto& [key, seed] = GetParam();
-        Orsk::FileSystem::MakeDir(m_scratch.Path("backups"));
         Make();
         m_device = Connect(GeneratedProfile(key, seed));
         EXPECT_TRUE(m_window.Has("SessionReady 0"));
         m_window.Take();
+    }
+    wxString BackUp()
+    {
+        Orsk::FileSystem::MakeDir(m_scratch.Path("backups"));
         const wxString archive = m_scratch.Path("backups/Generated." + Extension());
         return RunBackup(archive) == "Backup completed successfully." ? archive : wxString();
     }
@@ -176,6 +188,168 @@ TEST_P(RestoreProperty, ARestoreGivesBackTheInstrumentBackedUpWhateverChangedAnd
         EXPECT_EQ(again, "Restore completed: Instrument is up to date.");
         EXPECT_EQ(FileWrites(*m_device), writes) << "a second restore sent files again";
         EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
+    }
+}
+
+namespace {
+
+// A program entry that plays a sound of a backed-up partition, and a second sound it may be
+// relinked to: a copy of that sound under another name, or a sound of other content.
+struct SRelinkable {
+    int32_t programs = -1;
+    Sim::SFileKey program;
+    size_t row = 0;
+    int32_t sounds = -1;
+    Sim::SFileKey copy;
+    Sim::SFileKey other;
+};
+
+bool BackedUp(const Sim::CInstrumentContent& content, int32_t partition)
+{
+    const std::string& name = content.Layout(partition).name;
+    return Orsk::Product::GetProduct()->GetPartition(wxString::From8BitData(name.c_str())).GetFlags().backedUp;
+}
+
+// The sound the entry plays on the instrument, by place or by name.
+std::optional<Sim::SFileKey> Played(const Sim::CInstrumentContent& content, const SDepSpec& entry)
+{
+    if (entry.status != SDepSpec::STATUS_PRESENT || !content.IsPartition(entry.partition))
+        return std::nullopt;
+    if (entry.depType == SDepSpec::DEP_BY_LOCATION) {
+        const Sim::SFileKey key{entry.bank, entry.location};
+        return content.Find(entry.partition, key) ? std::optional(key) : std::nullopt;
+    }
+    for (const auto& [key, file] : content.Files(entry.partition))
+        if (file.name == entry.GetName())
+            return key;
+    return std::nullopt;
+}
+
+// Finds an entry of a program of the listed partitions, whose sound has a sound of other
+// content of its kind beside it in a backed-up partition, and puts a copy of the sound under another name into its bank, as a
+// user would before a backup. Nothing where the instrument has no such entry or no room.
+std::optional<SRelinkable> AddACopyToRelinkTo(Sim::CVirtualUSBDevice& device, const std::set<int32_t>& listed)
+{
+    std::optional<SRelinkable> found;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        Sim::CInstrumentContent& content = instrument.Content();
+        for (int32_t programs = 0; programs < content.PartitionCount() && !found; ++programs) {
+            // Only programs whose lists the instrument keeps, and tells, are relinked.
+            if (!BackedUp(content, programs) || !listed.count(programs))
+                continue;
+            for (const auto& [key, program] : content.Files(programs)) {
+                for (size_t row = 0; row < program.dependencies.size() && !found; ++row) {
+                    const SDepSpec& entry = program.dependencies[row];
+                    const auto sound = Played(content, entry);
+                    if (!sound || !BackedUp(content, entry.partition))
+                        continue;
+                    const Sim::SStoredFile original = *content.Find(entry.partition, *sound);
+                    for (const auto& [otherKey, other] : content.Files(entry.partition))
+                        if (other.typeCode == original.typeCode && other.Crc() != original.Crc() && other.IsComplete())
+                            found = SRelinkable{programs, key, row, entry.partition, {}, otherKey};
+                    Sim::SStoredFile copy = original;
+                    copy.name = "Twin";
+                    const auto free = content.FirstFree(entry.partition, sound->bank, copy.locationCount);
+                    if (found && (!free || content.HasName(entry.partition, copy.name) ||
+                                  content.FreeBlocks(entry.partition) < content.Layout(entry.partition).BlocksFor(copy.size)))
+                        found.reset();
+                    if (found) {
+                        found->copy = *free;
+                        instrument.FrontPanelAdd(entry.partition, *free, copy);
+                    }
+                }
+                if (found)
+                    break;
+            }
+        }
+    });
+    return found;
+}
+
+} // namespace
+
+// A program relinked on the instrument to a sound that holds the bytes of the one it played,
+// under another name or at another place, plays what it played: a restore finds the
+// instrument up to date and leaves the program as the user relinked it, on models whose
+// programs name their sounds by place and by name alike. Relinked to a sound of other
+// content, the program is the backup's no longer, and the restore puts the backup's back.
+TEST_P(RestoreProperty, AProgramRelinkedToTheSameBytesIsTheBackupsAndOneRelinkedElsewhereIsPutBack)
+{
+    const auto& [key, seed] = GetParam();
+    if (key == "generic") {
+        GTEST_SKIP() << "a restore of the generic instrument's backup is refused: \"File is not of the required type\"";
+    }
+    ConnectGenerated();
+    std::set<int32_t> listed;  // the partitions whose programs' lists the session reads
+    for (int partition = 0; partition < Commands().GetPartitionCount(); ++partition)
+        if (const Orsk::FileManager::CPartition* live = Commands().GetPartition(partition);
+            live && live->GetInfo().HasFlag(Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_DEPENDENCIES))
+            listed.insert(partition);
+    const std::optional<SRelinkable> relinkable = AddACopyToRelinkTo(*m_device, listed);
+    if (!relinkable) {
+        GTEST_SKIP() << "the session reads the list of no program here that plays a sound with another of its kind "
+                        "beside it and room for a copy";
+    }
+    ASSERT_TRUE(Settled());
+    const wxString archive = BackUp();
+    ASSERT_FALSE(archive.empty());
+    const SInstrumentSnapshot backedUp = Snapshot(*m_device);
+
+    std::mt19937 random(seed + 2000);
+    ChangeAtRandom(*m_device, random);
+    ASSERT_TRUE(Settled());
+    const std::string restored = RunRestore(archive);
+    ASSERT_TRUE(restored == "Restore completed successfully." || restored == "Restore completed: Instrument is up to date.")
+        << restored;
+    ASSERT_TRUE(SameInstrument(backedUp, Snapshot(*m_device)));
+
+    struct SCase {
+        const char* what;
+        Sim::SFileKey SRelinkable::*target;
+        const char* status;
+        bool backupsProgram;  // the restore puts the backup's program back
+    };
+    const SCase cases[] = {
+        {"relinked to its copy", &SRelinkable::copy, "Restore completed: Instrument is up to date.", false},
+        {"relinked to other content", &SRelinkable::other, "Restore completed successfully.", true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The relink the program's own Relink sends: the instrument rewrites the program's
+        // list and the block in its data that names its sounds.
+        std::vector<SDepSpec> entries;
+        std::string targetName;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            const Sim::CInstrumentContent& content = instrument.Content();
+            entries = content.Find(relinkable->programs, relinkable->program)->dependencies;
+            targetName = content.Find(relinkable->sounds, (*relinkable).*c.target)->name;
+        });
+        SDepSpec& entry = entries[relinkable->row];
+        if (entry.depType == SDepSpec::DEP_BY_LOCATION) {
+            entry.bank = ((*relinkable).*c.target).bank;
+            entry.location = ((*relinkable).*c.target).location;
+        }
+        if (entry.depType == SDepSpec::DEP_BY_NAME || entry.GetName()[0] != '\0')
+            entry.SetName(targetName.c_str());
+        m_window.m_errors.clear();
+        ASSERT_EQ(Commands().SetDependency({relinkable->programs, relinkable->program.bank, relinkable->program.location},
+                                           entries),
+                  Orsk::FileManager::ICommand::RESULT_SUCCESS);
+        ASSERT_TRUE(Settled());
+        const SInstrumentSnapshot relinked = Snapshot(*m_device);
+        ASSERT_NE(relinked, backedUp) << "the relink changed nothing";
+
+        const size_t writes = FileWrites(*m_device);
+        EXPECT_EQ(RunRestore(archive), c.status);
+        for (const auto& [text, title] : m_window.m_errors)
+            ADD_FAILURE() << title << ": " << text;
+        if (c.backupsProgram) {
+            EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
+        } else {
+            EXPECT_EQ(FileWrites(*m_device), writes) << "the restore sent files";
+            EXPECT_SAME_INSTRUMENT(relinked, Snapshot(*m_device));
+        }
+        EXPECT_EQ(RunRestore(archive), "Restore completed: Instrument is up to date.") << "run again";
     }
 }
 
