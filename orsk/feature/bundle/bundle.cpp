@@ -85,11 +85,13 @@ void CBundle::OnStateChanged(int, ICallback::EState state, const wxString& text)
         FailWhenReady(text, Detail(text));
 }
 
-void CBundle::OnOperationStarted(int, EFileOperation operation, const wxString& text)
+void CBundle::OnOperationStarted(int partition, EFileOperation operation, const wxString& text)
 {
     if (m_state == STATE_IDLE)
         return;
     m_sending = operation == OPERATION_DOWNLOAD;
+    if (operation == OPERATION_DELETE)
+        m_removals.Deleting(partition);
     switch (operation) {
     case OPERATION_DOWNLOAD:
     case OPERATION_UPLOAD:

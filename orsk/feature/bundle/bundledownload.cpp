@@ -345,6 +345,9 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
         if (requested != ICommand::RESULT_SUCCESS)
             return RefuseDownloads(wxString::Format("Unable to download %s: %s", record.file->GetFullName(),
                                                     GetManager()->GetResultText(requested)));
+        // The sound it replaces in place is deleted just before it is written.
+        if (inPlace)
+            m_removals.Queued({record.existing});
         ++m_pendingTransfers;
         wxString relative = record.file->GetFullPath();
         CBundleFileTree::MakeRelative(relative, m_tempFolder.GetPath());

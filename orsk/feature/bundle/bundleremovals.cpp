@@ -27,27 +27,59 @@ void CBundleRemovals::Queued(const Locations& locations)
     m_queued.insert(m_queued.end(), locations.begin(), locations.end());
 }
 
+CBundleRemovals::Locations::iterator CBundleRemovals::NextQueued(int partition)
+{
+    return std::find_if(m_queued.begin(), m_queued.end(),
+                        [&](const SFileLocation& queued) { return queued.partition == partition; });
+}
+
+CBundleRemovals::SRemoval* CBundleRemovals::Next(int partition)
+{
+    const auto next = NextQueued(partition);
+    if (next == m_queued.end())
+        return nullptr;
+    const auto removal = std::find_if(m_removals.begin(), m_removals.end(),
+                                      [&](const SRemoval& noted) { return noted.location == *next; });
+    return removal == m_removals.end() ? nullptr : &*removal;
+}
+
+void CBundleRemovals::Deleting(int partition)
+{
+    if (SRemoval* removal = Next(partition))
+        removal->asked = true;
+}
+
 void CBundleRemovals::Deleted(int partition)
 {
-    const auto next = std::find_if(m_queued.begin(), m_queued.end(),
-                                   [&](const SFileLocation& queued) { return queued.partition == partition; });
-    if (next == m_queued.end())
-        return;
-    for (SRemoval& removal : m_removals)
-        if (removal.location == *next)
-            removal.gone = true;
-    m_queued.erase(next);
+    if (SRemoval* removal = Next(partition))
+        removal->gone = true;
+    if (const auto next = NextQueued(partition); next != m_queued.end())
+        m_queued.erase(next);
+}
+
+wxString CBundleRemovals::Paragraph(const wxString& heading, const wxString& names)
+{
+    return names.empty() ? names : heading + names;
 }
 
 wxString CBundleRemovals::LostFiles() const
 {
     wxString lost;
+    wxString unconfirmed;
     for (const SRemoval& removal : m_removals) {
-        if (IsHeld(removal))
+        // Once the instrument is gone, a deletion it never confirmed may or may not have
+        // happened.
+        const bool unsure = Listed(removal) == nullptr && removal.asked && !removal.gone;
+        if (!unsure && IsHeld(removal))
             continue;
-        lost += wxString::Format("\n%s (%s)", removal.name, removal.partition);
+        (unsure ? unconfirmed : lost) += wxString::Format("\n%s (%s)", removal.name, removal.partition);
     }
-    return lost.empty() ? lost : "The instrument no longer holds these files it held before the download:" + lost;
+    const wxString gone = Paragraph("The instrument no longer holds these files it held before the download:", lost);
+    const wxString maybe = Paragraph(
+        "The instrument was disconnected before it confirmed the deletion of these files, which may have been "
+        "deleted:",
+        unconfirmed);
+    return gone.empty() || maybe.empty() ? gone + maybe : gone + "\n\n" + maybe;
 }
 
 const CPartition* CBundleRemovals::Listed(const SRemoval& removal) const

@@ -35,12 +35,16 @@ public:
     // The deletion of these places was queued, in this order: the session runs the deletions
     // of a partition in the order they were queued.
     void Queued(const Locations& locations);
+    // The session has asked the instrument to delete the next file of that partition whose
+    // deletion was queued: until the instrument confirms it, the file may or may not be gone.
+    void Deleting(int partition);
     // The session has deleted the next file of that partition whose deletion was queued. Once
     // the instrument is unplugged its partitions are no longer listed, and what the session
     // saw go is all there is to tell.
     void Deleted(int partition);
-    // Of the files noted, those the instrument no longer holds, as a paragraph of the error
-    // box; empty when none.
+    // Of the files noted, those the instrument no longer holds, and those it was unplugged
+    // from before it confirmed their deletion, as paragraphs of the error box; empty when
+    // neither.
     wxString LostFiles() const;
 
 private:
@@ -49,11 +53,16 @@ private:
         wxString name;
         wxString partition;
         bool gone = false;
+        bool asked = false;  // its deletion was sent, and not confirmed
     };
+    Locations::iterator NextQueued(int partition);
+    // The removal whose deletion the session takes next in that partition; null when none.
+    SRemoval* Next(int partition);
     // The partition the removal was noted in, while the session still lists it; else null.
     const CPartition* Listed(const SRemoval& removal) const;
     // Whether the instrument still holds the removed file, as far as the session knows.
     bool IsHeld(const SRemoval& removal) const;
+    static wxString Paragraph(const wxString& heading, const wxString& names);
 
     const ICommandEx& m_manager;
     std::vector<SRemoval> m_removals;

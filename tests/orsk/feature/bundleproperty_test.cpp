@@ -6,7 +6,9 @@
 // gone, and a second run finds nothing to send and says so where the instrument reports its
 // files' checksums.
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -87,6 +89,35 @@ int BankOf(const std::string& place)
 }
 
 using Places = std::map<std::string, SPlayedFile>;
+
+// Where a bundle download stops: the instrument refuses the nth request of a kind, the user
+// cancels at the nth progress report, or pulls the cable there, or when the instrument has
+// deleted the nth file: before its answer arrives, or once it has.
+struct SStop {
+    const char* what;
+    int32_t code;  // the request refused; kCancel, kUnplug, kReplyLost, kCutAfterDelete
+    int nth;
+};
+constexpr int32_t kCancel = -1;
+constexpr int32_t kUnplug = -2;
+constexpr int32_t kReplyLost = -3;
+constexpr int32_t kCutAfterDelete = -4;
+constexpr int32_t kFileTransferSlot = 12;
+
+// Every whole file of the instrument as "name (partition)".
+std::multiset<std::string> WholeFiles(Sim::CVirtualUSBDevice& device)
+{
+    std::multiset<std::string> files;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        const Sim::CInstrumentContent& content = instrument.Content();
+        for (int32_t partition = 0; partition < content.PartitionCount(); ++partition)
+            for (const auto& [key, file] : content.Files(partition))
+                if (file.IsComplete())
+                    files.insert(file.name + " (" + content.Layout(partition).name + ")");
+    });
+    return files;
+}
+
 
 class BundleProperty : public testing::TestWithParam<std::tuple<std::string, size_t>>, public CBackupSession {
 protected:
@@ -224,6 +255,11 @@ protected:
         }
         return !HasFailure();
     }
+
+    // A bundle download stopped as stop says ends with one box at most, which names every
+    // file the instrument lost; once the instrument is back, the next run starts at once,
+    // puts the bundle in, and leaves no file the cable cut.
+    void StopAndRunAgain(const std::string& key, bool replace, uint32_t seed, const SStop& stop);
 
     // What the run said, in order: its status texts and the boxes it showed.
     std::string Story() const
@@ -400,16 +436,6 @@ TEST_P(BundleProperty, EveryProgramPlaysWhatItPlayedOrWhatTheUserChoseAndASecond
     }
 }
 
-// Where a bundle download stops: the instrument refuses the nth request of a kind, the user
-// cancels at the nth progress report, or pulls the cable there.
-struct SStop {
-    const char* what;
-    int32_t code;  // the request refused; kCancel, kUnplug
-    int nth;
-};
-constexpr int32_t kCancel = -1;
-constexpr int32_t kUnplug = -2;
-
 // The stop a model key and case meet, taken in turn from the steps a bundle download goes
 // through.
 SStop StopFor(const std::string& key, size_t index)
@@ -424,29 +450,8 @@ SStop StopFor(const std::string& key, size_t index)
     return kStops[(std::hash<std::string>{}(key) + index) % std::size(kStops)];
 }
 
-// Every whole file of the instrument as "name (partition)".
-std::multiset<std::string> WholeFiles(Sim::CVirtualUSBDevice& device)
+void BundleProperty::StopAndRunAgain(const std::string& key, bool replace, uint32_t seed, const SStop& stop)
 {
-    std::multiset<std::string> files;
-    device.Access([&](Sim::CVirtualInstrument& instrument) {
-        const Sim::CInstrumentContent& content = instrument.Content();
-        for (int32_t partition = 0; partition < content.PartitionCount(); ++partition)
-            for (const auto& [key, file] : content.Files(partition))
-                if (file.IsComplete())
-                    files.insert(file.name + " (" + content.Layout(partition).name + ")");
-    });
-    return files;
-}
-
-// A bundle download in either mode stopped at one of its steps ends with one box at most,
-// which names every file the instrument lost; once the instrument is back, the next run
-// starts at once, puts the bundle in, and leaves no file the cable cut.
-TEST_P(BundleProperty, ARunStoppedAtAnyStepNamesWhatIsLostAndTheNextRunPutsTheBundleIn)
-{
-    const auto& [key, index] = GetParam();
-    const bool replace = kCases[index % std::size(kCases)].replace;
-    const auto seed = static_cast<uint32_t>(101 + index);
-    const SStop stop = StopFor(key, index);
     SCOPED_TRACE(std::string(replace ? "replace, " : "add, ") + stop.what);
     std::mt19937 random(seed);
     if (!MakeBundle(key, seed, random))
@@ -461,7 +466,28 @@ TEST_P(BundleProperty, ARunStoppedAtAnyStepNamesWhatIsLostAndTheNextRunPutsTheBu
     AnswerBoxes(ANSWER_YES);
     bool unplugged = false;
     int reports = 0;
-    if (stop.code == kCancel || stop.code == kUnplug)
+    // The instrument's answer to a delete: set once the nth has come; until the run has
+    // stopped, a fault at it still applies.
+    const auto cut = std::make_shared<std::atomic<bool>>(false);
+    const auto armed = std::make_shared<std::atomic<bool>>(true);
+    if (stop.code == kReplyLost || stop.code == kCutAfterDelete)
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            instrument.InjectFaultAt(
+                kFileTransferSlot, Tavik::Protocol::FileTransfer::CODE_ACK_FILE_DELETE,
+                [cut, armed, lost = stop.code == kReplyLost, &instrument](Sim::Bytes frame) {
+                    if (!*armed)
+                        return std::vector<Sim::Bytes>{std::move(frame)};
+                    if (lost) {
+                        *cut = true;
+                        return std::vector<Sim::Bytes>{};
+                    }
+                    // The answer goes out, and the cable goes at the next request.
+                    instrument.UnplugAtFrame(kFileTransferSlot, -1, 1);
+                    return std::vector<Sim::Bytes>{std::move(frame)};
+                },
+                stop.nth);
+        });
+    else if (stop.code == kCancel || stop.code == kUnplug)
         m_window.m_onProgress = [&] {
             if (++reports != stop.nth)
                 return;
@@ -479,8 +505,18 @@ TEST_P(BundleProperty, ARunStoppedAtAnyStepNamesWhatIsLostAndTheNextRunPutsTheBu
     const size_t shown = m_prompt.GetMessages().size();
     StartDrop(m_bundle, m_partition, bank, replace);
     ASSERT_TRUE(PumpUntil(
-        [&] { return unplugged ? m_window.Has("Disconnected") : Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady(); },
+        [&] {
+            if (*cut && !unplugged) {
+                unplugged = true;
+                m_bus->Unplug(*m_device);
+                Rescan();
+            }
+            unplugged = unplugged || !m_device->IsPlugged();
+            return unplugged ? m_window.Has("Disconnected")
+                             : Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady();
+        },
         60000));
+    *armed = false;
     PumpPending();
     m_window.m_onProgress = nullptr;
     m_window.m_progressAnswer = 0;
@@ -547,11 +583,50 @@ TEST_P(BundleProperty, ARunStoppedAtAnyStepNamesWhatIsLostAndTheNextRunPutsTheBu
     });
 }
 
+// A bundle download in either mode stopped at one of its steps.
+TEST_P(BundleProperty, ARunStoppedAtAnyStepNamesWhatIsLostAndTheNextRunPutsTheBundleIn)
+{
+    const auto& [key, index] = GetParam();
+    StopAndRunAgain(key, kCases[index % std::size(kCases)].replace, static_cast<uint32_t>(101 + index),
+                    StopFor(key, index));
+}
+
 // Each model key and case in a test of its own, so that they run side by side.
 INSTANTIATE_TEST_SUITE_P(EveryModel, BundleProperty,
                          testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range<size_t>(0, std::size(kCases))),
                          [](const auto& info) {
                              return ModelTestName(std::get<0>(info.param), kCases[std::get<1>(info.param)].name);
+                         });
+
+// The cuts of the cable that fall around a deletion, in either mode: the instrument has
+// deleted the file (one of a replaced bank, one let go for room, or a sound the bundle's
+// replaces in place, which is written next) and the cable goes before its answer arrives, or
+// right after it.
+struct SCut {
+    const char* name;
+    bool replace;
+    SStop stop;
+};
+constexpr SCut kCuts[] = {
+    {"AddReplyLost", false, {"unplugged before a delete's answer", kReplyLost, 1}},
+    {"ReplaceReplyLost", true, {"unplugged before a delete's answer", kReplyLost, 1}},
+    {"AddCutAfterDelete", false, {"unplugged after a delete", kCutAfterDelete, 1}},
+    {"ReplaceCutAfterDelete", true, {"unplugged after the second delete", kCutAfterDelete, 2}},
+};
+
+class BundleCutProperty : public BundleProperty {};
+
+TEST_P(BundleCutProperty, ARunStoppedAtAnyStepNamesWhatIsLostAndTheNextRunPutsTheBundleIn)
+{
+    const auto& [key, index] = GetParam();
+    const SCut& cut = kCuts[index];
+    StopAndRunAgain(key, cut.replace, static_cast<uint32_t>(301 + index), cut.stop);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, BundleCutProperty,
+                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range<size_t>(0, std::size(kCuts))),
+                         [](const auto& info) {
+                             return ModelTestName(std::get<0>(info.param), kCuts[std::get<1>(info.param)].name);
                          });
 
 } // namespace

@@ -76,7 +76,8 @@ TEST(BundleRemovals, EveryFileRemovedAndNotBackIsNamed)
 
 // Once the instrument is unplugged, the session's picture of its partitions is blank: the
 // files named lost are those the session saw deleted, in the order their deletions were
-// queued, partition by partition.
+// queued, partition by partition; a file whose deletion was sent but not confirmed may be
+// gone or not, and is named so.
 TEST(BundleRemovals, OnceUnpluggedTheFilesSeenDeletedAreNamed)
 {
     Sorvel::Test::CPartitionsCommand command;
@@ -92,9 +93,12 @@ TEST(BundleRemovals, OnceUnpluggedTheFilesSeenDeletedAreNamed)
     removals.Queued(places);
     removals.Deleted(kSamples);
     removals.Deleted(kPrograms);
+    removals.Deleting(kPrograms);
     // Unplugged: blank partitions stand in.
     for (const int index : {kPrograms, kSamples})
         command.GetPartition(index)->SetInfo(SPartitionInfo{});
     EXPECT_EQ(removals.LostFiles().ToStdString(),
-              "The instrument no longer holds these files it held before the download:\nPad (Program)\nWarm (Samp Lib)");
+              "The instrument no longer holds these files it held before the download:\nPad (Program)\nWarm (Samp Lib)"
+              "\n\nThe instrument was disconnected before it confirmed the deletion of these files, which may have "
+              "been deleted:\nLead (Program)");
 }
