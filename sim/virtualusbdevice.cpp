@@ -5,13 +5,12 @@
 #include <cstring>
 #include <utility>
 
-#include "orsk/usb/completionbatch.h"
 #include "orsk/usb/driverrequest.h"
 #include "orsk/usb/iusbdevice.h"
 #include "orsk/usb/setuppacket.h"
-#include "orsk/usb/usbconfig.h"
 #include "orsk/usb/usbinterfaceclass.h"
 #include "sim/taskthread.h"
+#include "sim/transfercompletions.h"
 #include "sim/virtualusbhandle.h"
 
 namespace Sim {
@@ -20,23 +19,14 @@ using namespace Orsk::USB;
 
 namespace {
 
-enum EStringIndex : uint8_t { STRING_MANUFACTURER = 1, STRING_PRODUCT = 2, STRING_SERIAL = 3, STRING_INTERFACE = 4 };
-
-void PutU16(Bytes& out, uint16_t value)
-{
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-Bytes Latin1(const std::string& text) { return Bytes(text.begin(), text.end()); }
+// Buffers of frames from the computer that the instrument has taken, kept for the next ones.
+constexpr size_t kSpareFrames = 2;
 
 } // namespace
 
-SUSBIdentity::SUSBIdentity() : vendorId(kMakerVendorId), manufacturer(kMakerCompanyName) {}
-
 CVirtualUSBDevice::CVirtualUSBDevice(SInstrumentProfile profile, const SGuid& interfaceClass, wxString path,
                                      std::shared_ptr<CTaskThread> io)
-    : m_profile(std::move(profile)), m_identity(m_profile.usb), m_class(interfaceClass), m_path(std::move(path)),
+    : m_profile(std::move(profile)), m_usb(m_profile), m_class(interfaceClass), m_path(std::move(path)),
       m_io(std::move(io)), m_instrument(std::make_unique<CVirtualInstrument>(m_profile))
 {
     // Called under the lock: the instrument is only ever called with it held.
@@ -88,23 +78,23 @@ std::vector<CVirtualInstrument::SLogEntry> CVirtualUSBDevice::Log() const
 void CVirtualUSBDevice::ChangeIdentity(const std::function<void(SUSBIdentity&)>& change)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    change(m_identity);
+    change(m_usb.Get());
 }
 
 void CVirtualUSBDevice::SetOpenRefusal(EOpenMode mode, EOpenStatus status, uint32_t error)
 {
     std::lock_guard<std::mutex> hold(m_lock);
     if (status == EOpenStatus::OPEN_OK)
-        m_refusal[mode].reset();
+        m_faults.refusal[mode].reset();
     else
-        m_refusal[mode] = std::make_pair(status, error);
+        m_faults.refusal[mode] = std::make_pair(status, error);
 }
 
 void CVirtualUSBDevice::FailNextRead(uint32_t error)
 {
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        m_failNextRead = error;
+        m_faults.failNextRead = error;
     }
     PostPump();
 }
@@ -112,19 +102,19 @@ void CVirtualUSBDevice::FailNextRead(uint32_t error)
 void CVirtualUSBDevice::RefuseNextReadStart(uint32_t error)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    m_refuseNextReadStart = error;
+    m_faults.refuseNextReadStart = error;
 }
 
 void CVirtualUSBDevice::FailNextWrite(uint32_t error)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    m_failNextWrite = error;
+    m_faults.failNextWrite = error;
 }
 
 void CVirtualUSBDevice::WithholdWriteCompletions(bool withhold)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    m_withholdWrites = withhold;
+    m_faults.withholdWrites = withhold;
 }
 
 void CVirtualUSBDevice::SendInterrupt(const Bytes& data)
@@ -163,7 +153,7 @@ void CVirtualUSBDevice::SetPlugged(bool plugged)
             Unplugged(completions);
         m_toComputer.clear();
     }
-    m_io->Post([completions]() mutable { Complete(completions); });
+    m_io->Post([completions]() mutable { CompleteTransfers(completions); });
 }
 
 void CVirtualUSBDevice::Unplugged(CCompletions& completions)
@@ -185,8 +175,8 @@ IUSBBackend::SOpenResult CVirtualUSBDevice::Open(EOpenMode mode, const std::shar
     std::lock_guard<std::mutex> hold(m_lock);
     if (!m_plugged)
         return {EOpenStatus::OPEN_FAILED, ENODEV, nullptr};
-    if (m_refusal[mode])
-        return {m_refusal[mode]->first, m_refusal[mode]->second, nullptr};
+    if (m_faults.refusal[mode])
+        return {m_faults.refusal[mode]->first, m_faults.refusal[mode]->second, nullptr};
     if (m_handle != 0)
         return {EOpenStatus::OPEN_ACCESS_DENIED, EBUSY, nullptr};
     m_handle = m_nextHandle++;
@@ -196,91 +186,12 @@ IUSBBackend::SOpenResult CVirtualUSBDevice::Open(EOpenMode mode, const std::shar
     return {EOpenStatus::OPEN_OK, 0, std::make_unique<CVirtualUSBHandle>(self, m_handle)};
 }
 
-Bytes CVirtualUSBDevice::DeviceDescriptor() const
-{
-    Bytes d{18, 1};
-    PutU16(d, 0x0200);
-    d.insert(d.end(), {0xFF, 0, 0, 64});
-    PutU16(d, m_identity.vendorId);
-    PutU16(d, m_profile.productId);
-    PutU16(d, m_identity.bcdDevice);
-    d.insert(d.end(), {STRING_MANUFACTURER, STRING_PRODUCT, STRING_SERIAL, 1});
-    d.resize(std::min<size_t>(d.size(), m_identity.deviceDescriptorLength));
-    return d;
-}
-
-std::optional<Bytes> CVirtualUSBDevice::StringDescriptor(uint8_t index) const
-{
-    if (auto replaced = m_identity.stringDescriptors.find(index); replaced != m_identity.stringDescriptors.end())
-        return replaced->second;
-    if (m_identity.failStrings.count(index))
-        return std::nullopt;
-    std::string text;
-    switch (index) {
-    case 0: return Bytes{4, 3, 0x09, 0x04}; // the language table: US English
-    case STRING_MANUFACTURER: text = m_identity.manufacturer; break;
-    case STRING_PRODUCT: text = m_profile.productString; break;
-    case STRING_SERIAL: text = std::to_string(m_profile.serial); break;
-    case STRING_INTERFACE: text = m_identity.interfaceString; break;
-    default: return std::nullopt;
-    }
-    text.resize(std::min<size_t>(text.size(), 126));
-    Bytes d{static_cast<uint8_t>(2 + 2 * text.size()), 3};
-    for (char c : text)
-        PutU16(d, static_cast<uint8_t>(c));
-    return d;
-}
-
-// The answer of the default pipe to a device-to-host request; none when it stalls.
-std::optional<Bytes> CVirtualUSBDevice::Answer(const SSetupPacket& setup) const
-{
-    const uint8_t type = setup.value >> 8;
-    if (setup.requestType == 0x80 && setup.request == 6) {
-        if (type == 1)
-            return m_identity.failDeviceDescriptor ? std::nullopt : std::optional<Bytes>(DeviceDescriptor());
-        if (type == 3)
-            return StringDescriptor(static_cast<uint8_t>(setup.value));
-        return std::nullopt;
-    }
-    const bool toDevice = setup.requestType == 0xC0;
-    const bool toInterface = setup.requestType == 0xC1;
-    if (!toDevice && !toInterface)
-        return std::nullopt;
-    if (m_identity.failVendorRequests.count(setup.request))
-        return std::nullopt;
-    if (auto replaced = m_identity.vendorAnswers.find(setup.request); replaced != m_identity.vendorAnswers.end())
-        return replaced->second;
-    Bytes answer;
-    if (toInterface) {
-        if (setup.index != m_identity.interfaceNumber)
-            return std::nullopt;
-        if (setup.request == 9)
-            PutU16(answer, m_identity.interfaceKind);
-        else if (setup.request == 6)
-            answer = Latin1(m_identity.vendorText.substr(0, 255));
-        else
-            return std::nullopt;
-        return answer;
-    }
-    const uint16_t values[6] = {m_profile.variant,     m_identity.vendorValue1, m_identity.imageKind,
-                                m_identity.buildKind,  m_profile.osVersion,     m_profile.osBuild};
-    if (setup.request < 6) {
-        PutU16(answer, values[setup.request]);
-    } else if (setup.request == 8) {
-        PutU16(answer, static_cast<uint16_t>(m_profile.maxMessageSize));
-        PutU16(answer, static_cast<uint16_t>(m_profile.maxMessageSize >> 16));
-    } else {
-        return std::nullopt;
-    }
-    return answer;
-}
-
 STransfer CVirtualUSBDevice::Control(uint64_t handle, const SSetupPacket& setup, std::span<uint8_t> data)
 {
     std::lock_guard<std::mutex> hold(m_lock);
     if (!IsLive(handle))
         return {ENODEV, 0};
-    const std::optional<Bytes> answer = Answer(setup);
+    const std::optional<Bytes> answer = m_usb.Answer(setup);
     if (!answer)
         return {EPIPE, 0};
     const size_t count = std::min({answer->size(), size_t{setup.length}, data.size()});
@@ -304,16 +215,10 @@ STransfer CVirtualUSBDevice::DriverRequest(uint64_t handle, uint32_t code, std::
     std::lock_guard<std::mutex> hold(m_lock);
     if (!IsLive(handle))
         return {ENODEV, 0};
-    if (m_identity.failDriverRequests.count(code))
+    if (m_usb.Get().failDriverRequests.count(code))
         return {EIO, 0};
     Bytes answer;
     switch (code) {
-    case DRIVER_NAME: answer = Latin1(m_identity.driverName.substr(0, 255)); break;
-    case DRIVER_MANUFACTURER_INDEX: answer = {STRING_MANUFACTURER}; break;
-    case DRIVER_PRODUCT_INDEX: answer = {STRING_PRODUCT}; break;
-    case DRIVER_SERIAL_INDEX: answer = {STRING_SERIAL}; break;
-    case DRIVER_INTERFACE_INDEX: answer = {STRING_INTERFACE}; break;
-    case DRIVER_INTERFACE_NUMBER: PutU16(answer, m_identity.interfaceNumber); break;
     case DRIVER_READ_NOTIFICATION:
         if (!m_notifications.empty()) {
             answer = m_notifications.front();
@@ -322,7 +227,11 @@ STransfer CVirtualUSBDevice::DriverRequest(uint64_t handle, uint32_t code, std::
         break;
     case DRIVER_REGISTER_EVENT: m_registered = true; break;
     case DRIVER_UNREGISTER_EVENT: m_registered = false; break;
-    default: return {EINVAL, 0};
+    default:
+        if (std::optional<Bytes> identity = m_usb.DriverAnswer(code))
+            answer = std::move(*identity);
+        else
+            return {EINVAL, 0};
     }
     const size_t count = std::min(answer.size(), out.size());
     std::copy_n(answer.begin(), count, out.begin());
@@ -334,7 +243,7 @@ uint32_t CVirtualUSBDevice::SetUpPipes(uint64_t handle)
     std::lock_guard<std::mutex> hold(m_lock);
     if (!IsLive(handle))
         return ENODEV;
-    return m_identity.missingPipe ? ENXIO : 0;
+    return m_usb.Get().missingPipe ? ENXIO : 0;
 }
 
 uint32_t CVirtualUSBDevice::StartRead(uint64_t handle, bool interrupt, std::span<uint8_t> buffer, CTransferDone done)
@@ -346,8 +255,8 @@ uint32_t CVirtualUSBDevice::StartRead(uint64_t handle, bool interrupt, std::span
         std::optional<SPendingRead>& pending = interrupt ? m_interruptRead : m_read;
         if (pending)
             return EBUSY;
-        if (!interrupt && m_refuseNextReadStart)
-            return std::exchange(m_refuseNextReadStart, 0);
+        if (!interrupt && m_faults.refuseNextReadStart)
+            return std::exchange(m_faults.refuseNextReadStart, 0);
         pending = SPendingRead{buffer, std::move(done)};
         // Whatever reaches the pipes later pumps itself: the I/O thread is woken only
         // when something already waits for this read.
@@ -403,11 +312,11 @@ void CVirtualUSBDevice::Deliver(uint64_t handle, Bytes frame, CTransferDone done
             result = {ENODEV, 0};
         else if (handle != m_handle)
             result = {ECANCELED, 0};
-        else if (m_failNextWrite)
-            result = {std::exchange(m_failNextWrite, 0), 0};
+        else if (m_faults.failNextWrite)
+            result = {std::exchange(m_faults.failNextWrite, 0), 0};
         if (result.Ok()) {
             // A transfer that fills its last packet is ended by a zero-length packet.
-            if (frame.size() % m_identity.packetSize == 0)
+            if (frame.size() % m_usb.Get().packetSize == 0)
                 ++m_zeroLengthPackets;
             m_instrument->Receive(frame);
             if (!m_plugged) {
@@ -421,7 +330,7 @@ void CVirtualUSBDevice::Deliver(uint64_t handle, Bytes frame, CTransferDone done
         // The frame's buffer serves the next write: a transfer allocates nothing per block.
         if (m_spareIn.size() < kSpareFrames)
             m_spareIn.push_back(std::move(frame));
-        if (result.Ok() && async && m_withholdWrites)
+        if (result.Ok() && async && m_faults.withholdWrites)
             m_withheld.push_back(std::move(done));
         else
             completions.emplace_back(std::move(done), result);
@@ -429,7 +338,7 @@ void CVirtualUSBDevice::Deliver(uint64_t handle, Bytes frame, CTransferDone done
         if (signal)
             signalCall = m_signal;
     }
-    Complete(completions);
+    CompleteTransfers(completions);
     // The rest of what the instrument sent in answer fills the reads that the completions
     // start again: the whole answer is in before the write returns.
     for (;;) {
@@ -438,7 +347,7 @@ void CVirtualUSBDevice::Deliver(uint64_t handle, Bytes frame, CTransferDone done
             if (!ReadNextFrame(completions))
                 break;
         }
-        Complete(completions);
+        CompleteTransfers(completions);
     }
     GiveBackCompletions(std::move(completions));
     if (signalCall)
@@ -449,8 +358,8 @@ void CVirtualUSBDevice::Deliver(uint64_t handle, Bytes frame, CTransferDone done
 
 void CVirtualUSBDevice::Pump(CCompletions& completions, bool& signal)
 {
-    if (m_read && m_failNextRead) {
-        completions.emplace_back(std::move(m_read->done), STransfer{std::exchange(m_failNextRead, 0), 0});
+    if (m_read && m_faults.failNextRead) {
+        completions.emplace_back(std::move(m_read->done), STransfer{std::exchange(m_faults.failNextRead, 0), 0});
         m_read.reset();
     }
     ReadNextFrame(completions);
@@ -484,7 +393,7 @@ bool CVirtualUSBDevice::ReadNextFrame(CCompletions& completions)
 
 bool CVirtualUSBDevice::PumpHasWork() const
 {
-    return (m_read && (m_failNextRead || !m_toComputer.empty())) || (m_interruptRead && !m_interrupts.empty()) ||
+    return (m_read && (m_faults.failNextRead || !m_toComputer.empty())) || (m_interruptRead && !m_interrupts.empty()) ||
            (m_registered && m_signal && !m_notifications.empty());
 }
 
@@ -500,7 +409,7 @@ void CVirtualUSBDevice::PostPump()
             if (signal)
                 signalCall = m_signal;
         }
-        Complete(completions);
+        CompleteTransfers(completions);
         GiveBackCompletions(std::move(completions));
         if (signalCall)
             signalCall();
@@ -539,7 +448,7 @@ void CVirtualUSBDevice::Abort(uint64_t handle, bool reads, bool writes)
             return;
         EndTransfers(ECANCELED, reads, writes, completions);
     }
-    m_io->Post([completions]() mutable { Complete(completions); });
+    m_io->Post([completions]() mutable { CompleteTransfers(completions); });
 }
 
 // Every completion of the handle has run when Close returns: the cancelled ones are
@@ -557,37 +466,9 @@ void CVirtualUSBDevice::Close(uint64_t handle)
         m_registered = false;
         m_toComputer.clear();
     }
-    m_io->Post([completions]() mutable { Complete(completions); });
+    m_io->Post([completions]() mutable { CompleteTransfers(completions); });
     if (!m_io->IsCurrent())
         m_io->Drain();
-}
-
-// Each exchange makes its completions in the room the last one on the same thread left, so
-// that a steady exchange allocates nothing for them. A completion that starts another
-// exchange on the thread finds no room left and makes its own.
-CVirtualUSBDevice::CCompletions& CVirtualUSBDevice::SpareCompletions()
-{
-    thread_local CCompletions spare;
-    return spare;
-}
-
-CVirtualUSBDevice::CCompletions CVirtualUSBDevice::TakeSpareCompletions() { return std::exchange(SpareCompletions(), {}); }
-
-void CVirtualUSBDevice::GiveBackCompletions(CCompletions&& completions)
-{
-    completions.clear();
-    CCompletions& spare = SpareCompletions();
-    if (completions.capacity() > spare.capacity())
-        spare = std::move(completions);
-}
-
-// The handle's close waits for this task, so the streams outlive the batch.
-void CVirtualUSBDevice::Complete(CCompletions& completions)
-{
-    const CCompletionBatch batch;
-    for (auto& [done, result] : completions)
-        done(result);
-    completions.clear();
 }
 
 } // namespace Sim

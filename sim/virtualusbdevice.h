@@ -16,7 +16,9 @@
 #include "orsk/usb/transfer.h"
 #include "sim/bytes.h"
 #include "sim/instrumentprofile.h"
+#include "sim/transfercompletions.h"
 #include "sim/virtualinstrument.h"
+#include "sim/virtualusbidentity.h"
 
 namespace Orsk::USB {
 struct SSetupPacket;
@@ -97,12 +99,17 @@ private:
         std::span<uint8_t> buffer;
         CTransferDone done;
     };
-    using CCompletions = std::vector<std::pair<CTransferDone, STransfer>>;
+    // The faults a test asked for; those of reads and writes are used up by the transfer
+    // they hit.
+    struct SFaults {
+        std::optional<std::pair<EOpenStatus, uint32_t>> refusal[2];
+        uint32_t failNextRead = 0;
+        uint32_t refuseNextReadStart = 0;
+        uint32_t failNextWrite = 0;
+        bool withholdWrites = false;
+    };
 
     bool IsLive(uint64_t handle) const { return m_plugged && handle == m_handle; }
-    std::optional<Bytes> Answer(const Orsk::USB::SSetupPacket& setup) const;
-    std::optional<Bytes> StringDescriptor(uint8_t index) const;
-    Bytes DeviceDescriptor() const;
     void Deliver(uint64_t handle, Bytes frame, CTransferDone done, bool async);
     // Matches pending reads with what waits; returns the completions to make.
     void Pump(CCompletions& completions, bool& signal);
@@ -115,14 +122,10 @@ private:
     void EndTransfers(uint32_t error, bool reads, bool writes, CCompletions& completions);
     // Under the lock: the cable is out, what the open handle had pending ends.
     void Unplugged(CCompletions& completions);
-    static void Complete(CCompletions& completions);
-    static CCompletions& SpareCompletions();
-    static CCompletions TakeSpareCompletions();
-    static void GiveBackCompletions(CCompletions&& completions);
 
     mutable std::mutex m_lock;
     const SInstrumentProfile m_profile;
-    SUSBIdentity m_identity;
+    CVirtualUSBIdentity m_usb;
     const Orsk::USB::SGuid m_class;
     const wxString m_path;
     std::shared_ptr<CTaskThread> m_io;
@@ -137,7 +140,6 @@ private:
     EOpenMode m_handleMode = EOpenMode::OPEN_QUERY;
     std::deque<Bytes> m_toComputer;
     // Buffers of frames from the computer that the instrument has taken, for the next ones.
-    static constexpr size_t kSpareFrames = 2;
     std::vector<Bytes> m_spareIn;
     std::deque<Bytes> m_interrupts;
     std::deque<Bytes> m_notifications;
@@ -146,13 +148,8 @@ private:
     std::vector<CTransferDone> m_withheld;
     std::function<void()> m_signal;
     bool m_registered = false;
-    bool m_signalling = false;
 
-    std::optional<std::pair<EOpenStatus, uint32_t>> m_refusal[2];
-    uint32_t m_failNextRead = 0;
-    uint32_t m_refuseNextReadStart = 0;
-    uint32_t m_failNextWrite = 0;
-    bool m_withholdWrites = false;
+    SFaults m_faults;
     int m_zeroLengthPackets = 0;
 };
 
