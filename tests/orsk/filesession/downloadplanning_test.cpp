@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "orsk/prompt/smessage.h"
-#include "tests/orsk/filesession/managerfixture.h"
+#include "tests/orsk/filesession/filemanagerfixture.h"
 #include "tests/support/scriptedprompt.h"
 
 using namespace Sorvel::Test;
@@ -55,7 +55,7 @@ protected:
         return std::to_string(bank) + "/" + std::to_string(location);
     }
 
-    CManagerFixture f;
+    CFileManagerFixture f;
     const int m_partition = f.Find(wxS("Program"));
     CEntryQueue m_planned;
     CEntryQueue m_deletes;
@@ -120,7 +120,7 @@ TEST_F(FreeLocationSearch, CountsPlannedStepsAsTakenAndPlannedDeletesAsFree)
 
 TEST(CheckFreeSpace, ErasesDeletedSpaceOnlyWhenFreeSpaceIsShort)
 {
-    CManagerFixture f;
+    CFileManagerFixture f;
     const int piano = f.Find(wxS("Piano"));
     ASSERT_TRUE(f.Live(piano).GetInfo().HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN));
     f.SetUsage(piano, 100, 20, 30);
@@ -183,7 +183,7 @@ protected:
     // program names are unique are tried on such a variant of it.
     void UniqueProgramNames() { f.SetFlag(program, SPartitionInfo::FLAG_DUPLICATE_NAMES, false); }
 
-    CManagerFixture f;
+    CFileManagerFixture f;
     const int program = f.Find(wxS("Program"));
     const int piano = f.Find(wxS("Piano"));
 };
@@ -271,7 +271,7 @@ TEST(DownloadNames, TheFilesOfOneDownloadKeepTheNameRulesAmongThemselves)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CManagerFixture f;
+        CFileManagerFixture f;
         const int program = f.Find(wxS("Program"));
         f.SetFlag(program, SPartitionInfo::FLAG_DUPLICATE_NAMES, c.repeatingNames);
         f.PutFile({program, 5, 7}, wxS("Grand"));
@@ -366,7 +366,7 @@ TEST_F(DownloadPlanning, AFourLocationFileTakesARunOfFreeLocationsAndReservesThr
     EXPECT_EQ(reserved[2], (SFileLocation{piano, 0, 7}));
 
     // A four-location file already there keeps its three locations from the next download.
-    CManagerFixture g;
+    CFileManagerFixture g;
     g.Manager().SetMultiLocationPartition(piano);
     g.PutFile({piano, 0, 0}, wxS("Wide"), 100, 4);
     const CLocalFilePtr small = g.LocalFile(wxS("Small.upno"), 0, 1, 100);
@@ -388,7 +388,7 @@ TEST_F(DownloadPlanning, AFourLocationFileWithNoBankStartsInTheFirstBank)
     EXPECT_EQ(Placeholder(piano, 0, 0), "Big 1");
 
     // No run of four in a bank of sixteen where every fourth location is taken.
-    CManagerFixture g;
+    CFileManagerFixture g;
     g.Manager().SetMultiLocationPartition(piano);
     g.Manager().SetLocationCountReader([](const CLocalFilePtr&) { return 4; });
     for (int l = 3; l < 16; l += 4)
@@ -608,7 +608,7 @@ TEST_F(BankDownload, AsksBeforeReplacingASameNamedFileInAnotherBank)
               "Do you want to replace this file?");
 
     // Cancel ends the bank download with nothing planned.
-    CManagerFixture g;
+    CFileManagerFixture g;
     g.SetFlag(program, SPartitionInfo::FLAG_DUPLICATE_NAMES, false);
     g.SetFlag(program, SPartitionInfo::FLAG_LOCATION_COUNTED, true);
     g.PutFile({program, 5, 3}, wxS("Twin"));

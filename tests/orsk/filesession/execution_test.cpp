@@ -10,7 +10,7 @@
 
 #include "orsk/filemanager/hack_ifilemanager.h"
 #include "orsk/filequeue/progress.h"
-#include "tests/orsk/filesession/managerfixture.h"
+#include "tests/orsk/filesession/filemanagerfixture.h"
 
 using namespace Sorvel::Test;
 using Orsk::FileManager::CFileManager;
@@ -123,7 +123,7 @@ TEST_F(Execution, BeginAndEndFollowTheBeginCount)
         {1, S({"Convert #/0/0", "GetFileInfo #/0/0", "QueryPartitionState #"})},
     };
     for (const SCase& c : cases) {
-        CManagerFixture g;
+        CFileManagerFixture g;
         g.Live(program).SetBeginCount(c.count);
         if (c.count > 0)
             g.m_client->Begin(program), g.m_client->Complete();
@@ -203,7 +203,7 @@ TEST_F(Execution, CallbacksOutsideTheirStateAreIgnored)
 
 TEST_F(Execution, StartsTheSessionAndListsThePartitions)
 {
-    CManagerFixture g;
+    CFileManagerFixture g;
     CHookRecorder recorder;
     g.Manager().SetHook(&recorder);
     ASSERT_EQ(g.Manager().GetSessionSteps().ResetSession(), ICommand::RESULT_SUCCESS);
@@ -320,7 +320,7 @@ TEST_F(Execution, AFileCreatedElsewhereReaimsTheDisplacedPlaceholder)
     EXPECT_EQ(Sent(), S({"Download #/0/4 Second"}));
 
     // A real file at the actual location: the picture is read again instead.
-    CManagerFixture g;
+    CFileManagerFixture g;
     g.PutFile(At(2, 3), wxS("There"));
     const CLocalFilePtr only = g.LocalFile(wxS("Only.upro"), -1, -1);
     ASSERT_EQ(g.Manager().Download(SDownloadTarget(At(1, -1)), g.Collection({only}), ICommand::REPLACE_NONE),
@@ -350,7 +350,7 @@ TEST_F(Execution, AnEraseSurplusShrinksTheLaterErases)
     EXPECT_THAT(f.m_listener.Lines("OperationStarted"), Contains("OperationStarted " + p + " 9 Cleaning..."));
 
     // Surplus beyond every waiting erase returns deleted space to free space.
-    CManagerFixture g;
+    CFileManagerFixture g;
     g.SetUsage(piano, 100, 20, 80);
     ASSERT_EQ(g.Manager().Erase(piano), ICommand::RESULT_SUCCESS);
     g.m_client->Complete();
@@ -485,7 +485,7 @@ TEST(ExecutionRefusals, ARefusedRequestSaysWhyInWordsAndNamesTheFile)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
-        Sorvel::Test::CManagerFixture f;
+        Sorvel::Test::CFileManagerFixture f;
         const int p = f.Find(wxS("Program"));
         f.PutFile({p, 0, 1}, wxS("P1"), 1500);
         ASSERT_EQ(f.Manager().Delete({{p, 0, 1}}), ICommand::RESULT_SUCCESS);
@@ -549,7 +549,7 @@ TEST_F(Execution, ALostBracketReplyCountsAsDone)
         {3, S({"Begin #", "QueryPartitionStateAndFileList #", "End #"})},
     };
     for (const SCase& c : cases) {
-        CManagerFixture g;
+        CFileManagerFixture g;
         ASSERT_EQ(g.Manager().Delete({At(0, 1)}), ICommand::RESULT_SUCCESS);
         for (int i = 0; i < c.completions; ++i) {
             if (g.m_client->Outstanding()->kind == CScriptedFileTransfer::REQ_PARTITION_STATE)

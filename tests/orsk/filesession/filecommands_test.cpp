@@ -8,7 +8,7 @@
 
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/prompt/smessage.h"
-#include "tests/orsk/filesession/managerfixture.h"
+#include "tests/orsk/filesession/filemanagerfixture.h"
 #include "tests/support/memorystreams.h"
 #include "tests/support/scriptedprompt.h"
 
@@ -79,7 +79,7 @@ TEST_F(FileCommands, PlanTheirStepsInsideOneBracketAndShowTheirEffects)
         {[&](CFileManager& m) { return m.Convert({}); }, {}},
     };
     for (const SCase& c : cases) {
-        CManagerFixture g;
+        CFileManagerFixture g;
         for (int l = 0; l < 4; ++l)
             g.PutFile({program, 0, l}, wxString::Format(wxS("P%d"), l), 1500);
         EXPECT_EQ(c.command(g.Manager()), ICommand::RESULT_SUCCESS);
@@ -128,7 +128,7 @@ TEST_F(FileCommands, RefuseBadArgumentsWithTheirDetail)
         {[&](CFileManager& m) { return m.UploadStream(At(0, 0), nullptr); }, ICommand::RESULT_ARGUMENT_ERROR, ""},
     };
     for (const SCase& c : cases) {
-        CManagerFixture g;
+        CFileManagerFixture g;
         EXPECT_EQ(c.command(g.Manager()), c.result) << c.detail;
         if (*c.detail) {
             EXPECT_EQ(g.Manager().GetErrorDetail(), c.detail);
@@ -221,7 +221,7 @@ TEST_F(FileCommands, DirectCommandsReplaceTheWorkingQueue)
 TEST_F(FileCommands, RefreshingEveryPartitionReadsThoseWithAListener)
 {
     const int piano = f.Find(wxS("Piano"));
-    CManagerFixture g;
+    CFileManagerFixture g;
     // The fixture's listener marks partition 0.
     g.Manager().AddCallback(piano, &g.m_listener);
     EXPECT_EQ(g.Manager().RefreshAllPartitions(), ICommand::RESULT_SUCCESS);
@@ -263,7 +263,7 @@ TEST_F(FileCommands, DeletingAQueuedPlaceholderCancelsItsDownload)
     EXPECT_EQ(f.m_listener.Lines("PartitionUpdated").size(), updates + 1);
 
     // Once a download has left the queue it is deleted on the instrument like any file.
-    CManagerFixture g;
+    CFileManagerFixture g;
     const CLocalFilePtr only = g.LocalFile(wxS("Only.upro"), -1, -1);
     ASSERT_EQ(g.Manager().Download(SDownloadTarget({program, 1, -1}), g.Collection({only}), ICommand::REPLACE_NONE),
               ICommand::RESULT_SUCCESS);
@@ -317,7 +317,7 @@ TEST_F(FileCommands, ACopyIntoAFullPartitionLeavesTheRunningPlanAlone)
 // "entry_<location>.", 16 random characters, ".temp".
 TEST_F(FileCommands, UploadsGoIntoTemporaryFilesOfTheirFolders)
 {
-    const auto plan = [](CManagerFixture& fixture) {
+    const auto plan = [](CFileManagerFixture& fixture) {
         Strings lines = fixture.Plan();
         static const std::regex kRandom(R"(\.sorvel-[0-9]+-[0-9]+-entry_([0-9]+)\.[a-z2-7]{16}\.temp$)");
         for (std::string& line : lines)
@@ -334,7 +334,7 @@ TEST_F(FileCommands, UploadsGoIntoTemporaryFilesOfTheirFolders)
     EXPECT_TRUE(Orsk::FileSystem::DirExists(folder + sep + wxS("Program") + sep + bank));
 
     // A bank's upload takes every file of the bank; an empty folder means the working folder.
-    CManagerFixture g;
+    CFileManagerFixture g;
     g.PutFile(At(4, 7), wxS("A"));
     g.PutFile(At(4, 2), wxS("B"));
     g.PutFile(At(5, 0), wxS("C"));
@@ -383,7 +383,7 @@ TEST_F(FileCommands, SnapshotsGatherCommandsUntilCommittedOrRolledBack)
 
 TEST(GetSubFolderName, MakesEveryPartOneSafePathComponent)
 {
-    CManagerFixture f;
+    CFileManagerFixture f;
     const int program = f.Find(wxS("Program"));
     SPartitionInfo info = f.Live(program).GetInfo();
     const wxString sep = wxFileName::GetPathSeparator();
@@ -430,7 +430,7 @@ protected:
         return f.Manager().CheckDownloadFiles(f.Collection(files), SDownloadTarget({partition, -1, -1}), m_text);
     }
 
-    CManagerFixture f{"lunder5"};
+    CFileManagerFixture f{"lunder5"};
     const int program = f.Find(wxS("Program"));
     wxString m_text;
 };

@@ -14,7 +14,7 @@
 #include "orsk/filecache/filecacheresult.h"
 #include "orsk/filestream/stypecode.h"
 #include "orsk/filesystem/filesystem.h"
-#include "tests/orsk/filesession/managerfixture.h"
+#include "tests/orsk/filesession/filemanagerfixture.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/userenvironment.h"
 
@@ -58,7 +58,7 @@ CFile Described(const wxString& name, const char* type = "ub2p")
 class Uploads : public testing::Test {
 protected:
     // Runs the upload of the locations, the instrument describing each file in turn.
-    void Run(CManagerFixture& g, const std::vector<SFileLocation>& locations, const std::vector<CFile>& described,
+    void Run(CFileManagerFixture& g, const std::vector<SFileLocation>& locations, const std::vector<CFile>& described,
              const wxString& folder)
     {
         ASSERT_EQ(g.Manager().Upload(locations, 0, folder), ICommand::RESULT_SUCCESS);
@@ -79,7 +79,7 @@ protected:
         return folder;
     }
 
-    CManagerFixture f;
+    CFileManagerFixture f;
     const int program = f.Find(wxS("Program"));
 };
 
@@ -130,7 +130,7 @@ TEST_F(Uploads, NoFileOfAnUploadReplacesAnotherOfIt)
     EXPECT_EQ(FilesIn(unique), (Strings{"Str%2FPad.ub2p", "Str_Pad#1.ub2p", "Str_Pad.ub2p"}))
         << "the earlier file replaced";
 
-    CManagerFixture g;
+    CFileManagerFixture g;
     g.SetFlag(program, SPartitionInfo::FLAG_DUPLICATE_NAMES, true);
     const wxString duplicates = Folder("duplicates");
     Run(g, {{program, 0, 1}, {program, 0, 2}, {program, 0, 3}},
@@ -186,7 +186,7 @@ TEST_F(Uploads, NothingAtTheTemporaryNameIsWrittenThrough)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
-        CManagerFixture g;
+        CFileManagerFixture g;
         const wxString victim = g.m_folder.Write(wxString("victim-") + c.what, "precious");
         const wxString folder = g.m_folder.Path(c.what);
         Orsk::FileSystem::MakeDir(folder);
@@ -276,7 +276,7 @@ protected:
     CUserEnvironment m_environment;
     CScratchFolder m_scratch;
     CFileCache m_cache;
-    CManagerFixture g;
+    CFileManagerFixture g;
     int sampLib = -1;
     int32_t m_crc = -1;
     wxString out;

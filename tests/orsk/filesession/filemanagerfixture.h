@@ -54,14 +54,14 @@ std::string DescribeEntry(const Orsk::FileManager::Queue::CEntry& entry);
 
 // A file manager on the scripted client whose live partitions are those of a model family
 // of the virtual instrument, as an idle session after its partition list would hold them.
-class CManagerFixture {
+class CFileManagerFixture {
 public:
     using CFile = Orsk::Protocol::FileTransfer::CFile;
     using SFileLocation = Orsk::Protocol::FileTransfer::SFileLocation;
     using SPartitionInfo = Orsk::Protocol::FileTransfer::SPartitionInfo;
 
     // family: a model family of the virtual instrument ("brallo2", "ostra", ...).
-    explicit CManagerFixture(std::string_view family = "brallo2",
+    explicit CFileManagerFixture(std::string_view family = "brallo2",
                              const Orsk::FileManager::CFileManager::SSettings& settings = {},
                              Orsk::FileManager::CFileCache* cache = nullptr);
 
@@ -120,7 +120,7 @@ protected:
         return out;
     }
 
-    CManagerFixture f;
+    CFileManagerFixture f;
     const int program = f.Find(wxS("Program"));
 };
 

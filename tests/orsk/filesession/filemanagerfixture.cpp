@@ -1,4 +1,4 @@
-#include "tests/orsk/filesession/managerfixture.h"
+#include "tests/orsk/filesession/filemanagerfixture.h"
 
 #include <algorithm>
 
@@ -66,7 +66,7 @@ std::string DescribeEntry(const CEntry& entry)
     }
 }
 
-CManagerFixture::CManagerFixture(std::string_view family, const CFileManager::SSettings& settings,
+CFileManagerFixture::CFileManagerFixture(std::string_view family, const CFileManager::SSettings& settings,
                                  Orsk::FileManager::CFileCache* cache)
     : m_manager(std::make_unique<CFileManager>(CScriptedFileTransfer::Factory(m_client), settings, cache))
 {
@@ -112,7 +112,7 @@ CManagerFixture::CManagerFixture(std::string_view family, const CFileManager::SS
     m_manager->AddCallback(0, &m_listener);
 }
 
-int CManagerFixture::Find(const wxString& name) const
+int CFileManagerFixture::Find(const wxString& name) const
 {
     for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
         if (m_manager->GetPartitionName(index) == name)
@@ -120,7 +120,7 @@ int CManagerFixture::Find(const wxString& name) const
     return -1;
 }
 
-void CManagerFixture::PutFile(const SFileLocation& where, const wxString& name, int32_t size, int32_t locationCount)
+void CFileManagerFixture::PutFile(const SFileLocation& where, const wxString& name, int32_t size, int32_t locationCount)
 {
     CFile file(where);
     file.SetName(name);
@@ -130,7 +130,7 @@ void CManagerFixture::PutFile(const SFileLocation& where, const wxString& name, 
     Live(where.partition).SetChanged(false);
 }
 
-void CManagerFixture::SetUsage(int partition, uint32_t free, uint32_t used, uint32_t deleted)
+void CFileManagerFixture::SetUsage(int partition, uint32_t free, uint32_t used, uint32_t deleted)
 {
     SPartitionInfo info = Live(partition).GetInfo();
     info.usage[SPartitionInfo::USAGE_FREE_BLOCKS] = free;
@@ -139,14 +139,14 @@ void CManagerFixture::SetUsage(int partition, uint32_t free, uint32_t used, uint
     Live(partition).SetInfo(info);
 }
 
-void CManagerFixture::SetFlag(int partition, SPartitionInfo::EFlag flag, bool on)
+void CFileManagerFixture::SetFlag(int partition, SPartitionInfo::EFlag flag, bool on)
 {
     SPartitionInfo info = Live(partition).GetInfo();
     info.flags[flag] = on ? 1 : 0;
     Live(partition).SetInfo(info);
 }
 
-CLocalFilePtr CManagerFixture::LocalFile(const wxString& fileName, int bank, int location, size_t size,
+CLocalFilePtr CFileManagerFixture::LocalFile(const wxString& fileName, int bank, int location, size_t size,
                                          const std::string& type)
 {
     const wxString path = m_folder.Path(fileName);
@@ -159,7 +159,7 @@ CLocalFilePtr CManagerFixture::LocalFile(const wxString& fileName, int bank, int
     return CLocalFile::Create(path);
 }
 
-CLocalFileCollection CManagerFixture::Collection(const std::vector<CLocalFilePtr>& files)
+CLocalFileCollection CFileManagerFixture::Collection(const std::vector<CLocalFilePtr>& files)
 {
     CLocalFileCollection collection;
     for (const CLocalFilePtr& file : files)
@@ -167,7 +167,7 @@ CLocalFileCollection CManagerFixture::Collection(const std::vector<CLocalFilePtr
     return collection;
 }
 
-std::vector<std::string> CManagerFixture::Plan() const
+std::vector<std::string> CFileManagerFixture::Plan() const
 {
     std::vector<std::string> steps;
     if (const CEntry* current = CFileManagerTestAccess::GetCurrent(*m_manager))
@@ -178,7 +178,7 @@ std::vector<std::string> CManagerFixture::Plan() const
     return steps;
 }
 
-int32_t CManagerFixture::Blocks(int partition, int64_t size)
+int32_t CFileManagerFixture::Blocks(int partition, int64_t size)
 {
     return CBlockBase::CountBlocks(static_cast<uint64_t>(size), Live(partition).GetInfo());
 }
