@@ -723,9 +723,10 @@ TEST_P(BundleSameNameTest, AnOtherSoundOfThatNameIsAskedAboutAndEveryProgramPlay
     EXPECT_THAT(question, HasSubstr("The instrument's \"My Pad\" plays the instrument's"));
     EXPECT_THAT(question, HasSubstr("No: the instrument's sample stays, and the bundle's programs play it"));
     // Only times the instrument knows and compares, with nothing else to go by, tell one newer.
-    if (c.times != SSameNameCase::TIME_LATER || c.checksums)
+    if (c.times != SSameNameCase::TIME_LATER || c.checksums) {
         for (const char* word : {"newer", "older"})
             EXPECT_THAT(question, testing::Not(HasSubstr(word))) << "only the content differs";
+    }
 
     const auto after = WhatFilesPlay(*m_device, "Program");
     const bool yes = c.answer == Orsk::Prompt::ANSWER_YES;
