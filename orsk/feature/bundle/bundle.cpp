@@ -80,7 +80,7 @@ void CBundle::OnStateChanged(int, ICallback::EState state, const wxString& text)
         return;
     // The user's cancel of the queue arrives as a failure too; it ends as a cancel.
     if (m_cancelRequested && state == STATE_FAILED && m_state != STATE_FAILING)
-        m_state = m_mode == 1 ? STATE_DOWNLOAD_CANCELLED : STATE_UPLOAD_CANCELLED;
+        m_state = m_direction == DIRECTION_DOWNLOAD ? STATE_DOWNLOAD_CANCELLED : STATE_UPLOAD_CANCELLED;
     else
         FailWhenReady(text, Detail(text));
 }
@@ -232,10 +232,10 @@ void CBundle::OnRestoreProgress(int percent)
 
 // --- Run --------------------------------------------------------------------------------------
 
-void CBundle::BeginRun(CLocalFilePtr bundle, int mode, const SFileLocation& location)
+void CBundle::BeginRun(CLocalFilePtr bundle, EDirection direction, const SFileLocation& location)
 {
     Reset();
-    m_mode = mode;
+    m_direction = direction;
     m_location = location;
     m_bundleFile = std::move(bundle);
 }
@@ -338,7 +338,7 @@ wxString CBundle::GetMetaDataPath() const
 
 wxString CBundle::FailureTitle() const
 {
-    return m_mode == 1 ? "Bundle Download Failed" : "Bundle Upload Failed";
+    return m_direction == DIRECTION_DOWNLOAD ? "Bundle Download Failed" : "Bundle Upload Failed";
 }
 
 void CBundle::Status(const wxString& text) { GetHandler()->SetStatusText(this, text); }

@@ -84,6 +84,12 @@ public:
         RESULT_UNREADABLE = 11,    // a listed file cannot be read or placed (reported)
     };
 
+    // Which way the files of a run go.
+    enum EDirection : int {
+        DIRECTION_UPLOAD,    // from the instrument into a bundle
+        DIRECTION_DOWNLOAD,  // from a bundle into the instrument
+    };
+
     // What a bundle run needs of the application besides the session; none is owned.
     struct SServices {
         Prompt::IPrompt* prompt = nullptr;
@@ -138,7 +144,7 @@ protected:
     static constexpr uint32_t kWeightArchive = 10;
 
     // Run lifecycle.
-    void BeginRun(CLocalFilePtr bundle, int mode, const Protocol::FileTransfer::SFileLocation& location);
+    void BeginRun(CLocalFilePtr bundle, EDirection direction, const Protocol::FileTransfer::SFileLocation& location);
     void Reset();
     void Stop();
     void Fail(const wxString& status, const wxString& message) override;
@@ -169,7 +175,7 @@ protected:
     // Upload steps.
     void ProcessDependencies(const Protocol::FileTransfer::SFileLocation& location);
     void StartUpload();
-    int UploadFiles(const std::vector<CBundleFileTree::CNode*>& nodes);
+    EResult UploadFiles(const std::vector<CBundleFileTree::CNode*>& nodes);
     void OnFileUploaded(const Protocol::FileTransfer::SFileLocation& location, const wxString& localPath);
     void WriteBundle();
 
@@ -183,17 +189,17 @@ protected:
     // RESULT_STARTED to go on.
     EResult PlanRemovals(int bank, bool downloadOnly, Locations& deletes);
     // A download that sends nothing says why, unless it has ended with its own report.
-    int EndUnstarted(int started);
+    EResult EndUnstarted(EResult started);
     // Every file of the bundle is there, but a program of it does not reach its sounds (a
     // relink of an earlier run failed): the relink alone runs again.
-    int RepairLinks();
+    EResult RepairLinks();
     bool BuildDeleteList(int bank, Locations& deletes);
     bool ConfirmReplace(int bank, size_t deleteCount, size_t suggestedCount);
     bool DeleteSuggested();
-    int IssueDownloads(const Records& records, const Locations& deletes, bool downloadOnly,
+    EResult IssueDownloads(const Records& records, const Locations& deletes, bool downloadOnly,
                        CLocalFileCollection& collection);
     // A request of the downloads' snapshot the session refused: the run fails, nothing sent.
-    int RefuseDownloads(const wxString& status);
+    EResult RefuseDownloads(const wxString& status);
     // Every file the meta data lists is in the bundle, and every file of the bundle is listed;
     // else the run fails naming the first that is not, before anything is changed.
     bool CheckContents();
@@ -226,7 +232,7 @@ protected:
     bool m_replaceBank = false;
     Locations m_downloaded;
     CBundleMeta m_meta;
-    int m_mode = 0;
+    EDirection m_direction = DIRECTION_UPLOAD;
     CLocalFilePtr m_bundleFile;
     wxString m_bundleName;
     int m_pendingTransfers = 0;

@@ -37,6 +37,23 @@ namespace Orsk::FileManager::Feature {
 using SDepSpec = ICommand::SDepSpec;
 using Protocol::FileTransfer::SFileLocation;
 
+namespace {
+
+// What the run answers for a plan that sends nothing, or RESULT_STARTED for one to issue.
+CBundle::EResult ResultOf(CBundleDownloadPlan::EPlanned planned)
+{
+    switch (planned) {
+    case CBundleDownloadPlan::PLANNED: return CBundle::RESULT_STARTED;
+    case CBundleDownloadPlan::PLANNED_CANCELLED: return CBundle::RESULT_CANCELLED;
+    case CBundleDownloadPlan::PLANNED_UP_TO_DATE: return CBundle::RESULT_UP_TO_DATE;
+    case CBundleDownloadPlan::PLANNED_FAILED: return CBundle::RESULT_REFUSED;
+    case CBundleDownloadPlan::PLANNED_UNPLACED: return CBundle::RESULT_UNREADABLE;
+    }
+    return CBundle::RESULT_FAILED;
+}
+
+} // namespace
+
 int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, CLocalFileCollection& collection)
 {
     if (bundle.Get() == nullptr || bundle->GetFullPath().empty())
@@ -45,7 +62,7 @@ int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, C
     // start another run on the same members.
     if (m_state != STATE_IDLE || m_preparing)
         return RESULT_BUSY;
-    BeginRun(std::move(bundle), 1, target);
+    BeginRun(std::move(bundle), DIRECTION_DOWNLOAD, target);
     m_preparing = true;
     UpdateBundleName();
     GetHandler()->Begin(this);
@@ -71,15 +88,15 @@ int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, C
     request.replaceBank = m_replaceBank;
     request.downloadOnly = downloadOnly;
     Records records;
-    int started = m_plan.Make(request, records);
+    EResult started = ResultOf(m_plan.Make(request, records));
     // Its questions let events through.
     if (EndIfGone())
         return RESULT_FAILED;
-    if (started == 0)
+    if (started == RESULT_STARTED)
         started = IssueDownloads(records, deletes, downloadOnly, collection);
     if (started == RESULT_UP_TO_DATE && deletes.empty() && m_relink.NeedsRepair(*m_tree))
         return RepairLinks();
-    if (started != 0)
+    if (started != RESULT_STARTED)
         return EndUnstarted(started);
 
     ShowConversionResult();
@@ -146,7 +163,7 @@ CBundle::EResult CBundle::PlanRemovals(int bank, bool downloadOnly, Locations& d
     return RESULT_STARTED;
 }
 
-int CBundle::RepairLinks()
+CBundle::EResult CBundle::RepairLinks()
 {
     // Nothing is sent: the programs the instrument holds are only pointed at their sounds.
     if (GetManager()->IsSnapshotActive())
@@ -157,7 +174,7 @@ int CBundle::RepairLinks()
     return RESULT_STARTED;
 }
 
-int CBundle::EndUnstarted(int started)
+CBundle::EResult CBundle::EndUnstarted(EResult started)
 {
     // Without a snapshot a rollback would abort whatever the session runs next.
     if (GetManager()->IsSnapshotActive())
@@ -280,7 +297,7 @@ bool CBundle::DeleteSuggested()
     return false;
 }
 
-int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bool downloadOnly,
+CBundle::EResult CBundle::IssueDownloads(const Records& records, const Locations& deletes, bool downloadOnly,
                             CLocalFileCollection& collection)
 {
     // The session runs the steps of each partition together, in the order the partitions
@@ -362,7 +379,7 @@ int CBundle::IssueDownloads(const Records& records, const Locations& deletes, bo
     return RESULT_STARTED;
 }
 
-int CBundle::RefuseDownloads(const wxString& status)
+CBundle::EResult CBundle::RefuseDownloads(const wxString& status)
 {
     // Nothing of the snapshot was sent: the removals planned in it are taken back before the
     // run fails, so that the failure reads the instrument as it still is and names no file

@@ -34,11 +34,6 @@ bool PlaceBefore(const SFileLocation& a, const SFileLocation& b)
            std::make_tuple(uint32_t(b.partition), uint32_t(b.bank), uint32_t(b.location));
 }
 
-bool StopsTheRun(int result)
-{
-    return result != 0 && result != 3;
-}
-
 } // namespace
 
 const CPartition* CBundleDownloadPlan::FindBundlePartition(ICommandEx& manager, const wxString& name,
@@ -54,6 +49,21 @@ const CPartition* CBundleDownloadPlan::FindBundlePartition(ICommandEx& manager, 
         }
     }
     return nullptr;
+}
+
+bool CBundleDownloadPlan::StopsTheRun(EPrepared result)
+{
+    return result == PREPARED_CANCELLED || result == PREPARED_FAILED ||
+           result == PREPARED_UNPLACED;
+}
+
+CBundleDownloadPlan::EPlanned CBundleDownloadPlan::PlannedOf(EPrepared stopped)
+{
+    switch (stopped) {
+    case PREPARED_CANCELLED: return PLANNED_CANCELLED;
+    case PREPARED_UNPLACED: return PLANNED_UNPLACED;
+    default: return PLANNED_FAILED;
+    }
 }
 
 SoundLibrary::CSoundLibrary& CBundleDownloadPlan::Library() const
@@ -77,9 +87,9 @@ CBundleDownloadPlan::EPlanned CBundleDownloadPlan::Make(const SRequest& request,
     if (!request.replaceBank && !OrderListedFiles(listed))
         return PLANNED_UNPLACED;
     for (CBundleFileTree::CNode* node : listed) {
-        const int result = DownloadNode(*node, records, request.downloadOnly);
+        const EPrepared result = DownloadNode(*node, records, request.downloadOnly);
         if (StopsTheRun(result))
-            return static_cast<EPlanned>(result);
+            return PlannedOf(result);
     }
     if (records.empty())
         return PLANNED_UP_TO_DATE;
@@ -123,10 +133,11 @@ bool CBundleDownloadPlan::OrderListedFiles(Nodes& listed)
     return true;
 }
 
-int CBundleDownloadPlan::DownloadNode(CBundleFileTree::CNode& node, Records& records, bool downloadOnly)
+CBundleDownloadPlan::EPrepared CBundleDownloadPlan::DownloadNode(CBundleFileTree::CNode& node, Records& records,
+                                                                 bool downloadOnly)
 {
     if (node.GetDone())
-        return PLANNED;
+        return PREPARED_DOWNLOAD;
     SRecord record;
     const EPrepared prepared = PrepareFile(node, record);
     switch (prepared) {
@@ -141,7 +152,7 @@ int CBundleDownloadPlan::DownloadNode(CBundleFileTree::CNode& node, Records& rec
         const int partition = Library().GetPartitionForFile(name.GetFullName());
         if (!source.empty() && partition != -1)
             m_missingSounds[partition].insert(source);
-        return PLANNED;
+        return PREPARED_DOWNLOAD;
     }
     case PREPARED_SKIP:
     case PREPARED_KEPT:
@@ -151,7 +162,7 @@ int CBundleDownloadPlan::DownloadNode(CBundleFileTree::CNode& node, Records& rec
         break;
     default: return prepared;
     }
-    int result = prepared == PREPARED_KEPT ? PREPARED_SKIP : prepared;
+    EPrepared result = prepared == PREPARED_KEPT ? PREPARED_SKIP : prepared;
     // A program the user kept in place of the bundle's needs none of the bundle's sounds.
     if (node.IsListed() && !node.IsKept() && !downloadOnly) {
         for (CBundleFileTree::CNode* child : node.GetDependencies()) {

@@ -56,13 +56,13 @@ public:
         bool downloadOnly = false;          // the listed files without what they use
     };
 
-    // The answers of Make, with the values of the run's own results.
+    // The answers of Make.
     enum EPlanned : int {
-        PLANNED = 0,            // the records are to be issued
-        PLANNED_CANCELLED = 1,
-        PLANNED_UP_TO_DATE = 2, // the instrument holds every file
-        PLANNED_FAILED = 6,     // reported
-        PLANNED_UNPLACED = 11,  // a file cannot be read or placed (reported)
+        PLANNED,             // the records are to be issued
+        PLANNED_CANCELLED,
+        PLANNED_UP_TO_DATE,  // the instrument holds every file
+        PLANNED_FAILED,      // reported
+        PLANNED_UNPLACED,    // a file cannot be read or placed (reported)
     };
 
     // library: where sounds the bundle lacks are looked up; null: the process-wide library.
@@ -87,19 +87,24 @@ public:
 private:
     // The prepared download of one extracted file.
     enum EPrepared : int {
-        PREPARED_DOWNLOAD = 0,
-        PREPARED_CANCELLED = 1,
-        PREPARED_SKIP = 3,      // the instrument holds it
-        PREPARED_KEPT = 4,      // the user kept the instrument's file of that name
-        PREPARED_MISSING = 5,   // the archive lacks the file
-        PREPARED_FAILED = 6,    // reported
-        PREPARED_UNPLACED = 11, // its folder names no partition (reported)
+        PREPARED_DOWNLOAD,
+        PREPARED_CANCELLED,
+        PREPARED_SKIP,      // the instrument holds it
+        PREPARED_KEPT,      // the user kept the instrument's file of that name
+        PREPARED_MISSING,   // the archive lacks the file
+        PREPARED_FAILED,    // reported
+        PREPARED_UNPLACED,  // its folder names no partition (reported)
     };
+    static bool StopsTheRun(EPrepared result);
+    // What a file that stops the run makes of the plan.
+    static EPlanned PlannedOf(EPrepared stopped);
+
 
     // In add mode the files keep the order of the places they came from; false (reported)
     // when one cannot be read.
     bool OrderListedFiles(Nodes& listed);
-    int DownloadNode(CBundleFileTree::CNode& node, Records& records, bool downloadOnly);
+    // PREPARED_DOWNLOAD to go on, or what stops the run.
+    EPrepared DownloadNode(CBundleFileTree::CNode& node, Records& records, bool downloadOnly);
     EPrepared PrepareFile(const CBundleFileTree::CNode& node, SRecord& record);
     // Whether the instrument's program of that name is the bundle's, relinked there: all but
     // the block naming its sounds is the bundle's file, and it plays exactly the bundle's

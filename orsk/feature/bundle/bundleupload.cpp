@@ -25,7 +25,7 @@ int CBundle::UploadBundle(const Locations& locations, CLocalFilePtr bundle, int 
         return RESULT_EMPTY;
     if (m_state != STATE_IDLE)
         return RESULT_BUSY;
-    BeginRun(bundle, 0, locations.front());
+    BeginRun(bundle, DIRECTION_UPLOAD, locations.front());
     GetManager()->SetWorkingFolder(wxFileName(m_bundleFile->GetFullPath()).GetPath());
     m_srcBank = bank;
     UpdateBundleName();
@@ -114,11 +114,11 @@ void CBundle::StartUpload()
     m_state = STATE_UPLOADING;
     if (m_update)
         m_uploadPlan.ReconcileOldArchive(*m_oldTree, *m_tree, m_tempFolder.GetPath());
-    if (UploadFiles(dependencies) != 0)
+    if (UploadFiles(dependencies) != RESULT_STARTED)
         return;
     std::vector<CBundleFileTree::CNode*> listed;
     m_tree->Collect(CBundleFileTree::COLLECT_LISTED, listed);
-    if (UploadFiles(listed) != 0)
+    if (UploadFiles(listed) != RESULT_STARTED)
         return;
     // Everything was already in the old archive, identical: the bundle is written once the
     // session is ready.
@@ -126,11 +126,11 @@ void CBundle::StartUpload()
         m_state = STATE_UPLOADED;
 }
 
-int CBundle::UploadFiles(const std::vector<CBundleFileTree::CNode*>& nodes)
+CBundle::EResult CBundle::UploadFiles(const std::vector<CBundleFileTree::CNode*>& nodes)
 {
     const Locations collected = m_uploadPlan.SelectFetches(nodes, *m_tree, m_tempFolder.GetPath(), m_update);
     if (collected.empty())
-        return 0;
+        return RESULT_STARTED;
     const ICommand::EResult result = GetManager()->UploadWorkFiles(collected, m_tempFolder.GetPath());
     if (result != ICommand::RESULT_SUCCESS) {
         FailWithDetail(wxString::Format("Unable to execute UploadAsync: %s", GetManager()->GetResultText(result)));
@@ -138,7 +138,7 @@ int CBundle::UploadFiles(const std::vector<CBundleFileTree::CNode*>& nodes)
     }
     m_pendingTransfers += static_cast<int>(collected.size());
     m_tree->MarkDone(collected);
-    return 0;
+    return RESULT_STARTED;
 }
 
 void CBundle::OnFileUploaded(const SFileLocation& location, const wxString& localPath)
