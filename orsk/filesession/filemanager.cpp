@@ -27,7 +27,7 @@ CFileManager::CFileManager(Tavik::Port::CPortBase* port, const SSettings& settin
 CFileManager::CFileManager(const ClientFactory& makeClient, const SSettings& settings, CFileCache* cache)
     : m_partitions(settings.modelOption),
       m_replies(m_partitions, m_runner, m_uploads),
-      m_uploads(cache, settings.cacheEnabled, m_partitions, m_runner, m_replies),
+      m_uploads(cache, settings.cacheEnabled, m_partitions, m_replies),
       m_runner(m_partitions, m_uploads, m_replies),
       m_sessionSteps(m_partitions, m_runner, m_replies),
       m_planner(*this),

@@ -542,7 +542,7 @@ void CStepRunner::RemoveCutDownload(int partition)
 
 Queue::SStarted CStepRunner::StartUploadTempFile(Queue::CUploadTempFile& upload)
 {
-    if (m_uploads.StartCacheCopy(upload))
+    if (m_uploads.StartCacheCopy(upload, *this))
         return {};
     const wxString path = upload.GetLocalFile()->GetFullPath();
     upload.SetFile(std::make_unique<CFile>(upload.GetLocation()));

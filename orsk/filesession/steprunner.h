@@ -9,6 +9,7 @@
 #include "orsk/filemanager/fileoperation.h"
 #include "orsk/filequeue/ientrycontext.h"
 #include "orsk/filequeue/state.h"
+#include "orsk/filesession/iuploadsteps.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
 #include "orsk/protocol/filetransfer/ifiletransferclient.h"
@@ -30,7 +31,7 @@ class CUploadFiles;
 // an erase the step may have left running is waited out, then the partitions the queue had
 // touched are read again inside their brackets; when that fails the open brackets are only
 // closed; when that fails too the user is asked to reconnect. Everything runs on the GUI thread.
-class CStepRunner : public Queue::IEntryContext {
+class CStepRunner : public Queue::IEntryContext, public IUploadSteps {
 public:
     using EState = Queue::EState;
     using enum Queue::EState;
@@ -54,7 +55,7 @@ public:
     // The listener registered; null for none.
     ICallback* GetRegisteredListener() const { return m_listener; }
     void SetListener(ICallback* listener) { m_listener = listener; }
-    Queue::CEntry* GetCurrent() const { return m_current.get(); }
+    Queue::CEntry* GetCurrent() const override { return m_current.get(); }
     Queue::CProgress& GetProgress() { return *m_progress; }
 
     // The words of the last failure, for the user.
@@ -83,7 +84,7 @@ public:
     void Abandon();
 
     // The current entry when the runner waits in that state; null otherwise.
-    Queue::CEntry* Awaiting(EState state) const;
+    Queue::CEntry* Awaiting(EState state) const override;
     // The planned download at a location that has not started yet; null when none.
     Queue::CEntry* FindQueuedDownload(const SFileLocation& location) const;
     bool IsRecoveryQueue() const;

@@ -14,7 +14,7 @@
 #include "orsk/filequeue/entries.h"
 #include "orsk/filequeue/progress.h"
 #include "orsk/filesession/livepartitions.h"
-#include "orsk/filesession/steprunner.h"
+#include "orsk/filesession/iuploadsteps.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/filenames/namechecks.h"
 #include "orsk/product/spartition.h"
@@ -34,9 +34,9 @@ constexpr double kUnknownRate = Queue::CProgress::kUnknownRate;
 
 } // namespace
 
-CUploadFiles::CUploadFiles(CFileCache* cache, bool enabled, const CLivePartitions& partitions, CStepRunner& runner,
+CUploadFiles::CUploadFiles(CFileCache* cache, bool enabled, const CLivePartitions& partitions,
                            IFileTransfer& replies)
-    : m_cache(cache), m_enabled(enabled), m_partitions(partitions), m_runner(runner), m_replies(replies)
+    : m_cache(cache), m_enabled(enabled), m_partitions(partitions), m_replies(replies)
 {
 }
 
@@ -72,7 +72,7 @@ void CUploadFiles::EndCacheCopy() { m_copy = SCacheCopy(); }
 
 // A file the cache holds under the same name and CRC is copied from disk rather than read
 // over the cable.
-bool CUploadFiles::StartCacheCopy(Queue::CUploadTempFile& upload)
+bool CUploadFiles::StartCacheCopy(Queue::CUploadTempFile& upload, IUploadSteps& steps)
 {
     const SFileLocation where = upload.GetLocation();
     const CPartition* live = m_partitions.Get(where.partition);
@@ -83,17 +83,18 @@ bool CUploadFiles::StartCacheCopy(Queue::CUploadTempFile& upload)
     bool cached = false;
     if (m_cache->IsCached(key, &cached) != CACHE_OK || !cached)
         return false;
-    m_runner.GetListener().OnOperationStarted(where.partition, OPERATION_UPLOAD_CACHED,
-                                              wxS("Found ") + file->GetName() + wxS(" in cache..."));
-    m_runner.Await(CStepRunner::STATE_CACHE_COPY);
+    steps.GetListener().OnOperationStarted(where.partition, OPERATION_UPLOAD_CACHED,
+                                           wxS("Found ") + file->GetName() + wxS(" in cache..."));
+    steps.Await(Queue::STATE_CACHE_COPY);
     m_replies.OnUploadProgress(0, kUnknownRate);
-    if (m_runner.GetCurrent() != &upload)
+    if (steps.GetCurrent() != &upload)
         return true;  // the listener ended the session meanwhile
     m_copy.file = upload.GetLocalFile();
     m_copy.bank = where.bank;
     m_copy.location = where.location;
     m_copy.entry = &upload;
     m_copy.record = std::make_unique<CFile>(*file);
+    m_copy.steps = &steps;
     if (m_cache->CopyAsync(key, upload.GetLocalFile(), this) == CACHE_OK)
         return true;
     m_copy = SCacheCopy();
@@ -102,7 +103,9 @@ bool CUploadFiles::StartCacheCopy(Queue::CUploadTempFile& upload)
 
 void CUploadFiles::OnCacheCopyFinished(bool success)
 {
-    Queue::CEntry* entry = m_runner.Awaiting(CStepRunner::STATE_CACHE_COPY);
+    if (!m_copy.steps)
+        return;
+    Queue::CEntry* entry = m_copy.steps->Awaiting(Queue::STATE_CACHE_COPY);
     if (!entry || entry != m_copy.entry)
         return;
     const SFileLocation where{entry->GetPartition(), m_copy.bank, m_copy.location};

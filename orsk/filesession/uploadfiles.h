@@ -23,7 +23,7 @@ class CUploadTempFile;
 class CFileCache;
 class CLivePartitions;
 class CPartition;
-class CStepRunner;
+class IUploadSteps;
 
 // The local side of uploads: the name an uploaded file takes on the computer, the file
 // cache's part (the files it takes in, the uploads it serves by a copy from disk instead of
@@ -33,7 +33,7 @@ public:
     using CFile = Protocol::FileTransfer::CFile;
 
     // cache: null for none; enabled: whether it is used at all.
-    CUploadFiles(CFileCache* cache, bool enabled, const CLivePartitions& partitions, CStepRunner& runner,
+    CUploadFiles(CFileCache* cache, bool enabled, const CLivePartitions& partitions,
                  Protocol::FileTransfer::IFileTransfer& replies);
     ~CUploadFiles() override;
 
@@ -49,9 +49,9 @@ public:
     // hold goes into the cache.
     void TakeIntoCache(const CLocalFilePtr& file, const CPartition* live);
 
-    // The upload served from the file cache; false when the cache does not hold the file or
-    // cannot copy it.
-    bool StartCacheCopy(Queue::CUploadTempFile& upload);
+    // The upload served from the file cache, for the steps that run it; false when the
+    // cache does not hold the file or cannot copy it.
+    bool StartCacheCopy(Queue::CUploadTempFile& upload, IUploadSteps& steps);
     // The copy has ended through the replies: it is forgotten.
     void EndCacheCopy();
     void CancelCopy();
@@ -68,12 +68,13 @@ private:
         int32_t location = -1;
         Queue::CUploadTempFile* entry = nullptr;
         std::unique_ptr<CFile> record;
+        // The steps that wait for the copy's end.
+        IUploadSteps* steps = nullptr;
     };
 
     CFileCache* m_cache;
     bool m_enabled;
     const CLivePartitions& m_partitions;
-    CStepRunner& m_runner;
     Protocol::FileTransfer::IFileTransfer& m_replies;
     SCacheCopy m_copy;
 };
