@@ -544,6 +544,22 @@ private:
     size_t m_size = 0;
 };
 
+// The loops over a sample's values run in runs of this many, which the compiler turns into
+// vector code at the optimisation the benchmarks are built with, and the rest one by one.
+constexpr size_t kRun = 64;
+
+// 16-bit PCM as the 14-bit values it was written from.
+void Narrow(const int16_t* from, int32_t* to, size_t count)
+{
+    size_t at = 0;
+    for (; at + kRun <= count; at += kRun) {
+        for (size_t i = 0; i < kRun; ++i)
+            to[at + i] = int16_t(from[at + i] / 4);
+    }
+    for (; at < count; ++at)
+        to[at] = int16_t(from[at] / 4);
+}
+
 // A sample's 16-bit PCM where the mapped WAV file holds it, read as the 14-bit values it
 // was written from. The encoder reads a sample through ReadAt alone, so the PCM is never
 // copied: a copy went into fresh memory, and the kernel clearing those pages for it cost
@@ -571,9 +587,7 @@ public:
         if (pos >= m_count)
             return 0;
         n = std::min(n, m_count - pos);
-        const int16_t* from = m_values + pos;
-        for (uint32_t i = 0; i < n; ++i)
-            dst[i] = int16_t(from[i] / 4);
+        Narrow(m_values + pos, dst, n);
         return n;
     }
     uint32_t Read(int32_t* dst, uint32_t n) override
@@ -591,24 +605,34 @@ private:
     uint32_t m_cursor = 0;
 };
 
-// The least and most of a sample's values, 14-bit as its stream reads them. In runs of a
-// fixed length that the compiler turns into vector code.
+// The least and most of a sample's values, 14-bit as its stream reads them, counting from
+// 0. The division that makes a 16-bit value 14-bit keeps the order, so the range of the
+// 16-bit values gives it: plain minima and maxima, in runs of a fixed length and
+// accumulators of their own, which the compiler turns into vector code. Kept in the
+// caller's variables value by value, the loop stayed scalar and took a third of a whole
+// encode of one long sample.
 void RangeOf14Bits(const int16_t* values, size_t count, int16_t& least, int16_t& most)
 {
-    constexpr size_t kRun = 64;
-    const auto widen = [&](int16_t value) {
-        const auto narrow = int16_t(value / 4);
-        least = std::min(least, narrow);
-        most = std::max(most, narrow);
-    };
+    int16_t low = 0;
+    int16_t high = 0;
     size_t at = 0;
     for (; at + kRun <= count; at += kRun) {
         const int16_t* run = values + at;
-        for (size_t i = 0; i < kRun; ++i)
-            widen(run[i]);
+        int16_t runLow = run[0];
+        int16_t runHigh = run[0];
+        for (size_t i = 0; i < kRun; ++i) {
+            runLow = std::min(runLow, run[i]);
+            runHigh = std::max(runHigh, run[i]);
+        }
+        low = std::min(low, runLow);
+        high = std::max(high, runHigh);
     }
-    for (; at < count; ++at)
-        widen(values[at]);
+    for (; at < count; ++at) {
+        low = std::min(low, values[at]);
+        high = std::max(high, values[at]);
+    }
+    least = int16_t(low / 4);
+    most = int16_t(high / 4);
 }
 
 // A WAV file of WriteWav read back as the corpus it was written from, the samples cut
