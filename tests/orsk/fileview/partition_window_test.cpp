@@ -406,3 +406,113 @@ TEST_F(PartitionPage, CommandsOnTheActivePane)
     EXPECT_TRUE(m_page->Clean());
     EXPECT_TRUE(m_window.Await("BusyEnd 0"));
 }
+
+namespace {
+
+// A page that makes its panes when they are needed, beside the page that made them at once,
+// on a frame of its own not shown: nothing paints it until a test shows it. It does not
+// listen to the partition (the manager has one listener, the other page); the test hands it
+// the notifications.
+class PanesWhenNeeded : public PartitionPage {
+protected:
+    void SetUp() override
+    {
+        PartitionPage::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_lazyFrame = new wxFrame(nullptr, wxID_ANY, "Later", wxDefaultPosition, wxSize(1200, 700));
+        m_lazy = new CPartitionCtrl(true, m_lazyFrame, wxID_ANY, CPartitionCtrl::PANES_WHEN_NEEDED);
+        m_lazy->SetCommand(&Commands(), m_index);
+        m_lazy->SetManagerCommand(&Commands());
+        m_lazy->SetProgress(&m_window);
+        m_lazy->SetPrompt(&m_prompt);
+        m_lazy->SetFeatures(m_features);
+        const Orsk::FileManager::CPartition& live = *Commands().GetPartition(m_index);
+        m_lazy->OnPartitionUpdated(m_index, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
+        m_lazy->OnStateChanged(m_index, Orsk::FileManager::ICallback::STATE_READY, wxString());
+    }
+    void TearDown() override
+    {
+        m_lazyFrame->Destroy();
+        PartitionPage::TearDown();
+    }
+
+    // The names in each row of the list, in order.
+    static std::vector<wxString> Names(CFileListCtrl& list)
+    {
+        std::vector<wxString> names;
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            names.push_back(list.GetItemText(row, COLUMN_NAME));
+        return names;
+    }
+
+    wxFrame* m_lazyFrame = nullptr;
+    CPartitionCtrl* m_lazy = nullptr;
+};
+
+} // namespace
+
+// Panes made after the page was listed and set up show what panes made at once show.
+TEST_F(PanesWhenNeeded, ShowWhatThePageWasToldBeforeThem)
+{
+    SPartitionState notice;
+    notice.kind = SPartitionState::NOTICE_WARNING;
+    notice.text = "Some programs miss their sounds.";
+    notice.sortByStatus = true;
+    const uint32_t banks[] = {2, 0, 1};
+    for (CPartitionCtrl* page : {m_page, m_lazy}) {
+        // The bank order takes effect when the rows are made again, as organizing makes them.
+        page->SetLocationMap(banks, 3);
+        page->SetDualView(true);
+        page->SetOrganizeMode(true);
+        page->SetPartitionState(notice);
+        page->OnStateChanged(m_index, Orsk::FileManager::ICallback::STATE_BUSY_DOWNLOAD, wxString());
+    }
+    Sorvel::Test::Drain();
+    ASSERT_FALSE(m_lazy->HasPanes()) << "nothing asked for the panes yet";
+
+    const std::pair<CLibrarianCtrl*, CLibrarianCtrl*> panes[] = {{&m_page->GetLeft(), &m_lazy->GetLeft()},
+                                                                 {&m_page->GetRight(), &m_lazy->GetRight()}};
+    for (const auto& [made, later] : panes) {
+        SCOPED_TRACE(made == &m_page->GetLeft() ? "left" : "right");
+        EXPECT_EQ(later->GetPartitionIndex(), m_index);
+        EXPECT_EQ(Names(later->GetList()), Names(made->GetList()));
+        EXPECT_GT(later->GetList().GetItemCount(), 0);
+        EXPECT_EQ(later->IsShown(), made->IsShown());
+        EXPECT_EQ(later->IsEnabled(), made->IsEnabled());
+        EXPECT_TRUE(later->GetList().IsQueueMode());
+        EXPECT_TRUE(later->IsOrganizeMode());
+        EXPECT_TRUE(later->GetFeatures().dualViewAllowed);
+        EXPECT_TRUE(later->IsConnected());
+    }
+    m_lazyFrame->Show();
+    Sorvel::Test::Drain();
+    Sorvel::Test::SaveScreenshot(m_lazyFrame, "partition_panes_made_later");
+}
+
+// Showing the page makes its panes; so does an operation that changed files of its
+// partition, whose pane selects them; other operations leave the page without panes.
+TEST_F(PanesWhenNeeded, AreMadeWhenShownOrWhenAnOperationChangedFiles)
+{
+    using Orsk::FileManager::SProgressInfo;
+    SProgressInfo listed;
+    listed.operation = Orsk::FileManager::OPERATION_GET_DEPENDENCY;
+    m_lazy->OnOperationDone(listed);
+    SProgressInfo failed;
+    failed.operation = Orsk::FileManager::OPERATION_RENAME;
+    failed.result = Orsk::FileManager::RESULT_KIND_FAILED;
+    m_lazy->OnOperationDone(failed);
+    EXPECT_FALSE(m_lazy->HasPanes());
+
+    SProgressInfo renamed;
+    renamed.operation = Orsk::FileManager::OPERATION_RENAME;
+    renamed.location = SFileLocation(m_index, 0, 0);
+    m_lazy->OnOperationDone(renamed);
+    EXPECT_TRUE(m_lazy->HasPanes());
+    EXPECT_TRUE(m_lazy->GetLeft().HasPendingSelection()) << "the renamed file is selected once the page is ready";
+
+    auto* shown = new CPartitionCtrl(true, m_lazyFrame, wxID_ANY, CPartitionCtrl::PANES_WHEN_NEEDED);
+    shown->SetSize(m_lazyFrame->GetClientSize());
+    m_lazyFrame->Show();
+    EXPECT_TRUE(PumpUntil([shown] { return shown->HasPanes(); }));
+}
