@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The time from starting Sorvel to its main window shown and to the instrument's content in
-# it, under a virtual X server, with the virtual instrument plugged in. Each run starts as a
+# it, under a virtual X server, with the virtual instrument plugged in, and the CPU time the
+# program took until its content was shown: on a busy machine the wall times vary with the
+# load, the CPU time much less. Each run starts as a
 # first start (a fresh home folder: new settings, a new virtual instrument with its demo
 # content). Prints every run and the medians, then the median of as many later starts (the
 # home folder of a first start kept: the settings and the instrument's content are there
@@ -24,6 +26,9 @@ export SORVEL_SOUND_LIBRARY_URL="${SORVEL_SOUND_LIBRARY_URL:-file:///nonexistent
 export WXTRACE=content
 median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 ms() { echo $(( ($1 - $2) / 1000000 )); }
+ticks=$(getconf CLK_TCK)
+# The CPU milliseconds, user and system, the process $1 has taken so far.
+cpu_ms() { awk -v t="$ticks" '{ print int(($14 + $15) * 1000 / t) }' "/proc/$1/stat"; }
 
 # Starts a first start with its trace in $1 and the environment given after it.
 first_start() {
@@ -57,6 +62,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 windows=()
 contents=()
+cpus=()
 for run in $(seq "$runs"); do
   start=$(date +%s%N)
   first_start "$work/trace"
@@ -69,13 +75,15 @@ for run in $(seq "$runs"); do
     fi
   done
   content=$(date +%s%N)
+  cpus+=("$(cpu_ms "$pid")")
   end_start
   windows+=("$(ms "$window" "$start")")
   contents+=("$(ms "$content" "$start")")
-  echo "run $run: window $(ms "$window" "$start") ms, content $(ms "$content" "$start") ms"
+  echo "run $run: window $(ms "$window" "$start") ms, content $(ms "$content" "$start") ms," \
+    "CPU until the content ${cpus[-1]} ms"
 done
 echo "start to window shown: median $(median "${windows[@]}") ms; to the instrument's content: median" \
-  "$(median "${contents[@]}") ms ($runs runs)"
+  "$(median "${contents[@]}") ms; CPU until the content: median $(median "${cpus[@]}") ms ($runs runs)"
 
 first_start "$work/trace"
 await_content "$work/trace"
