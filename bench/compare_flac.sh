@@ -15,6 +15,8 @@
 # process's resource usage ("whole", which adds starting the program and, for an encode,
 # reading the WAV file). Every round runs each measurement once, all of them interleaved,
 # so that a busy machine slows them alike; the figures are the medians of the rounds.
+# Each round also starts a program that only loads the toolkit's base library, which the
+# codec links: its CPU time, printed at the end, is what no whole run of ours goes below.
 # Reported per corpus: MB/s of 16-bit PCM per core, ours on one thread as a ratio to FLAC's,
 # in-process and whole; the scaling on N = 2 and 4 threads (wall MB/s on N threads /
 # (N x wall MB/s on one thread)), taken within each round and then the median; the minor
@@ -27,8 +29,11 @@ set -euo pipefail
 build=${1:-build/dev}
 rounds=${2:-7}
 bench="$build/bench/sorvel_wholefile_bench"
+floor="$build/bench/sorvel_startfloor"
 command -v flac >/dev/null || { echo "flac is missing (scripts/install-deps installs it)" >&2; exit 1; }
-[ -x "$bench" ] || { echo "build $bench first" >&2; exit 1; }
+for program in "$bench" "$floor"; do
+  [ -x "$program" ] || { echo "build $program first" >&2; exit 1; }
+done
 
 work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -69,6 +74,7 @@ done
 
 for ((r = 1; r <= rounds; r++)); do
   printf 'round %d of %d\r' "$r" "$rounds" >&2
+  record "$work/floor" "$bench" --spawn "$floor"
   for c in "${corpora[@]}"; do
     record "$work/$c.flac-enc" "$bench" --spawn flac -5 -f -s -o "$work/out.flac" "$work/$c.wav"
     record "$work/$c.flac-dec" "$bench" --spawn flac -d -f -s -o "$work/out.wav" "$work/$c.flac"
@@ -110,3 +116,6 @@ for c in "${corpora[@]}"; do
   echo " $c $(du -h "$work/$c.wav" | cut -f1)"
 done
 echo " files in $(dirname "$work"))"
+printf "a process that only loads the toolkit's base library: %.1f ms CPU (median), which every whole run of ours\n" \
+  "$(calc "1000 * $(median "$(column "$work/floor" 2)")")"
+echo " includes"
