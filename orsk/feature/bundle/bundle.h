@@ -196,6 +196,13 @@ protected:
     bool BuildDeleteList(int bank, Locations& deletes);
     bool ConfirmReplace(int bank, size_t deleteCount, size_t suggestedCount);
     bool DeleteSuggested();
+    // The snapshot begun again with the removals noted and those for room queued.
+    EResult RestartSnapshot(const Records& records, const Locations& deletes, bool downloadOnly);
+    // The deletion of the bank the bundle replaces.
+    EResult DeleteBank(const Locations& deletes);
+    // One file's download, and the deletion of the file it replaces.
+    EResult IssueRecord(const CBundleDownloadPlan::SRecord& record, const Records& records, const Locations& deletes,
+                        bool shortageAllowed, CLocalFileCollection& collection);
     EResult IssueDownloads(const Records& records, const Locations& deletes, bool downloadOnly,
                        CLocalFileCollection& collection);
     // A request of the downloads' snapshot the session refused: the run fails, nothing sent.

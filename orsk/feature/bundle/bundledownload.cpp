@@ -297,8 +297,7 @@ bool CBundle::DeleteSuggested()
     return false;
 }
 
-CBundle::EResult CBundle::IssueDownloads(const Records& records, const Locations& deletes, bool downloadOnly,
-                            CLocalFileCollection& collection)
+CBundle::EResult CBundle::RestartSnapshot(const Records& records, const Locations& deletes, bool downloadOnly)
 {
     // The session runs the steps of each partition together, in the order the partitions
     // first appear in its queue: the plan is made again so that the bank's deletion does
@@ -317,65 +316,84 @@ CBundle::EResult CBundle::IssueDownloads(const Records& records, const Locations
             m_removals.Note({suggested.location});
     if (!downloadOnly && !DeleteSuggested())
         return RESULT_REFUSED;
-    const Product::CProductBase* model = Product::GetProduct();
-    const bool shortageAllowed = model != nullptr && model->NeedsBundleConversion(m_meta.GetContentVersion());
     for (const CBundleDownloadPlan::SRecord& record : records)
         if (record.replace)
             m_removals.Note({record.existing});
+    return RESULT_STARTED;
+}
+
+CBundle::EResult CBundle::DeleteBank(const Locations& deletes)
+{
+    if (GetManager()->Delete(deletes) != ICommand::RESULT_SUCCESS)
+        return RefuseDownloads("Unable to perform pre-download delete");
+    m_removals.Queued(deletes);
+    return RESULT_STARTED;
+}
+
+CBundle::EResult CBundle::IssueDownloads(const Records& records, const Locations& deletes, bool downloadOnly,
+                                         CLocalFileCollection& collection)
+{
+    if (const EResult restarted = RestartSnapshot(records, deletes, downloadOnly))
+        return restarted;
+    const Product::CProductBase* model = Product::GetProduct();
+    const bool shortageAllowed = model != nullptr && model->NeedsBundleConversion(m_meta.GetContentVersion());
     bool bankDeleted = deletes.empty();
     for (const CBundleDownloadPlan::SRecord& record : records) {
         if (!bankDeleted && record.target.partition == m_location.partition) {
-            if (GetManager()->Delete(deletes) != ICommand::RESULT_SUCCESS)
-                return RefuseDownloads("Unable to perform pre-download delete");
-            m_removals.Queued(deletes);
+            if (const EResult deleted = DeleteBank(deletes))
+                return deleted;
             bankDeleted = true;
         }
-        // A sound the user lets the bundle's copy replace takes the place of the one it
-        // replaces, as in any download that replaces, where its own bank allows: the
-        // instrument's own programs that play it still reach it. The bundle's programs go
-        // into the bank chosen for them.
-        const FileStream::CMetaData* meta = record.download ? record.file->GetMetaData() : nullptr;
-        const bool inPlace = record.replace && meta != nullptr && record.target.partition != m_location.partition &&
-                             (meta->GetBank() == -1 || meta->GetBank() == record.existing.bank);
-        if (record.replace && !inPlace) {
-            NoteUsers(record, deletes, records);
-            const ICommand::EResult deleted = GetManager()->Delete({record.existing});
-            if (deleted != ICommand::RESULT_SUCCESS)
-                return RefuseDownloads("Unable to delete file: " + GetManager()->GetResultText(deleted));
-            m_removals.Queued({record.existing});
-        }
-        if (!record.download)
-            continue;
-        collection.Add(record.file);
-        CLocalFileCollection one;
-        one.Add(record.file);
-        const bool anyBank = record.target.partition == m_location.partition && shortageAllowed;
-        const ICommand::EResult requested =
-            inPlace ? GetManager()->Download(SDownloadTarget(record.existing, 0), one, ICommand::REPLACE_SAME_NAME)
-                    : GetManager()->Download(SDownloadTarget(record.target, anyBank ? 1 : 0), one, ICommand::REPLACE_NONE);
-        // The user declined the download (a name the instrument spells otherwise): nothing of
-        // the snapshot was sent, and the run ends as one cancelled at its questions.
-        if (requested == ICommand::RESULT_CANCELLED) {
-            GetManager()->RollbackSnapshot();
-            return RESULT_CANCELLED;
-        }
-        if (requested != ICommand::RESULT_SUCCESS)
-            return RefuseDownloads(wxString::Format("Unable to download %s: %s", record.file->GetFullName(),
-                                                    GetManager()->GetResultText(requested)));
-        // The sound it replaces in place is deleted just before it is written.
-        if (inPlace)
-            m_removals.Queued({record.existing});
-        ++m_pendingTransfers;
-        wxString relative = record.file->GetFullPath();
-        CBundleFileTree::MakeRelative(relative, m_tempFolder.GetPath());
-        const CPartition* live = std::as_const(*GetManager()).GetPartition(record.target.partition);
-        m_awaited[relative] = Util::DownloadName(record.file->GetName(), live != nullptr && !live->HasUniqueNames()) +
-                              " (" + (live != nullptr ? live->GetName() : wxString()) + ")";
+        if (const EResult issued = IssueRecord(record, records, deletes, shortageAllowed, collection))
+            return issued;
     }
-    if (!bankDeleted && GetManager()->Delete(deletes) != ICommand::RESULT_SUCCESS)
-        return RefuseDownloads("Unable to perform pre-download delete");
-    if (!bankDeleted)
-        m_removals.Queued(deletes);
+    return bankDeleted ? RESULT_STARTED : DeleteBank(deletes);
+}
+
+CBundle::EResult CBundle::IssueRecord(const CBundleDownloadPlan::SRecord& record, const Records& records,
+                                      const Locations& deletes, bool shortageAllowed, CLocalFileCollection& collection)
+{
+    // A sound the user lets the bundle's copy replace takes the place of the one it
+    // replaces, as in any download that replaces, where its own bank allows: the
+    // instrument's own programs that play it still reach it. The bundle's programs go
+    // into the bank chosen for them.
+    const FileStream::CMetaData* meta = record.download ? record.file->GetMetaData() : nullptr;
+    const bool inPlace = record.replace && meta != nullptr && record.target.partition != m_location.partition &&
+                         (meta->GetBank() == -1 || meta->GetBank() == record.existing.bank);
+    if (record.replace && !inPlace) {
+        NoteUsers(record, deletes, records);
+        const ICommand::EResult deleted = GetManager()->Delete({record.existing});
+        if (deleted != ICommand::RESULT_SUCCESS)
+            return RefuseDownloads("Unable to delete file: " + GetManager()->GetResultText(deleted));
+        m_removals.Queued({record.existing});
+    }
+    if (!record.download)
+        return RESULT_STARTED;
+    collection.Add(record.file);
+    CLocalFileCollection one;
+    one.Add(record.file);
+    const bool anyBank = record.target.partition == m_location.partition && shortageAllowed;
+    const ICommand::EResult requested =
+        inPlace ? GetManager()->Download(SDownloadTarget(record.existing, 0), one, ICommand::REPLACE_SAME_NAME)
+                : GetManager()->Download(SDownloadTarget(record.target, anyBank ? 1 : 0), one, ICommand::REPLACE_NONE);
+    // The user declined the download (a name the instrument spells otherwise): nothing of
+    // the snapshot was sent, and the run ends as one cancelled at its questions.
+    if (requested == ICommand::RESULT_CANCELLED) {
+        GetManager()->RollbackSnapshot();
+        return RESULT_CANCELLED;
+    }
+    if (requested != ICommand::RESULT_SUCCESS)
+        return RefuseDownloads(wxString::Format("Unable to download %s: %s", record.file->GetFullName(),
+                                                GetManager()->GetResultText(requested)));
+    // The sound it replaces in place is deleted just before it is written.
+    if (inPlace)
+        m_removals.Queued({record.existing});
+    ++m_pendingTransfers;
+    wxString relative = record.file->GetFullPath();
+    CBundleFileTree::MakeRelative(relative, m_tempFolder.GetPath());
+    const CPartition* live = std::as_const(*GetManager()).GetPartition(record.target.partition);
+    m_awaited[relative] = Util::DownloadName(record.file->GetName(), live != nullptr && !live->HasUniqueNames()) +
+                          " (" + (live != nullptr ? live->GetName() : wxString()) + ")";
     return RESULT_STARTED;
 }
 

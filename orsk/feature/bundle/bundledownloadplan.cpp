@@ -223,6 +223,53 @@ bool CBundleDownloadPlan::IsRelinkedHere(const CBundleFileTree::CNode& node, con
     return true;
 }
 
+ICommand::EResult CBundleDownloadPlan::Decide(const CBundleFileTree::CNode& node, const CLocalFilePtr& file,
+                                              const CPartition& live, Util::SReplaceRes& decision)
+{
+    const wxString caption = m_request.bundleName + " Download";
+    // A file other files of the bundle use gets a question of its own, which says what each
+    // answer does to the programs that play it; the others get the download's.
+    ICommand::EResult checked = Util::CheckReplace(live, file, caption,
+                                                   node.IsDependency() ? ICommand::REPLACE_CHANGED : ICommand::REPLACE_ASK,
+                                                   &decision, *m_prompt);
+    // A program the instrument holds under that name whose content it cannot vouch for is in
+    // doubt as a sound is: taking it for the bundle's would leave another program in its
+    // place, and the run would say every file was there.
+    const bool unverified = decision.decision == Util::SReplaceRes::SKIP &&
+                            (decision.compare & Util::SCmpFileRes::UNVERIFIED) != 0;
+    if (checked == ICommand::RESULT_SUCCESS && (node.IsDependency() || unverified) &&
+        CBundleSoundQuestion::IsInDoubt(decision))
+        checked = AskAboutSound(node, file, live, decision);
+    return checked;
+}
+
+CBundleDownloadPlan::EPrepared CBundleDownloadPlan::Unreadable(const wxString& text)
+{
+    const wxString status = "Unable to open file: " + text;
+    m_run.Fail(status, m_run.Detail(status));
+    Prompt::SMessage box;
+    box.text = text;
+    box.caption = "File Error";
+    box.icon = Prompt::ICON_ERROR;
+    m_prompt->ShowMessage(box);
+    return PREPARED_FAILED;
+}
+
+SFileLocation CBundleDownloadPlan::TargetOf(int partition) const
+{
+    SFileLocation target{partition, -1, -1};
+    const int bank = m_request.bank;
+    const SFileLocation& dropped = m_request.dropped;
+    if (partition == dropped.partition && bank != -1 && bank != SDownloadTarget::kEveryBank) {
+        target.bank = bank;
+        // Replace mode emptied the bank: the files take its first free places. Added
+        // files start looking where they were dropped.
+        if (!m_request.replaceBank)
+            target.location = bank == dropped.bank ? std::max(dropped.location, 0) : 0;
+    }
+    return target;
+}
+
 CBundleDownloadPlan::EPrepared CBundleDownloadPlan::PrepareFile(const CBundleFileTree::CNode& node, SRecord& record)
 {
     const wxString& name = node.GetName();
@@ -240,32 +287,11 @@ CBundleDownloadPlan::EPrepared CBundleDownloadPlan::PrepareFile(const CBundleFil
     if (IsRelinkedHere(node, *live, file, record.existing))
         return PREPARED_SKIP;
     Util::SReplaceRes decision;
-    const wxString caption = m_request.bundleName + " Download";
-    // A file other files of the bundle use gets a question of its own, which says what each
-    // answer does to the programs that play it; the others get the download's.
-    ICommand::EResult checked = Util::CheckReplace(*live, file, caption,
-                                                   node.IsDependency() ? ICommand::REPLACE_CHANGED : ICommand::REPLACE_ASK,
-                                                   &decision, *m_prompt);
-    // A program the instrument holds under that name whose content it cannot vouch for is in
-    // doubt as a sound is: taking it for the bundle's would leave another program in its
-    // place, and the run would say every file was there.
-    const bool unverified = decision.decision == Util::SReplaceRes::SKIP &&
-                            (decision.compare & Util::SCmpFileRes::UNVERIFIED) != 0;
-    if (checked == ICommand::RESULT_SUCCESS && (node.IsDependency() || unverified) &&
-        CBundleSoundQuestion::IsInDoubt(decision))
-        checked = AskAboutSound(node, file, *live, decision);
+    const ICommand::EResult checked = Decide(node, file, *live, decision);
     if (checked == ICommand::RESULT_CANCELLED)
         return PREPARED_CANCELLED;
-    if (checked != ICommand::RESULT_SUCCESS && checked != ICommand::RESULT_UP_TO_DATE) {
-        const wxString status = "Unable to open file: " + decision.text;
-        m_run.Fail(status, m_run.Detail(status));
-        Prompt::SMessage box;
-        box.text = decision.text;
-        box.caption = "File Error";
-        box.icon = Prompt::ICON_ERROR;
-        m_prompt->ShowMessage(box);
-        return PREPARED_FAILED;
-    }
+    if (checked != ICommand::RESULT_SUCCESS && checked != ICommand::RESULT_UP_TO_DATE)
+        return Unreadable(decision.text);
     record.existing = decision.location;
     if (decision.decision == Util::SReplaceRes::SKIP)
         return checked == ICommand::RESULT_UP_TO_DATE ? PREPARED_KEPT : PREPARED_SKIP;
@@ -273,16 +299,7 @@ CBundleDownloadPlan::EPrepared CBundleDownloadPlan::PrepareFile(const CBundleFil
     record.download = (decision.decision & Util::SReplaceRes::DOWNLOAD) != 0;
     if (record.download) {
         record.file = file;
-        record.target = {index, -1, -1};
-        const int bank = m_request.bank;
-        const SFileLocation& dropped = m_request.dropped;
-        if (index == dropped.partition && bank != -1 && bank != SDownloadTarget::kEveryBank) {
-            record.target.bank = bank;
-            // Replace mode emptied the bank: the files take its first free places. Added
-            // files start looking where they were dropped.
-            if (!m_request.replaceBank)
-                record.target.location = bank == dropped.bank ? std::max(dropped.location, 0) : 0;
-        }
+        record.target = TargetOf(index);
     }
     if (!FileSystem::FileExists(path))
         return PREPARED_MISSING;

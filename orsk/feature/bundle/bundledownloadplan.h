@@ -106,6 +106,14 @@ private:
     // PREPARED_DOWNLOAD to go on, or what stops the run.
     EPrepared DownloadNode(CBundleFileTree::CNode& node, Records& records, bool downloadOnly);
     EPrepared PrepareFile(const CBundleFileTree::CNode& node, SRecord& record);
+    // The decision on a file against the instrument's file of its name, asked about where it
+    // is in doubt: RESULT_SUCCESS or RESULT_UP_TO_DATE (the user kept the instrument's) to go on.
+    ICommand::EResult Decide(const CBundleFileTree::CNode& node, const CLocalFilePtr& file, const CPartition& live,
+                             Util::SReplaceRes& decision);
+    // A file of the bundle that cannot be read ends the run with its reason.
+    EPrepared Unreadable(const wxString& text);
+    // Where a file of that partition goes: the chosen bank for the bundle's own partition.
+    SFileLocation TargetOf(int partition) const;
     // Whether the instrument's program of that name is the bundle's, relinked there: all but
     // the block naming its sounds is the bundle's file, and it plays exactly the bundle's
     // sounds, which the instrument holds as they are. Its place goes to at.
