@@ -11,22 +11,7 @@
 #include "orsk/feature/bundle/ibundlewizard.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
-namespace Orsk::SoundLibrary {
-class CSoundLibrary;
-}
-namespace Orsk::FileManager {
-class CLocalFilePtr;
-class CPartition;
-class ICommandEx;
-} // namespace Orsk::FileManager
-namespace Orsk::FileManager::Util {
-class CRestore;
-}
-
-namespace Orsk::FileManager::Feature {
-class CBundleFileTree;
-}
-
+// The check's collaborators are declared with the needs of the bundle's files.
 namespace Orsk::FileManager::Feature::BundleDialog {
 
 // What a check of the chosen bank and mode found. The wizard may go on exactly when all
