@@ -25,8 +25,6 @@ EXCEPTIONS = [
     ("orsk/feature/replace/replace.cpp", "ChooseReplacement", BUNDLE_WORK),
     ("orsk/feature/replace/replace.cpp", "CheckExisting", BUNDLE_WORK),
     ("orsk/feature/replace/replace.cpp", "StartReplace", BUNDLE_WORK),
-    ("orsk/feature/backup/backupupload.cpp", "UploadForBackup", BUNDLE_WORK),
-    ("orsk/feature/backup/backuprestore.cpp", "IssueRestoreCommand", BUNDLE_WORK),
     ("orsk/feature/bundle/bundlefiletree.cpp", "BuildFromMetaData", BUNDLE_WORK),
     ("orsk/feature/bundle/bundlefiletree.cpp", "Walk", BUNDLE_WORK),
     ("orsk/feature/bundle/bundleuploadplan.cpp", "Follow", BUNDLE_WORK),

@@ -5,32 +5,32 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 
-#include "orsk/feature/backup/backuparchive.h"
 #include "orsk/feature/ifeature.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/filemanager/queueprogress.h"
 #include "orsk/filesystem/filesystem.h"
-#include "orsk/product/currentproduct.h"
-#include "orsk/product/productbase.h"
 #include "orsk/prompt/iprompt.h"
-#include "orsk/zip/zipwriter.h"
 
 namespace Orsk::FileManager::Feature {
 
-bool CBackup::IsForeignSystemFile(const wxString& path)
-{
-    const wxString name = wxFileName(path).GetFullName();
-    return name == "desktop.ini" || name == "Thumbs.db" || name == ".DS_Store";
-}
+namespace {
+
+// What the session and the archive work take for a cancel.
+int CancelCode(EProgressAnswer answer) { return answer == PROGRESS_CANCEL ? 1 : 0; }
+
+} // namespace
 
 CBackup::CBackup(ICommandEx* manager, IFeature* handler, const SBackupSettings& settings,
                  const SBackupServices& services)
     : CBackupFeature(manager, handler),
       m_tempFolder(FileSystem::CTempFolder::Mode_RemoveWithOwner),
       m_settings(settings),
-      m_services(services)
+      m_services(services),
+      m_folder(*manager, m_tempFolder.GetPath()),
+      m_backupRun(*this, m_folder),
+      m_restoreRun(*this, m_folder)
 {
     ResetError();
     for (const SBackupSettings::SPartitionEntry& entry : m_settings.partitions)
@@ -95,37 +95,73 @@ int CBackup::StartBackup(const wxString& archivePath, bool update)
         return RESULT_NOT_READY;
     m_archivePath = archivePath;
     m_archiveName = wxFileName(archivePath).GetFullName();
-    m_update = update && FileSystem::FileExists(archivePath);
-    if (!ClearTempFolder())
+    if (m_backupRun.Prepare(update) != CBackupRun::RESULT_STARTED)
         return RESULT_FOLDER_ERROR;
-    // A new backup replaces an archive found at the path only once it is complete, as an
-    // update does: nothing is removed before.
-    Status("Synchronizing...");
-
-    CProgressSteps& steps = GetSteps();
-    steps.Reset();
-    steps.AddStep(kWeightSync);
-    if (m_update)
-        steps.AddStep(kWeightVerify);
-    steps.AddStep(kWeightTransfer);
-    steps.AddStep(kWeightArchive);
-    m_shownPercent = 0;
-    ReportProgress(0);
-    ResetError();
-
-    m_state = STATE_SYNC_BACKUP;
-    return StartSync();
+    m_state = STATE_BACKING_UP;
+    return StartSync() ? RESULT_STARTED : RESULT_REFUSED;
 }
 
-CBackup::EResult CBackup::StartSync()
+int CBackup::Restore()
+{
+    if (m_state != STATE_IDLE)
+        return RESULT_BUSY;
+    if (!GetManager()->IsReady())
+        return RESULT_NOT_READY;
+    Prompt::SFileChoice choice;
+    choice.title = "Restore";
+    choice.mode = Prompt::SFileChoice::CHOOSE_OPEN;
+    choice.folder = GetManager()->GetWorkingFolder();
+    choice.fileName = "Backup." + m_settings.extension;
+    choice.filters.emplace_back(m_settings.typeName, m_settings.extension);
+    wxArrayString paths;
+    const Prompt::CSameConnection connection = SameConnection();
+    if (!m_services.prompt || !m_services.prompt->ChooseFiles(choice, paths) || paths.empty())
+        return RESULT_CANCELLED;
+    // The archive goes into the instrument the user chose it for, never into one connected
+    // meanwhile, whose files the restore would replace or delete.
+    if (!connection.Holds(m_services.prompt, "The instrument changed while the backup archive was chosen, so nothing was "
+                                             "restored.",
+                          "Restore"))
+        return RESULT_CANCELLED;
+    return RestoreFile(paths[0]);
+}
+
+int CBackup::RestoreFile(const wxString& path)
+{
+    const wxFileName chosen(path);
+    GetManager()->SetWorkingFolder(chosen.GetPath());
+    m_archiveName = chosen.GetFullName();
+    if (!chosen.GetExt().IsSameAs(m_settings.extension, false)) {
+        Prompt::SMessage message;
+        message.caption = "Restore";
+        message.text = wxString::Format("The extension of the backup archive %s is unknown.\nPlease select an "
+                                        "archive with the extension \".%s\".",
+                                        m_archiveName, m_settings.extension);
+        message.icon = Prompt::ICON_ERROR;
+        if (m_services.prompt)
+            m_services.prompt->ShowMessage(message);
+        return RESULT_CANCELLED;
+    }
+    m_archivePath = chosen.GetFullPath();
+    if (m_state != STATE_IDLE)
+        return RESULT_BUSY;
+    if (!GetManager()->IsReady())
+        return RESULT_NOT_READY;
+    m_userCancelled = false;
+    m_restoreRun.Prepare();
+    m_state = STATE_RESTORING;
+    return StartSync() ? RESULT_STARTED : RESULT_REFUSED;
+}
+
+bool CBackup::StartSync()
 {
     const ICommand::EResult result = Synchronise();
     if (result != ICommand::RESULT_SUCCESS) {
         Status(wxString::Format("Unable to sync: %s", GetManager()->GetResultText(result)));
         EndRun();
-        return RESULT_REFUSED;
+        return false;
     }
-    return RESULT_STARTED;
+    return true;
 }
 
 // --- Notifications ----------------------------------------------------------------------------
@@ -138,7 +174,8 @@ void CBackup::OnStateChanged(int, ICallback::EState state, const wxString& text)
         m_aborted = true;
         m_errorText = text;
         Status(wxString::Format("Backup/restore not completed: %s", text));
-        const wxString gone = m_state == STATE_RESTORING ? DescribeGoneFiles() : wxString();
+        const bool transferring = m_state == STATE_RESTORING && m_restoreRun.GetState() == CRestoreRun::STATE_RESTORING;
+        const wxString gone = transferring ? m_restoreRun.DescribeGoneFiles() : wxString();
         GetHandler()->ShowError(this, gone.empty() ? text : text + "\n\n" + gone, "Backup / Restore Failed");
         if (m_stepping) {
             // A step waits below in the archive's work or a dialog, which let this event
@@ -165,6 +202,7 @@ void CBackup::OnOperationStarted(int partition, EFileOperation operation, const 
         return;
     const CPartition* live = GetManager()->GetPartition(partition);
     const wxString name = live ? live->GetName() : wxString();
+    const bool comparing = m_state == STATE_RESTORING && m_restoreRun.GetState() == CRestoreRun::STATE_READING_BACK;
     wxString text;
     switch (operation) {
     case OPERATION_DOWNLOAD:
@@ -173,22 +211,21 @@ void CBackup::OnOperationStarted(int partition, EFileOperation operation, const 
     case OPERATION_MOVE:
     case OPERATION_CLEAN: text = wxString::Format("Restoring %s partition...", name); break;
     case OPERATION_UPLOAD:
-        text = wxString::Format(m_state == STATE_RESTORE_READING ? "Comparing %s partition with the backup..."
-                                                                 : "Backing up %s partition...",
+        text = wxString::Format(comparing ? "Comparing %s partition with the backup..." : "Backing up %s partition...",
                                 name);
         break;
     case OPERATION_UPLOAD_CACHED: text = wxString::Format("Backing up %s partition (cached)...", name); break;
     default: return;
     }
     Status(text);
-    GetHandler()->SetProgressMode(this, GetManager()->IsOperationSupported(operation));
+    SetProgressMode(GetManager()->IsOperationSupported(operation));
 }
 
 int CBackup::OnProgress(int, EFileOperation, const SQueueProgress& progress)
 {
     if (m_state == STATE_IDLE)
         return 0;
-    return ReportProgress(progress.overallPercent);
+    return CancelCode(ReportProgress(progress.overallPercent));
 }
 
 void CBackup::OnOperationDone(const SProgressInfo& info)
@@ -197,7 +234,7 @@ void CBackup::OnOperationDone(const SProgressInfo& info)
         return;
     if (info.result == RESULT_KIND_SUCCESS) {
         if (m_state == STATE_RESTORING)
-            NoteRestoreStep(info);
+            m_restoreRun.OnDone(info);
         return;
     }
     if (info.result == RESULT_KIND_CANCELLED)
@@ -225,11 +262,9 @@ int CBackup::OnProgress(double percent)
     else if (wxAppConsole* app = wxAppConsole::GetInstance())
         app->Yield(true);
     if (m_disconnected)
-        return 1;
-    return ReportProgress(percent);
+        return CancelCode(PROGRESS_CANCEL);
+    return CancelCode(ReportProgress(percent));
 }
-
-// --- Steps ------------------------------------------------------------------------------------
 
 void CBackup::Step()
 {
@@ -240,91 +275,13 @@ void CBackup::Step()
         return;
     }
     switch (m_state) {
-    case STATE_SYNC_BACKUP:
-        if (m_aborted) {
-            Status(wxString::Format("Backup not completed: %s", m_errorText));
-            EndRun();
-            return;
-        }
-        if (UploadForBackup() != RESULT_STARTED)
-            EndRun();
-        return;
-    case STATE_UPLOADING:
-        if (m_aborted) {
-            // A fetch the archive refused failed for the archive's sake: its reason is the one to tell.
-            const Zip::CZipWriter* writer = m_archive.GetWriter();
-            Status(wxString::Format("Backup not completed: %s",
-                                    writer && !writer->IsOk() ? writer->GetError() : m_errorText));
-            EndRun();
-            return;
-        }
-        FinishBackup();
-        return;
-    case STATE_SYNC_RESTORE:
-    case STATE_RESTORING:
-    case STATE_RESTORE_UP_TO_DATE:
-    case STATE_RELINK_READING:
-    case STATE_RELINKING:
-    case STATE_RESTORE_READING:
-        StepRestore();
-        return;
-    case STATE_IDLE:
-        return;
+    case STATE_BACKING_UP: m_backupRun.Step(); return;
+    case STATE_RESTORING: m_restoreRun.Step(); return;
+    case STATE_IDLE: return;
     }
 }
 
-void CBackup::FinishBackup()
-{
-    Status("Finishing backup...");
-    GetSteps().NextStep();
-    EResult result = RESULT_META_ERROR;
-    const Product::CProductBase* model = Product::GetProduct();
-    SBackupOrigin origin;
-    if (model) {
-        origin.productId = static_cast<int>(model->GetCaps().productId);
-        origin.productVersion = static_cast<int>(model->GetCaps().osVersion);
-        origin.productBuild = static_cast<int>(model->GetCaps().osBuild);
-        origin.contentVersion = model->GetContentVersion();
-    }
-    origin.managerVersion = m_services.managerVersion;
-    origin.managerBuild = m_services.managerBuild;
-    if (WriteBackupMetaData(m_tempFolder.GetPath(), origin))
-        result = WriteArchive();
-
-    switch (result) {
-    case RESULT_STARTED: Status("Backup completed successfully."); break;
-    case RESULT_META_ERROR: Status("Backup not completed: Unable to create backup archive meta data."); break;
-    default: Status("Backup not completed: Unable to create backup archive."); break;
-    }
-    if (result == RESULT_STARTED)
-        ReportProgress(100);
-    EndRun();
-}
-
-CBackup::EResult CBackup::WriteArchive()
-{
-    wxArrayString files;
-    wxArrayString folders;
-    FileSystem::ListDir(m_tempFolder.GetPath(), files, folders);
-    wxArrayString entries;
-    for (const wxString& file : files)
-        if (!IsForeignSystemFile(file))
-            entries.push_back(file);
-    entries.Sort();
-    // The fetched files are in the archive already; the files kept from the old one and the
-    // meta document join them.
-    Zip::CZipWriter* writer = m_archive.GetWriter();
-    if (!writer)
-        return RESULT_ARCHIVE_ERROR;
-    switch (writer->AddFiles(entries, m_tempFolder.GetPath(), this)) {
-    case Zip::CZipArchive::Result_Done: return writer->Commit() ? RESULT_STARTED : RESULT_ARCHIVE_ERROR;
-    case Zip::CZipArchive::Result_Cancelled: return RESULT_CANCELLED;
-    case Zip::CZipArchive::Result_Failed: return RESULT_ARCHIVE_ERROR;
-    }
-    return RESULT_REFUSED;
-}
-
-// --- Run ------------------------------------------------------------------------------------
+// --- What the runs share ----------------------------------------------------------------------
 
 void CBackup::ResetError()
 {
@@ -334,17 +291,18 @@ void CBackup::ResetError()
 
 void CBackup::EndRun()
 {
-    m_archive.Close();
+    m_backupRun.Close();
+    m_restoreRun.Close();
     if (!ClearTempFolder())
         Status("Unable to create folder " + m_tempFolder.GetPath());
     m_state = STATE_IDLE;
     m_disconnected = false;
     StopWaitingForSync();
-    GetHandler()->SetProgressMode(this, false);
+    SetProgressMode(false);
     GetHandler()->End(this);
 }
 
-int CBackup::ReportProgress(double percent)
+EProgressAnswer CBackup::ReportProgress(double percent)
 {
     // The steps' own percentages may restart (a queue per partition); the user sees the
     // run go forward only.
@@ -353,7 +311,14 @@ int CBackup::ReportProgress(double percent)
     SQueueProgress record;
     record.overallPercent = m_shownPercent;
     record.stepPercent = m_shownPercent;
-    return GetHandler()->Progress(this, record);
+    return GetHandler()->Progress(this, record) != 0 ? PROGRESS_CANCEL : PROGRESS_GO_ON;
+}
+
+void CBackup::ResetProgress()
+{
+    m_shownPercent = 0;
+    SQueueProgress record;
+    GetHandler()->Progress(this, record);
 }
 
 void CBackup::Status(const wxString& text)
@@ -363,6 +328,10 @@ void CBackup::Status(const wxString& text)
     if (!m_disconnected)
         GetHandler()->SetStatusText(this, text);
 }
+
+void CBackup::ShowError(const wxString& text, const wxString& title) { GetHandler()->ShowError(this, text, title); }
+
+void CBackup::SetProgressMode(bool measurable) { GetHandler()->SetProgressMode(this, measurable); }
 
 bool CBackup::ClearTempFolder() { return m_tempFolder.IsOk() && m_tempFolder.Clear() == 0; }
 

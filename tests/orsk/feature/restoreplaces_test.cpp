@@ -360,7 +360,7 @@ TEST_F(RestorePlacesTest, AStopWhileFilesAreReadBackChangesNothing)
         const SInstrumentSnapshot before = Snapshot(*m_device);
         if (cancel)
             m_window.m_onProgress = [&] {
-                if (Backup().GetState() == Orsk::FileManager::Feature::CBackup::STATE_RESTORE_READING)
+                if (Backup().GetRestoreRun().GetState() == Orsk::FileManager::Feature::CRestoreRun::STATE_READING_BACK)
                     m_window.m_progressAnswer = 1;
             };
         else

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "orsk/protocol/filetransfer/filelocation.h"
+
+namespace Orsk::FileManager {
+class CPartition;
+}
+
+namespace Orsk::FileManager::Feature {
+
+// The place as the user reads it in the file list: the bank's label and the location's; "?"
+// for a place not known.
+wxString PlaceText(const CPartition* live, const Protocol::FileTransfer::SFileLocation& place);
+
+} // namespace Orsk::FileManager::Feature
