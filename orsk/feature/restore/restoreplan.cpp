@@ -303,14 +303,12 @@ private:
 
 } // namespace
 
-CRestorePlan::EResult CRestorePlan::AddPartition(const std::vector<SFile>& instrument,
-                                                 const std::vector<SFile>& archive, const SPartition& partition,
-                                                 Locations* places)
-{
-    m_refusedNames.clear();
-    if (const EResult repeats = FindRepeats(archive, partition.uniqueNames, m_refusedNames))
-        return repeats;
+namespace {
 
+// The archive's files against the instrument's: which stay, which move into place, and
+// where each archive file ends.
+SState Settle(const std::vector<SFile>& instrument, const std::vector<SFile>& archive)
+{
     SState state{instrument, archive, {}, std::vector<bool>(instrument.size(), false),
                  std::vector<bool>(archive.size(), false), {}};
     std::set<Place> recorded;
@@ -323,58 +321,87 @@ CRestorePlan::EResult CRestorePlan::AddPartition(const std::vector<SFile>& instr
         state.occupant[PlaceOf(instrument[i].location)] = i;
     SettleWithoutPlace(state, recorded);
     SettleInPlace(state);
-    const std::vector<Pair> pairs = PairMoves(state, partition.moves);
-    // What the partition holds in the end: the files that stay and the downloads.
-    uint64_t capacity = partition.freeBlocks;
-    uint64_t taken = 0;
-    for (size_t i = 0; i < instrument.size(); ++i) {
-        capacity += instrument[i].blocks;
-        taken += state.settled[i] ? instrument[i].blocks : 0;
-    }
-    for (size_t a = 0; a < archive.size(); ++a)
-        taken += state.done[a] ? 0 : archive[a].blocks;
-    if (taken > capacity)
-        return TOO_BIG;
+    return state;
+}
 
-    // Every instrument file that does not stay goes. What the moves land on goes before
-    // them; what an archive file's download needs gone (the file at its place, and where
-    // names are unique the file of its name) goes before that download.
-    std::vector<bool> deleted(instrument.size(), false);
-    int64_t room = static_cast<int64_t>(partition.freeBlocks);
+// Whether what the partition holds in the end, the files that stay and the downloads, fits
+// into it.
+bool FitsInTheEnd(const SState& state, uint64_t freeBlocks)
+{
+    uint64_t capacity = freeBlocks;
+    uint64_t taken = 0;
+    for (size_t i = 0; i < state.instrument.size(); ++i) {
+        capacity += state.instrument[i].blocks;
+        taken += state.settled[i] ? state.instrument[i].blocks : 0;
+    }
+    for (size_t a = 0; a < state.archive.size(); ++a)
+        taken += state.done[a] ? 0 : state.archive[a].blocks;
+    return taken <= capacity;
+}
+
+// The instrument files that do not stay, by when they go: the ones the moves land on, before
+// the moves; the ones an archive file's download needs gone (the file at its place, and where
+// names are unique the file of its name), before that download; the rest.
+struct SLeaving {
+    std::vector<bool> deleted;
+    int64_t room = 0;
     std::vector<const SFile*> inTheWay;
+    std::vector<std::vector<size_t>> needs;
+    std::vector<bool> needed;
+    std::vector<const SFile*> rest;
+};
+
+SLeaving Leaving(const SState& state, const std::vector<Pair>& pairs, const CRestorePlan::SPartition& partition)
+{
+    const std::vector<SFile>& instrument = state.instrument;
+    const std::vector<SFile>& archive = state.archive;
+    SLeaving leaving{std::vector<bool>(instrument.size(), false), static_cast<int64_t>(partition.freeBlocks), {},
+                     std::vector<std::vector<size_t>>(archive.size()), std::vector<bool>(instrument.size(), false), {}};
+    const auto goes = [&](size_t i) { return !state.settled[i] && !leaving.deleted[i]; };
     for (const auto& [from, to] : pairs) {
         const auto there = state.occupant.find(PlaceOf(to->location));
-        if (there != state.occupant.end() && !state.settled[there->second] && !deleted[there->second]) {
-            deleted[there->second] = true;
-            inTheWay.push_back(&instrument[there->second]);
-            room += static_cast<int64_t>(instrument[there->second].blocks);
+        if (there != state.occupant.end() && goes(there->second)) {
+            leaving.deleted[there->second] = true;
+            leaving.inTheWay.push_back(&instrument[there->second]);
+            leaving.room += static_cast<int64_t>(instrument[there->second].blocks);
         }
     }
-    std::vector<std::vector<size_t>> needs(archive.size());
-    std::vector<bool> needed(instrument.size(), false);
     for (size_t a = 0; a < archive.size(); ++a) {
         if (state.done[a])
             continue;
+        std::vector<size_t>& needs = leaving.needs[a];
         const auto there = state.occupant.find(PlaceOf(archive[a].location));
-        if (HasWholePlace(archive[a]) && there != state.occupant.end() && !state.settled[there->second] &&
-            !deleted[there->second]) {
-            needs[a].push_back(there->second);
-            needed[there->second] = true;
-        }
-        if (partition.uniqueNames)
-            for (size_t i = 0; i < instrument.size(); ++i)
-                if (!state.settled[i] && !deleted[i] && instrument[i].name == archive[a].name &&
-                    std::find(needs[a].begin(), needs[a].end(), i) == needs[a].end()) {
-                    needs[a].push_back(i);
-                    needed[i] = true;
-                }
+        if (HasWholePlace(archive[a]) && there != state.occupant.end() && goes(there->second))
+            needs.push_back(there->second);
+        for (size_t i = 0; partition.uniqueNames && i < instrument.size(); ++i)
+            if (goes(i) && instrument[i].name == archive[a].name && std::find(needs.begin(), needs.end(), i) == needs.end())
+                needs.push_back(i);
+        for (const size_t i : needs)
+            leaving.needed[i] = true;
     }
-    std::vector<const SFile*> rest;
     for (size_t i = 0; i < instrument.size(); ++i)
-        if (!state.settled[i] && !deleted[i] && !needed[i])
-            rest.push_back(&instrument[i]);
+        if (goes(i) && !leaving.needed[i])
+            leaving.rest.push_back(&instrument[i]);
+    return leaving;
+}
 
-    AddDelete(m_commands, inTheWay, true);
+} // namespace
+
+CRestorePlan::EResult CRestorePlan::AddPartition(const std::vector<SFile>& instrument,
+                                                 const std::vector<SFile>& archive, const SPartition& partition,
+                                                 Locations* places)
+{
+    m_refusedNames.clear();
+    if (const EResult repeats = FindRepeats(archive, partition.uniqueNames, m_refusedNames))
+        return repeats;
+    SState state = Settle(instrument, archive);
+    const std::vector<Pair> pairs = PairMoves(state, partition.moves);
+    if (!FitsInTheEnd(state, partition.freeBlocks))
+        return TOO_BIG;
+
+    // Every instrument file that does not stay goes.
+    SLeaving leaving = Leaving(state, pairs, partition);
+    AddDelete(m_commands, leaving.inTheWay, true);
     PlanMovesAndSwaps(pairs, m_commands);
     // Files with a place first, in the archive's order; then the files without one, once
     // every file that goes has left the places the instrument may give them.
@@ -383,7 +410,8 @@ CRestorePlan::EResult CRestorePlan::AddPartition(const std::vector<SFile>& instr
     for (size_t a = 0; a < archive.size(); ++a)
         if (!state.done[a])
             (HasWholePlace(archive[a]) ? placed : unplaced).push_back(a);
-    CDownloadOrder order(instrument, archive, std::move(needs), std::move(deleted), std::move(rest), room, m_commands);
+    CDownloadOrder order(instrument, archive, std::move(leaving.needs), std::move(leaving.deleted),
+                         std::move(leaving.rest), leaving.room, m_commands);
     order.Send(std::move(placed), unplaced);
     order.DeleteAllFor(unplaced);
     order.Send(std::move(unplaced));
