@@ -28,8 +28,6 @@ EXCEPTIONS = [
     ("orsk/feature/bundle/bundlefiletree.cpp", "Walk", BUNDLE_WORK),
     ("orsk/feature/bundle/bundleuploadplan.cpp", "Follow", BUNDLE_WORK),
     ("orsk/feature/bundle/bundleuploadplan.cpp", "CheckFit", BUNDLE_WORK),
-    ("orsk/feature/bankdownload/bankdownloadchoice.cpp", "BuildDetails", BUNDLE_WORK),
-    ("orsk/feature/bankdownload/bankdownloadchoice.cpp", "CheckDestination", BUNDLE_WORK),
     ("tavik/protocol/filetransfer/filetransferbase.cpp", "Dispatch", BUNDLE_WORK),
     ("orsk/transfercheck/filecompare.cpp", "CmpFile", TRANSFER_WORK),
     ("orsk/transfercheck/downloadchecks.cpp", "CheckDownloadTarget", TRANSFER_WORK),

@@ -38,6 +38,43 @@ uint64_t RoundedSize(int64_t size, const SPartitionInfo& info)
 
 uint64_t Blocks(int32_t count) { return count > 0 ? static_cast<uint64_t>(count) : 0; }
 
+// The banks a download goes into: all of them (kAllBanks) or one, replaced or added to.
+struct SBanksChecked {
+    unsigned count;
+    int bank;
+    bool replace;
+};
+
+// Whether the banks have a location for each file; says why not.
+void CheckLocations(const CPartition& live, const SBanksChecked& banks, int64_t files, const wxString& noun,
+                    CBankDownloadChoice::SDestinationCheck& result)
+{
+    const SPartitionInfo& info = live.GetProperties();
+    int64_t free = 0;
+    int64_t capacity = 0;
+    for (unsigned i = 0; i < banks.count; ++i) {
+        if (banks.bank != CBankDownloadChoice::kAllBanks && static_cast<unsigned>(banks.bank) != i)
+            continue;
+        const int64_t size = info.banks[i].size;
+        free += size - (banks.replace ? 0 : static_cast<int64_t>(CountFilesInBank(live, static_cast<int>(i))));
+        capacity += size;
+    }
+    if (files <= free)
+        return;
+    const wxString subject = banks.bank == CBankDownloadChoice::kAllBanks ? wxS("Partition") : wxS("Bank");
+    result.ok = false;
+    if (banks.replace) {
+        result.text =
+            wxString::Format(wxS("%s can only contain %lld %ss"), subject, static_cast<long long>(free), noun);
+        return;
+    }
+    const int64_t need = files - free;
+    result.text = wxString::Format(capacity < need ? wxS("%s does not have %lld location%s")
+                                                   : wxS("%s requires %lld additional free location%s"),
+                                   subject, static_cast<long long>(need), need >= 2 ? wxString(wxS("s")) : wxString());
+}
+
+
 } // namespace
 
 CBankDownloadChoice::CBankDownloadChoice(ICommandEx& command, Prompt::IPrompt& prompt, unsigned partition, int bank,
@@ -209,28 +246,33 @@ void CBankDownloadChoice::UpdateControls()
         m_warning = check.ok ? wxString() : check.text;
 }
 
-bool CBankDownloadChoice::CheckDestination(SDestinationCheck& result)
+bool CBankDownloadChoice::FollowWholePartition()
 {
     const CLocalFileCollection& source = m_files.GetSource();
     const bool whole =
         m_bankCount > 0 && (static_cast<int64_t>(source.Size()) > GetFirstBankSize() || m_spansBanks);
-    if (whole != m_wholePartition) {
-        m_wholePartition = whole;
-        if (whole) {
-            m_replaceChecked = !m_replaceBlocked;
-            SetAllBanksRow(true);
-            SelectBank(kAllBanks);
-        } else {
-            SetAllBanksRow(false);
-            m_row = m_lockedBank >= 0 ? RowOfBank(m_lockedBank) : 0;
-        }
-        m_bankListEnabled = !whole && m_lockedBank < 0;
-        UpdateFileLists();
-        return true;
+    if (whole == m_wholePartition)
+        return false;
+    m_wholePartition = whole;
+    if (whole) {
+        m_replaceChecked = !m_replaceBlocked;
+        SetAllBanksRow(true);
+        SelectBank(kAllBanks);
+    } else {
+        SetAllBanksRow(false);
+        m_row = m_lockedBank >= 0 ? RowOfBank(m_lockedBank) : 0;
     }
+    m_bankListEnabled = !whole && m_lockedBank < 0;
+    UpdateFileLists();
+    return true;
+}
 
+bool CBankDownloadChoice::CheckDestination(SDestinationCheck& result)
+{
+    if (FollowWholePartition())
+        return true;
     const CLocalFileCollection& download = GetFilesToDownload();
-    if (download.Size() == 0 && source.Size() > 0) {
+    if (download.Size() == 0 && m_files.GetSource().Size() > 0) {
         result.ok = false;
         result.text = wxS("All ") + GetModel().GetItemNoun() + wxS("s are already downloaded.");
         return false;
@@ -238,34 +280,11 @@ bool CBankDownloadChoice::CheckDestination(SDestinationCheck& result)
     const CPartition* live = GetLive();
     if (live == nullptr)
         return false;
-    const SPartitionInfo& info = live->GetProperties();
     const bool replace = IsReplace();
     const int bank = GetSelectedBank();
-    int64_t free = 0;
-    int64_t capacity = 0;
-    for (unsigned i = 0; i < m_bankCount; ++i) {
-        if (bank != kAllBanks && static_cast<unsigned>(bank) != i)
-            continue;
-        const int64_t size = info.banks[i].size;
-        free += size - (replace ? 0 : static_cast<int64_t>(CountFilesInBank(*live, static_cast<int>(i))));
-        capacity += size;
-    }
-    const wxString subject = bank == kAllBanks ? wxS("Partition") : wxS("Bank");
-    const auto files = static_cast<int64_t>(download.Size());
-    if (files > free) {
-        result.ok = false;
-        if (replace) {
-            result.text = wxString::Format(wxS("%s can only contain %lld %ss"), subject, static_cast<long long>(free),
-                                           m_noun);
-        } else {
-            const int64_t need = files - free;
-            result.text = wxString::Format(capacity < need ? wxS("%s does not have %lld location%s")
-                                                           : wxS("%s requires %lld additional free location%s"),
-                                           subject, static_cast<long long>(need),
-                                           need >= 2 ? wxString(wxS("s")) : wxString());
-        }
-    }
-    if (!info.HasFlag(SPartitionInfo::FLAG_LOCATION_COUNTED))
+    CheckLocations(*live, SBanksChecked{m_bankCount, bank, replace}, static_cast<int64_t>(download.Size()), m_noun,
+                   result);
+    if (!live->GetProperties().HasFlag(SPartitionInfo::FLAG_LOCATION_COUNTED))
         CheckSizes(bank, replace, result);
     if (!result.text.empty())
         result.text += wxS(".");
@@ -349,6 +368,70 @@ bool CBankDownloadChoice::ConfirmDownload()
     return m_prompt.ShowMessage(message) == Prompt::ANSWER_YES;
 }
 
+namespace {
+
+// The folder items of the details tree, by their path below the common folder; the root has
+// the empty path.
+class CDetailFolders {
+public:
+    explicit CDetailFolders(std::vector<CBankDownloadChoice::SDetailItem>& items) : m_items(items) {}
+    // The item of the folder the file lies in (relative to the common folder), after the
+    // items of the folders on its path that had none yet.
+    int ItemOf(const wxFileName& relative);
+    int Created() const { return m_created; }
+
+private:
+    // -2 for a path without an item.
+    int Find(const wxString& path) const;
+
+    std::vector<CBankDownloadChoice::SDetailItem>& m_items;
+    std::vector<std::pair<int, wxString>> m_folders{{-1, wxString()}};
+    int m_created = 0;
+};
+
+int CDetailFolders::Find(const wxString& path) const
+{
+    for (auto it = m_folders.rbegin(); it != m_folders.rend(); ++it)
+        if (it->second == path)
+            return it->first;
+    return -2;
+}
+
+int CDetailFolders::ItemOf(const wxFileName& relative)
+{
+    const wxString separator(wxFileName::GetPathSeparator());
+    const wxArrayString dirs = relative.GetDirs();
+    wxString key = relative.GetPath();
+    const int known = Find(key);
+    if (known != -2)
+        return known;
+    int parent = -1;
+    size_t existing = 0;
+    // The deepest folder of the path that already has an item.
+    for (size_t cut = key.find_last_of(separator); cut != wxString::npos; cut = key.find_last_of(separator)) {
+        key = key.substr(0, cut);
+        const int found = Find(key);
+        if (found != -2) {
+            parent = found;
+            existing = static_cast<size_t>(std::count(key.begin(), key.end(), separator[0])) + 1;
+            break;
+        }
+    }
+    wxString running;
+    for (size_t level = 0; level < dirs.size(); ++level) {
+        running += (level == 0 ? wxString() : separator) + dirs[level];
+        if (level < existing)
+            continue;
+        m_items.push_back(CBankDownloadChoice::SDetailItem{parent, dirs[level], View::ICON_FOLDER, false});
+        parent = static_cast<int>(m_items.size()) - 1;
+        m_folders.emplace_back(parent, running);
+        ++m_created;
+    }
+    return parent;
+}
+
+} // namespace
+
 CBankDownloadChoice::SDetails CBankDownloadChoice::BuildDetails() const
 {
     SDetails details;
@@ -357,48 +440,11 @@ CBankDownloadChoice::SDetails CBankDownloadChoice::BuildDetails() const
     const CLocalFileCollection& changed = m_files.GetChanged();
     const auto icon = static_cast<View::EIcon>(GetModel().GetIconIndex());
     const wxString base = source.GetCommonFolder().GetPath();
-    const wxString separator(wxFileName::GetPathSeparator());
-    // Folder items by their path below the common folder; the root has the empty path.
-    std::vector<std::pair<int, wxString>> folders{{-1, wxString()}};
-    const auto find = [&folders](const wxString& path) {
-        for (auto it = folders.rbegin(); it != folders.rend(); ++it)
-            if (it->second == path)
-                return it->first;
-        return -2;
-    };
-    int created = 0;
+    CDetailFolders folders(details.items);
     for (const CLocalFilePtr& file : source) {
         wxFileName relative(file->GetFullPath());
         relative.MakeRelativeTo(base);
-        const wxArrayString dirs = relative.GetDirs();
-        wxString key = relative.GetPath();
-        int parent = find(key);
-        size_t existing = dirs.size();
-        if (parent == -2) {
-            parent = -1;
-            existing = 0;
-            // The deepest folder of the path that already has an item.
-            for (size_t cut = key.find_last_of(separator); cut != wxString::npos; cut = key.find_last_of(separator)) {
-                key = key.substr(0, cut);
-                const int found = find(key);
-                if (found != -2) {
-                    parent = found;
-                    existing = static_cast<size_t>(std::count(key.begin(), key.end(), separator[0])) + 1;
-                    break;
-                }
-            }
-            wxString running;
-            for (size_t level = 0; level < dirs.size(); ++level) {
-                running += (level == 0 ? wxString() : separator) + dirs[level];
-                if (level < existing)
-                    continue;
-                details.items.push_back(SDetailItem{parent, dirs[level], View::ICON_FOLDER, false});
-                parent = static_cast<int>(details.items.size()) - 1;
-                folders.emplace_back(parent, running);
-                ++created;
-            }
-        }
-        SDetailItem item{parent, file->GetName(), icon, false};
+        SDetailItem item{folders.ItemOf(relative), file->GetName(), icon, false};
         if (download.Size() == source.Size() || download.Contains(file)) {
             if (changed.Contains(file))
                 item.label += wxS(" (already downloaded, but content differs)");
@@ -410,8 +456,8 @@ CBankDownloadChoice::SDetails CBankDownloadChoice::BuildDetails() const
     }
     const auto count = static_cast<int>(download.Size());
     details.summary = wxString::Format(wxS("%d %s%s"), count, m_noun, Plural(count));
-    if (created > 0)
-        details.summary += wxString::Format(wxS(" in %d folder%s"), created, Plural(created));
+    if (folders.Created() > 0)
+        details.summary += wxString::Format(wxS(" in %d folder%s"), folders.Created(), Plural(folders.Created()));
     details.summary += wxS(" to download:");
     return details;
 }

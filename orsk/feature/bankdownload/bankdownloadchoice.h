@@ -109,6 +109,8 @@ private:
     void UpdateControls();
     // True when it switched between one bank and the whole partition (and recomputed).
     bool CheckDestination(SDestinationCheck& result);
+    // The same switch alone: whether the source needs the whole partition now.
+    bool FollowWholePartition();
     void CheckSizes(int bank, bool replace, SDestinationCheck& result);
     // The ready files with the programs of older models converted.
     CLocalFileCollection ConvertPrograms(const CLocalFileCollection& files);
